@@ -1,0 +1,18 @@
+#include "ZYNNXOptionManager.h"
+
+ZYNNXOptionManager& ZYNNXOptionManager::GetInstance()
+{
+    static ZYNNXOptionManager instance;
+    return instance;
+}
+
+void ZYNNXOptionManager::SetC(const char* name, const char* value)
+{
+    mValues[name ? name : ""] = value ? value : "";
+}
+
+const char* ZYNNXOptionManager::GetC(const char* name) const
+{
+    auto it = mValues.find(name ? name : "");
+    return it == mValues.end() ? nullptr : it->second.c_str();
+}

@@ -1,0 +1,6 @@
+#include "ZynMain.h"
+
+int main(int argc, char** argv)
+{
+    return ZynMain(argc, argv);
+}

@@ -1,0 +1,66 @@
+#include "ZynOption.h"
+#include "ZYNNXOptionManager.h"
+#include "ZynRoxLumen.h"
+#include "ZynStringTools.h"
+#include <iostream>
+
+ZynOption::ZynOption(const std::string& name, const std::string& shortName, const std::string& description,
+                     bool optional, bool listed, uint32_t mask, int kind, int group, int position)
+    : mName(name), mShortName(shortName), mDescription(description), mOptional(optional), mListed(listed),
+      mMask(mask), mKind(kind), mGroup(group), mPosition(position)
+{
+}
+
+ZynOption::~ZynOption() = default;
+
+void ZynOption::Print()
+{
+    std::cout << "ZynOption: " << mName << " (" << mShortName << ")" << std::endl;
+}
+
+bool ZynOption::SetValueAndSaved(const std::string& text)
+{
+    bool accepted = SetValue(text);
+    mSavedValueText = text;
+    return accepted;
+}
+
+bool ZynOption::SwitchValue(const std::string& text)
+{
+    mState = mSpecified ? STATE_SET_AND_SWITCHED : STATE_SWITCHED;
+    if (mValueText != text)
+        gRoxLumen.DebugMessage("ZynOption::SwitchValue",
+                               "Switching " + ZynStringTools::FillUp(">" + mName + "<", 35) + " from " +
+                                   ZynStringTools::FillUp(">" + mValueText + "<", 10) + " to >" + text + "<");
+    SetValue(text);
+    mSwitched = 1;
+    return true;
+}
+
+void ZynOption::SwitchBack()
+{
+    if (!mSwitched)
+        return;
+    bool specified = mSpecified;
+    SetValue(mSavedValueText);
+    mSpecified = specified;
+    mSwitched = 0;
+    if (mState == STATE_SWITCHED)
+        mState = STATE_DEFAULT;
+    else if (mState == STATE_SET_AND_SWITCHED)
+        mState = STATE_SET;
+}
+
+void ZynOption::ResetSpecified()
+{
+    mSpecified = false;
+    if (mState == STATE_SET)
+        mState = STATE_DEFAULT;
+    else if (mState == STATE_SET_AND_SWITCHED)
+        mState = STATE_SWITCHED;
+}
+
+void ZynOption::Mirror()
+{
+    ZYNNXOptionManager::GetInstance().SetC(mName.c_str(), mValueText.c_str());
+}

@@ -1,0 +1,102 @@
+#include "TestOptionList.h"
+#include "ZynLog.h"
+#include "ZynOptionList.h"
+#include "ZynRoxLumen.h"
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace
+{
+class MessageOutput : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        gConsoleLog.SetStream(&console);
+        gFileLog.SetStream(&file);
+        gCompressedLog.SetStream(nullptr);
+        Set("RoxLumenVerbosity", "Warning");
+        Set("RoxLumenVerbosityStrictness", "Standard");
+        Set("RoxLumenConsoleLogPrefix", "");
+        SetTestSwitches("");
+        gRoxLumen.ResetForTests();
+    }
+    void TearDown() override
+    {
+        gConsoleLog.SetStream(&std::cout);
+        gFileLog.SetStream(&std::cout);
+    }
+    static void Set(const std::string& name, const std::string& value)
+    {
+        ZynOptionList::Get()->GetOption(name)->SetValue(value);
+        ZynRoxLumen::ResetOutputSettings();
+    }
+    std::ostringstream console;
+    std::ostringstream file;
+};
+} // namespace
+
+TEST_F(MessageOutput, VisibilityByVerbosityAndStrictness)
+{
+    Set("RoxLumenVerbosity", "Error");
+    gRoxLumen.Message("w1");
+    EXPECT_EQ(console.str(), "");
+    EXPECT_EQ(file.str(), "@@ WARNING : w1\n");
+    Set("RoxLumenVerbosityStrictness", "Strict");
+    gRoxLumen.Message("w2");
+    gRoxLumen.ForcedInfo("f");
+    EXPECT_EQ(console.str(), "");
+    EXPECT_EQ(file.str(), "@@ WARNING : w1\n");
+}
+
+TEST_F(MessageOutput, ForcedInfoAndForcedLogOnlyReachConsole)
+{
+    Set("RoxLumenVerbosity", "Error");
+    gRoxLumen.ForcedInfo("hello");
+    gRoxLumen.Message("to file", "", 2, 2, 0, 1, 0);
+    EXPECT_EQ(console.str(), "@@ INFO    : hello\n@@ WARNING : to file\n");
+}
+
+TEST_F(MessageOutput, DebugNeedsItsSwitch)
+{
+    Set("RoxLumenVerbosity", "Info");
+    gRoxLumen.DebugMessage("Mod", "T");
+    EXPECT_EQ(console.str(), "");
+    SetTestSwitches("DoDebugConsoleTrace");
+    gRoxLumen.DebugMessage("Mod", "T");
+    EXPECT_EQ(console.str(), "@@ DEBUG   : [Mod] " + std::string(45 - 6, ' ') + "T\n");
+    EXPECT_EQ(file.str(), "");
+}
+
+TEST_F(MessageOutput, DetailLinesCarryPrefixes)
+{
+    Set("RoxLumenConsoleLogPrefix", "P");
+    gRoxLumen.Message("msg", "one\n@@           two");
+    EXPECT_EQ(console.str(), "P @@ WARNING : msg\nP @@           one\nP @@           two\n");
+}
+
+TEST_F(MessageOutput, RunStatusAndSevereWarningSummary)
+{
+    EXPECT_EQ(gRoxLumen.GetRunStatus(), 3);
+    gRoxLumen.Message("w");
+    EXPECT_EQ(gRoxLumen.GetRunStatus(), 2);
+    gRoxLumen.MinorWarning("minor");
+    EXPECT_EQ(gRoxLumen.GetRunStatus(), 2);
+    gRoxLumen.SevereWarning("bad");
+    gRoxLumen.SevereWarning("bad");
+    EXPECT_EQ(gRoxLumen.GetRunStatus(), 1);
+    EXPECT_EQ(gRoxLumen.GetSevereWarnings().size(), 1u);
+    EXPECT_EQ(gRoxLumen.GetSevereWarnings().begin()->first, "00001");
+    ASSERT_EQ(ZynRoxLumen::GetErrorList().size(), 2u);
+    EXPECT_EQ(ZynRoxLumen::GetErrorList().front(), "@@ WARNING!: bad");
+}
+
+TEST_F(MessageOutput, IndentationNeverGoesBelowZero)
+{
+    ZynRoxLumen::IncreaseIndent();
+    gRoxLumen.Message("x");
+    ZynRoxLumen::DecreaseIndent();
+    ZynRoxLumen::DecreaseIndent();
+    gRoxLumen.Message("y");
+    EXPECT_EQ(console.str(), "@@ WARNING :   x\n@@ WARNING : y\n");
+}
