@@ -13,4 +13,6 @@ public:
     static std::string ReplaceSubString(const std::string& text, const std::string& substring,
                                         const std::string& replacement, int* count = nullptr,
                                         const std::vector<std::string>* omitList = nullptr);
+
+#include "ZynStringTools_Encoding.inc"
 };
