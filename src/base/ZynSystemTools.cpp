@@ -1,6 +1,5 @@
 #include "ZynSystemTools.h"
 #include "ZynOptionList.h"
-#include "ZynOptionS.h"
 #include <cstring>
 
 int ZynSystemTools::smTestSwitchState = -1;

@@ -1,0 +1,7 @@
+#include "ZynMeasuredTaskMgr.h"
+
+ZynMeasuredTaskMgr* ZynMeasuredTaskMgr::GetInstance()
+{
+    static ZynMeasuredTaskMgr* instance = new ZynMeasuredTaskMgr();
+    return instance;
+}
