@@ -20,8 +20,10 @@ void ZynOption::Print()
 
 bool ZynOption::SetValueAndSaved(const std::string& text)
 {
+    // A refused text never becomes the value that SwitchBack restores.
     bool accepted = SetValue(text);
-    mSavedValueText = text;
+    if (accepted)
+        mSavedValueText = text;
     return accepted;
 }
 
@@ -63,4 +65,12 @@ void ZynOption::ResetSpecified()
 void ZynOption::Mirror()
 {
     ZYNNXOptionManager::GetInstance().SetC(mName.c_str(), mValueText.c_str());
+}
+
+void ZynOption::LogLockedChange(const std::string& text, bool withValues)
+{
+    std::string message = "Cannot set locked option >" + mName + "<";
+    if (withValues)
+        message += " from >" + mValueText + "< to >" + text + "<";
+    gRoxLumen.DebugMessage("ZynOption::SetValue", message);
 }

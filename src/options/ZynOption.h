@@ -56,6 +56,8 @@ protected:
 
     // Hands the current value text to the NX wrapper's option manager.
     void Mirror();
+    // Logs the refused change of a locked option; SetValue then reports true.
+    void LogLockedChange(const std::string& text, bool withValues);
 
     std::string mName;
     std::string mShortName;

@@ -1,20 +1,16 @@
 #pragma once
 #include "ZynOption.h"
+#include "ZynOptionListItf.h"
 #include <string>
-
-// What the program asks of the process-wide option list.
-class ZynOptionListItf
-{
-public:
-    virtual ~ZynOptionListItf();
-    // The option filed under name, retrying with "RoxLumen" in front; null when there is none.
-    virtual ZynOption* GetOption(const std::string& name) = 0;
-};
 
 // Access to the process-wide option list that the entry function installs.
 class ZynOptionList
 {
 public:
+    // Targets of ZynOptionListItf::SetLogStream.
+    static constexpr int CONSOLE = 1;
+    static constexpr int LOGFILE = 2;
+
     // The installed list; fails an assertion when none is installed.
     static ZynOptionListItf* Get();
     // The installed list, or null.

@@ -1,6 +1,6 @@
 #include "ZynOptionS.h"
 #include "ZYNNXSysUtils.h"
-#include "ZynRoxLumen.h"
+#include <iostream>
 
 ZynOptionS::ZynOptionS(const std::string& name, const std::string& shortName, const std::string& description,
                        bool optional, bool listed, uint32_t mask, const std::string& defaultText, int group,
@@ -21,17 +21,23 @@ ZynOptionS::ZynOptionS(const std::string& name, const std::string& shortName, co
 
 ZynOptionS::~ZynOptionS() = default;
 
+void ZynOptionS::Print()
+{
+    std::cout << "Stringoption: " << mName << " (" << mShortName << ")"
+              << "  Wert: " << mValueText << std::endl;
+}
+
 bool ZynOptionS::SetValue(const std::string& text)
 {
     if (mLocked)
     {
-        gRoxLumen.DebugMessage("ZynOption::SetValue", "Cannot set locked option >" + mName + "<");
+        LogLockedChange(text, true);
         return true;
     }
     mValueText = text;
     mSpecified = true;
-    Mirror();
     if (mName == "RoxLumenGenericTestSwitch")
         ZYNNXSysUtils_InitGenericTestSwitch(mValueText.c_str());
+    Mirror();
     return true;
 }

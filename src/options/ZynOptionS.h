@@ -9,6 +9,7 @@ public:
                bool optional, bool listed, uint32_t mask, const std::string& defaultText, int group,
                int position);
     ~ZynOptionS() override;
+    void Print() override;
     std::string GetValueHint() override { return ">Any string<"; }
     bool SetValue(const std::string& text) override;
     virtual std::string GetValue() { return mValueText; }

@@ -1,0 +1,295 @@
+#include "ZynLog.h"
+#include "ZynOptionB.h"
+#include "ZynOptionE.h"
+#include "ZynOptionI.h"
+#include "ZynOptionListData.h"
+#include "ZynOptionListImpl.h"
+#include "ZynOptionMS.h"
+#include "ZynOptionR.h"
+#include "ZynOptionS.h"
+#include "ZynRoxLumen.h"
+#include <cstring>
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace
+{
+struct TableFacts
+{
+    int kind;
+    size_t rows;
+};
+
+std::map<std::string, int> KindsOfAllRows()
+{
+    std::map<std::string, int> kinds;
+    auto add = [&](const ZynOptionRow& head, int kind)
+    { EXPECT_TRUE(kinds.emplace(head.name, kind).second) << "name defined twice: " << head.name; };
+    for (size_t i = 0; i < gZynOptionTableSSize; ++i)
+        add(gZynOptionTableS[i].head, ZynOption::KIND_S);
+    for (size_t i = 0; i < gZynOptionTableISize; ++i)
+        add(gZynOptionTableI[i].head, ZynOption::KIND_I);
+    for (size_t i = 0; i < gZynOptionTableRSize; ++i)
+        add(gZynOptionTableR[i].head, ZynOption::KIND_R);
+    for (size_t i = 0; i < gZynOptionTableESize; ++i)
+        add(gZynOptionTableE[i].head, ZynOption::KIND_E);
+    for (size_t i = 0; i < gZynOptionTableBSize; ++i)
+        add(gZynOptionTableB[i].head, ZynOption::KIND_B);
+    for (size_t i = 0; i < gZynOptionTableMSSize; ++i)
+        add(gZynOptionTableMS[i].head, ZynOption::KIND_MS);
+    return kinds;
+}
+
+std::vector<const ZynOptionRow*> AllHeads()
+{
+    std::vector<const ZynOptionRow*> heads;
+    for (size_t i = 0; i < gZynOptionTableSSize; ++i)
+        heads.push_back(&gZynOptionTableS[i].head);
+    for (size_t i = 0; i < gZynOptionTableISize; ++i)
+        heads.push_back(&gZynOptionTableI[i].head);
+    for (size_t i = 0; i < gZynOptionTableRSize; ++i)
+        heads.push_back(&gZynOptionTableR[i].head);
+    for (size_t i = 0; i < gZynOptionTableESize; ++i)
+        heads.push_back(&gZynOptionTableE[i].head);
+    for (size_t i = 0; i < gZynOptionTableBSize; ++i)
+        heads.push_back(&gZynOptionTableB[i].head);
+    for (size_t i = 0; i < gZynOptionTableMSSize; ++i)
+        heads.push_back(&gZynOptionTableMS[i].head);
+    return heads;
+}
+} // namespace
+
+TEST(OptionTables, RowCountsAndUniqueNames)
+{
+    EXPECT_EQ(gZynOptionTableSSize, 133u);
+    EXPECT_EQ(gZynOptionTableISize, 22u);
+    EXPECT_EQ(gZynOptionTableRSize, 1u);
+    EXPECT_EQ(gZynOptionTableESize, 78u);
+    EXPECT_EQ(gZynOptionTableBSize, 67u);
+    EXPECT_EQ(gZynOptionTableMSSize, 1u);
+    std::map<std::string, int> kinds = KindsOfAllRows();
+    EXPECT_EQ(kinds.size(), 302u);
+    for (const auto& [name, kind] : kinds)
+        EXPECT_EQ(kinds.count("RoxLumen" + name), 0u) << name << " hides its prefixed twin";
+}
+
+TEST(OptionTables, FieldWidthsAndRequiredOptions)
+{
+    std::set<std::string> required;
+    for (const ZynOptionRow* head : AllHeads())
+    {
+        EXPECT_LE(std::strlen(head->name), 63u) << head->name;
+        EXPECT_LE(std::strlen(head->shortName), 9u) << head->name;
+        EXPECT_GT(std::strlen(head->description), 0u) << head->name;
+        EXPECT_LE(std::strlen(head->description), 63u) << head->name;
+        if (!head->optional)
+            required.insert(head->name);
+    }
+    EXPECT_EQ(required, (std::set<std::string>{"InFile", "OutFormat"}));
+    for (size_t i = 0; i < gZynOptionTableSSize; ++i)
+        EXPECT_LE(std::strlen(gZynOptionTableS[i].defaultValue), 511u);
+}
+
+TEST(OptionTables, MaskAndListedCounts)
+{
+    auto countAll = [](auto table, size_t size, size_t& allFormats, size_t& listed, size_t& nonEmpty)
+    {
+        allFormats = listed = 0;
+        for (size_t i = 0; i < size; ++i)
+        {
+            allFormats += table[i].head.mask == 0xffffffffu;
+            listed += table[i].head.listed;
+        }
+        (void)nonEmpty;
+    };
+    size_t all = 0, listed = 0, unused = 0;
+    countAll(gZynOptionTableB, gZynOptionTableBSize, all, listed, unused);
+    EXPECT_EQ(all, 45u);
+    EXPECT_EQ(listed, 58u);
+    countAll(gZynOptionTableS, gZynOptionTableSSize, all, listed, unused);
+    EXPECT_EQ(all, 120u);
+    EXPECT_EQ(listed, 130u);
+    size_t yes = 0;
+    for (size_t i = 0; i < gZynOptionTableBSize; ++i)
+    {
+        yes += gZynOptionTableB[i].defaultValue;
+        EXPECT_STREQ(gZynOptionTableB[i].trueText, "Yes");
+        EXPECT_STREQ(gZynOptionTableB[i].falseText, "No");
+    }
+    EXPECT_EQ(yes, 10u);
+    size_t nonEmptyDefaults = 0;
+    for (size_t i = 0; i < gZynOptionTableSSize; ++i)
+        nonEmptyDefaults += gZynOptionTableS[i].defaultValue[0] != '\0';
+    EXPECT_EQ(nonEmptyDefaults, 61u);
+    EXPECT_EQ(gZynOptionTableR[0].head.mask, 0x00080008u);
+    EXPECT_EQ(gZynOptionTableMS[0].head.mask, 0xffff0080u);
+}
+
+TEST(OptionTables, EnumerationRowsHoldTheirDefault)
+{
+    for (size_t i = 0; i < gZynOptionTableESize; ++i)
+    {
+        const ZynOptionRowE& row = gZynOptionTableE[i];
+        size_t count = 0;
+        bool defaultFound = false;
+        while (count < ZynOptionRowE::VALUE_SLOTS && row.values[count] && row.values[count][0])
+            defaultFound |= std::strcmp(row.values[count++], row.defaultValue) == 0;
+        EXPECT_GE(count, 2u) << row.head.name;
+        EXPECT_LE(count, 8u) << row.head.name;
+        EXPECT_TRUE(defaultFound) << row.head.name;
+    }
+}
+
+TEST(OptionTables, GroupAndPositionPairsAreUniqueWithinATable)
+{
+    auto pairsOf = [](auto table, size_t size)
+    {
+        std::map<std::pair<int, int>, std::vector<std::string>> pairs;
+        for (size_t i = 0; i < size; ++i)
+            pairs[{table[i].group, table[i].position}].push_back(table[i].head.name);
+        std::vector<std::vector<std::string>> shared;
+        for (auto& [key, names] : pairs)
+            if (names.size() > 1)
+                shared.push_back(names);
+        return shared;
+    };
+    EXPECT_TRUE(pairsOf(gZynOptionTableB, gZynOptionTableBSize).empty());
+    EXPECT_TRUE(pairsOf(gZynOptionTableE, gZynOptionTableESize).empty());
+    EXPECT_EQ(pairsOf(gZynOptionTableS, gZynOptionTableSSize),
+              (std::vector<std::vector<std::string>>{{"BatchConversionTmpDir", "CatiaEnforceSetting"}}));
+}
+
+class OptionListBuilt : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        gRoxLumen.ResetForTests();
+        gConsoleLog.SetStream(&console);
+        gFileLog.SetStream(&file);
+    }
+    void TearDown() override
+    {
+        gConsoleLog.SetStream(&std::cout);
+        gFileLog.SetStream(&std::cout);
+    }
+    ZynOptionListImpl list;
+    std::ostringstream console;
+    std::ostringstream file;
+};
+
+TEST_F(OptionListBuilt, EveryRowBecomesAnOptionOfItsKindInItsDefaultState)
+{
+    std::map<std::string, int> kinds = KindsOfAllRows();
+    size_t visited = 0;
+    std::string previous;
+    for (ZynOption* option = list.GetFirstOption(); option; option = list.GetNextOption())
+    {
+        ++visited;
+        EXPECT_LT(previous, option->GetName());
+        previous = option->GetName();
+        EXPECT_EQ(option->GetKind(), kinds[option->GetName()]) << previous;
+        EXPECT_EQ(option->GetState(), ZynOption::STATE_DEFAULT) << previous;
+        EXPECT_FALSE(option->IsSpecified()) << previous;
+        EXPECT_EQ(option->GetValueString(), option->GetSavedValueString()) << previous;
+    }
+    EXPECT_EQ(visited, 302u);
+    EXPECT_EQ(list.GetMaxGroup(), 9);
+    EXPECT_EQ(list.GetOutputFormats(), 0x0000ffffu);
+    EXPECT_EQ(list.GetInputFormats(), 0xffff0000u);
+}
+
+TEST_F(OptionListBuilt, DefaultsAsTheTablesGiveThem)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"InFile", "test.stp"},
+        {"OutFile", "test.stp"},
+        {"OutFormat", "TSL"},
+        {"SubordinateOutFormat", "Not specified"},
+        {"RoxLumenBrokenLinkPrefix", "OBSOLETE ELEMENT "},
+        {"RoxLumenDummyPartPrefix", "DUMMY ELEMENT "},
+        {"RoxLumenJtMirrorMakerOptions", " "},
+        {"RoxLumenTslValidatorOptions", " -run start_event MAIN RUN "},
+        {"RoxLumenInvalidPNChars", "/\\!:*"},
+        {"RoxLumenGenericTestSwitch", ">void<"},
+        {"RoxLumenTSLFileOptMap",
+         "(LDH,RoxLumenSubAssHandling),(V4,RoxLumenV4V5Handling),(CCP,RoxLumenMMLAnalysis),"
+         "(CPPostFix,RoxLumenCPPostfixing),(WriteExtTsl,RoxLumenWriteTslFileExtended)"},
+        {"RoxLumenWriteTachometerFile", "/tmp/tachometer.txt"},
+        {"LogFileMeasuredTasks", "/tmp/MeasuredTasks.txt"},
+        {"RoxLumenNXEditRefsRelPath", "NXEditRefs/x64/nx_edit_references"},
+        {"RoxLumenAsmBinaryString", "MorlexError.txt"},
+        {"RoxLumenStopBeforeSubProc", "-1"},
+        {"RoxLumenConsoleLogDelta", "25"},
+        {"RoxLumenAsmSizeThreshold", "5000000"},
+        {"Transparency", "1.000000"},
+        {"JtPartParameters", ""},
+        {"RoxLumenParts", "Yes"},
+        {"RoxLumenReverse", "No"},
+        {"RoxLumenOmitLeafComponents", "Yes"},
+        {"RoxLumenDrawingAssignments", "ToLeastCommonMultipleAndOrphansStandalone"},
+        {"RoxLumenJTRenameWorkaround", "Undefined"},
+        {"PrintOptions", "OnlySpecified"},
+    };
+    for (const auto& [name, value] : cases)
+    {
+        ZynOption* option = list.GetOption(name);
+        ASSERT_NE(option, nullptr) << name;
+        EXPECT_EQ(option->GetValueString(), value) << name;
+    }
+    EXPECT_EQ(dynamic_cast<ZynOptionI*>(list.GetOption("RoxLumenStopBeforeSubProc"))->GetValue(), -1);
+    EXPECT_DOUBLE_EQ(dynamic_cast<ZynOptionR*>(list.GetOption("Transparency"))->GetValue(), 1.0);
+    EXPECT_TRUE(dynamic_cast<ZynOptionB*>(list.GetOption("AllowDuplLinks"))->GetValue());
+    EXPECT_TRUE(dynamic_cast<ZynOptionMS*>(list.GetOption("JtPartParameters"))->GetParts().empty());
+    auto* sendDrawings = dynamic_cast<ZynOptionE*>(list.GetOption("RoxLumenSendDrawings"));
+    EXPECT_EQ(sendDrawings->GetValueHint(),
+              ">Yes< >yes< >No< >no< >ViaViewLinksForPartDrawings< >ViaViewLinks<");
+    EXPECT_EQ(console.str() + file.str(), "");
+}
+
+TEST_F(OptionListBuilt, LookUpRetriesWithThePrefixAndWarnsOnce)
+{
+    EXPECT_EQ(list.GetOption("Verbosity"), list.GetOption("RoxLumenVerbosity"));
+    EXPECT_EQ(list.GetOption("OmitLeafComponents"), list.GetOption("RoxLumenOmitLeafComponents"));
+    EXPECT_FALSE(list.HasOption("Verbosity"));
+    EXPECT_TRUE(list.HasOption("RoxLumenVerbosity"));
+    EXPECT_EQ(file.str(), "");
+
+    EXPECT_EQ(list.GetOption("infile"), nullptr);
+    EXPECT_EQ(file.str(), "@@ WARNING : Neither option [RoxLumeninfile] nor option [infile]  does exist!\n");
+    file.str("");
+    EXPECT_FALSE(list.SwitchOption("RoxLumenNoSuch", "x"));
+    EXPECT_EQ(file.str(), "@@ WARNING : Neither option [RoxLumenNoSuch] nor option [NoSuch]  does exist!\n");
+}
+
+TEST_F(OptionListBuilt, ReplaceOptionValuesSwitchesOnlyStringOptions)
+{
+    list.GetOption("OutFile")->SetValueAndSaved("/in/dir/out.tsl");
+    list.GetOption("JtPartParameters")->SetValueAndSaved("/in/dir/a;b");
+    list.ReplaceOptionValues("/in/dir", "/local/copy");
+    EXPECT_EQ(list.GetOption("OutFile")->GetValueString(), "/local/copy/out.tsl");
+    EXPECT_EQ(list.GetOption("OutFile")->GetSavedValueString(), "/in/dir/out.tsl");
+    EXPECT_EQ(list.GetOption("JtPartParameters")->GetValueString(), "/in/dir/a;b");
+    EXPECT_EQ(list.GetOption("InFile")->GetState(), ZynOption::STATE_DEFAULT);
+    list.GetOption("OutFile")->SwitchBack();
+    EXPECT_EQ(list.GetOption("OutFile")->GetValueString(), "/in/dir/out.tsl");
+}
+
+TEST(StripTrailingPathDelimiter, Cases)
+{
+    const struct
+    {
+        const char* in;
+        const char* out;
+        bool result;
+    } cases[] = {{"/data/dir/", "/data/dir", true},  {"C:\\", "C:\\", false}, {"/", "/", false},
+                 {"/data/file", "/data/file", true}, {"", "", true},          {"dir\\", "dir", true}};
+    for (const auto& c : cases)
+    {
+        std::string path = c.in;
+        EXPECT_EQ(StripTrailingPathDelimiter(path), c.result) << c.in;
+        EXPECT_EQ(path, c.out) << c.in;
+    }
+}
