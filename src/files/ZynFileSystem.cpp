@@ -1,0 +1,332 @@
+#include "ZynFileSystem.h"
+#include "ZynGlobalFunctions.h"
+#include "ZynOptionB.h"
+#include "ZynOptionList.h"
+#include "ZynSystemTools.h"
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace ZynFileSystem
+{
+namespace
+{
+bool IsDelim(char c)
+{
+    return c == '/' || c == '\\';
+}
+
+// Closes a descriptor when it goes out of scope.
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd) : mFd(fd) {}
+    ~Descriptor()
+    {
+        if (mFd >= 0)
+            ::close(mFd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int Get() const { return mFd; }
+    // Closes now; false when the close reports an error.
+    bool Close()
+    {
+        int fd = mFd;
+        mFd = -1;
+        return fd < 0 || ::close(fd) == 0;
+    }
+
+private:
+    int mFd;
+};
+
+bool WriteAll(int fd, const char* data, size_t size)
+{
+    while (size > 0)
+    {
+        ssize_t written = ::write(fd, data, size);
+        if (written < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+bool CopyBytes(int from, int to)
+{
+    // The kernel copies without a round trip through user space where it can.
+    for (;;)
+    {
+        ssize_t copied = ::copy_file_range(from, nullptr, to, nullptr, 1 << 30, 0);
+        if (copied == 0)
+            return true;
+        if (copied < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+    }
+    // Not supported between these files: plain reads and writes from where the kernel stopped.
+    std::vector<char> buffer(1 << 17);
+    for (;;)
+    {
+        ssize_t got = ::read(from, buffer.data(), buffer.size());
+        if (got == 0)
+            return true;
+        if (got < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (!WriteAll(to, buffer.data(), static_cast<size_t>(got)))
+            return false;
+    }
+}
+} // namespace
+
+std::string TrimTrailingDelims(const std::string& path)
+{
+    size_t end = path.size();
+    while (end > 0 && IsDelim(path[end - 1]))
+        --end;
+    if (end == 0 && !path.empty() && path[0] == '/')
+        return "/";
+    return path.substr(0, end);
+}
+
+bool Stat(const std::string& path, struct stat& status)
+{
+    std::string trimmed = TrimTrailingDelims(path);
+    if (trimmed.empty() || trimmed.find('\0') != std::string::npos)
+        return false;
+    return ::stat(trimmed.c_str(), &status) == 0;
+}
+
+bool IsDir(const std::string& path)
+{
+    struct stat status;
+    return Stat(path, status) && S_ISDIR(status.st_mode);
+}
+
+bool IsRegularFile(const std::string& path)
+{
+    struct stat status;
+    return Stat(path, status) && S_ISREG(status.st_mode);
+}
+
+bool IsLink(const std::string& path)
+{
+    struct stat status;
+    std::string trimmed = TrimTrailingDelims(path);
+    return !trimmed.empty() && ::lstat(trimmed.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
+bool SameFile(const std::string& a, const std::string& b)
+{
+    struct stat sa, sb;
+    return Stat(a, sa) && Stat(b, sb) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool ListDir(const std::string& directory, std::vector<Entry>& entries)
+{
+    entries.clear();
+    std::string dir = directory.empty() ? std::string(".") : directory;
+    DIR* handle = ::opendir(dir.c_str());
+    if (!handle)
+        return false;
+    std::string prefix = dir.back() == '/' ? dir : dir + "/";
+    while (dirent* item = ::readdir(handle))
+    {
+        if (std::strcmp(item->d_name, ".") == 0 || std::strcmp(item->d_name, "..") == 0)
+            continue;
+        Entry entry;
+        entry.name = item->d_name;
+        if (item->d_type == DT_DIR)
+            entry.isDir = true;
+        else if (item->d_type == DT_LNK || item->d_type == DT_UNKNOWN)
+        {
+            entry.isDir = IsDir(prefix + entry.name);
+            entry.isLink = item->d_type == DT_LNK || IsLink(prefix + entry.name);
+        }
+        entries.push_back(std::move(entry));
+    }
+    ::closedir(handle);
+    std::sort(entries.begin(), entries.end(), [](const Entry& x, const Entry& y) { return x.name < y.name; });
+    return true;
+}
+
+std::string TempNameBeside(const std::string& path)
+{
+    static unsigned long counter = 0;
+    return path + ".zyn~" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
+}
+
+bool CopyFile(const std::string& source, const std::string& target, std::string& error)
+{
+    Descriptor from(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat status;
+    if (from.Get() < 0 || ::fstat(from.Get(), &status) != 0)
+    {
+        error = "cannot open >" + source + "<: " + LastErrorText();
+        return false;
+    }
+    if (!S_ISREG(status.st_mode))
+    {
+        error = ">" + source + "< is not a file";
+        return false;
+    }
+    std::string temp = TempNameBeside(target);
+    Descriptor to(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, status.st_mode & 07777));
+    if (to.Get() < 0)
+    {
+        error = "cannot create >" + temp + "<: " + LastErrorText();
+        return false;
+    }
+    bool written = CopyBytes(from.Get(), to.Get());
+    // A read-only source gives a read-only copy; the mode is set after the data are in.
+    written = written && ::fchmod(to.Get(), status.st_mode & 07777) == 0;
+    if (!to.Close() || !written)
+    {
+        error = "cannot write >" + temp + "<: " + LastErrorText();
+        ::unlink(temp.c_str());
+        return false;
+    }
+    if (::rename(temp.c_str(), target.c_str()) != 0)
+    {
+        error = "cannot rename >" + temp + "< to >" + target + "<: " + LastErrorText();
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool WriteFileReplacing(const std::string& path, const std::string& content, std::string& error)
+{
+    mode_t mode = 0666;
+    struct stat status;
+    bool existed = ::stat(path.c_str(), &status) == 0;
+    std::string temp = TempNameBeside(path);
+    Descriptor to(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+    if (to.Get() < 0)
+    {
+        error = "cannot create >" + temp + "<: " + LastErrorText();
+        return false;
+    }
+    bool written = WriteAll(to.Get(), content.data(), content.size());
+    if (written && existed)
+        written = ::fchmod(to.Get(), status.st_mode & 07777) == 0;
+    if (!to.Close() || !written)
+    {
+        error = "cannot write >" + temp + "<: " + LastErrorText();
+        ::unlink(temp.c_str());
+        return false;
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0)
+    {
+        error = "cannot rename >" + temp + "< to >" + path + "<: " + LastErrorText();
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool ReadFile(const std::string& path, std::string& content)
+{
+    content.clear();
+    Descriptor from(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (from.Get() < 0)
+        return false;
+    struct stat status;
+    if (::fstat(from.Get(), &status) == 0 && S_ISDIR(status.st_mode))
+        return false;
+    if (status.st_size > 0)
+        content.reserve(static_cast<size_t>(status.st_size));
+    char buffer[1 << 16];
+    for (;;)
+    {
+        ssize_t got = ::read(from.Get(), buffer, sizeof buffer);
+        if (got == 0)
+            return true;
+        if (got < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        content.append(buffer, static_cast<size_t>(got));
+    }
+}
+
+std::vector<std::string> SplitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size())
+    {
+        size_t end = text.find('\n', start);
+        size_t next = end == std::string::npos ? text.size() : end + 1;
+        if (end == std::string::npos)
+            end = text.size();
+        if (end > start && text[end - 1] == '\r' && end < text.size())
+            --end;
+        lines.push_back(text.substr(start, end - start));
+        start = next;
+    }
+    return lines;
+}
+
+std::string LocalTimeText(time_t seconds)
+{
+    struct tm local;
+    if (!::localtime_r(&seconds, &local))
+        return "";
+    char text[96];
+    std::snprintf(text, sizeof text, "%4d-%.2d-%.2d %.2d:%.2d:%.2d", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    return text;
+}
+
+std::string LastErrorText()
+{
+    return std::strerror(errno);
+}
+
+std::string InternalError(const std::string& operation, int line, const char* file, const std::string& detail)
+{
+    std::string name = file;
+    size_t slash = name.find_last_of("/\\");
+    if (slash != std::string::npos)
+        name = name.substr(slash + 1);
+    return "Internal error in " + operation + ", line " + std::to_string(line) + " of file >" + name + "<" +
+           " --- " + detail;
+}
+
+bool KeepEverything()
+{
+    return ZynSystemTools::TestSwitchIsSetTo("KeepEverything") != 0;
+}
+
+bool KeepTmpDirs()
+{
+    ZynOptionListItf* list = ZynOptionList::GetIfInstalled();
+    ZynOption* option = list ? list->GetOption("KeepBatchConversionTmpDir") : nullptr;
+    if (!option)
+        return false;
+    if (auto* boolean = dynamic_cast<ZynOptionB*>(option))
+        return boolean->GetValue();
+    return KeywordEquals(option->GetValueString(), "Yes");
+}
+} // namespace ZynFileSystem

@@ -1,0 +1,60 @@
+#pragma once
+// The operating-system layer of the file tools: POSIX calls on paths held as UTF-8 bytes.
+#include <cstdint>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace ZynFileSystem
+{
+// One entry of a directory listing.
+struct Entry
+{
+    std::string name;
+    bool isDir = false;
+    bool isLink = false;
+};
+
+// The path without trailing '/' and '\'; a path of separators only that starts with '/' stays "/".
+std::string TrimTrailingDelims(const std::string& path);
+
+// stat of the path with trailing separators trimmed; false when it cannot be examined.
+bool Stat(const std::string& path, struct stat& status);
+bool IsDir(const std::string& path);
+bool IsRegularFile(const std::string& path);
+bool IsLink(const std::string& path);
+bool SameFile(const std::string& a, const std::string& b);
+
+// Entries of a directory ("." and ".." left out), sorted by name; false when it cannot be read.
+bool ListDir(const std::string& directory, std::vector<Entry>& entries);
+
+// A name for a temporary file beside path, unique in this process.
+std::string TempNameBeside(const std::string& path);
+
+// Copies the bytes and permission bits of source into a temporary file beside target, then renames it
+// over target. Nothing is left behind on failure; error receives the reason.
+bool CopyFile(const std::string& source, const std::string& target, std::string& error);
+
+// Writes content to a temporary file beside path and renames it over path; every write is checked.
+bool WriteFileReplacing(const std::string& path, const std::string& content, std::string& error);
+
+// Reads the whole file; false when it cannot be opened or read.
+bool ReadFile(const std::string& path, std::string& content);
+
+// Splits text into lines at "\n"; a "\r" before the "\n" is dropped; a last line without "\n" is kept.
+std::vector<std::string> SplitLines(const std::string& text);
+
+// Local date and time as "YYYY-MM-DD hh:mm:ss".
+std::string LocalTimeText(time_t seconds);
+
+// The text of errno.
+std::string LastErrorText();
+
+// "Internal error in <operation>, line <line> of file ><file name><" + " --- " + detail.
+std::string InternalError(const std::string& operation, int line, const char* file,
+                          const std::string& detail);
+
+// Reads the switch KeepEverything, and the keep setting of temporary directories.
+bool KeepEverything();
+bool KeepTmpDirs();
+} // namespace ZynFileSystem

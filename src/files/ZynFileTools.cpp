@@ -1,0 +1,261 @@
+#include "ZynFileTools.h"
+#include "ZynFileSystem.h"
+#include "ZynFolderTools.h"
+#include "ZynRoxLumen.h"
+#include "ZynSystemTools.h"
+#include <cctype>
+
+namespace
+{
+bool IsDelim(char c)
+{
+    return c == '/' || c == '\\';
+}
+
+// Position of the last separator, npos when there is none.
+size_t LastDelim(const std::string& path)
+{
+    return path.find_last_of("/\\");
+}
+
+std::string LowerCase(std::string text)
+{
+    for (auto& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The decimal number with '.' between groups of three digits.
+std::string GroupThousands(unsigned long long value)
+{
+    std::string digits = std::to_string(value);
+    std::string result;
+    for (size_t i = 0; i < digits.size(); ++i)
+    {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            result += '.';
+        result += digits[i];
+    }
+    return result;
+}
+} // namespace
+
+std::string ZynFileTools::GetFileNamePart(const std::string& path)
+{
+    size_t pos = LastDelim(path);
+    if (pos == std::string::npos || pos == 0)
+        return "";
+    return path.substr(pos + 1);
+}
+
+std::string ZynFileTools::GetFileName(const std::string& path)
+{
+    std::string part = GetFileNamePart(path);
+    return part.empty() ? path : part;
+}
+
+std::string ZynFileTools::GetDirectoryPath(const std::string& path)
+{
+    if (ZynFolderTools::IsDirectory(path))
+        return IsDelim(path.back()) ? path : path + "/";
+    size_t pos = LastDelim(path);
+    if (pos == std::string::npos || pos == 0)
+        return "";
+    // One of a doubled separator is dropped.
+    if (IsDelim(path[pos - 1]))
+        return path.substr(0, pos);
+    return path.substr(0, pos + 1);
+}
+
+std::string ZynFileTools::GetPath(const std::string& path)
+{
+    return GetDirectoryPath(path);
+}
+
+int ZynFileTools::ComparePaths(const std::string& a, const std::string& b)
+{
+    int result = 0;
+    if (GetFileNamePart(a) != GetFileNamePart(b))
+        result += 1;
+    if (GetDirectoryPath(a) != GetDirectoryPath(b))
+        result += 2;
+    return result;
+}
+
+int ZynFileTools::Exists(const std::string& path)
+{
+    struct stat status;
+    return ZynFileSystem::Stat(path, status) ? 1 : 0;
+}
+
+int ZynFileTools::IsDirectory(const std::string& path)
+{
+    return ZynFolderTools::IsDirectory(path);
+}
+
+std::string ZynFileTools::GetSuffix(const std::string& path)
+{
+    // Only a '.' of the last element separates a suffix.
+    size_t dot = path.rfind('.');
+    size_t delim = LastDelim(path);
+    if (dot == std::string::npos || (delim != std::string::npos && dot < delim))
+        return "";
+    return path.substr(dot + 1);
+}
+
+std::string ZynFileTools::RemoveSuffix(std::string& path)
+{
+    size_t dot = path.rfind('.');
+    size_t delim = LastDelim(path);
+    if (dot != std::string::npos && dot != 0 && (delim == std::string::npos || dot > delim))
+        path.erase(dot);
+    return path;
+}
+
+std::string ZynFileTools::ReplaceSuffix(const std::string& path, const std::string& suffix)
+{
+    std::string dotted = !suffix.empty() && suffix[0] == '.' ? suffix : "." + suffix;
+    std::string copy = path;
+    return RemoveSuffix(copy) + dotted;
+}
+
+std::string ZynFileTools::AppendToBaseName(const std::string& path, const std::string& text)
+{
+    std::string suffix = GetSuffix(path);
+    if (suffix.empty())
+        return path + text;
+    std::string copy = path;
+    return RemoveSuffix(copy) + text + "." + suffix;
+}
+
+std::string ZynFileTools::GetPathTail(const std::string& path)
+{
+    size_t pos = LastDelim(path);
+    return pos == std::string::npos ? path : path.substr(pos + 1);
+}
+
+std::string ZynFileTools::GetBaseName(const std::string& path)
+{
+    std::string name = GetFileName(path);
+    return RemoveSuffix(name);
+}
+
+std::string ZynFileTools::GetLastPathElement(const std::string& path)
+{
+    std::string trimmed = path;
+    if (!trimmed.empty() && IsDelim(trimmed.back()))
+        trimmed.pop_back();
+    size_t pos = LastDelim(trimmed);
+    std::string element = pos == std::string::npos || pos == 0 ? "" : trimmed.substr(pos + 1);
+    return element.empty() ? path : element;
+}
+
+std::string ZynFileTools::PrefixFileName(const std::string& path, const std::string& prefix)
+{
+    std::string part = GetFileNamePart(path);
+    if (part.empty())
+        return prefix + path;
+    return ZynSystemTools::GetUniquePath(GetDirectoryPath(path) + "/" + prefix + part);
+}
+
+std::string ZynFileTools::InsertSubDirectory(const std::string& path, const std::string& name)
+{
+    if (name.empty())
+        return ZynSystemTools::GetUniquePath(path);
+    if (ZynFolderTools::IsDirectory(path))
+        return ZynSystemTools::GetUniquePath(path + "/" + name);
+    size_t pos = LastDelim(path);
+    if (pos == std::string::npos)
+        return name + "/" + path;
+    if (pos == 1)
+        return path + "/" + name;
+    return path.substr(0, pos) + "/" + name + "/" + path.substr(pos + 1);
+}
+
+void ZynFileTools::ReplaceDotsInFileName(std::string& path)
+{
+    size_t pos = LastDelim(path);
+    if (pos == std::string::npos)
+        return;
+    for (size_t i = pos + 1; i < path.size(); ++i)
+        if (path[i] == '.')
+            path[i] = '_';
+}
+
+int ZynFileTools::ExistsInDirectory(const std::string& path, const std::string& directory)
+{
+    std::string dir = directory.empty() ? gRoxLumen.GetWorkingDir(0) : directory;
+    return Exists(ZynSystemTools::GetUniquePath(dir + "/" + GetFileName(path)));
+}
+
+int ZynFileTools::DirectoryExists(const std::string& path)
+{
+    return Exists(path) && IsDirectory(path) ? 1 : 0;
+}
+
+int ZynFileTools::HasSuffix(const std::string& path, const std::string& suffix)
+{
+    return LowerCase(GetSuffix(path)) == LowerCase(suffix) ? 1 : 0;
+}
+
+int ZynFileTools::IsXLSFile(const std::string& path)
+{
+    static const char* const suffixes[] = {"xls", "xlsx", "xlsm", "csv", "csvx", "sol"};
+    std::string suffix = LowerCase(GetSuffix(path));
+    for (const char* known : suffixes)
+        if (suffix == known)
+            return 1;
+    return 0;
+}
+
+unsigned long long ZynFileTools::GetFileSize(const std::string& path)
+{
+    struct stat status;
+    return ZynFileSystem::Stat(path, status) ? static_cast<unsigned long long>(status.st_size) : 0;
+}
+
+std::string ZynFileTools::GetFileSizeString(const std::string& path)
+{
+    return "[" + GroupThousands(GetFileSize(path)) + "]";
+}
+
+std::string ZynFileTools::GetModificationTimeString(const std::string& path)
+{
+    struct stat status;
+    if (!ZynFileSystem::Stat(path, status))
+        return "";
+    return ZynFileSystem::LocalTimeText(status.st_mtime);
+}
+
+void ZynFileTools::LocateFile(std::string& path, const std::string& reference)
+{
+    if (Exists(path))
+        return;
+    size_t pos = LastDelim(path);
+    if (pos == std::string::npos)
+        pos = path.rfind(':');
+    if (pos == std::string::npos)
+        return;
+    std::string name = path.substr(pos + 1);
+    if (Exists(name))
+    {
+        path = name;
+        return;
+    }
+    size_t refPos = LastDelim(reference);
+    if (refPos == std::string::npos)
+        refPos = reference.rfind(':');
+    if (refPos != std::string::npos)
+        path = reference.substr(0, refPos + 1) + name;
+}
+
+void ZynFileTools::RemoveDocSuffix(std::string& path)
+{
+    gRoxLumen.SevereWarning("ZynFileTools::RemoveDocSuffix does not make sense!");
+    size_t dot = path.rfind('.');
+    if (dot == std::string::npos)
+        return;
+    std::string suffix = path.substr(dot + 1);
+    if (suffix == "CATProduct" || suffix == "CATPart")
+        path.erase(dot);
+}
