@@ -15,6 +15,9 @@ struct Entry
     bool isLink = false;
 };
 
+// The directory search's own wildcard test: '*' and '?', letter case ignored.
+bool MatchesOsPattern(const std::string& text, const std::string& pattern);
+
 // The path without trailing '/' and '\'; a path of separators only that starts with '/' stays "/".
 std::string TrimTrailingDelims(const std::string& path);
 

@@ -2,6 +2,7 @@
 #include "ZynFileSystem.h"
 #include "ZynFolderTools.h"
 #include "ZynRoxLumen.h"
+#include "ZynStringTools.h"
 #include "ZynSystemTools.h"
 #include <cctype>
 
@@ -258,4 +259,68 @@ void ZynFileTools::RemoveDocSuffix(std::string& path)
     std::string suffix = path.substr(dot + 1);
     if (suffix == "CATProduct" || suffix == "CATPart")
         path.erase(dot);
+}
+
+namespace
+{
+// The name of the directory's file that equals name apart from letter case; an exact match wins.
+std::string FindNameIgnoringCase(const std::string& directory, const std::string& name)
+{
+    std::list<std::string> names = ZynFolderTools::ScanDir(directory, "*", ZynFolderTools::SCAN_FILES, 1);
+    std::string upper = ZynStringTools::ToUpper(name);
+    std::string found;
+    for (const auto& candidate : names)
+    {
+        if (candidate == name)
+            return candidate;
+        if (found.empty() && ZynStringTools::ToUpper(candidate) == upper)
+            found = candidate;
+    }
+    return found;
+}
+
+std::string DirectoryOf(const std::string& path)
+{
+    std::string dir = ZynFileTools::GetDirectoryPath(path);
+    return dir.empty() ? std::string(".") : ZynFileSystem::TrimTrailingDelims(dir);
+}
+} // namespace
+
+int ZynFileTools::FileHasCaseConflict(const std::string& path, std::string& physical)
+{
+    physical = path;
+    if (Exists(path))
+    {
+        physical = ZynSystemTools::GetUniquePath(path);
+        return 0;
+    }
+    std::string expected = GetFileName(path);
+    std::string onDisk = FindNameIgnoringCase(DirectoryOf(path), expected);
+    if (onDisk.empty())
+        return 0;
+    physical = ZynSystemTools::GetUniquePath(GetDirectoryPath(path) + "/" + onDisk);
+    gRoxLumen.Message("Filename casing conflict: >" + onDisk +
+                      "< is present on the file system, but I expected >" + expected + "<");
+    return 1;
+}
+
+std::string ZynFileTools::GetPhysicalFileNameFull(const std::string& path)
+{
+    std::string physical;
+    return FileHasCaseConflict(path, physical) ? physical : path;
+}
+
+std::string ZynFileTools::GetPhysicalFileName(const std::string& path)
+{
+    return GetFileNamePart(GetPhysicalFileNameFull(path));
+}
+
+std::string ZynFileTools::GetPhysicalPath(const std::string& path)
+{
+    if (Exists(path))
+        return path;
+    std::string onDisk = FindNameIgnoringCase(DirectoryOf(path), GetFileName(path));
+    if (onDisk.empty())
+        return path;
+    return ZynSystemTools::GetUniquePath(GetDirectoryPath(path) + "/" + onDisk);
 }

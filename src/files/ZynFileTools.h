@@ -1,34 +1,37 @@
 #pragma once
+#include "ZynBinaryString.h"
+#include <fstream>
 #include <list>
 #include <map>
 #include <string>
 
-// Static operations on file paths and files: path parts, file tests, copying, moving, removing,
-// writing and reading text files.
+// Static operations on file paths and files: path parts, file tests, copying, moving, renaming and
+// removing, writing and reading text files, output file names.
+// Both '/' and '\' separate the parts of a path that is read; paths built here use '/'.
 class ZynFileTools
 {
 public:
-    // Path parts. Both '/' and '\' separate the parts of a path; paths built here use '/'.
+    // --- path parts
     static std::string GetSuffix(const std::string& path);
     static std::string RemoveSuffix(std::string& path);
     static std::string ReplaceSuffix(const std::string& path, const std::string& suffix);
     static std::string AppendToBaseName(const std::string& path, const std::string& text);
     static std::string GetPathTail(const std::string& path);
+    static std::string GetFileNamePart(const std::string& path);
+    static std::string GetFileName(const std::string& path);
     static std::string GetBaseName(const std::string& path);
+    static std::string GetDirectoryPath(const std::string& path);
+    static std::string GetPath(const std::string& path);
     static std::string GetLastPathElement(const std::string& path);
     static std::string PrefixFileName(const std::string& path, const std::string& prefix);
     static std::string InsertSubDirectory(const std::string& path, const std::string& name);
     static void ReplaceDotsInFileName(std::string& path);
-    static std::string GetFileNamePart(const std::string& path);
-    static std::string GetFileName(const std::string& path);
-    static std::string GetDirectoryPath(const std::string& path);
-    static std::string GetPath(const std::string& path);
     static int ComparePaths(const std::string& a, const std::string& b);
 
-    // File tests.
+    // --- file tests
     static int Exists(const std::string& path);
-    static int IsDirectory(const std::string& path);
     static int ExistsInDirectory(const std::string& path, const std::string& directory);
+    static int IsDirectory(const std::string& path);
     static int DirectoryExists(const std::string& path);
     static int HasSuffix(const std::string& path, const std::string& suffix);
     static int IsXLSFile(const std::string& path);
@@ -37,21 +40,60 @@ public:
     static std::string GetModificationTimeString(const std::string& path);
     static void LocateFile(std::string& path, const std::string& reference);
     static void RemoveDocSuffix(std::string& path);
+    // A settings file found in a shared folder counts only when it is a plain file of the running user
+    // that nobody else may write.
+    static bool IsTrustedSettingsFile(const std::string& path);
 
-    // Removing, copying and moving.
+    // --- letter case on disk
+    static int FileHasCaseConflict(const std::string& path, std::string& physical);
+    static std::string GetPhysicalFileNameFull(const std::string& path);
+    static std::string GetPhysicalFileName(const std::string& path);
+    static std::string GetPhysicalPath(const std::string& path);
+
+    // --- removing, copying, moving and renaming
     static void RemoveFile(const std::string& path);
     static void ZynCopyFile(const std::string& source, const std::string& target, int move = 0);
+    static void ZynCopyFileInWorkDir(const std::string& source, const std::string& target, int move = 0);
+    static void CopyToOutFileDir(const std::string& path);
+    static void CopyFiles(const std::map<std::string, std::string>& files, int move);
+    static void RenameFile(const std::string& directory, const std::string& oldName,
+                           const std::string& newName);
 
-    // Writing text files.
+    // --- writing text files
     static void ZynAppendLine(const std::string& path, const std::string& line);
+    static void WriteLines(const std::list<std::string>& lines, const std::string& path);
+    static void WriteLines(const std::map<std::string, std::string>& lines, const std::string& path);
+    static void AppendFile(const std::string& target, const std::string& source);
     static void ReplaceInFile(const std::string& path, const std::string& search,
                               const std::string& replacement);
 
-    // Reading text files.
-    static std::list<std::string> ReadLines(const std::string& path);
-    static std::map<std::string, std::string> ReadLinesAsMap(const std::string& path);
-    static int CountMatchingLines(const std::string& path, const std::string& text, int prefix);
+    // --- output file names by output format
+    static std::string GetStepFileName(const std::string& path);
+    static std::string GetJtFileName(const std::string& path);
+    static std::string AddOutFilePrefix(const std::string& name);
+    static std::string GetFileNameForOutFormat(const std::string& path);
+    static std::string GetModelOutFileName(const std::string& path);
+
+    // --- read-only flag, locks and output streams
+    static int IsReadOnly(const std::string& path);
+    static void UnsetReadOnly(const std::string& path);
+    // A file descriptor, or -1.
+    static int OpenFileHandle(const std::string& fileName, int mode);
+    static int LockFileRange(int handle, uint32_t offset, uint32_t length);
+    static int UnlockFileRange(int handle, uint32_t offset, uint32_t length);
+    static int CloseFileHandle(int handle);
+    // An output stream owned by the caller, or null.
+    static std::ofstream* OpenOutputStream(const std::string& path);
+
+    // --- reading files
     static int AppendFileToLog(const std::string& path, const std::string& prefix = "",
                                int* lineLength = nullptr, const std::string& filter = "", int numbered = 0,
                                int taskSizes = 0);
+    static std::list<std::string> ReadLines(const std::string& path);
+    static std::map<std::string, std::string> ReadLinesAsMap(const std::string& path);
+    static int CountMatchingLines(const std::string& path, const std::string& text, int prefix);
+    static std::string ReadTextFile(const std::string& path);
+    static ZynBinaryString ReadBinaryFile(const std::string& path);
+    static ZynBinaryString* ReadBinaryFileNew(const std::string& path);
+    static std::string SmarTeamCorrection(const std::string& name);
 };

@@ -3,6 +3,8 @@
 #include "ZynLog.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
+#include "ZynSystemTools.h"
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -18,6 +20,36 @@ bool ReadLinesWarned(const std::string& path, std::vector<std::string>& lines)
     }
     lines = ZynFileSystem::SplitLines(content);
     return true;
+}
+
+// Logs the results of the character trimming beside the expected texts.
+void SelfTestTrimFromChar()
+{
+    struct Case
+    {
+        const char* input;
+        int occurrence, side, withChar;
+        const char* expected;
+    };
+    static const Case cases[] = {{"123|456|789", 1, 1, 0, "456|789"},
+                                 {"123|456|789", 1, 1, 1, "|456|789"},
+                                 {"123|456|789", 2, 2, 0, "123|456"},
+                                 {"123|456|789", 2, 2, 1, "123|456|"},
+                                 {"|456|789", 1, 1, 0, "456|789"},
+                                 {"|456|789", 1, 1, 1, "|456|789"},
+                                 {"|456|789", 2, 2, 0, "|456"},
+                                 {"|456|789", 2, 2, 1, "|456|"},
+                                 {"123|456|", 1, 1, 0, "456|"},
+                                 {"123|456|", 1, 1, 1, "|456|"},
+                                 {"123|456|", 2, 2, 0, "123|456"},
+                                 {"123|456|", 2, 2, 1, "123|456|"},
+                                 {"abc", 1, 1, 1, "abc"},
+                                 {"", 1, 1, 1, ""}};
+    for (const auto& c : cases)
+        gRoxLumen.InfoMessage(
+            "TrimFromChar result = >" +
+                ZynStringTools::TrimFromChar(c.input, '|', c.occurrence, c.side, c.withChar) + "<",
+            std::string("expected              >") + c.expected + "<");
 }
 } // namespace
 
@@ -125,4 +157,68 @@ int ZynFileTools::AppendFileToLog(const std::string& path, const std::string& pr
     if (!block.empty())
         gFileLog << block;
     return sum;
+}
+
+std::string ZynFileTools::ReadTextFile(const std::string& path)
+{
+    std::vector<std::string> lines;
+    ReadLinesWarned(path, lines);
+    std::string result;
+    for (const auto& line : lines)
+        result += line + "\n";
+    return result;
+}
+
+ZynBinaryString ZynFileTools::ReadBinaryFile(const std::string& path)
+{
+    struct stat status;
+    if (!ZynFileSystem::Stat(path, status) || S_ISDIR(status.st_mode))
+    {
+        gRoxLumen.SevereWarning("ZynFileTools::ReadBinaryFile - Failed to open >" + path + "<");
+        return ZynBinaryString();
+    }
+    std::string content;
+    // The length of the result is 32 bits wide.
+    if (static_cast<unsigned long long>(status.st_size) > 0xFFFFFFFFull ||
+        !ZynFileSystem::ReadFile(path, content) || content.size() > 0xFFFFFFFFull)
+    {
+        gRoxLumen.SevereWarning("ZynFileTools::ReadBinaryFile - Failed to read >" + path + "<");
+        return ZynBinaryString();
+    }
+    return ZynBinaryString(reinterpret_cast<const unsigned char*>(content.data()),
+                           static_cast<uint32_t>(content.size()));
+}
+
+ZynBinaryString* ZynFileTools::ReadBinaryFileNew(const std::string& path)
+{
+    auto* result = new ZynBinaryString();
+    *result = ReadBinaryFile(path);
+    return result;
+}
+
+std::string ZynFileTools::SmarTeamCorrection(const std::string& name)
+{
+    static const std::string prefix = "SMARTEAM:";
+    if (name.compare(0, prefix.size(), prefix) != 0)
+        return name;
+    size_t percent = name.rfind('%');
+    if (percent == std::string::npos)
+    {
+        gRoxLumen.Message("Unexpected filename of SMARTEAM based link:", ">" + name + "<");
+        return name;
+    }
+    std::string link = name.substr(0, percent);
+    size_t delim = link.rfind('\\');
+    if (delim == std::string::npos)
+        delim = link.rfind('/');
+    if (delim == std::string::npos)
+    {
+        gRoxLumen.Message("Unexpected filename of SMARTEAM based link (II):", ">" + name + "<");
+        return name;
+    }
+    std::string result = gRoxLumen.GetWorkingDir(0) + ZynSystemTools::PathDelimStr() + link.substr(delim + 1);
+    gRoxLumen.DebugMessage("ZynFileTools::SmarTeamCorrection", "Mapping >" + name + "< to >" + result + "<");
+    if (ZynSystemTools::TestSwitchIsSetTo("TestTrimFromChar"))
+        SelfTestTrimFromChar();
+    return result;
 }

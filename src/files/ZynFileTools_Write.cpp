@@ -1,9 +1,11 @@
 #include "ZynFileSystem.h"
 #include "ZynFileTools.h"
-#include "ZynFilesBridge.h"
 #include "ZynRoxLumen.h"
+#include "ZynStringTools.h"
+#include "ZynSystemTools.h"
 #include <cstdio>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -66,4 +68,56 @@ void ZynFileTools::ReplaceInFile(const std::string& path, const std::string& sea
     if (!ZynFileSystem::WriteFileReplacing(path, result, error))
         gRoxLumen.Abort(
             ZynFileSystem::InternalError(op, __LINE__, __FILE__, "Cannot write >" + path + "<: " + error));
+}
+
+void ZynFileTools::WriteLines(const std::list<std::string>& lines, const std::string& path)
+{
+    bool existed = Exists(path);
+    if (existed)
+        gRoxLumen.Message(">" + path + "< exists, deleting");
+    std::string content;
+    for (const auto& line : lines)
+        if (line != kNullLine)
+            content += line + "\n";
+    bool written = true;
+    std::string error;
+    if (existed && ZynFileSystem::KeepEverything())
+    {
+        // The old file is kept under this switch; the lines go after it.
+        for (const auto& line : lines)
+            ZynAppendLine(path, line);
+    }
+    else
+        written = ZynFileSystem::WriteFileReplacing(path, content, error);
+    if (!written || !Exists(path))
+        gRoxLumen.SevereWarning(">" + path + "< could not be written", error);
+}
+
+void ZynFileTools::WriteLines(const std::map<std::string, std::string>& lines, const std::string& path)
+{
+    std::list<std::string> keys;
+    for (const auto& entry : lines)
+        keys.push_back(entry.first);
+    WriteLines(keys, path);
+}
+
+void ZynFileTools::AppendFile(const std::string& target, const std::string& source)
+{
+    FILE* to = std::fopen(target.c_str(), "ab");
+    FILE* from = std::fopen(source.c_str(), "rb");
+    bool failed = false;
+    if (to && from)
+    {
+        std::vector<char> buffer(0x20000);
+        size_t got;
+        while (!failed && (got = std::fread(buffer.data(), 1, buffer.size(), from)) > 0)
+            failed = std::fwrite(buffer.data(), 1, got, to) != got;
+        failed = failed || std::ferror(from);
+    }
+    if (from)
+        std::fclose(from);
+    if (to && std::fclose(to) != 0)
+        failed = true;
+    if (failed)
+        gRoxLumen.SevereWarning("Cannot append >" + source + "< to >" + target + "<");
 }

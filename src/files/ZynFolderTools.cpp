@@ -1,53 +1,129 @@
 #include "ZynFolderTools.h"
 #include "ZynFileSystem.h"
 #include "ZynFileTools.h"
-#include "ZynFilesBridge.h"
 #include "ZynRoxLumen.h"
+#include "ZynSTLTools.h"
+#include "ZynStringTools.h"
+#include "ZynSystemTools.h"
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+ZynFolderTools::NodeMarkerTest ZynFolderTools::smNodeMarkerTest = nullptr;
 
 int ZynFolderTools::IsDirectory(const std::string& path)
 {
     return ZynFileSystem::IsDir(path) ? 1 : 0;
 }
 
-std::list<std::string> ZynFolderTools::ScanDir(const std::string& directory, const std::string& pattern,
-                                               int kind, int namesOnly,
-                                               const std::list<std::string>* /*markers*/)
+std::list<std::string> ZynFolderTools::Win32ScanDir(const char* directory, const char* osPattern, int kind)
 {
-    // A trailing "$" anchors the fragment at the end of the name, with exact letter case.
-    bool anchored = !pattern.empty() && pattern.back() == '$';
-    std::string stem = anchored ? pattern.substr(0, pattern.size() - 1) : pattern;
-    std::string osPattern = anchored ? "*" + stem : "*" + stem + "*";
+    std::string dir = directory ? directory : "";
+    std::string pattern = osPattern ? osPattern : "";
+    std::string ending;
+    if (pattern.size() > 1 && pattern.back() == '$')
+    {
+        pattern.pop_back();
+        ending = pattern;
+    }
+    if (dir.size() > 220)
+        gRoxLumen.Message("Potential buffer overflow in ZynFolderTools::Win32ScanDir, len = " +
+                          std::to_string(dir.size()));
     std::list<std::string> result;
     std::vector<ZynFileSystem::Entry> entries;
-    if (!ZynFileSystem::ListDir(directory, entries))
+    if (!ZynFileSystem::ListDir(dir, entries))
         return result;
     for (const auto& entry : entries)
     {
-        if (entry.isDir ? kind != SCAN_ALL && kind != SCAN_DIRS : kind == SCAN_DIRS)
+        if (!ZynFileSystem::MatchesOsPattern(entry.name, pattern))
             continue;
-        if (!ZynFilesBridge::LocalIsLike(entry.name, osPattern, true))
-            continue;
-        if (anchored && (entry.name.size() < stem.size() ||
-                         entry.name.compare(entry.name.size() - stem.size(), stem.size(), stem) != 0))
-            continue;
-        result.push_back(namesOnly ? entry.name : directory + "/" + entry.name);
+        std::string full = dir + "/" + entry.name;
+        bool endOk = ending.empty() || ZynStringTools::EndsWith(full, ending, true);
+        bool kindOk = entry.isDir ? kind == SCAN_ALL || kind == SCAN_DIRS : kind != SCAN_DIRS;
+        if (endOk && kindOk)
+            result.push_back(full);
     }
     return result;
 }
 
-std::string ZynFolderTools::GetDrive(const std::string& path)
+std::list<std::string> ZynFolderTools::ScanDir(const std::string& directory, const std::string& pattern,
+                                               int kind, int namesOnly, const std::list<std::string>* markers)
 {
-    if (path.size() >= 2 && path[1] == ':')
-        return path.substr(0, 2);
-    gRoxLumen.DebugMessage("ZynFolderTools::GetDrive", "Wrong input >" + path + "<");
-    return "<unknown drive>";
+    // A trailing "$" anchors the fragment at the end of the name, with exact letter case.
+    bool anchored = ZynStringTools::EndsWith(pattern, "$", true);
+    std::string stem = anchored ? pattern.substr(0, pattern.size() - 1) : pattern;
+    std::string osPattern = anchored ? "*" + stem : "*" + pattern + "*";
+    std::list<std::string> entries = Win32ScanDir(directory.c_str(), osPattern.c_str(), kind);
+    if (anchored)
+    {
+        for (auto it = entries.begin(); it != entries.end();)
+        {
+            bool drop = !ZynStringTools::EndsWith(*it, stem, true);
+            if (!drop && markers && smNodeMarkerTest)
+            {
+                std::string name = ZynFileTools::GetFileName(*it);
+                for (const auto& marker : *markers)
+                {
+                    if (smNodeMarkerTest(name, marker))
+                    {
+                        gRoxLumen.DebugMessage("ZynFolderTools::ScanDir",
+                                               "Omitting >" + name + "< due to marker >" + marker + "<");
+                        drop = true;
+                        break;
+                    }
+                }
+            }
+            it = drop ? entries.erase(it) : std::next(it);
+        }
+    }
+    if (namesOnly)
+        for (auto& entry : entries)
+            entry = ZynFileTools::GetFileName(entry);
+    return entries;
+}
+
+std::list<std::string> ZynFolderTools::GetSubdirectories(const std::string& path, int recursive,
+                                                         int includeSelf,
+                                                         const std::vector<ZynMatchCondition>* filter)
+{
+    bool detail = ZynSystemTools::TestSwitchIsSetTo("ZynFolderTools::GetSubdirectories");
+    std::list<std::string> result;
+    if (!ZynFileTools::Exists(path))
+    {
+        gRoxLumen.SevereWarning("ZynFolderTools::GetSubdirectories - wrong input " + path);
+        return result;
+    }
+    std::string base = ZynFileTools::IsDirectory(path) ? path : ZynFileTools::GetDirectoryPath(path);
+    if (includeSelf)
+        result.push_back(base);
+    for (const auto& sub : ScanDir(base, "*", SCAN_DIRS, 0))
+    {
+        result.push_back(sub);
+        // A link to a directory is listed but not descended into: it may lead back up the tree.
+        if (recursive && !ZynFileSystem::IsLink(sub))
+            result.splice(result.end(), GetSubdirectories(sub, 1, 0, nullptr));
+    }
+    if (filter)
+    {
+        if (detail)
+            ZynSTLTools::DumpList(result, "[SUBDIRS OF " + path + " before filtering]");
+        result = ZynSTLTools::FilterList(result, *filter);
+    }
+    if (detail)
+        ZynSTLTools::DumpList(result, "[SUBDIRS OF " + path + "]");
+    return result;
+}
+
+unsigned long long ZynFolderTools::SumFileSizes(const std::list<std::string>& entries)
+{
+    unsigned long long sum = 0;
+    for (const auto& entry : entries)
+        sum += ZynFileTools::GetFileSize(entry);
+    return sum;
 }
 
 void ZynFolderTools::PrintLastOSError()
 {
-    // The console is written on purpose here, as the system's own error text.
+    // The console is written on purpose: the system's own error text.
     std::printf("Error message from OS:\n -> %s\n", std::strerror(errno));
 }

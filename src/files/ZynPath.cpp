@@ -1,6 +1,7 @@
 #include "ZynPath.h"
-#include "ZynFilesBridge.h"
 #include "ZynRoxLumen.h"
+#include "ZynStringTools.h"
+#include "ZynSystemTools.h"
 #include <algorithm>
 
 namespace
@@ -113,7 +114,7 @@ int ZynPath::GetLevelsBelow(const std::string& other) const
 bool ZynPath::Matches(const ZynPath& other, int matchType, bool lastOnly, int first, int last) const
 {
     if (lastOnly)
-        return ZynFilesBridge::Matches(GetLastElement(), other.GetLastElement(), matchType);
+        return ZynStringTools::Matches(GetLastElement(), other.GetLastElement(), matchType);
     std::vector<std::string> mine, theirs;
     GetElements(mine);
     other.GetElements(theirs);
@@ -129,7 +130,7 @@ bool ZynPath::Matches(const ZynPath& other, int matchType, bool lastOnly, int fi
         return false;
     }
     for (int i = first; i <= last; ++i)
-        if (!ZynFilesBridge::Matches(mine[i], theirs[i], matchType))
+        if (!ZynStringTools::Matches(mine[i], theirs[i], matchType))
             return false;
     return true;
 }
