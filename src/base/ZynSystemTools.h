@@ -120,7 +120,13 @@ public:
 
     // --- path delimiter and hash
     static char PathDelimChar();
-    static std::string PathDelimStr();
+    // The path delimiter as text; reads as a string and, called, gives one.
+    struct DelimText : std::string
+    {
+        using std::string::basic_string;
+        std::string operator()() const { return *this; }
+    };
+    static inline constinit const DelimText PathDelimStr{"/"};
     static int64_t GetHash(const std::string& text);
     static std::string GetHashAsStr(const std::string& text);
 
@@ -205,10 +211,7 @@ public:
     static int OpenLastFileOf(const std::string& directory, const std::string& pattern);
     static int DiffLastFileOf(const std::string& directory);
     static int MergeVEKMsgFile(const std::string& file);
-    [[noreturn]] static void DumpGenAttr(const std::string& text, GenAttrBase* attribute, int flag);
-
-    // Resets the process-wide state a test changes; used only by tests.
-    static void ResetForTests();
+    static void DumpGenAttr(const std::string& text, GenAttrBase* attribute, int flag);
 
     static std::list<LocaleSettings> sm_LocaleStack;
 
