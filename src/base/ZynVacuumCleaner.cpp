@@ -2,6 +2,7 @@
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
 #include "ZynRoxLumen.h"
+#include "ZynSTLTools.h"
 #include "ZynSystemTools.h"
 #include <map>
 
@@ -29,11 +30,7 @@ ZynVacuumCleaner::~ZynVacuumCleaner()
     if (!mActive || ZynSystemTools::TestSwitchIsSetTo("OmitVacuumCleaning"))
         return;
     // 1: there at the start only, 2: new since.
-    std::map<std::string, int> difference;
-    for (const std::string& file : mFilesAtStart)
-        difference[file] |= 1;
-    for (const std::string& file : ListFiles())
-        difference[file] |= 2;
+    const std::map<std::string, int> difference = ZynSTLTools::Diff(mFilesAtStart, ListFiles());
     for (const auto& [path, where] : difference)
     {
         if (where == 1)
