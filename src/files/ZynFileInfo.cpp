@@ -1,25 +1,26 @@
 #include "ZynFileInfo.h"
 #include "ZynFileTools.h"
+#include <sys/stat.h>
 
 namespace
 {
-// Runs of '/' and '\' become one separator.
-std::string CollapseDelims(const std::string& path)
+// The path without its trailing '/' run and then its trailing '\' run.
+std::string StripTrailing(std::string path)
 {
-    std::string result;
-    result.reserve(path.size());
-    for (char c : path)
-    {
-        bool delim = c == '/' || c == '\\';
-        if (delim && !result.empty() && (result.back() == '/' || result.back() == '\\'))
-            continue;
-        result += c;
-    }
-    return result;
+    while (!path.empty() && path.back() == '/')
+        path.pop_back();
+    while (!path.empty() && path.back() == '\\')
+        path.pop_back();
+    return path;
+}
+
+bool StatOf(const std::string& path, struct stat& status)
+{
+    return !path.empty() && ::stat(path.c_str(), &status) == 0;
 }
 } // namespace
 
-ZynFileInfo::ZynFileInfo(const std::string& path) : mPath(CollapseDelims(path)) {}
+ZynFileInfo::ZynFileInfo(const std::string& path) : mPath(StripTrailing(path)) {}
 
 std::string ZynFileInfo::FileName() const
 {
@@ -28,10 +29,12 @@ std::string ZynFileInfo::FileName() const
 
 std::string ZynFileInfo::FileExtension() const
 {
-    size_t dot = mPath.rfind('.');
-    if (dot == std::string::npos || dot + 1 == mPath.size())
+    // Only a '.' of the last element separates an extension.
+    std::string name = FileName();
+    size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot + 1 == name.size())
         return "";
-    return mPath.substr(dot + 1);
+    return name.substr(dot + 1);
 }
 
 std::string ZynFileInfo::DirPath() const
@@ -51,4 +54,60 @@ std::string ZynFileInfo::BaseName() const
 bool ZynFileInfo::Exists() const
 {
     return ZynFileTools::Exists(mPath) != 0;
+}
+
+bool ZynFileInfo::HasMode(unsigned mask) const
+{
+    struct stat status;
+    return StatOf(mPath, status) && (status.st_mode & mask) != 0;
+}
+
+bool ZynFileInfo::IsWriteable() const
+{
+    return HasMode(S_IWUSR);
+}
+
+bool ZynFileInfo::IsReadable() const
+{
+    return HasMode(S_IRUSR);
+}
+
+bool ZynFileInfo::IsExecutable() const
+{
+    return HasMode(S_IXUSR);
+}
+
+bool ZynFileInfo::IsDir() const
+{
+    struct stat status;
+    return StatOf(mPath, status) && S_ISDIR(status.st_mode);
+}
+
+bool ZynFileInfo::IsFile() const
+{
+    struct stat status;
+    return StatOf(mPath, status) && S_ISREG(status.st_mode);
+}
+
+unsigned long long ZynFileInfo::Size() const
+{
+    return ZynFileTools::GetFileSize(mPath);
+}
+
+ZynTime ZynFileInfo::LastModified() const
+{
+    struct stat status;
+    return StatOf(mPath, status) ? ZynTime(status.st_mtime) : ZynTime();
+}
+
+ZynTime ZynFileInfo::LastAccess() const
+{
+    struct stat status;
+    return StatOf(mPath, status) ? ZynTime(status.st_atime) : ZynTime();
+}
+
+ZynTime ZynFileInfo::Created() const
+{
+    struct stat status;
+    return StatOf(mPath, status) ? ZynTime(status.st_ctime) : ZynTime();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "ZynTime.h"
 #include <string>
 
 // A view over one path: its parts and the status of the file it names. Nothing is cached.
@@ -12,8 +13,20 @@ public:
     std::string FileExtension() const;
     std::string DirPath() const;
     std::string BaseName() const;
+
     bool Exists() const;
+    bool IsWriteable() const;
+    bool IsReadable() const;
+    bool IsExecutable() const;
+    bool IsDir() const;
+    bool IsFile() const;
+    unsigned long long Size() const;
+    ZynTime LastModified() const;
+    ZynTime LastAccess() const;
+    ZynTime Created() const;
 
 private:
+    bool HasMode(unsigned mask) const;
+
     std::string mPath;
 };

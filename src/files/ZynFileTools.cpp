@@ -324,3 +324,30 @@ std::string ZynFileTools::GetPhysicalPath(const std::string& path)
         return path;
     return ZynSystemTools::GetUniquePath(GetDirectoryPath(path) + "/" + onDisk);
 }
+
+bool ZynFileTools::SafeJoin(const std::string& directory, const std::string& name, std::string& joined)
+{
+    joined.clear();
+    if (name.empty() || name.find('\0') != std::string::npos || IsDelim(name[0]) ||
+        (name.size() >= 2 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':'))
+        return false;
+    int depth = 0;
+    size_t start = 0;
+    while (start <= name.size())
+    {
+        size_t end = name.find_first_of("/\\", start);
+        if (end == std::string::npos)
+            end = name.size();
+        std::string part = name.substr(start, end - start);
+        if (part == "..")
+        {
+            if (--depth < 0)
+                return false;
+        }
+        else if (!part.empty() && part != ".")
+            ++depth;
+        start = end + 1;
+    }
+    joined = directory.empty() ? name : ZynFileSystem::TrimTrailingDelims(directory) + "/" + name;
+    return true;
+}

@@ -27,6 +27,9 @@ public:
     static std::string InsertSubDirectory(const std::string& path, const std::string& name);
     static void ReplaceDotsInFileName(std::string& path);
     static int ComparePaths(const std::string& a, const std::string& b);
+    // Joins a name taken from an input (an archive entry, a relative path of an exchange file) onto a
+    // directory; false, with nothing joined, for an empty or absolute name or one that climbs out of it.
+    static bool SafeJoin(const std::string& directory, const std::string& name, std::string& joined);
 
     // --- file tests
     static int Exists(const std::string& path);

@@ -97,5 +97,6 @@ bool ZynFileTools::IsTrustedSettingsFile(const std::string& path)
     struct stat status;
     if (path.empty() || ::lstat(path.c_str(), &status) != 0)
         return false;
-    return S_ISREG(status.st_mode) && status.st_uid == ::geteuid() && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    return S_ISREG(status.st_mode) && status.st_uid == ::geteuid() &&
+           (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }

@@ -1,0 +1,115 @@
+#include "ZynRelocator.h"
+#include "ZynError.h"
+#include "ZynFileTools.h"
+#include "ZynFolderTools.h"
+#include "ZynOptionList.h"
+#include "ZynRoxLumen.h"
+#include "ZynStringTools.h"
+#include "ZynSystemTools.h"
+#include "ZynTmpDir.h"
+
+namespace
+{
+std::string OptionValue(const char* name)
+{
+    ZynOptionListItf* list = ZynOptionList::GetIfInstalled();
+    ZynOption* option = list ? list->GetOption(name) : nullptr;
+    return option ? option->GetValueString() : std::string();
+}
+
+void ReplaceInOptions(const std::string& search, const std::string& replacement)
+{
+    if (ZynOptionListItf* list = ZynOptionList::GetIfInstalled())
+        list->ReplaceOptionValues(search, replacement);
+}
+} // namespace
+
+ZynRelocator::ZynRelocator()
+{
+    std::string mode = OptionValue("RoxLumenWorkLocally");
+    std::string workIn = OptionValue("RoxLumenWorkLocallyIn");
+    if (mode.empty() || mode == "No")
+        return;
+    std::string input = OptionValue("InFile");
+    if (!ZynFileTools::Exists(input))
+        return;
+    if (ZynFileTools::IsDirectory(input))
+        mInputDir = input;
+    else
+    {
+        mInputDir = ZynFileTools::GetDirectoryPath(input);
+        mInputDir = ZynStringTools::ReplaceTrailingSubString(mInputDir, "/", "");
+        mInputDir = ZynStringTools::ReplaceTrailingSubString(mInputDir, "\\", "");
+    }
+    if (ZynFolderTools::IsLocalPath(mInputDir))
+    {
+        gRoxLumen.InfoMessage("ZynRelocator: input directory >" + mInputDir +
+                              "< appears to be 'local', no need for relocation");
+        if (mode == "Smart")
+            return;
+    }
+    std::string parent;
+    ZynSystemTools::GetOSTempFolder(parent);
+    if (!workIn.empty())
+    {
+        if (ZynFolderTools::IsDirectory(workIn))
+            parent = workIn;
+        else
+            gRoxLumen.SevereWarning("Option WorkLocallyIn = >" + workIn +
+                                        "< does not point to a valid directory ",
+                                    "Fall back to work in >" + parent + "<");
+    }
+    if (!ZynFolderTools::IsDirectory(parent))
+    {
+        gRoxLumen.SevereWarning("Cannot work locally in >" + workIn + "<",
+                                "Consider to set the option 'WorkLocallyIn' to a valid directory");
+        return;
+    }
+    mLocalDir = std::make_unique<ZynTmpDir>("tmpWorkDir", parent, 1);
+    if (mLocalDir->Create() != 0)
+    {
+        gRoxLumen.Message("Cannot create temporary working directory, proceed without relocation",
+                          GetDirectory());
+        mLocalDir.reset();
+        return;
+    }
+    std::string local = mLocalDir->GetPath();
+    ReplaceInOptions(mInputDir, local);
+    gRoxLumen.InfoMessage("Start    to copy all files from the original directory to the local working "
+                          "directory (NO sub folders)");
+    gRoxLumen.InfoMessage("From : " + mInputDir);
+    gRoxLumen.InfoMessage("To   : " + local);
+    ZynFolderTools::CopyDirRec(mInputDir, local, "", 0, "*", 0, 1);
+    for (const auto& logFile : ZynFolderTools::ScanDir(local, "*.log", ZynFolderTools::SCAN_FILES, 0))
+        ZynFileTools::RemoveFile(logFile);
+    mActive = 1;
+}
+
+ZynRelocator::~ZynRelocator()
+{
+    if (!mActive)
+        return;
+    std::string local = mLocalDir->GetPath();
+    ReplaceInOptions(local, mInputDir);
+    gRoxLumen.InfoMessage(
+        "Start    to copy all files from the local working directory to the original directory");
+    gRoxLumen.InfoMessage("From : " + local);
+    gRoxLumen.InfoMessage("To   : " + mInputDir);
+    try
+    {
+        ZynFolderTools::CopyDirRec(local, mInputDir, "", 0, "*", 1, 1);
+    }
+    catch (const ZynError& error)
+    {
+        // The results stay where they are rather than go with the temporary directory.
+        gRoxLumen.SevereWarning("Cannot move the results back from >" + local + "<", error.GetMessage());
+        (void)mLocalDir.release();
+        return;
+    }
+    mLocalDir.reset();
+}
+
+std::string ZynRelocator::GetDirectory() const
+{
+    return mLocalDir ? mLocalDir->GetPath() : "<UNSET WORK DIR>";
+}

@@ -1,0 +1,30 @@
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+// Packs, unpacks and lists zip archives with the outside zip and unzip programs, each started with an
+// argument vector. Entry maps hold entry names (a directory ends in "/") and their sizes as text.
+class ZynZipTools
+{
+public:
+    static int Unzip(const std::string& archive, const std::string& targetDir,
+                     const std::map<std::string, std::string>* expected = nullptr);
+    // Packs all of a directory; failures abort the run.
+    static int Zip(const std::string& archive, const std::string& sourceDir);
+    // Packs the files named by the keys side by side; failures abort the run.
+    static int Zip(const std::string& archive, const std::map<std::string, std::string>& files);
+    static int Read(const std::string& archive, std::map<std::string, std::string>* entries);
+    static int ParseZipContents(const std::string& listing, std::map<std::string, std::string>* entries);
+
+    // The entry names of an archive from its central directory, and which of them are symbolic links;
+    // false when the archive cannot be read.
+    static bool ListEntryNames(const std::string& archive, std::vector<std::string>& names,
+                               std::vector<bool>& links);
+
+private:
+    static bool DetailIsOn();
+    static int RunTool(const std::vector<std::string>& words, const std::string& outputFile = "");
+    static bool CheckEntries(const std::string& archive, const std::string& targetDir,
+                             const std::map<std::string, std::string>* expected);
+};
