@@ -1,0 +1,152 @@
+#include "ZynGlobalFunctions.h"
+#include "ZynError.h"
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+TEST(GlobalStringFunctions, StrEqualComparesBytes)
+{
+    EXPECT_FALSE(StrEqual("a", "A"));
+    EXPECT_TRUE(StrEqual("", ""));
+    EXPECT_TRUE(StrEqual(std::string("ab"), "ab"));
+    EXPECT_TRUE(StrEqual("ab", std::string("ab")));
+    EXPECT_FALSE(StrEqual(std::string("ab"), std::string("abc")));
+}
+
+TEST(GlobalStringFunctions, KeywordEqualsIgnoresCaseAndWildcardsBlankAndUnderscore)
+{
+    struct
+    {
+        const char* a;
+        const char* b;
+        bool equal;
+    } cases[] = {{"Info", "INFO", true},
+                 {"A_B", "A-B", true},
+                 {"AB", "A", false},
+                 {"", "", true},
+                 {"Two_Words", "Two Words", true},
+                 {"Two_Words", "TwoXWords", true},
+                 {"ab", "abc", false},
+                 {"a b", "a_", false},
+                 {"_", "x", true},
+                 {"ab", "ac", false}};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(KeywordEquals(c.a, c.b), c.equal) << c.a << "|" << c.b;
+        EXPECT_EQ(KeywordEquals(std::string(c.b), std::string(c.a)), c.equal) << c.b << "|" << c.a;
+    }
+}
+
+TEST(GlobalStringFunctions, StrDupAndStrTrimRight)
+{
+    char* copy = StrDup("ab  ");
+    EXPECT_STREQ(StrTrimRight(copy), "ab");
+    std::free(copy);
+    char blanks[] = "   ";
+    EXPECT_STREQ(StrTrimRight(blanks), "");
+    char tab[] = "ab\t";
+    EXPECT_STREQ(StrTrimRight(tab), "ab\t");
+    char empty[] = "";
+    EXPECT_STREQ(StrTrimRight(empty), "");
+}
+
+TEST(GlobalStringFunctions, MaskNonPrintableMasksControlAndHighBytes)
+{
+    std::string text = "a\tb\xFC";
+    MaskNonPrintable(text);
+    EXPECT_EQ(text, "a*b*");
+    std::string edges = std::string("\x1F \x7E\x7F\x80", 5);
+    MaskNonPrintable(edges);
+    EXPECT_EQ(edges, "* ~**");
+}
+
+TEST(GlobalStringFunctions, StrNCaseCompare)
+{
+    EXPECT_EQ(StrNCaseCompare("abc", "ABD", 2), 0);
+    EXPECT_LT(StrNCaseCompare("abc", "ABD", 3), 0);
+    EXPECT_GT(StrNCaseCompare("b", "A", 1), 0);
+    EXPECT_EQ(StrNCaseCompare("ab", "AB", 10), 0); // stops at the terminator
+    EXPECT_LT(StrNCaseCompare("a", "ab", 10), 0);
+    EXPECT_EQ(StrNCaseCompare("x", "y", 0), 0);
+}
+
+namespace
+{
+class FakeStepAccess : public ZynStepSessionAccess
+{
+public:
+    void StartSession() override { ++starts; }
+    void CloseCurrentModel() override { ++closes; }
+    int starts = 0;
+    int closes = 0;
+};
+} // namespace
+
+TEST(StepSessionHooks, HooksReachTheRegisteredAccessObject)
+{
+    SetStepSessionAccess(nullptr);
+    EXPECT_THROW(StartStepSession(), ZynError);
+    EXPECT_NO_THROW(CloseCurrentStepModel());
+
+    FakeStepAccess access;
+    SetStepSessionAccess(&access);
+    StartStepSession();
+    CloseCurrentStepModel();
+    CloseCurrentStepModel();
+    EXPECT_EQ(access.starts, 1);
+    EXPECT_EQ(access.closes, 2);
+    SetStepSessionAccess(nullptr);
+}
+
+namespace
+{
+// Sets an environment variable for one test and puts the old value back afterwards.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char* name, const std::string& value) : mName(name)
+    {
+        const char* old = std::getenv(name);
+        mHad = old != nullptr;
+        mOld = old ? old : "";
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv()
+    {
+        if (mHad)
+            ::setenv(mName, mOld.c_str(), 1);
+        else
+            ::unsetenv(mName);
+    }
+
+private:
+    const char* mName;
+    bool mHad = false;
+    std::string mOld;
+};
+} // namespace
+
+TEST(StepSessionHooks, PrepareCDALibDirStartsWithAnEmptyStore)
+{
+    namespace fs = std::filesystem;
+    const fs::path temp = fs::temp_directory_path() / ("zgf-cda-" + std::to_string(::getpid()));
+    fs::create_directories(temp);
+    {
+        // The store's directory goes below the temporary folder, which also lands in TEMP.
+        ScopedEnv tmpDir("TMPDIR", temp.string());
+        ScopedEnv tempVar("TEMP", temp.string());
+        PrepareCDALibDir();
+        const char* name = std::getenv("ZYN_CDA_LIB");
+        ASSERT_NE(name, nullptr);
+        const fs::path store = temp / name;
+        EXPECT_TRUE(fs::is_directory(store));
+        std::ofstream(store / "model.cda") << "x";
+        PrepareCDALibDir();
+        EXPECT_TRUE(fs::is_directory(store));
+        EXPECT_TRUE(fs::is_empty(store));
+    }
+    fs::remove_all(temp);
+}
