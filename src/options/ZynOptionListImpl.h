@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+class ZynLog;
+
 // The option list of the run, built from the six option tables.
 class ZynOptionListImpl : public ZynOptionListItf
 {
@@ -16,6 +18,21 @@ public:
 
     ZynOption* GetOption(const std::string& name) override;
     bool HasOption(const std::string& name) override;
+    void SetLogStream(int target) override;
+    void PrintHeader(const std::string& formatText) override;
+    void PrintExit() override;
+    void PrintOnlineHelp() override;
+    void ProcessCmdLine(int argc, char** argv) override;
+    void ProcessOptFile(const std::string& fileName, int lock) override;
+    void PerformChecks(int mode) override;
+    void SetInFileMustExist(bool mustExist) override { mInFileMustExist = mustExist; }
+    void SetInputFormatByImport(int importType) override;
+    int ProcessWord(const char* word, int lock) override;
+    void SwitchBackToDefaults() override;
+    void SwitchAsmMap() override;
+    void SwitchOutFormats(std::string& bannerFormat, std::string& mainFormat,
+                          std::string& secondaryFormat) override;
+    void WriteOptions(const std::string& title) override;
     void InsertOption(const std::string& name, ZynOption* option) override;
     ZynOption* GetFirstOption() override;
     ZynOption* GetNextOption() override;
@@ -28,6 +45,30 @@ public:
 
 private:
     using OptionMap = std::map<std::string, std::unique_ptr<ZynOption>>;
+
+    // Command line and option files.
+    ZynOption* FindOptionForWord(const std::string& givenName, bool& ambiguous);
+    void ProcessVariableWord(const std::string& word, int lock);
+    void NoteInFile(ZynOption* inFile);
+    void ApplyEnvironmentOverrides();
+
+    // Checks and log files.
+    void CheckRequiredOptions();
+    std::string SettleOutFileName(const std::string& format, const std::string& suffix);
+    void ProbeOutFile(const std::string& name);
+    std::string AdjustFileSuffix(const std::string& format, const std::string& fileName);
+    void CheckLogFileOption(int mode);
+
+    // Banners and listing.
+    void PrintHeader(ZynLog* log);
+    void printOptionGroup(const std::string& formatText, int group);
+
+    std::string Value(const std::string& name);
+
+    // Path helpers of the checks and the log files.
+    static std::string JoinToDirectory(const std::string& directory, const std::string& name);
+    static size_t SuffixDot(const std::string& path);
+    static std::string BaseNameOf(const std::string& path);
 
     OptionMap mOptionMap;
     OptionMap::iterator mIterator;
