@@ -52,7 +52,7 @@ void ZynFileFactory::ZipCreatedFiles(const ZYN_FILE_CHARACTERISTICS* selection, 
     std::string target = ZynFileTools::GetPath(archive).empty()
                              ? ZynSystemTools::GetUniquePath(gRoxLumen.GetWorkingDir(0) + "/" + archive)
                              : archive;
-    std::string archiveName = ZynFileTools::GetFileNamePart(archive);
+    std::string archiveName = ZynFileTools::GetFileName(archive);
     std::string summary = " to zip all (" + std::to_string(mCreatedFiles.size()) +
                           ") newly created file(s) to >" + archiveName + "<";
     if (mCreatedFiles.empty())

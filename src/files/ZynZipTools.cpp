@@ -35,14 +35,6 @@ std::vector<std::string> Words(const std::string& text)
     return words;
 }
 
-std::string Joined(const std::vector<std::string>& words)
-{
-    std::string text;
-    for (const auto& word : words)
-        text += (text.empty() ? "" : " ") + word;
-    return text;
-}
-
 void ToolError(const std::string& operation, int line, const std::string& detail)
 {
     gRoxLumen.SevereWarning(ZynFileSystem::InternalError(operation, line, __FILE__, detail));

@@ -1,0 +1,288 @@
+#include "ZynZipTools.h"
+#include "FilesTestSupport.h"
+#include "ZynError.h"
+#include "ZynFileFactory.h"
+#include "ZynFileTools.h"
+#include "ZynFolderTools.h"
+#include "ZynZipFile.h"
+#include "ZynZipFileMgr.h"
+
+using ZynZipToolsTest = FilesTest;
+
+namespace
+{
+// One entry of a stored (uncompressed) zip archive written by the test itself.
+struct ZipEntry
+{
+    std::string name;
+    std::string data;
+    bool symlink = false;
+};
+
+uint32_t Crc32(const std::string& data)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char byte : data)
+    {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void Put16(std::string& out, uint32_t value)
+{
+    out += static_cast<char>(value & 0xFF);
+    out += static_cast<char>((value >> 8) & 0xFF);
+}
+
+void Put32(std::string& out, uint32_t value)
+{
+    Put16(out, value & 0xFFFF);
+    Put16(out, value >> 16);
+}
+
+std::string StoredZip(const std::vector<ZipEntry>& entries)
+{
+    std::string local, central;
+    for (const auto& entry : entries)
+    {
+        uint32_t offset = static_cast<uint32_t>(local.size());
+        uint32_t crc = Crc32(entry.data);
+        uint32_t size = static_cast<uint32_t>(entry.data.size());
+        Put32(local, 0x04034b50u);
+        for (uint32_t v : {10u, 0u, 0u, 0u, 0x21u})
+            Put16(local, v);
+        Put32(local, crc);
+        Put32(local, size);
+        Put32(local, size);
+        Put16(local, static_cast<uint32_t>(entry.name.size()));
+        Put16(local, 0);
+        local += entry.name + entry.data;
+
+        Put32(central, 0x02014b50u);
+        Put16(central, (3u << 8) | 30u);
+        for (uint32_t v : {10u, 0u, 0u, 0u, 0x21u})
+            Put16(central, v);
+        Put32(central, crc);
+        Put32(central, size);
+        Put32(central, size);
+        Put16(central, static_cast<uint32_t>(entry.name.size()));
+        for (uint32_t v : {0u, 0u, 0u, 0u})
+            Put16(central, v);
+        Put32(central, (entry.symlink ? 0120777u : 0100644u) << 16);
+        Put32(central, offset);
+        central += entry.name;
+    }
+    std::string archive = local + central;
+    Put32(archive, 0x06054b50u);
+    Put16(archive, 0);
+    Put16(archive, 0);
+    Put16(archive, static_cast<uint32_t>(entries.size()));
+    Put16(archive, static_cast<uint32_t>(entries.size()));
+    Put32(archive, static_cast<uint32_t>(central.size()));
+    Put32(archive, static_cast<uint32_t>(local.size()));
+    Put16(archive, 0);
+    return archive;
+}
+
+size_t CountEntries(const std::string& directory)
+{
+    size_t count = 0;
+    for (auto it = fs::recursive_directory_iterator(directory); it != fs::end(it); ++it)
+        ++count;
+    return count;
+}
+} // namespace
+
+TEST_F(ZynZipToolsTest, RoundTripPackListUnpackCompare)
+{
+    const std::map<std::string, std::string> files = {{"a.txt", "alpha\n"},
+                                                      {"sub/b.sim", std::string(70000, 'b')},
+                                                      {"with blank.txt", "blank"},
+                                                      {"-dash.txt", "dash"},
+                                                      {"\xC3\xA4rger.txt", "umlaut"}};
+    for (const auto& [name, content] : files)
+        Write("src/" + name, content);
+    fs::create_directory(Path("out"));
+    ASSERT_EQ(ZynZipTools::Zip(Path("out/pack.zip"), Path("src")), 0);
+    ASSERT_TRUE(Has("out/pack.zip"));
+    EXPECT_TRUE(Logged("Successfully finished >"));
+
+    std::map<std::string, std::string> listed;
+    EXPECT_EQ(ZynZipTools::Read(Path("out/pack.zip"), &listed), 0);
+    EXPECT_EQ(listed["a.txt"], "6");
+    EXPECT_EQ(listed["sub/b.sim"], "70000");
+    EXPECT_EQ(listed["sub/"], "0");
+    EXPECT_EQ(listed["-dash.txt"], "4");
+    EXPECT_EQ(listed.count("with blank.txt"), 1u);
+    EXPECT_TRUE(Logged("[ZIP CONTENTS]"));
+    // The listing file of the working directory is gone again.
+    EXPECT_EQ(CountEntries(dir), CountEntries(Path("src")) + 1 + 2);
+
+    ASSERT_EQ(ZynZipTools::Unzip(Path("out/pack.zip"), Path("unpacked")), 0);
+    for (const auto& [name, content] : files)
+        EXPECT_EQ(Read("unpacked/" + name), content) << name;
+
+    std::map<std::string, std::string> expected{{"a.txt", ""}, {"sub/b.sim", ""}};
+    ASSERT_EQ(ZynZipTools::Unzip(Path("out/pack.zip"), Path("only"), &expected), 0);
+    EXPECT_TRUE(Has("only/sub/b.sim"));
+    EXPECT_FALSE(Has("only/with blank.txt"));
+    expected["missing.txt"] = "";
+    EXPECT_EQ(ZynZipTools::Unzip(Path("out/pack.zip"), Path("only2"), &expected), 1);
+    EXPECT_TRUE(Logged("does not exist after extraction of >"));
+}
+
+TEST_F(ZynZipToolsTest, CraftedArchivesAreRefusedBeforeAnythingIsWritten)
+{
+    const std::vector<std::vector<ZipEntry>> archives = {
+        {{"good.txt", "fine"}, {"../x", "escaped"}},      {{"good.txt", "fine"}, {"/abs", "absolute"}},
+        {{"good.txt", "fine"}, {"a/../../x", "escaped"}}, {{"good.txt", "fine"}, {"..\\x", "escaped"}},
+        {{"link", "/etc", true}, {"good.txt", "fine"}},
+    };
+    int n = 0;
+    for (const auto& entries : archives)
+    {
+        std::string name = "crafted" + std::to_string(++n) + ".zip";
+        Write(name, StoredZip(entries));
+        fs::create_directories(Path("target/inner"));
+        EXPECT_EQ(ZynZipTools::Unzip(Path(name), Path("target/inner")), 1) << name;
+        EXPECT_EQ(CountEntries(Path("target")), 1u) << name;
+        EXPECT_FALSE(Has("x")) << name;
+        EXPECT_FALSE(fs::exists("/abs"));
+    }
+    EXPECT_TRUE(Logged("Input error: the archive >"));
+    // Expected entry names are checked the same way.
+    Write("ok.zip", StoredZip({{"good.txt", "fine"}}));
+    std::map<std::string, std::string> expected{{"../good.txt", ""}};
+    EXPECT_EQ(ZynZipTools::Unzip(Path("ok.zip"), Path("target/inner"), &expected), 1);
+    // A sound archive of the same writer is extracted.
+    EXPECT_EQ(ZynZipTools::Unzip(Path("ok.zip"), Path("target/inner")), 0);
+    EXPECT_EQ(Read("target/inner/good.txt"), "fine");
+}
+
+TEST_F(ZynZipToolsTest, EntryNamesFromTheCentralDirectory)
+{
+    Write("c.zip", StoredZip({{"dir/", ""}, {"dir/a.sim", "0123456789"}, {"l", "t", true}}));
+    std::vector<std::string> names;
+    std::vector<bool> links;
+    ASSERT_TRUE(ZynZipTools::ListEntryNames(Path("c.zip"), names, links));
+    EXPECT_EQ(names, (std::vector<std::string>{"dir/", "dir/a.sim", "l"}));
+    EXPECT_EQ(links, (std::vector<bool>{false, false, true}));
+    Write("not.zip", "this is no archive at all, only text");
+    EXPECT_FALSE(ZynZipTools::ListEntryNames(Path("not.zip"), names, links));
+    EXPECT_EQ(ZynZipTools::Unzip(Path("not.zip"), Path("t")), 1);
+    EXPECT_FALSE(Has("t"));
+    EXPECT_EQ(ZynZipTools::Unzip(Path("missing.zip"), Path("t")), 1);
+    EXPECT_TRUE(Logged("ZynZipTools::Unzip - " + Path("missing.zip") + " - does not exists, cannot unpack"));
+}
+
+TEST_F(ZynZipToolsTest, ZipDirectoryFormFailures)
+{
+    Write("src/a.txt", "a");
+    Write("old.zip", "stale");
+    ZynZipTools::Zip(Path("old.zip"), Path("src"));
+    EXPECT_TRUE(Logged("ZynZipTools::Zip - " + Path("old.zip") + " - exists, deleting"));
+    std::vector<std::string> names;
+    std::vector<bool> links;
+    EXPECT_TRUE(ZynZipTools::ListEntryNames(Path("old.zip"), names, links));
+    EXPECT_THROW(ZynZipTools::Zip(Path("nodir/x.zip"), Path("src")), ZynError);
+    EXPECT_EQ(gRoxLumen.GetAbortCode(), 213);
+    // The current directory is the one it was before.
+    std::string before = fs::current_path().string();
+    ZynZipTools::Zip(Path("again.zip"), Path("src"));
+    EXPECT_EQ(fs::current_path().string(), before);
+}
+
+TEST_F(ZynZipToolsTest, FileFormPacksSideBySideLaterNameWins)
+{
+    Write("one/same.txt", "first");
+    Write("two/same.txt", "second");
+    Write("two/other.txt", "other");
+    ZynZipTools::Zip(Path("files.zip"),
+                     {{Path("one/same.txt"), ""}, {Path("two/same.txt"), ""}, {Path("two/other.txt"), ""}});
+    ASSERT_EQ(ZynZipTools::Unzip(Path("files.zip"), Path("x")), 0);
+    EXPECT_EQ(Read("x/same.txt"), "second");
+    EXPECT_EQ(Read("x/other.txt"), "other");
+    EXPECT_EQ(CountEntries(Path("x")), 2u);
+}
+
+TEST_F(ZynZipToolsTest, ParseListing)
+{
+    Write("listing.txt", "Archive:  k.zip\n"
+                         "  Length      Date    Time    Name\n"
+                         "---------  ---------- -----   ----\n"
+                         "        0  2024-01-01 12:00   dir/\n"
+                         "       12  2024-01-01 12:00   dir/a.txt\n"
+                         "        5  2024-01-01 12:00   a/b/c.txt\n"
+                         "        7  2024-01-01 12:00   d/e.txt\n"
+                         "        3  2024-01-01 12:00   noext\n"
+                         "        3  2024-01-01 12:00   two  blanks.txt\n"
+                         "---------                     -------\n"
+                         "       27                     5 files\n");
+    std::map<std::string, std::string> entries{{"stale", "1"}};
+    EXPECT_EQ(ZynZipTools::ParseZipContents(Path("listing.txt"), &entries), 0);
+    std::map<std::string, std::string> expected{
+        {"dir/", "0"}, {"dir/a.txt", "12"}, {"a/b/c.txt", "5"}, {"d/e.txt", "7"}, {"d/", "0"}};
+    EXPECT_EQ(entries, expected);
+    EXPECT_TRUE(Logged("Suspicious line >        3  2024-01-01 12:00   noext< will be omitted"));
+    EXPECT_TRUE(Logged("Suspicious line >---------  ---------- -----   ----<"));
+    Write("empty.txt", "");
+    EXPECT_EQ(ZynZipTools::ParseZipContents(Path("empty.txt"), &entries), 1);
+    EXPECT_TRUE(entries.empty());
+}
+
+TEST_F(ZynZipToolsTest, ArchiveObjectsAndRegistry)
+{
+    Write("k/dir/a.sim", "0123456789");
+    Write("k/b.txt", "");
+    ZynZipTools::Zip(Path("kin.zip"), Path("k"));
+    ZynZipFile* archive = ZynZipFileMgr::GetInstance().GetZipFile("/some/where/kin.zip");
+    EXPECT_EQ(archive, ZynZipFileMgr::GetInstance().GetZipFile("kin.zip"));
+    EXPECT_EQ(archive->GetPath(), Path("kin.zip"));
+    EXPECT_EQ(archive->GetFiles(1, ".sim"), (std::map<std::string, std::string>{{"dir/a.sim", "10"}}));
+    EXPECT_EQ(archive->GetFiles(1, ""),
+              (std::map<std::string, std::string>{{"b.txt", "0"}, {"dir/a.sim", "10"}}));
+    EXPECT_TRUE(Logged("Suspicious '0' entry >b.txt<"));
+    EXPECT_EQ(archive->GetFiles(1, ".SIM").size(), 0u);
+    EXPECT_EQ(archive->GetDirectories(1), (std::map<std::string, std::string>{{"dir", "0"}}));
+    EXPECT_EQ(archive->GetSingleDirectory(1), "dir");
+    EXPECT_EQ(archive->GetSingleDirectory(0), Path("dir"));
+    EXPECT_TRUE(archive->Contains("dir/"));
+    EXPECT_FALSE(archive->Contains("dir"));
+
+    ZynZipFile fresh(Path("new.zip"));
+    EXPECT_EQ(fresh.AddFile(Path("k/b.txt")), 0);
+    EXPECT_EQ(fresh.AddFile(Path("k/./b.txt")), 0);
+    EXPECT_EQ(fresh.AddFile(Path("missing")), 1);
+    EXPECT_EQ(fresh.GetContents(3, 1, "").size(), 1u);
+    EXPECT_EQ(fresh.Zip(), 0);
+    EXPECT_TRUE(Has("new.zip"));
+}
+
+TEST_F(ZynZipToolsTest, FileFactoryCreatesRecordsAndPacks)
+{
+    ZynFileFactory& factory = ZynFileFactory::GetInstance();
+    factory.ResetForTests();
+    ZYN_FILE_CHARACTERISTICS tbsv;
+    tbsv.category = 2;
+    tbsv.subcategory = 10;
+    tbsv.description = "TBSV XML file";
+    tbsv.textContents = "<tbsv/>";
+    EXPECT_EQ(factory.CreateFile(Path("a/../t1.xml"), tbsv), 0);
+    EXPECT_EQ(Read("t1.xml"), "<tbsv/>\n");
+    EXPECT_TRUE(Logged("Creating text file >t1.xml< (TBSV XML file)"));
+    EXPECT_EQ(factory.CreateFile(Path("t1.xml"), tbsv), 1);
+    EXPECT_EQ(factory.CreateFile(Path("nodir/t2.xml"), tbsv), 2);
+    ZYN_FILE_CHARACTERISTICS other;
+    EXPECT_THROW(factory.CreateFile(Path("t3.bin"), other), ZynError);
+
+    factory.ZipCreatedFiles(nullptr, "created.zip");
+    EXPECT_FALSE(Has("created.zip"));
+    gRoxLumen.SetCustMode(1);
+    factory.ZipCreatedFiles(nullptr, "created.zip");
+    EXPECT_TRUE(Has("created.zip"));
+    EXPECT_TRUE(Logged("Finished  to zip all (1) newly created file(s) to >created.zip<"));
+    EXPECT_TRUE(Logged("Description    = >TBSV XML file<"));
+}
