@@ -1,6 +1,6 @@
 #include "ZynMain.h"
 
-int main(int argc, char** argv)
+int main(int argc, char** argv, char**)
 {
-    return ZynMain(argc, argv);
+    return ZynMainProcessExitCode(ZynMain(argc, argv));
 }

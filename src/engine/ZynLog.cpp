@@ -51,19 +51,58 @@ template <typename T> ZynLog& ZynLog::Write(const T& value)
     return *this;
 }
 
-ZynLog& ZynLog::operator<<(const char* value) { return Write(value ? value : "(null)"); }
-ZynLog& ZynLog::operator<<(const std::string& value) { return Write(value); }
-ZynLog& ZynLog::operator<<(char value) { return Write(value); }
-ZynLog& ZynLog::operator<<(unsigned char value) { return Write(value); }
-ZynLog& ZynLog::operator<<(int value) { return Write(value); }
-ZynLog& ZynLog::operator<<(unsigned int value) { return Write(value); }
-ZynLog& ZynLog::operator<<(long value) { return Write(value); }
-ZynLog& ZynLog::operator<<(unsigned long value) { return Write(value); }
-ZynLog& ZynLog::operator<<(long long value) { return Write(value); }
-ZynLog& ZynLog::operator<<(unsigned long long value) { return Write(value); }
-ZynLog& ZynLog::operator<<(float value) { return Write(value); }
-ZynLog& ZynLog::operator<<(double value) { return Write(value); }
-ZynLog& ZynLog::operator<<(const void* value) { return Write(value); }
+ZynLog& ZynLog::operator<<(const char* value)
+{
+    return Write(value ? value : "(null)");
+}
+ZynLog& ZynLog::operator<<(const std::string& value)
+{
+    return Write(value);
+}
+ZynLog& ZynLog::operator<<(char value)
+{
+    return Write(value);
+}
+ZynLog& ZynLog::operator<<(unsigned char value)
+{
+    return Write(value);
+}
+ZynLog& ZynLog::operator<<(int value)
+{
+    return Write(value);
+}
+ZynLog& ZynLog::operator<<(unsigned int value)
+{
+    return Write(value);
+}
+ZynLog& ZynLog::operator<<(long value)
+{
+    return Write(value);
+}
+ZynLog& ZynLog::operator<<(unsigned long value)
+{
+    return Write(value);
+}
+ZynLog& ZynLog::operator<<(long long value)
+{
+    return Write(value);
+}
+ZynLog& ZynLog::operator<<(unsigned long long value)
+{
+    return Write(value);
+}
+ZynLog& ZynLog::operator<<(float value)
+{
+    return Write(value);
+}
+ZynLog& ZynLog::operator<<(double value)
+{
+    return Write(value);
+}
+ZynLog& ZynLog::operator<<(const void* value)
+{
+    return Write(value);
+}
 
 ZynLog& ZynLog::operator<<(std::ostream& (*manipulator)(std::ostream&))
 {
@@ -85,18 +124,48 @@ ZynLog& ZynLog::operator<<(const ArgManip& manipulator)
     return *this;
 }
 
-ZynLog& ZynLog::Always(ZynLog& log) { log.mCurrentLevel = 0; return log; }
-ZynLog& ZynLog::Error(ZynLog& log) { log.mCurrentLevel = 1; return log; }
-ZynLog& ZynLog::Warning(ZynLog& log) { log.mCurrentLevel = 2; return log; }
-ZynLog& ZynLog::Info(ZynLog& log) { log.mCurrentLevel = 3; return log; }
-ZynLog& ZynLog::Trace(ZynLog& log) { log.mCurrentLevel = 4; return log; }
+ZynLog& ZynLog::Always(ZynLog& log)
+{
+    log.mCurrentLevel = 0;
+    return log;
+}
+ZynLog& ZynLog::Error(ZynLog& log)
+{
+    log.mCurrentLevel = 1;
+    return log;
+}
+ZynLog& ZynLog::Warning(ZynLog& log)
+{
+    log.mCurrentLevel = 2;
+    return log;
+}
+ZynLog& ZynLog::Info(ZynLog& log)
+{
+    log.mCurrentLevel = 3;
+    return log;
+}
+ZynLog& ZynLog::Trace(ZynLog& log)
+{
+    log.mCurrentLevel = 4;
+    return log;
+}
 
 ZynLog::ArgManip ZynLog::Precision(int precision)
 {
-    return {[](ZynLog& log, int p) -> ZynLog& { log.mStream->precision(p); return log; }, precision};
+    return {[](ZynLog& log, int p) -> ZynLog&
+            {
+                log.mStream->precision(p);
+                return log;
+            },
+            precision};
 }
 
 ZynLog::ArgManip ZynLog::Width(int width)
 {
-    return {[](ZynLog& log, int w) -> ZynLog& { log.mStream->width(w); return log; }, width};
+    return {[](ZynLog& log, int w) -> ZynLog&
+            {
+                log.mStream->width(w);
+                return log;
+            },
+            width};
 }

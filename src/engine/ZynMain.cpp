@@ -1,21 +1,323 @@
 #include "ZynMain.h"
+#include "ZYNNXLoadOptions.h"
+#include "ZYNNXObjectManager.h"
+#include "ZYNNXSession.h"
+#include "ZYNNXSetup.h"
+#include "ZYNNXSysUtils.h"
+#include "ZynConfig.h"
+#include "ZynEngineOptions.h"
+#include "ZynError.h"
+#include "ZynExportFactory.h"
+#include "ZynFileTools.h"
+#include "ZynImportFactory.h"
+#include "ZynInputFile.h"
+#include "ZynLog.h"
+#include "ZynMessageCatalogue.h"
+#include "ZynOptError.h"
+#include "ZynOptionList.h"
+#include "ZynOptionListImpl.h"
+#include "ZynProcessorInfo.h"
+#include "ZynProgramReturnCode.h"
+#include "ZynRetCode.h"
+#include "ZynRoxLumen.h"
+#include "ZynSpecExport.h"
+#include "ZynStringTools.h"
+#include "ZynSystemTools.h"
+#include "ZynTachometer.h"
+#include "ZynVacuumCleaner.h"
 #include <iostream>
-#include <string>
+#include <list>
+#include <memory>
+
+int gInteractiveSession = 1;
 
 namespace
 {
-const std::string kRuler = "@@ " + std::string(62, '-');
+using Opt = ZynEngineOptions;
+
+// ZynMain goes on with the final clean-up; any other value is the exit code of an ending without it.
+constexpr int kGoOn = -1;
+
+const std::string kDashRuler = "@@ " + std::string(62, '-');
+
+// The vacuum cleaners of the run in the order they were added. They are run and deleted only by the
+// final clean-up; endings without it leave their directories as they are.
+std::list<ZynVacuumCleaner*>& VacuumCleaners()
+{
+    static std::list<ZynVacuumCleaner*> cleaners;
+    return cleaners;
+}
+
+std::string ProgramName()
+{
+    return ZynProcessorInfo::GetInstance().GetProgramName();
+}
+
+// The option list is a local of ZynMain: nothing may reach it once ZynMain has returned.
+class OptionListInstallation
+{
+public:
+    OptionListInstallation() = default;
+    ~OptionListInstallation() { ZynOptionList::Set(nullptr); }
+    OptionListInstallation(const OptionListInstallation&) = delete;
+    OptionListInstallation& operator=(const OptionListInstallation&) = delete;
+};
+
+void PrintStartBanner()
+{
+    ZynProcessorInfo& info = ZynProcessorInfo::GetInstance();
+    std::cout << kDashRuler << "\n"
+              << "@@ INFO    : Starting "
+              << "NX"
+              << " processing via " << info.GetProgramName() << " (R" << info.GetVersion() << ")\n"
+              << kDashRuler << std::endl;
+}
+
+void SetLogLevelFromVerbosity(ZynLog& log)
+{
+    if (ZynOption* verbosity = ZynOptionList::Get()->GetOption("Verbosity"))
+        log.SetLevel(verbosity->GetValueString());
+}
+
+// The items of a value written as a row of parenthesised texts, "(a)(b)"; a value without any
+// parenthesis is one item; any other value gives none.
+std::list<std::string> ParseParenthesisedList(const std::string& value)
+{
+    if (value.size() >= 2 && value.front() == '(' && value.back() == ')')
+        return ZynStringTools::Tokenize(value.substr(1, value.size() - 2), ")(", 0);
+    if (value.find_first_of("()") == std::string::npos)
+        return {value};
+    return {};
+}
+
+void AddVacuumCleaners()
+{
+    const std::string value = Opt::Text("CleanupTempDirs");
+    if (value.empty())
+        return;
+    for (const std::string& item : ParseParenthesisedList(value))
+    {
+        const std::string directory = ZynSystemTools::ReplaceEnvVars(item);
+        if (!ZynFileTools::Exists(directory))
+        {
+            gRoxLumen.Message("Option -CleanupTempDirs=>" + value + "< references non-existing directory >" +
+                              directory + "<, this will be ignored");
+            continue;
+        }
+        gRoxLumen.Message("Adding a vacuum cleaner for directory >" + directory + "<" +
+                          (item != directory ? " (" + item + ")" : ""));
+        VacuumCleaners().push_back(new ZynVacuumCleaner(directory));
+    }
+}
+
+void ReportSessionFailure()
+{
+    const std::string frame = "================================";
+    gRoxLumen.SevereWarning(frame, " ");
+    gRoxLumen.SevereWarning("Failure from UFInitialize() !", " ");
+    gRoxLumen.SevereWarning(
+        "Please try to start an interactive NX to check for potential license/configuration issues!", " ");
+    gRoxLumen.SevereWarning(frame, " ");
+    gRoxLumen.InfoMessage("This is the current environment:", " ");
+    // The environment dump belongs to the run statistics' utilities, not held by this build.
+    gRoxLumen.SevereWarning(frame);
+}
+
+// Ends a road whose subsystems this build does not hold.
+void NotAvailable(const std::string& what)
+{
+    gRoxLumen.Abort(what + " is not available in this build of " + ProgramName());
+}
+
+void RunMainRoad(ZynInputFile& input)
+{
+    input.Read();
+    if (Opt::Bool("RoxLumenActivateMetaDataOnly"))
+        ZynMainMetaDataOnly();
+    NotAvailable("The conversion of the assembly structure");
+}
+
+// Runs exactly one road of the run.
+void RunRoad(ZynInputFile& input)
+{
+    const int subProcMode = Opt::SubProcMode();
+    if (subProcMode == 6 || subProcMode == 12)
+    {
+        if (!Opt::Bool("RoxLumenActivateSendToOnly"))
+            gRoxLumen.Abort("Unexpected flow in ZynMain");
+        if (Opt::Bool("RoxLumenActivateMetaDataOnly"))
+            gRoxLumen.InfoMessage("RoxLumenActivateMetaDataOnly - nothing to do in this subproc mode");
+        else
+        {
+            input.Read();
+            ZynGetCurrentExport()->PostProcessClosed();
+        }
+    }
+    else if (Opt::Bool("RoxLumenActivateMetaDataOnly"))
+    {
+        input.Read();
+        ZynMainMetaDataOnly();
+    }
+    else if (Opt::Text("RoxLumenJTInstantiation") == "JtAsWrapperOnly")
+        NotAvailable("JT wrapping");
+    else
+        RunMainRoad(input);
+}
+
+// Steps from reading the options to the end of the road; returns kGoOn or the exit code of an ending
+// without final clean-up.
+int RunJob(int argc, char** argv, ZynOptionListImpl& optionList)
+{
+    ZynConfig& config = ZynConfig::GetInstance();
+    if (config.GetValue("ZYN_EXECUTABLE").empty())
+        config.Add("ZYN_EXECUTABLE", argv[0]);
+    ZynSystemTools::SetLocaleToEnglish();
+    ZynOptionList::Set(&optionList);
+    ZynOptionListItf* list = ZynOptionList::Get();
+    list->ProcessCmdLine(argc, argv);
+    ZynProgramReturnCode::GetInstance().RaiseRepeatLimits();
+    SetLogLevelFromVerbosity(gConsoleLog);
+    list->SwitchAsmMap();
+    list->PerformChecks(0);
+    list->SetLogStream(ZynOptionList::LOGFILE);
+    list->WriteOptions("Externally specified options at program start:");
+    SetLogLevelFromVerbosity(gFileLog);
+    AddVacuumCleaners();
+
+    const std::string tachometerFile = Opt::Text("RoxLumenTrackTachometerFile");
+    if (!tachometerFile.empty())
+        ZynTachometer::GetInstance().TrackTachometerFile(tachometerFile);
+    ZynMainWorkLocally();
+    if (ZynSystemTools::OddVlmHacks())
+    {
+        gRoxLumen.ForcedInfo("Bye");
+        return 0;
+    }
+    if (Opt::TestSwitch("VeuillezTesterMoi"))
+        ZynStringTools::SelfTest();
+    ZYNNXSysUtils_InitGenericTestSwitch(Opt::Text("RoxLumenGenericTestSwitch").c_str());
+    if (Opt::TestSwitch("KeepStandardOptions"))
+        ZYNNXLoadOptions::Deactivate();
+    if (ZYNNXSetup::UFInitialize(argc, argv) != 0)
+    {
+        ReportSessionFailure();
+        return 1;
+    }
+    try
+    {
+        ZynMainCheckRunMode();
+    }
+    catch (const ZynError&)
+    {
+        ZynMainReleaseResources();
+        return 204;
+    }
+    if (Opt::Text("RoxLumenScanFlat") == "Yes")
+        NotAvailable("The flat scan");
+    if (Opt::SubProcMode() == 14)
+        NotAvailable("The product creation");
+
+    auto input = std::make_unique<ZynInputFile>(Opt::Text("InFile"));
+    std::string bannerFormat;
+    std::string exportFormat;
+    std::string secondaryFormat;
+    list->SwitchOutFormats(bannerFormat, exportFormat, secondaryFormat);
+    ZynSelectExport(exportFormat);
+    ZynGetCurrentExport()->Prepare();
+    list->SetInputFormatByImport(ZynImportFactory::GetInstance().FindImportType(input->GetFileName()));
+    list->PrintHeader(bannerFormat);
+
+    RunRoad(*input);
+
+    ZynMainFinishRun(1);
+    if (Opt::TestSwitch("DumpFinallyLoadedParts") || Opt::TestSwitch("DumpLoadedParts"))
+        ZYNNXSession::DumpLoadedParts(0);
+    list->PrintExit();
+    ZynExportFactory::DeleteInstance();
+    return kGoOn;
+}
+
+// The run goes on to the final clean-up after an error; such a run never ends with exit code 0.
+void ReportCaughtError(const ZynError& error, int abortCode)
+{
+    ZynProgramReturnCode::GetInstance().Set(1);
+    ZynMessageCatalogue::Report(gMessageCatalogue, 21, error.GetMessage().c_str());
+    gRoxLumen.SetFailedWithoutAbort(abortCode);
+}
+
+int FinalCleanup()
+{
+    ZynMainReleaseResources();
+    ZYNNXObjectManager::GetInstance().Cleanup();
+    for (ZynVacuumCleaner* cleaner : VacuumCleaners())
+    {
+        gRoxLumen.Message("Executing vacuum cleaner for directory >" + cleaner->GetDirectory() + "<");
+        delete cleaner;
+    }
+    VacuumCleaners().clear();
+    const int exitCode = gRoxLumen.GetRC();
+    ZynMainExitLine(exitCode);
+    return exitCode;
+}
+} // namespace
+
+void ZynMainPrintUsage()
+{
+    ZynProcessorInfo& info = ZynProcessorInfo::GetInstance();
+    gConsoleLog << ZynLog::Error << "No input parameters specified / No options file specified" << std::endl;
+    gConsoleLog << ZynLog::Error << info.GetProgramName() << std::endl;
+    gConsoleLog << ZynLog::Error << "Version: " << info.GetVersion() << std::endl;
+    gConsoleLog << ZynLog::Error << "" << std::endl;
+    ZynProgramReturnCode::GetInstance().PrintCodes(gConsoleLog);
+}
+
+void ZynMainExitLine(int exitCode)
+{
+    const std::string returnCode = exitCode != 0 ? "return code = [" + std::to_string(exitCode) + "]" : "";
+    const std::string elapsed = ZynProcessorInfo::GetInstance().GetElapsedTime();
+    const std::string after = elapsed != "00:00" ? " after [" + elapsed + "] " : "";
+    gRoxLumen.InfoMessage("Exiting " + ProgramName() + " at " + ZynSystemTools::ETimeStamp() + after,
+                          returnCode, ZynRoxLumen::MSG_INFO, 2, 1, 1, 0);
+}
+
+int ZynMainProcessExitCode(int exitCode)
+{
+    return exitCode > 255 ? 255 : exitCode;
 }
 
 int ZynMain(int argc, char** argv)
 {
-    (void)argv;
-    std::cout << kRuler << "\n@@ INFO    : Starting NX processing via KOR/TivenNX (R391.5)\n" << kRuler << std::endl;
-    if (argc < 2)
+    PrintStartBanner();
+    ZynOptionListImpl optionList;
+    OptionListInstallation installation;
+    gInteractiveSession = 0;
+    ZynRoxLumen::SetLogStreams(&gConsoleLog, &gFileLog, &gCompressedLog);
+    if (argc == 1)
     {
-        std::cout << "Usage: morlex [option file] [-Option=Value ...] [$Variable=Value ...]" << std::endl;
+        ZynMainPrintUsage();
         return 0;
     }
-    std::cout << "@@ ERROR   : This road of the program is not built yet." << std::endl;
-    return 210;
+    VacuumCleaners().clear();
+    gRoxLumen.SetExecutable(argv[0]);
+
+    int ending = kGoOn;
+    try
+    {
+        ending = RunJob(argc, argv, optionList);
+    }
+    catch (const ZynOptError& error)
+    {
+        ReportCaughtError(error, ZynRoxLumen::ABORT_DISALLOWED);
+    }
+    catch (const ZynError& error)
+    {
+        ReportCaughtError(error, ZynRoxLumen::ABORT_DEFAULT);
+    }
+    catch (const ZynRetCode& code)
+    {
+        ZynProgramReturnCode::GetInstance().Set(code.GetCode());
+    }
+    if (ending != kGoOn)
+        return ending;
+    return FinalCleanup();
 }

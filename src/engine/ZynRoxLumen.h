@@ -1,18 +1,16 @@
 #pragma once
+#include "ZynSevereWarning.h"
+#include <cstdint>
 #include <list>
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
-// One severe warning of the run, kept for the summary at the end of the run.
-struct ZynSevereWarning
-{
-    std::string mTimeStamp;
-    std::string mMessage;
-    std::string mDetail;
-    std::string mConsoleLogPrefix;
-};
+class ZynLog;
+class ZYNNXPart;
 
-// The run engine: state of one run and the single writer of every log message.
+// The run engine: the state of one run of the program and the single writer of every log message.
 class ZynRoxLumen
 {
 public:
@@ -27,11 +25,36 @@ public:
         MSG_ERROR = 22,
         RUN_STATUS_ABORTED = 204
     };
+    // Abort codes the engine itself passes.
+    enum
+    {
+        ABORT_DEFAULT = 210,
+        ABORT_DISALLOWED = 211,
+        ABORT_NO_NX_SESSION = 214
+    };
 
     ZynRoxLumen();
     virtual ~ZynRoxLumen();
+    ZynRoxLumen(const ZynRoxLumen&) = delete;
+    ZynRoxLumen& operator=(const ZynRoxLumen&) = delete;
 
-    // Message output.
+    // --- activation and the one-time initialisation
+    void Init();
+    void InitCheatSheetAndLogging();
+    bool IsActive();
+    bool IsReverse();
+    bool IsInitialised() const { return mInitialised; }
+
+    // --- NX wrapper set-up and the tables derived from options
+    void InitConsoleLogPrefix();
+    void InitCatProductPRPCs();
+    void InitOptMap();
+    void InitJTInstantiation();
+    void InitTransienceSwitches();
+    void InitWrapperPermissions();
+    static const std::list<std::vector<std::string>>& GetCatProductPRPCs() { return smCatProductPRPCs; }
+
+    // --- message output
     void ConsoleOutput(const std::string& message, const std::string& detail, int type, int target,
                        int separator, int force, int timeStamp);
     void Message(const std::string& message, const std::string& detail = "", int type = MSG_WARNING,
@@ -53,8 +76,10 @@ public:
     static void IncreaseIndent();
     static void DecreaseIndent();
     static void ResetOutputSettings();
+    // Points the engine at the run's console, file and compressed log.
+    static void SetLogStreams(ZynLog* console, ZynLog* file, ZynLog* compressed);
 
-    // Run status and severe-warning summary.
+    // --- run status and severe-warning summary
     void UpdateRunStatus(int type);
     int GetRunStatus();
     void AddSevereWarning(const std::string& message, const std::string& detail);
@@ -63,39 +88,150 @@ public:
     const std::map<std::string, ZynSevereWarning>& GetSevereWarnings() const { return mSevereWarnings; }
     static const std::list<std::string>& GetErrorList() { return smErrorList; }
 
-    // Abort: ends the run with a ZynError.
-    [[noreturn]] void Abort(const std::string& message, int nxDump = 1);
+    // --- after-line dump actions
+    void ProcessAfterLineDump(int lineNumber);
+
+    // --- abort, error file and exit code
+    // Raises ZynError, unless a continue switch lets the run go on; then it returns.
+    void Abort(const std::string& message, int nxDump = 1);
     void AbortWithCode(int code, const std::string& message, int nxDump = 1);
     int GetAbortCode() const { return mAbortCode; }
+    // Marks a run that ends on an error raised without an abort (run status and abort code).
+    void SetFailedWithoutAbort(int code);
+    void WriteErrorFile(const std::string& path, const std::string& text);
+    void WriteErrorSummaryFile(const std::string& path);
+    // The error file of the run: option RoxLumenErrorFile, a bare name taken in the working directory.
+    std::string GetErrorFilePath() const;
+    int GetRC();
+    // "Internal error in " + operation + ", line " + line + " of file >" + file name + "<" + " --- " + text.
+    static std::string InternalErrorText(const std::string& operation, int line, const char* sourceFile,
+                                         const std::string& description);
 
-    // Working directory and memory record.
+    // --- working directories
+    void SetExecutable(const std::string& path);
+    std::string GetExecutable() const { return mExecutable; }
+    std::string GetExecutableDir() const { return mExecutableDir; }
     std::string GetWorkingDir(int withDelimiter = 0) const;
+    void SetWorkingDir();
     void SetWorkingDir(const std::string& dir) { mWorkingDir = dir; }
+    void SetWorkingBaseDir();
+    std::string GetWorkingBaseDir() const { return mWorkingBaseDir; }
+    int IsInWorkingDir(const std::string& path) const;
+    int IsInWorkingBaseDir(const std::string& path) const;
+    int IsInWorkingSubDir(const std::string& path) const;
+    int IsInWorkingDirOrSubDir(const std::string& path) const;
+
+    // --- registries and modes
+    int GetRunMode() const { return mRunMode; }
+    int GetCustMode() const { return (mActive || mReverse) ? mCustMode : 0; }
+    void SetCustMode(int mode);
+    static std::string GetCustModeName(int mode);
+    std::string GetCurrentCustModeName() const { return GetCustModeName(GetCustMode()); }
+    void SetTslVersion(std::string version);
+    int GetTslVersion();
+    void SetTslProcessKind(int kind) { mTslProcessKind = kind; }
+    int GetTslProcessKind() const { return mTslProcessKind; }
+    void SetFilesRenamed(int renamed) { mFilesRenamed = renamed; }
+    int GetFilesRenamed() const { return mFilesRenamed; }
+    int GetReservedFlag() const { return mReservedFlag; }
+    std::string GetMappedOptionName(const std::string& name) const;
+    void AddSupplierNumberMapping(const std::string& supplierNumber, const std::string& partNumber);
+    std::string GetSupplierNumberForPartNumber(const std::string& partNumber) const;
+
+    // --- file lists of the run
+    void AddDeleteCandidate(const std::string& path, const std::string& mode);
+    int IsDeleteCandidateByName(const std::string& path) const;
+    const std::map<std::string, std::string>& GetDeleteCandidates() const { return mDeleteCandidates; }
+    void SetCPDeletion();
+    void DeleteOldFiles();
+    void DeleteArtificialRoot();
+    void AddNewlyCreatedFile(const std::string& path);
+    void RemoveNewlyCreatedFile(const std::string& path);
+    int IsNewlyCreatedFile(const std::string& path) const;
+    std::map<std::string, std::string> GetNewlyCreatedFiles() const { return mNewlyCreatedFiles; }
+    void AddNewlyCreatedFileToBeDeletedWhenSuppChildrenAreThere(const std::string& path);
+    int IsToBeDeletedWhenSuppChildrenAreThere(const std::string& path) const;
+
+    // --- end summary and the sub-process error info file
+    void PrintEndSummary();
+    void PrintSevereWarningSummary();
+    void WriteErrorInfoToFile(const ZynSevereWarning& record);
+    int ParseErrorInfoLine(const std::string& line, ZynSevereWarning& record);
+    void GetErrorInfoFromFile();
+
+    // --- memory record
     void RecordMemoryUsage(long long kiloBytes, int unused = 0);
     long long GetMaxMemoryUsage() const;
 
-    // Customer mode.
-    void SetCustMode(int mode);
-    int GetCustMode() const { return mCustMode; }
-
-    // Resets the message state; used only by tests.
+    // Brings the engine back to its state after construction; used only by tests.
     void ResetForTests();
 
 private:
     bool ShowByVerbosity(int type) const;
+    void WriteMessageLines(const std::string& message, const std::string& detail,
+                           const std::string& typePrefix, const std::string& contPrefix, bool console,
+                           bool file, bool compressed, const std::string& timePrefix,
+                           const std::string& fileTimeInfo);
+    void WriteSeparatorLines(bool console, bool file, bool compressed, const std::string& timePrefix);
+    void RunAfterLineDumpItem(const std::string& action, int lineNumber, const std::string& prefix);
+    bool AbortContinues(const std::string& reason) const;
+    void AbortDumps(int nxDump);
+    void ReadCheatSheet();
+    void DecideRunMode(bool patch, const std::string& creationKind);
+    void DecideCustMode(bool tslCreation);
+    void RegisterWrapperCallbacks();
+    void RemoveObsoleteErrorFile();
+    void ApplyEarlyCustModeRules();
+    void ApplyVelmoraRules(bool tslCreation);
+    void ApplyOrskLumoRules();
+    void ApplyXpdmRules();
+    void ApplyNonVelmoraRules();
+    void ApplyRulesForEveryCustMode();
+    int DeleteCandidatesPass(bool directories, bool verbose);
+    // A name taken in the working directory, in normal form; a bare name when there is no working directory.
+    std::string InWorkingDir(const std::string& name) const;
+    void PrintLoadFailureReport();
 
-    int mRunStatus = 3;
-    int mAbortCode = 0;
-    int mCustMode = 0;
+    bool mDebug = false;
+    bool mInitialised = false;
+    bool mActive = false;
+    bool mReverse = false;
+    int32_t mRunMode = 0;
+    int32_t mCustMode = 0;
+    std::string mExecutable;
+    std::string mExecutableDir;
     std::string mWorkingDir;
-    long long mMaxMemoryUsage = -1;
-    int mSevereWarningCount = 0;
+    std::string mWorkingBaseDir;
+    int32_t mTslVersion = 480;
+    int32_t mRunStatus = 3;
+    int32_t mAbortCode = 0;
+    int32_t mSaveAlways = 0;
+    int32_t mFilesRenamed = 0;
+    int32_t mReservedFlag = 0;
+    int32_t mTslProcessKind = 0;
+    int32_t mCPDeletion = 0;
+    std::map<std::string, std::string> mDeleteCandidates;
+    std::map<std::string, std::string> mProtectedFiles;
+    std::set<std::string> mSuppChildrenFiles;
+    std::map<std::string, std::string> mNewlyCreatedFiles;
+    std::map<std::string, std::string> mConflictCandidates;
+    int32_t mTslExportForSubProc = 0;
+    ZYNNXPart* mRootPart = nullptr;
+    std::map<std::string, std::string> mSupplierToPartNumber;
+    std::map<std::string, std::string> mPartToSupplierNumber;
+    int32_t mTslOutEncoding = 0;
     std::map<std::string, ZynSevereWarning> mSevereWarnings;
+    int32_t mSevereWarningCount = 0;
+    long long mMaxMemoryUsage = -1;
 
     static std::list<std::string> smErrorList;
     static std::string smIndent;
     static int smLineCount;
     static int smAborting;
+    static int smAbortDepth;
+    static bool smAddTimeStamps;
+    static std::list<std::vector<std::string>> smCatProductPRPCs;
+    static std::map<std::string, std::string> smTslFileOptMap;
 };
 
 // The one engine object of the run.

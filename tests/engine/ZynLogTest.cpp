@@ -1,5 +1,5 @@
-#include "ZynError.h"
 #include "ZynLog.h"
+#include "ZynError.h"
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -18,7 +18,8 @@ TEST(ZynLog, ThresholdDropsHigherLevelsAndAlwaysWrites)
 TEST(ZynLog, SetLevelMatchesKeywordsAndFallsBackToError)
 {
     ZynLog log;
-    const std::pair<const char*, int> cases[] = {{"TRACE", 4}, {"info", 3}, {"Warning", 2}, {"Debug", 1}, {"", 1}};
+    const std::pair<const char*, int> cases[] = {
+        {"TRACE", 4}, {"info", 3}, {"Warning", 2}, {"Debug", 1}, {"", 1}};
     for (const auto& [name, level] : cases)
     {
         log.SetLevel(name);

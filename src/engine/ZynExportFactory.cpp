@@ -1,0 +1,90 @@
+#include "ZynExportFactory.h"
+#include "ZynError.h"
+#include "ZynGlobalFunctions.h"
+#include "ZynLog.h"
+#include "ZynSpecExport.h"
+
+namespace
+{
+ZynExportFactory* gFactory = nullptr;
+ZynSpecExport* gCurrentExport = nullptr;
+
+// One row of the export table: the module type and the format names it accepts. The creators come with
+// the export modules; a row without one serves no format yet.
+struct ExportRow
+{
+    int type;
+    bool (*accepts)(const std::string& formatName);
+    ZynSpecExport* (*create)();
+};
+
+const ExportRow kExportTable[] = {
+    {26, [](const std::string& name) { return KeywordEquals(name, "NX"); }, nullptr},
+    {5,
+     [](const std::string& name)
+     { return KeywordEquals(name, "STEP-AP214") || KeywordEquals(name, "STEP-AP203"); },
+     nullptr},
+    {14, [](const std::string& name) { return KeywordEquals(name, "PLMXML"); }, nullptr},
+    {25, [](const std::string& name) { return name == "TSL"; }, nullptr},
+};
+
+const ExportRow* FindRow(const std::string& formatName)
+{
+    for (const ExportRow& row : kExportTable)
+        if (row.accepts(formatName))
+            return &row;
+    return nullptr;
+}
+} // namespace
+
+ZynExportFactory& ZynExportFactory::GetInstance()
+{
+    if (!gFactory)
+        gFactory = new ZynExportFactory();
+    return *gFactory;
+}
+
+void ZynExportFactory::DeleteInstance()
+{
+    delete gFactory;
+    gFactory = nullptr;
+}
+
+ZynSpecExport* ZynExportFactory::GetExport(const std::string& formatName)
+{
+    const ExportRow* row = FindRow(formatName);
+    const int type = row ? row->type : 0;
+    for (const auto& module : mModules)
+        if (module->GetType() == type)
+            return module.get();
+    return CreateExport(formatName, 1);
+}
+
+ZynSpecExport* ZynExportFactory::CreateExport(const std::string& formatName, int registerModule)
+{
+    const ExportRow* row = FindRow(formatName);
+    if (!row || !row->create)
+        return nullptr;
+    ZynSpecExport* module = row->create();
+    if (registerModule)
+        mModules.emplace_back(module);
+    return module;
+}
+
+void ZynSelectExport(const std::string& formatName)
+{
+    gCurrentExport = ZynExportFactory::GetInstance().GetExport(formatName);
+    if (gCurrentExport)
+        return;
+    const std::string text = "@@ Output format not supported - execution stopped.\n"
+                             "@@ Reason: This module does not support the chosen output format.\n"
+                             "@@ " +
+                             std::string(62, '-');
+    gConsoleLog << ZynLog::Error << text << std::endl;
+    throw ZynError(text);
+}
+
+ZynSpecExport* ZynGetCurrentExport()
+{
+    return gCurrentExport;
+}

@@ -1,0 +1,28 @@
+#pragma once
+#include <list>
+#include <memory>
+#include <string>
+
+class ZynSpecExport;
+
+// Maps an output-format name to an export module and keeps every module it created.
+class ZynExportFactory
+{
+public:
+    static ZynExportFactory& GetInstance();
+    // Deletes the factory and its modules; the next GetInstance makes a new, empty factory.
+    static void DeleteInstance();
+
+    // The module of the format's type, created on first request; null when no module serves the format.
+    ZynSpecExport* GetExport(const std::string& formatName);
+    ZynSpecExport* CreateExport(const std::string& formatName, int registerModule);
+
+private:
+    ZynExportFactory() = default;
+
+    std::list<std::unique_ptr<ZynSpecExport>> mModules;
+};
+
+// Makes the module for the format the current export module; raises ZynError when none serves it.
+void ZynSelectExport(const std::string& formatName);
+ZynSpecExport* ZynGetCurrentExport();

@@ -1,0 +1,120 @@
+#include "ZYNNXSession.h"
+#include "ZynEngineOptions.h"
+#include "ZynFileTools.h"
+#include "ZynFolderTools.h"
+#include "ZynLog.h"
+#include "ZynMain.h"
+#include "ZynProcessorInfo.h"
+#include "ZynRoxLumen.h"
+#include "ZynStringTools.h"
+#include "ZynSystemTools.h"
+
+namespace
+{
+using Opt = ZynEngineOptions;
+
+// The "finished successfully" line of the log file, only for a run whose status says so.
+void WriteFinishedLine()
+{
+    const int status = gRoxLumen.GetRunStatus();
+    if (status < 2 || status > 4)
+        return;
+    const std::string programName = ZynProcessorInfo::GetInstance().GetProgramName();
+    if (Opt::Int("RoxLumenSubProcLevel") < 1)
+    {
+        if (gRoxLumen.GetCustMode() == 1)
+            gFileLog << ZynLog::Always << "\n*** " << programName << " finished successfully ! *** \n"
+                     << std::endl;
+        return;
+    }
+    gFileLog << ZynLog::Always << std::endl;
+    gFileLog << ZynLog::Always << "*** " << programName << " <<SubProc " << Opt::Text("RoxLumenSubProcID")
+             << ">> finished successfully ! *** " << std::endl
+             << std::endl;
+}
+
+void WriteRunErrorFile()
+{
+    if (Opt::Text("RoxLumenWriteErrorFile") == "OnError")
+        gRoxLumen.WriteErrorSummaryFile(gRoxLumen.GetErrorFilePath());
+    // "OnRegisteredError" writes the errors registered in the run statistics, not held by this build.
+}
+} // namespace
+
+void ZynMainFinishRun(int)
+{
+    if (gRoxLumen.GetCustMode() != 1)
+        gRoxLumen.DeleteOldFiles();
+    ZynFolderTools::DumpDirectory(Opt::Text("InFile"), "*", 0, 1, 0, 0, 0);
+    WriteFinishedLine();
+    WriteRunErrorFile();
+    if (Opt::TestSwitch("DumpNXSession"))
+        ZYNNXSession::Dump(0, 0, 0);
+    ZynSystemTools::TrackMemoryUsage("Final");
+    ZynSystemTools::DumpMemoryUsage();
+    gRoxLumen.PrintEndSummary();
+    gFileLog << ZynLog::Always << std::endl;
+}
+
+void ZynMainReleaseResources()
+{
+    if (!Opt::Bool("KeepCDA"))
+        return;
+    std::string tempFolder;
+    std::string libraryFolder;
+    ZynFolderTools::GetCDALibDir(tempFolder, libraryFolder);
+    gFileLog << ZynLog::Trace << std::string(40, '-') << std::endl;
+    gFileLog << ZynLog::Trace << "CDA folder " << libraryFolder << " not removed!" << std::endl;
+}
+
+void ZynMainCheckRunMode()
+{
+    const std::string inFile = Opt::Text("InFile");
+    if (Opt::Bool("RoxLumenPatchTslFile") || Opt::Text("RoxLumenScanDisallowed") == "Only")
+    {
+        if (!ZynFileTools::Exists(inFile))
+            gRoxLumen.Abort("File/directory subject to patch/scan does not exist : " + inFile);
+        gRoxLumen.Init();
+        return;
+    }
+    const std::string outFormat = Opt::Text("OutFormat");
+    const std::string suffix = ZynFileTools::GetSuffix(inFile);
+    auto oneOf = [](const std::string& text, std::initializer_list<const char*> values)
+    {
+        for (const char* value : values)
+            if (text == value)
+                return true;
+        return false;
+    };
+    if (gRoxLumen.IsActive())
+    {
+        const std::string programName = ZynProcessorInfo::GetInstance().GetProgramName();
+        if (!oneOf(outFormat, {"CATIA", "NX", "CREO"}) || Opt::Text("AsmMap") != "CC6")
+            gRoxLumen.AbortWithCode(ZynRoxLumen::ABORT_DISALLOWED,
+                                    "(Disallowed option combination for " + programName +
+                                        " (repair), OutFormat = >" + outFormat + "<)");
+        if (!oneOf(suffix, {"stp", "step", "tsl", "plmxml", "xpdm"}))
+            gRoxLumen.AbortWithCode(ZynRoxLumen::ABORT_DISALLOWED, "(Disallowed input file for " +
+                                                                       programName + " (repair), suffix = >" +
+                                                                       suffix + "<)");
+    }
+    if (gRoxLumen.IsReverse())
+    {
+        const std::string programName = ZynProcessorInfo::GetInstance().GetProgramName();
+        const std::string conversion = std::string("NX") + "->" + outFormat + " conversion";
+        if (!oneOf(outFormat, {"STEP-AP214", "TSL", "PLMXML", "TXT"}))
+            gRoxLumen.AbortWithCode(ZynRoxLumen::ABORT_DISALLOWED, "(Disallowed option combination for " +
+                                                                       programName + " (" + conversion +
+                                                                       "))");
+        if (!oneOf(suffix, {"prt", "plmxml", "_dummy_"}))
+        {
+            if (ZynFolderTools::IsDirectory(inFile))
+                gRoxLumen.InfoMessage("Infile is a directory, scanning complete contents of", inFile);
+            else
+                gRoxLumen.AbortWithCode(ZynRoxLumen::ABORT_DISALLOWED, "(Disallowed input file for " +
+                                                                           programName + " (" + conversion +
+                                                                           "), suffix = >" + suffix + "<)");
+        }
+    }
+    gRoxLumen.Init();
+}

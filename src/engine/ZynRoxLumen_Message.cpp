@@ -1,0 +1,458 @@
+#include "ZYNNXSysUtils.h"
+#include "ZynEngineOptions.h"
+#include "ZynLog.h"
+#include "ZynOptionList.h"
+#include "ZynRoxLumen.h"
+#include "ZynStringTools.h"
+#include "ZynSystemTools.h"
+#include "ZynTime.h"
+#include <charconv>
+#include <iostream>
+
+std::list<std::string> ZynRoxLumen::smErrorList;
+std::string ZynRoxLumen::smIndent;
+int ZynRoxLumen::smLineCount = 0;
+int ZynRoxLumen::smAborting = 0;
+bool ZynRoxLumen::smAddTimeStamps = false;
+
+namespace
+{
+const std::string kRuler = "@@ " + std::string(62, '-');
+const std::string kContinuation = "@@           ";
+
+// Settings read from the options on first use and again after ResetOutputSettings.
+struct OutputSettings
+{
+    std::string verbosity; // empty: not read
+    int strict = -1;       // -1: not read
+    std::string consolePrefix = "-1";
+    std::string filePrefix = "-1";
+    int delta = -1; // seconds; -1: not read
+};
+
+// State kept for the whole process.
+struct MessageState
+{
+    int dumpCount = -1; // test switch DumpConsoleWarningCount, read once
+    ZynTime lastDeltaHit;
+    int deltaHits = 0;
+};
+
+OutputSettings gSettings;
+MessageState gState;
+ZynLog* gConsoleTarget = &gConsoleLog;
+ZynLog* gFileTarget = &gFileLog;
+ZynLog* gCompressedTarget = &gCompressedLog;
+
+bool OptionsInstalled()
+{
+    return ZynOptionList::GetIfInstalled() != nullptr;
+}
+
+std::string TypePrefix(int type)
+{
+    switch (type)
+    {
+    case ZynRoxLumen::MSG_ERROR:
+        return "@@ ERROR   : ";
+    case ZynRoxLumen::MSG_SEVERE_WARNING:
+        return "@@ WARNING!: ";
+    case ZynRoxLumen::MSG_WARNING:
+        return "@@ WARNING : ";
+    case ZynRoxLumen::MSG_MINOR_WARNING:
+        return "@@ WARNING.: ";
+    case ZynRoxLumen::MSG_INFO:
+        return "@@ INFO    : ";
+    case ZynRoxLumen::MSG_DEBUG:
+        return "@@ DEBUG   : ";
+    default:
+        return "";
+    }
+}
+
+void WriteLine(ZynLog* log, const std::string& line)
+{
+    if (log)
+        *log << ZynLog::Always << line << std::endl;
+}
+
+std::string PrefixWithBlank(const std::string& prefix)
+{
+    return prefix.empty() ? prefix : prefix + " ";
+}
+
+// Reads the settings that are not read yet; before an option list exists nothing counts as read.
+void ReadSettings(int lineCount)
+{
+    if (!OptionsInstalled())
+    {
+        if (gSettings.verbosity.empty())
+            gSettings = OutputSettings{"Warning", 0, "", "", 25};
+        return;
+    }
+    if (gState.dumpCount < 0)
+        gState.dumpCount = ZynEngineOptions::TestSwitch("DumpConsoleWarningCount") ? 1 : 0;
+    if (gSettings.strict < 0)
+        gSettings.strict = ZynEngineOptions::Text("RoxLumenVerbosityStrictness") == "Strict" ? 1 : 0;
+    if (gSettings.verbosity.empty())
+        gSettings.verbosity = ZynEngineOptions::Text("RoxLumenVerbosity");
+    if (gSettings.consolePrefix == "-1")
+        gSettings.consolePrefix = PrefixWithBlank(ZynEngineOptions::Text("RoxLumenConsoleLogPrefix"));
+    if (gSettings.filePrefix == "-1")
+    {
+        std::string prefix = ZynEngineOptions::Text("RoxLumenFileLogPrefix");
+        if (gState.dumpCount == 1)
+            prefix = "[" + std::to_string(lineCount) + "]" + prefix;
+        gSettings.filePrefix = PrefixWithBlank(prefix);
+    }
+    if (gSettings.delta < 0)
+        gSettings.delta = ZynEngineOptions::Int("RoxLumenConsoleLogDelta");
+}
+
+// Whether this message falls due for the periodic time stamp; counts the hit.
+bool TakeDeltaHit()
+{
+    if (gSettings.strict == 1 || gSettings.delta <= 0)
+        return false;
+    ZynTime now;
+    now.SetToNow();
+    ZynTime since;
+    ZynSystemTools::TimeDifference(gState.lastDeltaHit, now, since);
+    if (since.GetSeconds() <= gSettings.delta)
+        return false;
+    gState.lastDeltaHit = now;
+    ++gState.deltaHits;
+    return true;
+}
+
+std::string TimeOfDay()
+{
+    char date[16] = "";
+    char time[16] = "";
+    ZynSystemTools::Datim(date, time, 1);
+    return time;
+}
+} // namespace
+
+void ZynRoxLumen::SetLogStreams(ZynLog* console, ZynLog* file, ZynLog* compressed)
+{
+    gConsoleTarget = console;
+    gFileTarget = file;
+    gCompressedTarget = compressed;
+}
+
+void ZynRoxLumen::ResetOutputSettings()
+{
+    gSettings = OutputSettings();
+}
+
+bool ZynRoxLumen::ShowByVerbosity(int type) const
+{
+    const std::string& v = gSettings.verbosity;
+    switch (type)
+    {
+    case MSG_ERROR:
+    case MSG_SEVERE_WARNING:
+        return v == "Trace" || v == "Info" || v == "Warning" || v == "Error";
+    case MSG_WARNING:
+    case MSG_MINOR_WARNING:
+        return v == "Trace" || v == "Info" || v == "Warning";
+    case MSG_INFO:
+        return v == "Trace" || v == "Info";
+    default:
+        return false;
+    }
+}
+
+void ZynRoxLumen::ConsoleOutput(const std::string& messageIn, const std::string& detail, int type, int target,
+                                int separator, int force, int timeStamp)
+{
+    smLineCount = ZYNNXSysUtils_GetConsoleWarningCount() + 1;
+    ZYNNXSysUtils_SetConsoleWarningCount(smLineCount);
+    if (type == MSG_SEVERE_WARNING)
+        AddSevereWarning(messageIn, detail);
+    ReadSettings(smLineCount);
+    const bool strict = gSettings.strict == 1;
+    bool console = false;
+    bool file = strict ? false : target != 0;
+    std::string contPrefix = detail.rfind("@@", 0) == 0 ? "" : kContinuation;
+
+    std::string typePrefix = TypePrefix(type);
+    switch (type)
+    {
+    case MSG_ERROR:
+    case MSG_SEVERE_WARNING:
+    case MSG_WARNING:
+    case MSG_MINOR_WARNING:
+    case MSG_INFO:
+        UpdateRunStatus(type == MSG_ERROR ? MSG_SEVERE_WARNING : type);
+        console = ShowByVerbosity(type);
+        if (strict)
+            file = console;
+        if (type == MSG_ERROR || type == MSG_SEVERE_WARNING)
+            smErrorList.push_back(typePrefix + messageIn + (detail.empty() ? "" : " - " + detail));
+        break;
+    case MSG_DEBUG:
+        UpdateRunStatus(MSG_DEBUG);
+        console = ZynEngineOptions::TestSwitch("DoDebugConsoleTrace");
+        file = gSettings.verbosity == "Trace";
+        break;
+    default:
+        break;
+    }
+    typePrefix += smIndent;
+    contPrefix += smIndent;
+    if (target == 2)
+        console = false;
+    if (target == 3)
+        file = false;
+    if (force && !strict)
+        console = file = true;
+    const bool compressed = target != 0 && force;
+
+    const bool deltaHit = TakeDeltaHit();
+    if (deltaHit && type == MSG_INFO)
+        console = true;
+
+    const std::string now = TimeOfDay();
+    const std::string timePrefix = smAddTimeStamps ? "|" + now + "| " : "";
+    std::string message = messageIn;
+    std::string fileTimeInfo;
+    if (!smAddTimeStamps)
+    {
+        if (timeStamp)
+            message = "[" + now + "] " + message;
+        else if (deltaHit)
+        {
+            fileTimeInfo = "(current time = [" + now + "]) ";
+            ZynSystemTools::TrackMemoryUsage("<During delta time dump>");
+        }
+    }
+
+    if (separator == 2)
+    {
+        WriteSeparatorLines(console, file, compressed, timePrefix);
+        return;
+    }
+    if (separator == 1)
+        ConsoleOutput("", "", type, target, 2, force, 0);
+    WriteMessageLines(message, detail, typePrefix, contPrefix, console, file, compressed, timePrefix,
+                      fileTimeInfo);
+    if (separator == 1)
+        ConsoleOutput("", "", type, target, 2, force, 0);
+    ProcessAfterLineDump(smLineCount);
+    std::cout.flush();
+}
+
+void ZynRoxLumen::WriteSeparatorLines(bool console, bool file, bool compressed, const std::string& timePrefix)
+{
+    if (console)
+        WriteLine(gConsoleTarget, timePrefix + gSettings.consolePrefix + kRuler);
+    if (file)
+        WriteLine(gFileTarget, timePrefix + gSettings.filePrefix + kRuler);
+    if (compressed)
+        WriteLine(gCompressedTarget, timePrefix + gSettings.filePrefix + kRuler);
+}
+
+void ZynRoxLumen::WriteMessageLines(const std::string& message, const std::string& detail,
+                                    const std::string& typePrefix, const std::string& contPrefix,
+                                    bool console, bool file, bool compressed, const std::string& timePrefix,
+                                    const std::string& fileTimeInfo)
+{
+    const std::string consoleHead = timePrefix + gSettings.consolePrefix;
+    const std::string fileHead = timePrefix + gSettings.filePrefix;
+    if (console)
+        WriteLine(gConsoleTarget, consoleHead + typePrefix + message);
+    if (file)
+        WriteLine(gFileTarget, fileHead + typePrefix + message);
+    if (compressed)
+        WriteLine(gCompressedTarget, fileHead + typePrefix + message);
+
+    const std::string marker = "\n" + kContinuation;
+    if (console && !detail.empty())
+    {
+        const std::string lines =
+            ZynStringTools::ReplaceSubString(detail, marker, "\n" + consoleHead + contPrefix);
+        WriteLine(gConsoleTarget, consoleHead + contPrefix + lines);
+    }
+    if ((file || compressed) && !(detail.empty() && fileTimeInfo.empty()))
+    {
+        const std::string lines =
+            ZynStringTools::ReplaceSubString(detail, marker, "\n" + fileHead + contPrefix + fileTimeInfo);
+        const std::string text = fileHead + contPrefix + fileTimeInfo + lines;
+        if (file)
+            WriteLine(gFileTarget, text);
+        if (compressed)
+            WriteLine(gCompressedTarget, text);
+    }
+}
+
+void ZynRoxLumen::Message(const std::string& message, const std::string& detail, int type, int target,
+                          int separator, int force, int timeStamp)
+{
+    ConsoleOutput(message, detail, type, target, separator, force, timeStamp);
+}
+
+void ZynRoxLumen::InfoMessage(const std::string& message, const std::string& detail, int type, int target,
+                              int separator, int force, int timeStamp)
+{
+    ConsoleOutput(message, detail, type, target, separator, force, timeStamp);
+}
+
+void ZynRoxLumen::DebugMessage(const std::string& module, const std::string& message,
+                               const std::string& detail, int, int target, int separator, int force,
+                               int timeStamp)
+{
+    std::string text = module.empty() ? message : ZynStringTools::FillUp("[" + module + "] ", 45) + message;
+    ConsoleOutput(text, detail, MSG_DEBUG, target, separator, force, timeStamp);
+}
+
+void ZynRoxLumen::MinorWarning(const std::string& message, const std::string& detail, int, int target,
+                               int separator, int force, int timeStamp)
+{
+    ConsoleOutput(message, detail, MSG_MINOR_WARNING, target, separator, force, timeStamp);
+}
+
+void ZynRoxLumen::SevereWarning(const std::string& message, const std::string& detail, int, int target,
+                                int separator, int force, int timeStamp)
+{
+    ConsoleOutput(message, detail, MSG_SEVERE_WARNING, target, separator, force, timeStamp);
+}
+
+void ZynRoxLumen::ErrorMessage(const std::string& message, const std::string& detail, int, int target,
+                               int separator, int force, int timeStamp)
+{
+    ConsoleOutput(message, detail, MSG_ERROR, target, separator, force, timeStamp);
+}
+
+void ZynRoxLumen::ForcedInfo(const std::string& message, const std::string& detail)
+{
+    ConsoleOutput(message, detail, MSG_INFO, 1, 0, 1, 0);
+}
+
+void ZynRoxLumen::ForcedInfoSeparator()
+{
+    ConsoleOutput("", "", MSG_INFO, 1, 2, 1, 0);
+}
+
+void ZynRoxLumen::InfoSeparator()
+{
+    ConsoleOutput("", "", MSG_INFO, 1, 2, 0, 0);
+}
+
+void ZynRoxLumen::IncreaseIndent()
+{
+    smIndent += "  ";
+}
+
+void ZynRoxLumen::DecreaseIndent()
+{
+    if (smIndent.size() >= 2)
+        smIndent.resize(smIndent.size() - 2);
+}
+
+void ZynRoxLumen::UpdateRunStatus(int type)
+{
+    if (mRunStatus == RUN_STATUS_ABORTED)
+        return;
+    switch (type)
+    {
+    case MSG_SEVERE_WARNING:
+        mRunStatus = 1;
+        break;
+    case MSG_WARNING:
+        if (mRunStatus != 1)
+            mRunStatus = 2;
+        break;
+    case MSG_INFO:
+        if (mRunStatus != 1 && mRunStatus != 2)
+            mRunStatus = 3;
+        break;
+    case MSG_DEBUG:
+        if (mRunStatus < 1 || mRunStatus > 3)
+            mRunStatus = 4;
+        break;
+    case RUN_STATUS_ABORTED:
+        mRunStatus = RUN_STATUS_ABORTED;
+        break;
+    default:
+        break;
+    }
+}
+
+int ZynRoxLumen::GetRunStatus()
+{
+    if (ZYNNXSysUtils_WarningOccurred())
+        UpdateRunStatus(MSG_WARNING);
+    if (ZYNNXSysUtils_ErrorOccurred())
+        UpdateRunStatus(MSG_SEVERE_WARNING);
+    return mRunStatus;
+}
+
+bool ZynRoxLumen::HasSevereWarning(const std::string& message, const std::string& detail) const
+{
+    for (const auto& entry : mSevereWarnings)
+        if (entry.second.mMessage == message && entry.second.mDetail == detail)
+            return true;
+    return false;
+}
+
+void ZynRoxLumen::AddSevereWarning(const std::string& message, const std::string& detail)
+{
+    if (smAborting || HasSevereWarning(message, detail))
+        return;
+    ZynSevereWarning record;
+    record.mTimeStamp = ZynSystemTools::ETimeStamp();
+    record.mMessage = ZynStringTools::ReplaceSubString(message, "[OMIT-IN-DIFF]", "");
+    record.mDetail = ZynStringTools::ReplaceSubString(detail, "[OMIT-IN-DIFF]", "");
+    record.mConsoleLogPrefix = ZynEngineOptions::Text("RoxLumenConsoleLogPrefix");
+    ++mSevereWarningCount;
+    mSevereWarnings[ZynStringTools::FillUp(std::to_string(mSevereWarningCount), 5, true, '0')] = record;
+}
+
+void ZynRoxLumen::AddSevereWarningRecord(const ZynSevereWarning& record)
+{
+    if (HasSevereWarning(record.mMessage, record.mDetail))
+        return;
+    ++mSevereWarningCount;
+    mSevereWarnings[ZynStringTools::FillUp(std::to_string(mSevereWarningCount), 5, true, '0')] = record;
+}
+
+void ZynRoxLumen::ResetForTests()
+{
+    mDebug = false;
+    mInitialised = false;
+    mActive = true;
+    mReverse = false;
+    mRootPart = nullptr;
+    mRunMode = 0;
+    mCustMode = 0;
+    mExecutable.clear();
+    mExecutableDir.clear();
+    mWorkingDir.clear();
+    mWorkingBaseDir.clear();
+    mTslVersion = 480;
+    mRunStatus = 3;
+    mAbortCode = 0;
+    mFilesRenamed = 0;
+    mTslProcessKind = 0;
+    mCPDeletion = 0;
+    mDeleteCandidates.clear();
+    mNewlyCreatedFiles.clear();
+    mSupplierToPartNumber.clear();
+    mPartToSupplierNumber.clear();
+    mTslOutEncoding = 0;
+    mSevereWarnings.clear();
+    mSevereWarningCount = 0;
+    mMaxMemoryUsage = -1;
+    smErrorList.clear();
+    smIndent.clear();
+    smAborting = 0;
+    smAbortDepth = 0;
+    smAddTimeStamps = false;
+    smCatProductPRPCs.clear();
+    smTslFileOptMap.clear();
+    gSettings = OutputSettings();
+    gState = MessageState();
+    SetLogStreams(&gConsoleLog, &gFileLog, &gCompressedLog);
+}

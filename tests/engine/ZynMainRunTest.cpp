@@ -1,0 +1,174 @@
+#include "EngineTestSupport.h"
+#include "ZynMain.h"
+#include <fcntl.h>
+#include <map>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+namespace
+{
+struct RunResult
+{
+    int exitCode = -1;
+    std::string output; // standard output and standard error
+};
+
+// Runs the built program in directory cwd with the given arguments; the environment is the test's own,
+// without cheat sheets, with the given variables added.
+RunResult RunMorlex(const std::vector<std::string>& arguments, const std::string& cwd,
+                    const std::map<std::string, std::string>& variables = {})
+{
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry)
+    {
+        const std::string text = *entry;
+        if (text.rfind("MORLEX_", 0) != 0 && text.rfind("ROXLUMEN_", 0) != 0 && text.rfind("ZYNNX_", 0) != 0)
+            environment.push_back(text);
+    }
+    for (const auto& [name, value] : variables)
+        environment.push_back(name + "=" + value);
+
+    std::vector<std::string> words = {MORLEX_EXE};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
+    const std::string outputFile = cwd + "/morlex_output.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+    pid_t pid = 0;
+    RunResult result;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0)
+    {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    result.output = ReadText(outputFile);
+    std::filesystem::remove(outputFile);
+    return result;
+}
+
+const std::string kRuler = "@@ " + std::string(62, '-');
+
+class MainRun : public ::testing::Test
+{
+protected:
+    TempDir dir;
+};
+} // namespace
+
+TEST_F(MainRun, WithoutArgumentsShowsBannerAndUsage)
+{
+    const RunResult run = RunMorlex({}, dir.Path());
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.output, kRuler + "\n@@ INFO    : Starting NX processing via KOR/TivenNX (R391.5)\n" +
+                              kRuler +
+                              "\nNo input parameters specified / No options file specified\nKOR/TivenNX\n"
+                              "Version: 391.5\n\n");
+}
+
+TEST_F(MainRun, ForwardRunOnAnInputItCannotServe)
+{
+    const std::string input = dir.Write("input.xyz", "untouched\n");
+    const auto before = std::filesystem::last_write_time(input);
+    const RunResult run = RunMorlex({"-InFile=" + input, "-OutFormat=NX"}, dir.Path());
+    EXPECT_EQ(run.exitCode, 204);
+    const std::string reason = "(Disallowed input file for Morlex (repair), suffix = >xyz<)";
+    EXPECT_TRUE(Contains(run.output, "@@ ERROR   : " + reason + "\n")) << run.output;
+    EXPECT_TRUE(Contains(run.output,
+                         "Exiting Morlex due to the following fact [RC = 211] : \n@@           " + reason));
+    EXPECT_FALSE(Contains(run.output, "Exiting Morlex at"));
+    EXPECT_TRUE(Contains(ReadText(dir.File("MorlexError.txt")), "Morlex ERROR: " + reason));
+    EXPECT_EQ(ReadText(input), "untouched\n");
+    EXPECT_EQ(std::filesystem::last_write_time(input), before);
+}
+
+TEST_F(MainRun, RunThatStopsOnAnErrorEndsWithTheExitLine)
+{
+    const std::string input = dir.Write("car.tsl", "<tsl/>\n");
+    const RunResult run = RunMorlex({"-InFile=" + input, "-OutFormat=NX"}, dir.Path());
+    // Customer mode 1 gives the abort code; an error raised without an abort still fails the run.
+    EXPECT_EQ(run.exitCode, 210) << run.output;
+    EXPECT_TRUE(Contains(run.output, "@@ Output format not supported - execution stopped.")) << run.output;
+    EXPECT_TRUE(Contains(run.output, "@@ INFO    : Exiting Morlex at [")) << run.output;
+    EXPECT_TRUE(Contains(run.output, "@@           return code = [210]")) << run.output;
+
+    const std::string log = ReadText(input + ".result.log");
+    EXPECT_TRUE(Contains(log, "@@ INFO    : Externally specified options at program start:")) << log;
+    EXPECT_TRUE(Contains(log, "-InFile=" + input + "\n")) << log;
+    EXPECT_TRUE(Contains(log, "@@ INFO    : Exiting Morlex at [")) << log;
+}
+
+TEST_F(MainRun, OtherCustomerModesEndWithTheRunStatusCode)
+{
+    const std::string input = dir.Write("car.tsl", "<tsl/>\n");
+    const RunResult run =
+        RunMorlex({"-InFile=" + input, "-OutFormat=NX", "-RoxLumenCustMode=Vantor"}, dir.Path());
+    EXPECT_EQ(run.exitCode, 204) << run.output;
+    EXPECT_TRUE(Contains(run.output, "@@ INFO    : Exiting KOR/TivenNX at [")) << run.output;
+    EXPECT_TRUE(Contains(run.output, "@@           return code = [204]")) << run.output;
+}
+
+TEST_F(MainRun, OptionErrorIsReportedAndFailsTheRun)
+{
+    const RunResult run = RunMorlex({"-InFile=" + dir.File("car.tsl")}, dir.Path());
+    EXPECT_EQ(run.exitCode, 204) << run.output;
+    EXPECT_TRUE(Contains(run.output, "@@ output format not specified, execution stopped !")) << run.output;
+}
+
+TEST_F(MainRun, NxSessionThatCannotStart)
+{
+    const std::string input = dir.Write("car.tsl", "<tsl/>\n");
+    const RunResult run =
+        RunMorlex({"-InFile=" + input, "-OutFormat=NX"}, dir.Path(), {{"ZYNNX_STANDIN_UFINIT_FAIL", "1"}});
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_TRUE(Contains(run.output, "@@ WARNING!: Failure from UFInitialize() !\n")) << run.output;
+    EXPECT_FALSE(Contains(run.output, "Exiting "));
+}
+
+TEST_F(MainRun, VacuumCleanersRunInTheirOrder)
+{
+    const std::string input = dir.Write("car.tsl", "<tsl/>\n");
+    std::filesystem::create_directories(dir.File("first"));
+    std::filesystem::create_directories(dir.File("second"));
+    const std::string kept = dir.Write("second/kept.txt", "x");
+    // Given through the environment, the value keeps the reference to the variable.
+    const RunResult run =
+        RunMorlex({"-InFile=" + input, "-OutFormat=NX"}, dir.Path(),
+                  {{"SECOND_DIR", dir.File("second")},
+                   {"ROXLUMEN_CleanupTempDirs", "(" + dir.File("first") + ")(%SECOND_DIR%)"}});
+    const std::string output = run.output;
+    const size_t added1 = output.find("Adding a vacuum cleaner for directory >" + dir.File("first") + "<\n");
+    const size_t added2 =
+        output.find("Adding a vacuum cleaner for directory >" + dir.File("second") + "< (%SECOND_DIR%)\n");
+    const size_t run1 = output.find("Executing vacuum cleaner for directory >" + dir.File("first") + "<");
+    const size_t run2 = output.find("Executing vacuum cleaner for directory >" + dir.File("second") + "<");
+    ASSERT_NE(added1, std::string::npos) << output;
+    ASSERT_NE(added2, std::string::npos) << output;
+    ASSERT_NE(run1, std::string::npos) << output;
+    ASSERT_NE(run2, std::string::npos) << output;
+    EXPECT_LT(added1, added2);
+    EXPECT_LT(run1, run2);
+    EXPECT_TRUE(std::filesystem::exists(kept));
+}
+
+TEST(MainExitCode, CodesAboveTheByteLeaveAs255)
+{
+    const std::pair<int, int> cases[] = {{0, 0}, {204, 204}, {255, 255}, {299, 255}, {300, 255}};
+    for (const auto& [code, status] : cases)
+        EXPECT_EQ(ZynMainProcessExitCode(code), status) << code;
+}
