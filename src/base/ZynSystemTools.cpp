@@ -14,13 +14,31 @@ std::list<ZynSystemTools::LocaleSettings> ZynSystemTools::sm_LocaleStack;
 
 namespace
 {
-char gItoaBuffer[32];
-char gUItoaBuffer[32];
-char gLtoaBuffer[64];
-char gUltoaBuffer[64];
-char gLltoaBuffer[64];
-char gFtoaBuffer[64];
-char gDtoaBuffer[64];
+// The buffers of one number operation. Each call takes the next one, so that the texts of several calls
+// in one expression (Itoa(a) + "_" + Itoa(b)) stay apart; a text lives for the next 15 calls.
+template <size_t Size> class NumberBuffers
+{
+public:
+    char* Next()
+    {
+        mIndex = (mIndex + 1) % kCount;
+        return mTexts[mIndex];
+    }
+    static constexpr size_t size = Size;
+
+private:
+    static constexpr size_t kCount = 16;
+    char mTexts[kCount][Size] = {};
+    size_t mIndex = 0;
+};
+
+NumberBuffers<32> gItoaBuffers;
+NumberBuffers<32> gUItoaBuffers;
+NumberBuffers<64> gLtoaBuffers;
+NumberBuffers<64> gUltoaBuffers;
+NumberBuffers<64> gLltoaBuffers;
+NumberBuffers<64> gFtoaBuffers;
+NumberBuffers<64> gDtoaBuffers;
 char gArrayBuffer[64];
 
 const char* const kFtoaDefault = "%0.7f";
@@ -92,50 +110,58 @@ void ZynSystemTools::ResetTestSwitchCache()
 
 char* ZynSystemTools::ItoaSigned(int64_t value)
 {
-    FormatC(gItoaBuffer, sizeof gItoaBuffer, "%" PRId64, value);
-    return gItoaBuffer;
+    char* text = gItoaBuffers.Next();
+    FormatC(text, gItoaBuffers.size, "%" PRId64, value);
+    return text;
 }
 
 char* ZynSystemTools::ItoaUnsigned(uint64_t value)
 {
-    FormatC(gItoaBuffer, sizeof gItoaBuffer, "%" PRIu64, value);
-    return gItoaBuffer;
+    char* text = gItoaBuffers.Next();
+    FormatC(text, gItoaBuffers.size, "%" PRIu64, value);
+    return text;
 }
 
 char* ZynSystemTools::UItoa(uint64_t value)
 {
-    FormatC(gUItoaBuffer, sizeof gUItoaBuffer, "%" PRIu64, value);
-    return gUItoaBuffer;
+    char* text = gUItoaBuffers.Next();
+    FormatC(text, gUItoaBuffers.size, "%" PRIu64, value);
+    return text;
 }
 
 char* ZynSystemTools::Ltoa(long value)
 {
-    FormatC(gLtoaBuffer, sizeof gLtoaBuffer, "%ld", value);
-    return gLtoaBuffer;
+    char* text = gLtoaBuffers.Next();
+    FormatC(text, gLtoaBuffers.size, "%ld", value);
+    return text;
 }
 
 char* ZynSystemTools::Ultoa(unsigned long value)
 {
-    FormatC(gUltoaBuffer, sizeof gUltoaBuffer, "%lu", value);
-    return gUltoaBuffer;
+    char* text = gUltoaBuffers.Next();
+    FormatC(text, gUltoaBuffers.size, "%lu", value);
+    return text;
 }
 
 char* ZynSystemTools::Lltoa(long long value)
 {
-    FormatC(gLltoaBuffer, sizeof gLltoaBuffer, "%lld", value);
-    return gLltoaBuffer;
+    char* text = gLltoaBuffers.Next();
+    FormatC(text, gLltoaBuffers.size, "%lld", value);
+    return text;
 }
 
 char* ZynSystemTools::Ftoa(double value, const std::string* format)
 {
-    FormatDouble(gFtoaBuffer, sizeof gFtoaBuffer, value, format, kFtoaDefault);
-    return gFtoaBuffer;
+    char* text = gFtoaBuffers.Next();
+    FormatDouble(text, gFtoaBuffers.size, value, format, kFtoaDefault);
+    return text;
 }
 
 char* ZynSystemTools::Dtoa(double value, const std::string* format)
 {
-    FormatDouble(gDtoaBuffer, sizeof gDtoaBuffer, value, format, kDtoaDefault);
-    return gDtoaBuffer;
+    char* text = gDtoaBuffers.Next();
+    FormatDouble(text, gDtoaBuffers.size, value, format, kDtoaDefault);
+    return text;
 }
 
 std::string ZynSystemTools::ArrayFtoa(const double* values, int count, const std::string* format)

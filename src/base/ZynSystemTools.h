@@ -88,7 +88,8 @@ public:
     // The next test reads the switch option again.
     static void ResetTestSwitchCache();
 
-    // --- number texts: each points into its own buffer, valid until the next call of the same operation
+    // --- number texts: each points into a buffer of its operation that stays valid for the next 15 calls of
+    //     that operation, so that one expression may hold several of them
     template <typename T>
     requires std::is_integral_v<T> || std::is_enum_v<T>
     static char* Itoa(T value)

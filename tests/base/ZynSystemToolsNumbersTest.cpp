@@ -42,12 +42,17 @@ TEST(SystemToolsNumbers, IntegerTextsKeepTheFullValue)
     EXPECT_STREQ(ZynSystemTools::Lltoa(-9000000000LL), "-9000000000");
 }
 
-TEST(SystemToolsNumbers, EachOperationHasItsOwnBuffer)
+TEST(SystemToolsNumbers, SeveralTextsInOneExpression)
 {
     const char* itoa = ZynSystemTools::Itoa(1);
     const char* lltoa = ZynSystemTools::Lltoa(2);
+    const char* second = ZynSystemTools::Itoa(3);
     EXPECT_STREQ(itoa, "1");
     EXPECT_STREQ(lltoa, "2");
+    EXPECT_STREQ(second, "3");
+    EXPECT_EQ(std::string(ZynSystemTools::Itoa(4711)) + "_" + ZynSystemTools::Itoa(12), "4711_12");
+    EXPECT_EQ(ZynSystemTools::Ftoa(1.0) + std::string("|") + ZynSystemTools::Ftoa(2.0),
+              "1.0000000|2.0000000");
 }
 
 TEST(SystemToolsNumbers, DoubleTexts)
