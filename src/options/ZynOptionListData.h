@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 class ZynOption;
 class ZynOptionListImpl;
@@ -121,6 +122,14 @@ private:
     void LoadBooleans();
     void LoadMultiStrings();
     void Insert(ZynOption* option);
+    // Files one option per row; a table whose first row is named "None" holds no options.
+    template <typename Row, typename Make> void Load(const Row* table, size_t size, Make make)
+    {
+        if (size == 0 || std::strcmp(table[0].head.name, "None") == 0)
+            return;
+        for (size_t i = 0; i < size; ++i)
+            Insert(make(table[i], table[i].head));
+    }
 
     ZynOptionListImpl* mList;
 };

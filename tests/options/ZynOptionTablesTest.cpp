@@ -16,48 +16,30 @@
 
 namespace
 {
-struct TableFacts
+// Every row head with the kind of option it makes.
+std::vector<std::pair<const ZynOptionRow*, int>> AllHeads()
 {
-    int kind;
-    size_t rows;
-};
+    std::vector<std::pair<const ZynOptionRow*, int>> heads;
+    auto add = [&](auto table, size_t size, int kind)
+    {
+        for (size_t i = 0; i < size; ++i)
+            heads.emplace_back(&table[i].head, kind);
+    };
+    add(gZynOptionTableS, gZynOptionTableSSize, ZynOption::KIND_S);
+    add(gZynOptionTableI, gZynOptionTableISize, ZynOption::KIND_I);
+    add(gZynOptionTableR, gZynOptionTableRSize, ZynOption::KIND_R);
+    add(gZynOptionTableE, gZynOptionTableESize, ZynOption::KIND_E);
+    add(gZynOptionTableB, gZynOptionTableBSize, ZynOption::KIND_B);
+    add(gZynOptionTableMS, gZynOptionTableMSSize, ZynOption::KIND_MS);
+    return heads;
+}
 
 std::map<std::string, int> KindsOfAllRows()
 {
     std::map<std::string, int> kinds;
-    auto add = [&](const ZynOptionRow& head, int kind)
-    { EXPECT_TRUE(kinds.emplace(head.name, kind).second) << "name defined twice: " << head.name; };
-    for (size_t i = 0; i < gZynOptionTableSSize; ++i)
-        add(gZynOptionTableS[i].head, ZynOption::KIND_S);
-    for (size_t i = 0; i < gZynOptionTableISize; ++i)
-        add(gZynOptionTableI[i].head, ZynOption::KIND_I);
-    for (size_t i = 0; i < gZynOptionTableRSize; ++i)
-        add(gZynOptionTableR[i].head, ZynOption::KIND_R);
-    for (size_t i = 0; i < gZynOptionTableESize; ++i)
-        add(gZynOptionTableE[i].head, ZynOption::KIND_E);
-    for (size_t i = 0; i < gZynOptionTableBSize; ++i)
-        add(gZynOptionTableB[i].head, ZynOption::KIND_B);
-    for (size_t i = 0; i < gZynOptionTableMSSize; ++i)
-        add(gZynOptionTableMS[i].head, ZynOption::KIND_MS);
+    for (const auto& [head, kind] : AllHeads())
+        EXPECT_TRUE(kinds.emplace(head->name, kind).second) << "name defined twice: " << head->name;
     return kinds;
-}
-
-std::vector<const ZynOptionRow*> AllHeads()
-{
-    std::vector<const ZynOptionRow*> heads;
-    for (size_t i = 0; i < gZynOptionTableSSize; ++i)
-        heads.push_back(&gZynOptionTableS[i].head);
-    for (size_t i = 0; i < gZynOptionTableISize; ++i)
-        heads.push_back(&gZynOptionTableI[i].head);
-    for (size_t i = 0; i < gZynOptionTableRSize; ++i)
-        heads.push_back(&gZynOptionTableR[i].head);
-    for (size_t i = 0; i < gZynOptionTableESize; ++i)
-        heads.push_back(&gZynOptionTableE[i].head);
-    for (size_t i = 0; i < gZynOptionTableBSize; ++i)
-        heads.push_back(&gZynOptionTableB[i].head);
-    for (size_t i = 0; i < gZynOptionTableMSSize; ++i)
-        heads.push_back(&gZynOptionTableMS[i].head);
-    return heads;
 }
 } // namespace
 
@@ -78,7 +60,7 @@ TEST(OptionTables, RowCountsAndUniqueNames)
 TEST(OptionTables, FieldWidthsAndRequiredOptions)
 {
     std::set<std::string> required;
-    for (const ZynOptionRow* head : AllHeads())
+    for (const auto& [head, kind] : AllHeads())
     {
         EXPECT_LE(std::strlen(head->name), 63u) << head->name;
         EXPECT_LE(std::strlen(head->shortName), 9u) << head->name;
@@ -94,7 +76,7 @@ TEST(OptionTables, FieldWidthsAndRequiredOptions)
 
 TEST(OptionTables, MaskAndListedCounts)
 {
-    auto countAll = [](auto table, size_t size, size_t& allFormats, size_t& listed, size_t& nonEmpty)
+    auto countAll = [](auto table, size_t size, size_t& allFormats, size_t& listed)
     {
         allFormats = listed = 0;
         for (size_t i = 0; i < size; ++i)
@@ -102,13 +84,12 @@ TEST(OptionTables, MaskAndListedCounts)
             allFormats += table[i].head.mask == 0xffffffffu;
             listed += table[i].head.listed;
         }
-        (void)nonEmpty;
     };
-    size_t all = 0, listed = 0, unused = 0;
-    countAll(gZynOptionTableB, gZynOptionTableBSize, all, listed, unused);
+    size_t all = 0, listed = 0;
+    countAll(gZynOptionTableB, gZynOptionTableBSize, all, listed);
     EXPECT_EQ(all, 45u);
     EXPECT_EQ(listed, 58u);
-    countAll(gZynOptionTableS, gZynOptionTableSSize, all, listed, unused);
+    countAll(gZynOptionTableS, gZynOptionTableSSize, all, listed);
     EXPECT_EQ(all, 120u);
     EXPECT_EQ(listed, 130u);
     size_t yes = 0;
