@@ -12,6 +12,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
 
 namespace ZynFileSystem
 {
@@ -34,6 +35,11 @@ public:
     }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
+    Descriptor& operator=(Descriptor&& other) noexcept
+    {
+        std::swap(mFd, other.mFd);
+        return *this;
+    }
     int Get() const { return mFd; }
     // Closes now; false when the close reports an error.
     bool Close()
@@ -64,9 +70,23 @@ bool WriteAll(int fd, const char* data, size_t size)
     return true;
 }
 
-bool CopyBytes(int from, int to)
+// The process's file creation mask, read once.
+mode_t ProcessUmask()
+{
+    static const mode_t mask = []
+    {
+        mode_t current = ::umask(0);
+        ::umask(current);
+        return current;
+    }();
+    return mask;
+}
+
+// Copies from the current positions; size is what the source held when it was opened.
+bool CopyBytes(int from, int to, uint64_t size)
 {
     // The kernel copies without a round trip through user space where it can.
+    uint64_t done = 0;
     for (;;)
     {
         ssize_t copied = ::copy_file_range(from, nullptr, to, nullptr, 1 << 30, 0);
@@ -78,6 +98,9 @@ bool CopyBytes(int from, int to)
                 continue;
             break;
         }
+        done += static_cast<uint64_t>(copied);
+        if (done >= size)
+            return true;
     }
     // Not supported between these files: plain reads and writes from where the kernel stopped.
     std::vector<char> buffer(1 << 17);
@@ -205,43 +228,56 @@ std::string TempNameBeside(const std::string& path)
     return path + ".zyn~" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
 }
 
-bool CopyFile(const std::string& source, const std::string& target, std::string& error)
+CopyResult CopyFile(const std::string& source, const std::string& target, std::string& error)
 {
     Descriptor from(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat status;
     if (from.Get() < 0 || ::fstat(from.Get(), &status) != 0)
     {
         error = "cannot open >" + source + "<: " + LastErrorText();
-        return false;
+        return CopyResult::Failed;
     }
     if (!S_ISREG(status.st_mode))
     {
         error = ">" + source + "< is not a file";
-        return false;
+        return CopyResult::Failed;
     }
-    std::string temp = TempNameBeside(target);
-    Descriptor to(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, status.st_mode & 07777));
+    struct stat targetStatus;
+    bool targetExists = ::stat(target.c_str(), &targetStatus) == 0;
+    if (targetExists && targetStatus.st_dev == status.st_dev && targetStatus.st_ino == status.st_ino)
+        return CopyResult::SameFile;
+    const mode_t mode = status.st_mode & 07777;
+    // A new target is written in place; an existing one only gets replaced once its successor is complete.
+    std::string written = targetExists ? TempNameBeside(target) : target;
+    Descriptor to(::open(written.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+    if (to.Get() < 0 && !targetExists && errno == EEXIST)
+    {
+        written = TempNameBeside(target);
+        targetExists = true;
+        to = Descriptor(::open(written.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+    }
     if (to.Get() < 0)
     {
-        error = "cannot create >" + temp + "<: " + LastErrorText();
-        return false;
+        error = "cannot create >" + written + "<: " + LastErrorText();
+        return CopyResult::Failed;
     }
-    bool written = CopyBytes(from.Get(), to.Get());
-    // A read-only source gives a read-only copy; the mode is set after the data are in.
-    written = written && ::fchmod(to.Get(), status.st_mode & 07777) == 0;
-    if (!to.Close() || !written)
+    bool ok = CopyBytes(from.Get(), to.Get(), static_cast<uint64_t>(status.st_size));
+    // The copy has the source's permission bits, whatever the process's file creation mask.
+    if (ok && (mode & ProcessUmask()) != 0)
+        ok = ::fchmod(to.Get(), mode) == 0;
+    if (!to.Close() || !ok)
     {
-        error = "cannot write >" + temp + "<: " + LastErrorText();
-        ::unlink(temp.c_str());
-        return false;
+        error = "cannot write >" + written + "<: " + LastErrorText();
+        ::unlink(written.c_str());
+        return CopyResult::Failed;
     }
-    if (::rename(temp.c_str(), target.c_str()) != 0)
+    if (targetExists && ::rename(written.c_str(), target.c_str()) != 0)
     {
-        error = "cannot rename >" + temp + "< to >" + target + "<: " + LastErrorText();
-        ::unlink(temp.c_str());
-        return false;
+        error = "cannot rename >" + written + "< to >" + target + "<: " + LastErrorText();
+        ::unlink(written.c_str());
+        return CopyResult::Failed;
     }
-    return true;
+    return CopyResult::Copied;
 }
 
 bool WriteFileReplacing(const std::string& path, const std::string& content, std::string& error)

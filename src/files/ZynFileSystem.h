@@ -34,9 +34,17 @@ bool ListDir(const std::string& directory, std::vector<Entry>& entries);
 // A name for a temporary file beside path, unique in this process.
 std::string TempNameBeside(const std::string& path);
 
-// Copies the bytes and permission bits of source into a temporary file beside target, then renames it
-// over target. Nothing is left behind on failure; error receives the reason.
-bool CopyFile(const std::string& source, const std::string& target, std::string& error);
+enum class CopyResult
+{
+    Copied,
+    SameFile,
+    Failed
+};
+
+// Copies the bytes and permission bits of source to target. An existing target is replaced by a complete
+// copy written beside it and renamed over it. Nothing is left behind on failure; error receives the reason.
+// Two names of one file give SameFile, and nothing is written.
+CopyResult CopyFile(const std::string& source, const std::string& target, std::string& error);
 
 // Writes content to a temporary file beside path and renames it over path; every write is checked.
 bool WriteFileReplacing(const std::string& path, const std::string& content, std::string& error);

@@ -217,7 +217,9 @@ unsigned long long ZynFileTools::GetFileSize(const std::string& path)
 
 std::string ZynFileTools::GetFileSizeString(const std::string& path)
 {
-    return "[" + GroupThousands(GetFileSize(path)) + "]";
+    std::string text = "[";
+    text += GroupThousands(GetFileSize(path));
+    return text + "]";
 }
 
 std::string ZynFileTools::GetModificationTimeString(const std::string& path)

@@ -35,33 +35,31 @@ void ZynFileTools::ZynCopyFile(const std::string& source, const std::string& tar
 {
     std::string s = ZynSystemTools::GetUniquePath(source);
     std::string t = ZynSystemTools::GetUniquePath(target);
-    // Two spellings of one file: copying it onto itself would destroy it.
-    if (s == t || ZynFileSystem::SameFile(s, t))
+    if (s == t)
         return;
     const std::string verb = move ? "move" : "copy";
     if (ZynSystemTools::TestSwitchIsSetTo("ZynCopyFile"))
         gRoxLumen.InfoMessage(std::string(move ? "Moving " : "Copying") + " >" + s + "<",
                               "     to >" + t + "<");
-    bool done = false;
     // A move within one file system is a rename; it never leaves two halves behind.
     if (move && !ZynFileSystem::KeepEverything() && ZynFileSystem::IsRegularFile(s) &&
-        !ZynFileSystem::IsDir(t))
-        done = ::rename(s.c_str(), t.c_str()) == 0;
+        !ZynFileSystem::IsDir(t) && !ZynFileSystem::SameFile(s, t) && ::rename(s.c_str(), t.c_str()) == 0)
+        return;
     std::string error;
-    if (!done)
+    ZynFileSystem::CopyResult result = ZynFileSystem::CopyFile(s, t, error);
+    // Two spellings of one file: copying it onto itself would destroy it.
+    if (result == ZynFileSystem::CopyResult::SameFile)
+        return;
+    if (result == ZynFileSystem::CopyResult::Copied)
     {
-        done = ZynFileSystem::CopyFile(s, t, error);
         // The source goes only when its copy is complete.
-        if (done && move)
-        {
-            struct stat from, to;
-            if (ZynFileSystem::Stat(s, from) && ZynFileSystem::Stat(t, to) && from.st_size == to.st_size)
-                RemoveFile(source);
-        }
+        if (move)
+            RemoveFile(source);
+        return;
     }
     if (!Exists(target))
         gRoxLumen.SevereWarning(">" + target + "< does not exist after " + verb + " of >" + source + "<");
-    else if (!done)
+    else
         gRoxLumen.SevereWarning(
             "Cannot " + verb + " >" + source + "< to >" + target + "<, the target is unchanged", error);
 }

@@ -52,7 +52,7 @@ void ZynFileTools::ReplaceInFile(const std::string& path, const std::string& sea
         if (end == std::string::npos)
             end = content.size();
         // The line keeps the line end it had; a last line without one gets "\n".
-        std::string ending = "\n";
+        const char* ending = "\n";
         if (end > start && content[end - 1] == '\r' && end < content.size())
         {
             --end;
@@ -61,7 +61,10 @@ void ZynFileTools::ReplaceInFile(const std::string& path, const std::string& sea
         std::string line =
             ZynStringTools::ReplaceSubString(content.substr(start, end - start), search, replacement);
         if (line != kNullLine)
-            result += line + ending;
+        {
+            result += line;
+            result += ending;
+        }
         start = next;
     }
     std::string error;

@@ -94,9 +94,11 @@ int ZynFolderTools::RemoveDirRec(const std::string& path)
     for (const auto& entry : ScanDir(path, "*", SCAN_FILES, 0))
     {
         if (++smDeletedFiles % 25 == 0)
-            gRoxLumen.ForcedInfo("Deleting file " +
-                                 ZynStringTools::FillUp(">" + ZynFileTools::GetFileName(entry) + "<", 25) +
+        {
+            const std::string name = ZynFileTools::GetFileName(entry);
+            gRoxLumen.ForcedInfo("Deleting file " + ZynStringTools::FillUp(">" + name + "<", 25) +
                                  " from temporary directory");
+        }
         ZynFileTools::RemoveFile(entry);
     }
     for (const auto& entry : ScanDir(path, "*", SCAN_DIRS, 0))
