@@ -4,6 +4,7 @@
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
 #include "ZynSystemTools_Support.h"
+#include <algorithm>
 #include <fstream>
 
 namespace
@@ -138,7 +139,9 @@ int ZynSystemTools::MergeVEKMsgFile(const std::string& file)
         line = ZynStringTools::Strip(line, " ", 2);
         if (!scan && !repair)
             continue;
-        const int count = ZynFileTools::CountMatchingLines(merged, line, 0);
+        // Every equal line counts, repeats included: a repeated line cannot take the markers.
+        const std::list<std::string> mergedLines = ZynFileTools::ReadLines(merged);
+        const int count = static_cast<int>(std::count(mergedLines.begin(), mergedLines.end(), line));
         if (count == 1)
         {
             const std::string marked = line + " " + (scan ? kScanIgnore : "") + (repair ? kRepairIgnore : "");
