@@ -7,17 +7,20 @@
 
 namespace
 {
-// The search window of ReplaceSubString: always a tail of the result. It is held as the text carried
-// over from the last replacement followed by the unread rest of the input, so that moving the window
-// and replacing inside it cost only what they touch.
+// The result of ReplaceSubString under construction and its search window, which is always a tail of
+// the result. The window is the last characters already written (those in front of the latest
+// replacement, until the search moves past them), the text carried over from that replacement and the
+// unread rest of the input. Replacing and moving the window cost only the characters they touch.
 class SearchWindow
 {
 public:
-    explicit SearchWindow(const std::string& text) : mText(text) {}
+    explicit SearchWindow(const std::string& text) : mText(text) { mDone.reserve(text.size()); }
 
-    size_t Length() const { return mCarry.size() + mText.size() - mRest; }
+    size_t Length() const { return mPending + UnreadLength(); }
 
-    std::string Text() const { return mCarry + mText.substr(mRest); }
+    std::string Text() const { return mDone.substr(mDone.size() - mPending) + Unread(); }
+
+    std::string Result() const { return mDone + Unread(); }
 
     // True when the window holds part at pos.
     bool HasAt(size_t pos, const std::string& part) const
@@ -32,35 +35,64 @@ public:
 
     size_t Find(const std::string& sub) const
     {
-        for (size_t pos = 0; pos < mCarry.size(); ++pos)
+        const size_t ahead = mPending + mCarry.size();
+        for (size_t pos = 0; pos < ahead; ++pos)
             if (HasAt(pos, sub))
                 return pos;
         const size_t found = mText.find(sub, mRest);
-        return found == std::string::npos ? found : mCarry.size() + found - mRest;
+        return found == std::string::npos ? found : ahead + found - mRest;
     }
 
-    // Replaces length characters at pos by replacement.
+    // Replaces length characters at pos by replacement; pos lies behind the written characters.
     void Replace(size_t pos, size_t length, const std::string& replacement)
     {
-        std::string head;
-        MoveTo(head, pos);
-        Drop(length);
-        mCarry = head + replacement + mCarry;
+        const size_t head = pos - mPending;
+        MoveUnread(head);
+        DropUnread(length);
+        mCarry.insert(0, replacement);
+        mPending += head;
     }
 
-    // Moves the first count characters of the window to the end of out.
-    void MoveTo(std::string& out, size_t count)
+    // The window loses its first count characters.
+    void Advance(size_t count)
     {
-        const size_t fromCarry = std::min(count, mCarry.size());
-        out.append(mCarry, 0, fromCarry);
-        out.append(mText, mRest, count - fromCarry);
-        Drop(count);
+        if (count <= mPending)
+        {
+            mPending -= count;
+            return;
+        }
+        MoveUnread(count - mPending);
+        mPending = 0;
+    }
+
+    std::string TakeResult()
+    {
+        MoveUnread(UnreadLength());
+        return std::move(mDone);
     }
 
 private:
-    char At(size_t k) const { return k < mCarry.size() ? mCarry[k] : mText[mRest + k - mCarry.size()]; }
+    size_t UnreadLength() const { return mCarry.size() + mText.size() - mRest; }
 
-    void Drop(size_t count)
+    std::string Unread() const { return mCarry + mText.substr(mRest); }
+
+    char At(size_t k) const
+    {
+        if (k < mPending)
+            return mDone[mDone.size() - mPending + k];
+        k -= mPending;
+        return k < mCarry.size() ? mCarry[k] : mText[mRest + k - mCarry.size()];
+    }
+
+    void MoveUnread(size_t count)
+    {
+        const size_t fromCarry = std::min(count, mCarry.size());
+        mDone.append(mCarry, 0, fromCarry);
+        mDone.append(mText, mRest, count - fromCarry);
+        DropUnread(count);
+    }
+
+    void DropUnread(size_t count)
     {
         if (count <= mCarry.size())
         {
@@ -72,6 +104,8 @@ private:
     }
 
     const std::string& mText;
+    std::string mDone;
+    size_t mPending = 0;
     std::string mCarry;
     size_t mRest = 0;
 };
@@ -86,11 +120,10 @@ std::string PositionText(size_t pos)
     return pos == std::string::npos ? std::string("-1") : std::to_string(pos);
 }
 
-void TraceState(const char* step, const std::string& done, const SearchWindow& window)
+void TraceState(const char* step, const SearchWindow& window)
 {
-    const std::string windowText = window.Text();
-    Trace(std::string(step) + "newStr    = " + done + windowText);
-    Trace(std::string(step) + "searchStr = " + windowText);
+    Trace(std::string(step) + "newStr    = " + window.Result());
+    Trace(std::string(step) + "searchStr = " + window.Text());
 }
 
 bool OmitHits(const SearchWindow& window, size_t pos, const std::vector<std::string>& omitList, bool trace)
@@ -124,9 +157,6 @@ std::string ZynStringTools::ReplaceSubString(const std::string& text, const std:
         Trace("0  substring = " + substring);
         Trace("0  repl      = " + replacement);
     }
-    // Everything in front of the window is final.
-    std::string done;
-    done.reserve(text.size());
     SearchWindow window(text);
     const size_t advance = replacement.size() > substring.size() ? replacement.size() - substring.size() : 0;
     int replaced = 0;
@@ -136,7 +166,7 @@ std::string ZynStringTools::ReplaceSubString(const std::string& text, const std:
         if (trace)
         {
             Trace("1  pos       = " + PositionText(pos));
-            TraceState("1  ", done, window);
+            TraceState("1  ", window);
         }
         if (omitList && OmitHits(window, pos, *omitList, trace))
         {
@@ -148,12 +178,12 @@ std::string ZynStringTools::ReplaceSubString(const std::string& text, const std:
             if (trace)
             {
                 Trace("3a repl  pos = " + PositionText(pos));
-                TraceState("3a ", done, window);
+                TraceState("3a ", window);
             }
             window.Replace(pos, substring.size(), replacement);
             ++replaced;
             if (trace)
-                TraceState("3b ", done, window);
+                TraceState("3b ", window);
             if (limit > 0 && replaced == limit)
                 break;
         }
@@ -166,7 +196,7 @@ std::string ZynStringTools::ReplaceSubString(const std::string& text, const std:
         // The search resumes one character behind pos + advance, also after an omitted occurrence.
         if (pos + advance + 1 >= window.Length())
             break;
-        window.MoveTo(done, pos + advance + 1);
+        window.Advance(pos + advance + 1);
         pos = window.Find(substring);
         if (trace)
         {
@@ -177,12 +207,11 @@ std::string ZynStringTools::ReplaceSubString(const std::string& text, const std:
     if (trace)
     {
         Trace("5  final ");
-        TraceState("5  ", done, window);
+        TraceState("5  ", window);
     }
     if (count)
         *count = replaced;
-    window.MoveTo(done, window.Length());
-    return done;
+    return window.TakeResult();
 }
 
 std::string ZynStringTools::ReplaceTrailingSubString(const std::string& text, const std::string& suffix,

@@ -27,22 +27,32 @@ std::string ZynStringTools::ReplaceSpecialXMLChars(const std::string& text, int 
             gRoxLumen.DebugMessage(kXmlModule, step + value + "<", "", 0, 1, 0, 0, 0);
     };
     std::string result = text;
+    // A pass that has nothing to replace is left out, unless the class's trace wants to see it.
+    const bool everyPass = IsDebugOn();
+    auto replace = [&](const std::string& from, const std::string& to)
+    {
+        if (everyPass || result.find(from) != std::string::npos)
+            result = ReplaceSubString(result, from, to);
+    };
     trace("ret orig  = >", result);
     // Every ampersand is escaped, also one that begins a reference: the value comes back unchanged
     // when it is read, and no bare ampersand reaches the file.
     if (toXml)
-        result = ReplaceSubString(result, "&", "&amp;");
+        replace("&", "&amp;");
     trace("ret 1     = >", result);
     for (const auto& [character, entity] : CharacterTable(withLineFeeds))
     {
         const std::string plain(1, character);
-        result = toXml ? ReplaceSubString(result, plain, entity) : ReplaceSubString(result, entity, plain);
+        if (toXml)
+            replace(plain, entity);
+        else
+            replace(entity, plain);
         trace("ret 2     = >", result);
     }
     trace("ret 3     = >", result);
     // Last, so that an escaped reference becomes the text of the reference and not its character.
     if (!toXml)
-        result = ReplaceSubString(result, "&amp;", "&");
+        replace("&amp;", "&");
     trace("ret final = >", result);
     if (result != text)
         gRoxLumen.DebugMessage(kXmlModule,
