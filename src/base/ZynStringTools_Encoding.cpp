@@ -132,17 +132,15 @@ std::string ZynStringTools::ConvertFromUTF8(const std::string& text)
         const unsigned char lead = bytes[i];
         const int length = ZynUnicodeTools::SequenceLength(lead);
         unsigned char out = lead;
-        std::string sequence = "unknown";
+        std::string sequence = debug ? "unknown" : "";
         if (static_cast<std::size_t>(length) <= n - i && ZynUnicodeTools::IsLegalUTF8(bytes + i, length))
         {
-            // A whole sequence, of two, three or four bytes, is one character.
-            const ZynUnicodeTools::UTF8* source = bytes + i;
-            char32_t codePoint = 0;
-            char32_t* target = &codePoint;
-            ZynUnicodeTools::ConvertUTF8toUTF32(&source, source + length, &target, target + 1,
-                                                ZynUnicodeTools::strictConversion);
+            // A whole sequence, of two, three or four bytes, is one character; only two-byte sequences
+            // can hold a Latin-1 character.
+            const unsigned codePoint = length == 2 ? ((lead & 0x1Fu) << 6) | (bytes[i + 1] & 0x3Fu) : 0x800u;
             out = codePoint <= 0xFF ? static_cast<unsigned char>(codePoint) : kNotInLatin1;
-            sequence = text.substr(i, length);
+            if (debug)
+                sequence = text.substr(i, length);
             i += length;
         }
         else

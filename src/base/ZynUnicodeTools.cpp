@@ -15,7 +15,6 @@ using Result = ZynUnicodeTools::ConversionResult;
 constexpr UTF32 kReplacementChar = 0x0000FFFD;
 constexpr UTF32 kMaxBmp = 0x0000FFFF;
 constexpr UTF32 kMaxUtf16 = 0x0010FFFF;
-constexpr UTF32 kMaxLegalUtf32 = 0x0010FFFF;
 constexpr UTF32 kSurHighStart = 0xD800;
 constexpr UTF32 kSurHighEnd = 0xDBFF;
 constexpr UTF32 kSurLowStart = 0xDC00;
@@ -53,6 +52,55 @@ UTF32 DecodeSequence(const UTF8*& source, int extraBytes)
             ch <<= 6;
     }
     return ch - kOffsetsFromUTF8[extraBytes];
+}
+
+// Reads the UTF-8 sequence at source into ch and moves past it; on failure source stays.
+Result ReadUTF8(const UTF8*& source, const UTF8* sourceEnd, UTF32& ch)
+{
+    const int extraBytesToRead = kTrailingBytesForUTF8[*source];
+    if (extraBytesToRead >= sourceEnd - source)
+        return ZynUnicodeTools::sourceExhausted;
+    if (!ZynUnicodeTools::IsLegalUTF8(source, extraBytesToRead + 1))
+        return ZynUnicodeTools::sourceIllegal;
+    ch = DecodeSequence(source, extraBytesToRead);
+    return ZynUnicodeTools::conversionOK;
+}
+
+bool IsSurrogate(UTF32 ch)
+{
+    return ch >= kSurHighStart && ch <= kSurLowEnd;
+}
+
+// Writes ch as one unit or a surrogate pair; on failure nothing is written.
+Result WriteUTF16(UTF32 ch, UTF16*& target, UTF16* targetEnd, ZynUnicodeTools::ConversionFlags flags)
+{
+    if (target >= targetEnd)
+        return ZynUnicodeTools::targetExhausted;
+    const bool strict = flags == ZynUnicodeTools::strictConversion;
+    if (ch <= kMaxBmp)
+    {
+        if (IsSurrogate(ch))
+        {
+            if (strict)
+                return ZynUnicodeTools::sourceIllegal;
+            ch = kReplacementChar;
+        }
+        *target++ = static_cast<UTF16>(ch);
+        return ZynUnicodeTools::conversionOK;
+    }
+    if (ch > kMaxUtf16)
+    {
+        if (strict)
+            return ZynUnicodeTools::sourceIllegal;
+        *target++ = static_cast<UTF16>(kReplacementChar);
+        return ZynUnicodeTools::conversionOK;
+    }
+    if (target + 1 >= targetEnd)
+        return ZynUnicodeTools::targetExhausted;
+    ch -= kHalfBase;
+    *target++ = static_cast<UTF16>((ch >> kHalfShift) + kSurHighStart);
+    *target++ = static_cast<UTF16>((ch & kHalfMask) + kSurLowStart);
+    return ZynUnicodeTools::conversionOK;
 }
 
 template <typename Unit> std::size_t LengthOf(const Unit* text)
@@ -128,60 +176,19 @@ ZynUnicodeTools::ConversionResult ZynUnicodeTools::ConvertUTF8toUTF16(const UTF8
     UTF16* target = *targetStart;
     while (source < sourceEnd)
     {
-        const int extraBytesToRead = kTrailingBytesForUTF8[*source];
-        if (extraBytesToRead >= sourceEnd - source)
+        if (*source < 0x80 && target < targetEnd)
         {
-            result = sourceExhausted;
+            *target++ = *source++; // ASCII needs no decoding
+            continue;
+        }
+        const UTF8* sequenceStart = source;
+        UTF32 ch = 0;
+        if ((result = ReadUTF8(source, sourceEnd, ch)) != conversionOK)
             break;
-        }
-        if (!IsLegalUTF8(source, extraBytesToRead + 1))
+        if ((result = WriteUTF16(ch, target, targetEnd, flags)) != conversionOK)
         {
-            result = sourceIllegal;
+            source = sequenceStart; // back up to the start of the sequence
             break;
-        }
-        UTF32 ch = DecodeSequence(source, extraBytesToRead);
-        if (target >= targetEnd)
-        {
-            source -= (extraBytesToRead + 1); // back up to the start of the sequence
-            result = targetExhausted;
-            break;
-        }
-        if (ch <= kMaxBmp)
-        {
-            if (ch >= kSurHighStart && ch <= kSurLowEnd)
-            {
-                if (flags == strictConversion)
-                {
-                    source -= (extraBytesToRead + 1);
-                    result = sourceIllegal;
-                    break;
-                }
-                *target++ = static_cast<UTF16>(kReplacementChar);
-            }
-            else
-                *target++ = static_cast<UTF16>(ch);
-        }
-        else if (ch > kMaxUtf16)
-        {
-            if (flags == strictConversion)
-            {
-                result = sourceIllegal;
-                source -= (extraBytesToRead + 1);
-                break;
-            }
-            *target++ = static_cast<UTF16>(kReplacementChar);
-        }
-        else
-        {
-            if (target + 1 >= targetEnd)
-            {
-                source -= (extraBytesToRead + 1);
-                result = targetExhausted;
-                break;
-            }
-            ch -= kHalfBase;
-            *target++ = static_cast<UTF16>((ch >> kHalfShift) + kSurHighStart);
-            *target++ = static_cast<UTF16>((ch & kHalfMask) + kSurLowStart);
         }
     }
     *sourceStart = source;
@@ -275,44 +282,28 @@ ZynUnicodeTools::ConversionResult ZynUnicodeTools::ConvertUTF8toUTF32(const UTF8
     UTF32* target = *targetStart;
     while (source < sourceEnd)
     {
-        const int extraBytesToRead = kTrailingBytesForUTF8[*source];
-        if (extraBytesToRead >= sourceEnd - source)
-        {
-            result = sourceExhausted;
+        const UTF8* sequenceStart = source;
+        UTF32 ch = 0;
+        if ((result = ReadUTF8(source, sourceEnd, ch)) != conversionOK)
             break;
-        }
-        if (!IsLegalUTF8(source, extraBytesToRead + 1))
-        {
-            result = sourceIllegal;
-            break;
-        }
-        UTF32 ch = DecodeSequence(source, extraBytesToRead);
         if (target >= targetEnd)
         {
-            source -= (extraBytesToRead + 1);
+            source = sequenceStart;
             result = targetExhausted;
             break;
         }
-        if (ch <= kMaxLegalUtf32)
+        // Legal sequences never exceed U+10FFFF; only surrogates are left to refuse.
+        if (IsSurrogate(ch))
         {
-            if (ch >= kSurHighStart && ch <= kSurLowEnd)
+            if (flags == strictConversion)
             {
-                if (flags == strictConversion)
-                {
-                    source -= (extraBytesToRead + 1);
-                    result = sourceIllegal;
-                    break;
-                }
-                *target++ = kReplacementChar;
+                source = sequenceStart;
+                result = sourceIllegal;
+                break;
             }
-            else
-                *target++ = ch;
+            ch = kReplacementChar;
         }
-        else
-        {
-            result = sourceIllegal;
-            *target++ = kReplacementChar;
-        }
+        *target++ = ch;
     }
     *sourceStart = source;
     *targetStart = target;
@@ -327,52 +318,9 @@ ZynUnicodeTools::ConversionResult ZynUnicodeTools::ConvertUTF32toUTF16(const UTF
     Result result = conversionOK;
     const UTF32* source = *sourceStart;
     UTF16* target = *targetStart;
-    while (source < sourceEnd)
-    {
-        if (target >= targetEnd)
-        {
-            result = targetExhausted;
+    for (; source < sourceEnd; ++source)
+        if ((result = WriteUTF16(*source, target, targetEnd, flags)) != conversionOK)
             break;
-        }
-        UTF32 ch = *source++;
-        if (ch <= kMaxBmp)
-        {
-            if (ch >= kSurHighStart && ch <= kSurLowEnd)
-            {
-                if (flags == strictConversion)
-                {
-                    --source;
-                    result = sourceIllegal;
-                    break;
-                }
-                *target++ = static_cast<UTF16>(kReplacementChar);
-            }
-            else
-                *target++ = static_cast<UTF16>(ch);
-        }
-        else if (ch > kMaxLegalUtf32)
-        {
-            if (flags == strictConversion)
-            {
-                --source;
-                result = sourceIllegal;
-                break;
-            }
-            *target++ = static_cast<UTF16>(kReplacementChar);
-        }
-        else
-        {
-            if (target + 1 >= targetEnd)
-            {
-                --source;
-                result = targetExhausted;
-                break;
-            }
-            ch -= kHalfBase;
-            *target++ = static_cast<UTF16>((ch >> kHalfShift) + kSurHighStart);
-            *target++ = static_cast<UTF16>((ch & kHalfMask) + kSurLowStart);
-        }
-    }
     *sourceStart = source;
     *targetStart = target;
     return result;
