@@ -2,6 +2,7 @@
 #include "ZynGlobalFunctions.h"
 #include "ZynOptionB.h"
 #include "ZynOptionList.h"
+#include "ZynStringTools.h"
 #include "ZynSystemTools.h"
 #include <algorithm>
 #include <cctype>
@@ -70,6 +71,26 @@ bool WriteAll(int fd, const char* data, size_t size)
     return true;
 }
 
+// Reads to the end of the file, handing every chunk to sink; false when a read or the sink fails.
+template <typename Sink> bool ReadChunks(int fd, Sink sink)
+{
+    std::vector<char> buffer(1 << 17);
+    for (;;)
+    {
+        ssize_t got = ::read(fd, buffer.data(), buffer.size());
+        if (got == 0)
+            return true;
+        if (got < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (!sink(buffer.data(), static_cast<size_t>(got)))
+            return false;
+    }
+}
+
 // The process's file creation mask, read once.
 mode_t ProcessUmask()
 {
@@ -103,21 +124,7 @@ bool CopyBytes(int from, int to, uint64_t size)
             return true;
     }
     // Not supported between these files: plain reads and writes from where the kernel stopped.
-    std::vector<char> buffer(1 << 17);
-    for (;;)
-    {
-        ssize_t got = ::read(from, buffer.data(), buffer.size());
-        if (got == 0)
-            return true;
-        if (got < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (!WriteAll(to, buffer.data(), static_cast<size_t>(got)))
-            return false;
-    }
+    return ReadChunks(from, [to](const char* data, size_t size) { return WriteAll(to, data, size); });
 }
 } // namespace
 
@@ -321,20 +328,12 @@ bool ReadFile(const std::string& path, std::string& content)
         return false;
     if (status.st_size > 0)
         content.reserve(static_cast<size_t>(status.st_size));
-    char buffer[1 << 16];
-    for (;;)
-    {
-        ssize_t got = ::read(from.Get(), buffer, sizeof buffer);
-        if (got == 0)
-            return true;
-        if (got < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        content.append(buffer, static_cast<size_t>(got));
-    }
+    return ReadChunks(from.Get(),
+                      [&content](const char* data, size_t size)
+                      {
+                          content.append(data, size);
+                          return true;
+                      });
 }
 
 std::vector<std::string> SplitLines(const std::string& text)
@@ -353,17 +352,6 @@ std::vector<std::string> SplitLines(const std::string& text)
         start = next;
     }
     return lines;
-}
-
-std::string LocalTimeText(time_t seconds)
-{
-    struct tm local;
-    if (!::localtime_r(&seconds, &local))
-        return "";
-    char text[96];
-    std::snprintf(text, sizeof text, "%4d-%.2d-%.2d %.2d:%.2d:%.2d", local.tm_year + 1900, local.tm_mon + 1,
-                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-    return text;
 }
 
 std::string LastErrorText()
@@ -386,10 +374,26 @@ bool KeepEverything()
     return ZynSystemTools::TestSwitchIsSetTo("KeepEverything") != 0;
 }
 
-bool KeepTmpDirs()
+ZynOption* FindOption(const char* name)
 {
     ZynOptionListItf* list = ZynOptionList::GetIfInstalled();
-    ZynOption* option = list ? list->GetOption("KeepBatchConversionTmpDir") : nullptr;
+    return list ? list->GetOption(name) : nullptr;
+}
+
+std::string OptionValue(const char* name)
+{
+    ZynOption* option = FindOption(name);
+    return option ? option->GetValueString() : std::string();
+}
+
+std::string Grouped(unsigned long long value)
+{
+    return ZynStringTools::GroupDigits(std::to_string(value), ".", 3);
+}
+
+bool KeepTmpDirs()
+{
+    ZynOption* option = FindOption("KeepBatchConversionTmpDir");
     if (!option)
         return false;
     if (auto* boolean = dynamic_cast<ZynOptionB*>(option))

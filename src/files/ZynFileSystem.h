@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <vector>
 
+class ZynOption;
+
 namespace ZynFileSystem
 {
 // One entry of a directory listing.
@@ -55,15 +57,19 @@ bool ReadFile(const std::string& path, std::string& content);
 // Splits text into lines at "\n"; a "\r" before the "\n" is dropped; a last line without "\n" is kept.
 std::vector<std::string> SplitLines(const std::string& text);
 
-// Local date and time as "YYYY-MM-DD hh:mm:ss".
-std::string LocalTimeText(time_t seconds);
-
 // The text of errno.
 std::string LastErrorText();
 
 // "Internal error in <operation>, line <line> of file ><file name><" + " --- " + detail.
 std::string InternalError(const std::string& operation, int line, const char* file,
                           const std::string& detail);
+
+// An option of the installed list, or null; the text of its value, or "".
+ZynOption* FindOption(const char* name);
+std::string OptionValue(const char* name);
+
+// The decimal number with '.' between groups of three digits.
+std::string Grouped(unsigned long long value);
 
 // Reads the switch KeepEverything, and the keep setting of temporary directories.
 bool KeepEverything();

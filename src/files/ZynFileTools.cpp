@@ -4,6 +4,7 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
+#include "ZynTime.h"
 #include <cctype>
 
 namespace
@@ -26,19 +27,6 @@ std::string LowerCase(std::string text)
     return text;
 }
 
-// The decimal number with '.' between groups of three digits.
-std::string GroupThousands(unsigned long long value)
-{
-    std::string digits = std::to_string(value);
-    std::string result;
-    for (size_t i = 0; i < digits.size(); ++i)
-    {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            result += '.';
-        result += digits[i];
-    }
-    return result;
-}
 } // namespace
 
 std::string ZynFileTools::GetFileNamePart(const std::string& path)
@@ -218,7 +206,7 @@ unsigned long long ZynFileTools::GetFileSize(const std::string& path)
 std::string ZynFileTools::GetFileSizeString(const std::string& path)
 {
     std::string text = "[";
-    text += GroupThousands(GetFileSize(path));
+    text += ZynFileSystem::Grouped(GetFileSize(path));
     return text + "]";
 }
 
@@ -227,7 +215,7 @@ std::string ZynFileTools::GetModificationTimeString(const std::string& path)
     struct stat status;
     if (!ZynFileSystem::Stat(path, status))
         return "";
-    return ZynFileSystem::LocalTimeText(status.st_mtime);
+    return ZynTime(status.st_mtime).GetDateTimeString(true);
 }
 
 void ZynFileTools::LocateFile(std::string& path, const std::string& reference)

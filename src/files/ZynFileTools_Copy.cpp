@@ -75,9 +75,7 @@ void ZynFileTools::CopyToOutFileDir(const std::string& path)
 {
     size_t pos = path.find_last_of("/\\");
     std::string name = pos == std::string::npos ? "./" + path : path.substr(pos + 1);
-    ZynOptionListItf* list = ZynOptionList::GetIfInstalled();
-    ZynOption* option = list ? list->GetOption("OutFile") : nullptr;
-    std::string outFile = option ? option->GetValueString() : std::string();
+    std::string outFile = ZynFileSystem::OptionValue("OutFile");
     size_t outPos = outFile.find_last_of("/\\");
     std::string target = outPos == std::string::npos ? "./" + name : outFile.substr(0, outPos) + "/" + name;
     ZynCopyFile(path, target, 0);

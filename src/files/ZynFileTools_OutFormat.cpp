@@ -1,3 +1,4 @@
+#include "ZynFileSystem.h"
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
 #include "ZynGlobalFunctions.h"
@@ -5,13 +6,6 @@
 
 namespace
 {
-std::string OptionValue(const char* name)
-{
-    ZynOptionListItf* list = ZynOptionList::GetIfInstalled();
-    ZynOption* option = list ? list->GetOption(name) : nullptr;
-    return option ? option->GetValueString() : std::string();
-}
-
 bool IsStepFormat(const std::string& format)
 {
     return KeywordEquals(format, "STEP-AP214") || KeywordEquals(format, "STEP-AP203");
@@ -45,7 +39,7 @@ std::string ZynFileTools::GetJtFileName(const std::string& path)
 
 std::string ZynFileTools::AddOutFilePrefix(const std::string& name)
 {
-    std::string stem = GetPathTail(OptionValue("OutFile"));
+    std::string stem = GetPathTail(ZynFileSystem::OptionValue("OutFile"));
     RemoveSuffix(stem);
     if (name.compare(0, stem.size(), stem) != 0)
         return stem + "_" + name;
@@ -55,7 +49,7 @@ std::string ZynFileTools::AddOutFilePrefix(const std::string& name)
 std::string ZynFileTools::GetFileNameForOutFormat(const std::string& path)
 {
     std::string tail = GetPathTail(path);
-    std::string format = OptionValue("OutFormat");
+    std::string format = ZynFileSystem::OptionValue("OutFormat");
     if (IsStepFormat(format))
         return GetStepFileName(tail);
     if (KeywordEquals(format, "JT"))
@@ -66,8 +60,8 @@ std::string ZynFileTools::GetFileNameForOutFormat(const std::string& path)
 std::string ZynFileTools::GetModelOutFileName(const std::string& path)
 {
     std::string name = ZynFolderTools::GetOutFileDir() + GetPathTail(path);
-    if (!KeywordEquals(OptionValue("AsmMap"), "cc6"))
-        return OptionValue("OutFile");
+    if (!KeywordEquals(ZynFileSystem::OptionValue("AsmMap"), "cc6"))
+        return ZynFileSystem::OptionValue("OutFile");
     RemoveSuffix(name);
-    return name + "." + SuffixOfFormat(OptionValue("OutFormat"));
+    return name + "." + SuffixOfFormat(ZynFileSystem::OptionValue("OutFormat"));
 }

@@ -99,25 +99,15 @@ int ZynFileTools::AppendFileToLog(const std::string& path, const std::string& pr
     int n = 1;
     for (const std::string& line : ZynFileSystem::SplitLines(content))
     {
-        if (filter.empty() || line.find(filter) != std::string::npos)
+        if (filter.empty() || ZynStringTools::Contains(line, filter))
         {
             std::string number = numbered ? ZynStringTools::FillUp(std::to_string(n) + " ", 3, true) : "";
             std::string composed = prefix + " " + number + line;
             std::string pid = "0";
             long memory = -1;
-            if (taskSizes && line.size() >= 2 && line.compare(line.size() - 2, 2, " K") == 0)
+            if (taskSizes && ZynStringTools::EndsWith(line, " K", true))
             {
-                std::vector<std::string> items;
-                size_t start = 0;
-                while (start < line.size())
-                {
-                    size_t end = line.find(' ', start);
-                    if (end == std::string::npos)
-                        end = line.size();
-                    if (end > start)
-                        items.push_back(line.substr(start, end - start));
-                    start = end + 1;
-                }
+                std::vector<std::string> items = ZynStringTools::TokenizeToVector(line, " ", true);
                 std::string memoryText = "0";
                 if (items.size() >= 6)
                 {

@@ -1,3 +1,4 @@
+#include "ZynConfig.h"
 #include "ZynError.h"
 #include "ZynFileSystem.h"
 #include "ZynFileTools.h"
@@ -10,15 +11,17 @@
 
 void ZynFolderTools::SetLognameAndTemp()
 {
-    std::string login = ZynSystemTools::GetEnvVar("LOGNAME");
+    ZynConfig& config = ZynConfig::GetInstance();
+    std::string login = config.GetValue("LOGNAME");
     std::string temp;
     ZynSystemTools::GetOSTempFolder(temp);
     if (login.empty())
     {
-        login = ZynSystemTools::GetEnvVar("USERNAME");
+        login = config.GetValue("USERNAME");
         if (login.empty())
             login = "nobody";
         ::setenv("LOGNAME", login.c_str(), 1);
+        config.Add("LOGNAME", login);
     }
     ::setenv("TEMP", temp.c_str(), 1);
 }

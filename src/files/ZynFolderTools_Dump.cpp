@@ -28,19 +28,6 @@ struct DumpEntry
     bool isDir = false;
 };
 
-std::string Grouped(unsigned long long value)
-{
-    std::string digits = std::to_string(value);
-    std::string result;
-    for (size_t i = 0; i < digits.size(); ++i)
-    {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            result += '.';
-        result += digits[i];
-    }
-    return result;
-}
-
 // Index of the group of an entry in the table of DumpDirectory, -1 for none.
 int GroupOf(const std::string& path)
 {
@@ -79,7 +66,10 @@ void WriteDiskLines(const std::string& indent, const std::string& directory)
     if (ZynSystemTools::GetDiskSpace(info, directory) != 0)
         return;
     auto line = [&](uint64_t value, const char* label)
-    { Info(indent + "                [" + ZynStringTools::FillUp(Grouped(value), 17, true) + label); };
+    {
+        Info(indent + "                [" + ZynStringTools::FillUp(ZynFileSystem::Grouped(value), 17, true) +
+             label);
+    };
     line(info.mTotal, "] Bytes TOTAL on disk");
     line(info.mTotalFree, "] Bytes FREE  on disk");
     if (info.mFreeForCallerText != info.mTotalFreeText)
@@ -159,9 +149,10 @@ std::string ZynFolderTools::DumpDirectory(const std::string& directory, const st
         std::string detail;
         if (details)
         {
-            std::string sizeText = entry.isDir ? "<dir>" : Grouped(entry.size);
+            std::string sizeText = entry.isDir ? "<dir>" : ZynFileSystem::Grouped(entry.size);
             detail = "[" + entry.time + "] [" + ZynStringTools::FillUp(sizeText + "] ", 13, true);
-            if (entry.isDir && recursive)
+            // A link to a directory is not descended into: it may lead back up the tree.
+            if (entry.isDir && recursive && !ZynFileSystem::IsLink(entry.path))
                 DumpDirectory(entry.path, pattern, fullPaths, details, timeOrder, recursive,
                               indentation + 22);
         }
@@ -174,13 +165,16 @@ std::string ZynFolderTools::DumpDirectory(const std::string& directory, const st
         if (group.count == 0)
             continue;
         std::string bytes =
-            details ? "  with [" + ZynStringTools::FillUp(Grouped(group.bytes), 11, true) + "] Bytes" : "";
+            details ? "  with [" + ZynStringTools::FillUp(ZynFileSystem::Grouped(group.bytes), 11, true) +
+                          "] Bytes"
+                    : "";
         Info(indent + ZynStringTools::FillUp(std::to_string(group.count), 3, true) + group.label +
              (group.count == 1 ? " " : "s") + std::string(static_cast<size_t>(group.blanks), ' ') + bytes);
     }
-    Info(indent + (details ? "                      [" + ZynStringTools::FillUp(Grouped(total), 11, true) +
-                                 "] Bytes TOTAL"
-                           : std::string()));
+    Info(indent + (details
+                       ? "                      [" +
+                             ZynStringTools::FillUp(ZynFileSystem::Grouped(total), 11, true) + "] Bytes TOTAL"
+                       : std::string()));
     WriteDiskLines(indent, directory);
     return result;
 }

@@ -11,13 +11,6 @@
 
 namespace
 {
-std::string OptionValue(const char* name)
-{
-    ZynOptionListItf* list = ZynOptionList::GetIfInstalled();
-    ZynOption* option = list ? list->GetOption(name) : nullptr;
-    return option ? option->GetValueString() : std::string();
-}
-
 std::string CurrentDirOrThrow()
 {
     std::string dir = ZynFolderTools::GetCurrentDir();
@@ -97,7 +90,7 @@ int ZynFolderTools::IsLocalPath(const std::string& path)
 
 std::string ZynFolderTools::GetOutFileDir()
 {
-    std::string outFile = OptionValue("OutFile");
+    std::string outFile = ZynFileSystem::OptionValue("OutFile");
     size_t pos = outFile.find_last_of("/\\");
     std::string dir = pos == std::string::npos ? CurrentDirOrThrow() : outFile.substr(0, pos);
     return ToPlatformDelims(dir + "/");
@@ -105,7 +98,7 @@ std::string ZynFolderTools::GetOutFileDir()
 
 std::string ZynFolderTools::GetInFileDir()
 {
-    std::string inFile = OptionValue("InFile");
+    std::string inFile = ZynFileSystem::OptionValue("InFile");
     if (IsDirectory(inFile))
         return ToPlatformDelims(inFile + "/");
     size_t pos = inFile.find_last_of("/\\");

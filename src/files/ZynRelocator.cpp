@@ -1,5 +1,6 @@
 #include "ZynRelocator.h"
 #include "ZynError.h"
+#include "ZynFileSystem.h"
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
 #include "ZynOptionList.h"
@@ -10,13 +11,6 @@
 
 namespace
 {
-std::string OptionValue(const char* name)
-{
-    ZynOptionListItf* list = ZynOptionList::GetIfInstalled();
-    ZynOption* option = list ? list->GetOption(name) : nullptr;
-    return option ? option->GetValueString() : std::string();
-}
-
 void ReplaceInOptions(const std::string& search, const std::string& replacement)
 {
     if (ZynOptionListItf* list = ZynOptionList::GetIfInstalled())
@@ -26,11 +20,11 @@ void ReplaceInOptions(const std::string& search, const std::string& replacement)
 
 ZynRelocator::ZynRelocator()
 {
-    std::string mode = OptionValue("RoxLumenWorkLocally");
-    std::string workIn = OptionValue("RoxLumenWorkLocallyIn");
+    std::string mode = ZynFileSystem::OptionValue("RoxLumenWorkLocally");
+    std::string workIn = ZynFileSystem::OptionValue("RoxLumenWorkLocallyIn");
     if (mode.empty() || mode == "No")
         return;
-    std::string input = OptionValue("InFile");
+    std::string input = ZynFileSystem::OptionValue("InFile");
     if (!ZynFileTools::Exists(input))
         return;
     if (ZynFileTools::IsDirectory(input))

@@ -19,8 +19,7 @@ const char* const kDefaultUnzipTool = "/usr/bin/unzip";
 // The value of an option that was given, or nothing.
 bool GivenOption(const char* name, std::string& value)
 {
-    ZynOptionListItf* list = ZynOptionList::GetIfInstalled();
-    ZynOption* option = list ? list->GetOption(name) : nullptr;
+    ZynOption* option = ZynFileSystem::FindOption(name);
     if (!option || !option->IsSpecified())
         return false;
     value = option->GetValueString();
@@ -314,8 +313,7 @@ int ZynZipTools::Read(const std::string& archive, std::map<std::string, std::str
     GivenOption("RoxLumenUnzipToolOptions", options);
     if (!ZynFileTools::Exists(tool))
     {
-        ZynOptionListItf* list = ZynOptionList::GetIfInstalled();
-        ZynOption* option = list ? list->GetOption("RoxLumenUnzipTool") : nullptr;
+        ZynOption* option = ZynFileSystem::FindOption("RoxLumenUnzipTool");
         gRoxLumen.AbortWithCode(kZipAbortCode, "UNZIP tool >" + tool + "< does not exist (-" +
                                                    "RoxLumenUnzipTool" + " = >" +
                                                    (option ? option->GetValueString() : "") + "<)");
