@@ -115,6 +115,36 @@ TEST_F(CommandLine, InFileGivenTwiceStopsTheRun)
     {
         EXPECT_EQ(error.GetMessage(), "Option >> InFile << was set twice!");
     }
+    // The report names both values with their line counts.
+    EXPECT_NE(
+        file.str().find("InFile option error:\n/data/in/car.tsl (Line: 5)\n/data/other.tsl (Line: 12)\n"),
+        std::string::npos)
+        << file.str();
+}
+
+TEST_F(CommandLine, EnDashWordsAreTakenAsOptionWords)
+{
+    EXPECT_EQ(list.ProcessWord("\x96"
+                               "AsmMap=CC2",
+                               0),
+              1);
+    EXPECT_EQ(Value("AsmMap"), "CC2");
+}
+
+TEST_F(CommandLine, CheatSheetMustBeTrusted)
+{
+    const std::string path = WriteFile("cheat.opt", "-AsmMap=CC1\n");
+    std::filesystem::permissions(path, std::filesystem::perms::group_write,
+                                 std::filesystem::perm_options::add);
+    list.ProcessOptFile(path, 1);
+    EXPECT_EQ(Value("AsmMap"), "CC6");
+    EXPECT_NE(file.str().find("@@ WARNING : Option file >" + path + "< is not used"), std::string::npos)
+        << file.str();
+    std::filesystem::permissions(path, std::filesystem::perms::group_write,
+                                 std::filesystem::perm_options::remove);
+    list.ProcessOptFile(path, 1);
+    EXPECT_EQ(Value("AsmMap"), "CC1");
+    EXPECT_TRUE(list.GetOption("AsmMap")->IsLocked());
 }
 
 TEST_F(CommandLine, OptionFileThenWords)

@@ -161,3 +161,17 @@ TEST_F(OptionListing, HelpGoesToTheConsole)
                              "   VDAFS | BIF | CATIA | STEP-AP203 | STEP-AP214\n");
     EXPECT_EQ(file.str(), "");
 }
+
+TEST_F(OptionListing, MemoryLineOfASubProcess)
+{
+    list.GetOption("RoxLumenGenericTestSwitch")->SetValue("DoTaskLogging");
+    ZynSystemTools::ResetTestSwitchCache();
+    gRoxLumen.RecordMemoryUsage(1234567);
+    Give("RoxLumenSubProcLevel", "1");
+    Give("RoxLumenSubProcID", "4");
+    list.PrintExit();
+    const std::string expected =
+        "          $          Max. memory usage (4) : 1.234.567 K" + std::string(17, ' ') + "$";
+    EXPECT_NE(file.str().find(expected + "\n"), std::string::npos) << file.str();
+    EXPECT_EQ(expected.size(), 74u);
+}
