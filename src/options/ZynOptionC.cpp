@@ -101,14 +101,14 @@ bool ZynOptionC::SetFromNumbers(const std::string& text)
     if (secondComma == std::string::npos)
         return false;
     size_t thirdComma = text.find(',', secondComma + 1);
-    const std::string pieces[3] = {
+    const std::string fields[3] = {
         text.substr(0, firstComma), text.substr(firstComma + 1, secondComma - firstComma - 1),
         text.substr(secondComma + 1,
                     thirdComma == std::string::npos ? std::string::npos : thirdComma - secondComma - 1)};
     double values[3];
     for (int i = 0; i < 3; ++i)
     {
-        if (!ZynOptionR::ReadLeadingNumber(pieces[i], values[i]))
+        if (!ZynOptionR::ReadLeadingNumber(fields[i], values[i]))
             return false;
         values[i] = std::clamp(values[i], 0.0, 1.0);
     }
