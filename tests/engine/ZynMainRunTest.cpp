@@ -166,6 +166,24 @@ TEST_F(MainRun, VacuumCleanersRunInTheirOrder)
     EXPECT_TRUE(std::filesystem::exists(kept));
 }
 
+TEST_F(MainRun, CleanupDirectoriesThatCannotBeUsed)
+{
+    const std::string input = dir.Write("car.tsl", "<tsl/>\n");
+    const std::string missing = dir.File("missing");
+    RunResult run =
+        RunMorlex({"-InFile=" + input, "-OutFormat=NX", "-CleanupTempDirs=" + missing}, dir.Path());
+    EXPECT_TRUE(Contains(run.output, "@@ WARNING : Option -CleanupTempDirs=>" + missing +
+                                         "< references non-existing directory >" + missing +
+                                         "<, this will be ignored\n"))
+        << run.output;
+    EXPECT_FALSE(Contains(run.output, "Executing vacuum cleaner"));
+
+    run =
+        RunMorlex({"-InFile=" + input, "-OutFormat=NX", "-CleanupTempDirs=" + dir.Path() + ")"}, dir.Path());
+    EXPECT_FALSE(Contains(run.output, "vacuum cleaner")) << run.output;
+    EXPECT_FALSE(Contains(run.output, "CleanupTempDirs")) << run.output;
+}
+
 TEST(MainExitCode, CodesAboveTheByteLeaveAs255)
 {
     const std::pair<int, int> cases[] = {{0, 0}, {204, 204}, {255, 255}, {299, 255}, {300, 255}};
