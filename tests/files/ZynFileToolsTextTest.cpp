@@ -170,3 +170,12 @@ TEST_F(ZynFileToolsText, SmarTeamCorrection)
     EXPECT_EQ(ZynFileTools::SmarTeamCorrection("smarteam:x\\y%1"), "smarteam:x\\y%1");
     EXPECT_EQ(Log(), "");
 }
+
+TEST_F(ZynFileToolsText, ReplaceInFileOnAReadOnlyFileKeepsItReadOnly)
+{
+    Write("ro.txt", "old text\n");
+    MakeReadOnly("ro.txt");
+    ZynFileTools::ReplaceInFile(Path("ro.txt"), "old", "new");
+    EXPECT_EQ(Read("ro.txt"), "new text\n");
+    EXPECT_EQ(ZynFileTools::IsReadOnly(Path("ro.txt")), 1);
+}

@@ -233,6 +233,14 @@ TEST_F(ZynZipToolsTest, ParseListing)
     EXPECT_TRUE(entries.empty());
 }
 
+TEST_F(ZynZipToolsTest, ParseListingOfUnzip600)
+{
+    std::map<std::string, std::string> entries;
+    EXPECT_EQ(ZynZipTools::ParseZipContents(MORLEX_FIXTURES_DIR "/files/unzip_listing.txt", &entries), 0);
+    EXPECT_EQ(entries,
+              (std::map<std::string, std::string>{{"a.txt", "6"}, {"sub/", "0"}, {"sub/b.sim", "70000"}}));
+}
+
 TEST_F(ZynZipToolsTest, ArchiveObjectsAndRegistry)
 {
     Write("k/dir/a.sim", "0123456789");
