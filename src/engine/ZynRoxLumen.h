@@ -167,6 +167,8 @@ public:
     void ResetForTests();
 
 private:
+    // The time of day as hh:mm:ss.
+    static std::string TimeOfDay();
     bool ShowByVerbosity(int type) const;
     void WriteMessageLines(const std::string& message, const std::string& detail,
                            const std::string& typePrefix, const std::string& contPrefix, bool console,

@@ -18,14 +18,6 @@ namespace
 const std::string kAbortSeparator(79, '=');
 const std::string kContinuation = "\n@@           ";
 const std::string kLogFileHint = kContinuation + kContinuation + "Also see the logfile >";
-
-std::string TimeOfDay()
-{
-    char date[16] = "";
-    char time[16] = "";
-    ZynSystemTools::Datim(date, time, 1);
-    return time;
-}
 } // namespace
 
 std::string ZynRoxLumen::InternalErrorText(const std::string& operation, int line, const char* sourceFile,

@@ -125,14 +125,15 @@ bool TakeDeltaHit()
     return true;
 }
 
-std::string TimeOfDay()
+} // namespace
+
+std::string ZynRoxLumen::TimeOfDay()
 {
     char date[16] = "";
     char time[16] = "";
     ZynSystemTools::Datim(date, time, 1);
     return time;
 }
-} // namespace
 
 void ZynRoxLumen::SetLogStreams(ZynLog* console, ZynLog* file, ZynLog* compressed)
 {

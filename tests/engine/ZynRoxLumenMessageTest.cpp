@@ -1,38 +1,11 @@
-#include "TestOptionList.h"
-#include "ZynLog.h"
-#include "ZynOptionList.h"
-#include "ZynRoxLumen.h"
-#include <gtest/gtest.h>
-#include <sstream>
+#include "EngineTestSupport.h"
 
 namespace
 {
-class MessageOutput : public ::testing::Test
+class MessageOutput : public EngineTest
 {
 protected:
-    void SetUp() override
-    {
-        gConsoleLog.SetStream(&console);
-        gFileLog.SetStream(&file);
-        gCompressedLog.SetStream(nullptr);
-        Set("RoxLumenVerbosity", "Warning");
-        Set("RoxLumenVerbosityStrictness", "Standard");
-        Set("RoxLumenConsoleLogPrefix", "");
-        SetTestSwitches("");
-        gRoxLumen.ResetForTests();
-    }
-    void TearDown() override
-    {
-        gConsoleLog.SetStream(&std::cout);
-        gFileLog.SetStream(&std::cout);
-    }
-    static void Set(const std::string& name, const std::string& value)
-    {
-        ZynOptionList::Get()->GetOption(name)->SetValue(value);
-        ZynRoxLumen::ResetOutputSettings();
-    }
-    std::ostringstream console;
-    std::ostringstream file;
+    static void Set(const std::string& name, const std::string& value) { SetOption(name, value); }
 };
 } // namespace
 
