@@ -1,7 +1,6 @@
 #include "ZynFileSystem.h"
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
-#include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"

@@ -2,7 +2,6 @@
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
 #include "ZynGlobalFunctions.h"
-#include "ZynOptionList.h"
 
 namespace
 {

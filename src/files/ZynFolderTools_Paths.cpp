@@ -2,7 +2,6 @@
 #include "ZynFileSystem.h"
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
-#include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
@@ -19,7 +18,7 @@ std::string CurrentDirOrThrow()
     return dir;
 }
 
-// The non-empty pieces of text between any of the separators.
+// The non-empty stretches of text between any of the separators.
 std::vector<std::string> Elements(const std::string& text, const char* separators)
 {
     std::vector<std::string> result;

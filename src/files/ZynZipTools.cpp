@@ -2,8 +2,7 @@
 #include "ZynFileSystem.h"
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
-#include "ZynOptionList.h"
-#include "ZynOptionS.h"
+#include "ZynOption.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
@@ -362,11 +361,11 @@ int ZynZipTools::ParseZipContents(const std::string& listing, std::map<std::stri
     {
         if (detail)
             gRoxLumen.DebugMessage(op, "Processing line >" + line + "<");
-        std::vector<std::string> pieces = ZynStringTools::TokenizeToVector(line, "  ", true);
-        if (pieces.size() != 3)
+        std::vector<std::string> fields = ZynStringTools::TokenizeToVector(line, "  ", true);
+        if (fields.size() != 3)
             continue;
-        std::string size = ZynStringTools::Strip(pieces[0]);
-        std::string name = ZynStringTools::Strip(pieces[2]);
+        std::string size = ZynStringTools::Strip(fields[0]);
+        std::string name = ZynStringTools::Strip(fields[2]);
         if (detail)
         {
             gRoxLumen.DebugMessage(op, "line = >" + line + "<");
