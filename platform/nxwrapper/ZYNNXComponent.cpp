@@ -1,0 +1,471 @@
+#include "ZYNNXComponent.h"
+#include "ZYNNXComparator.h"
+#include "ZYNNXComponentList.h"
+#include "ZYNNXConstraint.h"
+#include "ZYNNXObjectManager.h"
+#include "ZYNNXPart.h"
+#include "ZYNNXPartLoader.h"
+#include "ZYNNXPathTools.h"
+#include "ZYNNXTextTools.h"
+
+namespace
+{
+ZYNNXComponentList* MakeList(const std::vector<ZYNNXComponent*>& occurrences)
+{
+    auto* list = new ZYNNXComponentList;
+    list->count = static_cast<int>(occurrences.size());
+    list->instances = new ZYNNXComponent*[occurrences.size()];
+    list->occurrences = new ZYNNXComponent*[occurrences.size()];
+    for (size_t i = 0; i < occurrences.size(); ++i)
+    {
+        list->occurrences[i] = occurrences[i];
+        list->instances[i] = occurrences[i] ? occurrences[i]->GetOccurrenceAsInstance() : nullptr;
+    }
+    return list;
+}
+
+ZYNNXComponent* Adopt(ZYNNXComponent::Kind kind, ZYNNXPart* owner, ZYNNXPart* context,
+                      ZYNNXComponent* instance, ZYNNXComponent* parent)
+{
+    ZYNNXComponent* c = ZYNNXObjectManager::GetInstance().Adopt(
+        std::make_unique<ZYNNXComponent>(kind, owner, context, instance, parent));
+    if (instance && instance->Data().protectedFlag)
+        c->SetMarker(ZYN_NXOBJECT_MARKER_PROTECTED);
+    return c;
+}
+} // namespace
+
+ZYNNXComponent::ZYNNXComponent(Kind kind, ZYNNXPart* owner, ZYNNXPart* context, ZYNNXComponent* instance,
+                               ZYNNXComponent* parent)
+    : mKind(kind), mOwner(owner), mContext(context), mInstance(instance), mParent(parent)
+{
+}
+
+ZYNNXComponent* ZYNNXComponent::Source() const
+{
+    return mKind == OCCURRENCE ? mInstance : const_cast<ZYNNXComponent*>(this);
+}
+
+ZYNNXComponent* ZYNNXComponent::Instance() const
+{
+    return mKind == ROOT_OCCURRENCE ? nullptr : Source();
+}
+
+const std::string& ZYNNXComponent::Name() const
+{
+    return Data().name;
+}
+
+ZYNNXPart* ZYNNXComponent::Prototype() const
+{
+    if (mKind == ROOT_OCCURRENCE)
+        return mOwner;
+    return WasRemoved() ? nullptr : Source()->mPrototype;
+}
+
+int ZYNNXComponent::LoadFailureCause() const
+{
+    return mKind == ROOT_OCCURRENCE ? 0 : Source()->mLoadFailureCause;
+}
+
+ZYNNXComponent* ZYNNXComponent::LocalOccurrence()
+{
+    if (mKind != INSTANCE)
+        return GetLocalEquivalent();
+    if (!mLocalOccurrence)
+        mLocalOccurrence = Adopt(OCCURRENCE, mOwner, mOwner, this, mOwner->GetRootComponent());
+    return mLocalOccurrence;
+}
+
+std::vector<ZYNNXComponent*> ZYNNXComponent::OccurrenceChildren()
+{
+    std::vector<ZYNNXComponent*> children;
+    ZYNNXPart* part = Prototype();
+    if (!part || WasRemoved())
+        return children;
+    if (mKind == INSTANCE)
+        return LocalOccurrence()->OccurrenceChildren();
+    for (ZYNNXComponent* instance : part->Instances())
+    {
+        if (mKind == ROOT_OCCURRENCE)
+        {
+            children.push_back(instance->LocalOccurrence());
+            continue;
+        }
+        ZYNNXComponent*& child = mChildOccurrences[instance];
+        if (!child)
+            child = Adopt(OCCURRENCE, part, mContext, instance, this);
+        children.push_back(child);
+    }
+    return children;
+}
+
+ZYNNXComponentList* ZYNNXComponent::GetDirectChildren()
+{
+    if (WasRemoved())
+        return nullptr;
+    return MakeList(OccurrenceChildren());
+}
+
+void ZYNNXComponent::TidyChildrenList(ZYNNXComponentList* list)
+{
+    if (!list)
+        return;
+    delete[] list->instances;
+    delete[] list->occurrences;
+    delete list;
+}
+
+void ZYNNXComponent::CollectAll(std::vector<ZYNNXComponent*>& out)
+{
+    for (ZYNNXComponent* child : OccurrenceChildren())
+    {
+        out.push_back(child);
+        // A part that contains itself would never end.
+        if (out.size() < 1000000)
+            child->CollectAll(out);
+    }
+}
+
+ZYNNXComponentList* ZYNNXComponent::GetAllChildren()
+{
+    std::vector<ZYNNXComponent*> all;
+    if (!WasRemoved())
+        CollectAll(all);
+    return all.empty() ? nullptr : MakeList(all);
+}
+
+int ZYNNXComponent::GetChildCount(int mode)
+{
+    if (mode == ZYN_NXCHILD_KIND_INSTANCES)
+    {
+        ZYNNXPart* part = Prototype();
+        return part && !WasRemoved() ? static_cast<int>(part->Instances().size()) : 0;
+    }
+    if (mode == ZYN_NXCHILD_KIND_OCCURRENCE_CHILDREN)
+        return static_cast<int>(OccurrenceChildren().size());
+    return 0;
+}
+
+ZYNNXComponent* ZYNNXComponent::GetChild(int mode, int i)
+{
+    if (i < 0 || i >= GetChildCount(mode))
+        return nullptr;
+    if (mode == ZYN_NXCHILD_KIND_INSTANCES)
+        return Prototype()->Instances()[static_cast<size_t>(i)];
+    return OccurrenceChildren()[static_cast<size_t>(i)];
+}
+
+ZYNNXPart* ZYNNXComponent::GetPrototype()
+{
+    return Prototype();
+}
+
+void ZYNNXComponent::ReloadPrototype()
+{
+    ZYNNXComponent* instance = Instance();
+    if (instance && !instance->mRemoved && !instance->mPrototype)
+        ZYNNXPartLoader::Resolve(instance);
+}
+
+ZYNNXComponent* ZYNNXComponent::GetOccurrenceAsInstance()
+{
+    return Instance();
+}
+
+ZYNNXComponent* ZYNNXComponent::GetLocalEquivalent()
+{
+    switch (mKind)
+    {
+    case INSTANCE:
+        return LocalOccurrence();
+    case ROOT_OCCURRENCE:
+        return this;
+    default:
+        return mParent && mParent->mKind == ROOT_OCCURRENCE ? this : mInstance->LocalOccurrence();
+    }
+}
+
+int ZYNNXComponent::IsOccurrence()
+{
+    return mKind != INSTANCE ? 1 : 0;
+}
+int ZYNNXComponent::IsRootOccurrence()
+{
+    return mKind == ROOT_OCCURRENCE ? 1 : 0;
+}
+ZYNNXPart* ZYNNXComponent::GetDirectOwnerPart()
+{
+    return mOwner;
+}
+ZYNNXPart* ZYNNXComponent::GetGlobalOwnerPart()
+{
+    return mContext;
+}
+
+int ZYNNXComponent::IsBroken(int /*flag*/)
+{
+    return LoadFailureCause();
+}
+int ZYNNXComponent::IsNXSuppressed()
+{
+    return Data().suppressed ? 1 : 0;
+}
+
+int ZYNNXComponent::IsSuppressed()
+{
+    const ZYNNXComponentData& d = Data();
+    if (d.suppressed)
+        return d.vekSuppressed ? ZYN_NXCOMP_SUPPRESSION_CHECKER : ZYN_NXCOMP_SUPPRESSION_NATIVE;
+    return d.vekSuppressed ? ZYN_NXCOMP_SUPPRESSION_CHECKER_ONLY : ZYN_NXCOMP_SUPPRESSION_NONE;
+}
+
+void ZYNNXComponent::MarkOwnerModified()
+{
+    if (ZYNNXPart* owner = Source()->mOwner)
+        owner->MarkModified();
+}
+
+int ZYNNXComponent::SetSuppression(int state)
+{
+    if (mKind == ROOT_OCCURRENCE || WasRemoved())
+        return -1;
+    ZYNNXComponentData& d = Data();
+    bool native = state == ZYN_NXCOMP_SUPPRESSION_NATIVE || state == ZYN_NXCOMP_SUPPRESSION_CHECKER;
+    bool checker = state == ZYN_NXCOMP_SUPPRESSION_CHECKER || state == ZYN_NXCOMP_SUPPRESSION_CHECKER_ONLY;
+    if (d.suppressed != native || d.vekSuppressed != checker)
+    {
+        d.suppressed = native;
+        d.vekSuppressed = checker;
+        MarkOwnerModified();
+    }
+    return 0;
+}
+
+int ZYNNXComponent::SetNXHidden(int hidden)
+{
+    if (mKind == ROOT_OCCURRENCE || WasRemoved())
+        return -1;
+    if (Data().hidden != (hidden != 0))
+    {
+        Data().hidden = hidden != 0;
+        MarkOwnerModified();
+    }
+    return 0;
+}
+
+int ZYNNXComponent::GetTransience(char* buf)
+{
+    ZYNNXPart* owner = Source()->mOwner;
+    if (!owner || !owner->IsTransient())
+        return 0;
+    ZYNNXTextTools::CopyToBuffer(buf, ZYN_NXBUF_NAME, owner->GetShortObjectName());
+    return 1;
+}
+
+int ZYNNXComponent::IsDraftingComponent()
+{
+    return Data().drafting ? 1 : 0;
+}
+int ZYNNXComponent::IsTCBased()
+{
+    return Data().tcUid.empty() ? 0 : 1;
+}
+int ZYNNXComponent::IsProduct()
+{
+    return Prototype() ? Prototype()->IsProduct() : 0;
+}
+int ZYNNXComponent::IsPart()
+{
+    return Prototype() ? Prototype()->IsPart() : 0;
+}
+int ZYNNXComponent::IsDrawing()
+{
+    return Prototype() ? Prototype()->IsDrawing() : 0;
+}
+int ZYNNXComponent::IsJTWrapper()
+{
+    return Prototype() ? Prototype()->IsJTWrapper() : 0;
+}
+
+ZYNNXTransform ZYNNXComponent::GetTransform() const
+{
+    switch (mKind)
+    {
+    case INSTANCE:
+        return mData.placement;
+    case ROOT_OCCURRENCE:
+        return ZYNNXTransform();
+    default:
+        return mParent ? mParent->GetTransform().Compose(mInstance->mData.placement)
+                       : mInstance->mData.placement;
+    }
+}
+
+bool ZYNNXComponent::IsReferencedByBlockingConstraint() const
+{
+    const ZYNNXComponent* instance = Instance();
+    for (ZYNNXPart* part : ZYNNXObjectManager::GetInstance().ConstrainedParts())
+        for (ZYNNXConstraint* constraint : part->Constraints())
+            if (!constraint->WasRemoved() && !constraint->GetSuppression() &&
+                !constraint->Data().nonBlocking && constraint->RefersTo(instance))
+                return true;
+    return false;
+}
+
+int ZYNNXComponent::SetTransform(const ZYNNXTransform& t)
+{
+    ZYNNXComponent* instance = Instance();
+    if (!instance || WasRemoved())
+        return 0;
+    ZYNNXTransform placement = t;
+    if (mKind == OCCURRENCE && mParent)
+    {
+        // The instance placement that gives t in this context: parent^-1 * t.
+        ZYNNXTransform inverse;
+        if (inverse.Subtract(mParent->GetTransform()) != 0)
+            return -1;
+        placement = inverse.Compose(t);
+    }
+    if (instance->mData.placement.Equals(placement, 1e-12))
+        return 0;
+    if (IsReferencedByBlockingConstraint())
+        return -1;
+    instance->mData.placement = placement;
+    MarkOwnerModified();
+    return 1;
+}
+
+int ZYNNXComponent::Matches(ZYNNXComparator& c)
+{
+    return c.Test(this) ? 1 : 0;
+}
+
+int ZYNNXComponent::ReplaceComponentCPP(ZYNNXComponent* c, const char* newPath, int /*flag*/)
+{
+    ZYNNXComponent* instance = c ? c->Instance() : nullptr;
+    if (!instance || instance->WasRemoved() || !newPath)
+        return -1;
+    ZYNNXPart* child = ZYNNXPart::Open(newPath, nullptr, 0, 0, 1, nullptr, 0);
+    if (!child)
+        return -1;
+    instance->mData.file = ZYNNXPathTools::FileName(child->FullPath());
+    instance->mData.savedDir = ZYNNXPathTools::Directory(child->FullPath());
+    instance->mData.loadFailureCause = 0;
+    instance->mPrototype = child;
+    instance->mLoadFailureCause = 0;
+    instance->mChildOccurrences.clear();
+    instance->MarkOwnerModified();
+    return 0;
+}
+
+int ZYNNXComponent::SetStableIdC(const char* id)
+{
+    if (!id || mKind == ROOT_OCCURRENCE || WasRemoved())
+        return -1;
+    if (Data().stableId == id)
+        return 0;
+    Data().stableId = id;
+    MarkOwnerModified();
+    return 1;
+}
+
+int ZYNNXComponent::GetInstanceNameC(char* buf)
+{
+    const ZYNNXAttribute* a = Data().attributes.Find("VEK_INSTANCENAME");
+    ZYNNXTextTools::CopyToBuffer(buf, ZYN_NXBUF_VALUE, a ? a->value : "UNSET_ATTRIBUTE(VEK_INSTANCENAME)");
+    return a ? 1 : 0;
+}
+
+int ZYNNXComponent::GetEffPartNumC(char* buf)
+{
+    const ZYNNXAttribute* a = Data().attributes.Find("EFFECTIVE_PART_NUMBER");
+    ZYNNXTextTools::CopyToBuffer(buf, ZYN_NXBUF_VALUE, a ? a->value : "");
+    return a ? 1 : 0;
+}
+
+int ZYNNXComponent::GetContextC(char* buf)
+{
+    std::string path;
+    for (const ZYNNXComponent* c = this; c && c->mKind != ROOT_OCCURRENCE; c = c->mParent)
+        path = "/" + c->Name() + path;
+    return ZYNNXTextTools::CopyToBuffer(buf, ZYN_NXBUF_VALUE,
+                                        (mContext ? mContext->GetShortObjectName() : "") + ":" + path);
+}
+
+int ZYNNXComponent::GetBrokenLinkFileNameC(char* buf)
+{
+    return ZYNNXTextTools::CopyToBuffer(buf, ZYN_NXBUF_NAME, ZYNNXPathTools::FileName(Data().file));
+}
+
+int ZYNNXComponent::DisplayNameC(char* buf)
+{
+    return ZYNNXTextTools::CopyToBuffer(buf, ZYN_NXBUF_NAME, ZYNNXPathTools::BaseName(Data().file));
+}
+
+int ZYNNXComponent::GetDirectOwnerPartNameC(char* buf)
+{
+    return ZYNNXTextTools::CopyToBuffer(buf, ZYN_NXBUF_NAME, mOwner ? mOwner->GetShortObjectName() : "");
+}
+
+int ZYNNXComponent::GetGlobalOwnerPartNameC(char* buf)
+{
+    return ZYNNXTextTools::CopyToBuffer(buf, ZYN_NXBUF_NAME, mContext ? mContext->GetShortObjectName() : "");
+}
+
+std::string ZYNNXComponent::GetObjectName() const
+{
+    std::string owner = mOwner ? mOwner->GetShortObjectName() : "";
+    return mKind == ROOT_OCCURRENCE ? owner : owner + ":" + Name();
+}
+
+std::string ZYNNXComponent::GetShortObjectName() const
+{
+    return mKind == ROOT_OCCURRENCE && mOwner ? mOwner->GetShortObjectName() : Name();
+}
+
+std::string ZYNNXComponent::GetVeryShortObjectName() const
+{
+    return mKind == ROOT_OCCURRENCE && mOwner ? mOwner->GetVeryShortObjectName() : Name();
+}
+
+int ZYNNXComponent::WasRemoved() const
+{
+    if ((mOwner && mOwner->IsClosed()) || (mContext && mContext->IsClosed()))
+        return 1;
+    switch (mKind)
+    {
+    case INSTANCE:
+        return mRemoved ? 1 : 0;
+    case ROOT_OCCURRENCE:
+        return 0;
+    default:
+        return mInstance->WasRemoved() || (mParent && mParent->WasRemoved()) ? 1 : 0;
+    }
+}
+
+int ZYNNXComponent::GetPID() const
+{
+    return mKind == ROOT_OCCURRENCE ? 0 : Data().id;
+}
+ZYNNXPart* ZYNNXComponent::GetStoringPart() const
+{
+    return Source()->mOwner;
+}
+
+const ZYNNXAttributeTable* ZYNNXComponent::AttributesForRead() const
+{
+    if (mKind == ROOT_OCCURRENCE)
+        return nullptr;
+    return mOverrides ? mOverrides.get() : &Source()->mData.attributes;
+}
+
+ZYNNXAttributeTable* ZYNNXComponent::AttributesForWrite(bool onOccurrence)
+{
+    if (mKind == ROOT_OCCURRENCE)
+        return nullptr;
+    bool deeper = mKind == OCCURRENCE && mParent && mParent->mKind != ROOT_OCCURRENCE;
+    if (deeper && onOccurrence && !mOverrides)
+        mOverrides = std::make_unique<ZYNNXAttributeTable>(mInstance->mData.attributes);
+    return mOverrides ? mOverrides.get() : &Source()->mData.attributes;
+}

@@ -1,0 +1,123 @@
+#pragma once
+#include "ZYNNXAttributeTable.h"
+#include "ZYNNXObject.h"
+#include "ZYNNXPartData.h"
+#include "ZYNNXTransform.h"
+#include <map>
+#include <memory>
+#include <vector>
+
+class ZYNNXComparator;
+class ZYNNXPart;
+struct ZYNNXComponentList;
+
+// A component: an instance (the use of a child part inside its owner part) or an occurrence (that use
+// seen in the context of a top part). The occurrences directly below a part's root occurrence are its
+// local occurrences; they share the attribute table of their instance.
+class ZYNNXComponent : public ZYNNXObject
+{
+public:
+    enum Kind
+    {
+        INSTANCE,
+        ROOT_OCCURRENCE,
+        OCCURRENCE
+    };
+
+    int GetClassId() const override { return ZYN_NXOBJECT_CLASSID_COMPONENT; }
+
+    // Children and navigation.
+    ZYNNXComponentList* GetDirectChildren();
+    static void TidyChildrenList(ZYNNXComponentList* list);
+    ZYNNXComponentList* GetAllChildren();
+    int GetChildCount(int mode);
+    ZYNNXComponent* GetChild(int mode, int i);
+    ZYNNXPart* GetPrototype();
+    void ReloadPrototype();
+    ZYNNXComponent* GetOccurrenceAsInstance();
+    ZYNNXComponent* GetLocalEquivalent();
+    int IsOccurrence();
+    int IsRootOccurrence();
+    ZYNNXPart* GetDirectOwnerPart();
+    ZYNNXPart* GetGlobalOwnerPart();
+
+    // State.
+    int IsBroken(int flag);
+    int IsNXSuppressed();
+    int IsSuppressed();
+    int SetSuppression(int state);
+    int SetNXHidden(int hidden);
+    int GetTransience(char* buf);
+    int IsDraftingComponent();
+    int IsTCBased();
+    int IsProduct();
+    int IsPart();
+    int IsDrawing();
+    int IsJTWrapper();
+
+    // Placement, replacement, identity.
+    ZYNNXTransform GetTransform() const;
+    // 1 changed, -1 refused (a constraint refers to the component), 0 equal placement.
+    int SetTransform(const ZYNNXTransform& t);
+    int Matches(ZYNNXComparator& c);
+    static int ReplaceComponentCPP(ZYNNXComponent* c, const char* newPath, int flag);
+    int SetStableIdC(const char* id);
+    int GetInstanceNameC(char* buf);
+    int GetEffPartNumC(char* buf);
+    int GetContextC(char* buf);
+    int GetBrokenLinkFileNameC(char* buf);
+    int DisplayNameC(char* buf);
+    int GetDirectOwnerPartNameC(char* buf);
+    int GetGlobalOwnerPartNameC(char* buf);
+
+    // Library side.
+    ZYNNXComponent(Kind kind, ZYNNXPart* owner, ZYNNXPart* context, ZYNNXComponent* instance,
+                   ZYNNXComponent* parent);
+    std::string GetObjectName() const override;
+    std::string GetShortObjectName() const override;
+    std::string GetVeryShortObjectName() const override;
+    int WasRemoved() const override;
+    int GetPID() const override;
+    ZYNNXPart* GetStoringPart() const override;
+    Kind GetKind() const { return mKind; }
+    // The instance behind this component (itself for an instance; null for a root occurrence).
+    ZYNNXComponent* Instance() const;
+    // The instance's data (a root occurrence has empty data of its own).
+    const ZYNNXComponentData& Data() const { return Source()->mData; }
+    ZYNNXComponentData& Data() { return Source()->mData; }
+    // The NX component name of the instance.
+    const std::string& Name() const;
+    // The local occurrence of an instance, made on first use.
+    ZYNNXComponent* LocalOccurrence();
+    ZYNNXPart* Prototype() const;
+    int LoadFailureCause() const;
+
+private:
+    friend class ZYNNXPart;
+    friend class ZYNNXPartLoader;
+    friend class ZYNNXComponentAssembly;
+
+    const ZYNNXAttributeTable* AttributesForRead() const override;
+    ZYNNXAttributeTable* AttributesForWrite(bool onOccurrence) override;
+    ZYNNXComponent* Source() const;
+    // Occurrence children in this occurrence's context, one per live instance of its part.
+    std::vector<ZYNNXComponent*> OccurrenceChildren();
+    void CollectAll(std::vector<ZYNNXComponent*>& out);
+    void MarkOwnerModified();
+    bool IsReferencedByBlockingConstraint() const;
+
+    Kind mKind;
+    ZYNNXPart* mOwner;         // the part that holds the instance (root occurrence: the part itself)
+    ZYNNXPart* mContext;       // the top part of an occurrence's context
+    ZYNNXComponent* mInstance; // occurrences: their instance
+    ZYNNXComponent* mParent;   // occurrences: the parent occurrence
+    std::map<ZYNNXComponent*, ZYNNXComponent*> mChildOccurrences; // by instance
+    // Instances only.
+    ZYNNXComponentData mData;
+    ZYNNXPart* mPrototype = nullptr;
+    int mLoadFailureCause = 0;
+    bool mRemoved = false;
+    ZYNNXComponent* mLocalOccurrence = nullptr;
+    // Deeper occurrences: attributes written on the occurrence.
+    std::unique_ptr<ZYNNXAttributeTable> mOverrides;
+};

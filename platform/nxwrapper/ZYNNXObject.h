@@ -1,0 +1,89 @@
+#pragma once
+#include "ZYNNXTypes.h"
+#include <map>
+#include <string>
+#include <vector>
+
+class ZYNNXAttributeTable;
+class ZYNNXPart;
+
+// Base of every library-owned object: parts, components, component assemblies and constraints.
+// Objects belong to the object manager; the program never deletes them.
+class ZYNNXObject
+{
+public:
+    virtual ~ZYNNXObject();
+    ZYNNXObject(const ZYNNXObject&) = delete;
+    ZYNNXObject& operator=(const ZYNNXObject&) = delete;
+
+    // Identity and names (512-byte buffers; class id text 128 bytes).
+    int GetTag() const { return mTag; }
+    virtual int GetClassId() const = 0;
+    int GetClassIdAsStringC(char* buf) const;
+    int GetObjectNameC(char* buf) const;
+    int GetShortObjectNameC(char* buf) const;
+    int GetVeryShortObjectNameC(char* buf) const;
+    virtual int WasRemoved() const;
+    virtual int GetPID() const;
+
+    // Markers, session only.
+    virtual void SetMarker(int marker);
+    virtual int HasMarker(int marker, int filtering) const;
+
+    // Attributes. ReadAttributeC: 1 read, -3 buffer too small (GetAttributeNeededLength gives the length),
+    // -1 absent, other negative values failure.
+    int HasAttribute(const char* name) const;
+    int ReadAttributeC(const char* name, char* buf, int size);
+    int GetAttributeNeededLength() const;
+    int WriteAttributeC(const char* name, const char* value, const char* category, int onOccurrence,
+                        int mode);
+    int SetAttributeC(const char* name, const char* value);
+    // At most 63 characters into a 64-byte buffer; 1 read, 0 absent.
+    int GetAttributeC(const char* name, char* buf);
+    int IsAttributeLocked(const char* name) const;
+    int SetAttributeLock(const char* name, int mode);
+    int DeleteAttribute(const char* name);
+    int GetAttributeCount() const;
+    int GetMaxAttributeLengths(int& maxName, int& maxValue) const;
+    int ListAttributeNamesC(char** names);
+    int ListAttributesC(char** names, char** values, char** types, char** categories);
+
+    // Validity kept per check label: 0 better than last time, 1 worse, 2 first call or unchanged.
+    int TrackValidity(const char* checkName, int validity);
+    void ReportValidityChange(int mode);
+    static std::string GetValidityAsString(int validity);
+    static int MergeValidities(int a, int b);
+    static void SetWarnOnRemovedObject(int on);
+    static int AttrLockingIsAllowed();
+    void DumpObject(int indent);
+
+    // Library side.
+    virtual std::string GetObjectName() const = 0;
+    virtual std::string GetShortObjectName() const = 0;
+    virtual std::string GetVeryShortObjectName() const = 0;
+    void RemoveMarker(int marker);
+    const struct ZYNNXAttribute* FindAttribute(const char* name) const;
+    bool CarriesMarker(int marker) const;
+    // The part whose file holds this object's persistent data, null when none.
+    virtual ZYNNXPart* GetStoringPart() const { return nullptr; }
+    static const char* ClassIdText(int classId);
+
+protected:
+    ZYNNXObject();
+    virtual const ZYNNXAttributeTable* AttributesForRead() const { return nullptr; }
+    virtual ZYNNXAttributeTable* AttributesForWrite(bool /*onOccurrence*/) { return nullptr; }
+    // Logs an operation on an object the program asked to track.
+    void Track(const std::string& operation) const;
+    // Marks the storing part modified after an attribute change (marker 18).
+    void AttributesChanged();
+
+private:
+    int Guard(const char* operation) const;
+
+    int mTag;
+    std::vector<int> mMarkers;
+    int mNeededLength = 0;
+    std::map<std::string, int> mValidity;
+    int mLastValidityChange = 2;
+    std::string mLastValidityLabel;
+};

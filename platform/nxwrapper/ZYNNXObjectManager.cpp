@@ -1,0 +1,217 @@
+#include "ZYNNXObjectManager.h"
+#include "ZYNNXComponentAssembly.h"
+#include "ZYNNXLibLog.h"
+#include "ZYNNXObject.h"
+#include "ZYNNXObjectList.h"
+#include "ZYNNXPart.h"
+#include "ZYNNXPathTools.h"
+#include "ZYNNXSession.h"
+#include "ZYNNXTextTools.h"
+#include <algorithm>
+#include <cstdio>
+
+namespace
+{
+int sNextTag = 101;
+}
+
+ZYNNXObjectManager& ZYNNXObjectManager::GetInstance()
+{
+    static ZYNNXObjectManager instance;
+    return instance;
+}
+
+ZYNNXObjectManager::ZYNNXObjectManager() = default;
+ZYNNXObjectManager::~ZYNNXObjectManager() = default;
+
+int ZYNNXObjectManager::NextTag()
+{
+    return sNextTag++;
+}
+
+void ZYNNXObjectManager::Store(std::unique_ptr<ZYNNXObject> object)
+{
+    int tag = object->GetTag();
+    mObjects[tag] = std::move(object);
+}
+
+bool ZYNNXObjectManager::Passes(const ZYNNXObject* object, int classId, int marker, int filtering) const
+{
+    if (!object || object->WasRemoved())
+        return false;
+    if (classId != ZYN_NXOBJECT_CLASSID_ANY && object->GetClassId() != classId)
+        return false;
+    return marker == ZYN_NXOBJECT_MARKER_NONE || object->HasMarker(marker, filtering);
+}
+
+std::vector<ZYNNXObject*> ZYNNXObjectManager::Collect(int classId, int marker, int filtering) const
+{
+    std::vector<ZYNNXObject*> result;
+    if (classId == ZYN_NXOBJECT_CLASSID_PART || classId == ZYN_NXOBJECT_CLASSID_COMPONENT_ASSEMBLY)
+    {
+        // In load order of the parts.
+        for (ZYNNXPart* part : mParts)
+        {
+            ZYNNXObject* object = part;
+            if (classId == ZYN_NXOBJECT_CLASSID_COMPONENT_ASSEMBLY)
+                object = part->GetComponentAssembly();
+            if (Passes(object, classId, marker, filtering))
+                result.push_back(object);
+        }
+        return result;
+    }
+    for (const auto& [tag, object] : mObjects)
+        if (Passes(object.get(), classId, marker, filtering))
+            result.push_back(object.get());
+    return result;
+}
+
+ZYNNXObjectList* ZYNNXObjectManager::Get(int classId, int marker, int filtering)
+{
+    return new ZYNNXObjectList(Collect(classId, marker, filtering));
+}
+
+int ZYNNXObjectManager::GetNumberOfObjects(int classId, int marker, int filtering)
+{
+    return static_cast<int>(Collect(classId, marker, filtering).size());
+}
+
+ZYNNXObject* ZYNNXObjectManager::GetObjectByTag(int tag, int classId, int /*flags*/)
+{
+    auto it = mObjects.find(tag);
+    if (it == mObjects.end())
+        return nullptr;
+    ZYNNXObject* object = it->second.get();
+    return classId == ZYN_NXOBJECT_CLASSID_ANY || object->GetClassId() == classId ? object : nullptr;
+}
+
+ZYNNXPart* ZYNNXObjectManager::GetC(const char* path, int classId)
+{
+    if (!path || !*path || (classId != ZYN_NXOBJECT_CLASSID_PART && classId != ZYN_NXOBJECT_CLASSID_ANY))
+        return nullptr;
+    return FindLoaded(ZYNNXPathTools::Normalize(path));
+}
+
+ZYNNXSession* ZYNNXObjectManager::GetSession()
+{
+    if (!mSession)
+        mSession = std::make_unique<ZYNNXSession>();
+    return mSession.get();
+}
+
+void ZYNNXObjectManager::SaveAllParts(int partTypes)
+{
+    std::vector<ZYNNXPart*> parts = mParts;
+    for (ZYNNXPart* part : parts)
+        if (part->IsTypeOf(partTypes) || part->GetBestType() == ZYN_NXPART_TYPE_NONE)
+            part->Save();
+}
+
+void ZYNNXObjectManager::Dump(int indent, int /*level*/)
+{
+    ZYNNXLibLog::Dump(indent, "Object manager: " + std::to_string(mObjects.size()) + " objects, " +
+                                  std::to_string(mParts.size()) + " loaded parts, " +
+                                  std::to_string(mUnloadable.size()) + " unloadable files");
+    for (ZYNNXPart* part : mParts)
+        ZYNNXLibLog::Dump(indent + 2, std::to_string(part->GetTag()) + " " +
+                                          ZYNNXTextTools::ToUpper(part->Data().kind) + " >" +
+                                          part->FullPath() + "<");
+}
+
+void ZYNNXObjectManager::CloseAllParts()
+{
+    std::vector<ZYNNXPart*> parts;
+    parts.swap(mParts);
+    mByPath.clear();
+    mConstrainedParts.clear();
+    for (ZYNNXPart* part : parts)
+        part->Close();
+}
+
+void ZYNNXObjectManager::Cleanup()
+{
+    mParts.clear();
+    mConstrainedParts.clear();
+    mByPath.clear();
+    mUnloadable.clear();
+    mObjects.clear();
+}
+
+void ZYNNXObjectManager::AddPermission(int permission)
+{
+    mPermissions.insert(permission);
+}
+void ZYNNXObjectManager::SetJtInstantiation(int type)
+{
+    mJtInstantiation = type;
+}
+
+void ZYNNXObjectManager::SetTransienceSwitchPermission(int partType, int permission)
+{
+    mTransiencePermissions[partType] = permission;
+}
+
+int ZYNNXObjectManager::GetTransienceSwitchPermission(int partType) const
+{
+    auto it = mTransiencePermissions.find(partType);
+    return it == mTransiencePermissions.end() ? 0 : it->second;
+}
+
+void ZYNNXObjectManager::AddTrackedTag(int tag)
+{
+    mTrackedTags.insert(tag);
+}
+void ZYNNXObjectManager::AddTrackedPtr(const char* ptrText)
+{
+    if (ptrText && *ptrText)
+        mTrackedPtrs.insert(ptrText);
+}
+
+bool ZYNNXObjectManager::IsTracked(const ZYNNXObject* object) const
+{
+    if (mTrackedTags.empty() && mTrackedPtrs.empty())
+        return false;
+    if (mTrackedTags.count(object->GetTag()))
+        return true;
+    char text[32];
+    std::snprintf(text, sizeof text, "%p", static_cast<const void*>(object));
+    return mTrackedPtrs.count(text) != 0;
+}
+
+int ZYNNXObjectManager::IsUnloadablePartC(const char* fileName, char* reason)
+{
+    auto it = fileName ? mUnloadable.find(ZYNNXPathTools::FileName(fileName)) : mUnloadable.end();
+    if (it == mUnloadable.end())
+        return 0;
+    ZYNNXTextTools::CopyToBuffer(reason, ZYN_NXBUF_TEXT, it->second);
+    return 1;
+}
+
+void ZYNNXObjectManager::AddUnloadable(const std::string& fileName, const std::string& reason)
+{
+    mUnloadable[fileName] = reason;
+}
+
+void ZYNNXObjectManager::RegisterPart(ZYNNXPart* part, const std::string& path)
+{
+    mParts.push_back(part);
+    mByPath[path] = part;
+}
+
+void ZYNNXObjectManager::AddAlias(ZYNNXPart* part, const std::string& path)
+{
+    mByPath[path] = part;
+}
+
+void ZYNNXObjectManager::UnregisterPart(ZYNNXPart* part)
+{
+    std::erase(mParts, part);
+    std::erase(mConstrainedParts, part);
+    std::erase_if(mByPath, [part](const auto& entry) { return entry.second == part; });
+}
+
+ZYNNXPart* ZYNNXObjectManager::FindLoaded(const std::string& normalizedPath) const
+{
+    auto it = mByPath.find(normalizedPath);
+    return it == mByPath.end() ? nullptr : it->second;
+}

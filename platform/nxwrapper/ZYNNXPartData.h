@@ -1,0 +1,124 @@
+#pragma once
+#include "ZYNNXAttributeTable.h"
+#include "ZYNNXTransform.h"
+#include <string>
+#include <utility>
+#include <vector>
+
+// What a part file holds. Markers, tags, validity histories and session settings are never saved.
+
+// Kinds of part files.
+inline constexpr const char* ZYNNX_KIND_PRODUCT = "product";
+inline constexpr const char* ZYNNX_KIND_PART = "part";
+inline constexpr const char* ZYNNX_KIND_DRAWING = "drawing";
+inline constexpr const char* ZYNNX_KIND_SIMULATION = "simulation";
+inline constexpr const char* ZYNNX_KIND_JT_WRAPPER = "jtwrapper";
+
+// One component (instance) of a part.
+struct ZYNNXComponentData
+{
+    int id = 0;           // unique within the part file; constraints and records refer to it
+    std::string name;     // NX component name
+    std::string file;     // referenced file name as stored (a bare name)
+    std::string savedDir; // directory the reference was saved with
+    std::string refset;
+    ZYNNXTransform placement;
+    bool suppressed = false;
+    bool vekSuppressed = false;
+    bool hidden = false;
+    bool drafting = false;
+    bool protectedFlag = false;
+    std::string tcUid; // Teamcenter-based: no file, key attributes instead
+    std::vector<std::pair<std::string, std::string>> tcKeys;
+    std::string stableId;
+    ZYNNXAttributeTable attributes;
+    int loadFailureCause = 0; // fixture: the component is broken with this cause
+};
+
+struct ZYNNXConstraintData
+{
+    std::string name;
+    std::vector<std::string> paths; // instance paths from the owner's root: component ids joined by '/'
+    bool suppressed = false;
+    int validity = 0;
+    bool nonBlocking = false; // fixture: does not block placement changes
+};
+
+struct ZYNNXViewData
+{
+    std::string name;
+    std::string file;
+    bool outOfDate = false;
+};
+
+struct ZYNNXSheetData
+{
+    std::string name;
+    std::vector<ZYNNXViewData> views;
+};
+
+struct ZYNNXDesignTableData
+{
+    std::string reference; // a path, or "$" + variable + "/" + file name
+    std::string alias;
+    bool active = true;
+    bool adaptable = true;
+};
+
+struct ZYNNXWaveLinkData
+{
+    std::string name;
+    std::string icon;
+    std::string source;
+    bool outOfDate = false;
+    bool broken = false;
+    std::string statusReason;
+};
+
+struct ZYNNXReferenceData
+{
+    int type = 8;
+    std::string file;
+};
+
+// Fixture: a classification record the part declares.
+struct ZYNNXInvalidationRecordData
+{
+    std::string cause;
+    int component = 0; // 0: the part itself, else the component id
+    int classId = 2;
+    int flag = 0;
+};
+
+// Fixture: faults a test part file can ask for.
+struct ZYNNXPartFixtureData
+{
+    bool openFailure = false;
+    std::string openFailureReason;
+    bool saveFailure = false;
+    bool updateFailure = false;
+    int abortCode = 0;
+    std::string abortReason;
+    std::vector<std::string> sysLogLines;
+};
+
+struct ZYNNXPartData
+{
+    std::string kind = ZYNNX_KIND_PART;
+    bool fem = false;
+    std::string jtSource; // JT wrapper parts: the ".jt" file name
+    int jtKind = 8;       // JT wrapper parts: 8 single JT, 16 JT assembly
+    std::string uid;
+    int vekType = 0;
+    std::string version; // NX version of the last save
+    ZYNNXAttributeTable attributes;
+    std::vector<std::string> referenceSets;
+    std::vector<ZYNNXComponentData> components;
+    std::vector<ZYNNXConstraintData> constraints;
+    std::vector<ZYNNXSheetData> sheets;
+    std::vector<ZYNNXDesignTableData> designTables;
+    std::vector<ZYNNXWaveLinkData> waveLinks;
+    std::vector<ZYNNXReferenceData> references;
+    std::vector<ZYNNXInvalidationRecordData> invalidations;
+    ZYNNXPartFixtureData fixture;
+};

@@ -1,0 +1,429 @@
+#include "ZYNNXPartFile.h"
+#include "ZYNNXTextTools.h"
+#include <cerrno>
+#include <cstring>
+#include <expat.h>
+#include <fstream>
+#include <set>
+#include <string_view>
+#include <vector>
+
+namespace
+{
+// The fields of one start tag, with percent-encoded fields decoded. Valid during the start handler only.
+class Fields
+{
+public:
+    explicit Fields(const XML_Char** atts) : mAtts(atts)
+    {
+        const char* percent = Raw("percent");
+        if (!percent)
+            return;
+        std::string_view names(percent);
+        while (!names.empty())
+        {
+            auto end = std::min(names.find(' '), names.size());
+            std::string name(names.substr(0, end));
+            names.remove_prefix(std::min(end + 1, names.size()));
+            if (name.empty())
+                continue;
+            const char* raw = Raw(name.c_str());
+            mDecoded.emplace_back(name, raw ? Decode(raw) : std::string());
+        }
+    }
+
+    bool Has(const char* name) const { return Raw(name) != nullptr; }
+    std::string Text(const char* name) const
+    {
+        for (const auto& [n, value] : mDecoded)
+            if (n == name)
+                return value;
+        const char* raw = Raw(name);
+        return raw ? raw : "";
+    }
+    bool IsPercent(const char* name) const
+    {
+        for (const auto& entry : mDecoded)
+            if (entry.first == name)
+                return true;
+        const char* percent = Raw("percent");
+        return percent && std::string_view(percent).find(name) != std::string_view::npos;
+    }
+
+    static std::string Decode(std::string_view text)
+    {
+        auto hex = [](char c)
+        {
+            return c >= '0' && c <= '9'   ? c - '0'
+                   : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                   : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                          : -1;
+        };
+        std::string out;
+        for (size_t i = 0; i < text.size(); ++i)
+        {
+            if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 && hex(text[i + 2]) >= 0)
+            {
+                out += static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2]));
+                i += 2;
+            }
+            else
+                out += text[i];
+        }
+        return out;
+    }
+
+private:
+    const char* Raw(const char* name) const
+    {
+        for (int i = 0; mAtts[i]; i += 2)
+            if (std::strcmp(mAtts[i], name) == 0)
+                return mAtts[i + 1];
+        return nullptr;
+    }
+
+    const XML_Char** mAtts;
+    std::vector<std::pair<std::string, std::string>> mDecoded;
+};
+
+class Reader
+{
+public:
+    Reader(ZYNNXPartData& data) : mData(data) {}
+
+    ZYNNXPartFile::Result Run(std::string_view text)
+    {
+        XML_Parser parser = XML_ParserCreate("UTF-8");
+        mParser = parser;
+        XML_SetUserData(parser, this);
+        XML_SetElementHandler(parser, &Reader::OnStart, &Reader::OnEnd);
+        XML_SetCharacterDataHandler(parser, &Reader::OnText);
+        XML_SetStartDoctypeDeclHandler(parser, &Reader::OnDoctype);
+        XML_Status status = XML_Parse(parser, text.data(), static_cast<int>(text.size()), 1);
+        if (status != XML_STATUS_OK && mResult.message.empty())
+        {
+            mResult.line = static_cast<int>(XML_GetCurrentLineNumber(parser));
+            mResult.message = XML_ErrorString(XML_GetErrorCode(parser));
+            mResult.status = mSawRoot ? ZYNNXPartFile::CORRUPT : ZYNNXPartFile::NOT_A_PART_FILE;
+        }
+        XML_ParserFree(parser);
+        return mResult;
+    }
+
+private:
+    static void OnStart(void* self, const XML_Char* name, const XML_Char** atts)
+    {
+        static_cast<Reader*>(self)->Start(name, Fields(atts));
+    }
+    static void OnEnd(void* self, const XML_Char* name) { static_cast<Reader*>(self)->End(name); }
+    static void OnText(void* self, const XML_Char* text, int len)
+    {
+        Reader* r = static_cast<Reader*>(self);
+        if (r->mCollectText)
+            r->mText.append(text, len);
+    }
+    static void OnDoctype(void* self, const XML_Char*, const XML_Char*, const XML_Char*, int)
+    {
+        static_cast<Reader*>(self)->Fail("document type declarations are not allowed in a part file",
+                                         ZYNNXPartFile::NOT_A_PART_FILE);
+    }
+
+    void Fail(const std::string& message, ZYNNXPartFile::Status status = ZYNNXPartFile::CORRUPT)
+    {
+        if (!mResult.message.empty())
+            return;
+        mResult.status = status;
+        mResult.line = static_cast<int>(XML_GetCurrentLineNumber(mParser));
+        mResult.message = message;
+        XML_StopParser(mParser, XML_FALSE);
+    }
+
+    bool Flag(const Fields& f, const char* name)
+    {
+        std::string v = f.Text(name);
+        if (v.empty() || v == "0" || v == "false")
+            return false;
+        if (v == "1" || v == "true")
+            return true;
+        Fail("field " + std::string(name) + " is not 0 or 1: >" + v + "<");
+        return false;
+    }
+
+    int Int(const Fields& f, const char* name, int fallback)
+    {
+        if (!f.Has(name))
+            return fallback;
+        int value = 0;
+        if (!ZYNNXTextTools::ParseInt(f.Text(name), value))
+            Fail("field " + std::string(name) + " is not a number: >" + f.Text(name) + "<");
+        return value;
+    }
+
+    void Numbers(const Fields& f, const char* name, double* values, int count)
+    {
+        const std::string text = f.Text(name);
+        std::string_view rest(text);
+        int n = 0;
+        bool ok = true;
+        while (ok)
+        {
+            auto start = rest.find_first_not_of(" \t\r\n");
+            if (start == std::string_view::npos)
+                break;
+            rest.remove_prefix(start);
+            auto end = std::min(rest.find_first_of(" \t\r\n"), rest.size());
+            ok = n < count && ZYNNXTextTools::ParseDouble(rest.substr(0, end), values[n]);
+            rest.remove_prefix(end);
+            ++n;
+        }
+        if (!ok || n != count)
+            Fail("field " + std::string(name) + " does not hold " + std::to_string(count) + " numbers");
+    }
+
+    void Require(const Fields& f, const char* element, std::initializer_list<const char*> names)
+    {
+        for (const char* name : names)
+            if (!f.Has(name))
+                Fail(std::string(element) + " without " + name);
+    }
+
+    const std::string& Parent() const
+    {
+        static const std::string none;
+        return mStack.empty() ? none : mStack.back();
+    }
+
+    void Start(const std::string& name, const Fields& f)
+    {
+        if (!mResult.message.empty())
+            return;
+        if (!mSawRoot)
+        {
+            if (name != "ZynNXPart")
+                return Fail("root element is " + name, ZYNNXPartFile::NOT_A_PART_FILE);
+            mSawRoot = true;
+            return StartRoot(f);
+        }
+        const std::string parent = Parent();
+        mStack.push_back(name);
+        if (parent == "ZynNXPart")
+            StartTopLevel(name, f);
+        else if (parent == "Component")
+            StartInComponent(name, f);
+        else if (parent == "Constraint" && name == "Refers")
+        {
+            Require(f, "Refers", {"path"});
+            mData.constraints.back().paths.push_back(f.Text("path"));
+        }
+        else if (parent == "Sheet" && name == "View")
+        {
+            Require(f, "View", {"file"});
+            mData.sheets.back().views.push_back({f.Text("name"), f.Text("file"), Flag(f, "outOfDate")});
+        }
+        else if (parent == "Fixture" && name == "SysLogLine")
+            StartText(f);
+        else
+            Fail("unexpected element " + name + " in " + parent);
+    }
+
+    void StartRoot(const Fields& f)
+    {
+        mStack.push_back("ZynNXPart");
+        int format = Int(f, "format", 0);
+        if (format != ZYNNXPartFile::FORMAT_VERSION)
+            return Fail("unsupported part file format >" + f.Text("format") + "<");
+        mData.kind = f.Text("kind");
+        static const char* const kinds[] = {ZYNNX_KIND_PRODUCT, ZYNNX_KIND_PART, ZYNNX_KIND_DRAWING,
+                                            ZYNNX_KIND_SIMULATION, ZYNNX_KIND_JT_WRAPPER};
+        bool known = false;
+        for (const char* kind : kinds)
+            known = known || mData.kind == kind;
+        if (!known)
+            return Fail("unknown part kind >" + mData.kind + "<");
+        mData.fem = Flag(f, "fem");
+        mData.jtSource = f.Text("jtSource");
+        mData.jtKind = Int(f, "jtKind", 8);
+        mData.uid = f.Text("uid");
+        mData.vekType = Int(f, "vekType", 0);
+        mData.version = f.Text("version");
+    }
+
+    void StartText(const Fields& f)
+    {
+        mCollectText = true;
+        mText.clear();
+        mTextIsPercent = f.IsPercent("value");
+    }
+
+    void StartAttribute(const Fields& f)
+    {
+        Require(f, "Attribute", {"name"});
+        mAttribute = ZYNNXAttribute();
+        mAttribute.name = f.Text("name");
+        mAttribute.type = f.Has("type") ? f.Text("type") : "string";
+        mAttribute.category = f.Text("category");
+        mAttribute.locked = Flag(f, "locked");
+        StartText(f);
+    }
+
+    void StartTopLevel(const std::string& name, const Fields& f)
+    {
+        if (name == "Arrangements")
+            return;
+        if (name == "Attribute")
+            return StartAttribute(f);
+        if (name == "ReferenceSet")
+        {
+            Require(f, "ReferenceSet", {"name"});
+            mData.referenceSets.push_back(f.Text("name"));
+        }
+        else if (name == "Component")
+            StartComponent(f);
+        else if (name == "Constraint")
+        {
+            Require(f, "Constraint", {"name"});
+            ZYNNXConstraintData c;
+            c.name = f.Text("name");
+            c.suppressed = Flag(f, "suppressed");
+            c.validity = Int(f, "validity", 0);
+            c.nonBlocking = Flag(f, "nonBlocking");
+            mData.constraints.push_back(std::move(c));
+        }
+        else if (name == "Sheet")
+            mData.sheets.push_back({f.Text("name"), {}});
+        else if (name == "DesignTable")
+        {
+            Require(f, "DesignTable", {"reference"});
+            mData.designTables.push_back({f.Text("reference"), f.Text("alias"), Int(f, "active", 1) != 0,
+                                          Int(f, "adaptable", 1) != 0});
+        }
+        else if (name == "WaveLink")
+        {
+            Require(f, "WaveLink", {"name", "source"});
+            mData.waveLinks.push_back({f.Text("name"), f.Text("icon"), f.Text("source"), Flag(f, "outOfDate"),
+                                       Flag(f, "broken"), f.Text("statusReason")});
+        }
+        else if (name == "Reference")
+        {
+            Require(f, "Reference", {"type", "file"});
+            mData.references.push_back({Int(f, "type", 8), f.Text("file")});
+        }
+        else if (name == "Invalidation")
+        {
+            Require(f, "Invalidation", {"cause"});
+            mData.invalidations.push_back(
+                {f.Text("cause"), Int(f, "component", 0), Int(f, "classId", 2), Int(f, "flag", 0)});
+        }
+        else if (name == "Fixture")
+        {
+            ZYNNXPartFixtureData& fx = mData.fixture;
+            fx.openFailure = f.Has("openFailure");
+            fx.openFailureReason = f.Text("openFailure");
+            fx.saveFailure = Flag(f, "saveFailure");
+            fx.updateFailure = Flag(f, "updateFailure");
+            fx.abortCode = Int(f, "abortCode", 0);
+            fx.abortReason = f.Text("abortReason");
+        }
+        else
+            Fail("unexpected element " + name + " in ZynNXPart");
+    }
+
+    void StartComponent(const Fields& f)
+    {
+        Require(f, "Component", {"id", "file"});
+        ZYNNXComponentData c;
+        c.id = Int(f, "id", 0);
+        if (c.id <= 0 || !mComponentIds.insert(c.id).second)
+            return Fail("component id >" + f.Text("id") + "< is not a new positive number");
+        c.name = f.Text("name");
+        c.file = f.Text("file");
+        c.savedDir = f.Text("savedDir");
+        c.refset = f.Text("refset");
+        c.suppressed = Flag(f, "suppressed");
+        c.vekSuppressed = Flag(f, "vekSuppressed");
+        c.hidden = Flag(f, "hidden");
+        c.drafting = Flag(f, "drafting");
+        c.protectedFlag = Flag(f, "protected");
+        c.stableId = f.Text("stableId");
+        c.tcUid = f.Text("tcUid");
+        c.loadFailureCause = Int(f, "loadFailureCause", 0);
+        mData.components.push_back(std::move(c));
+    }
+
+    void StartInComponent(const std::string& name, const Fields& f)
+    {
+        ZYNNXComponentData& c = mData.components.back();
+        if (name == "Placement")
+        {
+            double rotation[3][3], translation[3], scale = 1.0;
+            Numbers(f, "rotation", &rotation[0][0], 9);
+            Numbers(f, "translation", translation, 3);
+            if (f.Has("scale") && !ZYNNXTextTools::ParseDouble(f.Text("scale"), scale))
+                Fail("field scale is not a number: >" + f.Text("scale") + "<");
+            c.placement.SetRotation(rotation);
+            c.placement.SetTransform(translation);
+            c.placement.SetScale(scale);
+        }
+        else if (name == "TeamcenterKey")
+        {
+            Require(f, "TeamcenterKey", {"name"});
+            c.tcKeys.emplace_back(f.Text("name"), f.Text("value"));
+        }
+        else if (name == "Attribute")
+            StartAttribute(f);
+        else
+            Fail("unexpected element " + name + " in Component");
+    }
+
+    void End(const std::string& name)
+    {
+        if (!mResult.message.empty())
+            return;
+        mStack.pop_back();
+        if (!mCollectText)
+            return;
+        mCollectText = false;
+        std::string text = mTextIsPercent ? Fields::Decode(mText) : mText;
+        if (name == "SysLogLine")
+            mData.fixture.sysLogLines.push_back(std::move(text));
+        else
+        {
+            mAttribute.value = std::move(text);
+            if (Parent() == "Component")
+                mData.components.back().attributes.Add(std::move(mAttribute));
+            else
+                mData.attributes.Add(std::move(mAttribute));
+        }
+    }
+
+    ZYNNXPartData& mData;
+    XML_Parser mParser = nullptr;
+    ZYNNXPartFile::Result mResult;
+    bool mSawRoot = false;
+    std::vector<std::string> mStack;
+    std::set<int> mComponentIds;
+    bool mCollectText = false;
+    bool mTextIsPercent = false;
+    std::string mText;
+    ZYNNXAttribute mAttribute;
+};
+} // namespace
+
+ZYNNXPartFile::Result ZYNNXPartFile::Parse(std::string_view text, ZYNNXPartData& data)
+{
+    data = ZYNNXPartData();
+    return Reader(data).Run(text);
+}
+
+ZYNNXPartFile::Result ZYNNXPartFile::Read(const std::string& path, ZYNNXPartData& data)
+{
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return {errno == ENOENT ? MISSING : UNREADABLE, 0, std::strerror(errno)};
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // A directory reads as empty and so is no part file.
+    if (in.bad())
+        return {UNREADABLE, 0, "read error"};
+    return Parse(text, data);
+}

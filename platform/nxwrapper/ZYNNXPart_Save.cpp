@@ -1,0 +1,133 @@
+#include "ZYNNXComponent.h"
+#include "ZYNNXConstraint.h"
+#include "ZYNNXControls.h"
+#include "ZYNNXLibLog.h"
+#include "ZYNNXObjectManager.h"
+#include "ZYNNXPart.h"
+#include "ZYNNXPartClassificator.h"
+#include "ZYNNXPartFile.h"
+#include "ZYNNXPathTools.h"
+
+namespace
+{
+// Whether the type's permission lets a part switch in that direction (1: to transient, 0: to persistent).
+bool SwitchAllowed(int partType, int transient)
+{
+    int permission = ZYNNXObjectManager::GetInstance().GetTransienceSwitchPermission(partType);
+    if (permission == 0 || permission == ZYN_NXPART_TRANSIENCE_SWITCH_BOTH)
+        return true;
+    return transient ? permission == ZYN_NXPART_TRANSIENCE_SWITCH_TO_TRANSIENT_ONLY
+                     : permission == ZYN_NXPART_TRANSIENCE_SWITCH_TO_PERSISTENT_ONLY;
+}
+} // namespace
+
+int ZYNNXPart::Save()
+{
+    ZYNNX_MONITOR();
+    if (mClosed)
+        return -1;
+    if (mPendingTransience == 1 && !mTransient)
+    {
+        mTransient = true;
+        SetMarker(ZYN_NXOBJECT_MARKER_TRANSIENT);
+        RemoveMarker(ZYN_NXOBJECT_MARKER_PENDING_TRANSIENCE);
+    }
+    else if (mPendingTransience == 0 && mTransient && mJtWrapperType == ZYN_JT_WRAPPER_PART)
+    {
+        mTransient = false;
+        mModified = true;
+        RemoveMarker(ZYN_NXOBJECT_MARKER_TRANSIENT);
+    }
+    mPendingTransience = -1;
+    const bool writable = !mTransient && mJtWrapperType != ZYN_JT_WRAPPER_JT_AS_JT;
+    if (!writable || !(mNew || mModified))
+    {
+        // Nothing written: the time-stamp check after saving has to skip a part never written here.
+        if (!mWritten)
+            SetMarker(ZYN_NXOBJECT_MARKER_NO_SAVE_TIME_CHECK);
+        return 0;
+    }
+    if (mData.fixture.saveFailure)
+        return SaveFailed("forced save failure");
+    return WriteFile();
+}
+
+int ZYNNXPart::WriteFile()
+{
+    std::vector<const ZYNNXComponentData*> components;
+    components.reserve(mInstances.size());
+    for (const ZYNNXComponent* instance : mInstances)
+        components.push_back(&instance->Data());
+    std::vector<const ZYNNXConstraintData*> constraints;
+    for (const ZYNNXConstraint* constraint : mConstraints)
+        if (!constraint->WasRemoved())
+            constraints.push_back(&constraint->Data());
+    const std::string previousVersion = mData.version;
+    mData.version = ZYNNXControls::Get().version;
+    const std::string text = ZYNNXPartFile::Format(mData, &components, &constraints);
+
+    std::string error;
+    ZYNNXLibLog::Stats(mFullPath, ZYN_NXSTATS_LOCK);
+    bool written = ZYNNXPartFile::Write(mFullPath, text, error);
+    ZYNNXLibLog::Stats(mFullPath, ZYN_NXSTATS_UNLOCK);
+    ZYNNXLibLog::Tachometer();
+    if (!written)
+    {
+        mData.version = previousVersion;
+        return SaveFailed(error);
+    }
+    mNew = false;
+    mModified = false;
+    mWritten = true;
+    RemoveMarker(ZYN_NXOBJECT_MARKER_NO_SAVE_TIME_CHECK);
+    ZYNNXLibLog::Trace("Saved part file >" + mFullPath + "<");
+    return 0;
+}
+
+int ZYNNXPart::SaveFailed(const std::string& reason)
+{
+    const std::string message = "Cannot save part file >" + mFullPath + "<";
+    if (mSaveFailureToleration)
+    {
+        ZYNNXLibLog::Warning(message + ": " + reason + " (tolerated)");
+        SetMarker(ZYN_NXOBJECT_MARKER_NO_SAVE_TIME_CHECK);
+        return 0;
+    }
+    ZYNNXLibLog::Error(message, reason);
+    return 1;
+}
+
+void ZYNNXPart::SetSaveFailureToleration()
+{
+    mSaveFailureToleration = true;
+}
+
+void ZYNNXPart::SetTargetTransience(int transient)
+{
+    if (mClosed)
+        return;
+    int partType = GetBestType();
+    if (!SwitchAllowed(partType, transient))
+    {
+        ZYNNXLibLog::Warning("Transience switch to " + std::string(transient ? "transient" : "persistent") +
+                             " refused for >" + mFullPath + "< of type " +
+                             ZYNNXPartClassificator::GetPartTypeAsString(partType));
+        return;
+    }
+    if (transient && !mTransient)
+    {
+        mPendingTransience = 1;
+        if (IsProduct())
+            SetMarker(ZYN_NXOBJECT_MARKER_PENDING_TRANSIENCE);
+    }
+    else if (!transient && mTransient)
+        mPendingTransience = 0;
+}
+
+void ZYNNXPart::SetVEKType(int partType)
+{
+    if (mClosed || mData.vekType == partType)
+        return;
+    mData.vekType = partType;
+    mModified = true;
+}

@@ -1,0 +1,57 @@
+#include "ZYNNXSetup.h"
+#include "ZYNNXControls.h"
+#include "ZYNNXLibLog.h"
+#include "ZYNNXOptionManager.h"
+#include "ZYNNXSession.h"
+#include "ZYNNXTextTools.h"
+#include "ZYNNXTypes.h"
+#include <fstream>
+
+namespace
+{
+bool sInitialized = false;
+int sVekFull = -1;
+} // namespace
+
+int ZYNNXSetup::UFInitialize(int /*argc*/, char** /*argv*/)
+{
+    ZYNNX_MONITOR();
+    if (ZYNNXControls::Get().ufInitFail)
+    {
+        ZYNNXLibLog::Info("The NX session cannot be started (ZYNNX_STANDIN_UFINIT_FAIL is set)");
+        return 1;
+    }
+    if (!sInitialized)
+    {
+        std::ofstream(ZYNNXSession::SysLogPath(), std::ios::trunc)
+            << "NX system log of the simulated session, " << ZYNNXControls::Get().version << "\n";
+        sInitialized = true;
+    }
+    return 0;
+}
+
+int ZYNNXSetup::IsUFInitialized()
+{
+    return sInitialized ? 1 : 0;
+}
+
+int ZYNNXSetup::VekInitialize(int full)
+{
+    sVekFull = full;
+    const char* path = ZYNNXOptionManager::GetInstance().GetC("RoxLumenVEKLibsPath");
+    ZYNNXLibLog::Trace(std::string("Methodology checker loaded ") + (full ? "fully" : "partly") + " from >" +
+                       (path ? path : "") + "<");
+    return 0;
+}
+
+void ZYNNXSetup::GetVekVersion(char*& first, char*& second)
+{
+    ZYNNXTextTools::CopyToBuffer(first, ZYN_NXBUF_TEXT, ZYNNXControls::Get().vekVersionFirst);
+    ZYNNXTextTools::CopyToBuffer(second, ZYN_NXBUF_TEXT, ZYNNXControls::Get().vekVersionSecond);
+}
+
+void ZYNNXSetup::ResetForTests()
+{
+    sInitialized = false;
+    sVekFull = -1;
+}

@@ -1,0 +1,168 @@
+#include "NXWrapperTestSupport.h"
+#include "ZYNNXComponent.h"
+#include "ZYNNXPart.h"
+#include <cstdlib>
+#include <vector>
+
+class ZYNNXAttributeTest : public NXWrapperTest
+{
+protected:
+    ZYNNXPart* LoadPart(const std::string& body)
+    {
+        const std::string path = Write("p.prt", PartText("product", body));
+        return ZYNNXPart::Open(path.c_str(), nullptr, 0, 0, 1, "", 0);
+    }
+};
+
+TEST_F(ZYNNXAttributeTest, ReaderAsksForALargerBufferWithMinusThree)
+{
+    const std::string value(200, 'v');
+    ZYNNXPart* part = LoadPart("<Attribute name=\"LONG\">" + value + "</Attribute>\n");
+    ASSERT_NE(part, nullptr);
+    std::vector<char> small(100, 'x');
+    EXPECT_EQ(part->ReadAttributeC("LONG", small.data(), 99), -3);
+    EXPECT_EQ(small[0], '\0');
+    EXPECT_EQ(part->GetAttributeNeededLength(), 200);
+
+    std::vector<char> exact(200 + 1, 'x');
+    EXPECT_EQ(part->ReadAttributeC("LONG", exact.data(), 200), -3); // no room for the terminator
+    EXPECT_EQ(part->ReadAttributeC("LONG", exact.data(), 201), 1);
+    EXPECT_EQ(std::string(exact.data()), value);
+
+    char buf[16] = "x";
+    EXPECT_EQ(part->ReadAttributeC("MISSING", buf, sizeof buf), -1);
+    EXPECT_EQ(part->GetAttributeNeededLength(), 0);
+    EXPECT_LT(part->ReadAttributeC(nullptr, buf, sizeof buf), 0);
+    EXPECT_NE(part->ReadAttributeC(nullptr, buf, sizeof buf), -1);
+}
+
+TEST_F(ZYNNXAttributeTest, PlainGetterTruncatesAndAnswersZeroWhenAbsent)
+{
+    const std::string value(100, 'm');
+    ZYNNXPart* part = LoadPart("<Attribute name=\"NX Mirror Source\">" + value + "</Attribute>\n");
+    ASSERT_NE(part, nullptr);
+    char buf[64] = "";
+    EXPECT_EQ(part->GetAttributeC("NX Mirror Source", buf), 1);
+    EXPECT_EQ(std::string(buf), value.substr(0, 63));
+    EXPECT_EQ(part->GetAttributeC("nx mirror source", buf), 0); // names are case-sensitive
+}
+
+TEST_F(ZYNNXAttributeTest, LockedAttributesRefuseWritesUntilUnlocked)
+{
+    ZYNNXPart* part = LoadPart("<Attribute name=\"PARTNUMBER\" locked=\"1\">A</Attribute>\n");
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->IsAttributeLocked("PARTNUMBER"), 1);
+    EXPECT_NE(part->WriteAttributeC("PARTNUMBER", "B", "", 0, 2), 0);
+    EXPECT_NE(part->DeleteAttribute("PARTNUMBER"), 0);
+    char buf[64] = "";
+    part->GetAttributeC("PARTNUMBER", buf);
+    EXPECT_STREQ(buf, "A");
+    EXPECT_EQ(part->HasMarker(18, 1), 0);
+
+    EXPECT_EQ(part->SetAttributeLock("PARTNUMBER", 2), 0);
+    EXPECT_EQ(part->IsAttributeLocked("PARTNUMBER"), 0);
+    EXPECT_EQ(part->WriteAttributeC("PARTNUMBER", "B", "", 0, 2), 0);
+    EXPECT_EQ(part->SetAttributeLock("PARTNUMBER", 1), 0);
+    EXPECT_EQ(part->SetAttributeC("PARTNUMBER", "C"), 0); // the plain setter ignores the lock
+    part->GetAttributeC("PARTNUMBER", buf);
+    EXPECT_STREQ(buf, "C");
+    EXPECT_NE(part->SetAttributeLock("MISSING", 1), 0);
+    EXPECT_NE(part->HasMarker(18, 1), 0);
+}
+
+TEST_F(ZYNNXAttributeTest, WithoutLockingLocksSucceedWithoutLocking)
+{
+    setenv("ZYNNX_STANDIN_NO_ATTR_LOCKING", "1", 1);
+    ZYNNXControls::Reload();
+    ZYNNXPart* part = LoadPart("<Attribute name=\"A\">1</Attribute>\n");
+    EXPECT_EQ(ZYNNXObject::AttrLockingIsAllowed(), 0);
+    EXPECT_EQ(part->SetAttributeLock("A", 1), 0);
+    EXPECT_EQ(part->IsAttributeLocked("A"), 0);
+    unsetenv("ZYNNX_STANDIN_NO_ATTR_LOCKING");
+    ZYNNXControls::Reload();
+    EXPECT_EQ(ZYNNXObject::AttrLockingIsAllowed(), 1);
+}
+
+TEST_F(ZYNNXAttributeTest, ListingGivesNamesValuesTypesAndCategories)
+{
+    ZYNNXPart* part =
+        LoadPart("<Attribute name=\"PARTNUMBER\" category=\"ID\">4711</Attribute>\n"
+                 "<Attribute name=\"MASS\" type=\"double\">12.5</Attribute>\n"
+                 "<Attribute name=\"DESCRIPTION_LONG\" type=\"string\">a longer value</Attribute>\n");
+    ASSERT_NE(part, nullptr);
+    ASSERT_EQ(part->GetAttributeCount(), 3);
+    int maxName = 0, maxValue = 0;
+    part->GetMaxAttributeLengths(maxName, maxValue);
+    EXPECT_EQ(maxName, 16);
+    EXPECT_EQ(maxValue, 14);
+
+    std::vector<std::vector<char>> storage;
+    auto buffers = [&storage](int count, int size)
+    {
+        std::vector<char*> pointers;
+        for (int i = 0; i < count; ++i)
+        {
+            storage.emplace_back(size, '\0');
+            pointers.push_back(storage.back().data());
+        }
+        return pointers;
+    };
+    std::vector<char*> names = buffers(4, 512);
+    EXPECT_EQ(part->ListAttributeNamesC(names.data()), 3);
+    EXPECT_STREQ(names[1], "MASS");
+    EXPECT_EQ(names[3], nullptr);
+
+    std::vector<char*> n = buffers(4, maxName + 1), v = buffers(4, maxValue + 1), t = buffers(4, 32),
+                       c = buffers(4, 256);
+    EXPECT_EQ(part->ListAttributesC(n.data(), v.data(), t.data(), c.data()), 3);
+    EXPECT_STREQ(n[2], "DESCRIPTION_LONG");
+    EXPECT_STREQ(v[2], "a longer value");
+    EXPECT_STREQ(t[1], "double");
+    EXPECT_STREQ(t[0], "string");
+    EXPECT_STREQ(c[0], "ID");
+}
+
+TEST_F(ZYNNXAttributeTest, ComponentWritesMarkTheOwningPart)
+{
+    Write("child.prt", PartText("part"));
+    ZYNNXPart* part = LoadPart("<Component id=\"1\" name=\"C\" file=\"child.prt\"/>\n");
+    ASSERT_NE(part, nullptr);
+    auto* occurrence = static_cast<ZYNNXComponent*>(part->GetChild(3, 0));
+    auto* instance = occurrence->GetOccurrenceAsInstance();
+    EXPECT_EQ(occurrence->WriteAttributeC("VEK_INSTANCENAME", "front", "VEK", 0, 2), 0);
+    // The local occurrence and its instance share one table.
+    char buf[131072] = "";
+    EXPECT_EQ(instance->ReadAttributeC("VEK_INSTANCENAME", buf, sizeof buf - 1), 1);
+    EXPECT_STREQ(buf, "front");
+    EXPECT_NE(part->HasMarker(18, 1), 0);
+    EXPECT_EQ(occurrence->GetPrototype()->HasMarker(18, 1), 0);
+    EXPECT_TRUE(part->IsModified());
+    EXPECT_EQ(occurrence->GetInstanceNameC(buf), 1);
+    EXPECT_STREQ(buf, "front");
+    EXPECT_EQ(occurrence->DeleteAttribute("VEK_INSTANCENAME"), 0);
+    EXPECT_EQ(occurrence->GetInstanceNameC(buf), 0);
+    EXPECT_NE(std::string(buf).find("UNSET_ATTRIBUTE"), std::string::npos);
+}
+
+TEST_F(ZYNNXAttributeTest, MetaDataAttributeNames)
+{
+    for (const char* name : {"PARTNUMBER", "VEK_INSTANCENAME", "VEK_Catalog_ObjHandle"})
+        EXPECT_NE(ZYNNXPart::IsMetaDataAttribute(name), 0) << name;
+    EXPECT_EQ(ZYNNXPart::IsMetaDataAttribute("VOZ_MasterData"), 0);
+    EXPECT_EQ(ZYNNXPart::IsMetaDataAttribute(nullptr), 0);
+}
+
+TEST_F(ZYNNXAttributeTest, ValidityIsComparedWithTheLastCheckOfTheSameLabel)
+{
+    ZYNNXPart* part = LoadPart("");
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->TrackValidity("After initial file/open", 1), 2);
+    EXPECT_EQ(part->TrackValidity("After post-processing", 3), 2);
+    EXPECT_EQ(part->TrackValidity("After initial file/open", 0), 0);
+    EXPECT_EQ(part->TrackValidity("After initial file/open", 0), 2);
+    EXPECT_EQ(part->TrackValidity("After initial file/open", 2), 1);
+    EXPECT_EQ(ZYNNXObject::MergeValidities(1, 3), 3);
+    EXPECT_EQ(ZYNNXObject::GetValidityAsString(0), "VALID");
+    EXPECT_EQ(ZYNNXObject::GetValidityAsString(1), "NOT GUARANTEED TO BE VALID");
+    EXPECT_EQ(ZYNNXObject::GetValidityAsString(2), "INVALID");
+}

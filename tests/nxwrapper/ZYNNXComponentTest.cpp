@@ -1,0 +1,242 @@
+#include "ZYNNXComponent.h"
+#include "NXWrapperTestSupport.h"
+#include "ZYNNXComparator.h"
+#include "ZYNNXComponentAssembly.h"
+#include "ZYNNXComponentList.h"
+#include "ZYNNXConstraint.h"
+#include "ZYNNXObjectList.h"
+#include "ZYNNXPart.h"
+#include "ZYNNXPartFile.h"
+
+class ZYNNXComponentTest : public NXWrapperTest
+{
+protected:
+    ZYNNXPart* LoadCar()
+    {
+        CopyFixture("asm");
+        return ZYNNXPart::Open(Path("asm/car.prt").c_str(), "[A]", 0, 0, 1, nullptr, 0);
+    }
+    static ZYNNXComponent* Instance(ZYNNXPart* part, int i)
+    {
+        return static_cast<ZYNNXComponent*>(part->GetChild(2, i));
+    }
+};
+
+TEST_F(ZYNNXComponentTest, ComponentsOfAnAssemblyFileWithTheirState)
+{
+    ZYNNXPart* car = LoadCar();
+    ASSERT_NE(car, nullptr);
+    ASSERT_EQ(car->GetChildCount(2), 4);
+    ZYNNXComponent* left = Instance(car, 0);
+    ZYNNXComponent* right = Instance(car, 1);
+    ZYNNXComponent* spare = Instance(car, 2);
+    ZYNNXComponent* roof = Instance(car, 3);
+
+    // One wheel part for both wheels.
+    ASSERT_NE(left->GetPrototype(), nullptr);
+    EXPECT_EQ(left->GetPrototype(), right->GetPrototype());
+    EXPECT_EQ(left->GetPrototype()->GetRefdFileName(), "wheel.prt");
+    EXPECT_EQ(left->IsBroken(1), 0);
+    EXPECT_NE(left->IsPart(), 0);
+    EXPECT_NE(right->GetTransform().IsMirror(), 0);
+    EXPECT_DOUBLE_EQ(left->GetTransform().Get(1, 3), -750.0);
+
+    // Suppressed: not loaded, but not broken either.
+    EXPECT_NE(spare->IsNXSuppressed(), 0);
+    EXPECT_EQ(spare->IsSuppressed(), 1);
+    EXPECT_EQ(spare->GetPrototype(), nullptr);
+    EXPECT_EQ(spare->IsBroken(0), 0);
+    EXPECT_NE(spare->LocalOccurrence()->IsNXSuppressed(), 0);
+
+    // Missing file: broken, and its name is still known.
+    EXPECT_EQ(roof->GetPrototype(), nullptr);
+    EXPECT_EQ(roof->IsBroken(1), 1);
+    char name[512] = "";
+    roof->GetBrokenLinkFileNameC(name);
+    EXPECT_STREQ(name, "roof.prt");
+    roof->DisplayNameC(name);
+    EXPECT_STREQ(name, "roof");
+
+    // Reloading after unsuppressing loads the child.
+    EXPECT_EQ(spare->SetSuppression(0), 0);
+    spare->ReloadPrototype();
+    ASSERT_NE(spare->GetPrototype(), nullptr);
+    EXPECT_NE(spare->GetPrototype()->GetRefdFileName(), "");
+}
+
+TEST_F(ZYNNXComponentTest, RootOccurrenceChildrenAreInstancesAndLocalOccurrences)
+{
+    ZYNNXPart* car = LoadCar();
+    ASSERT_NE(car, nullptr);
+    ZYNNXComponent* root = car->GetRootComponent();
+    ASSERT_NE(root, nullptr);
+    EXPECT_NE(root->IsRootOccurrence(), 0);
+    ZYNNXComponentList* list = root->GetDirectChildren();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count, 4);
+    for (int i = 0; i < list->count; ++i)
+    {
+        EXPECT_EQ(list->instances[i], Instance(car, i));
+        EXPECT_EQ(list->occurrences[i], car->GetChild(3, i));
+        EXPECT_NE(list->occurrences[i]->IsOccurrence(), 0);
+        EXPECT_EQ(list->occurrences[i]->GetLocalEquivalent(), list->occurrences[i]);
+        EXPECT_EQ(list->occurrences[i]->GetOccurrenceAsInstance(), list->instances[i]);
+        EXPECT_EQ(list->occurrences[i]->GetDirectOwnerPart(), car);
+    }
+    ZYNNXComponent::TidyChildrenList(list);
+    char name[512] = "";
+    car->GetChild(3, 0)->GetObjectNameC(name);
+    EXPECT_STREQ(name, "car.prt:WHEEL_FL");
+}
+
+TEST_F(ZYNNXComponentTest, DeeperOccurrencesComposePlacementsInTheTopContext)
+{
+    Write("leaf.prt", PartText("part"));
+    Write("sub.prt", PartText("product", "<Component id=\"1\" name=\"LEAF\" file=\"leaf.prt\">"
+                                         "<Placement rotation=\"1 0 0 0 1 0 0 0 1\" translation=\"0 5 0\"/>"
+                                         "</Component>\n"));
+    Write("top.prt", PartText("product", "<Component id=\"1\" name=\"SUB\" file=\"sub.prt\">"
+                                         "<Placement rotation=\"1 0 0 0 1 0 0 0 1\" translation=\"100 0 0\"/>"
+                                         "</Component>\n"));
+    ZYNNXPart* top = ZYNNXPart::Open(Path("top.prt").c_str(), nullptr, 0, 0, 1, nullptr, 0);
+    ASSERT_NE(top, nullptr);
+    ZYNNXComponentList* all = top->GetRootComponent()->GetAllChildren();
+    ASSERT_NE(all, nullptr);
+    ASSERT_EQ(all->count, 2);
+    ZYNNXComponent* leafInTop = all->occurrences[1];
+    EXPECT_EQ(leafInTop->GetGlobalOwnerPart(), top);
+    EXPECT_EQ(leafInTop->GetDirectOwnerPart()->GetRefdFileName(), "sub.prt");
+    EXPECT_DOUBLE_EQ(leafInTop->GetTransform().Get(0, 3), 100.0);
+    EXPECT_DOUBLE_EQ(leafInTop->GetTransform().Get(1, 3), 5.0);
+    EXPECT_DOUBLE_EQ(all->instances[1]->GetTransform().Get(0, 3), 0.0);
+    // Its local equivalent is the occurrence of the same instance in the sub assembly.
+    ZYNNXComponent* local = leafInTop->GetLocalEquivalent();
+    EXPECT_NE(local, leafInTop);
+    EXPECT_EQ(local->GetGlobalOwnerPart(), leafInTop->GetDirectOwnerPart());
+    EXPECT_EQ(all->occurrences[0]->GetChildCount(4), 1);
+    EXPECT_EQ(all->occurrences[0]->GetChild(4, 0), leafInTop);
+    ZYNNXComponent::TidyChildrenList(all);
+    // A leaf has no children at all.
+    EXPECT_EQ(leafInTop->GetAllChildren(), nullptr);
+}
+
+TEST_F(ZYNNXComponentTest, AddComponentHonoursRefsetAndTheUpdateFailOption)
+{
+    Write("child.prt", PartText("part"));
+    Write("failing.prt", PartText("part", "<Fixture updateFailure=\"1\"/>\n"));
+    ZYNNXPart* top = ZYNNXPart::Open(Path("top.prt").c_str(), nullptr, 1, 0, 1, nullptr, 2);
+    ASSERT_NE(top, nullptr);
+    ZYNNXComponentAssembly* assembly = top->GetComponentAssembly();
+    EXPECT_EQ(assembly->GetOwnerPart(), top);
+
+    EXPECT_EQ(assembly->AddComponent(Path("missing.prt").c_str(), ZYNNXTransform(), "M", ""), nullptr);
+    EXPECT_EQ(assembly->AddComponent(Path("failing.prt").c_str(), ZYNNXTransform(), "F", ""), nullptr);
+    EXPECT_NE(ZYNNXSysUtils_WarningOccurred(), 0);
+    ZYNNXLoadOptions::SetUpdateFailOptionAcceptAll();
+    EXPECT_NE(assembly->AddComponent(Path("failing.prt").c_str(), ZYNNXTransform(), "F", ""), nullptr);
+    ZYNNXLoadOptions::ResetUpdateFailOption();
+
+    assembly->SetInsertionRefsetName("FINAL_PART");
+    ZYNNXComponent* c = assembly->AddComponent(Path("child.prt").c_str(), ZYNNXTransform(), "CH-1", "");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->Data().refset, "FINAL_PART");
+    EXPECT_EQ(c->Data().name, "CH-1");
+    EXPECT_EQ(c->Data().file, "child.prt");
+    EXPECT_EQ(top->GetChildCount(2), 2);
+    ASSERT_EQ(top->Save(), 0);
+    ZYNNXPartData data;
+    ASSERT_EQ(ZYNNXPartFile::Read(Path("top.prt"), data).status, ZYNNXPartFile::OK);
+    ASSERT_EQ(data.components.size(), 2u);
+    EXPECT_EQ(data.components[1].refset, "FINAL_PART");
+    EXPECT_NE(data.components[0].id, data.components[1].id);
+}
+
+TEST_F(ZYNNXComponentTest, MatchingAndRemovingChildren)
+{
+    ZYNNXPart* car = LoadCar();
+    ASSERT_NE(car, nullptr);
+    ZYNNXComponentAssembly* assembly = car->GetComponentAssembly();
+    ZYNNXComponent* right =
+        car->GetChild(3, 1)->GetClassId() == 3 ? static_cast<ZYNNXComponent*>(car->GetChild(3, 1)) : nullptr;
+    ASSERT_NE(right, nullptr);
+
+    ZYNNXComparator byInstance;
+    byInstance.SetLeftInstNameC("wheel front left"); // the VEK_INSTANCENAME attribute
+    EXPECT_EQ(assembly->GetMatchingChildComponent(byInstance, 0), car->GetChild(3, 0));
+
+    ZYNNXComparator byPlacement;
+    byPlacement.SetLeftPartNameC("wheel.prt");
+    byPlacement.SetLeftTrafo(right->GetTransform());
+    EXPECT_EQ(assembly->GetMatchingChildComponent(byPlacement, 0), right);
+
+    ZYNNXComparator partial;
+    partial.SetLeftPartNameC("whe");
+    partial.SetPartialPartNameComparison();
+    partial.SetLeftMarker(40, 2);
+    right->SetMarker(40);
+    EXPECT_EQ(assembly->GetMatchingChildComponent(partial, 0), car->GetChild(3, 0));
+
+    ZYNNXComparator traverser;
+    traverser.SetLeftMarker(40, 1);
+    traverser.SetRightMarkersObject(right);
+    EXPECT_EQ(traverser.IsFullMatch(), 1);
+    traverser.SetRightMarkersObject(car->GetChild(3, 0));
+    EXPECT_EQ(traverser.IsFullMatch(), 0);
+
+    ZYNNXComparator wheels;
+    wheels.SetLeftPartNameC("wheel.prt");
+    int removed = 0;
+    EXPECT_EQ(assembly->RemoveChildComponents(wheels, 0, removed), 0);
+    EXPECT_EQ(removed, 2);
+    EXPECT_EQ(car->GetChildCount(2), 2);
+    EXPECT_NE(right->WasRemoved(), 0);
+    EXPECT_EQ(right->GetPrototype(), nullptr);
+    ASSERT_EQ(car->Save(), 0);
+    EXPECT_EQ(Read(Path("asm/car.prt")).find("wheel.prt"), std::string::npos);
+}
+
+TEST_F(ZYNNXComponentTest, ProtectedComponentsAreNeverRemoved)
+{
+    Write("c.prt", PartText("part"));
+    ZYNNXPart* top = ZYNNXPart::Open(
+        Write("top.prt",
+              PartText("product", "<Component id=\"1\" name=\"P\" file=\"c.prt\" protected=\"1\"/>\n"))
+            .c_str(),
+        nullptr, 0, 0, 1, nullptr, 0);
+    ASSERT_NE(top, nullptr);
+    EXPECT_NE(top->GetChild(3, 0)->HasMarker(44, 1), 0);
+    ZYNNXComparator all;
+    int removed = 0;
+    EXPECT_EQ(top->GetComponentAssembly()->RemoveChildComponents(all, 0, removed), 0);
+    EXPECT_EQ(removed, 0);
+}
+
+TEST_F(ZYNNXComponentTest, PlacementChangesAndConstraintRefusal)
+{
+    Write("c.prt", PartText("part"));
+    const std::string body = "<Component id=\"1\" name=\"A\" file=\"c.prt\"/>\n"
+                             "<Component id=\"2\" name=\"B\" file=\"c.prt\"/>\n"
+                             "<Constraint name=\"TOUCH(1)\"><Refers path=\"1\"/></Constraint>\n";
+    ZYNNXPart* top =
+        ZYNNXPart::Open(Write("top.prt", PartText("product", body)).c_str(), nullptr, 0, 0, 1, nullptr, 0);
+    ASSERT_NE(top, nullptr);
+    auto* a = static_cast<ZYNNXComponent*>(top->GetChild(3, 0));
+    auto* b = static_cast<ZYNNXComponent*>(top->GetChild(3, 1));
+    ZYNNXTransform moved;
+    moved.Set(2, 3, 42.0);
+    EXPECT_EQ(b->SetTransform(b->GetTransform()), 0);
+    EXPECT_EQ(b->SetTransform(moved), 1);
+    EXPECT_TRUE(b->GetTransform().Equals(moved, 0.0));
+    EXPECT_EQ(a->SetTransform(moved), -1);
+
+    ZYNNXObjectList* constraints = top->GetConstraints(a->GetTag(), 1);
+    ASSERT_EQ(constraints->Size(), 1);
+    auto* constraint = static_cast<ZYNNXConstraint*>(constraints->Get(0));
+    delete constraints;
+    EXPECT_EQ(constraint->SetSuppression(true), 0);
+    EXPECT_NE(constraint->GetSuppression(), 0);
+    EXPECT_EQ(a->SetTransform(moved), 1);
+    ZYNNXObjectList* none = top->GetConstraints(b->GetTag(), 1);
+    EXPECT_EQ(none->Size(), 0);
+    delete none;
+}

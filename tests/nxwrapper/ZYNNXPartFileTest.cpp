@@ -1,0 +1,221 @@
+#include "ZYNNXPartFile.h"
+#include "NXWrapperTestSupport.h"
+#include <filesystem>
+
+namespace
+{
+ZYNNXPartData FullData()
+{
+    ZYNNXPartData d;
+    d.kind = ZYNNX_KIND_PRODUCT;
+    d.fem = true;
+    d.uid = "UID-42";
+    d.vekType = 2;
+    d.version = "NX 12.0.2.9";
+    d.attributes.Add({"PARTNUMBER", "string", "", true, "4711"});
+    d.attributes.Add(
+        {"VOZ_MasterData", "string", "MD", false, "line one\nline two\r\nthree|%|four \"q\" <a&b>"});
+    d.attributes.Add({"NOMENCLATURE_EN", "string", "", false,
+                      "R\xC3\xA4"
+                      "der \xE2\x82\xAC Arrangements"});
+    d.attributes.Add({"Controls", "string", "", false, std::string("bell\x07tab\tnul-free\x1F end %41")});
+    d.attributes.Add({"Latin1", "string", "", false,
+                      "Gr\xF6\xDF"
+                      "e"});
+    d.attributes.Add({"MASS", "double", "", false, "12.5"});
+    d.referenceSets = {"FINAL_PART", "MODEL"};
+
+    ZYNNXComponentData c;
+    c.id = 3;
+    c.name = "WHEEL \"FL\"";
+    c.file = "wheel.prt";
+    c.savedDir = "/data/asm";
+    c.refset = "FINAL_PART";
+    const double rotation[3][3] = {{0.1, 0.2, 0.3}, {0.4, 0.5, 0.6}, {0.7, 0.8, 1.0 / 3.0}};
+    const double translation[3] = {1e-17, -2.5, 123456789.123456789};
+    c.placement.SetRotation(rotation);
+    c.placement.SetTransform(translation);
+    c.placement.SetScale(0.1);
+    c.suppressed = c.vekSuppressed = c.hidden = c.drafting = c.protectedFlag = true;
+    c.tcUid = "TC-UID";
+    c.tcKeys = {{"item_id", "000123"}, {"revision", "A"}};
+    c.stableId = "wheel FL [7]";
+    c.attributes.Add({"VEK_INSTANCENAME", "string", "VEK", true, "wheel\nFL"});
+    c.loadFailureCause = 4;
+    d.components.push_back(c);
+    ZYNNXComponentData plain;
+    plain.id = 9;
+    plain.name = "AXLE";
+    plain.file = "axle.prt";
+    d.components.push_back(plain);
+
+    d.constraints.push_back({"TOUCH(3)", {"3", "9/2"}, true, 1, true});
+    d.sheets.push_back({"SHT1", {{"TOP", "wheel.prt", true}, {"FRONT", "axle.prt", false}}});
+    d.designTables.push_back({"$VLM_DESIGNTABLE_DIR/table.xls", "alias text", false, false});
+    d.waveLinks.push_back({"MIRROR_BODY(3)", "mirror", "axle.prt", true, true, "source not found"});
+    d.references.push_back({32, "other.prt"});
+    d.invalidations.push_back({"The part could not be classified automatically", 0, 2, 0});
+    d.fixture.openFailure = true;
+    d.fixture.openFailureReason = "";
+    d.fixture.saveFailure = true;
+    d.fixture.updateFailure = true;
+    d.fixture.abortCode = 299;
+    d.fixture.abortReason = "licence";
+    d.fixture.sysLogLines = {"*** EXCEPTION: Error code 123"};
+    return d;
+}
+
+void ExpectSameComponent(const ZYNNXComponentData& a, const ZYNNXComponentData& b)
+{
+    EXPECT_EQ(a.id, b.id);
+    EXPECT_EQ(a.name, b.name);
+    EXPECT_EQ(a.file, b.file);
+    EXPECT_EQ(a.savedDir, b.savedDir);
+    EXPECT_EQ(a.refset, b.refset);
+    EXPECT_TRUE(a.placement.Equals(b.placement, 0.0));
+    EXPECT_EQ(a.suppressed, b.suppressed);
+    EXPECT_EQ(a.vekSuppressed, b.vekSuppressed);
+    EXPECT_EQ(a.hidden, b.hidden);
+    EXPECT_EQ(a.drafting, b.drafting);
+    EXPECT_EQ(a.protectedFlag, b.protectedFlag);
+    EXPECT_EQ(a.tcUid, b.tcUid);
+    EXPECT_EQ(a.tcKeys, b.tcKeys);
+    EXPECT_EQ(a.stableId, b.stableId);
+    EXPECT_EQ(a.attributes, b.attributes);
+    EXPECT_EQ(a.loadFailureCause, b.loadFailureCause);
+}
+} // namespace
+
+TEST(ZYNNXPartFileTest, EveryFieldSurvivesWriteAndRead)
+{
+    const ZYNNXPartData d = FullData();
+    const std::string text = ZYNNXPartFile::Format(d);
+    ZYNNXPartData back;
+    ZYNNXPartFile::Result r = ZYNNXPartFile::Parse(text, back);
+    ASSERT_EQ(r.status, ZYNNXPartFile::OK) << r.message << " at line " << r.line << "\n" << text;
+
+    EXPECT_EQ(back.kind, d.kind);
+    EXPECT_EQ(back.fem, d.fem);
+    EXPECT_EQ(back.uid, d.uid);
+    EXPECT_EQ(back.vekType, d.vekType);
+    EXPECT_EQ(back.version, d.version);
+    EXPECT_EQ(back.attributes, d.attributes);
+    EXPECT_EQ(back.referenceSets, d.referenceSets);
+    ASSERT_EQ(back.components.size(), 2u);
+    ExpectSameComponent(back.components[0], d.components[0]);
+    ExpectSameComponent(back.components[1], d.components[1]);
+    ASSERT_EQ(back.constraints.size(), 1u);
+    EXPECT_EQ(back.constraints[0].name, "TOUCH(3)");
+    EXPECT_EQ(back.constraints[0].paths, (std::vector<std::string>{"3", "9/2"}));
+    EXPECT_TRUE(back.constraints[0].suppressed);
+    EXPECT_EQ(back.constraints[0].validity, 1);
+    EXPECT_TRUE(back.constraints[0].nonBlocking);
+    ASSERT_EQ(back.sheets.size(), 1u);
+    ASSERT_EQ(back.sheets[0].views.size(), 2u);
+    EXPECT_EQ(back.sheets[0].views[0].file, "wheel.prt");
+    EXPECT_TRUE(back.sheets[0].views[0].outOfDate);
+    ASSERT_EQ(back.designTables.size(), 1u);
+    EXPECT_EQ(back.designTables[0].reference, "$VLM_DESIGNTABLE_DIR/table.xls");
+    EXPECT_FALSE(back.designTables[0].active);
+    EXPECT_FALSE(back.designTables[0].adaptable);
+    ASSERT_EQ(back.waveLinks.size(), 1u);
+    EXPECT_EQ(back.waveLinks[0].statusReason, "source not found");
+    EXPECT_TRUE(back.waveLinks[0].broken);
+    ASSERT_EQ(back.references.size(), 1u);
+    EXPECT_EQ(back.references[0].type, 32);
+    ASSERT_EQ(back.invalidations.size(), 1u);
+    EXPECT_EQ(back.invalidations[0].cause, d.invalidations[0].cause);
+    EXPECT_TRUE(back.fixture.openFailure);
+    EXPECT_TRUE(back.fixture.saveFailure);
+    EXPECT_TRUE(back.fixture.updateFailure);
+    EXPECT_EQ(back.fixture.abortCode, 299);
+    EXPECT_EQ(back.fixture.sysLogLines, d.fixture.sysLogLines);
+
+    // Written again, the text is the same: nothing drifts from save to save.
+    EXPECT_EQ(ZYNNXPartFile::Format(back), text);
+}
+
+TEST(ZYNNXPartFileTest, OnlyProductFilesHoldTheWordArrangements)
+{
+    ZYNNXPartData d = FullData();
+    EXPECT_NE(ZYNNXPartFile::Format(d).find("<Arrangements/>"), std::string::npos);
+    for (const char* kind :
+         {ZYNNX_KIND_PART, ZYNNX_KIND_DRAWING, ZYNNX_KIND_SIMULATION, ZYNNX_KIND_JT_WRAPPER})
+    {
+        d.kind = kind;
+        EXPECT_EQ(ZYNNXPartFile::Format(d).find("Arrangements"), std::string::npos) << kind;
+    }
+}
+
+TEST(ZYNNXPartFileTest, BadFilesAreRefusedWithTheLine)
+{
+    struct Case
+    {
+        const char* file;
+        ZYNNXPartFile::Status status;
+        int line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"truncated.prt", ZYNNXPartFile::CORRUPT, 6, ""},
+        {"not_a_part.prt", ZYNNXPartFile::NOT_A_PART_FILE, 1, ""},
+        {"empty.prt", ZYNNXPartFile::NOT_A_PART_FILE, 1, ""},
+        {"other_root.prt", ZYNNXPartFile::NOT_A_PART_FILE, 2, "root element is html"},
+        {"bad_placement.prt", ZYNNXPartFile::CORRUPT, 4, "rotation"},
+        {"unknown_element.prt", ZYNNXPartFile::CORRUPT, 5, "unexpected element Geometry"},
+        {"future_format.prt", ZYNNXPartFile::CORRUPT, 2, "unsupported part file format >7<"},
+        {"entity_expansion.prt", ZYNNXPartFile::NOT_A_PART_FILE, 2, "document type declarations"},
+        {"no_such_file.prt", ZYNNXPartFile::MISSING, 0, ""},
+    };
+    for (const Case& c : cases)
+    {
+        ZYNNXPartData data;
+        std::string path = std::string(MORLEX_FIXTURES_DIR) + "/nxwrapper/" + c.file;
+        ZYNNXPartFile::Result r = ZYNNXPartFile::Read(path, data);
+        EXPECT_EQ(r.status, c.status) << c.file << ": " << r.message;
+        EXPECT_EQ(r.line, c.line) << c.file << ": " << r.message;
+        EXPECT_NE(r.message.find(c.message), std::string::npos) << c.file << ": " << r.message;
+    }
+}
+
+TEST(ZYNNXPartFileTest, DuplicateOrMissingComponentIdsAreRefused)
+{
+    ZYNNXPartData data;
+    auto r = ZYNNXPartFile::Parse(PartText("product", "<Component id=\"1\" file=\"a.prt\"/>\n"
+                                                      "<Component id=\"1\" file=\"b.prt\"/>\n"),
+                                  data);
+    EXPECT_EQ(r.status, ZYNNXPartFile::CORRUPT);
+    EXPECT_EQ(r.line, 4);
+    r = ZYNNXPartFile::Parse(PartText("product", "<Component file=\"a.prt\"/>\n"), data);
+    EXPECT_EQ(r.status, ZYNNXPartFile::CORRUPT);
+    EXPECT_NE(r.message.find("Component without id"), std::string::npos);
+}
+
+class ZYNNXPartFileWriteTest : public NXWrapperTest
+{
+};
+
+TEST_F(ZYNNXPartFileWriteTest, WriteReplacesTheFileAndLeavesNoTemporaryFile)
+{
+    const std::string path = Write("p.prt", "old content");
+    std::filesystem::permissions(path,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    const auto before = std::filesystem::last_write_time(path);
+    std::string error;
+    ASSERT_TRUE(ZYNNXPartFile::Write(path, "new content", error)) << error;
+    EXPECT_EQ(Read(path), "new content");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mDir), std::filesystem::directory_iterator()),
+              1);
+    // Later to the second, even when written within the same second.
+    EXPECT_GE(std::chrono::floor<std::chrono::seconds>(std::filesystem::last_write_time(path)),
+              std::chrono::floor<std::chrono::seconds>(before) + std::chrono::seconds(1));
+    EXPECT_EQ(std::filesystem::status(path).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+TEST_F(ZYNNXPartFileWriteTest, WriteIntoAMissingFolderFailsAndKeepsNothing)
+{
+    std::string error;
+    EXPECT_FALSE(ZYNNXPartFile::Write(Path("missing/p.prt"), "text", error));
+    EXPECT_NE(error.find("missing"), std::string::npos);
+}
