@@ -139,7 +139,12 @@ TEST_F(ZynFolderCreate, KeepEverythingDeletesNothingButCounts)
         Write("t/f" + std::to_string(100 + i), "x");
     ZynFolderTools::RemoveDirRec(Path("t"));
     EXPECT_TRUE(Has("t/f124"));
-    EXPECT_TRUE(Logged("Deleting file >f124<                    from temporary directory"));
+    // Every 25th file of the process is announced: one of these 25.
+    std::string text = log.str();
+    size_t first = text.find("Deleting file >f1");
+    ASSERT_NE(first, std::string::npos) << text;
+    EXPECT_EQ(text.find("Deleting file >f1", first + 1), std::string::npos);
+    EXPECT_NE(text.find("<                    from temporary directory", first), std::string::npos);
 }
 
 TEST_F(ZynFolderCreate, CopyDirRecCopiesAndMovesTrees)
@@ -170,10 +175,37 @@ TEST_F(ZynFolderCreate, CopyToDirListAbortsOnAMissingSource)
     EXPECT_TRUE(Logged("srcfile >" + Path("src/gone.txt") + "< does not exist"));
 }
 
+namespace
+{
+// Sets an environment variable for the life of the object.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char* name, const std::string& value) : mName(name)
+    {
+        if (const char* old = ::getenv(name))
+            mOld = old, mHad = true;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv()
+    {
+        if (mHad)
+            ::setenv(mName, mOld.c_str(), 1);
+        else
+            ::unsetenv(mName);
+    }
+
+private:
+    const char* mName;
+    std::string mOld;
+    bool mHad = false;
+};
+} // namespace
+
 TEST_F(ZynFolderCreate, CdaLibraryDirectory)
 {
-    ::setenv("TMPDIR", dir.c_str(), 1);
-    ::setenv("TEMP", dir.c_str(), 1);
+    ScopedEnv tmpdir("TMPDIR", dir);
+    ScopedEnv tempVariable("TEMP", dir);
     std::string temp, lib;
     EXPECT_EQ(ZynFolderTools::GetCDALibDir(temp, lib), 0);
     EXPECT_EQ(ZynFileTools::GetDirectoryPath(lib), temp + "/");

@@ -36,6 +36,7 @@ TEST_F(ZynRelocatorTest, StaysInactiveWhenNotAskedOrLocal)
 {
     Write("in/model.tsl", "tsl");
     SetOption("InFile", Path("in/model.tsl"));
+    SetOption("RoxLumenWorkLocally", "No");
     {
         ZynRelocator relocator;
         EXPECT_EQ(relocator.IsActive(), 0);
