@@ -7,6 +7,7 @@
 #include "ZYNNXPartLoader.h"
 #include "ZYNNXPathTools.h"
 #include "ZYNNXTextTools.h"
+#include <algorithm>
 
 namespace
 {
@@ -116,22 +117,25 @@ void ZYNNXComponent::TidyChildrenList(ZYNNXComponentList* list)
     delete list;
 }
 
-void ZYNNXComponent::CollectAll(std::vector<ZYNNXComponent*>& out)
+void ZYNNXComponent::CollectAll(std::vector<ZYNNXComponent*>& out, std::vector<const ZYNNXPart*>& path)
 {
+    path.push_back(Prototype());
     for (ZYNNXComponent* child : OccurrenceChildren())
     {
         out.push_back(child);
-        // A part that contains itself would never end.
-        if (out.size() < 1000000)
-            child->CollectAll(out);
+        // A part that contains itself is listed once, not expanded again.
+        if (std::find(path.begin(), path.end(), child->Prototype()) == path.end())
+            child->CollectAll(out, path);
     }
+    path.pop_back();
 }
 
 ZYNNXComponentList* ZYNNXComponent::GetAllChildren()
 {
     std::vector<ZYNNXComponent*> all;
+    std::vector<const ZYNNXPart*> path;
     if (!WasRemoved())
-        CollectAll(all);
+        CollectAll(all, path);
     return all.empty() ? nullptr : MakeList(all);
 }
 

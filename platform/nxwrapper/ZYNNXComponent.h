@@ -102,7 +102,7 @@ private:
     ZYNNXComponent* Source() const;
     // Occurrence children in this occurrence's context, one per live instance of its part.
     std::vector<ZYNNXComponent*> OccurrenceChildren();
-    void CollectAll(std::vector<ZYNNXComponent*>& out);
+    void CollectAll(std::vector<ZYNNXComponent*>& out, std::vector<const ZYNNXPart*>& path);
     void MarkOwnerModified();
     bool IsReferencedByBlockingConstraint() const;
 

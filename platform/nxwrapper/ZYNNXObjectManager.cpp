@@ -17,8 +17,9 @@ int sNextTag = 101;
 
 ZYNNXObjectManager& ZYNNXObjectManager::GetInstance()
 {
-    static ZYNNXObjectManager instance;
-    return instance;
+    // Never destroyed: the program may still call in while its own statics are torn down.
+    static ZYNNXObjectManager* instance = new ZYNNXObjectManager;
+    return *instance;
 }
 
 ZYNNXObjectManager::ZYNNXObjectManager() = default;

@@ -2,8 +2,9 @@
 
 ZYNNXOptionManager& ZYNNXOptionManager::GetInstance()
 {
-    static ZYNNXOptionManager instance;
-    return instance;
+    // Never destroyed: options of static storage may still mirror their values at process end.
+    static ZYNNXOptionManager* instance = new ZYNNXOptionManager;
+    return *instance;
 }
 
 void ZYNNXOptionManager::SetC(const char* name, const char* value)

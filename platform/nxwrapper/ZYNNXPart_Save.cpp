@@ -37,6 +37,14 @@ int ZYNNXPart::Save()
         mTransient = false;
         mModified = true;
         RemoveMarker(ZYN_NXOBJECT_MARKER_TRANSIENT);
+        // Its users now refer to the wrapper part file instead of the ".jt".
+        for (ZYNNXPart* part : ZYNNXObjectManager::GetInstance().LoadedParts())
+            for (ZYNNXComponent* instance : part->Instances())
+                if (instance->Prototype() == this && instance->Data().file != GetShortObjectName())
+                {
+                    instance->Data().file = GetShortObjectName();
+                    part->MarkModified();
+                }
     }
     mPendingTransience = -1;
     const bool writable = !mTransient && mJtWrapperType != ZYN_JT_WRAPPER_JT_AS_JT;

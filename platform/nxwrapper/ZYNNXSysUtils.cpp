@@ -5,8 +5,9 @@
 
 ZYNNXSysUtilsState& ZYNNXSysUtilsState::Get()
 {
-    static ZYNNXSysUtilsState state;
-    return state;
+    // Never destroyed: the program may still log through the library while its statics are torn down.
+    static ZYNNXSysUtilsState* state = new ZYNNXSysUtilsState;
+    return *state;
 }
 
 void ZYNNXSysUtilsState::ResetForTests()

@@ -240,3 +240,40 @@ TEST_F(ZYNNXComponentTest, PlacementChangesAndConstraintRefusal)
     EXPECT_EQ(none->Size(), 0);
     delete none;
 }
+
+TEST_F(ZYNNXComponentTest, APartThatContainsItselfIsListedOnce)
+{
+    const std::string body = "<Component id=\"1\" name=\"SELF\" file=\"loop.prt\"/>\n";
+    ZYNNXPart* loop =
+        ZYNNXPart::Open(Write("loop.prt", PartText("product", body)).c_str(), nullptr, 0, 0, 1, nullptr, 0);
+    ASSERT_NE(loop, nullptr);
+    EXPECT_EQ(static_cast<ZYNNXComponent*>(loop->GetChild(2, 0))->GetPrototype(), loop);
+    ZYNNXComponentList* all = loop->GetRootComponent()->GetAllChildren();
+    ASSERT_NE(all, nullptr);
+    EXPECT_EQ(all->count, 1);
+    ZYNNXComponent::TidyChildrenList(all);
+}
+
+TEST_F(ZYNNXComponentTest, UsersOfAJtWrapperFollowItWhenItBecomesPersistent)
+{
+    const std::string jt = Write("bolt.jt", "ZYNJT 1\nkind part\n");
+    ZYNNXPart* wrapper = ZYNNXPart::Open(jt.c_str(), nullptr, 0, 0, 1, "", 8);
+    ZYNNXPart* top = ZYNNXPart::Open(Path("top.prt").c_str(), nullptr, 1, 0, 1, nullptr, 2);
+    ASSERT_TRUE(wrapper && top);
+    ZYNNXComponent* c = top->GetComponentAssembly()->AddComponent(wrapper, ZYNNXTransform(), "B", "");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->Data().file, "bolt.jt");
+    EXPECT_EQ(c->IsJTWrapper(), 1);
+    wrapper->SetTargetTransience(0);
+    ASSERT_EQ(wrapper->Save(), 0);
+    EXPECT_EQ(c->Data().file, "bolt_jt.prt");
+    ASSERT_EQ(top->Save(), 0);
+
+    ZYNNXObjectManager::GetInstance().Cleanup();
+    ZYNNXPart* again = ZYNNXPart::Open(Path("top.prt").c_str(), nullptr, 0, 0, 1, nullptr, 0);
+    ASSERT_NE(again, nullptr);
+    ZYNNXPart* child = static_cast<ZYNNXComponent*>(again->GetChild(2, 0))->GetPrototype();
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->IsJTWrapper(), 1);
+    EXPECT_EQ(child->HasMarker(20, 1), 0);
+}
