@@ -2,7 +2,9 @@
 #include "NXWrapperTestSupport.h"
 #include "ZYNNXComponent.h"
 #include "ZYNNXComponentAssembly.h"
+#include "ZYNNXInvalidationData.h"
 #include "ZYNNXPartFile.h"
+#include "zyn_dt_info.h"
 #include <set>
 
 class ZYNNXPartTest : public NXWrapperTest
@@ -324,4 +326,63 @@ TEST_F(ZYNNXPartTest, NamesOfAPart)
     char version[256] = "";
     part->DumpVersionInfo(0, version);
     EXPECT_STREQ(version, "NX 12.0.2.9");
+}
+
+TEST_F(ZYNNXPartTest, ClassificationRecordsComeFromTheFileAndHealByCheckerType)
+{
+    Write("c.prt", PartText("part"));
+    const std::string body =
+        "<Component id=\"5\" name=\"C\" file=\"c.prt\"/>\n"
+        "<Invalidation cause=\"The part could not be classified automatically\"/>\n"
+        "<Invalidation cause=\"Bad occurrence\" component=\"5\" classId=\"3\" flag=\"1\"/>\n";
+    ZYNNXPart* part = Load(Write("p.prt", PartText("product", body)));
+    ASSERT_NE(part, nullptr);
+    part->ClassifyOrValidate(6, 1);
+    ASSERT_EQ(part->GetClassifyAndValidateSize(), 2);
+    std::vector<char> causes(2 * 131072, '\0');
+    ZYNNXInvalidationData records[2] = {};
+    ZYNNXInvalidationData* pointers[2] = {&records[0], &records[1]};
+    records[0].cause = causes.data();
+    records[1].cause = causes.data() + 131072;
+    EXPECT_EQ(part->GetClassifyAndValidateC(pointers), 0);
+    EXPECT_STREQ(records[0].cause, "The part could not be classified automatically");
+    EXPECT_EQ(records[0].tag, part->GetTag());
+    EXPECT_EQ(records[1].tag, part->GetChild(3, 0)->GetTag());
+    EXPECT_EQ(records[1].flag, 1);
+    EXPECT_EQ(ZYNNXObjectManager::GetInstance().GetObjectByTag(records[1].tag, 1, 0), part->GetChild(3, 0));
+
+    part->SetVEKType(2);
+    part->ClassifyOrValidate(6, 1);
+    EXPECT_EQ(part->GetClassifyAndValidateSize(), 1);
+}
+
+TEST_F(ZYNNXPartTest, DesignTablesResolveInternalizeAndReroute)
+{
+    setenv("ZYNNX_TEST_DT_DIR", (mDir.string() + "/").c_str(), 1);
+    const std::string body = "<DesignTable reference=\"$ZYNNX_TEST_DT_DIR/a.xls\" alias=\"A\"/>\n"
+                             "<DesignTable reference=\"/abs/b.xls\" active=\"0\"/>\n";
+    ZYNNXPart* part = Load(Write("p.prt", PartText("part", body)));
+    ASSERT_NE(part, nullptr);
+    std::vector<char> paths(2 * 512), aliases(2 * 2048);
+    zyn_dt_info infos[2] = {{paths.data(), aliases.data(), 0},
+                            {paths.data() + 512, aliases.data() + 2048, 0}};
+    int count = 2;
+    EXPECT_EQ(part->GetRefdExprDocInfoC("ZYNNX_TEST_DT_DIR", 1, infos, count), 0);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(std::string(infos[0].docPath), Path("a.xls"));
+    EXPECT_STREQ(infos[0].alias, "A");
+    EXPECT_EQ(infos[1].active, 0);
+
+    EXPECT_EQ(part->CanInternalizeExpressions(), 1);
+    EXPECT_EQ(part->InternalizeExpressions("ZYNNX_TEST_DT_DIR"), -1);
+    EXPECT_EQ(part->InternalizeExpressions("ZYNNX_TEST_DT_DIR"), 0);
+    EXPECT_EQ(part->RerouteExpressions("b.xls", "b_new.xls"), -1);
+    EXPECT_EQ(part->RerouteExpressions("b.xls", "b_new.xls"), 0);
+    EXPECT_EQ(part->Data().designTables[1].reference, "$ZYNNX_TEST_DT_DIR/b_new.xls");
+    unsetenv("ZYNNX_TEST_DT_DIR");
+
+    ZYNNXPart* fixed =
+        Load(Write("f.prt", PartText("part", "<DesignTable reference=\"/x/c.xls\" adaptable=\"0\"/>\n")));
+    EXPECT_EQ(fixed->CanInternalizeExpressions(), 0);
+    EXPECT_EQ(fixed->InternalizeExpressions("V"), 4711);
 }
