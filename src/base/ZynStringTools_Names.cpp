@@ -142,7 +142,7 @@ void ZynStringTools::DumpTagLines(const std::string& text, const std::string& fi
     for (char c : text)
     {
         if (c == '<')
-            line = "<";
+            line.assign(1, '<');
         else if (c == '>')
         {
             line += '>';

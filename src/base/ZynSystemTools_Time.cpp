@@ -1,8 +1,10 @@
 #include "ZynRoxLumen.h"
 #include "ZynSystemTools.h"
 #include "ZynTime.h"
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <sys/resource.h>
 #include <thread>
@@ -27,7 +29,11 @@ template <typename... Args> void FormatInto(char* target, size_t size, const cha
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
     std::snprintf(text, sizeof text, format, arguments...);
 #pragma GCC diagnostic pop
-    std::snprintf(target, size, "%s", text);
+    if (size == 0)
+        return;
+    const size_t length = std::min(size - 1, std::strlen(text));
+    std::memcpy(target, text, length);
+    target[length] = '\0';
 }
 
 double Seconds(const timeval& value)

@@ -6,15 +6,17 @@
 
 namespace
 {
-int Deep(int depth, std::string& trace)
+__attribute__((noinline)) int Deep(int depth, std::string& trace)
 {
     if (depth == 0)
     {
         ZynStringBuffer buffer(&trace);
         return ZynStackTraceDumper::Dump(&buffer);
     }
-    // Keeps the call from becoming a jump.
-    return Deep(depth - 1, trace) + depth * 0;
+    const int result = Deep(depth - 1, trace);
+    // Keeps the call from becoming a jump in optimised builds, so every level has its frame.
+    asm volatile("" ::: "memory");
+    return result;
 }
 
 std::vector<std::string> LinesOf(const std::string& text)
