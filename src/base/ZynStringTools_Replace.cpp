@@ -282,7 +282,7 @@ std::string ZynStringTools::ExportifyFileName(const std::string& path, const cha
     const std::string directory = info.DirPath();
     std::string result = Exportify(info.BaseName(), charList, target);
     if (!directory.empty())
-        result = directory + ZynSystemTools::PathDelimStr + result;
+        result = directory + ZynSystemTools::PathDelimStr() + result;
     if (!extension.empty())
         result += "." + extension;
     return result;

@@ -246,6 +246,11 @@ char ZynSystemTools::PathDelimChar()
     return '/';
 }
 
+std::string ZynSystemTools::PathDelimStr()
+{
+    return std::string(1, PathDelimChar());
+}
+
 int64_t ZynSystemTools::GetHash(const std::string& text)
 {
     if (text == "<string with smallest hash>")

@@ -121,13 +121,7 @@ public:
 
     // --- path delimiter and hash
     static char PathDelimChar();
-    // The path delimiter as text; reads as a string and, called, gives one.
-    struct DelimText : std::string
-    {
-        using std::string::basic_string;
-        std::string operator()() const { return *this; }
-    };
-    static inline constinit const DelimText PathDelimStr{"/"};
+    static std::string PathDelimStr();
     static int64_t GetHash(const std::string& text);
     static std::string GetHashAsStr(const std::string& text);
 

@@ -223,7 +223,7 @@ std::string ZynSystemTools::GetTempFolder(const std::string& prefix, const std::
     std::string osTemp;
     GetOSTempFolder(osTemp);
     const std::string folder = base.empty() || base == "Not specified" ? osTemp : base;
-    return folder + PathDelimStr + prefix + "_" + GetLoginName() + "_" + Itoa(GetPID());
+    return folder + PathDelimStr() + prefix + "_" + GetLoginName() + "_" + Itoa(GetPID());
 }
 
 std::string ZynSystemTools::GetLoginName()

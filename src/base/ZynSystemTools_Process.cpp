@@ -338,7 +338,7 @@ int ZynSystemTools::ExecuteBatch(const std::string& command, ZYN_SYS_FLAGS flag)
 {
     ++smBatchFileCounter;
     const std::string folder = MakePrivateFolder();
-    const std::string base = folder + PathDelimStr + Itoa(GetPID()) + "_" + Itoa(smBatchFileCounter);
+    const std::string base = folder + PathDelimStr() + Itoa(GetPID()) + "_" + Itoa(smBatchFileCounter);
     const std::string batchFile = base + ".bat";
     const std::string outputFile = base + ".log";
 

@@ -92,7 +92,7 @@ std::string TextValue(const std::string& name)
 
 std::string JoinPath(const std::string& folder, const std::string& name)
 {
-    return ZynSystemTools::GetUniquePath(folder.empty() ? name : folder + ZynSystemTools::PathDelimStr + name,
+    return ZynSystemTools::GetUniquePath(folder.empty() ? name : folder + ZynSystemTools::PathDelimStr() + name,
                                          0);
 }
 

@@ -235,7 +235,7 @@ TEST_F(StrToolsReplace, ExportifyWritesItsDebugLinesUnderTheClassSwitch)
 
 TEST_F(StrToolsReplace, ExportifyFileNameTouchesOnlyTheBaseName)
 {
-    const std::string d = ZynSystemTools::PathDelimStr;
+    const std::string d = ZynSystemTools::PathDelimStr();
     EXPECT_EQ(ST::ExportifyFileName("dir one" + d + "my part.prt"), "dir one" + d + "my_part.prt");
     EXPECT_EQ(ST::ExportifyFileName("my part"), "my_part");
     EXPECT_EQ(ST::ExportifyFileName("a-b.tar.gz"), "a_b_tar.gz");

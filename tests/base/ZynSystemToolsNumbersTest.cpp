@@ -136,6 +136,6 @@ TEST(SystemToolsNumbers, LocaleStackNests)
 TEST(SystemToolsNumbers, PathDelimiter)
 {
     EXPECT_EQ(ZynSystemTools::PathDelimChar(), '/');
-    EXPECT_EQ(std::string("a") + ZynSystemTools::PathDelimStr + "b", "a/b");
+    EXPECT_EQ(std::string("a") + ZynSystemTools::PathDelimStr() + "b", "a/b");
     EXPECT_EQ(ZynSystemTools::PathDelimStr(), "/");
 }
