@@ -1,11 +1,12 @@
 #include "ZynGlobalFunctions.h"
+#include "ScopedEnv.h"
+#include "TempFolder.h"
 #include "ZynError.h"
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 TEST(GlobalStringFunctions, StrEqualComparesBytes)
 {
@@ -101,52 +102,20 @@ TEST(StepSessionHooks, HooksReachTheRegisteredAccessObject)
     SetStepSessionAccess(nullptr);
 }
 
-namespace
-{
-// Sets an environment variable for one test and puts the old value back afterwards.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char* name, const std::string& value) : mName(name)
-    {
-        const char* old = std::getenv(name);
-        mHad = old != nullptr;
-        mOld = old ? old : "";
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv()
-    {
-        if (mHad)
-            ::setenv(mName, mOld.c_str(), 1);
-        else
-            ::unsetenv(mName);
-    }
-
-private:
-    const char* mName;
-    bool mHad = false;
-    std::string mOld;
-};
-} // namespace
-
 TEST(StepSessionHooks, PrepareCDALibDirStartsWithAnEmptyStore)
 {
     namespace fs = std::filesystem;
-    const fs::path temp = fs::temp_directory_path() / ("zgf-cda-" + std::to_string(::getpid()));
-    fs::create_directories(temp);
-    {
-        // The store's directory goes below the temporary folder, which also lands in TEMP.
-        ScopedEnv tmpDir("TMPDIR", temp.string());
-        ScopedEnv tempVar("TEMP", temp.string());
-        PrepareCDALibDir();
-        const char* name = std::getenv("ZYN_CDA_LIB");
-        ASSERT_NE(name, nullptr);
-        const fs::path store = temp / name;
-        EXPECT_TRUE(fs::is_directory(store));
-        std::ofstream(store / "model.cda") << "x";
-        PrepareCDALibDir();
-        EXPECT_TRUE(fs::is_directory(store));
-        EXPECT_TRUE(fs::is_empty(store));
-    }
-    fs::remove_all(temp);
+    const TempFolder temp("zgf-cda-");
+    // The store's directory goes below the temporary folder, which also lands in TEMP.
+    const ScopedEnv tmpDir("TMPDIR", temp.Path());
+    const ScopedEnv tempVar("TEMP", temp.Path());
+    PrepareCDALibDir();
+    const char* name = std::getenv("ZYN_CDA_LIB");
+    ASSERT_NE(name, nullptr);
+    const fs::path store = fs::path(temp.Path()) / name;
+    EXPECT_TRUE(fs::is_directory(store));
+    std::ofstream(store / "model.cda") << "x";
+    PrepareCDALibDir();
+    EXPECT_TRUE(fs::is_directory(store));
+    EXPECT_TRUE(fs::is_empty(store));
 }

@@ -2,8 +2,6 @@
 #include "ZynStringToolsTest.h"
 #include "ZynSystemTools.h"
 #include <filesystem>
-#include <fstream>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using STL = ZynSTLTools;
@@ -37,12 +35,6 @@ struct OrdinalKey
     unsigned ordinal;
     bool operator<(const OrdinalKey& other) const { return other.ordinal < ordinal; }
 };
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 } // namespace
 
 TEST_F(ContainerTools, DumpListNumbersItemsToTheWidthOfTheCount)
@@ -69,11 +61,11 @@ TEST_F(ContainerTools, DumpMessageTypeHoldsForOneDump)
 {
     STL::SetDumpMessageType(2);
     STL::DumpList(StringList{"a"}, "P");
-    EXPECT_EQ(CountLogged("@@ WARNING : P "), 3);
+    EXPECT_EQ(CountInFile("@@ WARNING : P "), 3);
     EXPECT_FALSE(Logged("INFO"));
     ClearLog();
     STL::DumpMap(StringMap{}, "P", 0, "");
-    EXPECT_EQ(CountLogged("@@ INFO    : P "), 3);
+    EXPECT_EQ(CountInFile("@@ INFO    : P "), 3);
     // The null-array lines carry the type and do not set it back.
     ClearLog();
     STL::SetDumpMessageType(2);
@@ -225,19 +217,16 @@ TEST_F(ContainerTools, SortListByAscendingHash)
 
 TEST_F(ContainerTools, WriteMapToFileReplacesAnExistingFile)
 {
-    const fs::path dir = fs::temp_directory_path() / ("zstl-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    const std::string path = (dir / "map.txt").string();
-    std::ofstream(path) << "old line\n";
+    const TempFolder dir("zstl-");
+    const std::string path = dir.Write("map.txt", "old line\n");
     STL::WriteMapToFile(StringMap{{"b", "2"}, {"a", "1"}, {"ZYN_NULL_LINE", ""}}, path, 0, ";");
     EXPECT_TRUE(Logged("@@ WARNING : " + path + " already exists, deleting\n"));
-    EXPECT_EQ(ReadFile(path), "a\nb\n");
+    EXPECT_EQ(ReadWholeFile(path), "a\nb\n");
     STL::WriteMapToFile(StringMap{{"b", "2"}, {"a", "1"}}, path, 1, " = ");
-    EXPECT_EQ(ReadFile(path), "a = 1\nb = 2\n");
+    EXPECT_EQ(ReadWholeFile(path), "a = 1\nb = 2\n");
     STL::WriteMapToFile(StringMap{}, path, 1, ";");
     EXPECT_FALSE(fs::exists(path));
-    const std::string fresh = (dir / "none.txt").string();
+    const std::string fresh = dir.File("none.txt");
     STL::WriteMapToFile(StringMap{}, fresh, 1, ";");
     EXPECT_FALSE(fs::exists(fresh));
-    fs::remove_all(dir);
 }

@@ -1,8 +1,6 @@
 #include "ZynStringToolsTest.h"
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using ST = ZynStringTools;
@@ -17,24 +15,11 @@ class StrToolsBasics : public StringToolsLog
 class StrToolsFile : public StringToolsLog
 {
 protected:
-    void SetUp() override
+    std::string Write(const std::string& name, const std::string& content) const
     {
-        StringToolsLog::SetUp();
-        mDir = fs::temp_directory_path() / ("zst-basic-" + std::to_string(::getpid()));
-        fs::create_directories(mDir);
+        return mFolder.Write(name, content);
     }
-    void TearDown() override
-    {
-        fs::remove_all(mDir);
-        StringToolsLog::TearDown();
-    }
-    std::string Write(const std::string& name, const std::string& content)
-    {
-        const fs::path path = mDir / name;
-        std::ofstream(path, std::ios::binary) << content;
-        return path.string();
-    }
-    fs::path mDir;
+    TempFolder mFolder{"zst-basic-"};
 };
 } // namespace
 
@@ -183,7 +168,7 @@ TEST_F(StrToolsFile, FindLineInFileStopsAtAnOverlongLine)
 
 TEST_F(StrToolsFile, FindLineInFileWarnsAboutMissingFiles)
 {
-    const std::string path = (mDir / "none.txt").string();
+    const std::string path = mFolder.File("none.txt");
     EXPECT_EQ(ST::FindLineInFile(path, "x"), 0);
     EXPECT_TRUE(Logged("@@ WARNING : " + path + " does not exist\n"));
 }

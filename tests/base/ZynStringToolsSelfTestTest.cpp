@@ -16,10 +16,10 @@ TEST_F(StrToolsSelfTest, SwitchRunsAllChecksAndEachWritesOneInfoLine)
     UseSwitches("VeuillezTesterMoi");
     ASSERT_TRUE(ZynSystemTools::TestSwitchIsSetTo("VeuillezTesterMoi"));
     ASSERT_NO_THROW(ST::SelfTest());
-    EXPECT_EQ(CountLogged("@@ INFO    : Test "), 32);
-    EXPECT_EQ(CountLogged(" OK : ZynReplaceTestSingle\n"), 13);
-    EXPECT_EQ(CountLogged(" OK : ZynMatchTestSingle\n"), 11);
-    EXPECT_EQ(CountLogged(" OK : ZynMatchPathSingle\n"), 8);
+    EXPECT_EQ(CountInFile("@@ INFO    : Test "), 32);
+    EXPECT_EQ(CountInFile(" OK : ZynReplaceTestSingle\n"), 13);
+    EXPECT_EQ(CountInFile(" OK : ZynMatchTestSingle\n"), 11);
+    EXPECT_EQ(CountInFile(" OK : ZynMatchPathSingle\n"), 8);
     EXPECT_TRUE(Logged("@@ INFO    : Test   #1 OK : ZynReplaceTestSingle\n"));
     EXPECT_TRUE(Logged("@@ INFO    : Test  #13 OK : ZynReplaceTestSingle\n"));
     EXPECT_TRUE(Logged("@@ INFO    : Test  #14 OK : ZynMatchTestSingle\n"));

@@ -85,7 +85,7 @@ TEST_F(StrToolsXmlText, AChangedTextWritesOneDebugLine)
     EXPECT_EQ(Escape("plain"), "plain");
     EXPECT_EQ(Log(), "");
     Escape("a<b");
-    EXPECT_EQ(CountLogged("@@ DEBUG   : "), 1);
+    EXPECT_EQ(CountInFile("@@ DEBUG   : "), 1);
     EXPECT_TRUE(Logged("[ZynStringTools::ReplaceSpecialXMLChars]     toXml=>1<, Converting >a<b< to \n"));
     EXPECT_TRUE(Logged(std::string(67, ' ') + ">a&lt;b<\n"));
 }
@@ -96,7 +96,7 @@ TEST_F(StrToolsXmlText, DetailedLogUnderItsOwnSwitch)
     Escape("a&b");
     EXPECT_TRUE(Logged("ret orig  = >a&b<\n"));
     EXPECT_TRUE(Logged("ret 1     = >a&amp;b<\n"));
-    EXPECT_EQ(CountLogged("ret 2     = >"), 5);
+    EXPECT_EQ(CountInFile("ret 2     = >"), 5);
     EXPECT_TRUE(Logged("ret final = >a&amp;b<\n"));
     EXPECT_FALSE(Logged("ReplaceSubString 0"));
 }

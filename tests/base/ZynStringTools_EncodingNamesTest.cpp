@@ -1,9 +1,5 @@
 #include "ZynStringToolsTest.h"
-#include <filesystem>
-#include <fstream>
-#include <unistd.h>
 
-namespace fs = std::filesystem;
 using ST = ZynStringTools;
 
 namespace
@@ -74,15 +70,10 @@ TEST_F(CharReferences, DumpTagLinesEmitsTagsOnly)
 
 TEST_F(CharReferences, DumpTagLinesReplacesTheFile)
 {
-    const fs::path dir = fs::temp_directory_path() / ("zst-tags-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    const std::string file = (dir / "tags.txt").string();
-    std::ofstream(file) << "old\n";
+    const TempFolder dir("zst-tags-");
+    const std::string file = dir.Write("tags.txt", "old\n");
     ST::DumpTagLines("<r><c/></r>", file);
-    std::ifstream in(file);
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(content, "<r>\n<c/>\n</r>\n");
-    fs::remove_all(dir);
+    EXPECT_EQ(ReadWholeFile(file), "<r>\n<c/>\n</r>\n");
 }
 
 TEST_F(CharReferences, FormatMeasuresBeforeItWrites)

@@ -1,7 +1,6 @@
 #include "ZynStringToolsTest.h"
 #include "ZynSystemTools.h"
 #include <filesystem>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using ST = ZynStringTools;
@@ -15,16 +14,10 @@ protected:
     void SetUp() override
     {
         StringToolsLog::SetUp();
-        mDir = fs::temp_directory_path() / ("zst short " + std::to_string(::getpid()));
-        fs::create_directories(mDir / "My Dir");
+        fs::create_directories(PathOf("My Dir"));
     }
-    void TearDown() override
-    {
-        fs::remove_all(mDir);
-        StringToolsLog::TearDown();
-    }
-    std::string PathOf(const std::string& name) const { return (mDir / name).string(); }
-    fs::path mDir;
+    std::string PathOf(const std::string& name) const { return mFolder.File(name); }
+    TempFolder mFolder{"zst short "};
 };
 } // namespace
 
@@ -55,7 +48,7 @@ TEST_F(ShortPathNames, MissingPathWithBlankWarnsAndStays)
 {
     const std::string missing = PathOf("no such file.txt");
     EXPECT_EQ(ST::ZynGetShortPathName(missing, 1), missing);
-    EXPECT_EQ(CountLogged("@@ WARNING : Path name >" + missing + "< does not exist"), 1);
+    EXPECT_EQ(CountInFile("@@ WARNING : Path name >" + missing + "< does not exist"), 1);
     EXPECT_FALSE(Logged("DEBUG")); // no switch, no trace lines
 }
 

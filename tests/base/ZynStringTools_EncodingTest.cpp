@@ -97,7 +97,7 @@ TEST_F(Latin1Utf8, MalformedInputWarnsOnceAndKeepsItsBytes)
     {
         ClearLog();
         EXPECT_EQ(ST::ConvertFromUTF8(c.input), c.expected) << c.name;
-        EXPECT_EQ(CountLogged(std::string("@@ WARNING : ") + kMalformed + "\n"), 1) << c.name;
+        EXPECT_EQ(CountInFile(std::string("@@ WARNING : ") + kMalformed + "\n"), 1) << c.name;
         EXPECT_TRUE(Logged("Input = >" + c.input + "<")) << c.name;
     }
 }

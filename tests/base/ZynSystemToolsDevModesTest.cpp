@@ -25,7 +25,7 @@ TEST_F(SystemToolsDevModes, NoModeSet)
 
 TEST_F(SystemToolsDevModes, OnlyTheFirstModeRuns)
 {
-    ScratchFolder folder;
+    TempFolder folder;
     SetTestSwitches("DoDebugConsoleTrace");
     SetOption("OpenLastFileOf", folder.File("missing"));
     SetOption("ExecuteCommand", "\"" + kHelper + "\" exit 0");
@@ -44,7 +44,7 @@ TEST_F(SystemToolsDevModes, ExecuteCommandRunsTheCommand)
 
 TEST_F(SystemToolsDevModes, DiffNeedsTheReferenceCopy)
 {
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string file = folder.Write("result.txt", "x\n");
     SetOption("DiffLastFileOf", folder.Path());
     EXPECT_EQ(ZynSystemTools::OddVlmHacks(), 1);
@@ -56,13 +56,13 @@ TEST_F(SystemToolsDevModes, DiffNeedsTheReferenceCopy)
 
 TEST_F(SystemToolsDevModes, MergeCarriesTheMarkersOver)
 {
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string file = folder.Write(
         "msg.txt", "E1234 some text [REPAIR::IGNORE][SCAN::IGNORE]\nE2 plain\nE3 only [SCAN::IGNORE]  \n");
     folder.Write("msg.txt.NEW", "E0 new\nE1234 some text\nE3 only\n");
     SetOption("MergeVEKMsgFile", file);
     EXPECT_EQ(ZynSystemTools::OddVlmHacks(), 1);
-    EXPECT_EQ(ReadAll(file),
+    EXPECT_EQ(ReadWholeFile(file),
               "E0 new\nE1234 some text [SCAN::IGNORE][REPAIR::IGNORE]\nE3 only [SCAN::IGNORE]\n");
     EXPECT_TRUE(Logged("Final merge result : >" + file + "<"));
     EXPECT_TRUE(Logged("    E1234 some text"));
@@ -71,7 +71,7 @@ TEST_F(SystemToolsDevModes, MergeCarriesTheMarkersOver)
 
 TEST_F(SystemToolsDevModes, MergeOfALineFoundTwiceStaysPartial)
 {
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string original = "E1 twice [SCAN::IGNORE]\n";
     const std::string file = folder.Write("msg.txt", original);
     folder.Write("msg.txt.NEW", "E1 twice\nE1 twice\n");
@@ -79,13 +79,13 @@ TEST_F(SystemToolsDevModes, MergeOfALineFoundTwiceStaysPartial)
     EXPECT_TRUE(Logged("Line >E1 twice< is not uniquely contained in"));
     EXPECT_TRUE(Logged(">" + file + ".MERGED< (ct = 2), cannot merge!"));
     EXPECT_TRUE(Logged("Partial merge result : >" + file + ".MERGED<"));
-    EXPECT_EQ(ReadAll(file), original);
-    EXPECT_EQ(ReadAll(file + ".MERGED"), "E1 twice\nE1 twice\n");
+    EXPECT_EQ(ReadWholeFile(file), original);
+    EXPECT_EQ(ReadWholeFile(file + ".MERGED"), "E1 twice\nE1 twice\n");
 }
 
 TEST_F(SystemToolsDevModes, MergeNeedsBothFiles)
 {
-    ScratchFolder folder;
+    TempFolder folder;
     EXPECT_EQ(ZynSystemTools::MergeVEKMsgFile(folder.File("msg.txt")), 1);
     EXPECT_TRUE(Logged(folder.File("msg.txt") + " does not exist"));
     const std::string file = folder.Write("msg.txt", "x\n");

@@ -1,3 +1,4 @@
+#include "ScopedEnv.h"
 #include "ZynSystemToolsTest.h"
 #include <cstring>
 #include <unistd.h>
@@ -6,7 +7,7 @@ using SystemToolsFacts = SystemToolsLog;
 
 TEST_F(SystemToolsFacts, DiskSpaceOfAFolder)
 {
-    ScratchFolder folder;
+    TempFolder folder;
     strucDiskSpaceInformation info;
     EXPECT_EQ(ZynSystemTools::GetDiskSpace(info, folder.Path()), 0);
     EXPECT_GT(info.mTotal, 0u);
@@ -23,7 +24,7 @@ TEST_F(SystemToolsFacts, DiskSpaceOfAFolder)
 
 TEST_F(SystemToolsFacts, CheckSpaceWarnsWhenTooLittleIsFree)
 {
-    ScratchFolder folder;
+    TempFolder folder;
     ZynSystemTools::CheckSpace(1000000000000000000ULL, folder.Path(), "the export");
     const std::string text = "Current available disk space on [" + folder.Path() + "] is >";
     EXPECT_TRUE(Logged("@@ INFO    : " + text));
@@ -72,14 +73,10 @@ TEST_F(SystemToolsFacts, CatiaBits)
     for (const Case& c : cases)
     {
         ClearLog();
-        if (c.value)
-            setenv("CATCommandPath", c.value, 1);
-        else
-            unsetenv("CATCommandPath");
+        const ScopedEnv path("CATCommandPath", c.value ? std::optional<std::string>(c.value) : std::nullopt);
         EXPECT_EQ(ZynSystemTools::IsCatia64(), c.expected) << (c.value ? c.value : "unset");
         EXPECT_EQ(Logged(c.warning ? c.warning : "@@ WARNING"), c.warning != nullptr);
     }
-    unsetenv("CATCommandPath");
 }
 
 TEST(SystemToolsLibraries, LoadAndFind)

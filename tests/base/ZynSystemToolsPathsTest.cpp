@@ -1,35 +1,6 @@
+#include "ScopedEnv.h"
 #include "ZynSystemToolsTest.h"
 #include <unistd.h>
-
-namespace
-{
-// Sets an environment variable for one test and restores it afterwards.
-class EnvironmentVariable
-{
-public:
-    EnvironmentVariable(const char* name, const char* value) : mName(name)
-    {
-        if (const char* old = std::getenv(name))
-            mOld = old, mHadValue = true;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~EnvironmentVariable()
-    {
-        if (mHadValue)
-            setenv(mName.c_str(), mOld.c_str(), 1);
-        else
-            unsetenv(mName.c_str());
-    }
-
-private:
-    std::string mName;
-    std::string mOld;
-    bool mHadValue = false;
-};
-} // namespace
 
 using SystemToolsPaths = SystemToolsLog;
 
@@ -84,7 +55,7 @@ TEST_F(SystemToolsPaths, DelimiterTexts)
 
 TEST_F(SystemToolsPaths, SetAndReadEnvironment)
 {
-    EnvironmentVariable guard("ZYN_TEST_VARIABLE", nullptr);
+    ScopedEnv guard("ZYN_TEST_VARIABLE", std::nullopt);
     EXPECT_EQ(ZynSystemTools::GetEnvVar("ZYN_TEST_VARIABLE"), "");
     EXPECT_EQ(ZynSystemTools::SetEnvVar("ZYN_TEST_VARIABLE", "v1"), 0);
     EXPECT_EQ(ZynSystemTools::GetEnvVar("ZYN_TEST_VARIABLE"), "v1");
@@ -102,9 +73,9 @@ TEST_F(SystemToolsPaths, SetAndReadEnvironment)
 
 TEST_F(SystemToolsPaths, ReplaceEnvironmentReferences)
 {
-    EnvironmentVariable home("ZYN_TEST_HOME", "/h");
-    EnvironmentVariable unset("ZYN_TEST_UNSET", nullptr);
-    EnvironmentVariable b("ZYN_TEST_B", "bee");
+    ScopedEnv home("ZYN_TEST_HOME", "/h");
+    ScopedEnv unset("ZYN_TEST_UNSET", std::nullopt);
+    ScopedEnv b("ZYN_TEST_B", "bee");
     struct Case
     {
         const char* text;
@@ -126,7 +97,7 @@ TEST_F(SystemToolsPaths, ReplaceEnvironmentReferences)
 
 TEST_F(SystemToolsPaths, WorkingDirectory)
 {
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string before = ZynSystemTools::GetCurrentWorkingDir();
     ZynSystemTools::SetCurrentWorkingDir(folder.Path());
     char* real = realpath(folder.Path().c_str(), nullptr);
@@ -139,9 +110,9 @@ TEST_F(SystemToolsPaths, WorkingDirectory)
 
 TEST_F(SystemToolsPaths, TempFolderFromTheEnvironment)
 {
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string wanted = folder.File("tmp/deeper");
-    EnvironmentVariable tmpdir("TMPDIR", wanted.c_str());
+    ScopedEnv tmpdir("TMPDIR", wanted);
     std::string temp;
     EXPECT_EQ(ZynSystemTools::GetOSTempFolder(temp), 1);
     EXPECT_EQ(temp, wanted);
@@ -156,26 +127,26 @@ TEST_F(SystemToolsPaths, TempFolderFromTheEnvironment)
 
 TEST_F(SystemToolsPaths, TempFolderOrder)
 {
-    ScratchFolder folder;
-    EnvironmentVariable tmpdir("TMPDIR", nullptr);
-    EnvironmentVariable temp("TEMP", folder.File("temp").c_str());
-    EnvironmentVariable tmp("TMP", folder.File("tmp").c_str());
+    TempFolder folder;
+    ScopedEnv tmpdir("TMPDIR", std::nullopt);
+    ScopedEnv temp("TEMP", folder.File("temp"));
+    ScopedEnv tmp("TMP", folder.File("tmp"));
     std::string chosen;
     ZynSystemTools::GetOSTempFolder(chosen);
     EXPECT_EQ(chosen, folder.File("temp"));
-    EnvironmentVariable noTemp("TEMP", nullptr);
+    ScopedEnv noTemp("TEMP", std::nullopt);
     ZynSystemTools::GetOSTempFolder(chosen);
     EXPECT_EQ(chosen, folder.File("tmp"));
-    EnvironmentVariable noTmp("TMP", nullptr);
+    ScopedEnv noTmp("TMP", std::nullopt);
     ZynSystemTools::GetOSTempFolder(chosen);
     EXPECT_EQ(chosen, "/tmp");
 }
 
 TEST_F(SystemToolsPaths, TempFolderThatCannotBeMade)
 {
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string blocker = folder.Write("file", "x");
-    EnvironmentVariable tmpdir("TMPDIR", (blocker + "/sub").c_str());
+    ScopedEnv tmpdir("TMPDIR", blocker + "/sub");
     std::string temp;
     EXPECT_EQ(ZynSystemTools::GetOSTempFolder(temp), 0);
     EXPECT_EQ(temp, blocker + "/sub");

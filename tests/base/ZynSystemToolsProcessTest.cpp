@@ -1,3 +1,4 @@
+#include "ScopedEnv.h"
 #include "ZynSystemToolsTest.h"
 #include <chrono>
 #include <csignal>
@@ -69,24 +70,24 @@ TEST_F(SystemToolsProcess, ExitCodesOfWaitedChildren)
 
 TEST_F(SystemToolsProcess, ArgumentsReachTheChildAsWords)
 {
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string output = folder.File("out.txt");
     const int code =
         ZynSystemTools::Execute(std::vector<std::string>{kHelper, "args", "a b", "$(touch x)", ";", ""},
                                 ZynSystemTools::ZYN_SYS_WAIT, nullptr, output.c_str());
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(ReadAll(output), "<a b>\n<$(touch x)>\n<;>\n<>\n");
+    EXPECT_EQ(ReadWholeFile(output), "<a b>\n<$(touch x)>\n<;>\n<>\n");
     EXPECT_FALSE(std::filesystem::exists("x"));
 }
 
 TEST_F(SystemToolsProcess, OutputAndErrorsGoToTheOutputFile)
 {
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string output = folder.Write("out.txt", "old content\n");
     EXPECT_EQ(
         ZynSystemTools::Execute(Helper("print hello"), ZynSystemTools::ZYN_SYS_WAIT, nullptr, output.c_str()),
         0);
-    EXPECT_EQ(ReadAll(output), "hello\nerror text\n");
+    EXPECT_EQ(ReadWholeFile(output), "hello\nerror text\n");
 }
 
 TEST_F(SystemToolsProcess, MissingProgram)
@@ -136,13 +137,13 @@ TEST_F(SystemToolsProcess, ChildStartedWithoutWaiting)
 
 TEST_F(SystemToolsProcess, TimeOutKillsTheChildAndItsChildren)
 {
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string pidFile = folder.File("grandchild.pid");
     SetOption("SubProcessTimeoutInSeconds", "1");
     EXPECT_EQ(ZynSystemTools::Execute(Helper("family " + pidFile), ZynSystemTools::ZYN_SYS_WAIT), 103);
     EXPECT_TRUE(Logged("WinExecute: Killed child process due to timeout after 1 seconds."));
     EXPECT_FALSE(Logged("WinExecute: subprocess runs for "));
-    const pid_t grandchild = std::stoi(ReadAll(pidFile));
+    const pid_t grandchild = std::stoi(ReadWholeFile(pidFile));
     EXPECT_TRUE(ProcessEnds(grandchild));
 }
 
@@ -167,9 +168,8 @@ TEST_F(SystemToolsProcess, BatchOutputGoesToTheLog)
 
 TEST_F(SystemToolsProcess, BatchLeavesNothingBehind)
 {
-    ScratchFolder folder;
-    const std::string previous = ZynSystemTools::GetEnvVar("TMPDIR");
-    setenv("TMPDIR", folder.Path().c_str(), 1);
+    TempFolder folder;
+    ScopedEnv tmpdir("TMPDIR", folder.Path());
     EXPECT_EQ(ZynSystemTools::ExecuteBatch(Helper("exit 0"), ZynSystemTools::ZYN_SYS_WAIT), 0);
     EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
     // A failing command keeps its files for a look.
@@ -177,10 +177,6 @@ TEST_F(SystemToolsProcess, BatchLeavesNothingBehind)
     const std::string batchFile = std::to_string(getpid()) + "_2.bat";
     EXPECT_TRUE(Logged("Failure from batch execution >" + Helper("exit 3") + "< --- >"));
     EXPECT_TRUE(Logged(batchFile + "<")) << Log();
-    if (previous.empty())
-        unsetenv("TMPDIR");
-    else
-        setenv("TMPDIR", previous.c_str(), 1);
 }
 
 TEST_F(SystemToolsProcess, BatchOfAMissingProgramFails)

@@ -41,14 +41,14 @@ protected:
         return read;
     }
 
-    ScratchFolder mFolder;
+    TempFolder mFolder;
     std::string mFile;
 };
 
 TEST_F(Tachometer, WrittenLineAndReadBack)
 {
     Write(45, 1200, 3);
-    EXPECT_EQ(ReadAll(mFile), "45||1200||***\n");
+    EXPECT_EQ(ReadWholeFile(mFile), "45||1200||***\n");
     const Read read = Disassemble();
     EXPECT_EQ(read.progress, 45);
     EXPECT_EQ(read.time, 1200);
@@ -56,10 +56,10 @@ TEST_F(Tachometer, WrittenLineAndReadBack)
     EXPECT_EQ(Meter().ReadTachometerFileEstimatedOverallProgress(), 45);
 
     Write(45, 1200, 1);
-    EXPECT_EQ(ReadAll(mFile), "45||1200||*\n");
+    EXPECT_EQ(ReadWholeFile(mFile), "45||1200||*\n");
     EXPECT_EQ(Meter().ReadTachometerFileEstimatedOverallProgress(), 0);
     Write(45, 1200, 0);
-    EXPECT_EQ(ReadAll(mFile), "45||1200||\n");
+    EXPECT_EQ(ReadWholeFile(mFile), "45||1200||\n");
     EXPECT_EQ(Disassemble().quantity, 0);
     EXPECT_EQ(Meter().ReadTachometerFileEstimatedOverallProgress(), 0);
     EXPECT_EQ(Log(), "");
@@ -118,7 +118,7 @@ TEST_F(Tachometer, DisplayLine)
                              "   [45||1200||***] [<no active task>]";
     EXPECT_TRUE(Logged("@@ INFO    : " + text + "\n")) << Log();
     // The display log in the working directory, one line for the first display.
-    const std::string log = ReadAll(mFolder.File("TachometerFile.txt"));
+    const std::string log = ReadWholeFile(mFolder.File("TachometerFile.txt"));
     EXPECT_EQ(log.substr(0, 1), "[");
     EXPECT_EQ(log.substr(9), "] " + text + "\n");
 

@@ -16,44 +16,44 @@ std::string Lines(int first, int last)
 
 TEST_F(TextFile, LinesReachTheFileInGroupsOfTen)
 {
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string path = folder.File("out.txt");
     {
         ZynTextFile file(path, 1);
         for (int line = 1; line <= 9; ++line)
             file.WriteLn("line " + std::to_string(line));
-        EXPECT_EQ(ReadAll(path), "");
+        EXPECT_EQ(ReadWholeFile(path), "");
         file.WriteLn("line 10");
-        EXPECT_EQ(ReadAll(path), Lines(1, 10));
+        EXPECT_EQ(ReadWholeFile(path), Lines(1, 10));
         for (int line = 11; line <= 25; ++line)
             file.WriteLn("line " + std::to_string(line));
-        EXPECT_EQ(ReadAll(path), Lines(1, 20));
+        EXPECT_EQ(ReadWholeFile(path), Lines(1, 20));
     }
-    EXPECT_EQ(ReadAll(path), Lines(1, 25));
+    EXPECT_EQ(ReadWholeFile(path), Lines(1, 25));
     EXPECT_EQ(Log(), "");
 }
 
 TEST_F(TextFile, OldContentIsGoneAtOnce)
 {
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string path = folder.Write("out.txt", "old\n");
     {
         ZynTextFile file(path, 1);
-        EXPECT_EQ(ReadAll(path), "");
+        EXPECT_EQ(ReadWholeFile(path), "");
     }
     EXPECT_TRUE(std::filesystem::exists(path));
-    EXPECT_EQ(ReadAll(path), "");
+    EXPECT_EQ(ReadWholeFile(path), "");
     folder.Write("out.txt", "old\n");
     {
         ZynTextFile file(path, 0);
         file.WriteLn("new");
     }
-    EXPECT_EQ(ReadAll(path), "new\n");
+    EXPECT_EQ(ReadWholeFile(path), "new\n");
 }
 
 TEST_F(TextFile, DetailedLog)
 {
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string path = folder.File("out.txt");
     SetTestSwitches("ZynTextFile");
     {
@@ -70,7 +70,7 @@ TEST_F(TextFile, DetailedLog)
 
 TEST_F(TextFile, AFileThatCannotBeOpenedIsReportedOnce)
 {
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string path = folder.File("missing/out.txt");
     {
         ZynTextFile file(path, 1);

@@ -24,7 +24,7 @@ protected:
 
 TEST_F(TmpDir, UniqueNamesCountPerProcess)
 {
-    ScratchFolder folder;
+    TempFolder folder;
     const int next = NextCounter();
     ZynTmpDir first("RenameTmpDir", folder.Path(), 1);
     ZynTmpDir plain("RenameTmpDir", folder.Path(), 0);
@@ -38,7 +38,7 @@ TEST_F(TmpDir, UniqueNamesCountPerProcess)
 
 TEST_F(TmpDir, CreatedAndRemovedWithTheObject)
 {
-    ScratchFolder folder;
+    TempFolder folder;
     std::string path;
     {
         ZynTmpDir dir("work", folder.Path(), 1);
@@ -54,7 +54,7 @@ TEST_F(TmpDir, CreatedAndRemovedWithTheObject)
 
 TEST_F(TmpDir, AnExistingDirectoryIsCleanedUnlessKept)
 {
-    ScratchFolder folder;
+    TempFolder folder;
     std::filesystem::create_directory(folder.File("fixed"));
     folder.Write("fixed/old.txt", "x");
     SetOption("KeepBatchConversionTmpDir", "Yes");
@@ -75,7 +75,7 @@ TEST_F(TmpDir, AnExistingDirectoryIsCleanedUnlessKept)
 
 TEST_F(TmpDir, KeepEverythingKeepsTheDirectory)
 {
-    ScratchFolder folder;
+    TempFolder folder;
     SetTestSwitches("KeepEverything");
     std::string path;
     {
@@ -89,7 +89,7 @@ TEST_F(TmpDir, KeepEverythingKeepsTheDirectory)
 
 TEST_F(TmpDir, MissingParent)
 {
-    ScratchFolder folder;
+    TempFolder folder;
     {
         ZynTmpDir dir("work", folder.File("missing"), 1);
         EXPECT_EQ(dir.Create(), 1);
@@ -100,7 +100,7 @@ TEST_F(TmpDir, MissingParent)
 
 TEST_F(TmpDir, OnlyWhatTheObjectMadeIsRemoved)
 {
-    ScratchFolder folder;
+    TempFolder folder;
     std::filesystem::create_directory(folder.File("theirs"));
     folder.Write("theirs/keep.txt", "x");
     {
@@ -119,7 +119,7 @@ TEST_F(TmpDir, OnlyWhatTheObjectMadeIsRemoved)
 
 TEST_F(TmpDir, ATakenUniqueNameIsLeftAlone)
 {
-    ScratchFolder folder;
+    TempFolder folder;
     const int next = NextCounter();
     const std::string taken = folder.File("work" + Suffix(next));
     std::filesystem::create_directory(taken);
@@ -135,7 +135,7 @@ TEST_F(TmpDir, ATakenUniqueNameIsLeftAlone)
 
 TEST_F(TmpDir, LinksAreNotFollowedWhenRemoving)
 {
-    ScratchFolder folder;
+    TempFolder folder;
     std::filesystem::create_directory(folder.File("outside"));
     folder.Write("outside/precious.txt", "x");
     {
@@ -149,7 +149,7 @@ TEST_F(TmpDir, LinksAreNotFollowedWhenRemoving)
 
 TEST_F(TmpDir, ContentsAndCopies)
 {
-    ScratchFolder folder;
+    TempFolder folder;
     ZynTmpDir dir("work", folder.Path(), 1);
     ASSERT_EQ(dir.Create(), 0);
     std::map<std::string, std::string> contents;
@@ -171,9 +171,9 @@ TEST_F(TmpDir, ContentsAndCopies)
     EXPECT_TRUE(Logged("ZynTmpDir::CopyContents >" + folder.File("missing") + "< does not exist"));
     std::filesystem::create_directory(folder.File("target"));
     dir.CopyContents(folder.File("target"), 0);
-    EXPECT_EQ(ReadAll(folder.File("target/a.txt")), "a");
+    EXPECT_EQ(ReadWholeFile(folder.File("target/a.txt")), "a");
     EXPECT_TRUE(std::filesystem::exists(dir.GetPath() + "/a.txt"));
     dir.CopyContents(folder.File("target"), 1);
     EXPECT_FALSE(std::filesystem::exists(dir.GetPath() + "/b.txt"));
-    EXPECT_EQ(ReadAll(folder.File("target/b.txt")), "b");
+    EXPECT_EQ(ReadWholeFile(folder.File("target/b.txt")), "b");
 }

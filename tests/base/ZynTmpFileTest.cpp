@@ -15,7 +15,7 @@ protected:
         gRoxLumen.SetWorkingDir("");
         SystemToolsLog::TearDown();
     }
-    ScratchFolder mFolder;
+    TempFolder mFolder;
 };
 
 TEST_F(TmpFile, NamesCountPerProcess)
@@ -39,7 +39,7 @@ TEST_F(TmpFile, LinesAndRemoval)
         ZynTmpFile file("list.txt", 0);
         EXPECT_EQ(file.AppendLine("one"), 0);
         EXPECT_EQ(file.AppendLine("two"), 0);
-        EXPECT_EQ(ReadAll(file.GetPath()), "one\ntwo\n");
+        EXPECT_EQ(ReadWholeFile(file.GetPath()), "one\ntwo\n");
         removed = file.GetPath();
         ZynTmpFile keep("keep.txt", 1);
         keep.AppendLine("k");
@@ -47,7 +47,7 @@ TEST_F(TmpFile, LinesAndRemoval)
         ZynTmpFile unused("unused.txt", 0);
     }
     EXPECT_FALSE(std::filesystem::exists(removed));
-    EXPECT_EQ(ReadAll(kept), "k\n");
+    EXPECT_EQ(ReadWholeFile(kept), "k\n");
     EXPECT_EQ(Log(), "");
 }
 

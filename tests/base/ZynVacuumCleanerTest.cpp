@@ -5,7 +5,7 @@ using VacuumCleaner = SystemToolsLog;
 
 TEST_F(VacuumCleaner, NewFilesAreRemoved)
 {
-    ScratchFolder folder;
+    TempFolder folder;
     folder.Write("a", "a");
     folder.Write("b", "b");
     {
@@ -29,7 +29,7 @@ TEST_F(VacuumCleaner, NewFilesAreRemoved)
 
 TEST_F(VacuumCleaner, SwitchedOff)
 {
-    ScratchFolder folder;
+    TempFolder folder;
     SetTestSwitches("OmitVacuumCleaning");
     {
         ZynVacuumCleaner cleaner(folder.Path());
@@ -41,7 +41,7 @@ TEST_F(VacuumCleaner, SwitchedOff)
 
 TEST_F(VacuumCleaner, InactiveOnAMissingDirectoryOrAFile)
 {
-    ScratchFolder folder;
+    TempFolder folder;
     {
         ZynVacuumCleaner cleaner(folder.File("later"));
         EXPECT_EQ(cleaner.GetDirectory(), "");

@@ -1,4 +1,6 @@
 #pragma once
+#include "LogCaptureTest.h"
+#include "TempFolder.h"
 #include "TestOptionList.h"
 #include "ZynLog.h"
 #include "ZynOption.h"
@@ -13,42 +15,6 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
-
-// A fresh directory below the temporary folder, removed with everything in it at the end.
-class TempDir
-{
-public:
-    TempDir()
-    {
-        static int counter = 0;
-        mPath = std::filesystem::temp_directory_path() /
-                ("morlex_engine_" + std::to_string(getpid()) + "_" + std::to_string(++counter));
-        std::filesystem::remove_all(mPath);
-        std::filesystem::create_directories(mPath);
-    }
-    ~TempDir() { std::filesystem::remove_all(mPath); }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    std::string Path() const { return mPath.string(); }
-    std::string File(const std::string& name) const { return (mPath / name).string(); }
-    std::string Write(const std::string& name, const std::string& text) const
-    {
-        std::ofstream(File(name)) << text;
-        return File(name);
-    }
-
-private:
-    std::filesystem::path mPath;
-};
-
-inline std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 inline bool Contains(const std::string& text, const std::string& part)
 {
@@ -71,34 +37,21 @@ inline void ResetAllOptions()
     ZynSystemTools::ResetTestSwitchCache();
 }
 
-inline void SetOption(const std::string& name, const std::string& value)
-{
-    ZynOptionList::Get()->GetOption(name)->SetValue(value);
-    ZynSystemTools::ResetTestSwitchCache();
-    ZynRoxLumen::ResetOutputSettings();
-}
-
 // Runs each test on a fresh engine with default options, the console and file log captured.
-class EngineTest : public ::testing::Test
+class EngineTest : public LogCaptureTest
 {
 protected:
+    EngineTest() : LogCaptureTest("") {}
     void SetUp() override
     {
         ResetAllOptions();
-        gRoxLumen.ResetForTests();
+        LogCaptureTest::SetUp();
         ZynProgramReturnCode::GetInstance().ResetForTests();
-        gConsoleLog.SetStream(&console);
-        gFileLog.SetStream(&file);
-        gCompressedLog.SetStream(nullptr);
     }
     void TearDown() override
     {
-        gConsoleLog.SetStream(&std::cout);
-        gFileLog.SetStream(&std::cout);
-        gCompressedLog.SetStream(&std::cout);
+        LogCaptureTest::TearDown();
         ResetAllOptions();
         gRoxLumen.ResetForTests();
     }
-    std::ostringstream console;
-    std::ostringstream file;
 };

@@ -57,7 +57,7 @@ RunResult RunMorlex(const std::vector<std::string>& arguments, const std::string
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     posix_spawn_file_actions_destroy(&actions);
-    result.output = ReadText(outputFile);
+    result.output = ReadWholeFile(outputFile);
     std::filesystem::remove(outputFile);
     return result;
 }
@@ -67,7 +67,7 @@ const std::string kRuler = "@@ " + std::string(62, '-');
 class MainRun : public ::testing::Test
 {
 protected:
-    TempDir dir;
+    TempFolder dir{"morlex_engine_"};
 };
 } // namespace
 
@@ -92,8 +92,8 @@ TEST_F(MainRun, ForwardRunOnAnInputItCannotServe)
     EXPECT_TRUE(Contains(run.output,
                          "Exiting Morlex due to the following fact [RC = 211] : \n@@           " + reason));
     EXPECT_FALSE(Contains(run.output, "Exiting Morlex at"));
-    EXPECT_TRUE(Contains(ReadText(dir.File("MorlexError.txt")), "Morlex ERROR: " + reason));
-    EXPECT_EQ(ReadText(input), "untouched\n");
+    EXPECT_TRUE(Contains(ReadWholeFile(dir.File("MorlexError.txt")), "Morlex ERROR: " + reason));
+    EXPECT_EQ(ReadWholeFile(input), "untouched\n");
     EXPECT_EQ(std::filesystem::last_write_time(input), before);
 }
 
@@ -107,7 +107,7 @@ TEST_F(MainRun, RunThatStopsOnAnErrorEndsWithTheExitLine)
     EXPECT_TRUE(Contains(run.output, "@@ INFO    : Exiting Morlex at [")) << run.output;
     EXPECT_TRUE(Contains(run.output, "@@           return code = [210]")) << run.output;
 
-    const std::string log = ReadText(input + ".result.log");
+    const std::string log = ReadWholeFile(input + ".result.log");
     EXPECT_TRUE(Contains(log, "@@ INFO    : Externally specified options at program start:")) << log;
     EXPECT_TRUE(Contains(log, "-InFile=" + input + "\n")) << log;
     EXPECT_TRUE(Contains(log, "@@ INFO    : Exiting Morlex at [")) << log;

@@ -36,7 +36,7 @@ protected:
         }
         return "";
     }
-    TempDir dir;
+    TempFolder dir{"morlex_engine_"};
 };
 } // namespace
 
@@ -132,7 +132,7 @@ TEST_F(MainSteps, ChildRunFinishedLineAndErrorSummaryFile)
     gRoxLumen.ErrorMessage("an error");
     ZynMainFinishRun(1);
     EXPECT_FALSE(Contains(file.str(), "finished successfully ! ***"));
-    EXPECT_TRUE(Contains(ReadText(dir.File("MorlexError.txt")), "@@ ERROR   : an error"));
+    EXPECT_TRUE(Contains(ReadWholeFile(dir.File("MorlexError.txt")), "@@ ERROR   : an error"));
 }
 
 TEST_F(MainSteps, ExitLine)

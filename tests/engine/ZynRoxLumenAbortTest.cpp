@@ -27,7 +27,7 @@ protected:
         }
         return "";
     }
-    TempDir dir;
+    TempFolder dir{"morlex_engine_"};
 };
 } // namespace
 
@@ -40,7 +40,7 @@ TEST_F(Abort, LogsReasonWritesErrorFileAndRaises)
     EXPECT_TRUE(Contains(console.str(), "@@ ERROR   : disk on fire\n"));
     EXPECT_TRUE(Contains(console.str(), "Exiting KOR/TivenNX due to the following fact [RC = 204] : \n"
                                         "@@           disk on fire\n"));
-    EXPECT_EQ(ReadText(dir.File("MorlexError.txt")), "KOR/TivenNX ERROR: disk on fire\n");
+    EXPECT_EQ(ReadWholeFile(dir.File("MorlexError.txt")), "KOR/TivenNX ERROR: disk on fire\n");
 }
 
 TEST_F(Abort, EmptyReasonIsNamedUnspecified)
@@ -73,7 +73,7 @@ TEST_F(Abort, ErrorFileOptions)
     SetOption("RoxLumenErrorFile", dir.File("sub_err.txt")); // holds a delimiter: used as it stands
     SetOption("RoxLumenTslExport", "Yes");                   // the bare reason
     AbortText("b");
-    EXPECT_EQ(ReadText(dir.File("sub_err.txt")), "b\n");
+    EXPECT_EQ(ReadWholeFile(dir.File("sub_err.txt")), "b\n");
 }
 
 TEST_F(Abort, ContinueSwitchesLetTheRunGoOn)
@@ -146,8 +146,8 @@ TEST_F(Abort, ErrorSummaryFile)
     gRoxLumen.SevereWarning("w1");
     gRoxLumen.WriteErrorSummaryFile(path);
     const std::string ruler = "@@ " + std::string(46, '-') + "\n";
-    EXPECT_EQ(ReadText(path), ruler + "@@ SUMMARY OF ALL ERRORS (IN ORDER OF APPEARANCE)\n" + ruler +
-                                  "@@ ERROR   : e1 - d1\n@@ WARNING!: w1\n");
+    EXPECT_EQ(ReadWholeFile(path), ruler + "@@ SUMMARY OF ALL ERRORS (IN ORDER OF APPEARANCE)\n" + ruler +
+                                       "@@ ERROR   : e1 - d1\n@@ WARNING!: w1\n");
 }
 
 TEST_F(Abort, InternalErrorText)

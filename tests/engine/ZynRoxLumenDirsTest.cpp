@@ -10,7 +10,7 @@ protected:
         EngineTest::SetUp();
         SetOption("RoxLumenVerbosity", "Trace");
     }
-    TempDir dir;
+    TempFolder dir{"morlex_engine_"};
 };
 } // namespace
 

@@ -10,7 +10,7 @@ protected:
         EngineTest::SetUp();
         SetOption("RoxLumenVerbosity", "Info");
     }
-    TempDir dir;
+    TempFolder dir{"morlex_engine_"};
 };
 } // namespace
 

@@ -29,7 +29,7 @@ protected:
     {
         return ZynOptionList::Get()->GetOption(name)->GetValueString();
     }
-    TempDir dir;
+    TempFolder dir{"morlex_engine_"};
 };
 } // namespace
 

@@ -1,21 +1,14 @@
 #include "EngineTestSupport.h"
 
-namespace
-{
-class MessageOutput : public EngineTest
-{
-protected:
-    static void Set(const std::string& name, const std::string& value) { SetOption(name, value); }
-};
-} // namespace
+using MessageOutput = EngineTest;
 
 TEST_F(MessageOutput, VisibilityByVerbosityAndStrictness)
 {
-    Set("RoxLumenVerbosity", "Error");
+    SetOption("RoxLumenVerbosity", "Error");
     gRoxLumen.Message("w1");
     EXPECT_EQ(console.str(), "");
     EXPECT_EQ(file.str(), "@@ WARNING : w1\n");
-    Set("RoxLumenVerbosityStrictness", "Strict");
+    SetOption("RoxLumenVerbosityStrictness", "Strict");
     gRoxLumen.Message("w2");
     gRoxLumen.ForcedInfo("f");
     EXPECT_EQ(console.str(), "");
@@ -24,7 +17,7 @@ TEST_F(MessageOutput, VisibilityByVerbosityAndStrictness)
 
 TEST_F(MessageOutput, ForcedInfoAndForcedLogOnlyReachConsole)
 {
-    Set("RoxLumenVerbosity", "Error");
+    SetOption("RoxLumenVerbosity", "Error");
     gRoxLumen.ForcedInfo("hello");
     gRoxLumen.Message("to file", "", 2, 2, 0, 1, 0);
     EXPECT_EQ(console.str(), "@@ INFO    : hello\n@@ WARNING : to file\n");
@@ -32,7 +25,7 @@ TEST_F(MessageOutput, ForcedInfoAndForcedLogOnlyReachConsole)
 
 TEST_F(MessageOutput, DebugNeedsItsSwitch)
 {
-    Set("RoxLumenVerbosity", "Info");
+    SetOption("RoxLumenVerbosity", "Info");
     gRoxLumen.DebugMessage("Mod", "T");
     EXPECT_EQ(console.str(), "");
     SetTestSwitches("DoDebugConsoleTrace");
@@ -43,7 +36,7 @@ TEST_F(MessageOutput, DebugNeedsItsSwitch)
 
 TEST_F(MessageOutput, DetailLinesCarryPrefixes)
 {
-    Set("RoxLumenConsoleLogPrefix", "P");
+    SetOption("RoxLumenConsoleLogPrefix", "P");
     gRoxLumen.Message("msg", "one\n@@           two");
     EXPECT_EQ(console.str(), "P @@ WARNING : msg\nP @@           one\nP @@           two\n");
 }

@@ -15,7 +15,7 @@ protected:
     {
         return {time, message, detail, prefix};
     }
-    TempDir dir;
+    TempFolder dir{"morlex_engine_"};
     std::string infoFile = dir.File("info.log");
 };
 } // namespace
@@ -23,7 +23,7 @@ protected:
 TEST_F(SubProcInfo, PlainRecordKeepsTheLineFormat)
 {
     gRoxLumen.WriteErrorInfoToFile(Record("msg", ""));
-    EXPECT_EQ(ReadText(infoFile), "<ERROR         >|%|[10:00:00]|%||%|msg|%||%|\n");
+    EXPECT_EQ(ReadWholeFile(infoFile), "<ERROR         >|%|[10:00:00]|%||%|msg|%||%|\n");
     ZynSevereWarning back;
     EXPECT_EQ(gRoxLumen.ParseErrorInfoLine("<ERROR         >|%|[10:00:00]|%||%|msg|%||%|", back), 0);
     EXPECT_EQ(back.mMessage, "msg");

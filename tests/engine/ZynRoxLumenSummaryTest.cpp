@@ -10,7 +10,7 @@ protected:
         EngineTest::SetUp();
         SetOption("LogFile", "/logs/run.log");
     }
-    TempDir dir;
+    TempFolder dir{"morlex_engine_"};
 };
 
 std::string Head(const std::string& name)

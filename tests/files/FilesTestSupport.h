@@ -1,4 +1,6 @@
 #pragma once
+#include "LogCaptureTest.h"
+#include "TempFolder.h"
 #include "TestOptionList.h"
 #include "ZynLog.h"
 #include "ZynOptionList.h"
@@ -12,59 +14,20 @@
 
 namespace fs = std::filesystem;
 
-// A real temporary folder per test, the run's working directory set to it, and the log captured.
-class FilesTest : public ::testing::Test
+// A real temporary folder per test, the run's working directory set to it, and the log captured at
+// verbosity Trace.
+class FilesTest : public LogCaptureTest
 {
 protected:
     void SetUp() override
     {
-        gConsoleLog.SetStream(&console);
-        gFileLog.SetStream(&log);
-        gCompressedLog.SetStream(nullptr);
-        SetOption("RoxLumenVerbosity", "Trace");
-        SetTestSwitches("");
-        gRoxLumen.ResetForTests();
-        std::string pattern = (fs::temp_directory_path() / "morlex_files_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        LogCaptureTest::SetUp();
         gRoxLumen.SetWorkingDir(dir);
     }
-    void TearDown() override
-    {
-        std::error_code error;
-        // Read-only entries must not keep the folder from going.
-        for (auto it = fs::recursive_directory_iterator(dir, error); !error && it != fs::end(it);
-             it.increment(error))
-            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, error);
-        fs::remove_all(dir, error);
-        gConsoleLog.SetStream(&std::cout);
-        gFileLog.SetStream(&std::cout);
-    }
 
-    static void SetOption(const std::string& name, const std::string& value)
-    {
-        ZynOption* option = ZynOptionList::Get()->GetOption(name);
-        ASSERT_NE(option, nullptr) << name;
-        option->SetValue(value);
-        ZynRoxLumen::ResetOutputSettings();
-    }
-
-    std::string Path(const std::string& name) const { return dir + "/" + name; }
-
-    void Write(const std::string& name, const std::string& content) const
-    {
-        fs::create_directories(fs::path(Path(name)).parent_path());
-        std::ofstream(Path(name), std::ios::binary) << content;
-    }
-
-    std::string Read(const std::string& name) const
-    {
-        std::ifstream in(Path(name), std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
+    std::string Path(const std::string& name) const { return folder.File(name); }
+    void Write(const std::string& name, const std::string& content) const { folder.Write(name, content); }
+    std::string Read(const std::string& name) const { return ReadWholeFile(Path(name)); }
     bool Has(const std::string& name) const { return fs::exists(Path(name)); }
 
     void MakeReadOnly(const std::string& name) const
@@ -73,10 +36,6 @@ protected:
                         fs::perm_options::remove);
     }
 
-    std::string Log() const { return log.str() + console.str(); }
-    bool Logged(const std::string& text) const { return Log().find(text) != std::string::npos; }
-
-    std::string dir;
-    std::ostringstream console;
-    std::ostringstream log;
+    TempFolder folder{"morlex_files_"};
+    const std::string dir = folder.Path();
 };

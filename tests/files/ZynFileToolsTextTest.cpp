@@ -115,7 +115,7 @@ TEST_F(ZynFileToolsText, AppendFileToLogComposesNumberedLines)
     EXPECT_EQ(ZynFileTools::AppendFileToLog(Path("three.txt"), "P", &length, "", 1, 0), 0);
     EXPECT_NE(Log().find("P  1 a\nP  2 b\nP  3 c\n"), std::string::npos) << Log();
     EXPECT_EQ(length, 6);
-    log.str("");
+    file.str("");
     ZynFileTools::AppendFileToLog(Path("three.txt"), "P", &length, "b", 1, 0);
     EXPECT_NE(Log().find("P  2 b\n"), std::string::npos);
     EXPECT_EQ(Log().find("P  1 a"), std::string::npos);
@@ -165,8 +165,7 @@ TEST_F(ZynFileToolsText, SmarTeamCorrection)
     EXPECT_TRUE(Logged("Unexpected filename of SMARTEAM based link (II):"));
     EXPECT_EQ(ZynFileTools::SmarTeamCorrection("SMARTEAM:C:\\x\\abc.prt"), "SMARTEAM:C:\\x\\abc.prt");
     EXPECT_TRUE(Logged("Unexpected filename of SMARTEAM based link:"));
-    log.str("");
-    console.str("");
+    ClearLog();
     EXPECT_EQ(ZynFileTools::SmarTeamCorrection("smarteam:x\\y%1"), "smarteam:x\\y%1");
     EXPECT_EQ(Log(), "");
 }

@@ -1,5 +1,6 @@
 #include "ZynFolderTools.h"
 #include "FilesTestSupport.h"
+#include "ScopedEnv.h"
 #include "ZynError.h"
 #include "ZynFileTools.h"
 #include <chrono>
@@ -140,7 +141,7 @@ TEST_F(ZynFolderCreate, KeepEverythingDeletesNothingButCounts)
     ZynFolderTools::RemoveDirRec(Path("t"));
     EXPECT_TRUE(Has("t/f124"));
     // Every 25th file of the process is announced: one of these 25.
-    std::string text = log.str();
+    std::string text = file.str();
     size_t first = text.find("Deleting file >f1");
     ASSERT_NE(first, std::string::npos) << text;
     EXPECT_EQ(text.find("Deleting file >f1", first + 1), std::string::npos);
@@ -174,33 +175,6 @@ TEST_F(ZynFolderCreate, CopyToDirListAbortsOnAMissingSource)
     EXPECT_THROW(ZynFolderTools::CopyToDirList(Path("src"), Path("dst"), "", 0, {"gone.txt"}, 1), ZynError);
     EXPECT_TRUE(Logged("srcfile >" + Path("src/gone.txt") + "< does not exist"));
 }
-
-namespace
-{
-// Sets an environment variable for the life of the object.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char* name, const std::string& value) : mName(name)
-    {
-        if (const char* old = ::getenv(name))
-            mOld = old, mHad = true;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv()
-    {
-        if (mHad)
-            ::setenv(mName, mOld.c_str(), 1);
-        else
-            ::unsetenv(mName);
-    }
-
-private:
-    const char* mName;
-    std::string mOld;
-    bool mHad = false;
-};
-} // namespace
 
 TEST_F(ZynFolderCreate, CdaLibraryDirectory)
 {

@@ -1,4 +1,5 @@
 #pragma once
+#include "TempFolder.h"
 #include "ZYNNXControls.h"
 #include "ZYNNXLoadOptions.h"
 #include "ZYNNXObjectManager.h"
@@ -25,34 +26,20 @@ protected:
         ZYNNXControls::Reload();
         ZYNNXSysUtils_SetLogStream(&mLog, "", "");
         ZYNNXSysUtils_SetLogLevel("Trace");
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        mDir = std::filesystem::temp_directory_path() /
-               ("nxwrapper_" + std::string(info->name()) + "_" + std::to_string(getpid()));
-        std::filesystem::remove_all(mDir);
-        std::filesystem::create_directories(mDir);
     }
 
     void TearDown() override
     {
         ZYNNXObjectManager::GetInstance().Cleanup();
         ZYNNXSysUtilsState::ResetForTests();
-        std::filesystem::remove_all(mDir);
     }
 
-    std::string Path(const std::string& name) const { return (mDir / name).string(); }
-
+    std::string Path(const std::string& name) const { return mFolder.File(name); }
     std::string Write(const std::string& name, const std::string& text) const
     {
-        std::filesystem::create_directories((mDir / name).parent_path());
-        std::ofstream(mDir / name, std::ios::binary) << text;
-        return Path(name);
+        return mFolder.Write(name, text);
     }
-
-    static std::string Read(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
+    static std::string Read(const std::string& path) { return ReadWholeFile(path); }
 
     // Copies a fixture file (or folder) into the temporary folder.
     std::string CopyFixture(const std::string& name) const
@@ -65,7 +52,8 @@ protected:
     std::string Log() const { return mLog.str(); }
 
     std::ostringstream mLog;
-    std::filesystem::path mDir;
+    TempFolder mFolder{"nxwrapper_"};
+    const std::filesystem::path mDir{mFolder.Path()};
 };
 
 // A minimal part file text of the given kind.

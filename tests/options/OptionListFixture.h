@@ -1,4 +1,6 @@
 #pragma once
+#include "LogCaptureTest.h"
+#include "TempFolder.h"
 #include "ZynLog.h"
 #include "ZynOptionList.h"
 #include "ZynOptionListImpl.h"
@@ -15,79 +17,43 @@
 
 // A fresh option list installed as the process-wide list for one test, with the console log and the
 // file log captured.
-class OptionListFixture : public ::testing::Test
+class OptionListFixture : public LogCaptureTest
 {
 protected:
+    OptionListFixture() : LogCaptureTest("") {}
     void SetUp() override
     {
         mPrevious = ZynOptionList::GetIfInstalled();
         ZynOptionList::Set(&list);
         list.GetOption("RoxLumenConsoleLogDelta")->SetValue("0");
         ZynSystemTools::ResetTestSwitchCache();
-        gRoxLumen.ResetForTests();
-        ZynRoxLumen::ResetOutputSettings();
-        gConsoleLog.SetStream(&console);
-        gFileLog.SetStream(&file);
-        gCompressedLog.SetStream(nullptr);
+        LogCaptureTest::SetUp();
     }
     void TearDown() override
     {
-        gConsoleLog.SetStream(&std::cout);
-        gFileLog.SetStream(&std::cout);
-        gCompressedLog.SetStream(&std::cout);
+        LogCaptureTest::TearDown();
         ZynOptionList::Set(mPrevious);
         ZynSystemTools::ResetTestSwitchCache();
         ZynRoxLumen::ResetOutputSettings();
         gRoxLumen.ResetForTests();
-        if (!mTempDir.empty())
-            std::filesystem::remove_all(mTempDir);
     }
 
     // Debug messages reach the file log.
-    void TraceToFileLog()
-    {
-        list.GetOption("RoxLumenVerbosity")->SetValue("Trace");
-        ZynRoxLumen::ResetOutputSettings();
-    }
+    static void TraceToFileLog() { SetOption("RoxLumenVerbosity", "Trace"); }
 
     std::string Value(const std::string& name) { return list.GetOption(name)->GetValueString(); }
 
-    // A temporary folder of this test, removed afterwards.
-    std::string TempDir()
-    {
-        if (mTempDir.empty())
-        {
-            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-            mTempDir =
-                (std::filesystem::temp_directory_path() / ("morlex_options_" + std::string(info->name()) +
-                                                           "_" + std::to_string(ZynSystemTools::GetPID())))
-                    .string();
-            std::filesystem::remove_all(mTempDir);
-            std::filesystem::create_directories(mTempDir);
-        }
-        return mTempDir;
-    }
+    // The temporary folder of this test, removed afterwards.
+    std::string TempDir() const { return mFolder.Path(); }
 
-    std::string WriteFile(const std::string& name, const std::string& content)
+    std::string WriteFile(const std::string& name, const std::string& content) const
     {
-        const std::string path = TempDir() + "/" + name;
-        std::ofstream(path, std::ios::binary) << content;
-        return path;
-    }
-
-    static std::string ReadAll(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream content;
-        content << in.rdbuf();
-        return content.str();
+        return mFolder.Write(name, content);
     }
 
     ZynOptionListImpl list;
-    std::ostringstream console;
-    std::ostringstream file;
 
 private:
     ZynOptionListItf* mPrevious = nullptr;
-    std::string mTempDir;
+    TempFolder mFolder{"morlex_options_"};
 };

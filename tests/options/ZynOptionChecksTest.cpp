@@ -150,7 +150,7 @@ TEST_F(OptionChecks, OutputMustNotOverwriteTheInput)
     Give("OutFile", in);
     Give("RoxLumenPatchTslFile", "Yes");
     EXPECT_EQ(CheckError(), "");
-    EXPECT_EQ(ReadAll(in), "input");
+    EXPECT_EQ(ReadWholeFile(in), "input");
 }
 
 TEST_F(OptionChecks, ProbeNeverTruncatesAnExistingFile)
@@ -161,7 +161,7 @@ TEST_F(OptionChecks, ProbeNeverTruncatesAnExistingFile)
     Give("OutFormat", "JT");
     Give("OutFile", existing);
     EXPECT_EQ(CheckError(), "");
-    EXPECT_EQ(ReadAll(existing), "keep me");
+    EXPECT_EQ(ReadWholeFile(existing), "keep me");
 }
 
 TEST_F(OptionChecks, OutputThatCannotBeCreated)
@@ -226,7 +226,7 @@ TEST_F(OptionChecks, LogStreamWithoutChecks)
         fresh.SetLogStream(ZynOptionList::LOGFILE);
         EXPECT_EQ(fresh.GetOption("LogFile")->GetValueString(), c.log);
         gFileLog << ZynLog::Always << "written" << std::endl;
-        EXPECT_EQ(ReadAll(c.log), "written\n");
+        EXPECT_EQ(ReadWholeFile(c.log), "written\n");
         ZynOptionList::Set(&list);
     }
     EXPECT_EQ(console.str(), "");

@@ -1,4 +1,4 @@
-#include "ZynLog.h"
+#include "LogCaptureTest.h"
 #include "ZynOptionB.h"
 #include "ZynOptionE.h"
 #include "ZynOptionI.h"
@@ -7,12 +7,10 @@
 #include "ZynOptionMS.h"
 #include "ZynOptionR.h"
 #include "ZynOptionS.h"
-#include "ZynRoxLumen.h"
 #include <cstring>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
-#include <sstream>
 
 namespace
 {
@@ -142,23 +140,11 @@ TEST(OptionTables, GroupAndPositionPairsAreUniqueWithinATable)
               (std::vector<std::vector<std::string>>{{"BatchConversionTmpDir", "CatiaEnforceSetting"}}));
 }
 
-class OptionListBuilt : public ::testing::Test
+class OptionListBuilt : public LogCaptureTest
 {
 protected:
-    void SetUp() override
-    {
-        gRoxLumen.ResetForTests();
-        gConsoleLog.SetStream(&console);
-        gFileLog.SetStream(&file);
-    }
-    void TearDown() override
-    {
-        gConsoleLog.SetStream(&std::cout);
-        gFileLog.SetStream(&std::cout);
-    }
+    OptionListBuilt() : LogCaptureTest("") {}
     ZynOptionListImpl list;
-    std::ostringstream console;
-    std::ostringstream file;
 };
 
 TEST_F(OptionListBuilt, EveryRowBecomesAnOptionOfItsKindInItsDefaultState)
