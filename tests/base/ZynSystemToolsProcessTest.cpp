@@ -3,6 +3,7 @@
 #include <chrono>
 #include <csignal>
 #include <poll.h>
+#include <regex>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -174,9 +175,10 @@ TEST_F(SystemToolsProcess, BatchLeavesNothingBehind)
     EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
     // A failing command keeps its files for a look.
     EXPECT_EQ(ZynSystemTools::ExecuteBatch(Helper("exit 3"), ZynSystemTools::ZYN_SYS_WAIT), 1);
-    const std::string batchFile = std::to_string(getpid()) + "_2.bat";
     EXPECT_TRUE(Logged("Failure from batch execution >" + Helper("exit 3") + "< --- >"));
-    EXPECT_TRUE(Logged(batchFile + "<")) << Log();
+    // The batch counter runs for the whole process, so only its form is fixed here.
+    const std::regex batchFile("/" + std::to_string(getpid()) + "_[0-9]+\\.bat<");
+    EXPECT_TRUE(std::regex_search(Log(), batchFile)) << Log();
 }
 
 TEST_F(SystemToolsProcess, BatchOfAMissingProgramFails)
