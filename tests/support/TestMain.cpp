@@ -1,9 +1,21 @@
+#include "TempFolder.h"
 #include "TestOptionList.h"
+#include <filesystem>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     InstallTestOptionList();
-    return RUN_ALL_TESTS();
+    // Files a run writes beside itself (the error file of an abort, say) go to a folder of this test
+    // process, never into the build or source tree.
+    const std::filesystem::path start = std::filesystem::current_path();
+    int result = 0;
+    {
+        TempFolder work("morlex_cwd_");
+        std::filesystem::current_path(work.Path());
+        result = RUN_ALL_TESTS();
+        std::filesystem::current_path(start);
+    }
+    return result;
 }
