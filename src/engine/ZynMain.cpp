@@ -79,23 +79,12 @@ void SetLogLevelFromVerbosity(ZynLog& log)
         log.SetLevel(verbosity->GetValueString());
 }
 
-// The items of a value written as a row of parenthesised texts, "(a)(b)"; a value without any
-// parenthesis is one item; any other value gives none.
-std::list<std::string> ParseParenthesisedList(const std::string& value)
-{
-    if (value.size() >= 2 && value.front() == '(' && value.back() == ')')
-        return ZynStringTools::Tokenize(value.substr(1, value.size() - 2), ")(", 0);
-    if (value.find_first_of("()") == std::string::npos)
-        return {value};
-    return {};
-}
-
 void AddVacuumCleaners()
 {
     const std::string value = Opt::Text("CleanupTempDirs");
     if (value.empty())
         return;
-    for (const std::string& item : ParseParenthesisedList(value))
+    for (const std::string& item : ZynStringTools::SplitBracketList(value, "("))
     {
         const std::string directory = ZynSystemTools::ReplaceEnvVars(item);
         if (!ZynFileTools::Exists(directory))
