@@ -1,9 +1,9 @@
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
+#include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
-#include "ZynSystemTools_Support.h"
 #include <algorithm>
 #include <fstream>
 
@@ -48,26 +48,26 @@ bool RemoveMarker(std::string& line, const std::string& marker)
 
 int ZynSystemTools::OddVlmHacks()
 {
-    const std::string lastFileOf = ZynSystemToolsSupport::TextValue("OpenLastFileOf");
-    const std::string lastFileType = ZynSystemToolsSupport::TextValue("OpenLastFileOfType");
+    const std::string lastFileOf = ZynOptionList::Text("OpenLastFileOf");
+    const std::string lastFileType = ZynOptionList::Text("OpenLastFileOfType");
     if (!lastFileOf.empty())
     {
         OpenLastFileOf(lastFileOf, lastFileType);
         return 1;
     }
-    const std::string diffLastFileOf = ZynSystemToolsSupport::TextValue("DiffLastFileOf");
+    const std::string diffLastFileOf = ZynOptionList::Text("DiffLastFileOf");
     if (!diffLastFileOf.empty())
     {
         DiffLastFileOf(diffLastFileOf);
         return 1;
     }
-    const std::string messageFile = ZynSystemToolsSupport::TextValue("MergeVEKMsgFile");
+    const std::string messageFile = ZynOptionList::Text("MergeVEKMsgFile");
     if (!messageFile.empty())
     {
         MergeVEKMsgFile(messageFile);
         return 1;
     }
-    const std::string command = ZynSystemToolsSupport::TextValue("ExecuteCommand");
+    const std::string command = ZynOptionList::Text("ExecuteCommand");
     if (!command.empty())
     {
         Execute(command, ZYN_SYS_WAIT, nullptr, nullptr);

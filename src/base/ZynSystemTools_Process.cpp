@@ -1,9 +1,9 @@
 #include "ZynFileTools.h"
 #include "ZynLog.h"
+#include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
-#include "ZynSystemTools_Support.h"
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -264,7 +264,7 @@ int ZynSystemTools::UnixExecute(const std::vector<std::string>& arguments, ZYN_S
     const std::string command = CommandText(arguments);
     const bool quiet = command.find("TaskList") != std::string::npos;
     const auto start = std::chrono::steady_clock::now();
-    int timeout = ZynSystemToolsSupport::IntValue("SubProcessTimeoutInSeconds", 0);
+    int timeout = ZynOptionList::Int("SubProcessTimeoutInSeconds", 0);
     const bool progressLines = timeout < 0;
     if (timeout < 0)
         timeout = -timeout;

@@ -1,10 +1,6 @@
 #include "ZynSystemTools_Support.h"
-#include "ZynOptionB.h"
-#include "ZynOptionI.h"
-#include "ZynOptionList.h"
 #include "ZynSystemTools.h"
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,20 +10,6 @@
 
 namespace
 {
-ZynOption* Find(const std::string& name)
-{
-    ZynOptionListItf* list = ZynOptionList::GetIfInstalled();
-    return list ? list->GetOption(name) : nullptr;
-}
-
-std::string Trimmed(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return "";
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // Removes the entry name of the open directory parent; directories are entered without following links.
 bool RemoveAt(int parent, const std::string& name)
 {
@@ -61,39 +43,10 @@ bool RemoveAt(int parent, const std::string& name)
 
 namespace ZynSystemToolsSupport
 {
-int IntValue(const std::string& name, int fallback)
-{
-    ZynOption* option = Find(name);
-    if (!option)
-        return fallback;
-    if (option->GetKind() == ZynOption::KIND_I)
-        return static_cast<ZynOptionI*>(option)->GetValue();
-    const std::string text = Trimmed(option->GetValueString());
-    int value = fallback;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size() ? value : fallback;
-}
-
-bool IsYes(const std::string& name)
-{
-    ZynOption* option = Find(name);
-    if (!option)
-        return false;
-    if (option->GetKind() == ZynOption::KIND_B)
-        return static_cast<ZynOptionB*>(option)->GetValue();
-    return option->GetValueString() == "Yes";
-}
-
-std::string TextValue(const std::string& name)
-{
-    ZynOption* option = Find(name);
-    return option ? option->GetValueString() : std::string();
-}
-
 std::string JoinPath(const std::string& folder, const std::string& name)
 {
-    return ZynSystemTools::GetUniquePath(folder.empty() ? name : folder + ZynSystemTools::PathDelimStr() + name,
-                                         0);
+    return ZynSystemTools::GetUniquePath(
+        folder.empty() ? name : folder + ZynSystemTools::PathDelimStr() + name, 0);
 }
 
 bool AppendLineChecked(const std::string& path, const std::string& line)

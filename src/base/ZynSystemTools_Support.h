@@ -4,11 +4,6 @@
 // Helpers shared by the system tools and the file-owning classes of the base tools.
 namespace ZynSystemToolsSupport
 {
-// Option values; an option that is not filed (or no option list yet) gives the fallback.
-int IntValue(const std::string& name, int fallback);
-bool IsYes(const std::string& name);
-std::string TextValue(const std::string& name);
-
 // folder + "/" + name, or name alone when folder is empty, normalised.
 std::string JoinPath(const std::string& folder, const std::string& name);
 

@@ -2,6 +2,7 @@
 #include "ZynFileTools.h"
 #include "ZynMeasuredTask.h"
 #include "ZynMeasuredTaskMgr.h"
+#include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
@@ -19,7 +20,7 @@ const char* const kReadModule = "ZynTachometer::DisassembleTachometerFile";
 
 std::string TaskPart()
 {
-    if (!ZynSystemToolsSupport::TextValue("TrackTachometerFile").empty())
+    if (!ZynOptionList::Text("TrackTachometerFile").empty())
         return "";
     const ZynMeasuredTask* task = ZynMeasuredTaskMgr::GetInstance()->GetActiveTask();
     return " [" + (task ? task->GetName() : std::string("<no active task>")) + "]";
@@ -38,7 +39,7 @@ void AppendToDisplayLog(const std::string& text)
     gLastDisplayTime = now;
     const std::string log = ZynSystemToolsSupport::JoinPath(gRoxLumen.GetWorkingDir(0), "TachometerFile.txt");
     const std::string line =
-        ZynSystemTools::ETimeStamp() + ZynSystemToolsSupport::TextValue("ConsoleLogPrefix") + " " + text;
+        ZynSystemTools::ETimeStamp() + ZynOptionList::Text("ConsoleLogPrefix") + " " + text;
     for (int index = 0; index < count; ++index)
         if (!ZynSystemToolsSupport::AppendLineChecked(log, line))
         {
@@ -174,7 +175,7 @@ void ZynTachometer::TrackTachometerFile(const std::string& path)
     if (path.empty())
         return;
     gRoxLumen.InfoMessage("Start tracking progress meter file >" + path + "<", "");
-    const int period = ZynSystemToolsSupport::IntValue("RoxLumenTrackTachometerFilePeriod", 1);
+    const int period = ZynOptionList::Int("RoxLumenTrackTachometerFilePeriod", 1);
     for (;;)
     {
         // A missing file is waited for without using a core.

@@ -1,6 +1,7 @@
 #include "ZynTmpDir.h"
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
+#include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynSystemTools.h"
 #include "ZynSystemTools_Support.h"
@@ -53,7 +54,7 @@ bool ZynTmpDir::IsDetailOn()
 
 bool ZynTmpDir::Kept()
 {
-    return ZynSystemToolsSupport::IsYes("KeepBatchConversionTmpDir") ||
+    return ZynOptionList::Bool("KeepBatchConversionTmpDir") ||
            ZynSystemTools::TestSwitchIsSetTo("KeepEverything");
 }
 

@@ -81,7 +81,7 @@ void SetLogLevelFromVerbosity(ZynLog& log)
 
 void AddVacuumCleaners()
 {
-    const std::string value = Opt::Text("CleanupTempDirs");
+    const std::string value = ZynOptionList::Text("CleanupTempDirs");
     if (value.empty())
         return;
     for (const std::string& item : ZynStringTools::SplitBracketList(value, "("))
@@ -121,7 +121,7 @@ void NotAvailable(const std::string& what)
 void RunMainRoad(ZynInputFile& input)
 {
     input.Read();
-    if (Opt::Bool("RoxLumenActivateMetaDataOnly"))
+    if (ZynOptionList::Bool("RoxLumenActivateMetaDataOnly"))
         ZynMainMetaDataOnly();
     NotAvailable("The conversion of the assembly structure");
 }
@@ -132,9 +132,9 @@ void RunRoad(ZynInputFile& input)
     const int subProcMode = Opt::SubProcMode();
     if (subProcMode == 6 || subProcMode == 12)
     {
-        if (!Opt::Bool("RoxLumenActivateSendToOnly"))
+        if (!ZynOptionList::Bool("RoxLumenActivateSendToOnly"))
             gRoxLumen.Abort("Unexpected flow in ZynMain");
-        if (Opt::Bool("RoxLumenActivateMetaDataOnly"))
+        if (ZynOptionList::Bool("RoxLumenActivateMetaDataOnly"))
             gRoxLumen.InfoMessage("RoxLumenActivateMetaDataOnly - nothing to do in this subproc mode");
         else
         {
@@ -142,12 +142,12 @@ void RunRoad(ZynInputFile& input)
             ZynGetCurrentExport()->PostProcessClosed();
         }
     }
-    else if (Opt::Bool("RoxLumenActivateMetaDataOnly"))
+    else if (ZynOptionList::Bool("RoxLumenActivateMetaDataOnly"))
     {
         input.Read();
         ZynMainMetaDataOnly();
     }
-    else if (Opt::Text("RoxLumenJTInstantiation") == "JtAsWrapperOnly")
+    else if (ZynOptionList::Text("RoxLumenJTInstantiation") == "JtAsWrapperOnly")
         NotAvailable("JT wrapping");
     else
         RunMainRoad(input);
@@ -173,7 +173,7 @@ int RunJob(int argc, char** argv, ZynOptionListImpl& optionList)
     SetLogLevelFromVerbosity(gFileLog);
     AddVacuumCleaners();
 
-    const std::string tachometerFile = Opt::Text("RoxLumenTrackTachometerFile");
+    const std::string tachometerFile = ZynOptionList::Text("RoxLumenTrackTachometerFile");
     if (!tachometerFile.empty())
         ZynTachometer::GetInstance().TrackTachometerFile(tachometerFile);
     ZynMainWorkLocally();
@@ -184,7 +184,7 @@ int RunJob(int argc, char** argv, ZynOptionListImpl& optionList)
     }
     if (Opt::TestSwitch("VeuillezTesterMoi"))
         ZynStringTools::SelfTest();
-    ZYNNXSysUtils_InitGenericTestSwitch(Opt::Text("RoxLumenGenericTestSwitch").c_str());
+    ZYNNXSysUtils_InitGenericTestSwitch(ZynOptionList::Text("RoxLumenGenericTestSwitch").c_str());
     if (Opt::TestSwitch("KeepStandardOptions"))
         ZYNNXLoadOptions::Deactivate();
     if (ZYNNXSetup::UFInitialize(argc, argv) != 0)
@@ -201,12 +201,12 @@ int RunJob(int argc, char** argv, ZynOptionListImpl& optionList)
         ZynMainReleaseResources();
         return 204;
     }
-    if (Opt::Text("RoxLumenScanFlat") == "Yes")
+    if (ZynOptionList::Text("RoxLumenScanFlat") == "Yes")
         NotAvailable("The flat scan");
     if (Opt::SubProcMode() == 14)
         NotAvailable("The product creation");
 
-    auto input = std::make_unique<ZynInputFile>(Opt::Text("InFile"));
+    auto input = std::make_unique<ZynInputFile>(ZynOptionList::Text("InFile"));
     std::string bannerFormat;
     std::string exportFormat;
     std::string secondaryFormat;

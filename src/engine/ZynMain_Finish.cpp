@@ -4,6 +4,7 @@
 #include "ZynFolderTools.h"
 #include "ZynLog.h"
 #include "ZynMain.h"
+#include "ZynOptionList.h"
 #include "ZynProcessorInfo.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
@@ -20,7 +21,7 @@ void WriteFinishedLine()
     if (status < 2 || status > 4)
         return;
     const std::string programName = ZynProcessorInfo::GetInstance().GetProgramName();
-    if (Opt::Int("RoxLumenSubProcLevel") < 1)
+    if (ZynOptionList::Int("RoxLumenSubProcLevel") < 1)
     {
         if (gRoxLumen.GetCustMode() == 1)
             gFileLog << ZynLog::Always << "\n*** " << programName << " finished successfully ! *** \n"
@@ -28,14 +29,14 @@ void WriteFinishedLine()
         return;
     }
     gFileLog << ZynLog::Always << std::endl;
-    gFileLog << ZynLog::Always << "*** " << programName << " <<SubProc " << Opt::Text("RoxLumenSubProcID")
-             << ">> finished successfully ! *** " << std::endl
+    gFileLog << ZynLog::Always << "*** " << programName << " <<SubProc "
+             << ZynOptionList::Text("RoxLumenSubProcID") << ">> finished successfully ! *** " << std::endl
              << std::endl;
 }
 
 void WriteRunErrorFile()
 {
-    if (Opt::Text("RoxLumenWriteErrorFile") == "OnError")
+    if (ZynOptionList::Text("RoxLumenWriteErrorFile") == "OnError")
         gRoxLumen.WriteErrorSummaryFile(gRoxLumen.GetErrorFilePath());
     // "OnRegisteredError" writes the errors registered in the run statistics, not held by this build.
 }
@@ -45,7 +46,7 @@ void ZynMainFinishRun(int)
 {
     if (gRoxLumen.GetCustMode() != 1)
         gRoxLumen.DeleteOldFiles();
-    ZynFolderTools::DumpDirectory(Opt::Text("InFile"), "*", 0, 1, 0, 0, 0);
+    ZynFolderTools::DumpDirectory(ZynOptionList::Text("InFile"), "*", 0, 1, 0, 0, 0);
     WriteFinishedLine();
     WriteRunErrorFile();
     if (Opt::TestSwitch("DumpNXSession"))
@@ -58,7 +59,7 @@ void ZynMainFinishRun(int)
 
 void ZynMainReleaseResources()
 {
-    if (!Opt::Bool("KeepCDA"))
+    if (!ZynOptionList::Bool("KeepCDA"))
         return;
     std::string tempFolder;
     std::string libraryFolder;
@@ -69,15 +70,16 @@ void ZynMainReleaseResources()
 
 void ZynMainCheckRunMode()
 {
-    const std::string inFile = Opt::Text("InFile");
-    if (Opt::Bool("RoxLumenPatchTslFile") || Opt::Text("RoxLumenScanDisallowed") == "Only")
+    const std::string inFile = ZynOptionList::Text("InFile");
+    if (ZynOptionList::Bool("RoxLumenPatchTslFile") ||
+        ZynOptionList::Text("RoxLumenScanDisallowed") == "Only")
     {
         if (!ZynFileTools::Exists(inFile))
             gRoxLumen.Abort("File/directory subject to patch/scan does not exist : " + inFile);
         gRoxLumen.Init();
         return;
     }
-    const std::string outFormat = Opt::Text("OutFormat");
+    const std::string outFormat = ZynOptionList::Text("OutFormat");
     const std::string suffix = ZynFileTools::GetSuffix(inFile);
     auto oneOf = [](const std::string& text, std::initializer_list<const char*> values)
     {
@@ -89,7 +91,7 @@ void ZynMainCheckRunMode()
     if (gRoxLumen.IsActive())
     {
         const std::string programName = ZynProcessorInfo::GetInstance().GetProgramName();
-        if (!oneOf(outFormat, {"CATIA", "NX", "CREO"}) || Opt::Text("AsmMap") != "CC6")
+        if (!oneOf(outFormat, {"CATIA", "NX", "CREO"}) || ZynOptionList::Text("AsmMap") != "CC6")
             gRoxLumen.AbortWithCode(ZynRoxLumen::ABORT_DISALLOWED,
                                     "(Disallowed option combination for " + programName +
                                         " (repair), OutFormat = >" + outFormat + "<)");

@@ -1,7 +1,7 @@
 #include "ZynMessageCatalogue.h"
-#include "ZynEngineOptions.h"
 #include "ZynGlobalFunctions.h"
 #include "ZynLog.h"
+#include "ZynOptionList.h"
 #include "ZynProgramReturnCode.h"
 
 ZynMessageCatalogue gMessageCatalogue;
@@ -152,7 +152,7 @@ void ZynMessageCatalogue::Report(const ZynMessageCatalogue& catalogue, int numbe
     }
     const ZynError& entry = catalogue.GetEntry(number);
     const std::string message = Fill(entry.GetFormat(), texts);
-    const std::string verbosity = ZynEngineOptions::Text("Verbosity");
+    const std::string verbosity = ZynOptionList::Text("Verbosity");
     switch (entry.GetSeverity())
     {
     case SEVERITY_INFORMATION:

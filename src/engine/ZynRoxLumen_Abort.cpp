@@ -5,6 +5,7 @@
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
 #include "ZynGlobalFunctions.h"
+#include "ZynOptionList.h"
 #include "ZynProcessorInfo.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
@@ -35,7 +36,7 @@ std::string ZynRoxLumen::InWorkingDir(const std::string& name) const
 
 std::string ZynRoxLumen::GetErrorFilePath() const
 {
-    const std::string value = ZynEngineOptions::Text("RoxLumenErrorFile");
+    const std::string value = ZynOptionList::Text("RoxLumenErrorFile");
     if (ZynStringTools::Contains(value, ZynSystemTools::PathDelimStr()))
         return value;
     return InWorkingDir(value);
@@ -96,7 +97,7 @@ void ZynRoxLumen::Abort(const std::string& message, int nxDump)
 
     const std::string reason0 = message.empty() ? "<reason not specified>" : message;
     std::string reason = reason0;
-    const std::string logFile = ZynEngineOptions::Text("LogFile");
+    const std::string logFile = ZynOptionList::Text("LogFile");
     if (ZynFileTools::Exists(logFile) && !ZynStringTools::Contains(reason, kLogFileHint))
         reason += kLogFileHint + ZynSystemTools::GetUniquePath(logFile, 0) + "<" + kContinuation;
     const int rc = GetRC();
@@ -110,8 +111,8 @@ void ZynRoxLumen::Abort(const std::string& message, int nxDump)
         InfoMessage(kAbortSeparator);
         ErrorMessage(head, reason, MSG_ERROR, 3);
         ErrorMessage(head, reason0, MSG_ERROR, 2);
-        if (ZynEngineOptions::Text("RoxLumenWriteErrorFile") != "No")
-            WriteErrorFile(GetErrorFilePath(), ZynEngineOptions::Bool("RoxLumenTslExport")
+        if (ZynOptionList::Text("RoxLumenWriteErrorFile") != "No")
+            WriteErrorFile(GetErrorFilePath(), ZynOptionList::Bool("RoxLumenTslExport")
                                                    ? message
                                                    : programName + " ERROR: " + reason);
     }
@@ -164,7 +165,7 @@ int ZynRoxLumen::GetRC()
     if (ZynEngineOptions::TestSwitch("OmitRCs"))
         return 0;
     if (GetCustMode() == 1 || ZynEngineOptions::TestSwitch("DetailedRCs"))
-        return ZynEngineOptions::Int("RoxLumenSubProcLevel") > 0 ? 0 : mAbortCode;
+        return ZynOptionList::Int("RoxLumenSubProcLevel") > 0 ? 0 : mAbortCode;
     switch (GetRunStatus())
     {
     case RUN_STATUS_ABORTED:

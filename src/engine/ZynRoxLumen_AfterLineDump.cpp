@@ -1,6 +1,6 @@
-#include "ZynEngineOptions.h"
 #include "ZynExportFactory.h"
 #include "ZynFolderTools.h"
+#include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynSpecExport.h"
 #include "ZynStringTools.h"
@@ -31,12 +31,12 @@ void ZynRoxLumen::ProcessAfterLineDump(int lineNumber)
 {
     if (gInAfterLineDump)
         return;
-    const std::string value = ZynEngineOptions::Text("RoxLumenProcessAfterLineDump");
+    const std::string value = ZynOptionList::Text("RoxLumenProcessAfterLineDump");
     if (value.size() < 2 || value.front() != '(' || value.back() != ')')
         return;
     AfterLineDumpGuard guard;
-    const std::string consolePrefix = ZynEngineOptions::Text("RoxLumenConsoleLogPrefix");
-    const bool childRun = ZynEngineOptions::Int("RoxLumenSubProcLevel") != 0;
+    const std::string consolePrefix = ZynOptionList::Text("RoxLumenConsoleLogPrefix");
+    const bool childRun = ZynOptionList::Int("RoxLumenSubProcLevel") != 0;
     const std::string number = std::to_string(lineNumber);
     for (const std::string& item : ZynStringTools::Tokenize(value.substr(1, value.size() - 2), ")(", 0))
     {

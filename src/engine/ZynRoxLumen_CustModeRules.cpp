@@ -1,5 +1,6 @@
 #include "ZynEngineOptions.h"
 #include "ZynFileTools.h"
+#include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
@@ -43,10 +44,11 @@ void SwitchGenericTestSwitch(const std::string& value)
 
 void ZynRoxLumen::ApplyEarlyCustModeRules()
 {
-    const std::string custMode = Opt::Text("RoxLumenCustMode");
+    const std::string custMode = ZynOptionList::Text("RoxLumenCustMode");
     if (custMode != "Velmora")
         Default("RoxLumenActivationMode", "None");
-    const bool xpdmInput = custMode == "XPDM" || ZynStringTools::EndsWith(Opt::Text("InFile"), ".xpdm", true);
+    const bool xpdmInput =
+        custMode == "XPDM" || ZynStringTools::EndsWith(ZynOptionList::Text("InFile"), ".xpdm", true);
     if (!xpdmInput)
         return;
     Default("RoxLumenCustMode", "XPDM");
@@ -64,7 +66,7 @@ void ZynRoxLumen::ApplyOrskLumoRules()
     Default("RoxLumenKinScanMode", "None");
     Default("RoxLumenTransienceSwitchPermission", "");
     Default("RoxLumenSetStableIDs", "No");
-    const std::string switches = Opt::Text("RoxLumenGenericTestSwitch");
+    const std::string switches = ZynOptionList::Text("RoxLumenGenericTestSwitch");
     if (!ZynStringTools::Contains(switches, "COMPONENT_LOAD_FULL"))
     {
         ZynSystemTools::ResetTestSwitchCache();
@@ -103,19 +105,19 @@ void ZynRoxLumen::ApplyNonVelmoraRules()
     Default("RoxLumenDTProcessing", "None");
     Default("RoxLumenMMLAnalysis", "No");
     Default("RoxLumenRenameMethod", "UF_Clone");
-    if (ZynFileTools::IsDirectory(Opt::Text("InFile")))
+    if (ZynFileTools::IsDirectory(ZynOptionList::Text("InFile")))
         Default("RoxLumenScanOrphans", "GeoDrw");
     Default("RoxLumenMDProcessing", "None");
 }
 
 void ZynRoxLumen::ApplyVelmoraRules(bool tslCreation)
 {
-    if (Opt::Text("RoxLumenAllInOneHandling") == "Yes")
+    if (ZynOptionList::Text("RoxLumenAllInOneHandling") == "Yes")
     {
         Default("RoxLumenSendDrawings", "Yes");
         Default("RoxLumenLogSendToMap", "Yes");
     }
-    if (Opt::Bool("RoxLumenRecoverUUIDImport"))
+    if (ZynOptionList::Bool("RoxLumenRecoverUUIDImport"))
     {
         DebugMessage("", "RoxLumenRecoverUUIDImport requires some specific opts, (re)setting:",
                      "ActivateSendTo=yes / CSTRepair=yes / SendDrawings=yes");
@@ -124,7 +126,7 @@ void ZynRoxLumen::ApplyVelmoraRules(bool tslCreation)
         Forced("RoxLumenSendDrawings", "Yes");
         Forced("RoxLumenMMLAnalysis", "No");
     }
-    const bool tslExport = Opt::Bool("RoxLumenTslExport");
+    const bool tslExport = ZynOptionList::Bool("RoxLumenTslExport");
     if (tslExport)
         Forced("RoxLumenMMLAnalysis", "No");
     if (tslCreation)
@@ -135,14 +137,14 @@ void ZynRoxLumen::ApplyVelmoraRules(bool tslCreation)
         Default("RoxLumenKinScanMode", Opt::TestSwitch("Unzipped_And_ZippedSimple")
                                            ? "Unzipped_And_ZippedSimple"
                                            : "Unzipped_And_ZippedExact");
-    if (Opt::Bool("RoxLumenActivateMetaDataOnly"))
+    if (ZynOptionList::Bool("RoxLumenActivateMetaDataOnly"))
     {
         Default("RoxLumenMetaDataProcessing", "All");
         Default("RoxLumenMDProcessing", "OnlyProduct");
     }
     Default("RoxLumenJTInstantiation", "JtAsJt");
 
-    const std::string jt = Opt::Text("RoxLumenJTInstantiation");
+    const std::string jt = ZynOptionList::Text("RoxLumenJTInstantiation");
     if (IsReverse())
     {
         Default("RoxLumenTransienceSwitchPermission", "");
@@ -160,10 +162,10 @@ void ZynRoxLumen::ApplyVelmoraRules(bool tslCreation)
     if (tslExport)
         Default("RoxLumenVerifyLowerCasing", "Informational");
 
-    if (Opt::Text("RoxLumenSubAssHandling") == "PerGenericLDH")
+    if (ZynOptionList::Text("RoxLumenSubAssHandling") == "PerGenericLDH")
     {
-        const auto size = LeadingNumber<long long>(Opt::Text("RoxLumenCritAssSizeRepair"));
-        const auto factor = LeadingNumber<double>(Opt::Text("RoxLumenCritAssSizeRepairFactor"));
+        const auto size = LeadingNumber<long long>(ZynOptionList::Text("RoxLumenCritAssSizeRepair"));
+        const auto factor = LeadingNumber<double>(ZynOptionList::Text("RoxLumenCritAssSizeRepairFactor"));
         const auto scaled = static_cast<long long>(std::trunc(factor * static_cast<double>(size)));
         const std::string text = ZynSystemTools::Lltoa(scaled);
         InfoMessage("Switching the critical assembly (repair) size to >" + text + "<",
@@ -177,13 +179,13 @@ void ZynRoxLumen::ApplyVelmoraRules(bool tslCreation)
                 "StopAfterTransferACsts");
         Forced("RoxLumenKeepAllLinks", "Yes");
         // The added switches must be seen by the next test-switch query.
-        SwitchGenericTestSwitch(Opt::Text("RoxLumenGenericTestSwitch") +
+        SwitchGenericTestSwitch(ZynOptionList::Text("RoxLumenGenericTestSwitch") +
                                 "_StopAfterTransferACsts_StopT007_StopT001_OmitDeleteObsoleteFiles");
         Forced("RoxLumenActivateSendTo", "No");
         Forced("RoxLumenSendDrawings", "No");
     }
 
-    const std::string writeTsl = Opt::Text("RoxLumenWriteTslFile");
+    const std::string writeTsl = ZynOptionList::Text("RoxLumenWriteTslFile");
     if (ZynStringTools::EndsWith(writeTsl, "::ONLY", true))
     {
         Forced("RoxLumenWriteTslFile", ZynStringTools::CutCharacters(writeTsl, 6, 2));
@@ -197,13 +199,13 @@ void ZynRoxLumen::ApplyRulesForEveryCustMode()
     // Runs from the development tree get no validator path of their own: RoxLumenTslValidatorFullPath
     // stays a setting of the run.
 
-    const std::string clean = Opt::Text("RoxLumenCleanBrokenLinks");
+    const std::string clean = ZynOptionList::Text("RoxLumenCleanBrokenLinks");
     std::string derived;
     if (clean == "ForceDel")
         derived = "Yes";
     else if (clean == "ForceKeep")
         derived = "No";
-    else if (Opt::Bool("RoxLumenTslExport"))
+    else if (ZynOptionList::Bool("RoxLumenTslExport"))
         derived = "PerMaster";
     else if (clean != "PerMaster")
         derived = "Yes";
@@ -214,6 +216,6 @@ void ZynRoxLumen::ApplyRulesForEveryCustMode()
     else
         Default("RoxLumenCleanBrokenLinks", derived);
 
-    if (Opt::Bool("RoxLumenDisallowPX1"))
+    if (ZynOptionList::Bool("RoxLumenDisallowPX1"))
         Default("RoxLumenRenameBySaveAs", "Yes");
 }

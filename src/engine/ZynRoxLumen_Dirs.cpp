@@ -1,6 +1,7 @@
 #include "ZYNNXSysUtils.h"
 #include "ZynEngineOptions.h"
 #include "ZynFileTools.h"
+#include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
@@ -84,14 +85,14 @@ std::string ZynRoxLumen::GetWorkingDir(int withDelimiter) const
 
 void ZynRoxLumen::SetWorkingDir()
 {
-    mWorkingDir = NormalDirectoryOf(ZynEngineOptions::Text("InFile"));
+    mWorkingDir = NormalDirectoryOf(ZynOptionList::Text("InFile"));
     DebugMessage("", "Working     dir = " + ShownDirectory(mWorkingDir));
 }
 
 void ZynRoxLumen::SetWorkingBaseDir()
 {
-    const std::string given = ZynEngineOptions::Text("RoxLumenWorkingBaseDir");
-    const int level = ZynEngineOptions::Int("RoxLumenSubProcLevel");
+    const std::string given = ZynOptionList::Text("RoxLumenWorkingBaseDir");
+    const int level = ZynOptionList::Int("RoxLumenSubProcLevel");
     if (given.empty())
     {
         if (level > 0 && ZynEngineOptions::SubProcMode() != 15)

@@ -1,6 +1,7 @@
 #include "ZynEngineOptions.h"
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
+#include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
@@ -68,7 +69,7 @@ void ZynRoxLumen::DeleteOldFiles()
         DebugMessage(module, "Skip in subass mode [MML-A]");
         return;
     }
-    if (ZynEngineOptions::Bool("RoxLumenActivateMetaDataOnly"))
+    if (ZynOptionList::Bool("RoxLumenActivateMetaDataOnly"))
     {
         DebugMessage(module, "RoxLumenActivateMetaDataOnly, skip ");
         return;
@@ -128,9 +129,9 @@ void ZynRoxLumen::DeleteArtificialRoot()
     if (GetCustMode() == 1)
     {
         // The artificial root stays out of the written TSL file in this build.
-        if (ZynEngineOptions::Int("RoxLumenSubProcLevel") != 0 || !ZynFileTools::Exists(path))
+        if (ZynOptionList::Int("RoxLumenSubProcLevel") != 0 || !ZynFileTools::Exists(path))
             return;
-        if (!ZynEngineOptions::Bool("RoxLumenTslExport"))
+        if (!ZynOptionList::Bool("RoxLumenTslExport"))
         {
             DebugMessage("",
                          std::string("Do not delete the artificial root ") + kArtificialRoot + " for import");

@@ -24,8 +24,7 @@ void ZynRoxLumen::Init()
         return;
     mInitialised = true;
 
-    if (ZynEngineOptions::Bool("RoxLumenReverse") ||
-        ZynEngineOptions::Text("RoxLumenScanDisallowed") == "Only")
+    if (ZynOptionList::Bool("RoxLumenReverse") || ZynOptionList::Text("RoxLumenScanDisallowed") == "Only")
     {
         mReverse = true;
         mActive = false;
@@ -35,8 +34,8 @@ void ZynRoxLumen::Init()
     SetWorkingBaseDir();
     ApplyEarlyCustModeRules();
 
-    const std::string outFormat = ZynEngineOptions::Text("OutFormat");
-    const bool patch = ZynEngineOptions::Bool("RoxLumenPatchTslFile");
+    const std::string outFormat = ZynOptionList::Text("OutFormat");
+    const bool patch = ZynOptionList::Bool("RoxLumenPatchTslFile");
     const bool tslCreation = outFormat == "TSL" && !patch;
     const bool plmxmlCreation = outFormat == "PLMXML" && !patch;
     const bool textCreation = outFormat == "TXT";
@@ -55,7 +54,7 @@ void ZynRoxLumen::Init()
     RegisterWrapperCallbacks();
     ApplyRulesForEveryCustMode();
     InitCatProductPRPCs();
-    if (ZynEngineOptions::Text("RoxLumenCustMode") == "Velmora")
+    if (ZynOptionList::Text("RoxLumenCustMode") == "Velmora")
         InitOptMap();
     InitJTInstantiation();
     InitTransienceSwitches();
@@ -77,7 +76,7 @@ void ZynRoxLumen::DecideRunMode(bool patch, const std::string& creationKind)
     else if (mActive)
     {
         mRunMode = 1;
-        const std::string probe = ZynEngineOptions::Text("RoxLumenRoxProbe");
+        const std::string probe = ZynOptionList::Text("RoxLumenRoxProbe");
         if (probe == "Only")
         {
             mRunMode = 2;
@@ -100,7 +99,7 @@ void ZynRoxLumen::DecideRunMode(bool patch, const std::string& creationKind)
 
 void ZynRoxLumen::DecideCustMode(bool tslCreation)
 {
-    const std::string value = ZynEngineOptions::Text("RoxLumenCustMode");
+    const std::string value = ZynOptionList::Text("RoxLumenCustMode");
     if (value == "Velmora")
     {
         SetCustMode(1);
@@ -131,10 +130,10 @@ void ZynRoxLumen::InitCheatSheetAndLogging()
         ZYNNXSysUtils_AddTimeStamps();
     }
     InitConsoleLogPrefix();
-    std::string prefix = ZynEngineOptions::Text("RoxLumenConsoleLogPrefix");
+    std::string prefix = ZynOptionList::Text("RoxLumenConsoleLogPrefix");
     if (!prefix.empty())
         prefix += " ";
-    const std::string level = ZynEngineOptions::Text("RoxLumenCapsVerbosity");
+    const std::string level = ZynOptionList::Text("RoxLumenCapsVerbosity");
     ZYNNXSysUtils_SetLogStream(gFileLog.GetStream(), "", prefix.c_str());
     ZYNNXSysUtils_SetLogLevel(level.c_str());
     ResetOutputSettings();
@@ -159,11 +158,11 @@ void ZynRoxLumen::ReadCheatSheet()
                 "it must belong to the running user and be writable by nobody else");
         return;
     }
-    if (ZynEngineOptions::Int("RoxLumenSubProcLevel") >= 1 && ZynEngineOptions::SubProcMode() != 15)
+    if (ZynOptionList::Int("RoxLumenSubProcLevel") >= 1 && ZynEngineOptions::SubProcMode() != 15)
     {
         InfoMessage("Even though the cheat sheet may contain -RoxLumenSubAssHandling,",
                     "this will NOT be changed, as we are in a subproc!");
-        if (ZynOption* option = ZynEngineOptions::Find("RoxLumenSubAssHandling"))
+        if (ZynOption* option = ZynOptionList::Find("RoxLumenSubAssHandling"))
             option->Lock();
     }
     ZynOptionList::Get()->ProcessOptFile(path, 1);

@@ -93,20 +93,20 @@ void ReadSettings(int lineCount)
     if (gState.dumpCount < 0)
         gState.dumpCount = ZynEngineOptions::TestSwitch("DumpConsoleWarningCount") ? 1 : 0;
     if (gSettings.strict < 0)
-        gSettings.strict = ZynEngineOptions::Text("RoxLumenVerbosityStrictness") == "Strict" ? 1 : 0;
+        gSettings.strict = ZynOptionList::Text("RoxLumenVerbosityStrictness") == "Strict" ? 1 : 0;
     if (gSettings.verbosity.empty())
-        gSettings.verbosity = ZynEngineOptions::Text("RoxLumenVerbosity");
+        gSettings.verbosity = ZynOptionList::Text("RoxLumenVerbosity");
     if (gSettings.consolePrefix == "-1")
-        gSettings.consolePrefix = PrefixWithBlank(ZynEngineOptions::Text("RoxLumenConsoleLogPrefix"));
+        gSettings.consolePrefix = PrefixWithBlank(ZynOptionList::Text("RoxLumenConsoleLogPrefix"));
     if (gSettings.filePrefix == "-1")
     {
-        std::string prefix = ZynEngineOptions::Text("RoxLumenFileLogPrefix");
+        std::string prefix = ZynOptionList::Text("RoxLumenFileLogPrefix");
         if (gState.dumpCount == 1)
             prefix = "[" + std::to_string(lineCount) + "]" + prefix;
         gSettings.filePrefix = PrefixWithBlank(prefix);
     }
     if (gSettings.delta < 0)
-        gSettings.delta = ZynEngineOptions::Int("RoxLumenConsoleLogDelta");
+        gSettings.delta = ZynOptionList::Int("RoxLumenConsoleLogDelta");
 }
 
 // Whether this message falls due for the periodic time stamp; counts the hit.
@@ -406,7 +406,7 @@ void ZynRoxLumen::AddSevereWarning(const std::string& message, const std::string
     record.mTimeStamp = ZynSystemTools::ETimeStamp();
     record.mMessage = ZynStringTools::ReplaceSubString(message, "[OMIT-IN-DIFF]", "");
     record.mDetail = ZynStringTools::ReplaceSubString(detail, "[OMIT-IN-DIFF]", "");
-    record.mConsoleLogPrefix = ZynEngineOptions::Text("RoxLumenConsoleLogPrefix");
+    record.mConsoleLogPrefix = ZynOptionList::Text("RoxLumenConsoleLogPrefix");
     ++mSevereWarningCount;
     mSevereWarnings[ZynStringTools::FillUp(std::to_string(mSevereWarningCount), 5, true, '0')] = record;
 }

@@ -3,6 +3,7 @@
 #include "ZYNNXSysUtils.h"
 #include "ZynEngineOptions.h"
 #include "ZynFileTools.h"
+#include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
@@ -77,17 +78,17 @@ void ZynRoxLumen::RegisterWrapperCallbacks()
 
 void ZynRoxLumen::InitConsoleLogPrefix()
 {
-    if (ZynEngineOptions::Int("RoxLumenSubProcLevel") != 0)
+    if (ZynOptionList::Int("RoxLumenSubProcLevel") != 0)
         return;
     const std::string extra = ZynSystemTools::GetEnvVar("RoxLumenConsoleLogPrefixVar");
     if (!extra.empty())
         ZynEngineOptions::Switch("RoxLumenConsoleLogPrefix",
-                                 extra + " " + ZynEngineOptions::Text("RoxLumenConsoleLogPrefix"));
+                                 extra + " " + ZynOptionList::Text("RoxLumenConsoleLogPrefix"));
 }
 
 void ZynRoxLumen::InitCatProductPRPCs()
 {
-    const std::string value = ZynEngineOptions::Text("RoxLumenCatProductPRPCs");
+    const std::string value = ZynOptionList::Text("RoxLumenCatProductPRPCs");
     std::string item;
     std::vector<std::string> entry;
     for (char c : value)
@@ -111,7 +112,7 @@ void ZynRoxLumen::InitCatProductPRPCs()
 
 void ZynRoxLumen::InitOptMap()
 {
-    const std::string value = Inner(ZynEngineOptions::Text("RoxLumenTSLFileOptMap"));
+    const std::string value = Inner(ZynOptionList::Text("RoxLumenTSLFileOptMap"));
     if (value.empty())
         return;
     DebugMessage("InitOptMap", "optmapstr = >" + value + "<");
@@ -122,7 +123,7 @@ void ZynRoxLumen::InitOptMap()
 
 void ZynRoxLumen::InitJTInstantiation()
 {
-    const std::string value = ZynEngineOptions::Text("RoxLumenJTInstantiation");
+    const std::string value = ZynOptionList::Text("RoxLumenJTInstantiation");
     int type = 0;
     if (value == "JtAsJt")
         type = 3;
@@ -138,7 +139,7 @@ void ZynRoxLumen::InitJTInstantiation()
 
 void ZynRoxLumen::InitTransienceSwitches()
 {
-    const std::string value = Inner(ZynEngineOptions::Text("RoxLumenTransienceSwitchPermission"));
+    const std::string value = Inner(ZynOptionList::Text("RoxLumenTransienceSwitchPermission"));
     if (value.empty())
         return;
     static const std::map<std::string, int> permissions = {{"*", 1}, {"TPO", 2}, {"PTO", 3}};
@@ -160,7 +161,7 @@ void ZynRoxLumen::InitTransienceSwitches()
 
 void ZynRoxLumen::InitWrapperPermissions()
 {
-    if (IsReverse() || ZynEngineOptions::Bool("RoxLumenTslExport") ||
+    if (IsReverse() || ZynOptionList::Bool("RoxLumenTslExport") ||
         ZynEngineOptions::TestSwitch("ZYN_NX_PERMISSION_FOR_WRAPPERS"))
         ZYNNXObjectManager::GetInstance().AddPermission(1);
 }

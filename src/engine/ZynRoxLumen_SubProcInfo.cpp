@@ -1,5 +1,5 @@
-#include "ZynEngineOptions.h"
 #include "ZynFileTools.h"
+#include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include <fstream>
@@ -59,7 +59,7 @@ std::string DecodeField(const std::string& text)
 
 void ZynRoxLumen::WriteErrorInfoToFile(const ZynSevereWarning& record)
 {
-    const std::string fileName = ZynEngineOptions::Text("RoxLumenLogSubProcInfoFile");
+    const std::string fileName = ZynOptionList::Text("RoxLumenLogSubProcInfoFile");
     std::unique_ptr<std::ofstream> stream(ZynFileTools::OpenOutputStream(fileName));
     if (!stream)
         return;
@@ -88,7 +88,7 @@ int ZynRoxLumen::ParseErrorInfoLine(const std::string& line, ZynSevereWarning& r
 
 void ZynRoxLumen::GetErrorInfoFromFile()
 {
-    const std::string fileName = ZynEngineOptions::Text("RoxLumenLogSubProcInfoFile");
+    const std::string fileName = ZynOptionList::Text("RoxLumenLogSubProcInfoFile");
     if (!ZynFileTools::Exists(fileName))
     {
         DebugMessage(kModule, "Will not pick up subproc ERROR info, no " + fileName);

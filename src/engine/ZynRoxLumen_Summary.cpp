@@ -1,4 +1,4 @@
-#include "ZynEngineOptions.h"
+#include "ZynOptionList.h"
 #include "ZynProcessorInfo.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
@@ -9,7 +9,7 @@ void ZynRoxLumen::PrintEndSummary()
     smAborting = 1;
     ZynProcessorInfo& info = ZynProcessorInfo::GetInstance();
     std::string name = info.GetProgramName();
-    const std::string probe = ZynEngineOptions::Text("RoxLumenRoxProbe");
+    const std::string probe = ZynOptionList::Text("RoxLumenRoxProbe");
     if (probe == "Only")
         name = "ROXProbe";
     else if (probe == "Add")
@@ -20,7 +20,7 @@ void ZynRoxLumen::PrintEndSummary()
     const std::string severe = head + " finished, but " +
                                (mSevereWarnings.size() == 1 ? "a severe WARNING" : "severe WARNINGS") +
                                " occurred, see summary below.";
-    const std::string logFile = ZynSystemTools::GetUniquePath(ZynEngineOptions::Text("LogFile"), 0);
+    const std::string logFile = ZynSystemTools::GetUniquePath(ZynOptionList::Text("LogFile"), 0);
     const std::string hint = "\n@@           in the console window or the logfile \n@@           " + logFile;
 
     const int status = GetRunStatus();
@@ -45,7 +45,7 @@ void ZynRoxLumen::PrintSevereWarningSummary()
 {
     const std::map<std::string, ZynSevereWarning> records = mSevereWarnings;
     const int count = static_cast<int>(records.size());
-    const bool childRun = ZynEngineOptions::Int("RoxLumenSubProcLevel") > 0;
+    const bool childRun = ZynOptionList::Int("RoxLumenSubProcLevel") > 0;
     for (const auto& [key, record] : records)
     {
         const std::string head =

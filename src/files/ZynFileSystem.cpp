@@ -1,7 +1,4 @@
 #include "ZynFileSystem.h"
-#include "ZynGlobalFunctions.h"
-#include "ZynOptionB.h"
-#include "ZynOptionList.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
 #include <algorithm>
@@ -374,30 +371,8 @@ bool KeepEverything()
     return ZynSystemTools::TestSwitchIsSetTo("KeepEverything") != 0;
 }
 
-ZynOption* FindOption(const char* name)
-{
-    ZynOptionListItf* list = ZynOptionList::GetIfInstalled();
-    return list ? list->GetOption(name) : nullptr;
-}
-
-std::string OptionValue(const char* name)
-{
-    ZynOption* option = FindOption(name);
-    return option ? option->GetValueString() : std::string();
-}
-
 std::string Grouped(unsigned long long value)
 {
     return ZynStringTools::GroupDigits(std::to_string(value), ".", 3);
-}
-
-bool KeepTmpDirs()
-{
-    ZynOption* option = FindOption("KeepBatchConversionTmpDir");
-    if (!option)
-        return false;
-    if (auto* boolean = dynamic_cast<ZynOptionB*>(option))
-        return boolean->GetValue();
-    return KeywordEquals(option->GetValueString(), "Yes");
 }
 } // namespace ZynFileSystem

@@ -5,8 +5,6 @@
 #include <sys/stat.h>
 #include <vector>
 
-class ZynOption;
-
 namespace ZynFileSystem
 {
 // One entry of a directory listing.
@@ -64,14 +62,9 @@ std::string LastErrorText();
 std::string InternalError(const std::string& operation, int line, const char* file,
                           const std::string& detail);
 
-// An option of the installed list, or null; the text of its value, or "".
-ZynOption* FindOption(const char* name);
-std::string OptionValue(const char* name);
-
 // The decimal number with '.' between groups of three digits.
 std::string Grouped(unsigned long long value);
 
-// Reads the switch KeepEverything, and the keep setting of temporary directories.
+// Reads the test switch KeepEverything.
 bool KeepEverything();
-bool KeepTmpDirs();
 } // namespace ZynFileSystem

@@ -1,6 +1,7 @@
 #include "ZynFileSystem.h"
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
+#include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
@@ -74,7 +75,7 @@ void ZynFileTools::CopyToOutFileDir(const std::string& path)
 {
     size_t pos = path.find_last_of("/\\");
     std::string name = pos == std::string::npos ? "./" + path : path.substr(pos + 1);
-    std::string outFile = ZynFileSystem::OptionValue("OutFile");
+    std::string outFile = ZynOptionList::Text("OutFile");
     size_t outPos = outFile.find_last_of("/\\");
     std::string target = outPos == std::string::npos ? "./" + name : outFile.substr(0, outPos) + "/" + name;
     ZynCopyFile(path, target, 0);

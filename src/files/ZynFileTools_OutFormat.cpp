@@ -1,7 +1,7 @@
-#include "ZynFileSystem.h"
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
 #include "ZynGlobalFunctions.h"
+#include "ZynOptionList.h"
 
 namespace
 {
@@ -38,7 +38,7 @@ std::string ZynFileTools::GetJtFileName(const std::string& path)
 
 std::string ZynFileTools::AddOutFilePrefix(const std::string& name)
 {
-    std::string stem = GetPathTail(ZynFileSystem::OptionValue("OutFile"));
+    std::string stem = GetPathTail(ZynOptionList::Text("OutFile"));
     RemoveSuffix(stem);
     if (name.compare(0, stem.size(), stem) != 0)
         return stem + "_" + name;
@@ -48,7 +48,7 @@ std::string ZynFileTools::AddOutFilePrefix(const std::string& name)
 std::string ZynFileTools::GetFileNameForOutFormat(const std::string& path)
 {
     std::string tail = GetPathTail(path);
-    std::string format = ZynFileSystem::OptionValue("OutFormat");
+    std::string format = ZynOptionList::Text("OutFormat");
     if (IsStepFormat(format))
         return GetStepFileName(tail);
     if (KeywordEquals(format, "JT"))
@@ -59,8 +59,8 @@ std::string ZynFileTools::GetFileNameForOutFormat(const std::string& path)
 std::string ZynFileTools::GetModelOutFileName(const std::string& path)
 {
     std::string name = ZynFolderTools::GetOutFileDir() + GetPathTail(path);
-    if (!KeywordEquals(ZynFileSystem::OptionValue("AsmMap"), "cc6"))
-        return ZynFileSystem::OptionValue("OutFile");
+    if (!KeywordEquals(ZynOptionList::Text("AsmMap"), "cc6"))
+        return ZynOptionList::Text("OutFile");
     RemoveSuffix(name);
-    return name + "." + SuffixOfFormat(ZynFileSystem::OptionValue("OutFormat"));
+    return name + "." + SuffixOfFormat(ZynOptionList::Text("OutFormat"));
 }

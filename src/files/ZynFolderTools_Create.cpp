@@ -1,6 +1,7 @@
 #include "ZynFileSystem.h"
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
+#include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
@@ -54,7 +55,7 @@ int ZynFolderTools::MakeDir(const std::string& path, int removeFirst)
 
 int ZynFolderTools::RemoveDir(const std::string& path, bool keepTop)
 {
-    if (ZynFileSystem::KeepTmpDirs() || ZynFileSystem::KeepEverything())
+    if (ZynOptionList::Bool("KeepBatchConversionTmpDir") || ZynFileSystem::KeepEverything())
         return 0;
     if (!path.empty() && ZynFileTools::Exists(path))
         Win32RemoveDir(ZynFileSystem::TrimTrailingDelims(path).c_str(), keepTop);

@@ -2,6 +2,7 @@
 #include "ZynFileSystem.h"
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
+#include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
@@ -89,7 +90,7 @@ int ZynFolderTools::IsLocalPath(const std::string& path)
 
 std::string ZynFolderTools::GetOutFileDir()
 {
-    std::string outFile = ZynFileSystem::OptionValue("OutFile");
+    std::string outFile = ZynOptionList::Text("OutFile");
     size_t pos = outFile.find_last_of("/\\");
     std::string dir = pos == std::string::npos ? CurrentDirOrThrow() : outFile.substr(0, pos);
     return ToPlatformDelims(dir + "/");
@@ -97,7 +98,7 @@ std::string ZynFolderTools::GetOutFileDir()
 
 std::string ZynFolderTools::GetInFileDir()
 {
-    std::string inFile = ZynFileSystem::OptionValue("InFile");
+    std::string inFile = ZynOptionList::Text("InFile");
     if (IsDirectory(inFile))
         return ToPlatformDelims(inFile + "/");
     size_t pos = inFile.find_last_of("/\\");

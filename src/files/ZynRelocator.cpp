@@ -1,6 +1,5 @@
 #include "ZynRelocator.h"
 #include "ZynError.h"
-#include "ZynFileSystem.h"
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
 #include "ZynOptionList.h"
@@ -20,11 +19,11 @@ void ReplaceInOptions(const std::string& search, const std::string& replacement)
 
 ZynRelocator::ZynRelocator()
 {
-    std::string mode = ZynFileSystem::OptionValue("RoxLumenWorkLocally");
-    std::string workIn = ZynFileSystem::OptionValue("RoxLumenWorkLocallyIn");
+    std::string mode = ZynOptionList::Text("RoxLumenWorkLocally");
+    std::string workIn = ZynOptionList::Text("RoxLumenWorkLocallyIn");
     if (mode.empty() || mode == "No")
         return;
-    std::string input = ZynFileSystem::OptionValue("InFile");
+    std::string input = ZynOptionList::Text("InFile");
     if (!ZynFileTools::Exists(input))
         return;
     if (ZynFileTools::IsDirectory(input))

@@ -2,7 +2,7 @@
 #include "ZynFileSystem.h"
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
-#include "ZynOption.h"
+#include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
@@ -18,10 +18,9 @@ const char* const kDefaultUnzipTool = "/usr/bin/unzip";
 // The value of an option that was given, or nothing.
 bool GivenOption(const char* name, std::string& value)
 {
-    ZynOption* option = ZynFileSystem::FindOption(name);
-    if (!option || !option->IsSpecified())
+    if (!ZynOptionList::IsSpecified(name))
         return false;
-    value = option->GetValueString();
+    value = ZynOptionList::Text(name);
     return true;
 }
 
@@ -312,10 +311,9 @@ int ZynZipTools::Read(const std::string& archive, std::map<std::string, std::str
     GivenOption("RoxLumenUnzipToolOptions", options);
     if (!ZynFileTools::Exists(tool))
     {
-        ZynOption* option = ZynFileSystem::FindOption("RoxLumenUnzipTool");
         gRoxLumen.AbortWithCode(kZipAbortCode, "UNZIP tool >" + tool + "< does not exist (-" +
                                                    "RoxLumenUnzipTool" + " = >" +
-                                                   (option ? option->GetValueString() : "") + "<)");
+                                                   ZynOptionList::Text("RoxLumenUnzipTool") + "<)");
     }
     ZynTmpFile listing("zipContents.txt", 0);
     std::vector<std::string> words{tool};

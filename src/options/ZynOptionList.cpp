@@ -1,5 +1,9 @@
 #include "ZynOptionList.h"
+#include "ZynGlobalFunctions.h"
+#include "ZynOptionB.h"
+#include "ZynOptionI.h"
 #include "ZynRoxLumen.h"
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -37,7 +41,56 @@ const std::set<std::string>& OptionsClosedToInput()
         "RoxLumenVlmDesignTableDir", "RoxLumenGenericTestSwitch", "RoxLumenProcessAfterLineDump"};
     return names;
 }
+
+std::string TrimmedOfBlanks(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return "";
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
 } // namespace
+
+ZynOption* ZynOptionList::Find(const std::string& name)
+{
+    return smpOptionList ? smpOptionList->GetOption(name) : nullptr;
+}
+
+std::string ZynOptionList::Text(const std::string& name, const std::string& fallback)
+{
+    ZynOption* option = Find(name);
+    return option ? option->GetValueString() : fallback;
+}
+
+bool ZynOptionList::Bool(const std::string& name, bool fallback)
+{
+    ZynOption* option = Find(name);
+    if (!option)
+        return fallback;
+    if (auto* boolean = dynamic_cast<ZynOptionB*>(option))
+        return boolean->GetValue();
+    const std::string text = option->GetValueString();
+    return KeywordEquals(text.c_str(), "Yes") || KeywordEquals(text.c_str(), "true");
+}
+
+int ZynOptionList::Int(const std::string& name, int fallback)
+{
+    ZynOption* option = Find(name);
+    if (!option)
+        return fallback;
+    if (auto* integer = dynamic_cast<ZynOptionI*>(option))
+        return integer->GetValue();
+    const std::string text = TrimmedOfBlanks(option->GetValueString());
+    int value = fallback;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() ? value : fallback;
+}
+
+bool ZynOptionList::IsSpecified(const std::string& name)
+{
+    ZynOption* option = Find(name);
+    return option && option->IsSpecified();
+}
 
 ZynOptionListItf* ZynOptionList::Get()
 {

@@ -17,6 +17,18 @@ public:
     static ZynOptionListItf* GetIfInstalled() { return smpOptionList; }
     static void Set(ZynOptionListItf* list) { smpOptionList = list; }
 
+    // Reading one option of the installed list by name. A missing option (or no list yet) gives the
+    // fallback; an option of another kind is read from its value text.
+    // The option, or null.
+    static ZynOption* Find(const std::string& name);
+    static std::string Text(const std::string& name, const std::string& fallback = "");
+    // A boolean option's value; other kinds are true for the keywords "Yes" and "true".
+    static bool Bool(const std::string& name, bool fallback = false);
+    // An integer option's value; other kinds give the fallback unless their whole text is a number.
+    static int Int(const std::string& name, int fallback = 0);
+    // True when the option was given (input, command line or switched).
+    static bool IsSpecified(const std::string& name);
+
     // False for options an input file may not set: those naming programs, libraries, output or deletion
     // paths, environment variables or test switches.
     static bool IsSettableFromInput(const std::string& name);
