@@ -8,6 +8,7 @@
 #include "ZynSystemTools.h"
 #include "ZynTmpDir.h"
 #include "ZynTmpFile.h"
+#include <set>
 
 namespace
 {
@@ -65,6 +66,53 @@ private:
     std::string mDir;
 };
 
+// The columns of a listing line: the size, the date and time, and the name.
+struct ListingLine
+{
+    std::string size;
+    std::string when;
+    std::string name;
+    size_t whenEnd = 0;
+    size_t nameStart = 0;
+};
+
+// Splits a listing line where runs of two blanks separate its columns: the size, the date and time (one
+// blank between them), and the name from its column to the end of the line, so that blanks in a name,
+// leading and trailing ones too, stay. nameGap is the width of the separator before the name column
+// (0 when unknown: the name then starts after the whole run of blanks). False for a line of another
+// layout: fewer than three columns, or more without a date and time in the second.
+bool SplitListingLine(const std::string& line, size_t nameGap, ListingLine& columns)
+{
+    const std::vector<std::string> pieces = ZynStringTools::TokenizeToVector(line, "  ", true);
+    if (pieces.size() < 3)
+        return false;
+    const size_t sizeStart = line.find_first_not_of(' ');
+    const size_t sizeEnd = line.find("  ", sizeStart);
+    const size_t whenStart = line.find_first_not_of(' ', sizeEnd);
+    const size_t whenEnd = line.find("  ", whenStart);
+    const size_t runEnd = line.find_first_not_of(' ', whenEnd);
+    if (whenEnd == std::string::npos || runEnd == std::string::npos)
+        return false;
+    columns.when = line.substr(whenStart, whenEnd - whenStart);
+    if (pieces.size() > 3 && columns.when.find(' ') == std::string::npos)
+        return false;
+    columns.size = ZynStringTools::Strip(line.substr(sizeStart, sizeEnd - sizeStart));
+    columns.whenEnd = whenEnd;
+    columns.nameStart = nameGap > 0 && whenEnd + nameGap <= runEnd ? whenEnd + nameGap : runEnd;
+    columns.name = line.substr(columns.nameStart);
+    return true;
+}
+
+// The ruler under the header: runs of dashes under the columns.
+bool IsRuler(const ListingLine& columns)
+{
+    const auto dashes = [](const std::string& text)
+    { return !text.empty() && text.find_first_not_of('-') == std::string::npos; };
+    const size_t blank = columns.when.find(' ');
+    return dashes(columns.size) && dashes(columns.name) && blank != std::string::npos &&
+           dashes(columns.when.substr(0, blank)) && dashes(columns.when.substr(blank + 1));
+}
+
 uint32_t Le16(const std::string& data, size_t pos)
 {
     return static_cast<uint32_t>(static_cast<unsigned char>(data[pos])) |
@@ -74,6 +122,12 @@ uint32_t Le16(const std::string& data, size_t pos)
 uint32_t Le32(const std::string& data, size_t pos)
 {
     return Le16(data, pos) | Le16(data, pos + 2) << 16;
+}
+
+// True when data holds length bytes from pos on; no sum can wrap, whatever the archive claims.
+bool Holds(const std::string& data, uint64_t pos, uint64_t length)
+{
+    return pos <= data.size() && length <= data.size() - pos;
 }
 
 uint64_t Le64(const std::string& data, size_t pos)
@@ -119,59 +173,27 @@ bool ZynZipTools::ListEntryNames(const std::string& archive, std::vector<std::st
     if ((count == 0xFFFF || offset == 0xFFFFFFFFu) && end >= 20 && Le32(data, end - 20) == 0x07064b50u)
     {
         uint64_t record = Le64(data, end - 20 + 8);
-        if (record + 56 > data.size() || Le32(data, record) != 0x06064b50u)
+        if (!Holds(data, record, 56) || Le32(data, record) != 0x06064b50u)
             return false;
         count = Le64(data, record + 32);
         offset = Le64(data, record + 48);
     }
-    size_t pos = offset;
+    uint64_t pos = offset;
     for (uint64_t i = 0; i < count; ++i)
     {
-        if (pos + 46 > data.size() || Le32(data, pos) != 0x02014b50u)
+        if (!Holds(data, pos, 46) || Le32(data, pos) != 0x02014b50u)
             return false;
         uint32_t host = Le16(data, pos + 4) >> 8;
         size_t nameLength = Le16(data, pos + 28);
         size_t extraLength = Le16(data, pos + 30);
         size_t commentLength = Le16(data, pos + 32);
         uint32_t external = Le32(data, pos + 38);
-        if (pos + 46 + nameLength > data.size())
+        if (!Holds(data, pos + 46, nameLength))
             return false;
         names.push_back(data.substr(pos + 46, nameLength));
         // Unix hosts keep the file type in the high half of the external attributes.
         links.push_back(host == 3 && ((external >> 16) & 0170000u) == 0120000u);
         pos += 46 + nameLength + extraLength + commentLength;
-    }
-    return true;
-}
-
-bool ZynZipTools::CheckEntries(const std::string& archive, const std::string& targetDir,
-                               const std::map<std::string, std::string>* expected)
-{
-    std::vector<std::string> names;
-    std::vector<bool> links;
-    if (!ListEntryNames(archive, names, links))
-    {
-        gRoxLumen.SevereWarning("ZynZipTools::Unzip - >" + archive +
-                                "< cannot be read as a zip archive, nothing "
-                                "is extracted");
-        return false;
-    }
-    if (expected)
-        for (const auto& entry : *expected)
-            names.push_back(entry.first), links.push_back(false);
-    for (size_t i = 0; i < names.size(); ++i)
-    {
-        std::string joined;
-        std::string reason = links[i] ? "a symbolic link" : "";
-        if (reason.empty() && !ZynFileTools::SafeJoin(targetDir, names[i], joined))
-            reason = "absolute or leaves the target folder";
-        if (!reason.empty())
-        {
-            gRoxLumen.SevereWarning("Input error: the archive >" + archive + "< holds the entry >" +
-                                        names[i] + "<, which is " + reason + "; nothing is extracted",
-                                    "target folder >" + targetDir + "<");
-            return false;
-        }
     }
     return true;
 }
@@ -186,7 +208,8 @@ int ZynZipTools::Unzip(const std::string& archive, const std::string& targetDir,
         return 1;
     }
     // Every name is checked before anything is written.
-    if (!CheckEntries(archive, targetDir, expected))
+    std::set<std::string> checked;
+    if (!CheckEntries(archive, targetDir, expected, checked))
         return 1;
     std::string tool = kDefaultUnzipTool;
     if (!GivenOption("RoxLumenUnzipTool", tool))
@@ -196,7 +219,12 @@ int ZynZipTools::Unzip(const std::string& archive, const std::string& targetDir,
     std::vector<std::string> words{tool};
     for (const auto& word : Words(options))
         words.push_back(word);
-    words.insert(words.end(), {PathWord(archive), "-d", PathWord(targetDir)});
+    // The archive is unpacked into a private folder first; only what was checked moves on to the target.
+    const std::string workingDir = gRoxLumen.GetWorkingDir(0);
+    ZynTmpDir staging("tmp_unzip_staging", ZynFolderTools::IsDirectory(workingDir) ? workingDir : ".", 1);
+    if (staging.Create() != 0)
+        return 1;
+    words.insert(words.end(), {PathWord(archive), "-d", PathWord(staging.GetPath())});
     std::string command = tool + " " + options + " \"" + archive + "\" -d " + targetDir;
     if (expected)
         for (const auto& entry : *expected)
@@ -208,13 +236,17 @@ int ZynZipTools::Unzip(const std::string& archive, const std::string& targetDir,
     int code = RunTool(words);
     bool noExpected = !expected || expected->empty();
     if (code != 0)
-    {
         gRoxLumen.SevereWarning("System call >" + command + "< fails with return code >" + Code(code) + "<");
-        if (noExpected)
-            return 1;
-    }
     else
         gRoxLumen.InfoMessage("Successfully finished >" + command + "<");
+    std::vector<std::string> dirs;
+    std::vector<std::string> files;
+    if (!CheckStaged(archive, targetDir, staging.GetPath(), checked, dirs, files))
+        return 1;
+    if (code != 0 && noExpected)
+        return 1;
+    if (!MoveStaged(staging.GetPath(), targetDir, dirs, files))
+        return 1;
     if (DetailIsOn())
     {
         gRoxLumen.DebugMessage(op, "After extraction:");
@@ -355,15 +387,19 @@ int ZynZipTools::ParseZipContents(const std::string& listing, std::map<std::stri
         return 1;
     }
     bool detail = DetailIsOn();
+    // The blanks between the time and the name column, as the ruler under the header shows them.
+    size_t nameGap = 0;
     for (const auto& line : lines)
     {
         if (detail)
             gRoxLumen.DebugMessage(op, "Processing line >" + line + "<");
-        std::vector<std::string> fields = ZynStringTools::TokenizeToVector(line, "  ", true);
-        if (fields.size() != 3)
+        ListingLine columns;
+        if (!SplitListingLine(line, nameGap, columns))
             continue;
-        std::string size = ZynStringTools::Strip(fields[0]);
-        std::string name = ZynStringTools::Strip(fields[2]);
+        if (nameGap == 0 && IsRuler(columns))
+            nameGap = columns.nameStart - columns.whenEnd;
+        const std::string& size = columns.size;
+        const std::string& name = columns.name;
         if (detail)
         {
             gRoxLumen.DebugMessage(op, "line = >" + line + "<");

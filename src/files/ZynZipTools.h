@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,17 @@ public:
 private:
     static bool DetailIsOn();
     static int RunTool(const std::vector<std::string>& words, const std::string& outputFile = "");
+    // Checks the names of the archive's directory and the expected entries; fills the paths that may be
+    // extracted (the names and the folders above them).
     static bool CheckEntries(const std::string& archive, const std::string& targetDir,
-                             const std::map<std::string, std::string>* expected);
+                             const std::map<std::string, std::string>* expected,
+                             std::set<std::string>& checked);
+    // Lists what the unzip program wrote into the staging folder, folders before what they hold; false,
+    // with a severe warning, when anything there is a link, a special file or a path that was not checked.
+    static bool CheckStaged(const std::string& archive, const std::string& targetDir,
+                            const std::string& staging, const std::set<std::string>& checked,
+                            std::vector<std::string>& dirs, std::vector<std::string>& files);
+    // Moves the listed folders and files from the staging folder into the target; false when one fails.
+    static bool MoveStaged(const std::string& staging, const std::string& targetDir,
+                           const std::vector<std::string>& dirs, const std::vector<std::string>& files);
 };

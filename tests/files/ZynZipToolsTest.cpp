@@ -43,7 +43,22 @@ void Put32(std::string& out, uint32_t value)
     Put16(out, value >> 16);
 }
 
-std::string StoredZip(const std::vector<ZipEntry>& entries)
+void Put64(std::string& out, uint64_t value)
+{
+    Put32(out, static_cast<uint32_t>(value));
+    Put32(out, static_cast<uint32_t>(value >> 32));
+}
+
+uint32_t Le32Of(const std::string& data, size_t pos)
+{
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = value << 8 | static_cast<unsigned char>(data[pos + i]);
+    return value;
+}
+
+// A stored archive; its end record may claim fewer entries than its directory holds.
+std::string StoredZip(const std::vector<ZipEntry>& entries, int claimedCount = -1)
 {
     std::string local, central;
     for (const auto& entry : entries)
@@ -76,15 +91,55 @@ std::string StoredZip(const std::vector<ZipEntry>& entries)
         central += entry.name;
     }
     std::string archive = local + central;
+    const uint32_t count = claimedCount < 0 ? static_cast<uint32_t>(entries.size()) : claimedCount;
     Put32(archive, 0x06054b50u);
     Put16(archive, 0);
     Put16(archive, 0);
-    Put16(archive, static_cast<uint32_t>(entries.size()));
-    Put16(archive, static_cast<uint32_t>(entries.size()));
+    Put16(archive, count);
+    Put16(archive, count);
     Put32(archive, static_cast<uint32_t>(central.size()));
     Put32(archive, static_cast<uint32_t>(local.size()));
     Put16(archive, 0);
     return archive;
+}
+
+// The archive of StoredZip in its zip64 form: the end record sends the reader to a zip64 end record at
+// recordOffset, which places the directory at directoryOffset (both as the archive claims them).
+std::string Zip64(const std::string& stored, uint64_t recordOffset, uint64_t directoryOffset, uint64_t count)
+{
+    const std::string body = stored.substr(0, stored.size() - 22);
+    const uint32_t directorySize = Le32Of(stored, stored.size() - 22 + 12);
+    std::string archive = body;
+    Put32(archive, 0x06064b50u);
+    Put64(archive, 44);
+    Put16(archive, 45);
+    Put16(archive, 45);
+    Put32(archive, 0);
+    Put32(archive, 0);
+    Put64(archive, count);
+    Put64(archive, count);
+    Put64(archive, directorySize);
+    Put64(archive, directoryOffset);
+    Put32(archive, 0x07064b50u);
+    Put32(archive, 0);
+    Put64(archive, recordOffset);
+    Put32(archive, 1);
+    Put32(archive, 0x06054b50u);
+    Put16(archive, 0);
+    Put16(archive, 0);
+    Put16(archive, 0xFFFF);
+    Put16(archive, 0xFFFF);
+    Put32(archive, 0xFFFFFFFFu);
+    Put32(archive, 0xFFFFFFFFu);
+    Put16(archive, 0);
+    return archive;
+}
+
+bool HasLinkOrEntries(const std::string& directory)
+{
+    if (!fs::exists(fs::symlink_status(directory)))
+        return false;
+    return fs::is_symlink(fs::symlink_status(directory)) || !fs::is_empty(directory);
 }
 
 size_t CountEntries(const std::string& directory)
@@ -178,6 +233,73 @@ TEST_F(ZynZipToolsTest, EntryNamesFromTheCentralDirectory)
     EXPECT_TRUE(Logged("ZynZipTools::Unzip - " + Path("missing.zip") + " - does not exists, cannot unpack"));
 }
 
+TEST_F(ZynZipToolsTest, EntriesHiddenFromTheDirectoryNeverReachTheTarget)
+{
+    // The end record claims one entry; the unzip program still finds the second.
+    const std::string outside = Path("outside");
+    Write("link.zip", StoredZip({{"good.txt", "fine"}, {"evil", outside, true}}, 1));
+    Write("extra.zip", StoredZip({{"good.txt", "fine"}, {"smuggled.txt", "extra"}}, 1));
+    struct Case
+    {
+        const char* archive;
+        std::map<std::string, std::string> expected;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"link.zip", {}, "which is a symbolic link; nothing is extracted"},
+        {"link.zip", {{"good.txt", ""}, {"evil", ""}}, "which is a symbolic link; nothing is extracted"},
+        {"extra.zip", {}, "which is not listed in the archive's directory; nothing is extracted"},
+    };
+    int n = 0;
+    for (const Case& c : cases)
+    {
+        ClearLog();
+        const std::string target = "target" + std::to_string(++n);
+        EXPECT_EQ(ZynZipTools::Unzip(Path(c.archive), Path(target), &c.expected), 1) << c.archive;
+        EXPECT_TRUE(Logged(c.reason)) << Log();
+        EXPECT_FALSE(HasLinkOrEntries(Path(target))) << c.archive;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(Path(target + "/evil"))));
+    }
+    // The private folder is gone again.
+    for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_EQ(entry.path().filename().string().find("tmp_unzip_staging"), std::string::npos);
+}
+
+TEST_F(ZynZipToolsTest, Zip64RecordsThatPointOutsideTheArchive)
+{
+    const std::string stored = StoredZip({{"dir/a.sim", "0123456789"}, {"b.txt", "b"}});
+    const uint64_t record = stored.size() - 22;
+    const uint64_t directory = Le32Of(stored, stored.size() - 22 + 16);
+    struct Case
+    {
+        uint64_t record, directory, count;
+        bool readable;
+    };
+    const Case cases[] = {
+        {record, directory, 2, true},           {UINT64_MAX - 15, directory, 2, false},
+        {UINT64_MAX, directory, 2, false},      {record, UINT64_MAX - 20, 2, false},
+        {record, UINT64_MAX - 45, 2, false},    {record, record + 1, 2, false},
+        {record, directory, UINT64_MAX, false},
+    };
+    int n = 0;
+    for (const Case& c : cases)
+    {
+        const std::string name = "z64_" + std::to_string(++n) + ".zip";
+        Write(name, Zip64(stored, c.record, c.directory, c.count));
+        std::vector<std::string> names;
+        std::vector<bool> links;
+        EXPECT_EQ(ZynZipTools::ListEntryNames(Path(name), names, links), c.readable) << name;
+        if (c.readable)
+        {
+            EXPECT_EQ(names, (std::vector<std::string>{"dir/a.sim", "b.txt"}));
+        }
+        else
+        {
+            EXPECT_EQ(ZynZipTools::Unzip(Path(name), Path("t" + std::to_string(n))), 1) << name;
+        }
+    }
+}
+
 TEST_F(ZynZipToolsTest, ZipDirectoryFormFailures)
 {
     Write("src/a.txt", "a");
@@ -223,8 +345,9 @@ TEST_F(ZynZipToolsTest, ParseListing)
                          "       27                     5 files\n");
     std::map<std::string, std::string> entries{{"stale", "1"}};
     EXPECT_EQ(ZynZipTools::ParseZipContents(Path("listing.txt"), &entries), 0);
-    std::map<std::string, std::string> expected{
-        {"dir/", "0"}, {"dir/a.txt", "12"}, {"a/b/c.txt", "5"}, {"d/e.txt", "7"}, {"d/", "0"}};
+    std::map<std::string, std::string> expected{{"dir/", "0"},      {"dir/a.txt", "12"},
+                                                {"a/b/c.txt", "5"}, {"d/e.txt", "7"},
+                                                {"d/", "0"},        {"two  blanks.txt", "3"}};
     EXPECT_EQ(entries, expected);
     EXPECT_TRUE(Logged("Suspicious line >        3  2024-01-01 12:00   noext< will be omitted"));
     EXPECT_TRUE(Logged("Suspicious line >---------  ---------- -----   ----<"));
@@ -239,6 +362,32 @@ TEST_F(ZynZipToolsTest, ParseListingOfUnzip600)
     EXPECT_EQ(ZynZipTools::ParseZipContents(MORLEX_FIXTURES_DIR "/files/unzip_listing.txt", &entries), 0);
     EXPECT_EQ(entries,
               (std::map<std::string, std::string>{{"a.txt", "6"}, {"sub/", "0"}, {"sub/b.sim", "70000"}}));
+}
+
+TEST_F(ZynZipToolsTest, NamesAreReadFromTheirColumn)
+{
+    // Written by the unzip program for names with blanks in them, at their start and at their end.
+    std::map<std::string, std::string> entries;
+    EXPECT_EQ(ZynZipTools::ParseZipContents(MORLEX_FIXTURES_DIR "/files/unzip_listing_blanks.txt", &entries),
+              0);
+    EXPECT_EQ(entries, (std::map<std::string, std::string>{{"  lead.txt", "2"},
+                                                           {"d  ir/", "0"},
+                                                           {"d  ir/f.txt", "2"},
+                                                           {"trail.txt  ", "2"},
+                                                           {"two  blanks.txt", "2"}}));
+    EXPECT_FALSE(Logged("Suspicious line >        2"));
+
+    // A size wider than its column moves the rest of the line; the name keeps its blanks.
+    Write("wide.txt", "---------  ---------- -----   ----\n"
+                      "12345678901  2024-01-01 12:00     x  y.bin\n"
+                      "        1  2024-01-01 12:00   a.txt\n");
+    EXPECT_EQ(ZynZipTools::ParseZipContents(Path("wide.txt"), &entries), 0);
+    EXPECT_EQ(entries, (std::map<std::string, std::string>{{"  x  y.bin", "12345678901"}, {"a.txt", "1"}}));
+
+    // Without a ruler the name starts after the blanks that follow the time.
+    Write("noruler.txt", "        4  2024-01-01 12:00   some  name.txt  \n");
+    EXPECT_EQ(ZynZipTools::ParseZipContents(Path("noruler.txt"), &entries), 0);
+    EXPECT_EQ(entries, (std::map<std::string, std::string>{{"some  name.txt  ", "4"}}));
 }
 
 TEST_F(ZynZipToolsTest, ArchiveObjectsAndRegistry)
