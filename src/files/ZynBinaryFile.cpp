@@ -9,6 +9,7 @@
 #include <bit>
 #include <cassert>
 #include <cstring>
+#include <sys/stat.h>
 #include <vector>
 
 ZynBinaryFile::ZynBinaryFile()
@@ -181,14 +182,8 @@ int ZynBinaryFile::ReadString(std::string& text)
         length = 0;
     if (length < 0)
         return 0;
-    std::vector<char> buffer(static_cast<size_t>(length));
-    size_t got = length > 0 && mFile ? std::fread(buffer.data(), 1, buffer.size(), mFile) : 0;
     mReadBytes += static_cast<uint64_t>(length);
-    if (got != buffer.size())
-        return 0;
-    // A NUL byte ends the text.
-    text.assign(buffer.data(), strnlen(buffer.data(), buffer.size()));
-    return 1;
+    return ReadBytes(static_cast<size_t>(length), text);
 }
 
 std::string ZynBinaryFile::ReadString()
@@ -202,12 +197,41 @@ int ZynBinaryFile::InternalReadString(int length, std::string& text)
     assert(mOpenMode == Reading);
     if (length < 0)
         return 0;
-    std::vector<char> buffer(static_cast<size_t>(length));
-    size_t got = length > 0 && mFile ? std::fread(buffer.data(), 1, buffer.size(), mFile) : 0;
-    if (got != buffer.size())
+    return ReadBytes(static_cast<size_t>(length), text);
+}
+
+int ZynBinaryFile::ReadBytes(size_t length, std::string& text)
+{
+    if (length == 0)
+    {
+        text.clear();
+        return 1;
+    }
+    // A length read from a damaged file may promise more than the file holds: nothing is allocated for
+    // bytes that are not there, and the read ends at the end of the file as a short read would.
+    if (!mFile || length > BytesLeft())
+    {
+        if (mFile)
+            fseeko(mFile, 0, SEEK_END);
         return 0;
-    text.assign(buffer.data(), strnlen(buffer.data(), buffer.size()));
+    }
+    std::vector<char> buffer(length);
+    if (std::fread(buffer.data(), 1, length, mFile) != length)
+        return 0;
+    // A NUL byte ends the text.
+    text.assign(buffer.data(), strnlen(buffer.data(), length));
     return 1;
+}
+
+uint64_t ZynBinaryFile::BytesLeft()
+{
+    struct stat status
+    {
+    };
+    const off_t position = ftello(mFile);
+    if (position < 0 || fstat(fileno(mFile), &status) != 0 || status.st_size < position)
+        return 0;
+    return static_cast<uint64_t>(status.st_size - position);
 }
 
 int ZynBinaryFile::ReadFile(int size, std::string& text)

@@ -65,6 +65,10 @@ private:
     void WriteBlock(const void* data, size_t size);
     void WriteNumber(const void* value, size_t size);
     int ReadNumber(void* value, size_t size);
+    // Reads length bytes into text (up to a NUL byte); 0 when the file does not hold them.
+    int ReadBytes(size_t length, std::string& text);
+    // The bytes between the read position and the end of the file.
+    uint64_t BytesLeft();
 
     std::string mFileName;
     OpenModes mOpenMode = NotOpen;

@@ -2,6 +2,7 @@
 #include "FilesTestSupport.h"
 #include "ZynBinaryString.h"
 #include "ZynError.h"
+#include <sys/resource.h>
 
 using ZynBinaryFileTest = FilesTest;
 
@@ -69,6 +70,59 @@ TEST_F(ZynBinaryFileTest, ReadingShortAndOddContents)
     ZynBinaryFile unnamed;
     EXPECT_EQ(unnamed.Open(ZynBinaryFile::Reading), 0);
     EXPECT_THROW(unnamed.GetCurrentPosition(), ZynError);
+}
+
+namespace
+{
+long PeakKiloBytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+} // namespace
+
+TEST_F(ZynBinaryFileTest, LengthBeyondTheEndOfTheFileIsNotAllocated)
+{
+    // Lengths of 256 MiB that a few bytes of file cannot hold.
+    const std::string promise("\x10\0\0\0", 4);
+    struct Case
+    {
+        std::string content;
+        bool internal;
+    };
+    const Case cases[] = {{promise, false}, {promise + "abc", false}, {"abc", true}};
+    const long before = PeakKiloBytes();
+    for (const Case& c : cases)
+    {
+        Write("short.bin", c.content);
+        ZynBinaryFile file;
+        file.SetFileName(Path("short.bin"));
+        ASSERT_EQ(file.OpenForReading(), 1);
+        std::string text = "unchanged";
+        EXPECT_EQ(c.internal ? file.InternalReadString(0x10000000, text) : file.ReadString(text), 0);
+        EXPECT_EQ(text, "unchanged");
+        EXPECT_EQ(file.GetCurrentPosition(), static_cast<int64_t>(c.content.size()));
+        if (!c.internal)
+        {
+            EXPECT_EQ(file.GetReadBytes(), 4u + 0x10000000u);
+        }
+        EXPECT_EQ(file.ReadString(), "");
+    }
+    EXPECT_LT(PeakKiloBytes() - before, 64 * 1024);
+
+    // A length that the file holds exactly is still read.
+    Write("exact.bin", std::string("\0\0\0\3abc", 7));
+    ZynBinaryFile file;
+    file.SetFileName(Path("exact.bin"));
+    ASSERT_EQ(file.OpenForReading(), 1);
+    EXPECT_EQ(file.ReadString(), "abc");
+    file.SetCurrentPosition(4);
+    std::string text;
+    EXPECT_EQ(file.InternalReadString(3, text), 1);
+    EXPECT_EQ(text, "abc");
+    file.SetCurrentPosition(4);
+    EXPECT_EQ(file.InternalReadString(4, text), 0);
 }
 
 TEST_F(ZynBinaryFileTest, LetterRunScan)
