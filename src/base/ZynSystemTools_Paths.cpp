@@ -4,12 +4,53 @@
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
 #include <cstdlib>
+#include <map>
 #include <pwd.h>
+#include <set>
 #include <unistd.h>
 #include <vector>
 
 namespace
 {
+// The names of the "%NAME%" references in text, as the scan finds them: "%%" starts nothing, and the
+// character after a closing '%' is not examined.
+std::set<std::string> ReferencedNames(const std::string& text)
+{
+    std::set<std::string> names;
+    int state = 0;
+    size_t nameStart = 0;
+    for (size_t i = 0; i < text.size() || (i == text.size() && state == 3); ++i)
+    {
+        switch (state)
+        {
+        case 0:
+            if (text[i] == '%')
+                state = 1;
+            break;
+        case 1:
+            if (text[i] == '%')
+                state = 0;
+            else
+            {
+                state = 2;
+                nameStart = i;
+            }
+            break;
+        case 2:
+            if (text[i] == '%')
+            {
+                names.insert(text.substr(nameStart, i - nameStart));
+                state = 3;
+            }
+            break;
+        default:
+            state = 0;
+            break;
+        }
+    }
+    return names;
+}
+
 bool IsDelim(char c)
 {
     return c == '/' || c == '\\';
@@ -141,47 +182,30 @@ int ZynSystemTools::SetEnvVar(const std::string& name, const std::string& value)
 
 std::string ZynSystemTools::ReplaceEnvVars(const std::string& text)
 {
-    std::string copy = text;
-    int state = 0;
-    size_t nameStart = 0;
-    size_t nameEnd = 0;
-    for (size_t i = 0; i < copy.size() || (i == copy.size() && state == 3); ++i)
+    std::map<std::string, std::string> values;
+    for (const std::string& name : ReferencedNames(text))
+        if (const char* value = std::getenv(name.c_str()))
+            values[name] = value;
+    if (values.empty())
+        return text;
+    // Every reference of the text is replaced; inserted values are not read again, so a value that names
+    // a variable (or itself) stays as it is.
+    std::string result;
+    size_t pos = 0;
+    while (pos < text.size())
     {
-        switch (state)
+        const size_t close = text[pos] == '%' ? text.find('%', pos + 1) : std::string::npos;
+        const auto value =
+            close == std::string::npos ? values.end() : values.find(text.substr(pos + 1, close - pos - 1));
+        if (value != values.end())
         {
-        case 0:
-            if (copy[i] == '%')
-                state = 1;
-            break;
-        case 1:
-            if (copy[i] == '%')
-                state = 0;
-            else
-            {
-                state = 2;
-                nameStart = i;
-            }
-            break;
-        case 2:
-            if (copy[i] == '%')
-            {
-                nameEnd = i - 1;
-                state = 3;
-            }
-            break;
-        default:
-        {
-            // The character at i, the one after the closing '%', is not examined.
-            const std::string name = copy.substr(nameStart, nameEnd - nameStart + 1);
-            const char* value = std::getenv(name.c_str());
-            if (value)
-                copy = ZynStringTools::ReplaceSubString(copy, "%" + name + "%", value);
-            state = 0;
-            break;
+            result += value->second;
+            pos = close + 1;
         }
-        }
+        else
+            result += text[pos++];
     }
-    return copy;
+    return result;
 }
 
 std::string ZynSystemTools::GetCurrentWorkingDir()

@@ -95,6 +95,28 @@ TEST_F(SystemToolsPaths, ReplaceEnvironmentReferences)
         EXPECT_EQ(ZynSystemTools::ReplaceEnvVars(c.text), c.expected) << c.text;
 }
 
+TEST_F(SystemToolsPaths, ReplacedValuesAreNotExpandedAgain)
+{
+    // Equal name lengths keep the inserted reference where a rescan would find it.
+    ScopedEnv r1("ZYN_TEST_R1", "%ZYN_TEST_R2%");
+    ScopedEnv r2("ZYN_TEST_R2", "two");
+    ScopedEnv grow("ZYN_TEST_GROW", "%ZYN_TEST_GROW%ZYN_TEST_GROW%");
+    struct Case
+    {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"%ZYN_TEST_R1% %ZYN_TEST_R1%", "%ZYN_TEST_R2% %ZYN_TEST_R2%"},
+        {"%ZYN_TEST_R1%:%ZYN_TEST_R2%", "%ZYN_TEST_R2%:two"},
+        // A value that names itself is inserted once and the run ends.
+        {"%ZYN_TEST_GROW%", "%ZYN_TEST_GROW%ZYN_TEST_GROW%"},
+        {"%ZYN_TEST_GROW%ZYN_TEST_GROW%", "%ZYN_TEST_GROW%ZYN_TEST_GROW%ZYN_TEST_GROW%"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ZynSystemTools::ReplaceEnvVars(c.text), c.expected) << c.text;
+}
+
 TEST_F(SystemToolsPaths, WorkingDirectory)
 {
     TempFolder folder;
