@@ -9,6 +9,7 @@
 #include "ZynSystemTools_Support.h"
 #include "ZynTime.h"
 #include <cstdlib>
+#include <limits>
 
 namespace
 {
@@ -47,6 +48,33 @@ void AppendToDisplayLog(const std::string& text)
             return;
         }
 }
+// A number field as atoi reads it (leading blanks, a sign, digits up to the first other character), but
+// refused when it lies outside the int range.
+bool ParseField(const std::string& text, int& value)
+{
+    size_t pos = text.find_first_not_of(" \t\n\v\f\r");
+    if (pos == std::string::npos)
+    {
+        value = 0;
+        return true;
+    }
+    const bool negative = text[pos] == '-';
+    if (text[pos] == '-' || text[pos] == '+')
+        ++pos;
+    long long number = 0;
+    for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos)
+    {
+        number = number * 10 + (text[pos] - '0');
+        if (number > static_cast<long long>(std::numeric_limits<int>::max()) + 1)
+            return false;
+    }
+    if (negative)
+        number = -number;
+    if (number > std::numeric_limits<int>::max())
+        return false;
+    value = static_cast<int>(number);
+    return true;
+}
 } // namespace
 
 ZynTachometer& ZynTachometer::GetInstance()
@@ -71,8 +99,16 @@ void DisAssembleProgressLine(const std::string& line, int& progress, int& time, 
                           ZynRoxLumen::MSG_WARNING);
         return;
     }
-    progress = std::atoi(items[0].c_str());
-    time = std::atoi(items[1].c_str());
+    int progressValue = 0;
+    int timeValue = 0;
+    if (!ParseField(items[0], progressValue) || !ParseField(items[1], timeValue))
+    {
+        gRoxLumen.Message("Wrong input >" + line + "< for " + "DisAssembleProgressLine", "",
+                          ZynRoxLumen::MSG_WARNING);
+        return;
+    }
+    progress = progressValue;
+    time = timeValue;
     run = items[2];
 }
 
@@ -152,8 +188,9 @@ void ZynTachometer::DisplayTachometerFile(const std::string& path, int decreased
     int time = 0;
     std::string run;
     DisAssembleProgressLine(lines.front(), progress, time, run);
-    const int elapsed = static_cast<int>((progress / 100.0) * time);
-    const int remaining = time - elapsed;
+    // Wide enough for any two fields of the line.
+    const long long elapsed = static_cast<long long>((progress / 100.0) * time);
+    const long long remaining = time - elapsed;
     // The bar stays 100 characters wide whatever the figure.
     const int filled = progress < 0 ? 0 : progress > 100 ? 100 : progress;
     const std::string bar = std::string(filled, '#') + std::string(100 - filled, '_');
@@ -161,10 +198,9 @@ void ZynTachometer::DisplayTachometerFile(const std::string& path, int decreased
         decreasedProgress >= 1
             ? " [DECREASG.PRGRS. " + std::string(ZynSystemTools::Itoa(decreasedProgress)) + "]"
             : "";
-    const std::string text =
-        ZynStringTools::FillUp(ZynSystemTools::Itoa(progress), 3, true) +
-        "% Remaining: " + ZynStringTools::FillUp(ZynSystemTools::Itoa(remaining), 3, true) + "s " + bar +
-        "  " + " [" + lines.front() + "]" + TaskPart() + decrease;
+    const std::string text = ZynStringTools::FillUp(ZynSystemTools::Itoa(progress), 3, true) +
+                             "% Remaining: " + ZynStringTools::FillUp(std::to_string(remaining), 3, true) +
+                             "s " + bar + "  " + " [" + lines.front() + "]" + TaskPart() + decrease;
     gRoxLumen.ForcedInfo(text, "");
     AppendToDisplayLog(text);
 }

@@ -137,6 +137,40 @@ TEST_F(Tachometer, DisplayLine)
     EXPECT_TRUE(Logged("[5||100||***]\n")) << Log();
 }
 
+TEST_F(Tachometer, NumbersOutsideTheIntRange)
+{
+    struct Case
+    {
+        const char* line;
+        int progress;
+        int time;
+        bool wrong;
+    };
+    const Case cases[] = {
+        {"99999999999||1200||*", 0, 0, true},
+        {"45||-99999999999||*", 0, 0, true},
+        {"2147483648||1||*", 0, 0, true},
+        {"-2147483648||2147483647||*", -2147483647 - 1, 2147483647, false},
+        {" +45xyz||  -7||*", 45, -7, false},
+    };
+    for (const Case& c : cases)
+    {
+        ClearLog();
+        mFolder.Write("tacho.txt", std::string(c.line) + "\n");
+        const Read read = Disassemble();
+        EXPECT_EQ(read.progress, c.progress) << c.line;
+        EXPECT_EQ(read.time, c.time) << c.line;
+        EXPECT_EQ(Logged("Wrong input >" + std::string(c.line) + "< for DisAssembleProgressLine"), c.wrong)
+            << c.line;
+    }
+    // The elapsed time of two large fields lies beyond the int range; the remaining time is still exact.
+    ClearLog();
+    mFolder.Write("tacho.txt", "200||2000000000||*\n");
+    ZynTachometer::DisplayTachometerFile(mFile, 0);
+    EXPECT_TRUE(Logged("200% Remaining: -2000000000s " + std::string(100, '#') + "   [200||2000000000||*]"))
+        << Log();
+}
+
 TEST_F(Tachometer, DisplayOfAMissingFile)
 {
     ZynTachometer::DisplayTachometerFile(mFolder.File("none.txt"), 0);
