@@ -125,6 +125,11 @@ bool ParseNumericReference(const std::u32string& text, std::size_t pos, std::uin
     return true;
 }
 
+bool IsScalarValue(std::uint32_t value)
+{
+    return value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF);
+}
+
 // "\u" and four or "\U" and eight hexadecimal digits at pos.
 bool ParseBackslashEscape(const std::u32string& text, std::size_t pos, std::uint32_t& value, std::size_t& end)
 {
@@ -172,7 +177,9 @@ std::u16string ZynUnicodeTools::ResolveCharEscapes(const std::string& text)
     {
         std::uint32_t value = 0;
         std::size_t end = 0;
-        if (ParseNumericReference(input, pos, value, end) || ParseBackslashEscape(input, pos, value, end))
+        // An escape of a value that is no character (a surrogate, or beyond U+10FFFF) stays as written.
+        if ((ParseNumericReference(input, pos, value, end) || ParseBackslashEscape(input, pos, value, end)) &&
+            IsScalarValue(value))
         {
             output.push_back(static_cast<char32_t>(value));
             pos = end;

@@ -54,8 +54,14 @@ TEST_F(UnicodeNames, EscapesAndReferencesResolve)
         {"\\U0000230", u"\\U0000230"}, // seven digits
         {"a&#x41;\\u0042c", u"aABc"},
         {"&#x1F600;", u"\U0001F600"}, // beyond the basic plane: a surrogate pair
-        {"&#xD800;", u""},            // a surrogate is no character: nothing at all
-        {"&#x110000;", u""},
+        // A value that is no character keeps its escape as written, the rest is resolved.
+        {"&#xD800;", u"&#xD800;"},
+        {"a&#xDFFF;&#x41;", u"a&#xDFFF;A"},
+        {"&#x110000;", u"&#x110000;"},
+        {"\\uD83D\\uDE00", u"\\uD83D\\uDE00"},
+        {"\\U00110000x", u"\\U00110000x"},
+        {"&#1114111;", u"\U0010FFFF"},
+        {"&#1114112;", u"&#1114112;"},
         {"&#99999999999;", u"&#99999999999;"}, // beyond 32 bits: no reference
         {"\xC3\xA4&#x41;", u"\u00E4A"},
         {"\xE4&#x41;", u""}, // not UTF-8
