@@ -1,6 +1,7 @@
 #include "ZynStackTraceDumper.h"
 #include "ZynStringBuffer.h"
 #include "ZynStringTools.h"
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cxxabi.h>
@@ -8,6 +9,7 @@
 #include <execinfo.h>
 #include <string>
 #include <ucontext.h>
+#include <vector>
 
 namespace
 {
@@ -40,11 +42,46 @@ void WriteFrame(const std::string& line, ZynIStringBuffer* sink)
     else
         std::fputs(line.c_str(), stdout);
 }
+
+// The frames of the calling thread's own stack from the frame at which pc stands, at most kMaxFrames. A
+// context taken in a signal handler lies on this stack below the handler's frames: the walk is anchored at
+// the frame of pc, or else at the frame of the function that holds pc. A pc found nowhere on the stack
+// gives its one frame.
+std::vector<void*> FramesFrom(void* pc)
+{
+    const int room = kMaxFrames + 64;
+    std::vector<void*> frames(room);
+    frames.resize(static_cast<size_t>(backtrace(frames.data(), room)));
+    auto anchor = std::find(frames.begin(), frames.end(), pc);
+    Dl_info wanted{};
+    if (anchor == frames.end() && dladdr(pc, &wanted) != 0 && wanted.dli_saddr)
+        anchor = std::find_if(frames.begin(), frames.end(),
+                              [&](void* frame)
+                              {
+                                  Dl_info info{};
+                                  return dladdr(frame, &info) != 0 && info.dli_saddr == wanted.dli_saddr;
+                              });
+    if (anchor == frames.end())
+        return {pc};
+    std::vector<void*> walked(anchor, frames.end());
+    walked.front() = pc;
+    if (walked.size() > static_cast<size_t>(kMaxFrames))
+        walked.resize(kMaxFrames);
+    return walked;
+}
 } // namespace
 
 int LoadDebugHelpLibrary()
 {
-    return 1;
+    // The unwinder is loaded on the first walk: done here once, so that a walk from a signal handler
+    // loads nothing.
+    static const int loaded = []()
+    {
+        void* frame = nullptr;
+        backtrace(&frame, 1);
+        return 1;
+    }();
+    return loaded;
 }
 
 int CollectStackTrace(ZynIStringBuffer* sink)
@@ -66,7 +103,8 @@ int CollectStackTraceOfContext(const void* context)
 #if defined(__x86_64__)
     const ucontext_t* registers = static_cast<const ucontext_t*>(context);
     void* address = reinterpret_cast<void*>(registers->uc_mcontext.gregs[REG_RIP]);
-    WriteFrame(FrameLine(address), nullptr);
+    for (void* frame : FramesFrom(address))
+        WriteFrame(FrameLine(frame), nullptr);
     std::fflush(stdout);
 #endif
     return 0;

@@ -1,5 +1,6 @@
 #include "ZynStackTraceDumper.h"
 #include "ZynStringBuffer.h"
+#include <csignal>
 #include <gtest/gtest.h>
 #include <regex>
 #include <sstream>
@@ -28,6 +29,63 @@ std::vector<std::string> LinesOf(const std::string& text)
     return lines;
 }
 } // namespace
+
+// Functions of the program that the trace must name; outside the unnamed namespace, so that they are
+// seen as the program's own exported functions are.
+__attribute__((noinline)) int StackTraceProbeDump(std::string& trace)
+{
+    ZynStringBuffer buffer(&trace);
+    const int result = ZynStackTraceDumper::Dump(&buffer);
+    asm volatile("" ::: "memory");
+    return result;
+}
+
+void StackTraceProbeOnSignal(int, siginfo_t*, void* context)
+{
+    CollectStackTraceOfContext(context);
+}
+
+__attribute__((noinline)) void StackTraceProbeRaise()
+{
+    struct sigaction action
+    {
+    };
+    struct sigaction previous
+    {
+    };
+    action.sa_sigaction = StackTraceProbeOnSignal;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGUSR1, &action, &previous);
+    raise(SIGUSR1);
+    sigaction(SIGUSR1, &previous, nullptr);
+    asm volatile("" ::: "memory");
+}
+
+TEST(StackTraceDumper, ProgramFunctionsAreNamed)
+{
+    std::string trace;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(StackTraceProbeDump(trace), 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_NE(trace.find("StackTraceProbeDump("), std::string::npos) << trace;
+    EXPECT_NE(trace.find("CollectStackTrace(ZynIStringBuffer*)"), std::string::npos) << trace;
+}
+
+TEST(StackTraceDumper, ContextOfASignalIsWalkedToItsCallers)
+{
+    testing::internal::CaptureStdout();
+    StackTraceProbeRaise();
+    const std::string shown = testing::internal::GetCapturedStdout();
+    const std::vector<std::string> lines = LinesOf(shown);
+    // Each frame shows twice without a sink; the walk starts where the signal came, below the handler.
+    ASSERT_GE(lines.size(), 4u) << shown;
+    EXPECT_EQ(lines[0], lines[1]);
+    EXPECT_NE(shown.find("StackTraceProbeRaise("), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("StackTraceProbeOnSignal("), std::string::npos) << shown;
+    EXPECT_NE(shown.find("ContextOfASignalIsWalkedToItsCallers"), std::string::npos) << shown;
+    EXPECT_LE(lines.size(), 200u);
+}
 
 TEST(StackTraceDumper, WithoutSinkNothingHappens)
 {
