@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <functional>
 #include <list>
 #include <poll.h>
 #include <spawn.h>
@@ -213,6 +214,25 @@ std::string MakePrivateFolder()
         return "";
     return pattern;
 }
+// Runs a command between the "Execute call" lines with the time of day; task-list runs are not logged.
+int RunWithTimeLines(const std::string& command, const std::function<int()>& run)
+{
+    const bool logged = command.find("TaskList") == std::string::npos;
+    char date[16];
+    char time[16];
+    if (logged)
+    {
+        ZynSystemTools::Datim(date, time, 1);
+        gRoxLumen.DebugMessage("", std::string("Execute call: Process starting at ") + time, "");
+    }
+    const int result = run();
+    if (logged)
+    {
+        ZynSystemTools::Datim(date, time, 1);
+        gRoxLumen.DebugMessage("", std::string("Execute call: Process finished at ") + time, "");
+    }
+    return result;
+}
 } // namespace
 
 std::vector<std::string> ZynSystemTools::SplitCommandLine(const std::string& command)
@@ -317,21 +337,7 @@ int ZynSystemTools::UnixExecute(const std::vector<std::string>& arguments, ZYN_S
 
 int ZynSystemTools::ExecuteSystem(const std::string& command, const char* outputFile, ZYN_SYS_FLAGS flag)
 {
-    const bool logged = command.find("TaskList") == std::string::npos;
-    char date[16];
-    char time[16];
-    if (logged)
-    {
-        Datim(date, time, 1);
-        gRoxLumen.DebugMessage("", std::string("Execute call: Process starting at ") + time, "");
-    }
-    const int result = Execute(command, flag, nullptr, outputFile);
-    if (logged)
-    {
-        Datim(date, time, 1);
-        gRoxLumen.DebugMessage("", std::string("Execute call: Process finished at ") + time, "");
-    }
-    return result;
+    return RunWithTimeLines(command, [&]() { return Execute(command, flag, nullptr, outputFile); });
 }
 
 int ZynSystemTools::ExecuteBatch(const std::string& command, ZYN_SYS_FLAGS flag)
@@ -350,7 +356,11 @@ int ZynSystemTools::ExecuteBatch(const std::string& command, ZYN_SYS_FLAGS flag)
         line += " > " + ShellQuoted(outputFile);
     const bool written = !folder.empty() && WriteNewPrivateFile(batchFile, "#!/bin/sh\n" + line + "\n");
     const int executed =
-        written ? Execute(std::vector<std::string>{"/bin/sh", batchFile}, flag) : EXIT_NOT_STARTED;
+        written ? RunWithTimeLines(batchFile,
+                                   [&]() {
+                                       return Execute(std::vector<std::string>{"/bin/sh", batchFile}, flag);
+                                   })
+                : EXIT_NOT_STARTED;
     if (executed != 0)
     {
         gRoxLumen.SevereWarning("Failure from batch execution >" + command + "< --- >" + batchFile + "<", "");

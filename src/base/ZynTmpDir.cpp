@@ -91,6 +91,10 @@ int ZynTmpDir::Create()
             return 1;
         }
     }
+    // A name with folders in it gets its missing folders below the parent.
+    const size_t lastDelim = path.find_last_of('/');
+    if (lastDelim != std::string::npos && lastDelim > 0 && !IsRealDirectory(path.substr(0, lastDelim)))
+        ZynFolderTools::CreateDirRec(path.substr(0, lastDelim));
     int result = mkdir(path.c_str(), 0700);
     for (int attempt = 1; result != 0 && errno == EEXIST && mUnique && attempt < kMaxNameAttempts; ++attempt)
     {

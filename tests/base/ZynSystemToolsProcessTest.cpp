@@ -114,6 +114,18 @@ TEST_F(SystemToolsProcess, StartedAndFinishedLines)
     EXPECT_TRUE(Logged("Execute call: Process finished at "));
 }
 
+TEST_F(SystemToolsProcess, BatchRunsKeepTheStartedAndFinishedLines)
+{
+    SetTestSwitches("DoDebugConsoleTrace");
+    EXPECT_EQ(ZynSystemTools::ExecuteBatch(Helper("exit 0"), ZynSystemTools::ZYN_SYS_WAIT), 0);
+    const std::string log = Log();
+    const size_t started = log.find("@@ DEBUG   : Execute call: Process starting at ");
+    const size_t finished = log.find("@@ DEBUG   : Execute call: Process finished at ");
+    ASSERT_NE(started, std::string::npos) << log;
+    ASSERT_NE(finished, std::string::npos) << log;
+    EXPECT_LT(started, finished);
+}
+
 TEST_F(SystemToolsProcess, ChildStartedWithoutWaiting)
 {
     gFileLog.SetLevel("Trace");

@@ -98,6 +98,25 @@ TEST_F(TmpDir, MissingParent)
     EXPECT_FALSE(std::filesystem::exists(folder.File("missing")));
 }
 
+TEST_F(TmpDir, MissingFoldersOfTheNameAreCreated)
+{
+    TempFolder folder;
+    const std::string names[] = {"sub/work", "a/b/c/work"};
+    for (int unique : {0, 1})
+        for (const std::string& name : names)
+        {
+            std::string path;
+            {
+                ZynTmpDir dir(name, folder.Path(), unique);
+                EXPECT_EQ(dir.Create(), 0) << name;
+                path = dir.GetPath();
+                EXPECT_TRUE(std::filesystem::is_directory(path)) << name;
+            }
+            EXPECT_FALSE(std::filesystem::exists(path)) << name;
+        }
+    EXPECT_EQ(Log(), "");
+}
+
 TEST_F(TmpDir, OnlyWhatTheObjectMadeIsRemoved)
 {
     TempFolder folder;
