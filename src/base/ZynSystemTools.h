@@ -211,6 +211,9 @@ public:
     static std::list<LocaleSettings> sm_LocaleStack;
 
 private:
+    // Reads the task list written by the system's task-list program; its tests reach it directly.
+    friend class SystemToolsTaskFile;
+
     static char* ItoaSigned(int64_t value);
     static char* ItoaUnsigned(uint64_t value);
     static std::vector<ZYN_TASK_PROP> AnalyzeTaskManagerFile(const std::string& file,

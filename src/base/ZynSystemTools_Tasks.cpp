@@ -99,6 +99,48 @@ std::vector<ZYN_TASK_PROP> ZynSystemTools::AskTaskManager(const std::string& ima
     return tasks;
 }
 
+std::vector<ZYN_TASK_PROP> ZynSystemTools::AnalyzeTaskManagerFile(const std::string& file,
+                                                                  const std::string& imageName)
+{
+    std::vector<ZYN_TASK_PROP> tasks;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);)
+    {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        // The task list's lines are short; a longer one is no task list any more.
+        if (line.size() > 4095)
+            break;
+        if (line.size() < 2 || line.compare(line.size() - 2, 2, " K") != 0)
+            continue;
+        const std::vector<std::string> words = ZynStringTools::TokenizeToVector(line, " ", true);
+        const size_t n = words.size();
+        if (n < 5)
+        {
+            gRoxLumen.DebugMessage("ZynSystemTools::AnalyzeTaskManagerFile",
+                                   "Unexpected vecsize <5 for >" + line + "<", "");
+            continue;
+        }
+        if (!imageName.empty() && imageName != words[0])
+            continue;
+        // The columns are found from the end of the line: an image name may hold blanks.
+        ZYN_TASK_PROP task{words[0], "-1", "", "0", ZynStringTools::RemoveNumberSeparators(words[n - 2])};
+        if (ZynStringTools::IsDigitsOnly(words[n - 5]))
+        {
+            task.mProcessId = words[n - 5];
+            task.mSessionName = words[n - 4];
+            task.mSessionNumber = words[n - 3];
+        }
+        else if (ZynStringTools::IsDigitsOnly(words[n - 4]))
+        {
+            task.mProcessId = words[n - 4];
+            task.mSessionNumber = words[n - 3];
+        }
+        tasks.push_back(task);
+    }
+    return tasks;
+}
+
 int ZynSystemTools::GetNumberOfProcesses(const std::string& imageName)
 {
     return static_cast<int>(AskTaskManager(imageName).size());

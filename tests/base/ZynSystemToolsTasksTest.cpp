@@ -85,3 +85,48 @@ TEST_F(SystemToolsTasks, PhysicalMemory)
     EXPECT_TRUE(Logged("Phys. memory (available)     = "));
     EXPECT_TRUE(Logged(" (Byte)"));
 }
+
+class SystemToolsTaskFile : public SystemToolsLog
+{
+protected:
+    static std::vector<ZYN_TASK_PROP> Analyze(const std::string& file, const std::string& imageName)
+    {
+        return ZynSystemTools::AnalyzeTaskManagerFile(file, imageName);
+    }
+    static std::vector<std::vector<std::string>> Fields(const std::vector<ZYN_TASK_PROP>& tasks)
+    {
+        std::vector<std::vector<std::string>> fields;
+        for (const ZYN_TASK_PROP& task : tasks)
+            fields.push_back({task.mImageName, task.mProcessId, task.mSessionName, task.mSessionNumber,
+                              task.mMemoryUsage});
+        return fields;
+    }
+};
+
+TEST_F(SystemToolsTaskFile, TaskListLinesAreReadFromTheirEnd)
+{
+    SetTestSwitches("DoDebugConsoleTrace");
+    const std::string file = MORLEX_FIXTURES_DIR "/base/tasklist.txt";
+    const std::vector<std::vector<std::string>> all = {
+        {"System", "0", "Services", "0", "8"},
+        {"svchost.exe", "1234", "Services", "0", "12345"},
+        {"morlex.exe", "4711", "Console", "1", "123456"},
+        {"nosession.exe", "99", "", "2", "1000"},
+        {"odd.exe", "-1", "", "0", "5"},
+        {"morlex.exe", "4712", "Console", "1", "1234567"},
+    };
+    EXPECT_EQ(Fields(Analyze(file, "")), all);
+    EXPECT_TRUE(Logged("Unexpected vecsize <5 for >abc 1 K<")) << Log();
+    EXPECT_EQ(Fields(Analyze(file, "morlex.exe")), (std::vector<std::vector<std::string>>{all[2], all[5]}));
+    EXPECT_TRUE(Analyze(file, "morlex").empty());
+    EXPECT_TRUE(Analyze(MORLEX_FIXTURES_DIR "/base/missing.txt", "").empty());
+}
+
+TEST_F(SystemToolsTaskFile, AnOverlongLineEndsTheList)
+{
+    TempFolder folder;
+    folder.Write("list.txt",
+                 "a.exe 1 Console 1 10 K\n" + std::string(4096, 'x') + " K\nb.exe 2 Console 1 20 K\n");
+    EXPECT_EQ(Fields(Analyze(folder.File("list.txt"), "")),
+              (std::vector<std::vector<std::string>>{{"a.exe", "1", "Console", "1", "10"}}));
+}
