@@ -76,6 +76,10 @@ TEST_F(SystemToolsPaths, ReplaceEnvironmentReferences)
     ScopedEnv home("ZYN_TEST_HOME", "/h");
     ScopedEnv unset("ZYN_TEST_UNSET", std::nullopt);
     ScopedEnv b("ZYN_TEST_B", "bee");
+    // Equal name lengths keep an inserted reference where a rescan of the text would find it.
+    ScopedEnv r1("ZYN_TEST_R1", "%ZYN_TEST_R2%");
+    ScopedEnv r2("ZYN_TEST_R2", "two");
+    ScopedEnv grow("ZYN_TEST_GROW", "%ZYN_TEST_GROW%ZYN_TEST_GROW%");
     struct Case
     {
         const char* text;
@@ -90,26 +94,9 @@ TEST_F(SystemToolsPaths, ReplaceEnvironmentReferences)
         {"%ZYN_TEST_UNSET%%ZYN_TEST_B%", "%ZYN_TEST_UNSET%%ZYN_TEST_B%"},
         {"x %ZYN_TEST_B% y", "x bee y"},
         {"%ZYN_TEST_B", "%ZYN_TEST_B"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(ZynSystemTools::ReplaceEnvVars(c.text), c.expected) << c.text;
-}
-
-TEST_F(SystemToolsPaths, ReplacedValuesAreNotExpandedAgain)
-{
-    // Equal name lengths keep the inserted reference where a rescan would find it.
-    ScopedEnv r1("ZYN_TEST_R1", "%ZYN_TEST_R2%");
-    ScopedEnv r2("ZYN_TEST_R2", "two");
-    ScopedEnv grow("ZYN_TEST_GROW", "%ZYN_TEST_GROW%ZYN_TEST_GROW%");
-    struct Case
-    {
-        const char* text;
-        const char* expected;
-    };
-    const Case cases[] = {
+        // Inserted values are not expanded again; a value that names itself is inserted once.
         {"%ZYN_TEST_R1% %ZYN_TEST_R1%", "%ZYN_TEST_R2% %ZYN_TEST_R2%"},
         {"%ZYN_TEST_R1%:%ZYN_TEST_R2%", "%ZYN_TEST_R2%:two"},
-        // A value that names itself is inserted once and the run ends.
         {"%ZYN_TEST_GROW%", "%ZYN_TEST_GROW%ZYN_TEST_GROW%"},
         {"%ZYN_TEST_GROW%ZYN_TEST_GROW%", "%ZYN_TEST_GROW%ZYN_TEST_GROW%ZYN_TEST_GROW%"},
     };
