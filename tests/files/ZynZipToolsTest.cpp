@@ -187,6 +187,12 @@ TEST_F(ZynZipToolsTest, RoundTripPackListUnpackCompare)
     expected["missing.txt"] = "";
     EXPECT_EQ(ZynZipTools::Unzip(Path("out/pack.zip"), Path("only2"), &expected), 1);
     EXPECT_TRUE(Logged("does not exist after extraction of >"));
+
+    // Into the working directory itself, where the private folder lies too: only the entries stay.
+    const size_t before = CountEntries(dir);
+    ASSERT_EQ(ZynZipTools::Unzip(Path("out/pack.zip"), dir), 0);
+    EXPECT_EQ(Read("sub/b.sim"), files.at("sub/b.sim"));
+    EXPECT_EQ(CountEntries(dir), before + files.size() + 1);
 }
 
 TEST_F(ZynZipToolsTest, CraftedArchivesAreRefusedBeforeAnythingIsWritten)
