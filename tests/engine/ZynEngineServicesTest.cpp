@@ -1,5 +1,6 @@
 #include "ZynEngineServices.h"
 #include "EngineTestSupport.h"
+#include "ZYNNXSetup.h"
 #include "ZynError.h"
 #include "ZynFileTools.h"
 #include "ZynStringTools.h"
@@ -104,13 +105,6 @@ protected:
     TempFolder dir{"morlex_engine_"};
 };
 
-size_t Count(const std::string& text, const std::string& part)
-{
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++count;
-    return count;
-}
 } // namespace
 
 TEST_F(EngineServices, UnregisteredServicesAnswerNoneAndSaySoOnce)
@@ -261,6 +255,18 @@ TEST_F(EngineServices, AbortListsTheTasksAndOnRequestTheCallStack)
             expected.push_back("stack trace");
         EXPECT_EQ(services.calls, expected) << switches;
     }
+}
+
+TEST_F(EngineServices, AbortInAnNXSessionBringsTheSystemLog)
+{
+    RegisterAll();
+    char program[] = "morlex";
+    char* argv[] = {program, nullptr};
+    ASSERT_EQ(ZYNNXSetup::UFInitialize(1, argv), 0);
+    EXPECT_FALSE(AbortText("stop").empty());
+    ZYNNXSetup::ResetForTests();
+    const std::vector<std::string> expected = {"embed NX system log", "dump NX system log", "tasks 0"};
+    EXPECT_EQ(services.calls, expected);
 }
 
 TEST_F(EngineServices, AfterLineDumpActions)

@@ -123,15 +123,6 @@ TEST_F(MainRun, OtherCustomerModesEndWithTheRunStatusCode)
     EXPECT_TRUE(Contains(run.output, "@@           return code = [204]")) << run.output;
 }
 
-// How often a text stands in a larger one.
-size_t Count(const std::string& text, const std::string& part)
-{
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++count;
-    return count;
-}
-
 TEST_F(MainRun, OptionErrorIsReportedAndFailsTheRun)
 {
     const RunResult run = RunMorlex({"-InFile=" + dir.File("car.tsl")}, dir.Path());
