@@ -6,6 +6,7 @@
 #include "ZYNNXSysUtils.h"
 #include "ZynConfig.h"
 #include "ZynEngineOptions.h"
+#include "ZynEngineServices.h"
 #include "ZynError.h"
 #include "ZynExportFactory.h"
 #include "ZynFileTools.h"
@@ -108,7 +109,7 @@ void ReportSessionFailure()
         "Please try to start an interactive NX to check for potential license/configuration issues!", " ");
     gRoxLumen.SevereWarning(frame, " ");
     gRoxLumen.InfoMessage("This is the current environment:", " ");
-    // The environment dump belongs to the run statistics' utilities, not held by this build.
+    ZynEngineServices::DumpEnvironment(0, 0, 1);
     gRoxLumen.SevereWarning(frame);
 }
 
@@ -157,11 +158,12 @@ void RunRoad(ZynInputFile& input)
 // without final clean-up.
 int RunJob(int argc, char** argv, ZynOptionListImpl& optionList)
 {
+    // The list comes first: an error of the configuration is reported through it.
+    ZynOptionList::Set(&optionList);
     ZynConfig& config = ZynConfig::GetInstance();
     if (config.GetValue("ZYN_EXECUTABLE").empty())
         config.Add("ZYN_EXECUTABLE", argv[0]);
     ZynSystemTools::SetLocaleToEnglish();
-    ZynOptionList::Set(&optionList);
     ZynOptionListItf* list = ZynOptionList::Get();
     list->ProcessCmdLine(argc, argv);
     ZynProgramReturnCode::GetInstance().RaiseRepeatLimits();

@@ -19,10 +19,10 @@ void ZynMainWorkLocally()
     if (!relocator->IsActive())
         return;
     gRoxLumen.InfoMessage("Trigger a subprocess for 'local work'");
-    // The child run in the local copy needs the sub-process handling, which this build does not hold:
-    // the copy is given up (its files go back unchanged) and the run stops.
-    relocator.reset();
+    // The child run in the local copy needs the sub-process handling, which this build does not hold: it
+    // counts as a failed child run, so nothing is copied back and the input folder stays as it was.
     gRoxLumen.ErrorMessage(NotAvailableText("The child run in a local copy of the input"));
+    relocator->Discard();
     gRoxLumen.Abort("Subprocess in local directory failed");
 }
 

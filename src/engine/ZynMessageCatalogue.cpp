@@ -126,7 +126,8 @@ void PrintTo(ZynLog& log, const std::string& ruler, const std::string& text)
 {
     log << ZynLog::Error << std::endl;
     log << ZynLog::Error << ruler << std::endl;
-    log << ZynLog::Error << "@@ " << text << std::endl;
+    // A text that carries its own "@@" marker keeps it alone.
+    log << ZynLog::Error << (text.starts_with("@@") ? "" : "@@ ") << text << std::endl;
     log << ZynLog::Error << ruler << std::endl;
 }
 } // namespace
@@ -174,5 +175,7 @@ void ZynMessageCatalogue::Print(const std::string& text)
 {
     const std::string ruler = "@@ " + std::string(62, '*');
     PrintTo(gFileLog, ruler, text);
-    PrintTo(gConsoleLog, ruler, text);
+    // Until the log file is open the file log writes to the console: the text is shown once.
+    if (gConsoleLog.GetStream() != gFileLog.GetStream())
+        PrintTo(gConsoleLog, ruler, text);
 }

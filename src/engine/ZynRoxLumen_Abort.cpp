@@ -1,6 +1,7 @@
 #include "ZYNNXSession.h"
 #include "ZYNNXSetup.h"
 #include "ZynEngineOptions.h"
+#include "ZynEngineServices.h"
 #include "ZynError.h"
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
@@ -62,10 +63,13 @@ void ZynRoxLumen::AbortDumps(int nxDump)
     if (ZYNNXSetup::IsUFInitialized() && nxDump)
     {
         InfoMessage(kAbortSeparator, "", MSG_INFO, 2);
+        ZynEngineServices::EmbedNXSysLog();
+        ZynEngineServices::DumpNXSysLog();
         ZYNNXSession::Dump(0, 0, 0);
     }
     smAborting = 1;
     InfoMessage(kAbortSeparator, "", MSG_INFO, 2);
+    ZynEngineServices::LogTasks(0);
     const std::string workingDir = GetWorkingDir(0);
     if (!workingDir.empty())
     {
@@ -73,7 +77,10 @@ void ZynRoxLumen::AbortDumps(int nxDump)
         ZynFolderTools::DumpDirectory(workingDir, "*", 0, 1, 0, 0, 0);
     }
     if (ZynEngineOptions::TestSwitch("DSTInAbort"))
+    {
         InfoMessage(kAbortSeparator, "", MSG_INFO, 2);
+        ZynEngineServices::DumpStackTrace();
+    }
     if (!workingDir.empty())
         ZynSystemTools::CheckSpace(10000000, workingDir, "Continuing work");
 }

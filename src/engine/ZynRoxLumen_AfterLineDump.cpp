@@ -1,3 +1,4 @@
+#include "ZynEngineServices.h"
 #include "ZynExportFactory.h"
 #include "ZynFolderTools.h"
 #include "ZynOptionList.h"
@@ -70,10 +71,15 @@ void ZynRoxLumen::RunAfterLineDumpItem(const std::string& action, int lineNumber
         if (ZynSpecExport* module = ZynExportFactory::GetInstance().GetExport("NX"))
             module->WriteAllFiles();
     }
-    else if (action == "DUMPPROCESSES" || action == "DUMPSTACKTRACE" || action == "DUMPNXSYSLOG" ||
-             action == "MAGICDUMP")
+    else if (action == "DUMPPROCESSES")
+        ZynEngineServices::LogTasks(0);
+    else if (action == "DUMPSTACKTRACE")
+        ZynEngineServices::DumpStackTrace();
+    else if (action == "DUMPNXSYSLOG")
+        ZynEngineServices::EmbedNXSysLog();
+    else if (action == "MAGICDUMP")
     {
-        // These dumps belong to the task list, stack trace and NX system log tools, not held by this build.
+        // The NX object diagnostics belong to the NX part tools, not held by this build.
     }
     else
         SevereWarning("ZynRoxLumen::ProcessAfterLineDump - doWhat = (" + action + ") is not supported");

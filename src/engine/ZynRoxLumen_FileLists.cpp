@@ -1,4 +1,5 @@
 #include "ZynEngineOptions.h"
+#include "ZynEngineServices.h"
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
 #include "ZynOptionList.h"
@@ -8,6 +9,8 @@
 
 namespace
 {
+// The run statistics' value for a file the run has written anew.
+const int kStatsWasPersistified = 77;
 const char* const kArtificialRoot = "ARR00000000.prt";
 const char* const kDeleteEventually = "DELETE_EVENTUALLY";
 const char* const kDeleteDefinitively = "DELETE_DEFINTIVELY";
@@ -40,6 +43,17 @@ void ZynRoxLumen::AddDeleteCandidate(const std::string& path, const std::string&
         DebugMessage(module, "Adding an optfile " + definitively);
     else
         DebugMessage(module, "Adding " + definitively + ": " + ZynFileTools::GetFileName(normal));
+    // A file that only differs in letter case from a new send-to name would take the new file with it.
+    const std::string name = ZynFileTools::GetFileName(path);
+    if (!ZynEngineServices::IsNewSendtoName(name, 0) && ZynEngineServices::IsNewSendtoName(name, 1) &&
+        !ZynEngineOptions::TestSwitch("RenameArtificially"))
+    {
+        Message(
+            ">" + name +
+            "< is a Clone/Sendto target name (only modulo case sensitivity!), do NOT add it to the delete "
+            "candidates");
+        return;
+    }
     mDeleteCandidates[normal] = mode;
 }
 
@@ -144,7 +158,9 @@ void ZynRoxLumen::DeleteArtificialRoot()
 
 void ZynRoxLumen::AddNewlyCreatedFile(const std::string& path)
 {
-    mNewlyCreatedFiles[ZynSystemTools::GetUniquePath(path, 0)] = "1";
+    const std::string normal = ZynSystemTools::GetUniquePath(path, 0);
+    mNewlyCreatedFiles[normal] = "1";
+    ZynEngineServices::AddStats(normal, kStatsWasPersistified);
 }
 
 void ZynRoxLumen::RemoveNewlyCreatedFile(const std::string& path)

@@ -1,5 +1,6 @@
 #include "ZYNNXSysUtils.h"
 #include "ZynEngineOptions.h"
+#include "ZynEngineServices.h"
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
 #include "ZynLog.h"
@@ -30,6 +31,10 @@ void ZynRoxLumen::Init()
         mActive = false;
     }
     InitCheatSheetAndLogging();
+    if (ZynEngineOptions::TestSwitch("UseOldInflationClass"))
+        ZynEngineServices::SetUseOldInflationClass(1);
+    if (ZynEngineOptions::TestSwitch("UseNewInflationClass"))
+        ZynEngineServices::SetUseOldInflationClass(0);
     SetWorkingDir();
     SetWorkingBaseDir();
     ApplyEarlyCustModeRules();
@@ -46,6 +51,11 @@ void ZynRoxLumen::Init()
     InfoMessage(ProgramName() + " build time : " + info.GetBuildTime());
     InfoMessage(std::string("This is a ") + "release" + " build " + "[Build# = " + info.GetVersion() + "]");
     InfoSeparator();
+    ZynEngineServices::DumpEnvironment(0, 1, 0);
+    ZynEngineServices::DumpEnvironment(1, 1, 0);
+    ZynEngineServices::InitMeasuredTasks();
+    ZynEngineServices::HookupGotoSleep();
+    ZynEngineServices::SetupNXSession();
     InfoSeparator();
 
     const std::string kind = tslCreation ? "TSL" : plmxmlCreation ? "PLMXML" : textCreation ? "TXT" : "STEP";

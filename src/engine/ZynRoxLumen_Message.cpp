@@ -1,5 +1,6 @@
 #include "ZYNNXSysUtils.h"
 #include "ZynEngineOptions.h"
+#include "ZynEngineServices.h"
 #include "ZynLog.h"
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
@@ -68,6 +69,21 @@ std::string TypePrefix(int type)
     default:
         return "";
     }
+}
+
+bool SameStream(const ZynLog* a, const ZynLog* b)
+{
+    return a && b && a->GetStream() && a->GetStream() == b->GetStream();
+}
+
+// Until the log file is open the file logs write where the console does; a line goes there once.
+void DropSharedTargets(bool console, bool& file, bool& compressed)
+{
+    if (console && file && SameStream(gFileTarget, gConsoleTarget))
+        file = false;
+    if (compressed && ((console && SameStream(gCompressedTarget, gConsoleTarget)) ||
+                       (file && SameStream(gCompressedTarget, gFileTarget))))
+        compressed = false;
 }
 
 void WriteLine(ZynLog* log, const std::string& line)
@@ -209,13 +225,15 @@ void ZynRoxLumen::ConsoleOutput(const std::string& messageIn, const std::string&
         file = false;
     if (force && !strict)
         console = file = true;
-    const bool compressed = target != 0 && force;
+    bool compressed = target != 0 && force;
+    DropSharedTargets(console, file, compressed);
 
     const bool deltaHit = TakeDeltaHit();
     if (deltaHit && type == MSG_INFO)
         console = true;
 
     const std::string now = TimeOfDay();
+    ZynEngineServices::UpdateTachometerFile();
     const std::string timePrefix = smAddTimeStamps ? "|" + now + "| " : "";
     std::string message = messageIn;
     std::string fileTimeInfo;
@@ -241,6 +259,8 @@ void ZynRoxLumen::ConsoleOutput(const std::string& messageIn, const std::string&
                       fileTimeInfo);
     if (separator == 1)
         ConsoleOutput("", "", type, target, 2, force, 0);
+    if (deltaHit && gState.deltaHits % 5 == 0)
+        ZynEngineServices::LogTasks(1);
     ProcessAfterLineDump(smLineCount);
     std::cout.flush();
 }

@@ -1,3 +1,6 @@
+#include "ZYNNXSysUtils.h"
+#include "ZynEngineOptions.h"
+#include "ZynEngineServices.h"
 #include "ZynOptionList.h"
 #include "ZynProcessorInfo.h"
 #include "ZynRoxLumen.h"
@@ -14,6 +17,8 @@ void ZynRoxLumen::PrintEndSummary()
         name = "ROXProbe";
     else if (probe == "Add")
         name = "ROXLumen/ROXProbe";
+    if (ZYNNXSysUtils_ErrorOccurred() || ZynEngineOptions::TestSwitch("AlwaysAddNXSysLog"))
+        ZynEngineServices::EmbedNXSysLog();
     const std::string head = name + " [V" + info.GetVersion() + "]";
     const std::string success = head + " finished successfully.";
     const std::string warnings = head + " finished successfully, " + "but with WARNING(s).";
@@ -61,5 +66,24 @@ void ZynRoxLumen::PrintSevereWarningSummary()
     }
     if (count > 0)
         ForcedInfoSeparator();
-    // Files whose load failure was tolerated are reported by the NX part tools, not held by this build.
+    PrintLoadFailureReport();
+}
+
+void ZynRoxLumen::PrintLoadFailureReport()
+{
+    const std::vector<std::string> nodes =
+        ZynEngineServices::GetNodesWithMarker("ASM-NODE-CANNOT-BE-LOADED-AND-IS-TOLERATED");
+    if (nodes.empty())
+        return;
+    const bool one = nodes.size() == 1;
+    SevereWarning("The following " + (one ? std::string() : std::to_string(nodes.size())) + " file" +
+                  (one ? "" : "s") + " could not be loaded (and " + (one ? "is" : "are") +
+                  " only tolerated due to -LoadFailureToleration=" +
+                  ZynOptionList::Text("RoxLumenLoadFailureToleration") + ")");
+    SevereWarning(std::string("The father/child structure 'at ") + (one ? "this file" : "these files") +
+                  "' is NOT GUARANTEED TO BE VALID, and meta data will not be updated !");
+    ForcedInfoSeparator();
+    for (const std::string& node : nodes)
+        SevereWarning("[UNLOADABLE FILE]  " + node);
+    ForcedInfoSeparator();
 }

@@ -7,6 +7,7 @@
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
 #include "ZynTmpDir.h"
+#include <vector>
 
 namespace
 {
@@ -100,6 +101,20 @@ ZynRelocator::~ZynRelocator()
         return;
     }
     mLocalDir.reset();
+}
+
+void ZynRelocator::Discard()
+{
+    if (!mActive)
+        return;
+    mActive = 0;
+    const std::string local = mLocalDir->GetPath();
+    ReplaceInOptions(local, mInputDir);
+    gRoxLumen.InfoMessage("Nothing is copied back to the original directory >" + mInputDir + "<",
+                          "The local working directory stays: " + local);
+    // Kept to the end of the process and beyond: the directory is not removed.
+    static auto* keptDirs = new std::vector<std::unique_ptr<ZynTmpDir>>;
+    keptDirs->push_back(std::move(mLocalDir));
 }
 
 std::string ZynRelocator::GetDirectory() const

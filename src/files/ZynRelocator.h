@@ -16,6 +16,9 @@ public:
     ZynRelocator& operator=(const ZynRelocator&) = delete;
 
     int IsActive() const { return mActive; }
+    // After a failed run: the options point to the input directory again and nothing is copied back; the
+    // local copy stays for inspection.
+    void Discard();
     std::string GetDirectory() const;
 
 private:

@@ -1,5 +1,6 @@
 #include "ZynConfig.h"
 #include "ZynError.h"
+#include "ZynFileTools.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
@@ -118,6 +119,9 @@ void ZynConfig::Load()
 
 int ZynConfig::ReadIniFile(const std::string& path)
 {
+    // A directory opens on some systems but holds no lines: it is no INI file.
+    if (ZynFileTools::IsDirectory(path))
+        return 1;
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return 1;

@@ -29,12 +29,16 @@ bool ZynOption::SetValueAndSaved(const std::string& text)
 
 bool ZynOption::SwitchValue(const std::string& text)
 {
-    mState = mSpecified ? STATE_SET_AND_SWITCHED : STATE_SWITCHED;
-    if (mValueText != text)
+    const std::string before = mValueText;
+    const bool specified = mSpecified;
+    // A refused text leaves the option as it was, not switched.
+    if (!SetValue(text))
+        return false;
+    mState = specified ? STATE_SET_AND_SWITCHED : STATE_SWITCHED;
+    if (before != text)
         gRoxLumen.DebugMessage("ZynOption::SwitchValue",
                                "Switching " + ZynStringTools::FillUp(">" + mName + "<", 35) + " from " +
-                                   ZynStringTools::FillUp(">" + mValueText + "<", 10) + " to >" + text + "<");
-    SetValue(text);
+                                   ZynStringTools::FillUp(">" + before + "<", 10) + " to >" + text + "<");
     mSwitched = 1;
     return true;
 }

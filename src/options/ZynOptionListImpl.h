@@ -47,7 +47,8 @@ private:
     using OptionMap = std::map<std::string, std::unique_ptr<ZynOption>>;
 
     // Command line and option files.
-    ZynOption* FindOptionForWord(const std::string& givenName, bool& ambiguous);
+    // The option a word names; several options may share a short name, then the first in name order.
+    ZynOption* FindOptionForWord(const std::string& givenName);
     void ProcessVariableWord(const std::string& word, int lock);
     void NoteInFile(ZynOption* inFile);
     void ApplyEnvironmentOverrides();

@@ -6,6 +6,7 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 
@@ -18,6 +19,13 @@ const char kEnDash = static_cast<char>(0x96);
 bool EqualsIgnoringCase(const std::string& a, const std::string& b)
 {
     return ZynStringTools::ToUpper(a) == ZynStringTools::ToUpper(b);
+}
+// Sets an option with setter; a refused value is reported and the option keeps its value.
+void ApplyValue(ZynOption& option, const std::string& value, bool (ZynOption::*setter)(const std::string&))
+{
+    if (!(option.*setter)(value))
+        gRoxLumen.ErrorMessage("Error while processing option >>" + option.GetName() + "<<, value >" + value +
+                               "< refused, the option keeps its value >" + option.GetValueString() + "<");
 }
 } // namespace
 
@@ -43,12 +51,13 @@ void ZynOptionListImpl::ApplyEnvironmentOverrides()
     for (const auto& entry : mOptionMap)
     {
         const std::string variable = kEnvPrefix + entry.first;
-        const std::string value = ZynSystemTools::GetEnvVar(variable);
-        if (value.empty())
+        // A variable set to the empty text is set all the same.
+        const char* value = std::getenv(variable.c_str());
+        if (!value)
             continue;
         gRoxLumen.Message("Envvar >" + variable + "< is set, reset the ROXLumen option >" + entry.first +
                           "< to value >" + value + "<");
-        entry.second->SwitchValue(value);
+        ApplyValue(*entry.second, value, &ZynOption::SwitchValue);
     }
 }
 
@@ -56,7 +65,7 @@ void ZynOptionListImpl::ProcessOptFile(const std::string& fileName, int lock)
 {
     std::ifstream file(fileName);
     mWordCount = 0;
-    if (!file)
+    if (!file || ZynFileTools::IsDirectory(fileName))
         throw ZynOptError("option file cannot be read: " + fileName + ", execution stopped !");
     // Options read with the lock flag come from a settings file that others might be able to plant.
     if (lock && !ZynFileTools::IsTrustedSettingsFile(fileName))
@@ -85,26 +94,22 @@ int ZynOptionListImpl::ProcessWord(const char* wordText, int lock)
         ProcessVariableWord(word, lock);
     else if (!word.empty() && (word[0] == '-' || word[0] == kEnDash))
     {
-        const size_t equals = word.find('=');
-        if (equals == std::string::npos)
-            return 0;
         if (word[0] == kEnDash)
             std::cout << "@@ WARNING : Suspicious leading character for option >" << word
                       << "<, please use it with the standard hyphen - (ASCII 45)" << std::endl;
+        const size_t equals = word.find('=');
+        if (equals == std::string::npos)
+            return 0;
         const std::string givenName = word.substr(1, equals - 1);
-        bool ambiguous = false;
-        ZynOption* option = FindOptionForWord(givenName, ambiguous);
-        if (!option && !ambiguous)
+        ZynOption* option = FindOptionForWord(givenName);
+        if (!option)
             gConsoleLog << ZynLog::Error << "@@ INFO    : Option >>" << word << "<< unknown" << std::endl;
         if (option)
         {
             result = 1;
             std::string value = ZynSystemTools::ReplaceEnvVars(word.substr(equals + 1));
             value = ZynStringTools::Strip(value, "\"", 0);
-            if (!option->SetValueAndSaved(value))
-                gRoxLumen.ErrorMessage("Error while processing option >>" + option->GetName() +
-                                       "<<, value >" + value + "< refused, the option keeps its value >" +
-                                       option->GetValueString() + "<");
+            ApplyValue(*option, value, &ZynOption::SetValueAndSaved);
             if (lock)
                 option->Lock();
             if (option->GetName() == "InFile")
@@ -117,30 +122,26 @@ int ZynOptionListImpl::ProcessWord(const char* wordText, int lock)
     return result;
 }
 
-ZynOption* ZynOptionListImpl::FindOptionForWord(const std::string& givenName, bool& ambiguous)
+ZynOption* ZynOptionListImpl::FindOptionForWord(const std::string& givenName)
 {
-    ambiguous = false;
-    std::vector<ZynOption*> byShortName;
+    std::vector<ZynOption*> candidates;
     for (const auto& entry : mOptionMap)
-    {
         if (EqualsIgnoringCase(givenName, entry.first) ||
-            EqualsIgnoringCase(kPrefix + givenName, entry.first))
-            return entry.second.get();
-        if (EqualsIgnoringCase(givenName, entry.second->GetShortName()))
-            byShortName.push_back(entry.second.get());
-    }
-    if (byShortName.size() == 1)
-        return byShortName.front();
-    if (byShortName.empty())
+            EqualsIgnoringCase(kPrefix + givenName, entry.first) ||
+            EqualsIgnoringCase(givenName, entry.second->GetShortName()))
+            candidates.push_back(entry.second.get());
+    if (candidates.empty())
         return nullptr;
-    // A short name that several options share names none of them.
-    ambiguous = true;
-    std::string candidates;
-    for (ZynOption* option : byShortName)
-        candidates += (candidates.empty() ? "" : ", ") + option->GetName();
-    gRoxLumen.ErrorMessage("Option short name >>" + givenName + "<< is ambiguous, it stands for " +
-                           candidates + "; please give the full option name");
-    return nullptr;
+    // Short names are not unique: the first option in name order takes the word, as it always has.
+    if (candidates.size() > 1)
+    {
+        std::string others;
+        for (size_t i = 1; i < candidates.size(); ++i)
+            others += (others.empty() ? "" : ", ") + candidates[i]->GetName();
+        gRoxLumen.InfoMessage("Option >>" + givenName + "<< is taken as >>" + candidates.front()->GetName() +
+                              "<<; it also names " + others);
+    }
+    return candidates.front();
 }
 
 void ZynOptionListImpl::ProcessVariableWord(const std::string& word, int)

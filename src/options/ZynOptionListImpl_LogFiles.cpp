@@ -1,3 +1,4 @@
+#include "ZynFileSystem.h"
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
 #include "ZynLog.h"
@@ -25,8 +26,17 @@ void FlushLogStreams()
         stream->flush();
 }
 
+// A log file is never written through a symbolic link: one planted beside the input would let the run
+// overwrite whatever it points to.
+bool IsLinkedName(const std::string& name)
+{
+    return ZynFileSystem::IsLink(name);
+}
+
 std::ofstream* OpenLogStream(const std::string& name)
 {
+    if (IsLinkedName(name))
+        return nullptr;
     auto* stream = new std::ofstream(name, std::ios::out | std::ios::trunc);
     if (!*stream)
     {
@@ -60,12 +70,17 @@ void ZynOptionListImpl::CheckLogFileOption(int mode)
         name = JoinToDirectory(name, BaseNameOf(inPath) + ".log");
         logFile->SetValue(name);
     }
-    std::ofstream probe(name, std::ios::out | std::ios::trunc);
-    if (!probe)
+    const bool linked = IsLinkedName(name);
+    std::ofstream probe;
+    if (!linked)
+        probe.open(name, std::ios::out | std::ios::trunc);
+    if (!probe.is_open())
     {
         const std::string ruler(65, '-');
-        std::cout << "\n"
-                  << ruler << "\nLogFile cannot be created: " << name << ", redirecting output to stderr.\n"
+        std::cout << "\n" << ruler << "\n";
+        if (linked)
+            std::cout << "LogFile is a symbolic link, it is not written through it: " << name << "\n";
+        std::cout << "LogFile cannot be created: " << name << ", redirecting output to stderr.\n"
                   << ruler << "\n"
                   << std::endl;
     }
@@ -99,4 +114,8 @@ void ZynOptionListImpl::SetLogStream(int target)
     gConsoleLog << ZynLog::Always << "@@           " << compressed << std::endl;
     if (std::ofstream* compressedStream = OpenLogStream(compressed))
         gCompressedLog.SetStream(compressedStream);
+    else if (IsLinkedName(compressed))
+        gConsoleLog << ZynLog::Always
+                    << "@@ WARNING : Compressed logfile is a symbolic link, it is not written: " << compressed
+                    << std::endl;
 }

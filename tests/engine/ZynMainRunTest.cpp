@@ -127,7 +127,48 @@ TEST_F(MainRun, OptionErrorIsReportedAndFailsTheRun)
 {
     const RunResult run = RunMorlex({"-InFile=" + dir.File("car.tsl")}, dir.Path());
     EXPECT_EQ(run.exitCode, 204) << run.output;
-    EXPECT_TRUE(Contains(run.output, "@@ output format not specified, execution stopped !")) << run.output;
+    // Before the log file is open the file log writes to the console too: each line still shows once.
+    EXPECT_EQ(Count(run.output, "@@ output format not specified, execution stopped !\n"), 1u) << run.output;
+    EXPECT_EQ(Count(run.output, "@@ INFO    : Exiting KOR/TivenNX at ["), 1u) << run.output;
+    EXPECT_EQ(Count(run.output, "return code = [204]"), 1u) << run.output;
+}
+
+TEST_F(MainRun, UnsupportedOutputFormatCarriesOneMarker)
+{
+    const std::string input = dir.Write("car.tsl", "<tsl/>\n");
+    const RunResult run = RunMorlex({"-InFile=" + input, "-OutFormat=NX"}, dir.Path());
+    EXPECT_FALSE(Contains(run.output, "@@ @@")) << run.output;
+    EXPECT_TRUE(Contains(run.output, "\n@@ " + std::string(62, '*') +
+                                         "\n@@ Output format not supported - execution stopped.\n"))
+        << run.output;
+}
+
+TEST_F(MainRun, ConfigurationFileThatCannotBeRead)
+{
+    // A missing file and a folder alike: the INI error, and the run fails with its own exit code.
+    for (const std::string& iniFile : {dir.File("missing.ini"), dir.Path()})
+    {
+        const std::string input = dir.Write("car.tsl", "<tsl/>\n");
+        const RunResult run =
+            RunMorlex({"-InFile=" + input, "-OutFormat=NX"}, dir.Path(), {{"ZYN_CONFIG_FILE", iniFile}});
+        EXPECT_EQ(run.exitCode, 204) << run.output;
+        EXPECT_EQ(Count(run.output, "@@ Could not read INI file [" + iniFile + "].\n"), 1u) << run.output;
+        EXPECT_TRUE(Contains(run.output, "return code = [204]")) << run.output;
+    }
+}
+
+TEST_F(MainRun, LogFileIsNotWrittenThroughALink)
+{
+    const std::string input = dir.Write("car.tsl", "<tsl/>\n");
+    const std::string victim = dir.Write("victim.txt", "keep me\n");
+    std::filesystem::create_symlink(victim, input + ".result.log");
+    const RunResult run = RunMorlex({"-InFile=" + input, "-OutFormat=NX"}, dir.Path());
+    EXPECT_EQ(ReadWholeFile(victim), "keep me\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(input + ".result.log"));
+    EXPECT_TRUE(Contains(run.output, "LogFile is a symbolic link, it is not written through it: " + input +
+                                         ".result.log\nLogFile cannot be created: " + input +
+                                         ".result.log, redirecting output to stderr.\n"))
+        << run.output;
 }
 
 TEST_F(MainRun, NxSessionThatCannotStart)
@@ -146,11 +187,15 @@ TEST_F(MainRun, VacuumCleanersRunInTheirOrder)
     std::filesystem::create_directories(dir.File("first"));
     std::filesystem::create_directories(dir.File("second"));
     const std::string kept = dir.Write("second/kept.txt", "x");
+    // The run aborts after the cleaners were added and writes its error file into the second folder: the
+    // cleaner must remove it, and only it.
+    const std::string errorFile = dir.File("second/error.txt");
     // Given through the environment, the value keeps the reference to the variable.
-    const RunResult run =
-        RunMorlex({"-InFile=" + input, "-OutFormat=NX"}, dir.Path(),
-                  {{"SECOND_DIR", dir.File("second")},
-                   {"ROXLUMEN_CleanupTempDirs", "(" + dir.File("first") + ")(%SECOND_DIR%)"}});
+    const RunResult run = RunMorlex(
+        {"-InFile=" + input, "-OutFormat=NX", "-RoxLumenScanFlat=Yes", "-RoxLumenErrorFile=" + errorFile},
+        dir.Path(),
+        {{"SECOND_DIR", dir.File("second")},
+         {"ROXLUMEN_CleanupTempDirs", "(" + dir.File("first") + ")(%SECOND_DIR%)"}});
     const std::string output = run.output;
     const size_t added1 = output.find("Adding a vacuum cleaner for directory >" + dir.File("first") + "<\n");
     const size_t added2 =
@@ -164,6 +209,8 @@ TEST_F(MainRun, VacuumCleanersRunInTheirOrder)
     EXPECT_LT(added1, added2);
     EXPECT_LT(run1, run2);
     EXPECT_TRUE(std::filesystem::exists(kept));
+    EXPECT_TRUE(Contains(output, "@@ ERROR   : The flat scan is not available")) << output;
+    EXPECT_FALSE(std::filesystem::exists(errorFile));
 }
 
 TEST_F(MainRun, CleanupDirectoriesThatCannotBeUsed)

@@ -3,6 +3,7 @@
 #include "ZynError.h"
 #include "ZynMain.h"
 #include "ZynProcessorInfo.h"
+#include <sys/stat.h>
 
 namespace
 {
@@ -148,4 +149,29 @@ TEST_F(MainSteps, ExitLine)
     ZynMainExitLine(204);
     EXPECT_TRUE(Contains(console.str(), "] after [00:01:02] \n@@           return code = [204]\n"));
     EXPECT_EQ(console.str(), file.str());
+}
+
+TEST_F(MainSteps, FailedLocalWorkRunLeavesTheInputFolderAsItWas)
+{
+    const std::string input = dir.Write("in/car.tsl", "<tsl/>\n");
+    std::filesystem::create_directories(dir.File("local"));
+    struct stat before
+    {
+    };
+    ASSERT_EQ(stat(input.c_str(), &before), 0);
+    SetOption("InFile", input);
+    SetOption("RoxLumenWorkLocally", "Always");
+    SetOption("RoxLumenWorkLocallyIn", dir.File("local"));
+    EXPECT_THROW(ZynMainWorkLocally(), ZynError);
+
+    // The same file, untouched: not copied back over itself.
+    struct stat after
+    {
+    };
+    ASSERT_EQ(stat(input.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(ZynOptionList::Text("InFile"), input);
+    EXPECT_TRUE(Contains(file.str(), "@@ ERROR   : Subprocess in local directory failed")) << file.str();
 }

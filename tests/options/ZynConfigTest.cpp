@@ -85,19 +85,23 @@ TEST_F(Config, ExportedVariableReachesTheEnvironment)
 
 TEST_F(Config, MissingIniFileFailsOnce)
 {
-    const std::string missing = TempDir() + "/missing.ini";
-    ZynSystemTools::SetEnvVar("ZYN_CONFIG_FILE", missing);
-    ZynSystemTools::SetEnvVar("ZYN_LOGFILE_VIEWER", "from_env");
-    try
+    // A folder is no INI file, though it opens for reading on this system.
+    for (const std::string& path : {TempDir() + "/missing.ini", TempDir()})
     {
-        ZynConfig::GetInstance();
-        FAIL() << "missing INI file accepted";
+        ZynConfig::ResetForTests();
+        ZynSystemTools::SetEnvVar("ZYN_CONFIG_FILE", path);
+        ZynSystemTools::SetEnvVar("ZYN_LOGFILE_VIEWER", "from_env");
+        try
+        {
+            ZynConfig::GetInstance();
+            FAIL() << "INI file accepted: " << path;
+        }
+        catch (const ZynError& error)
+        {
+            EXPECT_EQ(error.GetMessage(), "Could not read INI file [" + path + "].");
+        }
+        EXPECT_EQ(ZynConfig::GetInstance().GetValue("ZYN_LOGFILE_VIEWER"), "");
     }
-    catch (const ZynError& error)
-    {
-        EXPECT_EQ(error.GetMessage(), "Could not read INI file [" + missing + "].");
-    }
-    EXPECT_EQ(ZynConfig::GetInstance().GetValue("ZYN_LOGFILE_VIEWER"), "");
 }
 
 TEST_F(Config, AddDropsOnePairOfQuotes)

@@ -1,4 +1,5 @@
 #include "OptionListFixture.h"
+#include "ScopedEnv.h"
 #include "ZynOptError.h"
 #include "ZynOptionI.h"
 
@@ -52,33 +53,35 @@ TEST_F(CommandLine, OptionWordsReachTheirOption)
     EXPECT_EQ(console.str() + file.str(), "");
 }
 
-TEST_F(CommandLine, AmbiguousShortNamesAreRefused)
+TEST_F(CommandLine, SharedShortNamesTakeTheFirstInNameOrder)
 {
     const struct
     {
         const char* word;
-        const char* candidates;
+        const char* option;
+        const char* value;
+        const char* others;
     } cases[] = {
-        {"-rlve=Info", "RoxLumenCapsVerbosity, RoxLumenVerbosity"},
-        {"-osc=Yes",
-         "OmitStructureCheckDiffPaths, OmitStructureCheckIdentBaseName, OmitStructureCheckMultiComp, "
-         "OmitStructureChecks"},
-        {"-rltf=/tmp/progress.txt", "RoxLumenTrackTachometerFile, RoxLumenWriteTachometerFile"},
+        {"-rlve=Info", "RoxLumenCapsVerbosity", "Info", "RoxLumenVerbosity"},
+        {"-osc=Yes", "OmitStructureCheckDiffPaths", "Yes",
+         "OmitStructureCheckIdentBaseName, OmitStructureCheckMultiComp, OmitStructureChecks"},
+        {"-rltf=/tmp/progress.txt", "RoxLumenTrackTachometerFile", "/tmp/progress.txt",
+         "RoxLumenWriteTachometerFile"},
     };
     for (const auto& c : cases)
     {
         file.str("");
-        EXPECT_EQ(list.ProcessWord(c.word, 0), 0) << c.word;
+        EXPECT_EQ(list.ProcessWord(c.word, 0), 1) << c.word;
+        EXPECT_EQ(Value(c.option), c.value) << c.word;
         const std::string given = std::string(c.word).substr(1, std::string(c.word).find('=') - 1);
-        EXPECT_EQ(file.str(), "@@ ERROR   : Option short name >>" + given +
-                                  "<< is ambiguous, it stands for " + c.candidates +
-                                  "; please give the full option name\n");
+        EXPECT_EQ(file.str(), "@@ INFO    : Option >>" + given + "<< is taken as >>" + c.option +
+                                  "<<; it also names " + c.others + "\n");
     }
+    // The other options sharing the name keep their values.
     EXPECT_EQ(Value("RoxLumenVerbosity"), "Warning");
-    EXPECT_EQ(Value("RoxLumenCapsVerbosity"), "Warning");
-    EXPECT_EQ(Value("OmitStructureCheckDiffPaths"), "No");
-    EXPECT_EQ(Value("RoxLumenTrackTachometerFile"), "");
-    EXPECT_EQ(gRoxLumen.GetRunStatus(), 1);
+    EXPECT_EQ(Value("OmitStructureChecks"), "No");
+    EXPECT_EQ(Value("RoxLumenWriteTachometerFile"), "/tmp/tachometer.txt");
+    EXPECT_EQ(gRoxLumen.GetRunStatus(), 3);
 }
 
 TEST_F(CommandLine, UnknownOptionAndRefusedValue)
@@ -124,11 +127,28 @@ TEST_F(CommandLine, InFileGivenTwiceStopsTheRun)
 
 TEST_F(CommandLine, EnDashWordsAreTakenAsOptionWords)
 {
-    EXPECT_EQ(list.ProcessWord("\x96"
-                               "AsmMap=CC2",
-                               0),
-              1);
-    EXPECT_EQ(Value("AsmMap"), "CC2");
+    const std::string warning = "@@ WARNING : Suspicious leading character for option >";
+    const struct
+    {
+        std::string word;
+        int result;
+        const char* asmMap;
+    } cases[] = {
+        {"\x96"
+         "AsmMap=CC2",
+         1, "CC2"},
+        {"\x96"
+         "AsmMap",
+         0, "CC2"},
+    };
+    for (const auto& c : cases)
+    {
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(list.ProcessWord(c.word.c_str(), 0), c.result);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  warning + c.word + "<, please use it with the standard hyphen - (ASCII 45)\n");
+        EXPECT_EQ(Value("AsmMap"), c.asmMap);
+    }
 }
 
 TEST_F(CommandLine, CheatSheetMustBeTrusted)
@@ -182,15 +202,18 @@ TEST_F(CommandLine, LongLinesAreReadWhole)
 
 TEST_F(CommandLine, UnreadableOptionFile)
 {
-    const std::string missing = TempDir() + "/missing.opt";
-    try
+    // A folder opens for reading on this system but is no option file.
+    for (const std::string& path : {TempDir() + "/missing.opt", TempDir()})
     {
-        RunCommandLine({missing});
-        FAIL() << "missing option file accepted";
-    }
-    catch (const ZynOptError& error)
-    {
-        EXPECT_EQ(error.GetMessage(), "option file cannot be read: " + missing + ", execution stopped !");
+        try
+        {
+            RunCommandLine({path});
+            FAIL() << "option file accepted: " << path;
+        }
+        catch (const ZynOptError& error)
+        {
+            EXPECT_EQ(error.GetMessage(), "option file cannot be read: " + path + ", execution stopped !");
+        }
     }
 }
 
@@ -212,6 +235,28 @@ TEST_F(CommandLine, EnvironmentOverridesAreSwitches)
     list.SwitchBackToDefaults();
     EXPECT_EQ(Value("OutFile"), "/cmd/out.prt");
     EXPECT_EQ(Value("RoxLumenVerbosity"), "Error");
+}
+
+TEST_F(CommandLine, EnvironmentOverridesThatAreEmptyOrRefused)
+{
+    // Set to the empty text, a variable is still set; a refused value is reported as on the command line.
+    ScopedEnv outFile("ROXLUMEN_OutFile", "");
+    ScopedEnv timeout("ROXLUMEN_SubProcessTimeoutInSeconds", "abc");
+    RunCommandLine({"-OutFile=/cmd/out.prt", "-SubProcessTimeoutInSeconds=30"});
+    EXPECT_EQ(Value("OutFile"), "");
+    EXPECT_EQ(list.GetOption("OutFile")->GetSavedValueString(), "/cmd/out.prt");
+    EXPECT_EQ(Value("SubProcessTimeoutInSeconds"), "30");
+    const std::string log = file.str();
+    EXPECT_NE(log.find("@@ WARNING : Envvar >ROXLUMEN_OutFile< is set, reset the ROXLumen option >OutFile< "
+                       "to value ><\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(
+        log.find("@@ ERROR   : Error while processing option >>SubProcessTimeoutInSeconds<<, value >abc< "
+                 "refused, the option keeps its value >30<\n"),
+        std::string::npos)
+        << log;
+    EXPECT_EQ(gRoxLumen.GetRunStatus(), 1);
 }
 
 TEST_F(CommandLine, ValuesExpandEnvironmentReferences)

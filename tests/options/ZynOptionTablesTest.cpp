@@ -216,6 +216,21 @@ TEST_F(OptionListBuilt, DefaultsAsTheTablesGiveThem)
     EXPECT_EQ(console.str() + file.str(), "");
 }
 
+TEST_F(OptionListBuilt, DescriptionsAsTheTablesGiveThem)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"RoxLumenZipToolOptions", "Options for zip tool"},
+        {"RoxLumenUnzipToolOptions", "Options for Unzip tool"},
+        {"RoxLumenZipTool", "Full path of zip tool"},
+    };
+    for (const auto& [name, description] : cases)
+    {
+        ZynOption* option = list.GetOption(name);
+        ASSERT_NE(option, nullptr) << name;
+        EXPECT_EQ(option->GetDescription(), description) << name;
+    }
+}
+
 TEST_F(OptionListBuilt, LookUpRetriesWithThePrefixAndWarnsOnce)
 {
     EXPECT_EQ(list.GetOption("Verbosity"), list.GetOption("RoxLumenVerbosity"));

@@ -1,0 +1,116 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// What the run engine asks of subsystems above it. Each of them registers its part at start-up; until it
+// is registered, a call does nothing, answers "none", and says so once in the log (DEBUG). The stack
+// trace and the task list have the engine's own forms until the run utilities are registered.
+class ZynEngineServices
+{
+public:
+    // The run utilities: environment dump, call stack and task list.
+    class RunUtils
+    {
+    public:
+        virtual void DumpEnvironment(int skipRuntime, int nxSession, int forced) = 0;
+        virtual void DumpStackTrace() = 0;
+        virtual void LogTasks(int ownOnly) = 0;
+
+    protected:
+        ~RunUtils() = default;
+    };
+    // The run statistics; an empty detail stands for none.
+    class RunStats
+    {
+    public:
+        virtual void AddStats(const std::string& file, int value, const std::string& detail) = 0;
+
+    protected:
+        ~RunStats() = default;
+    };
+    // The measured-task manager and its progress file. Without it the progress file is not updated; the
+    // engine initialisation tells so once. Without it the progress file is not updated; the
+    // engine initialisation tells so once.
+    class TaskMonitor
+    {
+    public:
+        virtual void Init() = 0;
+        virtual void UpdateTachometerFile() = 0;
+
+    protected:
+        ~TaskMonitor() = default;
+    };
+    // The goto-sleep handshake of the sub-process orchestration.
+    class GotoSleep
+    {
+    public:
+        virtual void Hookup() = 0;
+
+    protected:
+        ~GotoSleep() = default;
+    };
+    // The NX session of the NX export, its system log and the NX part tools' diagnostics.
+    class NXSession
+    {
+    public:
+        virtual void SetupSession() = 0;
+        virtual void EmbedNXSysLog() = 0;
+        virtual void DumpNXSysLog() = 0;
+
+    protected:
+        ~NXSession() = default;
+    };
+    // The main assembly structure: new names of the send-to map and nodes that carry a marker.
+    class AsmStructure
+    {
+    public:
+        virtual bool IsNewSendtoName(const std::string& name, int ignoreCase) = 0;
+        // The external names of the nodes that carry the marker, in the order of the node set.
+        virtual std::vector<std::string> GetNodesWithMarker(const std::string& marker) = 0;
+
+    protected:
+        ~AsmStructure() = default;
+    };
+    // The TSL entities.
+    class TslEntities
+    {
+    public:
+        virtual void SetUseOldInflationClass(int useOld) = 0;
+
+    protected:
+        ~TslEntities() = default;
+    };
+
+    // Registration; null takes a registration back.
+    static void Register(RunUtils* services);
+    static void Register(RunStats* services);
+    static void Register(TaskMonitor* services);
+    static void Register(GotoSleep* services);
+    static void Register(NXSession* services);
+    static void Register(AsmStructure* services);
+    static void Register(TslEntities* services);
+
+    static void DumpEnvironment(int skipRuntime, int nxSession, int forced);
+    static void DumpStackTrace();
+    static void LogTasks(int ownOnly);
+    static void AddStats(const std::string& file, int value, const std::string& detail = "");
+    static void InitMeasuredTasks();
+    static void UpdateTachometerFile();
+    static void HookupGotoSleep();
+    static void SetupNXSession();
+    static void EmbedNXSysLog();
+    static void DumpNXSysLog();
+    static bool IsNewSendtoName(const std::string& name, int ignoreCase);
+    static std::vector<std::string> GetNodesWithMarker(const std::string& marker);
+    static void SetUseOldInflationClass(int useOld);
+
+    // Forgets every registration and every "none" already reported; used only by tests.
+    static void ResetForTests();
+
+private:
+    // Reports once per operation that no subsystem serves it.
+    static void ReportNone(const std::string& operation);
+    // The engine's own forms of the run utilities.
+    static void OwnStackTrace();
+    static void OwnTaskList(int ownOnly);
+};
