@@ -3,6 +3,7 @@
 #include "ZYNNXComponentAssembly.h"
 #include "ZYNNXConstraint.h"
 #include "ZYNNXControls.h"
+#include "ZYNNXJournal.h"
 #include "ZYNNXLibLog.h"
 #include "ZYNNXObjectList.h"
 #include "ZYNNXObjectManager.h"
@@ -28,8 +29,10 @@ ZYNNXPart::ZYNNXPart(std::string fullPath, ZYNNXPartData data)
 ZYNNXPart* ZYNNXPart::Open(const char* path, const char* revisionTag, int createIfMissing,
                            int createTransient, int cvMode, const char* templateName, int partType)
 {
-    return ZYNNXPartLoader::Open(path, revisionTag, createIfMissing, createTransient, cvMode, templateName,
-                                 partType);
+    ZYNNXJournal journal("ZYNNXPart::Open");
+    journal.Args(path, revisionTag, createIfMissing, createTransient, cvMode, templateName, partType);
+    return journal.Result(ZYNNXPartLoader::Open(path, revisionTag, createIfMissing, createTransient, cvMode,
+                                                templateName, partType));
 }
 
 std::string ZYNNXPart::GetShortObjectName() const

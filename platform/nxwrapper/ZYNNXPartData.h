@@ -97,6 +97,7 @@ struct ZYNNXPartFixtureData
     std::string openFailureReason;
     bool saveFailure = false;
     bool updateFailure = false;
+    bool cloneOmit = false; // the assembly clone leaves this file out
     int abortCode = 0;
     std::string abortReason;
     std::vector<std::string> sysLogLines;
