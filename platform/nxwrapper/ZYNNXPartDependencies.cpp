@@ -90,9 +90,11 @@ int ZYNNXPartDependencies::Get(char** paths, char** second, int s1, int s2, int 
     ZYNNXJournal journal("ZYNNXPartDependencies::Get");
     journal.Args(mPath, s1, s2, s3, s4, partTypes, refType);
     mSelectors = {s1, s2, s3, s4};
-    if (!paths || mEntries.find(refType) == mEntries.end())
+    if (mEntries.find(refType) == mEntries.end())
         return journal.Result(-1);
     const std::vector<const Entry*> entries = Filtered(partTypes, refType);
+    if (!paths && !entries.empty())
+        return journal.Result(-1);
     for (size_t i = 0; i < entries.size(); ++i)
     {
         ZYNNXTextTools::CopyToBuffer(paths[i], ZYN_NXBUF_NAME, entries[i]->text);
