@@ -107,13 +107,17 @@ void ZYNNXAssemblyClone::Rewrite(const std::string& ownerPath, ZYNNXPartData& da
 }
 
 ZYNNXAssemblyClone::CopyResult ZYNNXAssemblyClone::CopyOne(const std::string& source,
+                                                           const ZYNNXPartData* fileData,
                                                            const std::string& target, bool dryRun,
                                                            std::string& error) const
 {
     ZYNNXPartData data;
     std::string content;
-    if (!ZYNNXPathTools::HasExtension(source, ".jt") &&
-        ZYNNXPartFile::Read(source, data).status == ZYNNXPartFile::OK)
+    // The graph read the file already unless the part is loaded; the clone copies the file either way.
+    if (fileData)
+        data = *fileData;
+    if (fileData || (!ZYNNXPathTools::HasExtension(source, ".jt") &&
+                     ZYNNXPartFile::Read(source, data).status == ZYNNXPartFile::OK))
     {
         if (data.fixture.cloneOmit)
             return OMITTED;
@@ -146,7 +150,7 @@ int ZYNNXAssemblyClone::Run(bool dryRun)
         ZYNNXLibLog::Warning("Clone target directory >" + mTargetDir + "< does not exist");
         return journal.Result(-1);
     }
-    ZYNNXPartGraph graph;
+    ZYNNXPartGraph graph(true);
     if (mRoot.empty() || !graph.Get(mRoot).readable)
     {
         ZYNNXLibLog::Warning("Clone root >" + mRoot + "< cannot be read");
@@ -180,7 +184,8 @@ int ZYNNXAssemblyClone::Run(bool dryRun)
             continue;
         }
         std::string error;
-        switch (CopyOne(file.path, ZYNNXPathTools::Join(mTargetDir, target), dryRun, error))
+        switch (CopyOne(file.path, graph.Get(file.path).fileData.get(),
+                        ZYNNXPathTools::Join(mTargetDir, target), dryRun, error))
         {
         case COPIED:
             log.push_back((dryRun ? "DRY RUN >" : "CLONED  >") + file.path + "< as >" + target + "<");

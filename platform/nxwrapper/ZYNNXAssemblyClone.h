@@ -37,8 +37,9 @@ private:
         OMITTED, // the part file asks the clone to leave it out
         FAILED
     };
-    CopyResult CopyOne(const std::string& source, const std::string& target, bool dryRun,
-                       std::string& error) const;
+    // fileData: the file's content when already read.
+    CopyResult CopyOne(const std::string& source, const ZYNNXPartData* fileData, const std::string& target,
+                       bool dryRun, std::string& error) const;
 
     std::string mRoot;
     std::string mTargetDir;

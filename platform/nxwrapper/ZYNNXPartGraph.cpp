@@ -87,7 +87,8 @@ ZYNNXPartGraph::Node ZYNNXPartGraph::Build(const std::string& fullPath)
     for (const ZYNNXComponentData& component : data->components)
         AddComponent(fullPath, component, node.references);
     AddOthers(fullPath, *data, node.references);
-    node.fileData = std::move(data);
+    if (mKeepFileData)
+        node.fileData = std::move(data);
     return node;
 }
 

@@ -26,9 +26,13 @@ public:
         bool readable = false; // a loaded part, a part file that could be read, or a JT file
         int bestType = 0;      // 0 when not readable
         std::vector<Reference> references;
-        // The content of a part file read from disk (null for loaded parts and JT files).
+        // The content of a part file read from disk, when the graph keeps it (never for loaded parts and
+        // JT files).
         std::shared_ptr<const ZYNNXPartData> fileData;
     };
+
+    // keepFileData: nodes keep the content of the part files read from disk (the clone copies it).
+    explicit ZYNNXPartGraph(bool keepFileData = false) : mKeepFileData(keepFileData) {}
 
     const Node& Get(const std::string& fullPath);
 
@@ -45,5 +49,6 @@ public:
 
 private:
     Node Build(const std::string& fullPath);
+    bool mKeepFileData;
     std::unordered_map<std::string, Node> mNodes;
 };
