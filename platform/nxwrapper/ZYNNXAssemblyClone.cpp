@@ -93,15 +93,7 @@ void ZYNNXAssemblyClone::Rewrite(const std::string& ownerPath, ZYNNXPartData& da
         if (!target.empty())
             name = target;
     };
-    for (ZYNNXReferenceData& ref : data.references)
-        rename(ref.file);
-    for (ZYNNXWaveLinkData& link : data.waveLinks)
-        if (!link.source.empty())
-            rename(link.source);
-    for (ZYNNXSheetData& sheet : data.sheets)
-        for (ZYNNXViewData& view : sheet.views)
-            if (!view.file.empty())
-                rename(view.file);
+    ZYNNXVisitReferencedNames(data, rename);
     if (!data.jtSource.empty())
         rename(data.jtSource);
 }

@@ -9,19 +9,6 @@
 
 namespace
 {
-int BestTypeOf(const ZYNNXPartData& data)
-{
-    if (data.kind == ZYNNX_KIND_PRODUCT)
-        return ZYN_NXPART_TYPE_PRODUCT;
-    if (data.kind == ZYNNX_KIND_DRAWING)
-        return ZYN_NXPART_TYPE_DRAWING;
-    if (data.kind == ZYNNX_KIND_SIMULATION)
-        return ZYN_NXPART_TYPE_SIMULATION;
-    if (data.kind == ZYNNX_KIND_JT_WRAPPER)
-        return data.jtKind;
-    return ZYN_NXPART_TYPE_PART;
-}
-
 void AddOthers(const std::string& ownerPath, const ZYNNXPartData& data,
                std::vector<ZYNNXPartGraph::Reference>& out)
 {
@@ -83,7 +70,7 @@ ZYNNXPartGraph::Node ZYNNXPartGraph::Build(const std::string& fullPath)
     if (ZYNNXPartFile::Read(fullPath, *data).status != ZYNNXPartFile::OK)
         return node;
     node.readable = true;
-    node.bestType = BestTypeOf(*data);
+    node.bestType = ZYNNXPart::BestTypeOf(*data);
     for (const ZYNNXComponentData& component : data->components)
         AddComponent(fullPath, component, node.references);
     AddOthers(fullPath, *data, node.references);

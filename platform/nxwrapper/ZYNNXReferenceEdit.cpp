@@ -127,14 +127,6 @@ bool ZYNNXReferenceEdit::Apply(ZYNNXPartData& data) const
         }
         rename(component.file);
     }
-    for (ZYNNXReferenceData& ref : data.references)
-        rename(ref.file);
-    for (ZYNNXWaveLinkData& link : data.waveLinks)
-        if (!link.source.empty())
-            rename(link.source);
-    for (ZYNNXSheetData& sheet : data.sheets)
-        for (ZYNNXViewData& view : sheet.views)
-            if (!view.file.empty())
-                rename(view.file);
+    ZYNNXVisitReferencedNames(data, rename);
     return changed;
 }

@@ -1,4 +1,5 @@
 #include "ZYNNXStandInTool.h"
+#include "ZYNNXJtFile.h"
 #include "ZYNNXPartFile.h"
 #include "ZYNNXTextTools.h"
 #include <cerrno>
@@ -71,4 +72,19 @@ bool ZYNNXStandInTool::ReadFile(const std::string& path, std::string& text, std:
 bool ZYNNXStandInTool::WriteFile(const std::string& path, const std::string& text, std::string& error)
 {
     return ZYNNXPartFile::Write(path, text, error);
+}
+
+int ZYNNXStandInTool::RewriteJt(const std::string& program, const std::string& in, const std::string& out,
+                                const std::function<void(ZYNNXJtFile&)>& change)
+{
+    std::string text, error;
+    if (!ReadFile(in, text, error))
+        return Fail(program, error);
+    ZYNNXJtFile jt;
+    if (ZYNNXJtFile::Result result = jt.Parse(text); !result.ok)
+        return Fail(program, ">" + in + "< line " + std::to_string(result.line) + ": " + result.message);
+    change(jt);
+    if (!WriteFile(out, jt.Format(), error))
+        return Fail(program, error);
+    return EXIT_OK;
 }

@@ -1,5 +1,8 @@
 #pragma once
+#include <functional>
 #include <string>
+
+class ZYNNXJtFile;
 
 // What the stand-ins of the outside programs (platform/tools) share: exit codes, the control that makes
 // a program misbehave, and reading and writing their files.
@@ -30,6 +33,10 @@ public:
     static int Usage(const std::string& usage);
     // Writes program + ": " + message to standard error; the exit code given.
     static int Fail(const std::string& program, const std::string& message, int code = EXIT_FAILED);
+
+    // Reads the JT file in, lets change work on it and writes the result to out; the exit code.
+    static int RewriteJt(const std::string& program, const std::string& in, const std::string& out,
+                         const std::function<void(ZYNNXJtFile&)>& change);
 
     static bool ReadFile(const std::string& path, std::string& text, std::string& error);
     // Writes a temporary file beside path and renames it over path.

@@ -35,14 +35,5 @@ int main(int argc, char** argv)
     std::string text, error;
     if (!config.empty() && !Tool::ReadFile(config, text, error))
         return Tool::Fail(kProgram, "configuration: " + error);
-    if (!Tool::ReadFile(in, text, error))
-        return Tool::Fail(kProgram, error);
-    ZYNNXJtFile jt;
-    if (ZYNNXJtFile::Result result = jt.Parse(text); !result.ok)
-        return Tool::Fail(kProgram,
-                          ">" + in + "< line " + std::to_string(result.line) + ": " + result.message);
-    jt.Strip();
-    if (!Tool::WriteFile(out, jt.Format(), error))
-        return Tool::Fail(kProgram, error);
-    return Tool::EXIT_OK;
+    return Tool::RewriteJt(kProgram, in, out, [](ZYNNXJtFile& jt) { jt.Strip(); });
 }

@@ -19,16 +19,5 @@ int main(int argc, char** argv)
     if (int code = Tool::Misbehave(kProgram); code >= 0)
         return code;
 
-    const std::string in = argv[2];
-    std::string text, error;
-    if (!Tool::ReadFile(in, text, error))
-        return Tool::Fail(kProgram, error);
-    ZYNNXJtFile jt;
-    if (ZYNNXJtFile::Result result = jt.Parse(text); !result.ok)
-        return Tool::Fail(kProgram,
-                          ">" + in + "< line " + std::to_string(result.line) + ": " + result.message);
-    jt.Mirror(matrix);
-    if (!Tool::WriteFile(argv[3], jt.Format(), error))
-        return Tool::Fail(kProgram, error);
-    return Tool::EXIT_OK;
+    return Tool::RewriteJt(kProgram, argv[2], argv[3], [&matrix](ZYNNXJtFile& jt) { jt.Mirror(matrix); });
 }
