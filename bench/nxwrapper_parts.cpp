@@ -1,8 +1,15 @@
 // Opens, changes and saves 10,000 part files of 10 components and 20 attributes each through the NX
 // wrapper stand-in. Reports the time of one pass and the peak memory of the process.
+//
+// Then, on an assembly of 10,000 part files (a root, 99 sub-assemblies of 100 parts each), the dependency
+// query of all reference types and the assembly clone of every file, each beside its anchor, the bare
+// open and save of the same files. Run one benchmark per process (--benchmark_filter) to read its own
+// peak memory.
+#include "ZYNNXAssemblyClone.h"
 #include "ZYNNXComponent.h"
 #include "ZYNNXObjectManager.h"
 #include "ZYNNXPart.h"
+#include "ZYNNXPartDependencies.h"
 #include "ZYNNXPartFile.h"
 #include "ZYNNXSysUtils.h"
 #include <benchmark/benchmark.h>
@@ -115,7 +122,161 @@ void BM_OpenChangeSaveParts(benchmark::State& state)
     state.counters["peak_rss_MiB"] = static_cast<double>(PeakRssKiB()) / 1024.0;
     std::filesystem::remove_all(dir);
 }
+constexpr int kSubAssemblies = 99;
+constexpr int kPartsPerSub = 100;
+
+// The assembly of 10,000 part files, made once per process and removed at its end.
+class Assembly
+{
+public:
+    static const Assembly& Get()
+    {
+        static Assembly assembly;
+        return assembly;
+    }
+    ~Assembly() { std::filesystem::remove_all(mDir); }
+
+    std::filesystem::path mDir;
+    std::string mRoot;
+    std::vector<std::string> mFiles; // every file of the assembly, the root first
+
+private:
+    Assembly()
+    {
+        mDir = std::filesystem::temp_directory_path() / ("nxwrapper_asm_bench_" + std::to_string(getpid()));
+        std::filesystem::remove_all(mDir);
+        std::filesystem::create_directories(mDir / "source");
+        ZYNNXPartData root;
+        root.kind = ZYNNX_KIND_PRODUCT;
+        for (int s = 0; s < kSubAssemblies; ++s)
+        {
+            const std::string subName = "sub_" + std::to_string(s) + ".prt";
+            root.components.push_back(Component(s + 1, subName));
+            ZYNNXPartData sub;
+            sub.kind = ZYNNX_KIND_PRODUCT;
+            for (int p = 0; p < kPartsPerSub; ++p)
+            {
+                const std::string partName = "part_" + std::to_string(s) + "_" + std::to_string(p) + ".prt";
+                sub.components.push_back(Component(p + 1, partName));
+                ZYNNXPartData part;
+                part.kind = ZYNNX_KIND_PART;
+                for (int a = 0; a < kAttributes; ++a)
+                    part.attributes.Add({"ATTRIBUTE_" + std::to_string(a), "string", "", false,
+                                         "value " + std::to_string(a)});
+                mFiles.push_back(Add(partName, part));
+            }
+            mFiles.push_back(Add(subName, sub));
+        }
+        mRoot = Add("root.prt", root);
+        mFiles.insert(mFiles.begin(), mRoot);
+    }
+
+    static ZYNNXComponentData Component(int id, const std::string& file)
+    {
+        ZYNNXComponentData component;
+        component.id = id;
+        component.file = file;
+        component.placement.Set(0, 3, id * 10.0);
+        return component;
+    }
+    std::string Add(const std::string& name, const ZYNNXPartData& data)
+    {
+        const std::filesystem::path path = mDir / "source" / name;
+        WritePart(path, data);
+        return path.string();
+    }
+};
+
+// Anchor: every file of the assembly opened and written back.
+void BM_AssemblyOpenSave(benchmark::State& state)
+{
+    const Assembly& assembly = Assembly::Get();
+    ZYNNXSysUtils_SetLogLevel("Error");
+    for (auto _ : state)
+    {
+        ZYNNXPart::Open(assembly.mRoot.c_str(), nullptr, 0, 0, 1, "", 0);
+        for (ZYNNXPart* part : ZYNNXObjectManager::GetInstance().LoadedParts())
+        {
+            part->MarkModified();
+            if (part->Save() != 0)
+                state.SkipWithError("a part file was not saved");
+        }
+        state.PauseTiming();
+        if (ZYNNXObjectManager::GetInstance().LoadedParts().size() != assembly.mFiles.size())
+            state.SkipWithError("not every part file was loaded");
+        ZYNNXObjectManager::GetInstance().Cleanup();
+        state.ResumeTiming();
+    }
+    state.counters["files"] = static_cast<double>(assembly.mFiles.size());
+    state.counters["peak_rss_MiB"] = static_cast<double>(PeakRssKiB()) / 1024.0;
+}
+
+// The files the root depends on through references of every type, read from the files.
+void BM_AssemblyDependenciesAll(benchmark::State& state)
+{
+    const Assembly& assembly = Assembly::Get();
+    ZYNNXSysUtils_SetLogLevel("Error");
+    for (auto _ : state)
+    {
+        ZYNNXPartDependencies deps(assembly.mRoot.c_str());
+        if (deps.Retrieve(255) != 0)
+            state.SkipWithError("the dependencies were not retrieved");
+        const int n = deps.GetSize(1, 1, 1, 1, 127, 255);
+        std::vector<std::vector<char>> buffers(static_cast<size_t>(n), std::vector<char>(512));
+        std::vector<char*> paths;
+        for (auto& buffer : buffers)
+            paths.push_back(buffer.data());
+        if (deps.Get(paths.data(), nullptr, 1, 1, 1, 1, 127, 255) != 0 ||
+            n + 1 != static_cast<int>(assembly.mFiles.size()))
+            state.SkipWithError("not every dependency was listed");
+    }
+    state.counters["files"] = static_cast<double>(assembly.mFiles.size());
+    state.counters["peak_rss_MiB"] = static_cast<double>(PeakRssKiB()) / 1024.0;
+}
+
+// Every file of the assembly cloned under a new name.
+void BM_AssemblyClone(benchmark::State& state)
+{
+    const Assembly& assembly = Assembly::Get();
+    ZYNNXSysUtils_SetLogLevel("Error");
+    const std::filesystem::path target = assembly.mDir / "target";
+    std::vector<std::string> targets;
+    std::vector<const char*> src, tgt;
+    for (const std::string& file : assembly.mFiles)
+        targets.push_back("new_" + std::filesystem::path(file).filename().string());
+    for (size_t i = 0; i < targets.size(); ++i)
+    {
+        src.push_back(assembly.mFiles[i].c_str());
+        tgt.push_back(targets[i].c_str());
+    }
+    src.push_back(nullptr);
+    tgt.push_back(nullptr);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        std::filesystem::remove_all(target);
+        std::filesystem::create_directories(target);
+        state.ResumeTiming();
+        ZYNNXAssemblyClone clone;
+        clone.SetupRootC(assembly.mRoot.c_str());
+        clone.SetupTargetDirC(target.c_str());
+        clone.SetupMap(src.data(), tgt.data());
+        if (clone.Run(false) != 0)
+        {
+            state.SkipWithError("the clone failed");
+            break;
+        }
+    }
+    const auto copies = std::distance(std::filesystem::directory_iterator(target), {});
+    if (copies != static_cast<long>(assembly.mFiles.size()) + 1)
+        state.SkipWithError("not every file was cloned");
+    state.counters["files"] = static_cast<double>(assembly.mFiles.size());
+    state.counters["peak_rss_MiB"] = static_cast<double>(PeakRssKiB()) / 1024.0;
+}
 } // namespace
 
 BENCHMARK(BM_OpenChangeSaveParts)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AssemblyOpenSave)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AssemblyDependenciesAll)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AssemblyClone)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

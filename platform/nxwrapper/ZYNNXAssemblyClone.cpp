@@ -1,23 +1,62 @@
 #include "ZYNNXAssemblyClone.h"
+#include "ZYNNXJournal.h"
 #include "ZYNNXLibLog.h"
+#include "ZYNNXPartFile.h"
+#include "ZYNNXPartGraph.h"
+#include "ZYNNXPartLoader.h"
+#include "ZYNNXPathTools.h"
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sys/stat.h>
 
-// The clone is not simulated yet: Run copies nothing and answers failure; the program judges the result
-// by the files in the target directory.
+namespace
+{
+bool FollowAll(int)
+{
+    return true;
+}
+
+// Target names are bare file names: a name with a directory would write outside the target directory.
+bool IsBareName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
+}
+
+bool IsDirectory(const std::string& path)
+{
+    struct stat info
+    {
+    };
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+} // namespace
 
 void ZYNNXAssemblyClone::SetupRootC(const char* rootPath)
 {
-    mRoot = rootPath ? rootPath : "";
+    ZYNNXJournal journal("ZYNNXAssemblyClone::SetupRootC");
+    journal.Args(rootPath);
+    mRoot = rootPath && *rootPath ? ZYNNXPathTools::Normalize(rootPath) : "";
 }
+
 void ZYNNXAssemblyClone::SetupTargetDirC(const char* dir)
 {
-    mTargetDir = dir ? dir : "";
+    ZYNNXJournal journal("ZYNNXAssemblyClone::SetupTargetDirC");
+    journal.Args(dir);
+    mTargetDir = dir && *dir ? ZYNNXPathTools::Normalize(dir) : "";
 }
 
 void ZYNNXAssemblyClone::SetupMap(const char** src, const char** tgt)
 {
+    ZYNNXJournal journal("ZYNNXAssemblyClone::SetupMap");
+    journal.Args(src, tgt);
     mMap.clear();
+    mTargets.clear();
     for (int i = 0; src && tgt && src[i] && tgt[i]; ++i)
+    {
         mMap.emplace_back(src[i], tgt[i]);
+        mTargets[ZYNNXPathTools::Normalize(src[i])] = tgt[i];
+    }
 }
 
 void ZYNNXAssemblyClone::Dump(int indent)
@@ -28,7 +67,145 @@ void ZYNNXAssemblyClone::Dump(int indent)
         ZYNNXLibLog::Dump(indent + 2, source + " -> " + target);
 }
 
-int ZYNNXAssemblyClone::Run(bool /*dryRun*/)
+std::string ZYNNXAssemblyClone::TargetName(const std::string& path) const
 {
-    return -1;
+    auto found = path.empty() ? mTargets.end() : mTargets.find(path);
+    return found == mTargets.end() ? "" : found->second;
+}
+
+void ZYNNXAssemblyClone::Rewrite(const std::string& ownerPath, ZYNNXPartData& data) const
+{
+    for (ZYNNXComponentData& component : data.components)
+    {
+        if (component.file.empty())
+            continue;
+        int cause = 0;
+        const std::string path = ZYNNXPartLoader::FindReference(ownerPath, component, cause);
+        if (path.empty())
+            continue;
+        const std::string target = TargetName(path);
+        component.file = target.empty() ? ZYNNXPathTools::FileName(component.file) : target;
+        component.savedDir = target.empty() ? ZYNNXPathTools::Directory(path) : mTargetDir;
+    }
+    auto rename = [&](std::string& name)
+    {
+        const std::string target = TargetName(ZYNNXPartGraph::ResolveBeside(ownerPath, name));
+        if (!target.empty())
+            name = target;
+    };
+    ZYNNXVisitReferencedNames(data, rename);
+    if (!data.jtSource.empty())
+        rename(data.jtSource);
+}
+
+ZYNNXAssemblyClone::CopyResult ZYNNXAssemblyClone::CopyOne(const std::string& source,
+                                                           const ZYNNXPartData* fileData,
+                                                           const std::string& target, bool dryRun,
+                                                           std::string& error) const
+{
+    ZYNNXPartData data;
+    std::string content;
+    // The graph read the file already unless the part is loaded; the clone copies the file either way.
+    if (fileData)
+        data = *fileData;
+    if (fileData || (!ZYNNXPathTools::HasExtension(source, ".jt") &&
+                     ZYNNXPartFile::Read(source, data).status == ZYNNXPartFile::OK))
+    {
+        if (data.fixture.cloneOmit)
+            return OMITTED;
+        Rewrite(source, data);
+        content = ZYNNXPartFile::Format(data);
+    }
+    else
+    {
+        // JT files and the other files of a kinematics set are copied as they are.
+        std::ifstream in(source, std::ios::binary);
+        content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (!in.is_open() || in.bad())
+        {
+            error = "cannot read the file";
+            return FAILED;
+        }
+    }
+    if (dryRun)
+        return COPIED;
+    return ZYNNXPartFile::Write(target, content, error) ? COPIED : FAILED;
+}
+
+int ZYNNXAssemblyClone::Run(bool dryRun)
+{
+    ZYNNXJournal journal("ZYNNXAssemblyClone::Run");
+    journal.Args(dryRun);
+    ZYNNX_MONITOR();
+    if (mTargetDir.empty() || !IsDirectory(mTargetDir))
+    {
+        ZYNNXLibLog::Warning("Clone target directory >" + mTargetDir + "< does not exist");
+        return journal.Result(-1);
+    }
+    ZYNNXPartGraph graph(true);
+    if (mRoot.empty() || !graph.Get(mRoot).readable)
+    {
+        ZYNNXLibLog::Warning("Clone root >" + mRoot + "< cannot be read");
+        return journal.Result(-1);
+    }
+    std::vector<ZYNNXPartGraph::Reference> files = graph.Closure(mRoot, FollowAll);
+    files.insert(files.begin(), {ZYNNXPartGraph::COMPONENT, ZYNNXPathTools::FileName(mRoot), mRoot});
+
+    std::vector<std::string> log{"Clone of >" + mRoot + "< into >" + mTargetDir + "<"};
+    std::set<std::string> usedTargets;
+    std::set<std::string> handled;
+    int result = 0;
+    for (const ZYNNXPartGraph::Reference& file : files)
+    {
+        if (file.path.empty())
+        {
+            log.push_back("UNKNOWN >" + file.name + "< not found");
+            continue;
+        }
+        handled.insert(file.path);
+        const std::string target = TargetName(file.path);
+        if (target.empty())
+        {
+            log.push_back("KEPT    >" + file.path + "< not mapped");
+            continue;
+        }
+        if (!IsBareName(target) || !usedTargets.insert(target).second)
+        {
+            log.push_back("REFUSED >" + file.path + "< target name >" + target + "<");
+            result = -1;
+            continue;
+        }
+        std::string error;
+        switch (CopyOne(file.path, graph.Get(file.path).fileData.get(),
+                        ZYNNXPathTools::Join(mTargetDir, target), dryRun, error))
+        {
+        case COPIED:
+            log.push_back((dryRun ? "DRY RUN >" : "CLONED  >") + file.path + "< as >" + target + "<");
+            break;
+        case OMITTED:
+            log.push_back("OMITTED >" + file.path + "<");
+            break;
+        case FAILED:
+            log.push_back("FAILED  >" + file.path + "<: " + error);
+            result = -1;
+            break;
+        }
+    }
+    for (const auto& [source, target] : mTargets)
+        if (!handled.count(source))
+            log.push_back("UNUSED  >" + source + "< not part of the assembly");
+
+    std::string text;
+    for (const std::string& line : log)
+    {
+        ZYNNXLibLog::Trace("Clone: " + line);
+        text += line + "\n";
+    }
+    std::string error;
+    if (!dryRun && !ZYNNXPartFile::Write(ZYNNXPathTools::Join(mTargetDir, LOG_NAME), text, error))
+    {
+        ZYNNXLibLog::Warning("Cannot write the clone log: " + error);
+        result = -1;
+    }
+    return journal.Result(result);
 }

@@ -2,6 +2,7 @@
 #include "ZYNNXComparator.h"
 #include "ZYNNXComponentList.h"
 #include "ZYNNXConstraint.h"
+#include "ZYNNXEquiManager.h"
 #include "ZYNNXObjectManager.h"
 #include "ZYNNXPart.h"
 #include "ZYNNXPartLoader.h"
@@ -179,15 +180,26 @@ ZYNNXComponent* ZYNNXComponent::GetOccurrenceAsInstance()
 
 ZYNNXComponent* ZYNNXComponent::GetLocalEquivalent()
 {
+    ZYNNXEquiManager& cache = ZYNNXEquiManager::GetInstance();
+    ZYNNXComponent* equivalent = nullptr;
+    if (cache.Find(this, equivalent))
+        return equivalent;
     switch (mKind)
     {
     case INSTANCE:
-        return LocalOccurrence();
+        equivalent = LocalOccurrence();
+        break;
     case ROOT_OCCURRENCE:
-        return this;
+        equivalent = this;
+        break;
     default:
-        return mParent && mParent->mKind == ROOT_OCCURRENCE ? this : mInstance->LocalOccurrence();
+        equivalent = mParent && mParent->mKind == ROOT_OCCURRENCE ? this : mInstance->LocalOccurrence();
     }
+    // A fresh look-up never answers a removed occurrence.
+    if (equivalent && equivalent->WasRemoved())
+        equivalent = nullptr;
+    cache.Remember(this, equivalent);
+    return equivalent;
 }
 
 int ZYNNXComponent::IsOccurrence()

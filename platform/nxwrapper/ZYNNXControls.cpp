@@ -65,6 +65,7 @@ ZYNNXControls Read()
         c.vekVersionFirst = v.substr(0, semi);
         c.vekVersionSecond = semi == std::string::npos ? "" : v.substr(semi + 1);
     }
+    c.journalPath = Env("ZYNNX_STANDIN_JOURNAL");
     return c;
 }
 

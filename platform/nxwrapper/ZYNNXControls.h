@@ -20,6 +20,7 @@ struct ZYNNXControls
     bool noAttrLocking = false;                     // ZYNNX_STANDIN_NO_ATTR_LOCKING=1
     std::string vekVersionFirst = "VEK 12.0.2";     // ZYNNX_STANDIN_VEK_VERSIONS "first;second"
     std::string vekVersionSecond = "VEK rules 12.0.2";
+    std::string journalPath; // ZYNNX_STANDIN_JOURNAL: the call journal file
 
     static const ZYNNXControls& Get();
     // Reads the environment again; used only by tests.

@@ -1,4 +1,5 @@
 #include "ZYNNXEquiManager.h"
+#include "ZYNNXJournal.h"
 
 ZYNNXEquiManager& ZYNNXEquiManager::GetInstance()
 {
@@ -6,5 +7,23 @@ ZYNNXEquiManager& ZYNNXEquiManager::GetInstance()
     return instance;
 }
 
-// Local equivalents are not cached by the simulated session: nothing to clear.
-void ZYNNXEquiManager::Clear() {}
+void ZYNNXEquiManager::Clear()
+{
+    ZYNNXJournal journal("ZYNNXEquiManager::Clear");
+    journal.Args();
+    mCache.clear();
+}
+
+bool ZYNNXEquiManager::Find(const ZYNNXComponent* component, ZYNNXComponent*& equivalent) const
+{
+    auto found = mCache.find(component);
+    if (found == mCache.end())
+        return false;
+    equivalent = found->second;
+    return true;
+}
+
+void ZYNNXEquiManager::Remember(const ZYNNXComponent* component, ZYNNXComponent* equivalent)
+{
+    mCache[component] = equivalent;
+}

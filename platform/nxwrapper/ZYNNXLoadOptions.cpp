@@ -1,4 +1,5 @@
 #include "ZYNNXLoadOptions.h"
+#include "ZYNNXJournal.h"
 #include "ZYNNXLibLog.h"
 #include "ZYNNXTypes.h"
 
@@ -35,35 +36,46 @@ bool Active(const char* what)
 
 void ZYNNXLoadOptions::Deactivate()
 {
+    ZYNNXJournal journal("ZYNNXLoadOptions::Deactivate");
     State().deactivated = true;
 }
 
 void ZYNNXLoadOptions::SetPartNameStyle(int style)
 {
+    ZYNNXJournal journal("ZYNNXLoadOptions::SetPartNameStyle");
+    journal.Args(style);
     if (Active("part name style"))
         State().partNameStyle = style;
 }
 
 void ZYNNXLoadOptions::SetUpdateLock(bool on)
 {
+    ZYNNXJournal journal("ZYNNXLoadOptions::SetUpdateLock");
+    journal.Args(on);
     if (Active("update lock"))
         State().updateLock = on;
 }
 
 void ZYNNXLoadOptions::SetLoadPMIOnJT(int on)
 {
+    ZYNNXJournal journal("ZYNNXLoadOptions::SetLoadPMIOnJT");
+    journal.Args(on);
     if (Active("PMI on JT"))
         State().loadPmiOnJt = on;
 }
 
 void ZYNNXLoadOptions::SetJtExtract(int type)
 {
+    ZYNNXJournal journal("ZYNNXLoadOptions::SetJtExtract");
+    journal.Args(type);
     if (Active("JT extract"))
         State().jtExtract = type;
 }
 
 void ZYNNXLoadOptions::SetComponentLoad(int type)
 {
+    ZYNNXJournal journal("ZYNNXLoadOptions::SetComponentLoad");
+    journal.Args(type);
     // Only the load level decides what the session loads; the other aspects are kept as given.
     if (Active("component load") && type >= ZYN_NXLOAD_COMPONENTS_NONE && type <= ZYN_NXLOAD_COMPONENTS_FULL)
         State().componentLoad = type;
@@ -71,12 +83,16 @@ void ZYNNXLoadOptions::SetComponentLoad(int type)
 
 void ZYNNXLoadOptions::SetLoadFrom(int type)
 {
+    ZYNNXJournal journal("ZYNNXLoadOptions::SetLoadFrom");
+    journal.Args(type);
     if (Active("load from"))
         State().loadFrom = type;
 }
 
 void ZYNNXLoadOptions::SetLoadFromDirs(const char** dirs)
 {
+    ZYNNXJournal journal("ZYNNXLoadOptions::SetLoadFromDirs");
+    journal.Args(dirs);
     if (!Active("load-from directories"))
         return;
     State().loadFromDirs.clear();
@@ -86,10 +102,12 @@ void ZYNNXLoadOptions::SetLoadFromDirs(const char** dirs)
 
 void ZYNNXLoadOptions::SetUpdateFailOptionAcceptAll()
 {
+    ZYNNXJournal journal("ZYNNXLoadOptions::SetUpdateFailOptionAcceptAll");
     State().acceptAllUpdateFailures = true;
 }
 void ZYNNXLoadOptions::ResetUpdateFailOption()
 {
+    ZYNNXJournal journal("ZYNNXLoadOptions::ResetUpdateFailOption");
     State().acceptAllUpdateFailures = false;
 }
 

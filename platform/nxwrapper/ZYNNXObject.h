@@ -32,7 +32,7 @@ public:
 
     // Attributes. ReadAttributeC: 1 read, -3 buffer too small (GetAttributeNeededLength gives the length),
     // -1 absent, other negative values failure.
-    int HasAttribute(const char* name) const;
+    virtual int HasAttribute(const char* name) const;
     int ReadAttributeC(const char* name, char* buf, int size);
     int GetAttributeNeededLength() const;
     int WriteAttributeC(const char* name, const char* value, const char* category, int onOccurrence,

@@ -1,5 +1,7 @@
 #include "ZYNNXObjectManager.h"
 #include "ZYNNXComponentAssembly.h"
+#include "ZYNNXEquiManager.h"
+#include "ZYNNXJournal.h"
 #include "ZYNNXLibLog.h"
 #include "ZYNNXObject.h"
 #include "ZYNNXObjectList.h"
@@ -102,6 +104,8 @@ ZYNNXSession* ZYNNXObjectManager::GetSession()
 
 void ZYNNXObjectManager::SaveAllParts(int partTypes)
 {
+    ZYNNXJournal journal("ZYNNXObjectManager::SaveAllParts");
+    journal.Args(partTypes);
     std::vector<ZYNNXPart*> parts = mParts;
     for (ZYNNXPart* part : parts)
         if (part->IsTypeOf(partTypes) || part->GetBestType() == ZYN_NXPART_TYPE_NONE)
@@ -131,6 +135,7 @@ void ZYNNXObjectManager::CloseAllParts()
 
 void ZYNNXObjectManager::Cleanup()
 {
+    ZYNNXEquiManager::GetInstance().Forget();
     mParts.clear();
     mConstrainedParts.clear();
     mByPath.clear();
@@ -140,15 +145,21 @@ void ZYNNXObjectManager::Cleanup()
 
 void ZYNNXObjectManager::AddPermission(int permission)
 {
+    ZYNNXJournal journal("ZYNNXObjectManager::AddPermission");
+    journal.Args(permission);
     mPermissions.insert(permission);
 }
 void ZYNNXObjectManager::SetJtInstantiation(int type)
 {
+    ZYNNXJournal journal("ZYNNXObjectManager::SetJtInstantiation");
+    journal.Args(type);
     mJtInstantiation = type;
 }
 
 void ZYNNXObjectManager::SetTransienceSwitchPermission(int partType, int permission)
 {
+    ZYNNXJournal journal("ZYNNXObjectManager::SetTransienceSwitchPermission");
+    journal.Args(partType, permission);
     mTransiencePermissions[partType] = permission;
 }
 

@@ -1,4 +1,5 @@
 #include "ZYNNXOptionManager.h"
+#include "ZYNNXJournal.h"
 
 ZYNNXOptionManager& ZYNNXOptionManager::GetInstance()
 {
@@ -9,6 +10,8 @@ ZYNNXOptionManager& ZYNNXOptionManager::GetInstance()
 
 void ZYNNXOptionManager::SetC(const char* name, const char* value)
 {
+    ZYNNXJournal journal("ZYNNXOptionManager::SetC");
+    journal.Args(name, value);
     mValues[name ? name : ""] = value ? value : "";
 }
 

@@ -3,6 +3,7 @@
 #include "ZYNNXComponentAssembly.h"
 #include "ZYNNXConstraint.h"
 #include "ZYNNXControls.h"
+#include "ZYNNXJournal.h"
 #include "ZYNNXLibLog.h"
 #include "ZYNNXObjectList.h"
 #include "ZYNNXObjectManager.h"
@@ -28,8 +29,10 @@ ZYNNXPart::ZYNNXPart(std::string fullPath, ZYNNXPartData data)
 ZYNNXPart* ZYNNXPart::Open(const char* path, const char* revisionTag, int createIfMissing,
                            int createTransient, int cvMode, const char* templateName, int partType)
 {
-    return ZYNNXPartLoader::Open(path, revisionTag, createIfMissing, createTransient, cvMode, templateName,
-                                 partType);
+    ZYNNXJournal journal("ZYNNXPart::Open");
+    journal.Args(path, revisionTag, createIfMissing, createTransient, cvMode, templateName, partType);
+    return journal.Result(ZYNNXPartLoader::Open(path, revisionTag, createIfMissing, createTransient, cvMode,
+                                                templateName, partType));
 }
 
 std::string ZYNNXPart::GetShortObjectName() const
@@ -64,14 +67,21 @@ int ZYNNXPart::GetBestType()
 {
     if (mClosed)
         return ZYN_NXPART_TYPE_NONE;
-    if (mData.kind == ZYNNX_KIND_PRODUCT)
+    if (mJtWrapperType == ZYN_JT_WRAPPER_JT_AS_JT)
+        return ZYN_NXPART_TYPE_JT;
+    return BestTypeOf(mData);
+}
+
+int ZYNNXPart::BestTypeOf(const ZYNNXPartData& data)
+{
+    if (data.kind == ZYNNX_KIND_PRODUCT)
         return ZYN_NXPART_TYPE_PRODUCT;
-    if (mData.kind == ZYNNX_KIND_DRAWING)
+    if (data.kind == ZYNNX_KIND_DRAWING)
         return ZYN_NXPART_TYPE_DRAWING;
-    if (mData.kind == ZYNNX_KIND_SIMULATION)
+    if (data.kind == ZYNNX_KIND_SIMULATION)
         return ZYN_NXPART_TYPE_SIMULATION;
-    if (mData.kind == ZYNNX_KIND_JT_WRAPPER)
-        return mJtWrapperType == ZYN_JT_WRAPPER_JT_AS_JT ? ZYN_NXPART_TYPE_JT : mData.jtKind;
+    if (data.kind == ZYNNX_KIND_JT_WRAPPER)
+        return data.jtKind;
     return ZYN_NXPART_TYPE_PART;
 }
 

@@ -29,6 +29,8 @@ public:
     int IsDrawing();
     int IsTypeOf(int partType);
     int GetBestType();
+    // The best type of part file content (a JT wrapper part its JT kind).
+    static int BestTypeOf(const ZYNNXPartData& data);
     int GetBestTypeAsStringC(char* buf);
     int IsJTWrapper();
     static int IsMetaDataAttribute(const char* name);

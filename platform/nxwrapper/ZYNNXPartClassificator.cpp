@@ -1,5 +1,6 @@
 #include "ZYNNXPartClassificator.h"
 #include "ZYNNXInvalidationData.h"
+#include "ZYNNXJournal.h"
 #include "ZYNNXLibLog.h"
 #include "ZYNNXPathTools.h"
 #include "ZYNNXTextTools.h"
@@ -52,6 +53,8 @@ int ZYNNXPartClassificator::GetPartTypeAsStringC(int partType, char* buf)
 
 void ZYNNXPartClassificator::SetClassifyValidateMode(int mode)
 {
+    ZYNNXJournal journal("ZYNNXPartClassificator::SetClassifyValidateMode");
+    journal.Args(mode);
     sClassifyValidateMode = mode;
 }
 int ZYNNXPartClassificator::GetClassifyValidateMode()
@@ -88,6 +91,8 @@ int ZYNNXPartClassificator::GetClassifyValidateModeAsStringC(int mode, char* buf
 
 void ZYNNXPartClassificator::SetInvalidationMode(int mode)
 {
+    ZYNNXJournal journal("ZYNNXPartClassificator::SetInvalidationMode");
+    journal.Args(mode);
     sInvalidationMode = mode;
 }
 int ZYNNXPartClassificator::GetInvalidationMode()

@@ -97,6 +97,7 @@ struct ZYNNXPartFixtureData
     std::string openFailureReason;
     bool saveFailure = false;
     bool updateFailure = false;
+    bool cloneOmit = false; // the assembly clone leaves this file out
     int abortCode = 0;
     std::string abortReason;
     std::vector<std::string> sysLogLines;
@@ -122,3 +123,18 @@ struct ZYNNXPartData
     std::vector<ZYNNXInvalidationRecordData> invalidations;
     ZYNNXPartFixtureData fixture;
 };
+
+// Calls visit with each file name a part names besides its components: stored references, WAVE sources
+// and drawing views.
+template <class Visit> void ZYNNXVisitReferencedNames(ZYNNXPartData& data, Visit visit)
+{
+    for (ZYNNXReferenceData& ref : data.references)
+        visit(ref.file);
+    for (ZYNNXWaveLinkData& link : data.waveLinks)
+        if (!link.source.empty())
+            visit(link.source);
+    for (ZYNNXSheetData& sheet : data.sheets)
+        for (ZYNNXViewData& view : sheet.views)
+            if (!view.file.empty())
+                visit(view.file);
+}

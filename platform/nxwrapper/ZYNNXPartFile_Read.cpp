@@ -321,6 +321,7 @@ private:
             fx.openFailureReason = f.Text("openFailure");
             fx.saveFailure = Flag(f, "saveFailure");
             fx.updateFailure = Flag(f, "updateFailure");
+            fx.cloneOmit = Flag(f, "cloneOmit");
             fx.abortCode = Int(f, "abortCode", 0);
             fx.abortReason = f.Text("abortReason");
         }

@@ -204,14 +204,16 @@ void WriteConstraint(std::string& out, const ZYNNXConstraintData& c)
 
 void WriteFixture(std::string& out, const ZYNNXPartFixtureData& f)
 {
-    bool any =
-        f.openFailure || f.saveFailure || f.updateFailure || f.abortCode != 0 || !f.sysLogLines.empty();
+    bool any = f.openFailure || f.saveFailure || f.updateFailure || f.cloneOmit || f.abortCode != 0 ||
+               !f.sysLogLines.empty();
     if (!any)
         return;
     ElementWriter element(out, 1, "Fixture");
     if (f.openFailure)
         element.Field("openFailure", f.openFailureReason);
-    element.Flag("saveFailure", f.saveFailure).Flag("updateFailure", f.updateFailure);
+    element.Flag("saveFailure", f.saveFailure)
+        .Flag("updateFailure", f.updateFailure)
+        .Flag("cloneOmit", f.cloneOmit);
     if (f.abortCode != 0)
         element.Number("abortCode", f.abortCode).Field("abortReason", f.abortReason);
     element.Open();

@@ -36,20 +36,6 @@ const char* KindOfType(int partType)
     }
 }
 
-// A JT file is opaque to the library except for the line "kind assembly".
-int ReadJtKind(const std::string& path)
-{
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);)
-    {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line == "kind assembly")
-            return ZYN_NXPART_TYPE_JT_ASSEMBLY;
-    }
-    return ZYN_NXPART_TYPE_JT;
-}
-
 std::string ReasonOf(const ZYNNXPartFile::Result& result)
 {
     switch (result.status)
@@ -63,6 +49,20 @@ std::string ReasonOf(const ZYNNXPartFile::Result& result)
     }
 }
 } // namespace
+
+// A JT file is opaque to the library except for the line "kind assembly".
+int ZYNNXPartLoader::ReadJtKind(const std::string& path)
+{
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+    {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line == "kind assembly")
+            return ZYN_NXPART_TYPE_JT_ASSEMBLY;
+    }
+    return ZYN_NXPART_TYPE_JT;
+}
 
 std::string ZYNNXPartLoader::NewUid()
 {
@@ -286,10 +286,11 @@ ZYNNXPart* ZYNNXPartLoader::Create(const std::string& fullPath, const std::strin
     return part;
 }
 
-std::string ZYNNXPartLoader::FindReference(const ZYNNXPart* owner, const ZYNNXComponentData& data, int& cause)
+std::string ZYNNXPartLoader::FindReference(const std::string& ownerPath, const ZYNNXComponentData& data,
+                                           int& cause)
 {
     const std::string name = ZYNNXPathTools::FileName(data.file);
-    const std::string ownerDir = ZYNNXPathTools::Directory(owner->FullPath());
+    const std::string ownerDir = ZYNNXPathTools::Directory(ownerPath);
     std::vector<std::string> dirs;
     switch (ZYNNXLoadOptions::GetLoadFrom())
     {
@@ -337,7 +338,7 @@ void ZYNNXPartLoader::ResolveOne(ZYNNXComponent* instance, std::deque<ZYNNXPart*
         return;
     }
     int cause = 0;
-    std::string path = FindReference(instance->mOwner, data, cause);
+    std::string path = FindReference(instance->mOwner->FullPath(), data, cause);
     if (path.empty())
     {
         instance->mLoadFailureCause = cause;

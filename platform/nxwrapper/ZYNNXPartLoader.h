@@ -20,6 +20,12 @@ public:
     static void Resolve(ZYNNXComponent* instance);
     // A new part object from file content, registered under the path.
     static ZYNNXPart* Adopt(const std::string& fullPath, ZYNNXPartData data);
+    // Where the file of a component of the part at ownerPath is found under the load options; empty and
+    // the load-failure cause when nowhere.
+    static std::string FindReference(const std::string& ownerPath, const ZYNNXComponentData& data,
+                                     int& cause);
+    // 16 for a JT assembly (a line "kind assembly"), else 8.
+    static int ReadJtKind(const std::string& path);
 
 private:
     static ZYNNXPart* LoadOne(const std::string& fullPath, const std::string& refdName, bool& loadedNow);
@@ -29,7 +35,6 @@ private:
     static bool ReadTemplate(const char* templateName, int partType, ZYNNXPartData& data);
     static void ResolveOne(ZYNNXComponent* instance, std::deque<ZYNNXPart*>& loaded);
     static void LoadChildren(std::deque<ZYNNXPart*> loaded);
-    static std::string FindReference(const ZYNNXPart* owner, const ZYNNXComponentData& data, int& cause);
     static void Reject(const std::string& fullPath, const std::string& reason, const std::string& logText);
     static std::string NewUid();
 };

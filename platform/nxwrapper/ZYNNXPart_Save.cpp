@@ -1,6 +1,7 @@
 #include "ZYNNXComponent.h"
 #include "ZYNNXConstraint.h"
 #include "ZYNNXControls.h"
+#include "ZYNNXJournal.h"
 #include "ZYNNXLibLog.h"
 #include "ZYNNXObjectManager.h"
 #include "ZYNNXPart.h"
@@ -23,9 +24,11 @@ bool SwitchAllowed(int partType, int transient)
 
 int ZYNNXPart::Save()
 {
+    ZYNNXJournal journal("ZYNNXPart::Save");
+    journal.Args(this);
     ZYNNX_MONITOR();
     if (mClosed)
-        return -1;
+        return journal.Result(-1);
     if (mPendingTransience == 1 && !mTransient)
     {
         mTransient = true;
@@ -53,11 +56,11 @@ int ZYNNXPart::Save()
         // Nothing written: the time-stamp check after saving has to skip a part never written here.
         if (!mWritten)
             SetMarker(ZYN_NXOBJECT_MARKER_NO_SAVE_TIME_CHECK);
-        return 0;
+        return journal.Result(0);
     }
     if (mData.fixture.saveFailure)
-        return SaveFailed("forced save failure");
-    return WriteFile();
+        return journal.Result(SaveFailed("forced save failure"));
+    return journal.Result(WriteFile());
 }
 
 int ZYNNXPart::WriteFile()
@@ -107,11 +110,15 @@ int ZYNNXPart::SaveFailed(const std::string& reason)
 
 void ZYNNXPart::SetSaveFailureToleration()
 {
+    ZYNNXJournal journal("ZYNNXPart::SetSaveFailureToleration");
+    journal.Args(this);
     mSaveFailureToleration = true;
 }
 
 void ZYNNXPart::SetTargetTransience(int transient)
 {
+    ZYNNXJournal journal("ZYNNXPart::SetTargetTransience");
+    journal.Args(this, transient);
     if (mClosed)
         return;
     int partType = GetBestType();
@@ -134,6 +141,8 @@ void ZYNNXPart::SetTargetTransience(int transient)
 
 void ZYNNXPart::SetVEKType(int partType)
 {
+    ZYNNXJournal journal("ZYNNXPart::SetVEKType");
+    journal.Args(this, partType);
     if (mClosed || mData.vekType == partType)
         return;
     mData.vekType = partType;

@@ -1,5 +1,6 @@
 #include "ZYNNXSession.h"
 #include "ZYNNXControls.h"
+#include "ZYNNXJournal.h"
 #include "ZYNNXLibLog.h"
 #include "ZYNNXObjectManager.h"
 #include "ZYNNXPart.h"
@@ -35,15 +36,21 @@ void* ZYNNXSession::GetSession()
 }
 void ZYNNXSession::EnableRedo(bool on)
 {
+    ZYNNXJournal journal("ZYNNXSession::EnableRedo");
+    journal.Args(on);
     State().redo = on;
 }
 void ZYNNXSession::EnableDynamicUpdate(bool on)
 {
+    ZYNNXJournal journal("ZYNNXSession::EnableDynamicUpdate");
+    journal.Args(on);
     State().dynamicUpdate = on;
 }
 
 void ZYNNXSession::AddToleratedErrorMessage(const char* nxError, const char* reason)
 {
+    ZYNNXJournal journal("ZYNNXSession::AddToleratedErrorMessage");
+    journal.Args(nxError, reason);
     if (nxError && *nxError)
         State().tolerated[nxError] = reason ? reason : "";
 }
@@ -58,6 +65,7 @@ int ZYNNXSession::MultiCADIsEnabled()
 }
 void ZYNNXSession::CloseAll()
 {
+    ZYNNXJournal journal("ZYNNXSession::CloseAll");
     ZYNNXObjectManager::GetInstance().CloseAllParts();
 }
 

@@ -1,5 +1,6 @@
 #include "ZYNNXSetup.h"
 #include "ZYNNXControls.h"
+#include "ZYNNXJournal.h"
 #include "ZYNNXLibLog.h"
 #include "ZYNNXOptionManager.h"
 #include "ZYNNXSession.h"
@@ -15,11 +16,13 @@ int sVekFull = -1;
 
 int ZYNNXSetup::UFInitialize(int /*argc*/, char** /*argv*/)
 {
+    ZYNNXJournal journal("ZYNNXSetup::UFInitialize");
+    journal.Args();
     ZYNNX_MONITOR();
     if (ZYNNXControls::Get().ufInitFail)
     {
         ZYNNXLibLog::Info("The NX session cannot be started (ZYNNX_STANDIN_UFINIT_FAIL is set)");
-        return 1;
+        return journal.Result(1);
     }
     if (!sInitialized)
     {
@@ -27,7 +30,7 @@ int ZYNNXSetup::UFInitialize(int /*argc*/, char** /*argv*/)
             << "NX system log of the simulated session, " << ZYNNXControls::Get().version << "\n";
         sInitialized = true;
     }
-    return 0;
+    return journal.Result(0);
 }
 
 int ZYNNXSetup::IsUFInitialized()

@@ -1,4 +1,5 @@
 #include "ZYNNXSysUtils.h"
+#include "ZYNNXJournal.h"
 #include "ZYNNXLibLog.h"
 #include "ZYNNXSysUtilsState.h"
 #include <string>
@@ -34,6 +35,8 @@ void ZYNNXSysUtils_SetLogStream(std::ostream* s, const char* fileName, const cha
 
 void ZYNNXSysUtils_SetLogLevel(const char* level)
 {
+    ZYNNXJournal journal("ZYNNXSysUtils_SetLogLevel");
+    journal.Args(level);
     ZYNNXSysUtils_SetLogLevel(ZYNNXLibLog::LevelFromText(level));
 }
 
@@ -53,10 +56,14 @@ void ZYNNXSysUtils_AddTimeStamps()
 }
 void ZYNNXSysUtils_InitGenericTestSwitch(const char* value)
 {
+    ZYNNXJournal journal("ZYNNXSysUtils_InitGenericTestSwitch");
+    journal.Args(value);
     ZYNNXSysUtilsState::Get().testSwitch = value ? value : "";
 }
 void ZYNNXSysUtils_SetWorkingBaseDir(const char* dir)
 {
+    ZYNNXJournal journal("ZYNNXSysUtils_SetWorkingBaseDir");
+    journal.Args(dir);
     ZYNNXSysUtilsState::Get().workingBaseDir = dir ? dir : "";
 }
 void ZYNNXSysUtils_SetImAtHome(int flag)
@@ -82,41 +89,61 @@ int ZYNNXSysUtils_ErrorOccurred()
 
 void ZYNNXSysUtils_SetFileExists(int (*cb)(const char*))
 {
+    ZYNNXJournal journal("ZYNNXSysUtils_SetFileExists");
+    journal.Args(cb != nullptr);
     ZYNNXSysUtilsState::Get().fileExists = cb;
 }
 void ZYNNXSysUtils_SetFileIsDirectory(int (*cb)(const char*))
 {
+    ZYNNXJournal journal("ZYNNXSysUtils_SetFileIsDirectory");
+    journal.Args(cb != nullptr);
     ZYNNXSysUtilsState::Get().fileIsDirectory = cb;
 }
 void ZYNNXSysUtils_SetFileSize(unsigned long (*cb)(const char*))
 {
+    ZYNNXJournal journal("ZYNNXSysUtils_SetFileSize");
+    journal.Args(cb != nullptr);
     ZYNNXSysUtilsState::Get().fileSize = cb;
 }
 void ZYNNXSysUtils_SetDeltaWriteTachometerFile(void (*cb)())
 {
+    ZYNNXJournal journal("ZYNNXSysUtils_SetDeltaWriteTachometerFile");
+    journal.Args(cb != nullptr);
     ZYNNXSysUtilsState::Get().deltaWriteTachometerFile = cb;
 }
 void ZYNNXSysUtils_SetAfterDumpCallbackMethod(void (*cb)(int))
 {
+    ZYNNXJournal journal("ZYNNXSysUtils_SetAfterDumpCallbackMethod");
+    journal.Args(cb != nullptr);
     ZYNNXSysUtilsState::Get().afterDump = cb;
 }
 void ZYNNXSysUtils_SetStatsCallbackMethod(void (*cb)(const char*, int))
 {
+    ZYNNXJournal journal("ZYNNXSysUtils_SetStatsCallbackMethod");
+    journal.Args(cb != nullptr);
     ZYNNXSysUtilsState::Get().stats = cb;
 }
 void ZYNNXSysUtils_SetAbortCallbackMethod(void (*cb)(const char*, int))
 {
+    ZYNNXJournal journal("ZYNNXSysUtils_SetAbortCallbackMethod");
+    journal.Args(cb != nullptr);
     ZYNNXSysUtilsState::Get().abort = cb;
 }
 void ZYNNXSysUtils_SetErrorMsgCallbackMethod(void (*cb)(const char*, const char*))
 {
+    ZYNNXJournal journal("ZYNNXSysUtils_SetErrorMsgCallbackMethod");
+    journal.Args(cb != nullptr);
     ZYNNXSysUtilsState::Get().errorMsg = cb;
 }
 void ZYNNXSysUtils_SetMonitorCallbackEnter(void (*cb)(const char*, int, const char*))
 {
+    ZYNNXJournal journal("ZYNNXSysUtils_SetMonitorCallbackEnter");
+    journal.Args(cb != nullptr);
     ZYNNXSysUtilsState::Get().monitorEnter = cb;
 }
 void ZYNNXSysUtils_SetMonitorCallbackExit(void (*cb)(const char*, int, const char*))
 {
+    ZYNNXJournal journal("ZYNNXSysUtils_SetMonitorCallbackExit");
+    journal.Args(cb != nullptr);
     ZYNNXSysUtilsState::Get().monitorExit = cb;
 }

@@ -1,0 +1,67 @@
+// The three list files of the NX reference editor stand-in (ZYNNXReferenceEdit). Input: the input list,
+// the file references and the spec references, separated by form feeds.
+// Promised: accepted lists name only part files directly in the editor's folder; applying them to a part
+// gives a part file that writes and reads again; a refused list says which list and line.
+#include "ZYNNXPartFile.h"
+#include "ZYNNXPathTools.h"
+#include "ZYNNXReferenceEdit.h"
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace
+{
+void Check(bool condition, const char* what)
+{
+    if (condition)
+        return;
+    std::fprintf(stderr, "property does not hold: %s\n", what);
+    std::abort();
+}
+
+std::string_view Next(std::string_view& text)
+{
+    const auto end = std::min(text.find('\f'), text.size());
+    std::string_view part = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    return part;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    std::string_view input(reinterpret_cast<const char*>(data), size);
+    const std::string_view inFiles = Next(input);
+    const std::string_view fileRefs = Next(input);
+    const std::string_view specRefs = input;
+    const std::string dir = "/fuzz/editor";
+
+    ZYNNXReferenceEdit edit;
+    std::string error;
+    if (!edit.Parse(inFiles, fileRefs, specRefs, dir, error))
+    {
+        Check(error.find("line ") != std::string::npos, "a refused list names the line");
+        return 0;
+    }
+    for (const std::string& file : edit.Files())
+        Check(ZYNNXPathTools::Directory(file) == dir, "part files lie in the editor's folder");
+
+    ZYNNXPartData part;
+    part.kind = ZYNNX_KIND_PRODUCT;
+    for (const char* name : {"a.prt", "b.prt", "c_jt.prt", "motion.sim"})
+    {
+        ZYNNXComponentData component;
+        component.id = static_cast<int>(part.components.size()) + 1;
+        component.file = name;
+        part.components.push_back(component);
+        part.references.push_back({8, name});
+    }
+    edit.Apply(part);
+    const std::string written = ZYNNXPartFile::Format(part);
+    ZYNNXPartData reread;
+    Check(ZYNNXPartFile::Parse(written, reread).status == ZYNNXPartFile::OK, "the edited part reads again");
+    Check(ZYNNXPartFile::Format(reread) == written, "the edited part reads back the same");
+    return 0;
+}

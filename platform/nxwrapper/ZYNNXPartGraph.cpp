@@ -1,0 +1,119 @@
+#include "ZYNNXPartGraph.h"
+#include "ZYNNXComponent.h"
+#include "ZYNNXObjectManager.h"
+#include "ZYNNXPart.h"
+#include "ZYNNXPartFile.h"
+#include "ZYNNXPartLoader.h"
+#include "ZYNNXPathTools.h"
+#include <set>
+
+namespace
+{
+void AddOthers(const std::string& ownerPath, const ZYNNXPartData& data,
+               std::vector<ZYNNXPartGraph::Reference>& out)
+{
+    for (const ZYNNXReferenceData& ref : data.references)
+        out.push_back({ref.type, ZYNNXPathTools::FileName(ref.file),
+                       ZYNNXPartGraph::ResolveBeside(ownerPath, ref.file)});
+    for (const ZYNNXWaveLinkData& link : data.waveLinks)
+        if (!link.source.empty())
+            out.push_back({ZYNNXPartGraph::WAVE, ZYNNXPathTools::FileName(link.source),
+                           ZYNNXPartGraph::ResolveBeside(ownerPath, link.source)});
+}
+
+void AddComponent(const std::string& ownerPath, const ZYNNXComponentData& component,
+                  std::vector<ZYNNXPartGraph::Reference>& out)
+{
+    // Teamcenter-based components have no file.
+    if (component.file.empty())
+        return;
+    int cause = 0;
+    out.push_back({ZYNNXPartGraph::COMPONENT, ZYNNXPathTools::FileName(component.file),
+                   ZYNNXPartLoader::FindReference(ownerPath, component, cause)});
+}
+} // namespace
+
+std::string ZYNNXPartGraph::ResolveBeside(const std::string& ownerPath, const std::string& name)
+{
+    const std::string path = ZYNNXPathTools::Normalize(
+        ZYNNXPathTools::Join(ZYNNXPathTools::Directory(ownerPath), ZYNNXPathTools::FileName(name)));
+    return ZYNNXObjectManager::GetInstance().FindLoaded(path) || ZYNNXPathTools::Exists(path) ? path : "";
+}
+
+const ZYNNXPartGraph::Node& ZYNNXPartGraph::Get(const std::string& fullPath)
+{
+    auto found = mNodes.find(fullPath);
+    if (found != mNodes.end())
+        return found->second;
+    return mNodes.emplace(fullPath, Build(fullPath)).first->second;
+}
+
+ZYNNXPartGraph::Node ZYNNXPartGraph::Build(const std::string& fullPath)
+{
+    Node node;
+    if (ZYNNXPart* part = ZYNNXObjectManager::GetInstance().FindLoaded(fullPath))
+    {
+        node.readable = true;
+        node.bestType = part->GetBestType();
+        for (ZYNNXComponent* instance : part->Instances())
+            AddComponent(part->FullPath(), instance->Data(), node.references);
+        AddOthers(part->FullPath(), part->Data(), node.references);
+        return node;
+    }
+    if (ZYNNXPathTools::HasExtension(fullPath, ".jt"))
+    {
+        node.readable = ZYNNXPathTools::IsRegularFile(fullPath);
+        node.bestType = node.readable ? ZYNNXPartLoader::ReadJtKind(fullPath) : 0;
+        return node;
+    }
+    auto data = std::make_shared<ZYNNXPartData>();
+    if (ZYNNXPartFile::Read(fullPath, *data).status != ZYNNXPartFile::OK)
+        return node;
+    node.readable = true;
+    node.bestType = ZYNNXPart::BestTypeOf(*data);
+    for (const ZYNNXComponentData& component : data->components)
+        AddComponent(fullPath, component, node.references);
+    AddOthers(fullPath, *data, node.references);
+    if (mKeepFileData)
+        node.fileData = std::move(data);
+    return node;
+}
+
+std::vector<ZYNNXPartGraph::Reference> ZYNNXPartGraph::Closure(const std::string& path, bool (*follow)(int))
+{
+    std::vector<Reference> out;
+    std::set<std::string> seen{path};
+    std::set<std::string> unknown;
+    // An explicit stack keeps deep assemblies off the call stack; references are pushed in reverse so
+    // that they come off in their stored order.
+    std::vector<Reference> stack;
+    auto push = [&](const std::string& from)
+    {
+        const std::vector<Reference>& references = Get(from).references;
+        for (auto ref = references.rbegin(); ref != references.rend(); ++ref)
+            if (follow(ref->type))
+                stack.push_back(*ref);
+    };
+    push(path);
+    while (!stack.empty())
+    {
+        Reference ref = std::move(stack.back());
+        stack.pop_back();
+        if (ref.path.empty())
+        {
+            if (unknown.insert(ref.name).second)
+                out.push_back(std::move(ref));
+            continue;
+        }
+        if (!seen.insert(ref.path).second)
+            continue;
+        out.push_back(ref);
+        push(ref.path);
+    }
+    return out;
+}
+
+std::string ZYNNXPartGraph::EntryText(const Reference& reference)
+{
+    return reference.path.empty() ? "<unknown path>/" + reference.name : reference.path;
+}

@@ -1,0 +1,54 @@
+#pragma once
+#include "ZYNNXPartData.h"
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// What part files refer to, taken from the session copy of a loaded part or else read from the file,
+// without loading anything into the session. Each file is read at most once per graph.
+class ZYNNXPartGraph
+{
+public:
+    // Kinds of references besides the stored types 4, 8 and 32.
+    static constexpr int COMPONENT = 2;
+    static constexpr int WAVE = 100;
+
+    struct Reference
+    {
+        int type = COMPONENT;
+        std::string name; // the file name as the part stores it
+        std::string path; // the file found for it; empty when it cannot be resolved
+    };
+
+    struct Node
+    {
+        bool readable = false; // a loaded part, a part file that could be read, or a JT file
+        int bestType = 0;      // 0 when not readable
+        std::vector<Reference> references;
+        // The content of a part file read from disk, when the graph keeps it (never for loaded parts and
+        // JT files).
+        std::shared_ptr<const ZYNNXPartData> fileData;
+    };
+
+    // keepFileData: nodes keep the content of the part files read from disk (the clone copies it).
+    explicit ZYNNXPartGraph(bool keepFileData = false) : mKeepFileData(keepFileData) {}
+
+    const Node& Get(const std::string& fullPath);
+
+    // The files reachable from path through references of the wanted kinds, depth-first in pre-order,
+    // each once, path itself left out; an unresolvable file appears once with an empty path.
+    std::vector<Reference> Closure(const std::string& path, bool (*follow)(int type));
+
+    // A stored reference or WAVE source lies beside the part that names it: its path, empty when there
+    // is no such file.
+    static std::string ResolveBeside(const std::string& ownerPath, const std::string& name);
+
+    // The text the dependency queries give for a reference: its path, or "<unknown path>/" + its name.
+    static std::string EntryText(const Reference& reference);
+
+private:
+    Node Build(const std::string& fullPath);
+    bool mKeepFileData;
+    std::unordered_map<std::string, Node> mNodes;
+};

@@ -1,0 +1,132 @@
+#include "ZYNNXReferenceEdit.h"
+#include "ZYNNXPathTools.h"
+#include <algorithm>
+
+namespace
+{
+constexpr std::string_view kArrow = "==>";
+
+bool IsBareName(std::string_view name)
+{
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of("/\\") == std::string_view::npos;
+}
+
+// old and new of an "old==>new" line.
+bool Split(std::string_view line, std::string_view& left, std::string_view& right)
+{
+    const auto arrow = line.find(kArrow);
+    if (arrow == std::string_view::npos)
+        return false;
+    left = line.substr(0, arrow);
+    right = line.substr(arrow + kArrow.size());
+    return true;
+}
+} // namespace
+
+bool ZYNNXReferenceEdit::Parse(std::string_view inFiles, std::string_view fileRefs, std::string_view specRefs,
+                               const std::string& dir, std::string& error)
+{
+    mDir = ZYNNXPathTools::Normalize(dir);
+    mFiles.clear();
+    mNames.clear();
+    mDirs.clear();
+    return ParseList(inFiles, "input list", &ZYNNXReferenceEdit::AddFile, error) &&
+           ParseList(fileRefs, "file references", &ZYNNXReferenceEdit::AddName, error) &&
+           ParseList(specRefs, "spec references", &ZYNNXReferenceEdit::AddDir, error);
+}
+
+bool ZYNNXReferenceEdit::ParseList(std::string_view text, const char* list,
+                                   bool (ZYNNXReferenceEdit::*add)(std::string_view), std::string& error)
+{
+    int number = 0;
+    while (!text.empty())
+    {
+        const auto end = std::min(text.find('\n'), text.size());
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        ++number;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.find_first_not_of(" \t") == std::string_view::npos)
+            continue;
+        if (!(this->*add)(line))
+        {
+            error = std::string(list) + ", line " + std::to_string(number) + ": " + mLineError;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ZYNNXReferenceEdit::AddFile(std::string_view line)
+{
+    if (line.find('\0') != std::string_view::npos)
+    {
+        mLineError = "not a file name";
+        return false;
+    }
+    const bool absolute = line.front() == '/' || line.front() == '\\';
+    const std::string full =
+        ZYNNXPathTools::Normalize(absolute ? std::string(line) : ZYNNXPathTools::Join(mDir, line));
+    if (ZYNNXPathTools::Directory(full) != mDir)
+    {
+        mLineError = ">" + std::string(line) + "< lies outside >" + mDir + "<";
+        return false;
+    }
+    if (std::find(mFiles.begin(), mFiles.end(), full) == mFiles.end())
+        mFiles.push_back(full);
+    return true;
+}
+
+bool ZYNNXReferenceEdit::AddName(std::string_view line)
+{
+    std::string_view from, to;
+    if (!Split(line, from, to) || !IsBareName(from) || !IsBareName(to))
+    {
+        mLineError = ">" + std::string(line) + "< is not \"old==>new\" with two file names";
+        return false;
+    }
+    mNames[std::string(from)] = std::string(to);
+    return true;
+}
+
+bool ZYNNXReferenceEdit::AddDir(std::string_view line)
+{
+    std::string_view from, dir;
+    if (!Split(line, from, dir) || !IsBareName(from) || dir.empty() ||
+        dir.find('\0') != std::string_view::npos)
+    {
+        mLineError = ">" + std::string(line) + "< is not \"old==>directory\"";
+        return false;
+    }
+    mDirs[std::string(from)] = std::string(dir);
+    return true;
+}
+
+bool ZYNNXReferenceEdit::Apply(ZYNNXPartData& data) const
+{
+    bool changed = false;
+    auto rename = [&](std::string& file)
+    {
+        auto found = mNames.find(ZYNNXPathTools::FileName(file));
+        if (found == mNames.end() || file == found->second)
+            return;
+        file = found->second;
+        changed = true;
+    };
+    for (ZYNNXComponentData& component : data.components)
+    {
+        if (component.file.empty())
+            continue;
+        auto dir = mDirs.find(ZYNNXPathTools::FileName(component.file));
+        if (dir != mDirs.end() && component.savedDir != dir->second)
+        {
+            component.savedDir = dir->second;
+            changed = true;
+        }
+        rename(component.file);
+    }
+    ZYNNXVisitReferencedNames(data, rename);
+    return changed;
+}

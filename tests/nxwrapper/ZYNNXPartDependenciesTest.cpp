@@ -1,0 +1,218 @@
+#include "ZYNNXPartDependencies.h"
+#include "NXWrapperTestSupport.h"
+#include "ZYNNXComparator.h"
+#include "ZYNNXComponentAssembly.h"
+#include "ZYNNXPart.h"
+#include <cstring>
+#include <expat.h>
+#include <map>
+#include <vector>
+
+class ZYNNXPartDependenciesTest : public NXWrapperTest
+{
+protected:
+    // The entries of a query, with the folder's path taken off so that tables stay short.
+    std::vector<std::string> Query(const std::string& root, int refType, int mask)
+    {
+        ZYNNXPartDependencies deps(root.c_str());
+        EXPECT_EQ(deps.Retrieve(refType), 0);
+        const int n = deps.GetSize(1, 1, 1, 1, mask, refType);
+        std::vector<std::vector<char>> buffers(static_cast<size_t>(n), std::vector<char>(512, 'x'));
+        std::vector<std::vector<char>> second(static_cast<size_t>(n), std::vector<char>(512, 'x'));
+        std::vector<char*> paths, others;
+        for (int i = 0; i < n; ++i)
+        {
+            paths.push_back(buffers[i].data());
+            others.push_back(second[i].data());
+        }
+        EXPECT_EQ(deps.Get(paths.data(), others.data(), 1, 1, 1, 1, mask, refType), 0);
+        std::vector<std::string> out;
+        const std::string prefix = mFolder.Path() + "/deps/";
+        for (int i = 0; i < n; ++i)
+        {
+            EXPECT_STREQ(others[i], "");
+            std::string entry = paths[i];
+            out.push_back(entry.rfind(prefix, 0) == 0 ? entry.substr(prefix.size()) : entry);
+        }
+        return out;
+    }
+};
+
+TEST_F(ZYNNXPartDependenciesTest, QueriesByReferenceTypeAndPartTypeMask)
+{
+    CopyFixture("deps");
+    using List = std::vector<std::string>;
+    struct Case
+    {
+        const char* root;
+        int refType;
+        int mask;
+        List expected;
+    };
+    const Case cases[] = {
+        // The component closure, depth-first, each file once, a missing child as unknown.
+        {"top.prt", 2, 127, {"sub.prt", "bolt.prt", "mirror.prt", "axle.prt", "<unknown path>/gone.prt"}},
+        {"top.prt", 2, 1, {"bolt.prt", "mirror.prt", "axle.prt"}},
+        {"top.prt", 2, 2, {"sub.prt"}},
+        {"top.prt", 4, 127, {"expr.prt"}},
+        {"top.prt", 32, 127, {}},
+        // A part with WAVE links lists itself, then each distinct source.
+        {"mirror.prt", 100, 127, {"mirror.prt", "axle.prt"}},
+        {"axle.prt", 100, 127, {}},
+        {"mirror.prt", 32, 127, {"other.prt"}},
+        {"drawing.prt", 8, 127, {"axle.prt"}},
+        {"kin.sim", 8, 127, {"top.prt", "<unknown path>/ghost.prt"}},
+        // Everything reachable through references of any kind.
+        {"top.prt",
+         255,
+         127,
+         {"sub.prt", "bolt.prt", "mirror.prt", "other.prt", "axle.prt", "<unknown path>/gone.prt",
+          "expr.prt"}},
+        {"kin.sim",
+         255,
+         127,
+         {"top.prt", "sub.prt", "bolt.prt", "mirror.prt", "other.prt", "axle.prt", "<unknown path>/gone.prt",
+          "expr.prt", "<unknown path>/ghost.prt"}},
+        {"kin.sim", 255, 2, {"top.prt", "sub.prt"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.root) + " type " + std::to_string(c.refType) + " mask " +
+                     std::to_string(c.mask));
+        EXPECT_EQ(Query(Path("deps/") + c.root, c.refType, c.mask), c.expected);
+    }
+    // The files were read, not loaded.
+    EXPECT_EQ(ZYNNXObjectManager::GetInstance().GetNumberOfObjects(2, 0, 1), 0);
+}
+
+TEST_F(ZYNNXPartDependenciesTest, ALoadedPartAnswersFromItsSessionCopy)
+{
+    CopyFixture("deps");
+    ZYNNXPart* top = ZYNNXPart::Open(Path("deps/top.prt").c_str(), nullptr, 0, 0, 1, "", 0);
+    ASSERT_NE(top, nullptr);
+    ZYNNXComparator gone;
+    gone.SetLeftPartNameC("gone.prt");
+    int removed = 0;
+    ASSERT_EQ(top->GetComponentAssembly()->RemoveChildComponents(gone, 0, removed), 0);
+    ASSERT_EQ(removed, 1);
+    EXPECT_EQ(Query(Path("deps/top.prt"), 2, 127),
+              (std::vector<std::string>{"sub.prt", "bolt.prt", "mirror.prt", "axle.prt"}));
+}
+
+TEST_F(ZYNNXPartDependenciesTest, UnreadableRootsAndTypesNotRetrieved)
+{
+    CopyFixture("deps");
+    ZYNNXPartDependencies missing(Path("deps/none.prt").c_str());
+    EXPECT_NE(missing.Retrieve(2), 0);
+    ZYNNXPartDependencies notAPart(Write("text.prt", "just text").c_str());
+    EXPECT_NE(notAPart.Retrieve(255), 0);
+
+    ZYNNXPartDependencies top(Path("deps/top.prt").c_str());
+    ASSERT_EQ(top.Retrieve(2), 0);
+    EXPECT_EQ(top.GetSize(1, 1, 1, 1, 127, 255), 0);
+    char buffer[512];
+    char* paths[] = {buffer};
+    EXPECT_NE(top.Get(paths, nullptr, 1, 1, 1, 1, 127, 255), 0);
+}
+
+namespace
+{
+// The wave query XML as expat reads it: every element with its path and attributes.
+struct XmlElement
+{
+    std::string path;
+    std::map<std::string, std::string> attributes;
+};
+
+bool ParseXml(const std::string& text, std::vector<XmlElement>& elements)
+{
+    struct State
+    {
+        std::vector<std::string> stack;
+        std::vector<XmlElement>* elements;
+    } state{{}, &elements};
+    XML_Parser parser = XML_ParserCreate("UTF-8");
+    XML_SetUserData(parser, &state);
+    XML_SetElementHandler(
+        parser,
+        [](void* data, const XML_Char* name, const XML_Char** atts)
+        {
+            auto* s = static_cast<State*>(data);
+            s->stack.push_back(name);
+            XmlElement element;
+            for (const std::string& part : s->stack)
+                element.path += "/" + part;
+            for (int i = 0; atts[i]; i += 2)
+                element.attributes[atts[i]] = atts[i + 1];
+            s->elements->push_back(std::move(element));
+        },
+        [](void* data, const XML_Char*) { static_cast<State*>(data)->stack.pop_back(); });
+    const bool ok = XML_Parse(parser, text.data(), static_cast<int>(text.size()), 1) == XML_STATUS_OK;
+    XML_ParserFree(parser);
+    return ok;
+}
+} // namespace
+
+TEST_F(ZYNNXPartDependenciesTest, WaveQueryXmlReadsBackWithExpat)
+{
+    Write("axle.prt", PartText("part"));
+    Write("linked.prt", PartText("part", R"x(<WaveLink name="MIRROR_BODY(3)" icon="mirror" source="axle.prt"/>
+<WaveLink name="EXTRACT(5)" icon="extract" source="axle.prt" outOfDate="1"/>
+<WaveLink name="LINK &amp; &lt;7&gt;" icon="extract" source="gone.prt"/>
+<WaveLink name="BROKEN(9)" icon="mirror" source="axle.prt" broken="1" statusReason="body deleted"/>
+)x"));
+    ZYNNXPart* axle = ZYNNXPart::Open(Path("axle.prt").c_str(), nullptr, 0, 0, 1, "", 0);
+    ZYNNXPart* linked = ZYNNXPart::Open(Path("linked.prt").c_str(), nullptr, 0, 0, 1, "", 0);
+    ASSERT_TRUE(axle && linked);
+
+    std::vector<char> buffer(258944, 'x');
+    EXPECT_EQ(ZYNNXPartDependencies::GetWaveQueryXMLC(buffer.data(), static_cast<int>(buffer.size())), 0);
+    const std::string xml = buffer.data();
+    std::vector<XmlElement> elements;
+    ASSERT_TRUE(ParseXml(xml, elements)) << xml;
+
+    std::map<std::string, std::string> idByTag;
+    std::vector<XmlElement> geometry, broken;
+    std::map<std::string, std::string> outOfDate;
+    for (size_t i = 0; i < elements.size(); ++i)
+    {
+        const XmlElement& e = elements[i];
+        if (e.path == "/BrowserModel/DisplayedNodeCollection/Parts/ObjectId")
+            idByTag[e.attributes.at("tag")] = elements[i - 1].attributes.at("id"); // the parent
+        else if (e.path == "/BrowserModel/TerminusCollection/GeometryLinks")
+            geometry.push_back(e);
+        else if (e.path == "/BrowserModel/TerminusCollection/BrokenLinks")
+            broken.push_back(e);
+        else if (e.path == "/BrowserModel/RelationsCollection/ObjectObjectRelations")
+            outOfDate[e.attributes.at("id")] = e.attributes.at("isOutOfDate");
+    }
+    ASSERT_EQ(idByTag.size(), 2u);
+    const std::string linkedId = idByTag.at(std::to_string(linked->GetTag()));
+    EXPECT_NE(idByTag.at(std::to_string(axle->GetTag())), linkedId);
+
+    ASSERT_EQ(geometry.size(), 2u);
+    EXPECT_EQ(geometry[0].attributes["owningPart"], linkedId);
+    EXPECT_EQ(geometry[0].attributes["name"], "MIRROR_BODY(3)");
+    EXPECT_EQ(geometry[0].attributes["icon"], "mirror");
+    EXPECT_EQ(outOfDate.at(geometry[0].attributes["parentRelations"]), "false");
+    EXPECT_EQ(geometry[1].attributes["name"], "EXTRACT(5)");
+    EXPECT_EQ(outOfDate.at(geometry[1].attributes["parentRelations"]), "true");
+
+    ASSERT_EQ(broken.size(), 2u);
+    // A source that is not loaded and cannot be.
+    EXPECT_EQ(broken[0].attributes["name"], "LINK & <7>");
+    EXPECT_EQ(broken[0].attributes["sourcePartName"], "gone (not loaded)");
+    EXPECT_EQ(broken[0].attributes["statusReason"], "source not found");
+    // A link its part declares broken, with a loaded source.
+    EXPECT_EQ(broken[1].attributes["owningPart"], linkedId);
+    EXPECT_EQ(broken[1].attributes["sourcePartName"], "axle");
+    EXPECT_EQ(broken[1].attributes["statusReason"], "body deleted");
+
+    // Cut at the buffer size, always terminated.
+    std::vector<char> small(100, 'x');
+    EXPECT_EQ(ZYNNXPartDependencies::GetWaveQueryXMLC(small.data(), 100), -1);
+    EXPECT_EQ(std::string(small.data()), xml.substr(0, 99));
+    std::vector<char> exact(xml.size() + 1, 'x');
+    EXPECT_EQ(ZYNNXPartDependencies::GetWaveQueryXMLC(exact.data(), static_cast<int>(exact.size())), 0);
+    EXPECT_EQ(std::string(exact.data()), xml);
+}
