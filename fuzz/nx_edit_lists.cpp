@@ -1,5 +1,5 @@
 // The three list files of the NX reference editor stand-in (ZYNNXReferenceEdit). Input: the input list,
-// the file references and the spec references, separated by form feeds.
+// the file references and the specref list, separated by form feeds.
 // Promised: accepted lists name only part files directly in the editor's folder; applying them to a part
 // gives a part file that writes and reads again; a refused list says which list and line.
 #include "ZYNNXPartFile.h"

@@ -38,6 +38,9 @@ ZYNNXJtFile::Result ZYNNXJtFile::Parse(std::string_view text)
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         ++number;
+        // A carriage return inside a line would not survive the write, which ends lines with "\n" only.
+        if (line.find('\r') != std::string_view::npos)
+            return fail(number, "carriage return inside a line");
         if (number == 1)
         {
             if (line != HEADER)

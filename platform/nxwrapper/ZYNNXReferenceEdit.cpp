@@ -33,7 +33,7 @@ bool ZYNNXReferenceEdit::Parse(std::string_view inFiles, std::string_view fileRe
     mDirs.clear();
     return ParseList(inFiles, "input list", &ZYNNXReferenceEdit::AddFile, error) &&
            ParseList(fileRefs, "file references", &ZYNNXReferenceEdit::AddName, error) &&
-           ParseList(specRefs, "spec references", &ZYNNXReferenceEdit::AddDir, error);
+           ParseList(specRefs, "specref list", &ZYNNXReferenceEdit::AddDir, error);
 }
 
 bool ZYNNXReferenceEdit::ParseList(std::string_view text, const char* list,

@@ -8,7 +8,7 @@
 // The job of the NX reference editor, read from its three list files:
 //   input list       one part file per line: a path, or a name in the editor's directory
 //   file references  "old==>new": references to the file old now name new
-//   spec references  "old==>dir": references to the file old were saved in dir
+//   specref list  "old==>dir": references to the file old were saved in dir
 // The editor runs in the directory of the first input and changes no file outside it.
 class ZYNNXReferenceEdit
 {

@@ -29,7 +29,6 @@ public:
         ~RunStats() = default;
     };
     // The measured-task manager and its progress file. Without it the progress file is not updated; the
-    // engine initialisation tells so once. Without it the progress file is not updated; the
     // engine initialisation tells so once.
     class TaskMonitor
     {

@@ -12,6 +12,7 @@ public:
     std::string GetValueHint() override { return ">Yes< >No<"; }
     bool SetValue(const std::string& text) override;
     bool GetValue() const { return mValue; }
+    bool GetDefault() const { return mDefault; }
 
 private:
     bool mDefault;
