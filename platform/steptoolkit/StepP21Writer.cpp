@@ -11,15 +11,16 @@
 
 namespace
 {
-// Header entities with their attributes' defaults: 's' a text, 'l' a list of texts.
+// Header entities with their attributes' defaults: 's' a text, 'l' a list of texts, 'v' the
+// implementation level.
 struct HeaderEntity
 {
     const char* name;
     const char* kinds;
 };
 constexpr HeaderEntity kHeaderEntities[] = {
-    {"FILE_DESCRIPTION", "ls"},
-    {"FILE_NAME", "sslssss"},
+    {"FILE_DESCRIPTION", "lv"},
+    {"FILE_NAME", "ssllsss"},
     {"FILE_SCHEMA", "l"},
 };
 
@@ -124,7 +125,7 @@ private:
                 mOut += ')';
             }
             else if (i < kinds.size())
-                mOut += kinds[i] == 'l' ? "('')" : "''";
+                mOut += kinds[i] == 'l' ? "('')" : kinds[i] == 'v' ? "'2;1'" : "''";
             else
                 mOut += '$';
         }
@@ -330,6 +331,12 @@ void StepP21Writer::AppendReal(double value, std::string& out)
 
 int StepP21Writer::Write(StepModel& model, const std::string& targetPath)
 {
+    // Only a regular file is replaced: never a folder, a device or a pipe.
+    struct stat info
+    {
+    };
+    if (::lstat(targetPath.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+        return FM_WRITE_FAILED;
     std::string temp = targetPath + ".tmpXXXXXX";
     int descriptor = ::mkstemp(temp.data());
     if (descriptor < 0)
