@@ -34,7 +34,10 @@ using SdaiIterator = struct StepIterator*;
 using SdaiADB = struct StepADB*;
 using SdaiErrorHandler = void (*)(SdaiErrorCode);
 
-enum SdaiPrimitiveType
+// Value-type codes. An int, not an enumeration type, since it stands last before the values of the
+// variadic put calls.
+using SdaiPrimitiveType = int;
+enum : SdaiPrimitiveType
 {
     sdaiADB = 0,
     sdaiAGGR = 1,
