@@ -570,6 +570,12 @@ private:
 
 int StepP21Reader::Read(std::string_view text, StepModel& model)
 {
+    // Room for what a file of this size usually holds, so the pools grow without copying; pages not
+    // touched cost no memory.
+    model.instances.reserve(text.size() / 48 + 16);
+    model.attrs.reserve(text.size() / 12 + 64);
+    model.lists.reserve(text.size() / 160 + 16);
+    model.texts.reserve(text.size() / 8 + 64);
     Scanner scanner(text, model);
     int code = scanner.Run();
     if (code == SC_OK)

@@ -4,38 +4,59 @@
 #include "StepStore.h"
 #include "StepToolkit.h"
 
-#include <cstdio>
+#include <fcntl.h>
 #include <string>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
-// The whole file, or false when it cannot be read.
-bool ReadWholeFile(const char* path, std::string& text)
+// A regular file mapped read-only into memory; the pages come straight from the page cache.
+class MappedFile
 {
-    struct stat info
+public:
+    explicit MappedFile(const char* path)
     {
-    };
-    if (::stat(path, &info) != 0 || !S_ISREG(info.st_mode))
-        return false;
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file)
-        return false;
-    text.resize(static_cast<std::size_t>(info.st_size));
-    std::size_t got = std::fread(text.data(), 1, text.size(), file);
-    // A file that grew while being read is read to its end.
-    char buffer[65536];
-    std::size_t more = 0;
-    while (got == text.size() && (more = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-    {
-        text.append(buffer, more);
-        got += more;
+        int descriptor = ::open(path, O_RDONLY | O_CLOEXEC);
+        if (descriptor < 0)
+            return;
+        struct stat info
+        {
+        };
+        if (::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode))
+        {
+            mSize = static_cast<std::size_t>(info.st_size);
+            mOk = true;
+            if (mSize > 0)
+            {
+                mData = ::mmap(nullptr, mSize, PROT_READ, MAP_PRIVATE, descriptor, 0);
+                mOk = mData != MAP_FAILED;
+                if (mOk)
+                    ::madvise(mData, mSize, MADV_SEQUENTIAL);
+            }
+        }
+        ::close(descriptor);
     }
-    bool ok = !std::ferror(file);
-    std::fclose(file);
-    text.resize(got);
-    return ok;
-}
+    ~MappedFile()
+    {
+        if (mOk && mSize > 0)
+            ::munmap(mData, mSize);
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    bool Ok() const { return mOk; }
+    std::string_view Text() const
+    {
+        return mSize > 0 ? std::string_view(static_cast<const char*>(mData), mSize) : std::string_view();
+    }
+
+private:
+    void* mData = nullptr;
+    std::size_t mSize = 0;
+    bool mOk = false;
+};
 } // namespace
 
 int sc_stp(const char* fileName, const char* modelName, const char* headerName)
@@ -45,14 +66,14 @@ int sc_stp(const char* fileName, const char* modelName, const char* headerName)
         return SC_CDA_PROBLEM;
     if (!fileName || !*fileName)
         return SC_CANNOT_OPEN;
-    std::string text;
-    if (!ReadWholeFile(fileName, text))
+    MappedFile file(fileName);
+    if (!file.Ok())
         return SC_CANNOT_OPEN;
     StepModel* model = store.CreateModel(modelName ? modelName : fileName, store.currentRepository,
                                          headerName ? headerName : "");
     if (!model)
         return SC_CDA_PROBLEM;
-    int code = StepP21Reader::Read(text, *model);
+    int code = StepP21Reader::Read(file.Text(), *model);
     if (code != SC_OK)
     {
         store.DeleteModel(model->key);
