@@ -254,9 +254,8 @@ void WriteGenerated(benchmark::State& state)
 
 int ReadOurs(const char* file)
 {
-    const std::string config = TempFolder() + "/morlex_step_bench.cfg";
-    std::ofstream(config) << "\n";
-    if (GN_INI(config.c_str()) != 0)
+    // Any readable file configures the toolkit; the empty device costs no file system work.
+    if (GN_INI("/dev/null") != 0)
         return 1;
     sdaiOpenSession();
     return sc_stp(file, file, file) == 0 ? 0 : 1;
