@@ -242,9 +242,7 @@ private:
                 ++mPos;
             if (mPos >= mText.size() || mText[mPos] != '.' || mPos == start)
                 Fail(SC_SYNTAX_ERROR);
-            std::string item(mText.substr(start, mPos - start));
-            for (char& ch : item)
-                ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            std::string item = StepStrings::Upper(mText.substr(start, mPos - start));
             ++mPos;
             value.kind = StepValueKind::Enum;
             value.text = mModel.AddText(item);
@@ -291,9 +289,7 @@ private:
     StepValue Typed(int depth)
     {
         std::string_view keyword = Keyword();
-        std::string name(keyword);
-        for (char& ch : name)
-            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        std::string name = StepStrings::Upper(keyword);
         Expect('(');
         Parameter(depth + 1, StepAggrKind::None);
         Expect(')');
@@ -351,14 +347,6 @@ private:
         return def;
     }
 
-    static std::string Upper(std::string_view text)
-    {
-        std::string out(text);
-        for (char& ch : out)
-            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        return out;
-    }
-
     // One instance's records; the record type and values go into the model.
     void Instance(std::uint64_t number, bool headerSection)
     {
@@ -413,8 +401,8 @@ private:
             auto it = mSimpleTypes.find(cacheKey);
             if (it != mSimpleTypes.end() && !headerSection)
                 return it->second;
-            StepPart part{headerSection ? nullptr : Lookup(record.keyword), Upper(record.keyword),
-                          record.count};
+            StepPart part{headerSection ? nullptr : Lookup(record.keyword),
+                          StepStrings::Upper(record.keyword), record.count};
             std::uint32_t type = mModel.InternType({part}, false);
             if (!headerSection)
                 mSimpleTypes.emplace(cacheKey, type);
@@ -424,7 +412,7 @@ private:
         std::vector<StepPart> parts;
         std::vector<std::pair<std::string, std::size_t>> order;
         for (std::size_t i = 0; i < mRecords.size(); ++i)
-            order.emplace_back(Upper(mRecords[i].keyword), i);
+            order.emplace_back(StepStrings::Upper(mRecords[i].keyword), i);
         std::sort(order.begin(), order.end());
         std::vector<StepValue> values;
         for (const auto& [name, i] : order)

@@ -1,5 +1,7 @@
 #include "StepSchema.h"
 
+#include "StepStrings.h"
+
 #include <algorithm>
 #include <cctype>
 #include <functional>
@@ -157,22 +159,6 @@ point_style||name:s marker:t marker_size:t marker_colour:e||
 pre_defined_marker|pre_defined_item|||
 )";
 
-std::string Lower(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-std::string Upper(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
 std::vector<std::string_view> Split(std::string_view text, char separator)
 {
     std::vector<std::string_view> parts;
@@ -277,7 +263,7 @@ void StepSchema::Parse(std::string_view text)
         StepEntityDef& entity = mEntities[i];
         entity.index = static_cast<std::uint32_t>(i);
         entity.name = std::string(lines[i][0]);
-        entity.upperName = Upper(entity.name);
+        entity.upperName = StepStrings::Upper(entity.name);
         entity.measureType = std::string(lines[i][4]);
         mByName.emplace_back(entity.name, entity.index);
     }
@@ -339,7 +325,7 @@ void StepSchema::Resolve()
 
 const StepEntityDef* StepSchema::Find(std::string_view name) const
 {
-    std::string key = Lower(name);
+    std::string key = StepStrings::Lower(name);
     auto it = std::lower_bound(mByName.begin(), mByName.end(), key,
                                [](const auto& entry, const std::string& k) { return entry.first < k; });
     if (it == mByName.end() || it->first != key)
@@ -350,5 +336,5 @@ const StepEntityDef* StepSchema::Find(std::string_view name) const
 bool StepSchema::IsKnownSchema(std::string_view schemaText)
 {
     std::size_t end = schemaText.find_first_of(" {");
-    return Lower(schemaText.substr(0, end)) == "automotive_design";
+    return StepStrings::Lower(schemaText.substr(0, end)) == "automotive_design";
 }

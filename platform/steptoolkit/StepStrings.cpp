@@ -1,5 +1,7 @@
 #include "StepStrings.h"
 
+#include <cctype>
+
 namespace
 {
 int HexDigit(char c)
@@ -69,6 +71,22 @@ std::size_t DecodeWide(std::string_view raw, std::size_t pos, std::size_t width,
     }
 }
 } // namespace
+
+std::string StepStrings::Upper(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string StepStrings::Lower(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
 
 void StepStrings::AppendUtf8(char32_t code, std::string& out)
 {

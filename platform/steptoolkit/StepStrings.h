@@ -13,6 +13,10 @@ public:
     // The quoted Part 21 form of a UTF-8 text; every byte written is a printable ASCII character.
     static void Encode(std::string_view text, std::string& out);
 
+    // ASCII case changes of names.
+    static std::string Upper(std::string_view text);
+    static std::string Lower(std::string_view text);
+
     static void AppendUtf8(char32_t code, std::string& out);
     // Length of the UTF-8 sequence at the start of text and its code point; 0 when it is not UTF-8.
     static std::size_t ReadUtf8(std::string_view text, char32_t& code);

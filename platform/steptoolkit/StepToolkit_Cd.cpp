@@ -1,5 +1,6 @@
 // The CD_ calls of the CDA store.
 #include "StepStore.h"
+#include "StepStrings.h"
 #include "StepToolkit.h"
 
 #include <algorithm>
@@ -23,22 +24,6 @@ void CopyText(std::string_view text, char* buffer)
     std::size_t length = std::min<std::size_t>(text.size(), CD_TEXT_SIZE - 1);
     std::memcpy(buffer, text.data(), length);
     buffer[length] = '\0';
-}
-
-std::string Upper(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
-std::string Lower(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
 }
 
 // The model of a call, or the code that answers it.
@@ -80,6 +65,15 @@ int AttributeOf(StepModel& model, const CD_Key* instanceKey, const int* attribut
     return 0;
 }
 
+// The model and the value of a 1-based attribute position, or the code that answers the call.
+int ValueOf(const CD_Key* modelKey, const CD_Key* instanceKey, const int* attribute, StepModel*& model,
+            StepValue*& value)
+{
+    if (int code = ModelOf(modelKey, model))
+        return code;
+    return AttributeOf(*model, instanceKey, attribute, value);
+}
+
 std::string EntityText(const StepModel& model, const StepInstance& instance)
 {
     std::string text;
@@ -87,7 +81,7 @@ std::string EntityText(const StepModel& model, const StepInstance& instance)
     {
         if (!text.empty())
             text += ',';
-        text += Lower(part.name);
+        text += StepStrings::Lower(part.name);
     }
     return text;
 }
@@ -259,7 +253,7 @@ int CD_061(const CD_Key* modelKey, const char* entityName, const char* mode, con
         return code;
     if (!model->inHeader)
         return CD_NOT_HEADER;
-    std::string name = Upper(entityName ? entityName : "");
+    std::string name = StepStrings::Upper(entityName ? entityName : "");
     const HeaderShape* shape = nullptr;
     for (const HeaderShape& candidate : kHeaderShapes)
         if (name == candidate.name)
@@ -353,10 +347,8 @@ int CD_081(const CD_Key* modelKey, const CD_Key* instanceKey, const char* entity
 int CD_111(const CD_Key* modelKey, const CD_Key* instanceKey, const int* attribute, const char* value)
 {
     StepModel* model = nullptr;
-    if (int code = ModelOf(modelKey, model))
-        return code;
     StepValue* slot = nullptr;
-    if (int code = AttributeOf(*model, instanceKey, attribute, slot))
+    if (int code = ValueOf(modelKey, instanceKey, attribute, model, slot))
         return code;
     StepValue text;
     text.kind = StepValueKind::String;
@@ -369,10 +361,8 @@ int CD_111(const CD_Key* modelKey, const CD_Key* instanceKey, const int* attribu
 int CD_112(const CD_Key* modelKey, const CD_Key* instanceKey, const int* attribute, char* value)
 {
     StepModel* model = nullptr;
-    if (int code = ModelOf(modelKey, model))
-        return code;
     StepValue* slot = nullptr;
-    if (int code = AttributeOf(*model, instanceKey, attribute, slot))
+    if (int code = ValueOf(modelKey, instanceKey, attribute, model, slot))
         return code;
     if (slot->kind != StepValueKind::String)
         return CD_VALUE_UNSET;
@@ -384,24 +374,20 @@ int CD_113(const CD_Key* modelKey, const CD_Key* instanceKey, const int* attribu
            const char* typeName)
 {
     StepModel* model = nullptr;
-    if (int code = ModelOf(modelKey, model))
-        return code;
     StepValue* slot = nullptr;
-    if (int code = AttributeOf(*model, instanceKey, attribute, slot))
+    if (int code = ValueOf(modelKey, instanceKey, attribute, model, slot))
         return code;
     if (!typeName || !*typeName || (typePosition && *typePosition != 0))
         return CD_BAD_NAME;
-    slot->typeName = model->InternTypeName(Upper(typeName));
+    slot->typeName = model->InternTypeName(StepStrings::Upper(typeName));
     return 0;
 }
 
 int CD_131(const CD_Key* modelKey, const CD_Key* instanceKey, const int* attribute)
 {
     StepModel* model = nullptr;
-    if (int code = ModelOf(modelKey, model))
-        return code;
     StepValue* slot = nullptr;
-    if (int code = AttributeOf(*model, instanceKey, attribute, slot))
+    if (int code = ValueOf(modelKey, instanceKey, attribute, model, slot))
         return code;
     if (slot->kind == StepValueKind::List)
         return CD_LIST_EXISTS;
@@ -415,10 +401,8 @@ int CD_134(const CD_Key* modelKey, const CD_Key* instanceKey, const int* attribu
            const char* value)
 {
     StepModel* model = nullptr;
-    if (int code = ModelOf(modelKey, model))
-        return code;
     StepValue* slot = nullptr;
-    if (int code = AttributeOf(*model, instanceKey, attribute, slot))
+    if (int code = ValueOf(modelKey, instanceKey, attribute, model, slot))
         return code;
     if (slot->kind != StepValueKind::List)
         return CD_NOT_LIST;

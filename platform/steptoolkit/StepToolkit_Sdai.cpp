@@ -1,5 +1,6 @@
 // The SDAI calls: entities, kind tests, extents, iterators, attribute and aggregate access, creation.
 #include "StepStore.h"
+#include "StepStrings.h"
 #include "StepToolkit.h"
 
 #include <array>
@@ -41,14 +42,6 @@ char* Scratch(std::string_view text)
     std::string& buffer = buffers[next++ % buffers.size()];
     buffer.assign(text);
     return buffer.data();
-}
-
-std::string Upper(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
 }
 
 struct InstanceRef
@@ -157,20 +150,17 @@ bool GetValue(StepModel& model, const StepValue& stored, SdaiPrimitiveType type,
             return Fail(sdaiVT_NVLD);
         return true;
     case sdaiSTRING:
-        if (value->kind != StepValueKind::String)
-            return Fail(sdaiVT_NVLD);
-        *static_cast<char**>(out) = Scratch(text);
-        return true;
     case sdaiBINARY:
-        if (value->kind != StepValueKind::Binary)
-            return Fail(sdaiVT_NVLD);
-        *static_cast<char**>(out) = Scratch(text);
-        return true;
     case sdaiENUM:
-        if (value->kind != StepValueKind::Enum)
+    {
+        StepValueKind wanted = type == sdaiSTRING   ? StepValueKind::String
+                               : type == sdaiBINARY ? StepValueKind::Binary
+                                                    : StepValueKind::Enum;
+        if (value->kind != wanted)
             return Fail(sdaiVT_NVLD);
         *static_cast<char**>(out) = Scratch(text);
         return true;
+    }
     case sdaiLOGICAL:
     case sdaiBOOLEAN:
     {
@@ -233,7 +223,7 @@ bool MakeValue(StepModel& model, const StepAttrDef* def, SdaiPrimitiveType type,
                      : type == sdaiENUM ? StepValueKind::Enum
                                         : StepValueKind::Binary;
         // Enumeration items are kept in the case files write them in.
-        value.text = model.AddText(type == sdaiENUM ? Upper(text) : std::string(text));
+        value.text = model.AddText(type == sdaiENUM ? StepStrings::Upper(text) : std::string(text));
         return true;
     }
     case sdaiLOGICAL:
@@ -350,10 +340,7 @@ SdaiBoolean sdaiIsKindOfBN(SdaiInstance instance, const char* entityName)
     InstanceRef ref;
     if (!Resolve(instance, ref))
         return 0;
-    const StepEntityDef* entity = entityName ? StepSchema::Get().Find(entityName) : nullptr;
-    if (!entity)
-        return Fail(sdaiED_NDEF);
-    return ref.model->TypeOf(*ref.instance).IsKindOf(entity) ? 1 : 0;
+    return sdaiIsKindOf(instance, entityName ? StepSchema::Get().Find(entityName) : nullptr);
 }
 
 SdaiNPL sdaiGetEntityExtent(SdaiModel model, SdaiEntity entity)
@@ -368,13 +355,10 @@ SdaiNPL sdaiGetEntityExtent(SdaiModel model, SdaiEntity entity)
 
 SdaiNPL sdaiGetEntityExtentBN(SdaiModel model, const char* entityName)
 {
-    StepModel* found = ResolveModel(model);
-    if (!found)
-        return 0;
     const StepEntityDef* entity = entityName ? StepSchema::Get().Find(entityName) : nullptr;
-    if (!entity)
+    if (!entity && Store().sessionOpen)
         return Fail(sdaiED_NDEF);
-    return Store().AddInstanceList(Extent(*found, entity));
+    return sdaiGetEntityExtent(model, entity);
 }
 
 void sdaiDeleteNPL(SdaiNPL list)

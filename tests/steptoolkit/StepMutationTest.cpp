@@ -9,14 +9,6 @@
 
 namespace
 {
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // One random change: a byte replaced by a character that matters to the scanner, a run deleted or
 // repeated, or the text cut short.
 std::string Mutate(std::string text, std::mt19937& random)
@@ -58,7 +50,7 @@ TEST_F(StepToolkitTest, MutatedSamplesGiveACode)
     int read = 0;
     for (const std::string& name : SampleNames())
     {
-        const std::string original = ReadAll(SamplePath(name));
+        const std::string original = FileText(SamplePath(name));
         ASSERT_FALSE(original.empty()) << name;
         for (int round = 0; round < 150; ++round)
         {

@@ -6,14 +6,6 @@
 
 namespace
 {
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 const std::string kHeader = "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\n"
                             "FILE_NAME('t','2020-01-01T00:00:00',(''),(''),'','','');\n"
                             "FILE_SCHEMA(('AUTOMOTIVE_DESIGN'));\nENDSEC;\nDATA;\n";
@@ -36,7 +28,7 @@ TEST_F(StepToolkitTest, SamplesReadWithTheCountsOfTheirText)
         const std::string path = SamplePath(name);
         SdaiModel model;
         ASSERT_EQ(ReadFile(path, &model), 0);
-        std::map<std::string, int> expected = CountsFromText(ReadAll(path));
+        std::map<std::string, int> expected = CountsFromText(FileText(path));
         EXPECT_GT(expected.size(), 20u);
         EXPECT_EQ(CountsFromModel(model), expected);
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <spawn.h>
 #include <sstream>
@@ -73,6 +74,14 @@ int StepToolkitTest::WriteModel(SdaiModel model, const std::string& path)
     int open = 0, flag = 0;
     EXPECT_EQ(CD_017(&key, repository, name, header, schema, &open, &flag), 0);
     return fm_stp(name, repository, path.c_str());
+}
+
+std::string FileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 std::string SamplePath(const std::string& name)

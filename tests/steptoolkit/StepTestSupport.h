@@ -27,6 +27,9 @@ protected:
     SdaiSession session = 0;
 };
 
+// The bytes of a file; empty when it cannot be read.
+std::string FileText(const std::string& path);
+
 // The sample files beside the checkout; a missing folder fails the test naming it.
 std::string SamplePath(const std::string& name);
 std::vector<std::string> SampleNames();

@@ -14,14 +14,6 @@
 
 namespace
 {
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 StepModel& ModelOf(SdaiModel id)
 {
     return *StepStore::Get().FindModel(id);
@@ -102,7 +94,7 @@ TEST_F(StepToolkitTest, SamplesWrittenBackReadTheSame)
         // Writing is stable: the second generation is the first byte for byte.
         const std::string second = temp.File("second-" + name);
         ASSERT_EQ(WriteModel(again, second), 0);
-        EXPECT_EQ(ReadAll(second), ReadAll(first));
+        EXPECT_EQ(FileText(second), FileText(first));
         EXPECT_EQ(std::filesystem::directory_iterator(temp.Path()) != std::filesystem::directory_iterator(),
                   true);
     }
@@ -149,7 +141,7 @@ TEST_F(StepToolkitTest, ValuesAreWrittenInPart21Form)
     const std::string path = temp.File("values.stp");
     ASSERT_EQ(WriteModel(model, path), 0);
     std::setlocale(LC_NUMERIC, saved.c_str());
-    const std::string text = ReadAll(path);
+    const std::string text = FileText(path);
     const std::string expected[] = {
         "#1=CARTESIAN_POINT('it''s a \\\\ \\X2\\00E430D6\\X0\\ \\X4\\0001F600\\X0\\\\X\\09',"
         "(0.1,1.,-2.5E-07,1.E+21,123456789012345680.,0.));",
@@ -201,7 +193,7 @@ TEST_F(StepToolkitTest, FailedWritesLeaveNoPartialFile)
     ::chmod(folder.c_str(), 0555);
     EXPECT_NE(WriteModel(model, target), 0);
     ::chmod(folder.c_str(), 0755);
-    EXPECT_EQ(ReadAll(target), "old content");
+    EXPECT_EQ(FileText(target), "old content");
     EXPECT_EQ(
         std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
 }
@@ -216,7 +208,7 @@ TEST_F(StepToolkitTest, WriteErrorsGiveACode)
     std::filesystem::create_directory(folder);
     std::ofstream(folder + "/inside") << "kept";
     EXPECT_EQ(WriteModel(model, folder), FM_WRITE_FAILED);
-    EXPECT_EQ(ReadAll(folder + "/inside"), "kept");
+    EXPECT_EQ(FileText(folder + "/inside"), "kept");
     std::filesystem::remove_all(folder);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.Path()),
                             std::filesystem::directory_iterator()),
