@@ -331,11 +331,12 @@ void StepP21Writer::AppendReal(double value, std::string& out)
 
 int StepP21Writer::Write(StepModel& model, const std::string& targetPath)
 {
-    // Only a regular file is replaced: never a folder, a device or a pipe.
+    // Only a regular file that its owner may write is replaced: never a read-only file, a folder, a
+    // device or a pipe.
     struct stat info
     {
     };
-    if (::lstat(targetPath.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+    if (::lstat(targetPath.c_str(), &info) == 0 && (!S_ISREG(info.st_mode) || !(info.st_mode & S_IWUSR)))
         return FM_WRITE_FAILED;
     std::string temp = targetPath + ".tmpXXXXXX";
     int descriptor = ::mkstemp(temp.data());

@@ -182,20 +182,26 @@ TEST_F(StepToolkitTest, ValuesAreWrittenInPart21Form)
 
 TEST_F(StepToolkitTest, FailedWritesLeaveNoPartialFile)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "the superuser writes into read-only folders";
     SdaiModel model = NewModel("locked.stp");
     sdaiCreateInstanceBN(model, "product");
     const std::string folder = temp.File("locked");
     std::filesystem::create_directory(folder);
     const std::string target = folder + "/out.stp";
     std::ofstream(target) << "old content";
-    ::chmod(folder.c_str(), 0555);
-    EXPECT_NE(WriteModel(model, target), 0);
-    ::chmod(folder.c_str(), 0755);
+    ::chmod(target.c_str(), 0444);
+    EXPECT_NE(WriteModel(model, target), 0) << "a read-only target is not replaced";
     EXPECT_EQ(FileText(target), "old content");
     EXPECT_EQ(
         std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+    if (::geteuid() != 0)
+    {
+        // A folder nobody may write into takes no temporary file either.
+        ::chmod(target.c_str(), 0644);
+        ::chmod(folder.c_str(), 0555);
+        EXPECT_NE(WriteModel(model, target), 0);
+        ::chmod(folder.c_str(), 0755);
+        EXPECT_EQ(FileText(target), "old content");
+    }
 }
 
 TEST_F(StepToolkitTest, WriteErrorsGiveACode)
