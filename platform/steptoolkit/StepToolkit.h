@@ -105,7 +105,8 @@ enum : int
     CD_NOT_AVAILABLE = 9999,   // a call the toolkit does not offer
 };
 
-constexpr int CD_TEXT_SIZE = 256; // text buffers of CD_017, CD_071, CD_112 hold 255 characters and a zero
+constexpr int CD_TEXT_SIZE = 256;       // text buffers of CD_071 and CD_112: 255 characters and a zero
+constexpr int CD_MODEL_TEXT_SIZE = 251; // text buffers of CD_017: 250 characters and a zero
 
 // Scanner codes.
 enum : int

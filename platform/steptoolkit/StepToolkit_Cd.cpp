@@ -17,11 +17,11 @@ struct HeaderShape
 };
 constexpr HeaderShape kHeaderShapes[] = {{"FILE_DESCRIPTION", 2}, {"FILE_NAME", 7}, {"FILE_SCHEMA", 1}};
 
-void CopyText(std::string_view text, char* buffer)
+void CopyText(std::string_view text, char* buffer, std::size_t size = CD_TEXT_SIZE)
 {
     if (!buffer)
         return;
-    std::size_t length = std::min<std::size_t>(text.size(), CD_TEXT_SIZE - 1);
+    std::size_t length = std::min<std::size_t>(text.size(), size - 1);
     std::memcpy(buffer, text.data(), length);
     buffer[length] = '\0';
 }
@@ -157,10 +157,10 @@ int CD_017(const CD_Key* modelKey, char* repositoryName, char* modelName, char* 
     StepModel* model = nullptr;
     if (int code = ModelOf(modelKey, model))
         return code == CD_NO_MODEL ? CD_FATAL : code;
-    CopyText(model->repository, repositoryName);
-    CopyText(model->name, modelName);
-    CopyText(model->headerName, headerName);
-    CopyText(model->schema, schemaName);
+    CopyText(model->repository, repositoryName, CD_MODEL_TEXT_SIZE);
+    CopyText(model->name, modelName, CD_MODEL_TEXT_SIZE);
+    CopyText(model->headerName, headerName, CD_MODEL_TEXT_SIZE);
+    CopyText(model->schema, schemaName, CD_MODEL_TEXT_SIZE);
     if (isOpen)
         *isOpen = model->open ? 1 : 0;
     if (modelFlag)

@@ -13,7 +13,8 @@ struct ModelInfo
 
 ModelInfo Info(CD_Key key)
 {
-    char repository[CD_TEXT_SIZE], name[CD_TEXT_SIZE], header[CD_TEXT_SIZE], schema[CD_TEXT_SIZE];
+    char repository[CD_MODEL_TEXT_SIZE], name[CD_MODEL_TEXT_SIZE], header[CD_MODEL_TEXT_SIZE],
+        schema[CD_MODEL_TEXT_SIZE];
     ModelInfo info{};
     info.code = CD_017(&key, repository, name, header, schema, &info.open, &info.flag);
     if (info.code == 0)
@@ -72,6 +73,10 @@ TEST_F(StepToolkitTest, ModelsOpenCloseAndWalk)
     ModelInfo info = Info(second);
     EXPECT_EQ(info.repository, "repository000001");
     EXPECT_EQ(Info(first).schema, "AUTOMOTIVE_DESIGN { 1 0 10303 214 1 1 1 1 }");
+    // Model texts fill at most 250 characters of the caller's buffer.
+    CD_Key longKey = 0;
+    ASSERT_EQ(CD_011("", std::string(300, 'm').c_str(), "repository000000", &longKey), 0);
+    EXPECT_EQ(Info(longKey).name, std::string(250, 'm'));
     CD_Key missing = 99;
     EXPECT_EQ(Info(missing).code, -1);
     EXPECT_EQ(CD_012("w", &missing), CD_NO_MODEL);
