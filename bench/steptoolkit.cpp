@@ -1,5 +1,5 @@
-// The STEP toolkit's Part 21 read (sc_stp) beside Open CASCADE's STEPControl_Reader::ReadFile of the same
-// file, each in a fresh child process whose peak resident size is taken; and the formatter (fm_stp)
+// The STEP toolkit's ISO 10303-21 read (sc_stp) beside Open CASCADE's STEPControl_Reader::ReadFile of the
+// same file, each in a fresh child process whose peak resident size is taken; and the formatter (fm_stp)
 // beside cp of the same file. Files: generated assemblies of 1k, 10k and 100k products, and the samples.
 // Counters: speedup = Open CASCADE time / our time (goal >= 5); memory = our peak / Open CASCADE's peak
 // (goal <= 0.5); write_vs_cp = our write time / cp time.

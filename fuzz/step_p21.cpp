@@ -1,4 +1,4 @@
-// Fuzz target of the STEP toolkit's Part 21 reader: any input gives a scanner code; a model that reads
+// Fuzz target of the STEP toolkit's ISO 10303-21 reader: any input gives a scanner code; a model that reads
 // is walked through its references.
 #include "StepP21Reader.h"
 

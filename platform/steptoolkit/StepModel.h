@@ -88,7 +88,7 @@ struct StepRecordType
 
 struct StepInstance
 {
-    std::uint64_t number = 0; // the Part 21 instance number
+    std::uint64_t number = 0; // the ISO 10303-21 instance number
     std::uint32_t type = 0;   // record type of the model
     std::uint32_t first = 0;  // first attribute in the model's attribute pool
     std::int32_t head = 0;    // the instance head value

@@ -445,7 +445,7 @@ private:
     {
         if (Peek() == '(')
         {
-            // Parameters of the section (Part 21 edition 3) are not kept.
+            // Parameters of the section (ISO 10303-21 edition 3) are not kept.
             mStack.clear();
             Parameters(nullptr, false);
         }

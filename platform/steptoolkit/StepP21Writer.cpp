@@ -313,7 +313,7 @@ private:
 void StepP21Writer::AppendReal(double value, std::string& out)
 {
     if (!std::isfinite(value))
-        value = 0.0; // Part 21 has no text for these
+        value = 0.0; // ISO 10303-21 has no text for these
     char text[40];
     auto result = std::to_chars(text, text + sizeof text, value);
     std::string_view shortest(text, static_cast<std::size_t>(result.ptr - text));

@@ -183,14 +183,14 @@ std::vector<std::string_view> Words(std::string_view text)
     return words;
 }
 
-StepAttrDef ParseAttribute(std::string_view spec)
+StepAttrDef ParseAttribute(std::string_view declaration)
 {
-    std::size_t colon = spec.find(':');
-    if (colon == std::string_view::npos || colon + 1 >= spec.size())
-        throw std::logic_error("schema attribute without kind: " + std::string(spec));
+    std::size_t colon = declaration.find(':');
+    if (colon == std::string_view::npos || colon + 1 >= declaration.size())
+        throw std::logic_error("schema attribute without kind: " + std::string(declaration));
     StepAttrDef attr;
-    attr.name = std::string(spec.substr(0, colon));
-    std::string_view kind = spec.substr(colon + 1);
+    attr.name = std::string(declaration.substr(0, colon));
+    std::string_view kind = declaration.substr(colon + 1);
     for (; kind.size() > 1; kind.remove_prefix(1))
     {
         StepAggrKind aggregate = kind[0] == 'L'   ? StepAggrKind::List
@@ -231,7 +231,7 @@ StepAttrDef ParseAttribute(std::string_view spec)
         attr.kind = StepAttrKind::Binary;
         break;
     default:
-        throw std::logic_error("schema attribute of unknown kind: " + std::string(spec));
+        throw std::logic_error("schema attribute of unknown kind: " + std::string(declaration));
     }
     return attr;
 }
@@ -278,8 +278,8 @@ void StepSchema::Parse(std::string_view text)
                 throw std::logic_error("schema supertype unknown or later: " + std::string(super));
             entity.supertypes.push_back(found);
         }
-        for (std::string_view spec : Words(lines[i][2]))
-            entity.own.push_back(ParseAttribute(spec));
+        for (std::string_view declaration : Words(lines[i][2]))
+            entity.own.push_back(ParseAttribute(declaration));
         for (std::string_view derived : Words(lines[i][3]))
             entity.derived.emplace_back(derived);
     }

@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-// The text encoding of Part 21 strings: the directives \X\, \X2\, \X4\, \S\ and \P.\ against UTF-8.
+// The text encoding of ISO 10303-21 strings: the directives \X\, \X2\, \X4\, \S\ and \P.\ against UTF-8.
 class StepStrings
 {
 public:
@@ -10,7 +10,7 @@ public:
     // Bytes above 127 that do not form UTF-8 are taken as ISO 8859-1.
     static std::string Decode(std::string_view raw);
 
-    // The quoted Part 21 form of a UTF-8 text; every byte written is a printable ASCII character.
+    // The quoted ISO 10303-21 form of a UTF-8 text; every byte written is a printable ASCII character.
     static void Encode(std::string_view text, std::string& out);
 
     // ASCII case changes of names.

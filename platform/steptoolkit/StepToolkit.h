@@ -171,7 +171,7 @@ int CD_131(const CD_Key* modelKey, const CD_Key* instanceKey, const int* attribu
 int CD_134(const CD_Key* modelKey, const CD_Key* instanceKey, const int* attribute, const int* element,
            const char* value);
 
-// Part 21 files.
+// ISO 10303-21 files.
 int sc_stp(const char* fileName, const char* modelName, const char* headerName);
 int fm_stp(const char* modelName, const char* repositoryName, const char* targetPath);
 

@@ -1,4 +1,4 @@
-// The Part 21 scanner and formatter calls.
+// The ISO 10303-21 scanner and formatter calls.
 #include "StepP21Reader.h"
 #include "StepP21Writer.h"
 #include "StepStore.h"

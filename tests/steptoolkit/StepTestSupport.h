@@ -16,7 +16,7 @@ protected:
 
     // A new empty model with the AUTOMOTIVE_DESIGN schema.
     SdaiModel NewModel(const std::string& name = "model");
-    // Reads a Part 21 text through the scanner; answers the scanner code and, on success, the model.
+    // Reads a ISO 10303-21 text through the scanner; answers the scanner code and, on success, the model.
     int ReadText(const std::string& text, SdaiModel* model = nullptr);
     int ReadFile(const std::string& path, SdaiModel* model = nullptr);
     // Writes a model through the formatter.
@@ -35,7 +35,7 @@ std::string SamplePath(const std::string& name);
 std::vector<std::string> SampleNames();
 
 // Instance counts per entity name (lower case, complex ones as "a,b,c" in alphabetical order) taken from a
-// Part 21 text with a plain pattern match, independent of the toolkit's reader.
+// ISO 10303-21 text with a plain pattern match, independent of the toolkit's reader.
 std::map<std::string, int> CountsFromText(const std::string& text);
 // The same counts from a model through CD_071.
 std::map<std::string, int> CountsFromModel(SdaiModel model);

@@ -19,7 +19,7 @@ StepModel& ModelOf(SdaiModel id)
     return *StepStore::Get().FindModel(id);
 }
 
-// A value with references shown as the Part 21 instance numbers of their targets.
+// A value with references shown as the ISO 10303-21 instance numbers of their targets.
 std::string Show(const StepModel& model, const StepValue& value)
 {
     std::string type = value.typeName ? model.typeNames[value.typeName - 1] + ":" : "";
