@@ -1,0 +1,244 @@
+#include "StepModel.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace
+{
+bool SameName(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) {
+                                                  return std::tolower(static_cast<unsigned char>(x)) ==
+                                                         std::tolower(static_cast<unsigned char>(y));
+                                              });
+}
+} // namespace
+
+const StepSlot* StepRecordType::FindSlot(std::string_view attributeName) const
+{
+    std::string_view entity;
+    std::size_t dot = attributeName.rfind('.');
+    if (dot != std::string_view::npos)
+    {
+        entity = attributeName.substr(0, dot);
+        attributeName = attributeName.substr(dot + 1);
+    }
+    for (const StepSlot& slot : slots)
+        if (SameName(slot.def->name, attributeName) &&
+            (entity.empty() || SameName(slot.def->owner->name, entity)))
+            return &slot;
+    return nullptr;
+}
+
+bool StepRecordType::IsKnown() const
+{
+    return std::all_of(parts.begin(), parts.end(), [](const StepPart& part) { return part.def != nullptr; });
+}
+
+StepText StepModel::AddText(std::string_view text)
+{
+    StepText result{static_cast<std::uint32_t>(texts.size()), static_cast<std::uint32_t>(text.size())};
+    texts.append(text);
+    return result;
+}
+
+std::uint32_t StepModel::InternTypeName(std::string_view upperName)
+{
+    auto [it, added] = mTypeNameIndex.try_emplace(std::string(upperName), typeNames.size() + 1);
+    if (added)
+        typeNames.emplace_back(upperName);
+    return it->second;
+}
+
+std::uint32_t StepModel::InternType(const std::vector<StepPart>& parts, bool complex)
+{
+    std::string key(complex ? "(" : "");
+    for (const StepPart& part : parts)
+    {
+        key += part.name;
+        key += ':';
+        key += std::to_string(part.count);
+        key += ' ';
+    }
+    auto [it, added] = mTypeIndex.try_emplace(key, static_cast<std::uint32_t>(types.size()));
+    if (!added)
+        return it->second;
+
+    StepRecordType type;
+    type.parts = parts;
+    type.complex = complex;
+    const std::size_t words = StepSchema::Get().WordCount();
+    for (const StepPart& part : parts)
+    {
+        if (!part.def)
+            continue;
+        if (type.kindOf.empty())
+            type.kindOf.assign(words, 0);
+        for (std::size_t w = 0; w < words; ++w)
+            type.kindOf[w] |= part.def->kindOf[w];
+    }
+    std::uint32_t position = 0;
+    for (const StepPart& part : parts)
+    {
+        if (part.def && !complex)
+        {
+            for (std::size_t i = 0; i < part.def->all.size() && i < part.count; ++i)
+                type.slots.push_back({part.def->all[i], position + static_cast<std::uint32_t>(i),
+                                      part.def->allDerived[i] != 0});
+        }
+        else if (part.def)
+        {
+            // In a complex instance a record holds its own attributes; a subtype among the records may
+            // redeclare one of them DERIVED.
+            for (std::size_t i = 0; i < part.def->own.size() && i < part.count; ++i)
+            {
+                const StepAttrDef* attr = &part.def->own[i];
+                bool derived = false;
+                for (const StepPart& other : parts)
+                    if (other.def && other.def->IsKindOf(part.def))
+                        derived = derived || std::find(other.def->derived.begin(), other.def->derived.end(),
+                                                       attr->name) != other.def->derived.end();
+                type.slots.push_back({attr, position + static_cast<std::uint32_t>(i), derived});
+            }
+        }
+        position += part.count;
+    }
+    type.attrCount = position;
+    types.push_back(std::move(type));
+    return it->second;
+}
+
+bool StepModel::TypeForNames(const std::vector<std::string_view>& names, std::uint32_t& type)
+{
+    const StepSchema& schema = StepSchema::Get();
+    std::vector<const StepEntityDef*> defs;
+    for (std::string_view name : names)
+    {
+        const StepEntityDef* def = schema.Find(name);
+        if (!def)
+            return false;
+        defs.push_back(def);
+    }
+    if (defs.size() == 1)
+    {
+        StepPart part{defs[0], defs[0]->upperName, static_cast<std::uint32_t>(defs[0]->all.size())};
+        type = InternType({part}, false);
+        return true;
+    }
+    // A complex instance holds a record for every type it is a kind of, in alphabetical order.
+    std::vector<const StepEntityDef*> closure;
+    for (const StepEntityDef& candidate : schema.Entities())
+        for (const StepEntityDef* def : defs)
+            if (def->IsKindOf(&candidate))
+            {
+                closure.push_back(&candidate);
+                break;
+            }
+    std::sort(closure.begin(), closure.end(),
+              [](const StepEntityDef* a, const StepEntityDef* b) { return a->upperName < b->upperName; });
+    std::vector<StepPart> parts;
+    for (const StepEntityDef* def : closure)
+        parts.push_back({def, def->upperName, static_cast<std::uint32_t>(def->own.size())});
+    type = InternType(parts, true);
+    return true;
+}
+
+StepInstance* StepModel::Find(CD_Key instanceKey)
+{
+    if (instanceKey == 0 || instanceKey > instances.size())
+        return nullptr;
+    StepInstance* instance = &instances[instanceKey - 1];
+    return instance->deleted ? nullptr : instance;
+}
+
+StepInstance* StepModel::FindHeader(CD_Key headerKey)
+{
+    if (!(headerKey & kHeaderBit))
+        return nullptr;
+    CD_Key position = headerKey & ~kHeaderBit;
+    if (position == 0 || position > header.size())
+        return nullptr;
+    return &header[position - 1];
+}
+
+CD_Key StepModel::AddInstance(std::uint32_t type, std::uint64_t number)
+{
+    StepInstance instance;
+    instance.number = number;
+    instance.type = type;
+    instance.first = static_cast<std::uint32_t>(attrs.size());
+    const StepRecordType& record = types[type];
+    attrs.resize(attrs.size() + record.attrCount);
+    for (const StepSlot& slot : record.slots)
+        if (slot.derived)
+            attrs[instance.first + slot.position].kind = StepValueKind::Derived;
+    instances.push_back(instance);
+    maxNumber = std::max(maxNumber, number);
+    Changed();
+    return static_cast<CD_Key>(instances.size());
+}
+
+std::uint32_t StepModel::AddList(StepAggrKind kind)
+{
+    lists.push_back(StepList{kind, {}});
+    return static_cast<std::uint32_t>(lists.size() - 1);
+}
+
+bool StepModel::ValueRefers(const StepValue& value, std::vector<CD_Key>& targets, int depth) const
+{
+    if (value.kind == StepValueKind::Ref)
+    {
+        targets.push_back(value.ref);
+        return true;
+    }
+    if ((value.kind == StepValueKind::List || value.kind == StepValueKind::Typed) && depth < 64)
+    {
+        bool any = false;
+        for (const StepValue& member : lists[value.list].values)
+            any = ValueRefers(member, targets, depth + 1) || any;
+        return any;
+    }
+    return false;
+}
+
+void StepModel::BuildInverse()
+{
+    // Two passes over every reference: count per target, then fill, so each list is in model order.
+    std::vector<std::pair<CD_Key, CD_Key>> edges;
+    std::vector<CD_Key> targets;
+    for (std::size_t i = 0; i < instances.size(); ++i)
+    {
+        const StepInstance& instance = instances[i];
+        if (instance.deleted)
+            continue;
+        targets.clear();
+        const StepRecordType& type = types[instance.type];
+        for (std::uint32_t a = 0; a < type.attrCount; ++a)
+            ValueRefers(attrs[instance.first + a], targets, 0);
+        std::sort(targets.begin(), targets.end());
+        targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
+        for (CD_Key target : targets)
+            edges.emplace_back(target, static_cast<CD_Key>(i + 1));
+    }
+    mInverseStart.assign(instances.size() + 2, 0);
+    for (const auto& edge : edges)
+        ++mInverseStart[edge.first + 1];
+    for (std::size_t i = 1; i < mInverseStart.size(); ++i)
+        mInverseStart[i] += mInverseStart[i - 1];
+    mInverse.assign(edges.size(), 0);
+    std::vector<std::uint32_t> fill(mInverseStart.begin(), mInverseStart.end() - 1);
+    for (const auto& edge : edges)
+        mInverse[fill[edge.first]++] = edge.second;
+    mInverseValid = true;
+}
+
+std::vector<CD_Key> StepModel::ReferencesTo(CD_Key instanceKey)
+{
+    if (!mInverseValid)
+        BuildInverse();
+    if (instanceKey == 0 || instanceKey > instances.size())
+        return {};
+    return std::vector<CD_Key>(mInverse.begin() + mInverseStart[instanceKey],
+                               mInverse.begin() + mInverseStart[instanceKey + 1]);
+}

@@ -1,0 +1,154 @@
+#pragma once
+#include "StepSchema.h"
+#include "StepToolkit.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+enum class StepValueKind : std::uint8_t
+{
+    Unset,   // $
+    Derived, // *
+    Integer,
+    Real,
+    String,
+    Binary,
+    Enum,     // also the logical and boolean items T, F, U
+    Ref,      // an instance of the model, by key
+    Dangling, // a reference to an instance the file never defined, by its number
+    List,
+    Typed, // a typed value whose inner value is typed again: a one-member list
+};
+
+struct StepText
+{
+    std::uint32_t offset;
+    std::uint32_t length;
+};
+
+// One attribute value or aggregate member; 16 bytes. A value with a type name (LENGTH_MEASURE(1.)) keeps
+// the name's number in typeName and its inner value in place.
+struct StepValue
+{
+    StepValueKind kind = StepValueKind::Unset;
+    std::uint32_t typeName = 0; // 0 = untyped, else number + 1 in the model's type names
+    union
+    {
+        std::int64_t integer;
+        double real;
+        StepText text;
+        std::uint32_t ref;
+        std::uint64_t number;
+        std::uint32_t list;
+    };
+    StepValue() : integer(0) {}
+};
+
+struct StepList
+{
+    StepAggrKind kind = StepAggrKind::List;
+    std::vector<StepValue> values;
+};
+
+// Where an attribute of a record type sits.
+struct StepSlot
+{
+    const StepAttrDef* def;
+    std::uint32_t position;
+    bool derived;
+};
+
+// One partial record of a record type: an entity of the schema, or a name the schema lacks.
+struct StepPart
+{
+    const StepEntityDef* def = nullptr;
+    std::string name; // upper case, as written
+    std::uint32_t count = 0;
+};
+
+// The shape of an instance: its entity type (one part) or the partial records of a complex instance.
+struct StepRecordType
+{
+    std::vector<StepPart> parts;
+    bool complex = false;
+    std::uint32_t attrCount = 0;
+    std::vector<std::uint64_t> kindOf;
+    std::vector<StepSlot> slots;
+
+    bool IsKindOf(const StepEntityDef* def) const
+    {
+        return !kindOf.empty() && ((kindOf[def->index / 64] >> (def->index % 64)) & 1u);
+    }
+    const StepSlot* FindSlot(std::string_view attributeName) const;
+    bool IsKnown() const;
+};
+
+struct StepInstance
+{
+    std::uint64_t number = 0; // the ISO 10303-21 instance number
+    std::uint32_t type = 0;   // record type of the model
+    std::uint32_t first = 0;  // first attribute in the model's attribute pool
+    std::int32_t head = 0;    // the instance head value
+    bool deleted = false;
+};
+
+class StepModel
+{
+public:
+    CD_Key key = 0;
+    std::string name;
+    std::string repository;
+    std::string headerName;
+    std::string schema;
+    bool open = true;
+    bool inHeader = false;
+    int flag = 0; // 1 for a model read from a file
+
+    std::vector<StepInstance> instances; // key = position + 1
+    std::vector<StepInstance> header;    // header instances, key = CD_HEADER_BIT | position + 1
+    std::vector<StepValue> attrs;
+    std::vector<StepList> lists;
+    std::string texts;
+    std::vector<StepRecordType> types;
+    std::vector<std::string> typeNames;
+    std::uint64_t maxNumber = 0;
+
+    static constexpr CD_Key kHeaderBit = 0x80000000u;
+
+    // Texts, type names and record types.
+    StepText AddText(std::string_view text);
+    std::string_view Text(StepText text) const
+    {
+        return std::string_view(texts).substr(text.offset, text.length);
+    }
+    std::uint32_t InternTypeName(std::string_view upperName);
+    std::uint32_t InternType(const std::vector<StepPart>& parts, bool complex);
+    // The record type of instances created through SDAI: the named types and all their supertypes.
+    // Answers false when the schema lacks a name.
+    bool TypeForNames(const std::vector<std::string_view>& names, std::uint32_t& type);
+
+    // Instances; a null result for a key outside the model or a deleted instance.
+    StepInstance* Find(CD_Key instanceKey);
+    StepInstance* FindHeader(CD_Key headerKey);
+    CD_Key AddInstance(std::uint32_t type, std::uint64_t number);
+    StepValue* Attrs(const StepInstance& instance) { return attrs.data() + instance.first; }
+    const StepRecordType& TypeOf(const StepInstance& instance) const { return types[instance.type]; }
+    std::uint32_t AddList(StepAggrKind kind);
+
+    // Instances that reference the instance through any attribute or aggregate member, in model order.
+    std::vector<CD_Key> ReferencesTo(CD_Key instanceKey);
+    void Changed() { mInverseValid = false; }
+
+private:
+    void BuildInverse();
+    bool ValueRefers(const StepValue& value, std::vector<CD_Key>& targets, int depth) const;
+
+    std::unordered_map<std::string, std::uint32_t> mTypeIndex;
+    std::unordered_map<std::string, std::uint32_t> mTypeNameIndex;
+    bool mInverseValid = false;
+    std::vector<std::uint32_t> mInverseStart;
+    std::vector<CD_Key> mInverse;
+};

@@ -1,0 +1,222 @@
+#include "StepTestSupport.h"
+
+#include "StepModel.h"
+#include "StepP21Writer.h"
+#include "StepStore.h"
+
+#include <clocale>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+StepModel& ModelOf(SdaiModel id)
+{
+    return *StepStore::Get().FindModel(id);
+}
+
+// A value with references shown as the ISO 10303-21 instance numbers of their targets.
+std::string Show(const StepModel& model, const StepValue& value)
+{
+    std::string type = value.typeName ? model.typeNames[value.typeName - 1] + ":" : "";
+    switch (value.kind)
+    {
+    case StepValueKind::Unset:
+        return type + "$";
+    case StepValueKind::Derived:
+        return type + "*";
+    case StepValueKind::Integer:
+        return type + "i" + std::to_string(value.integer);
+    case StepValueKind::Real:
+    {
+        std::string text;
+        StepP21Writer::AppendReal(value.real, text);
+        return type + "r" + text;
+    }
+    case StepValueKind::String:
+    case StepValueKind::Binary:
+    case StepValueKind::Enum:
+        return type + std::to_string(static_cast<int>(value.kind)) + "'" +
+               std::string(model.texts.substr(value.text.offset, value.text.length)) + "'";
+    case StepValueKind::Ref:
+        return type + "#" + std::to_string(model.instances[value.ref - 1].number);
+    case StepValueKind::Dangling:
+        return type + "?" + std::to_string(value.number);
+    case StepValueKind::List:
+    case StepValueKind::Typed:
+    {
+        std::string text = type + "(";
+        for (const StepValue& member : model.lists[value.list].values)
+            text += Show(model, member) + ",";
+        return text + ")";
+    }
+    }
+    return "";
+}
+
+// Every instance as number, entity names and values.
+std::map<std::uint64_t, std::string> Dump(const StepModel& model)
+{
+    std::map<std::uint64_t, std::string> dump;
+    for (const StepInstance& instance : model.instances)
+    {
+        if (instance.deleted)
+            continue;
+        const StepRecordType& type = model.types[instance.type];
+        std::string text;
+        for (const StepPart& part : type.parts)
+            text += part.name + " ";
+        for (std::uint32_t i = 0; i < type.attrCount; ++i)
+            text += Show(model, model.attrs[instance.first + i]) + " ";
+        dump[instance.number] = text;
+    }
+    return dump;
+}
+} // namespace
+
+TEST_F(StepToolkitTest, SamplesWrittenBackReadTheSame)
+{
+    for (const std::string& name : SampleNames())
+    {
+        SCOPED_TRACE(name);
+        SdaiModel original;
+        ASSERT_EQ(ReadFile(SamplePath(name), &original), 0);
+        const std::string first = temp.File("first-" + name);
+        ASSERT_EQ(WriteModel(original, first), 0);
+        SdaiModel again;
+        ASSERT_EQ(ReadFile(first, &again), 0);
+        EXPECT_EQ(Dump(ModelOf(again)), Dump(ModelOf(original)));
+        EXPECT_EQ(CountsFromModel(again), CountsFromModel(original));
+        // Writing is stable: the second generation is the first byte for byte.
+        const std::string second = temp.File("second-" + name);
+        ASSERT_EQ(WriteModel(again, second), 0);
+        EXPECT_EQ(FileText(second), FileText(first));
+        EXPECT_EQ(std::filesystem::directory_iterator(temp.Path()) != std::filesystem::directory_iterator(),
+                  true);
+    }
+}
+
+TEST_F(StepToolkitTest, ValuesAreWrittenInPart21Form)
+{
+    SdaiModel model = NewModel("values.stp");
+    // Numbers ignore the process locale.
+    const char* oldLocale = std::setlocale(LC_NUMERIC, nullptr);
+    std::string saved = oldLocale ? oldLocale : "C";
+    std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+
+    SdaiInstance point = sdaiCreateInstanceBN(model, "cartesian_point");
+    sdaiPutAttrBN(point, "name", sdaiSTRING, "it's a \\ \u00e4\u30D6 \U0001F600\t");
+    SdaiAggr coordinates = sdaiCreateAggrBN(point, "coordinates");
+    for (double value : {0.1, 1.0, -2.5e-7, 1e21, 123456789012345678.0, 0.0})
+        sdaiAppend(coordinates, sdaiREAL, value);
+    ASSERT_EQ(sdaiErrorQuery(), 0);
+
+    const char* names[] = {"si_unit", "length_unit"};
+    SdaiInstance unit = sdaiCreateComplexInstanceBN(model, 2, names);
+    sdaiPutAttrBN(unit, "prefix", sdaiENUM, "milli");
+    sdaiPutAttrBN(unit, "name", sdaiENUM, "METRE");
+    SdaiInstance measure = sdaiCreateInstanceBN(model, "length_measure_with_unit");
+    sdaiPutAttrBN(measure, "value_component", sdaiREAL, 25.4);
+    sdaiPutAttrBN(measure, "unit_component", sdaiINSTANCE, unit);
+    SdaiInstance uncertainty = sdaiCreateInstanceBN(model, "uncertainty_measure_with_unit");
+    sdaiPutAttrBN(uncertainty, "value_component", sdaiREAL, 0.001);
+    CD_Key modelKey = 0, key = 0;
+    CD_SplitId(uncertainty, &modelKey, &key);
+    int one = 1, zero = 0;
+    ASSERT_EQ(CD_113(&modelKey, &key, &one, &zero, "length_measure"), 0);
+    SdaiInstance aspect = sdaiCreateInstanceBN(model, "shape_aspect");
+    sdaiPutAttrBN(aspect, "product_definitional", sdaiLOGICAL, 2);
+    SdaiInstance dimension = sdaiCreateInstanceBN(model, "geometric_representation_context");
+    sdaiPutAttrBN(dimension, "coordinate_space_dimension", sdaiINTEGER, 3);
+    SdaiInstance gone = sdaiCreateInstanceBN(model, "direction");
+    SdaiInstance placement = sdaiCreateInstanceBN(model, "axis2_placement_3d");
+    sdaiPutAttrBN(placement, "axis", sdaiINSTANCE, gone);
+    sdaiDeleteInstance(gone);
+    ASSERT_EQ(sdaiErrorQuery(), 0);
+
+    const std::string path = temp.File("values.stp");
+    ASSERT_EQ(WriteModel(model, path), 0);
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    const std::string text = FileText(path);
+    const std::string expected[] = {
+        "#1=CARTESIAN_POINT('it''s a \\\\ \\X2\\00E430D6\\X0\\ \\X4\\0001F600\\X0\\\\X\\09',"
+        "(0.1,1.,-2.5E-07,1.E+21,123456789012345680.,0.));",
+        "#2=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.));",
+        "#3=LENGTH_MEASURE_WITH_UNIT(LENGTH_MEASURE(25.4),#2);",
+        "#4=UNCERTAINTY_MEASURE_WITH_UNIT(LENGTH_MEASURE(0.001),$,$,$);",
+        "#5=SHAPE_ASPECT($,$,$,.U.);",
+        "#6=GEOMETRIC_REPRESENTATION_CONTEXT($,$,3);",
+        "#8=AXIS2_PLACEMENT_3D($,$,$,$);",
+    };
+    for (const std::string& line : expected)
+        EXPECT_NE(text.find(line + "\n"), std::string::npos) << line << "\n" << text;
+    EXPECT_EQ(text.find("#7="), std::string::npos) << "a deleted instance is not written";
+    EXPECT_TRUE(
+        std::regex_search(text, std::regex(R"(FILE_NAME\('values.stp','\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d')")))
+        << "the toolkit writes the time stamp";
+    EXPECT_NE(text.find("FILE_DESCRIPTION((''),'2;1');"), std::string::npos);
+    EXPECT_NE(text.find("FILE_SCHEMA(('AUTOMOTIVE_DESIGN { 1 0 10303 214 1 1 1 1 }'));"), std::string::npos);
+
+    // Read back, the values are those put.
+    SdaiModel again;
+    ASSERT_EQ(ReadFile(path, &again), 0);
+    CD_Key againKey = 0;
+    CD_SplitId(again, &againKey, nullptr);
+    char* name = nullptr;
+    ASSERT_NE(sdaiGetAttrBN(CD_JoinId(againKey, 1), "name", sdaiSTRING, &name), nullptr);
+    EXPECT_STREQ(name, "it's a \\ \u00e4\u30D6 \U0001F600\t");
+    SdaiAggr readBack = 0;
+    ASSERT_NE(sdaiGetAttrBN(CD_JoinId(againKey, 1), "coordinates", sdaiAGGR, &readBack), nullptr);
+    SdaiIterator it = sdaiCreateIterator(readBack);
+    std::vector<double> values;
+    double value = 0;
+    while (sdaiNext(it) && sdaiGetAggrByIterator(it, sdaiREAL, &value))
+        values.push_back(value);
+    sdaiDeleteIterator(it);
+    EXPECT_EQ(values, (std::vector<double>{0.1, 1.0, -2.5e-7, 1e21, 123456789012345678.0, 0.0}));
+}
+
+TEST_F(StepToolkitTest, FailedWritesLeaveNoPartialFile)
+{
+    SdaiModel model = NewModel("locked.stp");
+    sdaiCreateInstanceBN(model, "product");
+    const std::string folder = temp.File("locked");
+    std::filesystem::create_directory(folder);
+    const std::string target = folder + "/out.stp";
+    std::ofstream(target) << "old content";
+    ::chmod(target.c_str(), 0444);
+    EXPECT_NE(WriteModel(model, target), 0) << "a read-only target is not replaced";
+    EXPECT_EQ(FileText(target), "old content");
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+    if (::geteuid() != 0)
+    {
+        // A folder nobody may write into takes no temporary file either.
+        ::chmod(target.c_str(), 0644);
+        ::chmod(folder.c_str(), 0555);
+        EXPECT_NE(WriteModel(model, target), 0);
+        ::chmod(folder.c_str(), 0755);
+        EXPECT_EQ(FileText(target), "old content");
+    }
+}
+
+TEST_F(StepToolkitTest, WriteErrorsGiveACode)
+{
+    SdaiModel model = NewModel("model.stp");
+    EXPECT_EQ(fm_stp("no such model", "repository000000", temp.File("x.stp").c_str()), FM_NO_MODEL);
+    EXPECT_EQ(WriteModel(model, temp.File("no/such/folder/x.stp")), FM_WRITE_FAILED);
+    // Only a regular file is replaced.
+    const std::string folder = temp.File("folder.stp");
+    std::filesystem::create_directory(folder);
+    std::ofstream(folder + "/inside") << "kept";
+    EXPECT_EQ(WriteModel(model, folder), FM_WRITE_FAILED);
+    EXPECT_EQ(FileText(folder + "/inside"), "kept");
+    std::filesystem::remove_all(folder);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.Path()),
+                            std::filesystem::directory_iterator()),
+              0);
+}
