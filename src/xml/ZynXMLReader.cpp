@@ -3,6 +3,7 @@
 #include "ZynMessageCatalogue.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
+#include <algorithm>
 #include <fstream>
 
 namespace
@@ -145,7 +146,9 @@ int ZynXMLReader::DetectEncoding(const std::string& fileName)
 
 std::string ZynXMLReader::convertToISO8859(std::string_view text) const
 {
-    if (mEncoding == ENCODING_UTF8)
+    // UTF-8 is kept, and plain ASCII reads the same in both encodings.
+    if (mEncoding == ENCODING_UTF8 ||
+        std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
         return std::string(text);
     std::string result;
     result.reserve(text.size());
@@ -203,11 +206,14 @@ std::string ZynXMLReader::StripNamespace(const std::string& name)
     return name.substr(pos + 1);
 }
 
-std::unique_ptr<ZynXMLElementRecord> ZynXMLReader::PopRecord()
+ZynXMLElementRecord& ZynXMLReader::PushRecord(std::string name)
 {
-    if (mStack.empty())
-        return nullptr;
-    std::unique_ptr<ZynXMLElementRecord> record = std::move(mStack.back());
-    mStack.pop_back();
-    return record;
+    mStack.push_back(ZynXMLElementRecord{std::move(name), std::string()});
+    return mStack.back();
+}
+
+void ZynXMLReader::PopRecord()
+{
+    if (!mStack.empty())
+        mStack.pop_back();
 }

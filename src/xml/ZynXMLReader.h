@@ -2,7 +2,6 @@
 #include <expat.h>
 #include <functional>
 #include <map>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,10 +64,10 @@ public:
     int ParseBlocks(std::istream& in, XML_Parser parser);
     int ParseBuffer(const std::string& text, XML_Parser parser);
 
-    // The stack of open elements; the reader owns the records.
-    void PushRecord(std::unique_ptr<ZynXMLElementRecord> record) { mStack.push_back(std::move(record)); }
-    ZynXMLElementRecord* TopRecord() { return mStack.empty() ? nullptr : mStack.back().get(); }
-    std::unique_ptr<ZynXMLElementRecord> PopRecord();
+    // The stack of open elements, held by value; a record pointer is valid until the next push or pop.
+    ZynXMLElementRecord& PushRecord(std::string name);
+    ZynXMLElementRecord* TopRecord() { return mStack.empty() ? nullptr : &mStack.back(); }
+    void PopRecord();
     size_t RecordCount() const { return mStack.size(); }
 
 protected:
@@ -80,6 +79,6 @@ private:
     int Parse(const std::function<int(XML_Parser)>& feed);
     static void ReportParseError(XML_Parser parser);
 
-    std::vector<std::unique_ptr<ZynXMLElementRecord>> mStack;
+    std::vector<ZynXMLElementRecord> mStack;
     int mEncoding = ENCODING_UNDEFINED;
 };

@@ -26,6 +26,16 @@ void Shallower()
         gTraceDepth -= 2;
 }
 
+// Line feeds removed, then blanks (not tabs) at both ends.
+std::string WithoutLineFeedsAndOuterBlanks(std::string text)
+{
+    std::erase(text, '\n');
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return "";
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 void PXG_TraceAttrs(const char** attributes)
 {
     for (int i = 0; attributes && attributes[i]; ++i)
@@ -57,10 +67,8 @@ void XMLCALL PXG_StartElementHandler(void* userData, const XML_Char* name, const
     auto* reader = static_cast<ZynXMLReaderGeneric*>(userData);
     if (gTrace)
         TraceStart("PXG_StartElementHandler      [", ZynXMLReader::StripNamespace(name), attributes);
-    auto record = std::make_unique<ZynXMLElementRecord>();
-    record->name = reader->convertToISO8859(name);
-    ZynXMLEntity* entity = reader->CreateEntity(ZynXMLReader::StripNamespace(record->name));
-    reader->PushRecord(std::move(record));
+    const ZynXMLElementRecord& record = reader->PushRecord(reader->convertToISO8859(name));
+    ZynXMLEntity* entity = reader->CreateEntity(ZynXMLReader::StripNamespace(record.name));
     PXG_AddAttrs(entity, attributes);
     reader->PushEntity(entity);
 }
@@ -77,7 +85,7 @@ void XMLCALL PXG_EndElementHandler(void* userData, const XML_Char* name)
     auto* reader = static_cast<ZynXMLReaderGeneric*>(userData);
     std::string text;
     if (ZynXMLElementRecord* top = reader->TopRecord())
-        text = ZynStringTools::Strip(ZynStringTools::ReplaceSubString(top->characterData, "\n", ""), " ");
+        text = WithoutLineFeedsAndOuterBlanks(top->characterData);
     ZynXMLEntity* current = reader->GetCurrentEntity();
     if (current && !text.empty())
     {
@@ -103,9 +111,7 @@ void XMLCALL PXG_StartElementHandlerCheck(void* userData, const XML_Char* name, 
     auto* context = static_cast<ZynXMLReader::CheckContext*>(userData);
     if (gTrace)
         TraceStart("PXG_StartElementHandlerCheck [", name, attributes);
-    auto record = std::make_unique<ZynXMLElementRecord>();
-    record->name = context->reader->convertToISO8859(name);
-    context->reader->PushRecord(std::move(record));
+    context->reader->PushRecord(context->reader->convertToISO8859(name));
     XML_StopParser(context->parser, XML_FALSE);
 }
 
