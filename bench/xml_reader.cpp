@@ -1,6 +1,7 @@
 // The generic XML reader building its entity tree from a 10 MB and a 100 MB document, beside a bare expat
 // parse of the same file (namespace processing, empty handlers, the same 1024-byte blocks) in the same run.
 // Counters: bare_ratio = reader time / bare parse time; bytes_per_entity = heap held by the tree per entity.
+// The reader runs twice: on memory new to the process, and on a heap that kept the pages of an earlier parse.
 #include "ZynLog.h"
 #include "ZynOptionList.h"
 #include "ZynOptionListImpl.h"
@@ -107,9 +108,9 @@ void BareExpatParse(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 
-void GenericReaderTree(benchmark::State& state)
+// One parse per iteration, timed; the tree is measured and deleted outside the timing.
+void ReaderIterations(benchmark::State& state)
 {
-    Setup();
     const std::string& path = Document(state.range(0));
     double total = 0;
     double bytesPerEntity = 0;
@@ -137,11 +138,37 @@ void GenericReaderTree(benchmark::State& state)
     if (bare > 0)
         state.counters["bare_ratio"] = total / static_cast<double>(state.iterations()) / bare;
 }
+
+// The tree's memory is new to the process: the time includes the system's first touch of every page.
+void GenericReaderTree(benchmark::State& state)
+{
+    Setup();
+    malloc_trim(0);
+    ReaderIterations(state);
+}
+
+// The heap keeps the pages of an earlier parse, as in a run that has read documents before: the time is
+// the reader's own work.
+void GenericReaderTreeWarmHeap(benchmark::State& state)
+{
+    Setup();
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    {
+        ZynXMLReaderGeneric warmUp;
+        warmUp.ParseFile(Document(state.range(0)));
+    }
+    ReaderIterations(state);
+}
 } // namespace
 
 // The anchor first, so that the reader's ratio can be taken against it.
 BENCHMARK(BareExpatParse)->Arg(10 * kMegaByte)->Arg(100 * kMegaByte)->Unit(benchmark::kMillisecond);
 BENCHMARK(GenericReaderTree)->Arg(10 * kMegaByte)->Arg(100 * kMegaByte)->Unit(benchmark::kMillisecond);
+BENCHMARK(GenericReaderTreeWarmHeap)
+    ->Arg(10 * kMegaByte)
+    ->Arg(100 * kMegaByte)
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
