@@ -1,7 +1,8 @@
 // The mapping configuration file: scanning files of 1,000, 10,000 and 100,000 PART_INFO entries beside a
 // plain line-by-line read of the same file (the anchor), and categorising 100,000 part numbers against them.
 // The times should grow in proportion to the entry count for the scan and stay about flat for the
-// categorisation. Counters: anchor_ratio = scan time / plain read time; ns_per_part for the categorisation.
+// categorisation. Counters: anchor_ratio = scan time / plain read time; ns_per_part for the categorisation,
+// first_call_ms for its first call, which reads the entries.
 #include "ZynLog.h"
 #include "ZynOption.h"
 #include "ZynOptionList.h"
@@ -143,8 +144,12 @@ void Categorise(benchmark::State& state)
     Scan(state.range(0));
     const std::vector<std::string> numbers = PartNumbers(state.range(0));
     std::string domain;
+    // The first categorisation reads the entries once; it is timed on its own.
+    const auto first = std::chrono::steady_clock::now();
+    ZynTSLMappingUtilsSpec::GetBestPartInfoMatch(numbers.front(), domain);
+    state.counters["first_call_ms"] =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - first).count();
     double total = 0;
-    // The first categorisation reads the entries; it is part of the first pass.
     for (auto _ : state)
     {
         const auto start = std::chrono::steady_clock::now();

@@ -18,10 +18,9 @@ void Warn(const std::string& text, const std::string& detail = "")
     gRoxLumen.Message(text, detail, ZynRoxLumen::MSG_WARNING);
 }
 
-void Debug(bool on, const std::string& operation, const std::string& text)
+void Debug(const std::string& operation, const std::string& text)
 {
-    if (on)
-        gRoxLumen.DebugMessage("ZynTSLMappingUtils::" + operation, text);
+    gRoxLumen.DebugMessage("ZynTSLMappingUtils::" + operation, text);
 }
 
 // The leading digits of a text, as a C integer conversion reads them; 0 without any.
@@ -76,7 +75,8 @@ unsigned ZynTSLMappingUtils::GetMapGeneration()
 
 void ZynTSLMappingUtils::RetrieveMappingRevision()
 {
-    Debug(IsDebugOn(), "RetrieveMappingRevision", "Entering");
+    if (IsDebugOn())
+        Debug("RetrieveMappingRevision", "Entering");
     Instance().mRevision = -1;
     const std::string name = ZynOptionList::Text(kOption);
     if (ZynFileTools::Exists(name))
@@ -119,7 +119,7 @@ void ZynTSLMappingUtils::ScanMappingFile()
     const bool complete = !in.bad();
     if (debug)
     {
-        Debug(true, "ScanMappingFile", "dumping the final map :");
+        Debug("ScanMappingFile", "dumping the final map :");
         DumpItems();
     }
     if (complete)
@@ -138,11 +138,13 @@ void ZynTSLMappingUtils::ScanStream(std::istream& in)
     for (std::string line; std::getline(in, line);)
     {
         ++lineNumber;
-        Debug(debug, "ScanMappingFile", "currLine = " + line);
+        if (debug)
+            Debug("ScanMappingFile", "currLine = " + line);
         if (!line.empty() && line.back() == '\r')
         {
             line.pop_back();
-            Debug(debug, "ScanMappingFile", "currLine ends with ^M");
+            if (debug)
+                Debug("ScanMappingFile", "currLine ends with ^M");
         }
         if (!line.empty() && line.front() == '#')
         {
@@ -152,16 +154,19 @@ void ZynTSLMappingUtils::ScanStream(std::istream& in)
             entry = line;
             inEntry = true;
             entryLine = lineNumber;
-            Debug(debug, "ScanMappingFile", "entityLine 0 (start)  = >" + entry + "<");
+            if (debug)
+                Debug("ScanMappingFile", "entityLine 0 (start)  = >" + entry + "<");
         }
         else if (inEntry)
         {
             entry += line;
-            Debug(debug, "ScanMappingFile", "entityLine 1 (middle) = >" + entry + "<");
+            if (debug)
+                Debug("ScanMappingFile", "entityLine 1 (middle) = >" + entry + "<");
         }
         if (inEntry && ZynStringTools::EndsWith(line, ");"))
         {
-            Debug(debug, "ScanMappingFile", "entityLine 2 (end)    = >" + entry + "<");
+            if (debug)
+                Debug("ScanMappingFile", "entityLine 2 (end)    = >" + entry + "<");
             ScanEntityLine(entry);
             inEntry = false;
         }
@@ -189,7 +194,8 @@ void ZynTSLMappingUtils::ScanEntityLine(const std::string& entry)
     }
     const std::string hashval = text.substr(1, equals - 1);
     const std::string rest = text.substr(equals + 1);
-    Debug(debug, "ScanEntityLine", "locLine = " + rest);
+    if (debug)
+        Debug("ScanEntityLine", "locLine = " + rest);
     const size_t paren = rest.find('(');
     if (paren == std::string::npos)
     {
@@ -198,15 +204,20 @@ void ZynTSLMappingUtils::ScanEntityLine(const std::string& entry)
     }
     const std::string typeName = rest.substr(0, paren);
     const std::string items = rest.substr(paren);
-    Debug(debug, "ScanEntityLine", "locLine      = " + items);
-    Debug(debug, "ScanEntityLine", "hashval      = " + hashval);
+    if (debug)
+        Debug("ScanEntityLine", "locLine      = " + items);
+    if (debug)
+        Debug("ScanEntityLine", "hashval      = " + hashval);
     if (!IsRegisteredEntityType(typeName))
     {
-        Debug(debug, "ScanEntityLine", "entityType   = " + typeName + " is not registered, ignore");
+        if (debug)
+            Debug("ScanEntityLine", "entityType   = " + typeName + " is not registered, ignore");
         return;
     }
-    Debug(debug, "ScanEntityLine", "entityType   = " + typeName);
-    Debug(debug, "ScanEntityLine", "adding a new tsl map entity");
+    if (debug)
+        Debug("ScanEntityLine", "entityType   = " + typeName);
+    if (debug)
+        Debug("ScanEntityLine", "adding a new tsl map entity");
     ZynTSLMapEntity& entity = Instance().mItemMap[hashval];
     entity = ZynTSLMapEntity{GetEntityType(typeName), {}};
     ++Instance().mGeneration;
@@ -221,7 +232,8 @@ void ZynTSLMappingUtils::ScanItems(std::list<ZynTSLMapItem>& items, const std::s
         gRoxLumen.Abort("Called ScanItems with wrong input >" + text + "<");
         return;
     }
-    Debug(debug, "ScanItems", "parenLevel = " + std::to_string(level) + " , itemLine = " + text);
+    if (debug)
+        Debug("ScanItems", "parenLevel = " + std::to_string(level) + " , itemLine = " + text);
     const std::string inner = text.substr(1, text.size() - 2);
     bool quote = false;
     bool enumeration = false;
@@ -233,9 +245,9 @@ void ZynTSLMappingUtils::ScanItems(std::list<ZynTSLMapItem>& items, const std::s
                       std::shared_ptr<std::list<ZynTSLMapItem>> subList = nullptr) -> ZynTSLMapItem&
     {
         items.push_back(ZynTSLMapItem{++counter, level, itemText, std::move(subList)});
-        Debug(debug, "ScanItems",
-              "found " + kind + " item at level = " + std::to_string(level) +
-                  " , position = " + std::to_string(counter) + " , item = " + itemText);
+        if (debug)
+            Debug("ScanItems", "found " + kind + " item at level = " + std::to_string(level) +
+                                   " , position = " + std::to_string(counter) + " , item = " + itemText);
         gathered.clear();
         return items.back();
     };
@@ -291,7 +303,8 @@ void ZynTSLMappingUtils::ScanItems(std::list<ZynTSLMapItem>& items, const std::s
             if (ends && gathered.size() > 1)
             {
                 const std::string lost = ZynStringTools::Strip(ZynStringTools::Strip(gathered, ","), " ");
-                Debug(debug, "ScanItems", "(lost) item after trimming = >" + lost + "<");
+                if (debug)
+                    Debug("ScanItems", "(lost) item after trimming = >" + lost + "<");
                 append("a (lost)", lost);
             }
         }
@@ -369,19 +382,23 @@ std::string ZynTSLMappingUtils::GetTslMapItem(const std::list<ZynTSLMapItem>& it
                                               const std::string& accessCode, int& isAggregate)
 {
     const bool debug = ZynSystemTools::TestSwitchIsSetTo("GetTslMapItem") != 0;
-    Debug(debug, "GetTslMapItem", "locCode 1 = " + accessCode);
+    if (debug)
+        Debug("GetTslMapItem", "locCode 1 = " + accessCode);
     if (accessCode.empty())
     {
         isAggregate = static_cast<int>(items.size());
-        Debug(debug, "GetTslMapItem", "locCode is empty returning " + std::to_string(isAggregate));
+        if (debug)
+            Debug("GetTslMapItem", "locCode is empty returning " + std::to_string(isAggregate));
         return kLengthText;
     }
     const size_t p = accessCode.find('p');
     const std::string positionText = p == std::string::npos ? accessCode : accessCode.substr(0, p);
     const std::string remaining = p == std::string::npos ? accessCode : accessCode.substr(p + 1);
     const int position = LeadingNumber(positionText);
-    Debug(debug, "GetTslMapItem", "locCode 2 = " + remaining);
-    Debug(debug, "GetTslMapItem", "pos       = " + std::to_string(position));
+    if (debug)
+        Debug("GetTslMapItem", "locCode 2 = " + remaining);
+    if (debug)
+        Debug("GetTslMapItem", "pos       = " + std::to_string(position));
     int count = 0;
     for (const ZynTSLMapItem& item : items)
     {
@@ -389,11 +406,14 @@ std::string ZynTSLMappingUtils::GetTslMapItem(const std::list<ZynTSLMapItem>& it
             continue;
         if (item.IsAggregate())
         {
-            Debug(debug, "GetTslMapItem", "an aggregate : " + item.text);
+            if (debug)
+                Debug("GetTslMapItem", "an aggregate : " + item.text);
             return GetTslMapItem(*item.subList, remaining, isAggregate);
         }
-        Debug(debug, "GetTslMapItem", "no aggregate : " + item.text);
-        Debug(debug, "GetTslMapItem", "ret       = " + item.text);
+        if (debug)
+            Debug("GetTslMapItem", "no aggregate : " + item.text);
+        if (debug)
+            Debug("GetTslMapItem", "ret       = " + item.text);
         return item.text;
     }
     Warn("Position " + positionText + " not present in item list");
@@ -404,12 +424,16 @@ std::list<std::string> ZynTSLMappingUtils::GetTslMapAggrItem(const std::string& 
                                                              const std::string& accessCode)
 {
     const bool debug = ZynSystemTools::TestSwitchIsSetTo("GetTslMapAggrItem") != 0;
-    Debug(debug, "GetTslMapAggrItem", "hashval     = " + hashval);
-    Debug(debug, "GetTslMapAggrItem", "accessCode  = " + accessCode);
+    if (debug)
+        Debug("GetTslMapAggrItem", "hashval     = " + hashval);
+    if (debug)
+        Debug("GetTslMapAggrItem", "accessCode  = " + accessCode);
     int isAggregate = -1;
     const std::string single = GetTslMapItem(hashval, accessCode, isAggregate);
-    Debug(debug, "GetTslMapAggrItem", "isAggregate = " + std::to_string(isAggregate));
-    Debug(debug, "GetTslMapAggrItem", "retSingle   = " + single);
+    if (debug)
+        Debug("GetTslMapAggrItem", "isAggregate = " + std::to_string(isAggregate));
+    if (debug)
+        Debug("GetTslMapAggrItem", "retSingle   = " + single);
     std::list<std::string> result;
     if (isAggregate < 0)
     {
@@ -420,9 +444,11 @@ std::list<std::string> ZynTSLMappingUtils::GetTslMapAggrItem(const std::string& 
     for (int i = 1; i <= isAggregate; ++i)
     {
         const std::string code = accessCode + std::to_string(i) + "p";
-        Debug(debug, "GetTslMapAggrItem", "locCode     = " + code);
+        if (debug)
+            Debug("GetTslMapAggrItem", "locCode     = " + code);
         result.push_back(GetTslMapItem(hashval, code));
-        Debug(debug, "GetTslMapAggrItem", "ret[" + std::to_string(i) + "] = " + result.back());
+        if (debug)
+            Debug("GetTslMapAggrItem", "ret[" + std::to_string(i) + "] = " + result.back());
     }
     return result;
 }

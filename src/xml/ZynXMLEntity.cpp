@@ -39,8 +39,8 @@ std::string ZynXMLEntity::GetAttrVal(const std::string& name, int quiet) const
         return "";
     gRoxLumen.DebugMessage("ZynXMLEntity::GetAttrVal", "[DBGWARNING] Try to access non-existing attribute >" +
                                                            name + "< within xml entity " + GetPrefixedId());
-    return "<" + ZynProcessorInfo::GetInstance().GetProgramName() + ": unknown attrval" + " for attr [" +
-           name + "] within xml entity " + GetPrefixedId() + ">";
+    return std::string("<").append(ZynProcessorInfo::GetInstance().GetProgramName()) + ": unknown attrval" +
+           " for attr [" + name + "] within xml entity " + GetPrefixedId() + ">";
 }
 
 std::string ZynXMLEntity::GetAttrValOrEmpty(const std::string& name) const

@@ -12,9 +12,15 @@ std::string Esc(const std::string& text)
     return ZynStringTools::ReplaceSpecialXMLChars(text, 1, 1);
 }
 
+// "<" and the escaped tag name, without the closing bracket.
+std::string OpenTag(const std::string& tag)
+{
+    return std::string("<").append(Esc(tag));
+}
+
 std::string StartTag(const std::string& tag, const std::string& attributes)
 {
-    return "<" + Esc(tag) + (attributes.empty() ? "" : " " + attributes) + ">";
+    return OpenTag(tag) + (attributes.empty() ? "" : " " + attributes) + ">";
 }
 
 std::string EndTag(const std::string& tag)
@@ -145,18 +151,18 @@ std::string ZynXMLFile::AttributeList(const AttrPair* pairs, int count)
 void ZynXMLFile::WriteStartTagWithAttrs(const std::string& tag, const AttrPair* pairs, int count)
 {
     if (!pairs || count <= 0)
-        Put("<" + Esc(tag) + ">\n");
+        Put(OpenTag(tag) + ">\n");
     else
-        Put("<" + Esc(tag) + " " + AttributeList(pairs, count) + ">\n");
+        Put(OpenTag(tag) + " " + AttributeList(pairs, count) + ">\n");
 }
 
 void ZynXMLFile::WriteElementWithAttrs(const std::string& tag, const AttrPair* pairs, int count,
                                        const std::string& value)
 {
     if (!pairs || count <= 0)
-        Put("<" + Esc(tag) + ">" + Esc(value) + EndTag(tag) + "\n");
+        Put(OpenTag(tag) + ">" + Esc(value) + EndTag(tag) + "\n");
     else if (value.empty())
-        Put("<" + Esc(tag) + " " + AttributeList(pairs, count) + "/>\n");
+        Put(OpenTag(tag) + " " + AttributeList(pairs, count) + "/>\n");
     else
-        Put("<" + Esc(tag) + " " + AttributeList(pairs, count) + ">" + Esc(value) + EndTag(tag) + "\n");
+        Put(OpenTag(tag) + " " + AttributeList(pairs, count) + ">" + Esc(value) + EndTag(tag) + "\n");
 }
