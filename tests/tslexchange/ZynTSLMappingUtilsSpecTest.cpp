@@ -129,3 +129,18 @@ TEST_F(Categorisation, OldStyleComparison)
     SetTestSwitches("");
     EXPECT_EQ(ZynTSLMappingUtilsSpec::CheckPartNumMatch("anything", ""), 0);
 }
+
+TEST_F(Categorisation, EmptyMapWarnsOnceInAReverseRun)
+{
+    SetOption("RoxLumenReverse", "Yes");
+    gRoxLumen.Init();
+    ASSERT_TRUE(gRoxLumen.IsReverse());
+    ClearLog();
+    EXPECT_EQ(Categorise("ARR1"), "j0PrtMst/");
+    EXPECT_EQ(Categorise("AR1"), "j0PrtMst/");
+    EXPECT_EQ(
+        Lines("@@ WARNING : "),
+        std::vector<std::string>{"Internal tsl cfg map is empty, only deal with the internal defaults"});
+    EXPECT_TRUE(Logged("No smart partnum categorization (like ARR* -> j0ArgMst) will take place"));
+    ResetOption("RoxLumenReverse");
+}
