@@ -155,9 +155,11 @@ public:
     // The command line is split into words (double quotes group a word); no shell is involved.
     static int Execute(const std::string& command, ZYN_SYS_FLAGS flag, void** process = nullptr,
                        const char* outputFile = nullptr);
-    // The same with the program and its arguments given one by one.
+    // The same with the program and its arguments given one by one; workingDir, when given, is the child's
+    // current directory (this process keeps its own).
     static int Execute(const std::vector<std::string>& arguments, ZYN_SYS_FLAGS flag,
-                       void** process = nullptr, const char* outputFile = nullptr);
+                       void** process = nullptr, const char* outputFile = nullptr,
+                       const char* workingDir = nullptr);
     static int ExecuteSystem(const std::string& command, const char* outputFile = nullptr,
                              ZYN_SYS_FLAGS flag = ZYN_SYS_WAIT);
     static int ExecuteBatch(const std::string& command, ZYN_SYS_FLAGS flag);
@@ -219,7 +221,7 @@ private:
     static std::vector<ZYN_TASK_PROP> AnalyzeTaskManagerFile(const std::string& file,
                                                              const std::string& imageName);
     static int UnixExecute(const std::vector<std::string>& arguments, ZYN_SYS_FLAGS flag, void** process,
-                           const char* outputFile);
+                           const char* outputFile, const char* workingDir = nullptr);
 
     static int smTestSwitchState;
     static std::string smTestSwitchText;

@@ -119,8 +119,10 @@ std::string CommandText(const std::vector<std::string>& arguments)
     return text;
 }
 
-// Starts the child in a process group of its own, its output and errors going to outputFile when given.
-int Spawn(const std::vector<std::string>& arguments, const char* outputFile, pid_t& pid)
+// Starts the child in a process group of its own, its output and errors going to outputFile when given,
+// in workingDir when given.
+int Spawn(const std::vector<std::string>& arguments, const char* outputFile, const char* workingDir,
+          pid_t& pid)
 {
     if (arguments.empty() || arguments[0].empty())
         return ENOENT;
@@ -137,6 +139,8 @@ int Spawn(const std::vector<std::string>& arguments, const char* outputFile, pid
                                          0644);
         posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     }
+    if (workingDir)
+        posix_spawn_file_actions_addchdir_np(&actions, workingDir);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t signals;
@@ -273,13 +277,13 @@ int ZynSystemTools::Execute(const std::string& command, ZYN_SYS_FLAGS flag, void
 }
 
 int ZynSystemTools::Execute(const std::vector<std::string>& arguments, ZYN_SYS_FLAGS flag, void** process,
-                            const char* outputFile)
+                            const char* outputFile, const char* workingDir)
 {
-    return UnixExecute(arguments, flag, process, outputFile);
+    return UnixExecute(arguments, flag, process, outputFile, workingDir);
 }
 
 int ZynSystemTools::UnixExecute(const std::vector<std::string>& arguments, ZYN_SYS_FLAGS flag, void** process,
-                                const char* outputFile)
+                                const char* outputFile, const char* workingDir)
 {
     const std::string command = CommandText(arguments);
     const bool quiet = command.find("TaskList") != std::string::npos;
@@ -292,7 +296,7 @@ int ZynSystemTools::UnixExecute(const std::vector<std::string>& arguments, ZYN_S
         *process = nullptr;
 
     pid_t pid = -1;
-    const int error = Spawn(arguments, outputFile, pid);
+    const int error = Spawn(arguments, outputFile, workingDir, pid);
     if (!quiet)
         gRoxLumen.DebugMessage("", "CreateProcess command is: " + command, "");
     if (error != 0)

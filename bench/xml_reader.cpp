@@ -1,0 +1,181 @@
+// The generic XML reader building its entity tree from a 10 MB and a 100 MB document, beside a bare expat
+// parse of the same file (namespace processing, empty handlers, the same 1024-byte blocks) in the same run.
+// Counters: bare_ratio = reader time / bare parse time; bytes_per_entity = heap held by the tree per entity.
+// The reader runs twice: on memory new to the process, and on a heap that kept the pages of an earlier parse.
+#include "ZynLog.h"
+#include "ZynOptionList.h"
+#include "ZynOptionListImpl.h"
+#include "ZynXMLFileGeneric.h"
+#include "ZynXMLReaderGeneric.h"
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <expat.h>
+#include <filesystem>
+#include <fstream>
+#include <malloc.h>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+const int64_t kMegaByte = 1 << 20;
+
+void Setup()
+{
+    static bool done = false;
+    if (done)
+        return;
+    static ZynOptionListImpl options;
+    ZynOptionList::Set(&options);
+    gConsoleLog.SetStream(nullptr);
+    gFileLog.SetStream(nullptr);
+    gCompressedLog.SetStream(nullptr);
+    done = true;
+}
+
+// A document of parts as an exchange file holds them: attributes, text, nested elements, a namespace.
+std::map<int64_t, std::string>& Documents()
+{
+    static std::map<int64_t, std::string> paths;
+    return paths;
+}
+
+const std::string& Document(int64_t size)
+{
+    std::string& path = Documents()[size];
+    if (!path.empty())
+        return path;
+    path = (std::filesystem::temp_directory_path() / ("morlex_bench_xml_" + std::to_string(size) + ".xml"))
+               .string();
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<p:Structure xmlns:p=\"urn:morlex:bench\">\n";
+    int64_t written = 100;
+    for (int64_t i = 0; written < size; ++i)
+    {
+        const std::string id = std::to_string(i);
+        const std::string part = "  <p:Part id=\"id" + id + "\" name=\"part_" + id + "\" revision=\"A\">\n" +
+                                 "    <Description>Body in white " + id + "</Description>\n" +
+                                 "    <Instance ref=\"#id" + std::to_string(i / 2) + "\" quantity=\"1\"/>\n" +
+                                 "  </p:Part>\n";
+        out << part;
+        written += static_cast<int64_t>(part.size());
+    }
+    out << "</p:Structure>\n";
+    return path;
+}
+
+void XMLCALL NoStart(void*, const XML_Char*, const XML_Char**) {}
+void XMLCALL NoEnd(void*, const XML_Char*) {}
+void XMLCALL NoText(void*, const XML_Char*, int) {}
+
+void BareParse(const std::string& path)
+{
+    XML_Parser parser = XML_ParserCreateNS(nullptr, '>');
+    XML_SetElementHandler(parser, NoStart, NoEnd);
+    XML_SetCharacterDataHandler(parser, NoText);
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> buffer(1024);
+    for (bool final = false; !final;)
+    {
+        in.read(buffer.data(), 1024);
+        const std::streamsize count = in.gcount();
+        final = count < 1024;
+        if (XML_Parse(parser, buffer.data(), static_cast<int>(count), final) == XML_STATUS_ERROR)
+            break;
+    }
+    XML_ParserFree(parser);
+}
+
+std::map<int64_t, double>& BareSeconds()
+{
+    static std::map<int64_t, double> seconds;
+    return seconds;
+}
+
+void BareExpatParse(benchmark::State& state)
+{
+    Setup();
+    const std::string& path = Document(state.range(0));
+    double total = 0;
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        BareParse(path);
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    BareSeconds()[state.range(0)] = total / static_cast<double>(state.iterations());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+
+// One parse per iteration, timed; the tree is measured and deleted outside the timing.
+void ReaderIterations(benchmark::State& state)
+{
+    const std::string& path = Document(state.range(0));
+    double total = 0;
+    double bytesPerEntity = 0;
+    size_t entities = 0;
+    for (auto _ : state)
+    {
+        const size_t before = mallinfo2().uordblks;
+        const auto start = std::chrono::steady_clock::now();
+        {
+            ZynXMLReaderGeneric reader;
+            if (reader.ParseFile(path) != 0)
+                state.SkipWithError("parse failed");
+            total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            state.PauseTiming();
+            entities = reader.GetXMLFile()->GetAllEntities().size();
+            bytesPerEntity =
+                static_cast<double>(mallinfo2().uordblks - before) / static_cast<double>(entities);
+        }
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+    state.counters["entities"] = static_cast<double>(entities);
+    state.counters["bytes_per_entity"] = bytesPerEntity;
+    const double bare = BareSeconds()[state.range(0)];
+    if (bare > 0)
+        state.counters["bare_ratio"] = total / static_cast<double>(state.iterations()) / bare;
+}
+
+// The tree's memory is new to the process: the time includes the system's first touch of every page.
+void GenericReaderTree(benchmark::State& state)
+{
+    Setup();
+    malloc_trim(0);
+    ReaderIterations(state);
+}
+
+// The heap keeps the pages of an earlier parse, as in a run that has read documents before: the time is
+// the reader's own work.
+void GenericReaderTreeWarmHeap(benchmark::State& state)
+{
+    Setup();
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    {
+        ZynXMLReaderGeneric warmUp;
+        warmUp.ParseFile(Document(state.range(0)));
+    }
+    ReaderIterations(state);
+}
+} // namespace
+
+// The anchor first, so that the reader's ratio can be taken against it.
+BENCHMARK(BareExpatParse)->Arg(10 * kMegaByte)->Arg(100 * kMegaByte)->Unit(benchmark::kMillisecond);
+BENCHMARK(GenericReaderTree)->Arg(10 * kMegaByte)->Arg(100 * kMegaByte)->Unit(benchmark::kMillisecond);
+BENCHMARK(GenericReaderTreeWarmHeap)
+    ->Arg(10 * kMegaByte)
+    ->Arg(100 * kMegaByte)
+    ->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    for (const auto& [size, path] : Documents())
+        std::filesystem::remove(path);
+    return 0;
+}

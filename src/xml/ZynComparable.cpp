@@ -1,0 +1,3 @@
+#include "ZynComparable.h"
+
+void ZynComparable::Anchor() {}

@@ -1,0 +1,169 @@
+#include "ZynXMLEntity.h"
+#include "ZynProcessorInfo.h"
+#include "ZynRoxLumen.h"
+#include "ZynStringTools.h"
+#include "ZynSystemTools.h"
+#include "ZynXMLNXObjectAccess.h"
+
+int ZynXMLEntity::smLineCounter = 0;
+
+namespace
+{
+std::string AttrLine(const std::string& name, const std::string& value)
+{
+    return "  " + name + "=\"" + value + "\"";
+}
+
+std::string Escaped(const std::string& text)
+{
+    return ZynStringTools::ReplaceSpecialXMLChars(text, 1, 1);
+}
+} // namespace
+
+ZynXMLEntity::ZynXMLEntity(const std::string& name) : mName(name) {}
+
+ZynXMLEntity::ZynXMLEntity(ZYNNXObject* object)
+{
+    ZynXMLNXObjectAccess& access = ZynXMLNXObjectAccess::Get();
+    mName = access.GetShortObjectName(object);
+    for (const auto& [name, value] : access.GetProperties(object))
+        SetAttr(name, value);
+}
+
+std::string ZynXMLEntity::GetAttrVal(const std::string& name, int quiet) const
+{
+    auto it = mAttributes.find(name);
+    if (it != mAttributes.end())
+        return it->second;
+    if (quiet)
+        return "";
+    gRoxLumen.DebugMessage("ZynXMLEntity::GetAttrVal", "[DBGWARNING] Try to access non-existing attribute >" +
+                                                           name + "< within xml entity " + GetPrefixedId());
+    return std::string("<").append(ZynProcessorInfo::GetInstance().GetProgramName()) + ": unknown attrval" +
+           " for attr [" + name + "] within xml entity " + GetPrefixedId() + ">";
+}
+
+std::string ZynXMLEntity::GetAttrValOrEmpty(const std::string& name) const
+{
+    auto it = mAttributes.find(name);
+    return it == mAttributes.end() ? std::string() : it->second;
+}
+
+void ZynXMLEntity::SetAttr(const std::string& name, const std::string& value)
+{
+    auto [it, inserted] = mAttributes.try_emplace(name, value);
+    if (inserted)
+        return;
+    gRoxLumen.Message("Resetting attribute >" + name + "< on xml entity >" + mName + "<", "",
+                      ZynRoxLumen::MSG_WARNING);
+    it->second = value;
+}
+
+void ZynXMLEntity::SetAttr(const std::string& name, int value)
+{
+    SetAttr(name, std::string(ZynSystemTools::Itoa(value)));
+}
+
+void ZynXMLEntity::SetAttr(const std::string& name, double value)
+{
+    SetAttr(name, std::string(ZynSystemTools::Ftoa(value)));
+}
+
+void ZynXMLEntity::SetFather(ZynXMLEntity* father)
+{
+    if (mFather)
+        gRoxLumen.SevereWarning("Resetting direct father of xml entity >" + mName + "< to >" +
+                                (father ? father->GetName() : std::string()) + "<");
+    mFather = father;
+}
+
+ZynXMLEntity* ZynXMLEntity::GetChild(const std::string& name) const
+{
+    ZynXMLEntity* found = nullptr;
+    for (ZynXMLEntity* child : mChildren)
+    {
+        if (child->GetName() != name)
+            continue;
+        if (found)
+        {
+            gRoxLumen.Message("Found two child entities with name >" + name + "<", "",
+                              ZynRoxLumen::MSG_WARNING);
+            Dump(0, 1);
+        }
+        found = child;
+    }
+    return found;
+}
+
+std::string ZynXMLEntity::GetChildValue(const std::string& name, int quiet) const
+{
+    if (const ZynXMLEntity* child = GetChild(name))
+        return child->GetAttrValOrEmpty(CDATA);
+    const std::string text = "<" + mName + "> has no <" + name + "> child";
+    if (quiet)
+        gRoxLumen.DebugMessage("", text);
+    else
+    {
+        Dump(0, 1);
+        gRoxLumen.SevereWarning(text);
+    }
+    return "";
+}
+
+std::string ZynXMLEntity::GetPathText() const
+{
+    return (mFather ? mFather->GetPathText() : std::string()) + "/" + mName;
+}
+
+void ZynXMLEntity::Dump(int indent, int recursive) const
+{
+    const std::string pad(static_cast<size_t>(indent > 0 ? indent : 0), ' ');
+    gRoxLumen.InfoMessage(pad + "<" + mName + ">", "", ZynRoxLumen::MSG_INFO);
+    for (const auto& [name, value] : mAttributes)
+        gRoxLumen.InfoMessage(pad + AttrLine(name, value), "", ZynRoxLumen::MSG_INFO);
+    if (recursive)
+        for (const ZynXMLEntity* child : mChildren)
+            child->Dump(indent + 4, recursive);
+    gRoxLumen.InfoMessage(pad + "</" + mName + ">", "", ZynRoxLumen::MSG_INFO);
+}
+
+void ZynXMLEntity::WriteToStream(std::ostream* stream, int indent, int oneLine)
+{
+    const std::string pad(static_cast<size_t>(indent > 0 ? indent : 0), ' ');
+    if (oneLine)
+    {
+        // The one-line layout is XML, so names and values are escaped.
+        mLineNumber = smLineCounter;
+        std::string line = pad + "<" + Escaped(mName);
+        for (const auto& [name, value] : mAttributes)
+            line += AttrLine(Escaped(name), Escaped(value));
+        WriteLine(stream, line + ">");
+    }
+    else
+    {
+        WriteLine(stream, pad + "<" + mName + ">");
+        mLineNumber = smLineCounter;
+        for (const auto& [name, value] : mAttributes)
+            WriteLine(stream, pad + AttrLine(name, value));
+    }
+    for (ZynXMLEntity* child : mChildren)
+        child->WriteToStream(stream, indent + 4, oneLine);
+    WriteLine(stream, pad + "</" + (oneLine ? Escaped(mName) : mName) + ">");
+}
+
+void ZynXMLEntity::WriteLine(std::ostream* stream, const std::string& text)
+{
+    if (stream)
+        *stream << text << '\n' << std::flush;
+    ++smLineCounter;
+}
+
+void ZynXMLEntity::DeleteChildren()
+{
+    for (ZynXMLEntity* child : mChildren)
+    {
+        child->DeleteChildren();
+        delete child;
+    }
+    mChildren.clear();
+}

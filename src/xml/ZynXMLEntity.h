@@ -1,0 +1,76 @@
+#pragma once
+#include "ZynComparable.h"
+#include "ZynPath.h"
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+class ZYNNXObject;
+
+// One element of an XML document: name, attributes (sorted by name; the character data is the attribute
+// "ZynInternalValueCData"), father and children. An entity owns its name and attributes only.
+class ZynXMLEntity : public ZynComparable
+{
+public:
+    static constexpr const char* CDATA = "ZynInternalValueCData";
+
+    explicit ZynXMLEntity(const std::string& name);
+    // A mirror of an NX object: its short name and its properties as attributes.
+    explicit ZynXMLEntity(ZYNNXObject* object);
+    ~ZynXMLEntity() override = default;
+    ZynXMLEntity(const ZynXMLEntity&) = delete;
+    ZynXMLEntity& operator=(const ZynXMLEntity&) = delete;
+
+    void Anchor() override {}
+
+    std::string GetName() const { return mName; }
+    std::string GetId() const { return "-1"; }
+    std::string GetPrefixedId() const { return "ID-1"; }
+
+    std::map<std::string, std::string> GetAttributes() const { return mAttributes; }
+    // Read access without a copy, for the comparators.
+    const std::map<std::string, std::string>& Attributes() const { return mAttributes; }
+    int GetAttrCount() const { return static_cast<int>(mAttributes.size()); }
+    bool HasAttr(const std::string& name) const { return mAttributes.count(name) != 0; }
+    // A missing attribute: "" when quiet, else a DEBUG line and a placeholder text.
+    std::string GetAttrVal(const std::string& name, int quiet) const;
+    std::string GetAttrValOrEmpty(const std::string& name) const;
+    // Replacing an existing attribute warns.
+    void SetAttr(const std::string& name, const std::string& value);
+    void SetAttr(const std::string& name, int value);
+    void SetAttr(const std::string& name, double value);
+
+    // Appends the child; its father is not set.
+    void AddChild(ZynXMLEntity* child) { mChildren.push_back(child); }
+    // Replacing a father is a severe warning.
+    void SetFather(ZynXMLEntity* father);
+    ZynXMLEntity* GetFather() const { return mFather; }
+    const std::vector<ZynXMLEntity*>& GetChildren() const { return mChildren; }
+    // The last child of that name; a second match warns and dumps this entity.
+    ZynXMLEntity* GetChild(const std::string& name) const;
+    std::string GetChildValue(const std::string& name, int quiet) const;
+
+    std::string GetPathText() const;
+    ZynPath GetPath() const { return ZynPath(GetPathText()); }
+
+    // INFO lines of the entity (and, recursive, its subtree).
+    void Dump(int indent, int recursive) const;
+    // Writes (stream may be null) and numbers the entity and its subtree; the one-line layout is XML.
+    void WriteToStream(std::ostream* stream, int indent, int oneLine);
+    static void WriteLine(std::ostream* stream, const std::string& text);
+    static void ResetLineCounter() { smLineCounter = 0; }
+    std::string GetLineNumber() const { return std::to_string(mLineNumber); }
+
+    // Deletes the subtree below this entity and empties the children list; not for entities a store owns.
+    void DeleteChildren();
+
+private:
+    std::string mName;
+    std::map<std::string, std::string> mAttributes;
+    ZynXMLEntity* mFather = nullptr;
+    std::vector<ZynXMLEntity*> mChildren;
+    int mLineNumber = 0;
+
+    static int smLineCounter;
+};

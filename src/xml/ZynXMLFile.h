@@ -1,0 +1,58 @@
+#pragma once
+#include "ZynCaxFile.h"
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+// A line-oriented XML writer on an output file. Tag names, attribute names and values it escapes itself;
+// the ready-made attribute text of WriteStartTag and WriteElement is written as the caller gives it.
+class ZynXMLFile : public ZynCaxFile
+{
+public:
+    using AttrPair = std::pair<std::string, std::string>;
+
+    // Opens (creates or empties) the file; a file that cannot be created is reported at the first write.
+    explicit ZynXMLFile(const std::string& fileName);
+    ~ZynXMLFile() override;
+    ZynXMLFile(const ZynXMLFile&) = delete;
+    ZynXMLFile& operator=(const ZynXMLFile&) = delete;
+
+    void Close(bool flag = false) override;
+    int IsOpen() override { return mFile != nullptr; }
+    void Flush();
+
+    void SetEncoding(int encoding);
+    int GetEncoding() const { return mEncoding; }
+    std::string GetEncodingName() const { return EncodingName(mEncoding); }
+    static std::string EncodingName(int encoding);
+
+    void WriteStartTag(const std::string& tag, const std::string& attributes);
+    void WriteEndTag(const std::string& tag);
+    void WriteElement(const std::string& tag, const std::string& attributes, const std::string& value,
+                      int multiLine);
+    std::string BuildElementLine(const std::string& tag, const std::string& attributes,
+                                 const std::string& value) const;
+    void WriteLine(const std::string& text);
+    void WriteIndentedLine(const std::string& text);
+    void WriteEmptyLine();
+    void WriteStartTagWithAttrs(const std::string& tag, const AttrPair* pairs, int count);
+    // With pairs and a value the element is written as start tag, value and end tag.
+    void WriteElementWithAttrs(const std::string& tag, const AttrPair* pairs, int count,
+                               const std::string& value);
+    static std::string Quote(const std::string& text) { return "\"" + text + "\""; }
+    // Catalogue message 51, once until the next close of an open file.
+    void ReportInvalidHandle();
+
+protected:
+    FILE* mFile = nullptr;
+
+private:
+    // Writes the text when the file is open; reports the invalid handle otherwise.
+    void Put(const std::string& text);
+    static std::string AttributeList(const AttrPair* pairs, int count);
+
+    bool mInvalidHandleReported = false;
+    std::string mFileName;
+    int mEncoding = 0;
+};

@@ -1,0 +1,32 @@
+#pragma once
+#include <string>
+#include <vector>
+
+class ZynXMLEntity;
+
+// The entity store of the generic reader: every entity in the order it was added, and the roots among them.
+// The store owns every entity and deletes them all in Clear.
+class ZynXMLFileGeneric
+{
+public:
+    ZynXMLFileGeneric() = default;
+    ~ZynXMLFileGeneric();
+    ZynXMLFileGeneric(const ZynXMLFileGeneric&) = delete;
+    ZynXMLFileGeneric& operator=(const ZynXMLFileGeneric&) = delete;
+
+    // A root that already has a father ends the run.
+    void AddEntity(ZynXMLEntity* entity, int root);
+    const std::vector<ZynXMLEntity*>& GetRoots() const { return mRoots; }
+    const std::vector<ZynXMLEntity*>& GetAllEntities() const { return mEntities; }
+    void Clear();
+
+    void LogEntities(int indent) const;
+    // Gives every entity its line number in the separate-lines listing, writing nothing.
+    void DumpEntities();
+    // Writes every root tree to the file, as the listing (oneLine 0) or as XML without declaration.
+    void WriteEntities(const std::string& fileName, int oneLine);
+
+private:
+    std::vector<ZynXMLEntity*> mRoots;
+    std::vector<ZynXMLEntity*> mEntities;
+};

@@ -1,0 +1,24 @@
+#pragma once
+#include "ZynComparator.h"
+#include "ZynPath.h"
+
+class ZynXMLEntity;
+
+// Accepts an XML entity by its path of element names from the root, or by its own name only.
+class ZynXMLPathComparator : public ZynComparator
+{
+public:
+    ZynXMLPathComparator(const std::string& path, int matchType, bool nameOnly);
+
+    void SetPath(const std::string& path) { mPath = ZynPath(path); }
+    bool IsFullMatch(ZynComparable* object) override;
+    std::string Dump(int indent, int oneLine) override;
+
+private:
+    ZynPath mPath;
+    int mMatchType;
+    bool mNameOnly;
+};
+
+// The XML entity a comparator was given; ends the run for a null object or any other kind of object.
+ZynXMLEntity* ZynXMLComparedEntity(ZynComparable* object, const char* operation);

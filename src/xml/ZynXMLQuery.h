@@ -1,0 +1,27 @@
+#pragma once
+#include <vector>
+
+class ZynComparatorBag;
+class ZynComparatorList;
+class ZynXMLEntity;
+class ZynXMLFileGeneric;
+
+// Finds the entities of a parsed document that a comparator list or bag accepts, in store order. The
+// store must outlive the query and every entity it returned.
+class ZynXMLQuery
+{
+public:
+    explicit ZynXMLQuery(ZynXMLFileGeneric* store) : mStore(store) {}
+
+    std::vector<ZynXMLEntity*> GetEntities(ZynComparatorList* comparator) const;
+    std::vector<ZynXMLEntity*> GetEntities(ZynComparatorBag* comparator) const;
+    // The one matching entity; otherwise a warning with the count, the comparator's dump and null.
+    ZynXMLEntity* GetEntity(ZynComparatorList* comparator) const;
+    ZynXMLEntity* GetEntity(ZynComparatorBag* comparator) const;
+
+private:
+    template <class Comparator> std::vector<ZynXMLEntity*> Matching(Comparator* comparator) const;
+    static ZynXMLEntity* Unique(const std::vector<ZynXMLEntity*>& found);
+
+    ZynXMLFileGeneric* mStore;
+};

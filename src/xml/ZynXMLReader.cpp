@@ -1,0 +1,219 @@
+#include "ZynXMLReader.h"
+#include "ZynFileTools.h"
+#include "ZynMessageCatalogue.h"
+#include "ZynRoxLumen.h"
+#include "ZynStringTools.h"
+#include <algorithm>
+#include <fstream>
+
+namespace
+{
+constexpr int MSG_XML_ERROR = 63;
+
+// Frees the parser whatever way the operation ends.
+struct ParserHolder
+{
+    ParserHolder() : parser(XML_ParserCreateNS(nullptr, ZynXMLReader::NAMESPACE_SEPARATOR)) {}
+    ~ParserHolder() { XML_ParserFree(parser); }
+    ParserHolder(const ParserHolder&) = delete;
+    ParserHolder& operator=(const ParserHolder&) = delete;
+    XML_Parser parser;
+};
+
+void ReportXmlError(const std::string& text)
+{
+    ZynMessageCatalogue::Report(gMessageCatalogue, MSG_XML_ERROR, text.c_str());
+}
+
+// A directory opens as a stream on this platform; it is no document either.
+bool OpenDocument(const std::string& fileName, std::ifstream& in)
+{
+    if (ZynFileTools::IsDirectory(fileName))
+        return false;
+    in.open(fileName, std::ios::binary);
+    return in.is_open();
+}
+} // namespace
+
+void ZynXMLReader::ReportParseError(XML_Parser parser)
+{
+    ReportXmlError("Failed to process XML document. Error Message from XML parser is: \n" +
+                   std::string(XML_ErrorString(XML_GetErrorCode(parser))) +
+                   " (Line: " + std::to_string(XML_GetCurrentLineNumber(parser)) +
+                   " Column: " + std::to_string(XML_GetCurrentColumnNumber(parser)) + ")");
+}
+
+int ZynXMLReader::ParseFile(const std::string& fileName)
+{
+    DetectEncoding(fileName);
+    std::ifstream in;
+    if (!OpenDocument(fileName, in))
+    {
+        ReportXmlError("Failed to open XML document " + fileName);
+        return 1;
+    }
+    return Parse([&](XML_Parser parser) { return ParseBlocks(in, parser); });
+}
+
+int ZynXMLReader::ParseString(const std::string& document)
+{
+    return Parse([&](XML_Parser parser) { return ParseBuffer(document, parser); });
+}
+
+int ZynXMLReader::Parse(const std::function<int(XML_Parser)>& feed)
+{
+    ParserHolder holder;
+    SetHandlers(holder.parser);
+    XML_SetUserData(holder.parser, this);
+    if (feed(holder.parser) == 0)
+        return 0;
+    ReportParseError(holder.parser);
+    return 1;
+}
+
+int ZynXMLReader::CheckFile(const std::string& fileName)
+{
+    DetectEncoding(fileName);
+    std::ifstream in;
+    if (!OpenDocument(fileName, in))
+    {
+        if (!ZynFileTools::IsDirectory(fileName))
+            gRoxLumen.DebugMessage("ZynXMLReader::CheckFile", "Cannot open/read >" + fileName + "<");
+        return 0;
+    }
+    ParserHolder holder;
+    SetCheckHandlers(holder.parser);
+    CheckContext context{this, holder.parser, false};
+    XML_SetUserData(holder.parser, &context);
+    // A check handler stops the parser after the first start tag, which the parser reports as an error.
+    ParseBlocks(in, holder.parser);
+    return context.expected ? 1 : 0;
+}
+
+int ZynXMLReader::ParseBlocks(std::istream& in, XML_Parser parser)
+{
+    std::vector<char> buffer(BLOCK_SIZE);
+    for (;;)
+    {
+        in.read(buffer.data(), static_cast<std::streamsize>(BLOCK_SIZE));
+        const std::streamsize count = in.gcount();
+        const bool final = count < static_cast<std::streamsize>(BLOCK_SIZE);
+        if (XML_Parse(parser, buffer.data(), static_cast<int>(count), final) == XML_STATUS_ERROR)
+            return 1;
+        if (final)
+            return 0;
+    }
+}
+
+int ZynXMLReader::ParseBuffer(const std::string& text, XML_Parser parser)
+{
+    return XML_Parse(parser, text.data(), static_cast<int>(text.size()), 1) == XML_STATUS_ERROR ? 1 : 0;
+}
+
+int ZynXMLReader::DetectEncoding(const std::string& fileName)
+{
+    if (!ZynStringTools::EndsWith(fileName, "xml", false) &&
+        !ZynStringTools::EndsWith(fileName, "xpdm", false))
+        return ENCODING_ISO8859;
+    // Only the first line counts, so only the first line is read.
+    std::ifstream in;
+    std::string first;
+    if (!OpenDocument(fileName, in) || !std::getline(in, first))
+    {
+        mEncoding = ENCODING_ISO8859;
+        return mEncoding;
+    }
+    if (!first.empty() && first.back() == '\r')
+        first.pop_back();
+    if (ZynStringTools::Contains(first, "8859"))
+    {
+        mEncoding = ENCODING_ISO8859;
+        gRoxLumen.DebugMessage("", "Input XML file appears to be ISO8859 encoded");
+    }
+    else if (ZynStringTools::Matches(first, "utf", PARTIAL_MATCH_NON_CASE_SENSITIVE))
+    {
+        mEncoding = ENCODING_UTF8;
+        gRoxLumen.DebugMessage("", "Input XML file appears to be UTF-8 encoded");
+    }
+    else
+    {
+        mEncoding = ENCODING_ISO8859;
+        gRoxLumen.Message("Input XML file appears not to be ISO8859 / UTF-8 encoded, default to ISO8859", "",
+                          ZynRoxLumen::MSG_WARNING);
+    }
+    return mEncoding;
+}
+
+std::string ZynXMLReader::convertToISO8859(std::string_view text) const
+{
+    // UTF-8 is kept, and plain ASCII reads the same in both encodings.
+    if (mEncoding == ENCODING_UTF8 ||
+        std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::string(text);
+    std::string result;
+    result.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80)
+        {
+            result += static_cast<char>(lead);
+            continue;
+        }
+        size_t continuation = 0;
+        if ((lead & 0xE0) == 0xC0)
+        {
+            if (i + 1 < text.size())
+            {
+                const unsigned code =
+                    ((lead & 0x1Fu) << 6) + (static_cast<unsigned char>(text[i + 1]) & 0x3Fu);
+                result += code <= 0xFF ? static_cast<char>(code) : '?';
+            }
+            else
+                result += '?';
+            continuation = 1;
+        }
+        else
+        {
+            result += '?';
+            if ((lead & 0xF0) == 0xE0)
+                continuation = 2;
+            else if ((lead & 0xF8) == 0xF0)
+                continuation = 3;
+        }
+        i += std::min(continuation, text.size() - 1 - i);
+    }
+    return result;
+}
+
+int ZynXMLReader::ConvertAttributes(const char** attributes, std::map<std::string, std::string>& map) const
+{
+    for (size_t i = 0; attributes && attributes[i] && attributes[i + 1]; i += 2)
+    {
+        std::string value = convertToISO8859(attributes[i + 1]);
+        if (ZynStringTools::StartsWith(value, "#id"))
+            value.erase(0, 1);
+        map[convertToISO8859(attributes[i])] = value;
+    }
+    return 0;
+}
+
+std::string ZynXMLReader::StripNamespace(const std::string& name)
+{
+    const size_t pos = name.rfind(NAMESPACE_SEPARATOR);
+    if (pos == std::string::npos || pos == 0)
+        return name;
+    return name.substr(pos + 1);
+}
+
+ZynXMLElementRecord& ZynXMLReader::PushRecord(std::string name)
+{
+    mStack.push_back(ZynXMLElementRecord{std::move(name), std::string()});
+    return mStack.back();
+}
+
+void ZynXMLReader::PopRecord()
+{
+    if (!mStack.empty())
+        mStack.pop_back();
+}

@@ -1,0 +1,84 @@
+#pragma once
+#include <expat.h>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One open element of a parse: its name as the parser reports it (namespace URI + ">" + local name) and the
+// character data read so far, both converted by ZynXMLReader::convertToISO8859.
+struct ZynXMLElementRecord
+{
+    std::string name;
+    std::string characterData;
+};
+
+// Base of the event-driven XML readers on expat: encoding detection, parser set-up with namespace
+// processing, feeding the file in blocks, error reports, and the stack of open elements.
+class ZynXMLReader
+{
+public:
+    enum
+    {
+        ENCODING_UNDEFINED = 0,
+        ENCODING_ISO8859 = 1,
+        ENCODING_UTF8 = 2
+    };
+    static constexpr char NAMESPACE_SEPARATOR = '>';
+    static constexpr size_t BLOCK_SIZE = 1024;
+
+    // User data of the parser in check mode.
+    struct CheckContext
+    {
+        ZynXMLReader* reader = nullptr;
+        XML_Parser parser = nullptr;
+        bool expected = false;
+    };
+
+    ZynXMLReader() = default;
+    virtual ~ZynXMLReader() = default;
+    ZynXMLReader(const ZynXMLReader&) = delete;
+    ZynXMLReader& operator=(const ZynXMLReader&) = delete;
+
+    // 0 parsed; 1 the file cannot be opened or the parser failed (reported as catalogue message 63).
+    int ParseFile(const std::string& fileName);
+    // The whole text as one document, with the encoding field as it stands.
+    int ParseString(const std::string& document);
+    // 1 when the check handlers recognised the document, else 0.
+    int CheckFile(const std::string& fileName);
+
+    // From the first line of an .xml or .xpdm file: 1 ISO 8859-1, 2 UTF-8; other files answer 1.
+    int DetectEncoding(const std::string& fileName);
+    void SetEncoding(int encoding) { mEncoding = encoding; }
+    int GetEncoding() const { return mEncoding; }
+
+    // The parser's UTF-8 as ISO 8859-1 (other characters become "?"), unchanged for encoding 2.
+    std::string convertToISO8859(std::string_view text) const;
+    // Fills the map from the parser's name/value array; "#id..." values lose their "#". Always 0.
+    int ConvertAttributes(const char** attributes, std::map<std::string, std::string>& map) const;
+    // The part after the last ">", unless that ">" is the first character.
+    static std::string StripNamespace(const std::string& name);
+
+    // 0 when the parser accepted every block including the final one, else 1.
+    int ParseBlocks(std::istream& in, XML_Parser parser);
+    int ParseBuffer(const std::string& text, XML_Parser parser);
+
+    // The stack of open elements, held by value; a record pointer is valid until the next push or pop.
+    ZynXMLElementRecord& PushRecord(std::string name);
+    ZynXMLElementRecord* TopRecord() { return mStack.empty() ? nullptr : &mStack.back(); }
+    void PopRecord();
+    size_t RecordCount() const { return mStack.size(); }
+
+protected:
+    virtual void SetHandlers(XML_Parser parser) = 0;
+    virtual void SetCheckHandlers(XML_Parser parser) = 0;
+
+private:
+    // A full parse: parser set-up, the feed, and the report of a parser error.
+    int Parse(const std::function<int(XML_Parser)>& feed);
+    static void ReportParseError(XML_Parser parser);
+
+    std::vector<ZynXMLElementRecord> mStack;
+    int mEncoding = ENCODING_UNDEFINED;
+};

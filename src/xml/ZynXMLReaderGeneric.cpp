@@ -1,0 +1,183 @@
+#include "ZynXMLReaderGeneric.h"
+#include "ZynRoxLumen.h"
+#include "ZynStringTools.h"
+#include "ZynSystemTools.h"
+#include "ZynXMLEntity.h"
+
+namespace
+{
+// Shared by every generic reader of the process.
+bool gTrace = false;
+int gTraceDepth = 0;
+
+void Trace(const std::string& text)
+{
+    gRoxLumen.ForcedInfo(ZynStringTools::FillUp("", gTraceDepth) + text);
+}
+
+void Deeper()
+{
+    gTraceDepth += 2;
+}
+
+void Shallower()
+{
+    if (gTraceDepth > 1)
+        gTraceDepth -= 2;
+}
+
+// Line feeds removed, then blanks (not tabs) at both ends.
+std::string WithoutLineFeedsAndOuterBlanks(std::string text)
+{
+    std::erase(text, '\n');
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return "";
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+void PXG_TraceAttrs(const char** attributes)
+{
+    for (int i = 0; attributes && attributes[i]; ++i)
+        Trace("Attr[" + std::to_string(i) + "] = >" + attributes[i] + "<");
+}
+
+void TraceStart(const std::string& prefix, const std::string& name, const char** attributes)
+{
+    Deeper();
+    Trace(prefix + name + "]");
+    Deeper();
+    PXG_TraceAttrs(attributes);
+    Shallower();
+}
+
+// Attribute names and values stay as the parser delivers them (UTF-8, namespace URI + ">" + local name).
+void PXG_AddAttrs(ZynXMLEntity* entity, const char** attributes)
+{
+    int i = 0;
+    for (; attributes && attributes[i] && attributes[i + 1]; i += 2)
+        entity->SetAttr(attributes[i], std::string(attributes[i + 1]));
+    if (attributes && attributes[i])
+        gRoxLumen.SevereWarning(ZynRoxLumen::InternalErrorText("PXG_AddAttrs", __LINE__, __FILE__,
+                                                               "Expected an array size of 2*x"));
+}
+
+void XMLCALL PXG_StartElementHandler(void* userData, const XML_Char* name, const XML_Char** attributes)
+{
+    auto* reader = static_cast<ZynXMLReaderGeneric*>(userData);
+    if (gTrace)
+        TraceStart("PXG_StartElementHandler      [", ZynXMLReader::StripNamespace(name), attributes);
+    const ZynXMLElementRecord& record = reader->PushRecord(reader->convertToISO8859(name));
+    ZynXMLEntity* entity = reader->CreateEntity(ZynXMLReader::StripNamespace(record.name));
+    PXG_AddAttrs(entity, attributes);
+    reader->PushEntity(entity);
+}
+
+void XMLCALL PXG_CharacterDataHandler(void* userData, const XML_Char* text, int length)
+{
+    auto* reader = static_cast<ZynXMLReaderGeneric*>(userData);
+    if (ZynXMLElementRecord* top = reader->TopRecord())
+        top->characterData += reader->convertToISO8859(std::string_view(text, static_cast<size_t>(length)));
+}
+
+void XMLCALL PXG_EndElementHandler(void* userData, const XML_Char* name)
+{
+    auto* reader = static_cast<ZynXMLReaderGeneric*>(userData);
+    std::string text;
+    if (ZynXMLElementRecord* top = reader->TopRecord())
+        text = WithoutLineFeedsAndOuterBlanks(top->characterData);
+    ZynXMLEntity* current = reader->GetCurrentEntity();
+    if (current && !text.empty())
+    {
+        current->SetAttr(ZynXMLEntity::CDATA, text);
+        if (gTrace)
+        {
+            Deeper();
+            Trace("PXG_EndElementHandler        [" + text + "]");
+            Shallower();
+        }
+    }
+    reader->PopEntity();
+    reader->PopRecord();
+    if (gTrace)
+    {
+        Trace("PXG_EndElementHandler        [" + ZynXMLReader::StripNamespace(name) + "]");
+        Shallower();
+    }
+}
+
+void XMLCALL PXG_StartElementHandlerCheck(void* userData, const XML_Char* name, const XML_Char** attributes)
+{
+    auto* context = static_cast<ZynXMLReader::CheckContext*>(userData);
+    if (gTrace)
+        TraceStart("PXG_StartElementHandlerCheck [", name, attributes);
+    context->reader->PushRecord(context->reader->convertToISO8859(name));
+    XML_StopParser(context->parser, XML_FALSE);
+}
+
+void XMLCALL PXG_EndElementHandlerCheck(void* userData, const XML_Char* name)
+{
+    auto* context = static_cast<ZynXMLReader::CheckContext*>(userData);
+    if (gTrace)
+    {
+        Trace("PXG_EndElementHandlerCheck   [" + std::string(name) + "]");
+        Shallower();
+    }
+    context->reader->PopRecord();
+}
+
+// Declines every encoding the parser does not know by itself.
+int XMLCALL PXG_UnknownEncodingHandler(void*, const XML_Char*, XML_Encoding*)
+{
+    return XML_STATUS_ERROR;
+}
+} // namespace
+
+ZynXMLReaderGeneric::~ZynXMLReaderGeneric()
+{
+    Clear();
+}
+
+ZynXMLEntity* ZynXMLReaderGeneric::CreateEntity(const std::string& name)
+{
+    return new ZynXMLEntity(name);
+}
+
+void ZynXMLReaderGeneric::PushEntity(ZynXMLEntity* entity)
+{
+    if (mCurrent)
+    {
+        mStore.AddEntity(entity, 0);
+        mCurrent->AddChild(entity);
+        entity->SetFather(mCurrent);
+    }
+    else
+        mStore.AddEntity(entity, 1);
+    mCurrent = entity;
+}
+
+ZynXMLEntity* ZynXMLReaderGeneric::PopEntity()
+{
+    if (mCurrent)
+        mCurrent = mCurrent->GetFather();
+    return mCurrent;
+}
+
+void ZynXMLReaderGeneric::ResetTraceForTests()
+{
+    gTrace = false;
+    gTraceDepth = 0;
+}
+
+void ZynXMLReaderGeneric::SetHandlers(XML_Parser parser)
+{
+    XML_SetUnknownEncodingHandler(parser, PXG_UnknownEncodingHandler, nullptr);
+    XML_SetElementHandler(parser, PXG_StartElementHandler, PXG_EndElementHandler);
+    XML_SetCharacterDataHandler(parser, PXG_CharacterDataHandler);
+    gTrace = ZynSystemTools::TestSwitchIsSetTo("ZynXMLReaderGeneric") != 0;
+}
+
+void ZynXMLReaderGeneric::SetCheckHandlers(XML_Parser parser)
+{
+    XML_SetElementHandler(parser, PXG_StartElementHandlerCheck, PXG_EndElementHandlerCheck);
+}

@@ -1,0 +1,107 @@
+#include "ZynXMLFile.h"
+#include "XmlTestSupport.h"
+#include "ZynXMLFileGeneric.h"
+#include <filesystem>
+
+namespace
+{
+using XmlFile = XmlTest;
+using Pair = ZynXMLFile::AttrPair;
+} // namespace
+
+TEST_F(XmlFile, WritesLinesAsTheOperationsSay)
+{
+    const Pair pairs[] = {{"id", "a&b"}, {"n", "<1>"}};
+    struct Case
+    {
+        std::function<void(ZynXMLFile&)> write;
+        std::string bytes;
+    } cases[] = {
+        {[](ZynXMLFile& f) { f.WriteElement("Name", "", "a<b & c", 0); }, "<Name>a&lt;b &amp; c</Name>\n"},
+        {[](ZynXMLFile& f) { f.WriteElement("Name", "", "", 0); }, "<Name></Name>\n"},
+        {[](ZynXMLFile& f) { f.WriteElement("Text", "", "x<y", 1); }, "<Text>\nx&lt;y\n</Text>\n"},
+        {[](ZynXMLFile& f) { f.WriteStartTag("Part", "id=\"1\" n=\"2\""); }, "<Part id=\"1\" n=\"2\">\n"},
+        {[](ZynXMLFile& f) { f.WriteStartTag("Part", ""); }, "<Part>\n"},
+        {[](ZynXMLFile& f) { f.WriteEndTag("Part"); }, "</Part>\n"},
+        {[](ZynXMLFile& f) { f.WriteElement("V", "k=\"1\"", "&amp;", 0); }, "<V k=\"1\">&amp;amp;</V>\n"},
+        {[&](ZynXMLFile& f) { f.WriteStartTagWithAttrs("P", pairs, 2); },
+         "<P id=\"a&amp;b\" n=\"&lt;1&gt;\" >\n"},
+        {[&](ZynXMLFile& f) { f.WriteStartTagWithAttrs("P", pairs, 0); }, "<P>\n"},
+        {[&](ZynXMLFile& f) { f.WriteElementWithAttrs("P", pairs, 1, ""); }, "<P id=\"a&amp;b\" />\n"},
+        {[&](ZynXMLFile& f) { f.WriteElementWithAttrs("P", pairs, 1, "v"); }, "<P id=\"a&amp;b\" >v</P>\n"},
+        {[&](ZynXMLFile& f) { f.WriteElementWithAttrs("P", nullptr, 0, "a\tb"); }, "<P>a&#x9;b</P>\n"},
+        {[](ZynXMLFile& f) { f.WriteLine("  as is <&>"); }, "  as is <&>\n"},
+        {[](ZynXMLFile& f) { f.WriteEmptyLine(); }, "\n"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string path = folder.File("out.xml");
+        {
+            ZynXMLFile xml(path);
+            ASSERT_TRUE(xml.IsOpen());
+            c.write(xml);
+        }
+        EXPECT_EQ(ReadWholeFile(path), c.bytes);
+    }
+    EXPECT_FALSE(Logged("Invalid file handle"));
+}
+
+TEST_F(XmlFile, InvalidHandleIsReportedOncePerClose)
+{
+    ZynXMLFile missing(folder.File("no/such/dir/out.xml"));
+    EXPECT_FALSE(missing.IsOpen());
+    missing.WriteLine("a");
+    missing.WriteEndTag("b");
+    missing.Close();
+    missing.WriteLine("c");
+    EXPECT_EQ(CountInFile("ZynXMLFile: Invalid file handle."), 1);
+
+    ZynXMLFile closed(folder.File("closed.xml"));
+    closed.WriteLine("kept");
+    closed.Close();
+    closed.WriteLine("lost");
+    closed.WriteLine("lost");
+    EXPECT_EQ(CountInFile("ZynXMLFile: Invalid file handle."), 2);
+    EXPECT_EQ(ReadWholeFile(folder.File("closed.xml")), "kept\n");
+}
+
+TEST_F(XmlFile, EncodingNames)
+{
+    EXPECT_EQ(ZynXMLFile::EncodingName(0), "[UNDEF]");
+    EXPECT_EQ(ZynXMLFile::EncodingName(1), "[ISO-8859-1]");
+    EXPECT_EQ(ZynXMLFile::EncodingName(2), "[UTF-8]");
+    EXPECT_EQ(ZynXMLFile::EncodingName(5), "undef encoding");
+    ZynXMLFile xml(folder.File("enc.xml"));
+    xml.SetEncoding(2);
+    EXPECT_EQ(xml.GetEncodingName(), "[UTF-8]");
+    EXPECT_TRUE(Logged("Set encoding for XML file to >[UTF-8]<"));
+}
+
+TEST_F(XmlFile, StoreWritesRootTreesAndOwnsTheEntities)
+{
+    ZynXMLFileGeneric store;
+    const std::string empty = folder.File("empty.txt");
+    store.WriteEntities(empty, 0);
+    EXPECT_TRUE(std::filesystem::exists(empty));
+    EXPECT_EQ(ReadWholeFile(empty), "");
+
+    auto* r = new ZynXMLEntity("r");
+    auto* c = new ZynXMLEntity("c");
+    r->SetAttr("x", 1);
+    store.AddEntity(r, 1);
+    store.AddEntity(c, 0);
+    r->AddChild(c);
+    c->SetFather(r);
+    store.WriteEntities(folder.File("listing.txt"), 0);
+    EXPECT_EQ(ReadWholeFile(folder.File("listing.txt")), "<r>\n  x=\"1\"\n    <c>\n    </c>\n</r>\n");
+    store.WriteEntities(folder.File("one-line.xml"), 1);
+    EXPECT_EQ(ReadWholeFile(folder.File("one-line.xml")), "<r  x=\"1\">\n    <c>\n    </c>\n</r>\n");
+    store.DumpEntities();
+    EXPECT_EQ(c->GetLineNumber(), "3");
+
+    store.WriteEntities(folder.File("no/dir/listing.txt"), 0);
+    EXPECT_EQ(Lines("@@ WARNING!: "), std::vector<std::string>{"Cannot initialize outstream to >" +
+                                                               folder.File("no/dir/listing.txt") + "<"});
+    EXPECT_NE(AbortText([&] { store.AddEntity(c, 1); }).find("--- Adding a 'root' entity with father"),
+              std::string::npos);
+}
