@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class ZynTSLEntityComparator;
+
 // Where an entity came from.
 enum tsl_entity_source
 {
@@ -199,6 +201,22 @@ public:
                                                const std::string& prefixedId);
     ZynTSLEntity* GetRelChildEntity(const std::vector<ZynTSLEntity*>& entities);
     ZynTSLEntity* GetRelFatherEntity(const std::vector<ZynTSLEntity*>& entities);
+    int GetUniqueChildEntity(const std::vector<ZynTSLEntity*>& entities, int category,
+                             const std::string& childClass, ZynTSLEntity*& relation, ZynTSLEntity*& child);
+    int GetUniqueFatherEntity(const std::vector<ZynTSLEntity*>& entities, int category,
+                              ZynTSLEntity*& father);
+    int GetUniqueFatherRelEntity(const std::vector<ZynTSLEntity*>& entities, int category,
+                                 ZynTSLEntity*& relation);
+    std::vector<ZynTSLEntity*> GetAllFatherOrChildRelEntities(const std::vector<ZynTSLEntity*>& entities,
+                                                              int fathers, const std::string& type);
+    std::vector<ZynTSLEntity*> GetAllFatherOrChildEntities(const std::vector<ZynTSLEntity*>& entities,
+                                                           int fathers, const std::string& type);
+    static ZynTSLEntity* GetEntityByAttrComparator(const std::vector<ZynTSLEntity*>& entities,
+                                                   const ZynTSLEntityComparator& comparator, int category,
+                                                   const std::string& type);
+    static void LogEntities(const std::string& header, std::vector<ZynTSLEntity*> entities);
+    void MakeAssmRelEntity();
+    void MakeGeoRelEntity();
 
     int GetDebugLevel() const { return mDebug; }
 
@@ -220,6 +238,8 @@ private:
     void Withdraw();
     // Working and row copies are never found by their prefixed id.
     void MakeWorkingCopy();
+    ZynTSLEntity* FindFatherRelation(const std::vector<ZynTSLEntity*>& entities, int category,
+                                     std::vector<ZynTSLEntity*>& candidates);
     const Attr* FindAttr(const std::string& name) const;
     void Trace(const std::string& module, const std::string& text, int minLevel = 1) const;
     void TraceAccess(const std::string& module, const std::string& name) const;
