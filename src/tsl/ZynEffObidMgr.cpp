@@ -147,10 +147,3 @@ std::string ZynEffObidMgr::GetPartNumberOfEntityWithMissingFile(ZynTSLEntity* en
     }
     return partNumber;
 }
-
-// The code is settled only in TSL mode 1 of the main process.
-void ZynEffObidMgr::Finalize(ZynTSLEntity* entity)
-{
-    if (!entity || ZynMDAccess::Get().GetTslMode() != 1)
-        return;
-}

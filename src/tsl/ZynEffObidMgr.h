@@ -3,6 +3,7 @@
 #include <string>
 
 class ZynTSLEntity;
+class AsmNode;
 
 enum ZYN_EFFOBID_ALLOWED_VALUE
 {
@@ -22,6 +23,8 @@ public:
     void MinorizeEffObid(ZynTSLEntity* entity);
     void CopyEffObid(ZynTSLEntity* source, ZynTSLEntity* target);
     int IsSuppressedCdiAss(ZynTSLEntity* entity);
+    int IsActiveAndSelected(AsmNode* node);
+    int WillBeDeleted(AsmNode* node);
     void Finalize(ZynTSLEntity* entity);
 
     // Forgets the register; used only by tests.
@@ -29,11 +32,16 @@ public:
 
 protected:
     ZYN_EFFOBID_ALLOWED_VALUE IsAllowedValue(const std::string& code) const;
+    int HasChildWithObid(ZynTSLEntity* entity, const std::string& code);
     void AddEntityWithMissingFile(ZynTSLEntity* entity);
     ZynTSLEntity* GetEntityWithMissingFile(const std::string& key) const;
     std::string GetPartNumberOfEntityWithMissingFile(ZynTSLEntity* entity) const;
 
 private:
+    static bool IsDebug();
+    // The file of the entity in the working directory, or "" when its name is refused.
+    static std::string DeletePath(const std::string& fileName);
+
     ZynEffObidMgr() = default;
     ~ZynEffObidMgr() = default;
 

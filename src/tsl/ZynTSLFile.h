@@ -6,6 +6,9 @@
 #include <vector>
 
 class ZynTSLEntity;
+class AsmStruct;
+class AsmNode;
+class AsmLink;
 
 // The TSL exchange file of the run: its lines, the entities read from it with their line ranges, the
 // highest entity number, and the writer that patches the file back.
@@ -46,6 +49,9 @@ public:
     void WriteOutFile();
     void CopyToFinal();
     void AdjustAuthorship();
+    void AddAddtlEntities(AsmStruct* structure);
+    void AddAddtlEntities(AsmNode* node);
+    void AddAddtlEntities(AsmLink* link);
     void AddAddtlEntity(ZynTSLEntity* entity);
     void WriteAddtlEntities();
     int HasAddtlEntities() const { return m_addtlEntities.empty() ? 0 : 1; }
