@@ -1,4 +1,5 @@
 #include "TslTestSupport.h"
+#include "ZynZipTools.h"
 
 using ZynTSLEntityTest = TslTest;
 
@@ -183,4 +184,19 @@ TEST_F(ZynTSLEntityTest, DumpLinesEndAtColumnEighty)
     EXPECT_EQ(expected.size(), 80u);
     EXPECT_TRUE(Logged(expected));
     EXPECT_TRUE(Logged("Entity is a node (version )"));
+}
+
+TEST_F(ZynTSLEntityTest, ContainedFilesOfAnArchive)
+{
+    ZynTSLEntity entity("J0nxkin", TSL_ENTITY_SOURCE_INTERNAL);
+    ZynZipTools::AddContainedFiles(&entity, std::list<std::string>{});
+    EXPECT_EQ(entity.HasAttr("Containedfiles"), 0);
+    ZynZipTools::AddContainedFiles(&entity, {"kin\\a.prt", "kin\\b.sim"});
+    EXPECT_EQ(entity.GetAttrVal("Containedfiles"),
+              "\"kin\\a.prt\"\n" + std::string(18, ' ') + "\"kin\\b.sim\"");
+    EXPECT_EQ(entity.GetAttrEncoding("Containedfiles"), TSL_ENCODING_ISO8859);
+    ZynZipTools::AddContainedFiles(&entity, {"c"});
+    EXPECT_EQ(entity.GetAttrVal("Containedfiles"), "\"c\"");
+    EXPECT_TRUE(Logged("Attribute >Containedfiles< already exists in tsl entity >"));
+    EXPECT_THROW(ZynZipTools::AddContainedFiles(nullptr, {"c"}), ZynError);
 }
