@@ -45,10 +45,10 @@ bool AsmStructUtils::Trace()
     return on;
 }
 
-std::map<const AsmNode*, uint64_t>& AsmStructUtils::NodeSizes()
+std::map<std::pair<uint64_t, int>, int64_t>& AsmStructUtils::SizeCache(bool classified)
 {
-    static std::map<const AsmNode*, uint64_t> sizes;
-    return sizes;
+    static std::map<std::pair<uint64_t, int>, int64_t> plain, stopAtClassified;
+    return classified ? stopAtClassified : plain;
 }
 
 // --- node types
@@ -571,7 +571,7 @@ int64_t AsmStructUtils::GetLinkCount(AsmStruct* structure)
 
 void AsmStructUtils::ClearNodeSizes()
 {
-    NodeSizes().clear();
+    SizeCache(true).clear();
     sCacheI.clear();
 }
 

@@ -95,6 +95,19 @@ public:
     static int64_t GetLinkCount(AsmStruct* structure);
     static void ClearNodeSizes();
 
+    // --- the run-wide record of renamed file names
+    static void AddSendtoMapping(const std::string& oldName, const std::string& newName,
+                                 int ambiguityAllowed);
+    static std::string GetNewSendtoName(const std::string& oldName);
+    static std::string GetOldSendtoName(const std::string& newName);
+    static int IsOldSendtoName(const std::string& name, int normalised);
+    static int IsNewSendtoName(const std::string& name, int normalised);
+    static int IsSendtoName(const std::string& name, int normalised);
+    static std::string GetOtherName(const std::string& path, int toNew);
+    static std::map<std::string, std::string> GetNameMapping(AsmStruct* structure, int nameOnly,
+                                                             int skipKinematics, asmnode_type type);
+    static int IsOrigRoot(const std::string& path);
+
     // --- NX component tags of links and NX parts of nodes
     static void SetLinkFromLocalOccComponent(int tag, AsmLink* link);
     static void SetLinkFromLocalInstComponent(int tag, AsmLink* link);
@@ -102,12 +115,31 @@ public:
     static AsmLink* GetLinkFromLocalInstComponent(int tag);
     static AsmNode* GetNodeByNXPart(ZYNNXPart* part);
 
-    // The process-wide map of computed assembly sizes, emptied by ClearNodeSizes.
-    static std::map<const AsmNode*, uint64_t>& NodeSizes();
+    // --- sizes of the files of one node type below a node or in a structure
+    static int64_t GetAsmSize(AsmStruct& structure, int useOldNames, asmnode_type type);
+    static int64_t GetAssemblySize(AsmNode* node, int useOldNames, asmnode_type type, int stopAtClassified,
+                                   const std::string& prefix);
+    static int64_t GetMaximumPhysicalFatherSubAssSize(AsmNode* node, int useOldNames, asmnode_type type,
+                                                      int stopAtClassified);
+    static int64_t GetAverageChildSubAssSize(AsmNode* node, int useOldNames, asmnode_type type,
+                                             int stopAtClassified);
+    static AsmNode* GetFirstPhysicalFather(AsmNode* node, AsmLink* link = nullptr);
+    static void GetAllFathers(AsmNode* node, std::map<AsmNode*, int>& fathers, const std::string& marker);
 
 private:
+    // Sizes by node (serial number, never reused in a run) and node type; the cache of the walks that stop at
+    // classified nodes is emptied by ClearNodeSizes, the other lives to process end.
+    static std::map<std::pair<uint64_t, int>, int64_t>& SizeCache(bool stopAtClassified);
+    static int64_t GetNodeSize(AsmNode* node, int useOldNames, asmnode_type type);
     static int NodeIsAByRule(const AsmNode* node, asmnode_type type);
     static bool Trace();
     static std::map<int, AsmLink*> s_LocalOccComponentTagMap;
     static std::map<int, AsmLink*> s_LocalInstComponentTagMap;
+    static std::map<std::string, std::string> s_SendtoOldToNewMap;
+    static std::map<std::string, std::string> s_SendtoNewToOldMap;
+    static std::map<std::string, std::string> s_SendtoOldToNewUpperMap;
+    static std::map<std::string, std::string> s_SendtoNewToOldUpperMap;
 };
+
+// Marks the node and everything below it as the pruned section.
+void MarkPrunedSection(AsmNode* node);

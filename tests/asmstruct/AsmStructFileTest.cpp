@@ -172,3 +172,27 @@ TEST_F(AsmStructFileTest, BrokenFilesAreRefusedWithTheirReason)
     EXPECT_FALSE(file.Read(folder.File("missing.tsl"), read));
     EXPECT_EQ(read.GetNumNodes(), 0);
 }
+
+TEST_F(AsmStructFileTest, HandWrittenFileWithAndWithoutKeysReads)
+{
+    const std::string path =
+        std::string(MORLEX_FIXTURES_DIR) + "/asmmodel/roxlumen_internal_asm.two_nodes.tsl";
+    std::string text = ReadWholeFile(path);
+    ASSERT_FALSE(text.empty());
+    for (bool keys : {true, false})
+    {
+        if (!keys)
+            for (const char* key : {" Asm-node-key=\"1\"", " Asm-node-key=\"2\"",
+                                    " Asm-link-father-key=\"1\"", " Asm-link-child-key=\"2\""})
+                text.replace(text.find(key), std::string(key).size(), "");
+        AsmStruct read;
+        AsmStructFile file;
+        ASSERT_TRUE(file.ReadText(text, read));
+        ASSERT_EQ(read.GetNumNodes(), 2);
+        AsmNode* top = read.GetNodeById("top.prt");
+        ASSERT_EQ(top->GetNumChildLinks(), 1);
+        EXPECT_EQ(top->GetChildLink(0)->GetChild(), read.GetNodeById("part.prt"));
+        EXPECT_EQ(top->GetTslVersionEntity()->GetAttrVal("Partnumber"), "P1");
+        EXPECT_EQ(top->GetExternalFullPath(), "/d/top.prt");
+    }
+}
