@@ -17,6 +17,11 @@ public:
         mWriteMode = mode;
     }
     int GetTslFolderWriteMode() override { return mWriteMode; }
+    void Reset()
+    {
+        mReadMode = 1;
+        mWriteMode = 1;
+    }
 
 private:
     int mReadMode = 1;
@@ -35,4 +40,10 @@ void ZynMDAccess::Register(ZynMDAccess* access)
 ZynMDAccess& ZynMDAccess::Get()
 {
     return *gAccess;
+}
+
+void ZynMDAccess::ResetForTests()
+{
+    gLocal.Reset();
+    gAccess = &gLocal;
 }

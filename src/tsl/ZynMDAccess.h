@@ -18,6 +18,8 @@ public:
 
     static void Register(ZynMDAccess* access);
     static ZynMDAccess& Get();
+    // Back to the unregistered answers and the starting folder modes; used only by tests.
+    static void ResetForTests();
 
 protected:
     ~ZynMDAccess() = default;

@@ -212,7 +212,7 @@ void ZynTSLEntity::WriteElement(std::ostream& out, std::string& matrixName, std:
     const std::string module = "ZynTSLEntity::Serialize";
     const bool utf8 = gRoxLumen.GetTSLOutEncoding() == TSL_ENCODING_UTF8;
     ZynBufferedLineWriter writer(&out);
-    writer.WriteLine("<" + mType + " x-id=\"" + GetPrefixedIdForOutput() + "\"");
+    writer.WriteLine("<" + mType + " x-id=\"" + ZynTSLXml::Escape(GetPrefixedIdForOutput()) + "\"");
     for (int position = 0; position < GetNumAttrs(); ++position)
     {
         const std::string& name = *mNamesByPosition[position];

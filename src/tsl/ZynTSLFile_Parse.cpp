@@ -4,6 +4,33 @@
 #include "ZynTSLFile.h"
 #include "ZynTSLTypeUtils.h"
 #include "ZynTSLXml.h"
+#include <cctype>
+
+namespace
+{
+// Names of XML attributes: letters, digits, '_', ':', '.', '-' and the bytes of non-ASCII letters.
+bool IsAttributeName(const std::string& name)
+{
+    for (unsigned char c : name)
+        if (!(std::isalnum(c) || c == '_' || c == ':' || c == '.' || c == '-' || c >= 0x80))
+            return false;
+    return true;
+}
+
+// Feature data gets a line feed after every '>', unless one follows already; so a value read, written and
+// read again keeps its line feeds.
+std::string BreakFeatureData(const std::string& value)
+{
+    std::string result;
+    for (std::size_t pos = 0; pos < value.size(); ++pos)
+    {
+        result += value[pos];
+        if (value[pos] == '>' && (pos + 1 == value.size() || value[pos + 1] != '\n'))
+            result += '\n';
+    }
+    return result;
+}
+} // namespace
 
 ZynTSLEntity* ZynTSLFile::ScanEntityLine(const std::string& line)
 {
@@ -65,10 +92,16 @@ ZynTSLEntity* ZynTSLFile::ScanEntityLine(const std::string& line)
             }
             else
             {
+                if (!IsAttributeName(itemName))
+                {
+                    gRoxLumen.SevereWarning("Bad attribute name >" + itemName + "< in tsl entity line", line);
+                    m_error = 1;
+                    return nullptr;
+                }
+                std::string value = ZynTSLXml::Unescape(itemVal, m_inEncoding == 2);
                 if (itemName == "Notedata" && entity->GetClass() == "j0Note" &&
                     entity->GetOptAttrVal("Notetitle").compare(0, 17, "FeatureData for [") == 0)
-                    itemVal = ZynStringTools::ReplaceSubString(itemVal, "&gt;", "&gt;\n");
-                std::string value = ZynTSLXml::Unescape(itemVal, m_inEncoding == 2);
+                    value = BreakFeatureData(value);
                 if (m_inEncoding == 2)
                 {
                     std::string converted = ZynStringTools::ConvertFromUTF8(value);
@@ -80,6 +113,9 @@ ZynTSLEntity* ZynTSLFile::ScanEntityLine(const std::string& line)
                     value = std::move(converted);
                 }
                 entity->SetAttrVal(itemName, value);
+                // A value read from the file is one value, also under a matrix name: it is written back as it
+                // came.
+                entity->SetAttrValType(itemName, TSL_ATTR_SINGLE);
             }
             itemName.clear();
             itemVal.clear();

@@ -4,6 +4,7 @@
 #include "TestOptionList.h"
 #include "ZynEffObidMgr.h"
 #include "ZynError.h"
+#include "ZynMDAccess.h"
 #include "ZynRoxLumen.h"
 #include "ZynTSLEntity.h"
 #include "ZynTSLEntityGrid.h"
@@ -30,6 +31,7 @@ protected:
         ZynTSLTypeUtils::ResetForTests();
         ZynTSLIdAccess::ResetForTests();
         ZynEffObidMgr::ResetForTests();
+        ZynMDAccess::ResetForTests();
         ZynTSLTypeUtils::RegisterAllTypes();
         gRoxLumen.SetWorkingDir(folder.Path());
     }

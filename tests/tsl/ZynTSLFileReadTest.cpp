@@ -169,3 +169,26 @@ TEST_F(ZynTSLFileReadTest, WrittenValuesReadBackUnchanged)
     for (std::size_t i = 0; i < values.size(); ++i)
         EXPECT_EQ(file->GetEntities()[i]->GetAttrVal("Value"), values[i]) << i;
 }
+
+TEST_F(ZynTSLFileReadTest, ValuesReadAreWrittenBackAsTheyCame)
+{
+    const std::string path = folder.Write(
+        "back.tsl", TslText({"<J0note x-id=\"ID1\" Class=\"j0Note\" Notetitle=\"FeatureData for [x]\" "
+                             "Notedata=\"&lt;a&gt;&lt;b&gt;&#xA;c>\"/>",
+                             "<J0prtver x-id=\"ID2\" J0standardsmatrix=\"a&#x9;b\"/>"}));
+    ZynTSLFile* file = Read(path);
+    ASSERT_EQ(file->GetEntities().size(), 2u);
+    EXPECT_EQ(file->GetEntities()[0]->GetAttrVal("Notedata"), "<a>\n<b>\nc>\n");
+    ZynTSLEntity* version = file->GetEntities()[1];
+    EXPECT_EQ(version->GetAttrValType("J0standardsmatrix"), TSL_ATTR_SINGLE);
+    EXPECT_NE(Serialized(*version).find("  J0standardsmatrix=\"a&#x9;b\"\n"), std::string::npos);
+    const std::string text = Serialized(*file->GetEntities()[0]);
+    EXPECT_NE(text.find("Notedata=\"&lt;a&gt;&#xA;&lt;b&gt;&#xA;c&gt;&#xA;\""), std::string::npos) << text;
+}
+
+TEST_F(ZynTSLFileReadTest, AttributeNamesMustBeXmlNames)
+{
+    const std::string path = folder.Write("names.tsl", TslText({"<J0prtmst x-id=\"ID1\" <J0prtmst=\"v\"/>"}));
+    EXPECT_THROW(Read(path), ZynError);
+    EXPECT_TRUE(Logged("Bad attribute name ><J0prtmst< in tsl entity line"));
+}
