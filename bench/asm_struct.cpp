@@ -7,6 +7,8 @@
 #include "AsmStructFile.h"
 #include "AsmStructUtils.h"
 #include "ZynLog.h"
+#include "ZynOptionList.h"
+#include "ZynOptionListImpl.h"
 #include "ZynTSLTypeUtils.h"
 #include <benchmark/benchmark.h>
 #include <expat.h>
@@ -22,16 +24,22 @@ struct QuietLogs
 {
     QuietLogs()
     {
+        ZynOptionList::Set(&options);
         gConsoleLog.SetStream(nullptr);
         gFileLog.SetStream(nullptr);
         gCompressedLog.SetStream(nullptr);
         ZynTSLTypeUtils::SetRegistrationChecks(0);
     }
+    ZynOptionListImpl options;
 };
-const QuietLogs sQuiet;
+void Quiet()
+{
+    static const QuietLogs quiet;
+}
 
 AsmStruct& Fresh(int nodes)
 {
+    Quiet();
     AsmStruct& structure = *AsmStruct::GetMainStruct();
     structure.Clear();
     asmgen::Generate(structure, nodes);
@@ -57,6 +65,7 @@ struct PlainRecord
 void BM_Anchor_VectorBuildAndWalk(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
+    Quiet();
     for (auto _ : state)
     {
         std::vector<PlainRecord> records;
@@ -105,6 +114,7 @@ void BM_LookUpEveryNode(benchmark::State& state)
 {
     AsmStruct& structure = Fresh(static_cast<int>(state.range(0)));
     const std::vector<AsmNode*> nodes = structure.GetNodes();
+    structure.GetNodeById(""); // the indexes are built once, before the look-ups
     for (auto _ : state)
         for (const AsmNode* node : nodes)
         {
@@ -194,6 +204,7 @@ long ResidentBytes()
 // Memory per node: the resident growth from a 1k structure to a 100k structure, over the added nodes.
 void BM_MemoryPerNode(benchmark::State& state)
 {
+    Quiet();
     for (auto _ : state)
     {
         AsmStruct::GetMainStruct()->Clear();
@@ -208,6 +219,8 @@ void BM_MemoryPerNode(benchmark::State& state)
 }
 } // namespace
 
+// First, while the process has not yet freed memory that later structures would reuse.
+BENCHMARK(BM_MemoryPerNode)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Anchor_VectorBuildAndWalk)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildAndWalk)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LookUpEveryNode)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -217,5 +230,4 @@ BENCHMARK(BM_CopyStruct)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kM
 BENCHMARK(BM_RemoveOneNodeInTen)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InternalFileWriteAndRead)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Anchor_ExpatParse)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MemoryPerNode)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

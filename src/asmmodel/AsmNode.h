@@ -426,6 +426,17 @@ public:
     void ClearGeneralAttributes() { mGeneralAttributes.clear(); }
     std::map<std::string, ZynMetaAttribute*> GetGeneralAttributes() const { return mGeneralAttributes; }
 
+    // --- scratch of the structure's walks: a walk takes a new number, and a node whose mark differs from it
+    // is not yet visited by that walk; the value is what the walk noted for the node
+    static uint64_t NewWalk() { return ++smWalkCount; }
+    uint64_t GetWalkMark() const { return mWalkMark; }
+    int64_t GetWalkValue() const { return mWalkValue; }
+    void SetWalk(uint64_t mark, int64_t value) const
+    {
+        mWalkMark = mark;
+        mWalkValue = value;
+    }
+
     // --- dumps
     void DumpInfo();
     void DumpWithChildLinks();
@@ -534,5 +545,9 @@ private:
     std::map<std::string, ZynMetaAttribute*> mGeneralAttributes;
     std::map<std::string, ZynMetaAttribute*> mPhysMetaAttributes;
 
+    mutable uint64_t mWalkMark = 0;
+    mutable int64_t mWalkValue = 0;
+
     static int smDumpDepth;
+    static inline uint64_t smWalkCount = 0;
 };

@@ -505,26 +505,25 @@ void AsmStruct::WriteAlways(const std::string& line) const
     gConsoleLog << ZynLog::Always << line << std::endl;
 }
 
-bool AsmStruct::Cyclic(AsmNode* node, std::map<const AsmNode*, int>& state)
+bool AsmStruct::Cyclic(AsmNode* node, uint64_t walk)
 {
-    // state: 1 on the current path, 2 finished without a cycle below.
-    int& mark = state[node];
-    if (mark == 2)
+    // The walk's value of a node: 1 on the current path, 2 finished without a cycle below.
+    if (node->GetWalkMark() == walk && node->GetWalkValue() == 2)
         return false;
-    if (mark == 1)
+    if (node->GetWalkMark() == walk && node->GetWalkValue() == 1)
     {
         WriteAlways("fatal error: cyclic assembly");
         mPathStack.clear();
         mCyclic = true;
         return true;
     }
-    mark = 1;
+    node->SetWalk(walk, 1);
     mPathStack.push_back(node);
     for (AsmLink* link : node->ChildLinks())
-        if (Cyclic(link->GetChild(), state))
+        if (Cyclic(link->GetChild(), walk))
             return true;
     mPathStack.pop_back();
-    state[node] = 2;
+    node->SetWalk(walk, 2);
     return false;
 }
 
@@ -536,19 +535,20 @@ bool AsmStruct::IsCyclic(AsmNode* start)
         starts.push_back(start);
     else
     {
-        // Every root, then every node that no root reaches (a cycle without a root above it).
+        // Every root, then every node: the ones that no root reaches start a walk of their own, the others
+        // are already finished.
         starts = main->GetRootNodes();
         for (AsmNode* node : main->GetNodes())
-            if (node && std::find(starts.begin(), starts.end(), node) == starts.end())
+            if (node)
                 starts.push_back(node);
         if (starts.empty())
             return false;
     }
     if (mCyclic)
         return !starts.front()->ChildLinks().empty();
-    std::map<const AsmNode*, int> state;
+    const uint64_t walk = AsmNode::NewWalk();
     for (AsmNode* node : starts)
-        if (Cyclic(node, state))
+        if (Cyclic(node, walk))
             return true;
     return false;
 }

@@ -135,7 +135,7 @@ private:
     // test.
     template <typename Test> AsmNode* FirstIndexed(int kind, const std::string& key, Test test) const;
     size_t PositionOf(const AsmNode* node) const;
-    bool Cyclic(AsmNode* node, std::map<const AsmNode*, int>& state);
+    bool Cyclic(AsmNode* node, uint64_t walk);
     void WriteAlways(const std::string& line) const;
 
     std::list<AsmNode*> mPathStack;

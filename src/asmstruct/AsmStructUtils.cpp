@@ -540,32 +540,30 @@ std::vector<AsmConnector*> AsmStructUtils::GetConnectors(AsmStruct* structure, c
 
 namespace
 {
-// Occurrences below a node, each shared sub-tree counted once per use but computed once.
-int64_t LinkCount(const AsmNode* node, std::unordered_map<const AsmNode*, int64_t>& memo)
+// Occurrences below a node, each shared sub-tree counted once per use but computed once per walk.
+int64_t LinkCount(const AsmNode* node, uint64_t walk)
 {
-    auto it = memo.find(node);
-    if (it != memo.end())
-        return it->second;
+    if (node->GetWalkMark() == walk)
+        return node->GetWalkValue();
     int64_t count = node->GetNumChildLinks();
     for (AsmLink* link : node->ChildLinks())
-        count += LinkCount(link->GetChild(), memo);
-    memo[node] = count;
+        count += LinkCount(link->GetChild(), walk);
+    node->SetWalk(walk, count);
     return count;
 }
 } // namespace
 
 int64_t AsmStructUtils::GetLinkCount(const AsmNode* node)
 {
-    std::unordered_map<const AsmNode*, int64_t> memo;
-    return LinkCount(node, memo);
+    return LinkCount(node, AsmNode::NewWalk());
 }
 
 int64_t AsmStructUtils::GetLinkCount(AsmStruct* structure)
 {
-    std::unordered_map<const AsmNode*, int64_t> memo;
+    const uint64_t walk = AsmNode::NewWalk();
     int64_t count = 0;
     for (AsmNode* root : structure->GetRootNodes())
-        count += LinkCount(root, memo);
+        count += LinkCount(root, walk);
     return count;
 }
 
