@@ -226,10 +226,15 @@ void AsmLink::SetTslEntityAttr(const std::string& name, const std::string& value
 
 void AsmLink::MakeAssmRelEntity()
 {
-    // The relation kinds of the entity are set by the TSL entity code once it offers them.
+    if (mTslEntity)
+        mTslEntity->MakeAssmRelEntity();
 }
 
-void AsmLink::MakeGeoRelEntity() {}
+void AsmLink::MakeGeoRelEntity()
+{
+    if (mTslEntity)
+        mTslEntity->MakeGeoRelEntity();
+}
 
 void AsmLink::CopyTslEntity(const AsmLink* other)
 {

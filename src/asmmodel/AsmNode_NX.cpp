@@ -80,14 +80,9 @@ int AsmNode::GetNXPartType()
 {
     if (mpNXPart)
         return mpNXPart->GetBestType();
-    if (NodeIsA(this, NT_NX_PRODUCT))
-        return 2;
-    if (NodeIsA(this, NT_NX_PART))
-        return 1;
-    if (NodeIsA(this, NT_NX_DRAWING))
-        return 4;
-    if (NodeIsA(this, NT_NX_JT) || NodeIsA(this, NT_NX_JT_OTHER))
-        return 8;
+    // Without a part the node type decides, as for opening the file.
+    if (const int type = GetNXOpenType())
+        return type;
     if (NodeIsA(this, NT_XLS))
         return 0;
     gRoxLumen.SevereWarning("Internal error in AsmNode::GetNXPartType() for node >" + mExtName + "<");

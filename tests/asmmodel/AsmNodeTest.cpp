@@ -589,3 +589,40 @@ TEST_F(AsmNodeTest, FirstMetaAttributeOfANameWinsAndNodeTypeFollows)
     EXPECT_EQ(node.FindMetaAttribute("ZYN_NODETYPE"), &first);
     EXPECT_EQ(CountInFile("Attribute with name >ZYN_NODETYPE< is already present"), 1);
 }
+
+TEST_F(AsmNodeTest, PlainNodeDumpsItsDefaultItemsInOrder)
+{
+    SetOption("RoxLumenVerbosity", "Info");
+    AsmNode node("x", "");
+    ClearLog();
+    node.DumpInfo();
+    const std::string indent = "     ";
+    EXPECT_EQ(file.str(), indent + "#fthr/#chld  = 0/0\n" + indent + "mainmeta enc = [UNDEF]\n" + indent +
+                              "filename enc = [UNDEF]\n" + indent + "prod ident   = \n" + indent +
+                              "prod lbl|rev = |\n" + indent + "ext_name     = \n" +
+                              "+--------------------------------+\n");
+    SetOption("RoxLumenVerbosity", "Warning");
+    ClearLog();
+    node.DumpInfo();
+    EXPECT_EQ(file.str(), "");
+}
+
+TEST_F(AsmNodeTest, DumpSwitchesRemoveAndAddItems)
+{
+    SetOption("RoxLumenVerbosity", "Info");
+    AsmNode node("x", "");
+    node.SetProductIdentifier("A1");
+    node.SetProductIdentifier("A1_A");
+    node.AddDT("/d/b.xls", 0);
+    node.AddDT("/d/a.xls", 1);
+    SetTestSwitches("A-NPridS,A+NDest,A+NIslu");
+    ClearLog();
+    node.DumpInfo();
+    EXPECT_FALSE(Logged("prod ident"));
+    EXPECT_TRUE(Logged("is_lu        = <No LU>\n"));
+    EXPECT_TRUE(Logged("---------\n     At least one active DT\n     + : /d/a.xls\n     - : /d/b.xls\n"));
+    SetTestSwitches("");
+    ClearLog();
+    node.DumpInfo();
+    EXPECT_TRUE(Logged("prod ident   = A1_A [A1]\n"));
+}

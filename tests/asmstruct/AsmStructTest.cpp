@@ -393,3 +393,15 @@ TEST_F(AsmStructTest, EmptyStructureDumpShowsTheHeaderOnly)
     EXPECT_EQ(CountInFile(" AsmStruct #nodes      = 0\n"), 1);
     EXPECT_FALSE(Logged("#connectors"));
 }
+
+TEST_F(AsmStructTest, ClearDeletesNodesAndTheConnectorsAtTheirEnds)
+{
+    AsmNode* a = Add("/d/a.prt");
+    AsmNode* b = Add("/d/b.prt");
+    structure.AddConnector(new AsmConnector(a, b));
+    structure.SetNotOwning(true);
+    structure.Clear();
+    EXPECT_EQ(structure.GetNumNodes(), 0);
+    EXPECT_EQ(structure.GetNumConnectors(), 0);
+    EXPECT_EQ(structure.GetNodeById("a.prt"), nullptr);
+}
