@@ -129,6 +129,14 @@ public:
     std::string GetCurrentCustModeName() const { return GetCustModeName(GetCustMode()); }
     void SetTslVersion(std::string version);
     int GetTslVersion();
+    // Encoding of written TSL files: 1 ISO-8859, 2 UTF-8; the TSL reader sets it from its input.
+    int GetTSLOutEncoding() const { return mTslOutEncoding; }
+    void SetTSLOutEncoding(int encoding)
+    {
+        mTslOutEncoding = encoding;
+        if (mDebug)
+            DebugMessage("ZynRoxLumen::SetTSLOutEncoding", "Set to value " + std::to_string(encoding));
+    }
     void SetTslProcessKind(int kind) { mTslProcessKind = kind; }
     int GetTslProcessKind() const { return mTslProcessKind; }
     void SetFilesRenamed(int renamed) { mFilesRenamed = renamed; }

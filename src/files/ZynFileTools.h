@@ -5,6 +5,8 @@
 #include <map>
 #include <string>
 
+class AsmNode;
+
 // Static operations on file paths and files: path parts, file tests, copying, moving, renaming and
 // removing, writing and reading text files, output file names.
 // Both '/' and '\' separate the parts of a path that is read; paths built here use '/'.
@@ -46,6 +48,15 @@ public:
     // A settings file found in a shared folder counts only when it is a plain file of the running user
     // that nobody else may write.
     static bool IsTrustedSettingsFile(const std::string& path);
+
+    // --- node-aware look-ups: the assembly structure installs what they ask of nodes and of its root
+    // Whether the node has a TSL file entity (and its class), and the node's external name.
+    using NodeFileQuestion = int (*)(const AsmNode* node, std::string& fileEntityClass, std::string& externalName);
+    // Whether the one structure has a root node, and the root's external path.
+    using RootPathQuestion = bool (*)(std::string& rootExternalPath);
+    static void SetNodeQuestions(NodeFileQuestion nodeFile, RootPathQuestion rootPath);
+    static std::string AddRootPath(const std::string& name);
+    static int IsXLSNode(const AsmNode* node);
 
     // --- letter case on disk
     static int FileHasCaseConflict(const std::string& path, std::string& physical);

@@ -1,8 +1,12 @@
 #pragma once
+#include <list>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
+
+class ZynTSLEntity;
+class ZynNXKinematics;
 
 // Packs, unpacks and lists zip archives with the outside zip and unzip programs, each started with an
 // argument vector. Entry maps hold entry names (a directory ends in "/") and their sizes as text.
@@ -22,6 +26,11 @@ public:
     // false when the archive cannot be read.
     static bool ListEntryNames(const std::string& archive, std::vector<std::string>& names,
                                std::vector<bool>& links);
+
+    // Records the members of an archive in attribute "Containedfiles" of a file entity, one quoted name a
+    // line. Defined with the TSL entities (src/tsl), which sit above the file tools.
+    static void AddContainedFiles(ZynTSLEntity* entity, const std::list<std::string>& names);
+    static void AddContainedFiles(ZynTSLEntity* entity, ZynNXKinematics* kinematics);
 
 private:
     static bool DetailIsOn();

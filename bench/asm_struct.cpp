@@ -1,0 +1,233 @@
+// The assembly structure at 1k, 10k and 100k nodes (the generator the tests use): build, walk every
+// occurrence, look every node up by id and by external name, cycle check, link count, copy, removal of one
+// node in ten, and the internal structure file written and read. Anchors in the same run: a plain vector of
+// the same records built and walked, and a bare expat parse of the written file. A last benchmark reports
+// the memory per node from the growth of the resident set between 1k and 100k nodes.
+#include "../tests/asmstruct/AsmStructGenerator.h"
+#include "AsmStructFile.h"
+#include "AsmStructUtils.h"
+#include "ZynLog.h"
+#include "ZynOptionList.h"
+#include "ZynOptionListImpl.h"
+#include "ZynTSLTypeUtils.h"
+#include <benchmark/benchmark.h>
+#include <expat.h>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <unistd.h>
+
+namespace
+{
+// Log lines go nowhere while the structure works.
+struct QuietLogs
+{
+    QuietLogs()
+    {
+        ZynOptionList::Set(&options);
+        gConsoleLog.SetStream(nullptr);
+        gFileLog.SetStream(nullptr);
+        gCompressedLog.SetStream(nullptr);
+        ZynTSLTypeUtils::SetRegistrationChecks(0);
+    }
+    ZynOptionListImpl options;
+};
+void Quiet()
+{
+    static const QuietLogs quiet;
+}
+
+AsmStruct& Fresh(int nodes)
+{
+    Quiet();
+    AsmStruct& structure = *AsmStruct::GetMainStruct();
+    structure.Clear();
+    asmgen::Generate(structure, nodes);
+    return structure;
+}
+
+int64_t Walk(const AsmNode* node)
+{
+    int64_t visits = 1;
+    for (const AsmLink* link : node->ChildLinks())
+        visits += Walk(link->GetChild());
+    return visits;
+}
+
+// The anchor's record: the same texts and numbers as a node and its father link, in a plain vector.
+struct PlainRecord
+{
+    std::string fileName, localName, extName, extPath, productId, id;
+    double placement[12];
+    std::vector<int> children;
+};
+
+void BM_Anchor_VectorBuildAndWalk(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    Quiet();
+    for (auto _ : state)
+    {
+        std::vector<PlainRecord> records;
+        records.reserve(count);
+        for (int i = 0; i < count; ++i)
+        {
+            const std::string name = asmgen::Name("part", i, ".prt");
+            records.push_back({name,
+                               name.substr(11),
+                               name.substr(11),
+                               "/data/assy/",
+                               "PN-" + std::to_string(i),
+                               name.substr(11),
+                               {1, 0, 0, 0, 1, 0, 0, 0, 1, i * 0.1234567, 0, 25.5},
+                               {}});
+            if (i > 0)
+                records[(i - 1) / 10].children.push_back(i);
+        }
+        int64_t visits = 0;
+        std::vector<int> stack{0};
+        while (!stack.empty())
+        {
+            const int index = stack.back();
+            stack.pop_back();
+            ++visits;
+            for (int child : records[index].children)
+                stack.push_back(child);
+        }
+        benchmark::DoNotOptimize(visits);
+    }
+}
+
+void BM_BuildAndWalk(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        AsmStruct& structure = Fresh(static_cast<int>(state.range(0)));
+        int64_t visits = 0;
+        for (AsmNode* root : structure.GetRootNodes())
+            visits += Walk(root);
+        benchmark::DoNotOptimize(visits);
+    }
+}
+
+void BM_LookUpEveryNode(benchmark::State& state)
+{
+    AsmStruct& structure = Fresh(static_cast<int>(state.range(0)));
+    const std::vector<AsmNode*> nodes = structure.GetNodes();
+    structure.GetNodeById(""); // the indexes are built once, before the look-ups
+    for (auto _ : state)
+        for (const AsmNode* node : nodes)
+        {
+            benchmark::DoNotOptimize(structure.GetNodeById(node->GetId()));
+            benchmark::DoNotOptimize(structure.GetNodeByExtName(node->GetExternalName(), 0, 1));
+        }
+}
+
+void BM_IsCyclic(benchmark::State& state)
+{
+    AsmStruct& structure = Fresh(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(structure.IsCyclic(nullptr));
+}
+
+void BM_GetLinkCount(benchmark::State& state)
+{
+    AsmStruct& structure = Fresh(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(AsmStructUtils::GetLinkCount(&structure));
+}
+
+void BM_CopyStruct(benchmark::State& state)
+{
+    AsmStruct& structure = Fresh(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        std::unique_ptr<AsmStruct>(structure.CopyStruct(&structure));
+}
+
+void BM_RemoveOneNodeInTen(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        AsmStruct& structure = Fresh(static_cast<int>(state.range(0)));
+        std::vector<AsmNode*> victims;
+        for (size_t i = 1; i < structure.GetNodes().size(); i += 10)
+            victims.push_back(structure.GetNodes()[i]);
+        state.ResumeTiming();
+        for (AsmNode* node : victims)
+        {
+            structure.RemoveNode(node, 0);
+            delete node;
+        }
+        benchmark::DoNotOptimize(structure.GetNumNodes());
+    }
+}
+
+std::string WrittenFile(int nodes)
+{
+    return AsmStructFile::WriteToText("bench.tsl", Fresh(nodes), nullptr);
+}
+
+void BM_InternalFileWriteAndRead(benchmark::State& state)
+{
+    AsmStruct& structure = Fresh(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+    {
+        const std::string text = AsmStructFile::WriteToText("bench.tsl", structure, nullptr);
+        AsmStruct read;
+        AsmStructFile file;
+        file.ReadText(text, read);
+        benchmark::DoNotOptimize(read.GetNumNodes());
+    }
+}
+
+void BM_Anchor_ExpatParse(benchmark::State& state)
+{
+    const std::string text = WrittenFile(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+    {
+        XML_Parser parser = XML_ParserCreate("UTF-8");
+        benchmark::DoNotOptimize(XML_Parse(parser, text.data(), static_cast<int>(text.size()), 1));
+        XML_ParserFree(parser);
+    }
+    state.counters["bytes"] = static_cast<double>(text.size());
+}
+
+long ResidentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+// Memory per node: the resident growth from a 1k structure to a 100k structure, over the added nodes.
+void BM_MemoryPerNode(benchmark::State& state)
+{
+    Quiet();
+    for (auto _ : state)
+    {
+        AsmStruct::GetMainStruct()->Clear();
+        AsmStruct small;
+        asmgen::Generate(small, 1000);
+        const long before = ResidentBytes();
+        AsmStruct large;
+        asmgen::Generate(large, 100000);
+        const long after = ResidentBytes();
+        state.counters["bytes_per_node"] = static_cast<double>(after - before) / (100000 - 1000);
+    }
+}
+} // namespace
+
+// First, while the process has not yet freed memory that later structures would reuse.
+BENCHMARK(BM_MemoryPerNode)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Anchor_VectorBuildAndWalk)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildAndWalk)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LookUpEveryNode)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IsCyclic)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetLinkCount)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyStruct)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RemoveOneNodeInTen)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InternalFileWriteAndRead)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Anchor_ExpatParse)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,116 @@
+// The TSL exchange file reader (ZynTSLFile::ScanInFile, with the element line parser). Input: the file.
+// Promised: a file the reader refuses ends the run with the engine's error; a file it accepts gives entities
+// that, written by the element writer into a new file and read again, come back with the same types, ids and
+// attribute values (the matrix kinds without their Class, which the writer leaves out).
+#include "FuzzSupport.h"
+#include "ZynEffObidMgr.h"
+#include "ZynError.h"
+#include "ZynMDAccess.h"
+#include "ZynTSLEntity.h"
+#include "ZynTSLEntityGrid.h"
+#include "ZynTSLFile.h"
+#include "ZynTSLIdAccess.h"
+#include "ZynTSLTypeUtils.h"
+#include <sstream>
+
+namespace
+{
+struct Read
+{
+    std::string type;
+    std::string id;
+    std::map<std::string, std::string> values;
+};
+
+void ResetTsl()
+{
+    ZynTSLFile::ResetForTests();
+    ZynTSLEntityGrid::ResetForTests();
+    ZynTSLEntity::ResetForTests();
+    ZynTSLEntity::ResetMappingForTests();
+    ZynTSLIdAccess::ResetForTests();
+    ZynEffObidMgr::ResetForTests();
+    ZynMDAccess::ResetForTests();
+}
+
+// The entities of a file, or false when the reader refuses it.
+bool ReadFile(const std::string& path, std::vector<ZynTSLEntity*>& entities)
+{
+    try
+    {
+        ZynTSLFile* file = ZynTSLFile::GetInstance();
+        file->Init(path, "");
+        file->ScanInFile();
+        if (!file->IsScanned())
+            return false;
+        entities = file->GetEntities();
+        return true;
+    }
+    catch (const ZynError&)
+    {
+        return false;
+    }
+}
+
+Read Picture(ZynTSLEntity* entity)
+{
+    Read picture{entity->GetType(), entity->GetId(), entity->GetAttributes()};
+    picture.values.erase("x-id");
+    if (picture.type == ZynTSLTypeUtils::Tslify("j0StandardsMatrix") ||
+        picture.type == ZynTSLTypeUtils::Tslify("j0MaterialDetailMatrix"))
+        picture.values.erase("Class");
+    if (picture.id == "<unknown tsl entity ID>")
+        picture.id.clear();
+    return picture;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const fuzz::Scope scope;
+    ResetTsl();
+    ZynTSLTypeUtils::ResetForTests();
+    ZynTSLTypeUtils::RegisterAllTypes();
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    std::vector<ZynTSLEntity*> entities;
+    if (!ReadFile(fuzz::WriteScratchFile("in.tsl", text), entities))
+        return 0;
+
+    // Written as the final file is, without class mapping.
+    ZynMDAccess::Get().SetTslFolderWriteMode(1);
+    const bool utf8 = gRoxLumen.GetTSLOutEncoding() == 2;
+    std::ostringstream out;
+    out << "<?xml version=\"1.0\" encoding=\"" << (utf8 ? "utf-8" : "ISO-8859-1") << "\"?>\n"
+        << "<iso_10303_28 representation_category=\"OSEB\" version=\"TS-1\">\n<express_data "
+           "id=\"DS1\">\n<osb:uos>\n";
+    std::vector<Read> expected;
+    for (ZynTSLEntity* entity : entities)
+    {
+        std::ostringstream element;
+        entity->Serialize(element);
+        if (element.str().empty())
+            continue;
+        out << element.str();
+        expected.push_back(Picture(entity));
+    }
+    out << "</osb:uos>\n</express_data>\n</iso_10303_28>\n";
+    const std::string written = out.str();
+
+    ResetTsl();
+    std::vector<ZynTSLEntity*> again;
+    const bool reread = ReadFile(fuzz::WriteScratchFile("out.tsl", written), again);
+    FUZZ_CHECK(reread, "written " + fuzz::Show(written));
+    FUZZ_CHECK(again.size() == expected.size(), "written " + fuzz::Show(written));
+    for (std::size_t i = 0; i < again.size(); ++i)
+    {
+        const Read picture = Picture(again[i]);
+        FUZZ_CHECK(picture.type == expected[i].type,
+                   "entity " + std::to_string(i) + " " + fuzz::Show(written));
+        FUZZ_CHECK(expected[i].id.empty() || picture.id == expected[i].id,
+                   "entity " + std::to_string(i) + " " + fuzz::Show(written));
+        FUZZ_CHECK(picture.values == expected[i].values,
+                   "entity " + std::to_string(i) + " " + fuzz::Show(written));
+    }
+    ResetTsl();
+    return 0;
+}

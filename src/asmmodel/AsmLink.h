@@ -1,0 +1,144 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+class AsmNode;
+class ZynTSLEntity;
+class ZYNNXTransform;
+
+// One occurrence of a child node under a father node, with the child's placement in the father's
+// coordinates: a point x of the child lies at rotation·x + translation. The father owns the link.
+class AsmLink
+{
+public:
+    AsmLink(AsmNode* father, AsmNode* child, const double rotation[3][3], const double translation[3],
+            double scale, int registerLink);
+    AsmLink(AsmNode* father, AsmNode* child, int registerLink);
+    AsmLink(const AsmLink& source);
+    AsmLink& operator=(const AsmLink&) = delete;
+    ~AsmLink();
+
+    // --- ends and placement
+    AsmNode* GetFather() const { return mFather; }
+    AsmNode* GetChild() const { return mChild; }
+    void SetFather(AsmNode* father);
+    void SetChild(AsmNode* child);
+    void GetTransformation(double rotation[3][3], double translation[3], double& scale) const;
+    void SetTransformation(const double rotation[3][3], const double translation[3], const double* scale);
+    float* GetColor(float color[4]) const;
+    void SetColor(const float color[4]);
+
+    // --- STEP handles, names, relation count, identity
+    void SetStepInstance(uint64_t handle) { mStepInstance = handle; }
+    uint64_t GetStepInstance() const { return mStepInstance; }
+    void SetSrcPlacement(uint64_t handle) { mSrcPlacement = handle; }
+    uint64_t GetSrcPlacement() const { return mSrcPlacement; }
+    void SetTgtPlacement(uint64_t handle) { mTgtPlacement = handle; }
+    uint64_t GetTgtPlacement() const { return mTgtPlacement; }
+    int GetStepEmitted() const { return mStepEmitted; }
+    void SetStepEmitted(int value) { mStepEmitted = value; }
+    void SetVisstate(int state) { mVisstate = state; }
+    int GetVisstate() const { return mVisstate; }
+    std::string GetInstanceName() const { return mInstanceName; }
+    void SetInstanceName(const std::string& name) { mInstanceName = name; }
+    std::string GetExtInstanceName() const { return mExtInstanceName; }
+    void SetExtInstanceName(const std::string& name) { mExtInstanceName = name; }
+    std::string GetProductDescription() const { return mProductDescription; }
+    void SetProductDescription(const std::string& text) { mProductDescription = text; }
+    std::string GetAssembledInstanceName(int force, int target);
+    const std::map<int, std::string>& GetAssembledInstanceNames() const { return mAssembledInstanceNames; }
+    static std::string ExtractEFNumber(const std::string& text);
+    int GetRelCount() const { return mRelCount; }
+    void SetRelCount(int count) { mRelCount = count; }
+    std::string GetRelCountString() const;
+    void SetRelCountFromString(const std::string& text);
+    int64_t GetId() const { return mId; }
+    void SetId(int64_t id) { mId = id; }
+    std::string GetAddressString() const;
+    uint64_t GetSerial() const { return mSerial; }
+
+    // --- moving the ends
+    void RerouteToFather(AsmNode* node);
+    void RerouteToChild(AsmNode* node);
+    void Revert();
+
+    // --- relation entity, component tags, markers
+    ZynTSLEntity* GetTslEntity() const { return mTslEntity; }
+    void SetTslEntity(ZynTSLEntity* entity) { mTslEntity = entity; }
+    std::string GetTslEntityAttr(const std::string& name) const;
+    void SetTslEntityAttr(const std::string& name, const std::string& value);
+    void MakeAssmRelEntity();
+    void MakeGeoRelEntity();
+    void CopyTslEntity(const AsmLink* other);
+    void DumpTslEntity(int indentation) const;
+    int GetLocalOccComponentTag() const { return mLocalOccComponentTag; }
+    int GetLocalInstComponentTag() const { return mLocalInstComponentTag; }
+    void SetLocalOccComponentTag(int tag);
+    void SetLocalInstComponentTag(int tag);
+    int HasMarker(const std::string& name) const { return mMarkers.count(name) ? 1 : 0; }
+    void SetMarker(const std::string& name, const std::string& value);
+    int GetMarker(const std::string& name, std::string& value) const;
+    void CopyMarkers(const AsmLink* other);
+    void DumpMarkers(int indentation) const;
+    const std::map<std::string, std::string>& GetMarkers() const { return mMarkers; }
+
+    // --- placement operations
+    int Compare(const AsmLink* other, int placementOnly) const;
+    AsmLink* Multiply(const AsmLink* inner) const;
+    static AsmLink* Multiply(const std::vector<AsmLink*>& chain);
+    std::string GetMatrixAsString(const std::string* format) const;
+    ZYNNXTransform GetNXTransform() const;
+    void SetFromNXTransform(const ZYNNXTransform& transform);
+    int IsMirror() const;
+    int SubtractNXTransform(const ZYNNXTransform& transform);
+    void SetRotationAxis(double angle, const double axis[3]);
+    void GetRotationAxis(double* angle, double axis[3]) const;
+    int HasRotationAxis() const { return mHasRotationAxis; }
+    void SetAxis2Placement(const double location[3], const double axis[3], const double refDirection[3]);
+    void GetAxis2Placement(double location[3], double axis[3], double refDirection[3]) const;
+    int HasAxis2Placement() const { return mHasAxis2Placement; }
+    double GetDeterminant() const;
+    int IsIdentity() const;
+    int CheckTransformation() const;
+    void SynchToTslEntity();
+
+    // First serial number of the process-wide link counter.
+    static constexpr int64_t FIRST_ID = 400000;
+
+private:
+    void Construct(AsmNode* father, AsmNode* child, int registerLink);
+    static void ClearChildNameCaches();
+
+    AsmNode* mFather = nullptr;
+    AsmNode* mChild = nullptr;
+    double mTranslation[3] = {0, 0, 0};
+    double mRotation[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    double mScale = 1.0;
+    int mHasRotationAxis = 0;
+    double mRotationAngle = 0;
+    double mRotationAxis[3] = {0, 0, 0};
+    int mHasAxis2Placement = 0;
+    double mAxis2Location[3] = {0, 0, 0};
+    double mAxis2Axis[3] = {0, 0, 0};
+    double mAxis2RefDirection[3] = {0, 0, 0};
+    int mStepEmitted = 0;
+    uint64_t mStepInstance = 0;
+    // Visible until the internal structure file says otherwise; a node without fathers counts as visible too.
+    int mVisstate = 1;
+    std::string mInstanceName;
+    std::string mExtInstanceName;
+    std::map<int, std::string> mAssembledInstanceNames;
+    std::string mProductDescription;
+    int mRelCount = -1;
+    uint64_t mSrcPlacement = 0;
+    uint64_t mTgtPlacement = 0;
+    int64_t mId;
+    float mColor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    ZynTSLEntity* mTslEntity = nullptr;
+    int mLocalOccComponentTag = -1;
+    int mLocalInstComponentTag = -1;
+    std::map<std::string, std::string> mMarkers;
+    uint64_t mSerial;
+};

@@ -1,0 +1,293 @@
+#include "AsmNode.h"
+#include "AsmLink.h"
+#include "AsmNodeKinds.h"
+#include "AsmStepAccess.h"
+#include "AsmStructAccess.h"
+#include "ZynFileTools.h"
+#include "ZynRoxLumen.h"
+#include "ZynStringTools.h"
+#include "ZynSystemTools.h"
+#include <algorithm>
+
+namespace
+{
+uint64_t sNextNodeSerial = 1;
+}
+
+int AsmNode::smDumpDepth = 0;
+
+AsmNode::AsmNode(const std::string& fileName, const std::string& localName)
+    : mSerial(sNextNodeSerial++), mFileName(fileName),
+      mLocalName(localName.empty() ? ZynFileTools::GetPathTail(fileName) : localName), mId(mLocalName)
+{
+}
+
+AsmNode::AsmNode(const std::string& fullPath)
+    : mSerial(sNextNodeSerial++), mFileName(fullPath), mLocalName(ZynFileTools::GetPathTail(fullPath)),
+      mExtName(ZynFileTools::GetFileName(fullPath)), mExtPath(ZynFileTools::GetDirectoryPath(fullPath)),
+      mExtNameNew(mExtName), mExtPathNew(mExtPath), mId(mLocalName)
+{
+    mUniqueExtFullPath = ZynSystemTools::GetUniquePath(GetExternalFullPath());
+    mUniqueExtFullPathNew = ZynSystemTools::GetUniquePath(GetExternalFullPathNew());
+}
+
+AsmNode::AsmNode(const AsmNode& s, bool copyLinks)
+    : mClassId(s.mClassId), mSerial(sNextNodeSerial++), mFileName(s.mFileName), mLocalName(s.mLocalName),
+      mExtName(s.mExtName), mExtPath(s.mExtPath), mExtNameNew(s.mExtNameNew), mExtPathNew(s.mExtPathNew),
+      mExtNameRefd(s.mExtNameRefd), mMetaDataEncoding(s.mMetaDataEncoding),
+      mFileNameEncoding(s.mFileNameEncoding), mCharName(s.mCharName), mShortCharName(s.mShortCharName),
+      mProductId(s.mProductId), mTslProductId(s.mTslProductId), mOriginalSNR(s.mOriginalSNR),
+      mProductLabel(s.mProductLabel), mProductLabelEn(s.mProductLabelEn),
+      mProductRevision(s.mProductRevision), mProductDefinition(s.mProductDefinition),
+      mProductDescription(s.mProductDescription), mDocUuid(s.mDocUuid), mDTs(s.mDTs),
+      mIsAdditionalRep(s.mIsAdditionalRep), mShapeRepSet(s.mShapeRepSet), mCreateFile(s.mCreateFile),
+      mIsExternal(s.mIsExternal), mIsExternalImported(s.mIsExternalImported), mVisited(s.mVisited),
+      mStepStructure(s.mStepStructure), mStepStructure2(s.mStepStructure2),
+      mSubProcessStatus(s.mSubProcessStatus), mIsNewFile(s.mIsNewFile),
+      mIsArtificialRoot(s.mIsArtificialRoot), mOutputFileName(s.mOutputFileName),
+      mHasOutputFileName(s.mHasOutputFileName), mId(s.mId), mEmitted(s.mEmitted), mProcessed(s.mProcessed),
+      mLUKind(s.mLUKind), mIsVxr(s.mIsVxr), mIsSuppr(s.mIsSuppr), mIsComp(s.mIsComp),
+      mIsOrigRoot(s.mIsOrigRoot), mNodeClassification(s.mNodeClassification), mExtFileSize(s.mExtFileSize),
+      mExtFileSizeNew(s.mExtFileSizeNew), mPostfixApplied(s.mPostfixApplied),
+      mInitialProductId(s.mInitialProductId), mPendingPostfix(s.mPendingPostfix),
+      mPendingPostfixNew(s.mPendingPostfixNew), mRootVisible(s.mRootVisible),
+      mUniqueExtFullPath(s.mUniqueExtFullPath), mUniqueExtFullPathNew(s.mUniqueExtFullPathNew),
+      mOwnsTslEntities(0), mpZynVXRArchive(s.mpZynVXRArchive), mHash(0), mZynNodeType(s.mZynNodeType),
+      mpNXPart(s.mpNXPart), mpKinematics(s.mpKinematics), mExtNameIt(s.mExtNameIt),
+      mExtNameNewI(s.mExtNameNewI), mRuleViolations(s.mRuleViolations), mMarkers(s.mMarkers),
+      mMetaAttributes(s.mMetaAttributes), mGeneralAttributes(s.mGeneralAttributes),
+      mPhysMetaAttributes(s.mPhysMetaAttributes)
+{
+    std::copy(std::begin(s.mWasSet), std::end(s.mWasSet), mWasSet);
+    std::copy(std::begin(s.mStepHandles), std::end(s.mStepHandles), mStepHandles);
+    std::copy(std::begin(s.mTslEntities), std::end(s.mTslEntities), mTslEntities);
+    if (copyLinks)
+    {
+        mChildLinks = s.mChildLinks;
+        mFatherLinks = s.mFatherLinks;
+    }
+}
+
+AsmNode::~AsmNode()
+{
+    for (AsmLink* link : mChildLinks)
+        delete link;
+    mChildLinks.clear();
+    mFatherLinks.clear();
+    if (mOwnsTslEntities)
+        DeleteOwnedTslEntities();
+}
+
+std::string AsmNode::GetClassIdName(int classId)
+{
+    switch (classId)
+    {
+    case ASMNODE:
+        return "ASMNODE";
+    case ASMNODE_CGR:
+        return "ASMNODE_CGR";
+    case ASMNODE_VRML:
+        return "ASMNODE_VRML";
+    case ASMNODE_LEAFV4:
+        return "ASMNODE_LEAFV4";
+    case ASMNODE_LEAFV5:
+        return "ASMNODE_LEAFV5";
+    case ASMNODE_PRODV5:
+        return "ASMNODE_PRODV5";
+    case ASMNODE_DRAWV5:
+        return "ASMNODE_DRAWV5";
+    case ASMNODE_JT:
+        return "ASMNODE_JT";
+    case ASMNODE_MSTN:
+        return "ASMNODE_MSTN";
+    case ASMNODE_OTHER:
+        return "ASMNODE_OTHER";
+    case ASMNODE_NX:
+        return "ASMNODE_NX";
+    case ASMNODE_LEAF_NXPART:
+        return "ASMNODE_LEAF_NXPART";
+    case ASMNODE_LEAF_NXDRW:
+        return "ASMNODE_LEAF_NXDRW";
+    case ASMNODE_NXPROD:
+        return "ASMNODE_NXPROD";
+    case ASMNODE_LEAF_NX_JT:
+        return "ASMNODE_LEAF_NX_JT";
+    case ASMNODE_LEAF_NX_KIN_ARC:
+        return "ASMNODE_LEAF_NX_KIN_ARC";
+    case ASMNODE_CREO:
+        return "ASMNODE_CREO";
+    case ASMNODE_LEAF_CREOPART:
+        return "ASMNODE_LEAF_CREOPART";
+    case ASMNODE_LEAF_CREODRW:
+        return "ASMNODE_LEAF_CREODRW";
+    case ASMNODE_CREOPROD:
+        return "ASMNODE_CREOPROD";
+    default:
+        return "<unknown classid>";
+    }
+}
+
+std::string AsmNode::GetZynNodeTypeByClass() const
+{
+    switch (mClassId)
+    {
+    case ASMNODE_LEAF_NXPART:
+        return "GEO-PRT";
+    case ASMNODE_LEAF_NXDRW:
+        return "DRW-PRT";
+    case ASMNODE_NXPROD:
+        return "ASM-PRT";
+    case ASMNODE_LEAF_NX_JT:
+        return "JT";
+    case ASMNODE_LEAF_NX_KIN_ARC:
+        return "KIN-ZIP";
+    case ASMNODE_LEAF_CREOPART:
+        return "GEO";
+    case ASMNODE_LEAF_CREODRW:
+        return "DRW";
+    case ASMNODE_CREOPROD:
+        return "ASM";
+    default:
+        return "<undefined>";
+    }
+}
+
+AsmNode* AsmNode::Create(bool copyLinks) const
+{
+    switch (mClassId)
+    {
+    case ASMNODE:
+        return new AsmNode(*this, copyLinks);
+    case ASMNODE_LEAFV4:
+        return new AsmLeafV4(*this, copyLinks);
+    case ASMNODE_LEAFV5:
+        return new AsmLeafV5(*this, copyLinks);
+    case ASMNODE_PRODV5:
+        return new AsmNodeProdV5(*this, copyLinks);
+    case ASMNODE_CGR:
+        return new AsmLeafCGR(*this, copyLinks);
+    case ASMNODE_DRAWV5:
+        return new AsmNodeDrawV5(*this, copyLinks);
+    case ASMNODE_OTHER:
+        return new AsmLeafOther(*this, copyLinks);
+    case ASMNODE_NXPROD:
+        return new AsmNodeNXProd(*this, copyLinks);
+    case ASMNODE_LEAF_NXPART:
+        return new AsmLeafNXPart(*this, copyLinks);
+    case ASMNODE_LEAF_NXDRW:
+        return new AsmLeafNXDrw(*this, copyLinks);
+    case ASMNODE_LEAF_NX_JT:
+        return new AsmLeafNXJT(*this, copyLinks);
+    case ASMNODE_LEAF_NX_KIN_ARC:
+        return new AsmLeafNXKinArc(*this, copyLinks);
+    default:
+        gRoxLumen.SevereWarning("AsmNode::Create - returning NULL", "");
+        return nullptr;
+    }
+}
+
+uint32_t AsmNode::GetHash()
+{
+    if (mHash == 0)
+        mHash =
+            static_cast<uint32_t>(ZynSystemTools::GetHash(mProductId + mId + ZynSystemTools::Itoa(mIsComp)));
+    return mHash;
+}
+
+int AsmNode::CompareByHash(AsmNode* other)
+{
+    return other->GetHash() < GetHash() ? 1 : 0;
+}
+
+std::string AsmNode::GetAddressString() const
+{
+    return "N" + std::string(ZynSystemTools::UItoa(mSerial));
+}
+
+uint64_t AsmNode::GetDataFormatRep(uint64_t* cell, const char* typeName)
+{
+    AsmStepAccess* step = AsmStepAccess::Get();
+    if (!step || !cell || !typeName)
+        return 0;
+    return step->GetDataFormatRep(cell, typeName);
+}
+
+int AsmNode::GetProdDefGeometryCount() const
+{
+    AsmStepAccess* step = AsmStepAccess::Get();
+    return step ? step->GetProdDefGeometryCount(GetProdDef()) : 0;
+}
+
+std::string AsmNode::GetExternalFullPath() const
+{
+    if (mExtPath.empty())
+        return mExtName;
+    return ZynStringTools::Strip(mExtPath, ZynSystemTools::PathDelimStr().c_str(), 2) +
+           ZynSystemTools::PathDelimStr() + mExtName;
+}
+
+std::string AsmNode::GetExternalFullPathNew() const
+{
+    if (mExtPathNew.empty())
+        return mExtNameNew;
+    return mExtPathNew + ZynSystemTools::PathDelimStr() + mExtNameNew;
+}
+
+const char* AsmNode::GetTypeName(uint64_t** cell) const
+{
+    if (cell)
+        *cell = nullptr;
+    return nullptr;
+}
+
+// --- links
+
+void AsmNode::RemoveFather(int index, int keep)
+{
+    const bool trace = ZynSystemTools::TestSwitchIsSetTo("AsmNodeRemoveFather");
+    const int count = GetNumFatherLinks();
+    const std::string text = std::string("Removing link >") + ZynSystemTools::Itoa(index) + "< from node >" +
+                             GetAddressString() + "<";
+    if (trace)
+    {
+        gRoxLumen.DebugMessage("AsmNode::RemoveFather",
+                               text + ", numfathers = >" + ZynSystemTools::Itoa(count) + "<");
+        gRoxLumen.DebugMessage("AsmNode::RemoveFather", text);
+    }
+    if (index < 0 || index >= count)
+    {
+        gRoxLumen.Abort("Internal error in AsmNode::RemoveFather (Removing father link >" +
+                        std::string(ZynSystemTools::Itoa(index)) + "< from node >" + GetAddressString() +
+                        "<)");
+        return;
+    }
+    RemoveFatherLink(mFatherLinks[index], keep);
+}
+
+namespace
+{
+void RemoveFirst(std::vector<AsmLink*>& links, AsmLink* link, int keep)
+{
+    auto it = std::find(links.begin(), links.end(), link);
+    if (it == links.end())
+        return;
+    links.erase(it);
+    if (!keep)
+        delete link;
+}
+} // namespace
+
+void AsmNode::RemoveFatherLink(AsmLink* link, int keep)
+{
+    RemoveFirst(mFatherLinks, link, keep);
+}
+
+void AsmNode::RemoveChildLink(int index, int keep)
+{
+    RemoveFirst(mChildLinks, mChildLinks[index], keep);
+}
+
+void AsmNode::RemoveChildLink(AsmLink* link, int keep)
+{
+    RemoveFirst(mChildLinks, link, keep);
+}

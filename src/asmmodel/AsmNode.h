@@ -1,0 +1,553 @@
+#pragma once
+// The assembly model and the TSL entities call each other: a node carries the entities it came from or will
+// be written to, and the entity reader builds nodes and links. Only pointers of ZynTSLEntity are held here.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+class AsmLink;
+class AsmStructAccess;
+class ZynMetaAttribute;
+class ZynTSLEntity;
+class ZYNNXPart;
+class ZYNNXComponent;
+class ZynNXKinematics;
+
+// One document of an assembly (a CAD file or a component without a file of its own). Nodes are joined by
+// father-child links into a directed graph; a node owns its child links.
+class AsmNode
+{
+public:
+    enum ClassId
+    {
+        ASMNODE = 1000,
+        ASMNODE_CGR = 1001,
+        ASMNODE_VRML = 1002,
+        ASMNODE_LEAFV4 = 1003,
+        ASMNODE_LEAFV5 = 1004,
+        ASMNODE_PRODV5 = 1005,
+        ASMNODE_DRAWV5 = 1006,
+        ASMNODE_JT = 1007,
+        ASMNODE_MSTN = 1008,
+        ASMNODE_OTHER = 1009,
+        ASMNODE_NX = 1010,
+        ASMNODE_LEAF_NXPART = 1011,
+        ASMNODE_LEAF_NXDRW = 1012,
+        ASMNODE_NXPROD = 1013,
+        ASMNODE_LEAF_NX_JT = 1014,
+        ASMNODE_LEAF_NX_KIN_ARC = 1015,
+        ASMNODE_CREO = 1020,
+        ASMNODE_LEAF_CREOPART = 1021,
+        ASMNODE_LEAF_CREODRW = 1022,
+        ASMNODE_CREOPROD = 1023
+    };
+    // The eleven TSL entity slots.
+    enum TslSlot
+    {
+        TSL_MASTER,
+        TSL_ITEMREV,
+        TSL_VERSION,
+        TSL_TO_PRIM_FOLDER,
+        TSL_PRIM_FOLDER,
+        TSL_TO_SEC_FOLDER,
+        TSL_SEC_FOLDER,
+        TSL_FOLDER_TO_FILE,
+        TSL_VERSION_TO_FILE,
+        TSL_FILE,
+        TSL_V5_FILE,
+        TSL_SLOT_COUNT
+    };
+    enum StepHandle
+    {
+        STEP_PROD_DEF,
+        STEP_SHAPE_REP,
+        STEP_HANDLE_COUNT = 12
+    };
+
+    AsmNode(const std::string& fileName, const std::string& localName);
+    explicit AsmNode(const std::string& fullPath);
+    AsmNode(const AsmNode& source, bool copyLinks);
+    AsmNode(const AsmNode&) = delete;
+    AsmNode& operator=(const AsmNode&) = delete;
+    virtual ~AsmNode();
+
+    // --- kinds, factory, hash
+    int GetClassId() const { return mClassId; }
+    int IsClass(int classId) const { return mClassId == classId ? 1 : 0; }
+    static std::string GetClassIdName(int classId);
+    std::string GetZynNodeTypeByClass() const;
+    AsmNode* Create(bool copyLinks) const;
+    uint32_t GetHash();
+    int CompareByHash(AsmNode* other);
+    // Identity text of the node in log lines and keyed maps: a per-process serial number.
+    std::string GetAddressString() const;
+    uint64_t GetSerial() const { return mSerial; }
+    static uint64_t GetDataFormatRep(uint64_t* cell, const char* typeName);
+    int GetProdDefGeometryCount() const;
+    std::string GetExternalFullPath() const;
+    std::string GetUniqueExternalFullPath() const { return mUniqueExtFullPath; }
+    std::string GetExternalFullPathNew() const;
+    std::string GetUniqueExternalFullPathNew() const { return mUniqueExtFullPathNew; }
+
+    virtual int IsCatiaV5() const { return 0; }
+    virtual int IsCatiaV4() const { return 0; }
+    virtual int IsExtraLeafKindA() const { return 0; }
+    virtual int IsCgr() const { return 0; }
+    virtual int IsExtraLeafKindB() const { return 0; }
+    virtual const char* GetTypeName(uint64_t** cell) const;
+    virtual void SynchFrom(ZYNNXPart* part, ZYNNXComponent* component);
+    virtual int GetNXOpenType();
+    virtual ZYNNXPart* GetNXPart();
+    virtual void SetNXPart(ZYNNXPart* part);
+    virtual void RelookupNXPart(int useNew);
+    virtual int GetNXPartType();
+    virtual std::string GetNXPartTypeString();
+    virtual void SetKinematics(ZynNXKinematics* kinematics);
+    virtual ZynNXKinematics* GetKinematics() { return mpKinematics; }
+
+    // --- father and child links
+    void AddFatherLink(AsmLink* link) { mFatherLinks.push_back(link); }
+    AsmLink* GetFatherLink(int index) const { return mFatherLinks[index]; }
+    int GetNumFatherLinks() const { return static_cast<int>(mFatherLinks.size()); }
+    void SetFatherLink(int index, AsmLink* link) { mFatherLinks[index] = link; }
+    void RemoveFather(int index, int keep);
+    void RemoveFatherLink(AsmLink* link, int keep);
+    void AddChildLink(AsmLink* link) { mChildLinks.push_back(link); }
+    AsmLink* GetChildLink(int index) const { return mChildLinks[index]; }
+    int GetNumChildLinks() const { return static_cast<int>(mChildLinks.size()); }
+    void RemoveChildLink(int index, int keep);
+    void RemoveChildLink(AsmLink* link, int keep);
+    int IsRoot() const { return mFatherLinks.empty() ? 1 : 0; }
+    int IsIsolated() const { return mFatherLinks.empty() && mChildLinks.empty() ? 1 : 0; }
+    const std::vector<AsmLink*>& FatherLinks() const { return mFatherLinks; }
+    const std::vector<AsmLink*>& ChildLinks() const { return mChildLinks; }
+
+    // --- flags, markers, general attributes
+    int GetIsAdditionalRep() const { return mIsAdditionalRep; }
+    void SetIsAdditionalRep(int value) { mIsAdditionalRep = value; }
+    int GetCreateFile() const { return mCreateFile; }
+    void SetCreateFile(int value) { mCreateFile = value; }
+    int GetIsExternal() const { return mIsExternal; }
+    void SetIsExternal(int value, int recursive);
+    int GetIsExternalImported() const { return mIsExternalImported; }
+    void SetIsExternalImported(int value, int recursive);
+    int GetVisited() const { return mVisited; }
+    void SetVisited(int value) { mVisited = value; }
+    int GetEmitted() const { return mEmitted; }
+    void SetEmitted(int value) { mEmitted = value; }
+    int GetProcessed() const { return mProcessed; }
+    void SetProcessed(int value) { mProcessed = value; }
+    std::string GetId() const { return mId; }
+    void SetId(const std::string& id);
+    int GetIsLU() const { return mLUKind; }
+    std::string GetLUString() const;
+    void SetIsLU(int kind);
+    void SetLUFromString(const std::string& text);
+    int GetIsVxr() const { return mIsVxr; }
+    void SetIsVxr(int value) { mIsVxr = value; }
+    int GetIsSuppr() const { return mIsSuppr; }
+    void SetIsSuppr(int value) { mIsSuppr = value; }
+    int GetIsComp() const { return mIsComp; }
+    void SetIsComp(int value);
+    int GetIsOrigRoot() const { return mIsOrigRoot; }
+    void SetOrigRoot(int value);
+    int GetNodeClassification() const { return mNodeClassification; }
+    void SetNodeClassification(int value);
+    int IsClassified() const { return mNodeClassification == 2 || mNodeClassification == 3 ? 1 : 0; }
+    std::string GetOutputFileName() const { return mOutputFileName; }
+    void SetOutputFileName(const std::string& name);
+    int HasOutputFileName() const { return mHasOutputFileName; }
+    int GetIsNewFile() const { return mIsNewFile; }
+    void SetIsNewFile(int value) { mIsNewFile = value; }
+    int IsArtificialRoot() const { return mIsArtificialRoot; }
+    void SetArtificialRoot(int value) { mIsArtificialRoot = value; }
+    int GetSubProcessStatus() const { return mSubProcessStatus; }
+    void SetSubProcessStatus(int value) { mSubProcessStatus = value; }
+    int IsRootVisible() const { return mRootVisible; }
+    void SetRootVisible(int value) { mRootVisible = value; }
+    uint64_t GetFileSize(int useOldFile, int refresh);
+    void SetMarker(const std::string& name, const std::string& value);
+    void DeleteMarker(const std::string& name);
+    int GetMarker(const std::string& name, std::string& value) const;
+    int HasMarker(const std::string& name) const { return mMarkers.count(name) ? 1 : 0; }
+    void CopyMarkers(const AsmNode* other);
+    const std::map<std::string, std::string>& GetMarkers() const { return mMarkers; }
+    void SetGeneralAttribute(const std::string& name, const std::string& value);
+    std::string GetGeneralAttribute(const std::string& name) const;
+    int HasGeneralAttribute(const std::string& name) const { return mGeneralAttributes.count(name) ? 1 : 0; }
+    void CopyGeneralAttributes(const AsmNode* other) { mGeneralAttributes = other->mGeneralAttributes; }
+
+    // --- names and paths
+    std::string GetFilename() const { return mFileName; }
+    void SetFilename(const std::string& name) { mFileName = name; }
+    std::string GetLocalname() const { return mLocalName; }
+    void SetLocalname(const std::string& name) { mLocalName = name; }
+    std::string GetExternalName() const { return mExtName; }
+    const std::string& ExternalName() const { return mExtName; }
+    void SetExternalName(const std::string& name, int recursive);
+    std::string GetExternalNameRefd() const { return mExtNameRefd; }
+    void SetExternalNameRefd(const std::string& name) { mExtNameRefd = name; }
+    std::string GetExternalNameIt() const { return mExtNameIt; }
+    void SetExternalNameIt(const std::string& name) { mExtNameIt = name; }
+    std::string GetExternalNameNewI() const { return mExtNameNewI; }
+    void SetExternalNameNewI(const std::string& name) { mExtNameNewI = name; }
+    std::string GetExternalPath() const { return mExtPath; }
+    void SetExternalPath(const std::string& path, int recursive);
+    std::string GetExternalFullPathNoSuffix() const;
+    std::string GetExternalNameNoSuffix() const;
+    std::string GetExternalNameNew() const { return mExtNameNew; }
+    void SetExternalNameNew(const std::string& name, int recursive);
+    std::string GetExternalPathNew() const { return mExtPathNew; }
+    void SetExternalPathNew(const std::string& path, int recursive);
+    std::string GetCharacteristicName();
+    void SetCharacteristicName(const std::string& name);
+    std::string GetShortCharacteristicName() const;
+    void SetShortCharacteristicName(const std::string& name);
+    void AdjustFileNames(int removeSuffix);
+    std::string GetPendingFileNamePostfix() const { return mPendingPostfix; }
+    std::string GetPendingNewFileNamePostfix() const { return mPendingPostfixNew; }
+
+    // --- product data
+    std::string GetProductIdentifier() const { return mProductId; }
+    const std::string& ProductIdentifier() const { return mProductId; }
+    void SetProductIdentifier(const std::string& id);
+    std::string GetInitialProductIdentifier() const { return mInitialProductId; }
+    void SetInitialProductIdentifier(const std::string& id) { mInitialProductId = id; }
+    std::string GetProductIdentifierInEncoding(int encoding) const;
+    std::string GetTslProductIdentifier() const;
+    void SetTslProductIdentifier(const std::string& id) { mTslProductId = id; }
+    std::string GetOriginalSNR() const;
+    void SetOriginalSNR(const std::string& snr);
+    std::string GetProductLabel() const { return mProductLabel; }
+    void SetProductLabel(const std::string& label);
+    std::string GetProductLabelInEncoding(int encoding) const;
+    std::string GetProductLabelEn() const;
+    void SetProductLabelEn(const std::string& label);
+    std::string GetProductRevision() const { return mProductRevision; }
+    void SetProductRevision(const std::string& revision);
+    std::string GetRevisionTag() const;
+    std::string GetProductDefinition() const { return mProductDefinition; }
+    void SetProductDefinition(const std::string& definition);
+    std::string GetProductDescription() const { return mProductDescription; }
+    void SetProductDescription(const std::string& description);
+    std::string GetDocUuid() const { return mDocUuid; }
+    void SetDocUuid(const std::string& uuid) { mDocUuid = uuid; }
+    std::string GetD4averevAttr() const;
+    int HasD4averevAttr() const;
+    int GetMetaDataEncoding() const { return mMetaDataEncoding; }
+    void SetMetaDataEncoding(int encoding);
+    void SetMetaDataEncodingPerOption();
+    std::string GetMetaDataEncodingText() const { return EncodingText(mMetaDataEncoding); }
+    int GetFilenameEncoding() const { return mFileNameEncoding; }
+    void SetFilenameEncoding(int encoding);
+    void SetFilenameEncodingPerOption();
+    std::string GetFilenameEncodingText() const { return EncodingText(mFileNameEncoding); }
+    std::string GetProductIdentifierLong(char separator = '_') const;
+    std::map<std::string, int> GetDTs() const { return mDTs; }
+    int HasActiveDT() const;
+    void AddDT(const std::string& path, int active);
+    // The six was-set flags: identifier, label, English label, revision, definition, description.
+    int GetWasSet(int which) const { return mWasSet[which]; }
+    void SetWasSet(int which, int value) { mWasSet[which] = value; }
+
+    // --- part-number rules
+    std::string ExportifyProdId();
+    void PostFix();
+    int GetPostfixApplied() const { return mPostfixApplied; }
+    std::string GetExternalOrPrtFullPath() const;
+    void SynchExtNamesWProdId();
+
+    // --- STEP handles
+    uint64_t GetStepHandle(int which) const { return mStepHandles[which]; }
+    void SetStepHandle(int which, uint64_t handle) { mStepHandles[which] = handle; }
+    uint64_t GetProdDef() const { return mStepHandles[STEP_PROD_DEF]; }
+    uint64_t GetShapeRep() const { return mStepHandles[STEP_SHAPE_REP]; }
+
+    // --- TSL entity slots
+    ZynTSLEntity* GetTslEntity(int slot) const { return mTslEntities[slot]; }
+    void SetTslEntity(int slot, ZynTSLEntity* entity, int overwrite);
+    void SetTslMasterEntity(ZynTSLEntity* e, int overwrite) { SetTslEntity(TSL_MASTER, e, overwrite); }
+    ZynTSLEntity* GetTslMasterEntity() const { return mTslEntities[TSL_MASTER]; }
+    void SetTslItemrevEntity(ZynTSLEntity* e, int overwrite) { SetTslEntity(TSL_ITEMREV, e, overwrite); }
+    ZynTSLEntity* GetTslItemrevEntity() const { return mTslEntities[TSL_ITEMREV]; }
+    void SetTslVersionEntity(ZynTSLEntity* e, int overwrite) { SetTslEntity(TSL_VERSION, e, overwrite); }
+    ZynTSLEntity* GetTslVersionEntity() const { return mTslEntities[TSL_VERSION]; }
+    void SetTslToPrimFolderEntity(ZynTSLEntity* e, int overwrite)
+    {
+        SetTslEntity(TSL_TO_PRIM_FOLDER, e, overwrite);
+    }
+    ZynTSLEntity* GetTslToPrimFolderEntity() const { return mTslEntities[TSL_TO_PRIM_FOLDER]; }
+    void SetTslPrimFolderEntity(ZynTSLEntity* e, int overwrite)
+    {
+        SetTslEntity(TSL_PRIM_FOLDER, e, overwrite);
+    }
+    ZynTSLEntity* GetTslPrimFolderEntity() const { return mTslEntities[TSL_PRIM_FOLDER]; }
+    void SetTslToSecFolderEntity(ZynTSLEntity* e, int overwrite)
+    {
+        SetTslEntity(TSL_TO_SEC_FOLDER, e, overwrite);
+    }
+    ZynTSLEntity* GetTslToSecFolderEntity() const { return mTslEntities[TSL_TO_SEC_FOLDER]; }
+    void SetTslSecFolderEntity(ZynTSLEntity* e, int overwrite) { SetTslEntity(TSL_SEC_FOLDER, e, overwrite); }
+    ZynTSLEntity* GetTslSecFolderEntity() const { return mTslEntities[TSL_SEC_FOLDER]; }
+    void SetTslFolderToFileEntity(ZynTSLEntity* e, int overwrite)
+    {
+        SetTslEntity(TSL_FOLDER_TO_FILE, e, overwrite);
+    }
+    ZynTSLEntity* GetTslFolderToFileEntity() const { return mTslEntities[TSL_FOLDER_TO_FILE]; }
+    void SetTslVersionToFileEntity(ZynTSLEntity* e, int overwrite)
+    {
+        SetTslEntity(TSL_VERSION_TO_FILE, e, overwrite);
+    }
+    ZynTSLEntity* GetTslVersionToFileEntity() const { return mTslEntities[TSL_VERSION_TO_FILE]; }
+    void SetTslFileEntity(ZynTSLEntity* e, int overwrite) { SetTslEntity(TSL_FILE, e, overwrite); }
+    ZynTSLEntity* GetTslFileEntity() const { return mTslEntities[TSL_FILE]; }
+    void SetTslV5FileEntity(ZynTSLEntity* e, int overwrite) { SetTslEntity(TSL_V5_FILE, e, overwrite); }
+    ZynTSLEntity* GetTslV5FileEntity() const { return mTslEntities[TSL_V5_FILE]; }
+    void ClearTslEntities();
+    void ClearTslFileEntity() { mTslEntities[TSL_FILE] = nullptr; }
+    int GetOwnsTslEntities() const { return mOwnsTslEntities; }
+    void SetOwnsTslEntities(int owns) { mOwnsTslEntities = owns; }
+    std::string GetTslEntityAttr(int slot, const std::string& name, const char* operation) const;
+    void SetTslEntityAttr(int slot, const std::string& name, const std::string& value, const char* operation);
+    std::string GetTslMasterEntityAttr(const std::string& n) const
+    {
+        return GetTslEntityAttr(TSL_MASTER, n, "GetTslMasterEntityAttr");
+    }
+    void SetTslMasterEntityAttr(const std::string& n, const std::string& v)
+    {
+        SetTslEntityAttr(TSL_MASTER, n, v, "SetTslMasterEntityAttr");
+    }
+    std::string GetTslItemrevEntityAttr(const std::string& n) const
+    {
+        return GetTslEntityAttr(TSL_ITEMREV, n, "GetTslItemrevEntityAttr");
+    }
+    void SetTslItemrevEntityAttr(const std::string& n, const std::string& v)
+    {
+        SetTslEntityAttr(TSL_ITEMREV, n, v, "SetTslItemrevEntityAttr");
+    }
+    std::string GetTslVersionEntityAttr(const std::string& n) const;
+    void SetTslVersionEntityAttr(const std::string& n, const std::string& v)
+    {
+        SetTslEntityAttr(TSL_VERSION, n, v, "SetTslVersionEntityAttr");
+    }
+    std::string GetTslToPrimFolderEntityAttr(const std::string& n) const
+    {
+        return GetTslEntityAttr(TSL_TO_PRIM_FOLDER, n, "GetTslToPrimFolderEntityAttr");
+    }
+    void SetTslToPrimFolderEntityAttr(const std::string& n, const std::string& v)
+    {
+        SetTslEntityAttr(TSL_TO_PRIM_FOLDER, n, v, "SetTslToPrimFolderEntityAttr");
+    }
+    std::string GetTslPrimFolderEntityAttr(const std::string& n) const
+    {
+        return GetTslEntityAttr(TSL_PRIM_FOLDER, n, "GetTslPrimFolderEntityAttr");
+    }
+    void SetTslPrimFolderEntityAttr(const std::string& n, const std::string& v)
+    {
+        SetTslEntityAttr(TSL_PRIM_FOLDER, n, v, "SetTslPrimFolderEntityAttr");
+    }
+    std::string GetTslToSecFolderEntityAttr(const std::string& n) const
+    {
+        return GetTslEntityAttr(TSL_TO_SEC_FOLDER, n, "GetTslToSecFolderEntityAttr");
+    }
+    void SetTslToSecFolderEntityAttr(const std::string& n, const std::string& v)
+    {
+        SetTslEntityAttr(TSL_TO_SEC_FOLDER, n, v, "SetTslToSecFolderEntityAttr");
+    }
+    std::string GetTslSecFolderEntityAttr(const std::string& n) const
+    {
+        return GetTslEntityAttr(TSL_SEC_FOLDER, n, "GetTslSecFolderEntityAttr");
+    }
+    void SetTslSecFolderEntityAttr(const std::string& n, const std::string& v)
+    {
+        SetTslEntityAttr(TSL_SEC_FOLDER, n, v, "SetTslSecFolderEntityAttr");
+    }
+    std::string GetTslFolderToFileEntityAttr(const std::string& n) const
+    {
+        return GetTslEntityAttr(TSL_FOLDER_TO_FILE, n, "GetTslFolderToFileEntityAttr");
+    }
+    void SetTslFolderToFileEntityAttr(const std::string& n, const std::string& v)
+    {
+        SetTslEntityAttr(TSL_FOLDER_TO_FILE, n, v, "SetTslFolderToFileEntityAttr");
+    }
+    std::string GetTslFileEntityAttr(const std::string& n) const;
+    std::string GetTslFileEntityOptAttr(const std::string& n) const;
+    void SetTslFileEntityAttr(const std::string& n, const std::string& v);
+    std::string GetTslV5FileEntityAttr(const std::string& n) const
+    {
+        return GetTslEntityAttr(TSL_V5_FILE, n, "GetTslV5FileEntityAttr");
+    }
+    void SetTslV5FileEntityAttr(const std::string& n, const std::string& v)
+    {
+        SetTslEntityAttr(TSL_V5_FILE, n, v, "SetTslV5FileEntityAttr");
+    }
+    std::string GetTslClass() const;
+    void ReplaceTslAttrVals(const std::string& oldValue, const std::string& newValue,
+                            const std::map<std::string, int>& keep);
+    void Rename(const std::string& productId, const std::string& extName, const std::string& extNameNew,
+                const std::map<std::string, int>& keep);
+    AsmNode* CopyTslEntities(const AsmNode* other);
+    void AddRuleViolation(const std::string& name) { mRuleViolations[name] = "1"; }
+    std::map<std::string, std::string> GetRuleViolations() const { return mRuleViolations; }
+    int GetRuleViolationCount() const { return static_cast<int>(mRuleViolations.size()); }
+    void SetVXRArchive(void* archive)
+    {
+        if (archive)
+            mpZynVXRArchive = archive;
+    }
+    void* GetVXRArchive() const { return mpZynVXRArchive; }
+    std::string GetZynNodeType() const { return mZynNodeType; }
+    const std::string& GetZynNodeTypeRef() const { return mZynNodeType; }
+    void SetZynNodeType(const std::string& type) { mZynNodeType = type; }
+
+    // --- meta attributes
+    void AddMetaAttributePerOption(ZynMetaAttribute* attribute);
+    void AddMetaAttribute(ZynMetaAttribute* attribute);
+    void AddMetaAttributes(const std::map<std::string, ZynMetaAttribute*>& attributes);
+    ZynMetaAttribute* FindMetaAttribute(const std::string& name) const;
+    ZynMetaAttribute* GetMetaAttribute(const std::string& name) const { return FindMetaAttribute(name); }
+    const std::map<std::string, ZynMetaAttribute*>& GetMetaAttributes() const { return mMetaAttributes; }
+    void AddPhysMetaAttribute(ZynMetaAttribute* attribute);
+    void AddPhysMetaAttributes(const std::map<std::string, ZynMetaAttribute*>& attributes);
+    ZynMetaAttribute* FindPhysMetaAttribute(const std::string& name) const;
+    ZynMetaAttribute* GetPhysMetaAttribute(const std::string& name) const
+    {
+        return FindPhysMetaAttribute(name);
+    }
+    void PutGeneralAttribute(const std::string& name, ZynMetaAttribute* attribute)
+    {
+        mGeneralAttributes[name] = attribute;
+    }
+    void SetGeneralAttributes(const std::map<std::string, ZynMetaAttribute*>& attributes)
+    {
+        mGeneralAttributes = attributes;
+    }
+    void ClearGeneralAttributes() { mGeneralAttributes.clear(); }
+    std::map<std::string, ZynMetaAttribute*> GetGeneralAttributes() const { return mGeneralAttributes; }
+
+    // --- scratch of the structure's walks: a walk takes a new number, and a node whose mark differs from it
+    // is not yet visited by that walk; the value is what the walk noted for the node
+    static uint64_t NewWalk() { return ++smWalkCount; }
+    uint64_t GetWalkMark() const { return mWalkMark; }
+    int64_t GetWalkValue() const { return mWalkValue; }
+    void SetWalk(uint64_t mark, int64_t value) const
+    {
+        mWalkMark = mark;
+        mWalkValue = value;
+    }
+
+    // --- dumps
+    void DumpInfo();
+    void DumpWithChildLinks();
+    void DumpGeneralAttributes();
+    void DumpTslEntities(int indentation, int longForm);
+    void DumpDTs();
+    void DumpMetaAttributes(int indentation);
+    void DumpMarkers();
+    void DumpSimDocs();
+    static void DumpIndent();
+    static int GetDumpDepth() { return smDumpDepth; }
+    static void SetDumpDepth(int depth) { smDumpDepth = depth; }
+
+protected:
+    // The CATIA-side kinds stand for an external file named exactly as given.
+    void MarkExternalFile(const std::string& fileName)
+    {
+        mIsExternal = 1;
+        SetExternalNameAsGiven(fileName);
+    }
+    void SetExternalNameAsGiven(const std::string& name);
+
+    int mClassId = ASMNODE;
+
+private:
+    static std::string EncodingText(int encoding);
+    std::string ConvertToEncoding(const std::string& text, int encoding) const;
+    void RecomputeUniquePath();
+    void RecomputeUniquePathNew();
+    void KeysChanged();
+    void SetExternalNameCommon(std::string& field, std::string& pending, const std::string& name);
+    std::string RevisionTag(std::vector<const AsmNode*>& visited) const;
+    void DumpLine(const std::string& text);
+    void DeleteOwnedTslEntities();
+    static AsmStructAccess* Structure();
+
+    uint64_t mSerial;
+    std::vector<AsmLink*> mFatherLinks;
+    std::vector<AsmLink*> mChildLinks;
+    std::string mFileName;
+    std::string mLocalName;
+    std::string mExtName;
+    std::string mExtPath;
+    std::string mExtNameNew;
+    std::string mExtPathNew;
+    std::string mExtNameRefd;
+    int mMetaDataEncoding = 0;
+    int mFileNameEncoding = 0;
+    std::string mCharName;
+    std::string mShortCharName;
+    std::string mProductId;
+    std::string mTslProductId;
+    std::string mOriginalSNR;
+    std::string mProductLabel;
+    std::string mProductLabelEn;
+    std::string mProductRevision;
+    std::string mProductDefinition;
+    std::string mProductDescription;
+    std::string mDocUuid;
+    std::map<std::string, int> mDTs;
+    int mWasSet[6] = {0, 0, 0, 0, 0, 0};
+    int mIsAdditionalRep = 0;
+    int mShapeRepSet = 0;
+    int mCreateFile = -1;
+    int mIsExternal = 0;
+    int mIsExternalImported = 0;
+    int mVisited = 0;
+    int mStepStructure = 0;
+    int mStepStructure2 = 0;
+    int mSubProcessStatus = 0;
+    int mIsNewFile = 0;
+    int mIsArtificialRoot = 0;
+    std::string mOutputFileName;
+    int mHasOutputFileName = 0;
+    std::string mId;
+    uint64_t mStepHandles[STEP_HANDLE_COUNT] = {};
+    int mEmitted = 0;
+    int mProcessed = 0;
+    int mLUKind = 0;
+    int mIsVxr = 0;
+    int mIsSuppr = 0;
+    int mIsComp = 0;
+    int mIsOrigRoot = 0;
+    int mNodeClassification = 1;
+    uint64_t mExtFileSize = 0;
+    uint64_t mExtFileSizeNew = 0;
+    int mPostfixApplied = 0;
+    std::string mInitialProductId;
+    std::string mPendingPostfix;
+    std::string mPendingPostfixNew;
+    int mRootVisible = 1;
+    std::string mUniqueExtFullPath;
+    std::string mUniqueExtFullPathNew;
+    ZynTSLEntity* mTslEntities[TSL_SLOT_COUNT] = {};
+    int mOwnsTslEntities = 0;
+    void* mpZynVXRArchive = nullptr;
+    uint32_t mHash = 0;
+    std::string mZynNodeType;
+    ZYNNXPart* mpNXPart = nullptr;
+    ZynNXKinematics* mpKinematics = nullptr;
+    std::string mExtNameIt;
+    std::string mExtNameNewI;
+    std::map<std::string, std::string> mRuleViolations;
+    std::map<std::string, std::string> mMarkers;
+    std::map<std::string, ZynMetaAttribute*> mMetaAttributes;
+    std::map<std::string, ZynMetaAttribute*> mGeneralAttributes;
+    std::map<std::string, ZynMetaAttribute*> mPhysMetaAttributes;
+
+    mutable uint64_t mWalkMark = 0;
+    mutable int64_t mWalkValue = 0;
+
+    static int smDumpDepth;
+    static inline uint64_t smWalkCount = 0;
+};

@@ -1,0 +1,140 @@
+#include "AsmNode.h"
+#include "AsmNodeKinds.h"
+#include "AsmStructAccess.h"
+#include "ZYNNXComponent.h"
+#include "ZYNNXObjectManager.h"
+#include "ZYNNXPart.h"
+#include "ZYNNXPartClassificator.h"
+#include "ZynFileTools.h"
+#include "ZynRoxLumen.h"
+#include "ZynSystemTools.h"
+
+namespace
+{
+// Node types of the structure utilities asked here.
+enum
+{
+    NT_NX_PRODUCT = 21,
+    NT_NX_PART = 22,
+    NT_NX_DRAWING = 23,
+    NT_NX_JT = 24,
+    NT_NX_JT_OTHER = 25,
+    NT_NX_PART_OR_PRODUCT = 27,
+    NT_NX_KIN_ARCHIVE = 28,
+    NT_XLS = 29
+};
+constexpr int kPartObjectClass = 2;
+
+int NodeIsA(const AsmNode* node, int type)
+{
+    AsmStructAccess* structure = AsmStructAccess::Get();
+    return structure ? structure->NodeIsA(node, type) : 0;
+}
+} // namespace
+
+void AsmNode::SynchFrom(ZYNNXPart*, ZYNNXComponent*)
+{
+    gRoxLumen.Abort("Schouldn't be here...");
+}
+
+int AsmNode::GetNXOpenType()
+{
+    if (NodeIsA(this, NT_NX_PRODUCT))
+        return 2;
+    if (NodeIsA(this, NT_NX_PART))
+        return 1;
+    if (NodeIsA(this, NT_NX_DRAWING))
+        return 4;
+    if (NodeIsA(this, NT_NX_JT) || NodeIsA(this, NT_NX_JT_OTHER))
+        return 8;
+    return 0;
+}
+
+ZYNNXPart* AsmNode::GetNXPart()
+{
+    if (mpNXPart)
+        return mpNXPart;
+    const std::string path = GetExternalFullPath();
+    mpNXPart = ZYNNXObjectManager::GetInstance().GetC(path.c_str(), kPartObjectClass);
+    // Whether a file can be opened is the NX part tools' question; until they answer it, an existing file
+    // can.
+    if (!mpNXPart && ZynFileTools::Exists(path))
+        mpNXPart = ZYNNXPart::Open(path.c_str(), nullptr, 0, 0, 0, nullptr, GetNXOpenType());
+    return mpNXPart;
+}
+
+void AsmNode::SetNXPart(ZYNNXPart* part)
+{
+    if (!part)
+        gRoxLumen.SevereWarning("Setting NULL NX part on AsmNode >" + mExtName + "<");
+    mpNXPart = part;
+}
+
+void AsmNode::RelookupNXPart(int useNew)
+{
+    const std::string path = useNew ? GetExternalFullPathNew() : GetExternalFullPath();
+    SetNXPart(ZYNNXObjectManager::GetInstance().GetC(path.c_str(), kPartObjectClass));
+}
+
+int AsmNode::GetNXPartType()
+{
+    if (mpNXPart)
+        return mpNXPart->GetBestType();
+    // Without a part the node type decides, as for opening the file.
+    if (const int type = GetNXOpenType())
+        return type;
+    if (NodeIsA(this, NT_XLS))
+        return 0;
+    gRoxLumen.SevereWarning("Internal error in AsmNode::GetNXPartType() for node >" + mExtName + "<");
+    return 0;
+}
+
+std::string AsmNode::GetNXPartTypeString()
+{
+    char buffer[256] = {0};
+    ZYNNXPartClassificator::GetPartTypeAsStringC(GetNXPartType(), buffer);
+    return buffer;
+}
+
+void AsmNode::SetKinematics(ZynNXKinematics* kinematics)
+{
+    if (NodeIsA(this, NT_NX_KIN_ARCHIVE) || NodeIsA(this, NT_NX_PART_OR_PRODUCT))
+    {
+        mpKinematics = kinematics;
+        return;
+    }
+    // The kinematics set's name comes with the kinematics issue; the node is named here.
+    gRoxLumen.SevereWarning("Cannot assign the kinematic to the node >" + mExtName + "<",
+                            "because this is NOT an allowed NX kinematics root node");
+}
+
+void AsmNode::DumpSimDocs()
+{
+    // The simulation documents of a kinematics set are listed once the kinematics issue provides them.
+}
+
+void AsmNodeNX::SynchFrom(ZYNNXPart* part, ZYNNXComponent* component)
+{
+    if (part)
+    {
+        SetNXPart(part);
+        SetExternalNameRefd(part->GetRefdFileName());
+    }
+    SetMetaDataEncoding(ZynSystemTools::TestSwitchIsSetTo("Mantis6506") ? 1 : 2);
+    if (part)
+        return; // the product data readers of the NX part tools fill the rest
+    if (!component)
+    {
+        gRoxLumen.Abort("Internal error in AsmNodeNX::SynchFrom");
+        return;
+    }
+    // A broken or unloaded instance: name the node after the file the component refers to.
+    const std::string suffix = component->IsNXSuppressed() ? " (suppressed)" : "";
+    char fileName[1024] = {0};
+    component->GetBrokenLinkFileNameC(fileName);
+    const std::string id = ZynFileTools::GetBaseName(fileName);
+    SetProductIdentifier(id);
+    SetProductRevision("(unknown revision for broken instance >" + id + "<)" + suffix);
+    SetProductLabel("(unknown nomenclature for broken instance >" + id + "<)" + suffix);
+    SetMarker("ASM-NODE-PARTNUM-CHOICE", "Filename (without extension)");
+}

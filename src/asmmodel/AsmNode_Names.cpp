@@ -1,0 +1,173 @@
+#include "AsmLink.h"
+#include "AsmNode.h"
+#include "ZynFileTools.h"
+#include "ZynFolderTools.h"
+#include "ZynOptionList.h"
+#include "ZynRoxLumen.h"
+#include "ZynStringTools.h"
+#include "ZynSystemTools.h"
+
+namespace
+{
+bool IsNoName(const std::string& name)
+{
+    return name.empty() || name == "/NULL";
+}
+} // namespace
+
+void AsmNode::SetExternalNameAsGiven(const std::string& name)
+{
+    mExtName = name;
+    KeysChanged();
+}
+
+void AsmNode::RecomputeUniquePath()
+{
+    mUniqueExtFullPath = ZynSystemTools::GetUniquePath(GetExternalFullPath());
+    KeysChanged();
+}
+
+void AsmNode::RecomputeUniquePathNew()
+{
+    mUniqueExtFullPathNew = ZynSystemTools::GetUniquePath(GetExternalFullPathNew());
+    KeysChanged();
+}
+
+void AsmNode::SetExternalNameCommon(std::string& field, std::string& pending, const std::string& name)
+{
+    if (IsNoName(name))
+    {
+        field = name;
+        return;
+    }
+    field = ZynSystemTools::GetUniquePath(name);
+    if (!pending.empty())
+    {
+        field = ZynFileTools::AppendToBaseName(field, pending);
+        pending.clear();
+    }
+}
+
+void AsmNode::SetExternalName(const std::string& name, int recursive)
+{
+    const bool trace = ZynSystemTools::TestSwitchIsSetTo("AsmNode::SetExternalName");
+    const std::string old = mExtName;
+    SetExternalNameCommon(mExtName, mPendingPostfix, name);
+    if (recursive)
+    {
+        gRoxLumen.Abort("Obsolete usage of AsmNode::SetExternalName");
+        for (AsmLink* link : mChildLinks)
+            link->GetChild()->SetExternalName(name, recursive);
+    }
+    RecomputeUniquePath();
+    if (trace)
+        gRoxLumen.DebugMessage("AsmNode::SetExternalName", "Changing extname[" + GetAddressString() +
+                                                               "] from >" + old + "< to >" + mExtName + "<");
+}
+
+void AsmNode::SetExternalNameNew(const std::string& name, int recursive)
+{
+    if (name.empty())
+        gRoxLumen.SevereWarning("Setting empty new extname");
+    SetExternalNameCommon(mExtNameNew, mPendingPostfixNew, name);
+    if (recursive)
+    {
+        gRoxLumen.Abort("Obsolete usage of AsmNode::SetExternalName");
+        for (AsmLink* link : mChildLinks)
+            link->GetChild()->SetExternalNameNew(name, recursive);
+    }
+    RecomputeUniquePathNew();
+}
+
+void AsmNode::SetExternalPath(const std::string& path, int recursive)
+{
+    mExtPath = path;
+    if (recursive)
+        for (AsmLink* link : mChildLinks)
+            link->GetChild()->SetExternalPath(path, recursive);
+    RecomputeUniquePath();
+}
+
+void AsmNode::SetExternalPathNew(const std::string& path, int recursive)
+{
+    mExtPathNew = path;
+    if (recursive)
+        for (AsmLink* link : mChildLinks)
+            link->GetChild()->SetExternalPathNew(path, recursive);
+    RecomputeUniquePathNew();
+}
+
+std::string AsmNode::GetExternalFullPathNoSuffix() const
+{
+    if (IsNoName(mExtName))
+        gRoxLumen.SevereWarning("Internal error in GetExternalFullPathNoSuffix");
+    std::string path = GetExternalFullPath();
+    ZynFileTools::RemoveSuffix(path);
+    return path;
+}
+
+std::string AsmNode::GetExternalNameNoSuffix() const
+{
+    std::string name = mExtName;
+    ZynFileTools::RemoveSuffix(name);
+    return name;
+}
+
+std::string AsmNode::GetCharacteristicName()
+{
+    if (!ZynFileTools::ExistsInDirectory(mExtName, gRoxLumen.GetWorkingDir(0)))
+    {
+        gRoxLumen.Message("Using filename >" + mExtName + "< as char.name (CREO part does not exist)", "",
+                          ZynRoxLumen::MSG_WARNING);
+        mCharName = mExtName;
+    }
+    else if (mCharName.empty())
+        gRoxLumen.Message("Try to access empty characteristic name for existing " + mExtName, "",
+                          ZynRoxLumen::MSG_WARNING);
+    return mCharName;
+}
+
+void AsmNode::SetCharacteristicName(const std::string& name)
+{
+    if (!mCharName.empty() && mCharName != name)
+        gRoxLumen.DebugMessage("", "Resetting characteristic name >" + mCharName + "< => >" + name +
+                                       "< for >" + mExtName + "<");
+    mCharName = name;
+}
+
+std::string AsmNode::GetShortCharacteristicName() const
+{
+    if (mShortCharName.empty())
+        gRoxLumen.Abort("Internal error in AsmNode::GetShortCharacteristicName --- Try to access empty "
+                        "ShortCharacteristic name for node " +
+                        mExtName);
+    return mShortCharName;
+}
+
+void AsmNode::SetShortCharacteristicName(const std::string& name)
+{
+    if (!mShortCharName.empty() && mShortCharName != name)
+        gRoxLumen.DebugMessage("", "Resetting short characteristic name >" + mShortCharName + "< => >" +
+                                       name + "< for >" + mExtName + "<");
+    mShortCharName = name;
+}
+
+void AsmNode::AdjustFileNames(int removeSuffix)
+{
+    if (ZynStringTools::EndsWith(ZynOptionList::Text("InFile"), "tsl") &&
+        !ZynSystemTools::TestSwitchIsSetTo("AdjustFileNames"))
+        return;
+    if (!IsNoName(mExtName))
+    {
+        std::string directory = ZynFileTools::GetDirectoryPath(mFileName);
+        if (directory.empty())
+            directory = mExtPath;
+        if (directory.empty())
+            directory = ZynFolderTools::GetInFileDir();
+        std::string name = mExtName;
+        if (removeSuffix)
+            ZynFileTools::RemoveSuffix(name);
+        mFileName = directory + name;
+    }
+    mLocalName = ZynFileTools::GetFileNamePart(mFileName);
+}

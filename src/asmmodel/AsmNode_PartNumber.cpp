@@ -1,0 +1,187 @@
+#include "AsmNode.h"
+#include "ZynFileTools.h"
+#include "ZynOptionList.h"
+#include "ZynRoxLumen.h"
+#include "ZynStringTools.h"
+#include "ZynSystemTools.h"
+#include "ZynTSLEntity.h"
+
+namespace
+{
+bool IsNoName(const std::string& name)
+{
+    return name.empty() || name == "/NULL";
+}
+
+const char* const kDefaultInvalidChars = "/\\!:*";
+
+// A part number that names a file may not make it absolute or climb out of the node's directory; such a
+// part number is an error of the input.
+bool IsSafeFileName(const std::string& name)
+{
+    std::string joined;
+    if (ZynFileTools::SafeJoin("", name, joined))
+        return true;
+    gRoxLumen.Abort("Part number file name >" + name + "< is not allowed: it leaves its directory");
+    return false;
+}
+} // namespace
+
+std::string AsmNode::ExportifyProdId()
+{
+    const char* module = "AsmNode::ExportifyProdId";
+    const bool trace = ZynSystemTools::TestSwitchIsSetTo(module);
+    if (trace)
+    {
+        gRoxLumen.DebugMessage(module, "Entering for >" + GetAddressString() + "<");
+        DumpInfo();
+    }
+    std::string copy = mProductId;
+    const std::string invalid = ZynOptionList::Text("RoxLumenInvalidPNChars", kDefaultInvalidChars);
+    for (char c : invalid)
+    {
+        const std::string character(1, c);
+        if (trace)
+        {
+            gRoxLumen.DebugMessage(module, "Processing replchar >" + character + "<");
+            gRoxLumen.DebugMessage(module, "prodid (before replacing >" + character + "<)  >" + copy + "<");
+        }
+        copy = ZynStringTools::ReplaceSubString(copy, character, "_");
+        if (trace)
+            gRoxLumen.DebugMessage(module, "prodid (after  replacing >" + character + "<)  >" + copy + "<");
+    }
+    if (copy != mProductId)
+    {
+        gRoxLumen.Message("Changing product identifier from >" + mProductId + "<",
+                          std::string(30, ' ') + "to >" + copy + "<", ZynRoxLumen::MSG_WARNING);
+        SetProductIdentifier(copy);
+    }
+    if (trace)
+    {
+        gRoxLumen.DebugMessage(module, "Exiting  for >" + GetAddressString() + "<");
+        DumpInfo();
+    }
+    return mProductId;
+}
+
+void AsmNode::PostFix()
+{
+    const char* module = "AsmNode::PostFix";
+    const bool trace = ZynSystemTools::TestSwitchIsSetTo(module);
+    if (trace)
+    {
+        gRoxLumen.DebugMessage(module, "Entering for >" + GetAddressString() + "<");
+        DumpInfo();
+    }
+    if (mPostfixApplied)
+        return;
+    mPostfixApplied = 1;
+    if (!ZynOptionList::Bool("RoxLumenTslExport"))
+        return;
+    const std::string mode = ZynOptionList::Text("RoxLumenCPPostfixing", "No");
+    const bool fileName = mode == "OnlyFN" || mode == "Yes";
+    const bool partNumber = mode == "OnlyPN" || mode == "Yes";
+    if (!fileName && !partNumber)
+        return;
+    const std::string postfix = ZynOptionList::Text("RoxLumenCPPostfix", "_A");
+    if (postfix.empty())
+        return;
+    const std::string prefix = "Internal error in AsmNode::PostFix, >";
+    if (mExtName != "/NULL" && ZynFileTools::Exists(GetExternalFullPath()))
+        gRoxLumen.Abort(prefix + GetExternalFullPath() + "< exists");
+    if (mIsComp)
+        gRoxLumen.Abort(prefix + mExtName + "|" + mProductId + "|" + GetAddressString() +
+                        "< is a component node");
+    if (!IsNoName(mExtName) && !ZynStringTools::EndsWith(mExtName, "CATProduct", false))
+        gRoxLumen.Abort(prefix + mExtName + "||" + GetAddressString() + "< is a non-product node");
+    if (partNumber)
+    {
+        const std::string old = mProductId;
+        SetProductIdentifier(old + postfix);
+        gRoxLumen.DebugMessage(module,
+                               "Changing product identifier from >" + old + "< to >" + mProductId + "<");
+        mInitialProductId = old;
+    }
+    mPendingPostfix.clear();
+    mPendingPostfixNew.clear();
+    if (fileName)
+    {
+        const std::string old = mExtName;
+        const std::string renamed = ZynFileTools::AppendToBaseName(old, postfix);
+        if (!IsNoName(old))
+        {
+            SetExternalName(renamed, 0);
+            SetExternalNameNew(renamed, 0);
+            gRoxLumen.DebugMessage(module, "Changing product file name  from >" + old + "< to >" + renamed +
+                                               " (effectively)<");
+        }
+        else if (partNumber)
+            gRoxLumen.DebugMessage(module,
+                                   "NOT Changing product file name  from >" + old + "< to >" + renamed + "<");
+        else
+        {
+            gRoxLumen.DebugMessage(module, "Changing product file name  from >" + old + "< to >" + renamed +
+                                               " (pending)<");
+            mPendingPostfix = postfix;
+            mPendingPostfixNew = postfix;
+        }
+    }
+    if (trace)
+    {
+        gRoxLumen.DebugMessage(module, "Exiting for >" + GetAddressString() + "<");
+        DumpInfo();
+    }
+}
+
+std::string AsmNode::GetExternalOrPrtFullPath() const
+{
+    if (!IsNoName(mExtName))
+        return GetExternalFullPath();
+    const std::string name = mProductId + mPendingPostfix + ".prt";
+    if (!IsSafeFileName(name))
+        return "";
+    return mExtPath + ZynSystemTools::PathDelimStr() + name;
+}
+
+void AsmNode::SynchExtNamesWProdId()
+{
+    if (!ZynOptionList::Bool("RoxLumenTslExport"))
+        return;
+    const char* module = "AsmNode::SynchExtNamesWProdId";
+    const bool trace = ZynSystemTools::TestSwitchIsSetTo(module);
+    if (trace)
+    {
+        gRoxLumen.DebugMessage(module, "Entering with");
+        DumpInfo();
+    }
+    const std::string orig = mInitialProductId;
+    const std::string pid = mProductId;
+    if (!orig.empty() && orig != pid)
+    {
+        if (mExtNameNew != mExtName)
+            gRoxLumen.Abort("Internal error in AsmNode::SynchExtNamesWProdId");
+        if (mExtName == orig + ".prt")
+        {
+            const std::string renamed = pid + ".prt";
+            if (!IsSafeFileName(renamed))
+                return;
+            const std::string old = mExtName;
+            gRoxLumen.DebugMessage(module,
+                                   "Now replacing all extnames from >" + old + "< to >" + renamed + "<");
+            SetExternalName(renamed, 0);
+            SetExternalNameNew(renamed, 0);
+            for (ZynTSLEntity* entity : {GetTslVersionEntity(), GetTslFileEntity()})
+                if (entity)
+                {
+                    entity->ReplaceAttrVals(orig, pid, {});
+                    entity->ReplaceAttrVals(old, renamed, {});
+                }
+        }
+    }
+    AdjustFileNames(1);
+    if (trace)
+    {
+        gRoxLumen.DebugMessage(module, "Exiting with");
+        DumpInfo();
+    }
+}

@@ -1,0 +1,270 @@
+#include "AsmLink.h"
+#include "AsmNode.h"
+#include "AsmStructAccess.h"
+#include "ZynFileTools.h"
+#include "ZynOptionList.h"
+#include "ZynRoxLumen.h"
+#include "ZynStringTools.h"
+#include "ZynSystemTools.h"
+#include <algorithm>
+
+namespace
+{
+constexpr int NODE_TYPE_NX_DRAWING = 23;
+constexpr int NODE_TYPE_NX_PART_OR_JT = 26;
+
+// Options named inside a product label: every word "-RoxLumen<Name>=<value>" switches that option (through
+// the input gate of the option list, so an option an input may not set is refused with a warning). The
+// answer is the first word of the label, or "" when it names no option. The option-hook issue takes this
+// over as ZynRoxLumenUtils::OptionHook.
+std::string LabelOptionHook(const std::string& text)
+{
+    if (text.find("-RoxLumen") == std::string::npos)
+        return "";
+    const std::vector<std::string> words = ZynStringTools::TokenizeToVector(text, " ", 1);
+    for (const std::string& word : words)
+    {
+        if (!ZynStringTools::StartsWith(word, "-RoxLumen"))
+            continue;
+        const std::vector<std::string> parts = ZynStringTools::TokenizeToVector(word.substr(1), "=", 0);
+        if (parts.size() != 2)
+            continue;
+        const std::string& name = parts[0];
+        const std::string& value = parts[1];
+        if (!ZynOptionList::Find(name))
+        {
+            gRoxLumen.Message("ZynRoxLumenUtils::OptionHook: Option " + name +
+                              " does not exist, cannot switch to >" + value + "<");
+            continue;
+        }
+        gRoxLumen.Message("ZynRoxLumenUtils::OptionHook: Switching option " +
+                          ZynStringTools::FillUp(">" + name + "<", 35) + " to >" + value + "<");
+        ZynOptionList::SwitchOptionFromInput(name, value, "product label");
+    }
+    return words.empty() ? "" : words.front();
+}
+} // namespace
+
+void AsmNode::SetProductIdentifier(const std::string& id)
+{
+    if (mInitialProductId.empty())
+        mInitialProductId = id;
+    mWasSet[0] = 1;
+    if (id == mProductId)
+        return;
+    mProductId = id;
+    KeysChanged();
+}
+
+std::string AsmNode::ConvertToEncoding(const std::string& text, int encoding) const
+{
+    if (encoding == mMetaDataEncoding)
+        return text;
+    if (encoding == 2)
+        return ZynStringTools::ConvertToUTF8(text);
+    if (encoding == 1)
+        return ZynStringTools::ConvertFromUTF8(text);
+    return text;
+}
+
+std::string AsmNode::GetProductIdentifierInEncoding(int encoding) const
+{
+    return ConvertToEncoding(mProductId, encoding);
+}
+
+std::string AsmNode::GetProductLabelInEncoding(int encoding) const
+{
+    return ConvertToEncoding(mProductLabel, encoding);
+}
+
+std::string AsmNode::GetTslProductIdentifier() const
+{
+    return mTslProductId.empty() ? mProductId : mTslProductId;
+}
+
+std::string AsmNode::GetOriginalSNR() const
+{
+    return mOriginalSNR.empty() ? mProductId : mOriginalSNR;
+}
+
+void AsmNode::SetOriginalSNR(const std::string& snr)
+{
+    gRoxLumen.DebugMessage("", "Setting original SNR >" + snr + "< on >" + mExtName + "<");
+    mOriginalSNR = snr;
+}
+
+namespace
+{
+void CheckLabelEncoding(int encoding, const std::string& operation, const std::string& productId)
+{
+    if (encoding != 0)
+        return;
+    std::string text = "Internal error in " + operation;
+    if (!productId.empty())
+        text += ", productId = >" + productId + "<";
+    gRoxLumen.Abort(text);
+}
+} // namespace
+
+void AsmNode::SetProductLabel(const std::string& label)
+{
+    CheckLabelEncoding(mMetaDataEncoding, "AsmNode::SetProductLabel", mProductId);
+    const std::string hooked = LabelOptionHook(label);
+    mProductLabel = hooked.empty() ? label : hooked;
+    mWasSet[1] = 1;
+}
+
+void AsmNode::SetProductLabelEn(const std::string& label)
+{
+    CheckLabelEncoding(mMetaDataEncoding, "AsmNode::SetProductLabelEn", mProductId);
+    mProductLabelEn = label;
+    mWasSet[2] = 1;
+}
+
+std::string AsmNode::GetProductLabelEn() const
+{
+    if (mWasSet[2])
+        return mProductLabelEn;
+    if (GetTslVersionEntity())
+        return GetTslVersionEntityAttr("J0nomenclature_en_us");
+    return "";
+}
+
+void AsmNode::SetProductRevision(const std::string& revision)
+{
+    mProductRevision = revision;
+    mWasSet[3] = 1;
+}
+
+void AsmNode::SetProductDefinition(const std::string& definition)
+{
+    mProductDefinition = definition;
+    mWasSet[4] = 1;
+}
+
+void AsmNode::SetProductDescription(const std::string& description)
+{
+    mProductDescription = description;
+    mWasSet[5] = 1;
+}
+
+std::string AsmNode::GetRevisionTag() const
+{
+    // A part whose first father is the drawing that leads to it would walk back to the drawing: each node is
+    // asked once.
+    std::vector<const AsmNode*> visited;
+    return RevisionTag(visited);
+}
+
+std::string AsmNode::RevisionTag(std::vector<const AsmNode*>& visited) const
+{
+    if (mProductRevision.empty() || std::find(visited.begin(), visited.end(), this) != visited.end())
+        return "";
+    visited.push_back(this);
+    std::string tag = "[" + mProductRevision + "]";
+    AsmStructAccess* structure = Structure();
+    if (!structure)
+        return tag;
+    if (structure->NodeIsA(this, NODE_TYPE_NX_DRAWING) && mChildLinks.size() == 1)
+        tag += mChildLinks[0]->GetChild()->RevisionTag(visited);
+    if (structure->NodeIsA(this, NODE_TYPE_NX_PART_OR_JT) && !mFatherLinks.empty())
+        tag += mFatherLinks[0]->GetFather()->RevisionTag(visited);
+    return tag;
+}
+
+std::string AsmNode::GetD4averevAttr() const
+{
+    return GetTslVersionEntityAttr("D4averev");
+}
+
+int AsmNode::HasD4averevAttr() const
+{
+    return GetTslVersionEntity() && !GetD4averevAttr().empty() ? 1 : 0;
+}
+
+void AsmNode::SetMetaDataEncoding(int encoding)
+{
+    if (mMetaDataEncoding != 0 && mMetaDataEncoding != encoding)
+        gRoxLumen.Abort("Internal error in AsmNode::SetMetaDataEncoding, resetting the value");
+    mMetaDataEncoding = encoding;
+}
+
+void AsmNode::SetMetaDataEncodingPerOption()
+{
+    SetMetaDataEncoding(ZynOptionList::Bool("RoxLumenEnableUTF8", true) ? 2 : 1);
+}
+
+void AsmNode::SetFilenameEncoding(int encoding)
+{
+    if (mFileNameEncoding != 0 && mFileNameEncoding != encoding)
+        gRoxLumen.Abort("Internal error in AsmNode::SetFilenameEncoding, resetting the value");
+    mFileNameEncoding = encoding;
+}
+
+void AsmNode::SetFilenameEncodingPerOption()
+{
+    SetFilenameEncoding(ZynOptionList::Bool("RoxLumenEnableUTF8", true) ? 2 : 1);
+}
+
+std::string AsmNode::EncodingText(int encoding)
+{
+    switch (encoding)
+    {
+    case 0:
+        return "[UNDEF]";
+    case 1:
+        return "[ISO-8859]";
+    case 2:
+        return "[UTF-8]";
+    default:
+        return "undef encoding";
+    }
+}
+
+std::string AsmNode::GetProductIdentifierLong(char separator) const
+{
+    const std::string format = ZynOptionList::Text("CatiaNodeProductIdentifierLong");
+    if (format.empty())
+        return mProductId;
+    const std::pair<const char*, const std::string*> tokens[] = {{"#PN#", &mProductId},
+                                                                 {"#RE#", &mProductRevision},
+                                                                 {"#DF#", &mProductDefinition},
+                                                                 {"#NO#", &mProductLabel}};
+    std::map<size_t, const std::string*> byPosition;
+    for (const auto& [token, field] : tokens)
+    {
+        const size_t pos = format.find(token);
+        if (pos != std::string::npos)
+            byPosition[pos] = field;
+    }
+    std::string result;
+    for (const auto& [pos, field] : byPosition)
+        if (!field->empty())
+            result += *field + separator;
+    if (!result.empty() && result.back() == separator)
+        result.pop_back();
+    return result.empty() ? mProductId : result;
+}
+
+int AsmNode::HasActiveDT() const
+{
+    return std::any_of(mDTs.begin(), mDTs.end(), [](const auto& entry) { return entry.second != 0; }) ? 1 : 0;
+}
+
+void AsmNode::AddDT(const std::string& path, int active)
+{
+    const std::string key = ZynSystemTools::GetUniquePath(path);
+    const std::string keyName = ZynFileTools::GetFileNamePart(key);
+    for (const auto& [stored, flag] : mDTs)
+    {
+        if (stored != path && ZynFileTools::GetFileNamePart(stored) == keyName && flag == active)
+        {
+            gRoxLumen.Message(
+                std::string(active ? "Active" : "Inactive") +
+                    " DT doc has already been added with another path, do not add it a 2nd time:",
+                "1st: >" + stored + "< / 2nd: >" + path + "<", ZynRoxLumen::MSG_WARNING);
+            return;
+        }
+    }
+    mDTs[key] = active;
+}

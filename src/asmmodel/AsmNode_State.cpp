@@ -1,0 +1,189 @@
+#include "AsmLink.h"
+#include "AsmNode.h"
+#include "AsmStructAccess.h"
+#include "ZynFileTools.h"
+#include "ZynMDAccess.h"
+#include "ZynMetaAttribute.h"
+#include "ZynOptionList.h"
+#include "ZynRoxLumen.h"
+#include "ZynStringTools.h"
+#include "ZynSystemTools.h"
+#include <memory>
+
+namespace
+{
+// Node types of the structure utilities asked here.
+constexpr int NODE_TYPE_NX_DRAWING = 23;
+} // namespace
+
+AsmStructAccess* AsmNode::Structure()
+{
+    return AsmStructAccess::Get();
+}
+
+void AsmNode::SetIsExternal(int value, int recursive)
+{
+    mIsExternal = value;
+    if (recursive)
+        for (AsmLink* link : mChildLinks)
+            link->GetChild()->SetIsExternal(value, recursive);
+}
+
+void AsmNode::SetIsExternalImported(int value, int recursive)
+{
+    mIsExternalImported = value;
+    if (recursive)
+        for (AsmLink* link : mChildLinks)
+            link->GetChild()->SetIsExternalImported(value, recursive);
+}
+
+void AsmNode::SetId(const std::string& id)
+{
+    if (id == mId)
+        return;
+    mId = id;
+    KeysChanged();
+}
+
+void AsmNode::KeysChanged()
+{
+    if (AsmStructAccess* structure = Structure())
+        structure->NodeKeysChanged(this);
+}
+
+std::string AsmNode::GetLUString() const
+{
+    static const char* texts[] = {"<No LU>",
+                                  "<Old 45 LU>",
+                                  "<Import 46 LU>",
+                                  "<Export 46 LU>",
+                                  "<Extracted LU root (102)>",
+                                  "<Extracted LU sub  (102)>"};
+    return mLUKind >= 0 && mLUKind <= 5 ? texts[mLUKind] : "<unknown LU>";
+}
+
+void AsmNode::SetIsLU(int kind)
+{
+    mLUKind = kind;
+    if (kind != 0)
+        if (AsmStructAccess* structure = Structure())
+            structure->SetMainHasLUNodes(1);
+}
+
+void AsmNode::SetLUFromString(const std::string& text)
+{
+    if (text.empty())
+        return;
+    if (!ZynSystemTools::IsInteger(text))
+    {
+        gRoxLumen.SevereWarning("AsmNode::SetLUFromString: Trying to set non-integer value >" + text + "<",
+                                "");
+        return;
+    }
+    mLUKind = std::stoi(text);
+}
+
+void AsmNode::SetIsComp(int value)
+{
+    if (value != 0 && !gRoxLumen.IsReverse() && ZynMDAccess::Get().GetTslMode() != 3)
+        gRoxLumen.Abort("Internal error, components are not supported for NX repair");
+    mIsComp = value;
+}
+
+void AsmNode::SetOrigRoot(int value)
+{
+    if (mIsOrigRoot && value == 0)
+        return;
+    AsmStructAccess* structure = Structure();
+    if (structure && structure->NodeIsA(this, NODE_TYPE_NX_DRAWING))
+    {
+        if (mChildLinks.size() > 1)
+            gRoxLumen.SevereWarning("Internal error in AsmNode::SetOrigRoot", "");
+        else if (mChildLinks.size() == 1 && mChildLinks[0]->GetChild()->GetNumFatherLinks() == 1)
+            mChildLinks[0]->GetChild()->SetOrigRoot(1);
+        return;
+    }
+    if (ZynSystemTools::TestSwitchIsSetTo("AsmNode::SetOrigRoot"))
+        gRoxLumen.InfoMessage(std::string("SetOrigRoot == ") + ZynSystemTools::Itoa(value) + " on >" +
+                                  mExtName + "< ",
+                              "", ZynRoxLumen::MSG_INFO);
+    mIsOrigRoot = value;
+}
+
+void AsmNode::SetNodeClassification(int value)
+{
+    if (value != mNodeClassification)
+        if (AsmStructAccess* structure = Structure())
+            structure->ClearNodeSizes();
+    mNodeClassification = value;
+}
+
+void AsmNode::SetOutputFileName(const std::string& name)
+{
+    mOutputFileName = name;
+    if (!name.empty())
+        mHasOutputFileName = 1;
+}
+
+uint64_t AsmNode::GetFileSize(int useOldFile, int refresh)
+{
+    const std::string path = useOldFile ? GetExternalFullPath() : GetExternalFullPathNew();
+    uint64_t& cache = useOldFile ? mExtFileSize : mExtFileSizeNew;
+    if (refresh || cache == 0)
+        cache = ZynFileTools::Exists(path) ? static_cast<uint32_t>(ZynFileTools::GetFileSize(path)) : 0;
+    return cache;
+}
+
+void AsmNode::SetMarker(const std::string& name, const std::string& value)
+{
+    auto it = mMarkers.find(name);
+    if (it != mMarkers.end() && it->second != value)
+        gRoxLumen.InfoMessage("Resetting marker on >" + mExtName + "< from >" + it->second + "< to >" +
+                                  value + "<",
+                              "", ZynRoxLumen::MSG_INFO);
+    mMarkers[name] = value;
+}
+
+void AsmNode::DeleteMarker(const std::string& name)
+{
+    auto it = mMarkers.find(name);
+    if (it == mMarkers.end())
+        return;
+    gRoxLumen.DebugMessage("", "Deleting marker >" + name + "< on >" + mExtName + "<", "");
+    mMarkers.erase(it);
+}
+
+int AsmNode::GetMarker(const std::string& name, std::string& value) const
+{
+    auto it = mMarkers.find(name);
+    value = it == mMarkers.end() ? "" : it->second;
+    return it == mMarkers.end() ? 0 : 1;
+}
+
+void AsmNode::CopyMarkers(const AsmNode* other)
+{
+    for (const auto& [name, value] : other->mMarkers)
+        SetMarker(name, value);
+}
+
+std::string AsmNode::GetGeneralAttribute(const std::string& name) const
+{
+    auto it = mGeneralAttributes.find(name);
+    return it == mGeneralAttributes.end() || !it->second ? "" : it->second->GetValue();
+}
+
+void AsmNode::SetGeneralAttribute(const std::string& name, const std::string& value)
+{
+    const std::string old = GetGeneralAttribute(name);
+    if (!old.empty() && old != value)
+        gRoxLumen.Message("Resetting attribute >" + name + "< on >" + mExtName + "< from >" +
+                              ZynStringTools::ShortenInMiddle(old, 100, 30) + "< to >" +
+                              ZynStringTools::ShortenInMiddle(value, 100, 30) + "<",
+                          "", ZynRoxLumen::MSG_WARNING);
+    const int encoding = ZynOptionList::Bool("RoxLumenEnableUTF8", true) ? 2 : 1;
+    // Copies of the node share the attribute, so it lives to process end.
+    static std::vector<std::unique_ptr<ZynMetaAttribute>> made;
+    made.emplace_back(
+        new ZynMetaAttribute(name, value, encoding, ZYN_VALUE_TYPE_STRING, ZYN_META_TYPE_UNDEFINED));
+    mGeneralAttributes[name] = made.back().get();
+}

@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+
+class AsmLink;
+class AsmNode;
+
+// What the nodes and links ask of the structure subsystem above them. The structure registers its object at
+// start-up (the main structure does so when it is built); until then every question answers "none".
+class AsmStructAccess
+{
+public:
+    // AsmStructUtils::NodeIsA for a node type number.
+    virtual int NodeIsA(const AsmNode* node, int nodeType) = 0;
+    virtual void ClearHasChildWithNameCaches() = 0;
+    virtual void SetLinkFromLocalOccComponent(int tag, AsmLink* link) = 0;
+    virtual void SetLinkFromLocalInstComponent(int tag, AsmLink* link) = 0;
+    // Sets the has-LU flag of the main structure.
+    virtual void SetMainHasLUNodes(int value) = 0;
+    virtual void ClearNodeSizes() = 0;
+    // A node's names changed: the look-up indexes of the structures that list it follow.
+    virtual void NodeKeysChanged(AsmNode* node) = 0;
+
+    static void Register(AsmStructAccess* access) { smAccess = access; }
+    static AsmStructAccess* Get() { return smAccess; }
+
+protected:
+    ~AsmStructAccess() = default;
+
+private:
+    static inline AsmStructAccess* smAccess = nullptr;
+};

@@ -1,0 +1,554 @@
+#include "AsmStruct.h"
+#include "AsmConnector.h"
+#include "AsmLink.h"
+#include "AsmNode.h"
+#include "AsmStepAccess.h"
+#include "AsmStructAccess.h"
+#include "AsmStructUtils.h"
+#include "ZynFileTools.h"
+#include "ZynFolderTools.h"
+#include "ZynLog.h"
+#include "ZynMetaAttribute.h"
+#include "ZynRoxLumen.h"
+#include "ZynStringTools.h"
+#include "ZynSystemTools.h"
+#include "ZynTSLEntity.h"
+#include <algorithm>
+#include <set>
+
+AsmNode* AsmStruct::mArtificialRoot = nullptr;
+std::map<uint64_t, int> AsmStruct::smCopyVisited;
+
+namespace
+{
+char sHoleTag;
+const auto kHole = reinterpret_cast<AsmNode*>(&sHoleTag);
+
+std::set<AsmStruct*>& LiveStructures()
+{
+    static std::set<AsmStruct*> structures;
+    return structures;
+}
+
+// What the nodes and links below ask of the structure subsystem.
+class StructAccess : public AsmStructAccess
+{
+public:
+    int NodeIsA(const AsmNode* node, int nodeType) override
+    {
+        return AsmStructUtils::NodeIsA(node, static_cast<asmnode_type>(nodeType));
+    }
+    void ClearHasChildWithNameCaches() override { AsmStructUtils::ClearHasChildWithNameCaches(); }
+    void SetLinkFromLocalOccComponent(int tag, AsmLink* link) override
+    {
+        AsmStructUtils::SetLinkFromLocalOccComponent(tag, link);
+    }
+    void SetLinkFromLocalInstComponent(int tag, AsmLink* link) override
+    {
+        AsmStructUtils::SetLinkFromLocalInstComponent(tag, link);
+    }
+    void SetMainHasLUNodes(int value) override { AsmStruct::GetMainStruct()->SetHasLUNodes(value); }
+    void ClearNodeSizes() override { AsmStructUtils::ClearNodeSizes(); }
+    void NodeKeysChanged(AsmNode* node) override
+    {
+        for (AsmStruct* structure : LiveStructures())
+            structure->NodeKeysChanged(node);
+    }
+};
+
+int NodeFileQuestion(const AsmNode* node, std::string& fileEntityClass, std::string& externalName)
+{
+    externalName = node->GetExternalName();
+    ZynTSLEntity* file = node->GetTslFileEntity();
+    if (file)
+        fileEntityClass = file->GetClass();
+    return file ? 1 : 0;
+}
+
+bool RootPathQuestion(std::string& rootExternalPath)
+{
+    AsmNode* root = AsmStruct::GetMainStruct()->GetRootNode();
+    if (root)
+        rootExternalPath = root->GetExternalPath();
+    return root != nullptr;
+}
+
+// A file of the directory listing is left out when its node (by external or new external name) has the
+// marker.
+bool NodeMarkerTest(const std::string& fileName, const std::string& marker)
+{
+    const AsmStruct* main = AsmStruct::GetMainStruct();
+    const AsmNode* old = main->GetNodeByExtName(fileName, 0, 0);
+    const AsmNode* renamed = main->GetNodeByExtName(fileName, 1, 0);
+    return (old && old->HasMarker(marker)) || (renamed && renamed->HasMarker(marker));
+}
+} // namespace
+
+AsmStruct::AsmStruct()
+{
+    static StructAccess access;
+    AsmStructAccess::Register(&access);
+    ZynFileTools::SetNodeQuestions(NodeFileQuestion, RootPathQuestion);
+    ZynFolderTools::SetNodeMarkerTest(NodeMarkerTest);
+    LiveStructures().insert(this);
+    SetHasLUNodes(0);
+}
+
+AsmStruct::~AsmStruct()
+{
+    LiveStructures().erase(this);
+    if (!mNotOwning)
+        for (AsmNode* node : mNodes)
+            if (node && node != kHole)
+                delete node;
+}
+
+AsmNode* AsmStruct::Hole()
+{
+    return kHole;
+}
+
+AsmStruct* AsmStruct::GetMainStruct()
+{
+    static AsmStruct mainStruct;
+    return &mainStruct;
+}
+
+// --- lists and positions
+
+void AsmStruct::Compact() const
+{
+    if (mHoles == 0)
+        return;
+    mNodes.erase(std::remove(mNodes.begin(), mNodes.end(), kHole), mNodes.end());
+    mHoles = 0;
+    mPositions.clear();
+    for (size_t i = 0; i < mNodes.size(); ++i)
+        if (mNodes[i])
+            mPositions.emplace(mNodes[i], i);
+}
+
+const std::vector<AsmNode*>& AsmStruct::GetNodes() const
+{
+    Compact();
+    return mNodes;
+}
+
+void AsmStruct::Clear()
+{
+    mNodeCountOffset = 0;
+    mNotOwning = false;
+    for (AsmNode* node : mNodes)
+        if (node && node != kHole)
+        {
+            // The connectors at the node's ends go with it.
+            for (auto it = mConnectors.begin(); it != mConnectors.end();)
+                if (*it && ((*it)->GetFromNode() == node || (*it)->GetToNode() == node))
+                {
+                    delete *it;
+                    it = mConnectors.erase(it);
+                }
+                else
+                    ++it;
+            delete node;
+        }
+    mNodes.clear();
+    mPositions.clear();
+    mHoles = 0;
+    mIndexed = false;
+    for (Index& index : mIndexes)
+        index.clear();
+}
+
+void AsmStruct::AddNode(AsmNode* node)
+{
+    mNodes.push_back(node);
+    if (node)
+    {
+        mPositions.emplace(node, mNodes.size() - 1);
+        if (mIndexed)
+            IndexNode(node);
+    }
+}
+
+void AsmStruct::AddConnector(AsmConnector* connector)
+{
+    if (connector)
+        mConnectors.push_back(connector);
+}
+
+int AsmStruct::GetNumNodes() const
+{
+    return static_cast<int>(mNodes.size() - mHoles);
+}
+
+AsmNode* AsmStruct::GetNode(int index) const
+{
+    Compact();
+    return mNodes[index];
+}
+
+bool AsmStruct::Contains(const AsmNode* node) const
+{
+    return node && mPositions.count(node);
+}
+
+size_t AsmStruct::PositionOf(const AsmNode* node) const
+{
+    auto it = mPositions.find(node);
+    return it == mPositions.end() ? SIZE_MAX : it->second;
+}
+
+// --- roots
+
+std::vector<AsmNode*> AsmStruct::GetRootNodes() const
+{
+    const int mode = gRoxLumen.GetCustMode();
+    const bool drawingsAreRoots = mode == 6 || mode == 8;
+    std::vector<AsmNode*> roots;
+    for (AsmNode* node : GetNodes())
+        if (node && node->GetNumFatherLinks() == 0 &&
+            (drawingsAreRoots || !ZynStringTools::EndsWith(node->ExternalName(), "CATDrawing", false)))
+            roots.push_back(node);
+    return roots;
+}
+
+AsmNode* AsmStruct::GetRootNode() const
+{
+    const std::vector<AsmNode*> roots = GetRootNodes();
+    if (roots.empty())
+    {
+        gRoxLumen.Message("Called GetRootNode() for an assembly with NO root nodes");
+        return nullptr;
+    }
+    if (roots.size() > 1)
+        gRoxLumen.DebugMessage("AsmStruct::GetRootNode", std::string("Was called for an assembly with ") +
+                                                             ZynSystemTools::Itoa(roots.size()) +
+                                                             " root nodes");
+    return roots.front();
+}
+
+AsmNode* AsmStruct::GetRootNode(int index) const
+{
+    const std::vector<AsmNode*> roots = GetRootNodes();
+    if (index < 0 || index >= static_cast<int>(roots.size()))
+    {
+        gRoxLumen.Abort(
+            std::string("Called GetRootNode(ic) with bad index >") + ZynSystemTools::Itoa(index) + "<", 1);
+        return nullptr;
+    }
+    return roots[index];
+}
+
+AsmNode* AsmStruct::GetFirstRootNode() const
+{
+    const std::vector<AsmNode*> roots = GetRootNodes();
+    if (roots.empty())
+    {
+        gRoxLumen.DebugMessage("AsmStruct::GetFirstRootNode",
+                               "[DBGWARNING] Called for an assembly with NO root nodes");
+        return nullptr;
+    }
+    return roots.front();
+}
+
+int AsmStruct::HasRootNode() const
+{
+    return GetRootNodes().empty() ? 0 : 1;
+}
+
+std::vector<AsmNode*> AsmStruct::GetRootNodesWithMarker(const std::string& marker) const
+{
+    std::vector<AsmNode*> roots;
+    for (AsmNode* node : GetNodes())
+        if (node && node->GetNumFatherLinks() == 0 && (marker.empty() || node->HasMarker(marker)))
+            roots.push_back(node);
+    return roots;
+}
+
+std::vector<AsmNode*> AsmStruct::GetOrigRootFlaggedNodes() const
+{
+    std::vector<AsmNode*> nodes;
+    for (AsmNode* node : GetNodes())
+        if (node && node->GetIsOrigRoot())
+            nodes.push_back(node);
+    return nodes;
+}
+
+std::vector<AsmNode*> AsmStruct::GetChildNodes(const AsmNode* node)
+{
+    std::vector<AsmNode*> children;
+    for (AsmLink* link : node->ChildLinks())
+        children.push_back(link->GetChild());
+    return children;
+}
+
+// --- indexes
+
+std::string AsmStruct::KeyOf(const AsmNode* node, int kind)
+{
+    switch (kind)
+    {
+    case BY_ID:
+        return node->GetId();
+    case BY_EXT_NAME:
+        return node->ExternalName();
+    case BY_EXT_NAME_NOCASE:
+        return ZynStringTools::ToLower(node->ExternalName());
+    case BY_EXT_NAME_NEW:
+        return node->GetExternalNameNew();
+    case BY_EXT_NAME_NEW_NOCASE:
+        return ZynStringTools::ToLower(node->GetExternalNameNew());
+    case BY_UNIQUE_PATH:
+        return node->GetUniqueExternalFullPath();
+    case BY_UNIQUE_PATH_NEW:
+        return node->GetUniqueExternalFullPathNew();
+    default:
+        return node->ProductIdentifier();
+    }
+}
+
+void AsmStruct::IndexNode(AsmNode* node) const
+{
+    for (int kind = 0; kind < INDEX_COUNT; ++kind)
+    {
+        std::vector<AsmNode*>& candidates = mIndexes[kind][KeyOf(node, kind)];
+        if (std::find(candidates.begin(), candidates.end(), node) == candidates.end())
+            candidates.push_back(node);
+    }
+}
+
+void AsmStruct::BuildIndexes() const
+{
+    if (mIndexed)
+        return;
+    for (AsmNode* node : mNodes)
+        if (node && node != kHole)
+            IndexNode(node);
+    mIndexed = true;
+}
+
+void AsmStruct::NodeKeysChanged(AsmNode* node)
+{
+    // Entries under the node's old keys stay behind; every look-up checks that a candidate still carries the
+    // key.
+    if (mIndexed && Contains(node))
+        IndexNode(node);
+}
+
+template <typename Test> AsmNode* AsmStruct::FirstIndexed(int kind, const std::string& key, Test test) const
+{
+    BuildIndexes();
+    auto it = mIndexes[kind].find(key);
+    if (it == mIndexes[kind].end())
+        return nullptr;
+    AsmNode* best = nullptr;
+    size_t bestPosition = SIZE_MAX;
+    std::vector<AsmNode*>& candidates = it->second;
+    for (size_t i = 0; i < candidates.size();)
+    {
+        AsmNode* node = candidates[i];
+        const size_t position = PositionOf(node); // a candidate no longer listed is never touched
+        if (position == SIZE_MAX || KeyOf(node, kind) != key)
+        {
+            candidates[i] = candidates.back();
+            candidates.pop_back();
+            continue;
+        }
+        if (position < bestPosition && test(node))
+        {
+            best = node;
+            bestPosition = position;
+        }
+        ++i;
+    }
+    return best;
+}
+
+AsmNode* AsmStruct::GetNodeByUniquePath(const std::string& path) const
+{
+    return FirstIndexed(BY_UNIQUE_PATH, ZynSystemTools::GetUniquePath(path, 0),
+                        [](AsmNode*) { return true; });
+}
+
+AsmNode* AsmStruct::GetNodeByExtName(const std::string& name, int useNew, int exact) const
+{
+    auto all = [](AsmNode*) { return true; };
+    auto first = [this](AsmNode* a, AsmNode* b)
+    {
+        if (!a || !b)
+            return a ? a : b;
+        return PositionOf(a) < PositionOf(b) ? a : b;
+    };
+    if (!useNew)
+        return exact ? FirstIndexed(BY_EXT_NAME, name, all)
+                     : FirstIndexed(BY_EXT_NAME_NOCASE, ZynStringTools::ToLower(name),
+                                    [&name](AsmNode* node)
+                                    { return ZynStringTools::EqualsNoCase(node->ExternalName(), name); });
+    AsmNode* found =
+        exact ? FirstIndexed(BY_EXT_NAME_NEW, name, all)
+              : FirstIndexed(BY_EXT_NAME_NEW_NOCASE, ZynStringTools::ToLower(name),
+                             [&name](AsmNode* node)
+                             { return ZynStringTools::EqualsNoCase(node->GetExternalNameNew(), name); });
+    const std::string prefix = "zyn_artificial_new_";
+    if (ZynStringTools::StartsWith(name, prefix))
+        found = first(found, FirstIndexed(BY_EXT_NAME_NEW, name.substr(prefix.size()), all));
+    return found;
+}
+
+AsmNode* AsmStruct::GetNodeById(const std::string& id) const
+{
+    return FirstIndexed(BY_ID, id, [](AsmNode*) { return true; });
+}
+
+AsmNode* AsmStruct::GetFileNodeByPath(const std::string& path, int useNew) const
+{
+    return FirstIndexed(useNew ? BY_UNIQUE_PATH_NEW : BY_UNIQUE_PATH, ZynSystemTools::GetUniquePath(path, 0),
+                        [](AsmNode* node) { return node->GetIsComp() == 0; });
+}
+
+AsmNode* AsmStruct::GetFileNodeByExtName(const std::string& name, int useNew) const
+{
+    return FirstIndexed(useNew ? BY_EXT_NAME_NEW : BY_EXT_NAME, name,
+                        [](AsmNode* node) { return node->GetIsComp() == 0; });
+}
+
+AsmNode* AsmStruct::GetNodeByFileNameAndId(const std::string& fileName, const std::string& id,
+                                           const std::string& extPath) const
+{
+    return FirstIndexed(BY_ID, id,
+                        [&](AsmNode* node)
+                        {
+                            return node->GetFilename() == fileName &&
+                                   (extPath.empty() || extPath == "/NULL" ||
+                                    extPath == node->GetExternalPath());
+                        });
+}
+
+AsmNode* AsmStruct::GetNodeByPathAndAttributes(const std::string& path,
+                                               const std::map<std::string, std::string>& attributes,
+                                               int useNew) const
+{
+    return FirstIndexed(useNew ? BY_UNIQUE_PATH_NEW : BY_UNIQUE_PATH, ZynSystemTools::GetUniquePath(path, 0),
+                        [&attributes](AsmNode* node)
+                        {
+                            for (const auto& [name, value] : attributes)
+                            {
+                                const ZynMetaAttribute* attribute = node->FindMetaAttribute(name);
+                                if (!attribute || attribute->GetValue() != value)
+                                    return false;
+                            }
+                            return true;
+                        });
+}
+
+AsmNode* AsmStruct::GetNodeByProductId(const std::string& productId, int nodeType, int moduloBlanks) const
+{
+    auto fits = [nodeType](const AsmNode* node)
+    { return node->GetIsComp() == 0 && AsmStructUtils::NodeIsA(node, static_cast<asmnode_type>(nodeType)); };
+    if (!moduloBlanks)
+        return FirstIndexed(BY_PRODUCT_ID, productId, fits);
+    if (productId.find(' ') != std::string::npos)
+        gRoxLumen.Message("Looking up a node 'modulo blanks', id = >" + productId + "<");
+    const std::string key = ZynStringTools::ReplaceSubString(productId, " ", "");
+    for (AsmNode* node : GetNodes())
+        if (node && ZynStringTools::ReplaceSubString(node->ProductIdentifier(), " ", "") == key && fits(node))
+            return node;
+    return nullptr;
+}
+
+AsmNode* AsmStruct::GetNodeByCharacteristicName(const std::string& name, int nodeType) const
+{
+    for (AsmNode* node : GetNodes())
+        if (node && ZynStringTools::EqualsNoCase(node->GetCharacteristicName(), name) &&
+            AsmStructUtils::NodeIsA(node, static_cast<asmnode_type>(nodeType)))
+            return node;
+    return nullptr;
+}
+
+AsmNode* AsmStruct::GetNodeByStepInstance(uint64_t handle) const
+{
+    // Handles of one model agree in all but their lowest 16 bits.
+    auto same = [handle](uint64_t other) { return other != 0 && (other >> 16) == (handle >> 16); };
+    for (AsmNode* node : GetNodes())
+        if (node && (same(node->GetProdDef()) || same(node->GetShapeRep())))
+            return node;
+    return nullptr;
+}
+
+void AsmStruct::GetFirstProdDef(uint64_t& handle) const
+{
+    for (AsmNode* node : GetNodes())
+        if (node && node->GetProdDef() != 0)
+        {
+            handle = node->GetProdDef();
+            return;
+        }
+}
+
+std::set<AsmLink*> AsmStruct::GetChildLinksByExtInstanceName(const std::string& name) const
+{
+    std::set<AsmLink*> links;
+    for (AsmNode* node : GetNodes())
+        if (node)
+            for (AsmLink* link : node->ChildLinks())
+                if (name.empty() || link->GetExtInstanceName() == name)
+                    links.insert(link);
+    return links;
+}
+
+// --- cycle check
+
+void AsmStruct::WriteAlways(const std::string& line) const
+{
+    gFileLog << ZynLog::Always << line << std::endl;
+    gConsoleLog << ZynLog::Always << line << std::endl;
+}
+
+bool AsmStruct::Cyclic(AsmNode* node, uint64_t walk)
+{
+    // The walk's value of a node: 1 on the current path, 2 finished without a cycle below.
+    if (node->GetWalkMark() == walk && node->GetWalkValue() == 2)
+        return false;
+    if (node->GetWalkMark() == walk && node->GetWalkValue() == 1)
+    {
+        WriteAlways("fatal error: cyclic assembly");
+        mPathStack.clear();
+        mCyclic = true;
+        return true;
+    }
+    node->SetWalk(walk, 1);
+    mPathStack.push_back(node);
+    for (AsmLink* link : node->ChildLinks())
+        if (Cyclic(link->GetChild(), walk))
+            return true;
+    mPathStack.pop_back();
+    node->SetWalk(walk, 2);
+    return false;
+}
+
+bool AsmStruct::IsCyclic(AsmNode* start)
+{
+    AsmStruct* main = GetMainStruct();
+    std::vector<AsmNode*> starts;
+    if (start)
+        starts.push_back(start);
+    else
+    {
+        // Every root, then every node: the ones that no root reaches start a walk of their own, the others
+        // are already finished.
+        starts = main->GetRootNodes();
+        for (AsmNode* node : main->GetNodes())
+            if (node)
+                starts.push_back(node);
+        if (starts.empty())
+            return false;
+    }
+    if (mCyclic)
+        return !starts.front()->ChildLinks().empty();
+    const uint64_t walk = AsmNode::NewWalk();
+    for (AsmNode* node : starts)
+        if (Cyclic(node, walk))
+            return true;
+    return false;
+}

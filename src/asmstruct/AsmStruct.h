@@ -1,0 +1,159 @@
+#pragma once
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class AsmConnector;
+class AsmLink;
+class AsmNode;
+
+// One assembly structure: the list of its nodes and of its connectors. Links are kept by the nodes; roots
+// are computed on every request as the nodes without father links. The structure owns its nodes unless it
+// is marked not-owning.
+class AsmStruct
+{
+public:
+    AsmStruct();
+    ~AsmStruct();
+    AsmStruct(const AsmStruct&) = delete;
+    AsmStruct& operator=(const AsmStruct&) = delete;
+
+    // The one main structure of the run.
+    static AsmStruct* GetMainStruct();
+    static AsmNode* GetArtificialRoot() { return mArtificialRoot; }
+    static void SetArtificialRoot(AsmNode* node) { mArtificialRoot = node; }
+    static constexpr const char* UNKNOWN_AIA_VALUE = "__UNKNOWN_AIA_VALUE__";
+
+    // --- lists
+    void Clear();
+    void AddNode(AsmNode* node);
+    void AddConnector(AsmConnector* connector);
+    int GetNumNodes() const;
+    AsmNode* GetNode(int index) const;
+    // The nodes in list order.
+    const std::vector<AsmNode*>& GetNodes() const;
+    int GetNumConnectors() const { return static_cast<int>(mConnectors.size()); }
+    AsmConnector* GetConnector(int index) const { return mConnectors[index]; }
+    const std::vector<AsmConnector*>& GetConnectors() const { return mConnectors; }
+    std::string GetName() const { return mName; }
+    void SetName(const std::string& name) { mName = name; }
+    void SetNotOwning(bool notOwning) { mNotOwning = notOwning; }
+    int GetNodeCountOffset() const { return mNodeCountOffset; }
+    void SetNodeCountOffset(int offset) { mNodeCountOffset = offset; }
+    int HasLUNodes() const { return mHasLU; }
+    void SetHasLUNodes(int value) { mHasLU = value; }
+    int GetNXDrawingNodesStatus() const { return mNXDrawingNodesStatus; }
+    void SetNXDrawingNodesStatus(int status) { mNXDrawingNodesStatus = status; }
+    bool IsCyclicFlagSet() const { return mCyclic; }
+    bool Contains(const AsmNode* node) const;
+
+    // --- roots
+    std::vector<AsmNode*> GetRootNodes() const;
+    int GetNumRootNodes() const { return static_cast<int>(GetRootNodes().size()); }
+    AsmNode* GetRootNode() const;
+    AsmNode* GetRootNode(int index) const;
+    AsmNode* GetFirstRootNode() const;
+    int HasRootNode() const;
+    std::vector<AsmNode*> GetRootNodesWithMarker(const std::string& marker) const;
+    int GetNumRootNodesWithMarker(const std::string& marker) const
+    {
+        return static_cast<int>(GetRootNodesWithMarker(marker).size());
+    }
+    std::vector<AsmNode*> GetOrigRootFlaggedNodes() const;
+    int GetNumOrigRootFlaggedNodes() const { return static_cast<int>(GetOrigRootFlaggedNodes().size()); }
+    static std::vector<AsmNode*> GetChildNodes(const AsmNode* node);
+
+    // --- look-ups: the first node in list order wins
+    AsmNode* GetNodeByUniquePath(const std::string& path) const;
+    AsmNode* GetNodeByExtName(const std::string& name, int useNew, int exact) const;
+    AsmNode* GetNodeById(const std::string& id) const;
+    AsmNode* GetFileNodeByPath(const std::string& path, int useNew) const;
+    AsmNode* GetFileNodeByExtName(const std::string& name, int useNew) const;
+    AsmNode* GetNodeByFileNameAndId(const std::string& fileName, const std::string& id,
+                                    const std::string& extPath) const;
+    AsmNode* GetNodeByStepInstance(uint64_t handle) const;
+    void GetFirstProdDef(uint64_t& handle) const;
+    std::set<AsmLink*> GetChildLinksByExtInstanceName(const std::string& name) const;
+    AsmNode* GetNodeByPathAndAttributes(const std::string& path,
+                                        const std::map<std::string, std::string>& attributes,
+                                        int useNew) const;
+    AsmNode* GetNodeByProductId(const std::string& productId, int nodeType, int moduloBlanks) const;
+    AsmNode* GetNodeByCharacteristicName(const std::string& name, int nodeType) const;
+
+    // --- cycle check
+    bool IsCyclic(AsmNode* start);
+
+    // --- editing
+    void RemoveNode(AsmNode* node, int keepLinks);
+    int RemoveLink(AsmLink* link, int unused);
+    AsmStruct* CopyStruct(AsmStruct* source);
+    void CopyLinks(AsmNode* source, std::map<AsmNode*, AsmNode*>& nodeMap);
+    void CopySubTree(AsmNode* node, AsmStruct*& copy, std::map<AsmNode*, AsmNode*>*& nodeMap);
+    AsmNode* ReplaceSubTree(AsmNode* leaf, AsmStruct* insert);
+    AsmNode* ReplaceSubTree(AsmNode* leaf, AsmNode* node);
+    void ReplaceRoot(AsmNode* node);
+    int PruneSubTree(AsmNode* father, int depth, int skipRootVisible);
+    void FilterNodes();
+    void ExportifyNames();
+    void IsolateAsmFiles();
+    void ShrinkAsmToExistingFiles();
+
+    // --- dump
+    void Dump(int unused);
+    void DumpNodeVec();
+
+    // The node's names changed: look-up indexes follow.
+    void NodeKeysChanged(AsmNode* node);
+
+private:
+    enum IndexKind
+    {
+        BY_ID,
+        BY_EXT_NAME,
+        BY_EXT_NAME_NOCASE,
+        BY_EXT_NAME_NEW,
+        BY_EXT_NAME_NEW_NOCASE,
+        BY_UNIQUE_PATH,
+        BY_UNIQUE_PATH_NEW,
+        BY_PRODUCT_ID,
+        INDEX_COUNT
+    };
+    using Index = std::unordered_map<std::string, std::vector<AsmNode*>>;
+
+    // Marks a removed entry of the node list until the list is closed up again.
+    static AsmNode* Hole();
+    void Compact() const;
+    void BuildIndexes() const;
+    void IndexNode(AsmNode* node) const;
+    static std::string KeyOf(const AsmNode* node, int kind);
+    // The first node in list order among the candidates of a key that still carries the key and passes the
+    // test.
+    template <typename Test> AsmNode* FirstIndexed(int kind, const std::string& key, Test test) const;
+    size_t PositionOf(const AsmNode* node) const;
+    bool Cyclic(AsmNode* node, uint64_t walk);
+    void WriteAlways(const std::string& line) const;
+
+    std::list<AsmNode*> mPathStack;
+    bool mCyclic = false;
+    mutable std::vector<AsmNode*> mNodes;
+    std::vector<AsmConnector*> mConnectors;
+    int mNodeCountOffset = 0;
+    bool mNotOwning = false;
+    std::string mName;
+    int mHasLU = 0;
+    int mNXDrawingNodesStatus = -1;
+
+    // Position of each listed node; removed entries leave holes that the next indexed access closes.
+    mutable std::unordered_map<const AsmNode*, size_t> mPositions;
+    mutable size_t mHoles = 0;
+    mutable bool mIndexed = false;
+    mutable Index mIndexes[INDEX_COUNT];
+
+    static AsmNode* mArtificialRoot;
+    static std::map<uint64_t, int> smCopyVisited;
+};

@@ -1,0 +1,44 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+class AsmNode;
+class AsmStruct;
+class ZynTSLEntity;
+
+// The internal structure file: a prepared structure (nodes, links with their placements, the TSL entities
+// of both) carried from one run to the next as a TSL exchange file with node and link groups. The object
+// owns the entities it has read; they must live as long as the nodes and links that refer to them.
+class AsmStructFile
+{
+public:
+    static constexpr const char* NAME_PREFIX = "roxlumen_internal_asm.";
+
+    AsmStructFile();
+    ~AsmStructFile();
+    AsmStructFile(const AsmStructFile&) = delete;
+    AsmStructFile& operator=(const AsmStructFile&) = delete;
+
+    // The internal file that belongs to a TSL file: same directory, the prefix before the file-name part.
+    static std::string NameFor(const std::string& tslPath);
+    // True when the file-name part begins with the prefix (exact case).
+    static bool IsInternalFileName(const std::string& path);
+
+    // Writes the structure's roots (or the one given node) with everything below them; the file is replaced
+    // only when it was written whole. False, with the reason logged, when it could not be written.
+    static bool Write(const std::string& path, AsmStruct& structure, AsmNode* singleRoot = nullptr);
+    // The file's text without writing it.
+    static std::string WriteToText(const std::string& documentName, AsmStruct& structure,
+                                   AsmNode* singleRoot);
+
+    // Reads the file into the structure, which must be empty. False when the file cannot be read or is no
+    // well-formed TSL file; the reason is logged. A link whose end is missing ends the run.
+    bool Read(const std::string& path, AsmStruct& structure);
+    bool ReadText(const std::string& text, AsmStruct& structure);
+
+    const std::vector<std::unique_ptr<ZynTSLEntity>>& GetEntities() const { return mEntities; }
+
+private:
+    std::vector<std::unique_ptr<ZynTSLEntity>> mEntities;
+};

@@ -1,0 +1,145 @@
+#pragma once
+#include <cstdint>
+#include <list>
+#include <map>
+#include <string>
+#include <vector>
+
+class AsmConnector;
+class AsmLink;
+class AsmNode;
+class AsmStruct;
+class ZYNNXPart;
+
+// Node types that the structure passes ask about.
+enum asmnode_type
+{
+    ASMNODE_TYPE_NONE = 0,
+    ASMNODE_TYPE_ANY = 1,
+    ASMNODE_TYPE_CATIA_STRUCTURE = 2,
+    ASMNODE_TYPE_CATIA_FILE = 3,
+    ASMNODE_TYPE_CATIA_GEOMETRY = 4,
+    ASMNODE_TYPE_V4_MODEL = 5,
+    ASMNODE_TYPE_V5_DOCUMENT = 6,
+    ASMNODE_TYPE_CATPRODUCT = 7,
+    ASMNODE_TYPE_CATPRODUCT_FILE = 8,
+    ASMNODE_TYPE_CATPRODUCT_COMP = 9,
+    ASMNODE_TYPE_CATPART = 10,
+    ASMNODE_TYPE_DRAWING = 11,
+    ASMNODE_TYPE_CATDRAWING = 12,
+    ASMNODE_TYPE_V4_PART = 13,
+    ASMNODE_TYPE_V4_DRAWING = 14,
+    ASMNODE_TYPE_PART = 15,
+    ASMNODE_TYPE_CGR = 16,
+    ASMNODE_TYPE_NOT_CATPRODUCT = 17,
+    ASMNODE_TYPE_LU = 18,
+    ASMNODE_TYPE_NX = 19,
+    ASMNODE_TYPE_NX_PRT = 20,
+    ASMNODE_TYPE_NX_PRODUCT = 21,
+    ASMNODE_TYPE_NX_PART = 22,
+    ASMNODE_TYPE_NX_DRAWING = 23,
+    ASMNODE_TYPE_NX_JT = 24,
+    ASMNODE_TYPE_NX_JT_ASSEMBLY = 25,
+    ASMNODE_TYPE_NX_GEOMETRY = 26,
+    ASMNODE_TYPE_NX_PART_OR_PRODUCT = 27,
+    ASMNODE_TYPE_NX_KIN_ARCHIVE = 28,
+    ASMNODE_TYPE_XLS = 29,
+    ASMNODE_TYPE_CREO_ASSEMBLY = 31,
+    ASMNODE_TYPE_CREO_PART = 32,
+    ASMNODE_TYPE_CREO_DRAWING = 34,
+    ASMNODE_TYPE_NX_LEAF = 40,
+    ASMNODE_TYPE_NON_NX = 41,
+    ASMNODE_TYPE_NX_ASSEMBLY = 42,
+    ASMNODE_TYPE_NON_CATIA = 43
+};
+
+// Static queries over nodes and structures. Holds no instance data; its caches live for the process.
+class AsmStructUtils
+{
+public:
+    using NodeSet = std::map<AsmNode*, int>;
+
+    // --- node types
+    static int NodeIsA(const AsmNode* node, asmnode_type type);
+    static int NodeIsA(const AsmNode* node, const std::string& suffix, bool exactCase);
+    static int NodeIsA(const AsmNode* node, const std::vector<asmnode_type>& types);
+    static int NodeIsA(const std::string& fileName, asmnode_type type);
+    static int CompareZynNodeType(asmnode_type type, const std::string& text);
+    static int HasChildOfType(const AsmNode* node, const std::string& suffix, int recursive);
+    static int HasChildOfType(const AsmNode* node, asmnode_type type, int recursive);
+    static int HasOnlyChildrenOfTypes(const AsmNode* node, const std::vector<asmnode_type>& types);
+    static int HasNodesOfType(AsmStruct& structure, asmnode_type type);
+    static NodeSet GetNodesOfType(AsmStruct& structure, asmnode_type type);
+    static std::vector<AsmNode*> GetNodesOfTypeSorted(AsmStruct& structure, asmnode_type type);
+    static NodeSet GetNodesByPrefixedTSLId(const std::string& prefixedId, const std::string& tslType);
+    static NodeSet GetNodesWithMarker(AsmStruct& structure, const std::string& marker);
+    static int GetNumNodesWithMarker(AsmStruct& structure, const std::string& marker);
+
+    // --- children
+    static int HasChildWithName(AsmNode& node, const std::string& name, int includeComponents, int recursive,
+                                int stopAtClassified);
+    static void ClearHasChildWithNameCaches();
+    static int CompareChildren(AsmNode* left, AsmNode* right, std::string& message);
+    static void AddAsLeaf(AsmNode& leaf, AsmNode& node);
+
+    // --- structure queries
+    static std::list<std::string> GetAllFiles(AsmStruct* structure, const std::string& suffix,
+                                              int currentNames, int onlyExisting);
+    static std::list<std::string> GetAllFiles(AsmStruct* structure, asmnode_type type, int currentNames,
+                                              int onlyExisting);
+    static std::vector<AsmConnector*> GetConnectors(AsmStruct* structure, const void* object, int end,
+                                                    int fromTo, int type, int refType);
+    static std::vector<AsmConnector*> GetConnectors(AsmStruct* structure, const void* from, const void* to,
+                                                    int fromTo, int type, int refType);
+    static int64_t GetLinkCount(const AsmNode* node);
+    static int64_t GetLinkCount(AsmStruct* structure);
+    static void ClearNodeSizes();
+
+    // --- the run-wide record of renamed file names
+    static void AddSendtoMapping(const std::string& oldName, const std::string& newName,
+                                 int ambiguityAllowed);
+    static std::string GetNewSendtoName(const std::string& oldName);
+    static std::string GetOldSendtoName(const std::string& newName);
+    static int IsOldSendtoName(const std::string& name, int normalised);
+    static int IsNewSendtoName(const std::string& name, int normalised);
+    static int IsSendtoName(const std::string& name, int normalised);
+    static std::string GetOtherName(const std::string& path, int toNew);
+    static std::map<std::string, std::string> GetNameMapping(AsmStruct* structure, int nameOnly,
+                                                             int skipKinematics, asmnode_type type);
+    static int IsOrigRoot(const std::string& path);
+
+    // --- NX component tags of links and NX parts of nodes
+    static void SetLinkFromLocalOccComponent(int tag, AsmLink* link);
+    static void SetLinkFromLocalInstComponent(int tag, AsmLink* link);
+    static AsmLink* GetLinkFromLocalOccComponent(int tag);
+    static AsmLink* GetLinkFromLocalInstComponent(int tag);
+    static AsmNode* GetNodeByNXPart(ZYNNXPart* part);
+
+    // --- sizes of the files of one node type below a node or in a structure
+    static int64_t GetAsmSize(AsmStruct& structure, int useOldNames, asmnode_type type);
+    static int64_t GetAssemblySize(AsmNode* node, int useOldNames, asmnode_type type, int stopAtClassified,
+                                   const std::string& prefix);
+    static int64_t GetMaximumPhysicalFatherSubAssSize(AsmNode* node, int useOldNames, asmnode_type type,
+                                                      int stopAtClassified);
+    static int64_t GetAverageChildSubAssSize(AsmNode* node, int useOldNames, asmnode_type type,
+                                             int stopAtClassified);
+    static AsmNode* GetFirstPhysicalFather(AsmNode* node, AsmLink* link = nullptr);
+    static void GetAllFathers(AsmNode* node, std::map<AsmNode*, int>& fathers, const std::string& marker);
+
+private:
+    // Sizes by node (serial number, never reused in a run) and node type; the cache of the walks that stop at
+    // classified nodes is emptied by ClearNodeSizes, the other lives to process end.
+    static std::map<std::pair<uint64_t, int>, int64_t>& SizeCache(bool stopAtClassified);
+    static int64_t GetNodeSize(AsmNode* node, int useOldNames, asmnode_type type);
+    static int NodeIsAByRule(const AsmNode* node, asmnode_type type);
+    static bool Trace();
+    static std::map<int, AsmLink*> s_LocalOccComponentTagMap;
+    static std::map<int, AsmLink*> s_LocalInstComponentTagMap;
+    static std::map<std::string, std::string> s_SendtoOldToNewMap;
+    static std::map<std::string, std::string> s_SendtoNewToOldMap;
+    static std::map<std::string, std::string> s_SendtoOldToNewUpperMap;
+    static std::map<std::string, std::string> s_SendtoNewToOldUpperMap;
+};
+
+// Marks the node and everything below it as the pruned section.
+void MarkPrunedSection(AsmNode* node);

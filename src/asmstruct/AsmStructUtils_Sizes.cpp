@@ -1,0 +1,157 @@
+#include "AsmLink.h"
+#include "AsmNode.h"
+#include "AsmStruct.h"
+#include "AsmStructUtils.h"
+#include "ZynRoxLumen.h"
+#include "ZynStringTools.h"
+#include "ZynSystemTools.h"
+
+namespace
+{
+const char* const kPrunedMarker = "ASM-NODE-IS-IN-PRUNED-SECTION";
+
+std::string Number(int64_t value)
+{
+    return ZynSystemTools::Itoa(value);
+}
+} // namespace
+
+int64_t AsmStructUtils::GetNodeSize(AsmNode* node, int useOldNames, asmnode_type type)
+{
+    const int64_t size = NodeIsA(node, type) ? static_cast<int64_t>(node->GetFileSize(useOldNames, 0)) : 0;
+    if (Trace() || ZynSystemTools::TestSwitchIsSetTo("ASUGetNodeSize"))
+        gRoxLumen.DebugMessage("AsmStructUtils::GetNodeSize",
+                               node->GetExternalName() + " -> " + Number(size));
+    return size;
+}
+
+int64_t AsmStructUtils::GetAsmSize(AsmStruct& structure, int useOldNames, asmnode_type type)
+{
+    const bool trace = Trace() || ZynSystemTools::TestSwitchIsSetTo("ASUGetAsmSize");
+    const std::vector<AsmNode*>& nodes = structure.GetNodes();
+    int64_t total = 0;
+    for (size_t i = 0; i < nodes.size(); ++i)
+    {
+        total += GetNodeSize(nodes[i], useOldNames, type);
+        if (trace)
+            gRoxLumen.DebugMessage(
+                "AsmStructUtils::GetAsmSize",
+                ZynStringTools::CounterTag(static_cast<int>(i), static_cast<int>(nodes.size())) +
+                    " ret = " + Number(total));
+    }
+    return total;
+}
+
+int64_t AsmStructUtils::GetAssemblySize(AsmNode* node, int useOldNames, asmnode_type type,
+                                        int stopAtClassified, const std::string& prefix)
+{
+    const char* module = "AsmStructUtils::GetAssemblySize";
+    const bool trace = Trace() || ZynSystemTools::TestSwitchIsSetTo("ASUGetAssemblySize");
+    auto& cache = SizeCache(stopAtClassified != 0);
+    const std::pair<uint64_t, int> key{node->GetSerial(), type};
+    if (trace)
+        gRoxLumen.DebugMessage(module, prefix + "Entering for " + node->GetAddressString());
+    auto hit = cache.find(key);
+    if (hit != cache.end())
+        return hit->second;
+    int64_t size = GetNodeSize(node, useOldNames, type);
+    if (!(stopAtClassified && node->IsClassified()))
+    {
+        const std::vector<AsmNode*>& nodes = AsmStruct::GetMainStruct()->GetNodes();
+        for (size_t i = 0; i < nodes.size(); ++i)
+        {
+            AsmNode* candidate = nodes[i];
+            if (trace)
+                gRoxLumen.DebugMessage(module, prefix + "Intermediate " + node->GetAddressString() +
+                                                   " Potl.Child " + Number(static_cast<int64_t>(i)) + " = " +
+                                                   candidate->GetAddressString() + " is " +
+                                                   (candidate->IsClassified() ? "" : "not ") + "classified ");
+            if (!HasChildWithName(*node, candidate->GetExternalName(), 0, 1, stopAtClassified))
+                continue;
+            size += GetNodeSize(candidate, useOldNames, type);
+            if (trace)
+                gRoxLumen.DebugMessage(module, prefix + "Intermediate " + node->GetAddressString() +
+                                                   " ret = " + Number(size));
+        }
+    }
+    cache[key] = size;
+    if (trace)
+        gRoxLumen.DebugMessage(module, prefix + "Exiting  for " + node->GetAddressString() +
+                                           " ret = " + Number(size));
+    return size;
+}
+
+int64_t AsmStructUtils::GetMaximumPhysicalFatherSubAssSize(AsmNode* node, int useOldNames, asmnode_type type,
+                                                           int stopAtClassified)
+{
+    const char* module = "AsmStructUtils::GetMaximumPhysicalFatherSubAssSize";
+    if (Trace())
+        gRoxLumen.DebugMessage(module, "Entering for " + node->GetAddressString());
+    int64_t maximum = 0;
+    for (int i = 0; i < node->GetNumFatherLinks(); ++i)
+    {
+        AsmNode* linkFather = node->GetFatherLink(i)->GetFather();
+        AsmNode* father = GetFirstPhysicalFather(linkFather);
+        const int64_t size = father ? GetAssemblySize(father, useOldNames, type, stopAtClassified, "") : 0;
+        if (Trace())
+            gRoxLumen.DebugMessage(module, "First physical father (idx=" + Number(i) + ") " +
+                                               linkFather->GetAddressString() + " size = " + Number(size));
+        maximum = std::max(maximum, size);
+    }
+    if (Trace())
+        gRoxLumen.DebugMessage(module, "Final ret " + Number(maximum));
+    return maximum;
+}
+
+int64_t AsmStructUtils::GetAverageChildSubAssSize(AsmNode* node, int useOldNames, asmnode_type type,
+                                                  int stopAtClassified)
+{
+    const char* module = "AsmStructUtils::GetAverageChildSubAssSize";
+    if (Trace())
+        gRoxLumen.DebugMessage(module, "Entering for " + node->GetAddressString());
+    const int children = node->GetNumChildLinks();
+    const int64_t subSize = GetAssemblySize(node, useOldNames, type, stopAtClassified, "");
+    const int64_t mySize = GetNodeSize(node, useOldNames, type);
+    int64_t result = subSize - mySize;
+    if (Trace())
+    {
+        gRoxLumen.DebugMessage(module, "subsize   = " + Number(subSize));
+        gRoxLumen.DebugMessage(module, "mysize    = " + Number(mySize));
+        gRoxLumen.DebugMessage(module, "      ret = " + Number(result));
+    }
+    if (children > 0)
+        result /= children;
+    if (Trace())
+        gRoxLumen.DebugMessage(module, "Final ret = " + Number(result));
+    return result;
+}
+
+AsmNode* AsmStructUtils::GetFirstPhysicalFather(AsmNode* node, AsmLink* link)
+{
+    if (!node->GetIsComp())
+        return node;
+    if (node->GetNumFatherLinks() == 0)
+    {
+        gRoxLumen.Abort("Internal error in AsmStructUtils::GetFirstPhysicalFather, top node is a component");
+        return nullptr;
+    }
+    return GetFirstPhysicalFather(link ? link->GetFather() : node->GetFatherLink(0)->GetFather());
+}
+
+void AsmStructUtils::GetAllFathers(AsmNode* node, std::map<AsmNode*, int>& fathers, const std::string& marker)
+{
+    for (AsmLink* link : node->FatherLinks())
+    {
+        AsmNode* father = link->GetFather();
+        if (marker.empty() || father->HasMarker(marker))
+            fathers[father] = 1;
+        GetAllFathers(father, fathers, marker);
+    }
+}
+
+void MarkPrunedSection(AsmNode* node)
+{
+    node->SetMarker(kPrunedMarker, "");
+    for (AsmLink* link : node->ChildLinks())
+        MarkPrunedSection(link->GetChild());
+}

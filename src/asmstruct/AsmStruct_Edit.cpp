@@ -1,0 +1,398 @@
+#include "AsmConnector.h"
+#include "AsmLink.h"
+#include "AsmNode.h"
+#include "AsmStruct.h"
+#include "AsmStructUtils.h"
+#include "ZynError.h"
+#include "ZynExportFactory.h"
+#include "ZynFileTools.h"
+#include "ZynFolderTools.h"
+#include "ZynLog.h"
+#include "ZynOptionList.h"
+#include "ZynRoxLumen.h"
+#include "ZynSpecExport.h"
+#include "ZynStringTools.h"
+#include "ZynSystemTools.h"
+#include <algorithm>
+#include <memory>
+#include <set>
+
+void AsmStruct::RemoveNode(AsmNode* node, int keepLinks)
+{
+    const size_t position = PositionOf(node);
+    if (!node || position == SIZE_MAX)
+    {
+        WriteAlways("fatal error: try to delete non-existing node");
+        return;
+    }
+    if (!keepLinks)
+    {
+        for (bool removed = true; removed;)
+        {
+            removed = false;
+            for (int i = 0; i < node->GetNumChildLinks() && !removed; ++i)
+            {
+                AsmLink* link = node->GetChildLink(i);
+                AsmNode* child = link->GetChild();
+                for (int j = 0; child && j < child->GetNumFatherLinks(); ++j)
+                    if (child->GetFatherLink(j) == link)
+                    {
+                        child->RemoveFather(j, 1);
+                        node->RemoveChildLink(i, 0);
+                        removed = true;
+                        break;
+                    }
+            }
+        }
+        for (bool removed = true; removed;)
+        {
+            removed = false;
+            for (int i = 0; i < node->GetNumFatherLinks() && !removed; ++i)
+            {
+                AsmLink* link = node->GetFatherLink(i);
+                AsmNode* father = link->GetFather();
+                for (int j = 0; father && j < father->GetNumChildLinks(); ++j)
+                    if (father->GetChildLink(j) == link)
+                    {
+                        father->RemoveChildLink(j, 1);
+                        node->RemoveFather(i, 0);
+                        removed = true;
+                        break;
+                    }
+            }
+        }
+        if (!mConnectors.empty())
+            for (bool removed = true; removed;)
+            {
+                removed = false;
+                for (AsmConnector* connector :
+                     AsmStructUtils::GetConnectors(GetMainStruct(), node, 0, 0, 0, 0))
+                {
+                    auto it = std::find(mConnectors.begin(), mConnectors.end(), connector);
+                    if (it != mConnectors.end())
+                    {
+                        mConnectors.erase(it);
+                        delete connector;
+                        removed = true;
+                        break;
+                    }
+                }
+            }
+    }
+    if (ZynSystemTools::TestSwitchIsSetTo("AsmStructRemoveNode"))
+        gRoxLumen.DebugMessage("AsmStruct::RemoveNode", "Removing node " + node->GetAddressString());
+    // The entry becomes a hole; the list closes up at the next access by index.
+    mNodes[position] = Hole();
+    ++mHoles;
+    mPositions.erase(node);
+    AsmStructUtils::ClearNodeSizes();
+}
+
+int AsmStruct::RemoveLink(AsmLink* link, int)
+{
+    AsmNode* father = link->GetFather();
+    AsmNode* child = link->GetChild();
+    child->RemoveFatherLink(link, 1);
+    father->RemoveChildLink(link, 0);
+    if (child->GetNumFatherLinks() > 0)
+        return 0;
+    RemoveNode(child, 0);
+    return 1;
+}
+
+AsmStruct* AsmStruct::CopyStruct(AsmStruct* source)
+{
+    auto copy = std::make_unique<AsmStruct>();
+    std::map<AsmNode*, AsmNode*> nodeMap;
+    for (AsmNode* node : source->GetNodes())
+    {
+        if (!node)
+            continue;
+        smCopyVisited[node->GetSerial()] = 0;
+        AsmNode* nodeCopy = node->Create(false);
+        if (!nodeCopy)
+            throw ZynError("AsmStruct::CopyStruct - internal error");
+        copy->AddNode(nodeCopy);
+        nodeMap[node] = nodeCopy;
+    }
+    for (AsmNode* root : source->GetRootNodesWithMarker(""))
+        copy->CopyLinks(root, nodeMap);
+    smCopyVisited.clear();
+    return copy.release();
+}
+
+void AsmStruct::CopyLinks(AsmNode* source, std::map<AsmNode*, AsmNode*>& nodeMap)
+{
+    if (!source)
+        return;
+    int& visited = smCopyVisited[source->GetSerial()];
+    if (visited == 1)
+        return;
+    visited = 1;
+    for (AsmLink* link : source->ChildLinks())
+    {
+        auto father = nodeMap.find(source);
+        auto child = nodeMap.find(link->GetChild());
+        if (father == nodeMap.end() || child == nodeMap.end() || !father->second || !child->second)
+            throw ZynError("AsmStruct::CopyLinks - internal error");
+        AsmLink* linkCopy = new AsmLink(*link);
+        linkCopy->SetFather(father->second);
+        linkCopy->SetChild(child->second);
+        father->second->AddChildLink(linkCopy);
+        child->second->AddFatherLink(linkCopy);
+        CopyLinks(link->GetChild(), nodeMap);
+    }
+}
+
+void AsmStruct::CopySubTree(AsmNode* node, AsmStruct*& copy, std::map<AsmNode*, AsmNode*>*& nodeMap)
+{
+    const bool top = copy == nullptr;
+    if (top)
+    {
+        copy = new AsmStruct();
+        nodeMap = new std::map<AsmNode*, AsmNode*>();
+    }
+    if (nodeMap->count(node))
+        return;
+    AsmNode* nodeCopy = node->Create(false);
+    copy->AddNode(nodeCopy);
+    (*nodeMap)[node] = nodeCopy;
+    smCopyVisited[node->GetSerial()] = 0;
+    for (AsmLink* link : node->ChildLinks())
+        CopySubTree(link->GetChild(), copy, nodeMap);
+    if (top)
+    {
+        copy->CopyLinks(node, *nodeMap);
+        smCopyVisited.clear();
+    }
+}
+
+AsmNode* AsmStruct::ReplaceSubTree(AsmNode* leaf, AsmStruct* insert)
+{
+    const char* module = "AsmStruct::ReplaceSubTree";
+    const bool trace = ZynSystemTools::TestSwitchIsSetTo("AsmReplaceSubTree");
+    if (trace)
+    {
+        gRoxLumen.DebugMessage(module, "Asm in the start");
+        GetMainStruct()->Dump(1);
+        if (leaf)
+            gRoxLumen.DebugMessage(module, "Old node to be replaced : " + leaf->GetAddressString());
+        gRoxLumen.DebugMessage(module, "New Asm to be inserted");
+        if (insert)
+            insert->Dump(1);
+    }
+    if (!leaf || !insert || leaf->GetNumChildLinks() > 0 ||
+        !GetNodeByFileNameAndId(leaf->GetFilename(), leaf->GetId(), leaf->GetExternalPath()))
+        return nullptr;
+    if (trace)
+        gRoxLumen.DebugMessage(module, "Before CopyStruct");
+    std::unique_ptr<AsmStruct> copy(CopyStruct(insert));
+    if (trace)
+    {
+        gRoxLumen.DebugMessage(module, "After CopyStruct, copy :");
+        copy->Dump(1);
+    }
+    AsmNode* root = copy->GetRootNode();
+    for (AsmNode* node : copy->GetNodes())
+        AddNode(node);
+    // The nodes now belong to this structure.
+    copy->SetNotOwning(true);
+    if (trace)
+    {
+        gRoxLumen.DebugMessage(module, "After AppendNode, Asm :");
+        Dump(1);
+    }
+    if (root)
+        for (AsmLink* link : std::vector<AsmLink*>(leaf->FatherLinks()))
+        {
+            AsmLink* linkCopy = new AsmLink(*link);
+            linkCopy->SetChild(root);
+            link->GetFather()->AddChildLink(linkCopy);
+            root->AddFatherLink(linkCopy);
+        }
+    RemoveNode(leaf, 0);
+    if (trace)
+    {
+        gRoxLumen.DebugMessage(module, "Asm in the end");
+        GetMainStruct()->Dump(1);
+    }
+    return root;
+}
+
+AsmNode* AsmStruct::ReplaceSubTree(AsmNode* leaf, AsmNode* node)
+{
+    if (!leaf || !node || leaf->GetNumChildLinks() > 0 ||
+        !GetNodeByFileNameAndId(leaf->GetFilename(), leaf->GetId(), leaf->GetExternalPath()))
+        return nullptr;
+    AsmStruct single;
+    single.SetNotOwning(true);
+    single.AddNode(node);
+    return ReplaceSubTree(leaf, &single);
+}
+
+void AsmStruct::ReplaceRoot(AsmNode* node)
+{
+    AsmNode* old = GetRootNode();
+    if (!old)
+    {
+        gRoxLumen.SevereWarning("Internal error in AsmStruct::ReplaceRoot --- No unique root node", "");
+        return;
+    }
+    for (int i = old->GetNumChildLinks() - 1; i >= 0; --i)
+    {
+        AsmLink* link = old->GetChildLink(i);
+        if (link->GetChild() != node)
+            link->RerouteToFather(node);
+    }
+    if (old->GetNumChildLinks() < 2)
+        GetMainStruct()->RemoveNode(old, 0);
+    else
+        gRoxLumen.SevereWarning(
+            "Internal error in AsmStruct::ReplaceRoot --- Could not re-route all children of the old root",
+            "");
+}
+
+int AsmStruct::PruneSubTree(AsmNode* father, int depth, int skipRootVisible)
+{
+    if (!father)
+        return 0;
+    const char* module = "AsmStruct::PruneSubTree";
+    const bool trace = ZynSystemTools::TestSwitchIsSetTo("DebugPruneSubTree");
+    const std::string fatherText = father->GetAddressString() + " | " + father->GetExternalName();
+    if (trace)
+        gRoxLumen.DebugMessage(module, "Entering for father node " + fatherText);
+    const int count = father->GetNumChildLinks();
+    for (int i = 0; i < count && i < father->GetNumChildLinks(); ++i)
+    {
+        if (trace)
+            ZynRoxLumen::IncreaseIndent();
+        PruneSubTree(father->GetChildLink(i)->GetChild(), std::max(depth - 1, 1), skipRootVisible);
+        if (trace)
+            ZynRoxLumen::DecreaseIndent();
+    }
+    if (depth == 1)
+        for (bool removed = true; removed;)
+        {
+            removed = false;
+            for (int i = 0; i < father->GetNumChildLinks() && !removed; ++i)
+            {
+                AsmLink* link = father->GetChildLink(i);
+                AsmNode* child = link->GetChild();
+                const std::string childText = child->GetAddressString() + " | " + child->GetExternalName();
+                if (skipRootVisible && child->IsRootVisible())
+                {
+                    if (trace)
+                        gRoxLumen.DebugMessage(module, "Skipping root-visible child node " + childText);
+                    continue;
+                }
+                if (child->GetNumFatherLinks() == 1)
+                {
+                    if (trace)
+                        gRoxLumen.DebugMessage(module, "Removing child node " + childText);
+                    RemoveNode(child, 0);
+                }
+                else
+                {
+                    if (trace)
+                        gRoxLumen.DebugMessage(module, "Removing child link " + link->GetAddressString());
+                    father->RemoveChildLink(link, 1);
+                    child->RemoveFatherLink(link, 0);
+                }
+                removed = true;
+            }
+        }
+    if (trace)
+        gRoxLumen.DebugMessage(module, "Exiting  for father node " + fatherText);
+    return 0;
+}
+
+void AsmStruct::FilterNodes()
+{
+    // No names are filtered so far; the pass keeps its place in the XPDM import.
+    const std::set<std::string> filtered;
+    for (bool removed = true; removed && !filtered.empty();)
+    {
+        removed = false;
+        for (AsmNode* node : GetNodes())
+            if (node && filtered.count(node->GetExternalName()))
+            {
+                RemoveNode(node, 0);
+                removed = true;
+                break;
+            }
+    }
+}
+
+void AsmStruct::ExportifyNames()
+{
+    if (!ZynSystemTools::TestSwitchIsSetTo("AsmDoExportify"))
+        return;
+    const std::string value = ZynOptionList::Text("ReplaceSpecialCharacters", "No");
+    ZynSpecExport* exporter = ZynGetCurrentExport();
+    const bool x = exporter && exporter->GetType() == 14;
+    const bool y = value == "Yes";
+    const bool f = y || value == "Filenames";
+    const bool m = f || value == "Models";
+    if (!x && !y && !f && !m)
+        return;
+    gFileLog << ZynLog::Trace << "@@ INFO    : Processing special characters for output filenames."
+             << std::endl;
+    const char* xmlChars = "&\"<>";
+    for (AsmNode* node : GetNodes())
+    {
+        if (!node)
+            continue;
+        const bool names = f || (m && AsmStructUtils::NodeIsA(node, "model", false));
+        if (names || x)
+        {
+            const char* chars = names ? nullptr : xmlChars;
+            node->SetFilename(ZynStringTools::ExportifyFileName(node->GetFilename(), chars));
+            node->SetLocalname(ZynStringTools::ExportifyFileName(node->GetLocalname(), chars));
+            node->SetId(ZynStringTools::ExportifyFileName(node->GetId(), chars));
+            node->SetExternalName(ZynStringTools::ExportifyFileName(node->GetExternalName(), chars), 0);
+            node->SetExternalNameNew(ZynStringTools::ExportifyFileName(node->GetExternalNameNew(), chars), 0);
+        }
+        if (y || x)
+        {
+            const char* chars = y ? nullptr : xmlChars;
+            node->SetProductIdentifier(ZynStringTools::Exportify(node->GetProductIdentifier(), chars));
+            node->SetProductLabel(ZynStringTools::Exportify(node->GetProductLabel(), chars));
+            node->SetProductRevision(ZynStringTools::Exportify(node->GetProductRevision(), chars));
+        }
+    }
+}
+
+void AsmStruct::IsolateAsmFiles()
+{
+    const std::string folder = gRoxLumen.GetWorkingDir(0) + ZynSystemTools::PathDelimStr() + "IsolatedFiles";
+    ZynFolderTools::CreateDirRec(folder);
+    for (AsmNode* node : GetNodes())
+    {
+        if (!node)
+            continue;
+        // The node's name comes from the input: it may not leave the folder.
+        std::string target;
+        if (!ZynFileTools::SafeJoin(folder, node->GetExternalName(), target))
+        {
+            gRoxLumen.Abort("File name >" + node->GetExternalName() + "< of the input leaves the folder >" +
+                            folder + "<");
+            continue;
+        }
+        ZynFileTools::ZynCopyFile(node->GetUniqueExternalFullPath(), target);
+    }
+}
+
+void AsmStruct::ShrinkAsmToExistingFiles()
+{
+    for (bool removed = true; removed;)
+    {
+        removed = false;
+        for (AsmNode* node : GetNodes())
+            if (node && !ZynFileTools::Exists(node->GetUniqueExternalFullPath()))
+            {
+                RemoveNode(node, 0);
+                removed = true;
+                break;
+            }
+    }
+}

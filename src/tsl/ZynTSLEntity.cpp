@@ -1,0 +1,282 @@
+#include "ZynTSLEntity.h"
+#include "ZynMDAccess.h"
+#include "ZynRoxLumen.h"
+#include "ZynStringTools.h"
+#include "ZynSystemTools.h"
+#include "ZynTSLFile.h"
+#include "ZynTSLTypeUtils.h"
+#include <cinttypes>
+#include <cstdio>
+#include <unordered_map>
+
+namespace
+{
+const char* const kUnknownId = "<unknown tsl entity ID>";
+
+std::unordered_map<std::string, ZynTSLEntity*>& PrefixedIds()
+{
+    static std::unordered_map<std::string, ZynTSLEntity*> cache;
+    return cache;
+}
+
+uint64_t gNextSerial = 0;
+int gAttrAccessTrace = -1;
+int gUseEntityGrid = -1;
+} // namespace
+
+int ZynTSLEntityAttrAccessTrace()
+{
+    return gAttrAccessTrace;
+}
+int ZynTSLEntityUsesGrid()
+{
+    return gUseEntityGrid;
+}
+
+ZynTSLEntity::ZynTSLEntity(const std::string& type, const tsl_entity_source& source)
+    : mType(type), mSource(source), mSerial(++gNextSerial)
+{
+    if (!ZynTSLTypeUtils::IsRegisteredEntityType(type))
+        gRoxLumen.Abort("Bad type in ctor of ZynTSLEntity : " + type);
+    if (ZynSystemTools::TestSwitchIsSetTo("ZynTSLEntity2") ||
+        ZynSystemTools::TestSwitchIsSetTo("ZYNTSLDEBUG2"))
+        mDebug = 2;
+    else if (ZynSystemTools::TestSwitchIsSetTo("ZynTSLEntity") ||
+             ZynSystemTools::TestSwitchIsSetTo("ZYNTSLDEBUG"))
+        mDebug = 1;
+    SetId(kUnknownId, 0);
+    const std::string registered = ZynTSLTypeUtils::GetTypeForTslType(type);
+    mIsMaster = ZynTSLTypeUtils::IsRegisteredMasterType(registered);
+    mIsVersion = ZynTSLTypeUtils::IsRegisteredVersionType(registered);
+    mIsFolder = ZynTSLTypeUtils::IsRegisteredFolderType(registered);
+    mIsFile = ZynTSLTypeUtils::IsRegisteredFileType(registered);
+    mIsNode = ZynTSLTypeUtils::IsRegisteredNodeType(registered);
+    mIsRel = ZynTSLTypeUtils::IsRegisteredRelType(registered);
+    SetAttrVal("Class", registered);
+    if (gAttrAccessTrace < 0)
+        gAttrAccessTrace = ZynSystemTools::TestSwitchIsSetTo("DumpEntityAttrAccess") ? 1 : 0;
+    if (gUseEntityGrid < 0)
+        gUseEntityGrid =
+            (ZynMDAccess::Get().GetTslMode() == 3 || ZynSystemTools::TestSwitchIsSetTo("DontUseEntityGrid"))
+                ? 0
+                : 1;
+}
+
+ZynTSLEntity::ZynTSLEntity(const ZynTSLEntity& other)
+    : mDebug(other.mDebug), mType(other.mType), mClass(other.mClass), mSource(other.mSource),
+      mIsMaster(other.mIsMaster), mIsVersion(other.mIsVersion), mIsFolder(other.mIsFolder),
+      mIsFile(other.mIsFile), mIsNode(other.mIsNode), mIsRel(other.mIsRel), mId(other.mId),
+      mAttrs(other.mAttrs), mLooseValueTypes(other.mLooseValueTypes),
+      mOutputActivation(other.mOutputActivation), mCanonical(false), mSerial(++gNextSerial)
+{
+    const std::string module = "ZynTSLEntity::ZynTSLEntity";
+    if (mDebug >= 2)
+    {
+        gRoxLumen.DebugMessage(module, "Entering copy ctor, copying:");
+        other.Dump();
+    }
+    mNamesByPosition.assign(mAttrs.size(), nullptr);
+    for (const auto& [key, attr] : mAttrs)
+        mNamesByPosition[attr.position] = &key;
+    if (mDebug >= 2)
+    {
+        gRoxLumen.DebugMessage(module, "Exiting copy ctor, source:");
+        other.Dump();
+        gRoxLumen.DebugMessage(module, "Exiting copy ctor, target:");
+        Dump();
+    }
+}
+
+ZynTSLEntity::~ZynTSLEntity()
+{
+    Withdraw();
+}
+
+void ZynTSLEntity::Withdraw()
+{
+    if (mRegisteredAs.empty())
+        return;
+    auto it = PrefixedIds().find(mRegisteredAs);
+    if (it != PrefixedIds().end() && it->second == this)
+        PrefixedIds().erase(it);
+    mRegisteredAs.clear();
+}
+
+void ZynTSLEntity::MakeWorkingCopy()
+{
+    Withdraw();
+    mCanonical = false;
+}
+
+void ZynTSLEntity::Trace(const std::string& module, const std::string& text, int minLevel) const
+{
+    if (mDebug >= minLevel)
+        gRoxLumen.DebugMessage(module, text);
+}
+
+bool ZynTSLEntity::Equals(const ZynTSLEntity* other) const
+{
+    if (!other)
+        return false;
+    const std::string module = "ZynTSLEntity::Equals";
+    if (mAttrs.size() != other->mAttrs.size())
+    {
+        gRoxLumen.DebugMessage(module, "map sizes differ (" + std::to_string(mAttrs.size()) + "/" +
+                                           std::to_string(other->mAttrs.size()) + ")");
+        return false;
+    }
+    for (const auto& [key, attr] : mAttrs)
+    {
+        auto it = other->mAttrs.find(key);
+        if (it == other->mAttrs.end())
+        {
+            gRoxLumen.DebugMessage(module, "attribute [" + key + "] not found in second map");
+            return false;
+        }
+        if (it->second.value != attr.value)
+        {
+            gRoxLumen.DebugMessage(module, "attribute [" + key + "] differs in second map (" + attr.value +
+                                               "/" + it->second.value + ")");
+            return false;
+        }
+        if (it->second.encoding != attr.encoding)
+        {
+            gRoxLumen.DebugMessage(module, "attribute [" + key + "] encoding differs in second map");
+            return false;
+        }
+    }
+    return true;
+}
+
+void ZynTSLEntity::CreateShadowCopy()
+{
+    if (mShadowCopy)
+    {
+        gRoxLumen.DebugMessage("", "TSL entity >" + GetPrefixedId() +
+                                       "< already has a shadow copy, do not recreate");
+        return;
+    }
+    mShadowCopy = std::make_unique<ZynTSLEntity>(*this);
+}
+
+void ZynTSLEntity::ResetRelKindCache()
+{
+    mAssyRel = mMasterToVersion = mVersionToFolder = mFolderToFile = mFileToVisu = mKEMRel =
+        mExportCollection = -1;
+}
+
+void ZynTSLEntity::SetType(const std::string& type)
+{
+    mType = ZynTSLTypeUtils::Tslify(type);
+    mClass.clear();
+    SetAttrVal("Class", ZynTSLTypeUtils::GetTypeForTslType(mType));
+}
+
+std::string ZynTSLEntity::GetClass()
+{
+    if (!mClass.empty())
+        return mClass;
+    if (HasAttr("Class"))
+        mClass = GetAttrVal("Class");
+    else
+    {
+        mClass = ZynTSLTypeUtils::GetTypeForTslType(mType);
+        gRoxLumen.Message("Entity " + GetPrefixedId() + " does not have the attribute Class",
+                          "Retrieved the value from the xml tag name : " + mClass, ZynRoxLumen::MSG_WARNING);
+    }
+    return mClass;
+}
+
+void ZynTSLEntity::SetId(const std::string& id, int update)
+{
+    Trace("ZynTSLEntity::SetId", "(" + GetAddressAsString() + ") := >" + id + "<");
+    if (id.compare(0, 2, "ID") == 0 || id.compare(0, 2, "id") == 0)
+        mId = id.substr(2);
+    else
+        mId = id;
+    if (update)
+        UpdateIdAttr();
+    if (mCanonical)
+    {
+        Withdraw();
+        mRegisteredAs = GetPrefixedId();
+        RegisterPrefixedId(mRegisteredAs, this);
+    }
+}
+
+std::string ZynTSLEntity::GetPrefixedIdForOutput() const
+{
+    const std::string prefixed = GetPrefixedId();
+    if (prefixed.find(kUnknownId) != std::string::npos)
+        return "IDARTIFIC" + GetAddressAsString();
+    return prefixed;
+}
+
+int ZynTSLEntity::GetNumericId() const
+{
+    if (!ZynStringTools::IsDigitsOnly(mId))
+        return -1;
+    long long value = 0;
+    for (char c : mId)
+    {
+        value = value * 10 + (c - '0');
+        if (value > INT32_MAX)
+            return -1;
+    }
+    return static_cast<int>(value);
+}
+
+void ZynTSLEntity::SetArtificialIDs()
+{
+    ZynTSLFile* file = ZynTSLFile::GetInstance();
+    const int next = file->GetHighestEntityId() + 1;
+    file->SetHighestEntityId(next);
+    Trace("ZynTSLEntity::SetArtificialIDs", "Entering for (" + GetAddressAsString() + "), oldid = >" +
+                                                GetPrefixedId() + "< , artid = >" + std::to_string(next) +
+                                                "<");
+    SetId(std::to_string(next), 1);
+    SetObid(std::to_string(next));
+}
+
+void ZynTSLEntity::UpdateIdAttr()
+{
+    if (HasAttr("x-id") && mId != kUnknownId)
+        SetAttrVal("x-id", mId);
+}
+
+std::string ZynTSLEntity::GetObid()
+{
+    return GetAttrVal("Obid");
+}
+
+void ZynTSLEntity::SetObid(const std::string& text)
+{
+    SetAttrVal("Obid", "#" + text);
+}
+
+// A per-process serial number stands for the address, so output is the same from run to run.
+std::string ZynTSLEntity::GetAddressAsString() const
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%016" PRIX64, mSerial);
+    return text;
+}
+
+void ZynTSLEntity::RegisterPrefixedId(const std::string& prefixedId, ZynTSLEntity* entity)
+{
+    PrefixedIds()[prefixedId] = entity;
+}
+
+ZynTSLEntity* ZynTSLEntity::FindRegisteredPrefixedId(const std::string& prefixedId)
+{
+    auto it = PrefixedIds().find(prefixedId);
+    return it != PrefixedIds().end() ? it->second : nullptr;
+}
+
+void ZynTSLEntity::ResetForTests()
+{
+    PrefixedIds().clear();
+    gAttrAccessTrace = -1;
+    gUseEntityGrid = -1;
+    SetSerializationMode(TSL_SERIALIZATION_UNDEFINED);
+}

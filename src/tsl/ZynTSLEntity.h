@@ -1,0 +1,284 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+class ZynTSLEntityComparator;
+
+// Where an entity came from.
+enum tsl_entity_source
+{
+    TSL_ENTITY_SOURCE_UNKNOWN = 0,
+    TSL_ENTITY_SOURCE_INFILE = 1,
+    TSL_ENTITY_SOURCE_INTERNAL = 2,
+    TSL_ENTITY_SOURCE_SPECIAL = 3
+};
+
+// The process-wide writing pass: which output is being written.
+enum tsl_serialization_mode
+{
+    TSL_SERIALIZATION_UNDEFINED = 0,
+    TSL_SERIALIZATION_SUBPROC_INFILE = 1,
+    TSL_SERIALIZATION_FINAL_OUTPUT = 2
+};
+
+// Attribute value types and encodings.
+enum
+{
+    TSL_ATTR_SINGLE = 1,
+    TSL_ATTR_LIST = 2,
+    TSL_ATTR_MATRIX = 3,
+    TSL_ENCODING_UNDEFINED = 0,
+    TSL_ENCODING_ISO8859 = 1,
+    TSL_ENCODING_UTF8 = 2
+};
+
+// One entity of the TSL exchange file: a node or a relation, with its named, positioned, typed and
+// encoded attributes.
+class ZynTSLEntity
+{
+public:
+    ZynTSLEntity(const std::string& type, const tsl_entity_source& source);
+    ZynTSLEntity(const ZynTSLEntity& other);
+    ZynTSLEntity& operator=(const ZynTSLEntity&) = delete;
+    virtual ~ZynTSLEntity();
+
+    bool Equals(const ZynTSLEntity* other) const;
+    void CreateShadowCopy();
+    void UseShadowCopyInMode(int mode) { mShadowModes[mode] = 1; }
+    ZynTSLEntity* GetShadowCopy() const { return mShadowCopy.get(); }
+    void ResetRelKindCache();
+
+    // Identity.
+    std::string GetType() const { return mType; }
+    void SetType(const std::string& type);
+    std::string GetClass();
+    std::string GetId() const { return mId; }
+    void SetId(const std::string& id, int update);
+    std::string GetPrefixedId() const { return "ID" + mId; }
+    std::string GetLowerPrefixedId() const { return "id" + mId; }
+    std::string GetPrefixedIdForOutput() const;
+    int GetNumericId() const;
+    void SetArtificialIDs();
+    void UpdateIdAttr();
+    std::string GetObid();
+    void SetObid(const std::string& text);
+    std::string GetAddressAsString() const;
+    static void RegisterPrefixedId(const std::string& prefixedId, ZynTSLEntity* entity);
+    // The entity registered under a prefixed id in the process-wide cache, or null.
+    static ZynTSLEntity* FindRegisteredPrefixedId(const std::string& prefixedId);
+
+    void SetOutputActivation(int activation) { mOutputActivation = activation; }
+    int GetOutputActivation() const { return mOutputActivation; }
+
+    // Attribute store.
+    std::string GetAttrKey(const std::string& name) const;
+    int HasAttr(const std::string& name) const;
+    std::string GetAttrVal(const std::string& name) const;
+    std::string GetOptAttrVal(const std::string& name) const;
+    std::string GetOptAttrValDecoded(const std::string& name) const;
+    std::string GetOptAttrValAsUTF8(const std::string& name) const;
+    std::string GetAttrValDecoded(const std::string& name) const;
+    std::string GetAttrValAsUTF8(const std::string& name) const;
+    int GetNumAttrs() const { return static_cast<int>(mAttrs.size()); }
+    int GetAttrPosition(const std::string& name) const;
+    std::string GetAttrNameByPosition(int position) const;
+    std::map<std::string, std::string> GetAttributes() const;
+    std::map<std::string, int> GetAttrPositions() const;
+    std::map<int, std::string> GetAttrNamesByPosition() const;
+    std::map<std::string, int> GetAttrActiveFlags() const;
+    std::map<std::string, int> GetAttrValTypes() const;
+    std::map<std::string, int> GetAttrEncodings() const;
+
+    void SetAttrVal(const std::string& name, const std::string& value, int encoding);
+    void SetAttrVal(const std::string& name, const std::string& value);
+    void SetAttrVal(const std::string& name, const char* value) { SetAttrVal(name, std::string(value)); }
+    void SetAttrVal(const std::string& name, int value);
+    void SetAttrVal(const std::string& name, double value);
+    void SetAttrValIfNotOmitted(const std::string& name, const std::string& value, int encoding);
+    void ExtendAttrVal(const std::string& name, const std::string& text);
+    void AppendAttrVal(const std::string& name, const std::string& value, int unique);
+    void AppendMatrixAttrVal(const std::string& name, const std::string& value);
+    void EndMatrixAttrRow(const std::string& name);
+    void FinishMatrixAttrVal(const std::string& name);
+    void ReplaceAttrVals(const std::string& oldValue, const std::string& newValue,
+                         const std::map<std::string, int>& exclusions);
+    void TransferAttrVal(const std::string& source, const std::string& target);
+    void MergeAttributes(const ZynTSLEntity* other);
+    void MergeAttribute(const ZynTSLEntity* other, const std::string& name);
+
+    void SetActivationAttr(const std::string& name, int flag);
+    void SetAttrActive(const std::string& name, int flag) { SetActivationAttr(name, flag); }
+    void SetActivationAttrs(const std::map<std::string, int>& names, int flag);
+    int IsAttrActive(const std::string& name) const;
+    int GetAttrValType(const std::string& name) const;
+    void SetAttrValType(const std::string& name, int valueType);
+    int IsListAttr(const std::string& name) const { return GetAttrValType(name) == TSL_ATTR_LIST; }
+    int IsMatrixAttr(const std::string& name) const { return GetAttrValType(name) == TSL_ATTR_MATRIX; }
+    int GetAttrEncoding(const std::string& name) const;
+    void SetAttrEncoding(const std::string& name, int encoding);
+    int IsISO8859Attr(const std::string& name) const { return GetAttrEncoding(name) == TSL_ENCODING_ISO8859; }
+    int IsUTF8Attr(const std::string& name) const { return GetAttrEncoding(name) == TSL_ENCODING_UTF8; }
+
+    // Relation ends and kinds.
+    std::string GetLeftId() const;
+    std::string GetRightId() const;
+    std::string GetLeftClass() const;
+    std::string GetRightClass() const;
+    void SetLeftId(const std::string& id);
+    void SetRightId(const std::string& id);
+    void SetLeftClass(const std::string& className);
+    void SetRightClass(const std::string& className);
+    int GetSource() const { return mSource; }
+    void SetSource(int source) { mSource = source; }
+    std::string GetSourceAsString() const;
+    std::string GetCategoryAsString();
+    bool HasNodeCategory(int category);
+    bool HasRelCategory(int category, const std::vector<ZynTSLEntity*>& entities);
+    int IsMasterEntity() const { return mIsMaster; }
+    int IsVersionEntity() const { return mIsVersion; }
+    int IsFolderEntity() const { return mIsFolder; }
+    int IsFileEntity() const { return mIsFile; }
+    int IsNodeEntity() const { return mIsNode; }
+    int IsRelEntity() const { return mIsRel; }
+    int IsMasterToVersionRelEntity(const std::vector<ZynTSLEntity*>& entities);
+    int IsVersionToFolderRelEntity(const std::vector<ZynTSLEntity*>& entities);
+    int IsVersionToFileRelEntity();
+    int IsFolderToFileRelEntity();
+    int IsFileToVisuFileRelEntity();
+    int IsKEMRelEntity();
+    int IsAssyRelEntity();
+    int IsExportCollectionEntity();
+    int IsInternalAsmNodeEntity() const { return mType == "Internal_entity_type_asmnode"; }
+    int IsInternalAsmLinkEntity() const { return mType == "Internal_entity_type_asmlink"; }
+    int IsJ0NoteEntity() const { return mType == "J0note"; }
+    int IsProductClassEntity();
+    int IsPartClassEntity();
+    int IsDrawingClassEntity();
+    int IsFolderLevelEntity();
+
+    // Dump and validation.
+    void Dump(int* indent = nullptr, const std::string& filter = "") const;
+    int Validate() const;
+
+    // Serialisation.
+    void Serialize(std::ostream& out);
+    void SerializeMatrix(std::ostream& out, const std::string& matrixId, const std::string& name,
+                         const std::string& value);
+    void SerializeLists(std::ostream& out);
+    void SerializeList(std::ostream& out, const std::string& name);
+    std::string GetListId(const std::string& name) const;
+    std::string GetListItemId(const std::string& name, int item) const;
+    std::string GetMatrixId() const;
+    std::string GetMatrixRowId(int row) const;
+    int EffectivelySerializeById(const std::string& id) const;
+    bool EffectivelySerialize() const;
+    static void SetSerializationMode(int mode);
+    static int GetSerializationMode();
+    static std::string SerializationModeAsStr(int mode);
+
+    // Release-12.1 class mapping and the file-name attributes.
+    std::string GetWorkFileName();
+    std::string GetOrigFileName();
+    std::string GetInflationClass();
+    void SetInflationClass(const std::string& className);
+    static void SetInflationClassUsage(int usage);
+    static int UsesInflationSourceClass();
+    static std::string GetInflationClassAttrName();
+    int Has121StyleRelClass();
+    int Has121StyleClass();
+    int HasOldStyleClass();
+    void MapTo121Style();
+    void MapFrom121Style(const std::vector<ZynTSLEntity*>& entities);
+    void ConvertInflationClassForWrite();
+    void CheckClasses();
+
+    // Navigation.
+    static ZynTSLEntity* GetEntityByPrefixedId(const std::vector<ZynTSLEntity*>& entities,
+                                               const std::string& prefixedId);
+    ZynTSLEntity* GetRelChildEntity(const std::vector<ZynTSLEntity*>& entities);
+    ZynTSLEntity* GetRelFatherEntity(const std::vector<ZynTSLEntity*>& entities);
+    int GetUniqueChildEntity(const std::vector<ZynTSLEntity*>& entities, int category,
+                             const std::string& childClass, ZynTSLEntity*& relation, ZynTSLEntity*& child);
+    int GetUniqueFatherEntity(const std::vector<ZynTSLEntity*>& entities, int category,
+                              ZynTSLEntity*& father);
+    int GetUniqueFatherRelEntity(const std::vector<ZynTSLEntity*>& entities, int category,
+                                 ZynTSLEntity*& relation);
+    std::vector<ZynTSLEntity*> GetAllFatherOrChildRelEntities(const std::vector<ZynTSLEntity*>& entities,
+                                                              int fathers, const std::string& type);
+    std::vector<ZynTSLEntity*> GetAllFatherOrChildEntities(const std::vector<ZynTSLEntity*>& entities,
+                                                           int fathers, const std::string& type);
+    static ZynTSLEntity* GetEntityByAttrComparator(const std::vector<ZynTSLEntity*>& entities,
+                                                   const ZynTSLEntityComparator& comparator, int category,
+                                                   const std::string& type);
+    static void LogEntities(const std::string& header, std::vector<ZynTSLEntity*> entities);
+    void MakeAssmRelEntity();
+    void MakeGeoRelEntity();
+
+    int GetDebugLevel() const { return mDebug; }
+
+    // Empties the prefixed-id cache, the serialisation mode and the process-wide flags; used only by tests.
+    static void ResetForTests();
+    static void ResetMappingForTests();
+
+private:
+    struct Attr
+    {
+        std::string value;
+        int position = 0;
+        int active = 1;
+        int valueType = TSL_ATTR_SINGLE;
+        int encoding = TSL_ENCODING_ISO8859;
+    };
+
+    // Takes the entity out of the prefixed-id cache when the cache still leads to it.
+    void Withdraw();
+    // Working and row copies are never found by their prefixed id.
+    void MakeWorkingCopy();
+    ZynTSLEntity* FindFatherRelation(const std::vector<ZynTSLEntity*>& entities, int category,
+                                     std::vector<ZynTSLEntity*>& candidates);
+    const Attr* FindAttr(const std::string& name) const;
+    void Trace(const std::string& module, const std::string& text, int minLevel = 1) const;
+    void TraceAccess(const std::string& module, const std::string& name) const;
+    std::string RelEnd(const char* attr, const char* what) const;
+    void SetRelEnd(const char* attr, const char* what, const std::string& value);
+    int KindFromEnd(int& cache, const std::vector<ZynTSLEntity*>& entities, bool left, const char* module);
+    std::string EncodedValue(const std::string& name, const std::string& value, bool utf8) const;
+    void WriteElement(std::ostream& out, std::string& matrixName, std::string& matrixValue);
+
+    int mDebug = 0;
+    std::string mType;
+    std::string mClass;
+    int mSource = TSL_ENTITY_SOURCE_UNKNOWN;
+    int mIsMaster = 0;
+    int mIsVersion = 0;
+    int mIsFolder = 0;
+    int mIsFile = 0;
+    int mIsNode = 0;
+    int mIsRel = 0;
+    int mAssyRel = -1;
+    int mMasterToVersion = -1;
+    int mVersionToFolder = -1;
+    int mFolderToFile = -1;
+    int mFileToVisu = -1;
+    int mKEMRel = -1;
+    int mExportCollection = -1;
+    std::string mId;
+    std::map<std::string, Attr> mAttrs;
+    std::vector<const std::string*> mNamesByPosition;
+    std::map<std::string, int> mLooseValueTypes;
+    std::map<int, ZynTSLEntity*> mChildCache;
+    std::map<int, ZynTSLEntity*> mChildRelCache;
+    std::map<int, ZynTSLEntity*> mFatherCache;
+    std::map<int, ZynTSLEntity*> mFatherRelCache;
+    std::map<int, int> mShadowModes;
+    std::unique_ptr<ZynTSLEntity> mShadowCopy;
+    int mOutputActivation = 10;
+    // Only the canonical entity of an id is found by its prefixed id; copies never enter the cache.
+    bool mCanonical = true;
+    std::string mRegisteredAs;
+    uint64_t mSerial = 0;
+};

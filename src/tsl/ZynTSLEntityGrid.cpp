@@ -1,0 +1,138 @@
+#include "ZynTSLEntityGrid.h"
+#include "ZynRoxLumen.h"
+#include "ZynStringTools.h"
+#include "ZynSystemTools.h"
+#include "ZynTSLEntity.h"
+#include <memory>
+
+namespace
+{
+std::unique_ptr<ZynTSLEntityGrid>& Instance()
+{
+    static std::unique_ptr<ZynTSLEntityGrid> grid;
+    return grid;
+}
+
+const std::string kStep = "setting up the entity grid";
+} // namespace
+
+ZynTSLEntityGrid::ZynTSLEntityGrid()
+{
+    mDebug = (ZynSystemTools::TestSwitchIsSetTo("ZynTSLEntityGrid") ||
+              ZynSystemTools::TestSwitchIsSetTo("ZYNTSLDEBUG"))
+                 ? 1
+                 : 0;
+}
+
+ZynTSLEntityGrid* ZynTSLEntityGrid::GetInstance()
+{
+    if (!Instance())
+        Instance().reset(new ZynTSLEntityGrid());
+    return Instance().get();
+}
+
+void ZynTSLEntityGrid::ResetForTests()
+{
+    Instance().reset();
+}
+
+void ZynTSLEntityGrid::AddEntity(ZynTSLEntity* entity)
+{
+    const std::string method = "ZynTSLEntityGrid::AddEntity";
+    if (!entity)
+    {
+        gRoxLumen.Abort(ZynRoxLumen::InternalErrorText(method, __LINE__, __FILE__, "NULL entity"));
+        return;
+    }
+    if (mCompleted)
+    {
+        gRoxLumen.Abort(ZynRoxLumen::InternalErrorText(method, __LINE__, __FILE__,
+                                                       "Cannot add entities to a completed grid!"));
+        return;
+    }
+    const std::string id = entity->GetId();
+    mEntitiesById[id] = entity;
+    mEntitiesByPrefixedId[entity->GetPrefixedId()] = entity;
+    if (entity->IsRelEntity())
+    {
+        if (mDebug)
+            gRoxLumen.DebugMessage(method, "Adding relation entity >" + id + "<");
+        mRelEntities[entity] = id;
+    }
+    else
+    {
+        if (mDebug)
+            gRoxLumen.DebugMessage(method, "Adding object   entity >" + id + "<");
+        mObjectEntities[entity] = id;
+    }
+}
+
+void ZynTSLEntityGrid::Complete()
+{
+    const std::string method = "ZynTSLEntityGrid::Complete";
+    if (mCompleted)
+    {
+        gRoxLumen.Abort(ZynRoxLumen::InternalErrorText(method, __LINE__, __FILE__,
+                                                       "Cannot complete an already completed grid!"));
+        return;
+    }
+    gRoxLumen.ForcedInfo("Start    " + kStep);
+    ZynSystemTools::TrackMemoryUsage("Before " + kStep);
+    int counter = 0;
+    for (const auto& [constRelation, id] : mRelEntities)
+    {
+        ZynTSLEntity* relation = const_cast<ZynTSLEntity*>(constRelation);
+        if (++counter % 100 == 0)
+            gRoxLumen.ForcedInfo("Finished " + kStep + " for the first " + std::to_string(counter) +
+                                 " relations");
+        const std::string leftId = relation->GetLeftId();
+        const std::string rightId = relation->GetRightId();
+        ZynTSLEntity* left = GetEntityByPrefixedId(leftId);
+        if (!left)
+            gRoxLumen.DebugMessage(method, "For relation entity >" + id +
+                                               "< , no 'left entity' was found (left-id = " + leftId + ")");
+        ZynTSLEntity* right = GetEntityByPrefixedId(rightId);
+        if (!right)
+            gRoxLumen.DebugMessage(method, "For relation entity >" + id +
+                                               "< , no 'right entity' was found (right-id = " + rightId +
+                                               ")");
+        if (!left || !right)
+            continue;
+        if (mDebug)
+        {
+            gRoxLumen.DebugMessage(method, "Adding father relation >" + id + "< for 'right' object entity >" +
+                                               rightId + "<");
+            gRoxLumen.DebugMessage(method, "Adding child  relation >" + id + "< for 'left'  object entity >" +
+                                               leftId + "<");
+        }
+        mFatherRels[right->GetPrefixedId()].push_back(relation);
+        mChildRels[left->GetPrefixedId()].push_back(relation);
+    }
+    gRoxLumen.ForcedInfo("Finished " + kStep);
+    ZynSystemTools::TrackMemoryUsage("After  " + kStep);
+    mCompleted = 1;
+}
+
+ZynTSLEntity* ZynTSLEntityGrid::GetEntityById(const std::string& id) const
+{
+    auto it = mEntitiesById.find(id);
+    return it != mEntitiesById.end() ? it->second : nullptr;
+}
+
+ZynTSLEntity* ZynTSLEntityGrid::GetEntityByPrefixedId(const std::string& prefixedId) const
+{
+    auto it = mEntitiesByPrefixedId.find(ZynStringTools::ToUpper(prefixedId));
+    return it != mEntitiesByPrefixedId.end() ? it->second : nullptr;
+}
+
+std::vector<ZynTSLEntity*> ZynTSLEntityGrid::GetFatherRelEntities(const ZynTSLEntity* entity) const
+{
+    auto it = mFatherRels.find(entity->GetPrefixedId());
+    return it != mFatherRels.end() ? it->second : std::vector<ZynTSLEntity*>();
+}
+
+std::vector<ZynTSLEntity*> ZynTSLEntityGrid::GetChildRelEntities(const ZynTSLEntity* entity) const
+{
+    auto it = mChildRels.find(entity->GetPrefixedId());
+    return it != mChildRels.end() ? it->second : std::vector<ZynTSLEntity*>();
+}

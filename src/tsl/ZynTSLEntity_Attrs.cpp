@@ -1,0 +1,401 @@
+#include "ZynMDAccess.h"
+#include "ZynProcessorInfo.h"
+#include "ZynRoxLumen.h"
+#include "ZynStringTools.h"
+#include "ZynSystemTools.h"
+#include "ZynTSLEntity.h"
+#include "ZynTSLTypeUtils.h"
+
+int ZynTSLEntityAttrAccessTrace();
+
+namespace
+{
+// Shared by all entities: a matrix is built one at a time.
+int gMatrixColumn = 0;
+
+bool IsMatrixKey(const std::string& key)
+{
+    return key == ZynTSLTypeUtils::Tslify("j0StandardsMatrix") ||
+           key == ZynTSLTypeUtils::Tslify("j0MaterialDetailMatrix");
+}
+} // namespace
+
+std::string ZynTSLEntity::GetAttrKey(const std::string& name) const
+{
+    return name == "x-id" ? name : ZynTSLTypeUtils::Tslify(name);
+}
+
+const ZynTSLEntity::Attr* ZynTSLEntity::FindAttr(const std::string& name) const
+{
+    auto it = mAttrs.find(GetAttrKey(name));
+    return it != mAttrs.end() ? &it->second : nullptr;
+}
+
+int ZynTSLEntity::HasAttr(const std::string& name) const
+{
+    return FindAttr(name) ? 1 : 0;
+}
+
+void ZynTSLEntity::TraceAccess(const std::string& module, const std::string& name) const
+{
+    if (ZynTSLEntityAttrAccessTrace() != 1)
+        return;
+    std::string label = const_cast<ZynTSLEntity*>(this)->GetCategoryAsString();
+    if (label.empty())
+        label = mType;
+    else if (label == "<file>")
+        label = "<file " + mType + ">";
+    gRoxLumen.DebugMessage(module, "accessing attribute [" + label + "][" + name + "]");
+}
+
+std::string ZynTSLEntity::GetAttrVal(const std::string& name) const
+{
+    TraceAccess("ZynTSLEntity::GetAttrVal", name);
+    if (const Attr* attr = FindAttr(name))
+        return attr->value;
+    gRoxLumen.DebugMessage("ZynTSLEntity::GetAttrVal", "[DBGWARNING] Try to access non-existing attribute >" +
+                                                           name + "< within tsl entity " + GetPrefixedId());
+    return "<" + ZynProcessorInfo::GetInstance().GetProgramName() + ": unknown attrval for attr [" + name +
+           "] within tsl entity " + GetPrefixedId() + ">";
+}
+
+std::string ZynTSLEntity::GetOptAttrVal(const std::string& name) const
+{
+    TraceAccess("ZynTSLEntity::GetOptAttrVal", name);
+    const Attr* attr = FindAttr(name);
+    return attr ? attr->value : std::string();
+}
+
+std::string ZynTSLEntity::GetOptAttrValDecoded(const std::string& name) const
+{
+    const std::string value = GetOptAttrVal(name);
+    if (!value.empty() && GetAttrEncoding(name) == TSL_ENCODING_UTF8)
+        return ZynStringTools::ConvertFromUTF8(value);
+    return value;
+}
+
+std::string ZynTSLEntity::GetOptAttrValAsUTF8(const std::string& name) const
+{
+    const std::string value = GetOptAttrVal(name);
+    if (!value.empty() && GetAttrEncoding(name) == TSL_ENCODING_ISO8859)
+        return ZynStringTools::ConvertToUTF8(value);
+    return value;
+}
+
+std::string ZynTSLEntity::GetAttrValDecoded(const std::string& name) const
+{
+    const std::string value = GetAttrVal(name);
+    return GetAttrEncoding(name) == TSL_ENCODING_UTF8 ? ZynStringTools::ConvertFromUTF8(value) : value;
+}
+
+std::string ZynTSLEntity::GetAttrValAsUTF8(const std::string& name) const
+{
+    const std::string value = GetAttrVal(name);
+    return GetAttrEncoding(name) == TSL_ENCODING_ISO8859 ? ZynStringTools::ConvertToUTF8(value) : value;
+}
+
+int ZynTSLEntity::GetAttrPosition(const std::string& name) const
+{
+    const Attr* attr = FindAttr(name);
+    const int position = attr ? attr->position : -1;
+    if (position < 0 || position >= GetNumAttrs())
+    {
+        gRoxLumen.Message("Invalid attribute position " + std::to_string(position) + " for tsl attribute " +
+                              name + " within entity " + GetPrefixedId(),
+                          "", ZynRoxLumen::MSG_WARNING);
+        Dump();
+    }
+    return position;
+}
+
+std::string ZynTSLEntity::GetAttrNameByPosition(int position) const
+{
+    if (position >= 0 && position < GetNumAttrs())
+        return *mNamesByPosition[position];
+    gRoxLumen.Message("Try to access non-existing attribute ## >" + std::to_string(position) +
+                          "< within tsl entity " + GetPrefixedId(),
+                      "", ZynRoxLumen::MSG_WARNING);
+    return "<unknown attrname for position " + std::to_string(position) + " within tsl entity " +
+           GetPrefixedId() + ">";
+}
+
+std::map<std::string, std::string> ZynTSLEntity::GetAttributes() const
+{
+    std::map<std::string, std::string> result;
+    for (const auto& [key, attr] : mAttrs)
+        result.emplace(key, attr.value);
+    return result;
+}
+
+std::map<std::string, int> ZynTSLEntity::GetAttrPositions() const
+{
+    std::map<std::string, int> result;
+    for (const auto& [key, attr] : mAttrs)
+        result.emplace(key, attr.position);
+    return result;
+}
+
+std::map<int, std::string> ZynTSLEntity::GetAttrNamesByPosition() const
+{
+    std::map<int, std::string> result;
+    for (const auto& [key, attr] : mAttrs)
+        result.emplace(attr.position, key);
+    return result;
+}
+
+std::map<std::string, int> ZynTSLEntity::GetAttrActiveFlags() const
+{
+    std::map<std::string, int> result;
+    for (const auto& [key, attr] : mAttrs)
+        result.emplace(key, attr.active);
+    return result;
+}
+
+std::map<std::string, int> ZynTSLEntity::GetAttrValTypes() const
+{
+    std::map<std::string, int> result = mLooseValueTypes;
+    for (const auto& [key, attr] : mAttrs)
+        result[key] = attr.valueType;
+    return result;
+}
+
+std::map<std::string, int> ZynTSLEntity::GetAttrEncodings() const
+{
+    std::map<std::string, int> result;
+    for (const auto& [key, attr] : mAttrs)
+        result.emplace(key, attr.encoding);
+    return result;
+}
+
+void ZynTSLEntity::SetAttrVal(const std::string& name, const std::string& value, int encoding)
+{
+    const std::string module = "ZynTSLEntity::SetAttrVal";
+    if (mDebug)
+        Trace(module, " " + ZynStringTools::FillUp("(" + GetAddressAsString() + ").[" + name + "]", 30) +
+                          " := >" + value + "<");
+    if (encoding == TSL_ENCODING_UNDEFINED)
+    {
+        gRoxLumen.Message("Called " + module + " with undefined encoding, switching to default encoding", "",
+                          ZynRoxLumen::MSG_WARNING);
+        encoding = TSL_ENCODING_UTF8;
+    }
+    if (name == "x-id")
+        SetId(value, 0);
+    const std::string key = GetAttrKey(name);
+    Trace(module, "intAttrName = " + key, 2);
+    auto [it, added] = mAttrs.try_emplace(key);
+    Attr& attr = it->second;
+    if (added)
+    {
+        attr.position = static_cast<int>(mNamesByPosition.size());
+        mNamesByPosition.push_back(&it->first);
+        attr.valueType = IsMatrixKey(key) ? TSL_ATTR_MATRIX : TSL_ATTR_SINGLE;
+        if (attr.valueType == TSL_ATTR_MATRIX)
+            Trace(module, "intAttrName = " + key + " is a matrix attr", 2);
+        auto loose = mLooseValueTypes.find(key);
+        if (loose != mLooseValueTypes.end())
+            mLooseValueTypes.erase(loose);
+        attr.encoding = encoding;
+    }
+    if (added || attr.value != value)
+    {
+        attr.value = value;
+        if (mDebug >= 2)
+            Trace(module,
+                  "Effectively " + std::string(added ? "setting new" : "re-setting") + " " + key + "[" +
+                      GetPrefixedId() + "] = >" + value + "< [position = " + std::to_string(attr.position) +
+                      "]",
+                  2);
+    }
+    if (mDebug >= 2)
+    {
+        Trace(module, "Exiting for (" + GetAddressAsString() + ").[" + name + "]", 2);
+        Dump();
+    }
+}
+
+void ZynTSLEntity::SetAttrVal(const std::string& name, const std::string& value)
+{
+    SetAttrVal(name, value, TSL_ENCODING_UTF8);
+    SetAttrEncoding(name, TSL_ENCODING_ISO8859);
+}
+
+void ZynTSLEntity::SetAttrVal(const std::string& name, int value)
+{
+    SetAttrVal(name, std::to_string(value), TSL_ENCODING_UTF8);
+}
+
+void ZynTSLEntity::SetAttrVal(const std::string& name, double value)
+{
+    SetAttrVal(name, std::string(ZynSystemTools::Ftoa(value)), TSL_ENCODING_UTF8);
+}
+
+void ZynTSLEntity::ExtendAttrVal(const std::string& name, const std::string& text)
+{
+    SetAttrVal(name, GetOptAttrVal(name) + text, TSL_ENCODING_UTF8);
+}
+
+void ZynTSLEntity::AppendAttrVal(const std::string& name, const std::string& value, int unique)
+{
+    const std::string module = "ZynTSLEntity::AppendAttrVal";
+    if (mDebug)
+        Trace(module, " " + ZynStringTools::FillUp("(" + GetAddressAsString() + ").[" + name + "]", 30) +
+                          " := >" + value + "<");
+    const std::string key = GetAttrKey(name);
+    const Attr* attr = FindAttr(key);
+    if (!attr || attr->value.empty())
+        SetAttrVal(key, value, TSL_ENCODING_UTF8);
+    else if (!(unique && ZynStringTools::TokenizeToSet(attr->value, "||", 0).count(value)))
+        SetAttrVal(key, attr->value + "||" + value, TSL_ENCODING_UTF8);
+    SetAttrValType(key, TSL_ATTR_LIST);
+    Trace(module, "Exiting for (" + GetAddressAsString() + ").[" + name + "]");
+}
+
+void ZynTSLEntity::AppendMatrixAttrVal(const std::string& name, const std::string& value)
+{
+    const std::string current = GetOptAttrVal(name);
+    SetAttrVal(name, gMatrixColumn == 0 ? current + value : current + "\t" + value, TSL_ENCODING_UTF8);
+    ++gMatrixColumn;
+    SetAttrValType(name, TSL_ATTR_MATRIX);
+}
+
+void ZynTSLEntity::EndMatrixAttrRow(const std::string& name)
+{
+    SetAttrVal(name, GetOptAttrVal(name) + "\n", TSL_ENCODING_UTF8);
+    gMatrixColumn = 0;
+}
+
+void ZynTSLEntity::FinishMatrixAttrVal(const std::string& name)
+{
+    SetAttrVal(name, ZynStringTools::Strip(GetOptAttrVal(name), "\n", 0), TSL_ENCODING_UTF8);
+}
+
+void ZynTSLEntity::ReplaceAttrVals(const std::string& oldValue, const std::string& newValue,
+                                   const std::map<std::string, int>& exclusions)
+{
+    std::vector<std::string> keys;
+    for (const auto& [key, attr] : mAttrs)
+        if (key != "x-id" && key != "Obid" && key != "Class" && attr.value == oldValue &&
+            !(!exclusions.empty() && ZynStringTools::ListContains(exclusions, key)))
+            keys.push_back(key);
+    for (const std::string& key : keys)
+    {
+        if (mDebug)
+            Trace("ZynTSLEntity::ReplaceAttrVals",
+                  " " + ZynStringTools::FillUp(
+                            "(" + GetAddressAsString() + ").[" + oldValue + "] = >" + newValue + "<", 30));
+        SetAttrVal(key, newValue, TSL_ENCODING_UTF8);
+    }
+}
+
+void ZynTSLEntity::TransferAttrVal(const std::string& source, const std::string& target)
+{
+    if (source == target || !HasAttr(source))
+        return;
+    SetAttrVal(target, GetOptAttrVal(source), TSL_ENCODING_UTF8);
+    SetAttrActive(source, 0);
+}
+
+void ZynTSLEntity::MergeAttributes(const ZynTSLEntity* other)
+{
+    if (!other)
+        return;
+    for (const auto& [key, attr] : other->mAttrs)
+    {
+        if (key == "Class" || key == "x-id")
+            continue;
+        gRoxLumen.DebugMessage("ZynTSLEntity::MergeAttributes",
+                               "Merging attr(" + key + ") = >" + attr.value + "<");
+        MergeAttribute(other, key);
+    }
+}
+
+void ZynTSLEntity::MergeAttribute(const ZynTSLEntity* other, const std::string& name)
+{
+    const Attr* attr = other ? other->FindAttr(name) : nullptr;
+    if (!attr)
+        return;
+    const Attr copy = *attr;
+    SetAttrVal(name, copy.value, TSL_ENCODING_UTF8);
+    SetAttrEncoding(name, copy.encoding);
+    SetAttrValType(name, copy.valueType);
+}
+
+void ZynTSLEntity::SetActivationAttr(const std::string& name, int flag)
+{
+    const std::string module = "ZynTSLEntity::SetActivationAttr";
+    Trace(module, "enter with attrName = " + name);
+    auto it = mAttrs.find(GetAttrKey(name));
+    if (it == mAttrs.end())
+    {
+        gRoxLumen.Message("Trying to de/activate non-existing attribute " + name + " from entity " +
+                              GetPrefixedId(),
+                          "", ZynRoxLumen::MSG_WARNING);
+        return;
+    }
+    it->second.active = flag;
+    Trace(module, "exiting");
+}
+
+void ZynTSLEntity::SetActivationAttrs(const std::map<std::string, int>& names, int flag)
+{
+    std::vector<std::string> keys;
+    for (const auto& [key, attr] : mAttrs)
+        if (ZynStringTools::ListContains(names, key))
+            keys.push_back(key);
+    for (const std::string& key : keys)
+        SetAttrActive(key, flag);
+}
+
+int ZynTSLEntity::IsAttrActive(const std::string& name) const
+{
+    const Attr* attr = FindAttr(name);
+    return attr ? attr->active : 0;
+}
+
+int ZynTSLEntity::GetAttrValType(const std::string& name) const
+{
+    if (const Attr* attr = FindAttr(name))
+        return attr->valueType;
+    auto loose = mLooseValueTypes.find(GetAttrKey(name));
+    return loose != mLooseValueTypes.end() ? loose->second : TSL_ATTR_SINGLE;
+}
+
+void ZynTSLEntity::SetAttrValType(const std::string& name, int valueType)
+{
+    const std::string key = GetAttrKey(name);
+    auto it = mAttrs.find(key);
+    if (it != mAttrs.end())
+        it->second.valueType = valueType;
+    else
+        mLooseValueTypes[key] = valueType;
+}
+
+int ZynTSLEntity::GetAttrEncoding(const std::string& name) const
+{
+    if (const Attr* attr = FindAttr(name))
+        return attr->encoding;
+    gRoxLumen.Message("Unknown attribute encoding for tsl attribute " + name + " within entity " +
+                          GetPrefixedId(),
+                      "", ZynRoxLumen::MSG_WARNING);
+    return TSL_ENCODING_UNDEFINED;
+}
+
+void ZynTSLEntity::SetAttrEncoding(const std::string& name, int encoding)
+{
+    auto it = mAttrs.find(GetAttrKey(name));
+    if (it == mAttrs.end())
+    {
+        gRoxLumen.Message("Trying to SetAttrEncoding for non-existing attribute " + name + " from entity " +
+                              GetPrefixedId(),
+                          "", ZynRoxLumen::MSG_WARNING);
+        return;
+    }
+    it->second.encoding = encoding;
+}
+
+void ZynTSLEntity::SetAttrValIfNotOmitted(const std::string& name, const std::string& value, int encoding)
+{
+    if (!ZynMDAccess::Get().OmitSpecialAttr(name, this))
+        SetAttrVal(name, value, encoding);
+}

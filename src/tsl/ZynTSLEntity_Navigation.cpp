@@ -1,0 +1,372 @@
+#include "ZynRoxLumen.h"
+#include "ZynTSLEntity.h"
+#include "ZynTSLEntityComparator.h"
+#include "ZynTSLEntityGrid.h"
+#include "ZynTSLTypeUtils.h"
+
+int ZynTSLEntityUsesGrid();
+
+namespace
+{
+std::string PrefixedIdOf(const ZynTSLEntity* entity)
+{
+    return entity ? entity->GetPrefixedId() : "<NULL>";
+}
+
+// A relation end names its entity by prefixed id; a bare id is taken too.
+bool NamesEntity(const std::string& end, const std::string& prefixedId)
+{
+    return end == prefixedId || "ID" + end == prefixedId;
+}
+} // namespace
+
+ZynTSLEntity* ZynTSLEntity::GetEntityByPrefixedId(const std::vector<ZynTSLEntity*>& entities,
+                                                  const std::string& prefixedId)
+{
+    if (ZynTSLEntity* cached = FindRegisteredPrefixedId(prefixedId))
+        return cached;
+    if (ZynTSLEntityUsesGrid() == 1)
+        if (ZynTSLEntity* found = ZynTSLEntityGrid::GetInstance()->GetEntityByPrefixedId(prefixedId))
+            return found;
+    ZynTSLEntity* result = nullptr;
+    for (ZynTSLEntity* entity : entities)
+        if (entity && entity->GetPrefixedId() == prefixedId)
+        {
+            result = entity;
+            break;
+        }
+    if (!result)
+    {
+        gRoxLumen.InfoMessage("No result from GetEntityByPrefixedId for " + prefixedId + " (first pass)");
+        for (ZynTSLEntity* entity : entities)
+            if (entity && entity->GetLowerPrefixedId() == prefixedId)
+                result = entity;
+        if (!result)
+            gRoxLumen.Message("No result from GetEntityByPrefixedId for " + prefixedId, "",
+                              ZynRoxLumen::MSG_WARNING);
+    }
+    // Only a canonical entity is kept under its own id; a miss is not remembered, so an entity made later
+    // is still found, and a destroyed one never is.
+    if (result && result->mCanonical && prefixedId == result->GetPrefixedId())
+        RegisterPrefixedId(prefixedId, result);
+    return result;
+}
+
+ZynTSLEntity* ZynTSLEntity::GetRelChildEntity(const std::vector<ZynTSLEntity*>& entities)
+{
+    if (!mIsRel)
+    {
+        gRoxLumen.Abort("Called GetRelChildEntity for non-relation entity " + GetPrefixedId());
+        return nullptr;
+    }
+    const std::string id = GetRightId();
+    ZynTSLEntity* end = GetEntityByPrefixedId(entities, id);
+    if (!end)
+        gRoxLumen.Message("Relation >" + GetPrefixedId() +
+                              "< : Cannot get registered 'right' entity with ID >" + id +
+                              "< , maybe this has an obsolete Tessal type",
+                          "", ZynRoxLumen::MSG_WARNING);
+    return end;
+}
+
+ZynTSLEntity* ZynTSLEntity::GetRelFatherEntity(const std::vector<ZynTSLEntity*>& entities)
+{
+    if (!mIsRel)
+    {
+        gRoxLumen.Abort("Called GetRelFatherEntity for non-relation entity " + GetPrefixedId());
+        return nullptr;
+    }
+    const std::string id = GetLeftId();
+    ZynTSLEntity* end = GetEntityByPrefixedId(entities, id);
+    if (!end)
+        gRoxLumen.Message("Relation >" + GetPrefixedId() +
+                              "< : Cannot get registered 'left' entity with ID >" + id +
+                              "< , maybe this has an obsolete Tessal type",
+                          "", ZynRoxLumen::MSG_WARNING);
+    return end;
+}
+
+int ZynTSLEntity::GetUniqueChildEntity(const std::vector<ZynTSLEntity*>& entities, int category,
+                                       const std::string& childClass, ZynTSLEntity*& relation,
+                                       ZynTSLEntity*& child)
+{
+    const std::string module = "ZynTSLEntity::GetUniqueChildEntity";
+    relation = nullptr;
+    child = nullptr;
+    const std::string id = GetPrefixedId();
+    Trace(module, "Entering for >" + id + "< >" + GetAddressAsString() + "<");
+    auto cached = mChildCache.find(category);
+    if (cached != mChildCache.end())
+    {
+        child = cached->second;
+        relation = mChildRelCache[category];
+        Trace(module, "Exiting for >" + id + "<, results = >" + PrefixedIdOf(relation) + "< >" +
+                          PrefixedIdOf(child) + "< (found in cache)");
+        return 0;
+    }
+    const std::vector<ZynTSLEntity*> candidates =
+        ZynTSLEntityUsesGrid() == 1 ? ZynTSLEntityGrid::GetInstance()->GetChildRelEntities(this) : entities;
+    ZynTSLEntity* matched = nullptr;
+    std::string childId;
+    for (ZynTSLEntity* candidate : candidates)
+    {
+        if (!candidate || !candidate->IsRelEntity() || !NamesEntity(candidate->GetLeftId(), id))
+            continue;
+        bool fits = candidate->HasRelCategory(category, candidates);
+        if (fits && childClass != "<undef>")
+        {
+            ZynTSLEntity* end = candidate->GetRelChildEntity(candidates);
+            fits = end && end->GetClass() == childClass;
+        }
+        if (!fits)
+        {
+            Trace(module, "Found a matching child rel >" + candidate->GetPrefixedId() + "< for >" + id +
+                              "<, but the type >" + candidate->GetType() +
+                              "< does not match the input category >" +
+                              ZynTSLTypeUtils::GetCategoryName(category) + "<");
+            continue;
+        }
+        // The first matching relation decides.
+        Trace(module, "Found first child >" + candidate->GetRightId() + "< for >" + id + "<");
+        matched = candidate;
+        childId = candidate->GetRightId();
+        break;
+    }
+    if (matched)
+    {
+        relation = matched;
+        child = GetEntityByPrefixedId(candidates, childId);
+        mChildCache[category] = child;
+        mChildRelCache[category] = relation;
+    }
+    if (!relation || !child)
+    {
+        gRoxLumen.DebugMessage(module, "Did not find a (" + ZynTSLTypeUtils::GetCategoryName(category) +
+                                           ") child for entity " + id);
+        return 1;
+    }
+    Trace(module, "Exiting for >" + id + "<, results = >" + relation->GetPrefixedId() + "< >" +
+                      child->GetPrefixedId() + "< ret = 0");
+    return 0;
+}
+
+ZynTSLEntity* ZynTSLEntity::FindFatherRelation(const std::vector<ZynTSLEntity*>& entities, int category,
+                                               std::vector<ZynTSLEntity*>& candidates)
+{
+    const std::string module = "ZynTSLEntity::GetUniqueFatherEntity";
+    const std::string id = GetPrefixedId();
+    candidates =
+        ZynTSLEntityUsesGrid() == 1 ? ZynTSLEntityGrid::GetInstance()->GetFatherRelEntities(this) : entities;
+    for (ZynTSLEntity* candidate : candidates)
+    {
+        if (!candidate || !candidate->IsRelEntity() || !NamesEntity(candidate->GetRightId(), id))
+            continue;
+        if (candidate->HasRelCategory(category, candidates))
+            return candidate;
+        Trace(module, "Found a matching father rel >" + candidate->GetPrefixedId() + "< for >" + id +
+                          "<, but the type >" + candidate->GetType() +
+                          "< does not match the input category >" +
+                          ZynTSLTypeUtils::GetCategoryName(category) + "<");
+    }
+    return nullptr;
+}
+
+int ZynTSLEntity::GetUniqueFatherEntity(const std::vector<ZynTSLEntity*>& entities, int category,
+                                        ZynTSLEntity*& father)
+{
+    const std::string module = "ZynTSLEntity::GetUniqueFatherEntity";
+    father = nullptr;
+    const std::string id = GetPrefixedId();
+    Trace(module, "Entering for this = >" + id + "< and relcat = >" +
+                      ZynTSLTypeUtils::GetCategoryName(category) + "<");
+    auto cached = mFatherCache.find(category);
+    if (cached != mFatherCache.end())
+    {
+        father = cached->second;
+        Trace(module, "Found father entity >" + PrefixedIdOf(father) + "< in the cache ");
+        return 0;
+    }
+    std::vector<ZynTSLEntity*> candidates;
+    if (ZynTSLEntity* relation = FindFatherRelation(entities, category, candidates))
+    {
+        father = GetEntityByPrefixedId(candidates, relation->GetLeftId());
+        mFatherCache[category] = father;
+    }
+    if (!father)
+        gRoxLumen.SevereWarning("Did not find a unique (" + ZynTSLTypeUtils::GetCategoryName(category) +
+                                ") father for entity " + id);
+    else
+        Trace(module, "Found father entity >" + father->GetPrefixedId() + "<");
+    return 0;
+}
+
+int ZynTSLEntity::GetUniqueFatherRelEntity(const std::vector<ZynTSLEntity*>& entities, int category,
+                                           ZynTSLEntity*& relation)
+{
+    const std::string module = "ZynTSLEntity::GetUniqueFatherEntity";
+    relation = nullptr;
+    auto cached = mFatherRelCache.find(category);
+    if (cached != mFatherRelCache.end())
+    {
+        relation = cached->second;
+        return 0;
+    }
+    const std::string id = GetPrefixedId();
+    Trace(module, "Entering for this = >" + id + "< and relcat = >" +
+                      ZynTSLTypeUtils::GetCategoryName(category) + "<");
+    std::vector<ZynTSLEntity*> candidates;
+    relation = FindFatherRelation(entities, category, candidates);
+    mFatherRelCache[category] = relation;
+    if (!relation)
+        gRoxLumen.SevereWarning("Did not find a unique (" + ZynTSLTypeUtils::GetCategoryName(category) +
+                                ") father relation for entity " + id);
+    else
+        Trace(module, "Found father rel >" + relation->GetPrefixedId() + "<");
+    return 0;
+}
+
+std::vector<ZynTSLEntity*>
+ZynTSLEntity::GetAllFatherOrChildRelEntities(const std::vector<ZynTSLEntity*>& entities, int fathers,
+                                             const std::string& type)
+{
+    const std::string module = "ZynTSLEntity::GetAllFatherOrChildRelEntities";
+    const std::string id = GetPrefixedId();
+    Trace(module, "Start    for  entity " + id);
+    const std::string spelled = ZynTSLTypeUtils::Tslify(type);
+    std::vector<ZynTSLEntity*> candidates = entities;
+    if (ZynTSLEntityUsesGrid() == 1)
+        candidates = fathers ? ZynTSLEntityGrid::GetInstance()->GetFatherRelEntities(this)
+                             : ZynTSLEntityGrid::GetInstance()->GetChildRelEntities(this);
+    std::vector<ZynTSLEntity*> result;
+    for (ZynTSLEntity* candidate : candidates)
+    {
+        if (!candidate)
+        {
+            gRoxLumen.AbortWithCode(299, "Internal error in ZynTSLEntity::GetFatherRelEntities");
+            continue;
+        }
+        Trace(module, "Found    rel  entity " + candidate->GetPrefixedId());
+        if (!candidate->IsRelEntity() || (!spelled.empty() && candidate->GetType() != spelled))
+            continue;
+        Trace(module, "Found    rel  entity matching the type >" + spelled + "<");
+        const std::string end = fathers ? candidate->GetRightId() : candidate->GetLeftId();
+        if (NamesEntity(end, id))
+        {
+            Trace(module, "Add      rel  entity " + candidate->GetPrefixedId());
+            result.push_back(candidate);
+        }
+    }
+    Trace(module, "Finished for  entity " + id);
+    if (mDebug)
+        LogEntities("[RET(GetAllFatherOrChildRelEntities)]", result);
+    return result;
+}
+
+std::vector<ZynTSLEntity*>
+ZynTSLEntity::GetAllFatherOrChildEntities(const std::vector<ZynTSLEntity*>& entities, int fathers,
+                                          const std::string& type)
+{
+    const std::string module = "ZynTSLEntity::GetAllFatherOrChildEntities";
+    const std::string id = GetPrefixedId();
+    const std::string what = fathers ? "father" : "child";
+    Trace(module, "Start    for  entity " + id);
+    std::vector<ZynTSLEntity*> result;
+    for (ZynTSLEntity* relation : GetAllFatherOrChildRelEntities(entities, fathers, type))
+    {
+        Trace(module, "Found    rel  entity " + relation->GetPrefixedId());
+        ZynTSLEntity* end =
+            fathers ? relation->GetRelFatherEntity(entities) : relation->GetRelChildEntity(entities);
+        if (!end)
+        {
+            gRoxLumen.AbortWithCode(299, "Cannot find " + what + " entity for relation " +
+                                             relation->GetPrefixedId());
+            continue;
+        }
+        Trace(module, "Found    + " + what + " node entity " + end->GetPrefixedId());
+        bool known = false;
+        for (const ZynTSLEntity* entity : result)
+            known = known || entity->GetId() == end->GetId();
+        if (known)
+            Trace(module, "Node entity " + end->GetPrefixedId() + " is already found");
+        else
+        {
+            Trace(module, "Add      node entity " + end->GetPrefixedId());
+            result.push_back(end);
+        }
+    }
+    Trace(module, "Finished for entity " + id);
+    if (mDebug)
+        LogEntities("[RET(GetAllFatherOrChildEntities)]", result);
+    return result;
+}
+
+ZynTSLEntity* ZynTSLEntity::GetEntityByAttrComparator(const std::vector<ZynTSLEntity*>& entities,
+                                                      const ZynTSLEntityComparator& comparator, int category,
+                                                      const std::string& type)
+{
+    ZynTSLEntity* result = nullptr;
+    for (ZynTSLEntity* entity : entities)
+    {
+        if (!entity || !entity->HasNodeCategory(category) || (!type.empty() && entity->GetType() != type))
+            continue;
+        if (!comparator.IsFullMatch(entity))
+            continue;
+        if (result)
+        {
+            gRoxLumen.Message("Found two tsl entities [" + entity->GetPrefixedId() + "|" +
+                                  result->GetPrefixedId() + "] matching the following attribute comparator",
+                              "", ZynRoxLumen::MSG_WARNING);
+            comparator.Dump(2, 0);
+        }
+        result = entity;
+    }
+    return result;
+}
+
+void ZynTSLEntity::LogEntities(const std::string& header, std::vector<ZynTSLEntity*> entities)
+{
+    for (ZynTSLEntity* entity : entities)
+        gRoxLumen.InfoMessage(header + " ID = >" + entity->GetPrefixedId() + "< TYPE = >" +
+                              entity->GetClass() + "<");
+}
+
+void ZynTSLEntity::MakeAssmRelEntity()
+{
+    const std::string method = "ZynTSLEntity::MakeAssmRelEntity";
+    if (!mIsRel)
+    {
+        gRoxLumen.SevereWarning("Called " + method + " for non-rel entity:");
+        Dump();
+        return;
+    }
+    if (IsAssyRelEntity())
+    {
+        gRoxLumen.SevereWarning("Called " + method + " for assmrel entity:");
+        Dump();
+        return;
+    }
+    mShadowCopy = std::make_unique<ZynTSLEntity>(*this);
+    ResetRelKindCache();
+    SetType("j2pPrdSt");
+}
+
+void ZynTSLEntity::MakeGeoRelEntity()
+{
+    const std::string method = "ZynTSLEntity::MakeGeoRelEntity";
+    if (!IsAssyRelEntity())
+    {
+        gRoxLumen.SevereWarning("Called " + method + " for non assmrel entity:");
+        Dump();
+        return;
+    }
+    if (!mShadowCopy)
+    {
+        gRoxLumen.SevereWarning(
+            "Called " + method +
+            " for non entity without shadow copy (MakeAssmRelEntity was not called before!):");
+        Dump();
+        return;
+    }
+    ResetRelKindCache();
+    SetType(mShadowCopy->GetType());
+}

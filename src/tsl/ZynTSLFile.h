@@ -1,0 +1,105 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+class ZynTSLEntity;
+class AsmStruct;
+class AsmNode;
+class AsmLink;
+
+// The TSL exchange file of the run: its lines, the entities read from it with their line ranges, the
+// highest entity number, and the writer that patches the file back.
+class ZynTSLFile
+{
+public:
+    static ZynTSLFile* GetInstance();
+    virtual ~ZynTSLFile();
+
+    int GetHighestEntityId() const;
+    void SetHighestEntityId(int id);
+
+    // Reading.
+    void Init(const std::string& inFileName, const std::string& outFileName);
+    void ScanInFile();
+    ZynTSLEntity* ScanEntityLine(const std::string& line);
+    void RegisterLeftRightType(ZynTSLEntity* entity);
+    int IsScanned();
+    const std::vector<ZynTSLEntity*>& GetEntities() const { return m_entities; }
+    std::vector<ZynTSLEntity*> GetEntitiesByType(const std::map<std::string, std::string>& types) const;
+    void MapFrom121Style();
+    int CheckInEncoding();
+    void Dump();
+    void CloseInFile();
+    void CloseOutFile();
+    ZynTSLEntity* GetEntityAtLine(int line, int first) const;
+    std::string GetInFileName() const { return m_inFileName; }
+    std::string GetOutFileName() const { return m_finalOutFileName; }
+    int HasKEMRelEntity() const { return m_hasKEMRel; }
+    int HasError() const { return m_error; }
+
+    // Option notes.
+    std::string Getj0NoteOptions();
+    void Handlej0NoteOptions();
+
+    // Writing.
+    void OpenOutFile(const std::string& outFileName);
+    void WriteOutFile();
+    void CopyToFinal();
+    void AdjustAuthorship();
+    void AddAddtlEntities(AsmStruct* structure);
+    void AddAddtlEntities(AsmNode* node);
+    void AddAddtlEntities(AsmLink* link);
+    void AddAddtlEntity(ZynTSLEntity* entity);
+    void WriteAddtlEntities();
+    int HasAddtlEntities() const { return m_addtlEntities.empty() ? 0 : 1; }
+    const std::vector<ZynTSLEntity*>& GetAddtlEntities() const { return m_addtlEntities; }
+
+    // Sets the error flag, as a failed write or a bad input line does; used by tests to force the flag.
+    void SetError() { m_error = 1; }
+
+    // Drops the one object (and the entities it read); used only by tests.
+    static void ResetForTests();
+
+private:
+    ZynTSLFile() = default;
+    ZynTSLFile(const ZynTSLFile&) = delete;
+    ZynTSLFile& operator=(const ZynTSLFile&) = delete;
+
+    void Trace(const std::string& module, const std::string& text, int minLevel = 1) const;
+    void InputError(int line, const std::string& text);
+    void ScanPass(int pass, std::string& lastOldStyleId, std::string& last121StyleId);
+    void HandleScannedEntity(int pass, ZynTSLEntity* entity, int startLine, int endLine,
+                             std::string& lastOldStyleId, std::string& last121StyleId);
+    void RetainEntity(ZynTSLEntity* entity, int startLine, int endLine);
+    void WriteSerialized(ZynTSLEntity* entity, bool crlf);
+    void InsertAddtlEntitiesBeforeDataEnd();
+
+    int m_debug = 0;
+    int m_scanned = 0;
+    int m_error = 0;
+    int m_hasKEMRel = 0;
+    std::string m_inFileName;
+    std::string m_outFileName;
+    std::string m_finalOutFileName;
+    std::unique_ptr<std::string> m_inStream;
+    std::unique_ptr<std::ostringstream> m_outStream;
+    // The written text between closing the output and moving it onto its final name.
+    std::string m_outText;
+    bool m_outClosed = false;
+    std::vector<std::string> m_inLines;
+    std::vector<ZynTSLEntity*> m_addtlEntities;
+    std::vector<ZynTSLEntity*> m_entities;
+    std::map<ZynTSLEntity*, int> m_entityStartLine;
+    std::map<ZynTSLEntity*, int> m_entityEndLine;
+    std::map<int, ZynTSLEntity*> m_startLineEntity;
+    std::map<int, ZynTSLEntity*> m_endLineEntity;
+    int m_lastEntityEndLine = -1;
+    int m_highestEntityId = 2000;
+    int m_inEncoding = 2;
+    int m_retained = 0;
+    // The entities the scan made and did not hand on; released with the object.
+    std::vector<std::unique_ptr<ZynTSLEntity>> m_dropped;
+};

@@ -1,0 +1,159 @@
+#include "ZynRoxLumen.h"
+#include "ZynStringTools.h"
+#include "ZynTSLEntity.h"
+#include "ZynTSLFile.h"
+#include "ZynTSLTypeUtils.h"
+#include "ZynTSLXml.h"
+#include <cctype>
+
+namespace
+{
+// Names of XML attributes: letters, digits, '_', ':', '.', '-' and the bytes of non-ASCII letters.
+bool IsAttributeName(const std::string& name)
+{
+    for (unsigned char c : name)
+        if (!(std::isalnum(c) || c == '_' || c == ':' || c == '.' || c == '-' || c >= 0x80))
+            return false;
+    return true;
+}
+
+// Feature data gets a line feed after every '>', unless one follows already; so a value read, written and
+// read again keeps its line feeds.
+std::string BreakFeatureData(const std::string& value)
+{
+    std::string result;
+    for (std::size_t pos = 0; pos < value.size(); ++pos)
+    {
+        result += value[pos];
+        if (value[pos] == '>' && (pos + 1 == value.size() || value[pos + 1] != '\n'))
+            result += '\n';
+    }
+    return result;
+}
+} // namespace
+
+ZynTSLEntity* ZynTSLFile::ScanEntityLine(const std::string& line)
+{
+    const std::string module = "ScanEntityLine";
+    const bool detailed = m_debug >= 2;
+    if (detailed)
+        gRoxLumen.DebugMessage("ZynTSLFile::ScanEntityLine", "Entering with line", line);
+    if (line.compare(0, 4, "<osb") == 0)
+    {
+        Trace(module, "line starts with a non-scannable osb item, returning NULL", 2);
+        return nullptr;
+    }
+    if (line.size() < 3 || line[0] != '<' || line.compare(line.size() - 2, 2, "/>") != 0)
+    {
+        gRoxLumen.SevereWarning("Bad input for ScanEntityLine : ", line);
+        m_error = 1;
+        return nullptr;
+    }
+    std::string itemName;
+    std::string itemVal;
+    bool withinAttrVal = false;
+    std::unique_ptr<ZynTSLEntity> entity;
+    const std::size_t last = line.size() - 2;
+    for (std::size_t ic = 1; ic < last; ++ic)
+    {
+        const char c = line[ic];
+        if (c == '"')
+        {
+            if (withinAttrVal)
+                withinAttrVal = false;
+            else
+            {
+                withinAttrVal = true;
+                itemVal.clear();
+            }
+        }
+        else if (withinAttrVal)
+            itemVal += c;
+        else if (c != '=' && c != ' ')
+            itemName += c;
+        else if (c == ' ' && !itemName.empty())
+        {
+            if (detailed)
+            {
+                Trace(module, "final itemName = >" + itemName + "<", 2);
+                Trace(module, "final itemVal  = >" + itemVal + "<", 2);
+            }
+            if (!entity)
+            {
+                if (!itemVal.empty() || !ZynTSLTypeUtils::IsRegisteredEntityType(itemName))
+                {
+                    gRoxLumen.SevereWarning("Suspicious tsl entity scan, itemName/itemVal = >" + itemName +
+                                                "<|>" + itemVal + "<",
+                                            line);
+                    m_error = 1;
+                }
+                Trace(module, "Creating a new ZynTSLEntity", 2);
+                entity = std::make_unique<ZynTSLEntity>(itemName, TSL_ENTITY_SOURCE_INFILE);
+            }
+            else
+            {
+                if (!IsAttributeName(itemName))
+                {
+                    gRoxLumen.SevereWarning("Bad attribute name >" + itemName + "< in tsl entity line", line);
+                    m_error = 1;
+                    return nullptr;
+                }
+                std::string value = ZynTSLXml::Unescape(itemVal, m_inEncoding == 2);
+                if (itemName == "Notedata" && entity->GetClass() == "j0Note" &&
+                    entity->GetOptAttrVal("Notetitle").compare(0, 17, "FeatureData for [") == 0)
+                    value = BreakFeatureData(value);
+                if (m_inEncoding == 2)
+                {
+                    std::string converted = ZynStringTools::ConvertFromUTF8(value);
+                    if (detailed && converted != value)
+                        Trace(module,
+                              "FromUTF-8 Conversion : Attribute value for >" + itemName + "< changed to >" +
+                                  converted + "<",
+                              2);
+                    value = std::move(converted);
+                }
+                entity->SetAttrVal(itemName, value);
+                // A value read from the file is one value, also under a matrix name: it is written back as it
+                // came.
+                entity->SetAttrValType(itemName, TSL_ATTR_SINGLE);
+            }
+            itemName.clear();
+            itemVal.clear();
+        }
+        if (detailed)
+        {
+            Trace(module, "ic | >c<      = " + std::to_string(ic) + " | >" + std::string(1, c) + "<", 2);
+            Trace(module, "withinAttrVal = " + std::to_string(withinAttrVal ? 1 : 0), 2);
+            Trace(module, "itemName      = >" + itemName + "<", 2);
+            Trace(module, "itemVal       = >" + itemVal + "<", 2);
+        }
+    }
+    if (withinAttrVal)
+    {
+        // A value whose quotes do not pair would swallow the rest of the element.
+        gRoxLumen.SevereWarning("Unpaired quotes in tsl entity line", line);
+        m_error = 1;
+        return nullptr;
+    }
+    if (!entity)
+    {
+        gRoxLumen.SevereWarning("ScanEntityLine does not return a valid entity");
+        m_error = 1;
+        return nullptr;
+    }
+    if (detailed)
+    {
+        Trace(module, "Dumping returned ZynTSLEntity  ", 2);
+        entity->Dump();
+    }
+    if (!entity->Validate())
+    {
+        gRoxLumen.SevereWarning("ScanEntityLine returns a non-valid entity");
+        entity->Dump();
+        m_error = 1;
+        return nullptr;
+    }
+    if (detailed)
+        gRoxLumen.DebugMessage("ZynTSLFile::ScanEntityLine", "Leaving for line", line);
+    return entity.release();
+}

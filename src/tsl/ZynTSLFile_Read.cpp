@@ -1,0 +1,374 @@
+#include "ZynEffObidMgr.h"
+#include "ZynFileSystem.h"
+#include "ZynFileTools.h"
+#include "ZynMDAccess.h"
+#include "ZynOptionList.h"
+#include "ZynRoxLumen.h"
+#include "ZynStringTools.h"
+#include "ZynSystemTools.h"
+#include "ZynTSLEntity.h"
+#include "ZynTSLEntityGrid.h"
+#include "ZynTSLFile.h"
+#include "ZynTSLTypeUtils.h"
+
+namespace
+{
+bool EndsWith(const std::string& text, const std::string& suffix)
+{
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::string WithoutTrailing(std::string text, char c)
+{
+    while (!text.empty() && text.back() == c)
+        text.pop_back();
+    return text;
+}
+
+std::string TrimBlanks(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return "";
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::string YesNo(bool value)
+{
+    return value ? "YES" : "NO";
+}
+} // namespace
+
+void ZynTSLFile::InputError(int line, const std::string& text)
+{
+    gRoxLumen.SevereWarning("Input tsl file " + m_inFileName + ", line " + std::to_string(line) + ": " +
+                            text);
+    m_error = 1;
+}
+
+void ZynTSLFile::Init(const std::string& inFileName, const std::string& outFileName)
+{
+    m_debug = ZynSystemTools::TestSwitchIsSetTo("ZynTSLFile2")
+                  ? 2
+                  : ((ZynSystemTools::TestSwitchIsSetTo("ZynTSLFile") ||
+                      ZynSystemTools::TestSwitchIsSetTo("ZYNTSLDEBUG3"))
+                         ? 1
+                         : 0);
+    if (!ZynFileTools::Exists(inFileName))
+    {
+        gRoxLumen.Abort("ZynTSLFile (ctor): File " + inFileName + " does not exist");
+        return;
+    }
+    auto content = std::make_unique<std::string>();
+    if (!ZynFileSystem::IsRegularFile(inFileName) || !ZynFileSystem::ReadFile(inFileName, *content))
+    {
+        gRoxLumen.AbortWithCode(299, "Input file " + inFileName + " cannot be opened");
+        return;
+    }
+    const bool temporary =
+        ZynStringTools::Contains(inFileName, "subassy_") || ZynStringTools::Contains(inFileName, "tmp_");
+    gRoxLumen.InfoMessage("Opening  input tsl file ", temporary ? "" : "[OMIT-IN-DIFF] " + inFileName);
+    m_inFileName = inFileName;
+    m_inStream = std::move(content);
+    OpenOutFile(outFileName);
+}
+
+void ZynTSLFile::ScanInFile()
+{
+    if (!m_inStream)
+    {
+        gRoxLumen.Abort("Internal error in ZynTSLFile::ScanInFile");
+        return;
+    }
+    Trace("ScanInFile", "Begin scanning tsl file " + m_inFileName);
+    if (ZynSystemTools::TestSwitchIsSetTo("DumpInputTslFile"))
+        ZynFileTools::AppendFileToLog(m_inFileName, "[INPUT TSL FILE]");
+    m_scanned = 1;
+    // Lines are kept whole, however long: a cut line would lose data when the file is written back.
+    const std::string& text = *m_inStream;
+    std::size_t pos = 0;
+    while (pos < text.size())
+    {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string::npos)
+            end = text.size();
+        m_inLines.emplace_back(text, pos, end - pos);
+        if (m_debug >= 2)
+            Trace("ScanInFile", "lastline (size=" + std::to_string(end - pos) + ") = " + m_inLines.back(), 2);
+        pos = end + 1;
+    }
+    Trace("ScanInFile", "#m_inLines = " + std::to_string(m_inLines.size()), 2);
+    gRoxLumen.SetTSLOutEncoding(CheckInEncoding());
+
+    std::string lastOldStyleId;
+    std::string last121StyleId;
+    for (int pass = 0; pass <= 1; ++pass)
+        ScanPass(pass, lastOldStyleId, last121StyleId);
+
+    bool closed = false;
+    for (auto line = m_inLines.rbegin(); line != m_inLines.rend() && !closed; ++line)
+    {
+        const std::string trimmed = TrimBlanks(WithoutTrailing(*line, '\r'));
+        if (trimmed.empty())
+            continue;
+        closed = EndsWith(trimmed, "</iso_10303_28>");
+        if (!closed)
+            break;
+    }
+    if (!closed)
+        InputError(static_cast<int>(m_inLines.size()), "the file does not end with </iso_10303_28>");
+
+    if (!lastOldStyleId.empty() && !last121StyleId.empty())
+    {
+        gRoxLumen.AbortWithCode(299, "Found a file entity >" + lastOldStyleId +
+                                         "< which is 'old-style' and one >" + last121StyleId +
+                                         "< which is 'new-style' (12.1)");
+        return;
+    }
+    if (ZynMDAccess::Get().GetTslFolderReadMode() == 2)
+    {
+        ZynMDAccess::Get().SetTslFolderWriteMode(2);
+        MapFrom121Style();
+    }
+    SetHighestEntityId(GetHighestEntityId() + static_cast<int>(m_inLines.size()));
+    if (m_debug)
+    {
+        Trace("ScanInFile", "dumping the result ");
+        Dump();
+    }
+    CloseInFile();
+    Trace("ScanInFile", "Finished scanning tsl file " + m_inFileName);
+    Handlej0NoteOptions();
+}
+
+void ZynTSLFile::ScanPass(int pass, std::string& lastOldStyleId, std::string& last121StyleId)
+{
+    const std::string module = "ScanInFile";
+    const bool detailed = m_debug >= 2;
+    Trace(module, "pass #" + std::to_string(pass));
+    std::string entityLine;
+    std::string possibleType;
+    bool inEntity = false;
+    int startLine = -1;
+    for (std::size_t index = 0; index < m_inLines.size(); ++index)
+    {
+        const int n = static_cast<int>(index) + 1;
+        if (detailed)
+            Trace(module, "currLine = >" + m_inLines[index] + "<", 2);
+        std::string currLine = m_inLines[index];
+        if (!currLine.empty() && currLine.back() == '\r')
+        {
+            currLine.pop_back();
+            if (detailed)
+                Trace(module, "currLine ends with ^M", 2);
+        }
+        currLine = TrimBlanks(currLine);
+
+        bool begins = false;
+        if (!currLine.empty() && currLine[0] == '<' && (currLine.size() < 2 || currLine[1] != '/'))
+        {
+            const std::size_t blank = currLine.find(' ');
+            possibleType = currLine.substr(1, blank == std::string::npos ? std::string::npos : blank - 1);
+            if (detailed)
+                Trace(module, "possibleType = >" + possibleType + "<", 2);
+            const bool accepted = pass == 0 ? (ZynTSLTypeUtils::IsItemRevRelType(possibleType) ||
+                                               ZynTSLTypeUtils::IsItmToVisRelType(possibleType))
+                                            : ZynTSLTypeUtils::IsRegisteredEntityType(possibleType) != 0;
+            if (detailed)
+                Trace(module,
+                      possibleType + (pass == 0
+                                          ? (accepted ? " is an itemrev/itmtovis, register left/right class"
+                                                      : " is not an itemrev/itmtovis")
+                                          : (accepted ? " is a registered node/rel type"
+                                                      : " is not a registered node/rel type")),
+                      2);
+            if (accepted)
+            {
+                if (inEntity && pass == 1)
+                    InputError(startLine, "the element does not close before line " + std::to_string(n) +
+                                              " starts the next one");
+                inEntity = true;
+                entityLine = currLine;
+                startLine = n;
+                begins = true;
+                if (detailed)
+                    Trace(module, "entityLine 0 = >" + entityLine + "<", 2);
+            }
+        }
+
+        const std::string closingTag = "</" + possibleType + ">";
+        const bool usualFinish = (currLine.size() >= 2 && EndsWith(currLine, "/>")) || currLine == closingTag;
+        const bool pdtecFinish = currLine.find(closingTag) != std::string::npos;
+        const bool osbFinish = EndsWith(currLine, "</osb:ctn>");
+        if (detailed)
+        {
+            Trace(module, "entityLine 1b = >" + entityLine + "<", 2);
+            Trace(module, "usualfinish   = " + YesNo(usualFinish), 2);
+            Trace(module, "osbfinish     = " + YesNo(osbFinish), 2);
+            Trace(module, "pdtecfinish   = " + YesNo(pdtecFinish), 2);
+        }
+        if (!entityLine.empty() && (usualFinish || pdtecFinish || osbFinish))
+        {
+            if (detailed)
+                Trace(module, "entityLine 1c = " + entityLine, 2);
+            if (inEntity)
+            {
+                if (usualFinish && !pdtecFinish)
+                {
+                    if (EndsWith(entityLine, "/>"))
+                        entityLine.replace(entityLine.size() - 2, 2, " />");
+                    else
+                        entityLine += " " + currLine.substr(0, currLine.size() - 2) + " />";
+                    if (detailed)
+                        Trace(module, "entityLine 1d = " + entityLine, 2);
+                }
+                else if (pdtecFinish)
+                {
+                    if (currLine != closingTag)
+                        entityLine =
+                            WithoutTrailing(entityLine, '>') + " " +
+                            WithoutTrailing(currLine.substr(0, currLine.size() - closingTag.size()), '>') +
+                            " />";
+                    else
+                        entityLine = WithoutTrailing(entityLine, '>') + " />";
+                    if (detailed)
+                        Trace(module, "entityLine 1g = " + entityLine, 2);
+                }
+                else
+                {
+                    entityLine += " " + currLine.substr(0, currLine.size() - 10) + " </osb:ctn>";
+                    if (detailed)
+                        Trace(module, "entityLine 1e = " + entityLine, 2);
+                }
+                if (detailed)
+                    Trace(module, "entityLine 2  = " + entityLine, 2);
+                ZynTSLEntity* entity = ScanEntityLine(entityLine);
+                HandleScannedEntity(pass, entity, startLine, n, lastOldStyleId, last121StyleId);
+            }
+            inEntity = false;
+        }
+        else if (!begins && inEntity)
+        {
+            entityLine += " " + WithoutTrailing(currLine, '>');
+            if (detailed)
+                Trace(module, "entityLine 1 = " + entityLine, 2);
+        }
+    }
+    if (inEntity && pass == 1)
+        InputError(startLine, "the file ends inside the element that begins here");
+}
+
+void ZynTSLFile::HandleScannedEntity(int pass, ZynTSLEntity* entity, int startLine, int endLine,
+                                     std::string& lastOldStyleId, std::string& last121StyleId)
+{
+    if (!entity)
+    {
+        if (m_debug)
+            gRoxLumen.DebugMessage(
+                "ZynTSLFile::ScanInFile",
+                "[DBGWARNING] Line did not spawn a scannable entity :", m_inLines[startLine - 1]);
+        return;
+    }
+    std::unique_ptr<ZynTSLEntity> owned(entity);
+    if (entity->IsFileEntity())
+    {
+        if (entity->Has121StyleClass())
+        {
+            last121StyleId = entity->GetPrefixedId();
+            ZynMDAccess::Get().SetTslFolderReadMode(2);
+            if (!ZynOptionList::IsSpecified("RoxLumenUseTslFolder"))
+                ZynMDAccess::Get().SetTslFolderWriteMode(2);
+        }
+        else if (entity->HasOldStyleClass())
+        {
+            lastOldStyleId = entity->GetPrefixedId();
+            ZynMDAccess::Get().SetTslFolderReadMode(1);
+            if (!ZynOptionList::IsSpecified("RoxLumenUseTslFolder"))
+                ZynMDAccess::Get().SetTslFolderWriteMode(1);
+        }
+    }
+    if (pass == 0)
+    {
+        RegisterLeftRightType(entity);
+        return;
+    }
+    const std::string type = entity->GetType();
+    if (ZynMDAccess::Get().GetTslMode() == 3 &&
+        (type == ZynTSLTypeUtils::Tslify("j0StandardsMatrix") || type.compare(0, 4, "osb:") == 0))
+    {
+        Trace("ScanInFile",
+              "TSL input file contains an entity of type " + type + ", this entity does not get patched");
+        m_dropped.push_back(std::move(owned));
+        return;
+    }
+    if (entity->IsFileEntity() && entity->Has121StyleClass() && entity->GetInflationClass().empty())
+    {
+        if (!ZynEffObidMgr::GetInstance()->IsSuppressedCdiAss(entity))
+        {
+            gRoxLumen.DebugMessage("",
+                                   "File entity >" + entity->GetPrefixedId() +
+                                       "< has an empty/unset J0masterfileclass/J0inflationsourceclass, this "
+                                       "entity does not get added to the master structure");
+            m_dropped.push_back(std::move(owned));
+            return;
+        }
+        entity->SetOutputActivation(0);
+    }
+    RetainEntity(owned.release(), startLine, endLine);
+}
+
+void ZynTSLFile::RetainEntity(ZynTSLEntity* entity, int startLine, int endLine)
+{
+    Trace("ScanInFile",
+          "adding entity " + entity->GetPrefixedId() + " between lines " + std::to_string(startLine) +
+              " and " + std::to_string(endLine),
+          2);
+    if (!m_hasKEMRel && entity->IsKEMRelEntity())
+        m_hasKEMRel = 1;
+    if (++m_retained % 100 == 0)
+        gRoxLumen.ForcedInfo("Finished scanning  the first " +
+                             ZynStringTools::FillUp(std::to_string(m_retained), 4, true) + " tsl entities");
+    m_entities.push_back(entity);
+    ZynTSLEntityGrid::GetInstance()->AddEntity(entity);
+    m_entityStartLine[entity] = startLine;
+    m_entityEndLine[entity] = endLine;
+    m_startLineEntity[startLine] = entity;
+    m_endLineEntity[endLine] = entity;
+    m_lastEntityEndLine = endLine;
+    SetHighestEntityId(entity->GetNumericId());
+}
+
+void ZynTSLFile::RegisterLeftRightType(ZynTSLEntity* entity)
+{
+    if (!ZynTSLTypeUtils::GetRegistrationChecks())
+        return;
+    if (entity->IsNodeEntity())
+    {
+        gRoxLumen.SevereWarning("Called ZynTSLFile::RegisterLeftRightType for a non-relation entity");
+        m_error = 1;
+        return;
+    }
+    const std::string left = entity->GetLeftClass();
+    const std::string right = entity->GetRightClass();
+    Trace("RegisterLeftRightType", "leftClass  = " + left);
+    Trace("RegisterLeftRightType", "rightClass = " + right);
+    const std::string type = entity->GetType();
+    if (ZynTSLTypeUtils::IsItemRevRelType(type))
+    {
+        ZynTSLTypeUtils::RegisterMasterType(left, right);
+        ZynTSLTypeUtils::RegisterVersionType(right, left);
+    }
+    else if (ZynTSLTypeUtils::IsItmToVisRelType(type))
+    {
+        ZynTSLTypeUtils::RegisterFileType(left);
+        ZynTSLTypeUtils::RegisterFileType(right);
+    }
+    else
+    {
+        gRoxLumen.SevereWarning("Called ZynTSLFile::RegisterLeftRightType for relation entity " +
+                                    entity->GetPrefixedId(),
+                                "that is neither an Itemrev nor an Itmtovis");
+        m_error = 1;
+    }
+}

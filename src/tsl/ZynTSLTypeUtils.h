@@ -1,0 +1,92 @@
+#pragma once
+#include <string>
+
+// Categories of TSL entities: 1 to 6 node categories, 7 to 14 relation categories, 0 matches both.
+enum tsl_entity_category
+{
+    UNDEF = 0,
+    NODE_MASTER = 1,
+    NODE_VERSION = 2,
+    NODE_FOLDER = 3,
+    NODE_FILE = 4,
+    NODE_CATALOG = 5,
+    NODE_OTHER = 6,
+    REL_ASSY = 7,
+    REL_MASTER_TO_VERSION = 8,
+    REL_VERSION_TO_FILE = 9,
+    REL_VERSION_TO_FOLDER = 10,
+    REL_FOLDER_TO_FILE = 11,
+    REL_FILE_TO_VISUFILE = 12,
+    REL_KEM = 13,
+    REL_OTHER = 14
+};
+
+// The process-wide registry of TSL entity types and the keeper of their TSL spelling.
+class ZynTSLTypeUtils
+{
+public:
+    ZynTSLTypeUtils() = delete;
+
+    static std::string GetCategoryName(int category);
+
+    static std::string Tslify(const std::string& name);
+    static void SetTslification(int on);
+    static int GetTslification();
+
+    static void RegisterMasterType(const std::string& master, const std::string& version);
+    static void RegisterVersionType(const std::string& version, const std::string& master);
+    static void RegisterFolderType(const std::string& type);
+    static void RegisterFileType(const std::string& type);
+    static void RegisterRelType(const std::string& type);
+    static void RegisterAssmStrcType(const std::string& key, const std::string& relType);
+    static void RegisterEntityType(const std::string& type);
+    static void RegisterAllTypes();
+
+    static int IsRegisteredMasterType(const std::string& type);
+    static int IsRegisteredVersionType(const std::string& type);
+    static int IsRegisteredFolderType(const std::string& type);
+    static int IsRegisteredFileType(const std::string& type);
+    static int IsRegisteredNodeType(const std::string& type);
+    static int IsRegisteredRelType(const std::string& type);
+    static int IsRegisteredAssmStrcType(const std::string& type);
+    static int IsRegisteredEntityType(const std::string& tslType);
+    static int IsMasterType(const std::string& type) { return IsRegisteredMasterType(type); }
+    static int IsVersionType(const std::string& type) { return IsRegisteredVersionType(type); }
+    static int IsFolderType(const std::string& type) { return IsRegisteredFolderType(type); }
+    static int IsFileType(const std::string& type) { return IsRegisteredFileType(type); }
+    static int IsItemRevRelType(const std::string& type);
+    static int IsItmToVisRelType(const std::string& type);
+    static int IsKEMRelType(const std::string& type);
+    static int IsFolderRelType(const std::string& type);
+    static int IsAssemblyRelType(const std::string& type);
+    static int CPIsAllowed(const std::string& className);
+
+    static std::string GetRegisteredNodeType(const std::string& type, int keep);
+    static std::string GetRegisteredRelType(const std::string& type, int keep);
+    static std::string GetVersionTypeForMaster(const std::string& master);
+    static std::string GetMasterTypeForVersion(const std::string& version);
+    static std::string GetTypeForTslType(const std::string& tslType);
+    static std::string MakeAssmStrcKey(const std::string& version, const std::string& master);
+    static std::string GetAssmStrcFromVersionMaster(const std::string& version, const std::string& master);
+
+    static std::string GetNodeTypeForExt(const std::string& extension, int nodeKind);
+    static std::string GetTslNodeTypeForExt(const std::string& extension, int nodeKind);
+
+    static std::string Get121StyleClass(const std::string& className);
+    static int IsOldStyleFileClass(const std::string& className);
+    static int Is121StyleFileClass(const std::string& className);
+    static std::string Get121StyleRelClass(const std::string& relClass);
+    static int GetFileRelStyle(const std::string& relClass);
+
+    static void SetRegistrationChecks(int on);
+    static int GetRegistrationChecks();
+    static void SetSpecialAsmSerializeSettings(int on);
+
+    // Empties every register and cache and switches checks and spelling back on; used only by tests.
+    static void ResetForTests();
+
+private:
+    static bool IsDebug();
+    static void Debug(const std::string& module, const std::string& text);
+    static void FillAssmStrcRegister();
+};

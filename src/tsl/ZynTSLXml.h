@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+
+// Attribute values of TSL elements: escaped on write so that every value, line ends included, reads back
+// unchanged.
+class ZynTSLXml
+{
+public:
+    ZynTSLXml() = delete;
+    // Every '&' and the characters XML attribute values cannot hold as they are become references; line
+    // feeds and carriage returns too, so a value never spreads over lines.
+    static std::string Escape(const std::string& value);
+    // Turns the five named references and numeric references back into characters. A numeric reference
+    // above 127 becomes UTF-8 when utf8 is set, else its byte when below 256; anything else stays as it is.
+    static std::string Unescape(const std::string& value, bool utf8);
+};

@@ -1,0 +1,628 @@
+#include "AsmNode.h"
+#include "AsmLink.h"
+#include "AsmNodeKinds.h"
+#include "AsmStruct.h"
+#include "LogCaptureTest.h"
+#include "TempFolder.h"
+#include "TestOptionList.h"
+#include "ZynError.h"
+#include "ZynMetaAttribute.h"
+#include "ZynOptionList.h"
+#include "ZynRoxLumen.h"
+#include "ZynSystemTools.h"
+#include "ZynTSLEntity.h"
+#include "ZynTSLTypeUtils.h"
+#include <memory>
+
+namespace
+{
+class AsmNodeTest : public LogCaptureTest
+{
+protected:
+    void SetUp() override
+    {
+        LogCaptureTest::SetUp();
+        ZynTSLTypeUtils::SetRegistrationChecks(0); // any entity type will do here
+    }
+};
+
+// A father with children linked in order; the father owns the links.
+struct Family
+{
+    std::unique_ptr<AsmNode> father = std::make_unique<AsmNode>("F.CATProduct", "");
+    std::vector<std::unique_ptr<AsmNode>> children;
+    AsmLink* Link(const std::string& name)
+    {
+        children.push_back(std::make_unique<AsmNode>(name, ""));
+        return new AsmLink(father.get(), children.back().get(), 1);
+    }
+};
+} // namespace
+
+TEST_F(AsmNodeTest, ConstructionNamesTheNodeFromItsFileOrFullPath)
+{
+    AsmNode plain("/a/b.CATPart", "");
+    EXPECT_EQ(plain.GetLocalname(), "b.CATPart");
+    EXPECT_EQ(plain.GetId(), "b.CATPart");
+    EXPECT_EQ(plain.GetExternalName(), "");
+    AsmNode named("/a/b.CATPart", "X");
+    EXPECT_EQ(named.GetLocalname(), "X");
+    EXPECT_EQ(named.GetId(), "X");
+
+    AsmLeafNXPart nx("/d/x.prt");
+    EXPECT_EQ(nx.GetClassId(), 1011);
+    EXPECT_EQ(nx.GetFilename(), "/d/x.prt");
+    EXPECT_EQ(nx.GetExternalName(), "x.prt");
+    EXPECT_EQ(nx.GetExternalPath(), "/d/");
+    EXPECT_EQ(nx.GetExternalNameNew(), "x.prt");
+    EXPECT_EQ(nx.GetUniqueExternalFullPath(), ZynSystemTools::GetUniquePath("/d/x.prt"));
+    EXPECT_EQ(nx.GetUniqueExternalFullPathNew(), ZynSystemTools::GetUniquePath("/d/x.prt"));
+    EXPECT_EQ(nx.GetIsExternal(), 0);
+
+    AsmLeafV5 v5("/d/p.CATPart", "");
+    EXPECT_EQ(v5.GetClassId(), 1004);
+    EXPECT_EQ(v5.GetIsExternal(), 1);
+    EXPECT_EQ(v5.GetExternalName(), "/d/p.CATPart");
+}
+
+TEST_F(AsmNodeTest, KindsAnswerTheirClassTextsAndTypeNames)
+{
+    struct Case
+    {
+        std::unique_ptr<AsmNode> node;
+        int classId;
+        const char* typeName;
+        const char* nodeType;
+        bool hasCell;
+    };
+    Case cases[] = {
+        {std::make_unique<AsmLeafCGR>("a.cgr", ""), 1001, "CGR", "<undefined>", true},
+        {std::make_unique<AsmLeafV4>("a.model", ""), 1003, "CATIA V4", "<undefined>", true},
+        {std::make_unique<AsmNodeProdV5>("a.CATProduct", ""), 1005, "CATIA V5 Product", "<undefined>", true},
+        {std::make_unique<AsmNodeDrawV5>("a.CATDrawing", ""), 1006, "CATIA V5 Drawing", "<undefined>", true},
+        {std::make_unique<AsmLeafOther>("a.txt", ""), 1009, "Other", "<undefined>", true},
+        {std::make_unique<AsmNodeNXProd>("/d/a.prt"), 1013, "NX PRODUCT", "ASM-PRT", false},
+        {std::make_unique<AsmLeafNXDrw>("/d/a.prt"), 1012, "NX DRAWING", "DRW-PRT", false},
+        {std::make_unique<AsmLeafNXJT>("/d/a.jt"), 1014, "NX JT", "JT", false},
+        {std::make_unique<AsmLeafNXKinArc>("/d/a.zip"), 1015, "NX Kin", "KIN-ZIP", false},
+    };
+    for (Case& c : cases)
+    {
+        uint64_t marker = 0;
+        uint64_t* cell = &marker;
+        EXPECT_EQ(c.node->GetClassId(), c.classId);
+        EXPECT_STREQ(c.node->GetTypeName(&cell), c.typeName);
+        EXPECT_EQ(cell != &marker, c.hasCell) << c.typeName;
+        EXPECT_EQ(c.node->GetZynNodeTypeByClass(), c.nodeType);
+    }
+    EXPECT_EQ(AsmNode::GetClassIdName(1016), "<unknown classid>");
+    EXPECT_EQ(AsmNode::GetClassIdName(999), "<unknown classid>");
+    EXPECT_EQ(AsmNode::GetClassIdName(1020), "ASMNODE_CREO");
+    EXPECT_EQ(AsmLeafCGR("x.cgr", "").IsCatiaV5(), 1);
+    EXPECT_EQ(AsmLeafOther("x.txt", "").IsCatiaV5(), 0);
+}
+
+TEST_F(AsmNodeTest, FactoryCopiesKindNamesAndSharedEntitiesButNoLinks)
+{
+    AsmNodeProdV5 source("P.CATProduct", "");
+    source.SetProductIdentifier("P1");
+    source.SetMarker("m", "v");
+    auto* version = new ZynTSLEntity("j0PrtVer", TSL_ENTITY_SOURCE_INFILE);
+    source.SetTslVersionEntity(version, 0);
+    AsmNode child("c.CATPart", "");
+    new AsmLink(&source, &child, 1);
+    source.GetHash();
+
+    std::unique_ptr<AsmNode> copy(source.Create(false));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetClassId(), 1005);
+    EXPECT_NE(dynamic_cast<AsmNodeProdV5*>(copy.get()), nullptr);
+    EXPECT_EQ(copy->GetProductIdentifier(), "P1");
+    EXPECT_EQ(copy->HasMarker("m"), 1);
+    EXPECT_EQ(copy->GetTslVersionEntity(), version);
+    EXPECT_EQ(copy->GetNumChildLinks(), 0);
+    EXPECT_EQ(copy->GetOwnsTslEntities(), 0);
+    EXPECT_NE(copy->GetAddressString(), source.GetAddressString());
+
+    // A copy that owns copies of the entities deletes them; the source's entity stays alive.
+    copy->CopyTslEntities(&source);
+    EXPECT_NE(copy->GetTslVersionEntity(), version);
+    EXPECT_EQ(copy->GetTslVersionEntity()->GetSource(), TSL_ENTITY_SOURCE_INTERNAL);
+    copy.reset();
+    EXPECT_EQ(version->GetType(), "j0PrtVer");
+    child.RemoveFatherLink(child.GetFatherLink(0), 1);
+    delete version;
+
+    AsmNodeNX nx("/d/a.prt");
+    EXPECT_EQ(nx.Create(false), nullptr);
+    EXPECT_TRUE(Logged("AsmNode::Create - returning NULL"));
+}
+
+TEST_F(AsmNodeTest, HashIsComputedOnceFromIdentifierIdAndComponentFlag)
+{
+    AsmNode node("x", "B");
+    node.SetProductIdentifier("A");
+    const uint32_t expected = static_cast<uint32_t>(ZynSystemTools::GetHash("AB0"));
+    EXPECT_EQ(node.GetHash(), expected);
+    node.SetProductIdentifier("Z");
+    EXPECT_EQ(node.GetHash(), expected);
+}
+
+TEST_F(AsmNodeTest, RemovalDeletesTheLinkOnlyWithoutKeep)
+{
+    AsmNode child("c", "");
+    AsmNode a("a", ""), b("b", ""), c("c2", "");
+    AsmLink* la = new AsmLink(&a, &child, 1);
+    AsmLink* lb = new AsmLink(&b, &child, 1);
+    AsmLink* lc = new AsmLink(&c, &child, 1);
+    child.RemoveFather(1, 1);
+    ASSERT_EQ(child.GetNumFatherLinks(), 2);
+    EXPECT_EQ(child.GetFatherLink(0), la);
+    EXPECT_EQ(child.GetFatherLink(1), lc);
+    EXPECT_EQ(lb->GetChild(), &child); // kept alive, still owned by b
+
+    AsmNode stranger("s", "");
+    AsmLink* foreign = new AsmLink(&stranger, &a, 1);
+    child.RemoveFatherLink(foreign, 0); // not listed: nothing happens, not deleted
+    EXPECT_EQ(foreign->GetFather(), &stranger);
+    a.RemoveFatherLink(foreign, 1);
+
+    EXPECT_THROW(child.RemoveFather(2, 1), ZynError);
+    EXPECT_THROW(child.RemoveFather(-1, 1), ZynError);
+    EXPECT_TRUE(Logged("Internal error in AsmNode::RemoveFather (Removing father link >2< from node >"));
+    for (AsmLink* link : {la, lc})
+        child.RemoveFatherLink(link, 1);
+    EXPECT_EQ(child.IsRoot(), 1);
+    EXPECT_EQ(child.IsIsolated(), 1);
+    EXPECT_EQ(a.IsIsolated(), 0);
+}
+
+TEST_F(AsmNodeTest, RemovingALinkListedTwiceErasesTheFirstEntry)
+{
+    AsmNode father("f", ""), child("c", "");
+    AsmLink* link = new AsmLink(&father, &child, 1);
+    AsmNode other("o", "");
+    AsmLink* middle = new AsmLink(&father, &other, 1);
+    father.AddChildLink(link);
+    father.RemoveChildLink(2, 1);
+    ASSERT_EQ(father.GetNumChildLinks(), 2);
+    EXPECT_EQ(father.GetChildLink(0), middle);
+    EXPECT_EQ(father.GetChildLink(1), link);
+}
+
+TEST_F(AsmNodeTest, LUKindsAndTheirTexts)
+{
+    AsmStruct::GetMainStruct()->SetHasLUNodes(0);
+    AsmNode node("x", "");
+    node.SetIsLU(2);
+    EXPECT_EQ(AsmStruct::GetMainStruct()->HasLUNodes(), 1);
+    node.SetIsLU(0);
+    EXPECT_EQ(AsmStruct::GetMainStruct()->HasLUNodes(), 1);
+    AsmStruct::GetMainStruct()->SetHasLUNodes(0);
+    node.SetLUFromString("4");
+    EXPECT_EQ(node.GetIsLU(), 4);
+    EXPECT_EQ(AsmStruct::GetMainStruct()->HasLUNodes(), 0);
+    EXPECT_EQ(node.GetLUString(), "<Extracted LU root (102)>");
+    node.SetLUFromString("");
+    EXPECT_EQ(node.GetIsLU(), 4);
+    node.SetLUFromString("12a");
+    EXPECT_EQ(node.GetIsLU(), 4);
+    EXPECT_TRUE(Logged("AsmNode::SetLUFromString: Trying to set non-integer value >12a<"));
+    node.SetLUFromString("-1");
+    EXPECT_EQ(node.GetLUString(), "<unknown LU>");
+    node.SetIsLU(5);
+    EXPECT_EQ(node.GetLUString(), "<Extracted LU sub  (102)>");
+}
+
+TEST_F(AsmNodeTest, OriginalRootMarkOnlyRisesAndPassesThroughAnNXDrawing)
+{
+    AsmStruct::GetMainStruct(); // the structure answers the node-type questions
+    AsmNode node("x", "");
+    node.SetOrigRoot(1);
+    node.SetOrigRoot(0);
+    EXPECT_EQ(node.GetIsOrigRoot(), 1);
+
+    AsmLeafNXDrw drawing("/d/drw.prt");
+    AsmLeafNXPart part("/d/part.prt");
+    AsmLink* link = new AsmLink(&drawing, &part, 1);
+    drawing.SetOrigRoot(0);
+    EXPECT_EQ(drawing.GetIsOrigRoot(), 0);
+    EXPECT_EQ(part.GetIsOrigRoot(), 1);
+    part.RemoveFatherLink(link, 1);
+}
+
+TEST_F(AsmNodeTest, MarkersWarnOnlyOnChangedValues)
+{
+    AsmNode a("a", ""), b("b", "");
+    a.SetExternalName("a.prt", 0);
+    a.SetMarker("a", "1");
+    a.SetMarker("b", "2");
+    b.SetMarker("b", "3");
+    b.SetMarker("c", "4");
+    b.SetMarker("c", "4");
+    EXPECT_FALSE(Logged("Resetting marker"));
+    b.CopyMarkers(&a);
+    EXPECT_EQ(b.GetMarkers(), (std::map<std::string, std::string>{{"a", "1"}, {"b", "2"}, {"c", "4"}}));
+    EXPECT_EQ(CountInFile("Resetting marker"), 1);
+    std::string value = "old";
+    EXPECT_EQ(b.GetMarker("missing", value), 0);
+    EXPECT_EQ(value, "");
+    b.DeleteMarker("a");
+    EXPECT_EQ(b.HasMarker("a"), 0);
+}
+
+TEST_F(AsmNodeTest, GeneralAttributesWarnWhenAValueIsReplaced)
+{
+    AsmNode node("x", "");
+    node.SetGeneralAttribute("n", "");
+    node.SetGeneralAttribute("n", "x");
+    EXPECT_FALSE(Logged("Resetting attribute"));
+    node.SetGeneralAttribute("n", "y");
+    EXPECT_TRUE(Logged("Resetting attribute >n< on ><"));
+    EXPECT_EQ(node.GetGeneralAttribute("n"), "y");
+    EXPECT_EQ(node.GetGeneralAttribute("none"), "");
+}
+
+TEST_F(AsmNodeTest, OutputFileNameFlagStaysOnceSet)
+{
+    AsmNode node("x", "");
+    node.SetOutputFileName("out.stp");
+    node.SetOutputFileName("");
+    EXPECT_EQ(node.GetOutputFileName(), "");
+    EXPECT_EQ(node.HasOutputFileName(), 1);
+}
+
+TEST_F(AsmNodeTest, FileSizeIsCachedUntilRefreshed)
+{
+    TempFolder folder;
+    const std::string path = folder.Write("a.prt", "12345");
+    AsmNode node(path);
+    EXPECT_EQ(node.GetFileSize(1, 0), 5u);
+    folder.Write("a.prt", "1234567890");
+    EXPECT_EQ(node.GetFileSize(1, 0), 5u);
+    EXPECT_EQ(node.GetFileSize(1, 1), 10u);
+}
+
+TEST_F(AsmNodeTest, ExternalNamesTakePendingPostfixesAndKeepUniquePathsCurrent)
+{
+    AsmNode node("x", "");
+    node.SetExternalName("/NULL", 0);
+    EXPECT_EQ(node.GetExternalName(), "/NULL");
+    node.SetExternalName("/w/P.CATProduct", 0);
+    EXPECT_EQ(node.GetExternalName(), ZynSystemTools::GetUniquePath("/w/P.CATProduct"));
+
+    AsmNode paths("z", "");
+    paths.SetExternalPath("/d/", 0);
+    paths.SetExternalName("a.prt", 0);
+    EXPECT_EQ(paths.GetExternalFullPath(), "/d/a.prt");
+    EXPECT_EQ(paths.GetUniqueExternalFullPath(), ZynSystemTools::GetUniquePath("/d/a.prt"));
+    paths.SetExternalPathNew("/d/", 0);
+    paths.SetExternalNameNew("a.prt", 0);
+    EXPECT_EQ(paths.GetExternalFullPathNew(), "/d//a.prt");
+    EXPECT_THROW(paths.SetExternalName("b.prt", 1), ZynError);
+}
+
+TEST_F(AsmNodeTest, RecursivePathSetterReachesTheSubtree)
+{
+    AsmNode top("t", ""), mid("m", ""), leaf("l", "");
+    new AsmLink(&top, &mid, 1);
+    new AsmLink(&mid, &leaf, 1);
+    top.SetExternalPath("/new", 1);
+    EXPECT_EQ(leaf.GetExternalPath(), "/new");
+    mid.RemoveFatherLink(mid.GetFatherLink(0), 1);
+    leaf.RemoveFatherLink(leaf.GetFatherLink(0), 1);
+}
+
+TEST_F(AsmNodeTest, AdjustFileNamesSkipsTslInputUnlessSwitched)
+{
+    SetOption("InFile", "/in/run.tsl");
+    AsmNode node("/d/old.prt", "");
+    node.SetExternalName("new.prt", 0);
+    node.AdjustFileNames(1);
+    EXPECT_EQ(node.GetFilename(), "/d/old.prt");
+    SetTestSwitches("AdjustFileNames");
+    node.AdjustFileNames(1);
+    EXPECT_EQ(node.GetFilename(), "/d/new");
+    EXPECT_EQ(node.GetLocalname(), "new");
+    AsmNode nameless("/e/keep.prt", "other");
+    nameless.AdjustFileNames(0);
+    EXPECT_EQ(nameless.GetFilename(), "/e/keep.prt");
+    EXPECT_EQ(nameless.GetLocalname(), "keep.prt");
+}
+
+TEST_F(AsmNodeTest, ProductIdentifierKeepsItsFirstValueAndLongFormFollowsTheOption)
+{
+    AsmNode node("x", "");
+    node.SetProductIdentifier("A1");
+    node.SetProductIdentifier("A2");
+    EXPECT_EQ(node.GetInitialProductIdentifier(), "A1");
+    EXPECT_EQ(node.GetTslProductIdentifier(), "A2");
+    EXPECT_EQ(node.GetOriginalSNR(), "A2");
+
+    struct Case
+    {
+        const char* format;
+        const char* revision;
+        const char* expected;
+    } cases[] = {{"#PN#-#RE#", "B", "4711_B"},
+                 {"#PN#-#RE#", "", "4711"},
+                 {"#NO#", "B", "4711"},
+                 {"#RE##PN##RE#", "B", "B_4711"},
+                 {"", "B", "4711"}};
+    for (const Case& c : cases)
+    {
+        AsmNode item("x", "");
+        item.SetProductIdentifier("4711");
+        item.SetProductRevision(c.revision);
+        SetOption("CatiaNodeProductIdentifierLong", c.format);
+        EXPECT_EQ(item.GetProductIdentifierLong(), c.expected) << c.format;
+    }
+}
+
+TEST_F(AsmNodeTest, LabelsNeedAnEncodingAndMaySwitchOptions)
+{
+    AsmNode node("x", "");
+    node.SetProductIdentifier("P");
+    EXPECT_THROW(node.SetProductLabel("L"), ZynError);
+    EXPECT_TRUE(Logged("Internal error in AsmNode::SetProductLabel, productId = >P<"));
+    node.SetMetaDataEncoding(2);
+    EXPECT_THROW(node.SetMetaDataEncoding(1), ZynError);
+    node.SetProductLabel("Bracket -RoxLumenVerbosity=Info");
+    EXPECT_EQ(node.GetProductLabel(), "Bracket");
+    EXPECT_EQ(ZynOptionList::Text("RoxLumenVerbosity"), "Info");
+    node.SetProductLabel("Plain label");
+    EXPECT_EQ(node.GetProductLabel(), "Plain label");
+    // Options that name programs or paths cannot be set from a label.
+    const std::string before = ZynOptionList::Text("LogFile");
+    node.SetProductLabel("X -RoxLumenLogFile=/tmp/evil");
+    EXPECT_EQ(ZynOptionList::Text("LogFile"), before);
+    EXPECT_EQ(node.GetMetaDataEncodingText(), "[UTF-8]");
+    EXPECT_EQ(node.GetFilenameEncodingText(), "[UNDEF]");
+}
+
+TEST_F(AsmNodeTest, DesignTableDocumentsRefuseASecondSpelling)
+{
+    AsmNode node("x", "");
+    node.AddDT("/a/t.xls", 1);
+    node.AddDT("/a/t.xls", 0);
+    EXPECT_EQ(node.GetDTs().size(), 1u);
+    EXPECT_EQ(node.HasActiveDT(), 0);
+    node.AddDT("/b/t.xls", 0);
+    EXPECT_EQ(node.GetDTs().size(), 1u);
+    EXPECT_TRUE(Logged("Inactive DT doc has already been added with another path"));
+    node.AddDT("/b/t.xls", 1);
+    EXPECT_EQ(node.GetDTs().size(), 2u);
+    EXPECT_EQ(node.HasActiveDT(), 1);
+}
+
+TEST_F(AsmNodeTest, RevisionTagFollowsDrawingAndFatherAndEnds)
+{
+    AsmStruct::GetMainStruct();
+    AsmNodeNXProd assembly("/d/asm.prt");
+    AsmLeafNXDrw drawing("/d/drw.prt");
+    AsmLeafNXPart part("/d/part.prt");
+    AsmLink* l1 = new AsmLink(&assembly, &part, 1);
+    AsmLink* l2 = new AsmLink(&drawing, &part, 1);
+    assembly.SetProductRevision("C");
+    drawing.SetProductRevision("B");
+    part.SetProductRevision("A");
+    EXPECT_EQ(drawing.GetRevisionTag(), "[B][A][C]");
+    // The part's first father is the drawing that leads to it: the walk ends there.
+    part.RemoveFatherLink(l1, 1);
+    part.AddFatherLink(l1);
+    EXPECT_EQ(drawing.GetRevisionTag(), "[B][A]");
+    part.RemoveFatherLink(l1, 1);
+    part.RemoveFatherLink(l2, 1);
+}
+
+TEST_F(AsmNodeTest, ExportifyReplacesInvalidCharactersOnce)
+{
+    AsmNode node("x", "");
+    node.SetProductIdentifier("A/B:C!1");
+    EXPECT_EQ(node.ExportifyProdId(), "A_B_C_1");
+    EXPECT_EQ(node.GetInitialProductIdentifier(), "A/B:C!1");
+    EXPECT_EQ(CountInFile("Changing product identifier from >A/B:C!1<"), 1);
+    ClearLog();
+    EXPECT_EQ(node.ExportifyProdId(), "A_B_C_1");
+    EXPECT_FALSE(Logged("Changing product identifier"));
+}
+
+TEST_F(AsmNodeTest, PostFixRenamesProductsOnceAndRefusesOthers)
+{
+    SetOption("RoxLumenTslExport", "Yes");
+    SetOption("RoxLumenCPPostfixing", "Yes");
+    AsmNode product("x", "");
+    product.SetProductIdentifier("4711");
+    product.SetExternalName("P.CATProduct", 0);
+    product.PostFix();
+    EXPECT_EQ(product.GetProductIdentifier(), "4711_A");
+    EXPECT_EQ(product.GetInitialProductIdentifier(), "4711");
+    EXPECT_EQ(product.GetExternalName(), "P_A.CATProduct");
+    EXPECT_EQ(product.GetExternalNameNew(), "P_A.CATProduct");
+    SetOption("RoxLumenCPPostfix", "_B");
+    product.PostFix();
+    EXPECT_EQ(product.GetProductIdentifier(), "4711_A");
+
+    AsmNode artificial("y", "");
+    artificial.SetProductIdentifier("4711");
+    artificial.SetExternalName("/NULL", 0);
+    artificial.SetExternalPath("/w", 0);
+    artificial.PostFix();
+    EXPECT_TRUE(Logged("NOT Changing product file name  from >/NULL<"));
+    EXPECT_EQ(artificial.GetExternalOrPrtFullPath(), "/w/4711_B.prt");
+
+    AsmNode part("z", "");
+    part.SetExternalName("p.CATPart", 0);
+    EXPECT_THROW(part.PostFix(), ZynError);
+    EXPECT_TRUE(Logged("Internal error in AsmNode::PostFix, >p.CATPart||"));
+
+    TempFolder folder;
+    AsmNode existing(folder.Write("E.CATProduct", "x"));
+    EXPECT_THROW(existing.PostFix(), ZynError);
+    EXPECT_TRUE(Logged("E.CATProduct< exists"));
+}
+
+TEST_F(AsmNodeTest, PartNumbersThatLeaveTheirFolderAreRefused)
+{
+    AsmNode node("x", "");
+    node.SetExternalPath("/w", 0);
+    node.SetProductIdentifier("../../etc/passwd");
+    EXPECT_THROW(node.GetExternalOrPrtFullPath(), ZynError);
+}
+
+TEST_F(AsmNodeTest, SynchExtNamesFollowsTheChangedPartNumberExactly)
+{
+    SetOption("RoxLumenTslExport", "Yes");
+    SetOption("InFile", "/in/run.stp");
+    struct Case
+    {
+        const char* extName;
+        const char* expected;
+    } cases[] = {{"A1.prt", "A1_A.prt"}, {"a1.prt", "a1.prt"}};
+    for (const Case& c : cases)
+    {
+        AsmNode node("x", "");
+        node.SetProductIdentifier("A1");
+        node.SetProductIdentifier("A1_A");
+        node.SetExternalName(c.extName, 0);
+        node.SetExternalNameNew(c.extName, 0);
+        node.SynchExtNamesWProdId();
+        EXPECT_EQ(node.GetExternalName(), c.expected);
+        EXPECT_EQ(node.GetExternalNameNew(), c.expected);
+    }
+    AsmNode mismatch("x", "");
+    mismatch.SetProductIdentifier("A1");
+    mismatch.SetProductIdentifier("A1_A");
+    mismatch.SetExternalName("A1.prt", 0);
+    mismatch.SetExternalNameNew("other.prt", 0);
+    EXPECT_THROW(mismatch.SynchExtNamesWProdId(), ZynError);
+}
+
+TEST_F(AsmNodeTest, EntitySlotsKeepTheFirstEntityUnlessOverwritten)
+{
+    ZynTSLEntity first("j0PrtMst", TSL_ENTITY_SOURCE_INFILE);
+    ZynTSLEntity second("j0PrtMst", TSL_ENTITY_SOURCE_INFILE);
+    AsmNode node("x", "");
+    node.SetTslMasterEntity(&first, 0);
+    node.SetTslMasterEntity(&second, 0);
+    EXPECT_EQ(node.GetTslMasterEntity(), &first);
+    node.SetTslMasterEntity(&second, 1);
+    EXPECT_EQ(node.GetTslMasterEntity(), &second);
+    node.SetTslMasterEntity(nullptr, 1);
+    EXPECT_EQ(node.GetTslMasterEntity(), nullptr);
+    node.AddRuleViolation("r");
+    node.AddRuleViolation("r");
+    EXPECT_EQ(node.GetRuleViolationCount(), 1);
+    int archive = 0;
+    node.SetVXRArchive(&archive);
+    node.SetVXRArchive(nullptr);
+    EXPECT_EQ(node.GetVXRArchive(), &archive);
+    EXPECT_EQ(node.GetTslClass().rfind("<Unknown tsl class for node ", 0), 0u);
+}
+
+TEST_F(AsmNodeTest, RenameCarriesTheNewNamesIntoTheEntities)
+{
+    ZynTSLEntity file("j0NXPrt", TSL_ENTITY_SOURCE_INFILE);
+    file.SetAttrVal("Relativepath", "old.prt", 2);
+    file.SetAttrVal("J0originalfilename", "old.prt", 2);
+    file.SetAttrVal("Obid", "old.prt", 2);
+    AsmNode node("/d/old.prt", "old.prt");
+    node.SetExternalName("old.prt", 0);
+    node.SetTslFileEntity(&file, 0);
+    node.Rename("P2", "mid.prt", "new.prt", {{"J0originalfilename", 1}});
+    EXPECT_EQ(node.GetProductIdentifier(), "P2");
+    EXPECT_EQ(node.GetExternalNameNew(), "new.prt");
+    EXPECT_EQ(file.GetAttrVal("Relativepath"), "new.prt");
+    EXPECT_EQ(file.GetAttrVal("J0originalfilename"), "mid.prt");
+    EXPECT_EQ(file.GetAttrVal("Obid"), "old.prt");
+    EXPECT_EQ(node.GetFilename(), "/d/mid.prt");
+    EXPECT_EQ(node.GetLocalname(), "mid.prt");
+}
+
+TEST_F(AsmNodeTest, MetaAttributesFollowTheOptionRule)
+{
+    struct Case
+    {
+        const char* option;
+        const char* name;
+        int origin;
+        bool filed;
+    } cases[] = {
+        {"(*::<Added Properties>)", "a", 1, true},
+        {"(*::<Added Properties>)", "a", 2, false},
+        {"(**::<Added Properties>)", "a", 2, true},
+        {"(***::<Added Properties>)", "a", 0, true},
+        {"(Colour::<Omit>)(***::<Added Properties>)", "Colour", 0, false},
+        {"(***::<Added Properties>)(Colour::<Omit>)", "Colour", 0, true},
+        {"***::<Added Properties>", "a", 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        SetOption("RoxLumenMetaDataAddtlPropsProduct", c.option);
+        AsmNode node("x", "");
+        auto* attribute = new ZynMetaAttribute(c.name, "v", 2, ZYN_VALUE_TYPE_STRING, 0);
+        attribute->SetOrigin(c.origin);
+        node.AddMetaAttributePerOption(attribute);
+        EXPECT_EQ(node.FindMetaAttribute(c.name) != nullptr, c.filed) << c.option << " " << c.name;
+        attribute->Destroy();
+    }
+    SetOption("RoxLumenMetaDataAddtlPropsProduct", "(PartNo::<Part Number>)(Title::<Nomenclature>)");
+    AsmNode node("x", "");
+    node.SetMetaDataEncoding(2);
+    ZynMetaAttribute partNo("PartNo", "ABC", 2, 2, 0), title("Title", "T", 2, 2, 0),
+        empty("PartNo", "", 2, 2, 0);
+    node.AddMetaAttributePerOption(&partNo);
+    node.AddMetaAttributePerOption(&title);
+    node.AddMetaAttributePerOption(&empty);
+    EXPECT_EQ(node.GetProductIdentifier(), "ABC");
+    EXPECT_EQ(node.GetProductLabel(), "T");
+    EXPECT_TRUE(Logged("Setting the product identifier to an empty string is not allowed"));
+}
+
+TEST_F(AsmNodeTest, FirstMetaAttributeOfANameWinsAndNodeTypeFollows)
+{
+    AsmNode node("x", "");
+    ZynMetaAttribute first("ZYN_NODETYPE", "ASM", 2, 2, 0), second("ZYN_NODETYPE", "GEO", 2, 2, 0);
+    node.AddMetaAttribute(&first);
+    node.AddMetaAttribute(&second);
+    EXPECT_EQ(node.GetZynNodeType(), "ASM");
+    EXPECT_EQ(node.FindMetaAttribute("ZYN_NODETYPE"), &first);
+    EXPECT_EQ(CountInFile("Attribute with name >ZYN_NODETYPE< is already present"), 1);
+}
+
+TEST_F(AsmNodeTest, PlainNodeDumpsItsDefaultItemsInOrder)
+{
+    SetOption("RoxLumenVerbosity", "Info");
+    AsmNode node("x", "");
+    ClearLog();
+    node.DumpInfo();
+    const std::string indent = "     ";
+    EXPECT_EQ(file.str(), indent + "#fthr/#chld  = 0/0\n" + indent + "mainmeta enc = [UNDEF]\n" + indent +
+                              "filename enc = [UNDEF]\n" + indent + "prod ident   = \n" + indent +
+                              "prod lbl|rev = |\n" + indent + "ext_name     = \n" +
+                              "+--------------------------------+\n");
+    SetOption("RoxLumenVerbosity", "Warning");
+    ClearLog();
+    node.DumpInfo();
+    EXPECT_EQ(file.str(), "");
+}
+
+TEST_F(AsmNodeTest, DumpSwitchesRemoveAndAddItems)
+{
+    SetOption("RoxLumenVerbosity", "Info");
+    AsmNode node("x", "");
+    node.SetProductIdentifier("A1");
+    node.SetProductIdentifier("A1_A");
+    node.AddDT("/d/b.xls", 0);
+    node.AddDT("/d/a.xls", 1);
+    SetTestSwitches("A-NPridS,A+NDest,A+NIslu");
+    ClearLog();
+    node.DumpInfo();
+    EXPECT_FALSE(Logged("prod ident"));
+    EXPECT_TRUE(Logged("is_lu        = <No LU>\n"));
+    EXPECT_TRUE(Logged("---------\n     At least one active DT\n     + : /d/a.xls\n     - : /d/b.xls\n"));
+    SetTestSwitches("");
+    ClearLog();
+    node.DumpInfo();
+    EXPECT_TRUE(Logged("prod ident   = A1_A [A1]\n"));
+}

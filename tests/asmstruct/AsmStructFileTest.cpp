@@ -1,0 +1,198 @@
+#include "AsmStructFile.h"
+#include "AsmLink.h"
+#include "AsmNode.h"
+#include "AsmNodeKinds.h"
+#include "AsmStruct.h"
+#include "LogCaptureTest.h"
+#include "TempFolder.h"
+#include "ZynError.h"
+#include "ZynTSLEntity.h"
+#include "ZynTSLTypeUtils.h"
+#include <cmath>
+#include <memory>
+
+namespace
+{
+class AsmStructFileTest : public LogCaptureTest
+{
+protected:
+    void SetUp() override
+    {
+        LogCaptureTest::SetUp();
+        ZynTSLTypeUtils::SetRegistrationChecks(0);
+        AsmStruct::GetMainStruct()->Clear();
+    }
+
+    AsmNode* Node(const std::string& path, const std::string& id)
+    {
+        AsmNode* node = new AsmNodeNXProd(path);
+        node->SetId(id);
+        node->SetProductIdentifier("PN " + id);
+        node->SetMetaDataEncoding(2);
+        node->SetProductLabel("Label of " + id);
+        source.AddNode(node);
+        return node;
+    }
+
+    static AsmLink* Place(AsmNode* father, AsmNode* child, double x, const std::string& instance)
+    {
+        const double rotation[3][3] = {{0.6, -0.8, 0}, {0.8, 0.6, 0}, {0, 0, 1}};
+        const double translation[3] = {x, -2.5000001, 1e-7};
+        AsmLink* link = new AsmLink(father, child, rotation, translation, 1.0, 1);
+        link->SetInstanceName(instance);
+        return link;
+    }
+
+    // Nodes by file name, fathers by file name: the shape of a structure independent of object identity.
+    static std::multiset<std::string> Shape(AsmStruct& structure)
+    {
+        std::multiset<std::string> shape;
+        for (AsmNode* node : structure.GetNodes())
+        {
+            std::string line = node->GetFilename() + "|" + node->GetId() + "|" +
+                               node->GetProductIdentifier() + "|" + node->GetProductLabel() + "|" +
+                               std::to_string(node->GetIsOrigRoot()) + "<-";
+            for (AsmLink* link : node->FatherLinks())
+                line += link->GetFather()->GetFilename() + "/" + link->GetInstanceName() + "/" +
+                        std::to_string(link->GetRelCount()) + ",";
+            shape.insert(line);
+        }
+        return shape;
+    }
+
+    AsmStruct source;
+    TempFolder folder;
+};
+} // namespace
+
+TEST_F(AsmStructFileTest, RoundTripKeepsNodesLinksPlacementsAndEntities)
+{
+    // Two roots, a diamond below the first, two nodes with the same id, a relation entity on one link.
+    AsmNode* root = Node("/d/root.prt", "root");
+    AsmNode* left = Node("/d/left.prt", "left");
+    AsmNode* right = Node("/d/right.prt", "same");
+    AsmNode* shared = Node("/d/shared.prt", "shared");
+    AsmNode* twin = Node("/d/twin.prt", "same");
+    AsmNode* second = Node("/d/second.prt", "second");
+    root->SetOrigRoot(1);
+    ZynTSLEntity relation("ItemRev", TSL_ENTITY_SOURCE_INFILE);
+    relation.SetId("42", 0);
+    relation.SetAttrVal("Note", "a & b < c", 2);
+    ZynTSLEntity version("j0PrtVer", TSL_ENTITY_SOURCE_INFILE);
+    version.SetId("7", 0);
+    shared->SetTslVersionEntity(&version, 0);
+    Place(root, left, 1.2345678, "L")->SetRelCount(3);
+    Place(root, right, 2, "R");
+    AsmLink* withEntity = Place(left, shared, 3, "S1");
+    withEntity->SetTslEntity(&relation);
+    Place(right, shared, 4, "S2");
+    Place(second, twin, 5, "T");
+
+    const std::string path = folder.File(std::string(AsmStructFile::NAME_PREFIX) + "run.tsl");
+    ASSERT_TRUE(AsmStructFile::Write(path, source));
+    AsmStruct read;
+    AsmStructFile file;
+    ASSERT_TRUE(file.Read(path, read));
+
+    EXPECT_EQ(read.GetNumNodes(), source.GetNumNodes());
+    EXPECT_EQ(Shape(read), Shape(source));
+    EXPECT_EQ(read.GetNumRootNodes(), 2);
+    AsmNode* readShared = read.GetNodeById("shared");
+    ASSERT_NE(readShared, nullptr);
+    EXPECT_EQ(readShared->GetClassId(), AsmNode::ASMNODE);
+    ASSERT_NE(readShared->GetTslVersionEntity(), nullptr);
+    EXPECT_EQ(readShared->GetTslVersionEntity()->GetPrefixedId(), "ID7");
+    EXPECT_EQ(readShared->GetMetaDataEncoding(), 2);
+    // The twin keeps its own father although its id repeats another node's.
+    AsmNode* readTwin = read.GetNodeByExtName("twin.prt", 0, 1);
+    ASSERT_EQ(readTwin->GetNumFatherLinks(), 1);
+    EXPECT_EQ(readTwin->GetFatherLink(0)->GetFather()->GetId(), "second");
+    // Placements to seven decimals; an unset relation count stays unset.
+    AsmLink* readLink = nullptr;
+    for (AsmLink* link : readShared->FatherLinks())
+        if (link->GetInstanceName() == "S1")
+            readLink = link;
+    ASSERT_NE(readLink, nullptr);
+    EXPECT_EQ(readLink->GetRelCount(), -1);
+    EXPECT_EQ(readLink->Compare(withEntity, 1), 0);
+    double rotation[3][3], translation[3], scale;
+    readLink->GetTransformation(rotation, translation, scale);
+    EXPECT_NEAR(translation[1], -2.5000001, 5e-8);
+    EXPECT_NEAR(rotation[0][1], -0.8, 5e-8);
+    ASSERT_NE(readLink->GetTslEntity(), nullptr);
+    EXPECT_EQ(readLink->GetTslEntity()->GetAttrVal("Note"), "a & b < c");
+    EXPECT_NE(readLink->GetId(), withEntity->GetId());
+    AsmLink* first = read.GetNodeById("left")->GetFatherLink(0);
+    first->GetTransformation(rotation, translation, scale);
+    EXPECT_NEAR(translation[0], 1.2345678, 5e-8);
+    EXPECT_EQ(first->GetRelCount(), 3);
+}
+
+TEST_F(AsmStructFileTest, FrameIsThatOfATslFile)
+{
+    Node("/d/a.prt", "a");
+    const std::string text = AsmStructFile::WriteToText("/out/x.tsl", source, nullptr);
+    EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n", 0), 0u);
+    EXPECT_NE(text.find("<iso_10303_28 representation_category=\"OSEB\" version=\"TS-1\">\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("<osb:uos            \n"), std::string::npos);
+    EXPECT_NE(text.find("<Internal_entity_type_asmnode"), std::string::npos);
+    const std::string footer = "/>\n</osb:uos>\n</express_data>\n</iso_10303_28>\n";
+    EXPECT_EQ(text.substr(text.size() - footer.size()), footer);
+    EXPECT_EQ(AsmStructFile::NameFor("/out/x.tsl"), "/out/roxlumen_internal_asm.x.tsl");
+    EXPECT_TRUE(AsmStructFile::IsInternalFileName("/out/roxlumen_internal_asm.x.tsl"));
+    EXPECT_FALSE(AsmStructFile::IsInternalFileName("/out/ROXLUMEN_INTERNAL_ASM.x.tsl"));
+}
+
+TEST_F(AsmStructFileTest, LinkWithAMissingEndEndsTheRun)
+{
+    AsmNode* father = Node("/d/f.prt", "f");
+    AsmNode* child = Node("/d/c.prt", "c");
+    Place(father, child, 1, "i");
+    std::string text = AsmStructFile::WriteToText("x", source, nullptr);
+    // Without keys the link joins by node id; an id that names no node aborts.
+    for (const char* key : {"Asm-link-father-key", "Asm-link-child-key", "Asm-node-key"})
+        for (size_t pos = text.find(key); pos != std::string::npos; pos = text.find(key))
+            text.replace(pos, std::string(key).size(), "Unused-key-" + std::to_string(pos));
+    const size_t child_id = text.find("Asm-link-child-id=\"c\"");
+    ASSERT_NE(child_id, std::string::npos);
+    text.replace(child_id, 21, "Asm-link-child-id=\"x\"");
+    AsmStruct read;
+    AsmStructFile file;
+    EXPECT_THROW(file.ReadText(text, read), ZynError);
+    EXPECT_TRUE(Logged("Did not find child node with ID x"));
+}
+
+TEST_F(AsmStructFileTest, BrokenFilesAreRefusedWithTheirReason)
+{
+    AsmStruct read;
+    AsmStructFile file;
+    EXPECT_FALSE(file.ReadText("<iso_10303_28><express_data>", read));
+    EXPECT_TRUE(Logged("The internal structure file is no well-formed TSL file"));
+    EXPECT_FALSE(file.Read(folder.File("missing.tsl"), read));
+    EXPECT_EQ(read.GetNumNodes(), 0);
+}
+
+TEST_F(AsmStructFileTest, HandWrittenFileWithAndWithoutKeysReads)
+{
+    const std::string path =
+        std::string(MORLEX_FIXTURES_DIR) + "/asmmodel/roxlumen_internal_asm.two_nodes.tsl";
+    std::string text = ReadWholeFile(path);
+    ASSERT_FALSE(text.empty());
+    for (bool keys : {true, false})
+    {
+        if (!keys)
+            for (const char* key : {" Asm-node-key=\"1\"", " Asm-node-key=\"2\"",
+                                    " Asm-link-father-key=\"1\"", " Asm-link-child-key=\"2\""})
+                text.replace(text.find(key), std::string(key).size(), "");
+        AsmStruct read;
+        AsmStructFile file;
+        ASSERT_TRUE(file.ReadText(text, read));
+        ASSERT_EQ(read.GetNumNodes(), 2);
+        AsmNode* top = read.GetNodeById("top.prt");
+        ASSERT_EQ(top->GetNumChildLinks(), 1);
+        EXPECT_EQ(top->GetChildLink(0)->GetChild(), read.GetNodeById("part.prt"));
+        EXPECT_EQ(top->GetTslVersionEntity()->GetAttrVal("Partnumber"), "P1");
+        EXPECT_EQ(top->GetExternalFullPath(), "/d/top.prt");
+    }
+}

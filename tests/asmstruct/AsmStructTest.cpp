@@ -1,0 +1,407 @@
+#include "AsmStruct.h"
+#include "AsmConnector.h"
+#include "AsmLink.h"
+#include "AsmNode.h"
+#include "AsmNodeKinds.h"
+#include "AsmStructGenerator.h"
+#include "AsmStructUtils.h"
+#include "LogCaptureTest.h"
+#include "TestOptionList.h"
+#include "ZynError.h"
+#include "ZynRoxLumen.h"
+#include "ZynTSLEntity.h"
+#include "ZynTSLTypeUtils.h"
+#include <memory>
+
+namespace
+{
+class AsmStructTest : public LogCaptureTest
+{
+protected:
+    void SetUp() override
+    {
+        LogCaptureTest::SetUp();
+        ZynTSLTypeUtils::SetRegistrationChecks(0);
+        AsmStruct::GetMainStruct()->Clear();
+    }
+    AsmNode* Add(const std::string& path, int classId = AsmNode::ASMNODE)
+    {
+        AsmNode* node = nullptr;
+        switch (classId)
+        {
+        case AsmNode::ASMNODE_NXPROD:
+            node = new AsmNodeNXProd(path);
+            break;
+        case AsmNode::ASMNODE_LEAF_NXPART:
+            node = new AsmLeafNXPart(path);
+            break;
+        default:
+            node = new AsmNode(path);
+            break;
+        }
+        structure.AddNode(node);
+        return node;
+    }
+    AsmStruct structure;
+};
+} // namespace
+
+TEST_F(AsmStructTest, RootsAreFatherlessNodesButDrawingsOnlyInTheirCustomerModes)
+{
+    AsmNode* drawing = Add("/d/a.CATDrawing");
+    EXPECT_EQ(structure.GetRootNode(), nullptr);
+    EXPECT_TRUE(Logged("Called GetRootNode() for an assembly with NO root nodes"));
+    gRoxLumen.SetCustMode(6);
+    EXPECT_EQ(structure.GetRootNode(), drawing);
+    gRoxLumen.SetCustMode(1);
+    AsmNode* first = Add("/d/p1.CATProduct");
+    AsmNode* second = Add("/d/p2.CATProduct");
+    EXPECT_EQ(structure.GetRootNode(), first);
+    EXPECT_TRUE(Logged("Was called for an assembly with 2 root nodes"));
+    EXPECT_EQ(structure.GetRootNodesWithMarker("").size(), 3u);
+    new AsmLink(first, second, 1);
+    EXPECT_EQ(structure.GetNumRootNodes(), 1);
+    EXPECT_THROW(structure.GetRootNode(1), ZynError);
+}
+
+TEST_F(AsmStructTest, LookUpsFindTheFirstNodeInListOrderAndFollowRenames)
+{
+    AsmNode* a = Add("/d/a.prt");
+    AsmNode* b = Add("/e/a.prt");
+    AsmNode* c = Add("/d/c.prt");
+    EXPECT_EQ(structure.GetNodeByExtName("a.prt", 0, 1), a);
+    EXPECT_EQ(structure.GetNodeByExtName("A.PRT", 0, 0), a);
+    EXPECT_EQ(structure.GetNodeByExtName("A.PRT", 0, 1), nullptr);
+    EXPECT_EQ(structure.GetNodeByUniquePath("/e/a.prt"), b);
+    EXPECT_EQ(structure.GetNodeById("c.prt"), c);
+    // A renamed node is found by its new name only; a removed one not at all.
+    a->SetExternalName("z.prt", 0);
+    EXPECT_EQ(structure.GetNodeByExtName("a.prt", 0, 1), b);
+    EXPECT_EQ(structure.GetNodeByExtName("z.prt", 0, 1), a);
+    c->SetId("a.prt");
+    EXPECT_EQ(structure.GetNodeById("a.prt"), a);
+    structure.RemoveNode(a, 0);
+    delete a;
+    EXPECT_EQ(structure.GetNodeById("a.prt"), b);
+    EXPECT_EQ(structure.GetNodeByExtName("z.prt", 0, 1), nullptr);
+    EXPECT_EQ(structure.GetNode(0), b);
+    EXPECT_EQ(structure.GetNumNodes(), 2);
+    // The artificial prefix finds a node by its new external name.
+    b->SetExternalNameNew("new.prt", 0);
+    EXPECT_EQ(structure.GetNodeByExtName("zyn_artificial_new_new.prt", 1, 0), b);
+    EXPECT_EQ(structure.GetNodeByExtName("ZYN_ARTIFICIAL_NEW_new.prt", 1, 0), nullptr);
+    EXPECT_EQ(structure.GetNodeByFileNameAndId("/e/a.prt", "a.prt", "/NULL"), b);
+}
+
+TEST_F(AsmStructTest, FileLookUpsSkipComponentsAndProductIdsMayIgnoreBlanks)
+{
+    gRoxLumen.SetCustMode(0);
+    AsmStruct::GetMainStruct();
+    AsmNode* part = Add("/d/p.CATPart");
+    part->SetProductIdentifier("A B C");
+    EXPECT_EQ(structure.GetNodeByProductId("ABC", ASMNODE_TYPE_CATPART, 1), part);
+    EXPECT_EQ(structure.GetNodeByProductId("ABC", ASMNODE_TYPE_CATPART, 0), nullptr);
+    EXPECT_EQ(structure.GetNodeByProductId("A B C", ASMNODE_TYPE_CATPRODUCT, 0), nullptr);
+    EXPECT_EQ(structure.GetFileNodeByExtName("p.CATPart", 0), part);
+}
+
+TEST_F(AsmStructTest, CycleCheckFindsCyclesFromEveryStartAndRemembersThem)
+{
+    AsmNode* root = Add("/d/r.prt");
+    AsmNode* left = Add("/d/l.prt");
+    AsmNode* right = Add("/d/rr.prt");
+    AsmNode* shared = Add("/d/s.prt");
+    new AsmLink(root, left, 1);
+    new AsmLink(root, right, 1);
+    new AsmLink(left, shared, 1);
+    new AsmLink(right, shared, 1);
+    EXPECT_FALSE(structure.IsCyclic(root)); // a diamond is no cycle
+    AsmNode* loopA = Add("/d/a.prt");
+    AsmNode* loopB = Add("/d/b.prt");
+    new AsmLink(loopA, loopB, 1);
+    AsmLink* back = new AsmLink(loopB, loopA, 1);
+    EXPECT_FALSE(structure.IsCyclic(root));
+    EXPECT_TRUE(structure.IsCyclic(loopA));
+    EXPECT_TRUE(Logged("fatal error: cyclic assembly"));
+    EXPECT_TRUE(structure.IsCyclicFlagSet());
+    loopA->RemoveFatherLink(back, 1);
+    loopB->RemoveChildLink(back, 0);
+}
+
+TEST_F(AsmStructTest, MainStructureCycleWithoutRootIsFoundToo)
+{
+    AsmStruct* main = AsmStruct::GetMainStruct();
+    AsmNode* root = new AsmNode("/d/r.prt");
+    AsmNode* a = new AsmNode("/d/a.prt");
+    AsmNode* b = new AsmNode("/d/b.prt");
+    for (AsmNode* node : {root, a, b})
+        main->AddNode(node);
+    new AsmLink(a, b, 1);
+    new AsmLink(b, a, 1);
+    EXPECT_TRUE(main->IsCyclic(nullptr));
+}
+
+TEST_F(AsmStructTest, RemoveNodeDeletesItsLinksAndConnectors)
+{
+    AsmStruct* main = AsmStruct::GetMainStruct();
+    AsmNode* father = new AsmNode("/d/f.prt");
+    AsmNode* child = new AsmNode("/d/c.prt");
+    AsmNode* other = new AsmNode("/d/o.prt");
+    for (AsmNode* node : {father, child, other})
+        main->AddNode(node);
+    new AsmLink(father, child, 1);
+    new AsmLink(father, child, 1);
+    new AsmLink(father, other, 1);
+    main->AddConnector(new AsmConnector(child, other));
+    main->RemoveNode(child, 0);
+    EXPECT_EQ(father->GetNumChildLinks(), 1);
+    EXPECT_EQ(child->GetNumFatherLinks(), 0);
+    EXPECT_EQ(main->GetNumConnectors(), 0);
+    EXPECT_EQ(main->GetNumNodes(), 2);
+    delete child;
+    main->RemoveNode(child, 0);
+    EXPECT_TRUE(Logged("fatal error: try to delete non-existing node"));
+
+    AsmNode* kept = new AsmNode("/d/k.prt");
+    main->AddNode(kept);
+    AsmLink* keptLink = new AsmLink(father, kept, 1);
+    main->RemoveNode(kept, 1);
+    EXPECT_EQ(kept->GetFatherLink(0), keptLink);
+    kept->RemoveFatherLink(keptLink, 1);
+    father->RemoveChildLink(keptLink, 0);
+    delete kept;
+}
+
+TEST_F(AsmStructTest, RemoveLinkTakesTheChildWithItsLastFather)
+{
+    AsmStruct::GetMainStruct();
+    AsmNode* a = Add("/d/a.prt");
+    AsmNode* b = Add("/d/b.prt");
+    AsmNode* part = Add("/d/p.prt");
+    AsmLink* first = new AsmLink(a, part, 1);
+    AsmLink* second = new AsmLink(b, part, 1);
+    EXPECT_EQ(structure.RemoveLink(first, 0), 0);
+    EXPECT_TRUE(structure.Contains(part));
+    EXPECT_EQ(structure.RemoveLink(second, 0), 1);
+    EXPECT_FALSE(structure.Contains(part));
+    delete part;
+}
+
+TEST_F(AsmStructTest, CopyStructKeepsSharedSubAssembliesShared)
+{
+    AsmStruct::GetMainStruct();
+    AsmNode* root = Add("/d/r.prt", AsmNode::ASMNODE_NXPROD);
+    AsmNode* sub = Add("/d/s.prt", AsmNode::ASMNODE_NXPROD);
+    AsmNode* part = Add("/d/p.prt", AsmNode::ASMNODE_LEAF_NXPART);
+    new AsmLink(root, sub, 1);
+    new AsmLink(root, sub, 1);
+    new AsmLink(sub, part, 1);
+    std::unique_ptr<AsmStruct> copy(structure.CopyStruct(&structure));
+    ASSERT_EQ(copy->GetNumNodes(), 3);
+    EXPECT_EQ(copy->GetNode(1)->GetNumFatherLinks(), 2);
+    EXPECT_EQ(copy->GetNode(1)->GetNumChildLinks(), 1);
+    EXPECT_EQ(AsmStructUtils::GetLinkCount(copy->GetNode(0)), 4);
+    EXPECT_NE(copy->GetNode(2), part);
+    EXPECT_EQ(copy->GetNode(2)->GetClassId(), AsmNode::ASMNODE_LEAF_NXPART);
+}
+
+TEST_F(AsmStructTest, ReplaceSubTreePutsACopyWhereTheLeafWas)
+{
+    AsmStruct* main = AsmStruct::GetMainStruct();
+    AsmNode* root = new AsmNode("/d/r.prt");
+    AsmNode* leaf = new AsmNode("/d/leaf.prt");
+    main->AddNode(root);
+    main->AddNode(leaf);
+    AsmLink* link = new AsmLink(root, leaf, 1);
+    link->SetInstanceName("inst");
+    AsmStruct insert;
+    AsmNode* top = new AsmNode("/x/top.prt");
+    AsmNode* below = new AsmNode("/x/below.prt");
+    insert.AddNode(top);
+    insert.AddNode(below);
+    new AsmLink(top, below, 1);
+    AsmNode* placed = main->ReplaceSubTree(leaf, &insert);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_NE(placed, top);
+    EXPECT_EQ(placed->GetExternalName(), "top.prt");
+    ASSERT_EQ(root->GetNumChildLinks(), 1);
+    EXPECT_EQ(root->GetChildLink(0)->GetChild(), placed);
+    EXPECT_EQ(root->GetChildLink(0)->GetInstanceName(), "inst");
+    EXPECT_EQ(main->GetNumNodes(), 3);
+    EXPECT_EQ(main->ReplaceSubTree(root, &insert), nullptr); // not a leaf
+    delete leaf;
+}
+
+TEST_F(AsmStructTest, PruneKeepsRootVisibleChildrenWhenAsked)
+{
+    AsmStruct::GetMainStruct();
+    AsmNode* root = Add("/d/r.prt");
+    AsmNode* visible = Add("/d/v.prt");
+    AsmNode* hidden = Add("/d/h.prt");
+    AsmNode* deep = Add("/d/deep.prt");
+    hidden->SetRootVisible(0);
+    deep->SetRootVisible(0);
+    new AsmLink(root, visible, 1);
+    new AsmLink(root, hidden, 1);
+    new AsmLink(visible, deep, 1);
+    structure.PruneSubTree(root, 1, 1);
+    EXPECT_TRUE(structure.Contains(visible));
+    EXPECT_FALSE(structure.Contains(hidden));
+    EXPECT_FALSE(structure.Contains(deep));
+    EXPECT_EQ(visible->GetNumChildLinks(), 0);
+    delete hidden;
+    delete deep;
+}
+
+TEST_F(AsmStructTest, NodeTypesFollowSuffixClassAndStoredType)
+{
+    AsmStruct::GetMainStruct();
+    struct Case
+    {
+        const char* name;
+        const char* stored;
+        int classId;
+        std::vector<int> is;
+        std::vector<int> isNot;
+    } cases[] = {
+        {"x.catproduct", "", 1000, {17, 43}, {7}},
+        {"a.CATProduct", "", 1000, {2, 6, 7, 8}, {9, 17}},
+        {"a.b", "JT", 1000, {24, 25, 26, 19, 40}, {21}},
+        {"noext", "", 1000, {17, 43}, {5, 7, 10, 16}},
+        {"p.model", "", 1000, {5, 13, 15, 3}, {14, 11}},
+        {"q.prt", "GEO-PRT", 1013, {21, 22, 27, 42, 20}, {23}},
+        {"k.zip", "", 1015, {28}, {41}},
+    };
+    for (const Case& c : cases)
+    {
+        std::unique_ptr<AsmNode> node;
+        if (c.classId == AsmNode::ASMNODE_NXPROD)
+            node = std::make_unique<AsmNodeNXProd>("/d/" + std::string(c.name));
+        else if (c.classId == AsmNode::ASMNODE_LEAF_NX_KIN_ARC)
+            node = std::make_unique<AsmLeafNXKinArc>("/d/" + std::string(c.name));
+        else
+            node = std::make_unique<AsmNode>("x", "");
+        node->SetExternalName(c.name, 0);
+        node->SetZynNodeType(c.stored);
+        for (int type : c.is)
+            EXPECT_EQ(AsmStructUtils::NodeIsA(node.get(), static_cast<asmnode_type>(type)), 1)
+                << c.name << " " << type;
+        for (int type : c.isNot)
+            EXPECT_EQ(AsmStructUtils::NodeIsA(node.get(), static_cast<asmnode_type>(type)), 0)
+                << c.name << " " << type;
+    }
+    AsmNode node("x", "");
+    EXPECT_EQ(AsmStructUtils::NodeIsA(&node, ASMNODE_TYPE_NONE), 0);
+    EXPECT_THROW(AsmStructUtils::NodeIsA(&node, static_cast<asmnode_type>(30)), ZynError);
+    EXPECT_EQ(AsmStructUtils::NodeIsA(&node, "CATProduct", false), 0);
+    node.SetExternalName("x.catproduct", 0);
+    EXPECT_EQ(AsmStructUtils::NodeIsA(&node, "CATProduct", false), 1);
+    EXPECT_EQ(AsmStructUtils::NodeIsA(&node, std::vector<asmnode_type>{}), 0);
+}
+
+TEST_F(AsmStructTest, V4DrawingsNeedTheirFileEntity)
+{
+    AsmStruct::GetMainStruct();
+    gRoxLumen.SetCustMode(1);
+    ZynTSLEntity file("j0CTMd2D", TSL_ENTITY_SOURCE_INFILE);
+    file.SetAttrVal("J0dataitemproctype", "j0DRAW", 2);
+    AsmNode node("x", "");
+    node.SetExternalName("part.model", 0);
+    EXPECT_EQ(AsmStructUtils::NodeIsA(&node, ASMNODE_TYPE_V4_PART), 1);
+    node.SetTslFileEntity(&file, 0);
+    for (asmnode_type type : {ASMNODE_TYPE_V4_MODEL, ASMNODE_TYPE_DRAWING, ASMNODE_TYPE_V4_DRAWING})
+        EXPECT_EQ(AsmStructUtils::NodeIsA(&node, type), 1) << type;
+    EXPECT_EQ(AsmStructUtils::NodeIsA(&node, ASMNODE_TYPE_V4_PART), 0);
+}
+
+TEST_F(AsmStructTest, ChildNameCacheAnswersUntilALinkChanges)
+{
+    AsmStruct::GetMainStruct();
+    AsmNode father("f", ""), component("c", ""), part("p", "");
+    component.SetExternalName("a.CATPart", 0);
+    gRoxLumen.SetCustMode(0);
+    AsmLink* link = new AsmLink(&father, &component, 1);
+    EXPECT_EQ(AsmStructUtils::HasChildWithName(father, "A.CATPart", 1, 0, 0), 0);
+    EXPECT_EQ(AsmStructUtils::HasChildWithName(father, "a.CATPart", 1, 0, 0), 1);
+    part.SetExternalName("b.CATPart", 0);
+    EXPECT_EQ(AsmStructUtils::HasChildWithName(father, "b.CATPart", 1, 1, 0), 0);
+    AsmStructUtils::AddAsLeaf(part, father); // father is no product: the part goes below its fathers
+    EXPECT_EQ(father.GetNumChildLinks(), 1);
+    father.SetExternalName("f.CATProduct", 0);
+    AsmStructUtils::AddAsLeaf(part, father);
+    EXPECT_EQ(AsmStructUtils::HasChildWithName(father, "b.CATPart", 1, 1, 0), 1);
+    EXPECT_EQ(father.GetChildLink(1)->GetInstanceName(), "dummy instname");
+    component.RemoveFatherLink(link, 1);
+    part.RemoveFatherLink(father.GetChildLink(1), 1);
+}
+
+TEST_F(AsmStructTest, CompareChildrenExplainsTheFirstDifference)
+{
+    AsmNode left("l", ""), right("r", ""), x("x", ""), y("y", "");
+    const double turn[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const double moved[3] = {1, 0, 0}, still[3] = {0, 0, 0};
+    std::vector<AsmLink*> links = {
+        new AsmLink(&left, &x, turn, still, 1.0, 1), new AsmLink(&left, &x, turn, still, 1.0, 1),
+        new AsmLink(&right, &x, turn, still, 1.0, 1), new AsmLink(&right, &y, turn, still, 1.0, 1)};
+    std::string message;
+    EXPECT_EQ(AsmStructUtils::CompareChildren(&left, &right, message), 0);
+    EXPECT_EQ(message, "");
+    right.GetChildLink(0)->SetTransformation(turn, moved, nullptr);
+    EXPECT_EQ(AsmStructUtils::CompareChildren(&left, &right, message), 1);
+    EXPECT_NE(message.find("< has no transformation-matching equivalent in node >"), std::string::npos);
+    EXPECT_THROW(AsmStructUtils::CompareChildren(&left, nullptr, message), ZynError);
+    for (AsmLink* link : links)
+        link->GetChild()->RemoveFatherLink(link, 1);
+}
+
+TEST_F(AsmStructTest, LinkCountCountsEveryOccurrence)
+{
+    AsmNode* product = Add("/d/p.prt");
+    AsmNode* sub = Add("/d/s.prt");
+    for (int i = 0; i < 3; ++i)
+        new AsmLink(sub, Add("/d/c" + std::to_string(i) + ".prt"), 1);
+    new AsmLink(product, sub, 1);
+    new AsmLink(product, sub, 1);
+    EXPECT_EQ(AsmStructUtils::GetLinkCount(product), 8);
+    AsmStruct empty;
+    empty.AddNode(new AsmNode("/a"));
+    empty.AddNode(new AsmNode("/b"));
+    EXPECT_EQ(AsmStructUtils::GetLinkCount(&empty), 0);
+}
+
+TEST_F(AsmStructTest, DumpIsSkippedForLargeStructuresUnlessEnforced)
+{
+    SetOption("RoxLumenVerbosity", "Info");
+    AsmStruct* main = AsmStruct::GetMainStruct();
+    asmgen::Generate(*main, 600);
+    ClearLog();
+    main->Dump(1);
+    EXPECT_TRUE(Logged("occurrences (in root ctxt)"));
+    EXPECT_TRUE(Logged("This is fairly big"));
+    EXPECT_FALSE(Logged(" AsmStruct #nodes      = "));
+    SetTestSwitches("NeverDumpAsm,EnforceDumpAsm");
+    ClearLog();
+    main->Dump(1);
+    EXPECT_EQ(Log(), "");
+}
+
+TEST_F(AsmStructTest, EmptyStructureDumpShowsTheHeaderOnly)
+{
+    SetOption("RoxLumenVerbosity", "Info");
+    AsmStruct::GetMainStruct()->Dump(1);
+    EXPECT_EQ(CountInFile(" AsmStruct #root nodes = 0\n"), 1);
+    EXPECT_EQ(CountInFile(" AsmStruct #nodes      = 0\n"), 1);
+    EXPECT_FALSE(Logged("#connectors"));
+}
+
+TEST_F(AsmStructTest, ClearDeletesNodesAndTheConnectorsAtTheirEnds)
+{
+    AsmNode* a = Add("/d/a.prt");
+    AsmNode* b = Add("/d/b.prt");
+    structure.AddConnector(new AsmConnector(a, b));
+    structure.SetNotOwning(true);
+    structure.Clear();
+    EXPECT_EQ(structure.GetNumNodes(), 0);
+    EXPECT_EQ(structure.GetNumConnectors(), 0);
+    EXPECT_EQ(structure.GetNodeById("a.prt"), nullptr);
+}

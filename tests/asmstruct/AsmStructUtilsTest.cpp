@@ -1,0 +1,128 @@
+#include "AsmStructUtils.h"
+#include "AsmLink.h"
+#include "AsmNode.h"
+#include "AsmNodeKinds.h"
+#include "AsmStruct.h"
+#include "LogCaptureTest.h"
+#include "TempFolder.h"
+#include "ZynError.h"
+#include "ZynNoCaseBlankTraits.h"
+#include "ZynRoxLumen.h"
+#include "ZynTSLTypeUtils.h"
+
+namespace
+{
+class AsmStructUtilsTest : public LogCaptureTest
+{
+protected:
+    void SetUp() override
+    {
+        LogCaptureTest::SetUp();
+        ZynTSLTypeUtils::SetRegistrationChecks(0);
+        AsmStruct::GetMainStruct()->Clear();
+    }
+    // An NX part file of the given size in the folder, as a node of the main structure.
+    AsmNode* Part(const std::string& name, int bytes, int classId = AsmNode::ASMNODE_LEAF_NXPART)
+    {
+        const std::string path = folder.Write(name, std::string(bytes, 'x'));
+        AsmNode* node = classId == AsmNode::ASMNODE_NXPROD ? static_cast<AsmNode*>(new AsmNodeNXProd(path))
+                                                           : new AsmLeafNXPart(path);
+        AsmStruct::GetMainStruct()->AddNode(node);
+        return node;
+    }
+    TempFolder folder;
+};
+} // namespace
+
+TEST_F(AsmStructUtilsTest, AssemblySizesCountFilesBelowByNameAndStopAtClassifiedNodes)
+{
+    AsmNode* top = Part("top.prt", 10, AsmNode::ASMNODE_NXPROD);
+    AsmNode* sub = Part("sub.prt", 100, AsmNode::ASMNODE_NXPROD);
+    AsmNode* leaf = Part("leaf.prt", 1000);
+    new AsmLink(top, sub, 1);
+    new AsmLink(sub, leaf, 1);
+    new AsmLink(sub, leaf, 1); // used twice, counted once
+    EXPECT_EQ(AsmStructUtils::GetAssemblySize(top, 1, ASMNODE_TYPE_NX, 0, ""), 1110);
+    EXPECT_EQ(AsmStructUtils::GetAssemblySize(top, 1, ASMNODE_TYPE_NX_PART, 0, ""), 1000);
+    EXPECT_EQ(AsmStructUtils::GetAsmSize(*AsmStruct::GetMainStruct(), 1, ASMNODE_TYPE_NX), 1110);
+    EXPECT_EQ(AsmStructUtils::GetAssemblySize(top, 1, ASMNODE_TYPE_NX, 1, ""), 1110);
+    sub->SetNodeClassification(2);
+    EXPECT_EQ(AsmStructUtils::GetAssemblySize(sub, 1, ASMNODE_TYPE_NX, 1, ""), 100);
+    EXPECT_EQ(AsmStructUtils::GetAssemblySize(top, 1, ASMNODE_TYPE_NX, 1, ""), 110);
+    // Without the stop the size was cached once and stays.
+    folder.Write("leaf.prt", "");
+    EXPECT_EQ(AsmStructUtils::GetAssemblySize(top, 1, ASMNODE_TYPE_NX, 0, ""), 1110);
+    EXPECT_EQ(AsmStructUtils::GetAverageChildSubAssSize(sub, 1, ASMNODE_TYPE_NX_PART, 0), 500);
+    EXPECT_EQ(AsmStructUtils::GetMaximumPhysicalFatherSubAssSize(top, 1, ASMNODE_TYPE_NX, 0), 0);
+    EXPECT_EQ(AsmStructUtils::GetMaximumPhysicalFatherSubAssSize(leaf, 1, ASMNODE_TYPE_NX_PART, 0), 1000);
+}
+
+TEST_F(AsmStructUtilsTest, FathersAndPrunedSections)
+{
+    AsmNode* top = Part("top.prt", 1, AsmNode::ASMNODE_NXPROD);
+    AsmNode* sub = Part("sub.prt", 1, AsmNode::ASMNODE_NXPROD);
+    AsmNode* leaf = Part("leaf.prt", 1);
+    new AsmLink(top, sub, 1);
+    new AsmLink(sub, leaf, 1);
+    top->SetMarker("M", "");
+    std::map<AsmNode*, int> fathers;
+    AsmStructUtils::GetAllFathers(leaf, fathers, "M");
+    EXPECT_EQ(fathers, (std::map<AsmNode*, int>{{top, 1}}));
+    AsmStructUtils::GetAllFathers(leaf, fathers, "");
+    EXPECT_EQ(fathers.size(), 2u);
+    MarkPrunedSection(sub);
+    EXPECT_EQ(leaf->HasMarker("ASM-NODE-IS-IN-PRUNED-SECTION"), 1);
+    EXPECT_EQ(top->HasMarker("ASM-NODE-IS-IN-PRUNED-SECTION"), 0);
+    EXPECT_EQ(AsmStructUtils::GetFirstPhysicalFather(leaf), leaf);
+}
+
+TEST_F(AsmStructUtilsTest, SendToNamesRefuseSplitsAndMergesUnlessAllowed)
+{
+    AsmStructUtils::AddSendtoMapping("/x/a.prt", "/y/b.prt", 0);
+    AsmStructUtils::AddSendtoMapping("a.prt", "b.prt", 0);
+    EXPECT_EQ(AsmStructUtils::GetNewSendtoName("a.prt"), "b.prt");
+    EXPECT_EQ(AsmStructUtils::GetNewSendtoName("/x/a.prt"), "/x/a.prt");
+    EXPECT_THROW(AsmStructUtils::AddSendtoMapping("a.prt", "c.prt", 0), ZynError);
+    EXPECT_TRUE(Logged("it is impossible to rename ('split') this file to both >b.prt< and >c.prt<"));
+    EXPECT_THROW(AsmStructUtils::AddSendtoMapping("x.prt", "b.prt", 0), ZynError);
+    EXPECT_TRUE(Logged("('merge') this file from both >a.prt< and >x.prt<"));
+    AsmStructUtils::AddSendtoMapping("k.prt", "l.prt", 1);
+    AsmStructUtils::AddSendtoMapping("k.prt", "m.prt", 1);
+    EXPECT_EQ(AsmStructUtils::GetNewSendtoName("k.prt"), "m.prt");
+    EXPECT_EQ(AsmStructUtils::GetOldSendtoName("l.prt"), "k.prt");
+    EXPECT_EQ(AsmStructUtils::GetOldSendtoName("m.prt"), "k.prt");
+    EXPECT_EQ(AsmStructUtils::IsOldSendtoName("K.PRT", 0), 0);
+    EXPECT_EQ(AsmStructUtils::IsOldSendtoName("K.prt", 1), 1);
+    EXPECT_EQ(AsmStructUtils::IsSendtoName("m.prt", 0), 2);
+    EXPECT_EQ(AsmStructUtils::IsSendtoName("none.prt", 0), 0);
+}
+
+TEST_F(AsmStructUtilsTest, NameMappingListsExistingRenamedFiles)
+{
+    AsmNode* renamed = Part("old.prt", 1);
+    renamed->SetExternalNameNew("new.prt", 0);
+    AsmNode* same = Part("same.prt", 1);
+    (void)same;
+    AsmNode* missing = new AsmLeafNXPart(folder.File("gone.prt"));
+    missing->SetExternalNameNew("gone2.prt", 0);
+    AsmStruct::GetMainStruct()->AddNode(missing);
+    const auto mapping = AsmStructUtils::GetNameMapping(AsmStruct::GetMainStruct(), 1, 1, ASMNODE_TYPE_ANY);
+    ASSERT_EQ(mapping.size(), 1u);
+    EXPECT_EQ(mapping.begin()->second, "new.prt");
+    EXPECT_EQ(AsmStructUtils::GetOtherName("old.prt", 1), "new.prt");
+    EXPECT_EQ(AsmStructUtils::GetOtherName("/any/new.prt", 0), renamed->GetExternalPath() + "/old.prt");
+    EXPECT_EQ(AsmStructUtils::IsOrigRoot("/z/nothing.prt"), 0);
+}
+
+TEST_F(AsmStructUtilsTest, NoCaseTextsCompareWithoutLetterCaseAndBlankTextsWithoutBlanks)
+{
+    EXPECT_TRUE(ZynNoCaseBlankString("external file id and location") ==
+                ZynNoCaseBlankString("EXTERNAL_FILE_ID_AND_LOCATION"));
+    EXPECT_FALSE(ZynNoCaseString("external file id and location") ==
+                 ZynNoCaseString("EXTERNAL_FILE_ID_AND_LOCATION"));
+    EXPECT_EQ(ZynNoCaseString("abc").compare("ABD"), -1);
+    EXPECT_EQ(ZynNoCaseBlankString("abc").compare("ABD"), -1);
+    EXPECT_TRUE(ZynNoCaseBlankString("a_") == ZynNoCaseBlankString("a "));
+    EXPECT_FALSE(ZynNoCaseString("a_") == ZynNoCaseString("a "));
+    EXPECT_FALSE(ZynNoCaseString("ab") == ZynNoCaseString("AB "));
+}

@@ -1,0 +1,202 @@
+#include "TslTestSupport.h"
+#include "ZynZipTools.h"
+
+using ZynTSLEntityTest = TslTest;
+
+namespace
+{
+ZynTSLEntity* Make(const std::string& type)
+{
+    return new ZynTSLEntity(ZynTSLTypeUtils::Tslify(type), TSL_ENTITY_SOURCE_INTERNAL);
+}
+} // namespace
+
+TEST_F(ZynTSLEntityTest, SetIdPrefixRules)
+{
+    const struct
+    {
+        std::string given;
+        std::string id;
+        std::string prefixed;
+        int numeric;
+    } cases[] = {{"ID4711", "4711", "ID4711", 4711},
+                 {"id4711", "4711", "ID4711", 4711},
+                 {"4711", "4711", "ID4711", 4711},
+                 {"Id4711", "Id4711", "IDId4711", -1},
+                 {"ID", "", "ID", -1},
+                 {"0042", "0042", "ID0042", 42},
+                 {"12a", "12a", "ID12a", -1},
+                 {"-5", "-5", "ID-5", -1},
+                 {"99999999999", "99999999999", "ID99999999999", -1}};
+    for (const auto& c : cases)
+    {
+        ZynTSLEntity entity("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
+        entity.SetId(c.given, 0);
+        EXPECT_EQ(entity.GetId(), c.id) << c.given;
+        EXPECT_EQ(entity.GetPrefixedId(), c.prefixed) << c.given;
+        EXPECT_EQ(entity.GetNumericId(), c.numeric) << c.given;
+    }
+}
+
+TEST_F(ZynTSLEntityTest, NewEntityHasClassFirstAndNoId)
+{
+    ZynTSLEntity entity("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
+    EXPECT_EQ(entity.GetAttrNameByPosition(0), "Class");
+    EXPECT_EQ(entity.GetAttrVal("Class"), "j0PrtVer");
+    EXPECT_EQ(entity.GetAttrEncoding("Class"), TSL_ENCODING_ISO8859);
+    EXPECT_EQ(entity.GetClass(), "j0PrtVer");
+    EXPECT_EQ(entity.IsVersionEntity(), 1);
+    EXPECT_EQ(entity.IsMasterEntity(), 0);
+    EXPECT_EQ(entity.GetId(), "<unknown tsl entity ID>");
+    EXPECT_EQ(entity.GetPrefixedIdForOutput().rfind("IDARTIFIC", 0), 0u);
+    EXPECT_THROW(ZynTSLEntity("NoSuchType", TSL_ENTITY_SOURCE_INTERNAL), ZynError);
+    EXPECT_TRUE(Logged("Bad type in ctor of ZynTSLEntity : NoSuchType"));
+}
+
+TEST_F(ZynTSLEntityTest, ArtificialIdsFollowTheHighestNumber)
+{
+    ZynTSLEntity first("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
+    first.SetAttrVal("x-id", "ID1");
+    first.SetArtificialIDs();
+    EXPECT_EQ(first.GetId(), "2001");
+    EXPECT_EQ(first.GetAttrVal("Obid"), "#2001");
+    EXPECT_EQ(first.GetAttrVal("x-id"), "2001");
+    EXPECT_EQ(ZynTSLFile::GetInstance()->GetHighestEntityId(), 2001);
+    ZynTSLEntity second("J0prtmst", TSL_ENTITY_SOURCE_INTERNAL);
+    second.SetArtificialIDs();
+    EXPECT_EQ(second.GetId(), "2002");
+    ZynTSLFile::GetInstance()->SetHighestEntityId(1500);
+    EXPECT_EQ(ZynTSLFile::GetInstance()->GetHighestEntityId(), 2002);
+}
+
+TEST_F(ZynTSLEntityTest, AttributeStoreKeepsPositionsAndEncodings)
+{
+    ZynTSLEntity entity("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
+    entity.SetAttrVal("obid", "#1");
+    entity.SetAttrVal("Obid", "#2", TSL_ENCODING_UTF8);
+    EXPECT_EQ(entity.GetNumAttrs(), 2);
+    EXPECT_EQ(entity.GetAttrPosition("OBID"), 1);
+    EXPECT_EQ(entity.GetAttrVal("obid"), "#2");
+    // The three-argument form never retags an existing attribute; the two-argument form always does.
+    EXPECT_EQ(entity.GetAttrEncoding("Obid"), TSL_ENCODING_ISO8859);
+    entity.SetAttrVal("Nomenclature", "x", TSL_ENCODING_UNDEFINED);
+    EXPECT_EQ(entity.GetAttrEncoding("Nomenclature"), TSL_ENCODING_UTF8);
+    EXPECT_TRUE(Logged("with undefined encoding, switching to default encoding"));
+    entity.SetAttrVal("Weight", 1.5);
+    EXPECT_EQ(entity.GetAttrVal("Weight"), "1.5000000");
+    EXPECT_EQ(entity.GetAttrVal("Missing").rfind("<", 0), 0u);
+    EXPECT_EQ(entity.HasAttr("Missing"), 0);
+    EXPECT_EQ(entity.GetAttrPosition("Missing"), -1);
+    EXPECT_EQ(entity.GetAttrNameByPosition(entity.GetNumAttrs()).rfind("<unknown attrname for position ", 0),
+              0u);
+}
+
+TEST_F(ZynTSLEntityTest, ListsAndMatricesAreBuiltItemByItem)
+{
+    ZynTSLEntity entity("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
+    entity.AppendAttrVal("J0destablist", "b", 0);
+    entity.AppendAttrVal("J0destablist", "c", 0);
+    entity.AppendAttrVal("J0destablist", "b", 1);
+    EXPECT_EQ(entity.GetAttrVal("J0destablist"), "b||c");
+    EXPECT_EQ(entity.IsListAttr("J0destablist"), 1);
+    entity.SetAttrVal("j0StandardsMatrix", "", TSL_ENCODING_UTF8);
+    EXPECT_EQ(entity.IsMatrixAttr("j0StandardsMatrix"), 1);
+    for (const char* cell : {"a", "b"})
+        entity.AppendMatrixAttrVal("j0StandardsMatrix", cell);
+    entity.EndMatrixAttrRow("j0StandardsMatrix");
+    for (const char* cell : {"c", "d"})
+        entity.AppendMatrixAttrVal("j0StandardsMatrix", cell);
+    entity.EndMatrixAttrRow("j0StandardsMatrix");
+    entity.FinishMatrixAttrVal("j0StandardsMatrix");
+    EXPECT_EQ(entity.GetAttrVal("j0StandardsMatrix"), "a\tb\nc\td");
+}
+
+TEST_F(ZynTSLEntityTest, ReplaceMergeAndEquality)
+{
+    ZynTSLEntity a("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
+    a.SetAttrVal("x-id", "7");
+    a.SetAttrVal("Obid", "old");
+    a.SetAttrVal("Title", "old");
+    a.SetAttrVal("Other", "older");
+    a.ReplaceAttrVals("old", "new", {});
+    EXPECT_EQ(a.GetAttrVal("Obid"), "old");
+    EXPECT_EQ(a.GetAttrVal("Title"), "new");
+    EXPECT_EQ(a.GetAttrVal("Other"), "older");
+
+    ZynTSLEntity b("J0prtmst", TSL_ENTITY_SOURCE_INFILE);
+    b.SetAttrVal("A", "1", TSL_ENCODING_UTF8);
+    b.SetAttrActive("A", 0);
+    ZynTSLEntity c("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
+    c.MergeAttributes(&b);
+    EXPECT_EQ(c.GetNumAttrs(), 2);
+    EXPECT_EQ(c.IsAttrActive("A"), 1);
+    EXPECT_EQ(c.GetAttrEncoding("A"), TSL_ENCODING_UTF8);
+
+    ZynTSLEntity d("J0prtver", TSL_ENTITY_SOURCE_INFILE);
+    d.SetAttrVal("A", "1", TSL_ENCODING_UTF8);
+    d.SetAttrVal("Class", "j0PrtVer");
+    EXPECT_TRUE(c.Equals(&d));
+    d.SetAttrEncoding("A", TSL_ENCODING_ISO8859);
+    EXPECT_FALSE(c.Equals(&d));
+    EXPECT_FALSE(c.Equals(nullptr));
+}
+
+TEST_F(ZynTSLEntityTest, OnlyCanonicalEntitiesAreFoundByPrefixedId)
+{
+    ZynTSLEntity* entity = Make("j0PrtVer");
+    entity->SetId("77", 0);
+    EXPECT_EQ(ZynTSLEntity::FindRegisteredPrefixedId("ID77"), entity);
+    {
+        ZynTSLEntity copy(*entity);
+        copy.SetId("77", 0);
+        EXPECT_EQ(ZynTSLEntity::FindRegisteredPrefixedId("ID77"), entity);
+        entity->CreateShadowCopy();
+        EXPECT_EQ(ZynTSLEntity::FindRegisteredPrefixedId("ID77"), entity);
+    }
+    std::ostringstream out;
+    entity->Serialize(out);
+    EXPECT_EQ(ZynTSLEntity::FindRegisteredPrefixedId("ID77"), entity);
+    delete entity;
+    EXPECT_EQ(ZynTSLEntity::FindRegisteredPrefixedId("ID77"), nullptr);
+}
+
+TEST_F(ZynTSLEntityTest, RelationEndsOnlyOnRelations)
+{
+    ZynTSLEntity version("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
+    EXPECT_EQ(version.GetLeftId(), "");
+    EXPECT_TRUE(Logged("Accessing leftId for a non relation type entity, id = "));
+    ZynTSLEntity relation("Itemrev", TSL_ENTITY_SOURCE_INTERNAL);
+    relation.SetLeftId("ID1");
+    relation.SetLeftClass("J0prtmst");
+    EXPECT_EQ(relation.GetLeftId(), "ID1");
+    EXPECT_EQ(relation.GetLeftClass(), "j0PrtMst");
+    EXPECT_TRUE(relation.HasNodeCategory(UNDEF));
+    EXPECT_THROW(relation.HasNodeCategory(REL_ASSY), ZynError);
+}
+
+TEST_F(ZynTSLEntityTest, DumpLinesEndAtColumnEighty)
+{
+    ZynTSLEntity entity("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
+    entity.SetAttrVal("Effectiveobid", "A");
+    ClearLog();
+    entity.Dump();
+    const std::string expected = "Effectiveobid        [#001] = >A<   " + std::string(35, ' ') + "[ISO8859]";
+    EXPECT_EQ(expected.size(), 80u);
+    EXPECT_TRUE(Logged(expected));
+    EXPECT_TRUE(Logged("Entity is a node (version )"));
+}
+
+TEST_F(ZynTSLEntityTest, ContainedFilesOfAnArchive)
+{
+    ZynTSLEntity entity("J0nxkin", TSL_ENTITY_SOURCE_INTERNAL);
+    ZynZipTools::AddContainedFiles(&entity, std::list<std::string>{});
+    EXPECT_EQ(entity.HasAttr("Containedfiles"), 0);
+    ZynZipTools::AddContainedFiles(&entity, {"kin\\a.prt", "kin\\b.sim"});
+    EXPECT_EQ(entity.GetAttrVal("Containedfiles"),
+              "\"kin\\a.prt\"\n" + std::string(18, ' ') + "\"kin\\b.sim\"");
+    EXPECT_EQ(entity.GetAttrEncoding("Containedfiles"), TSL_ENCODING_ISO8859);
+    ZynZipTools::AddContainedFiles(&entity, {"c"});
+    EXPECT_EQ(entity.GetAttrVal("Containedfiles"), "\"c\"");
+    EXPECT_TRUE(Logged("Attribute >Containedfiles< already exists in tsl entity >"));
+    EXPECT_THROW(ZynZipTools::AddContainedFiles(nullptr, {"c"}), ZynError);
+}

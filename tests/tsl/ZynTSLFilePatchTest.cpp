@@ -1,0 +1,119 @@
+#include "TslTestSupport.h"
+#include <filesystem>
+
+using ZynTSLFilePatchTest = TslTest;
+
+namespace
+{
+std::vector<std::string> Body()
+{
+    return {
+        "<J0prtmst x-id=\"ID2001\" Class=\"j0PrtMst\" Partnumber=\"P-1\"/>",
+        "<J0prtver x-id=\"ID2002\"",
+        "  Class=\"j0PrtVer\"",
+        "  Nomenclature=\"Bolt &lt;M8&gt;\"",
+        "/>",
+        "<Itemrev x-id=\"ID2003\" Class=\"ItemRev\" Left-r=\"ID2001\" Right-r=\"ID2002\" Class1=\"j0PrtMst\" "
+        "Class2=\"j0PrtVer\"/>"};
+}
+
+std::vector<std::map<std::string, std::string>> Attributes(const std::vector<ZynTSLEntity*>& entities)
+{
+    std::vector<std::map<std::string, std::string>> result;
+    for (const ZynTSLEntity* entity : entities)
+        result.push_back(entity->GetAttributes());
+    return result;
+}
+} // namespace
+
+TEST_F(ZynTSLFilePatchTest, PatchInPlaceKeepsEverythingButTheBanner)
+{
+    for (const std::string eol : {"\n", "\r\n"})
+    {
+        ZynTSLFile::ResetForTests();
+        ZynTSLEntityGrid::ResetForTests();
+        const std::string path = folder.Write("patch.tsl", TslText(Body(), eol));
+        ZynTSLFile* file = Read(path, path);
+        const auto before = Attributes(file->GetEntities());
+        ZynTSLEntity::SetSerializationMode(TSL_SERIALIZATION_FINAL_OUTPUT);
+        file->WriteOutFile();
+        ZynTSLEntity::SetSerializationMode(TSL_SERIALIZATION_UNDEFINED);
+        EXPECT_FALSE(std::filesystem::exists(path + "_TEMP_FILE_POSTFIX"));
+        const std::string written = ReadWholeFile(path);
+        EXPECT_NE(written.find("File written by Tessal server [rewritten (patched) by KOR/TivenNX R391.5]"),
+                  std::string::npos);
+        // Every line keeps the line end of its input.
+        std::size_t lf = 0, crlf = 0;
+        for (std::size_t i = 0; i < written.size(); ++i)
+            if (written[i] == '\n')
+                (i > 0 && written[i - 1] == '\r') ? ++crlf : ++lf;
+        EXPECT_EQ(eol == "\n" ? crlf : lf, 0u) << eol.size();
+
+        ZynTSLFile::ResetForTests();
+        ZynTSLEntityGrid::ResetForTests();
+        ZynTSLEntity::ResetForTests();
+        ZynTSLFile* again = Read(path);
+        EXPECT_EQ(Attributes(again->GetEntities()), before);
+    }
+}
+
+TEST_F(ZynTSLFilePatchTest, ErrorFlagLeavesTheInputUntouched)
+{
+    const std::string path = folder.Write("patch.tsl", TslText(Body()));
+    const std::string original = ReadWholeFile(path);
+    ZynTSLFile* file = Read(path, path);
+    file->SetError();
+    file->WriteOutFile();
+    EXPECT_EQ(ReadWholeFile(path), original);
+    EXPECT_TRUE(
+        Logged("An error occurred during tsl file patch, leave the original file untouched : " + path));
+    EXPECT_THROW(file->WriteOutFile(), ZynError);
+    EXPECT_TRUE(Logged("ZynTSLFile::WriteOutFile - no out stream"));
+}
+
+TEST_F(ZynTSLFilePatchTest, AdditionalEntitiesFollowTheLastEntity)
+{
+    const std::string path = folder.Write("patch.tsl", TslText(Body()));
+    const std::string out = folder.File("out.tsl");
+    ZynTSLFile* file = Read(path, out);
+    ZynTSLEntity added("J0prtmst", TSL_ENTITY_SOURCE_INTERNAL);
+    added.SetAttrVal("Partnumber", "NEW");
+    file->AddAddtlEntity(&added);
+    file->AddAddtlEntity(file->GetEntities()[0]);
+    EXPECT_EQ(file->GetAddtlEntities().size(), 1u);
+    EXPECT_EQ(added.GetId(), std::to_string(2003 + 20 + 1));
+    file->WriteOutFile();
+    const std::string written = ReadWholeFile(out);
+    const std::size_t relation = written.find("<Itemrev");
+    const std::size_t newOne = written.find("Partnumber=\"NEW\"");
+    const std::size_t footer = written.find("</osb:uos>");
+    EXPECT_LT(relation, newOne);
+    EXPECT_LT(newOne, footer);
+    EXPECT_EQ(ReadWholeFile(path).find("NEW"), std::string::npos);
+}
+
+TEST_F(ZynTSLFilePatchTest, AdditionalEntitiesOfAFileWithoutEntities)
+{
+    const std::string path = folder.Write("empty.tsl", TslText({}));
+    ZynTSLFile* file = Read(path, path);
+    ZynTSLEntity added("J0prtmst", TSL_ENTITY_SOURCE_INTERNAL);
+    file->AddAddtlEntity(&added);
+    file->WriteOutFile();
+    const std::string written = ReadWholeFile(path);
+    const std::size_t newOne = written.find("<J0prtmst");
+    ASSERT_NE(newOne, std::string::npos);
+    EXPECT_LT(newOne, written.find("</osb:uos>"));
+}
+
+TEST_F(ZynTSLFilePatchTest, SuppressedEntityDisappearsWithItsRelation)
+{
+    const std::string path = folder.Write("patch.tsl", TslText(Body()));
+    ZynTSLFile* file = Read(path, path);
+    file->GetEntities()[0]->SetOutputActivation(0);
+    ZynTSLEntity::SetSerializationMode(TSL_SERIALIZATION_FINAL_OUTPUT);
+    file->WriteOutFile();
+    const std::string written = ReadWholeFile(path);
+    EXPECT_EQ(written.find("J0prtmst"), std::string::npos);
+    EXPECT_EQ(written.find("Itemrev"), std::string::npos);
+    EXPECT_NE(written.find("<J0prtver x-id=\"ID2002\""), std::string::npos);
+}

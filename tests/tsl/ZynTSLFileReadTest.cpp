@@ -1,0 +1,194 @@
+#include "TslTestSupport.h"
+#include "ZynMDAccess.h"
+
+using ZynTSLFileReadTest = TslTest;
+
+namespace
+{
+const std::vector<std::string> kVersionElement = {"<J0prtver x-id=\"ID2001\"",
+                                                  "  Class=\"j0PrtVer\"",
+                                                  "  Nomenclature=\"Bolt &lt;M8&gt;\"",
+                                                  "  J0destablist-r=\"ID2002\"",
+                                                  "/>",
+                                                  "<osb:ctn x-id=\"ID2002\" ctype=\"osb:ctn[]\">",
+                                                  "  <c>ID2003</c>",
+                                                  "</osb:ctn>",
+                                                  "<osb:string x-id=\"ID2003\" val=\"T1\"/>"};
+} // namespace
+
+TEST_F(ZynTSLFileReadTest, ReadsMultiLineAndSingleLineElementsWithEitherLineEnd)
+{
+    for (const std::string eol : {"\n", "\r\n"})
+    {
+        std::vector<std::string> body = kVersionElement;
+        body.push_back("<J0prtmst x-id=\"ID2005\" Class=\"j0PrtMst\" Partnumber=\"A 1\"/>");
+        const std::string path = folder.Write("in.tsl", TslText(body, eol));
+        ZynTSLFile::ResetForTests();
+        ZynTSLEntityGrid::ResetForTests();
+        ZynTSLFile* file = Read(path);
+        ASSERT_EQ(file->IsScanned(), 1);
+        const auto& entities = file->GetEntities();
+        ASSERT_EQ(entities.size(), 2u);
+        EXPECT_EQ(entities[0]->GetType(), "J0prtver");
+        EXPECT_EQ(entities[0]->GetId(), "2001");
+        EXPECT_EQ(entities[0]->GetAttrVal("Nomenclature"), "Bolt <M8>");
+        EXPECT_EQ(entities[1]->GetAttrVal("Partnumber"), "A 1");
+        EXPECT_EQ(file->GetEntityAtLine(12, 1), entities[0]);
+        EXPECT_EQ(file->GetEntityAtLine(16, 0), entities[0]);
+        EXPECT_EQ(file->GetEntityAtLine(21, 1), entities[1]);
+        EXPECT_EQ(file->GetEntityAtLine(21, 0), entities[1]);
+        // The highest number of the file, raised by its line count.
+        EXPECT_EQ(file->GetHighestEntityId(), 2005 + 24);
+    }
+}
+
+TEST_F(ZynTSLFileReadTest, InputEncodingDecidesTheConversion)
+{
+    const struct
+    {
+        std::string encoding;
+        std::string value;
+        std::string stored;
+        int out;
+    } cases[] = {{"ISO-8859-1",
+                  "M\xFC"
+                  "ller",
+                  "M\xFC"
+                  "ller",
+                  1},
+                 {"utf-8",
+                  "M\xC3\xBC"
+                  "ller",
+                  "M\xFC"
+                  "ller",
+                  2}};
+    for (const auto& c : cases)
+    {
+        ZynTSLFile::ResetForTests();
+        ZynTSLEntityGrid::ResetForTests();
+        const std::string path = folder.Write(
+            "enc.tsl", TslText({"<J0prtmst x-id=\"ID7\" Name=\"" + c.value + "\"/>"}, "\n", c.encoding));
+        ZynTSLFile* file = Read(path);
+        ASSERT_EQ(file->GetEntities().size(), 1u) << c.encoding;
+        EXPECT_EQ(file->GetEntities()[0]->GetAttrVal("Name"), c.stored) << c.encoding;
+        EXPECT_EQ(gRoxLumen.GetTSLOutEncoding(), c.out) << c.encoding;
+    }
+}
+
+TEST_F(ZynTSLFileReadTest, NoEntitiesLeavesTheStartNumberRaisedByTheLines)
+{
+    ZynTSLFile* file = Read(folder.Write("empty.tsl", TslText({})));
+    EXPECT_TRUE(file->GetEntities().empty());
+    EXPECT_EQ(file->GetHighestEntityId(), 2000 + 14);
+}
+
+TEST_F(ZynTSLFileReadTest, BrokenInputIsRefusedWithFileAndLine)
+{
+    const struct
+    {
+        std::string name;
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"unclosed.tsl", TslText({"<J0prtmst x-id=\"ID7\"", "  Name=\"a\"", "<J0prtver x-id=\"ID8\"/>"}),
+         "line 12: the element does not close before line 14 starts the next one"},
+        {"truncated.tsl",
+         TslText({}).substr(0, TslText({}).size() - 16) + "<J0prtmst x-id=\"ID7\"\n  Name=\"a\"\n",
+         "the file ends inside the element that begins here"},
+        {"nofooter.tsl",
+         TslText({"<J0prtmst x-id=\"ID7\"/>"}).substr(0, TslText({"<J0prtmst x-id=\"ID7\"/>"}).size() - 16),
+         "the file does not end with </iso_10303_28>"},
+        {"quotes.tsl", TslText({"<J0prtmst x-id=\"ID7\" Name=\"a/>"}), "Unpaired quotes in tsl entity line"},
+        {"badline.tsl", TslText({"<J0prtmst x-id=\"ID7\"", "</osb:ctn>"}), "Bad input for ScanEntityLine : "},
+    };
+    for (const auto& c : cases)
+    {
+        ZynTSLFile::ResetForTests();
+        ZynTSLEntityGrid::ResetForTests();
+        ClearLog();
+        const std::string path = folder.Write(c.name, c.text);
+        EXPECT_THROW(Read(path), ZynError) << c.name;
+        EXPECT_TRUE(Logged(c.message)) << c.name << "\n" << Log();
+        EXPECT_TRUE(Logged("Internal error in ZynTSLFile::Getj0NoteOptions()")) << c.name;
+    }
+}
+
+TEST_F(ZynTSLFileReadTest, MissingAndUnreadableInput)
+{
+    EXPECT_THROW(ZynTSLFile::GetInstance()->Init(folder.File("none.tsl"), ""), ZynError);
+    EXPECT_TRUE(Logged("ZynTSLFile (ctor): File " + folder.File("none.tsl") + " does not exist"));
+    EXPECT_THROW(ZynTSLFile::GetInstance()->Init(folder.Path(), ""), ZynError);
+    EXPECT_TRUE(Logged("Input file " + folder.Path() + " cannot be opened"));
+    EXPECT_EQ(gRoxLumen.GetAbortCode(), 299);
+}
+
+TEST_F(ZynTSLFileReadTest, OldAndNewStyleFilesInOneInputEndTheRun)
+{
+    const std::string path = folder.Write(
+        "mixed.tsl", TslText({"<J0catprt x-id=\"ID1\" Class=\"j0CatPrt\"/>",
+                              "<J0cdi3d x-id=\"ID2\" Class=\"j0Cdi3D\" J0masterfileclass=\"j0CatPrt\"/>"}));
+    EXPECT_THROW(Read(path), ZynError);
+    EXPECT_TRUE(
+        Logged("Found a file entity >ID1< which is 'old-style' and one >ID2< which is 'new-style' (12.1)"));
+    EXPECT_EQ(gRoxLumen.GetAbortCode(), 299);
+}
+
+TEST_F(ZynTSLFileReadTest, ItemRevisionRelationsRegisterTheirEndClasses)
+{
+    const std::string path = folder.Write(
+        "itemrev.tsl",
+        TslText({"<Itemrev x-id=\"ID3\" Class1=\"myMst\" Class2=\"myVer\" Left-r=\"ID1\" Right-r=\"ID2\"/>",
+                 "<Mymst x-id=\"ID1\"/>", "<Myver x-id=\"ID2\"/>"}));
+    ZynTSLFile* file = Read(path);
+    ASSERT_EQ(file->GetEntities().size(), 3u);
+    EXPECT_EQ(file->GetEntities()[1]->IsMasterEntity(), 1);
+    EXPECT_EQ(ZynTSLTypeUtils::GetVersionTypeForMaster("myMst"), "myVer");
+    ZynTSLEntityGrid::GetInstance()->Complete();
+    EXPECT_EQ(ZynTSLEntityGrid::GetInstance()->GetChildRelEntities(file->GetEntities()[1]).size(), 1u);
+    EXPECT_EQ(ZynTSLEntityGrid::GetInstance()->GetEntityByPrefixedId("id2"), file->GetEntities()[2]);
+}
+
+TEST_F(ZynTSLFileReadTest, WrittenValuesReadBackUnchanged)
+{
+    const std::vector<std::string> values = {
+        "plain",     "a & b", "&amp; stays",   "x\ny",    "cr\r\nlf", "<tag attr=\"v\">",
+        "tab\there", "it's",  "&#xA; literal", " padded "};
+    std::string body;
+    std::vector<std::string> elements;
+    for (std::size_t i = 0; i < values.size(); ++i)
+    {
+        ZynTSLEntity entity("J0prtmst", TSL_ENTITY_SOURCE_INTERNAL);
+        entity.SetId(std::to_string(100 + i), 1);
+        entity.SetAttrVal("Value", values[i]);
+        std::istringstream lines(Serialized(entity));
+        for (std::string line; std::getline(lines, line);)
+            elements.push_back(line);
+    }
+    ZynTSLFile* file = Read(folder.Write("round.tsl", TslText(elements, "\n", "ISO-8859-1")));
+    ASSERT_EQ(file->GetEntities().size(), values.size());
+    for (std::size_t i = 0; i < values.size(); ++i)
+        EXPECT_EQ(file->GetEntities()[i]->GetAttrVal("Value"), values[i]) << i;
+}
+
+TEST_F(ZynTSLFileReadTest, ValuesReadAreWrittenBackAsTheyCame)
+{
+    const std::string path = folder.Write(
+        "back.tsl", TslText({"<J0note x-id=\"ID1\" Class=\"j0Note\" Notetitle=\"FeatureData for [x]\" "
+                             "Notedata=\"&lt;a&gt;&lt;b&gt;&#xA;c>\"/>",
+                             "<J0prtver x-id=\"ID2\" J0standardsmatrix=\"a&#x9;b\"/>"}));
+    ZynTSLFile* file = Read(path);
+    ASSERT_EQ(file->GetEntities().size(), 2u);
+    EXPECT_EQ(file->GetEntities()[0]->GetAttrVal("Notedata"), "<a>\n<b>\nc>\n");
+    ZynTSLEntity* version = file->GetEntities()[1];
+    EXPECT_EQ(version->GetAttrValType("J0standardsmatrix"), TSL_ATTR_SINGLE);
+    EXPECT_NE(Serialized(*version).find("  J0standardsmatrix=\"a&#x9;b\"\n"), std::string::npos);
+    const std::string text = Serialized(*file->GetEntities()[0]);
+    EXPECT_NE(text.find("Notedata=\"&lt;a&gt;&#xA;&lt;b&gt;&#xA;c&gt;&#xA;\""), std::string::npos) << text;
+}
+
+TEST_F(ZynTSLFileReadTest, AttributeNamesMustBeXmlNames)
+{
+    const std::string path = folder.Write("names.tsl", TslText({"<J0prtmst x-id=\"ID1\" <J0prtmst=\"v\"/>"}));
+    EXPECT_THROW(Read(path), ZynError);
+    EXPECT_TRUE(Logged("Bad attribute name ><J0prtmst< in tsl entity line"));
+}

@@ -1,0 +1,85 @@
+#include "TslTestSupport.h"
+
+class ZynTSLNavigationTest : public TslTest
+{
+protected:
+    // master 1 -ItemRev(3)-> version 2 -assembly(5)-> master 4; all in one list.
+    void SetUp() override
+    {
+        TslTest::SetUp();
+        Load();
+    }
+
+    void Load()
+    {
+        const std::string path =
+            folder.Write("nav.tsl", TslText({"<J0prtmst x-id=\"ID1\"/>", "<J0prtver x-id=\"ID2\"/>",
+                                             "<Itemrev x-id=\"ID3\" Left-r=\"ID1\" Right-r=\"ID2\" "
+                                             "Class1=\"j0PrtMst\" Class2=\"j0PrtVer\"/>",
+                                             "<J0prtmst x-id=\"ID4\"/>",
+                                             "<J2pprdst x-id=\"ID5\" Left-r=\"ID2\" Right-r=\"ID4\"/>"}));
+        entities = Read(path)->GetEntities();
+        ZynTSLEntityGrid::GetInstance()->Complete();
+    }
+    std::vector<ZynTSLEntity*> entities;
+};
+
+TEST_F(ZynTSLNavigationTest, UniqueChildAndFatherWithAndWithoutGrid)
+{
+    for (bool grid : {true, false})
+    {
+        if (!grid)
+        {
+            // The grid switch is decided by the first entity of the process.
+            ZynTSLFile::ResetForTests();
+            ZynTSLEntityGrid::ResetForTests();
+            ZynTSLEntity::ResetForTests();
+            SetTestSwitches("DontUseEntityGrid");
+            Load();
+        }
+        ZynTSLEntity* relation = nullptr;
+        ZynTSLEntity* child = nullptr;
+        EXPECT_EQ(
+            entities[0]->GetUniqueChildEntity(entities, REL_MASTER_TO_VERSION, "<undef>", relation, child), 0)
+            << grid;
+        EXPECT_EQ(relation, entities[2]);
+        EXPECT_EQ(child, entities[1]);
+        ZynTSLEntity* father = nullptr;
+        EXPECT_EQ(entities[1]->GetUniqueFatherEntity(entities, REL_MASTER_TO_VERSION, father), 0);
+        EXPECT_EQ(father, entities[0]);
+    }
+}
+
+TEST_F(ZynTSLNavigationTest, AllChildrenAndFathers)
+{
+    const auto children = entities[1]->GetAllFatherOrChildEntities(entities, 0, "");
+    ASSERT_EQ(children.size(), 1u);
+    EXPECT_EQ(children[0], entities[3]);
+    const auto fathers = entities[1]->GetAllFatherOrChildRelEntities(entities, 1, "ItemRev");
+    ASSERT_EQ(fathers.size(), 1u);
+    EXPECT_EQ(fathers[0], entities[2]);
+    EXPECT_EQ(entities[4]->IsAssyRelEntity(), 1);
+}
+
+TEST_F(ZynTSLNavigationTest, MissingFatherRelationWarnsOnce)
+{
+    ZynTSLEntity* relation = nullptr;
+    entities[0]->GetUniqueFatherRelEntity(entities, REL_ASSY, relation);
+    entities[0]->GetUniqueFatherRelEntity(entities, REL_ASSY, relation);
+    EXPECT_EQ(relation, nullptr);
+    EXPECT_EQ(CountInFile("Did not find a unique (REL_ASSY) father relation for entity ID1"), 1);
+}
+
+TEST_F(ZynTSLNavigationTest, AssemblyRelationAndBack)
+{
+    ZynTSLEntity* itemRev = entities[2];
+    itemRev->MakeAssmRelEntity();
+    EXPECT_EQ(itemRev->GetType(), "J2pprdst");
+    EXPECT_EQ(itemRev->IsAssyRelEntity(), 1);
+    EXPECT_EQ(ZynTSLEntity::FindRegisteredPrefixedId("ID3"), itemRev);
+    itemRev->MakeGeoRelEntity();
+    EXPECT_EQ(itemRev->GetType(), "Itemrev");
+    EXPECT_EQ(itemRev->IsAssyRelEntity(), 0);
+    entities[0]->MakeGeoRelEntity();
+    EXPECT_TRUE(Logged("Called ZynTSLEntity::MakeGeoRelEntity for non assmrel entity:"));
+}

@@ -1,0 +1,104 @@
+#include "TslTestSupport.h"
+
+using ZynTSLTypeUtilsTest = TslTest;
+
+TEST_F(ZynTSLTypeUtilsTest, TslifyGivesTheSpellingOfTheFile)
+{
+    const struct
+    {
+        std::string name;
+        std::string spelling;
+    } cases[] = {{"j0CatPrt", "J0catprt"}, {"ItemRev", "Itemrev"},
+                 {"ITEMREV", "Itemrev"},   {"itemrev", "Itemrev"},
+                 {"j2DPVRev", "J2dpvrev"}, {"Internal_entity_type_asmnode", "Internal_entity_type_asmnode"},
+                 {"osb:ctn", "osb:ctn"},   {"CAD", "CAD"},
+                 {"CADX", "Cadx"},         {"", ""},
+                 {"\xC4rger", "\xC4rger"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ZynTSLTypeUtils::Tslify(c.name), c.spelling) << c.name;
+}
+
+TEST_F(ZynTSLTypeUtilsTest, XIdIsWarnedAboutOnceAndKept)
+{
+    EXPECT_EQ(ZynTSLTypeUtils::Tslify("x-id"), "x-id");
+    EXPECT_EQ(ZynTSLTypeUtils::Tslify("x-id"), "x-id");
+    EXPECT_EQ(CountInFile("Called Tslify for x-id"), 1);
+}
+
+TEST_F(ZynTSLTypeUtilsTest, SpellingOffLeavesNamesAndCacheAlone)
+{
+    ZynTSLTypeUtils::SetTslification(0);
+    EXPECT_EQ(ZynTSLTypeUtils::Tslify("fooBar"), "fooBar");
+    ZynTSLTypeUtils::SetTslification(1);
+    EXPECT_EQ(ZynTSLTypeUtils::Tslify("fooBar"), "Foobar");
+}
+
+TEST_F(ZynTSLTypeUtilsTest, CategoryNames)
+{
+    EXPECT_EQ(ZynTSLTypeUtils::GetCategoryName(14), "REL_OTHER");
+    EXPECT_EQ(ZynTSLTypeUtils::GetCategoryName(0), "UNDEF");
+    EXPECT_EQ(ZynTSLTypeUtils::GetCategoryName(15), "<unknown tsl entity category name>");
+    EXPECT_EQ(ZynTSLTypeUtils::GetCategoryName(-1), "<unknown tsl entity category name>");
+    EXPECT_TRUE(Logged("ZynTSLTypeUtils::GetCategoryName called with unknown value cat = -1"));
+}
+
+TEST_F(ZynTSLTypeUtilsTest, BuiltInRegistryWithoutMappingConfiguration)
+{
+    EXPECT_EQ(ZynTSLTypeUtils::GetVersionTypeForMaster("j0PrtMst"), "j0PrtVer");
+    EXPECT_EQ(ZynTSLTypeUtils::GetMasterTypeForVersion("j0PrtVer"), "j0PrtMst");
+    EXPECT_EQ(ZynTSLTypeUtils::IsRegisteredRelType("j2pPrdSt"), 1);
+    EXPECT_EQ(ZynTSLTypeUtils::GetAssmStrcFromVersionMaster("j0PrtVer", "j0PrtMst"), "j2pPrdSt");
+    EXPECT_EQ(ZynTSLTypeUtils::IsAssemblyRelType("j2pPrdSt"), 1);
+    EXPECT_EQ(ZynTSLTypeUtils::IsAssemblyRelType("ItemRev"), 0);
+    EXPECT_EQ(ZynTSLTypeUtils::IsAssemblyRelType("j2CCPLnk"), 0);
+    EXPECT_EQ(ZynTSLTypeUtils::IsAssemblyRelType("noSuchRel"), 0);
+    EXPECT_TRUE(Logged("noSuchRel is not a registered tsl rel type"));
+    EXPECT_EQ(ZynTSLTypeUtils::IsItemRevRelType("Itemrev"), 1);
+    EXPECT_EQ(ZynTSLTypeUtils::IsItemRevRelType("ITEMREV"), 1);
+    EXPECT_EQ(ZynTSLTypeUtils::IsFolderRelType(ZynTSLTypeUtils::Tslify("j2Attach")), 0);
+    EXPECT_EQ(ZynTSLTypeUtils::IsRegisteredEntityType("J0catprt"), 1);
+    EXPECT_EQ(ZynTSLTypeUtils::IsRegisteredEntityType("j0CatPrt"), 0);
+    EXPECT_EQ(ZynTSLTypeUtils::GetTypeForTslType("J0catprt"), "j0CatPrt");
+    EXPECT_EQ(ZynTSLTypeUtils::IsRegisteredEntityType("J0standardsmatrix"), 1);
+}
+
+TEST_F(ZynTSLTypeUtilsTest, SpecialSerializeSettingsAcceptEveryType)
+{
+    ZynTSLTypeUtils::SetSpecialAsmSerializeSettings(1);
+    EXPECT_EQ(ZynTSLTypeUtils::IsRegisteredNodeType("whatever"), 1);
+    EXPECT_EQ(ZynTSLTypeUtils::IsKEMRelType("whatever"), 1);
+    EXPECT_EQ(ZynTSLTypeUtils::IsFolderRelType("whatever"), 0);
+    EXPECT_EQ(ZynTSLTypeUtils::GetRegisteredNodeType("whatEver", 0), "whatEver");
+    ZynTSLTypeUtils::SetSpecialAsmSerializeSettings(0);
+    EXPECT_EQ(ZynTSLTypeUtils::IsRegisteredNodeType("whatever"), 0);
+}
+
+TEST_F(ZynTSLTypeUtilsTest, NodeTypeForExtension)
+{
+    const struct
+    {
+        std::string extension;
+        int kind;
+        std::string type;
+    } cases[] = {
+        {"CATPart", 1, "j0CatPrt"}, {"CATPart", 29, "j0NXDt"}, {"catpart", 1, ""},     {"zip", 28, "j0NXKin"},
+        {"zip", 22, "j0CatArc"},    {"xlsx", 1, "j0NXDt"},     {"prt", 21, "j0NXAsm"}, {"prt", 22, "j0NXPrt"},
+        {"prt", 25, "j0JTAsm"},     {"prt", 26, ""},           {"tif", 1, "TIFF"},     {"xml", 1, "j0TBPar"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ZynTSLTypeUtils::GetNodeTypeForExt(c.extension, c.kind), c.type)
+            << c.extension << "/" << c.kind;
+    EXPECT_EQ(ZynTSLTypeUtils::GetTslNodeTypeForExt("prt", 22), "J0nxprt");
+    EXPECT_TRUE(Logged("Called ZynTSLTypeUtils::GetNodeTypeForExt for unknown extension catpart"));
+    EXPECT_TRUE(Logged("Unsupported asmnodetype"));
+}
+
+TEST_F(ZynTSLTypeUtilsTest, Release121Classes)
+{
+    EXPECT_EQ(ZynTSLTypeUtils::Get121StyleClass("j0NXAsm"), "j0CdiAss");
+    EXPECT_EQ(ZynTSLTypeUtils::Get121StyleClass("j0CdiAss"), "j0CdiAss");
+    EXPECT_EQ(ZynTSLTypeUtils::Get121StyleClass("j0Note"), "j0Note");
+    EXPECT_EQ(ZynTSLTypeUtils::Get121StyleRelClass("j2Attach"), "j2PbiDti");
+    EXPECT_EQ(ZynTSLTypeUtils::GetFileRelStyle("ItemRev"), 2);
+    EXPECT_EQ(ZynTSLTypeUtils::GetFileRelStyle("j2PProDc"), 0);
+    EXPECT_EQ(ZynTSLTypeUtils::GetFileRelStyle("j2PbiDti"), 1);
+}
