@@ -1,5 +1,6 @@
 #include "ZynTSLMappingAccess.h"
 #include <charconv>
+#include <iterator>
 
 namespace
 {
@@ -17,9 +18,9 @@ const ZynTSLItemMap& ZynTSLMappingAccess::ItemMap()
     return gMappingAccess ? gMappingAccess->GetItemMap() : empty;
 }
 
-const ZynTSLMapItem* ZynTSLMappingAccess::Find(const ZynTSLMapEntry& entry, const std::string& accessCode)
+const ZynTSLMapItem* ZynTSLMappingAccess::Find(const ZynTSLMapEntity& entry, const std::string& accessCode)
 {
-    const std::vector<ZynTSLMapItem>* level = &entry.items;
+    const std::list<ZynTSLMapItem>* level = &entry.items;
     const ZynTSLMapItem* found = nullptr;
     std::size_t pos = 0;
     while (pos < accessCode.size())
@@ -32,8 +33,8 @@ const ZynTSLMapItem* ZynTSLMappingAccess::Find(const ZynTSLMapEntry& entry, cons
         if (ec != std::errc() || end != accessCode.data() + p || index < 1 ||
             index > static_cast<int>(level->size()))
             return nullptr;
-        found = &(*level)[index - 1];
-        level = found->isAggregate ? &found->items : nullptr;
+        found = &*std::next(level->begin(), index - 1);
+        level = found->IsAggregate() ? found->subList.get() : nullptr;
         pos = p + 1;
     }
     return found;

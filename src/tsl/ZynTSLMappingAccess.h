@@ -1,15 +1,7 @@
 #pragma once
+#include "ZynTSLMapEntity.h"
 #include <map>
 #include <string>
-#include <vector>
-
-// One positional item of an entry of the TSL mapping configuration: a text or an aggregate of items.
-struct ZynTSLMapItem
-{
-    std::string text;
-    bool isAggregate = false;
-    std::vector<ZynTSLMapItem> items;
-};
 
 // Entry types of the mapping configuration's item map.
 enum tsl_map_entry_type
@@ -21,13 +13,7 @@ enum tsl_map_entry_type
     LIFECYCLE_INFO = 5
 };
 
-struct ZynTSLMapEntry
-{
-    int type = 0;
-    std::vector<ZynTSLMapItem> items;
-};
-
-using ZynTSLItemMap = std::map<std::string, ZynTSLMapEntry>;
+using ZynTSLItemMap = std::map<std::string, ZynTSLMapEntity>;
 
 // What the type registry needs of the TSL mapping configuration. The mapping subsystem sits above the
 // entities and registers its access at start-up; until then the item map is empty.
@@ -40,7 +26,7 @@ public:
     // The registered item map, or an empty one.
     static const ZynTSLItemMap& ItemMap();
     // The item an access code ("2p", "2p1p", ...) addresses, or null.
-    static const ZynTSLMapItem* Find(const ZynTSLMapEntry& entry, const std::string& accessCode);
+    static const ZynTSLMapItem* Find(const ZynTSLMapEntity& entry, const std::string& accessCode);
     // The text without enclosing single quotes.
     static std::string RemoveQuotes(const std::string& text);
 

@@ -4,6 +4,7 @@
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
 #include "ZynTSLMappingAccess.h"
+#include <iterator>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -71,7 +72,7 @@ const std::map<std::string, std::string>& Table121()
     return table;
 }
 
-std::string Text(const ZynTSLMapEntry& entry, const std::string& code)
+std::string Text(const ZynTSLMapEntity& entry, const std::string& code)
 {
     const ZynTSLMapItem* item = ZynTSLMappingAccess::Find(entry, code);
     return item ? item->text : "<position not present>";
@@ -339,7 +340,7 @@ void ZynTSLTypeUtils::FillAssmStrcRegister()
         RegisterRelType(relType);
         Debug(module, "currType = " + relType);
         const ZynTSLMapItem* pairs = ZynTSLMappingAccess::Find(entry, "2p");
-        const int count = (pairs && pairs->isAggregate) ? static_cast<int>(pairs->items.size()) : -1;
+        const int count = (pairs && pairs->IsAggregate()) ? static_cast<int>(pairs->subList->size()) : -1;
         Debug(module, "dummy    = " +
                           std::string(count < 0 ? (pairs ? pairs->text : "<position not present>")
                                                 : "<returning the length of the list>") +
@@ -348,15 +349,15 @@ void ZynTSLTypeUtils::FillAssmStrcRegister()
         {
             const std::string code = "2p" + std::to_string(i) + "p";
             Debug(module, "accesscode= " + code);
-            const ZynTSLMapItem& pair = pairs->items[i - 1];
+            const ZynTSLMapItem& pair = *std::next(pairs->subList->begin(), i - 1);
             // A pair of fewer than two items is never read, even when the run goes on after the abort.
-            if (!pair.isAggregate || pair.items.size() != 2)
+            if (!pair.IsAggregate() || pair.subList->size() != 2)
             {
                 gRoxLumen.Abort("Error reading ASSMSTRC_INFO, aggregate is not of size 2 ; " + code);
                 continue;
             }
-            RegisterAssmStrcType(MakeAssmStrcKey(ZynTSLMappingAccess::RemoveQuotes(pair.items[0].text),
-                                                 ZynTSLMappingAccess::RemoveQuotes(pair.items[1].text)),
+            RegisterAssmStrcType(MakeAssmStrcKey(ZynTSLMappingAccess::RemoveQuotes(pair.subList->front().text),
+                                                 ZynTSLMappingAccess::RemoveQuotes(pair.subList->back().text)),
                                  relType);
         }
     }

@@ -1,4 +1,5 @@
 #include "ZynTSLMappingUtils.h"
+#include "ZynTSLMappingAccess.h"
 #include "ZynFileTools.h"
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
@@ -455,9 +456,23 @@ std::list<std::string> ZynTSLMappingUtils::GetTslMapAggrItem(const std::string& 
 
 std::string ZynTSLMappingUtils::RemoveQuotes(const std::string& text)
 {
-    if (text.size() >= 2 && text.front() == '\'' && text.back() == '\'')
-        return text.substr(1, text.size() - 2);
-    return text;
+    return ZynTSLMappingAccess::RemoveQuotes(text);
+}
+
+namespace
+{
+// Hands the item map to the TSL type registry, which sits below the mapping configuration.
+class MappingAccess : public ZynTSLMappingAccess
+{
+public:
+    const ZynTSLItemMap& GetItemMap() override { return ZynTSLMappingUtils::GetItemMap(); }
+};
+} // namespace
+
+void ZynTSLMappingUtils::RegisterWithEntities()
+{
+    static MappingAccess access;
+    ZynTSLMappingAccess::Register(&access);
 }
 
 void ZynTSLMappingUtils::DumpItems()

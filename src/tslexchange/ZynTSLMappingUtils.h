@@ -52,6 +52,9 @@ public:
     static void DumpItems();
     static void DumpItem(const ZynTSLMapItem& item);
 
+    // Lets the TSL type registry read the item map; called once at start-up.
+    static void RegisterWithEntities();
+
     // Empties the map and brings the revision and the debug flag back to their start. Used only by tests.
     static void ResetForTests();
 

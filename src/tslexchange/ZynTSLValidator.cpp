@@ -1,4 +1,5 @@
 #include "ZynTSLValidator.h"
+#include "ZynTSLValidatorAccess.h"
 #include "ZynFileTools.h"
 #include "ZynOption.h"
 #include "ZynOptionList.h"
@@ -238,4 +239,19 @@ int ZynTSLValidator::IndicatesError(const std::string& line)
 int ZynTSLValidator::IndicatesWarning(const std::string& line)
 {
     return ZynStringTools::StartsWith(line, "Warning(") ? 1 : 0;
+}
+
+namespace
+{
+class ValidatorAccess : public ZynTSLValidatorAccess
+{
+public:
+    void Process(const std::string& tslFileName) override { ZynTSLValidator::Process(tslFileName); }
+};
+} // namespace
+
+void ZynTSLValidator::RegisterWithEntities()
+{
+    static ValidatorAccess access;
+    ZynTSLValidatorAccess::Register(&access);
 }

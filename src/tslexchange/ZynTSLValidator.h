@@ -16,6 +16,8 @@ class ZynTSLValidator
 public:
     // Validates the file; acts only through the messages it writes.
     static void Process(const std::string& tslFile);
+    // Lets the TSL patch writer have its files validated; called once at start-up.
+    static void RegisterWithEntities();
 
     ZynTSLValidator();
 

@@ -1,4 +1,5 @@
 #include "TslExchangeTestSupport.h"
+#include "ZynTSLTypeUtils.h"
 
 namespace
 {
@@ -184,4 +185,20 @@ TEST_F(MappingFile, UnclosedEntriesAreReportedWithTheirLine)
                                         "is ignored"}));
     EXPECT_EQ(ZynTSLMappingUtils::GetItemMap().size(), 1u);
     EXPECT_EQ(ZynTSLMappingUtils::GetTslMapItem("2", "2p1p"), "'" + longPattern + "'");
+}
+
+// The type registry of the TSL entities reads the relation types of the assembly-structure entries
+// through the access the mapping registers at start-up.
+TEST_F(MappingFile, TypeRegistryReadsTheRegisteredItemMap)
+{
+    ZynTSLTypeUtils::ResetForTests();
+    std::istringstream in("DATA;\n"
+                          "#40=ASSMSTRC_INFO('j2pPrdSt',(('j0PrtVer','j0PrtMst'),('j0ArgVer','j0ArgMst')));\n"
+                          "#41=ASSMSTRC_INFO('j2pOther',(('j0DocVer','j0DocMst')));\n"
+                          "ENDSEC;\n");
+    ZynTSLMappingUtils::ScanStream(in);
+    ZynTSLMappingUtils::RegisterWithEntities();
+    EXPECT_EQ(ZynTSLTypeUtils::IsRegisteredAssmStrcType("j2pOther"), 1);
+    EXPECT_EQ(ZynTSLTypeUtils::IsRegisteredAssmStrcType("j2pNone"), 0);
+    ZynTSLTypeUtils::ResetForTests();
 }
