@@ -2,25 +2,14 @@
 // the file references and the specref list, separated by form feeds.
 // Promised: accepted lists name only part files directly in the editor's folder; applying them to a part
 // gives a part file that writes and reads again; a refused list says which list and line.
+#include "FuzzSupport.h"
 #include "ZYNNXPartFile.h"
 #include "ZYNNXPathTools.h"
 #include "ZYNNXReferenceEdit.h"
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
 #include <string_view>
 
 namespace
 {
-void Check(bool condition, const char* what)
-{
-    if (condition)
-        return;
-    std::fprintf(stderr, "property does not hold: %s\n", what);
-    std::abort();
-}
-
 std::string_view Next(std::string_view& text)
 {
     const auto end = std::min(text.find('\f'), text.size());
@@ -42,11 +31,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string error;
     if (!edit.Parse(inFiles, fileRefs, specRefs, dir, error))
     {
-        Check(error.find("line ") != std::string::npos, "a refused list names the line");
+        FUZZ_CHECK(error.find("line ") != std::string::npos,
+                   "a refused list names the line; lists " + fuzz::Show(fuzz::Text(data, size)));
         return 0;
     }
     for (const std::string& file : edit.Files())
-        Check(ZYNNXPathTools::Directory(file) == dir, "part files lie in the editor's folder");
+        FUZZ_CHECK(ZYNNXPathTools::Directory(file) == dir,
+                   "part files lie in the editor's folder; lists " + fuzz::Show(fuzz::Text(data, size)));
 
     ZYNNXPartData part;
     part.kind = ZYNNX_KIND_PRODUCT;
@@ -61,7 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     edit.Apply(part);
     const std::string written = ZYNNXPartFile::Format(part);
     ZYNNXPartData reread;
-    Check(ZYNNXPartFile::Parse(written, reread).status == ZYNNXPartFile::OK, "the edited part reads again");
-    Check(ZYNNXPartFile::Format(reread) == written, "the edited part reads back the same");
+    FUZZ_CHECK(ZYNNXPartFile::Parse(written, reread).status == ZYNNXPartFile::OK,
+               "the edited part reads again; lists " + fuzz::Show(fuzz::Text(data, size)));
+    FUZZ_CHECK(ZYNNXPartFile::Format(reread) == written,
+               "the edited part reads back the same; lists " + fuzz::Show(fuzz::Text(data, size)));
     return 0;
 }
