@@ -3,6 +3,7 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
+#include "ZynTSLEntity.h"
 #include "ZynXMLNXObjectAccess.h"
 
 int ZynXMLEntity::smLineCounter = 0;
@@ -27,6 +28,12 @@ ZynXMLEntity::ZynXMLEntity(ZYNNXObject* object)
     ZynXMLNXObjectAccess& access = ZynXMLNXObjectAccess::Get();
     mName = access.GetShortObjectName(object);
     for (const auto& [name, value] : access.GetProperties(object))
+        SetAttr(name, value);
+}
+
+ZynXMLEntity::ZynXMLEntity(ZynTSLEntity* entity) : mName(entity->GetPrefixedId())
+{
+    for (const auto& [name, value] : entity->GetAttributes())
         SetAttr(name, value);
 }
 

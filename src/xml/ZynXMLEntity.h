@@ -7,6 +7,7 @@
 #include <vector>
 
 class ZYNNXObject;
+class ZynTSLEntity;
 
 // One element of an XML document: name, attributes (sorted by name; the character data is the attribute
 // "ZynInternalValueCData"), father and children. An entity owns its name and attributes only.
@@ -18,6 +19,9 @@ public:
     explicit ZynXMLEntity(const std::string& name);
     // A mirror of an NX object: its short name and its properties as attributes.
     explicit ZynXMLEntity(ZYNNXObject* object);
+    // A mirror of a TSL entity, so that a comparator can test it: named by its prefixed id, holding a
+    // copy of its attribute values (no children).
+    explicit ZynXMLEntity(ZynTSLEntity* entity);
     ~ZynXMLEntity() override = default;
     ZynXMLEntity(const ZynXMLEntity&) = delete;
     ZynXMLEntity& operator=(const ZynXMLEntity&) = delete;
