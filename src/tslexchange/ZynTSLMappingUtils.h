@@ -1,5 +1,5 @@
 #pragma once
-#include "ZynTSLMapEntity.h"
+#include "ZynTSLMappingAccess.h"
 #include <istream>
 #include <list>
 #include <map>
@@ -10,15 +10,10 @@
 class ZynTSLMappingUtils
 {
 public:
-    enum EntityType
-    {
-        PART_INFO = 1,
-        FILE_INFO = 2,
-        FOLDER_INFO = 3,
-        ASSMSTRC_INFO = 4,
-        LIFECYCLE_INFO = 5
-    };
-    using ItemMap = std::map<std::string, ZynTSLMapEntity>;
+    // The entry types are those the TSL type registry knows.
+    using EntityType = tsl_map_entry_type;
+    using enum tsl_map_entry_type;
+    using ItemMap = ZynTSLItemMap;
 
     ZynTSLMappingUtils() = default;
     virtual ~ZynTSLMappingUtils() = default;
