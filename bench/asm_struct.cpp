@@ -3,6 +3,7 @@
 // node in ten, and the internal structure file written and read. Anchors in the same run: a plain vector of
 // the same records built and walked, and a bare expat parse of the written file. A last benchmark reports
 // the memory per node from the growth of the resident set between 1k and 100k nodes.
+#include "BenchSupport.h"
 #include "../tests/asmstruct/AsmStructGenerator.h"
 #include "AsmStructFile.h"
 #include "AsmStructUtils.h"
@@ -24,13 +25,9 @@ struct QuietLogs
 {
     QuietLogs()
     {
-        ZynOptionList::Set(&options);
-        gConsoleLog.SetStream(nullptr);
-        gFileLog.SetStream(nullptr);
-        gCompressedLog.SetStream(nullptr);
+        QuietEngine();
         ZynTSLTypeUtils::SetRegistrationChecks(0);
     }
-    ZynOptionListImpl options;
 };
 void Quiet()
 {

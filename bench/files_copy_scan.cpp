@@ -1,5 +1,6 @@
 // Copying a folder of 10,000 small files and scanning a folder of 100,000 files with the folder tools,
 // beside cp -r and find on the same data.
+#include "BenchSupport.h"
 #include "ZynFolderTools.h"
 #include "ZynLog.h"
 #include "ZynOptionList.h"
@@ -35,11 +36,7 @@ public:
 private:
     BenchData()
     {
-        static ZynOptionListImpl options;
-        ZynOptionList::Set(&options);
-        gConsoleLog.SetStream(nullptr);
-        gFileLog.SetStream(nullptr);
-        gCompressedLog.SetStream(nullptr);
+        QuietEngine();
         std::string pattern = (fs::temp_directory_path() / "morlex_bench_files_XXXXXX").string();
         mRoot = ::mkdtemp(pattern.data());
         fs::create_directories(CopySource());

@@ -1,5 +1,6 @@
 // Speed of the string tools on a text of 1 MB (and 4 MB, to see that the time grows in proportion to the
 // text): substring replacement, wildcard matching and tokenizing.
+#include "BenchSupport.h"
 #include "ZynLog.h"
 #include "ZynOptionList.h"
 #include "ZynOptionListImpl.h"
@@ -35,16 +36,7 @@ const std::string& Text(const benchmark::State& state)
 
 void Setup()
 {
-    static bool done = false;
-    if (!done)
-    {
-        static ZynOptionListImpl options;
-        ZynOptionList::Set(&options);
-        gConsoleLog.SetStream(nullptr);
-        gFileLog.SetStream(nullptr);
-        gCompressedLog.SetStream(nullptr);
-        done = true;
-    }
+    QuietEngine();
 }
 
 void Finish(benchmark::State& state)

@@ -1,6 +1,7 @@
 // Reading a TSL file (ZynTSLFile::ScanInFile) and writing every read entity (ZynTSLEntity::Serialize) for
 // files of 1k to 1M entities made by the program's own writer, each beside a bare expat parse of the same
 // file. Counters: the peak memory growth of the scan in bytes per entity.
+#include "BenchSupport.h"
 #include "ZynEffObidMgr.h"
 #include "ZynLog.h"
 #include "ZynMDAccess.h"
@@ -101,11 +102,7 @@ public:
 private:
     BenchData()
     {
-        static ZynOptionListImpl options;
-        ZynOptionList::Set(&options);
-        gConsoleLog.SetStream(nullptr);
-        gFileLog.SetStream(nullptr);
-        gCompressedLog.SetStream(nullptr);
+        QuietEngine();
         ZynTSLTypeUtils::RegisterAllTypes();
         gRoxLumen.SetTSLOutEncoding(2);
         std::string pattern = (fs::temp_directory_path() / "morlex_bench_tsl_XXXXXX").string();

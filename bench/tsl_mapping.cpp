@@ -3,6 +3,7 @@
 // The times should grow in proportion to the entry count for the scan and stay about flat for the
 // categorisation. Counters: anchor_ratio = scan time / plain read time; ns_per_part for the categorisation,
 // first_call_ms for its first call, which reads the entries.
+#include "BenchSupport.h"
 #include "ZynLog.h"
 #include "ZynOption.h"
 #include "ZynOptionList.h"
@@ -23,15 +24,7 @@ const int kPartNumbers = 100000;
 
 void Setup()
 {
-    static bool done = false;
-    if (done)
-        return;
-    static ZynOptionListImpl options;
-    ZynOptionList::Set(&options);
-    gConsoleLog.SetStream(nullptr);
-    gFileLog.SetStream(nullptr);
-    gCompressedLog.SetStream(nullptr);
-    done = true;
+    QuietEngine();
 }
 
 std::string Family(int64_t i)

@@ -2,6 +2,7 @@
 // parse of the same file (namespace processing, empty handlers, the same 1024-byte blocks) in the same run.
 // Counters: bare_ratio = reader time / bare parse time; bytes_per_entity = heap held by the tree per entity.
 // The reader runs twice: on memory new to the process, and on a heap that kept the pages of an earlier parse.
+#include "BenchSupport.h"
 #include "ZynLog.h"
 #include "ZynOptionList.h"
 #include "ZynOptionListImpl.h"
@@ -23,15 +24,7 @@ const int64_t kMegaByte = 1 << 20;
 
 void Setup()
 {
-    static bool done = false;
-    if (done)
-        return;
-    static ZynOptionListImpl options;
-    ZynOptionList::Set(&options);
-    gConsoleLog.SetStream(nullptr);
-    gFileLog.SetStream(nullptr);
-    gCompressedLog.SetStream(nullptr);
-    done = true;
+    QuietEngine();
 }
 
 // A document of parts as an exchange file holds them: attributes, text, nested elements, a namespace.

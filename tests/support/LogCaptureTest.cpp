@@ -1,10 +1,12 @@
 #include "LogCaptureTest.h"
 #include "TestOptionList.h"
+#include "ZynError.h"
 #include "ZynLog.h"
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynSystemTools.h"
 #include <iostream>
+#include <sstream>
 #include <utility>
 
 LogCaptureTest::LogCaptureTest(std::string verbosity, Console consoleUse)
@@ -60,6 +62,32 @@ int LogCaptureTest::CountInFile(const std::string& text) const
     for (size_t pos = log.find(text); pos != std::string::npos; pos = log.find(text, pos + 1))
         ++count;
     return count;
+}
+
+std::vector<std::string> LogCaptureTest::LogLines(const std::string& marker) const
+{
+    std::vector<std::string> lines;
+    std::istringstream in(file.str());
+    for (std::string line; std::getline(in, line);)
+    {
+        const size_t pos = line.find(marker);
+        if (pos != std::string::npos)
+            lines.push_back(line.substr(pos + marker.size()));
+    }
+    return lines;
+}
+
+std::string LogCaptureTest::AbortText(const std::function<void()>& operation)
+{
+    try
+    {
+        operation();
+    }
+    catch (const ZynError& error)
+    {
+        return error.GetMessage();
+    }
+    return "";
 }
 
 void LogCaptureTest::ClearLog()

@@ -1,7 +1,9 @@
 #pragma once
 #include <gtest/gtest.h>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 // Runs a test with the console and the log file written into texts of the test, the compressed log off and
 // a fresh run engine; the logs go back to the standard output afterwards.
@@ -27,7 +29,12 @@ protected:
     std::string Log() const;
     bool Logged(const std::string& text) const;
     int CountInFile(const std::string& text) const;
+    // The message texts of the file log that carry the marker, in order, with the line prefix cut off.
+    std::vector<std::string> LogLines(const std::string& marker) const;
     void ClearLog();
+
+    // The text of the error an operation ended the run with; "" when it returned.
+    static std::string AbortText(const std::function<void()>& operation);
 
     std::ostringstream console;
     std::ostringstream file;

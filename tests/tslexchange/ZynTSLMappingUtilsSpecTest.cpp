@@ -49,7 +49,7 @@ TEST_F(Categorisation, BestPatternByPriorityThenLengthThenMapOrder)
     for (const Case& c : cases)
         EXPECT_EQ(Categorise(c.partNumber), c.expected) << c.partNumber;
     // The entry without priority is reported once, not for each part number.
-    EXPECT_EQ(Lines("@@ WARNING : "),
+    EXPECT_EQ(LogLines("@@ WARNING : "),
               std::vector<std::string>{
                   "PART_INFO entry #5 has no numeric priority (>$<), it counts as the lowest, 99999"});
 }
@@ -74,7 +74,7 @@ TEST_F(Categorisation, UnusablePrioritiesAndDomains)
     EXPECT_EQ(Categorise("P123"), "j0NumMst/D1");
     EXPECT_EQ(Categorise("Q1"), "j0PrtMst/");
     EXPECT_EQ(Categorise("S1"), "j0PrtMst/");
-    const auto warnings = Lines("@@ WARNING : ");
+    const auto warnings = LogLines("@@ WARNING : ");
     EXPECT_NE(
         std::find(warnings.begin(), warnings.end(),
                   "PART_INFO entry #2 has no numeric priority (>'high'<), it counts as the lowest, 99999"),
@@ -103,7 +103,7 @@ TEST_F(Categorisation, SubModeOneAndEmptyMap)
     ClearLog();
     EXPECT_EQ(Categorise("ARR1"), "j0PrtMst/");
     EXPECT_EQ(Categorise("AR1"), "j0PrtMst/");
-    EXPECT_TRUE(Lines("@@ WARNING : ").empty()) << Log(); // a forward run says nothing
+    EXPECT_TRUE(LogLines("@@ WARNING : ").empty()) << Log(); // a forward run says nothing
 }
 
 TEST_F(Categorisation, OldStyleComparison)
@@ -139,7 +139,7 @@ TEST_F(Categorisation, EmptyMapWarnsOnceInAReverseRun)
     EXPECT_EQ(Categorise("ARR1"), "j0PrtMst/");
     EXPECT_EQ(Categorise("AR1"), "j0PrtMst/");
     EXPECT_EQ(
-        Lines("@@ WARNING : "),
+        LogLines("@@ WARNING : "),
         std::vector<std::string>{"Internal tsl cfg map is empty, only deal with the internal defaults"});
     EXPECT_TRUE(Logged("No smart partnum categorization (like ARR* -> j0ArgMst) will take place"));
     ResetOption("RoxLumenReverse");

@@ -29,7 +29,7 @@ std::string EntryTexts(const std::string& hashval)
 TEST_F(MappingFile, WithoutOptionOrFileTheMapStaysEmpty)
 {
     ZynTSLMappingUtils::ScanMappingFile();
-    EXPECT_EQ(Lines("@@ WARNING : ").front(),
+    EXPECT_EQ(LogLines("@@ WARNING : ").front(),
               "Mapping file option -RoxLumenMappingCfg is not specified, do not use a mapping cfg file");
     EXPECT_TRUE(
         Logged("In case of tsl patch, type info will be derived from the Itemrevs of the input tsl file"));
@@ -41,7 +41,7 @@ TEST_F(MappingFile, WithoutOptionOrFileTheMapStaysEmpty)
     const std::string missing = folder.File("missing.cfg");
     SetOption("RoxLumenMappingCfg", missing);
     ZynTSLMappingUtils::ScanMappingFile();
-    EXPECT_EQ(Lines("@@ WARNING : "),
+    EXPECT_EQ(LogLines("@@ WARNING : "),
               std::vector<std::string>{"Mapping file " + missing +
                                        " (see option RoxLumenMappingCfg) does not exist"});
     EXPECT_EQ(ZynTSLMappingUtils::GetMappingRevision(), -1);
@@ -66,7 +66,7 @@ TEST_F(MappingFile, SiteFileIsReadIntoTheItemMap)
               ">'j0SmlMst'< | >'j0SmlVer'< | >'DOM_S'< | >'-'< | >1< | [>'AR*'< | >'Q*'< | >'ARR4*'<]");
     EXPECT_EQ(ZynTSLMappingUtils::GetTslMapAggrItem("40", "2p1p"),
               (std::list<std::string>{"'j0PrtVer'", "'j0PrtMst'"}));
-    EXPECT_TRUE(Lines("@@ WARNING!: ").empty());
+    EXPECT_TRUE(LogLines("@@ WARNING!: ").empty());
 }
 
 TEST_F(MappingFile, AccessCodesAddressItemsAndAggregates)
@@ -92,7 +92,7 @@ TEST_F(MappingFile, AccessCodesAddressItemsAndAggregates)
         EXPECT_EQ(ZynTSLMappingUtils::GetTslMapItem("40", c.code, size), c.text) << c.code;
         EXPECT_EQ(size, c.size) << c.code;
     }
-    EXPECT_EQ(Lines("@@ WARNING : "), (std::vector<std::string>{"Position 9 not present in item list",
+    EXPECT_EQ(LogLines("@@ WARNING : "), (std::vector<std::string>{"Position 9 not present in item list",
                                                                 "Position 3 not present in item list"}));
     ClearLog();
     EXPECT_EQ(
@@ -100,7 +100,7 @@ TEST_F(MappingFile, AccessCodesAddressItemsAndAggregates)
         (std::list<std::string>{"<returning the length of the list>", "<returning the length of the list>"}));
     EXPECT_TRUE(ZynTSLMappingUtils::GetTslMapAggrItem("40", "2p").empty());
     EXPECT_TRUE(ZynTSLMappingUtils::GetTslMapAggrItem("77", "1p").empty());
-    EXPECT_EQ(Lines("@@ WARNING : "),
+    EXPECT_EQ(LogLines("@@ WARNING : "),
               (std::vector<std::string>{
                   "Called GetTslMapAggrItem for a non-aggregate, hashval = 40 ,accessCode = 2p",
                   "HashVal 77 not found in internal cfg map",
@@ -149,7 +149,7 @@ TEST_F(MappingFile, EntriesThatAreNotKept)
         hashes.push_back(hashval);
     EXPECT_EQ(hashes, (std::vector<std::string>{"4 ", "7"}));
     EXPECT_EQ(EntryTexts("7"), ">'new'<");
-    EXPECT_EQ(Lines("@@ WARNING : "),
+    EXPECT_EQ(LogLines("@@ WARNING : "),
               (std::vector<std::string>{"Line #5PART_INFO('a') does not contain a '=' ",
                                         "Line PART_INFO does not contain a '(' "}));
     EXPECT_EQ(ZynTSLMappingUtils::GetEntityType("LIFECYCLE_INFO"), 0);
@@ -175,7 +175,7 @@ TEST_F(MappingFile, UnclosedEntriesAreReportedWithTheirLine)
                           "#3=PART_INFO('c');   \n"
                           "#4=PART_INFO('d')\n");
     ZynTSLMappingUtils::ScanStream(in);
-    EXPECT_EQ(Lines("@@ WARNING!: "),
+    EXPECT_EQ(LogLines("@@ WARNING!: "),
               (std::vector<std::string>{"Mapping configuration entry starting in line 2 is not closed by "
                                         "\");\" before line 3, it is ignored",
                                         "Mapping configuration entry starting in line 6 is not closed by "

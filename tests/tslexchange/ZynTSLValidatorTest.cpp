@@ -41,7 +41,7 @@ protected:
         return names;
     }
 
-    std::vector<std::string> Severe() const { return Lines("@@ WARNING!: "); }
+    std::vector<std::string> Severe() const { return LogLines("@@ WARNING!: "); }
 
     const std::string toolDir = folder.File("tool");
     const std::string tslDir = folder.File("tsl");
@@ -85,7 +85,7 @@ TEST_F(Validator, StandInReportsUnresolvedReferencesAndUnknownElements)
     EXPECT_NE(severe[1].find(
                   "< fails with return code >1<, either the call was impossible of the mapping has failed"),
               std::string::npos);
-    EXPECT_EQ(Lines("@@ WARNING : "),
+    EXPECT_EQ(LogLines("@@ WARNING : "),
               std::vector<std::string>{
                   "Ecco output indicates a warning     during the mapping of >assy.tsl< to STEP-AP214"});
     EXPECT_TRUE(Logged("Warning(1): element <j0Gadget> in line 18 is not known to the mapping"));
@@ -140,7 +140,7 @@ TEST_F(Validator, OutputLinesAndExitCodesOfTheTool)
         ASSERT_EQ(severe.size(), c.severe.size()) << c.body << "\n" << Log();
         for (size_t i = 0; i < severe.size(); ++i)
             EXPECT_NE(severe[i].find(c.severe[i]), std::string::npos) << severe[i];
-        EXPECT_EQ(Lines("@@ WARNING : ").size(), c.warnings) << c.body;
+        EXPECT_EQ(LogLines("@@ WARNING : ").size(), c.warnings) << c.body;
         EXPECT_EQ(TslFolder(), std::set<std::string>{"in.tsl"});
     }
     EXPECT_EQ(ZynTSLValidator::IndicatesError("x unresolved reference y"), 1);

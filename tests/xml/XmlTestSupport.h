@@ -26,33 +26,5 @@ protected:
         ZynXMLReaderGeneric::ResetTraceForTests();
     }
 
-    // The message texts of the file log that carry the marker, in order, with the line prefix cut off.
-    std::vector<std::string> Lines(const std::string& marker) const
-    {
-        std::vector<std::string> lines;
-        std::istringstream in(file.str());
-        for (std::string line; std::getline(in, line);)
-        {
-            const size_t pos = line.find(marker);
-            if (pos != std::string::npos)
-                lines.push_back(line.substr(pos + marker.size()));
-        }
-        return lines;
-    }
-
-    // The text of the error an operation ended the run with; "" when it returned.
-    static std::string AbortText(const std::function<void()>& operation)
-    {
-        try
-        {
-            operation();
-        }
-        catch (const ZynError& error)
-        {
-            return error.GetMessage();
-        }
-        return "";
-    }
-
     TempFolder folder{"morlex_xml_"};
 };

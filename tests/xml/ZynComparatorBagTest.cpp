@@ -112,7 +112,7 @@ TEST_F(ComparatorBag, ExampleTreeHasItsOneLineForm)
     EXPECT_TRUE(file.str().empty());
     root->LogDump(4);
     EXPECT_EQ(
-        Lines("@@ INFO    : "),
+        LogLines("@@ INFO    : "),
         std::vector<std::string>{"    ((((Path == >/xmlEntity1<)) && (tag [FULL_MATCH_NON_CASE_SENSITIVE] == "
                                  ">4711< && nacht == >0815<)) || !(pups == >paps<))"});
 }
@@ -141,7 +141,7 @@ TEST_F(ComparatorBag, AndNodeDumpsItsLinesByteForByte)
         "  |---- ComparatorBagLeaf ",
         "|---- ComparatorBag [<AND>]",
     };
-    EXPECT_EQ(Lines("@@ INFO    : "), expected);
+    EXPECT_EQ(LogLines("@@ INFO    : "), expected);
 }
 
 TEST_F(ComparatorBag, ExampleTreeEvaluatesOnAnEntity)
@@ -166,7 +166,7 @@ TEST_F(ComparatorBag, NodeWithAnUnknownOperatorShowsItAndNullSides)
     node.Negate();
     EXPECT_EQ(node.Dump(0, 1), "!([NULLBAG] || [NULLBAG])");
     node.Dump(2, 0);
-    EXPECT_EQ(Lines("@@ INFO    : "),
+    EXPECT_EQ(LogLines("@@ INFO    : "),
               (std::vector<std::string>{"  |---- ComparatorBag [<undefined>]", "  | NOT", "  | OR",
                                         "  |---- ComparatorBag [<undefined>]"}));
 }
@@ -200,7 +200,7 @@ TEST_F(ComparatorBag, ListsCountMandatoryComparatorsByCompareType)
     ZynComparatorList untyped;
     untyped.Negate();
     EXPECT_FALSE(untyped.IsFullMatch(&entity));
-    EXPECT_EQ(Lines("@@ WARNING!: ").size(), 1u);
+    EXPECT_EQ(LogLines("@@ WARNING!: ").size(), 1u);
     EXPECT_NE(file.str().find("Comparator list does not have a compare type"), std::string::npos);
 }
 
@@ -211,7 +211,7 @@ TEST_F(ComparatorBag, ListDumpShowsSizeAndMandatoryFlags)
     list.AddComparator(&second, 1);
     list.AddComparator(&second, 0); // entered again: one entry, the new flag
     list.Dump(0);
-    EXPECT_EQ(Lines("@@ INFO    : "),
+    EXPECT_EQ(LogLines("@@ INFO    : "),
               (std::vector<std::string>{" ----- Comparatorlist [<AND>] with size = 2 -----",
                                         " ----- mandatory comparator # 0-----",
                                         " ----- non-mandatory comparator # 1-----"}));

@@ -109,13 +109,13 @@ TEST_F(AttributeMatchDef, GroupsChainLeftDeepAndCaseSettingsAreInherited)
         AttributeMatchDef::reader.Clear();
         EXPECT_EQ(Build(c.document), c.oneLine) << c.document;
     }
-    EXPECT_TRUE(Lines("@@ WARNING!: ").empty());
+    EXPECT_TRUE(LogLines("@@ WARNING!: ").empty());
 }
 
 TEST_F(AttributeMatchDef, RootMatchWithoutOperatorAndIgnoredCaseValuesWarn)
 {
     EXPECT_EQ(Build("<AttributeMatch Name=\"a\" Value=\"1\" NameCaseSensitivity=\"FALSE\"/>"), "(a == >1<)");
-    const auto severe = Lines("@@ WARNING!: ");
+    const auto severe = LogLines("@@ WARNING!: ");
     ASSERT_EQ(severe.size(), 3u);
     EXPECT_NE(severe[0].find("--- Missing definition of MatchOperator for entity:"), std::string::npos);
     EXPECT_EQ(severe[1], "Value >FALSE< of >NameCaseSensitivity< gets ignored");
@@ -177,7 +177,7 @@ TEST_F(AttributeMatchDef, StoreWithoutExactlyOneRootEndsTheRunWith211)
     ClearLog();
     ZynXMLAttributeMatchDef twoRoots(&store);
     EXPECT_NE(AbortText([&] { twoRoots.GetComparatorBag(); }).find("#roots != 1"), std::string::npos);
-    EXPECT_EQ(Lines("@@ INFO    : ").front(), "  <AttributeMatchGroup>");
+    EXPECT_EQ(LogLines("@@ INFO    : ").front(), "  <AttributeMatchGroup>");
 
     ZynXMLAttributeMatchDef unbound;
     EXPECT_NE(AbortText([&] { unbound.GetComparatorBag(); }).find("--- NULL mpXmlResult"), std::string::npos);

@@ -62,7 +62,7 @@ TEST_F(XmlComparators, PathComparatorDumps)
     EXPECT_EQ(byName.Dump(0, 1), "(Name == >b<)");
     EXPECT_TRUE(file.str().empty());
     negated.Dump(2, 0);
-    EXPECT_EQ(Lines("@@ INFO    : "),
+    EXPECT_EQ(LogLines("@@ INFO    : "),
               (std::vector<std::string>{"  |-- ZynXMLPathComparator", "  NOT",
                                         "  | Path to compare : >/xmlEntity1<",
                                         "  | Match type      : >FULL_MATCH_NON_CASE_SENSITIVE<", "  |--"}));

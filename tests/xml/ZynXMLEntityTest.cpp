@@ -29,7 +29,7 @@ TEST_F(XmlEntity, MissingAttributeGivesPlaceholderOrEmpty)
     EXPECT_EQ(entity.GetAttrVal("Missing", 0),
               "<" + ZynProcessorInfo::GetInstance().GetProgramName() +
                   ": unknown attrval for attr [Missing] within xml entity ID-1>");
-    const auto debug = Lines("@@ DEBUG   : ");
+    const auto debug = LogLines("@@ DEBUG   : ");
     ASSERT_EQ(debug.size(), 1u);
     EXPECT_NE(
         debug[0].find("[DBGWARNING] Try to access non-existing attribute >Missing< within xml entity ID-1"),
@@ -44,11 +44,11 @@ TEST_F(XmlEntity, SettingAttributesAndFathersTwiceWarns)
     entity.SetAttr("d", 0.5);
     EXPECT_EQ(entity.GetAttrVal("x", 0), "2");
     EXPECT_EQ(entity.GetAttrVal("d", 0), "0.5000000");
-    EXPECT_EQ(Lines("@@ WARNING : "), std::vector<std::string>{"Resetting attribute >x< on xml entity >e<"});
+    EXPECT_EQ(LogLines("@@ WARNING : "), std::vector<std::string>{"Resetting attribute >x< on xml entity >e<"});
     entity.SetFather(&first);
     entity.SetFather(&second);
     EXPECT_EQ(entity.GetFather(), &second);
-    EXPECT_EQ(Lines("@@ WARNING!: "),
+    EXPECT_EQ(LogLines("@@ WARNING!: "),
               std::vector<std::string>{"Resetting direct father of xml entity >e< to >f2<"});
 }
 
@@ -61,13 +61,13 @@ TEST_F(XmlEntity, ChildLookUpTakesTheLastOfEqualNames)
     EXPECT_EQ(father.GetChild("B"), nullptr);
     EXPECT_TRUE(file.str().empty());
     EXPECT_EQ(father.GetChild("b"), &b2);
-    EXPECT_EQ(Lines("@@ WARNING : "), std::vector<std::string>{"Found two child entities with name >b<"});
-    EXPECT_EQ(Lines("@@ INFO    : ").front(), "<p>");
+    EXPECT_EQ(LogLines("@@ WARNING : "), std::vector<std::string>{"Found two child entities with name >b<"});
+    EXPECT_EQ(LogLines("@@ INFO    : ").front(), "<p>");
     ClearLog();
     EXPECT_EQ(c.GetChildValue("none", 1), "");
-    EXPECT_EQ(Lines("@@ DEBUG   : ").size(), 1u);
+    EXPECT_EQ(LogLines("@@ DEBUG   : ").size(), 1u);
     EXPECT_EQ(c.GetChildValue("none", 0), "");
-    EXPECT_EQ(Lines("@@ WARNING!: "), std::vector<std::string>{"<c> has no <none> child"});
+    EXPECT_EQ(LogLines("@@ WARNING!: "), std::vector<std::string>{"<c> has no <none> child"});
 }
 
 TEST_F(XmlEntity, DumpListsAttributesInNameOrder)
@@ -77,7 +77,7 @@ TEST_F(XmlEntity, DumpListsAttributesInNameOrder)
     entity.SetAttr("alpha", std::string("1"));
     entity.AddChild(&child);
     entity.Dump(0, 0);
-    EXPECT_EQ(Lines("@@ INFO    : "),
+    EXPECT_EQ(LogLines("@@ INFO    : "),
               (std::vector<std::string>{"<e>", "  alpha=\"1\"", "  zeta=\"2\"", "</e>"}));
 }
 

@@ -100,7 +100,7 @@ TEST_F(XmlFile, StoreWritesRootTreesAndOwnsTheEntities)
     EXPECT_EQ(c->GetLineNumber(), "3");
 
     store.WriteEntities(folder.File("no/dir/listing.txt"), 0);
-    EXPECT_EQ(Lines("@@ WARNING!: "), std::vector<std::string>{"Cannot initialize outstream to >" +
+    EXPECT_EQ(LogLines("@@ WARNING!: "), std::vector<std::string>{"Cannot initialize outstream to >" +
                                                                folder.File("no/dir/listing.txt") + "<"});
     EXPECT_NE(AbortText([&] { store.AddEntity(c, 1); }).find("--- Adding a 'root' entity with father"),
               std::string::npos);

@@ -42,16 +42,16 @@ TEST_F(XmlQuery, NoUniqueResultWarnsWithCountAndComparator)
     ZynXMLPathComparator children("/r/a", FULL_MATCH, false);
     ZynComparatorBag bag(&children);
     EXPECT_EQ(query.GetEntity(&bag), nullptr);
-    EXPECT_EQ(Lines("@@ WARNING : "),
+    EXPECT_EQ(LogLines("@@ WARNING : "),
               std::vector<std::string>{"Query does not give a unique result (#results = 2)"});
-    EXPECT_EQ(Lines("@@ INFO    : ").front(), "|---- ComparatorBagLeaf ");
+    EXPECT_EQ(LogLines("@@ INFO    : ").front(), "|---- ComparatorBagLeaf ");
 
     ClearLog();
     ZynXMLPathComparator none("/nothing", FULL_MATCH, false);
     ZynComparatorList list(&none, 1, 1);
     EXPECT_TRUE(query.GetEntities(&list).empty());
     EXPECT_EQ(query.GetEntity(&list), nullptr);
-    EXPECT_EQ(Lines("@@ WARNING : "),
+    EXPECT_EQ(LogLines("@@ WARNING : "),
               std::vector<std::string>{"Query does not give a unique result (#results = 0)"});
-    EXPECT_EQ(Lines("@@ INFO    : ").front(), " ----- Comparatorlist [<AND>] with size = 1 -----");
+    EXPECT_EQ(LogLines("@@ INFO    : ").front(), " ----- Comparatorlist [<AND>] with size = 1 -----");
 }

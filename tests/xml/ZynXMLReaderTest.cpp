@@ -200,7 +200,7 @@ TEST_F(XmlReader, TraceSwitchWritesIndentedTraceLines)
     SetTestSwitches("ZynXMLReaderGeneric");
     ZynXMLReaderGeneric reader;
     ASSERT_EQ(reader.ParseString("<a k=\"v\"><b>t</b></a>"), 0);
-    EXPECT_EQ(Lines("@@ INFO    : "),
+    EXPECT_EQ(LogLines("@@ INFO    : "),
               (std::vector<std::string>{
                   "  PXG_StartElementHandler      [a]", "    Attr[0] = >k<", "    Attr[1] = >v<",
                   "    PXG_StartElementHandler      [b]", "      PXG_EndElementHandler        [t]",

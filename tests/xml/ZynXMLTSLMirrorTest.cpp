@@ -137,7 +137,7 @@ TEST_F(XmlTslMirror, LookUpFindsTheLastMatchOfTheCategoryAndWarnsOnTwo)
     ZynTSLEntity* second = Make("j0PrtVer", "4", "P-1");
     EXPECT_EQ(ZynTSLEntity::GetEntityByAttrComparator(All(), wrapped, NODE_VERSION, ""), second);
     EXPECT_EQ(CountInFile("Found two tsl entities [ID4|ID2] matching the following attribute comparator"), 1);
-    EXPECT_EQ(Lines("@@ INFO    : ").front(), "  |-- ZynXMLAttributeComparator");
+    EXPECT_EQ(LogLines("@@ INFO    : ").front(), "  |-- ZynXMLAttributeComparator");
 
     // Only the given type takes part.
     EXPECT_EQ(ZynTSLEntity::GetEntityByAttrComparator(All(), wrapped, NODE_VERSION, "NoSuchType"), nullptr);
@@ -147,12 +147,12 @@ TEST_F(XmlTslMirror, WrapperDumpsTheComparatorInBothForms)
 {
     ZynXMLAttributeComparator partNumber("Partnumber", "P-1", FULL_MATCH, FULL_MATCH);
     partNumber.Dump(2, 0);
-    const std::vector<std::string> own = Lines("@@ INFO    : ");
+    const std::vector<std::string> own = LogLines("@@ INFO    : ");
     ClearLog();
     ZynXMLTSLEntityComparator wrapped(partNumber);
     wrapped.Dump(2, 0);
-    EXPECT_EQ(Lines("@@ INFO    : "), own);
+    EXPECT_EQ(LogLines("@@ INFO    : "), own);
     ClearLog();
     wrapped.Dump(3, 1);
-    EXPECT_EQ(Lines("@@ INFO    : "), std::vector<std::string>{"   Partnumber == >P-1<"});
+    EXPECT_EQ(LogLines("@@ INFO    : "), std::vector<std::string>{"   Partnumber == >P-1<"});
 }

@@ -3,9 +3,9 @@
 
 class ZynTSLEntity;
 
-// What the entities and the TSL file need of the master-data manager, which sits above them and
-// registers its access at start-up. Unregistered: TSL mode 0 (unknown), no attribute is omitted, and the
-// folder read and write modes are kept here.
+// What the assembly model, the entities and the TSL file need of the master-data manager, which sits above
+// them and registers its access at start-up. Unregistered: TSL mode 0 (unknown), no attribute is omitted,
+// and the folder read and write modes are kept here.
 class ZynMDAccess
 {
 public:
