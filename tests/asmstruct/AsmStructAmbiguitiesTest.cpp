@@ -1,13 +1,13 @@
 #include "LiteralPasses.h"
-#include "PrepTestSupport.h"
+#include "ComponentTestSupport.h"
 #include "TestOptionList.h"
 #include <random>
 
-using prep::Link;
+using comptest::Link;
 
 namespace
 {
-class AsmStructAmbiguitiesTest : public prep::PrepTest
+class AsmStructAmbiguitiesTest : public comptest::PrepTest
 {
 protected:
     AsmNode* Component(const std::string& path, const std::string& productId)
@@ -146,7 +146,7 @@ TEST_F(AsmStructAmbiguitiesTest, ThePassTreatsRandomStructuresAsTheScanRestarted
         const std::string fastLog = file.str();
         ClearLog();
         literal::BreakupAmbiguities(restarted, 0);
-        ASSERT_EQ(prep::Describe(fast), prep::Describe(restarted));
+        ASSERT_EQ(comptest::Describe(fast), comptest::Describe(restarted));
         ASSERT_EQ(fastLog, file.str());
     }
 }

@@ -1,14 +1,14 @@
 #include "AsmStructUtils.h"
 #include "LiteralPasses.h"
-#include "PrepTestSupport.h"
+#include "ComponentTestSupport.h"
 #include "TestOptionList.h"
 #include <random>
 
-using prep::Link;
+using comptest::Link;
 
 namespace
 {
-class AsmStructCompLayerTest : public prep::PrepTest
+class AsmStructCompLayerTest : public comptest::PrepTest
 {
 protected:
     void SetUp() override
@@ -83,7 +83,7 @@ TEST_F(AsmStructCompLayerTest, LeafRemovalTreatsRandomStructuresAsTheScanRestart
         const std::string fastLog = file.str();
         ClearLog();
         literal::OmitLeafComponents(restarted);
-        ASSERT_EQ(prep::Describe(fast), prep::Describe(restarted));
+        ASSERT_EQ(comptest::Describe(fast), comptest::Describe(restarted));
         ASSERT_EQ(fastLog, file.str());
     }
 }

@@ -1,12 +1,12 @@
-#include "PrepTestSupport.h"
+#include "ComponentTestSupport.h"
 #include "TempFolder.h"
 #include "TestOptionList.h"
 
-using prep::Link;
+using comptest::Link;
 
 namespace
 {
-class AsmStructComponentNamesTest : public prep::PrepTest
+class AsmStructComponentNamesTest : public comptest::PrepTest
 {
 protected:
     AsmNode* Component(AsmNode* father, const std::string& productId)

@@ -1,13 +1,13 @@
 #include "LiteralPasses.h"
-#include "PrepTestSupport.h"
+#include "ComponentTestSupport.h"
 #include "TestOptionList.h"
 #include <random>
 
-using prep::Link;
+using comptest::Link;
 
 namespace
 {
-class AsmStructInstancesTest : public prep::PrepTest
+class AsmStructInstancesTest : public comptest::PrepTest
 {
 protected:
     std::vector<int> Counts(const AsmNode* node)
@@ -225,7 +225,7 @@ TEST_F(AsmStructInstancesTest, ThePassTreatsRandomStructuresAsTheScanRestartedAf
             for (AsmLink* link : links)
                 node->AddChildLink(link);
         }
-        ASSERT_EQ(prep::Describe(fast), prep::Describe(restarted));
+        ASSERT_EQ(comptest::Describe(fast), comptest::Describe(restarted));
         ASSERT_EQ(fastLog, file.str());
     }
 }

@@ -1,10 +1,10 @@
-#include "PrepTestSupport.h"
+#include "ComponentTestSupport.h"
 #include "TempFolder.h"
 #include "TestOptionList.h"
 #include "ZynFileTools.h"
 #include <gmock/gmock.h>
 
-using prep::Link;
+using comptest::Link;
 
 namespace
 {
@@ -23,7 +23,7 @@ public:
     std::vector<AsmNode*> retrieved;
 };
 
-class AsmStructSuppressedTest : public prep::PrepTest
+class AsmStructSuppressedTest : public comptest::PrepTest
 {
 protected:
     void SetUp() override

@@ -15,7 +15,7 @@
 #include <sstream>
 #include <string>
 
-namespace prep
+namespace comptest
 {
 // The TSL mode of a patching import (3), the one mode in which a forward run may make components.
 class ImportPatchMode : public ZynMDAccess
@@ -117,4 +117,4 @@ protected:
     AsmStruct& Main() { return *AsmStruct::GetMainStruct(); }
     ImportPatchMode patchMode;
 };
-} // namespace prep
+} // namespace comptest
