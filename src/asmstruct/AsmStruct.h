@@ -142,6 +142,21 @@ public:
     void Dump(int unused);
     void DumpNodeVec();
 
+    // Preparation: JT, renames, final preparation, orphans, shortening, sub-trees
+    void ScanForJTWrapper();
+    void ScanForJTMirrorParts();
+    void CheckRenameMethod();
+    void CreateSendtoMappings();
+    void CheckForRenameConflicts();
+    void PrepareForSaveAs();
+    void PostProcess();
+    void PrepareForModelsWithUnicodeConflict();
+    void AdjustLowerCaseConflicts();
+    void HandleDummyRetrievedNodes(int all);
+    void UnsetTslMirrorAttributes();
+    void CheckPartNumbersDifferingByBlanks();
+    void CheckIdenticalPartNumbers();
+
     // The node's names changed: look-up indexes follow.
     void NodeKeysChanged(AsmNode* node);
 
