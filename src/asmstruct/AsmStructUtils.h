@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 #include <vector>
+#include "ZYNNXTypes.h"
 
 class AsmConnector;
 class AsmLink;
@@ -126,6 +127,23 @@ public:
     static AsmNode* GetFirstPhysicalFather(AsmNode* node, AsmLink* link = nullptr);
     static void GetAllFathers(AsmNode* node, std::map<AsmNode*, int>& fathers, const std::string& marker);
 
+    // Preparation: JT, renames, final preparation, orphans, shortening, sub-trees
+    static void CreateOrphansAsm(std::map<std::string, std::string>& geoFiles,
+                                 std::map<std::string, std::string>& drwFiles);
+    static std::string GetOrphanPartNumber(AsmNode* node);
+    static void PruneSubTree();
+    static void ShrinkFileNames(AsmStruct& structure, int moveFiles);
+    static void DumpLocalComponentTagMap();
+    static int LoadSubTree(const std::string& path, ZYN_CLASSIFY_VALIDATE_MODE mode, int withJTs);
+    static int LoadSubTree(AsmNode* node, ZYN_CLASSIFY_VALIDATE_MODE mode, int withJTs, const std::string& marker);
+    static void LoadComplete(AsmStruct& structure);
+    static int NeedsTransientifications();
+    static int NeedsKinematicLoadAndSave();
+    static int PreProcessClosedSubTree(const std::string& path);
+    static int PreProcessClosedSubTree(AsmNode* node);
+    // Forgets the two cached run-wide decisions; used only by tests.
+    static void ResetSubTreeDecisionsForTests();
+
     // Preparation: roots, node scan, drawings, repairs, clean-up
     static void ProcessVisuFiles(AsmStruct* structure);
     static int RemoveAllChildren(AsmStruct* structure, AsmNode* node, const std::string& kind, AsmNode* keep);
@@ -157,6 +175,11 @@ public:
     static void RegisterWithEngine();
 
 private:
+    static std::map<AsmNode*, int> s_LoadSubTreeVisited;
+    static std::map<AsmNode*, int> s_PreProcessVisited;
+    static int s_NumTransientifications;
+    static int s_KinematicLoadAndSave;
+
     // Sizes by node (serial number, never reused in a run) and node type; the cache of the walks that stop at
     // classified nodes is emptied by ClearNodeSizes, the other lives to process end.
     static std::map<std::pair<uint64_t, int>, int64_t>& SizeCache(bool stopAtClassified);
