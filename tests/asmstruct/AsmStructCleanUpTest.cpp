@@ -6,7 +6,7 @@
 
 namespace
 {
-class AsmStructCleanUpTest : public AsmPrepTest
+class AsmStructCleanUpTest : public rootstest::AsmPrepTest
 {
 protected:
     // A CATPart below two products with three visualisation children, one of them also used elsewhere.

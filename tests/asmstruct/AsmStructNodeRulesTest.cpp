@@ -13,12 +13,12 @@ public:
     std::vector<std::string> lines;
 };
 
-class AsmStructNodeRulesTest : public AsmPrepTest
+class AsmStructNodeRulesTest : public rootstest::AsmPrepTest
 {
 protected:
     void SetUp() override
     {
-        AsmPrepTest::SetUp();
+        rootstest::AsmPrepTest::SetUp();
         ZynEngineServices::Register(&stats);
         CategoryEntries().clear();
     }
@@ -26,7 +26,7 @@ protected:
     {
         ZynEngineServices::Register(static_cast<ZynEngineServices::RunStats*>(nullptr));
         CategoryEntries().clear();
-        AsmPrepTest::TearDown();
+        rootstest::AsmPrepTest::TearDown();
     }
     // The parsed entries of option RoxLumenCatProductPRPCs.
     static std::list<std::vector<std::string>>& CategoryEntries()

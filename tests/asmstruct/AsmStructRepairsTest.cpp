@@ -16,19 +16,19 @@ public:
     void CreateDocumentRelationship(const std::string&, const std::string&, const std::string&) override {}
 };
 
-class AsmStructRepairsTest : public AsmPrepTest
+class AsmStructRepairsTest : public rootstest::AsmPrepTest
 {
 protected:
     void SetUp() override
     {
-        AsmPrepTest::SetUp();
+        rootstest::AsmPrepTest::SetUp();
         AsmStepAccess::Register(&step);
         AsmStruct::ResetWrapCounter();
     }
     void TearDown() override
     {
         AsmStepAccess::Register(nullptr);
-        AsmPrepTest::TearDown();
+        rootstest::AsmPrepTest::TearDown();
     }
     FakeStep step;
 };

@@ -10,7 +10,7 @@
 
 namespace
 {
-class AsmStructRestartEquivalenceTest : public AsmPrepTest
+class AsmStructRestartEquivalenceTest : public rootstest::AsmPrepTest
 {
 protected:
     // About 40 nodes: a few product trees, isolated parts, models and cgr files, connectors and markers.
