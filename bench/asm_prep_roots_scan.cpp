@@ -36,23 +36,13 @@ AsmStruct& Fresh(int nodes)
     return structure;
 }
 
-int64_t Walk(const AsmNode* node)
-{
-    int64_t visits = 1;
-    for (const AsmLink* link : node->ChildLinks())
-        visits += Walk(link->GetChild());
-    return visits;
-}
-
 void BM_Anchor_BuildAndWalk(benchmark::State& state)
 {
     for (auto _ : state)
     {
         AsmStruct& structure = Fresh(static_cast<int>(state.range(0)));
-        int64_t visits = 0;
-        for (AsmNode* root : structure.GetRootNodes())
-            visits += Walk(root);
-        benchmark::DoNotOptimize(visits);
+        // The model's own walk over every occurrence.
+        benchmark::DoNotOptimize(AsmStructUtils::GetLinkCount(&structure));
     }
 }
 
