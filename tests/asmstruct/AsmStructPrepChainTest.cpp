@@ -87,6 +87,7 @@ protected:
         main->ScanForDrawingNodes(1);
         main->CreateArtificialRoot();
         main->ScanForRoxLumenInstances(true);
+        main->ScanForRoxLumenComponents();
         main->OmitLeafComponents();
         main->AddCompLayer();
         main->HandleSuppressedNodes(main->GetRootNode());
