@@ -46,24 +46,32 @@ void BM_Anchor_BuildAndWalk(benchmark::State& state)
     }
 }
 
+void FirstPreparation(AsmStruct& structure)
+{
+    structure.MarkOrigRoots();
+    structure.CreateArtificialRoot();
+    structure.HandleStandaloneNodes();
+    structure.SplitGeometryFromRoot();
+    structure.ExpandExternalStepAssemblies();
+    structure.NoOpPass();
+    structure.ScanForRoxLumenNodes(1);
+    structure.ScanForDrawingNodes(1);
+    structure.CreateArtificialRoot();
+    structure.DeleteInvalidDummyTBSVNodes();
+    AsmStructUtils::ProcessCatalogs(&structure);
+    AsmStructUtils::ProcessV4Drawings(&structure);
+    structure.DeleteArtificialRoot();
+}
+
 void BM_BuildAndFirstPreparation(benchmark::State& state)
 {
+    // The run's one-time set-up (message texts, option look-ups) is not part of the passes.
+    static const bool warm = (FirstPreparation(Fresh(100)), true);
+    (void)warm;
     for (auto _ : state)
     {
         AsmStruct& structure = Fresh(static_cast<int>(state.range(0)));
-        structure.MarkOrigRoots();
-        structure.CreateArtificialRoot();
-        structure.HandleStandaloneNodes();
-        structure.SplitGeometryFromRoot();
-        structure.ExpandExternalStepAssemblies();
-        structure.NoOpPass();
-        structure.ScanForRoxLumenNodes(1);
-        structure.ScanForDrawingNodes(1);
-        structure.CreateArtificialRoot();
-        structure.DeleteInvalidDummyTBSVNodes();
-        AsmStructUtils::ProcessCatalogs(&structure);
-        AsmStructUtils::ProcessV4Drawings(&structure);
-        structure.DeleteArtificialRoot();
+        FirstPreparation(structure);
         benchmark::DoNotOptimize(structure.GetNumNodes());
     }
 }
