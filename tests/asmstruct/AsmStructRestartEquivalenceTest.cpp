@@ -18,16 +18,19 @@ protected:
     {
         main->Clear();
         AsmStruct::SetArtificialRoot(nullptr);
+        services.active.clear();
         std::mt19937 random(seed);
         auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
         std::vector<AsmNode*> nodes;
-        const char* suffixes[] = {".prt", ".prt", ".model", ".cgr", ".CATPart"};
+        const char* suffixes[] = {".prt", ".prt", ".model", ".cgr", ".CATPart", ".CATProduct"};
         for (int i = 0; i < 40; ++i)
         {
-            const std::string name = "n" + std::to_string(i) + suffixes[pick(5)];
+            const std::string name = "n" + std::to_string(i) + suffixes[pick(6)];
             AsmNode* node = Add(name, i % 7 == 0 ? PRODUCT : PART);
             if (pick(4) == 0)
                 node->SetMarker("MARK", pick(2) ? "" : "v");
+            if (pick(5) == 0)
+                services.active.insert(node);
             // Fathers come earlier in the list, so the structure has no cycle.
             if (i > 0 && pick(3) > 0)
                 Link(nodes[static_cast<size_t>(pick(i))], node, i);
@@ -213,4 +216,117 @@ TEST_F(AsmStructRestartEquivalenceTest, ArtificialRootAsWithRestarts)
             }
         },
         [&] { main->CreateArtificialRoot(); });
+}
+
+namespace
+{
+// The visualisation rule as written: every change starts the walk again from the first node.
+void RestartingVisuFiles(AsmStruct* s)
+{
+    const std::string module = "AsmStructUtils::ProcessVisuFiles";
+    auto geometry = [](const AsmNode* n)
+    {
+        return AsmStructUtils::NodeIsA(n, ASMNODE_TYPE_NX_PART) ||
+               ZynStringTools::EndsWith(n->ExternalName(), "CATPart", false) ||
+               ZynStringTools::EndsWith(n->ExternalName(), "model", false);
+    };
+    for (bool again = true; again;)
+    {
+        again = false;
+        for (int i = 0; i < s->GetNumNodes() && !again; ++i)
+        {
+            AsmNode* node = s->GetNode(i);
+            if (node->GetNumChildLinks() == 0 || !geometry(node))
+                continue;
+            const std::string name = node->GetExternalName();
+            if (AsmPrepAccess::ActiveAndSelected(node))
+            {
+                gRoxLumen.DebugMessage(module,
+                                       "Geo Node " + name + " is active, delete visu children (if any)");
+                again = AsmStructUtils::RemoveAllChildren(s, node, "visualization", nullptr) != 0;
+                continue;
+            }
+            gRoxLumen.DebugMessage(module,
+                                   "Geo Node " + name + " is not active, analyze visu children (if any)");
+            int count = 0;
+            AsmNode* active = nullptr;
+            for (AsmLink* link : node->ChildLinks())
+                if (AsmPrepAccess::ActiveAndSelected(link->GetChild()))
+                    ++count, active = link->GetChild();
+            gRoxLumen.DebugMessage(module, "Geo Node " + name + " has " + std::to_string(count) +
+                                               " active visu child(ren) : ");
+            if (count >= 2)
+            {
+                gRoxLumen.AbortWithCode(300, "Found more than one active visu child nodes for node " + name,
+                                        1);
+                return;
+            }
+            if (count == 0)
+            {
+                gRoxLumen.DebugMessage(module, "Geo Node " + name + " - delete all visu children");
+                again = AsmStructUtils::RemoveAllChildren(s, node, "visualization", nullptr) != 0;
+                continue;
+            }
+            gRoxLumen.DebugMessage(module,
+                                   "Geo Node " + name + " - delete all visu children except the active one");
+            AsmStructUtils::RemoveAllChildren(s, node, "visualization", active);
+            gRoxLumen.DebugMessage(module, "Geo Node " + name + " - replace by it's unique visu child " +
+                                               active->GetExternalName());
+            const std::vector<AsmLink*> fathers = node->FatherLinks();
+            for (AsmLink* link : fathers)
+            {
+                link->SetChild(active);
+                active->AddFatherLink(link);
+                node->RemoveFatherLink(link, 1);
+            }
+            AsmLink* below = node->GetChildLink(0);
+            active->RemoveFatherLink(below, 1);
+            node->RemoveChildLink(below, 0);
+            gRoxLumen.DebugMessage(module, "Node " + name + " - delete it");
+            s->RemoveNode(node, 1);
+            again = true;
+        }
+    }
+}
+} // namespace
+
+TEST_F(AsmStructRestartEquivalenceTest, VisualisationFilesAsWithRestarts)
+{
+    Compare([&] { RestartingVisuFiles(main); }, [&] { AsmStructUtils::ProcessVisuFiles(main); });
+}
+
+TEST_F(AsmStructRestartEquivalenceTest, MixedV4ProductsAsWithRestarts)
+{
+    Compare(
+        [&]
+        {
+            for (bool again = true; again;)
+            {
+                again = false;
+                for (int i = 0; i < main->GetNumNodes() && !again; ++i)
+                {
+                    AsmNode* node = main->GetNode(i);
+                    if (!ZynStringTools::EndsWith(node->ExternalName(), "CATProduct", false))
+                        continue;
+                    bool v5 = false;
+                    bool v4 = false;
+                    for (AsmLink* link : node->ChildLinks())
+                    {
+                        const std::string& child = link->GetChild()->ExternalName();
+                        if (ZynStringTools::EndsWith(child, "CATPart", false))
+                            v5 = true;
+                        else if (ZynStringTools::EndsWith(child, "model", false))
+                            v4 = true;
+                    }
+                    if (!(v4 && v5))
+                        continue;
+                    gRoxLumen.Message("Master structure for " + node->GetProductIdentifier() +
+                                          " shows mixed V4/V5 model files,",
+                                      "the V4 child(ren) will be removed");
+                    AsmStructUtils::DeleteInhomV4Children(main, node);
+                    again = true;
+                }
+            }
+        },
+        [&] { AsmStructUtils::DeleteInhomV4Children(main); });
 }
