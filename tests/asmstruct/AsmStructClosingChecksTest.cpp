@@ -2,7 +2,7 @@
 
 namespace
 {
-class ClosingChecksTest : public PrepTest
+class ClosingChecksTest : public preptest::PrepTest
 {
 protected:
     AsmNode* Product(const std::string& name, const std::string& id)

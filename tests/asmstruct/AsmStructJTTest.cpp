@@ -2,7 +2,7 @@
 
 namespace
 {
-class JTTest : public PrepTest
+class JTTest : public preptest::PrepTest
 {
 protected:
     ZynTSLEntity* FileEntity(AsmNode* node, const std::string& type, const std::string& path)

@@ -4,12 +4,12 @@
 
 namespace
 {
-class PostProcessTest : public PrepTest
+class PostProcessTest : public preptest::PrepTest
 {
 protected:
     void SetUp() override
     {
-        PrepTest::SetUp();
+        preptest::PrepTest::SetUp();
         gRoxLumen.Init();
         gRoxLumen.SetWorkingDir(folder.Path());
     }
