@@ -157,6 +157,20 @@ TEST_F(JTTest, UnmirroringReroutesMirroredInstancesToANewMirrorNode)
                                                     "CreateDefaultEntities b_VEK_MIRRORED.jt"}));
 }
 
+TEST_F(JTTest, AJTNameThatLeavesTheWorkingFolderIsNeverMarkedForDeletion)
+{
+    AsmStructPrepAccess::Register(&fake);
+    SetOption("RoxLumenTslExport", "Yes");
+    AsmNode* product = File<AsmNodeNXProd>("p1.prt");
+    AsmNode* jt = Add(new AsmLeafNXJT("/elsewhere/../../etc/a.jt"));
+    jt->SetExternalName("../a.jt", 0);
+    RelatedLink(product, jt, true);
+    Main().ScanForJTMirrorParts();
+    EXPECT_FALSE(Main().Contains(jt));
+    EXPECT_TRUE(gRoxLumen.GetDeleteCandidates().empty());
+    EXPECT_EQ(gRoxLumen.GetSevereWarnings().size(), 1u);
+}
+
 TEST_F(JTTest, MirrorFailuresEndTheRunWithAClearText)
 {
     SetOption("RoxLumenTslExport", "Yes");
