@@ -1,5 +1,6 @@
 // The instance, component and suppression passes on the generated structure at 1k, 10k and 100k nodes, with
-// components (one product in five, some of them childless or shared by two storages), duplicate links and
+// components (one product in five, some of them childless, one in two of them also used by a second product
+// file), duplicate links and
 // suppressed parts mixed in. Anchor in the same run: the build and walk of the same structure. The ratios
 // t(100k)/t(1k) and passes/anchor at 100k are the figures to read.
 #include "../tests/asmstruct/AsmStructGenerator.h"
@@ -75,19 +76,19 @@ AsmStruct& Fresh(int nodes)
 void MixIn(AsmStruct& structure)
 {
     const std::vector<AsmNode*> nodes = structure.GetNodes();
-    AsmNode* previousComponent = nullptr;
+    AsmNode* previousProduct = nullptr;
     for (size_t i = 1; i < nodes.size(); ++i)
     {
         AsmNode* node = nodes[i];
         if (node->GetClassId() == AsmNode::ASMNODE_NXPROD && i % 5 == 0)
         {
             node->SetIsComp(1);
-            if (node->GetNumChildLinks() == 0)
-                continue;
-            if (previousComponent && previousComponent != node->GetFatherLink(0)->GetFather())
-                asmgen::Place(previousComponent, node, static_cast<int>(i)); // shared by two storages
-            previousComponent = node;
+            AsmNode* father = node->GetFatherLink(0)->GetFather();
+            if (i % 10 == 0 && previousProduct && previousProduct != father && !father->GetIsComp())
+                asmgen::Place(previousProduct, node, static_cast<int>(i)); // shared by two storages
         }
+        else if (node->GetClassId() == AsmNode::ASMNODE_NXPROD)
+            previousProduct = node;
         else if (node->GetClassId() == AsmNode::ASMNODE_LEAF_NXPART && i % 50 == 0)
         {
             AsmLink* first = node->GetFatherLink(0);
