@@ -78,71 +78,66 @@ void AsmStructUtils::ProcessVisuFiles(AsmStruct* structure)
     if (!structure || gRoxLumen.GetTslProcessKind() == 1)
         return;
     TraceDump(module, "AsmStruct before ProcessVisuFiles");
-    for (bool changed = true; changed;)
+    // A handled geometry node is left without child links or leaves the structure, and no node before it
+    // gains children, so one walk over the nodes as listed handles them in the order of walks that start
+    // again from the first node after each change.
+    const std::vector<AsmNode*> nodes = structure->GetNodes();
+    for (AsmNode* node : nodes)
     {
-        changed = false;
-        for (int i = 0; i < structure->GetNumNodes() && !changed; ++i)
+        if (!structure->Contains(node) || node->GetNumChildLinks() == 0 || !IsGeometryNode(node))
+            continue;
+        const std::string name = node->GetExternalName();
+        if (AsmPrepAccess::ActiveAndSelected(node))
         {
-            AsmNode* node = structure->GetNode(i);
-            if (!node || node->GetNumChildLinks() == 0 || !IsGeometryNode(node))
-                continue;
-            const std::string name = node->GetExternalName();
-            if (AsmPrepAccess::ActiveAndSelected(node))
-            {
-                gRoxLumen.DebugMessage(module,
-                                       "Geo Node " + name + " is active, delete visu children (if any)");
-                changed = RemoveAllChildren(structure, node, "visualization", nullptr) != 0;
-                continue;
-            }
-            gRoxLumen.DebugMessage(module,
-                                   "Geo Node " + name + " is not active, analyze visu children (if any)");
-            int count = 0;
-            AsmNode* active = nullptr;
-            for (AsmLink* link : node->ChildLinks())
-                if (AsmPrepAccess::ActiveAndSelected(link->GetChild()))
-                {
-                    ++count;
-                    active = link->GetChild();
-                }
-            gRoxLumen.DebugMessage(module, "Geo Node " + name + " has " + std::to_string(count) +
-                                               " active visu child(ren) : ");
-            if (count >= 2)
-            {
-                gRoxLumen.AbortWithCode(300, "Found more than one active visu child nodes for node " + name,
-                                        1);
-                return;
-            }
-            if (count == 0)
-            {
-                gRoxLumen.DebugMessage(module, "Geo Node " + name + " - delete all visu children");
-                changed = RemoveAllChildren(structure, node, "visualization", nullptr) != 0;
-                continue;
-            }
-            gRoxLumen.DebugMessage(module,
-                                   "Geo Node " + name + " - delete all visu children except the active one");
-            RemoveAllChildren(structure, node, "visualization", active);
-            if (node->GetNumChildLinks() != 1)
-            {
-                gRoxLumen.Abort("Internal error in " + module);
-                return;
-            }
-            gRoxLumen.DebugMessage(module, "Geo Node " + name + " - replace by it's unique visu child " +
-                                               active->GetExternalName());
-            // The fathers keep their placements; the placement below the geometry node is dropped.
-            const std::vector<AsmLink*> fathers = node->FatherLinks();
-            for (AsmLink* link : fathers)
-            {
-                link->SetChild(active);
-                active->AddFatherLink(link);
-                node->RemoveFatherLink(link, 1);
-            }
-            AsmLink* below = node->GetChildLink(0);
-            active->RemoveFatherLink(below, 1);
-            node->RemoveChildLink(below, 0);
-            gRoxLumen.DebugMessage(module, "Node " + name + " - delete it");
-            structure->RemoveNode(node, 1);
-            changed = true;
+            gRoxLumen.DebugMessage(module, "Geo Node " + name + " is active, delete visu children (if any)");
+            RemoveAllChildren(structure, node, "visualization", nullptr);
+            continue;
         }
+        gRoxLumen.DebugMessage(module, "Geo Node " + name + " is not active, analyze visu children (if any)");
+        int count = 0;
+        AsmNode* active = nullptr;
+        for (AsmLink* link : node->ChildLinks())
+            if (AsmPrepAccess::ActiveAndSelected(link->GetChild()))
+            {
+                ++count;
+                active = link->GetChild();
+            }
+        gRoxLumen.DebugMessage(module, "Geo Node " + name + " has " + std::to_string(count) +
+                                           " active visu child(ren) : ");
+        if (count >= 2)
+        {
+            gRoxLumen.AbortWithCode(300, "Found more than one active visu child nodes for node " + name, 1);
+            return;
+        }
+        if (count == 0)
+        {
+            gRoxLumen.DebugMessage(module, "Geo Node " + name + " - delete all visu children");
+            RemoveAllChildren(structure, node, "visualization", nullptr);
+            continue;
+        }
+        gRoxLumen.DebugMessage(module,
+                               "Geo Node " + name + " - delete all visu children except the active one");
+        RemoveAllChildren(structure, node, "visualization", active);
+        if (node->GetNumChildLinks() != 1)
+        {
+            gRoxLumen.Abort("Internal error in " + module);
+            return;
+        }
+        gRoxLumen.DebugMessage(module, "Geo Node " + name + " - replace by it's unique visu child " +
+                                           active->GetExternalName());
+        // The fathers keep their placements; the placement below the geometry node is dropped.
+        const std::vector<AsmLink*> fathers = node->FatherLinks();
+        for (AsmLink* link : fathers)
+        {
+            link->SetChild(active);
+            active->AddFatherLink(link);
+            node->RemoveFatherLink(link, 1);
+        }
+        AsmLink* below = node->GetChildLink(0);
+        active->RemoveFatherLink(below, 1);
+        node->RemoveChildLink(below, 0);
+        gRoxLumen.DebugMessage(module, "Node " + name + " - delete it");
+        structure->RemoveNode(node, 1);
     }
     TraceDump(module, "AsmStruct after ProcessVisuFiles");
 }
@@ -245,34 +240,31 @@ void AsmStructUtils::DeleteInhomV4Children(AsmStruct* structure)
 {
     if (!structure)
         return;
-    for (bool changed = true; changed;)
+    // Removing V4 children makes no product mixed, so one walk finds the mixed products in the order of walks
+    // that start again after each of them.
+    const std::vector<AsmNode*> nodes = structure->GetNodes();
+    for (AsmNode* node : nodes)
     {
-        changed = false;
-        for (int i = 0; i < structure->GetNumNodes() && !changed; ++i)
+        if (!structure->Contains(node) || !EndsNoCase(node->ExternalName(), "CATProduct"))
+            continue;
+        bool v5 = false;
+        bool v4 = false;
+        for (AsmLink* link : node->ChildLinks())
         {
-            AsmNode* node = structure->GetNode(i);
-            if (!node || !EndsNoCase(node->ExternalName(), "CATProduct"))
-                continue;
-            bool v5 = false;
-            bool v4 = false;
-            for (AsmLink* link : node->ChildLinks())
-            {
-                const std::string& child = link->GetChild()->ExternalName();
-                if (EndsNoCase(child, "CATPart"))
-                    v5 = true;
-                else if (EndsNoCase(child, "model"))
-                    v4 = true;
-                if (v4 && v5)
-                    break;
-            }
-            if (!(v4 && v5))
-                continue;
-            gRoxLumen.Message("Master structure for " + node->GetProductIdentifier() +
-                                  " shows mixed V4/V5 model files,",
-                              "the V4 child(ren) will be removed");
-            DeleteInhomV4Children(structure, node);
-            changed = true;
+            const std::string& child = link->GetChild()->ExternalName();
+            if (EndsNoCase(child, "CATPart"))
+                v5 = true;
+            else if (EndsNoCase(child, "model"))
+                v4 = true;
+            if (v4 && v5)
+                break;
         }
+        if (!(v4 && v5))
+            continue;
+        gRoxLumen.Message("Master structure for " + node->GetProductIdentifier() +
+                              " shows mixed V4/V5 model files,",
+                          "the V4 child(ren) will be removed");
+        DeleteInhomV4Children(structure, node);
     }
 }
 
