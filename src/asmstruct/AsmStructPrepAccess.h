@@ -62,35 +62,18 @@ void TransientifyAll(int apply, int unused);
 int HasStats(int value);
 bool CanBeOpened(const std::string& path, int mustExist);
 
-// A file name of the structure joined onto its folder for a pass that moves, copies, renames or deletes the
-// file: refused (false, with a severe warning naming the pass) when the name is absolute or climbs out, or
-// when the file lies outside the working and input folders.
 // The debug message "Asm in the beginning" and a dump of the main structure under the pass's test switch
 // (its qualified name); true when the pass's "Omit" switch is set and the pass is to do nothing.
 bool BeginPass(const std::string& pass);
 void EndPass(const std::string& pass);
 
-bool SafeFilePath(const std::string& folder, const std::string& name, const std::string& pass,
-                  std::string& path);
-// A file of the structure may be moved onto the target: the target is missing, or another node of the
-// structure reads it. A target no node owns is refused with a severe warning naming the pass.
-bool MayReplace(AsmStruct& structure, const AsmNode* mover, const std::string& target,
-                const std::string& pass);
-
 // Removes or un-mirrors the mirrored placements of one JT node, as the JT mirror pass does for each node it
 // examines; true when the node left the structure.
 bool ExamineJTMirrors(AsmStruct& structure, AsmNode* node, bool removal);
 
-// A renamed file moved to its new name and the node following it.
-struct PlannedMove
-{
-    AsmNode* node;
-    std::string from;
-    std::string to;
-};
-// Adds the node's move to the plan; false when one of its names is refused.
-bool PlanMove(AsmNode* node, const std::string& pass, std::vector<PlannedMove>& plan);
-// Moves each file ("Moving >old< to >new<, adjusting the Asm"); the node takes its new external name. A move
-// onto a file no node owns is refused and leaves file and node as they are.
-void RunMoves(AsmStruct& structure, const std::vector<PlannedMove>& plan, const std::string& pass);
+// Adds the node's move from its current to its new file to the plan; false when one of the names is refused.
+bool PlanMove(AsmNode* node, std::vector<AsmNode*>& plan);
+// Moves the file of each node ("Moving >old< to >new<, adjusting the Asm"); the node takes its new external
+// name. A move onto a file no node owns is refused and leaves file and node as they are.
+void RunMoves(const std::vector<AsmNode*>& plan, const std::string& pass);
 } // namespace AsmStructPrep

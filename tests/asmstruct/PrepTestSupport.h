@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace preptest
+{
 class FakePrepAccess : public AsmStructPrepAccess
 {
 public:
@@ -143,3 +145,7 @@ protected:
     TempFolder folder;
     FakePrepAccess fake;
 };
+} // namespace preptest
+
+// The preparation double under its first name, for tests written before it moved into the namespace.
+using preptest::FakePrepAccess;
