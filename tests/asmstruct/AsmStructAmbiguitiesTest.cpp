@@ -1,5 +1,5 @@
-#include "LiteralPasses.h"
 #include "ComponentTestSupport.h"
+#include "LiteralPasses.h"
 #include "TestOptionList.h"
 #include <random>
 

@@ -1,6 +1,6 @@
 #include "AsmStructUtils.h"
-#include "LiteralPasses.h"
 #include "ComponentTestSupport.h"
+#include "LiteralPasses.h"
 #include "TestOptionList.h"
 #include <random>
 

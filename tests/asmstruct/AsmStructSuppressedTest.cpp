@@ -141,9 +141,8 @@ TEST_F(AsmStructSuppressedTest, WithoutAManagerTheProductTemplateIsCopiedIntoPla
     // Without a template the run ends with the template's name.
     SetOption("RoxLumenCPTemplate", folder.File("none.prt"));
     AsmNode* other = Add(folder.File("other.CATProduct"));
-    EXPECT_THAT(
-        AbortText([&] { AsmSubAssAccess::Get().RetrieveDummyProduct(other); }),
-        ::testing::HasSubstr(": Template prt >" + folder.File("none.prt") + "< does not exist"));
+    EXPECT_THAT(AbortText([&] { AsmSubAssAccess::Get().RetrieveDummyProduct(other); }),
+                ::testing::HasSubstr(": Template prt >" + folder.File("none.prt") + "< does not exist"));
     EXPECT_EQ(gRoxLumen.GetAbortCode(), 211);
     EXPECT_FALSE(ZynFileTools::Exists(folder.File("other.CATProduct")));
 }
