@@ -1,3 +1,4 @@
+#include "ZynAppRoadAccess.h"
 #include "ZynMain.h"
 #include "ZynTSLMappingUtils.h"
 #include "ZynTSLValidator.h"
@@ -7,5 +8,7 @@ int main(int argc, char** argv, char**)
     // The subsystems above the TSL entities hand them what they ask for.
     ZynTSLMappingUtils::RegisterWithEntities();
     ZynTSLValidator::RegisterWithEntities();
+    // The engine's road reaches the structure, the TSL file and the modes through the program.
+    ZynAppRoadAccess::RegisterAll();
     return ZynMainProcessExitCode(ZynMain(argc, argv));
 }
