@@ -1,3 +1,4 @@
+#include "AsmSerialize.h"
 #include "AsmStruct.h"
 #include "AsmStructFile.h"
 #include "ZynFileTools.h"
@@ -97,7 +98,17 @@ void ZynTSLImport::ReadIntoEmptyStructure(const std::string& path, bool direct)
     if ((ZynFileTools::GetFileSize(path) < kLogCopyLimit && mainProcess) ||
         ZynSystemTools::TestSwitchIsSetTo("AlwaysDumpTslInputFile"))
         ZynFileTools::AppendFileToLog(path, "@@ INFO    : [TSL INPUT FILE]");
+    if (direct)
+    {
+        // The reader tells entity elements from the envelope by their registered type: the scan itself
+        // checks types, with the two internal types known.
+        ZynTSLTypeUtils::RegisterEntityType(AsmSerialize::NODE_TYPE);
+        ZynTSLTypeUtils::RegisterEntityType(AsmSerialize::LINK_TYPE);
+        ZynTSLTypeUtils::SetRegistrationChecks(1);
+    }
     file->ScanInFile();
+    if (direct)
+        ZynTSLTypeUtils::SetRegistrationChecks(0);
     gRoxLumen.InfoMessage("Finished scanning  the master structure");
 
     if (ZynMDAccess::Get().GetTslMode() == kTslModeExportRepair && mainProcess &&
