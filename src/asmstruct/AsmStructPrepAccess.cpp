@@ -57,6 +57,8 @@ AsmNode* OwnCollectorNode(const std::string& style, const std::string& prefix, c
     const std::string fileName = partNumber + ".prt";
     AsmNode* node = new AsmNodeNXProd(folder.empty() ? fileName : folder + "/" + fileName);
     node->SetLocalname(name);
+    node->SetMetaDataEncodingPerOption();
+    node->SetFilenameEncodingPerOption();
     node->SetProductIdentifier(name);
     node->SetProductLabel(partNumber);
     node->SetExternalName(fileName, 0);
