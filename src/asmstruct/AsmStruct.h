@@ -88,6 +88,41 @@ public:
     // --- cycle check
     bool IsCyclic(AsmNode* start);
 
+    // Preparation: instances, components, ambiguities, suppressed nodes
+    // Instance pass: duplicate links out, instance names numbered, relation counts checked, child links
+    // ordered; relCountMode 1 replaces bad counts by instance numbers, -1 unsets them, -2 unsets those below 1,
+    // 0 reports only.
+    void ScanForRoxLumenInstances(bool sortChildLinks);
+    void ScanForDuplInstances();
+    void ProcessInstanceCounters(bool renumber, int relCountMode);
+    void SingularizeFathers(AsmNode* node);
+    // Component pass and its steps.
+    void ScanForRoxLumenComponents();
+    void PropagateComponentNames();
+    void PropagateComponentNames(AsmNode* node);
+    void ChangeSendtoName();
+    void ExternalizeRoofComps();
+    void ExternalizeRoofComp(AsmNode* node);
+    // A component shared by fathers stored in different files gets a copy per storage.
+    void BreakupAmbiguities(int loopCount);
+    int ComparePhysicalFatherLists(AsmNode* first, AsmNode* second);
+    void CollectPhysicalFathers(AsmNode* node, std::map<AsmNode*, int>& fathers);
+    // Checks for names that collide on disk.
+    void ResolveAmbiguities();
+    void ResolveExtNameAmbiguities();
+    int ResolveExtModelNameAmbiguities(const std::string& name);
+    void ResolveFileNameAmbiguities();
+    void ResolveComponentAmbiguities();
+    int ResolveComponentAmbiguities(AsmNode* node);
+    int HandleSuppressedNodes(AsmNode* node);
+    void OmitLeafComponents();
+    void AddCompLayer();
+    void CreateParallelTree();
+    // Name postfixes "_" + number that make a copied node's names unique.
+    static void append_to_node_id(AsmNode* node, unsigned number);
+    static void append_to_node_localname(AsmNode* node, unsigned number);
+    static void append_to_node_filename(AsmNode* node, unsigned number);
+
     // --- editing
     void RemoveNode(AsmNode* node, int keepLinks);
     int RemoveLink(AsmLink* link, int unused);
@@ -107,8 +142,54 @@ public:
     void Dump(int unused);
     void DumpNodeVec();
 
+    // Preparation: JT, renames, final preparation, orphans, shortening, sub-trees
+    void ScanForJTWrapper();
+    void ScanForJTMirrorParts();
+    void CheckRenameMethod();
+    void CreateSendtoMappings();
+    void CheckForRenameConflicts();
+    void PrepareForSaveAs();
+    void PostProcess();
+    void PrepareForModelsWithUnicodeConflict();
+    void AdjustLowerCaseConflicts();
+    void HandleDummyRetrievedNodes(int all);
+    void UnsetTslMirrorAttributes();
+    void CheckPartNumbersDifferingByBlanks();
+    void CheckIdenticalPartNumbers();
+
     // The node's names changed: look-up indexes follow.
     void NodeKeysChanged(AsmNode* node);
+
+    // Preparation: roots, node scan, drawings, repairs, clean-up
+    void MarkOrigRoots();
+    void CreateArtificialRoot();
+    void CreateArtificialRoots();
+    AsmNode* CreateArtificialTopNode(AsmNode* child, int uuidVariant, int bundleIndex);
+    void MarkArtificialRoot();
+    int HasArtificialRoot();
+    void DeleteArtificialRoot();
+    std::vector<AsmNode*> GetHiddenSecondLevelRootNodes();
+    int GetNumHiddenSecondLevelRootNodes() { return static_cast<int>(GetHiddenSecondLevelRootNodes().size()); }
+    std::vector<AsmNode*> GetOriginalRootNodes();
+    int GetNumOriginalRootNodes() { return static_cast<int>(GetOriginalRootNodes().size()); }
+    std::vector<AsmNode*> GetNonArtificialRootNodes();
+    int GetNumNonArtificialRootNodes() { return static_cast<int>(GetNonArtificialRootNodes().size()); }
+    void HandleStandaloneNodes();
+    void ScanForRoxLumenNodes(int handleLU);
+    void HandleRootLUProducts(AsmNode* node, int handleLU);
+    // Removes the node's children of file types the NX side cannot take; the number removed.
+    int RemoveUnsupportedChildren(AsmNode* node);
+    void MorphOrIgnoreBySuffix(AsmNode* node, int& remove);
+    int ScanForDrawingNodes(int drawingsToTop);
+    int HandleDrawingsOnlyStruct(int process);
+    int HandleSingleNodeStruct(int unused);
+    void SplitGeometryFromRoot();
+    void ExpandExternalStepAssemblies();
+    void NoOpPass() {}
+    void DeleteInvalidDummyTBSVNodes();
+    void WrapLeafInProduct(int addChild, AsmNode* child, AsmNode* leaf);
+    static void ResetWrapCounter() { smWrapCounter = 0; }
+    static int GetWrapCounter() { return smWrapCounter; }
 
 private:
     enum IndexKind
@@ -155,5 +236,12 @@ private:
     mutable Index mIndexes[INDEX_COUNT];
 
     static AsmNode* mArtificialRoot;
+    // Preparation: roots, node scan, drawings, repairs, clean-up
+    static int smWrapCounter;
+    static std::map<std::string, int> smVisitedIds;
+    bool DrawingToTop(AsmNode* drawing, int artificial, const std::string& label);
+    bool DrawingBelowMaster(AsmNode* drawing, int artificial, bool inBetween, const std::string& label);
+    void AbsorbChild(AsmNode* node, AsmNode* child, AsmLink* link);
+    void CompleteNodeNames(AsmNode* node, const std::string& inFileDir);
     static std::map<uint64_t, int> smCopyVisited;
 };

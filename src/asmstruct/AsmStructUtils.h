@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 #include <vector>
+#include "ZYNNXTypes.h"
 
 class AsmConnector;
 class AsmLink;
@@ -126,7 +127,59 @@ public:
     static AsmNode* GetFirstPhysicalFather(AsmNode* node, AsmLink* link = nullptr);
     static void GetAllFathers(AsmNode* node, std::map<AsmNode*, int>& fathers, const std::string& marker);
 
+    // Preparation: roots, node scan, drawings, repairs, clean-up
+    static void ProcessVisuFiles(AsmStruct* structure);
+    static int RemoveAllChildren(AsmStruct* structure, AsmNode* node, const std::string& kind, AsmNode* keep);
+    static void ProcessCatalogs(AsmStruct* structure);
+    static void ProcessV4Drawings(AsmStruct* structure);
+    static void DeleteInhomV4Children(AsmStruct* structure);
+    static void DeleteInhomV4Children(AsmStruct* structure, AsmNode* product);
+    static void DeleteMarkedNodes(AsmStruct* structure, const std::string& marker);
+    static void HandleStandaloneModels(AsmStruct* structure);
+    static void AdjustFileNames(AsmStruct* structure);
+    // Part numbers of the products that hold the node's file, sorted, each once.
+    static std::vector<std::string> GetSNRList(AsmNode* node);
+    static std::vector<std::string> GetSNRList(const std::string& fileName);
+    static void CheckDuplicateFileNames(AsmStruct* structure);
+    // A file named by the structure, joined safely onto a folder that lies in the working or the input
+    // folder; false, with a severe warning about the input, for any other name.
+    static bool StructureFilePath(const std::string& folder, const std::string& name, std::string& path);
+    // Moves a file named by the structure to its new name; refuses unsafe names and never overwrites a file
+    // that no node of the main structure owns. False when nothing was moved.
+    static bool MoveStructureFile(const std::string& fromFolder, const std::string& fromName,
+                                  const std::string& toFolder, const std::string& toName);
+    // The checks of MoveStructureFile alone, with the two paths.
+    static bool CheckStructureMove(const std::string& fromFolder, const std::string& fromName,
+                                   const std::string& toFolder, const std::string& toName, std::string& from,
+                                   std::string& to);
+    // The unit's detailed log (test switch AsmStructUtils or ZYNROXLDEBUG).
+    static bool IsTracing() { return Trace(); }
+    // Hands the engine the structure-bound node rules; the structure constructor calls it.
+    static void RegisterWithEngine();
+
+    // Preparation: JT, renames, final preparation, orphans, shortening, sub-trees
+    static void CreateOrphansAsm(std::map<std::string, std::string>& geoFiles,
+                                 std::map<std::string, std::string>& drwFiles);
+    static std::string GetOrphanPartNumber(AsmNode* node);
+    static void PruneSubTree();
+    static void ShrinkFileNames(AsmStruct& structure, int moveFiles);
+    static void DumpLocalComponentTagMap();
+    static int LoadSubTree(const std::string& path, ZYN_CLASSIFY_VALIDATE_MODE mode, int withJTs);
+    static int LoadSubTree(AsmNode* node, ZYN_CLASSIFY_VALIDATE_MODE mode, int withJTs, const std::string& marker);
+    static void LoadComplete(AsmStruct& structure);
+    static int NeedsTransientifications();
+    static int NeedsKinematicLoadAndSave();
+    static int PreProcessClosedSubTree(const std::string& path);
+    static int PreProcessClosedSubTree(AsmNode* node);
+    // Forgets the two cached run-wide decisions; used only by tests.
+    static void ResetSubTreeDecisionsForTests();
+
 private:
+    static std::map<AsmNode*, int> s_LoadSubTreeVisited;
+    static std::map<AsmNode*, int> s_PreProcessVisited;
+    static int s_NumTransientifications;
+    static int s_KinematicLoadAndSave;
+
     // Sizes by node (serial number, never reused in a run) and node type; the cache of the walks that stop at
     // classified nodes is emptied by ClearNodeSizes, the other lives to process end.
     static std::map<std::pair<uint64_t, int>, int64_t>& SizeCache(bool stopAtClassified);

@@ -1,0 +1,106 @@
+#pragma once
+#include "AsmLink.h"
+#include "AsmNode.h"
+#include "AsmStruct.h"
+#include "LogCaptureTest.h"
+#include "TempFolder.h"
+#include "TestOptionList.h"
+#include "ZynEffObidMgr.h"
+#include "ZynMDAccess.h"
+#include "ZynOption.h"
+#include "ZynOptionList.h"
+#include "ZynRoxLumen.h"
+#include "ZynTSLEntity.h"
+#include "ZynTSLEntityGrid.h"
+#include "ZynTSLFile.h"
+#include "ZynTSLIdAccess.h"
+#include "ZynTSLImport.h"
+#include "ZynTSLImportServices.h"
+#include "ZynTSLTypeUtils.h"
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// The main structure, the TSL registers and the importer start empty; the log is captured at verbosity
+// Trace; the options the tests touch go back to their table values.
+class TslImportTest : public LogCaptureTest
+{
+protected:
+    explicit TslImportTest(std::string verbosity = "Trace") : LogCaptureTest(std::move(verbosity)) {}
+
+    void SetUp() override
+    {
+        LogCaptureTest::SetUp();
+        ResetModel();
+        for (const char* name : kTouchedOptions)
+            ResetOption(name);
+        gRoxLumen.SetWorkingDir(folder.Path());
+    }
+    void TearDown() override
+    {
+        ResetModel();
+        for (const char* name : kTouchedOptions)
+            ResetOption(name);
+        LogCaptureTest::TearDown();
+    }
+
+    static void ResetModel()
+    {
+        AsmStruct::GetMainStruct()->Clear();
+        AsmStruct::SetArtificialRoot(nullptr);
+        ZynTSLFile::ResetForTests();
+        ZynTSLEntityGrid::ResetForTests();
+        ZynTSLEntity::ResetForTests();
+        ZynTSLEntity::ResetMappingForTests();
+        ZynTSLTypeUtils::ResetForTests();
+        ZynTSLIdAccess::ResetForTests();
+        ZynEffObidMgr::ResetForTests();
+        ZynMDAccess::ResetForTests();
+        ZynTSLImport::ResetForTests();
+        ZynTSLImportServices::ResetForTests();
+        ZynTSLTypeUtils::RegisterAllTypes();
+    }
+
+    static void ResetOption(const std::string& name)
+    {
+        ZynOption* option = ZynOptionList::Find(name);
+        ASSERT_NE(option, nullptr) << name;
+        option->SwitchBack();
+        option->SetValue(option->GetSavedValueString());
+        option->ResetSpecified();
+    }
+
+    static std::string Fixture(const std::string& name)
+    {
+        return std::string(MORLEX_FIXTURES_DIR) + "/tslexchange/import/" + name;
+    }
+
+    // A fixture copied into the temporary folder, so that nothing is written beside the sources.
+    std::string Copy(const std::string& name)
+    {
+        std::ifstream in(Fixture(name), std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return folder.Write(name, text.str());
+    }
+
+    // Reads a fixture through the importer; the abort text, "" when the read returned.
+    std::string Import(const std::string& name)
+    {
+        const std::string path = Copy(name);
+        return AbortText([&path] { ZynTSLImport().ReadFile(path); });
+    }
+
+    static AsmStruct& Main() { return *AsmStruct::GetMainStruct(); }
+    static AsmNode* Node(const std::string& id) { return Main().GetNodeById(id); }
+
+    static constexpr const char* kTouchedOptions[] = {
+        "RoxLumenUseTslDia2PartNumFor", "RoxLumenWriteTslFile",      "RoxLumenWriteTslFileExtended",
+        "RoxLumenSubProcLevel",         "RoxLumenTslExport",         "RoxLumenDropExpColl",
+        "RoxLumenCatalogExpColl",       "RoxLumenMDProcessing",      "RoxLumenSubAssHandling",
+        "RoxLumenActivateMetaDataOnly", "RoxLumenMetaDataProcessing"};
+
+    TempFolder folder{"morlex_tslimport_"};
+};
