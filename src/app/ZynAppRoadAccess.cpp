@@ -1,8 +1,10 @@
 #include "ZynAppRoadAccess.h"
 #include "AsmLink.h"
 #include "AsmNode.h"
+#include "AsmPrepAccess.h"
 #include "AsmStruct.h"
 #include "AsmStructUtils.h"
+#include "AsmSubAssAccess.h"
 #include "ZynMDAccess.h"
 #include "ZynMDModes.h"
 #include "ZynRoadAccess.h"
@@ -32,19 +34,11 @@ class RoadAccess : public ZynRoadAccess
 {
 public:
     AsmNode* GetFirstRootNode() override { return Main().GetFirstRootNode(); }
-    int HandleDrawingsOnlyStruct(int) override
-    {
-        ReportNone("HandleDrawingsOnlyStruct");
-        return 0;
-    }
-    int HandleSingleNodeStruct(int) override
-    {
-        ReportNone("HandleSingleNodeStruct");
-        return 0;
-    }
-    void ScanForDrawingNodes(int) override { ReportNone("ScanForDrawingNodes"); }
-    void ScanForJTWrapper() override { ReportNone("ScanForJTWrapper"); }
-    void DeleteArtificialRoot() override { ReportNone("DeleteArtificialRoot"); }
+    int HandleDrawingsOnlyStruct(int process) override { return Main().HandleDrawingsOnlyStruct(process); }
+    int HandleSingleNodeStruct(int process) override { return Main().HandleSingleNodeStruct(process); }
+    void ScanForDrawingNodes(int drawingsToTop) override { Main().ScanForDrawingNodes(drawingsToTop); }
+    void ScanForJTWrapper() override { Main().ScanForJTWrapper(); }
+    void DeleteArtificialRoot() override { Main().DeleteArtificialRoot(); }
     void SetArtificialAttributes() override { ReportNone("SetArtificialAttributes"); }
 
     bool GetVisited(AsmNode* node) override { return node->GetVisited() != 0; }
@@ -100,7 +94,40 @@ private:
     int mReadMode = 1;
 };
 
+// The structure preparation's questions: the sub-mode is the engine's, dummy products are the sub-assembly
+// access's; the rest needs subsystems this build lacks.
+class PrepAccess : public AsmPrepAccess
+{
+public:
+    int GetTslSubMode() override { return ZynMDModes::GetTslSubMode(); }
+    std::string RetrieveDummyProduct(AsmNode* node) override
+    {
+        return AsmSubAssAccess::Get().RetrieveDummyProduct(node);
+    }
+    int IsActiveAndSelected(AsmNode* node) override
+    {
+        NotAvailable("The effective-OBID test of node " + node->GetExternalName());
+        return 0;
+    }
+    int AddMetaDataToDrawing(AsmNode*, const std::string& path) override
+    {
+        NotAvailable("Setting the meta data of the standalone drawing " + path);
+        return 0;
+    }
+    void ExpandExternalStepNode(AsmStruct*, AsmNode* node) override
+    {
+        NotAvailable("Expanding the external STEP file " + node->GetExternalName());
+    }
+
+private:
+    static void NotAvailable(const std::string& what)
+    {
+        gRoxLumen.Abort(what + " is not available: no service for it is registered in this program");
+    }
+};
+
 RoadAccess gRoad;
+PrepAccess gPrep;
 ModesAccess gModes;
 } // namespace
 
@@ -109,4 +136,5 @@ void ZynAppRoadAccess::RegisterAll()
     ZynRoadAccess::Register(&gRoad);
     ZynMDAccess::Register(&gModes);
     ZynTSLSubModeAccess::Register(&gModes);
+    AsmPrepAccess::Register(&gPrep);
 }
