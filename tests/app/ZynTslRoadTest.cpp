@@ -199,6 +199,19 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+TEST_F(TslRoad, OutputThatCannotBeOpenedEndsTheRunWith299)
+{
+    const std::string input = Place("assembly.tsl");
+    const std::string blocker = folder.Write("blocker", "a file, not a folder");
+    const std::string output = blocker + "/b.tsl";
+    const RunResult run =
+        Run({"-InFile=" + input, "-RoxLumenScanDisallowed=Only", "-OutFormat=TSL", "-OutFile=" + output});
+    EXPECT_EQ(run.exitCode, 255) << run.output;
+    EXPECT_THAT(run.output, HasSubstr("return code = [299]"));
+    EXPECT_THAT(ErrorFile(), HasSubstr(output));
+    EXPECT_EQ(ReadWholeFile(blocker), "a file, not a folder");
+}
+
 TEST_F(TslRoad, MissingInputEndsTheRun)
 {
     const std::string missing = folder.Path() + "/absent.tsl";
