@@ -8,23 +8,16 @@
 #include "ZynMDAccess.h"
 #include "ZynMDModes.h"
 #include "ZynRoadAccess.h"
+#include "ZynRoadServices.h"
 #include "ZynRoxLumen.h"
 #include "ZynTSLEntity.h"
 #include "ZynTSLFile.h"
 #include "ZynTSLMappingUtils.h"
 #include "ZynTSLSubModeAccess.h"
 #include "ZynTSLTypeUtils.h"
-#include <set>
 
 namespace
 {
-void ReportNone(const std::string& operation)
-{
-    static std::set<std::string> reported;
-    if (reported.insert(operation).second)
-        gRoxLumen.DebugMessage("ZynAppRoadAccess", operation + ": none, not available in this build");
-}
-
 AsmStruct& Main()
 {
     return *AsmStruct::GetMainStruct();
@@ -39,7 +32,7 @@ public:
     void ScanForDrawingNodes(int drawingsToTop) override { Main().ScanForDrawingNodes(drawingsToTop); }
     void ScanForJTWrapper() override { Main().ScanForJTWrapper(); }
     void DeleteArtificialRoot() override { Main().DeleteArtificialRoot(); }
-    void SetArtificialAttributes() override { ReportNone("SetArtificialAttributes"); }
+    void SetArtificialAttributes() override { ZynRoadServices::ReportNone("SetArtificialAttributes"); }
 
     bool GetVisited(AsmNode* node) override { return node->GetVisited() != 0; }
     void SetVisited(AsmNode* node) override { node->SetVisited(1); }
@@ -74,7 +67,7 @@ public:
     void WriteTslOutFile() override { ZynTSLFile::GetInstance()->WriteOutFile(); }
     std::string GetTslOutFileName() override { return ZynTSLFile::GetInstance()->GetOutFileName(); }
     void SetTslSerializationMode(int mode) override { ZynTSLEntity::SetSerializationMode(mode); }
-    void AddArtRootToTslFile() override { ReportNone("AddArtRootToTslFile"); }
+    void AddArtRootToTslFile() override { ZynRoadServices::ReportNone("AddArtRootToTslFile"); }
 };
 
 // The engine keeps the TSL modes while master data is not part of the build; the folder read mode is
