@@ -1,10 +1,8 @@
 #include "ZynAppRoadAccess.h"
 #include "AsmLink.h"
 #include "AsmNode.h"
-#include "AsmPrepAccess.h"
 #include "AsmStruct.h"
 #include "AsmStructUtils.h"
-#include "AsmSubAssAccess.h"
 #include "ZynMDAccess.h"
 #include "ZynMDModes.h"
 #include "ZynRoadAccess.h"
@@ -87,40 +85,7 @@ private:
     int mReadMode = 1;
 };
 
-// The structure preparation's questions: the sub-mode is the engine's, dummy products are the sub-assembly
-// access's; the rest needs subsystems this build lacks.
-class PrepAccess : public AsmPrepAccess
-{
-public:
-    int GetTslSubMode() override { return ZynMDModes::GetTslSubMode(); }
-    std::string RetrieveDummyProduct(AsmNode* node) override
-    {
-        return AsmSubAssAccess::Get().RetrieveDummyProduct(node);
-    }
-    int IsActiveAndSelected(AsmNode* node) override
-    {
-        NotAvailable("The effective-OBID test of node " + node->GetExternalName());
-        return 0;
-    }
-    int AddMetaDataToDrawing(AsmNode*, const std::string& path) override
-    {
-        NotAvailable("Setting the meta data of the standalone drawing " + path);
-        return 0;
-    }
-    void ExpandExternalStepNode(AsmStruct*, AsmNode* node) override
-    {
-        NotAvailable("Expanding the external STEP file " + node->GetExternalName());
-    }
-
-private:
-    static void NotAvailable(const std::string& what)
-    {
-        gRoxLumen.Abort(what + " is not available: no service for it is registered in this program");
-    }
-};
-
 RoadAccess gRoad;
-PrepAccess gPrep;
 ModesAccess gModes;
 } // namespace
 
@@ -129,5 +94,4 @@ void ZynAppRoadAccess::RegisterAll()
     ZynRoadAccess::Register(&gRoad);
     ZynMDAccess::Register(&gModes);
     ZynTSLSubModeAccess::Register(&gModes);
-    AsmPrepAccess::Register(&gPrep);
 }

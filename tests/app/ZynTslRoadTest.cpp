@@ -1,7 +1,8 @@
-#include "../engine/MorlexRun.h"
 #include "../tslexchange/TslImportTestSupport.h"
+#include "RunProgram.h"
 #include <algorithm>
 #include <expat.h>
+#include <filesystem>
 #include <gmock/gmock.h>
 #include <iomanip>
 
@@ -66,7 +67,10 @@ protected:
     {
         return folder.Write(as.empty() ? name : as, FixtureText(name));
     }
-    RunResult Run(const std::vector<std::string>& arguments) { return RunMorlex(arguments, folder.Path()); }
+    RunResult Run(const std::vector<std::string>& arguments)
+    {
+        return RunProgram(MORLEX_EXE, arguments, folder.Path());
+    }
     std::vector<std::string> ReadStructure(const std::string& path)
     {
         ResetModel();

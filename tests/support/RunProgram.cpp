@@ -1,25 +1,14 @@
-#pragma once
+#include "RunProgram.h"
 #include "TempFolder.h"
 #include <fcntl.h>
 #include <filesystem>
-#include <map>
 #include <spawn.h>
-#include <string>
 #include <sys/wait.h>
-#include <vector>
 
 extern char** environ;
 
-struct RunResult
-{
-    int exitCode = -1;
-    std::string output; // standard output and standard error
-};
-
-// Runs the built program in directory cwd with the given arguments; the environment is the test's own,
-// without cheat sheets, with the given variables added.
-inline RunResult RunMorlex(const std::vector<std::string>& arguments, const std::string& cwd,
-                           const std::map<std::string, std::string>& variables = {})
+RunResult RunProgram(const std::string& executable, const std::vector<std::string>& arguments,
+                     const std::string& cwd, const std::map<std::string, std::string>& variables)
 {
     std::vector<std::string> environment;
     for (char** entry = environ; *entry; ++entry)
@@ -31,7 +20,7 @@ inline RunResult RunMorlex(const std::vector<std::string>& arguments, const std:
     for (const auto& [name, value] : variables)
         environment.push_back(name + "=" + value);
 
-    std::vector<std::string> words = {MORLEX_EXE};
+    std::vector<std::string> words = {executable};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& word : words)
