@@ -1,4 +1,5 @@
 #include "EngineTestSupport.h"
+#include "StubExport.h"
 #include "ZynError.h"
 #include "ZynExportFactory.h"
 #include "ZynImportFactory.h"
@@ -8,25 +9,6 @@
 
 namespace
 {
-class StubExport : public ZynSpecExport
-{
-public:
-    explicit StubExport(int type) : mType(type) {}
-    int GetType() override { return mType; }
-    std::string MakeLegalName(const std::string& name) override { return name; }
-    void SaveOutput(AsmNode*) override {}
-    void WriteAllFiles() override {}
-    void Prepare() override {}
-    int OutOpen(AsmNode*, const std::string&) override { return 1; }
-    void OutAddRefBegin(AsmLink*) override {}
-    void OutAddRefEnd(AsmLink*) override {}
-    void OutMaterial(COLOR, bool) override { ++materials; }
-    int materials = 0;
-
-private:
-    int mType;
-};
-
 class StubImport : public ZynSpecImport
 {
 public:

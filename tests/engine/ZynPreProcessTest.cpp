@@ -1,27 +1,11 @@
 #include "EngineTestSupport.h"
+#include "StubExport.h"
 #include "ZynExportFactory.h"
 #include "ZynMDModes.h"
 #include "ZynSpecExport.h"
 
 namespace
 {
-class TypedExport : public ZynSpecExport
-{
-public:
-    explicit TypedExport(int type) : mType(type) {}
-    int GetType() override { return mType; }
-    std::string MakeLegalName(const std::string& name) override { return name; }
-    void SaveOutput(AsmNode*) override {}
-    void WriteAllFiles() override {}
-    void Prepare() override {}
-    int OutOpen(AsmNode*, const std::string&) override { return 1; }
-    void OutAddRefBegin(AsmLink*) override {}
-    void OutAddRefEnd(AsmLink*) override {}
-
-private:
-    int mType;
-};
-
 class PreProcess : public EngineTest
 {
 protected:
@@ -30,7 +14,7 @@ protected:
         EngineTest::SetUp();
         ZynMDModes::ResetForTests();
         for (int type : {26, 14, 25})
-            ZynExportFactory::RegisterCreator(type, [type] { return new TypedExport(type); });
+            ZynExportFactory::RegisterCreator(type, [type] { return new StubExport(type); });
     }
     void TearDown() override
     {
