@@ -3,6 +3,8 @@
 #include <vector>
 
 struct COLOR;
+class AsmNode;
+class AsmStruct;
 
 // What the run engine asks of subsystems above it. Each of them registers its part at start-up; until it
 // is registered, a call does nothing, answers "none", and says so once in the log (DEBUG). The stack
@@ -68,6 +70,10 @@ public:
         virtual bool IsNewSendtoName(const std::string& name, int ignoreCase) = 0;
         // The external names of the nodes that carry the marker, in the order of the node set.
         virtual std::vector<std::string> GetNodesWithMarker(const std::string& marker) = 0;
+        // The node rules bound to the structure: the duplicate-file check and the part-number lists.
+        virtual void CheckDuplicateFileNames(AsmStruct* structure) = 0;
+        virtual std::vector<std::string> GetSNRList(AsmNode* node) = 0;
+        virtual std::vector<std::string> GetSNRListForFile(const std::string& fileName) = 0;
 
     protected:
         ~AsmStructure() = default;
@@ -118,6 +124,9 @@ public:
     static void DumpNXSysLog();
     static bool IsNewSendtoName(const std::string& name, int ignoreCase);
     static std::vector<std::string> GetNodesWithMarker(const std::string& marker);
+    static void CheckDuplicateFileNames(AsmStruct* structure);
+    static std::vector<std::string> GetSNRList(AsmNode* node);
+    static std::vector<std::string> GetSNRListForFile(const std::string& fileName);
     static void SetUseOldInflationClass(int useOld);
     static bool HasStepModel(const std::string& fileName);
     static int StepModelCount();
