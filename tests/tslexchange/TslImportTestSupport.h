@@ -93,6 +93,21 @@ protected:
         return AbortText([&path] { ZynTSLImport().ReadFile(path); });
     }
 
+    // Reads a fixture into the structure as the import does, without the preparation that follows.
+    std::string SetUpOnly(const std::string& name) { return SetUpPath(Copy(name)); }
+    static std::string SetUpPath(const std::string& path)
+    {
+        return AbortText(
+            [&path]
+            {
+                ZynTSLFile* file = ZynTSLFile::GetInstance();
+                file->Init(path, "");
+                file->ScanInFile();
+                ZynTSLEntityGrid::GetInstance()->Complete();
+                ZynTSLImport::CreateAsmStruct(path, file->GetEntities());
+            });
+    }
+
     static AsmStruct& Main() { return *AsmStruct::GetMainStruct(); }
     static AsmNode* Node(const std::string& id) { return Main().GetNodeById(id); }
 
