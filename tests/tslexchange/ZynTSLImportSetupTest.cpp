@@ -35,7 +35,11 @@ std::string AssemblyRelation(int id, int fatherVersion, int childMaster)
 class ZynTSLImportProgressTest : public TslImportTest
 {
 protected:
-    ZynTSLImportProgressTest() : TslImportTest("Error") {}
+    void SetUp() override
+    {
+        TslImportTest::SetUp();
+        SetOption("RoxLumenVerbosity", "Error");
+    }
 };
 
 TEST_F(ZynTSLImportProgressTest, EveryHundredNodesAndRelationsAtAnyVerbosity)
