@@ -143,9 +143,9 @@ void ExpatParse(benchmark::State& state)
 
 void TslRead(benchmark::State& state)
 {
-    ResetModel();
     const int entities = static_cast<int>(state.range(0));
     const std::string& path = BenchData::Get().File(entities);
+    ResetModel();
     long peak = 0;
     for (auto _ : state)
     {
