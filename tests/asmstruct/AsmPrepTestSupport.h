@@ -61,6 +61,7 @@ protected:
         ZynTSLTypeUtils::SetRegistrationChecks(0);
         main = AsmStruct::GetMainStruct();
         main->Clear();
+        main->SetNXDrawingNodesStatus(-1);
         AsmStruct::SetArtificialRoot(nullptr);
         AsmPrepAccess::Register(&services);
         // Options the passes read start from their defaults whatever ran before in this process.
