@@ -5,7 +5,7 @@
 
 namespace
 {
-class AsmStructDrawingsTest : public AsmPrepTest
+class AsmStructDrawingsTest : public rootstest::AsmPrepTest
 {
 protected:
     // A node whose file exists in the temporary folder.

@@ -4,12 +4,12 @@
 
 namespace
 {
-class AsmStructNodeScanTest : public AsmPrepTest
+class AsmStructNodeScanTest : public rootstest::AsmPrepTest
 {
 protected:
     void SetUp() override
     {
-        AsmPrepTest::SetUp();
+        rootstest::AsmPrepTest::SetUp();
         SetOption("InFile", folder.File("in.tsl"));
         gRoxLumen.SetWorkingDir(folder.Path());
         // The engine initialises itself at the first question whether it is active.
