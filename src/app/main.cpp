@@ -1,4 +1,7 @@
+#include "ZynAppRoadAccess.h"
+#include "ZynImportFactory.h"
 #include "ZynMain.h"
+#include "ZynTSLImport.h"
 #include "ZynTSLMappingUtils.h"
 #include "ZynTSLValidator.h"
 
@@ -7,5 +10,8 @@ int main(int argc, char** argv, char**)
     // The subsystems above the TSL entities hand them what they ask for.
     ZynTSLMappingUtils::RegisterWithEntities();
     ZynTSLValidator::RegisterWithEntities();
+    // The engine's road reaches the structure, the TSL file and the modes through the program.
+    ZynAppRoadAccess::RegisterAll();
+    ZynImportFactory::RegisterCreator(17, &ZynTSLImport::Create);
     return ZynMainProcessExitCode(ZynMain(argc, argv));
 }
