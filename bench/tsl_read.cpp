@@ -81,17 +81,22 @@ public:
             const int id = 10 + part * 6;
             const std::string pn = "P-" + std::to_string(part);
             auto ref = [](int n) { return "\"ID" + std::to_string(n) + "\""; };
-            out << "<J0prtmst x-id=" << ref(id) << "\n  Class=\"j0PrtMst\"\n  Partnumber=\"" << pn << "\"\n/>\n"
+            out << "<J0prtmst x-id=" << ref(id) << "\n  Class=\"j0PrtMst\"\n  Partnumber=\"" << pn
+                << "\"\n/>\n"
                 << "<J0prtver x-id=" << ref(id + 1) << "\n  Class=\"j0PrtVer\"\n  Partnumber=\"" << pn
-                << "\"\n  Nomenclature=\"Bolt &lt;M8&gt; " << part << "\"\n  Revision=\"A\"\n  Sequence=\"1\"\n"
+                << "\"\n  Nomenclature=\"Bolt &lt;M8&gt; " << part
+                << "\"\n  Revision=\"A\"\n  Sequence=\"1\"\n"
                 << "  Obid=\"#" << id + 1 << "\"\n/>\n"
                 << "<Itemrev x-id=" << ref(id + 2) << "\n  Class=\"ItemRev\"\n  Left-r=" << ref(id)
                 << "\n  Right-r=" << ref(id + 1) << "\n  Class1=\"j0PrtMst\"\n  Class2=\"j0PrtVer\"\n/>\n";
             if (part > 0)
-                out << "<J2pprdst x-id=" << ref(id + 3) << "\n  Class=\"j2pPrdSt\"\n  Left-r="
-                    << ref(10 + (part - 1) / 10 * 6 + 1) << "\n  Right-r=" << ref(id)
-                    << "\n  Class1=\"j0PrtVer\"\n  Class2=\"j0PrtMst\"\n  Tmatrix11=\"1\"\n  Tmatrix22=\"1\"\n"
-                    << "  Tmatrix33=\"1\"\n  Tmatrix41=\"" << part << ".5\"\n  Tmatrix42=\"0\"\n  Tmatrix43=\"-2\"\n"
+                out << "<J2pprdst x-id=" << ref(id + 3)
+                    << "\n  Class=\"j2pPrdSt\"\n  Left-r=" << ref(10 + (part - 1) / 10 * 6 + 1)
+                    << "\n  Right-r=" << ref(id)
+                    << "\n  Class1=\"j0PrtVer\"\n  Class2=\"j0PrtMst\"\n  Tmatrix11=\"1\"\n  "
+                       "Tmatrix22=\"1\"\n"
+                    << "  Tmatrix33=\"1\"\n  Tmatrix41=\"" << part
+                    << ".5\"\n  Tmatrix42=\"0\"\n  Tmatrix43=\"-2\"\n"
                     << "  Tmatrix44=\"1\"\n  J0relcount=\"1\"\n/>\n";
             out << "<J0nxprt x-id=" << ref(id + 4) << "\n  Class=\"j0NXPrt\"\n  Relativepath=\"geo/" << pn
                 << ".prt\"\n  Dataitemdesc=\"Geometry\"\n  Sequence=\"1\"\n  Obid=\"#" << id + 4 << "\"\n/>\n"
@@ -140,6 +145,7 @@ void TslRead(benchmark::State& state)
 {
     const int entities = static_cast<int>(state.range(0));
     const std::string& path = BenchData::Get().File(entities);
+    ResetModel();
     long peak = 0;
     for (auto _ : state)
     {
@@ -155,13 +161,14 @@ void TslRead(benchmark::State& state)
         ZynTSLImport::CreateAsmStruct(path, file->GetEntities());
         state.PauseTiming();
         peak = std::max(peak, StatusKiB("VmHWM") - before);
-        if (AsmStruct::GetMainStruct()->GetNumNodes() != entities / 6 * 2)
-            state.SkipWithError("nodes lost");
+        const int nodes = AsmStruct::GetMainStruct()->GetNumNodes();
         state.ResumeTiming();
+        if (nodes != entities / 6 * 2)
+        {
+            state.SkipWithError(("nodes lost: " + std::to_string(nodes)).c_str());
+            break;
+        }
     }
-    state.PauseTiming();
-    ResetModel();
-    state.ResumeTiming();
     state.counters["bytes_per_entity"] = static_cast<double>(peak) * 1024 / entities;
     state.SetItemsProcessed(state.iterations() * entities);
 }

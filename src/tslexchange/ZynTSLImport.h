@@ -60,6 +60,7 @@ private:
     static void ReadIntoEmptyStructure(const std::string& path, bool direct);
     static void OpenExtendedFile(const std::string& path);
     static void RunPreparationChain(bool full, bool verbose);
+    static void CheckRenameMethod();
     static void HandleExportCollection(ZynTSLEntity* entity);
     static void Progress(int count, const char* what);
     static void DebugLine(const std::string& module, const std::string& text);

@@ -95,9 +95,3 @@ void ZynTSLImportServices::PreProcessKinematics(AsmStruct&)
 {
     ReportNone("PreProcessKinematics");
 }
-
-std::string ZynTSLImportServices::RetrieveDummyProduct(AsmNode*)
-{
-    ReportNone("RetrieveDummyProduct");
-    return "";
-}

@@ -2,15 +2,14 @@
 #include <string>
 #include <vector>
 
-class AsmNode;
 class AsmStruct;
 class ZynTSLEntity;
 class ZynTSLFile;
 
 // What the TSL import asks of the subsystems above it: the measured tasks, the checks and repairs, the
-// drawing-information files, the DS/DZ feature assignments, the JT clone manager, the kinematics and the
-// sub-assembly manager's dummy products. Each of them overrides what it serves in one object registered at
-// start-up; what nobody serves does nothing, answers "none" and says so once in the log (DEBUG).
+// drawing-information files, the DS/DZ feature assignments, the JT clone manager and the kinematics. Each of
+// them overrides what it serves in one object registered at start-up; what nobody serves does nothing,
+// answers "none" and says so once in the log (DEBUG).
 class ZynTSLImportServices
 {
 public:
@@ -28,8 +27,6 @@ public:
     virtual void StartupJTRenames(int mode);
     virtual void ModifyAsmForMissingCdiass();
     virtual void PreProcessKinematics(AsmStruct& structure);
-    // The dummy product file made for a node whose file is missing; "" when none is made.
-    virtual std::string RetrieveDummyProduct(AsmNode* node);
 
     // null takes a registration back.
     static void Register(ZynTSLImportServices* services);

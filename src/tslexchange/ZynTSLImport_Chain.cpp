@@ -1,4 +1,5 @@
 #include "AsmStruct.h"
+#include "AsmStructUtils.h"
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynSystemTools.h"
@@ -37,6 +38,13 @@ void ZynTSLImport::RunPreparationChain(bool full, bool verbose)
     const bool banners = ZynSystemTools::TestSwitchIsSetTo("DumpPostProcessProcess");
     ZynTSLImportServices& services = ZynTSLImportServices::Get();
 
+    AsmStructUtils::ProcessVisuFiles(&main);
+    main.MarkOrigRoots();
+    main.CreateArtificialRoot();
+    main.HandleStandaloneNodes();
+    main.SplitGeometryFromRoot();
+    main.ExpandExternalStepAssemblies();
+    main.NoOpPass();
     if (ZynSystemTools::TestSwitchIsSetTo("AsmBeforeScanForRoxLumenNodes") || full)
     {
         gRoxLumen.InfoMessage("AsmStruct before ScanForRoxLumenNodes");
@@ -44,25 +52,41 @@ void ZynTSLImport::RunPreparationChain(bool full, bool verbose)
     }
     StepBanner(banners, "Finished post-processing the master structure (step [1|3])");
     TitledDump(full, "AsmStruct before ScanForRoxLumenNodes");
+    main.ScanForRoxLumenNodes(1);
     TitledDump(full, "AsmStruct before ScanForDrawingNodes");
+    main.ScanForDrawingNodes(1);
     TitledDump(full, "AsmStruct before CreateArtificialRoot");
+    // Drawings put on top are further roots.
+    main.CreateArtificialRoot();
     TitledDump(full, "AsmStruct before ScanForRoxLumenInstances");
     StepBanner(banners, "Finished post-processing the master structure (step [2|3])");
+    main.ScanForRoxLumenInstances(true);
     TitledDump(full, "AsmStruct after ScanForRoxLumenInstances");
     TitledDump(full, "AsmStruct after ScanForRoxLumenComponents");
+    main.OmitLeafComponents();
+    main.AddCompLayer();
     TitledDump(full, "AsmStruct after AddCompLayer");
+    main.HandleSuppressedNodes(main.GetRootNode());
     TitledDump(full, "AsmStruct after HandleSuppressedNodes");
     const bool tslExport = ZynOptionList::Bool("RoxLumenTslExport");
     if (tslExport)
+    {
         services.ProcessTBSVXMLFiles(main);
+        main.DeleteInvalidDummyTBSVNodes();
+    }
     TitledDump(full, "AsmStruct after ProcessTBSVXMLFiles");
     if (tslExport)
         services.ProcessDSDZTslExport(ZynTSLFile::GetInstance());
+    CheckRenameMethod();
+    main.ScanForJTMirrorParts();
     services.StartupJTRenames(0);
     services.ModifyAsmForMissingCdiass();
     services.PreProcessKinematics(main);
+    main.PostProcess();
     TitledDump(full, "AsmStruct after PostProcess");
+    AsmStructUtils::ProcessCatalogs(&main);
     TitledDump(full, "AsmStruct after ProcessCatalogs");
+    AsmStructUtils::ProcessV4Drawings(&main);
     TitledDump(full, "AsmStruct after ProcessV4Drawings");
     StepBanner(banners, "Finished post-processing the master structure (step [3|3])");
     if (verbose)
@@ -71,4 +95,14 @@ void ZynTSLImport::RunPreparationChain(bool full, bool verbose)
         main.Dump(1);
     }
     gRoxLumen.ForcedInfo("Finished post-processing the master structure");
+}
+
+void ZynTSLImport::CheckRenameMethod()
+{
+    AsmStruct::GetMainStruct()->CheckRenameMethod();
+    if (ZynOptionList::Text("RoxLumenRenameMethod") == "Smart")
+        gRoxLumen.Abort(ZynRoxLumen::InternalErrorText("ZynTSLImport::ReadFile", __LINE__, __FILE__,
+                                                       "RoxLumenRenameMethod should have been switched to a "
+                                                       "value != 'Smart'. Workaround: externally set "
+                                                       "-RoxLumenRenameMethod=UF_Clone"));
 }

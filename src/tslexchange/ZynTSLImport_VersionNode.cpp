@@ -1,4 +1,5 @@
 #include "AsmNodeKinds.h"
+#include "AsmSubAssAccess.h"
 #include "ZynFileTools.h"
 #include "ZynMDAccess.h"
 #include "ZynOptionList.h"
@@ -7,7 +8,6 @@
 #include "ZynSystemTools.h"
 #include "ZynTSLEntity.h"
 #include "ZynTSLImport.h"
-#include "ZynTSLImportServices.h"
 #include "ZynTSLTypeUtils.h"
 #include <memory>
 
@@ -153,7 +153,7 @@ AsmNode* ZynTSLImport::CreateNodeForVersionAndItemRevEntity(ZynTSLEntity* entity
     const std::string file = directory + node->ExportifyProdId() + ".prt";
     const int isComp = ZynTSLTypeUtils::CPIsAllowed(entity->GetClass()) ? 0 : 1;
     if (ZynOptionList::Bool("RoxLumenTslExport") && !ZynFileTools::Exists(file))
-        ZynTSLImportServices::Get().RetrieveDummyProduct(node.get());
+        AsmSubAssAccess::Get().RetrieveDummyProduct(node.get());
     node->SetIsComp(isComp);
     AttachSurroundingEntities(*node, entity, entities);
     if (Debug())

@@ -10,12 +10,12 @@ std::string PartFile(const std::string& kind)
            "\">\n</ZynNXPart>\n";
 }
 
-class OrphansTest : public PrepTest
+class OrphansTest : public preptest::PrepTest
 {
 protected:
     void SetUp() override
     {
-        PrepTest::SetUp();
+        preptest::PrepTest::SetUp();
         ZYNNXObjectManager::GetInstance().Cleanup();
         // Orphans come from the scan of the reverse direction.
         SetOption("RoxLumenReverse", "Yes");

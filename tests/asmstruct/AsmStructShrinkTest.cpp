@@ -3,7 +3,7 @@
 
 namespace
 {
-class ShrinkTest : public PrepTest
+class ShrinkTest : public preptest::PrepTest
 {
 protected:
     AsmNode* Part(const std::string& name, const char* content, const std::string& revision)

@@ -15,12 +15,12 @@ public:
     std::vector<std::string> records;
 };
 
-class SubTreeTest : public PrepTest
+class SubTreeTest : public preptest::PrepTest
 {
 protected:
     void SetUp() override
     {
-        PrepTest::SetUp();
+        preptest::PrepTest::SetUp();
         ZYNNXObjectManager::GetInstance().Cleanup();
         ZynEngineServices::Register(&stats);
         AsmStructUtils::ResetSubTreeDecisionsForTests();
@@ -29,7 +29,7 @@ protected:
     {
         ZynEngineServices::Register(static_cast<ZynEngineServices::RunStats*>(nullptr));
         ZYNNXObjectManager::GetInstance().Cleanup();
-        PrepTest::TearDown();
+        preptest::PrepTest::TearDown();
     }
     template <typename Node> Node* PartNode(const std::string& name, const std::string& kind)
     {

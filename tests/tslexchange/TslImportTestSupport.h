@@ -2,9 +2,9 @@
 #include "AsmLink.h"
 #include "AsmNode.h"
 #include "AsmStruct.h"
-#include "LogCaptureTest.h"
 #include "TempFolder.h"
 #include "TestOptionList.h"
+#include "TslExchangeTestSupport.h"
 #include "ZynEffObidMgr.h"
 #include "ZynMDAccess.h"
 #include "ZynOption.h"
@@ -23,29 +23,25 @@
 #include <string>
 #include <vector>
 
-// The main structure, the TSL registers and the importer start empty; the log is captured at verbosity
-// Trace; the options the tests touch go back to their table values.
-class TslImportTest : public LogCaptureTest
+// The main structure, the TSL registers and the importer start empty, besides what the exchange tests reset;
+// the options the import tests touch go back to their table values.
+class TslImportTest : public TslExchangeTest
 {
 protected:
-    explicit TslImportTest(std::string verbosity = "Trace") : LogCaptureTest(std::move(verbosity)) {}
-
     void SetUp() override
     {
-        LogCaptureTest::SetUp();
+        TslExchangeTest::SetUp();
         ResetModel();
-        for (const char* name : kTouchedOptions)
+        for (const char* name : kImportOptions)
             ResetOption(name);
-        gRoxLumen.SetWorkingDir(folder.Path());
     }
     void TearDown() override
     {
         ResetModel();
-        for (const char* name : kTouchedOptions)
+        for (const char* name : kImportOptions)
             ResetOption(name);
-        LogCaptureTest::TearDown();
+        TslExchangeTest::TearDown();
     }
-
     static void ResetModel()
     {
         AsmStruct::GetMainStruct()->Clear();
@@ -63,24 +59,12 @@ protected:
         ZynTSLTypeUtils::RegisterAllTypes();
     }
 
-    static void ResetOption(const std::string& name)
-    {
-        ZynOption* option = ZynOptionList::Find(name);
-        ASSERT_NE(option, nullptr) << name;
-        option->SwitchBack();
-        option->SetValue(option->GetSavedValueString());
-        option->ResetSpecified();
-    }
-
-    static std::string Fixture(const std::string& name)
-    {
-        return std::string(MORLEX_FIXTURES_DIR) + "/tslexchange/import/" + name;
-    }
+    static std::string ImportFixture(const std::string& name) { return Fixture("import/" + name); }
 
     // A fixture copied into the temporary folder, so that nothing is written beside the sources.
     std::string Copy(const std::string& name)
     {
-        std::ifstream in(Fixture(name), std::ios::binary);
+        std::ifstream in(ImportFixture(name), std::ios::binary);
         std::ostringstream text;
         text << in.rdbuf();
         return folder.Write(name, text.str());
@@ -93,14 +77,27 @@ protected:
         return AbortText([&path] { ZynTSLImport().ReadFile(path); });
     }
 
+    // Reads a fixture into the structure as the import does, without the preparation that follows.
+    std::string SetUpOnly(const std::string& name) { return SetUpPath(Copy(name)); }
+    static std::string SetUpPath(const std::string& path)
+    {
+        return AbortText(
+            [&path]
+            {
+                ZynTSLFile* file = ZynTSLFile::GetInstance();
+                file->Init(path, "");
+                file->ScanInFile();
+                ZynTSLEntityGrid::GetInstance()->Complete();
+                ZynTSLImport::CreateAsmStruct(path, file->GetEntities());
+            });
+    }
+
     static AsmStruct& Main() { return *AsmStruct::GetMainStruct(); }
     static AsmNode* Node(const std::string& id) { return Main().GetNodeById(id); }
 
-    static constexpr const char* kTouchedOptions[] = {
+    static constexpr const char* kImportOptions[] = {
         "RoxLumenUseTslDia2PartNumFor", "RoxLumenWriteTslFile",      "RoxLumenWriteTslFileExtended",
         "RoxLumenSubProcLevel",         "RoxLumenTslExport",         "RoxLumenDropExpColl",
         "RoxLumenCatalogExpColl",       "RoxLumenMDProcessing",      "RoxLumenSubAssHandling",
         "RoxLumenActivateMetaDataOnly", "RoxLumenMetaDataProcessing"};
-
-    TempFolder folder{"morlex_tslimport_"};
 };

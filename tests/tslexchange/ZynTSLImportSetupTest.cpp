@@ -35,7 +35,11 @@ std::string AssemblyRelation(int id, int fatherVersion, int childMaster)
 class ZynTSLImportProgressTest : public TslImportTest
 {
 protected:
-    ZynTSLImportProgressTest() : TslImportTest("Error") {}
+    void SetUp() override
+    {
+        TslImportTest::SetUp();
+        SetOption("RoxLumenVerbosity", "Error");
+    }
 };
 
 TEST_F(ZynTSLImportProgressTest, EveryHundredNodesAndRelationsAtAnyVerbosity)
@@ -62,11 +66,8 @@ TEST_F(ZynTSLImportProgressTest, EveryHundredNodesAndRelationsAtAnyVerbosity)
 class ZynTSLImportSetupTest : public TslImportTest
 {
 protected:
-    std::string Read(const std::string& body)
-    {
-        const std::string path = folder.Write("in.tsl", TslText(body));
-        return AbortText([&] { ZynTSLImport().ReadFile(path); });
-    }
+    // The structure set up from the entity lines, without the preparation that follows a read.
+    std::string Read(const std::string& body) { return SetUpPath(folder.Write("in.tsl", TslText(body))); }
 };
 
 TEST_F(ZynTSLImportSetupTest, PlacementCellsAreReadWholeOrWarnedAbout)
@@ -175,7 +176,8 @@ TEST_F(ZynTSLImportSetupTest, FilledStructureIsLeftAsItIs)
 {
     AsmNode* existing = new AsmNode("keep.prt", "");
     Main().AddNode(existing);
-    ASSERT_EQ(Read(Part(1, "R")), "");
+    const std::string path = folder.Write("in.tsl", TslText(Part(1, "R")));
+    ASSERT_EQ(AbortText([&] { ZynTSLImport().ReadFile(path); }), "");
     EXPECT_EQ(Main().GetNumNodes(), 1);
     EXPECT_FALSE(Logged("Start    scanning  the master structure"));
     EXPECT_THAT(AbortText([] { ZynTSLImport::CreateAsmStruct("x.tsl", {}); }),

@@ -24,7 +24,7 @@ class ZynTSLImportReadTest : public TslImportTest
 
 TEST_F(ZynTSLImportReadTest, VersionsAndFilesBecomeNodesOfTheirKinds)
 {
-    ASSERT_EQ(Import("assembly.tsl"), "");
+    ASSERT_EQ(SetUpOnly("assembly.tsl"), "");
     const std::string dir = folder.Path() + "/";
     struct Case
     {
@@ -66,7 +66,7 @@ TEST_F(ZynTSLImportReadTest, VersionsAndFilesBecomeNodesOfTheirKinds)
 
 TEST_F(ZynTSLImportReadTest, RelationsBecomeLinksWithTheirPlacement)
 {
-    ASSERT_EQ(Import("assembly.tsl"), "");
+    ASSERT_EQ(SetUpOnly("assembly.tsl"), "");
     AsmNode* root = Node("ID2");
     ASSERT_EQ(root->GetNumChildLinks(), 1);
     AsmLink* link = root->GetChildLink(0);
@@ -92,4 +92,17 @@ TEST_F(ZynTSLImportReadTest, RelationsBecomeLinksWithTheirPlacement)
     EXPECT_EQ(sub->GetChildLink(0)->GetRelCount(), 0);
     EXPECT_EQ(sub->GetChildLink(1)->GetChild(), Node("ID10"));
     EXPECT_EQ(Main().GetFirstRootNode(), root);
+}
+
+TEST_F(ZynTSLImportReadTest, ReadFilePreparesTheStructure)
+{
+    ASSERT_EQ(Import("assembly.tsl"), "");
+    EXPECT_TRUE(Logged("Start    post-processing the master structure"));
+    EXPECT_TRUE(Logged("Finished post-processing the master structure"));
+    ASSERT_NE(Main().GetFirstRootNode(), nullptr);
+    // The entities stay with the TSL file object; the grid knows their relations.
+    EXPECT_EQ(ZynTSLFile::GetInstance()->GetEntities().size(), 12u);
+    ZynTSLEntity* version = ZynTSLEntityGrid::GetInstance()->GetEntityByPrefixedId("ID5");
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(ZynTSLEntityGrid::GetInstance()->GetChildRelEntities(version).size(), 2u);
 }
