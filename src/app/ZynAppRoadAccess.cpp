@@ -1,14 +1,17 @@
 #include "ZynAppRoadAccess.h"
 #include "AsmLink.h"
 #include "AsmNode.h"
+#include "AsmPrepAccess.h"
 #include "AsmStruct.h"
 #include "AsmStructUtils.h"
+#include "ZynEffObidMgr.h"
 #include "ZynMDAccess.h"
 #include "ZynMDModes.h"
 #include "ZynRoadAccess.h"
 #include "ZynRoadServices.h"
 #include "ZynRoxLumen.h"
 #include "ZynTSLEntity.h"
+#include "ZynTSLExportUtils.h"
 #include "ZynTSLFile.h"
 #include "ZynTSLMappingUtils.h"
 #include "ZynTSLSubModeAccess.h"
@@ -65,7 +68,7 @@ public:
     void WriteTslOutFile() override { ZynTSLFile::GetInstance()->WriteOutFile(); }
     std::string GetTslOutFileName() override { return ZynTSLFile::GetInstance()->GetOutFileName(); }
     void SetTslSerializationMode(int mode) override { ZynTSLEntity::SetSerializationMode(mode); }
-    void AddArtRootToTslFile() override { ZynRoadServices::ReportNone("AddArtRootToTslFile"); }
+    void AddArtRootToTslFile() override { ZynTSLExportUtils::AddArtRootToTslFile(); }
 };
 
 // The engine keeps the TSL modes while master data is not part of the build; the folder read mode is
@@ -85,7 +88,35 @@ private:
     int mReadMode = 1;
 };
 
+// The structure preparation's questions: the sub-mode is the engine's, the effective-OBID test the TSL
+// file's; drawings' NX meta data and external STEP files wait for their subsystems.
+class PrepAccess : public AsmPrepAccess
+{
+public:
+    int GetTslSubMode() override { return ZynMDModes::GetTslSubMode(); }
+    int IsActiveAndSelected(AsmNode* node) override
+    {
+        return ZynEffObidMgr::GetInstance()->IsActiveAndSelected(node);
+    }
+    int AddMetaDataToDrawing(AsmNode*, const std::string& path) override
+    {
+        NotAvailable("Setting the meta data of the standalone drawing " + path);
+        return 0;
+    }
+    void ExpandExternalStepNode(AsmStruct*, AsmNode* node) override
+    {
+        NotAvailable("Expanding the external STEP file " + node->GetExternalName());
+    }
+
+private:
+    static void NotAvailable(const std::string& what)
+    {
+        gRoxLumen.Abort(what + " is not available in this build");
+    }
+};
+
 RoadAccess gRoad;
+PrepAccess gPrep;
 ModesAccess gModes;
 } // namespace
 
@@ -94,4 +125,5 @@ void ZynAppRoadAccess::RegisterAll()
     ZynRoadAccess::Register(&gRoad);
     ZynMDAccess::Register(&gModes);
     ZynTSLSubModeAccess::Register(&gModes);
+    AsmPrepAccess::Register(&gPrep);
 }

@@ -124,6 +124,9 @@ void ZynRoxLumen::PreProcess()
         ZynRoadAccess::Get().ScanMappingFile();
         ZynRoadAccess::Get().RegisterAllTypes();
     }
+    else if (facts.tslInput && facts.scanDisallowedOnly)
+        // The scan reads the TSL input into entities, which need their types; the mapping stays unread.
+        ZynRoadAccess::Get().RegisterAllTypes();
     if (facts.tslPatch)
         ScanTslFileForPatch();
     DebugMessage("", "Finished ZynRoxLumen::PreProcess");

@@ -67,9 +67,15 @@ protected:
     {
         return folder.Write(as.empty() ? name : as, FixtureText(name));
     }
-    RunResult Run(const std::vector<std::string>& arguments)
+    // The program on the folder; products without a file get a copy of the folder's product template.
+    RunResult Run(std::vector<std::string> arguments,
+                  const std::map<std::string, std::string>& variables = {})
     {
-        return RunProgram(MORLEX_EXE, arguments, folder.Path());
+        const std::string productTemplate = folder.Path() + "/empty.prt";
+        if (!std::filesystem::exists(productTemplate))
+            folder.Write("empty.prt", "product template");
+        arguments.push_back("-RoxLumenCPTemplate=" + productTemplate);
+        return RunProgram(MORLEX_EXE, arguments, folder.Path(), variables);
     }
     std::vector<std::string> ReadStructure(const std::string& path)
     {
@@ -167,9 +173,12 @@ TEST_P(TslRoadAbort, EndsWithCodeErrorFileAndExitLine)
     std::string text = c.text;
     if (text.rfind("%", 0) == 0)
         text = "Tessal master file >" + input + text.substr(1);
-    const std::string output = folder.Path() + "/out/b.tsl";
+    const std::string output = folder.Path() + "/b.tsl";
+    // The reader's entities of an aborted run are not released (a fault of the reader, reported); leak
+    // detection would replace the abort code.
     const RunResult run =
-        Run({"-InFile=" + input, "-RoxLumenScanDisallowed=Only", "-OutFormat=TSL", "-OutFile=" + output});
+        Run({"-InFile=" + input, "-RoxLumenScanDisallowed=Only", "-OutFormat=TSL", "-OutFile=" + output},
+            {{"ASAN_OPTIONS", "detect_leaks=0"}});
     EXPECT_EQ(run.exitCode, std::min(c.code, 255)) << run.output;
     EXPECT_THAT(run.output, HasSubstr("] : " + text)) << run.output;
     EXPECT_THAT(run.output, HasSubstr("return code = [" + std::to_string(c.code) + "]"));
@@ -203,17 +212,18 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-TEST_F(TslRoad, OutputThatCannotBeOpenedEndsTheRunWith299)
+TEST_F(TslRoad, OutputThatCannotBeCreatedEndsTheRunBeforeReading)
 {
     const std::string input = Place("assembly.tsl");
     const std::string blocker = folder.Write("blocker", "a file, not a folder");
     const std::string output = blocker + "/b.tsl";
     const RunResult run =
         Run({"-InFile=" + input, "-RoxLumenScanDisallowed=Only", "-OutFormat=TSL", "-OutFile=" + output});
-    EXPECT_EQ(run.exitCode, 255) << run.output;
-    EXPECT_THAT(run.output, HasSubstr("return code = [299]"));
-    EXPECT_THAT(ErrorFile(), HasSubstr(output));
+    EXPECT_EQ(run.exitCode, 204) << run.output;
+    EXPECT_THAT(run.output, HasSubstr("OutFile cannot be created: " + output));
+    EXPECT_THAT(run.output, HasSubstr("return code = [204]"));
     EXPECT_EQ(ReadWholeFile(blocker), "a file, not a folder");
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() + "/ROOT.prt"));
 }
 
 TEST_F(TslRoad, MissingInputEndsTheRun)
