@@ -57,8 +57,7 @@ void ZynTSLExport::OutAsmStruct(AsmStruct* structure)
         gRoxLumen.Abort(std::string("Internal error in ") + kStructModule);
         return;
     }
-    mWrittenNodes.clear();
-    mWrittenIds.clear();
+    StartFile();
     // The artificial root's children are the roots of the file.
     AsmStruct* main = AsmStruct::GetMainStruct();
     main->DeleteArtificialRoot();
@@ -99,8 +98,7 @@ void ZynTSLExport::OutAsmStruct(AsmNode* root)
         gRoxLumen.Abort(std::string("Internal error II in ") + kStructModule);
         return;
     }
-    mWrittenNodes.clear();
-    mWrittenIds.clear();
+    StartFile();
     ZynTSLExportUtils::WriteHeader(out, mClassicFileName);
     gRoxLumen.DebugMessage(kStructModule, "Start    processing root node " + root->GetProductIdentifier());
     OutAsmNode(root);
@@ -202,7 +200,7 @@ void ZynTSLExport::OutAsmLink(AsmLink* link)
                               "but the father and/or child Tessal type needs to be adjusted manually");
     }
     std::string left, right, leftClass, rightClass, text;
-    if (ZynTSLTypeUtils::IsAssemblyRelType(type))
+    if (RelTypeInfo(type).assembly)
     {
         std::string domain;
         left = GetTslVersionID(father, 0);
