@@ -250,22 +250,21 @@ void ZynTSLExport::OutAsmConnector(AsmStruct* structure, AsmConnector* connector
             gRoxLumen.DebugMessage(module, "Do not serialize connectors, which are not ref-ref");
         return;
     }
-    const std::string fromName = connector->GetFromNodeName(0);
-    AsmNode* from = structure->GetFileNodeByPath(fromName, 0);
+    // The file node at one end; a missing one gets a warning naming the end.
+    auto end = [structure](const std::string& name, const char* which) -> AsmNode*
+    {
+        AsmNode* node = structure->GetFileNodeByPath(name, 0);
+        if (!node)
+            gRoxLumen.Message("Cannot find node with name >" + name + "<,",
+                              std::string("cannot add MML info for this ") + which);
+        return node;
+    };
+    AsmNode* from = end(connector->GetFromNodeName(0), "target");
     if (!from)
-    {
-        gRoxLumen.Message("Cannot find node with name >" + fromName + "<,",
-                          "cannot add MML info for this target");
         return;
-    }
-    const std::string toName = connector->GetToNodeName(0);
-    AsmNode* to = structure->GetFileNodeByPath(toName, 0);
+    AsmNode* to = end(connector->GetToNodeName(0), "source");
     if (!to)
-    {
-        gRoxLumen.Message("Cannot find node with name >" + toName + "<,",
-                          "cannot add MML info for this source");
         return;
-    }
     OutTslRel("j2CCPLnk", connector, GetTslFileID(from), GetTslFileID(to),
               ZynTSLExportUtils::GetNodeFileType(from, 0), ZynTSLExportUtils::GetNodeFileType(to, 0));
 }
