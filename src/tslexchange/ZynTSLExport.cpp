@@ -2,6 +2,7 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
+#include "ZynTSLEntity.h"
 #include "ZynTSLOutputFile.h"
 
 namespace

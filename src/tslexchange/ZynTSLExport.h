@@ -2,6 +2,7 @@
 #include "ZynSpecExport.h"
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -110,6 +111,18 @@ private:
     // True when both ends of a relation were written into this file; otherwise the relation is left out.
     bool EndsWritten(const std::string& relationId, const std::string& left, const std::string& right);
     std::ostream* ClassicStream();
+    // What the registry says of a relation type, asked once per file.
+    struct RelType
+    {
+        bool registered = false;
+        bool assembly = false;
+        std::string tslType;
+        // A new entity of the type is a copy of this one.
+        std::unique_ptr<ZynTSLEntity> prototype;
+    };
+    RelType& RelTypeInfo(const std::string& type);
+    // Forgets what was asked of the registry and the nodes and ids written: a new file starts.
+    void StartFile();
     std::ostream* AsmStream();
 
     std::string mClassicFileName;
@@ -122,4 +135,5 @@ private:
     std::unordered_set<std::string> mWrittenNodes;
     // Entity ids written into the classic file being written.
     std::unordered_set<std::string> mWrittenIds;
+    std::unordered_map<std::string, RelType> mRelTypes;
 };

@@ -57,8 +57,7 @@ void ZynTSLExport::OutAsmStruct(AsmStruct* structure)
         gRoxLumen.Abort(std::string("Internal error in ") + kStructModule);
         return;
     }
-    mWrittenNodes.clear();
-    mWrittenIds.clear();
+    StartFile();
     // The artificial root's children are the roots of the file.
     AsmStruct* main = AsmStruct::GetMainStruct();
     main->DeleteArtificialRoot();
@@ -99,8 +98,7 @@ void ZynTSLExport::OutAsmStruct(AsmNode* root)
         gRoxLumen.Abort(std::string("Internal error II in ") + kStructModule);
         return;
     }
-    mWrittenNodes.clear();
-    mWrittenIds.clear();
+    StartFile();
     ZynTSLExportUtils::WriteHeader(out, mClassicFileName);
     gRoxLumen.DebugMessage(kStructModule, "Start    processing root node " + root->GetProductIdentifier());
     OutAsmNode(root);
@@ -202,7 +200,7 @@ void ZynTSLExport::OutAsmLink(AsmLink* link)
                               "but the father and/or child Tessal type needs to be adjusted manually");
     }
     std::string left, right, leftClass, rightClass, text;
-    if (ZynTSLTypeUtils::IsAssemblyRelType(type))
+    if (RelTypeInfo(type).assembly)
     {
         std::string domain;
         left = GetTslVersionID(father, 0);
@@ -252,22 +250,21 @@ void ZynTSLExport::OutAsmConnector(AsmStruct* structure, AsmConnector* connector
             gRoxLumen.DebugMessage(module, "Do not serialize connectors, which are not ref-ref");
         return;
     }
-    const std::string fromName = connector->GetFromNodeName(0);
-    AsmNode* from = structure->GetFileNodeByPath(fromName, 0);
+    // The file node at one end; a missing one gets a warning naming the end.
+    auto end = [structure](const std::string& name, const char* which) -> AsmNode*
+    {
+        AsmNode* node = structure->GetFileNodeByPath(name, 0);
+        if (!node)
+            gRoxLumen.Message("Cannot find node with name >" + name + "<,",
+                              std::string("cannot add MML info for this ") + which);
+        return node;
+    };
+    AsmNode* from = end(connector->GetFromNodeName(0), "target");
     if (!from)
-    {
-        gRoxLumen.Message("Cannot find node with name >" + fromName + "<,",
-                          "cannot add MML info for this target");
         return;
-    }
-    const std::string toName = connector->GetToNodeName(0);
-    AsmNode* to = structure->GetFileNodeByPath(toName, 0);
+    AsmNode* to = end(connector->GetToNodeName(0), "source");
     if (!to)
-    {
-        gRoxLumen.Message("Cannot find node with name >" + toName + "<,",
-                          "cannot add MML info for this source");
         return;
-    }
     OutTslRel("j2CCPLnk", connector, GetTslFileID(from), GetTslFileID(to),
               ZynTSLExportUtils::GetNodeFileType(from, 0), ZynTSLExportUtils::GetNodeFileType(to, 0));
 }

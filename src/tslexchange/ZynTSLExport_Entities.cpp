@@ -10,6 +10,7 @@
 #include "ZynTSLExportServices.h"
 #include "ZynTSLExportUtils.h"
 #include "ZynTSLTypeUtils.h"
+#include <charconv>
 #include <memory>
 
 namespace
@@ -43,10 +44,12 @@ bool CarriedEntity(const std::string& type, const AsmNode* node, const ZynTSLExp
 }
 
 // A number part of the placement matrix.
+// Formatted as "%5.16f" would, whatever the locale.
 std::string Cell(double value)
 {
-    static const std::string format = "%5.16f";
-    return ZynSystemTools::Ftoa(value, &format);
+    char text[400];
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 16);
+    return std::string(text, result.ptr);
 }
 
 void SetPlacement(ZynTSLEntity& entity, const AsmLink* link)
@@ -90,6 +93,30 @@ bool IsPlacementType(const std::string& type)
            (type == "j2PbiDti" && !FolderMode());
 }
 } // namespace
+
+void ZynTSLExport::StartFile()
+{
+    mWrittenNodes.clear();
+    mWrittenIds.clear();
+    mRelTypes.clear();
+}
+
+ZynTSLExport::RelType& ZynTSLExport::RelTypeInfo(const std::string& type)
+{
+    auto [it, added] = mRelTypes.try_emplace(type);
+    RelType& info = it->second;
+    if (added)
+    {
+        info.registered = ZynTSLTypeUtils::IsRegisteredRelType(type);
+        info.assembly = info.registered && ZynTSLTypeUtils::IsAssemblyRelType(type);
+        if (info.registered)
+        {
+            info.tslType = ZynTSLTypeUtils::GetRegisteredRelType(type, 0);
+            info.prototype = std::make_unique<ZynTSLEntity>(info.tslType, TSL_ENTITY_SOURCE_INTERNAL);
+        }
+    }
+    return info;
+}
 
 std::string ZynTSLExport::GetTslMasterID(AsmNode* node)
 {
@@ -248,14 +275,15 @@ std::string ZynTSLExport::OutTslRel(const std::string& type, AsmNode* node, AsmL
         return "";
     }
     std::string id = ZynTSLExportUtils::GetIntTSLID(left + "_" + right);
-    if (!ZynTSLTypeUtils::IsRegisteredRelType(type))
+    const RelType& relType = RelTypeInfo(type);
+    if (!relType.registered)
     {
         gRoxLumen.Message("Try to output unknown rel type : " + type, "", ZynRoxLumen::MSG_WARNING);
         return id;
     }
     if (link)
         id = GetTslLinkID(link);
-    const std::string tslType = ZynTSLTypeUtils::GetRegisteredRelType(type, 0);
+    const std::string& tslType = relType.tslType;
     const std::string class1 = ZynTSLTypeUtils::GetRegisteredNodeType(leftClass, 1);
     const std::string class2 = ZynTSLTypeUtils::GetRegisteredNodeType(rightClass, 1);
 
@@ -321,13 +349,14 @@ std::string ZynTSLExport::OutTslRel(const std::string& type, AsmConnector*, cons
     if (IsDebug())
         gRoxLumen.DebugMessage(kRelModule, "Entering for " + type);
     const std::string id = ZynTSLExportUtils::GetIntTSLID(left + "_connector_" + right);
-    if (!ZynTSLTypeUtils::IsRegisteredRelType(type))
+    const RelType& relType = RelTypeInfo(type);
+    if (!relType.registered)
     {
         gRoxLumen.Message("Try to output unknown rel type : " + type, "", ZynRoxLumen::MSG_WARNING);
         return id;
     }
-    const std::string tslType = ZynTSLTypeUtils::GetRegisteredRelType(type, 0);
-    ZynTSLEntity entity(tslType, TSL_ENTITY_SOURCE_INTERNAL);
+    const std::string& tslType = relType.tslType;
+    ZynTSLEntity entity(*relType.prototype);
     entity.SetId(id, 0);
     entity.SetObid(id);
     entity.SetType(tslType);

@@ -1,3 +1,4 @@
+#include "AsmConnector.h"
 #include "AsmStructFile.h"
 #include "ZynTSLExportTestSupport.h"
 #include "ZynXMLReaderGeneric.h"
@@ -307,5 +308,39 @@ TEST_F(TslExportWriteTest, ArtificialRootIsLeftOutOfTheWholeStructureOnly)
     // The structure has let go of the removed node.
     ASSERT_FALSE(Main().Contains(artificial));
     delete artificial;
+}
+} // namespace
+
+namespace
+{
+TEST_F(TslExportWriteTest, ReferenceConnectorsBecomeRelationsBetweenFiles)
+{
+    AsmNode* root = Product("ROOT");
+    AsmNode* a = Part("A");
+    AsmNode* b = Part("B");
+    Link(root, a);
+    Link(root, b);
+    struct Case
+    {
+        AsmNode* from;
+        AsmNode* to;
+        int subType;
+    };
+    // Written: reference to reference; left out: another subtype, and an end that is no node of the
+    // structure.
+    AsmNode stray("/elsewhere/C.prt");
+    for (const Case& c : {Case{a, b, 100}, Case{a, b, 7}, Case{&stray, b, 4}})
+    {
+        auto* connector = new AsmConnector(c.from, c.to);
+        connector->SetSubType(c.subType);
+        Main().AddConnector(connector);
+    }
+    const std::vector<Element> elements = Elements(Write("out.tsl"));
+    const std::vector<Element> links = OfType(elements, "J2ccplnk");
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links[0].attributes.at("Left-r"), "ID" + ZynTSLExport::GetTslFileID(a));
+    EXPECT_EQ(links[0].attributes.at("Right-r"), "ID" + ZynTSLExport::GetTslFileID(b));
+    EXPECT_TRUE(Logged("cannot add MML info for this target"));
+    ExpectNoDanglingEnds(elements);
 }
 } // namespace
