@@ -46,14 +46,22 @@ int64_t Walk(const AsmNode* node)
     return visits;
 }
 
+// The build and walk are timed; the removal of the previous run's structure is not.
 void BM_Anchor_ModelBuildAndWalk(benchmark::State& state)
 {
     for (auto _ : state)
     {
-        AsmStruct& structure = Fresh(static_cast<int>(state.range(0)));
+        Quiet();
+        AsmStruct& structure = *AsmStruct::GetMainStruct();
+        structure.Clear();
+        AsmStruct::SetArtificialRoot(nullptr);
+        const auto start = std::chrono::steady_clock::now();
+        prepchain::GenerateMixed(structure, static_cast<int>(state.range(0)));
         int64_t visits = 0;
         for (AsmNode* root : structure.GetRootNodes())
             visits += Walk(root);
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         benchmark::DoNotOptimize(visits);
     }
 }
@@ -108,7 +116,12 @@ void BM_PeakMemoryOfChainOverBuiltStructure(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(BM_Anchor_ModelBuildAndWalk)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Anchor_ModelBuildAndWalk)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PreparationChain)
     ->Arg(1000)
     ->Arg(10000)

@@ -62,20 +62,10 @@ void TransientifyAll(int apply, int unused);
 int HasStats(int value);
 bool CanBeOpened(const std::string& path, int mustExist);
 
-// A file name of the structure joined onto its folder for a pass that moves, copies, renames or deletes the
-// file: refused (false, with a severe warning naming the pass) when the name is absolute or climbs out, or
-// when the file lies outside the working and input folders.
 // The debug message "Asm in the beginning" and a dump of the main structure under the pass's test switch
 // (its qualified name); true when the pass's "Omit" switch is set and the pass is to do nothing.
 bool BeginPass(const std::string& pass);
 void EndPass(const std::string& pass);
-
-bool SafeFilePath(const std::string& folder, const std::string& name, const std::string& pass,
-                  std::string& path);
-// A file of the structure may be moved onto the target: the target is missing, or another node of the
-// structure reads it. A target no node owns is refused with a severe warning naming the pass.
-bool MayReplace(AsmStruct& structure, const AsmNode* mover, const std::string& target,
-                const std::string& pass);
 
 // Removes or un-mirrors the mirrored placements of one JT node, as the JT mirror pass does for each node it
 // examines; true when the node left the structure.

@@ -62,6 +62,7 @@ void ZynTSLImport::RunPreparationChain(bool full, bool verbose)
     StepBanner(banners, "Finished post-processing the master structure (step [2|3])");
     main.ScanForRoxLumenInstances(true);
     TitledDump(full, "AsmStruct after ScanForRoxLumenInstances");
+    main.ScanForRoxLumenComponents();
     TitledDump(full, "AsmStruct after ScanForRoxLumenComponents");
     main.OmitLeafComponents();
     main.AddCompLayer();

@@ -146,3 +146,6 @@ protected:
     FakePrepAccess fake;
 };
 } // namespace preptest
+
+// The preparation double under its first name, for tests written before it moved into the namespace.
+using preptest::FakePrepAccess;

@@ -40,7 +40,8 @@ inline void RunTslPreparation(AsmStruct& main, const std::function<void(const st
     after("CreateArtificialRoot");
     main.ScanForRoxLumenInstances(true);
     after("ScanForRoxLumenInstances");
-    // The component pass itself (ScanForRoxLumenComponents) is not built yet; its steps below run.
+    main.ScanForRoxLumenComponents();
+    after("ScanForRoxLumenComponents");
     main.OmitLeafComponents();
     main.AddCompLayer();
     after("AddCompLayer");
