@@ -127,23 +127,6 @@ public:
     static AsmNode* GetFirstPhysicalFather(AsmNode* node, AsmLink* link = nullptr);
     static void GetAllFathers(AsmNode* node, std::map<AsmNode*, int>& fathers, const std::string& marker);
 
-    // Preparation: JT, renames, final preparation, orphans, shortening, sub-trees
-    static void CreateOrphansAsm(std::map<std::string, std::string>& geoFiles,
-                                 std::map<std::string, std::string>& drwFiles);
-    static std::string GetOrphanPartNumber(AsmNode* node);
-    static void PruneSubTree();
-    static void ShrinkFileNames(AsmStruct& structure, int moveFiles);
-    static void DumpLocalComponentTagMap();
-    static int LoadSubTree(const std::string& path, ZYN_CLASSIFY_VALIDATE_MODE mode, int withJTs);
-    static int LoadSubTree(AsmNode* node, ZYN_CLASSIFY_VALIDATE_MODE mode, int withJTs, const std::string& marker);
-    static void LoadComplete(AsmStruct& structure);
-    static int NeedsTransientifications();
-    static int NeedsKinematicLoadAndSave();
-    static int PreProcessClosedSubTree(const std::string& path);
-    static int PreProcessClosedSubTree(AsmNode* node);
-    // Forgets the two cached run-wide decisions; used only by tests.
-    static void ResetSubTreeDecisionsForTests();
-
     // Preparation: roots, node scan, drawings, repairs, clean-up
     static void ProcessVisuFiles(AsmStruct* structure);
     static int RemoveAllChildren(AsmStruct* structure, AsmNode* node, const std::string& kind, AsmNode* keep);
@@ -173,6 +156,23 @@ public:
     static bool IsTracing() { return Trace(); }
     // Hands the engine the structure-bound node rules; the structure constructor calls it.
     static void RegisterWithEngine();
+
+    // Preparation: JT, renames, final preparation, orphans, shortening, sub-trees
+    static void CreateOrphansAsm(std::map<std::string, std::string>& geoFiles,
+                                 std::map<std::string, std::string>& drwFiles);
+    static std::string GetOrphanPartNumber(AsmNode* node);
+    static void PruneSubTree();
+    static void ShrinkFileNames(AsmStruct& structure, int moveFiles);
+    static void DumpLocalComponentTagMap();
+    static int LoadSubTree(const std::string& path, ZYN_CLASSIFY_VALIDATE_MODE mode, int withJTs);
+    static int LoadSubTree(AsmNode* node, ZYN_CLASSIFY_VALIDATE_MODE mode, int withJTs, const std::string& marker);
+    static void LoadComplete(AsmStruct& structure);
+    static int NeedsTransientifications();
+    static int NeedsKinematicLoadAndSave();
+    static int PreProcessClosedSubTree(const std::string& path);
+    static int PreProcessClosedSubTree(AsmNode* node);
+    // Forgets the two cached run-wide decisions; used only by tests.
+    static void ResetSubTreeDecisionsForTests();
 
 private:
     static std::map<AsmNode*, int> s_LoadSubTreeVisited;

@@ -5,6 +5,7 @@
 #include "ZYNNXSetup.h"
 #include "ZYNNXSysUtils.h"
 #include "ZynConfig.h"
+#include "ZynConverter.h"
 #include "ZynEngineOptions.h"
 #include "ZynEngineServices.h"
 #include "ZynError.h"
@@ -13,6 +14,7 @@
 #include "ZynImportFactory.h"
 #include "ZynInputFile.h"
 #include "ZynLog.h"
+#include "ZynMDModes.h"
 #include "ZynMessageCatalogue.h"
 #include "ZynOptError.h"
 #include "ZynOptionList.h"
@@ -20,6 +22,8 @@
 #include "ZynProcessorInfo.h"
 #include "ZynProgramReturnCode.h"
 #include "ZynRetCode.h"
+#include "ZynRoadAccess.h"
+#include "ZynRoadServices.h"
 #include "ZynRoxLumen.h"
 #include "ZynSpecExport.h"
 #include "ZynStringTools.h"
@@ -119,16 +123,40 @@ void NotAvailable(const std::string& what)
     gRoxLumen.Abort(what + " is not available in this build of " + ProgramName());
 }
 
-void RunMainRoad(ZynInputFile& input)
+// Reads the input into the main structure and converts it through the export module.
+void RunMainRoad(ZynInputFile& input, const std::string& bannerFormat)
 {
     input.Read();
     if (ZynOptionList::Bool("RoxLumenActivateMetaDataOnly"))
         ZynMainMetaDataOnly();
-    NotAvailable("The conversion of the assembly structure");
+    ZynRoadAccess& road = ZynRoadAccess::Get();
+    int proceed = 0;
+    if (road.HandleDrawingsOnlyStruct(1) == 0)
+        proceed = road.HandleSingleNodeStruct(1) == 0 ? 1 : 0;
+    int subAssMode = 0;
+    if (gRoxLumen.IsActive() && proceed == 1)
+        subAssMode = ZynRoadServices::Get().SubAssHandlingIsNeeded();
+    // The child runs of a sub-assembly mode need the sub-process orchestration, which this build lacks.
+    if (subAssMode != 0)
+        NotAvailable("The sub-assembly handling");
+    if (ZynMDModes::GetTslSubMode() != 1)
+        road.SetArtificialAttributes();
+    if (proceed != 1)
+        return;
+    ZynConverter converter(bannerFormat, &input);
+    converter.Run();
+    for (const char* task :
+         {"ZynNXExport::PreProcessOpen", "ZynNXExport::PreProcessClosed", "ZynNXExport::OutAddRefBegin"})
+        ZynRoadServices::Get().FinalizeTask(task);
+    ZynSpecExport* module = ZynGetCurrentExport();
+    module->PostProcessOpen();
+    module->WriteAllFiles();
+    module->PostProcessClosed();
+    ZynRoadServices::Get().WriteSubordinateExport();
 }
 
 // Runs exactly one road of the run.
-void RunRoad(ZynInputFile& input)
+void RunRoad(ZynInputFile& input, const std::string& bannerFormat)
 {
     const int subProcMode = Opt::SubProcMode();
     if (subProcMode == 6 || subProcMode == 12)
@@ -150,8 +178,10 @@ void RunRoad(ZynInputFile& input)
     }
     else if (ZynOptionList::Text("RoxLumenJTInstantiation") == "JtAsWrapperOnly")
         NotAvailable("JT wrapping");
+    else if (ZynMDModes::GetTslMode() == ZynMDModes::IMPORT_PATCH)
+        gRoxLumen.PatchTSLFile();
     else
-        RunMainRoad(input);
+        RunMainRoad(input, bannerFormat);
 }
 
 // Steps from reading the options to the end of the road; returns kGoOn or the exit code of an ending
@@ -217,8 +247,9 @@ int RunJob(int argc, char** argv, ZynOptionListImpl& optionList)
     ZynGetCurrentExport()->Prepare();
     list->SetInputFormatByImport(ZynImportFactory::GetInstance().FindImportType(input->GetFileName()));
     list->PrintHeader(bannerFormat);
+    gRoxLumen.PreProcess();
 
-    RunRoad(*input);
+    RunRoad(*input, bannerFormat);
 
     ZynMainFinishRun(1);
     if (Opt::TestSwitch("DumpFinallyLoadedParts") || Opt::TestSwitch("DumpLoadedParts"))

@@ -1,0 +1,101 @@
+#include "ZynTSLOutputFile.h"
+#include "ZynFileSystem.h"
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+constexpr std::size_t kBlockSize = 1 << 20;
+} // namespace
+
+ZynTSLOutputFile::Buffer::Buffer(const std::string& path)
+    : mFile(std::fopen(path.c_str(), "wb")), mBlock(kBlockSize)
+{
+    // The blocks are large already; a second buffer would only copy them again.
+    if (mFile)
+        std::setvbuf(mFile, nullptr, _IONBF, 0);
+    setp(mBlock.data(), mBlock.data() + mBlock.size());
+}
+
+ZynTSLOutputFile::Buffer::~Buffer()
+{
+    if (mFile)
+        std::fclose(mFile);
+}
+
+bool ZynTSLOutputFile::Buffer::Drain()
+{
+    const std::size_t pending = static_cast<std::size_t>(pptr() - pbase());
+    if (pending && !mFailed && std::fwrite(pbase(), 1, pending, mFile) != pending)
+        mFailed = true;
+    setp(mBlock.data(), mBlock.data() + mBlock.size());
+    return !mFailed;
+}
+
+ZynTSLOutputFile::Buffer::int_type ZynTSLOutputFile::Buffer::overflow(int_type c)
+{
+    if (!mFile || !Drain())
+        return traits_type::eof();
+    if (!traits_type::eq_int_type(c, traits_type::eof()))
+    {
+        *pptr() = traits_type::to_char_type(c);
+        pbump(1);
+    }
+    return traits_type::not_eof(c);
+}
+
+std::streamsize ZynTSLOutputFile::Buffer::xsputn(const char* text, std::streamsize count)
+{
+    std::streamsize done = 0;
+    while (done < count)
+    {
+        if (pptr() == epptr() && traits_type::eq_int_type(overflow(traits_type::eof()), traits_type::eof()))
+            return done;
+        const std::streamsize room = std::min<std::streamsize>(epptr() - pptr(), count - done);
+        std::memcpy(pptr(), text + done, static_cast<std::size_t>(room));
+        pbump(static_cast<int>(room));
+        done += room;
+    }
+    return done;
+}
+
+bool ZynTSLOutputFile::Buffer::Close()
+{
+    if (!mFile)
+        return false;
+    const bool drained = Drain();
+    const bool closed = std::fclose(mFile) == 0;
+    mFile = nullptr;
+    return drained && closed;
+}
+
+ZynTSLOutputFile::ZynTSLOutputFile(const std::string& target)
+    : mTarget(target), mTemp(ZynFileSystem::TempNameBeside(target)), mBuffer(mTemp), mStream(&mBuffer)
+{
+}
+
+ZynTSLOutputFile::~ZynTSLOutputFile()
+{
+    Discard();
+}
+
+bool ZynTSLOutputFile::Commit()
+{
+    if (!IsOpen())
+        return false;
+    const bool written = mStream.good() && mBuffer.Close();
+    if (!written || std::rename(mTemp.c_str(), mTarget.c_str()) != 0)
+    {
+        std::remove(mTemp.c_str());
+        return false;
+    }
+    return true;
+}
+
+void ZynTSLOutputFile::Discard()
+{
+    if (!IsOpen())
+        return;
+    mBuffer.Close();
+    std::remove(mTemp.c_str());
+}
