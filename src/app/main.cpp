@@ -1,4 +1,5 @@
 #include "ZynMain.h"
+#include "ZynNXScannerPDM.h"
 #include "ZynTSLMappingUtils.h"
 #include "ZynTSLValidator.h"
 
@@ -7,5 +8,7 @@ int main(int argc, char** argv, char**)
     // The subsystems above the TSL entities hand them what they ask for.
     ZynTSLMappingUtils::RegisterWithEntities();
     ZynTSLValidator::RegisterWithEntities();
+    // The NX scanner serves the NX importer and the flat scan.
+    ZynNXScannerPDM::RegisterServices();
     return ZynMainProcessExitCode(ZynMain(argc, argv));
 }

@@ -9,6 +9,7 @@
 #include "ZynEngineServices.h"
 #include "ZynError.h"
 #include "ZynExportFactory.h"
+#include "ZynFlatScanAccess.h"
 #include "ZynFileTools.h"
 #include "ZynImportFactory.h"
 #include "ZynInputFile.h"
@@ -119,6 +120,23 @@ void NotAvailable(const std::string& what)
     gRoxLumen.Abort(what + " is not available in this build of " + ProgramName());
 }
 
+// A flat scan that ends with warnings at most leaves the program with exit code 0.
+bool gFlatScanClean = false;
+
+void RunFlatScan()
+{
+    const ZynFlatScanAccess::Scan scan = ZynFlatScanAccess::Get();
+    if (!scan)
+    {
+        NotAvailable("The flat scan");
+        return;
+    }
+    scan();
+    // A part file that could not be opened leaves a severe warning: the run status decides the code.
+    const int status = gRoxLumen.GetRunStatus();
+    gFlatScanClean = status != ZynRoxLumen::MSG_SEVERE_WARNING && status != ZynRoxLumen::RUN_STATUS_ABORTED;
+}
+
 void RunMainRoad(ZynInputFile& input)
 {
     input.Read();
@@ -204,7 +222,10 @@ int RunJob(int argc, char** argv, ZynOptionListImpl& optionList)
         return 204;
     }
     if (ZynOptionList::Text("RoxLumenScanFlat") == "Yes")
-        NotAvailable("The flat scan");
+    {
+        RunFlatScan();
+        return kGoOn;
+    }
     if (Opt::SubProcMode() == 14)
         NotAvailable("The product creation");
 
@@ -246,7 +267,7 @@ int FinalCleanup()
         delete cleaner;
     }
     VacuumCleaners().clear();
-    const int exitCode = gRoxLumen.GetRC();
+    const int exitCode = gFlatScanClean ? 0 : gRoxLumen.GetRC();
     ZynMainExitLine(exitCode);
     return exitCode;
 }

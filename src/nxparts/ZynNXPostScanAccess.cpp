@@ -1,0 +1,74 @@
+#include "ZynNXPostScanAccess.h"
+#include "AsmNode.h"
+#include "AsmStruct.h"
+#include "ZYNNXObjectManager.h"
+#include "ZYNNXPart.h"
+#include "ZynFolderTools.h"
+#include "ZynNXStructSteps.h"
+#include "ZynOptionList.h"
+#include <functional>
+
+namespace
+{
+constexpr int kDrawingClassId = 1012;
+
+bool AnyLoadedPart(const std::function<bool(const ZYNNXPartData&)>& holds)
+{
+    for (ZYNNXPart* part : ZYNNXObjectManager::GetInstance().LoadedParts())
+        if (part && !part->IsClosed() && holds(part->Data()))
+            return true;
+    return false;
+}
+
+// What runs while no subsystem has registered the steps.
+class Unregistered : public ZynNXPostScanAccess
+{
+public:
+    void AddDrawings(AsmStruct& structure) override
+    {
+        bool drawingNode = false;
+        for (AsmNode* node : structure.GetNodes())
+            drawingNode = drawingNode || (node && node->IsClass(kDrawingClassId));
+        if (drawingNode || AnyLoadedPart([](const ZYNNXPartData& d) { return !d.sheets.empty(); }))
+            ZynNXStructSteps::NotAvailable("The drawing analysis of NX parts");
+    }
+    void AddDesignTables(AsmStruct&) override
+    {
+        if (AnyLoadedPart([](const ZYNNXPartData& d) { return !d.designTables.empty(); }))
+            ZynNXStructSteps::NotAvailable("The design-table processing of NX parts");
+    }
+    void ProcessKinematics(const std::string& workingDir, AsmStruct&) override
+    {
+        const bool simulation =
+            AnyLoadedPart([](const ZYNNXPartData& d) { return d.kind == ZYNNX_KIND_SIMULATION; }) ||
+            !ZynFolderTools::ScanDir(workingDir, "sim$", ZynFolderTools::SCAN_ALL, 1).empty();
+        if (simulation)
+            ZynNXStructSteps::NotAvailable("The NX kinematics scan");
+    }
+    void ReadFeatureExtensions(AsmStruct& structure) override
+    {
+        if (structure.GetNumNodes() > 0)
+            ZynNXStructSteps::NotAvailable("The NX master-data synchronisation");
+    }
+    void SynchToNodes(AsmStruct&) override {}
+    void CheckAllForDisallowedNXPrts() override
+    {
+        if (ZynOptionList::Text("RoxLumenScanDisallowed", "No") != "No" &&
+            !ZYNNXObjectManager::GetInstance().LoadedParts().empty())
+            ZynNXStructSteps::NotAvailable("The check for disallowed NX parts");
+    }
+};
+
+Unregistered gUnregistered;
+ZynNXPostScanAccess* gAccess = nullptr;
+} // namespace
+
+void ZynNXPostScanAccess::Register(ZynNXPostScanAccess* access)
+{
+    gAccess = access;
+}
+
+ZynNXPostScanAccess& ZynNXPostScanAccess::Get()
+{
+    return gAccess ? *gAccess : gUnregistered;
+}

@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+
+class ZYNNXComponent;
+class ZYNNXPart;
+
+// The scanner's few reads of the NX wrapper that hand texts back in buffers.
+class ZynNXScanWrapper
+{
+public:
+    // The classify/validate mode the run opens its parts with.
+    static int ClassificationMode();
+    // ZYNNXPart::Open with no second and third name, the two flags 0 and part type 0.
+    static ZYNNXPart* OpenPart(const std::string& path, int classificationMode);
+    static std::string FullPath(ZYNNXPart* part);
+    static std::string BrokenLinkFileName(ZYNNXComponent* component);
+    static std::string DisplayName(ZYNNXComponent* component);
+    // The component's instance name; "<INSTANCENAME : NOT_RETRIEVABLE>" without an instance.
+    static std::string InstanceName(ZYNNXComponent* occurrence);
+    static int GetTslMode();
+    static int GetTslSubMode();
+};
