@@ -123,7 +123,8 @@ void NotAvailable(const std::string& what)
 // A flat scan that ends with warnings at most leaves the program with exit code 0.
 bool gFlatScanClean = false;
 
-void RunFlatScan()
+// givenOutFile: -OutFile as the command line gave it, before the option checks made it a file name.
+void RunFlatScan(const std::string& givenOutFile)
 {
     const ZynFlatScanAccess::Scan scan = ZynFlatScanAccess::Get();
     if (!scan)
@@ -131,6 +132,9 @@ void RunFlatScan()
         NotAvailable("The flat scan");
         return;
     }
+    // The flat scan writes its lists into a directory named by -OutFile.
+    if (!givenOutFile.empty())
+        ZynEngineOptions::Switch("OutFile", givenOutFile);
     scan();
     // A part file that could not be opened leaves a severe warning: the run status decides the code.
     const int status = gRoxLumen.GetRunStatus();
@@ -184,6 +188,7 @@ int RunJob(int argc, char** argv, ZynOptionListImpl& optionList)
     ZynSystemTools::SetLocaleToEnglish();
     ZynOptionListItf* list = ZynOptionList::Get();
     list->ProcessCmdLine(argc, argv);
+    const std::string givenOutFile = ZynOptionList::IsSpecified("OutFile") ? ZynOptionList::Text("OutFile") : "";
     ZynProgramReturnCode::GetInstance().RaiseRepeatLimits();
     SetLogLevelFromVerbosity(gConsoleLog);
     list->SwitchAsmMap();
@@ -223,7 +228,7 @@ int RunJob(int argc, char** argv, ZynOptionListImpl& optionList)
     }
     if (ZynOptionList::Text("RoxLumenScanFlat") == "Yes")
     {
-        RunFlatScan();
+        RunFlatScan(givenOutFile);
         return kGoOn;
     }
     if (Opt::SubProcMode() == 14)

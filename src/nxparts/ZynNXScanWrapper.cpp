@@ -17,6 +17,11 @@ template <typename Read> std::string ReadText(Read read)
 }
 } // namespace
 
+void ZynNXComponentListRelease::operator()(ZYNNXComponentList* list) const
+{
+    ZYNNXComponent::TidyChildrenList(list);
+}
+
 int ZynNXScanWrapper::ClassificationMode()
 {
     const std::string value = ZynOptionList::Text("RoxLumenClassifyAndValidatePrts", "Smart");

@@ -1,7 +1,16 @@
 #pragma once
+#include <memory>
 #include <string>
 
 class ZYNNXComponent;
+struct ZYNNXComponentList;
+
+// A component list released with ZYNNXComponent::TidyChildrenList, also when the run ends inside a loop.
+struct ZynNXComponentListRelease
+{
+    void operator()(ZYNNXComponentList* list) const;
+};
+using ZynNXComponentListPtr = std::unique_ptr<ZYNNXComponentList, ZynNXComponentListRelease>;
 class ZYNNXPart;
 
 // The scanner's few reads of the NX wrapper that hand texts back in buffers.

@@ -136,7 +136,7 @@ void ZynNXScannerPDM::ScanFile(const std::string& path, int isBroken, int isSupp
     ZYNNXComponent* rootComponent = part->GetRootComponent();
     if (node && rootComponent)
     {
-        ZYNNXComponentList* list = rootComponent->GetDirectChildren();
+        const ZynNXComponentListPtr list(rootComponent->GetDirectChildren());
         if (!list)
         {
             gRoxLumen.SevereWarning("Cannot get child list from >" + path + "<");
@@ -146,10 +146,9 @@ void ZynNXScannerPDM::ScanFile(const std::string& path, int isBroken, int isSupp
         for (int i = 0; i < list->count; ++i)
         {
             Child child;
-            if (PrepareChild(list, i, path, child))
+            if (PrepareChild(list.get(), i, path, child))
                 AddChild(node, child, structure, level);
         }
-        ZYNNXComponent::TidyChildrenList(list);
     }
     else
         Trace("Cannot get root component for >" + fatherName + "<");

@@ -86,7 +86,7 @@ ZynNXScannerPDM::StringMap ZynNXScannerPDM::GetAllPartChildren(ZYNNXPart* part)
 ZynNXScannerPDM::StringMap ZynNXScannerPDM::GetAllCompChildren(ZYNNXComponent* component)
 {
     StringMap result;
-    ZYNNXComponentList* list = component ? component->GetAllChildren() : nullptr;
+    const ZynNXComponentListPtr list(component ? component->GetAllChildren() : nullptr);
     if (!list)
         return result;
     for (int i = 0; i < list->count; ++i)
@@ -99,7 +99,6 @@ ZynNXScannerPDM::StringMap ZynNXScannerPDM::GetAllCompChildren(ZYNNXComponent* c
         }
         result[ZynNXScanWrapper::DisplayName(child) + ".prt"] = "1";
     }
-    ZYNNXComponent::TidyChildrenList(list);
     gRoxLumen.DebugMessage("", "result for >" + component->GetShortObjectName() + "<");
     ZynSTLTools::DumpMap(result, "[ALL OCCS]", 1, "");
     return result;
