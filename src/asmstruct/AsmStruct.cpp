@@ -88,6 +88,7 @@ AsmStruct::AsmStruct()
 {
     static StructAccess access;
     AsmStructAccess::Register(&access);
+    AsmStructUtils::RegisterWithEngine();
     ZynFileTools::SetNodeQuestions(NodeFileQuestion, RootPathQuestion);
     ZynFolderTools::SetNodeMarkerTest(NodeMarkerTest);
     LiveStructures().insert(this);

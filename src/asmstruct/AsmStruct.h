@@ -110,6 +110,37 @@ public:
     // The node's names changed: look-up indexes follow.
     void NodeKeysChanged(AsmNode* node);
 
+    // Preparation: roots, node scan, drawings, repairs, clean-up
+    void MarkOrigRoots();
+    void CreateArtificialRoot();
+    void CreateArtificialRoots();
+    AsmNode* CreateArtificialTopNode(AsmNode* child, int uuidVariant, int bundleIndex);
+    void MarkArtificialRoot();
+    int HasArtificialRoot();
+    void DeleteArtificialRoot();
+    std::vector<AsmNode*> GetHiddenSecondLevelRootNodes();
+    int GetNumHiddenSecondLevelRootNodes() { return static_cast<int>(GetHiddenSecondLevelRootNodes().size()); }
+    std::vector<AsmNode*> GetOriginalRootNodes();
+    int GetNumOriginalRootNodes() { return static_cast<int>(GetOriginalRootNodes().size()); }
+    std::vector<AsmNode*> GetNonArtificialRootNodes();
+    int GetNumNonArtificialRootNodes() { return static_cast<int>(GetNonArtificialRootNodes().size()); }
+    void HandleStandaloneNodes();
+    void ScanForRoxLumenNodes(int handleLU);
+    void HandleRootLUProducts(AsmNode* node, int handleLU);
+    // Removes the node's children of file types the NX side cannot take; the number removed.
+    int RemoveUnsupportedChildren(AsmNode* node);
+    void MorphOrIgnoreBySuffix(AsmNode* node, int& remove);
+    int ScanForDrawingNodes(int drawingsToTop);
+    int HandleDrawingsOnlyStruct(int process);
+    int HandleSingleNodeStruct(int unused);
+    void SplitGeometryFromRoot();
+    void ExpandExternalStepAssemblies();
+    void NoOpPass() {}
+    void DeleteInvalidDummyTBSVNodes();
+    void WrapLeafInProduct(int addChild, AsmNode* child, AsmNode* leaf);
+    static void ResetWrapCounter() { smWrapCounter = 0; }
+    static int GetWrapCounter() { return smWrapCounter; }
+
 private:
     enum IndexKind
     {
@@ -155,5 +186,12 @@ private:
     mutable Index mIndexes[INDEX_COUNT];
 
     static AsmNode* mArtificialRoot;
+    // Preparation: roots, node scan, drawings, repairs, clean-up
+    static int smWrapCounter;
+    static std::map<std::string, int> smVisitedIds;
+    bool DrawingToTop(AsmNode* drawing, int artificial, const std::string& label);
+    bool DrawingBelowMaster(AsmNode* drawing, int artificial, bool inBetween, const std::string& label);
+    void AbsorbChild(AsmNode* node, AsmNode* child, AsmLink* link);
+    void CompleteNodeNames(AsmNode* node, const std::string& inFileDir);
     static std::map<uint64_t, int> smCopyVisited;
 };

@@ -126,6 +126,36 @@ public:
     static AsmNode* GetFirstPhysicalFather(AsmNode* node, AsmLink* link = nullptr);
     static void GetAllFathers(AsmNode* node, std::map<AsmNode*, int>& fathers, const std::string& marker);
 
+    // Preparation: roots, node scan, drawings, repairs, clean-up
+    static void ProcessVisuFiles(AsmStruct* structure);
+    static int RemoveAllChildren(AsmStruct* structure, AsmNode* node, const std::string& kind, AsmNode* keep);
+    static void ProcessCatalogs(AsmStruct* structure);
+    static void ProcessV4Drawings(AsmStruct* structure);
+    static void DeleteInhomV4Children(AsmStruct* structure);
+    static void DeleteInhomV4Children(AsmStruct* structure, AsmNode* product);
+    static void DeleteMarkedNodes(AsmStruct* structure, const std::string& marker);
+    static void HandleStandaloneModels(AsmStruct* structure);
+    static void AdjustFileNames(AsmStruct* structure);
+    // Part numbers of the products that hold the node's file, sorted, each once.
+    static std::vector<std::string> GetSNRList(AsmNode* node);
+    static std::vector<std::string> GetSNRList(const std::string& fileName);
+    static void CheckDuplicateFileNames(AsmStruct* structure);
+    // A file named by the structure, joined safely onto a folder that lies in the working or the input
+    // folder; false, with a severe warning about the input, for any other name.
+    static bool StructureFilePath(const std::string& folder, const std::string& name, std::string& path);
+    // Moves a file named by the structure to its new name; refuses unsafe names and never overwrites a file
+    // that no node of the main structure owns. False when nothing was moved.
+    static bool MoveStructureFile(const std::string& fromFolder, const std::string& fromName,
+                                  const std::string& toFolder, const std::string& toName);
+    // The checks of MoveStructureFile alone, with the two paths.
+    static bool CheckStructureMove(const std::string& fromFolder, const std::string& fromName,
+                                   const std::string& toFolder, const std::string& toName, std::string& from,
+                                   std::string& to);
+    // The unit's detailed log (test switch AsmStructUtils or ZYNROXLDEBUG).
+    static bool IsTracing() { return Trace(); }
+    // Hands the engine the structure-bound node rules; the structure constructor calls it.
+    static void RegisterWithEngine();
+
 private:
     // Sizes by node (serial number, never reused in a run) and node type; the cache of the walks that stop at
     // classified nodes is emptied by ClearNodeSizes, the other lives to process end.

@@ -198,6 +198,30 @@ std::vector<std::string> ZynEngineServices::GetNodesWithMarker(const std::string
     return {};
 }
 
+void ZynEngineServices::CheckDuplicateFileNames(AsmStruct* structure)
+{
+    if (AsmStructure* services = Services().asmStructure)
+        services->CheckDuplicateFileNames(structure);
+    else
+        ReportNone("CheckDuplicateFileNames");
+}
+
+std::vector<std::string> ZynEngineServices::GetSNRList(AsmNode* node)
+{
+    if (AsmStructure* services = Services().asmStructure)
+        return services->GetSNRList(node);
+    ReportNone("GetSNRList");
+    return {};
+}
+
+std::vector<std::string> ZynEngineServices::GetSNRListForFile(const std::string& fileName)
+{
+    if (AsmStructure* services = Services().asmStructure)
+        return services->GetSNRListForFile(fileName);
+    ReportNone("GetSNRListForFile");
+    return {};
+}
+
 void ZynEngineServices::SetUseOldInflationClass(int useOld)
 {
     if (TslEntities* services = Services().tslEntities)

@@ -2,6 +2,9 @@
 #include <string>
 #include <vector>
 
+class AsmNode;
+class AsmStruct;
+
 // What the run engine asks of subsystems above it. Each of them registers its part at start-up; until it
 // is registered, a call does nothing, answers "none", and says so once in the log (DEBUG). The stack
 // trace and the task list have the engine's own forms until the run utilities are registered.
@@ -66,6 +69,10 @@ public:
         virtual bool IsNewSendtoName(const std::string& name, int ignoreCase) = 0;
         // The external names of the nodes that carry the marker, in the order of the node set.
         virtual std::vector<std::string> GetNodesWithMarker(const std::string& marker) = 0;
+        // The node rules bound to the structure: the duplicate-file check and the part-number lists.
+        virtual void CheckDuplicateFileNames(AsmStruct* structure) = 0;
+        virtual std::vector<std::string> GetSNRList(AsmNode* node) = 0;
+        virtual std::vector<std::string> GetSNRListForFile(const std::string& fileName) = 0;
 
     protected:
         ~AsmStructure() = default;
@@ -101,6 +108,9 @@ public:
     static void DumpNXSysLog();
     static bool IsNewSendtoName(const std::string& name, int ignoreCase);
     static std::vector<std::string> GetNodesWithMarker(const std::string& marker);
+    static void CheckDuplicateFileNames(AsmStruct* structure);
+    static std::vector<std::string> GetSNRList(AsmNode* node);
+    static std::vector<std::string> GetSNRListForFile(const std::string& fileName);
     static void SetUseOldInflationClass(int useOld);
 
     // Forgets every registration and every "none" already reported; used only by tests.

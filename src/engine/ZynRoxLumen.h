@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class AsmNode;
+class AsmStruct;
 class ZynLog;
 class ZYNNXPart;
 
@@ -131,12 +133,24 @@ public:
     int GetTslVersion();
     // Encoding of written TSL files: 1 ISO-8859, 2 UTF-8; the TSL reader sets it from its input.
     int GetTSLOutEncoding() const { return mTslOutEncoding; }
-    void SetTSLOutEncoding(int encoding)
+    ZynRoxLumen& SetTSLOutEncoding(int encoding)
     {
-        mTslOutEncoding = encoding;
         if (mDebug)
             DebugMessage("ZynRoxLumen::SetTSLOutEncoding", "Set to value " + std::to_string(encoding));
+        mTslOutEncoding = encoding;
+        return *this;
     }
+    // Node rules: product categories, files used by several nodes, part-number lists, UUID prefixes and
+    // the flag that a TSL file is written for a child run.
+    int MatchesCatProductPRPCs(const std::vector<std::string>& categoryNames);
+    int MatchesPRPCEntry(const std::vector<std::string>& entry, const std::vector<std::string>& categoryNames);
+    std::string GetPRPCForPartNumber(const std::string& partNumber);
+    void CheckDuplicateFileNames(AsmStruct* structure);
+    std::vector<std::string> GetSNRList(AsmNode* node);
+    std::vector<std::string> GetSNRList(const std::string& fileName);
+    static std::string GetUUIDPrefix(int good) { return good ? "GOOD_UUID_" : "BAD_UUID_"; }
+    ZynRoxLumen& SetTslExportForSubProc(int value);
+    int GetTslExportForSubProc() const { return mTslExportForSubProc; }
     void SetTslProcessKind(int kind) { mTslProcessKind = kind; }
     int GetTslProcessKind() const { return mTslProcessKind; }
     void SetFilesRenamed(int renamed) { mFilesRenamed = renamed; }

@@ -50,6 +50,9 @@ public:
         calls.push_back("marker " + marker);
         return unloadable;
     }
+    void CheckDuplicateFileNames(AsmStruct*) override { calls.push_back("duplicate files"); }
+    std::vector<std::string> GetSNRList(AsmNode*) override { return {"node snr"}; }
+    std::vector<std::string> GetSNRListForFile(const std::string& fileName) override { return {fileName}; }
     void SetUseOldInflationClass(int useOld) override
     {
         calls.push_back("old inflation " + std::to_string(useOld));

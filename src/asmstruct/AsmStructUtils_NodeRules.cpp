@@ -1,0 +1,149 @@
+// The engine's node rules that need the structure: files used by several nodes and part-number lists.
+#include "AsmLink.h"
+#include "AsmNode.h"
+#include "AsmStruct.h"
+#include "AsmStructUtils.h"
+#include "ZynEngineServices.h"
+#include "ZynRoxLumen.h"
+#include "ZynStringTools.h"
+#include <algorithm>
+#include <list>
+#include <unordered_map>
+
+namespace
+{
+const std::string kParked = "ASM-NODE-IS-PARKED-PRODUCT";
+constexpr int kStatsIdentFiles = 60;
+
+void SortUnique(std::vector<std::string>& items)
+{
+    std::sort(items.begin(), items.end());
+    items.erase(std::unique(items.begin(), items.end()), items.end());
+}
+
+bool TakesPart(const AsmNode* node)
+{
+    return node && !node->ExternalName().empty() && node->ExternalName() != "/NULL" && !node->GetIsComp();
+}
+
+std::string Detail(AsmNode* node)
+{
+    const std::vector<std::string> snrs = AsmStructUtils::GetSNRList(node);
+    return node->GetProductRevision() + " [" +
+           ZynStringTools::JoinToString(std::list<std::string>(snrs.begin(), snrs.end()), ",") + "]";
+}
+
+// One scan over the pairs of nodes of one file; true when it removed a parked node.
+bool ScanDuplicates(AsmStruct* structure)
+{
+    AsmStruct* main = AsmStruct::GetMainStruct();
+    const std::vector<AsmNode*> nodes = structure->GetNodes();
+    std::unordered_map<std::string, std::vector<size_t>> byName;
+    for (size_t i = 0; i < nodes.size(); ++i)
+        if (TakesPart(nodes[i]))
+            byName[nodes[i]->ExternalName()].push_back(i);
+    for (size_t a = 0; a < nodes.size(); ++a)
+    {
+        AsmNode* first = nodes[a];
+        if (!TakesPart(first))
+            continue;
+        bool firstPair = true;
+        for (size_t b : byName[first->ExternalName()])
+        {
+            AsmNode* second = nodes[b];
+            if (b <= a || AsmStructUtils::NodeIsA(second, ASMNODE_TYPE_NON_NX))
+                continue;
+            const bool firstParked = first->HasMarker(kParked);
+            const bool secondParked = second->HasMarker(kParked);
+            if (firstParked != secondParked)
+            {
+                main->RemoveNode(firstParked ? first : second, 0);
+                return true;
+            }
+            main->Dump(1);
+            const std::string& file = first->ExternalName();
+            if (firstPair)
+                ZynEngineServices::AddStats(file, kStatsIdentFiles, Detail(first));
+            firstPair = false;
+            ZynEngineServices::AddStats(file, kStatsIdentFiles, Detail(second));
+        }
+    }
+    return false;
+}
+
+class EngineStructure : public ZynEngineServices::AsmStructure
+{
+public:
+    bool IsNewSendtoName(const std::string& name, int ignoreCase) override
+    {
+        return AsmStructUtils::IsNewSendtoName(name, ignoreCase) != 0;
+    }
+    std::vector<std::string> GetNodesWithMarker(const std::string& marker) override
+    {
+        std::vector<std::string> names;
+        for (const auto& [node, member] :
+             AsmStructUtils::GetNodesWithMarker(*AsmStruct::GetMainStruct(), marker))
+            names.push_back(node->GetExternalName());
+        return names;
+    }
+    void CheckDuplicateFileNames(AsmStruct* structure) override
+    {
+        AsmStructUtils::CheckDuplicateFileNames(structure);
+    }
+    std::vector<std::string> GetSNRList(AsmNode* node) override { return AsmStructUtils::GetSNRList(node); }
+    std::vector<std::string> GetSNRListForFile(const std::string& fileName) override
+    {
+        return AsmStructUtils::GetSNRList(fileName);
+    }
+};
+} // namespace
+
+std::vector<std::string> AsmStructUtils::GetSNRList(AsmNode* node)
+{
+    std::vector<std::string> snrs;
+    if (!node)
+        return snrs;
+    if (NodeIsA(node, ASMNODE_TYPE_NX_PRODUCT))
+    {
+        if (!node->GetIsComp())
+            snrs.push_back(node->GetProductIdentifier());
+    }
+    else if (NodeIsA(node, ASMNODE_TYPE_NX_GEOMETRY) || NodeIsA(node, ASMNODE_TYPE_NX_DRAWING))
+    {
+        for (AsmLink* link : node->FatherLinks())
+            snrs.push_back(link->GetFather()->GetProductIdentifier());
+    }
+    else
+        gRoxLumen.Message(std::string("ZynRoxLumen::GetSNRList") +
+                          " is NYI for filename = " + node->GetExternalName());
+    SortUnique(snrs);
+    return snrs;
+}
+
+std::vector<std::string> AsmStructUtils::GetSNRList(const std::string& fileName)
+{
+    std::vector<std::string> snrs;
+    for (AsmNode* node : AsmStruct::GetMainStruct()->GetNodes())
+        if (node && node->ExternalName() == fileName)
+            for (const std::string& snr : GetSNRList(node))
+                snrs.push_back(snr);
+    SortUnique(snrs);
+    return snrs;
+}
+
+void AsmStructUtils::CheckDuplicateFileNames(AsmStruct* structure)
+{
+    if (!structure || !structure->GetRootNode())
+        return;
+    // A scan ends at its first removal; the next one starts again from the first node and records its
+    // statistics anew.
+    while (ScanDuplicates(structure))
+    {
+    }
+}
+
+void AsmStructUtils::RegisterWithEngine()
+{
+    static EngineStructure structure;
+    ZynEngineServices::Register(static_cast<ZynEngineServices::AsmStructure*>(&structure));
+}

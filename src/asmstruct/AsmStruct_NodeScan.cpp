@@ -1,0 +1,251 @@
+// The first preparation pass: unsupported file types, root LU and VXR products, complete names.
+#include "AsmLink.h"
+#include "AsmNode.h"
+#include "AsmStruct.h"
+#include "AsmStructUtils.h"
+#include "ZynEngineOptions.h"
+#include "ZynFileTools.h"
+#include "ZynFolderTools.h"
+#include "ZynLog.h"
+#include "ZynOptionList.h"
+#include "ZynRoxLumen.h"
+#include "ZynStringTools.h"
+#include <algorithm>
+
+std::map<std::string, int> AsmStruct::smVisitedIds;
+
+namespace
+{
+const std::string kNoName = "/NULL";
+
+bool IsSupportedSuffix(const std::string& suffix)
+{
+    return suffix.empty() || suffix == "zip" || suffix == "prt" || suffix == "jt";
+}
+
+// Whether an item of the "+"-separated suffix option names the suffix; logs the match.
+bool SuffixListed(const std::string& option, AsmNode* node, const std::string& suffix, bool is3D)
+{
+    const std::string value = ZynOptionList::Text(option);
+    bool listed = false;
+    for (const std::string& item : ZynStringTools::TokenizeToVector(value, "+"))
+        if (ZynStringTools::Matches(suffix, item, 2))
+        {
+            listed = true;
+            gRoxLumen.DebugMessage("AsmStruct::MorphOrIgnoreBySuffix",
+                                   "Node >" + node->GetExternalName() + "< has a suffix >" + suffix +
+                                       "< matching -" + option + "=" + value,
+                                   std::string("and it is ") + (is3D ? "a " : "NOT a ") + "<3DPart>");
+        }
+    return listed;
+}
+} // namespace
+
+void AsmStruct::ScanForRoxLumenNodes(int handleLU)
+{
+    if (!gRoxLumen.IsActive())
+        return;
+    AsmStruct* main = GetMainStruct();
+    if (ZynEngineOptions::TestSwitch("ScanForRoxLumenNodes"))
+    {
+        gRoxLumen.DebugMessage("AsmStruct::ScanForRoxLumenNodes",
+                               "Asm in the beginning of ScanForRoxLumenNodes");
+        main->Dump(1);
+    }
+    for (AsmNode* node : GetNodes())
+        if (node)
+            smVisitedIds[node->GetId()] = 0;
+    gRoxLumen.CheckDuplicateFileNames(main);
+    for (AsmNode* node : GetNodes())
+        if (node)
+            node->ExportifyProdId();
+    HandleRootLUProducts(GetRootNode(), handleLU);
+    const std::string inFileDir = ZynFolderTools::GetInFileDir();
+    for (AsmNode* node : GetNodes())
+        if (node)
+            CompleteNodeNames(node, inFileDir);
+    smVisitedIds.clear();
+}
+
+void AsmStruct::CompleteNodeNames(AsmNode* node, const std::string& inFileDir)
+{
+    if (node->GetExternalName().empty() || node->GetExternalName() == kNoName)
+    {
+        node->SetExternalName(node->GetProductIdentifier() + ".prt", 0);
+        node->SetExternalNameNew(node->GetExternalName(), 0);
+        node->SetExternalPath(inFileDir, 0);
+        node->SetExternalPathNew(inFileDir, 0);
+    }
+    node->SetIsExternal(1, 0);
+    const std::string fullPath = node->GetExternalFullPath();
+    if (ZynStringTools::EndsWith(fullPath, "CATProduct", true))
+        node->SetCreateFile(ZynFileTools::Exists(fullPath) ? 1 : 0);
+    if (node->GetExternalPath().empty())
+        node->SetExternalPath(inFileDir, 0);
+    if (node->GetExternalPathNew().empty())
+        node->SetExternalPathNew(inFileDir, 0);
+    if (node->GetExternalNameNew().empty())
+        node->SetExternalNameNew(node->GetExternalName(), 0);
+}
+
+void AsmStruct::HandleRootLUProducts(AsmNode* node, int handleLU)
+{
+    if (!node)
+        return;
+    AsmStruct* main = GetMainStruct();
+    smVisitedIds[node->GetId()] = 1;
+    RemoveUnsupportedChildren(node);
+    for (int i = 0; i < node->GetNumChildLinks(); ++i)
+        if (RemoveUnsupportedChildren(node->GetChildLink(i)->GetChild()) > 0)
+            i = -1;
+
+    if (handleLU && node->GetNumChildLinks() > 0)
+    {
+        std::string luId;
+        std::string vxrId;
+        int luCount = 0;
+        int vxrCount = 0;
+        for (AsmLink* link : node->ChildLinks())
+        {
+            AsmNode* child = link->GetChild();
+            if (child->GetIsLU() == 1)
+            {
+                if (luCount > 0)
+                    gRoxLumen.Abort("Found more than one (old) root LU product within SNR " +
+                                    node->GetProductIdentifier());
+                luId = child->GetId();
+                ++luCount;
+            }
+            if (child->GetIsVxr())
+            {
+                if (vxrCount > 0)
+                    gRoxLumen.AbortWithCode(261, "Found more than one root VXR product within SNR " +
+                                                     node->GetProductIdentifier());
+                vxrId = child->GetId();
+                ++vxrCount;
+            }
+        }
+        // Backwards, the index held below the current count: children leave during the scan.
+        for (int i = node->GetNumChildLinks() - 1; i >= 0; --i)
+        {
+            i = std::min(i, node->GetNumChildLinks() - 1);
+            if (i < 0)
+                break;
+            AsmLink* link = node->GetChildLink(i);
+            AsmNode* child = link->GetChild();
+            const std::string id = child->GetId();
+            const bool childless = child->GetNumChildLinks() == 0;
+            if (luCount == 1 && id != luId && !(vxrCount > 0 && id == vxrId) &&
+                ZynFileTools::GetSuffix(child->GetExternalName()) != "CATDrawing" && childless)
+            {
+                gFileLog << ZynLog::Always
+                         << "@@ WARNING : node within LU extent gets removed, extname = " +
+                                child->GetExternalName()
+                         << std::endl;
+                main->RemoveNode(child, 0);
+            }
+            else if (AsmStructUtils::NodeIsA(child, ASMNODE_TYPE_NX_PRODUCT) &&
+                     child->GetExternalName() != kNoName && childless && smVisitedIds[id] != 1 &&
+                     (luCount == 0 || (luCount == 1 && vxrCount > 0 && id == vxrId)))
+                AbsorbChild(node, child, link);
+        }
+    }
+    for (int i = node->GetNumChildLinks() - 1; i >= 0; --i)
+    {
+        i = std::min(i, node->GetNumChildLinks() - 1);
+        if (i < 0)
+            break;
+        HandleRootLUProducts(node->GetChildLink(i)->GetChild(), handleLU);
+    }
+}
+
+void AsmStruct::AbsorbChild(AsmNode* node, AsmNode* child, AsmLink* link)
+{
+    node->SetExternalName(child->GetExternalName(), 0);
+    node->SetExternalPath(child->GetExternalPath(), 0);
+    node->SetExternalNameNew(child->GetExternalNameNew(), 0);
+    node->SetExternalPathNew(child->GetExternalPathNew(), 0);
+    node->AdjustFileNames(1);
+    node->SetIsSuppr(child->GetIsSuppr());
+    node->CopyGeneralAttributes(child);
+    node->SetTslFileEntity(child->GetTslFileEntity(), 0);
+    node->SetTslFolderToFileEntity(link->GetTslEntity(), 1);
+    node->CopyMarkers(child);
+    node->SynchExtNamesWProdId();
+    GetMainStruct()->RemoveNode(child, 0);
+}
+
+int AsmStruct::RemoveUnsupportedChildren(AsmNode* node)
+{
+    AsmStruct* main = GetMainStruct();
+    const bool xpdm = gRoxLumen.GetCustMode() == 7;
+    int removed = 0;
+    for (int i = node->GetNumChildLinks() - 1; i >= 0; --i)
+    {
+        i = std::min(i, node->GetNumChildLinks() - 1);
+        if (i < 0)
+            break;
+        AsmNode* child = node->GetChildLink(i)->GetChild();
+        const std::string suffix = ZynFileTools::GetSuffix(child->GetExternalName());
+        if (IsSupportedSuffix(suffix))
+            continue;
+        int remove = xpdm ? 0 : 1;
+        if (xpdm)
+            MorphOrIgnoreBySuffix(child, remove);
+        if (child->GetNumChildLinks() > 0 || child->GetIsComp())
+            remove = 0;
+        if (!remove)
+            continue;
+        gRoxLumen.DebugMessage("AsmNode::RemoveUnsupportedChildren",
+                               "Node with extname >" + child->GetExternalName() +
+                                   "< has an unsupported type (suffix = " + suffix +
+                                   ") and gets removed from the processing list");
+        main->RemoveNode(child, 0);
+        ++removed;
+    }
+    if (xpdm && node->GetNumFatherLinks() == 0)
+    {
+        int remove = 0;
+        MorphOrIgnoreBySuffix(node, remove);
+        if (remove)
+        {
+            gRoxLumen.DebugMessage("AsmNode::RemoveUnsupportedChildren",
+                                   "Node with extname >" + node->GetExternalName() +
+                                       "< has an unsupported type and gets removed from the processing list");
+            main->RemoveNode(node, 0);
+            ++removed;
+        }
+    }
+    return removed;
+}
+
+void AsmStruct::MorphOrIgnoreBySuffix(AsmNode* node, int& remove)
+{
+    const std::string suffix = ZynFileTools::GetSuffix(node->GetExternalName());
+    const bool is3D = node->HasMarker("<3DPart>") != 0;
+    const bool morph = SuffixListed("RoxLumenMorphToProduct", node, suffix, is3D);
+    const bool ignore = SuffixListed("RoxLumenIgnoreRep3D", node, suffix, is3D);
+    if (!morph && !ignore)
+        return;
+    if (is3D || !morph)
+    {
+        remove = 1;
+        return;
+    }
+    const std::string productId = node->GetProductIdentifier();
+    AsmNode* owner = GetMainStruct()->GetNodeByProductId(productId, ASMNODE_TYPE_ANY, 0);
+    if (owner == node)
+    {
+        gRoxLumen.InfoMessage("Node >" + node->GetExternalName() + "< will be morphed into >" + productId +
+                              ".CATProduct" + "<");
+        node->SetExternalName(productId + ".CATProduct", 0);
+        node->SetExternalNameNew(productId + ".CATProduct", 0);
+        remove = 0;
+    }
+    else if (owner)
+    {
+        gRoxLumen.Message("Another CATProduct node with product id >" + productId +
+                          "< already exists, remove the >" + suffix + "< node");
+        remove = 1;
+    }
+}

@@ -1,0 +1,258 @@
+#include "AsmConnector.h"
+#include "AsmPrepTestSupport.h"
+#include "ZynSystemTools.h"
+
+namespace
+{
+class AsmStructRootsTest : public AsmPrepTest
+{
+protected:
+    // Three product roots A, B, C, each with a part below it.
+    void ThreeRoots()
+    {
+        for (const char* name : {"A", "B", "C"})
+        {
+            AsmNode* product = Add(std::string(name) + ".prt", PRODUCT);
+            Link(product, Add(std::string(name) + "_part.prt"));
+        }
+    }
+};
+} // namespace
+
+TEST_F(AsmStructRootsTest, OneRootGetsNoArtificialRootButItsOrigRootFlag)
+{
+    AsmNode* root = Add("A.prt", PRODUCT);
+    AsmNode* part = Add("a.prt");
+    Link(root, part);
+    main->CreateArtificialRoot();
+    EXPECT_EQ(main->GetNumNodes(), 2);
+    EXPECT_EQ(AsmStruct::GetArtificialRoot(), nullptr);
+    EXPECT_EQ(root->GetIsOrigRoot(), 1);
+    EXPECT_EQ(part->GetIsOrigRoot(), 0);
+    EXPECT_FALSE(Logged("root nodes"));
+}
+
+TEST_F(AsmStructRootsTest, SeveralRootsGoBelowOneTopNodeThatIsRemovedAgain)
+{
+    gRoxLumen.SetWorkingDir("/work/run");
+    ThreeRoots();
+    main->CreateArtificialRoot();
+    AsmNode* top = AsmStruct::GetArtificialRoot();
+    ASSERT_NE(top, nullptr);
+    EXPECT_TRUE(Logged("Internal assembly struct does have 3 root nodes"));
+    EXPECT_EQ(top->GetClassId(), AsmNode::ASMNODE_NXPROD);
+    EXPECT_EQ(top->GetExternalName(), "ARR00000000.prt");
+    EXPECT_EQ(top->GetExternalPath(), "/work/run/");
+    EXPECT_EQ(top->GetExternalNameNew(), "ARR00000000.prt");
+    EXPECT_EQ(top->GetProductIdentifier(), "ARR00000000");
+    EXPECT_EQ(top->GetId(), "Artificial_top_node-ID");
+    EXPECT_EQ(top->GetProductLabel(), "dummy top node");
+    EXPECT_EQ(top->GetProductRevision(), "ARR00000000 - NO revision");
+    EXPECT_EQ(top->GetFilename(), "/work/run/ARR00000000");
+    EXPECT_EQ(top->GetMetaDataEncoding(), 1);
+    EXPECT_EQ(top->IsArtificialRoot(), 1);
+    EXPECT_EQ(ChildNames(top), (std::vector<std::string>{"A.prt", "B.prt", "C.prt"}));
+    EXPECT_EQ(top->GetChildLink(0)->GetInstanceName(), "ARR00000000");
+    EXPECT_EQ(top->GetChildLink(1)->GetInstanceName(), "Dummy link");
+    EXPECT_EQ(top->GetChildLink(2)->GetRelCount(), 1);
+    EXPECT_EQ(main->HasArtificialRoot(), 1);
+    EXPECT_FALSE(Logged("but more than one roots"));
+    EXPECT_EQ(Names(main->GetNonArtificialRootNodes()),
+              (std::vector<std::string>{"A.prt", "B.prt", "C.prt"}));
+    EXPECT_EQ(Names(main->GetOriginalRootNodes()), (std::vector<std::string>{"A.prt", "B.prt", "C.prt"}));
+    EXPECT_EQ(Names(main->GetRootNodes()), (std::vector<std::string>{"ARR00000000.prt"}));
+
+    // A second call hangs a new root below the existing top node.
+    AsmNode* late = Add("D.prt", PRODUCT);
+    main->CreateArtificialRoot();
+    EXPECT_EQ(AsmStruct::GetArtificialRoot(), top);
+    EXPECT_EQ(late->GetFatherLink(0)->GetFather(), top);
+    EXPECT_EQ(late->GetIsOrigRoot(), 0) << "flags stay once the top node is there";
+
+    main->DeleteArtificialRoot();
+    EXPECT_EQ(AsmStruct::GetArtificialRoot(), nullptr);
+    EXPECT_EQ(Names(main->GetRootNodes()), (std::vector<std::string>{"A.prt", "B.prt", "C.prt", "D.prt"}));
+    EXPECT_TRUE(Logged("An artificial root is present, deleting..."));
+}
+
+TEST_F(AsmStructRootsTest, RootsAreBundledInGroupsOfTheOptionsSize)
+{
+    SetOption("RoxLumenPerRootBundle", "2");
+    for (const char* name : {"R1", "R2", "R3", "R4", "R5"})
+        Add(std::string(name) + ".prt", PRODUCT);
+    main->CreateArtificialRoot();
+    AsmNode* top = AsmStruct::GetArtificialRoot();
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(ChildNames(top),
+              (std::vector<std::string>{"ARR00000000_0.prt", "ARR00000000_1.prt", "ARR00000000_2.prt"}));
+    const std::vector<std::vector<std::string>> groups{
+        {"R1.prt", "R2.prt"}, {"R3.prt", "R4.prt"}, {"R5.prt"}};
+    for (int k = 0; k < 3; ++k)
+    {
+        AsmNode* bundle = top->GetChildLink(k)->GetChild();
+        EXPECT_EQ(ChildNames(bundle), groups[k]);
+        EXPECT_EQ(bundle->IsArtificialRoot(), 0);
+        EXPECT_EQ(bundle->GetIsOrigRoot(), 1);
+        EXPECT_EQ(bundle->GetProductIdentifier(), "ARR00000000_" + std::to_string(k));
+    }
+    EXPECT_EQ(services.dummyProducts,
+              (std::vector<std::string>{"ARR00000000_0", "ARR00000000_1", "ARR00000000_2"}));
+    EXPECT_TRUE(Logged("Creating artificial roots for each set of [2] of them"));
+
+    // Fewer roots than a bundle: no bundle.
+    main->Clear();
+    AsmStruct::SetArtificialRoot(nullptr);
+    SetOption("RoxLumenPerRootBundle", "6");
+    for (const char* name : {"S1", "S2", "S3", "S4", "S5"})
+        Add(std::string(name) + ".prt", PRODUCT);
+    main->CreateArtificialRoot();
+    EXPECT_EQ(AsmStruct::GetArtificialRoot()->GetNumChildLinks(), 5);
+}
+
+TEST_F(AsmStructRootsTest, AnExistingTopNodeNameGivesTheNewOneASuffixAndADeleteCandidate)
+{
+    gRoxLumen.SetWorkingDir("/work/run");
+    AsmNode* first = Add("arr00000000.prt", PRODUCT);
+    Add("B.prt", PRODUCT);
+    main->CreateArtificialRoot();
+    AsmNode* top = AsmStruct::GetArtificialRoot();
+    const std::string id = "ARR00000000_" + first->GetAddressString();
+    EXPECT_EQ(top->GetProductIdentifier(), id);
+    EXPECT_EQ(top->GetExternalName(), id + ".prt");
+    EXPECT_EQ(top->GetId(), "Artificial_top_node-ID_" + first->GetAddressString());
+    const auto& candidates = gRoxLumen.GetDeleteCandidates();
+    ASSERT_EQ(candidates.count("/work/run/" + id + ".prt"), 1u);
+    EXPECT_EQ(candidates.at("/work/run/" + id + ".prt"), "DELETE_EVENTUALLY");
+}
+
+TEST_F(AsmStructRootsTest, UuidVariantAndBundleIndexNameTheTopNode)
+{
+    AsmNode* child = Add("A.prt", PRODUCT);
+    AsmNode* top = main->CreateArtificialTopNode(child, 1, 4);
+    EXPECT_EQ(top->GetProductIdentifier(), "UUID0000000_4");
+    EXPECT_EQ(top->GetExternalName(), "UUID0000000_4.prt");
+    EXPECT_EQ(top->GetProductLabel(), "dummy top node_4");
+    EXPECT_EQ(AsmStruct::GetArtificialRoot(), nullptr);
+    EXPECT_EQ(main->GetNode(main->GetNumNodes() - 1), top);
+}
+
+TEST_F(AsmStructRootsTest, AStructureWithoutRootsEndsTheRunUnlessTheSubModeOrSwitchAllowsIt)
+{
+    struct Case
+    {
+        int subMode;
+        const char* switches;
+        bool aborts;
+    };
+    for (const Case& c : {Case{0, "", true}, Case{1, "", false}, Case{0, "ScanAllSubDirs", false}})
+    {
+        main->Clear();
+        services.subMode = c.subMode;
+        SetTestSwitches(c.switches);
+        AsmNode* a = Add("A.prt", PRODUCT);
+        AsmNode* b = Add("B.prt", PRODUCT);
+        Link(a, b);
+        Link(b, a);
+        const std::string error = AbortReason([&] { main->CreateArtificialRoot(); });
+        if (c.aborts)
+        {
+            EXPECT_EQ(error, "Internal assembly struct does not have a root node");
+            EXPECT_EQ(gRoxLumen.GetAbortCode(), 260);
+        }
+        else
+            EXPECT_EQ(error, "") << c.subMode << c.switches;
+        SetTestSwitches("");
+        EXPECT_EQ(AsmStruct::GetArtificialRoot(), nullptr);
+    }
+}
+
+TEST_F(AsmStructRootsTest, AChildRunTakesItsReadTopNodeAsTheArtificialRoot)
+{
+    SetOption("RoxLumenSubProcMode", "6");
+    AsmNode* top = Add("ARR00000000.prt", PRODUCT, "ARR00000000");
+    AsmNode* a = Add("A.prt", PRODUCT);
+    AsmNode* part = Add("p.prt");
+    Link(top, a);
+    Link(a, part);
+    part->SetOrigRoot(1);
+    main->MarkOrigRoots();
+    EXPECT_EQ(AsmStruct::GetArtificialRoot(), top);
+    EXPECT_EQ(top->IsArtificialRoot(), 1);
+    EXPECT_EQ(a->GetIsOrigRoot(), 1);
+    EXPECT_EQ(top->GetIsOrigRoot(), 0);
+    EXPECT_EQ(part->GetIsOrigRoot(), 1) << "other flags are not touched";
+}
+
+TEST_F(AsmStructRootsTest, AReadTopNodeIsDeletedByItsName)
+{
+    AsmNode* top = Add("ARR00000000.prt", PRODUCT);
+    AsmNode* a = Add("A.prt", PRODUCT);
+    Link(top, a);
+    main->DeleteArtificialRoot();
+    EXPECT_EQ(NodeNames(), (std::vector<std::string>{"A.prt"}));
+    EXPECT_EQ(a->GetNumFatherLinks(), 0);
+
+    main->DeleteArtificialRoot();
+    EXPECT_TRUE(Logged("No artificial root is present..."));
+}
+
+TEST_F(AsmStructRootsTest, AnInconsistentArtificialRootIsReportedButStillAnswered)
+{
+    ThreeRoots();
+    main->CreateArtificialRoot();
+    Add("Z.prt", PRODUCT);
+    ClearLog();
+    EXPECT_EQ(main->HasArtificialRoot(), 1);
+    EXPECT_TRUE(Logged("Internal AsmStruct has an artificial root, but more than one roots"));
+    EXPECT_FALSE(Logged("but it is not really the root"));
+
+    main->Clear();
+    AsmStruct::SetArtificialRoot(nullptr);
+    main->MarkArtificialRoot();
+    EXPECT_TRUE(Logged("MarkArtificialRoot - root is NULL"));
+    EXPECT_EQ(AsmStruct::GetArtificialRoot(), nullptr);
+}
+
+TEST_F(AsmStructRootsTest, HiddenSecondLevelRootsOfAPlainStructureWarn)
+{
+    AsmNode* a = Add("A.prt", PRODUCT);
+    Link(a, Add("p.prt"));
+    EXPECT_EQ(Names(main->GetHiddenSecondLevelRootNodes()), (std::vector<std::string>{"p.prt"}));
+    EXPECT_TRUE(Logged("[DBGWARNING] Called GetHiddenSecondLevelRootNodes for a non-artificial struct"));
+    EXPECT_EQ(Names(main->GetNonArtificialRootNodes()), (std::vector<std::string>{"A.prt"}));
+}
+
+TEST_F(AsmStructRootsTest, StandaloneNodesAreHungBelowTheRootOrDroppedWithTheirConnectors)
+{
+    AsmNode* root = Add("A.prt", PRODUCT);
+    Link(root, Add("p.prt"));
+    AsmNode* lone1 = Add("lone1.prt");
+    AsmNode* tied = Add("tied.prt");
+    AsmNode* lone2 = Add("lone2.prt");
+    auto* connector = new AsmConnector(root, tied);
+    main->AddConnector(connector);
+    main->HandleStandaloneNodes();
+    EXPECT_EQ(CountInFile("Found orphan product node(s)"), 0) << "the orphan line goes to the console only";
+    EXPECT_EQ(console.str().find("Found orphan product node(s), trying to fix the product structure."),
+              console.str().rfind("Found orphan product node(s)"));
+    EXPECT_TRUE(Logged("Found orphan product node(s), trying to fix the product structure."));
+    EXPECT_EQ(ChildNames(root), (std::vector<std::string>{"p.prt", "lone1.prt", "lone2.prt"}));
+    EXPECT_EQ(lone1->GetFatherLink(0)->IsIdentity(), 1);
+    EXPECT_EQ(lone2->GetNumFatherLinks(), 1);
+    EXPECT_FALSE(main->Contains(tied));
+    EXPECT_EQ(main->GetNumConnectors(), 0);
+    EXPECT_EQ(CountInFile("@@ INFO    : Found standalone node tied.prt, association :"), 1);
+    EXPECT_EQ(CountInFile("@@       From : "), 1);
+    EXPECT_EQ(CountInFile("@@ INFO    : Node tied.prt will not be converted!"), 1);
+}
+
+TEST_F(AsmStructRootsTest, ASecondProductTreeEndsTheRun)
+{
+    AsmNode* a = Add("A.prt", PRODUCT);
+    Link(a, Add("a.prt"));
+    AsmNode* b = Add("B.prt", PRODUCT);
+    Link(b, Add("b.prt"));
+    EXPECT_EQ(AbortReason([&] { main->HandleStandaloneNodes(); }),
+              "Found more than one root product node, this is not supported");
+    EXPECT_EQ(gRoxLumen.GetAbortCode(), 261);
+}
