@@ -88,6 +88,41 @@ public:
     // --- cycle check
     bool IsCyclic(AsmNode* start);
 
+    // Preparation: instances, components, ambiguities, suppressed nodes
+    // Instance pass: duplicate links out, instance names numbered, relation counts checked, child links
+    // ordered; relCountMode 1 replaces bad counts by instance numbers, -1 unsets them, -2 unsets those below 1,
+    // 0 reports only.
+    void ScanForRoxLumenInstances(bool sortChildLinks);
+    void ScanForDuplInstances();
+    void ProcessInstanceCounters(bool renumber, int relCountMode);
+    void SingularizeFathers(AsmNode* node);
+    // Component pass and its steps.
+    void ScanForRoxLumenComponents();
+    void PropagateComponentNames();
+    void PropagateComponentNames(AsmNode* node);
+    void ChangeSendtoName();
+    void ExternalizeRoofComps();
+    void ExternalizeRoofComp(AsmNode* node);
+    // A component shared by fathers stored in different files gets a copy per storage.
+    void BreakupAmbiguities(int loopCount);
+    int ComparePhysicalFatherLists(AsmNode* first, AsmNode* second);
+    void CollectPhysicalFathers(AsmNode* node, std::map<AsmNode*, int>& fathers);
+    // Checks for names that collide on disk.
+    void ResolveAmbiguities();
+    void ResolveExtNameAmbiguities();
+    int ResolveExtModelNameAmbiguities(const std::string& name);
+    void ResolveFileNameAmbiguities();
+    void ResolveComponentAmbiguities();
+    int ResolveComponentAmbiguities(AsmNode* node);
+    int HandleSuppressedNodes(AsmNode* node);
+    void OmitLeafComponents();
+    void AddCompLayer();
+    void CreateParallelTree();
+    // Name postfixes "_" + number that make a copied node's names unique.
+    static void append_to_node_id(AsmNode* node, unsigned number);
+    static void append_to_node_localname(AsmNode* node, unsigned number);
+    static void append_to_node_filename(AsmNode* node, unsigned number);
+
     // --- editing
     void RemoveNode(AsmNode* node, int keepLinks);
     int RemoveLink(AsmLink* link, int unused);
@@ -106,6 +141,21 @@ public:
     // --- dump
     void Dump(int unused);
     void DumpNodeVec();
+
+    // Preparation: JT, renames, final preparation, orphans, shortening, sub-trees
+    void ScanForJTWrapper();
+    void ScanForJTMirrorParts();
+    void CheckRenameMethod();
+    void CreateSendtoMappings();
+    void CheckForRenameConflicts();
+    void PrepareForSaveAs();
+    void PostProcess();
+    void PrepareForModelsWithUnicodeConflict();
+    void AdjustLowerCaseConflicts();
+    void HandleDummyRetrievedNodes(int all);
+    void UnsetTslMirrorAttributes();
+    void CheckPartNumbersDifferingByBlanks();
+    void CheckIdenticalPartNumbers();
 
     // The node's names changed: look-up indexes follow.
     void NodeKeysChanged(AsmNode* node);

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 #include <vector>
+#include "ZYNNXTypes.h"
 
 class AsmConnector;
 class AsmLink;
@@ -156,7 +157,29 @@ public:
     // Hands the engine the structure-bound node rules; the structure constructor calls it.
     static void RegisterWithEngine();
 
+    // Preparation: JT, renames, final preparation, orphans, shortening, sub-trees
+    static void CreateOrphansAsm(std::map<std::string, std::string>& geoFiles,
+                                 std::map<std::string, std::string>& drwFiles);
+    static std::string GetOrphanPartNumber(AsmNode* node);
+    static void PruneSubTree();
+    static void ShrinkFileNames(AsmStruct& structure, int moveFiles);
+    static void DumpLocalComponentTagMap();
+    static int LoadSubTree(const std::string& path, ZYN_CLASSIFY_VALIDATE_MODE mode, int withJTs);
+    static int LoadSubTree(AsmNode* node, ZYN_CLASSIFY_VALIDATE_MODE mode, int withJTs, const std::string& marker);
+    static void LoadComplete(AsmStruct& structure);
+    static int NeedsTransientifications();
+    static int NeedsKinematicLoadAndSave();
+    static int PreProcessClosedSubTree(const std::string& path);
+    static int PreProcessClosedSubTree(AsmNode* node);
+    // Forgets the two cached run-wide decisions; used only by tests.
+    static void ResetSubTreeDecisionsForTests();
+
 private:
+    static std::map<AsmNode*, int> s_LoadSubTreeVisited;
+    static std::map<AsmNode*, int> s_PreProcessVisited;
+    static int s_NumTransientifications;
+    static int s_KinematicLoadAndSave;
+
     // Sizes by node (serial number, never reused in a run) and node type; the cache of the walks that stop at
     // classified nodes is emptied by ClearNodeSizes, the other lives to process end.
     static std::map<std::pair<uint64_t, int>, int64_t>& SizeCache(bool stopAtClassified);

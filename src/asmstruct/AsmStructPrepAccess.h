@@ -1,0 +1,96 @@
+#pragma once
+#include <string>
+#include <vector>
+
+class AsmNode;
+class AsmStruct;
+class ZynTSLEntity;
+
+// What the preparation passes ask of subsystems above the structure: the JT tools, the master-data manager,
+// the run utilities, the NX meta data, the orphan manager, the NX export and the statistics. Each of them
+// registers its part at start-up. Unregistered, the JT mirror tool ends the run with a clear error; the
+// orphan collector, the openable-file test and the mirror attribute have a least form of their own here;
+// every other question answers "none" and says so once (DEBUG).
+class AsmStructPrepAccess
+{
+public:
+    // Makes the mirrored copy of a JT file, its geometric attributes erased; answers the copy's name.
+    virtual std::string MirrorJtFile(const std::string& path) = 0;
+    virtual int GetJtCloneWorkaroundMethod() = 0;
+    virtual void SetJtCloneWorkaroundMethod(int method) = 0;
+    // Creator and item description of an artificial or wrapper file entity.
+    virtual void SetArtificialAttributes(ZynTSLEntity* entity, const std::string& productId,
+                                         const std::string& extName) = 0;
+    virtual void CreateDefaultEntities(AsmNode* node) = 0;
+    virtual void CreateAllDefaultEntities() = 0;
+    virtual void SynchAsm() = 0;
+    virtual void SetOrUnsetTslMirrorAttribute(AsmNode* node, int set, const std::string& value) = 0;
+    virtual AsmNode* GetOrphanCollectorNode(const std::string& style, const std::string& prefix,
+                                            const std::string& partNumber) = 0;
+    virtual int GetClassificationAndValidation() = 0;
+    virtual void PreProcessClosed(AsmNode* node) = 0;
+    virtual void TransientifyAll(int apply, int unused) = 0;
+    virtual int HasStats(int value) = 0;
+    virtual bool CanBeOpened(const std::string& path, int mustExist) = 0;
+
+    static void Register(AsmStructPrepAccess* access) { smAccess = access; }
+    static AsmStructPrepAccess* Get() { return smAccess; }
+
+protected:
+    ~AsmStructPrepAccess() = default;
+
+private:
+    static inline AsmStructPrepAccess* smAccess = nullptr;
+};
+
+// The calls of the passes: the registered part, else the unregistered answer.
+namespace AsmStructPrep
+{
+std::string MirrorJtFile(const std::string& path);
+int GetJtCloneWorkaroundMethod();
+void SetJtCloneWorkaroundMethod(int method);
+void SetArtificialAttributes(ZynTSLEntity* entity, const std::string& productId, const std::string& extName);
+void CreateDefaultEntities(AsmNode* node);
+void CreateAllDefaultEntities();
+void SynchAsm();
+void SetOrUnsetTslMirrorAttribute(AsmNode* node, int set, const std::string& value);
+AsmNode* GetOrphanCollectorNode(const std::string& style, const std::string& prefix,
+                                const std::string& partNumber);
+int GetClassificationAndValidation();
+void PreProcessClosed(AsmNode* node);
+void TransientifyAll(int apply, int unused);
+int HasStats(int value);
+bool CanBeOpened(const std::string& path, int mustExist);
+
+// A file name of the structure joined onto its folder for a pass that moves, copies, renames or deletes the
+// file: refused (false, with a severe warning naming the pass) when the name is absolute or climbs out, or
+// when the file lies outside the working and input folders.
+// The debug message "Asm in the beginning" and a dump of the main structure under the pass's test switch
+// (its qualified name); true when the pass's "Omit" switch is set and the pass is to do nothing.
+bool BeginPass(const std::string& pass);
+void EndPass(const std::string& pass);
+
+bool SafeFilePath(const std::string& folder, const std::string& name, const std::string& pass,
+                  std::string& path);
+// A file of the structure may be moved onto the target: the target is missing, or another node of the
+// structure reads it. A target no node owns is refused with a severe warning naming the pass.
+bool MayReplace(AsmStruct& structure, const AsmNode* mover, const std::string& target,
+                const std::string& pass);
+
+// Removes or un-mirrors the mirrored placements of one JT node, as the JT mirror pass does for each node it
+// examines; true when the node left the structure.
+bool ExamineJTMirrors(AsmStruct& structure, AsmNode* node, bool removal);
+
+// A renamed file moved to its new name and the node following it.
+struct PlannedMove
+{
+    AsmNode* node;
+    std::string from;
+    std::string to;
+};
+// Adds the node's move to the plan; false when one of its names is refused.
+bool PlanMove(AsmNode* node, const std::string& pass, std::vector<PlannedMove>& plan);
+// Moves each file ("Moving >old< to >new<, adjusting the Asm"); the node takes its new external name. A move
+// onto a file no node owns is refused and leaves file and node as they are.
+void RunMoves(AsmStruct& structure, const std::vector<PlannedMove>& plan, const std::string& pass);
+} // namespace AsmStructPrep

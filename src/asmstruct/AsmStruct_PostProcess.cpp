@@ -1,0 +1,233 @@
+#include "AsmNode.h"
+#include "AsmStruct.h"
+#include "AsmStructPrepAccess.h"
+#include "AsmStructUtils.h"
+#include "ZynFileTools.h"
+#include "ZynFolderTools.h"
+#include "ZynLog.h"
+#include "ZynMDAccess.h"
+#include "ZynOption.h"
+#include "ZynOptionList.h"
+#include "ZynProcessorInfo.h"
+#include "ZynRoxLumen.h"
+#include "ZynStringTools.h"
+#include "ZynSystemTools.h"
+#include "ZynTSLFile.h"
+#include "ZynUnicodeTools.h"
+#include <cstdlib>
+#include <unordered_map>
+#include <vector>
+
+namespace
+{
+const char* const kLinkStatusSwitch = "OmitCheckForLinkStatus";
+const char* const kCriticalOverall = "To-be-processed      assembly has  a critical overall size of ";
+
+std::string SizeText(int64_t bytes)
+{
+    return ">" + ZynStringTools::GroupDigits(std::to_string(bytes), ".", 3) + "< Bytes";
+}
+
+void TraceLine(AsmStruct& structure, const char* text)
+{
+    if (!ZynSystemTools::TestSwitchIsSetTo("AsmStructPostProcess"))
+        return;
+    gFileLog << ZynLog::Always << text << std::endl << std::endl;
+    structure.Dump(1);
+}
+
+// The name holds a character of more than one UTF-8 byte, which Latin-1 would change.
+bool HoldsMultiByteUtf8(const std::string& name)
+{
+    for (size_t i = 0; i < name.size();)
+    {
+        const auto lead = static_cast<unsigned char>(name[i]);
+        const int length = ZynUnicodeTools::SequenceLength(lead);
+        if (lead >= 0x80 && length > 1 && i + length <= name.size() &&
+            ZynUnicodeTools::IsLegalUTF8(reinterpret_cast<const unsigned char*>(name.data() + i), length))
+            return true;
+        i += length > 0 ? length : 1;
+    }
+    return false;
+}
+
+void PostfixMissingProducts(AsmStruct& structure, const std::string& postfix)
+{
+    for (AsmNode* node : structure.GetNodes())
+    {
+        if (!ZynStringTools::EndsWith(node->GetExternalName(), "CATProduct", true) ||
+            ZynFileTools::Exists(node->GetExternalFullPath()))
+            continue;
+        gRoxLumen.Message("Postfixing product filename+partnum of " + node->GetExternalName());
+        node->SetProductIdentifier(node->GetProductIdentifier() + postfix);
+        node->SetExternalName(ZynFileTools::AppendToBaseName(node->GetExternalName(), postfix), 0);
+        node->SetFilename(ZynFileTools::AppendToBaseName(node->GetFilename(), postfix));
+    }
+}
+
+void ReportSizes(AsmStruct& main)
+{
+    const int64_t jt = AsmStructUtils::GetAsmSize(main, 1, ASMNODE_TYPE_NX_JT);
+    const int64_t geo = AsmStructUtils::GetAsmSize(main, 1, ASMNODE_TYPE_NX_PART) + jt;
+    const int64_t all = AsmStructUtils::GetAsmSize(main, 1, ASMNODE_TYPE_NX);
+    const int repair = std::atoi(ZynOptionList::Text("RoxLumenCritAssSizeRepair").c_str());
+    const int mdUpdate = std::atoi(ZynOptionList::Text("RoxLumenCritAssSizeMDUpdate").c_str());
+    const std::string label = std::string("NX geom parts") + (jt >= 1 ? " (prt+jt)" : "");
+    if (repair > 0 && all > repair)
+        gRoxLumen.MinorWarning(kCriticalOverall + SizeText(all),
+                               "This may result in memory overflows during " +
+                                   ZynProcessorInfo::GetInstance().GetTargetSystemName() +
+                                   " repair processing");
+    else
+        gRoxLumen.InfoMessage("To-be-processed      assembly has  an overall size of " + SizeText(all));
+    if (mdUpdate > 0 && geo > mdUpdate)
+        gRoxLumen.MinorWarning(label + " of the assembly have a critical overall size of " + SizeText(geo),
+                               "This may result in memory overflows during meta data processing");
+    else
+        gRoxLumen.InfoMessage(label + " of the assembly have an overall size of " + SizeText(geo));
+    // Like the two checks above, a threshold of 0 switches nothing off.
+    if (repair > 0 && static_cast<double>(all) > repair / 4.0)
+    {
+        gRoxLumen.MinorWarning(kCriticalOverall + SizeText(all),
+                               "switch off monitoring of multi-model-links");
+        ZynOption* switches = ZynOptionList::Find("RoxLumenGenericTestSwitch");
+        if (switches && !ZynStringTools::Contains(switches->GetValueString(), kLinkStatusSwitch))
+        {
+            ZynSystemTools::ResetTestSwitchCache();
+            switches->SwitchValue(switches->GetValueString() + "_" + kLinkStatusSwitch);
+        }
+        ZynSystemTools::ResetTestSwitchCache();
+    }
+}
+
+void SetFilesRenamedFlag(AsmStruct& main)
+{
+    for (AsmNode* node : main.GetNodes())
+        if (ZynStringTools::StartsWith(node->GetExternalName(), "GOOD_UUID_", true) ||
+            ZynStringTools::StartsWith(node->GetExternalName(), "BAD_UUID_", true) ||
+            node->GetUniqueExternalFullPathNew() != node->GetUniqueExternalFullPath())
+        {
+            gRoxLumen.SetFilesRenamed(1);
+            return;
+        }
+}
+
+void AddSendtoMappings(AsmStruct& main)
+{
+    for (AsmNode* node : main.GetNodes())
+    {
+        const int lu = node->GetIsLU();
+        if (node->GetIsComp() || !(lu == 0 || lu == 4 || lu == 5) ||
+            node->HasMarker("ASM-NODE-CHANGED-FOR-JT-CLONE-WORKAROUND") ||
+            (lu == 5 && node->GetExternalNameNew() == node->GetExternalName()))
+            continue;
+        AsmStructUtils::AddSendtoMapping(node->GetExternalName(), node->GetExternalNameNew(), 0);
+    }
+}
+
+void PrepareMasterData()
+{
+    if (ZynOptionList::Bool("RoxLumenTslExport") &&
+        ZynStringTools::EndsWith(ZynOptionList::Text("InFile"), "tsl", true))
+        AsmStructPrep::CreateAllDefaultEntities();
+    switch (ZynMDAccess::Get().GetTslMode())
+    {
+    case 2:
+        AsmStructPrep::CreateAllDefaultEntities();
+        AsmStructPrep::SynchAsm();
+        break;
+    case 3:
+        gRoxLumen.Abort("Unexpected control flow for TSL Patch mode", 1);
+        break;
+    case 4:
+        AsmStructPrep::CreateAllDefaultEntities();
+        break;
+    default:
+        break;
+    }
+}
+} // namespace
+
+void AsmStruct::PostProcess()
+{
+    if (!gRoxLumen.IsActive() && !gRoxLumen.IsReverse())
+        return;
+    TraceLine(*this, "AsmStruct before PostProcess");
+    AsmStruct& main = *GetMainStruct();
+    if (ZynOptionList::Bool("RoxLumenRenameBySaveAs"))
+        main.PrepareForSaveAs();
+    else
+        main.PrepareForModelsWithUnicodeConflict();
+    const int custMode = gRoxLumen.GetCustMode();
+    if (custMode == 2)
+    {
+        if (!gRoxLumen.IsActive())
+            return;
+        // Without a postfix only the postfix loop is left out; the pruning still runs.
+        const std::string postfix = ZynOptionList::Text("RoxLumenProdNamePostfix");
+        if (!postfix.empty())
+            PostfixMissingProducts(*this, postfix);
+    }
+    if (custMode == 1)
+    {
+        ReportSizes(main);
+        SetFilesRenamedFlag(main);
+        if (!gRoxLumen.IsReverse() && !ZynOptionList::Bool("RoxLumenRenameBySaveAs"))
+            AddSendtoMappings(main);
+        PrepareMasterData();
+        if (!gRoxLumen.IsReverse())
+            HandleDummyRetrievedNodes(0);
+        UnsetTslMirrorAttributes();
+        CheckPartNumbersDifferingByBlanks();
+        CheckIdenticalPartNumbers();
+        ZynTSLFile::GetInstance()->AddAddtlEntities(&main);
+    }
+    AsmStructUtils::PruneSubTree();
+    TraceLine(*this, "AsmStruct after PostProcess");
+}
+
+void AsmStruct::PrepareForModelsWithUnicodeConflict()
+{
+    if (gRoxLumen.IsReverse())
+        return;
+    const char* const pass = "AsmStruct::PrepareForModelsWithUnicodeConflict";
+    std::vector<AsmStructPrep::PlannedMove> moves;
+    bool refused = false;
+    for (AsmNode* node : GetNodes())
+        if (node->GetExternalName() != node->GetExternalNameNew() &&
+            HoldsMultiByteUtf8(node->GetExternalName()) && AsmStructUtils::NodeIsA(node, "model", false))
+            refused |= !AsmStructPrep::PlanMove(node, pass, moves);
+    if (!refused)
+        AsmStructPrep::RunMoves(*this, moves, pass);
+}
+
+// On a case-sensitive file system a name changes only when its exact file is missing and the working
+// directory holds it in other letter case.
+void AsmStruct::AdjustLowerCaseConflicts()
+{
+    if (GetNumNodes() == 0)
+        return;
+    const std::string folder = gRoxLumen.GetWorkingDir(0);
+    std::unordered_map<std::string, std::vector<std::string>> listed;
+    for (const std::string& name : ZynFolderTools::ScanDir(folder.empty() ? "." : folder, "*", 1, 1))
+        listed[ZynStringTools::ToUpper(name)].push_back(name);
+    for (AsmNode* node : GetNodes())
+    {
+        const std::string name = node->GetExternalName();
+        auto found = listed.find(ZynStringTools::ToUpper(name));
+        std::string exact;
+        if (found == listed.end() ||
+            (ZynFileTools::SafeJoin(folder, name, exact) && ZynFileTools::Exists(exact)))
+            continue;
+        for (const std::string& entry : found->second)
+        {
+            if (entry == name)
+                continue;
+            gRoxLumen.Message("Filename casing conflict: >" + entry +
+                                  "< is present on the file system, but the master structure refers to >" +
+                                  name + "<",
+                              "Adjust >" + name + "< to >" + entry + "< in the internal master structure.");
+            node->SetExternalName(entry, 0);
+        }
+    }
+}

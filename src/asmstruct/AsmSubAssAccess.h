@@ -1,0 +1,27 @@
+#pragma once
+#include <string>
+
+class AsmNode;
+
+// What the structure passes ask of the sub-assembly manager, which sits above them and registers its access
+// at start-up. Until it is registered the structure answers with its own slice of the manager (sub-process
+// mode from the options, a component made physical by its product identifier, a product file copied from the
+// template) and says so once in the log (DEBUG).
+class AsmSubAssAccess
+{
+public:
+    // The sub-process mode of the run (1 for the main process).
+    virtual int GetSubProcMode() = 0;
+    // Turns a component into a product with a file of its own; warns for a node that is no component.
+    virtual void MakePhysical(AsmNode* node) = 0;
+    // Provides a product file for the node from the product template and answers its full path.
+    virtual std::string RetrieveDummyProduct(AsmNode* node) = 0;
+
+    static void Register(AsmSubAssAccess* access);
+    static AsmSubAssAccess& Get();
+    // Back to the structure's own slice; used only by tests.
+    static void ResetForTests();
+
+protected:
+    ~AsmSubAssAccess() = default;
+};

@@ -1,0 +1,178 @@
+#include "PrepTestSupport.h"
+#include "ZynFileTools.h"
+#include "ZynOptionList.h"
+
+namespace
+{
+class PostProcessTest : public PrepTest
+{
+protected:
+    void SetUp() override
+    {
+        PrepTest::SetUp();
+        gRoxLumen.Init();
+        gRoxLumen.SetWorkingDir(folder.Path());
+    }
+};
+
+const char* const kOverall = "To-be-processed      assembly has  ";
+} // namespace
+
+// The sizes of the NX files against the two thresholds, and the monitoring switch-off above a quarter of the
+// repair threshold.
+TEST_F(PostProcessTest, CustomerModeOneReportsSizesAgainstTheThresholds)
+{
+    struct Case
+    {
+        const char* what;
+        int part;
+        int product;
+        int jt;
+        const char* repair;
+        const char* mdUpdate;
+        std::vector<std::string> warnings; // "WARNING.: " lines
+        std::vector<std::string> infos;
+        bool monitoringOff;
+    };
+    const std::string geo = "NX geom parts (prt+jt) of the assembly have ";
+    const Case cases[] = {
+        {"both critical",
+         400,
+         300,
+         100,
+         "600",
+         "300",
+         {kOverall + std::string("a critical overall size of >800< Bytes"),
+          geo + "a critical overall size of >500< Bytes",
+          kOverall + std::string("a critical overall size of >800< Bytes")},
+         {},
+         true},
+        {"small",
+         60,
+         30,
+         10,
+         "600",
+         "300",
+         {},
+         {kOverall + std::string("an overall size of >100< Bytes"), geo + "an overall size of >70< Bytes"},
+         false},
+        {"no JT and thresholds that are no numbers",
+         1000,
+         234,
+         0,
+         "many",
+         "",
+         {},
+         {kOverall + std::string("an overall size of >1.234< Bytes"),
+          "NX geom parts of the assembly have an overall size of >1.000< Bytes"},
+         false},
+    };
+    for (const Case& test : cases)
+    {
+        Main().Clear();
+        ClearLog();
+        AsmStructUtils::ClearNodeSizes();
+        gRoxLumen.SetCustMode(1);
+        SetOption("RoxLumenGenericTestSwitch", "");
+        SetOption("RoxLumenCritAssSizeRepair", test.repair);
+        SetOption("RoxLumenCritAssSizeMDUpdate", test.mdUpdate);
+        const std::string tag = std::to_string(test.part);
+        AsmNode* product = File<AsmNodeNXProd>("prod" + tag + ".prt", std::string(test.product, 'p').c_str());
+        Link(product, File<AsmLeafNXPart>("part" + tag + ".prt", std::string(test.part, 'x').c_str()));
+        if (test.jt)
+            Link(product, File<AsmLeafNXJT>("leaf" + tag + ".jt", std::string(test.jt, 'j').c_str()));
+        Main().PostProcess();
+        EXPECT_EQ(LogLines("WARNING.: "), test.warnings) << test.what;
+        EXPECT_EQ(LogLines("INFO    : "), test.infos) << test.what;
+        EXPECT_EQ(ZynOptionList::Text("RoxLumenGenericTestSwitch"),
+                  test.monitoringOff ? "_OmitCheckForLinkStatus" : "")
+            << test.what;
+        // A second pass does not append the switch again.
+        Main().PostProcess();
+        EXPECT_EQ(ZynOptionList::Text("RoxLumenGenericTestSwitch"),
+                  test.monitoringOff ? "_OmitCheckForLinkStatus" : "")
+            << test.what;
+    }
+}
+
+TEST_F(PostProcessTest, CustomerModeOneRunsTheClosingChecksAndTheMasterData)
+{
+    AsmStructPrepAccess::Register(&fake);
+    gRoxLumen.SetCustMode(1);
+    SetOption("RoxLumenTslExport", "Yes");
+    SetOption("RoxLumenActivateSendTo", "Yes");
+    AsmNode* renamed = File<AsmLeafNXPart>("old.prt", "x");
+    renamed->SetExternalNameNew("new.prt", 0);
+    Main().PostProcess();
+    EXPECT_EQ(gRoxLumen.GetFilesRenamed(), 1);
+    EXPECT_EQ(AsmStructUtils::GetNewSendtoName("old.prt"), "new.prt");
+    EXPECT_EQ(fake.calls, (std::vector<std::string>{"CreateAllDefaultEntities",
+                                                    "SetOrUnsetTslMirrorAttribute old.prt 0"}));
+}
+
+TEST_F(PostProcessTest, CustomerModeTwoPostfixesMissingProductsAndStillPrunes)
+{
+    gRoxLumen.SetCustMode(2);
+    AsmNode* missing = Add(new AsmNodeProdV5("a.CATProduct", "a.CATProduct"));
+    missing->SetExternalPath(folder.Path(), 0);
+    missing->SetProductIdentifier("A1");
+    folder.Write("b.CATProduct", "exists");
+    AsmNode* present = Add(new AsmNodeProdV5("b.CATProduct", "b.CATProduct"));
+    present->SetExternalPath(folder.Path(), 0);
+    new AsmLink(present, missing, 1);
+    SetOption("RoxLumenProdNamePostfix", "_X");
+    Main().PostProcess();
+    EXPECT_EQ(missing->GetProductIdentifier(), "A1_X");
+    EXPECT_EQ(missing->GetExternalName(), "a_X.CATProduct");
+    EXPECT_EQ(present->GetExternalName(), "b.CATProduct");
+    EXPECT_EQ(LogLines("WARNING : "),
+              (std::vector<std::string>{"Postfixing product filename+partnum of a.CATProduct"}));
+
+    // Without a postfix the pruning still happens.
+    SetOption("RoxLumenProdNamePostfix", "");
+    SetOption("RoxLumenPruneSubTree", "a_X.CATProduct");
+    Main().PostProcess();
+    EXPECT_EQ(Shape(Main()), "a_X.CATProduct:\n");
+}
+
+TEST_F(PostProcessTest, UnicodeModelsMoveAtOnceOtherDocumentsStay)
+{
+    const std::string utf = "m\xC3\xA4";
+    AsmNode* model = Add(new AsmLeafV4(utf + ".model", ""));
+    model->SetExternalPath(folder.Path(), 0);
+    model->SetExternalPathNew(folder.Path(), 0);
+    model->SetExternalNameNew("m.model", 0);
+    folder.Write(utf + ".model", "model");
+    AsmNode* part = Add(new AsmLeafV5(utf + ".CATPart", ""));
+    part->SetExternalPath(folder.Path(), 0);
+    part->SetExternalNameNew("p.CATPart", 0);
+    folder.Write(utf + ".CATPart", "part");
+    AsmNode* latin = Add(new AsmLeafV4("l\xE4.model", ""));
+    latin->SetExternalPath(folder.Path(), 0);
+    latin->SetExternalNameNew("l.model", 0);
+
+    Main().PrepareForModelsWithUnicodeConflict();
+    EXPECT_EQ(ReadWholeFile(folder.File("m.model")), "model");
+    EXPECT_EQ(model->GetExternalName(), "m.model");
+    EXPECT_EQ(part->GetExternalName(), utf + ".CATPart");
+    EXPECT_EQ(ReadWholeFile(folder.File(utf + ".CATPart")), "part");
+    EXPECT_EQ(latin->GetExternalName(), "l\xE4.model") << "a single Latin-1 byte is no UTF-8 character";
+}
+
+TEST_F(PostProcessTest, LowerCaseConflictsFollowTheFilesOnlyWhenTheExactFileIsMissing)
+{
+    folder.Write("PART.prt", "x");
+    folder.Write("Exact.prt", "x");
+    folder.Write("EXACT.prt", "x");
+    AsmNode* differing = File<AsmLeafNXPart>("Part.prt");
+    AsmNode* exact = File<AsmLeafNXPart>("Exact.prt");
+    AsmNode* absent = File<AsmLeafNXPart>("none.prt");
+    Main().AdjustLowerCaseConflicts();
+    EXPECT_EQ(differing->GetExternalName(), "PART.prt");
+    EXPECT_EQ(exact->GetExternalName(), "Exact.prt");
+    EXPECT_EQ(absent->GetExternalName(), "none.prt");
+    EXPECT_EQ(
+        LogLines("WARNING : "),
+        (std::vector<std::string>{"Filename casing conflict: >PART.prt< is present on the file system, but "
+                                  "the master structure refers to >Part.prt<"}));
+}
