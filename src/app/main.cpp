@@ -1,3 +1,4 @@
+#include "ZynAppRoadAccess.h"
 #include "ZynMain.h"
 #include "ZynNXScannerPDM.h"
 #include "ZynTSLMappingUtils.h"
@@ -8,6 +9,8 @@ int main(int argc, char** argv, char**)
     // The subsystems above the TSL entities hand them what they ask for.
     ZynTSLMappingUtils::RegisterWithEntities();
     ZynTSLValidator::RegisterWithEntities();
+    // The engine's road reaches the structure, the TSL file and the modes through the program.
+    ZynAppRoadAccess::RegisterAll();
     // The NX scanner serves the NX importer and the flat scan.
     ZynNXScannerPDM::RegisterServices();
     return ZynMainProcessExitCode(ZynMain(argc, argv));

@@ -21,6 +21,7 @@ struct Registry
     ZynEngineServices::NXSession* nxSession = nullptr;
     ZynEngineServices::AsmStructure* asmStructure = nullptr;
     ZynEngineServices::TslEntities* tslEntities = nullptr;
+    ZynEngineServices::StepModels* stepModels = nullptr;
     std::set<std::string> reportedNone;
 };
 
@@ -88,6 +89,11 @@ void ZynEngineServices::Register(AsmStructure* services)
 void ZynEngineServices::Register(TslEntities* services)
 {
     Services().tslEntities = services;
+}
+
+void ZynEngineServices::Register(StepModels* services)
+{
+    Services().stepModels = services;
 }
 
 void ZynEngineServices::ResetForTests()
@@ -276,4 +282,28 @@ void ZynEngineServices::OwnTaskList(int ownOnly)
         LogTaskLines(ownTasks, "[ALL " + own + " PROCESSES]");
     }
     ZynSystemTools::CheckSpace(0, directory, "");
+}
+
+bool ZynEngineServices::HasStepModel(const std::string& fileName)
+{
+    if (StepModels* services = Services().stepModels)
+        return services->HasModel(fileName);
+    ReportNone("HasStepModel");
+    return false;
+}
+
+int ZynEngineServices::StepModelCount()
+{
+    if (StepModels* services = Services().stepModels)
+        return services->ModelCount();
+    ReportNone("StepModelCount");
+    return 0;
+}
+
+bool ZynEngineServices::GetMaterialInfo(long tag, std::string& name, bool& styling, COLOR& color)
+{
+    if (StepModels* services = Services().stepModels)
+        return services->GetMaterialInfo(tag, name, styling, color);
+    ReportNone("GetMaterialInfo");
+    return false;
 }

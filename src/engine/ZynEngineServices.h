@@ -4,6 +4,7 @@
 
 class AsmNode;
 class AsmStruct;
+struct COLOR;
 
 // What the run engine asks of subsystems above it. Each of them registers its part at start-up; until it
 // is registered, a call does nothing, answers "none", and says so once in the log (DEBUG). The stack
@@ -87,6 +88,20 @@ public:
         ~TslEntities() = default;
     };
 
+    // The model registry of the STEP data layer: models read from files and the material records of the
+    // current model.
+    class StepModels
+    {
+    public:
+        virtual bool HasModel(const std::string& fileName) = 0;
+        virtual int ModelCount() = 0;
+        // The current model's material record for the tag; false when there is none.
+        virtual bool GetMaterialInfo(long tag, std::string& name, bool& styling, COLOR& color) = 0;
+
+    protected:
+        ~StepModels() = default;
+    };
+
     // Registration; null takes a registration back.
     static void Register(RunUtils* services);
     static void Register(RunStats* services);
@@ -95,6 +110,7 @@ public:
     static void Register(NXSession* services);
     static void Register(AsmStructure* services);
     static void Register(TslEntities* services);
+    static void Register(StepModels* services);
 
     static void DumpEnvironment(int skipRuntime, int nxSession, int forced);
     static void DumpStackTrace();
@@ -112,6 +128,9 @@ public:
     static std::vector<std::string> GetSNRList(AsmNode* node);
     static std::vector<std::string> GetSNRListForFile(const std::string& fileName);
     static void SetUseOldInflationClass(int useOld);
+    static bool HasStepModel(const std::string& fileName);
+    static int StepModelCount();
+    static bool GetMaterialInfo(long tag, std::string& name, bool& styling, COLOR& color);
 
     // Forgets every registration and every "none" already reported; used only by tests.
     static void ResetForTests();

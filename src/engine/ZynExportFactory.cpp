@@ -3,6 +3,7 @@
 #include "ZynGlobalFunctions.h"
 #include "ZynLog.h"
 #include "ZynSpecExport.h"
+#include <map>
 
 namespace
 {
@@ -15,18 +16,21 @@ struct ExportRow
 {
     int type;
     bool (*accepts)(const std::string& formatName);
-    ZynSpecExport* (*create)();
 };
 
 const ExportRow kExportTable[] = {
-    {26, [](const std::string& name) { return KeywordEquals(name, "NX"); }, nullptr},
-    {5,
-     [](const std::string& name)
-     { return KeywordEquals(name, "STEP-AP214") || KeywordEquals(name, "STEP-AP203"); },
-     nullptr},
-    {14, [](const std::string& name) { return KeywordEquals(name, "PLMXML"); }, nullptr},
-    {25, [](const std::string& name) { return name == "TSL"; }, nullptr},
+    {26, [](const std::string& name) { return KeywordEquals(name, "NX"); }},
+    {5, [](const std::string& name)
+     { return KeywordEquals(name, "STEP-AP214") || KeywordEquals(name, "STEP-AP203"); }},
+    {14, [](const std::string& name) { return KeywordEquals(name, "PLMXML"); }},
+    {25, [](const std::string& name) { return name == "TSL"; }},
 };
+
+std::map<int, ZynExportFactory::Creator>& Creators()
+{
+    static std::map<int, ZynExportFactory::Creator> creators;
+    return creators;
+}
 
 const ExportRow* FindRow(const std::string& formatName)
 {
@@ -36,6 +40,11 @@ const ExportRow* FindRow(const std::string& formatName)
     return nullptr;
 }
 } // namespace
+
+void ZynExportFactory::RegisterCreator(int type, Creator creator)
+{
+    Creators()[type] = std::move(creator);
+}
 
 ZynExportFactory& ZynExportFactory::GetInstance()
 {
@@ -63,10 +72,13 @@ ZynSpecExport* ZynExportFactory::GetExport(const std::string& formatName)
 ZynSpecExport* ZynExportFactory::CreateExport(const std::string& formatName, int registerModule)
 {
     const ExportRow* row = FindRow(formatName);
-    if (!row || !row->create)
+    if (!row)
         return nullptr;
-    ZynSpecExport* module = row->create();
-    if (registerModule)
+    const auto creator = Creators().find(row->type);
+    if (creator == Creators().end() || !creator->second)
+        return nullptr;
+    ZynSpecExport* module = creator->second();
+    if (registerModule && module)
         mModules.emplace_back(module);
     return module;
 }

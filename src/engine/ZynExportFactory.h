@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -9,6 +10,11 @@ class ZynSpecExport;
 class ZynExportFactory
 {
 public:
+    // Makes a new module of one type; the modules live above the engine and register their creator at
+    // start-up. A type without a creator serves no format.
+    using Creator = std::function<ZynSpecExport*()>;
+    static void RegisterCreator(int type, Creator creator);
+
     static ZynExportFactory& GetInstance();
     // Deletes the factory and its modules; the next GetInstance makes a new, empty factory.
     static void DeleteInstance();

@@ -1,24 +1,65 @@
 #include "ZynImportFactory.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
+#include <fstream>
+#include <map>
 
 namespace
 {
-// One row of the import table: the module type and the file names it accepts. The recognition of STEP
-// and PLMXML files and the creators come with the import modules.
+std::map<int, ZynImportFactory::Creator>& Creators()
+{
+    static std::map<int, ZynImportFactory::Creator> creators;
+    return creators;
+}
+
+ZynImportFactory::FileCheck& PlmxmlCheck()
+{
+    static ZynImportFactory::FileCheck check;
+    return check;
+}
+
+// A STEP exchange file names its format on its first line.
+bool IsPart21File(const std::string& fileName)
+{
+    std::ifstream file(fileName, std::ios::binary);
+    if (!file)
+        return false;
+    std::string firstLine(998, '\0');
+    file.getline(firstLine.data(), static_cast<std::streamsize>(firstLine.size() + 1));
+    firstLine.resize(static_cast<size_t>(std::max<std::streamsize>(file.gcount(), 0)));
+    return firstLine.find("ISO-10303-21") != std::string::npos;
+}
+
+bool IsPlmxmlFile(const std::string& fileName)
+{
+    return PlmxmlCheck() && PlmxmlCheck()(fileName);
+}
+
+// One row of the import table: the module type and the files it accepts, visited in this order.
 struct ImportRow
 {
     int type;
-    const char* suffix;
-    ZynSpecImport* (*create)();
+    bool (*accepts)(const std::string& fileName);
 };
 
 const ImportRow kImportTable[] = {
-    {17, "tsl", nullptr},
-    {18, "xpdm", nullptr},
-    {19, "prt", nullptr},
+    {1, IsPart21File},
+    {17, [](const std::string& name) { return ZynStringTools::EndsWith(name, "tsl", true); }},
+    {18, [](const std::string& name) { return ZynStringTools::EndsWith(name, "xpdm", true); }},
+    {19, [](const std::string& name) { return ZynStringTools::EndsWith(name, "prt", true); }},
+    {16, IsPlmxmlFile},
 };
 } // namespace
+
+void ZynImportFactory::RegisterCreator(int type, Creator creator)
+{
+    Creators()[type] = std::move(creator);
+}
+
+void ZynImportFactory::RegisterPlmxmlCheck(FileCheck check)
+{
+    PlmxmlCheck() = std::move(check);
+}
 
 ZynImportFactory& ZynImportFactory::GetInstance()
 {
@@ -29,17 +70,17 @@ ZynImportFactory& ZynImportFactory::GetInstance()
 int ZynImportFactory::FindImportType(const std::string& fileName)
 {
     for (const ImportRow& row : kImportTable)
-        if (ZynStringTools::EndsWith(fileName, row.suffix, true))
+        if (row.accepts(fileName))
             return row.type;
     return gRoxLumen.IsReverse() ? 19 : 0;
 }
 
 ZynSpecImport* ZynImportFactory::CreateImportByType(int type)
 {
-    for (const ImportRow& row : kImportTable)
-        if (row.type == type)
-            return row.create ? row.create() : nullptr;
-    return nullptr;
+    if (type == 0)
+        return nullptr;
+    const auto creator = Creators().find(type);
+    return creator != Creators().end() && creator->second ? creator->second() : nullptr;
 }
 
 ZynSpecImport* ZynImportFactory::CreateImportForFile(const std::string& fileName)

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 class ZynSpecImport;
@@ -7,6 +8,14 @@ class ZynSpecImport;
 class ZynImportFactory
 {
 public:
+    // Makes a new module of one type; the modules live above the engine and register their creator at
+    // start-up. A type without a creator gives no module.
+    using Creator = std::function<ZynSpecImport*()>;
+    static void RegisterCreator(int type, Creator creator);
+    // Whether a file is a PLMXML file (the XML layer's reader check answers 1); unregistered: never.
+    using FileCheck = std::function<bool(const std::string& fileName)>;
+    static void RegisterPlmxmlCheck(FileCheck check);
+
     static ZynImportFactory& GetInstance();
 
     // The import type of the file; 19 (NX) for an unrecognised file of a reverse run, else 0.

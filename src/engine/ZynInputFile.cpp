@@ -1,11 +1,44 @@
 #include "ZynInputFile.h"
+#include "ZynEngineServices.h"
+#include "ZynFileTools.h"
+#include "ZynGlobalFunctions.h"
 #include "ZynImportFactory.h"
+#include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynSpecImport.h"
+#include "ZynStringTools.h"
 
 namespace
 {
 int gLastImportType = 0;
+bool gStepSessionStarted = false;
+
+// An input that is not where its name says is taken from the current directory when it is there.
+std::string ResolveInputPath(const std::string& fileName)
+{
+    if (ZynFileTools::Exists(fileName))
+        return fileName;
+    const std::string bareName = ZynFileTools::GetFileNamePart(fileName);
+    return !bareName.empty() && ZynFileTools::Exists(bareName) ? bareName : fileName;
+}
+
+// Import types whose modules may leave the STEP model registry empty.
+bool MayReadWithoutModel(int importType)
+{
+    switch (importType)
+    {
+    case 4:
+    case 16:
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+        return true;
+    default:
+        return false;
+    }
+}
 } // namespace
 
 int GetLastImportType()
@@ -13,22 +46,36 @@ int GetLastImportType()
     return gLastImportType;
 }
 
-ZynInputFile::ZynInputFile(const std::string& fileName) : mFileName(fileName) {}
+ZynInputFile::ZynInputFile(const std::string& fileName) : mFileName(fileName)
+{
+    const bool hasStepData =
+        ZynStringTools::EndsWith(fileName, "stp", true) || ZynOptionList::Text("OutFormat") == "STEP-AP214";
+    if (!hasStepData || gStepSessionStarted)
+        return;
+    PrepareCDALibDir();
+    StartStepSession();
+    gStepSessionStarted = true;
+}
 
 ZynInputFile::~ZynInputFile() = default;
 
 void ZynInputFile::Read()
 {
-    mImport.reset(ZynImportFactory::GetInstance().CreateImportForFile(mFileName));
+    const std::string name = ResolveInputPath(mFileName);
+    if (ZynEngineServices::HasStepModel(name))
+        return;
+    mImport.reset(ZynImportFactory::GetInstance().CreateImportForFile(name));
     if (mImport)
     {
         mImport->SwitchOptions();
         gLastImportType = mImport->GetType();
-        mImport->ReadFile(mFileName);
-        return;
+        mImport->ReadFile(name);
     }
-    gRoxLumen.Message("Import factory failure");
-    gRoxLumen.Abort("Cannot read or failed to process [" + mFileName + "]");
+    else
+        gRoxLumen.Message("Import factory failure");
+    if (ZynEngineServices::StepModelCount() > 0 || MayReadWithoutModel(gLastImportType))
+        return;
+    gRoxLumen.Abort("Cannot read or failed to process [" + name + "]");
 }
 
 int ZynInputFile::GetImportType() const

@@ -5,6 +5,7 @@
 #include "ZYNNXSetup.h"
 #include "ZYNNXSysUtils.h"
 #include "ZynConfig.h"
+#include "ZynConverter.h"
 #include "ZynEngineOptions.h"
 #include "ZynEngineServices.h"
 #include "ZynError.h"
@@ -14,6 +15,7 @@
 #include "ZynImportFactory.h"
 #include "ZynInputFile.h"
 #include "ZynLog.h"
+#include "ZynMDModes.h"
 #include "ZynMessageCatalogue.h"
 #include "ZynOptError.h"
 #include "ZynOptionList.h"
@@ -21,6 +23,7 @@
 #include "ZynProcessorInfo.h"
 #include "ZynProgramReturnCode.h"
 #include "ZynRetCode.h"
+#include "ZynRoadAccess.h"
 #include "ZynRoxLumen.h"
 #include "ZynSpecExport.h"
 #include "ZynStringTools.h"
@@ -141,16 +144,31 @@ void RunFlatScan(const std::string& givenOutFile)
     gFlatScanClean = status != ZynRoxLumen::MSG_SEVERE_WARNING && status != ZynRoxLumen::RUN_STATUS_ABORTED;
 }
 
-void RunMainRoad(ZynInputFile& input)
+// Reads the input into the main structure and converts it through the export module.
+void RunMainRoad(ZynInputFile& input, const std::string& bannerFormat)
 {
     input.Read();
     if (ZynOptionList::Bool("RoxLumenActivateMetaDataOnly"))
         ZynMainMetaDataOnly();
-    NotAvailable("The conversion of the assembly structure");
+    ZynRoadAccess& road = ZynRoadAccess::Get();
+    int proceed = 0;
+    if (road.HandleDrawingsOnlyStruct(1) == 0)
+        proceed = road.HandleSingleNodeStruct(1) == 0 ? 1 : 0;
+    // Sub-assembly handling belongs to the sub-process orchestration, which this build lacks: mode 0.
+    if (ZynMDModes::GetTslSubMode() != 1)
+        road.SetArtificialAttributes();
+    if (proceed != 1)
+        return;
+    ZynConverter converter(bannerFormat, &input);
+    converter.Run();
+    ZynSpecExport* module = ZynGetCurrentExport();
+    module->PostProcessOpen();
+    module->WriteAllFiles();
+    module->PostProcessClosed();
 }
 
 // Runs exactly one road of the run.
-void RunRoad(ZynInputFile& input)
+void RunRoad(ZynInputFile& input, const std::string& bannerFormat)
 {
     const int subProcMode = Opt::SubProcMode();
     if (subProcMode == 6 || subProcMode == 12)
@@ -172,8 +190,10 @@ void RunRoad(ZynInputFile& input)
     }
     else if (ZynOptionList::Text("RoxLumenJTInstantiation") == "JtAsWrapperOnly")
         NotAvailable("JT wrapping");
+    else if (ZynMDModes::GetTslMode() == ZynMDModes::IMPORT_PATCH)
+        gRoxLumen.PatchTSLFile();
     else
-        RunMainRoad(input);
+        RunMainRoad(input, bannerFormat);
 }
 
 // Steps from reading the options to the end of the road; returns kGoOn or the exit code of an ending
@@ -243,8 +263,9 @@ int RunJob(int argc, char** argv, ZynOptionListImpl& optionList)
     ZynGetCurrentExport()->Prepare();
     list->SetInputFormatByImport(ZynImportFactory::GetInstance().FindImportType(input->GetFileName()));
     list->PrintHeader(bannerFormat);
+    gRoxLumen.PreProcess();
 
-    RunRoad(*input);
+    RunRoad(*input, bannerFormat);
 
     ZynMainFinishRun(1);
     if (Opt::TestSwitch("DumpFinallyLoadedParts") || Opt::TestSwitch("DumpLoadedParts"))

@@ -184,6 +184,17 @@ public:
     // --- memory record
     void RecordMemoryUsage(long long kiloBytes, int unused = 0);
     long long GetMaxMemoryUsage() const;
+    void RecordSubProcMemoryUsage(long long kiloBytes);
+    long long GetMaxSubProcMemoryUsage() const { return mMaxSubProcMemoryUsage; }
+    // --- pre- and post-processing of a run: TSL mode, mapping, patch and write-back
+    void PreProcess();
+    void PatchTSLFile();
+    // Copies the input TSL file to the write-back file (copy set) or writes the run's structure there.
+    void ProcessWriteTSLFile(int copy);
+    // Ends a reverse run that writes a TSL file.
+    void PostProcessReverse();
+    ZYNNXPart* GetRootPart();
+    void SetRootPart(ZYNNXPart* part) { mRootPart = part; }
 
     // Brings the engine back to its state after construction; used only by tests.
     void ResetForTests();
@@ -247,6 +258,7 @@ private:
     std::map<std::string, ZynSevereWarning> mSevereWarnings;
     int32_t mSevereWarningCount = 0;
     long long mMaxMemoryUsage = -1;
+    long long mMaxSubProcMemoryUsage = -1;
 
     static std::list<std::string> smErrorList;
     static std::string smIndent;

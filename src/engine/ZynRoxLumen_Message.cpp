@@ -466,6 +466,8 @@ void ZynRoxLumen::ResetForTests()
     mSevereWarnings.clear();
     mSevereWarningCount = 0;
     mMaxMemoryUsage = -1;
+    mMaxSubProcMemoryUsage = -1;
+    mRootPart = nullptr;
     smErrorList.clear();
     smIndent.clear();
     smAborting = 0;

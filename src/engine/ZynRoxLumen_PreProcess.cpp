@@ -1,0 +1,116 @@
+#include "ZYNNXSetup.h"
+#include "ZynEngineOptions.h"
+#include "ZynEngineServices.h"
+#include "ZynExportFactory.h"
+#include "ZynFileTools.h"
+#include "ZynFolderTools.h"
+#include "ZynMDModes.h"
+#include "ZynOption.h"
+#include "ZynOptionList.h"
+#include "ZynRoadAccess.h"
+#include "ZynRoxLumen.h"
+#include "ZynSpecExport.h"
+#include "ZynStringTools.h"
+#include "ZynSystemTools.h"
+
+namespace
+{
+// The facts of the run that decide its TSL mode.
+struct TslFacts
+{
+    bool tslExport = ZynOptionList::Bool("RoxLumenTslExport");
+    bool tslCreation = ZynGetCurrentExport()->GetType() == 25 && !ZynOptionList::Bool("RoxLumenPatchTslFile");
+    bool plmxmlOutput = ZynGetCurrentExport()->GetType() == 14;
+    bool tslPatch = ZynOptionList::Bool("RoxLumenPatchTslFile");
+    bool writeBackNamed = !ZynOptionList::Text("RoxLumenWriteTslFile").empty();
+    bool scanDisallowedOnly = ZynOptionList::Text("RoxLumenScanDisallowed") == "Only";
+    bool jtWrappingOnly = ZynOptionList::Text("RoxLumenJTInstantiation") == "JtAsWrapperOnly";
+    std::string inputPath = ZynSystemTools::GetUniquePath(ZynOptionList::Text("InFile"));
+    bool tslInput = ZynStringTools::EndsWith(inputPath, "tsl", true);
+    bool plmxmlInput = ZynStringTools::EndsWith(inputPath, "plmxml", true);
+};
+
+// A program started from its build tree lists only its own folder.
+bool RunsFromBuildTree(const std::string& executableDir)
+{
+    return ZynFileTools::Exists(executableDir + ZynSystemTools::PathDelimStr() + "CMakeFiles");
+}
+
+void SettleTslMode(const TslFacts& facts)
+{
+    if (facts.scanDisallowedOnly)
+    {
+        ZynMDModes::SetTslSubMode(1);
+        ZynOption* option = ZynOptionList::Get()->GetOption("RoxLumenTslExport");
+        if (option && !option->IsSpecified())
+            option->SwitchValue("Yes");
+    }
+    if (facts.jtWrappingOnly)
+    {
+        ZynMDModes::SetTslMode(ZynMDModes::EXPORT_REPAIR);
+        ZynMDModes::SetTslSubMode(2);
+    }
+    const bool tslExport = ZynOptionList::Bool("RoxLumenTslExport");
+    if (facts.tslCreation)
+    {
+        ZynMDModes::SetTslMode(ZynMDModes::IMPORT_CREATE);
+        gRoxLumen.SetTSLOutEncoding(1);
+    }
+    else if (facts.plmxmlOutput)
+        ZynMDModes::SetTslMode(ZynMDModes::IMPORT_CREATE_PLMXML);
+    else if (facts.tslPatch)
+        ZynMDModes::SetTslMode(ZynMDModes::IMPORT_PATCH);
+    else if (facts.tslInput || facts.writeBackNamed || facts.plmxmlInput)
+        ZynMDModes::SetTslMode(tslExport ? ZynMDModes::EXPORT_REPAIR : ZynMDModes::IMPORT_REPAIR);
+}
+
+// The patched file replaces the input: it is read here, before any road.
+void ScanTslFileForPatch()
+{
+    ZynRoadAccess& road = ZynRoadAccess::Get();
+    const std::string inFile = ZynOptionList::Text("InFile");
+    road.ScanTslFile(inFile, inFile);
+    if (!road.IsTslFileScanned())
+        gRoxLumen.Abort("Tsl file has not yet been read in patch mode");
+}
+} // namespace
+
+void ZynRoxLumen::PreProcess()
+{
+    ZynEngineServices::LogTasks(0);
+    DebugMessage("", "Start    ZynRoxLumen::PreProcess");
+    if (ZynOptionList::Int("RoxLumenSubProcLevel") == 0)
+        ZynFolderTools::DumpDirectory(GetExecutableDir(), "*", 0, 1, 0,
+                                      RunsFromBuildTree(GetExecutableDir()) ? 0 : 1, 0);
+    if (ZynEngineOptions::TestSwitch("DumpVEKMessageFile"))
+        ZynFileTools::AppendFileToLog(ZynSystemTools::GetUniquePath(GetExecutableDir() +
+                                                                    ZynSystemTools::PathDelimStr() +
+                                                                    "Vek_messages_english.msg"),
+                                      "[Vek MESSAGE FILE]");
+    ZynFolderTools::DumpDirectory(ZynOptionList::Text("InFile"), "*", 0, 1, 0, 0, 0);
+
+    const TslFacts facts;
+    SettleTslMode(facts);
+    if (facts.tslInput && facts.writeBackNamed &&
+        ZynSystemTools::GetUniquePath(ZynOptionList::Text("RoxLumenWriteTslFile")) == facts.inputPath)
+        AbortWithCode(ABORT_DISALLOWED, "-RoxLumenWriteTslFile must differ from input tsl file");
+    ZynMDModes::SetTslFolderWriteMode(
+        ZynOptionList::Text("RoxLumenUseTslFolder").find("Write") != std::string::npos ? 1 : 2);
+    ZYNNXSetup::VekInitialize(ZynOptionList::Text("RoxLumenVEKLoadBehavior") == "Full" ? 1 : 0);
+
+    const std::string designTableVariable = ZynOptionList::Text("RoxLumenVlmDesignTableDir");
+    if (!designTableVariable.empty() &&
+        ZynSystemTools::SetEnvVar(designTableVariable, GetWorkingDir(0) + ZynSystemTools::PathDelimStr()) !=
+            0)
+        Message("Failed to set >" + designTableVariable + "< , design table scan/repair my be wrong");
+
+    const bool touchesTsl = facts.tslInput || facts.tslPatch || facts.tslCreation || facts.writeBackNamed;
+    if (touchesTsl && !facts.scanDisallowedOnly && !facts.jtWrappingOnly)
+    {
+        ZynRoadAccess::Get().ScanMappingFile();
+        ZynRoadAccess::Get().RegisterAllTypes();
+    }
+    if (facts.tslPatch)
+        ScanTslFileForPatch();
+    DebugMessage("", "Finished ZynRoxLumen::PreProcess");
+}
