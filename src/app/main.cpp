@@ -1,5 +1,7 @@
 #include "ZynAppRoadAccess.h"
+#include "ZynImportFactory.h"
 #include "ZynMain.h"
+#include "ZynNXImport.h"
 #include "ZynNXScannerPDM.h"
 #include "ZynTSLMappingUtils.h"
 #include "ZynTSLValidator.h"
@@ -13,5 +15,6 @@ int main(int argc, char** argv, char**)
     ZynAppRoadAccess::RegisterAll();
     // The NX scanner serves the NX importer and the flat scan.
     ZynNXScannerPDM::RegisterServices();
+    ZynImportFactory::RegisterCreator(19, [] { return ZynNXImport::Create(); });
     return ZynMainProcessExitCode(ZynMain(argc, argv));
 }

@@ -2,7 +2,6 @@
 #include "AsmStruct.h"
 #include "ZYNNXSession.h"
 #include "ZynEngineOptions.h"
-#include "ZynNXStructSteps.h"
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
@@ -42,7 +41,7 @@ int ZynNXImport::ReadFile(const std::string& fileName)
     {
         if (!mScanner)
         {
-            ZynNXStructSteps::NotAvailable("The NX scanner");
+            ZynNXScanAccess::NotAvailable("The NX scanner");
             return 1;
         }
         const std::string dtProcessing = ZynOptionList::Text("RoxLumenDTProcessing", "All");
@@ -67,7 +66,9 @@ int ZynNXImport::ReadFile(const std::string& fileName)
 
 void ZynNXImport::ProcessAsmStructure(AsmStruct& structure)
 {
-    ZynNXStructSteps::PrepareImported(structure);
+    structure.AddCompLayer();
+    structure.ProcessInstanceCounters(false, -2);
+    structure.PostProcess();
     gRoxLumen.DebugMessage("", "AsmStruct after ProcessAsmStructure");
     structure.Dump(1);
 }

@@ -1,4 +1,6 @@
 #include "ZynNXScanAccess.h"
+#include "ZynProcessorInfo.h"
+#include "ZynRoxLumen.h"
 
 namespace
 {
@@ -8,6 +10,12 @@ ZynNXScanAccess::Maker gMaker = nullptr;
 void ZynNXScanAccess::Register(Maker maker)
 {
     gMaker = maker;
+}
+
+void ZynNXScanAccess::NotAvailable(const std::string& what)
+{
+    gRoxLumen.Abort(what + " is not available in this build of " +
+                    ZynProcessorInfo::GetInstance().GetProgramName());
 }
 
 std::unique_ptr<ZynNXScanAccess::Scanner> ZynNXScanAccess::Make()

@@ -24,4 +24,7 @@ public:
     static void Register(Maker maker);
     // A new scanner; null while none is registered.
     static std::unique_ptr<Scanner> Make();
+
+    // Ends the run: a step of the reverse road that has work to do has no implementation in this build.
+    static void NotAvailable(const std::string& what);
 };

@@ -4,7 +4,7 @@
 #include "ZYNNXObjectManager.h"
 #include "ZYNNXPart.h"
 #include "ZynFolderTools.h"
-#include "ZynNXStructSteps.h"
+#include "ZynNXScanAccess.h"
 #include "ZynOptionList.h"
 #include <functional>
 
@@ -30,12 +30,12 @@ public:
         for (AsmNode* node : structure.GetNodes())
             drawingNode = drawingNode || (node && node->IsClass(kDrawingClassId));
         if (drawingNode || AnyLoadedPart([](const ZYNNXPartData& d) { return !d.sheets.empty(); }))
-            ZynNXStructSteps::NotAvailable("The drawing analysis of NX parts");
+            ZynNXScanAccess::NotAvailable("The drawing analysis of NX parts");
     }
     void AddDesignTables(AsmStruct&) override
     {
         if (AnyLoadedPart([](const ZYNNXPartData& d) { return !d.designTables.empty(); }))
-            ZynNXStructSteps::NotAvailable("The design-table processing of NX parts");
+            ZynNXScanAccess::NotAvailable("The design-table processing of NX parts");
     }
     void ProcessKinematics(const std::string& workingDir, AsmStruct&) override
     {
@@ -43,19 +43,19 @@ public:
             AnyLoadedPart([](const ZYNNXPartData& d) { return d.kind == ZYNNX_KIND_SIMULATION; }) ||
             !ZynFolderTools::ScanDir(workingDir, "sim$", ZynFolderTools::SCAN_ALL, 1).empty();
         if (simulation)
-            ZynNXStructSteps::NotAvailable("The NX kinematics scan");
+            ZynNXScanAccess::NotAvailable("The NX kinematics scan");
     }
     void ReadFeatureExtensions(AsmStruct& structure) override
     {
         if (structure.GetNumNodes() > 0)
-            ZynNXStructSteps::NotAvailable("The NX master-data synchronisation");
+            ZynNXScanAccess::NotAvailable("The NX master-data synchronisation");
     }
     void SynchToNodes(AsmStruct&) override {}
     void CheckAllForDisallowedNXPrts() override
     {
         if (ZynOptionList::Text("RoxLumenScanDisallowed", "No") != "No" &&
             !ZYNNXObjectManager::GetInstance().LoadedParts().empty())
-            ZynNXStructSteps::NotAvailable("The check for disallowed NX parts");
+            ZynNXScanAccess::NotAvailable("The check for disallowed NX parts");
     }
 };
 

@@ -1,5 +1,6 @@
 #include "ZynNXScannerPDM.h"
 #include "AsmStruct.h"
+#include "AsmStructUtils.h"
 #include "ZYNNXObjectList.h"
 #include "ZYNNXPart.h"
 #include "ZYNNXSession.h"
@@ -8,7 +9,6 @@
 #include "ZynFolderTools.h"
 #include "ZynNXPostScanAccess.h"
 #include "ZynNXScanWrapper.h"
-#include "ZynNXStructSteps.h"
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynSystemTools.h"
@@ -38,7 +38,7 @@ void ZynNXScannerPDM::CreateAsmStruct(const std::string& path, int isBroken, int
         for (const std::string& entry : ZynFolderTools::GetSubdirectories(path, 1, 1))
         {
             CreateAsmStructFromDirectory(entry, structure, doDrawings, 0, 0, 0, 0);
-            ZynNXStructSteps::DeleteArtificialRoot();
+            structure.DeleteArtificialRoot();
             structure.Clear();
         }
         return;
@@ -73,12 +73,12 @@ void ZynNXScannerPDM::CreateAsmStructFromDirectory(const std::string& dir, AsmSt
         ZynNXPostScanAccess::Get().CheckAllForDisallowedNXPrts();
     else
         gRoxLumen.Message("No (product) root documents found in directory " + dir);
-    ZynNXStructSteps::CreateOrphansAsm(geometry, drawings);
-    if (ZynEngineOptions::TestSwitch("CreateArtificialRoot"))
-        ZynNXStructSteps::CreateArtificialRoot();
-    else if (!ZynNXStructSteps::HasArtificialRoot())
-        ZynNXStructSteps::MarkOrigRoots();
+    AsmStructUtils::CreateOrphansAsm(geometry, drawings);
     AsmStruct* main = AsmStruct::GetMainStruct();
+    if (ZynEngineOptions::TestSwitch("CreateArtificialRoot"))
+        main->CreateArtificialRoot();
+    else if (!main->HasArtificialRoot())
+        main->MarkOrigRoots();
     if (main->GetNumNodes() < 500 || ZynEngineOptions::TestSwitch("EnforceAsmDump"))
     {
         gRoxLumen.InfoMessage("Asm in the end of ZynNXScannerPDM::CreateAsmStructFromDirectory");

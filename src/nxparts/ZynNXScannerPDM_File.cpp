@@ -2,6 +2,7 @@
 #include "AsmLink.h"
 #include "AsmNodeKinds.h"
 #include "AsmStruct.h"
+#include "AsmStructUtils.h"
 #include "ZYNNXComponent.h"
 #include "ZYNNXComponentList.h"
 #include "ZYNNXPart.h"
@@ -12,7 +13,6 @@
 #include "ZynFolderTools.h"
 #include "ZynNXScanWrapper.h"
 #include "ZynNXScannerPDM.h"
-#include "ZynNXStructSteps.h"
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynSTLTools.h"
@@ -156,7 +156,7 @@ void ZynNXScannerPDM::ScanFile(const std::string& path, int isBroken, int isSupp
     {
         StringMap noGeometry;
         StringMap noDrawings;
-        ZynNXStructSteps::CreateOrphansAsm(noGeometry, noDrawings);
+        AsmStructUtils::CreateOrphansAsm(noGeometry, noDrawings);
         PostProcessAsmStruct(structure, doDrawings, doDesignTables, doKinematics, doMasterData,
                              doDisallowedCheck);
         if (WantsFinalDump())

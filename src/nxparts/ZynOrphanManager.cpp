@@ -1,28 +1,23 @@
 #include "ZynOrphanManager.h"
 #include "AsmNodeKinds.h"
 #include "AsmStruct.h"
+#include "AsmStructPrepAccess.h"
 #include "ZynFolderTools.h"
 #include "ZynNXScanWrapper.h"
-#include "ZynNXStructSteps.h"
 #include "ZynRoxLumen.h"
+#include "ZynTSLFile.h"
 #include <vector>
 
 namespace
 {
 constexpr int kImportPatch = 3;
 constexpr int kIso8859 = 1;
-ZynOrphanManager::DefaultEntities gDefaultEntities = nullptr;
 } // namespace
 
 ZynOrphanManager& ZynOrphanManager::GetInstance()
 {
     static ZynOrphanManager* instance = new ZynOrphanManager();
     return *instance;
-}
-
-void ZynOrphanManager::RegisterDefaultEntities(DefaultEntities make)
-{
-    gDefaultEntities = make;
 }
 
 AsmNode* ZynOrphanManager::GetCollectorNode(const std::string& style, const std::string& prefix,
@@ -52,14 +47,8 @@ AsmNode* ZynOrphanManager::GetCollectorNode(const std::string& style, const std:
     node->SetMarker(style, prefix);
     if (ZynNXScanWrapper::GetTslMode() == kImportPatch)
     {
-        if (gDefaultEntities)
-            gDefaultEntities(node);
-        else
-        {
-            delete node;
-            ZynNXStructSteps::NotAvailable("The default TSL entities of an orphan collector");
-            return nullptr;
-        }
+        AsmStructPrep::CreateDefaultEntities(node);
+        ZynTSLFile::GetInstance()->AddAddtlEntities(node);
     }
     node->SetMarker("ASM-NODE-IS-COLLECTOR", "Created in ZynOrphanManager::GetCollectorNode");
     main->AddNode(node);

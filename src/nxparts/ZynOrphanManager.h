@@ -13,11 +13,6 @@ public:
     // The main structure's node carrying the marker named style; a new collector when there is none.
     AsmNode* GetCollectorNode(const std::string& style, const std::string& prefix, const std::string& name);
 
-    // Gives a new collector its default TSL entities when the run patches a TSL file; registered by the
-    // master data.
-    using DefaultEntities = void (*)(AsmNode* node);
-    static void RegisterDefaultEntities(DefaultEntities make);
-
 private:
     ZynOrphanManager() = default;
 };

@@ -2,7 +2,7 @@
 #include "AsmNode.h"
 #include "AsmStruct.h"
 #include "ZynFileTools.h"
-#include "ZynNXStructSteps.h"
+#include "ZynNXScanAccess.h"
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
@@ -133,7 +133,7 @@ void ZynPDMTools::GetInstancesFromFile()
             continue;
         if (!gInstanceLists)
         {
-            ZynNXStructSteps::NotAvailable("The instance lists of the master data");
+            ZynNXScanAccess::NotAvailable("The instance lists of the master data");
             return;
         }
         gInstanceLists(node, childType == "PRODUCT", tail == "VXR_TO_BB_ROOT", instanceName, partNumber);

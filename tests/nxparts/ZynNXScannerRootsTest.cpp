@@ -1,10 +1,10 @@
+#include "AsmNode.h"
 #include "AsmStruct.h"
 #include "LogCaptureTest.h"
 #include "NXScanFixture.h"
 #include "ScopedEnv.h"
 #include "TempFolder.h"
 #include "ZynNXScannerPDM.h"
-#include "ZynNXStructSteps.h"
 #include "ZynRoxLumen.h"
 #include <fstream>
 #include <gtest/gtest.h>
@@ -136,10 +136,6 @@ TEST_F(ZynNXScannerRootsTest, DirectoryWithoutPartFilesEndsTheRun)
 // Each root is scanned once; a file two roots use becomes one node with a link from each.
 TEST_F(ZynNXScannerRootsTest, DirectoryScanBuildsOneStructureForAllRoots)
 {
-    static int marked = 0;
-    ZynNXStructSteps::Steps steps;
-    steps.markOrigRoots = [] { ++marked; };
-    ZynNXStructSteps::Register(steps);
     WritePart(dir.File("shared.prt"), "part");
     WritePart(dir.File("x.prt"), "product", {{"shared.prt", "in x"}});
     WritePart(dir.File("y.prt"), "product", {{"shared.prt", "in y"}});
@@ -147,8 +143,8 @@ TEST_F(ZynNXScannerRootsTest, DirectoryScanBuildsOneStructureForAllRoots)
     AsmStruct& structure = *AsmStruct::GetMainStruct();
     EXPECT_EQ(structure.GetNumNodes(), 3) << Log();
     EXPECT_EQ(structure.GetNumRootNodes(), 2);
-    EXPECT_EQ(marked, 1);
+    for (AsmNode* root : structure.GetRootNodes())
+        EXPECT_EQ(root->GetIsOrigRoot(), 1);
     EXPECT_TRUE(Logged("Asm in the end of ZynNXScannerPDM::CreateAsmStructFromDirectory"));
-    ZynNXStructSteps::ResetForTests();
 }
 } // namespace
