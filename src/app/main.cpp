@@ -3,6 +3,7 @@
 #include "ZynMain.h"
 #include "ZynNXImport.h"
 #include "ZynNXScannerPDM.h"
+#include "ZynNXPartsServices.h"
 #include "ZynTSLMappingUtils.h"
 #include "ZynTSLValidator.h"
 
@@ -16,5 +17,7 @@ int main(int argc, char** argv, char**)
     // The NX scanner serves the NX importer and the flat scan.
     ZynNXScannerPDM::RegisterServices();
     ZynImportFactory::RegisterCreator(19, [] { return ZynNXImport::Create(); });
+    // The NX session, its system log and the NX objects for the XML layer.
+    ZynNXPartsServices::Register();
     return ZynMainProcessExitCode(ZynMain(argc, argv));
 }
