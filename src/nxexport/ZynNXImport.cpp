@@ -1,7 +1,7 @@
 #include "ZynNXImport.h"
 #include "AsmStruct.h"
-#include "ZYNNXSession.h"
 #include "ZynEngineOptions.h"
+#include "ZynNXSingleton.h"
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
@@ -30,8 +30,7 @@ bool ZynNXImport::IsNXPartFileName(const std::string& fileName)
 
 int ZynNXImport::ReadFile(const std::string& fileName)
 {
-    ZYNNXSession session;
-    if (!session.GetSession())
+    if (!ZynNXSingleton::GetInstance().GetNXSession())
     {
         gRoxLumen.AbortWithCode(214, "Cannot open the NX session");
         return 1;

@@ -21,11 +21,6 @@ public:
     static int ClassificationMode();
     // ZYNNXPart::Open with no second and third name, the two flags 0 and part type 0.
     static ZYNNXPart* OpenPart(const std::string& path, int classificationMode);
-    static std::string FullPath(ZYNNXPart* part);
-    static std::string BrokenLinkFileName(ZYNNXComponent* component);
-    static std::string DisplayName(ZYNNXComponent* component);
-    // The component's instance name; "<INSTANCENAME : NOT_RETRIEVABLE>" without an instance.
-    static std::string InstanceName(ZYNNXComponent* occurrence);
     static int GetTslMode();
     static int GetTslSubMode();
 };

@@ -7,6 +7,7 @@
 #include "ZynEngineOptions.h"
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
+#include "ZynNXPDMTools.h"
 #include "ZynNXPostScanAccess.h"
 #include "ZynNXScanWrapper.h"
 #include "ZynOptionList.h"
@@ -142,7 +143,7 @@ void ZynNXScannerPDM::GetAllChildren(ZYNNXPart* part, bool directOnly, bool with
         if (!child)
             continue;
         if (withProducts || !child->IsProduct())
-            files.push_back(ZynNXScanWrapper::FullPath(child));
+            files.push_back(ZynNXPDMTools::GetFullPath(child));
         if (!directOnly)
             GetAllChildren(child, directOnly, withProducts, files);
     }

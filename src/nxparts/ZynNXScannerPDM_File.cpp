@@ -11,6 +11,7 @@
 #include "ZynEngineServices.h"
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
+#include "ZynNXPDMTools.h"
 #include "ZynNXScanWrapper.h"
 #include "ZynNXScannerPDM.h"
 #include "ZynOptionList.h"
@@ -163,8 +164,12 @@ void ZynNXScannerPDM::ScanFile(const std::string& path, int isBroken, int isSupp
         {
             gRoxLumen.InfoMessage("Asm in the end of " + kModule);
             AsmStruct::GetMainStruct()->Dump(1);
+            if (ZynEngineOptions::TestSwitch("DumpManagedNXObjects"))
+                ZynNXPDMTools::DumpMagicInfo(part);
         }
     }
+    if (ZynEngineOptions::TestSwitch("REALLYDumpManagedNXObjects"))
+        ZynNXPDMTools::DumpMagicInfo(part);
 }
 
 AsmNode* ZynNXScannerPDM::CreateTopNode(ZYNNXPart* part, const std::string& path, AsmStruct& structure)
@@ -239,7 +244,7 @@ bool ZynNXScannerPDM::PrepareChild(ZYNNXComponentList* list, int i, const std::s
     std::string brokenName;
     if (!child.prototype)
     {
-        brokenName = ZynNXScanWrapper::BrokenLinkFileName(occurrence);
+        brokenName = ZynNXPDMTools::GetBrokenLinkFileName(occurrence);
         child.path = WorkingPath(brokenName);
         if (!ZynEngineOptions::TestSwitch("Jira6974") && ZynFileTools::Exists(child.path) && cause == 4)
         {
@@ -257,7 +262,7 @@ bool ZynNXScannerPDM::PrepareChild(ZYNNXComponentList* list, int i, const std::s
         return false;
     }
     if (child.prototype)
-        child.path = ZynNXScanWrapper::FullPath(child.prototype);
+        child.path = ZynNXPDMTools::GetFullPath(child.prototype);
     else
     {
         if (occurrence->IsTCBased())
@@ -341,7 +346,7 @@ void ZynNXScannerPDM::AddChild(AsmNode* father, Child& child, AsmStruct& structu
     }
     auto* link = new AsmLink(father, node, 1);
     link->SetFromNXTransform(child.instance->GetTransform());
-    const std::string instanceName = ZynNXScanWrapper::InstanceName(occurrence);
+    const std::string instanceName = ZynNXPDMTools::GetInstanceName(occurrence);
     if (child.broken)
         AddAddtlProps(occurrence, node, 0);
     if (!ZynStringTools::Contains(instanceName, "UNSET_ATTRIBUTE"))

@@ -3,6 +3,7 @@
 #include "ZYNNXPart.h"
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
+#include "ZynNXObjectUtils.h"
 #include "ZynNXScanWrapper.h"
 #include "ZynNXScannerPDM.h"
 #include "ZynOptionList.h"
@@ -97,7 +98,7 @@ ZynNXScannerPDM::StringMap ZynNXScannerPDM::GetAllCompChildren(ZYNNXComponent* c
             gRoxLumen.Message("ZynNXScannerPDM::GetAllCompChildren - unexpected NULL OCC");
             continue;
         }
-        result[ZynNXScanWrapper::DisplayName(child) + ".prt"] = "1";
+        result[ZynNXObjectUtils::GetDisplayName(child) + ".prt"] = "1";
     }
     gRoxLumen.DebugMessage("", "result for >" + component->GetShortObjectName() + "<");
     ZynSTLTools::DumpMap(result, "[ALL OCCS]", 1, "");

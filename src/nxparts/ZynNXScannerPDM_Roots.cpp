@@ -1,11 +1,11 @@
 #include "ZYNNXPart.h"
-#include "ZYNNXPartDependencies.h"
 #include "ZYNNXSession.h"
 #include "ZynBinaryFile.h"
 #include "ZynEngineOptions.h"
 #include "ZynEngineServices.h"
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
+#include "ZynNXPDMTools.h"
 #include "ZynNXScanWrapper.h"
 #include "ZynNXScannerPDM.h"
 #include "ZynOptionList.h"
@@ -15,7 +15,6 @@
 #include "ZynSystemTools.h"
 #include "ZynTime.h"
 #include <cstdlib>
-#include <vector>
 
 namespace
 {
@@ -29,27 +28,6 @@ void DumpLoadedParts(const std::string& label)
         return;
     gRoxLumen.InfoMessage(label);
     ZYNNXSession::DumpLoadedParts(0);
-}
-
-// Every file the assembly part depends on, through references of every kind.
-std::vector<std::string> DependentParts(const std::string& path)
-{
-    ZYNNXPartDependencies query(path.c_str());
-    std::vector<std::string> files;
-    if (query.Retrieve(255) != 0)
-        return files;
-    const int count = query.GetSize(1, 1, 1, 1, ZYN_NXPART_TYPE_ALL, 255);
-    if (count <= 0)
-        return files;
-    std::vector<std::vector<char>> buffers(count, std::vector<char>(ZYN_NXBUF_NAME, '\0'));
-    std::vector<char*> paths(count);
-    for (int i = 0; i < count; ++i)
-        paths[i] = buffers[i].data();
-    if (query.Get(paths.data(), nullptr, 1, 1, 1, 1, ZYN_NXPART_TYPE_ALL, 255) != 0)
-        return files;
-    for (char* text : paths)
-        files.push_back(ZynStringTools::ConvertFromUTF8(text));
-    return files;
 }
 
 std::string InfoFilePath(const std::string& name)
@@ -117,23 +95,28 @@ std::list<std::string> ZynNXScannerPDM::GetRootDocumentsClassic(const std::strin
         if (!part)
         {
             // The wrapper has named the reason already.
-            gRoxLumen.AbortWithCode(220, "Cannot open existing file >" + p + "<");
+            const std::string text = "Cannot open existing file >" + p + "<";
+            if (ZynNXPDMTools::CheckLoadFailureToleration(p))
+                gRoxLumen.SevereWarning(text);
+            else
+                gRoxLumen.AbortWithCode(220, text);
             continue;
         }
-        if (part->IsTypeOf(kGeometryPart))
+        if (ZynNXPDMTools::IsTypeOf(p, kGeometryPart))
             geometry[p] = "1";
-        if (part->IsTypeOf(kDrawingPart))
+        if (ZynNXPDMTools::IsTypeOf(p, kDrawingPart))
             drawings[p] = "1";
         if (part->HasMarker(ZYN_NXOBJECT_MARKER_FEM, ZYN_NXOBJECT_MARKER_FILTERING_WITH))
         {
             gRoxLumen.InfoMessage(">" + p + "< is a FEM part, skipping");
             continue;
         }
-        if (!part->IsTypeOf(kAssemblyPart) || dependencies.count(p))
+        if (!ZynNXPDMTools::IsTypeOf(p, kAssemblyPart) || dependencies.count(p))
             continue;
-        for (const std::string& file : DependentParts(p))
-            if (file != p)
-                dependencies[file] = "1";
+        for (const std::string& file :
+             ZynNXPDMTools::GetDependentPrts(p, 1, 1, 1, 1, ZYN_NXPART_TYPE_ALL, 255, 0))
+            if (const std::string latin1 = ZynStringTools::ConvertFromUTF8(file); latin1 != p)
+                dependencies[latin1] = "1";
     }
     for (const std::string& jt : jtFiles)
         geometry[jt] = "1";
@@ -151,10 +134,10 @@ std::list<std::string> ZynNXScannerPDM::GetRootDocumentsClassic(const std::strin
     {
         const std::string p = ZynSystemTools::GetUniquePath(listed);
         ZYNNXPart* part = ZynNXScanWrapper::OpenPart(p, mode);
-        if (!part || !part->IsTypeOf(kAssemblyPart))
+        if (!ZynNXPDMTools::IsTypeOf(p, kAssemblyPart))
             continue;
         ZynSystemTools::TrackMemoryUsage("After opening >" + ZynFileTools::GetFileName(p) + "<");
-        if (!part->IsProduct() ||
+        if (!part || !part->IsProduct() ||
             part->HasMarker(ZYN_NXOBJECT_MARKER_FEM, ZYN_NXOBJECT_MARKER_FILTERING_WITH))
             continue;
         ++k;
