@@ -1,28 +1,24 @@
 #include "ZynAppRoadAccess.h"
 #include "AsmLink.h"
 #include "AsmNode.h"
+#include "AsmPrepAccess.h"
 #include "AsmStruct.h"
 #include "AsmStructUtils.h"
+#include "ZynEffObidMgr.h"
 #include "ZynMDAccess.h"
 #include "ZynMDModes.h"
 #include "ZynRoadAccess.h"
+#include "ZynRoadServices.h"
 #include "ZynRoxLumen.h"
 #include "ZynTSLEntity.h"
+#include "ZynTSLExportUtils.h"
 #include "ZynTSLFile.h"
 #include "ZynTSLMappingUtils.h"
 #include "ZynTSLSubModeAccess.h"
 #include "ZynTSLTypeUtils.h"
-#include <set>
 
 namespace
 {
-void ReportNone(const std::string& operation)
-{
-    static std::set<std::string> reported;
-    if (reported.insert(operation).second)
-        gRoxLumen.DebugMessage("ZynAppRoadAccess", operation + ": none, not available in this build");
-}
-
 AsmStruct& Main()
 {
     return *AsmStruct::GetMainStruct();
@@ -32,20 +28,12 @@ class RoadAccess : public ZynRoadAccess
 {
 public:
     AsmNode* GetFirstRootNode() override { return Main().GetFirstRootNode(); }
-    int HandleDrawingsOnlyStruct(int) override
-    {
-        ReportNone("HandleDrawingsOnlyStruct");
-        return 0;
-    }
-    int HandleSingleNodeStruct(int) override
-    {
-        ReportNone("HandleSingleNodeStruct");
-        return 0;
-    }
-    void ScanForDrawingNodes(int) override { ReportNone("ScanForDrawingNodes"); }
-    void ScanForJTWrapper() override { ReportNone("ScanForJTWrapper"); }
-    void DeleteArtificialRoot() override { ReportNone("DeleteArtificialRoot"); }
-    void SetArtificialAttributes() override { ReportNone("SetArtificialAttributes"); }
+    int HandleDrawingsOnlyStruct(int process) override { return Main().HandleDrawingsOnlyStruct(process); }
+    int HandleSingleNodeStruct(int process) override { return Main().HandleSingleNodeStruct(process); }
+    void ScanForDrawingNodes(int drawingsToTop) override { Main().ScanForDrawingNodes(drawingsToTop); }
+    void ScanForJTWrapper() override { Main().ScanForJTWrapper(); }
+    void DeleteArtificialRoot() override { Main().DeleteArtificialRoot(); }
+    void SetArtificialAttributes() override { ZynRoadServices::ReportNone("SetArtificialAttributes"); }
 
     bool GetVisited(AsmNode* node) override { return node->GetVisited() != 0; }
     void SetVisited(AsmNode* node) override { node->SetVisited(1); }
@@ -80,7 +68,7 @@ public:
     void WriteTslOutFile() override { ZynTSLFile::GetInstance()->WriteOutFile(); }
     std::string GetTslOutFileName() override { return ZynTSLFile::GetInstance()->GetOutFileName(); }
     void SetTslSerializationMode(int mode) override { ZynTSLEntity::SetSerializationMode(mode); }
-    void AddArtRootToTslFile() override { ReportNone("AddArtRootToTslFile"); }
+    void AddArtRootToTslFile() override { ZynTSLExportUtils::AddArtRootToTslFile(); }
 };
 
 // The engine keeps the TSL modes while master data is not part of the build; the folder read mode is
@@ -100,7 +88,35 @@ private:
     int mReadMode = 1;
 };
 
+// The structure preparation's questions: the sub-mode is the engine's, the effective-OBID test the TSL
+// file's; drawings' NX meta data and external STEP files wait for their subsystems.
+class PrepAccess : public AsmPrepAccess
+{
+public:
+    int GetTslSubMode() override { return ZynMDModes::GetTslSubMode(); }
+    int IsActiveAndSelected(AsmNode* node) override
+    {
+        return ZynEffObidMgr::GetInstance()->IsActiveAndSelected(node);
+    }
+    int AddMetaDataToDrawing(AsmNode*, const std::string& path) override
+    {
+        NotAvailable("Setting the meta data of the standalone drawing " + path);
+        return 0;
+    }
+    void ExpandExternalStepNode(AsmStruct*, AsmNode* node) override
+    {
+        NotAvailable("Expanding the external STEP file " + node->GetExternalName());
+    }
+
+private:
+    static void NotAvailable(const std::string& what)
+    {
+        gRoxLumen.Abort(what + " is not available in this build");
+    }
+};
+
 RoadAccess gRoad;
+PrepAccess gPrep;
 ModesAccess gModes;
 } // namespace
 
@@ -109,4 +125,5 @@ void ZynAppRoadAccess::RegisterAll()
     ZynRoadAccess::Register(&gRoad);
     ZynMDAccess::Register(&gModes);
     ZynTSLSubModeAccess::Register(&gModes);
+    AsmPrepAccess::Register(&gPrep);
 }

@@ -1,9 +1,13 @@
 #include "ZynAppRoadAccess.h"
+#include "ZynExportFactory.h"
 #include "ZynImportFactory.h"
 #include "ZynMain.h"
 #include "ZynNXImport.h"
-#include "ZynNXScannerPDM.h"
 #include "ZynNXPartsServices.h"
+#include "ZynNXScannerPDM.h"
+#include "ZynTSLExport.h"
+#include "ZynTSLExportUtils.h"
+#include "ZynTSLImport.h"
 #include "ZynTSLMappingUtils.h"
 #include "ZynTSLValidator.h"
 
@@ -14,6 +18,9 @@ int main(int argc, char** argv, char**)
     ZynTSLValidator::RegisterWithEntities();
     // The engine's road reaches the structure, the TSL file and the modes through the program.
     ZynAppRoadAccess::RegisterAll();
+    ZynImportFactory::RegisterCreator(17, &ZynTSLImport::Create);
+    ZynExportFactory::RegisterCreator(25, &ZynTSLExport::Create);
+    ZynTSLExportUtils::RegisterIdMap();
     // The NX scanner serves the NX importer and the flat scan.
     ZynNXScannerPDM::RegisterServices();
     ZynImportFactory::RegisterCreator(19, [] { return ZynNXImport::Create(); });

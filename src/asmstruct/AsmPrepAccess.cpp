@@ -27,15 +27,6 @@ int AsmPrepAccess::TslSubMode()
     return gAccess ? gAccess->GetTslSubMode() : 0;
 }
 
-std::string AsmPrepAccess::DummyProduct(AsmNode* node)
-{
-    if (gAccess)
-        return gAccess->RetrieveDummyProduct(node);
-    gRoxLumen.DebugMessage("AsmPrepAccess::DummyProduct",
-                           "[DBGWARNING] No dummy product service, none for " + node->GetExternalName());
-    return "";
-}
-
 int AsmPrepAccess::ActiveAndSelected(AsmNode* node)
 {
     if (!gAccess)

@@ -4,17 +4,14 @@
 class AsmNode;
 class AsmStruct;
 
-// What the structure preparation asks of subsystems above it: the TSL sub-mode of master-data
-// synchronisation, the sub-assembly manager's dummy product files, the effective OBIDs of the TSL file, the
-// NX meta data of standalone drawings and the STEP master-structure reader. Each registers at start-up;
-// unregistered, the questions answer "none" (sub-mode 0, no product file) and the operations that cannot
-// be done without their service end the run with a clear error.
+// What the roots, drawing and clean-up passes ask of subsystems above them: the TSL sub-mode of master-data
+// synchronisation, the effective OBIDs of the TSL file, the NX meta data of standalone drawings and the STEP
+// master-structure reader. Each registers at start-up; unregistered, the sub-mode answers 0 and the
+// operations that cannot be done without their service end the run with a clear error.
 class AsmPrepAccess
 {
 public:
     virtual int GetTslSubMode() = 0;
-    // Gives a bundle root its product file; the path of the file.
-    virtual std::string RetrieveDummyProduct(AsmNode* node) = 0;
     virtual int IsActiveAndSelected(AsmNode* node) = 0;
     // Opens the drawing file as an NX drawing, sets the node's part meta data and saves it: 1 when it
     // opened, 0 when it did not.
@@ -29,7 +26,6 @@ public:
 
     // The answers with their "none" forms.
     static int TslSubMode();
-    static std::string DummyProduct(AsmNode* node);
     static int ActiveAndSelected(AsmNode* node);
     static int MetaDataToDrawing(AsmNode* node, const std::string& path);
     static void ExpandStepNode(AsmStruct* main, AsmNode* node);

@@ -309,12 +309,14 @@ std::string AsmStruct::KeyOf(const AsmNode* node, int kind)
     }
 }
 
-void AsmStruct::IndexNode(AsmNode* node) const
+void AsmStruct::IndexNode(AsmNode* node, bool fresh) const
 {
     for (int kind = 0; kind < INDEX_COUNT; ++kind)
     {
+        // Many nodes share a key (every version node's external name is "/NULL"): a search for each new one
+        // would make building the indexes quadratic.
         std::vector<AsmNode*>& candidates = mIndexes[kind][KeyOf(node, kind)];
-        if (std::find(candidates.begin(), candidates.end(), node) == candidates.end())
+        if (fresh || std::find(candidates.begin(), candidates.end(), node) == candidates.end())
             candidates.push_back(node);
     }
 }
@@ -325,7 +327,7 @@ void AsmStruct::BuildIndexes() const
         return;
     for (AsmNode* node : mNodes)
         if (node && node != kHole)
-            IndexNode(node);
+            IndexNode(node, true);
     mIndexed = true;
 }
 

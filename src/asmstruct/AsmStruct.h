@@ -210,7 +210,8 @@ private:
     static AsmNode* Hole();
     void Compact() const;
     void BuildIndexes() const;
-    void IndexNode(AsmNode* node) const;
+    // fresh: the node is not in the indexes yet, so no entry needs to be looked for first.
+    void IndexNode(AsmNode* node, bool fresh = false) const;
     static std::string KeyOf(const AsmNode* node, int kind);
     // The first node in list order among the candidates of a key that still carries the key and passes the
     // test.

@@ -247,3 +247,13 @@ bool AsmStructFile::ReadText(const std::string& text, AsmStruct& structure)
         }
     return true;
 }
+
+void AsmStructFile::WriteHeader(std::ostream& out, const std::string& documentName)
+{
+    ::WriteHeader(out, documentName);
+}
+
+void AsmStructFile::WriteFooter(std::ostream& out)
+{
+    ::WriteFooter(out);
+}

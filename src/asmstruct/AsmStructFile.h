@@ -1,4 +1,5 @@
 #pragma once
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,11 @@ public:
     // The file's text without writing it.
     static std::string WriteToText(const std::string& documentName, AsmStruct& structure,
                                    AsmNode* singleRoot);
+
+    // The envelope of every TSL exchange file the program writes: the 18 header lines (the document name
+    // escaped) and the 3 footer lines.
+    static void WriteHeader(std::ostream& out, const std::string& documentName);
+    static void WriteFooter(std::ostream& out);
 
     // Reads the file into the structure, which must be empty. False when the file cannot be read or is no
     // well-formed TSL file; the reason is logged. A link whose end is missing ends the run.

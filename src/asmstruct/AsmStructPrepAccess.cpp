@@ -2,6 +2,7 @@
 #include "AsmNode.h"
 #include "AsmNodeKinds.h"
 #include "AsmStruct.h"
+#include "AsmStructUtils.h"
 #include "ZynFileTools.h"
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
@@ -20,19 +21,6 @@ void ReportNone(const std::string& operation)
     static std::set<std::string> reported;
     if (reported.insert(operation).second)
         gRoxLumen.DebugMessage(kModule, operation + ": none, not available in this build");
-}
-
-// The path below the folder (its unique forms compared part by part); an empty folder is the current one.
-bool IsInside(const std::string& path, const std::string& folder)
-{
-    const std::string unique = ZynSystemTools::GetUniquePath(path);
-    if (folder.empty())
-        return !unique.empty() && unique[0] != '/' && unique != ".." && unique.rfind("../", 0) != 0;
-    std::string base = ZynSystemTools::GetUniquePath(folder);
-    while (base.size() > 1 && base.back() == '/')
-        base.pop_back();
-    return unique.size() > base.size() + 1 && unique.compare(0, base.size(), base) == 0 &&
-           (unique[base.size()] == '/' || base == "/");
 }
 
 // The least orphan collector: the first node of the main structure that carries the style, else a new
@@ -57,6 +45,8 @@ AsmNode* OwnCollectorNode(const std::string& style, const std::string& prefix, c
     const std::string fileName = partNumber + ".prt";
     AsmNode* node = new AsmNodeNXProd(folder.empty() ? fileName : folder + "/" + fileName);
     node->SetLocalname(name);
+    node->SetMetaDataEncodingPerOption();
+    node->SetFilenameEncodingPerOption();
     node->SetProductIdentifier(name);
     node->SetProductLabel(partNumber);
     node->SetExternalName(fileName, 0);
@@ -236,53 +226,24 @@ void EndPass(const std::string& pass)
     AsmStruct::GetMainStruct()->Dump(1);
 }
 
-bool SafeFilePath(const std::string& folder, const std::string& name, const std::string& pass,
-                  std::string& path)
+bool PlanMove(AsmNode* node, std::vector<AsmNode*>& plan)
 {
-    const std::string inputFolder = ZynFileTools::GetDirectoryPath(ZynOptionList::Text("InFile"));
-    if (ZynFileTools::SafeJoin(folder, name, path) &&
-        (IsInside(path, gRoxLumen.GetWorkingDir(0)) || (!inputFolder.empty() && IsInside(path, inputFolder))))
-        return true;
-    gRoxLumen.SevereWarning(pass + ": refused the file name >" + name + "< in >" + folder +
-                                "<, it leaves the working and input folders",
-                            "Input error: no file of this pass is touched.");
-    path.clear();
-    return false;
-}
-bool MayReplace(AsmStruct& structure, const AsmNode* mover, const std::string& target,
-                const std::string& pass)
-{
-    if (!ZynFileTools::Exists(target))
-        return true;
-    const std::string unique = ZynSystemTools::GetUniquePath(target);
-    for (AsmNode* node : structure.GetNodes())
-        if (node && node != mover && node->GetUniqueExternalFullPath() == unique)
-            return true;
-    gRoxLumen.SevereWarning(pass + ": refused to overwrite >" + target +
-                                "<, which no node of the structure owns",
-                            "Input error: the file is left as it is.");
-    return false;
+    std::string from;
+    std::string to;
+    plan.push_back(node);
+    return AsmStructUtils::StructureFilePath(node->GetExternalPath(), node->GetExternalName(), from) &&
+           AsmStructUtils::StructureFilePath(node->GetExternalPathNew(), node->GetExternalNameNew(), to);
 }
 
-bool PlanMove(AsmNode* node, const std::string& pass, std::vector<PlannedMove>& plan)
+void RunMoves(const std::vector<AsmNode*>& plan, const std::string& pass)
 {
-    PlannedMove move{node, "", ""};
-    const bool from = SafeFilePath(node->GetExternalPath(), node->GetExternalName(), pass, move.from);
-    const bool to = SafeFilePath(node->GetExternalPathNew(), node->GetExternalNameNew(), pass, move.to);
-    plan.push_back(move);
-    return from && to;
-}
-
-void RunMoves(AsmStruct& structure, const std::vector<PlannedMove>& plan, const std::string& pass)
-{
-    for (const PlannedMove& move : plan)
+    for (AsmNode* node : plan)
     {
-        gRoxLumen.DebugMessage(pass, "Moving >" + move.node->GetExternalName() + "< to >" +
-                                         move.node->GetExternalNameNew() + "<, adjusting the Asm");
-        if (!MayReplace(structure, move.node, move.to, pass))
-            continue;
-        ZynFileTools::ZynCopyFile(move.from, move.to, 1);
-        move.node->SetExternalName(move.node->GetExternalNameNew(), 0);
+        gRoxLumen.DebugMessage(pass, "Moving >" + node->GetExternalName() + "< to >" +
+                                         node->GetExternalNameNew() + "<, adjusting the Asm");
+        if (AsmStructUtils::MoveStructureFile(node->GetExternalPath(), node->GetExternalName(),
+                                              node->GetExternalPathNew(), node->GetExternalNameNew()))
+            node->SetExternalName(node->GetExternalNameNew(), 0);
     }
 }
 } // namespace AsmStructPrep

@@ -81,16 +81,9 @@ bool MayReplace(AsmStruct& structure, const AsmNode* mover, const std::string& t
 // examines; true when the node left the structure.
 bool ExamineJTMirrors(AsmStruct& structure, AsmNode* node, bool removal);
 
-// A renamed file moved to its new name and the node following it.
-struct PlannedMove
-{
-    AsmNode* node;
-    std::string from;
-    std::string to;
-};
-// Adds the node's move to the plan; false when one of its names is refused.
-bool PlanMove(AsmNode* node, const std::string& pass, std::vector<PlannedMove>& plan);
-// Moves each file ("Moving >old< to >new<, adjusting the Asm"); the node takes its new external name. A move
-// onto a file no node owns is refused and leaves file and node as they are.
-void RunMoves(AsmStruct& structure, const std::vector<PlannedMove>& plan, const std::string& pass);
+// Adds the node's move from its current to its new file to the plan; false when one of the names is refused.
+bool PlanMove(AsmNode* node, std::vector<AsmNode*>& plan);
+// Moves the file of each node ("Moving >old< to >new<, adjusting the Asm"); the node takes its new external
+// name. A move onto a file no node owns is refused and leaves file and node as they are.
+void RunMoves(const std::vector<AsmNode*>& plan, const std::string& pass);
 } // namespace AsmStructPrep

@@ -64,11 +64,11 @@ void TraceDump(const std::string& module, const std::string& text)
     AsmStruct::GetMainStruct()->Dump(1);
 }
 
+// A file is a node's while it is the current file of that node; a node's new name does not claim a file.
 bool OwnedByNode(const std::string& path)
 {
     const AsmStruct* main = AsmStruct::GetMainStruct();
-    return main->GetNodeByUniquePath(path) || main->GetFileNodeByPath(path, 1) ||
-           main->GetFileNodeByPath(path, 0);
+    return main->GetNodeByUniquePath(path) || main->GetFileNodeByPath(path, 0);
 }
 } // namespace
 

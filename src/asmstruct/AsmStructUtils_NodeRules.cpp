@@ -29,8 +29,8 @@ bool TakesPart(const AsmNode* node)
 std::string Detail(AsmNode* node)
 {
     const std::vector<std::string> snrs = AsmStructUtils::GetSNRList(node);
-    return node->GetProductRevision() + " [" +
-           ZynStringTools::JoinToString(std::list<std::string>(snrs.begin(), snrs.end()), ",") + "]";
+    return node->GetProductRevision() + " " +
+           ZynStringTools::JoinToString(std::list<std::string>(snrs.begin(), snrs.end()), ",");
 }
 
 // One scan over the pairs of nodes of one file; true when it removed a parked node.

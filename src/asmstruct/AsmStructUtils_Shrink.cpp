@@ -1,6 +1,5 @@
 #include "AsmNode.h"
 #include "AsmStruct.h"
-#include "AsmStructPrepAccess.h"
 #include "AsmStructUtils.h"
 #include "ZynFileTools.h"
 #include "ZynOptionList.h"
@@ -52,6 +51,21 @@ struct ShrinkStep
     std::string newPath;
 };
 
+// The names changed before the files move: a target counts as owned when another node now carries it. A
+// target no node owns is refused with a severe warning.
+bool OwnedByAnotherNode(AsmStruct& structure, const AsmNode* mover, const std::string& target)
+{
+    if (!ZynFileTools::Exists(target))
+        return true;
+    for (AsmNode* node : structure.GetNodes())
+        if (node != mover && node->GetUniqueExternalFullPath() == target)
+            return true;
+    gRoxLumen.SevereWarning(std::string(kModule) + ": refused to overwrite >" + target +
+                                "<, which no node of the structure owns",
+                            "Input error: the file is left as it is.");
+    return false;
+}
+
 bool Selected(AsmNode* node)
 {
     return AsmStructUtils::NodeIsA(node, "CATPart", false) || AsmStructUtils::NodeIsA(node, "model", false) ||
@@ -77,10 +91,8 @@ void AsmStructUtils::ShrinkFileNames(AsmStruct& structure, int moveFiles)
         ShrinkStep step{node, Shortened(node->GetExternalName(), patterns),
                         Shortened(node->GetExternalNameNew(), patterns), "", ""};
         if (moveFiles)
-            refused |=
-                !AsmStructPrep::SafeFilePath(node->GetExternalPath(), node->GetExternalName(), kModule,
-                                             step.oldPath) ||
-                !AsmStructPrep::SafeFilePath(node->GetExternalPath(), step.name, kModule, step.newPath);
+            refused |= !StructureFilePath(node->GetExternalPath(), node->GetExternalName(), step.oldPath) ||
+                       !StructureFilePath(node->GetExternalPath(), step.name, step.newPath);
         steps.push_back(step);
     }
     if (refused)
@@ -118,7 +130,7 @@ void AsmStructUtils::ShrinkFileNames(AsmStruct& structure, int moveFiles)
             continue;
         }
         const bool onItself = ZynSystemTools::GetUniquePath(from) == ZynSystemTools::GetUniquePath(to);
-        if (!onItself && !AsmStructPrep::MayReplace(structure, step.node, to, kModule))
+        if (!onItself && !OwnedByAnotherNode(structure, step.node, to))
             continue;
         if (ZynFileTools::Exists(to))
             gRoxLumen.Message(std::string(kModule) + ": Target file >" + to +

@@ -18,44 +18,112 @@ void TraceDump(AsmStruct& structure, bool trace, const std::string& module, cons
     structure.Dump(1);
 }
 
-bool HasComponent(const AsmNode* node, std::unordered_map<const AsmNode*, bool>& known)
+// What a node hands its component children while it is visited: its file name, external names and level.
+struct Storage
 {
-    auto it = known.find(node);
-    if (it != known.end())
-        return it->second;
-    bool found = node->GetIsComp() != 0;
-    for (const AsmLink* link : node->ChildLinks())
-        found = HasComponent(link->GetChild(), known) || found;
-    known[node] = found;
-    return found;
-}
+    std::string fileName, extName, extPath, extNameNew, extPathNew;
+    int level = 0;
+};
 
-// Visits once per path; a sub-tree without any component has nothing to take over and is left out.
-void Propagate(AsmNode* father, std::unordered_map<const AsmNode*, bool>& hasComponent)
+// The walk that visits a node once per path, worked out without walking every path. A component takes its
+// names at every visit from the father it is reached from, so it ends with those of its last path; a
+// component with an additional representation is a file of its own from its first visit on and keeps the
+// names of its first path. The first (last) path to a node runs through the first (last) path to its father
+// on it, so the names follow from the father each node is first and last reached from, in a walk that takes
+// every node once: in link order for the first, in reverse order for the last.
+class ComponentNames
 {
-    if (!HasComponent(father, hasComponent))
-        return;
-    if (father->GetIsComp() && father->GetIsAdditionalRep())
-        father->SetIsComp(0);
-    std::vector<AsmNode*> seen;
-    for (const AsmLink* link : std::vector<AsmLink*>(father->ChildLinks()))
+public:
+    void Walk(const std::vector<AsmNode*>& starts)
     {
-        AsmNode* child = link->GetChild();
-        if (std::find(seen.begin(), seen.end(), child) != seen.end())
-            continue;
-        seen.push_back(child);
-        if (child->GetIsComp())
-        {
-            child->SetFilename(father->GetFilename());
-            child->SetIsComp(father->GetIsComp() + 1);
-            child->SetExternalName(father->GetExternalName(), 0);
-            child->SetExternalPath(father->GetExternalPath(), 0);
-            child->SetExternalNameNew(father->GetExternalNameNew(), 0);
-            child->SetExternalPathNew(father->GetExternalPathNew(), 0);
-        }
-        Propagate(child, hasComponent);
+        for (AsmNode* start : starts)
+            Reach(start, nullptr, false);
+        for (auto it = starts.rbegin(); it != starts.rend(); ++it)
+            Reach(*it, nullptr, true);
+        for (const auto& entry : mLastFather)
+            Final(entry.first);
     }
-}
+
+private:
+    // The children of a node in order of their first link, each once.
+    static std::vector<AsmNode*> DistinctChildren(const AsmNode* node)
+    {
+        std::vector<AsmNode*> children;
+        for (const AsmLink* link : node->ChildLinks())
+            if (std::find(children.begin(), children.end(), link->GetChild()) == children.end())
+                children.push_back(link->GetChild());
+        return children;
+    }
+
+    void Reach(AsmNode* node, AsmNode* father, bool last)
+    {
+        auto& fathers = last ? mLastFather : mFirstFather;
+        if (!fathers.emplace(node, father).second)
+            return;
+        std::vector<AsmNode*> children = DistinctChildren(node);
+        if (last)
+            std::reverse(children.begin(), children.end());
+        for (AsmNode* child : children)
+            Reach(child, node, last);
+    }
+
+    static Storage Own(const AsmNode* node)
+    {
+        return {node->GetFilename(),        node->GetExternalName(),    node->GetExternalPath(),
+                node->GetExternalNameNew(), node->GetExternalPathNew(), node->GetIsComp()};
+    }
+
+    static Storage Taken(const Storage& father, int level)
+    {
+        Storage taken = father;
+        taken.level = level;
+        return taken;
+    }
+
+    // The node's storage while it is visited first (last).
+    const Storage& During(AsmNode* node, bool last)
+    {
+        auto& known = last ? mLast : mFirst;
+        auto it = known.find(node);
+        if (it != known.end())
+            return it->second;
+        Storage storage = Own(node);
+        const bool ownFile = node->GetIsAdditionalRep() != 0;
+        if (node->GetIsComp())
+        {
+            AsmNode* father = (last && !ownFile ? mLastFather : mFirstFather)[node];
+            if (father)
+            {
+                const Storage& from = During(father, last && !ownFile);
+                storage = Taken(from, ownFile ? 0 : from.level + 1);
+            }
+            else if (ownFile)
+                storage.level = 0;
+        }
+        return known.emplace(node, storage).first->second;
+    }
+
+    void Final(AsmNode* node)
+    {
+        if (!node->GetIsComp())
+            return;
+        const Storage storage = During(node, true);
+        if (mLastFather[node])
+        {
+            node->SetFilename(storage.fileName);
+            node->SetExternalName(storage.extName, 0);
+            node->SetExternalPath(storage.extPath, 0);
+            node->SetExternalNameNew(storage.extNameNew, 0);
+            node->SetExternalPathNew(storage.extPathNew, 0);
+        }
+        node->SetIsComp(storage.level);
+    }
+
+    std::unordered_map<AsmNode*, AsmNode*> mFirstFather;
+    std::unordered_map<AsmNode*, AsmNode*> mLastFather;
+    std::unordered_map<const AsmNode*, Storage> mFirst;
+    std::unordered_map<const AsmNode*, Storage> mLast;
+};
 } // namespace
 
 void AsmStruct::PropagateComponentNames()
@@ -63,16 +131,13 @@ void AsmStruct::PropagateComponentNames()
     const char* module = "AsmStruct::PropagateComponentNames";
     const bool trace = ZynSystemTools::TestSwitchIsSetTo("PropagateComponentNames");
     TraceDump(*this, trace, module, "Asm in the beginning of PropagateComponentNames");
-    std::unordered_map<const AsmNode*, bool> hasComponent;
-    for (AsmNode* root : GetMainStruct()->GetRootNodes())
-        Propagate(root, hasComponent);
+    ComponentNames().Walk(GetMainStruct()->GetRootNodes());
     TraceDump(*this, trace, module, "Asm in the end of PropagateComponentNames");
 }
 
 void AsmStruct::PropagateComponentNames(AsmNode* node)
 {
-    std::unordered_map<const AsmNode*, bool> hasComponent;
-    Propagate(node, hasComponent);
+    ComponentNames().Walk({node});
 }
 
 void AsmStruct::ChangeSendtoName()

@@ -49,13 +49,6 @@ void WarnIfPlaced(const AsmLink* link, const std::string& label, const char* how
         gRoxLumen.SevereWarning("Drawing >" + label + how);
 }
 
-// A drawing in the exchange form keeps only its first master.
-void KeepFirstFather(AsmNode* node)
-{
-    while (node->GetNumFatherLinks() > 1)
-        Unlink(node->GetFatherLink(node->GetNumFatherLinks() - 1));
-}
-
 void DebugDump(const std::string& detail)
 {
     gRoxLumen.ForcedInfo(kModule, detail);
@@ -107,7 +100,7 @@ int AsmStruct::ScanForDrawingNodes(int drawingsToTop)
             if (fathers != 1)
             {
                 gRoxLumen.SevereWarning(text + coupled);
-                KeepFirstFather(drawing);
+                SingularizeFathers(drawing);
             }
             if (children > 0)
             {

@@ -243,30 +243,37 @@ void AsmStruct::ProcessInstanceCounters(bool renumber, int relCountMode)
         if (!child)
             continue;
         std::set<const AsmNode*> ignored;
-        std::set<std::string> seen;
+        // Relation keys already met: father and count.
+        std::set<std::pair<const AsmNode*, int>> seen;
         // Named father links per father id; fathers of one id share one sequence.
         std::unordered_map<std::string, int> named;
         if (renumber)
             for (const AsmLink* link : child->FatherLinks())
                 if (!link->GetInstanceName().empty())
                     ++named[link->GetFather()->GetId()];
-        const std::string childText = InstanceText(child);
+        const std::string childText = child->GetNumFatherLinks() ? InstanceText(child) : "";
         for (AsmLink* link : child->FatherLinks())
         {
             AsmNode* father = link->GetFather();
             const int count = link->GetRelCount();
-            const std::string head = "At least one relation count (j0RelCt) = >" + std::to_string(count) +
-                                     "< between >" + InstanceText(father) + "< and >" + childText + "< is ";
+            // The report head is built only for a report.
+            auto report = [&](const char* what)
+            {
+                gRoxLumen.InfoMessage("At least one relation count (j0RelCt) = >" + std::to_string(count) +
+                                          "< between >" + InstanceText(father) + "< and >" + childText +
+                                          "< is " + what,
+                                      detail);
+            };
             if (count < 1)
             {
                 ignored.insert(father);
                 if (trace)
-                    gRoxLumen.InfoMessage(head + "zero, invalid or empty", detail);
+                    report("zero, invalid or empty");
             }
-            const std::string key = father->GetAddressString() + "__" + std::to_string(count);
+            const std::pair<const AsmNode*, int> key(father, count);
             if (count > 0 && seen.count(key))
             {
-                gRoxLumen.InfoMessage(head + "duplicated", detail);
+                report("duplicated");
                 ignored.insert(father);
             }
             seen.insert(key);

@@ -114,7 +114,7 @@ bool AsmStructPrep::ExamineJTMirrors(AsmStruct& structure, AsmNode* node, bool r
     gRoxLumen.DebugMessage(kMirrorPass, "Delete the original JT asm node >" + name + "<");
     structure.RemoveNode(node, 0);
     std::string path;
-    if (AsmStructPrep::SafeFilePath(gRoxLumen.GetWorkingDir(0), name, kMirrorPass, path))
+    if (AsmStructUtils::StructureFilePath(gRoxLumen.GetWorkingDir(0), name, path))
         gRoxLumen.AddDeleteCandidate(ZynSystemTools::GetUniquePath(path), "DELETE_EVENTUALLY");
     return true;
 }

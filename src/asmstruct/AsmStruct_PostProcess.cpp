@@ -191,14 +191,14 @@ void AsmStruct::PrepareForModelsWithUnicodeConflict()
     if (gRoxLumen.IsReverse())
         return;
     const char* const pass = "AsmStruct::PrepareForModelsWithUnicodeConflict";
-    std::vector<AsmStructPrep::PlannedMove> moves;
+    std::vector<AsmNode*> moves;
     bool refused = false;
     for (AsmNode* node : GetNodes())
         if (node->GetExternalName() != node->GetExternalNameNew() &&
             HoldsMultiByteUtf8(node->GetExternalName()) && AsmStructUtils::NodeIsA(node, "model", false))
-            refused |= !AsmStructPrep::PlanMove(node, pass, moves);
+            refused |= !AsmStructPrep::PlanMove(node, moves);
     if (!refused)
-        AsmStructPrep::RunMoves(*this, moves, pass);
+        AsmStructPrep::RunMoves(moves, pass);
 }
 
 // On a case-sensitive file system a name changes only when its exact file is missing and the working

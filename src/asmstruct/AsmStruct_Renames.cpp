@@ -114,13 +114,13 @@ void AsmStruct::PrepareForSaveAs()
     CheckForRenameConflicts();
     const std::vector<AsmNode*> nodes = GetNodes();
     // Every file this pass moves or deletes, checked before any is touched.
-    std::vector<AsmStructPrep::PlannedMove> moves;
+    std::vector<AsmNode*> moves;
     std::vector<std::string> deletions;
     bool refused = false;
     for (AsmNode* node : nodes)
         if (node->GetExternalName() != node->GetExternalNameNew() &&
             (AsmStructUtils::NodeIsA(node, "model", false) || AsmStructUtils::NodeIsA(node, "cgr", false)))
-            refused |= !AsmStructPrep::PlanMove(node, kSaveAsPass, moves);
+            refused |= !AsmStructPrep::PlanMove(node, moves);
     for (AsmNode* node : nodes)
     {
         if (node->GetIsComp() || node->GetExternalName() == node->GetExternalNameNew() ||
@@ -128,13 +128,12 @@ void AsmStruct::PrepareForSaveAs()
             AsmStructUtils::NodeIsA(node, "model", false) || AsmStructUtils::NodeIsA(node, "cgr", false))
             continue;
         std::string path;
-        refused |=
-            !AsmStructPrep::SafeFilePath(node->GetExternalPath(), node->GetExternalName(), kSaveAsPass, path);
+        refused |= !AsmStructUtils::StructureFilePath(node->GetExternalPath(), node->GetExternalName(), path);
         deletions.push_back(path);
     }
     if (refused)
         return;
-    AsmStructPrep::RunMoves(*this, moves, kSaveAsPass);
+    AsmStructPrep::RunMoves(moves, kSaveAsPass);
     const bool drawingsOnly = DrawingsOnly(nodes);
     for (AsmNode* node : nodes)
     {
@@ -153,13 +152,9 @@ void AsmStruct::PrepareForSaveAs()
                 "-RoxLumenGenericTestSwitch=EnforceDrawingRename , but the drawing links may be broken");
             continue;
         }
-        std::string from;
-        std::string to;
         const std::string folder = gRoxLumen.GetWorkingDir(0);
-        if (AsmStructPrep::SafeFilePath(folder, node->GetExternalName(), kSaveAsPass, from) &&
-            AsmStructPrep::SafeFilePath(folder, node->GetExternalNameNew(), kSaveAsPass, to) &&
-            AsmStructPrep::MayReplace(*this, node, to, kSaveAsPass))
-            ZynFileTools::RenameFile(folder, node->GetExternalName(), node->GetExternalNameNew());
+        AsmStructUtils::MoveStructureFile(folder, node->GetExternalName(), folder,
+                                          node->GetExternalNameNew());
     }
     for (const std::string& path : deletions)
         gRoxLumen.AddDeleteCandidate(path, "DELETE_EVENTUALLY");

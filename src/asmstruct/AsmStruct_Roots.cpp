@@ -6,6 +6,7 @@
 #include "AsmPrepAccess.h"
 #include "AsmStruct.h"
 #include "AsmStructUtils.h"
+#include "AsmSubAssAccess.h"
 #include "ZynEngineOptions.h"
 #include "ZynFileTools.h"
 #include "ZynLog.h"
@@ -203,7 +204,7 @@ void AsmStruct::CreateArtificialRoots()
             if (debug)
                 gRoxLumen.DebugMessage(module, "CreateArtificialRoots for the first root node " +
                                                    node->GetExternalName());
-            AsmPrepAccess::DummyProduct(bundleRoot);
+            AsmSubAssAccess::Get().RetrieveDummyProduct(bundleRoot);
         }
         else
         {

@@ -6,6 +6,7 @@
 #include "ZynOptionList.h"
 #include "ZynProcessorInfo.h"
 #include "ZynRoadAccess.h"
+#include "ZynRoadServices.h"
 #include "ZynRoxLumen.h"
 #include "ZynSpecExport.h"
 #include "ZynStringTools.h"
@@ -28,7 +29,7 @@ void ZynConverter::Run()
 
 void ZynConverter::OpenAndConvert(AsmNode* root, const std::string& fileName)
 {
-    // The STEP model selection and group assignments belong to the STEP layer, which this build lacks.
+    ZynRoadServices::Get().SelectStepModel();
     mOutputOpened = ZynGetCurrentExport()->OutOpen(root, fileName) != 0;
     if (!mOutputOpened)
     {
@@ -37,7 +38,9 @@ void ZynConverter::OpenAndConvert(AsmNode* root, const std::string& fileName)
         AbortOnUnopenedOutput(*ZynGetCurrentExport(), fileName);
         return;
     }
+    ZynRoadServices::Get().PrepareStepGroupAssignments();
     ConvertAssemblyNode(root);
+    ZynRoadServices::Get().FinishStepGroupAssignments();
 }
 
 void ZynConverter::AbortOnUnopenedOutput(ZynSpecExport& module, const std::string& fileName)

@@ -59,6 +59,12 @@ ZynInputFile::ZynInputFile(const std::string& fileName) : mFileName(fileName)
 
 ZynInputFile::~ZynInputFile() = default;
 
+void ZynInputFile::ResetForTests()
+{
+    gLastImportType = 0;
+    gStepSessionStarted = false;
+}
+
 void ZynInputFile::Read()
 {
     const std::string name = ResolveInputPath(mFileName);

@@ -18,6 +18,9 @@ public:
     int GetImportType() const;
     std::string GetFileName() const { return mFileName; }
 
+    // Forgets the last import type and the started STEP session; used only by tests.
+    static void ResetForTests();
+
 private:
     std::string mFileName;
     std::unique_ptr<ZynSpecImport> mImport;

@@ -24,6 +24,7 @@
 #include "ZynProgramReturnCode.h"
 #include "ZynRetCode.h"
 #include "ZynRoadAccess.h"
+#include "ZynRoadServices.h"
 #include "ZynRoxLumen.h"
 #include "ZynSpecExport.h"
 #include "ZynStringTools.h"
@@ -154,17 +155,26 @@ void RunMainRoad(ZynInputFile& input, const std::string& bannerFormat)
     int proceed = 0;
     if (road.HandleDrawingsOnlyStruct(1) == 0)
         proceed = road.HandleSingleNodeStruct(1) == 0 ? 1 : 0;
-    // Sub-assembly handling belongs to the sub-process orchestration, which this build lacks: mode 0.
+    int subAssMode = 0;
+    if (gRoxLumen.IsActive() && proceed == 1)
+        subAssMode = ZynRoadServices::Get().SubAssHandlingIsNeeded();
+    // The child runs of a sub-assembly mode need the sub-process orchestration, which this build lacks.
+    if (subAssMode != 0)
+        NotAvailable("The sub-assembly handling");
     if (ZynMDModes::GetTslSubMode() != 1)
         road.SetArtificialAttributes();
     if (proceed != 1)
         return;
     ZynConverter converter(bannerFormat, &input);
     converter.Run();
+    for (const char* task :
+         {"ZynNXExport::PreProcessOpen", "ZynNXExport::PreProcessClosed", "ZynNXExport::OutAddRefBegin"})
+        ZynRoadServices::Get().FinalizeTask(task);
     ZynSpecExport* module = ZynGetCurrentExport();
     module->PostProcessOpen();
     module->WriteAllFiles();
     module->PostProcessClosed();
+    ZynRoadServices::Get().WriteSubordinateExport();
 }
 
 // Runs exactly one road of the run.

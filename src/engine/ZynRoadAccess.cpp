@@ -1,15 +1,11 @@
 #include "ZynRoadAccess.h"
-#include "ZynRoxLumen.h"
-#include <set>
+#include "ZynRoadServices.h"
 
 namespace
 {
-// Says once per operation that no subsystem serves it.
 void ReportNone(const std::string& operation)
 {
-    static std::set<std::string> reported;
-    if (reported.insert(operation).second)
-        gRoxLumen.DebugMessage("ZynRoadAccess", operation + ": none, not available in this build");
+    ZynRoadServices::ReportNone(operation);
 }
 
 class NoRoad : public ZynRoadAccess

@@ -6,6 +6,7 @@
 #include "ZynMDModes.h"
 #include "ZynOptionList.h"
 #include "ZynRoadAccess.h"
+#include "ZynRoadServices.h"
 #include "ZynRoxLumen.h"
 #include "ZynSpecExport.h"
 
@@ -33,7 +34,8 @@ void ZynRoxLumen::PatchTSLFile()
     if (!road.IsTslFileScanned())
         Abort("Tsl file has not yet been read in patch mode");
     ForcedInfo("Start    writing the patched TSL file with retrieved CAD file info");
-    // Synchronising and detaching the master data belong to the master-data manager, not in this build.
+    ZynRoadServices::Get().SynchAsm();
+    ZynRoadServices::Get().DetachFromAsm();
     FinalSerialization serialization;
     road.WriteTslOutFile();
     serialization.End();
@@ -71,6 +73,7 @@ void ZynRoxLumen::ProcessWriteTSLFile(int copy)
     else
     {
         ForcedInfo("Start    writing the TSL file with info retrieved from the processed files");
+        ZynRoadServices::Get().SynchAsm();
         road.DeleteArtificialRoot();
         ZynSpecExport* module = ZynExportFactory::GetInstance().GetExport("TSL");
         if (!module)

@@ -8,6 +8,7 @@
 #include "ZynOption.h"
 #include "ZynOptionList.h"
 #include "ZynRoadAccess.h"
+#include "ZynRoadServices.h"
 #include "ZynRoxLumen.h"
 #include "ZynSpecExport.h"
 #include "ZynStringTools.h"
@@ -29,12 +30,6 @@ struct TslFacts
     bool tslInput = ZynStringTools::EndsWith(inputPath, "tsl", true);
     bool plmxmlInput = ZynStringTools::EndsWith(inputPath, "plmxml", true);
 };
-
-// A program started from its build tree lists only its own folder.
-bool RunsFromBuildTree(const std::string& executableDir)
-{
-    return ZynFileTools::Exists(executableDir + ZynSystemTools::PathDelimStr() + "CMakeFiles");
-}
 
 void SettleTslMode(const TslFacts& facts)
 {
@@ -72,6 +67,19 @@ void ScanTslFileForPatch()
     road.ScanTslFile(inFile, inFile);
     if (!road.IsTslFileScanned())
         gRoxLumen.Abort("Tsl file has not yet been read in patch mode");
+    ZynRoadServices& services = ZynRoadServices::Get();
+    services.CreateDummyAsm();
+    services.SetupEstimatesFromMasterStructure();
+    services.ReadDSDZFromTSLFile();
+    if (services.HasDSDZData())
+    {
+        gRoxLumen.InfoMessage(
+            "Found at least one DSDZ feature in input tsl file; do NOT propagate any DSDZ data "
+            "from NX products into the input tsl file");
+        services.SetDSDZPropagationMode(1);
+    }
+    services.ReadPRTFtrExt();
+    services.AddDesignTablesToGlobalAsm();
 }
 } // namespace
 
@@ -81,13 +89,14 @@ void ZynRoxLumen::PreProcess()
     DebugMessage("", "Start    ZynRoxLumen::PreProcess");
     if (ZynOptionList::Int("RoxLumenSubProcLevel") == 0)
         ZynFolderTools::DumpDirectory(GetExecutableDir(), "*", 0, 1, 0,
-                                      RunsFromBuildTree(GetExecutableDir()) ? 0 : 1, 0);
+                                      ZynRoadServices::Get().IsAtHome() ? 0 : 1, 0);
     if (ZynEngineOptions::TestSwitch("DumpVEKMessageFile"))
         ZynFileTools::AppendFileToLog(ZynSystemTools::GetUniquePath(GetExecutableDir() +
                                                                     ZynSystemTools::PathDelimStr() +
                                                                     "Vek_messages_english.msg"),
                                       "[Vek MESSAGE FILE]");
     ZynFolderTools::DumpDirectory(ZynOptionList::Text("InFile"), "*", 0, 1, 0, 0, 0);
+    ZynRoadServices::Get().DumpAllKinematics(ZynOptionList::Text("InFile"));
 
     const TslFacts facts;
     SettleTslMode(facts);
@@ -96,20 +105,28 @@ void ZynRoxLumen::PreProcess()
         AbortWithCode(ABORT_DISALLOWED, "-RoxLumenWriteTslFile must differ from input tsl file");
     ZynMDModes::SetTslFolderWriteMode(
         ZynOptionList::Text("RoxLumenUseTslFolder").find("Write") != std::string::npos ? 1 : 2);
+    ZynRoadServices& services = ZynRoadServices::Get();
+    services.InitializeMasterData();
+    services.SetupEstimatesFromWorkingDir();
     ZYNNXSetup::VekInitialize(ZynOptionList::Text("RoxLumenVEKLoadBehavior") == "Full" ? 1 : 0);
 
+    services.SetLoadOptions(ZynMDModes::GetTslMode(), ZynMDModes::GetTslSubMode());
     const std::string designTableVariable = ZynOptionList::Text("RoxLumenVlmDesignTableDir");
     if (!designTableVariable.empty() &&
         ZynSystemTools::SetEnvVar(designTableVariable, GetWorkingDir(0) + ZynSystemTools::PathDelimStr()) !=
             0)
         Message("Failed to set >" + designTableVariable + "< , design table scan/repair my be wrong");
 
+    services.SettleClassificationAndValidation();
     const bool touchesTsl = facts.tslInput || facts.tslPatch || facts.tslCreation || facts.writeBackNamed;
     if (touchesTsl && !facts.scanDisallowedOnly && !facts.jtWrappingOnly)
     {
         ZynRoadAccess::Get().ScanMappingFile();
         ZynRoadAccess::Get().RegisterAllTypes();
     }
+    else if (facts.tslInput && facts.scanDisallowedOnly)
+        // The scan reads the TSL input into entities, which need their types; the mapping stays unread.
+        ZynRoadAccess::Get().RegisterAllTypes();
     if (facts.tslPatch)
         ScanTslFileForPatch();
     DebugMessage("", "Finished ZynRoxLumen::PreProcess");

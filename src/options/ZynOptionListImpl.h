@@ -58,6 +58,14 @@ private:
     std::string SettleOutFileName(const std::string& format, const std::string& suffix);
     void ProbeOutFile(const std::string& name);
     std::string AdjustFileSuffix(const std::string& format, const std::string& fileName);
+    // The format mask of InFile as the import factory recognises it.
+    int GetInputFormat();
+    static bool IsCatiaFormat(const std::string& path);
+    static bool IsStepFormat(const std::string& path);
+    static bool IsTslFormat(const std::string& path);
+    static bool IsVdafsFormat(const std::string& path);
+    static bool IsMstnFormat(const std::string& path);
+    friend class InputFormatHelpers;
     void CheckLogFileOption(int mode);
 
     // Banners and listing.

@@ -1,5 +1,6 @@
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
+#include "ZynImportFactory.h"
 #include "ZynLog.h"
 #include "ZynOptError.h"
 #include "ZynOptionB.h"
@@ -267,4 +268,43 @@ void ZynOptionListImpl::SetInputFormatByImport(int importType)
     for (const InputFormat& row : kInputFormats)
         if (row.importType == importType)
             mInputFormats = row.mask;
+}
+
+int ZynOptionListImpl::GetInputFormat()
+{
+    const std::string inFile = Value("InFile");
+    if (IsCatiaFormat(inFile))
+        return 0x20000;
+    if (IsStepFormat(inFile))
+        return 0x80000;
+    if (IsTslFormat(inFile))
+        return 0x4000000;
+    if (IsVdafsFormat(inFile))
+        return 0x100000;
+    return static_cast<int>(0xFFFF0000u);
+}
+
+bool ZynOptionListImpl::IsCatiaFormat(const std::string& path)
+{
+    return ZynImportFactory::GetInstance().FindImportType(path) == 4;
+}
+
+bool ZynOptionListImpl::IsStepFormat(const std::string& path)
+{
+    return ZynImportFactory::GetInstance().FindImportType(path) == 1;
+}
+
+bool ZynOptionListImpl::IsTslFormat(const std::string& path)
+{
+    return ZynImportFactory::GetInstance().FindImportType(path) == 17;
+}
+
+bool ZynOptionListImpl::IsVdafsFormat(const std::string&)
+{
+    return false;
+}
+
+bool ZynOptionListImpl::IsMstnFormat(const std::string&)
+{
+    return false;
 }

@@ -233,10 +233,11 @@ ZynTSLEntity::GetAllFatherOrChildRelEntities(const std::vector<ZynTSLEntity*>& e
     const std::string id = GetPrefixedId();
     Trace(module, "Start    for  entity " + id);
     const std::string spelled = ZynTSLTypeUtils::Tslify(type);
-    std::vector<ZynTSLEntity*> candidates = entities;
-    if (ZynTSLEntityUsesGrid() == 1)
-        candidates = fathers ? ZynTSLEntityGrid::GetInstance()->GetFatherRelEntities(this)
-                             : ZynTSLEntityGrid::GetInstance()->GetChildRelEntities(this);
+    // The whole collection is copied only when there is no grid to ask.
+    const std::vector<ZynTSLEntity*> candidates =
+        ZynTSLEntityUsesGrid() != 1 ? entities
+        : fathers                   ? ZynTSLEntityGrid::GetInstance()->GetFatherRelEntities(this)
+                                    : ZynTSLEntityGrid::GetInstance()->GetChildRelEntities(this);
     std::vector<ZynTSLEntity*> result;
     for (ZynTSLEntity* candidate : candidates)
     {

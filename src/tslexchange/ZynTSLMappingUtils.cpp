@@ -1,10 +1,10 @@
 #include "ZynTSLMappingUtils.h"
-#include "ZynTSLMappingAccess.h"
 #include "ZynFileTools.h"
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
+#include "ZynTSLMappingAccess.h"
 #include <climits>
 #include <cstdlib>
 #include <fstream>

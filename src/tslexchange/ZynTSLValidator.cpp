@@ -1,11 +1,11 @@
 #include "ZynTSLValidator.h"
-#include "ZynTSLValidatorAccess.h"
 #include "ZynFileTools.h"
 #include "ZynOption.h"
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
+#include "ZynTSLValidatorAccess.h"
 #include "ZynVacuumCleaner.h"
 #include <filesystem>
 

@@ -7,6 +7,7 @@
 #include "AsmPrepAccess.h"
 #include "AsmStruct.h"
 #include "AsmStructUtils.h"
+#include "AsmSubAssAccess.h"
 #include "LogCaptureTest.h"
 #include "TestOptionList.h"
 #include "ZynRoxLumen.h"
@@ -16,15 +17,12 @@
 #include <string>
 #include <vector>
 
+namespace rootstest
+{
 class FakePrepAccess : public AsmPrepAccess
 {
 public:
     int GetTslSubMode() override { return subMode; }
-    std::string RetrieveDummyProduct(AsmNode* node) override
-    {
-        dummyProducts.push_back(node->GetProductIdentifier());
-        return "/dummy.prt";
-    }
     int IsActiveAndSelected(AsmNode* node) override { return active.count(node) ? 1 : 0; }
     int AddMetaDataToDrawing(AsmNode*, const std::string& path) override
     {
@@ -39,9 +37,22 @@ public:
     int subMode = 0;
     int drawingsOpen = 1;
     std::set<AsmNode*> active;
-    std::vector<std::string> dummyProducts;
     std::vector<std::string> drawings;
     std::vector<std::string> expanded;
+};
+
+// The sub-assembly manager's dummy product files, recorded.
+class FakeSubAss : public AsmSubAssAccess
+{
+public:
+    int GetSubProcMode() override { return 1; }
+    void MakePhysical(AsmNode*) override {}
+    std::string RetrieveDummyProduct(AsmNode* node) override
+    {
+        dummyProducts.push_back(node->GetProductIdentifier());
+        return "/dummy.prt";
+    }
+    std::vector<std::string> dummyProducts;
 };
 
 class AsmPrepTest : public LogCaptureTest
@@ -61,8 +72,10 @@ protected:
         ZynTSLTypeUtils::SetRegistrationChecks(0);
         main = AsmStruct::GetMainStruct();
         main->Clear();
+        main->SetNXDrawingNodesStatus(-1);
         AsmStruct::SetArtificialRoot(nullptr);
         AsmPrepAccess::Register(&services);
+        AsmSubAssAccess::Register(&subAss);
         // Options the passes read start from their defaults whatever ran before in this process.
         for (const auto& [name, value] :
              std::vector<std::pair<std::string, std::string>>{{"RoxLumenPerRootBundle", "1"},
@@ -77,6 +90,7 @@ protected:
     void TearDown() override
     {
         AsmPrepAccess::Register(nullptr);
+        AsmSubAssAccess::ResetForTests();
         AsmStruct::SetArtificialRoot(nullptr);
         LogCaptureTest::TearDown();
     }
@@ -137,4 +151,6 @@ protected:
 
     AsmStruct* main = nullptr;
     FakePrepAccess services;
+    FakeSubAss subAss;
 };
+} // namespace rootstest

@@ -2,7 +2,7 @@
 
 namespace
 {
-class ClosingChecksTest : public PrepTest
+class ClosingChecksTest : public preptest::PrepTest
 {
 protected:
     AsmNode* Product(const std::string& name, const std::string& id)
@@ -54,6 +54,12 @@ TEST_F(ClosingChecksTest, DummyRetrievedFilesWithoutNodeAreMarkedForDeletion)
     Main().HandleDummyRetrievedNodes(1);
     EXPECT_EQ(gRoxLumen.GetDeleteCandidates().size(), 2u);
     EXPECT_TRUE(LogLines("INFO    : ").empty());
+
+    // A copy collection repair passes a vanished file over in silence.
+    ClearLog();
+    gRoxLumen.SetTslProcessKind(3);
+    Main().HandleDummyRetrievedNodes(1);
+    EXPECT_TRUE(LogLines("WARNING!: ").empty());
 }
 
 TEST_F(ClosingChecksTest, PartNumbersDifferingByBlanksWarnInCustomerModeOne)

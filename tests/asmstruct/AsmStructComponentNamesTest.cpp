@@ -1,6 +1,8 @@
 #include "ComponentTestSupport.h"
+#include "LiteralPasses.h"
 #include "TempFolder.h"
 #include "TestOptionList.h"
+#include <random>
 
 using comptest::Link;
 
@@ -78,8 +80,9 @@ TEST_F(AsmStructComponentNamesTest, RoofComponentsBecomeFilesOnlyAsTheOptionsSay
         const char* externalize;
         const char* handling;
         bool externalized;
-    } cases[] = {
-        {"No", "PerGenericLDH", false}, {"OnlyInLDH", "PerRoot", false}, {"OnlyInLDH", "PerGenericLDH", true}};
+    } cases[] = {{"No", "PerGenericLDH", false},
+                 {"OnlyInLDH", "PerRoot", false},
+                 {"OnlyInLDH", "PerGenericLDH", true}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(std::string(c.externalize) + " " + c.handling);
@@ -98,4 +101,53 @@ TEST_F(AsmStructComponentNamesTest, RoofComponentsBecomeFilesOnlyAsTheOptionsSay
     ClearLog();
     AsmSubAssAccess::Get().MakePhysical(root);
     EXPECT_TRUE(Logged("Called ZynSubAssManager::MakePhysical for non-component node ><"));
+}
+
+namespace
+{
+// Products, components and components with an additional representation, later nodes below earlier ones.
+void GenerateStorages(AsmStruct& structure, unsigned seed)
+{
+    std::mt19937 random(seed);
+    const int count = 2 + static_cast<int>(random() % 12);
+    std::vector<AsmNode*> nodes;
+    for (int i = 0; i < count; ++i)
+    {
+        AsmNode* node = comptest::MakeNode(
+            "/d" + std::to_string(i) + "/n" + std::to_string(i) + ".CATProduct", AsmNode::ASMNODE);
+        structure.AddNode(node);
+        node->SetExternalNameNew("new" + std::to_string(i) + ".CATProduct", 0);
+        const unsigned kind = random() % 6;
+        node->SetIsComp(kind < 3 ? 1 : 0);
+        node->SetIsAdditionalRep(kind == 0 ? 1 : 0);
+        nodes.push_back(node);
+    }
+    for (int i = 0; i + 1 < count; ++i)
+        for (int k = static_cast<int>(random() % 4); k > 0; --k)
+            Link(nodes[i], nodes[i + 1 + random() % (count - i - 1)]);
+}
+
+std::string Names(const AsmStruct& structure)
+{
+    std::string text = comptest::Describe(structure);
+    for (const AsmNode* node : structure.GetNodes())
+        text += node->GetExternalPath() + node->GetExternalNameNew() + node->GetExternalPathNew() + "\n";
+    return text;
+}
+} // namespace
+
+TEST_F(AsmStructComponentNamesTest, NamesEndAsAWalkOfEveryPathLeavesThem)
+{
+    for (unsigned seed = 1; seed <= 400; ++seed)
+    {
+        SCOPED_TRACE(seed);
+        Main().Clear();
+        GenerateStorages(Main(), seed);
+        AsmStruct walked;
+        GenerateStorages(walked, seed);
+        Main().PropagateComponentNames();
+        for (AsmNode* root : walked.GetRootNodes())
+            literal::PropagateComponentNames(root);
+        ASSERT_EQ(Names(Main()), Names(walked));
+    }
 }

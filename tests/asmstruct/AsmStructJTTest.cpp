@@ -2,7 +2,7 @@
 
 namespace
 {
-class JTTest : public PrepTest
+class JTTest : public preptest::PrepTest
 {
 protected:
     ZynTSLEntity* FileEntity(AsmNode* node, const std::string& type, const std::string& path)
@@ -155,6 +155,20 @@ TEST_F(JTTest, UnmirroringReroutesMirroredInstancesToANewMirrorNode)
                                                     "CreateDefaultEntities a_VEK_MIRRORED.jt",
                                                     "MirrorJtFile " + folder.File("b.jt"),
                                                     "CreateDefaultEntities b_VEK_MIRRORED.jt"}));
+}
+
+TEST_F(JTTest, AJTNameThatLeavesTheWorkingFolderIsNeverMarkedForDeletion)
+{
+    AsmStructPrepAccess::Register(&fake);
+    SetOption("RoxLumenTslExport", "Yes");
+    AsmNode* product = File<AsmNodeNXProd>("p1.prt");
+    AsmNode* jt = Add(new AsmLeafNXJT("/elsewhere/../../etc/a.jt"));
+    jt->SetExternalName("../a.jt", 0);
+    RelatedLink(product, jt, true);
+    Main().ScanForJTMirrorParts();
+    EXPECT_FALSE(Main().Contains(jt));
+    EXPECT_TRUE(gRoxLumen.GetDeleteCandidates().empty());
+    EXPECT_EQ(gRoxLumen.GetSevereWarnings().size(), 1u);
 }
 
 TEST_F(JTTest, MirrorFailuresEndTheRunWithAClearText)

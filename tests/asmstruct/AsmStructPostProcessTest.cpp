@@ -1,15 +1,16 @@
 #include "PrepTestSupport.h"
 #include "ZynFileTools.h"
+#include "ZynMDAccess.h"
 #include "ZynOptionList.h"
 
 namespace
 {
-class PostProcessTest : public PrepTest
+class PostProcessTest : public preptest::PrepTest
 {
 protected:
     void SetUp() override
     {
-        PrepTest::SetUp();
+        preptest::PrepTest::SetUp();
         gRoxLumen.Init();
         gRoxLumen.SetWorkingDir(folder.Path());
     }
@@ -175,4 +176,39 @@ TEST_F(PostProcessTest, LowerCaseConflictsFollowTheFilesOnlyWhenTheExactFileIsMi
         LogLines("WARNING : "),
         (std::vector<std::string>{"Filename casing conflict: >PART.prt< is present on the file system, but "
                                   "the master structure refers to >Part.prt<"}));
+}
+
+namespace
+{
+class ModeAccess : public ZynMDAccess
+{
+public:
+    explicit ModeAccess(int mode) : mMode(mode) {}
+    int GetTslMode() override { return mMode; }
+    int OmitSpecialAttr(const std::string&, ZynTSLEntity*) override { return 0; }
+    void SetTslFolderReadMode(int) override {}
+    int GetTslFolderReadMode() override { return 1; }
+    void SetTslFolderWriteMode(int) override {}
+    int GetTslFolderWriteMode() override { return 1; }
+
+private:
+    int mMode;
+};
+} // namespace
+
+TEST_F(PostProcessTest, TheTslModeDecidesTheMasterDataSteps)
+{
+    AsmStructPrepAccess::Register(&fake);
+    gRoxLumen.SetCustMode(1);
+    File<AsmLeafNXPart>("a.prt", "x");
+    ModeAccess create(2);
+    ZynMDAccess::Register(&create);
+    Main().PostProcess();
+    EXPECT_EQ(fake.calls, (std::vector<std::string>{"CreateAllDefaultEntities", "SynchAsm"}));
+
+    ModeAccess patch(3);
+    ZynMDAccess::Register(&patch);
+    EXPECT_NE(AbortText([] { Main().PostProcess(); }).find("Unexpected control flow for TSL Patch mode"),
+              std::string::npos);
+    ZynMDAccess::ResetForTests();
 }

@@ -5,7 +5,7 @@
 
 namespace
 {
-class RenamesTest : public PrepTest
+class RenamesTest : public preptest::PrepTest
 {
 protected:
     // A CATIA document of the folder (written when content is given) to be renamed to newName.

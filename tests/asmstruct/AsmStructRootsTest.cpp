@@ -4,7 +4,7 @@
 
 namespace
 {
-class AsmStructRootsTest : public AsmPrepTest
+class AsmStructRootsTest : public rootstest::AsmPrepTest
 {
 protected:
     // Three product roots A, B, C, each with a part below it.
@@ -95,7 +95,7 @@ TEST_F(AsmStructRootsTest, RootsAreBundledInGroupsOfTheOptionsSize)
         EXPECT_EQ(bundle->GetIsOrigRoot(), 1);
         EXPECT_EQ(bundle->GetProductIdentifier(), "ARR00000000_" + std::to_string(k));
     }
-    EXPECT_EQ(services.dummyProducts,
+    EXPECT_EQ(subAss.dummyProducts,
               (std::vector<std::string>{"ARR00000000_0", "ARR00000000_1", "ARR00000000_2"}));
     EXPECT_TRUE(Logged("Creating artificial roots for each set of [2] of them"));
 

@@ -167,3 +167,31 @@ inline void BreakupAmbiguities(AsmStruct& structure, int loop)
     }
 }
 } // namespace literal
+
+namespace literal
+{
+// The component names handed down once per path.
+inline void PropagateComponentNames(AsmNode* father)
+{
+    if (father->GetIsComp() && father->GetIsAdditionalRep())
+        father->SetIsComp(0);
+    std::vector<AsmNode*> seen;
+    for (const AsmLink* link : std::vector<AsmLink*>(father->ChildLinks()))
+    {
+        AsmNode* child = link->GetChild();
+        if (std::find(seen.begin(), seen.end(), child) != seen.end())
+            continue;
+        seen.push_back(child);
+        if (child->GetIsComp())
+        {
+            child->SetFilename(father->GetFilename());
+            child->SetIsComp(father->GetIsComp() + 1);
+            child->SetExternalName(father->GetExternalName(), 0);
+            child->SetExternalPath(father->GetExternalPath(), 0);
+            child->SetExternalNameNew(father->GetExternalNameNew(), 0);
+            child->SetExternalPathNew(father->GetExternalPathNew(), 0);
+        }
+        PropagateComponentNames(child);
+    }
+}
+} // namespace literal

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace preptest
+{
 class FakePrepAccess : public AsmStructPrepAccess
 {
 public:
@@ -143,3 +145,4 @@ protected:
     TempFolder folder;
     FakePrepAccess fake;
 };
+} // namespace preptest

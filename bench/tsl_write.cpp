@@ -1,0 +1,102 @@
+// Writing an assembly structure as a classic TSL file (ZynTSLExport::OutOpen + WriteAllFiles) for structures
+// of 1k to 1M written entities, each beside a plain write of the same bytes to the same folder. Counters:
+// ratio (TSL write time / plain write time), ns_per_entity of the TSL write, entities written.
+#include "AsmStruct.h"
+#include "BenchSupport.h"
+#include "TslSynthetic.h"
+#include "ZynTSLExport.h"
+#include "ZynTSLExportUtils.h"
+#include "ZynTSLFile.h"
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+fs::path Folder()
+{
+    static const fs::path folder = []
+    {
+        fs::path path = fs::temp_directory_path() / ("morlex_bench_tsl_write_" + std::to_string(::getpid()));
+        fs::create_directories(path);
+        return path;
+    }();
+    return folder;
+}
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void BM_TslWrite(benchmark::State& state)
+{
+    QuietEngine();
+    const auto wanted = static_cast<std::size_t>(state.range(0));
+    const std::size_t entities = TslSynthetic::Build(*AsmStruct::GetMainStruct(), wanted);
+    const fs::path tslPath = Folder() / "written.tsl";
+    const fs::path plainPath = Folder() / "plain.tsl";
+    ZynTSLExport exporter;
+    double tslSeconds = 0;
+    double plainSeconds = 0;
+    for (auto _ : state)
+    {
+        // Every write is a first write: ids are handed out afresh, as in a run.
+        ZynTSLExportUtils::ResetForTests();
+        ZynTSLFile::GetInstance()->SetHighestEntityId(2000);
+        Clock::time_point start = Clock::now();
+        exporter.OutOpen(nullptr, tslPath.string());
+        exporter.WriteAllFiles();
+        const double tsl = Seconds(start);
+
+        state.PauseTiming();
+        const std::string bytes = ReadAll(tslPath);
+        state.ResumeTiming();
+        start = Clock::now();
+        {
+            std::ofstream plain(plainPath, std::ios::binary | std::ios::trunc);
+            plain.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        }
+        const double plainTime = Seconds(start);
+        state.SetIterationTime(tsl);
+        tslSeconds += tsl;
+        plainSeconds += plainTime;
+    }
+    state.counters["ratio"] = plainSeconds > 0 ? tslSeconds / plainSeconds : 0;
+    state.counters["ns_per_entity"] =
+        tslSeconds * 1e9 / (static_cast<double>(entities) * static_cast<double>(state.iterations()));
+    state.counters["entities"] = static_cast<double>(entities);
+    state.counters["bytes"] = static_cast<double>(fs::file_size(tslPath));
+    AsmStruct::GetMainStruct()->Clear();
+}
+} // namespace
+
+BENCHMARK(BM_TslWrite)->Arg(1000)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TslWrite)->Arg(10000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TslWrite)->Arg(100000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TslWrite)->Arg(1000000)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ignored;
+    fs::remove_all(Folder(), ignored);
+    return 0;
+}

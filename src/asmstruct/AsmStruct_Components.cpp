@@ -1,0 +1,177 @@
+#include "AsmLink.h"
+#include "AsmNode.h"
+#include "AsmStruct.h"
+#include "AsmStructUtils.h"
+#include "AsmSubAssAccess.h"
+#include "ZynEngineServices.h"
+#include "ZynFileTools.h"
+#include "ZynLog.h"
+#include "ZynOptionList.h"
+#include "ZynRoxLumen.h"
+#include "ZynStringTools.h"
+#include "ZynSystemTools.h"
+#include "ZynTSLEntity.h"
+#include <algorithm>
+#include <unordered_map>
+
+namespace
+{
+const char* const kModule = "AsmStruct::ScanForRoxLumenComponents";
+constexpr int kStatsFileExists = 0;
+constexpr int kStatsFileExistsNot = 1;
+constexpr int kSubProcModeDrawingRename = 12;
+
+void TraceDump(AsmStruct& structure, bool trace, const std::string& module, const std::string& text)
+{
+    if (!trace)
+        return;
+    gRoxLumen.DebugMessage(module, text);
+    structure.Dump(1);
+}
+
+bool IsNoFileName(const std::string& name)
+{
+    return name == "/NULL" || name.empty();
+}
+
+// Leaves are files of their own.
+void MarkLeavesPhysical(const std::vector<AsmNode*>& nodes)
+{
+    for (AsmNode* node : nodes)
+        for (const char* suffix : {"CATPart", "cgr", "vrml", "model", "CATDrawing"})
+            if (ZynStringTools::EndsWith(node->ExternalName(), suffix))
+            {
+                node->SetIsComp(0);
+                break;
+            }
+}
+
+// A product without a file of its own that will not be provided otherwise.
+bool IsMissingProduct(AsmNode* node)
+{
+    const bool switched = ZynOptionList::Bool("RoxLumenSwitchExtNames");
+    const std::string name = switched ? node->GetExternalNameNew() : node->GetExternalName();
+    const std::string path = switched ? node->GetExternalFullPathNew() : node->GetExternalFullPath();
+    if (!ZynStringTools::EndsWith(name, "CATProduct") || ZynFileTools::Exists(path) || node->GetIsLU() != 0)
+        return false;
+    if (AsmSubAssAccess::Get().GetSubProcMode() == kSubProcModeDrawingRename)
+    {
+        const std::string delimiter = ZynSystemTools::PathDelimStr();
+        const std::string kept =
+            ZynSystemTools::GetUniquePath(ZynSystemTools::GetUniquePath(node->GetExternalPath()) + delimiter +
+                                          "tmp_keep_for_drawing_sendto_" + "1" + delimiter + name);
+        const bool exists = ZynFileTools::Exists(kept) != 0;
+        gRoxLumen.DebugMessage(kModule, "To be restored file >" + kept +
+                                            (exists ? "< does exist" : "< does NOT exist"));
+        if (exists)
+            return false;
+    }
+    return !(node->GetTslFileEntity() &&
+             node->GetTslFileEntityOptAttr("J0largecomment") == "TO BE CREATED; INVALID DUMMY.");
+}
+
+void MakeMissingProductsComponents(const std::vector<AsmNode*>& nodes)
+{
+    for (AsmNode* node : nodes)
+    {
+        if (!IsMissingProduct(node))
+            continue;
+        if (ZynSystemTools::TestSwitchIsSetTo("NeverUseComponents"))
+        {
+            AsmSubAssAccess::Get().MakePhysical(node);
+            AsmSubAssAccess::Get().RetrieveDummyProduct(node);
+            continue;
+        }
+        const bool mainProcess = ZynOptionList::Int("RoxLumenSubProcLevel") < 1;
+        gRoxLumen.Message("Did not find >" + ZynSystemTools::GetUniquePath(node->GetExternalFullPath()) + "<",
+                          "Create a component for SNR >" + node->GetProductIdentifier() + "<",
+                          mainProcess ? ZynRoxLumen::MSG_WARNING : ZynRoxLumen::MSG_INFO);
+        node->SetIsComp(1);
+    }
+}
+
+void DecideNodesWithoutFile(const std::vector<AsmNode*>& nodes, int custMode)
+{
+    const bool createProducts = ZynOptionList::Bool("RoxLumenCreateProducts");
+    for (AsmNode* node : nodes)
+    {
+        const std::string name = node->GetExternalName();
+        if (custMode == 1 && !createProducts && IsNoFileName(name))
+        {
+            gFileLog << ZynLog::Always
+                     << "@@ WARNING : node has no extref and will be considered a component:" << std::endl
+                     << "@@ WARNING : " << node->GetFilename() << std::endl;
+            node->SetIsComp(1);
+        }
+        if (custMode != 2)
+            continue;
+        if (createProducts)
+            node->SetIsComp(0);
+        else if ((IsNoFileName(name) || ZynStringTools::EndsWith(name, "CATProduct")) &&
+                 !ZynFileTools::Exists(node->GetExternalFullPath()))
+            node->SetIsComp(1);
+    }
+}
+
+} // namespace
+
+void AsmStruct::ScanForRoxLumenComponents()
+{
+    if (!gRoxLumen.IsActive())
+        return;
+    const bool trace = ZynSystemTools::TestSwitchIsSetTo("ScanForRoxLumenComponents");
+    TraceDump(*this, trace, kModule, "Asm in the beginning of ScanForRoxLumenComponents");
+    const int custMode = gRoxLumen.GetCustMode();
+    const bool tslExport = ZynOptionList::Bool("RoxLumenTslExport");
+    const bool recoverUuids = ZynOptionList::Bool("RoxLumenRecoverUUIDImport");
+    const std::vector<AsmNode*> nodes = GetNodes();
+    MarkLeavesPhysical(nodes);
+    if (custMode == 1 && !recoverUuids && !tslExport)
+        MakeMissingProductsComponents(nodes);
+    DecideNodesWithoutFile(nodes, custMode);
+    AsmNode* root = GetMainStruct()->GetRootNode();
+    if (root && root->GetIsComp())
+    {
+        std::string action;
+        if (ZynOptionList::Bool("RoxLumenCreateArtificialFather"))
+        {
+            action = "Add an artificial new top node atop of the component";
+            mArtificialRoot = CreateArtificialTopNode(root, 0, -1);
+        }
+        else
+        {
+            action = "Make the component a non-component -> create CATProduct";
+            root->SetIsComp(0);
+            if (ZynFileTools::Exists(root->GetExternalFullPath()))
+                gRoxLumen.SevereWarning("Unexpected flow within Asm preparation, continuing anyway", "");
+            else
+            {
+                AsmSubAssAccess::Get().RetrieveDummyProduct(root);
+                root->SetMarker("ZYN_NON_EXISTING_ROOT_PRODUCT_IN_MS", action);
+            }
+        }
+        gRoxLumen.InfoMessage("Top assembly node is a component node in the master structure!", action);
+    }
+    ExternalizeRoofComps();
+    BreakupAmbiguities(0);
+    PropagateComponentNames();
+    if (ZynOptionList::Bool("RoxLumenSwitchExtNames"))
+        ChangeSendtoName();
+    if (recoverUuids && custMode == 1)
+        CreateParallelTree();
+    if (custMode == 1)
+    {
+        const std::string handling = ZynOptionList::Text("RoxLumenV4V5Handling");
+        if ((handling == "Not specified" && !tslExport) || handling == "KeepV5Only")
+            AsmStructUtils::DeleteInhomV4Children(GetMainStruct());
+        if (!gRoxLumen.IsReverse())
+            AdjustLowerCaseConflicts();
+    }
+    for (AsmNode* node : GetNodes())
+    {
+        const std::string path = node->GetExternalFullPath();
+        ZynEngineServices::AddStats(path,
+                                    ZynFileTools::Exists(path) ? kStatsFileExists : kStatsFileExistsNot);
+    }
+    TraceDump(*this, trace, kModule, "Asm in the end of ScanForRoxLumenComponents");
+}

@@ -1,0 +1,64 @@
+#include "ZynRoadServices.h"
+#include "ZynRoxLumen.h"
+#include <set>
+
+namespace
+{
+class NoServices : public ZynRoadServices
+{
+public:
+    void InitializeMasterData() override { ReportNone("InitializeMasterData"); }
+    void SynchAsm() override { ReportNone("SynchAsm"); }
+    void DetachFromAsm() override { ReportNone("DetachFromAsm"); }
+    void CreateDummyAsm() override { ReportNone("CreateDummyAsm"); }
+    void ReadPRTFtrExt() override { ReportNone("ReadPRTFtrExt"); }
+    void ReadDSDZFromTSLFile() override { ReportNone("ReadDSDZFromTSLFile"); }
+    bool HasDSDZData() override
+    {
+        ReportNone("HasDSDZData");
+        return false;
+    }
+    void SetDSDZPropagationMode(int) override { ReportNone("SetDSDZPropagationMode"); }
+    void SetupEstimatesFromWorkingDir() override { ReportNone("SetupEstimatesFromWorkingDir"); }
+    void SetupEstimatesFromMasterStructure() override { ReportNone("SetupEstimatesFromMasterStructure"); }
+    void FinalizeTask(const std::string&) override { ReportNone("FinalizeTask"); }
+    void SetLoadOptions(int, int) override { ReportNone("SetLoadOptions"); }
+    void SettleClassificationAndValidation() override { ReportNone("SettleClassificationAndValidation"); }
+    void DumpAllKinematics(const std::string&) override { ReportNone("DumpAllKinematics"); }
+    void AddDesignTablesToGlobalAsm() override { ReportNone("AddDesignTablesToGlobalAsm"); }
+    int SubAssHandlingIsNeeded() override
+    {
+        ReportNone("SubAssHandlingIsNeeded");
+        return 0;
+    }
+    void WriteSubordinateExport() override { ReportNone("WriteSubordinateExport"); }
+    void SelectStepModel() override { ReportNone("SelectStepModel"); }
+    void PrepareStepGroupAssignments() override { ReportNone("PrepareStepGroupAssignments"); }
+    void FinishStepGroupAssignments() override { ReportNone("FinishStepGroupAssignments"); }
+    bool IsAtHome() override
+    {
+        ReportNone("IsAtHome");
+        return false;
+    }
+};
+
+NoServices gNone;
+ZynRoadServices* gServices = &gNone;
+} // namespace
+
+void ZynRoadServices::Register(ZynRoadServices* services)
+{
+    gServices = services ? services : &gNone;
+}
+
+ZynRoadServices& ZynRoadServices::Get()
+{
+    return *gServices;
+}
+
+void ZynRoadServices::ReportNone(const std::string& operation)
+{
+    static std::set<std::string> reported;
+    if (reported.insert(operation).second)
+        gRoxLumen.DebugMessage("ZynRoadServices", operation + ": none, not available in this build");
+}

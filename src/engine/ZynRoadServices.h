@@ -1,0 +1,51 @@
+#pragma once
+#include <string>
+
+// What the run's road asks of subsystems that this build does not hold yet: master data, DS/DZ data,
+// measured tasks, the NX part tools and kinematics, the sub-process orchestration, the STEP layer and
+// the run utilities. Each later subsystem registers its part at start-up. Unregistered, an operation does
+// nothing and a question answers "none" (0, false); each says so once in the log (DEBUG).
+class ZynRoadServices
+{
+public:
+    // --- master-data synchronisation
+    virtual void InitializeMasterData() = 0;
+    virtual void SynchAsm() = 0;
+    virtual void DetachFromAsm() = 0;
+    // A structure from the scanned TSL file's entities, for the patch road.
+    virtual void CreateDummyAsm() = 0;
+    virtual void ReadPRTFtrExt() = 0;
+    // --- DS/DZ data of the scanned TSL file
+    virtual void ReadDSDZFromTSLFile() = 0;
+    virtual bool HasDSDZData() = 0;
+    virtual void SetDSDZPropagationMode(int mode) = 0;
+    // --- measured tasks
+    virtual void SetupEstimatesFromWorkingDir() = 0;
+    virtual void SetupEstimatesFromMasterStructure() = 0;
+    virtual void FinalizeTask(const std::string& name) = 0;
+    // --- NX part tools and kinematics
+    virtual void SetLoadOptions(int tslMode, int tslSubMode) = 0;
+    virtual void SettleClassificationAndValidation() = 0;
+    virtual void DumpAllKinematics(const std::string& inFile) = 0;
+    virtual void AddDesignTablesToGlobalAsm() = 0;
+    // --- sub-process orchestration
+    // The sub-assembly mode the main road runs in; 0 when no sub-assembly handling is needed.
+    virtual int SubAssHandlingIsNeeded() = 0;
+    virtual void WriteSubordinateExport() = 0;
+    // --- STEP layer
+    virtual void SelectStepModel() = 0;
+    virtual void PrepareStepGroupAssignments() = 0;
+    virtual void FinishStepGroupAssignments() = 0;
+    // --- run utilities: whether the program runs from its build tree
+    virtual bool IsAtHome() = 0;
+
+    // Null takes the registration back.
+    static void Register(ZynRoadServices* services);
+    // The registered services or the "none" answers.
+    static ZynRoadServices& Get();
+    // Says once per operation that no subsystem of this build serves it.
+    static void ReportNone(const std::string& operation);
+
+protected:
+    ~ZynRoadServices() = default;
+};

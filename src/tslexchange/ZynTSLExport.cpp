@@ -1,0 +1,128 @@
+#include "ZynTSLExport.h"
+#include "ZynRoxLumen.h"
+#include "ZynStringTools.h"
+#include "ZynSystemTools.h"
+#include "ZynTSLOutputFile.h"
+
+namespace
+{
+int gDebugDecided = 0;
+bool gDebug = false;
+int gSerializedNodes = 0;
+} // namespace
+
+ZynTSLExport::ZynTSLExport()
+{
+    static const std::pair<const char*, int> switches[] = {
+        {"WriteOnlyClassicFile", 1}, {"WriteOnlyAsmFile", 2}, {"WriteClassicAndAsmFile", 3}};
+    for (const auto& [name, mode] : switches)
+        if (ZynSystemTools::TestSwitchIsSetTo(name))
+            SetWriteAsmFile(mode);
+}
+
+ZynTSLExport::~ZynTSLExport() = default;
+
+ZynSpecExport* ZynTSLExport::Create()
+{
+    return new ZynTSLExport();
+}
+
+bool ZynTSLExport::IsTslFormat(const std::string& formatName)
+{
+    return formatName == "TSL";
+}
+
+int ZynTSLExport::GetType()
+{
+    return TYPE;
+}
+
+std::string ZynTSLExport::GetLegalName(const std::string& name)
+{
+    return name;
+}
+
+void ZynTSLExport::Prepare() {}
+
+void ZynTSLExport::OutAddRefBegin(AsmLink*) {}
+
+void ZynTSLExport::OutAddRefEnd(AsmLink*) {}
+
+void ZynTSLExport::PostProcessOpen() {}
+
+write_asm_file ZynTSLExport::GetWriteAsmFile()
+{
+    if (mWriteClassic && mWriteAsm)
+        return 3;
+    if (mWriteAsm)
+        return 2;
+    return mWriteClassic ? 1 : 0;
+}
+
+void ZynTSLExport::SetWriteAsmFile(write_asm_file mode)
+{
+    switch (mode)
+    {
+    case 1:
+        mWriteClassic = 1;
+        mWriteAsm = 0;
+        break;
+    case 2:
+        mWriteClassic = 0;
+        mWriteAsm = 1;
+        break;
+    case 3:
+        mWriteClassic = 1;
+        mWriteAsm = 1;
+        break;
+    default:
+        gRoxLumen.SevereWarning("Internal error in SetWriteAsmFile", "", ZynRoxLumen::MSG_SEVERE_WARNING);
+        break;
+    }
+}
+
+bool ZynTSLExport::IsDebug()
+{
+    if (!gDebugDecided)
+    {
+        gDebugDecided = 1;
+        gDebug = ZynSystemTools::TestSwitchIsSetTo("ZynTSLExport") ||
+                 ZynSystemTools::TestSwitchIsSetTo("ZYNTSLDEBUG");
+    }
+    return gDebug;
+}
+
+void ZynTSLExport::CountNode(int every, const std::string& text)
+{
+    ++gSerializedNodes;
+    if (gSerializedNodes % every == 0)
+        gRoxLumen.ForcedInfo("Finished serializing the first " +
+                             ZynStringTools::FillUp(std::to_string(gSerializedNodes), 4, true) + text);
+}
+
+int ZynTSLExport::GetSerializedNodeCount()
+{
+    return gSerializedNodes;
+}
+
+void ZynTSLExport::ResetForTests()
+{
+    gDebugDecided = 0;
+    gDebug = false;
+    gSerializedNodes = 0;
+}
+
+std::ostream* ZynTSLExport::ClassicStream()
+{
+    return mClassicFile ? mClassicFile->Stream() : nullptr;
+}
+
+std::ostream* ZynTSLExport::AsmStream()
+{
+    return mAsmFile ? mAsmFile->Stream() : nullptr;
+}
+
+void ZynTSLExport::ResetNodeCount()
+{
+    gSerializedNodes = 0;
+}

@@ -1,0 +1,125 @@
+#pragma once
+#include "ZynSpecExport.h"
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+class AsmConnector;
+class AsmLink;
+class AsmNode;
+class AsmStruct;
+class ZynTSLEntity;
+class ZynTSLOutputFile;
+
+// The export module of type 25: writes an assembly structure as the customer PDM's TSL exchange file (the
+// classic file) and as the internal structure file ("roxlumen_internal_asm." + the classic file's name).
+// The write mode says which of the two: 1 classic only (the default), 2 internal structure only, 3 both.
+class ZynTSLExport : public ZynSpecExport
+{
+public:
+    static constexpr int TYPE = 25;
+    static constexpr const char* ASM_FILE_PREFIX = "roxlumen_internal_asm.";
+
+    // What the classic writer hands to the node entity writer.
+    struct NodeOutInfo
+    {
+        std::string respDomain;
+        int isSecondFolder = 0;
+    };
+
+    ZynTSLExport();
+    ~ZynTSLExport() override;
+    ZynTSLExport(const ZynTSLExport&) = delete;
+    ZynTSLExport& operator=(const ZynTSLExport&) = delete;
+
+    // The export factory's creator and predicate for type 25 ("TSL", exact case).
+    static ZynSpecExport* Create();
+    static bool IsTslFormat(const std::string& formatName);
+
+    int GetType() override;
+    // The name unchanged: TSL file names need no repair.
+    std::string GetLegalName(const std::string& name);
+    std::string MakeLegalName(const std::string& name) override { return GetLegalName(name); }
+    void Prepare() override;
+    int OutOpen(AsmNode* root, const std::string& fileName) override;
+    void OutAddRefBegin(AsmLink* link) override;
+    void OutAddRefEnd(AsmLink* link) override;
+    void PostProcessOpen() override;
+    void WriteAllFiles() override;
+    void WriteRootFiles(AsmNode* root);
+    void SaveOutput(AsmNode* root) override { WriteRootFiles(root); }
+    write_asm_file GetWriteAsmFile() override;
+    void SetWriteAsmFile(write_asm_file mode) override;
+
+    const std::string& GetClassicFileName() const { return mClassicFileName; }
+    const std::string& GetAsmFileName() const { return mAsmFileName; }
+
+    // --- internal structure file
+    void OutAsmStructAsAsm(AsmStruct* structure);
+    void OutAsmStructAsAsm(AsmNode* root);
+    void OutAsmNodeAsAsm(AsmNode* node);
+    void OutAsmLinkAsAsm(AsmLink* link);
+
+    // --- classic file
+    void OutAsmStruct(AsmStruct* structure);
+    void OutAsmStruct(AsmNode* root);
+    void OutAsmNode(AsmNode* node);
+    void OutAsmNodeComp(AsmNode* node);
+    void OutAsmNodeProduct(AsmNode* node);
+    void OutAsmNodeLeaf(AsmNode* node);
+    void OutAsmNodeProductNoFile(AsmNode* node, std::string& versionId, std::string& primFolderId,
+                                 std::string& secFolderId);
+    void OutAsmLink(AsmLink* link);
+    void OutAsmConnectors(AsmStruct* structure);
+    void OutAsmConnector(AsmStruct* structure, AsmConnector* connector);
+    void OutAsmNodeExtras(AsmNode* node);
+    void OutAsmNodeDSDZ(AsmNode* node);
+
+    // --- entities of the classic file
+    std::string OutTslNode(const std::string& type, AsmNode* node, NodeOutInfo* info = nullptr);
+    std::string OutTslRel(const std::string& type, AsmNode* node, AsmLink* link, const std::string& left,
+                          const std::string& right, const std::string& leftClass,
+                          const std::string& rightClass);
+    std::string OutTslRel(const std::string& type, AsmConnector* connector, const std::string& left,
+                          const std::string& right, const std::string& leftClass,
+                          const std::string& rightClass);
+    std::string GetTslNodeID(const std::string& type, AsmNode* node, NodeOutInfo* info = nullptr);
+    static std::string GetTslMasterID(AsmNode* node);
+    static std::string GetTslVersionID(AsmNode* node, int withPrefix);
+    static std::string GetTslPrimFolderID(AsmNode* node);
+    static std::string GetTslSecFolderID(AsmNode* node);
+    static std::string GetTslFileID(AsmNode* node);
+    static std::string GetTslLinkID(AsmLink* link);
+
+    // The class-wide count of serialised nodes; a child run's input file starts it again.
+    static int GetSerializedNodeCount();
+    // Forgets the debug flag and the count; used only by tests.
+    static void ResetForTests();
+
+private:
+    static bool IsDebug();
+    static void CountNode(int every, const std::string& text);
+    static void ResetNodeCount();
+    // Closes the classic file and puts it in place; a failure ends the run with the code (0: the default).
+    void FinishClassicFile(std::unique_ptr<ZynTSLOutputFile> file, int code);
+    void FinishAsmFile(std::unique_ptr<ZynTSLOutputFile> file);
+    std::string DisplayName() const;
+    // Writes one entity to the classic file and remembers its id as written.
+    void WriteEntity(ZynTSLEntity& entity, const std::string& id);
+    // True when both ends of a relation were written into this file; otherwise the relation is left out.
+    bool EndsWritten(const std::string& relationId, const std::string& left, const std::string& right);
+    std::ostream* ClassicStream();
+    std::ostream* AsmStream();
+
+    std::string mClassicFileName;
+    std::unique_ptr<ZynTSLOutputFile> mClassicFile;
+    std::string mAsmFileName;
+    std::unique_ptr<ZynTSLOutputFile> mAsmFile;
+    int mWriteClassic = 1;
+    int mWriteAsm = 0;
+    // Nodes already in the file being written: master ids (classic) or address texts (internal structure).
+    std::unordered_set<std::string> mWrittenNodes;
+    // Entity ids written into the classic file being written.
+    std::unordered_set<std::string> mWrittenIds;
+};

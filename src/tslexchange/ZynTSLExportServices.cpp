@@ -1,0 +1,79 @@
+#include "ZynTSLExportServices.h"
+#include "ZynRoxLumen.h"
+#include <ostream>
+#include <set>
+
+namespace
+{
+struct Registry
+{
+    ZynTSLExportServices none;
+    ZynTSLExportServices* registered = nullptr;
+    std::set<std::string> reportedNone;
+};
+
+Registry& Reg()
+{
+    static Registry registry;
+    return registry;
+}
+} // namespace
+
+void ZynTSLExportServices::Register(ZynTSLExportServices* services)
+{
+    Reg().registered = services;
+}
+
+ZynTSLExportServices& ZynTSLExportServices::Get()
+{
+    return Reg().registered ? *Reg().registered : Reg().none;
+}
+
+void ZynTSLExportServices::ResetForTests()
+{
+    Reg().registered = nullptr;
+    Reg().reportedNone.clear();
+}
+
+void ZynTSLExportServices::ReportNone(const std::string& operation)
+{
+    if (Reg().reportedNone.insert(operation).second)
+        gRoxLumen.DebugMessage("ZynTSLExportServices", operation + ": none, not available in this build");
+}
+
+void ZynTSLExportServices::SynchEntities(ZynTSLEntity*, ZynTSLEntity*)
+{
+    ReportNone("SynchEntities");
+}
+
+ZynTSLEntity* ZynTSLExportServices::CreateDefaultRelEntity(AsmLink*)
+{
+    ReportNone("CreateDefaultRelEntity");
+    return nullptr;
+}
+
+void ZynTSLExportServices::WriteNodeDSDZ(AsmNode*, std::ostream&)
+{
+    ReportNone("WriteNodeDSDZ");
+}
+
+void ZynTSLExportServices::RevertJtCloneChanges(AsmNode*, ZynTSLEntity*)
+{
+    ReportNone("RevertJtCloneChanges");
+}
+
+bool ZynTSLExportServices::IsRefToRefSubType(int subType)
+{
+    return subType == 4 || subType == 32 || subType == 100;
+}
+
+int ZynTSLExportServices::StartTask(const std::string&)
+{
+    ReportNone("StartTask");
+    return 0;
+}
+
+void ZynTSLExportServices::FinishTask(int)
+{
+    ReportNone("FinishTask");
+}

@@ -1,0 +1,332 @@
+#include "ZynTSLExportUtils.h"
+#include "AsmLink.h"
+#include "AsmNode.h"
+#include "AsmStruct.h"
+#include "AsmStructUtils.h"
+#include "ZynFileTools.h"
+#include "ZynMDAccess.h"
+#include "ZynOptionList.h"
+#include "ZynRoxLumen.h"
+#include "ZynStringTools.h"
+#include "ZynSystemTools.h"
+#include "ZynTSLEntity.h"
+#include "ZynTSLExportServices.h"
+#include "ZynTSLFile.h"
+#include "ZynTSLIdAccess.h"
+#include "ZynTSLMappingUtilsSpec.h"
+#include "ZynTSLTypeUtils.h"
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace
+{
+const char* const kCollectorMarker = "ASM-NODE-IS-COLLECTOR";
+
+struct IdMap : ZynTSLIdAccess
+{
+    std::unordered_map<std::string, std::string> ids;
+    std::string GetIntTSLID(const std::string& key) override { return ZynTSLExportUtils::GetIntTSLID(key); }
+};
+
+IdMap& Ids()
+{
+    static IdMap map;
+    return map;
+}
+
+int gDebugDecided = 0;
+bool gDebug = false;
+
+// The default relations made for the artificial root's links live as long as the run.
+std::vector<std::unique_ptr<ZynTSLEntity>>& ArtRootRelations()
+{
+    static std::vector<std::unique_ptr<ZynTSLEntity>> relations;
+    return relations;
+}
+
+void RefuseReadFromNode(int flag, const std::string& text = "TSL Export : readFromNode is NYI")
+{
+    if (flag)
+        gRoxLumen.Abort(text);
+}
+
+void RefuseReadFromLink(int flag)
+{
+    if (flag)
+        gRoxLumen.Abort("TSL Export : readFromLink is NYI");
+}
+
+bool Is46LU(const AsmNode* node)
+{
+    return node->GetIsLU() == 2 || node->GetIsLU() == 3;
+}
+
+bool HasSuffix(const AsmNode* node, const char* suffix)
+{
+    return AsmStructUtils::NodeIsA(node, suffix, false) != 0;
+}
+
+bool IsType(const AsmNode* node, asmnode_type type)
+{
+    return AsmStructUtils::NodeIsA(node, type) != 0;
+}
+
+// A ZGS number part: an integer, filled up with zeros on the left.
+bool FillNumber(std::string& part, int width)
+{
+    if (!ZynSystemTools::IsInteger(part))
+        return false;
+    part = ZynStringTools::FillUp(part, width, true, '0');
+    return true;
+}
+} // namespace
+
+bool ZynTSLExportUtils::IsDebug()
+{
+    if (!gDebugDecided)
+    {
+        gDebugDecided = 1;
+        gDebug = ZynSystemTools::TestSwitchIsSetTo("ZynTSLExportUtils") ||
+                 ZynSystemTools::TestSwitchIsSetTo("ZYNTSLDEBUG");
+    }
+    return gDebug;
+}
+
+int ZynTSLExportUtils::SplitZGS(const std::string& text, std::string& mainPart, std::string& subPart,
+                                std::string& rest)
+{
+    mainPart.clear();
+    subPart.clear();
+    rest.clear();
+    std::string number = text;
+    if (text.find("ZGS") != std::string::npos)
+    {
+        const size_t blank = text.find(' ');
+        if (blank == std::string::npos)
+            return 1;
+        number = text.substr(0, blank);
+        rest = text.substr(blank + 1);
+    }
+    size_t separator = number.find(',');
+    if (separator == std::string::npos)
+        separator = number.find('.');
+    if (separator == std::string::npos)
+        subPart = number;
+    else
+    {
+        mainPart = number.substr(0, separator);
+        subPart = number.substr(separator + 1);
+        if (!FillNumber(mainPart, 4))
+            return 1;
+    }
+    return FillNumber(subPart, 3) ? 0 : 1;
+}
+
+std::string ZynTSLExportUtils::GetZGSMainPart(const std::string& text)
+{
+    std::string mainPart, subPart, rest;
+    return SplitZGS(text, mainPart, subPart, rest) ? text : mainPart;
+}
+
+std::string ZynTSLExportUtils::GetZGSSubPart(const std::string& text)
+{
+    std::string mainPart, subPart, rest;
+    return SplitZGS(text, mainPart, subPart, rest) ? "" : subPart;
+}
+
+std::string ZynTSLExportUtils::GetNodeMasterType(AsmNode* node, int readFromNode,
+                                                 std::string& responsibleDomain)
+{
+    RefuseReadFromNode(readFromNode);
+    const std::string type =
+        ZynTSLMappingUtilsSpec::GetBestPartInfoMatch(node->GetProductIdentifier(), responsibleDomain);
+    return node->HasMarker(kCollectorMarker) ? "j0PrtMst" : type;
+}
+
+std::string ZynTSLExportUtils::GetNodeVersionType(AsmNode* node, int readFromNode)
+{
+    RefuseReadFromNode(readFromNode);
+    if (node->HasMarker(kCollectorMarker))
+        return "j0PrtVer";
+    std::string domain;
+    return ZynTSLTypeUtils::GetVersionTypeForMaster(GetNodeMasterType(node, 0, domain));
+}
+
+std::string ZynTSLExportUtils::GetNodeFileType(AsmNode* node, int readFromNode)
+{
+    const std::string module = "ZynTSLExportUtils::GetNodeFileType";
+    RefuseReadFromNode(readFromNode, module + " - readFromNode is NYI");
+    struct SuffixRow
+    {
+        const char* suffix;
+        const char* type;
+    };
+    if (HasSuffix(node, "CATProduct") && !Is46LU(node))
+        return "j0CatPrd";
+    static const SuffixRow suffixes[] = {
+        {"CATPart", "j0CatPrt"}, {"CATDrawing", "j0CatDrw"}, {"model", "j0CTMod"}, {"cgr", "j0CatCgr"},
+        {"txt", "j0CatTxt"},     {"xml", "j0TBPar"},         {"tif", "TIFF"},      {"tiff", "TIFF"}};
+    for (const SuffixRow& row : suffixes)
+        if (HasSuffix(node, row.suffix))
+            return row.type;
+    if (HasSuffix(node, "VXRArchive") || Is46LU(node))
+        return "j0CatArc";
+    struct TypeRow
+    {
+        asmnode_type type;
+        const char* fileType;
+    };
+    static const TypeRow types[] = {{ASMNODE_TYPE_NX_PRODUCT, "j0NXAsm"},
+                                    {ASMNODE_TYPE_NX_PART, "j0NXPrt"},
+                                    {ASMNODE_TYPE_NX_DRAWING, "j0NXDrw"},
+                                    {ASMNODE_TYPE_NX_JT, "JT"},
+                                    {ASMNODE_TYPE_NX_KIN_ARCHIVE, "j0NXKin"}};
+    for (const TypeRow& row : types)
+        if (IsType(node, row.type))
+            return row.fileType;
+    if (HasSuffix(node, "zip"))
+        return "j0CatArc";
+    if (ZynFileTools::IsXLSNode(node))
+        return "j0NXDt";
+    gRoxLumen.Message(module + " does not yet support this type of node : ", node->GetExternalFullPath(),
+                      ZynRoxLumen::MSG_WARNING);
+    return "<unknown node file type (missing extension?)>";
+}
+
+bool ZynTSLExportUtils::IsAssemblyLink(AsmLink* link)
+{
+    const AsmNode* child = link->GetChild();
+    const int lu = child->GetIsLU();
+    const bool assembly =
+        child->GetIsComp() || HasSuffix(child, "CATProduct") || IsType(child, ASMNODE_TYPE_NX_PRODUCT);
+    return assembly && (lu == 0 || lu == 4 || lu == 5);
+}
+
+std::string ZynTSLExportUtils::GetLinkRelType(AsmLink* link, int readFromLink)
+{
+    RefuseReadFromLink(readFromLink);
+    if (IsAssemblyLink(link))
+    {
+        std::string domain;
+        const std::string relType = ZynTSLTypeUtils::GetAssmStrcFromVersionMaster(
+            GetNodeVersionType(link->GetFather(), 0), GetNodeMasterType(link->GetChild(), 0, domain));
+        return relType.empty() ? "<unknown assmstrc>" : relType;
+    }
+    return ZynMDAccess::Get().GetTslFolderWriteMode() == 1 ? "j2Attach" : "j2PbiDti";
+}
+
+void ZynTSLExportUtils::GetLinkEndTypes(AsmLink* link, std::string& left, std::string& right,
+                                        int readFromLink)
+{
+    RefuseReadFromLink(readFromLink);
+    if (IsAssemblyLink(link))
+    {
+        std::string domain;
+        left = GetNodeVersionType(link->GetFather(), 0);
+        right = GetNodeMasterType(link->GetChild(), 0, domain);
+        return;
+    }
+    left = "j0ProDoc";
+    right = GetNodeFileType(link->GetChild(), 0);
+}
+
+std::string ZynTSLExportUtils::GetRegisteredNodeFileType(AsmNode* node, int keep, int readFromNode)
+{
+    return ZynTSLTypeUtils::GetRegisteredNodeType(GetNodeFileType(node, readFromNode), keep);
+}
+
+std::string ZynTSLExportUtils::GetRegisteredLinkRelType(AsmLink* link, int keep, int readFromLink)
+{
+    return ZynTSLTypeUtils::GetRegisteredRelType(GetLinkRelType(link, readFromLink), keep);
+}
+
+std::string ZynTSLExportUtils::GetJ0dataitemproctype(AsmNode* node, int readFromNode)
+{
+    RefuseReadFromNode(readFromNode);
+    if (HasSuffix(node, "CATProduct") || HasSuffix(node, "CATPart"))
+        return "j03D";
+    if (HasSuffix(node, "CATDrawing"))
+        return "j0DRAW";
+    if (HasSuffix(node, "model") || HasSuffix(node, "cgr") || IsType(node, ASMNODE_TYPE_NX_PRODUCT) ||
+        IsType(node, ASMNODE_TYPE_NX_PART))
+        return "j03D";
+    if (IsType(node, ASMNODE_TYPE_NX_DRAWING))
+        return "j0DRAW";
+    if (IsType(node, ASMNODE_TYPE_NX_JT))
+        return "j03D";
+    gRoxLumen.DebugMessage("ZynTSLExportUtils::GetJ0dataitemproctype",
+                           "[OMIT-IN-DIFF] type of node not (yet) supported : ", node->GetExternalName());
+    return "";
+}
+
+std::string ZynTSLExportUtils::GetIntTSLID(const std::string& key)
+{
+    const char* const module = "ZynTSLExportUtils::GetIntTSLID";
+    auto [it, added] = Ids().ids.try_emplace(key);
+    if (!added)
+    {
+        if (IsDebug())
+            gRoxLumen.DebugMessage(module, "mapping already exists ", key);
+    }
+    else
+    {
+        ZynTSLFile* file = ZynTSLFile::GetInstance();
+        const int id = file->GetHighestEntityId() + 1;
+        file->SetHighestEntityId(id);
+        it->second = std::to_string(id);
+    }
+    if (IsDebug())
+        gRoxLumen.DebugMessage(module, "IN/OUT = " + key + " / " + it->second);
+    return it->second;
+}
+
+void ZynTSLExportUtils::RegisterIdMap()
+{
+    ZynTSLIdAccess::Register(&Ids());
+}
+
+int ZynTSLExportUtils::KeepArtRootInTslFile()
+{
+    if (!ZynOptionList::Bool("RoxLumenTslExport") && !ZynSystemTools::TestSwitchIsSetTo("AddArtRootInTsl"))
+        return 0;
+    if (ZynSystemTools::TestSwitchIsSetTo("OmitArtRootInTsl"))
+        return 0;
+    AsmStruct* structure = AsmStruct::GetMainStruct();
+    const AsmNode* root = structure->GetRootNode();
+    if (!root || !root->IsArtificialRoot())
+        return 0;
+    return structure->GetNumOrigRootFlaggedNodes() > 1 ? 1 : 0;
+}
+
+void ZynTSLExportUtils::AddArtRootToTslFile()
+{
+    if (!KeepArtRootInTslFile())
+        return;
+    AsmNode* root = AsmStruct::GetMainStruct()->GetRootNode();
+    const std::string path = root->GetExternalFullPath();
+    if (!ZynFileTools::Exists(path))
+    {
+        gRoxLumen.SevereWarning("Artificial root file does not exist : " + path);
+        return;
+    }
+    gRoxLumen.InfoMessage("Let the artificial root node be part of the written tsl file");
+    root->SetIsNewFile(1);
+    ZynTSLFile* file = ZynTSLFile::GetInstance();
+    file->AddAddtlEntities(root);
+    for (AsmLink* link : root->ChildLinks())
+    {
+        ZynTSLEntity* relation = ZynTSLExportServices::Get().CreateDefaultRelEntity(link);
+        if (!relation)
+            continue;
+        ArtRootRelations().emplace_back(relation);
+        file->AddAddtlEntity(relation);
+    }
+}
+
+void ZynTSLExportUtils::ResetForTests()
+{
+    Ids().ids.clear();
+    gDebugDecided = 0;
+    gDebug = false;
+}

@@ -1,0 +1,56 @@
+#pragma once
+#include <iosfwd>
+#include <string>
+
+class AsmLink;
+class AsmNode;
+
+// What the program writes into TSL exchange files for nodes and links: entity and relation types, the ZGS
+// number parts, the integer entity ids, the artificial root, and the envelope of every written file.
+class ZynTSLExportUtils
+{
+public:
+    ZynTSLExportUtils() = delete;
+
+    // --- envelope; each does nothing without a stream
+    // Writes the text and a line end, then flushes.
+    static void WriteLine(std::ostream* out, const std::string& text);
+    // Sets the run's TSL output encoding to UTF-8 and writes the 18 header lines.
+    static void WriteHeader(std::ostream* out, const std::string& documentName);
+    static void WriteFooter(std::ostream* out);
+    // In a reverse run only: the note that names the CAD parser.
+    static void WriteImportNote(std::ostream* out);
+
+    // --- ZGS texts: 0 when split, 1 when the text is no ZGS text
+    static int SplitZGS(const std::string& text, std::string& mainPart, std::string& subPart,
+                        std::string& rest);
+    static std::string GetZGSMainPart(const std::string& text);
+    static std::string GetZGSSubPart(const std::string& text);
+
+    // --- types; a set read-from flag ends the run (no caller reads types from nodes or links)
+    static std::string GetNodeMasterType(AsmNode* node, int readFromNode, std::string& responsibleDomain);
+    static std::string GetNodeVersionType(AsmNode* node, int readFromNode);
+    static std::string GetNodeFileType(AsmNode* node, int readFromNode);
+    static std::string GetLinkRelType(AsmLink* link, int readFromLink);
+    static void GetLinkEndTypes(AsmLink* link, std::string& left, std::string& right, int readFromLink);
+    static std::string GetRegisteredNodeFileType(AsmNode* node, int keep, int readFromNode);
+    static std::string GetRegisteredLinkRelType(AsmLink* link, int keep, int readFromLink);
+    static std::string GetJ0dataitemproctype(AsmNode* node, int readFromNode);
+
+    // --- ids: the same key gives the same id for the whole run
+    static std::string GetIntTSLID(const std::string& key);
+    // Puts this id map behind the entity writer's container ids.
+    static void RegisterIdMap();
+
+    // --- artificial root
+    static int KeepArtRootInTslFile();
+    static void AddArtRootToTslFile();
+
+    // Forgets the id map and the debug flag; used only by tests.
+    static void ResetForTests();
+
+private:
+    static bool IsDebug();
+    // True for a link to a component or an assembly of its own (an assembly-structure relation).
+    static bool IsAssemblyLink(AsmLink* link);
+};

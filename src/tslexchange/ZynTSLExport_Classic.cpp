@@ -1,0 +1,284 @@
+#include "AsmConnector.h"
+#include "AsmLink.h"
+#include "AsmNode.h"
+#include "AsmStruct.h"
+#include "AsmStructUtils.h"
+#include "ZynMDAccess.h"
+#include "ZynRoxLumen.h"
+#include "ZynStringTools.h"
+#include "ZynTSLExport.h"
+#include "ZynTSLExportServices.h"
+#include "ZynTSLExportUtils.h"
+#include "ZynTSLTypeUtils.h"
+
+namespace
+{
+const char* const kStructModule = "ZynTSLExport::OutAsmStruct";
+const char* const kParkedMarker = "ASM-NODE-IS-PARKED-PRODUCT";
+const char* const kFolderType = "j0ProDoc";
+
+bool FolderMode()
+{
+    return ZynMDAccess::Get().GetTslFolderWriteMode() == 1;
+}
+
+bool IsCgr(const AsmNode* node)
+{
+    return AsmStructUtils::NodeIsA(node, "cgr", false) != 0;
+}
+
+// A parked product is written like a component, except into a child run's input file.
+bool IsParkedComponent(const AsmNode* node)
+{
+    return node->HasMarker(kParkedMarker) && gRoxLumen.GetTslExportForSubProc() == 0;
+}
+
+bool IsProduct(const AsmNode* node)
+{
+    const int lu = node->GetIsLU();
+    return (AsmStructUtils::NodeIsA(node, "CATProduct", false) ||
+            AsmStructUtils::NodeIsA(node, ASMNODE_TYPE_NX_PRODUCT)) &&
+           (lu == 0 || lu == 4 || lu == 5);
+}
+} // namespace
+
+void ZynTSLExport::OutAsmStruct(AsmStruct* structure)
+{
+    if (IsDebug())
+    {
+        gRoxLumen.DebugMessage(kStructModule, "Entering");
+        structure->Dump(1);
+    }
+    std::ostream* out = ClassicStream();
+    if (!out)
+        return;
+    if (!mWriteClassic)
+    {
+        gRoxLumen.Abort(std::string("Internal error in ") + kStructModule);
+        return;
+    }
+    mWrittenNodes.clear();
+    mWrittenIds.clear();
+    // The artificial root's children are the roots of the file.
+    AsmStruct* main = AsmStruct::GetMainStruct();
+    main->DeleteArtificialRoot();
+    ZynTSLExportUtils::WriteHeader(out, mClassicFileName);
+    int number = 0;
+    for (AsmNode* root : main->GetRootNodes())
+    {
+        const std::string label = std::to_string(++number) + " / " + root->GetProductIdentifier();
+        gRoxLumen.DebugMessage(kStructModule, "Start    processing root node " + label);
+        OutAsmNode(root);
+        gRoxLumen.DebugMessage(kStructModule, "Finished processing root node " + label);
+    }
+    OutAsmConnectors(main);
+    if (gRoxLumen.IsReverse())
+        ZynTSLExportUtils::WriteImportNote(out);
+    ZynTSLExportUtils::WriteFooter(out);
+    if (IsDebug())
+        gRoxLumen.DebugMessage(kStructModule, "Exiting");
+}
+
+void ZynTSLExport::OutAsmStruct(AsmNode* root)
+{
+    if (IsDebug())
+    {
+        gRoxLumen.DebugMessage(kStructModule,
+                               "Entering for " + (root ? root->GetAddressString() : std::string()),
+                               "and the following global asm");
+        AsmStruct::GetMainStruct()->Dump(1);
+    }
+    std::ostream* out = ClassicStream();
+    if (!out || !root)
+    {
+        gRoxLumen.Abort(std::string("Internal error in ") + kStructModule);
+        return;
+    }
+    if (!mWriteClassic)
+    {
+        gRoxLumen.Abort(std::string("Internal error II in ") + kStructModule);
+        return;
+    }
+    mWrittenNodes.clear();
+    mWrittenIds.clear();
+    ZynTSLExportUtils::WriteHeader(out, mClassicFileName);
+    gRoxLumen.DebugMessage(kStructModule, "Start    processing root node " + root->GetProductIdentifier());
+    OutAsmNode(root);
+    gRoxLumen.DebugMessage(kStructModule, "Finished processing root node " + root->GetProductIdentifier());
+    ZynTSLExportUtils::WriteFooter(out);
+    if (IsDebug())
+        gRoxLumen.DebugMessage(kStructModule, "Exiting");
+}
+
+void ZynTSLExport::OutAsmNode(AsmNode* node)
+{
+    if (!ClassicStream())
+        return;
+    if (!mWrittenNodes.insert(GetTslMasterID(node)).second)
+        return;
+    const bool parked = IsParkedComponent(node);
+    if (parked)
+        gRoxLumen.InfoMessage("Do not serialize 'parked product' >" + node->GetExternalName() + "|" +
+                              node->GetExternalNameNew() + "< as a file, but like a component");
+    if (node->GetIsComp() || parked)
+        OutAsmNodeComp(node);
+    else if (IsProduct(node))
+        OutAsmNodeProduct(node);
+    else
+        OutAsmNodeLeaf(node);
+    for (int i = 0; i < node->GetNumChildLinks(); ++i)
+    {
+        AsmLink* link = node->GetChildLink(i);
+        OutAsmNode(link->GetChild());
+        OutAsmLink(link);
+    }
+    OutAsmNodeExtras(node);
+}
+
+void ZynTSLExport::OutAsmNodeProductNoFile(AsmNode* node, std::string& versionId, std::string& primFolderId,
+                                           std::string& secFolderId)
+{
+    versionId = "<unknown version ID>";
+    primFolderId = "<unknown prim folder ID>";
+    secFolderId.clear();
+    NodeOutInfo info;
+    const std::string masterType = ZynTSLExportUtils::GetNodeMasterType(node, 0, info.respDomain);
+    const std::string versionType = ZynTSLExportUtils::GetNodeVersionType(node, 0);
+    const std::string masterId = OutTslNode(masterType, node, &info);
+    versionId = OutTslNode(versionType, node, &info);
+    OutTslRel("ItemRev", node, nullptr, masterId, versionId, masterType, versionType);
+    if (!FolderMode())
+        return;
+    if (!node->GetIsComp() || AsmStructUtils::HasChildOfType(node, ASMNODE_TYPE_NOT_CATPRODUCT, 0))
+    {
+        primFolderId = OutTslNode(kFolderType, node);
+        OutTslRel("j2PProDc", node, nullptr, versionId, primFolderId, versionType, kFolderType);
+    }
+    if (AsmStructUtils::HasChildOfType(node, "cgr", 0))
+    {
+        info.isSecondFolder = 1;
+        secFolderId = OutTslNode(kFolderType, node, &info);
+        OutTslRel("j2PProDc", node, nullptr, versionId, secFolderId, versionType, kFolderType);
+    }
+}
+
+void ZynTSLExport::OutAsmNodeComp(AsmNode* node)
+{
+    std::string versionId, primFolderId, secFolderId;
+    OutAsmNodeProductNoFile(node, versionId, primFolderId, secFolderId);
+}
+
+void ZynTSLExport::OutAsmNodeProduct(AsmNode* node)
+{
+    std::string versionId, primFolderId, secFolderId;
+    OutAsmNodeProductNoFile(node, versionId, primFolderId, secFolderId);
+    const std::string fileType = ZynTSLExportUtils::GetNodeFileType(node, 0);
+    const std::string fileId = OutTslNode(fileType, node);
+    if (FolderMode())
+        OutTslRel("j2Attach", node, nullptr, primFolderId, fileId, kFolderType, fileType);
+    else
+        OutTslRel("j2PbiDti", node, nullptr, versionId, fileId,
+                  ZynTSLExportUtils::GetNodeVersionType(node, 0), fileType);
+}
+
+void ZynTSLExport::OutAsmNodeLeaf(AsmNode* node)
+{
+    OutTslNode(ZynTSLExportUtils::GetNodeFileType(node, 0), node);
+}
+
+void ZynTSLExport::OutAsmLink(AsmLink* link)
+{
+    const char* const module = "ZynTSLExport::OutAsmLink";
+    AsmNode* father = link->GetFather();
+    AsmNode* child = link->GetChild();
+    std::string type = ZynTSLExportUtils::GetLinkRelType(link, 0);
+    if (ZynStringTools::StartsWith(type, "<"))
+    {
+        gRoxLumen.InfoMessage("Cannot create a valid tsl relation between >" + father->GetExternalName() +
+                                  "< and >" + child->GetExternalName() + "<",
+                              "(tslRelType = " + type + ")");
+        type = "j2pPrdSt";
+        gRoxLumen.InfoMessage("The relation will still be part of the scanned structure (as a " + type + ")",
+                              "but the father and/or child Tessal type needs to be adjusted manually");
+    }
+    std::string left, right, leftClass, rightClass, text;
+    if (ZynTSLTypeUtils::IsAssemblyRelType(type))
+    {
+        std::string domain;
+        left = GetTslVersionID(father, 0);
+        leftClass = ZynTSLExportUtils::GetNodeVersionType(father, 0);
+        right = GetTslMasterID(child);
+        rightClass = ZynTSLExportUtils::GetNodeMasterType(child, 0, domain);
+        text = "link part version to part master";
+    }
+    else if (FolderMode())
+    {
+        left = IsCgr(child) ? GetTslSecFolderID(father) : GetTslPrimFolderID(father);
+        leftClass = kFolderType;
+        right = GetTslFileID(child);
+        rightClass = ZynTSLExportUtils::GetNodeFileType(child, 0);
+        text = "link folder to file";
+    }
+    else
+    {
+        left = GetTslVersionID(father, 0);
+        leftClass = ZynTSLExportUtils::GetNodeVersionType(father, 0);
+        right = GetTslFileID(child);
+        rightClass = ZynTSLExportUtils::GetNodeFileType(child, 0);
+        text = "link version to file";
+    }
+    if (IsDebug())
+        gRoxLumen.DebugMessage(module, text);
+    OutTslRel(type, nullptr, link, left, right, leftClass, rightClass);
+}
+
+void ZynTSLExport::OutAsmConnectors(AsmStruct* structure)
+{
+    for (int i = 0; i < structure->GetNumConnectors(); ++i)
+        OutAsmConnector(structure, structure->GetConnector(i));
+}
+
+void ZynTSLExport::OutAsmConnector(AsmStruct* structure, AsmConnector* connector)
+{
+    const char* const module = "ZynTSLExport::OutAsmConnector";
+    if (IsDebug())
+    {
+        gRoxLumen.DebugMessage(module, "Start to process the following connector:");
+        connector->Dump();
+    }
+    if (!ZynTSLExportServices::Get().IsRefToRefSubType(connector->GetSubType()))
+    {
+        if (IsDebug())
+            gRoxLumen.DebugMessage(module, "Do not serialize connectors, which are not ref-ref");
+        return;
+    }
+    const std::string fromName = connector->GetFromNodeName(0);
+    AsmNode* from = structure->GetFileNodeByPath(fromName, 0);
+    if (!from)
+    {
+        gRoxLumen.Message("Cannot find node with name >" + fromName + "<,",
+                          "cannot add MML info for this target");
+        return;
+    }
+    const std::string toName = connector->GetToNodeName(0);
+    AsmNode* to = structure->GetFileNodeByPath(toName, 0);
+    if (!to)
+    {
+        gRoxLumen.Message("Cannot find node with name >" + toName + "<,",
+                          "cannot add MML info for this source");
+        return;
+    }
+    OutTslRel("j2CCPLnk", connector, GetTslFileID(from), GetTslFileID(to),
+              ZynTSLExportUtils::GetNodeFileType(from, 0), ZynTSLExportUtils::GetNodeFileType(to, 0));
+}
+
+void ZynTSLExport::OutAsmNodeExtras(AsmNode* node)
+{
+    OutAsmNodeDSDZ(node);
+}
+
+void ZynTSLExport::OutAsmNodeDSDZ(AsmNode* node)
+{
+    if (std::ostream* out = ClassicStream())
+        ZynTSLExportServices::Get().WriteNodeDSDZ(node, *out);
+}

@@ -1,0 +1,352 @@
+#include "AsmConnector.h"
+#include "AsmLink.h"
+#include "AsmNode.h"
+#include "ZynEffObidMgr.h"
+#include "ZynMDAccess.h"
+#include "ZynRoxLumen.h"
+#include "ZynSystemTools.h"
+#include "ZynTSLEntity.h"
+#include "ZynTSLExport.h"
+#include "ZynTSLExportServices.h"
+#include "ZynTSLExportUtils.h"
+#include "ZynTSLTypeUtils.h"
+#include <memory>
+
+namespace
+{
+const char* const kNodeModule = "ZynTSLExport::OutTslNode";
+const char* const kRelModule = "ZynTSLExport::OutTslRel";
+const char* const kUnknownItemId = "<unknown tsl item id>";
+const int kUnknownTypeCode = 299;
+
+bool FolderMode()
+{
+    return ZynMDAccess::Get().GetTslFolderWriteMode() == 1;
+}
+
+// The node's carried entity for a node entity type; false for a type of no known category.
+bool CarriedEntity(const std::string& type, const AsmNode* node, const ZynTSLExport::NodeOutInfo* info,
+                   ZynTSLEntity*& entity)
+{
+    if (ZynTSLTypeUtils::IsMasterType(type))
+        entity = node->GetTslMasterEntity();
+    else if (ZynTSLTypeUtils::IsVersionType(type))
+        entity = node->GetTslVersionEntity();
+    else if (ZynTSLTypeUtils::IsFolderType(type))
+        entity =
+            info && info->isSecondFolder ? node->GetTslSecFolderEntity() : node->GetTslPrimFolderEntity();
+    else if (ZynTSLTypeUtils::IsFileType(type))
+        entity = node->GetTslFileEntity();
+    else
+        return false;
+    return true;
+}
+
+// A number part of the placement matrix.
+std::string Cell(double value)
+{
+    static const std::string format = "%5.16f";
+    return ZynSystemTools::Ftoa(value, &format);
+}
+
+void SetPlacement(ZynTSLEntity& entity, const AsmLink* link)
+{
+    double rotation[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    double translation[3] = {0, 0, 0};
+    double scale = 1;
+    if (link)
+        link->GetTransformation(rotation, translation, scale);
+    const double matrix[4][4] = {{rotation[0][0], rotation[0][1], rotation[0][2], 0},
+                                 {rotation[1][0], rotation[1][1], rotation[1][2], 0},
+                                 {rotation[2][0], rotation[2][1], rotation[2][2], 0},
+                                 {translation[0], translation[1], translation[2], scale}};
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            entity.SetAttrVal("Tmatrix" + std::to_string(row + 1) + std::to_string(column + 1),
+                              Cell(matrix[row][column]));
+}
+
+std::string FindNumber(const AsmLink* link)
+{
+    const std::string instance = link->GetInstanceName();
+    if (instance.rfind("BZB_", 0) != 0 && instance.rfind("BET_", 0) != 0)
+        return "";
+    const std::string description = link->GetProductDescription();
+    return description.empty() ? "" : AsmLink::ExtractEFNumber(description);
+}
+
+void SetEnds(ZynTSLEntity& entity, const std::string& left, const std::string& right,
+             const std::string& leftClass, const std::string& rightClass)
+{
+    entity.SetLeftId("ID" + left);
+    entity.SetRightId("ID" + right);
+    entity.SetLeftClass(leftClass);
+    entity.SetRightClass(rightClass);
+}
+
+bool IsPlacementType(const std::string& type)
+{
+    return ZynTSLTypeUtils::IsRegisteredAssmStrcType(type) || (type == "j2Attach" && FolderMode()) ||
+           (type == "j2PbiDti" && !FolderMode());
+}
+} // namespace
+
+std::string ZynTSLExport::GetTslMasterID(AsmNode* node)
+{
+    return ZynTSLExportUtils::GetIntTSLID(node->GetAddressString() + "_MstID");
+}
+
+std::string ZynTSLExport::GetTslVersionID(AsmNode* node, int withPrefix)
+{
+    const std::string id = ZynTSLExportUtils::GetIntTSLID(node->GetAddressString() + "_VsnID");
+    return withPrefix ? "ID" + id : id;
+}
+
+std::string ZynTSLExport::GetTslPrimFolderID(AsmNode* node)
+{
+    return ZynTSLExportUtils::GetIntTSLID(node->GetAddressString() + "_1FdID");
+}
+
+std::string ZynTSLExport::GetTslSecFolderID(AsmNode* node)
+{
+    return ZynTSLExportUtils::GetIntTSLID(node->GetAddressString() + "_2FdID");
+}
+
+std::string ZynTSLExport::GetTslFileID(AsmNode* node)
+{
+    return ZynTSLExportUtils::GetIntTSLID(node->GetAddressString() + "_FilID");
+}
+
+std::string ZynTSLExport::GetTslLinkID(AsmLink* link)
+{
+    return ZynTSLExportUtils::GetIntTSLID(link->GetAddressString());
+}
+
+std::string ZynTSLExport::GetTslNodeID(const std::string& type, AsmNode* node, NodeOutInfo* info)
+{
+    if (ZynTSLTypeUtils::IsMasterType(type))
+        return GetTslMasterID(node);
+    if (ZynTSLTypeUtils::IsVersionType(type))
+        return GetTslVersionID(node, 0);
+    if (ZynTSLTypeUtils::IsFolderType(type))
+        return info && info->isSecondFolder ? GetTslSecFolderID(node) : GetTslPrimFolderID(node);
+    if (ZynTSLTypeUtils::IsFileType(type))
+        return GetTslFileID(node);
+    gRoxLumen.AbortWithCode(kUnknownTypeCode, "Cannot handle this tslNodeType in GetTslNodeID");
+    return kUnknownItemId;
+}
+
+void ZynTSLExport::WriteEntity(ZynTSLEntity& entity, const std::string& id)
+{
+    // An entity switched off for this output is not in the file, so nothing may point at it.
+    if (entity.GetOutputActivation() == 10 || entity.EffectivelySerialize())
+        mWrittenIds.insert(id);
+    entity.Serialize(*ClassicStream());
+}
+
+bool ZynTSLExport::EndsWritten(const std::string& relationId, const std::string& left,
+                               const std::string& right)
+{
+    for (const std::string* end : {&left, &right})
+        if (!mWrittenIds.count(*end))
+        {
+            gRoxLumen.Message("Relation >" + relationId + "< is not written: its end >" + *end +
+                                  "< is not in the file",
+                              "", ZynRoxLumen::MSG_WARNING);
+            return false;
+        }
+    return true;
+}
+
+std::string ZynTSLExport::OutTslNode(const std::string& type, AsmNode* node, NodeOutInfo* info)
+{
+    if (IsDebug() && node)
+        gRoxLumen.DebugMessage(kNodeModule, "Entering for >" + node->GetAddressString() + "< >" +
+                                                node->GetProductIdentifier() + "<");
+    if (!FolderMode() && ZynTSLTypeUtils::IsFolderType(type))
+    {
+        gRoxLumen.Abort(std::string("Internal error in ") + kNodeModule +
+                        ", trying to write a folder entity");
+        return kUnknownItemId;
+    }
+    CountNode(50, " assembly nodes");
+    if (!node)
+        return kUnknownItemId;
+    if (!ZynTSLTypeUtils::IsRegisteredNodeType(type))
+    {
+        gRoxLumen.Message("Try to output unknown node type : " + type, "", ZynRoxLumen::MSG_WARNING);
+        return kUnknownItemId;
+    }
+    ZynTSLEntity* carried = nullptr;
+    if (!CarriedEntity(type, node, info, carried))
+    {
+        gRoxLumen.AbortWithCode(kUnknownTypeCode, std::string("Unknown input type in ") + kNodeModule +
+                                                      ", tslNodeType = " + type);
+        return kUnknownItemId;
+    }
+    if (!carried)
+    {
+        node->DumpInfo();
+        gRoxLumen.Abort("Internal error in OutTslNode, addr = " + node->GetAddressString() +
+                        ", tslNodeType = " + type);
+        return kUnknownItemId;
+    }
+    ZynTSLEntity copy(*carried);
+    const std::string id = GetTslNodeID(type, node, info);
+    copy.SetId(id, 1);
+    copy.SetObid(id);
+    const bool isFile = ZynTSLTypeUtils::IsFileType(type);
+    const bool isVersion = ZynTSLTypeUtils::IsVersionType(type);
+    if (isFile)
+    {
+        const std::string obid = node->GetGeneralAttribute("AsmNodeGenAttr_DCMFL_OBID");
+        if (!obid.empty())
+            ZynEffObidMgr::GetInstance()->SetEffObid(&copy, obid, 1);
+    }
+    if ((isFile || isVersion) && gRoxLumen.GetTslExportForSubProc() == 1)
+    {
+        copy.SetAttrVal("Zyn_is_lu", std::to_string(node->GetIsLU()));
+        if (node->HasMarker("ZYN_NXPART_TURNS_TRANSIENT"))
+            copy.SetAttrVal("ZYN_NXPART_TURNS_TRANSIENT", "1");
+        if (ZynEffObidMgr::GetInstance()->WillBeDeleted(node))
+            copy.SetAttrVal("Zyn_will_be_deleted", "1");
+    }
+    ZynTSLExportServices::Get().RevertJtCloneChanges(node, &copy);
+    if (info && !info->respDomain.empty() && (isVersion || ZynTSLTypeUtils::IsMasterType(type)))
+    {
+        gRoxLumen.DebugMessage(kNodeModule, "Setting new J0respdomain = >" + info->respDomain + "<");
+        copy.SetAttrVal("J0respdomain", info->respDomain);
+    }
+    if (IsDebug())
+    {
+        gRoxLumen.DebugMessage(kNodeModule, "To be serialized Entity in OutTslNode ");
+        copy.Dump();
+    }
+    if (!ClassicStream())
+    {
+        gRoxLumen.Abort(std::string("internal error in ") + kNodeModule);
+        return id;
+    }
+    WriteEntity(copy, id);
+    if (carried->HasAttr("Zyn_is_lu"))
+        carried->SetActivationAttr("Zyn_is_lu", 0);
+    if (IsDebug())
+        gRoxLumen.DebugMessage(kNodeModule, "Exiting for " + node->GetAddressString());
+    return id;
+}
+
+std::string ZynTSLExport::OutTslRel(const std::string& type, AsmNode* node, AsmLink* link,
+                                    const std::string& left, const std::string& right,
+                                    const std::string& leftClass, const std::string& rightClass)
+{
+    if (IsDebug())
+        gRoxLumen.DebugMessage(kRelModule, "Entering for " + type);
+    if (!FolderMode() && ZynTSLTypeUtils::IsFolderRelType(type))
+    {
+        gRoxLumen.Abort(std::string("Internal error in ") + kRelModule +
+                        ", trying to write a relation to a folder entity");
+        return "";
+    }
+    std::string id = ZynTSLExportUtils::GetIntTSLID(left + "_" + right);
+    if (!ZynTSLTypeUtils::IsRegisteredRelType(type))
+    {
+        gRoxLumen.Message("Try to output unknown rel type : " + type, "", ZynRoxLumen::MSG_WARNING);
+        return id;
+    }
+    if (link)
+        id = GetTslLinkID(link);
+    const std::string tslType = ZynTSLTypeUtils::GetRegisteredRelType(type, 0);
+    const std::string class1 = ZynTSLTypeUtils::GetRegisteredNodeType(leftClass, 1);
+    const std::string class2 = ZynTSLTypeUtils::GetRegisteredNodeType(rightClass, 1);
+
+    const bool forward = !gRoxLumen.IsReverse();
+    const ZynTSLEntity* original = nullptr;
+    if (forward && link && link->GetTslEntity())
+        original = link->GetTslEntity();
+    else if (forward && type == "ItemRev" && node && node->GetTslItemrevEntity())
+        original = node->GetTslItemrevEntity();
+    else if (forward && type == "j2PbiDti" && node && node->GetTslFolderToFileEntity())
+        original = node->GetTslFolderToFileEntity();
+    std::unique_ptr<ZynTSLEntity> entity =
+        original ? std::make_unique<ZynTSLEntity>(*original)
+                 : std::make_unique<ZynTSLEntity>(tslType, TSL_ENTITY_SOURCE_INTERNAL);
+    if (!original && forward && (type == "ItemRev" || type == "j2PbiDti"))
+        gRoxLumen.DebugMessage(kRelModule,
+                               "[INFOWARNING] No original entity for serialized entity >" + id + "<");
+
+    entity->SetId(id, 0);
+    entity->SetObid(id);
+    entity->SetType(tslType);
+    if (type == "ItemRev" || type == "j2PProDc")
+    {
+        ZynEffObidMgr::GetInstance()->SetEffObid(entity.get(), "", 0);
+        SetEnds(*entity, left, right, class1, class2);
+        if (!forward && type == "ItemRev" && node && node->GetTslItemrevEntity())
+            ZynTSLExportServices::Get().SynchEntities(node->GetTslItemrevEntity(), entity.get());
+    }
+    else if (IsPlacementType(type))
+    {
+        SetEnds(*entity, left, right, class1, class2);
+        SetPlacement(*entity, link);
+        const std::string relCount = link ? link->GetRelCountString() : "";
+        if (!relCount.empty())
+            entity->SetAttrVal("J0relcount", relCount);
+        const std::string findNumber = link ? FindNumber(link) : "";
+        if (!findNumber.empty())
+            entity->SetAttrVal("Findnumber", findNumber);
+        if (type == "j2PbiDti" && !FolderMode())
+            entity->SetAttrVal("J0documenttype", "j0BTBP");
+    }
+    else
+    {
+        gRoxLumen.Abort(std::string("Unknown input type in ") + kRelModule + ": tslRelType");
+        return id;
+    }
+    if (!ClassicStream())
+    {
+        gRoxLumen.Abort(std::string("internal error in ") + kRelModule);
+        return id;
+    }
+    if (EndsWritten(id, left, right))
+        WriteEntity(*entity, id);
+    if (IsDebug())
+        gRoxLumen.DebugMessage(kRelModule, "Exiting for " + type);
+    return id;
+}
+
+std::string ZynTSLExport::OutTslRel(const std::string& type, AsmConnector*, const std::string& left,
+                                    const std::string& right, const std::string& leftClass,
+                                    const std::string& rightClass)
+{
+    if (IsDebug())
+        gRoxLumen.DebugMessage(kRelModule, "Entering for " + type);
+    const std::string id = ZynTSLExportUtils::GetIntTSLID(left + "_connector_" + right);
+    if (!ZynTSLTypeUtils::IsRegisteredRelType(type))
+    {
+        gRoxLumen.Message("Try to output unknown rel type : " + type, "", ZynRoxLumen::MSG_WARNING);
+        return id;
+    }
+    const std::string tslType = ZynTSLTypeUtils::GetRegisteredRelType(type, 0);
+    ZynTSLEntity entity(tslType, TSL_ENTITY_SOURCE_INTERNAL);
+    entity.SetId(id, 0);
+    entity.SetObid(id);
+    entity.SetType(tslType);
+    if (type != "j2CCPLnk")
+    {
+        gRoxLumen.Abort(std::string("Unknown input type in ") + kRelModule + ": tslRelType");
+        return id;
+    }
+    ZynEffObidMgr::GetInstance()->SetEffObid(&entity, "", 0);
+    SetEnds(entity, left, right, ZynTSLTypeUtils::GetRegisteredNodeType(leftClass, 1),
+            ZynTSLTypeUtils::GetRegisteredNodeType(rightClass, 1));
+    if (!ClassicStream())
+    {
+        gRoxLumen.Abort(std::string("internal error in ") + kRelModule);
+        return id;
+    }
+    if (EndsWritten(id, left, right))
+        WriteEntity(entity, id);
+    if (IsDebug())
+        gRoxLumen.DebugMessage(kRelModule, "Exiting for " + type);
+    return id;
+}

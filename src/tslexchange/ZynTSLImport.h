@@ -1,0 +1,68 @@
+#pragma once
+#include "ZynSpecImport.h"
+#include <string>
+#include <vector>
+
+class AsmLink;
+class AsmNode;
+class AsmSerialize;
+class ZynTSLEntity;
+
+// The importer of TSL exchange files (type 17): reads a classic TSL file into the main assembly structure
+// and prepares it, or reads an internal structure file back as it was written.
+class ZynTSLImport : public ZynSpecImport
+{
+public:
+    static constexpr int TYPE = 17;
+
+    ZynTSLImport() = default;
+    ~ZynTSLImport() override = default;
+
+    int ReadFile(const std::string& inFile) override;
+    int GetType() override { return TYPE; }
+    virtual bool CheckInputFile(const std::string& fileName) { return IsTslFile(fileName); }
+    // Kept for the slot order of the importers; nothing gives the argument a meaning.
+    virtual void Reserved(int) {}
+
+    static ZynSpecImport* Create() { return new ZynTSLImport(); }
+    // True when the path ends with "tsl" (exact case; no dot needed).
+    static bool IsTslFile(const std::string& path);
+
+    // --- classic read
+    static int CreateAsmStruct(const std::string& path, const std::vector<ZynTSLEntity*>& entities);
+    static AsmNode* CreateNodeForVersionAndItemRevEntity(ZynTSLEntity* entity,
+                                                         const std::vector<ZynTSLEntity*>& entities,
+                                                         const std::string& directory);
+    static AsmNode* CreateNodeForFileEntity(ZynTSLEntity* entity, const std::string& directory);
+    static AsmLink* CreateLinkForRelEntity(ZynTSLEntity* entity, const std::vector<ZynTSLEntity*>& entities);
+    static AsmNode* GetFatherOrChildNodeById(ZynTSLEntity* relation,
+                                             const std::vector<ZynTSLEntity*>& entities, bool father);
+    static std::string GetDiaPartNumber(const std::string& partNumber, const std::string& diaNumber,
+                                        ZynTSLEntity* versionEntity);
+
+    // --- direct read of an internal structure file
+    static int CreateAsmStructDirect(const std::string& path, const std::vector<ZynTSLEntity*>& entities);
+    static AsmNode* CreateNodeForAsmNodeEntity(ZynTSLEntity* entity,
+                                               const std::vector<ZynTSLEntity*>& entities);
+    static AsmLink* CreateLinkForAsmLinkEntity(ZynTSLEntity* entity,
+                                               const std::vector<ZynTSLEntity*>& entities);
+    // kinds: 0-ended list of entity kinds whose entities the internal entity names.
+    static void AddAllTslEntities(ZynTSLEntity* entity, const std::vector<ZynTSLEntity*>& entities,
+                                  AsmSerialize& serializer, const int* kinds);
+
+    // The class debug flag, decided on the first call of the process.
+    static bool Debug();
+    // Forgets the debug flag; used only by tests.
+    static void ResetForTests();
+
+private:
+    // Steps 7 to 19 of a read into the empty main structure.
+    static void ReadIntoEmptyStructure(const std::string& path, bool direct);
+    static void OpenExtendedFile(const std::string& path);
+    static void RunPreparationChain(bool full, bool verbose);
+    static void CheckRenameMethod();
+    static void HandleExportCollection(ZynTSLEntity* entity);
+    static void Progress(int count, const char* what);
+    static void DebugLine(const std::string& module, const std::string& text);
+    static void DumpMain();
+};

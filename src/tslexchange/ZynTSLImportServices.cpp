@@ -1,0 +1,97 @@
+#include "ZynTSLImportServices.h"
+#include "ZynRoxLumen.h"
+#include <set>
+
+namespace
+{
+struct Registry
+{
+    ZynTSLImportServices none;
+    ZynTSLImportServices* registered = nullptr;
+    std::set<std::string> reportedNone;
+};
+
+Registry& Reg()
+{
+    static Registry registry;
+    return registry;
+}
+} // namespace
+
+void ZynTSLImportServices::Register(ZynTSLImportServices* services)
+{
+    Reg().registered = services;
+}
+
+ZynTSLImportServices& ZynTSLImportServices::Get()
+{
+    return Reg().registered ? *Reg().registered : Reg().none;
+}
+
+void ZynTSLImportServices::ResetForTests()
+{
+    Reg().registered = nullptr;
+    Reg().reportedNone.clear();
+}
+
+void ZynTSLImportServices::ReportNone(const std::string& operation)
+{
+    if (Reg().reportedNone.insert(operation).second)
+        gRoxLumen.DebugMessage("ZynTSLImportServices", operation + ": none, not available in this build");
+}
+
+int ZynTSLImportServices::StartFileTask(const std::string&, const std::string&, double)
+{
+    ReportNone("StartFileTask");
+    return 0;
+}
+
+void ZynTSLImportServices::FinishTask(int)
+{
+    ReportNone("FinishTask");
+}
+
+void ZynTSLImportServices::SetupEstimatesFromMasterStructure()
+{
+    ReportNone("SetupEstimatesFromMasterStructure");
+}
+
+void ZynTSLImportServices::AddParkedProductRelations(const std::vector<ZynTSLEntity*>&)
+{
+    ReportNone("AddParkedProductRelations");
+}
+
+void ZynTSLImportServices::CreateMissingProductFiles(const std::vector<ZynTSLEntity*>&)
+{
+    ReportNone("CreateMissingProductFiles(entities)");
+}
+
+void ZynTSLImportServices::CreateMissingProductFiles(AsmStruct&)
+{
+    ReportNone("CreateMissingProductFiles(structure)");
+}
+
+void ZynTSLImportServices::ProcessTBSVXMLFiles(AsmStruct&)
+{
+    ReportNone("ProcessTBSVXMLFiles");
+}
+
+void ZynTSLImportServices::ProcessDSDZTslExport(ZynTSLFile*)
+{
+    ReportNone("ProcessDSDZTslExport");
+}
+
+void ZynTSLImportServices::StartupJTRenames(int)
+{
+    ReportNone("StartupJTRenames");
+}
+
+void ZynTSLImportServices::ModifyAsmForMissingCdiass()
+{
+    ReportNone("ModifyAsmForMissingCdiass");
+}
+
+void ZynTSLImportServices::PreProcessKinematics(AsmStruct&)
+{
+    ReportNone("PreProcessKinematics");
+}

@@ -1,0 +1,173 @@
+#include "AsmLink.h"
+#include "AsmLinkSerialize.h"
+#include "AsmNode.h"
+#include "AsmNodeSerialize.h"
+#include "AsmStruct.h"
+#include "ZynRoxLumen.h"
+#include "ZynTSLEntity.h"
+#include "ZynTSLImport.h"
+#include <unordered_map>
+
+namespace
+{
+constexpr const char* kDirect = "ZynTSLImport::CreateAsmStructDirect";
+constexpr const char* kNodeMaker = "ZynTSLImport::CreateNodeForAsmNodeEntity";
+constexpr const char* kLinkMaker = "ZynTSLImport::CreateLinkForAsmLinkEntity";
+constexpr const char* kAddAll = "ZynTSLImport::AddAllTslEntities";
+constexpr int kNodeKinds[] = {
+    ASM_SER_ENTITY_TYPE_TSL_MASTER_ENTITY,     ASM_SER_ENTITY_TYPE_TSL_VERSION_ENTITY,
+    ASM_SER_ENTITY_TYPE_TSL_PRIMFOLDER_ENTITY, ASM_SER_ENTITY_TYPE_TSL_SECFOLDER_ENTITY,
+    ASM_SER_ENTITY_TYPE_TSL_FILE_ENTITY,       ASM_SER_ENTITY_TYPE_TSL_V5FILE_ENTITY,
+    ASM_SER_ENTITY_TYPE_TSL_ITEMREV_ENTITY,    0};
+constexpr int kLinkKinds[] = {ASM_SER_ENTITY_TYPE_TSL_REL_ENTITY, 0};
+
+// The nodes read from the file by their key in it; links join their ends by these keys.
+std::unordered_map<std::string, AsmNode*>& NodesByKey()
+{
+    static std::unordered_map<std::string, AsmNode*> nodes;
+    return nodes;
+}
+
+AsmNode* FindNode(const std::string& key, const std::string& id)
+{
+    if (key.empty())
+        return AsmStruct::GetMainStruct()->GetNodeById(id);
+    auto it = NodesByKey().find(key);
+    return it == NodesByKey().end() ? nullptr : it->second;
+}
+
+std::string EntityText(ZynTSLEntity* entity)
+{
+    return entity->GetId() + "/" + entity->GetAddressAsString();
+}
+} // namespace
+
+int ZynTSLImport::CreateAsmStructDirect(const std::string&, const std::vector<ZynTSLEntity*>& entities)
+{
+    Debug();
+    DebugLine(kDirect, "Entering");
+    AsmStruct& main = *AsmStruct::GetMainStruct();
+    if (main.GetNumNodes() > 0)
+    {
+        gRoxLumen.Abort(std::string(kDirect) + " - Asm is not empty");
+        return 0;
+    }
+    NodesByKey().clear();
+    int nodes = 0;
+    int links = 0;
+    for (int pass = 0; pass <= 1; ++pass)
+    {
+        for (ZynTSLEntity* entity : entities)
+        {
+            if (Debug())
+            {
+                DebugLine(kDirect, "Loop = " + std::to_string(pass) + " / Processing entity " +
+                                       entity->GetAddressAsString());
+                entity->Dump();
+            }
+            if (pass == 1)
+            {
+                if (!entity->IsInternalAsmLinkEntity())
+                    continue;
+                DebugLine(kDirect, "Create an asmlink for AsmLink entity " + entity->GetAddressAsString());
+                Progress(++links, "relations");
+                if (!CreateLinkForAsmLinkEntity(entity, entities))
+                    gRoxLumen.SevereWarning("Could not create an internal AsmLink for entity >" +
+                                            EntityText(entity) + "<");
+                continue;
+            }
+            if (!entity->IsInternalAsmNodeEntity())
+            {
+                DebugLine(kDirect, "Entity is not an asmnode entity");
+                continue;
+            }
+            DebugLine(kDirect, "Create an asmnode for AsmNode entity " + entity->GetAddressAsString());
+            AsmNode* node = CreateNodeForAsmNodeEntity(entity, entities);
+            if (!node)
+            {
+                gRoxLumen.SevereWarning("Could not create an internal AsmNode for entity >" +
+                                        EntityText(entity) + "<");
+                continue;
+            }
+            Progress(++nodes, "nodes");
+            main.AddNode(node);
+            if (entity->HasAttr(AsmNodeSerialize::KEY))
+                NodesByKey().emplace(entity->GetAttrVal(AsmNodeSerialize::KEY), node);
+            DebugLine(kDirect, "Asm after node append #" + std::to_string(main.GetNumNodes()));
+        }
+        if (Debug())
+        {
+            DebugLine(kDirect, "Asm after loop " + std::to_string(pass));
+            main.Dump(1);
+        }
+    }
+    NodesByKey().clear();
+    gRoxLumen.ForcedInfo("Finished to set up the master structure");
+    DebugLine(kDirect, "Exiting");
+    return 0;
+}
+
+AsmNode* ZynTSLImport::CreateNodeForAsmNodeEntity(ZynTSLEntity* entity,
+                                                  const std::vector<ZynTSLEntity*>& entities)
+{
+    Debug();
+    if (entity)
+        DebugLine(kNodeMaker, "Entering for " + entity->GetAddressAsString());
+    if (!entity || !entity->IsInternalAsmNodeEntity())
+    {
+        gRoxLumen.Abort("Internal error in " + std::string(kNodeMaker));
+        return nullptr;
+    }
+    AsmNodeSerialize serializer(entity);
+    AddAllTslEntities(entity, entities, serializer, kNodeKinds);
+    serializer.SynchToNode();
+    DebugLine(kNodeMaker, "Exiting  for " + entity->GetAddressAsString());
+    return serializer.GetNode();
+}
+
+AsmLink* ZynTSLImport::CreateLinkForAsmLinkEntity(ZynTSLEntity* entity,
+                                                  const std::vector<ZynTSLEntity*>& entities)
+{
+    Debug();
+    if (entity)
+        DebugLine(kLinkMaker, "Entering for " + entity->GetAddressAsString());
+    if (!entity || !entity->IsInternalAsmLinkEntity())
+    {
+        gRoxLumen.Abort("Internal error in " + std::string(kLinkMaker));
+        return nullptr;
+    }
+    AsmLinkSerialize serializer(entity);
+    AddAllTslEntities(entity, entities, serializer, kLinkKinds);
+    serializer.SetNodeFinder(FindNode);
+    serializer.SynchToLink();
+    DebugLine(kLinkMaker, "Exiting  for " + entity->GetAddressAsString());
+    return serializer.GetLink();
+}
+
+void ZynTSLImport::AddAllTslEntities(ZynTSLEntity* entity, const std::vector<ZynTSLEntity*>& entities,
+                                     AsmSerialize& serializer, const int* kinds)
+{
+    Debug();
+    for (const int* kind = kinds; *kind != 0; ++kind)
+    {
+        const std::string name = AsmSerialize::GetEntityTypeName(*kind);
+        const std::string looking = "Looking for TSL entity of type >" + name + "<";
+        DebugLine(kAddAll, looking);
+        if (!entity->HasAttr(name))
+        {
+            DebugLine(kAddAll, looking + " : NO result");
+            continue;
+        }
+        const std::string value = entity->GetAttrVal(name);
+        DebugLine(kAddAll, looking + " : prefixedID = >" + value + "<");
+        const std::string found = "TSL entity of type >" + name + "< : prefixedID = >" + value + "<";
+        ZynTSLEntity* attached = ZynTSLEntity::GetEntityByPrefixedId(entities, value);
+        if (!attached)
+        {
+            gRoxLumen.SevereWarning(found + " is NOT present");
+            continue;
+        }
+        DebugLine(kAddAll, found + " is present");
+        serializer.AddEntity(attached, *kind);
+    }
+}

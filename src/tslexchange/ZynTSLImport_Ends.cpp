@@ -1,0 +1,134 @@
+#include "AsmNode.h"
+#include "AsmStruct.h"
+#include "ZynOptionList.h"
+#include "ZynRoxLumen.h"
+#include "ZynStringTools.h"
+#include "ZynTSLEntity.h"
+#include "ZynTSLImport.h"
+#include "ZynTSLTypeUtils.h"
+
+namespace
+{
+constexpr const char* kEnds = "ZynTSLImport::GetFatherOrChildNodeById";
+const std::string kInternal = "Internal error in GetFatherOrChildNodeById - ";
+
+// The ids of the nodes at the two ends of a relation; false when the relation leads to a note whose folder
+// has no owning version (no link for it, after a warning).
+bool RelationEnds(ZynTSLEntity* relation, const std::vector<ZynTSLEntity*>& entities, std::string& fid,
+                  std::string& cid)
+{
+    const std::string relid = relation->GetPrefixedId();
+    if (relation->IsAssyRelEntity())
+    {
+        fid = relation->GetLeftId();
+        ZynTSLEntity* master = relation->GetRelChildEntity(entities);
+        if (!master)
+        {
+            gRoxLumen.AbortWithCode(299, kInternal + "no (child) master of assy rel " + relid);
+            return false;
+        }
+        ZynTSLEntity* itemRev = nullptr;
+        ZynTSLEntity* version = nullptr;
+        if (master->GetUniqueChildEntity(entities, REL_MASTER_TO_VERSION, "<undef>", itemRev, version) != 0 ||
+            !version)
+        {
+            gRoxLumen.AbortWithCode(299, kInternal + "no (unique) version of master (of assy rel child) " +
+                                             master->GetPrefixedId());
+            return false;
+        }
+        cid = version->GetPrefixedId();
+    }
+    else if (relation->IsFileToVisuFileRelEntity() || relation->IsVersionToFileRelEntity())
+    {
+        fid = relation->GetLeftId();
+        cid = relation->GetRightId();
+    }
+    else if (relation->IsFolderToFileRelEntity())
+    {
+        cid = relation->GetRightId();
+        ZynTSLEntity* folder = relation->GetRelFatherEntity(entities);
+        if (!folder)
+        {
+            gRoxLumen.AbortWithCode(299, kInternal + "no father folder for j2attach");
+            return false;
+        }
+        ZynTSLEntity* version = nullptr;
+        if (folder->GetUniqueFatherEntity(entities, REL_VERSION_TO_FOLDER, version) != 0 || !version)
+        {
+            const std::string text = "GetFatherOrChildNodeById - no (unique) father version entity for "
+                                     "folder(?) entity " +
+                                     folder->GetPrefixedId() + ", relation = >" + relid + "<";
+            if (relation->GetRightClass() == "j0Note")
+                gRoxLumen.Message(text);
+            else
+                gRoxLumen.AbortWithCode(299, "Internal error " + text);
+            return false;
+        }
+        fid = version->GetPrefixedId();
+    }
+    else
+    {
+        gRoxLumen.AbortWithCode(299, kInternal + "wrong relation classification");
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+AsmNode* ZynTSLImport::GetFatherOrChildNodeById(ZynTSLEntity* relation,
+                                                const std::vector<ZynTSLEntity*>& entities, bool father)
+{
+    Debug();
+    if (!relation)
+    {
+        gRoxLumen.Abort(std::string(kEnds) + " - internal error");
+        return nullptr;
+    }
+    std::string fid;
+    std::string cid;
+    if (!RelationEnds(relation, entities, fid, cid))
+        return nullptr;
+    const AsmStruct& main = *AsmStruct::GetMainStruct();
+    const std::string relid = relation->GetPrefixedId();
+    const std::string& wanted = father ? fid : cid;
+    AsmNode* found = nullptr;
+    if (Debug())
+    {
+        DebugLine(kEnds, "relid/fid/cid = " + relid + "/" + fid + "/" + cid);
+        DebugLine(kEnds, "#AsmNodes = " + std::to_string(main.GetNumNodes()));
+        // The traced search visits the nodes one by one, as the trace shows them.
+        for (AsmNode* node : main.GetNodes())
+        {
+            const std::string id = node->GetId();
+            DebugLine(kEnds, "locid = " + id);
+            if (id == wanted)
+            {
+                DebugLine(kEnds,
+                          std::string(father ? "found father node matching " : "found child node matching ") +
+                              wanted);
+                found = node;
+                break;
+            }
+        }
+    }
+    else if (!wanted.empty())
+        // The index gives the first node of the list with that id, as the visit would.
+        found = main.GetNodeById(wanted);
+    if (!found)
+        gRoxLumen.DebugMessage(kEnds, std::string(" - did not find ") + (father ? "father" : "child") +
+                                          " AsmNode for relation entity " + relid);
+    return found;
+}
+
+std::string ZynTSLImport::GetDiaPartNumber(const std::string& partNumber, const std::string& diaNumber,
+                                           ZynTSLEntity* versionEntity)
+{
+    if (diaNumber.empty() || diaNumber == partNumber || !versionEntity)
+        return partNumber;
+    const std::string type = versionEntity->GetType();
+    if (!ZynStringTools::Contains(ZynOptionList::Text("RoxLumenUseTslDia2PartNumFor"), type))
+        return partNumber;
+    gRoxLumen.DebugMessage("", "TslDia node (" + type + ") : using >" + diaNumber + "< (instead of >" +
+                                   partNumber + "<) as partnumber/filebasename");
+    return diaNumber;
+}

@@ -1,0 +1,228 @@
+#include "AsmNodeKinds.h"
+#include "ZynFileTools.h"
+#include "ZynMDAccess.h"
+#include "ZynOptionList.h"
+#include "ZynRoxLumen.h"
+#include "ZynSystemTools.h"
+#include "ZynTSLEntity.h"
+#include "ZynTSLImport.h"
+#include <memory>
+
+namespace
+{
+constexpr const char* kFileNode = "ZynTSLImport::CreateNodeForFileEntity";
+constexpr const char* kOriginalName = "J0originalfilename";
+constexpr const char* kOmitted = "the respective assembly node will be omitted in the master structure";
+constexpr int kTslModeExportRepair = 1;
+constexpr int kTslModeImportRepair = 4;
+
+void Trace(const std::string& text, const std::string& detail = "")
+{
+    if (ZynTSLImport::Debug())
+        gRoxLumen.DebugMessage(kFileNode, text, detail);
+}
+
+// A file name of the entity, checked to stay inside the TSL file's folder, in normal form.
+std::string CheckedName(ZynTSLEntity* entity, const std::string& directory, const std::string& name)
+{
+    std::string joined;
+    if (!ZynFileTools::SafeJoin(directory, name, joined))
+    {
+        gRoxLumen.AbortWithCode(299, "TSL entity >" + entity->GetPrefixedId() + "< names the file >" + name +
+                                         "< outside the folder of the TSL file");
+        return "";
+    }
+    return ZynSystemTools::GetUniquePath(name, 0);
+}
+
+// A value the entity must have to name its file; a missing or empty one is an input error.
+std::string RequiredName(ZynTSLEntity* entity, const std::string& directory, const std::string& attribute)
+{
+    const std::string value = entity->GetOptAttrVal(attribute);
+    if (!entity->HasAttr(attribute) || value.empty())
+    {
+        gRoxLumen.AbortWithCode(299, "TSL entity >" + entity->GetPrefixedId() +
+                                         "< has a missing or empty attribute >" + attribute + "<");
+        return "";
+    }
+    return CheckedName(entity, directory, value);
+}
+
+// The target name from the original file name of an import repair.
+std::string RepairTargetName(ZynTSLEntity* entity, const std::string& directory, const std::string& source)
+{
+    const std::string id = entity->GetPrefixedId();
+    if (!entity->HasAttr(kOriginalName))
+    {
+        if (entity->GetOptAttrVal("J0largecomment") != "TO BE CREATED; INVALID DUMMY.")
+            gRoxLumen.Message(std::string("Cannot inquire file name >") + kOriginalName +
+                                  "< from tsl entity " + id,
+                              "Assume sourcename = targetname = >" + source + "<");
+        return source;
+    }
+    const std::string value = entity->GetOptAttrVal(kOriginalName);
+    const std::string target = value.empty() ? "" : CheckedName(entity, directory, value);
+    if (!target.empty())
+        return target;
+    Trace(std::string("[DBGWARNING] Cannot inquire file name >") + kOriginalName + "< from tsl entity " + id,
+          "Assume sourcename = targetname = " + source);
+    return source;
+}
+
+std::unique_ptr<AsmNode> MakeNode(const std::string& entityClass, const std::string& nodePath,
+                                  const std::string& baseName)
+{
+    if (entityClass == "j0NXAsm")
+        return std::make_unique<AsmNodeNXProd>(nodePath + ".prt");
+    if (entityClass == "j0NXPrt")
+        return std::make_unique<AsmLeafNXPart>(nodePath + ".prt");
+    if (entityClass == "j0NXDrw")
+        return std::make_unique<AsmLeafNXDrw>(nodePath + ".prt");
+    if (entityClass == "JT" || entityClass == "j0JTAsm")
+        return std::make_unique<AsmLeafNXJT>(nodePath + ".jt");
+    if (entityClass == "j0NXKin")
+        return std::make_unique<AsmLeafNXKinArc>(nodePath + ".zip");
+    return std::make_unique<AsmNode>(nodePath, baseName);
+}
+
+// A drawing-information file without suffix gets ".xml", on disk and in the entity; false when its names
+// cannot be repaired.
+bool RepairTBSV(ZynTSLEntity* entity, const std::string& pathAttribute, std::string& source,
+                std::string& target)
+{
+    if (source != target)
+    {
+        gRoxLumen.Message("File names >" + source + "|" + target + "< differ, TBSV handling is messed up");
+        return false;
+    }
+    std::string work;
+    // The name was checked against the TSL file's folder; it stays inside the working folder as well.
+    if (ZynFileTools::SafeJoin(gRoxLumen.GetWorkingDir(0), source, work))
+    {
+        work = ZynSystemTools::GetUniquePath(work, 0);
+        if (ZynFileTools::Exists(work))
+        {
+            ZynFileTools::ZynCopyFile(work, work + ".xml", 1);
+            gRoxLumen.AddDeleteCandidate(ZynSystemTools::GetUniquePath(work + ".xml", 0),
+                                         "DELETE_EVENTUALLY");
+        }
+    }
+    source += ".xml";
+    target += ".xml";
+    entity->SetAttrVal(pathAttribute, source, TSL_ENCODING_UTF8);
+    entity->SetAttrVal(kOriginalName, source, TSL_ENCODING_UTF8);
+    return true;
+}
+
+void SetObid(AsmNode& node, ZynTSLEntity* entity, const std::string& source)
+{
+    const std::string attribute = ZynOptionList::Int("RoxLumenSubProcLevel") > 0 ? "Effectiveobid" : "Obid";
+    const std::string obid = entity->GetOptAttrVal(attribute);
+    if (!obid.empty())
+    {
+        node.SetGeneralAttribute("AsmNodeGenAttr_DCMFL_OBID", obid);
+        return;
+    }
+    const std::string writeTsl = ZynOptionList::Text("RoxLumenWriteTslFile");
+    if (writeTsl.empty() || source == "ARR00000000.prt" || source == "UUID0000000.prt")
+        return;
+    const std::string text =
+        "Attribute >" + attribute + "< from tsl entity " + entity->GetPrefixedId() + " (" + source + ") is ";
+    if (entity->HasAttr(attribute))
+        gRoxLumen.Message(text + "empty",
+                          "This may result in erroneous instance lists in tsl output (if any)");
+    else
+        gRoxLumen.Message(text + "not set",
+                          "This may result in erroneous instance lists in tsl output " + writeTsl);
+}
+} // namespace
+
+AsmNode* ZynTSLImport::CreateNodeForFileEntity(ZynTSLEntity* entity, const std::string& directory)
+{
+    if (!entity || !entity->IsFileEntity())
+    {
+        gRoxLumen.Abort("Internal error in " + std::string(kFileNode));
+        return nullptr;
+    }
+    Trace("Entering for " + entity->GetAddressAsString());
+    const std::string id = entity->GetPrefixedId();
+    if (entity->GetOutputActivation() == 0)
+    {
+        Trace("Do not create a node for suppressed file entity >" + id + "<");
+        return nullptr;
+    }
+    const std::string label = entity->GetAttrVal("Dataitemdesc");
+    const int labelEncoding = entity->GetAttrEncoding("Dataitemdesc");
+    std::string sequence = "0";
+    if (entity->HasAttr("Sequence"))
+        sequence = entity->GetAttrVal("Sequence");
+    else
+        Trace("[DBGWARNING] No Sequence within " + id);
+
+    const std::string pathAttribute =
+        ZynSystemTools::TestSwitchIsSetTo("UseWorkingrelativepath") ? "Workingrelativepath" : "Relativepath";
+    std::string source = RequiredName(entity, directory, pathAttribute);
+    const int tslMode = ZynMDAccess::Get().GetTslMode();
+    const std::string entityClass = entity->GetClass();
+    std::string target = source;
+    if (tslMode == kTslModeImportRepair)
+        target = RepairTargetName(entity, directory, source);
+    if (tslMode == kTslModeExportRepair && entityClass == "j0CatArc")
+        target = RequiredName(entity, directory, "X0archiverootpartnumber") + ".zip";
+
+    const std::string sourceSuffix = ZynFileTools::GetSuffix(source);
+    const std::string targetSuffix = ZynFileTools::GetSuffix(target);
+    if (sourceSuffix != targetSuffix && sourceSuffix != "zip" && sourceSuffix != "VXRArchive")
+    {
+        gRoxLumen.SevereWarning("TSL entity >" + id + "< shows incompatible file names >" + source +
+                                    "< and >" + target + "<,",
+                                kOmitted);
+        return nullptr;
+    }
+    bool repairedTBSV = false;
+    if (sourceSuffix.empty() || targetSuffix.empty())
+    {
+        if (entityClass != "j0TBPar")
+        {
+            gRoxLumen.Message("TSL entity >" + id + "< shows file names >" + source + "|" + target + "<,",
+                              kOmitted);
+            return nullptr;
+        }
+        gRoxLumen.Message("TBSV TSL entity >" + id + "< shows file names >" + source + "|" + target + "<,",
+                          "take corrective action");
+        if (!RepairTBSV(entity, pathAttribute, source, target))
+            return nullptr;
+        repairedTBSV = true;
+    }
+
+    std::string baseName = source;
+    ZynFileTools::RemoveSuffix(baseName);
+    const std::string nodePath = ZynSystemTools::GetUniquePath(directory + baseName, 0);
+    std::unique_ptr<AsmNode> node = MakeNode(entityClass, nodePath, baseName);
+    node->SetId(id);
+    node->SetExternalName(source, 0);
+    node->SetExternalPath(directory, 0);
+    node->SetExternalNameNew(target, 0);
+    node->SetExternalPathNew(directory, 0);
+    node->SetMetaDataEncoding(labelEncoding);
+    node->SetProductIdentifier(baseName);
+    node->SetProductLabel(label);
+    node->SetProductRevision(sequence);
+    node->SetProductDefinition(entity->GetOptAttrVal("J0diaposposvnumber"));
+    node->SetLUFromString(entity->GetOptAttrVal("Zyn_is_lu"));
+    if (entity->GetOptAttrVal("ZYN_NXPART_TURNS_TRANSIENT") == "1")
+        node->SetMarker("ZYN_NXPART_TURNS_TRANSIENT", "This node needs to be transientified in [TRSFCN]");
+    SetObid(*node, entity, source);
+    if (entity->GetOptAttrVal("J0largecomment") == "PARKED INCOMING FILE.")
+        node->SetMarker("ASM-NODE-IS-PARKED-PRODUCT", "");
+    if (repairedTBSV)
+        node->SetMarker("ASM-NODE-IS-INVALID-DUMMY-TBSV", "Patch 'dummy' xml for Tsl 16.2");
+    node->SetTslFileEntity(entity, 0);
+    if (Debug())
+    {
+        Trace("Created an asm node for file entity:");
+        node->DumpInfo();
+        Trace("Exiting for " + entity->GetAddressAsString());
+    }
+    return node.release();
+}

@@ -1,0 +1,112 @@
+#include "AsmLink.h"
+#include "AsmNode.h"
+#include "ZynRoxLumen.h"
+#include "ZynTSLEntity.h"
+#include "ZynTSLImport.h"
+#include <charconv>
+#include <cmath>
+
+namespace
+{
+constexpr const char* kLink = "ZynTSLImport::CreateLinkForRelEntity";
+
+// The thirteen placement cells: rotation rows, translation, scale, with the identity as default.
+struct Cell
+{
+    const char* name;
+    double fallback;
+};
+constexpr Cell kCells[13] = {{"Tmatrix11", 1}, {"Tmatrix12", 0}, {"Tmatrix13", 0}, {"Tmatrix21", 0},
+                             {"Tmatrix22", 1}, {"Tmatrix23", 0}, {"Tmatrix31", 0}, {"Tmatrix32", 0},
+                             {"Tmatrix33", 1}, {"Tmatrix41", 0}, {"Tmatrix42", 0}, {"Tmatrix43", 0},
+                             {"Tmatrix44", 1}};
+
+// The whole text as a number, whatever the process locale; false for anything else.
+bool ParseNumber(const std::string& text, double& value)
+{
+    size_t first = text.find_first_not_of(" \t\r\n");
+    size_t last = text.find_last_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return false;
+    if (text[first] == '+')
+        ++first;
+    const char* begin = text.data() + first;
+    const char* end = text.data() + last + 1;
+    if (begin >= end)
+        return false;
+    const auto result = std::from_chars(begin, end, value);
+    return result.ec == std::errc() && result.ptr == end && std::isfinite(value);
+}
+
+double CellValue(ZynTSLEntity* relation, const Cell& cell)
+{
+    if (!relation->HasAttr(cell.name))
+        return cell.fallback;
+    const std::string text = relation->GetOptAttrVal(cell.name);
+    if (text.empty())
+        return cell.fallback;
+    double value = 0;
+    if (ParseNumber(text, value))
+        return value;
+    gRoxLumen.Message("Placement cell >" + std::string(cell.name) + "< of relation entity >" +
+                          relation->GetPrefixedId() + "< is not a number >" + text + "<",
+                      "the default " + std::to_string(static_cast<int>(cell.fallback)) + " is used");
+    return cell.fallback;
+}
+
+void SetPlacement(AsmLink& link, ZynTSLEntity* relation)
+{
+    double values[13];
+    for (int i = 0; i < 13; ++i)
+        values[i] = CellValue(relation, kCells[i]);
+    double rotation[3][3];
+    double translation[3];
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            rotation[row][column] = values[row * 3 + column];
+    for (int i = 0; i < 3; ++i)
+        translation[i] = values[9 + i];
+    link.SetTransformation(rotation, translation, &values[12]);
+}
+} // namespace
+
+AsmLink* ZynTSLImport::CreateLinkForRelEntity(ZynTSLEntity* entity,
+                                              const std::vector<ZynTSLEntity*>& entities)
+{
+    if (!entity || !entity->IsRelEntity())
+    {
+        gRoxLumen.Abort("Internal error in " + std::string(kLink));
+        return nullptr;
+    }
+    DebugLine(kLink, "Entering for " + entity->GetAddressAsString());
+    AsmNode* father = GetFatherOrChildNodeById(entity, entities, true);
+    AsmNode* child = father ? GetFatherOrChildNodeById(entity, entities, false) : nullptr;
+    if (!father || !child)
+    {
+        if (entity->GetRightClass() != "j0Note")
+            gRoxLumen.DebugMessage("", "Did not find father/child node for relation entity >" +
+                                           entity->GetPrefixedId() +
+                                           "< - Relation will be omitted (left = " + entity->GetLeftClass() +
+                                           " / right = " + entity->GetRightClass() + ")");
+        DebugLine(kLink, "Exiting for " + entity->GetAddressAsString());
+        return nullptr;
+    }
+    auto* link = new AsmLink(father, child, 1);
+    SetPlacement(*link, entity);
+    link->SetRelCountFromString(entity->HasAttr("J0relcount") ? entity->GetOptAttrVal("J0relcount") : "0");
+    if (entity->HasAttr("Findnumber"))
+        link->SetProductDescription(entity->GetOptAttrVal("Findnumber"));
+    link->SetTslEntity(entity);
+    link->CheckTransformation();
+    if (Debug())
+    {
+        DebugLine(kLink, "Created an asm link for rel entity >" + entity->GetLeftId() + "< >>> >" +
+                             entity->GetRightId() + "<");
+        DebugLine(kLink, "Dumping the father:");
+        father->DumpInfo();
+        DebugLine(kLink, "Dumping the child:");
+        child->DumpInfo();
+        DebugLine(kLink, "Exiting for " + entity->GetAddressAsString());
+    }
+    return link;
+}

@@ -1,0 +1,165 @@
+#include "AsmSerialize.h"
+#include "AsmStruct.h"
+#include "AsmStructFile.h"
+#include "ZynFileTools.h"
+#include "ZynMDAccess.h"
+#include "ZynOption.h"
+#include "ZynOptionList.h"
+#include "ZynProcessorInfo.h"
+#include "ZynRoxLumen.h"
+#include "ZynStringTools.h"
+#include "ZynSystemTools.h"
+#include "ZynTSLEntityGrid.h"
+#include "ZynTSLFile.h"
+#include "ZynTSLImport.h"
+#include "ZynTSLImportServices.h"
+#include "ZynTSLTypeUtils.h"
+
+namespace
+{
+constexpr const char* kReadFile = "ZynTSLImport::ReadFile";
+constexpr unsigned long long kLogCopyLimit = 5000000;
+constexpr int kTslModeExportRepair = 1;
+
+// The entity model's settings for internal structure files, on for the whole direct read.
+class DirectReadSettings
+{
+public:
+    explicit DirectReadSettings(bool direct) : mOn(direct)
+    {
+        if (!mOn)
+            return;
+        ZynTSLTypeUtils::SetSpecialAsmSerializeSettings(1);
+        // Names still take their TSL-file form while the other checks stay off.
+        ZynTSLTypeUtils::SetTslification(1);
+    }
+    ~DirectReadSettings() { Off(); }
+    DirectReadSettings(const DirectReadSettings&) = delete;
+    DirectReadSettings& operator=(const DirectReadSettings&) = delete;
+
+    void Off()
+    {
+        if (mOn)
+            ZynTSLTypeUtils::SetSpecialAsmSerializeSettings(0);
+        mOn = false;
+    }
+
+private:
+    bool mOn;
+};
+} // namespace
+
+int ZynTSLImport::ReadFile(const std::string& inFile)
+{
+    Debug();
+    ZynTSLImportServices& services = ZynTSLImportServices::Get();
+    const int task = services.StartFileTask(inFile, kReadFile, 1500.0);
+
+    std::string path = inFile;
+    bool direct = false;
+    if (AsmStructFile::IsInternalFileName(inFile))
+    {
+        direct = true;
+        DebugLine(kReadFile, "Input file name prefix implies that we read an AsmSerialized tsl file");
+    }
+    else if (ZynSystemTools::TestSwitchIsSetTo("ReadOnlyAsmFile"))
+    {
+        direct = true;
+        path = AsmStructFile::NameFor(inFile);
+    }
+    DirectReadSettings settings(direct);
+
+    if (!ZynFileTools::Exists(path))
+        gRoxLumen.AbortWithCode(299, "Tessal master file >" + path + "< does not exist");
+    else if (ZynFileTools::GetFileSize(path) == 0)
+        gRoxLumen.AbortWithCode(299, "Tessal master file >" + path + "< exists, but is empty");
+
+    AsmStruct* main = AsmStruct::GetMainStruct();
+    if (main->GetNumNodes() == 0)
+        ReadIntoEmptyStructure(path, direct);
+
+    settings.Off();
+    services.CreateMissingProductFiles(*main);
+    if (ZynSystemTools::TestSwitchIsSetTo("IsolateAsmFiles"))
+        main->IsolateAsmFiles();
+    if (task)
+        services.FinishTask(task);
+    services.SetupEstimatesFromMasterStructure();
+    return 0;
+}
+
+void ZynTSLImport::ReadIntoEmptyStructure(const std::string& path, bool direct)
+{
+    gRoxLumen.ForcedInfo("Start    scanning  the master structure (TSL input file)");
+    DebugLine(kReadFile, "locname = " + path);
+    ZynTSLFile* file = ZynTSLFile::GetInstance();
+    file->Init(path, "");
+    const bool mainProcess = ZynOptionList::Int("RoxLumenSubProcLevel") == 0;
+    if ((ZynFileTools::GetFileSize(path) < kLogCopyLimit && mainProcess) ||
+        ZynSystemTools::TestSwitchIsSetTo("AlwaysDumpTslInputFile"))
+        ZynFileTools::AppendFileToLog(path, "@@ INFO    : [TSL INPUT FILE]");
+    if (direct)
+    {
+        // The reader tells entity elements from the envelope by their registered type: the scan itself
+        // checks types, with the two internal types known.
+        ZynTSLTypeUtils::RegisterEntityType(AsmSerialize::NODE_TYPE);
+        ZynTSLTypeUtils::RegisterEntityType(AsmSerialize::LINK_TYPE);
+        ZynTSLTypeUtils::SetRegistrationChecks(1);
+    }
+    file->ScanInFile();
+    if (direct)
+        ZynTSLTypeUtils::SetRegistrationChecks(0);
+    gRoxLumen.InfoMessage("Finished scanning  the master structure");
+
+    if (ZynMDAccess::Get().GetTslMode() == kTslModeExportRepair && mainProcess &&
+        (ZynOptionList::Bool("RoxLumenWriteTslFileExtended") ||
+         ZynOptionList::IsSpecified("RoxLumenWriteTslFile")))
+        OpenExtendedFile(path);
+
+    gRoxLumen.SetTslVersion("");
+    const std::vector<ZynTSLEntity*>& entities = file->GetEntities();
+    ZynTSLImportServices& services = ZynTSLImportServices::Get();
+    services.AddParkedProductRelations(entities);
+    ZynTSLEntityGrid::GetInstance()->Complete();
+    services.CreateMissingProductFiles(entities);
+
+    if (direct)
+        CreateAsmStructDirect(path, entities);
+    else
+        CreateAsmStruct(path, entities);
+
+    const bool verbose = ZynOptionList::Text("RoxLumenVerbosity") == "Trace" ||
+                         ZynOptionList::Text("RoxLumenVerbosity") == "Info";
+    const bool full = ZynSystemTools::TestSwitchIsSetTo("ReadFileDumpAsmFull");
+    if (ZynSystemTools::TestSwitchIsSetTo("AsmAfterCreateAsmStruct") || full)
+    {
+        gRoxLumen.InfoMessage(direct ? "AsmStruct after direct read (w/o the unnecessary postprocessing)"
+                                     : "AsmStruct after ZynTSLImport::CreateAsmStruct()",
+                              "", ZynRoxLumen::MSG_INFO, 2);
+        DumpMain();
+    }
+    if (!AsmStruct::GetMainStruct()->GetFirstRootNode())
+    {
+        gRoxLumen.AbortWithCode(260, "No root product");
+        return;
+    }
+    if (!direct)
+        RunPreparationChain(full, verbose);
+}
+
+void ZynTSLImport::OpenExtendedFile(const std::string& path)
+{
+    std::string name;
+    if (ZynOptionList::IsSpecified("RoxLumenWriteTslFile"))
+        name = ZynOptionList::Text("RoxLumenWriteTslFile");
+    else
+    {
+        name = ZynFileTools::AppendToBaseName(path, "_ext");
+        if (ZynOption* option = ZynOptionList::Find("RoxLumenWriteTslFile"))
+            option->SwitchValue(name);
+    }
+    gRoxLumen.InfoMessage("An extended tsl file reflecting the struct after " +
+                              ZynProcessorInfo::GetInstance().GetProgramName() + " will be written to",
+                          name);
+    ZynTSLFile::GetInstance()->OpenOutFile(name);
+}

@@ -1,0 +1,133 @@
+#include "AsmNode.h"
+#include "AsmStruct.h"
+#include "ZynFileTools.h"
+#include "ZynOptionList.h"
+#include "ZynRoxLumen.h"
+#include "ZynTSLEntity.h"
+#include "ZynTSLImport.h"
+
+namespace
+{
+constexpr const char* kSetup = "ZynTSLImport::CreateAsmStruct";
+
+// TSL process kinds an export collection can set.
+enum
+{
+    PROCESS_META_DATA_ONLY = 1,
+    PROCESS_CATALOG_EXPORT = 2,
+    PROCESS_COPY_COLLECTION_REPAIR = 3
+};
+
+void SwitchOption(const std::string& name, const std::string& value)
+{
+    ZynOptionList::Get()->SwitchOption(name, value);
+}
+
+bool IsLinkedRelation(ZynTSLEntity* entity)
+{
+    return entity->IsRelEntity() &&
+           (entity->IsVersionToFileRelEntity() || entity->IsFolderToFileRelEntity() ||
+            entity->IsAssyRelEntity() || entity->IsFileToVisuFileRelEntity());
+}
+} // namespace
+
+void ZynTSLImport::HandleExportCollection(ZynTSLEntity* entity)
+{
+    DebugLine(kSetup, "Handle expcoll entity " + entity->GetAddressAsString());
+    const std::string window = entity->GetOptAttrVal("Browserwindowdesc");
+    const std::string object = "TSL file object " + entity->GetPrefixedId();
+    if (window == ZynOptionList::Text("RoxLumenDropExpColl"))
+    {
+        gRoxLumen.InfoMessage(object + " indicates a non-assembly export process",
+                              "Only do a meta+master data update on the existing files");
+        gRoxLumen.SetTslProcessKind(PROCESS_META_DATA_ONLY);
+        SwitchOption("RoxLumenActivateMetaDataOnly", "Yes");
+        SwitchOption("RoxLumenMetaDataProcessing", "All");
+        SwitchOption("RoxLumenMDProcessing", "OnlyProduct");
+        gRoxLumen.SetCPDeletion();
+    }
+    if (window == ZynOptionList::Text("RoxLumenCatalogExpColl"))
+    {
+        gRoxLumen.InfoMessage(object + " indicates a catalog data export process",
+                              "Set AssemblyProcessing := 'PerRoot' and MasterDataUpdate := OFF");
+        gRoxLumen.SetTslProcessKind(PROCESS_CATALOG_EXPORT);
+        SwitchOption("RoxLumenSubAssHandling", "PerRoot");
+        SwitchOption("RoxLumenMDProcessing", "None");
+    }
+    if (entity->GetOptAttrVal("I4ccmode") == "i4Copy1")
+    {
+        gRoxLumen.InfoMessage(object + " indicates a copy collection import repair process");
+        gRoxLumen.SetTslProcessKind(PROCESS_COPY_COLLECTION_REPAIR);
+    }
+}
+
+int ZynTSLImport::CreateAsmStruct(const std::string& path, const std::vector<ZynTSLEntity*>& entities)
+{
+    Debug();
+    AsmStruct& main = *AsmStruct::GetMainStruct();
+    if (main.GetNumNodes() > 0)
+    {
+        gRoxLumen.Abort("ZynTSLImport::CreateAsm: Asm is not empty");
+        return 0;
+    }
+    gRoxLumen.ForcedInfo("Start    to set up the master structure");
+    const std::string directory = ZynFileTools::GetDirectoryPath(path);
+    int nodes = 0;
+    int relations = 0;
+    for (int pass = 0; pass <= 2; ++pass)
+    {
+        for (ZynTSLEntity* entity : entities)
+        {
+            if (Debug())
+            {
+                DebugLine(kSetup, "Loop = " + std::to_string(pass) + " / Processing entity " +
+                                      entity->GetAddressAsString());
+                entity->Dump();
+            }
+            if (pass == 0)
+            {
+                if (entity->IsExportCollectionEntity())
+                    HandleExportCollection(entity);
+                continue;
+            }
+            if (pass == 2)
+            {
+                if (!IsLinkedRelation(entity))
+                    continue;
+                DebugLine(kSetup, "Create an asmlink for rel entity " + entity->GetAddressAsString());
+                Progress(++relations, "relations");
+                CreateLinkForRelEntity(entity, entities);
+                continue;
+            }
+            AsmNode* node = nullptr;
+            if (entity->IsVersionEntity())
+            {
+                DebugLine(kSetup, "Create an asmnode for version entity " + entity->GetAddressAsString());
+                node = CreateNodeForVersionAndItemRevEntity(entity, entities, directory);
+            }
+            else if (entity->IsFileEntity())
+            {
+                if (entity->GetAllFatherOrChildRelEntities(entities, 1, "").empty())
+                    gRoxLumen.InfoMessage("Skip file entity >" + entity->GetPrefixedId() +
+                                          "< which does not have a father relation");
+                else
+                {
+                    DebugLine(kSetup, "Create an asmnode for file entity " + entity->GetAddressAsString());
+                    node = CreateNodeForFileEntity(entity, directory);
+                }
+            }
+            if (!node)
+                continue;
+            Progress(++nodes, "nodes");
+            main.AddNode(node);
+            DebugLine(kSetup, "Asm after node append #" + std::to_string(main.GetNumNodes()));
+        }
+        if (Debug())
+        {
+            DebugLine(kSetup, "Asm after loop " + std::to_string(pass));
+            main.Dump(1);
+        }
+    }
+    gRoxLumen.ForcedInfo("Finished to set up the master structure");
+    return 0;
+}

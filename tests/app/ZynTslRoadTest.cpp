@@ -1,0 +1,236 @@
+#include "../tslexchange/TslImportTestSupport.h"
+#include "RunProgram.h"
+#include <algorithm>
+#include <expat.h>
+#include <filesystem>
+#include <gmock/gmock.h>
+#include <iomanip>
+
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
+
+namespace
+{
+std::string FixtureText(const std::string& name)
+{
+    return ReadWholeFile(std::string(MORLEX_FIXTURES_DIR) + "/tslexchange/import/" + name);
+}
+
+bool IsWellFormedXml(const std::string& text)
+{
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    const bool ok = XML_Parse(parser, text.data(), static_cast<int>(text.size()), 1) == XML_STATUS_OK;
+    XML_ParserFree(parser);
+    return ok;
+}
+
+// What a structure is made of, independent of entity ids and node order: per node its part number, kind
+// and file, per child link the child's part number, relation count and placement.
+std::vector<std::string> StructureSignature()
+{
+    std::vector<std::string> lines;
+    for (AsmNode* node : AsmStruct::GetMainStruct()->GetNodes())
+    {
+        std::ostringstream line;
+        line << node->GetProductIdentifier() << " kind " << node->GetClassId() << " file "
+             << std::filesystem::path(node->GetFilename()).filename().string();
+        std::vector<std::string> links;
+        for (AsmLink* link : node->ChildLinks())
+        {
+            double rotation[3][3];
+            double translation[3];
+            double scale = 0;
+            link->GetTransformation(rotation, translation, scale);
+            std::ostringstream text;
+            text << std::setprecision(12) << " -> " << link->GetChild()->GetProductIdentifier() << " x"
+                 << link->GetRelCount();
+            for (const auto& row : rotation)
+                for (double cell : row)
+                    text << " " << cell;
+            for (double cell : translation)
+                text << " " << cell;
+            links.push_back(text.str());
+        }
+        std::sort(links.begin(), links.end());
+        for (const std::string& link : links)
+            line << link;
+        lines.push_back(line.str());
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+class TslRoad : public TslImportTest
+{
+protected:
+    std::string Place(const std::string& name, const std::string& as = "")
+    {
+        return folder.Write(as.empty() ? name : as, FixtureText(name));
+    }
+    // The program on the folder; products without a file get a copy of the folder's product template.
+    // The TSL file object does not release its scanned entities at the end of the process (reported to its
+    // owners); leak detection would replace the program's exit code.
+    RunResult Run(std::vector<std::string> arguments)
+    {
+        const std::string productTemplate = folder.Path() + "/empty.prt";
+        if (!std::filesystem::exists(productTemplate))
+            folder.Write("empty.prt", "product template");
+        arguments.push_back("-RoxLumenCPTemplate=" + productTemplate);
+        return RunProgram(MORLEX_EXE, arguments, folder.Path(), {{"ASAN_OPTIONS", "detect_leaks=0"}});
+    }
+    std::vector<std::string> ReadStructure(const std::string& path)
+    {
+        ResetModel();
+        EXPECT_EQ(AbortText([&path] { ZynTSLImport().ReadFile(path); }), "") << path;
+        return StructureSignature();
+    }
+    std::string ErrorFile() { return ReadWholeFile(folder.Path() + "/MorlexError.txt"); }
+};
+} // namespace
+
+TEST_F(TslRoad, DisallowedScanWritesTheStructureBackAsTsl)
+{
+    const std::string input = Place("assembly.tsl");
+    const std::string output = folder.Path() + "/b.tsl";
+    const RunResult run =
+        Run({"-InFile=" + input, "-RoxLumenScanDisallowed=Only", "-OutFormat=TSL", "-OutFile=" + output});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::string written = ReadWholeFile(output);
+    ASSERT_FALSE(written.empty());
+    EXPECT_TRUE(IsWellFormedXml(written)) << written;
+    EXPECT_EQ(written.find('\r'), std::string::npos);
+    EXPECT_EQ(ReadStructure(output), ReadStructure(input));
+
+    // The written file read back and written again gives the same structure again.
+    const std::string again = folder.Path() + "/c.tsl";
+    const RunResult second =
+        Run({"-InFile=" + output, "-RoxLumenScanDisallowed=Only", "-OutFormat=TSL", "-OutFile=" + again});
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_EQ(ReadStructure(again), ReadStructure(input));
+}
+
+TEST_F(TslRoad, PatchRoadRewritesTheFileInPlace)
+{
+    const std::string input = Place("assembly.tsl");
+    const std::vector<std::string> before = ReadStructure(input);
+    const RunResult run =
+        Run({"-InFile=" + input, "-RoxLumenPatchTslFile=Yes", "-OutFormat=TSL", "-RoxLumenVerbosity=Info"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_THAT(run.output, HasSubstr("Start    writing the patched TSL file with retrieved CAD file info"));
+    EXPECT_THAT(run.output, HasSubstr("Finished writing the patched TSL file"));
+    const std::string patched = ReadWholeFile(input);
+    EXPECT_TRUE(IsWellFormedXml(patched));
+    EXPECT_EQ(ReadStructure(input), before);
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() + "/roxlumen_internal_asm.assembly.tsl"));
+}
+
+TEST_F(TslRoad, InternalStructureFileIsReadDirectlyAndWrittenBack)
+{
+    const std::string input = Place("assembly.tsl");
+    const std::string output = folder.Path() + "/b.tsl";
+    const RunResult first = Run({"-InFile=" + input, "-RoxLumenScanDisallowed=Only", "-OutFormat=TSL",
+                                 "-OutFile=" + output, "-RoxLumenGenericTestSwitch=WriteOnlyAsmFile"});
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    const std::string internal = folder.Path() + "/roxlumen_internal_asm.b.tsl";
+    ASSERT_TRUE(std::filesystem::exists(internal)) << first.output;
+    EXPECT_TRUE(IsWellFormedXml(ReadWholeFile(internal)));
+
+    const std::string back = folder.Path() + "/back.tsl";
+    const RunResult second =
+        Run({"-InFile=" + internal, "-RoxLumenScanDisallowed=Only", "-OutFormat=TSL", "-OutFile=" + back});
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_TRUE(IsWellFormedXml(ReadWholeFile(back)));
+    EXPECT_EQ(ReadStructure(back), ReadStructure(input));
+}
+
+TEST_F(TslRoad, ForwardRunToNxEndsWithTheUnsupportedFormatText)
+{
+    const std::string input = Place("assembly.tsl");
+    const std::string before = ReadWholeFile(input);
+    const RunResult run = Run({"-InFile=" + input, "-OutFormat=NX"});
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_THAT(run.output, HasSubstr("@@ Output format not supported - execution stopped.\n"
+                                      "@@ Reason: This module does not support the chosen output format."));
+    EXPECT_EQ(ReadWholeFile(input), before);
+}
+
+namespace
+{
+struct RoadAbort
+{
+    const char* fixture;
+    int code;
+    const char* text;
+};
+
+class TslRoadAbort : public TslRoad, public ::testing::WithParamInterface<RoadAbort>
+{
+};
+} // namespace
+
+TEST_P(TslRoadAbort, EndsWithCodeErrorFileAndExitLine)
+{
+    const RoadAbort& c = GetParam();
+    const std::string input = Place(c.fixture);
+    std::string text = c.text;
+    if (text.rfind("%", 0) == 0)
+        text = "Tessal master file >" + input + text.substr(1);
+    const std::string output = folder.Path() + "/b.tsl";
+    const RunResult run =
+        Run({"-InFile=" + input, "-RoxLumenScanDisallowed=Only", "-OutFormat=TSL", "-OutFile=" + output});
+    EXPECT_EQ(run.exitCode, std::min(c.code, 255)) << run.output;
+    EXPECT_THAT(run.output, HasSubstr("] : " + text)) << run.output;
+    EXPECT_THAT(run.output, HasSubstr("return code = [" + std::to_string(c.code) + "]"));
+    EXPECT_THAT(ErrorFile(), HasSubstr(text));
+    EXPECT_FALSE(std::filesystem::exists(output));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, TslRoadAbort,
+    ::testing::Values(
+        RoadAbort{"empty.tsl", 299, "%< exists, but is empty"},
+        RoadAbort{"no-root.tsl", 260, "No root product"},
+        RoadAbort{"cyclic.tsl", 300, "Cyclic assembly structure"},
+        RoadAbort{"assy-child-missing.tsl", 299,
+                  "Internal error in GetFatherOrChildNodeById - no (child) master of assy rel ID7"},
+        RoadAbort{"version-without-master.tsl", 299, "Cannot get father for version entity ID2"},
+        RoadAbort{"version-without-partnumber.tsl", 299,
+                  "TSL entity >ID2< has a missing or empty attribute >Partnumber<"},
+        RoadAbort{
+            "partnumber-climbs.tsl", 299,
+            "TSL entity >ID2< has a part number >../../outside< that leaves the folder of the TSL file"},
+        RoadAbort{"file-without-path.tsl", 299,
+                  "TSL entity >ID8< has a missing or empty attribute >Relativepath<"},
+        RoadAbort{"file-path-absolute.tsl", 299,
+                  "TSL entity >ID8< names the file >/etc/victim.prt< outside the folder of the TSL file"}),
+    [](const ::testing::TestParamInfo<RoadAbort>& info)
+    {
+        std::string name = info.param.fixture;
+        name = name.substr(0, name.find('.'));
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });
+
+TEST_F(TslRoad, OutputThatCannotBeCreatedEndsTheRunBeforeReading)
+{
+    const std::string input = Place("assembly.tsl");
+    const std::string blocker = folder.Write("blocker", "a file, not a folder");
+    const std::string output = blocker + "/b.tsl";
+    const RunResult run =
+        Run({"-InFile=" + input, "-RoxLumenScanDisallowed=Only", "-OutFormat=TSL", "-OutFile=" + output});
+    EXPECT_EQ(run.exitCode, 204) << run.output;
+    EXPECT_THAT(run.output, HasSubstr("OutFile cannot be created: " + output));
+    EXPECT_THAT(run.output, HasSubstr("return code = [204]"));
+    EXPECT_EQ(ReadWholeFile(blocker), "a file, not a folder");
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() + "/ROOT.prt"));
+}
+
+TEST_F(TslRoad, MissingInputEndsTheRun)
+{
+    const std::string missing = folder.Path() + "/absent.tsl";
+    const RunResult run = Run({"-InFile=" + missing, "-RoxLumenScanDisallowed=Only", "-OutFormat=TSL",
+                               "-OutFile=" + folder.Path() + "/b.tsl"});
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_THAT(run.output, HasSubstr(missing));
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() + "/b.tsl"));
+}

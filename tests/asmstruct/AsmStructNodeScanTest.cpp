@@ -1,0 +1,180 @@
+#include "AsmPrepTestSupport.h"
+#include "TempFolder.h"
+#include "ZynTSLEntity.h"
+
+namespace
+{
+class AsmStructNodeScanTest : public rootstest::AsmPrepTest
+{
+protected:
+    void SetUp() override
+    {
+        rootstest::AsmPrepTest::SetUp();
+        SetOption("InFile", folder.File("in.tsl"));
+        gRoxLumen.SetWorkingDir(folder.Path());
+        // The engine initialises itself at the first question whether it is active.
+        ASSERT_TRUE(gRoxLumen.IsActive());
+        ClearLog();
+    }
+    TempFolder folder{"morlex_nodescan_"};
+};
+} // namespace
+
+TEST_F(AsmStructNodeScanTest, NodesWithoutNamesGetTheirPartNumberAndTheInputFolder)
+{
+    AsmNode* root = Add("R.prt", PRODUCT);
+    AsmNode* unnamed = Add("u.prt", PART, "4711");
+    AsmNode* placeholder = Add("v.prt", PART, "4712");
+    unnamed->SetExternalName("", 0);
+    placeholder->SetExternalName("/NULL", 0);
+    Link(root, unnamed);
+    Link(root, placeholder);
+    main->ScanForRoxLumenNodes(1);
+    EXPECT_EQ(unnamed->GetExternalName(), "4711.prt");
+    EXPECT_EQ(unnamed->GetExternalNameNew(), "4711.prt");
+    EXPECT_EQ(unnamed->GetExternalPath(), folder.Path() + "/");
+    EXPECT_EQ(placeholder->GetExternalName(), "4712.prt");
+    EXPECT_EQ(placeholder->GetExternalPathNew(), folder.Path() + "/");
+    EXPECT_EQ(root->GetIsExternal(), 1);
+}
+
+TEST_F(AsmStructNodeScanTest, ChildrenOfUnsupportedFileTypesAreRemovedUnlessTheyHoldMore)
+{
+    AsmNode* root = Add("R.prt", PRODUCT);
+    struct Case
+    {
+        const char* name;
+        bool stays;
+        bool withChild;
+    };
+    const Case cases[] = {{"x.igs", false, false}, {"y.igs", true, true},         {"a.prt", true, false},
+                          {"b.jt", true, false},   {"c.zip", true, false},        {"nosuffix", true, false},
+                          {"d.PRT", false, false}, {"e.CATDrawing", false, false}};
+    std::vector<AsmNode*> nodes;
+    for (const Case& c : cases)
+    {
+        AsmNode* node = Add(c.name, PLAIN, std::string("P_") + c.name);
+        Link(root, node);
+        if (c.withChild)
+            Link(node, Add(std::string("sub_") + c.name + ".prt", PART));
+        nodes.push_back(node);
+    }
+    main->ScanForRoxLumenNodes(1);
+    for (size_t i = 0; i < nodes.size(); ++i)
+        EXPECT_EQ(main->Contains(nodes[i]), cases[i].stays) << cases[i].name;
+    EXPECT_TRUE(
+        Logged("Node with extname >x.igs< has an unsupported type (suffix = igs) and gets removed from the "
+               "processing list"));
+}
+
+TEST_F(AsmStructNodeScanTest, XpdmMorphsModelsIntoProductsButDrops3DParts)
+{
+    gRoxLumen.SetCustMode(7);
+    SetOption("RoxLumenMorphToProduct", "model+cgr");
+    for (bool is3D : {false, true})
+    {
+        main->Clear();
+        AsmNode* root = Add("P1.model", PLAIN, "P1");
+        if (is3D)
+            root->SetMarker("<3DPart>", "");
+        main->ScanForRoxLumenNodes(0);
+        EXPECT_EQ(main->Contains(root), !is3D);
+        if (!is3D)
+        {
+            EXPECT_EQ(root->GetExternalName(), "P1.CATProduct");
+            EXPECT_TRUE(Logged("Node >P1.model< will be morphed into >P1.CATProduct<"));
+        }
+    }
+    EXPECT_TRUE(Logged("Node >P1.model< has a suffix >model< matching -RoxLumenMorphToProduct=model+cgr"));
+}
+
+TEST_F(AsmStructNodeScanTest, NodesWithinTheExtentOfAnLUAreRemoved)
+{
+    // In XPDM a CATDrawing is no unsupported child; the LU extent spares it.
+    gRoxLumen.SetCustMode(7);
+    AsmNode* product = Add("P.prt", PRODUCT);
+    AsmNode* lu = Add("lu.prt", PRODUCT);
+    lu->SetIsLU(1);
+    AsmNode* a = Add("a.prt");
+    AsmNode* b = Add("b.prt");
+    AsmNode* drawing = Add("d.CATDrawing", PLAIN);
+    for (AsmNode* child : {lu, a, b, drawing})
+        Link(product, child);
+    const int status = gRoxLumen.GetRunStatus();
+    main->ScanForRoxLumenNodes(1);
+    EXPECT_EQ(ChildNames(product), (std::vector<std::string>{"lu.prt", "d.CATDrawing"}));
+    EXPECT_EQ(CountInFile("@@ WARNING : node within LU extent gets removed, extname = b.prt"), 1);
+    EXPECT_EQ(CountInFile("@@ WARNING : node within LU extent gets removed, extname = a.prt"), 1);
+    EXPECT_EQ(gRoxLumen.GetRunStatus(), status) << "the removal does not lower the run status";
+}
+
+TEST_F(AsmStructNodeScanTest, AProductTakesOverItsSingleNXPartFile)
+{
+    AsmNode* root = Add("R.prt", PRODUCT);
+    AsmNode* product = Add("P", PRODUCT, "P");
+    product->SetExternalName("/NULL", 0);
+    AsmNode* file = Add("p.prt", PRODUCT, "P");
+    file->SetMarker("FROM-FILE", "1");
+    ZynTSLEntity fileEntity("j0CTMd2D", TSL_ENTITY_SOURCE_INFILE);
+    ZynTSLEntity linkEntity("j0RelFile", TSL_ENTITY_SOURCE_INFILE);
+    file->SetTslFileEntity(&fileEntity, 0);
+    Link(root, product);
+    Link(product, file)->SetTslEntity(&linkEntity);
+    main->ScanForRoxLumenNodes(1);
+    EXPECT_FALSE(main->Contains(file));
+    EXPECT_EQ(product->GetExternalName(), "p.prt");
+    EXPECT_EQ(product->GetExternalPath(), "/data/");
+    EXPECT_EQ(product->GetTslFileEntity(), &fileEntity);
+    EXPECT_EQ(product->GetTslFolderToFileEntity(), &linkEntity);
+    EXPECT_EQ(product->HasMarker("FROM-FILE"), 1);
+    EXPECT_EQ(product->GetNumChildLinks(), 0);
+
+    // LU handling off: nothing is absorbed.
+    main->Clear();
+    AsmNode* other = Add("Q", PRODUCT, "Q");
+    Link(other, Add("q.prt", PRODUCT, "Q"));
+    main->ScanForRoxLumenNodes(0);
+    EXPECT_EQ(ChildNames(other), (std::vector<std::string>{"q.prt"}));
+}
+
+TEST_F(AsmStructNodeScanTest, TwoRootLUOrVXRProductsEndTheRun)
+{
+    struct Case
+    {
+        bool vxr;
+        int code;
+        const char* text;
+    };
+    for (const Case& c : {Case{false, 210, "Found more than one (old) root LU product within SNR P"},
+                          Case{true, 261, "Found more than one root VXR product within SNR P"}})
+    {
+        main->Clear();
+        AsmNode* product = Add("P.prt", PRODUCT);
+        for (const char* name : {"l1.prt", "l2.prt"})
+        {
+            AsmNode* child = Add(name, PRODUCT);
+            c.vxr ? child->SetIsVxr(1) : child->SetIsLU(1);
+            Link(product, child);
+        }
+        EXPECT_EQ(AbortReason([&] { main->ScanForRoxLumenNodes(1); }), c.text);
+        EXPECT_EQ(gRoxLumen.GetAbortCode(), c.code);
+    }
+}
+
+TEST_F(AsmStructNodeScanTest, CATProductsAreToBeCreatedOnlyWhenTheirFileExists)
+{
+    folder.Write("there.CATProduct", "x");
+    AsmNode* root = Add("R.prt", PRODUCT);
+    AsmNode* there = Add("there.CATProduct", PLAIN, "T", folder.Path());
+    AsmNode* missing = Add("missing.CATProduct", PLAIN, "M", folder.Path());
+    AsmNode* lower = Add("lower.catproduct", PLAIN, "L", folder.Path());
+    for (AsmNode* node : {there, missing, lower})
+    {
+        Link(root, node);
+        Link(node, Add(node->GetProductIdentifier() + "_sub.prt"));
+    }
+    main->ScanForRoxLumenNodes(1);
+    EXPECT_EQ(there->GetCreateFile(), 1);
+    EXPECT_EQ(missing->GetCreateFile(), 0);
+    EXPECT_EQ(lower->GetCreateFile(), -1);
+}

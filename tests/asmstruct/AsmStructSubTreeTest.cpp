@@ -1,0 +1,169 @@
+#include "PrepTestSupport.h"
+#include "ZYNNXObjectManager.h"
+#include "ZYNNXPart.h"
+#include "ZynEngineServices.h"
+
+namespace
+{
+class RecordedStats : public ZynEngineServices::RunStats
+{
+public:
+    void AddStats(const std::string& file, int value, const std::string&) override
+    {
+        records.push_back(std::to_string(value) + " " + file.substr(file.rfind('/') + 1));
+    }
+    std::vector<std::string> records;
+};
+
+class SubTreeTest : public preptest::PrepTest
+{
+protected:
+    void SetUp() override
+    {
+        preptest::PrepTest::SetUp();
+        ZYNNXObjectManager::GetInstance().Cleanup();
+        ZynEngineServices::Register(&stats);
+        AsmStructUtils::ResetSubTreeDecisionsForTests();
+    }
+    void TearDown() override
+    {
+        ZynEngineServices::Register(static_cast<ZynEngineServices::RunStats*>(nullptr));
+        ZYNNXObjectManager::GetInstance().Cleanup();
+        preptest::PrepTest::TearDown();
+    }
+    template <typename Node> Node* PartNode(const std::string& name, const std::string& kind)
+    {
+        return File<Node>(name,
+                          ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZynNXPart format=\"1\" kind=\"" +
+                           kind + "\">\n</ZynNXPart>\n")
+                              .c_str());
+    }
+    // top -> sub -> leaf, top -> leaf, sub -> created (no file yet), top -> jt
+    void Build()
+    {
+        top = PartNode<AsmNodeNXProd>("top.prt", "product");
+        sub = PartNode<AsmNodeNXProd>("sub.prt", "product");
+        leaf = PartNode<AsmLeafNXPart>("leaf.prt", "part");
+        created = File<AsmNodeNXProd>("created.prt");
+        created->SetMarker("ZYN_NXPART_CREATION_AS_TRANSIENT_ASM", "");
+        jt = File<AsmLeafNXJT>("leaf.jt", "jt");
+        Link(top, sub);
+        Link(sub, leaf);
+        Link(sub, created);
+        Link(top, leaf);
+        Link(top, jt);
+    }
+    static std::vector<std::string> Loaded()
+    {
+        std::vector<std::string> names;
+        for (ZYNNXPart* part : ZYNNXObjectManager::GetInstance().LoadedParts())
+            names.push_back(part->FullPath().substr(part->FullPath().rfind('/') + 1));
+        return names;
+    }
+
+    RecordedStats stats;
+    AsmNode* top = nullptr;
+    AsmNode* sub = nullptr;
+    AsmNode* leaf = nullptr;
+    AsmNode* created = nullptr;
+    AsmNode* jt = nullptr;
+};
+} // namespace
+
+TEST_F(SubTreeTest, LoadingOpensEachNodeOnceFathersFirstAndCreatesMarkedParts)
+{
+    Build();
+    AsmStructUtils::LoadSubTree(top, 0, 0, "");
+    EXPECT_EQ(Loaded(), (std::vector<std::string>{"top.prt", "sub.prt", "leaf.prt", "created.prt"}));
+    EXPECT_EQ(stats.records,
+              (std::vector<std::string>{"0 top.prt", "0 sub.prt", "0 leaf.prt", "1 created.prt"}));
+
+    // A second outermost walk visits the nodes again.
+    stats.records.clear();
+    AsmStructUtils::LoadSubTree(folder.File("TOP.prt"), 0, 0);
+    EXPECT_EQ(stats.records.size(), 4u);
+}
+
+TEST_F(SubTreeTest, BottomUpOpensChildrenFirst)
+{
+    Build();
+    SetTestSwitches("LoadBottomUp");
+    AsmStructUtils::LoadSubTree(top, 0, 0, "");
+    EXPECT_EQ(Loaded(), (std::vector<std::string>{"leaf.prt", "created.prt", "sub.prt", "top.prt"}));
+}
+
+TEST_F(SubTreeTest, TheCreationMarkerSelectsNodesButChildrenAreStillWalked)
+{
+    Build();
+    AsmStructUtils::LoadSubTree(top, 0, 1, "ZYN_NXPART_CREATION_AS_TRANSIENT_ASM");
+    EXPECT_EQ(Loaded(), (std::vector<std::string>{"created.prt"}));
+    EXPECT_EQ(stats.records, (std::vector<std::string>{"1 created.prt"}));
+}
+
+TEST_F(SubTreeTest, UnknownFilesAreReportedAndNothingIsLoaded)
+{
+    Build();
+    AsmStructUtils::LoadSubTree(folder.File("none.prt"), 0, 1);
+    AsmStructUtils::PreProcessClosedSubTree(folder.File("none.prt"));
+    EXPECT_TRUE(Loaded().empty());
+    EXPECT_EQ(LogLines("WARNING : "),
+              (std::vector<std::string>{
+                  "AsmStructUtils::LoadSubTree - cannot find node for >none.prt<",
+                  "AsmStructUtils::PreProcessClosedSubTree - cannot find node for >none.prt<"}));
+}
+
+TEST_F(SubTreeTest, PreProcessingHandlesChildrenBeforeFathersOnce)
+{
+    AsmStructPrepAccess::Register(&fake);
+    Build();
+    AsmStructUtils::PreProcessClosedSubTree(top);
+    EXPECT_EQ(fake.calls,
+              (std::vector<std::string>{"PreProcessClosed leaf.prt", "PreProcessClosed created.prt",
+                                        "PreProcessClosed sub.prt", "PreProcessClosed top.prt"}));
+}
+
+TEST_F(SubTreeTest, TheTwoRunWideDecisionsAreTakenOnce)
+{
+    AsmStructPrepAccess::Register(&fake);
+    File<AsmNodeNXProd>("transient_a.prt");
+    File<AsmNodeNXProd>("plain.prt");
+    EXPECT_EQ(AsmStructUtils::NeedsKinematicLoadAndSave(), 0) << "no kinematics archive";
+    EXPECT_TRUE(LogLines("INFO    : ").empty());
+
+    File<AsmNodeNXProd>("transient_b.prt");
+    Add(new AsmLeafNXKinArc(folder.File("motion.sim")));
+    AsmStructUtils::ResetSubTreeDecisionsForTests();
+    EXPECT_EQ(AsmStructUtils::NeedsKinematicLoadAndSave(), 2);
+    EXPECT_EQ(AsmStructUtils::NeedsTransientifications(), 2);
+    EXPECT_EQ(fake.calls, (std::vector<std::string>{"TransientifyAll 0"}));
+    EXPECT_EQ(LogLines("INFO    : "),
+              (std::vector<std::string>{"Found 2 nodes which are subject to transientification",
+                                        "Pre-load (+save) of kinematics will be necessary (at least one "
+                                        "transientification is in place)"}));
+
+    AsmStructUtils::ResetSubTreeDecisionsForTests();
+    ClearLog();
+    SetOption("RoxLumenTslExport", "Yes");
+    EXPECT_EQ(AsmStructUtils::NeedsKinematicLoadAndSave(), 0);
+    EXPECT_EQ(LogLines("INFO    : "),
+              (std::vector<std::string>{"Pre-load (+save) of kinematics will not be necessary "
+                                        "(no persistification is in place)"}));
+}
+
+TEST_F(SubTreeTest, TheTagMapDumpListsOccurrenceTagsInOrder)
+{
+    AsmNode* father = Add(new AsmNodeNXProd("/w/f.prt"));
+    AsmNode* child = Add(new AsmLeafNXPart("/w/c.prt"));
+    AsmLink* first = Link(father, child);
+    AsmLink* second = Link(father, child);
+    first->SetInstanceName("FIRST");
+    second->SetInstanceName("SECOND");
+    AsmStructUtils::SetLinkFromLocalOccComponent(20, second);
+    AsmStructUtils::SetLinkFromLocalOccComponent(10, first);
+    AsmStructUtils::SetLinkFromLocalInstComponent(5, first);
+    AsmStructUtils::DumpLocalComponentTagMap();
+    const std::vector<std::string> lines = LogLines("INFO    : ");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind("TAGMAP[10] = [", 0), 0u);
+    EXPECT_EQ(lines[1].rfind("TAGMAP[20] = [", 0), 0u);
+}

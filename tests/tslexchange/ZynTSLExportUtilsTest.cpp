@@ -1,0 +1,151 @@
+#include "AsmStructUtils.h"
+#include "ZynTSLExportTestSupport.h"
+
+namespace
+{
+class TslExportUtilsTest : public TslExportTest
+{
+};
+
+TEST_F(TslExportUtilsTest, SplitsZgsTextsIntoFilledNumberParts)
+{
+    struct Case
+    {
+        std::string text;
+        int result;
+        std::string mainPart, subPart, rest;
+    };
+    const Case cases[] = {
+        {"1.2", 0, "0001", "002", ""},
+        {"7", 0, "", "007", ""},
+        {"0042,011 ZGS", 0, "0042", "011", "ZGS"},
+        {"1,2.3", 1, "", "", ""}, // "2.3" is no integer
+        {"A.1", 1, "", "", ""},
+        {"12ZGS", 1, "", "", ""}, // ZGS text without a blank
+        {"12345.6789", 0, "12345", "6789", ""},
+        {"", 1, "", "", ""},
+    };
+    for (const Case& c : cases)
+    {
+        std::string mainPart = "x", subPart = "x", rest = "x";
+        EXPECT_EQ(ZynTSLExportUtils::SplitZGS(c.text, mainPart, subPart, rest), c.result) << c.text;
+        if (c.result == 0)
+        {
+            EXPECT_EQ(mainPart, c.mainPart) << c.text;
+            EXPECT_EQ(subPart, c.subPart) << c.text;
+            EXPECT_EQ(rest, c.rest) << c.text;
+        }
+    }
+    EXPECT_EQ(ZynTSLExportUtils::GetZGSMainPart("7"), "");
+    EXPECT_EQ(ZynTSLExportUtils::GetZGSSubPart("7"), "007");
+    EXPECT_EQ(ZynTSLExportUtils::GetZGSMainPart("A.1"), "A.1");
+    EXPECT_EQ(ZynTSLExportUtils::GetZGSSubPart("A.1"), "");
+}
+
+TEST_F(TslExportUtilsTest, IdMapGivesOneIdPerKeyFromTheHighestEntityId)
+{
+    EXPECT_EQ(ZynTSLExportUtils::GetIntTSLID("first"), "2001");
+    EXPECT_EQ(ZynTSLExportUtils::GetIntTSLID("second"), "2002");
+    EXPECT_EQ(ZynTSLExportUtils::GetIntTSLID("first"), "2001");
+    // Ids handed out elsewhere raise the start; the entity writer's container ids share the map.
+    ZynTSLFile::GetInstance()->SetHighestEntityId(5000);
+    EXPECT_EQ(ZynTSLExportUtils::GetIntTSLID("third"), "5001");
+    EXPECT_EQ(ZynTSLIdAccess::Get("fourth"), "5002");
+    EXPECT_EQ(ZynTSLExportUtils::GetIntTSLID("fourth"), "5002");
+    EXPECT_EQ(ZynTSLFile::GetInstance()->GetHighestEntityId(), 5002);
+}
+
+TEST_F(TslExportUtilsTest, NodeIdsFollowTheObjectNotItsName)
+{
+    AsmNode* a = Part("SAME");
+    AsmNode* b = Part("SAME");
+    EXPECT_NE(ZynTSLExport::GetTslFileID(a), ZynTSLExport::GetTslFileID(b));
+    EXPECT_EQ(ZynTSLExport::GetTslFileID(a), ZynTSLExport::GetTslFileID(a));
+    EXPECT_NE(ZynTSLExport::GetTslMasterID(a), ZynTSLExport::GetTslVersionID(a, 0));
+    EXPECT_EQ(ZynTSLExport::GetTslVersionID(a, 1), "ID" + ZynTSLExport::GetTslVersionID(a, 0));
+}
+
+TEST_F(TslExportUtilsTest, FileTypeOfANodeByItsSuffixOrKind)
+{
+    struct Case
+    {
+        std::string name;
+        int lu;
+        std::string type;
+    };
+    const Case cases[] = {
+        {"a.CATProduct", 0, "j0CatPrd"}, {"a.CATProduct", 3, "j0CatArc"}, {"a.CATPart", 3, "j0CatPrt"},
+        {"a.CATPART", 0, "j0CatPrt"},    {"a.cgr", 0, "j0CatCgr"},        {"a.tiff", 0, "TIFF"},
+        {"a.zip", 0, "j0CatArc"},        {"a.model", 0, "j0CTMod"},       {"a.xml", 0, "j0TBPar"},
+    };
+    for (const Case& c : cases)
+    {
+        AsmNode node("/w/" + c.name);
+        node.SetIsLU(c.lu);
+        EXPECT_EQ(ZynTSLExportUtils::GetNodeFileType(&node, 0), c.type) << c.name << " lu " << c.lu;
+    }
+    AsmLeafNXJT jt("/w/a.jt");
+    EXPECT_EQ(ZynTSLExportUtils::GetNodeFileType(&jt, 0), "JT");
+    AsmNodeNXProd product("/w/a.prt");
+    EXPECT_EQ(ZynTSLExportUtils::GetNodeFileType(&product, 0), "j0NXAsm");
+    EXPECT_EQ(ZynTSLExportUtils::GetJ0dataitemproctype(&product, 0), "j03D");
+
+    AsmNode unknown("/w/a.unknownkind");
+    EXPECT_EQ(ZynTSLExportUtils::GetNodeFileType(&unknown, 0),
+              "<unknown node file type (missing extension?)>");
+    EXPECT_TRUE(Logged("does not yet support this type of node"));
+    EXPECT_EQ(ZynTSLExportUtils::GetJ0dataitemproctype(&unknown, 0), "");
+}
+
+TEST_F(TslExportUtilsTest, ReadingTypesFromNodesOrLinksEndsTheRun)
+{
+    AsmNode node("/w/a.CATPart");
+    std::string domain;
+    EXPECT_EQ(AbortFact([&] { ZynTSLExportUtils::GetNodeMasterType(&node, 1, domain); }),
+              "TSL Export : readFromNode is NYI");
+    EXPECT_EQ(AbortFact([&] { ZynTSLExportUtils::GetNodeFileType(&node, 1); }),
+              "ZynTSLExportUtils::GetNodeFileType - readFromNode is NYI");
+}
+
+TEST_F(TslExportUtilsTest, MasterTypeOfACollectorAndRelationTypeOfALink)
+{
+    AsmNode* father = Product("F1");
+    AsmNode* collector = Product("C1");
+    collector->SetMarker("ASM-NODE-IS-COLLECTOR", "1");
+    std::string domain;
+    EXPECT_EQ(ZynTSLExportUtils::GetNodeMasterType(collector, 0, domain), "j0PrtMst");
+    EXPECT_EQ(ZynTSLExportUtils::GetNodeVersionType(collector, 0), "j0PrtVer");
+
+    // An assembly child gets the assembly relation registered for the pair; a 46 LU product a file relation.
+    AsmLink* toAssembly = Link(father, collector);
+    EXPECT_EQ(ZynTSLExportUtils::GetLinkRelType(toAssembly, 0), "j2pPrdSt");
+    auto* lu = new AsmNode("/w/lu.CATProduct");
+    Main().AddNode(lu);
+    lu->SetIsLU(2);
+    AsmLink* toLU = Link(father, lu);
+    EXPECT_EQ(ZynTSLExportUtils::GetLinkRelType(toLU, 0), "j2PbiDti");
+    std::string left, right;
+    ZynTSLExportUtils::GetLinkEndTypes(toLU, left, right, 0);
+    EXPECT_EQ(left, "j0ProDoc");
+    EXPECT_EQ(right, "j0CatArc");
+    ZynMDAccess::Get().SetTslFolderWriteMode(1);
+    EXPECT_EQ(ZynTSLExportUtils::GetLinkRelType(toLU, 0), "j2Attach");
+}
+
+TEST_F(TslExportUtilsTest, ArtificialRootStaysOutOfASingleRootStructure)
+{
+    SetTestSwitches("AddArtRootInTsl");
+    AsmNode* root = Product("ARR00000000");
+    root->SetArtificialRoot(1);
+    AsmNode* child = Product("ONE");
+    child->SetOrigRoot(1);
+    Link(root, child);
+    EXPECT_EQ(ZynTSLExportUtils::KeepArtRootInTslFile(), 0);
+    AsmNode* second = Product("TWO");
+    second->SetOrigRoot(1);
+    Link(root, second);
+    EXPECT_EQ(ZynTSLExportUtils::KeepArtRootInTslFile(), 1);
+    SetTestSwitches("AddArtRootInTsl,OmitArtRootInTsl");
+    EXPECT_EQ(ZynTSLExportUtils::KeepArtRootInTslFile(), 0);
+}
+} // namespace

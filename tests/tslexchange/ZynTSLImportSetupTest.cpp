@@ -1,0 +1,185 @@
+#include "TslImportTestSupport.h"
+#include <gmock/gmock.h>
+
+namespace
+{
+// A TSL file text around the given entity lines.
+std::string TslText(const std::string& body)
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<iso_10303_28 representation_category=\"OSEB\" "
+           "version=\"TS-1\">\n<iso_10303_28_header>\n</iso_10303_28_header>\n<express_data id=\"DS1\">\n"
+           "<osb:uos\n  xmlns=\"urn:iso10303-28:oseb/Tessal_pdm_schema\"\n  c=\"\">\n" +
+           body + "</osb:uos>\n</express_data>\n</iso_10303_28>\n";
+}
+
+// One part master with its version and the item revision between them; ids from first on.
+std::string Part(int first, const std::string& partNumber, const std::string& versionAttributes = "")
+{
+    const std::string m = std::to_string(first), v = std::to_string(first + 1), r = std::to_string(first + 2);
+    return "<J0prtmst x-id=\"ID" + m + "\" Class=\"j0PrtMst\" Partnumber=\"" + partNumber + "\"/>\n" +
+           "<J0prtver x-id=\"ID" + v + "\" Class=\"j0PrtVer\" Partnumber=\"" + partNumber +
+           "\" Nomenclature=\"N\" Revision=\"A\" Sequence=\"1\" " + versionAttributes + "/>\n" +
+           "<Itemrev x-id=\"ID" + r + "\" Class=\"ItemRev\" Left-r=\"ID" + m + "\" Right-r=\"ID" + v +
+           "\" Class1=\"j0PrtMst\" Class2=\"j0PrtVer\"/>\n";
+}
+
+std::string AssemblyRelation(int id, int fatherVersion, int childMaster)
+{
+    return "<J2pprdst x-id=\"ID" + std::to_string(id) + "\" Class=\"j2pPrdSt\" Left-r=\"ID" +
+           std::to_string(fatherVersion) + "\" Right-r=\"ID" + std::to_string(childMaster) +
+           "\" Class1=\"j0PrtVer\" Class2=\"j0PrtMst\"/>\n";
+}
+} // namespace
+
+// Progress lines are forced: they stand on the console at the quietest verbosity too.
+class ZynTSLImportProgressTest : public TslImportTest
+{
+protected:
+    void SetUp() override
+    {
+        TslImportTest::SetUp();
+        SetOption("RoxLumenVerbosity", "Error");
+    }
+};
+
+TEST_F(ZynTSLImportProgressTest, EveryHundredNodesAndRelationsAtAnyVerbosity)
+{
+    std::string body;
+    for (int part = 0; part < 250; ++part)
+        body += Part(1 + part * 3, "P" + std::to_string(part));
+    // The root's version is ID2; 249 relations to the other masters.
+    for (int part = 1; part < 250; ++part)
+        body += AssemblyRelation(10000 + part, 2, 1 + part * 3);
+    const std::string path = folder.Write("many.tsl", TslText(body));
+    ASSERT_EQ(AbortText([&] { ZynTSLImport().ReadFile(path); }), "");
+    EXPECT_EQ(Main().GetNumNodes(), 250);
+    const std::string shown = console.str();
+    for (const char* line :
+         {"Finished to set up the first  100 nodes", "Finished to set up the first  200 nodes",
+          "Finished to set up the first  100 relations", "Finished to set up the first  200 relations",
+          "Start    to set up the master structure", "Finished to set up the master structure"})
+        EXPECT_NE(shown.find(line), std::string::npos) << line;
+    for (const char* line : {"first  300 nodes", " 250 nodes", "first  300 relations"})
+        EXPECT_EQ(shown.find(line), std::string::npos) << line;
+}
+
+class ZynTSLImportSetupTest : public TslImportTest
+{
+protected:
+    // The structure set up from the entity lines, without the preparation that follows a read.
+    std::string Read(const std::string& body) { return SetUpPath(folder.Write("in.tsl", TslText(body))); }
+};
+
+TEST_F(ZynTSLImportSetupTest, PlacementCellsAreReadWholeOrWarnedAbout)
+{
+    const std::string path = Copy("placement-cells.tsl");
+    ASSERT_EQ(AbortText([&] { ZynTSLImport().ReadFile(path); }), "");
+    AsmLink* link = Node("ID2")->GetChildLink(0);
+    double rotation[3][3];
+    double translation[3];
+    double scale = 0;
+    link->GetTransformation(rotation, translation, scale);
+    // Empty cells keep the identity; a cut or comma number is no number; blanks around one are.
+    EXPECT_DOUBLE_EQ(rotation[0][0], 1);
+    EXPECT_DOUBLE_EQ(rotation[0][1], 0);
+    EXPECT_DOUBLE_EQ(translation[0], 0);
+    EXPECT_DOUBLE_EQ(translation[1], 0);
+    EXPECT_DOUBLE_EQ(translation[2], 7.25);
+    EXPECT_DOUBLE_EQ(scale, 2);
+    for (const char* cell : {"Tmatrix41", "Tmatrix42"})
+        EXPECT_EQ(CountInFile(std::string("Placement cell >") + cell +
+                              "< of relation entity >ID7< is not a number"),
+                  1)
+            << cell;
+    EXPECT_EQ(CountInFile("Placement cell >Tmatrix43<"), 0);
+    EXPECT_TRUE(Logged("Bad trafo scale >"));
+}
+
+TEST_F(ZynTSLImportSetupTest, ExportCollectionsSwitchTheProcess)
+{
+    const std::string path = Copy("export-collection.tsl");
+    ASSERT_EQ(AbortText([&] { ZynTSLImport().ReadFile(path); }), "");
+    EXPECT_TRUE(Logged("TSL file object ID90 indicates a catalog data export process"));
+    EXPECT_EQ(ZynOptionList::Text("RoxLumenSubAssHandling"), "PerRoot");
+    EXPECT_EQ(ZynOptionList::Text("RoxLumenMDProcessing"), "None");
+    // The second collection's description has a trailing blank: no single-file drop; its copy mode acts last.
+    EXPECT_FALSE(Logged("indicates a non-assembly export process"));
+    EXPECT_TRUE(Logged("TSL file object ID91 indicates a copy collection import repair process"));
+    EXPECT_EQ(gRoxLumen.GetTslProcessKind(), 3);
+}
+
+TEST_F(ZynTSLImportSetupTest, DiaPositionNumberNamesListedTypesOnly)
+{
+    ASSERT_EQ(Read(Part(1, "4711", "J0diaposposvnumber=\"DIA-1\"")), "");
+    EXPECT_EQ(Node("ID2")->GetProductIdentifier(), "4711");
+    EXPECT_EQ(Node("ID2")->GetProductDefinition(), "DIA-1");
+
+    // A type the registry does not know: the rule looks only at the type's name.
+    ZynTSLTypeUtils::SetRegistrationChecks(0);
+    ZynTSLEntity version("J0sdposv", TSL_ENTITY_SOURCE_INFILE);
+    struct Case
+    {
+        const char* dia;
+        const char* option;
+        const char* result;
+    };
+    for (const Case& c :
+         {Case{"D", "(J0sdposv)(J0sdpos)", "D"}, Case{"", "(J0sdposv)(J0sdpos)", "P"},
+          Case{"P", "(J0sdposv)(J0sdpos)", "P"}, Case{"D", "(J0prtver)", "P"}, Case{"D", "J0sdposvX", "D"}})
+    {
+        SetOption("RoxLumenUseTslDia2PartNumFor", c.option);
+        EXPECT_EQ(ZynTSLImport::GetDiaPartNumber("P", c.dia, &version), c.result) << c.dia << " " << c.option;
+    }
+}
+
+TEST_F(ZynTSLImportSetupTest, FileNamesFromWindowsSplitOnBothDelimiters)
+{
+    ASSERT_EQ(Read(Part(1, "R") +
+                   "<J0nxasm x-id=\"ID8\" Class=\"j0NXAsm\" Relativepath=\"a\\b/c.prt\" "
+                   "Dataitemdesc=\"D\" Sequence=\"4\"/>\n"
+                   "<J2pbidti x-id=\"ID9\" Class=\"j2PbiDti\" Left-r=\"ID2\" Right-r=\"ID8\"/>\n"
+                   "<J0jtasm x-id=\"ID10\" Class=\"j0JTAsm\" Relativepath=\"v.jt\" Dataitemdesc=\"V\"/>\n"
+                   "<J2pbidti x-id=\"ID11\" Class=\"j2PbiDti\" Left-r=\"ID2\" Right-r=\"ID10\"/>\n"
+                   "<J0catprt x-id=\"ID12\" Class=\"j0CatPrt\" Relativepath=\"w.CATPart\" "
+                   "Dataitemdesc=\"W\" J0largecomment=\"PARKED INCOMING FILE.\" "
+                   "ZYN_NXPART_TURNS_TRANSIENT=\"1\"/>\n"
+                   "<J2pbidti x-id=\"ID13\" Class=\"j2PbiDti\" Left-r=\"ID2\" Right-r=\"ID12\"/>\n"),
+              "");
+    const std::string dir = folder.Path() + "/";
+    EXPECT_EQ(Node("ID8")->GetClassId(), AsmNode::ASMNODE_NXPROD);
+    EXPECT_EQ(Node("ID8")->GetFilename(), dir + "a/b/c.prt");
+    EXPECT_EQ(Node("ID8")->GetProductIdentifier(), "a/b/c");
+    EXPECT_EQ(Node("ID10")->GetClassId(), AsmNode::ASMNODE_LEAF_NX_JT);
+    EXPECT_EQ(Node("ID10")->GetFilename(), dir + "v.jt");
+    AsmNode* catia = Node("ID12");
+    EXPECT_EQ(catia->GetClassId(), 1000);
+    EXPECT_EQ(catia->GetFilename(), dir + "w");
+    EXPECT_EQ(catia->GetExternalName(), "w.CATPart");
+    EXPECT_TRUE(catia->HasMarker("ASM-NODE-IS-PARKED-PRODUCT"));
+    EXPECT_TRUE(catia->HasMarker("ZYN_NXPART_TURNS_TRANSIENT"));
+}
+
+TEST_F(ZynTSLImportSetupTest, MissingObidWarnsOnlyWhenATslFileIsWrittenBack)
+{
+    const std::string body =
+        Part(1, "R") + "<J0nxprt x-id=\"ID8\" Class=\"j0NXPrt\" Relativepath=\"p.prt\" Dataitemdesc=\"D\"/>\n"
+                       "<J2pbidti x-id=\"ID9\" Class=\"j2PbiDti\" Left-r=\"ID2\" Right-r=\"ID8\"/>\n";
+    ASSERT_EQ(Read(body), "");
+    EXPECT_FALSE(Logged("Attribute >Obid< from tsl entity ID8"));
+    ResetModel();
+    SetOption("RoxLumenWriteTslFile", folder.Path() + "/out.tsl");
+    ASSERT_EQ(Read(body), "");
+    EXPECT_TRUE(Logged("Attribute >Obid< from tsl entity ID8 (p.prt) is not set"));
+}
+
+TEST_F(ZynTSLImportSetupTest, FilledStructureIsLeftAsItIs)
+{
+    AsmNode* existing = new AsmNode("keep.prt", "");
+    Main().AddNode(existing);
+    const std::string path = folder.Write("in.tsl", TslText(Part(1, "R")));
+    ASSERT_EQ(AbortText([&] { ZynTSLImport().ReadFile(path); }), "");
+    EXPECT_EQ(Main().GetNumNodes(), 1);
+    EXPECT_FALSE(Logged("Start    scanning  the master structure"));
+    EXPECT_THAT(AbortText([] { ZynTSLImport::CreateAsmStruct("x.tsl", {}); }),
+                ::testing::EndsWith("ZynTSLImport::CreateAsm: Asm is not empty"));
+}
