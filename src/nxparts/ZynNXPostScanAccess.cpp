@@ -45,12 +45,13 @@ public:
         if (simulation)
             ZynNXScanAccess::NotAvailable("The NX kinematics scan");
     }
-    void ReadFeatureExtensions(AsmStruct& structure) override
+    // Part files of this platform carry no feature-extension data: there is nothing to read.
+    void ReadFeatureExtensions(AsmStruct&) override {}
+    void SynchToNodes(AsmStruct&) override
     {
-        if (structure.GetNumNodes() > 0)
-            ZynNXScanAccess::NotAvailable("The NX master-data synchronisation");
+        if (AnyLoadedPart([](const ZYNNXPartData& d) { return !d.invalidations.empty(); }))
+            ZynNXScanAccess::NotAvailable("The synchronisation of NX classification records");
     }
-    void SynchToNodes(AsmStruct&) override {}
     void CheckAllForDisallowedNXPrts() override
     {
         if (ZynOptionList::Text("RoxLumenScanDisallowed", "No") != "No" &&
