@@ -58,4 +58,24 @@ inline std::string WritePart(const std::string& path, const std::string& kind,
         throw std::runtime_error(error);
     return path;
 }
+
+// The fixture assembly in folder asm: A uses B twice and C; B uses C; A also has a broken component (a
+// missing gone.prt), a suppressed one (S), a drafting one (D) and one in the sibling folder other (E).
+// Placements differ by their x translation. Answers the path of A.
+inline std::string WriteFixtureAssembly(const std::string& asmDir, const std::string& otherDir)
+{
+    WritePart(asmDir + "/C.prt", "part");
+    WritePart(asmDir + "/S.prt", "part");
+    WritePart(asmDir + "/D.prt", "part");
+    WritePart(otherDir + "/E.prt", "part");
+    WritePart(asmDir + "/B.prt", "product", {{"C.prt", "c in b", 5}});
+    return WritePart(asmDir + "/A.prt", "product",
+                     {{"B.prt", "b one", 10},
+                      {"B.prt", "b two", 20},
+                      {"C.prt", "c in a", 30},
+                      {"gone.prt", "g", 40},
+                      {"S.prt", "s", 50, "", true},
+                      {"D.prt", "d", 60, "", false, true},
+                      {"E.prt", "e", 70, otherDir}});
+}
 } // namespace nxscan

@@ -39,19 +39,7 @@ protected:
 // sibling folder.
 TEST_F(ZynNXScannerRoadTest, FixtureAssemblyInTheStructureDump)
 {
-    WritePart(dir.File("asm/C.prt"), "part");
-    WritePart(dir.File("asm/S.prt"), "part");
-    WritePart(dir.File("asm/D.prt"), "part");
-    WritePart(dir.File("other/E.prt"), "part");
-    WritePart(dir.File("asm/B.prt"), "product", {{"C.prt", "c in b", 5}});
-    const std::string a = WritePart(dir.File("asm/A.prt"), "product",
-                                    {{"B.prt", "b one", 10},
-                                     {"B.prt", "b two", 20},
-                                     {"C.prt", "c in a", 30},
-                                     {"gone.prt", "g", 40},
-                                     {"S.prt", "s", 50, "", true},
-                                     {"D.prt", "d", 60, "", false, true},
-                                     {"E.prt", "e", 70, dir.File("other")}});
+    const std::string a = nxscan::WriteFixtureAssembly(dir.File("asm"), dir.File("other"));
     const RunResult run = Reverse(a);
     const std::string log = Log();
     const size_t dump = log.find("Asm after CreateAsmStruct() (with drawings):");

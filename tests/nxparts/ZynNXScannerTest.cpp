@@ -68,20 +68,7 @@ protected:
 // sibling folder.
 TEST_F(ZynNXScannerTest, FixtureAssemblyGivesOneNodePerFileAndOneLinkPerComponent)
 {
-    const std::string asmDir = dir.File("asm");
-    WritePart(dir.File("asm/C.prt"), "part");
-    WritePart(dir.File("asm/S.prt"), "part");
-    WritePart(dir.File("asm/D.prt"), "part");
-    WritePart(dir.File("other/E.prt"), "part");
-    WritePart(dir.File("asm/B.prt"), "product", {{"C.prt", "c in b", 5}});
-    const std::string a = WritePart(dir.File("asm/A.prt"), "product",
-                                    {{"B.prt", "b one", 10},
-                                     {"B.prt", "b two", 20},
-                                     {"C.prt", "c in a", 30},
-                                     {"gone.prt", "", 40},
-                                     {"S.prt", "s", 50, "", true},
-                                     {"D.prt", "d", 60, "", false, true},
-                                     {"E.prt", "e", 70, dir.File("other")}});
+    const std::string a = nxscan::WriteFixtureAssembly(dir.File("asm"), dir.File("other"));
     Scan(a);
 
     AsmStruct& structure = *AsmStruct::GetMainStruct();
@@ -95,7 +82,7 @@ TEST_F(ZynNXScannerTest, FixtureAssemblyGivesOneNodePerFileAndOneLinkPerComponen
         EXPECT_EQ(node->GetClassId(), classId) << name;
     }
     const std::multiset<std::string> expected = {"A.prt>B.prt:b one@10", "A.prt>B.prt:b two@20",
-                                                 "A.prt>C.prt:c in a@30", "A.prt>gone.prt:@40",
+                                                 "A.prt>C.prt:c in a@30", "A.prt>gone.prt:g@40",
                                                  "B.prt>C.prt:c in b@5"};
     EXPECT_EQ(Links(), expected);
     EXPECT_EQ(CountInFile("Exiting  for >B.prt< (already visited)"), 1);
@@ -108,7 +95,6 @@ TEST_F(ZynNXScannerTest, FixtureAssemblyGivesOneNodePerFileAndOneLinkPerComponen
                        "/< than the root node"))
         << Log();
     EXPECT_TRUE(Logged("Asm in the end of ZynNXScannerPDM::CreateAsmStruct"));
-    (void)asmDir;
 }
 
 // A sub-assembly first reached through a broken component is still scanned when a healthy component uses it.
