@@ -2,6 +2,9 @@
 #include "ZynExportFactory.h"
 #include "ZynImportFactory.h"
 #include "ZynMain.h"
+#include "ZynNXImport.h"
+#include "ZynNXPartsServices.h"
+#include "ZynNXScannerPDM.h"
 #include "ZynTSLExport.h"
 #include "ZynTSLExportUtils.h"
 #include "ZynTSLImport.h"
@@ -18,5 +21,10 @@ int main(int argc, char** argv, char**)
     ZynImportFactory::RegisterCreator(17, &ZynTSLImport::Create);
     ZynExportFactory::RegisterCreator(25, &ZynTSLExport::Create);
     ZynTSLExportUtils::RegisterIdMap();
+    // The NX scanner serves the NX importer and the flat scan.
+    ZynNXScannerPDM::RegisterServices();
+    ZynImportFactory::RegisterCreator(19, [] { return ZynNXImport::Create(); });
+    // The NX session, its system log and the NX objects for the XML layer.
+    ZynNXPartsServices::Register();
     return ZynMainProcessExitCode(ZynMain(argc, argv));
 }

@@ -10,6 +10,7 @@
 #include "ZynEngineServices.h"
 #include "ZynError.h"
 #include "ZynExportFactory.h"
+#include "ZynFlatScanAccess.h"
 #include "ZynFileTools.h"
 #include "ZynImportFactory.h"
 #include "ZynInputFile.h"
@@ -123,6 +124,27 @@ void NotAvailable(const std::string& what)
     gRoxLumen.Abort(what + " is not available in this build of " + ProgramName());
 }
 
+// A flat scan that ends with warnings at most leaves the program with exit code 0.
+bool gFlatScanClean = false;
+
+// givenOutFile: -OutFile as the command line gave it, before the option checks made it a file name.
+void RunFlatScan(const std::string& givenOutFile)
+{
+    const ZynFlatScanAccess::Scan scan = ZynFlatScanAccess::Get();
+    if (!scan)
+    {
+        NotAvailable("The flat scan");
+        return;
+    }
+    // The flat scan writes its lists into a directory named by -OutFile.
+    if (!givenOutFile.empty())
+        ZynEngineOptions::Switch("OutFile", givenOutFile);
+    scan();
+    // A part file that could not be opened leaves a severe warning: the run status decides the code.
+    const int status = gRoxLumen.GetRunStatus();
+    gFlatScanClean = status != ZynRoxLumen::MSG_SEVERE_WARNING && status != ZynRoxLumen::RUN_STATUS_ABORTED;
+}
+
 // Reads the input into the main structure and converts it through the export module.
 void RunMainRoad(ZynInputFile& input, const std::string& bannerFormat)
 {
@@ -196,6 +218,7 @@ int RunJob(int argc, char** argv, ZynOptionListImpl& optionList)
     ZynSystemTools::SetLocaleToEnglish();
     ZynOptionListItf* list = ZynOptionList::Get();
     list->ProcessCmdLine(argc, argv);
+    const std::string givenOutFile = ZynOptionList::IsSpecified("OutFile") ? ZynOptionList::Text("OutFile") : "";
     ZynProgramReturnCode::GetInstance().RaiseRepeatLimits();
     SetLogLevelFromVerbosity(gConsoleLog);
     list->SwitchAsmMap();
@@ -234,7 +257,10 @@ int RunJob(int argc, char** argv, ZynOptionListImpl& optionList)
         return 204;
     }
     if (ZynOptionList::Text("RoxLumenScanFlat") == "Yes")
-        NotAvailable("The flat scan");
+    {
+        RunFlatScan(givenOutFile);
+        return kGoOn;
+    }
     if (Opt::SubProcMode() == 14)
         NotAvailable("The product creation");
 
@@ -277,7 +303,7 @@ int FinalCleanup()
         delete cleaner;
     }
     VacuumCleaners().clear();
-    const int exitCode = gRoxLumen.GetRC();
+    const int exitCode = gFlatScanClean ? 0 : gRoxLumen.GetRC();
     ZynMainExitLine(exitCode);
     return exitCode;
 }

@@ -5,6 +5,7 @@
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
 #include "ZynTime.h"
+#include <algorithm>
 #include <cctype>
 
 namespace
@@ -216,6 +217,16 @@ std::string ZynFileTools::GetModificationTimeString(const std::string& path)
     if (!ZynFileSystem::Stat(path, status))
         return "";
     return ZynTime(status.st_mtime).GetDateTimeString(true);
+}
+
+std::string ZynFileTools::GetModificationTime(const std::string& path)
+{
+    struct stat status;
+    if (!ZynFileSystem::Stat(path, status))
+        return "";
+    std::string nanoseconds = std::to_string(status.st_mtim.tv_nsec);
+    nanoseconds.insert(0, 9 - std::min<size_t>(9, nanoseconds.size()), '0');
+    return ZynTime(status.st_mtime).GetDateTimeString(true) + "." + nanoseconds;
 }
 
 void ZynFileTools::LocateFile(std::string& path, const std::string& reference)

@@ -43,6 +43,9 @@ public:
     static unsigned long long GetFileSize(const std::string& path);
     static std::string GetFileSizeString(const std::string& path);
     static std::string GetModificationTimeString(const std::string& path);
+    // The modification time with its nanoseconds, so that two saves within one second differ; empty when
+    // the file cannot be read.
+    static std::string GetModificationTime(const std::string& path);
     static void LocateFile(std::string& path, const std::string& reference);
     static void RemoveDocSuffix(std::string& path);
     // A settings file found in a shared folder counts only when it is a plain file of the running user

@@ -112,7 +112,7 @@ protected:
         return text;
     }
 
-    FakePrepAccess later;
+    preptest::FakePrepAccess later;
     TempFolder folder{"morlex_chain_"};
 };
 } // namespace

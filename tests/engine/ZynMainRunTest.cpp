@@ -1,65 +1,16 @@
 #include "EngineTestSupport.h"
+#include "RunProgram.h"
 #include "ZynMain.h"
-#include <fcntl.h>
 #include <map>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <vector>
-
-extern char** environ;
 
 namespace
 {
-struct RunResult
-{
-    int exitCode = -1;
-    std::string output; // standard output and standard error
-};
-
-// Runs the built program in directory cwd with the given arguments; the environment is the test's own,
-// without cheat sheets, with the given variables added.
+// Runs the built program in directory cwd with the given arguments.
 RunResult RunMorlex(const std::vector<std::string>& arguments, const std::string& cwd,
                     const std::map<std::string, std::string>& variables = {})
 {
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry; ++entry)
-    {
-        const std::string text = *entry;
-        if (text.rfind("MORLEX_", 0) != 0 && text.rfind("ROXLUMEN_", 0) != 0 && text.rfind("ZYNNX_", 0) != 0)
-            environment.push_back(text);
-    }
-    for (const auto& [name, value] : variables)
-        environment.push_back(name + "=" + value);
-
-    std::vector<std::string> words = {MORLEX_EXE};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& entry : environment)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
-
-    const std::string outputFile = cwd + "/morlex_output.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-    pid_t pid = 0;
-    RunResult result;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0)
-    {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    result.output = ReadWholeFile(outputFile);
-    std::filesystem::remove(outputFile);
-    return result;
+    return RunProgram(MORLEX_EXE, arguments, cwd, variables);
 }
 
 const std::string kRuler = "@@ " + std::string(62, '-');
@@ -183,7 +134,8 @@ TEST_F(MainRun, NxSessionThatCannotStart)
 
 TEST_F(MainRun, VacuumCleanersRunInTheirOrder)
 {
-    const std::string input = dir.Write("car.tsl", "<tsl/>\n");
+    // A flat scan of a missing file ends the run.
+    const std::string input = dir.File("missing.tsl");
     std::filesystem::create_directories(dir.File("first"));
     std::filesystem::create_directories(dir.File("second"));
     const std::string kept = dir.Write("second/kept.txt", "x");
@@ -209,7 +161,7 @@ TEST_F(MainRun, VacuumCleanersRunInTheirOrder)
     EXPECT_LT(added1, added2);
     EXPECT_LT(run1, run2);
     EXPECT_TRUE(std::filesystem::exists(kept));
-    EXPECT_TRUE(Contains(output, "@@ ERROR   : The flat scan is not available")) << output;
+    EXPECT_TRUE(Contains(output, "-InFile points to an invalid file/directory >" + input + "<")) << output;
     EXPECT_FALSE(std::filesystem::exists(errorFile));
 }
 
