@@ -29,7 +29,8 @@ TEST(NXPartsRoad, AnAbortedRunEmbedsTheNXSystemLog)
     EXPECT_EQ(code, 204) << ReadWholeFile(folder.File("output.txt"));
     const std::string output = ReadWholeFile(input + ".result.log");
     EXPECT_NE(output.find("Contents of NX system logfile >" + sysLog + "< : "), std::string::npos) << output;
-    EXPECT_NE(output.find("[NX SYSTEM LOGFILE] NX system log of the simulated session"), std::string::npos) << output;
+    EXPECT_NE(output.find("[NX SYSTEM LOGFILE] NX system log of the simulated session"), std::string::npos)
+        << output;
     EXPECT_FALSE(std::filesystem::exists(folder.File("nxsys.log")));
     EXPECT_EQ(output.find("SetupNXSession"), std::string::npos) << output;
 }
