@@ -2,6 +2,9 @@
 #include "NXPartsTestSupport.h"
 #include "ScopedEnv.h"
 #include "ZYNNXSession.h"
+#include "ZynEngineServices.h"
+#include "ZynNXPartsServices.h"
+#include "ZynXMLNXObjectAccess.h"
 
 namespace
 {
@@ -140,4 +143,17 @@ TEST_F(ZynNXObjectUtilsTest, TrackedTagsAreRegisteredAndNonNumbersCountAsTagZero
     ZynNXObjectUtils::TrackNXObjects();
     EXPECT_TRUE(ZYNNXObjectManager::GetInstance().IsTracked(tracked));
     EXPECT_FALSE(ZYNNXObjectManager::GetInstance().IsTracked(other));
+}
+
+TEST_F(ZynNXObjectUtilsTest, TheXmlLayerReadsNXObjectsThroughThePartTools)
+{
+    ZynNXPartsServices::Register();
+    ZYNNXPart* part = OpenNew("p.prt", "part", Attribute("TORQUE", "5"));
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(ZynXMLNXObjectAccess::Get().GetProperties(part),
+              (std::map<std::string, std::string>{{"TORQUE", "5"}}));
+    EXPECT_EQ(ZynXMLNXObjectAccess::Get().GetShortObjectName(part),
+              ZynNXObjectUtils::GetShortObjectName(part));
+    ZynXMLNXObjectAccess::Register(nullptr);
+    ZynEngineServices::ResetForTests();
 }
