@@ -83,6 +83,10 @@ TEST_F(ZynNXObjectUtilsTest, WriteResultsFollowValueAndLockChanges)
         EXPECT_EQ(part->IsAttributeLocked("TORQUE"), c.lockedAfter) << c.what;
         EXPECT_EQ(ZynNXObjectUtils::GetProperty(part, "TORQUE"), c.value) << c.what;
         EXPECT_EQ(part->HasAttribute("torque"), 0) << c.what;
+        std::map<std::string, std::string> types;
+        std::map<std::string, std::string> categories;
+        ZynNXObjectUtils::GetProperties(part, types, categories);
+        EXPECT_EQ(categories["TORQUE"], "MD") << c.what;
     }
 }
 
