@@ -4,6 +4,7 @@
 #include "ZYNNXObjectManager.h"
 #include "ZynEngineOptions.h"
 #include "ZynNXPDMTools.h"
+#include "ZynNXTextBuffers.h"
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
@@ -25,34 +26,6 @@ constexpr int kSetMode = 2;
 
 // -1 undecided; decided at the first GetProperties of the process.
 int gPropertiesDebug = -1;
-
-// A fresh buffer holding the empty text, filled by one reader of the library.
-template <class Reader> std::string ReadText(int size, Reader reader)
-{
-    std::vector<char> buffer(static_cast<size_t>(size), '\0');
-    reader(buffer.data());
-    buffer.back() = '\0';
-    return buffer.data();
-}
-
-// Buffers for the list operations of the library: count entries of size bytes, each the empty text.
-class BufferArray
-{
-public:
-    BufferArray(int count, int size) : mStore(static_cast<size_t>(count), std::vector<char>(size, '\0'))
-    {
-        for (auto& buffer : mStore)
-            mPointers.push_back(buffer.data());
-        mPointers.push_back(nullptr);
-    }
-    char** Data() { return mPointers.data(); }
-    // The entry, or null when the library cleared it.
-    const char* At(size_t i) const { return mPointers[i]; }
-
-private:
-    std::vector<std::vector<char>> mStore;
-    std::vector<char*> mPointers;
-};
 
 bool PropertiesDebugOn()
 {
@@ -83,49 +56,51 @@ std::string ZynNXObjectUtils::GetObjectName(ZYNNXObject* object)
 {
     if (!object)
         return "<unknown object name>";
-    return ReadText(kNameBuffer, [&](char* b) { object->GetObjectNameC(b); });
+    return ZynNXTextBuffers::Read(kNameBuffer, [&](char* b) { return object->GetObjectNameC(b); });
 }
 
 std::string ZynNXObjectUtils::GetShortObjectName(ZYNNXObject* object)
 {
     if (!object)
         return "<unknown short object name>";
-    return ReadText(kNameBuffer, [&](char* b) { object->GetShortObjectNameC(b); });
+    return ZynNXTextBuffers::Read(kNameBuffer, [&](char* b) { return object->GetShortObjectNameC(b); });
 }
 
 std::string ZynNXObjectUtils::GetVeryShortObjectName(ZYNNXObject* object)
 {
     if (!object)
         return "<unknown very short object name>";
-    return ReadText(kNameBuffer, [&](char* b) { object->GetVeryShortObjectNameC(b); });
+    return ZynNXTextBuffers::Read(kNameBuffer, [&](char* b) { return object->GetVeryShortObjectNameC(b); });
 }
 
 std::string ZynNXObjectUtils::GetDisplayName(ZYNNXComponent* component)
 {
     if (!component)
         return "<unknown display name>";
-    return ReadText(kNameBuffer, [&](char* b) { component->DisplayNameC(b); });
+    return ZynNXTextBuffers::Read(kNameBuffer, [&](char* b) { return component->DisplayNameC(b); });
 }
 
 std::string ZynNXObjectUtils::GetDirectOwnerPartName(ZYNNXComponent* component)
 {
     if (!component)
         return "<unknown direct owner part name>";
-    return ReadText(kNameBuffer, [&](char* b) { component->GetDirectOwnerPartNameC(b); });
+    return ZynNXTextBuffers::Read(kNameBuffer,
+                                  [&](char* b) { return component->GetDirectOwnerPartNameC(b); });
 }
 
 std::string ZynNXObjectUtils::GetGlobalOwnerPartName(ZYNNXComponent* component)
 {
     if (!component)
         return "<unknown global owner part name>";
-    return ReadText(kNameBuffer, [&](char* b) { component->GetGlobalOwnerPartNameC(b); });
+    return ZynNXTextBuffers::Read(kNameBuffer,
+                                  [&](char* b) { return component->GetGlobalOwnerPartNameC(b); });
 }
 
 std::string ZynNXObjectUtils::GetClassId(ZYNNXObject* object)
 {
     if (!object)
         return "<unknown clid>";
-    return ReadText(kClassIdBuffer, [&](char* b) { object->GetClassIdAsStringC(b); });
+    return ZynNXTextBuffers::Read(kClassIdBuffer, [&](char* b) { return object->GetClassIdAsStringC(b); });
 }
 
 int ZynNXObjectUtils::GetProperty(ZYNNXObject* object, const std::string& name, std::string& value,
@@ -271,7 +246,7 @@ std::set<std::string> ZynNXObjectUtils::GetPropertyNames(ZYNNXObject* object)
     if (!object)
         return names;
     const int count = object->GetAttributeCount();
-    BufferArray buffers(count + 1, kNameBuffer);
+    ZynNXTextBuffers buffers(count + 1, kNameBuffer);
     object->ListAttributeNamesC(buffers.Data());
     for (int i = 0; i <= count && buffers.At(i); ++i)
         names.insert(buffers.At(i));
@@ -289,10 +264,10 @@ ZynNXObjectUtils::GetProperties(ZYNNXObject* object, std::map<std::string, std::
     int maxName = 0;
     int maxValue = 0;
     object->GetMaxAttributeLengths(maxName, maxValue);
-    BufferArray names(count + 1, maxName + 1);
-    BufferArray texts(count + 1, maxValue + 1);
-    BufferArray typeTexts(count + 1, kTypeBuffer);
-    BufferArray categoryTexts(count + 1, kCategoryBuffer);
+    ZynNXTextBuffers names(count + 1, maxName + 1);
+    ZynNXTextBuffers texts(count + 1, maxValue + 1);
+    ZynNXTextBuffers typeTexts(count + 1, kTypeBuffer);
+    ZynNXTextBuffers categoryTexts(count + 1, kCategoryBuffer);
     object->ListAttributesC(names.Data(), texts.Data(), typeTexts.Data(), categoryTexts.Data());
     const bool debug = PropertiesDebugOn();
     for (int i = 0; i <= count; ++i)

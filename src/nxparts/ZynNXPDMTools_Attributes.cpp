@@ -5,10 +5,10 @@
 #include "ZynFileTools.h"
 #include "ZynNXObjectUtils.h"
 #include "ZynNXPDMTools.h"
+#include "ZynNXTextBuffers.h"
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
-#include <vector>
 
 namespace
 {
@@ -20,16 +20,12 @@ const char* const kUndefined = "<undefined>";
 std::string gLockingText = kUndefined;
 std::string gCategoryText = kUndefined;
 
-// One reader of the library into a fresh buffer of size bytes; the reader's code in code.
+// One reader of the object into a fresh buffer of size bytes.
 template <class Object, class Reader>
 std::string Read(Object* object, Reader reader, int size, int* code = nullptr)
 {
-    std::vector<char> buffer(static_cast<size_t>(size), '\0');
-    const int result = (object->*reader)(buffer.data());
-    if (code)
-        *code = result;
-    buffer.back() = '\0';
-    return buffer.data();
+    return ZynNXTextBuffers::Read(
+        size, [&](char* buffer) { return (object->*reader)(buffer); }, code);
 }
 
 // The instance behind an occurrence, else the component itself.

@@ -7,6 +7,7 @@
 #include "ZynFileTools.h"
 #include "ZynNXPDMTools.h"
 #include "ZynNXPartsAccess.h"
+#include "ZynNXTextBuffers.h"
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynSTLTools.h"
@@ -17,24 +18,6 @@ namespace
 {
 constexpr int kNameBuffer = 512;
 constexpr int kCheckStep = 2;
-
-// n buffers of 512 bytes, each the empty text, as the dependency object fills them.
-class NameBuffers
-{
-public:
-    explicit NameBuffers(int count) : mStore(static_cast<size_t>(count), std::vector<char>(kNameBuffer, '\0'))
-    {
-        for (auto& buffer : mStore)
-            mPointers.push_back(buffer.data());
-        mPointers.push_back(nullptr);
-    }
-    char** Data() { return mPointers.data(); }
-    std::string At(size_t i) const { return mStore[i].data(); }
-
-private:
-    std::vector<std::vector<char>> mStore;
-    std::vector<char*> mPointers;
-};
 
 std::string Padded(const std::string& name, int width)
 {
@@ -144,8 +127,8 @@ std::list<std::string> ZynNXPDMTools::GetDependentPrts(const std::string& path, 
     if (DebugOn())
         dependencies.Dump(0);
     const int count = dependencies.GetSize(selector1, 1, selector3, selector4, types, refType);
-    NameBuffers paths(count);
-    NameBuffers second(count);
+    ZynNXTextBuffers paths(count, kNameBuffer);
+    ZynNXTextBuffers second(count, kNameBuffer);
     if (dependencies.Get(paths.Data(), second.Data(), selector1, 1, selector3, selector4, types, refType) !=
         0)
     {
@@ -156,7 +139,7 @@ std::list<std::string> ZynNXPDMTools::GetDependentPrts(const std::string& path, 
     if (refType == ZYN_NXPART_REF_TYPE_ASSEMBLY || refType == ZYN_NXPART_REF_TYPE_ALL)
         result.push_back(entry(path));
     for (int i = 0; i < count; ++i)
-        result.push_back(entry(paths.At(static_cast<size_t>(i))));
+        result.push_back(entry(paths.Text(static_cast<size_t>(i))));
     const std::string directory = ZynFileTools::GetDirectoryPath(path);
     const bool subdir =
         ZynStringTools::Contains(directory, "subassy_") || ZynStringTools::Contains(directory, "tmp_");

@@ -7,12 +7,12 @@
 #include "ZynNXPDMTools.h"
 #include "ZynNXPartsAccess.h"
 #include "ZynNXSingleton.h"
+#include "ZynNXTextBuffers.h"
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynSTLTools.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
-#include <array>
 #include <map>
 #include <vector>
 
@@ -48,10 +48,7 @@ template <class Reader> std::string ReadPath(ZYNNXPart* part, const char* placeh
 {
     if (!part)
         return placeholder;
-    std::array<char, kPathBuffer> buffer{};
-    (part->*reader)(buffer.data());
-    buffer.back() = '\0';
-    return buffer.data();
+    return ZynNXTextBuffers::Read(kPathBuffer, [&](char* buffer) { return (part->*reader)(buffer); });
 }
 } // namespace
 

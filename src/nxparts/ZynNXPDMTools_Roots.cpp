@@ -9,11 +9,11 @@
 #include "ZynNXObjectUtils.h"
 #include "ZynNXPDMTools.h"
 #include "ZynNXPartsAccess.h"
+#include "ZynNXTextBuffers.h"
 #include "ZynRoxLumen.h"
 #include "ZynSTLTools.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
-#include <array>
 
 namespace
 {
@@ -39,10 +39,8 @@ bool IsBareStem(const std::string& stem)
 
 std::string TypeName(int type)
 {
-    std::array<char, 64> buffer{};
-    ZYNNXPartClassificator::GetPartTypeAsStringC(type, buffer.data());
-    buffer.back() = '\0';
-    return buffer.data();
+    return ZynNXTextBuffers::Read(64, [&](char* buffer)
+                                  { return ZYNNXPartClassificator::GetPartTypeAsStringC(type, buffer); });
 }
 } // namespace
 

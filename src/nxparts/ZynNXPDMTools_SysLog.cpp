@@ -3,11 +3,11 @@
 #include "ZynFileTools.h"
 #include "ZynNXPDMTools.h"
 #include "ZynNXPartsAccess.h"
+#include "ZynNXTextBuffers.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
 #include "ZynTmpFile.h"
-#include <array>
 #include <fstream>
 
 namespace
@@ -34,11 +34,14 @@ std::string ZynNXPDMTools::GetSysLogName()
     std::string& held = HeldSysLogName();
     if (held.empty())
     {
-        std::array<char, 1024> buffer{};
-        ZYNNXSession::GetSysLogName(buffer.data());
-        buffer.back() = '\0';
-        if (buffer[0] != '\0')
-            held = ZynSystemTools::GetUniquePath(buffer.data(), 0);
+        const std::string name = ZynNXTextBuffers::Read(1024,
+                                                        [](char* buffer)
+                                                        {
+                                                            ZYNNXSession::GetSysLogName(buffer);
+                                                            return 0;
+                                                        });
+        if (!name.empty())
+            held = ZynSystemTools::GetUniquePath(name, 0);
     }
     return held;
 }

@@ -2,6 +2,9 @@
 #include "NXPartsTestSupport.h"
 #include "ScopedEnv.h"
 #include "ZYNNXSession.h"
+#include "ZynEngineServices.h"
+#include "ZynNXPartsServices.h"
+#include "ZynXMLNXObjectAccess.h"
 
 namespace
 {
@@ -80,6 +83,10 @@ TEST_F(ZynNXObjectUtilsTest, WriteResultsFollowValueAndLockChanges)
         EXPECT_EQ(part->IsAttributeLocked("TORQUE"), c.lockedAfter) << c.what;
         EXPECT_EQ(ZynNXObjectUtils::GetProperty(part, "TORQUE"), c.value) << c.what;
         EXPECT_EQ(part->HasAttribute("torque"), 0) << c.what;
+        std::map<std::string, std::string> types;
+        std::map<std::string, std::string> categories;
+        ZynNXObjectUtils::GetProperties(part, types, categories);
+        EXPECT_EQ(categories["TORQUE"], "MD") << c.what;
     }
 }
 
@@ -140,4 +147,17 @@ TEST_F(ZynNXObjectUtilsTest, TrackedTagsAreRegisteredAndNonNumbersCountAsTagZero
     ZynNXObjectUtils::TrackNXObjects();
     EXPECT_TRUE(ZYNNXObjectManager::GetInstance().IsTracked(tracked));
     EXPECT_FALSE(ZYNNXObjectManager::GetInstance().IsTracked(other));
+}
+
+TEST_F(ZynNXObjectUtilsTest, TheXmlLayerReadsNXObjectsThroughThePartTools)
+{
+    ZynNXPartsServices::Register();
+    ZYNNXPart* part = OpenNew("p.prt", "part", Attribute("TORQUE", "5"));
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(ZynXMLNXObjectAccess::Get().GetProperties(part),
+              (std::map<std::string, std::string>{{"TORQUE", "5"}}));
+    EXPECT_EQ(ZynXMLNXObjectAccess::Get().GetShortObjectName(part),
+              ZynNXObjectUtils::GetShortObjectName(part));
+    ZynXMLNXObjectAccess::Register(nullptr);
+    ZynEngineServices::ResetForTests();
 }

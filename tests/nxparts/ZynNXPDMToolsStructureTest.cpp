@@ -208,3 +208,16 @@ TEST_F(ZynNXPDMToolsStructureTest, JtNamesAndLoadedParts)
     EXPECT_EQ(ZynNXPDMTools::IsLoadedInSession("q.prt"), 0);
     EXPECT_TRUE(Logged(">q.prt< is NOT loaded in session"));
 }
+
+TEST_F(ZynNXPDMToolsStructureTest, DrawingRenameChildRunsSkipProductRootsUnlessEnforced)
+{
+    const std::string asmPath = Write("asm.prt", PartText("product"));
+    AddNode(new AsmNodeNXProd(asmPath));
+    SetOption("RoxLumenSubProcMode", "12");
+    ZynNXPDMTools::CheckDependentPrts(AsmStruct::GetMainStruct());
+    EXPECT_TRUE(Logged("asm.prt is not checked for consistency in subproc [ONLY DRAW FILE RENAME]"));
+    EXPECT_FALSE(Logged("Start    checking the consistency"));
+    SetTestSwitches("EnforceCheckDependentPrts");
+    ZynNXPDMTools::CheckDependentPrts(AsmStruct::GetMainStruct());
+    EXPECT_TRUE(Logged("Start    checking the consistency for >asm.prt<"));
+}
