@@ -2,6 +2,7 @@
 #include <map>
 #include <string>
 
+class AsmLink;
 class AsmNode;
 class ZynTSLEntity;
 class ZYNNXPart;
@@ -57,6 +58,10 @@ public:
     static ZynTSLEntity* GetSynchEntity(int value, AsmNode* node, AsmNode* partFather);
     static std::string GetMappedAttrName(const std::string& tslName, ZynTSLEntity* source,
                                          ZynTSLEntity* target);
+
+    // Relation entities between two entities or for a link; null when an end is missing.
+    static ZynTSLEntity* CreateDefaultRelEntity(AsmLink* link, ZynTSLEntity* left, ZynTSLEntity* right);
+    static void AttachDefaultRelEntity(AsmLink* link);
 
     // The built-in attribute lists, in option-string form.
     static const char* BuiltInProductList();
