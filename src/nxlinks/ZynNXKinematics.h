@@ -5,6 +5,7 @@
 #include <vector>
 
 class AsmStruct;
+class ZynTmpDir;
 class ZynZipFile;
 
 // One NX motion-simulation file set on disk: a root part, the subdirectory named after it with the ".sim"
@@ -79,6 +80,12 @@ public:
     // An archive entry name a set may hold: "<dir>/" or "<dir>/<file>", relative, without "..", backslash
     // or deeper levels.
     static bool IsSafeEntryName(const std::string& entry);
+
+    // Following the root part to its new name.
+    std::string GetKinFileNameNew(const std::string& path, int mode);
+    ZynNXKinematics* CreateTargetKinematics();
+    void ManualCopy(ZynTmpDir* targetDir, std::map<std::string, std::string>& renameMap, int copyAll);
+    void Cleanup(int cleanupNow);
 
     // The text of a validity code.
     static std::string GetValidityText(int code);
