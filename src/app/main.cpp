@@ -1,4 +1,5 @@
 #include "ZynMain.h"
+#include "ZynNXKinematics.h"
 #include "ZynNXPartsServices.h"
 #include "ZynTSLMappingUtils.h"
 #include "ZynTSLValidator.h"
@@ -10,5 +11,7 @@ int main(int argc, char** argv, char**)
     ZynTSLValidator::RegisterWithEntities();
     // The NX session, its system log and the NX objects for the XML layer.
     ZynNXPartsServices::Register();
+    // The zip tools list the members of NX kinematics sets.
+    ZynNXKinematics::RegisterAccess();
     return ZynMainProcessExitCode(ZynMain(argc, argv));
 }

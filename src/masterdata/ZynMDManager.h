@@ -69,6 +69,9 @@ public:
     static const char* BuiltInPartNameList();
     static const char* BuiltInPartDefaultValueList();
 
+    // Lets the assembly model, the entities and the TSL file reach the manager.
+    static void RegisterAccess();
+
     static bool DetailedLog();
     // Back to the state at process start; used only by tests.
     static void ResetForTests();

@@ -82,3 +82,20 @@ TEST_F(MDSynchCodeTest, RevisionSequenceGoesToRevisionOnImport)
     EXPECT_EQ(ZynMDManager::GetMappedAttrName("J0revseq", &file, &version), "J0revseq");
 }
 } // namespace
+
+#include "ZynMDAccess.h"
+
+namespace
+{
+TEST_F(MDSynchCodeTest, RegisteredAccessAnswersFromTheManager)
+{
+    ZynMDManager::RegisterAccess();
+    ZynMDManager::SetTslMode(3);
+    ZynMDAccess::Get().SetTslFolderWriteMode(2);
+    EXPECT_EQ(ZynMDAccess::Get().GetTslMode(), 3);
+    EXPECT_EQ(ZynMDManager::GetTslFolderWriteMode(), 2);
+    ZynTSLEntity version("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
+    EXPECT_EQ(ZynMDAccess::Get().OmitSpecialAttr("J0strength", &version), 1);
+    ZynMDAccess::ResetForTests();
+}
+} // namespace
