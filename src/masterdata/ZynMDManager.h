@@ -63,6 +63,14 @@ public:
     static ZynTSLEntity* CreateDefaultRelEntity(AsmLink* link, ZynTSLEntity* left, ZynTSLEntity* right);
     static void AttachDefaultRelEntity(AsmLink* link);
 
+    // Feature-extension data of NX parts.
+    static AttrMap GetPRTMDData(ZYNNXPart* part, int isProduct);
+    static int GetPRTMDDataAttr(ZYNNXPart* part, int isProduct, const std::string& name, std::string& value);
+    static int GetMDProperty(ZYNNXPart* part, const std::string& name, std::string& value);
+    static std::string GetPRTProductFtrExtString(ZYNNXPart* part, const std::string& style);
+    static std::string GetFtrExtName(const std::string& style);
+    static std::string GetFtrExtKindName(const std::string& style);
+
     // The built-in attribute lists, in option-string form.
     static const char* BuiltInProductList();
     static const char* BuiltInPartList();
