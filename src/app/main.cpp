@@ -3,6 +3,7 @@
 #include "ZynImportFactory.h"
 #include "ZynMain.h"
 #include "ZynNXImport.h"
+#include "ZynNXKinematics.h"
 #include "ZynNXPartsServices.h"
 #include "ZynNXScannerPDM.h"
 #include "ZynTSLExport.h"
@@ -26,5 +27,7 @@ int main(int argc, char** argv, char**)
     ZynImportFactory::RegisterCreator(19, [] { return ZynNXImport::Create(); });
     // The NX session, its system log and the NX objects for the XML layer.
     ZynNXPartsServices::Register();
+    // The zip tools list the members of NX kinematics sets.
+    ZynNXKinematics::RegisterAccess();
     return ZynMainProcessExitCode(ZynMain(argc, argv));
 }

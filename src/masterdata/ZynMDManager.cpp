@@ -1,0 +1,210 @@
+#include "ZynMDManager.h"
+#include "ZynMDManagerState.h"
+
+#include "ZYNNXPart.h"
+#include "ZynMDUtils.h"
+#include "ZynNXPDMTools.h"
+#include "ZynOptionList.h"
+#include "ZynRoxLumen.h"
+#include "ZynSystemTools.h"
+
+namespace ZynMDManagerState
+{
+State& Get()
+{
+    static State state;
+    return state;
+}
+} // namespace ZynMDManagerState
+
+namespace
+{
+ZynMDManagerState::State& S()
+{
+    return ZynMDManagerState::Get();
+}
+
+void Debug(const std::string& op, const std::string& text, const std::string& detail = "")
+{
+    if (ZynMDManager::DetailedLog())
+        gRoxLumen.DebugMessage("ZynMDManager::" + op, text, detail);
+}
+
+void DumpKeys(const ZynMDManager::AttrMap& map, const std::string& heading)
+{
+    Debug("Initialize", heading);
+    for (const auto& entry : map)
+        Debug("Initialize", "  " + entry.first);
+}
+
+// The TSL mode and sub-mode are fixed once set: a second, different value is a fault of the caller.
+void SetFixedMode(int& current, int mode, const std::string& op, const std::string& what)
+{
+    Debug(op, "old = " + std::to_string(current));
+    Debug(op, "new = " + std::to_string(mode));
+    if (current != 0 && mode != current)
+        gRoxLumen.Abort("Internal error in ZynMDManager::" + op + ", " + what + " gets overwritten");
+    current = mode;
+}
+
+void SetFolderMode(int& current, int mode, const std::string& op)
+{
+    Debug(op, "old = " + std::to_string(current));
+    Debug(op, "new = " + std::to_string(mode));
+    if (current != 0 && mode != current)
+        gRoxLumen.DebugMessage("ZynMDManager::" + op, "mode gets overwritten to " + std::to_string(mode));
+    current = mode;
+}
+} // namespace
+
+bool ZynMDManager::DetailedLog()
+{
+    auto& s = S();
+    if (!s.logDecided)
+    {
+        s.logDecided = true;
+        s.detailedLog = ZynSystemTools::TestSwitchIsSetTo("ZynMDManager") ||
+                        ZynSystemTools::TestSwitchIsSetTo("ZYNTSLDEBUG");
+    }
+    return s.detailedLog;
+}
+
+void ZynMDManager::ResetForTests()
+{
+    S() = ZynMDManagerState::State{};
+}
+
+void ZynMDManager::Initialize()
+{
+    DetailedLog();
+    auto& s = S();
+    if (s.tslMode == 0)
+    {
+        gRoxLumen.DebugMessage("ZynMDManager::Initialize", "Initializing ZynMDManager with unknown TSL mode,",
+                               "no initialization of internal master data attribute lists");
+        return;
+    }
+    s.metaDataMaster = ZynOptionList::Text("RoxLumenMetaDataMaster") == "V5FtrExt" ? 1 : 0;
+    const std::string product = BuiltInProductList() + ZynOptionList::Text("RoxLumenMDSynchAttrsProduct");
+    const std::string part = BuiltInPartList() + ZynOptionList::Text("RoxLumenMDSynchAttrsPart");
+    const std::string drawing = ZynOptionList::Text("RoxLumenMDSynchAttrsDrawing");
+    s.productCodes = ZynMDUtils::GetAttrsFromOptString(product, s.tslMode);
+    s.partCodes = ZynMDUtils::GetAttrsFromOptString(part, s.tslMode);
+    s.drawingCodes = ZynMDUtils::GetAttrsFromOptString(drawing, s.tslMode);
+    s.partNames = ZynMDUtils::GetAttrMapFromOptString(BuiltInPartNameList() +
+                                                      ZynOptionList::Text("RoxLumenMDSynchAttrsPartMapping"));
+    s.partDefaults = ZynMDUtils::GetAttrMapFromOptString(
+        BuiltInPartDefaultValueList() + ZynOptionList::Text("RoxLumenMDSynchAttrsPartDefVals"));
+    if (!DetailedLog())
+        return;
+    Debug("Initialize", "internal maps:");
+    DumpKeys(s.partNames, "[CATPart    Map TSL AttrNames -> MDTool AttrNames]");
+    DumpKeys(s.productCodes, "[CATProduct Map TSL AttrNames -> Synch Code]");
+    DumpKeys(s.partCodes, "[CATPart    Map TSL AttrNames -> Synch Code]");
+    DumpKeys(s.drawingCodes, "[CATDrawing Map TSL AttrNames -> Synch Code]");
+    DumpKeys(s.partDefaults, "[CATPart    Map TSL AttrNames -> Default Value]");
+}
+
+int ZynMDManager::IsMDProcessingAllowed(ZYNNXPart* document, const std::string& what)
+{
+    if (!document)
+        return 0;
+    const std::string v = ZynOptionList::Text("RoxLumenMDProcessing");
+    const std::string fileName = ZynNXPDMTools::GetFileName(document);
+    int answer = v == "None" ? 0 : 1;
+    if (document->IsJTWrapper() != 0)
+        return 0;
+    if (document->IsDrawing() && v != "All" && v != "OnlyDrawing")
+        answer = 0;
+    if (document->IsPart() && v != "All" && v != "OnlyPart")
+        answer = 0;
+    if (document->IsProduct() && v != "All" && v != "OnlyProduct")
+        answer = 0;
+    if (answer == 0 || DetailedLog())
+        gRoxLumen.DebugMessage("", "RoxLumenMDProcessing is set to >" + v + "<",
+                               std::string(answer ? "Do " : "Do not ") + what + " for document " + fileName);
+    return answer;
+}
+
+void ZynMDManager::SetTslMode(int mode)
+{
+    SetFixedMode(S().tslMode, mode, "SetTslMode", "mode");
+}
+
+int ZynMDManager::GetTslMode()
+{
+    return S().tslMode;
+}
+
+std::string ZynMDManager::GetTslModeName()
+{
+    return GetTslModeName(S().tslMode);
+}
+
+std::string ZynMDManager::GetTslModeName(int mode)
+{
+    static const char* const names[] = {"UNKNOWN",      "EXPORT_REPAIR", "IMPORT_CREATE",
+                                        "IMPORT_PATCH", "IMPORT_REPAIR", "IMPORT_CREATE_PLMXML",
+                                        "MAXIMUM"};
+    return mode >= 0 && mode <= MAXIMUM ? names[mode] : "<unknown>";
+}
+
+void ZynMDManager::SetTslSubMode(int mode)
+{
+    SetFixedMode(S().subMode, mode, "SetTslSubMode", "submode");
+}
+
+int ZynMDManager::GetTslSubMode()
+{
+    return S().subMode;
+}
+
+void ZynMDManager::SetTslFolderReadMode(int mode)
+{
+    SetFolderMode(S().folderReadMode, mode, "SetTslFolderReadMode");
+}
+
+int ZynMDManager::GetTslFolderReadMode()
+{
+    return S().folderReadMode;
+}
+
+void ZynMDManager::SetTslFolderWriteMode(int mode)
+{
+    SetFolderMode(S().folderWriteMode, mode, "SetTslFolderWriteMode");
+}
+
+int ZynMDManager::GetTslFolderWriteMode()
+{
+    return S().folderWriteMode;
+}
+
+int ZynMDManager::GetMetaDataMaster()
+{
+    return S().metaDataMaster;
+}
+
+ZynMDManager::AttrMap ZynMDManager::GetProductSynchCodeMap()
+{
+    return S().productCodes;
+}
+
+ZynMDManager::AttrMap ZynMDManager::GetPartSynchCodeMap()
+{
+    return S().partCodes;
+}
+
+ZynMDManager::AttrMap ZynMDManager::GetDrawingSynchCodeMap()
+{
+    return S().drawingCodes;
+}
+
+ZynMDManager::AttrMap ZynMDManager::GetPartNameMap()
+{
+    return S().partNames;
+}
+
+ZynMDManager::AttrMap ZynMDManager::GetPartDefaultValueMap()
+{
+    return S().partDefaults;
+}

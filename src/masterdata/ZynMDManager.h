@@ -1,0 +1,86 @@
+#pragma once
+#include <map>
+#include <string>
+
+class AsmLink;
+class AsmNode;
+class ZynTSLEntity;
+class ZYNNXPart;
+
+// The master-data manager: the TSL mode of the run, the attribute maps that say which master-data attributes
+// travel between TSL entities and CAD documents, and the synch codes that name the entity carrying each one.
+// All state is static and lives for the whole process.
+class ZynMDManager
+{
+public:
+    using AttrMap = std::map<std::string, std::string>;
+
+    enum
+    {
+        UNKNOWN = 0,
+        EXPORT_REPAIR = 1,
+        IMPORT_CREATE = 2,
+        IMPORT_PATCH = 3,
+        IMPORT_REPAIR = 4,
+        IMPORT_CREATE_PLMXML = 5,
+        MAXIMUM = 6
+    };
+
+    static void Initialize();
+    static int IsMDProcessingAllowed(ZYNNXPart* document, const std::string& what);
+
+    // Modes; a different non-zero TSL mode or sub-mode aborts the run.
+    static void SetTslMode(int mode);
+    static int GetTslMode();
+    static std::string GetTslModeName();
+    static std::string GetTslModeName(int mode);
+    static void SetTslSubMode(int mode);
+    static int GetTslSubMode();
+    static void SetTslFolderReadMode(int mode);
+    static int GetTslFolderReadMode();
+    static void SetTslFolderWriteMode(int mode);
+    static int GetTslFolderWriteMode();
+    static int GetMetaDataMaster();
+
+    static AttrMap GetProductSynchCodeMap();
+    static AttrMap GetPartSynchCodeMap();
+    static AttrMap GetDrawingSynchCodeMap();
+    static AttrMap GetPartNameMap();
+    static AttrMap GetPartDefaultValueMap();
+
+    // Synch codes.
+    static int IsSynchAttr(const std::string& entityType, const std::string& tslName);
+    static int IsSynchAttrProd(const std::string& tslName);
+    static int IsSynchAttrPart(const std::string& tslName);
+    static int IsSynchAttrDraw(const std::string& tslName);
+    static int GetSynchCode(ZynTSLEntity* entity, int overwriting);
+    static int IsOverwriteSynchCode(int value);
+    static ZynTSLEntity* GetSynchEntity(int value, AsmNode* node, AsmNode* partFather);
+    static std::string GetMappedAttrName(const std::string& tslName, ZynTSLEntity* source,
+                                         ZynTSLEntity* target);
+
+    // Relation entities between two entities or for a link; null when an end is missing.
+    static ZynTSLEntity* CreateDefaultRelEntity(AsmLink* link, ZynTSLEntity* left, ZynTSLEntity* right);
+    static void AttachDefaultRelEntity(AsmLink* link);
+
+    // Feature-extension data of NX parts.
+    static AttrMap GetPRTMDData(ZYNNXPart* part, int isProduct);
+    static int GetPRTMDDataAttr(ZYNNXPart* part, int isProduct, const std::string& name, std::string& value);
+    static int GetMDProperty(ZYNNXPart* part, const std::string& name, std::string& value);
+    static std::string GetPRTProductFtrExtString(ZYNNXPart* part, const std::string& style);
+    static std::string GetFtrExtName(const std::string& style);
+    static std::string GetFtrExtKindName(const std::string& style);
+
+    // The built-in attribute lists, in option-string form.
+    static const char* BuiltInProductList();
+    static const char* BuiltInPartList();
+    static const char* BuiltInPartNameList();
+    static const char* BuiltInPartDefaultValueList();
+
+    // Lets the assembly model, the entities and the TSL file reach the manager.
+    static void RegisterAccess();
+
+    static bool DetailedLog();
+    // Back to the state at process start; used only by tests.
+    static void ResetForTests();
+};
