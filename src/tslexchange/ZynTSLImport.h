@@ -55,11 +55,14 @@ public:
     // Forgets the debug flag; used only by tests.
     static void ResetForTests();
 
+    // The preparation passes of a freshly read structure, in the importer's order; with full, a dump
+    // between the passes.
+    static void RunPreparationChain(bool full, bool verbose);
+
 private:
     // Steps 7 to 19 of a read into the empty main structure.
     static void ReadIntoEmptyStructure(const std::string& path, bool direct);
     static void OpenExtendedFile(const std::string& path);
-    static void RunPreparationChain(bool full, bool verbose);
     static void CheckRenameMethod();
     static void HandleExportCollection(ZynTSLEntity* entity);
     static void Progress(int count, const char* what);

@@ -1,6 +1,7 @@
 #include "PrepTestSupport.h"
 #include "TslPreparationChain.h"
 #include "ZynSystemTools.h"
+#include "ZynTSLImport.h"
 #include <fstream>
 #include <regex>
 
@@ -33,7 +34,7 @@ protected:
 
 // The TSL importer's order of preparation passes on a structure of a few dozen nodes in the working folder:
 // further roots, a drawing above its part, a part used twice, a mirrored JT placement and a suppressed part;
-// the log at verbosity Info, with the passes named and the structure dumped at the end, against the
+// the importer's own chain, the log at verbosity Info with the structure dumped at the end, against the
 // recorded text.
 TEST_F(ChainTest, TslPreparationOrderGivesTheRecordedStructure)
 {
@@ -57,8 +58,7 @@ TEST_F(ChainTest, TslPreparationOrderGivesTheRecordedStructure)
     const std::string abort = AbortText(
         []
         {
-            prepchain::RunTslPreparation(Main(), [](const std::string& pass)
-                                         { gRoxLumen.InfoMessage("AsmStruct after " + pass); });
+            ZynTSLImport::RunPreparationChain(false, false);
             Main().Dump(1);
         });
     EXPECT_EQ(abort, "");

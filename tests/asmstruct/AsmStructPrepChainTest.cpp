@@ -5,6 +5,7 @@
 #include "TempFolder.h"
 #include "ZynFileTools.h"
 #include "ZynLog.h"
+#include "ZynTSLImport.h"
 #include <fstream>
 #include <sstream>
 
@@ -71,33 +72,11 @@ protected:
         main->GetNodes().back()->SetExternalName("", 0);
     }
 
-    // The TSL importer's order of the preparation after reading.
+    // The preparation the TSL importer runs after reading.
     void RunChain()
     {
         ASSERT_NE(main->GetFirstRootNode(), nullptr);
-        ASSERT_FALSE(main->IsCyclic(main->GetFirstRootNode()));
-        AsmStructUtils::ProcessVisuFiles(main);
-        main->MarkOrigRoots();
-        main->CreateArtificialRoot();
-        main->HandleStandaloneNodes();
-        main->SplitGeometryFromRoot();
-        main->ExpandExternalStepAssemblies();
-        main->NoOpPass();
-        main->ScanForRoxLumenNodes(1);
-        main->ScanForDrawingNodes(1);
-        main->CreateArtificialRoot();
-        main->ScanForRoxLumenInstances(true);
-        main->ScanForRoxLumenComponents();
-        main->OmitLeafComponents();
-        main->AddCompLayer();
-        main->HandleSuppressedNodes(main->GetRootNode());
-        main->DeleteInvalidDummyTBSVNodes();
-        main->CheckRenameMethod();
-        main->ScanForJTMirrorParts();
-        main->PostProcess();
-        AsmStructUtils::ProcessCatalogs(main);
-        AsmStructUtils::ProcessV4Drawings(main);
-        main->IsolateAsmFiles();
+        EXPECT_EQ(AbortText([] { ZynTSLImport::RunPreparationChain(false, false); }), "");
     }
 
     std::string Dump()
