@@ -2,6 +2,9 @@
 #include "ZynLog.h"
 #include "ZynOptionList.h"
 #include "ZynOptionListImpl.h"
+#include <fstream>
+#include <sstream>
+#include <string>
 
 // Installs the program's option list once and sends every log line nowhere, so that a benchmark measures
 // the work and not the messages about it.
@@ -17,4 +20,13 @@ inline void QuietEngine()
         return true;
     }();
     (void)installed;
+}
+
+// The whole file as the readers get it, bytes unchanged.
+inline std::string ReadWholeFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }

@@ -112,21 +112,13 @@ private:
     std::map<int, std::string> mFiles;
 };
 
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 void ExpatParse(benchmark::State& state)
 {
     const std::string& path = BenchData::Get().File(static_cast<int>(state.range(0)));
     for (auto _ : state)
     {
         // The file is read from disk as the TSL reader does, then parsed.
-        const std::string text = ReadAll(path);
+        const std::string text = ReadWholeFile(path);
         XML_Parser parser = XML_ParserCreate(nullptr);
         long elements = 0;
         XML_SetUserData(parser, &elements);

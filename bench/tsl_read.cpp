@@ -119,20 +119,12 @@ private:
     std::map<int, std::string> mFiles;
 };
 
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 void ExpatParse(benchmark::State& state)
 {
     const std::string& path = BenchData::Get().File(static_cast<int>(state.range(0)));
     for (auto _ : state)
     {
-        const std::string text = ReadAll(path);
+        const std::string text = ReadWholeFile(path);
         XML_Parser parser = XML_ParserCreate(nullptr);
         if (XML_Parse(parser, text.data(), static_cast<int>(text.size()), 1) != XML_STATUS_OK)
             state.SkipWithError("expat refused the file");

@@ -36,14 +36,6 @@ fs::path Folder()
     return folder;
 }
 
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 void BM_TslWrite(benchmark::State& state)
 {
     QuietEngine();
@@ -65,7 +57,7 @@ void BM_TslWrite(benchmark::State& state)
         const double tsl = Seconds(start);
 
         state.PauseTiming();
-        const std::string bytes = ReadAll(tslPath);
+        const std::string bytes = ReadWholeFile(tslPath.string());
         state.ResumeTiming();
         start = Clock::now();
         {
