@@ -2,25 +2,43 @@
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
 #include <map>
+#include <string>
 
 namespace
 {
 const char* const kXmlModule = "ZynStringTools::ReplaceSpecialXMLChars";
+const std::string kTraceSwitch = "ReplaceSpecialXMLChars";
 
 // The characters XML text cannot hold as they are, in byte order, with their entities.
-std::map<char, std::string> CharacterTable(int withLineFeeds)
+const std::map<char, std::string>& CharacterTable(int withLineFeeds)
 {
-    std::map<char, std::string> table = {
+    static const std::map<char, std::string> plain = {
         {'\t', "&#x9;"}, {'"', "&quot;"}, {'\'', "&apos;"}, {'<', "&lt;"}, {'>', "&gt;"}};
-    if (withLineFeeds)
+    static const std::map<char, std::string> withNewLine = []
+    {
+        std::map<char, std::string> table = plain;
         table['\n'] = "&#xA;";
-    return table;
+        return table;
+    }();
+    return withLineFeeds ? withNewLine : plain;
+}
+
+// True when no pass could change the text: nothing to escape, or no reference to resolve.
+bool NothingToReplace(const std::string& text, int toXml, int withLineFeeds)
+{
+    if (!toXml)
+        return text.find('&') == std::string::npos;
+    return text.find_first_of(withLineFeeds ? "&\t\"'<>\n" : "&\t\"'<>") == std::string::npos;
 }
 } // namespace
 
 std::string ZynStringTools::ReplaceSpecialXMLChars(const std::string& text, int toXml, int withLineFeeds)
 {
-    const bool log = ZynSystemTools::TestSwitchIsSetTo("ReplaceSpecialXMLChars") != 0;
+    // Most values hold no special character; they come back as they are unless a trace wants every step.
+    if (NothingToReplace(text, toXml, withLineFeeds) && !IsDebugOn() &&
+        !ZynSystemTools::TestSwitchIsSetTo(kTraceSwitch))
+        return text;
+    const bool log = ZynSystemTools::TestSwitchIsSetTo(kTraceSwitch) != 0;
     auto trace = [&](const char* step, const std::string& value)
     {
         if (log)
