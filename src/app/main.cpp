@@ -2,6 +2,7 @@
 #include "ZynExportFactory.h"
 #include "ZynImportFactory.h"
 #include "ZynMain.h"
+#include "ZynTSLDefaultEntities.h"
 #include "ZynTSLExport.h"
 #include "ZynTSLExportUtils.h"
 #include "ZynTSLImport.h"
@@ -18,5 +19,6 @@ int main(int argc, char** argv, char**)
     ZynImportFactory::RegisterCreator(17, &ZynTSLImport::Create);
     ZynExportFactory::RegisterCreator(25, &ZynTSLExport::Create);
     ZynTSLExportUtils::RegisterIdMap();
+    ZynTSLDefaultEntities::Register();
     return ZynMainProcessExitCode(ZynMain(argc, argv));
 }
