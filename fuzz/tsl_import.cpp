@@ -1,7 +1,7 @@
 // The TSL importer (ZynTSLImport::ReadFile: file -> entities -> structure, with the preparation it runs).
 // Input: the TSL file. Promised: a file the importer refuses ends the run with the engine's error; a file it
-// accepts gives a structure with a root whose nodes all name files inside the TSL file's folder and whose
-// links join nodes of the structure.
+// accepts gives a structure with a root whose nodes all name files inside the TSL file's folder (the
+// program's artificial root aside) and whose links join nodes of the structure.
 #include "AsmLink.h"
 #include "AsmNode.h"
 #include "AsmStruct.h"
@@ -74,7 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::unordered_set<const AsmNode*> nodes(main.GetNodes().begin(), main.GetNodes().end());
     for (AsmNode* node : main.GetNodes())
     {
-        FUZZ_CHECK(Inside(node->GetFilename(), fuzz::ScratchDir()), fuzz::Show(node->GetFilename()));
+        // The artificial root above several roots is the program's own node, in the run's working folder.
+        FUZZ_CHECK(node->IsArtificialRoot() || Inside(node->GetFilename(), fuzz::ScratchDir()),
+                   fuzz::Show(node->GetFilename()));
         for (AsmLink* link : node->ChildLinks())
             FUZZ_CHECK(link->GetFather() == node && nodes.count(link->GetChild()) == 1, node->GetId());
     }

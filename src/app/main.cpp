@@ -6,6 +6,7 @@
 #include "ZynNXKinematics.h"
 #include "ZynNXPartsServices.h"
 #include "ZynNXScannerPDM.h"
+#include "ZynTSLDefaultEntities.h"
 #include "ZynTSLExport.h"
 #include "ZynTSLExportUtils.h"
 #include "ZynTSLImport.h"
@@ -22,6 +23,8 @@ int main(int argc, char** argv, char**)
     ZynImportFactory::RegisterCreator(17, &ZynTSLImport::Create);
     ZynExportFactory::RegisterCreator(25, &ZynTSLExport::Create);
     ZynTSLExportUtils::RegisterIdMap();
+    // Nodes the input left without entities get default ones before a TSL file is written.
+    ZynTSLDefaultEntities::Register();
     // The NX scanner serves the NX importer and the flat scan.
     ZynNXScannerPDM::RegisterServices();
     ZynImportFactory::RegisterCreator(19, [] { return ZynNXImport::Create(); });

@@ -2,7 +2,8 @@
 #include "AsmNode.h"
 
 // The kinds of node. They differ only in their class id, their construction and a few virtual answers; no
-// kind adds a field, so that any node can be copied by AsmNode::Create.
+// kind adds a field, so that any node can be copied by AsmNode::Create. An NX kind made from a node of
+// another kind takes its own class id (a node read without its kind gets it back so).
 
 class AsmLeafCGR : public AsmNode
 {
@@ -63,7 +64,7 @@ class AsmNodeNX : public AsmNode
 {
 public:
     explicit AsmNodeNX(const std::string& fullPath);
-    AsmNodeNX(const AsmNode& source, bool copyLinks) : AsmNode(source, copyLinks) {}
+    AsmNodeNX(const AsmNode& source, bool copyLinks) : AsmNode(source, copyLinks) { mClassId = ASMNODE_NX; }
     const char* GetTypeName(uint64_t** cell) const override;
     void SynchFrom(ZYNNXPart* part, ZYNNXComponent* component) override;
 };
@@ -72,7 +73,10 @@ class AsmLeafNXPart : public AsmNodeNX
 {
 public:
     explicit AsmLeafNXPart(const std::string& fullPath);
-    AsmLeafNXPart(const AsmNode& source, bool copyLinks) : AsmNodeNX(source, copyLinks) {}
+    AsmLeafNXPart(const AsmNode& source, bool copyLinks) : AsmNodeNX(source, copyLinks)
+    {
+        mClassId = ASMNODE_LEAF_NXPART;
+    }
     const char* GetTypeName(uint64_t**) const override { return "NX LEAF PART"; }
 };
 
@@ -80,7 +84,10 @@ class AsmLeafNXDrw : public AsmNodeNX
 {
 public:
     explicit AsmLeafNXDrw(const std::string& fullPath);
-    AsmLeafNXDrw(const AsmNode& source, bool copyLinks) : AsmNodeNX(source, copyLinks) {}
+    AsmLeafNXDrw(const AsmNode& source, bool copyLinks) : AsmNodeNX(source, copyLinks)
+    {
+        mClassId = ASMNODE_LEAF_NXDRW;
+    }
     const char* GetTypeName(uint64_t**) const override { return "NX DRAWING"; }
 };
 
@@ -88,7 +95,10 @@ class AsmNodeNXProd : public AsmNodeNX
 {
 public:
     explicit AsmNodeNXProd(const std::string& fullPath);
-    AsmNodeNXProd(const AsmNode& source, bool copyLinks) : AsmNodeNX(source, copyLinks) {}
+    AsmNodeNXProd(const AsmNode& source, bool copyLinks) : AsmNodeNX(source, copyLinks)
+    {
+        mClassId = ASMNODE_NXPROD;
+    }
     const char* GetTypeName(uint64_t**) const override { return "NX PRODUCT"; }
 };
 
@@ -96,7 +106,10 @@ class AsmLeafNXJT : public AsmNodeNX
 {
 public:
     explicit AsmLeafNXJT(const std::string& fullPath);
-    AsmLeafNXJT(const AsmNode& source, bool copyLinks) : AsmNodeNX(source, copyLinks) {}
+    AsmLeafNXJT(const AsmNode& source, bool copyLinks) : AsmNodeNX(source, copyLinks)
+    {
+        mClassId = ASMNODE_LEAF_NX_JT;
+    }
     const char* GetTypeName(uint64_t**) const override { return "NX JT"; }
 };
 
@@ -104,7 +117,10 @@ class AsmLeafNXKinArc : public AsmNodeNX
 {
 public:
     explicit AsmLeafNXKinArc(const std::string& fullPath);
-    AsmLeafNXKinArc(const AsmNode& source, bool copyLinks) : AsmNodeNX(source, copyLinks) {}
+    AsmLeafNXKinArc(const AsmNode& source, bool copyLinks) : AsmNodeNX(source, copyLinks)
+    {
+        mClassId = ASMNODE_LEAF_NX_KIN_ARC;
+    }
     const char* GetTypeName(uint64_t**) const override { return "NX Kin"; }
 };
 

@@ -133,6 +133,8 @@ void CreateDefaultEntities(AsmNode* node)
 {
     if (AsmStructPrepAccess* access = AsmStructPrepAccess::Get())
         access->CreateDefaultEntities(node);
+    else if (AsmStructDefaultEntityAccess* entities = AsmStructDefaultEntityAccess::Get())
+        entities->CreateDefaultEntities(node);
     else
         ReportNone("CreateDefaultEntities");
 }
@@ -140,9 +142,25 @@ void CreateDefaultEntities(AsmNode* node)
 void CreateAllDefaultEntities()
 {
     if (AsmStructPrepAccess* access = AsmStructPrepAccess::Get())
+    {
         access->CreateAllDefaultEntities();
-    else
+        return;
+    }
+    AsmStructDefaultEntityAccess* entities = AsmStructDefaultEntityAccess::Get();
+    if (!entities)
+    {
         ReportNone("CreateAllDefaultEntities");
+        return;
+    }
+    // The node count is read anew for each node: a node may bring others with it.
+    AsmStruct* main = AsmStruct::GetMainStruct();
+    for (int i = 0; i < main->GetNumNodes(); ++i)
+    {
+        if ((i + 1) % 100 == 0)
+            gRoxLumen.ForcedInfo("Creating default entity " +
+                                 ZynStringTools::CounterTag(i + 1, main->GetNumNodes()));
+        entities->CreateDefaultEntities(main->GetNode(i));
+    }
 }
 
 void SynchAsm()

@@ -43,6 +43,24 @@ private:
     static inline AsmStructPrepAccess* smAccess = nullptr;
 };
 
+// The default TSL entities of one node (master, version, folder, file and the relations between them), which
+// the master-data manager gives nodes that their input left without; may be registered on its own while the
+// rest of the access above is not, since a TSL file written back needs them.
+class AsmStructDefaultEntityAccess
+{
+public:
+    virtual void CreateDefaultEntities(AsmNode* node) = 0;
+
+    static void Register(AsmStructDefaultEntityAccess* access) { smAccess = access; }
+    static AsmStructDefaultEntityAccess* Get() { return smAccess; }
+
+protected:
+    ~AsmStructDefaultEntityAccess() = default;
+
+private:
+    static inline AsmStructDefaultEntityAccess* smAccess = nullptr;
+};
+
 // The calls of the passes: the registered part, else the unregistered answer.
 namespace AsmStructPrep
 {

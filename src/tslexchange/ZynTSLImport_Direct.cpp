@@ -1,6 +1,7 @@
 #include "AsmLink.h"
 #include "AsmLinkSerialize.h"
 #include "AsmNode.h"
+#include "AsmNodeKinds.h"
 #include "AsmNodeSerialize.h"
 #include "AsmStruct.h"
 #include "ZynRoxLumen.h"
@@ -107,6 +108,36 @@ int ZynTSLImport::CreateAsmStructDirect(const std::string&, const std::vector<Zy
     return 0;
 }
 
+namespace
+{
+// The structure file keeps no node kind: a node takes the kind that the classic reader gives its version or
+// file entity, so that the structure can be written back as TSL. Other nodes stay plain.
+AsmNode* WithKindOfItsEntities(AsmNode* node)
+{
+    if (!node)
+        return nullptr;
+    ZynTSLEntity* file = node->GetTslFileEntity();
+    const std::string fileClass = file ? file->GetClass() : "";
+    AsmNode* kind = nullptr;
+    if (node->GetTslVersionEntity() || fileClass == "j0NXAsm")
+        kind = new AsmNodeNXProd(*node, false);
+    else if (fileClass == "j0NXPrt")
+        kind = new AsmLeafNXPart(*node, false);
+    else if (fileClass == "j0NXDrw")
+        kind = new AsmLeafNXDrw(*node, false);
+    else if (fileClass == "JT" || fileClass == "j0JTAsm")
+        kind = new AsmLeafNXJT(*node, false);
+    else if (fileClass == "j0NXKin")
+        kind = new AsmLeafNXKinArc(*node, false);
+    if (!kind)
+        return node;
+    kind->SetOwnsTslEntities(node->GetOwnsTslEntities());
+    node->SetOwnsTslEntities(0);
+    delete node;
+    return kind;
+}
+} // namespace
+
 AsmNode* ZynTSLImport::CreateNodeForAsmNodeEntity(ZynTSLEntity* entity,
                                                   const std::vector<ZynTSLEntity*>& entities)
 {
@@ -122,7 +153,7 @@ AsmNode* ZynTSLImport::CreateNodeForAsmNodeEntity(ZynTSLEntity* entity,
     AddAllTslEntities(entity, entities, serializer, kNodeKinds);
     serializer.SynchToNode();
     DebugLine(kNodeMaker, "Exiting  for " + entity->GetAddressAsString());
-    return serializer.GetNode();
+    return WithKindOfItsEntities(serializer.GetNode());
 }
 
 AsmLink* ZynTSLImport::CreateLinkForAsmLinkEntity(ZynTSLEntity* entity,

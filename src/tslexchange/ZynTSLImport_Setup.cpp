@@ -3,8 +3,10 @@
 #include "ZynFileTools.h"
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
+#include "ZynSystemTools.h"
 #include "ZynTSLEntity.h"
 #include "ZynTSLImport.h"
+#include "ZynTSLTypeUtils.h"
 
 namespace
 {
@@ -21,6 +23,54 @@ enum
 void SwitchOption(const std::string& name, const std::string& value)
 {
     ZynOptionList::Get()->SwitchOption(name, value);
+}
+
+// A version's own NX assembly file, as the program writes it beside the version: the version node stands
+// for that file already (its name derives from the part number), so a second node for it would double the
+// product on every read and write.
+struct OwnProductFile
+{
+    ZynTSLEntity* file = nullptr;
+    ZynTSLEntity* relation = nullptr;
+    ZynTSLEntity* version = nullptr;
+};
+
+bool FindOwningVersion(ZynTSLEntity* file, const std::vector<ZynTSLEntity*>& fathers,
+                       const std::vector<ZynTSLEntity*>& entities, OwnProductFile& own)
+{
+    if (file->GetClass() != "j0NXAsm" || fathers.size() != 1)
+        return false;
+    ZynTSLEntity* relation = fathers.front();
+    ZynTSLEntity* version = nullptr;
+    if (relation->IsVersionToFileRelEntity())
+        version = relation->GetRelFatherEntity(entities);
+    else if (relation->IsFolderToFileRelEntity())
+    {
+        ZynTSLEntity* folder = relation->GetRelFatherEntity(entities);
+        if (!folder || folder->GetUniqueFatherEntity(entities, REL_VERSION_TO_FOLDER, version) != 0)
+            version = nullptr;
+    }
+    if (!version || !version->IsVersionEntity())
+        return false;
+    const std::string path = ZynSystemTools::GetUniquePath(file->GetOptAttrVal("Relativepath"), 0);
+    if (path.empty() || path != version->GetOptAttrVal("Partnumber") + ".prt")
+        return false;
+    own = {file, relation, version};
+    return true;
+}
+
+// The version node takes its own file; without a version node the file gets a node of its own after all.
+AsmNode* AttachOwnProductFile(const OwnProductFile& own, const std::string& directory)
+{
+    AsmNode* versionNode = AsmStruct::GetMainStruct()->GetNodeById(own.version->GetPrefixedId());
+    if (!versionNode)
+        return ZynTSLImport::CreateNodeForFileEntity(own.file, directory);
+    versionNode->SetTslFileEntity(own.file, 0);
+    if (own.relation->IsVersionToFileRelEntity())
+        versionNode->SetTslVersionToFileEntity(own.relation, 0);
+    else
+        versionNode->SetTslFolderToFileEntity(own.relation, 0);
+    return nullptr;
 }
 
 bool IsLinkedRelation(ZynTSLEntity* entity)
@@ -74,8 +124,20 @@ int ZynTSLImport::CreateAsmStruct(const std::string& path, const std::vector<Zyn
     const std::string directory = ZynFileTools::GetDirectoryPath(path);
     int nodes = 0;
     int relations = 0;
+    std::vector<OwnProductFile> ownFiles;
+    const auto append = [&](AsmNode* node)
+    {
+        Progress(++nodes, "nodes");
+        main.AddNode(node);
+        DebugLine(kSetup, "Asm after node append #" + std::to_string(main.GetNumNodes()));
+    };
     for (int pass = 0; pass <= 2; ++pass)
     {
+        // Version nodes exist now, wherever their entities stood in the file.
+        if (pass == 2)
+            for (const OwnProductFile& own : ownFiles)
+                if (AsmNode* node = AttachOwnProductFile(own, directory))
+                    append(node);
         for (ZynTSLEntity* entity : entities)
         {
             if (Debug())
@@ -107,20 +169,23 @@ int ZynTSLImport::CreateAsmStruct(const std::string& path, const std::vector<Zyn
             }
             else if (entity->IsFileEntity())
             {
-                if (entity->GetAllFatherOrChildRelEntities(entities, 1, "").empty())
+                const std::vector<ZynTSLEntity*> fathers =
+                    entity->GetAllFatherOrChildRelEntities(entities, 1, "");
+                OwnProductFile own;
+                if (fathers.empty())
                     gRoxLumen.InfoMessage("Skip file entity >" + entity->GetPrefixedId() +
                                           "< which does not have a father relation");
+                else if (entity->GetOutputActivation() != 0 &&
+                         FindOwningVersion(entity, fathers, entities, own))
+                    ownFiles.push_back(own);
                 else
                 {
                     DebugLine(kSetup, "Create an asmnode for file entity " + entity->GetAddressAsString());
                     node = CreateNodeForFileEntity(entity, directory);
                 }
             }
-            if (!node)
-                continue;
-            Progress(++nodes, "nodes");
-            main.AddNode(node);
-            DebugLine(kSetup, "Asm after node append #" + std::to_string(main.GetNumNodes()));
+            if (node)
+                append(node);
         }
         if (Debug())
         {

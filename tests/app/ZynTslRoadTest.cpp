@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <iomanip>
+#include <regex>
 
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace
 {
@@ -22,6 +24,32 @@ bool IsWellFormedXml(const std::string& text)
     const bool ok = XML_Parse(parser, text.data(), static_cast<int>(text.size()), 1) == XML_STATUS_OK;
     XML_ParserFree(parser);
     return ok;
+}
+
+// What every file the program writes holds: the envelope, "\n" line ends and well-formed XML; a classic file
+// also gives every placement as sixteen cells in the fixed form (the internal structure file carries the
+// relations as they were read).
+void ExpectWrittenForm(const std::string& text, bool classic = true)
+{
+    EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n", 0), 0u);
+    EXPECT_THAT(text, HasSubstr("<iso_10303_28 representation_category=\"OSEB\" version=\"TS-1\">\n"));
+    EXPECT_THAT(text, HasSubstr("<iso_10303_28_header>\n"));
+    EXPECT_THAT(text, HasSubstr("<express_data id=\"DS1\">\n"));
+    EXPECT_THAT(text, EndsWith("</osb:uos>\n</express_data>\n</iso_10303_28>\n"));
+    EXPECT_EQ(text.find('\r'), std::string::npos);
+    EXPECT_TRUE(IsWellFormedXml(text));
+    if (!classic)
+        return;
+    const std::regex cell("Tmatrix([1-4])([1-4])=\"([^\"]*)\"");
+    const std::regex fixed("-?[0-9]+\\.[0-9]{16}");
+    int cells = 0;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), cell); it != std::sregex_iterator(); ++it)
+    {
+        ++cells;
+        EXPECT_TRUE(std::regex_match((*it)[3].str(), fixed)) << (*it)[0];
+    }
+    EXPECT_GT(cells, 0);
+    EXPECT_EQ(cells % 16, 0);
 }
 
 // What a structure is made of, independent of entity ids and node order: per node its part number, kind
@@ -88,9 +116,9 @@ protected:
 };
 } // namespace
 
-// Waits for the importer and exporter to agree on the file entity of a dummy product's version node: the
-// exporter now ends the run with "Internal error in OutTslNode" for such a node.
-TEST_F(TslRoad, DISABLED_DisallowedScanWritesTheStructureBackAsTsl)
+// The version nodes of the input have no product file entity of their own: the structure passes give them
+// default entities, and the written file carries them.
+TEST_F(TslRoad, DisallowedScanWritesTheStructureBackAsTsl)
 {
     const std::string input = Place("assembly.tsl");
     const std::string output = folder.Path() + "/b.tsl";
@@ -99,8 +127,7 @@ TEST_F(TslRoad, DISABLED_DisallowedScanWritesTheStructureBackAsTsl)
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const std::string written = ReadWholeFile(output);
     ASSERT_FALSE(written.empty());
-    EXPECT_TRUE(IsWellFormedXml(written)) << written;
-    EXPECT_EQ(written.find('\r'), std::string::npos);
+    ExpectWrittenForm(written);
     EXPECT_EQ(ReadStructure(output), ReadStructure(input));
 
     // The written file read back and written again gives the same structure again.
@@ -108,7 +135,10 @@ TEST_F(TslRoad, DISABLED_DisallowedScanWritesTheStructureBackAsTsl)
     const RunResult second =
         Run({"-InFile=" + output, "-RoxLumenScanDisallowed=Only", "-OutFormat=TSL", "-OutFile=" + again});
     ASSERT_EQ(second.exitCode, 0) << second.output;
+    ExpectWrittenForm(ReadWholeFile(again));
     EXPECT_EQ(ReadStructure(again), ReadStructure(input));
+    // Nothing of the input was left out or doubled on the way.
+    EXPECT_THAT(second.output, Not(HasSubstr("identical part number")));
 }
 
 TEST_F(TslRoad, PatchRoadRewritesTheFileInPlace)
@@ -126,8 +156,7 @@ TEST_F(TslRoad, PatchRoadRewritesTheFileInPlace)
     EXPECT_FALSE(std::filesystem::exists(folder.Path() + "/roxlumen_internal_asm.assembly.tsl"));
 }
 
-// Waits for the same agreement: the internal structure file is written from the same structure.
-TEST_F(TslRoad, DISABLED_InternalStructureFileIsReadDirectlyAndWrittenBack)
+TEST_F(TslRoad, InternalStructureFileIsReadDirectlyAndWrittenBack)
 {
     const std::string input = Place("assembly.tsl");
     const std::string output = folder.Path() + "/b.tsl";
@@ -136,13 +165,13 @@ TEST_F(TslRoad, DISABLED_InternalStructureFileIsReadDirectlyAndWrittenBack)
     ASSERT_EQ(first.exitCode, 0) << first.output;
     const std::string internal = folder.Path() + "/roxlumen_internal_asm.b.tsl";
     ASSERT_TRUE(std::filesystem::exists(internal)) << first.output;
-    EXPECT_TRUE(IsWellFormedXml(ReadWholeFile(internal)));
+    ExpectWrittenForm(ReadWholeFile(internal), false);
 
     const std::string back = folder.Path() + "/back.tsl";
     const RunResult second =
         Run({"-InFile=" + internal, "-RoxLumenScanDisallowed=Only", "-OutFormat=TSL", "-OutFile=" + back});
     ASSERT_EQ(second.exitCode, 0) << second.output;
-    EXPECT_TRUE(IsWellFormedXml(ReadWholeFile(back)));
+    ExpectWrittenForm(ReadWholeFile(back));
     EXPECT_EQ(ReadStructure(back), ReadStructure(input));
 }
 

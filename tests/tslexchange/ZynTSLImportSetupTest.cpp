@@ -183,3 +183,81 @@ TEST_F(ZynTSLImportSetupTest, FilledStructureIsLeftAsItIs)
     EXPECT_THAT(AbortText([] { ZynTSLImport::CreateAsmStruct("x.tsl", {}); }),
                 ::testing::EndsWith("ZynTSLImport::CreateAsm: Asm is not empty"));
 }
+
+namespace
+{
+struct OwnFileCase
+{
+    const char* name;
+    std::string body;
+    int nodes;
+    bool versionTakesFile;
+};
+
+class ZynTSLImportOwnFileTest : public ZynTSLImportSetupTest,
+                                public ::testing::WithParamInterface<OwnFileCase>
+{
+};
+
+const std::string kOwnFolder =
+    "<J0prodoc x-id=\"ID20\" Class=\"j0ProDoc\"/>\n"
+    "<J2pprodc x-id=\"ID21\" Class=\"j2PProDc\" Left-r=\"ID2\" Right-r=\"ID20\" Class1=\"j0PrtVer\" "
+    "Class2=\"j0ProDoc\"/>\n";
+} // namespace
+
+// A version's NX assembly file named after its part number is the version node's own file, wherever it stands
+// in the file and whether it hangs at the version or at its folder; any other file keeps a node of its own.
+TEST_P(ZynTSLImportOwnFileTest, VersionNodeTakesItsOwnAssemblyFile)
+{
+    const OwnFileCase& c = GetParam();
+    std::string body = c.body;
+    const std::string part = Part(1, "ROOT");
+    const size_t at = body.find("@PART@");
+    body.replace(at, 6, part);
+    ASSERT_EQ(Read(body), "");
+    EXPECT_EQ(Main().GetNumNodes(), c.nodes);
+    AsmNode* version = Node("ID2");
+    ASSERT_NE(version, nullptr);
+    ZynTSLEntity* file = version->GetTslFileEntity();
+    if (c.versionTakesFile)
+    {
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(file->GetPrefixedId(), "ID10");
+        EXPECT_EQ(Node("ID10"), nullptr);
+    }
+    else
+    {
+        EXPECT_EQ(file, nullptr);
+        EXPECT_NE(Node("ID10"), nullptr);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, ZynTSLImportOwnFileTest,
+    ::testing::Values(
+        OwnFileCase{
+            "AtTheVersion",
+            "@PART@<J0nxasm x-id=\"ID10\" Class=\"j0NXAsm\" Relativepath=\"ROOT.prt\"/>\n"
+            "<J2pbidti x-id=\"ID11\" Class=\"j2PbiDti\" Left-r=\"ID2\" Right-r=\"ID10\" Class1=\"j0PrtVer\" "
+            "Class2=\"j0NXAsm\"/>\n",
+            1, true},
+        OwnFileCase{
+            "AtTheFolderBeforeTheVersion",
+            "<J0nxasm x-id=\"ID10\" Class=\"j0NXAsm\" Relativepath=\"ROOT.prt\"/>\n"
+            "<J2attach x-id=\"ID11\" Class=\"j2Attach\" Left-r=\"ID20\" Right-r=\"ID10\" Class1=\"j0ProDoc\" "
+            "Class2=\"j0NXAsm\"/>\n@PART@" +
+                kOwnFolder,
+            1, true},
+        OwnFileCase{
+            "AnotherName",
+            "@PART@<J0nxasm x-id=\"ID10\" Class=\"j0NXAsm\" Relativepath=\"OTHER.prt\" Dataitemdesc=\"D\"/>\n"
+            "<J2pbidti x-id=\"ID11\" Class=\"j2PbiDti\" Left-r=\"ID2\" Right-r=\"ID10\" Class1=\"j0PrtVer\" "
+            "Class2=\"j0NXAsm\"/>\n",
+            2, false},
+        OwnFileCase{
+            "APartFileOfTheSameName",
+            "@PART@<J0nxprt x-id=\"ID10\" Class=\"j0NXPrt\" Relativepath=\"ROOT.prt\" Dataitemdesc=\"D\"/>\n"
+            "<J2pbidti x-id=\"ID11\" Class=\"j2PbiDti\" Left-r=\"ID2\" Right-r=\"ID10\" Class1=\"j0PrtVer\" "
+            "Class2=\"j0NXPrt\"/>\n",
+            2, false}),
+    [](const ::testing::TestParamInfo<OwnFileCase>& info) { return std::string(info.param.name); });

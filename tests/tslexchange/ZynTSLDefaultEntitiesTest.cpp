@@ -1,0 +1,126 @@
+#include "ZynTSLDefaultEntities.h"
+#include "TslImportTestSupport.h"
+#include <array>
+#include <gmock/gmock.h>
+
+namespace
+{
+// ROOT above SUB; SUB holds an NX part file. The version nodes have no product file of their own.
+const char* const kInput =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<iso_10303_28 representation_category=\"OSEB\" "
+    "version=\"TS-1\">\n<iso_10303_28_header>\n</iso_10303_28_header>\n<express_data id=\"DS1\">\n"
+    "<osb:uos\n  c=\"\">\n"
+    "<J0prtmst x-id=\"ID1\" Class=\"j0PrtMst\" Partnumber=\"ROOT\"/>\n"
+    "<J0prtver x-id=\"ID2\" Class=\"j0PrtVer\" Partnumber=\"ROOT\" Nomenclature=\"Root\" Revision=\"A\" "
+    "Sequence=\"1\"/>\n"
+    "<Itemrev x-id=\"ID3\" Class=\"ItemRev\" Left-r=\"ID1\" Right-r=\"ID2\" Class1=\"j0PrtMst\" "
+    "Class2=\"j0PrtVer\"/>\n"
+    "<J0prtmst x-id=\"ID4\" Class=\"j0PrtMst\" Partnumber=\"SUB\"/>\n"
+    "<J0prtver x-id=\"ID5\" Class=\"j0PrtVer\" Partnumber=\"SUB\" Nomenclature=\"Sub\" Revision=\"B\" "
+    "Sequence=\"2\"/>\n"
+    "<Itemrev x-id=\"ID6\" Class=\"ItemRev\" Left-r=\"ID4\" Right-r=\"ID5\" Class1=\"j0PrtMst\" "
+    "Class2=\"j0PrtVer\"/>\n"
+    "<J2pprdst x-id=\"ID7\" Class=\"j2pPrdSt\" Left-r=\"ID2\" Right-r=\"ID4\" Class1=\"j0PrtVer\" "
+    "Class2=\"j0PrtMst\"/>\n"
+    "<J0nxprt x-id=\"ID8\" Class=\"j0NXPrt\" Relativepath=\"part.prt\" Dataitemdesc=\"Geometry\"/>\n"
+    "<J2pbidti x-id=\"ID9\" Class=\"j2PbiDti\" Left-r=\"ID5\" Right-r=\"ID8\" Class1=\"j0PrtVer\" "
+    "Class2=\"j0NXPrt\"/>\n"
+    "</osb:uos>\n</express_data>\n</iso_10303_28>\n";
+
+constexpr std::array<int, 8> kPlaces = {AsmNode::TSL_MASTER,          AsmNode::TSL_ITEMREV,
+                                        AsmNode::TSL_VERSION,         AsmNode::TSL_TO_PRIM_FOLDER,
+                                        AsmNode::TSL_PRIM_FOLDER,     AsmNode::TSL_FOLDER_TO_FILE,
+                                        AsmNode::TSL_VERSION_TO_FILE, AsmNode::TSL_FILE};
+
+std::array<ZynTSLEntity*, kPlaces.size()> Places(AsmNode* node)
+{
+    std::array<ZynTSLEntity*, kPlaces.size()> held{};
+    for (size_t i = 0; i < kPlaces.size(); ++i)
+        held[i] = node->GetTslEntity(kPlaces[i]);
+    return held;
+}
+
+class ZynTSLDefaultEntitiesTest : public TslImportTest
+{
+protected:
+    void SetUp() override
+    {
+        TslImportTest::SetUp();
+        ASSERT_EQ(SetUpPath(folder.Write("in.tsl", kInput)), "");
+        for (AsmNode* node : Main().GetNodes())
+            entities.CreateDefaultEntities(node);
+    }
+    ZynTSLDefaultEntities entities;
+};
+} // namespace
+
+// A version node keeps the entities the file gave it and gets the rest: its own NX assembly file named after
+// its part number (never the "/NULL" marker), in the folder layout of the input with folder and relations.
+TEST_F(ZynTSLDefaultEntitiesTest, VersionNodesKeepTheirEntitiesAndGetTheirProductFile)
+{
+    struct Row
+    {
+        const char* version;
+        const char* master;
+        const char* fileName;
+    };
+    for (const Row& row : {Row{"ID2", "ID1", "ROOT.prt"}, Row{"ID5", "ID4", "SUB.prt"}})
+    {
+        SCOPED_TRACE(row.version);
+        AsmNode* node = Node(row.version);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->GetTslVersionEntity()->GetPrefixedId(), row.version);
+        EXPECT_EQ(node->GetTslMasterEntity()->GetPrefixedId(), row.master);
+        ZynTSLEntity* file = node->GetTslFileEntity();
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(file->GetClass(), "j0NXAsm");
+        EXPECT_EQ(file->GetAttrVal("Relativepath"), row.fileName);
+        EXPECT_EQ(file->GetAttrVal("J0originalfilename"), row.fileName);
+        // The file's folder layout is the old one: a folder between version and file.
+        ZynTSLEntity* folder = node->GetTslPrimFolderEntity();
+        ASSERT_NE(folder, nullptr);
+        ZynTSLEntity* toFolder = node->GetTslToPrimFolderEntity();
+        ASSERT_NE(toFolder, nullptr);
+        EXPECT_EQ(toFolder->GetLeftId(), row.version);
+        EXPECT_EQ(toFolder->GetRightId(), folder->GetPrefixedId());
+        ZynTSLEntity* toFile = node->GetTslFolderToFileEntity();
+        ASSERT_NE(toFile, nullptr);
+        EXPECT_EQ(toFile->GetLeftId(), folder->GetPrefixedId());
+        EXPECT_EQ(toFile->GetRightId(), file->GetPrefixedId());
+    }
+}
+
+TEST_F(ZynTSLDefaultEntitiesTest, AFileNodeKeepsItsFileAndGetsNoProductEntities)
+{
+    AsmNode* part = Node("ID8");
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->GetTslFileEntity()->GetPrefixedId(), "ID8");
+    EXPECT_EQ(part->GetTslMasterEntity(), nullptr);
+    EXPECT_EQ(part->GetTslVersionEntity(), nullptr);
+    EXPECT_EQ(part->GetTslPrimFolderEntity(), nullptr);
+}
+
+TEST_F(ZynTSLDefaultEntitiesTest, ASecondCallChangesNoPlace)
+{
+    for (AsmNode* node : Main().GetNodes())
+    {
+        const auto before = Places(node);
+        entities.CreateDefaultEntities(node);
+        EXPECT_EQ(Places(node), before) << node->GetId();
+    }
+}
+
+// The structure passes reach the default entities through their access while nothing else is registered
+// there.
+TEST_F(TslImportTest, ThePassesCreateDefaultEntitiesForEveryNodeOnceRegistered)
+{
+    ASSERT_EQ(SetUpPath(folder.Write("in.tsl", kInput)), "");
+    AsmStructPrep::CreateAllDefaultEntities();
+    EXPECT_EQ(Node("ID2")->GetTslFileEntity(), nullptr);
+
+    ZynTSLDefaultEntities::Register();
+    AsmStructPrep::CreateAllDefaultEntities();
+    AsmStructDefaultEntityAccess::Register(nullptr);
+    for (const char* version : {"ID2", "ID5"})
+        EXPECT_NE(Node(version)->GetTslFileEntity(), nullptr) << version;
+}
