@@ -1,7 +1,7 @@
 // Reading a TSL file into the main structure (file -> entities -> grid -> structure, without the preparation
 // that follows an import) beside a bare expat parse (no handlers) of the same file, for files of 1k to 1M
-// entities that the program's own exporter wrote from a synthetic structure. Counter: bytes per entity of the read, from the process's high-water
-// mark above the resident size before the read.
+// entities that the program's own exporter wrote from a synthetic structure. Counter: bytes per entity of the
+// read, from the process's high-water mark above the resident size before the read.
 #include "AsmStruct.h"
 #include "BenchSupport.h"
 #include "TslSynthetic.h"
