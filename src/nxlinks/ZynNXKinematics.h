@@ -32,7 +32,7 @@ public:
     };
 
     ZynNXKinematics(const std::string& rootPartFullName, int scanType);
-    ~ZynNXKinematics() = default;
+    virtual ~ZynNXKinematics() = default;
 
     bool operator<(ZynNXKinematics& other);
     uint32_t GetHash();

@@ -61,10 +61,17 @@ inline void Generate(AsmStruct& structure, int nodeCount)
                 if (++parts % 10 == 0 && previousProduct != product)
                     Place(previousProduct, part, made); // used by two fathers
                 if (parts % 20 == 0 && made < nodeCount)
-                    Place(add(new AsmLeafNXDrw(Name("draw", made, ".prt"))), part, made);
+                {
+                    // The number is taken before add() counts the node: argument order is unspecified.
+                    const int number = made;
+                    Place(add(new AsmLeafNXDrw(Name("draw", number, ".prt"))), part, number);
+                }
             }
             else
-                Place(product, add(new AsmLeafNXJT(Name("jtlf", made, ".jt"))), made);
+            {
+                const int number = made;
+                Place(product, add(new AsmLeafNXJT(Name("jtlf", number, ".jt"))), number);
+            }
         }
         previousProduct = product;
     }
