@@ -1,7 +1,9 @@
 // Scans a generated NX assembly (a root, sub-assemblies of 100 parts each) into the main structure, beside
 // its anchor, the stand-in's bare open of the same files. The argument is the number of part files (about
 // 1,000, 10,000 or 100,000). Goals: scan / bare open <= 2 at 10,000 files; scan(100k) / scan(1k) <= 120.
-// Run one benchmark per process (--benchmark_filter) to read its own peak memory.
+// Counters: open_ratio = scan / bare open of the same size, growth_from_1k = scan / scan of 1,000 files,
+// each by wall clock and by CPU time (both need the other benchmark in the same run). Run one benchmark
+// per process (--benchmark_filter) to read its own peak memory.
 #include "AsmStruct.h"
 #include "BenchSupport.h"
 #include "ZYNNXObjectManager.h"
@@ -10,6 +12,8 @@
 #include "ZYNNXSysUtils.h"
 #include "ZynNXScannerPDM.h"
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -92,6 +96,49 @@ private:
     }
 };
 
+// Seconds of one iteration by size, wall clock and process CPU, so that the scan can be set beside the
+// bare open and beside its own 1,000-file figure of the same run.
+struct Seconds
+{
+    double wall = 0;
+    double cpu = 0;
+};
+std::map<int64_t, Seconds>& BareSeconds()
+{
+    static std::map<int64_t, Seconds> seconds;
+    return seconds;
+}
+std::map<int64_t, Seconds>& ScanSeconds()
+{
+    static std::map<int64_t, Seconds> seconds;
+    return seconds;
+}
+
+class Stopwatch
+{
+public:
+    void Start()
+    {
+        mWall = std::chrono::steady_clock::now();
+        mCpu = std::clock();
+    }
+    void Stop()
+    {
+        mTotal.wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - mWall).count();
+        mTotal.cpu += static_cast<double>(std::clock() - mCpu) / CLOCKS_PER_SEC;
+    }
+    Seconds PerIteration(const benchmark::State& state) const
+    {
+        const auto n = static_cast<double>(state.iterations());
+        return {mTotal.wall / n, mTotal.cpu / n};
+    }
+
+private:
+    std::chrono::steady_clock::time_point mWall;
+    std::clock_t mCpu = 0;
+    Seconds mTotal;
+};
+
 void Report(benchmark::State& state, const Assembly& assembly)
 {
     state.counters["files"] = assembly.mFiles;
@@ -104,16 +151,20 @@ void BM_BareOpen(benchmark::State& state)
     QuietEngine();
     ZYNNXSysUtils_SetLogLevel("Error");
     const Assembly& assembly = Assembly::Get(static_cast<int>(state.range(0)));
+    Stopwatch watch;
     for (auto _ : state)
     {
+        watch.Start();
         if (!ZYNNXPart::Open(assembly.mRoot.c_str(), nullptr, 0, 0, 1, "", 0))
             state.SkipWithError("the root did not open");
+        watch.Stop();
         state.PauseTiming();
         if (static_cast<int>(ZYNNXObjectManager::GetInstance().LoadedParts().size()) != assembly.mFiles)
             state.SkipWithError("not every part file was loaded");
         ZYNNXObjectManager::GetInstance().Cleanup();
         state.ResumeTiming();
     }
+    BareSeconds()[state.range(0)] = watch.PerIteration(state);
     Report(state, assembly);
 }
 
@@ -124,16 +175,34 @@ void BM_Scan(benchmark::State& state)
     ZYNNXSysUtils_SetLogLevel("Error");
     const Assembly& assembly = Assembly::Get(static_cast<int>(state.range(0)));
     AsmStruct& structure = *AsmStruct::GetMainStruct();
+    Stopwatch watch;
     for (auto _ : state)
     {
-        ZynNXScannerPDM scanner;
-        scanner.CreateAsmStruct(assembly.mRoot, 0, 0, structure, nullptr, 0, 0, 0, 0, 0, 1);
+        watch.Start();
+        {
+            ZynNXScannerPDM scanner;
+            scanner.CreateAsmStruct(assembly.mRoot, 0, 0, structure, nullptr, 0, 0, 0, 0, 0, 1);
+        }
+        watch.Stop();
         state.PauseTiming();
         if (structure.GetNumNodes() != assembly.mFiles)
             state.SkipWithError("not every part file became a node");
         structure.Clear();
         ZYNNXObjectManager::GetInstance().Cleanup();
         state.ResumeTiming();
+    }
+    const Seconds scan = watch.PerIteration(state);
+    ScanSeconds()[state.range(0)] = scan;
+    // Ratios by wall clock and by CPU time: on a loaded machine the CPU figures are the steadier ones.
+    if (auto bare = BareSeconds().find(state.range(0)); bare != BareSeconds().end() && bare->second.wall > 0)
+    {
+        state.counters["open_ratio"] = scan.wall / bare->second.wall;
+        state.counters["open_ratio_cpu"] = scan.cpu / bare->second.cpu;
+    }
+    if (auto small = ScanSeconds().find(1000); small != ScanSeconds().end() && state.range(0) != 1000)
+    {
+        state.counters["growth_from_1k"] = scan.wall / small->second.wall;
+        state.counters["growth_from_1k_cpu"] = scan.cpu / small->second.cpu;
     }
     Report(state, assembly);
 }

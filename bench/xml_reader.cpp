@@ -101,8 +101,9 @@ void BareExpatParse(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 
-// One parse per iteration, timed; the tree is measured and deleted outside the timing.
-void ReaderIterations(benchmark::State& state)
+// One parse per iteration, timed; the tree is measured and deleted outside the timing. With freshMemory
+// every iteration starts after the heap gave its free pages back to the system.
+void ReaderIterations(benchmark::State& state, bool freshMemory)
 {
     const std::string& path = Document(state.range(0));
     double total = 0;
@@ -110,6 +111,12 @@ void ReaderIterations(benchmark::State& state)
     size_t entities = 0;
     for (auto _ : state)
     {
+        if (freshMemory)
+        {
+            state.PauseTiming();
+            malloc_trim(0);
+            state.ResumeTiming();
+        }
         const size_t before = mallinfo2().uordblks;
         const auto start = std::chrono::steady_clock::now();
         {
@@ -132,12 +139,12 @@ void ReaderIterations(benchmark::State& state)
         state.counters["bare_ratio"] = total / static_cast<double>(state.iterations()) / bare;
 }
 
-// The tree's memory is new to the process: the time includes the system's first touch of every page.
+// The tree's memory is new to the process in every iteration: the time includes the system's first
+// touch of every page.
 void GenericReaderTree(benchmark::State& state)
 {
     Setup();
-    malloc_trim(0);
-    ReaderIterations(state);
+    ReaderIterations(state, true);
 }
 
 // The heap keeps the pages of an earlier parse, as in a run that has read documents before: the time is
@@ -151,7 +158,7 @@ void GenericReaderTreeWarmHeap(benchmark::State& state)
         ZynXMLReaderGeneric warmUp;
         warmUp.ParseFile(Document(state.range(0)));
     }
-    ReaderIterations(state);
+    ReaderIterations(state, false);
 }
 } // namespace
 

@@ -369,6 +369,7 @@ int ZYNNXComponent::ReplaceComponentCPP(ZYNNXComponent* c, const char* newPath, 
     instance->mData.savedDir = ZYNNXPathTools::Directory(child->FullPath());
     instance->mData.loadFailureCause = 0;
     instance->mPrototype = child;
+    child->NoteReferencingInstance(instance);
     instance->mLoadFailureCause = 0;
     instance->mChildOccurrences.clear();
     instance->MarkOwnerModified();

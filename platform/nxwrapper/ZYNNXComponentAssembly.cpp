@@ -89,6 +89,7 @@ ZYNNXComponent* ZYNNXComponentAssembly::Insert(ZYNNXPart* child, const std::stri
         data.attributes.Set("VEK_TRANSIENT", "1", nullptr);
     ZYNNXComponent* instance = mOwner->AddInstance(std::move(data));
     instance->mPrototype = child;
+    child->NoteReferencingInstance(instance);
     mOwner->MarkModified();
     ZYNNXLibLog::Trace("Added >" + childPath + "< to >" + mOwner->FullPath() + "<");
     return instance->LocalOccurrence();

@@ -130,7 +130,10 @@ void ZYNNXObjectManager::CloseAllParts()
     mByPath.clear();
     mConstrainedParts.clear();
     for (ZYNNXPart* part : parts)
+    {
+        part->SetLoadOrder(0);
         part->Close();
+    }
 }
 
 void ZYNNXObjectManager::Cleanup()
@@ -206,6 +209,8 @@ void ZYNNXObjectManager::AddUnloadable(const std::string& fileName, const std::s
 
 void ZYNNXObjectManager::RegisterPart(ZYNNXPart* part, const std::string& path)
 {
+    static unsigned long lastLoadOrder = 0;
+    part->SetLoadOrder(++lastLoadOrder);
     mParts.push_back(part);
     mByPath[path] = part;
 }
@@ -217,6 +222,7 @@ void ZYNNXObjectManager::AddAlias(ZYNNXPart* part, const std::string& path)
 
 void ZYNNXObjectManager::UnregisterPart(ZYNNXPart* part)
 {
+    part->SetLoadOrder(0);
     std::erase(mParts, part);
     std::erase(mConstrainedParts, part);
     std::erase_if(mByPath, [part](const auto& entry) { return entry.second == part; });

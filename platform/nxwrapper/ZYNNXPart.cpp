@@ -253,11 +253,23 @@ int ZYNNXPart::HasDirectChildOfType(int partType)
 
 ZYNNXObjectList* ZYNNXPart::GetReferencingComponents()
 {
+    // Listed by the load order of their owners, then by their place among the owner's instances.
+    std::vector<std::pair<std::pair<unsigned long, size_t>, ZYNNXComponent*>> found;
+    for (ZYNNXComponent* instance : mReferencingInstances)
+    {
+        ZYNNXPart* owner = instance->mOwner;
+        if (instance->Prototype() != this || !owner || owner->mLoadOrder == 0)
+            continue;
+        const auto place = std::find(owner->mInstances.begin(), owner->mInstances.end(), instance);
+        if (place != owner->mInstances.end())
+            found.push_back(
+                {{owner->mLoadOrder, static_cast<size_t>(place - owner->mInstances.begin())}, instance});
+    }
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
     auto* list = new ZYNNXObjectList;
-    for (ZYNNXPart* part : ZYNNXObjectManager::GetInstance().LoadedParts())
-        for (ZYNNXComponent* instance : part->mInstances)
-            if (instance->Prototype() == this)
-                list->Add(instance);
+    for (const auto& entry : found)
+        list->Add(entry.second);
     return list;
 }
 

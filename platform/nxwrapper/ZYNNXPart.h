@@ -98,6 +98,12 @@ public:
     bool IsClosed() const { return mClosed; }
     void MarkModified() { mModified = true; }
     void Close();
+    // An instance whose prototype became this part, so that the referencing components are found without
+    // a walk over every loaded part.
+    void NoteReferencingInstance(ZYNNXComponent* instance) { mReferencingInstances.push_back(instance); }
+    // Place in the load order while the part is listed as loaded; 0 otherwise.
+    void SetLoadOrder(unsigned long order) { mLoadOrder = order; }
+    unsigned long LoadOrder() const { return mLoadOrder; }
 
 private:
     friend class ZYNNXPartLoader;
@@ -118,6 +124,8 @@ private:
     int mJtWrapperType = ZYN_JT_WRAPPER_NONE;
     ZYNNXPartData mData; // without components and constraints: those live in their objects
     std::vector<ZYNNXComponent*> mInstances;
+    std::vector<ZYNNXComponent*> mReferencingInstances; // may repeat or be stale; checked on use
+    unsigned long mLoadOrder = 0;
     std::vector<ZYNNXConstraint*> mConstraints;
     ZYNNXComponent* mRootOccurrence = nullptr;
     ZYNNXComponentAssembly* mAssembly = nullptr;

@@ -352,6 +352,7 @@ void ZYNNXPartLoader::ResolveOne(ZYNNXComponent* instance, std::deque<ZYNNXPart*
         return;
     }
     instance->mPrototype = part;
+    part->NoteReferencingInstance(instance);
     if (loadedNow)
         loaded.push_back(part);
 }

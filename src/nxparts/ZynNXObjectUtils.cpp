@@ -10,6 +10,7 @@
 #include "ZynStringTools.h"
 #include "ZynTSLTypeUtils.h"
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace
@@ -38,16 +39,23 @@ bool PropertiesDebugOn()
 // One read of the attribute under exactly this name; the value only when the result is 1.
 int ReadOnce(ZYNNXObject* object, const std::string& name, std::string& value)
 {
-    std::vector<char> buffer(kValueBuffer, '\0');
-    int result = object->ReadAttributeC(name.c_str(), buffer.data(), kValueBuffer - 1);
+    // The library is told the length and ends what it writes, so only the first and last bytes are
+    // cleared.
+    ZynNXTextBuffers::Scratch buffer(kValueBuffer);
+    buffer.Data()[0] = '\0';
+    buffer.Data()[kValueBuffer - 1] = '\0';
+    int result = object->ReadAttributeC(name.c_str(), buffer.Data(), kValueBuffer - 1);
     if (result == -3)
     {
-        const int needed = object->GetAttributeNeededLength();
-        buffer.assign(static_cast<size_t>(needed) + 1, '\0');
-        result = object->ReadAttributeC(name.c_str(), buffer.data(), needed + 1);
+        const size_t needed = static_cast<size_t>(object->GetAttributeNeededLength()) + 1;
+        std::vector<char> larger(needed, '\0');
+        result = object->ReadAttributeC(name.c_str(), larger.data(), static_cast<int>(needed));
+        if (result == 1)
+            value.assign(larger.data());
+        return result;
     }
     if (result == 1)
-        value.assign(buffer.data());
+        value.assign(buffer.Data());
     return result;
 }
 } // namespace

@@ -6,11 +6,11 @@
 
 namespace
 {
-bool IsMet(const ZynAttrMatch& condition, const std::map<std::string, std::string>& attributes)
+bool IsMet(const ZynAttrMatch& condition, const std::vector<ZynXMLEntity::Attr>& attributes)
 {
-    for (const auto& [name, value] : attributes)
-        if (ZynStringTools::Matches(name, condition.attrName, condition.nameMatchType) &&
-            ZynStringTools::Matches(value, condition.attrVal, condition.valMatchType))
+    for (const ZynXMLEntity::Attr& attribute : attributes)
+        if (ZynStringTools::Matches(*attribute.name, condition.attrName, condition.nameMatchType) &&
+            ZynStringTools::Matches(attribute.value, condition.attrVal, condition.valMatchType))
             return true;
     return false;
 }
@@ -37,7 +37,7 @@ bool ZynXMLAttributeComparator::IsFullMatch(ZynComparable* object)
         return false;
     bool result = true;
     for (auto it = mConditions.begin(); result && it != mConditions.end(); ++it)
-        result = IsMet(*it, entity->Attributes());
+        result = IsMet(*it, entity->AttrList());
     return mNot ? !result : result;
 }
 

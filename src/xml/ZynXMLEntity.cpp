@@ -5,6 +5,8 @@
 #include "ZynSystemTools.h"
 #include "ZynTSLEntity.h"
 #include "ZynXMLNXObjectAccess.h"
+#include <algorithm>
+#include <unordered_set>
 
 int ZynXMLEntity::smLineCounter = 0;
 
@@ -19,29 +21,62 @@ std::string Escaped(const std::string& text)
 {
     return ZynStringTools::ReplaceSpecialXMLChars(text, 1, 1);
 }
+
+// The one shared copy of a name; names live as long as the process.
+const std::string* Shared(const std::string& name)
+{
+    static std::unordered_set<std::string> names;
+    return &*names.insert(name).first;
+}
+
+bool NameBefore(const ZynXMLEntity::Attr& attribute, const std::string& name)
+{
+    return *attribute.name < name;
+}
 } // namespace
 
-ZynXMLEntity::ZynXMLEntity(const std::string& name) : mName(name) {}
+ZynXMLEntity::ZynXMLEntity(const std::string& name) : mName(Shared(name)) {}
 
 ZynXMLEntity::ZynXMLEntity(ZYNNXObject* object)
 {
     ZynXMLNXObjectAccess& access = ZynXMLNXObjectAccess::Get();
-    mName = access.GetShortObjectName(object);
+    mName = Shared(access.GetShortObjectName(object));
     for (const auto& [name, value] : access.GetProperties(object))
         SetAttr(name, value);
 }
 
-ZynXMLEntity::ZynXMLEntity(ZynTSLEntity* entity) : mName(entity->GetPrefixedId())
+ZynXMLEntity::ZynXMLEntity(ZynTSLEntity* entity) : mName(Shared(entity->GetPrefixedId()))
 {
     for (const auto& [name, value] : entity->GetAttributes())
         SetAttr(name, value);
 }
 
+const ZynXMLEntity::Attr* ZynXMLEntity::Find(const std::string& name) const
+{
+    auto it = std::lower_bound(mAttributes.begin(), mAttributes.end(), name, NameBefore);
+    return it != mAttributes.end() && *it->name == name ? &*it : nullptr;
+}
+
+std::map<std::string, std::string> ZynXMLEntity::GetAttributes() const
+{
+    return Attributes();
+}
+
+const std::map<std::string, std::string>& ZynXMLEntity::Attributes() const
+{
+    if (!mAttributeMap)
+    {
+        mAttributeMap = std::make_unique<std::map<std::string, std::string>>();
+        for (const Attr& attribute : mAttributes)
+            mAttributeMap->emplace_hint(mAttributeMap->end(), *attribute.name, attribute.value);
+    }
+    return *mAttributeMap;
+}
+
 std::string ZynXMLEntity::GetAttrVal(const std::string& name, int quiet) const
 {
-    auto it = mAttributes.find(name);
-    if (it != mAttributes.end())
-        return it->second;
+    if (const Attr* attribute = Find(name))
+        return attribute->value;
     if (quiet)
         return "";
     gRoxLumen.DebugMessage("ZynXMLEntity::GetAttrVal", "[DBGWARNING] Try to access non-existing attribute >" +
@@ -52,18 +87,22 @@ std::string ZynXMLEntity::GetAttrVal(const std::string& name, int quiet) const
 
 std::string ZynXMLEntity::GetAttrValOrEmpty(const std::string& name) const
 {
-    auto it = mAttributes.find(name);
-    return it == mAttributes.end() ? std::string() : it->second;
+    const Attr* attribute = Find(name);
+    return attribute ? attribute->value : std::string();
 }
 
 void ZynXMLEntity::SetAttr(const std::string& name, const std::string& value)
 {
-    auto [it, inserted] = mAttributes.try_emplace(name, value);
-    if (inserted)
+    mAttributeMap.reset();
+    auto it = std::lower_bound(mAttributes.begin(), mAttributes.end(), name, NameBefore);
+    if (it == mAttributes.end() || *it->name != name)
+    {
+        mAttributes.insert(it, Attr{Shared(name), value});
         return;
-    gRoxLumen.Message("Resetting attribute >" + name + "< on xml entity >" + mName + "<", "",
+    }
+    gRoxLumen.Message("Resetting attribute >" + name + "< on xml entity >" + *mName + "<", "",
                       ZynRoxLumen::MSG_WARNING);
-    it->second = value;
+    it->value = value;
 }
 
 void ZynXMLEntity::SetAttr(const std::string& name, int value)
@@ -79,7 +118,7 @@ void ZynXMLEntity::SetAttr(const std::string& name, double value)
 void ZynXMLEntity::SetFather(ZynXMLEntity* father)
 {
     if (mFather)
-        gRoxLumen.SevereWarning("Resetting direct father of xml entity >" + mName + "< to >" +
+        gRoxLumen.SevereWarning("Resetting direct father of xml entity >" + *mName + "< to >" +
                                 (father ? father->GetName() : std::string()) + "<");
     mFather = father;
 }
@@ -106,7 +145,7 @@ std::string ZynXMLEntity::GetChildValue(const std::string& name, int quiet) cons
 {
     if (const ZynXMLEntity* child = GetChild(name))
         return child->GetAttrValOrEmpty(CDATA);
-    const std::string text = "<" + mName + "> has no <" + name + "> child";
+    const std::string text = "<" + *mName + "> has no <" + name + "> child";
     if (quiet)
         gRoxLumen.DebugMessage("", text);
     else
@@ -119,19 +158,19 @@ std::string ZynXMLEntity::GetChildValue(const std::string& name, int quiet) cons
 
 std::string ZynXMLEntity::GetPathText() const
 {
-    return (mFather ? mFather->GetPathText() : std::string()) + "/" + mName;
+    return (mFather ? mFather->GetPathText() : std::string()) + "/" + *mName;
 }
 
 void ZynXMLEntity::Dump(int indent, int recursive) const
 {
     const std::string pad(static_cast<size_t>(indent > 0 ? indent : 0), ' ');
-    gRoxLumen.InfoMessage(pad + "<" + mName + ">", "", ZynRoxLumen::MSG_INFO);
-    for (const auto& [name, value] : mAttributes)
-        gRoxLumen.InfoMessage(pad + AttrLine(name, value), "", ZynRoxLumen::MSG_INFO);
+    gRoxLumen.InfoMessage(pad + "<" + *mName + ">", "", ZynRoxLumen::MSG_INFO);
+    for (const Attr& attribute : mAttributes)
+        gRoxLumen.InfoMessage(pad + AttrLine(*attribute.name, attribute.value), "", ZynRoxLumen::MSG_INFO);
     if (recursive)
         for (const ZynXMLEntity* child : mChildren)
             child->Dump(indent + 4, recursive);
-    gRoxLumen.InfoMessage(pad + "</" + mName + ">", "", ZynRoxLumen::MSG_INFO);
+    gRoxLumen.InfoMessage(pad + "</" + *mName + ">", "", ZynRoxLumen::MSG_INFO);
 }
 
 void ZynXMLEntity::WriteToStream(std::ostream* stream, int indent, int oneLine)
@@ -141,21 +180,21 @@ void ZynXMLEntity::WriteToStream(std::ostream* stream, int indent, int oneLine)
     {
         // The one-line layout is XML, so names and values are escaped.
         mLineNumber = smLineCounter;
-        std::string line = pad + "<" + Escaped(mName);
-        for (const auto& [name, value] : mAttributes)
-            line += AttrLine(Escaped(name), Escaped(value));
+        std::string line = pad + "<" + Escaped(*mName);
+        for (const Attr& attribute : mAttributes)
+            line += AttrLine(Escaped(*attribute.name), Escaped(attribute.value));
         WriteLine(stream, line + ">");
     }
     else
     {
-        WriteLine(stream, pad + "<" + mName + ">");
+        WriteLine(stream, pad + "<" + *mName + ">");
         mLineNumber = smLineCounter;
-        for (const auto& [name, value] : mAttributes)
-            WriteLine(stream, pad + AttrLine(name, value));
+        for (const Attr& attribute : mAttributes)
+            WriteLine(stream, pad + AttrLine(*attribute.name, attribute.value));
     }
     for (ZynXMLEntity* child : mChildren)
         child->WriteToStream(stream, indent + 4, oneLine);
-    WriteLine(stream, pad + "</" + (oneLine ? Escaped(mName) : mName) + ">");
+    WriteLine(stream, pad + "</" + (oneLine ? Escaped(*mName) : *mName) + ">");
 }
 
 void ZynXMLEntity::WriteLine(std::ostream* stream, const std::string& text)

@@ -2,6 +2,7 @@
 #include "ZynComparable.h"
 #include "ZynPath.h"
 #include <map>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -28,18 +29,28 @@ public:
 
     void Anchor() override {}
 
-    std::string GetName() const { return mName; }
+    std::string GetName() const { return *mName; }
     std::string GetId() const { return "-1"; }
     std::string GetPrefixedId() const { return "ID-1"; }
 
-    std::map<std::string, std::string> GetAttributes() const { return mAttributes; }
+    // One attribute: its shared name and its value. The list is sorted by name.
+    struct Attr
+    {
+        const std::string* name;
+        std::string value;
+    };
+
+    std::map<std::string, std::string> GetAttributes() const;
+    // The attributes as a map, made on first use and kept until the next change.
+    const std::map<std::string, std::string>& Attributes() const;
     // Read access without a copy, for the comparators.
-    const std::map<std::string, std::string>& Attributes() const { return mAttributes; }
+    const std::vector<Attr>& AttrList() const { return mAttributes; }
     int GetAttrCount() const { return static_cast<int>(mAttributes.size()); }
-    bool HasAttr(const std::string& name) const { return mAttributes.count(name) != 0; }
+    bool HasAttr(const std::string& name) const { return Find(name) != nullptr; }
     // A missing attribute: "" when quiet, else a DEBUG line and a placeholder text.
     std::string GetAttrVal(const std::string& name, int quiet) const;
     std::string GetAttrValOrEmpty(const std::string& name) const;
+    void ReserveAttrs(size_t count) { mAttributes.reserve(count); }
     // Replacing an existing attribute warns.
     void SetAttr(const std::string& name, const std::string& value);
     void SetAttr(const std::string& name, int value);
@@ -70,8 +81,12 @@ public:
     void DeleteChildren();
 
 private:
-    std::string mName;
-    std::map<std::string, std::string> mAttributes;
+    const Attr* Find(const std::string& name) const;
+
+    // Documents repeat a few names many times, so every entity shares one copy of each name.
+    const std::string* mName = nullptr;
+    std::vector<Attr> mAttributes;
+    mutable std::unique_ptr<std::map<std::string, std::string>> mAttributeMap;
     ZynXMLEntity* mFather = nullptr;
     std::vector<ZynXMLEntity*> mChildren;
     int mLineNumber = 0;

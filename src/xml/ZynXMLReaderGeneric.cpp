@@ -55,6 +55,10 @@ void TraceStart(const std::string& prefix, const std::string& name, const char**
 void PXG_AddAttrs(ZynXMLEntity* entity, const char** attributes)
 {
     int i = 0;
+    while (attributes && attributes[i])
+        ++i;
+    entity->ReserveAttrs(static_cast<size_t>(i / 2));
+    i = 0;
     for (; attributes && attributes[i] && attributes[i + 1]; i += 2)
         entity->SetAttr(attributes[i], std::string(attributes[i + 1]));
     if (attributes && attributes[i])

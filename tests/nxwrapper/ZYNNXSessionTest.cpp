@@ -294,6 +294,36 @@ TEST_F(ZYNNXSessionTest, OperationsOnTrackedObjectsAreLogged)
     EXPECT_EQ(Log().find(Path("o.prt")), std::string::npos);
 }
 
+// Users are listed by the load order of their owners, then by their place in the owner, whatever order
+// they came to point at the part in; components that point elsewhere now and closed owners are left out.
+TEST_F(ZYNNXSessionTest, ReferencingComponentsFollowLoadOrderAfterReplacements)
+{
+    ZYNNXPart* child = Load(Write("c.prt", PartText("part")));
+    Write("d.prt", PartText("part"));
+    ZYNNXPart* a =
+        Load(Write("a.prt", PartText("product", "<Component id=\"1\" name=\"A1\" file=\"d.prt\"/>\n"
+                                                "<Component id=\"2\" name=\"A2\" file=\"c.prt\"/>\n")));
+    ZYNNXPart* b =
+        Load(Write("b.prt", PartText("product", "<Component id=\"3\" name=\"B1\" file=\"c.prt\"/>\n"
+                                                "<Component id=\"4\" name=\"B2\" file=\"c.prt\"/>\n")));
+    ASSERT_TRUE(a && b);
+    auto names = [child]
+    {
+        std::vector<std::string> found;
+        ZYNNXObjectList* users = child->GetReferencingComponents();
+        for (int i = 0; i < users->Size(); ++i)
+            found.push_back(static_cast<ZYNNXComponent*>(users->Get(i))->Data().name);
+        delete users;
+        return found;
+    };
+    EXPECT_EQ(names(), (std::vector<std::string>{"A2", "B1", "B2"}));
+    ASSERT_EQ(ZYNNXComponent::ReplaceComponentCPP(a->Instances()[0], Path("c.prt").c_str(), 0), 0);
+    ASSERT_EQ(ZYNNXComponent::ReplaceComponentCPP(b->Instances()[0], Path("d.prt").c_str(), 0), 0);
+    EXPECT_EQ(names(), (std::vector<std::string>{"A1", "A2", "B2"}));
+    ZYNNXObjectManager::GetInstance().CloseAllParts();
+    EXPECT_TRUE(names().empty());
+}
+
 TEST_F(ZYNNXSessionTest, ReferencingComponentsOfAPart)
 {
     ZYNNXPart* child = Load(Write("c.prt", PartText("part")));

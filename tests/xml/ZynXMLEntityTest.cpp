@@ -44,7 +44,8 @@ TEST_F(XmlEntity, SettingAttributesAndFathersTwiceWarns)
     entity.SetAttr("d", 0.5);
     EXPECT_EQ(entity.GetAttrVal("x", 0), "2");
     EXPECT_EQ(entity.GetAttrVal("d", 0), "0.5000000");
-    EXPECT_EQ(LogLines("@@ WARNING : "), std::vector<std::string>{"Resetting attribute >x< on xml entity >e<"});
+    EXPECT_EQ(LogLines("@@ WARNING : "),
+              std::vector<std::string>{"Resetting attribute >x< on xml entity >e<"});
     entity.SetFather(&first);
     entity.SetFather(&second);
     EXPECT_EQ(entity.GetFather(), &second);
@@ -79,6 +80,29 @@ TEST_F(XmlEntity, DumpListsAttributesInNameOrder)
     entity.Dump(0, 0);
     EXPECT_EQ(LogLines("@@ INFO    : "),
               (std::vector<std::string>{"<e>", "  alpha=\"1\"", "  zeta=\"2\"", "</e>"}));
+}
+
+// Every read of the attributes sees the latest change, whichever view was read before it.
+TEST_F(XmlEntity, AttributeViewsFollowEveryChange)
+{
+    ZynXMLEntity entity("e"), other("e");
+    entity.SetAttr("b", std::string("1"));
+    EXPECT_EQ(entity.Attributes(), (std::map<std::string, std::string>{{"b", "1"}}));
+    entity.SetAttr("a", std::string("2"));
+    entity.SetAttr("c", std::string("3"));
+    entity.SetAttr("b", std::string("4"));
+    const std::map<std::string, std::string> expected{{"a", "2"}, {"b", "4"}, {"c", "3"}};
+    EXPECT_EQ(entity.Attributes(), expected);
+    EXPECT_EQ(entity.GetAttributes(), expected);
+    std::vector<std::string> listed;
+    for (const ZynXMLEntity::Attr& attribute : entity.AttrList())
+        listed.push_back(*attribute.name + "=" + attribute.value);
+    EXPECT_EQ(listed, (std::vector<std::string>{"a=2", "b=4", "c=3"}));
+    EXPECT_EQ(entity.GetAttrCount(), 3);
+    EXPECT_FALSE(entity.HasAttr("B"));
+    other.SetAttr("a", std::string("other"));
+    EXPECT_EQ(entity.GetAttrValOrEmpty("a"), "2");
+    EXPECT_EQ(other.GetName(), "e");
 }
 
 TEST_F(XmlEntity, WritePassNumbersEntitiesInBothLayouts)
