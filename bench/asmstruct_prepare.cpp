@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <malloc.h>
+#include <map>
 #include <string>
 
 namespace
@@ -66,24 +67,32 @@ void BM_Anchor_ModelBuildAndWalk(benchmark::State& state)
     }
 }
 
-void RunChain(AsmStruct& structure)
-{
-    prepchain::RunTslPreparation(structure, nullptr);
-    structure.DeleteArtificialRoot();
-}
-
-// Only the chain is timed; the structure it works on is built afresh before each run.
+// Only the chain is timed; the structure it works on is built afresh before each run. Each pass's share
+// is reported as a counter in milliseconds per run, so the one that grows too fast shows.
 void BM_PreparationChain(benchmark::State& state)
 {
+    std::map<std::string, double> passMs;
     for (auto _ : state)
     {
         AsmStruct& structure = Fresh(static_cast<int>(state.range(0)));
         const auto start = std::chrono::steady_clock::now();
-        RunChain(structure);
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        auto last = start;
+        prepchain::RunTslPreparation(structure,
+                                     [&](const std::string& pass)
+                                     {
+                                         const auto now = std::chrono::steady_clock::now();
+                                         passMs[pass] +=
+                                             std::chrono::duration<double, std::milli>(now - last).count();
+                                         last = now;
+                                     });
+        structure.DeleteArtificialRoot();
+        const auto end = std::chrono::steady_clock::now();
+        passMs["DeleteArtificialRoot"] += std::chrono::duration<double, std::milli>(end - last).count();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         benchmark::DoNotOptimize(structure.GetNumNodes());
     }
+    for (const auto& [pass, ms] : passMs)
+        state.counters["ms_" + pass] = benchmark::Counter(ms, benchmark::Counter::kAvgIterations);
 }
 
 size_t HeapInUse()

@@ -1,10 +1,11 @@
 #pragma once
+#include "ZYNNXTypes.h"
 #include <cstdint>
 #include <list>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
-#include "ZYNNXTypes.h"
 
 class AsmConnector;
 class AsmLink;
@@ -118,6 +119,9 @@ public:
 
     // --- sizes of the files of one node type below a node or in a structure
     static int64_t GetAsmSize(AsmStruct& structure, int useOldNames, asmnode_type type);
+    // The sums of GetAsmSize for several types, each node's file asked for once.
+    static std::vector<int64_t> GetAsmSizes(AsmStruct& structure, int useOldNames,
+                                            const std::vector<asmnode_type>& types);
     static int64_t GetAssemblySize(AsmNode* node, int useOldNames, asmnode_type type, int stopAtClassified,
                                    const std::string& prefix);
     static int64_t GetMaximumPhysicalFatherSubAssSize(AsmNode* node, int useOldNames, asmnode_type type,
@@ -165,7 +169,8 @@ public:
     static void ShrinkFileNames(AsmStruct& structure, int moveFiles);
     static void DumpLocalComponentTagMap();
     static int LoadSubTree(const std::string& path, ZYN_CLASSIFY_VALIDATE_MODE mode, int withJTs);
-    static int LoadSubTree(AsmNode* node, ZYN_CLASSIFY_VALIDATE_MODE mode, int withJTs, const std::string& marker);
+    static int LoadSubTree(AsmNode* node, ZYN_CLASSIFY_VALIDATE_MODE mode, int withJTs,
+                           const std::string& marker);
     static void LoadComplete(AsmStruct& structure);
     static int NeedsTransientifications();
     static int NeedsKinematicLoadAndSave();
@@ -188,10 +193,10 @@ private:
     static bool Trace();
     static std::map<int, AsmLink*> s_LocalOccComponentTagMap;
     static std::map<int, AsmLink*> s_LocalInstComponentTagMap;
-    static std::map<std::string, std::string> s_SendtoOldToNewMap;
-    static std::map<std::string, std::string> s_SendtoNewToOldMap;
-    static std::map<std::string, std::string> s_SendtoOldToNewUpperMap;
-    static std::map<std::string, std::string> s_SendtoNewToOldUpperMap;
+    static std::unordered_map<std::string, std::string> s_SendtoOldToNewMap;
+    static std::unordered_map<std::string, std::string> s_SendtoNewToOldMap;
+    static std::unordered_map<std::string, std::string> s_SendtoOldToNewUpperMap;
+    static std::unordered_map<std::string, std::string> s_SendtoNewToOldUpperMap;
 };
 
 // Marks the node and everything below it as the pruned section.

@@ -7,7 +7,9 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include <algorithm>
+#include <cstdint>
 #include <list>
+#include <string_view>
 #include <unordered_map>
 
 namespace
@@ -33,25 +35,36 @@ std::string Detail(AsmNode* node)
            ZynStringTools::JoinToString(std::list<std::string>(snrs.begin(), snrs.end()), ",");
 }
 
-// One scan over the pairs of nodes of one file; true when it removed a parked node.
+// One scan over the pairs of nodes of one file; true when it removed a parked node. The nodes of one file
+// are chained in list order, so each node meets only the later nodes of its file.
 bool ScanDuplicates(AsmStruct* structure)
 {
+    constexpr size_t kEnd = SIZE_MAX;
     AsmStruct* main = AsmStruct::GetMainStruct();
     const std::vector<AsmNode*> nodes = structure->GetNodes();
-    std::unordered_map<std::string, std::vector<size_t>> byName;
+    std::vector<size_t> nextOfFile(nodes.size(), kEnd);
+    std::unordered_map<std::string_view, size_t> lastOfFile;
+    lastOfFile.reserve(nodes.size());
     for (size_t i = 0; i < nodes.size(); ++i)
         if (TakesPart(nodes[i]))
-            byName[nodes[i]->ExternalName()].push_back(i);
+        {
+            auto [last, first] = lastOfFile.try_emplace(nodes[i]->ExternalName(), i);
+            if (!first)
+            {
+                nextOfFile[last->second] = i;
+                last->second = i;
+            }
+        }
     for (size_t a = 0; a < nodes.size(); ++a)
     {
         AsmNode* first = nodes[a];
         if (!TakesPart(first))
             continue;
         bool firstPair = true;
-        for (size_t b : byName[first->ExternalName()])
+        for (size_t b = nextOfFile[a]; b != kEnd; b = nextOfFile[b])
         {
             AsmNode* second = nodes[b];
-            if (b <= a || AsmStructUtils::NodeIsA(second, ASMNODE_TYPE_NON_NX))
+            if (AsmStructUtils::NodeIsA(second, ASMNODE_TYPE_NON_NX))
                 continue;
             const bool firstParked = first->HasMarker(kParked);
             const bool secondParked = second->HasMarker(kParked);

@@ -8,10 +8,10 @@
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
 
-std::map<std::string, std::string> AsmStructUtils::s_SendtoOldToNewMap;
-std::map<std::string, std::string> AsmStructUtils::s_SendtoNewToOldMap;
-std::map<std::string, std::string> AsmStructUtils::s_SendtoOldToNewUpperMap;
-std::map<std::string, std::string> AsmStructUtils::s_SendtoNewToOldUpperMap;
+std::unordered_map<std::string, std::string> AsmStructUtils::s_SendtoOldToNewMap;
+std::unordered_map<std::string, std::string> AsmStructUtils::s_SendtoNewToOldMap;
+std::unordered_map<std::string, std::string> AsmStructUtils::s_SendtoOldToNewUpperMap;
+std::unordered_map<std::string, std::string> AsmStructUtils::s_SendtoNewToOldUpperMap;
 
 void AsmStructUtils::AddSendtoMapping(const std::string& oldPath, const std::string& newPath,
                                       int ambiguityAllowed)

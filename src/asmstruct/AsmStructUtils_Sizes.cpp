@@ -42,6 +42,33 @@ int64_t AsmStructUtils::GetAsmSize(AsmStruct& structure, int useOldNames, asmnod
     return total;
 }
 
+std::vector<int64_t> AsmStructUtils::GetAsmSizes(AsmStruct& structure, int useOldNames,
+                                                 const std::vector<asmnode_type>& types)
+{
+    std::vector<int64_t> totals(types.size(), 0);
+    // A traced run reports every walk, type by type.
+    if (Trace() || ZynSystemTools::TestSwitchIsSetTo("ASUGetAsmSize") ||
+        ZynSystemTools::TestSwitchIsSetTo("ASUGetNodeSize"))
+    {
+        for (size_t t = 0; t < types.size(); ++t)
+            totals[t] = GetAsmSize(structure, useOldNames, types[t]);
+        return totals;
+    }
+    // A missing file is not cached by the node: every question for it goes to the file system again.
+    for (AsmNode* node : structure.GetNodes())
+    {
+        int64_t size = -1;
+        for (size_t t = 0; t < types.size(); ++t)
+            if (NodeIsA(node, types[t]))
+            {
+                if (size < 0)
+                    size = static_cast<int64_t>(node->GetFileSize(useOldNames, 0));
+                totals[t] += size;
+            }
+    }
+    return totals;
+}
+
 int64_t AsmStructUtils::GetAssemblySize(AsmNode* node, int useOldNames, asmnode_type type,
                                         int stopAtClassified, const std::string& prefix)
 {

@@ -131,7 +131,11 @@ void AsmStruct::PropagateComponentNames()
     const char* module = "AsmStruct::PropagateComponentNames";
     const bool trace = ZynSystemTools::TestSwitchIsSetTo("PropagateComponentNames");
     TraceDump(*this, trace, module, "Asm in the beginning of PropagateComponentNames");
-    ComponentNames().Walk(GetMainStruct()->GetRootNodes());
+    // Only components take names; without one the walk would change nothing.
+    const std::vector<AsmNode*>& nodes = GetMainStruct()->GetNodes();
+    if (std::any_of(nodes.begin(), nodes.end(),
+                    [](const AsmNode* node) { return node && node->GetIsComp(); }))
+        ComponentNames().Walk(GetMainStruct()->GetRootNodes());
     TraceDump(*this, trace, module, "Asm in the end of PropagateComponentNames");
 }
 

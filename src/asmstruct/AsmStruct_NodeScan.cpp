@@ -52,9 +52,8 @@ void AsmStruct::ScanForRoxLumenNodes(int handleLU)
                                "Asm in the beginning of ScanForRoxLumenNodes");
         main->Dump(1);
     }
-    for (AsmNode* node : GetNodes())
-        if (node)
-            smVisitedIds[node->GetId()] = 0;
+    // Every id starts unvisited; an id not listed reads as unvisited.
+    smVisitedIds.clear();
     gRoxLumen.CheckDuplicateFileNames(main);
     for (AsmNode* node : GetNodes())
         if (node)

@@ -67,9 +67,11 @@ void PostfixMissingProducts(AsmStruct& structure, const std::string& postfix)
 
 void ReportSizes(AsmStruct& main)
 {
-    const int64_t jt = AsmStructUtils::GetAsmSize(main, 1, ASMNODE_TYPE_NX_JT);
-    const int64_t geo = AsmStructUtils::GetAsmSize(main, 1, ASMNODE_TYPE_NX_PART) + jt;
-    const int64_t all = AsmStructUtils::GetAsmSize(main, 1, ASMNODE_TYPE_NX);
+    const std::vector<int64_t> sizes =
+        AsmStructUtils::GetAsmSizes(main, 1, {ASMNODE_TYPE_NX_JT, ASMNODE_TYPE_NX_PART, ASMNODE_TYPE_NX});
+    const int64_t jt = sizes[0];
+    const int64_t geo = sizes[1] + jt;
+    const int64_t all = sizes[2];
     const int repair = std::atoi(ZynOptionList::Text("RoxLumenCritAssSizeRepair").c_str());
     const int mdUpdate = std::atoi(ZynOptionList::Text("RoxLumenCritAssSizeMDUpdate").c_str());
     const std::string label = std::string("NX geom parts") + (jt >= 1 ? " (prt+jt)" : "");

@@ -45,6 +45,16 @@ void DebugDump(bool on, const std::string& module, const std::string& text)
     AsmStruct::GetMainStruct()->Dump(1);
 }
 
+// A plain walk: the first look-up by name would build every name and path index of the structure for a
+// question asked once or twice.
+bool HasNodeNamedNoCase(const AsmStruct& structure, const std::string& name)
+{
+    for (const AsmNode* node : structure.GetNodes())
+        if (node && ZynStringTools::EqualsNoCase(node->ExternalName(), name))
+            return true;
+    return false;
+}
+
 int CountFatherless(const AsmStruct& structure)
 {
     int count = 0;
@@ -90,8 +100,8 @@ AsmNode* AsmStruct::CreateArtificialTopNode(AsmNode* child, int uuidVariant, int
     const std::string delim = ZynSystemTools::PathDelimStr();
     std::string suffix;
     if (bundleIndex >= 0)
-        suffix = "_" + std::to_string(bundleIndex);
-    else if (main->GetNodeByExtName(kArtificialId + ".prt", 0, 0))
+        suffix = std::string("_").append(std::to_string(bundleIndex));
+    else if (HasNodeNamedNoCase(*main, kArtificialId + ".prt"))
         suffix = "_" + child->GetAddressString();
     const std::string productId = (uuidVariant ? kUuidId : kArtificialId) + suffix;
     const std::string filePath = ZynSystemTools::GetUniquePath(workDir + delim + productId + ".prt");

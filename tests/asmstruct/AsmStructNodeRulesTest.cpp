@@ -1,5 +1,8 @@
 #include "AsmPrepTestSupport.h"
 #include "ZynEngineServices.h"
+#include "ZynStringTools.h"
+#include <list>
+#include <random>
 
 namespace
 {
@@ -12,6 +15,53 @@ public:
     }
     std::vector<std::string> lines;
 };
+
+// A version of the check for files used by several nodes that compares every pair and starts again from
+// the first node after each removal.
+const char* const kParked = "ASM-NODE-IS-PARKED-PRODUCT";
+
+bool TakesPart(const AsmNode* node)
+{
+    return !node->ExternalName().empty() && node->ExternalName() != "/NULL" && !node->GetIsComp();
+}
+
+std::string Detail(AsmNode* node)
+{
+    const std::vector<std::string> snrs = AsmStructUtils::GetSNRList(node);
+    return node->GetProductRevision() + " " +
+           ZynStringTools::JoinToString(std::list<std::string>(snrs.begin(), snrs.end()), ",");
+}
+
+// Every pair, in list order; true when a parked node was removed.
+bool ComparePairs(AsmStruct* structure)
+{
+    const std::vector<AsmNode*> nodes = structure->GetNodes();
+    for (size_t a = 0; a < nodes.size(); ++a)
+    {
+        if (!TakesPart(nodes[a]))
+            continue;
+        bool firstPair = true;
+        for (size_t b = a + 1; b < nodes.size(); ++b)
+        {
+            AsmNode* second = nodes[b];
+            if (!TakesPart(second) || second->ExternalName() != nodes[a]->ExternalName() ||
+                AsmStructUtils::NodeIsA(second, ASMNODE_TYPE_NON_NX))
+                continue;
+            const bool firstParked = nodes[a]->HasMarker(kParked);
+            if (firstParked != (second->HasMarker(kParked) != 0))
+            {
+                structure->RemoveNode(firstParked ? nodes[a] : second, 0);
+                return true;
+            }
+            structure->Dump(1);
+            if (firstPair)
+                ZynEngineServices::AddStats(nodes[a]->ExternalName(), 60, Detail(nodes[a]));
+            firstPair = false;
+            ZynEngineServices::AddStats(nodes[a]->ExternalName(), 60, Detail(second));
+        }
+    }
+    return false;
+}
 
 class AsmStructNodeRulesTest : public rootstest::AsmPrepTest
 {
@@ -39,6 +89,42 @@ protected:
         node->SetMetaDataEncoding(2);
         node->SetProductRevision(revision);
         return node;
+    }
+    // About 24 nodes over a handful of file names, some parked, some without a file, some not NX files.
+    void Build(unsigned seed)
+    {
+        main->Clear();
+        std::mt19937 random(seed);
+        auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+        const char* names[] = {"a.prt", "b.prt", "c.prt", "/NULL", "d.CATPart", "e.prt", "f.prt", "g.prt"};
+        std::vector<AsmNode*> products{Add("root.prt", PRODUCT, "S0")};
+        for (int i = 1; i < 24; ++i)
+        {
+            const int name = pick(8);
+            AsmNode* node = Add(names[name],
+                                i % 6 == 0  ? PRODUCT
+                                : name == 4 ? PLAIN
+                                            : PART,
+                                "S" + std::to_string(i), "/data/r" + std::to_string(i));
+            node->SetProductRevision("R" + std::to_string(i));
+            if (pick(4) == 0)
+                node->SetMarker(kParked, "");
+            Link(products[static_cast<size_t>(pick(static_cast<int>(products.size())))], node, i);
+            if (node->IsClass(AsmNode::ASMNODE_NXPROD))
+                products.push_back(node);
+        }
+    }
+    std::string Snapshot()
+    {
+        std::string text;
+        for (AsmNode* node : main->GetNodes())
+            text += node->GetExternalName() + " " + node->GetProductIdentifier() + "\n";
+        for (const std::string& line : stats.lines)
+            text += "stats " + line + "\n";
+        stats.lines.clear();
+        text += Log();
+        ClearLog();
+        return text;
     }
     RecordedStats stats;
 };
@@ -130,4 +216,26 @@ TEST_F(AsmStructNodeRulesTest, UuidPrefixesAndTslSettings)
     EXPECT_EQ(gRoxLumen.SetTslExportForSubProc(2).GetTslExportForSubProc(), 2);
     EXPECT_TRUE(Logged("Setting flag >2<"));
     EXPECT_EQ(gRoxLumen.SetTSLOutEncoding(1).GetTSLOutEncoding(), 1);
+}
+
+TEST_F(AsmStructNodeRulesTest, SameRemovalsStatisticsAndLogAsComparingEveryPair)
+{
+    int removals = 0;
+    for (unsigned seed = 1; seed <= 20; ++seed)
+    {
+        Build(seed);
+        ClearLog();
+        const int before = main->GetNumNodes();
+        while (ComparePairs(main))
+        {
+        }
+        removals += before - main->GetNumNodes();
+        const std::string expected = Snapshot();
+        Build(seed);
+        ClearLog();
+        gRoxLumen.CheckDuplicateFileNames(main);
+        ASSERT_EQ(Snapshot(), expected) << "seed " << seed;
+    }
+    // The structures do exercise the removal of parked nodes.
+    EXPECT_GT(removals, 5);
 }

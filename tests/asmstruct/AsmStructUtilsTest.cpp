@@ -57,6 +57,26 @@ TEST_F(AsmStructUtilsTest, AssemblySizesCountFilesBelowByNameAndStopAtClassified
     EXPECT_EQ(AsmStructUtils::GetMaximumPhysicalFatherSubAssSize(leaf, 1, ASMNODE_TYPE_NX_PART, 0), 1000);
 }
 
+// The one-walk sums must equal the walks per type, also for nodes of several types and missing files.
+TEST_F(AsmStructUtilsTest, SizesOfSeveralTypesInOneWalkEqualTheWalksPerType)
+{
+    Part("top.prt", 10, AsmNode::ASMNODE_NXPROD);
+    Part("part.prt", 100);
+    Part("other.prt", 1000);
+    AsmStruct::GetMainStruct()->AddNode(new AsmLeafNXJT(folder.Write("leaf.jt", std::string(10000, 'j'))));
+    AsmStruct::GetMainStruct()->AddNode(new AsmLeafNXDrw(folder.Write("sheet.prt", std::string(7, 'd'))));
+    AsmStruct::GetMainStruct()->AddNode(new AsmLeafNXPart(folder.File("missing.prt")));
+    AsmStruct::GetMainStruct()->AddNode(new AsmLeafCGR("view.cgr", "view"));
+    const std::vector<asmnode_type> types = {ASMNODE_TYPE_NX_JT, ASMNODE_TYPE_NX_PART, ASMNODE_TYPE_NX,
+                                             ASMNODE_TYPE_NX_PRODUCT, ASMNODE_TYPE_NX_DRAWING};
+    std::vector<int64_t> perType;
+    for (asmnode_type type : types)
+        perType.push_back(AsmStructUtils::GetAsmSize(*AsmStruct::GetMainStruct(), 1, type));
+    EXPECT_EQ(AsmStructUtils::GetAsmSizes(*AsmStruct::GetMainStruct(), 1, types), perType);
+    EXPECT_EQ(perType[0], 10000);
+    EXPECT_EQ(perType[2], 11117);
+}
+
 TEST_F(AsmStructUtilsTest, FathersAndPrunedSections)
 {
     AsmNode* top = Part("top.prt", 1, AsmNode::ASMNODE_NXPROD);
