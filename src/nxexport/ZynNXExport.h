@@ -33,6 +33,8 @@ public:
     // The export factory's creator and predicate for type 26.
     static ZynSpecExport* Create();
     static bool AcceptsFormat(const std::string& formatName);
+    // Hands the structure passes the exporter's work on closed parts, its transience and its mode.
+    static void RegisterStructureAccess();
 
     int GetType() override { return TYPE; }
     // NX file names need no repair: the name unchanged.
@@ -109,6 +111,8 @@ public:
     bool WasPreProcessed(ZYNNXPart* part) const { return mPreProcessedParts.count(part) != 0; }
 
 private:
+    // Whether OutOpen opened the root part; a tolerated failure leaves the walk undone.
+    bool mRootOpened = false;
     // Parts PreProcessOpen has worked on (not owned).
     std::map<ZYNNXPart*, int> mPreProcessedParts;
 };

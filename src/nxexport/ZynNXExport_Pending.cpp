@@ -1,4 +1,5 @@
 #include "ZynNXExport.h"
+#include "ZynNXExportSiblings.h"
 
 // Stand-ins of the clean-up, replacement and transience operations until their own units are merged.
 void ZynNXExport::RemoveHideStatus(ZYNNXPart*) {}
@@ -9,8 +10,8 @@ void ZynNXExport::RemoveInstanceLinks(ZYNNXPart*, ZYNNXComparator&, int) {}
 void ZynNXExport::RemoveInvalidConstraints() {}
 void ZynNXExport::ReplaceTCBasedLinks(ZYNNXPart*, AsmNode*) {}
 void ZynNXExport::ReplaceTCBasedLink(ZYNNXPart*, AsmLink*) {}
-void ZynNXExport::ReplaceTCBasedOccs(ZYNNXPart*, const std::string&, const std::map<std::string, std::string>&,
-                                     const std::string&)
+void ZynNXExport::ReplaceTCBasedOccs(ZYNNXPart*, const std::string&,
+                                     const std::map<std::string, std::string>&, const std::string&)
 {
 }
 void ZynNXExport::TransientifyAll(int, int) {}
@@ -23,3 +24,20 @@ int PFX_ClearVEKSuppression(ZYNNXComponent*, int)
 {
     return 0;
 }
+
+// Until the constraint, design-table and classification tools are merged in: nothing found, nothing done.
+namespace ZynNXExportSiblings
+{
+int CountFatherConstraints(ZYNNXPart*, int)
+{
+    return 0;
+}
+int SuppressAllFatherConstraints(ZYNNXPart*, int)
+{
+    return 0;
+}
+void DumpConstraints(ZYNNXPart*, int) {}
+void ProcessDTRepair(AsmNode*) {}
+void AddDesignTablesToGlobalAsm(AsmStruct*) {}
+void ClassifyOrValidate(ZYNNXPart*, int, int) {}
+} // namespace ZynNXExportSiblings
