@@ -1,11 +1,9 @@
 #pragma once
 #include <string>
 
-class AsmNode;
-class AsmStruct;
 class ZYNNXPart;
 
-// The exporter's calls into the constraint, design-table and classification tools of this subsystem,
+// The exporter's calls into the constraint and classification tools of this subsystem,
 // gathered in one place while those tools are merged in.
 namespace ZynNXExportSiblings
 {
@@ -13,7 +11,5 @@ namespace ZynNXExportSiblings
 int CountFatherConstraints(ZYNNXPart* father, int componentTag);
 int SuppressAllFatherConstraints(ZYNNXPart* father, int componentTag);
 void DumpConstraints(ZYNNXPart* part, int level);
-void ProcessDTRepair(AsmNode* node);
-void AddDesignTablesToGlobalAsm(AsmStruct* structure);
 void ClassifyOrValidate(ZYNNXPart* part, int mode, int messageType);
 } // namespace ZynNXExportSiblings

@@ -25,7 +25,7 @@ int PFX_ClearVEKSuppression(ZYNNXComponent*, int)
     return 0;
 }
 
-// Until the constraint, design-table and classification tools are merged in: nothing found, nothing done.
+// Until the constraint and classification tools are merged in: nothing found, nothing done.
 namespace ZynNXExportSiblings
 {
 int CountFatherConstraints(ZYNNXPart*, int)
@@ -37,7 +37,5 @@ int SuppressAllFatherConstraints(ZYNNXPart*, int)
     return 0;
 }
 void DumpConstraints(ZYNNXPart*, int) {}
-void ProcessDTRepair(AsmNode*) {}
-void AddDesignTablesToGlobalAsm(AsmStruct*) {}
 void ClassifyOrValidate(ZYNNXPart*, int, int) {}
 } // namespace ZynNXExportSiblings

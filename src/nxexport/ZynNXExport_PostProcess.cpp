@@ -7,6 +7,7 @@
 #include "ZYNNXPart.h"
 #include "ZYNNXSession.h"
 #include "ZynFileTools.h"
+#include "ZynNXDTTools.h"
 #include "ZynNXExport.h"
 #include "ZynNXExportAccess.h"
 #include "ZynNXExportSiblings.h"
@@ -81,7 +82,7 @@ void ZynNXExport::PostProcessOpen()
     ProcessDTs();
     ClassifyAndValidateAll();
     access.AddAllMMLConnectors(MainStruct(), 0);
-    ZynNXExportSiblings::AddDesignTablesToGlobalAsm(MainStruct());
+    ZynNXDTTools::AddDesignTablesToGlobalAsm(MainStruct(), true);
     if (mRootOpened)
     {
         ZYNNXPart* root = gRoxLumen.GetRootPart();
@@ -105,7 +106,7 @@ void ZynNXExport::PostProcessClosed()
     {
         access.GetInstancesFromFile();
         access.AddAllMMLConnectors(MainStruct(), 0);
-        ZynNXExportSiblings::AddDesignTablesToGlobalAsm(MainStruct());
+        ZynNXDTTools::AddDesignTablesToGlobalAsm(MainStruct(), true);
     }
     if (ZynOptionList::Bool("RoxLumenActivateSendTo"))
         access.GlobalClone(MainStruct());
@@ -189,7 +190,7 @@ void ZynNXExport::ProcessDTs()
     access.StartTask("ZynNXExport::ProcessDTs");
     gRoxLumen.ForcedInfo("Start    processing design table reroute on all prts");
     for (AsmNode* node : AsmStructUtils::GetNodesOfTypeSorted(*MainStruct(), ASMNODE_TYPE_NX_PRT))
-        ZynNXExportSiblings::ProcessDTRepair(node);
+        ZynNXDTTools::ProcessDTRepair(node);
     gRoxLumen.ForcedInfo("Finished processing design table reroute on all prts");
     access.FinishTask("ZynNXExport::ProcessDTs", 1);
 }
