@@ -2,12 +2,6 @@
 #include "ZynNXExportSiblings.h"
 
 // Stand-ins of the clean-up, replacement and transience operations until their own units are merged.
-void ZynNXExport::RemoveHideStatus(ZYNNXPart*) {}
-void ZynNXExport::RemoveVekSuppressions(ZYNNXPart*) {}
-void ZynNXExport::RemoveBrokenWrapperLinks(ZYNNXPart*) {}
-void ZynNXExport::RemoveInstanceLinks() {}
-void ZynNXExport::RemoveInstanceLinks(ZYNNXPart*, ZYNNXComparator&, int) {}
-void ZynNXExport::RemoveInvalidConstraints() {}
 void ZynNXExport::ReplaceTCBasedLinks(ZYNNXPart*, AsmNode*) {}
 void ZynNXExport::ReplaceTCBasedLink(ZYNNXPart*, AsmLink*) {}
 void ZynNXExport::ReplaceTCBasedOccs(ZYNNXPart*, const std::string&,
@@ -16,14 +10,6 @@ void ZynNXExport::ReplaceTCBasedOccs(ZYNNXPart*, const std::string&,
 }
 void ZynNXExport::TransientifyAll(int, int) {}
 void ZynNXExport::Transientify(ZYNNXPart*, int) {}
-int PFX_ClearHideStatus(ZYNNXComponent*, int)
-{
-    return 0;
-}
-int PFX_ClearVEKSuppression(ZYNNXComponent*, int)
-{
-    return 0;
-}
 
 // Until the constraint and classification tools are merged in: nothing found, nothing done.
 namespace ZynNXExportSiblings
