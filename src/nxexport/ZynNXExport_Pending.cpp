@@ -8,8 +8,6 @@ void ZynNXExport::ReplaceTCBasedOccs(ZYNNXPart*, const std::string&,
                                      const std::map<std::string, std::string>&, const std::string&)
 {
 }
-void ZynNXExport::TransientifyAll(int, int) {}
-void ZynNXExport::Transientify(ZYNNXPart*, int) {}
 
 // Until the constraint and classification tools are merged in: nothing found, nothing done.
 namespace ZynNXExportSiblings
