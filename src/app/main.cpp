@@ -2,6 +2,7 @@
 #include "ZynExportFactory.h"
 #include "ZynImportFactory.h"
 #include "ZynMain.h"
+#include "ZynNXExport.h"
 #include "ZynNXImport.h"
 #include "ZynNXKinematics.h"
 #include "ZynNXPartsServices.h"
@@ -28,6 +29,9 @@ int main(int argc, char** argv, char**)
     // The NX scanner serves the NX importer and the flat scan.
     ZynNXScannerPDM::RegisterServices();
     ZynImportFactory::RegisterCreator(19, [] { return ZynNXImport::Create(); });
+    // The main road's NX exporter, and its work on the structure before the parts are opened.
+    ZynExportFactory::RegisterCreator(ZynNXExport::TYPE, &ZynNXExport::Create);
+    ZynNXExport::RegisterStructureAccess();
     // The NX session, its system log and the NX objects for the XML layer.
     ZynNXPartsServices::Register();
     // The zip tools list the members of NX kinematics sets.

@@ -191,6 +191,8 @@ int GetClassificationAndValidation()
 {
     if (AsmStructPrepAccess* access = AsmStructPrepAccess::Get())
         return access->GetClassificationAndValidation();
+    if (AsmStructNXExportAccess* nx = AsmStructNXExportAccess::Get())
+        return nx->GetClassificationAndValidation();
     ReportNone("GetClassificationAndValidation");
     return 0;
 }
@@ -199,6 +201,8 @@ void PreProcessClosed(AsmNode* node)
 {
     if (AsmStructPrepAccess* access = AsmStructPrepAccess::Get())
         access->PreProcessClosed(node);
+    else if (AsmStructNXExportAccess* nx = AsmStructNXExportAccess::Get())
+        nx->PreProcessClosed(node);
     else
         ReportNone("PreProcessClosed");
 }
@@ -207,6 +211,8 @@ void TransientifyAll(int apply, int unused)
 {
     if (AsmStructPrepAccess* access = AsmStructPrepAccess::Get())
         access->TransientifyAll(apply, unused);
+    else if (AsmStructNXExportAccess* nx = AsmStructNXExportAccess::Get())
+        nx->TransientifyAll(apply, unused);
     else
         ReportNone("TransientifyAll");
 }
@@ -223,6 +229,8 @@ bool CanBeOpened(const std::string& path, int mustExist)
 {
     if (AsmStructPrepAccess* access = AsmStructPrepAccess::Get())
         return access->CanBeOpened(path, mustExist);
+    if (AsmStructNXExportAccess* nx = AsmStructNXExportAccess::Get())
+        return nx->CanBeOpened(path, mustExist);
     return OwnCanBeOpened(path, mustExist);
 }
 

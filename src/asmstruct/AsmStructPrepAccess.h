@@ -61,6 +61,27 @@ private:
     static inline AsmStructDefaultEntityAccess* smAccess = nullptr;
 };
 
+// The NX export's share of the access above, which the export registers on its own while the rest is not:
+// its classify/validate mode, its work on a node whose part file is still closed, its transience passes and
+// which files NX can open.
+class AsmStructNXExportAccess
+{
+public:
+    virtual int GetClassificationAndValidation() = 0;
+    virtual void PreProcessClosed(AsmNode* node) = 0;
+    virtual void TransientifyAll(int apply, int removeFiles) = 0;
+    virtual bool CanBeOpened(const std::string& path, int mustExist) = 0;
+
+    static void Register(AsmStructNXExportAccess* access) { smAccess = access; }
+    static AsmStructNXExportAccess* Get() { return smAccess; }
+
+protected:
+    ~AsmStructNXExportAccess() = default;
+
+private:
+    static inline AsmStructNXExportAccess* smAccess = nullptr;
+};
+
 // The calls of the passes: the registered part, else the unregistered answer.
 namespace AsmStructPrep
 {

@@ -1,5 +1,6 @@
 #include "../tslexchange/TslImportTestSupport.h"
 #include "RunProgram.h"
+#include "StructureSignature.h"
 #include <algorithm>
 #include <expat.h>
 #include <filesystem>
@@ -50,42 +51,6 @@ void ExpectWrittenForm(const std::string& text, bool classic = true)
     }
     EXPECT_GT(cells, 0);
     EXPECT_EQ(cells % 16, 0);
-}
-
-// What a structure is made of, independent of entity ids and node order: per node its part number, kind
-// and file, per child link the child's part number, relation count and placement.
-std::vector<std::string> StructureSignature()
-{
-    std::vector<std::string> lines;
-    for (AsmNode* node : AsmStruct::GetMainStruct()->GetNodes())
-    {
-        std::ostringstream line;
-        line << node->GetProductIdentifier() << " kind " << node->GetClassId() << " file "
-             << std::filesystem::path(node->GetFilename()).filename().string();
-        std::vector<std::string> links;
-        for (AsmLink* link : node->ChildLinks())
-        {
-            double rotation[3][3];
-            double translation[3];
-            double scale = 0;
-            link->GetTransformation(rotation, translation, scale);
-            std::ostringstream text;
-            text << std::setprecision(12) << " -> " << link->GetChild()->GetProductIdentifier() << " x"
-                 << link->GetRelCount();
-            for (const auto& row : rotation)
-                for (double cell : row)
-                    text << " " << cell;
-            for (double cell : translation)
-                text << " " << cell;
-            links.push_back(text.str());
-        }
-        std::sort(links.begin(), links.end());
-        for (const std::string& link : links)
-            line << link;
-        lines.push_back(line.str());
-    }
-    std::sort(lines.begin(), lines.end());
-    return lines;
 }
 
 class TslRoad : public TslImportTest
@@ -175,14 +140,14 @@ TEST_F(TslRoad, InternalStructureFileIsReadDirectlyAndWrittenBack)
     EXPECT_EQ(ReadStructure(back), ReadStructure(input));
 }
 
-TEST_F(TslRoad, ForwardRunToNxEndsWithTheUnsupportedFormatText)
+// The NX road needs the root's product file; the run stops before anything is written.
+TEST_F(TslRoad, ForwardRunToNxWithoutTheRootPartFileStopsAndLeavesTheInput)
 {
     const std::string input = Place("assembly.tsl");
     const std::string before = ReadWholeFile(input);
     const RunResult run = Run({"-InFile=" + input, "-OutFormat=NX"});
-    EXPECT_NE(run.exitCode, 0);
-    EXPECT_THAT(run.output, HasSubstr("@@ Output format not supported - execution stopped.\n"
-                                      "@@ Reason: This module does not support the chosen output format."));
+    EXPECT_EQ(run.exitCode, 220) << run.output;
+    EXPECT_THAT(run.output, HasSubstr("Failed to open >" + folder.Path() + "/ROOT.prt<"));
     EXPECT_EQ(ReadWholeFile(input), before);
 }
 

@@ -1,0 +1,283 @@
+#include "ZynNXDTTools.h"
+#include "AsmLink.h"
+#include "AsmNode.h"
+#include "AsmNodeKinds.h"
+#include "AsmStruct.h"
+#include "AsmStructUtils.h"
+#include "AsmSubAssAccess.h"
+#include "ZYNNXPart.h"
+#include "ZynEngineOptions.h"
+#include "ZynEngineServices.h"
+#include "ZynFileTools.h"
+#include "ZynFolderTools.h"
+#include "ZynNXSubProcInfoAccess.h"
+#include "ZynOptionList.h"
+#include "ZynRoxLumen.h"
+#include "ZynSystemTools.h"
+#include "zyn_dt_info.h"
+#include <set>
+#include <vector>
+
+namespace
+{
+constexpr int kStatsHasBrokenDT = 72;
+constexpr int kSubProcModeFN = 6;
+constexpr const char* kSubAssWorkDir = "subassy_workdir__";
+constexpr const char* kTolerated = "ASM-NODE-CANNOT-BE-LOADED-AND-IS-TOLERATED";
+constexpr int kDocBufferSize = 512;
+constexpr int kAliasBufferSize = 2048;
+
+// A node's design tables are examined at most once per run.
+std::set<const AsmNode*>& Visited()
+{
+    static std::set<const AsmNode*> visited;
+    return visited;
+}
+
+int gDebug = -1;
+} // namespace
+
+bool ZynNXDTTools::DebugOn()
+{
+    if (gDebug < 0)
+        gDebug = ZynEngineOptions::TestSwitch("ZynNXDTTools") || ZynEngineOptions::TestSwitch("ZYNROXLDEBUG");
+    return gDebug == 1;
+}
+
+void ZynNXDTTools::DebugLog(const std::string& module, const std::string& text, const std::string& detail)
+{
+    if (DebugOn())
+        gRoxLumen.DebugMessage(module, text, detail);
+}
+
+void ZynNXDTTools::ResetForTests()
+{
+    Visited().clear();
+    gDebug = -1;
+}
+
+bool ZynNXDTTools::SkipAttachment()
+{
+    if (ZynOptionList::Bool("RoxLumenTslExport") || ZynEngineOptions::TestSwitch("OmitAddDesignTables") ||
+        ZynOptionList::Text("RoxLumenMMLAnalysis").find("Only") != std::string::npos)
+    {
+        gRoxLumen.DebugMessage("ZynNXDTTools", "Omit checking for attached design tables");
+        return true;
+    }
+    return false;
+}
+
+std::string ZynNXDTTools::GetDesignTableVariable()
+{
+    return ZynEngineOptions::DesignTableVariable();
+}
+
+void ZynNXDTTools::AddDesignTablesToGlobalAsm(AsmStruct* structure, bool addOnlyDeps)
+{
+    const char* module = "ZynNXDTTools::AddDesignTablesToGlobalAsm";
+    DebugLog(module, "Entering with useNewNames = 0");
+    const std::string processing = ZynOptionList::Text("RoxLumenDTProcessing");
+    if (processing == "None" || processing == "OnlyNXRepair" ||
+        ZynOptionList::Text("RoxLumenScanDisallowed") == "Only")
+        return;
+    if (SkipAttachment())
+        return;
+    if (AsmSubAssAccess::Get().GetSubProcMode() == kSubProcModeFN)
+    {
+        if (!addOnlyDeps)
+            gRoxLumen.SevereWarning("Get DT info from file is NYI when addOnlyDeps=FALSE");
+        GetDesignTablesFromFile(structure, addOnlyDeps);
+        if (DebugOn())
+        {
+            gRoxLumen.DebugMessage(module, "Asm after reading design tables from file");
+            structure->Dump(1);
+        }
+        return;
+    }
+    std::string infoPath;
+    std::unique_ptr<std::ostream> infoFile =
+        ZynNXSubProcInfoAccess::Get().OpenSubProcInfoFile("design table info", infoPath);
+    gRoxLumen.ForcedInfo("Start    checking for design table associations");
+    DebugLog(module, std::string("(add only dependencies = ") + (addOnlyDeps ? "yes" : "no") + ")");
+    for (int i = 0; i < structure->GetNumRootNodes(); ++i)
+        AddDesignTablesToAsmStruct(structure, structure->GetRootNode(i), addOnlyDeps, infoFile.get());
+    if (infoFile)
+    {
+        infoFile.reset();
+        gRoxLumen.InfoMessage("Info file >" + infoPath + "< after DT analysis");
+        ZynFileTools::AppendFileToLog(infoPath, "[INFOFILE-DT]");
+    }
+    if (DebugOn())
+    {
+        gRoxLumen.DebugMessage(module, "Asm after checking for attached design tables");
+        structure->Dump(1);
+    }
+    gRoxLumen.InfoMessage("Finished checking for design table associations");
+    DebugLog(module, "Exiting");
+}
+
+void ZynNXDTTools::AddDesignTablesToAsmStruct(AsmStruct* structure, AsmNode* node, bool addOnlyDeps,
+                                              std::ostream* infoFile)
+{
+    const char* module = "ZynNXDTTools::AddDesignTablesToAsmStruct";
+    if (SkipAttachment() || !node)
+        return;
+    if (!Visited().insert(node).second)
+    {
+        DebugLog(module, "Already visited...");
+        return;
+    }
+    // Children first, so a father's line follows those of its parts.
+    for (int i = 0; i < node->GetNumChildLinks(); ++i)
+        AddDesignTablesToAsmStruct(structure, node->GetChildLink(i)->GetChild(), addOnlyDeps, infoFile);
+    if (AsmStructUtils::NodeIsA(node, ASMNODE_TYPE_NX_PRODUCT) ||
+        AsmStructUtils::NodeIsA(node, ASMNODE_TYPE_NX_PART))
+        AddDesignTablesToAsmNode(structure, node, addOnlyDeps, infoFile);
+    DebugLog(module, "Exiting");
+}
+
+void ZynNXDTTools::AddDesignTablesToAsmNode(AsmStruct* structure, AsmNode* node, bool addOnlyDeps,
+                                            std::ostream* infoFile)
+{
+    const char* module = "ZynNXDTTools::AddDesignTablesToAsmNode";
+    const std::string name = node->GetExternalName();
+    const std::string full = node->GetExternalFullPath();
+    if (SkipAttachment() || !ZynFileTools::Exists(full))
+        return;
+    std::list<std::string> docs, aliases;
+    std::list<int> actives;
+    GetDesignTables(node, docs, aliases, actives);
+    AsmNode* firstRoot = AsmStruct::GetMainStruct()->GetFirstRootNode();
+    const std::string rootDir = firstRoot ? ZynSystemTools::GetUniquePath(firstRoot->GetExternalPath()) : "";
+    auto alias = aliases.begin();
+    auto active = actives.begin();
+    for (auto doc = docs.begin(); doc != docs.end(); ++doc, ++alias, ++active)
+    {
+        gRoxLumen.InfoMessage(name + " has an attached (" + (*active ? "active" : "inactive") +
+                                  ") design table document : ",
+                              *doc);
+        gRoxLumen.InfoMessage("design table document alias = >" + *alias + "<");
+        const std::string workDir = gRoxLumen.GetWorkingDir();
+        const std::string dtFile = ZynFileTools::GetFileNamePart(*doc);
+        DebugLog(module, "dtdoc    = " + *doc);
+        DebugLog(module, "dtdir    = " + workDir);
+        DebugLog(module, "dtfile   = " + dtFile);
+        DebugLog(module, "dtalias  = " + *alias);
+        DebugLog(module, "rootdir  = " + rootDir);
+        std::string refusal;
+        if (!ZynFileTools::Exists(*doc))
+            ZynEngineServices::AddStats(name, kStatsHasBrokenDT, dtFile);
+        else if (workDir != rootDir)
+        {
+            if (!ZynOptionList::Bool("RoxLumenAllowSubFolder"))
+                refusal = "Dependent (existing) DT document >" + *doc +
+                          "< is not within the directory of the Asm root";
+            else if (!ZynFolderTools::ContainsPath(rootDir, workDir))
+                refusal =
+                    "Dependent (existing) DT document >" + *doc + "< is not within a subdir of the Asm root";
+        }
+        if (!refusal.empty())
+        {
+            gRoxLumen.Message(refusal, "do not add it to the assembly master structure");
+            continue;
+        }
+        gRoxLumen.DebugMessage(module, "design table document >" + dtFile + "< was validated",
+                               "and will be added to the assembly master structure (at node : " + name + ")");
+        const std::string recorded = ZynFolderTools::GoUpInPath(*doc, 1, kSubAssWorkDir);
+        AddDesignTableToAsmNode(structure, node, recorded, *alias, *active, addOnlyDeps);
+        if (infoFile)
+            *infoFile << MakeDTInfoLine(ZynFolderTools::GoUpInPath(full, 1, kSubAssWorkDir), recorded, *alias,
+                                        *active)
+                      << "\n";
+    }
+    if (DebugOn())
+    {
+        gRoxLumen.DebugMessage(module, "Asm after checking for attached design tables for " + name);
+        structure->Dump(1);
+    }
+}
+
+void ZynNXDTTools::AddDesignTableToAsmNode(AsmStruct* structure, AsmNode* node, const std::string& docPath,
+                                           const std::string& alias, int active, bool addOnlyDeps)
+{
+    const char* module = "ZynNXDTTools::AddDesignTableToAsmNode";
+    auto dumpNode = [&](const std::string& heading)
+    {
+        if (!DebugOn())
+            return;
+        gRoxLumen.DebugMessage(module, heading);
+        node->DumpInfo();
+        node->DumpDTs();
+    };
+    dumpNode("Node before DT addition:");
+    if (!addOnlyDeps)
+    {
+        AsmNode* leaf = structure->GetNodeByUniquePath(docPath);
+        if (leaf)
+            gRoxLumen.Message(
+                "design table doc " + docPath + " has already been assigned to the master structure",
+                "Please check if this DT is derived from more than one V5 input documents, and keep "
+                "only one instantiation for Tessal");
+        else
+        {
+            leaf = new AsmLeafOther(docPath, "design table File");
+            const std::string extName = ZynFileTools::GetFileName(docPath);
+            const std::string workDir = gRoxLumen.GetWorkingDir();
+            leaf->SetId(std::to_string(node->GetSerial()));
+            leaf->SetExternalName(extName, 0);
+            leaf->SetExternalNameNew(extName, 0);
+            leaf->SetExternalPath(workDir, 0);
+            leaf->SetExternalPathNew(workDir, 0);
+            leaf->SetMetaDataEncoding(1);
+            leaf->SetProductIdentifier("design table for " + node->GetExternalName());
+            leaf->SetProductRevision("");
+            leaf->SetProductLabel(ZynEngineOptions::TestSwitch("UseLongDTAlias") ? alias : "designtable");
+            structure->AddNode(leaf);
+        }
+        AsmStructUtils::AddAsLeaf(*leaf, *node);
+    }
+    node->AddDT(docPath, active);
+    dumpNode("Node after DT addition:");
+}
+
+void ZynNXDTTools::GetDesignTables(AsmNode* node, std::list<std::string>& docPaths,
+                                   std::list<std::string>& aliases, std::list<int>& actives)
+{
+    docPaths.clear();
+    aliases.clear();
+    actives.clear();
+    const std::string name = node->GetExternalName();
+    const std::string query = "read design table info for                 >" + name + "<";
+    gRoxLumen.InfoMessage("Start    to " + query);
+    ZYNNXPart* part = node->GetNXPart();
+    if (!part)
+    {
+        if (!node->HasMarker(kTolerated))
+            gRoxLumen.SevereWarning("ZynNXDTTools::GetDesignTables - No NX part for node >" + name + "<");
+        return;
+    }
+    if (DebugOn())
+        part->DumpExpressions(0);
+    const int capacity = std::max(0, ZynOptionList::Int("RoxLumenMaxDesignTableRefs", 64));
+    std::vector<std::vector<char>> docBuffers(capacity, std::vector<char>(kDocBufferSize, '\0'));
+    std::vector<std::vector<char>> aliasBuffers(capacity, std::vector<char>(kAliasBufferSize, '\0'));
+    std::vector<zyn_dt_info> records(capacity);
+    for (int i = 0; i < capacity; ++i)
+        records[i] = {docBuffers[i].data(), aliasBuffers[i].data(), 0};
+    int count = capacity;
+    const std::string variable = GetDesignTableVariable();
+    if (part->GetRefdExprDocInfoC(variable.c_str(), 1, records.data(), count) != 0)
+    {
+        gRoxLumen.SevereWarning("Could not completely " + query);
+        return;
+    }
+    // The library's count never exceeds what was offered.
+    count = std::min(count, capacity);
+    for (int i = 0; i < count; ++i)
+    {
+        docPaths.emplace_back(records[i].docPath);
+        aliases.emplace_back(records[i].alias);
+        actives.push_back(records[i].active);
+    }
+    gRoxLumen.InfoMessage("Finished to " + query);
+}

@@ -1,0 +1,43 @@
+#include "ZynNXSubProcInfoAccess.h"
+#include "ZynRoxLumen.h"
+#include <set>
+
+namespace
+{
+void ReportNone(const std::string& operation)
+{
+    static std::set<std::string> reported;
+    if (reported.insert(operation).second)
+        gRoxLumen.DebugMessage("ZynNXSubProcInfoAccess",
+                               operation + " is not served in this build, answering none");
+}
+
+class NoSubProcesses final : public ZynNXSubProcInfoAccess
+{
+public:
+    std::unique_ptr<std::ostream> OpenSubProcInfoFile(const std::string&, std::string& path) override
+    {
+        ReportNone("OpenSubProcInfoFile");
+        path.clear();
+        return nullptr;
+    }
+    bool MatchStats(const std::string&, int) override
+    {
+        ReportNone("MatchStats");
+        return false;
+    }
+};
+
+NoSubProcesses gNone;
+ZynNXSubProcInfoAccess* gAccess = nullptr;
+} // namespace
+
+void ZynNXSubProcInfoAccess::Register(ZynNXSubProcInfoAccess* access)
+{
+    gAccess = access;
+}
+
+ZynNXSubProcInfoAccess& ZynNXSubProcInfoAccess::Get()
+{
+    return gAccess ? *gAccess : gNone;
+}

@@ -1,0 +1,187 @@
+#include "../tslexchange/TslImportTestSupport.h"
+#include "RunProgram.h"
+#include "StructureSignature.h"
+#include <chrono>
+#include <filesystem>
+#include <gmock/gmock.h>
+#include <regex>
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace
+{
+const char* const kParts[] = {"CAR.prt", "AXLE.prt", "WHEEL.prt", "rim.prt"};
+
+std::string RoadFixture(const std::string& name)
+{
+    return ReadWholeFile(std::string(MORLEX_FIXTURES_DIR) + "/app/nxroad/" + name);
+}
+
+// The written TSL file without the lines that name the file and the moment it was written.
+std::string WithoutHeaderStamps(const std::string& text)
+{
+    return std::regex_replace(text, std::regex("  <(document_name|time_stamp)>[^<]*</\\1>\n"), "");
+}
+
+int CountOf(const std::string& text, const std::string& what)
+{
+    int count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++count;
+    return count;
+}
+
+struct PartState
+{
+    std::string bytes;
+    std::filesystem::file_time_type time;
+    bool operator==(const PartState&) const = default;
+};
+
+// The main road on a folder holding the TSL file of a car (an axle and a wheel below it, the wheel shared by
+// car and axle, a rim below the wheel) and the stand-in part files of the four parts, still without
+// components.
+class NXRoad : public TslImportTest
+{
+protected:
+    void SetUp() override
+    {
+        TslImportTest::SetUp();
+        for (const char* name : {"assembly.tsl", "CAR.prt", "AXLE.prt", "WHEEL.prt", "rim.prt"})
+            folder.Write(name, RoadFixture(name));
+    }
+    std::string In(const std::string& name) { return folder.Path() + "/" + name; }
+    RunResult Run(std::vector<std::string> arguments, const std::map<std::string, std::string>& env = {})
+    {
+        std::map<std::string, std::string> variables = env;
+        variables["ASAN_OPTIONS"] = "detect_leaks=0";
+        return RunProgram(MORLEX_EXE, arguments, folder.Path(), variables);
+    }
+    RunResult Forward(const std::string& writeBack, std::vector<std::string> more = {},
+                      const std::map<std::string, std::string>& env = {})
+    {
+        std::vector<std::string> arguments = {"-InFile=" + In("assembly.tsl"), "-OutFormat=NX",
+                                              "-RoxLumenVerbosity=Info",
+                                              "-RoxLumenWriteTslFile=" + In(writeBack)};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return Run(arguments, env);
+    }
+    std::map<std::string, PartState> Parts()
+    {
+        std::map<std::string, PartState> state;
+        for (const char* name : kParts)
+            state[name] = {ReadWholeFile(In(name)), std::filesystem::last_write_time(In(name))};
+        return state;
+    }
+    std::vector<std::string> ReadStructure(const std::string& path)
+    {
+        ResetModel();
+        EXPECT_EQ(AbortText([&path] { ZynTSLImport().ReadFile(path); }), "") << path;
+        return StructureSignature();
+    }
+};
+} // namespace
+
+TEST_F(NXRoad, FirstRunBuildsTheAssemblyAndAnIdenticalSecondRunChangesNothing)
+{
+    const RunResult first = Forward("first.tsl");
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    // Every link got its component, the shared wheel once below the car and once below the axle.
+    EXPECT_EQ(CountOf(first.output, "Finished to add child component"), 4) << first.output;
+    EXPECT_THAT(first.output, HasSubstr("Finished to add child component >WHEEL.prt< to >AXLE.prt<"));
+    EXPECT_THAT(first.output, HasSubstr("Finished to add child component >WHEEL.prt< to >CAR.prt<"));
+    const std::string car = ReadWholeFile(In("CAR.prt"));
+    EXPECT_THAT(car, HasSubstr("file=\"AXLE.prt\""));
+    EXPECT_THAT(car, HasSubstr("rotation=\"0 -1 0 1 0 0 0 0 1\" translation=\"1200 -750.25 0\""));
+    EXPECT_THAT(ReadWholeFile(In("AXLE.prt")),
+                HasSubstr("rotation=\"1 0 0 0 0 -1 0 1 0\" translation=\"-800 0 0.125\""));
+    EXPECT_THAT(ReadWholeFile(In("WHEEL.prt")), HasSubstr("file=\"rim.prt\""));
+    EXPECT_THAT(first.output, HasSubstr("Start    saving all modified NX files"));
+    const std::string firstTsl = ReadWholeFile(In("first.tsl"));
+    ASSERT_FALSE(firstTsl.empty());
+
+    const std::map<std::string, PartState> before = Parts();
+    const RunResult second = Forward("second.tsl");
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_EQ(Parts(), before);
+    EXPECT_THAT(second.output, Not(HasSubstr("add child component")));
+    EXPECT_THAT(second.output, Not(HasSubstr("child trafo")));
+    EXPECT_THAT(second.output, Not(HasSubstr("did not change after Save()")));
+    EXPECT_EQ(WithoutHeaderStamps(ReadWholeFile(In("second.tsl"))), WithoutHeaderStamps(firstTsl));
+}
+
+TEST_F(NXRoad, ReverseRoadOnTheSavedRootGivesBackTheStructure)
+{
+    const RunResult forward = Forward("first.tsl");
+    ASSERT_EQ(forward.exitCode, 0) << forward.output;
+    const RunResult reverse = Run({"-RoxLumenReverse=Yes", "-InFile=" + In("CAR.prt"), "-OutFormat=TSL",
+                                   "-OutFile=" + In("reverse.tsl")});
+    ASSERT_EQ(reverse.exitCode, 0) << reverse.output;
+    EXPECT_EQ(ReadStructure(In("reverse.tsl")), ReadStructure(In("assembly.tsl")));
+}
+
+TEST_F(NXRoad, ChangedPlacementIsSetOnTheExistingComponent)
+{
+    ASSERT_EQ(Forward("first.tsl").exitCode, 0);
+    std::string tsl = ReadWholeFile(In("assembly.tsl"));
+    tsl = std::regex_replace(tsl, std::regex("Tmatrix41=\"1200\""), "Tmatrix41=\"1300\"");
+    folder.Write("assembly.tsl", tsl);
+    const std::string axle = ReadWholeFile(In("AXLE.prt"));
+    const RunResult second = Forward("second.tsl");
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_THAT(second.output, HasSubstr("Successfully changed child trafo on >"));
+    EXPECT_THAT(second.output, HasSubstr("< within >CAR.prt<"));
+    EXPECT_THAT(second.output, Not(HasSubstr("add child component")));
+    EXPECT_THAT(ReadWholeFile(In("CAR.prt")), HasSubstr("translation=\"1300 -750.25 0\""));
+    EXPECT_EQ(CountOf(ReadWholeFile(In("CAR.prt")), "<Component "), 2);
+    EXPECT_EQ(ReadWholeFile(In("AXLE.prt")), axle);
+}
+
+namespace
+{
+struct NXRoadAbort
+{
+    const char* name;
+    const char* file;    // a part file replaced before the run, or ""
+    const char* content; // its new content
+    const char* option;  // one more option, or ""
+    int code;
+    const char* text; // "%" stands for the folder
+};
+
+class NXRoadAborts : public NXRoad, public ::testing::WithParamInterface<NXRoadAbort>
+{
+};
+} // namespace
+
+TEST_P(NXRoadAborts, EndWithTheirCodeAndText)
+{
+    const NXRoadAbort& c = GetParam();
+    if (*c.file)
+        folder.Write(c.file, c.content);
+    std::vector<std::string> more;
+    if (*c.option)
+        more.push_back(c.option);
+    const std::map<std::string, PartState> before = Parts();
+    const RunResult run = Forward("back.tsl", more);
+    const std::string text = std::regex_replace(c.text, std::regex("%"), folder.Path());
+    EXPECT_EQ(run.exitCode, c.code) << run.output;
+    EXPECT_THAT(run.output, HasSubstr("] : " + text)) << run.output;
+    EXPECT_THAT(run.output, HasSubstr("return code = [" + std::to_string(c.code) + "]"));
+    EXPECT_FALSE(std::filesystem::exists(In("back.tsl")));
+    EXPECT_EQ(Parts(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NXRoadAborts,
+    ::testing::Values(NXRoadAbort{"RootCannotBeOpened", "CAR.prt",
+                                  "<?xml version=\"1.0\"?>\n<ZynNXPart format=\"1\" kind=\"product\">\n"
+                                  "  <Fixture openFailure=\"File is locked\"/>\n</ZynNXPart>\n",
+                                  "", 220, "Failed to open >%/CAR.prt<"},
+                      NXRoadAbort{"ChildThatCannotBeAdded", "rim.prt",
+                                  "<?xml version=\"1.0\"?>\n<ZynNXPart format=\"1\" kind=\"part\">\n"
+                                  "  <Fixture updateFailure=\"1\"/>\n</ZynNXPart>\n",
+                                  "-RoxLumenGenericTestSwitch=OmitAddComponentRetryWithAcceptAll", 210,
+                                  "Cannot add child component >rim.prt< to >WHEEL.prt<"}),
+    [](const ::testing::TestParamInfo<NXRoadAbort>& info) { return std::string(info.param.name); });

@@ -1,0 +1,333 @@
+#include "ZynNXExport.h"
+#include "NXToolsTestSupport.h"
+#include "ZYNNXComponent.h"
+#include "ZYNNXComponentAssembly.h"
+#include "ZYNNXComponentList.h"
+#include "ZYNNXTransform.h"
+#include "ZynFileTools.h"
+#include "ZynNXExportAccess.h"
+#include <gmock/gmock.h>
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace
+{
+const char* const kPlacedAt5 =
+    "<Placement rotation=\"1 0 0 0 1 0 0 0 1\" translation=\"5 0 0\" scale=\"1\"/>";
+
+ZYNNXTransform Translation(double x)
+{
+    ZYNNXTransform t;
+    const double v[3] = {x, 0, 0};
+    t.SetTransform(v);
+    return t;
+}
+
+// The exporter's calls into later subsystems, recorded.
+class RecordingAccess final : public ZynNXExportAccess
+{
+public:
+    void StartTask(const std::string& name) override { calls.push_back("start " + name); }
+    void FinishTask(const std::string& name, int finalize) override
+    {
+        calls.push_back("finish " + name + " " + std::to_string(finalize));
+    }
+    bool CurrentModeRequires(int step) override { return step != skippedStep; }
+    int RunSubProcess(int) override { return 0; }
+    void GetInstancesFromFile() override {}
+    void CheckForDisallowedNXPrt(ZYNNXPart*) override {}
+    void CheckLinkStatus(ZYNNXPart*, const std::string& label) override { calls.push_back("check " + label); }
+    void CheckAllLinkStatus(const std::string&) override {}
+    bool IsAtHome() override { return false; }
+    void AddPartMetaData(ZYNNXPart* part) override
+    {
+        calls.push_back("meta " + ZynNXPDMTools::GetFileName(part));
+    }
+    void AddOwnedCompMetaData(ZYNNXPart*) override {}
+    void SetOrUnsetMasterData(ZYNNXPart* part) override
+    {
+        calls.push_back("md " + ZynNXPDMTools::GetFileName(part));
+    }
+    void LogInstancesRH(ZYNNXPart*) override {}
+    void LoadKins(AsmStruct*) override {}
+    void StripJtBrep(const std::string&) override {}
+    bool TrsfcnSubprocIsNeeded() override { return false; }
+    void PostProcessJTRenames() override {}
+    void AddAllMMLConnectors(AsmStruct*, int) override {}
+    void GlobalClone(AsmStruct*) override {}
+    void AdjustCasing() override {}
+    void FinalizeKinsTrsfcn(AsmStruct*) override {}
+
+    std::vector<std::string> calls;
+    int skippedStep = -1;
+};
+
+class NXExportTest : public NXToolsTest
+{
+protected:
+    void SetUp() override
+    {
+        NXToolsTest::SetUp();
+        ZynNXExportAccess::Register(&mAccess);
+    }
+    void TearDown() override
+    {
+        ZynNXExportAccess::Register(nullptr);
+        SetTestSwitches("");
+        NXToolsTest::TearDown();
+    }
+
+    // The direct child components of a part, by their instance names.
+    std::map<std::string, ZYNNXComponent*> Children(ZYNNXPart* part)
+    {
+        std::map<std::string, ZYNNXComponent*> byName;
+        ZYNNXComponentList* list = part->GetRootComponent()->GetDirectChildren();
+        for (int i = 0; i < list->count; ++i)
+        {
+            char name[512] = {};
+            list->occurrences[i]->GetInstanceNameC(name);
+            byName[name] = list->occurrences[i];
+        }
+        ZYNNXComponent::TidyChildrenList(list);
+        return byName;
+    }
+    static std::string Named(const std::string& name)
+    {
+        return "<Attribute name=\"VEK_INSTANCENAME\">" + name + "</Attribute>";
+    }
+
+    RecordingAccess mAccess;
+    ZynNXExport mExport;
+};
+} // namespace
+
+// The cascade goes from the old instance name over the new one and the placement to the file name alone, and
+// never takes a component that a link of this run already uses.
+TEST_F(NXExportTest, BestMatchCascadeTakesTheStrictestMatchFirst)
+{
+    Write("wheel.prt", PartText("part"));
+    ZYNNXPart* car =
+        OpenNew("car.prt", "product",
+                Component(1, "wheel.prt", "a", "", Named("FRONT")) +
+                    Component(2, "wheel.prt", "b", "", Named("REAR")) +
+                    Component(3, "wheel.prt", "c", "", std::string(kPlacedAt5) + Named("SPARE")));
+    ASSERT_NE(car, nullptr);
+    std::map<std::string, ZYNNXComponent*> byName = Children(car);
+    ASSERT_EQ(byName.size(), 3u);
+    struct Case
+    {
+        std::string oldName, newName;
+        double x;
+        const char* switches;
+        const char* expected; // "" for none
+        int newMatched;
+    };
+    const Case cases[] = {
+        {"REAR", "FRONT", 5, "", "REAR", 0},
+        {"NONE", "FRONT", 5, "", "FRONT", 1},
+        {"NONE", "NONE", 5, "", "SPARE", 0},
+        {"NONE", "NONE", 7, "", "FRONT", 0},
+        {"REAR", "FRONT", 5, "OmitComparator0", "FRONT", 1},
+        {"REAR", "FRONT", 5, "OmitComparator0OmitComparator1", "SPARE", 0},
+        {"REAR", "FRONT", 5, "OmitComparator0OmitComparator1OmitComparator2OmitComparator3", "", 0},
+    };
+    const std::string wheel = Path("wheel.prt");
+    for (const Case& c : cases)
+    {
+        SetTestSwitches(c.switches);
+        int newMatched = 0;
+        ZYNNXComponent* found = ZynNXExport::GetBestMatch(car->GetComponentAssembly(), c.oldName, c.newName,
+                                                          wheel, 0, Translation(c.x), newMatched);
+        EXPECT_EQ(found, *c.expected ? byName[c.expected] : nullptr) << c.oldName << "/" << c.switches;
+        EXPECT_EQ(newMatched, c.newMatched) << c.oldName << "/" << c.switches;
+    }
+    SetTestSwitches("");
+    // A component a link already took (marker 40) is left to the next one.
+    byName["REAR"]->SetMarker(40);
+    int newMatched = 0;
+    EXPECT_EQ(ZynNXExport::GetBestMatch(car->GetComponentAssembly(), "REAR", "NONE", wheel, 0, Translation(7),
+                                        newMatched),
+              byName["FRONT"]);
+    // A child without a file matches only broken components.
+    EXPECT_EQ(ZynNXExport::GetBestMatch(car->GetComponentAssembly(), "FRONT", "NONE", Path("gone.prt"), 0,
+                                        Translation(0), newMatched),
+              nullptr);
+}
+
+TEST_F(NXExportTest, BestMatchTraceNamesEveryStep)
+{
+    Write("wheel.prt", PartText("part"));
+    ZYNNXPart* car = OpenNew("car.prt", "product", Component(1, "wheel.prt", "a"));
+    SetTestSwitches("ZynNXExport::GetBestMatch");
+    int newMatched = 0;
+    ASSERT_NE(ZynNXExport::GetBestMatch(car->GetComponentAssembly(), "X", "Y", Path("wheel.prt"), 0,
+                                        Translation(1), newMatched),
+              nullptr);
+    EXPECT_THAT(
+        LogLines("ZynNXExport::GetBestMatch"),
+        ElementsAre(HasSubstr("oldinstname+filename matching, instName = >X<                 , fileName = "
+                              ">wheel.prt<         , NO trafo match"),
+                    HasSubstr("newinstname+filename matching, instName = >Y<"),
+                    HasSubstr("filename matching, fileName = >wheel.prt<         , DO trafo match"),
+                    HasSubstr("filename matching, fileName = >wheel.prt<         , NO trafo match"),
+                    HasSubstr("Match of Comparator3 !")));
+}
+
+TEST_F(NXExportTest, TransformComponentChangesRefusesOrLeavesThePlacement)
+{
+    Write("wheel.prt", PartText("part"));
+    ZYNNXPart* car = OpenNew("car.prt", "product",
+                             Component(1, "wheel.prt", "free", "", Named("FREE")) +
+                                 Component(2, "wheel.prt", "held", "", Named("HELD")) +
+                                 "<Constraint name=\"TOUCH(1)\"><Refers path=\"2\"/></Constraint>\n");
+    std::map<std::string, ZYNNXComponent*> byName = Children(car);
+    const std::string carPath = ZynNXPDMTools::GetFullPath(car);
+
+    EXPECT_EQ(
+        ZynNXExport::TransformComponent(car, byName["FREE"], Translation(3), ">FREE< within >car.prt<", 1),
+        1);
+    EXPECT_EQ(mStats.Count(carPath, 40), 1);
+    EXPECT_THAT(Log(), HasSubstr("Successfully changed child trafo on >FREE< within >car.prt<"));
+    // The same placement again: nothing to do, nothing counted.
+    EXPECT_EQ(ZynNXExport::TransformComponent(car, byName["FREE"], Translation(3), ">FREE<", 1), 0);
+    EXPECT_EQ(mStats.Count(carPath, 40), 1);
+
+    SetTestSwitches("OmitSetTrafo");
+    EXPECT_EQ(ZynNXExport::TransformComponent(car, byName["FREE"], Translation(9), ">FREE<", 1), 0);
+    SetTestSwitches("");
+    SetOption("RoxLumenStructureProcessing", "OnlyReplaceComponent");
+    EXPECT_EQ(ZynNXExport::TransformComponent(car, byName["FREE"], Translation(9), ">FREE<", 1), 0);
+    SetOption("RoxLumenStructureProcessing", "All");
+    EXPECT_EQ(byName["FREE"]->GetTransform().IsMirror(), 0);
+
+    const int refused = ZynNXExport::TransformComponent(car, byName["HELD"], Translation(4), ">HELD<", 1);
+    const std::string log = Log();
+    EXPECT_THAT(log, HasSubstr("Cannot change child trafo on >HELD<"));
+    if (refused == -1)
+        EXPECT_THAT(log, HasSubstr("Completely failed to set trafo on >HELD<"));
+    else
+        EXPECT_THAT(log, HasSubstr("retry to change child trafo on >HELD<"));
+}
+
+TEST_F(NXExportTest, InitialChildMarkersFollowTheComponentStates)
+{
+    Write("wheel.prt", PartText("part"));
+    ZYNNXPart* car = OpenNew("car.prt", "product",
+                             Component(1, "wheel.prt", "plain", "", Named("PLAIN")) +
+                                 Component(2, "wheel.prt", "off", " suppressed=\"1\"", Named("OFF")) +
+                                 Component(3, "gone.prt", "gone", "", Named("GONE")));
+    mExport.SetInitialChildMarkers(car);
+    mExport.SetInitialChildMarkers(nullptr);
+    std::map<std::string, ZYNNXComponent*> byName = Children(car);
+    EXPECT_TRUE(car->GetRootComponent()->HasMarker(3, 1));
+    for (const auto& [name, component] : byName)
+    {
+        EXPECT_TRUE(component->HasMarker(3, 1)) << name;
+        EXPECT_EQ(component->HasMarker(47, 1) != 0, name == "OFF") << name;
+        EXPECT_EQ(component->HasMarker(41, 1) != 0, name == "GONE") << name;
+        EXPECT_FALSE(component->HasMarker(42, 1)) << name;
+    }
+}
+
+TEST_F(NXExportTest, PreProcessOpenWorksOncePerPart)
+{
+    ZYNNXPart* car = OpenNew("car.prt", "product");
+    AsmNode* node = Node("car.prt");
+    mExport.PreProcessOpen(car, node);
+    mExport.PreProcessOpen(car, node);
+    EXPECT_TRUE(mExport.WasPreProcessed(car));
+    EXPECT_THAT(mAccess.calls,
+                ElementsAre("start ZynNXExport::PreProcessOpen", "check After initial file/open",
+                            "finish ZynNXExport::PreProcessOpen 0"));
+}
+
+TEST_F(NXExportTest, RootPartGetsItsMarkersAndTheArtificialTopOneMore)
+{
+    for (const std::string name : {"car.prt", "ARR00000000.prt"})
+    {
+        AsmNode* root = Node(name, PartText("product"));
+        ZynNXExport exporter;
+        ASSERT_EQ(exporter.OutOpen(root, "ignored"), 1) << Log();
+        ZYNNXPart* part = root->GetNXPart();
+        ASSERT_NE(part, nullptr);
+        EXPECT_TRUE(part->HasMarker(10, 1));
+        EXPECT_EQ(part->HasMarker(11, 1) != 0, name == "ARR00000000.prt");
+        EXPECT_EQ(gRoxLumen.GetRootPart(), part);
+        EXPECT_TRUE(exporter.WasPreProcessed(part));
+    }
+}
+
+TEST_F(NXExportTest, RootThatCannotBeOpenedEndsTheRunWithCode220)
+{
+    AsmNode* root = Node("car.prt", PartText("product", "<Fixture openFailure=\"locked\"/>\n"));
+    EXPECT_EQ(Aborted([&] { mExport.OutOpen(root, ""); }),
+              "Failed to open >" + ZynSystemTools::GetUniquePath(Path("car.prt")) + "<");
+    EXPECT_EQ(gRoxLumen.GetAbortCode(), 220);
+}
+
+TEST_F(NXExportTest, FormatNamesAndLegalNames)
+{
+    EXPECT_TRUE(ZynNXExport::AcceptsFormat("NX"));
+    EXPECT_TRUE(ZynNXExport::AcceptsFormat("nx"));
+    EXPECT_FALSE(ZynNXExport::AcceptsFormat("NXX"));
+    EXPECT_FALSE(ZynNXExport::AcceptsFormat("TSL"));
+    EXPECT_EQ(mExport.GetType(), 26);
+    EXPECT_EQ(mExport.MakeLegalName("a b,c;d"), "a b,c;d");
+}
+
+// Every product gets its meta data before any other part, whatever the order of loading.
+TEST_F(NXExportTest, MetaDataGoesToProductsFirstAndMasterDataToEveryPart)
+{
+    OpenNew("rim.prt", "part");
+    OpenNew("car.prt", "product");
+    OpenNew("car_dwg.prt", "drawing");
+    ZynNXExport::AddMetaDatas();
+    ZynNXExport::AddMDs();
+    EXPECT_THAT(mAccess.calls, ElementsAre("start ZynNXExport::AddMetaDatas", "meta car.prt", "meta rim.prt",
+                                           "meta car_dwg.prt", "finish ZynNXExport::AddMetaDatas 1",
+                                           "start ZynNXExport::AddMDs", "md rim.prt", "md car.prt",
+                                           "md car_dwg.prt", "finish ZynNXExport::AddMDs 1"));
+    mAccess.calls.clear();
+    ClearLog();
+    SetOption("RoxLumenMetaDataProcessing", "None");
+    SetOption("RoxLumenMDProcessing", "None");
+    ZynNXExport::AddMetaDatas();
+    ZynNXExport::AddMDs();
+    EXPECT_TRUE(mAccess.calls.empty());
+    EXPECT_THAT(Log(), Not(HasSubstr("meta data on all prts")));
+}
+
+// Saving writes changed parts only; the product passes can be switched off, but the last pass of every type
+// still reaches the products.
+TEST_F(NXExportTest, SavingWritesChangedPartsAndHonoursTheOmitSwitches)
+{
+    ZYNNXPart* car = OpenNew("car.prt", "product");
+    ZYNNXPart* rim = OpenNew("rim.prt", "part");
+    const std::string rimBefore = ReadWholeFile(Path("rim.prt"));
+    car->MarkModified();
+    SetTestSwitches("OmitSaveOfProducts");
+    mExport.WriteAllFiles();
+    EXPECT_EQ(CountInFile("Do not save products!"), 3);
+    EXPECT_THAT(ReadWholeFile(Path("car.prt")), HasSubstr("<Arrangements/>"));
+    EXPECT_EQ(ReadWholeFile(Path("rim.prt")), rimBefore);
+    EXPECT_THAT(Log(), Not(HasSubstr("did not change after Save()")));
+    EXPECT_TRUE(rim->HasMarker(14, 1));
+
+    SetTestSwitches("OmitWriteAllFiles");
+    mAccess.calls.clear();
+    mExport.WriteAllFiles();
+    EXPECT_THAT(Log(), HasSubstr("Do NOT save all files as per test switch"));
+    EXPECT_TRUE(mAccess.calls.empty());
+}
+
+TEST_F(NXExportTest, SavingIsLeftToAnotherModeWhenThisOneDoesNotSave)
+{
+    ZYNNXPart* car = OpenNew("car.prt", "product");
+    car->MarkModified();
+    mAccess.skippedStep = 3;
+    mExport.WriteAllFiles();
+    EXPECT_TRUE(mAccess.calls.empty());
+    EXPECT_THAT(ReadWholeFile(Path("car.prt")), Not(HasSubstr("<Arrangements/>")));
+}
