@@ -71,6 +71,18 @@ public:
     static std::string GetFtrExtName(const std::string& style);
     static std::string GetFtrExtKindName(const std::string& style);
 
+    // Writing and erasing NX part master data. Piece-part modes: 0 reading, 1 writing, 2 overwriting.
+    static int SetMDProperty(ZYNNXPart* part, const std::string& name, const std::string& value);
+    static int SetPRTProductMDString(ZYNNXPart* part, const std::string& text);
+    static int SetPRTProductDrwString(ZYNNXPart* part, const std::string& text);
+    static int SetPRTProductDSDZString(ZYNNXPart* part, const std::string& text);
+    static int ErasePRTProductFtrExtData(ZYNNXPart* part, const std::string& style);
+    static int XetPRTPartMDAttr(ZYNNXPart* part, int setFlag, const std::string& name, std::string& value);
+    static int ErasePRTPartMDAttr(ZYNNXPart* part, const std::string& name);
+    static int XetPRTPartMDAttrs(ZYNNXPart* part, int mode, AttrMap& attrs, int mapping);
+    static int XetPRTPartMDAttrs(const std::string& path, int mode, AttrMap& attrs, int mapping);
+    static int ErasePRTPartMDAttrs(ZYNNXPart* part);
+
     // The built-in attribute lists, in option-string form.
     static const char* BuiltInProductList();
     static const char* BuiltInPartList();
