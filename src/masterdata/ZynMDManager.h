@@ -91,6 +91,16 @@ public:
     // Gives each NX product node of the structure (with option value "All" each piece part too) a V5 file
     // entity carrying the master data read from its part.
     static void ReadPRTFtrExt(AsmStruct& structure);
+    // --- Master data from the master structure, for one CAD document given by its full path.
+    static AttrMap GetMDAttrsFromAsm(const std::string& path);
+    static std::string GetDrwAttrFromAsm(const std::string& path);
+    static std::string GetDSDZAttrFromAsm(const std::string& path);
+    // Ends the attachment of the nodes' entities (relations stay) before a patched TSL file is written.
+    static void DetachFromAsm();
+    // Default entities for the child of a new link, entered into the TSL file with the link's relation;
+    // 1 when the relation is missing.
+    static int AddAddtlEntitiesForChild(AsmLink* link);
+    static void SynchCheck(AsmNode* node);
     // What the run learnt about a node's document and file, recorded in its file entity.
     static void SynchNonV5FileEntityData(AsmNode* node);
     // Puts default entities and synchronisation behind the structure passes and the run's road.

@@ -16,14 +16,14 @@ public:
     void SynchAsm() override { ZynMDManager::SynchAsm(); }
 };
 
-// The manager's part of the run's road. The dummy structure of a patch run and the detachment after it are
-// not served here; they still answer "none".
+// The manager's part of the run's road. The dummy structure of a patch run is not served here; it still
+// answers "none".
 class RoadMasterData : public ZynRoadMasterData
 {
 public:
     void InitializeMasterData() override { ZynMDManager::Initialize(); }
     void SynchAsm() override { ZynMDManager::SynchAsm(); }
-    void DetachFromAsm() override { ZynRoadServices::ReportNone("DetachFromAsm"); }
+    void DetachFromAsm() override { ZynMDManager::DetachFromAsm(); }
     void CreateDummyAsm() override { ZynRoadServices::ReportNone("CreateDummyAsm"); }
     void ReadPRTFtrExt() override { ZynMDManager::ReadPRTFtrExt(*AsmStruct::GetMainStruct()); }
 };

@@ -144,7 +144,7 @@ void ZynMDManager::SynchAsm()
 void ZynMDManager::SynchAsmNode(AsmNode* node)
 {
     DumpNode("SynchAsmNode", "Start for node :", node);
-    Debug("SynchCheck", "start");
+    SynchCheck(node);
     const int tslMode = GetTslMode();
     if (tslMode != IMPORT_CREATE && tslMode != IMPORT_PATCH && tslMode != IMPORT_REPAIR)
         gRoxLumen.Abort("ZynMDManager::SynchAsmNode is NYI for v5IsMaster = FALSE");
