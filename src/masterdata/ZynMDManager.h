@@ -4,6 +4,7 @@
 
 class AsmLink;
 class AsmNode;
+class AsmStruct;
 class ZynTSLEntity;
 class ZYNNXPart;
 
@@ -88,6 +89,34 @@ public:
     static const char* BuiltInPartList();
     static const char* BuiltInPartNameList();
     static const char* BuiltInPartDefaultValueList();
+
+    // --- Default entities and the synchronisation of the assembly's master data.
+    // Fills the node's empty entity places (master, version, item revision, primary folder, file and the
+    // relations between them) from the node's own data; places already held keep their entities.
+    static void CreateDefaultEntities(AsmNode* node);
+    static void CreateAllDefaultEntities();
+    // Carries the master data read from the CAD documents (the nodes' V5 file entities) into the entities
+    // that the TSL file is written from.
+    static void SynchAsm();
+    static void SynchAsmNode(AsmNode* node);
+    static void SynchEntities(ZynTSLEntity* source, ZynTSLEntity* target, int overwrite);
+    // Gives each NX product node of the structure (with option value "All" each piece part too) a V5 file
+    // entity carrying the master data read from its part.
+    static void ReadPRTFtrExt(AsmStruct& structure);
+    // --- Master data from the master structure, for one CAD document given by its full path.
+    static AttrMap GetMDAttrsFromAsm(const std::string& path);
+    static std::string GetDrwAttrFromAsm(const std::string& path);
+    static std::string GetDSDZAttrFromAsm(const std::string& path);
+    // Ends the attachment of the nodes' entities (relations stay) before a patched TSL file is written.
+    static void DetachFromAsm();
+    // Default entities for the child of a new link, entered into the TSL file with the link's relation;
+    // 1 when the relation is missing.
+    static int AddAddtlEntitiesForChild(AsmLink* link);
+    static void SynchCheck(AsmNode* node);
+    // What the run learnt about a node's document and file, recorded in its file entity.
+    static void SynchNonV5FileEntityData(AsmNode* node);
+    // Puts default entities and synchronisation behind the structure passes and the run's road.
+    static void RegisterRoadServices();
 
     // Lets the assembly model, the entities and the TSL file reach the manager.
     static void RegisterAccess();
