@@ -34,5 +34,7 @@ int main(int argc, char** argv, char**)
     // and the synchronisation of the CAD documents' master data before a TSL file is written.
     ZynMDManager::RegisterAccess();
     ZynMDManager::RegisterRoadServices();
+    // The NX part tools write master data and build instance lists through the master-data manager.
+    ZynMDManager::RegisterNXAccess();
     return ZynMainProcessExitCode(ZynMain(argc, argv));
 }

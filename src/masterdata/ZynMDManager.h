@@ -84,6 +84,12 @@ public:
     static int XetPRTPartMDAttrs(const std::string& path, int mode, AttrMap& attrs, int mapping);
     static int ErasePRTPartMDAttrs(ZYNNXPart* part);
 
+    // Instance lists of a product: one instance per call, recorded in the father's V5 file entity.
+    static void CreateInstanceLists(AsmNode* father, int childIsProduct, int childIsBBox,
+                                    const std::string& childInstName, const std::string& childProdName);
+    // Lets the NX part tools reach the writers of NX part master data and the instance lists.
+    static void RegisterNXAccess();
+
     // The built-in attribute lists, in option-string form.
     static const char* BuiltInProductList();
     static const char* BuiltInPartList();
