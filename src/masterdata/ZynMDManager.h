@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <vector>
 
 class AsmLink;
 class AsmNode;
@@ -83,6 +84,14 @@ public:
     static int XetPRTPartMDAttrs(ZYNNXPart* part, int mode, AttrMap& attrs, int mapping);
     static int XetPRTPartMDAttrs(const std::string& path, int mode, AttrMap& attrs, int mapping);
     static int ErasePRTPartMDAttrs(ZYNNXPart* part);
+
+    // The dummy structure of a patch run: one node per file entity of the TSL file, with the entities above
+    // it attached to products. Results: 0 every attachment complete, 1 gaps.
+    static int CreateDummyAsm(const std::vector<ZynTSLEntity*>& entities);
+    static int AttachToAsm(const std::vector<ZynTSLEntity*>& entities);
+    static int AttachProductEntities(AsmNode* node, ZynTSLEntity* fileEntity,
+                                     const std::vector<ZynTSLEntity*>& entities);
+    static int CheckAttachments();
 
     // Instance lists of a product: one instance per call, recorded in the father's V5 file entity.
     static void CreateInstanceLists(AsmNode* father, int childIsProduct, int childIsBBox,

@@ -4,6 +4,7 @@
 #include "AsmStructPrepAccess.h"
 #include "ZynNXPostScanAccess.h"
 #include "ZynRoadServices.h"
+#include "ZynTSLFile.h"
 
 namespace
 {
@@ -16,15 +17,14 @@ public:
     void SynchAsm() override { ZynMDManager::SynchAsm(); }
 };
 
-// The manager's part of the run's road. The dummy structure of a patch run is not served here; it still
-// answers "none".
+// The manager's part of the run's road.
 class RoadMasterData : public ZynRoadMasterData
 {
 public:
     void InitializeMasterData() override { ZynMDManager::Initialize(); }
     void SynchAsm() override { ZynMDManager::SynchAsm(); }
     void DetachFromAsm() override { ZynMDManager::DetachFromAsm(); }
-    void CreateDummyAsm() override { ZynRoadServices::ReportNone("CreateDummyAsm"); }
+    void CreateDummyAsm() override { ZynMDManager::CreateDummyAsm(ZynTSLFile::GetInstance()->GetEntities()); }
     void ReadPRTFtrExt() override { ZynMDManager::ReadPRTFtrExt(*AsmStruct::GetMainStruct()); }
 };
 
