@@ -1,3 +1,4 @@
+#include "NXAttributeSupport.h"
 #include "NXPartsTestSupport.h"
 #include "ZynEngineServices.h"
 #include "ZynMDManager.h"
@@ -10,16 +11,6 @@
 
 namespace
 {
-class RecordedStats : public ZynEngineServices::RunStats
-{
-public:
-    void AddStats(const std::string& file, int value, const std::string&) override
-    {
-        records.push_back(std::to_string(value) + " " + file.substr(file.rfind('/') + 1));
-    }
-    std::vector<std::string> records;
-};
-
 // Master data written to and erased from stand-in NX parts.
 class MDWriteTest : public NXPartsTest
 {
@@ -45,17 +36,11 @@ protected:
         ZynMDManager::SetTslMode(mode);
         ZynMDManager::Initialize();
     }
-    static std::map<std::string, std::string> Attrs(ZYNNXPart* part)
-    {
-        std::map<std::string, std::string> types;
-        std::map<std::string, std::string> categories;
-        return ZynNXObjectUtils::GetProperties(part, types, categories);
-    }
+    static std::map<std::string, std::string> Attrs(ZYNNXPart* part) { return AttributesOf(part); }
     static std::string Category(ZYNNXPart* part, const std::string& name)
     {
-        std::map<std::string, std::string> types;
         std::map<std::string, std::string> categories;
-        ZynNXObjectUtils::GetProperties(part, types, categories);
+        AttributesOf(part, &categories);
         return categories[name];
     }
     RecordedStats mStats;

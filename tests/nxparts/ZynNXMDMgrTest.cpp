@@ -1,6 +1,8 @@
 #include "ZynNXMDMgr.h"
+#include "NXAttributeSupport.h"
 #include "NXPartsTestSupport.h"
 #include "ZynMDManager.h"
+#include "ZynMDManagerNXAccess.h"
 #include "ZynMDUtils.h"
 #include "ZynNXMDMgrAccess.h"
 #include "ZynNXObjectUtils.h"
@@ -9,13 +11,9 @@
 namespace
 {
 // The master-data manager's writers with the structure's answers given by the test.
-class StructureAnswers final : public ZynNXMDMgrAccess
+class StructureAnswers final : public ZynMDManagerNXAccess
 {
 public:
-    int MDProcessingIsOn(ZYNNXPart* part, const std::string& action) override
-    {
-        return ZynMDManager::IsMDProcessingAllowed(part, action);
-    }
     AttrMap GetMDAttrsFromAsm(const std::string& path) override { return masterData[Name(path)]; }
     std::optional<std::string> GetDrwAttrFromAsm(const std::string& path) override
     {
@@ -25,35 +23,6 @@ public:
     {
         return Find(dsdz, Name(path));
     }
-    std::string AssembleMDString(const AttrMap& attrs) override
-    {
-        return ZynMDUtils::AssembleMDString(attrs);
-    }
-    std::string GetPRTProductFtrExtString(ZYNNXPart* part, const std::string& style) override
-    {
-        return ZynMDManager::GetPRTProductFtrExtString(part, style);
-    }
-    int SetPRTProductMDString(ZYNNXPart* part, const std::string& text) override
-    {
-        return ZynMDManager::SetPRTProductMDString(part, text);
-    }
-    int SetPRTProductDrwString(ZYNNXPart* part, const std::string& text) override
-    {
-        return ZynMDManager::SetPRTProductDrwString(part, text);
-    }
-    int SetPRTProductDSDZString(ZYNNXPart* part, const std::string& text) override
-    {
-        return ZynMDManager::SetPRTProductDSDZString(part, text);
-    }
-    int ErasePRTProductFtrExtData(ZYNNXPart* part, const std::string& style) override
-    {
-        return ZynMDManager::ErasePRTProductFtrExtData(part, style);
-    }
-    int XetPRTPartMDAttrs(ZYNNXPart* part, int mode, AttrMap& attrs, int mapping) override
-    {
-        return ZynMDManager::XetPRTPartMDAttrs(part, mode, attrs, mapping);
-    }
-    int ErasePRTPartMDAttrs(ZYNNXPart* part) override { return ZynMDManager::ErasePRTPartMDAttrs(part); }
 
     std::map<std::string, AttrMap> masterData;
     std::map<std::string, std::string> tbsv;
@@ -94,12 +63,7 @@ protected:
         ZynMDManager::SetTslMode(mode);
         ZynMDManager::Initialize();
     }
-    static std::map<std::string, std::string> Attrs(ZYNNXPart* part)
-    {
-        std::map<std::string, std::string> types;
-        std::map<std::string, std::string> categories;
-        return ZynNXObjectUtils::GetProperties(part, types, categories);
-    }
+    static std::map<std::string, std::string> Attrs(ZYNNXPart* part) { return AttributesOf(part); }
     static int Run(ZYNNXPart* part) { return ZynNXMDMgr(part).SetOrUnsetMasterData(); }
 
     // A product carrying all three feature-extension texts.

@@ -2,6 +2,7 @@
 #include "AsmLink.h"
 #include "AsmNodeKinds.h"
 #include "AsmStructUtils.h"
+#include "NXAttributeSupport.h"
 #include "NXPartsTestSupport.h"
 #include "ZYNNXComponent.h"
 #include "ZynEngineServices.h"
@@ -11,16 +12,6 @@
 
 namespace
 {
-class RecordedStats : public ZynEngineServices::RunStats
-{
-public:
-    void AddStats(const std::string& file, int value, const std::string&) override
-    {
-        records.push_back(std::to_string(value) + " " + file.substr(file.rfind('/') + 1));
-    }
-    std::vector<std::string> records;
-};
-
 // Part and component meta data written from the main structure onto stand-in NX parts.
 class NXMetaDataMgrTest : public NXPartsTest
 {
@@ -47,12 +38,7 @@ protected:
     {
         return ZYNNXPart::Open(Path(name).c_str(), nullptr, 0, 0, 1, nullptr, 0);
     }
-    static std::map<std::string, std::string> Attrs(ZYNNXObject* object)
-    {
-        std::map<std::string, std::string> types;
-        std::map<std::string, std::string> categories;
-        return ZynNXObjectUtils::GetProperties(object, types, categories);
-    }
+    static std::map<std::string, std::string> Attrs(ZYNNXObject* object) { return AttributesOf(object); }
 
     RecordedStats mStats;
 };
