@@ -71,21 +71,17 @@ public:
     void AddArtRootToTslFile() override { ZynTSLExportUtils::AddArtRootToTslFile(); }
 };
 
-// The engine keeps the TSL modes while master data is not part of the build; the folder read mode is
-// set by the TSL file reader.
+// The TSL modes as the engine keeps them; the folder read mode is set by the TSL file reader.
 class ModesAccess : public ZynMDAccess, public ZynTSLSubModeAccess
 {
 public:
     int GetTslMode() override { return ZynMDModes::GetTslMode(); }
     int OmitSpecialAttr(const std::string&, ZynTSLEntity*) override { return 0; }
-    void SetTslFolderReadMode(int mode) override { mReadMode = mode; }
-    int GetTslFolderReadMode() override { return mReadMode; }
+    void SetTslFolderReadMode(int mode) override { ZynMDModes::SetTslFolderReadMode(mode); }
+    int GetTslFolderReadMode() override { return ZynMDModes::GetTslFolderReadMode(); }
     void SetTslFolderWriteMode(int mode) override { ZynMDModes::SetTslFolderWriteMode(mode); }
     int GetTslFolderWriteMode() override { return ZynMDModes::GetTslFolderWriteMode(); }
     int GetTslSubMode() override { return ZynMDModes::GetTslSubMode(); }
-
-private:
-    int mReadMode = 1;
 };
 
 // The structure preparation's questions: the sub-mode is the engine's, the effective-OBID test the TSL

@@ -1,13 +1,13 @@
 #include "ZynAppRoadAccess.h"
 #include "ZynExportFactory.h"
 #include "ZynImportFactory.h"
+#include "ZynMDManager.h"
 #include "ZynMain.h"
 #include "ZynNXExport.h"
 #include "ZynNXImport.h"
 #include "ZynNXKinematics.h"
 #include "ZynNXPartsServices.h"
 #include "ZynNXScannerPDM.h"
-#include "ZynTSLDefaultEntities.h"
 #include "ZynTSLExport.h"
 #include "ZynTSLExportUtils.h"
 #include "ZynTSLImport.h"
@@ -24,8 +24,6 @@ int main(int argc, char** argv, char**)
     ZynImportFactory::RegisterCreator(17, &ZynTSLImport::Create);
     ZynExportFactory::RegisterCreator(25, &ZynTSLExport::Create);
     ZynTSLExportUtils::RegisterIdMap();
-    // Nodes the input left without entities get default ones before a TSL file is written.
-    ZynTSLDefaultEntities::Register();
     // The NX scanner serves the NX importer and the flat scan.
     ZynNXScannerPDM::RegisterServices();
     ZynImportFactory::RegisterCreator(19, [] { return ZynNXImport::Create(); });
@@ -36,5 +34,11 @@ int main(int argc, char** argv, char**)
     ZynNXPartsServices::Register();
     // The zip tools list the members of NX kinematics sets.
     ZynNXKinematics::RegisterAccess();
+    // Master data: its modes for the layers below, default entities for nodes the input left without,
+    // and the synchronisation of the CAD documents' master data before a TSL file is written.
+    ZynMDManager::RegisterAccess();
+    ZynMDManager::RegisterRoadServices();
+    // The NX part tools write master data and build instance lists through the master-data manager.
+    ZynMDManager::RegisterNXAccess();
     return ZynMainProcessExitCode(ZynMain(argc, argv));
 }

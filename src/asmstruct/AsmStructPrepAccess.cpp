@@ -142,31 +142,19 @@ void CreateDefaultEntities(AsmNode* node)
 void CreateAllDefaultEntities()
 {
     if (AsmStructPrepAccess* access = AsmStructPrepAccess::Get())
-    {
         access->CreateAllDefaultEntities();
-        return;
-    }
-    AsmStructDefaultEntityAccess* entities = AsmStructDefaultEntityAccess::Get();
-    if (!entities)
-    {
+    else if (AsmStructDefaultEntityAccess* entities = AsmStructDefaultEntityAccess::Get())
+        entities->CreateAllDefaultEntities();
+    else
         ReportNone("CreateAllDefaultEntities");
-        return;
-    }
-    // The node count is read anew for each node: a node may bring others with it.
-    AsmStruct* main = AsmStruct::GetMainStruct();
-    for (int i = 0; i < main->GetNumNodes(); ++i)
-    {
-        if ((i + 1) % 100 == 0)
-            gRoxLumen.ForcedInfo("Creating default entity " +
-                                 ZynStringTools::CounterTag(i + 1, main->GetNumNodes()));
-        entities->CreateDefaultEntities(main->GetNode(i));
-    }
 }
 
 void SynchAsm()
 {
     if (AsmStructPrepAccess* access = AsmStructPrepAccess::Get())
         access->SynchAsm();
+    else if (AsmStructDefaultEntityAccess* entities = AsmStructDefaultEntityAccess::Get())
+        entities->SynchAsm();
     else
         ReportNone("SynchAsm");
 }

@@ -43,13 +43,16 @@ private:
     static inline AsmStructPrepAccess* smAccess = nullptr;
 };
 
-// The default TSL entities of one node (master, version, folder, file and the relations between them), which
-// the master-data manager gives nodes that their input left without; may be registered on its own while the
-// rest of the access above is not, since a TSL file written back needs them.
+// The master-data manager's part of the passes: the default TSL entities of nodes (master, version, folder,
+// file and the relations between them) that their input left without, and the synchronisation of the master
+// data read from the CAD documents. Registered on its own while the rest of the access above is not, since a
+// TSL file written back needs them.
 class AsmStructDefaultEntityAccess
 {
 public:
     virtual void CreateDefaultEntities(AsmNode* node) = 0;
+    virtual void CreateAllDefaultEntities() = 0;
+    virtual void SynchAsm() = 0;
 
     static void Register(AsmStructDefaultEntityAccess* access) { smAccess = access; }
     static AsmStructDefaultEntityAccess* Get() { return smAccess; }

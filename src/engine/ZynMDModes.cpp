@@ -7,6 +7,7 @@ namespace
 int gTslMode = ZynMDModes::UNKNOWN;
 int gTslSubMode = 0;
 int gFolderWriteMode = 1;
+int gFolderReadMode = 1;
 } // namespace
 
 void ZynMDModes::SetTslMode(int mode)
@@ -44,8 +45,19 @@ int ZynMDModes::GetTslFolderWriteMode()
     return gFolderWriteMode;
 }
 
+void ZynMDModes::SetTslFolderReadMode(int mode)
+{
+    gFolderReadMode = mode;
+}
+
+int ZynMDModes::GetTslFolderReadMode()
+{
+    return gFolderReadMode;
+}
+
 void ZynMDModes::ResetForTests()
 {
+    gFolderReadMode = 1;
     gTslMode = UNKNOWN;
     gTslSubMode = 0;
     gFolderWriteMode = 1;

@@ -1,8 +1,8 @@
 #pragma once
 
-// The TSL mode and sub-mode of master-data synchronisation and the TSL folder write mode, as the run's
-// pre-processing decides them. The master-data manager is not part of this build, so the engine keeps them
-// for the subsystems that read them (the program hands them on at start-up).
+// The TSL mode and sub-mode of master-data synchronisation and the TSL folder read and write modes: the one
+// store of them in a run. The run's pre-processing decides them here; the master-data manager reads and
+// writes the same values, and the program hands them on to the subsystems below it at start-up.
 class ZynMDModes
 {
 public:
@@ -23,6 +23,9 @@ public:
     static int GetTslSubMode();
     static void SetTslFolderWriteMode(int mode);
     static int GetTslFolderWriteMode();
+    // Set by the TSL file reader while it reads.
+    static void SetTslFolderReadMode(int mode);
+    static int GetTslFolderReadMode();
 
     // Back to the modes at program start; used only by tests.
     static void ResetForTests();

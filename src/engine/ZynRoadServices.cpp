@@ -4,14 +4,28 @@
 
 namespace
 {
+ZynRoadMasterData* gMasterData = nullptr;
+
 class NoServices : public ZynRoadServices
 {
 public:
-    void InitializeMasterData() override { ReportNone("InitializeMasterData"); }
-    void SynchAsm() override { ReportNone("SynchAsm"); }
-    void DetachFromAsm() override { ReportNone("DetachFromAsm"); }
-    void CreateDummyAsm() override { ReportNone("CreateDummyAsm"); }
-    void ReadPRTFtrExt() override { ReportNone("ReadPRTFtrExt"); }
+    void InitializeMasterData() override
+    {
+        gMasterData ? gMasterData->InitializeMasterData() : ReportNone("InitializeMasterData");
+    }
+    void SynchAsm() override { gMasterData ? gMasterData->SynchAsm() : ReportNone("SynchAsm"); }
+    void DetachFromAsm() override
+    {
+        gMasterData ? gMasterData->DetachFromAsm() : ReportNone("DetachFromAsm");
+    }
+    void CreateDummyAsm() override
+    {
+        gMasterData ? gMasterData->CreateDummyAsm() : ReportNone("CreateDummyAsm");
+    }
+    void ReadPRTFtrExt() override
+    {
+        gMasterData ? gMasterData->ReadPRTFtrExt() : ReportNone("ReadPRTFtrExt");
+    }
     void ReadDSDZFromTSLFile() override { ReportNone("ReadDSDZFromTSLFile"); }
     bool HasDSDZData() override
     {
@@ -49,6 +63,11 @@ ZynRoadServices* gServices = &gNone;
 void ZynRoadServices::Register(ZynRoadServices* services)
 {
     gServices = services ? services : &gNone;
+}
+
+void ZynRoadServices::RegisterMasterData(ZynRoadMasterData* masterData)
+{
+    gMasterData = masterData;
 }
 
 ZynRoadServices& ZynRoadServices::Get()

@@ -1,10 +1,26 @@
 #pragma once
 #include <string>
 
+// The master-data manager's part of the road: registered on its own, so that the road's other services
+// can stay unregistered (or be registered later) while master data is served.
+class ZynRoadMasterData
+{
+public:
+    virtual void InitializeMasterData() = 0;
+    virtual void SynchAsm() = 0;
+    virtual void DetachFromAsm() = 0;
+    virtual void CreateDummyAsm() = 0;
+    virtual void ReadPRTFtrExt() = 0;
+
+protected:
+    ~ZynRoadMasterData() = default;
+};
+
 // What the run's road asks of subsystems that this build does not hold yet: master data, DS/DZ data,
 // measured tasks, the NX part tools and kinematics, the sub-process orchestration, the STEP layer and
 // the run utilities. Each later subsystem registers its part at start-up. Unregistered, an operation does
-// nothing and a question answers "none" (0, false); each says so once in the log (DEBUG).
+// nothing and a question answers "none" (0, false); each says so once in the log (DEBUG). The master-data
+// operations may be registered on their own (ZynRoadMasterData).
 class ZynRoadServices
 {
 public:
@@ -41,6 +57,8 @@ public:
 
     // Null takes the registration back.
     static void Register(ZynRoadServices* services);
+    // Serves the master-data operations while no full registration replaces them; null takes it back.
+    static void RegisterMasterData(ZynRoadMasterData* masterData);
     // The registered services or the "none" answers.
     static ZynRoadServices& Get();
     // Says once per operation that no subsystem of this build serves it.

@@ -2,6 +2,7 @@
 #include "ZynMDManagerState.h"
 
 #include "ZYNNXPart.h"
+#include "ZynMDModes.h"
 #include "ZynMDUtils.h"
 #include "ZynNXPDMTools.h"
 #include "ZynOptionList.h"
@@ -38,22 +39,20 @@ void DumpKeys(const ZynMDManager::AttrMap& map, const std::string& heading)
 }
 
 // The TSL mode and sub-mode are fixed once set: a second, different value is a fault of the caller.
-void SetFixedMode(int& current, int mode, const std::string& op, const std::string& what)
+void CheckFixedMode(int current, int mode, const std::string& op, const std::string& what)
 {
     Debug(op, "old = " + std::to_string(current));
     Debug(op, "new = " + std::to_string(mode));
     if (current != 0 && mode != current)
         gRoxLumen.Abort("Internal error in ZynMDManager::" + op + ", " + what + " gets overwritten");
-    current = mode;
 }
 
-void SetFolderMode(int& current, int mode, const std::string& op)
+void CheckFolderMode(int current, int mode, const std::string& op)
 {
     Debug(op, "old = " + std::to_string(current));
     Debug(op, "new = " + std::to_string(mode));
     if (current != 0 && mode != current)
         gRoxLumen.DebugMessage("ZynMDManager::" + op, "mode gets overwritten to " + std::to_string(mode));
-    current = mode;
 }
 } // namespace
 
@@ -72,13 +71,15 @@ bool ZynMDManager::DetailedLog()
 void ZynMDManager::ResetForTests()
 {
     S() = ZynMDManagerState::State{};
+    ZynMDModes::ResetForTests();
 }
 
 void ZynMDManager::Initialize()
 {
     DetailedLog();
     auto& s = S();
-    if (s.tslMode == 0)
+    const int tslMode = GetTslMode();
+    if (tslMode == 0)
     {
         gRoxLumen.DebugMessage("ZynMDManager::Initialize", "Initializing ZynMDManager with unknown TSL mode,",
                                "no initialization of internal master data attribute lists");
@@ -88,9 +89,9 @@ void ZynMDManager::Initialize()
     const std::string product = BuiltInProductList() + ZynOptionList::Text("RoxLumenMDSynchAttrsProduct");
     const std::string part = BuiltInPartList() + ZynOptionList::Text("RoxLumenMDSynchAttrsPart");
     const std::string drawing = ZynOptionList::Text("RoxLumenMDSynchAttrsDrawing");
-    s.productCodes = ZynMDUtils::GetAttrsFromOptString(product, s.tslMode);
-    s.partCodes = ZynMDUtils::GetAttrsFromOptString(part, s.tslMode);
-    s.drawingCodes = ZynMDUtils::GetAttrsFromOptString(drawing, s.tslMode);
+    s.productCodes = ZynMDUtils::GetAttrsFromOptString(product, tslMode);
+    s.partCodes = ZynMDUtils::GetAttrsFromOptString(part, tslMode);
+    s.drawingCodes = ZynMDUtils::GetAttrsFromOptString(drawing, tslMode);
     s.partNames = ZynMDUtils::GetAttrMapFromOptString(BuiltInPartNameList() +
                                                       ZynOptionList::Text("RoxLumenMDSynchAttrsPartMapping"));
     s.partDefaults = ZynMDUtils::GetAttrMapFromOptString(
@@ -126,19 +127,21 @@ int ZynMDManager::IsMDProcessingAllowed(ZYNNXPart* document, const std::string& 
     return answer;
 }
 
+// The modes live in the engine's store, which the run's pre-processing fills.
 void ZynMDManager::SetTslMode(int mode)
 {
-    SetFixedMode(S().tslMode, mode, "SetTslMode", "mode");
+    CheckFixedMode(ZynMDModes::GetTslMode(), mode, "SetTslMode", "mode");
+    ZynMDModes::SetTslMode(mode);
 }
 
 int ZynMDManager::GetTslMode()
 {
-    return S().tslMode;
+    return ZynMDModes::GetTslMode();
 }
 
 std::string ZynMDManager::GetTslModeName()
 {
-    return GetTslModeName(S().tslMode);
+    return GetTslModeName(GetTslMode());
 }
 
 std::string ZynMDManager::GetTslModeName(int mode)
@@ -151,32 +154,35 @@ std::string ZynMDManager::GetTslModeName(int mode)
 
 void ZynMDManager::SetTslSubMode(int mode)
 {
-    SetFixedMode(S().subMode, mode, "SetTslSubMode", "submode");
+    CheckFixedMode(ZynMDModes::GetTslSubMode(), mode, "SetTslSubMode", "submode");
+    ZynMDModes::SetTslSubMode(mode);
 }
 
 int ZynMDManager::GetTslSubMode()
 {
-    return S().subMode;
+    return ZynMDModes::GetTslSubMode();
 }
 
 void ZynMDManager::SetTslFolderReadMode(int mode)
 {
-    SetFolderMode(S().folderReadMode, mode, "SetTslFolderReadMode");
+    CheckFolderMode(ZynMDModes::GetTslFolderReadMode(), mode, "SetTslFolderReadMode");
+    ZynMDModes::SetTslFolderReadMode(mode);
 }
 
 int ZynMDManager::GetTslFolderReadMode()
 {
-    return S().folderReadMode;
+    return ZynMDModes::GetTslFolderReadMode();
 }
 
 void ZynMDManager::SetTslFolderWriteMode(int mode)
 {
-    SetFolderMode(S().folderWriteMode, mode, "SetTslFolderWriteMode");
+    CheckFolderMode(ZynMDModes::GetTslFolderWriteMode(), mode, "SetTslFolderWriteMode");
+    ZynMDModes::SetTslFolderWriteMode(mode);
 }
 
 int ZynMDManager::GetTslFolderWriteMode()
 {
-    return S().folderWriteMode;
+    return ZynMDModes::GetTslFolderWriteMode();
 }
 
 int ZynMDManager::GetMetaDataMaster()

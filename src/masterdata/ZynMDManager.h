@@ -1,9 +1,11 @@
 #pragma once
 #include <map>
 #include <string>
+#include <vector>
 
 class AsmLink;
 class AsmNode;
+class AsmStruct;
 class ZynTSLEntity;
 class ZYNNXPart;
 
@@ -71,11 +73,65 @@ public:
     static std::string GetFtrExtName(const std::string& style);
     static std::string GetFtrExtKindName(const std::string& style);
 
+    // Writing and erasing NX part master data. Piece-part modes: 0 reading, 1 writing, 2 overwriting.
+    static int SetMDProperty(ZYNNXPart* part, const std::string& name, const std::string& value);
+    static int SetPRTProductMDString(ZYNNXPart* part, const std::string& text);
+    static int SetPRTProductDrwString(ZYNNXPart* part, const std::string& text);
+    static int SetPRTProductDSDZString(ZYNNXPart* part, const std::string& text);
+    static int ErasePRTProductFtrExtData(ZYNNXPart* part, const std::string& style);
+    static int XetPRTPartMDAttr(ZYNNXPart* part, int setFlag, const std::string& name, std::string& value);
+    static int ErasePRTPartMDAttr(ZYNNXPart* part, const std::string& name);
+    static int XetPRTPartMDAttrs(ZYNNXPart* part, int mode, AttrMap& attrs, int mapping);
+    static int XetPRTPartMDAttrs(const std::string& path, int mode, AttrMap& attrs, int mapping);
+    static int ErasePRTPartMDAttrs(ZYNNXPart* part);
+
+    // The dummy structure of a patch run: one node per file entity of the TSL file, with the entities above
+    // it attached to products. Results: 0 every attachment complete, 1 gaps.
+    static int CreateDummyAsm(const std::vector<ZynTSLEntity*>& entities);
+    static int AttachToAsm(const std::vector<ZynTSLEntity*>& entities);
+    static int AttachProductEntities(AsmNode* node, ZynTSLEntity* fileEntity,
+                                     const std::vector<ZynTSLEntity*>& entities);
+    static int CheckAttachments();
+
+    // Instance lists of a product: one instance per call, recorded in the father's V5 file entity.
+    static void CreateInstanceLists(AsmNode* father, int childIsProduct, int childIsBBox,
+                                    const std::string& childInstName, const std::string& childProdName);
+    // Lets the NX part tools reach the writers of NX part master data and the instance lists.
+    static void RegisterNXAccess();
+
     // The built-in attribute lists, in option-string form.
     static const char* BuiltInProductList();
     static const char* BuiltInPartList();
     static const char* BuiltInPartNameList();
     static const char* BuiltInPartDefaultValueList();
+
+    // --- Default entities and the synchronisation of the assembly's master data.
+    // Fills the node's empty entity places (master, version, item revision, primary folder, file and the
+    // relations between them) from the node's own data; places already held keep their entities.
+    static void CreateDefaultEntities(AsmNode* node);
+    static void CreateAllDefaultEntities();
+    // Carries the master data read from the CAD documents (the nodes' V5 file entities) into the entities
+    // that the TSL file is written from.
+    static void SynchAsm();
+    static void SynchAsmNode(AsmNode* node);
+    static void SynchEntities(ZynTSLEntity* source, ZynTSLEntity* target, int overwrite);
+    // Gives each NX product node of the structure (with option value "All" each piece part too) a V5 file
+    // entity carrying the master data read from its part.
+    static void ReadPRTFtrExt(AsmStruct& structure);
+    // --- Master data from the master structure, for one CAD document given by its full path.
+    static AttrMap GetMDAttrsFromAsm(const std::string& path);
+    static std::string GetDrwAttrFromAsm(const std::string& path);
+    static std::string GetDSDZAttrFromAsm(const std::string& path);
+    // Ends the attachment of the nodes' entities (relations stay) before a patched TSL file is written.
+    static void DetachFromAsm();
+    // Default entities for the child of a new link, entered into the TSL file with the link's relation;
+    // 1 when the relation is missing.
+    static int AddAddtlEntitiesForChild(AsmLink* link);
+    static void SynchCheck(AsmNode* node);
+    // What the run learnt about a node's document and file, recorded in its file entity.
+    static void SynchNonV5FileEntityData(AsmNode* node);
+    // Puts default entities and synchronisation behind the structure passes and the run's road.
+    static void RegisterRoadServices();
 
     // Lets the assembly model, the entities and the TSL file reach the manager.
     static void RegisterAccess();

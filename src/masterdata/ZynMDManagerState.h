@@ -8,10 +8,6 @@ struct State
 {
     bool logDecided = false;
     bool detailedLog = false;
-    int tslMode = 0;
-    int subMode = 0;
-    int folderReadMode = 0;
-    int folderWriteMode = 0;
     int metaDataMaster = 0;
     ZynMDManager::AttrMap productCodes;
     ZynMDManager::AttrMap partCodes;

@@ -2,6 +2,8 @@
 #include "ZYNNXTypes.h"
 #include "ZynNXPropertyOptions.h"
 #include <list>
+#include <map>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -129,6 +131,13 @@ public:
     static void EmbedNXSysLog();
     static void ReportNXSysLogExceptions();
     static void ScanNXSysLog(const std::string& fileName);
+
+    // --- instance logging: the instance file and the products' instance lists after the NX assembly is built
+    static void LogInstancesRH(ZYNNXPart* part);
+    static int DoLogInstances(int& logInstances, int& writeTsl);
+    static void LogInstances(ZYNNXPart* part, const std::string& fileName, std::ostream* out,
+                             std::map<std::string, int>& visited);
+    static int SkipInstance(ZYNNXComponent* component, int debug);
 
     // Forgets the type cache, the option caches, the system log name and the debug flag; used only by tests.
     static void ResetForTests();

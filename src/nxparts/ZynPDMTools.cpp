@@ -131,13 +131,22 @@ void ZynPDMTools::GetInstancesFromFile()
         }
         if (kind != "pCP")
             continue;
-        if (!gInstanceLists)
-        {
-            ZynNXScanAccess::NotAvailable("The instance lists of the master data");
+        if (!CreateInstanceLists(node, childType == "PRODUCT", tail == "VXR_TO_BB_ROOT", instanceName,
+                                 partNumber))
             return;
-        }
-        gInstanceLists(node, childType == "PRODUCT", tail == "VXR_TO_BB_ROOT", instanceName, partNumber);
     }
+}
+
+bool ZynPDMTools::CreateInstanceLists(AsmNode* node, bool isProduct, bool isBlackBoxRoot,
+                                      const std::string& instanceName, const std::string& partNumber)
+{
+    if (!gInstanceLists)
+    {
+        ZynNXScanAccess::NotAvailable("The instance lists of the master data");
+        return false;
+    }
+    gInstanceLists(node, isProduct, isBlackBoxRoot, instanceName, partNumber);
+    return true;
 }
 
 std::string ZynPDMTools::ConvertRevision(const std::string& revision)

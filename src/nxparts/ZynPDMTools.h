@@ -25,4 +25,7 @@ public:
     using InstanceLists = void (*)(AsmNode* node, bool isProduct, bool isBlackBoxRoot,
                                    const std::string& instanceName, const std::string& partNumber);
     static void RegisterInstanceLists(InstanceLists create);
+    // Hands one instance to the registered builder; false (after a clear error) when none is registered.
+    static bool CreateInstanceLists(AsmNode* node, bool isProduct, bool isBlackBoxRoot,
+                                    const std::string& instanceName, const std::string& partNumber);
 };

@@ -1,5 +1,6 @@
-#include "ZynTSLDefaultEntities.h"
+#include "AsmStructPrepAccess.h"
 #include "TslImportTestSupport.h"
+#include "ZynMDManager.h"
 #include <array>
 #include <gmock/gmock.h>
 
@@ -40,7 +41,7 @@ std::array<ZynTSLEntity*, kPlaces.size()> Places(AsmNode* node)
     return held;
 }
 
-class ZynTSLDefaultEntitiesTest : public TslImportTest
+class MDDefaultEntitiesTest : public TslImportTest
 {
 protected:
     void SetUp() override
@@ -48,15 +49,14 @@ protected:
         TslImportTest::SetUp();
         ASSERT_EQ(SetUpPath(folder.Write("in.tsl", kInput)), "");
         for (AsmNode* node : Main().GetNodes())
-            entities.CreateDefaultEntities(node);
+            ZynMDManager::CreateDefaultEntities(node);
     }
-    ZynTSLDefaultEntities entities;
 };
 } // namespace
 
 // A version node keeps the entities the file gave it and gets the rest: its own NX assembly file named after
 // its part number (never the "/NULL" marker), in the folder layout of the input with folder and relations.
-TEST_F(ZynTSLDefaultEntitiesTest, VersionNodesKeepTheirEntitiesAndGetTheirProductFile)
+TEST_F(MDDefaultEntitiesTest, VersionNodesKeepTheirEntitiesAndGetTheirProductFile)
 {
     struct Row
     {
@@ -90,7 +90,7 @@ TEST_F(ZynTSLDefaultEntitiesTest, VersionNodesKeepTheirEntitiesAndGetTheirProduc
     }
 }
 
-TEST_F(ZynTSLDefaultEntitiesTest, AFileNodeKeepsItsFileAndGetsNoProductEntities)
+TEST_F(MDDefaultEntitiesTest, AFileNodeKeepsItsFileAndGetsNoProductEntities)
 {
     AsmNode* part = Node("ID8");
     ASSERT_NE(part, nullptr);
@@ -100,12 +100,12 @@ TEST_F(ZynTSLDefaultEntitiesTest, AFileNodeKeepsItsFileAndGetsNoProductEntities)
     EXPECT_EQ(part->GetTslPrimFolderEntity(), nullptr);
 }
 
-TEST_F(ZynTSLDefaultEntitiesTest, ASecondCallChangesNoPlace)
+TEST_F(MDDefaultEntitiesTest, ASecondCallChangesNoPlace)
 {
     for (AsmNode* node : Main().GetNodes())
     {
         const auto before = Places(node);
-        entities.CreateDefaultEntities(node);
+        ZynMDManager::CreateDefaultEntities(node);
         EXPECT_EQ(Places(node), before) << node->GetId();
     }
 }
@@ -118,7 +118,7 @@ TEST_F(TslImportTest, ThePassesCreateDefaultEntitiesForEveryNodeOnceRegistered)
     AsmStructPrep::CreateAllDefaultEntities();
     EXPECT_EQ(Node("ID2")->GetTslFileEntity(), nullptr);
 
-    ZynTSLDefaultEntities::Register();
+    ZynMDManager::RegisterRoadServices();
     AsmStructPrep::CreateAllDefaultEntities();
     AsmStructDefaultEntityAccess::Register(nullptr);
     for (const char* version : {"ID2", "ID5"})

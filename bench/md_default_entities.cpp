@@ -1,0 +1,118 @@
+// Default TSL entities and master-data synchronisation (ZynMDManager::CreateAllDefaultEntities + SynchAsm)
+// for a generated structure of 1k to 100k nodes, beside the plain TSL write of the same structure in the same
+// run. Counters: ratio (default entities + synch time / TSL write time), ns_per_node, nodes, peak_rss_mb.
+// Growth 1k -> 100k is the ratio of the two rows' real times.
+#include "AsmNode.h"
+#include "AsmStruct.h"
+#include "BenchSupport.h"
+#include "TslSynthetic.h"
+#include "ZynMDManager.h"
+#include "ZynTSLEntity.h"
+#include "ZynTSLExport.h"
+#include "ZynTSLExportUtils.h"
+#include "ZynTSLFile.h"
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+fs::path Folder()
+{
+    static const fs::path folder = []
+    {
+        fs::path path = fs::temp_directory_path() / ("morlex_bench_md_" + std::to_string(::getpid()));
+        fs::create_directories(path);
+        return path;
+    }();
+    return folder;
+}
+
+double PeakRssMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// The synthetic structure as a scan leaves it: no TSL entities, the products' master data read from their
+// parts in their V5 file entities.
+std::size_t BuildScanned(std::size_t nodes)
+{
+    AsmStruct& structure = *AsmStruct::GetMainStruct();
+    const std::size_t perAssembly = TslSynthetic::EntitiesPerAssembly();
+    TslSynthetic::Build(structure, (nodes / (TslSynthetic::kPartsPerAssembly + 1)) * perAssembly);
+    for (AsmNode* node : structure.GetNodes())
+    {
+        node->ClearTslEntities();
+        if (!node->IsClass(AsmNode::ASMNODE_NXPROD))
+            continue;
+        auto* cad = new ZynTSLEntity(ZynTSLTypeUtils::Tslify("j0NXAsm"), TSL_ENTITY_SOURCE_INTERNAL);
+        cad->SetAttrVal("PartNumber", node->GetProductIdentifier());
+        cad->SetAttrVal("J0zgsnumber", "ZGS-" + node->GetProductIdentifier());
+        cad->SetAttrVal("J0cpauthor", "Synthetic");
+        node->SetTslV5FileEntity(cad, 1);
+    }
+    return static_cast<std::size_t>(structure.GetNumNodes());
+}
+
+void BM_DefaultEntitiesAndSynch(benchmark::State& state)
+{
+    QuietEngine();
+    ZynMDManager::ResetForTests();
+    ZynMDManager::SetTslMode(ZynMDManager::IMPORT_CREATE);
+    ZynMDManager::Initialize();
+    const fs::path tslPath = Folder() / "written.tsl";
+    ZynTSLExport exporter;
+    double mdSeconds = 0;
+    double writeSeconds = 0;
+    std::size_t nodes = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        nodes = BuildScanned(static_cast<std::size_t>(state.range(0)));
+        ZynTSLExportUtils::ResetForTests();
+        ZynTSLFile::GetInstance()->SetHighestEntityId(2000);
+        state.ResumeTiming();
+        Clock::time_point start = Clock::now();
+        ZynMDManager::CreateAllDefaultEntities();
+        ZynMDManager::SynchAsm();
+        const double md = Seconds(start);
+
+        start = Clock::now();
+        exporter.OutOpen(nullptr, tslPath.string());
+        exporter.WriteAllFiles();
+        const double write = Seconds(start);
+        state.SetIterationTime(md);
+        mdSeconds += md;
+        writeSeconds += write;
+    }
+    state.counters["ratio"] = writeSeconds > 0 ? mdSeconds / writeSeconds : 0;
+    state.counters["ns_per_node"] =
+        mdSeconds * 1e9 / (static_cast<double>(nodes) * static_cast<double>(state.iterations()));
+    state.counters["nodes"] = static_cast<double>(nodes);
+    state.counters["peak_rss_mb"] = PeakRssMb();
+    AsmStruct::GetMainStruct()->Clear();
+}
+} // namespace
+
+BENCHMARK(BM_DefaultEntitiesAndSynch)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+BENCHMARK_MAIN();
