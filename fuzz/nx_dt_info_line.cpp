@@ -3,7 +3,7 @@
 // as an FN run reads it; odd, the rest holds the node path, document path and alias separated by 0x1F,
 // and the active flag in the last four bytes.
 // Promised: a line that parses is made again from its fields and parses back to the same fields; fields
-// without the separator come back from the line made of them; nothing in a file ends the run.
+// without a '|' come back from the line made of them; nothing in a file ends the run.
 #include "AsmStruct.h"
 #include "FuzzSupport.h"
 #include "ZynNXDTTools.h"
@@ -36,8 +36,8 @@ void CheckRemade(const Fields& f)
     Fields back;
     const std::string line = ZynNXDTTools::MakeDTInfoLine(f.node, f.doc, f.alias, f.active);
     FUZZ_CHECK(Parse(line, back), ShowFields(f));
-    const bool plain = f.node.find("|%|") == std::string::npos && f.doc.find("|%|") == std::string::npos &&
-                       f.alias.find("|%|") == std::string::npos;
+    // A '|' at a field's edge can join the separator beside it, so only fields without one come back.
+    const bool plain = (f.node + f.doc + f.alias).find('|') == std::string::npos;
     if (plain)
         FUZZ_CHECK(back == f, ShowFields(f) + " came back as " + ShowFields(back));
 }

@@ -2,27 +2,11 @@
 #include "ZynNXExportSiblings.h"
 
 // Stand-ins of the clean-up, replacement and transience operations until their own units are merged.
-void ZynNXExport::RemoveHideStatus(ZYNNXPart*) {}
-void ZynNXExport::RemoveVekSuppressions(ZYNNXPart*) {}
-void ZynNXExport::RemoveBrokenWrapperLinks(ZYNNXPart*) {}
-void ZynNXExport::RemoveInstanceLinks() {}
-void ZynNXExport::RemoveInstanceLinks(ZYNNXPart*, ZYNNXComparator&, int) {}
-void ZynNXExport::RemoveInvalidConstraints() {}
 void ZynNXExport::ReplaceTCBasedLinks(ZYNNXPart*, AsmNode*) {}
 void ZynNXExport::ReplaceTCBasedLink(ZYNNXPart*, AsmLink*) {}
 void ZynNXExport::ReplaceTCBasedOccs(ZYNNXPart*, const std::string&,
                                      const std::map<std::string, std::string>&, const std::string&)
 {
-}
-void ZynNXExport::TransientifyAll(int, int) {}
-void ZynNXExport::Transientify(ZYNNXPart*, int) {}
-int PFX_ClearHideStatus(ZYNNXComponent*, int)
-{
-    return 0;
-}
-int PFX_ClearVEKSuppression(ZYNNXComponent*, int)
-{
-    return 0;
 }
 
 // Until the constraint and classification tools are merged in: nothing found, nothing done.
