@@ -182,6 +182,8 @@ TEST_F(NXExportTest, TransformComponentChangesRefusesOrLeavesThePlacement)
                              Component(1, "wheel.prt", "free", "", Named("FREE")) +
                                  Component(2, "wheel.prt", "held", "", Named("HELD")) +
                                  "<Constraint name=\"TOUCH(1)\"><Refers path=\"2\"/></Constraint>\n");
+    // The constraint tools find the father parts through the structure.
+    Node("car.prt");
     std::map<std::string, ZYNNXComponent*> byName = Children(car);
     const std::string carPath = ZynNXPDMTools::GetFullPath(car);
 
@@ -202,13 +204,23 @@ TEST_F(NXExportTest, TransformComponentChangesRefusesOrLeavesThePlacement)
     SetOption("RoxLumenStructureProcessing", "All");
     EXPECT_EQ(byName["FREE"]->GetTransform().IsMirror(), 0);
 
-    const int refused = ZynNXExport::TransformComponent(car, byName["HELD"], Translation(4), ">HELD<", 1);
+    // A constraint on the component refuses the placement: it is suppressed and the placement set on retry.
+    ClearLog();
+    EXPECT_EQ(ZynNXExport::TransformComponent(car, byName["HELD"], Translation(4), ">HELD<", 1), 1);
     const std::string log = Log();
-    EXPECT_THAT(log, HasSubstr("Cannot change child trafo on >HELD<"));
-    if (refused == -1)
-        EXPECT_THAT(log, HasSubstr("Completely failed to set trafo on >HELD<"));
-    else
-        EXPECT_THAT(log, HasSubstr("retry to change child trafo on >HELD<"));
+    size_t at = 0;
+    for (const char* line :
+         {"Cannot change child trafo on >HELD<",
+          "Detected >1< assembly constraint(s) referencing >HELD< (including all father parts)",
+          "After suppression of 1 constraint(s), retry to change child trafo on >HELD<",
+          "Successfully changed child trafo on >HELD<"})
+    {
+        at = log.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << log;
+    }
+    EXPECT_THAT(log, Not(HasSubstr("Completely failed")));
+    // The retry and the first call both count the change.
+    EXPECT_EQ(mStats.Count(carPath, 40), 3);
 }
 
 TEST_F(NXExportTest, InitialChildMarkersFollowTheComponentStates)
