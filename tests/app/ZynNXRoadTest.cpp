@@ -138,6 +138,45 @@ TEST_F(NXRoad, ChangedPlacementIsSetOnTheExistingComponent)
     EXPECT_EQ(ReadWholeFile(In("AXLE.prt")), axle);
 }
 
+// A component no link of the structure uses any more is removed from its product.
+TEST_F(NXRoad, StaleComponentIsRemoved)
+{
+    ASSERT_EQ(Forward("first.tsl").exitCode, 0);
+    std::string axle = ReadWholeFile(In("AXLE.prt"));
+    axle.replace(axle.find("</ZynNXPart>"), std::string::npos,
+                 "  <Component id=\"9\" name=\"STALE\" file=\"rim.prt\"/>\n</ZynNXPart>\n");
+    folder.Write("AXLE.prt", axle);
+    const RunResult second = Forward("second.tsl");
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    const std::string after = ReadWholeFile(In("AXLE.prt"));
+    EXPECT_THAT(after, Not(HasSubstr("STALE")));
+    EXPECT_THAT(after, HasSubstr("file=\"WHEEL.prt\""));
+    EXPECT_THAT(second.output, Not(HasSubstr("add child component")));
+}
+
+// A placement that an assembly constraint refuses is set after the constraint was suppressed.
+TEST_F(NXRoad, RefusedPlacementIsRetriedAfterSuppressingTheConstraint)
+{
+    ASSERT_EQ(Forward("first.tsl").exitCode, 0);
+    std::string car = ReadWholeFile(In("CAR.prt"));
+    ASSERT_THAT(car, HasSubstr("<Component id=\"2\""));
+    car.replace(car.find("</ZynNXPart>"), std::string::npos,
+                "  <Constraint name=\"TOUCH(1)\"><Refers path=\"2\"/></Constraint>\n</ZynNXPart>\n");
+    folder.Write("CAR.prt", car);
+    std::string tsl = ReadWholeFile(In("assembly.tsl"));
+    tsl = std::regex_replace(tsl, std::regex("Tmatrix41=\"1200\""), "Tmatrix41=\"1300\"");
+    folder.Write("assembly.tsl", tsl);
+    const RunResult second = Forward("second.tsl");
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_THAT(second.output, HasSubstr("Cannot change child trafo on >"));
+    EXPECT_THAT(second.output,
+                HasSubstr("After suppression of 1 constraint(s), retry to change child trafo on >"));
+    EXPECT_THAT(second.output, Not(HasSubstr("Completely failed to set trafo")));
+    const std::string after = ReadWholeFile(In("CAR.prt"));
+    EXPECT_THAT(after, HasSubstr("translation=\"1300 -750.25 0\""));
+    EXPECT_THAT(after, HasSubstr("suppressed=\"1\""));
+}
+
 namespace
 {
 struct NXRoadAbort
