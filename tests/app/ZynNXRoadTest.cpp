@@ -214,13 +214,19 @@ TEST_P(NXRoadAborts, EndWithTheirCodeAndText)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NXRoadAborts,
-    ::testing::Values(NXRoadAbort{"RootCannotBeOpened", "CAR.prt",
-                                  "<?xml version=\"1.0\"?>\n<ZynNXPart format=\"1\" kind=\"product\">\n"
-                                  "  <Fixture openFailure=\"File is locked\"/>\n</ZynNXPart>\n",
-                                  "", 220, "Failed to open >%/CAR.prt<"},
-                      NXRoadAbort{"ChildThatCannotBeAdded", "rim.prt",
-                                  "<?xml version=\"1.0\"?>\n<ZynNXPart format=\"1\" kind=\"part\">\n"
-                                  "  <Fixture updateFailure=\"1\"/>\n</ZynNXPart>\n",
-                                  "-RoxLumenGenericTestSwitch=OmitAddComponentRetryWithAcceptAll", 210,
-                                  "Cannot add child component >rim.prt< to >WHEEL.prt<"}),
+    ::testing::Values(
+        NXRoadAbort{"RootCannotBeOpened", "CAR.prt",
+                    "<?xml version=\"1.0\"?>\n<ZynNXPart format=\"1\" kind=\"product\">\n"
+                    "  <Fixture openFailure=\"File is locked\"/>\n</ZynNXPart>\n",
+                    "", 220, "Failed to open >%/CAR.prt<"},
+        // A tolerated root leaves the walk undone: the run stops before any component is removed or saved.
+        NXRoadAbort{"ToleratedRootStopsBeforeAnythingIsRemoved", "CAR.prt",
+                    "<?xml version=\"1.0\"?>\n<ZynNXPart format=\"1\" kind=\"product\">\n"
+                    "  <Fixture openFailure=\"File is locked\"/>\n</ZynNXPart>\n",
+                    "-RoxLumenLoadFailureToleration=CAR.prt", 210, "Output file %/CAR.prt cannot be opened"},
+        NXRoadAbort{"ChildThatCannotBeAdded", "rim.prt",
+                    "<?xml version=\"1.0\"?>\n<ZynNXPart format=\"1\" kind=\"part\">\n"
+                    "  <Fixture updateFailure=\"1\"/>\n</ZynNXPart>\n",
+                    "-RoxLumenGenericTestSwitch=OmitAddComponentRetryWithAcceptAll", 210,
+                    "Cannot add child component >rim.prt< to >WHEEL.prt<"}),
     [](const ::testing::TestParamInfo<NXRoadAbort>& info) { return std::string(info.param.name); });
