@@ -177,6 +177,21 @@ TEST_F(NXRoad, RefusedPlacementIsRetriedAfterSuppressingTheConstraint)
     EXPECT_THAT(after, HasSubstr("suppressed=\"1\""));
 }
 
+// A child that cannot be added but is tolerated keeps its warning and is not reported as added.
+TEST_F(NXRoad, ToleratedAdditionFailureIsNotReportedAsAdded)
+{
+    folder.Write("rim.prt", "<?xml version=\"1.0\"?>\n<ZynNXPart format=\"1\" kind=\"part\">\n"
+                            "  <Fixture updateFailure=\"1\"/>\n</ZynNXPart>\n");
+    const RunResult run =
+        Forward("back.tsl", {"-RoxLumenLoadFailureToleration=rim.prt",
+                             "-RoxLumenGenericTestSwitch=OmitAddComponentRetryWithAcceptAll"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_THAT(run.output, HasSubstr("WARNING!: Cannot add child component >rim.prt< to >WHEEL.prt<"));
+    EXPECT_THAT(run.output, Not(HasSubstr("Finished to add child component >rim.prt<")));
+    EXPECT_THAT(ReadWholeFile(In("WHEEL.prt")), Not(HasSubstr("<Component")));
+    EXPECT_EQ(CountOf(run.output, "Finished to add child component"), 3);
+}
+
 namespace
 {
 struct NXRoadAbort
