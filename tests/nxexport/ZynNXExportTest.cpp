@@ -343,3 +343,46 @@ TEST_F(NXExportTest, SavingIsLeftToAnotherModeWhenThisOneDoesNotSave)
     EXPECT_TRUE(mAccess.calls.empty());
     EXPECT_THAT(ReadWholeFile(Path("car.prt")), Not(HasSubstr("<Arrangements/>")));
 }
+
+// The verification level decides how a root part's checker findings are reported; "Strict" stops the run.
+TEST_F(NXExportTest, VerificationLevelDecidesHowFindingsAreReported)
+{
+    struct Case
+    {
+        const char* level;
+        const char* tslExport;
+        const char* reported; // the line's lead, or "" when the run stops
+    };
+    const Case cases[] = {
+        {"Informational", "No", "@@ INFO    : >car.prt< (or a child of it) does not pass all"},
+        {"Smart", "Yes", "@@ WARNING : >car.prt< (or a child of it) does not pass all"},
+        {"Smart", "No", ""},
+        {"Strict", "Yes", ""},
+    };
+    ZynNXSingleton::GetInstance().SetClassificationAndValidation(ZYN_CLASSIFY_VALIDATE_MODE_ALWAYS);
+    Node("car.prt",
+         PartText("product", "<Invalidation cause=\"Bad sketch\" component=\"0\" classId=\"2\"/>\n"));
+    for (const Case& c : cases)
+    {
+        SetOption("RoxLumenVEKVerificationLevel", c.level);
+        SetOption("RoxLumenTslExport", c.tslExport);
+        ClearLog();
+        const std::string aborted = Aborted([this] { mExport.ClassifyAndValidateAll(); });
+        if (*c.reported)
+        {
+            EXPECT_EQ(aborted, "") << c.level;
+            EXPECT_THAT(Log(), HasSubstr(c.reported)) << c.level;
+            EXPECT_THAT(Log(), HasSubstr("Finished classification/validation of all prts")) << c.level;
+        }
+        else
+        {
+            EXPECT_THAT(aborted, HasSubstr(">car.prt< (or a child of it) does not pass all")) << c.level;
+            EXPECT_EQ(gRoxLumen.GetAbortCode(), 229) << c.level;
+        }
+    }
+    // Without a classifying mode nothing is looked at.
+    ZynNXSingleton::GetInstance().SetClassificationAndValidation(ZYN_CLASSIFY_VALIDATE_MODE_SMART_REPAIR);
+    ClearLog();
+    mExport.ClassifyAndValidateAll();
+    EXPECT_THAT(Log(), Not(HasSubstr("classification/validation of all prts")));
+}
