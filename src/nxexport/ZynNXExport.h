@@ -93,6 +93,8 @@ public:
     static void ReplaceTCBasedOccs(ZYNNXPart* part, const std::string& tcUid,
                                    const std::map<std::string, std::string>& keyAttributes,
                                    const std::string& newFullPath);
+    // Forgets the replacements done in this process; used only by tests.
+    static void ResetTCReplacementsForTests();
 
     // --- transience
     // effective 0 is the check pass, which only marks the nodes.
