@@ -98,6 +98,10 @@ TEST_F(NXRoad, FirstRunBuildsTheAssemblyAndAnIdenticalSecondRunChangesNothing)
                 HasSubstr("rotation=\"1 0 0 0 0 -1 0 1 0\" translation=\"-800 0 0.125\""));
     EXPECT_THAT(ReadWholeFile(In("WHEEL.prt")), HasSubstr("file=\"rim.prt\""));
     EXPECT_THAT(first.output, HasSubstr("Start    saving all modified NX files"));
+    // Master and meta data reach the parts only through the master-data manager, which this road does not
+    // have registered yet: a default forward run leaves no attribute on the parts.
+    for (const char* name : kParts)
+        EXPECT_THAT(ReadWholeFile(In(name)), Not(HasSubstr("<Attribute"))) << name;
     const std::string firstTsl = ReadWholeFile(In("first.tsl"));
     ASSERT_FALSE(firstTsl.empty());
 
