@@ -13,4 +13,8 @@ public:
     static bool TestSwitch(const std::string& name);
     // The sub-process mode of the run: option RoxLumenSubProcMode, 1 (main process) when it is not set.
     static int SubProcMode();
+    // The name of the environment variable through which NX resolves design-table references (option
+    // RoxLumenVlmDesignTableDir). Ends the run with an option error for a name that is no plain upper-case
+    // variable or one that steers loading or searching.
+    static std::string DesignTableVariable();
 };

@@ -111,8 +111,8 @@ void ZynRoxLumen::PreProcess()
     ZYNNXSetup::VekInitialize(ZynOptionList::Text("RoxLumenVEKLoadBehavior") == "Full" ? 1 : 0);
 
     services.SetLoadOptions(ZynMDModes::GetTslMode(), ZynMDModes::GetTslSubMode());
-    const std::string designTableVariable = ZynOptionList::Text("RoxLumenVlmDesignTableDir");
-    if (!designTableVariable.empty() &&
+    const std::string designTableVariable = ZynEngineOptions::DesignTableVariable();
+    if (
         ZynSystemTools::SetEnvVar(designTableVariable, GetWorkingDir(0) + ZynSystemTools::PathDelimStr()) !=
             0)
         Message("Failed to set >" + designTableVariable + "< , design table scan/repair my be wrong");

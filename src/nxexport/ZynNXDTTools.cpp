@@ -15,7 +15,6 @@
 #include "ZynRoxLumen.h"
 #include "ZynSystemTools.h"
 #include "zyn_dt_info.h"
-#include <regex>
 #include <set>
 #include <vector>
 
@@ -70,15 +69,7 @@ bool ZynNXDTTools::SkipAttachment()
 
 std::string ZynNXDTTools::GetDesignTableVariable()
 {
-    static const std::regex plainName("[A-Z][A-Z0-9_]*");
-    static const std::set<std::string> steering = {"PATH", "IFS", "HOME", "SHELL", "TMPDIR"};
-    const std::string name = ZynOptionList::Text("RoxLumenVlmDesignTableDir");
-    if (!std::regex_match(name, plainName) || steering.count(name) || name.rfind("LD_", 0) == 0)
-        gRoxLumen.AbortWithCode(
-            ZynRoxLumen::ABORT_DISALLOWED,
-            "Option RoxLumenVlmDesignTableDir: >" + name +
-                "< is no permitted environment variable name for design-table references");
-    return name;
+    return ZynEngineOptions::DesignTableVariable();
 }
 
 void ZynNXDTTools::AddDesignTablesToGlobalAsm(AsmStruct* structure, bool addOnlyDeps)

@@ -4,6 +4,7 @@
 #include "ZynNXDTTools.h"
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
+#include "ZynStringTools.h"
 #include <climits>
 #include <vector>
 
@@ -15,20 +16,6 @@ constexpr const char* kSeparator = "|%|";
 bool HasTag(const std::string& line)
 {
     return line.rfind(kTag, 0) == 0;
-}
-
-std::vector<std::string> SplitAtSeparators(const std::string& line)
-{
-    std::vector<std::string> pieces;
-    const std::string separator = kSeparator;
-    size_t start = 0;
-    for (size_t at = line.find(separator); at != std::string::npos; at = line.find(separator, start))
-    {
-        pieces.push_back(line.substr(start, at - start));
-        start = at + separator.size();
-    }
-    pieces.push_back(line.substr(start));
-    return pieces;
 }
 
 // Leading blanks and a sign allowed; reading stops at the first non-digit; no digits give 0. Values
@@ -71,7 +58,7 @@ int ZynNXDTTools::ParseDTInfoLine(const std::string& line, std::string& nodePath
         gRoxLumen.SevereWarning("Invalid token line >" + line + "<");
         return 1;
     }
-    const std::vector<std::string> pieces = SplitAtSeparators(line);
+    const std::vector<std::string> pieces = ZynStringTools::TokenizeToVector(line, kSeparator, 0);
     if (pieces.size() < 5)
     {
         gRoxLumen.SevereWarning("Invalid too short token line >" + line + "<");
