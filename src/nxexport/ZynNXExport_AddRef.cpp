@@ -5,20 +5,22 @@
 #include "ZYNNXComponent.h"
 #include "ZYNNXComponentAssembly.h"
 #include "ZYNNXLoadOptions.h"
+#include "ZYNNXObjectList.h"
 #include "ZYNNXPart.h"
 #include "ZYNNXTransform.h"
 #include "ZynEffObidMgr.h"
 #include "ZynEngineServices.h"
 #include "ZynFileTools.h"
+#include "ZynNXCSTTools.h"
 #include "ZynNXExport.h"
 #include "ZynNXExportAccess.h"
-#include "ZynNXExportSiblings.h"
 #include "ZynNXPDMTools.h"
 #include "ZynNXSingleton.h"
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
+#include <memory>
 
 namespace
 {
@@ -342,13 +344,14 @@ int ZynNXExport::TransformComponent(ZYNNXPart* father, ZYNNXComponent* component
         result = -1;
         gRoxLumen.Message("Cannot change child trafo on " + text);
         father->DumpConstraints(0);
-        const int found = ZynNXExportSiblings::CountFatherConstraints(father, component->GetTag());
+        const std::unique_ptr<ZYNNXObjectList> constraints(
+            ZynNXCSTTools::GetAllFatherConstraints(father, component->GetTag()));
+        const int found = constraints ? constraints->Size() : 0;
         gRoxLumen.Message("Detected >" + std::to_string(found) + "< assembly constraint(s) referencing " +
                           text + " (including all father parts)");
         if (firstCall && found != 0)
         {
-            const int suppressed =
-                ZynNXExportSiblings::SuppressAllFatherConstraints(father, component->GetTag());
+            const int suppressed = ZynNXCSTTools::SuppressAllFatherConstraints(father, component->GetTag());
             if (suppressed > 0)
             {
                 gRoxLumen.InfoMessage("After suppression of " + std::to_string(suppressed) +

@@ -10,7 +10,7 @@
 #include "ZynNXDTTools.h"
 #include "ZynNXExport.h"
 #include "ZynNXExportAccess.h"
-#include "ZynNXExportSiblings.h"
+#include "ZynNXInvDataMgr.h"
 #include "ZynNXPDMTools.h"
 #include "ZynNXSingleton.h"
 #include "ZynOptionList.h"
@@ -230,7 +230,7 @@ void ZynNXExport::ClassifyAndValidateAll()
         gRoxLumen.DebugMessage("ZynNXExport::ClassifyAndValidateAll",
                                "rootnode = " + ZynFileTools::GetFileName(path));
         if (ZYNNXPart* part = root->GetNXPart())
-            ZynNXExportSiblings::ClassifyOrValidate(part, mode, messageType);
+            ZynNXInvDataMgr::ClassifyOrValidate(part, mode, 1, messageType, 1, nullptr);
         else if (ZynFileTools::Exists(path))
         {
             gRoxLumen.Abort("ZynNXExport::ClassifyAndValidateAll - Internal error for existing file " + path);

@@ -5,9 +5,9 @@
 #include "ZynEngineServices.h"
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
+#include "ZynNXCSTTools.h"
 #include "ZynNXExport.h"
 #include "ZynNXExportAccess.h"
-#include "ZynNXExportSiblings.h"
 #include "ZynNXPDMTools.h"
 #include "ZynRoxLumen.h"
 #include "ZynSystemTools.h"
@@ -188,6 +188,6 @@ void ZynNXExport::SaveAllParts(int partType, int marker, int filtering)
         part->Save();
         if (dumpViews)
             DumpDrawingViews();
-        ZynNXExportSiblings::DumpConstraints(part, 0);
+        ZynNXCSTTools::DumpConstraints(part, 0);
     }
 }

@@ -98,6 +98,10 @@ TEST_F(NXRoad, FirstRunBuildsTheAssemblyAndAnIdenticalSecondRunChangesNothing)
                 HasSubstr("rotation=\"1 0 0 0 0 -1 0 1 0\" translation=\"-800 0 0.125\""));
     EXPECT_THAT(ReadWholeFile(In("WHEEL.prt")), HasSubstr("file=\"rim.prt\""));
     EXPECT_THAT(first.output, HasSubstr("Start    saving all modified NX files"));
+    // Master and meta data reach the parts only through the master-data manager, which this road does not
+    // have registered yet: a default forward run leaves no attribute on the parts.
+    for (const char* name : kParts)
+        EXPECT_THAT(ReadWholeFile(In(name)), Not(HasSubstr("<Attribute"))) << name;
     const std::string firstTsl = ReadWholeFile(In("first.tsl"));
     ASSERT_FALSE(firstTsl.empty());
 
@@ -138,6 +142,60 @@ TEST_F(NXRoad, ChangedPlacementIsSetOnTheExistingComponent)
     EXPECT_EQ(ReadWholeFile(In("AXLE.prt")), axle);
 }
 
+// A component no link of the structure uses any more is removed from its product.
+TEST_F(NXRoad, StaleComponentIsRemoved)
+{
+    ASSERT_EQ(Forward("first.tsl").exitCode, 0);
+    std::string axle = ReadWholeFile(In("AXLE.prt"));
+    axle.replace(axle.find("</ZynNXPart>"), std::string::npos,
+                 "  <Component id=\"9\" name=\"STALE\" file=\"rim.prt\"/>\n</ZynNXPart>\n");
+    folder.Write("AXLE.prt", axle);
+    const RunResult second = Forward("second.tsl");
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    const std::string after = ReadWholeFile(In("AXLE.prt"));
+    EXPECT_THAT(after, Not(HasSubstr("STALE")));
+    EXPECT_THAT(after, HasSubstr("file=\"WHEEL.prt\""));
+    EXPECT_THAT(second.output, Not(HasSubstr("add child component")));
+}
+
+// A placement that an assembly constraint refuses is set after the constraint was suppressed.
+TEST_F(NXRoad, RefusedPlacementIsRetriedAfterSuppressingTheConstraint)
+{
+    ASSERT_EQ(Forward("first.tsl").exitCode, 0);
+    std::string car = ReadWholeFile(In("CAR.prt"));
+    ASSERT_THAT(car, HasSubstr("<Component id=\"2\""));
+    car.replace(car.find("</ZynNXPart>"), std::string::npos,
+                "  <Constraint name=\"TOUCH(1)\"><Refers path=\"2\"/></Constraint>\n</ZynNXPart>\n");
+    folder.Write("CAR.prt", car);
+    std::string tsl = ReadWholeFile(In("assembly.tsl"));
+    tsl = std::regex_replace(tsl, std::regex("Tmatrix41=\"1200\""), "Tmatrix41=\"1300\"");
+    folder.Write("assembly.tsl", tsl);
+    const RunResult second = Forward("second.tsl");
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_THAT(second.output, HasSubstr("Cannot change child trafo on >"));
+    EXPECT_THAT(second.output,
+                HasSubstr("After suppression of 1 constraint(s), retry to change child trafo on >"));
+    EXPECT_THAT(second.output, Not(HasSubstr("Completely failed to set trafo")));
+    const std::string after = ReadWholeFile(In("CAR.prt"));
+    EXPECT_THAT(after, HasSubstr("translation=\"1300 -750.25 0\""));
+    EXPECT_THAT(after, HasSubstr("suppressed=\"1\""));
+}
+
+// A child that cannot be added but is tolerated keeps its warning and is not reported as added.
+TEST_F(NXRoad, ToleratedAdditionFailureIsNotReportedAsAdded)
+{
+    folder.Write("rim.prt", "<?xml version=\"1.0\"?>\n<ZynNXPart format=\"1\" kind=\"part\">\n"
+                            "  <Fixture updateFailure=\"1\"/>\n</ZynNXPart>\n");
+    const RunResult run =
+        Forward("back.tsl", {"-RoxLumenLoadFailureToleration=rim.prt",
+                             "-RoxLumenGenericTestSwitch=OmitAddComponentRetryWithAcceptAll"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_THAT(run.output, HasSubstr("WARNING!: Cannot add child component >rim.prt< to >WHEEL.prt<"));
+    EXPECT_THAT(run.output, Not(HasSubstr("Finished to add child component >rim.prt<")));
+    EXPECT_THAT(ReadWholeFile(In("WHEEL.prt")), Not(HasSubstr("<Component")));
+    EXPECT_EQ(CountOf(run.output, "Finished to add child component"), 3);
+}
+
 namespace
 {
 struct NXRoadAbort
@@ -175,13 +233,19 @@ TEST_P(NXRoadAborts, EndWithTheirCodeAndText)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NXRoadAborts,
-    ::testing::Values(NXRoadAbort{"RootCannotBeOpened", "CAR.prt",
-                                  "<?xml version=\"1.0\"?>\n<ZynNXPart format=\"1\" kind=\"product\">\n"
-                                  "  <Fixture openFailure=\"File is locked\"/>\n</ZynNXPart>\n",
-                                  "", 220, "Failed to open >%/CAR.prt<"},
-                      NXRoadAbort{"ChildThatCannotBeAdded", "rim.prt",
-                                  "<?xml version=\"1.0\"?>\n<ZynNXPart format=\"1\" kind=\"part\">\n"
-                                  "  <Fixture updateFailure=\"1\"/>\n</ZynNXPart>\n",
-                                  "-RoxLumenGenericTestSwitch=OmitAddComponentRetryWithAcceptAll", 210,
-                                  "Cannot add child component >rim.prt< to >WHEEL.prt<"}),
+    ::testing::Values(
+        NXRoadAbort{"RootCannotBeOpened", "CAR.prt",
+                    "<?xml version=\"1.0\"?>\n<ZynNXPart format=\"1\" kind=\"product\">\n"
+                    "  <Fixture openFailure=\"File is locked\"/>\n</ZynNXPart>\n",
+                    "", 220, "Failed to open >%/CAR.prt<"},
+        // A tolerated root leaves the walk undone: the run stops before any component is removed or saved.
+        NXRoadAbort{"ToleratedRootStopsBeforeAnythingIsRemoved", "CAR.prt",
+                    "<?xml version=\"1.0\"?>\n<ZynNXPart format=\"1\" kind=\"product\">\n"
+                    "  <Fixture openFailure=\"File is locked\"/>\n</ZynNXPart>\n",
+                    "-RoxLumenLoadFailureToleration=CAR.prt", 210, "Output file %/CAR.prt cannot be opened"},
+        NXRoadAbort{"ChildThatCannotBeAdded", "rim.prt",
+                    "<?xml version=\"1.0\"?>\n<ZynNXPart format=\"1\" kind=\"part\">\n"
+                    "  <Fixture updateFailure=\"1\"/>\n</ZynNXPart>\n",
+                    "-RoxLumenGenericTestSwitch=OmitAddComponentRetryWithAcceptAll", 210,
+                    "Cannot add child component >rim.prt< to >WHEEL.prt<"}),
     [](const ::testing::TestParamInfo<NXRoadAbort>& info) { return std::string(info.param.name); });

@@ -54,7 +54,8 @@ TEST_F(MainRun, RunThatStopsOnAnErrorEndsWithTheExitLine)
     const RunResult run = RunMorlex({"-InFile=" + input, "-OutFormat=NX"}, dir.Path());
     // Customer mode 1 gives the abort code; an error raised without an abort still fails the run.
     EXPECT_EQ(run.exitCode, 210) << run.output;
-    EXPECT_TRUE(Contains(run.output, "@@ Output format not supported - execution stopped.")) << run.output;
+    // The NX road reads the input first; this one is no TSL file.
+    EXPECT_TRUE(Contains(run.output, "Internal error in ZynTSLFile::Getj0NoteOptions()")) << run.output;
     EXPECT_TRUE(Contains(run.output, "@@ INFO    : Exiting Morlex at [")) << run.output;
     EXPECT_TRUE(Contains(run.output, "@@           return code = [210]")) << run.output;
 
@@ -84,14 +85,12 @@ TEST_F(MainRun, OptionErrorIsReportedAndFailsTheRun)
     EXPECT_EQ(Count(run.output, "return code = [204]"), 1u) << run.output;
 }
 
-TEST_F(MainRun, UnsupportedOutputFormatCarriesOneMarker)
+TEST_F(MainRun, StopBlockCarriesOneMarker)
 {
     const std::string input = dir.Write("car.tsl", "<tsl/>\n");
     const RunResult run = RunMorlex({"-InFile=" + input, "-OutFormat=NX"}, dir.Path());
     EXPECT_FALSE(Contains(run.output, "@@ @@")) << run.output;
-    EXPECT_TRUE(Contains(run.output, "\n@@ " + std::string(62, '*') +
-                                         "\n@@ Output format not supported - execution stopped.\n"))
-        << run.output;
+    EXPECT_TRUE(Contains(run.output, "\n@@ " + std::string(62, '*') + "\n@@ It is [")) << run.output;
 }
 
 TEST_F(MainRun, ConfigurationFileThatCannotBeRead)

@@ -182,6 +182,8 @@ TEST_F(NXExportTest, TransformComponentChangesRefusesOrLeavesThePlacement)
                              Component(1, "wheel.prt", "free", "", Named("FREE")) +
                                  Component(2, "wheel.prt", "held", "", Named("HELD")) +
                                  "<Constraint name=\"TOUCH(1)\"><Refers path=\"2\"/></Constraint>\n");
+    // The constraint tools find the father parts through the structure.
+    Node("car.prt");
     std::map<std::string, ZYNNXComponent*> byName = Children(car);
     const std::string carPath = ZynNXPDMTools::GetFullPath(car);
 
@@ -202,13 +204,23 @@ TEST_F(NXExportTest, TransformComponentChangesRefusesOrLeavesThePlacement)
     SetOption("RoxLumenStructureProcessing", "All");
     EXPECT_EQ(byName["FREE"]->GetTransform().IsMirror(), 0);
 
-    const int refused = ZynNXExport::TransformComponent(car, byName["HELD"], Translation(4), ">HELD<", 1);
+    // A constraint on the component refuses the placement: it is suppressed and the placement set on retry.
+    ClearLog();
+    EXPECT_EQ(ZynNXExport::TransformComponent(car, byName["HELD"], Translation(4), ">HELD<", 1), 1);
     const std::string log = Log();
-    EXPECT_THAT(log, HasSubstr("Cannot change child trafo on >HELD<"));
-    if (refused == -1)
-        EXPECT_THAT(log, HasSubstr("Completely failed to set trafo on >HELD<"));
-    else
-        EXPECT_THAT(log, HasSubstr("retry to change child trafo on >HELD<"));
+    size_t at = 0;
+    for (const char* line :
+         {"Cannot change child trafo on >HELD<",
+          "Detected >1< assembly constraint(s) referencing >HELD< (including all father parts)",
+          "After suppression of 1 constraint(s), retry to change child trafo on >HELD<",
+          "Successfully changed child trafo on >HELD<"})
+    {
+        at = log.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << log;
+    }
+    EXPECT_THAT(log, Not(HasSubstr("Completely failed")));
+    // The retry and the first call both count the change.
+    EXPECT_EQ(mStats.Count(carPath, 40), 3);
 }
 
 TEST_F(NXExportTest, InitialChildMarkersFollowTheComponentStates)
@@ -330,4 +342,47 @@ TEST_F(NXExportTest, SavingIsLeftToAnotherModeWhenThisOneDoesNotSave)
     mExport.WriteAllFiles();
     EXPECT_TRUE(mAccess.calls.empty());
     EXPECT_THAT(ReadWholeFile(Path("car.prt")), Not(HasSubstr("<Arrangements/>")));
+}
+
+// The verification level decides how a root part's checker findings are reported; "Strict" stops the run.
+TEST_F(NXExportTest, VerificationLevelDecidesHowFindingsAreReported)
+{
+    struct Case
+    {
+        const char* level;
+        const char* tslExport;
+        const char* reported; // the line's lead, or "" when the run stops
+    };
+    const Case cases[] = {
+        {"Informational", "No", "@@ INFO    : >car.prt< (or a child of it) does not pass all"},
+        {"Smart", "Yes", "@@ WARNING : >car.prt< (or a child of it) does not pass all"},
+        {"Smart", "No", ""},
+        {"Strict", "Yes", ""},
+    };
+    ZynNXSingleton::GetInstance().SetClassificationAndValidation(ZYN_CLASSIFY_VALIDATE_MODE_ALWAYS);
+    Node("car.prt",
+         PartText("product", "<Invalidation cause=\"Bad sketch\" component=\"0\" classId=\"2\"/>\n"));
+    for (const Case& c : cases)
+    {
+        SetOption("RoxLumenVEKVerificationLevel", c.level);
+        SetOption("RoxLumenTslExport", c.tslExport);
+        ClearLog();
+        const std::string aborted = Aborted([this] { mExport.ClassifyAndValidateAll(); });
+        if (*c.reported)
+        {
+            EXPECT_EQ(aborted, "") << c.level;
+            EXPECT_THAT(Log(), HasSubstr(c.reported)) << c.level;
+            EXPECT_THAT(Log(), HasSubstr("Finished classification/validation of all prts")) << c.level;
+        }
+        else
+        {
+            EXPECT_THAT(aborted, HasSubstr(">car.prt< (or a child of it) does not pass all")) << c.level;
+            EXPECT_EQ(gRoxLumen.GetAbortCode(), 229) << c.level;
+        }
+    }
+    // Without a classifying mode nothing is looked at.
+    ZynNXSingleton::GetInstance().SetClassificationAndValidation(ZYN_CLASSIFY_VALIDATE_MODE_SMART_REPAIR);
+    ClearLog();
+    mExport.ClassifyAndValidateAll();
+    EXPECT_THAT(Log(), Not(HasSubstr("classification/validation of all prts")));
 }

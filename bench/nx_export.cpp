@@ -1,0 +1,210 @@
+// The main road on generated assemblies: a TSL file of a root product with sub-assemblies of 99 parts each,
+// and the stand-in part files of every node (the products still without components). The built program runs
+// the road twice on the same folder (first run: every component added and the products saved; second run:
+// nothing to change), beside the floor: the stand-in's bare open and save of the same part files, every part
+// written once. Each is a child process, so that its own peak memory is read.
+// Goals: t(100k)/t(1k) <= 120 for both runs; first run <= 4x the floor, second run <= 2x; peak memory <= 3x
+// the floor's. Sizes 1,000 and 10,000 nodes always; 100,000 with MORLEX_BENCH_LARGE=1.
+#include "BenchSupport.h"
+#include "ZYNNXObjectManager.h"
+#include "ZYNNXPart.h"
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace
+{
+constexpr int kPartsPerSub = 99;
+namespace fs = std::filesystem;
+
+void WriteText(const fs::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string PartFile(const char* kind)
+{
+    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZynNXPart format=\"1\" kind=\"") + kind +
+           "\">\n</ZynNXPart>\n";
+}
+
+// A product: master, version and their item revision; the version's id is returned.
+std::string Product(std::string& tsl, int& id, const std::string& number)
+{
+    const std::string master = "ID" + std::to_string(++id);
+    const std::string version = "ID" + std::to_string(++id);
+    tsl += "<J0prtmst x-id=\"" + master + "\" Class=\"j0PrtMst\" Partnumber=\"" + number + "\"/>\n";
+    tsl += "<J0prtver x-id=\"" + version + "\" Class=\"j0PrtVer\" Partnumber=\"" + number + "\" Nomenclature=\"" +
+           number + "\" Revision=\"A\" Sequence=\"1\"/>\n";
+    tsl += "<Itemrev x-id=\"ID" + std::to_string(++id) + "\" Class=\"ItemRev\" Left-r=\"" + master + "\" Right-r=\"" +
+           version + "\" Class1=\"j0PrtMst\" Class2=\"j0PrtVer\"/>\n";
+    return version;
+}
+
+// Writes the assembly of about `nodes` nodes into a fresh folder; the part files of all nodes.
+std::vector<fs::path> Generate(const fs::path& dir, int nodes)
+{
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::vector<fs::path> parts;
+    std::string tsl = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<iso_10303_28 representation_category=\"OSEB\" "
+                      "version=\"TS-1\">\n<iso_10303_28_header>\n  <document_name>big.tsl</document_name>\n"
+                      "</iso_10303_28_header>\n<express_data id=\"DS1\">\n<osb:uos\n"
+                      "  xmlns=\"urn:iso10303-28:oseb/Tessal_pdm_schema\"\n  xmlns:osb=\"urn:iso10303-28:oseb\"\n"
+                      "  schema_name=\"Tessal_pdm_schema\"\n  schema_identifier=\"tessal_pdm_schema\"\n  c=\"\">\n";
+    int id = 0;
+    const std::string root = Product(tsl, id, "TOP");
+    parts.push_back(dir / "TOP.prt");
+    const int subs = std::max(1, nodes / (kPartsPerSub + 1));
+    for (int s = 0; s < subs; ++s)
+    {
+        const std::string number = "SUB" + std::to_string(s);
+        const std::string master = "ID" + std::to_string(id + 1);
+        const std::string version = Product(tsl, id, number);
+        parts.push_back(dir / (number + ".prt"));
+        const std::string link = "ID" + std::to_string(++id);
+        tsl += "<J2pprdst x-id=\"" + link + "\" Class=\"j2pPrdSt\" Left-r=\"" + root + "\" Right-r=\"" + master +
+               "\" Class1=\"j0PrtVer\" Class2=\"j0PrtMst\" Tmatrix11=\"0\" Tmatrix12=\"-1\" Tmatrix13=\"0\" "
+               "Tmatrix21=\"1\" Tmatrix22=\"0\" Tmatrix23=\"0\" Tmatrix31=\"0\" Tmatrix32=\"0\" Tmatrix33=\"1\" "
+               "Tmatrix41=\"" +
+               std::to_string(s * 10) + "\" Tmatrix42=\"5\" Tmatrix43=\"0\" Tmatrix44=\"1\" J0relcount=\"1\"/>\n";
+        for (int p = 0; p < kPartsPerSub; ++p)
+        {
+            const std::string file = "p" + std::to_string(s) + "_" + std::to_string(p) + ".prt";
+            const std::string fileId = "ID" + std::to_string(++id);
+            tsl += "<J0nxprt x-id=\"" + fileId + "\" Class=\"j0NXPrt\" Relativepath=\"" + file +
+                   "\" Dataitemdesc=\"Geometry\" Sequence=\"1\"/>\n";
+            tsl += "<J2pbidti x-id=\"ID" + std::to_string(++id) + "\" Class=\"j2PbiDti\" Left-r=\"" + version +
+                   "\" Right-r=\"" + fileId + "\" Class1=\"j0PrtVer\" Class2=\"j0NXPrt\"/>\n";
+            parts.push_back(dir / file);
+        }
+    }
+    tsl += "</osb:uos>\n</express_data>\n</iso_10303_28>\n";
+    WriteText(dir / "big.tsl", tsl);
+    for (const fs::path& part : parts)
+        WriteText(part, PartFile(part.filename().string().rfind("p", 0) == 0 ? "part" : "product"));
+    return parts;
+}
+
+struct Measured
+{
+    double seconds = 0;
+    long peakKiB = 0;
+    int status = -1;
+};
+
+// Waits for the child and reads its own peak memory.
+Measured Await(pid_t pid, std::chrono::steady_clock::time_point start)
+{
+    Measured m;
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    m.peakKiB = usage.ru_maxrss;
+    m.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return m;
+}
+
+Measured RunRoad(const fs::path& dir)
+{
+    const std::string in = "-InFile=" + (dir / "big.tsl").string();
+    const std::string back = "-RoxLumenWriteTslFile=" + (dir / "back.tsl").string();
+    std::vector<std::string> args = {MORLEX_EXE, in, "-OutFormat=NX", back, "-RoxLumenVerbosity=Error"};
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return {};
+    return Await(pid, start);
+}
+
+// The floor: a child that opens every part file in the stand-in and saves each once.
+Measured RunFloor(const std::vector<fs::path>& parts)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        std::vector<ZYNNXPart*> opened;
+        for (const fs::path& path : parts)
+            opened.push_back(ZYNNXPart::Open(path.c_str(), nullptr, 0, 0, 1, nullptr, 0));
+        int failed = 0;
+        for (ZYNNXPart* part : opened)
+        {
+            if (!part)
+            {
+                ++failed;
+                continue;
+            }
+            part->MarkModified();
+            failed += part->Save() != 0 ? 1 : 0;
+        }
+        _exit(failed == 0 ? 0 : 1);
+    }
+    return Await(pid, start);
+}
+
+void BM_NXRoad(benchmark::State& state)
+{
+    QuietEngine();
+    const int nodes = static_cast<int>(state.range(0));
+    const fs::path dir = fs::temp_directory_path() / ("nx_export_bench_" + std::to_string(getpid()));
+    Measured floor, first, second;
+    for (auto _ : state)
+    {
+        const std::vector<fs::path> parts = Generate(dir, nodes);
+        floor = RunFloor(parts);
+        Generate(dir, nodes);
+        first = RunRoad(dir);
+        second = RunRoad(dir);
+        state.SetIterationTime(first.seconds);
+        if (floor.status != 0 || first.status != 0 || second.status != 0)
+            state.SkipWithError(("a run failed: floor " + std::to_string(floor.status) + ", first " +
+                                 std::to_string(first.status) + ", second " + std::to_string(second.status))
+                                    .c_str());
+    }
+    fs::remove_all(dir);
+    state.counters["floor_s"] = floor.seconds;
+    state.counters["first_s"] = first.seconds;
+    state.counters["second_s"] = second.seconds;
+    state.counters["first_x_floor"] = first.seconds / floor.seconds;
+    state.counters["second_x_floor"] = second.seconds / floor.seconds;
+    state.counters["floor_MiB"] = floor.peakKiB / 1024.0;
+    state.counters["first_MiB"] = first.peakKiB / 1024.0;
+    state.counters["second_MiB"] = second.peakKiB / 1024.0;
+    state.counters["mem_x_floor"] =
+        static_cast<double>(std::max(first.peakKiB, second.peakKiB)) / static_cast<double>(floor.peakKiB);
+}
+
+void Sizes(benchmark::internal::Benchmark* bench)
+{
+    bench->Arg(1000)->Arg(10000);
+    if (const char* large = std::getenv("MORLEX_BENCH_LARGE"); large && std::string(large) == "1")
+        bench->Arg(100000);
+}
+} // namespace
+
+BENCHMARK(BM_NXRoad)->Apply(Sizes)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
