@@ -2,10 +2,12 @@
 #include "ZynEffObidMgr.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
+#include "ZynSystemTools.h"
 #include "ZynTSLEntity.h"
 #include "ZynTSLIdAccess.h"
 #include "ZynTSLTypeUtils.h"
 #include "ZynTSLXml.h"
+#include <algorithm>
 
 namespace
 {
@@ -134,6 +136,12 @@ std::string ZynTSLEntity::EncodedValue(const std::string& name, const std::strin
 {
     const std::string escaped = ZynTSLXml::Escape(value);
     if (!utf8 || !IsISO8859Attr(name))
+        return escaped;
+    // An ASCII value reads the same in both encodings, unless a trace of the conversion wants to see it.
+    static const std::string traceSwitch = "ZynStringTools::ConvertToUTF8";
+    if (std::all_of(escaped.begin(), escaped.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }) &&
+        !ZynStringTools::IsDebugOn() && !ZynSystemTools::TestSwitchIsSetTo(traceSwitch))
         return escaped;
     const std::string converted = ZynStringTools::ConvertToUTF8(escaped);
     if (converted != escaped && mDebug)
