@@ -189,7 +189,8 @@ std::string ZynTSLEntity::GetClass()
 
 void ZynTSLEntity::SetId(const std::string& id, int update)
 {
-    Trace("ZynTSLEntity::SetId", "(" + GetAddressAsString() + ") := >" + id + "<");
+    if (mDebug)
+        Trace("ZynTSLEntity::SetId", "(" + GetAddressAsString() + ") := >" + id + "<");
     if (id.compare(0, 2, "ID") == 0 || id.compare(0, 2, "id") == 0)
         mId = id.substr(2);
     else
@@ -231,9 +232,10 @@ void ZynTSLEntity::SetArtificialIDs()
     ZynTSLFile* file = ZynTSLFile::GetInstance();
     const int next = file->GetHighestEntityId() + 1;
     file->SetHighestEntityId(next);
-    Trace("ZynTSLEntity::SetArtificialIDs", "Entering for (" + GetAddressAsString() + "), oldid = >" +
-                                                GetPrefixedId() + "< , artid = >" + std::to_string(next) +
-                                                "<");
+    if (mDebug)
+        Trace("ZynTSLEntity::SetArtificialIDs", "Entering for (" + GetAddressAsString() + "), oldid = >" +
+                                                    GetPrefixedId() + "< , artid = >" + std::to_string(next) +
+                                                    "<");
     SetId(std::to_string(next), 1);
     SetObid(std::to_string(next));
 }

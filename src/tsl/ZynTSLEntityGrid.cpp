@@ -59,12 +59,8 @@ void ZynTSLEntityGrid::AddEntity(ZynTSLEntity* entity)
             gRoxLumen.DebugMessage(method, "Adding relation entity >" + id + "<");
         mRelEntities[entity] = id;
     }
-    else
-    {
-        if (mDebug)
-            gRoxLumen.DebugMessage(method, "Adding object   entity >" + id + "<");
-        mObjectEntities[entity] = id;
-    }
+    else if (mDebug)
+        gRoxLumen.DebugMessage(method, "Adding object   entity >" + id + "<");
 }
 
 void ZynTSLEntityGrid::Complete()

@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class ZynTSLEntity;
@@ -26,12 +27,13 @@ public:
 private:
     ZynTSLEntityGrid();
 
-    std::map<std::string, ZynTSLEntity*> mEntitiesById;
-    std::map<std::string, ZynTSLEntity*> mEntitiesByPrefixedId;
-    std::map<const ZynTSLEntity*, std::string> mObjectEntities;
+    // Looked up only, never walked: hashed.
+    std::unordered_map<std::string, ZynTSLEntity*> mEntitiesById;
+    std::unordered_map<std::string, ZynTSLEntity*> mEntitiesByPrefixedId;
+    // Walked in this order when the grid is completed.
     std::map<const ZynTSLEntity*, std::string> mRelEntities;
-    std::map<std::string, std::vector<ZynTSLEntity*>> mFatherRels;
-    std::map<std::string, std::vector<ZynTSLEntity*>> mChildRels;
+    std::unordered_map<std::string, std::vector<ZynTSLEntity*>> mFatherRels;
+    std::unordered_map<std::string, std::vector<ZynTSLEntity*>> mChildRels;
     int mDebug = 0;
     int mCompleted = 0;
 };

@@ -15,6 +15,11 @@ int gMatrixColumn = 0;
 
 bool IsMatrixKey(const std::string& key)
 {
+    // Only names as long as one of the two matrix names need their spelling looked up.
+    constexpr std::size_t kStandards = sizeof("j0StandardsMatrix") - 1;
+    constexpr std::size_t kMaterial = sizeof("j0MaterialDetailMatrix") - 1;
+    if (key.size() != kStandards && key.size() != kMaterial)
+        return false;
     return key == ZynTSLTypeUtils::Tslify("j0StandardsMatrix") ||
            key == ZynTSLTypeUtils::Tslify("j0MaterialDetailMatrix");
 }
@@ -169,7 +174,7 @@ std::map<std::string, int> ZynTSLEntity::GetAttrEncodings() const
 
 void ZynTSLEntity::SetAttrVal(const std::string& name, const std::string& value, int encoding)
 {
-    const std::string module = "ZynTSLEntity::SetAttrVal";
+    static const std::string module = "ZynTSLEntity::SetAttrVal";
     if (mDebug)
         Trace(module, " " + ZynStringTools::FillUp("(" + GetAddressAsString() + ").[" + name + "]", 30) +
                           " := >" + value + "<");
@@ -182,7 +187,8 @@ void ZynTSLEntity::SetAttrVal(const std::string& name, const std::string& value,
     if (name == "x-id")
         SetId(value, 0);
     const std::string key = GetAttrKey(name);
-    Trace(module, "intAttrName = " + key, 2);
+    if (mDebug >= 2)
+        Trace(module, "intAttrName = " + key, 2);
     auto [it, added] = mAttrs.try_emplace(key);
     Attr& attr = it->second;
     if (added)
@@ -190,7 +196,7 @@ void ZynTSLEntity::SetAttrVal(const std::string& name, const std::string& value,
         attr.position = static_cast<int>(mNamesByPosition.size());
         mNamesByPosition.push_back(&it->first);
         attr.valueType = IsMatrixKey(key) ? TSL_ATTR_MATRIX : TSL_ATTR_SINGLE;
-        if (attr.valueType == TSL_ATTR_MATRIX)
+        if (attr.valueType == TSL_ATTR_MATRIX && mDebug >= 2)
             Trace(module, "intAttrName = " + key + " is a matrix attr", 2);
         auto loose = mLooseValueTypes.find(key);
         if (loose != mLooseValueTypes.end())

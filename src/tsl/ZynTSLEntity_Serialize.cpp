@@ -2,10 +2,14 @@
 #include "ZynEffObidMgr.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
+#include "ZynSystemTools.h"
 #include "ZynTSLEntity.h"
 #include "ZynTSLIdAccess.h"
 #include "ZynTSLTypeUtils.h"
 #include "ZynTSLXml.h"
+#include <algorithm>
+#include <initializer_list>
+#include <string_view>
 
 namespace
 {
@@ -132,10 +136,18 @@ std::string ZynTSLEntity::GetMatrixRowId(int row) const
 // The escaped value; an ISO-8859 value becomes UTF-8 when the run writes UTF-8.
 std::string ZynTSLEntity::EncodedValue(const std::string& name, const std::string& value, bool utf8) const
 {
-    const std::string escaped = ZynTSLXml::Escape(value);
-    if (!utf8 || !IsISO8859Attr(name))
+    std::string escaped = ZynTSLXml::Escape(value);
+    if (!utf8)
         return escaped;
-    const std::string converted = ZynStringTools::ConvertToUTF8(escaped);
+    // An ASCII value reads the same in both encodings, unless a trace of the conversion wants to see it.
+    static const std::string traceSwitch = "ZynStringTools::ConvertToUTF8";
+    if (std::all_of(escaped.begin(), escaped.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }) &&
+        !ZynStringTools::IsDebugOn() && !ZynSystemTools::TestSwitchIsSetTo(traceSwitch))
+        return escaped;
+    if (!IsISO8859Attr(name))
+        return escaped;
+    std::string converted = ZynStringTools::ConvertToUTF8(escaped);
     if (converted != escaped && mDebug)
         gRoxLumen.DebugMessage("ZynTSLEntity::Serialize", "ToUTF-8 Conversion : Attribute value for >" +
                                                               name + "< changed to >" + converted + "<");
@@ -144,7 +156,7 @@ std::string ZynTSLEntity::EncodedValue(const std::string& name, const std::strin
 
 void ZynTSLEntity::Serialize(std::ostream& out)
 {
-    const std::string module = "ZynTSLEntity::Serialize";
+    static const std::string module = "ZynTSLEntity::Serialize";
     if (mDebug)
     {
         gRoxLumen.DebugMessage(module,
@@ -192,7 +204,8 @@ void ZynTSLEntity::Serialize(std::ostream& out)
     work.MakeWorkingCopy();
     work.MapTo121Style();
     const bool utf8 = gRoxLumen.GetTSLOutEncoding() == TSL_ENCODING_UTF8;
-    Trace(module, std::string("Write as UTF-8 ? ") + (utf8 ? "YES" : "NO"));
+    if (mDebug)
+        Trace(module, std::string("Write as UTF-8 ? ") + (utf8 ? "YES" : "NO"));
     if (IsMatrixKind(work.mType))
         work.SetActivationAttr("Class", 0);
     work.ConvertInflationClassForWrite();
@@ -204,33 +217,45 @@ void ZynTSLEntity::Serialize(std::ostream& out)
     if (!matrixName.empty())
         work.SerializeMatrix(out, work.GetMatrixId(), matrixName, matrixValue);
     work.SerializeLists(out);
-    Trace(module, "Finished serializing entity " + GetPrefixedId());
+    if (mDebug)
+        Trace(module, "Finished serializing entity " + GetPrefixedId());
 }
 
 void ZynTSLEntity::WriteElement(std::ostream& out, std::string& matrixName, std::string& matrixValue)
 {
-    const std::string module = "ZynTSLEntity::Serialize";
+    static const std::string module = "ZynTSLEntity::Serialize";
     const bool utf8 = gRoxLumen.GetTSLOutEncoding() == TSL_ENCODING_UTF8;
     ZynBufferedLineWriter writer(&out);
-    writer.WriteLine("<" + mType + " x-id=\"" + ZynTSLXml::Escape(GetPrefixedIdForOutput()) + "\"");
+    // One line text, filled piece by piece, for every attribute line.
+    std::string line;
+    auto writeLine = [&](std::initializer_list<std::string_view> pieces)
+    {
+        line.clear();
+        for (std::string_view piece : pieces)
+            line.append(piece);
+        line += '\n';
+        writer.Write(line);
+    };
+    writeLine({"<", mType, " x-id=\"", ZynTSLXml::Escape(GetPrefixedIdForOutput()), "\""});
     for (int position = 0; position < GetNumAttrs(); ++position)
     {
         const std::string& name = *mNamesByPosition[position];
         const Attr& attr = mAttrs.at(name);
         if (!attr.active)
         {
-            Trace(module,
-                  "Attribute " + name + " for entity " + GetPrefixedId() + " is inactive, do not serialize");
+            if (mDebug)
+                Trace(module, "Attribute " + name + " for entity " + GetPrefixedId() +
+                                  " is inactive, do not serialize");
             continue;
         }
         switch (attr.valueType)
         {
         case TSL_ATTR_SINGLE:
             if (name != "x-id")
-                writer.WriteLine("  " + name + "=\"" + EncodedValue(name, attr.value, utf8) + "\"");
+                writeLine({"  ", name, "=\"", EncodedValue(name, attr.value, utf8), "\""});
             break;
         case TSL_ATTR_LIST:
-            writer.WriteLine("  " + name + "-r=\"ID" + GetListId(name) + "\"");
+            writeLine({"  ", name, "-r=\"ID", GetListId(name), "\""});
             break;
         case TSL_ATTR_MATRIX:
             if (attr.value.empty())

@@ -1,5 +1,6 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
+#include "ZynSystemTools.h"
 #include "ZynTSLEntity.h"
 #include "ZynTSLFile.h"
 #include "ZynTSLTypeUtils.h"
@@ -29,6 +30,22 @@ std::string BreakFeatureData(const std::string& value)
             result += '\n';
     }
     return result;
+}
+
+bool IsAscii(const std::string& text)
+{
+    for (unsigned char c : text)
+        if (c >= 0x80)
+            return false;
+    return true;
+}
+
+// An ASCII value is the same in both encodings: it needs no conversion, unless a trace of the conversion
+// wants to see it.
+bool NeedsUTF8Decoding(const std::string& value)
+{
+    static const std::string traceSwitch = "ZynStringTools::ConvertFromUTF8";
+    return !IsAscii(value) || ZynStringTools::IsDebugOn() || ZynSystemTools::TestSwitchIsSetTo(traceSwitch);
 }
 } // namespace
 
@@ -102,7 +119,7 @@ ZynTSLEntity* ZynTSLFile::ScanEntityLine(const std::string& line)
                 if (itemName == "Notedata" && entity->GetClass() == "j0Note" &&
                     entity->GetOptAttrVal("Notetitle").compare(0, 17, "FeatureData for [") == 0)
                     value = BreakFeatureData(value);
-                if (m_inEncoding == 2)
+                if (m_inEncoding == 2 && NeedsUTF8Decoding(value))
                 {
                     std::string converted = ZynStringTools::ConvertFromUTF8(value);
                     if (detailed && converted != value)
@@ -112,7 +129,7 @@ ZynTSLEntity* ZynTSLFile::ScanEntityLine(const std::string& line)
                               2);
                     value = std::move(converted);
                 }
-                entity->SetAttrVal(itemName, value);
+                entity->SetAttrVal(itemName, std::move(value));
                 // A value read from the file is one value, also under a matrix name: it is written back as it
                 // came.
                 entity->SetAttrValType(itemName, TSL_ATTR_SINGLE);

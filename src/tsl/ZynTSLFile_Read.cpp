@@ -10,27 +10,35 @@
 #include "ZynTSLEntityGrid.h"
 #include "ZynTSLFile.h"
 #include "ZynTSLTypeUtils.h"
+#include <algorithm>
+#include <string_view>
 
 namespace
 {
-bool EndsWith(const std::string& text, const std::string& suffix)
+bool EndsWith(std::string_view text, std::string_view suffix)
 {
     return text.size() >= suffix.size() &&
            text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-std::string WithoutTrailing(std::string text, char c)
+std::string_view WithoutTrailing(std::string_view text, char c)
 {
     while (!text.empty() && text.back() == c)
-        text.pop_back();
+        text.remove_suffix(1);
     return text;
 }
 
-std::string TrimBlanks(const std::string& text)
+void DropTrailing(std::string& text, char c)
+{
+    while (!text.empty() && text.back() == c)
+        text.pop_back();
+}
+
+std::string_view TrimBlanks(std::string_view text)
 {
     const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return "";
+    if (first == std::string_view::npos)
+        return {};
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
@@ -87,6 +95,7 @@ void ZynTSLFile::ScanInFile()
     m_scanned = 1;
     // Lines are kept whole, however long: a cut line would lose data when the file is written back.
     const std::string& text = *m_inStream;
+    m_inLines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     std::size_t pos = 0;
     while (pos < text.size())
     {
@@ -98,6 +107,8 @@ void ZynTSLFile::ScanInFile()
             Trace("ScanInFile", "lastline (size=" + std::to_string(end - pos) + ") = " + m_inLines.back(), 2);
         pos = end + 1;
     }
+    // The lines hold the whole text from here on; the read text is let go before the entities are made.
+    CloseInFile();
     Trace("ScanInFile", "#m_inLines = " + std::to_string(m_inLines.size()), 2);
     gRoxLumen.SetTSLOutEncoding(CheckInEncoding());
 
@@ -109,7 +120,7 @@ void ZynTSLFile::ScanInFile()
     bool closed = false;
     for (auto line = m_inLines.rbegin(); line != m_inLines.rend() && !closed; ++line)
     {
-        const std::string trimmed = TrimBlanks(WithoutTrailing(*line, '\r'));
+        const std::string_view trimmed = TrimBlanks(WithoutTrailing(*line, '\r'));
         if (trimmed.empty())
             continue;
         closed = EndsWith(trimmed, "</iso_10303_28>");
@@ -149,6 +160,7 @@ void ZynTSLFile::ScanPass(int pass, std::string& lastOldStyleId, std::string& la
     Trace(module, "pass #" + std::to_string(pass));
     std::string entityLine;
     std::string possibleType;
+    std::string closingTag;
     bool inEntity = false;
     int startLine = -1;
     for (std::size_t index = 0; index < m_inLines.size(); ++index)
@@ -156,10 +168,11 @@ void ZynTSLFile::ScanPass(int pass, std::string& lastOldStyleId, std::string& la
         const int n = static_cast<int>(index) + 1;
         if (detailed)
             Trace(module, "currLine = >" + m_inLines[index] + "<", 2);
-        std::string currLine = m_inLines[index];
+        // A view of the line without its carriage return and surrounding blanks: the lines are not copied.
+        std::string_view currLine = m_inLines[index];
         if (!currLine.empty() && currLine.back() == '\r')
         {
-            currLine.pop_back();
+            currLine.remove_suffix(1);
             if (detailed)
                 Trace(module, "currLine ends with ^M", 2);
         }
@@ -169,7 +182,8 @@ void ZynTSLFile::ScanPass(int pass, std::string& lastOldStyleId, std::string& la
         if (!currLine.empty() && currLine[0] == '<' && (currLine.size() < 2 || currLine[1] != '/'))
         {
             const std::size_t blank = currLine.find(' ');
-            possibleType = currLine.substr(1, blank == std::string::npos ? std::string::npos : blank - 1);
+            possibleType.assign(
+                currLine.substr(1, blank == std::string_view::npos ? std::string_view::npos : blank - 1));
             if (detailed)
                 Trace(module, "possibleType = >" + possibleType + "<", 2);
             const bool accepted = pass == 0 ? (ZynTSLTypeUtils::IsItemRevRelType(possibleType) ||
@@ -189,7 +203,7 @@ void ZynTSLFile::ScanPass(int pass, std::string& lastOldStyleId, std::string& la
                     InputError(startLine, "the element does not close before line " + std::to_string(n) +
                                               " starts the next one");
                 inEntity = true;
-                entityLine = currLine;
+                entityLine.assign(currLine);
                 startLine = n;
                 begins = true;
                 if (detailed)
@@ -197,9 +211,9 @@ void ZynTSLFile::ScanPass(int pass, std::string& lastOldStyleId, std::string& la
             }
         }
 
-        const std::string closingTag = "</" + possibleType + ">";
+        closingTag.assign("</").append(possibleType).append(">");
         const bool usualFinish = (currLine.size() >= 2 && EndsWith(currLine, "/>")) || currLine == closingTag;
-        const bool pdtecFinish = currLine.find(closingTag) != std::string::npos;
+        const bool pdtecFinish = currLine.find(closingTag) != std::string_view::npos;
         const bool osbFinish = EndsWith(currLine, "</osb:ctn>");
         if (detailed)
         {
@@ -219,25 +233,25 @@ void ZynTSLFile::ScanPass(int pass, std::string& lastOldStyleId, std::string& la
                     if (EndsWith(entityLine, "/>"))
                         entityLine.replace(entityLine.size() - 2, 2, " />");
                     else
-                        entityLine += " " + currLine.substr(0, currLine.size() - 2) + " />";
+                        entityLine.append(" ").append(currLine.substr(0, currLine.size() - 2)).append(" />");
                     if (detailed)
                         Trace(module, "entityLine 1d = " + entityLine, 2);
                 }
                 else if (pdtecFinish)
                 {
+                    DropTrailing(entityLine, '>');
                     if (currLine != closingTag)
-                        entityLine =
-                            WithoutTrailing(entityLine, '>') + " " +
-                            WithoutTrailing(currLine.substr(0, currLine.size() - closingTag.size()), '>') +
-                            " />";
-                    else
-                        entityLine = WithoutTrailing(entityLine, '>') + " />";
+                        entityLine.append(" ").append(
+                            WithoutTrailing(currLine.substr(0, currLine.size() - closingTag.size()), '>'));
+                    entityLine.append(" />");
                     if (detailed)
                         Trace(module, "entityLine 1g = " + entityLine, 2);
                 }
                 else
                 {
-                    entityLine += " " + currLine.substr(0, currLine.size() - 10) + " </osb:ctn>";
+                    entityLine.append(" ")
+                        .append(currLine.substr(0, currLine.size() - 10))
+                        .append(" </osb:ctn>");
                     if (detailed)
                         Trace(module, "entityLine 1e = " + entityLine, 2);
                 }
@@ -250,7 +264,7 @@ void ZynTSLFile::ScanPass(int pass, std::string& lastOldStyleId, std::string& la
         }
         else if (!begins && inEntity)
         {
-            entityLine += " " + WithoutTrailing(currLine, '>');
+            entityLine.append(" ").append(WithoutTrailing(currLine, '>'));
             if (detailed)
                 Trace(module, "entityLine 1 = " + entityLine, 2);
         }
@@ -320,10 +334,11 @@ void ZynTSLFile::HandleScannedEntity(int pass, ZynTSLEntity* entity, int startLi
 
 void ZynTSLFile::RetainEntity(ZynTSLEntity* entity, int startLine, int endLine)
 {
-    Trace("ScanInFile",
-          "adding entity " + entity->GetPrefixedId() + " between lines " + std::to_string(startLine) +
-              " and " + std::to_string(endLine),
-          2);
+    if (m_debug >= 2)
+        Trace("ScanInFile",
+              "adding entity " + entity->GetPrefixedId() + " between lines " + std::to_string(startLine) +
+                  " and " + std::to_string(endLine),
+              2);
     if (!m_hasKEMRel && entity->IsKEMRelEntity())
         m_hasKEMRel = 1;
     if (++m_retained % 100 == 0)

@@ -7,7 +7,6 @@
 #include <iterator>
 #include <map>
 #include <set>
-#include <unordered_map>
 
 namespace
 {
@@ -20,7 +19,9 @@ struct TypeRegistry
     std::set<std::string> relations;
     std::map<std::string, std::string> assmStrc;
     std::map<std::string, std::string> entityTypes;
-    std::unordered_map<std::string, std::string> spellings;
+    // The spelling the built-in relation types were last registered under; -1 before the first time.
+    int builtInRelSpelling = -1;
+    bool warnedIdSpelling = false;
     int checks = 1;
     int tslification = 1;
     int debug = -1;
@@ -140,18 +141,19 @@ std::string ZynTSLTypeUtils::Tslify(const std::string& name)
     TypeRegistry& reg = Reg();
     if (!reg.tslification)
         return name;
-    auto it = reg.spellings.find(name);
-    if (it != reg.spellings.end())
-        return it->second;
-    std::string spelling = name;
     if (name == "x-id")
-        gRoxLumen.Message("Called Tslify for " + name, "", ZynRoxLumen::MSG_WARNING);
-    else if (name.compare(0, 4, "osb:") != 0 && name != "CAD")
+    {
+        if (!reg.warnedIdSpelling)
+            gRoxLumen.Message("Called Tslify for " + name, "", ZynRoxLumen::MSG_WARNING);
+        reg.warnedIdSpelling = true;
+        return name;
+    }
+    std::string spelling = name;
+    if (name.compare(0, 4, "osb:") != 0 && name != "CAD")
     {
         for (std::size_t i = 0; i < spelling.size(); ++i)
             spelling[i] = i == 0 ? AsciiUpper(spelling[i]) : AsciiLower(spelling[i]);
     }
-    reg.spellings.emplace(name, spelling);
     return spelling;
 }
 
@@ -318,8 +320,14 @@ int ZynTSLTypeUtils::IsRegisteredRelType(const std::string& type)
         return 1;
     if (IsRegisteredAssmStrcType(type))
         return 1;
-    for (const char* builtIn : kBuiltInRelTypes)
-        RegisterRelType(builtIn);
+    // Registered once per spelling: the register only grows, so a second pass would add nothing.
+    TypeRegistry& reg = Reg();
+    if (reg.builtInRelSpelling != reg.tslification)
+    {
+        for (const char* builtIn : kBuiltInRelTypes)
+            RegisterRelType(builtIn);
+        reg.builtInRelSpelling = reg.tslification;
+    }
     return Reg().relations.count(type) ? 1 : 0;
 }
 
@@ -356,9 +364,10 @@ void ZynTSLTypeUtils::FillAssmStrcRegister()
                 gRoxLumen.Abort("Error reading ASSMSTRC_INFO, aggregate is not of size 2 ; " + code);
                 continue;
             }
-            RegisterAssmStrcType(MakeAssmStrcKey(ZynTSLMappingAccess::RemoveQuotes(pair.subList->front().text),
-                                                 ZynTSLMappingAccess::RemoveQuotes(pair.subList->back().text)),
-                                 relType);
+            RegisterAssmStrcType(
+                MakeAssmStrcKey(ZynTSLMappingAccess::RemoveQuotes(pair.subList->front().text),
+                                ZynTSLMappingAccess::RemoveQuotes(pair.subList->back().text)),
+                relType);
         }
     }
 }

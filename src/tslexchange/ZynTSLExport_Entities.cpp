@@ -10,6 +10,7 @@
 #include "ZynTSLExportServices.h"
 #include "ZynTSLExportUtils.h"
 #include "ZynTSLTypeUtils.h"
+#include <array>
 #include <charconv>
 #include <memory>
 
@@ -63,10 +64,18 @@ void SetPlacement(ZynTSLEntity& entity, const AsmLink* link)
                                  {rotation[1][0], rotation[1][1], rotation[1][2], 0},
                                  {rotation[2][0], rotation[2][1], rotation[2][2], 0},
                                  {translation[0], translation[1], translation[2], scale}};
+    // The sixteen cell names, made once.
+    static const auto names = []
+    {
+        std::array<std::array<std::string, 4>, 4> cells;
+        for (int row = 0; row < 4; ++row)
+            for (int column = 0; column < 4; ++column)
+                cells[row][column] = "Tmatrix" + std::to_string(row + 1) + std::to_string(column + 1);
+        return cells;
+    }();
     for (int row = 0; row < 4; ++row)
         for (int column = 0; column < 4; ++column)
-            entity.SetAttrVal("Tmatrix" + std::to_string(row + 1) + std::to_string(column + 1),
-                              Cell(matrix[row][column]));
+            entity.SetAttrVal(names[row][column], Cell(matrix[row][column]));
 }
 
 std::string FindNumber(const AsmLink* link)
