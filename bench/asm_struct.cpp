@@ -60,6 +60,21 @@ struct PlainRecord
     std::vector<int> children;
 };
 
+int64_t WalkRecords(const std::vector<PlainRecord>& records)
+{
+    int64_t visits = 0;
+    std::vector<int> stack{0};
+    while (!stack.empty())
+    {
+        const int index = stack.back();
+        stack.pop_back();
+        ++visits;
+        for (int child : records[index].children)
+            stack.push_back(child);
+    }
+    return visits;
+}
+
 void BM_Anchor_VectorBuildAndWalk(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
@@ -82,17 +97,7 @@ void BM_Anchor_VectorBuildAndWalk(benchmark::State& state)
             if (i > 0)
                 records[(i - 1) / 10].children.push_back(i);
         }
-        int64_t visits = 0;
-        std::vector<int> stack{0};
-        while (!stack.empty())
-        {
-            const int index = stack.back();
-            stack.pop_back();
-            ++visits;
-            for (int child : records[index].children)
-                stack.push_back(child);
-        }
-        benchmark::DoNotOptimize(visits);
+        benchmark::DoNotOptimize(WalkRecords(records));
     }
 }
 
@@ -105,17 +110,7 @@ void BM_Anchor_VectorWalk(benchmark::State& state)
         records[(i - 1) / 10].children.push_back(i);
     for (auto _ : state)
     {
-        int64_t visits = 0;
-        std::vector<int> stack{0};
-        while (!stack.empty())
-        {
-            const int index = stack.back();
-            stack.pop_back();
-            ++visits;
-            for (int child : records[index].children)
-                stack.push_back(child);
-        }
-        benchmark::DoNotOptimize(visits);
+        benchmark::DoNotOptimize(WalkRecords(records));
     }
 }
 
