@@ -1,12 +1,12 @@
 // The assembly structure at 1k, 10k and 100k nodes (the generator the tests use): build, walk every
 // occurrence, look every node up by id and by external name, cycle check, link count, copy, removal of one
 // node in ten, and the internal structure file written and read. Anchors in the same run: a plain vector of
-// the same records built and walked, and a bare expat parse of the written file. A last benchmark reports
-// the memory per node from the growth of the resident set between 1k and 100k nodes.
-#include "BenchSupport.h"
+// the same records built and walked, its walk alone, and a bare expat parse of the written file. A last
+// benchmark reports the memory per node from the growth of the resident set between 1k and 100k nodes.
 #include "../tests/asmstruct/AsmStructGenerator.h"
 #include "AsmStructFile.h"
 #include "AsmStructUtils.h"
+#include "BenchSupport.h"
 #include "ZynLog.h"
 #include "ZynOptionList.h"
 #include "ZynOptionListImpl.h"
@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <expat.h>
 #include <fstream>
+#include <malloc.h>
 #include <memory>
 #include <sstream>
 #include <unistd.h>
@@ -59,6 +60,21 @@ struct PlainRecord
     std::vector<int> children;
 };
 
+int64_t WalkRecords(const std::vector<PlainRecord>& records)
+{
+    int64_t visits = 0;
+    std::vector<int> stack{0};
+    while (!stack.empty())
+    {
+        const int index = stack.back();
+        stack.pop_back();
+        ++visits;
+        for (int child : records[index].children)
+            stack.push_back(child);
+    }
+    return visits;
+}
+
 void BM_Anchor_VectorBuildAndWalk(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
@@ -81,17 +97,20 @@ void BM_Anchor_VectorBuildAndWalk(benchmark::State& state)
             if (i > 0)
                 records[(i - 1) / 10].children.push_back(i);
         }
-        int64_t visits = 0;
-        std::vector<int> stack{0};
-        while (!stack.empty())
-        {
-            const int index = stack.back();
-            stack.pop_back();
-            ++visits;
-            for (int child : records[index].children)
-                stack.push_back(child);
-        }
-        benchmark::DoNotOptimize(visits);
+        benchmark::DoNotOptimize(WalkRecords(records));
+    }
+}
+
+// The walk alone, for the phases that only walk a built structure (cycle check, link count).
+void BM_Anchor_VectorWalk(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    std::vector<PlainRecord> records(count);
+    for (int i = 1; i < count; ++i)
+        records[(i - 1) / 10].children.push_back(i);
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(WalkRecords(records));
     }
 }
 
@@ -205,6 +224,9 @@ void BM_MemoryPerNode(benchmark::State& state)
     for (auto _ : state)
     {
         AsmStruct::GetMainStruct()->Clear();
+        // Pages freed by an earlier repetition would take the large structure without growing the resident
+        // set.
+        malloc_trim(0);
         AsmStruct small;
         asmgen::Generate(small, 1000);
         const long before = ResidentBytes();
@@ -219,10 +241,11 @@ void BM_MemoryPerNode(benchmark::State& state)
 // First, while the process has not yet freed memory that later structures would reuse.
 BENCHMARK(BM_MemoryPerNode)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Anchor_VectorBuildAndWalk)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Anchor_VectorWalk)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildAndWalk)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LookUpEveryNode)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_IsCyclic)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GetLinkCount)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IsCyclic)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GetLinkCount)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CopyStruct)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RemoveOneNodeInTen)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InternalFileWriteAndRead)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -34,32 +34,22 @@ AsmNode::AsmNode(const std::string& fullPath)
 AsmNode::AsmNode(const AsmNode& s, bool copyLinks)
     : mClassId(s.mClassId), mSerial(sNextNodeSerial++), mFileName(s.mFileName), mLocalName(s.mLocalName),
       mExtName(s.mExtName), mExtPath(s.mExtPath), mExtNameNew(s.mExtNameNew), mExtPathNew(s.mExtPathNew),
-      mExtNameRefd(s.mExtNameRefd), mMetaDataEncoding(s.mMetaDataEncoding),
-      mFileNameEncoding(s.mFileNameEncoding), mCharName(s.mCharName), mShortCharName(s.mShortCharName),
-      mProductId(s.mProductId), mTslProductId(s.mTslProductId), mOriginalSNR(s.mOriginalSNR),
-      mProductLabel(s.mProductLabel), mProductLabelEn(s.mProductLabelEn),
-      mProductRevision(s.mProductRevision), mProductDefinition(s.mProductDefinition),
-      mProductDescription(s.mProductDescription), mDocUuid(s.mDocUuid), mDTs(s.mDTs),
-      mIsAdditionalRep(s.mIsAdditionalRep), mShapeRepSet(s.mShapeRepSet), mCreateFile(s.mCreateFile),
-      mIsExternal(s.mIsExternal), mIsExternalImported(s.mIsExternalImported), mVisited(s.mVisited),
-      mStepStructure(s.mStepStructure), mStepStructure2(s.mStepStructure2),
+      mMetaDataEncoding(s.mMetaDataEncoding), mFileNameEncoding(s.mFileNameEncoding),
+      mProductId(s.mProductId), mProductLabel(s.mProductLabel), mProductRevision(s.mProductRevision),
+      mIsAdditionalRep(s.mIsAdditionalRep), mCreateFile(s.mCreateFile), mIsExternal(s.mIsExternal),
+      mIsExternalImported(s.mIsExternalImported), mVisited(s.mVisited),
       mSubProcessStatus(s.mSubProcessStatus), mIsNewFile(s.mIsNewFile),
-      mIsArtificialRoot(s.mIsArtificialRoot), mOutputFileName(s.mOutputFileName),
-      mHasOutputFileName(s.mHasOutputFileName), mId(s.mId), mEmitted(s.mEmitted), mProcessed(s.mProcessed),
-      mLUKind(s.mLUKind), mIsVxr(s.mIsVxr), mIsSuppr(s.mIsSuppr), mIsComp(s.mIsComp),
-      mIsOrigRoot(s.mIsOrigRoot), mNodeClassification(s.mNodeClassification), mExtFileSize(s.mExtFileSize),
-      mExtFileSizeNew(s.mExtFileSizeNew), mPostfixApplied(s.mPostfixApplied),
-      mInitialProductId(s.mInitialProductId), mPendingPostfix(s.mPendingPostfix),
-      mPendingPostfixNew(s.mPendingPostfixNew), mRootVisible(s.mRootVisible),
+      mIsArtificialRoot(s.mIsArtificialRoot), mHasOutputFileName(s.mHasOutputFileName), mId(s.mId),
+      mEmitted(s.mEmitted), mProcessed(s.mProcessed), mLUKind(s.mLUKind), mIsVxr(s.mIsVxr),
+      mIsSuppr(s.mIsSuppr), mIsComp(s.mIsComp), mIsOrigRoot(s.mIsOrigRoot),
+      mNodeClassification(s.mNodeClassification), mPostfixApplied(s.mPostfixApplied),
+      mRootVisible(s.mRootVisible), mInitialProductId(s.mInitialProductId),
+      mPendingPostfix(s.mPendingPostfix), mPendingPostfixNew(s.mPendingPostfixNew),
       mUniqueExtFullPath(s.mUniqueExtFullPath), mUniqueExtFullPathNew(s.mUniqueExtFullPathNew),
-      mOwnsTslEntities(0), mpZynVXRArchive(s.mpZynVXRArchive), mHash(0), mZynNodeType(s.mZynNodeType),
-      mpNXPart(s.mpNXPart), mpKinematics(s.mpKinematics), mExtNameIt(s.mExtNameIt),
-      mExtNameNewI(s.mExtNameNewI), mRuleViolations(s.mRuleViolations), mMarkers(s.mMarkers),
-      mMetaAttributes(s.mMetaAttributes), mGeneralAttributes(s.mGeneralAttributes),
-      mPhysMetaAttributes(s.mPhysMetaAttributes)
+      mOwnsTslEntities(0), mHash(0), mZynNodeType(s.mZynNodeType), mpNXPart(s.mpNXPart), mMarkers(s.mMarkers),
+      mMetaAttributes(s.mMetaAttributes), mSide(s.mSide ? std::make_unique<SideFields>(*s.mSide) : nullptr)
 {
     std::copy(std::begin(s.mWasSet), std::end(s.mWasSet), mWasSet);
-    std::copy(std::begin(s.mStepHandles), std::end(s.mStepHandles), mStepHandles);
     std::copy(std::begin(s.mTslEntities), std::end(s.mTslEntities), mTslEntities);
     if (copyLinks)
     {

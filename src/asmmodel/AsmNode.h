@@ -3,6 +3,7 @@
 // be written to, and the entity reader builds nodes and links. Only pointers of ZynTSLEntity are held here.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -87,8 +88,10 @@ public:
     int GetProdDefGeometryCount() const;
     std::string GetExternalFullPath() const;
     std::string GetUniqueExternalFullPath() const { return mUniqueExtFullPath; }
+    const std::string& UniqueExternalFullPath() const { return mUniqueExtFullPath; }
     std::string GetExternalFullPathNew() const;
     std::string GetUniqueExternalFullPathNew() const { return mUniqueExtFullPathNew; }
+    const std::string& UniqueExternalFullPathNew() const { return mUniqueExtFullPathNew; }
 
     virtual int IsCatiaV5() const { return 0; }
     virtual int IsCatiaV4() const { return 0; }
@@ -104,7 +107,7 @@ public:
     virtual int GetNXPartType();
     virtual std::string GetNXPartTypeString();
     virtual void SetKinematics(ZynNXKinematics* kinematics);
-    virtual ZynNXKinematics* GetKinematics() { return mpKinematics; }
+    virtual ZynNXKinematics* GetKinematics() { return Side().kinematics; }
 
     // --- father and child links
     void AddFatherLink(AsmLink* link) { mFatherLinks.push_back(link); }
@@ -139,6 +142,7 @@ public:
     int GetProcessed() const { return mProcessed; }
     void SetProcessed(int value) { mProcessed = value; }
     std::string GetId() const { return mId; }
+    const std::string& Id() const { return mId; }
     void SetId(const std::string& id);
     int GetIsLU() const { return mLUKind; }
     std::string GetLUString() const;
@@ -155,7 +159,7 @@ public:
     int GetNodeClassification() const { return mNodeClassification; }
     void SetNodeClassification(int value);
     int IsClassified() const { return mNodeClassification == 2 || mNodeClassification == 3 ? 1 : 0; }
-    std::string GetOutputFileName() const { return mOutputFileName; }
+    std::string GetOutputFileName() const { return Side().outputFileName; }
     void SetOutputFileName(const std::string& name);
     int HasOutputFileName() const { return mHasOutputFileName; }
     int GetIsNewFile() const { return mIsNewFile; }
@@ -175,8 +179,14 @@ public:
     const std::map<std::string, std::string>& GetMarkers() const { return mMarkers; }
     void SetGeneralAttribute(const std::string& name, const std::string& value);
     std::string GetGeneralAttribute(const std::string& name) const;
-    int HasGeneralAttribute(const std::string& name) const { return mGeneralAttributes.count(name) ? 1 : 0; }
-    void CopyGeneralAttributes(const AsmNode* other) { mGeneralAttributes = other->mGeneralAttributes; }
+    int HasGeneralAttribute(const std::string& name) const
+    {
+        return Side().generalAttributes.count(name) ? 1 : 0;
+    }
+    void CopyGeneralAttributes(const AsmNode* other)
+    {
+        SetGeneralAttributes(other->Side().generalAttributes);
+    }
 
     // --- names and paths
     std::string GetFilename() const { return mFileName; }
@@ -186,17 +196,18 @@ public:
     std::string GetExternalName() const { return mExtName; }
     const std::string& ExternalName() const { return mExtName; }
     void SetExternalName(const std::string& name, int recursive);
-    std::string GetExternalNameRefd() const { return mExtNameRefd; }
-    void SetExternalNameRefd(const std::string& name) { mExtNameRefd = name; }
-    std::string GetExternalNameIt() const { return mExtNameIt; }
-    void SetExternalNameIt(const std::string& name) { mExtNameIt = name; }
-    std::string GetExternalNameNewI() const { return mExtNameNewI; }
-    void SetExternalNameNewI(const std::string& name) { mExtNameNewI = name; }
+    std::string GetExternalNameRefd() const { return Side().extNameRefd; }
+    void SetExternalNameRefd(const std::string& name) { EditSide().extNameRefd = name; }
+    std::string GetExternalNameIt() const { return Side().extNameIt; }
+    void SetExternalNameIt(const std::string& name) { EditSide().extNameIt = name; }
+    std::string GetExternalNameNewI() const { return Side().extNameNewI; }
+    void SetExternalNameNewI(const std::string& name) { EditSide().extNameNewI = name; }
     std::string GetExternalPath() const { return mExtPath; }
     void SetExternalPath(const std::string& path, int recursive);
     std::string GetExternalFullPathNoSuffix() const;
     std::string GetExternalNameNoSuffix() const;
     std::string GetExternalNameNew() const { return mExtNameNew; }
+    const std::string& ExternalNameNew() const { return mExtNameNew; }
     void SetExternalNameNew(const std::string& name, int recursive);
     std::string GetExternalPathNew() const { return mExtPathNew; }
     void SetExternalPathNew(const std::string& path, int recursive);
@@ -216,7 +227,7 @@ public:
     void SetInitialProductIdentifier(const std::string& id) { mInitialProductId = id; }
     std::string GetProductIdentifierInEncoding(int encoding) const;
     std::string GetTslProductIdentifier() const;
-    void SetTslProductIdentifier(const std::string& id) { mTslProductId = id; }
+    void SetTslProductIdentifier(const std::string& id) { EditSide().tslProductId = id; }
     std::string GetOriginalSNR() const;
     void SetOriginalSNR(const std::string& snr);
     std::string GetProductLabel() const { return mProductLabel; }
@@ -227,12 +238,12 @@ public:
     std::string GetProductRevision() const { return mProductRevision; }
     void SetProductRevision(const std::string& revision);
     std::string GetRevisionTag() const;
-    std::string GetProductDefinition() const { return mProductDefinition; }
+    std::string GetProductDefinition() const { return Side().productDefinition; }
     void SetProductDefinition(const std::string& definition);
-    std::string GetProductDescription() const { return mProductDescription; }
+    std::string GetProductDescription() const { return Side().productDescription; }
     void SetProductDescription(const std::string& description);
-    std::string GetDocUuid() const { return mDocUuid; }
-    void SetDocUuid(const std::string& uuid) { mDocUuid = uuid; }
+    std::string GetDocUuid() const { return Side().docUuid; }
+    void SetDocUuid(const std::string& uuid) { EditSide().docUuid = uuid; }
     std::string GetD4averevAttr() const;
     int HasD4averevAttr() const;
     int GetMetaDataEncoding() const { return mMetaDataEncoding; }
@@ -244,7 +255,7 @@ public:
     void SetFilenameEncodingPerOption();
     std::string GetFilenameEncodingText() const { return EncodingText(mFileNameEncoding); }
     std::string GetProductIdentifierLong(char separator = '_') const;
-    std::map<std::string, int> GetDTs() const { return mDTs; }
+    std::map<std::string, int> GetDTs() const { return Side().dTs; }
     int HasActiveDT() const;
     void AddDT(const std::string& path, int active);
     // The six was-set flags: identifier, label, English label, revision, definition, description.
@@ -259,10 +270,10 @@ public:
     void SynchExtNamesWProdId();
 
     // --- STEP handles
-    uint64_t GetStepHandle(int which) const { return mStepHandles[which]; }
-    void SetStepHandle(int which, uint64_t handle) { mStepHandles[which] = handle; }
-    uint64_t GetProdDef() const { return mStepHandles[STEP_PROD_DEF]; }
-    uint64_t GetShapeRep() const { return mStepHandles[STEP_SHAPE_REP]; }
+    uint64_t GetStepHandle(int which) const { return Side().stepHandles[which]; }
+    void SetStepHandle(int which, uint64_t handle) { EditSide().stepHandles[which] = handle; }
+    uint64_t GetProdDef() const { return Side().stepHandles[STEP_PROD_DEF]; }
+    uint64_t GetShapeRep() const { return Side().stepHandles[STEP_SHAPE_REP]; }
 
     // --- TSL entity slots
     ZynTSLEntity* GetTslEntity(int slot) const { return mTslEntities[slot]; }
@@ -388,15 +399,15 @@ public:
     void Rename(const std::string& productId, const std::string& extName, const std::string& extNameNew,
                 const std::map<std::string, int>& keep);
     AsmNode* CopyTslEntities(const AsmNode* other);
-    void AddRuleViolation(const std::string& name) { mRuleViolations[name] = "1"; }
-    std::map<std::string, std::string> GetRuleViolations() const { return mRuleViolations; }
-    int GetRuleViolationCount() const { return static_cast<int>(mRuleViolations.size()); }
+    void AddRuleViolation(const std::string& name) { EditSide().ruleViolations[name] = "1"; }
+    std::map<std::string, std::string> GetRuleViolations() const { return Side().ruleViolations; }
+    int GetRuleViolationCount() const { return static_cast<int>(Side().ruleViolations.size()); }
     void SetVXRArchive(void* archive)
     {
         if (archive)
-            mpZynVXRArchive = archive;
+            EditSide().vxrArchive = archive;
     }
-    void* GetVXRArchive() const { return mpZynVXRArchive; }
+    void* GetVXRArchive() const { return Side().vxrArchive; }
     std::string GetZynNodeType() const { return mZynNodeType; }
     const std::string& GetZynNodeTypeRef() const { return mZynNodeType; }
     void SetZynNodeType(const std::string& type) { mZynNodeType = type; }
@@ -417,14 +428,19 @@ public:
     }
     void PutGeneralAttribute(const std::string& name, ZynMetaAttribute* attribute)
     {
-        mGeneralAttributes[name] = attribute;
+        EditSide().generalAttributes[name] = attribute;
     }
     void SetGeneralAttributes(const std::map<std::string, ZynMetaAttribute*>& attributes)
     {
-        mGeneralAttributes = attributes;
+        if (mSide || !attributes.empty())
+            EditSide().generalAttributes = attributes;
     }
-    void ClearGeneralAttributes() { mGeneralAttributes.clear(); }
-    std::map<std::string, ZynMetaAttribute*> GetGeneralAttributes() const { return mGeneralAttributes; }
+    void ClearGeneralAttributes()
+    {
+        if (mSide)
+            mSide->generalAttributes.clear();
+    }
+    std::map<std::string, ZynMetaAttribute*> GetGeneralAttributes() const { return Side().generalAttributes; }
 
     // --- scratch of the structure's walks: a walk takes a new number, and a node whose mark differs from it
     // is not yet visited by that walk; the value is what the walk noted for the node
@@ -473,46 +489,34 @@ private:
     void DeleteOwnedTslEntities();
     static AsmStructAccess* Structure();
 
+    // What every walk touches comes first, close together.
     uint64_t mSerial;
-    std::vector<AsmLink*> mFatherLinks;
+    mutable uint64_t mWalkMark = 0;
+    mutable int64_t mWalkValue = 0;
     std::vector<AsmLink*> mChildLinks;
+    std::vector<AsmLink*> mFatherLinks;
     std::string mFileName;
     std::string mLocalName;
     std::string mExtName;
     std::string mExtPath;
     std::string mExtNameNew;
     std::string mExtPathNew;
-    std::string mExtNameRefd;
     int mMetaDataEncoding = 0;
     int mFileNameEncoding = 0;
-    std::string mCharName;
-    std::string mShortCharName;
     std::string mProductId;
-    std::string mTslProductId;
-    std::string mOriginalSNR;
     std::string mProductLabel;
-    std::string mProductLabelEn;
     std::string mProductRevision;
-    std::string mProductDefinition;
-    std::string mProductDescription;
-    std::string mDocUuid;
-    std::map<std::string, int> mDTs;
     int mWasSet[6] = {0, 0, 0, 0, 0, 0};
     int mIsAdditionalRep = 0;
-    int mShapeRepSet = 0;
     int mCreateFile = -1;
     int mIsExternal = 0;
     int mIsExternalImported = 0;
     int mVisited = 0;
-    int mStepStructure = 0;
-    int mStepStructure2 = 0;
     int mSubProcessStatus = 0;
     int mIsNewFile = 0;
     int mIsArtificialRoot = 0;
-    std::string mOutputFileName;
     int mHasOutputFileName = 0;
     std::string mId;
-    uint64_t mStepHandles[STEP_HANDLE_COUNT] = {};
     int mEmitted = 0;
     int mProcessed = 0;
     int mLUKind = 0;
@@ -521,32 +525,59 @@ private:
     int mIsComp = 0;
     int mIsOrigRoot = 0;
     int mNodeClassification = 1;
-    uint64_t mExtFileSize = 0;
-    uint64_t mExtFileSizeNew = 0;
     int mPostfixApplied = 0;
+    int mRootVisible = 1;
     std::string mInitialProductId;
     std::string mPendingPostfix;
     std::string mPendingPostfixNew;
-    int mRootVisible = 1;
     std::string mUniqueExtFullPath;
     std::string mUniqueExtFullPathNew;
     ZynTSLEntity* mTslEntities[TSL_SLOT_COUNT] = {};
     int mOwnsTslEntities = 0;
-    void* mpZynVXRArchive = nullptr;
     uint32_t mHash = 0;
     std::string mZynNodeType;
     ZYNNXPart* mpNXPart = nullptr;
-    ZynNXKinematics* mpKinematics = nullptr;
-    std::string mExtNameIt;
-    std::string mExtNameNewI;
-    std::map<std::string, std::string> mRuleViolations;
     std::map<std::string, std::string> mMarkers;
     std::map<std::string, ZynMetaAttribute*> mMetaAttributes;
-    std::map<std::string, ZynMetaAttribute*> mGeneralAttributes;
-    std::map<std::string, ZynMetaAttribute*> mPhysMetaAttributes;
 
-    mutable uint64_t mWalkMark = 0;
-    mutable int64_t mWalkValue = 0;
+    // Fields most nodes never set live in a side record made on the first write, so that a node stays small
+    // and a large structure stays close together in memory.
+    struct SideFields
+    {
+        std::string extNameRefd;
+        std::string extNameIt;
+        std::string extNameNewI;
+        std::string charName;
+        std::string shortCharName;
+        std::string tslProductId;
+        std::string originalSNR;
+        std::string productLabelEn;
+        std::string productDefinition;
+        std::string productDescription;
+        std::string docUuid;
+        std::string outputFileName;
+        std::map<std::string, int> dTs;
+        std::map<std::string, std::string> ruleViolations;
+        std::map<std::string, ZynMetaAttribute*> generalAttributes;
+        std::map<std::string, ZynMetaAttribute*> physMetaAttributes;
+        uint64_t stepHandles[STEP_HANDLE_COUNT] = {};
+        uint64_t extFileSize = 0;
+        uint64_t extFileSizeNew = 0;
+        ZynNXKinematics* kinematics = nullptr;
+        void* vxrArchive = nullptr;
+    };
+    std::unique_ptr<SideFields> mSide;
+    const SideFields& Side() const
+    {
+        static const SideFields none;
+        return mSide ? *mSide : none;
+    }
+    SideFields& EditSide()
+    {
+        if (!mSide)
+            mSide = std::make_unique<SideFields>();
+        return *mSide;
+    }
 
     static int smDumpDepth;
     static inline uint64_t smWalkCount = 0;

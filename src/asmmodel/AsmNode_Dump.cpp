@@ -87,18 +87,18 @@ void AsmNode::DumpInfo()
     if (Minus("NPrid"))
         DumpLine("prod ident   = " + mProductId +
                  (mInitialProductId == mProductId ? std::string() : " [" + mInitialProductId + "]"));
-    if (!mTslProductId.empty() && mTslProductId != mProductId && Minus("NPridS"))
-        DumpLine("prod identtsl= " + mTslProductId);
-    if (!mOriginalSNR.empty() && mOriginalSNR != mProductId && Minus("NPridF"))
-        DumpLine("prod id old  = " + mOriginalSNR);
+    if (!Side().tslProductId.empty() && Side().tslProductId != mProductId && Minus("NPridS"))
+        DumpLine("prod identtsl= " + Side().tslProductId);
+    if (!Side().originalSNR.empty() && Side().originalSNR != mProductId && Minus("NPridF"))
+        DumpLine("prod id old  = " + Side().originalSNR);
     if (Minus("NPlbl"))
         DumpLine("prod lbl|rev = " + mProductLabel + "|" + mProductRevision);
-    if (!mProductDefinition.empty() && Minus("NPdef"))
-        DumpLine("prod def     = " + mProductDefinition);
-    if (!mProductDescription.empty() && Minus("NPdes"))
-        DumpLine("prod desc    = " + mProductDescription);
+    if (!Side().productDefinition.empty() && Minus("NPdef"))
+        DumpLine("prod def     = " + Side().productDefinition);
+    if (!Side().productDescription.empty() && Minus("NPdes"))
+        DumpLine("prod desc    = " + Side().productDescription);
     if (Plus("NUuid", longForm))
-        DumpLine("doc UUID     = " + mDocUuid);
+        DumpLine("doc UUID     = " + Side().docUuid);
     if (Plus("NIVxr", longForm))
         DumpLine("is_vxr       = " + number(mIsVxr));
     if (mLUKind != 0 ? Minus("NIslu") : Plus("NIslu", longForm))
@@ -112,10 +112,10 @@ void AsmNode::DumpInfo()
     if (Minus("NExto"))
         DumpLine("ext_name     = " + mExtName +
                  (mPendingPostfix.empty() ? std::string() : " [" + mPendingPostfix + "]"));
-    if (!mExtNameIt.empty() && Minus("NExtoi"))
-        DumpLine("ext_name_it  = " + mExtNameIt);
-    if (!mExtNameRefd.empty() && mExtNameRefd != mExtName && Minus("NExnrfd"))
-        DumpLine("ext_name_refd= " + mExtNameRefd);
+    if (!Side().extNameIt.empty() && Minus("NExtoi"))
+        DumpLine("ext_name_it  = " + Side().extNameIt);
+    if (!Side().extNameRefd.empty() && Side().extNameRefd != mExtName && Minus("NExnrfd"))
+        DumpLine("ext_name_refd= " + Side().extNameRefd);
     if (Plus("NExpo", longForm))
         DumpLine("ext_path     = " + mExtPath);
     const bool uniquePaths = ZynSystemTools::TestSwitchIsSetTo("DumpUniquePaths");
@@ -126,17 +126,17 @@ void AsmNode::DumpInfo()
         if (Minus("NExtn"))
             DumpLine("ext_name_new = " + mExtNameNew +
                      (mPendingPostfixNew.empty() ? std::string() : " [" + mPendingPostfixNew + "]"));
-        if (!mExtNameNewI.empty() && Minus("NExtni"))
-            DumpLine("ext_name_newi= " + mExtNameNewI);
+        if (!Side().extNameNewI.empty() && Minus("NExtni"))
+            DumpLine("ext_name_newi= " + Side().extNameNewI);
     }
     if (mExtPathNew != mExtPath && Plus("NExpn", longForm))
         DumpLine("ext_path_new = " + mExtPathNew);
     if (uniquePaths && Minus("NExpnu"))
         DumpLine("ext_path_new_u=" + mUniqueExtFullPathNew);
-    if (mpZynVXRArchive && Minus("NVXR"))
+    if (Side().vxrArchive && Minus("NVXR"))
     {
         DumpIndent();
-        gFileLog << "mpZynVXRArchive = " << static_cast<const void*>(mpZynVXRArchive) << std::endl;
+        gFileLog << "mpZynVXRArchive = " << static_cast<const void*>(Side().vxrArchive) << std::endl;
     }
     if (Plus("NGena", longForm))
         DumpGeneralAttributes();
@@ -156,11 +156,11 @@ void AsmNode::DumpInfo()
 
 void AsmNode::DumpDTs()
 {
-    if (mDTs.empty())
+    if (Side().dTs.empty())
         return;
     DumpLine("---------");
     DumpLine(HasActiveDT() ? "At least one active DT" : "Only inactive DTs");
-    for (const auto& [path, active] : mDTs)
+    for (const auto& [path, active] : Side().dTs)
         DumpLine(std::string(active ? "+" : "-") + " : " + path);
 }
 
@@ -198,7 +198,7 @@ void AsmNode::DumpGeneralAttributes()
 {
     if (!VerbosityShowsDumps())
         return;
-    for (const auto& [name, attribute] : mGeneralAttributes)
+    for (const auto& [name, attribute] : Side().generalAttributes)
     {
         DumpLine("GenAttr name = " + name);
         DumpLine("        val  = " + (attribute ? attribute->GetValue() : std::string()));
@@ -216,7 +216,7 @@ void AsmNode::DumpMetaAttributes(int indentation)
     for (const auto& entry : mMetaAttributes)
         if (entry.second)
             entry.second->Print(indentation);
-    for (const auto& entry : mPhysMetaAttributes)
+    for (const auto& entry : Side().physMetaAttributes)
         if (entry.second)
             entry.second->Print(indentation);
 }

@@ -108,14 +108,14 @@ void AsmNode::AddPhysMetaAttribute(ZynMetaAttribute* attribute)
                              GetAddressString());
         attribute->Dump(2);
     }
-    auto it = mPhysMetaAttributes.find(name);
-    if (it != mPhysMetaAttributes.end())
+    auto it = EditSide().physMetaAttributes.find(name);
+    if (it != mSide->physMetaAttributes.end())
     {
         gRoxLumen.Message("Phys.attribute with name >" + name + "< is already present");
         it->second->Dump(0);
         return;
     }
-    mPhysMetaAttributes[name] = attribute;
+    EditSide().physMetaAttributes[name] = attribute;
 }
 
 void AsmNode::AddPhysMetaAttributes(const std::map<std::string, ZynMetaAttribute*>& attributes)
@@ -126,6 +126,7 @@ void AsmNode::AddPhysMetaAttributes(const std::map<std::string, ZynMetaAttribute
 
 ZynMetaAttribute* AsmNode::FindPhysMetaAttribute(const std::string& name) const
 {
-    auto it = mPhysMetaAttributes.find(name);
-    return it == mPhysMetaAttributes.end() ? nullptr : it->second;
+    const auto& attributes = Side().physMetaAttributes;
+    auto it = attributes.find(name);
+    return it == attributes.end() ? nullptr : it->second;
 }

@@ -100,7 +100,7 @@ void AsmNode::SetKinematics(ZynNXKinematics* kinematics)
 {
     if (NodeIsA(this, NT_NX_KIN_ARCHIVE) || NodeIsA(this, NT_NX_PART_OR_PRODUCT))
     {
-        mpKinematics = kinematics;
+        EditSide().kinematics = kinematics;
         return;
     }
     // The kinematics set's name comes with the kinematics issue; the node is named here.

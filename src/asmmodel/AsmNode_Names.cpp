@@ -119,37 +119,37 @@ std::string AsmNode::GetCharacteristicName()
     {
         gRoxLumen.Message("Using filename >" + mExtName + "< as char.name (CREO part does not exist)", "",
                           ZynRoxLumen::MSG_WARNING);
-        mCharName = mExtName;
+        EditSide().charName = mExtName;
     }
-    else if (mCharName.empty())
+    else if (Side().charName.empty())
         gRoxLumen.Message("Try to access empty characteristic name for existing " + mExtName, "",
                           ZynRoxLumen::MSG_WARNING);
-    return mCharName;
+    return Side().charName;
 }
 
 void AsmNode::SetCharacteristicName(const std::string& name)
 {
-    if (!mCharName.empty() && mCharName != name)
-        gRoxLumen.DebugMessage("", "Resetting characteristic name >" + mCharName + "< => >" + name +
+    if (!Side().charName.empty() && Side().charName != name)
+        gRoxLumen.DebugMessage("", "Resetting characteristic name >" + Side().charName + "< => >" + name +
                                        "< for >" + mExtName + "<");
-    mCharName = name;
+    EditSide().charName = name;
 }
 
 std::string AsmNode::GetShortCharacteristicName() const
 {
-    if (mShortCharName.empty())
+    if (Side().shortCharName.empty())
         gRoxLumen.Abort("Internal error in AsmNode::GetShortCharacteristicName --- Try to access empty "
                         "ShortCharacteristic name for node " +
                         mExtName);
-    return mShortCharName;
+    return Side().shortCharName;
 }
 
 void AsmNode::SetShortCharacteristicName(const std::string& name)
 {
-    if (!mShortCharName.empty() && mShortCharName != name)
-        gRoxLumen.DebugMessage("", "Resetting short characteristic name >" + mShortCharName + "< => >" +
+    if (!Side().shortCharName.empty() && Side().shortCharName != name)
+        gRoxLumen.DebugMessage("", "Resetting short characteristic name >" + Side().shortCharName + "< => >" +
                                        name + "< for >" + mExtName + "<");
-    mShortCharName = name;
+    EditSide().shortCharName = name;
 }
 
 void AsmNode::AdjustFileNames(int removeSuffix)

@@ -79,18 +79,18 @@ std::string AsmNode::GetProductLabelInEncoding(int encoding) const
 
 std::string AsmNode::GetTslProductIdentifier() const
 {
-    return mTslProductId.empty() ? mProductId : mTslProductId;
+    return Side().tslProductId.empty() ? mProductId : Side().tslProductId;
 }
 
 std::string AsmNode::GetOriginalSNR() const
 {
-    return mOriginalSNR.empty() ? mProductId : mOriginalSNR;
+    return Side().originalSNR.empty() ? mProductId : Side().originalSNR;
 }
 
 void AsmNode::SetOriginalSNR(const std::string& snr)
 {
     gRoxLumen.DebugMessage("", "Setting original SNR >" + snr + "< on >" + mExtName + "<");
-    mOriginalSNR = snr;
+    EditSide().originalSNR = snr;
 }
 
 namespace
@@ -117,14 +117,14 @@ void AsmNode::SetProductLabel(const std::string& label)
 void AsmNode::SetProductLabelEn(const std::string& label)
 {
     CheckLabelEncoding(mMetaDataEncoding, "AsmNode::SetProductLabelEn", mProductId);
-    mProductLabelEn = label;
+    EditSide().productLabelEn = label;
     mWasSet[2] = 1;
 }
 
 std::string AsmNode::GetProductLabelEn() const
 {
     if (mWasSet[2])
-        return mProductLabelEn;
+        return Side().productLabelEn;
     if (GetTslVersionEntity())
         return GetTslVersionEntityAttr("J0nomenclature_en_us");
     return "";
@@ -138,13 +138,13 @@ void AsmNode::SetProductRevision(const std::string& revision)
 
 void AsmNode::SetProductDefinition(const std::string& definition)
 {
-    mProductDefinition = definition;
+    EditSide().productDefinition = definition;
     mWasSet[4] = 1;
 }
 
 void AsmNode::SetProductDescription(const std::string& description)
 {
-    mProductDescription = description;
+    EditSide().productDescription = description;
     mWasSet[5] = 1;
 }
 
@@ -228,7 +228,7 @@ std::string AsmNode::GetProductIdentifierLong(char separator) const
         return mProductId;
     const std::pair<const char*, const std::string*> tokens[] = {{"#PN#", &mProductId},
                                                                  {"#RE#", &mProductRevision},
-                                                                 {"#DF#", &mProductDefinition},
+                                                                 {"#DF#", &Side().productDefinition},
                                                                  {"#NO#", &mProductLabel}};
     std::map<size_t, const std::string*> byPosition;
     for (const auto& [token, field] : tokens)
@@ -248,14 +248,17 @@ std::string AsmNode::GetProductIdentifierLong(char separator) const
 
 int AsmNode::HasActiveDT() const
 {
-    return std::any_of(mDTs.begin(), mDTs.end(), [](const auto& entry) { return entry.second != 0; }) ? 1 : 0;
+    return std::any_of(Side().dTs.begin(), Side().dTs.end(),
+                       [](const auto& entry) { return entry.second != 0; })
+               ? 1
+               : 0;
 }
 
 void AsmNode::AddDT(const std::string& path, int active)
 {
     const std::string key = ZynSystemTools::GetUniquePath(path);
     const std::string keyName = ZynFileTools::GetFileNamePart(key);
-    for (const auto& [stored, flag] : mDTs)
+    for (const auto& [stored, flag] : Side().dTs)
     {
         if (stored != path && ZynFileTools::GetFileNamePart(stored) == keyName && flag == active)
         {
@@ -266,5 +269,5 @@ void AsmNode::AddDT(const std::string& path, int active)
             return;
         }
     }
-    mDTs[key] = active;
+    EditSide().dTs[key] = active;
 }

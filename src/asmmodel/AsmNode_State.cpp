@@ -120,7 +120,7 @@ void AsmNode::SetNodeClassification(int value)
 
 void AsmNode::SetOutputFileName(const std::string& name)
 {
-    mOutputFileName = name;
+    EditSide().outputFileName = name;
     if (!name.empty())
         mHasOutputFileName = 1;
 }
@@ -128,7 +128,7 @@ void AsmNode::SetOutputFileName(const std::string& name)
 uint64_t AsmNode::GetFileSize(int useOldFile, int refresh)
 {
     const std::string path = useOldFile ? GetExternalFullPath() : GetExternalFullPathNew();
-    uint64_t& cache = useOldFile ? mExtFileSize : mExtFileSizeNew;
+    uint64_t& cache = useOldFile ? EditSide().extFileSize : EditSide().extFileSizeNew;
     if (refresh || cache == 0)
         cache = ZynFileTools::Exists(path) ? static_cast<uint32_t>(ZynFileTools::GetFileSize(path)) : 0;
     return cache;
@@ -168,8 +168,9 @@ void AsmNode::CopyMarkers(const AsmNode* other)
 
 std::string AsmNode::GetGeneralAttribute(const std::string& name) const
 {
-    auto it = mGeneralAttributes.find(name);
-    return it == mGeneralAttributes.end() || !it->second ? "" : it->second->GetValue();
+    const auto& attributes = Side().generalAttributes;
+    auto it = attributes.find(name);
+    return it == attributes.end() || !it->second ? "" : it->second->GetValue();
 }
 
 void AsmNode::SetGeneralAttribute(const std::string& name, const std::string& value)
@@ -185,5 +186,5 @@ void AsmNode::SetGeneralAttribute(const std::string& name, const std::string& va
     static std::vector<std::unique_ptr<ZynMetaAttribute>> made;
     made.emplace_back(
         new ZynMetaAttribute(name, value, encoding, ZYN_VALUE_TYPE_STRING, ZYN_META_TYPE_UNDEFINED));
-    mGeneralAttributes[name] = made.back().get();
+    EditSide().generalAttributes[name] = made.back().get();
 }

@@ -291,21 +291,44 @@ std::string AsmStruct::KeyOf(const AsmNode* node, int kind)
     switch (kind)
     {
     case BY_ID:
-        return node->GetId();
+        return node->Id();
     case BY_EXT_NAME:
         return node->ExternalName();
     case BY_EXT_NAME_NOCASE:
         return ZynStringTools::ToLower(node->ExternalName());
     case BY_EXT_NAME_NEW:
-        return node->GetExternalNameNew();
+        return node->ExternalNameNew();
     case BY_EXT_NAME_NEW_NOCASE:
-        return ZynStringTools::ToLower(node->GetExternalNameNew());
+        return ZynStringTools::ToLower(node->ExternalNameNew());
     case BY_UNIQUE_PATH:
-        return node->GetUniqueExternalFullPath();
+        return node->UniqueExternalFullPath();
     case BY_UNIQUE_PATH_NEW:
-        return node->GetUniqueExternalFullPathNew();
+        return node->UniqueExternalFullPathNew();
     default:
         return node->ProductIdentifier();
+    }
+}
+
+// Every look-up checks its candidates' keys: compared in place, without a copy, where the key is stored as
+// is.
+bool AsmStruct::HasKey(const AsmNode* node, int kind, const std::string& key)
+{
+    switch (kind)
+    {
+    case BY_ID:
+        return node->Id() == key;
+    case BY_EXT_NAME:
+        return node->ExternalName() == key;
+    case BY_EXT_NAME_NEW:
+        return node->ExternalNameNew() == key;
+    case BY_UNIQUE_PATH:
+        return node->UniqueExternalFullPath() == key;
+    case BY_UNIQUE_PATH_NEW:
+        return node->UniqueExternalFullPathNew() == key;
+    case BY_PRODUCT_ID:
+        return node->ProductIdentifier() == key;
+    default:
+        return KeyOf(node, kind) == key;
     }
 }
 
@@ -352,7 +375,7 @@ template <typename Test> AsmNode* AsmStruct::FirstIndexed(int kind, const std::s
     {
         AsmNode* node = candidates[i];
         const size_t position = PositionOf(node); // a candidate no longer listed is never touched
-        if (position == SIZE_MAX || KeyOf(node, kind) != key)
+        if (position == SIZE_MAX || !HasKey(node, kind, key))
         {
             candidates[i] = candidates.back();
             candidates.pop_back();
@@ -533,25 +556,24 @@ bool AsmStruct::Cyclic(AsmNode* node, uint64_t walk)
 bool AsmStruct::IsCyclic(AsmNode* start)
 {
     AsmStruct* main = GetMainStruct();
-    std::vector<AsmNode*> starts;
-    if (start)
-        starts.push_back(start);
-    else
-    {
-        // Every root, then every node: the ones that no root reaches start a walk of their own, the others
-        // are already finished.
-        starts = main->GetRootNodes();
-        for (AsmNode* node : main->GetNodes())
-            if (node)
-                starts.push_back(node);
-        if (starts.empty())
-            return false;
-    }
+    // Every root, then every node: the ones that no root reaches start a walk of their own, the others are
+    // already finished.
+    const std::vector<AsmNode*> roots = start ? std::vector<AsmNode*>{start} : main->GetRootNodes();
+    const std::vector<AsmNode*> none;
+    const std::vector<AsmNode*>& nodes = start ? none : main->GetNodes();
+    AsmNode* first = roots.empty() ? nullptr : roots.front();
+    for (auto it = nodes.begin(); !first && it != nodes.end(); ++it)
+        first = *it;
+    if (!first)
+        return false;
     if (mCyclic)
-        return !starts.front()->ChildLinks().empty();
+        return !first->ChildLinks().empty();
     const uint64_t walk = AsmNode::NewWalk();
-    for (AsmNode* node : starts)
+    for (AsmNode* node : roots)
         if (Cyclic(node, walk))
+            return true;
+    for (AsmNode* node : nodes)
+        if (node && Cyclic(node, walk))
             return true;
     return false;
 }

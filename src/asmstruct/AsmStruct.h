@@ -90,8 +90,8 @@ public:
 
     // Preparation: instances, components, ambiguities, suppressed nodes
     // Instance pass: duplicate links out, instance names numbered, relation counts checked, child links
-    // ordered; relCountMode 1 replaces bad counts by instance numbers, -1 unsets them, -2 unsets those below 1,
-    // 0 reports only.
+    // ordered; relCountMode 1 replaces bad counts by instance numbers, -1 unsets them, -2 unsets those below
+    // 1, 0 reports only.
     void ScanForRoxLumenInstances(bool sortChildLinks);
     void ScanForDuplInstances();
     void ProcessInstanceCounters(bool renumber, int relCountMode);
@@ -169,7 +169,10 @@ public:
     int HasArtificialRoot();
     void DeleteArtificialRoot();
     std::vector<AsmNode*> GetHiddenSecondLevelRootNodes();
-    int GetNumHiddenSecondLevelRootNodes() { return static_cast<int>(GetHiddenSecondLevelRootNodes().size()); }
+    int GetNumHiddenSecondLevelRootNodes()
+    {
+        return static_cast<int>(GetHiddenSecondLevelRootNodes().size());
+    }
     std::vector<AsmNode*> GetOriginalRootNodes();
     int GetNumOriginalRootNodes() { return static_cast<int>(GetOriginalRootNodes().size()); }
     std::vector<AsmNode*> GetNonArtificialRootNodes();
@@ -213,6 +216,7 @@ private:
     // fresh: the node is not in the indexes yet, so no entry needs to be looked for first.
     void IndexNode(AsmNode* node, bool fresh = false) const;
     static std::string KeyOf(const AsmNode* node, int kind);
+    static bool HasKey(const AsmNode* node, int kind, const std::string& key);
     // The first node in list order among the candidates of a key that still carries the key and passes the
     // test.
     template <typename Test> AsmNode* FirstIndexed(int kind, const std::string& key, Test test) const;
@@ -220,7 +224,7 @@ private:
     bool Cyclic(AsmNode* node, uint64_t walk);
     void WriteAlways(const std::string& line) const;
 
-    std::list<AsmNode*> mPathStack;
+    std::vector<AsmNode*> mPathStack;
     bool mCyclic = false;
     mutable std::vector<AsmNode*> mNodes;
     std::vector<AsmConnector*> mConnectors;
