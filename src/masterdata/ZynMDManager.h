@@ -1,4 +1,5 @@
 #pragma once
+#include "ZynMDModes.h"
 #include <map>
 #include <string>
 
@@ -18,14 +19,15 @@ class ZynMDManager
 public:
     using AttrMap = std::map<std::string, std::string>;
 
+    // The TSL modes are the engine's: one store, one set of names.
     enum
     {
-        UNKNOWN = 0,
-        EXPORT_REPAIR = 1,
-        IMPORT_CREATE = 2,
-        IMPORT_PATCH = 3,
-        IMPORT_REPAIR = 4,
-        IMPORT_CREATE_PLMXML = 5,
+        UNKNOWN = ZynMDModes::UNKNOWN,
+        EXPORT_REPAIR = ZynMDModes::EXPORT_REPAIR,
+        IMPORT_CREATE = ZynMDModes::IMPORT_CREATE,
+        IMPORT_PATCH = ZynMDModes::IMPORT_PATCH,
+        IMPORT_REPAIR = ZynMDModes::IMPORT_REPAIR,
+        IMPORT_CREATE_PLMXML = ZynMDModes::IMPORT_CREATE_PLMXML,
         MAXIMUM = 6
     };
 
@@ -85,6 +87,8 @@ public:
     // relations between them) from the node's own data; places already held keep their entities.
     static void CreateDefaultEntities(AsmNode* node);
     static void CreateAllDefaultEntities();
+    // The form of the paths written into TSL attributes: the platform delimiter throughout.
+    static std::string PdmPathForm(const std::string& path);
     // Carries the master data read from the CAD documents (the nodes' V5 file entities) into the entities
     // that the TSL file is written from.
     static void SynchAsm();

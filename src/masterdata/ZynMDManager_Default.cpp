@@ -13,6 +13,7 @@
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
+#include "ZynSystemTools.h"
 #include "ZynTSLEntity.h"
 #include "ZynTSLExportUtils.h"
 #include "ZynTSLTypeUtils.h"
@@ -115,7 +116,7 @@ void SetRelativeDirs(AsmNode* node, AsmNode* root, NodeFacts& facts)
     const std::string own = facts.useNew ? node->GetExternalPathNew() : node->GetExternalPath();
     const std::string base =
         root ? (facts.useNew ? root->GetExternalPathNew() : root->GetExternalPath()) : own;
-    const std::string relative = ZynFolderTools::GetRelativePath(own, base);
+    const std::string relative = ZynMDManager::PdmPathForm(ZynFolderTools::GetRelativePath(own, base));
     facts.parentRelative = IsCurrentDir(relative) ? "." : relative;
     if (IsCurrentDir(relative))
         facts.relativeDir.clear();
@@ -318,6 +319,11 @@ void RelateFile(AsmNode* node, ZynTSLEntity* folder, ZynTSLEntity* file)
 }
 void CreateNodeEntities(AsmNode* node, AsmNode* root);
 } // namespace
+
+std::string ZynMDManager::PdmPathForm(const std::string& path)
+{
+    return ZynSystemTools::CorrectPathDelim(path);
+}
 
 void ZynMDManager::CreateAllDefaultEntities()
 {
