@@ -7,6 +7,8 @@
 #include "ZynSystemTools.h"
 #include "ZynTSLExportUtils.h"
 
+#include <string>
+
 namespace
 {
 constexpr const char* kTimeStamp = "EDCode";
@@ -59,7 +61,9 @@ void ZynMDManager::AdjustProductMDData(AttrMap& map)
         if (auto it = map.find("Partnumber"); it != map.end())
         {
             gRoxLumen.DebugMessage("ZynMDManager::AdjustProductMDData", "Partnumber = >" + it->second + "<");
-            it->second = ZynStringTools::ReplaceSubString(it->second, " ", "");
+            // Every blank goes, also runs of them (the replacement resumes behind each hit and would keep
+            // one).
+            std::erase(it->second, ' ');
             gRoxLumen.DebugMessage("ZynMDManager::AdjustProductMDData", "Partnumber = >" + it->second + "<");
         }
     }

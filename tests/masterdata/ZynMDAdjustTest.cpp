@@ -26,6 +26,7 @@ TEST_F(MDAdjustTest, ProductMasterDataShapedForTheImportModes)
          {{"J0revseq", "0001.001"}, {"Revision", "0003"}},
          {{"J0revseq", "0001.001"}, {"Revision", "0003"}}},
         {3, {{"Partnumber", "A 123 456 78 90"}}, {{"Partnumber", "A1234567890"}}},
+        {3, {{"Partnumber", " A  12   3 "}}, {{"Partnumber", "A123"}}},
         {1,
          {{"Partnumber", "A 1"}, {"J0revseq", "0001.001"}},
          {{"Partnumber", "A 1"}, {"J0revseq", "0001.001"}}},
