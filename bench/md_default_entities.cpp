@@ -1,6 +1,7 @@
 // Default TSL entities and master-data synchronisation (ZynMDManager::CreateAllDefaultEntities + SynchAsm)
 // for a generated structure of 1k to 100k nodes, beside the plain TSL write of the same structure in the same
-// run. Counters: ratio (default entities + synch time / TSL write time), ns_per_node, nodes, peak_rss_mb.
+// run. Counters: ratio (default entities + synch time / TSL write time), ns_per_node, nodes, peak_rss_mb,
+// entities_share (the default entities' part of the time).
 // Growth 1k -> 100k is the ratio of the two rows' real times.
 #include "AsmNode.h"
 #include "AsmStruct.h"
@@ -78,6 +79,7 @@ void BM_DefaultEntitiesAndSynch(benchmark::State& state)
     ZynTSLExport exporter;
     double mdSeconds = 0;
     double writeSeconds = 0;
+    double entitySeconds = 0;
     std::size_t nodes = 0;
     for (auto _ : state)
     {
@@ -88,8 +90,10 @@ void BM_DefaultEntitiesAndSynch(benchmark::State& state)
         state.ResumeTiming();
         Clock::time_point start = Clock::now();
         ZynMDManager::CreateAllDefaultEntities();
+        const double entities = Seconds(start);
         ZynMDManager::SynchAsm();
         const double md = Seconds(start);
+        entitySeconds += entities;
 
         start = Clock::now();
         exporter.OutOpen(nullptr, tslPath.string());
@@ -103,6 +107,7 @@ void BM_DefaultEntitiesAndSynch(benchmark::State& state)
     state.counters["ns_per_node"] =
         mdSeconds * 1e9 / (static_cast<double>(nodes) * static_cast<double>(state.iterations()));
     state.counters["nodes"] = static_cast<double>(nodes);
+    state.counters["entities_share"] = mdSeconds > 0 ? entitySeconds / mdSeconds : 0;
     state.counters["peak_rss_mb"] = PeakRssMb();
     AsmStruct::GetMainStruct()->Clear();
 }
@@ -110,6 +115,7 @@ void BM_DefaultEntitiesAndSynch(benchmark::State& state)
 
 BENCHMARK(BM_DefaultEntitiesAndSynch)
     ->Arg(1000)
+    ->Arg(10000)
     ->Arg(100000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)

@@ -9,6 +9,7 @@ public:
     virtual void InitializeMasterData() = 0;
     virtual void SynchAsm() = 0;
     virtual void DetachFromAsm() = 0;
+    // A structure from the scanned TSL file's entities, for the patch road.
     virtual void CreateDummyAsm() = 0;
     virtual void ReadPRTFtrExt() = 0;
 
@@ -21,16 +22,9 @@ protected:
 // the run utilities. Each later subsystem registers its part at start-up. Unregistered, an operation does
 // nothing and a question answers "none" (0, false); each says so once in the log (DEBUG). The master-data
 // operations may be registered on their own (ZynRoadMasterData).
-class ZynRoadServices
+class ZynRoadServices : public ZynRoadMasterData
 {
 public:
-    // --- master-data synchronisation
-    virtual void InitializeMasterData() = 0;
-    virtual void SynchAsm() = 0;
-    virtual void DetachFromAsm() = 0;
-    // A structure from the scanned TSL file's entities, for the patch road.
-    virtual void CreateDummyAsm() = 0;
-    virtual void ReadPRTFtrExt() = 0;
     // --- DS/DZ data of the scanned TSL file
     virtual void ReadDSDZFromTSLFile() = 0;
     virtual bool HasDSDZData() = 0;

@@ -1,4 +1,5 @@
 #pragma once
+#include "ZynMDModes.h"
 #include <map>
 #include <string>
 #include <vector>
@@ -8,6 +9,8 @@ class AsmNode;
 class AsmStruct;
 class ZynTSLEntity;
 class ZYNNXPart;
+// A CATIA V5 document: a handle this program passes on and never looks into.
+class ZynCATDocument;
 
 // The master-data manager: the TSL mode of the run, the attribute maps that say which master-data attributes
 // travel between TSL entities and CAD documents, and the synch codes that name the entity carrying each one.
@@ -17,14 +20,15 @@ class ZynMDManager
 public:
     using AttrMap = std::map<std::string, std::string>;
 
+    // The TSL modes are the engine's: one store, one set of names.
     enum
     {
-        UNKNOWN = 0,
-        EXPORT_REPAIR = 1,
-        IMPORT_CREATE = 2,
-        IMPORT_PATCH = 3,
-        IMPORT_REPAIR = 4,
-        IMPORT_CREATE_PLMXML = 5,
+        UNKNOWN = ZynMDModes::UNKNOWN,
+        EXPORT_REPAIR = ZynMDModes::EXPORT_REPAIR,
+        IMPORT_CREATE = ZynMDModes::IMPORT_CREATE,
+        IMPORT_PATCH = ZynMDModes::IMPORT_PATCH,
+        IMPORT_REPAIR = ZynMDModes::IMPORT_REPAIR,
+        IMPORT_CREATE_PLMXML = ZynMDModes::IMPORT_CREATE_PLMXML,
         MAXIMUM = 6
     };
 
@@ -110,6 +114,8 @@ public:
     // relations between them) from the node's own data; places already held keep their entities.
     static void CreateDefaultEntities(AsmNode* node);
     static void CreateAllDefaultEntities();
+    // The form of the paths written into TSL attributes: the platform delimiter throughout.
+    static std::string PdmPathForm(const std::string& path);
     // Carries the master data read from the CAD documents (the nodes' V5 file entities) into the entities
     // that the TSL file is written from.
     static void SynchAsm();
@@ -128,6 +134,22 @@ public:
     // 1 when the relation is missing.
     static int AddAddtlEntitiesForChild(AsmLink* link);
     static void SynchCheck(AsmNode* node);
+    // --- Product master data read back from a document, in the shape the TSL side expects.
+    static void AdjustProductMDData(AttrMap& map);
+    // CATIA-side counterparts of the NX part operations; CATIA documents are out of reach here.
+    static AttrMap GetCATMDData(ZynCATDocument* document);
+    static std::string GetCATProductFtrExtString(ZynCATDocument* document);
+    static int SetCATProductFtrExtString(ZynCATDocument* document, const std::string& text, int flag);
+    static int SetCATProductDrwString(ZynCATDocument* document, const std::string& text);
+    static int SetCATProductDSDZString(ZynCATDocument* document, const std::string& text);
+    static int UpdateCATPartMDAttrs(ZynCATDocument* document, int changed);
+    static int XetCATPartMDAttr(ZynCATDocument* document, int operation, const std::string& name,
+                                std::string& value);
+    static int EraseCATPartMDAttr(ZynCATDocument* document, const std::string& name);
+    static int EraseCATPartMDAttrs(ZynCATDocument* document);
+    // Direction 1 writes, 0 reads; 1 when an attribute was refused.
+    static int XetCATPartMDAttrs(ZynCATDocument* document, int direction, AttrMap& map, int mapNames);
+    static int XetCATPartMDAttrs(const std::string& fileName, int direction, AttrMap& map, int mapNames);
     // What the run learnt about a node's document and file, recorded in its file entity.
     static void SynchNonV5FileEntityData(AsmNode* node);
     // Puts default entities and synchronisation behind the structure passes and the run's road.

@@ -13,6 +13,7 @@
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
+#include "ZynSystemTools.h"
 #include "ZynTSLEntity.h"
 #include "ZynTSLExportUtils.h"
 #include "ZynTSLTypeUtils.h"
@@ -110,13 +111,12 @@ struct NodeFacts
 };
 
 // Where the node's file lies beside the main structure's root, in the form the file entity wants it.
-void SetRelativeDirs(AsmNode* node, NodeFacts& facts)
+void SetRelativeDirs(AsmNode* node, AsmNode* root, NodeFacts& facts)
 {
-    AsmNode* root = AsmStruct::GetMainStruct()->GetRootNode();
     const std::string own = facts.useNew ? node->GetExternalPathNew() : node->GetExternalPath();
     const std::string base =
         root ? (facts.useNew ? root->GetExternalPathNew() : root->GetExternalPath()) : own;
-    const std::string relative = ZynFolderTools::GetRelativePath(own, base);
+    const std::string relative = ZynMDManager::PdmPathForm(ZynFolderTools::GetRelativePath(own, base));
     facts.parentRelative = IsCurrentDir(relative) ? "." : relative;
     if (IsCurrentDir(relative))
         facts.relativeDir.clear();
@@ -126,7 +126,7 @@ void SetRelativeDirs(AsmNode* node, NodeFacts& facts)
         facts.relativeDir = relative;
 }
 
-void SetNodeValues(AsmNode* node, NodeFacts& facts)
+void SetNodeValues(AsmNode* node, AsmNode* root, NodeFacts& facts)
 {
     facts.folderOwner = IsFolderOwner(node);
     facts.fatherPartNumber = FatherPartNumber(node);
@@ -146,7 +146,7 @@ void SetNodeValues(AsmNode* node, NodeFacts& facts)
     const std::string current =
         facts.useNew ? ZynFileTools::GetFileName(node->GetExternalOrPrtFullPath()) : facts.fileName;
     facts.unmirrored = ZynStringTools::ReplaceSubString(current, "_VEK_MIRRORED", "");
-    SetRelativeDirs(node, facts);
+    SetRelativeDirs(node, root, facts);
     facts.obid = facts.tslMode == ZynMDManager::EXPORT_REPAIR
                      ? ""
                      : node->GetGeneralAttribute("AsmNodeGenAttr_DCMFL_OBID");
@@ -251,7 +251,7 @@ void SuppressMissingFile(AsmNode* node, ZynTSLEntity* file, const NodeFacts& f)
         return;
     gRoxLumen.DebugMessage(
         kModule, "Classifying the document as being suppressed (for tsl output) by setting effobid to 'D'",
-        ">" + ZynFileTools::GetFileName(f.fullPath) + "< does not exist");
+        std::string(">").append(ZynFileTools::GetFileName(f.fullPath)).append("< does not exist"));
     ZynEffObidMgr::GetInstance()->SetEffObid(file, "D", 0);
 }
 
@@ -317,28 +317,44 @@ void RelateFile(AsmNode* node, ZynTSLEntity* folder, ZynTSLEntity* file)
     if (ZynTSLEntity* toFile = Relation(node->GetTslVersionEntity(), file, "XIII"))
         Offer(node, AsmNode::TSL_VERSION_TO_FILE, toFile);
 }
+void CreateNodeEntities(AsmNode* node, AsmNode* root);
 } // namespace
+
+std::string ZynMDManager::PdmPathForm(const std::string& path)
+{
+    return ZynSystemTools::CorrectPathDelim(path);
+}
 
 void ZynMDManager::CreateAllDefaultEntities()
 {
     // The node count is read anew for each node: a node may bring others with it.
     AsmStruct* main = AsmStruct::GetMainStruct();
+    // The root is looked up once: finding it walks the whole structure.
+    AsmNode* root = main->GetRootNode();
     for (int i = 0; i < main->GetNumNodes(); ++i)
     {
         if ((i + 1) % 100 == 0)
             gRoxLumen.ForcedInfo(
                 "Creating default entity " + ZynStringTools::CounterTag(i + 1, main->GetNumNodes()), "");
-        CreateDefaultEntities(main->GetNode(i));
+        CreateNodeEntities(main->GetNode(i), root);
     }
 }
 
 void ZynMDManager::CreateDefaultEntities(AsmNode* node)
 {
+    CreateNodeEntities(node, AsmStruct::GetMainStruct()->GetRootNode());
+}
+
+namespace
+{
+// The default entities of one node, its paths taken relative to the given root's directory.
+void CreateNodeEntities(AsmNode* node, AsmNode* root)
+{
     if (!node)
         return;
     NodeFacts f;
-    f.tslMode = GetTslMode();
-    f.useNew = f.tslMode == IMPORT_REPAIR;
+    f.tslMode = ZynMDManager::GetTslMode();
+    f.useNew = f.tslMode == ZynMDManager::IMPORT_REPAIR;
     f.encoding = gRoxLumen.GetTSLOutEncoding();
     Debug("start");
     DebugDump("Creating a default tsl entity for node " + node->GetExternalName(), node);
@@ -356,7 +372,7 @@ void ZynMDManager::CreateDefaultEntities(AsmNode* node)
                                 "");
         return;
     }
-    SetNodeValues(node, f);
+    SetNodeValues(node, root, f);
 
     ZynTSLEntity* folder = f.product ? CreateProductEntities(node, f) : nullptr;
     if (!node->GetIsComp())
@@ -368,3 +384,4 @@ void ZynMDManager::CreateDefaultEntities(AsmNode* node)
     DebugDump("Entity for AsmNode " + node->GetAddressString() + " after (over)write of meta data : ", node);
     Debug("end");
 }
+} // namespace

@@ -88,7 +88,9 @@ ZynMDManager::AttrMap ZynMDManager::GetPRTMDData(ZYNNXPart* part, int isProduct)
                                                        "Should not be here"));
         return {};
     }
-    return ZynMDUtils::DeAssembleMDString(GetPRTProductFtrExtString(part, "NXFTREXT_STYLE_MASTERDATA"));
+    AttrMap map = ZynMDUtils::DeAssembleMDString(GetPRTProductFtrExtString(part, "NXFTREXT_STYLE_MASTERDATA"));
+    AdjustProductMDData(map);
+    return map;
 }
 
 int ZynMDManager::GetPRTMDDataAttr(ZYNNXPart* part, int isProduct, const std::string& name,

@@ -96,6 +96,33 @@ TEST_F(MDDefaultEntityTest, PiecePartModelNumber)
     }
 }
 
+// Paths in the file entity are relative to the root's folder, in the platform's form.
+TEST_F(MDDefaultEntityTest, PathsRelativeToTheRoot)
+{
+    InitMode(ZynMDManager::IMPORT_REPAIR);
+    AsmNode* root = Product("TOP");
+    auto* sub = new AsmLeafNXPart("/md/sub/IN_SUB.prt");
+    sub->SetProductIdentifier("IN_SUB");
+    AsmStruct::GetMainStruct()->AddNode(sub);
+    Link(root, sub);
+    ZynMDManager::CreateAllDefaultEntities();
+    struct Case
+    {
+        AsmNode* node;
+        const char* parent;
+        const char* relative;
+    };
+    for (const Case& c : {Case{root, ".", "TOP.prt"}, Case{sub, "./sub/", "sub/IN_SUB.prt"}})
+    {
+        ZynTSLEntity* file = c.node->GetTslFileEntity();
+        ASSERT_NE(file, nullptr) << c.relative;
+        EXPECT_EQ(file->GetAttrVal("Parentrelativepath"), c.parent);
+        EXPECT_EQ(file->GetAttrVal("Relativepath"), c.relative);
+        EXPECT_EQ(file->GetAttrVal("J0originalfilename"), c.relative);
+    }
+    EXPECT_EQ(ZynMDManager::PdmPathForm("a\\b/c"), "a/b/c");
+}
+
 // Both walks over the structure show their progress every hundred nodes.
 TEST_F(MDDefaultEntityTest, WalksShowTheirProgress)
 {
