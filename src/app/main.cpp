@@ -1,3 +1,4 @@
+#include "ZynAppNXExportAccess.h"
 #include "ZynAppRoadAccess.h"
 #include "ZynExportFactory.h"
 #include "ZynImportFactory.h"
@@ -40,5 +41,7 @@ int main(int argc, char** argv, char**)
     ZynMDManager::RegisterRoadServices();
     // The NX part tools write master data and build instance lists through the master-data manager.
     ZynMDManager::RegisterNXAccess();
+    // The NX exporter writes meta data, master data and instance lines through the part tools.
+    ZynAppNXExportAccess::Register();
     return ZynMainProcessExitCode(ZynMain(argc, argv));
 }

@@ -72,3 +72,8 @@ ZynNXExportAccess& ZynNXExportAccess::Get()
 {
     return gAccess ? *gAccess : gUnregistered;
 }
+
+ZynNXExportAccess& ZynNXExportAccess::Unregistered()
+{
+    return gUnregistered;
+}

@@ -45,6 +45,8 @@ public:
     static void Register(ZynNXExportAccess* access);
     // The registered access, or the unregistered answers.
     static ZynNXExportAccess& Get();
+    // The answers while nothing is registered, for a registration that serves only some operations.
+    static ZynNXExportAccess& Unregistered();
 
 protected:
     ~ZynNXExportAccess() = default;

@@ -98,10 +98,13 @@ TEST_F(NXRoad, FirstRunBuildsTheAssemblyAndAnIdenticalSecondRunChangesNothing)
                 HasSubstr("rotation=\"1 0 0 0 0 -1 0 1 0\" translation=\"-800 0 0.125\""));
     EXPECT_THAT(ReadWholeFile(In("WHEEL.prt")), HasSubstr("file=\"rim.prt\""));
     EXPECT_THAT(first.output, HasSubstr("Start    saving all modified NX files"));
-    // Master and meta data reach the parts only through the master-data manager, which this road does not
-    // have registered yet: a default forward run leaves no attribute on the parts.
-    for (const char* name : kParts)
-        EXPECT_THAT(ReadWholeFile(In(name)), Not(HasSubstr("<Attribute"))) << name;
+    // The products carry the part data of their TSL entities, their components the instance names.
+    EXPECT_THAT(car, HasSubstr("<Attribute name=\"PARTNUMBER\" type=\"string\">CAR</Attribute>"));
+    EXPECT_THAT(car, HasSubstr("<Attribute name=\"REVISION\" type=\"string\">A.01</Attribute>"));
+    EXPECT_THAT(ReadWholeFile(In("AXLE.prt")),
+                HasSubstr("<Attribute name=\"NOMENCLATURE\" type=\"string\">Axle</Attribute>"));
+    EXPECT_THAT(
+        car, HasSubstr("<Attribute name=\"VEK_INSTANCENAME\" type=\"string\" locked=\"1\">AXLE         1"));
     const std::string firstTsl = ReadWholeFile(In("first.tsl"));
     ASSERT_FALSE(firstTsl.empty());
 
