@@ -2,9 +2,12 @@
 #include "ZynLog.h"
 #include "ZynOptionList.h"
 #include "ZynOptionListImpl.h"
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 // Installs the program's option list once and sends every log line nowhere, so that a benchmark measures
 // the work and not the messages about it.
@@ -29,4 +32,19 @@ inline std::string ReadWholeFile(const std::string& path)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// Wall seconds since start.
+inline double SecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A scratch folder of this process under the temporary folder, made on first use.
+inline std::filesystem::path BenchFolder(const std::string& prefix)
+{
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / (prefix + std::to_string(::getpid()));
+    std::filesystem::create_directories(path);
+    return path;
 }

@@ -27,17 +27,12 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point start)
 {
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return SecondsSince(start);
 }
 
 fs::path Folder()
 {
-    static const fs::path folder = []
-    {
-        fs::path path = fs::temp_directory_path() / ("morlex_bench_md_" + std::to_string(::getpid()));
-        fs::create_directories(path);
-        return path;
-    }();
+    static const fs::path folder = BenchFolder("morlex_bench_md_");
     return folder;
 }
 
