@@ -100,6 +100,8 @@ public:
     // effective 0 is the check pass, which only marks the nodes.
     static void TransientifyAll(int effective, int removeFiles);
     static void Transientify(ZYNNXPart* part, int removeFile);
+    // An NX assembly below another node whose direct children are all JT files, assemblies or documents.
+    static bool IsJtOnlyNXProduct(const AsmNode* node);
 
     // --- detailed log shared by the phase operations
     // Set by test switch "ZynNXExportFull" or group switch "ZYNROXLDEBUG", decided once per process.

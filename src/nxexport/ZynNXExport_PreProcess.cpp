@@ -31,20 +31,9 @@ bool Switch(const std::string& name)
     return ZynSystemTools::TestSwitchIsSetTo(name) != 0;
 }
 
-// An NX product whose children are all JT files.
-bool IsJtOnlyNXProduct(AsmNode* node)
-{
-    if (!AsmStructUtils::NodeIsA(node, ASMNODE_TYPE_NX_PRODUCT) || node->ChildLinks().empty())
-        return false;
-    for (AsmLink* link : node->ChildLinks())
-        if (!AsmStructUtils::NodeIsA(link->GetChild(), ASMNODE_TYPE_NX_JT))
-            return false;
-    return true;
-}
-
 bool RecreateAsTransient(AsmNode* node, const std::string& path)
 {
-    return IsJtOnlyNXProduct(node) && gRoxLumen.IsNewlyCreatedFile(path) &&
+    return ZynNXExport::IsJtOnlyNXProduct(node) && gRoxLumen.IsNewlyCreatedFile(path) &&
            ZYNNXSession::MultiCADIsEnabled() &&
            (ZynOptionList::Bool("RoxLumenTslExport") ||
             gRoxLumen.GetTslProcessKind() == kTslProcessCopyRepair) &&

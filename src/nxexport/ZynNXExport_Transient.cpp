@@ -23,19 +23,6 @@ constexpr int kStatsWasPersistified = 77;
 constexpr int kMarkerOwnTransience = 20;
 constexpr int kCopyCollectionRepair = 3;
 
-// An NX assembly below another node whose direct children are all JT files, assemblies or documents.
-bool IsJtOnlyNXProduct(const AsmNode* node)
-{
-    static const std::vector<asmnode_type> jtOrAssembly = {ASMNODE_TYPE_NX_JT, ASMNODE_TYPE_NX_JT_ASSEMBLY,
-                                                           ASMNODE_TYPE_NX_PRODUCT, ASMNODE_TYPE_NON_NX,
-                                                           ASMNODE_TYPE_XLS};
-    if (!AsmStructUtils::NodeIsA(node, ASMNODE_TYPE_NX_PRODUCT) ||
-        !AsmStructUtils::HasOnlyChildrenOfTypes(node, jtOrAssembly))
-        return false;
-    gRoxLumen.DebugMessage("", node->GetExternalName() + " has only direct JT/ASM children");
-    return node->GetIsOrigRoot() == 0 && node->IsRoot() == 0;
-}
-
 // Part files are removed only inside the trees the run works in.
 bool MayRemove(const std::string& path)
 {
@@ -89,7 +76,7 @@ void ZynNXExport::TransientifyAll(int effective, int removeFiles)
             gRoxLumen.DebugMessage(kTransientifyAll, name + " is marked to turn transient");
             candidate = true;
         }
-        if (!candidate || !IsJtOnlyNXProduct(node))
+        if (!candidate || !ZynNXExport::IsJtOnlyNXProduct(node))
             continue;
         if (!effective)
         {
@@ -135,4 +122,16 @@ void ZynNXExport::Transientify(ZYNNXPart* part, int removeFile)
     }
     if (!part->HasMarker(kMarkerOwnTransience, 1))
         part->SetTargetTransience(1);
+}
+
+bool ZynNXExport::IsJtOnlyNXProduct(const AsmNode* node)
+{
+    static const std::vector<asmnode_type> jtOrAssembly = {ASMNODE_TYPE_NX_JT, ASMNODE_TYPE_NX_JT_ASSEMBLY,
+                                                           ASMNODE_TYPE_NX_PRODUCT, ASMNODE_TYPE_NON_NX,
+                                                           ASMNODE_TYPE_XLS};
+    if (!AsmStructUtils::NodeIsA(node, ASMNODE_TYPE_NX_PRODUCT) ||
+        !AsmStructUtils::HasOnlyChildrenOfTypes(node, jtOrAssembly))
+        return false;
+    gRoxLumen.DebugMessage("", node->GetExternalName() + " has only direct JT/ASM children");
+    return node->GetIsOrigRoot() == 0 && node->IsRoot() == 0;
 }

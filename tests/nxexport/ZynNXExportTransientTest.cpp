@@ -53,6 +53,24 @@ TEST_F(ZynNXExportTransientTest, CheckPassMarksOnlyJtOnlyAssemblies)
     EXPECT_EQ(Journal().find("SetTargetTransience"), std::string::npos);
 }
 
+// JT files, assemblies and documents below a non-root assembly make it JT-only; a geometry child, the
+// top of the structure or an original root do not.
+TEST_F(ZynNXExportTransientTest, JtOnlyProductRule)
+{
+    AsmNode* leafless = Node("empty.prt", PartText("product"));
+    Link(mTop, leafless);
+    AsmNode* origRoot = Node("orig.prt", PartText("product"));
+    Link(mTop, origRoot);
+    origRoot->SetOrigRoot(1);
+    const struct
+    {
+        AsmNode* node;
+        bool jtOnly;
+    } cases[] = {{mJtAsm, true}, {leafless, true}, {mMixed, false}, {mTop, false}, {origRoot, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ZynNXExport::IsJtOnlyNXProduct(c.node), c.jtOnly) << c.node->GetExternalName();
+}
+
 TEST_F(ZynNXExportTransientTest, EffectivePassesRemoveTheFileOnlyInTheLastOne)
 {
     ZynNXExport::TransientifyAll(1, 0);
