@@ -103,8 +103,9 @@ TEST_F(MDDummyAsmTest, ProductGetsItsEntitiesAndLeavesGetTheirNames)
     EXPECT_EQ(leaf->GetExternalPath(), ZynFolderTools::GetInFileDir());
     EXPECT_EQ(leaf->GetTslFileEntity(), entities[5]);
 
-    ASSERT_NE(Node("wheel.prt"), nullptr);
-    EXPECT_EQ(typeid(*Node("wheel.prt")), typeid(AsmLeafNXPart));
+    const AsmNode* wheel = Node("wheel.prt");
+    ASSERT_NE(wheel, nullptr);
+    EXPECT_EQ(typeid(*wheel), typeid(AsmLeafNXPart));
     EXPECT_TRUE(Logged("[INFOWARNING] J0originalfilename is not present within tsl entity ID21"));
 }
 
@@ -126,7 +127,9 @@ TEST_F(MDDummyAsmTest, EntitiesThatGiveNoNewNode)
     EXPECT_TRUE(Logged("NULL AsmNode while creating a dummy AsmStruct for master data synch"));
     // The first entity keeps the node's file slot.
     EXPECT_EQ(Node("a.prt")->GetTslFileEntity(), entities[1]);
-    EXPECT_EQ(typeid(*Node("c.prt")), typeid(AsmLeafNXDrw));
+    const AsmNode* drawing = Node("c.prt");
+    ASSERT_NE(drawing, nullptr);
+    EXPECT_EQ(typeid(*drawing), typeid(AsmLeafNXDrw));
 }
 
 TEST_F(MDDummyAsmTest, ProductWithoutItemRevisionStopsTheWalk)
@@ -145,7 +148,9 @@ TEST_F(MDDummyAsmTest, CheckReportsProductsWithGaps)
     const auto entities =
         Scan({"<J0catprd x-id=\"ID1\" Class=\"j0CatPrd\" J0originalfilename=\"x.catproduct\"/>"});
     EXPECT_EQ(ZynMDManager::CreateDummyAsm(entities), 1);
-    EXPECT_EQ(typeid(*Node("x.catproduct")), typeid(AsmLeafOther));
+    const AsmNode* other = Node("x.catproduct");
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(typeid(*other), typeid(AsmLeafOther));
     EXPECT_TRUE(Logged("Free-floating tsl file entity 1"));
     EXPECT_TRUE(
         Logged("[INFOWARNING] A product node of the internal AsmStruct does not have an attached Tsl master "
