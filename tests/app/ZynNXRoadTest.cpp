@@ -74,11 +74,12 @@ protected:
             state[name] = {ReadWholeFile(In(name)), std::filesystem::last_write_time(In(name))};
         return state;
     }
-    std::vector<std::string> ReadStructure(const std::string& path)
+    std::vector<std::string> ReadStructure(const std::string& path,
+                                           SignatureDetail detail = SignatureDetail::Structure)
     {
         ResetModel();
         EXPECT_EQ(AbortText([&path] { ZynTSLImport().ReadFile(path); }), "") << path;
-        return StructureSignature();
+        return StructureSignature(detail);
     }
 };
 } // namespace
@@ -118,14 +119,25 @@ TEST_F(NXRoad, FirstRunBuildsTheAssemblyAndAnIdenticalSecondRunChangesNothing)
     EXPECT_EQ(WithoutHeaderStamps(ReadWholeFile(In("second.tsl"))), WithoutHeaderStamps(firstTsl));
 }
 
+// Revisions in the PDM's whole-number form (main part, sequence), the form a part's revision can be read
+// back from.
 TEST_F(NXRoad, ReverseRoadOnTheSavedRootGivesBackTheStructure)
 {
+    std::string tsl = ReadWholeFile(In("assembly.tsl"));
+    tsl = std::regex_replace(tsl, std::regex("Revision=\"A\""), "Revision=\"1\"");
+    tsl = std::regex_replace(tsl, std::regex("Revision=\"B\""), "Revision=\"2\"");
+    tsl = std::regex_replace(tsl, std::regex("Revision=\"C\" Sequence=\"1\""),
+                             "Revision=\"3\" Sequence=\"12\"");
+    folder.Write("assembly.tsl", tsl);
     const RunResult forward = Forward("first.tsl");
     ASSERT_EQ(forward.exitCode, 0) << forward.output;
     const RunResult reverse = Run({"-RoxLumenReverse=Yes", "-InFile=" + In("CAR.prt"), "-OutFormat=TSL",
                                    "-OutFile=" + In("reverse.tsl")});
     ASSERT_EQ(reverse.exitCode, 0) << reverse.output;
-    EXPECT_EQ(ReadStructure(In("reverse.tsl")), ReadStructure(In("assembly.tsl")));
+    EXPECT_THAT(ReadWholeFile(In("WHEEL.prt")),
+                HasSubstr("<Attribute name=\"REVISION\" type=\"string\">3.12</Attribute>"));
+    EXPECT_EQ(ReadStructure(In("reverse.tsl"), SignatureDetail::WithPartData),
+              ReadStructure(In("assembly.tsl"), SignatureDetail::WithPartData));
 }
 
 TEST_F(NXRoad, ChangedPlacementIsSetOnTheExistingComponent)
