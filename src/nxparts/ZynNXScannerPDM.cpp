@@ -13,6 +13,7 @@
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynSystemTools.h"
+#include <filesystem>
 #include <memory>
 
 ZynNXScannerPDM::ZynNXScannerPDM() = default;
@@ -62,7 +63,7 @@ void ZynNXScannerPDM::CreateAsmStructFromDirectory(const std::string& dir, AsmSt
     StringMap geometry;
     StringMap drawings;
     const std::list<std::string> roots = GetRootDocuments(dir, dependencies, geometry, drawings);
-    mRootDir = dir;
+    mRootDir = AbsoluteFolder(dir);
     if (!roots.empty())
     {
         for (const std::string& root : roots)
@@ -148,4 +149,17 @@ void ZynNXScannerPDM::GetAllChildren(ZYNNXPart* part, bool directOnly, bool with
             GetAllChildren(child, directOnly, withProducts, files);
     }
     list->Tidy();
+}
+
+std::string ZynNXScannerPDM::AbsoluteFolder(const std::string& folder)
+{
+    // The parts of the assembly come with absolute folders; a root given relative to the working folder
+    // must compare with them.
+    if (!folder.empty() && std::filesystem::path(folder).is_absolute())
+        return folder;
+    std::string absolute =
+        std::filesystem::absolute(folder.empty() ? "." : folder).lexically_normal().string();
+    while (absolute.size() > 1 && absolute.back() == '/')
+        absolute.pop_back();
+    return absolute;
 }

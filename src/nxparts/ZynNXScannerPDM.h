@@ -65,6 +65,8 @@ public:
     static void RegisterServices();
 
 private:
+    // The folder made absolute against the working folder (empty: the working folder itself).
+    static std::string AbsoluteFolder(const std::string& folder);
     // What the per-file scan hands on for one accepted component.
     struct Child
     {

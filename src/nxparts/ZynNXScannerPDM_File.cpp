@@ -125,7 +125,7 @@ void ZynNXScannerPDM::ScanFile(const std::string& path, int isBroken, int isSupp
     const std::string fatherName = ZynFileTools::GetFileName(path);
     const bool root = node == nullptr;
     if (mRootDir.empty())
-        mRootDir = ZynFileTools::GetDirectoryPath(path);
+        mRootDir = ZynNXScannerPDM::AbsoluteFolder(ZynFileTools::GetDirectoryPath(path));
     if (mVisitedFiles.count(path))
     {
         Trace("Exiting  for >" + fatherName + "< (already visited)");

@@ -140,6 +140,17 @@ TEST_F(NXRoad, ReverseRoadOnTheSavedRootGivesBackTheStructure)
               ReadStructure(In("assembly.tsl"), SignatureDetail::WithPartData));
 }
 
+// A root part named relative to the working folder keeps its children: they come with absolute folders.
+TEST_F(NXRoad, ReverseRoadOnARelativeRootKeepsItsChildren)
+{
+    ASSERT_EQ(Forward("first.tsl").exitCode, 0);
+    const RunResult reverse =
+        Run({"-RoxLumenReverse=Yes", "-InFile=CAR.prt", "-OutFormat=TSL", "-OutFile=" + In("reverse.tsl")});
+    ASSERT_EQ(reverse.exitCode, 0) << reverse.output;
+    EXPECT_THAT(reverse.output, Not(HasSubstr("different (non-sub) path")));
+    EXPECT_EQ(ReadStructure(In("reverse.tsl")), ReadStructure(In("assembly.tsl")));
+}
+
 TEST_F(NXRoad, ChangedPlacementIsSetOnTheExistingComponent)
 {
     ASSERT_EQ(Forward("first.tsl").exitCode, 0);
