@@ -130,13 +130,31 @@ void BM_LookUpEveryNode(benchmark::State& state)
 {
     AsmStruct& structure = Fresh(static_cast<int>(state.range(0)));
     const std::vector<AsmNode*> nodes = structure.GetNodes();
-    structure.GetNodeById(""); // the indexes are built once, before the look-ups
+    // The indexes are built once, before the look-ups.
+    structure.GetNodeById("");
+    structure.GetNodeByExtName("", 0, 1);
     for (auto _ : state)
         for (const AsmNode* node : nodes)
         {
             benchmark::DoNotOptimize(structure.GetNodeById(node->GetId()));
             benchmark::DoNotOptimize(structure.GetNodeByExtName(node->GetExternalName(), 0, 1));
         }
+}
+
+// An import adds nodes and looks each one up by id in turn: the look-up must not rebuild what the add kept.
+void BM_AddAndLookUpInTurn(benchmark::State& state)
+{
+    const std::vector<AsmNode*> nodes = Fresh(static_cast<int>(state.range(0))).GetNodes();
+    for (auto _ : state)
+    {
+        AsmStruct structure;
+        structure.SetNotOwning(true);
+        for (AsmNode* node : nodes)
+        {
+            structure.AddNode(node);
+            benchmark::DoNotOptimize(structure.GetNodeById(node->GetId()));
+        }
+    }
 }
 
 void BM_IsCyclic(benchmark::State& state)
@@ -244,6 +262,7 @@ BENCHMARK(BM_Anchor_VectorBuildAndWalk)->Arg(1000)->Arg(10000)->Arg(100000)->Uni
 BENCHMARK(BM_Anchor_VectorWalk)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildAndWalk)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LookUpEveryNode)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddAndLookUpInTurn)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IsCyclic)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GetLinkCount)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CopyStruct)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

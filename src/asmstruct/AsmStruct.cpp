@@ -156,9 +156,12 @@ void AsmStruct::Clear()
     mNodes.clear();
     mPositions.clear();
     mHoles = 0;
-    mIndexed = false;
-    for (Index& index : mIndexes)
-        index.clear();
+    mAnyBuilt = false;
+    for (int kind = 0; kind < INDEX_COUNT; ++kind)
+    {
+        mBuilt[kind] = false;
+        mIndexes[kind].clear();
+    }
 }
 
 void AsmStruct::AddNode(AsmNode* node)
@@ -166,9 +169,9 @@ void AsmStruct::AddNode(AsmNode* node)
     mNodes.push_back(node);
     if (node)
     {
-        mPositions.emplace(node, mNodes.size() - 1);
-        if (mIndexed)
-            IndexNode(node);
+        // A node new to the list has no entry but stale ones from an earlier stay, which look-ups pass over.
+        const bool fresh = mPositions.emplace(node, mNodes.size() - 1).second;
+        IndexNodeInBuilt(node, fresh);
     }
 }
 
@@ -332,39 +335,46 @@ bool AsmStruct::HasKey(const AsmNode* node, int kind, const std::string& key)
     }
 }
 
-void AsmStruct::IndexNode(AsmNode* node, bool fresh) const
+void AsmStruct::IndexNode(AsmNode* node, int kind, bool fresh) const
 {
-    for (int kind = 0; kind < INDEX_COUNT; ++kind)
-    {
-        // Many nodes share a key (every version node's external name is "/NULL"): a search for each new one
-        // would make building the indexes quadratic.
-        std::vector<AsmNode*>& candidates = mIndexes[kind][KeyOf(node, kind)];
-        if (fresh || std::find(candidates.begin(), candidates.end(), node) == candidates.end())
-            candidates.push_back(node);
-    }
+    // Many nodes share a key (every version node's external name is "/NULL"): a search for each new one
+    // would make building the index quadratic.
+    std::vector<AsmNode*>& candidates = mIndexes[kind][KeyOf(node, kind)];
+    if (fresh || std::find(candidates.begin(), candidates.end(), node) == candidates.end())
+        candidates.push_back(node);
 }
 
-void AsmStruct::BuildIndexes() const
+void AsmStruct::IndexNodeInBuilt(AsmNode* node, bool fresh) const
 {
-    if (mIndexed)
+    if (!mAnyBuilt)
+        return;
+    for (int kind = 0; kind < INDEX_COUNT; ++kind)
+        if (mBuilt[kind])
+            IndexNode(node, kind, fresh);
+}
+
+void AsmStruct::BuildIndex(int kind) const
+{
+    if (mBuilt[kind])
         return;
     for (AsmNode* node : mNodes)
         if (node && node != kHole)
-            IndexNode(node, true);
-    mIndexed = true;
+            IndexNode(node, kind, true);
+    mBuilt[kind] = true;
+    mAnyBuilt = true;
 }
 
 void AsmStruct::NodeKeysChanged(AsmNode* node)
 {
     // Entries under the node's old keys stay behind; every look-up checks that a candidate still carries the
     // key.
-    if (mIndexed && Contains(node))
-        IndexNode(node);
+    if (Contains(node))
+        IndexNodeInBuilt(node, false);
 }
 
 template <typename Test> AsmNode* AsmStruct::FirstIndexed(int kind, const std::string& key, Test test) const
 {
-    BuildIndexes();
+    BuildIndex(kind);
     auto it = mIndexes[kind].find(key);
     if (it == mIndexes[kind].end())
         return nullptr;

@@ -212,9 +212,12 @@ private:
     // Marks a removed entry of the node list until the list is closed up again.
     static AsmNode* Hole();
     void Compact() const;
-    void BuildIndexes() const;
-    // fresh: the node is not in the indexes yet, so no entry needs to be looked for first.
-    void IndexNode(AsmNode* node, bool fresh = false) const;
+    // An index kind is built at its first look-up, then kept current; kinds never asked cost nothing.
+    void BuildIndex(int kind) const;
+    // fresh: the node is not in the index yet, so no entry needs to be looked for first.
+    void IndexNode(AsmNode* node, int kind, bool fresh) const;
+    // Adds the node to every index kind built so far.
+    void IndexNodeInBuilt(AsmNode* node, bool fresh) const;
     static std::string KeyOf(const AsmNode* node, int kind);
     static bool HasKey(const AsmNode* node, int kind, const std::string& key);
     // The first node in list order among the candidates of a key that still carries the key and passes the
@@ -237,7 +240,8 @@ private:
     // Position of each listed node; removed entries leave holes that the next indexed access closes.
     mutable std::unordered_map<const AsmNode*, size_t> mPositions;
     mutable size_t mHoles = 0;
-    mutable bool mIndexed = false;
+    mutable bool mBuilt[INDEX_COUNT] = {};
+    mutable bool mAnyBuilt = false;
     mutable Index mIndexes[INDEX_COUNT];
 
     static AsmNode* mArtificialRoot;

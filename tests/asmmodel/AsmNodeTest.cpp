@@ -6,6 +6,7 @@
 #include "TempFolder.h"
 #include "TestOptionList.h"
 #include "ZynError.h"
+#include "ZynFileTools.h"
 #include "ZynMetaAttribute.h"
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
@@ -63,6 +64,28 @@ TEST_F(AsmNodeTest, ConstructionNamesTheNodeFromItsFileOrFullPath)
     EXPECT_EQ(v5.GetClassId(), 1004);
     EXPECT_EQ(v5.GetIsExternal(), 1);
     EXPECT_EQ(v5.GetExternalName(), "/d/p.CATPart");
+}
+
+// A suffix does not tell a file from a folder: only the file system does.
+TEST_F(AsmNodeTest, FullPathOfAnExistingFolderIsItsOwnDirectoryPart)
+{
+    TempFolder folder;
+    folder.Write("x.prt/inner.prt", "");
+    const std::string file = folder.Write("y.prt", "");
+    const struct
+    {
+        std::string path, extPath;
+    } rows[] = {
+        {folder.File("x.prt"), folder.File("x.prt") + "/"},
+        {file, folder.Path() + "/"},
+        {folder.File("missing.prt"), folder.Path() + "/"},
+    };
+    for (const auto& row : rows)
+    {
+        AsmLeafNXPart node(row.path);
+        EXPECT_EQ(node.GetExternalPath(), row.extPath) << row.path;
+        EXPECT_EQ(node.GetExternalName(), ZynFileTools::GetFileName(row.path)) << row.path;
+    }
 }
 
 TEST_F(AsmNodeTest, KindsAnswerTheirClassTextsAndTypeNames)

@@ -93,6 +93,45 @@ TEST_F(AsmStructTest, LookUpsFindTheFirstNodeInListOrderAndFollowRenames)
     EXPECT_EQ(structure.GetNodeByFileNameAndId("/e/a.prt", "a.prt", "/NULL"), b);
 }
 
+// Each kind of look-up may be asked first at any time: nodes added and renamed before and after it agree.
+TEST_F(AsmStructTest, LookUpKindsAskedLateSeeEveryEarlierAddAndRename)
+{
+    AsmNode* a = Add("/d/a.prt");
+    AsmNode* b = Add("/d/b.prt");
+    EXPECT_EQ(structure.GetNodeById("b.prt"), b);
+    AsmNode* c = Add("/d/c.prt");
+    b->SetExternalName("c.prt", 0);
+    // First look-up by name: b now carries c's name and stands before c.
+    EXPECT_EQ(structure.GetNodeByExtName("c.prt", 0, 1), b);
+    EXPECT_EQ(structure.GetNodeByExtName("C.PRT", 0, 0), b);
+    EXPECT_EQ(structure.GetNodeById("c.prt"), c);
+    AsmNode* d = Add("/e/d.prt");
+    a->SetId("d.prt");
+    EXPECT_EQ(structure.GetNodeById("d.prt"), a);
+    EXPECT_EQ(structure.GetNodeByExtName("d.prt", 0, 1), d);
+    EXPECT_EQ(structure.GetNodeByUniquePath("/e/d.prt"), d);
+    d->SetExternalNameNew("n.prt", 0);
+    EXPECT_EQ(structure.GetNodeByExtName("N.prt", 1, 0), d);
+    structure.RemoveNode(b, 0);
+    delete b;
+    EXPECT_EQ(structure.GetNodeByExtName("c.prt", 0, 1), c);
+    // A node that leaves the list and comes back stands behind the nodes listed meanwhile.
+    structure.RemoveNode(c, 1);
+    AsmNode* f = Add("/f/c.prt");
+    structure.AddNode(c);
+    EXPECT_EQ(structure.GetNodeByExtName("c.prt", 0, 1), f);
+    EXPECT_EQ(structure.GetNodeById("c.prt"), f);
+    structure.RemoveNode(f, 0);
+    delete f;
+    EXPECT_EQ(structure.GetNodeByExtName("c.prt", 0, 1), c);
+    // After a clear, every kind starts again from the nodes added since.
+    structure.Clear();
+    AsmNode* e = Add("/d/b.prt");
+    EXPECT_EQ(structure.GetNodeById("b.prt"), e);
+    EXPECT_EQ(structure.GetNodeByExtName("b.prt", 0, 1), e);
+    EXPECT_EQ(structure.GetNodeByUniquePath("/d/a.prt"), nullptr);
+}
+
 TEST_F(AsmStructTest, FileLookUpsSkipComponentsAndProductIdsMayIgnoreBlanks)
 {
     gRoxLumen.SetCustMode(0);
