@@ -25,11 +25,6 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::time_point start)
-{
-    return SecondsSince(start);
-}
-
 fs::path Folder()
 {
     static const fs::path folder = BenchFolder("morlex_bench_md_");
@@ -85,15 +80,15 @@ void BM_DefaultEntitiesAndSynch(benchmark::State& state)
         state.ResumeTiming();
         Clock::time_point start = Clock::now();
         ZynMDManager::CreateAllDefaultEntities();
-        const double entities = Seconds(start);
+        const double entities = SecondsSince(start);
         ZynMDManager::SynchAsm();
-        const double md = Seconds(start);
+        const double md = SecondsSince(start);
         entitySeconds += entities;
 
         start = Clock::now();
         exporter.OutOpen(nullptr, tslPath.string());
         exporter.WriteAllFiles();
-        const double write = Seconds(start);
+        const double write = SecondsSince(start);
         state.SetIterationTime(md);
         mdSeconds += md;
         writeSeconds += write;

@@ -20,11 +20,6 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::time_point start)
-{
-    return SecondsSince(start);
-}
-
 fs::path Folder()
 {
     static const fs::path folder = BenchFolder("morlex_bench_tsl_write_");
@@ -49,7 +44,7 @@ void BM_TslWrite(benchmark::State& state)
         Clock::time_point start = Clock::now();
         exporter.OutOpen(nullptr, tslPath.string());
         exporter.WriteAllFiles();
-        const double tsl = Seconds(start);
+        const double tsl = SecondsSince(start);
 
         state.PauseTiming();
         const std::string bytes = ReadWholeFile(tslPath.string());
@@ -59,7 +54,7 @@ void BM_TslWrite(benchmark::State& state)
             std::ofstream plain(plainPath, std::ios::binary | std::ios::trunc);
             plain.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         }
-        const double plainTime = Seconds(start);
+        const double plainTime = SecondsSince(start);
         state.SetIterationTime(tsl);
         tslSeconds += tsl;
         plainSeconds += plainTime;
