@@ -66,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<std::pair<std::string, std::string>> listed;
     for (const std::string& part : fuzz::Split(rest, '\n', 100))
     {
-        if (part.size() < 2 || part.find_first_of("\r\0", 0, 2) != std::string::npos)
+        // The last part keeps the rest of the input, line breaks included: unzip prints one line per entry.
+        if (part.size() < 2 || part.find_first_of("\r\n\0", 0, 3) != std::string::npos)
             continue;
         listed.emplace_back(part.substr(1), std::to_string(static_cast<unsigned char>(part[0]) * 1009u));
     }
