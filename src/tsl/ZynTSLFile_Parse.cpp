@@ -116,7 +116,8 @@ ZynTSLEntity* ZynTSLFile::ScanEntityLine(const std::string& line)
                     return nullptr;
                 }
                 std::string value = ZynTSLXml::Unescape(itemVal, m_inEncoding == 2);
-                if (itemName == "Notedata" && entity->GetClass() == "j0Note" &&
+                // Attribute names are stored in one spelling; the break must not depend on the file's.
+                if (ZynTSLTypeUtils::Tslify(itemName) == "Notedata" && entity->GetClass() == "j0Note" &&
                     entity->GetOptAttrVal("Notetitle").compare(0, 17, "FeatureData for [") == 0)
                     value = BreakFeatureData(value);
                 if (m_inEncoding == 2 && NeedsUTF8Decoding(value))

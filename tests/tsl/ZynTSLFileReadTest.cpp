@@ -186,6 +186,16 @@ TEST_F(ZynTSLFileReadTest, ValuesReadAreWrittenBackAsTheyCame)
     EXPECT_NE(text.find("Notedata=\"&lt;a&gt;&#xA;&lt;b&gt;&#xA;c&gt;&#xA;\""), std::string::npos) << text;
 }
 
+TEST_F(ZynTSLFileReadTest, FeatureDataIsBrokenWhateverTheSpellingOfItsName)
+{
+    const std::string path = folder.Write(
+        "spelling.tsl", TslText({"<J0note x-id=\"ID1\" Class=\"j0Note\" Notetitle=\"FeatureData for [x]\" "
+                                 "NOTEDATA=\"&lt;a&gt;&lt;b&gt;\"/>"}));
+    ZynTSLFile* file = Read(path);
+    ASSERT_EQ(file->GetEntities().size(), 1u);
+    EXPECT_EQ(file->GetEntities()[0]->GetAttrVal("Notedata"), "<a>\n<b>\n");
+}
+
 TEST_F(ZynTSLFileReadTest, AttributeNamesMustBeXmlNames)
 {
     const std::string path = folder.Write("names.tsl", TslText({"<J0prtmst x-id=\"ID1\" <J0prtmst=\"v\"/>"}));
