@@ -27,12 +27,7 @@ namespace
 {
 void ResetTsl()
 {
-    ZynTSLFile::ResetForTests();
-    ZynTSLEntityGrid::ResetForTests();
-    ZynTSLEntity::ResetForTests();
-    ZynTSLIdAccess::ResetForTests();
-    ZynEffObidMgr::ResetForTests();
-    ZynMDAccess::ResetForTests();
+    ZynTSLFile::ResetModelForTests();
 }
 
 std::string Prefixed(int id)

@@ -30,12 +30,7 @@ namespace
 void ResetModel()
 {
     AsmStruct::GetMainStruct()->Clear();
-    ZynTSLFile::ResetForTests();
-    ZynTSLEntityGrid::ResetForTests();
-    ZynTSLEntity::ResetForTests();
-    ZynTSLIdAccess::ResetForTests();
-    ZynEffObidMgr::ResetForTests();
-    ZynMDAccess::ResetForTests();
+    ZynTSLFile::ResetModelForTests();
 }
 
 long StatusKiB(const std::string& field)

@@ -23,12 +23,7 @@ namespace
 void Reset()
 {
     AsmStruct::GetMainStruct()->Clear();
-    ZynTSLFile::ResetForTests();
-    ZynTSLEntityGrid::ResetForTests();
-    ZynTSLEntity::ResetForTests();
-    ZynTSLIdAccess::ResetForTests();
-    ZynEffObidMgr::ResetForTests();
-    ZynMDAccess::ResetForTests();
+    ZynTSLFile::ResetModelForTests();
     ZynMDManager::ResetForTests();
     ZynMDUtils::ResetForTests();
 }

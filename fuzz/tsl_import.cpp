@@ -24,13 +24,7 @@ void ResetModel()
 {
     AsmStruct::GetMainStruct()->Clear();
     AsmStruct::SetArtificialRoot(nullptr);
-    ZynTSLFile::ResetForTests();
-    ZynTSLEntityGrid::ResetForTests();
-    ZynTSLEntity::ResetForTests();
-    ZynTSLEntity::ResetMappingForTests();
-    ZynTSLIdAccess::ResetForTests();
-    ZynEffObidMgr::ResetForTests();
-    ZynMDAccess::ResetForTests();
+    ZynTSLFile::ResetModelForTests();
     ZynTSLImport::ResetForTests();
     ZynTSLImportServices::ResetForTests();
     ZynTSLTypeUtils::ResetForTests();

@@ -24,13 +24,7 @@ struct Read
 
 void ResetTsl()
 {
-    ZynTSLFile::ResetForTests();
-    ZynTSLEntityGrid::ResetForTests();
-    ZynTSLEntity::ResetForTests();
-    ZynTSLEntity::ResetMappingForTests();
-    ZynTSLIdAccess::ResetForTests();
-    ZynEffObidMgr::ResetForTests();
-    ZynMDAccess::ResetForTests();
+    ZynTSLFile::ResetModelForTests();
 }
 
 // The entities of a file, or false when the reader refuses it.

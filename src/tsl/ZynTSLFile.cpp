@@ -1,8 +1,12 @@
 #include "ZynTSLFile.h"
+#include "ZynEffObidMgr.h"
+#include "ZynMDAccess.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
 #include "ZynTSLEntity.h"
+#include "ZynTSLEntityGrid.h"
+#include "ZynTSLIdAccess.h"
 #include "ZynTSLTypeUtils.h"
 
 namespace
@@ -31,6 +35,17 @@ void ZynTSLFile::ResetForTests()
             delete entity;
         Instance().reset();
     }
+}
+
+void ZynTSLFile::ResetModelForTests()
+{
+    ResetForTests();
+    ZynTSLEntityGrid::ResetForTests();
+    ZynTSLEntity::ResetForTests();
+    ZynTSLEntity::ResetMappingForTests();
+    ZynTSLIdAccess::ResetForTests();
+    ZynEffObidMgr::ResetForTests();
+    ZynMDAccess::ResetForTests();
 }
 
 void ZynTSLFile::Trace(const std::string& module, const std::string& text, int minLevel) const

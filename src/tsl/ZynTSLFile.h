@@ -62,6 +62,9 @@ public:
 
     // Drops the one object (and the entities it read); used only by tests.
     static void ResetForTests();
+    // Drops the file object and empties every register of TSL entities (grid, mapping, ids, effectivity
+    // ids, master-data access); the type registry stays. Used only by tests, benchmarks and fuzz targets.
+    static void ResetModelForTests();
 
 private:
     ZynTSLFile() = default;

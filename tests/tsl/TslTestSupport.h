@@ -24,14 +24,8 @@ protected:
     void SetUp() override
     {
         LogCaptureTest::SetUp();
-        ZynTSLFile::ResetForTests();
-        ZynTSLEntityGrid::ResetForTests();
-        ZynTSLEntity::ResetForTests();
-        ZynTSLEntity::ResetMappingForTests();
+        ZynTSLFile::ResetModelForTests();
         ZynTSLTypeUtils::ResetForTests();
-        ZynTSLIdAccess::ResetForTests();
-        ZynEffObidMgr::ResetForTests();
-        ZynMDAccess::ResetForTests();
         ZynTSLTypeUtils::RegisterAllTypes();
         gRoxLumen.SetWorkingDir(folder.Path());
     }

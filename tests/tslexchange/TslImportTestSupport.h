@@ -46,14 +46,8 @@ protected:
     {
         AsmStruct::GetMainStruct()->Clear();
         AsmStruct::SetArtificialRoot(nullptr);
-        ZynTSLFile::ResetForTests();
-        ZynTSLEntityGrid::ResetForTests();
-        ZynTSLEntity::ResetForTests();
-        ZynTSLEntity::ResetMappingForTests();
+        ZynTSLFile::ResetModelForTests();
         ZynTSLTypeUtils::ResetForTests();
-        ZynTSLIdAccess::ResetForTests();
-        ZynEffObidMgr::ResetForTests();
-        ZynMDAccess::ResetForTests();
         ZynTSLImport::ResetForTests();
         ZynTSLImportServices::ResetForTests();
         ZynTSLTypeUtils::RegisterAllTypes();

@@ -56,13 +56,8 @@ protected:
             option->ResetSpecified();
         }
         AsmStruct::GetMainStruct()->Clear();
-        ZynTSLFile::ResetForTests();
-        ZynTSLEntityGrid::ResetForTests();
-        ZynTSLEntity::ResetForTests();
+        ZynTSLFile::ResetModelForTests();
         ZynTSLTypeUtils::ResetForTests();
-        ZynTSLIdAccess::ResetForTests();
-        ZynEffObidMgr::ResetForTests();
-        ZynMDAccess::ResetForTests();
         ZynTSLMappingUtils::ResetForTests();
         ZynTSLMappingUtilsSpec::ResetForTests();
         ZynTSLExportUtils::ResetForTests();
