@@ -44,14 +44,6 @@ AsmStruct& Fresh(int nodes)
     return structure;
 }
 
-int64_t Walk(const AsmNode* node)
-{
-    int64_t visits = 1;
-    for (const AsmLink* link : node->ChildLinks())
-        visits += Walk(link->GetChild());
-    return visits;
-}
-
 // The anchor's record: the same texts and numbers as a node and its father link, in a plain vector.
 struct PlainRecord
 {
@@ -119,10 +111,7 @@ void BM_BuildAndWalk(benchmark::State& state)
     for (auto _ : state)
     {
         AsmStruct& structure = Fresh(static_cast<int>(state.range(0)));
-        int64_t visits = 0;
-        for (AsmNode* root : structure.GetRootNodes())
-            visits += Walk(root);
-        benchmark::DoNotOptimize(visits);
+        benchmark::DoNotOptimize(asmgen::WalkFromRoots(structure));
     }
 }
 

@@ -39,14 +39,6 @@ AsmStruct& Fresh(int nodes)
     return structure;
 }
 
-int64_t Walk(const AsmNode* node)
-{
-    int64_t visits = 1;
-    for (const AsmLink* link : node->ChildLinks())
-        visits += Walk(link->GetChild());
-    return visits;
-}
-
 // The build and walk are timed; the removal of the previous run's structure is not.
 void BM_Anchor_ModelBuildAndWalk(benchmark::State& state)
 {
@@ -58,9 +50,7 @@ void BM_Anchor_ModelBuildAndWalk(benchmark::State& state)
         AsmStruct::SetArtificialRoot(nullptr);
         const auto start = std::chrono::steady_clock::now();
         prepchain::GenerateMixed(structure, static_cast<int>(state.range(0)));
-        int64_t visits = 0;
-        for (AsmNode* root : structure.GetRootNodes())
-            visits += Walk(root);
+        const int64_t visits = asmgen::WalkFromRoots(structure);
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         benchmark::DoNotOptimize(visits);

@@ -55,14 +55,6 @@ void Quiet()
     (void)ready;
 }
 
-int64_t Walk(const AsmNode* node)
-{
-    int64_t visits = 1;
-    for (const AsmLink* link : node->ChildLinks())
-        visits += Walk(link->GetChild());
-    return visits;
-}
-
 AsmStruct& Fresh(int nodes)
 {
     Quiet();
@@ -106,10 +98,7 @@ void BM_Anchor_BuildAndWalk(benchmark::State& state)
     for (auto _ : state)
     {
         AsmStruct& structure = Fresh(static_cast<int>(state.range(0)));
-        int64_t visits = 0;
-        for (AsmNode* root : structure.GetRootNodes())
-            visits += Walk(root);
-        benchmark::DoNotOptimize(visits);
+        benchmark::DoNotOptimize(asmgen::WalkFromRoots(structure));
     }
 }
 

@@ -76,4 +76,19 @@ inline void Generate(AsmStruct& structure, int nodeCount)
         previousProduct = product;
     }
 }
+// Nodes met on a walk down from every root; a shared child counts once per path to it.
+inline int64_t WalkFromRoots(const AsmStruct& structure)
+{
+    const auto walk = [](const auto& self, const AsmNode* node) -> int64_t
+    {
+        int64_t visits = 1;
+        for (const AsmLink* link : node->ChildLinks())
+            visits += self(self, link->GetChild());
+        return visits;
+    };
+    int64_t visits = 0;
+    for (AsmNode* root : structure.GetRootNodes())
+        visits += walk(walk, root);
+    return visits;
+}
 } // namespace asmgen
