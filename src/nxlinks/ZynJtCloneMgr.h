@@ -52,6 +52,10 @@ private:
     static std::string DisAssembleOrigFileNameWA(const std::string& text, std::string& newName);
     static std::string DetectOriginalPartNumber(AsmNode* node);
     static bool IsJtNode(const AsmNode* node);
+    // Names from the PDM are plain file names; "|" would break the earlier-name record.
+    static bool PlainFileName(const std::string& name);
+    static void RefuseName(const std::string& name);
+    static bool NamesArePlain(const AsmNode* node);
 
     friend class ZynJtCloneMgrTestAccess;
 
