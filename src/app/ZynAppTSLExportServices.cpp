@@ -12,7 +12,7 @@ public:
     // Only the file entity carries the earlier-name record.
     void RevertJtCloneChanges(AsmNode* node, ZynTSLEntity* entity) override
     {
-        if (entity && ZynTSLTypeUtils::IsFileType(entity->GetType()))
+        if (entity && ZynTSLTypeUtils::IsFileType(entity->GetClass()))
             ZynJtCloneMgr::GetInstance().RevertTslChanges(node, entity);
     }
 };
