@@ -4,11 +4,10 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
+#include "ZynToolTimeout.h"
 
 namespace
 {
-constexpr const char* kTimeoutOption = "SubProcessTimeoutInSeconds";
-
 ZynJtToolRunner::Call& TestCall()
 {
     static ZynJtToolRunner::Call call;
@@ -19,38 +18,6 @@ int RealCall(const std::vector<std::string>& arguments)
 {
     return ZynSystemTools::Execute(arguments, ZynSystemTools::ZYN_SYS_WAIT);
 }
-
-// Switches the process-wide time-out for one call and back, whatever the call does.
-class TimeoutSwitch
-{
-public:
-    explicit TimeoutSwitch(const std::string& ownOption) : mOption(ZynOptionList::Find(kTimeoutOption))
-    {
-        if (!mOption)
-            return;
-        mRemembered = std::to_string(ZynOptionList::Int(kTimeoutOption, 0));
-        mGiven = mOption->IsSpecified();
-        if (mGiven)
-            return;
-        mOption->SwitchValue(std::to_string(ZynOptionList::Int(ownOption, 0)));
-        mOption->ResetSpecified();
-    }
-    ~TimeoutSwitch()
-    {
-        if (!mOption)
-            return;
-        mOption->SwitchValue(mRemembered);
-        if (!mGiven)
-            mOption->ResetSpecified();
-    }
-    TimeoutSwitch(const TimeoutSwitch&) = delete;
-    TimeoutSwitch& operator=(const TimeoutSwitch&) = delete;
-
-private:
-    ZynOption* mOption;
-    std::string mRemembered;
-    bool mGiven = false;
-};
 } // namespace
 
 std::string ZynJtToolRunner::ToolPath(const std::string& relPathOption)
@@ -92,7 +59,7 @@ std::string ZynJtToolRunner::OutputPath(const std::string& operation, const std:
 
 int ZynJtToolRunner::RunTimed(const std::vector<std::string>& arguments, const std::string& timeoutOption)
 {
-    TimeoutSwitch timeout(timeoutOption);
+    const ZynToolTimeout timeout(timeoutOption, 0);
     return TestCall() ? TestCall()(arguments) : RealCall(arguments);
 }
 
