@@ -3,6 +3,7 @@
 #include "TempFolder.h"
 #include "TestOptionList.h"
 #include "ZYNNXTransform.h"
+#include "ZynFileTools.h"
 #include "ZynJtBrepStripper.h"
 #include "ZynJtMirrorMaker.h"
 #include "ZynJtToolRunner.h"
@@ -103,6 +104,15 @@ TEST_F(Stripper, AFailingToolNeverCostsTheUserTheFile)
         EXPECT_TRUE(Logged(c.logged));
         EXPECT_TRUE(Logged("Failed to strip >wheel.jt<, use the backup'd original JT file instead"));
     }
+}
+
+// The restore of a failed strip relies on it: copying from a file that is gone leaves the target as it was.
+TEST_F(Stripper, ACopyFromAMissingSourceKeepsItsTarget)
+{
+    const std::string jt = dir.Write("wheel.jt", kJt);
+    ZynFileTools::ZynCopyFile(dir.File("wheel.jt.backup.jt"), jt);
+    ZynFileTools::ZynCopyFile(dir.File("gone.jt"), jt, 1);
+    EXPECT_EQ(ReadWholeFile(jt), kJt);
 }
 
 TEST_F(Stripper, AMissingToolEndsTheRunWhileTheFileKeepsItsName)
