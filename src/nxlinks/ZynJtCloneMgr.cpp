@@ -230,6 +230,11 @@ void ZynJtCloneMgr::PrepareForPostProcessOfJTRenames(AsmNode* node, int revert)
         if (!node->HasMarker(kChanged2))
             return;
         const std::string newName = RevertTslChanges(node, node->GetTslFileEntity());
+        if (!PlainFileName(newName))
+        {
+            RefuseName(newName);
+            return;
+        }
         node->DeleteMarker(kChanged);
         node->DeleteMarker(kChanged2);
         Trace("SetExternalNewName(" + newName + ")");
