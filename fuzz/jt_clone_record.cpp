@@ -1,7 +1,7 @@
 // The earlier-name record of the JT clone workaround ("J0originalfilename" of a JT file entity), as the TSL
 // writer puts it back (ZynJtCloneMgr::RevertTslChanges). Input: the record.
-// Promised: a record without "|" stays as it is and gives no new name; a record of three pieces becomes its
-// second piece and gives its third; any other record gives no new name; a second revert changes nothing.
+// Promised: a record without "|" stays as it is and gives no new name; a record of three fields becomes its
+// second field and gives its third; any other record gives no new name; a second revert changes nothing.
 #include "AsmNode.h"
 #include "AsmNodeKinds.h"
 #include "FuzzSupport.h"
@@ -26,13 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ZynJtCloneMgr& mgr = ZynJtCloneMgr::GetInstance();
     const std::string newName = mgr.RevertTslChanges(node.get(), &entity);
     const std::string after = entity.GetAttrVal("J0originalfilename");
-    const std::vector<std::string> pieces =
+    const std::vector<std::string> fields =
         stored.empty() ? std::vector<std::string>{} : ZynStringTools::TokenizeToVector(stored, "|", 0);
-    if (pieces.size() == 3)
-        FUZZ_CHECK(newName == pieces[2] && after == pieces[1], "three pieces; record " + fuzz::Show(stored));
+    if (fields.size() == 3)
+        FUZZ_CHECK(newName == fields[2] && after == fields[1], "three fields; record " + fuzz::Show(stored));
     else
         FUZZ_CHECK(newName.empty(), "no new name; record " + fuzz::Show(stored));
-    if (pieces.size() == 1)
+    if (fields.size() == 1)
         FUZZ_CHECK(after == stored, "a plain record stays; record " + fuzz::Show(stored));
 
     FUZZ_CHECK(mgr.RevertTslChanges(node.get(), &entity).empty() &&

@@ -330,15 +330,15 @@ std::string ZynJtCloneMgr::DisAssembleOrigFileNameWA(const std::string& text, st
 {
     Trace("assembled string = >" + text + "<");
     newName.clear();
-    const std::vector<std::string> pieces =
+    const std::vector<std::string> fields =
         text.empty() ? std::vector<std::string>{} : ZynStringTools::TokenizeToVector(text, "|", 0);
-    if (pieces.size() == 1)
+    if (fields.size() == 1)
         return text;
-    if (pieces.size() == 3)
+    if (fields.size() == 3)
     {
-        newName = pieces[2];
-        Trace("oldextname = >" + pieces[1] + "<");
-        return pieces[1];
+        newName = fields[2];
+        Trace("oldextname = >" + fields[1] + "<");
+        return fields[1];
     }
     gRoxLumen.SevereWarning(ZynRoxLumen::InternalErrorText("ZynJtCloneMgr::DisAssembleOrigFileNameWA",
                                                            __LINE__, __FILE__, "wrong input >" + text + "<"));
