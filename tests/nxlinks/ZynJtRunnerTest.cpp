@@ -245,7 +245,7 @@ TEST_F(Mirror, AFailedMirrorAnswersNothingAndLeavesNoCopy)
     EXPECT_TRUE(Logged("System call fails with return code >103<"));
 }
 
-TEST_F(Mirror, SwitchedOffOrMissingPieces)
+TEST_F(Mirror, SwitchedOffOrMissingFiles)
 {
     const std::string jt = dir.Write("wheel.jt", kJt);
     SetOption("RoxLumenJtMirrorMakerOptions", "<skip>");
