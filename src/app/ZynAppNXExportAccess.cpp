@@ -1,4 +1,6 @@
 #include "ZynAppNXExportAccess.h"
+#include "ZynJtBrepStripper.h"
+#include "ZynJtCloneMgr.h"
 #include "ZynNXExportAccess.h"
 #include "ZynNXMDMgr.h"
 #include "ZynNXMetaDataMgr.h"
@@ -27,9 +29,12 @@ public:
     void SetOrUnsetMasterData(ZYNNXPart* part) override { ZynNXMDMgr(part).SetOrUnsetMasterData(); }
     void LogInstancesRH(ZYNNXPart* part) override { ZynNXPDMTools::LogInstancesRH(part); }
     void LoadKins(AsmStruct* structure) override { Rest().LoadKins(structure); }
-    void StripJtBrep(const std::string& path) override { Rest().StripJtBrep(path); }
-    bool TrsfcnSubprocIsNeeded() override { return Rest().TrsfcnSubprocIsNeeded(); }
-    void PostProcessJTRenames() override { Rest().PostProcessJTRenames(); }
+    void StripJtBrep(const std::string& path) override { ZynJtBrepStripper::Process(path); }
+    bool TrsfcnSubprocIsNeeded() override
+    {
+        return ZynJtCloneMgr::GetInstance().TrsfcnSubprocIsNeeded() != 0;
+    }
+    void PostProcessJTRenames() override { ZynJtCloneMgr::GetInstance().PostProcessJTRenames(); }
     void AddAllMMLConnectors(AsmStruct* structure, int flag) override
     {
         Rest().AddAllMMLConnectors(structure, flag);

@@ -1,7 +1,10 @@
 #include "ZynAppNXExportAccess.h"
 #include "ZynAppRoadAccess.h"
+#include "ZynAppTSLExportServices.h"
+#include "ZynAppTSLImportServices.h"
 #include "ZynExportFactory.h"
 #include "ZynImportFactory.h"
+#include "ZynJtToolsAccess.h"
 #include "ZynMDManager.h"
 #include "ZynMain.h"
 #include "ZynNXExport.h"
@@ -43,5 +46,10 @@ int main(int argc, char** argv, char**)
     ZynMDManager::RegisterNXAccess();
     // The NX exporter writes meta data, master data and instance lines through the part tools.
     ZynAppNXExportAccess::Register();
+    // The JT tools: the mirror pass and clone method of the structure, mirrored parts' geometric attributes,
+    // and the JT clone workaround around the TSL import and export.
+    ZynJtToolsAccess::RegisterAll();
+    ZynAppTSLImportServices::Register();
+    ZynAppTSLExportServices::Register();
     return ZynMainProcessExitCode(ZynMain(argc, argv));
 }

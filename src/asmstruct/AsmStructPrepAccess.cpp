@@ -101,6 +101,8 @@ std::string MirrorJtFile(const std::string& path)
 {
     if (AsmStructPrepAccess* access = AsmStructPrepAccess::Get())
         return access->MirrorJtFile(path);
+    if (AsmStructJtAccess* jt = AsmStructJtAccess::Get())
+        return jt->MirrorJtFile(path);
     gRoxLumen.Abort("The JT mirror tool is not available in this build: cannot mirror >" + path + "<", 1);
     return "";
 }
@@ -109,6 +111,8 @@ int GetJtCloneWorkaroundMethod()
 {
     if (AsmStructPrepAccess* access = AsmStructPrepAccess::Get())
         return access->GetJtCloneWorkaroundMethod();
+    if (AsmStructJtAccess* jt = AsmStructJtAccess::Get())
+        return jt->GetJtCloneWorkaroundMethod();
     ReportNone("GetJtCloneWorkaroundMethod");
     return 0;
 }
@@ -117,6 +121,8 @@ void SetJtCloneWorkaroundMethod(int method)
 {
     if (AsmStructPrepAccess* access = AsmStructPrepAccess::Get())
         access->SetJtCloneWorkaroundMethod(method);
+    else if (AsmStructJtAccess* jt = AsmStructJtAccess::Get())
+        jt->SetJtCloneWorkaroundMethod(method);
     else
         ReportNone("SetJtCloneWorkaroundMethod");
 }

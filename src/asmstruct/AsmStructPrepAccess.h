@@ -85,6 +85,25 @@ private:
     static inline AsmStructNXExportAccess* smAccess = nullptr;
 };
 
+// The JT tools' share of the access above: the mirror tool and the JT clone workaround's method, registered
+// on their own while the rest is not.
+class AsmStructJtAccess
+{
+public:
+    virtual std::string MirrorJtFile(const std::string& path) = 0;
+    virtual int GetJtCloneWorkaroundMethod() = 0;
+    virtual void SetJtCloneWorkaroundMethod(int method) = 0;
+
+    static void Register(AsmStructJtAccess* access) { smAccess = access; }
+    static AsmStructJtAccess* Get() { return smAccess; }
+
+protected:
+    ~AsmStructJtAccess() = default;
+
+private:
+    static inline AsmStructJtAccess* smAccess = nullptr;
+};
+
 // The calls of the passes: the registered part, else the unregistered answer.
 namespace AsmStructPrep
 {

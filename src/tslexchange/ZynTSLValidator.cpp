@@ -6,12 +6,12 @@
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
 #include "ZynTSLValidatorAccess.h"
+#include "ZynToolTimeout.h"
 #include "ZynVacuumCleaner.h"
 #include <filesystem>
 
 namespace
 {
-const char* const kTimeoutOption = "SubProcessTimeoutInSeconds";
 // The tool's file name in the program's own directory, where the stand-in is installed.
 const char* const kDefaultToolName = "tslvalidator";
 
@@ -40,38 +40,6 @@ std::string FileNameOf(const std::string& path)
     return std::filesystem::path(path).filename().string();
 }
 
-// Gives the tool its own time-out unless the user set the general one; puts the option back afterwards.
-class TimeoutSwitch
-{
-public:
-    TimeoutSwitch() : mOption(ZynOptionList::Find(kTimeoutOption))
-    {
-        if (!mOption)
-            return;
-        mNoted = mOption->GetValueString();
-        mGiven = mOption->IsSpecified();
-        if (!mGiven)
-        {
-            mOption->SwitchValue(std::to_string(ZynOptionList::Int("TslValidatorTimeoutInSeconds", 300)));
-            mOption->ResetSpecified();
-        }
-    }
-    ~TimeoutSwitch()
-    {
-        if (!mOption)
-            return;
-        mOption->SwitchValue(mNoted);
-        if (!mGiven)
-            mOption->ResetSpecified();
-    }
-    TimeoutSwitch(const TimeoutSwitch&) = delete;
-    TimeoutSwitch& operator=(const TimeoutSwitch&) = delete;
-
-private:
-    ZynOption* mOption;
-    std::string mNoted;
-    bool mGiven = false;
-};
 } // namespace
 
 ZynTSLValidator::ZynTSLValidator()
@@ -173,7 +141,7 @@ int ZynTSLValidator::Run()
     gRoxLumen.InfoMessage("Now starting >" + command + "<", "", ZynRoxLumen::MSG_INFO);
     int result = 0;
     {
-        const TimeoutSwitch timeout;
+        const ZynToolTimeout timeout("TslValidatorTimeoutInSeconds", 300);
         const std::string toolDirectory = DirectoryOf(mExecutable);
         const int exitCode = ZynSystemTools::Execute(Arguments(), ZynSystemTools::ZYN_SYS_WAIT, nullptr,
                                                      mStdoutFile.c_str(), toolDirectory.c_str());

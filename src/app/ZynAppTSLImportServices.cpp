@@ -1,0 +1,20 @@
+#include "ZynAppTSLImportServices.h"
+#include "ZynJtCloneMgr.h"
+#include "ZynTSLImportServices.h"
+
+namespace
+{
+class ImportServices final : public ZynTSLImportServices
+{
+public:
+    void StartupJTRenames(int mode) override { ZynJtCloneMgr::GetInstance().StartupJTRenames(mode); }
+    void ModifyAsmForMissingCdiass() override { ZynJtCloneMgr::GetInstance().ModifyAsmForMissingCdiass(); }
+};
+
+ImportServices gServices;
+} // namespace
+
+void ZynAppTSLImportServices::Register()
+{
+    ZynTSLImportServices::Register(&gServices);
+}
