@@ -21,11 +21,6 @@ namespace
 {
 const char* const kMarkerText = "[UNKNOWN - THIS IS A MIRRORED OCCURRENCE]";
 
-std::string Attribute(const std::string& name, const std::string& value)
-{
-    return "<Attribute name=\"" + name + "\">" + value + "</Attribute>\n";
-}
-
 std::string JtWrapper(const std::string& attributes)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZynNXPart format=\"1\" kind=\"jtwrapper\" jtKind=\"8\">\n" +
