@@ -44,6 +44,8 @@ public:
 ZynNXKinematics::ZynNXKinematics(const std::string& rootPartFullName, int scanType)
     : mRootPartFullName(rootPartFullName), mScanType(scanType)
 {
+    static uint64_t made = 0;
+    mSerial = ++made;
 }
 
 void ZynNXKinematics::RegisterAccess()
