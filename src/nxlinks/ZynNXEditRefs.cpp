@@ -1,0 +1,3 @@
+#include "ZynNXEditRefs.h"
+
+ZynNXEditRefs::ZynNXEditRefs() = default;
