@@ -6,6 +6,7 @@
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
 #include "ZynKinematicsAccess.h"
+#include "ZynNXKinTools.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
@@ -286,20 +287,9 @@ void ZynNXKinematics::Dump(int indent)
 
 void ZynNXKinematics::SetRenameScheme(AsmStruct& structure)
 {
-    const std::string rootName = GetRootPartFileName();
-    for (int i = 0; i < structure.GetNumNodes(); ++i)
-    {
-        AsmNode* node = structure.GetNode(i);
-        if (node && node->GetExternalName() == rootName)
-        {
-            SetRenameScheme(ZynFileTools::GetBaseName(node->GetExternalName()),
-                            ZynFileTools::GetBaseName(node->GetExternalNameNew()));
-            return;
-        }
-    }
-    gRoxLumen.AbortWithCode(
-        kAbortCode, ZynRoxLumen::InternalErrorText("ZynNXKinematics::SetRenameScheme", __LINE__, __FILE__,
-                                                   "Did not find asm root >" + rootName + "<"));
+    std::string oldName, newName;
+    ZynNXKinTools::GetKinRootNames(this, structure, oldName, newName);
+    SetRenameScheme(oldName, newName);
 }
 
 void ZynNXKinematics::SetRenameScheme(const std::string& oldName, const std::string& newName)

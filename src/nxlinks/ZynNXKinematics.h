@@ -45,6 +45,8 @@ public:
     std::string GetRootPartFileName() const;
     std::string GetSubDirFullPath() const;
     std::string GetSubDirName(int applyRenameScheme = 0);
+    // The set's name: its subdirectory name without renaming.
+    std::string GetName() { return GetSubDirName(0); }
     bool SubDirExists() const;
     std::string GetKinZipName();
     std::string GetKinZipFullPath();
