@@ -98,6 +98,33 @@ void ZYNNXAssemblyClone::Rewrite(const std::string& ownerPath, ZYNNXPartData& da
         rename(data.jtSource);
 }
 
+bool ZYNNXAssemblyClone::RefersToMapped(const std::string& path, const ZYNNXPartData* fileData) const
+{
+    ZYNNXPartData data;
+    if (fileData)
+        data = *fileData;
+    else if (ZYNNXPathTools::HasExtension(path, ".jt") ||
+             ZYNNXPartFile::Read(path, data).status != ZYNNXPartFile::OK)
+        return false;
+    bool refers = false;
+    for (const ZYNNXComponentData& component : data.components)
+    {
+        int cause = 0;
+        if (!component.file.empty() &&
+            !TargetName(ZYNNXPartLoader::FindReference(path, component, cause)).empty())
+            refers = true;
+    }
+    auto visit = [&](std::string& name)
+    {
+        if (!TargetName(ZYNNXPartGraph::ResolveBeside(path, name)).empty())
+            refers = true;
+    };
+    ZYNNXVisitReferencedNames(data, visit);
+    if (!data.jtSource.empty())
+        visit(data.jtSource);
+    return refers;
+}
+
 ZYNNXAssemblyClone::CopyResult ZYNNXAssemblyClone::CopyOne(const std::string& source,
                                                            const ZYNNXPartData* fileData,
                                                            const std::string& target, bool dryRun,
@@ -163,7 +190,11 @@ int ZYNNXAssemblyClone::Run(bool dryRun)
             continue;
         }
         handled.insert(file.path);
-        const std::string target = TargetName(file.path);
+        std::string target = TargetName(file.path);
+        // An unmapped part that refers to a renamed file is cloned under its own name, so that the clone of
+        // the assembly refers to the new names throughout.
+        if (target.empty() && RefersToMapped(file.path, graph.Get(file.path).fileData.get()))
+            target = ZYNNXPathTools::FileName(file.path);
         if (target.empty())
         {
             log.push_back("KEPT    >" + file.path + "< not mapped");

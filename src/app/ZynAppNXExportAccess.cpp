@@ -3,6 +3,7 @@
 #include "ZynNXMDMgr.h"
 #include "ZynNXMetaDataMgr.h"
 #include "ZynNXPDMTools.h"
+#include "ZynNXRenameTools.h"
 #include "ZynPDMTools.h"
 
 namespace
@@ -34,8 +35,12 @@ public:
     {
         Rest().AddAllMMLConnectors(structure, flag);
     }
-    void GlobalClone(AsmStruct* structure) override { Rest().GlobalClone(structure); }
-    void AdjustCasing() override { Rest().AdjustCasing(); }
+    void GlobalClone(AsmStruct* structure) override
+    {
+        if (structure)
+            ZynNXRenameTools::GlobalClone(*structure);
+    }
+    void AdjustCasing() override { ZynNXRenameTools::AdjustCasing(); }
     void FinalizeKinsTrsfcn(AsmStruct* structure) override { Rest().FinalizeKinsTrsfcn(structure); }
 
 private:

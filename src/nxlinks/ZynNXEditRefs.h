@@ -40,6 +40,8 @@ public:
     void Process(const std::list<std::string>& files);
     // Lets the other mode follow; keeps the mapping and the status.
     void ResetProcessMode();
+    // Ends the run (abort 272): part files still refer to the old names.
+    static void AbortFailedEdit();
 
     std::string GetFirstInFile() const;
     ZYN_NXEDITREFS_STATUS GetStatus() const { return mStatus; }

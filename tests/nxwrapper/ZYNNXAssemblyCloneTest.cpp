@@ -116,3 +116,15 @@ TEST_F(ZYNNXAssemblyCloneTest, RefusesTargetNamesOutsideTheTargetFolderAndMissin
     EXPECT_EQ(clone.Run(false), -1);
     EXPECT_NE(Log().find("Clone target directory"), std::string::npos);
 }
+
+TEST_F(ZYNNXAssemblyCloneTest, UnmappedPartsThatReferToRenamedFilesAreClonedUnderTheirOwnNames)
+{
+    ASSERT_EQ(Clone("top.prt", {{"leaf.prt", "leaf2.prt"}}), 0);
+    // mid refers to the renamed leaf, top only to mid and the bolt: only mid follows.
+    EXPECT_EQ(TargetFiles(), (std::set<std::string>{"mid.prt", "leaf2.prt", "zynnx_clone.log"}));
+    const std::string mid = Read(Path("target/mid.prt"));
+    EXPECT_NE(mid.find("file=\"leaf2.prt\""), std::string::npos) << mid;
+    const std::string log = Read(Path("target/zynnx_clone.log"));
+    EXPECT_NE(log.find("CLONED  >" + Path("source/mid.prt") + "< as >mid.prt<"), std::string::npos);
+    EXPECT_NE(log.find("KEPT    >" + Path("source/top.prt") + "< not mapped"), std::string::npos);
+}
