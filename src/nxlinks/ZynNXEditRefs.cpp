@@ -218,7 +218,8 @@ int ZynNXEditRefs::Run()
     ZynFileTools::AppendFileToLog(mSpecRefMappingFile, "[FILE_SPEC_MAPPING] ");
     // The editor starts in the directory of the first input; this process keeps its own.
     const std::string workingDir = DirectoryOf(GetFirstInFile());
-    const int code = ZynSystemTools::Execute(arguments, ZynSystemTools::ZYN_SYS_WAIT, nullptr, nullptr, workingDir.c_str());
+    const int code = ZynSystemTools::Execute(arguments, ZynSystemTools::ZYN_SYS_WAIT, nullptr, nullptr,
+                                             workingDir.c_str());
     if (code != 0)
     {
         gRoxLumen.SevereWarning("System call fails with return code >" + std::to_string(code) + "<",

@@ -24,7 +24,12 @@ std::vector<std::string> SortedScan(const std::string& dir, const std::string& p
     if (!ZynFolderTools::IsDirectory(dir))
         return {};
     const auto found = ZynFolderTools::ScanDir(dir, pattern, ZynFolderTools::SCAN_FILES, namesOnly);
-    std::vector<std::string> files(found.begin(), found.end());
+    // "*.sim" names a suffix: "x.sim.txt" is no simulation file.
+    const std::string suffix = pattern.rfind("*.", 0) == 0 ? pattern.substr(1) : "";
+    std::vector<std::string> files;
+    for (const std::string& file : found)
+        if (ZynStringTools::EndsWith(file, suffix, false))
+            files.push_back(file);
     std::sort(files.begin(), files.end());
     return files;
 }
@@ -324,11 +329,29 @@ std::string ZynNXKinematics::ApplyRenameScheme(const std::string& text)
     GetRenameScheme(oldName, newName);
     if (oldName.empty())
         return text;
-    const std::string u = ZynStringTools::ReplaceSubString(text, oldName, newName);
-    const std::string v = ZynStringTools::ReplaceSubString(u, ZynStringTools::ToLower(oldName),
-                                                           ZynStringTools::ToLower(newName));
-    if (v != u)
+    const std::string oldLower = ZynStringTools::ToLower(oldName);
+    const std::string newLower = ZynStringTools::ToLower(newName);
+    // One pass over the text: a new name that contains the old one is not renamed a second time.
+    std::string result;
+    bool lowerCase = false;
+    for (size_t at = 0; at < text.size();)
+    {
+        if (text.compare(at, oldName.size(), oldName) == 0)
+        {
+            result += newName;
+            at += oldName.size();
+        }
+        else if (text.compare(at, oldLower.size(), oldLower) == 0)
+        {
+            result += newLower;
+            at += oldLower.size();
+            lowerCase = true;
+        }
+        else
+            result += text[at++];
+    }
+    if (lowerCase)
         gRoxLumen.DebugMessage("ZynNXKinematics::ApplyRenameScheme",
-                               "lower case scenario: [" + text + "] => [" + v + "]");
-    return v;
+                               "lower case scenario: [" + text + "] => [" + result + "]");
+    return result;
 }

@@ -11,6 +11,7 @@
 #include "ZynNXExportAccess.h"
 #include "ZynNXKinTools.h"
 #include "ZynNXKinematics.h"
+#include "ZynNXRenameToolsSupport.h"
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynSTLTools.h"
@@ -48,17 +49,12 @@ void MissingKinematics(const std::string& operation, int line, AsmNode* node)
                                                            "pKin == NULL on " + node->GetExternalName()));
 }
 
-bool IsPlainName(const std::string& name)
-{
-    return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of("/\\|\r\n") == std::string::npos;
-}
-
 // Where the archive of a node goes under its new name: a plain file name in the working directory tree.
 std::string NewArchivePath(AsmNode* node, const std::string& operation)
 {
     const std::string path = node->GetUniqueExternalFullPathNew();
-    if (!IsPlainName(node->GetExternalNameNew()) || !gRoxLumen.IsInWorkingDirOrSubDir(path))
+    if (!ZynNXRenameToolsSupport::IsPlainFileName(node->GetExternalNameNew()) ||
+        !gRoxLumen.IsInWorkingDirOrSubDir(path))
     {
         gRoxLumen.AbortWithCode(kInputAbortCode, "ZynNXRenameTools::" + operation + " - new name >" + path +
                                                      "< of the kinematics archive is not a plain file name "
@@ -99,7 +95,7 @@ void ZynNXRenameTools::PrepareKins(AsmStruct& structure)
         // The new name becomes a folder and file names of the set: it must stay one plain name.
         std::string oldName, newName;
         kinematics->GetRenameScheme(oldName, newName);
-        if (!IsPlainName(newName))
+        if (!ZynNXRenameToolsSupport::IsPlainFileName(newName))
             gRoxLumen.AbortWithCode(kInputAbortCode, "ZynNXRenameTools::PrepareKins - new name >" + newName +
                                                          "< of the kinematics root part is not a plain file "
                                                          "name");
@@ -223,7 +219,7 @@ int ZynNXRenameTools::ManuallyCopyToKinSubdir(ZynTmpDir* singleDir, ZynNXKinemat
         "(please check whether the original simulation can be loaded without broken link errors)");
     ZynFolderTools::CreateDirRec(target);
     // The clone log stays out of the set.
-    if (IsPlainName(cloneLog))
+    if (ZynNXRenameToolsSupport::IsPlainFileName(cloneLog))
         ZynFileTools::RemoveFile(ZynSystemTools::GetUniquePath(single + delim + cloneLog));
     gRoxLumen.InfoMessage("Start    to copy ALL (single-)cloned files to " + target);
     const auto copied = ZynFolderTools::CopyDirRec(single, target, "", 0, "*", 0, 1);
