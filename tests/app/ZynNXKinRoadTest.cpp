@@ -1,11 +1,15 @@
 #include "RunProgram.h"
 #include "TempFolder.h"
+#include "ZynZipTools.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <gmock/gmock.h>
+#include <regex>
+#include <set>
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace
 {
@@ -144,4 +148,50 @@ TEST_F(NXKinRoad, ForwardRoadWithAnInvalidArchiveEnds297)
         EXPECT_THAT(run.output, HasSubstr("return code = [297]"));
         EXPECT_THAT(ReadWholeFile(dir.File("MorlexError.txt")), HasSubstr(c.reason));
     }
+}
+
+// The cell uses the robot, a geometry part with its kinematics set; the PDM sends the robot under a new name.
+// Reference editing renames the set along: its folder, its simulation file and the simulation's reference.
+TEST_F(NXKinRoad, SendToRenamingTakesTheSetAlong)
+{
+    dir.Write("robot.prt",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZynNXPart format=\"1\" kind=\"part\">\n"
+              "</ZynNXPart>\n");
+    dir.Write("cell.prt",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZynNXPart format=\"1\" kind=\"product\">\n"
+              " <Component id=\"1\" name=\"ROBOT\" file=\"robot.prt\">\n"
+              "  <Placement rotation=\"1 0 0 0 1 0 0 0 1\" translation=\"0 0 0\" scale=\"1\"/>\n"
+              " </Component>\n</ZynNXPart>\n");
+    dir.Write("robot/robot.sim", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                 "<ZynNXPart format=\"1\" kind=\"simulation\">\n"
+                                 "<Reference type=\"8\" file=\"robot.prt\"/>\n</ZynNXPart>\n");
+    Pack();
+    ASSERT_EQ(Reverse().exitCode, 0);
+    fs::remove_all(dir.File("robot"));
+    std::string tsl = ReadWholeFile(dir.File("assembly.tsl"));
+    tsl = std::regex_replace(tsl, std::regex("J0originalfilename=\"robot\\.(prt|zip)\""),
+                             "J0originalfilename=\"robot2.$1\"");
+    dir.Write("assembly.tsl", tsl);
+
+    const RunResult run =
+        Run({"-InFile=" + dir.File("assembly.tsl"), "-OutFormat=NX", "-RoxLumenActivateSendTo=Yes",
+             "-RoxLumenRenameMethod=NXEdit", "-RoxLumenZipTool=/usr/bin/zip",
+             "-RoxLumenWriteTslFile=" + dir.File("back.tsl")});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_THAT(ReadWholeFile(dir.File("run.log")), HasSubstr("Result kinematics >robot2< validates"));
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir.Path()))
+        left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"NXScannerOrphanProductFiles.txt", "NXScannerRootProductFiles.txt",
+                                           "assembly.tsl", "back.tsl", "cell.prt", "robot2.prt", "robot2.zip",
+                                           "run.log"}));
+    std::vector<std::string> names;
+    std::vector<bool> links;
+    ASSERT_TRUE(ZynZipTools::ListEntryNames(dir.File("robot2.zip"), names, links));
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()),
+              (std::set<std::string>{"robot2/", "robot2/robot.afu", "robot2/robot2.sim"}));
+    const std::string command = "cd '" + dir.Path() + "' && unzip -q robot2.zip robot2/robot2.sim -d check";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_THAT(ReadWholeFile(dir.File("check/robot2/robot2.sim")), HasSubstr("file=\"robot2.prt\""));
+    EXPECT_THAT(ReadWholeFile(dir.File("back.tsl")), Not(HasSubstr("Containedfiles")));
 }
