@@ -74,15 +74,6 @@ protected:
         return gRoxLumen.GetDeleteCandidates().count(dir.File(name)) != 0;
     }
 
-    std::vector<std::string> Entries(const std::string& zip)
-    {
-        std::vector<std::string> names;
-        std::vector<bool> links;
-        EXPECT_TRUE(ZynZipTools::ListEntryNames(dir.File(zip), names, links));
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
     AsmStruct structure;
     AsmNode* root = nullptr;
     AsmNode* archive = nullptr;
@@ -98,7 +89,7 @@ TEST_F(KinRenameTest, ClonedUnpackedSetIsPackedUnderItsNewName)
     Cloned({"robot_new.sim", "robot.afu", "parts.txt"});
     ZynNXRenameTools::FinalizeKins(structure);
     EXPECT_TRUE(Logged("Result kinematics >robot_new< validates"));
-    EXPECT_EQ(Entries("robot_new.zip"),
+    EXPECT_EQ(Entries(dir.File("robot_new.zip")),
               (std::vector<std::string>{"robot_new/", "robot_new/parts.txt", "robot_new/robot.afu",
                                         "robot_new/robot_new.sim"}));
     for (const char* name : {"robot.zip", "robot", "robot/robot.sim", "robot_new", "robot_new/robot_new.sim"})
@@ -117,7 +108,7 @@ TEST_F(KinRenameTest, ArchiveThatKeepsItsNameIsNotDeleted)
     ZynNXRenameTools::FinalizeKins(structure);
     EXPECT_FALSE(IsDeleteCandidate("robot.zip"));
     EXPECT_FALSE(fs::exists(dir.File("robot_new.zip")));
-    EXPECT_EQ(Entries("robot.zip"),
+    EXPECT_EQ(Entries(dir.File("robot.zip")),
               (std::vector<std::string>{"robot_new/", "robot_new/parts.txt", "robot_new/robot.afu",
                                         "robot_new/robot_new.sim"}));
 }
@@ -198,7 +189,7 @@ TEST_F(KinRenameTest, TransientificationRunPacksWhatItUnpacked)
     SetOption("RoxLumenSubProcMode", "7");
     ZynNXRenameTools::FinalizeKinsTrsfcn(structure);
     EXPECT_FALSE(fs::exists(dir.File("robot")));
-    EXPECT_EQ(Entries("robot.zip"),
+    EXPECT_EQ(Entries(dir.File("robot.zip")),
               (std::vector<std::string>{"robot/", "robot/changed.txt", "robot/parts.txt", "robot/robot.afu",
                                         "robot/robot.sim"}));
     EXPECT_FALSE(fs::exists(dir.File("tmp_archive_packaging")));
