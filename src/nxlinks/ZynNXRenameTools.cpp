@@ -37,11 +37,6 @@ std::string ShownRoot(const std::string& root)
     return root;
 }
 
-std::string FileCountText(size_t count)
-{
-    return "Finished to copy " + std::to_string(count) + " file" + (count == 1 ? "" : "s");
-}
-
 bool IsCheckedSuffix(const std::string& path)
 {
     const std::string suffix = ZynStringTools::ToLower(ZynFileTools::GetSuffix(path));
@@ -157,20 +152,9 @@ int ZynNXRenameTools::PrepareSingleClone(ZynTmpDir* singleDir)
 {
     const std::string op = Op("PrepareSingleClone");
     gRoxLumen.DebugMessage(op, "Entering");
-    if (!singleDir)
-    {
-        gRoxLumen.Abort("Internal error in " + op);
-        return 1;
-    }
-    if (singleDir->Create() != 0)
-    {
-        gRoxLumen.Abort("Cannot create temporary directory >" + singleDir->GetPath() + "<");
-        return 1;
-    }
-    if (IsDebug())
-        gRoxLumen.DebugMessage(op, "Successfully created >" + singleDir->GetName() + "<");
+    const int result = ZynNXRenameToolsSupport::CreateCloneDir(singleDir, op);
     gRoxLumen.DebugMessage(op, "Exiting");
-    return 0;
+    return result;
 }
 
 int ZynNXRenameTools::FinalizeSingleClone(ZynTmpDir* singleDir, ZynTmpDir* cloneDir, ZynNXKinematics* kin)
@@ -194,7 +178,7 @@ int ZynNXRenameTools::FinalizeSingleClone(ZynTmpDir* singleDir, ZynTmpDir* clone
     gRoxLumen.InfoMessage("Start    to copy ALL (single-)cloned files to " + cloneDir->GetPath());
     const auto copied =
         ZynFolderTools::CopyDirRec(singleDir->GetPath(), cloneDir->GetPath(), "", 0, "*", 0, 0);
-    gRoxLumen.InfoMessage(FileCountText(copied.size()));
+    gRoxLumen.InfoMessage(ZynNXRenameToolsSupport::CopiedText(copied.size()));
     owned.reset();
     gRoxLumen.DebugMessage(op, "Exiting");
     return 0;
