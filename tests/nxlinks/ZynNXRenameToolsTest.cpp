@@ -240,3 +240,31 @@ TEST_F(RenameToolsTest, CaseAdjustmentOfFilesThatKeepTheirNames)
     EXPECT_THAT(Log(), Not(HasSubstr("missing.prt")));
 }
 } // namespace
+
+namespace
+{
+// Renamed design tables are copied under their new names; the old files stay for the deletion rule.
+TEST_F(RenameToolsTest, DesignTablesAreCopiedToTheirNewNames)
+{
+    auto table = [&](const std::string& name, const std::string& newName, const char* entityClass)
+    {
+        AsmNode* node = File<AsmNodeNX>(name, "table");
+        node->SetExternalNameNew(newName, 0);
+        auto* entity = new ZynTSLEntity(entityClass, TSL_ENTITY_SOURCE_INTERNAL);
+        entity->SetId(name, 0);
+        node->SetTslFileEntity(entity, 0);
+    };
+    table("dt.xlsx", "dt2.xlsx", "j0NXDt");
+    table("same.xlsx", "same.xlsx", "j0NXDt");
+    table("other.xlsx", "other2.xlsx", "j0NXPrt");
+    EXPECT_EQ(ZynNXRenameTools::RenameDTs(Main()),
+              (std::map<std::string, std::string>{{folder.File("dt.xlsx"), folder.File("dt2.xlsx")}}));
+    EXPECT_EQ(ReadWholeFile(folder.File("dt2.xlsx")), "table");
+    EXPECT_TRUE(fs::exists(folder.File("dt.xlsx")));
+    EXPECT_FALSE(fs::exists(folder.File("other2.xlsx")));
+
+    Main().Clear();
+    EXPECT_TRUE(ZynNXRenameTools::RenameDTs(Main()).empty());
+    EXPECT_TRUE(Logged("...is unemployed (empty src/tgt map)"));
+}
+} // namespace
