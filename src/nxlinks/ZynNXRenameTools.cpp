@@ -63,29 +63,23 @@ void ZynNXRenameTools::SingleClone(const std::string& root, const RenameMap& ren
         gRoxLumen.InfoMessage(op + " - Empty rename map, nothing to do");
         return;
     }
-    // The strings live in the map's copy below; the arrays point into it and end with a null entry.
-    std::vector<std::string> sources;
-    std::vector<std::string> targets;
+    // New names come from the PDM: a name with a directory part would land outside the clone directory.
     for (const auto& [source, target] : renameMap)
-    {
-        // New names come from the PDM: a name with a directory part would land outside the clone directory.
         if (!ZynNXRenameToolsSupport::IsPlainFileName(target))
         {
             gRoxLumen.Abort(op + " - new file name >" + target + "< of >" + source +
                             "< is not a plain file name");
             return;
         }
-        sources.push_back(source);
-        targets.push_back(target);
-        mCloneSrcNames[ZynFileTools::GetFileName(source)] = "1";
-        mCloneTgtNames[target] = "1";
-    }
+    // Parallel arrays in map order, each ending with a null entry; they point into the map's strings.
     std::vector<const char*> srcArray;
     std::vector<const char*> tgtArray;
-    for (size_t i = 0; i < sources.size(); ++i)
+    for (const auto& [source, target] : renameMap)
     {
-        srcArray.push_back(sources[i].c_str());
-        tgtArray.push_back(targets[i].c_str());
+        srcArray.push_back(source.c_str());
+        tgtArray.push_back(target.c_str());
+        mCloneSrcNames[ZynFileTools::GetFileName(source)] = "1";
+        mCloneTgtNames[target] = "1";
     }
     srcArray.push_back(nullptr);
     tgtArray.push_back(nullptr);
