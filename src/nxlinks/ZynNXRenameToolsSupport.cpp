@@ -15,7 +15,7 @@ std::string ZynNXRenameToolsSupport::JoinInDir(const std::string& dir, const std
 {
     if (!IsPlainFileName(name))
     {
-        gRoxLumen.Abort(operation + " - new file name >" + name + "< is not a plain file name");
+        gRoxLumen.Abort(operation + " - file name >" + name + "< is not a plain file name");
         return "";
     }
     return ZynSystemTools::GetUniquePath(dir + ZynSystemTools::PathDelimStr() + name);

@@ -113,10 +113,14 @@ int ZynNXRenameTools::FinalizeGlobalClone(ZynTmpDir** resultsDir)
     owned.reset();
     // A source name that is also a target name (a chain or a cycle) is a result now, not an old file.
     for (const auto& entry : mCloneSrcNames)
-        if (!mCloneTgtNames.count(entry.first))
-            gRoxLumen.AddDeleteCandidate(
-                ZynSystemTools::GetUniquePath(workDir + ZynSystemTools::PathDelimStr() + entry.first),
-                "DELETE_EVENTUALLY");
+    {
+        if (mCloneTgtNames.count(entry.first))
+            continue;
+        // Only a file of the working directory itself may be deleted.
+        const std::string path = ZynNXRenameToolsSupport::JoinInDir(workDir, entry.first, op);
+        if (!path.empty())
+            gRoxLumen.AddDeleteCandidate(path, "DELETE_EVENTUALLY");
+    }
     mCloneSrcNames.clear();
     mCloneTgtNames.clear();
     gRoxLumen.DebugMessage(op, "Exiting");
