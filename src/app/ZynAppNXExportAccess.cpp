@@ -1,5 +1,6 @@
 #include "ZynAppNXExportAccess.h"
 #include "ZynNXExportAccess.h"
+#include "ZynNXKinMgr.h"
 #include "ZynNXMDMgr.h"
 #include "ZynNXMetaDataMgr.h"
 #include "ZynNXPDMTools.h"
@@ -27,7 +28,11 @@ public:
     void AddOwnedCompMetaData(ZYNNXPart* part) override { ZynNXMetaDataMgr::AddOwnedCompMetaData(part); }
     void SetOrUnsetMasterData(ZYNNXPart* part) override { ZynNXMDMgr(part).SetOrUnsetMasterData(); }
     void LogInstancesRH(ZYNNXPart* part) override { ZynNXPDMTools::LogInstancesRH(part); }
-    void LoadKins(AsmStruct* structure) override { Rest().LoadKins(structure); }
+    void LoadKins(AsmStruct* structure) override
+    {
+        if (structure)
+            ZynNXKinMgr::GetInstance().LoadKins(*structure);
+    }
     void StripJtBrep(const std::string& path) override { Rest().StripJtBrep(path); }
     bool TrsfcnSubprocIsNeeded() override { return Rest().TrsfcnSubprocIsNeeded(); }
     void PostProcessJTRenames() override { Rest().PostProcessJTRenames(); }
@@ -41,7 +46,11 @@ public:
             ZynNXRenameTools::GlobalClone(*structure);
     }
     void AdjustCasing() override { ZynNXRenameTools::AdjustCasing(); }
-    void FinalizeKinsTrsfcn(AsmStruct* structure) override { Rest().FinalizeKinsTrsfcn(structure); }
+    void FinalizeKinsTrsfcn(AsmStruct* structure) override
+    {
+        if (structure)
+            ZynNXRenameTools::FinalizeKinsTrsfcn(*structure);
+    }
 
 private:
     static ZynNXExportAccess& Rest() { return ZynNXExportAccess::Unregistered(); }

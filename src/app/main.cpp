@@ -1,11 +1,13 @@
 #include "ZynAppNXExportAccess.h"
 #include "ZynAppRoadAccess.h"
+#include "ZynAppTSLImportServices.h"
 #include "ZynExportFactory.h"
 #include "ZynImportFactory.h"
 #include "ZynMDManager.h"
 #include "ZynMain.h"
 #include "ZynNXExport.h"
 #include "ZynNXImport.h"
+#include "ZynNXKinMgr.h"
 #include "ZynNXKinematics.h"
 #include "ZynNXPartsServices.h"
 #include "ZynNXScannerPDM.h"
@@ -35,6 +37,8 @@ int main(int argc, char** argv, char**)
     ZynNXPartsServices::Register();
     // The zip tools list the members of NX kinematics sets.
     ZynNXKinematics::RegisterAccess();
+    // The kinematics scan after an NX scan; served before the master-data manager takes the other steps.
+    ZynNXKinMgr::RegisterServices();
     // Master data: its modes for the layers below, default entities for nodes the input left without,
     // and the synchronisation of the CAD documents' master data before a TSL file is written.
     ZynMDManager::RegisterAccess();
@@ -43,5 +47,7 @@ int main(int argc, char** argv, char**)
     ZynMDManager::RegisterNXAccess();
     // The NX exporter writes meta data, master data and instance lines through the part tools.
     ZynAppNXExportAccess::Register();
+    // The TSL import's questions to the subsystems above it.
+    ZynAppTSLImportServices::Register();
     return ZynMainProcessExitCode(ZynMain(argc, argv));
 }

@@ -174,7 +174,8 @@ TEST_F(KinematicsTest, ZipPacksExactlyTheSubdirectoryAndUnzipRestoresIt)
     dir.Write("hand/nested/deep.sim", "deep");
     ZynNXKinematics set(root, ZynNXKinematics::SCAN_UNZIPPED);
     set.Zip();
-    EXPECT_EQ(Entries(dir.File("hand.zip")), (std::vector<std::string>{"hand/hand.sim", "hand/hand_1.afu"}));
+    EXPECT_EQ(Entries(dir.File("hand.zip")),
+              (std::vector<std::string>{"hand/", "hand/hand.sim", "hand/hand_1.afu"}));
     for (const auto& entry : fs::directory_iterator(dir.Path()))
         EXPECT_EQ(entry.path().filename().string().find("tmp_archive_packaging"), std::string::npos);
     EXPECT_FALSE(fs::exists(dir.File("hand.zip." + std::to_string(::getpid()) + ".part.zip")));
@@ -256,6 +257,11 @@ TEST_F(KinematicsTest, RenameScheme)
     EXPECT_EQ(set.GetSubDirName(1), "Xyz");
     set.SetRenameScheme("Same", "Same");
     EXPECT_FALSE(set.NeedsRenaming());
+    // A new name that holds the old one is applied once, in either case.
+    set.SetRenameScheme("robot", "robot_new");
+    EXPECT_EQ(set.ApplyRenameScheme("robot_robot.sim"), "robot_new_robot_new.sim");
+    set.SetRenameScheme("Arm", "Arm_arm");
+    EXPECT_EQ(set.ApplyRenameScheme("Arm-arm.sim"), "Arm_arm-arm_arm.sim");
 }
 
 TEST_F(KinematicsTest, HashOrdersDescending)
