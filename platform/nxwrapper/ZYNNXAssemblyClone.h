@@ -32,6 +32,15 @@ private:
     // The new name of a resolved file; empty when it is not mapped.
     std::string TargetName(const std::string& path) const;
     void Rewrite(const std::string& ownerPath, ZYNNXPartData& data) const;
+    // A simulation root in the kinematics folder of a renamed part: the folder, the part's old and new base
+    // names; empty otherwise.
+    struct KinFolder
+    {
+        std::string dir;
+        std::string oldBase;
+        std::string newBase;
+    };
+    KinFolder FindKinFolder() const;
     // Whether the part file refers to a mapped file; fileData: its content when already read.
     bool RefersToMapped(const std::string& path, const ZYNNXPartData* fileData) const;
     enum CopyResult

@@ -62,15 +62,22 @@ void ZynNXEditRefs::SetExecutable(const std::string& path)
         gRoxLumen.AbortWithCode(kMissingExecutableCode, NotExisting("SetExecutable", mExecutable));
 }
 
+bool ZynNXEditRefs::EnterMode(int mode, const std::string& method)
+{
+    if (mMode != 0 && mMode != mode)
+    {
+        gRoxLumen.Abort(ZynRoxLumen::InternalErrorText(kClass + method, __LINE__, __FILE__,
+                                                       "Use in single OR in multi mode!"));
+        return false;
+    }
+    mMode = mode;
+    return true;
+}
+
 void ZynNXEditRefs::SetInFile(const std::string& path)
 {
-    if (mMode == 2)
-    {
-        gRoxLumen.Abort(ZynRoxLumen::InternalErrorText(std::string(kClass) + "SetInFile", __LINE__, __FILE__,
-                                                       "Use in single OR in multi mode!"));
+    if (!EnterMode(1, "SetInFile"))
         return;
-    }
-    mMode = 1;
     mInFile = StoredPath(path);
     if (!ZynFileTools::Exists(mInFile))
         gRoxLumen.Abort(NotExisting("SetInFile", mInFile));
@@ -78,13 +85,8 @@ void ZynNXEditRefs::SetInFile(const std::string& path)
 
 void ZynNXEditRefs::AddInFile(const std::string& path)
 {
-    if (mMode == 1)
-    {
-        gRoxLumen.Abort(ZynRoxLumen::InternalErrorText(std::string(kClass) + "AddInFile", __LINE__, __FILE__,
-                                                       "Use in single OR in multi mode!"));
+    if (!EnterMode(2, "AddInFile"))
         return;
-    }
-    mMode = 2;
     const std::string stored = StoredPath(path);
     if (!ZynFileTools::Exists(stored))
     {

@@ -53,6 +53,8 @@ public:
 private:
     // Normalised and, with the short-path flag, in short form.
     std::string StoredPath(const std::string& path) const;
+    // Single (1) and multi (2) mode exclude each other until ResetProcessMode.
+    bool EnterMode(int mode, const std::string& method);
     void CheckWritten(const std::string& method, const std::string& path) const;
 
     std::string mExecutable;

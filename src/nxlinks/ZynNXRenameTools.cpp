@@ -37,11 +37,6 @@ std::string ShownRoot(const std::string& root)
     return root;
 }
 
-std::string FileCountText(size_t count)
-{
-    return "Finished to copy " + std::to_string(count) + " file" + (count == 1 ? "" : "s");
-}
-
 bool IsCheckedSuffix(const std::string& path)
 {
     const std::string suffix = ZynStringTools::ToLower(ZynFileTools::GetSuffix(path));
@@ -68,29 +63,23 @@ void ZynNXRenameTools::SingleClone(const std::string& root, const RenameMap& ren
         gRoxLumen.InfoMessage(op + " - Empty rename map, nothing to do");
         return;
     }
-    // The strings live in the map's copy below; the arrays point into it and end with a null entry.
-    std::vector<std::string> sources;
-    std::vector<std::string> targets;
+    // New names come from the PDM: a name with a directory part would land outside the clone directory.
     for (const auto& [source, target] : renameMap)
-    {
-        // New names come from the PDM: a name with a directory part would land outside the clone directory.
         if (!ZynNXRenameToolsSupport::IsPlainFileName(target))
         {
             gRoxLumen.Abort(op + " - new file name >" + target + "< of >" + source +
                             "< is not a plain file name");
             return;
         }
-        sources.push_back(source);
-        targets.push_back(target);
-        mCloneSrcNames[ZynFileTools::GetFileName(source)] = "1";
-        mCloneTgtNames[target] = "1";
-    }
+    // Parallel arrays in map order, each ending with a null entry; they point into the map's strings.
     std::vector<const char*> srcArray;
     std::vector<const char*> tgtArray;
-    for (size_t i = 0; i < sources.size(); ++i)
+    for (const auto& [source, target] : renameMap)
     {
-        srcArray.push_back(sources[i].c_str());
-        tgtArray.push_back(targets[i].c_str());
+        srcArray.push_back(source.c_str());
+        tgtArray.push_back(target.c_str());
+        mCloneSrcNames[ZynFileTools::GetFileName(source)] = "1";
+        mCloneTgtNames[target] = "1";
     }
     srcArray.push_back(nullptr);
     tgtArray.push_back(nullptr);
@@ -157,20 +146,9 @@ int ZynNXRenameTools::PrepareSingleClone(ZynTmpDir* singleDir)
 {
     const std::string op = Op("PrepareSingleClone");
     gRoxLumen.DebugMessage(op, "Entering");
-    if (!singleDir)
-    {
-        gRoxLumen.Abort("Internal error in " + op);
-        return 1;
-    }
-    if (singleDir->Create() != 0)
-    {
-        gRoxLumen.Abort("Cannot create temporary directory >" + singleDir->GetPath() + "<");
-        return 1;
-    }
-    if (IsDebug())
-        gRoxLumen.DebugMessage(op, "Successfully created >" + singleDir->GetName() + "<");
+    const int result = ZynNXRenameToolsSupport::CreateCloneDir(singleDir, op);
     gRoxLumen.DebugMessage(op, "Exiting");
-    return 0;
+    return result;
 }
 
 int ZynNXRenameTools::FinalizeSingleClone(ZynTmpDir* singleDir, ZynTmpDir* cloneDir, ZynNXKinematics* kin)
@@ -194,7 +172,7 @@ int ZynNXRenameTools::FinalizeSingleClone(ZynTmpDir* singleDir, ZynTmpDir* clone
     gRoxLumen.InfoMessage("Start    to copy ALL (single-)cloned files to " + cloneDir->GetPath());
     const auto copied =
         ZynFolderTools::CopyDirRec(singleDir->GetPath(), cloneDir->GetPath(), "", 0, "*", 0, 0);
-    gRoxLumen.InfoMessage(FileCountText(copied.size()));
+    gRoxLumen.InfoMessage(ZynNXRenameToolsSupport::CopiedText(copied.size()));
     owned.reset();
     gRoxLumen.DebugMessage(op, "Exiting");
     return 0;

@@ -1,5 +1,6 @@
 #include "ZynNXRenameReportAccess.h"
 #include "ZynNXRenameTools.h"
+#include "ZynNXRenameToolsSupport.h"
 
 #include "AsmNode.h"
 #include "AsmStruct.h"
@@ -86,18 +87,8 @@ int ZynNXRenameTools::PrepareGlobalClone(ZynTmpDir* resultsDir)
 {
     const std::string op = "ZynNXRenameTools::PrepareGlobalClone";
     gRoxLumen.DebugMessage(op, "Entering");
-    if (!resultsDir)
-    {
-        gRoxLumen.Abort("Internal error in " + op);
+    if (ZynNXRenameToolsSupport::CreateCloneDir(resultsDir, op) != 0)
         return 1;
-    }
-    if (resultsDir->Create() != 0)
-    {
-        gRoxLumen.Abort("Cannot create temporary directory >" + resultsDir->GetPath() + "<");
-        return 1;
-    }
-    if (IsDebug())
-        gRoxLumen.DebugMessage(op, "Successfully created >" + resultsDir->GetName() + "<");
     mCloneSrcNames.clear();
     mCloneTgtNames.clear();
     gRoxLumen.DebugMessage(op, "Exiting");
@@ -118,15 +109,18 @@ int ZynNXRenameTools::FinalizeGlobalClone(ZynTmpDir** resultsDir)
     const std::string workDir = gRoxLumen.GetWorkingDir();
     gRoxLumen.InfoMessage("Start    to copy ALL (globally-)cloned files to " + workDir);
     const auto copied = ZynFolderTools::CopyDirRec(owned->GetPath(), workDir, "", 0, "*", 0, 0);
-    gRoxLumen.InfoMessage("Finished to copy " + std::to_string(copied.size()) + " file" +
-                          (copied.size() == 1 ? "" : "s"));
+    gRoxLumen.InfoMessage(ZynNXRenameToolsSupport::CopiedText(copied.size()));
     owned.reset();
     // A source name that is also a target name (a chain or a cycle) is a result now, not an old file.
     for (const auto& entry : mCloneSrcNames)
-        if (!mCloneTgtNames.count(entry.first))
-            gRoxLumen.AddDeleteCandidate(
-                ZynSystemTools::GetUniquePath(workDir + ZynSystemTools::PathDelimStr() + entry.first),
-                "DELETE_EVENTUALLY");
+    {
+        if (mCloneTgtNames.count(entry.first))
+            continue;
+        // Only a file of the working directory itself may be deleted.
+        const std::string path = ZynNXRenameToolsSupport::JoinInDir(workDir, entry.first, op);
+        if (!path.empty())
+            gRoxLumen.AddDeleteCandidate(path, "DELETE_EVENTUALLY");
+    }
     mCloneSrcNames.clear();
     mCloneTgtNames.clear();
     gRoxLumen.DebugMessage(op, "Exiting");
