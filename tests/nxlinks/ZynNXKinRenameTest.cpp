@@ -277,3 +277,42 @@ TEST_F(KinRenameTest, ArchiveIsNotMovedOutOfTheWorkingDirectory)
               std::string::npos);
     EXPECT_TRUE(fs::exists(dir.File("robot.zip")));
 }
+
+// Each simulation file is cloned on its own; the later clones still know the earlier files' new names.
+TEST_F(KinRenameTest, EverySimulationFileIsClonedIntoTheRenamedFolder)
+{
+    const std::string part =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZynNXPart format=\"1\" kind=\"part\">\n"
+        "</ZynNXPart>\n";
+    const std::string sim =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZynNXPart format=\"1\" "
+        "kind=\"simulation\">\n<Reference type=\"8\" file=\"robot.prt\"/>\n</ZynNXPart>\n";
+    dir.Write("robot.prt", part);
+    dir.Write("robot/robot.sim", sim);
+    dir.Write("robot/robot_2.sim", sim);
+    Build("robot_new.prt", "robot_new.zip");
+    SetOption("RoxLumenRenameMethod", "NXEdit");
+    SetOption("RoxLumenSubProcMode", "6");
+    // The program as placed beside the reference-editor stand-in.
+    const fs::path editor(NX_EDIT_REFERENCES_EXE);
+    gRoxLumen.SetExecutable((editor.parent_path().parent_path().parent_path() / "morlex").string());
+    ZynTmpDir results("tmp_clone_dir_global_results", dir.Path(), 1);
+    ASSERT_EQ(results.Create(), 0);
+    ZynNXRenameTools::RenameMap kinMap;
+    const std::string aborted = AbortText(
+        [&]
+        {
+            ZynNXRenameTools::GlobalKinClone(structure, {{dir.File("robot.prt"), "robot_new.prt"}}, kinMap,
+                                             &results);
+        });
+    ASSERT_EQ(aborted, "");
+    EXPECT_EQ(kinMap, (ZynNXRenameTools::RenameMap{{dir.File("robot/robot.sim"), "robot_new.sim"},
+                                                   {dir.File("robot/robot_2.sim"), "robot_new_2.sim"}}));
+    EXPECT_TRUE(set->IsCloned());
+    EXPECT_FALSE(Logged("This may disrupt LDH handling")) << "reference editing loads no sub-tree";
+    for (const char* name : {"robot_new/robot_new.sim", "robot_new/robot_new_2.sim"})
+    {
+        const std::string cloned = ReadWholeFile(results.GetPath() + "/" + name);
+        EXPECT_NE(cloned.find("file=\"robot_new.prt\""), std::string::npos) << name << cloned;
+    }
+}
