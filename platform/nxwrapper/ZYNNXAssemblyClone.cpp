@@ -5,6 +5,9 @@
 #include "ZYNNXPartGraph.h"
 #include "ZYNNXPartLoader.h"
 #include "ZYNNXPathTools.h"
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -21,6 +24,40 @@ bool FollowAll(int)
 bool IsBareName(const std::string& name)
 {
     return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
+}
+
+// A kinematics file's name after the set's renaming: the old base name replaced by the new one, also in
+// lower case; ".afu" files keep their names.
+std::string KinFileName(const std::string& name, const std::string& oldBase, const std::string& newBase)
+{
+    if (ZYNNXPathTools::HasExtension(name, ".afu") || oldBase.empty())
+        return name;
+    auto lower = [](std::string text)
+    {
+        for (char& c : text)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    const std::string oldLower = lower(oldBase);
+    const std::string newLower = lower(newBase);
+    // One pass: a new name that holds the old one is not renamed twice.
+    std::string result;
+    for (size_t at = 0; at < name.size();)
+    {
+        if (name.compare(at, oldBase.size(), oldBase) == 0)
+        {
+            result += newBase;
+            at += oldBase.size();
+        }
+        else if (name.compare(at, oldLower.size(), oldLower) == 0)
+        {
+            result += newLower;
+            at += oldLower.size();
+        }
+        else
+            result += name[at++];
+    }
+    return result;
 }
 
 bool IsDirectory(const std::string& path)
@@ -98,6 +135,46 @@ void ZYNNXAssemblyClone::Rewrite(const std::string& ownerPath, ZYNNXPartData& da
         rename(data.jtSource);
 }
 
+ZYNNXAssemblyClone::KinFolder ZYNNXAssemblyClone::FindKinFolder() const
+{
+    if (!ZYNNXPathTools::HasExtension(mRoot, ".sim"))
+        return {};
+    const std::string dir = ZYNNXPathTools::Directory(mRoot);
+    const std::string oldBase = ZYNNXPathTools::FileName(dir);
+    const std::string rootPart = ZYNNXPathTools::Join(ZYNNXPathTools::Directory(dir), oldBase + ".prt");
+    const std::string newName = TargetName(ZYNNXPathTools::Normalize(rootPart));
+    if (newName.size() <= 4 || !ZYNNXPathTools::HasExtension(newName, ".prt") || !IsBareName(newName))
+        return {};
+    return {dir, oldBase, newName.substr(0, newName.size() - 4)};
+}
+
+bool ZYNNXAssemblyClone::RefersToMapped(const std::string& path, const ZYNNXPartData* fileData) const
+{
+    ZYNNXPartData data;
+    if (fileData)
+        data = *fileData;
+    else if (ZYNNXPathTools::HasExtension(path, ".jt") ||
+             ZYNNXPartFile::Read(path, data).status != ZYNNXPartFile::OK)
+        return false;
+    bool refers = false;
+    for (const ZYNNXComponentData& component : data.components)
+    {
+        int cause = 0;
+        if (!component.file.empty() &&
+            !TargetName(ZYNNXPartLoader::FindReference(path, component, cause)).empty())
+            refers = true;
+    }
+    auto visit = [&](std::string& name)
+    {
+        if (!TargetName(ZYNNXPartGraph::ResolveBeside(path, name)).empty())
+            refers = true;
+    };
+    ZYNNXVisitReferencedNames(data, visit);
+    if (!data.jtSource.empty())
+        visit(data.jtSource);
+    return refers;
+}
+
 ZYNNXAssemblyClone::CopyResult ZYNNXAssemblyClone::CopyOne(const std::string& source,
                                                            const ZYNNXPartData* fileData,
                                                            const std::string& target, bool dryRun,
@@ -151,6 +228,22 @@ int ZYNNXAssemblyClone::Run(bool dryRun)
     std::vector<ZYNNXPartGraph::Reference> files = graph.Closure(mRoot, FollowAll);
     files.insert(files.begin(), {ZYNNXPartGraph::COMPONENT, ZYNNXPathTools::FileName(mRoot), mRoot});
 
+    // The other files of a kinematics folder travel with its simulation file; further simulation files
+    // have clones of their own.
+    const KinFolder kin = FindKinFolder();
+    if (!kin.dir.empty())
+    {
+        std::vector<std::string> companions;
+        for (const auto& entry : std::filesystem::directory_iterator(kin.dir))
+            if (entry.is_regular_file() && !ZYNNXPathTools::HasExtension(entry.path().string(), ".sim"))
+                companions.push_back(ZYNNXPathTools::Normalize(entry.path().string()));
+        std::sort(companions.begin(), companions.end());
+        for (const std::string& path : companions)
+            files.push_back({ZYNNXPartGraph::COMPONENT, ZYNNXPathTools::FileName(path), path});
+        if (!dryRun)
+            std::filesystem::create_directories(ZYNNXPathTools::Join(mTargetDir, kin.newBase));
+    }
+
     std::vector<std::string> log{"Clone of >" + mRoot + "< into >" + mTargetDir + "<"};
     std::set<std::string> usedTargets;
     std::set<std::string> handled;
@@ -163,18 +256,28 @@ int ZYNNXAssemblyClone::Run(bool dryRun)
             continue;
         }
         handled.insert(file.path);
-        const std::string target = TargetName(file.path);
+        std::string target = TargetName(file.path);
+        // An unmapped part that refers to a renamed file is cloned under its own name, so that the clone of
+        // the assembly refers to the new names throughout.
+        if (target.empty() && RefersToMapped(file.path, graph.Get(file.path).fileData.get()))
+            target = ZYNNXPathTools::FileName(file.path);
+        const bool inKinFolder = !kin.dir.empty() && ZYNNXPathTools::Directory(file.path) == kin.dir;
+        if (target.empty() && inKinFolder)
+            target = KinFileName(ZYNNXPathTools::FileName(file.path), kin.oldBase, kin.newBase);
         if (target.empty())
         {
             log.push_back("KEPT    >" + file.path + "< not mapped");
             continue;
         }
-        if (!IsBareName(target) || !usedTargets.insert(target).second)
+        if (!IsBareName(target) ||
+            !usedTargets.insert(inKinFolder ? kin.newBase + "/" + target : target).second)
         {
             log.push_back("REFUSED >" + file.path + "< target name >" + target + "<");
             result = -1;
             continue;
         }
+        if (inKinFolder)
+            target = kin.newBase + "/" + target;
         std::string error;
         switch (CopyOne(file.path, graph.Get(file.path).fileData.get(),
                         ZYNNXPathTools::Join(mTargetDir, target), dryRun, error))

@@ -8,8 +8,9 @@ struct ZYNNXPartData;
 // NX assembly clone used to rename files. Run copies every mapped file of the root's dependency closure
 // (components, stored references and WAVE sources, so a kinematics set's ".sim" with the parts it
 // simulates) into the target directory under its target name, with the references inside the copies
-// following the new names, and writes one clone log there. Unmapped files are not copied; references to
-// them keep their names and, for components, point to the directory the file was found in.
+// following the new names, and writes one clone log there. An unmapped part that refers to a mapped file is
+// cloned under its own name; other unmapped files are not copied, references to them keep their names and,
+// for components, point to the directory the file was found in.
 class ZYNNXAssemblyClone
 {
 public:
@@ -31,6 +32,17 @@ private:
     // The new name of a resolved file; empty when it is not mapped.
     std::string TargetName(const std::string& path) const;
     void Rewrite(const std::string& ownerPath, ZYNNXPartData& data) const;
+    // A simulation root in the kinematics folder of a renamed part: the folder, the part's old and new base
+    // names; empty otherwise.
+    struct KinFolder
+    {
+        std::string dir;
+        std::string oldBase;
+        std::string newBase;
+    };
+    KinFolder FindKinFolder() const;
+    // Whether the part file refers to a mapped file; fileData: its content when already read.
+    bool RefersToMapped(const std::string& path, const ZYNNXPartData* fileData) const;
     enum CopyResult
     {
         COPIED,

@@ -35,9 +35,18 @@ void AddComponent(const std::string& ownerPath, const ZYNNXComponentData& compon
 
 std::string ZYNNXPartGraph::ResolveBeside(const std::string& ownerPath, const std::string& name)
 {
-    const std::string path = ZYNNXPathTools::Normalize(
-        ZYNNXPathTools::Join(ZYNNXPathTools::Directory(ownerPath), ZYNNXPathTools::FileName(name)));
-    return ZYNNXObjectManager::GetInstance().FindLoaded(path) || ZYNNXPathTools::Exists(path) ? path : "";
+    auto found = [&](const std::string& dir)
+    {
+        const std::string path =
+            ZYNNXPathTools::Normalize(ZYNNXPathTools::Join(dir, ZYNNXPathTools::FileName(name)));
+        return ZYNNXObjectManager::GetInstance().FindLoaded(path) || ZYNNXPathTools::Exists(path) ? path : "";
+    };
+    const std::string dir = ZYNNXPathTools::Directory(ownerPath);
+    std::string path = found(dir);
+    // A simulation file lies in its kinematics folder, one level below the parts it simulates.
+    if (path.empty() && ZYNNXPathTools::HasExtension(ownerPath, ".sim"))
+        path = found(ZYNNXPathTools::Directory(dir));
+    return path;
 }
 
 const ZYNNXPartGraph::Node& ZYNNXPartGraph::Get(const std::string& fullPath)

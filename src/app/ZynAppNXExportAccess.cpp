@@ -2,9 +2,11 @@
 #include "ZynJtBrepStripper.h"
 #include "ZynJtCloneMgr.h"
 #include "ZynNXExportAccess.h"
+#include "ZynNXKinMgr.h"
 #include "ZynNXMDMgr.h"
 #include "ZynNXMetaDataMgr.h"
 #include "ZynNXPDMTools.h"
+#include "ZynNXRenameTools.h"
 #include "ZynPDMTools.h"
 
 namespace
@@ -28,7 +30,11 @@ public:
     void AddOwnedCompMetaData(ZYNNXPart* part) override { ZynNXMetaDataMgr::AddOwnedCompMetaData(part); }
     void SetOrUnsetMasterData(ZYNNXPart* part) override { ZynNXMDMgr(part).SetOrUnsetMasterData(); }
     void LogInstancesRH(ZYNNXPart* part) override { ZynNXPDMTools::LogInstancesRH(part); }
-    void LoadKins(AsmStruct* structure) override { Rest().LoadKins(structure); }
+    void LoadKins(AsmStruct* structure) override
+    {
+        if (structure)
+            ZynNXKinMgr::GetInstance().LoadKins(*structure);
+    }
     void StripJtBrep(const std::string& path) override { ZynJtBrepStripper::Process(path); }
     bool TrsfcnSubprocIsNeeded() override
     {
@@ -39,9 +45,17 @@ public:
     {
         Rest().AddAllMMLConnectors(structure, flag);
     }
-    void GlobalClone(AsmStruct* structure) override { Rest().GlobalClone(structure); }
-    void AdjustCasing() override { Rest().AdjustCasing(); }
-    void FinalizeKinsTrsfcn(AsmStruct* structure) override { Rest().FinalizeKinsTrsfcn(structure); }
+    void GlobalClone(AsmStruct* structure) override
+    {
+        if (structure)
+            ZynNXRenameTools::GlobalClone(*structure);
+    }
+    void AdjustCasing() override { ZynNXRenameTools::AdjustCasing(); }
+    void FinalizeKinsTrsfcn(AsmStruct* structure) override
+    {
+        if (structure)
+            ZynNXRenameTools::FinalizeKinsTrsfcn(*structure);
+    }
 
 private:
     static ZynNXExportAccess& Rest() { return ZynNXExportAccess::Unregistered(); }

@@ -1,5 +1,6 @@
 #include "ZynAppTSLImportServices.h"
 #include "ZynJtCloneMgr.h"
+#include "ZynNXKinMgr.h"
 #include "ZynTSLImportServices.h"
 
 namespace
@@ -9,6 +10,10 @@ class ImportServices final : public ZynTSLImportServices
 public:
     void StartupJTRenames(int mode) override { ZynJtCloneMgr::GetInstance().StartupJTRenames(mode); }
     void ModifyAsmForMissingCdiass() override { ZynJtCloneMgr::GetInstance().ModifyAsmForMissingCdiass(); }
+    void PreProcessKinematics(AsmStruct& structure) override
+    {
+        ZynNXKinMgr::GetInstance().PreProcess(structure);
+    }
 };
 
 ImportServices gServices;

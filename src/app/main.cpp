@@ -9,6 +9,7 @@
 #include "ZynMain.h"
 #include "ZynNXExport.h"
 #include "ZynNXImport.h"
+#include "ZynNXKinMgr.h"
 #include "ZynNXKinematics.h"
 #include "ZynNXPartsServices.h"
 #include "ZynNXScannerPDM.h"
@@ -38,6 +39,8 @@ int main(int argc, char** argv, char**)
     ZynNXPartsServices::Register();
     // The zip tools list the members of NX kinematics sets.
     ZynNXKinematics::RegisterAccess();
+    // The kinematics scan after an NX scan; served before the master-data manager takes the other steps.
+    ZynNXKinMgr::RegisterServices();
     // Master data: its modes for the layers below, default entities for nodes the input left without,
     // and the synchronisation of the CAD documents' master data before a TSL file is written.
     ZynMDManager::RegisterAccess();

@@ -6,6 +6,7 @@
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
 #include "ZynKinematicsAccess.h"
+#include "ZynNXKinTools.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
@@ -23,7 +24,12 @@ std::vector<std::string> SortedScan(const std::string& dir, const std::string& p
     if (!ZynFolderTools::IsDirectory(dir))
         return {};
     const auto found = ZynFolderTools::ScanDir(dir, pattern, ZynFolderTools::SCAN_FILES, namesOnly);
-    std::vector<std::string> files(found.begin(), found.end());
+    // "*.sim" names a suffix: "x.sim.txt" is no simulation file.
+    const std::string suffix = pattern.rfind("*.", 0) == 0 ? pattern.substr(1) : "";
+    std::vector<std::string> files;
+    for (const std::string& file : found)
+        if (ZynStringTools::EndsWith(file, suffix, false))
+            files.push_back(file);
     std::sort(files.begin(), files.end());
     return files;
 }
@@ -44,6 +50,8 @@ public:
 ZynNXKinematics::ZynNXKinematics(const std::string& rootPartFullName, int scanType)
     : mRootPartFullName(rootPartFullName), mScanType(scanType)
 {
+    static uint64_t made = 0;
+    mSerial = ++made;
 }
 
 void ZynNXKinematics::RegisterAccess()
@@ -284,20 +292,9 @@ void ZynNXKinematics::Dump(int indent)
 
 void ZynNXKinematics::SetRenameScheme(AsmStruct& structure)
 {
-    const std::string rootName = GetRootPartFileName();
-    for (int i = 0; i < structure.GetNumNodes(); ++i)
-    {
-        AsmNode* node = structure.GetNode(i);
-        if (node && node->GetExternalName() == rootName)
-        {
-            SetRenameScheme(ZynFileTools::GetBaseName(node->GetExternalName()),
-                            ZynFileTools::GetBaseName(node->GetExternalNameNew()));
-            return;
-        }
-    }
-    gRoxLumen.AbortWithCode(
-        kAbortCode, ZynRoxLumen::InternalErrorText("ZynNXKinematics::SetRenameScheme", __LINE__, __FILE__,
-                                                   "Did not find asm root >" + rootName + "<"));
+    std::string oldName, newName;
+    ZynNXKinTools::GetKinRootNames(this, structure, oldName, newName);
+    SetRenameScheme(oldName, newName);
 }
 
 void ZynNXKinematics::SetRenameScheme(const std::string& oldName, const std::string& newName)
@@ -332,11 +329,29 @@ std::string ZynNXKinematics::ApplyRenameScheme(const std::string& text)
     GetRenameScheme(oldName, newName);
     if (oldName.empty())
         return text;
-    const std::string u = ZynStringTools::ReplaceSubString(text, oldName, newName);
-    const std::string v = ZynStringTools::ReplaceSubString(u, ZynStringTools::ToLower(oldName),
-                                                           ZynStringTools::ToLower(newName));
-    if (v != u)
+    const std::string oldLower = ZynStringTools::ToLower(oldName);
+    const std::string newLower = ZynStringTools::ToLower(newName);
+    // One pass over the text: a new name that contains the old one is not renamed a second time.
+    std::string result;
+    bool lowerCase = false;
+    for (size_t at = 0; at < text.size();)
+    {
+        if (text.compare(at, oldName.size(), oldName) == 0)
+        {
+            result += newName;
+            at += oldName.size();
+        }
+        else if (text.compare(at, oldLower.size(), oldLower) == 0)
+        {
+            result += newLower;
+            at += oldLower.size();
+            lowerCase = true;
+        }
+        else
+            result += text[at++];
+    }
+    if (lowerCase)
         gRoxLumen.DebugMessage("ZynNXKinematics::ApplyRenameScheme",
-                               "lower case scenario: [" + text + "] => [" + v + "]");
-    return v;
+                               "lower case scenario: [" + text + "] => [" + result + "]");
+    return result;
 }

@@ -36,11 +36,17 @@ public:
 
     bool operator<(ZynNXKinematics& other);
     uint32_t GetHash();
+    // Serial number of the set in the order the sets were made in this process.
+    uint64_t GetSerial() const { return mSerial; }
+    // How the set was looked for (SCAN_...).
+    int GetScanType() const { return mScanType; }
 
     std::string GetRootPartFullName() const { return mRootPartFullName; }
     std::string GetRootPartFileName() const;
     std::string GetSubDirFullPath() const;
     std::string GetSubDirName(int applyRenameScheme = 0);
+    // The set's name: its subdirectory name without renaming.
+    std::string GetName() { return GetSubDirName(0); }
     bool SubDirExists() const;
     std::string GetKinZipName();
     std::string GetKinZipFullPath();
@@ -105,4 +111,5 @@ private:
     int mCloned = 0;
     uint32_t mHash = 0;
     int mScanType = 0;
+    uint64_t mSerial = 0;
 };

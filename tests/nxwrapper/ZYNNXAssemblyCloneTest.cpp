@@ -116,3 +116,34 @@ TEST_F(ZYNNXAssemblyCloneTest, RefusesTargetNamesOutsideTheTargetFolderAndMissin
     EXPECT_EQ(clone.Run(false), -1);
     EXPECT_NE(Log().find("Clone target directory"), std::string::npos);
 }
+
+TEST_F(ZYNNXAssemblyCloneTest, UnmappedPartsThatReferToRenamedFilesAreClonedUnderTheirOwnNames)
+{
+    ASSERT_EQ(Clone("top.prt", {{"leaf.prt", "leaf2.prt"}}), 0);
+    // mid refers to the renamed leaf, top only to mid and the bolt: only mid follows.
+    EXPECT_EQ(TargetFiles(), (std::set<std::string>{"mid.prt", "leaf2.prt", "zynnx_clone.log"}));
+    const std::string mid = Read(Path("target/mid.prt"));
+    EXPECT_NE(mid.find("file=\"leaf2.prt\""), std::string::npos) << mid;
+    const std::string log = Read(Path("target/zynnx_clone.log"));
+    EXPECT_NE(log.find("CLONED  >" + Path("source/mid.prt") + "< as >mid.prt<"), std::string::npos);
+    EXPECT_NE(log.find("KEPT    >" + Path("source/top.prt") + "< not mapped"), std::string::npos);
+}
+
+// The simulation file lies in the kinematics folder named after the part it simulates: it finds the part one
+// level up, and it and the other files of its folder land in the folder of the part's new name.
+TEST_F(ZYNNXAssemblyCloneTest, KinematicsFolderFollowsItsRenamedPart)
+{
+    Write("source/robot.prt", PartText("part"));
+    Write("source/robot/robot.sim", PartText("simulation", "<Reference type=\"8\" file=\"robot.prt\"/>\n"));
+    Write("source/robot/other.sim", PartText("simulation"));
+    Write("source/robot/robot.afu", "functions");
+    Write("source/robot/Robot_1.fem", "mesh");
+    ASSERT_EQ(Clone("robot/robot.sim", {{"robot/robot.sim", "robot2.sim"}, {"robot.prt", "robot2.prt"}}), 0);
+    EXPECT_EQ(TargetFiles(), (std::set<std::string>{"robot2", "robot2.prt", "zynnx_clone.log"}));
+    std::set<std::string> folder;
+    for (const auto& entry : fs::directory_iterator(mDir / "target" / "robot2"))
+        folder.insert(entry.path().filename().string());
+    EXPECT_EQ(folder, (std::set<std::string>{"robot2.sim", "robot.afu", "Robot_1.fem"}));
+    EXPECT_NE(Read(Path("target/robot2/robot2.sim")).find("file=\"robot2.prt\""), std::string::npos);
+    EXPECT_EQ(Read(Path("target/robot2/robot.afu")), "functions");
+}

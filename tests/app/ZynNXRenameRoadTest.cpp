@@ -1,0 +1,209 @@
+#include "RunProgram.h"
+#include "TempFolder.h"
+#include <filesystem>
+#include <gmock/gmock.h>
+#include <map>
+#include <regex>
+#include <set>
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace
+{
+namespace fs = std::filesystem;
+
+std::string RoadFixture(const std::string& name)
+{
+    return ReadWholeFile(std::string(MORLEX_FIXTURES_DIR) + "/app/nxroad/" + name);
+}
+
+// A geometry part whose content tells which file it started as.
+std::string GeometryPart(const std::string& origin)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZynNXPart format=\"1\" kind=\"part\">\n"
+           "  <Attribute name=\"ORIGIN\" type=\"string\">" +
+           origin + "</Attribute>\n</ZynNXPart>\n";
+}
+
+// The car of the main road (car, axle, wheel, the wheel's rim) sent to NX with new file names for its
+// geometry parts: each entry renames one geometry part; a part that is not the rim hangs below the axle.
+class NXRenameRoad : public ::testing::Test
+{
+protected:
+    void Prepare(const std::vector<std::pair<std::string, std::string>>& renames)
+    {
+        for (const char* name : {"CAR.prt", "AXLE.prt", "WHEEL.prt"})
+            folder.Write(name, RoadFixture(name));
+        std::string tsl = RoadFixture("assembly.tsl");
+        std::string extra;
+        int id = 100;
+        for (const auto& [from, to] : renames)
+        {
+            folder.Write(from, GeometryPart(from));
+            if (from == "rim.prt")
+            {
+                tsl = std::regex_replace(tsl, std::regex("Relativepath=\"rim.prt\""),
+                                         "Relativepath=\"rim.prt\" J0originalfilename=\"" + to + "\"");
+                continue;
+            }
+            const std::string file = "ID" + std::to_string(id++);
+            extra += "<J0nxprt x-id=\"" + file + "\" Class=\"j0NXPrt\" Relativepath=\"" + from +
+                     "\" J0originalfilename=\"" + to + "\" Dataitemdesc=\"Extra\" Sequence=\"1\"/>\n";
+            extra += "<J2pbidti x-id=\"ID" + std::to_string(id++) +
+                     "\" Class=\"j2PbiDti\" Left-r=\"ID5\" Right-r=\"" + file +
+                     "\" Class1=\"j0PrtVer\" Class2=\"j0NXPrt\"/>\n";
+        }
+        tsl.replace(tsl.find("</osb:uos>"), 0, extra);
+        folder.Write("assembly.tsl", tsl);
+    }
+
+    RunResult Forward(const std::string& method, std::vector<std::string> more = {})
+    {
+        std::vector<std::string> arguments = {"-InFile=" + folder.File("assembly.tsl"),
+                                              "-OutFormat=NX",
+                                              "-RoxLumenVerbosity=Info",
+                                              "-RoxLumenWriteTslFile=" + folder.File("back.tsl"),
+                                              "-RoxLumenActivateSendTo=Yes",
+                                              "-RoxLumenRenameMethod=" + method};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return RunProgram(MORLEX_EXE, arguments, folder.Path(), {{"ASAN_OPTIONS", "detect_leaks=0"}});
+    }
+
+    // The part files of the folder by name, their contents without the saved directories (they name the
+    // folder the run cloned into).
+    std::map<std::string, std::string> PartFiles() const
+    {
+        std::map<std::string, std::string> parts;
+        for (const auto& entry : fs::directory_iterator(folder.Path()))
+            if (entry.path().extension() == ".prt")
+                parts[entry.path().filename().string()] = std::regex_replace(
+                    ReadWholeFile(entry.path().string()), std::regex(" savedDir=\"[^\"]*\""), "");
+        return parts;
+    }
+
+    // Entries the renaming must not leave behind.
+    std::set<std::string> Leftovers() const
+    {
+        std::set<std::string> left;
+        const std::regex leftover("tmp_clone_dir_.*|.*\\.log|.*\\.bck|.*\\.(infiles|fileref|specref)\\.txt");
+        for (const auto& entry : fs::directory_iterator(folder.Path()))
+        {
+            const std::string name = entry.path().filename().string();
+            if (std::regex_match(name, leftover) && name != "assembly.tsl.result.log")
+                left.insert(name);
+        }
+        return left;
+    }
+
+    // The written TSL file without what depends on the moment or the folder.
+    std::string WrittenTsl() const
+    {
+        std::string text = ReadWholeFile(folder.File("back.tsl"));
+        text = std::regex_replace(text, std::regex("  <(document_name|time_stamp)>[^<]*</\\1>\n"), "");
+        return std::regex_replace(text, std::regex("J0filesize=\"[0-9]+\""), "J0filesize");
+    }
+
+    TempFolder folder;
+};
+
+const char* const kMethods[] = {"UF_Clone", "NXEdit"};
+
+TEST_F(NXRenameRoad, CloneAndReferenceEditingRenameAlike)
+{
+    std::map<std::string, std::map<std::string, std::string>> parts;
+    std::map<std::string, std::string> tsl;
+    for (const char* method : kMethods)
+    {
+        SCOPED_TRACE(method);
+        fs::remove_all(folder.Path());
+        fs::create_directories(folder.Path());
+        Prepare({{"rim.prt", "rim2.prt"}});
+        const RunResult run = Forward(method);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        parts[method] = PartFiles();
+        tsl[method] = WrittenTsl();
+        EXPECT_EQ(parts[method].count("rim.prt"), 0u);
+        EXPECT_THAT(parts[method]["rim2.prt"], HasSubstr(">rim.prt</Attribute>"));
+        EXPECT_THAT(parts[method]["WHEEL.prt"], HasSubstr("file=\"rim2.prt\""));
+        EXPECT_THAT(run.output, HasSubstr("Deleting obsolete file >rim.prt<"));
+        EXPECT_EQ(Leftovers(), std::set<std::string>{});
+        EXPECT_THAT(tsl[method], HasSubstr("J0originalfilename=\"rim2.prt\""));
+    }
+    EXPECT_EQ(parts["UF_Clone"], parts["NXEdit"]);
+    EXPECT_EQ(tsl["UF_Clone"], tsl["NXEdit"]);
+}
+
+// A chain leaves the first name only to be deleted; a cycle swaps the two files and deletes neither.
+TEST_F(NXRenameRoad, ChainsAndCyclesOfNewNames)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> renames;
+        std::map<std::string, std::string> origins; // file afterwards -> the file it started as
+        std::vector<std::string> deleted;
+    };
+    const Case cases[] = {
+        {"chain",
+         {{"rim.prt", "hub.prt"}, {"hub.prt", "cap.prt"}},
+         {{"hub.prt", "rim.prt"}, {"cap.prt", "hub.prt"}},
+         {"rim.prt"}},
+        {"cycle",
+         {{"rim.prt", "hub.prt"}, {"hub.prt", "rim.prt"}},
+         {{"hub.prt", "rim.prt"}, {"rim.prt", "hub.prt"}},
+         {}},
+    };
+    for (const Case& c : cases)
+        for (const char* method : kMethods)
+        {
+            SCOPED_TRACE(std::string(c.what) + " by " + method);
+            fs::remove_all(folder.Path());
+            fs::create_directories(folder.Path());
+            Prepare(c.renames);
+            const RunResult run = Forward(method);
+            ASSERT_EQ(run.exitCode, 0) << run.output;
+            const auto parts = PartFiles();
+            for (const auto& [file, origin] : c.origins)
+            {
+                ASSERT_EQ(parts.count(file), 1u) << file;
+                EXPECT_THAT(parts.at(file), HasSubstr(">" + origin + "</Attribute>")) << file;
+            }
+            for (const std::string& file : c.deleted)
+            {
+                EXPECT_EQ(parts.count(file), 0u) << file;
+                EXPECT_THAT(run.output, HasSubstr("Deleting obsolete file >" + file + "<"));
+            }
+            if (c.deleted.empty())
+            {
+                EXPECT_THAT(run.output, Not(HasSubstr("Deleting obsolete file >")));
+            }
+            EXPECT_EQ(Leftovers(), std::set<std::string>{});
+        }
+}
+
+// A failing reference editor ends the renaming before any old file is replaced or deleted.
+TEST_F(NXRenameRoad, FailingEditorStopsTheRenaming)
+{
+    Prepare({{"rim.prt", "rim2.prt"}});
+    for (const bool single : {false, true})
+    {
+        SCOPED_TRACE(single ? "single" : "multi");
+        std::vector<std::string> arguments = {"-InFile=" + folder.File("assembly.tsl"), "-OutFormat=NX",
+                                              "-RoxLumenActivateSendTo=Yes", "-RoxLumenRenameMethod=NXEdit"};
+        if (single)
+            arguments.push_back("-RoxLumenGenericTestSwitch=ProcessSingleNXEdits");
+        const RunResult run =
+            RunProgram(MORLEX_EXE, arguments, folder.Path(),
+                       {{"ASAN_OPTIONS", "detect_leaks=0"}, {"ZYNNX_STANDIN_NX_EDIT_REFERENCES", "fail"}});
+        // 272 does not fit an exit status: it leaves as 255 and stands in full in the exit line.
+        EXPECT_EQ(run.exitCode, 255) << run.output;
+        EXPECT_THAT(run.output, HasSubstr("[RC = 272]"));
+        EXPECT_THAT(run.output, HasSubstr("Failure from usage of nx_edit_references"));
+        const auto parts = PartFiles();
+        EXPECT_EQ(parts.count("rim.prt"), 1u);
+        EXPECT_EQ(parts.count("rim2.prt"), 0u);
+        EXPECT_THAT(parts.at("WHEEL.prt"), HasSubstr("file=\"rim.prt\""));
+    }
+}
+} // namespace
