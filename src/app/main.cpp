@@ -1,3 +1,4 @@
+#include "ZynAppMeasuredTasks.h"
 #include "ZynAppNXExportAccess.h"
 #include "ZynAppRoadAccess.h"
 #include "ZynExportFactory.h"
@@ -43,5 +44,7 @@ int main(int argc, char** argv, char**)
     ZynMDManager::RegisterNXAccess();
     // The NX exporter writes meta data, master data and instance lines through the part tools.
     ZynAppNXExportAccess::Register();
+    // The measured tasks, the progress file and the function monitor.
+    ZynAppMeasuredTasks::Register();
     return ZynMainProcessExitCode(ZynMain(argc, argv));
 }
