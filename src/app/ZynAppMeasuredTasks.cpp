@@ -71,6 +71,14 @@ public:
         ZynMonitor::GetInstance()->DumpStatistics();
         ZynMonitor::Delete();
     }
+    void SetupForSubprocs(int count, int firstExtra, int secondExtra) override
+    {
+        Manager().SetupForSubprocs(count, firstExtra, secondExtra);
+    }
+    void SetEstimateStage(int stage) override { Manager().SetEstimateStage(stage); }
+    void DumpTasks(int indentation) override { Manager().Dump(indentation); }
+    int GetSubprocRangeMin() override { return Manager().GetSubprocRangeMin(); }
+    int GetSubprocRangeMax(int index) override { return Manager().GetSubprocRangeMax(index); }
 
 private:
     // Handles name their task, so that a task the manager deleted meanwhile is never reached.

@@ -220,6 +220,46 @@ void ZynEngineServices::EndFunctionMonitor()
         ReportNone("EndFunctionMonitor");
 }
 
+void ZynEngineServices::SetupForSubprocs(int count, int firstExtra, int secondExtra)
+{
+    if (TaskMonitor* services = Services().taskMonitor)
+        services->SetupForSubprocs(count, firstExtra, secondExtra);
+    else
+        ReportNone("SetupForSubprocs");
+}
+
+void ZynEngineServices::SetEstimateStage(int stage)
+{
+    if (TaskMonitor* services = Services().taskMonitor)
+        services->SetEstimateStage(stage);
+    else
+        ReportNone("SetEstimateStage");
+}
+
+void ZynEngineServices::DumpTasks(int indentation)
+{
+    if (TaskMonitor* services = Services().taskMonitor)
+        services->DumpTasks(indentation);
+    else
+        ReportNone("DumpTasks");
+}
+
+int ZynEngineServices::GetSubprocRangeMin()
+{
+    if (TaskMonitor* services = Services().taskMonitor)
+        return services->GetSubprocRangeMin();
+    ReportNone("GetSubprocRangeMin");
+    return 0;
+}
+
+int ZynEngineServices::GetSubprocRangeMax(int index)
+{
+    if (TaskMonitor* services = Services().taskMonitor)
+        return services->GetSubprocRangeMax(index);
+    ReportNone("GetSubprocRangeMax");
+    return 0;
+}
+
 int ZynEngineServices::StartTask(const std::string& name)
 {
     if (TaskMonitor* services = Services().taskMonitor)

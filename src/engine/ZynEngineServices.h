@@ -55,6 +55,13 @@ public:
         // The function monitor: its wrapper callbacks when it is on; its table and its end.
         virtual void HookupFunctionMonitor() = 0;
         virtual void EndFunctionMonitor() = 0;
+        // The child runs of the sub-assembly handling: their tasks, the estimate stage, the task table
+        // and the progress range each child writes into.
+        virtual void SetupForSubprocs(int count, int firstExtra, int secondExtra) = 0;
+        virtual void SetEstimateStage(int stage) = 0;
+        virtual void DumpTasks(int indentation) = 0;
+        virtual int GetSubprocRangeMin() = 0;
+        virtual int GetSubprocRangeMax(int index) = 0;
 
     protected:
         ~TaskMonitor() = default;
@@ -145,6 +152,12 @@ public:
     static void FinishMeasuredRun();
     static void HookupFunctionMonitor();
     static void EndFunctionMonitor();
+    static void SetupForSubprocs(int count, int firstExtra, int secondExtra);
+    static void SetEstimateStage(int stage);
+    static void DumpTasks(int indentation);
+    // 0 without a task monitor.
+    static int GetSubprocRangeMin();
+    static int GetSubprocRangeMax(int index);
     static void HookupGotoSleep();
     static void SetupNXSession();
     static void EmbedNXSysLog();

@@ -55,6 +55,14 @@ public:
     void FinishMeasuredRun() override { calls.push_back("finish measured run"); }
     void HookupFunctionMonitor() override { calls.push_back("function monitor"); }
     void EndFunctionMonitor() override { calls.push_back("end function monitor"); }
+    void SetupForSubprocs(int count, int, int) override
+    {
+        calls.push_back("subprocs " + std::to_string(count));
+    }
+    void SetEstimateStage(int stage) override { calls.push_back("stage " + std::to_string(stage)); }
+    void DumpTasks(int) override { calls.push_back("task table"); }
+    int GetSubprocRangeMin() override { return 10; }
+    int GetSubprocRangeMax(int index) override { return 20 + index; }
     void Hookup() override { calls.push_back("goto sleep"); }
     void SetupSession() override
     {
