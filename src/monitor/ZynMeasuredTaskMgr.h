@@ -2,6 +2,7 @@
 #include "AsmStructUtils.h"
 #include "ZynTachometer.h"
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -106,7 +107,9 @@ private:
     int Calibrated(long long sum) const;
     void Info(const std::string& text) const;
     void SubprocInternalError(const std::string& operation, int line, const std::string& text) const;
-    ZynMeasuredTask* AddParameter(ZynMeasuredTask* task, ZynInfluencingParameter* parameter, double factor);
+    // A new parameter of the task, filled, weighted and taken into the task's estimate.
+    void AddParameter(ZynMeasuredTask* task, int category, int checkExists, double factor,
+                      const std::function<void(ZynInfluencingParameter&)>& fill);
     static void DefaultCalibrationStep(double& work, const std::string& file);
 
     int mDebugLevel = 0;

@@ -27,14 +27,18 @@ const Types kNXKins = {ASMNODE_TYPE_NX_KIN_ARCHIVE};
 const Types kNXPartsJt = {ASMNODE_TYPE_NX_PRT, ASMNODE_TYPE_NX_JT};
 } // namespace
 
-ZynMeasuredTask* ZynMeasuredTaskMgr::AddParameter(ZynMeasuredTask* task, ZynInfluencingParameter* parameter,
-                                                  double factor)
+void ZynMeasuredTaskMgr::AddParameter(ZynMeasuredTask* task, int category, int checkExists, double factor,
+                                      const std::function<void(ZynInfluencingParameter&)>& fill)
 {
-    mParameters.emplace_back(parameter);
-    parameter->SetFactor(factor);
-    task->AddInfluencingParameter(parameter);
+    if (!mDoMeasureTasks || !task)
+        return;
+    mParameters.push_back(
+        std::make_unique<P>(task->GetName(), P::GetCategoryName(category), category, checkExists));
+    ZynInfluencingParameter& parameter = *mParameters.back();
+    fill(parameter);
+    parameter.SetFactor(factor);
+    task->AddInfluencingParameter(&parameter);
     task->Reestimate();
-    return task;
 }
 
 ZynMeasuredTask* ZynMeasuredTaskMgr::GetTaskWithFileParameter(const std::string& path,
@@ -73,41 +77,28 @@ ZynMeasuredTask* ZynMeasuredTaskMgr::GetTaskWithNodesParameter(const std::vector
 
 void ZynMeasuredTaskMgr::AddFileParameter(ZynMeasuredTask* task, const std::string& path, double factor)
 {
-    if (!mDoMeasureTasks || !task)
-        return;
-    auto* parameter = new P(task->GetName(), P::GetCategoryName(P::FILESIZE), P::FILESIZE, 1);
-    parameter->AddInfluencingItem(path);
-    AddParameter(task, parameter, factor);
+    AddParameter(task, P::FILESIZE, 1, factor, [&](P& parameter) { parameter.AddInfluencingItem(path); });
 }
 
 void ZynMeasuredTaskMgr::AddDirParameter(ZynMeasuredTask* task, const std::string& path,
                                          const std::set<std::string>& suffixes, double factor, int category)
 {
-    if (!mDoMeasureTasks || !task)
-        return;
-    auto* parameter = new P(task->GetName(), P::GetCategoryName(category), category, 1);
-    parameter->AddInfluencingDirItems(path, &suffixes);
-    AddParameter(task, parameter, factor);
+    AddParameter(task, category, 1, factor,
+                 [&](P& parameter) { parameter.AddInfluencingDirItems(path, &suffixes); });
 }
 
 void ZynMeasuredTaskMgr::AddNodesParameter(ZynMeasuredTask* task, const std::vector<asmnode_type>* types,
                                            double factor, int category, int checkExists)
 {
-    if (!mDoMeasureTasks || !task)
-        return;
-    auto* parameter = new P(task->GetName(), P::GetCategoryName(category), category, checkExists);
-    parameter->AddInfluencingNodeItems(types);
-    AddParameter(task, parameter, factor);
+    AddParameter(task, category, checkExists, factor,
+                 [&](P& parameter) { parameter.AddInfluencingNodeItems(types); });
 }
 
 void ZynMeasuredTaskMgr::AddNodeUsesParameter(ZynMeasuredTask* task, const std::vector<asmnode_type>* types,
                                               double factor, int category, int checkExists)
 {
-    if (!mDoMeasureTasks || !task)
-        return;
-    auto* parameter = new P(task->GetName(), P::GetCategoryName(category), category, checkExists);
-    parameter->AddInfluencingNodeUseItems(types);
-    AddParameter(task, parameter, factor);
+    AddParameter(task, category, checkExists, factor,
+                 [&](P& parameter) { parameter.AddInfluencingNodeUseItems(types); });
 }
 
 void ZynMeasuredTaskMgr::SetupMainTask()
