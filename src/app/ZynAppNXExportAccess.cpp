@@ -1,6 +1,7 @@
 #include "ZynAppNXExportAccess.h"
 #include "ZynJtBrepStripper.h"
 #include "ZynJtCloneMgr.h"
+#include "ZynAppMeasuredTasks.h"
 #include "ZynNXExportAccess.h"
 #include "ZynNXKinMgr.h"
 #include "ZynNXMDMgr.h"
@@ -14,8 +15,11 @@ namespace
 class PartToolsAccess final : public ZynNXExportAccess
 {
 public:
-    void StartTask(const std::string& name) override { Rest().StartTask(name); }
-    void FinishTask(const std::string& name, int finalize) override { Rest().FinishTask(name, finalize); }
+    void StartTask(const std::string& name) override { ZynAppMeasuredTasks::StartTask(name); }
+    void FinishTask(const std::string& name, int finalize) override
+    {
+        ZynAppMeasuredTasks::FinishTask(name, finalize);
+    }
     bool CurrentModeRequires(int step) override { return Rest().CurrentModeRequires(step); }
     int RunSubProcess(int mode) override { return Rest().RunSubProcess(mode); }
     void GetInstancesFromFile() override { ZynPDMTools::GetInstancesFromFile(); }

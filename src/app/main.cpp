@@ -1,3 +1,4 @@
+#include "ZynAppMeasuredTasks.h"
 #include "ZynAppNXExportAccess.h"
 #include "ZynAppRoadAccess.h"
 #include "ZynAppTSLExportServices.h"
@@ -54,5 +55,7 @@ int main(int argc, char** argv, char**)
     ZynJtToolsAccess::RegisterAll();
     ZynAppTSLImportServices::Register();
     ZynAppTSLExportServices::Register();
+    // The measured tasks, the progress file and the function monitor.
+    ZynAppMeasuredTasks::Register();
     return ZynMainProcessExitCode(ZynMain(argc, argv));
 }

@@ -156,6 +156,134 @@ void ZynEngineServices::UpdateTachometerFile()
         services->UpdateTachometerFile();
 }
 
+void ZynEngineServices::StartMeasuredRun()
+{
+    if (TaskMonitor* services = Services().taskMonitor)
+        services->StartMeasuredRun();
+    else
+        ReportNone("StartMeasuredRun");
+}
+
+void ZynEngineServices::WriteTachometerFile(int percent)
+{
+    if (TaskMonitor* services = Services().taskMonitor)
+        services->WriteTachometerFile(percent);
+    else
+        ReportNone("WriteTachometerFile");
+}
+
+void ZynEngineServices::SetupEstimatesFromWorkingDir()
+{
+    if (TaskMonitor* services = Services().taskMonitor)
+        services->SetupEstimatesFromWorkingDir();
+    else
+        ReportNone("SetupEstimatesFromWorkingDir");
+}
+
+void ZynEngineServices::SetupEstimatesFromMasterStructure()
+{
+    if (TaskMonitor* services = Services().taskMonitor)
+        services->SetupEstimatesFromMasterStructure();
+    else
+        ReportNone("SetupEstimatesFromMasterStructure");
+}
+
+void ZynEngineServices::FinalizeTask(const std::string& name)
+{
+    if (TaskMonitor* services = Services().taskMonitor)
+        services->FinalizeTask(name);
+    else
+        ReportNone("FinalizeTask");
+}
+
+void ZynEngineServices::FinishMeasuredRun()
+{
+    if (TaskMonitor* services = Services().taskMonitor)
+        services->FinishMeasuredRun();
+    else
+        ReportNone("FinishMeasuredRun");
+}
+
+void ZynEngineServices::HookupFunctionMonitor()
+{
+    if (TaskMonitor* services = Services().taskMonitor)
+        services->HookupFunctionMonitor();
+    else
+        ReportNone("HookupFunctionMonitor");
+}
+
+void ZynEngineServices::EndFunctionMonitor()
+{
+    if (TaskMonitor* services = Services().taskMonitor)
+        services->EndFunctionMonitor();
+    else
+        ReportNone("EndFunctionMonitor");
+}
+
+void ZynEngineServices::SetupForSubprocs(int count, int firstExtra, int secondExtra)
+{
+    if (TaskMonitor* services = Services().taskMonitor)
+        services->SetupForSubprocs(count, firstExtra, secondExtra);
+    else
+        ReportNone("SetupForSubprocs");
+}
+
+void ZynEngineServices::SetEstimateStage(int stage)
+{
+    if (TaskMonitor* services = Services().taskMonitor)
+        services->SetEstimateStage(stage);
+    else
+        ReportNone("SetEstimateStage");
+}
+
+void ZynEngineServices::DumpTasks(int indentation)
+{
+    if (TaskMonitor* services = Services().taskMonitor)
+        services->DumpTasks(indentation);
+    else
+        ReportNone("DumpTasks");
+}
+
+int ZynEngineServices::GetSubprocRangeMin()
+{
+    if (TaskMonitor* services = Services().taskMonitor)
+        return services->GetSubprocRangeMin();
+    ReportNone("GetSubprocRangeMin");
+    return 0;
+}
+
+int ZynEngineServices::GetSubprocRangeMax(int index)
+{
+    if (TaskMonitor* services = Services().taskMonitor)
+        return services->GetSubprocRangeMax(index);
+    ReportNone("GetSubprocRangeMax");
+    return 0;
+}
+
+int ZynEngineServices::StartTask(const std::string& name)
+{
+    if (TaskMonitor* services = Services().taskMonitor)
+        return services->StartTask(name);
+    ReportNone("StartTask");
+    return 0;
+}
+
+int ZynEngineServices::StartFileTask(const std::string& file, const std::string& name, double factor)
+{
+    if (TaskMonitor* services = Services().taskMonitor)
+        return services->StartFileTask(file, name, factor);
+    ReportNone("StartFileTask");
+    return 0;
+}
+
+void ZynEngineServices::FinishTask(int task, int finalize)
+{
+    if (TaskMonitor* services = Services().taskMonitor)
+        services->FinishTask(task, finalize);
+    else
+        ReportNone("FinishTask");
+}
+
 void ZynEngineServices::HookupGotoSleep()
 {
     if (GotoSleep* services = Services().gotoSleep)

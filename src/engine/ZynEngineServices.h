@@ -32,13 +32,36 @@ public:
     protected:
         ~RunStats() = default;
     };
-    // The measured-task manager and its progress file. Without it the progress file is not updated; the
-    // engine initialisation tells so once.
+    // The measured-task manager, its progress file and the function monitor. Without it no task is
+    // measured and the progress file is not updated; the engine initialisation tells so once.
     class TaskMonitor
     {
     public:
         virtual void Init() = 0;
         virtual void UpdateTachometerFile() = 0;
+        // Start of the run: the main task, the calibration and 1 % progress.
+        virtual void StartMeasuredRun() = 0;
+        // A fixed progress figure; -1 computes it.
+        virtual void WriteTachometerFile(int percent) = 0;
+        virtual void SetupEstimatesFromWorkingDir() = 0;
+        virtual void SetupEstimatesFromMasterStructure() = 0;
+        // A started task, 0 when measuring is off; the file sizes a task made here.
+        virtual int StartTask(const std::string& name) = 0;
+        virtual int StartFileTask(const std::string& file, const std::string& name, double factor) = 0;
+        virtual void FinishTask(int task, int finalize) = 0;
+        virtual void FinalizeTask(const std::string& name) = 0;
+        // End of the run: the main task finished, the task table and the unfinished-task check.
+        virtual void FinishMeasuredRun() = 0;
+        // The function monitor: its wrapper callbacks when it is on; its table and its end.
+        virtual void HookupFunctionMonitor() = 0;
+        virtual void EndFunctionMonitor() = 0;
+        // The child runs of the sub-assembly handling: their tasks, the estimate stage, the task table
+        // and the progress range each child writes into.
+        virtual void SetupForSubprocs(int count, int firstExtra, int secondExtra) = 0;
+        virtual void SetEstimateStage(int stage) = 0;
+        virtual void DumpTasks(int indentation) = 0;
+        virtual int GetSubprocRangeMin() = 0;
+        virtual int GetSubprocRangeMax(int index) = 0;
 
     protected:
         ~TaskMonitor() = default;
@@ -118,6 +141,23 @@ public:
     static void AddStats(const std::string& file, int value, const std::string& detail = "");
     static void InitMeasuredTasks();
     static void UpdateTachometerFile();
+    static void StartMeasuredRun();
+    static void WriteTachometerFile(int percent);
+    static void SetupEstimatesFromWorkingDir();
+    static void SetupEstimatesFromMasterStructure();
+    static int StartTask(const std::string& name);
+    static int StartFileTask(const std::string& file, const std::string& name, double factor);
+    static void FinishTask(int task, int finalize);
+    static void FinalizeTask(const std::string& name);
+    static void FinishMeasuredRun();
+    static void HookupFunctionMonitor();
+    static void EndFunctionMonitor();
+    static void SetupForSubprocs(int count, int firstExtra, int secondExtra);
+    static void SetEstimateStage(int stage);
+    static void DumpTasks(int indentation);
+    // 0 without a task monitor.
+    static int GetSubprocRangeMin();
+    static int GetSubprocRangeMax(int index);
     static void HookupGotoSleep();
     static void SetupNXSession();
     static void EmbedNXSysLog();

@@ -256,6 +256,7 @@ int RunJob(int argc, char** argv, ZynOptionListImpl& optionList)
         ZynMainReleaseResources();
         return 204;
     }
+    ZynEngineServices::StartMeasuredRun();
     if (ZynOptionList::Text("RoxLumenScanFlat") == "Yes")
     {
         RunFlatScan(givenOutFile);
@@ -277,6 +278,7 @@ int RunJob(int argc, char** argv, ZynOptionListImpl& optionList)
 
     RunRoad(*input, bannerFormat);
 
+    ZynEngineServices::WriteTachometerFile(98);
     ZynMainFinishRun(1);
     if (Opt::TestSwitch("DumpFinallyLoadedParts") || Opt::TestSwitch("DumpLoadedParts"))
         ZYNNXSession::DumpLoadedParts(0);
@@ -297,12 +299,14 @@ int FinalCleanup()
 {
     ZynMainReleaseResources();
     ZYNNXObjectManager::GetInstance().Cleanup();
+    ZynEngineServices::EndFunctionMonitor();
     for (ZynVacuumCleaner* cleaner : VacuumCleaners())
     {
         gRoxLumen.Message("Executing vacuum cleaner for directory >" + cleaner->GetDirectory() + "<");
         delete cleaner;
     }
     VacuumCleaners().clear();
+    ZynEngineServices::WriteTachometerFile(100);
     const int exitCode = gFlatScanClean ? 0 : gRoxLumen.GetRC();
     ZynMainExitLine(exitCode);
     return exitCode;

@@ -1,5 +1,6 @@
 #include "ZYNNXSession.h"
 #include "ZynEngineOptions.h"
+#include "ZynEngineServices.h"
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
 #include "ZynLog.h"
@@ -51,6 +52,7 @@ void ZynMainFinishRun(int)
     WriteRunErrorFile();
     if (Opt::TestSwitch("DumpNXSession"))
         ZYNNXSession::Dump(0, 0, 0);
+    ZynEngineServices::FinishMeasuredRun();
     ZynSystemTools::TrackMemoryUsage("Final");
     ZynSystemTools::DumpMemoryUsage();
     gRoxLumen.PrintEndSummary();

@@ -1,4 +1,5 @@
 #include "ZynRoadServices.h"
+#include "ZynEngineServices.h"
 #include "ZynRoxLumen.h"
 #include <set>
 
@@ -33,9 +34,13 @@ public:
         return false;
     }
     void SetDSDZPropagationMode(int) override { ReportNone("SetDSDZPropagationMode"); }
-    void SetupEstimatesFromWorkingDir() override { ReportNone("SetupEstimatesFromWorkingDir"); }
-    void SetupEstimatesFromMasterStructure() override { ReportNone("SetupEstimatesFromMasterStructure"); }
-    void FinalizeTask(const std::string&) override { ReportNone("FinalizeTask"); }
+    // The measured tasks are the engine's task monitor's.
+    void SetupEstimatesFromWorkingDir() override { ZynEngineServices::SetupEstimatesFromWorkingDir(); }
+    void SetupEstimatesFromMasterStructure() override
+    {
+        ZynEngineServices::SetupEstimatesFromMasterStructure();
+    }
+    void FinalizeTask(const std::string& name) override { ZynEngineServices::FinalizeTask(name); }
     void SetLoadOptions(int, int) override { ReportNone("SetLoadOptions"); }
     void SettleClassificationAndValidation() override { ReportNone("SettleClassificationAndValidation"); }
     void DumpAllKinematics(const std::string&) override { ReportNone("DumpAllKinematics"); }

@@ -2,6 +2,7 @@
 #include "ZYNNXPartClassificator.h"
 #include "ZYNNXSysUtils.h"
 #include "ZynEngineOptions.h"
+#include "ZynEngineServices.h"
 #include "ZynFileTools.h"
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
@@ -33,7 +34,7 @@ unsigned long FileSizeCallback(const char* path)
 
 void DeltaWriteTachometerFileCallback()
 {
-    // The progress file is written by the measured tasks, which this build does not hold yet.
+    ZynEngineServices::UpdateTachometerFile();
 }
 
 void AfterDumpCallback(int lineNumber)
@@ -73,7 +74,8 @@ void ZynRoxLumen::RegisterWrapperCallbacks()
     ZYNNXSysUtils_SetStatsCallbackMethod(StatsCallback);
     ZYNNXSysUtils_SetAbortCallbackMethod(AbortCallback);
     ZYNNXSysUtils_SetErrorMsgCallbackMethod(ErrorMsgCallback);
-    // The monitor callbacks are registered only while the function monitor is on; this build has none.
+    // The monitor callbacks are registered only while the function monitor is on.
+    ZynEngineServices::HookupFunctionMonitor();
 }
 
 void ZynRoxLumen::InitConsoleLogPrefix()

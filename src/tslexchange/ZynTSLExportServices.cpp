@@ -1,4 +1,5 @@
 #include "ZynTSLExportServices.h"
+#include "ZynEngineServices.h"
 #include "ZynRoxLumen.h"
 #include <ostream>
 #include <set>
@@ -67,13 +68,13 @@ bool ZynTSLExportServices::IsRefToRefSubType(int subType)
     return subType == 4 || subType == 32 || subType == 100;
 }
 
-int ZynTSLExportServices::StartTask(const std::string&)
+// The measured tasks are the engine's task monitor's, whoever serves the rest.
+int ZynTSLExportServices::StartTask(const std::string& name)
 {
-    ReportNone("StartTask");
-    return 0;
+    return ZynEngineServices::StartTask(name);
 }
 
-void ZynTSLExportServices::FinishTask(int)
+void ZynTSLExportServices::FinishTask(int task)
 {
-    ReportNone("FinishTask");
+    ZynEngineServices::FinishTask(task, 1);
 }

@@ -1,4 +1,5 @@
 #include "ZynTSLImportServices.h"
+#include "ZynEngineServices.h"
 #include "ZynRoxLumen.h"
 #include <set>
 
@@ -40,20 +41,20 @@ void ZynTSLImportServices::ReportNone(const std::string& operation)
         gRoxLumen.DebugMessage("ZynTSLImportServices", operation + ": none, not available in this build");
 }
 
-int ZynTSLImportServices::StartFileTask(const std::string&, const std::string&, double)
+// The measured tasks are the engine's task monitor's, whoever serves the rest.
+int ZynTSLImportServices::StartFileTask(const std::string& file, const std::string& name, double factor)
 {
-    ReportNone("StartFileTask");
-    return 0;
+    return ZynEngineServices::StartFileTask(file, name, factor);
 }
 
-void ZynTSLImportServices::FinishTask(int)
+void ZynTSLImportServices::FinishTask(int task)
 {
-    ReportNone("FinishTask");
+    ZynEngineServices::FinishTask(task, 1);
 }
 
 void ZynTSLImportServices::SetupEstimatesFromMasterStructure()
 {
-    ReportNone("SetupEstimatesFromMasterStructure");
+    ZynEngineServices::SetupEstimatesFromMasterStructure();
 }
 
 void ZynTSLImportServices::AddParkedProductRelations(const std::vector<ZynTSLEntity*>&)

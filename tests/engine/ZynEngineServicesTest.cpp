@@ -33,6 +33,36 @@ public:
     }
     void Init() override { calls.push_back("measured tasks"); }
     void UpdateTachometerFile() override { ++tachometerUpdates; }
+    void StartMeasuredRun() override { calls.push_back("measured run"); }
+    void WriteTachometerFile(int percent) override { calls.push_back("progress " + std::to_string(percent)); }
+    void SetupEstimatesFromWorkingDir() override { calls.push_back("estimates from working dir"); }
+    void SetupEstimatesFromMasterStructure() override { calls.push_back("estimates from structure"); }
+    int StartTask(const std::string& name) override
+    {
+        calls.push_back("start " + name);
+        return 1;
+    }
+    int StartFileTask(const std::string& file, const std::string& name, double) override
+    {
+        calls.push_back("start " + name + " over " + file);
+        return 2;
+    }
+    void FinishTask(int task, int finalize) override
+    {
+        calls.push_back("finish " + std::to_string(task) + " " + std::to_string(finalize));
+    }
+    void FinalizeTask(const std::string& name) override { calls.push_back("finalize " + name); }
+    void FinishMeasuredRun() override { calls.push_back("finish measured run"); }
+    void HookupFunctionMonitor() override { calls.push_back("function monitor"); }
+    void EndFunctionMonitor() override { calls.push_back("end function monitor"); }
+    void SetupForSubprocs(int count, int, int) override
+    {
+        calls.push_back("subprocs " + std::to_string(count));
+    }
+    void SetEstimateStage(int stage) override { calls.push_back("stage " + std::to_string(stage)); }
+    void DumpTasks(int) override { calls.push_back("task table"); }
+    int GetSubprocRangeMin() override { return 10; }
+    int GetSubprocRangeMax(int index) override { return 20 + index; }
     void Hookup() override { calls.push_back("goto sleep"); }
     void SetupSession() override
     {
@@ -136,7 +166,7 @@ TEST_F(EngineServices, InitialisationSetsTheServicesUpInOrder)
     // Both switches: the new inflation class wins, being set last.
     const std::vector<std::string> expected = {"old inflation 1", "old inflation 0", "environment 010",
                                                "environment 110", "measured tasks",  "goto sleep",
-                                               "NX session"};
+                                               "NX session",      "function monitor"};
     EXPECT_EQ(services.calls, expected);
     // The services come after the banner and its separator, and one separator follows them.
     const std::string ruler = "@@ " + std::string(62, '-') + "\n";
