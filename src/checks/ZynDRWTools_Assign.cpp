@@ -4,7 +4,7 @@
 #include "AsmStruct.h"
 #include "AsmStructUtils.h"
 #include "ZynDRWTools.h"
-#include "ZynEngineServices.h"
+#include "ZynRoxLumenStats.h"
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
 #include "ZynOptionList.h"
@@ -15,7 +15,6 @@
 
 namespace
 {
-constexpr int kStatsNonAssocDrawing = 74; // ROXL_STATS_NONASSOC_DRAW
 const char* const kLeastCommonMultiple = "ToLeastCommonMultiple";
 const char* const kOrphansStandalone = "ToLeastCommonMultipleAndOrphansStandalone";
 const char* const kArtificialRootName = "ARR00000000.prt";
@@ -174,7 +173,7 @@ void ZynDRWTools::ReportNonAssignableDrawing(const std::string& path, const std:
     else
     {
         gRoxLumen.Message(message, detail);
-        ZynEngineServices::AddStats(path, kStatsNonAssocDrawing, detail);
+        gRoxLumenStats.AddStats(path, ROXL_STATS_NONASSOC_DRAW, detail.empty() ? nullptr : &detail);
     }
     WriteAssocLine(info, path, NO_ASSOC, NO_ASSOC, detail);
 }

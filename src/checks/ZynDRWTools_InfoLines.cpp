@@ -2,7 +2,7 @@
 #include "AsmNodeKinds.h"
 #include "AsmStruct.h"
 #include "ZynDRWTools.h"
-#include "ZynEngineServices.h"
+#include "ZynRoxLumenStats.h"
 #include "ZynFileTools.h"
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
@@ -11,7 +11,6 @@
 
 namespace
 {
-constexpr int kStatsNonAssocDrawing = 74; // ROXL_STATS_NONASSOC_DRAW
 const char* const kOrphansStandalone = "ToLeastCommonMultipleAndOrphansStandalone";
 
 std::string Module(const char* operation)
@@ -129,7 +128,7 @@ void ZynDRWTools::GetDrawingAssocInfoFromFile(AsmStruct& structure)
         }
         const bool noAssoc = assocName == NO_ASSOC;
         if (noAssoc)
-            ZynEngineServices::AddStats(extName, kStatsNonAssocDrawing, reason);
+            gRoxLumenStats.AddStats(extName, ROXL_STATS_NONASSOC_DRAW, reason.empty() ? nullptr : &reason);
         if (noAssoc && !orphansStandalone)
             continue;
         const std::string name = ZynFileTools::GetFileName(extName);
