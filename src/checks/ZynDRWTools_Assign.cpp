@@ -4,12 +4,12 @@
 #include "AsmStruct.h"
 #include "AsmStructUtils.h"
 #include "ZynDRWTools.h"
-#include "ZynRoxLumenStats.h"
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
 #include "ZynOptionList.h"
 #include "ZynOrphanManager.h"
 #include "ZynRoxLumen.h"
+#include "ZynRoxLumenStats.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
 

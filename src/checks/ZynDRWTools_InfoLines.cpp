@@ -2,10 +2,10 @@
 #include "AsmNodeKinds.h"
 #include "AsmStruct.h"
 #include "ZynDRWTools.h"
-#include "ZynRoxLumenStats.h"
 #include "ZynFileTools.h"
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
+#include "ZynRoxLumenStats.h"
 #include "ZynStringTools.h"
 #include <vector>
 
