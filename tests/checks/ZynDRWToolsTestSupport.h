@@ -10,6 +10,7 @@
 #include "ZynDRWTools.h"
 #include "ZynRoxLumen.h"
 #include "ZynTSLEntity.h"
+#include "ZynTSLTypeUtils.h"
 #include <string>
 
 class DRWToolsTest : public LogCaptureTest
@@ -19,6 +20,7 @@ protected:
     {
         LogCaptureTest::SetUp();
         ZynDRWTools::ResetForTests();
+        ZynTSLTypeUtils::SetRegistrationChecks(0);
         AsmStruct::GetMainStruct()->Clear();
         gRoxLumen.SetWorkingDir(folder.Path());
     }
