@@ -1,5 +1,7 @@
+#include "ZynAppChecksAccess.h"
 #include "ZynAppNXExportAccess.h"
 #include "ZynAppRoadAccess.h"
+#include "ZynAppTSLImportServices.h"
 #include "ZynExportFactory.h"
 #include "ZynImportFactory.h"
 #include "ZynMDManager.h"
@@ -43,5 +45,9 @@ int main(int argc, char** argv, char**)
     ZynMDManager::RegisterNXAccess();
     // The NX exporter writes meta data, master data and instance lines through the part tools.
     ZynAppNXExportAccess::Register();
+    // Checks, repairs and drawings: the drawing association, the repair roads and the TSL import's
+    // title-block propagation.
+    ZynAppChecksAccess::RegisterAll();
+    ZynAppTSLImportServices::Register();
     return ZynMainProcessExitCode(ZynMain(argc, argv));
 }

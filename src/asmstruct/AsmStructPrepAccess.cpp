@@ -2,6 +2,7 @@
 #include "AsmNode.h"
 #include "AsmNodeKinds.h"
 #include "AsmStruct.h"
+#include "AsmStructArtificialAccess.h"
 #include "AsmStructUtils.h"
 #include "ZynFileTools.h"
 #include "ZynOptionList.h"
@@ -125,6 +126,8 @@ void SetArtificialAttributes(ZynTSLEntity* entity, const std::string& productId,
 {
     if (AsmStructPrepAccess* access = AsmStructPrepAccess::Get())
         access->SetArtificialAttributes(entity, productId, extName);
+    else if (AsmStructArtificialAccess* artificial = AsmStructArtificialAccess::Get())
+        artificial->SetArtificialAttributes(entity, productId, extName);
     else
         ReportNone("SetArtificialAttributes");
 }
