@@ -3,6 +3,7 @@
 #include "AsmNodeKinds.h"
 #include "AsmStruct.h"
 #include "AsmStructUtils.h"
+#include "ZynEngineServices.h"
 #include "ZynFileTools.h"
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
@@ -209,8 +210,7 @@ int HasStats(int value)
 {
     if (AsmStructPrepAccess* access = AsmStructPrepAccess::Get())
         return access->HasStats(value);
-    ReportNone("HasStats");
-    return 0;
+    return ZynEngineServices::WasRecorded(value) ? 1 : 0;
 }
 
 bool CanBeOpened(const std::string& path, int mustExist)
