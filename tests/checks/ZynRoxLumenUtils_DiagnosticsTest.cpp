@@ -33,11 +33,11 @@ TEST_F(RoxLumenDiagnosticsTest, OptionHookSwitchesOnlyWellFormedWordsAndCutsTheL
     SetOption("RoxLumenVerbosity", "Warning");
     const Case cases[] = {
         {"M1 -RoxLumenVerbosity=Trace", "M1", "Trace"},
-        {"M2 x-RoxLumenVerbosity=Info", "M2", "Trace"},     // not at a word's start
-        {"M3 -RoxLumenVerbosity", "M3", "Trace"},           // no "="
-        {"M4 -RoxLumenVerbosity=Info=x", "M4", "Trace"},    // two "="
-        {"Plain words only", "", "Trace"},                  // no option at all
-        {"  M5   -RoxLumenVerbosity=Info", "M5", "Info"},   // blanks collapse
+        {"M2 x-RoxLumenVerbosity=Info", "M2", "Trace"},   // not at a word's start
+        {"M3 -RoxLumenVerbosity", "M3", "Trace"},         // no "="
+        {"M4 -RoxLumenVerbosity=Info=x", "M4", "Trace"},  // two "="
+        {"Plain words only", "", "Trace"},                // no option at all
+        {"  M5   -RoxLumenVerbosity=Info", "M5", "Info"}, // blanks collapse
     };
     for (const Case& c : cases)
     {
@@ -50,14 +50,22 @@ TEST_F(RoxLumenDiagnosticsTest, OptionHookSwitchesOnlyWellFormedWordsAndCutsTheL
 
 TEST_F(RoxLumenDiagnosticsTest, OptionHookWarnsForUnknownAndRefusesUnsafeOptions)
 {
-    const std::string logFile = ZynOptionList::Text("LogFile");
-    EXPECT_EQ(ZynRoxLumenUtils::OptionHook("P -RoxLumenNoSuchThing=1 -RoxLumenLogFile=/tmp/evil -RoxLumenVerbosity="),
-              "P");
-    EXPECT_TRUE(Logged("ZynRoxLumenUtils::OptionHook: Option RoxLumenNoSuchThing does not exist, cannot switch to >1<"));
-    // Options naming output paths cannot be set from a label; the other words are still processed.
-    EXPECT_EQ(ZynOptionList::Text("LogFile"), logFile);
+    SetOption("RoxLumenTruncSNRChars", "-");
+    SetOption("RoxLumenVerbosity", "Warning");
+    EXPECT_EQ(
+        ZynRoxLumenUtils::OptionHook("P -RoxLumenNoSuchThing=1 -RoxLumenGenericTestSwitch=DumpStackTrace "
+                                     "-RoxLumenVerbosity=Loud -RoxLumenTruncSNRChars="),
+        "P");
+    EXPECT_TRUE(Logged(
+        "ZynRoxLumenUtils::OptionHook: Option RoxLumenNoSuchThing does not exist, cannot switch to >1<"));
+    // Test switches cannot be set from a label, a value the option does not take leaves it alone, and the
+    // other words are still processed: an empty value is a value.
+    EXPECT_EQ(ZynOptionList::Text("RoxLumenGenericTestSwitch"), "");
     EXPECT_TRUE(Logged("cannot be set from >product label<"));
-    EXPECT_EQ(ZynOptionList::Text("RoxLumenVerbosity"), "");
+    EXPECT_EQ(ZynOptionList::Text("RoxLumenVerbosity"), "Warning");
+    EXPECT_TRUE(
+        Logged("ZynRoxLumenUtils::OptionHook: Option RoxLumenVerbosity cannot be switched to >Loud<"));
+    EXPECT_EQ(ZynOptionList::Text("RoxLumenTruncSNRChars"), "");
 }
 
 TEST_F(RoxLumenDiagnosticsTest, NodeLabelsGoThroughTheRegisteredHookOnly)
@@ -116,8 +124,7 @@ TEST_F(RoxLumenDiagnosticsTest, TaskListNeverWritesThroughALink)
 {
     SetTestSwitches("DoTaskLogging");
     const std::string victim = folder.Write("victim.txt", "keep");
-    const std::string taskFile =
-        folder.File(std::to_string(ZynSystemTools::GetPID()) + "_4696_TaskList.txt");
+    const std::string taskFile = folder.File(std::to_string(ZynSystemTools::GetPID()) + "_4696_TaskList.txt");
     std::filesystem::create_symlink(victim, taskFile);
     ZynRoxLumenUtils::LogTasks(0);
     EXPECT_EQ(ReadWholeFile(victim), "keep");

@@ -40,14 +40,15 @@ TEST_F(RoxLumenPartNumbersTest, PartNumberIsCutBeforeTheEarliestCharacter)
         const char* expected;
     };
     const Case cases[] = {
-        {"-_", "AB-CD_EF", "AB"}, {"_-", "AB-CD_EF", "AB"}, {"-_", "_ABC", ""},
+        {"-_", "AB-CD_EF", "AB"},   {"_-", "AB-CD_EF", "AB"}, {"-_", "_ABC", ""},
         {"-_", "ABCDEF", "ABCDEF"}, {"", "AB-CD", "AB-CD"},
     };
     for (const Case& c : cases)
     {
         SetOption("RoxLumenTruncSNRChars", c.chars);
         ClearLog();
-        EXPECT_EQ(ZynRoxLumenUtils::RefreshPartNumber(c.partNumber), c.expected) << c.chars << " " << c.partNumber;
+        EXPECT_EQ(ZynRoxLumenUtils::RefreshPartNumber(c.partNumber), c.expected)
+            << c.chars << " " << c.partNumber;
         EXPECT_EQ(Logged("Changing part number >"), std::string(c.partNumber) != c.expected) << c.partNumber;
     }
 }

@@ -1,7 +1,8 @@
 #include "../nxparts/NXPartsTestSupport.h"
+#include "ZynNXPartsServices.h"
 #include "ZynRoxLumenStats.h"
-#include "ZynSystemTools.h"
 #include "ZynRoxLumenUtils.h"
+#include "ZynSystemTools.h"
 
 // Template checks over parts of the stand-in session; the rule set of a definition file is built once per
 // process, so each test that uses one names its own file.
@@ -12,6 +13,8 @@ protected:
     {
         NXPartsTest::SetUp();
         ZynRoxLumenStats::ResetForTests();
+        // The program registers the NX objects of the XML layer at start-up.
+        ZynNXPartsServices::Register();
         SetOption("RoxLumenScanDisallowed", "Only");
     }
     ZYNNXPart* Part(const std::string& name, const std::string& kind,
@@ -24,7 +27,8 @@ protected:
     }
     ZYNNXPart* DefaultTemplate(const std::string& name, const std::string& kind = "part")
     {
-        return Part(name, kind, {{"Business-Unit", "QXC"}, {"Department", "Body_in_white"}, {"Template_Type", "x"}});
+        return Part(name, kind,
+                    {{"Business-Unit", "QXC"}, {"Department", "Body_in_white"}, {"Template_Type", "x"}});
     }
     bool Recorded(const std::string& name)
     {
@@ -45,7 +49,9 @@ TEST_F(RoxLumenTemplatesTest, PropertyPatternUnderEachCaseSensitivity)
         {{{"Business-Unit", "qxc"}, {"Department", "BODY_IN_WHITE"}, {"Template_Type", "y"}}, "No", true},
         {{{"Business-Unit", "qxc"}, {"Department", "Body_in_white"}, {"Template_Type", "y"}}, "Value", false},
         {{{"Business-Unit", "qxc"}, {"Department", "Body_in_white"}, {"Template_Type", "y"}}, "Key", true},
-        {{{"Business-Unit", "qxc"}, {"Department", "Body_in_white"}, {"Template_Type", "y"}}, "KeyValue", false},
+        {{{"Business-Unit", "qxc"}, {"Department", "Body_in_white"}, {"Template_Type", "y"}},
+         "KeyValue",
+         false},
         // A missing attribute, or none at all, is no template.
         {{{"Business-Unit", "QXC"}, {"Template_Type", "y"}}, "No", false},
         {{}, "No", false},
@@ -94,11 +100,14 @@ TEST_F(RoxLumenTemplatesTest, TolerationAndDeletionMatrix)
         ZynRoxLumenUtils::CheckForDisallowedNXPrt(DefaultTemplate(name, c.kind));
         EXPECT_EQ(Recorded(name), c.recorded) << name;
         // Registered under the full path of the part file, so that the end of the run deletes it.
-        EXPECT_EQ(gRoxLumen.GetDeleteCandidates().count(ZynSystemTools::GetUniquePath(Path(name))) == 1, c.deleted)
+        EXPECT_EQ(gRoxLumen.GetDeleteCandidates().count(ZynSystemTools::GetUniquePath(Path(name))) == 1,
+                  c.deleted)
             << name;
-        EXPECT_EQ(Logged("This file will be deleted   as per option -TemplateDeletion   = >"), c.deletionWarning)
+        EXPECT_EQ(Logged("This file will be deleted   as per option -TemplateDeletion   = >"),
+                  c.deletionWarning)
             << name;
-        EXPECT_EQ(Logged("This file will be tolerated as per option -TemplateToleration"), !c.recorded) << name;
+        EXPECT_EQ(Logged("This file will be tolerated as per option -TemplateToleration"), !c.recorded)
+            << name;
     }
 }
 
@@ -155,12 +164,16 @@ TEST_F(RoxLumenTemplatesTest, RuleFileStyle)
     for (const Case& c : cases)
     {
         ZYNNXPart* part = Part("r" + std::to_string(++n) + ".prt", "part", c.attributes);
-        EXPECT_EQ(ZynRoxLumenUtils::CheckForDisallowedNXTplNew(part, rules), c.expected) << n;
+        int got = -1;
+        const std::string text =
+            Aborted([&] { got = ZynRoxLumenUtils::CheckForDisallowedNXTplNew(part, rules); });
+        EXPECT_EQ(got, c.expected) << n << text;
     }
     EXPECT_TRUE(Logged("Boolean rule for template attribute check is :"));
     ZynRoxLumenUtils::CheckForDisallowedNXPrt(Part("r9.prt", "part", cases[0].attributes));
     EXPECT_TRUE(Recorded("r9.prt"));
-    EXPECT_TRUE(Logged("Detected an NX template file according to the rules being defined in >" + rules + "<"));
+    EXPECT_TRUE(
+        Logged("Detected an NX template file according to the rules being defined in >" + rules + "<"));
     EXPECT_TRUE(Logged("Template relevant attribute values for >r9.prt< are :"));
 }
 
