@@ -12,6 +12,8 @@
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
 #include <array>
+#include <functional>
+#include <list>
 #include <regex>
 #include <set>
 
@@ -162,6 +164,22 @@ void DumpRuntime(int nxSession, int forced)
     if (ZynSystemTools::TestSwitchIsSetTo("CheckDOVConLogger"))
         CheckVekLogger();
 }
+
+// An info file named by an option: the lines the collector gives, logged under the title and written.
+void WriteInfoFile(const std::string& option, const std::string& what, const std::string& title,
+                   const std::function<void(AsmStruct&, std::list<std::string>&)>& collect)
+{
+    const std::string file = ZynOptionList::Text(option);
+    if (file.empty())
+        return;
+    const std::string task = "writing the info file for " + what;
+    gRoxLumen.InfoMessage("Start    " + task);
+    std::list<std::string> lines;
+    collect(*AsmStruct::GetMainStruct(), lines);
+    ZynSTLTools::DumpList(lines, title);
+    ZynFileTools::WriteLines(lines, file);
+    gRoxLumen.InfoMessage("Finished " + task);
+}
 } // namespace
 
 void ZynRoxLumenUtils::DumpEnvironment(int skipRuntime, int nxSession, int forced)
@@ -211,49 +229,40 @@ int ZynRoxLumenUtils::IsAtHome()
 
 void ZynRoxLumenUtils::WriteSimpleProductInfo(const std::vector<std::string>& names)
 {
-    const std::string file = ZynOptionList::Text("RoxLumenSimpleProducts");
-    if (file.empty())
-        return;
-    const std::string task = "writing the info file for 'simple' products";
-    gRoxLumen.InfoMessage("Start    " + task);
-    std::list<std::string> lines;
-    AsmStruct* main = AsmStruct::GetMainStruct();
-    for (const std::string& name : names)
-    {
-        if (AsmNode* node = main->GetNodeByExtName(name, 0, 1))
-            lines.push_back(node->GetId() + "|" + name);
-        else
-            gRoxLumen.InfoMessage(
-                ">" + name + "< pretends to be a 'simple' product, but it is not part of the master struct",
-                "This is okay for newly created products");
-    }
-    ZynSTLTools::DumpList(lines, "[SIMPLE PRODUCTS]");
-    ZynFileTools::WriteLines(lines, file);
-    gRoxLumen.InfoMessage("Finished " + task);
+    WriteInfoFile(
+        "RoxLumenSimpleProducts", "'simple' products", "[SIMPLE PRODUCTS]",
+        [&names](AsmStruct& main, std::list<std::string>& lines)
+        {
+            for (const std::string& name : names)
+            {
+                if (AsmNode* node = main.GetNodeByExtName(name, 0, 1))
+                    lines.push_back(node->GetId() + "|" + name);
+                else
+                    gRoxLumen.InfoMessage(
+                        ">" + name +
+                            "< pretends to be a 'simple' product, but it is not part of the master struct",
+                        "This is okay for newly created products");
+            }
+        });
 }
 
 void ZynRoxLumenUtils::WriteElecProductInfo(const std::map<std::string, std::string>& types)
 {
-    const std::string file = ZynOptionList::Text("RoxLumenElectricTypes");
-    if (file.empty())
-        return;
-    const std::string task = "writing the info file for 'electrical' products/parts";
-    gRoxLumen.InfoMessage("Start    " + task);
-    std::list<std::string> lines;
-    AsmStruct* main = AsmStruct::GetMainStruct();
-    for (const auto& [name, type] : types)
-    {
-        if (AsmNode* node = main->GetNodeByExtName(name, 0, 1))
-        {
-            const std::string id = node->GetId();
-            gRoxLumen.DebugMessage("ZynRoxLumenUtils::WriteElecProductInfo", id + "|" + name + "|" + type);
-            lines.push_back(id + "|" + type);
-        }
-        else
-            gRoxLumen.SevereWarning(">" + name + "< pretends to be an 'electrical' product/part of type >" +
-                                    type + "<, but it is not part of the master struct");
-    }
-    ZynSTLTools::DumpList(lines, "[ELEC PRODUCTS]");
-    ZynFileTools::WriteLines(lines, file);
-    gRoxLumen.InfoMessage("Finished " + task);
+    WriteInfoFile("RoxLumenElectricTypes", "'electrical' products/parts", "[ELEC PRODUCTS]",
+                  [&types](AsmStruct& main, std::list<std::string>& lines)
+                  {
+                      for (const auto& [name, type] : types)
+                      {
+                          if (AsmNode* node = main.GetNodeByExtName(name, 0, 1))
+                          {
+                              gRoxLumen.DebugMessage("ZynRoxLumenUtils::WriteElecProductInfo",
+                                                     node->GetId() + "|" + name + "|" + type);
+                              lines.push_back(node->GetId() + "|" + type);
+                          }
+                          else
+                              gRoxLumen.SevereWarning(
+                                  ">" + name + "< pretends to be an 'electrical' product/part of type >" +
+                                  type + "<, but it is not part of the master struct");
+                      }
+                  });
 }

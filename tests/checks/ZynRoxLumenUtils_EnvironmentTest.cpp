@@ -1,5 +1,9 @@
+#include "AsmNode.h"
+#include "AsmNodeKinds.h"
+#include "AsmStruct.h"
 #include "LogCaptureTest.h"
 #include "ScopedEnv.h"
+#include "TempFolder.h"
 #include "TestOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynRoxLumenUtils.h"
@@ -70,4 +74,27 @@ TEST_F(RoxLumenEnvironmentTest, LongVariableNamesStayUnpaddedAndSecretNamesMaske
     ZynRoxLumenUtils::DumpEnvVar("MORLEX_SSH_KEY", 0);
     EXPECT_TRUE(Logged("MORLEX_A_VARIABLE_NAME_LONGER_THAN_28 = >v< "));
     EXPECT_TRUE(Logged("MORLEX_SSH_KEY               = >********< "));
+}
+
+TEST_F(RoxLumenEnvironmentTest, InfoFilesListOnlyNodesOfTheMasterStructure)
+{
+    TempFolder folder("morlex_info_");
+    AsmStruct* main = AsmStruct::GetMainStruct();
+    main->Clear();
+    AsmNode* node = new AsmNodeNXProd(folder.File("known.prt"));
+    main->AddNode(node);
+    const std::string simple = folder.File("simple.txt");
+    const std::string electric = folder.File("elec.txt");
+    ZynRoxLumenUtils::WriteSimpleProductInfo({"known.prt"});
+    EXPECT_FALSE(Logged("writing the info file")); // no file named: nothing to do
+    SetOption("RoxLumenSimpleProducts", simple);
+    SetOption("RoxLumenElectricTypes", electric);
+    ZynRoxLumenUtils::WriteSimpleProductInfo({"known.prt", "new.prt"});
+    ZynRoxLumenUtils::WriteElecProductInfo({{"known.prt", "cable"}, {"gone.prt", "plug"}});
+    EXPECT_EQ(ReadWholeFile(simple), node->GetId() + "|known.prt\n");
+    EXPECT_EQ(ReadWholeFile(electric), node->GetId() + "|cable\n");
+    EXPECT_TRUE(
+        Logged(">new.prt< pretends to be a 'simple' product, but it is not part of the master struct"));
+    EXPECT_TRUE(Logged(">gone.prt< pretends to be an 'electrical' product/part of type >plug<"));
+    main->Clear();
 }
