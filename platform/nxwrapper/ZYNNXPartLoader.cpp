@@ -36,6 +36,20 @@ const char* KindOfType(int partType)
     }
 }
 
+// Test entry of a JT file: the line "fixture saveFailure" makes its wrapper part fail to save.
+bool JtHasSaveFailure(const std::string& path)
+{
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+    {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line == "fixture saveFailure")
+            return true;
+    }
+    return false;
+}
+
 std::string ReasonOf(const ZYNNXPartFile::Result& result)
 {
     switch (result.status)
@@ -197,6 +211,7 @@ ZYNNXPart* ZYNNXPartLoader::OpenJt(const std::string& jtPath, const std::string&
     data.kind = ZYNNX_KIND_JT_WRAPPER;
     data.jtSource = ZYNNXPathTools::FileName(jtPath);
     data.jtKind = ReadJtKind(jtPath);
+    data.fixture.saveFailure = JtHasSaveFailure(jtPath);
     data.uid = NewUid();
     ZYNNXPart* part = Adopt(partPath, std::move(data));
     part->mJtPath = jtPath;

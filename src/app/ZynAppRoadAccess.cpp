@@ -10,6 +10,7 @@
 #include "ZynRoadAccess.h"
 #include "ZynRoadServices.h"
 #include "ZynRoxLumen.h"
+#include "ZynRoxLumenUtils.h"
 #include "ZynTSLEntity.h"
 #include "ZynTSLExportUtils.h"
 #include "ZynTSLFile.h"
@@ -33,7 +34,7 @@ public:
     void ScanForDrawingNodes(int drawingsToTop) override { Main().ScanForDrawingNodes(drawingsToTop); }
     void ScanForJTWrapper() override { Main().ScanForJTWrapper(); }
     void DeleteArtificialRoot() override { Main().DeleteArtificialRoot(); }
-    void SetArtificialAttributes() override { ZynRoadServices::ReportNone("SetArtificialAttributes"); }
+    void SetArtificialAttributes() override { ZynRoxLumenUtils::CreateArtificialRootFile(); }
 
     bool GetVisited(AsmNode* node) override { return node->GetVisited() != 0; }
     void SetVisited(AsmNode* node) override { node->SetVisited(1); }

@@ -1,6 +1,9 @@
 #include "ZynAppTSLImportServices.h"
+#include "ZynDRWTools.h"
 #include "ZynJtCloneMgr.h"
 #include "ZynNXKinMgr.h"
+#include "ZynRoxLumenUtils.h"
+#include "ZynTSLFile.h"
 #include "ZynTSLImportServices.h"
 
 namespace
@@ -13,6 +16,20 @@ public:
     void PreProcessKinematics(AsmStruct& structure) override
     {
         ZynNXKinMgr::GetInstance().PreProcess(structure);
+    }
+    void ProcessTBSVXMLFiles(AsmStruct& structure) override { ZynDRWTools::ProcessTBSVXMLFiles(structure); }
+    // The parked files' relations become entities of the TSL file itself.
+    void AddParkedProductRelations(const std::vector<ZynTSLEntity*>&) override
+    {
+        ZynRoxLumenUtils::AddParkedProductRelations(ZynTSLFile::GetInstance()->GetEntitiesForUpdate());
+    }
+    void CreateMissingProductFiles(const std::vector<ZynTSLEntity*>& entities) override
+    {
+        ZynRoxLumenUtils::CreateMissingProductFiles(entities);
+    }
+    void CreateMissingProductFiles(AsmStruct& structure) override
+    {
+        ZynRoxLumenUtils::CreateMissingProductFiles(&structure);
     }
 };
 

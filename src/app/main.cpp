@@ -1,8 +1,10 @@
+#include "ZynAppChecksAccess.h"
 #include "ZynAppMeasuredTasks.h"
 #include "ZynAppNXExportAccess.h"
 #include "ZynAppRoadAccess.h"
 #include "ZynAppTSLExportServices.h"
 #include "ZynAppTSLImportServices.h"
+#include "ZynAppUtilsAccess.h"
 #include "ZynExportFactory.h"
 #include "ZynImportFactory.h"
 #include "ZynJtToolsAccess.h"
@@ -14,6 +16,7 @@
 #include "ZynNXKinematics.h"
 #include "ZynNXPartsServices.h"
 #include "ZynNXScannerPDM.h"
+#include "ZynRoxLumenStats.h"
 #include "ZynTSLExport.h"
 #include "ZynTSLExportUtils.h"
 #include "ZynTSLImport.h"
@@ -22,6 +25,8 @@
 
 int main(int argc, char** argv, char**)
 {
+    // The run statistics record what every subsystem reports and write the run's closing reports.
+    ZynRoxLumenStats::RegisterWithEngine();
     // The subsystems above the TSL entities hand them what they ask for.
     ZynTSLMappingUtils::RegisterWithEntities();
     ZynTSLValidator::RegisterWithEntities();
@@ -57,5 +62,10 @@ int main(int argc, char** argv, char**)
     ZynAppTSLExportServices::Register();
     // The measured tasks, the progress file and the function monitor.
     ZynAppMeasuredTasks::Register();
+    // Checks, repairs and drawings: the drawing association, the repair roads and the TSL import's
+    // title-block propagation.
+    ZynAppChecksAccess::RegisterAll();
+    // The run utilities, the disallowed-part check after a scan and the option hook of product labels.
+    ZynAppUtilsAccess::RegisterAll();
     return ZynMainProcessExitCode(ZynMain(argc, argv));
 }

@@ -2,7 +2,9 @@
 #include "AsmNode.h"
 #include "AsmNodeKinds.h"
 #include "AsmStruct.h"
+#include "AsmStructArtificialAccess.h"
 #include "AsmStructUtils.h"
+#include "ZynEngineServices.h"
 #include "ZynFileTools.h"
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
@@ -131,6 +133,8 @@ void SetArtificialAttributes(ZynTSLEntity* entity, const std::string& productId,
 {
     if (AsmStructPrepAccess* access = AsmStructPrepAccess::Get())
         access->SetArtificialAttributes(entity, productId, extName);
+    else if (AsmStructArtificialAccess* artificial = AsmStructArtificialAccess::Get())
+        artificial->SetArtificialAttributes(entity, productId, extName);
     else
         ReportNone("SetArtificialAttributes");
 }
@@ -215,8 +219,7 @@ int HasStats(int value)
 {
     if (AsmStructPrepAccess* access = AsmStructPrepAccess::Get())
         return access->HasStats(value);
-    ReportNone("HasStats");
-    return 0;
+    return ZynEngineServices::WasRecorded(value) ? 1 : 0;
 }
 
 bool CanBeOpened(const std::string& path, int mustExist)

@@ -22,6 +22,7 @@
 #include "ZynOptionListImpl.h"
 #include "ZynProcessorInfo.h"
 #include "ZynProgramReturnCode.h"
+#include "ZynRepairRoadAccess.h"
 #include "ZynRetCode.h"
 #include "ZynRoadAccess.h"
 #include "ZynRoadServices.h"
@@ -199,7 +200,7 @@ void RunRoad(ZynInputFile& input, const std::string& bannerFormat)
         ZynMainMetaDataOnly();
     }
     else if (ZynOptionList::Text("RoxLumenJTInstantiation") == "JtAsWrapperOnly")
-        NotAvailable("JT wrapping");
+        ZynRepairRoadAccess::Get().WrapperizeAll();
     else if (ZynMDModes::GetTslMode() == ZynMDModes::IMPORT_PATCH)
         gRoxLumen.PatchTSLFile();
     else
@@ -263,7 +264,11 @@ int RunJob(int argc, char** argv, ZynOptionListImpl& optionList)
         return kGoOn;
     }
     if (Opt::SubProcMode() == 14)
-        NotAvailable("The product creation");
+    {
+        ZynRepairRoadAccess::Get().ProductCreation();
+        ZynMainFinishRun(0);
+        return 0;
+    }
 
     auto input = std::make_unique<ZynInputFile>(ZynOptionList::Text("InFile"));
     std::string bannerFormat;

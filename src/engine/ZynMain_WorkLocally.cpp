@@ -1,7 +1,10 @@
 #include "ZynEngineOptions.h"
 #include "ZynMain.h"
+#include "ZynOptionList.h"
 #include "ZynProcessorInfo.h"
 #include "ZynRelocator.h"
+#include "ZynRepairRoadAccess.h"
+#include "ZynRoadServices.h"
 #include "ZynRoxLumen.h"
 #include <memory>
 
@@ -28,5 +31,12 @@ void ZynMainWorkLocally()
 
 void ZynMainMetaDataOnly()
 {
-    gRoxLumen.Abort(NotAvailableText("The update of meta and master data"));
+    const bool mainProcess = ZynOptionList::Int("RoxLumenSubProcLevel") == 0;
+    // Splitting the work into child runs needs the sub-process handling, which this build does not hold.
+    if (mainProcess && ZynRoadServices::Get().SubAssHandlingIsNeeded() != 0)
+        gRoxLumen.Abort(NotAvailableText("The sub-assembly handling of the meta and master data update"));
+    else
+        ZynRepairRoadAccess::Get().UpdateAllMetaAndMasterData();
+    if (mainProcess)
+        gRoxLumen.ProcessWriteTSLFile(1);
 }

@@ -1,4 +1,5 @@
 #include "ZynMDManager.h"
+#include "ZynMDTitleBlockAccess.h"
 
 #include "AsmNode.h"
 #include "AsmStruct.h"
@@ -55,7 +56,14 @@ void ReadNode(AsmNode* node, ZYNNXPart* part, bool product)
     node->SetTslV5FileEntity(entity, 1);
     if (!product)
         return;
-    ReportUnservedText(part, "NXFTREXT_STYLE_TBSVDATA", "The title-block data");
+    if (ZynMDTitleBlockAccess* titleBlocks = ZynMDTitleBlockAccess::Get())
+    {
+        const std::string tbsv = ZynMDManager::GetPRTProductFtrExtString(part, "NXFTREXT_STYLE_TBSVDATA");
+        if (!tbsv.empty())
+            titleBlocks->AddProductTitleBlock(node, tbsv);
+    }
+    else
+        ReportUnservedText(part, "NXFTREXT_STYLE_TBSVDATA", "The title-block data");
     ReportUnservedText(part, "NXFTREXT_STYLE_DSDZDATA", "The DS/DZ data");
     std::string revision;
     if (ZYNNXPart* again = node->GetNXPart())

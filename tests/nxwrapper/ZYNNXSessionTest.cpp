@@ -102,6 +102,16 @@ TEST_F(ZYNNXSessionTest, JtFileAsWrapperPart)
     EXPECT_EQ(loaded->HasMarker(20, 1), 0);
 }
 
+TEST_F(ZYNNXSessionTest, JtFileWithSaveFailureLeavesNoWrapperPart)
+{
+    const std::string jt = Write("broken.jt", "ZYNJT 1\nkind part\r\nfixture saveFailure\r\n");
+    ZYNNXPart* wrapper = ZYNNXPart::Open(jt.c_str(), nullptr, 0, 0, 1, "", 8);
+    ASSERT_NE(wrapper, nullptr);
+    wrapper->SetTargetTransience(0);
+    EXPECT_NE(wrapper->Save(), 0);
+    EXPECT_FALSE(std::filesystem::exists(Path("broken_jt.prt")));
+}
+
 TEST_F(ZYNNXSessionTest, JtFileAsJtAndRefusedTransienceSwitch)
 {
     ZYNNXObjectManager& manager = ZYNNXObjectManager::GetInstance();
