@@ -180,13 +180,13 @@ void ZynRoxLumenUtils::WrapperizeAll()
         gRoxLumen.InfoMessage(Padded(path) + " will be 'converted' to a JT wrapper prt " +
                               ZynNXPDMTools::GetJtPrtName(ZynFileTools::GetFileName(path)));
     }
-    for (ZYNNXPart* part : toSave)
-        part->Save();
-    // A JT file goes only when its wrapper part stands on disk in its place.
+    // The wrappers go first: saving one points its users at the wrapper part, which the users' own save then
+    // keeps; a user saved before would keep naming the JT file that the run deletes.
     for (const auto& [part, path] : wrappers)
     {
         const int saved = part->Save();
         const std::string wrapperPath = ZynNXPDMTools::GetJtPrtName(path);
+        // A JT file goes only when its wrapper part stands on disk in its place.
         if (saved == 0 && ZynFileTools::Exists(wrapperPath))
             gRoxLumen.AddDeleteCandidate(path, "DELETE_EVENTUALLY");
         else
@@ -194,6 +194,8 @@ void ZynRoxLumenUtils::WrapperizeAll()
                                         "< was not saved",
                                     "The JT file >" + ZynFileTools::GetFileName(path) + "< is kept");
     }
+    for (ZYNNXPart* part : toSave)
+        part->Save();
     gRoxLumen.InfoMessage("Finished " + task);
     ZYNNXSession::CloseAll();
     gRoxLumen.DeleteOldFiles();
