@@ -1,3 +1,4 @@
+#include "AsmLabelHookAccess.h"
 #include "AsmLink.h"
 #include "AsmNode.h"
 #include "AsmStructAccess.h"
@@ -12,37 +13,6 @@ namespace
 {
 constexpr int NODE_TYPE_NX_DRAWING = 23;
 constexpr int NODE_TYPE_NX_PART_OR_JT = 26;
-
-// Options named inside a product label: every word "-RoxLumen<Name>=<value>" switches that option (through
-// the input gate of the option list, so an option an input may not set is refused with a warning). The
-// answer is the first word of the label, or "" when it names no option. The option-hook issue takes this
-// over as ZynRoxLumenUtils::OptionHook.
-std::string LabelOptionHook(const std::string& text)
-{
-    if (text.find("-RoxLumen") == std::string::npos)
-        return "";
-    const std::vector<std::string> words = ZynStringTools::TokenizeToVector(text, " ", 1);
-    for (const std::string& word : words)
-    {
-        if (!ZynStringTools::StartsWith(word, "-RoxLumen"))
-            continue;
-        const std::vector<std::string> parts = ZynStringTools::TokenizeToVector(word.substr(1), "=", 0);
-        if (parts.size() != 2)
-            continue;
-        const std::string& name = parts[0];
-        const std::string& value = parts[1];
-        if (!ZynOptionList::Find(name))
-        {
-            gRoxLumen.Message("ZynRoxLumenUtils::OptionHook: Option " + name +
-                              " does not exist, cannot switch to >" + value + "<");
-            continue;
-        }
-        gRoxLumen.Message("ZynRoxLumenUtils::OptionHook: Switching option " +
-                          ZynStringTools::FillUp(">" + name + "<", 35) + " to >" + value + "<");
-        ZynOptionList::SwitchOptionFromInput(name, value, "product label");
-    }
-    return words.empty() ? "" : words.front();
-}
 } // namespace
 
 void AsmNode::SetProductIdentifier(const std::string& id)
@@ -109,8 +79,7 @@ void CheckLabelEncoding(int encoding, const std::string& operation, const std::s
 void AsmNode::SetProductLabel(const std::string& label)
 {
     CheckLabelEncoding(mMetaDataEncoding, "AsmNode::SetProductLabel", mProductId);
-    const std::string hooked = LabelOptionHook(label);
-    mProductLabel = hooked.empty() ? label : hooked;
+    mProductLabel = AsmLabelHookAccess::Apply(label);
     mWasSet[1] = 1;
 }
 

@@ -145,6 +145,10 @@ public:
     static int PathListContains(const std::string& path, const std::list<std::string>& paths);
     static std::string GetEnvVar(const std::string& name);
     static int SetEnvVar(const std::string& name, const std::string& value);
+    // Every entry of the process environment as its text: name, "=" and value.
+    static std::vector<std::string> GetEnvironment();
+    // True when the variable is set, also to the empty text.
+    static bool HasEnvVar(const std::string& name);
     static std::string ReplaceEnvVars(const std::string& text);
     static std::string GetCurrentWorkingDir();
     static void SetCurrentWorkingDir(const std::string& dir);

@@ -314,6 +314,24 @@ bool WriteFileReplacing(const std::string& path, const std::string& content, std
     return true;
 }
 
+bool WriteNewFile(const std::string& path, const std::string& content, std::string& error)
+{
+    Descriptor to(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (to.Get() < 0)
+    {
+        error = "cannot create >" + path + "<: " + LastErrorText();
+        return false;
+    }
+    const bool written = WriteAll(to.Get(), content.data(), content.size());
+    if (!to.Close() || !written)
+    {
+        error = "cannot write >" + path + "<: " + LastErrorText();
+        ::unlink(path.c_str());
+        return false;
+    }
+    return true;
+}
+
 bool ReadFile(const std::string& path, std::string& content)
 {
     content.clear();

@@ -49,6 +49,10 @@ CopyResult CopyFile(const std::string& source, const std::string& target, std::s
 // Writes content to a temporary file beside path and renames it over path; every write is checked.
 bool WriteFileReplacing(const std::string& path, const std::string& content, std::string& error);
 
+// Creates path as a new file (never an existing one, never through a link) holding content; nothing is left
+// behind on failure.
+bool WriteNewFile(const std::string& path, const std::string& content, std::string& error);
+
 // Reads the whole file; false when it cannot be opened or read.
 bool ReadFile(const std::string& path, std::string& content);
 

@@ -78,6 +78,9 @@ public:
 
     // --- writing text files
     static void ZynAppendLine(const std::string& path, const std::string& line);
+    // Creates the file anew (an existing file or a link of that name is refused); false with a warning
+    // when it cannot be created or written.
+    static bool WriteNewFile(const std::string& path, const std::string& content);
     static void WriteLines(const std::list<std::string>& lines, const std::string& path);
     static void WriteLines(const std::map<std::string, std::string>& lines, const std::string& path);
     static void AppendFile(const std::string& target, const std::string& source);

@@ -27,6 +27,15 @@ void ZynFileTools::ZynAppendLine(const std::string& path, const std::string& lin
         gRoxLumen.DebugMessage("ZynFileTools::ZynAppendLine", "Cannot close >" + path + "<");
 }
 
+bool ZynFileTools::WriteNewFile(const std::string& path, const std::string& content)
+{
+    std::string error;
+    if (ZynFileSystem::WriteNewFile(path, content, error))
+        return true;
+    gRoxLumen.Message("ZynFileTools::WriteNewFile: " + error);
+    return false;
+}
+
 void ZynFileTools::ReplaceInFile(const std::string& path, const std::string& search,
                                  const std::string& replacement)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <iosfwd>
 #include <string>
 
 class AsmLink;
@@ -7,6 +8,7 @@ class AsmNode;
 class ZYNNXComponent;
 class ZYNNXObject;
 class ZYNNXPart;
+class ZynTSLEntity;
 
 // Carries the product data of the assembly structure onto the NX files after the export built the
 // assembly: a node's part data onto its NX part, a link's instance data onto its NX component. Every
@@ -29,9 +31,18 @@ public:
     static void AddOwnedCompMetaData(ZYNNXPart* part);
     static void AddCompMetaData(ZYNNXComponent* component);
 
+    // --- mirror attributes
+    // "NX Mirror Source" on an exact mirror part, or removed when its WAVE dependencies are not as expected.
+    static void AddMirrorAttributes(ZYNNXPart* part);
+    // Hands "NX Mirror Source" to the part's node, or with a stream writes the mirror info line there.
+    static void SynchTslMirrorAttribute(ZYNNXPart* part, std::ostream* infoFile);
+    // Sets the TSL mirror attribute of the node's file entity, or deactivates it.
+    static void SetOrUnsetTslMirrorAttribute(AsmNode* node, int set, const std::string& value);
+
 private:
     int SynchStableIdAndTransience(AsmLink* link, ZYNNXComponent* component, const std::string& name);
     int SynchJtInstance(AsmNode* child, ZYNNXComponent* component);
+    static int CheckMirrorSourceAttr(ZynTSLEntity* entity, const std::string& name);
 
     ZYNNXObject* mObject;
 };

@@ -28,6 +28,8 @@ public:
     void RegisterLeftRightType(ZynTSLEntity* entity);
     int IsScanned();
     const std::vector<ZynTSLEntity*>& GetEntities() const { return m_entities; }
+    // The entity vector itself, for the passes that add entities right after the scan.
+    std::vector<ZynTSLEntity*>& GetEntitiesForUpdate() { return m_entities; }
     std::vector<ZynTSLEntity*> GetEntitiesByType(const std::map<std::string, std::string>& types) const;
     void MapFrom121Style();
     int CheckInEncoding();

@@ -1,4 +1,5 @@
 #include "AsmNode.h"
+#include "AsmLabelHookAccess.h"
 #include "AsmLink.h"
 #include "AsmNodeKinds.h"
 #include "AsmStruct.h"
@@ -10,6 +11,7 @@
 #include "ZynMetaAttribute.h"
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
+#include "ZynRoxLumenUtils.h"
 #include "ZynSystemTools.h"
 #include "ZynTSLEntity.h"
 #include "ZynTSLTypeUtils.h"
@@ -384,6 +386,8 @@ TEST_F(AsmNodeTest, ProductIdentifierKeepsItsFirstValueAndLongFormFollowsTheOpti
 
 TEST_F(AsmNodeTest, LabelsNeedAnEncodingAndMaySwitchOptions)
 {
+    // The program registers the checks' option hook at start-up.
+    AsmLabelHookAccess::Register(&ZynRoxLumenUtils::OptionHook);
     AsmNode node("x", "");
     node.SetProductIdentifier("P");
     EXPECT_THROW(node.SetProductLabel("L"), ZynError);

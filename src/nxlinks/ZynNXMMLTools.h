@@ -1,0 +1,60 @@
+#pragma once
+#include <iosfwd>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class ZYNNXPart;
+class ZynXMLEntity;
+class ZynXMLReaderGeneric;
+
+// The NX side of the link tools: the files an NX part references, the health of its WAVE links read from
+// the wave query XML of the loaded parts, the named WAVE checks and the mirror information of the loaded
+// parts.
+class ZynNXMMLTools
+{
+public:
+    // --- linked documents
+    // 0 when the file does not exist (lists untouched), -1 when the part cannot be opened, else the size of
+    // the from list after appending.
+    static int GetLinkedDocuments(const std::string& path, int refType, std::vector<std::string>& fromList,
+                                  std::vector<std::string>& toList, std::vector<int>& statusList);
+    // -1 for a null part, else the size of the from list after appending.
+    static int GetLinkedDocuments(ZYNNXPart* part, int refType, std::vector<std::string>& fromList,
+                                  std::vector<std::string>& toList, std::vector<int>& statusList);
+
+    // --- WAVE link status
+    enum
+    {
+        WAVE_UNDEFINED = -1,
+        WAVE_UP_TO_DATE = 0,
+        WAVE_OUT_OF_DATE = 1,
+        WAVE_BROKEN_UNKNOWN_SRC = 2,
+        WAVE_BROKEN_MISSING_SRC = 3,
+        WAVE_BROKEN_EXISTING_SRC = 4
+    };
+    // The worst status over the part's WAVE links of the filter's kind (empty: all); logs the verdict.
+    static int GetWaveLinkStatus(ZYNNXPart* part, const std::string& filter);
+    static void ResetWaveLinkStatus();
+    static std::string GetWaveLinkStatusAsString(int status);
+
+    // --- checks and mirror infos
+    // Compares the part's WAVE status with the one at the last check of the same name.
+    static void CheckWaveLinkStatus(ZYNNXPart* part, const std::string& checkName);
+    // Mirror attributes of every loaded part; with a stream the mirror info lines go there.
+    static void AddMirrorLinkInfos(std::ostream* infoFile);
+
+    // Serves the meta-data tools below with the mirror WAVE status and the mirror info line.
+    static void RegisterMirrorAccess();
+
+private:
+    using EntityMap = std::map<std::string, std::vector<ZynXMLEntity*>>;
+    static void BuildWaveMaps();
+
+    static std::string smWaveQueryXml;
+    static std::unique_ptr<ZynXMLReaderGeneric> smpWaveQueryReader;
+    static EntityMap smGeoLinksByPart;
+    static EntityMap smBrokenLinksByPart;
+    static EntityMap smRelationsById;
+};
