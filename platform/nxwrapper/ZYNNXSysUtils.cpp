@@ -147,3 +147,8 @@ void ZYNNXSysUtils_SetMonitorCallbackExit(void (*cb)(const char*, int, const cha
     journal.Args(cb != nullptr);
     ZYNNXSysUtilsState::Get().monitorExit = cb;
 }
+
+void ZYNNXSysUtils_FireStatsCallbackForTests(const char* file, int value)
+{
+    ZYNNXLibLog::Stats(file ? file : "", value);
+}

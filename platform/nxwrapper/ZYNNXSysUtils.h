@@ -32,3 +32,7 @@ void ZYNNXSysUtils_SetAbortCallbackMethod(void (*cb)(const char* reason, int cod
 void ZYNNXSysUtils_SetErrorMsgCallbackMethod(void (*cb)(const char* msg, const char* detail));
 void ZYNNXSysUtils_SetMonitorCallbackEnter(void (*cb)(const char* file, int line, const char* func));
 void ZYNNXSysUtils_SetMonitorCallbackExit(void (*cb)(const char* file, int line, const char* func));
+
+// Library side, for tests: reports a statistics value through the registered callback, as the library
+// does when it opens, closes, locks or unlocks a part.
+void ZYNNXSysUtils_FireStatsCallbackForTests(const char* file, int value);

@@ -11,6 +11,7 @@
 #include "ZynNXKinematics.h"
 #include "ZynNXPartsServices.h"
 #include "ZynNXScannerPDM.h"
+#include "ZynRoxLumenStats.h"
 #include "ZynTSLExport.h"
 #include "ZynTSLExportUtils.h"
 #include "ZynTSLImport.h"
@@ -19,6 +20,8 @@
 
 int main(int argc, char** argv, char**)
 {
+    // The run statistics record what every subsystem reports and write the run's closing reports.
+    ZynRoxLumenStats::RegisterWithEngine();
     // The subsystems above the TSL entities hand them what they ask for.
     ZynTSLMappingUtils::RegisterWithEntities();
     ZynTSLValidator::RegisterWithEntities();

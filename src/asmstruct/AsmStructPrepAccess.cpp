@@ -4,6 +4,7 @@
 #include "AsmStruct.h"
 #include "AsmStructArtificialAccess.h"
 #include "AsmStructUtils.h"
+#include "ZynEngineServices.h"
 #include "ZynFileTools.h"
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
@@ -212,8 +213,7 @@ int HasStats(int value)
 {
     if (AsmStructPrepAccess* access = AsmStructPrepAccess::Get())
         return access->HasStats(value);
-    ReportNone("HasStats");
-    return 0;
+    return ZynEngineServices::WasRecorded(value) ? 1 : 0;
 }
 
 bool CanBeOpened(const std::string& path, int mustExist)

@@ -1,115 +1,424 @@
 #include "ZynRoxLumenStats.h"
+#include "ZynEngineServices.h"
+#include "ZynFileTools.h"
+#include "ZynFolderTools.h"
+#include "ZynLog.h"
+#include "ZynMessageCatalogue.h"
+#include "ZynRoxLumen.h"
+#include "ZynStringTools.h"
+#include "ZynSystemTools.h"
+#include <array>
 
 ZynRoxLumenStats gRoxLumenStats;
 
-ZynRoxLumenStats::ZynRoxLumenStats() = default;
+namespace
+{
+using Record = ZynRoxLumenFileStat;
+using FileStats = std::map<std::string, Record>;
+
+// Outlives every caller: the wrapper library may still report while statics are torn down.
+FileStats& Files()
+{
+    static FileStats* files = new FileStats;
+    return *files;
+}
+
+// What a value sets in a file's record.
+struct ValueInfo
+{
+    const char* name = nullptr;
+    bool Record::*flag = nullptr;
+    Record::Details Record::*details = nullptr;
+    int detailKind = -1; // -1: none
+};
+
+constexpr int kMaxValue = ROXL_STATS_WAS_EXTRACTED;
+
+#define ZYN_STATS_FLAG(value, member, kind)                                                                  \
+    table[value] = ValueInfo                                                                                 \
+    {                                                                                                        \
+#value, &Record::member, &Record::member##_details, kind                                             \
+    }
+
+std::array<ValueInfo, kMaxValue + 1> BuildValueTable()
+{
+    std::array<ValueInfo, kMaxValue + 1> table{};
+    table[ROXL_STATS_FILEEXISTS] = ValueInfo{"ROXL_STATS_FILEEXISTS", nullptr, nullptr, 0};
+    table[ROXL_STATS_FILEEXISTS_NOT] = ValueInfo{"ROXL_STATS_FILEEXISTS_NOT", nullptr, nullptr, 0};
+    ZYN_STATS_FLAG(ROXL_STATS_ATTR_CHANGED, attr_changed, 1);
+    ZYN_STATS_FLAG(ROXL_STATS_ATTRINST_CHANGED, attrinst_changed, 1);
+    ZYN_STATS_FLAG(ROXL_STATS_MD_ATTR_CHANGED, md_attr_changed, 1);
+    ZYN_STATS_FLAG(ROXL_STATS_DRW_ATTR_CHANGED, drw_attr_changed, 1);
+    ZYN_STATS_FLAG(ROXL_STATS_RF_ATTR_CHANGED, rf_attr_changed, 1);
+    ZYN_STATS_FLAG(ROXL_STATS_ASSOC_CHANGED, assoc_changed, 4);
+    ZYN_STATS_FLAG(ROXL_STATS_VEK_INVALID, vek_invalid, 4);
+    ZYN_STATS_FLAG(ROXL_STATS_DSDZ_ATTR_CHANGED, dsdz_attr_changed, 1);
+    ZYN_STATS_FLAG(ROXL_STATS_C_STRUCT_HAS_COMP, c_struct_has_comp, 2);
+    ZYN_STATS_FLAG(ROXL_STATS_C_STRUCT_HAS_BROKEN, c_struct_has_broken, 3);
+    ZYN_STATS_FLAG(ROXL_STATS_C_STRUCT_HAS_BROKEN_MISS, c_struct_has_broken_miss, 3);
+    ZYN_STATS_FLAG(ROXL_STATS_C_STRUCT_HAS_BROKEN_UUID, c_struct_has_broken_uuid, 3);
+    ZYN_STATS_FLAG(ROXL_STATS_C_STRUCT_HAS_ASYNCH, c_struct_has_asynch, 3);
+    ZYN_STATS_FLAG(ROXL_STATS_C_STRUCT_CHANGED_ADD, c_struct_changed_add, 3);
+    ZYN_STATS_FLAG(ROXL_STATS_C_STRUCT_CHANGED_ADD_COMP, c_struct_changed_add_comp, 2);
+    ZYN_STATS_FLAG(ROXL_STATS_C_STRUCT_CHANGED_REM, c_struct_changed_rem, 3);
+    ZYN_STATS_FLAG(ROXL_STATS_C_STRUCT_CHANGED_REM_COMP, c_struct_changed_rem_comp, 3);
+    ZYN_STATS_FLAG(ROXL_STATS_C_STRUCT_CHANGED_REM_BROKEN, c_struct_changed_rem_broken, 3);
+    ZYN_STATS_FLAG(ROXL_STATS_C_STRUCT_CHANGED_REPL, c_struct_changed_repl, 4);
+    ZYN_STATS_FLAG(ROXL_STATS_C_STRUCT_CHANGED_REPL_COMP_BY_FILE, c_struct_changed_repl_comp_by_file, 4);
+    ZYN_STATS_FLAG(ROXL_STATS_C_STRUCT_USE_COMP_FOR_FILE, c_struct_use_comp_for_file, 2);
+    ZYN_STATS_FLAG(ROXL_STATS_C_TRAFO_CHANGED, c_trafo_changed, 3);
+    ZYN_STATS_FLAG(ROXL_STATS_C_STRUCT_HAS_TEMPLATE, c_struct_has_template, 4);
+    ZYN_STATS_FLAG(ROXL_STATS_C_STRUCT_HAS_EDULIC, c_struct_has_edulic, 4);
+    ZYN_STATS_FLAG(ROXL_STATS_C_STRUCT_HAS_REPERR, c_struct_has_reperr, 4);
+    ZYN_STATS_FLAG(ROXL_STATS_C_STRUCT_HAS_FLEXIBLE, c_struct_has_flexible, 4);
+    ZYN_STATS_FLAG(ROXL_STATS_C_STRUCT_HAS_INACTIVE, c_struct_has_inactive, 4);
+    ZYN_STATS_FLAG(ROXL_STATS_C_STRUCT_HAS_RELCFL, c_struct_has_relcfl, 1);
+    ZYN_STATS_FLAG(ROXL_STATS_IDENT_FILES, ident_files, 5);
+    ZYN_STATS_FLAG(ROXL_STATS_HAS_CHILD_FILE, has_child_file, -1);
+    ZYN_STATS_FLAG(ROXL_STATS_HAS_INVALID_CST, has_invalid_cst, 4);
+    ZYN_STATS_FLAG(ROXL_STATS_HAS_BROKEN_DT, has_broken_dt, 4);
+    ZYN_STATS_FLAG(ROXL_STATS_IS_FAMILY_PART, is_family_part, 4);
+    ZYN_STATS_FLAG(ROXL_STATS_NONASSOC_DRAW, nonassoc_draw, 6);
+    ZYN_STATS_FLAG(ROXL_STATS_HAS_SUPP_CST, has_supp_cst, 4);
+    ZYN_STATS_FLAG(ROXL_STATS_WAS_TRANSIENTIFIED, was_transientified, 4);
+    ZYN_STATS_FLAG(ROXL_STATS_WAS_PERSISTIFIED, was_persistified, 4);
+    table[ROXL_STATS_OPEN] = ValueInfo{"ROXL_STATS_OPEN", nullptr, nullptr, -1};
+    table[ROXL_STATS_CLOSE] = ValueInfo{"ROXL_STATS_CLOSE", nullptr, nullptr, -1};
+    table[ROXL_STATS_LOCK] = ValueInfo{"ROXL_STATS_LOCK", nullptr, nullptr, -1};
+    table[ROXL_STATS_UNLOCK] = ValueInfo{"ROXL_STATS_UNLOCK", nullptr, nullptr, -1};
+    ZYN_STATS_FLAG(ROXL_STATS_WAS_EXTRACTED, was_extracted, 6);
+    return table;
+}
+#undef ZYN_STATS_FLAG
+
+// The table entry of a value; null for a number that is no enumerator.
+const ValueInfo* Info(int value)
+{
+    static const std::array<ValueInfo, kMaxValue + 1> table = BuildValueTable();
+    if (value < 0 || value > kMaxValue || table[value].name == nullptr)
+        return nullptr;
+    return &table[value];
+}
+
+const char* kAddStats = "ZynRoxLumenStats::AddStats";
+const char* kMatchStats = "ZynRoxLumenStats::MatchStats";
+
+bool Switch(const char* name)
+{
+    return ZynSystemTools::TestSwitchIsSetTo(name) != 0;
+}
+
+std::string Bit(bool flag)
+{
+    return flag ? "1" : "0";
+}
+
+// Whether a record is listed for the value.
+bool Matches(const Record& record, int value)
+{
+    if (value == ROXL_STATS_FILEEXISTS)
+        return record.file_exists;
+    if (value == ROXL_STATS_FILEEXISTS_NOT)
+        return !record.file_exists;
+    const ValueInfo* info = Info(value);
+    if (!info || !info->flag)
+        return false;
+    if (value == ROXL_STATS_IDENT_FILES)
+        return record.*info->flag;
+    return record.*info->flag && record.file_exists;
+}
+} // namespace
+
+ZynRoxLumenStats::ZynRoxLumenStats()
+    : report_categories{ROXL_STATS_C_STRUCT_CHANGED_ADD,
+                        ROXL_STATS_C_STRUCT_CHANGED_REM,
+                        ROXL_STATS_C_STRUCT_CHANGED_ADD_COMP,
+                        ROXL_STATS_C_STRUCT_CHANGED_REM_COMP,
+                        ROXL_STATS_C_STRUCT_CHANGED_REPL_COMP_BY_FILE,
+                        ROXL_STATS_C_STRUCT_USE_COMP_FOR_FILE,
+                        ROXL_STATS_C_STRUCT_HAS_BROKEN_MISS,
+                        ROXL_STATS_C_STRUCT_HAS_BROKEN_UUID,
+                        ROXL_STATS_HAS_INVALID_CST,
+                        ROXL_STATS_HAS_BROKEN_DT,
+                        ROXL_STATS_IS_FAMILY_PART,
+                        ROXL_STATS_WAS_TRANSIENTIFIED,
+                        ROXL_STATS_WAS_PERSISTIFIED,
+                        ROXL_STATS_IDENT_FILES,
+                        ROXL_STATS_ATTR_CHANGED,
+                        ROXL_STATS_C_TRAFO_CHANGED,
+                        ROXL_STATS_RF_ATTR_CHANGED,
+                        ROXL_STATS_MD_ATTR_CHANGED,
+                        ROXL_STATS_DRW_ATTR_CHANGED,
+                        ROXL_STATS_DSDZ_ATTR_CHANGED,
+                        ROXL_STATS_ASSOC_CHANGED,
+                        ROXL_STATS_VEK_INVALID,
+                        ROXL_STATS_ATTRINST_CHANGED,
+                        ROXL_STATS_C_STRUCT_HAS_ASYNCH,
+                        ROXL_STATS_C_STRUCT_HAS_TEMPLATE,
+                        ROXL_STATS_C_STRUCT_HAS_EDULIC,
+                        ROXL_STATS_C_STRUCT_HAS_REPERR,
+                        ROXL_STATS_C_STRUCT_HAS_FLEXIBLE,
+                        ROXL_STATS_C_STRUCT_HAS_INACTIVE,
+                        ROXL_STATS_C_STRUCT_HAS_RELCFL,
+                        ROXL_STATS_WAS_EXTRACTED},
+      info_categories{ROXL_STATS_FILEEXISTS, ROXL_STATS_FILEEXISTS_NOT, ROXL_STATS_C_STRUCT_HAS_COMP,
+                      ROXL_STATS_NONASSOC_DRAW},
+      warning_categories{ROXL_STATS_C_STRUCT_HAS_BROKEN,   ROXL_STATS_C_STRUCT_HAS_COMP,
+                         ROXL_STATS_C_STRUCT_HAS_FLEXIBLE, ROXL_STATS_C_STRUCT_HAS_INACTIVE,
+                         ROXL_STATS_C_STRUCT_HAS_RELCFL,   ROXL_STATS_HAS_INVALID_CST,
+                         ROXL_STATS_HAS_BROKEN_DT,         ROXL_STATS_NONASSOC_DRAW,
+                         ROXL_STATS_IS_FAMILY_PART,        ROXL_STATS_VEK_INVALID},
+      error_file_categories{ROXL_STATS_IDENT_FILES, ROXL_STATS_C_STRUCT_HAS_TEMPLATE,
+                            ROXL_STATS_C_STRUCT_HAS_EDULIC, ROXL_STATS_C_STRUCT_HAS_REPERR}
+{
+}
+
 ZynRoxLumenStats::~ZynRoxLumenStats() = default;
 
-void ZynRoxLumenStats::AddStats(const std::string&, ROXL_STATS_VAL, const std::string*) {}
-ZynRoxLumenStats::StringList ZynRoxLumenStats::MatchStats(ROXL_STATS_VAL, const std::string*)
+void ZynRoxLumenStats::AddStats(const std::string& file, ROXL_STATS_VAL value, const std::string* detail)
 {
-    return {};
+    const bool debug = Switch("StatsAddStats");
+    if (debug)
+        gRoxLumen.DebugMessage(kAddStats, "val = " + GetStatValName(value) + " filename = " + file, "");
+    recorded_values[value] = file;
+
+    std::string key = ZynFileTools::GetFileNamePart(file);
+    FileStats& files = Files();
+    auto found = key.empty() ? files.find(file) : files.find(key);
+    if (found == files.end())
+    {
+        Record record;
+        record.file_existence_is_defined = true;
+        if (value == ROXL_STATS_FILEEXISTS)
+            record.file_exists = true;
+        else if (value != ROXL_STATS_FILEEXISTS_NOT)
+            record.file_exists =
+                ZynFileTools::Exists(key.empty() ? ZynFolderTools::GetInFileDir() + file : file) != 0;
+        found = files.emplace(key.empty() ? file : std::move(key), std::move(record)).first;
+    }
+    Record& record = found->second;
+
+    if (value == ROXL_STATS_OPEN || value == ROXL_STATS_CLOSE)
+        record.open_count += value == ROXL_STATS_OPEN ? 1 : -1;
+    else if (value == ROXL_STATS_LOCK || value == ROXL_STATS_UNLOCK)
+        record.lock_count += value == ROXL_STATS_LOCK ? 1 : -1;
+    else if (const ValueInfo* info = Info(value); info && info->flag)
+    {
+        record.*info->flag = true;
+        if (detail)
+            (record.*info->details).push_back(*detail);
+    }
+
+    if (debug)
+    {
+        gRoxLumen.DebugMessage(kAddStats,
+                               file + (record.file_exists ? " exists as per pStat->file_exists"
+                                                          : " does not exist as per pStat->file_exists"),
+                               "");
+        gRoxLumen.DebugMessage(kAddStats,
+                               file + (record.file_existence_is_defined
+                                           ? " file_existence_is_defined = TRUE "
+                                           : " file_existence_is_defined = FALSE"),
+                               "");
+    }
 }
-bool ZynRoxLumenStats::HasFileStat(ROXL_STATS_VAL, const std::string&)
+
+ZynRoxLumenStats::StringList ZynRoxLumenStats::MatchStats(ROXL_STATS_VAL value, const std::string* file)
 {
-    return false;
+    const bool debug = Switch("StatsMatchStats");
+    if (debug)
+        gRoxLumen.DebugMessage(kMatchStats,
+                               "entering with " + (file ? *file : std::string("NULL")) +
+                                   " and val = " + GetStatValName(value),
+                               "");
+    StringList result;
+    if (!debug)
+    {
+        // The map is ordered by key: the result is ascending as it is collected.
+        if (file)
+        {
+            auto found = Files().find(*file);
+            if (found != Files().end() && Matches(found->second, value))
+                result.push_back(found->first);
+            return result;
+        }
+        for (const auto& [key, record] : Files())
+            if (Matches(record, value))
+                result.push_back(key);
+        return result;
+    }
+    for (const auto& [key, record] : Files())
+    {
+        gRoxLumen.DebugMessage(kMatchStats, "traversing " + key, "");
+        const bool add = Matches(record, value);
+        if (value >= ROXL_STATS_ATTR_CHANGED && value <= ROXL_STATS_DSDZ_ATTR_CHANGED)
+        {
+            const ValueInfo* info = Info(value);
+            std::string member = info->name + std::string("ROXL_STATS_").size();
+            gRoxLumen.DebugMessage(kMatchStats,
+                                   "pStat->" + ZynStringTools::ToLower(member) + " = " +
+                                       Bit(record.*info->flag) +
+                                       " pStat->file_exists = " + Bit(record.file_exists),
+                                   "");
+        }
+        gRoxLumen.DebugMessage(kMatchStats, "traversing " + key + ", add = " + Bit(add), "");
+        if (add && (!file || *file == key))
+        {
+            gRoxLumen.DebugMessage(kMatchStats, "traversing " + key + ", pushback!", "");
+            result.push_back(key);
+        }
+    }
+    return result;
 }
-bool ZynRoxLumenStats::WasRecorded(ROXL_STATS_VAL) const
+
+bool ZynRoxLumenStats::HasFileStat(ROXL_STATS_VAL value, const std::string& path)
 {
-    return false;
+    std::string key = ZynFileTools::GetFileName(path);
+    if (key.empty())
+        key = path;
+    return !MatchStats(value, &key).empty();
 }
-ZynRoxLumenStats::StringList ZynRoxLumenStats::GetDetails(const std::string&, ROXL_STATS_VAL)
+
+bool ZynRoxLumenStats::WasRecorded(ROXL_STATS_VAL value) const
 {
-    return {};
+    return recorded_values.count(value) != 0;
 }
-std::string ZynRoxLumenStats::GetStatValName(int)
+
+ZynRoxLumenStats::StringList ZynRoxLumenStats::GetDetails(const std::string& key, ROXL_STATS_VAL value)
 {
-    return {};
+    auto found = Files().find(key);
+    if (found == Files().end())
+        return {};
+    const ValueInfo* info = Info(value);
+    if (!info || !info->details)
+    {
+        gRoxLumen.SevereWarning("Internal error in Stats handling", "");
+        return {};
+    }
+    const Record::Details& details = found->second.*info->details;
+    return StringList(details.begin(), details.end());
 }
-int ZynRoxLumenStats::GetSublistType(int)
+
+std::string ZynRoxLumenStats::GetStatValName(int value)
 {
-    return 0;
+    const ValueInfo* info = Info(value);
+    return info ? info->name : "Unknown statval " + std::to_string(value);
 }
-const ZynRoxLumenFileStat* ZynRoxLumenStats::GetFileStat(const std::string&) const
+
+int ZynRoxLumenStats::GetSublistType(int value)
 {
-    return nullptr;
+    const ValueInfo* info = Info(value);
+    if (!info || info->detailKind < 0)
+    {
+        ZynMessageCatalogue::Report(gMessageCatalogue, 51, "Stats value without sublist type!");
+        return 0;
+    }
+    return info->detailKind;
 }
-std::string ZynRoxLumenStats::GetClassifiedFileList(ROXL_STATS_VAL)
+
+bool ZynRoxLumenStats::FlagIsSet(const ZynRoxLumenFileStat& record, int value)
 {
-    return {};
+    const ValueInfo* info = Info(value);
+    return info && info->flag && record.*info->flag;
 }
-std::string ZynRoxLumenStats::GetErrorFileSection(ROXL_STATS_VAL)
+
+const ZynRoxLumenFileStat* ZynRoxLumenStats::GetFileStat(const std::string& key) const
 {
-    return {};
+    auto found = Files().find(key);
+    return found == Files().end() ? nullptr : &found->second;
 }
-std::string ZynRoxLumenStats::GetErrorFileSections(const ValueList&)
+
+std::vector<std::string> ZynRoxLumenStats::GetKeys() const
 {
-    return {};
+    std::vector<std::string> keys;
+    keys.reserve(Files().size());
+    for (const auto& entry : Files())
+        keys.push_back(entry.first);
+    return keys;
 }
+
+std::string ZynRoxLumenStats::GetClassifiedFileList(ROXL_STATS_VAL value)
+{
+    std::string text;
+    const std::string tag = GetClassification(value);
+    for (const std::string& key : MatchStats(value))
+    {
+        if (!text.empty())
+            text += "\n";
+        text += ZynStringTools::FillUp(key, 35) + tag;
+    }
+    return text;
+}
+
+std::string ZynRoxLumenStats::GetErrorFileSection(ROXL_STATS_VAL value)
+{
+    const std::string list = GetClassifiedFileList(value);
+    return list.empty() ? std::string() : GetErrorFileHeader(value) + "\n\n" + list;
+}
+
+std::string ZynRoxLumenStats::GetErrorFileSections(const ValueList& values)
+{
+    std::string text;
+    for (ROXL_STATS_VAL value : values)
+    {
+        const std::string section = GetErrorFileSection(value);
+        if (section.empty())
+            continue;
+        if (!text.empty())
+            text += "\n\n";
+        text += section;
+    }
+    return text;
+}
+
 std::string ZynRoxLumenStats::GetErrorFileText()
 {
-    return {};
+    return GetErrorFileSections(error_file_categories);
 }
-std::string ZynRoxLumenStats::GetDescription(int, int)
+
+void ZynRoxLumenStats::Write(const std::string& text, bool toConsole)
 {
-    return {};
+    if (toConsole)
+        gConsoleLog << text;
+    else if (report_stream)
+        *report_stream << text;
 }
-std::string ZynRoxLumenStats::GetSublistHeading(int)
+
+void ZynRoxLumenStats::WriteLn(const std::string& text, bool toConsole)
 {
-    return {};
+    Write(text, toConsole);
+    WriteEndl(toConsole);
 }
-std::string ZynRoxLumenStats::GetWarningDescription(int)
+
+void ZynRoxLumenStats::WriteEndl(bool toConsole)
 {
-    return {};
+    if (toConsole)
+        gConsoleLog << std::endl;
+    else if (report_stream)
+        *report_stream << '\n';
 }
-std::string ZynRoxLumenStats::GetClassification(int)
+
+void ZynRoxLumenStats::WriteIndented(int count, const std::string& text, bool toConsole)
 {
-    return {};
+    Write(std::string(count > 0 ? count : 0, ' ') + text, toConsole);
 }
-std::string ZynRoxLumenStats::GetErrorFileHeader(int)
+
+void ZynRoxLumenStats::WriteIndentedLn(int count, const std::string& text, bool toConsole)
 {
-    return {};
+    WriteIndented(count, text, toConsole);
+    WriteEndl(toConsole);
 }
-void ZynRoxLumenStats::Write(const std::string&, bool) {}
-void ZynRoxLumenStats::WriteLn(const std::string&, bool) {}
-void ZynRoxLumenStats::WriteEndl(bool) {}
-void ZynRoxLumenStats::WriteIndented(int, const std::string&, bool) {}
-void ZynRoxLumenStats::WriteIndentedLn(int, const std::string&, bool) {}
-void ZynRoxLumenStats::WriteField(const std::string&, const std::string&) {}
-void ZynRoxLumenStats::WriteCheckReport() {}
-void ZynRoxLumenStats::BuildPartNumberIndex() {}
-void ZynRoxLumenStats::WriteReportHeader() {}
-void ZynRoxLumenStats::WriteReportBody() {}
-void ZynRoxLumenStats::WriteReportEnd() {}
-void ZynRoxLumenStats::WriteCategoryBlock(ROXL_STATS_VAL) {}
-void ZynRoxLumenStats::WriteDocumentSection() {}
-void ZynRoxLumenStats::WriteDocumentBlock(const std::string&) {}
-void ZynRoxLumenStats::WriteSummaryTable() {}
-void ZynRoxLumenStats::WriteSummaryRows(const std::string&, const std::string&, bool&) {}
-void ZynRoxLumenStats::WriteDetails(const std::string&, ROXL_STATS_VAL, int, bool, bool, const std::string&)
+
+void ZynRoxLumenStats::WriteField(const std::string& label, const std::string& value)
 {
+    if (!value.empty())
+        WriteLn(label + value, false);
 }
-std::string ZynRoxLumenStats::GetDisplayName(const std::string& key) const
+
+void ZynRoxLumenStats::ResetForTests()
 {
-    return key;
+    Files().clear();
+    gRoxLumenStats.recorded_values.clear();
+    gRoxLumenStats.part_number_index.clear();
+    gRoxLumenStats.report_stream.reset();
 }
-std::string ZynRoxLumenStats::GetCheckReportPath() const
-{
-    return {};
-}
-void ZynRoxLumenStats::WriteProcessedFilesReport() {}
-void ZynRoxLumenStats::WriteWarningSummary() {}
-bool ZynRoxLumenStats::WriteWarningBlock(ROXL_STATS_VAL, bool)
-{
-    return false;
-}
-void ZynRoxLumenStats::AppendLongChanges(const std::string&, ROXL_STATS_VAL, const std::string&, int,
-                                         std::string&)
-{
-}
-void ZynRoxLumenStats::WriteRenameReport(const std::string&, std::map<std::string, std::string>,
-                                         const std::string&, const std::string&)
-{
-}
-void ZynRoxLumenStats::RegisterWithEngine() {}
-void ZynRoxLumenStats::ResetForTests() {}

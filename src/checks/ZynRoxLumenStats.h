@@ -1,9 +1,9 @@
 #pragma once
 #include <cstdint>
-#include <fstream>
 #include <list>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -172,6 +172,10 @@ public:
     static int GetSublistType(int value);
     // The record of a key, or null.
     const ZynRoxLumenFileStat* GetFileStat(const std::string& key) const;
+    // Every key of the per-file map, ascending.
+    std::vector<std::string> GetKeys() const;
+    // Whether the record carries the flag of the value (false for values without a flag).
+    static bool FlagIsSet(const ZynRoxLumenFileStat& record, int value);
 
     // --- error-file texts
     std::string GetClassifiedFileList(ROXL_STATS_VAL value);
@@ -231,12 +235,15 @@ public:
     static void ResetForTests();
 
 private:
-    std::unique_ptr<std::ofstream> report_stream;
+    // The check report is built here and replaces its file as a whole once it is complete.
+    std::unique_ptr<std::ostringstream> report_stream;
     ValueList report_categories;
     ValueList info_categories;
     ValueList warning_categories;
     ValueList error_file_categories;
     std::map<int, std::string> recorded_values;
+    // Part number -> the keys of the files it contains; read only by the check report's summary.
+    std::map<std::string, std::vector<std::string>> part_number_index;
 };
 
 // The one statistics store of the run.

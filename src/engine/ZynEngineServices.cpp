@@ -141,6 +141,38 @@ void ZynEngineServices::AddStats(const std::string& file, int value, const std::
         ReportNone("AddStats");
 }
 
+std::vector<std::string> ZynEngineServices::MatchStats(int value, const std::string* key)
+{
+    if (RunStats* services = Services().runStats)
+        return services->MatchStats(value, key);
+    ReportNone("MatchStats");
+    return {};
+}
+
+bool ZynEngineServices::WasRecorded(int value)
+{
+    if (RunStats* services = Services().runStats)
+        return services->WasRecorded(value);
+    ReportNone("WasRecorded");
+    return false;
+}
+
+void ZynEngineServices::WriteProcessedFilesReport()
+{
+    if (RunStats* services = Services().runStats)
+        services->WriteProcessedFilesReport();
+    else
+        ReportNone("WriteProcessedFilesReport");
+}
+
+std::string ZynEngineServices::GetErrorFileText()
+{
+    if (RunStats* services = Services().runStats)
+        return services->GetErrorFileText();
+    ReportNone("GetErrorFileText");
+    return {};
+}
+
 void ZynEngineServices::InitMeasuredTasks()
 {
     if (TaskMonitor* services = Services().taskMonitor)

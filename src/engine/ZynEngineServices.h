@@ -23,11 +23,20 @@ public:
     protected:
         ~RunUtils() = default;
     };
-    // The run statistics; an empty detail stands for none.
+    // The run statistics; an empty detail stands for none. What lower code reads back answers "none" in a
+    // store that does not override it.
     class RunStats
     {
     public:
         virtual void AddStats(const std::string& file, int value, const std::string& detail) = 0;
+        // The keys (file-name parts) of the files that carry the value, ascending; key null: all files.
+        virtual std::vector<std::string> MatchStats(int, const std::string*) { return {}; }
+        // Whether the value was recorded in the run, for any file.
+        virtual bool WasRecorded(int) { return false; }
+        // The run's closing report of processed files.
+        virtual void WriteProcessedFilesReport() {}
+        // The error-file sections of the registered errors; empty when there are none.
+        virtual std::string GetErrorFileText() { return {}; }
 
     protected:
         ~RunStats() = default;
@@ -116,6 +125,10 @@ public:
     static void DumpStackTrace();
     static void LogTasks(int ownOnly);
     static void AddStats(const std::string& file, int value, const std::string& detail = "");
+    static std::vector<std::string> MatchStats(int value, const std::string* key = nullptr);
+    static bool WasRecorded(int value);
+    static void WriteProcessedFilesReport();
+    static std::string GetErrorFileText();
     static void InitMeasuredTasks();
     static void UpdateTachometerFile();
     static void HookupGotoSleep();

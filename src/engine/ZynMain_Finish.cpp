@@ -1,8 +1,10 @@
 #include "ZYNNXSession.h"
 #include "ZynEngineOptions.h"
+#include "ZynEngineServices.h"
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
 #include "ZynLog.h"
+#include "ZynMDModes.h"
 #include "ZynMain.h"
 #include "ZynOptionList.h"
 #include "ZynProcessorInfo.h"
@@ -36,16 +38,24 @@ void WriteFinishedLine()
 
 void WriteRunErrorFile()
 {
-    if (ZynOptionList::Text("RoxLumenWriteErrorFile") == "OnError")
+    const std::string mode = ZynOptionList::Text("RoxLumenWriteErrorFile");
+    if (mode == "OnError")
         gRoxLumen.WriteErrorSummaryFile(gRoxLumen.GetErrorFilePath());
-    // "OnRegisteredError" writes the errors registered in the run statistics, not held by this build.
+    else if (mode == "OnRegisteredError")
+    {
+        const std::string text = ZynEngineServices::GetErrorFileText();
+        if (!text.empty())
+            gRoxLumen.WriteErrorFile(gRoxLumen.GetErrorFilePath(), text);
+    }
 }
 } // namespace
 
-void ZynMainFinishRun(int)
+void ZynMainFinishRun(int withReport)
 {
     if (gRoxLumen.GetCustMode() != 1)
         gRoxLumen.DeleteOldFiles();
+    if (withReport != 0 && ZynMDModes::GetTslMode() != ZynMDModes::IMPORT_PATCH)
+        ZynEngineServices::WriteProcessedFilesReport();
     ZynFolderTools::DumpDirectory(ZynOptionList::Text("InFile"), "*", 0, 1, 0, 0, 0);
     WriteFinishedLine();
     WriteRunErrorFile();

@@ -2,6 +2,8 @@
 #include "ZYNNXPartClassificator.h"
 #include "ZYNNXSysUtils.h"
 #include "ZynEngineOptions.h"
+#include "ZynEngineServices.h"
+#include "ZynError.h"
 #include "ZynFileTools.h"
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
@@ -41,9 +43,18 @@ void AfterDumpCallback(int lineNumber)
     gRoxLumen.ProcessAfterLineDump(lineNumber);
 }
 
-void StatsCallback(const char*, int)
+void StatsCallback(const char* file, int value)
 {
-    // The run statistics are recorded by the statistics store, which this build does not hold yet.
+    // The library calls in from C: an error must end here, logged, and never unwind through it.
+    try
+    {
+        ZynEngineServices::AddStats(Text(file), value);
+    }
+    catch (const ZynError& error)
+    {
+        gRoxLumen.Message("Cannot record a statistics value of the NX wrapper library",
+                          ">" + Text(file) + "< " + std::to_string(value) + ": " + error.GetMessage());
+    }
 }
 
 void AbortCallback(const char* reason, int code)

@@ -1,4 +1,6 @@
 #include "ZynNXSubProcInfoAccess.h"
+#include "ZynEngineServices.h"
+#include "ZynFileTools.h"
 #include "ZynRoxLumen.h"
 #include <set>
 
@@ -21,10 +23,13 @@ public:
         path.clear();
         return nullptr;
     }
-    bool MatchStats(const std::string&, int) override
+    // The run statistics answer through the engine even while no sub-assembly manager is registered.
+    bool MatchStats(const std::string& file, int value) override
     {
-        ReportNone("MatchStats");
-        return false;
+        std::string key = ZynFileTools::GetFileNamePart(file);
+        if (key.empty())
+            key = file;
+        return !ZynEngineServices::MatchStats(value, &key).empty();
     }
 };
 
