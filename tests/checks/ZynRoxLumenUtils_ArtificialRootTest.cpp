@@ -74,8 +74,7 @@ TEST_F(ArtificialRootTest, AttributesOfArtificialAndJtEntitiesInImportRepair)
         auto entity = Entity(c.tslClass);
         ZynRoxLumenUtils::SetArtificialAttributes(entity.get(), "P1", c.fileName);
         EXPECT_EQ(Attr(entity, "Dataitemdesc"), c.description);
-        EXPECT_EQ(Attr(entity, "J0creator"),
-                  *c.description ? "Created during Tessal import processing" : "");
+        EXPECT_EQ(Attr(entity, "J0creator"), *c.description ? "Created during Tessal import processing" : "");
         EXPECT_EQ(Attr(entity, "Relativepath"), c.relativePath);
     }
 }
