@@ -195,7 +195,8 @@ void ZynRoxLumenUtils::WrapperizeAll()
                                     "The JT file >" + ZynFileTools::GetFileName(path) + "< is kept");
     }
     for (ZYNNXPart* part : toSave)
-        part->Save();
+        if (part->Save() != 0)
+            gRoxLumen.SevereWarning("Cannot save >" + ZynNXPDMTools::GetFileName(part) + "<");
     gRoxLumen.InfoMessage("Finished " + task);
     ZYNNXSession::CloseAll();
     gRoxLumen.DeleteOldFiles();
