@@ -4,6 +4,7 @@
 #include "ZynNXMetaDataMgr.h"
 #include "ZynNXPDMTools.h"
 #include "ZynPDMTools.h"
+#include "ZynRoxLumenUtils.h"
 
 namespace
 {
@@ -15,13 +16,19 @@ public:
     bool CurrentModeRequires(int step) override { return Rest().CurrentModeRequires(step); }
     int RunSubProcess(int mode) override { return Rest().RunSubProcess(mode); }
     void GetInstancesFromFile() override { ZynPDMTools::GetInstancesFromFile(); }
-    void CheckForDisallowedNXPrt(ZYNNXPart* part) override { Rest().CheckForDisallowedNXPrt(part); }
+    void CheckForDisallowedNXPrt(ZYNNXPart* part) override
+    {
+        ZynRoxLumenUtils::CheckForDisallowedNXPrt(part);
+    }
     void CheckLinkStatus(ZYNNXPart* part, const std::string& label) override
     {
-        Rest().CheckLinkStatus(part, label);
+        ZynRoxLumenUtils::CheckLinkStatus(part, label);
     }
-    void CheckAllLinkStatus(const std::string& label) override { Rest().CheckAllLinkStatus(label); }
-    bool IsAtHome() override { return Rest().IsAtHome(); }
+    void CheckAllLinkStatus(const std::string& label) override
+    {
+        ZynRoxLumenUtils::CheckAllLinkStatus(label);
+    }
+    bool IsAtHome() override { return ZynRoxLumenUtils::IsAtHome() != 0; }
     void AddPartMetaData(ZYNNXPart* part) override { ZynNXMetaDataMgr::AddPartMetaData(part); }
     void AddOwnedCompMetaData(ZYNNXPart* part) override { ZynNXMetaDataMgr::AddOwnedCompMetaData(part); }
     void SetOrUnsetMasterData(ZYNNXPart* part) override { ZynNXMDMgr(part).SetOrUnsetMasterData(); }

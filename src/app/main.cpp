@@ -2,6 +2,7 @@
 #include "ZynAppNXExportAccess.h"
 #include "ZynAppRoadAccess.h"
 #include "ZynAppTSLImportServices.h"
+#include "ZynAppUtilsAccess.h"
 #include "ZynExportFactory.h"
 #include "ZynImportFactory.h"
 #include "ZynMDManager.h"
@@ -52,5 +53,7 @@ int main(int argc, char** argv, char**)
     // title-block propagation.
     ZynAppChecksAccess::RegisterAll();
     ZynAppTSLImportServices::Register();
+    // The run utilities, the disallowed-part check after a scan and the option hook of product labels.
+    ZynAppUtilsAccess::RegisterAll();
     return ZynMainProcessExitCode(ZynMain(argc, argv));
 }

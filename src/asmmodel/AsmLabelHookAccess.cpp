@@ -23,7 +23,8 @@ std::string AsmLabelHookAccess::Apply(const std::string& label)
     if (!gReported && ZynStringTools::Contains(label, "-RoxLumen"))
     {
         gReported = true;
-        gRoxLumen.DebugMessage("AsmLabelHookAccess", "Options in product labels: none, not available in this build");
+        gRoxLumen.DebugMessage("AsmLabelHookAccess",
+                               "Options in product labels: none, not available in this build");
     }
     return label;
 }

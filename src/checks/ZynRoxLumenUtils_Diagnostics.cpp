@@ -1,3 +1,4 @@
+#include "ZynError.h"
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
 #include "ZynOptionList.h"
@@ -128,8 +129,17 @@ std::string ZynRoxLumenUtils::OptionHook(const std::string& text)
                               value + "<");
             continue;
         }
-        // Only options an input may set: a product label comes from the input file.
-        ZynOptionList::SwitchOptionFromInput(name, value, "product label");
+        // Only options an input may set: a product label comes from the input file. A value the option
+        // does not take leaves it as it was.
+        try
+        {
+            ZynOptionList::SwitchOptionFromInput(name, value, "product label");
+        }
+        catch (const ZynError& error)
+        {
+            gRoxLumen.Message(kOptionHook + ": Option " + name + " cannot be switched to >" + value + "<",
+                              error.GetMessage());
+        }
     }
     return words.empty() ? "" : words.front();
 }

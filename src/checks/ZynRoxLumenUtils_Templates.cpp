@@ -77,7 +77,9 @@ int IsTemplateByPattern(ZYNNXObject* part, const std::string& pattern, const std
 
 void BuildRuleSet(const std::string& ruleFile)
 {
-    auto reader = std::make_unique<ZynXMLReaderGeneric>();
+    // The rule file's entities stay with the rule set to process end.
+    static std::unique_ptr<ZynXMLReaderGeneric> reader;
+    reader = std::make_unique<ZynXMLReaderGeneric>();
     reader->ParseFile(ruleFile);
     ZynXMLFileGeneric* store = reader->GetXMLFile();
     store->DumpEntities();
@@ -101,9 +103,6 @@ void BuildRuleSet(const std::string& ruleFile)
     bag->LogDump(0);
     gRelevantNames = definition.GetAttrNames();
     gRuleSet = bag;
-    // The bag tests attribute values only: the reader's entities are no longer needed, but the rule set
-    // lives to process end.
-    reader.release();
 }
 
 // A detected template: the delete list, the toleration and the statistics as the options ask.
@@ -113,11 +112,11 @@ void ActOnTemplate(ZYNNXPart* part, const std::string& name, const std::string& 
                                      gRelevantNames);
     const std::string deletion = ZynOptionList::Text("RoxLumenTemplateDeletion", "None");
     const std::string toleration = ZynOptionList::Text("RoxLumenTemplateToleration", "None");
+    // The engine's delete list takes full paths only; the statistics key the file by its name.
+    const std::string path = ZynSystemTools::GetUniquePath(ZynNXPDMTools::GetFullPath(part), 0);
     bool deleted = false;
     if (Applies(deletion, part))
     {
-        // The engine's delete list takes full paths only.
-        const std::string path = ZynSystemTools::GetUniquePath(ZynNXPDMTools::GetFullPath(part), 0);
         gRoxLumen.AddDeleteCandidate(path, "DELETE_EVENTUALLY");
         deleted = gRoxLumen.IsDeleteCandidateByName(path) != 0;
     }
@@ -131,7 +130,7 @@ void ActOnTemplate(ZYNNXPart* part, const std::string& name, const std::string& 
         return;
     }
     gRoxLumen.SevereWarning(finding, "It is not allowed to export such files");
-    gRoxLumenStats.AddStats(name, ROXL_STATS_C_STRUCT_HAS_TEMPLATE);
+    gRoxLumenStats.AddStats(path, ROXL_STATS_C_STRUCT_HAS_TEMPLATE);
 }
 } // namespace
 

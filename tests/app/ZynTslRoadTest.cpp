@@ -145,7 +145,9 @@ TEST_F(TslRoad, ForwardRunToNxWithoutTheRootPartFileStopsAndLeavesTheInput)
 {
     const std::string input = Place("assembly.tsl");
     const std::string before = ReadWholeFile(input);
-    const RunResult run = Run({"-InFile=" + input, "-OutFormat=NX"});
+    // A missing product file is created from the template unless the run keeps to the existing files.
+    const RunResult run =
+        Run({"-InFile=" + input, "-OutFormat=NX", "-RoxLumenGenericTestSwitch=ShrinkAsmToExistingFiles"});
     EXPECT_EQ(run.exitCode, 220) << run.output;
     EXPECT_THAT(run.output, HasSubstr("Failed to open >" + folder.Path() + "/ROOT.prt<"));
     EXPECT_EQ(ReadWholeFile(input), before);
