@@ -2,7 +2,7 @@
 #include "AsmSubAssAccess.h"
 #include "ZYNNXPart.h"
 #include "ZYNNXSession.h"
-#include "ZynChildRunAccess.h"
+#include "ZynCheckChildRunAccess.h"
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
 #include "ZynMDManager.h"
@@ -139,7 +139,10 @@ int ZynRoxLumenUtils::RepairUUIDsInSubProc()
     }
     gRoxLumen.InfoMessage("Trigger a subprocess for UUID repair of >" + std::to_string(files.size()) +
                           "< file" + (files.size() == 1 ? "" : "s"));
-    if (ZynChildRunAccess::Get().Run(kUUIDRepairHandling, "The child run for the UUID repair") != 0)
+    ZynCheckChildRunAccess* children = ZynCheckChildRunAccess::Get();
+    if (!children)
+        gRoxLumen.Abort("The child run for the UUID repair is not available in this build");
+    else if (children->RunExternalSubAss(kUUIDRepairHandling) != 0)
         gRoxLumen.AbortWithCode(kAbortChildRun, "Subprocess for UUID repair failed");
     gRoxLumen.DebugMessage(module, "Exiting");
     return 0;

@@ -3,7 +3,7 @@
 #include "AsmStruct.h"
 #include "LogCaptureTest.h"
 #include "TempFolder.h"
-#include "ZynChildRunAccess.h"
+#include "ZynCheckChildRunAccess.h"
 #include "ZynMDModes.h"
 #include "ZynRoxLumen.h"
 #include "ZynRoxLumenUtils.h"
@@ -25,7 +25,7 @@ protected:
     }
     void TearDown() override
     {
-        ZynChildRunAccess::Register(nullptr);
+        ZynCheckChildRunAccess::Register(nullptr);
         ZynMDModes::ResetForTests();
         LogCaptureTest::TearDown();
     }
@@ -107,10 +107,10 @@ TEST_F(ArtificialRootTest, OneRootNeedsNoArtificialRootFile)
 
 namespace
 {
-class FakeChildRuns : public ZynChildRunAccess
+class FakeChildRuns : public ZynCheckChildRunAccess
 {
 public:
-    int Run(int subAssMode, const std::string&) override
+    int RunExternalSubAss(int subAssMode) override
     {
         modes.push_back(subAssMode);
         return result;
@@ -127,7 +127,7 @@ TEST_F(ArtificialRootTest, UUIDRepairStartsItsChildRunOnlyWithWork)
 
     SetOption("RoxLumenAllInOneHandling", "Yes");
     FakeChildRuns children;
-    ZynChildRunAccess::Register(&children);
+    ZynCheckChildRunAccess::Register(&children);
     EXPECT_EQ(ZynRoxLumenUtils::RepairUUIDsInSubProc(), 0);
     EXPECT_TRUE(Logged("Nothing to do, exiting"));
     EXPECT_TRUE(children.modes.empty());
