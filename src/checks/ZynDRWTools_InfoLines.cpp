@@ -28,13 +28,13 @@ bool SplitLine(std::string line, const std::string& tag, size_t fieldCount, std:
         gRoxLumen.SevereWarning("Invalid token line >" + line + "<");
         return false;
     }
-    std::vector<std::string> pieces = ZynStringTools::TokenizeToVector(line, ZynDRWTools::FIELD_SEP);
-    if (pieces.size() < fieldCount + 1)
+    std::vector<std::string> tokens = ZynStringTools::TokenizeToVector(line, ZynDRWTools::FIELD_SEP);
+    if (tokens.size() < fieldCount + 1)
     {
         gRoxLumen.SevereWarning("Invalid too short token line >" + line + "<");
         return false;
     }
-    fields.assign(pieces.begin() + 1, pieces.begin() + 1 + static_cast<long>(fieldCount));
+    fields.assign(tokens.begin() + 1, tokens.begin() + 1 + static_cast<long>(fieldCount));
     return true;
 }
 

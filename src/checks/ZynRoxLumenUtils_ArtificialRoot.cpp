@@ -2,7 +2,7 @@
 #include "AsmSubAssAccess.h"
 #include "ZYNNXPart.h"
 #include "ZYNNXSession.h"
-#include "ZynChildRunAccess.h"
+#include "ZynCheckChildRunAccess.h"
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
 #include "ZynMDManager.h"
@@ -139,7 +139,10 @@ int ZynRoxLumenUtils::RepairUUIDsInSubProc()
     }
     gRoxLumen.InfoMessage("Trigger a subprocess for UUID repair of >" + std::to_string(files.size()) +
                           "< file" + (files.size() == 1 ? "" : "s"));
-    if (ZynChildRunAccess::Get().Run(kUUIDRepairHandling, "The child run for the UUID repair") != 0)
+    ZynCheckChildRunAccess* children = ZynCheckChildRunAccess::Get();
+    if (!children)
+        gRoxLumen.Abort("The child run for the UUID repair is not available in this build");
+    else if (children->RunExternalSubAss(kUUIDRepairHandling) != 0)
         gRoxLumen.AbortWithCode(kAbortChildRun, "Subprocess for UUID repair failed");
     gRoxLumen.DebugMessage(module, "Exiting");
     return 0;
@@ -180,13 +183,13 @@ void ZynRoxLumenUtils::WrapperizeAll()
         gRoxLumen.InfoMessage(Padded(path) + " will be 'converted' to a JT wrapper prt " +
                               ZynNXPDMTools::GetJtPrtName(ZynFileTools::GetFileName(path)));
     }
-    for (ZYNNXPart* part : toSave)
-        part->Save();
-    // A JT file goes only when its wrapper part stands on disk in its place.
+    // The wrappers go first: saving one points its users at the wrapper part, which the users' own save then
+    // keeps; a user saved before would keep naming the JT file that the run deletes.
     for (const auto& [part, path] : wrappers)
     {
         const int saved = part->Save();
         const std::string wrapperPath = ZynNXPDMTools::GetJtPrtName(path);
+        // A JT file goes only when its wrapper part stands on disk in its place.
         if (saved == 0 && ZynFileTools::Exists(wrapperPath))
             gRoxLumen.AddDeleteCandidate(path, "DELETE_EVENTUALLY");
         else
@@ -194,6 +197,9 @@ void ZynRoxLumenUtils::WrapperizeAll()
                                         "< was not saved",
                                     "The JT file >" + ZynFileTools::GetFileName(path) + "< is kept");
     }
+    for (ZYNNXPart* part : toSave)
+        if (part->Save() != 0)
+            gRoxLumen.SevereWarning("Cannot save >" + ZynNXPDMTools::GetFileName(part) + "<");
     gRoxLumen.InfoMessage("Finished " + task);
     ZYNNXSession::CloseAll();
     gRoxLumen.DeleteOldFiles();

@@ -170,14 +170,16 @@ TEST_F(DrawingAssignTest, CommonFatherIsDecidedByFile)
 
 TEST_F(DrawingAssignTest, NonAssignableDrawingIsReportedPerOption)
 {
+    const std::string d = folder.Write("d.prt", "");
     std::ostringstream info;
-    ZynDRWTools::ReportNonAssignableDrawing("/w/d.prt", ">d.prt< cannot be assigned", "why", &info);
-    EXPECT_EQ(info.str(), "<DRW      ASSOC>|%|/w/d.prt|%|<no assoc>|%|<no assoc>|%|(REASON: why)\n");
-    EXPECT_EQ(gRoxLumenStats.MatchStats(ROXL_STATS_NONASSOC_DRAW), std::list<std::string>{"/w/d.prt"});
+    ZynDRWTools::ReportNonAssignableDrawing(d, ">d.prt< cannot be assigned", "why", &info);
+    EXPECT_EQ(info.str(), "<DRW      ASSOC>|%|" + d + "|%|<no assoc>|%|<no assoc>|%|(REASON: why)\n");
+    EXPECT_EQ(gRoxLumenStats.MatchStats(ROXL_STATS_NONASSOC_DRAW), std::list<std::string>{"d.prt"});
 
     SetOption("RoxLumenDrawingAssignments", "ToLeastCommonMultiple");
-    ZynDRWTools::ReportNonAssignableDrawing("/w/e.prt", ">e.prt< cannot be assigned", "", nullptr);
-    EXPECT_EQ(gRoxLumenStats.MatchStats(ROXL_STATS_NONASSOC_DRAW), std::list<std::string>{"/w/d.prt"});
+    ZynDRWTools::ReportNonAssignableDrawing(folder.Write("e.prt", ""), ">e.prt< cannot be assigned", "",
+                                            nullptr);
+    EXPECT_EQ(gRoxLumenStats.MatchStats(ROXL_STATS_NONASSOC_DRAW), std::list<std::string>{"d.prt"});
     EXPECT_TRUE(Logged(">e.prt< cannot be assigned"));
 }
 

@@ -126,11 +126,12 @@ TEST_F(DrwInfoFileTest, UnknownFatherIsReportedAndNonAssignableIsRecorded)
     SetOption("RoxLumenDrawingAssignments", "ToLeastCommonMultiple");
     Product("p.prt", "P");
     WriteInfoFile({ZynDRWTools::MakeDrwAssocLine("/w/d.prt", "gone.prt", "", ""),
-                   ZynDRWTools::MakeDrwAssocLine("/w/e.prt", "<no assoc>", "<no assoc>", "(REASON: r)")});
+                   ZynDRWTools::MakeDrwAssocLine(folder.Write("e.prt", ""), "<no assoc>", "<no assoc>",
+                                                 "(REASON: r)")});
     ZynDRWTools::GetDrawingAssocInfoFromFile(Main());
     EXPECT_EQ(Main().GetNumNodes(), 1);
     EXPECT_TRUE(Logged("Cannot get node matching >gone.prt<, drawing associativity info may be incomplete"));
-    EXPECT_EQ(gRoxLumenStats.MatchStats(ROXL_STATS_NONASSOC_DRAW), std::list<std::string>{"/w/e.prt"});
+    EXPECT_EQ(gRoxLumenStats.MatchStats(ROXL_STATS_NONASSOC_DRAW), std::list<std::string>{"e.prt"});
 }
 
 TEST_F(DrwInfoFileTest, InfoLinesSetTheDrawingTitleBlock)
