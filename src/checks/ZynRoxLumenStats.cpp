@@ -8,19 +8,61 @@
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
 #include <array>
+#include <string_view>
+#include <unordered_map>
 
 ZynRoxLumenStats gRoxLumenStats;
 
 namespace
 {
 using Record = ZynRoxLumenFileStat;
-using FileStats = std::map<std::string, Record>;
+using FileStats = std::map<std::string, Record, std::less<>>;
+
+// The per-file records in key order, and a hash index over the same records for the look-ups of every
+// report (the map's nodes never move).
+struct FileIndex
+{
+    FileStats ordered;
+    std::unordered_map<std::string_view, Record*> byKey;
+
+    Record* Find(std::string_view key) const
+    {
+        auto found = byKey.find(key);
+        return found == byKey.end() ? nullptr : found->second;
+    }
+    Record& Add(std::string key, Record record)
+    {
+        auto [entry, added] = ordered.emplace(std::move(key), std::move(record));
+        byKey.emplace(entry->first, &entry->second);
+        return entry->second;
+    }
+    void Clear()
+    {
+        byKey.clear();
+        ordered.clear();
+    }
+};
 
 // Outlives every caller: the wrapper library may still report while statics are torn down.
+FileIndex& Index()
+{
+    static FileIndex* index = new FileIndex;
+    return *index;
+}
+
 FileStats& Files()
 {
-    static FileStats* files = new FileStats;
-    return *files;
+    return Index().ordered;
+}
+
+// The file-name part of a path as the file tools give it (after the last delimiter that is not the first
+// character), without a copy.
+std::string_view FileNamePart(const std::string& path)
+{
+    const size_t pos = path.find_last_of("/\\");
+    if (pos == std::string::npos || pos == 0)
+        return {};
+    return std::string_view(path).substr(pos + 1);
 }
 
 // What a value sets in a file's record.
@@ -103,11 +145,6 @@ const ValueInfo* Info(int value)
 const char* kAddStats = "ZynRoxLumenStats::AddStats";
 const char* kMatchStats = "ZynRoxLumenStats::MatchStats";
 
-bool Switch(const char* name)
-{
-    return ZynSystemTools::TestSwitchIsSetTo(name) != 0;
-}
-
 std::string Bit(bool flag)
 {
     return flag ? "1" : "0";
@@ -177,15 +214,18 @@ ZynRoxLumenStats::~ZynRoxLumenStats() = default;
 
 void ZynRoxLumenStats::AddStats(const std::string& file, ROXL_STATS_VAL value, const std::string* detail)
 {
-    const bool debug = Switch("StatsAddStats");
+    static const std::string kSwitch = "StatsAddStats";
+    const bool debug = ZynSystemTools::TestSwitchIsSetTo(kSwitch) != 0;
     if (debug)
         gRoxLumen.DebugMessage(kAddStats, "val = " + GetStatValName(value) + " filename = " + file, "");
     recorded_values[value] = file;
 
-    std::string key = ZynFileTools::GetFileNamePart(file);
-    FileStats& files = Files();
-    auto found = key.empty() ? files.find(file) : files.find(key);
-    if (found == files.end())
+    std::string_view key = FileNamePart(file);
+    const bool bare = key.empty();
+    if (bare)
+        key = file;
+    Record* found = Index().Find(key);
+    if (!found)
     {
         Record record;
         record.file_existence_is_defined = true;
@@ -193,10 +233,10 @@ void ZynRoxLumenStats::AddStats(const std::string& file, ROXL_STATS_VAL value, c
             record.file_exists = true;
         else if (value != ROXL_STATS_FILEEXISTS_NOT)
             record.file_exists =
-                ZynFileTools::Exists(key.empty() ? ZynFolderTools::GetInFileDir() + file : file) != 0;
-        found = files.emplace(key.empty() ? file : std::move(key), std::move(record)).first;
+                ZynFileTools::Exists(bare ? ZynFolderTools::GetInFileDir() + file : file) != 0;
+        found = &Index().Add(std::string(key), std::move(record));
     }
-    Record& record = found->second;
+    Record& record = *found;
 
     if (value == ROXL_STATS_OPEN || value == ROXL_STATS_CLOSE)
         record.open_count += value == ROXL_STATS_OPEN ? 1 : -1;
@@ -225,7 +265,8 @@ void ZynRoxLumenStats::AddStats(const std::string& file, ROXL_STATS_VAL value, c
 
 ZynRoxLumenStats::StringList ZynRoxLumenStats::MatchStats(ROXL_STATS_VAL value, const std::string* file)
 {
-    const bool debug = Switch("StatsMatchStats");
+    static const std::string kSwitch = "StatsMatchStats";
+    const bool debug = ZynSystemTools::TestSwitchIsSetTo(kSwitch) != 0;
     if (debug)
         gRoxLumen.DebugMessage(kMatchStats,
                                "entering with " + (file ? *file : std::string("NULL")) +
@@ -237,9 +278,9 @@ ZynRoxLumenStats::StringList ZynRoxLumenStats::MatchStats(ROXL_STATS_VAL value, 
         // The map is ordered by key: the result is ascending as it is collected.
         if (file)
         {
-            auto found = Files().find(*file);
-            if (found != Files().end() && Matches(found->second, value))
-                result.push_back(found->first);
+            const Record* found = Index().Find(*file);
+            if (found && Matches(*found, value))
+                result.push_back(*file);
             return result;
         }
         for (const auto& [key, record] : Files())
@@ -286,8 +327,8 @@ bool ZynRoxLumenStats::WasRecorded(ROXL_STATS_VAL value) const
 
 ZynRoxLumenStats::StringList ZynRoxLumenStats::GetDetails(const std::string& key, ROXL_STATS_VAL value)
 {
-    auto found = Files().find(key);
-    if (found == Files().end())
+    const Record* found = Index().Find(key);
+    if (!found)
         return {};
     const ValueInfo* info = Info(value);
     if (!info || !info->details)
@@ -295,7 +336,7 @@ ZynRoxLumenStats::StringList ZynRoxLumenStats::GetDetails(const std::string& key
         gRoxLumen.SevereWarning("Internal error in Stats handling", "");
         return {};
     }
-    const Record::Details& details = found->second.*info->details;
+    const Record::Details& details = found->*info->details;
     return StringList(details.begin(), details.end());
 }
 
@@ -324,8 +365,7 @@ bool ZynRoxLumenStats::FlagIsSet(const ZynRoxLumenFileStat& record, int value)
 
 const ZynRoxLumenFileStat* ZynRoxLumenStats::GetFileStat(const std::string& key) const
 {
-    auto found = Files().find(key);
-    return found == Files().end() ? nullptr : &found->second;
+    return Index().Find(key);
 }
 
 std::vector<std::string> ZynRoxLumenStats::GetKeys() const
@@ -417,7 +457,7 @@ void ZynRoxLumenStats::WriteField(const std::string& label, const std::string& v
 
 void ZynRoxLumenStats::ResetForTests()
 {
-    Files().clear();
+    Index().Clear();
     gRoxLumenStats.recorded_values.clear();
     gRoxLumenStats.part_number_index.clear();
     gRoxLumenStats.report_stream.reset();

@@ -152,7 +152,10 @@ std::string PartNumberColumn(const std::string& key, const std::string& type)
     std::string source;
     if (!node->GetMarker("ASM-NODE-PARTNUM-CHOICE", source))
         return "";
-    return ZynStringTools::FillUp("[" + node->GetProductIdentifier() + "]", 26) + " [" + source + "]";
+    std::string partNumber = "[";
+    partNumber += node->GetProductIdentifier();
+    partNumber += "]";
+    return ZynStringTools::FillUp(partNumber, 26) + " [" + source + "]";
 }
 
 // The pass of the file list that takes the key: 1 products, 2 parts, JT and assembly files, 3 design tables,
