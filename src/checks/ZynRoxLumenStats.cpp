@@ -7,6 +7,7 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <unordered_map>
@@ -16,31 +17,49 @@ ZynRoxLumenStats gRoxLumenStats;
 namespace
 {
 using Record = ZynRoxLumenFileStat;
-using FileStats = std::map<std::string, Record, std::less<>>;
-
-// The per-file records in key order, and a hash index over the same records for the look-ups of every
-// report (the map's nodes never move).
-struct FileIndex
+// The per-file records, found by hash; their keys in ascending byte order are sorted again only when a
+// query walks them after new keys came in (the records never move).
+class FileIndex
 {
-    FileStats ordered;
-    std::unordered_map<std::string_view, Record*> byKey;
+public:
+    using Entry = std::pair<const std::string*, Record*>;
 
-    Record* Find(std::string_view key) const
+    Record* Find(std::string_view key)
     {
-        auto found = byKey.find(key);
-        return found == byKey.end() ? nullptr : found->second;
+        auto found = mByKey.find(key);
+        return found == mByKey.end() ? nullptr : &found->second;
     }
     Record& Add(std::string key, Record record)
     {
-        auto [entry, added] = ordered.emplace(std::move(key), std::move(record));
-        byKey.emplace(entry->first, &entry->second);
+        auto entry = mByKey.emplace(std::move(key), std::move(record)).first;
+        mSorted.emplace_back(&entry->first, &entry->second);
+        mIsSorted = mSorted.size() < 2;
         return entry->second;
+    }
+    const std::vector<Entry>& Sorted()
+    {
+        if (!mIsSorted)
+            std::sort(mSorted.begin(), mSorted.end(),
+                      [](const Entry& a, const Entry& b) { return *a.first < *b.first; });
+        mIsSorted = true;
+        return mSorted;
     }
     void Clear()
     {
-        byKey.clear();
-        ordered.clear();
+        mSorted.clear();
+        mByKey.clear();
+        mIsSorted = true;
     }
+
+private:
+    struct Hash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
+    std::unordered_map<std::string, Record, Hash, std::equal_to<>> mByKey;
+    std::vector<Entry> mSorted;
+    bool mIsSorted = true;
 };
 
 // Outlives every caller: the wrapper library may still report while statics are torn down.
@@ -48,11 +67,6 @@ FileIndex& Index()
 {
     static FileIndex* index = new FileIndex;
     return *index;
-}
-
-FileStats& Files()
-{
-    return Index().ordered;
 }
 
 // The file-name part of a path as the file tools give it (after the last delimiter that is not the first
@@ -283,13 +297,15 @@ ZynRoxLumenStats::StringList ZynRoxLumenStats::MatchStats(ROXL_STATS_VAL value, 
                 result.push_back(*file);
             return result;
         }
-        for (const auto& [key, record] : Files())
-            if (Matches(record, value))
-                result.push_back(key);
+        for (const auto& [key, record] : Index().Sorted())
+            if (Matches(*record, value))
+                result.push_back(*key);
         return result;
     }
-    for (const auto& [key, record] : Files())
+    for (const auto& [keyText, recordOfKey] : Index().Sorted())
     {
+        const std::string& key = *keyText;
+        const Record& record = *recordOfKey;
         gRoxLumen.DebugMessage(kMatchStats, "traversing " + key, "");
         const bool add = Matches(record, value);
         if (value >= ROXL_STATS_ATTR_CHANGED && value <= ROXL_STATS_DSDZ_ATTR_CHANGED)
@@ -371,9 +387,10 @@ const ZynRoxLumenFileStat* ZynRoxLumenStats::GetFileStat(const std::string& key)
 std::vector<std::string> ZynRoxLumenStats::GetKeys() const
 {
     std::vector<std::string> keys;
-    keys.reserve(Files().size());
-    for (const auto& entry : Files())
-        keys.push_back(entry.first);
+    const std::vector<FileIndex::Entry>& sorted = Index().Sorted();
+    keys.reserve(sorted.size());
+    for (const auto& entry : sorted)
+        keys.push_back(*entry.first);
     return keys;
 }
 
