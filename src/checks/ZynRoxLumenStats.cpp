@@ -7,20 +7,76 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
+#include <algorithm>
 #include <array>
+#include <string_view>
+#include <unordered_map>
 
 ZynRoxLumenStats gRoxLumenStats;
 
 namespace
 {
 using Record = ZynRoxLumenFileStat;
-using FileStats = std::map<std::string, Record>;
+// The per-file records, found by hash; their keys in ascending byte order are sorted again only when a
+// query walks them after new keys came in (the records never move).
+class FileIndex
+{
+public:
+    using Entry = std::pair<const std::string*, Record*>;
+
+    Record* Find(std::string_view key)
+    {
+        auto found = mByKey.find(key);
+        return found == mByKey.end() ? nullptr : &found->second;
+    }
+    Record& Add(std::string key, Record record)
+    {
+        auto entry = mByKey.emplace(std::move(key), std::move(record)).first;
+        mSorted.emplace_back(&entry->first, &entry->second);
+        mIsSorted = mSorted.size() < 2;
+        return entry->second;
+    }
+    const std::vector<Entry>& Sorted()
+    {
+        if (!mIsSorted)
+            std::sort(mSorted.begin(), mSorted.end(),
+                      [](const Entry& a, const Entry& b) { return *a.first < *b.first; });
+        mIsSorted = true;
+        return mSorted;
+    }
+    void Clear()
+    {
+        mSorted.clear();
+        mByKey.clear();
+        mIsSorted = true;
+    }
+
+private:
+    struct Hash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
+    std::unordered_map<std::string, Record, Hash, std::equal_to<>> mByKey;
+    std::vector<Entry> mSorted;
+    bool mIsSorted = true;
+};
 
 // Outlives every caller: the wrapper library may still report while statics are torn down.
-FileStats& Files()
+FileIndex& Index()
 {
-    static FileStats* files = new FileStats;
-    return *files;
+    static FileIndex* index = new FileIndex;
+    return *index;
+}
+
+// The file-name part of a path as the file tools give it (after the last delimiter that is not the first
+// character), without a copy.
+std::string_view FileNamePart(const std::string& path)
+{
+    const size_t pos = path.find_last_of("/\\");
+    if (pos == std::string::npos || pos == 0)
+        return {};
+    return std::string_view(path).substr(pos + 1);
 }
 
 // What a value sets in a file's record.
@@ -103,11 +159,6 @@ const ValueInfo* Info(int value)
 const char* kAddStats = "ZynRoxLumenStats::AddStats";
 const char* kMatchStats = "ZynRoxLumenStats::MatchStats";
 
-bool Switch(const char* name)
-{
-    return ZynSystemTools::TestSwitchIsSetTo(name) != 0;
-}
-
 std::string Bit(bool flag)
 {
     return flag ? "1" : "0";
@@ -177,15 +228,18 @@ ZynRoxLumenStats::~ZynRoxLumenStats() = default;
 
 void ZynRoxLumenStats::AddStats(const std::string& file, ROXL_STATS_VAL value, const std::string* detail)
 {
-    const bool debug = Switch("StatsAddStats");
+    static const std::string kSwitch = "StatsAddStats";
+    const bool debug = ZynSystemTools::TestSwitchIsSetTo(kSwitch) != 0;
     if (debug)
         gRoxLumen.DebugMessage(kAddStats, "val = " + GetStatValName(value) + " filename = " + file, "");
     recorded_values[value] = file;
 
-    std::string key = ZynFileTools::GetFileNamePart(file);
-    FileStats& files = Files();
-    auto found = key.empty() ? files.find(file) : files.find(key);
-    if (found == files.end())
+    std::string_view key = FileNamePart(file);
+    const bool bare = key.empty();
+    if (bare)
+        key = file;
+    Record* found = Index().Find(key);
+    if (!found)
     {
         Record record;
         record.file_existence_is_defined = true;
@@ -193,10 +247,10 @@ void ZynRoxLumenStats::AddStats(const std::string& file, ROXL_STATS_VAL value, c
             record.file_exists = true;
         else if (value != ROXL_STATS_FILEEXISTS_NOT)
             record.file_exists =
-                ZynFileTools::Exists(key.empty() ? ZynFolderTools::GetInFileDir() + file : file) != 0;
-        found = files.emplace(key.empty() ? file : std::move(key), std::move(record)).first;
+                ZynFileTools::Exists(bare ? ZynFolderTools::GetInFileDir() + file : file) != 0;
+        found = &Index().Add(std::string(key), std::move(record));
     }
-    Record& record = found->second;
+    Record& record = *found;
 
     if (value == ROXL_STATS_OPEN || value == ROXL_STATS_CLOSE)
         record.open_count += value == ROXL_STATS_OPEN ? 1 : -1;
@@ -225,7 +279,8 @@ void ZynRoxLumenStats::AddStats(const std::string& file, ROXL_STATS_VAL value, c
 
 ZynRoxLumenStats::StringList ZynRoxLumenStats::MatchStats(ROXL_STATS_VAL value, const std::string* file)
 {
-    const bool debug = Switch("StatsMatchStats");
+    static const std::string kSwitch = "StatsMatchStats";
+    const bool debug = ZynSystemTools::TestSwitchIsSetTo(kSwitch) != 0;
     if (debug)
         gRoxLumen.DebugMessage(kMatchStats,
                                "entering with " + (file ? *file : std::string("NULL")) +
@@ -237,18 +292,20 @@ ZynRoxLumenStats::StringList ZynRoxLumenStats::MatchStats(ROXL_STATS_VAL value, 
         // The map is ordered by key: the result is ascending as it is collected.
         if (file)
         {
-            auto found = Files().find(*file);
-            if (found != Files().end() && Matches(found->second, value))
-                result.push_back(found->first);
+            const Record* found = Index().Find(*file);
+            if (found && Matches(*found, value))
+                result.push_back(*file);
             return result;
         }
-        for (const auto& [key, record] : Files())
-            if (Matches(record, value))
-                result.push_back(key);
+        for (const auto& [key, record] : Index().Sorted())
+            if (Matches(*record, value))
+                result.push_back(*key);
         return result;
     }
-    for (const auto& [key, record] : Files())
+    for (const auto& [keyText, recordOfKey] : Index().Sorted())
     {
+        const std::string& key = *keyText;
+        const Record& record = *recordOfKey;
         gRoxLumen.DebugMessage(kMatchStats, "traversing " + key, "");
         const bool add = Matches(record, value);
         if (value >= ROXL_STATS_ATTR_CHANGED && value <= ROXL_STATS_DSDZ_ATTR_CHANGED)
@@ -286,8 +343,8 @@ bool ZynRoxLumenStats::WasRecorded(ROXL_STATS_VAL value) const
 
 ZynRoxLumenStats::StringList ZynRoxLumenStats::GetDetails(const std::string& key, ROXL_STATS_VAL value)
 {
-    auto found = Files().find(key);
-    if (found == Files().end())
+    const Record* found = Index().Find(key);
+    if (!found)
         return {};
     const ValueInfo* info = Info(value);
     if (!info || !info->details)
@@ -295,7 +352,7 @@ ZynRoxLumenStats::StringList ZynRoxLumenStats::GetDetails(const std::string& key
         gRoxLumen.SevereWarning("Internal error in Stats handling", "");
         return {};
     }
-    const Record::Details& details = found->second.*info->details;
+    const Record::Details& details = found->*info->details;
     return StringList(details.begin(), details.end());
 }
 
@@ -324,16 +381,16 @@ bool ZynRoxLumenStats::FlagIsSet(const ZynRoxLumenFileStat& record, int value)
 
 const ZynRoxLumenFileStat* ZynRoxLumenStats::GetFileStat(const std::string& key) const
 {
-    auto found = Files().find(key);
-    return found == Files().end() ? nullptr : &found->second;
+    return Index().Find(key);
 }
 
 std::vector<std::string> ZynRoxLumenStats::GetKeys() const
 {
     std::vector<std::string> keys;
-    keys.reserve(Files().size());
-    for (const auto& entry : Files())
-        keys.push_back(entry.first);
+    const std::vector<FileIndex::Entry>& sorted = Index().Sorted();
+    keys.reserve(sorted.size());
+    for (const auto& entry : sorted)
+        keys.push_back(*entry.first);
     return keys;
 }
 
@@ -417,7 +474,7 @@ void ZynRoxLumenStats::WriteField(const std::string& label, const std::string& v
 
 void ZynRoxLumenStats::ResetForTests()
 {
-    Files().clear();
+    Index().Clear();
     gRoxLumenStats.recorded_values.clear();
     gRoxLumenStats.part_number_index.clear();
     gRoxLumenStats.report_stream.reset();

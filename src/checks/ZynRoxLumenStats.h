@@ -61,7 +61,35 @@ enum ROXL_STATS_VAL : int
 // that came with it (in order of arrival, repeats kept).
 struct ZynRoxLumenFileStat
 {
-    using Details = std::vector<std::string>;
+    // A detail list that costs one pointer while it is empty, as nearly all are; a copy copies the texts.
+    class Details
+    {
+    public:
+        Details() = default;
+        Details(const Details& other) { *this = other; }
+        Details& operator=(const Details& other)
+        {
+            if (this != &other)
+                mItems = other.mItems ? std::make_unique<std::vector<std::string>>(*other.mItems) : nullptr;
+            return *this;
+        }
+        Details(Details&&) noexcept = default;
+        Details& operator=(Details&&) noexcept = default;
+
+        void push_back(const std::string& text)
+        {
+            if (!mItems)
+                mItems = std::make_unique<std::vector<std::string>>();
+            mItems->push_back(text);
+        }
+        size_t size() const { return mItems ? mItems->size() : 0; }
+        bool empty() const { return size() == 0; }
+        const std::string* begin() const { return mItems ? mItems->data() : nullptr; }
+        const std::string* end() const { return mItems ? mItems->data() + mItems->size() : nullptr; }
+
+    private:
+        std::unique_ptr<std::vector<std::string>> mItems;
+    };
 
     bool file_existence_is_defined = false;
     bool file_exists = false;

@@ -58,10 +58,10 @@ const std::string kRuler = "@@ " + std::string(76, '=');
 const std::string kDashes = "@@ " + std::string(62, '-');
 const std::string kArtificialRoot = "ARR00000000.prt";
 
-// A line of the report on the log file, shown whatever the verbosity.
+// A line of the report on the log file, shown whatever the verbosity. The report flushes once, at its end.
 void FileLine(const std::string& text)
 {
-    gFileLog << ZynLog::Always << text << std::endl;
+    gFileLog << ZynLog::Always << text << '\n';
 }
 
 // The wrapper library logs only warnings while the report asks it for part types.
@@ -105,15 +105,20 @@ struct Layout
     bool newNames = false;
     int width = 12;
     std::string root;
+    // The working directory in its comparable form, with a trailing delimiter.
+    std::string workingDir;
 };
 
-std::string InWorkingDir(const std::string& name)
+// The comparable path of a name in the working directory. A plain file name needs no normalising of its own.
+std::string InWorkingDir(const Layout& layout, const std::string& name)
 {
+    if (name.find_first_of("/\\") == std::string::npos && name != "." && name != "..")
+        return layout.workingDir + name;
     return ZynSystemTools::GetUniquePath(gRoxLumen.GetWorkingDir(0) + ZynSystemTools::PathDelimStr() + name);
 }
 
-std::string PartType(const std::string& key, const std::string& oldPath, const std::string& newName,
-                     const std::string& newPath)
+std::string PartType(const Layout& layout, const std::string& key, const std::string& oldPath,
+                     const std::string& newName)
 {
     ZYNNXPart* part = ZYNNXObjectManager::GetInstance().GetC(oldPath.c_str(), 2);
     std::string type = part ? ZynNXPDMTools::GetBestTypeAsString(part) : ZynNXPDMTools::GetBestType(oldPath);
@@ -126,6 +131,7 @@ std::string PartType(const std::string& key, const std::string& oldPath, const s
         gRoxLumen.InfoMessage("Part type cannot be determined even though >" + key + "< exists", "");
         return "???";
     }
+    const std::string newPath = InWorkingDir(layout, newName);
     if (newPath != oldPath && ZynFileTools::Exists(newPath))
     {
         gRoxLumen.Message("Part type cannot be determined even though (new) >" + newName + "< exists");
@@ -146,8 +152,109 @@ std::string PartNumberColumn(const std::string& key, const std::string& type)
     std::string source;
     if (!node->GetMarker("ASM-NODE-PARTNUM-CHOICE", source))
         return "";
-    return ZynStringTools::FillUp("[" + node->GetProductIdentifier() + "]", 26) + " [" + source + "]";
+    std::string partNumber = "[";
+    partNumber += node->GetProductIdentifier();
+    partNumber += "]";
+    return ZynStringTools::FillUp(partNumber, 26) + " [" + source + "]";
 }
+
+// The pass of the file list that takes the key: 1 products, 2 parts, JT and assembly files, 3 design tables,
+// 0 none.
+int PassOf(const std::string& key)
+{
+    using ST = ZynStringTools;
+    if (ST::EndsWith(key, "CATProduct", true) || ST::EndsWith(key, "prt", true))
+        return 1;
+    if (ST::EndsWith(key, "CATPart", true) || ST::EndsWith(key, "jt", true) || ST::EndsWith(key, "asm", true))
+        return 2;
+    return ZynFileTools::IsXLSFile(key) ? 3 : 0;
+}
+
+// The new name of a key in the report; empty when the key is itself a new name and not listed.
+std::string NewName(const Layout& layout, const std::string& key)
+{
+    std::string name = key;
+    if (layout.newNames)
+    {
+        if (AsmStructUtils::IsOldSendtoName(key, 0))
+            name = AsmStructUtils::GetNewSendtoName(key);
+        else if (AsmStructUtils::IsNewSendtoName(key, 0))
+            return "";
+        else
+            name = "<unknown>";
+    }
+    return name == key ? "<identical>" : name;
+}
+
+void WriteHead(const Layout& layout, const std::vector<const Letter*>& legend)
+{
+    const std::string programName = ZynProcessorInfo::GetInstance().GetProgramName();
+    FileLine("@@ " + programName + " processed the following file(s)");
+    FileLine(kRuler);
+    if (!layout.reverse)
+    {
+        FileLine("@@ N - (N)on-exist.file or (N)ew file was created");
+        FileLine("@@ U - Existing file/instance of file was (U)pdated - UpdateTypes:");
+        for (const Letter* letter : legend)
+            FileLine(letter->line);
+        FileLine("@@");
+    }
+    FileLine("@@ (**)  denotes the root prt(s)");
+    FileLine("@@ (***) denotes an artificial root prt (if any)");
+    FileLine(kRuler);
+    const std::string heading = ZynStringTools::FillUp("@@ Filename", layout.width);
+    if (layout.reverse)
+        FileLine(heading + "          [PrtType] [Derived Partnumber]       [Partnumber Source]");
+    else
+        FileLine(heading + "          PrtType   N/U  " + "UpdateTypes " +
+                 (layout.newNames ? " New Filename" : ""));
+    FileLine(kRuler);
+}
+// One file's line and its long changes, when the file is listed.
+void WriteFileLine(ZynRoxLumenStats& stats, const Layout& layout, const std::string& key, int pass)
+{
+    // The root marks belong to the product files of the first pass.
+    int rootMark = 0;
+    if (pass == 1)
+        rootMark = key == layout.root ? 3 : (AsmStructUtils::IsOrigRoot(key) ? 2 : 0);
+    const std::string newName = NewName(layout, key);
+    if (newName.empty())
+        return;
+    const std::string oldPath = InWorkingDir(layout, key);
+    const ZynRoxLumenFileStat* record = stats.GetFileStat(key);
+    // The record of the key is the record of the old path: its transience flags decide at once.
+    const bool transience =
+        record && record->file_exists && (record->was_transientified || record->was_persistified);
+    if (!transience && layout.newNames && !ZynFileTools::Exists(oldPath) && newName != "<identical>" &&
+        newName != "<instance part>" && !ZynFileTools::Exists(InWorkingDir(layout, newName)))
+        return;
+
+    const std::string type = PartType(layout, key, oldPath, newName);
+    const std::string nameText = rootMark ? key + " (" + std::string(rootMark, '*') + ") " : key;
+    std::string line = "@@ " + ZynStringTools::FillUp(nameText, layout.width + 7) +
+                       ZynStringTools::FillUp("[" + type + "]", 10);
+    if (layout.reverse)
+    {
+        FileLine(line + PartNumberColumn(key, type));
+        return;
+    }
+    std::string flags;
+    std::string longChanges;
+    for (const Letter& letter : kLetters)
+        if (record && ZynRoxLumenStats::FlagIsSet(*record, letter.value))
+        {
+            flags += letter.letter;
+            stats.AppendLongChanges(key, letter.value, letter.letter, layout.width + 13, longChanges);
+        }
+    if (record && ZynSystemTools::TestSwitchIsSetTo("DumpLocks"))
+        flags += " OC=" + std::to_string(record->open_count) + " LU=" + std::to_string(record->lock_count);
+    if (layout.newNames)
+        flags = ZynStringTools::FillUp(flags, 12) + " " + newName;
+    FileLine(line + (record && record->file_exists ? "U" : "N") + "    " + flags);
+    if (!longChanges.empty())
+        FileLine(longChanges);
+}
+
 } // namespace
 
 void ZynRoxLumenStats::WriteProcessedFilesReport()
@@ -166,125 +273,33 @@ void ZynRoxLumenStats::WriteProcessedFilesReport()
     for (const std::string& key : keys)
         layout.width = std::max(layout.width, static_cast<int>(key.size()));
     layout.root = RootName();
-    const std::string programName = ZynProcessorInfo::GetInstance().GetProgramName();
+    layout.workingDir = ZynSystemTools::GetUniquePath(gRoxLumen.GetWorkingDir(0));
+    if (layout.workingDir.empty() || layout.workingDir.back() != '/')
+        layout.workingDir += ZynSystemTools::PathDelimStr();
 
     FileLine("");
     FileLine(kRuler);
     if (keys.empty())
     {
-        FileLine("@@ " + programName + " processed no files");
+        FileLine("@@ " + ZynProcessorInfo::GetInstance().GetProgramName() + " processed no files");
         FileLine(kRuler);
+        gFileLog << std::flush;
         return;
     }
-    FileLine("@@ " + programName + " processed the following file(s)");
-    FileLine(kRuler);
-    if (!layout.reverse)
-    {
-        FileLine("@@ N - (N)on-exist.file or (N)ew file was created");
-        FileLine("@@ U - Existing file/instance of file was (U)pdated - UpdateTypes:");
-        std::vector<const Letter*> legend;
-        for (const Letter& letter : kLetters)
-            if (letter.legend > 0 && WasRecorded(letter.value))
-                legend.push_back(&letter);
-        std::sort(legend.begin(), legend.end(),
-                  [](const Letter* a, const Letter* b) { return a->legend < b->legend; });
-        for (const Letter* letter : legend)
-            FileLine(letter->line);
-        FileLine("@@");
-    }
-    FileLine("@@ (**)  denotes the root prt(s)");
-    FileLine("@@ (***) denotes an artificial root prt (if any)");
-    FileLine(kRuler);
-    const std::string heading = ZynStringTools::FillUp("@@ Filename", layout.width);
-    if (layout.reverse)
-        FileLine(heading + "          [PrtType] [Derived Partnumber]       [Partnumber Source]");
-    else
-        FileLine(heading + "          PrtType   N/U  " + "UpdateTypes " +
-                 (layout.newNames ? " New Filename" : ""));
-    FileLine(kRuler);
-
-    auto pass = [&keys](int number)
-    {
-        std::vector<std::string> taken;
+    std::vector<const Letter*> legend;
+    for (const Letter& letter : kLetters)
+        if (letter.legend > 0 && WasRecorded(letter.value))
+            legend.push_back(&letter);
+    std::sort(legend.begin(), legend.end(),
+              [](const Letter* a, const Letter* b) { return a->legend < b->legend; });
+    WriteHead(layout, legend);
+    for (int pass = 1; pass <= 3; ++pass)
         for (const std::string& key : keys)
-        {
-            bool take = false;
-            if (number == 1)
-                take = ZynStringTools::EndsWith(key, "CATProduct", true) ||
-                       ZynStringTools::EndsWith(key, "prt", true);
-            else if (number == 2)
-                take = ZynStringTools::EndsWith(key, "CATPart", true) ||
-                       ZynStringTools::EndsWith(key, "jt", true) ||
-                       ZynStringTools::EndsWith(key, "asm", true);
-            else
-                take = ZynFileTools::IsXLSFile(key) != 0;
-            if (take)
-                taken.push_back(key);
-        }
-        return taken;
-    };
-    for (int number = 1; number <= 3; ++number)
-        for (const std::string& key : pass(number))
-        {
-            // The root marks belong to the product files of the first pass.
-            int rootMark = 0;
-            if (number == 1)
-                rootMark = key == layout.root ? 3 : (AsmStructUtils::IsOrigRoot(key) ? 2 : 0);
-
-            std::string newName = key;
-            if (layout.newNames)
-            {
-                if (AsmStructUtils::IsOldSendtoName(key, 0))
-                    newName = AsmStructUtils::GetNewSendtoName(key);
-                else if (AsmStructUtils::IsNewSendtoName(key, 0))
-                    continue;
-                else
-                    newName = "<unknown>";
-            }
-            if (newName == key)
-                newName = "<identical>";
-
-            const std::string oldPath = InWorkingDir(key);
-            const std::string newPath = InWorkingDir(newName);
-            const bool transience = HasFileStat(ROXL_STATS_WAS_TRANSIENTIFIED, oldPath) ||
-                                    HasFileStat(ROXL_STATS_WAS_PERSISTIFIED, oldPath);
-            if (!transience && layout.newNames && !ZynFileTools::Exists(oldPath) &&
-                newName != "<identical>" && newName != "<instance part>" && !ZynFileTools::Exists(newPath))
-                continue;
-
-            const std::string type = PartType(key, oldPath, newName, newPath);
-            const std::string partNumber = layout.reverse ? PartNumberColumn(key, type) : "";
-            const std::string typeColumn = ZynStringTools::FillUp("[" + type + "]", 10);
-            const ZynRoxLumenFileStat* record = GetFileStat(key);
-            const std::string mark = record && record->file_exists ? "U" : "N";
-
-            std::string flags;
-            std::string longChanges;
-            for (const Letter& letter : kLetters)
-                if (record && FlagIsSet(*record, letter.value))
-                {
-                    flags += letter.letter;
-                    AppendLongChanges(key, letter.value, letter.letter, layout.width + 13, longChanges);
-                }
-            if (record && ZynSystemTools::TestSwitchIsSetTo("DumpLocks"))
-                flags +=
-                    " OC=" + std::to_string(record->open_count) + " LU=" + std::to_string(record->lock_count);
-            const std::string nameText = rootMark ? key + " (" + std::string(rootMark, '*') + ") " : key;
-            if (layout.newNames)
-                flags = ZynStringTools::FillUp(flags, 12);
-
-            const std::string line = "@@ " + ZynStringTools::FillUp(nameText, layout.width + 7) + typeColumn;
-            if (layout.reverse)
-            {
-                FileLine(line + partNumber);
-                continue;
-            }
-            FileLine(line + mark + "    " + flags + (layout.newNames ? " " + newName : ""));
-            if (!longChanges.empty())
-                FileLine(longChanges);
-        }
+            if (PassOf(key) == pass)
+                WriteFileLine(*this, layout, key, pass);
     FileLine(kRuler);
     FileLine("@@");
+    gFileLog << std::flush;
 }
 
 void ZynRoxLumenStats::AppendLongChanges(const std::string& key, ROXL_STATS_VAL value,

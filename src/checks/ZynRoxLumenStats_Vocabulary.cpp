@@ -219,7 +219,11 @@ std::string ZynRoxLumenStats::GetClassification(int value)
     switch (value)
     {
     case ROXL_STATS_C_STRUCT_HAS_TEMPLATE:
-        return "[" + ZynProcessorInfo::GetInstance().GetTargetSystemName() + " template file]";
+    {
+        std::string tag = "[";
+        tag += ZynProcessorInfo::GetInstance().GetTargetSystemName();
+        return tag + " template file]";
+    }
     case ROXL_STATS_C_STRUCT_HAS_EDULIC:
         return "[saved with educational license]";
     case ROXL_STATS_C_STRUCT_HAS_REPERR:

@@ -42,6 +42,8 @@ protected:
     void SetUp() override
     {
         StatsTest::SetUp();
+        AsmStruct::GetMainStruct()->Clear();
+        AsmStruct::SetArtificialRoot(nullptr);
         gRoxLumen.SetWorkingDir(folder.Path());
         program = ZynProcessorInfo::GetInstance().GetProgramName();
     }

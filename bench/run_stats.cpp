@@ -1,0 +1,145 @@
+// The run statistics: the processed-files report for 1k, 10k and 100k recorded files against writing as
+// many lines with a plain std::ofstream (goal: at most 5x, linear growth), and AddStats of 1M records
+// (100k files with ten values each, the first deciding existence as the scanner reports it) against a bare
+// std::unordered_map insert of the same keys (goal: at most 3x). Anchors run in the same program.
+#include "../tests/asmstruct/AsmStructGenerator.h"
+#include "AsmStruct.h"
+#include "AsmStructUtils.h"
+#include "BenchSupport.h"
+#include "ZynLog.h"
+#include "ZynRoxLumen.h"
+#include "ZynRoxLumenStats.h"
+#include <benchmark/benchmark.h>
+#include <unordered_map>
+
+namespace
+{
+const ROXL_STATS_VAL kValues[] = {ROXL_STATS_FILEEXISTS,
+                                  ROXL_STATS_ATTR_CHANGED,
+                                  ROXL_STATS_ATTRINST_CHANGED,
+                                  ROXL_STATS_MD_ATTR_CHANGED,
+                                  ROXL_STATS_C_STRUCT_CHANGED_ADD,
+                                  ROXL_STATS_C_TRAFO_CHANGED,
+                                  ROXL_STATS_OPEN,
+                                  ROXL_STATS_CLOSE,
+                                  ROXL_STATS_LOCK,
+                                  ROXL_STATS_UNLOCK};
+
+void Quiet()
+{
+    static const bool once = []
+    {
+        QuietEngine();
+        gRoxLumen.ResetForTests();
+        ZynOptionList::Get()->GetOption("InFile")->SetValue("/data/assy/in.tsl");
+        gRoxLumen.SetWorkingDir("/data/assy");
+        return true;
+    }();
+    (void)once;
+}
+
+std::vector<std::string> FilePaths(int count)
+{
+    std::vector<std::string> paths;
+    for (int i = 0; i < count; ++i)
+        paths.push_back(asmgen::Name(i % 7 == 0 ? "prod" : "part", i, ".prt"));
+    return paths;
+}
+
+// The store holds the files of a generated structure, each with the values of a forward run.
+void RecordStructure(int files)
+{
+    Quiet();
+    ZynRoxLumenStats::ResetForTests();
+    AsmStruct& structure = *AsmStruct::GetMainStruct();
+    structure.Clear();
+    AsmStruct::SetArtificialRoot(nullptr);
+    asmgen::Generate(structure, files);
+    const std::string child = "child.prt";
+    for (AsmNode* node : structure.GetNodes())
+    {
+        const std::string path = "/data/assy/" + node->GetExternalName();
+        gRoxLumenStats.AddStats(path, ROXL_STATS_FILEEXISTS);
+        gRoxLumenStats.AddStats(path, ROXL_STATS_ATTR_CHANGED);
+        gRoxLumenStats.AddStats(path, ROXL_STATS_C_STRUCT_CHANGED_ADD, &child);
+    }
+    // The structure's name indexes are built by its first look-ups, long before a run reports.
+    AsmStructUtils::IsOrigRoot("warm.prt");
+    structure.GetNodeByExtName("warm.prt", 0, 0);
+}
+
+std::string LogPath()
+{
+    return (BenchFolder("morlex_run_stats_") / "report.log").string();
+}
+
+void BM_Anchor_PlainWrite(benchmark::State& state)
+{
+    const int lines = static_cast<int>(state.range(0));
+    const std::string line = "@@ prod_000000_component_name.prt           [PRODUCT] U    AI";
+    for (auto _ : state)
+    {
+        std::ofstream out(LogPath(), std::ios::trunc);
+        for (int i = 0; i < lines; ++i)
+            out << line << '\n';
+    }
+    state.SetComplexityN(lines);
+}
+
+void BM_ProcessedFilesReport(benchmark::State& state)
+{
+    RecordStructure(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+    {
+        std::ofstream out(LogPath(), std::ios::trunc);
+        gFileLog.SetStream(&out);
+        gRoxLumenStats.WriteProcessedFilesReport();
+        gFileLog.SetStream(nullptr);
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_Anchor_UnorderedMapInsert(benchmark::State& state)
+{
+    const std::vector<std::string> paths = FilePaths(static_cast<int>(state.range(0)) / 10);
+    for (auto _ : state)
+    {
+        std::unordered_map<std::string, int> map;
+        for (int value = 0; value < 10; ++value)
+            for (const std::string& path : paths)
+                map[path] += value;
+        benchmark::DoNotOptimize(map.size());
+    }
+}
+
+void BM_AddStats(benchmark::State& state)
+{
+    Quiet();
+    const std::vector<std::string> paths = FilePaths(static_cast<int>(state.range(0)) / 10);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        ZynRoxLumenStats::ResetForTests();
+        state.ResumeTiming();
+        for (ROXL_STATS_VAL value : kValues)
+            for (const std::string& path : paths)
+                gRoxLumenStats.AddStats(path, value);
+    }
+}
+} // namespace
+
+BENCHMARK(BM_Anchor_PlainWrite)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+BENCHMARK(BM_ProcessedFilesReport)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+BENCHMARK(BM_Anchor_UnorderedMapInsert)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddStats)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
