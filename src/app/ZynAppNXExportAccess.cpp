@@ -1,4 +1,5 @@
 #include "ZynAppNXExportAccess.h"
+#include "ZynMMLTools.h"
 #include "ZynNXExportAccess.h"
 #include "ZynNXMDMgr.h"
 #include "ZynNXMetaDataMgr.h"
@@ -32,7 +33,7 @@ public:
     void PostProcessJTRenames() override { Rest().PostProcessJTRenames(); }
     void AddAllMMLConnectors(AsmStruct* structure, int flag) override
     {
-        Rest().AddAllMMLConnectors(structure, flag);
+        ZynMMLTools::AddAllMMLConnectors(structure, flag);
     }
     void GlobalClone(AsmStruct* structure) override { Rest().GlobalClone(structure); }
     void AdjustCasing() override { Rest().AdjustCasing(); }

@@ -7,6 +7,7 @@
 #include "ZynNXExport.h"
 #include "ZynNXImport.h"
 #include "ZynNXKinematics.h"
+#include "ZynNXMMLTools.h"
 #include "ZynNXPartsServices.h"
 #include "ZynNXScannerPDM.h"
 #include "ZynTSLExport.h"
@@ -43,5 +44,7 @@ int main(int argc, char** argv, char**)
     ZynMDManager::RegisterNXAccess();
     // The NX exporter writes meta data, master data and instance lines through the part tools.
     ZynAppNXExportAccess::Register();
+    // The mirror attributes ask the link tools for the mirror WAVE status and the mirror info line.
+    ZynNXMMLTools::RegisterMirrorAccess();
     return ZynMainProcessExitCode(ZynMain(argc, argv));
 }

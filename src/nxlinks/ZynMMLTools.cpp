@@ -1,66 +1,255 @@
 #include "ZynMMLTools.h"
+#include "AsmConnector.h"
+#include "AsmNode.h"
+#include "AsmStruct.h"
+#include "AsmStructUtils.h"
+#include "AsmSubAssAccess.h"
+#include "ZYNNXPartDependencies.h"
+#include "ZynFileTools.h"
+#include "ZynFolderTools.h"
+#include "ZynMMLToolsInternal.h"
+#include "ZynNXMMLTools.h"
+#include "ZynNXSubProcInfoAccess.h"
+#include "ZynOptionList.h"
+#include "ZynRoxLumen.h"
+#include "ZynStringTools.h"
+#include "ZynSystemTools.h"
+#include <ostream>
 
 const std::string ZynMMLTools::UnknownLinkSource = "<unknown link source>";
 const std::string ZynMMLTools::UnknownLinkTarget = "<unknown link target>";
 
-void ZynMMLTools::AddAllMMLConnectors(AsmStruct*, int) {}
-void ZynMMLTools::AddConnectorsOfType(AsmStruct*, AsmNode*, int, int, std::ostream*) {}
-void ZynMMLTools::AddConnector(AsmStruct*, AsmNode*, AsmNode*, int, int) {}
-std::string ZynMMLTools::GetLinkTypeText(int)
+namespace
 {
-    return {};
+constexpr int kConnectorTypeMML = 1;
+constexpr int kAnalysedLinkType = 100;
+const char* const kAddConnector = "ZynMMLTools::AddConnector";
+const char* const kAddConnectorsOfType = "ZynMMLTools::AddConnectorsOfType";
+const char* const kAddAll = "ZynMMLTools::AddAllMMLConnectors";
+
+bool IsRefToRef(int linkType)
+{
+    return linkType == 4 || linkType == 32 || linkType == 100;
 }
-std::string ZynMMLTools::GetSynchStatusText(int)
+
+void Trace(const std::string& module, const std::string& text, const std::string& detail = "")
 {
-    return {};
+    if (ZynMMLToolsInternal::DebugOn())
+        gRoxLumen.DebugMessage(module, text, detail);
 }
-bool ZynMMLTools::IsRefToRefLinkType(int)
+
+void DumpConnectors(const std::vector<AsmConnector*>& connectors)
 {
-    return false;
+    for (const AsmConnector* connector : connectors)
+        connector->Dump();
 }
-bool ZynMMLTools::IsInContextLinkType(int)
+} // namespace
+
+namespace ZynMMLToolsInternal
 {
-    return false;
+bool DebugOn()
+{
+    static const bool on =
+        ZynSystemTools::TestSwitchIsSetTo("ZynMMLTools") || ZynSystemTools::TestSwitchIsSetTo("ZYNROXLDEBUG");
+    return on;
 }
-int ZynMMLTools::CompareLinkContextuality(int, int)
+
+int SubProcLevel()
 {
-    return -1;
+    return ZynOptionList::Int("RoxLumenSubProcLevel");
 }
-std::string ZynMMLTools::GetMMLInfoLine(const std::string&, const std::string&, const std::string&, int, int,
-                                        int, const std::string&)
+
+bool AnalysisSwitchedOff()
 {
-    return {};
+    return ZynStringTools::Contains(ZynOptionList::Text("RoxLumenMMLAnalysis", "Yes"), "No");
 }
-int ZynMMLTools::ParseMMLInfoLine(const std::string&, std::string&, std::string&, std::string&, int&, int&,
-                                  int&, std::string&)
+} // namespace ZynMMLToolsInternal
+
+std::string ZynMMLTools::GetLinkTypeText(int linkType)
 {
-    return 1;
+    char buffer[64] = "";
+    ZYNNXPartDependencies::RefTypeToStringC(linkType, buffer);
+    return buffer;
 }
-std::string ZynMMLTools::GetMirrorMMLInfoLine(const std::string&, const std::string&)
+
+std::string ZynMMLTools::GetSynchStatusText(int synchStatus)
 {
-    return {};
+    switch (synchStatus)
+    {
+    case -2:
+        return "<synch status not relevant>";
+    case -1:
+        return "<synch status could not be retrieved>";
+    case 0:
+        return "<not synchronized>";
+    case 1:
+        return "<synchronized>";
+    case 2:
+        return "<synch status not known or not applicable>";
+    default:
+        return "<unknown synch status>";
+    }
 }
-int ZynMMLTools::ParseMirrorMMLInfoLine(const std::string&, std::string&, std::string&)
+
+bool ZynMMLTools::IsRefToRefLinkType(int linkType)
 {
-    return 1;
+    return IsRefToRef(linkType);
 }
-std::string ZynMMLTools::GetLinkVerification(const std::string&, const std::string&)
+
+bool ZynMMLTools::IsInContextLinkType(int linkType)
 {
-    return "LV_FALSE";
+    return linkType == 8;
 }
-std::string ZynMMLTools::GetBaseDirPath(const std::string& path)
+
+int ZynMMLTools::CompareLinkContextuality(int linkTypeA, int linkTypeB)
 {
-    return path;
+    auto linkClass = [](int type) { return IsRefToRef(type) ? 1 : type == 8 ? 2 : 0; };
+    const int a = linkClass(linkTypeA);
+    const int b = linkClass(linkTypeB);
+    if (a == 0 || b == 0)
+        return -1;
+    return a == b ? 1 : 0;
 }
-void ZynMMLTools::GetMMLFromFile(AsmStruct*, int) {}
-void ZynMMLTools::GetMirrorMMLFromFile(AsmStruct*, int) {}
-void ZynMMLTools::GetUnverifiedMMLFromFile(const std::string&, std::vector<std::string>&,
-                                           std::vector<std::string>&)
+
+void ZynMMLTools::AddConnector(AsmStruct* structure, AsmNode* from, AsmNode* to, int linkType,
+                               int synchStatus)
 {
+    if (!structure || !from || !to)
+    {
+        gRoxLumen.Abort(std::string("Internal error in ") + kAddConnector);
+        return;
+    }
+    std::vector<AsmConnector*> equivalent;
+    for (AsmConnector* connector :
+         AsmStructUtils::GetConnectors(structure, from, to, ASM_CONNECTOR_REF_TO_REF, kConnectorTypeMML, 0))
+        if (linkType == 0 || CompareLinkContextuality(linkType, connector->GetSubType()) == 1)
+            equivalent.push_back(connector);
+    const std::string typeText = GetLinkTypeText(linkType);
+    if (!equivalent.empty())
+    {
+        Trace(kAddConnector,
+              "A connector of (contextuality-equivalent) type " + typeText + " already exists");
+        if (ZynMMLToolsInternal::DebugOn())
+        {
+            gRoxLumen.DebugMessage(kAddConnector, "These connector were found:");
+            DumpConnectors(equivalent);
+        }
+        return;
+    }
+    auto* connector = new AsmConnector(from, to);
+    connector->SetType(kConnectorTypeMML);
+    connector->SetSubType(linkType);
+    connector->SetIndex(synchStatus);
+    structure->AddConnector(connector);
+    Trace(kAddConnector, "Creating a new connector of type " + typeText);
+    if (ZynMMLToolsInternal::DebugOn())
+    {
+        gRoxLumen.DebugMessage(kAddConnector, "This connector was created:");
+        connector->Dump();
+    }
 }
-void ZynMMLTools::ProcessUnverifiedMMLs(const std::string&, const std::vector<std::string>&) {}
-std::vector<ZynMMLTools::Batch> ZynMMLTools::FormVerificationBatches(const std::vector<std::string>&,
-                                                                     uint64_t)
+
+void ZynMMLTools::AddConnectorsOfType(AsmStruct* structure, AsmNode* node, int useNewNames, int linkType,
+                                      std::ostream* infoFile)
 {
-    return {};
+    if (!structure || !node)
+        return;
+    const std::string fileName = useNewNames ? node->GetExternalNameNew() : node->GetExternalName();
+    const std::string path = useNewNames ? node->GetExternalFullPathNew() : node->GetExternalFullPath();
+    if (!ZynFileTools::Exists(path))
+        return;
+    const std::string typeText = GetLinkTypeText(linkType);
+    Trace(kAddConnectorsOfType, "Entering for link type " + typeText);
+    gRoxLumen.ForcedInfo("Start    checking for links of type " + ZynStringTools::FillUp(typeText, 15) +
+                         " of >" + fileName + "<");
+    std::vector<std::string> fromList;
+    std::vector<std::string> toList;
+    std::vector<int> statusList;
+    if (ZynNXMMLTools::GetLinkedDocuments(path, linkType, fromList, toList, statusList) == -1)
+    {
+        gRoxLumen.Message("Link analysis (" + typeText + ") failure for file " + fileName);
+        return;
+    }
+    const int level = ZynMMLToolsInternal::SubProcLevel();
+    for (size_t i = 0; i < fromList.size() && i < toList.size() && i < statusList.size(); ++i)
+    {
+        const std::string& from = fromList[i];
+        const std::string& to = toList[i];
+        Trace(kAddConnectorsOfType, "Processing FROM = >" + ZynFileTools::GetFileName(from) + "<");
+        Trace(kAddConnectorsOfType, "Processing TO   = >" + ZynFileTools::GetFileName(to) + "<");
+        if (from == to)
+        {
+            Trace(kAddConnectorsOfType, "This is a document-internal link, do not add a connector");
+            continue;
+        }
+        AsmNode* fromNode = structure->GetFileNodeByPath(from, useNewNames);
+        AsmNode* toNode = structure->GetFileNodeByPath(to, useNewNames);
+        if (fromNode && toNode)
+            AddConnector(structure, fromNode, toNode, linkType, statusList[i]);
+        else
+        {
+            const std::string text =
+                "MML analysis: Did not find src/tgt nodes for connector creation between >" +
+                ZynFileTools::GetFileName(from) + "< and >" + ZynFileTools::GetFileName(to) + "<";
+            if (level > 0 && to != UnknownLinkSource && from != UnknownLinkTarget)
+                gRoxLumen.InfoMessage(text, "This may be valid for subprocs where the Asm is not complete");
+            else
+                gRoxLumen.Message(text, "MML info may be incomplete");
+        }
+        if (!infoFile)
+            continue;
+        const std::string host = GetBaseDirPath(path);
+        const std::string fromBase = GetBaseDirPath(from);
+        const std::string toBase = GetBaseDirPath(to);
+        if (!ZynMMLToolsInternal::CanCarry({host, fromBase, toBase}))
+            continue;
+        const std::string line =
+            GetMMLInfoLine(host, fromBase, toBase, statusList[i], 1, linkType, GetLinkVerification(to, from));
+        Trace(kAddConnectorsOfType, "Writing the following line:", line);
+        *infoFile << line << "\n";
+    }
+    Trace(kAddConnectorsOfType, "Exiting for link type " + typeText);
+}
+
+void ZynMMLTools::AddAllMMLConnectors(AsmStruct* structure, int useNewNames)
+{
+    if (!structure || ZynMMLToolsInternal::AnalysisSwitchedOff() ||
+        ZynOptionList::Bool("RoxLumenRecoverUUIDImport"))
+        return;
+    if (AsmSubAssAccess::Get().GetSubProcMode() == ZynMMLToolsInternal::kSubProcModeFileRename)
+    {
+        GetMMLFromFile(structure, useNewNames);
+        GetMirrorMMLFromFile(structure, useNewNames);
+        if (ZynMMLToolsInternal::DebugOn())
+        {
+            gRoxLumen.DebugMessage(kAddAll, "AsmStruct after GetMMLFromFile");
+            structure->Dump(0);
+        }
+        return;
+    }
+    std::string infoPath;
+    std::unique_ptr<std::ostream> infoFile =
+        ZynNXSubProcInfoAccess::Get().OpenSubProcInfoFile("MML info", infoPath);
+    gRoxLumen.ForcedInfo("Start    checking for MML relations");
+    if (ZynMMLToolsInternal::DebugOn())
+        ZynFolderTools::DumpDirectory(gRoxLumen.GetWorkingDir(0), "*", 0, 1);
+    // The analysis may add nodes' connectors only; the node list itself stays as it is.
+    const std::vector<AsmNode*> nodes = structure->GetNodes();
+    for (AsmNode* node : nodes)
+        if (AsmStructUtils::NodeIsA(node, ASMNODE_TYPE_NX_PART))
+            AddConnectorsOfType(structure, node, useNewNames, kAnalysedLinkType, infoFile.get());
+    ZynNXMMLTools::AddMirrorLinkInfos(infoFile.get());
+    if (infoFile)
+    {
+        infoFile->flush();
+        infoFile.reset();
+        gRoxLumen.InfoMessage("Info file >" + infoPath + "< after MML analysis");
+        ZynFileTools::AppendFileToLog(infoPath, "[INFOFILE-MML]", nullptr, "", 1);
+    }
+    if (ZynMMLToolsInternal::DebugOn())
+    {
+        gRoxLumen.DebugMessage(kAddAll, "AsmStruct after MML link analysis");
+        structure->Dump(0);
+    }
+    gRoxLumen.InfoMessage("Finished checking for MML relations");
 }

@@ -50,11 +50,18 @@ public:
 
 private:
     using EntityMap = std::map<std::string, std::vector<ZynXMLEntity*>>;
+    // Fetches the wave query XML when nothing is cached; false when no buffer could be had.
+    static bool FetchWaveQueryXml();
+    static void ParseWaveQueryXml();
     static void BuildWaveMaps();
+    static ZynXMLEntity* FindPartByTag(const std::string& tag);
 
     static std::string smWaveQueryXml;
     static std::unique_ptr<ZynXMLReaderGeneric> smpWaveQueryReader;
     static EntityMap smGeoLinksByPart;
     static EntityMap smBrokenLinksByPart;
     static EntityMap smRelationsById;
+    // "ObjectId" elements of the parts under their "tag", so that a part is found without a walk over the
+    // whole document.
+    static EntityMap smPartsByTag;
 };
