@@ -14,6 +14,7 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
+#include <map>
 #include <ostream>
 
 const std::string ZynMMLTools::UnknownLinkSource = "<unknown link source>";
@@ -42,6 +43,53 @@ void DumpConnectors(const std::vector<AsmConnector*>& connectors)
 {
     for (const AsmConnector* connector : connectors)
         connector->Dump();
+}
+
+// The MML connectors of one structure by their two end nodes, kept while one pass adds connectors, so that
+// each addition looks at the connectors of its pair only instead of every connector of the structure.
+class ConnectorIndex
+{
+public:
+    explicit ConnectorIndex(AsmStruct* structure) : mStructure(structure), mOuter(smActive)
+    {
+        for (AsmConnector* connector : structure->GetConnectors())
+            Add(connector);
+        smActive = this;
+    }
+    ~ConnectorIndex() { smActive = mOuter; }
+    ConnectorIndex(const ConnectorIndex&) = delete;
+    ConnectorIndex& operator=(const ConnectorIndex&) = delete;
+
+    // The index of the structure, or null when no pass keeps one.
+    static ConnectorIndex* Of(const AsmStruct* structure)
+    {
+        return smActive && smActive->mStructure == structure ? smActive : nullptr;
+    }
+    void Add(AsmConnector* connector)
+    {
+        if (connector && connector->GetFromTo() == ASM_CONNECTOR_REF_TO_REF &&
+            connector->GetType() == kConnectorTypeMML && connector->GetFromNode() && connector->GetToNode())
+            mByEnds[{connector->GetFromNode(), connector->GetToNode()}].push_back(connector);
+    }
+    const std::vector<AsmConnector*>& Between(AsmNode* from, AsmNode* to) const
+    {
+        static const std::vector<AsmConnector*> none;
+        auto found = mByEnds.find({from, to});
+        return found == mByEnds.end() ? none : found->second;
+    }
+
+private:
+    AsmStruct* mStructure;
+    ConnectorIndex* mOuter;
+    std::map<std::pair<const AsmNode*, const AsmNode*>, std::vector<AsmConnector*>> mByEnds;
+    static inline ConnectorIndex* smActive = nullptr;
+};
+
+std::vector<AsmConnector*> MMLConnectorsBetween(AsmStruct* structure, AsmNode* from, AsmNode* to)
+{
+    if (const ConnectorIndex* index = ConnectorIndex::Of(structure))
+        return index->Between(from, to);
+    return AsmStructUtils::GetConnectors(structure, from, to, ASM_CONNECTOR_REF_TO_REF, kConnectorTypeMML, 0);
 }
 } // namespace
 
@@ -120,8 +168,7 @@ void ZynMMLTools::AddConnector(AsmStruct* structure, AsmNode* from, AsmNode* to,
         return;
     }
     std::vector<AsmConnector*> equivalent;
-    for (AsmConnector* connector :
-         AsmStructUtils::GetConnectors(structure, from, to, ASM_CONNECTOR_REF_TO_REF, kConnectorTypeMML, 0))
+    for (AsmConnector* connector : MMLConnectorsBetween(structure, from, to))
         if (linkType == 0 || CompareLinkContextuality(linkType, connector->GetSubType()) == 1)
             equivalent.push_back(connector);
     const std::string typeText = GetLinkTypeText(linkType);
@@ -141,6 +188,8 @@ void ZynMMLTools::AddConnector(AsmStruct* structure, AsmNode* from, AsmNode* to,
     connector->SetSubType(linkType);
     connector->SetIndex(synchStatus);
     structure->AddConnector(connector);
+    if (ConnectorIndex* index = ConnectorIndex::Of(structure))
+        index->Add(connector);
     Trace(kAddConnector, "Creating a new connector of type " + typeText);
     if (ZynMMLToolsInternal::DebugOn())
     {
@@ -216,6 +265,7 @@ void ZynMMLTools::AddAllMMLConnectors(AsmStruct* structure, int useNewNames)
     if (!structure || ZynMMLToolsInternal::AnalysisSwitchedOff() ||
         ZynOptionList::Bool("RoxLumenRecoverUUIDImport"))
         return;
+    ConnectorIndex index(structure);
     if (AsmSubAssAccess::Get().GetSubProcMode() == ZynMMLToolsInternal::kSubProcModeFileRename)
     {
         GetMMLFromFile(structure, useNewNames);

@@ -50,6 +50,16 @@ bool FromFileName(std::string fileName, MirrorSource& source)
     source = {pieces[0], "x", pieces[1]};
     return true;
 }
+// The node that holds the part: found through the part's path first, since a walk over every node for each
+// loaded part would grow with the square of the assembly.
+AsmNode* NodeOf(ZYNNXPart* part)
+{
+    if (const AsmStruct* main = AsmStruct::GetMainStruct())
+        if (AsmNode* node = main->GetFileNodeByPath(ZynNXPDMTools::GetFullPath(part), 0);
+            node && node->GetNXPart() == part)
+            return node;
+    return AsmStructUtils::GetNodeByNXPart(part);
+}
 } // namespace
 
 int ZynNXMetaDataMgr::CheckMirrorSourceAttr(ZynTSLEntity* entity, const std::string& name)
@@ -139,7 +149,7 @@ void ZynNXMetaDataMgr::SynchTslMirrorAttribute(ZYNNXPart* part, std::ostream* in
     const int found = ZynNXObjectUtils::GetProperty(part, kMirrorSource, value) == 1 ? 1 : 0;
     if (!found)
         value.clear();
-    AsmNode* node = AsmStructUtils::GetNodeByNXPart(part);
+    AsmNode* node = NodeOf(part);
     if (!node)
     {
         gRoxLumen.DebugMessage("ZynNXMetaDataMgr::SynchTslMirrorAttribute",
