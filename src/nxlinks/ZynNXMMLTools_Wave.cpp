@@ -130,12 +130,18 @@ bool ZynNXMMLTools::FetchWaveQueryXml()
 {
     if (smWaveQueryXml != kUndefined)
         return true;
-    const unsigned size = ZynSystemTools::GetSizeOfLargestAvailableMemoryBlock(kBufferStep, kBufferLimit);
+    // Probing costs hundreds of allocations: its answer serves every later fetch of the process until an
+    // allocation of that size fails.
+    static unsigned size = 0;
+    if (size == 0)
+        size = ZynSystemTools::GetSizeOfLargestAvailableMemoryBlock(kBufferStep, kBufferLimit);
     std::unique_ptr<char[]> buffer(size ? new (std::nothrow) char[size] : nullptr);
     if (!buffer)
     {
+        const unsigned failed = size;
+        size = 0;
         gRoxLumen.SevereWarning(ZynRoxLumen::InternalErrorText(
-            kGetStatus, __LINE__, __FILE__, "Cannot alloc xml string of length " + std::to_string(size)));
+            kGetStatus, __LINE__, __FILE__, "Cannot alloc xml string of length " + std::to_string(failed)));
         return false;
     }
     buffer[0] = '\0';
