@@ -38,6 +38,9 @@ public:
     static int GetWaveLinkStatus(ZYNNXPart* part, const std::string& filter);
     static void ResetWaveLinkStatus();
     static std::string GetWaveLinkStatusAsString(int status);
+    // Empties the cache and fills it with the given text in place of the one NX would give; used only by
+    // tests.
+    static void UseWaveQueryXmlForTests(const std::string& xml);
 
     // --- checks and mirror infos
     // Compares the part's WAVE status with the one at the last check of the same name.

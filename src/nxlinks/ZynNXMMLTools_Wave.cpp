@@ -126,6 +126,12 @@ void ZynNXMMLTools::ResetWaveLinkStatus()
     smpWaveQueryReader.reset();
 }
 
+void ZynNXMMLTools::UseWaveQueryXmlForTests(const std::string& xml)
+{
+    ResetWaveLinkStatus();
+    smWaveQueryXml = xml;
+}
+
 bool ZynNXMMLTools::FetchWaveQueryXml()
 {
     if (smWaveQueryXml != kUndefined)
