@@ -128,27 +128,23 @@ void ReadBack(const std::string& content)
     for (const char* name : {"RoxLumenSubProcMode", "RoxLumenSubProcLevel"})
         options.GetOption(name)->SetValue("0");
 }
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+// Every line of the file that parses is made again; then the file is read back as the complete-assembly
+// run reads it.
+void CheckFile(const std::string& content)
 {
-    fuzz::Scope scope;
-    if (size == 0)
-        return 0;
-    const std::string rest = fuzz::Text(data, size, 1);
-    if ((data[0] & 1) == 0)
+    for (const std::string& line : fuzz::Split(content, '\n', 256))
     {
-        for (const std::string& line : fuzz::Split(rest, '\n', 256))
-        {
-            Fields f;
-            if (Parse(line, f))
-                CheckRemade(f);
-        }
-        ReadBack(rest);
-        return 0;
+        Fields f;
+        if (Parse(line, f))
+            CheckRemade(f);
     }
+    ReadBack(content);
+}
+
+// Fields separated by 0x1F, the synch status and link type in the last eight bytes.
+void CheckFields(std::string text)
+{
     Fields f;
-    std::string text = rest;
     if (text.size() >= 8)
     {
         std::memcpy(&f.synchStatus, text.data() + text.size() - 8, 4);
@@ -163,5 +159,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     f.flag = parts[3];
     CheckRemade(f);
     CheckMirror(parts[1], parts[4]);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const fuzz::Scope scope;
+    if (size > 0 && (data[0] & 1) != 0)
+        CheckFields(fuzz::Text(data, size, 1));
+    else if (size > 0)
+        CheckFile(fuzz::Text(data, size, 1));
     return 0;
 }
