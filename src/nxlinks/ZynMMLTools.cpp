@@ -91,6 +91,33 @@ std::vector<AsmConnector*> MMLConnectorsBetween(AsmStruct* structure, AsmNode* f
         return index->Between(from, to);
     return AsmStructUtils::GetConnectors(structure, from, to, ASM_CONNECTOR_REF_TO_REF, kConnectorTypeMML, 0);
 }
+
+// A link whose ends are not both in the structure: expected in a child run that sees part of the assembly.
+void ReportMissingEnds(const std::string& from, const std::string& to, int level)
+{
+    const std::string text = "MML analysis: Did not find src/tgt nodes for connector creation between >" +
+                             ZynFileTools::GetFileName(from) + "< and >" + ZynFileTools::GetFileName(to) +
+                             "<";
+    if (level > 0 && to != ZynMMLTools::UnknownLinkSource && from != ZynMMLTools::UnknownLinkTarget)
+        gRoxLumen.InfoMessage(text, "This may be valid for subprocs where the Asm is not complete");
+    else
+        gRoxLumen.Message(text, "MML info may be incomplete");
+}
+
+// The paths in the form the complete-assembly run finds them; the flag from the paths as found.
+void WriteMMLInfoLine(std::ostream& infoFile, const std::string& host, const std::string& from,
+                      const std::string& to, int synchStatus, int linkType)
+{
+    const std::string hostBase = ZynMMLTools::GetBaseDirPath(host);
+    const std::string fromBase = ZynMMLTools::GetBaseDirPath(from);
+    const std::string toBase = ZynMMLTools::GetBaseDirPath(to);
+    if (!ZynMMLToolsInternal::CanCarry({hostBase, fromBase, toBase}))
+        return;
+    const std::string line = ZynMMLTools::GetMMLInfoLine(hostBase, fromBase, toBase, synchStatus, 1, linkType,
+                                                         ZynMMLTools::GetLinkVerification(to, from));
+    Trace(kAddConnectorsOfType, "Writing the following line:", line);
+    infoFile << line << "\n";
+}
 } // namespace
 
 namespace ZynMMLToolsInternal
@@ -236,26 +263,9 @@ void ZynMMLTools::AddConnectorsOfType(AsmStruct* structure, AsmNode* node, int u
         if (fromNode && toNode)
             AddConnector(structure, fromNode, toNode, linkType, statusList[i]);
         else
-        {
-            const std::string text =
-                "MML analysis: Did not find src/tgt nodes for connector creation between >" +
-                ZynFileTools::GetFileName(from) + "< and >" + ZynFileTools::GetFileName(to) + "<";
-            if (level > 0 && to != UnknownLinkSource && from != UnknownLinkTarget)
-                gRoxLumen.InfoMessage(text, "This may be valid for subprocs where the Asm is not complete");
-            else
-                gRoxLumen.Message(text, "MML info may be incomplete");
-        }
-        if (!infoFile)
-            continue;
-        const std::string host = GetBaseDirPath(path);
-        const std::string fromBase = GetBaseDirPath(from);
-        const std::string toBase = GetBaseDirPath(to);
-        if (!ZynMMLToolsInternal::CanCarry({host, fromBase, toBase}))
-            continue;
-        const std::string line =
-            GetMMLInfoLine(host, fromBase, toBase, statusList[i], 1, linkType, GetLinkVerification(to, from));
-        Trace(kAddConnectorsOfType, "Writing the following line:", line);
-        *infoFile << line << "\n";
+            ReportMissingEnds(from, to, level);
+        if (infoFile)
+            WriteMMLInfoLine(*infoFile, path, from, to, statusList[i], linkType);
     }
     Trace(kAddConnectorsOfType, "Exiting for link type " + typeText);
 }
