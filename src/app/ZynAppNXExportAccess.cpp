@@ -1,7 +1,8 @@
 #include "ZynAppNXExportAccess.h"
+#include "ZynAppMeasuredTasks.h"
 #include "ZynJtBrepStripper.h"
 #include "ZynJtCloneMgr.h"
-#include "ZynAppMeasuredTasks.h"
+#include "ZynMMLTools.h"
 #include "ZynNXExportAccess.h"
 #include "ZynNXKinMgr.h"
 #include "ZynNXMDMgr.h"
@@ -54,7 +55,7 @@ public:
     void PostProcessJTRenames() override { ZynJtCloneMgr::GetInstance().PostProcessJTRenames(); }
     void AddAllMMLConnectors(AsmStruct* structure, int flag) override
     {
-        Rest().AddAllMMLConnectors(structure, flag);
+        ZynMMLTools::AddAllMMLConnectors(structure, flag);
     }
     void GlobalClone(AsmStruct* structure) override
     {

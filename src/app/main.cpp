@@ -14,6 +14,7 @@
 #include "ZynNXImport.h"
 #include "ZynNXKinMgr.h"
 #include "ZynNXKinematics.h"
+#include "ZynNXMMLTools.h"
 #include "ZynNXPartsServices.h"
 #include "ZynNXScannerPDM.h"
 #include "ZynRoxLumenStats.h"
@@ -67,5 +68,7 @@ int main(int argc, char** argv, char**)
     ZynAppChecksAccess::RegisterAll();
     // The run utilities, the disallowed-part check after a scan and the option hook of product labels.
     ZynAppUtilsAccess::RegisterAll();
+    // The mirror attributes ask the link tools for the mirror WAVE status and the mirror info line.
+    ZynNXMMLTools::RegisterMirrorAccess();
     return ZynMainProcessExitCode(ZynMain(argc, argv));
 }

@@ -1,66 +1,315 @@
 #include "ZynMMLTools.h"
+#include "AsmConnector.h"
+#include "AsmNode.h"
+#include "AsmStruct.h"
+#include "AsmStructUtils.h"
+#include "AsmSubAssAccess.h"
+#include "ZYNNXPartDependencies.h"
+#include "ZynFileTools.h"
+#include "ZynFolderTools.h"
+#include "ZynMMLToolsInternal.h"
+#include "ZynNXMMLTools.h"
+#include "ZynNXSubProcInfoAccess.h"
+#include "ZynOptionList.h"
+#include "ZynRoxLumen.h"
+#include "ZynStringTools.h"
+#include "ZynSystemTools.h"
+#include <map>
+#include <ostream>
 
 const std::string ZynMMLTools::UnknownLinkSource = "<unknown link source>";
 const std::string ZynMMLTools::UnknownLinkTarget = "<unknown link target>";
 
-void ZynMMLTools::AddAllMMLConnectors(AsmStruct*, int) {}
-void ZynMMLTools::AddConnectorsOfType(AsmStruct*, AsmNode*, int, int, std::ostream*) {}
-void ZynMMLTools::AddConnector(AsmStruct*, AsmNode*, AsmNode*, int, int) {}
-std::string ZynMMLTools::GetLinkTypeText(int)
+namespace
 {
-    return {};
+constexpr int kConnectorTypeMML = 1;
+constexpr int kAnalysedLinkType = 100;
+const char* const kAddConnector = "ZynMMLTools::AddConnector";
+const char* const kAddConnectorsOfType = "ZynMMLTools::AddConnectorsOfType";
+const char* const kAddAll = "ZynMMLTools::AddAllMMLConnectors";
+
+bool IsRefToRef(int linkType)
+{
+    return linkType == 4 || linkType == 32 || linkType == 100;
 }
-std::string ZynMMLTools::GetSynchStatusText(int)
+
+void Trace(const std::string& module, const std::string& text, const std::string& detail = "")
 {
-    return {};
+    if (ZynMMLToolsInternal::DebugOn())
+        gRoxLumen.DebugMessage(module, text, detail);
 }
-bool ZynMMLTools::IsRefToRefLinkType(int)
+
+void DumpConnectors(const std::vector<AsmConnector*>& connectors)
 {
-    return false;
+    for (const AsmConnector* connector : connectors)
+        connector->Dump();
 }
-bool ZynMMLTools::IsInContextLinkType(int)
+
+// The MML connectors of one structure by their two end nodes, kept while one pass adds connectors, so that
+// each addition looks at the connectors of its pair only instead of every connector of the structure.
+class ConnectorIndex
 {
-    return false;
+public:
+    explicit ConnectorIndex(AsmStruct* structure) : mStructure(structure), mOuter(smActive)
+    {
+        for (AsmConnector* connector : structure->GetConnectors())
+            Add(connector);
+        smActive = this;
+    }
+    ~ConnectorIndex() { smActive = mOuter; }
+    ConnectorIndex(const ConnectorIndex&) = delete;
+    ConnectorIndex& operator=(const ConnectorIndex&) = delete;
+
+    // The index of the structure, or null when no pass keeps one.
+    static ConnectorIndex* Of(const AsmStruct* structure)
+    {
+        return smActive && smActive->mStructure == structure ? smActive : nullptr;
+    }
+    void Add(AsmConnector* connector)
+    {
+        if (connector && connector->GetFromTo() == ASM_CONNECTOR_REF_TO_REF &&
+            connector->GetType() == kConnectorTypeMML && connector->GetFromNode() && connector->GetToNode())
+            mByEnds[{connector->GetFromNode(), connector->GetToNode()}].push_back(connector);
+    }
+    const std::vector<AsmConnector*>& Between(AsmNode* from, AsmNode* to) const
+    {
+        static const std::vector<AsmConnector*> none;
+        auto found = mByEnds.find({from, to});
+        return found == mByEnds.end() ? none : found->second;
+    }
+
+private:
+    AsmStruct* mStructure;
+    ConnectorIndex* mOuter;
+    std::map<std::pair<const AsmNode*, const AsmNode*>, std::vector<AsmConnector*>> mByEnds;
+    static inline ConnectorIndex* smActive = nullptr;
+};
+
+std::vector<AsmConnector*> MMLConnectorsBetween(AsmStruct* structure, AsmNode* from, AsmNode* to)
+{
+    if (const ConnectorIndex* index = ConnectorIndex::Of(structure))
+        return index->Between(from, to);
+    return AsmStructUtils::GetConnectors(structure, from, to, ASM_CONNECTOR_REF_TO_REF, kConnectorTypeMML, 0);
 }
-int ZynMMLTools::CompareLinkContextuality(int, int)
+
+// A link whose ends are not both in the structure: expected in a child run that sees part of the assembly.
+void ReportMissingEnds(const std::string& from, const std::string& to, int level)
 {
-    return -1;
+    const std::string text = "MML analysis: Did not find src/tgt nodes for connector creation between >" +
+                             ZynFileTools::GetFileName(from) + "< and >" + ZynFileTools::GetFileName(to) +
+                             "<";
+    if (level > 0 && to != ZynMMLTools::UnknownLinkSource && from != ZynMMLTools::UnknownLinkTarget)
+        gRoxLumen.InfoMessage(text, "This may be valid for subprocs where the Asm is not complete");
+    else
+        gRoxLumen.Message(text, "MML info may be incomplete");
 }
-std::string ZynMMLTools::GetMMLInfoLine(const std::string&, const std::string&, const std::string&, int, int,
-                                        int, const std::string&)
+
+// The paths in the form the complete-assembly run finds them; the flag from the paths as found.
+void WriteMMLInfoLine(std::ostream& infoFile, const std::string& host, const std::string& from,
+                      const std::string& to, int synchStatus, int linkType)
 {
-    return {};
+    const std::string hostBase = ZynMMLTools::GetBaseDirPath(host);
+    const std::string fromBase = ZynMMLTools::GetBaseDirPath(from);
+    const std::string toBase = ZynMMLTools::GetBaseDirPath(to);
+    if (!ZynMMLToolsInternal::CanCarry({hostBase, fromBase, toBase}))
+        return;
+    const std::string line = ZynMMLTools::GetMMLInfoLine(hostBase, fromBase, toBase, synchStatus, 1, linkType,
+                                                         ZynMMLTools::GetLinkVerification(to, from));
+    Trace(kAddConnectorsOfType, "Writing the following line:", line);
+    infoFile << line << "\n";
 }
-int ZynMMLTools::ParseMMLInfoLine(const std::string&, std::string&, std::string&, std::string&, int&, int&,
-                                  int&, std::string&)
+} // namespace
+
+namespace ZynMMLToolsInternal
 {
-    return 1;
+bool DebugOn()
+{
+    static const bool on =
+        ZynSystemTools::TestSwitchIsSetTo("ZynMMLTools") || ZynSystemTools::TestSwitchIsSetTo("ZYNROXLDEBUG");
+    return on;
 }
-std::string ZynMMLTools::GetMirrorMMLInfoLine(const std::string&, const std::string&)
+
+int SubProcLevel()
 {
-    return {};
+    return ZynOptionList::Int("RoxLumenSubProcLevel");
 }
-int ZynMMLTools::ParseMirrorMMLInfoLine(const std::string&, std::string&, std::string&)
+
+bool AnalysisSwitchedOff()
 {
-    return 1;
+    return ZynStringTools::Contains(ZynOptionList::Text("RoxLumenMMLAnalysis", "Yes"), "No");
 }
-std::string ZynMMLTools::GetLinkVerification(const std::string&, const std::string&)
+} // namespace ZynMMLToolsInternal
+
+std::string ZynMMLTools::GetLinkTypeText(int linkType)
 {
-    return "LV_FALSE";
+    char buffer[64] = "";
+    ZYNNXPartDependencies::RefTypeToStringC(linkType, buffer);
+    return buffer;
 }
-std::string ZynMMLTools::GetBaseDirPath(const std::string& path)
+
+std::string ZynMMLTools::GetSynchStatusText(int synchStatus)
 {
-    return path;
+    switch (synchStatus)
+    {
+    case -2:
+        return "<synch status not relevant>";
+    case -1:
+        return "<synch status could not be retrieved>";
+    case 0:
+        return "<not synchronized>";
+    case 1:
+        return "<synchronized>";
+    case 2:
+        return "<synch status not known or not applicable>";
+    default:
+        return "<unknown synch status>";
+    }
 }
-void ZynMMLTools::GetMMLFromFile(AsmStruct*, int) {}
-void ZynMMLTools::GetMirrorMMLFromFile(AsmStruct*, int) {}
-void ZynMMLTools::GetUnverifiedMMLFromFile(const std::string&, std::vector<std::string>&,
-                                           std::vector<std::string>&)
+
+bool ZynMMLTools::IsRefToRefLinkType(int linkType)
 {
+    return IsRefToRef(linkType);
 }
-void ZynMMLTools::ProcessUnverifiedMMLs(const std::string&, const std::vector<std::string>&) {}
-std::vector<ZynMMLTools::Batch> ZynMMLTools::FormVerificationBatches(const std::vector<std::string>&,
-                                                                     uint64_t)
+
+bool ZynMMLTools::IsInContextLinkType(int linkType)
 {
-    return {};
+    return linkType == 8;
+}
+
+int ZynMMLTools::CompareLinkContextuality(int linkTypeA, int linkTypeB)
+{
+    auto linkClass = [](int type) { return IsRefToRef(type) ? 1 : type == 8 ? 2 : 0; };
+    const int a = linkClass(linkTypeA);
+    const int b = linkClass(linkTypeB);
+    if (a == 0 || b == 0)
+        return -1;
+    return a == b ? 1 : 0;
+}
+
+void ZynMMLTools::AddConnector(AsmStruct* structure, AsmNode* from, AsmNode* to, int linkType,
+                               int synchStatus)
+{
+    if (!structure || !from || !to)
+    {
+        gRoxLumen.Abort(std::string("Internal error in ") + kAddConnector);
+        return;
+    }
+    std::vector<AsmConnector*> equivalent;
+    for (AsmConnector* connector : MMLConnectorsBetween(structure, from, to))
+        if (linkType == 0 || CompareLinkContextuality(linkType, connector->GetSubType()) == 1)
+            equivalent.push_back(connector);
+    const std::string typeText = GetLinkTypeText(linkType);
+    if (!equivalent.empty())
+    {
+        Trace(kAddConnector,
+              "A connector of (contextuality-equivalent) type " + typeText + " already exists");
+        if (ZynMMLToolsInternal::DebugOn())
+        {
+            gRoxLumen.DebugMessage(kAddConnector, "These connector were found:");
+            DumpConnectors(equivalent);
+        }
+        return;
+    }
+    auto* connector = new AsmConnector(from, to);
+    connector->SetType(kConnectorTypeMML);
+    connector->SetSubType(linkType);
+    connector->SetIndex(synchStatus);
+    structure->AddConnector(connector);
+    if (ConnectorIndex* index = ConnectorIndex::Of(structure))
+        index->Add(connector);
+    Trace(kAddConnector, "Creating a new connector of type " + typeText);
+    if (ZynMMLToolsInternal::DebugOn())
+    {
+        gRoxLumen.DebugMessage(kAddConnector, "This connector was created:");
+        connector->Dump();
+    }
+}
+
+void ZynMMLTools::AddConnectorsOfType(AsmStruct* structure, AsmNode* node, int useNewNames, int linkType,
+                                      std::ostream* infoFile)
+{
+    if (!structure || !node)
+        return;
+    const std::string fileName = useNewNames ? node->GetExternalNameNew() : node->GetExternalName();
+    const std::string path = useNewNames ? node->GetExternalFullPathNew() : node->GetExternalFullPath();
+    if (!ZynFileTools::Exists(path))
+        return;
+    const std::string typeText = GetLinkTypeText(linkType);
+    Trace(kAddConnectorsOfType, "Entering for link type " + typeText);
+    gRoxLumen.ForcedInfo("Start    checking for links of type " + ZynStringTools::FillUp(typeText, 15) +
+                         " of >" + fileName + "<");
+    std::vector<std::string> fromList;
+    std::vector<std::string> toList;
+    std::vector<int> statusList;
+    if (ZynNXMMLTools::GetLinkedDocuments(path, linkType, fromList, toList, statusList) == -1)
+    {
+        gRoxLumen.Message("Link analysis (" + typeText + ") failure for file " + fileName);
+        return;
+    }
+    const int level = ZynMMLToolsInternal::SubProcLevel();
+    for (size_t i = 0; i < fromList.size() && i < toList.size() && i < statusList.size(); ++i)
+    {
+        const std::string& from = fromList[i];
+        const std::string& to = toList[i];
+        Trace(kAddConnectorsOfType, "Processing FROM = >" + ZynFileTools::GetFileName(from) + "<");
+        Trace(kAddConnectorsOfType, "Processing TO   = >" + ZynFileTools::GetFileName(to) + "<");
+        if (from == to)
+        {
+            Trace(kAddConnectorsOfType, "This is a document-internal link, do not add a connector");
+            continue;
+        }
+        AsmNode* fromNode = structure->GetFileNodeByPath(from, useNewNames);
+        AsmNode* toNode = structure->GetFileNodeByPath(to, useNewNames);
+        if (fromNode && toNode)
+            AddConnector(structure, fromNode, toNode, linkType, statusList[i]);
+        else
+            ReportMissingEnds(from, to, level);
+        if (infoFile)
+            WriteMMLInfoLine(*infoFile, path, from, to, statusList[i], linkType);
+    }
+    Trace(kAddConnectorsOfType, "Exiting for link type " + typeText);
+}
+
+void ZynMMLTools::AddAllMMLConnectors(AsmStruct* structure, int useNewNames)
+{
+    if (!structure || ZynMMLToolsInternal::AnalysisSwitchedOff() ||
+        ZynOptionList::Bool("RoxLumenRecoverUUIDImport"))
+        return;
+    ConnectorIndex index(structure);
+    if (AsmSubAssAccess::Get().GetSubProcMode() == ZynMMLToolsInternal::kSubProcModeFileRename)
+    {
+        GetMMLFromFile(structure, useNewNames);
+        GetMirrorMMLFromFile(structure, useNewNames);
+        if (ZynMMLToolsInternal::DebugOn())
+        {
+            gRoxLumen.DebugMessage(kAddAll, "AsmStruct after GetMMLFromFile");
+            structure->Dump(0);
+        }
+        return;
+    }
+    std::string infoPath;
+    std::unique_ptr<std::ostream> infoFile =
+        ZynNXSubProcInfoAccess::Get().OpenSubProcInfoFile("MML info", infoPath);
+    gRoxLumen.ForcedInfo("Start    checking for MML relations");
+    if (ZynMMLToolsInternal::DebugOn())
+        ZynFolderTools::DumpDirectory(gRoxLumen.GetWorkingDir(0), "*", 0, 1);
+    // The analysis may add nodes' connectors only; the node list itself stays as it is.
+    const std::vector<AsmNode*> nodes = structure->GetNodes();
+    for (AsmNode* node : nodes)
+        if (AsmStructUtils::NodeIsA(node, ASMNODE_TYPE_NX_PART))
+            AddConnectorsOfType(structure, node, useNewNames, kAnalysedLinkType, infoFile.get());
+    ZynNXMMLTools::AddMirrorLinkInfos(infoFile.get());
+    if (infoFile)
+    {
+        infoFile->flush();
+        infoFile.reset();
+        gRoxLumen.InfoMessage("Info file >" + infoPath + "< after MML analysis");
+        ZynFileTools::AppendFileToLog(infoPath, "[INFOFILE-MML]", nullptr, "", 1);
+    }
+    if (ZynMMLToolsInternal::DebugOn())
+    {
+        gRoxLumen.DebugMessage(kAddAll, "AsmStruct after MML link analysis");
+        structure->Dump(0);
+    }
+    gRoxLumen.InfoMessage("Finished checking for MML relations");
 }

@@ -1,32 +1,172 @@
 #include "ZynNXMMLTools.h"
+#include "AsmNode.h"
+#include "AsmStruct.h"
+#include "ZYNNXObjectList.h"
+#include "ZYNNXObjectManager.h"
+#include "ZYNNXPart.h"
+#include "ZYNNXSession.h"
+#include "ZynFileTools.h"
+#include "ZynMMLTools.h"
+#include "ZynMMLToolsInternal.h"
+#include "ZynNXMetaDataMgr.h"
+#include "ZynNXMetaDataMgrAccess.h"
+#include "ZynNXObjectUtils.h"
+#include "ZynNXPDMTools.h"
+#include "ZynOptionList.h"
+#include "ZynRoxLumen.h"
+#include "ZynStringTools.h"
+#include "ZynSystemTools.h"
 #include "ZynXMLReaderGeneric.h"
 
-std::string ZynNXMMLTools::smWaveQueryXml = "<undef>";
-std::unique_ptr<ZynXMLReaderGeneric> ZynNXMMLTools::smpWaveQueryReader;
-ZynNXMMLTools::EntityMap ZynNXMMLTools::smGeoLinksByPart;
-ZynNXMMLTools::EntityMap ZynNXMMLTools::smBrokenLinksByPart;
-ZynNXMMLTools::EntityMap ZynNXMMLTools::smRelationsById;
+namespace
+{
+constexpr int kClassPart = 2;
+constexpr int kAllPartTypes = 127;
+const char* const kLinkedDocuments = "ZynNXMMLTools::GetLinkedDocuments";
+const char* const kCheckWave = "ZynNXMMLTools::CheckWaveLinkStatus";
+const char* const kToleratedMarker = "ASM-NODE-CANNOT-BE-LOADED-AND-IS-TOLERATED";
 
-int ZynNXMMLTools::GetLinkedDocuments(const std::string&, int, std::vector<std::string>&,
-                                      std::vector<std::string>&, std::vector<int>&)
+bool DebugOn()
 {
-    return 0;
+    static const bool on = ZynSystemTools::TestSwitchIsSetTo("ZynNXMMLTools") ||
+                           ZynSystemTools::TestSwitchIsSetTo("ZYNROXLDEBUG");
+    return on;
 }
-int ZynNXMMLTools::GetLinkedDocuments(ZYNNXPart*, int, std::vector<std::string>&, std::vector<std::string>&,
-                                      std::vector<int>&)
+
+void Trace(const std::string& text)
 {
+    if (DebugOn())
+        gRoxLumen.InfoMessage(text);
+}
+
+// The link tools' answers to the meta-data tools below them.
+class MirrorLinkAccess final : public ZynNXMirrorLinkAccess
+{
+public:
+    int GetMirrorWaveLinkStatus(ZYNNXPart* part) override
+    {
+        return ZynNXMMLTools::GetWaveLinkStatus(part, "mirror");
+    }
+    std::string GetMirrorMMLInfoLine(const std::string& partFileName,
+                                     const std::string& mirrorSource) override
+    {
+        if (!ZynMMLToolsInternal::CanCarry({partFileName, mirrorSource}))
+            return "";
+        return ZynMMLTools::GetMirrorMMLInfoLine(partFileName, mirrorSource);
+    }
+};
+} // namespace
+
+int ZynNXMMLTools::GetLinkedDocuments(const std::string& path, int refType,
+                                      std::vector<std::string>& fromList, std::vector<std::string>& toList,
+                                      std::vector<int>& statusList)
+{
+    Trace(std::string("Entering ") + kLinkedDocuments);
+    if (!ZynFileTools::Exists(path))
+    {
+        Trace("Exiting 0");
+        return 0;
+    }
+    ZYNNXPart* part = ZYNNXPart::Open(path.c_str(), nullptr, 0, 0, 1, "", 0);
+    if (part)
+    {
+        const int result = GetLinkedDocuments(part, refType, fromList, toList, statusList);
+        Trace(std::string("Exiting ") + kLinkedDocuments);
+        return result;
+    }
+    const AsmStruct* main = AsmStruct::GetMainStruct();
+    const AsmNode* node = main ? main->GetNodeByExtName(ZynFileTools::GetFileName(path), 0, 0) : nullptr;
+    if (!node || !node->HasMarker(kToleratedMarker))
+        gRoxLumen.SevereWarning("Accessing >" + path + "< for link analysis failed");
     return -1;
 }
-int ZynNXMMLTools::GetWaveLinkStatus(ZYNNXPart*, const std::string&)
+
+int ZynNXMMLTools::GetLinkedDocuments(ZYNNXPart* part, int refType, std::vector<std::string>& fromList,
+                                      std::vector<std::string>& toList, std::vector<int>& statusList)
 {
-    return 0;
+    Trace("Entering with ltypes = " + std::to_string(refType));
+    if (!part)
+    {
+        gRoxLumen.SevereWarning(std::string("Internal error in ") + kLinkedDocuments);
+        return -1;
+    }
+    const std::string path = ZynNXPDMTools::GetFullPath(part);
+    const std::string workingDir = gRoxLumen.GetWorkingDir(0);
+    const int inWorkDir =
+        ZynStringTools::Contains(workingDir, "subassy_") || ZynStringTools::Contains(workingDir, "tmp_") ? 1
+                                                                                                         : 0;
+    for (const std::string& file :
+         ZynNXPDMTools::GetDependentPrts(path, 1, 1, inWorkDir, inWorkDir, kAllPartTypes, refType, 0))
+    {
+        fromList.push_back(path);
+        toList.push_back(file);
+        statusList.push_back(1);
+    }
+    if (fromList.size() != toList.size() || fromList.size() != statusList.size())
+    {
+        gRoxLumen.Abort(std::string("Internal error in ") + kLinkedDocuments);
+        return -1;
+    }
+    const int result = static_cast<int>(fromList.size());
+    Trace("Exiting with ret = " + std::to_string(result));
+    return result;
 }
-void ZynNXMMLTools::ResetWaveLinkStatus() {}
-std::string ZynNXMMLTools::GetWaveLinkStatusAsString(int)
+
+void ZynNXMMLTools::CheckWaveLinkStatus(ZYNNXPart* part, const std::string& checkName)
 {
-    return "<unknown>";
+    if (ZynSystemTools::TestSwitchIsSetTo("OmitCheckWaveLinkStatus") || !part || !part->IsPart() ||
+        part->IsJTWrapper() != 0)
+        return;
+    const std::string fileName = ZynNXPDMTools::GetFileName(part);
+    gRoxLumen.DebugMessage(kCheckWave, "Start    checking wave link status for >" + fileName + "<");
+    if (DebugOn())
+        ZYNNXSession::DumpLoadedParts(0);
+    const int status = GetWaveLinkStatus(part, "");
+    // A status that could not be read is no news: it neither improves nor worsens the record of the check.
+    if (status != WAVE_UNDEFINED)
+    {
+        const int validity = status >= WAVE_OUT_OF_DATE && status <= WAVE_BROKEN_EXISTING_SRC ? status : 0;
+        const int answer = part->TrackValidity(checkName.c_str(), validity);
+        const std::string text =
+            "(Some) wave links of " +
+            ZynStringTools::FillUp(">" + ZynNXObjectUtils::GetShortObjectName(part) + "<", 30) + " are " +
+            GetWaveLinkStatusAsString(status);
+        if (answer == 0)
+            gRoxLumen.InfoMessage(text, "This is an improvement since the last check");
+        else if (answer == 1 && status == WAVE_BROKEN_MISSING_SRC &&
+                 ZynOptionList::Text("RoxLumenCleanBrokenLinks", "PerMaster") != "No")
+            gRoxLumen.InfoMessage(text,
+                                  "This is a regression since the last check within this processing, but "
+                                  "most likely due to deletion of (broken) instance link(s)");
+        else if (answer == 1)
+            gRoxLumen.SevereWarning(text, "This is a regression since the last check within this processing");
+        if (answer == 0 || answer == 1)
+            part->ReportValidityChange(2);
+    }
+    gRoxLumen.DebugMessage(kCheckWave, "Finished checking wave link status for >" + fileName + "<");
 }
-void ZynNXMMLTools::CheckWaveLinkStatus(ZYNNXPart*, const std::string&) {}
-void ZynNXMMLTools::AddMirrorLinkInfos(std::ostream*) {}
-void ZynNXMMLTools::RegisterMirrorAccess() {}
-void ZynNXMMLTools::BuildWaveMaps() {}
+
+void ZynNXMMLTools::AddMirrorLinkInfos(std::ostream* infoFile)
+{
+    gRoxLumen.ForcedInfo("Start    processing mirror info for all prts");
+    std::unique_ptr<ZYNNXObjectList> parts(ZYNNXObjectManager::GetInstance().Get(kClassPart, 0, 1));
+    if (parts)
+    {
+        parts->Sort();
+        for (int i = 0; i < parts->Size(); ++i)
+        {
+            auto* part = dynamic_cast<ZYNNXPart*>(parts->Get(i));
+            if (!part || !part->IsPart())
+                continue;
+            ZynNXMetaDataMgr::AddMirrorAttributes(part);
+            ZynNXMetaDataMgr::SynchTslMirrorAttribute(part, infoFile);
+        }
+    }
+    gRoxLumen.ForcedInfo("Finished processing mirror info for all prts");
+}
+
+void ZynNXMMLTools::RegisterMirrorAccess()
+{
+    static MirrorLinkAccess access;
+    ZynNXMirrorLinkAccess::Register(&access);
+}

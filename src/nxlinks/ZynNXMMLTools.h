@@ -38,6 +38,9 @@ public:
     static int GetWaveLinkStatus(ZYNNXPart* part, const std::string& filter);
     static void ResetWaveLinkStatus();
     static std::string GetWaveLinkStatusAsString(int status);
+    // Empties the cache and fills it with the given text in place of the one NX would give; used only by
+    // tests.
+    static void UseWaveQueryXmlForTests(const std::string& xml);
 
     // --- checks and mirror infos
     // Compares the part's WAVE status with the one at the last check of the same name.
@@ -50,11 +53,18 @@ public:
 
 private:
     using EntityMap = std::map<std::string, std::vector<ZynXMLEntity*>>;
+    // Fetches the wave query XML when nothing is cached; false when no buffer could be had.
+    static bool FetchWaveQueryXml();
+    static void ParseWaveQueryXml();
     static void BuildWaveMaps();
+    static ZynXMLEntity* FindPartByTag(const std::string& tag);
 
     static std::string smWaveQueryXml;
     static std::unique_ptr<ZynXMLReaderGeneric> smpWaveQueryReader;
     static EntityMap smGeoLinksByPart;
     static EntityMap smBrokenLinksByPart;
     static EntityMap smRelationsById;
+    // "ObjectId" elements of the parts under their "tag", so that a part is found without a walk over the
+    // whole document.
+    static EntityMap smPartsByTag;
 };

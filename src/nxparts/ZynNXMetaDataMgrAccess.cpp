@@ -1,4 +1,6 @@
 #include "ZynNXMetaDataMgrAccess.h"
+#include "ZynRoxLumen.h"
+#include <set>
 
 namespace
 {
@@ -19,7 +21,14 @@ void ZynNXMetaDataMgrAccess::EraseGeoAttrs(ZYNNXPart* part)
 namespace
 {
 ZynNXMirrorLinkAccess* gMirrorAccess = nullptr;
+
+void ReportNone(const std::string& operation)
+{
+    static std::set<std::string> reported;
+    if (reported.insert(operation).second)
+        gRoxLumen.DebugMessage("ZynNXMirrorLinkAccess", operation + ": none, not available in this build");
 }
+} // namespace
 
 void ZynNXMirrorLinkAccess::Register(ZynNXMirrorLinkAccess* access)
 {
@@ -28,11 +37,17 @@ void ZynNXMirrorLinkAccess::Register(ZynNXMirrorLinkAccess* access)
 
 int ZynNXMirrorLinkAccess::MirrorWaveLinkStatus(ZYNNXPart* part)
 {
-    return gMirrorAccess ? gMirrorAccess->GetMirrorWaveLinkStatus(part) : -1;
+    if (gMirrorAccess)
+        return gMirrorAccess->GetMirrorWaveLinkStatus(part);
+    ReportNone("GetMirrorWaveLinkStatus");
+    return -1;
 }
 
 std::string ZynNXMirrorLinkAccess::MirrorMMLInfoLine(const std::string& partFileName,
                                                      const std::string& mirrorSource)
 {
-    return gMirrorAccess ? gMirrorAccess->GetMirrorMMLInfoLine(partFileName, mirrorSource) : std::string();
+    if (gMirrorAccess)
+        return gMirrorAccess->GetMirrorMMLInfoLine(partFileName, mirrorSource);
+    ReportNone("GetMirrorMMLInfoLine");
+    return "";
 }

@@ -25,6 +25,7 @@ class ZynNXMirrorLinkAccess
 {
 public:
     virtual int GetMirrorWaveLinkStatus(ZYNNXPart* part) = 0;
+    // Empty when the values cannot stand in a token line.
     virtual std::string GetMirrorMMLInfoLine(const std::string& partFileName,
                                              const std::string& mirrorSource) = 0;
 

@@ -1,0 +1,198 @@
+// Multi-model-link analysis and WAVE link query over a generated NX assembly, beside their anchor, the
+// stand-in's bare open of the same files. The argument is the number of geometry part files (1,000, 10,000
+// or 100,000); each part takes geometry from the next one through a WAVE link. Goal: growth from 1,000 to
+// 100,000 parts <= 120 for both. Counters: open_ratio = work / bare open of the same size, growth_from_1k =
+// work / work of 1,000 parts, by wall clock (each needs the other benchmark in the same run); peak_rss_MiB.
+// Run one benchmark per process (--benchmark_filter) to read its own peak memory.
+#include "AsmNodeKinds.h"
+#include "AsmStruct.h"
+#include "BenchSupport.h"
+#include "ZYNNXObjectManager.h"
+#include "ZYNNXPart.h"
+#include "ZYNNXPartFile.h"
+#include "ZYNNXSysUtils.h"
+#include "ZynMMLTools.h"
+#include "ZynNXMMLTools.h"
+#include "ZynRoxLumen.h"
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+long PeakRssKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+std::string PartName(int i)
+{
+    return "geo_" + std::to_string(i) + ".prt";
+}
+
+// `files` geometry parts in a folder of their own.
+struct Assembly
+{
+    std::filesystem::path dir;
+    std::vector<std::string> paths;
+
+    explicit Assembly(int files) : dir(BenchFolder("nx_links_bench_") / std::to_string(files))
+    {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        for (int i = 0; i < files; ++i)
+        {
+            ZYNNXPartData part;
+            part.kind = ZYNNX_KIND_PART;
+            part.waveLinks.push_back({"EXTRACT(" + std::to_string(i) + ")", "extract",
+                                      PartName((i + 1) % files), false, false, ""});
+            paths.push_back((dir / PartName(i)).string());
+            std::ofstream(paths.back(), std::ios::binary) << ZYNNXPartFile::Format(part);
+        }
+    }
+    ~Assembly() { std::filesystem::remove_all(dir); }
+};
+
+// Made once per size and process; the folders go when the process ends.
+const Assembly& AssemblyOf(int64_t files)
+{
+    static std::map<int64_t, std::unique_ptr<Assembly>> made;
+    std::unique_ptr<Assembly>& entry = made[files];
+    if (!entry)
+        entry = std::make_unique<Assembly>(static_cast<int>(files));
+    return *entry;
+}
+
+// Wall seconds of one iteration by size, so that the work can be set beside the bare open and beside its
+// own 1,000-part figure of the same run.
+using SecondsBySize = std::map<int64_t, double>;
+SecondsBySize& Bare()
+{
+    static SecondsBySize seconds;
+    return seconds;
+}
+
+// Times the given part of each iteration; the rest of the loop body is set-up and checks.
+template <class Setup, class Work, class Check>
+double Measure(benchmark::State& state, Setup setup, Work work, Check check)
+{
+    double total = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        setup();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        total += SecondsSince(start);
+        state.PauseTiming();
+        check();
+        ZYNNXObjectManager::GetInstance().Cleanup();
+        state.ResumeTiming();
+    }
+    return total / static_cast<double>(state.iterations());
+}
+
+void Prepare(const Assembly& assembly)
+{
+    QuietEngine();
+    ZYNNXSysUtils_SetLogLevel("Error");
+    gRoxLumen.SetWorkingDir(assembly.dir.string());
+}
+
+void Report(benchmark::State& state, SecondsBySize& own, double seconds)
+{
+    own[state.range(0)] = seconds;
+    if (auto bare = Bare().find(state.range(0)); bare != Bare().end() && bare->second > 0)
+        state.counters["open_ratio"] = seconds / bare->second;
+    if (auto small = own.find(1000); small != own.end() && state.range(0) != 1000)
+        state.counters["growth_from_1k"] = seconds / small->second;
+    state.counters["peak_rss_MiB"] = static_cast<double>(PeakRssKiB()) / 1024.0;
+}
+
+void OpenAll(const Assembly& assembly, benchmark::State& state)
+{
+    for (const std::string& path : assembly.paths)
+        if (!ZYNNXPart::Open(path.c_str(), nullptr, 0, 0, 1, "", 0))
+            state.SkipWithError("a part did not open");
+}
+
+// Anchor: the stand-in opens every part file.
+void BM_BareOpen(benchmark::State& state)
+{
+    const Assembly& assembly = AssemblyOf(state.range(0));
+    Prepare(assembly);
+    Bare()[state.range(0)] = Measure(
+        state, [] {}, [&] { OpenAll(assembly, state); }, [] {});
+    state.counters["peak_rss_MiB"] = static_cast<double>(PeakRssKiB()) / 1024.0;
+}
+
+// The analysis of the run: every geometry part opened, its WAVE links asked for, one connector per link,
+// the mirror information of every loaded part.
+void BM_MMLAnalysis(benchmark::State& state)
+{
+    const Assembly& assembly = AssemblyOf(state.range(0));
+    Prepare(assembly);
+    AsmStruct& structure = *AsmStruct::GetMainStruct();
+    auto nodes = [&]
+    {
+        structure.Clear();
+        for (const std::string& path : assembly.paths)
+            structure.AddNode(new AsmLeafNXPart(path));
+    };
+    auto oneConnectorPerLink = [&]
+    {
+        if (structure.GetConnectors().size() != assembly.paths.size())
+            state.SkipWithError("not one connector per link");
+        structure.Clear();
+    };
+    static SecondsBySize own;
+    Report(state, own,
+           Measure(
+               state, nodes, [&] { ZynMMLTools::AddAllMMLConnectors(&structure, 0); }, oneConnectorPerLink));
+}
+
+// The WAVE status of every loaded part: the query fetched, parsed and indexed once, then one look-up each.
+void BM_WaveQuery(benchmark::State& state)
+{
+    const Assembly& assembly = AssemblyOf(state.range(0));
+    Prepare(assembly);
+    std::vector<ZYNNXPart*> parts;
+    auto open = [&]
+    {
+        OpenAll(assembly, state);
+        parts.clear();
+        for (const std::string& path : assembly.paths)
+            parts.push_back(ZYNNXObjectManager::GetInstance().GetC(path.c_str(), ZYN_NXOBJECT_CLASSID_PART));
+        ZynNXMMLTools::ResetWaveLinkStatus();
+    };
+    int worst = 0;
+    auto query = [&]
+    {
+        for (ZYNNXPart* part : parts)
+            worst = std::max(worst, ZynNXMMLTools::GetWaveLinkStatus(part, ""));
+    };
+    auto upToDate = [&]
+    {
+        if (worst != 0)
+            state.SkipWithError("a WAVE link was not up to date");
+        ZynNXMMLTools::ResetWaveLinkStatus();
+    };
+    static SecondsBySize own;
+    Report(state, own, Measure(state, open, query, upToDate));
+}
+} // namespace
+
+BENCHMARK(BM_BareOpen)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MMLAnalysis)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WaveQuery)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+BENCHMARK_MAIN();

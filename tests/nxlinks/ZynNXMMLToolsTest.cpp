@@ -1,0 +1,268 @@
+#include "ZynNXMMLTools.h"
+#include "ZynMMLTestSupport.h"
+#include <gmock/gmock.h>
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+namespace
+{
+class NXLinkedDocumentsTest : public MMLTest
+{
+protected:
+    int Linked(const std::string& path, int type)
+    {
+        from.clear();
+        to.clear();
+        status.clear();
+        return ZynNXMMLTools::GetLinkedDocuments(path, type, from, to, status);
+    }
+    std::vector<std::string> from, to;
+    std::vector<int> status;
+};
+} // namespace
+
+TEST_F(NXLinkedDocumentsTest, ReferencedFilesOfOneTypeComeInStep)
+{
+    Write("a.prt", PartText("part", Reference(4, "b.prt") + Reference(4, "c.prt") + Reference(8, "d.prt")));
+    for (const char* name : {"b.prt", "c.prt", "d.prt"})
+        Write(name, PartText("part"));
+    EXPECT_EQ(Linked(Path("a.prt"), 4), 2);
+    EXPECT_THAT(from, ElementsAre(Path("a.prt"), Path("a.prt")));
+    EXPECT_THAT(to, ElementsAre(Path("b.prt"), Path("c.prt")));
+    EXPECT_THAT(status, ElementsAre(1, 1));
+    EXPECT_EQ(Linked(Path("b.prt"), 4), 0);
+    // Earlier entries count.
+    std::vector<std::string> f{"x"}, t{"y"};
+    std::vector<int> s{0};
+    EXPECT_EQ(ZynNXMMLTools::GetLinkedDocuments(Path("a.prt"), 8, f, t, s), 2);
+}
+
+TEST_F(NXLinkedDocumentsTest, MissingAndUnopenablePartsAnswerApart)
+{
+    EXPECT_EQ(Linked(Path("none.prt"), 100), 0);
+    EXPECT_FALSE(Logged("none.prt"));
+    Write("bad.prt", PartText("part", "<Fixture openFailure=\"1\"/>\n"));
+    EXPECT_EQ(Linked(Path("bad.prt"), 100), -1);
+    EXPECT_TRUE(Logged("Accessing >" + Path("bad.prt") + "< for link analysis failed"));
+    ClearLog();
+    auto* node = new AsmLeafNXPart(Path("bad.prt"));
+    node->SetMarker("ASM-NODE-CANNOT-BE-LOADED-AND-IS-TOLERATED", "");
+    AsmStruct::GetMainStruct()->AddNode(node);
+    EXPECT_EQ(Linked(Path("bad.prt"), 100), -1);
+    EXPECT_FALSE(Logged("for link analysis failed"));
+    EXPECT_EQ(ZynNXMMLTools::GetLinkedDocuments(static_cast<ZYNNXPart*>(nullptr), 100, from, to, status), -1);
+    EXPECT_TRUE(Logged("Internal error in ZynNXMMLTools::GetLinkedDocuments"));
+}
+
+namespace
+{
+// WAVE links of stand-in parts read from the wave query XML of the loaded parts.
+class NXWaveTest : public MMLTest
+{
+protected:
+    ZYNNXPart* Part(const std::string& name, const std::string& links)
+    {
+        Write(name, PartText("part", links));
+        return Open(name);
+    }
+};
+} // namespace
+
+TEST_F(NXWaveTest, EachKindOfLinkGivesItsStatusAndVerdict)
+{
+    Part("src.prt", "");
+    Write("axle.prt", PartText("part"));
+    struct Case
+    {
+        const char* name;
+        std::string links;
+        int status;
+        std::string verdict;
+    } cases[] = {
+        {"ok.prt", WaveLink("EXTRACT(1)", "src.prt"), 0,
+         "The one (and only) wave link of >ok.prt< is up-to-date"},
+        {"three.prt",
+         WaveLink("EXTRACT(1)", "src.prt") + WaveLink("EXTRACT(2)", "src.prt") +
+             WaveLink("EXTRACT(3)", "src.prt"),
+         0, "All (3)  wave links of >three.prt< are up-to-date"},
+        {"old.prt", WaveLink("EXTRACT(1)", "src.prt", " outOfDate=\"1\""), 1,
+         "The one (and only) wave link of >old.prt< is out-of-date [EXTRACT(1)]"},
+        {"lost.prt", WaveLink("EXTRACT(4)", "gone.prt"), 3,
+         "The one (and only) wave link of >lost.prt< is broken [EXTRACT(4) (source not found) (source = "
+         "[gone (not "
+         "loaded)] , file exists not)]"},
+        {"there.prt",
+         WaveLink("EXTRACT(1)", "src.prt", " outOfDate=\"1\"") +
+             WaveLink("EXTRACT(5)", "axle.prt", " broken=\"1\" statusReason=\"parent changed\""),
+         4,
+         "At least one of the   2  wave links of >there.prt< is broken (e.g. [EXTRACT(5) (parent changed) "
+         "(source = "
+         "[axle (not loaded)] , FILE EXISTS !)])"},
+        {"nosrc.prt", WaveLink("EXTRACT(6)", "", " broken=\"1\""), 2,
+         "The one (and only) wave link of >nosrc.prt< is broken [EXTRACT(6) (source not found) (unknown "
+         "source)]"},
+    };
+    std::vector<ZYNNXPart*> parts;
+    for (const Case& c : cases)
+        parts.push_back(Part(c.name, c.links));
+    for (size_t i = 0; i < parts.size(); ++i)
+    {
+        ClearLog();
+        EXPECT_EQ(ZynNXMMLTools::GetWaveLinkStatus(parts[i], ""), cases[i].status) << cases[i].name;
+        EXPECT_TRUE(Logged(cases[i].verdict)) << Log();
+    }
+    ClearLog();
+    EXPECT_EQ(ZynNXMMLTools::GetWaveLinkStatus(Open("src.prt"), ""), 0);
+    EXPECT_FALSE(Logged("wave link"));
+}
+
+TEST_F(NXWaveTest, BrokenSourceIsFoundAsJtFileToo)
+{
+    Write("wheel.jt", "jt");
+    ZYNNXPart* part = Part("m.prt", WaveLink("EXTRACT(1)", "wheel_jt.prt", " broken=\"1\""));
+    EXPECT_EQ(ZynNXMMLTools::GetWaveLinkStatus(part, ""), 4);
+}
+
+TEST_F(NXWaveTest, TheQueryIsFetchedOnceUntilReset)
+{
+    ZYNNXPart* a = Part("a.prt", WaveLink("EXTRACT(1)", "b.prt"));
+    ZYNNXPart* b = Part("b.prt", WaveLink("EXTRACT(2)", "a.prt"));
+    ZynNXMMLTools::GetWaveLinkStatus(a, "");
+    ZynNXMMLTools::GetWaveLinkStatus(b, "");
+    EXPECT_EQ(CountInFile("Start    setting up the wave information mappings"), 1);
+    // A part loaded after the fetch is not in the cached text: its status is unknown, not up to date.
+    ZYNNXPart* late = Part("late.prt", WaveLink("EXTRACT(3)", "gone.prt"));
+    EXPECT_EQ(ZynNXMMLTools::GetWaveLinkStatus(late, ""), -1);
+    EXPECT_TRUE(Logged("ZynNXMMLTools::GetWaveLinkStatus - Cannot find part with tag >" +
+                       std::to_string(late->GetTag()) + "< in 'wave query xml'"));
+    ZynNXMMLTools::ResetWaveLinkStatus();
+    EXPECT_EQ(ZynNXMMLTools::GetWaveLinkStatus(late, ""), 3);
+    EXPECT_EQ(CountInFile("Start    setting up the wave information mappings"), 2);
+    EXPECT_FALSE(std::filesystem::exists(Path("WaveQuery.xml")));
+}
+
+TEST_F(NXWaveTest, FilterSelectsMirrorLinks)
+{
+    Part("src.prt", "");
+    ZYNNXPart* part = Part("m.prt", WaveLink("MIRROR(1)", "src.prt", " icon=\"MirrorBody\" outOfDate=\"1\"") +
+                                        WaveLink("EXTRACT(2)", "gone.prt", " icon=\"extract\""));
+    EXPECT_EQ(ZynNXMMLTools::GetWaveLinkStatus(part, "mirror"), 1);
+    EXPECT_TRUE(Logged("The one (and only) mirror wave link of >m.prt< is out-of-date [MIRROR(1)]"));
+    // A broken link counts only when its whole icon matches the pattern.
+    ZYNNXPart* broken = Part("b.prt", WaveLink("MIRROR(2)", "gone.prt", " icon=\"mirror\""));
+    ZynNXMMLTools::ResetWaveLinkStatus();
+    EXPECT_EQ(ZynNXMMLTools::GetWaveLinkStatus(broken, "mirror"), 3);
+    EXPECT_EQ(ZynNXMMLTools::GetWaveLinkStatus(part, "mirror"), 1);
+    EXPECT_EQ(ZynNXMMLTools::GetWaveLinkStatus(part, ""), 3);
+}
+
+TEST(NXWaveStatusText, EveryValueHasItsText)
+{
+    const std::pair<int, const char*> texts[] = {{-1, "UNDEFINED"},
+                                                 {0, "UP-TO-DATE"},
+                                                 {1, "OUT-OF-DATE"},
+                                                 {2, "BROKEN (UNKNOWN SRC FILE)"},
+                                                 {3, "BROKEN (MISSING SRC FILE)"},
+                                                 {4, "BROKEN (EXISTING SRC FILE)"},
+                                                 {5, "<unknown>"}};
+    for (const auto& [status, text] : texts)
+        EXPECT_EQ(ZynNXMMLTools::GetWaveLinkStatusAsString(status), text);
+}
+
+namespace
+{
+// Checks of one name with the source of the parts' links changed between them: present (up to date),
+// present but unloadable (broken, file exists) and gone (broken, file missing). Each round fetches the wave
+// query once.
+class NXWaveCheckTest : public NXWaveTest
+{
+protected:
+    void SetUp() override
+    {
+        NXWaveTest::SetUp();
+        Write("axle.prt", PartText("part"));
+        longName = Part("p_with_a_rather_long_name_x.prt", WaveLink("EXTRACT(1)", "axle.prt"));
+        shortName = Part("short.prt", WaveLink("EXTRACT(1)", "axle.prt"));
+    }
+    void NewRound()
+    {
+        ZynNXMMLTools::ResetWaveLinkStatus();
+        ClearLog();
+    }
+    void MakeSourceUnloadable()
+    {
+        Write("axle.prt", PartText("part", "<Fixture openFailure=\"1\"/>\n"));
+        ASSERT_EQ(Open("axle.prt"), nullptr);
+    }
+    ZYNNXPart* longName = nullptr;
+    ZYNNXPart* shortName = nullptr;
+};
+} // namespace
+
+TEST_F(NXWaveCheckTest, WorseStatusUnderTheSameNameIsARegressionAndBetterAnImprovement)
+{
+    const std::string check = "After post-processing";
+    NewRound();
+    ZynNXMMLTools::CheckWaveLinkStatus(longName, check);
+    EXPECT_FALSE(Logged("since the last check"));
+    MakeSourceUnloadable();
+    NewRound();
+    ZynNXMMLTools::CheckWaveLinkStatus(longName, check);
+    // Another check name keeps a record of its own.
+    ZynNXMMLTools::CheckWaveLinkStatus(longName, "After initial file/open");
+    EXPECT_EQ(LogLines("WARNING!: "),
+              std::vector<std::string>{
+                  "(Some) wave links of >p_with_a_rather_long_name_x.prt< are BROKEN (EXISTING SRC FILE)"});
+    EXPECT_TRUE(Logged("This is a regression since the last check within this processing"));
+    std::filesystem::remove(Path("axle.prt"));
+    NewRound();
+    ZynNXMMLTools::CheckWaveLinkStatus(longName, check);
+    EXPECT_TRUE(Logged(
+        "INFO    : (Some) wave links of >p_with_a_rather_long_name_x.prt< are BROKEN (MISSING SRC FILE)"));
+    EXPECT_TRUE(Logged("This is an improvement since the last check"));
+}
+
+TEST_F(NXWaveCheckTest, MissingSourceIsOnlyInformationWhileBrokenLinksAreCleaned)
+{
+    NewRound();
+    ZynNXMMLTools::CheckWaveLinkStatus(longName, "A");
+    ZynNXMMLTools::CheckWaveLinkStatus(shortName, "A");
+    std::filesystem::remove(Path("axle.prt"));
+    NewRound();
+    SetOption("RoxLumenCleanBrokenLinks", "PerMaster");
+    ZynNXMMLTools::CheckWaveLinkStatus(longName, "A");
+    SetOption("RoxLumenCleanBrokenLinks", "No");
+    ZynNXMMLTools::CheckWaveLinkStatus(shortName, "A");
+    EXPECT_TRUE(Logged(
+        "INFO    : (Some) wave links of >p_with_a_rather_long_name_x.prt< are BROKEN (MISSING SRC FILE)"));
+    EXPECT_TRUE(Logged("most likely due to deletion of (broken) instance link(s)"));
+    // Short names are padded to a column.
+    EXPECT_EQ(LogLines("WARNING!: "),
+              std::vector<std::string>{"(Some) wave links of >short.prt<" + std::string(19, ' ') +
+                                       " are BROKEN (MISSING SRC FILE)"});
+}
+
+TEST_F(NXWaveCheckTest, UnreadableStatusLeavesNoRecord)
+{
+    // The text is fetched before the late part is loaded: its status cannot be read.
+    ZynNXMMLTools::GetWaveLinkStatus(longName, "");
+    ZYNNXPart* late = Part("late.prt", WaveLink("EXTRACT(9)", "gone.prt"));
+    ZynNXMMLTools::CheckWaveLinkStatus(late, "After post-processing");
+    NewRound();
+    ZynNXMMLTools::CheckWaveLinkStatus(late, "After post-processing");
+    EXPECT_TRUE(Logged("is broken"));
+    EXPECT_FALSE(Logged("since the last check"));
+}
+
+TEST_F(NXWaveCheckTest, SkippedPartsAreNotQueried)
+{
+    ZynNXMMLTools::CheckWaveLinkStatus(nullptr, "x");
+    Write("w.jt", "jt");
+    ZYNNXPart* wrapper = Open("w.jt");
+    ASSERT_NE(wrapper, nullptr);
+    ZynNXMMLTools::CheckWaveLinkStatus(wrapper, "x");
+    SetOption("RoxLumenGenericTestSwitch", "OmitCheckWaveLinkStatus");
+    ZynNXMMLTools::CheckWaveLinkStatus(longName, "x");
+    EXPECT_FALSE(Logged("Start    setting up the wave information mappings"));
+}
