@@ -87,8 +87,10 @@ void ZynNXKinMgr::ProcessScan(const std::string& directory, AsmStruct& structure
     AttachToAsm(structure, 0);
 }
 
-void ZynNXKinMgr::Init(const std::string& directory)
+void ZynNXKinMgr::Init(const std::string& given)
 {
+    // Without a working directory the run works in the current one.
+    const std::string directory = given.empty() ? ZynFolderTools::GetCurrentDir() : given;
     if (!ZynFileTools::Exists(directory))
     {
         InternalError("Init", __LINE__, "Directory >" + directory + "< does not exist");

@@ -134,8 +134,10 @@ std::string ZynNXKinTools::GetKinSubDir(const std::string& rootPartPath)
     return ZynNXKinematics::GetKinSubDirPath(rootPartPath);
 }
 
-ZynNXKinMap ZynNXKinTools::FindAllKinematics(const std::string& directory, int onlyValid, int selection)
+ZynNXKinMap ZynNXKinTools::FindAllKinematics(const std::string& given, int onlyValid, int selection)
 {
+    // Without a working directory the run works in the current one.
+    const std::string directory = given.empty() ? ZynFolderTools::GetCurrentDir() : given;
     const int scanKind = GetKinScanMode(ZynOptionList::Text("RoxLumenKinScanMode", "UnzippedOnly"));
     // The transientification child run works on sets its parent already found.
     if (ZynEngineOptions::SubProcMode() == kTrsfcnSubProcMode)

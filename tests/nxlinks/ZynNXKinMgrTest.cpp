@@ -86,6 +86,19 @@ TEST_F(KinMgrTest, ScanHangsAnArchiveNodeBelowTheRootPartNode)
     EXPECT_EQ(root->GetKinematics(), set) << "the nodes keep their sets";
 }
 
+// A run without a working directory works in the current one.
+TEST_F(KinMgrTest, ScanWithoutWorkingDirectoryLooksInTheCurrentOne)
+{
+    MakeSet("robot", {"motion.sim"});
+    structure.AddNode(new AsmNodeNXProd(dir.File("robot.prt")));
+    const fs::path before = fs::current_path();
+    fs::current_path(dir.Path());
+    ZynNXKinMgr::GetInstance().ProcessScan("", structure);
+    fs::current_path(before);
+    EXPECT_EQ(ZynNXKinMgr::GetInstance().GetKinematics().size(), 1u);
+    EXPECT_EQ(structure.GetNumNodes(), 2);
+}
+
 TEST_F(KinMgrTest, ScanMatchesTheRootPartNameExactly)
 {
     MakeSet("robot", {"motion.sim"});

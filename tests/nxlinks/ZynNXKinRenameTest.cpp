@@ -74,15 +74,6 @@ protected:
         return gRoxLumen.GetDeleteCandidates().count(dir.File(name)) != 0;
     }
 
-    std::vector<std::string> Entries(const std::string& zip)
-    {
-        std::vector<std::string> names;
-        std::vector<bool> links;
-        EXPECT_TRUE(ZynZipTools::ListEntryNames(dir.File(zip), names, links));
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
     AsmStruct structure;
     AsmNode* root = nullptr;
     AsmNode* archive = nullptr;
@@ -98,7 +89,7 @@ TEST_F(KinRenameTest, ClonedUnpackedSetIsPackedUnderItsNewName)
     Cloned({"robot_new.sim", "robot.afu", "parts.txt"});
     ZynNXRenameTools::FinalizeKins(structure);
     EXPECT_TRUE(Logged("Result kinematics >robot_new< validates"));
-    EXPECT_EQ(Entries("robot_new.zip"),
+    EXPECT_EQ(Entries(dir.File("robot_new.zip")),
               (std::vector<std::string>{"robot_new/", "robot_new/parts.txt", "robot_new/robot.afu",
                                         "robot_new/robot_new.sim"}));
     for (const char* name : {"robot.zip", "robot", "robot/robot.sim", "robot_new", "robot_new/robot_new.sim"})
@@ -117,7 +108,7 @@ TEST_F(KinRenameTest, ArchiveThatKeepsItsNameIsNotDeleted)
     ZynNXRenameTools::FinalizeKins(structure);
     EXPECT_FALSE(IsDeleteCandidate("robot.zip"));
     EXPECT_FALSE(fs::exists(dir.File("robot_new.zip")));
-    EXPECT_EQ(Entries("robot.zip"),
+    EXPECT_EQ(Entries(dir.File("robot.zip")),
               (std::vector<std::string>{"robot_new/", "robot_new/parts.txt", "robot_new/robot.afu",
                                         "robot_new/robot_new.sim"}));
 }
@@ -198,7 +189,7 @@ TEST_F(KinRenameTest, TransientificationRunPacksWhatItUnpacked)
     SetOption("RoxLumenSubProcMode", "7");
     ZynNXRenameTools::FinalizeKinsTrsfcn(structure);
     EXPECT_FALSE(fs::exists(dir.File("robot")));
-    EXPECT_EQ(Entries("robot.zip"),
+    EXPECT_EQ(Entries(dir.File("robot.zip")),
               (std::vector<std::string>{"robot/", "robot/changed.txt", "robot/parts.txt", "robot/robot.afu",
                                         "robot/robot.sim"}));
     EXPECT_FALSE(fs::exists(dir.File("tmp_archive_packaging")));
@@ -285,4 +276,43 @@ TEST_F(KinRenameTest, ArchiveIsNotMovedOutOfTheWorkingDirectory)
                   .find("is not a plain file name in the working directory"),
               std::string::npos);
     EXPECT_TRUE(fs::exists(dir.File("robot.zip")));
+}
+
+// Each simulation file is cloned on its own; the later clones still know the earlier files' new names.
+TEST_F(KinRenameTest, EverySimulationFileIsClonedIntoTheRenamedFolder)
+{
+    const std::string part =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZynNXPart format=\"1\" kind=\"part\">\n"
+        "</ZynNXPart>\n";
+    const std::string sim =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZynNXPart format=\"1\" "
+        "kind=\"simulation\">\n<Reference type=\"8\" file=\"robot.prt\"/>\n</ZynNXPart>\n";
+    dir.Write("robot.prt", part);
+    dir.Write("robot/robot.sim", sim);
+    dir.Write("robot/robot_2.sim", sim);
+    Build("robot_new.prt", "robot_new.zip");
+    SetOption("RoxLumenRenameMethod", "NXEdit");
+    SetOption("RoxLumenSubProcMode", "6");
+    // The program as placed beside the reference-editor stand-in.
+    const fs::path editor(NX_EDIT_REFERENCES_EXE);
+    gRoxLumen.SetExecutable((editor.parent_path().parent_path().parent_path() / "morlex").string());
+    ZynTmpDir results("tmp_clone_dir_global_results", dir.Path(), 1);
+    ASSERT_EQ(results.Create(), 0);
+    ZynNXRenameTools::RenameMap kinMap;
+    const std::string aborted = AbortText(
+        [&]
+        {
+            ZynNXRenameTools::GlobalKinClone(structure, {{dir.File("robot.prt"), "robot_new.prt"}}, kinMap,
+                                             &results);
+        });
+    ASSERT_EQ(aborted, "");
+    EXPECT_EQ(kinMap, (ZynNXRenameTools::RenameMap{{dir.File("robot/robot.sim"), "robot_new.sim"},
+                                                   {dir.File("robot/robot_2.sim"), "robot_new_2.sim"}}));
+    EXPECT_TRUE(set->IsCloned());
+    EXPECT_FALSE(Logged("This may disrupt LDH handling")) << "reference editing loads no sub-tree";
+    for (const char* name : {"robot_new/robot_new.sim", "robot_new/robot_new_2.sim"})
+    {
+        const std::string cloned = ReadWholeFile(results.GetPath() + "/" + name);
+        EXPECT_NE(cloned.find("file=\"robot_new.prt\""), std::string::npos) << name << cloned;
+    }
 }

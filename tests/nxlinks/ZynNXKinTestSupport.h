@@ -3,7 +3,9 @@
 #include "TempFolder.h"
 #include "ZynNXKinTools.h"
 #include "ZynRoxLumen.h"
+#include "ZynZipTools.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -36,6 +38,16 @@ protected:
     {
         const std::string command = "cd '" + dir.Path() + "' && zip -q -r " + zipName + " " + entries;
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+
+    // The entry names of an archive, sorted.
+    std::vector<std::string> Entries(const std::string& zipPath)
+    {
+        std::vector<std::string> names;
+        std::vector<bool> links;
+        EXPECT_TRUE(ZynZipTools::ListEntryNames(zipPath, names, links));
+        std::sort(names.begin(), names.end());
+        return names;
     }
 
     int Count(const std::string& text) const

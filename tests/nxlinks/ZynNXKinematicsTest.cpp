@@ -1,8 +1,7 @@
 #include "ZynNXKinematics.h"
-#include "LogCaptureTest.h"
-#include "TempFolder.h"
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
+#include "ZynNXKinTestSupport.h"
 #include "ZynRoxLumen.h"
 #include "ZynZipTools.h"
 
@@ -19,43 +18,8 @@ namespace
 namespace fs = std::filesystem;
 
 // Each case works in its own folder, which is the run's working directory.
-class KinematicsTest : public LogCaptureTest
+class KinematicsTest : public KinFolderTest
 {
-protected:
-    void SetUp() override
-    {
-        LogCaptureTest::SetUp();
-        gRoxLumen.SetWorkingDir(dir.Path());
-    }
-
-    // A root part and its subdirectory with the given files.
-    std::string MakeSet(const std::string& base, const std::vector<std::string>& files, bool root = true)
-    {
-        if (root)
-            dir.Write(base + ".prt", "root");
-        fs::create_directories(dir.File(base));
-        for (const auto& file : files)
-            dir.Write(base + "/" + file, "data of " + file);
-        return dir.File(base + ".prt");
-    }
-
-    // Packs the given folder contents into an archive with the zip program, as a PDM would deliver it.
-    void PackRaw(const std::string& zipName, const std::string& entries)
-    {
-        const std::string command = "cd '" + dir.Path() + "' && zip -q -r " + zipName + " " + entries;
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    }
-
-    std::vector<std::string> Entries(const std::string& zipPath)
-    {
-        std::vector<std::string> names;
-        std::vector<bool> links;
-        EXPECT_TRUE(ZynZipTools::ListEntryNames(zipPath, names, links));
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    TempFolder dir;
 };
 
 TEST_F(KinematicsTest, UnzippedSetValidity)
@@ -122,7 +86,7 @@ TEST_F(KinematicsTest, ZippedSetValidity)
     {
         const std::string root = MakeSet(c.base, c.files);
         if (*c.entries)
-            PackRaw(std::string(c.base) + ".zip", c.entries);
+            Pack(std::string(c.base) + ".zip", c.entries);
         EXPECT_EQ(ZynNXKinematics(root, ZynNXKinematics::SCAN_ZIPPED_SIMPLE).GetValidity(), c.simpleCode)
             << c.base;
         EXPECT_EQ(ZynNXKinematics(root, ZynNXKinematics::SCAN_ZIPPED_EXACT).GetValidity(), c.exactCode)
@@ -160,8 +124,8 @@ TEST_F(KinematicsTest, PathsAndListings)
 TEST_F(KinematicsTest, TwoZipsHoldingTheSubdirectory)
 {
     const std::string root = MakeSet("leg", {"a.sim"});
-    PackRaw("a_first.zip", "leg");
-    PackRaw("b_second.zip", "leg");
+    Pack("a_first.zip", "leg");
+    Pack("b_second.zip", "leg");
     ZynNXKinematics set(root, ZynNXKinematics::SCAN_ZIPPED_SIMPLE);
     EXPECT_EQ(set.GetKinZipName(), "a_first.zip");
     EXPECT_TRUE(Logged("Found two zip files ( a_first.zip , b_second.zip )"));
@@ -198,7 +162,7 @@ TEST_F(KinematicsTest, ZipPacksExactlyTheSubdirectoryAndUnzipRestoresIt)
 TEST_F(KinematicsTest, FailedZipLeavesTheOldArchive)
 {
     const std::string root = MakeSet("foot", {"foot.sim"});
-    PackRaw("foot.zip", "foot");
+    Pack("foot.zip", "foot");
     const std::string before = ReadWholeFile(dir.File("foot.zip"));
     SetOption("RoxLumenZipTool", "/bin/false");
     ZynNXKinematics set(root, ZynNXKinematics::SCAN_UNZIPPED);
@@ -218,7 +182,7 @@ TEST_F(KinematicsTest, UnzipWarnsOrRefuses)
     nothing.Unzip({});
     EXPECT_FALSE(nothing.IsUnzipped());
     EXPECT_TRUE(Logged("KIN_ERROR : Neither >"));
-    PackRaw("knee.zip", "knee");
+    Pack("knee.zip", "knee");
     ZynNXKinematics unsafe(root, ZynNXKinematics::SCAN_UNZIPPED);
     EXPECT_NE(AbortText(
                   [&] {
