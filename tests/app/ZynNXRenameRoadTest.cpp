@@ -1,5 +1,6 @@
 #include "RunProgram.h"
 #include "TempFolder.h"
+#include <cstdlib>
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <map>
@@ -205,5 +206,94 @@ TEST_F(NXRenameRoad, FailingEditorStopsTheRenaming)
         EXPECT_EQ(parts.count("rim2.prt"), 0u);
         EXPECT_THAT(parts.at("WHEEL.prt"), HasSubstr("file=\"rim.prt\""));
     }
+}
+} // namespace
+
+namespace
+{
+// A cell using the robot, a geometry part with its kinematics set (the folder robot with a simulation file
+// that simulates the robot and a companion) delivered as robot.zip; the PDM sends robot and set as robot2.
+class NXKinRenameRoad : public ::testing::Test
+{
+protected:
+    static std::string Part(const std::string& kind, const std::string& body = "")
+    {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZynNXPart format=\"1\" kind=\"" + kind +
+               "\">\n" + body + "</ZynNXPart>\n";
+    }
+
+    RunResult Run(const TempFolder& dir, std::vector<std::string> arguments)
+    {
+        arguments.push_back("-RoxLumenUnzipTool=/usr/bin/unzip");
+        arguments.push_back("-RoxLumenZipTool=/usr/bin/zip");
+        return RunProgram(MORLEX_EXE, arguments, dir.Path(), {{"ASAN_OPTIONS", "detect_leaks=0"}});
+    }
+
+    void Prepare(const TempFolder& dir)
+    {
+        dir.Write("robot.prt", Part("part"));
+        dir.Write("cell.prt",
+                  Part("product", " <Component id=\"1\" name=\"ROBOT\" file=\"robot.prt\">\n"
+                                  "  <Placement rotation=\"1 0 0 0 1 0 0 0 1\" translation=\"0 0 0\" "
+                                  "scale=\"1\"/>\n </Component>\n"));
+        dir.Write("robot/robot.sim", Part("simulation", "<Reference type=\"8\" file=\"robot.prt\"/>\n"));
+        dir.Write("robot/robot.afu", "companion");
+        ASSERT_EQ(std::system(("cd '" + dir.Path() + "' && zip -q -r robot.zip robot").c_str()), 0);
+        const RunResult reverse = Run(dir, {"-RoxLumenReverse=Yes", "-InFile=" + dir.Path(), "-OutFormat=TSL",
+                                            "-OutFile=" + dir.File("assembly.tsl")});
+        ASSERT_EQ(reverse.exitCode, 0) << reverse.output;
+        fs::remove_all(dir.File("robot"));
+        std::string tsl = ReadWholeFile(dir.File("assembly.tsl"));
+        tsl = std::regex_replace(tsl, std::regex("J0originalfilename=\"robot\\.(prt|zip)\""),
+                                 "J0originalfilename=\"robot2.$1\"");
+        dir.Write("assembly.tsl", tsl);
+    }
+
+    // Every file of the folder with its content (part files without their saved directories), the archive
+    // unpacked into it.
+    static std::map<std::string, std::string> Contents(const TempFolder& dir)
+    {
+        EXPECT_EQ(std::system(("cd '" + dir.Path() + "' && unzip -q robot2.zip -d unpacked").c_str()), 0);
+        std::map<std::string, std::string> contents;
+        for (const auto& entry : fs::recursive_directory_iterator(dir.Path()))
+        {
+            const std::string name = fs::relative(entry.path(), dir.Path()).string();
+            // The scanner's info files name the folder.
+            if (entry.is_regular_file() && !name.ends_with(".log") && !name.ends_with(".tsl") &&
+                !name.ends_with(".zip") && !name.starts_with("NXScanner"))
+                contents[name] = std::regex_replace(ReadWholeFile(entry.path().string()),
+                                                    std::regex(" savedDir=\"[^\"]*\""), "");
+        }
+        return contents;
+    }
+};
+
+TEST_F(NXKinRenameRoad, CloneAndReferenceEditingRenameTheSetAlike)
+{
+    std::map<std::string, std::map<std::string, std::string>> contents;
+    for (const char* method : kMethods)
+    {
+        SCOPED_TRACE(method);
+        TempFolder dir;
+        Prepare(dir);
+        const RunResult run =
+            Run(dir, {"-InFile=" + dir.File("assembly.tsl"), "-OutFormat=NX", "-RoxLumenActivateSendTo=Yes",
+                      std::string("-RoxLumenRenameMethod=") + method, "-RoxLumenVerbosity=Info",
+                      "-RoxLumenWriteTslFile=" + dir.File("back.tsl")});
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_THAT(run.output, Not(HasSubstr("SEVERE")));
+        contents[method] = Contents(dir);
+        EXPECT_THAT(contents[method]["unpacked/robot2/robot2.sim"], HasSubstr("file=\"robot2.prt\""));
+        EXPECT_THAT(contents[method]["cell.prt"], HasSubstr("file=\"robot2.prt\""));
+        EXPECT_EQ(contents[method]["unpacked/robot2/robot.afu"], "companion");
+        std::set<std::string> left;
+        for (const auto& entry : fs::directory_iterator(dir.Path()))
+            left.insert(entry.path().filename().string());
+        EXPECT_EQ(left,
+                  (std::set<std::string>{"NXScannerOrphanProductFiles.txt", "NXScannerRootProductFiles.txt",
+                                         "assembly.tsl", "assembly.tsl.result.log", "back.tsl", "cell.prt",
+                                         "result.log", "robot2.prt", "robot2.zip", "unpacked"}));
+    }
+    EXPECT_EQ(contents["UF_Clone"], contents["NXEdit"]);
 }
 } // namespace
