@@ -254,6 +254,9 @@ void ZynRoxLumenUtils::CreateMissingProductFiles(AsmStruct* structure)
         const std::string path = node->GetExternalFullPath();
         if (ZynFileTools::Exists(path))
             continue;
+        // A version the input gave no file ("/NULL") has no product file to make.
+        if (node->GetExternalName() == "/NULL")
+            continue;
         RecordMissing(path);
         CreateMissingProductFile(path, 1);
     }

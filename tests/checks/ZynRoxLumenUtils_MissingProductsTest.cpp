@@ -1,4 +1,5 @@
 #include "../tslexchange/TslImportTestSupport.h"
+#include "AsmNodeKinds.h"
 #include "ZynRoxLumenStats.h"
 #include "ZynRoxLumenUtils.h"
 #include <filesystem>
@@ -136,4 +137,24 @@ TEST_F(RoxLumenMissingProductsTest, ChildRunsAndTheListFileCall)
     EXPECT_NE(AbortText([&] { ZynRoxLumenUtils::CreateMissingProductFiles(missing); })
                   .find("Internal error in ZynRoxLumenUtils::CreateMissingProductFiles"),
               std::string::npos);
+}
+
+// A version the input gave no file stands in the structure as "/NULL": no product file is made for it.
+TEST_F(RoxLumenMissingProductsTest, StructurePassMakesNoFileForAVersionWithoutFile)
+{
+    const std::string productTemplate = folder.Write("empty.prt", "product template");
+    ZynOptionList::Find("RoxLumenCPTemplate")->SetValue(productTemplate);
+    ZynOptionList::Find("RoxLumenTslExport")->SetValue("Yes");
+    AsmStruct& structure = *AsmStruct::GetMainStruct();
+    structure.AddNode(new AsmNodeNXProd(folder.Path() + "/CAR.prt"));
+    auto* withoutFile = new AsmNodeNXProd(folder.Path() + "/AXLE.prt");
+    withoutFile->SetExternalName("/NULL", 0);
+    structure.AddNode(withoutFile);
+
+    EXPECT_EQ(AbortText([&] { ZynRoxLumenUtils::CreateMissingProductFiles(&structure); }), "");
+    EXPECT_TRUE(std::filesystem::exists(folder.Path() + "/CAR.prt"));
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() + "/NULL"));
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() + "//NULL"));
+    ResetOption("RoxLumenCPTemplate");
+    ResetOption("RoxLumenTslExport");
 }
