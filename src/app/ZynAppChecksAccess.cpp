@@ -4,8 +4,10 @@
 #include "ZynDRWTools.h"
 #include "ZynMDTitleBlockAccess.h"
 #include "ZynNXDrawingAccess.h"
+#include "ZynNXRenameReportAccess.h"
 #include "ZynOptionList.h"
 #include "ZynRepairRoadAccess.h"
+#include "ZynRoxLumenStats.h"
 #include "ZynRoxLumenUtils.h"
 
 namespace
@@ -71,7 +73,18 @@ public:
     }
 };
 
+class RenameReport final : public ZynNXRenameReportAccess
+{
+public:
+    void Report(std::map<std::string, std::string> files, const std::string& root,
+                const std::string& reportFile) override
+    {
+        gRoxLumenStats.WriteRenameReport(root, std::move(files), reportFile, "");
+    }
+};
+
 DrawingAccess gDrawings;
+RenameReport gRenameReport;
 ArtificialAttributes gArtificial;
 TitleBlocks gTitleBlocks;
 RepairRoads gRoads;
@@ -83,4 +96,5 @@ void ZynAppChecksAccess::RegisterAll()
     ZynRepairRoadAccess::Register(&gRoads);
     AsmStructArtificialAccess::Register(&gArtificial);
     ZynMDTitleBlockAccess::Register(&gTitleBlocks);
+    ZynNXRenameReportAccess::Register(&gRenameReport);
 }

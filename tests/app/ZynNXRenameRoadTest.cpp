@@ -128,6 +128,7 @@ TEST_F(NXRenameRoad, CloneAndReferenceEditingRenameAlike)
         EXPECT_THAT(parts[method]["rim2.prt"], HasSubstr(">rim.prt</Attribute>"));
         EXPECT_THAT(parts[method]["WHEEL.prt"], HasSubstr("file=\"rim2.prt\""));
         EXPECT_THAT(run.output, HasSubstr("Deleting obsolete file >rim.prt<"));
+        EXPECT_THAT(run.output, HasSubstr(") processed the following file(s):"));
         EXPECT_EQ(Leftovers(), std::set<std::string>{});
         EXPECT_THAT(tsl[method], HasSubstr("J0originalfilename=\"rim2.prt\""));
     }
