@@ -74,7 +74,7 @@ TEST_F(EditRefsTest, ListFilesOfBothModes)
     editor.Setup();
     const std::string first = dir.File("a.prt");
     EXPECT_EQ(ReadWholeFile(first + ".infiles.txt"), "a.prt\nb.prt\n");
-    // ".jt" in exact case becomes "_jt.prt" on both sides; the spec lines name the inputs' directory.
+    // ".jt" in exact case becomes "_jt.prt" on both sides; the mapping lines name the inputs' directory.
     EXPECT_EQ(ReadWholeFile(first + ".fileref.txt"),
               "m.prt==>n.prt\npart.JT==>other.JT\nx_jt.prt==>y_jt.prt\n");
     EXPECT_EQ(ReadWholeFile(first + ".specref.txt"),
