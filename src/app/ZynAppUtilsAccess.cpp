@@ -18,22 +18,11 @@ public:
 };
 
 // The disallowed-part check is the utilities'; the scan's other steps stay with whoever served them.
-class PostScan final : public ZynNXPostScanAccess
+class PostScan final : public ZynNXPostScanAccess::Chained
 {
 public:
-    explicit PostScan(ZynNXPostScanAccess& others) : mOthers(others) {}
-    void AddDrawings(AsmStruct& structure) override { mOthers.AddDrawings(structure); }
-    void AddDesignTables(AsmStruct& structure) override { mOthers.AddDesignTables(structure); }
-    void ProcessKinematics(const std::string& workingDir, AsmStruct& structure) override
-    {
-        mOthers.ProcessKinematics(workingDir, structure);
-    }
-    void ReadFeatureExtensions(AsmStruct& structure) override { mOthers.ReadFeatureExtensions(structure); }
-    void SynchToNodes(AsmStruct& structure) override { mOthers.SynchToNodes(structure); }
+    using Chained::Chained;
     void CheckAllForDisallowedNXPrts() override { ZynRoxLumenUtils::CheckAllForDisallowedNXPrts(); }
-
-private:
-    ZynNXPostScanAccess& mOthers;
 };
 
 RunUtils gRunUtils;

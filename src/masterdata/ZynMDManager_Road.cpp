@@ -29,22 +29,11 @@ public:
 };
 
 // The scanner's feature-extension step is the manager's; its other steps stay with whoever served them.
-class PostScan : public ZynNXPostScanAccess
+class PostScan : public ZynNXPostScanAccess::Chained
 {
 public:
-    explicit PostScan(ZynNXPostScanAccess& others) : mOthers(others) {}
-    void AddDrawings(AsmStruct& structure) override { mOthers.AddDrawings(structure); }
-    void AddDesignTables(AsmStruct& structure) override { mOthers.AddDesignTables(structure); }
-    void ProcessKinematics(const std::string& workingDir, AsmStruct& structure) override
-    {
-        mOthers.ProcessKinematics(workingDir, structure);
-    }
+    using Chained::Chained;
     void ReadFeatureExtensions(AsmStruct& structure) override { ZynMDManager::ReadPRTFtrExt(structure); }
-    void SynchToNodes(AsmStruct& structure) override { mOthers.SynchToNodes(structure); }
-    void CheckAllForDisallowedNXPrts() override { mOthers.CheckAllForDisallowedNXPrts(); }
-
-private:
-    ZynNXPostScanAccess& mOthers;
 };
 } // namespace
 

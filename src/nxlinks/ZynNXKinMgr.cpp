@@ -41,22 +41,14 @@ bool IsPlainDirEntry(const std::string& entry)
 }
 
 // The scanner's kinematics step; its other steps stay with whoever served them before.
-class PostScan : public ZynNXPostScanAccess
+class PostScan : public ZynNXPostScanAccess::Chained
 {
 public:
-    explicit PostScan(ZynNXPostScanAccess& others) : mOthers(others) {}
-    void AddDrawings(AsmStruct& structure) override { mOthers.AddDrawings(structure); }
-    void AddDesignTables(AsmStruct& structure) override { mOthers.AddDesignTables(structure); }
+    using Chained::Chained;
     void ProcessKinematics(const std::string& workingDir, AsmStruct& structure) override
     {
         ZynNXKinMgr::GetInstance().ProcessScan(workingDir, structure);
     }
-    void ReadFeatureExtensions(AsmStruct& structure) override { mOthers.ReadFeatureExtensions(structure); }
-    void SynchToNodes(AsmStruct& structure) override { mOthers.SynchToNodes(structure); }
-    void CheckAllForDisallowedNXPrts() override { mOthers.CheckAllForDisallowedNXPrts(); }
-
-private:
-    ZynNXPostScanAccess& mOthers;
 };
 } // namespace
 

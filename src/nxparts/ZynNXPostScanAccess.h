@@ -27,6 +27,30 @@ public:
     static void Register(ZynNXPostScanAccess* access);
     static ZynNXPostScanAccess& Get();
 
+    class Chained;
+
 protected:
     ~ZynNXPostScanAccess() = default;
+};
+
+// An access that serves one step and hands every other step to the access registered before it.
+class ZynNXPostScanAccess::Chained : public ZynNXPostScanAccess
+{
+public:
+    explicit Chained(ZynNXPostScanAccess& before) : mBefore(before) {}
+    void AddDrawings(AsmStruct& structure) override { mBefore.AddDrawings(structure); }
+    void AddDesignTables(AsmStruct& structure) override { mBefore.AddDesignTables(structure); }
+    void ProcessKinematics(const std::string& workingDir, AsmStruct& structure) override
+    {
+        mBefore.ProcessKinematics(workingDir, structure);
+    }
+    void ReadFeatureExtensions(AsmStruct& structure) override { mBefore.ReadFeatureExtensions(structure); }
+    void SynchToNodes(AsmStruct& structure) override { mBefore.SynchToNodes(structure); }
+    void CheckAllForDisallowedNXPrts() override { mBefore.CheckAllForDisallowedNXPrts(); }
+
+protected:
+    ~Chained() = default;
+
+private:
+    ZynNXPostScanAccess& mBefore;
 };
