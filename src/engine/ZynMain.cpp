@@ -10,8 +10,8 @@
 #include "ZynEngineServices.h"
 #include "ZynError.h"
 #include "ZynExportFactory.h"
-#include "ZynFlatScanAccess.h"
 #include "ZynFileTools.h"
+#include "ZynFlatScanAccess.h"
 #include "ZynImportFactory.h"
 #include "ZynInputFile.h"
 #include "ZynLog.h"
@@ -219,7 +219,8 @@ int RunJob(int argc, char** argv, ZynOptionListImpl& optionList)
     ZynSystemTools::SetLocaleToEnglish();
     ZynOptionListItf* list = ZynOptionList::Get();
     list->ProcessCmdLine(argc, argv);
-    const std::string givenOutFile = ZynOptionList::IsSpecified("OutFile") ? ZynOptionList::Text("OutFile") : "";
+    const std::string givenOutFile =
+        ZynOptionList::IsSpecified("OutFile") ? ZynOptionList::Text("OutFile") : "";
     ZynProgramReturnCode::GetInstance().RaiseRepeatLimits();
     SetLogLevelFromVerbosity(gConsoleLog);
     list->SwitchAsmMap();

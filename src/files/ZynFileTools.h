@@ -54,7 +54,8 @@ public:
 
     // --- node-aware look-ups: the assembly structure installs what they ask of nodes and of its root
     // Whether the node has a TSL file entity (and its class), and the node's external name.
-    using NodeFileQuestion = int (*)(const AsmNode* node, std::string& fileEntityClass, std::string& externalName);
+    using NodeFileQuestion = int (*)(const AsmNode* node, std::string& fileEntityClass,
+                                     std::string& externalName);
     // Whether the one structure has a root node, and the root's external path.
     using RootPathQuestion = bool (*)(std::string& rootExternalPath);
     static void SetNodeQuestions(NodeFileQuestion nodeFile, RootPathQuestion rootPath);

@@ -12,8 +12,8 @@
 #include "ZynNXObjectUtils.h"
 #include "ZynTSLEntity.h"
 #include "ZynTSLTypeUtils.h"
-#include <gmock/gmock.h>
 #include <functional>
+#include <gmock/gmock.h>
 
 using ::testing::ElementsAre;
 
@@ -23,7 +23,8 @@ const char* const kMarkerText = "[UNKNOWN - THIS IS A MIRRORED OCCURRENCE]";
 
 std::string JtWrapper(const std::string& attributes)
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZynNXPart format=\"1\" kind=\"jtwrapper\" jtKind=\"8\">\n" +
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZynNXPart format=\"1\" kind=\"jtwrapper\" "
+           "jtKind=\"8\">\n" +
            attributes + "</ZynNXPart>\n";
 }
 
@@ -167,7 +168,8 @@ TEST_F(JtOnlyProducts, NothingChangesOutsideARepairOrWithoutMultiCad)
     const std::function<void()> setups[] = {
         [] { gRoxLumen.SetTslProcessKind(1); },
         [] { SetTestSwitches("OmitTransientLoading"); },
-        [] {
+        []
+        {
             ScopedEnv off("ZYNNX_STANDIN_MULTICAD", "0");
             ZYNNXControls::Reload();
         },
