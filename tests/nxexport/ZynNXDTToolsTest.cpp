@@ -1,5 +1,6 @@
 #include "ZynNXDTTools.h"
 #include "AsmStructUtils.h"
+#include "InfoFileAccessDouble.h"
 #include "NXToolsTestSupport.h"
 #include "ZynNXSubProcInfoAccess.h"
 #include <filesystem>
@@ -17,21 +18,6 @@ std::string DesignTable(const std::string& reference, const std::string& alias, 
            std::to_string(active) + "\" adaptable=\"" + std::to_string(adaptable) + "\"/>\n";
 }
 
-// A child run's info file in the test's folder.
-class InfoFileInFolder : public ZynNXSubProcInfoAccess
-{
-public:
-    explicit InfoFileInFolder(std::string path) : mPath(std::move(path)) {}
-    std::unique_ptr<std::ostream> OpenSubProcInfoFile(const std::string&, std::string& path) override
-    {
-        path = mPath;
-        return std::make_unique<std::ofstream>(mPath, std::ios::app);
-    }
-    bool MatchStats(const std::string&, int) override { return false; }
-
-private:
-    std::string mPath;
-};
 } // namespace
 
 class ZynNXDTToolsTest : public NXToolsTest
@@ -195,7 +181,7 @@ TEST_F(ZynNXDTToolsTest, DocumentsOutsideTheRootDirectoryAreRefused)
 TEST_F(ZynNXDTToolsTest, ChildRunsWriteInfoLinesThatAnFNRunReadsBack)
 {
     const std::string info = Path("subproc.info");
-    InfoFileInFolder access(info);
+    InfoFileAccess access(info);
     ZynNXSubProcInfoAccess::Register(&access);
     BuildCar();
     ZynNXDTTools::AddDesignTablesToGlobalAsm(AsmStruct::GetMainStruct(), true);

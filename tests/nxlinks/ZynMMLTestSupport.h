@@ -1,4 +1,5 @@
 #pragma once
+#include "../nxexport/InfoFileAccessDouble.h"
 #include "../nxparts/NXPartsTestSupport.h"
 #include "AsmConnector.h"
 #include "AsmNodeKinds.h"
@@ -74,18 +75,3 @@ protected:
     }
 };
 
-// The sub-process info file of a child run: an append stream on the file the option names.
-class InfoFileAccess final : public ZynNXSubProcInfoAccess
-{
-public:
-    explicit InfoFileAccess(std::string path) : mPath(std::move(path)) {}
-    std::unique_ptr<std::ostream> OpenSubProcInfoFile(const std::string&, std::string& path) override
-    {
-        path = mPath;
-        return std::make_unique<std::ofstream>(mPath, std::ios::app);
-    }
-    bool MatchStats(const std::string&, int) override { return false; }
-
-private:
-    std::string mPath;
-};
