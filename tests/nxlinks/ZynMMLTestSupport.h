@@ -74,4 +74,3 @@ protected:
         return found;
     }
 };
-
