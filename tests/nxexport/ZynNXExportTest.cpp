@@ -1,4 +1,5 @@
 #include "ZynNXExport.h"
+#include "ExportAccessDouble.h"
 #include "NXToolsTestSupport.h"
 #include "ZYNNXComponent.h"
 #include "ZYNNXComponentAssembly.h"
@@ -26,7 +27,7 @@ ZYNNXTransform Translation(double x)
 }
 
 // The exporter's calls into later subsystems, recorded.
-class RecordingAccess final : public ZynNXExportAccess
+class RecordingAccess final : public ExportAccessDouble
 {
 public:
     void StartTask(const std::string& name) override { calls.push_back("start " + name); }
@@ -35,30 +36,15 @@ public:
         calls.push_back("finish " + name + " " + std::to_string(finalize));
     }
     bool CurrentModeRequires(int step) override { return step != skippedStep; }
-    int RunSubProcess(int) override { return 0; }
-    void GetInstancesFromFile() override {}
-    void CheckForDisallowedNXPrt(ZYNNXPart*) override {}
     void CheckLinkStatus(ZYNNXPart*, const std::string& label) override { calls.push_back("check " + label); }
-    void CheckAllLinkStatus(const std::string&) override {}
-    bool IsAtHome() override { return false; }
     void AddPartMetaData(ZYNNXPart* part) override
     {
         calls.push_back("meta " + ZynNXPDMTools::GetFileName(part));
     }
-    void AddOwnedCompMetaData(ZYNNXPart*) override {}
     void SetOrUnsetMasterData(ZYNNXPart* part) override
     {
         calls.push_back("md " + ZynNXPDMTools::GetFileName(part));
     }
-    void LogInstancesRH(ZYNNXPart*) override {}
-    void LoadKins(AsmStruct*) override {}
-    void StripJtBrep(const std::string&) override {}
-    bool TrsfcnSubprocIsNeeded() override { return false; }
-    void PostProcessJTRenames() override {}
-    void AddAllMMLConnectors(AsmStruct*, int) override {}
-    void GlobalClone(AsmStruct*) override {}
-    void AdjustCasing() override {}
-    void FinalizeKinsTrsfcn(AsmStruct*) override {}
 
     std::vector<std::string> calls;
     int skippedStep = -1;

@@ -1,4 +1,5 @@
 #include "ZynMMLTools.h"
+#include "../nxexport/ExportAccessDouble.h"
 #include "ZynMMLTestSupport.h"
 #include "ZynStringTools.h"
 #include <gmock/gmock.h>
@@ -333,35 +334,15 @@ protected:
 };
 
 // Counts the child runs and the ranges they were given.
-class ChildRuns final : public ZynNXExportAccess
+class ChildRuns final : public ExportAccessDouble
 {
 public:
-    bool CurrentModeRequires(int) override { return true; }
     int RunSubProcess(int mode) override
     {
         runs.push_back(std::to_string(mode) + " " + ZynOptionList::Text("RoxLumenSubProcMinFile") + ".." +
                        ZynOptionList::Text("RoxLumenSubProcMaxFile"));
         return result;
     }
-    void StartTask(const std::string&) override {}
-    void FinishTask(const std::string&, int) override {}
-    void GetInstancesFromFile() override {}
-    void CheckForDisallowedNXPrt(ZYNNXPart*) override {}
-    void CheckLinkStatus(ZYNNXPart*, const std::string&) override {}
-    void CheckAllLinkStatus(const std::string&) override {}
-    bool IsAtHome() override { return false; }
-    void AddPartMetaData(ZYNNXPart*) override {}
-    void AddOwnedCompMetaData(ZYNNXPart*) override {}
-    void SetOrUnsetMasterData(ZYNNXPart*) override {}
-    void LogInstancesRH(ZYNNXPart*) override {}
-    void LoadKins(AsmStruct*) override {}
-    void StripJtBrep(const std::string&) override {}
-    bool TrsfcnSubprocIsNeeded() override { return false; }
-    void PostProcessJTRenames() override {}
-    void AddAllMMLConnectors(AsmStruct*, int) override {}
-    void GlobalClone(AsmStruct*) override {}
-    void AdjustCasing() override {}
-    void FinalizeKinsTrsfcn(AsmStruct*) override {}
 
     std::vector<std::string> runs;
     int result = 0;
