@@ -222,6 +222,27 @@ inline std::vector<std::string> Split(const std::string& data, char separator, s
     parts.push_back(data.substr(start));
     return parts;
 }
+
+// A target over one line format of a sub-process info file. First input byte even: the rest is the file,
+// each of its first 256 lines goes to eachLine, then the whole file to readBack; odd: the rest holds the
+// fields of one line and goes to fromFields.
+template <class EachLine, class ReadBack, class FromFields>
+int InfoLineInput(const uint8_t* data, size_t size, EachLine eachLine, ReadBack readBack,
+                  FromFields fromFields)
+{
+    if (size == 0)
+        return 0;
+    const std::string rest = Text(data, size, 1);
+    if ((data[0] & 1) != 0)
+    {
+        fromFields(rest);
+        return 0;
+    }
+    for (const std::string& line : Split(rest, '\n', 256))
+        eachLine(line);
+    readBack(rest);
+    return 0;
+}
 } // namespace fuzz
 
 #define FUZZ_CHECK(condition, detail)                                                                        \

@@ -56,35 +56,36 @@ void CheckRemade(const Fields& assoc)
     if (Plain(info))
         FUZZ_CHECK(back == info, ShowFields(info) + " came back as " + ShowFields(back));
 }
+void ReadBack(const std::string& content)
+{
+    fuzz::WriteScratchFile(kInfoFile, content);
+    fuzz::OptionList().GetOption("RoxLumenLogSubProcInfoFile")->SetValue(kInfoFile);
+    // Orphan collectors belong to reverse runs, which this target does not start.
+    fuzz::OptionList().GetOption("RoxLumenDrawingAssignments")->SetValue("ToLeastCommonMultiple");
+    AsmStruct& main = *AsmStruct::GetMainStruct();
+    main.Clear();
+    main.AddNode(new AsmNodeNXProd("p.prt"));
+    ZynDRWTools::GetDrawingAssocInfoFromFile(main);
+    ZynDRWTools::GetDrawingInfoFromFile(main);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::Scope scope;
-    if (size == 0)
-        return 0;
-    const std::string rest = fuzz::Text(data, size, 1);
-    if ((data[0] & 1) == 0)
-    {
-        for (const std::string& line : fuzz::Split(rest, '\n', 256))
+    return fuzz::InfoLineInput(
+        data, size,
+        [](const std::string& line)
         {
             Fields f;
             if (ParseAssoc(line, f))
                 CheckRemade(f);
-        }
-        fuzz::WriteScratchFile(kInfoFile, rest);
-        fuzz::OptionList().GetOption("RoxLumenLogSubProcInfoFile")->SetValue(kInfoFile);
-        // Orphan collectors belong to reverse runs, which this target does not start.
-        fuzz::OptionList().GetOption("RoxLumenDrawingAssignments")->SetValue("ToLeastCommonMultiple");
-        AsmStruct& main = *AsmStruct::GetMainStruct();
-        main.Clear();
-        main.AddNode(new AsmNodeNXProd("p.prt"));
-        ZynDRWTools::GetDrawingAssocInfoFromFile(main);
-        ZynDRWTools::GetDrawingInfoFromFile(main);
-        return 0;
-    }
-    Fields f = fuzz::Split(rest, '\x1f', 4);
-    f.resize(4);
-    CheckRemade(f);
-    return 0;
+        },
+        ReadBack,
+        [](const std::string& rest)
+        {
+            Fields f = fuzz::Split(rest, '\x1f', 4);
+            f.resize(4);
+            CheckRemade(f);
+        });
 }

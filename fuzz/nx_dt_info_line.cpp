@@ -41,30 +41,18 @@ void CheckRemade(const Fields& f)
     if (plain)
         FUZZ_CHECK(back == f, ShowFields(f) + " came back as " + ShowFields(back));
 }
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+void ReadBack(const std::string& content)
 {
-    fuzz::Scope scope;
-    if (size == 0)
-        return 0;
-    const std::string rest = fuzz::Text(data, size, 1);
-    if ((data[0] & 1) == 0)
-    {
-        for (const std::string& line : fuzz::Split(rest, '\n', 256))
-        {
-            Fields f;
-            if (Parse(line, f))
-                CheckRemade(f);
-        }
-        fuzz::WriteScratchFile(kInfoFile, rest);
-        fuzz::OptionList().GetOption("RoxLumenLogSubProcInfoFile")->SetValue(kInfoFile);
-        AsmStruct::GetMainStruct()->Clear();
-        ZynNXDTTools::GetDesignTablesFromFile(AsmStruct::GetMainStruct(), true);
-        return 0;
-    }
+    fuzz::WriteScratchFile(kInfoFile, content);
+    fuzz::OptionList().GetOption("RoxLumenLogSubProcInfoFile")->SetValue(kInfoFile);
+    AsmStruct::GetMainStruct()->Clear();
+    ZynNXDTTools::GetDesignTablesFromFile(AsmStruct::GetMainStruct(), true);
+}
+
+// The three fields separated by 0x1F, the active flag in the last four bytes.
+void CheckFields(std::string text)
+{
     Fields f;
-    std::string text = rest;
     if (text.size() >= 4)
     {
         std::memcpy(&f.active, text.data() + text.size() - 4, 4);
@@ -76,5 +64,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     f.doc = parts[1];
     f.alias = parts[2];
     CheckRemade(f);
-    return 0;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzz::Scope scope;
+    return fuzz::InfoLineInput(
+        data, size,
+        [](const std::string& line)
+        {
+            Fields f;
+            if (Parse(line, f))
+                CheckRemade(f);
+        },
+        ReadBack, CheckFields);
 }

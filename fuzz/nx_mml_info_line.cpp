@@ -6,11 +6,11 @@
 // Promised: a line that parses is made again from its fields and parses back to the same fields; fields
 // without a '|' come back from the line made of them; the unverified links name plain files of the working
 // directory, in order; nothing in a file ends the run.
+#include "../tests/nxexport/ExportAccessDouble.h"
 #include "AsmNodeKinds.h"
 #include "AsmStruct.h"
 #include "FuzzSupport.h"
 #include "ZynMMLTools.h"
-#include "ZynNXExportAccess.h"
 #include <algorithm>
 #include <cstring>
 
@@ -63,33 +63,6 @@ void CheckMirror(const std::string& part, const std::string& source)
         FUZZ_CHECK(partBack == part && sourceBack == source, fuzz::Show(line));
 }
 
-// Child runs that verify nothing and succeed.
-class QuietChildRuns final : public ZynNXExportAccess
-{
-public:
-    bool CurrentModeRequires(int) override { return true; }
-    int RunSubProcess(int) override { return 0; }
-    void StartTask(const std::string&) override {}
-    void FinishTask(const std::string&, int) override {}
-    void GetInstancesFromFile() override {}
-    void CheckForDisallowedNXPrt(ZYNNXPart*) override {}
-    void CheckLinkStatus(ZYNNXPart*, const std::string&) override {}
-    void CheckAllLinkStatus(const std::string&) override {}
-    bool IsAtHome() override { return false; }
-    void AddPartMetaData(ZYNNXPart*) override {}
-    void AddOwnedCompMetaData(ZYNNXPart*) override {}
-    void SetOrUnsetMasterData(ZYNNXPart*) override {}
-    void LogInstancesRH(ZYNNXPart*) override {}
-    void LoadKins(AsmStruct*) override {}
-    void StripJtBrep(const std::string&) override {}
-    bool TrsfcnSubprocIsNeeded() override { return false; }
-    void PostProcessJTRenames() override {}
-    void AddAllMMLConnectors(AsmStruct*, int) override {}
-    void GlobalClone(AsmStruct*) override {}
-    void AdjustCasing() override {}
-    void FinalizeKinsTrsfcn(AsmStruct*) override {}
-};
-
 void ReadBack(const std::string& content)
 {
     const std::string path = fuzz::WriteScratchFile(kInfoFile, content);
@@ -116,7 +89,8 @@ void ReadBack(const std::string& content)
     }
     FUZZ_CHECK(std::is_sorted(pairs.begin(), pairs.end()), fuzz::Show(content));
 
-    static QuietChildRuns childRuns;
+    // Child runs that verify nothing and succeed.
+    static ExportAccessDouble childRuns;
     ZynNXExportAccess::Register(&childRuns);
     AsmStruct* main = AsmStruct::GetMainStruct();
     main->Clear();
@@ -127,18 +101,6 @@ void ReadBack(const std::string& content)
     ZynNXExportAccess::Register(nullptr);
     for (const char* name : {"RoxLumenSubProcMode", "RoxLumenSubProcLevel"})
         options.GetOption(name)->SetValue("0");
-}
-// Every line of the file that parses is made again; then the file is read back as the complete-assembly
-// run reads it.
-void CheckFile(const std::string& content)
-{
-    for (const std::string& line : fuzz::Split(content, '\n', 256))
-    {
-        Fields f;
-        if (Parse(line, f))
-            CheckRemade(f);
-    }
-    ReadBack(content);
 }
 
 // Fields separated by 0x1F, the synch status and link type in the last eight bytes.
@@ -165,9 +127,15 @@ void CheckFields(std::string text)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const fuzz::Scope scope;
-    if (size > 0 && (data[0] & 1) != 0)
-        CheckFields(fuzz::Text(data, size, 1));
-    else if (size > 0)
-        CheckFile(fuzz::Text(data, size, 1));
-    return 0;
+    // Every line of a file that parses is made again; then the file is read back as the complete-assembly
+    // run reads it.
+    return fuzz::InfoLineInput(
+        data, size,
+        [](const std::string& line)
+        {
+            Fields f;
+            if (Parse(line, f))
+                CheckRemade(f);
+        },
+        ReadBack, CheckFields);
 }
