@@ -5,6 +5,7 @@
 #include "AsmSubAssAccess.h"
 #include "ZYNNXSession.h"
 #include "ZynFileTools.h"
+#include "ZynNXRenameToolsSupport.h"
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
@@ -347,14 +348,14 @@ std::string ZynJtCloneMgr::DisAssembleOrigFileNameWA(const std::string& text, st
 
 bool ZynJtCloneMgr::PlainFileName(const std::string& name)
 {
-    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\|") == std::string::npos;
+    return ZynNXRenameToolsSupport::IsPlainFileName(name) && name.find('|') == std::string::npos;
 }
 
 void ZynJtCloneMgr::RefuseName(const std::string& name)
 {
-    gRoxLumen.SevereWarning(
-        "Refused the JT file name >" + name + "< of the input",
-        "It is no plain file name (a directory part, \"..\" or \"|\"); no file is touched");
+    gRoxLumen.Abort(
+        "Input error: the JT file name >" + name +
+        "< of the input is no plain file name (a directory part, \"..\" or \"|\"); no file is touched");
 }
 
 bool ZynJtCloneMgr::NamesArePlain(const AsmNode* node)

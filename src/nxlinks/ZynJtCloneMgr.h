@@ -54,6 +54,7 @@ private:
     static bool IsJtNode(const AsmNode* node);
     // Names from the PDM are plain file names; "|" would break the earlier-name record.
     static bool PlainFileName(const std::string& name);
+    // An input error: the run ends before any file is touched.
     static void RefuseName(const std::string& name);
     static bool NamesArePlain(const AsmNode* node);
 

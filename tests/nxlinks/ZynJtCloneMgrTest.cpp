@@ -266,19 +266,19 @@ TEST_F(JtClone, ChildRunAdoptsTheRenameOfTheMainProcess)
     EXPECT_FALSE(Logged("Unexpected flow in"));
 }
 
-// Names from the PDM are plain file names: nothing moves out of the folder, nothing breaks the record.
+// Names from the PDM are plain file names: a name that is none is an input error, before any file moves.
 TEST_F(JtClone, RefusesNewNamesThatAreNoPlainFileNames)
 {
-    for (const std::string bad : {"../b.jt", "sub/b.jt", "b|c.jt"})
+    for (const std::string bad : {"../b.jt", "sub/b.jt", "b|c.jt", "b\nc.jt"})
     {
         SCOPED_TRACE(bad);
         AsmStruct::GetMainStruct()->Clear();
-        ClearLog();
         AsmNode* node = Jt("a.jt", bad, "content of a");
-        Mgr().StartupJTRenames(0);
+        EXPECT_NE(AbortText([&] { Mgr().StartupJTRenames(0); })
+                      .find("Input error: the JT file name >" + bad + "< of the input is no plain file name"),
+                  std::string::npos);
         EXPECT_EQ(ReadWholeFile(Path("a.jt")), "content of a");
         EXPECT_EQ(node->GetExternalName(), "a.jt");
-        EXPECT_TRUE(Logged("Refused the JT file name >"));
     }
 }
 
@@ -288,8 +288,8 @@ TEST_F(JtClone, PostRenameRefusesARecordThatLeavesTheWorkingDirectory)
     AsmNode* node = Jt("a.jt", "b.jt", "content of a");
     Mgr().StartupJTRenames(0);
     node->SetMarker(kChanged2, "JT-CLONE-WORKAROUND|a.jt|../b.jt");
-    Mgr().PostProcessJTRenames();
+    EXPECT_NE(AbortText([&] { Mgr().PostProcessJTRenames(); }).find("the JT file name >../b.jt<"),
+              std::string::npos);
     EXPECT_EQ(ReadWholeFile(Path("a.jt")), "content of a");
-    EXPECT_TRUE(Logged("Refused the JT file name >../b.jt<"));
 }
 } // namespace

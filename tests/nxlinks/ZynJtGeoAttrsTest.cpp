@@ -209,9 +209,10 @@ TEST_F(JtOnlyProducts, SuspiciousChildNamesAndRefusedPartNumbers)
     auto* version = new ZynTSLEntity("j0Version", TSL_ENTITY_SOURCE_INFILE);
     version->SetAttrVal("i4OriginalSnr", "../evil", 2);
     product->SetTslVersionEntity(version, 0);
-    ZynJtCloneMgr::GetInstance().ModifyAsmForMissingCdiass();
+    EXPECT_NE(AbortText([] { ZynJtCloneMgr::GetInstance().ModifyAsmForMissingCdiass(); })
+                  .find("the JT file name >../evil.prt<"),
+              std::string::npos);
     EXPECT_EQ(product->GetExternalName(), "P1.prt");
     EXPECT_TRUE(ZynFileTools::Exists(Path("P1.prt")));
-    EXPECT_TRUE(Logged("Refused the JT file name >../evil.prt<"));
 }
 } // namespace
