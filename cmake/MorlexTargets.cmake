@@ -35,5 +35,10 @@ function(morlex_test name)
   target_compile_definitions(${name} PRIVATE
     MORLEX_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
     MORLEX_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  if(MORLEX_PCH)
+    # GoogleTest's headers are most of the compile time of a test source.
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <filesystem> <fstream> <functional> <map>
+                              <sstream> <string> <vector>)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()
