@@ -15,6 +15,11 @@ int AsmStepAccess::IsValidInstance(uint64_t instance)
     return instance != 0 ? 1 : 0;
 }
 
+int AsmStepAccess::IsInCurrentModel(uint64_t)
+{
+    return 0;
+}
+
 uint64_t AsmStepAccess::CreateInstance(const std::string&)
 {
     NotOffered("CreateInstance");
@@ -121,8 +126,8 @@ uint64_t AsmStepAccess::CreateTransformationOperator3d(uint64_t, uint64_t, uint6
 }
 
 uint64_t AsmStepAccess::CreateProductDefinition(int, uint64_t, const std::string&, const std::string&,
-                                                const std::string&, const std::string&, const std::string&, int,
-                                                AsmNode*)
+                                                const std::string&, const std::string&, const std::string&,
+                                                int, AsmNode*)
 {
     NotOffered("CreateProductDefinition");
 }

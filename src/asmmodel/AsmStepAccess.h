@@ -26,6 +26,7 @@ public:
     // raises the STEP layer's error on failure; a layer that does not offer them raises ZynError.
     using Handles = std::vector<uint64_t>;
     virtual int IsValidInstance(uint64_t instance);
+    virtual int IsInCurrentModel(uint64_t instance);
     virtual uint64_t CreateInstance(const std::string& entity);
     // One complex instance whose records are the named entity types.
     virtual uint64_t CreateComplexInstance(const std::vector<std::string>& entities);
@@ -59,7 +60,8 @@ public:
     virtual uint64_t CreateProductDefinition(int kind, uint64_t shapeRep, const std::string& productId,
                                              const std::string& productDefinitionId,
                                              const std::string& description, const std::string& name,
-                                             const std::string& formationId, int withDocuments, AsmNode* node);
+                                             const std::string& formationId, int withDocuments,
+                                             AsmNode* node);
 
     static void Register(AsmStepAccess* access) { smAccess = access; }
     static AsmStepAccess* Get() { return smAccess; }

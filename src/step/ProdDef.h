@@ -34,12 +34,11 @@ public:
     static SDAI_NSP::sdaid_stru GetApplicationContext();
     static SDAI_NSP::sdaid_stru GetProductContext();
     static void AssignCategories(SDAI_NSP::sdaid_stru product, int kind, const std::string& productId);
-    static SDAI_NSP::sdaid_stru CreateProductDefinition(int kind, SDAI_NSP::sdaid_stru shapeRep,
-                                                        const std::string& productId,
-                                                        const std::string& productDefinitionId,
-                                                        const std::string& description, const std::string& name,
-                                                        const std::string& formationId, int withDocuments,
-                                                        AsmNode* node);
+    static SDAI_NSP::sdaid_stru
+    CreateProductDefinition(int kind, SDAI_NSP::sdaid_stru shapeRep, const std::string& productId,
+                            const std::string& productDefinitionId, const std::string& description,
+                            const std::string& name, const std::string& formationId, int withDocuments,
+                            AsmNode* node);
     static void AddAddtlProperties(SDAI_NSP::sdaid_stru productDefinition, AsmNode* node);
     static void ResetCachedInstances();
 
