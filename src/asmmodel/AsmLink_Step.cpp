@@ -144,7 +144,7 @@ void AsmLink::CreateShapeAspectRepresentation(uint64_t fatherShape, uint64_t fil
     if (!step.IsValidInstance(fatherShape) || !step.IsValidInstance(fileShape))
         return;
     const AsmStepAccess::Handles definitions =
-        step.UsedIn(fatherShape, "shape_definition_representation", "used_representation");
+        step.UsedIn(fatherShape, "shape_definition_representation", "used_representation", false);
     if (definitions.size() != 1)
     {
         gRoxLumen.Abort("Internal error: shape_rep has <> 1 shape_rep_defs");

@@ -55,36 +55,6 @@ void AsmStepAccess::AppendToAggrAttr(uint64_t, const std::string&, uint64_t)
     NotOffered("AppendToAggrAttr");
 }
 
-AsmStepAccess::Handles AsmStepAccess::GetAggrAttr(uint64_t, const std::string&)
-{
-    NotOffered("GetAggrAttr");
-}
-
-uint64_t AsmStepAccess::GetInstAttr(uint64_t, const std::string&)
-{
-    NotOffered("GetInstAttr");
-}
-
-std::string AsmStepAccess::GetStringAttr(uint64_t, const std::string&)
-{
-    NotOffered("GetStringAttr");
-}
-
-int AsmStepAccess::IsKindOf(uint64_t, const std::string&)
-{
-    NotOffered("IsKindOf");
-}
-
-AsmStepAccess::Handles AsmStepAccess::UsedIn(uint64_t, const std::string&, const std::string&)
-{
-    NotOffered("UsedIn");
-}
-
-AsmStepAccess::Handles AsmStepAccess::GetExtent(const std::string&)
-{
-    NotOffered("GetExtent");
-}
-
 void AsmStepAccess::SetAttrTypePath(uint64_t, int, const std::string&)
 {
     NotOffered("SetAttrTypePath");

@@ -4,6 +4,14 @@
 #include <vector>
 
 class AsmNode;
+// A frame read from a STEP placement or transformation operator, lengths in millimetres: axes[k] is the
+// k-th axis (x, y, z) as a row, so a point p of the placed item lies at p * axes * scale + origin.
+struct AsmStepFrame
+{
+    double origin[3] = {0, 0, 0};
+    double axes[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    double scale = 1;
+};
 
 // What the nodes ask of the STEP data layer above them; handles are plain 64-bit instance identifiers.
 // The STEP layer registers its object at start-up; until then every question answers "none".
@@ -22,6 +30,7 @@ public:
     virtual void CreateDocumentRelationship(const std::string& fromName, const std::string& toName,
                                             const std::string& description) = 0;
 
+<<<<<<< HEAD
     // --- writing the structure: what the node and link output create in the current model. Every call
     // raises the STEP layer's error on failure; a layer that does not offer them raises ZynError.
     using Handles = std::vector<uint64_t>;
@@ -35,13 +44,6 @@ public:
     virtual void PutLogicalAttr(uint64_t instance, const std::string& attribute, int value);
     virtual void CreateAggrAttr(uint64_t instance, const std::string& attribute);
     virtual void AppendToAggrAttr(uint64_t instance, const std::string& attribute, uint64_t value);
-    virtual Handles GetAggrAttr(uint64_t instance, const std::string& attribute);
-    virtual uint64_t GetInstAttr(uint64_t instance, const std::string& attribute);
-    virtual std::string GetStringAttr(uint64_t instance, const std::string& attribute);
-    virtual int IsKindOf(uint64_t instance, const std::string& entity);
-    // The instances of the entity type whose attribute refers to the instance, in model order.
-    virtual Handles UsedIn(uint64_t instance, const std::string& entity, const std::string& attribute);
-    virtual Handles GetExtent(const std::string& entity);
     // Names the select type of the attribute of that index (from 0).
     virtual void SetAttrTypePath(uint64_t instance, int attributeIndex, const std::string& typeName);
     // A geometric context in millimetres and radians with the uncertainty 0.001.
@@ -62,6 +64,23 @@ public:
                                              const std::string& description, const std::string& name,
                                              const std::string& formationId, int withDocuments,
                                              AsmNode* node);
+=======
+    // --- Reading the current model: the master-structure reader and the external STEP assemblies.
+    // Failures of the STEP layer (a missing mandatory attribute) raise its error, a ZynError. The defaults
+    // raise a ZynError saying the STEP layer is not available.
+    // Instances of a type (subtypes included) in model order; empty when the schema lacks the type.
+    virtual std::vector<uint64_t> GetExtent(const std::string& typeName);
+    // Instances of a type that reference the instance through the attribute (an aggregate one or not).
+    virtual std::vector<uint64_t> UsedIn(uint64_t instance, const std::string& typeName,
+                                         const std::string& attribute, bool aggregate);
+    virtual uint64_t GetInstAttr(uint64_t instance, const std::string& attribute);
+    virtual std::string GetStringAttr(uint64_t instance, const std::string& attribute);
+    virtual std::vector<uint64_t> GetAggrAttr(uint64_t instance, const std::string& attribute);
+    virtual bool IsKindOf(uint64_t instance, const std::string& typeName);
+    // A cartesian_transformation_operator, or an axis placement, read in the context of a representation.
+    virtual AsmStepFrame ReadOperatorFrame(uint64_t representation, uint64_t transformationOperator);
+    virtual AsmStepFrame ReadPlacementFrame(uint64_t representation, uint64_t placement);
+>>>>>>> step25e
 
     static void Register(AsmStepAccess* access) { smAccess = access; }
     static AsmStepAccess* Get() { return smAccess; }
