@@ -56,6 +56,8 @@ public:
                                                  double scale);
 
 protected:
+    friend class P42CrtropEx;
+
     // Identity values in every entry; the flag is left to the caller.
     void SetIdentityValues();
     void ReadFrame3d(bool hasAxis1, GeoVector axis1, bool hasAxis2, GeoVector axis2, bool hasAxis3,

@@ -33,7 +33,8 @@ public:
     // A new representation of the kind (any unknown kind: "shape_representation"); without items an
     // empty "items" aggregate is created for the caller to append to.
     static SDAI_NSP::sdaid_stru CreateInstance(const std::string& name, SDAI_NSP::sdaid_stru context,
-                                               const std::vector<SDAI_NSP::sdaid_stru>* items, int kind);
+                                               const std::vector<SDAI_NSP::sdaid_stru>* items = nullptr,
+                                               int kind = kShape);
     static const char* EntityNameOfKind(int kind);
 
     bool IsShapeRepresentation() override { return true; }
