@@ -3,6 +3,7 @@
 #include "P42Point.h"
 #include "P42Rprcnt.h"
 #include "SdaiC.h"
+#include "StepGeometry.h"
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -243,8 +244,8 @@ SDAI_NSP::sdaid_stru P42Crtrop::TransformInstance(SDAI_NSP::sdaid_stru source, P
 
 void P42Crtrop::CopyAssignments(SDAI_NSP::sdaid_stru copy, SDAI_NSP::sdaid_stru source)
 {
-    std::unique_ptr<std::vector<SDAI_NSP::sdaid_stru>> users(gSdai.UsedIn(source, nullptr, nullptr, false));
-    for (const SDAI_NSP::sdaid_stru& user : *users)
+    const std::vector<SDAI_NSP::sdaid_stru> users = gSdai.UsedIn(source, nullptr, nullptr, false);
+    for (const SDAI_NSP::sdaid_stru& user : users)
     {
         if (gSdai.IsKindOf(user, "group_assignment"))
             gSdai.AppendToAggrAttr(user, "items", copy);

@@ -4,6 +4,7 @@
 #include "P42Point.h"
 #include "P42Rprcnt.h"
 #include "SdaiC.h"
+#include "StepEntityHandlers.h"
 #include "ZynExportFactory.h"
 #include "ZynSpecExport.h"
 #include <algorithm>
@@ -198,9 +199,9 @@ SDAI_NSP::sdaid_stru P42Plcmnt::GetTransformedPlacement(SDAI_NSP::sdaid_stru ins
 
 void P42Plcmnt::ReadDirection(SDAI_NSP::sdaid_stru instance, GeoVector& out)
 {
-    std::unique_ptr<std::vector<double>> values(gSdai.GetRealAggrAttr(instance, "direction_ratios"));
+    const std::vector<double> values = gSdai.GetRealAggrAttr(instance, "direction_ratios");
     double ratios[3] = {0.0, 0.0, 0.0};
-    std::copy_n(values->begin(), std::min<size_t>(values->size(), 3), ratios);
+    std::copy_n(values.begin(), std::min<size_t>(values.size(), 3), ratios);
     out = GeoVector{ratios[0], ratios[1], ratios[2]};
     gSdai.MarkUsed(instance);
 }

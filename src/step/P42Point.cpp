@@ -15,13 +15,13 @@ void P42Point::Register()
 
 void P42Point::ReadCoordinates(SDAI_NSP::sdaid_stru instance, double out[3])
 {
-    std::unique_ptr<std::vector<double>> values(gSdai.GetRealAggrAttr(instance, "coordinates"));
+    const std::vector<double> values = gSdai.GetRealAggrAttr(instance, "coordinates");
     out[2] = 0.0;
     out[1] = 0.0;
     const double factor = P42Rprcnt::GetLengthFactor();
     // The schema allows three values at most; more are not read.
-    const size_t count = std::min<size_t>(values->size(), 3);
+    const size_t count = std::min<size_t>(values.size(), 3);
     for (size_t i = 0; i < count; ++i)
-        out[i] = (*values)[i] * factor;
+        out[i] = values[i] * factor;
     gSdai.MarkUsed(instance);
 }

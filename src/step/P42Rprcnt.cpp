@@ -1,5 +1,6 @@
 #include "P42Rprcnt.h"
 #include "SdaiC.h"
+#include "StepEntityHandlers.h"
 #include "ZynGlobalFunctions.h"
 #include "ZynMessageCatalogue.h"
 #include "ZynOptionList.h"
@@ -138,7 +139,7 @@ void P42Rprcnt::ReadDimension(SDAI_NSP::sdaid_stru instance)
     if (dimension < 2 || dimension > 3)
     {
         const std::string text = ZynSystemTools::Itoa(dimension);
-        ZynMessageCatalogue::Report(gMessageCatalogue, 35, GetInstanceName(instance), text.c_str());
+        ZynMessageCatalogue::Report(gMessageCatalogue, 35, GetInstanceName(instance).c_str(), text.c_str());
         return;
     }
     mDimension = dimension;
@@ -148,10 +149,10 @@ void P42Rprcnt::ReadUnits(SDAI_NSP::sdaid_stru instance)
 {
     if (!gSdai.IsKindOf(instance, "global_unit_assigned_context"))
         return;
-    std::unique_ptr<std::vector<SDAI_NSP::sdaid_stru>> units(gSdai.GetAggrAttr(instance, "units"));
+    const std::vector<SDAI_NSP::sdaid_stru> units = gSdai.GetAggrAttr(instance, "units");
     bool lengthSeen = false;
     bool angleSeen = false;
-    for (const SDAI_NSP::sdaid_stru& unit : *units)
+    for (const SDAI_NSP::sdaid_stru& unit : units)
     {
         if (gSdai.IsKindOf(unit, "length_unit"))
         {
@@ -181,8 +182,8 @@ void P42Rprcnt::ReadUncertainty(SDAI_NSP::sdaid_stru instance)
     if (!gSdai.IsKindOf(instance, "global_uncertainty_assigned_context"))
         return;
     mHasUncertainty = 0;
-    std::unique_ptr<std::vector<SDAI_NSP::sdaid_stru>> measures(gSdai.GetAggrAttr(instance, "uncertainty"));
-    for (const SDAI_NSP::sdaid_stru& measure : *measures)
+    const std::vector<SDAI_NSP::sdaid_stru> measures = gSdai.GetAggrAttr(instance, "uncertainty");
+    for (const SDAI_NSP::sdaid_stru& measure : measures)
     {
         const std::string name = gSdai.GetStringAttr(measure, "name");
         for (const char* known : kUncertaintyNames)

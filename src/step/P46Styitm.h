@@ -3,6 +3,7 @@
 #include "StyleRecord.h"
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class ZynCDAModel;
 
@@ -72,11 +73,15 @@ private:
     void ReadSurfacePart(SDAI_NSP::sdaid_stru usage);
     void ReadPointPart(SDAI_NSP::sdaid_stru pointStyle);
     void HandDown(SDAI_NSP::sdaid_stru item);
+    // Gives target this style object (replace: also when it has one); remembered for the clean-up.
     void Assign(SDAI_NSP::sdaid_stru target, bool replace);
+    void AssignToFaces(SDAI_NSP::sdaid_stru shell);
 
     std::string mLabel;
     unsigned char mShared = 0;
     unsigned char mStyledItem = 0;
     StyleRecord mStyle;
     int mInvisible = 0;
+    // Every instance whose style-object entry points here, so the clean-up leaves none behind.
+    std::vector<SDAI_NSP::sdaid_stru> mAssignedTo;
 };
