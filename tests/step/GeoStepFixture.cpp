@@ -13,6 +13,10 @@ const char* kHeader = "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\n"
 const char* kTrailer = "ENDSEC;\nEND-ISO-10303-21;\n";
 } // namespace
 
+GeoStepTest::GeoStepTest() : LogCaptureTest("Info") {}
+
+GeoStepTest::~GeoStepTest() = default;
+
 void GeoStepTest::SetUp()
 {
     LogCaptureTest::SetUp();
@@ -73,7 +77,10 @@ SdaiInstance GeoStepTest::Inst(int number) const
     return SdaiC::NullInstance();
 }
 
-int GeoStepTest::Count(const char* entityName) const { return static_cast<int>(gSdai.GetExtent(entityName).size()); }
+int GeoStepTest::Count(const char* entityName) const
+{
+    return static_cast<int>(gSdai.GetExtent(entityName).size());
+}
 
 std::vector<double> GeoStepTest::Reals(SdaiInstance instance, const char* attribute) const
 {

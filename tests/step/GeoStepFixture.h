@@ -14,7 +14,8 @@ class ZynCDAModel;
 class GeoStepTest : public LogCaptureTest
 {
 protected:
-    GeoStepTest() : LogCaptureTest("Info") {}
+    GeoStepTest();
+    ~GeoStepTest() override;
     void SetUp() override;
     void TearDown() override;
 
