@@ -40,8 +40,12 @@ void GeoStepTest::TearDown()
 
 void GeoStepTest::ReadModel(const std::string& dataLines)
 {
-    const std::string path = temp.Write("model" + std::to_string(models.size()) + ".stp",
-                                        std::string(kHeader) + dataLines + kTrailer);
+    ReadFile(temp.Write("model" + std::to_string(models.size()) + ".stp",
+                        std::string(kHeader) + dataLines + kTrailer));
+}
+
+void GeoStepTest::ReadFile(const std::string& path)
+{
     std::string repository;
     current = gSdai.CreateCDAModel(path.c_str(), repository, nullptr);
     models.push_back(std::make_unique<ZynCDAModelStep>(path, path, repository, current, "", 1));
