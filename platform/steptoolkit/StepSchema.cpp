@@ -157,6 +157,7 @@ curve_style_font||name:s pattern_list:Le||
 curve_style_font_pattern||visible_segment_length:r invisible_segment_length:r||
 point_style||name:s marker:t marker_size:t marker_colour:e||
 pre_defined_marker|pre_defined_item|||
+pre_defined_point_marker_symbol|pre_defined_marker|||
 )";
 
 std::vector<std::string_view> Split(std::string_view text, char separator)

@@ -81,6 +81,7 @@ TEST(StepSchemaTest, KnowsTheTypesTheProgramReadsAndWrites)
                            "curve_style",
                            "draughting_pre_defined_curve_font",
                            "point_style",
+                           "pre_defined_point_marker_symbol",
                            "surface_style_boundary",
                            "surface_style_parameter_line",
                            "surface_style_transparent",
