@@ -268,5 +268,8 @@ private:
     bool DrawingBelowMaster(AsmNode* drawing, int artificial, bool inBetween, const std::string& label);
     void AbsorbChild(AsmNode* node, AsmNode* child, AsmLink* link);
     void CompleteNodeNames(AsmNode* node, const std::string& inFileDir);
+    // The replacement takes the node's links and its place in the list; the node stays alive, since
+    // index entries may still point at it.
+    void TakeNodePlace(AsmNode* node, AsmNode* replacement);
     static std::map<uint64_t, int> smCopyVisited;
 };

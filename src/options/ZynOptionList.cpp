@@ -38,7 +38,9 @@ const std::set<std::string>& OptionsClosedToInput()
         // Deletion.
         "CleanupTempDirs", "RoxLumenDeleteTBSVXMLFile", "RoxLumenTemplateDeletion",
         // Environment variables and test switches.
-        "RoxLumenVlmDesignTableDir", "RoxLumenGenericTestSwitch", "RoxLumenProcessAfterLineDump"};
+        "RoxLumenVlmDesignTableDir", "RoxLumenGenericTestSwitch", "RoxLumenProcessAfterLineDump",
+        // Settings of the STEP output header, for the run's caller only.
+        "HdDescription", "HdName", "HdAuthor", "HdOrganization", "HdAuthorization"};
     return names;
 }
 
