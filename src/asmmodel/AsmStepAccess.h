@@ -30,7 +30,6 @@ public:
     virtual void CreateDocumentRelationship(const std::string& fromName, const std::string& toName,
                                             const std::string& description) = 0;
 
-<<<<<<< HEAD
     // --- writing the structure: what the node and link output create in the current model. Every call
     // raises the STEP layer's error on failure; a layer that does not offer them raises ZynError.
     using Handles = std::vector<uint64_t>;
@@ -64,7 +63,7 @@ public:
                                              const std::string& description, const std::string& name,
                                              const std::string& formationId, int withDocuments,
                                              AsmNode* node);
-=======
+
     // --- Reading the current model: the master-structure reader and the external STEP assemblies.
     // Failures of the STEP layer (a missing mandatory attribute) raise its error, a ZynError. The defaults
     // raise a ZynError saying the STEP layer is not available.
@@ -80,7 +79,6 @@ public:
     // A cartesian_transformation_operator, or an axis placement, read in the context of a representation.
     virtual AsmStepFrame ReadOperatorFrame(uint64_t representation, uint64_t transformationOperator);
     virtual AsmStepFrame ReadPlacementFrame(uint64_t representation, uint64_t placement);
->>>>>>> step25e
 
     static void Register(AsmStepAccess* access) { smAccess = access; }
     static AsmStepAccess* Get() { return smAccess; }
