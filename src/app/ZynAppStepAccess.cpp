@@ -1,6 +1,7 @@
 #include "ZynAppStepAccess.h"
 #include "SdaiC.h"
 #include "StepEntityHandlers.h"
+#include "StepStructureAccess.h"
 #include "ZynGlobalFunctions.h"
 
 namespace
@@ -18,10 +19,13 @@ public:
 };
 
 StepSessionAccess gStepSessionAccess;
+// What the nodes and links read and write of the current STEP model.
+StepStructureAccess gStepStructureAccess;
 } // namespace
 
 void ZynAppStepAccess::RegisterAll()
 {
     SetStepSessionAccess(&gStepSessionAccess);
     RegisterStepEntityHandlers();
+    AsmStepAccess::Register(&gStepStructureAccess);
 }
