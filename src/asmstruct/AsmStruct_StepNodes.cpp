@@ -314,8 +314,8 @@ AsmNode* AsmStruct::GetOrCreateStepNode(uint64_t instance)
     if (!names.documentName.empty())
         node->SetGeneralAttribute("AsmNodeGenAttr_DCMFL_OBID", names.documentName);
     const uint64_t prodDef = isRepresentation ? asmstep::ProdDefOfRep(instance) : instance;
-    node->SetStepHandle(AsmNode::STEP_PROD_DEF, prodDef);
-    node->SetStepHandle(AsmNode::STEP_SHAPE_REP, isRepresentation ? instance : 0);
+    node->SetProdDef(prodDef);
+    node->SetShapeRep(isRepresentation ? instance : 0);
     if (index)
         for (uint64_t handle : {prodDef, isRepresentation ? instance : 0})
             if (handle != 0)

@@ -6,6 +6,7 @@
 #include "ZynFileTools.h"
 #include "ZynImportFactory.h"
 #include "ZynLog.h"
+#include "ZynModel.h"
 #include "ZynModelRegistry.h"
 #include "ZynRoxLumen.h"
 #include "ZynTime.h"
@@ -23,6 +24,13 @@ void Banner(const std::string& line)
         log->SetCurrentLevel(3);
         *log << kRuler << std::endl << line << std::endl << kRuler << std::endl;
     }
+}
+
+std::string Elapsed(const ZynTime& start)
+{
+    ZynTime now;
+    now.SetToNow();
+    return (now - start).GetDurationString();
 }
 
 void DebugDump(const std::string& text)
@@ -53,24 +61,25 @@ int ZynStepImport::ReadFile(const std::string& path)
 
 void ZynStepImport::ScanFile(const std::string& path)
 {
-    const ZynTime start = ZynTime::Now();
+    ZynTime start;
+    start.SetToNow();
     Banner("@@ INFO    : STEP Scanner/Parser starting");
-    SdaiC& sdai = SdaiC::GetInstance();
+    SdaiC& sdai = gSdai;
     if (sdai.GetModel())
         sdai.CloseModel(sdai.GetModel(), 1);
     std::string repository;
     const SdaiModel modelId = sdai.CreateCDAModel(path.c_str(), repository, nullptr);
     const std::string sender = sdai.GetHeaderSender(modelId);
-    Banner("@@ INFO    : STEP Scanner/Parser finished after " + (ZynTime::Now() - start).GetDurationString() +
+    Banner("@@ INFO    : STEP Scanner/Parser finished after " + Elapsed(start) +
            " (hh:mm:ss)");
 
     auto* model = new ZynCDAModelStep(ZynFileTools::GetPathTail(path), path, repository, modelId, sender, 1);
     model->SetWriteBack(true);
-    ZynModelRegistry& registry = ZynModelRegistry::GetInstance();
-    ZynModel* entry = registry.CreateModel(1, path);
+    ZynModelRegistry* registry = ZynModelRegistry::GetInstance();
+    ZynModel* entry = registry->CreateModel(1, path);
     entry->SetCDAModel(model);
     entry->SetDefault(true);
-    registry.SetCurrentModelByName(path);
+    registry->SetCurrentModelByName(path);
     sdai.PrepareModel(model);
     sdai.SetModel(model, true);
     gRoxLumen.SetTslVersion(sdai.GetHeaderSender(model->GetModelId()));
