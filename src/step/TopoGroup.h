@@ -31,6 +31,10 @@ public:
     // Registers the shape representation handler.
     static void Register();
 
+protected:
+    // Takes over the vector (not the wrappers) as the member list.
+    void SetMemberObjects(std::vector<Obj*>* members) { mMembers.reset(members); }
+
 private:
     std::unique_ptr<std::vector<Obj*>> mMembers;
 };
