@@ -17,6 +17,8 @@ namespace
 const std::set<std::string>& OptionsClosedToInput()
 {
     static const std::set<std::string> names = {
+        // Settings of the STEP reading: the layers to read, the B-rep filter and the point tolerance.
+        "LayerSel", "BrepFilter", "ApproximationTol",
         // Programs, their options and libraries.
         "RoxLumenPLMXMLScannerRelPath", "RoxLumenJtMirrorMakerRelPath", "RoxLumenJtAttributeRelPath",
         "RoxLumenNXEditRefsRelPath", "RoxLumenJtBrepStripperRelPath", "RoxLumenJtBrepStripperRelPathCfg",

@@ -1,6 +1,7 @@
 #include "ZynOptionListData.h"
 
 const ZynOptionRowS gZynOptionTableS[] = {
+    {{"BrepFilter", "bf", "B-rep filter (instance label)", 1, 1, ZYN_IN_STEP | ZYN_OUT_ALL}, "None", 2, 41},
     {{"LogFile", "log", "Logfile", 1, 0, ZYN_ALL_FORMATS}, "", 1, 3},
     {{"LogFileCompressed", "logc", "Log file compressed", 1, 1, ZYN_ALL_FORMATS}, "", 1, 4},
     {{"LogFileMeasuredTasks", "logmt", "Logfile for measured tasks", 1, 1, ZYN_ALL_FORMATS},
@@ -378,6 +379,7 @@ const ZynOptionRowS gZynOptionTableS[] = {
 const size_t gZynOptionTableSSize = sizeof gZynOptionTableS / sizeof gZynOptionTableS[0];
 
 const ZynOptionRowS gZynOptionTableMS[] = {
+    {{"LayerSel", "lsel", "Layers to read", 1, 1, ZYN_IN_STEP | ZYN_OUT_ALL}, "", 2, 42},
     {{"JtPartParameters", "jtpp", "Parameters to convert to JT", 1, 0, ZYN_IN_ALL | ZYN_OUT_JT}, "", 6, 0},
     {{"HdDescription", "hdd", "STEP header descriptions", 1, 0, ZYN_ALL_FORMATS}, "", 6, 0},
     {{"HdOrganization", "hdo", "STEP header organizations", 1, 0, ZYN_ALL_FORMATS}, "", 6, 0},
