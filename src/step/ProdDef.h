@@ -1,5 +1,5 @@
 #pragma once
-#include "TopoGroup.h"
+#include "Group.h"
 #include <string>
 #include <vector>
 

@@ -181,12 +181,13 @@ public:
     void ResetForTests();
 
 private:
-    SdaiAggr ReadAggregate(SdaiInstance instance, const char* attr, const char* kind);
-    void EnlargeAggregate(SdaiAggr aggregate, SdaiPrimitiveType type, const char* attrText,
-                          SdaiInstance owner, ...);
+    // The aggregate of the attribute; a failure raises prefix + attr + "' not present for instance " + label.
+    SdaiAggr ReadAggregate(SdaiInstance instance, const char* attr, const char* prefix);
+    SdaiAggr NestedAggregate(SdaiAggr parent);
     [[noreturn]] void RaiseAttrError(const char* prefix, const char* attr, const char* middle,
                                      SdaiInstance instance);
-    template <typename Put> bool PutInAggr(SdaiAggr aggregate, int position, const char* what, Put put);
+    template <typename Value>
+    bool PutInAggr(SdaiAggr aggregate, SdaiPrimitiveType type, Value value, int position, const char* kind);
 
     SdaiSession mSession = 0;
     int mToolkitStarted = 0;

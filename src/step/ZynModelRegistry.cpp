@@ -95,4 +95,16 @@ void ZynModelRegistry::Clear()
         delete model;
     mModelList.clear();
     mCurrentModel = nullptr;
+    mWrittenPaths.clear();
+}
+
+ZynCDAModel* ZynModelRegistry::FindWriterOf(const std::string& path) const
+{
+    const auto found = mWrittenPaths.find(path);
+    return found == mWrittenPaths.end() ? nullptr : found->second;
+}
+
+void ZynModelRegistry::RecordWrittenPath(const std::string& path, ZynCDAModel* writer)
+{
+    mWrittenPaths[path] = writer;
 }

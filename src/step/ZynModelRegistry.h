@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
+class ZynCDAModel;
 class ZynModel;
 class ZynModelList;
 
@@ -33,6 +35,10 @@ public:
     // Deletes every model, empties the list, no current model.
     void Clear();
 
+    // The CDA model that wrote the path in this run, or null; a written model records its path.
+    ZynCDAModel* FindWriterOf(const std::string& path) const;
+    void RecordWrittenPath(const std::string& path, ZynCDAModel* writer);
+
     // Answers the run engine's questions about STEP models (whether an input was read, how many models
     // exist, the current model's material records); called once at start-up.
     static void RegisterWithEngine();
@@ -46,4 +52,5 @@ private:
 
     std::vector<ZynModel*> mModelList;
     ZynModel* mCurrentModel = nullptr;
+    std::map<std::string, ZynCDAModel*> mWrittenPaths;
 };

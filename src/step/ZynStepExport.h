@@ -56,5 +56,6 @@ private:
     std::vector<ZynCDAModelStep*> mOutputModels;
     std::unique_ptr<ZynStepFile> mStepFile;
     std::set<const AsmNode*> mBuiltNodes;
+    std::set<const AsmLink*> mHandledLinks;
     int mSkippedLinks = 0;
 };

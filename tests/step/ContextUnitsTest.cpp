@@ -52,11 +52,12 @@ TEST_F(ContextUnitsTest, UnitsDimensionAndUncertaintyOfReadContexts)
          "#6=DIMENSIONAL_EXPONENTS(0.,0.,0.,0.,0.,0.,0.);\n"
          "#7=(NAMED_UNIT(*)PLANE_ANGLE_UNIT()SI_UNIT($,.RADIAN.));\n",
          1.0, 0.0174532925, 3, true, 0.01, ""},
-        {"kilometre", "#2=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.KILO.,.METRE.));\n", 1e6, 1.0, 3, true, 1e4, ""},
-        {"atto: any prefix not in the list", "#2=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.ATTO.,.METRE.));\n", 1e-15,
-         1.0, 3, true, 1e-17, ""},
-        {"metre in the angle position", "#3=(NAMED_UNIT(*)PLANE_ANGLE_UNIT()SI_UNIT($,.METRE.));\n", 1.0, 1.0, 3,
-         true, 0.01, "Expected 'radian' in si_unit.name for"},
+        {"kilometre", "#2=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.KILO.,.METRE.));\n", 1e6, 1.0, 3, true, 1e4,
+         ""},
+        {"atto: any prefix not in the list", "#2=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.ATTO.,.METRE.));\n",
+         1e-15, 1.0, 3, true, 1e-17, ""},
+        {"metre in the angle position", "#3=(NAMED_UNIT(*)PLANE_ANGLE_UNIT()SI_UNIT($,.METRE.));\n", 1.0, 1.0,
+         3, true, 0.01, "Expected 'radian' in si_unit.name for"},
     };
     for (const ContextCase& c : cases)
     {
@@ -77,9 +78,13 @@ TEST_F(ContextUnitsTest, UnitsDimensionAndUncertaintyOfReadContexts)
         EXPECT_EQ(context->HasUncertainty(), c.hasUncertainty);
         EXPECT_NEAR(context->GetOwnUncertainty(), c.uncertainty, c.uncertainty * 1e-12);
         if (*c.message)
+        {
             EXPECT_TRUE(Logged(c.message)) << Log();
+        }
         else
+        {
             EXPECT_FALSE(Logged("si_unit")) << Log();
+        }
     }
 }
 
@@ -97,10 +102,12 @@ TEST_F(ContextUnitsTest, IllegalDimensionAndMultipleUnitsAreReportedAndRead)
         {"dimension 4", Context("4", "#2,#3", "") + kMm + kRadian, 1.0, 3,
          "has illegal dimension 4, ignored"},
         {"metre then millimetre: the second alone counts",
-         Context("3", "#4,#2,#3", "") + kMm + kRadian + "#4=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT($,.METRE.));\n", 1.0,
-         3, "has multiple length units"},
-        {"two angle units", Context("3", "#2,#3,#4", "") + kMm + kRadian +
-                                "#4=(NAMED_UNIT(*)PLANE_ANGLE_UNIT()SI_UNIT($,.RADIAN.));\n",
+         Context("3", "#4,#2,#3", "") + kMm + kRadian +
+             "#4=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT($,.METRE.));\n",
+         1.0, 3, "has multiple length units"},
+        {"two angle units",
+         Context("3", "#2,#3,#4", "") + kMm + kRadian +
+             "#4=(NAMED_UNIT(*)PLANE_ANGLE_UNIT()SI_UNIT($,.RADIAN.));\n",
          1.0, 3, "has multiple angular units"},
     };
     for (const auto& c : cases)
@@ -114,7 +121,9 @@ TEST_F(ContextUnitsTest, IllegalDimensionAndMultipleUnitsAreReportedAndRead)
         EXPECT_EQ(context->GetOwnDimension(), c.dimension);
         EXPECT_FALSE(context->HasUncertainty());
         if (*c.message)
+        {
             EXPECT_TRUE(Logged(c.message)) << Log();
+        }
     }
 }
 
@@ -124,17 +133,20 @@ TEST_F(ContextUnitsTest, UncertaintyNamesMatchAsKeywords)
     {
         const char* name;
         bool matches;
-    } cases[] = {{"Model Accuracy", true}, {"closure", true}, {"TOL_CRV", true}, {"distance accuracy", false}};
+    } cases[] = {
+        {"Model Accuracy", true}, {"closure", true}, {"TOL_CRV", true}, {"distance accuracy", false}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        ReadModel(Context("3", "#2,#3", "#4") + kMm + kRadian + "#4=UNCERTAINTY_MEASURE_WITH_UNIT(LENGTH_MEASURE(0.5),#2,'" +
-                  c.name + "','');\n");
+        ReadModel(Context("3", "#2,#3", "#4") + kMm + kRadian +
+                  "#4=UNCERTAINTY_MEASURE_WITH_UNIT(LENGTH_MEASURE(0.5),#2,'" + c.name + "','');\n");
         const P42Rprcnt* context = Read(Inst(1));
         ASSERT_NE(context, nullptr);
         EXPECT_EQ(context->HasUncertainty(), c.matches);
         if (c.matches)
+        {
             EXPECT_DOUBLE_EQ(context->GetOwnUncertainty(), 0.5);
+        }
     }
 }
 
@@ -150,13 +162,15 @@ TEST_F(ContextUnitsTest, PlainContextIsMillimetreAndThreeDimensional)
 TEST_F(ContextUnitsTest, BrokenUnitIsReportedAndTheContextKeptAsRead)
 {
     // The conversion factor is missing: the read stops there with the SDAI error, the wrapper stays.
-    ReadModel("#1=(GEOMETRIC_REPRESENTATION_CONTEXT(2)GLOBAL_UNIT_ASSIGNED_CONTEXT((#2))"
-              "REPRESENTATION_CONTEXT('',''));\n#2=(CONVERSION_BASED_UNIT('X',$)LENGTH_UNIT()NAMED_UNIT(*));\n");
+    ReadModel(
+        "#1=(GEOMETRIC_REPRESENTATION_CONTEXT(2)GLOBAL_UNIT_ASSIGNED_CONTEXT((#2))"
+        "REPRESENTATION_CONTEXT('',''));\n#2=(CONVERSION_BASED_UNIT('X',$)LENGTH_UNIT()NAMED_UNIT(*));\n");
     const P42Rprcnt* context = Read(Inst(1));
     ASSERT_NE(context, nullptr);
     EXPECT_EQ(context->GetOwnDimension(), 2);
     EXPECT_EQ(context->GetOwnLengthFactor(), 1.0);
-    EXPECT_TRUE(Logged("SDAI error: referencing attribute 'conversion_factor' not present for instance")) << Log();
+    EXPECT_TRUE(Logged("SDAI error: referencing attribute 'conversion_factor' not present for instance"))
+        << Log();
 }
 
 TEST_F(ContextUnitsTest, StackGivesTheCurrentFactorsAndRefusesAnEmptyPop)
@@ -204,7 +218,8 @@ TEST_F(ContextUnitsTest, CreatedContextsReadBackWithTheirUnits)
     {
         SCOPED_TRACE(c.unitName ? c.unitName : "no name");
         NewModel();
-        const SdaiInstance created = P42Rprcnt::CreateGeometricContext(c.unitName, c.factor, c.radians, 0.001);
+        const SdaiInstance created =
+            P42Rprcnt::CreateGeometricContext(c.unitName, c.factor, c.radians, 0.001);
         const P42Rprcnt* context = Read(created);
         ASSERT_NE(context, nullptr);
         EXPECT_DOUBLE_EQ(context->GetOwnLengthFactor(), c.lengthFactor);
@@ -212,7 +227,8 @@ TEST_F(ContextUnitsTest, CreatedContextsReadBackWithTheirUnits)
         EXPECT_EQ(context->GetOwnDimension(), 3);
         EXPECT_TRUE(context->HasUncertainty());
         EXPECT_DOUBLE_EQ(context->GetOwnUncertainty(), 0.001 * c.lengthFactor);
-        EXPECT_EQ(Count("conversion_based_unit"), (c.unitName && c.factor != 1.0 ? 1 : 0) + (c.radians ? 0 : 1));
+        EXPECT_EQ(Count("conversion_based_unit"),
+                  (c.unitName && c.factor != 1.0 ? 1 : 0) + (c.radians ? 0 : 1));
     }
 }
 

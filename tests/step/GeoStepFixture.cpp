@@ -13,6 +13,10 @@ const char* kHeader = "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\n"
 const char* kTrailer = "ENDSEC;\nEND-ISO-10303-21;\n";
 } // namespace
 
+GeoStepTest::GeoStepTest() : LogCaptureTest("Info") {}
+
+GeoStepTest::~GeoStepTest() = default;
+
 void GeoStepTest::SetUp()
 {
     LogCaptureTest::SetUp();
@@ -36,8 +40,12 @@ void GeoStepTest::TearDown()
 
 void GeoStepTest::ReadModel(const std::string& dataLines)
 {
-    const std::string path = temp.Write("model" + std::to_string(models.size()) + ".stp",
-                                        std::string(kHeader) + dataLines + kTrailer);
+    ReadFile(temp.Write("model" + std::to_string(models.size()) + ".stp",
+                        std::string(kHeader) + dataLines + kTrailer));
+}
+
+void GeoStepTest::ReadFile(const std::string& path)
+{
     std::string repository;
     current = gSdai.CreateCDAModel(path.c_str(), repository, nullptr);
     models.push_back(std::make_unique<ZynCDAModelStep>(path, path, repository, current, "", 1));
@@ -73,7 +81,10 @@ SdaiInstance GeoStepTest::Inst(int number) const
     return SdaiC::NullInstance();
 }
 
-int GeoStepTest::Count(const char* entityName) const { return static_cast<int>(gSdai.GetExtent(entityName).size()); }
+int GeoStepTest::Count(const char* entityName) const
+{
+    return static_cast<int>(gSdai.GetExtent(entityName).size());
+}
 
 std::vector<double> GeoStepTest::Reals(SdaiInstance instance, const char* attribute) const
 {

@@ -14,12 +14,15 @@ class ZynCDAModel;
 class GeoStepTest : public LogCaptureTest
 {
 protected:
-    GeoStepTest() : LogCaptureTest("Info") {}
+    GeoStepTest();
+    ~GeoStepTest() override;
     void SetUp() override;
     void TearDown() override;
 
     // Reads the data section into a new model, prepares it and makes it current.
     void ReadModel(const std::string& dataLines);
+    // Reads an ISO 10303-21 file into a new model, prepares it and makes it current.
+    void ReadFile(const std::string& path);
     // A new empty AP214 model, current.
     void NewModel();
     // The instance #number of the model read last.

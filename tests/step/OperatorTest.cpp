@@ -44,7 +44,8 @@ std::string Direction(int number, const char* ratios)
 std::string OperatorData(const char* entity, const char* origin, const char* axis1, const char* axis2,
                          const char* axis3, const char* scale = "$")
 {
-    auto ref = [](int number, const char* ratios) { return *ratios ? "#" + std::to_string(number) : std::string("$"); };
+    auto ref = [](int number, const char* ratios)
+    { return *ratios ? "#" + std::to_string(number) : std::string("$"); };
     std::string data = std::string("#1=") + entity + "('','',";
     data += ref(3, axis1) + "," + ref(4, axis2) + ",#2," + scale;
     if (std::string(entity) == "CARTESIAN_TRANSFORMATION_OPERATOR_3D")
@@ -70,7 +71,13 @@ TEST_F(OperatorTest, ThreeDimensionalFramesFollowTheDefaultsAndProjections)
 {
     const FrameCase cases[] = {
         {"only the origin", "", "", "", {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
-        {"axis3 along x, no axis1, axis2 up", "", "(0.,0.,1.)", "(1.,0.,0.)", {0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
+        {"axis3 along x, no axis1, axis2 up",
+         "",
+         "(0.,0.,1.)",
+         "(1.,0.,0.)",
+         {0, 1, 0},
+         {0, 0, 1},
+         {1, 0, 0}},
         {"axis3 along -x, no axis2: Y stays null", "", "", "(-1.,0.,0.)", {0, 1, 0}, {0, 0, 0}, {-1, 0, 0}},
         {"axis1 diagonal", "(1.,1.,0.)", "", "", {kHalf, kHalf, 0}, {-kHalf, kHalf, 0}, {0, 0, 1}},
         {"axis2 projected", "(1.,0.,0.)", "(1.,1.,1.)", "(0.,0.,1.)", {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
@@ -80,7 +87,8 @@ TEST_F(OperatorTest, ThreeDimensionalFramesFollowTheDefaultsAndProjections)
     for (const FrameCase& c : cases)
     {
         SCOPED_TRACE(c.what);
-        ReadModel(OperatorData("CARTESIAN_TRANSFORMATION_OPERATOR_3D", "(0.,0.,0.)", c.axis1, c.axis2, c.axis3));
+        ReadModel(
+            OperatorData("CARTESIAN_TRANSFORMATION_OPERATOR_3D", "(0.,0.,0.)", c.axis1, c.axis2, c.axis3));
         const P42Crtrop* op = Read(Inst(1));
         ASSERT_NE(op, nullptr);
         double column[3];
@@ -123,13 +131,15 @@ TEST_F(OperatorTest, TwoDimensionalFramesFollowTheirOwnRules)
         double out[3];
         op->MapPoint(in, out);
         EXPECT_VEC3(out, 5.0, 6.0, 0.0);
-        EXPECT_EQ(Logged("2D NULL vector in context of instance"), std::string(c.axis1) == "(0.,0.)") << Log();
+        EXPECT_EQ(Logged("2D NULL vector in context of instance"), std::string(c.axis1) == "(0.,0.)")
+            << Log();
     }
 }
 
 TEST_F(OperatorTest, OriginIsReadInTheContextUnitAndScaleDefaultsToOne)
 {
-    ReadModel("#9=(GEOMETRIC_REPRESENTATION_CONTEXT(3)GLOBAL_UNIT_ASSIGNED_CONTEXT((#8))REPRESENTATION_CONTEXT('',''));\n"
+    ReadModel("#9=(GEOMETRIC_REPRESENTATION_CONTEXT(3)GLOBAL_UNIT_ASSIGNED_CONTEXT((#8))REPRESENTATION_"
+              "CONTEXT('',''));\n"
               "#8=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT($,.METRE.));\n" +
               OperatorData("CARTESIAN_TRANSFORMATION_OPERATOR_3D", "(1.,2.,3.)", "", "", "", "2.5"));
     P42Rprcnt::PushContext(dynamic_cast<P42Rprcnt*>(gSdai.GetObj(Inst(9))));
@@ -183,11 +193,14 @@ TEST_F(OperatorTest, CreatedOperatorsWriteScaleOnlyWhenNotOne)
         EXPECT_FALSE(gSdai.IsAttrSet(op3, "axis2"));
         EXPECT_TRUE(gSdai.IsAttrSet(op3, "axis3"));
         EXPECT_EQ(gSdai.GetStringAttr(op3, "representation_item.name"), "op");
-        const SdaiInstance op2 = P42Crtrop::CreateOperator2d("", "d", false, axis, true, axis, origin, c.scale);
+        const SdaiInstance op2 =
+            P42Crtrop::CreateOperator2d("", "d", false, axis, true, axis, origin, c.scale);
         EXPECT_EQ(gSdai.IsAttrSet(op2, "scale"), c.written) << c.scale;
         EXPECT_TRUE(gSdai.IsKindOf(op2, "cartesian_transformation_operator_2d"));
         if (c.written)
+        {
             EXPECT_EQ(gSdai.GetRealAttr(op3, "scale"), c.scale);
+        }
     }
 }
 
@@ -263,11 +276,12 @@ TEST_F(OperatorTest, DumpOfTheIdentity)
 
 TEST_F(OperatorTest, CopiesAreMadeOncePerOperatorWithTheSourceMemberships)
 {
-    ReadModel("#1=CARTESIAN_POINT('p',(1.,2.,3.));\n"
-              "#2=PRESENTATION_LAYER_ASSIGNMENT('layer','',(#1));\n"
-              "#3=INVISIBILITY((#1));\n"
-              "#4=APPLIED_GROUP_ASSIGNMENT(#5,(#1));\n#5=GROUP('g','');\n"
-              "#6=CARTESIAN_TRANSFORMATION_OPERATOR_3D('','',$,$,#7,$,$);\n#7=CARTESIAN_POINT('',(10.,0.,0.));\n");
+    ReadModel(
+        "#1=CARTESIAN_POINT('p',(1.,2.,3.));\n"
+        "#2=PRESENTATION_LAYER_ASSIGNMENT('layer','',(#1));\n"
+        "#3=INVISIBILITY((#1));\n"
+        "#4=APPLIED_GROUP_ASSIGNMENT(#5,(#1));\n#5=GROUP('g','');\n"
+        "#6=CARTESIAN_TRANSFORMATION_OPERATOR_3D('','',$,$,#7,$,$);\n#7=CARTESIAN_POINT('',(10.,0.,0.));\n");
     auto* op = Read(Inst(6));
     ASSERT_NE(op, nullptr);
     int calls = 0;
@@ -281,7 +295,8 @@ TEST_F(OperatorTest, CopiesAreMadeOncePerOperatorWithTheSourceMemberships)
     EXPECT_EQ(gSdai.GetAggrAttr(Inst(4), "items").size(), 2u);
 
     // The callback runs once per source; after ClearCache a new copy is made.
-    const auto counted = [&calls](SdaiInstance source, P42Crtrop&) {
+    const auto counted = [&calls](SdaiInstance source, P42Crtrop&)
+    {
         ++calls;
         return source;
     };

@@ -8,9 +8,9 @@
 
 namespace
 {
-const char* kMetreContext =
-    "#90=(GEOMETRIC_REPRESENTATION_CONTEXT(3)GLOBAL_UNIT_ASSIGNED_CONTEXT((#91))REPRESENTATION_CONTEXT('',''));\n"
-    "#91=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT($,.METRE.));\n";
+const char* kMetreContext = "#90=(GEOMETRIC_REPRESENTATION_CONTEXT(3)GLOBAL_UNIT_ASSIGNED_CONTEXT((#91))"
+                            "REPRESENTATION_CONTEXT('',''));\n"
+                            "#91=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT($,.METRE.));\n";
 
 std::string Optional(int number, const char* ratios)
 {
@@ -76,16 +76,31 @@ TEST_F(PlacementTest, PlaneAndAxisPlacements)
         double first[3], second[3];
         bool nullWarning;
     } cases[] = {
-        {"2d ref (0,2)", "#1=AXIS2_PLACEMENT_2D('',#2,#3);\n#2=CARTESIAN_POINT('',(1.,2.));\n#3=DIRECTION('',(0.,2.));\n",
-         {0, 1, 0}, {-1, 0, 0}, false},
-        {"2d null ref", "#1=AXIS2_PLACEMENT_2D('',#2,#3);\n#2=CARTESIAN_POINT('',(1.,2.));\n#3=DIRECTION('',(0.,0.));\n",
-         {1, 0, 0}, {0, 1, 0}, true},
-        {"2d ref unset", "#1=AXIS2_PLACEMENT_2D('',#2,$);\n#2=CARTESIAN_POINT('',(1.,2.));\n", {1, 0, 0}, {0, 1, 0},
+        {"2d ref (0,2)",
+         "#1=AXIS2_PLACEMENT_2D('',#2,#3);\n#2=CARTESIAN_POINT('',(1.,2.));\n#3=DIRECTION('',(0.,2.));\n",
+         {0, 1, 0},
+         {-1, 0, 0},
          false},
-        {"axis1 unset", "#1=AXIS1_PLACEMENT('',#2,$);\n#2=CARTESIAN_POINT('',(1.,2.,0.));\n", {0, 0, 1}, {0, 0, 0},
+        {"2d null ref",
+         "#1=AXIS2_PLACEMENT_2D('',#2,#3);\n#2=CARTESIAN_POINT('',(1.,2.));\n#3=DIRECTION('',(0.,0.));\n",
+         {1, 0, 0},
+         {0, 1, 0},
+         true},
+        {"2d ref unset",
+         "#1=AXIS2_PLACEMENT_2D('',#2,$);\n#2=CARTESIAN_POINT('',(1.,2.));\n",
+         {1, 0, 0},
+         {0, 1, 0},
          false},
-        {"axis1 scaled", "#1=AXIS1_PLACEMENT('',#2,#3);\n#2=CARTESIAN_POINT('',(1.,2.,0.));\n#3=DIRECTION('',(0.,4.,0.));\n",
-         {0, 1, 0}, {0, 0, 0}, false},
+        {"axis1 unset",
+         "#1=AXIS1_PLACEMENT('',#2,$);\n#2=CARTESIAN_POINT('',(1.,2.,0.));\n",
+         {0, 0, 1},
+         {0, 0, 0},
+         false},
+        {"axis1 scaled",
+         "#1=AXIS1_PLACEMENT('',#2,#3);\n#2=CARTESIAN_POINT('',(1.,2.,0.));\n#3=DIRECTION('',(0.,4.,0.));\n",
+         {0, 1, 0},
+         {0, 0, 0},
+         false},
     };
     for (const auto& c : cases)
     {
@@ -100,7 +115,9 @@ TEST_F(PlacementTest, PlaneAndAxisPlacements)
         ExpectAxis(placement->GetZAxis(), {0, 0, 0});
         EXPECT_EQ(Logged("2D NULL vector in context of instance"), c.nullWarning) << Log();
         if (c.nullWarning)
+        {
             EXPECT_TRUE(Logged("(ref_direction - assume $)")) << Log();
+        }
     }
 }
 
@@ -108,7 +125,8 @@ TEST_F(PlacementTest, PointsAndLocationsAreReadInTheContextUnit)
 {
     ReadModel(std::string(kMetreContext) +
               "#1=AXIS2_PLACEMENT_3D('',#2,$,$);\n#2=CARTESIAN_POINT('',(10.,20.,30.));\n"
-              "#3=CARTESIAN_POINT('',(1.5,0.,2.));\n#4=CARTESIAN_POINT('',(1.5,2.5));\n#5=CARTESIAN_POINT('',(7.));\n"
+              "#3=CARTESIAN_POINT('',(1.5,0.,2.));\n#4=CARTESIAN_POINT('',(1.5,2.5));\n#5=CARTESIAN_POINT('',"
+              "(7.));\n"
               "#6=DIRECTION('',(0.,0.,2.));\n");
     P42Rprcnt::PushContext(Context(90));
     const P42Plcmnt* placement = Read(Inst(1));
@@ -136,7 +154,8 @@ TEST_F(PlacementTest, PointsAndLocationsAreReadInTheContextUnit)
 
 TEST_F(PlacementTest, PointCopiesThroughTheIdentityKeepUnitAndName)
 {
-    ReadModel(std::string(kMetreContext) + "#1=CARTESIAN_POINT('tip',(1.5,0.,2.));\n#2=CARTESIAN_POINT($,(1.,1.,1.));\n");
+    ReadModel(std::string(kMetreContext) +
+              "#1=CARTESIAN_POINT('tip',(1.5,0.,2.));\n#2=CARTESIAN_POINT($,(1.,1.,1.));\n");
     P42Rprcnt::PushContext(Context(90));
     const SdaiInstance copy = P42Crtpnt::GetTransformedPoint(Inst(1), nullptr);
     const SdaiInstance unnamed = P42Crtpnt::GetTransformedPoint(Inst(2), nullptr);
@@ -176,11 +195,12 @@ TEST_F(PlacementTest, CreatedPlacementsAndIdentity)
 TEST_F(PlacementTest, TransformedPlacementsAndDirections)
 {
     // A quarter turn about z, then 10 along x.
-    ReadModel("#1=CARTESIAN_TRANSFORMATION_OPERATOR_3D('','',#2,#3,#4,$,#5);\n"
-              "#2=DIRECTION('',(0.,1.,0.));\n#3=DIRECTION('',(-1.,0.,0.));\n#4=CARTESIAN_POINT('',(10.,0.,0.));\n"
-              "#5=DIRECTION('',(0.,0.,1.));\n"
-              "#6=AXIS2_PLACEMENT_3D('frame',#7,$,$);\n#7=CARTESIAN_POINT('',(1.,0.,0.));\n"
-              "#8=AXIS1_PLACEMENT('axis',#7,#9);\n#9=DIRECTION('d',(1.,0.,0.));\n");
+    ReadModel(
+        "#1=CARTESIAN_TRANSFORMATION_OPERATOR_3D('','',#2,#3,#4,$,#5);\n"
+        "#2=DIRECTION('',(0.,1.,0.));\n#3=DIRECTION('',(-1.,0.,0.));\n#4=CARTESIAN_POINT('',(10.,0.,0.));\n"
+        "#5=DIRECTION('',(0.,0.,1.));\n"
+        "#6=AXIS2_PLACEMENT_3D('frame',#7,$,$);\n#7=CARTESIAN_POINT('',(1.,0.,0.));\n"
+        "#8=AXIS1_PLACEMENT('axis',#7,#9);\n#9=DIRECTION('d',(1.,0.,0.));\n");
     auto* op = dynamic_cast<P42Crtrop*>(gSdai.GetObj(Inst(1)));
     ASSERT_NE(op, nullptr);
     const SdaiInstance frame = P42Plcmnt::GetTransformedPlacement(Inst(6), op);
@@ -195,7 +215,8 @@ TEST_F(PlacementTest, TransformedPlacementsAndDirections)
     EXPECT_TRUE(gSdai.IsKindOf(axis, "axis1_placement"));
     EXPECT_VEC3(Reals(gSdai.GetInstAttr(axis, "axis"), "direction_ratios"), 0.0, 1.0, 0.0);
     // The shared location was copied once through the operator.
-    EXPECT_TRUE(SdaiC::IsSameInstance(gSdai.GetInstAttr(axis, "location"), gSdai.GetInstAttr(frame, "location")));
+    EXPECT_TRUE(
+        SdaiC::IsSameInstance(gSdai.GetInstAttr(axis, "location"), gSdai.GetInstAttr(frame, "location")));
 
     const SdaiInstance direction = P42Plcmnt::GetTransformedDirection(Inst(9), op);
     EXPECT_EQ(gSdai.GetStringAttr(direction, "name"), "d");

@@ -15,7 +15,8 @@ TEST_F(ShapeRepresentationTest, ItemsAreReadInTheRepresentationsOwnContext)
               "#2=AXIS2_PLACEMENT_3D('',#3,$,$);\n#3=CARTESIAN_POINT('',(1.,2.,3.));\n"
               "#4=CARTESIAN_POINT('',(0.5,0.,0.));\n"
               "#5=STYLED_ITEM('',(),#4);\n"
-              "#6=(GEOMETRIC_REPRESENTATION_CONTEXT(3)GLOBAL_UNIT_ASSIGNED_CONTEXT((#7))REPRESENTATION_CONTEXT('',''));\n"
+              "#6=(GEOMETRIC_REPRESENTATION_CONTEXT(3)GLOBAL_UNIT_ASSIGNED_CONTEXT((#7))REPRESENTATION_"
+              "CONTEXT('',''));\n"
               "#7=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT($,.METRE.));\n");
     auto* representation = dynamic_cast<P42Shprpr*>(gSdai.GetObj(Inst(1)));
     ASSERT_NE(representation, nullptr);
@@ -40,7 +41,8 @@ TEST_F(ShapeRepresentationTest, ItemsAreReadInTheRepresentationsOwnContext)
 
 TEST_F(ShapeRepresentationTest, ABrokenItemListLeavesTheContextStackBalanced)
 {
-    ReadModel("#1=SHAPE_REPRESENTATION('s',$,#2);\n#2=(GEOMETRIC_REPRESENTATION_CONTEXT(3)REPRESENTATION_CONTEXT('',''));\n");
+    ReadModel("#1=SHAPE_REPRESENTATION('s',$,#2);\n#2=(GEOMETRIC_REPRESENTATION_CONTEXT(3)REPRESENTATION_"
+              "CONTEXT('',''));\n");
     EXPECT_ANY_THROW(gSdai.GetObj(Inst(1)));
     EXPECT_EQ(P42Rprcnt::GetCurrentContext(), nullptr);
     EXPECT_ANY_THROW(P42Rprcnt::PopContext());

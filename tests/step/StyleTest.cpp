@@ -17,10 +17,10 @@ void ExpectColour(const COLOR& c, float r, float g, float b, float a)
 std::string SurfaceStyle(int n, int colour)
 {
     auto ref = [](int k) { return "#" + std::to_string(k); };
-    return ref(n) + "=SURFACE_STYLE_USAGE(.BOTH.," + ref(n + 1) + ");\n" + ref(n + 1) + "=SURFACE_SIDE_STYLE('',(" +
-           ref(n + 2) + "));\n" + ref(n + 2) + "=SURFACE_STYLE_FILL_AREA(" + ref(n + 3) + ");\n" + ref(n + 3) +
-           "=FILL_AREA_STYLE('',(" + ref(n + 4) + "));\n" + ref(n + 4) + "=FILL_AREA_STYLE_COLOUR(''," + ref(colour) +
-           ");\n";
+    return ref(n) + "=SURFACE_STYLE_USAGE(.BOTH.," + ref(n + 1) + ");\n" + ref(n + 1) +
+           "=SURFACE_SIDE_STYLE('',(" + ref(n + 2) + "));\n" + ref(n + 2) + "=SURFACE_STYLE_FILL_AREA(" +
+           ref(n + 3) + ");\n" + ref(n + 3) + "=FILL_AREA_STYLE('',(" + ref(n + 4) + "));\n" + ref(n + 4) +
+           "=FILL_AREA_STYLE_COLOUR(''," + ref(colour) + ");\n";
 }
 } // namespace
 
@@ -64,10 +64,13 @@ TEST_F(StyleTest, AssignmentReadsSurfaceCurveAndPointParts)
     // The side style holds a fill area and then a rendering, which replaces the colour.
     std::string data = "#1=PRESENTATION_STYLE_ASSIGNMENT((#2,#20,#30));\n" + SurfaceStyle(2, 9);
     data.replace(data.find("(#4))"), 5, "(#4,#7))");
-    ReadModel(data + "#9=COLOUR_RGB('',0.,0.,1.);\n#7=SURFACE_STYLE_RENDERING_WITH_PROPERTIES(.COLOUR_SHADING.,#8,(#10));\n"
-                     "#8=COLOUR_RGB('',0.,1.,0.);\n#10=SURFACE_STYLE_TRANSPARENT(0.4);\n"
-                     "#20=CURVE_STYLE('',$,POSITIVE_LENGTH_MEASURE(0.5),#21);\n#21=DRAUGHTING_PRE_DEFINED_COLOUR('red');\n"
-                     "#30=POINT_STYLE('',#31,POSITIVE_LENGTH_MEASURE(1.),#21);\n#31=PRE_DEFINED_MARKER('ring');\n");
+    ReadModel(
+        data +
+        "#9=COLOUR_RGB('',0.,0.,1.);\n#7=SURFACE_STYLE_RENDERING_WITH_PROPERTIES(.COLOUR_SHADING.,#8,(#10));"
+        "\n"
+        "#8=COLOUR_RGB('',0.,1.,0.);\n#10=SURFACE_STYLE_TRANSPARENT(0.4);\n"
+        "#20=CURVE_STYLE('',$,POSITIVE_LENGTH_MEASURE(0.5),#21);\n#21=DRAUGHTING_PRE_DEFINED_COLOUR('red');\n"
+        "#30=POINT_STYLE('',#31,POSITIVE_LENGTH_MEASURE(1.),#21);\n#31=PRE_DEFINED_MARKER('ring');\n");
     auto* style = dynamic_cast<P46Styitm*>(gSdai.GetObj(Inst(1)));
     ASSERT_NE(style, nullptr);
     EXPECT_TRUE(style->HasSurfaceStyle());
@@ -93,7 +96,8 @@ TEST_F(StyleTest, StyledItemsMergeAssignmentsAndHandTheirStyleDown)
         "#6=PRESENTATION_STYLE_ASSIGNMENT((#30,#50));\n"
         "#20=CURVE_STYLE('',$,POSITIVE_LENGTH_MEASURE(0.5),#21);\n#21=COLOUR_RGB('',0.,0.,0.);\n"
         "#30=POINT_STYLE('',#31,POSITIVE_LENGTH_MEASURE(1.),#21);\n#31=PRE_DEFINED_MARKER('x');\n" +
-        SurfaceStyle(40, 60) + "#60=COLOUR_RGB('',1.,0.,0.);\n" + SurfaceStyle(50, 61) + "#61=COLOUR_RGB('',0.,0.,1.);\n";
+        SurfaceStyle(40, 60) + "#60=COLOUR_RGB('',1.,0.,0.);\n" + SurfaceStyle(50, 61) +
+        "#61=COLOUR_RGB('',0.,0.,1.);\n";
     ReadModel(data);
     // Preparing the model made the style objects.
     const P46Styitm* shell = StyleOf(1);
