@@ -1,8 +1,7 @@
 #include "ZynAppStepAccess.h"
 #include "SdaiC.h"
 #include "StepEntityHandlers.h"
-#include "StepReadAccess.h"
-#include "ZynError.h"
+#include "StepStructureAccess.h"
 #include "ZynGlobalFunctions.h"
 #include "ZynImportFactory.h"
 #include "ZynStepImport.h"
@@ -22,26 +21,15 @@ public:
 };
 
 StepSessionAccess gStepSessionAccess;
-
-// STEP reading: what the structure reads of the current model. Stands in for the node output's access
-// object until that one derives from the reading calls.
-class StepNodeAccess final : public StepReadAccess
-{
-public:
-    void CreateDocumentRelationship(const std::string&, const std::string&, const std::string&) override
-    {
-        throw ZynError("Writing document relationships into STEP is not available in this build");
-    }
-};
-
-StepNodeAccess gStepNodeAccess;
+// What the nodes and links read and write of the current STEP model.
+StepStructureAccess gStepStructureAccess;
 } // namespace
 
 void ZynAppStepAccess::RegisterAll()
 {
     SetStepSessionAccess(&gStepSessionAccess);
     RegisterStepEntityHandlers();
-    // STEP reading: the importer of STEP files and the structure's access to the current model.
+    AsmStepAccess::Register(&gStepStructureAccess);
+    // STEP reading: the importer of STEP files.
     ZynImportFactory::RegisterCreator(ZynStepImport::TYPE, &ZynStepImport::Create);
-    AsmStepAccess::Register(&gStepNodeAccess);
 }
