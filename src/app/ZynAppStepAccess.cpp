@@ -3,6 +3,8 @@
 #include "StepEntityHandlers.h"
 #include "StepStructureAccess.h"
 #include "ZynGlobalFunctions.h"
+#include "ZynImportFactory.h"
+#include "ZynStepImport.h"
 
 namespace
 {
@@ -28,4 +30,6 @@ void ZynAppStepAccess::RegisterAll()
     SetStepSessionAccess(&gStepSessionAccess);
     RegisterStepEntityHandlers();
     AsmStepAccess::Register(&gStepStructureAccess);
+    // STEP reading: the importer of STEP files.
+    ZynImportFactory::RegisterCreator(ZynStepImport::TYPE, &ZynStepImport::Create);
 }
