@@ -143,6 +143,8 @@ TEST_F(ProdDefTest, NodeAttributesBecomePropertiesUnderTheirOutputNames)
     std::map<std::string, std::string> values;
     for (SdaiInstance use : gSdai.GetExtent("property_definition_representation"))
     {
+        if (gSdai.IsKindOf(use, "shape_definition_representation"))
+            continue;
         const SdaiInstance property = gSdai.GetInstAttr(use, "definition");
         ASSERT_TRUE(SdaiC::IsSameInstance(gSdai.GetInstAttr(property, "definition"), pd));
         const SdaiInstance representation = gSdai.GetInstAttr(use, "used_representation");
@@ -203,9 +205,9 @@ TEST_F(ProdDefTest, AConnectorRelatesTheFirstDocumentsWithItsEndsNames)
         documents.push_back(gSdai.CreateInstance("document_file"));
         gSdai.PutStringAttr(documents.back(), "document.id", id);
     }
-    AsmNode from("a.CATDrawing", "a.CATDrawing");
-    AsmNode to("b.CATPart", "b.CATPart");
-    AsmNode missing("c.CATPart", "c.CATPart");
+    AsmNode from("/d/a.CATDrawing");
+    AsmNode to("/d/b.CATPart");
+    AsmNode missing("/d/c.CATPart");
     AsmConnector drawing(&from, &to);
     drawing.SetType(ASM_CONNECTOR_SUBTYPE_DRAWING);
     drawing.CreateStepDocumentRelationship();
