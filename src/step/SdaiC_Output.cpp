@@ -48,8 +48,11 @@ std::vector<std::string> OptionValues(const std::string& name)
 {
     if (!ZynOptionList::GetIfInstalled())
         return {};
-    const auto* option = dynamic_cast<const ZynOptionMS*>(ZynOptionList::Find(name));
-    return option ? option->GetParts() : std::vector<std::string>{};
+    auto* option = dynamic_cast<ZynOptionMS*>(ZynOptionList::Find(name));
+    // An empty value holds no texts.
+    if (!option || option->GetValueString().empty())
+        return {};
+    return option->GetParts();
 }
 
 std::string OptionText(const std::string& name)

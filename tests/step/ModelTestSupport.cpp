@@ -17,6 +17,9 @@ void ModelSessionTest::SetUp()
     LogCaptureTest::SetUp();
     SetOption("OutFile", temp.File("out.stp"));
     SetOption("OutFormat", "STEP-AP214");
+    SetOption("AsmMap", "CC6");
+    for (const char* header : {"HdDescription", "HdName", "HdAuthor", "HdOrganization", "HdAuthorization"})
+        SetOption(header, "");
     gSdai.Start();
 }
 

@@ -29,6 +29,14 @@ std::string WithoutTimeStamp(std::string line)
     return line.erase(first + 2, second - first);
 }
 
+// A small ISO 10303-21 file of one product with the given file_name line.
+std::string OneProductFile(const std::string& fileNameLine)
+{
+    return "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\n" + fileNameLine +
+           "\nFILE_SCHEMA(('AUTOMOTIVE_DESIGN'));\nENDSEC;\nDATA;\n"
+           "#1=PRODUCT('p','p','',());\nENDSEC;\nEND-ISO-10303-21;\n";
+}
+
 class OutputWriting : public ModelSessionTest
 {
 protected:
@@ -104,10 +112,7 @@ TEST_F(OutputWriting, SendingSystemFromTheFileNameOfAReadHeader)
     for (const auto& c : cases)
     {
         const std::string path =
-            temp.Write("sender" + std::to_string(index++) + ".stp",
-                       std::string("ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\n") + c.fileName +
-                           "\nFILE_SCHEMA(('AUTOMOTIVE_DESIGN'));\nENDSEC;\nDATA;\n"
-                           "#1=PRODUCT('p','p','',());\nENDSEC;\nEND-ISO-10303-21;\n");
+            temp.Write("sender" + std::to_string(index++) + ".stp", OneProductFile(c.fileName));
         ZynCDAModelStep* model = ReadInputModel(path);
         EXPECT_EQ(model->GetSendingSystem(), c.sender) << c.fileName;
         EXPECT_EQ(gSdai.GetExtent("product").size(), 1u) << "the model is back in its data section";
@@ -154,11 +159,7 @@ TEST_F(OutputWriting, RulesSelectTheModelsToWrite)
     {
         const std::string name = "part" + std::to_string(index++);
         const std::string inputPath =
-            temp.Write("in/" + name + ".stp", "ISO-10303-21;\nHEADER;\n"
-                                              "FILE_DESCRIPTION((''),'2;1');\n"
-                                              "FILE_NAME('','',(''),(''),'','','');\n"
-                                              "FILE_SCHEMA(('AUTOMOTIVE_DESIGN'));\nENDSEC;\nDATA;\n"
-                                              "#1=PRODUCT('p','p','',());\nENDSEC;\nEND-ISO-10303-21;\n");
+            temp.Write("in/" + name + ".stp", OneProductFile("FILE_NAME('','',(''),(''),'','','');"));
         SetOption("AsmMap", "CC6");
         const std::string inputTarget = ReadInputModel(inputPath)->GetTargetName();
         const std::string outputTarget = NewOutputModel(temp.File(name + "_output.stp"))->GetTargetName();
