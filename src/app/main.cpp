@@ -2,6 +2,7 @@
 #include "ZynAppMeasuredTasks.h"
 #include "ZynAppNXExportAccess.h"
 #include "ZynAppRoadAccess.h"
+#include "ZynAppStepAccess.h"
 #include "ZynAppTSLExportServices.h"
 #include "ZynAppTSLImportServices.h"
 #include "ZynAppUtilsAccess.h"
@@ -33,6 +34,8 @@ int main(int argc, char** argv, char**)
     ZynTSLValidator::RegisterWithEntities();
     // The engine's road reaches the structure, the TSL file and the modes through the program.
     ZynAppRoadAccess::RegisterAll();
+    // The STEP data session, its entity handlers, the STEP importer and exporter.
+    ZynAppStepAccess::RegisterAll();
     ZynImportFactory::RegisterCreator(17, &ZynTSLImport::Create);
     ZynExportFactory::RegisterCreator(25, &ZynTSLExport::Create);
     ZynTSLExportUtils::RegisterIdMap();

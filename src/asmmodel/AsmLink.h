@@ -37,6 +37,10 @@ public:
     uint64_t GetSrcPlacement() const { return mSrcPlacement; }
     void SetTgtPlacement(uint64_t handle) { mTgtPlacement = handle; }
     uint64_t GetTgtPlacement() const { return mTgtPlacement; }
+    // Writes the link into the current STEP model once; the ends' STEP structures must exist.
+    void EmitStepAssemblyUsage();
+    static void CreateFolderToFileRelationship(uint64_t folder, uint64_t file);
+    static void CreateShapeAspectRepresentation(uint64_t fatherShape, uint64_t fileShape);
     int GetStepEmitted() const { return mStepEmitted; }
     void SetStepEmitted(int value) { mStepEmitted = value; }
     void SetVisstate(int state) { mVisstate = state; }
@@ -109,6 +113,7 @@ public:
 
 private:
     void Construct(AsmNode* father, AsmNode* child, int registerLink);
+    uint64_t CreateStepPlacement() const;
     static void ClearChildNameCaches();
 
     AsmNode* mFather = nullptr;

@@ -205,7 +205,7 @@ uint64_t AsmNode::GetDataFormatRep(uint64_t* cell, const char* typeName)
 int AsmNode::GetProdDefGeometryCount() const
 {
     AsmStepAccess* step = AsmStepAccess::Get();
-    return step ? step->GetProdDefGeometryCount(GetProdDef()) : 0;
+    return step ? step->GetProdDefGeometryCount(GetStepHandle(STEP_PROD_DEF)) : 0;
 }
 
 std::string AsmNode::GetExternalFullPath() const

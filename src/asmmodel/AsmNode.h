@@ -59,11 +59,22 @@ public:
         TSL_V5_FILE,
         TSL_SLOT_COUNT
     };
+    // The twelve STEP instance handles of the node record; the fifth and seventh are only copied.
     enum StepHandle
     {
         STEP_PROD_DEF,
         STEP_SHAPE_REP,
-        STEP_HANDLE_COUNT = 12
+        STEP_MASTER_PROD_DEF,
+        STEP_MASTER_SHAPE_REP,
+        STEP_UNUSED_5,
+        STEP_PRIM_FOLDER_SHAPE_REP,
+        STEP_UNUSED_7,
+        STEP_SEC_FOLDER_SHAPE_REP,
+        STEP_OUT_PRIM_FOLDER_PROD_DEF,
+        STEP_OUT_PRIM_FOLDER_SHAPE_REP,
+        STEP_OUT_SEC_FOLDER_PROD_DEF,
+        STEP_OUT_SEC_FOLDER_SHAPE_REP,
+        STEP_HANDLE_COUNT
     };
 
     AsmNode(const std::string& fileName, const std::string& localName);
@@ -269,11 +280,38 @@ public:
     std::string GetExternalOrPrtFullPath() const;
     void SynchExtNamesWProdId();
 
-    // --- STEP handles
+    // --- STEP handles and the node's STEP document structure
     uint64_t GetStepHandle(int which) const { return Side().stepHandles[which]; }
     void SetStepHandle(int which, uint64_t handle) { EditSide().stepHandles[which] = handle; }
-    uint64_t GetProdDef() const { return Side().stepHandles[STEP_PROD_DEF]; }
-    uint64_t GetShapeRep() const { return Side().stepHandles[STEP_SHAPE_REP]; }
+    // The product definition, building the node's STEP structure first when needed.
+    uint64_t GetProdDef();
+    // Never builds: the null instance until a shape representation was set.
+    uint64_t GetShapeRep() const { return Side().shapeRepSet ? Side().stepHandles[STEP_SHAPE_REP] : 0; }
+    void SetProdDef(uint64_t handle);
+    void SetShapeRep(uint64_t handle);
+    int HasStepStructure() const { return Side().stepStructure; }
+    int GetSecondStepStructure() const { return Side().secondStepStructure; }
+    // The STEP structure was given from outside and lives in a model other than the current one.
+    int HasForeignStepStructure() const;
+    uint64_t GetMasterProdDef() const { return GetStepHandle(STEP_MASTER_PROD_DEF); }
+    uint64_t GetMasterShapeRep() const { return GetStepHandle(STEP_MASTER_SHAPE_REP); }
+    uint64_t GetPrimaryFolderProdDef() const { return GetStepHandle(STEP_OUT_PRIM_FOLDER_PROD_DEF); }
+    uint64_t GetPrimaryFolderShapeRep() const { return GetStepHandle(STEP_OUT_PRIM_FOLDER_SHAPE_REP); }
+    uint64_t GetSecondaryFolderProdDef() const { return GetStepHandle(STEP_OUT_SEC_FOLDER_PROD_DEF); }
+    uint64_t GetSecondaryFolderShapeRep() const { return GetStepHandle(STEP_OUT_SEC_FOLDER_SHAPE_REP); }
+    void BuildStepStructure();
+    void BuildTslDocumentStructure(int leaf);
+    void AddStepDocumentFile(uint64_t prodDef, uint64_t shapeRep, const std::string& variant);
+    std::string GetExternalFilePath() const;
+    static void ResetStepInstanceCache();
+    static uint64_t GetStepDocumentType();
+    static uint64_t GetStepDocumentSourceRole();
+    static uint64_t GetStepUuidRole();
+    // The records that tie a product node to one of its folders.
+    static void WriteDocumentEquivalence(uint64_t prodDef, uint64_t folderProdDef);
+    static void WriteMasterToFolderTransformation(uint64_t shapeRep, uint64_t folderShapeRep);
+    // The first axis2_placement_3d named "identity" among the representation's items, added when missing.
+    static uint64_t FindOrAddIdentityPlacement(uint64_t shapeRep);
 
     // --- TSL entity slots
     ZynTSLEntity* GetTslEntity(int slot) const { return mTslEntities[slot]; }
@@ -488,6 +526,9 @@ private:
     void DumpLine(const std::string& text);
     void DeleteOwnedTslEntities();
     static AsmStructAccess* Structure();
+    int IsStepLeaf() const;
+    int HasCgrChild() const;
+    int IsArtificialStepRoot() const;
 
     // What every walk touches comes first, close together.
     uint64_t mSerial;
@@ -561,6 +602,9 @@ private:
         std::map<std::string, ZynMetaAttribute*> generalAttributes;
         std::map<std::string, ZynMetaAttribute*> physMetaAttributes;
         uint64_t stepHandles[STEP_HANDLE_COUNT] = {};
+        int shapeRepSet = 0;
+        int stepStructure = 0;
+        int secondStepStructure = 0;
         uint64_t extFileSize = 0;
         uint64_t extFileSizeNew = 0;
         ZynNXKinematics* kinematics = nullptr;

@@ -70,14 +70,14 @@ void AsmNode::DumpInfo()
     if (mIsOrigRoot && Minus("Nmark"))
         DumpLine("Node is marked as an original product root node");
     AsmStepAccess* step = AsmStepAccess::Get();
-    const bool prodDefSet = static_cast<uint32_t>(GetProdDef()) != 0;
-    const bool shapeRepSet = static_cast<uint32_t>(GetShapeRep()) != 0;
+    const bool prodDefSet = static_cast<uint32_t>(GetStepHandle(STEP_PROD_DEF)) != 0;
+    const bool shapeRepSet = static_cast<uint32_t>(GetStepHandle(STEP_SHAPE_REP)) != 0;
     if (longForm && prodDefSet && Minus("NPrdd"))
-        DumpLine("prod_def     = " + (step ? step->GetInstanceName(GetProdDef()) : std::string()));
+        DumpLine("prod_def     = " + (step ? step->GetInstanceName(GetStepHandle(STEP_PROD_DEF)) : std::string()));
     if (prodDefSet && step && ZynOptionList::Bool("ProdDefDump"))
-        step->DumpProdDef(GetProdDef());
+        step->DumpProdDef(GetStepHandle(STEP_PROD_DEF));
     if (longForm && shapeRepSet && Minus("NShpr"))
-        DumpLine("shp_rep      = " + (step ? step->GetInstanceName(GetShapeRep()) : std::string()));
+        DumpLine("shp_rep      = " + (step ? step->GetInstanceName(GetStepHandle(STEP_SHAPE_REP)) : std::string()));
     if (Plus("NFnam", longForm))
         DumpLine("filename     = " + mFileName);
     if (Plus("NLnam", longForm))

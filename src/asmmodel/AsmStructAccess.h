@@ -19,6 +19,8 @@ public:
     virtual void ClearNodeSizes() = 0;
     // A node's names changed: the look-up indexes of the structures that list it follow.
     virtual void NodeKeysChanged(AsmNode* node) = 0;
+    // The first root of the main structure; none without a structure.
+    virtual AsmNode* GetMainRootNode() { return nullptr; }
 
     static void Register(AsmStructAccess* access) { smAccess = access; }
     static AsmStructAccess* Get() { return smAccess; }

@@ -54,6 +54,7 @@ public:
         for (AsmStruct* structure : LiveStructures())
             structure->NodeKeysChanged(node);
     }
+    AsmNode* GetMainRootNode() override { return AsmStruct::GetMainStruct()->GetRootNode(); }
 };
 
 int NodeFileQuestion(const AsmNode* node, std::string& fileEntityClass, std::string& externalName)
@@ -507,7 +508,7 @@ AsmNode* AsmStruct::GetNodeByStepInstance(uint64_t handle) const
     // Handles of one model agree in all but their lowest 16 bits.
     auto same = [handle](uint64_t other) { return other != 0 && (other >> 16) == (handle >> 16); };
     for (AsmNode* node : GetNodes())
-        if (node && (same(node->GetProdDef()) || same(node->GetShapeRep())))
+        if (node && (same(node->GetStepHandle(AsmNode::STEP_PROD_DEF)) || same(node->GetStepHandle(AsmNode::STEP_SHAPE_REP))))
             return node;
     return nullptr;
 }
@@ -515,9 +516,9 @@ AsmNode* AsmStruct::GetNodeByStepInstance(uint64_t handle) const
 void AsmStruct::GetFirstProdDef(uint64_t& handle) const
 {
     for (AsmNode* node : GetNodes())
-        if (node && node->GetProdDef() != 0)
+        if (node && node->GetStepHandle(AsmNode::STEP_PROD_DEF) != 0)
         {
-            handle = node->GetProdDef();
+            handle = node->GetStepHandle(AsmNode::STEP_PROD_DEF);
             return;
         }
 }

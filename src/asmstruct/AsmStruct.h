@@ -194,6 +194,22 @@ public:
     static void ResetWrapCounter() { smWrapCounter = 0; }
     static int GetWrapCounter() { return smWrapCounter; }
 
+    // --- master structure from the current STEP model
+    // Builds nodes, links and connectors from the model; the path reaches only the link pass.
+    void ReadMasterStructureFromStep(const std::string& path);
+    // The node of a product_definition or of an additional representation, made on first request.
+    AsmNode* GetOrCreateStepNode(uint64_t instance);
+    // mainFlag 1: a shape_definition_representation's placements; 0: an additional shape_representation.
+    void AddStepLinks(uint64_t instance, int mainFlag);
+    void SetStepExternalNames();
+    void AddStepDocumentProducts();
+    void AddStepConnector(uint64_t documentRelationship);
+    // An external node whose STEP file is now the current model: a single part gets its imported flag,
+    // an assembly's root takes the node's place with the other nodes appended.
+    void ExpandStepNodeFromModel(AsmNode* node);
+    // The count of nodes made from STEP data, which goes into their names; tests only reset it.
+    static void ResetStepNodeCounter();
+
 private:
     enum IndexKind
     {
@@ -252,5 +268,8 @@ private:
     bool DrawingBelowMaster(AsmNode* drawing, int artificial, bool inBetween, const std::string& label);
     void AbsorbChild(AsmNode* node, AsmNode* child, AsmLink* link);
     void CompleteNodeNames(AsmNode* node, const std::string& inFileDir);
+    // The replacement takes the node's links and its place in the list; the node stays alive, since
+    // index entries may still point at it.
+    void TakeNodePlace(AsmNode* node, AsmNode* replacement);
     static std::map<uint64_t, int> smCopyVisited;
 };

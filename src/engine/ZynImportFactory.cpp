@@ -18,18 +18,6 @@ ZynImportFactory::FileCheck& PlmxmlCheck()
     return check;
 }
 
-// A STEP exchange file names its format on its first line.
-bool IsPart21File(const std::string& fileName)
-{
-    std::ifstream file(fileName, std::ios::binary);
-    if (!file)
-        return false;
-    std::string firstLine(998, '\0');
-    file.getline(firstLine.data(), static_cast<std::streamsize>(firstLine.size() + 1));
-    firstLine.resize(static_cast<size_t>(std::max<std::streamsize>(file.gcount(), 0)));
-    return firstLine.find("ISO-10303-21") != std::string::npos;
-}
-
 bool IsPlmxmlFile(const std::string& fileName)
 {
     return PlmxmlCheck() && PlmxmlCheck()(fileName);
@@ -43,13 +31,24 @@ struct ImportRow
 };
 
 const ImportRow kImportTable[] = {
-    {1, IsPart21File},
+    {1, ZynImportFactory::IsPart21File},
     {17, [](const std::string& name) { return ZynStringTools::EndsWith(name, "tsl", true); }},
     {18, [](const std::string& name) { return ZynStringTools::EndsWith(name, "xpdm", true); }},
     {19, [](const std::string& name) { return ZynStringTools::EndsWith(name, "prt", true); }},
     {16, IsPlmxmlFile},
 };
 } // namespace
+
+bool ZynImportFactory::IsPart21File(const std::string& fileName)
+{
+    std::ifstream file(fileName, std::ios::binary);
+    if (!file)
+        return false;
+    std::string firstLine(998, '\0');
+    file.getline(firstLine.data(), static_cast<std::streamsize>(firstLine.size() + 1));
+    firstLine.resize(static_cast<size_t>(std::max<std::streamsize>(file.gcount(), 0)));
+    return firstLine.find("ISO-10303-21") != std::string::npos;
+}
 
 void ZynImportFactory::RegisterCreator(int type, Creator creator)
 {

@@ -17,6 +17,8 @@ public:
     static void RegisterPlmxmlCheck(FileCheck check);
 
     static ZynImportFactory& GetInstance();
+    // Whether the file is a STEP exchange file: its first line (998 characters at most) names the format.
+    static bool IsPart21File(const std::string& fileName);
 
     // The import type of the file; 19 (NX) for an unrecognised file of a reverse run, else 0.
     int FindImportType(const std::string& fileName);

@@ -17,6 +17,8 @@ namespace
 const std::set<std::string>& OptionsClosedToInput()
 {
     static const std::set<std::string> names = {
+        // Settings of the STEP reading: the layers to read, the B-rep filter and the point tolerance.
+        "LayerSel", "BrepFilter", "ApproximationTol",
         // Programs, their options and libraries.
         "RoxLumenPLMXMLScannerRelPath", "RoxLumenJtMirrorMakerRelPath", "RoxLumenJtAttributeRelPath",
         "RoxLumenNXEditRefsRelPath", "RoxLumenJtBrepStripperRelPath", "RoxLumenJtBrepStripperRelPathCfg",
@@ -38,7 +40,9 @@ const std::set<std::string>& OptionsClosedToInput()
         // Deletion.
         "CleanupTempDirs", "RoxLumenDeleteTBSVXMLFile", "RoxLumenTemplateDeletion",
         // Environment variables and test switches.
-        "RoxLumenVlmDesignTableDir", "RoxLumenGenericTestSwitch", "RoxLumenProcessAfterLineDump"};
+        "RoxLumenVlmDesignTableDir", "RoxLumenGenericTestSwitch", "RoxLumenProcessAfterLineDump",
+        // Settings of the STEP output header, for the run's caller only.
+        "HdDescription", "HdName", "HdAuthor", "HdOrganization", "HdAuthorization"};
     return names;
 }
 

@@ -43,14 +43,14 @@ std::map<std::string, int> KindsOfAllRows()
 
 TEST(OptionTables, RowCountsAndUniqueNames)
 {
-    EXPECT_EQ(gZynOptionTableSSize, 133u);
+    EXPECT_EQ(gZynOptionTableSSize, 136u);
     EXPECT_EQ(gZynOptionTableISize, 22u);
     EXPECT_EQ(gZynOptionTableRSize, 1u);
     EXPECT_EQ(gZynOptionTableESize, 78u);
     EXPECT_EQ(gZynOptionTableBSize, 67u);
-    EXPECT_EQ(gZynOptionTableMSSize, 1u);
+    EXPECT_EQ(gZynOptionTableMSSize, 3u);
     std::map<std::string, int> kinds = KindsOfAllRows();
-    EXPECT_EQ(kinds.size(), 302u);
+    EXPECT_EQ(kinds.size(), 307u);
     for (const auto& [name, kind] : kinds)
         EXPECT_EQ(kinds.count("RoxLumen" + name), 0u) << name << " hides its prefixed twin";
 }
@@ -88,7 +88,7 @@ TEST(OptionTables, MaskAndListedCounts)
     EXPECT_EQ(all, 45u);
     EXPECT_EQ(listed, 58u);
     countAll(gZynOptionTableS, gZynOptionTableSSize, all, listed);
-    EXPECT_EQ(all, 120u);
+    EXPECT_EQ(all, 123u);
     EXPECT_EQ(listed, 130u);
     size_t yes = 0;
     for (size_t i = 0; i < gZynOptionTableBSize; ++i)
@@ -116,7 +116,8 @@ TEST(OptionTables, EnumerationRowsHoldTheirDefault)
         while (count < ZynOptionRowE::VALUE_SLOTS && row.values[count] && row.values[count][0])
             defaultFound |= std::strcmp(row.values[count++], row.defaultValue) == 0;
         EXPECT_GE(count, 2u) << row.head.name;
-        EXPECT_LE(count, 8u) << row.head.name;
+        // The output formats also name the STEP AP203 output, written as AP214.
+        EXPECT_LE(count, std::strcmp(row.head.name, "OutFormat") == 0 ? 9u : 8u) << row.head.name;
         EXPECT_TRUE(defaultFound) << row.head.name;
     }
 }

@@ -81,6 +81,7 @@ TEST(StepSchemaTest, KnowsTheTypesTheProgramReadsAndWrites)
                            "curve_style",
                            "draughting_pre_defined_curve_font",
                            "point_style",
+                           "pre_defined_point_marker_symbol",
                            "surface_style_boundary",
                            "surface_style_parameter_line",
                            "surface_style_transparent",
@@ -90,6 +91,7 @@ TEST(StepSchemaTest, KnowsTheTypesTheProgramReadsAndWrites)
                            "shell_based_surface_model",
                            "descriptive_representation_item",
                            "product_related_product_category",
+                           "product_category_relationship",
                            "shape_aspect",
                            "externally_defined_item"};
     const StepSchema& schema = StepSchema::Get();

@@ -1,0 +1,41 @@
+#include "ZynAppStepAccess.h"
+#include "SdaiC.h"
+#include "StepEntityHandlers.h"
+#include "StepStructureAccess.h"
+#include "ZynExportFactory.h"
+#include "ZynGlobalFunctions.h"
+#include "ZynImportFactory.h"
+#include "ZynModelRegistry.h"
+#include "ZynStepExport.h"
+#include "ZynStepImport.h"
+
+namespace
+{
+// The base tools' hooks onto the program's one STEP data session.
+class StepSessionAccess final : public ZynStepSessionAccess
+{
+public:
+    void StartSession() override { gSdai.Start(); }
+    void CloseCurrentModel() override
+    {
+        if (gSdai.GetModel() != nullptr)
+            gSdai.CloseModel(gSdai.GetModel(), 1);
+    }
+};
+
+StepSessionAccess gStepSessionAccess;
+// What the nodes and links read and write of the current STEP model.
+StepStructureAccess gStepStructureAccess;
+} // namespace
+
+void ZynAppStepAccess::RegisterAll()
+{
+    SetStepSessionAccess(&gStepSessionAccess);
+    RegisterStepEntityHandlers();
+    AsmStepAccess::Register(&gStepStructureAccess);
+    // STEP reading: the importer of STEP files.
+    ZynImportFactory::RegisterCreator(ZynStepImport::TYPE, &ZynStepImport::Create);
+    // STEP writing: the exporter of the STEP formats, and the registry's answers to the run engine.
+    ZynExportFactory::RegisterCreator(ZynStepExport::TYPE, &ZynStepExport::Create);
+    ZynModelRegistry::RegisterWithEngine();
+}
