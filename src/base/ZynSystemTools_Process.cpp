@@ -122,7 +122,7 @@ std::string CommandText(const std::vector<std::string>& arguments)
 // Starts the child in a process group of its own, its output and errors going to outputFile when given,
 // in workingDir when given.
 int Spawn(const std::vector<std::string>& arguments, const char* outputFile, const char* workingDir,
-          pid_t& pid)
+          const std::vector<std::string>* environment, pid_t& pid)
 {
     if (arguments.empty() || arguments[0].empty())
         return ENOENT;
@@ -151,7 +151,15 @@ int Spawn(const std::vector<std::string>& arguments, const char* outputFile, con
     posix_spawnattr_setpgroup(&attributes, 0);
     posix_spawnattr_setflags(&attributes,
                              POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    const int error = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+    std::vector<char*> envp;
+    if (environment)
+    {
+        for (const std::string& entry : *environment)
+            envp.push_back(const_cast<char*>(entry.c_str()));
+        envp.push_back(nullptr);
+    }
+    const int error =
+        posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environment ? envp.data() : environ);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return error;
@@ -282,8 +290,16 @@ int ZynSystemTools::Execute(const std::vector<std::string>& arguments, ZYN_SYS_F
     return UnixExecute(arguments, flag, process, outputFile, workingDir);
 }
 
+int ZynSystemTools::Execute(const std::vector<std::string>& arguments,
+                            const std::vector<std::string>& environment, ZYN_SYS_FLAGS flag, void** process,
+                            const char* outputFile, const char* workingDir)
+{
+    return UnixExecute(arguments, flag, process, outputFile, workingDir, &environment);
+}
+
 int ZynSystemTools::UnixExecute(const std::vector<std::string>& arguments, ZYN_SYS_FLAGS flag, void** process,
-                                const char* outputFile, const char* workingDir)
+                                const char* outputFile, const char* workingDir,
+                                const std::vector<std::string>* environment)
 {
     const std::string command = CommandText(arguments);
     const bool quiet = command.find("TaskList") != std::string::npos;
@@ -296,7 +312,7 @@ int ZynSystemTools::UnixExecute(const std::vector<std::string>& arguments, ZYN_S
         *process = nullptr;
 
     pid_t pid = -1;
-    const int error = Spawn(arguments, outputFile, workingDir, pid);
+    const int error = Spawn(arguments, outputFile, workingDir, environment, pid);
     if (!quiet)
         gRoxLumen.DebugMessage("", "CreateProcess command is: " + command, "");
     if (error != 0)
