@@ -4,11 +4,14 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <list>
 #include <poll.h>
@@ -94,14 +97,47 @@ bool WaitPeriod(ChildProcess& child, int milliseconds)
     return Reap(child, WNOHANG);
 }
 
-// Ends the child and every process of its group.
+// Every process below pid, through the children lists of its threads.
+void CollectDescendants(pid_t pid, std::vector<pid_t>& found)
+{
+    std::error_code error;
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error))
+    {
+        std::ifstream list(task.path() / "children");
+        pid_t below = 0;
+        while (list >> below)
+            if (std::find(found.begin(), found.end(), below) == found.end())
+            {
+                found.push_back(below);
+                CollectDescendants(below, found);
+            }
+    }
+}
+
+// Sends the signal to every process of the child's tree and to the process groups they lead (a child run
+// of the program starts its own children in groups of their own).
+std::vector<pid_t> SignalTree(pid_t pid, int signal)
+{
+    std::vector<pid_t> tree{pid};
+    CollectDescendants(pid, tree);
+    for (pid_t member : tree)
+    {
+        kill(-member, signal);
+        kill(member, signal);
+    }
+    return tree;
+}
+
+// Ends the child and every process below it. The tree is stopped first, so that nobody starts another
+// process while it is taken down.
 void Kill(ChildProcess& child)
 {
     if (child.finished)
         return;
     child.terminated = true;
-    kill(-child.pid, SIGKILL);
-    kill(child.pid, SIGKILL);
+    SignalTree(child.pid, SIGSTOP);
+    SignalTree(child.pid, SIGKILL);
     Reap(child, 0);
 }
 

@@ -292,7 +292,7 @@ void ZynBatchJob::Poll()
         mNode->SetSubProcessStatus(2);
 }
 
-void ZynBatchJob::Cleanup(int removeWorkDir)
+void ZynBatchJob::Cleanup(int removeWorkDir, bool keepInFile)
 {
     if (ZynOptionList::Bool("KeepBatchConversionTmpDir") ||
         ZynSystemTools::TestSwitchIsSetTo("KeepEverything"))
@@ -303,5 +303,6 @@ void ZynBatchJob::Cleanup(int removeWorkDir)
         return;
     }
     ZynFileTools::RemoveFile(mOptionFile);
-    ZynFileTools::RemoveFile(mInFile);
+    if (!keepInFile)
+        ZynFileTools::RemoveFile(mInFile);
 }

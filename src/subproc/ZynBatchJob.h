@@ -59,8 +59,9 @@ public:
     static void CreateWorkDir(const std::string& directory);
     void LogFinished(int exitCode);
     void Poll();
-    // removeWorkDir: the work directory with its content; else the option file and the input file.
-    void Cleanup(int removeWorkDir);
+    // removeWorkDir: the work directory with its content; else the option file and, unless keepInFile (the
+    // run's own input), the input file.
+    void Cleanup(int removeWorkDir, bool keepInFile = false);
 
     int GetReturnCode() const { return mExitCode; }
     int GetStatus() const { return mStatus; }

@@ -437,7 +437,7 @@ int ZynSubAssManager::ProcessSubAssy(AsmNode* node, int mode, const std::string&
         job.Cleanup(1);
     }
     else
-        job.Cleanup(0);
+        job.Cleanup(0, mode == 15); // local work runs on the input itself, which is no file of the child's
 
     Debug("Exiting");
     MajorProcLine("[MAJORPROC] " + run.runTag + " Finished processing " + run.longLabel, detail);

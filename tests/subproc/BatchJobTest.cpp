@@ -156,7 +156,10 @@ TEST_F(BatchJobTest, ExitCodesAreJudgedLikeTheChildRunReportsThem)
 TEST_F(BatchJobTest, TimeOutEndsTheChildAndItsGrandchildren)
 {
     SetOption("SubProcessTimeoutInSeconds", "1");
-    FakeChild("sleep 60 &\necho $! > \"" + folder.File("grandchild.pid") + "\"\nwait\n");
+    // One grandchild in the child's process group, one in a session of its own (as a child run's own
+    // child runs are).
+    FakeChild("sleep 60 &\necho $! > \"" + folder.File("grandchild.pid") +
+              "\"\nsetsid sleep 60 &\necho $! >> \"" + folder.File("grandchild.pid") + "\"\nwait\n");
     ZynBatchJob job = MakeJob();
     const std::string error = AbortText([&] { job.ProcessBatchJob(); });
     EXPECT_EQ(job.GetReturnCode(), 103);
@@ -164,11 +167,15 @@ TEST_F(BatchJobTest, TimeOutEndsTheChildAndItsGrandchildren)
         Logged("[MAJORPROC] Timeout reached, subprocess was killed after 1 seconds ! [Return code = 103]"));
     EXPECT_TRUE(Logged("Processor batch execution aborted, rc = >103<"));
     EXPECT_THAT(error, HasSubstr("Processor batch execution aborted "));
-    std::string grandchild = ReadWholeFile(folder.File("grandchild.pid"));
-    grandchild.erase(grandchild.find_last_not_of("\n") + 1);
-    ASSERT_FALSE(grandchild.empty());
-    const char state = ProcessState(grandchild);
-    EXPECT_TRUE(state == ' ' || state == 'Z') << "grandchild " << grandchild << " is still there: " << state;
+    std::istringstream pids(ReadWholeFile(folder.File("grandchild.pid")));
+    int count = 0;
+    for (std::string grandchild; pids >> grandchild; ++count)
+    {
+        const char state = ProcessState(grandchild);
+        EXPECT_TRUE(state == ' ' || state == 'Z')
+            << "grandchild " << grandchild << " is still there: " << state;
+    }
+    EXPECT_EQ(count, 2);
 }
 
 TEST_F(BatchJobTest, ChildGetsItsOptionFileAndNoRoxLumenVariables)
