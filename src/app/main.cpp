@@ -1,4 +1,5 @@
 #include "ZynAppChecksAccess.h"
+#include "ZynAppGotoSleep.h"
 #include "ZynAppMeasuredTasks.h"
 #include "ZynAppNXExportAccess.h"
 #include "ZynAppRoadAccess.h"
@@ -63,6 +64,8 @@ int main(int argc, char** argv, char**)
     ZynAppTSLExportServices::Register();
     // The measured tasks, the progress file and the function monitor.
     ZynAppMeasuredTasks::Register();
+    // The goto-sleep handshake with an outside controller at the first NX session request.
+    ZynAppGotoSleep::Register();
     // Checks, repairs and drawings: the drawing association, the repair roads and the TSL import's
     // title-block propagation.
     ZynAppChecksAccess::RegisterAll();

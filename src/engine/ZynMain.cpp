@@ -305,6 +305,7 @@ int FinalCleanup()
 {
     ZynMainReleaseResources();
     ZYNNXObjectManager::GetInstance().Cleanup();
+    ZynEngineServices::TidyGotoSleep();
     ZynEngineServices::EndFunctionMonitor();
     for (ZynVacuumCleaner* cleaner : VacuumCleaners())
     {
