@@ -30,8 +30,19 @@ void ZynMainWorkLocally()
     ZynChildRunAccess* childRuns = ZynChildRunAccess::Get();
     if (!childRuns)
         gRoxLumen.ErrorMessage(NotAvailableText("The child run in a local copy of the input"));
-    // A failed child run copies nothing back: the input folder stays as it was.
-    if (!childRuns || childRuns->RunExternalSubAss(kLocalWork) != 0)
+    // A failed child run copies nothing back: the input folder stays as it was, also when the child run
+    // ends this run with an error of its own.
+    int result = 1;
+    try
+    {
+        result = childRuns ? childRuns->RunExternalSubAss(kLocalWork) : 1;
+    }
+    catch (...)
+    {
+        relocator->Discard();
+        throw;
+    }
+    if (result != 0)
     {
         relocator->Discard();
         gRoxLumen.Abort("Subprocess in local directory failed");

@@ -54,7 +54,8 @@ protected:
         for (const char* name : kParts)
             folder.Write(name, Fixture("part.prt"));
     }
-    RunResult Run(TempFolder& folder, std::vector<std::string> more)
+    RunResult Run(TempFolder& folder, std::vector<std::string> more,
+                  std::map<std::string, std::string> env = {})
     {
         std::vector<std::string> arguments = {"-InFile=" + folder.File("three-subs.tsl"),
                                               "-OutFormat=NX",
@@ -63,7 +64,8 @@ protected:
                                               "-RoxLumenClassifiedRootTSLVersions=(J0prtver)",
                                               "-RoxLumenCPTemplate=" + folder.File("template.prt")};
         arguments.insert(arguments.end(), more.begin(), more.end());
-        return RunProgram(MORLEX_EXE, arguments, folder.Path(), {{"ASAN_OPTIONS", "detect_leaks=0"}});
+        env["ASAN_OPTIONS"] = "detect_leaks=0";
+        return RunProgram(MORLEX_EXE, arguments, folder.Path(), env);
     }
     static std::vector<std::string> ChildRunLeftovers(const TempFolder& folder)
     {
@@ -114,6 +116,23 @@ TEST_F(SubAssRoad, ClassifiedSubAssembliesRunAsChildRunsAndGiveTheFilesOfOneRun)
     splitFiles.erase("TOP.prt");
     wholeFiles.erase("TOP.prt");
     EXPECT_EQ(splitFiles, wholeFiles);
+}
+
+// A child that ends at once leaves no success line: the run fails and the input folder keeps its files.
+TEST_F(SubAssRoad, FailedLocalWorkChildCopiesNothingBack)
+{
+    TempFolder folder;
+    TempFolder local;
+    Populate(folder);
+    const std::map<std::string, std::string> before = NXFiles(folder);
+    const RunResult run = Run(folder,
+                              {"-RoxLumenWorkLocally=Always", "-RoxLumenWorkLocallyIn=" + local.Path(),
+                               "-RoxLumenSubAssHandling=Never", "-RoxLumenTslExport=Yes"},
+                              {{"ZYN_EXECUTABLE", "/bin/true"}});
+    EXPECT_NE(run.exitCode, 0) << run.output;
+    EXPECT_THAT(run.output, HasSubstr("Error processing (sub)assembly"));
+    EXPECT_THAT(run.output, HasSubstr("Nothing is copied back to the original directory"));
+    EXPECT_EQ(NXFiles(folder), before);
 }
 
 TEST_F(SubAssRoad, MissingProductFileIsMadeByTheProductCreationChild)
