@@ -79,8 +79,19 @@ public:
     void DumpTasks(int indentation) override { Manager().Dump(indentation); }
     int GetSubprocRangeMin() override { return Manager().GetSubprocRangeMin(); }
     int GetSubprocRangeMax(int index) override { return Manager().GetSubprocRangeMax(index); }
+    int StartExistingTask(const std::string& name) override { return Started(Manager().FindTask(name)); }
+    int StartSubprocTask(int index) override { return Started(Manager().GetSubprocTask(index)); }
+    int GetNumSubProcs() override { return Manager().GetNumSubProcs(); }
+    int GetSubProcsSetUp() override { return Manager().GetSubProcsSetUp(); }
 
 private:
+    int Started(ZynMeasuredTask* task)
+    {
+        if (task)
+            task->Start();
+        return Handle(task);
+    }
+
     // Handles name their task, so that a task the manager deleted meanwhile is never reached.
     int Handle(ZynMeasuredTask* task)
     {

@@ -1,8 +1,10 @@
 #include "ZynAppChecksAccess.h"
+#include "ZynAppGotoSleep.h"
 #include "ZynAppMeasuredTasks.h"
 #include "ZynAppNXExportAccess.h"
 #include "ZynAppRoadAccess.h"
 #include "ZynAppStepAccess.h"
+#include "ZynAppSubProcAccess.h"
 #include "ZynAppTSLExportServices.h"
 #include "ZynAppTSLImportServices.h"
 #include "ZynAppUtilsAccess.h"
@@ -66,6 +68,8 @@ int main(int argc, char** argv, char**)
     ZynAppTSLExportServices::Register();
     // The measured tasks, the progress file and the function monitor.
     ZynAppMeasuredTasks::Register();
+    // The goto-sleep handshake with an outside controller at the first NX session request.
+    ZynAppGotoSleep::Register();
     // Checks, repairs and drawings: the drawing association, the repair roads and the TSL import's
     // title-block propagation.
     ZynAppChecksAccess::RegisterAll();
@@ -73,5 +77,7 @@ int main(int argc, char** argv, char**)
     ZynAppUtilsAccess::RegisterAll();
     // The mirror attributes ask the link tools for the mirror WAVE status and the mirror info line.
     ZynNXMMLTools::RegisterMirrorAccess();
+    // The sub-assembly manager: child runs of sub-assemblies and narrow jobs, the sub-process modes.
+    ZynAppSubProcAccess::RegisterAll();
     return ZynMainProcessExitCode(ZynMain(argc, argv));
 }

@@ -164,6 +164,10 @@ public:
     static int Execute(const std::vector<std::string>& arguments, ZYN_SYS_FLAGS flag,
                        void** process = nullptr, const char* outputFile = nullptr,
                        const char* workingDir = nullptr);
+    // The same with the child's whole environment given as "NAME=value" entries.
+    static int Execute(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+                       ZYN_SYS_FLAGS flag, void** process = nullptr, const char* outputFile = nullptr,
+                       const char* workingDir = nullptr);
     static int ExecuteSystem(const std::string& command, const char* outputFile = nullptr,
                              ZYN_SYS_FLAGS flag = ZYN_SYS_WAIT);
     static int ExecuteBatch(const std::string& command, ZYN_SYS_FLAGS flag);
@@ -225,7 +229,8 @@ private:
     static std::vector<ZYN_TASK_PROP> AnalyzeTaskManagerFile(const std::string& file,
                                                              const std::string& imageName);
     static int UnixExecute(const std::vector<std::string>& arguments, ZYN_SYS_FLAGS flag, void** process,
-                           const char* outputFile, const char* workingDir = nullptr);
+                           const char* outputFile, const char* workingDir = nullptr,
+                           const std::vector<std::string>* environment = nullptr);
 
     static int smTestSwitchState;
     static std::string smTestSwitchText;

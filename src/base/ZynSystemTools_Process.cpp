@@ -4,11 +4,14 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <list>
 #include <poll.h>
@@ -94,14 +97,47 @@ bool WaitPeriod(ChildProcess& child, int milliseconds)
     return Reap(child, WNOHANG);
 }
 
-// Ends the child and every process of its group.
+// Every process below pid, through the children lists of its threads.
+void CollectDescendants(pid_t pid, std::vector<pid_t>& found)
+{
+    std::error_code error;
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error))
+    {
+        std::ifstream list(task.path() / "children");
+        pid_t below = 0;
+        while (list >> below)
+            if (std::find(found.begin(), found.end(), below) == found.end())
+            {
+                found.push_back(below);
+                CollectDescendants(below, found);
+            }
+    }
+}
+
+// Sends the signal to every process of the child's tree and to the process groups they lead (a child run
+// of the program starts its own children in groups of their own).
+std::vector<pid_t> SignalTree(pid_t pid, int signal)
+{
+    std::vector<pid_t> tree{pid};
+    CollectDescendants(pid, tree);
+    for (pid_t member : tree)
+    {
+        kill(-member, signal);
+        kill(member, signal);
+    }
+    return tree;
+}
+
+// Ends the child and every process below it. The tree is stopped first, so that nobody starts another
+// process while it is taken down.
 void Kill(ChildProcess& child)
 {
     if (child.finished)
         return;
     child.terminated = true;
-    kill(-child.pid, SIGKILL);
-    kill(child.pid, SIGKILL);
+    SignalTree(child.pid, SIGSTOP);
+    SignalTree(child.pid, SIGKILL);
     Reap(child, 0);
 }
 
@@ -122,7 +158,7 @@ std::string CommandText(const std::vector<std::string>& arguments)
 // Starts the child in a process group of its own, its output and errors going to outputFile when given,
 // in workingDir when given.
 int Spawn(const std::vector<std::string>& arguments, const char* outputFile, const char* workingDir,
-          pid_t& pid)
+          const std::vector<std::string>* environment, pid_t& pid)
 {
     if (arguments.empty() || arguments[0].empty())
         return ENOENT;
@@ -151,7 +187,15 @@ int Spawn(const std::vector<std::string>& arguments, const char* outputFile, con
     posix_spawnattr_setpgroup(&attributes, 0);
     posix_spawnattr_setflags(&attributes,
                              POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    const int error = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+    std::vector<char*> envp;
+    if (environment)
+    {
+        for (const std::string& entry : *environment)
+            envp.push_back(const_cast<char*>(entry.c_str()));
+        envp.push_back(nullptr);
+    }
+    const int error =
+        posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environment ? envp.data() : environ);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return error;
@@ -282,8 +326,16 @@ int ZynSystemTools::Execute(const std::vector<std::string>& arguments, ZYN_SYS_F
     return UnixExecute(arguments, flag, process, outputFile, workingDir);
 }
 
+int ZynSystemTools::Execute(const std::vector<std::string>& arguments,
+                            const std::vector<std::string>& environment, ZYN_SYS_FLAGS flag, void** process,
+                            const char* outputFile, const char* workingDir)
+{
+    return UnixExecute(arguments, flag, process, outputFile, workingDir, &environment);
+}
+
 int ZynSystemTools::UnixExecute(const std::vector<std::string>& arguments, ZYN_SYS_FLAGS flag, void** process,
-                                const char* outputFile, const char* workingDir)
+                                const char* outputFile, const char* workingDir,
+                                const std::vector<std::string>* environment)
 {
     const std::string command = CommandText(arguments);
     const bool quiet = command.find("TaskList") != std::string::npos;
@@ -296,7 +348,7 @@ int ZynSystemTools::UnixExecute(const std::vector<std::string>& arguments, ZYN_S
         *process = nullptr;
 
     pid_t pid = -1;
-    const int error = Spawn(arguments, outputFile, workingDir, pid);
+    const int error = Spawn(arguments, outputFile, workingDir, environment, pid);
     if (!quiet)
         gRoxLumen.DebugMessage("", "CreateProcess command is: " + command, "");
     if (error != 0)

@@ -292,6 +292,38 @@ int ZynEngineServices::GetSubprocRangeMax(int index)
     return 0;
 }
 
+int ZynEngineServices::StartExistingTask(const std::string& name)
+{
+    if (TaskMonitor* services = Services().taskMonitor)
+        return services->StartExistingTask(name);
+    ReportNone("StartExistingTask");
+    return 0;
+}
+
+int ZynEngineServices::StartSubprocTask(int index)
+{
+    if (TaskMonitor* services = Services().taskMonitor)
+        return services->StartSubprocTask(index);
+    ReportNone("StartSubprocTask");
+    return 0;
+}
+
+int ZynEngineServices::GetNumSubProcs()
+{
+    if (TaskMonitor* services = Services().taskMonitor)
+        return services->GetNumSubProcs();
+    ReportNone("GetNumSubProcs");
+    return 0;
+}
+
+int ZynEngineServices::GetSubProcsSetUp()
+{
+    if (TaskMonitor* services = Services().taskMonitor)
+        return services->GetSubProcsSetUp();
+    ReportNone("GetSubProcsSetUp");
+    return 0;
+}
+
 int ZynEngineServices::StartTask(const std::string& name)
 {
     if (TaskMonitor* services = Services().taskMonitor)
@@ -322,6 +354,14 @@ void ZynEngineServices::HookupGotoSleep()
         services->Hookup();
     else
         ReportNone("HookupGotoSleep");
+}
+
+void ZynEngineServices::TidyGotoSleep()
+{
+    if (GotoSleep* services = Services().gotoSleep)
+        services->Tidy();
+    else
+        ReportNone("TidyGotoSleep");
 }
 
 void ZynEngineServices::SetupNXSession()

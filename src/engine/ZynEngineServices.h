@@ -71,6 +71,12 @@ public:
         virtual void DumpTasks(int indentation) = 0;
         virtual int GetSubprocRangeMin() = 0;
         virtual int GetSubprocRangeMax(int index) = 0;
+        // A child run's own tasks: a task that exists already, started (0 when there is none), the
+        // sub-process task of an index, the number of sub-process tasks and whether they were set up.
+        virtual int StartExistingTask(const std::string&) { return 0; }
+        virtual int StartSubprocTask(int) { return 0; }
+        virtual int GetNumSubProcs() { return 0; }
+        virtual int GetSubProcsSetUp() { return 0; }
 
     protected:
         ~TaskMonitor() = default;
@@ -80,6 +86,8 @@ public:
     {
     public:
         virtual void Hookup() = 0;
+        // End of the run, also after a fatal error: a wake-up file left behind is removed.
+        virtual void Tidy() {}
 
     protected:
         ~GotoSleep() = default;
@@ -171,7 +179,12 @@ public:
     // 0 without a task monitor.
     static int GetSubprocRangeMin();
     static int GetSubprocRangeMax(int index);
+    static int StartExistingTask(const std::string& name);
+    static int StartSubprocTask(int index);
+    static int GetNumSubProcs();
+    static int GetSubProcsSetUp();
     static void HookupGotoSleep();
+    static void TidyGotoSleep();
     static void SetupNXSession();
     static void EmbedNXSysLog();
     static void DumpNXSysLog();

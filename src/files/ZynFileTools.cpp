@@ -7,6 +7,8 @@
 #include "ZynTime.h"
 #include <algorithm>
 #include <cctype>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -181,6 +183,12 @@ int ZynFileTools::ExistsInDirectory(const std::string& path, const std::string& 
 int ZynFileTools::DirectoryExists(const std::string& path)
 {
     return Exists(path) && IsDirectory(path) ? 1 : 0;
+}
+
+bool ZynFileTools::IsOwnRegularFile(const std::string& path)
+{
+    struct stat status;
+    return ::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid();
 }
 
 int ZynFileTools::HasSuffix(const std::string& path, const std::string& suffix)

@@ -38,6 +38,8 @@ public:
     static int ExistsInDirectory(const std::string& path, const std::string& directory);
     static int IsDirectory(const std::string& path);
     static int DirectoryExists(const std::string& path);
+    // A regular file (not a link) that belongs to the running user.
+    static bool IsOwnRegularFile(const std::string& path);
     static int HasSuffix(const std::string& path, const std::string& suffix);
     static int IsXLSFile(const std::string& path);
     static unsigned long long GetFileSize(const std::string& path);

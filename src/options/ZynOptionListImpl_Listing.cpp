@@ -141,6 +141,16 @@ void ZynOptionListImpl::PrintExit()
             const std::string grouped = ZynStringTools::GroupDigits(std::to_string(memory), ".", 3);
             gFileLog << ZynLog::Always << "          $          Max. memory usage" << mark << " : " << grouped
                      << " K" << Blanks(26 - static_cast<long>(grouped.size())) << "$" << std::endl;
+            // With child runs, their peak comes on top: the parent's figure for its own parent.
+            const long long subProcMemory = gRoxLumen.GetMaxSubProcMemoryUsage();
+            if (subProcMemory > 0)
+            {
+                const std::string cumulated =
+                    ZynStringTools::GroupDigits(std::to_string(memory + subProcMemory), ".", 3);
+                gFileLog << ZynLog::Always << "          $          Max. memory usage" << mark
+                         << "(cumulated) : " << cumulated << " K"
+                         << Blanks(15 - static_cast<long>(cumulated.size())) << "$" << std::endl;
+            }
         }
     }
     gFileLog << ZynLog::Always << kDollarRuler << std::endl;

@@ -82,7 +82,8 @@ TEST_F(ChecksRoad, MissingProductFileIsCreatedFromTheTemplate)
     EXPECT_FALSE(std::filesystem::exists(dir.File("RoxLumenCreateProducts.txt")));
 }
 
-TEST_F(ChecksRoad, FailedCreationEndsWithTheInputAbortCode)
+// The product files are made by a child run; its failure ends the run with the child-run code.
+TEST_F(ChecksRoad, FailedCreationEndsWithTheChildRunAbortCode)
 {
     for (const char* name : {"assembly.tsl", "AXLE.prt", "WHEEL.prt", "rim.prt"})
         dir.Write(name, RoadFixture(name));
@@ -91,7 +92,7 @@ TEST_F(ChecksRoad, FailedCreationEndsWithTheInputAbortCode)
              "-LogFile=" + dir.File("run.log"), "-RoxLumenNXASMTemplateName=no_such_seed.prt",
              "-RoxLumenCPTemplate=" + dir.File("no_fallback.prt")},
             {{"ZYNNX_STANDIN_STRICT_TEMPLATES", "1"}});
-    EXPECT_EQ(run.exitCode, 211) << run.output;
+    EXPECT_EQ(run.exitCode, 212) << run.output;
     EXPECT_THAT(run.output, HasSubstr("Failed   to create a new file >" + dir.File("CAR.prt")));
     EXPECT_THAT(run.output, HasSubstr("Cannot pickup non-existing fallback template file"));
     EXPECT_THAT(run.output, HasSubstr("Failed to generate new file >" + dir.File("CAR.prt") + "<"));

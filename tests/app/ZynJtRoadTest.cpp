@@ -35,9 +35,9 @@ protected:
     }
     RunResult Forward(std::vector<std::string> more, std::map<std::string, std::string> env = {})
     {
-        std::vector<std::string> arguments = {"-InFile=" + folder.File("assembly.tsl"), "-OutFormat=NX",
-                                              "-RoxLumenVerbosity=Info",
-                                              "-RoxLumenWriteTslFile=" + folder.File("back.tsl")};
+        std::vector<std::string> arguments = {
+            "-InFile=" + folder.File("assembly.tsl"), "-OutFormat=NX", "-RoxLumenVerbosity=Info",
+            "-RoxLumenWriteTslFile=" + folder.File("back.tsl"), "-RoxLumenGotoSleepMode=No"};
         arguments.insert(arguments.end(), more.begin(), more.end());
         env["ASAN_OPTIONS"] = "detect_leaks=0";
         env["ZYNNX_STANDIN_MULTICAD"] = "1";

@@ -176,7 +176,7 @@ TEST_F(NXKinRoad, SendToRenamingTakesTheSetAlong)
     const RunResult run =
         Run({"-InFile=" + dir.File("assembly.tsl"), "-OutFormat=NX", "-RoxLumenActivateSendTo=Yes",
              "-RoxLumenRenameMethod=NXEdit", "-RoxLumenZipTool=/usr/bin/zip",
-             "-RoxLumenWriteTslFile=" + dir.File("back.tsl")});
+             "-RoxLumenWriteTslFile=" + dir.File("back.tsl"), "-RoxLumenGotoSleepMode=No"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_THAT(ReadWholeFile(dir.File("run.log")), HasSubstr("Result kinematics >robot2< validates"));
     std::set<std::string> left;

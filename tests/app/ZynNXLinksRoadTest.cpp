@@ -48,9 +48,9 @@ protected:
     std::string In(const std::string& name) const { return folder.Path() + "/" + name; }
     RunResult Forward(std::vector<std::string> more = {})
     {
-        std::vector<std::string> arguments = {"-InFile=" + In("assembly.tsl"), "-OutFormat=NX",
-                                              "-RoxLumenVerbosity=Info",
-                                              "-RoxLumenWriteTslFile=" + In("back.tsl")};
+        std::vector<std::string> arguments = {
+            "-InFile=" + In("assembly.tsl"), "-OutFormat=NX", "-RoxLumenVerbosity=Info",
+            "-RoxLumenWriteTslFile=" + In("back.tsl"), "-RoxLumenGotoSleepMode=No"};
         arguments.insert(arguments.end(), more.begin(), more.end());
         return RunProgram(MORLEX_EXE, arguments, folder.Path(), {{"ASAN_OPTIONS", "detect_leaks=0"}});
     }

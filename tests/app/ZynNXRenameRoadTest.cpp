@@ -65,6 +65,7 @@ protected:
                                               "-OutFormat=NX",
                                               "-RoxLumenVerbosity=Info",
                                               "-RoxLumenWriteTslFile=" + folder.File("back.tsl"),
+                                              "-RoxLumenGotoSleepMode=No",
                                               "-RoxLumenActivateSendTo=Yes",
                                               "-RoxLumenRenameMethod=" + method};
         arguments.insert(arguments.end(), more.begin(), more.end());
@@ -280,7 +281,7 @@ TEST_F(NXKinRenameRoad, CloneAndReferenceEditingRenameTheSetAlike)
         const RunResult run =
             Run(dir, {"-InFile=" + dir.File("assembly.tsl"), "-OutFormat=NX", "-RoxLumenActivateSendTo=Yes",
                       std::string("-RoxLumenRenameMethod=") + method, "-RoxLumenVerbosity=Info",
-                      "-RoxLumenWriteTslFile=" + dir.File("back.tsl")});
+                      "-RoxLumenWriteTslFile=" + dir.File("back.tsl"), "-RoxLumenGotoSleepMode=No"});
         ASSERT_EQ(run.exitCode, 0) << run.output;
         EXPECT_THAT(run.output, Not(HasSubstr("SEVERE")));
         contents[method] = Contents(dir);

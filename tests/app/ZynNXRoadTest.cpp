@@ -61,9 +61,9 @@ protected:
     RunResult Forward(const std::string& writeBack, std::vector<std::string> more = {},
                       const std::map<std::string, std::string>& env = {})
     {
-        std::vector<std::string> arguments = {"-InFile=" + In("assembly.tsl"), "-OutFormat=NX",
-                                              "-RoxLumenVerbosity=Info",
-                                              "-RoxLumenWriteTslFile=" + In(writeBack)};
+        std::vector<std::string> arguments = {
+            "-InFile=" + In("assembly.tsl"), "-OutFormat=NX", "-RoxLumenVerbosity=Info",
+            "-RoxLumenWriteTslFile=" + In(writeBack), "-RoxLumenGotoSleepMode=No"};
         arguments.insert(arguments.end(), more.begin(), more.end());
         return Run(arguments, env);
     }

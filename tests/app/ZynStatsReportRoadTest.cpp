@@ -43,7 +43,7 @@ protected:
     RunResult Forward(const std::string& switches)
     {
         return Run({"-InFile=" + folder.File("assembly.tsl"), "-OutFormat=NX",
-                    "-RoxLumenWriteTslFile=" + folder.File("back.tsl"),
+                    "-RoxLumenWriteTslFile=" + folder.File("back.tsl"), "-RoxLumenGotoSleepMode=No",
                     "-RoxLumenGenericTestSwitch=" + switches});
     }
     RunResult Reverse(const std::string& switches)

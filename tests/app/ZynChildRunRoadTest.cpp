@@ -1,0 +1,72 @@
+#include "RunProgram.h"
+#include "TempFolder.h"
+#include <filesystem>
+#include <fstream>
+#include <gmock/gmock.h>
+
+using ::testing::HasSubstr;
+
+namespace
+{
+// The state letter of a process, ' ' when there is none; a zombie has ended.
+char ProcessState(const std::string& pid)
+{
+    std::ifstream stat("/proc/" + pid + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    const size_t close = text.rfind(')');
+    return close == std::string::npos || close + 2 >= text.size() ? ' ' : text[close + 2];
+}
+
+// The built program works locally through one child run; the child is a script named by ZYN_EXECUTABLE
+// that fails in one way or another, so the parent must end the run with 212.
+class ChildRunRoad : public ::testing::Test
+{
+protected:
+    RunResult Run(const std::string& childBody, const std::string& timeout)
+    {
+        for (const char* name : {"assembly.tsl", "CAR.prt", "AXLE.prt", "WHEEL.prt", "rim.prt"})
+            folder.Write(name, ReadWholeFile(std::string(MORLEX_FIXTURES_DIR) + "/app/nxroad/" + name));
+        const std::string script = local.Write("child.sh", "#!/bin/sh\n" + childBody + "\n");
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+        return RunProgram(MORLEX_EXE,
+                          {"-InFile=" + folder.File("assembly.tsl"), "-OutFormat=NX",
+                           "-RoxLumenVerbosity=Info", "-RoxLumenGotoSleepMode=No",
+                           "-RoxLumenWorkLocally=Always", "-RoxLumenWorkLocallyIn=" + local.Path(),
+                           "-SubProcessTimeoutInSeconds=" + timeout},
+                          folder.Path(), {{"ASAN_OPTIONS", "detect_leaks=0"}, {"ZYN_EXECUTABLE", script}});
+    }
+
+    TempFolder folder{"morlex_childroad_"};
+    TempFolder local{"morlex_childroad_local_"};
+};
+
+TEST_F(ChildRunRoad, ChildWithoutItsSuccessLineFailsTheRun)
+{
+    const RunResult run =
+        Run("log=$(sed -n 's/^-LogFile=//p' \"$1\")\necho '@@ INFO    : half done' > \"$log\"", "0");
+    EXPECT_EQ(run.exitCode, 212) << run.output;
+    EXPECT_THAT(run.output, HasSubstr("Subprocess did NOT finish successfully"));
+    EXPECT_THAT(run.output, HasSubstr("Error processing (sub)assembly"));
+}
+
+TEST_F(ChildRunRoad, RefusedExitCodeFailsTheRun)
+{
+    const RunResult run = Run("exit 101", "0");
+    EXPECT_EQ(run.exitCode, 212) << run.output;
+    EXPECT_THAT(run.output, HasSubstr("Processor batch execution aborted, rc = >101<"));
+    EXPECT_THAT(run.output, HasSubstr("Processor batch execution aborted "));
+}
+
+TEST_F(ChildRunRoad, TimeOutEndsChildAndGrandchildAndFailsTheRun)
+{
+    const RunResult run = Run("sleep 120 &\necho $! > \"" + local.File("grandchild.pid") + "\"\nwait", "2");
+    EXPECT_EQ(run.exitCode, 212) << run.output;
+    EXPECT_THAT(run.output, HasSubstr("Timeout reached, subprocess was killed after 2 seconds !"));
+    std::string grandchild = ReadWholeFile(local.File("grandchild.pid"));
+    grandchild.erase(grandchild.find_last_not_of("\n") + 1);
+    ASSERT_FALSE(grandchild.empty()) << run.output;
+    const char state = ProcessState(grandchild);
+    EXPECT_TRUE(state == ' ' || state == 'Z') << "grandchild " << grandchild << " is still there";
+}
+} // namespace
