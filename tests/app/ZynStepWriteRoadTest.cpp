@@ -16,6 +16,11 @@ namespace
 {
 using Vec = std::array<double, 3>;
 
+std::string ToolkitConfig()
+{
+    return std::string(MORLEX_FIXTURES_DIR) + "/steptoolkit/toolkit.cfg";
+}
+
 // One usage as the written file holds it: the two products and the child's placement in the father.
 struct Usage
 {
@@ -54,7 +59,8 @@ protected:
     std::string In(const std::string& name) const { return folder.Path() + "/" + name; }
     RunResult Run(const std::vector<std::string>& arguments) const
     {
-        return RunProgram(MORLEX_EXE, arguments, folder.Path(), {{"ASAN_OPTIONS", "detect_leaks=0"}});
+        return RunProgram(MORLEX_EXE, arguments, folder.Path(),
+                          {{"ASAN_OPTIONS", "detect_leaks=0"}, {"ZYN_TOOLKIT_CONFIG", ToolkitConfig()}});
     }
     // The path the run names in its "Closed output file" line.
     static std::string ClosedOutputFile(const std::string& output)
@@ -66,7 +72,7 @@ protected:
     // Reads the written file through the data session and lists its assembly usages.
     std::vector<Usage> ReadUsages(const std::string& path)
     {
-        ScopedEnv config("ZYN_TOOLKIT_CONFIG", std::string(MORLEX_FIXTURES_DIR) + "/steptoolkit/toolkit.cfg");
+        ScopedEnv config("ZYN_TOOLKIT_CONFIG", ToolkitConfig());
         gSdai.Start();
         started = true;
         std::string repository;
