@@ -2,8 +2,11 @@
 #include "SdaiC.h"
 #include "StepEntityHandlers.h"
 #include "StepStructureAccess.h"
+#include "ZynExportFactory.h"
 #include "ZynGlobalFunctions.h"
 #include "ZynImportFactory.h"
+#include "ZynModelRegistry.h"
+#include "ZynStepExport.h"
 #include "ZynStepImport.h"
 
 namespace
@@ -32,4 +35,7 @@ void ZynAppStepAccess::RegisterAll()
     AsmStepAccess::Register(&gStepStructureAccess);
     // STEP reading: the importer of STEP files.
     ZynImportFactory::RegisterCreator(ZynStepImport::TYPE, &ZynStepImport::Create);
+    // STEP writing: the exporter of the STEP formats, and the registry's answers to the run engine.
+    ZynExportFactory::RegisterCreator(ZynStepExport::TYPE, &ZynStepExport::Create);
+    ZynModelRegistry::RegisterWithEngine();
 }

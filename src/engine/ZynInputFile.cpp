@@ -23,6 +23,14 @@ std::string ResolveInputPath(const std::string& fileName)
 }
 
 // Import types whose modules may leave the STEP model registry empty.
+// The STEP data session serves a STEP input (by its name or its first line) and the STEP output formats.
+bool HasStepData(const std::string& fileName)
+{
+    const std::string format = ZynOptionList::Text("OutFormat");
+    return ZynStringTools::EndsWith(fileName, "stp", false) || ZynImportFactory::IsPart21File(fileName) ||
+           KeywordEquals(format, "STEP-AP214") || KeywordEquals(format, "STEP-AP203");
+}
+
 bool MayReadWithoutModel(int importType)
 {
     switch (importType)
@@ -48,9 +56,7 @@ int GetLastImportType()
 
 ZynInputFile::ZynInputFile(const std::string& fileName) : mFileName(fileName)
 {
-    const bool hasStepData =
-        ZynStringTools::EndsWith(fileName, "stp", true) || ZynOptionList::Text("OutFormat") == "STEP-AP214";
-    if (!hasStepData || gStepSessionStarted)
+    if (!HasStepData(fileName) || gStepSessionStarted)
         return;
     PrepareCDALibDir();
     StartStepSession();

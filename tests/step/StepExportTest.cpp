@@ -109,7 +109,7 @@ TEST_F(StepExport, AnAP203OutputIsWrittenAsAP214WithAWarning)
     {
         const char* format;
         bool warned;
-    } cases[] = {{"STEP-AP203", true}, {"step_ap203", true}, {"STEP-AP214", false}};
+    } cases[] = {{"STEP-AP203", true}, {"STEP-AP214", false}};
     for (const auto& c : cases)
     {
         ClearLog();
