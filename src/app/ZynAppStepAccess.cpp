@@ -4,6 +4,7 @@
 #include "StepStructureAccess.h"
 #include "ZynGlobalFunctions.h"
 #include "ZynImportFactory.h"
+#include "ZynModelRegistry.h"
 #include "ZynStepImport.h"
 
 namespace
@@ -30,6 +31,8 @@ void ZynAppStepAccess::RegisterAll()
     SetStepSessionAccess(&gStepSessionAccess);
     RegisterStepEntityHandlers();
     AsmStepAccess::Register(&gStepStructureAccess);
-    // STEP reading: the importer of STEP files.
+    // STEP reading: the importer of STEP files; the engine learns from the model registry which input
+    // models were read.
     ZynImportFactory::RegisterCreator(ZynStepImport::TYPE, &ZynStepImport::Create);
+    ZynModelRegistry::RegisterWithEngine();
 }
