@@ -51,10 +51,7 @@ Obj* P42Crtpnt::CreateForInstance(SDAI_NSP::sdaid_stru instance)
 
 SDAI_NSP::sdaid_stru P42Crtpnt::CreateInstance(const std::string& name, const double* values, int count)
 {
-    SDAI_NSP::sdaid_stru point = gSdai.CreateInstance("cartesian_point");
-    gSdai.PutStringAttr(point, "name", name);
-    gSdai.CreateRealAggrAttr(point, "coordinates", values, count);
-    return point;
+    return CreateWithReals("cartesian_point", "coordinates", name, values, count);
 }
 
 SDAI_NSP::sdaid_stru P42Crtpnt::GetTransformedPoint(SDAI_NSP::sdaid_stru instance, P42Crtrop* op)
