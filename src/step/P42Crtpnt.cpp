@@ -3,6 +3,7 @@
 #include "P42Rprcnt.h"
 #include "SdaiC.h"
 #include <algorithm>
+#include <memory>
 
 namespace
 {
@@ -36,17 +37,9 @@ void P42Crtpnt::Register()
 
 Obj* P42Crtpnt::CreateForInstance(SDAI_NSP::sdaid_stru instance)
 {
-    auto* point = new P42Crtpnt(instance);
-    try
-    {
-        ReadCoordinates(instance, point->mCoordinates);
-    }
-    catch (...)
-    {
-        delete point;
-        throw;
-    }
-    return point;
+    auto point = std::make_unique<P42Crtpnt>(instance);
+    ReadCoordinates(instance, point->mCoordinates);
+    return point.release();
 }
 
 SDAI_NSP::sdaid_stru P42Crtpnt::CreateInstance(const std::string& name, const double* values, int count)
