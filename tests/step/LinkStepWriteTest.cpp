@@ -32,10 +32,15 @@ protected:
                          double scale)
     {
         AsmLink* link = new AsmLink(&father, &child, rotation, translation, scale, 1);
-        father.GetProdDef();
-        child.GetProdDef();
-        link->EmitStepAssemblyUsage();
+        Emit(link);
         return link;
+    }
+    // Builds both ends and writes the link, as the exporter's walk does once the structure is complete.
+    static void Emit(AsmLink* link)
+    {
+        link->GetFather()->GetProdDef();
+        link->GetChild()->GetProdDef();
+        link->EmitStepAssemblyUsage();
     }
     // The item that places the child's shape in the father's: transform_item_2 of the link's relationship.
     static SdaiInstance PlacedItem(const AsmNode& child)
@@ -121,8 +126,10 @@ TEST_F(LinkStepWriteTest, AProductsFolderRecordsReadBack)
     product.SetProductIdentifier("A-1");
     const Matrix identity = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     const double origin[3] = {0, 0, 0};
-    Link(product, part, identity, origin, 1.0);
-    Link(product, cgr, identity, origin, 1.0);
+    AsmLink* toPart = new AsmLink(&product, &part, identity, origin, 1.0, 1);
+    AsmLink* toCgr = new AsmLink(&product, &cgr, identity, origin, 1.0, 1);
+    Emit(toPart);
+    Emit(toCgr);
 
     // One equivalence per folder, each naming the folder product's formation.
     const auto equivalences = gSdai.GetExtent("document_product_equivalence");
