@@ -33,7 +33,8 @@ void ZynAppStepAccess::RegisterAll()
     SetStepSessionAccess(&gStepSessionAccess);
     RegisterStepEntityHandlers();
     AsmStepAccess::Register(&gStepStructureAccess);
-    // STEP reading: the importer of STEP files.
+    // STEP reading: the importer of STEP files; the engine learns from the model registry which input
+    // models were read.
     ZynImportFactory::RegisterCreator(ZynStepImport::TYPE, &ZynStepImport::Create);
     // STEP writing: the exporter of the STEP formats, and the registry's answers to the run engine.
     ZynExportFactory::RegisterCreator(ZynStepExport::TYPE, &ZynStepExport::Create);

@@ -1,24 +1,16 @@
 #include "AsmLink.h"
 #include "AsmNode.h"
 #include "AsmStepAccess.h"
-#include "ZynError.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
-#include "ZynSystemTools.h"
+#include <algorithm>
 #include <cmath>
 
 // The link as a usage of the child's product definition in the father's, with the child's shape placed in
 // the father's shape.
 namespace
 {
-AsmStepAccess& Step()
-{
-    AsmStepAccess* step = AsmStepAccess::Get();
-    if (!step)
-        throw ZynError("No STEP data layer to write the assembly structure into");
-    return *step;
-}
-
+// Equal within the relative tolerance the STEP layer's geometry uses (its helper lies above the model).
 bool NearlyEqual(double a, double b)
 {
     return std::fabs(a - b) <= 5e-15 * std::max(std::fabs(a), std::fabs(b));
@@ -43,7 +35,7 @@ void AsmLink::EmitStepAssemblyUsage()
 {
     if (mStepEmitted)
         return;
-    AsmStepAccess& step = Step();
+    AsmStepAccess& step = AsmStepAccess::GetForWriting();
     const bool reverse = gRoxLumen.IsReverse();
     const bool documentMode =
         reverse && mChild->GetNumChildLinks() == 0 && !mChild->IsClass(AsmNode::ASMNODE_PRODV5);
@@ -114,7 +106,7 @@ void AsmLink::EmitStepAssemblyUsage()
 
 uint64_t AsmLink::CreateStepPlacement() const
 {
-    AsmStepAccess& step = Step();
+    AsmStepAccess& step = AsmStepAccess::GetForWriting();
     const uint64_t origin = step.CreateCartesianPoint("", mTranslation);
     const double determinant = GetDeterminant();
     if (determinant > 0.9999 && determinant < 1.0001 && NearlyEqual(mScale, 1.0))
@@ -128,7 +120,7 @@ uint64_t AsmLink::CreateStepPlacement() const
 
 void AsmLink::CreateFolderToFileRelationship(uint64_t folder, uint64_t file)
 {
-    AsmStepAccess& step = Step();
+    AsmStepAccess& step = AsmStepAccess::GetForWriting();
     if (!step.IsValidInstance(folder) || !step.IsValidInstance(file))
         return;
     const uint64_t relationship = step.CreateInstance("product_definition_relationship");
@@ -140,7 +132,7 @@ void AsmLink::CreateFolderToFileRelationship(uint64_t folder, uint64_t file)
 
 void AsmLink::CreateShapeAspectRepresentation(uint64_t fatherShape, uint64_t fileShape)
 {
-    AsmStepAccess& step = Step();
+    AsmStepAccess& step = AsmStepAccess::GetForWriting();
     if (!step.IsValidInstance(fatherShape) || !step.IsValidInstance(fileShape))
         return;
     const AsmStepAccess::Handles definitions =

@@ -3,7 +3,6 @@
 #include "AsmNodeKinds.h"
 #include "AsmStepAccess.h"
 #include "AsmStructAccess.h"
-#include "ZynError.h"
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
 #include "ZynOptionList.h"
@@ -19,14 +18,6 @@ uint64_t sDocumentType = 0;
 uint64_t sDocumentSourceRole = 0;
 uint64_t sUuidRole = 0;
 
-AsmStepAccess& Step()
-{
-    AsmStepAccess* step = AsmStepAccess::Get();
-    if (!step)
-        throw ZynError("No STEP data layer to write the assembly structure into");
-    return *step;
-}
-
 bool IsValid(uint64_t instance)
 {
     AsmStepAccess* step = AsmStepAccess::Get();
@@ -35,7 +26,7 @@ bool IsValid(uint64_t instance)
 
 uint64_t SharedInstance(uint64_t& cell, const char* entity, const char* attribute, const char* value)
 {
-    AsmStepAccess& step = Step();
+    AsmStepAccess& step = AsmStepAccess::GetForWriting();
     if (!step.IsValidInstance(cell))
     {
         const uint64_t created = step.CreateInstance(entity);
@@ -151,7 +142,7 @@ void AsmNode::BuildStepStructure()
 {
     if (Side().stepStructure)
         return;
-    AsmStepAccess& step = Step();
+    AsmStepAccess& step = AsmStepAccess::GetForWriting();
     const uint64_t context = step.CreateGeometricContext();
     const std::string& name = mProductId.empty() ? mId : mProductId;
     const uint64_t shapeRep = step.CreateShapeRepresentation(name, context);
@@ -185,7 +176,7 @@ void AsmNode::BuildStepStructure()
 
 void AsmNode::BuildTslDocumentStructure(int leaf)
 {
-    AsmStepAccess& step = Step();
+    AsmStepAccess& step = AsmStepAccess::GetForWriting();
     const uint64_t shapeRep = GetStepHandle(STEP_SHAPE_REP);
     const std::string title = (leaf ? "CATIAV5 Leaf Document: " : "CATIAV5 Product: ") + mLocalName;
     const uint64_t prodDef = step.CreateProductDefinition(leaf ? 2 : 0, shapeRep, mProductId, mProductId,
@@ -241,7 +232,7 @@ void AsmNode::AddStepDocumentFile(uint64_t prodDef, uint64_t shapeRep, const std
 {
     if (!IsValid(prodDef) || !IsValid(shapeRep))
         return;
-    AsmStepAccess& step = Step();
+    AsmStepAccess& step = AsmStepAccess::GetForWriting();
     const DocumentVariant variant = VariantOf(variantText);
     step.AppendToAggrAttr(shapeRep, "items", step.CreateIdentityPlacement());
     const uint64_t document = step.CreateInstance("document_file");

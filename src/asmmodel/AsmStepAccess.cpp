@@ -10,6 +10,13 @@ namespace
 }
 } // namespace
 
+AsmStepAccess& AsmStepAccess::GetForWriting()
+{
+    if (!smAccess)
+        throw ZynError("No STEP data layer to write the assembly structure into");
+    return *smAccess;
+}
+
 int AsmStepAccess::IsValidInstance(uint64_t instance)
 {
     return instance != 0 ? 1 : 0;

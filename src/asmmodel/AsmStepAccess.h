@@ -82,6 +82,8 @@ public:
 
     static void Register(AsmStepAccess* access) { smAccess = access; }
     static AsmStepAccess* Get() { return smAccess; }
+    // The registered layer for writing; raises ZynError when none is registered.
+    static AsmStepAccess& GetForWriting();
 
 protected:
     ~AsmStepAccess() = default;

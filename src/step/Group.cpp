@@ -1,10 +1,10 @@
 #include "Group.h"
 #include "GeoGroup.h"
-#include "TopoGroup.h"
 #include "P42Shprpr.h"
 #include "P46Styitm.h"
 #include "ProdDef.h"
 #include "SdaiC.h"
+#include "TopoGroup.h"
 #include "ZynOptionList.h"
 #include "ZynSdaiError.h"
 

@@ -50,15 +50,14 @@ P42Shprpr::P42Shprpr(SDAI_NSP::sdaid_stru instance) : TopoGroup(instance) {}
 
 P42Shprpr::~P42Shprpr()
 {
-    // The item wrappers are released from the cache they came from; the model itself is not read again
-    // here, and a wrapper the cache no longer holds (or another model's) is left alone.
-    const std::vector<Obj*>* members = GetMembers();
-    if (!members)
+    // The item wrappers go back to the cache they came from, and only while it still holds them; nothing
+    // here reads a wrapper or the model.
+    if (!mModel || gSdai.GetModel() != mModel)
         return;
-    for (Obj* member : *members)
+    for (const auto& [instance, wrapper] : mItems)
     {
-        if (member && gSdai.FindObj(member->GetInstance()) == member)
-            gSdai.DeleteObj(member->GetInstance(), true);
+        if (gSdai.FindObj(instance) == wrapper)
+            gSdai.DeleteObj(instance, true);
     }
 }
 
@@ -75,6 +74,12 @@ Obj* P42Shprpr::CreateForInstance(SDAI_NSP::sdaid_stru instance)
     {
         ContextScope scope(context);
         representation->SetMembers(instance, "items", nullptr);
+    }
+    representation->mModel = gSdai.GetModel();
+    if (const std::vector<Obj*>* members = representation->GetMembers())
+    {
+        for (const Obj* member : *members)
+            representation->mItems.emplace_back(member->GetInstance(), member);
     }
     return representation.release();
 }

@@ -35,6 +35,15 @@ bool IsDocumentKind(int kind)
            kind == ProdDef::KIND_SECONDARY_DOCUMENT;
 }
 
+// The cached instance of the kind, made first when the cell holds none of the current model.
+template <typename Make> SdaiInstance Cached(int which, Make make)
+{
+    SdaiInstance& cell = sCached[which];
+    if (!SdaiC::IsValidInstance(cell))
+        cell = make();
+    return cell;
+}
+
 void Debug(const std::string& text)
 {
     if (ZynSystemTools::TestSwitchIsSetTo("ScanAdditionalProps"))
@@ -103,43 +112,44 @@ void ProdDef::CollectRepresentations(std::vector<SdaiInstance>& list, SdaiInstan
 
 SdaiInstance ProdDef::GetApplicationContext()
 {
-    SdaiInstance& context = sCached[APPLICATION_CONTEXT];
-    if (SdaiC::IsValidInstance(context))
-        return context;
-    const SdaiInstance created = gSdai.CreateInstance("application_context");
-    gSdai.PutStringAttr(created, "application", "automotive_design");
-    const SdaiInstance protocol = gSdai.CreateInstance("application_protocol_definition");
-    gSdai.PutStringAttr(protocol, "status", "international standard");
-    gSdai.PutStringAttr(protocol, "application_interpreted_model_schema_name", "automotive_design");
-    gSdai.PutIntAttr(protocol, "application_protocol_year", 2001);
-    gSdai.PutInstAttr(protocol, "application", created);
-    context = created;
-    return context;
+    return Cached(APPLICATION_CONTEXT,
+                  []
+                  {
+                      const SdaiInstance context = gSdai.CreateInstance("application_context");
+                      gSdai.PutStringAttr(context, "application", "automotive_design");
+                      const SdaiInstance protocol = gSdai.CreateInstance("application_protocol_definition");
+                      gSdai.PutStringAttr(protocol, "status", "international standard");
+                      gSdai.PutStringAttr(protocol, "application_interpreted_model_schema_name",
+                                          "automotive_design");
+                      gSdai.PutIntAttr(protocol, "application_protocol_year", 2001);
+                      gSdai.PutInstAttr(protocol, "application", context);
+                      return context;
+                  });
 }
 
 SdaiInstance ProdDef::GetProductContext()
 {
-    SdaiInstance& context = sCached[PRODUCT_CONTEXT];
-    if (SdaiC::IsValidInstance(context))
-        return context;
-    const SdaiInstance created = gSdai.CreateInstance("product_context");
-    gSdai.PutStringAttr(created, "name", "");
-    gSdai.PutInstAttr(created, "frame_of_reference", GetApplicationContext());
-    gSdai.PutStringAttr(created, "discipline_type", "");
-    context = created;
-    return context;
+    return Cached(PRODUCT_CONTEXT,
+                  []
+                  {
+                      const SdaiInstance context = gSdai.CreateInstance("product_context");
+                      gSdai.PutStringAttr(context, "name", "");
+                      gSdai.PutInstAttr(context, "frame_of_reference", GetApplicationContext());
+                      gSdai.PutStringAttr(context, "discipline_type", "");
+                      return context;
+                  });
 }
 
 SdaiInstance ProdDef::Category(int which)
 {
-    SdaiInstance& category = sCached[which];
-    if (SdaiC::IsValidInstance(category))
-        return category;
-    const SdaiInstance created = gSdai.CreateInstance("product_related_product_category");
-    gSdai.PutStringAttr(created, "name", kCategoryNames[which]);
-    gSdai.CreateAggrAttr(created, "products");
-    category = created;
-    return category;
+    return Cached(which,
+                  [which]
+                  {
+                      const SdaiInstance category = gSdai.CreateInstance("product_related_product_category");
+                      gSdai.PutStringAttr(category, "name", kCategoryNames[which]);
+                      gSdai.CreateAggrAttr(category, "products");
+                      return category;
+                  });
 }
 
 void ProdDef::AddToCategory(int which, SdaiInstance product)

@@ -175,6 +175,9 @@ public:
                              const std::vector<std::string>& typeNames);
     void DeleteReferencedInstance(SdaiInstance instance, const char* attr);
 
+    // Clears an error an earlier call left unasked, so that the next query answers for the next call alone.
+    static void DiscardPendingError() { sdaiErrorQuery(); }
+
     // Restarts the model count and the repository numbering; used only by tests.
     static void ResetCountersForTests();
     // Forgets the handlers and the current model and returns to the constructed state; used only by tests.

@@ -10,6 +10,7 @@ namespace
 template <typename Value>
 bool ReadValue(SdaiInstance instance, const char* attr, SdaiPrimitiveType type, Value& value)
 {
+    SdaiC::DiscardPendingError();
     sdaiGetAttrBN(instance, attr, type, &value);
     return sdaiErrorQuery() == 0;
 }
@@ -51,6 +52,7 @@ std::string Lowered(const char* text)
 // first call and lists by the second.
 template <typename Value> bool Enlarge(SdaiAggr aggregate, SdaiPrimitiveType type, Value value)
 {
+    SdaiC::DiscardPendingError();
     sdaiAdd(aggregate, type, value);
     if (sdaiErrorQuery() == 0)
         return true;
@@ -243,6 +245,7 @@ int SdaiC::GetRealOrInstFromSet(SdaiInstance instance, const char* attr, double&
 
 void SdaiC::PutInstAttr(SdaiInstance instance, const char* attr, SdaiInstance value)
 {
+    DiscardPendingError();
     sdaiPutAttrBN(instance, attr, sdaiINSTANCE, value);
     if (sdaiErrorQuery() != 0)
         RaiseAttrError("SET Inst attribute '", attr, "' not present for instance ", instance);
@@ -250,6 +253,7 @@ void SdaiC::PutInstAttr(SdaiInstance instance, const char* attr, SdaiInstance va
 
 void SdaiC::PutRealAttr(SdaiInstance instance, const char* attr, double value)
 {
+    DiscardPendingError();
     sdaiPutAttrBN(instance, attr, sdaiREAL, value);
     if (sdaiErrorQuery() != 0)
         RaiseAttrError("SET Real attribute '", attr, "' not present for instance ", instance);
@@ -257,6 +261,7 @@ void SdaiC::PutRealAttr(SdaiInstance instance, const char* attr, double value)
 
 void SdaiC::PutIntAttr(SdaiInstance instance, const char* attr, int value)
 {
+    DiscardPendingError();
     sdaiPutAttrBN(instance, attr, sdaiINTEGER, value);
     if (sdaiErrorQuery() != 0)
         RaiseAttrError("SET Int attribute '", attr, "' not present for instance ", instance);
@@ -264,6 +269,7 @@ void SdaiC::PutIntAttr(SdaiInstance instance, const char* attr, int value)
 
 void SdaiC::PutLogAttr(SdaiInstance instance, const char* attr, int value)
 {
+    DiscardPendingError();
     sdaiPutAttrBN(instance, attr, sdaiLOGICAL, value == 2 ? 2 : value != 0 ? 1 : 0);
     if (sdaiErrorQuery() != 0)
         RaiseAttrError("SET Log attribute '", attr, "' not present for instance ", instance);
@@ -271,6 +277,7 @@ void SdaiC::PutLogAttr(SdaiInstance instance, const char* attr, int value)
 
 void SdaiC::PutBoolAttr(SdaiInstance instance, const char* attr, int value)
 {
+    DiscardPendingError();
     sdaiPutAttrBN(instance, attr, sdaiBOOLEAN, value != 0 ? 1 : 0);
     if (sdaiErrorQuery() != 0)
         RaiseAttrError("SET Bool attribute '", attr, "' not present for instance ", instance);
@@ -278,6 +285,7 @@ void SdaiC::PutBoolAttr(SdaiInstance instance, const char* attr, int value)
 
 void SdaiC::PutStringAttr(SdaiInstance instance, const char* attr, const std::string& value)
 {
+    DiscardPendingError();
     sdaiPutAttrBN(instance, attr, sdaiSTRING, value.c_str());
     if (sdaiErrorQuery() != 0)
         RaiseAttrError("SET String attribute '", attr, "' not present for instance ", instance);
@@ -285,6 +293,7 @@ void SdaiC::PutStringAttr(SdaiInstance instance, const char* attr, const std::st
 
 void SdaiC::PutEnumAttr(SdaiInstance instance, const char* attr, const std::string& value)
 {
+    DiscardPendingError();
     sdaiPutAttrBN(instance, attr, sdaiENUM, value.c_str());
     if (sdaiErrorQuery() != 0)
         RaiseAttrError("SET Enum attribute '", attr, "' not present for instance ", instance);
@@ -303,6 +312,7 @@ SdaiInstance SdaiC::CreateInstance(const char* entityName, const char* secondNam
 
 SdaiAggr SdaiC::CreateAggrAttr(SdaiInstance instance, const char* attr)
 {
+    DiscardPendingError();
     const SdaiAggr aggregate = sdaiCreateAggrBN(instance, attr);
     if (sdaiErrorQuery() != 0)
         RaiseAttrError("CreateAggrInstance failed for aggregate '", attr, "' of instance ", instance);
@@ -348,6 +358,7 @@ void SdaiC::CreateStringAggrAttr(SdaiInstance instance, const char* attr,
 
 SdaiAggr SdaiC::NestedAggregate(SdaiAggr parent)
 {
+    DiscardPendingError();
     const SdaiAggr nested = sdaiCreateNestedAggrByIndex(parent, sdaiGetMemberCount(parent) + 1);
     if (sdaiErrorQuery() != 0)
         throw ZynSdaiError("sdaiCreateNestedAggr failed");
@@ -398,12 +409,13 @@ bool SdaiC::PutInAggr(SdaiAggr aggregate, SdaiPrimitiveType type, Value value, i
     const std::string what(kind);
     if (sdaiGetMemberCount(aggregate) < position + 1)
     {
-        // A short aggregate gets the value at its end; it is not padded up to the position.
-        sdaiAdd(aggregate, type, value);
-        if (sdaiErrorQuery() != 0)
+        // A short aggregate gets the value at its end; it is not padded up to the position. Lists take it
+        // by append, since the toolkit adds to sets and bags only.
+        if (!Enlarge(aggregate, type, value))
             throw ZynSdaiError("could not add " + what + " to aggregate");
         return true;
     }
+    DiscardPendingError();
     sdaiPutAggrByIndex(aggregate, position + 1, type, value);
     if (sdaiErrorQuery() == 0)
         return true;
@@ -463,6 +475,7 @@ void SdaiC::PutTypedRealsInAggr(SdaiAggr aggregate, const std::vector<double>& v
 void SdaiC::DeleteReferencedInstance(SdaiInstance instance, const char* attr)
 {
     const SdaiInstance target = GetInstAttr(instance, attr);
+    DiscardPendingError();
     sdaiDeleteInstance(target);
     if (sdaiErrorQuery() != 0)
         RaiseAttrError(" could not delete attribute '", attr, "' from instance ", instance);

@@ -22,6 +22,7 @@ std::string Coded(const char* prefix, int code)
 // error for the handler; then the error state is asked.
 template <typename Call> auto WithoutErrorHandler(Call call, SdaiErrorCode& error)
 {
+    SdaiC::DiscardPendingError();
     SdaiErrorHandler handler = sdaiRestoreErrorHandler();
     auto result = call();
     if (handler != nullptr)
@@ -99,7 +100,10 @@ bool SdaiC::IsKindOf(SdaiInstance instance, const char* entityName)
 
 bool SdaiC::IsAttrSet(SdaiInstance instance, const char* attributeName)
 {
-    return sdaiTestAttrBN(instance, attributeName) == 1;
+    const bool set = sdaiTestAttrBN(instance, attributeName) == 1;
+    // An attribute the instance lacks is simply not set.
+    DiscardPendingError();
+    return set;
 }
 
 std::string SdaiC::GetInstanceLabel(SdaiInstance instance)
@@ -241,6 +245,7 @@ void SdaiC::SetAttrTypePath(SdaiInstance instance, int attributeIndex, const std
 
 void SdaiC::DeleteInstance(SdaiInstance instance)
 {
+    DiscardPendingError();
     sdaiDeleteInstance(instance);
     if (sdaiErrorQuery() != 0)
         throw ZynSdaiError(" could not delete instance " + GetInstanceLabel(instance));

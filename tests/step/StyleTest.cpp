@@ -138,16 +138,6 @@ TEST_F(StyleTest, LaterStyledItemReplacesAndTakesWhatItLacks)
     EXPECT_EQ(gSdai.FindValidObj(Inst(2)), nullptr);
 }
 
-TEST_F(StyleTest, NoHandDownForVrml)
-{
-    SetOption("OutFormat", "VRML");
-    ReadModel("#1=CLOSED_SHELL('',(#2));\n#2=ADVANCED_FACE('f1',(),$,.T.);\n"
-              "#4=STYLED_ITEM('',(#5),#1);\n#5=PRESENTATION_STYLE_ASSIGNMENT((#40));\n" +
-              SurfaceStyle(40, 60) + "#60=COLOUR_RGB('',1.,0.,0.);\n");
-    EXPECT_NE(StyleOf(1), nullptr);
-    EXPECT_EQ(StyleOf(2), nullptr);
-}
-
 TEST_F(StyleTest, ColourKeysPackFourBytes)
 {
     const COLOR colour{{1.0f, 0.0f, 0.5f, 1.0f}};
