@@ -7,6 +7,7 @@
 #include "AsmStruct.h"
 #include "BenchSupport.h"
 #include "SdaiC.h"
+#include "StepBenchSupport.h"
 #include "StepEntityHandlers.h"
 #include "StepStructureAccess.h"
 #include "ZynError.h"
@@ -17,69 +18,13 @@
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <map>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <vector>
 
-extern char** environ;
 namespace fs = std::filesystem;
 
 namespace
 {
-std::string gSelf;
-
-struct ChildRun
-{
-    bool ok = false;
-    double seconds = 0;
-    long peakKb = 0;
-};
-
-ChildRun RunChild(std::vector<std::string> arguments)
-{
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    ChildRun run;
-    const auto start = std::chrono::steady_clock::now();
-    pid_t child = 0;
-    const int spawned = ::posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return run;
-    int status = 0;
-    rusage usage{};
-    ::wait4(child, &status, 0, &usage);
-    run.seconds = SecondsSince(start);
-    run.peakKb = usage.ru_maxrss;
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return run;
-}
-
-std::string FromEnvOr(const char* variable, const fs::path& fallback)
-{
-    const char* value = std::getenv(variable);
-    return value && *value ? std::string(value) : fallback.lexically_normal().string();
-}
-
-std::string OraclePath()
-{
-    return FromEnvOr("MORLEX_STEP_ORACLE",
-                     fs::path(gSelf).parent_path() / "../tests/steptoolkit/oracle/step_oracle");
-}
-
-std::string SampleFolder()
-{
-    return FromEnvOr("MORLEX_STEP_SAMPLES", fs::path(gSelf).parent_path() / "../../../shared/data/step");
-}
+using namespace stepbench;
 
 // A two-level assembly of n products: the root holds n/10 sub-assemblies of ten parts each, every usage
 // with its own placement pair.
@@ -144,60 +89,17 @@ public:
         const auto found = mGenerated.find(products);
         if (found != mGenerated.end())
             return found->second;
-        const std::string path = mFolder + "/gen" + std::to_string(products) + ".stp";
+        const std::string path = mFolder.Path() + "/gen" + std::to_string(products) + ".stp";
         Generate(path, products);
         return mGenerated[products] = path;
     }
-    ~BenchFiles() { fs::remove_all(mFolder); }
 
 private:
-    BenchFiles()
-    {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/morlex_step_read_XXXXXX";
-        if (::mkdtemp(pattern.data()))
-            mFolder = pattern;
-    }
-    std::string mFolder;
+    ScratchFolder mFolder{"morlex_step_read_"};
     std::map<int, std::string> mGenerated;
 };
 
 const char* const kSamples[] = {"as1-oc-214.stp", "io1-cm-214.stp", "dm1-id-214.stp"};
-
-void CompareReads(benchmark::State& state, const std::string& file, int products)
-{
-    const std::string oracle = OraclePath();
-    if (!fs::exists(oracle) || !fs::exists(file))
-    {
-        state.SkipWithError(("missing: " + (fs::exists(oracle) ? file : oracle)).c_str());
-        return;
-    }
-    double ours = 0, theirs = 0;
-    long oursKb = 0, theirsKb = 0;
-    for (auto _ : state)
-    {
-        const ChildRun mine = RunChild({gSelf, "--read-ours", file});
-        const ChildRun occt = RunChild({oracle, "status", file});
-        if (!mine.ok || !occt.ok)
-        {
-            state.SkipWithError(mine.ok ? "Open CASCADE failed" : "our read failed");
-            return;
-        }
-        state.SetIterationTime(mine.seconds);
-        ours += mine.seconds;
-        theirs += occt.seconds;
-        oursKb = std::max(oursKb, mine.peakKb);
-        theirsKb = std::max(theirsKb, occt.peakKb);
-    }
-    const double runs = static_cast<double>(state.iterations());
-    state.counters["occt_s"] = theirs / runs;
-    state.counters["speedup"] = theirs / ours;
-    state.counters["peak_kb"] = static_cast<double>(oursKb);
-    state.counters["occt_peak_kb"] = static_cast<double>(theirsKb);
-    state.counters["memory"] = static_cast<double>(oursKb) / static_cast<double>(theirsKb);
-    if (products > 0)
-        state.counters["us_per_product"] = 1e6 * ours / runs / products;
-}
 
 void ReadGenerated(benchmark::State& state)
 {
@@ -207,7 +109,7 @@ void ReadGenerated(benchmark::State& state)
 
 void ReadSample(benchmark::State& state)
 {
-    CompareReads(state, SampleFolder() + "/" + kSamples[state.range(0)], 0);
+    CompareReads(state, SampleFolder() + "/" + kSamples[state.range(0)]);
 }
 
 // The importer's reading in this process, as a scan runs it: the structure is read, not post-processed.
@@ -247,7 +149,7 @@ BENCHMARK(ReadSample)->DenseRange(0, 2)->Iterations(5)->UseManualTime()->Unit(be
 
 int main(int argc, char** argv)
 {
-    gSelf = fs::canonical("/proc/self/exe").string();
+    Self() = fs::canonical("/proc/self/exe").string();
     if (argc == 3 && std::strcmp(argv[1], "--read-ours") == 0)
         return ReadOurs(argv[2]);
     benchmark::Initialize(&argc, argv);
