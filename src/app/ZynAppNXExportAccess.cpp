@@ -1,5 +1,6 @@
 #include "ZynAppNXExportAccess.h"
 #include "ZynAppMeasuredTasks.h"
+#include "ZynAppSubProcAccess.h"
 #include "ZynJtBrepStripper.h"
 #include "ZynJtCloneMgr.h"
 #include "ZynMMLTools.h"
@@ -11,6 +12,7 @@
 #include "ZynNXRenameTools.h"
 #include "ZynPDMTools.h"
 #include "ZynRoxLumenUtils.h"
+#include "ZynSubAssManager.h"
 
 namespace
 {
@@ -22,8 +24,8 @@ public:
     {
         ZynAppMeasuredTasks::FinishTask(name, finalize);
     }
-    bool CurrentModeRequires(int step) override { return Rest().CurrentModeRequires(step); }
-    int RunSubProcess(int mode) override { return Rest().RunSubProcess(mode); }
+    bool CurrentModeRequires(int step) override { return ZynSubAssManager::CurrentModeRequires(step) != 0; }
+    int RunSubProcess(int mode) override { return ZynAppSubProcAccess::RunSubProcess(mode); }
     void GetInstancesFromFile() override { ZynPDMTools::GetInstancesFromFile(); }
     void CheckForDisallowedNXPrt(ZYNNXPart* part) override
     {
@@ -68,9 +70,6 @@ public:
         if (structure)
             ZynNXRenameTools::FinalizeKinsTrsfcn(*structure);
     }
-
-private:
-    static ZynNXExportAccess& Rest() { return ZynNXExportAccess::Unregistered(); }
 };
 
 PartToolsAccess gAccess;

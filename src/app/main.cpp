@@ -3,6 +3,7 @@
 #include "ZynAppMeasuredTasks.h"
 #include "ZynAppNXExportAccess.h"
 #include "ZynAppRoadAccess.h"
+#include "ZynAppSubProcAccess.h"
 #include "ZynAppTSLExportServices.h"
 #include "ZynAppTSLImportServices.h"
 #include "ZynAppUtilsAccess.h"
@@ -73,5 +74,7 @@ int main(int argc, char** argv, char**)
     ZynAppUtilsAccess::RegisterAll();
     // The mirror attributes ask the link tools for the mirror WAVE status and the mirror info line.
     ZynNXMMLTools::RegisterMirrorAccess();
+    // The sub-assembly manager: child runs of sub-assemblies and narrow jobs, the sub-process modes.
+    ZynAppSubProcAccess::RegisterAll();
     return ZynMainProcessExitCode(ZynMain(argc, argv));
 }

@@ -2,7 +2,7 @@
 #include "AsmSubAssAccess.h"
 #include "ZYNNXPart.h"
 #include "ZYNNXSession.h"
-#include "ZynCheckChildRunAccess.h"
+#include "ZynChildRunAccess.h"
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
 #include "ZynMDManager.h"
@@ -139,7 +139,7 @@ int ZynRoxLumenUtils::RepairUUIDsInSubProc()
     }
     gRoxLumen.InfoMessage("Trigger a subprocess for UUID repair of >" + std::to_string(files.size()) +
                           "< file" + (files.size() == 1 ? "" : "s"));
-    ZynCheckChildRunAccess* children = ZynCheckChildRunAccess::Get();
+    ZynChildRunAccess* children = ZynChildRunAccess::Get();
     if (!children)
         gRoxLumen.Abort("The child run for the UUID repair is not available in this build");
     else if (children->RunExternalSubAss(kUUIDRepairHandling) != 0)

@@ -3,7 +3,7 @@
 #include "AsmStructUtils.h"
 #include "AsmSubAssAccess.h"
 #include "ZYNNXPart.h"
-#include "ZynCheckChildRunAccess.h"
+#include "ZynChildRunAccess.h"
 #include "ZynEngineOptions.h"
 #include "ZynFileTools.h"
 #include "ZynOptionList.h"
@@ -104,7 +104,7 @@ void AddVersionFile(ZynTSLEntity* version, std::map<std::string, std::string>& t
 // this build, the same work is done in this process.
 void CreateListedFiles(const std::map<std::string, std::string>& toCreate)
 {
-    if (ZynCheckChildRunAccess* childRuns = ZynCheckChildRunAccess::Get())
+    if (ZynChildRunAccess* childRuns = ZynChildRunAccess::Get())
     {
         if (childRuns->RunExternalSubAss(kProductCreation) != 0)
             gRoxLumen.AbortWithCode(212, "Subprocess for product file creation failed");

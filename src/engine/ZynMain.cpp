@@ -4,6 +4,7 @@
 #include "ZYNNXSession.h"
 #include "ZYNNXSetup.h"
 #include "ZYNNXSysUtils.h"
+#include "ZynChildRunAccess.h"
 #include "ZynConfig.h"
 #include "ZynConverter.h"
 #include "ZynEngineOptions.h"
@@ -146,6 +147,24 @@ void RunFlatScan(const std::string& givenOutFile)
     gFlatScanClean = status != ZynRoxLumen::MSG_SEVERE_WARNING && status != ZynRoxLumen::RUN_STATUS_ABORTED;
 }
 
+// A large assembly goes to child runs of its sub-assemblies; 1 when this run's own main processing follows.
+int HandOverToChildRuns(ZynRoadAccess& road)
+{
+    ZynChildRunAccess* childRuns = ZynChildRunAccess::Get();
+    if (!childRuns)
+    {
+        ZynRoadServices::ReportNone("SubAssHandlingIsNeeded");
+        return 1;
+    }
+    if (childRuns->SubAssHandlingIsNeeded() == 0)
+        return 1;
+    const int proceed = childRuns->ProcessSubAssemblies();
+    gRoxLumen.DebugMessage("ZynMain", "ZynSubAssManager has finished, proceedMainProc = >" +
+                                          std::to_string(proceed) + "<");
+    road.ScanForDrawingNodes(1);
+    return proceed;
+}
+
 // Reads the input into the main structure and converts it through the export module.
 void RunMainRoad(ZynInputFile& input, const std::string& bannerFormat)
 {
@@ -156,12 +175,8 @@ void RunMainRoad(ZynInputFile& input, const std::string& bannerFormat)
     int proceed = 0;
     if (road.HandleDrawingsOnlyStruct(1) == 0)
         proceed = road.HandleSingleNodeStruct(1) == 0 ? 1 : 0;
-    int subAssMode = 0;
     if (gRoxLumen.IsActive() && proceed == 1)
-        subAssMode = ZynRoadServices::Get().SubAssHandlingIsNeeded();
-    // The child runs of a sub-assembly mode need the sub-process orchestration, which this build lacks.
-    if (subAssMode != 0)
-        NotAvailable("The sub-assembly handling");
+        proceed = HandOverToChildRuns(road);
     if (ZynMDModes::GetTslSubMode() != 1)
         road.SetArtificialAttributes();
     if (proceed != 1)

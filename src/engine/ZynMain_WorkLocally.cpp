@@ -1,3 +1,4 @@
+#include "ZynChildRunAccess.h"
 #include "ZynEngineOptions.h"
 #include "ZynMain.h"
 #include "ZynOptionList.h"
@@ -6,10 +7,14 @@
 #include "ZynRepairRoadAccess.h"
 #include "ZynRoadServices.h"
 #include "ZynRoxLumen.h"
+#include <cstdlib>
 #include <memory>
 
 namespace
 {
+// The sub-assembly mode of the whole job in a local copy.
+constexpr int kLocalWork = 13;
+
 std::string NotAvailableText(const std::string& what)
 {
     return what + " is not available in this build of " + ZynProcessorInfo::GetInstance().GetProgramName();
@@ -22,19 +27,31 @@ void ZynMainWorkLocally()
     if (!relocator->IsActive())
         return;
     gRoxLumen.InfoMessage("Trigger a subprocess for 'local work'");
-    // The child run in the local copy needs the sub-process handling, which this build does not hold: it
-    // counts as a failed child run, so nothing is copied back and the input folder stays as it was.
-    gRoxLumen.ErrorMessage(NotAvailableText("The child run in a local copy of the input"));
-    relocator->Discard();
-    gRoxLumen.Abort("Subprocess in local directory failed");
+    ZynChildRunAccess* childRuns = ZynChildRunAccess::Get();
+    if (!childRuns)
+        gRoxLumen.ErrorMessage(NotAvailableText("The child run in a local copy of the input"));
+    // A failed child run copies nothing back: the input folder stays as it was.
+    if (!childRuns || childRuns->RunExternalSubAss(kLocalWork) != 0)
+    {
+        relocator->Discard();
+        gRoxLumen.Abort("Subprocess in local directory failed");
+        return;
+    }
+    relocator.reset();
+    ZynMainFinishRun(0);
+    const int exitCode = gRoxLumen.GetRC();
+    ZynMainExitLine(exitCode);
+    std::exit(ZynMainProcessExitCode(gRoxLumen.GetRC()));
 }
 
 void ZynMainMetaDataOnly()
 {
     const bool mainProcess = ZynOptionList::Int("RoxLumenSubProcLevel") == 0;
-    // Splitting the work into child runs needs the sub-process handling, which this build does not hold.
-    if (mainProcess && ZynRoadServices::Get().SubAssHandlingIsNeeded() != 0)
-        gRoxLumen.Abort(NotAvailableText("The sub-assembly handling of the meta and master data update"));
+    ZynChildRunAccess* childRuns = mainProcess ? ZynChildRunAccess::Get() : nullptr;
+    if (mainProcess && !childRuns)
+        ZynRoadServices::ReportNone("SubAssHandlingIsNeeded");
+    if (childRuns && childRuns->SubAssHandlingIsNeeded() != 0)
+        childRuns->ProcessSubAssemblies();
     else
         ZynRepairRoadAccess::Get().UpdateAllMetaAndMasterData();
     if (mainProcess)

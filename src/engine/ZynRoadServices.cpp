@@ -45,11 +45,6 @@ public:
     void SettleClassificationAndValidation() override { ReportNone("SettleClassificationAndValidation"); }
     void DumpAllKinematics(const std::string&) override { ReportNone("DumpAllKinematics"); }
     void AddDesignTablesToGlobalAsm() override { ReportNone("AddDesignTablesToGlobalAsm"); }
-    int SubAssHandlingIsNeeded() override
-    {
-        ReportNone("SubAssHandlingIsNeeded");
-        return 0;
-    }
     void WriteSubordinateExport() override { ReportNone("WriteSubordinateExport"); }
     void SelectStepModel() override { ReportNone("SelectStepModel"); }
     void PrepareStepGroupAssignments() override { ReportNone("PrepareStepGroupAssignments"); }

@@ -38,9 +38,7 @@ public:
     virtual void SettleClassificationAndValidation() = 0;
     virtual void DumpAllKinematics(const std::string& inFile) = 0;
     virtual void AddDesignTablesToGlobalAsm() = 0;
-    // --- sub-process orchestration
-    // The sub-assembly mode the main road runs in; 0 when no sub-assembly handling is needed.
-    virtual int SubAssHandlingIsNeeded() = 0;
+    // --- the subordinate export of the entry function
     virtual void WriteSubordinateExport() = 0;
     // --- STEP layer
     virtual void SelectStepModel() = 0;

@@ -48,3 +48,8 @@ ZynNXPartsAccess& ZynNXPartsAccess::Get()
 {
     return gAccess ? *gAccess : gUnregistered;
 }
+
+ZynNXPartsAccess& ZynNXPartsAccess::Unregistered()
+{
+    return gUnregistered;
+}

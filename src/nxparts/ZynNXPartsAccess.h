@@ -24,6 +24,8 @@ public:
     // nullptr unregisters.
     static void Register(ZynNXPartsAccess* access);
     static ZynNXPartsAccess& Get();
+    // The answers while nothing is registered, for a registration that serves only some operations.
+    static ZynNXPartsAccess& Unregistered();
 
 protected:
     ~ZynNXPartsAccess() = default;

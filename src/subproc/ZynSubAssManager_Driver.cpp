@@ -63,6 +63,21 @@ bool ChooseNodes(int mode, int debug, std::vector<AsmNode*>& nodes)
     }
 }
 
+// The child runs of the modes that do not split the assembly: sub-process modes per node or of one run
+// without node, and whether the caller's own main processing follows.
+struct ChildRuns
+{
+    bool perNode;
+    int first;
+    int second; // per node, after a first run that returned 0; 0 = none
+    int proceed;
+};
+const std::map<int, ChildRuns> kChildRuns = {
+    {4, {true, 2, 0, 1}},    {5, {true, 3, 4, 1}},    {8, {true, 11, 0, 1}},  {10, {true, 7, 0, 1}},
+    {6, {false, 9, 0, 0}},   {7, {false, 10, 0, 0}},  {9, {false, 12, 0, 1}}, {11, {false, 13, 0, 0}},
+    {12, {false, 14, 0, 0}}, {13, {false, 15, 0, 0}},
+};
+
 // One or two child runs per node, in order, until one returns nonzero.
 int RunPerNode(const std::vector<AsmNode*>& nodes, int subProcMode, int secondMode)
 {
@@ -198,45 +213,24 @@ int ZynSubAssManager::Process(int* proceed, int reset)
         gRoxLumen.Abort("Internal error I in ZynSubAssManager::Process");
         return 1;
     }
-    // Sub-assembly mode -> sub-process mode of its single child run (without node).
-    static const std::map<int, int> singleRuns = {{6, 9}, {7, 10}, {9, 12}, {11, 13}, {12, 14}, {13, 15}};
-    switch (mode)
-    {
-    case 1:
-    case 2:
+    const auto run = kChildRuns.find(mode);
+    if (mode == 1 || mode == 2)
         result = GatherChildRuns(mode, nodes, debug);
-        break;
-    case 3:
+    else if (mode == 3)
+    {
         gRoxLumen.Abort("Subass handling [NO PARTMETA] via ZynSubAssManager::Process() is NYI");
         return 1;
-    case 4:
-        proceedFlag = 1;
-        result = RunPerNode(nodes, 2, 0);
-        break;
-    case 5:
-        proceedFlag = 1;
-        result = RunPerNode(nodes, 3, 4);
-        break;
-    case 8:
-        proceedFlag = 1;
-        result = RunPerNode(nodes, 11, 0);
-        break;
-    case 10:
-        proceedFlag = 1;
-        result = RunPerNode(nodes, 7, 0);
-        break;
-    case 6:
-    case 7:
-    case 9:
-    case 11:
-    case 12:
-    case 13:
-        proceedFlag = mode == 9 ? 1 : 0;
-        result = ProcessSubAssy(nullptr, singleRuns.at(mode), "");
-        break;
-    default:
+    }
+    else if (run == kChildRuns.end())
+    {
         gRoxLumen.Abort("Internal error II in ZynSubAssManager::Process");
         return 1;
+    }
+    else
+    {
+        proceedFlag = run->second.proceed;
+        result = run->second.perNode ? RunPerNode(nodes, run->second.first, run->second.second)
+                                     : ProcessSubAssy(nullptr, run->second.first, "");
     }
     if (proceed)
         *proceed = proceedFlag;

@@ -3,7 +3,7 @@
 #include "AsmStruct.h"
 #include "LogCaptureTest.h"
 #include "TempFolder.h"
-#include "ZynCheckChildRunAccess.h"
+#include "ZynChildRunAccess.h"
 #include "ZynMDModes.h"
 #include "ZynRoxLumen.h"
 #include "ZynRoxLumenUtils.h"
@@ -25,7 +25,7 @@ protected:
     }
     void TearDown() override
     {
-        ZynCheckChildRunAccess::Register(nullptr);
+        ZynChildRunAccess::Register(nullptr);
         ZynMDModes::ResetForTests();
         LogCaptureTest::TearDown();
     }
@@ -107,9 +107,11 @@ TEST_F(ArtificialRootTest, OneRootNeedsNoArtificialRootFile)
 
 namespace
 {
-class FakeChildRuns : public ZynCheckChildRunAccess
+class FakeChildRuns : public ZynChildRunAccess
 {
 public:
+    int SubAssHandlingIsNeeded() override { return 0; }
+    int ProcessSubAssemblies() override { return 1; }
     int RunExternalSubAss(int subAssMode) override
     {
         modes.push_back(subAssMode);
@@ -127,7 +129,7 @@ TEST_F(ArtificialRootTest, UUIDRepairStartsItsChildRunOnlyWithWork)
 
     SetOption("RoxLumenAllInOneHandling", "Yes");
     FakeChildRuns children;
-    ZynCheckChildRunAccess::Register(&children);
+    ZynChildRunAccess::Register(&children);
     EXPECT_EQ(ZynRoxLumenUtils::RepairUUIDsInSubProc(), 0);
     EXPECT_TRUE(Logged("Nothing to do, exiting"));
     EXPECT_TRUE(children.modes.empty());

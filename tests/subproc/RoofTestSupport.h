@@ -1,6 +1,7 @@
 #pragma once
 // Small structures of NX files in a temporary folder for the tests of the sub-assembly manager: products,
 // geometry parts and JT files of given sizes as nodes of the main structure, and a fresh manager state.
+#include "../asmstruct/ComponentTestSupport.h"
 #include "AsmLink.h"
 #include "AsmNode.h"
 #include "AsmNodeKinds.h"
@@ -60,6 +61,18 @@ protected:
     AsmNode* Jt(const std::string& name, int bytes = 10)
     {
         return Node(name, bytes, AsmNode::ASMNODE_LEAF_NX_JT);
+    }
+    // A component held in the file of that name; components exist only in a patching import.
+    AsmNode* Component(const std::string& fileName)
+    {
+        comptest::ImportPatchMode patchMode;
+        ZynMDAccess::Register(&patchMode);
+        AsmNode* node = new AsmNodeNXProd(folder.File(fileName));
+        node->SetIsComp(1);
+        ZynMDAccess::Register(nullptr);
+        node->SetProductIdentifier("COMP-" + std::to_string(AsmStruct::GetMainStruct()->GetNumNodes()));
+        AsmStruct::GetMainStruct()->AddNode(node);
+        return node;
     }
     static AsmLink* Use(AsmNode* father, AsmNode* child) { return new AsmLink(father, child, 1); }
 

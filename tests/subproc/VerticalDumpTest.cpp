@@ -107,12 +107,15 @@ TEST_F(VerticalDumpTest, DeepDumpOfHugeStructuresOnlyOnRequestOrWhenStoppingAtCl
         AsmStruct::GetMainStruct()->Clear();
         AsmStructUtils::ClearNodeSizes();
         SetTestSwitches(c.switches);
+        // The limit looks at the whole main structure, not at the dumped sub-tree.
         top = Product("TOP.prt", -1);
-        for (int i = 1; i < c.nodes; ++i)
-            Use(top, Part("P" + std::to_string(i) + ".prt", -1));
+        Use(top, Part("A.prt", -1));
+        Use(top, Part("B.prt", -1));
+        for (int i = 3; i < c.nodes; ++i)
+            Part("F" + std::to_string(i) + ".prt", -1);
         const std::vector<std::string> lines = Dump(c.stopAtClassified);
         if (c.full)
-            EXPECT_EQ(lines.size(), static_cast<size_t>(c.nodes) + 2) << c.nodes << " " << c.switches;
+            EXPECT_EQ(lines.size(), 5u) << c.nodes << " " << c.switches;
         else
             EXPECT_EQ(lines,
                       std::vector<std::string>{"Omit the deep dump for huge structure with >1001< nodes "
