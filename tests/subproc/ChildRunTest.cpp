@@ -46,7 +46,7 @@ protected:
     std::string SuccessLine() const
     {
         return "printf '*** %s <<SubProc %s>> finished successfully ! *** \\n' '" +
-               ZynProcessorInfo::GetInstance().GetProgramName() + "' \"$id\" >> \"$log\"";
+               ZynBatchJob::ChildProgramName() + "' \"$id\" >> \"$log\"";
     }
 
     std::string SeenOptions() const { return ReadWholeFile(folder.File("seen.opt")); }
