@@ -37,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(false, "the check ended the run: " + error.GetMessage());
     }
 
-    const std::string success = "*** " + ZynProcessorInfo::GetInstance().GetProgramName() + " <<SubProc " +
-                                kId + ">> finished successfully ! *** ";
+    const std::string success =
+        "*** " + ZynBatchJob::ChildProgramName() + " <<SubProc " + kId + ">> finished successfully ! *** ";
     std::string last;
     bool found = false;
     for (std::string line : ZynFileSystem::SplitLines(content))

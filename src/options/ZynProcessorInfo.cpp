@@ -20,7 +20,12 @@ ZynProcessorInfo& ZynProcessorInfo::GetInstance()
 
 std::string ZynProcessorInfo::GetProgramName() const
 {
-    return gRoxLumen.GetCustMode() == 1 ? "Morlex" : "KOR/TivenNX";
+    return GetProgramNameOf(gRoxLumen.GetCustMode());
+}
+
+std::string ZynProcessorInfo::GetProgramNameOf(int custMode)
+{
+    return custMode == 1 ? "Morlex" : "KOR/TivenNX";
 }
 
 std::string ZynProcessorInfo::GetVersion() const

@@ -10,6 +10,7 @@ public:
 
     // "Morlex" in customer mode 1, otherwise "KOR/TivenNX"; decided on every call.
     std::string GetProgramName() const;
+    static std::string GetProgramNameOf(int custMode);
     std::string GetVersion() const;
     std::string GetTslRelease() const;
     std::string GetVersionDate() const;

@@ -151,7 +151,8 @@ void ZynASynchMgr::WriteGotoSleepFile(ZYN_GOTO_SLEEP_FLAG flag)
     gRoxLumen.DebugMessage("", "Writing >" + word + "< to goto-sleep file " + mGotoSleepFile);
     // Created exclusively: a file another party placed there meanwhile is never written through.
     if (!ZynFileTools::WriteNewFile(mGotoSleepFileFull, word + "\n"))
-        Conflict("GotoSleepFile " + mGotoSleepFileFull + " already exists");
+        Conflict("GotoSleepFile " + mGotoSleepFileFull +
+                 (ZynFileTools::Exists(mGotoSleepFileFull) ? " already exists" : " cannot be written"));
 }
 
 ZYN_WAKEUP_FLAG ZynASynchMgr::ReadWakeUpFile()

@@ -6,6 +6,7 @@
 #include "ZynOption.h"
 #include "ZynOptionList.h"
 #include "ZynOptionListItf.h"
+#include "ZynProcessorInfo.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
@@ -160,6 +161,14 @@ int ZynBatchJob::ChildExitCode(int processExitCode)
     if (processExitCode > 128 && processExitCode <= 128 + kHighestSignal)
         return -(processExitCode - 128);
     return processExitCode;
+}
+
+std::string ZynBatchJob::ChildProgramName()
+{
+    if (gRoxLumen.IsInitialised())
+        return ZynProcessorInfo::GetInstance().GetProgramName();
+    const bool velmora = ZynOptionList::Text("RoxLumenCustMode") == ZynRoxLumen::GetCustModeName(1);
+    return ZynProcessorInfo::GetProgramNameOf(velmora ? 1 : 0);
 }
 
 bool ZynBatchJob::IsAcceptedExitCode(int exitCode)

@@ -83,6 +83,9 @@ public:
     static std::vector<std::string> ChildEnvironment();
     // The exit code as the child run reports it: a child ended by a signal gives minus the signal number.
     static int ChildExitCode(int processExitCode);
+    // The program name a child run writes into its log: that of this run's customer mode or, before the
+    // engine has decided it (local work starts first), that of option RoxLumenCustMode.
+    static std::string ChildProgramName();
     // Exit codes after which the child's log decides: up to 100, and 202, 203, 204.
     static bool IsAcceptedExitCode(int exitCode);
 

@@ -1,6 +1,5 @@
 #include "ZynBatchJob.h"
 #include "ZynFileTools.h"
-#include "ZynProcessorInfo.h"
 #include "ZynRoxLumen.h"
 #include "ZynRoxLumenUtils.h"
 #include "ZynStringTools.h"
@@ -110,7 +109,7 @@ int ZynSubAssManager::CheckSuccess(ZynBatchJob& job)
         return 0;
     }
     const std::string subProcId = job.GetOption("RoxLumenSubProcID");
-    const std::string programName = ZynProcessorInfo::GetInstance().GetProgramName();
+    const std::string programName = ZynBatchJob::ChildProgramName();
     const std::string successMessage =
         "*** " + programName + " <<SubProc " + subProcId + ">> finished successfully ! *** ";
     const ChildLog log(logFile);

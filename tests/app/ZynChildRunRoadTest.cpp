@@ -33,9 +33,13 @@ protected:
                           {"-InFile=" + folder.File("assembly.tsl"), "-OutFormat=NX",
                            "-RoxLumenVerbosity=Info", "-RoxLumenGotoSleepMode=No",
                            "-RoxLumenWorkLocally=Always", "-RoxLumenWorkLocallyIn=" + local.Path(),
-                           "-SubProcessTimeoutInSeconds=" + timeout},
+                           "-SubProcessTimeoutInSeconds=" + timeout,
+                           "-RoxLumenGenericTestSwitch=DetailedRCs"},
                           folder.Path(), {{"ASAN_OPTIONS", "detect_leaks=0"}, {"ZYN_EXECUTABLE", script}});
     }
+
+    // The parent's log file, which the local work hands back to the input folder.
+    std::string ParentLog() const { return ReadWholeFile(folder.File("assembly.tsl.result.log")); }
 
     TempFolder folder{"morlex_childroad_"};
     TempFolder local{"morlex_childroad_local_"};
@@ -46,23 +50,23 @@ TEST_F(ChildRunRoad, ChildWithoutItsSuccessLineFailsTheRun)
     const RunResult run =
         Run("log=$(sed -n 's/^-LogFile=//p' \"$1\")\necho '@@ INFO    : half done' > \"$log\"", "0");
     EXPECT_EQ(run.exitCode, 212) << run.output;
-    EXPECT_THAT(run.output, HasSubstr("Subprocess did NOT finish successfully"));
-    EXPECT_THAT(run.output, HasSubstr("Error processing (sub)assembly"));
+    EXPECT_THAT(ParentLog(), HasSubstr("Subprocess did NOT finish successfully"));
+    EXPECT_THAT(ParentLog(), HasSubstr("Error processing (sub)assembly"));
 }
 
 TEST_F(ChildRunRoad, RefusedExitCodeFailsTheRun)
 {
     const RunResult run = Run("exit 101", "0");
     EXPECT_EQ(run.exitCode, 212) << run.output;
-    EXPECT_THAT(run.output, HasSubstr("Processor batch execution aborted, rc = >101<"));
-    EXPECT_THAT(run.output, HasSubstr("Processor batch execution aborted "));
+    EXPECT_THAT(ParentLog(), HasSubstr("Processor batch execution aborted, rc = >101<"));
+    EXPECT_THAT(ParentLog(), HasSubstr("Processor batch execution aborted "));
 }
 
 TEST_F(ChildRunRoad, TimeOutEndsChildAndGrandchildAndFailsTheRun)
 {
     const RunResult run = Run("sleep 120 &\necho $! > \"" + local.File("grandchild.pid") + "\"\nwait", "2");
     EXPECT_EQ(run.exitCode, 212) << run.output;
-    EXPECT_THAT(run.output, HasSubstr("Timeout reached, subprocess was killed after 2 seconds !"));
+    EXPECT_THAT(ParentLog(), HasSubstr("Timeout reached, subprocess was killed after 2 seconds !"));
     std::string grandchild = ReadWholeFile(local.File("grandchild.pid"));
     grandchild.erase(grandchild.find_last_not_of("\n") + 1);
     ASSERT_FALSE(grandchild.empty()) << run.output;

@@ -1,3 +1,4 @@
+#include "ChildRunTestSupport.h"
 #include "LogCaptureTest.h"
 #include "ScopedEnv.h"
 #include "TempFolder.h"
@@ -12,19 +13,6 @@
 
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-namespace
-{
-// The state letter of a process in /proc, ' ' when there is no such process. A zombie counts as ended.
-char ProcessState(const std::string& pid)
-{
-    std::ifstream stat("/proc/" + pid + "/stat");
-    std::string text;
-    std::getline(stat, text);
-    const size_t close = text.rfind(')');
-    return close == std::string::npos || close + 2 >= text.size() ? ' ' : text[close + 2];
-}
-} // namespace
 
 class BatchJobTest : public LogCaptureTest
 {
@@ -170,11 +158,7 @@ TEST_F(BatchJobTest, TimeOutEndsTheChildAndItsGrandchildren)
     std::istringstream pids(ReadWholeFile(folder.File("grandchild.pid")));
     int count = 0;
     for (std::string grandchild; pids >> grandchild; ++count)
-    {
-        const char state = ProcessState(grandchild);
-        EXPECT_TRUE(state == ' ' || state == 'Z')
-            << "grandchild " << grandchild << " is still there: " << state;
-    }
+        EXPECT_TRUE(ProcessHasEnded(grandchild)) << "grandchild " << grandchild << " is still there";
     EXPECT_EQ(count, 2);
 }
 

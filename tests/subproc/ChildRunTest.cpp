@@ -1,3 +1,4 @@
+#include "ChildRunTestSupport.h"
 #include "LogCaptureTest.h"
 #include "ScopedEnv.h"
 #include "TempFolder.h"
@@ -15,18 +16,6 @@
 
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-namespace
-{
-char ProcessState(const std::string& pid)
-{
-    std::ifstream stat("/proc/" + pid + "/stat");
-    std::string text;
-    std::getline(stat, text);
-    const size_t close = text.rfind(')');
-    return close == std::string::npos || close + 2 >= text.size() ? ' ' : text[close + 2];
-}
-} // namespace
 
 // The parent in this process, the child a real process: a script named by ZYN_EXECUTABLE that keeps a copy
 // of its option file and writes its log as a child run of the program would.
@@ -57,7 +46,7 @@ protected:
     std::string SuccessLine() const
     {
         return "printf '*** %s <<SubProc %s>> finished successfully ! *** \\n' '" +
-               ZynProcessorInfo::GetInstance().GetProgramName() + "' \"$id\" >> \"$log\"";
+               ZynBatchJob::ChildProgramName() + "' \"$id\" >> \"$log\"";
     }
 
     std::string SeenOptions() const { return ReadWholeFile(folder.File("seen.opt")); }
@@ -128,8 +117,7 @@ TEST_F(ChildRunTest, FailingChildEndsTheRunWith212)
     std::string grandchild = ReadWholeFile(folder.File("grandchild.pid"));
     grandchild.erase(grandchild.find_last_not_of("\n") + 1);
     ASSERT_FALSE(grandchild.empty());
-    const char state = ProcessState(grandchild);
-    EXPECT_TRUE(state == ' ' || state == 'Z') << "grandchild " << grandchild << " is still there";
+    EXPECT_TRUE(ProcessHasEnded(grandchild)) << "grandchild " << grandchild << " is still there";
 }
 
 TEST_F(ChildRunTest, ModesGetTheirOverridesAndRunTags)

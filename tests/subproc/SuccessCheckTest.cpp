@@ -22,8 +22,7 @@ protected:
     std::string ChildLog(const std::string& fixture)
     {
         std::string text = ReadWholeFile(std::string(MORLEX_FIXTURES_DIR) + "/subproc/" + fixture);
-        text = ZynStringTools::ReplaceSubString(text, "{PROGRAM}",
-                                                ZynProcessorInfo::GetInstance().GetProgramName());
+        text = ZynStringTools::ReplaceSubString(text, "{PROGRAM}", ZynBatchJob::ChildProgramName());
         text = ZynStringTools::ReplaceSubString(text, "{ID}", kId);
         text = ZynStringTools::ReplaceSubString(text, "{NXLOG}", folder.File("nxsys.log"));
         return folder.Write(fixture, text);
@@ -58,8 +57,8 @@ TEST_F(SuccessCheckTest, OnlyTheSuccessLineOfItsOwnCounts)
         EXPECT_EQ(Check(ChildLog(c.fixture)), c.result) << c.fixture;
         EXPECT_EQ(Logged("Subprocess did NOT finish successfully"), c.result == 0) << c.fixture;
     }
-    EXPECT_TRUE(Logged("(Final success message [*** " + ZynProcessorInfo::GetInstance().GetProgramName() +
-                       " <<SubProc " + kId + ">> finished successfully ! *** ] is not contained)"));
+    EXPECT_TRUE(Logged("(Final success message [*** " + ZynBatchJob::ChildProgramName() + " <<SubProc " +
+                       kId + ">> finished successfully ! *** ] is not contained)"));
 }
 
 TEST_F(SuccessCheckTest, MissingLogIsAFailedChildNotAnAbort)
@@ -121,9 +120,22 @@ TEST_F(SuccessCheckTest, ParentReadsTheCumulatedPeakThatAChildsExitTableWrites)
 
     gRoxLumen.ResetForTests();
     SetTestSwitches("DoTaskLogging");
-    const std::string programName = ZynProcessorInfo::GetInstance().GetProgramName();
+    const std::string programName = ZynBatchJob::ChildProgramName();
     const std::string log = folder.Write("child.log", exitTable + "*** " + programName + " <<SubProc " + kId +
                                                           ">> finished successfully ! *** \n");
     EXPECT_EQ(Check(log), 1);
     EXPECT_EQ(gRoxLumen.GetMaxSubProcMemoryUsage(), 1235000);
+}
+
+TEST_F(SuccessCheckTest, BeforeTheEngineDecidesTheChildsNameComesFromTheCustomerModeOption)
+{
+    // Local work starts its child before the engine decides the customer mode; the child has decided it.
+    ASSERT_FALSE(gRoxLumen.IsInitialised());
+    SetOption("RoxLumenCustMode", "Velmora");
+    const std::string log =
+        folder.Write("child.log", "*** Morlex <<SubProc " + kId + ">> finished successfully ! *** \n");
+    EXPECT_EQ(Check(log), 1);
+    SetOption("RoxLumenCustMode", "Vantor");
+    EXPECT_EQ(ZynBatchJob::ChildProgramName(), "KOR/TivenNX");
+    EXPECT_EQ(Check(log), 0);
 }
