@@ -106,12 +106,16 @@ inline void CompareReads(benchmark::State& state, const std::string& file, int p
         state.SkipWithError(("missing: " + (std::filesystem::exists(oracle) ? file : oracle)).c_str());
         return;
     }
+    // A read leaves its logs beside the file it reads, so both read a copy in a folder of their own.
+    const ScratchFolder scratch("morlex_step_read_");
+    const std::string copy = scratch.Path() + "/" + std::filesystem::path(file).filename().string();
+    std::filesystem::copy_file(file, copy);
     double ours = 0, theirs = 0;
     long oursKb = 0, theirsKb = 0;
     for (auto _ : state)
     {
-        const ChildRun mine = RunChild({Self(), "--read-ours", file});
-        const ChildRun occt = RunChild({oracle, "status", file});
+        const ChildRun mine = RunChild({Self(), "--read-ours", copy});
+        const ChildRun occt = RunChild({oracle, "status", copy});
         if (!mine.ok || !occt.ok)
         {
             state.SkipWithError(mine.ok ? "Open CASCADE's read failed" : "our read failed");
