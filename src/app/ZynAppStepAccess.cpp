@@ -2,6 +2,8 @@
 #include "SdaiC.h"
 #include "StepEntityHandlers.h"
 #include "ZynGlobalFunctions.h"
+#include "ZynModelRegistry.h"
+#include "ZynSdaiError.h"
 
 namespace
 {
@@ -15,6 +17,23 @@ public:
         if (gSdai.GetModel() != nullptr)
             gSdai.CloseModel(gSdai.GetModel(), 1);
     }
+    void EndSession(bool removeCDADir) override
+    {
+        if (gSdai.GetState() != SdaiC::STATE_STARTED)
+            return;
+        try
+        {
+            gSdai.ClearAllStyles();
+        }
+        catch (const ZynSdaiError& error)
+        {
+            error.Report();
+        }
+        // The registry owns the models; the session must not point at one once they are gone.
+        gSdai.CloseModel(gSdai.GetModel(), 2);
+        ZynModelRegistry::DeleteInstance();
+        gSdai.Close(removeCDADir);
+    }
 };
 
 StepSessionAccess gStepSessionAccess;
@@ -22,6 +41,8 @@ StepSessionAccess gStepSessionAccess;
 
 void ZynAppStepAccess::RegisterAll()
 {
+    // The session hooks of the input descriptor and of the final clean-up.
     SetStepSessionAccess(&gStepSessionAccess);
+    // Before any input is read: every model's factory table is built from these handlers.
     RegisterStepEntityHandlers();
 }

@@ -2,6 +2,7 @@
 #include "ZynAppMeasuredTasks.h"
 #include "ZynAppNXExportAccess.h"
 #include "ZynAppRoadAccess.h"
+#include "ZynAppStepAccess.h"
 #include "ZynAppTSLExportServices.h"
 #include "ZynAppTSLImportServices.h"
 #include "ZynAppUtilsAccess.h"
@@ -70,5 +71,7 @@ int main(int argc, char** argv, char**)
     ZynAppUtilsAccess::RegisterAll();
     // The mirror attributes ask the link tools for the mirror WAVE status and the mirror info line.
     ZynNXMMLTools::RegisterMirrorAccess();
+    // The STEP data layer: the session, the entity handlers, the importer and exporter, the clean-up.
+    ZynAppStepAccess::RegisterAll();
     return ZynMainProcessExitCode(ZynMain(argc, argv));
 }

@@ -1,5 +1,6 @@
 #include "ZynInputFile.h"
 #include "ZynEngineServices.h"
+#include "ZynExportFactory.h"
 #include "ZynFileTools.h"
 #include "ZynGlobalFunctions.h"
 #include "ZynImportFactory.h"
@@ -48,8 +49,11 @@ int GetLastImportType()
 
 ZynInputFile::ZynInputFile(const std::string& fileName) : mFileName(fileName)
 {
-    const bool hasStepData =
-        ZynStringTools::EndsWith(fileName, "stp", true) || ZynOptionList::Text("OutFormat") == "STEP-AP214";
+    // A STEP input (by its name or its first line) or a STEP output (AP214 or AP203) needs the session.
+    const std::string inputPath = ResolveInputPath(fileName);
+    const bool hasStepData = ZynStringTools::EndsWith(fileName, "stp", false) ||
+                             ZynImportFactory::IsPart21File(inputPath) ||
+                             ZynExportFactory::FindExportType(ZynOptionList::Text("OutFormat")) == 5;
     if (!hasStepData || gStepSessionStarted)
         return;
     PrepareCDALibDir();
