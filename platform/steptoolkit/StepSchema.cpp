@@ -96,6 +96,7 @@ application_protocol_definition||status:s application_interpreted_model_schema_n
 product||id:s name:s description:s frame_of_reference:Se||
 product_category||name:s description:s||
 product_related_product_category|product_category|products:Se||
+product_category_relationship||name:s description:s category:e sub_category:e||
 product_definition_formation||id:s description:s of_product:e||
 product_definition_formation_with_specified_source|product_definition_formation|make_or_buy:n||
 product_definition||id:s description:s formation:e frame_of_reference:e||

@@ -11,6 +11,7 @@
 #include "ZynRoadServices.h"
 #include "ZynRoxLumen.h"
 #include "ZynRoxLumenUtils.h"
+#include "ZynStepImport.h"
 #include "ZynTSLEntity.h"
 #include "ZynTSLExportUtils.h"
 #include "ZynTSLFile.h"
@@ -100,9 +101,10 @@ public:
         NotAvailable("Setting the meta data of the standalone drawing " + path);
         return 0;
     }
-    void ExpandExternalStepNode(AsmStruct*, AsmNode* node) override
+    void ExpandExternalStepNode(AsmStruct* main, AsmNode* node) override
     {
-        NotAvailable("Expanding the external STEP file " + node->GetExternalName());
+        ZynStepImport::SelectExternalModel(node->GetExternalFullPath(), node->GetExternalName());
+        main->ExpandStepNodeFromModel(node);
     }
 
 private:

@@ -1,9 +1,14 @@
 #include "ZynAppStepAccess.h"
 #include "SdaiC.h"
 #include "StepEntityHandlers.h"
+#include "StepStructureAccess.h"
+#include "ZynExportFactory.h"
 #include "ZynGlobalFunctions.h"
+#include "ZynImportFactory.h"
 #include "ZynModelRegistry.h"
 #include "ZynSdaiError.h"
+#include "ZynStepExport.h"
+#include "ZynStepImport.h"
 
 namespace
 {
@@ -37,6 +42,8 @@ public:
 };
 
 StepSessionAccess gStepSessionAccess;
+// What the nodes and links read and write of the current STEP model.
+StepStructureAccess gStepStructureAccess;
 } // namespace
 
 void ZynAppStepAccess::RegisterAll()
@@ -45,4 +52,10 @@ void ZynAppStepAccess::RegisterAll()
     SetStepSessionAccess(&gStepSessionAccess);
     // Before any input is read: every model's factory table is built from these handlers.
     RegisterStepEntityHandlers();
+    AsmStepAccess::Register(&gStepStructureAccess);
+    // STEP reading: the importer of STEP files.
+    ZynImportFactory::RegisterCreator(ZynStepImport::TYPE, &ZynStepImport::Create);
+    // STEP writing: the exporter of the STEP formats, and the registry's answers to the run engine.
+    ZynExportFactory::RegisterCreator(ZynStepExport::TYPE, &ZynStepExport::Create);
+    ZynModelRegistry::RegisterWithEngine();
 }

@@ -34,6 +34,8 @@ int main(int argc, char** argv, char**)
     ZynTSLValidator::RegisterWithEntities();
     // The engine's road reaches the structure, the TSL file and the modes through the program.
     ZynAppRoadAccess::RegisterAll();
+    // The STEP data session, its entity handlers, the STEP importer and exporter.
+    ZynAppStepAccess::RegisterAll();
     ZynImportFactory::RegisterCreator(17, &ZynTSLImport::Create);
     ZynExportFactory::RegisterCreator(25, &ZynTSLExport::Create);
     ZynTSLExportUtils::RegisterIdMap();
@@ -71,7 +73,5 @@ int main(int argc, char** argv, char**)
     ZynAppUtilsAccess::RegisterAll();
     // The mirror attributes ask the link tools for the mirror WAVE status and the mirror info line.
     ZynNXMMLTools::RegisterMirrorAccess();
-    // The STEP data layer: the session, the entity handlers, the importer and exporter, the clean-up.
-    ZynAppStepAccess::RegisterAll();
     return ZynMainProcessExitCode(ZynMain(argc, argv));
 }

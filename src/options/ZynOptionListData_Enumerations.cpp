@@ -25,7 +25,7 @@ const ZynOptionRowE gZynOptionTableE[] = {
      18},
     {{"AsmMap", "asm", "Assembly Mapping", 1, 1, ZYN_ALL_FORMATS}, {"CC1", "CC2", "CC6"}, "CC6", 2, 14},
     {{"OutFormat", "fmt", "Output Format", 0, 0, ZYN_ALL_FORMATS},
-     {"STEP-AP214", "CATIA", "PLMXML", "JT", "NX", "CREO", "TSL", "TXT"},
+     {"STEP-AP214", "STEP-AP203", "CATIA", "PLMXML", "JT", "NX", "CREO", "TSL", "TXT"},
      "TSL",
      1,
      6},

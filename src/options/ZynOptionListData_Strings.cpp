@@ -11,9 +11,9 @@ const ZynOptionRowS gZynOptionTableS[] = {
     {{"OutFile", "of", "Output File", 1, 0, ZYN_ALL_FORMATS}, "test.stp", 1, 2},
     {{"InFile", "if", "Input File", 0, 0, ZYN_ALL_FORMATS}, "test.stp", 1, 0},
     // The texts of the STEP output header.
-    {{"HdName", "hdn", "STEP header name", 1, 0, ZYN_ALL_FORMATS}, "", 6, 0},
-    {{"HdAuthor", "hdau", "STEP header author", 1, 0, ZYN_ALL_FORMATS}, "", 6, 0},
-    {{"HdAuthorization", "hdaz", "STEP header authorization", 1, 0, ZYN_ALL_FORMATS}, "", 6, 0},
+    {{"HdName", "hdn", "STEP header name", 1, 0, ZYN_ALL_FORMATS}, "", 6, 50},
+    {{"HdAuthor", "hdau", "STEP header author", 1, 0, ZYN_ALL_FORMATS}, "", 6, 51},
+    {{"HdAuthorization", "hdaz", "STEP header authorization", 1, 0, ZYN_ALL_FORMATS}, "", 6, 52},
     {{"RoxLumenMorphToProduct", "rlp", "Create artificial prods", 1, 1, ZYN_IN_CATIAV5 | ZYN_OUT_ALL},
      "",
      9,
@@ -381,7 +381,7 @@ const size_t gZynOptionTableSSize = sizeof gZynOptionTableS / sizeof gZynOptionT
 const ZynOptionRowS gZynOptionTableMS[] = {
     {{"LayerSel", "lsel", "Layers to read", 1, 1, ZYN_IN_STEP | ZYN_OUT_ALL}, "", 2, 42},
     {{"JtPartParameters", "jtpp", "Parameters to convert to JT", 1, 0, ZYN_IN_ALL | ZYN_OUT_JT}, "", 6, 0},
-    {{"HdDescription", "hdd", "STEP header descriptions", 1, 0, ZYN_ALL_FORMATS}, "", 6, 0},
-    {{"HdOrganization", "hdo", "STEP header organizations", 1, 0, ZYN_ALL_FORMATS}, "", 6, 0},
+    {{"HdDescription", "hdd", "STEP header descriptions", 1, 0, ZYN_ALL_FORMATS}, "", 6, 53},
+    {{"HdOrganization", "hdo", "STEP header organizations", 1, 0, ZYN_ALL_FORMATS}, "", 6, 54},
 };
 const size_t gZynOptionTableMSSize = sizeof gZynOptionTableMS / sizeof gZynOptionTableMS[0];

@@ -1,5 +1,5 @@
 #pragma once
-#include "Group.h"
+#include "TopoGroup.h"
 #include <string>
 #include <vector>
 

@@ -1,15 +1,12 @@
 #pragma once
-#include "AsmStepAccess.h"
+#include "StepReadAccess.h"
 #include "StepToolkit.h"
 
 // The STEP side of the calls with which nodes, links and connectors write the assembly structure into the
-// current model of the data session. The read-side questions of the nodes are answered by a derived class.
-class StepStructureAccess : public AsmStepAccess
+// current model of the data session; with the reading calls it is the object the nodes talk to.
+class StepStructureAccess final : public StepReadAccess
 {
 public:
-    static uint64_t ToHandle(SdaiInstance instance);
-    static SdaiInstance ToInstance(uint64_t handle);
-
     void CreateDocumentRelationship(const std::string& fromName, const std::string& toName,
                                     const std::string& description) override;
 
@@ -36,16 +33,4 @@ public:
                                      const std::string& productDefinitionId, const std::string& description,
                                      const std::string& name, const std::string& formationId,
                                      int withDocuments, AsmNode* node) override;
-
-    // The reading calls the writers need as well.
-    std::vector<uint64_t> GetExtent(const std::string& typeName) override;
-    std::vector<uint64_t> UsedIn(uint64_t instance, const std::string& typeName, const std::string& attribute,
-                                 bool aggregate) override;
-    uint64_t GetInstAttr(uint64_t instance, const std::string& attribute) override;
-    std::string GetStringAttr(uint64_t instance, const std::string& attribute) override;
-    std::vector<uint64_t> GetAggrAttr(uint64_t instance, const std::string& attribute) override;
-    bool IsKindOf(uint64_t instance, const std::string& typeName) override;
-
-protected:
-    ~StepStructureAccess() = default;
 };

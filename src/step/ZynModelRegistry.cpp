@@ -1,4 +1,6 @@
 #include "ZynModelRegistry.h"
+#include "SdaiC.h"
+#include "ZynCDAModel.h"
 #include "ZynModel.h"
 #include "ZynModelList.h"
 #include <algorithm>
@@ -6,7 +8,15 @@
 namespace
 {
 ZynModelRegistry* gRegistry = nullptr;
+
+// Deletes the model; the session must not keep its CDA model as the current one.
+void Discard(ZynModel* model)
+{
+    if (model->GetCDAModel() && gSdai.GetModel() == model->GetCDAModel())
+        gSdai.CloseModel(model->GetCDAModel(), 2);
+    delete model;
 }
+} // namespace
 
 ZynModelRegistry* ZynModelRegistry::GetInstance()
 {
@@ -86,13 +96,13 @@ void ZynModelRegistry::RemoveModel(const std::string& name)
     // A removed current model would dangle.
     if (mCurrentModel == model)
         mCurrentModel = nullptr;
-    delete model;
+    Discard(model);
 }
 
 void ZynModelRegistry::Clear()
 {
     for (ZynModel* model : mModelList)
-        delete model;
+        Discard(model);
     mModelList.clear();
     mCurrentModel = nullptr;
     mWrittenPaths.clear();

@@ -64,25 +64,42 @@ void ZynStepImport::ScanFile(const std::string& path)
     ZynTime start;
     start.SetToNow();
     Banner("@@ INFO    : STEP Scanner/Parser starting");
-    SdaiC& sdai = gSdai;
-    if (sdai.GetModel())
-        sdai.CloseModel(sdai.GetModel(), 1);
-    std::string repository;
-    const SdaiModel modelId = sdai.CreateCDAModel(path.c_str(), repository, nullptr);
-    const std::string sender = sdai.GetHeaderSender(modelId);
-    Banner("@@ INFO    : STEP Scanner/Parser finished after " + Elapsed(start) +
-           " (hh:mm:ss)");
+    ZynCDAModel* model = ReadModel(
+        path, path,
+        [&start]
+        { Banner("@@ INFO    : STEP Scanner/Parser finished after " + Elapsed(start) + " (hh:mm:ss)"); });
+    gRoxLumen.SetTslVersion(gSdai.GetHeaderSender(model->GetModelId()));
+}
 
-    auto* model = new ZynCDAModelStep(ZynFileTools::GetPathTail(path), path, repository, modelId, sender, 1);
+void ZynStepImport::SelectExternalModel(const std::string& fullPath, const std::string& modelName)
+{
+    if (gSdai.HasCDAModel(fullPath))
+        gSdai.SelectInputModel(fullPath, true);
+    else
+        ReadModel(fullPath, modelName, [] {});
+}
+
+ZynCDAModel* ZynStepImport::ReadModel(const std::string& path, const std::string& modelName,
+                                      const std::function<void()>& afterScan)
+{
+    if (gSdai.GetModel())
+        gSdai.CloseModel(gSdai.GetModel(), 1);
+    std::string repository;
+    const SdaiModel modelId = gSdai.CreateCDAModel(path.c_str(), repository, nullptr);
+    const std::string sender = gSdai.GetHeaderSender(modelId);
+    afterScan();
+
+    auto* model =
+        new ZynCDAModelStep(ZynFileTools::GetPathTail(path), modelName, repository, modelId, sender, 1);
     model->SetWriteBack(true);
     ZynModelRegistry* registry = ZynModelRegistry::GetInstance();
     ZynModel* entry = registry->CreateModel(1, path);
     entry->SetCDAModel(model);
     entry->SetDefault(true);
     registry->SetCurrentModelByName(path);
-    sdai.PrepareModel(model);
-    sdai.SetModel(model, true);
-    gRoxLumen.SetTslVersion(sdai.GetHeaderSender(model->GetModelId()));
+    gSdai.PrepareModel(model);
+    gSdai.SetModel(model, true);
+    return model;
 }
 
 void ZynStepImport::BuildStructure(const std::string& path)

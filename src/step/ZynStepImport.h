@@ -1,6 +1,9 @@
 #pragma once
 #include "ZynSpecImport.h"
+#include <functional>
 #include <string>
+
+class ZynCDAModel;
 
 // The import module for STEP exchange files (ISO 10303-21), import type 1: the toolkit reads the file into
 // a new model of the data session, the model is wrapped, registered and made current, and an empty main
@@ -18,8 +21,15 @@ public:
     int GetType() override { return TYPE; }
     bool IsInputFile(const std::string& path) const { return IsStepFile(path); }
 
+    // Makes the model of an external STEP file current, reading it on first use (once per run).
+    static void SelectExternalModel(const std::string& fullPath, const std::string& modelName);
+
 private:
-    // Reads the file into a new model, wraps, registers and prepares it and makes it current.
+    // Reads the file with the scanner's banners into the current model.
     static void ScanFile(const std::string& path);
+    // Reads the file into a new model, wraps it, registers it under the path, prepares it and makes it
+    // current; the first current model is closed first.
+    static ZynCDAModel* ReadModel(const std::string& path, const std::string& modelName,
+                                  const std::function<void()>& afterScan);
     static void BuildStructure(const std::string& path);
 };

@@ -116,7 +116,8 @@ TEST(OptionTables, EnumerationRowsHoldTheirDefault)
         while (count < ZynOptionRowE::VALUE_SLOTS && row.values[count] && row.values[count][0])
             defaultFound |= std::strcmp(row.values[count++], row.defaultValue) == 0;
         EXPECT_GE(count, 2u) << row.head.name;
-        EXPECT_LE(count, 8u) << row.head.name;
+        // The output formats also name the STEP AP203 output, written as AP214.
+        EXPECT_LE(count, std::strcmp(row.head.name, "OutFormat") == 0 ? 9u : 8u) << row.head.name;
         EXPECT_TRUE(defaultFound) << row.head.name;
     }
 }

@@ -22,8 +22,11 @@ void ModelSessionTest::SetUp()
 
 void ModelSessionTest::TearDown()
 {
+    gSdai.SetModel(nullptr, true);
     ZynModelRegistry::DeleteInstance();
     gSdai.Close(false);
+    gSdai.ResetForTests();
+    SdaiC::ResetCountersForTests();
     LogCaptureTest::TearDown();
 }
 

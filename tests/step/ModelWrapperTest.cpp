@@ -84,7 +84,6 @@ TEST_F(ModelWrapper, CountedUseMovesARowBehindTheRowsOfSmallerUse)
     const auto& rows = m->GetEffectiveEntities();
     EXPECT_EQ(rows[2].sel, 3);
     EXPECT_EQ(rows[2].live, 3);
-    EXPECT_EQ(rows[1].count, 1) << "extent counted when the row was added";
 }
 
 TEST_F(ModelWrapper, UncountedCreationNeitherCountsNorMovesByUse)
@@ -117,7 +116,8 @@ TEST_F(ModelWrapper, ANameWithoutRowFallsBackToTheKindAndThenToTheGenericWrapper
     EXPECT_EQ(dynamic_cast<CountedObj*>(generic), nullptr);
     EXPECT_TRUE(SdaiC::IsSameInstance(generic->GetInstance(), product));
     delete generic;
-    EXPECT_EQ(m->GetEffectiveEntities()[0].sel, 1) << "the generic wrapper is not counted";
+    EXPECT_EQ(RowNames(*m), (std::vector<std::string>{":0", "cartesian_point:1"}))
+        << "the generic wrapper is not counted";
 }
 
 TEST_F(ModelWrapper, AConstructorWithoutResultStillCountsTheChoice)

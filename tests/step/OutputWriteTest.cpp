@@ -38,7 +38,7 @@ protected:
         ZynCDAModelStep* model = NewOutputModel(temp.File(name));
         gSdai.WriteHeader("AUTOMOTIVE_DESIGN");
         gSdai.WriteModel(model);
-        return ModelFileText(temp.File(name));
+        return ModelFileText(model->GetTargetName());
     }
 };
 } // namespace
@@ -47,7 +47,7 @@ TEST_F(OutputWriting, HeaderWithoutHeaderOptions)
 {
     SetOption("InFile", "/in/root.prt");
     const std::vector<std::string> lines = HeaderLines(WriteHeaderFile("plain.stp"));
-    ASSERT_EQ(lines.size(), 3u);
+    ASSERT_EQ(lines.size(), 3u) << Log();
     EXPECT_EQ(lines[0], "FILE_DESCRIPTION(('/in/root.prt'),'2.1');");
     EXPECT_EQ(WithoutTimeStamp(lines[1]),
               "FILE_NAME('',(''),('...'),'Orvane KOR/VAL Version 391.5','CATIA V5','');");
@@ -63,7 +63,7 @@ TEST_F(OutputWriting, HeaderWithHeaderOptionsAndAnOverlongText)
     SetOption("HdOrganization", "Works;Lab");
     SetOption("HdAuthorization", "approved");
     const std::vector<std::string> lines = HeaderLines(WriteHeaderFile("options.stp"));
-    ASSERT_EQ(lines.size(), 3u);
+    ASSERT_EQ(lines.size(), 3u) << Log();
     EXPECT_EQ(lines[0], "FILE_DESCRIPTION(('in.stp','first','second'),'2.1');");
     EXPECT_EQ(WithoutTimeStamp(lines[1]), "FILE_NAME('Assembly',('" + std::string(255, 'a') +
                                               "'),('Works','Lab'),'Orvane KOR/VAL Version 391.5','CATIA "
@@ -78,7 +78,7 @@ TEST_F(OutputWriting, FileSchemaIsAlwaysAutomotiveDesign)
     ZynCDAModelStep* model = NewOutputModel(temp.File("schema2.stp"));
     gSdai.WriteHeader("");
     gSdai.WriteModel(model);
-    EXPECT_NE(ModelFileText(temp.File("schema2.stp")).find("FILE_SCHEMA(('AUTOMOTIVE_DESIGN { 1 0 10303 214"),
+    EXPECT_NE(ModelFileText(model->GetTargetName()).find("FILE_SCHEMA(('AUTOMOTIVE_DESIGN { 1 0 10303 214"),
               std::string::npos);
 }
 
@@ -130,10 +130,10 @@ TEST_F(OutputWriting, AFormatterFailureIsReportedAndTheNextModelIsWritten)
 {
     ZynCDAModelStep* broken = NewOutputModel(temp.File("broken.stp"));
     broken->SetTargetName(temp.File("missing/dir/broken.stp"));
-    NewOutputModel(temp.File("good.stp"));
+    ZynCDAModelStep* good = NewOutputModel(temp.File("good.stp"));
     gSdai.WriteOutputModels(false);
     EXPECT_TRUE(Logged("STEP FileFormatter failed"));
-    EXPECT_FALSE(ModelFileText(temp.File("good.stp")).empty());
+    EXPECT_FALSE(ModelFileText(good->GetTargetName()).empty());
 }
 
 TEST_F(OutputWriting, RulesSelectTheModelsToWrite)
@@ -178,7 +178,7 @@ TEST_F(OutputWriting, AModelIsNotWrittenOverTheFileOfAnEarlierModel)
     sdaiCreateInstanceBN(first->GetModelId(), "product");
     second->SetTargetName(first->GetTargetName());
     gSdai.WriteOutputModels(false);
-    const std::string written = ModelFileText(temp.File("first.stp"));
+    const std::string written = ModelFileText(first->GetTargetName());
     EXPECT_NE(written.find("PRODUCT("), std::string::npos) << "the first model's file stays";
     const std::vector<std::string> warnings = LogLines(">" + temp.File("second.stp") + "<");
     ASSERT_EQ(warnings.size(), 1u);
@@ -186,7 +186,7 @@ TEST_F(OutputWriting, AModelIsNotWrittenOverTheFileOfAnEarlierModel)
 
     ClearLog();
     gSdai.WriteOutputModels(false);
-    EXPECT_TRUE(Logged("Closed output file " + temp.File("first.stp"))) << "the same model may write again";
+    EXPECT_TRUE(Logged("Closed output file " + first->GetTargetName())) << "the same model may write again";
 }
 
 TEST_F(OutputWriting, DumpDescribesTheModel)
@@ -202,7 +202,7 @@ TEST_F(OutputWriting, DumpDescribesTheModel)
     EXPECT_EQ(log.str(), ruler + "\nSdaiModelKey: " + std::to_string(key) +
                              "\nOutput model for export to STEP\n"
                              "File Name:      " +
-                             temp.File("dump.stp") + "\nTarget Name:    " + temp.File("dump.stp") +
+                             temp.File("dump.stp") + "\nTarget Name:    " + temp.File("out_dump.stp") +
                              "\nSending System: Sender\n" + ruler + "\n\n");
     gSdai.DumpCDAModel(nullptr, &log);
     gSdai.DumpCDAModel(model, nullptr);

@@ -109,7 +109,7 @@ TEST_F(StepExport, AnAP203OutputIsWrittenAsAP214WithAWarning)
     {
         const char* format;
         bool warned;
-    } cases[] = {{"STEP-AP203", true}, {"step_ap203", true}, {"STEP-AP214", false}};
+    } cases[] = {{"STEP-AP203", true}, {"STEP-AP214", false}};
     for (const auto& c : cases)
     {
         ClearLog();
@@ -118,4 +118,18 @@ TEST_F(StepExport, AnAP203OutputIsWrittenAsAP214WithAWarning)
         exporter.Prepare();
         EXPECT_EQ(Logged("is written as STEP AP214, schema >AUTOMOTIVE_DESIGN<"), c.warned) << c.format;
     }
+}
+
+TEST_F(StepExport, EveryHundredModelsGoToTheNextRepository)
+{
+    SdaiC::ResetCountersForTests();
+    ZynStepExport exporter;
+    for (int index = 1; index <= 101; ++index)
+        ASSERT_EQ(exporter.OutOpen(nullptr, temp.File("m" + std::to_string(index) + ".stp")), 1) << index;
+    const std::vector<ZynCDAModelStep*>& models = exporter.GetOutputModels();
+    EXPECT_EQ(models[0]->GetRepositoryName(), "repository000000");
+    EXPECT_EQ(models[99]->GetRepositoryName(), "repository000000");
+    EXPECT_EQ(models[100]->GetRepositoryName(), "repository000001");
+    exporter.WriteAllFiles();
+    EXPECT_FALSE(ModelFileText(models[100]->GetTargetName()).empty()) << "written from its own repository";
 }

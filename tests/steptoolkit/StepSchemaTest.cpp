@@ -91,6 +91,7 @@ TEST(StepSchemaTest, KnowsTheTypesTheProgramReadsAndWrites)
                            "shell_based_surface_model",
                            "descriptive_representation_item",
                            "product_related_product_category",
+                           "product_category_relationship",
                            "shape_aspect",
                            "externally_defined_item"};
     const StepSchema& schema = StepSchema::Get();

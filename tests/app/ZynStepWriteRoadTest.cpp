@@ -1,0 +1,182 @@
+#include "LogCaptureTest.h"
+#include "RunProgram.h"
+#include "ScopedEnv.h"
+#include "SdaiC.h"
+#include "TempFolder.h"
+#include "ZynCDAModel.h"
+#include <array>
+#include <gmock/gmock.h>
+#include <map>
+#include <memory>
+#include <regex>
+
+using ::testing::HasSubstr;
+
+namespace
+{
+using Vec = std::array<double, 3>;
+
+// One usage as the written file holds it: the two products and the child's placement in the father.
+struct Usage
+{
+    std::string father;
+    std::string child;
+    Vec location;
+    Vec axis;
+    Vec refDirection;
+};
+
+// The car of the main road: an axle and a wheel below it, the wheel shared by car and axle, a rim below the
+// wheel. Rows of the link rotation are the child's axes: the axis is row 2, the reference direction row 0.
+const Usage kCarUsages[] = {{"CAR", "AXLE", {0, 0, 300}, {0, 0, 1}, {1, 0, 0}},
+                            {"CAR", "WHEEL", {1200, -750.25, 0}, {0, 0, 1}, {0, -1, 0}},
+                            {"AXLE", "WHEEL", {-800, 0, 0.125}, {0, 1, 0}, {1, 0, 0}}};
+
+class StepWriteRoad : public LogCaptureTest
+{
+protected:
+    void SetUp() override
+    {
+        LogCaptureTest::SetUp();
+        for (const char* name : {"assembly.tsl", "CAR.prt", "AXLE.prt", "WHEEL.prt", "rim.prt"})
+            folder.Write(name, ReadWholeFile(std::string(MORLEX_FIXTURES_DIR) + "/app/nxroad/" + name));
+    }
+    void TearDown() override
+    {
+        gSdai.SetModel(nullptr, true);
+        model.reset();
+        if (started)
+            gSdai.Close(false);
+        gSdai.ResetForTests();
+        SdaiC::ResetCountersForTests();
+        LogCaptureTest::TearDown();
+    }
+    std::string In(const std::string& name) const { return folder.Path() + "/" + name; }
+    RunResult Run(const std::vector<std::string>& arguments) const
+    {
+        return RunProgram(MORLEX_EXE, arguments, folder.Path(), {{"ASAN_OPTIONS", "detect_leaks=0"}});
+    }
+    // The path the run names in its "Closed output file" line.
+    static std::string ClosedOutputFile(const std::string& output)
+    {
+        std::smatch match;
+        static const std::regex line("Closed output file ([^\r\n]*)");
+        return std::regex_search(output, match, line) ? match[1].str() : std::string();
+    }
+    // Reads the written file through the data session and lists its assembly usages.
+    std::vector<Usage> ReadUsages(const std::string& path)
+    {
+        ScopedEnv config("ZYN_TOOLKIT_CONFIG", std::string(MORLEX_FIXTURES_DIR) + "/steptoolkit/toolkit.cfg");
+        gSdai.Start();
+        started = true;
+        std::string repository;
+        const SdaiModel id = gSdai.CreateCDAModel(path.c_str(), repository, nullptr);
+        model = std::make_unique<ZynCDAModelStep>(path, path, repository, id, "", 1);
+        gSdai.PrepareModel(model.get());
+        gSdai.SetModel(model.get(), true);
+        std::vector<Usage> usages;
+        const auto productId = [](SdaiInstance definition)
+        {
+            return gSdai.GetStringAttr(
+                gSdai.GetInstAttr(gSdai.GetInstAttr(definition, "formation"), "of_product"), "id");
+        };
+        const auto reals = [](SdaiInstance instance, const char* attribute)
+        {
+            const std::vector<double> values = gSdai.GetRealAggrAttr(instance, attribute);
+            return values.size() == 3 ? Vec{values[0], values[1], values[2]} : Vec{};
+        };
+        for (SdaiInstance usage : gSdai.GetExtent("next_assembly_usage_occurrence"))
+        {
+            Usage read{productId(gSdai.GetInstAttr(usage, "relating_product_definition")),
+                       productId(gSdai.GetInstAttr(usage, "related_product_definition")),
+                       {},
+                       {},
+                       {}};
+            for (SdaiInstance shape : gSdai.UsedIn(usage, "product_definition_shape", "definition", false))
+                for (SdaiInstance context : gSdai.UsedIn(shape, "context_dependent_shape_representation",
+                                                         "represented_product_relation", false))
+                {
+                    const SdaiInstance relation = gSdai.GetInstAttr(context, "representation_relation");
+                    const SdaiInstance placement = gSdai.GetInstAttr(
+                        gSdai.GetInstAttr(relation, "transformation_operator"), "transform_item_2");
+                    read.location = reals(gSdai.GetInstAttr(placement, "location"), "coordinates");
+                    read.axis = reals(gSdai.GetInstAttr(placement, "axis"), "direction_ratios");
+                    read.refDirection =
+                        reals(gSdai.GetInstAttr(placement, "ref_direction"), "direction_ratios");
+                }
+            usages.push_back(read);
+        }
+        return usages;
+    }
+    static void ExpectCarUsages(const std::vector<Usage>& usages)
+    {
+        ASSERT_EQ(usages.size(), std::size(kCarUsages));
+        for (const Usage& expected : kCarUsages)
+        {
+            SCOPED_TRACE(expected.father + " -> " + expected.child);
+            const auto found =
+                std::find_if(usages.begin(), usages.end(),
+                             [&expected](const Usage& u)
+                             { return u.father == expected.father && u.child == expected.child; });
+            ASSERT_NE(found, usages.end());
+            for (int i = 0; i < 3; ++i)
+            {
+                EXPECT_NEAR(found->location[i], expected.location[i], 1e-6);
+                EXPECT_NEAR(found->axis[i], expected.axis[i], 1e-6);
+                EXPECT_NEAR(found->refDirection[i], expected.refDirection[i], 1e-6);
+            }
+        }
+    }
+    // Open CASCADE's answer for the file: its status and counts.
+    static std::string Oracle(const std::string& path)
+    {
+#ifdef MORLEX_STEP_ORACLE
+        const RunResult result = RunProgram(MORLEX_STEP_ORACLE, {"read", path}, "/");
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        return result.output;
+#else
+        (void)path;
+        return "";
+#endif
+    }
+
+    TempFolder folder{"morlex_stepwrite_"};
+    std::unique_ptr<ZynCDAModel> model;
+    bool started = false;
+};
+} // namespace
+
+TEST_F(StepWriteRoad, TheScanRoadWritesATslStructureAsAnAssembly)
+{
+    const RunResult run =
+        Run({"-RoxLumenScanDisallowed=Only", "-InFile=" + In("assembly.tsl"), "-OutFormat=STEP-AP214",
+             "-OutFile=" + In("car.stp"), "-RoxLumenGotoSleepMode=No"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::string written = ClosedOutputFile(run.output);
+    ASSERT_FALSE(written.empty()) << run.output;
+    const std::string text = ReadWholeFile(written);
+    EXPECT_THAT(text, HasSubstr("FILE_SCHEMA(('AUTOMOTIVE_DESIGN"));
+    // The rim is a leaf: it is filed into the wheel's folder instead of being used by an occurrence.
+    EXPECT_THAT(text, HasSubstr("'folder to file'"));
+    ExpectCarUsages(ReadUsages(written));
+#ifdef MORLEX_STEP_ORACLE
+    const std::string oracle = Oracle(written);
+    EXPECT_THAT(oracle, HasSubstr("status 1"));
+    EXPECT_THAT(oracle, HasSubstr("caf_status 1"));
+#endif
+}
+
+TEST_F(StepWriteRoad, TheReverseRoadWritesTheNXAssembly)
+{
+    const RunResult forward = Run({"-InFile=" + In("assembly.tsl"), "-OutFormat=NX"});
+    ASSERT_EQ(forward.exitCode, 0) << forward.output;
+    const RunResult reverse = Run({"-RoxLumenReverse=Yes", "-InFile=" + In("CAR.prt"),
+                                   "-OutFormat=STEP-AP214", "-OutFile=" + In("car.stp")});
+    ASSERT_EQ(reverse.exitCode, 0) << reverse.output;
+    const std::string written = ClosedOutputFile(reverse.output);
+    ASSERT_FALSE(written.empty()) << reverse.output;
+    ExpectCarUsages(ReadUsages(written));
+#ifdef MORLEX_STEP_ORACLE
+    EXPECT_THAT(Oracle(written), HasSubstr("caf_status 1"));
+#endif
+}
