@@ -2,9 +2,11 @@
 #include "P42Crtrop.h"
 #include "P42Rprcnt.h"
 #include "SdaiC.h"
+#include "ZynSdaiError.h"
 #include <array>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -34,6 +36,27 @@ SDAI_NSP::sdaid_stru CopyRepresentation(SDAI_NSP::sdaid_stru source, P42Crtrop&)
     return P42Shprpr::CreateInstance(gSdai.GetStringAttr(source, "name"),
                                      gSdai.GetInstAttr(source, "context_of_items"), nullptr, KindOf(source));
 }
+
+// The representations whose items are being wrapped: one that holds itself, directly or through another,
+// would be wrapped without end.
+std::vector<SDAI_NSP::sdaid_stru> gInProgress;
+
+class InProgress
+{
+public:
+    explicit InProgress(SDAI_NSP::sdaid_stru instance)
+    {
+        for (const SDAI_NSP::sdaid_stru& open : gInProgress)
+        {
+            if (SdaiC::IsSameInstance(open, instance))
+                throw ZynSdaiError("representation " + gSdai.GetInstanceLabel(instance) + " contains itself");
+        }
+        gInProgress.push_back(instance);
+    }
+    ~InProgress() { gInProgress.pop_back(); }
+    InProgress(const InProgress&) = delete;
+    InProgress& operator=(const InProgress&) = delete;
+};
 
 // Pops the context pushed for the items, also when wrapping them fails.
 class ContextScope
@@ -68,6 +91,7 @@ void P42Shprpr::Register()
 
 Obj* P42Shprpr::CreateForInstance(SDAI_NSP::sdaid_stru instance)
 {
+    InProgress guard(instance);
     auto representation = std::make_unique<P42Shprpr>(instance);
     auto* context =
         dynamic_cast<P42Rprcnt*>(gSdai.GetObj(gSdai.GetInstAttr(instance, "context_of_items"), nullptr));

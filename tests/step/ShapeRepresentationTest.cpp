@@ -48,6 +48,24 @@ TEST_F(ShapeRepresentationTest, ABrokenItemListLeavesTheContextStackBalanced)
     EXPECT_ANY_THROW(P42Rprcnt::PopContext());
 }
 
+TEST_F(ShapeRepresentationTest, ARepresentationHoldingItselfIsReportedNotWrappedWithoutEnd)
+{
+    ReadModel("#1=SHAPE_REPRESENTATION('a',(#2,#4),#3);\n#2=SHAPE_REPRESENTATION('b',(#1),#3);\n"
+              "#3=(GEOMETRIC_REPRESENTATION_CONTEXT(3)REPRESENTATION_CONTEXT('',''));\n"
+              "#4=CARTESIAN_POINT('',(1.,2.,3.));\n");
+    auto* representation = dynamic_cast<P42Shprpr*>(gSdai.GetObj(Inst(1)));
+    ASSERT_NE(representation, nullptr);
+    ASSERT_NE(representation->GetMembers(), nullptr);
+    // a holds b and the point; b cannot hold a again, so it is left without it, with the SDAI error.
+    ASSERT_EQ(representation->GetMembers()->size(), 2u);
+    const auto* inner = dynamic_cast<const P42Shprpr*>((*representation->GetMembers())[0]);
+    ASSERT_NE(inner, nullptr);
+    ASSERT_NE(inner->GetMembers(), nullptr);
+    EXPECT_TRUE(inner->GetMembers()->empty());
+    EXPECT_TRUE(Logged("contains itself")) << Log();
+    EXPECT_EQ(P42Rprcnt::GetCurrentContext(), nullptr);
+}
+
 TEST_F(ShapeRepresentationTest, CreatedKindsAndTheirItems)
 {
     NewModel();
