@@ -4,6 +4,7 @@
 #include "SdaiC.h"
 #include "ZynSdaiError.h"
 #include <array>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -58,6 +59,10 @@ public:
     InProgress& operator=(const InProgress&) = delete;
 };
 
+// How many live representations hold each item wrapper: an item shared by two representations stays
+// while the other one still holds it.
+std::map<const Obj*, int> gHolders;
+
 // Pops the context pushed for the items, also when wrapping them fails.
 class ContextScope
 {
@@ -73,13 +78,17 @@ P42Shprpr::P42Shprpr(SDAI_NSP::sdaid_stru instance) : TopoGroup(instance) {}
 
 P42Shprpr::~P42Shprpr()
 {
-    // The item wrappers go back to the cache they came from, and only while it still holds them; nothing
-    // here reads a wrapper or the model.
-    if (!mModel || gSdai.GetModel() != mModel)
-        return;
+    // The item wrappers go back to the cache they came from, and only while it still holds them and no
+    // other representation does; nothing here reads a wrapper or the model.
+    const bool ownModelCurrent = mModel && gSdai.GetModel() == mModel;
     for (const auto& [instance, wrapper] : mItems)
     {
-        if (gSdai.FindObj(instance) == wrapper)
+        const auto holder = gHolders.find(wrapper);
+        if (holder != gHolders.end() && --holder->second > 0)
+            continue;
+        if (holder != gHolders.end())
+            gHolders.erase(holder);
+        if (ownModelCurrent && gSdai.FindObj(instance) == wrapper)
             gSdai.DeleteObj(instance, true);
     }
 }
@@ -103,7 +112,10 @@ Obj* P42Shprpr::CreateForInstance(SDAI_NSP::sdaid_stru instance)
     if (const std::vector<Obj*>* members = representation->GetMembers())
     {
         for (const Obj* member : *members)
+        {
             representation->mItems.emplace_back(member->GetInstance(), member);
+            ++gHolders[member];
+        }
     }
     return representation.release();
 }

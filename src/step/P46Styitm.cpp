@@ -353,7 +353,7 @@ Obj* P46Styitm::CreateForStyledItem(SDAI_NSP::sdaid_stru instance)
     if (P46Styitm* old = gSdai.FindStyleObj(item))
     {
         style->MergeStyles(*old);
-        if (!old->IsShared())
+        if (!old->IsShared() && gSdai.FindObj(old->GetInstance()) == old)
             gSdai.DeleteObj(old->GetInstance(), true);
     }
     gSdai.SetStyleObj(item, style.get());

@@ -39,6 +39,23 @@ TEST_F(ShapeRepresentationTest, ItemsAreReadInTheRepresentationsOwnContext)
     EXPECT_EQ(gSdai.FindValidObj(Inst(4)), nullptr);
 }
 
+TEST_F(ShapeRepresentationTest, AnItemSharedWithAnotherRepresentationOutlivesTheFirst)
+{
+    ReadModel("#1=SHAPE_REPRESENTATION('a',(#3),#4);\n#2=SHAPE_REPRESENTATION('b',(#3),#4);\n"
+              "#3=CARTESIAN_POINT('',(1.,2.,3.));\n#4=(GEOMETRIC_REPRESENTATION_CONTEXT(3)REPRESENTATION_"
+              "CONTEXT('',''));\n");
+    ASSERT_NE(gSdai.GetObj(Inst(1)), nullptr);
+    auto* second = dynamic_cast<P42Shprpr*>(gSdai.GetObj(Inst(2)));
+    ASSERT_NE(second, nullptr);
+    const Obj* point = gSdai.FindValidObj(Inst(3));
+    ASSERT_NE(point, nullptr);
+    EXPECT_TRUE(gSdai.DeleteObj(Inst(1), true));
+    EXPECT_EQ(gSdai.FindValidObj(Inst(3)), point);
+    EXPECT_EQ(second->GetItemCount(), 1);
+    EXPECT_TRUE(gSdai.DeleteObj(Inst(2), true));
+    EXPECT_EQ(gSdai.FindValidObj(Inst(3)), nullptr);
+}
+
 TEST_F(ShapeRepresentationTest, ABrokenItemListLeavesTheContextStackBalanced)
 {
     ReadModel("#1=SHAPE_REPRESENTATION('s',$,#2);\n#2=(GEOMETRIC_REPRESENTATION_CONTEXT(3)REPRESENTATION_"
