@@ -3,6 +3,7 @@
 #include "P42Rprcnt.h"
 #include "SdaiC.h"
 #include <algorithm>
+#include <memory>
 
 namespace
 {
@@ -36,25 +37,14 @@ void P42Crtpnt::Register()
 
 Obj* P42Crtpnt::CreateForInstance(SDAI_NSP::sdaid_stru instance)
 {
-    auto* point = new P42Crtpnt(instance);
-    try
-    {
-        ReadCoordinates(instance, point->mCoordinates);
-    }
-    catch (...)
-    {
-        delete point;
-        throw;
-    }
-    return point;
+    auto point = std::make_unique<P42Crtpnt>(instance);
+    ReadCoordinates(instance, point->mCoordinates);
+    return point.release();
 }
 
 SDAI_NSP::sdaid_stru P42Crtpnt::CreateInstance(const std::string& name, const double* values, int count)
 {
-    SDAI_NSP::sdaid_stru point = gSdai.CreateInstance("cartesian_point");
-    gSdai.PutStringAttr(point, "name", name);
-    gSdai.CreateRealAggrAttr(point, "coordinates", values, count);
-    return point;
+    return CreateWithReals("cartesian_point", "coordinates", name, values, count);
 }
 
 SDAI_NSP::sdaid_stru P42Crtpnt::GetTransformedPoint(SDAI_NSP::sdaid_stru instance, P42Crtrop* op)

@@ -8,11 +8,35 @@
 #include "ZynExportFactory.h"
 #include "ZynSpecExport.h"
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
 namespace
 {
+// A direction attribute of a new placement, written only when set.
+struct OptionalDirection
+{
+    const char* attribute;
+    bool set;
+    SDAI_NSP::sdaid_stru direction;
+};
+
+SDAI_NSP::sdaid_stru CreatePlacement(const char* entity, const std::string& name,
+                                     SDAI_NSP::sdaid_stru location,
+                                     std::initializer_list<OptionalDirection> directions)
+{
+    SDAI_NSP::sdaid_stru placement = gSdai.CreateInstance(entity);
+    gSdai.PutStringAttr(placement, "name", name);
+    gSdai.PutInstAttr(placement, "location", location);
+    for (const OptionalDirection& d : directions)
+    {
+        if (d.set)
+            gSdai.PutInstAttr(placement, d.attribute, d.direction);
+    }
+    return placement;
+}
+
 // Reads the direction of the attribute into out and normalises it; false (out unusable) when the
 // attribute is unset or the direction is null.
 bool ReadUnitDirection(SDAI_NSP::sdaid_stru instance, const char* attribute, const char* context,
@@ -149,36 +173,20 @@ SDAI_NSP::sdaid_stru P42Plcmnt::CreateAxis2Placement3d(const std::string& name, 
                                                        bool hasAxis, SDAI_NSP::sdaid_stru axis, bool hasRef,
                                                        SDAI_NSP::sdaid_stru refDirection)
 {
-    SDAI_NSP::sdaid_stru placement = gSdai.CreateInstance("axis2_placement_3d");
-    gSdai.PutStringAttr(placement, "name", name);
-    gSdai.PutInstAttr(placement, "location", location);
-    if (hasAxis)
-        gSdai.PutInstAttr(placement, "axis", axis);
-    if (hasRef)
-        gSdai.PutInstAttr(placement, "ref_direction", refDirection);
-    return placement;
+    return CreatePlacement("axis2_placement_3d", name, location,
+                           {{"axis", hasAxis, axis}, {"ref_direction", hasRef, refDirection}});
 }
 
 SDAI_NSP::sdaid_stru P42Plcmnt::CreateAxis2Placement2d(const std::string& name, SDAI_NSP::sdaid_stru location,
                                                        bool hasRef, SDAI_NSP::sdaid_stru refDirection)
 {
-    SDAI_NSP::sdaid_stru placement = gSdai.CreateInstance("axis2_placement_2d");
-    gSdai.PutStringAttr(placement, "name", name);
-    gSdai.PutInstAttr(placement, "location", location);
-    if (hasRef)
-        gSdai.PutInstAttr(placement, "ref_direction", refDirection);
-    return placement;
+    return CreatePlacement("axis2_placement_2d", name, location, {{"ref_direction", hasRef, refDirection}});
 }
 
 SDAI_NSP::sdaid_stru P42Plcmnt::CreateAxis1Placement(const std::string& name, SDAI_NSP::sdaid_stru location,
                                                      bool hasAxis, SDAI_NSP::sdaid_stru axis)
 {
-    SDAI_NSP::sdaid_stru placement = gSdai.CreateInstance("axis1_placement");
-    gSdai.PutStringAttr(placement, "name", name);
-    gSdai.PutInstAttr(placement, "location", location);
-    if (hasAxis)
-        gSdai.PutInstAttr(placement, "axis", axis);
-    return placement;
+    return CreatePlacement("axis1_placement", name, location, {{"axis", hasAxis, axis}});
 }
 
 SDAI_NSP::sdaid_stru P42Plcmnt::CreateIdentityPlacement()
@@ -208,10 +216,7 @@ void P42Plcmnt::ReadDirection(SDAI_NSP::sdaid_stru instance, GeoVector& out)
 
 SDAI_NSP::sdaid_stru P42Plcmnt::CreateDirection(const std::string& name, const double* values, int count)
 {
-    SDAI_NSP::sdaid_stru direction = gSdai.CreateInstance("direction");
-    gSdai.PutStringAttr(direction, "name", name);
-    gSdai.CreateRealAggrAttr(direction, "direction_ratios", values, count);
-    return direction;
+    return P42Point::CreateWithReals("direction", "direction_ratios", name, values, count);
 }
 
 SDAI_NSP::sdaid_stru P42Plcmnt::GetTransformedDirection(SDAI_NSP::sdaid_stru instance, P42Crtrop* op)

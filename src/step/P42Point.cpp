@@ -25,3 +25,12 @@ void P42Point::ReadCoordinates(SDAI_NSP::sdaid_stru instance, double out[3])
         out[i] = values[i] * factor;
     gSdai.MarkUsed(instance);
 }
+
+SDAI_NSP::sdaid_stru P42Point::CreateWithReals(const char* entity, const char* attribute,
+                                               const std::string& name, const double* values, int count)
+{
+    SDAI_NSP::sdaid_stru instance = gSdai.CreateInstance(entity);
+    gSdai.PutStringAttr(instance, "name", name);
+    gSdai.CreateRealAggrAttr(instance, attribute, values, count);
+    return instance;
+}

@@ -1,5 +1,6 @@
 #pragma once
 #include "Obj.h"
+#include <string>
 
 class P42Crtrop;
 
@@ -16,6 +17,10 @@ public:
     // Fills out[0..2] from the instance's "coordinates", scaled by the current length factor; missing
     // values are 0. The instance is marked used in its model.
     static void ReadCoordinates(SDAI_NSP::sdaid_stru instance, double out[3]);
+
+    // A new instance of a point or direction entity with its name and the first count values, unchanged.
+    static SDAI_NSP::sdaid_stru CreateWithReals(const char* entity, const char* attribute,
+                                                const std::string& name, const double* values, int count);
 
     const double* GetCoordinates() const { return mCoordinates; }
 

@@ -22,7 +22,7 @@ SDAI_NSP::sdaid_stru gParametricContext{};
 SDAI_NSP::sdaid_stru gExternalContext{};
 SDAI_NSP::sdaid_stru gDocumentParametersContext{};
 
-// Used when no context with an uncertainty is current and the option is not there.
+// Used when no context with an uncertainty is current and the option gives none.
 constexpr double kDefaultApproximationTol = 0.01;
 
 // The SI prefixes in the order they are compared; any other prefix is atto.
@@ -265,7 +265,9 @@ double P42Rprcnt::GetUncertainty()
 {
     if (gCurrentContext && gCurrentContext->mHasUncertainty)
         return gCurrentContext->mUncertainty;
-    if (const auto* option = dynamic_cast<const ZynOptionR*>(ZynOptionList::Find("ApproximationTol")))
+    // A tolerance of 0 (the option's default) means "not set", as for point comparisons.
+    const auto* option = dynamic_cast<const ZynOptionR*>(ZynOptionList::Find("ApproximationTol"));
+    if (option && option->GetValue() > 0.0)
         return option->GetValue();
     return kDefaultApproximationTol;
 }

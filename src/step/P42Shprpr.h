@@ -1,9 +1,11 @@
 #pragma once
-#include "Group.h"
+#include "TopoGroup.h"
 #include <string>
+#include <utility>
 #include <vector>
 
 class P42Crtrop;
+class ZynCDAModel;
 
 // A shape representation: its items are wrapped while its own context is current, so points and
 // placements among them are read in its units.
@@ -39,4 +41,10 @@ public:
 
     bool IsShapeRepresentation() override { return true; }
     SDAI_NSP::sdaid_stru TransformedCopy(P42Crtrop* op) override;
+
+private:
+    // Where the item wrappers came from, kept so that the destructor never reads a wrapper the model's
+    // cache may have deleted already.
+    ZynCDAModel* mModel = nullptr;
+    std::vector<std::pair<SDAI_NSP::sdaid_stru, const Obj*>> mItems;
 };

@@ -260,7 +260,10 @@ TEST_F(ContextUnitsTest, UncertaintyFallsBackToTheOptionWithoutContext)
     P42Rprcnt* context = Read(Inst(1));
     ASSERT_NE(context, nullptr);
     const double fallback = P42Rprcnt::GetUncertainty();
-    EXPECT_GT(fallback, 0.0);
+    EXPECT_EQ(fallback, 0.01); // the option is 0: not set
+    SetOption("ApproximationTol", "0.05");
+    EXPECT_EQ(P42Rprcnt::GetUncertainty(), 0.05);
+    SetOption("ApproximationTol", "0");
     P42Rprcnt::PushContext(context);
     EXPECT_DOUBLE_EQ(P42Rprcnt::GetUncertainty(), 0.002);
     P42Rprcnt::PopContext();

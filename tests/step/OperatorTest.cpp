@@ -46,7 +46,7 @@ std::string OperatorData(const char* entity, const char* origin, const char* axi
 {
     auto ref = [](int number, const char* ratios)
     { return *ratios ? "#" + std::to_string(number) : std::string("$"); };
-    std::string data = std::string("#1=") + entity + "('','',";
+    std::string data = std::string("#1=") + entity + "('','','',";
     data += ref(3, axis1) + "," + ref(4, axis2) + ",#2," + scale;
     if (std::string(entity) == "CARTESIAN_TRANSFORMATION_OPERATOR_3D")
         data += "," + ref(5, axis3);
@@ -98,7 +98,10 @@ TEST_F(OperatorTest, ThreeDimensionalFramesFollowTheDefaultsAndProjections)
         EXPECT_VEC3(column, c.y[0], c.y[1], c.y[2]);
         Column(*op, 2, column);
         EXPECT_VEC3(column, c.z[0], c.z[1], c.z[2]);
-        EXPECT_EQ(op->IsIdentity(), std::string(c.what) == "only the origin" ? 1 : 0);
+        // The origin is 0 and the scale 1: the flag follows the frame.
+        const bool identityFrame = c.x[0] == 1 && c.x[1] == 0 && c.x[2] == 0 && c.y[0] == 0 && c.y[1] == 1 &&
+                                   c.y[2] == 0 && c.z[0] == 0 && c.z[1] == 0 && c.z[2] == 1;
+        EXPECT_EQ(op->IsIdentity(), identityFrame ? 1 : 0);
     }
 }
 
@@ -276,12 +279,12 @@ TEST_F(OperatorTest, DumpOfTheIdentity)
 
 TEST_F(OperatorTest, CopiesAreMadeOncePerOperatorWithTheSourceMemberships)
 {
-    ReadModel(
-        "#1=CARTESIAN_POINT('p',(1.,2.,3.));\n"
-        "#2=PRESENTATION_LAYER_ASSIGNMENT('layer','',(#1));\n"
-        "#3=INVISIBILITY((#1));\n"
-        "#4=APPLIED_GROUP_ASSIGNMENT(#5,(#1));\n#5=GROUP('g','');\n"
-        "#6=CARTESIAN_TRANSFORMATION_OPERATOR_3D('','',$,$,#7,$,$);\n#7=CARTESIAN_POINT('',(10.,0.,0.));\n");
+    ReadModel("#1=CARTESIAN_POINT('p',(1.,2.,3.));\n"
+              "#2=PRESENTATION_LAYER_ASSIGNMENT('layer','',(#1));\n"
+              "#3=INVISIBILITY((#1));\n"
+              "#4=APPLIED_GROUP_ASSIGNMENT(#5,(#1));\n#5=GROUP('g','');\n"
+              "#6=CARTESIAN_TRANSFORMATION_OPERATOR_3D('','','',$,$,#7,$,$);\n#7=CARTESIAN_POINT('',(10.,0.,"
+              "0.));\n");
     auto* op = Read(Inst(6));
     ASSERT_NE(op, nullptr);
     int calls = 0;

@@ -196,7 +196,7 @@ TEST_F(PlacementTest, TransformedPlacementsAndDirections)
 {
     // A quarter turn about z, then 10 along x.
     ReadModel(
-        "#1=CARTESIAN_TRANSFORMATION_OPERATOR_3D('','',#2,#3,#4,$,#5);\n"
+        "#1=CARTESIAN_TRANSFORMATION_OPERATOR_3D('','','',#2,#3,#4,$,#5);\n"
         "#2=DIRECTION('',(0.,1.,0.));\n#3=DIRECTION('',(-1.,0.,0.));\n#4=CARTESIAN_POINT('',(10.,0.,0.));\n"
         "#5=DIRECTION('',(0.,0.,1.));\n"
         "#6=AXIS2_PLACEMENT_3D('frame',#7,$,$);\n#7=CARTESIAN_POINT('',(1.,0.,0.));\n"
