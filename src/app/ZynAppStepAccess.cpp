@@ -53,7 +53,8 @@ void ZynAppStepAccess::RegisterAll()
     // Before any input is read: every model's factory table is built from these handlers.
     RegisterStepEntityHandlers();
     AsmStepAccess::Register(&gStepStructureAccess);
-    // STEP reading: the importer of STEP files.
+    // STEP reading: the importer of STEP files; the engine learns from the model registry which input
+    // models were read.
     ZynImportFactory::RegisterCreator(ZynStepImport::TYPE, &ZynStepImport::Create);
     // STEP writing: the exporter of the STEP formats, and the registry's answers to the run engine.
     ZynExportFactory::RegisterCreator(ZynStepExport::TYPE, &ZynStepExport::Create);

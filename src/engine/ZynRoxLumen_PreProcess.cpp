@@ -124,8 +124,9 @@ void ZynRoxLumen::PreProcess()
         ZynRoadAccess::Get().ScanMappingFile();
         ZynRoadAccess::Get().RegisterAllTypes();
     }
-    else if (facts.tslInput && facts.scanDisallowedOnly)
-        // The scan reads the TSL input into entities, which need their types; the mapping stays unread.
+    else if ((facts.tslInput || facts.tslCreation) && facts.scanDisallowedOnly)
+        // The scan reads the TSL input into entities or writes its result as TSL entities (a STEP input),
+        // which need their types; the mapping stays unread.
         ZynRoadAccess::Get().RegisterAllTypes();
     if (facts.tslPatch)
         ScanTslFileForPatch();

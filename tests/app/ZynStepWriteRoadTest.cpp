@@ -9,12 +9,18 @@
 #include <map>
 #include <memory>
 #include <regex>
+#include <sstream>
 
 using ::testing::HasSubstr;
 
 namespace
 {
 using Vec = std::array<double, 3>;
+
+std::string ToolkitConfig()
+{
+    return std::string(MORLEX_FIXTURES_DIR) + "/steptoolkit/toolkit.cfg";
+}
 
 // One usage as the written file holds it: the two products and the child's placement in the father.
 struct Usage
@@ -54,7 +60,8 @@ protected:
     std::string In(const std::string& name) const { return folder.Path() + "/" + name; }
     RunResult Run(const std::vector<std::string>& arguments) const
     {
-        return RunProgram(MORLEX_EXE, arguments, folder.Path(), {{"ASAN_OPTIONS", "detect_leaks=0"}});
+        return RunProgram(MORLEX_EXE, arguments, folder.Path(),
+                          {{"ASAN_OPTIONS", "detect_leaks=0"}, {"ZYN_TOOLKIT_CONFIG", ToolkitConfig()}});
     }
     // The path the run names in its "Closed output file" line.
     static std::string ClosedOutputFile(const std::string& output)
@@ -66,7 +73,7 @@ protected:
     // Reads the written file through the data session and lists its assembly usages.
     std::vector<Usage> ReadUsages(const std::string& path)
     {
-        ScopedEnv config("ZYN_TOOLKIT_CONFIG", std::string(MORLEX_FIXTURES_DIR) + "/steptoolkit/toolkit.cfg");
+        ScopedEnv config("ZYN_TOOLKIT_CONFIG", ToolkitConfig());
         gSdai.Start();
         started = true;
         std::string repository;
@@ -127,17 +134,47 @@ protected:
             }
         }
     }
-    // Open CASCADE's answer for the file: its status and counts.
-    static std::string Oracle(const std::string& path)
+    // Open CASCADE's answer for the file: "read" gives its status and counts, "tree" its components.
+    static std::string Oracle(const std::string& command, const std::string& path)
     {
 #ifdef MORLEX_STEP_ORACLE
-        const RunResult result = RunProgram(MORLEX_STEP_ORACLE, {"read", path}, "/");
+        const RunResult result = RunProgram(MORLEX_STEP_ORACLE, {command, path}, "/");
         EXPECT_EQ(result.exitCode, 0) << result.output;
         return result.output;
 #else
+        (void)command;
         (void)path;
         return "";
 #endif
+    }
+    // The components Open CASCADE finds: "component <parent> <child> m11 m12 m13 t1 m21 ... t3", a child
+    // point p lying at M p + t. Product names are compared in upper case.
+    static std::vector<Usage> OracleComponents(const std::string& tree)
+    {
+        std::vector<Usage> found;
+        std::istringstream lines(tree);
+        std::string line;
+        while (std::getline(lines, line))
+        {
+            std::istringstream words(line);
+            std::string kind;
+            Usage usage;
+            double m[3][4];
+            if (!(words >> kind >> usage.father >> usage.child) || kind != "component")
+                continue;
+            for (auto& row : m)
+                for (double& value : row)
+                    words >> value;
+            for (std::string* name : {&usage.father, &usage.child})
+                std::transform(name->begin(), name->end(), name->begin(), ::toupper);
+            // M is the link rotation transposed: its first column is the reference direction, its third the
+            // axis.
+            usage.location = {m[0][3], m[1][3], m[2][3]};
+            usage.refDirection = {m[0][0], m[1][0], m[2][0]};
+            usage.axis = {m[0][2], m[1][2], m[2][2]};
+            found.push_back(usage);
+        }
+        return found;
     }
 
     TempFolder folder{"morlex_stepwrite_"};
@@ -150,7 +187,7 @@ TEST_F(StepWriteRoad, TheScanRoadWritesATslStructureAsAnAssembly)
 {
     const RunResult run =
         Run({"-RoxLumenScanDisallowed=Only", "-InFile=" + In("assembly.tsl"), "-OutFormat=STEP-AP214",
-             "-OutFile=" + In("car.stp"), "-RoxLumenGotoSleepMode=No"});
+             "-OutFile=" + In("car.stp"), "-RoxLumenGotoSleepMode=No", "-RoxLumenVerbosity=Info"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const std::string written = ClosedOutputFile(run.output);
     ASSERT_FALSE(written.empty()) << run.output;
@@ -160,9 +197,9 @@ TEST_F(StepWriteRoad, TheScanRoadWritesATslStructureAsAnAssembly)
     EXPECT_THAT(text, HasSubstr("'folder to file'"));
     ExpectCarUsages(ReadUsages(written));
 #ifdef MORLEX_STEP_ORACLE
-    const std::string oracle = Oracle(written);
-    EXPECT_THAT(oracle, HasSubstr("status 1"));
-    EXPECT_THAT(oracle, HasSubstr("caf_status 1"));
+    // The rim, a leaf, is a document of the wheel's folder: a second free shape beside the car.
+    EXPECT_THAT(Oracle("read", written), HasSubstr("free_shapes 2"));
+    ExpectCarUsages(OracleComponents(Oracle("tree", written)));
 #endif
 }
 
@@ -170,13 +207,14 @@ TEST_F(StepWriteRoad, TheReverseRoadWritesTheNXAssembly)
 {
     const RunResult forward = Run({"-InFile=" + In("assembly.tsl"), "-OutFormat=NX"});
     ASSERT_EQ(forward.exitCode, 0) << forward.output;
-    const RunResult reverse = Run({"-RoxLumenReverse=Yes", "-InFile=" + In("CAR.prt"),
-                                   "-OutFormat=STEP-AP214", "-OutFile=" + In("car.stp")});
+    const RunResult reverse =
+        Run({"-RoxLumenReverse=Yes", "-InFile=" + In("CAR.prt"), "-OutFormat=STEP-AP214",
+             "-OutFile=" + In("car.stp"), "-RoxLumenVerbosity=Info"});
     ASSERT_EQ(reverse.exitCode, 0) << reverse.output;
     const std::string written = ClosedOutputFile(reverse.output);
     ASSERT_FALSE(written.empty()) << reverse.output;
     ExpectCarUsages(ReadUsages(written));
 #ifdef MORLEX_STEP_ORACLE
-    EXPECT_THAT(Oracle(written), HasSubstr("caf_status 1"));
+    ExpectCarUsages(OracleComponents(Oracle("tree", written)));
 #endif
 }
