@@ -4,6 +4,7 @@
 // Counters: speedup = Open CASCADE time / our time (goal >= 5); memory = our peak / Open CASCADE's peak
 // (goal <= 0.5); write_vs_cp = our write time / cp time.
 #include "StepToolkit.h"
+#include "StepBenchSupport.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -26,61 +27,7 @@ namespace fs = std::filesystem;
 
 namespace
 {
-std::string gSelf;
-
-struct ChildRun
-{
-    bool ok = false;
-    double seconds = 0;
-    long peakKb = 0;
-};
-
-// Runs a program with its arguments; the wall time and the child's peak resident size.
-ChildRun RunChild(std::vector<std::string> arguments)
-{
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    ChildRun run;
-    auto start = std::chrono::steady_clock::now();
-    pid_t child = 0;
-    int spawned = ::posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return run;
-    int status = 0;
-    rusage usage{};
-    ::wait4(child, &status, 0, &usage);
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.peakKb = usage.ru_maxrss;
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return run;
-}
-
-std::string TempFolder()
-{
-    const char* base = std::getenv("TMPDIR");
-    return base && *base ? base : "/tmp";
-}
-
-std::string OraclePath()
-{
-    if (const char* path = std::getenv("MORLEX_STEP_ORACLE"))
-        return path;
-    return (fs::path(gSelf).parent_path() / "../tests/steptoolkit/oracle/step_oracle").lexically_normal();
-}
-
-std::string SampleFolder()
-{
-    if (const char* path = std::getenv("MORLEX_STEP_SAMPLES"))
-        return path;
-    return (fs::path(gSelf).parent_path() / "../../../shared/data/step").lexically_normal();
-}
+using namespace stepbench;
 
 // An assembly of n products under one root, each with a shape representation, a placement and an
 // assembly usage with its transformation.
@@ -146,58 +93,18 @@ public:
         auto it = mGenerated.find(products);
         if (it != mGenerated.end())
             return it->second;
-        std::string path = mFolder + "/gen" + std::to_string(products) + ".stp";
+        std::string path = mFolder.Path() + "/gen" + std::to_string(products) + ".stp";
         Generate(path, products);
         return mGenerated[products] = path;
     }
-    std::string Output() const { return mFolder + "/out.stp"; }
-    ~BenchFiles() { fs::remove_all(mFolder); }
+    std::string Output() const { return mFolder.Path() + "/out.stp"; }
 
 private:
-    BenchFiles()
-    {
-        std::string pattern = TempFolder() + "/morlex_step_bench_XXXXXX";
-        if (::mkdtemp(pattern.data()))
-            mFolder = pattern;
-    }
-    std::string mFolder;
+    ScratchFolder mFolder{"morlex_step_bench_"};
     std::map<int, std::string> mGenerated;
 };
 
 const char* kSamples[] = {"as1-oc-214.stp", "io1-cm-214.stp", "dm1-id-214.stp"};
-
-void CompareReads(benchmark::State& state, const std::string& file)
-{
-    const std::string oracle = OraclePath();
-    if (!fs::exists(oracle) || !fs::exists(file))
-    {
-        state.SkipWithError(("missing: " + (fs::exists(oracle) ? file : oracle)).c_str());
-        return;
-    }
-    double ours = 0, theirs = 0;
-    long oursKb = 0, theirsKb = 0;
-    for (auto _ : state)
-    {
-        ChildRun mine = RunChild({gSelf, "--read-ours", file});
-        ChildRun occt = RunChild({oracle, "status", file});
-        if (!mine.ok || !occt.ok)
-        {
-            state.SkipWithError("a reader failed");
-            return;
-        }
-        state.SetIterationTime(mine.seconds);
-        ours += mine.seconds;
-        theirs += occt.seconds;
-        oursKb = std::max(oursKb, mine.peakKb);
-        theirsKb = std::max(theirsKb, occt.peakKb);
-    }
-    state.counters["occt_s"] = theirs / static_cast<double>(state.iterations());
-    state.counters["speedup"] = theirs / ours;
-    state.counters["peak_kb"] = static_cast<double>(oursKb);
-    state.counters["occt_peak_kb"] = static_cast<double>(theirsKb);
-    state.counters["memory"] = static_cast<double>(oursKb) / static_cast<double>(theirsKb);
-    state.counters["bytes"] = static_cast<double>(fs::file_size(file));
-}
 
 void ReadGenerated(benchmark::State& state)
 {
@@ -280,7 +187,7 @@ BENCHMARK(WriteGenerated)
 
 int main(int argc, char** argv)
 {
-    gSelf = fs::canonical("/proc/self/exe").string();
+    Self() = fs::canonical("/proc/self/exe").string();
     if (argc == 3 && std::strcmp(argv[1], "--read-ours") == 0)
         return ReadOurs(argv[2]);
     benchmark::Initialize(&argc, argv);

@@ -312,6 +312,17 @@ bool ExternalFileIdOfRep(uint64_t representation, std::string& id, std::string& 
 
 using namespace asmstep;
 
+namespace
+{
+// A product without a file of its own is named as the CAD document it stands for, a product when it has
+// components and a part otherwise, so that every product keeps a typed node of its own in the output.
+std::string OwnDocumentName(const AsmNode& node)
+{
+    const std::string name = node.GetProductIdentifier().empty() ? node.GetId() : node.GetProductIdentifier();
+    return name + (node.GetNumChildLinks() > 0 ? ".CATProduct" : ".CATPart");
+}
+} // namespace
+
 void AsmStruct::SetStepExternalNames()
 {
     const bool active = gRoxLumen.IsActive();
@@ -327,7 +338,8 @@ void AsmStruct::SetStepExternalNames()
         const std::string inFileDir = ZynFolderTools::GetInFileDir();
         if (!active)
         {
-            node->SetExternalName(external.empty() || external == "/NULL" ? GetName() : external, 0);
+            node->SetExternalName(external.empty() || external == "/NULL" ? OwnDocumentName(*node) : external,
+                                  0);
             node->SetExternalPath(inFileDir, 0);
             continue;
         }

@@ -394,3 +394,46 @@ TEST_F(MasterStepReadTest, WithoutTheStepLayerTheReadEndsWithAClearError)
         EXPECT_NE(error.GetMessage().find("STEP data layer is not available"), std::string::npos);
     }
 }
+
+TEST_F(MasterStepReadTest, AnExternalFileWithOnePartOnlyMarksItsNodeImported)
+{
+    AddProduct("SINGLE");
+    AsmNode* node = new AsmNode("/data/single.stp");
+    main->AddNode(node);
+    main->ExpandStepNodeFromModel(node);
+    EXPECT_EQ(main->GetNumNodes(), 1);
+    EXPECT_EQ(node->GetIsExternalImported(), 1);
+}
+
+TEST_F(MasterStepReadTest, AnExternalAssemblyTakesItsNodesPlaceWithItsLinks)
+{
+    const Product root = AddProduct("ROOT");
+    const Product left = AddProduct("LEFT");
+    const Product right = AddProduct("RIGHT");
+    AddUsage(root, left, "l", Frame(0, 0, 0), Frame(1, 0, 0));
+    AddUsage(root, right, "r", Frame(0, 0, 0), Frame(2, 0, 0));
+    AsmNode* top = new AsmNode("/data/top.prt");
+    AsmNode* external = new AsmNode("/data/sub.stp");
+    AsmNode* below = new AsmNode("/data/below.prt");
+    for (AsmNode* node : {top, external, below})
+        main->AddNode(node);
+    const double rotation[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const double translation[3] = {0, 0, 0};
+    new AsmLink(top, external, rotation, translation, 1.0, 1);
+    new AsmLink(external, below, rotation, translation, 1.0, 1);
+
+    main->ExpandStepNodeFromModel(external);
+    ASSERT_EQ(main->GetNumNodes(), 5);
+    AsmNode* replacement = main->GetNode(1);
+    EXPECT_EQ(replacement, main->GetNodeByStepInstance(root.definition));
+    EXPECT_EQ(top->GetChildLink(0)->GetChild(), replacement);
+    // The assembly's own two components and the external node's child.
+    EXPECT_EQ(replacement->GetNumChildLinks(), 3);
+    for (int i = 1; i < 5; ++i)
+        if (main->GetNode(i) != below)
+        {
+            EXPECT_EQ(main->GetNode(i)->GetIsExternalImported(), 1);
+            EXPECT_EQ(main->GetNode(i)->GetExternalName(), "sub.stp");
+        }
+    EXPECT_FALSE(main->Contains(external));
+}

@@ -1,0 +1,136 @@
+#pragma once
+// What the STEP benchmarks share: a child run with its wall time and peak resident size, where Open
+// CASCADE's reader and the samples lie, a scratch folder, and the side-by-side read of one file.
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace stepbench
+{
+struct ChildRun
+{
+    bool ok = false;
+    double seconds = 0;
+    long peakKb = 0;
+};
+
+// Runs a program with its arguments, its output thrown away.
+inline ChildRun RunChild(std::vector<std::string> arguments)
+{
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    ChildRun run;
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    const int spawned = ::posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return run;
+    int status = 0;
+    rusage usage{};
+    ::wait4(child, &status, 0, &usage);
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.peakKb = usage.ru_maxrss;
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
+}
+
+// The program running now; set by main.
+inline std::string& Self()
+{
+    static std::string self;
+    return self;
+}
+
+inline std::string FromEnvOr(const char* variable, const std::filesystem::path& fallback)
+{
+    const char* value = std::getenv(variable);
+    return value && *value ? std::string(value) : fallback.lexically_normal().string();
+}
+
+inline std::string OraclePath()
+{
+    return FromEnvOr("MORLEX_STEP_ORACLE",
+                     std::filesystem::path(Self()).parent_path() / "../tests/steptoolkit/oracle/step_oracle");
+}
+
+inline std::string SampleFolder()
+{
+    return FromEnvOr("MORLEX_STEP_SAMPLES",
+                     std::filesystem::path(Self()).parent_path() / "../../../shared/data/step");
+}
+
+// A fresh folder below TMPDIR, removed with its content at the end.
+class ScratchFolder
+{
+public:
+    explicit ScratchFolder(const std::string& prefix)
+    {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + prefix + "XXXXXX";
+        if (::mkdtemp(pattern.data()))
+            mPath = pattern;
+    }
+    ~ScratchFolder() { std::filesystem::remove_all(mPath); }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::string& Path() const { return mPath; }
+
+private:
+    std::string mPath;
+};
+
+// Our read of the file (this program with --read-ours) beside Open CASCADE's, each in a child process.
+// Counters: speedup = Open CASCADE time / ours; memory = our peak / theirs; with products, the time per one.
+inline void CompareReads(benchmark::State& state, const std::string& file, int products = 0)
+{
+    const std::string oracle = OraclePath();
+    if (!std::filesystem::exists(oracle) || !std::filesystem::exists(file))
+    {
+        state.SkipWithError(("missing: " + (std::filesystem::exists(oracle) ? file : oracle)).c_str());
+        return;
+    }
+    double ours = 0, theirs = 0;
+    long oursKb = 0, theirsKb = 0;
+    for (auto _ : state)
+    {
+        const ChildRun mine = RunChild({Self(), "--read-ours", file});
+        const ChildRun occt = RunChild({oracle, "status", file});
+        if (!mine.ok || !occt.ok)
+        {
+            state.SkipWithError(mine.ok ? "Open CASCADE's read failed" : "our read failed");
+            return;
+        }
+        state.SetIterationTime(mine.seconds);
+        ours += mine.seconds;
+        theirs += occt.seconds;
+        oursKb = std::max(oursKb, mine.peakKb);
+        theirsKb = std::max(theirsKb, occt.peakKb);
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["occt_s"] = theirs / runs;
+    state.counters["speedup"] = theirs / ours;
+    state.counters["peak_kb"] = static_cast<double>(oursKb);
+    state.counters["occt_peak_kb"] = static_cast<double>(theirsKb);
+    state.counters["memory"] = static_cast<double>(oursKb) / static_cast<double>(theirsKb);
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(file));
+    if (products > 0)
+        state.counters["us_per_product"] = 1e6 * ours / runs / products;
+}
+} // namespace stepbench
