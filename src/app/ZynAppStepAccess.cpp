@@ -16,7 +16,12 @@ namespace
 class StepSessionAccess final : public ZynStepSessionAccess
 {
 public:
-    void StartSession() override { gSdai.Start(); }
+    void StartSession() override
+    {
+        // The CDA folder exists from here on, also when the start fails.
+        mStartAsked = true;
+        gSdai.Start();
+    }
     void CloseCurrentModel() override
     {
         if (gSdai.GetModel() != nullptr)
@@ -24,8 +29,16 @@ public:
     }
     void EndSession(bool removeCDADir) override
     {
-        if (gSdai.GetState() != SdaiC::STATE_STARTED)
+        if (!mStartAsked)
             return;
+        if (gSdai.GetState() == SdaiC::STATE_STARTED)
+            ReleaseModels();
+        gSdai.Close(removeCDADir);
+    }
+
+private:
+    static void ReleaseModels()
+    {
         try
         {
             gSdai.ClearAllStyles();
@@ -37,8 +50,9 @@ public:
         // The registry owns the models; the session must not point at one once they are gone.
         gSdai.CloseModel(gSdai.GetModel(), 2);
         ZynModelRegistry::DeleteInstance();
-        gSdai.Close(removeCDADir);
     }
+
+    bool mStartAsked = false;
 };
 
 StepSessionAccess gStepSessionAccess;
