@@ -6,6 +6,7 @@
 #include "ZynGlobalFunctions.h"
 #include "ZynImportFactory.h"
 #include "ZynModelRegistry.h"
+#include "ZynSdaiError.h"
 #include "ZynStepExport.h"
 #include "ZynStepImport.h"
 
@@ -15,12 +16,43 @@ namespace
 class StepSessionAccess final : public ZynStepSessionAccess
 {
 public:
-    void StartSession() override { gSdai.Start(); }
+    void StartSession() override
+    {
+        // The CDA folder exists from here on, also when the start fails.
+        mStartAsked = true;
+        gSdai.Start();
+    }
     void CloseCurrentModel() override
     {
         if (gSdai.GetModel() != nullptr)
             gSdai.CloseModel(gSdai.GetModel(), 1);
     }
+    void EndSession(bool removeCDADir) override
+    {
+        if (!mStartAsked)
+            return;
+        if (gSdai.GetState() == SdaiC::STATE_STARTED)
+            ReleaseModels();
+        gSdai.Close(removeCDADir);
+    }
+
+private:
+    static void ReleaseModels()
+    {
+        try
+        {
+            gSdai.ClearAllStyles();
+        }
+        catch (const ZynSdaiError& error)
+        {
+            error.Report();
+        }
+        // The registry owns the models; the session must not point at one once they are gone.
+        gSdai.CloseModel(gSdai.GetModel(), 2);
+        ZynModelRegistry::DeleteInstance();
+    }
+
+    bool mStartAsked = false;
 };
 
 StepSessionAccess gStepSessionAccess;
@@ -30,7 +62,9 @@ StepStructureAccess gStepStructureAccess;
 
 void ZynAppStepAccess::RegisterAll()
 {
+    // The session hooks of the input descriptor and of the final clean-up.
     SetStepSessionAccess(&gStepSessionAccess);
+    // Before any input is read: every model's factory table is built from these handlers.
     RegisterStepEntityHandlers();
     AsmStepAccess::Register(&gStepStructureAccess);
     // STEP reading: the importer of STEP files; the engine learns from the model registry which input

@@ -128,3 +128,9 @@ void CloseCurrentStepModel()
     if (gStepSessionAccess != nullptr)
         gStepSessionAccess->CloseCurrentModel();
 }
+
+void EndStepSession(bool removeCDADir)
+{
+    if (gStepSessionAccess != nullptr)
+        gStepSessionAccess->EndSession(removeCDADir);
+}

@@ -34,6 +34,8 @@ public:
     virtual void StartSession() = 0;
     // Closes the current STEP model in the model store and forgets it; nothing without a current model.
     virtual void CloseCurrentModel() = 0;
+    // The end of the run: releases the models and closes the session, removing the CDA directory when asked.
+    virtual void EndSession(bool /*removeCDADir*/) {}
 
 protected:
     ~ZynStepSessionAccess() = default;
@@ -44,3 +46,5 @@ void SetStepSessionAccess(ZynStepSessionAccess* access);
 void PrepareCDALibDir();
 void StartStepSession();
 void CloseCurrentStepModel();
+// Nothing without a registered access object.
+void EndStepSession(bool removeCDADir);

@@ -41,6 +41,12 @@ const ExportRow* FindRow(const std::string& formatName)
 }
 } // namespace
 
+int ZynExportFactory::FindExportType(const std::string& formatName)
+{
+    const ExportRow* row = FindRow(formatName);
+    return row != nullptr ? row->type : 0;
+}
+
 void ZynExportFactory::RegisterCreator(int type, Creator creator)
 {
     Creators()[type] = std::move(creator);

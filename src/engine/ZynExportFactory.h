@@ -16,6 +16,8 @@ public:
     static void RegisterCreator(int type, Creator creator);
 
     static ZynExportFactory& GetInstance();
+    // The type of the module that serves the format; 0 when none does.
+    static int FindExportType(const std::string& formatName);
     // Deletes the factory and its modules; the next GetInstance makes a new, empty factory.
     static void DeleteInstance();
 

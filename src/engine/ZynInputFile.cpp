@@ -1,5 +1,6 @@
 #include "ZynInputFile.h"
 #include "ZynEngineServices.h"
+#include "ZynExportFactory.h"
 #include "ZynFileTools.h"
 #include "ZynGlobalFunctions.h"
 #include "ZynImportFactory.h"
@@ -23,14 +24,6 @@ std::string ResolveInputPath(const std::string& fileName)
 }
 
 // Import types whose modules may leave the STEP model registry empty.
-// The STEP data session serves a STEP input (by its name or its first line) and the STEP output formats.
-bool HasStepData(const std::string& fileName)
-{
-    const std::string format = ZynOptionList::Text("OutFormat");
-    return ZynStringTools::EndsWith(fileName, "stp", false) || ZynImportFactory::IsPart21File(fileName) ||
-           KeywordEquals(format, "STEP-AP214") || KeywordEquals(format, "STEP-AP203");
-}
-
 bool MayReadWithoutModel(int importType)
 {
     switch (importType)
@@ -56,7 +49,12 @@ int GetLastImportType()
 
 ZynInputFile::ZynInputFile(const std::string& fileName) : mFileName(fileName)
 {
-    if (!HasStepData(fileName) || gStepSessionStarted)
+    // A STEP input (by its name or its first line) or a STEP output (AP214 or AP203) needs the session.
+    const std::string inputPath = ResolveInputPath(fileName);
+    const bool hasStepData = ZynStringTools::EndsWith(fileName, "stp", false) ||
+                             ZynImportFactory::IsPart21File(inputPath) ||
+                             ZynExportFactory::FindExportType(ZynOptionList::Text("OutFormat")) == 5;
+    if (!hasStepData || gStepSessionStarted)
         return;
     PrepareCDALibDir();
     StartStepSession();

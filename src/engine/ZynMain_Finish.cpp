@@ -3,6 +3,7 @@
 #include "ZynEngineServices.h"
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
+#include "ZynGlobalFunctions.h"
 #include "ZynLog.h"
 #include "ZynMDModes.h"
 #include "ZynMain.h"
@@ -70,13 +71,16 @@ void ZynMainFinishRun(int withReport)
 
 void ZynMainReleaseResources()
 {
-    if (!ZynOptionList::Bool("KeepCDA"))
-        return;
-    std::string tempFolder;
-    std::string libraryFolder;
-    ZynFolderTools::GetCDALibDir(tempFolder, libraryFolder);
-    gFileLog << ZynLog::Trace << std::string(40, '-') << std::endl;
-    gFileLog << ZynLog::Trace << "CDA folder " << libraryFolder << " not removed!" << std::endl;
+    const bool keepCDA = ZynOptionList::Bool("KeepCDA");
+    if (keepCDA)
+    {
+        std::string tempFolder;
+        std::string libraryFolder;
+        ZynFolderTools::GetCDALibDir(tempFolder, libraryFolder);
+        gFileLog << ZynLog::Trace << std::string(40, '-') << std::endl;
+        gFileLog << ZynLog::Trace << "CDA folder " << libraryFolder << " not removed!" << std::endl;
+    }
+    EndStepSession(!keepCDA);
 }
 
 void ZynMainCheckRunMode()

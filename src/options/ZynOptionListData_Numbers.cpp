@@ -54,8 +54,8 @@ const ZynOptionRowI gZynOptionTableI[] = {
 const size_t gZynOptionTableISize = sizeof gZynOptionTableI / sizeof gZynOptionTableI[0];
 
 const ZynOptionRowR gZynOptionTableR[] = {
+    {{"Transparency", "alp", "Transparency", 1, 0, ZYN_IN_STEP | ZYN_OUT_STEP}, 1.0, 2, 19},
     // 0 takes the default tolerance of 0.01.
     {{"ApproximationTol", "atol", "Approximation tolerance", 1, 1, ZYN_IN_STEP | ZYN_OUT_ALL}, 0.0, 2, 40},
-    {{"Transparency", "alp", "Transparency", 1, 0, ZYN_IN_STEP | ZYN_OUT_STEP}, 1.0, 2, 19},
 };
 const size_t gZynOptionTableRSize = sizeof gZynOptionTableR / sizeof gZynOptionTableR[0];

@@ -379,9 +379,9 @@ const ZynOptionRowS gZynOptionTableS[] = {
 const size_t gZynOptionTableSSize = sizeof gZynOptionTableS / sizeof gZynOptionTableS[0];
 
 const ZynOptionRowS gZynOptionTableMS[] = {
-    {{"LayerSel", "lsel", "Layers to read", 1, 1, ZYN_IN_STEP | ZYN_OUT_ALL}, "", 2, 42},
     {{"JtPartParameters", "jtpp", "Parameters to convert to JT", 1, 0, ZYN_IN_ALL | ZYN_OUT_JT}, "", 6, 0},
     {{"HdDescription", "hdd", "STEP header descriptions", 1, 0, ZYN_ALL_FORMATS}, "", 6, 53},
     {{"HdOrganization", "hdo", "STEP header organizations", 1, 0, ZYN_ALL_FORMATS}, "", 6, 54},
+    {{"LayerSel", "lsel", "Layers to read", 1, 1, ZYN_IN_STEP | ZYN_OUT_ALL}, "", 2, 42},
 };
 const size_t gZynOptionTableMSSize = sizeof gZynOptionTableMS / sizeof gZynOptionTableMS[0];

@@ -2,9 +2,12 @@
 #include "P42Crtrop.h"
 #include "P42Rprcnt.h"
 #include "SdaiC.h"
+#include "ZynSdaiError.h"
 #include <array>
+#include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -35,6 +38,31 @@ SDAI_NSP::sdaid_stru CopyRepresentation(SDAI_NSP::sdaid_stru source, P42Crtrop&)
                                      gSdai.GetInstAttr(source, "context_of_items"), nullptr, KindOf(source));
 }
 
+// The representations whose items are being wrapped: one that holds itself, directly or through another,
+// would be wrapped without end.
+std::vector<SDAI_NSP::sdaid_stru> gInProgress;
+
+class InProgress
+{
+public:
+    explicit InProgress(SDAI_NSP::sdaid_stru instance)
+    {
+        for (const SDAI_NSP::sdaid_stru& open : gInProgress)
+        {
+            if (SdaiC::IsSameInstance(open, instance))
+                throw ZynSdaiError("representation " + gSdai.GetInstanceLabel(instance) + " contains itself");
+        }
+        gInProgress.push_back(instance);
+    }
+    ~InProgress() { gInProgress.pop_back(); }
+    InProgress(const InProgress&) = delete;
+    InProgress& operator=(const InProgress&) = delete;
+};
+
+// How many live representations hold each item wrapper: an item shared by two representations stays
+// while the other one still holds it.
+std::map<const Obj*, int> gHolders;
+
 // Pops the context pushed for the items, also when wrapping them fails.
 class ContextScope
 {
@@ -50,13 +78,17 @@ P42Shprpr::P42Shprpr(SDAI_NSP::sdaid_stru instance) : TopoGroup(instance) {}
 
 P42Shprpr::~P42Shprpr()
 {
-    // The item wrappers go back to the cache they came from, and only while it still holds them; nothing
-    // here reads a wrapper or the model.
-    if (!mModel || gSdai.GetModel() != mModel)
-        return;
+    // The item wrappers go back to the cache they came from, and only while it still holds them and no
+    // other representation does; nothing here reads a wrapper or the model.
+    const bool ownModelCurrent = mModel && gSdai.GetModel() == mModel;
     for (const auto& [instance, wrapper] : mItems)
     {
-        if (gSdai.FindObj(instance) == wrapper)
+        const auto holder = gHolders.find(wrapper);
+        if (holder != gHolders.end() && --holder->second > 0)
+            continue;
+        if (holder != gHolders.end())
+            gHolders.erase(holder);
+        if (ownModelCurrent && gSdai.FindObj(instance) == wrapper)
             gSdai.DeleteObj(instance, true);
     }
 }
@@ -68,6 +100,7 @@ void P42Shprpr::Register()
 
 Obj* P42Shprpr::CreateForInstance(SDAI_NSP::sdaid_stru instance)
 {
+    InProgress guard(instance);
     auto representation = std::make_unique<P42Shprpr>(instance);
     auto* context =
         dynamic_cast<P42Rprcnt*>(gSdai.GetObj(gSdai.GetInstAttr(instance, "context_of_items"), nullptr));
@@ -79,7 +112,10 @@ Obj* P42Shprpr::CreateForInstance(SDAI_NSP::sdaid_stru instance)
     if (const std::vector<Obj*>* members = representation->GetMembers())
     {
         for (const Obj* member : *members)
+        {
             representation->mItems.emplace_back(member->GetInstance(), member);
+            ++gHolders[member];
+        }
     }
     return representation.release();
 }

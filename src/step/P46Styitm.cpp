@@ -332,6 +332,9 @@ P46Styitm* P46Styitm::CreateFromStyledItem(SDAI_NSP::sdaid_stru instance)
     const std::vector<SDAI_NSP::sdaid_stru> assignments = gSdai.GetAggrAttr(instance, "styles");
     for (const SDAI_NSP::sdaid_stru& assignment : assignments)
     {
+        // Only assignment wrappers are merged and dropped here; any other wrapper may be in use elsewhere.
+        if (!gSdai.IsKindOf(assignment, "presentation_style_assignment"))
+            continue;
         auto* wrapper = dynamic_cast<P46Styitm*>(gSdai.GetObj(assignment, nullptr));
         if (wrapper && !style->MergeStyles(*wrapper))
             break;
@@ -350,7 +353,7 @@ Obj* P46Styitm::CreateForStyledItem(SDAI_NSP::sdaid_stru instance)
     if (P46Styitm* old = gSdai.FindStyleObj(item))
     {
         style->MergeStyles(*old);
-        if (!old->IsShared())
+        if (!old->IsShared() && gSdai.FindObj(old->GetInstance()) == old)
             gSdai.DeleteObj(old->GetInstance(), true);
     }
     gSdai.SetStyleObj(item, style.get());

@@ -60,6 +60,15 @@ template <typename Value> bool Enlarge(SdaiAggr aggregate, SdaiPrimitiveType typ
     return sdaiErrorQuery() == 0;
 }
 
+// Puts one value; true when the toolkit reported no error.
+template <typename Value>
+bool PutValue(SdaiInstance instance, const char* attr, SdaiPrimitiveType type, Value value)
+{
+    SdaiC::DiscardPendingError();
+    sdaiPutAttrBN(instance, attr, type, value);
+    return sdaiErrorQuery() == 0;
+}
+
 std::string AttrText(const char* attr)
 {
     return attr != nullptr ? attr : "";
@@ -245,57 +254,43 @@ int SdaiC::GetRealOrInstFromSet(SdaiInstance instance, const char* attr, double&
 
 void SdaiC::PutInstAttr(SdaiInstance instance, const char* attr, SdaiInstance value)
 {
-    DiscardPendingError();
-    sdaiPutAttrBN(instance, attr, sdaiINSTANCE, value);
-    if (sdaiErrorQuery() != 0)
+    if (!PutValue(instance, attr, sdaiINSTANCE, value))
         RaiseAttrError("SET Inst attribute '", attr, "' not present for instance ", instance);
 }
 
 void SdaiC::PutRealAttr(SdaiInstance instance, const char* attr, double value)
 {
-    DiscardPendingError();
-    sdaiPutAttrBN(instance, attr, sdaiREAL, value);
-    if (sdaiErrorQuery() != 0)
+    if (!PutValue(instance, attr, sdaiREAL, value))
         RaiseAttrError("SET Real attribute '", attr, "' not present for instance ", instance);
 }
 
 void SdaiC::PutIntAttr(SdaiInstance instance, const char* attr, int value)
 {
-    DiscardPendingError();
-    sdaiPutAttrBN(instance, attr, sdaiINTEGER, value);
-    if (sdaiErrorQuery() != 0)
+    if (!PutValue(instance, attr, sdaiINTEGER, value))
         RaiseAttrError("SET Int attribute '", attr, "' not present for instance ", instance);
 }
 
 void SdaiC::PutLogAttr(SdaiInstance instance, const char* attr, int value)
 {
-    DiscardPendingError();
-    sdaiPutAttrBN(instance, attr, sdaiLOGICAL, value == 2 ? 2 : value != 0 ? 1 : 0);
-    if (sdaiErrorQuery() != 0)
+    if (!PutValue(instance, attr, sdaiLOGICAL, value == 2 ? 2 : value != 0 ? 1 : 0))
         RaiseAttrError("SET Log attribute '", attr, "' not present for instance ", instance);
 }
 
 void SdaiC::PutBoolAttr(SdaiInstance instance, const char* attr, int value)
 {
-    DiscardPendingError();
-    sdaiPutAttrBN(instance, attr, sdaiBOOLEAN, value != 0 ? 1 : 0);
-    if (sdaiErrorQuery() != 0)
+    if (!PutValue(instance, attr, sdaiBOOLEAN, value != 0 ? 1 : 0))
         RaiseAttrError("SET Bool attribute '", attr, "' not present for instance ", instance);
 }
 
 void SdaiC::PutStringAttr(SdaiInstance instance, const char* attr, const std::string& value)
 {
-    DiscardPendingError();
-    sdaiPutAttrBN(instance, attr, sdaiSTRING, value.c_str());
-    if (sdaiErrorQuery() != 0)
+    if (!PutValue(instance, attr, sdaiSTRING, value.c_str()))
         RaiseAttrError("SET String attribute '", attr, "' not present for instance ", instance);
 }
 
 void SdaiC::PutEnumAttr(SdaiInstance instance, const char* attr, const std::string& value)
 {
-    DiscardPendingError();
-    sdaiPutAttrBN(instance, attr, sdaiENUM, value.c_str());
-    if (sdaiErrorQuery() != 0)
+    if (!PutValue(instance, attr, sdaiENUM, value.c_str()))
         RaiseAttrError("SET Enum attribute '", attr, "' not present for instance ", instance);
 }
 

@@ -46,20 +46,9 @@ std::string GetInstanceName(SdaiInstance instance)
             return "#unknown";
         }
     }
-    CD_Key modelKey = 0;
-    CD_Key instanceKey = 0;
-    CD_SplitId(instance, &modelKey, &instanceKey);
-    char head[CD_TEXT_SIZE] = {};
-    char entity[CD_TEXT_SIZE] = {};
-    char text[CD_TEXT_SIZE] = {};
-    const int code = CD_071(&modelKey, &instanceKey, head, entity, text);
-    if (code == CD_FATAL)
-        throw ZynSdaiError("CD_071: Fatal error");
-    if (code == CD_NO_INSTANCE)
-        return "#<NULL>";
-    if (code != 0)
-        throw ZynSdaiError("CD_071: error code " + std::to_string(code));
-    return head;
+    // The toolkit's instance head; an instance the model lacks has no name.
+    const std::string head = gSdai.GetInstanceHead(instance);
+    return head == "#<undefined>" ? "#<NULL>" : head;
 }
 
 void SetInstanceHeadValue(SdaiInstance instance, const int* value)

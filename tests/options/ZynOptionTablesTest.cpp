@@ -43,14 +43,14 @@ std::map<std::string, int> KindsOfAllRows()
 
 TEST(OptionTables, RowCountsAndUniqueNames)
 {
-    EXPECT_EQ(gZynOptionTableSSize, 136u);
+    EXPECT_EQ(gZynOptionTableSSize, 137u);
     EXPECT_EQ(gZynOptionTableISize, 22u);
-    EXPECT_EQ(gZynOptionTableRSize, 1u);
+    EXPECT_EQ(gZynOptionTableRSize, 2u);
     EXPECT_EQ(gZynOptionTableESize, 78u);
     EXPECT_EQ(gZynOptionTableBSize, 67u);
-    EXPECT_EQ(gZynOptionTableMSSize, 3u);
+    EXPECT_EQ(gZynOptionTableMSSize, 4u);
     std::map<std::string, int> kinds = KindsOfAllRows();
-    EXPECT_EQ(kinds.size(), 307u);
+    EXPECT_EQ(kinds.size(), 310u);
     for (const auto& [name, kind] : kinds)
         EXPECT_EQ(kinds.count("RoxLumen" + name), 0u) << name << " hides its prefixed twin";
 }
@@ -89,7 +89,7 @@ TEST(OptionTables, MaskAndListedCounts)
     EXPECT_EQ(listed, 58u);
     countAll(gZynOptionTableS, gZynOptionTableSSize, all, listed);
     EXPECT_EQ(all, 123u);
-    EXPECT_EQ(listed, 130u);
+    EXPECT_EQ(listed, 131u);
     size_t yes = 0;
     for (size_t i = 0; i < gZynOptionTableBSize; ++i)
     {
@@ -101,7 +101,7 @@ TEST(OptionTables, MaskAndListedCounts)
     size_t nonEmptyDefaults = 0;
     for (size_t i = 0; i < gZynOptionTableSSize; ++i)
         nonEmptyDefaults += gZynOptionTableS[i].defaultValue[0] != '\0';
-    EXPECT_EQ(nonEmptyDefaults, 61u);
+    EXPECT_EQ(nonEmptyDefaults, 62u);
     EXPECT_EQ(gZynOptionTableR[0].head.mask, 0x00080008u);
     EXPECT_EQ(gZynOptionTableMS[0].head.mask, 0xffff0080u);
 }
@@ -163,7 +163,7 @@ TEST_F(OptionListBuilt, EveryRowBecomesAnOptionOfItsKindInItsDefaultState)
         EXPECT_FALSE(option->IsSpecified()) << previous;
         EXPECT_EQ(option->GetValueString(), option->GetSavedValueString()) << previous;
     }
-    EXPECT_EQ(visited, 302u);
+    EXPECT_EQ(visited, 310u);
     EXPECT_EQ(list.GetMaxGroup(), 9);
     EXPECT_EQ(list.GetOutputFormats(), 0x0000ffffu);
     EXPECT_EQ(list.GetInputFormats(), 0xffff0000u);

@@ -39,6 +39,23 @@ TEST_F(ShapeRepresentationTest, ItemsAreReadInTheRepresentationsOwnContext)
     EXPECT_EQ(gSdai.FindValidObj(Inst(4)), nullptr);
 }
 
+TEST_F(ShapeRepresentationTest, AnItemSharedWithAnotherRepresentationOutlivesTheFirst)
+{
+    ReadModel("#1=SHAPE_REPRESENTATION('a',(#3),#4);\n#2=SHAPE_REPRESENTATION('b',(#3),#4);\n"
+              "#3=CARTESIAN_POINT('',(1.,2.,3.));\n#4=(GEOMETRIC_REPRESENTATION_CONTEXT(3)REPRESENTATION_"
+              "CONTEXT('',''));\n");
+    ASSERT_NE(gSdai.GetObj(Inst(1)), nullptr);
+    auto* second = dynamic_cast<P42Shprpr*>(gSdai.GetObj(Inst(2)));
+    ASSERT_NE(second, nullptr);
+    const Obj* point = gSdai.FindValidObj(Inst(3));
+    ASSERT_NE(point, nullptr);
+    EXPECT_TRUE(gSdai.DeleteObj(Inst(1), true));
+    EXPECT_EQ(gSdai.FindValidObj(Inst(3)), point);
+    EXPECT_EQ(second->GetItemCount(), 1);
+    EXPECT_TRUE(gSdai.DeleteObj(Inst(2), true));
+    EXPECT_EQ(gSdai.FindValidObj(Inst(3)), nullptr);
+}
+
 TEST_F(ShapeRepresentationTest, ABrokenItemListLeavesTheContextStackBalanced)
 {
     ReadModel("#1=SHAPE_REPRESENTATION('s',$,#2);\n#2=(GEOMETRIC_REPRESENTATION_CONTEXT(3)REPRESENTATION_"
@@ -46,6 +63,24 @@ TEST_F(ShapeRepresentationTest, ABrokenItemListLeavesTheContextStackBalanced)
     EXPECT_ANY_THROW(gSdai.GetObj(Inst(1)));
     EXPECT_EQ(P42Rprcnt::GetCurrentContext(), nullptr);
     EXPECT_ANY_THROW(P42Rprcnt::PopContext());
+}
+
+TEST_F(ShapeRepresentationTest, ARepresentationHoldingItselfIsReportedNotWrappedWithoutEnd)
+{
+    ReadModel("#1=SHAPE_REPRESENTATION('a',(#2,#4),#3);\n#2=SHAPE_REPRESENTATION('b',(#1),#3);\n"
+              "#3=(GEOMETRIC_REPRESENTATION_CONTEXT(3)REPRESENTATION_CONTEXT('',''));\n"
+              "#4=CARTESIAN_POINT('',(1.,2.,3.));\n");
+    auto* representation = dynamic_cast<P42Shprpr*>(gSdai.GetObj(Inst(1)));
+    ASSERT_NE(representation, nullptr);
+    ASSERT_NE(representation->GetMembers(), nullptr);
+    // a holds b and the point; b cannot hold a again, so it is left without it, with the SDAI error.
+    ASSERT_EQ(representation->GetMembers()->size(), 2u);
+    const auto* inner = dynamic_cast<const P42Shprpr*>((*representation->GetMembers())[0]);
+    ASSERT_NE(inner, nullptr);
+    ASSERT_NE(inner->GetMembers(), nullptr);
+    EXPECT_TRUE(inner->GetMembers()->empty());
+    EXPECT_TRUE(Logged("contains itself")) << Log();
+    EXPECT_EQ(P42Rprcnt::GetCurrentContext(), nullptr);
 }
 
 TEST_F(ShapeRepresentationTest, CreatedKindsAndTheirItems)

@@ -138,6 +138,23 @@ TEST_F(StyleTest, LaterStyledItemReplacesAndTakesWhatItLacks)
     EXPECT_EQ(gSdai.FindValidObj(Inst(2)), nullptr);
 }
 
+TEST_F(StyleTest, OnlyStyleAssignmentsAreMergedAndDropped)
+{
+    // The shell's styled item lists the face's styled item among its styles: that style object stays.
+    ReadModel(
+        "#1=CLOSED_SHELL('',(#2,#3));\n#2=ADVANCED_FACE('f1',(),$,.T.);\n#3=ADVANCED_FACE('f2',(),$,.T.);\n"
+        "#4=STYLED_ITEM('',(#8),#3);\n#8=PRESENTATION_STYLE_ASSIGNMENT((#20));\n"
+        "#7=STYLED_ITEM('',(#4,#5),#1);\n#5=PRESENTATION_STYLE_ASSIGNMENT((#20));\n"
+        "#20=CURVE_STYLE('',$,POSITIVE_LENGTH_MEASURE(0.5),#21);\n#21=COLOUR_RGB('',0.,0.,0.);\n");
+    const P46Styitm* face = StyleOf(3);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(gSdai.FindValidObj(Inst(4)), face);
+    EXPECT_TRUE(face->HasCurveStyle());
+    EXPECT_EQ(StyleOf(2), StyleOf(1));
+    P46Styitm::ClearStyleObjs();
+    EXPECT_EQ(StyleOf(3), nullptr);
+}
+
 TEST_F(StyleTest, ColourKeysPackFourBytes)
 {
     const COLOR colour{{1.0f, 0.0f, 0.5f, 1.0f}};
