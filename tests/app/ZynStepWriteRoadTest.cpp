@@ -134,11 +134,12 @@ protected:
             }
         }
     }
-    // Open CASCADE's answer for the file: "read" gives its status and counts, "tree" its components.
-    static std::string Oracle(const std::string& command, const std::string& path)
+    // Open CASCADE's answer for the file: "read" gives its status and counts, "tree" its components. It
+    // runs in the test's own folder, where its output is captured.
+    std::string Oracle(const std::string& command, const std::string& path) const
     {
 #ifdef MORLEX_STEP_ORACLE
-        const RunResult result = RunProgram(MORLEX_STEP_ORACLE, {command, path}, "/");
+        const RunResult result = RunProgram(MORLEX_STEP_ORACLE, {command, path}, folder.Path());
         EXPECT_EQ(result.exitCode, 0) << result.output;
         return result.output;
 #else
