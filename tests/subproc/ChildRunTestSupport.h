@@ -1,6 +1,8 @@
 #pragma once
+#include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 
 // The state letter of a process in /proc, ' ' when there is no such process. A zombie ('Z') has ended.
 inline char ProcessState(const std::string& pid)
@@ -12,8 +14,17 @@ inline char ProcessState(const std::string& pid)
     return close == std::string::npos || close + 2 >= text.size() ? ' ' : text[close + 2];
 }
 
+// A process sent SIGKILL is gone a moment later, not at once: the answer waits up to five seconds for it.
 inline bool ProcessHasEnded(const std::string& pid)
 {
-    const char state = ProcessState(pid);
-    return state == ' ' || state == 'Z';
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;)
+    {
+        const char state = ProcessState(pid);
+        if (state == ' ' || state == 'Z')
+            return true;
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
