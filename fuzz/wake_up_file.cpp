@@ -13,7 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const fuzz::Scope scope;
     ZynOptionListImpl& list = fuzz::OptionList();
+    // A main run that writes a TSL file and asks for the handshake: every input meets an active manager.
     list.GetOption("RoxLumenWriteTslFile")->SetValue("back.tsl");
+    list.GetOption("RoxLumenGotoSleepMode")->SetValue("Yes");
     gRoxLumen.SetWorkingDir(fuzz::ScratchDir());
     ZynASynchMgr::ResetForTests();
     ZynASynchMgr& manager = ZynASynchMgr::GetInstance();
