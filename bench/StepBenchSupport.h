@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
@@ -94,6 +95,30 @@ public:
 
 private:
     std::string mPath;
+};
+
+// The generated files of one benchmark program, written once per size into a scratch folder removed at the
+// end; the folder also takes what the program writes.
+class GeneratedFiles
+{
+public:
+    using Writer = void (*)(const std::string& path, int products);
+    GeneratedFiles(const std::string& prefix, Writer writer) : mFolder(prefix), mWriter(writer) {}
+    const std::string& Generated(int products)
+    {
+        const auto found = mGenerated.find(products);
+        if (found != mGenerated.end())
+            return found->second;
+        const std::string path = mFolder.Path() + "/gen" + std::to_string(products) + ".stp";
+        mWriter(path, products);
+        return mGenerated[products] = path;
+    }
+    std::string Output() const { return mFolder.Path() + "/out.stp"; }
+
+private:
+    ScratchFolder mFolder;
+    Writer mWriter;
+    std::map<int, std::string> mGenerated;
 };
 
 // Our read of the file (this program with --read-ours) beside Open CASCADE's, each in a child process.

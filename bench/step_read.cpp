@@ -76,35 +76,18 @@ void Generate(const std::string& path, int products)
     out << "ENDSEC;\nEND-ISO-10303-21;\n";
 }
 
-class BenchFiles
+GeneratedFiles& BenchFiles()
 {
-public:
-    static BenchFiles& Get()
-    {
-        static BenchFiles files;
-        return files;
-    }
-    const std::string& Generated(int products)
-    {
-        const auto found = mGenerated.find(products);
-        if (found != mGenerated.end())
-            return found->second;
-        const std::string path = mFolder.Path() + "/gen" + std::to_string(products) + ".stp";
-        Generate(path, products);
-        return mGenerated[products] = path;
-    }
-
-private:
-    ScratchFolder mFolder{"morlex_step_read_"};
-    std::map<int, std::string> mGenerated;
-};
+    static GeneratedFiles files("morlex_step_read_", &Generate);
+    return files;
+}
 
 const char* const kSamples[] = {"as1-oc-214.stp", "io1-cm-214.stp", "dm1-id-214.stp"};
 
 void ReadGenerated(benchmark::State& state)
 {
     const int products = static_cast<int>(state.range(0));
-    CompareReads(state, BenchFiles::Get().Generated(products), products);
+    CompareReads(state, BenchFiles().Generated(products), products);
 }
 
 void ReadSample(benchmark::State& state)

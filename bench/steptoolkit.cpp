@@ -80,35 +80,17 @@ void Generate(const std::string& path, int products)
     out << "ENDSEC;\nEND-ISO-10303-21;\n";
 }
 
-class BenchFiles
+GeneratedFiles& BenchFiles()
 {
-public:
-    static BenchFiles& Get()
-    {
-        static BenchFiles files;
-        return files;
-    }
-    const std::string& Generated(int products)
-    {
-        auto it = mGenerated.find(products);
-        if (it != mGenerated.end())
-            return it->second;
-        std::string path = mFolder.Path() + "/gen" + std::to_string(products) + ".stp";
-        Generate(path, products);
-        return mGenerated[products] = path;
-    }
-    std::string Output() const { return mFolder.Path() + "/out.stp"; }
-
-private:
-    ScratchFolder mFolder{"morlex_step_bench_"};
-    std::map<int, std::string> mGenerated;
-};
+    static GeneratedFiles files("morlex_step_bench_", &Generate);
+    return files;
+}
 
 const char* kSamples[] = {"as1-oc-214.stp", "io1-cm-214.stp", "dm1-id-214.stp"};
 
 void ReadGenerated(benchmark::State& state)
 {
-    CompareReads(state, BenchFiles::Get().Generated(static_cast<int>(state.range(0))));
+    CompareReads(state, BenchFiles().Generated(static_cast<int>(state.range(0))));
 }
 
 void ReadSample(benchmark::State& state)
@@ -122,7 +104,7 @@ std::string LoadModel(const std::string& file)
     static bool started = false;
     if (!started)
     {
-        std::string config = BenchFiles::Get().Output() + ".cfg";
+        std::string config = BenchFiles().Output() + ".cfg";
         std::ofstream(config) << "\n";
         GN_INI(config.c_str());
         sdaiOpenSession();
@@ -136,9 +118,9 @@ std::string LoadModel(const std::string& file)
 
 void WriteGenerated(benchmark::State& state)
 {
-    const std::string file = BenchFiles::Get().Generated(static_cast<int>(state.range(0)));
+    const std::string file = BenchFiles().Generated(static_cast<int>(state.range(0)));
     LoadModel(file);
-    const std::string out = BenchFiles::Get().Output();
+    const std::string out = BenchFiles().Output();
     double ours = 0, copy = 0;
     for (auto _ : state)
     {
