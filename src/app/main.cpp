@@ -1,7 +1,9 @@
 #include "ZynAppChecksAccess.h"
+#include "ZynAppDsdzAccess.h"
 #include "ZynAppGotoSleep.h"
 #include "ZynAppMeasuredTasks.h"
 #include "ZynAppNXExportAccess.h"
+#include "ZynAppPlmxmlAccess.h"
 #include "ZynAppRoadAccess.h"
 #include "ZynAppStepAccess.h"
 #include "ZynAppSubProcAccess.h"
@@ -79,5 +81,9 @@ int main(int argc, char** argv, char**)
     ZynNXMMLTools::RegisterMirrorAccess();
     // The sub-assembly manager: child runs of sub-assemblies and narrow jobs, the sub-process modes.
     ZynAppSubProcAccess::RegisterAll();
+    // The DS/DZ feature assignments (the manager stays switched off in this system).
+    ZynAppDsdzAccess::RegisterAll();
+    // PLMXML export and import, XPDM import.
+    ZynAppPlmxmlAccess::RegisterAll();
     return ZynMainProcessExitCode(ZynMain(argc, argv));
 }

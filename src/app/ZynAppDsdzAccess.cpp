@@ -1,0 +1,5 @@
+#include "ZynAppDsdzAccess.h"
+
+void ZynAppDsdzAccess::RegisterAll()
+{
+}

@@ -1,0 +1,5 @@
+#include "ZynAppPlmxmlAccess.h"
+
+void ZynAppPlmxmlAccess::RegisterAll()
+{
+}
