@@ -23,6 +23,11 @@ function(morlex_library name)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   endif()
   set_target_properties(${name} PROPERTIES LINK_INTERFACE_MULTIPLICITY 4)
+  if(MORLEX_PCH)
+    # The standard headers most units include, parsed once per library.
+    target_precompile_headers(${name} PRIVATE <algorithm> <functional> <map> <memory> <set> <sstream> <string>
+                              <vector>)
+  endif()
 endfunction()
 
 # morlex_test(<name> [DEPS <targets>...]) builds one GoogleTest executable from every .cpp of the calling
