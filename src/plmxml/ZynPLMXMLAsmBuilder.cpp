@@ -109,6 +109,12 @@ const ZYN_PLMXML_INSTANCE* ZynPLMXMLAsmBuilder::FindInstance(const std::string& 
     return found == mFirstInstanceById.end() ? nullptr : found->second;
 }
 
+void ZynPLMXMLAsmBuilder::ReportStructuralError(const std::string& text)
+{
+    ++mStructuralErrors;
+    ReportError(text);
+}
+
 AsmNode* ZynPLMXMLAsmBuilder::GetNode(const std::string& partId) const
 {
     const auto found = mNodesByPartId.find(partId);
@@ -329,7 +335,7 @@ int ZynPLMXMLAsmBuilder::BuildFromPart(const std::string& partId)
     AsmNode* node = GetNode(partId);
     if (!node || !part)
     {
-        ReportError("Node with id [" + partId + "] not found!");
+        ReportStructuralError("Node with id [" + partId + "] not found!");
         return 1;
     }
     if (node->GetVisited())
@@ -349,13 +355,13 @@ int ZynPLMXMLAsmBuilder::BuildLink(const std::string& instanceId, AsmNode* fathe
     const ZYN_PLMXML_INSTANCE* instance = FindInstance(instanceId);
     if (!instance)
     {
-        ReportError("Instance with id [" + instanceId + "] not found!");
+        ReportStructuralError("Instance with id [" + instanceId + "] not found!");
         return 1;
     }
     const ZYN_PLMXML_PART* childPart = FindPart(instance->partRef);
     if (!childPart)
     {
-        ReportError("Part with id [" + instance->partRef + "] not found!");
+        ReportStructuralError("Part with id [" + instance->partRef + "] not found!");
         return 1;
     }
     if (mSkippedParts.count(childPart->id))
@@ -363,12 +369,12 @@ int ZynPLMXMLAsmBuilder::BuildLink(const std::string& instanceId, AsmNode* fathe
     AsmNode* child = GetNode(childPart->id);
     if (!child || !father)
     {
-        ReportError("Child node with id [" + childPart->id + "] not found!");
+        ReportStructuralError("Child node with id [" + childPart->id + "] not found!");
         return 1;
     }
     if (mNodesOnPath.count(child))
     {
-        ReportError("Cyclic instance graph at part [" + childPart->id + "]");
+        ReportStructuralError("Cyclic instance graph at part [" + childPart->id + "]");
         return 0;
     }
     auto* link = new AsmLink(father, child, 1);

@@ -53,8 +53,11 @@ public:
 
     // The node made for a part id, or null.
     AsmNode* GetNode(const std::string& partId) const;
+    // Dangling references and cycles reported so far: the structure misses what they would have linked.
+    int GetNumStructuralErrors() const { return mStructuralErrors; }
 
 private:
+    void ReportStructuralError(const std::string& text);
     // The node of one part record; null when the part is skipped.
     AsmNode* MakeNode(const ZYN_PLMXML_PART& part, ZYN_PLMXML_NODE_DATA& data);
     void MapTeamcenterData(const ZYN_PLMXML_PART& part, ZYN_PLMXML_NODE_DATA& data);
@@ -72,4 +75,5 @@ private:
     std::set<AsmNode*> mNodesOnPath;
     // Parts left without a node after their report; instances of them are left out quietly.
     std::set<std::string> mSkippedParts;
+    int mStructuralErrors = 0;
 };

@@ -16,6 +16,7 @@
 namespace
 {
 const char* const kModule = "ZynPLMXMLImport::ReadFile";
+constexpr int kInputErrorCode = 210;
 
 // The parse reads numbers with a decimal point; the caller's locale comes back however the parse ends.
 class EnglishLocale
@@ -76,6 +77,9 @@ int ZynPLMXMLImport::ReadStructure(const std::string& path)
     {
         ZynPLMXMLAsmBuilder builder(&reader);
         result = builder.Build();
+        // The structure is built as far as it goes, but the run must not end as a success.
+        if (builder.GetNumStructuralErrors() != 0)
+            gRoxLumen.SetFailedWithoutAbort(kInputErrorCode);
     }
     return result;
 }
