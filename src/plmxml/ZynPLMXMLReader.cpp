@@ -6,6 +6,7 @@
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
 #include <charconv>
+#include <system_error>
 #include <cmath>
 
 namespace
@@ -71,7 +72,8 @@ bool ReadNumber(const std::string& item, double& value)
     if (first != last && *first == '+')
         ++first;
     value = 0;
-    std::from_chars(first, last, value);
+    if (std::from_chars(first, last, value).ec == std::errc::result_out_of_range)
+        return false;
     return std::isfinite(value);
 }
 
