@@ -142,6 +142,7 @@ TEST_F(PlmxmlBuild, WithoutIdentifierValuesThePartNameServesUnlessMissingDataIsS
     ASSERT_EQ(skipping.Build(), 0);
     EXPECT_EQ(skipping.GetNode("top")->GetProductIdentifier(), "");
     EXPECT_EQ(skipping.GetNode("top")->GetProductLabel(), "");
+    SetOption("RoxLumenPLMXMLSkipMissingMetaData", "No");
 }
 
 TEST_F(PlmxmlBuild, PrefixedUserValuesBecomeMetaAttributesWithTheirCategories)
