@@ -6,8 +6,8 @@
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
 #include <charconv>
-#include <system_error>
 #include <cmath>
+#include <system_error>
 
 namespace
 {

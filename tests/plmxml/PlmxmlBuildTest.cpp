@@ -23,7 +23,8 @@ std::string Part(const std::string& id, const std::string& location, const std::
 {
     return "<Part id=\"" + id + "\" name=\"N" + id + "\" type=\"" + type + "\"" +
            (refs.empty() ? "" : " instanceRefs=\"" + refs + "\"") + ">" + userValues +
-           (location.empty() ? "" : "<Representation id=\"r" + id + "\" location=\"" + location + "\"/>") + "</Part>";
+           (location.empty() ? "" : "<Representation id=\"r" + id + "\" location=\"" + location + "\"/>") +
+           "</Part>";
 }
 
 std::string Instance(const std::string& id, const std::string& partRef, const std::string& inner = "")
@@ -33,8 +34,8 @@ std::string Instance(const std::string& id, const std::string& partRef, const st
 
 std::string UserValue(const std::string& title, const std::string& value, const std::string& type = "")
 {
-    return "<UserValue title=\"" + title + "\" value=\"" + value + "\"" + (type.empty() ? "" : " type=\"" + type + "\"") +
-           "/>";
+    return "<UserValue title=\"" + title + "\" value=\"" + value + "\"" +
+           (type.empty() ? "" : " type=\"" + type + "\"") + "/>";
 }
 
 class PlmxmlBuild : public LogCaptureTest
@@ -42,11 +43,12 @@ class PlmxmlBuild : public LogCaptureTest
 protected:
     // Parses the body (the root instance "root" names the part "top" unless told otherwise) and builds.
     int Build(const std::string& body, const std::string& author = kOwnAuthor,
-              const std::string& roots = "<InstanceGraph rootInstanceRef=\"root\"/>" + Instance("root", "top"))
+              const std::string& roots = "<InstanceGraph rootInstanceRef=\"root\"/>" +
+                                         Instance("root", "top"))
     {
         reader.SetEncoding(ZynXMLReader::ENCODING_UTF8);
-        const std::string document = "<?xml version=\"1.0\"?>\n<PLMXML author=\"" + author + "\">" + roots + body +
-                                     "</PLMXML>";
+        const std::string document =
+            "<?xml version=\"1.0\"?>\n<PLMXML author=\"" + author + "\">" + roots + body + "</PLMXML>";
         EXPECT_EQ(reader.ParseString(document), 0);
         builder = std::make_unique<ZynPLMXMLAsmBuilder>(&reader);
         return builder->Build();
@@ -81,7 +83,8 @@ TEST_F(PlmxmlBuild, TheFileSuffixDecidesTheNodeKind)
     int index = 0;
     for (const auto& c : cases)
         body += Part("p" + std::to_string(index++), c.location, c.type);
-    ASSERT_EQ(Build(body, kOwnAuthor, "<InstanceGraph rootInstanceRef=\"root\"/>" + Instance("root", "p0")), 0);
+    ASSERT_EQ(Build(body, kOwnAuthor, "<InstanceGraph rootInstanceRef=\"root\"/>" + Instance("root", "p0")),
+              0);
     index = 0;
     for (const auto& c : cases)
     {
@@ -102,12 +105,12 @@ TEST_F(PlmxmlBuild, AnotherSuffixStopsTheRunUnlessTheDocumentIsTeamcenters)
 
 TEST_F(PlmxmlBuild, ProductDataComesFromTheFirstUserValueThatHoldsIt)
 {
-    const std::string values = UserValue("PartNumber", "P2") + UserValue("Product Identifier", "P1") +
-                               UserValue("Product Label::", "Label") + UserValue("Product Revision::", "C") +
-                               UserValue("Product Definition", "Def") + UserValue("Product Description", "Desc") +
-                               UserValue("Product File Name::", "top.prt") +
-                               UserValue("Product File Name New", "top_new.prt") +
-                               UserValue("ZYN_NODETYPE::", "ASM-PRT");
+    const std::string values =
+        UserValue("PartNumber", "P2") + UserValue("Product Identifier", "P1") +
+        UserValue("Product Label::", "Label") + UserValue("Product Revision::", "C") +
+        UserValue("Product Definition", "Def") + UserValue("Product Description", "Desc") +
+        UserValue("Product File Name::", "top.prt") + UserValue("Product File Name New", "top_new.prt") +
+        UserValue("ZYN_NODETYPE::", "ASM-PRT");
     ASSERT_EQ(Build(Part("top", "", "assembly", "", values)), 0);
     const AsmNode* node = Node("top");
     ASSERT_NE(node, nullptr);
@@ -174,8 +177,11 @@ TEST_F(PlmxmlBuild, LinksFollowTheInstancesWithTheirPlacementsAndNames)
     const std::string body =
         Part("top", "top.prt", "assembly", "i1 i2") + Part("sub", "sub.prt", "assembly", "i3") +
         Part("leaf", "leaf.prt") +
-        Instance("i1", "sub", "<Description>Sub.1</Description><Transform>0 1 0 0 -1 0 0 0 0 0 1 0 0.1 0 0 1</Transform>") +
-        Instance("i2", "sub", "<Description>Sub.2</Description>" + UserValue("catiaOccurrenceName", "Occ.2")) +
+        Instance(
+            "i1", "sub",
+            "<Description>Sub.1</Description><Transform>0 1 0 0 -1 0 0 0 0 0 1 0 0.1 0 0 1</Transform>") +
+        Instance("i2", "sub",
+                 "<Description>Sub.2</Description>" + UserValue("catiaOccurrenceName", "Occ.2")) +
         Instance("i3", "leaf", "<Transform>1 0 0 0 0 1 0 0 0 0 1 0 0 0 0.002 1</Transform>");
     ASSERT_EQ(Build(body), 0);
     EXPECT_THAT(Children(Node("top")), ElementsAre("sub.prt", "sub.prt"));
@@ -212,12 +218,14 @@ TEST_F(PlmxmlBuild, ACycleIsReportedAndItsClosingInstanceSkipped)
         std::string body;
         std::string part;
     } cases[] = {
-        {"through a child", Part("top", "top.prt", "assembly", "i1") + Part("sub", "sub.prt", "assembly", "i2 i3") +
-                                Part("leaf", "leaf.prt") + Instance("i1", "sub") + Instance("i2", "top") +
-                                Instance("i3", "leaf"),
+        {"through a child",
+         Part("top", "top.prt", "assembly", "i1") + Part("sub", "sub.prt", "assembly", "i2 i3") +
+             Part("leaf", "leaf.prt") + Instance("i1", "sub") + Instance("i2", "top") +
+             Instance("i3", "leaf"),
          "top"},
-        {"onto itself", Part("top", "top.prt", "assembly", "i1 i2") + Part("leaf", "leaf.prt") + Instance("i1", "top") +
-                            Instance("i2", "leaf"),
+        {"onto itself",
+         Part("top", "top.prt", "assembly", "i1 i2") + Part("leaf", "leaf.prt") + Instance("i1", "top") +
+             Instance("i2", "leaf"),
          "top"},
     };
     for (const auto& c : cases)
@@ -236,7 +244,8 @@ TEST_F(PlmxmlBuild, ACycleIsReportedAndItsClosingInstanceSkipped)
         EXPECT_THAT(Log(), HasSubstr("PLMXML error: Cyclic instance graph at part [" + c.part + "]"));
         EXPECT_EQ(cyclic.GetNumStructuralErrors(), 1);
         EXPECT_FALSE(AsmStruct::GetMainStruct()->IsCyclic(cyclic.GetNode("top")));
-        EXPECT_EQ(cyclic.GetNode("leaf")->GetNumFatherLinks(), 1) << "the instances after the cycle are linked";
+        EXPECT_EQ(cyclic.GetNode("leaf")->GetNumFatherLinks(), 1)
+            << "the instances after the cycle are linked";
     }
 }
 
@@ -253,7 +262,8 @@ TEST_F(PlmxmlBuild, DanglingReferencesAreReportedAndEndTheLinkingOfTheirFather)
     ZynPLMXMLReader second;
     second.SetEncoding(ZynXMLReader::ENCODING_UTF8);
     ASSERT_EQ(second.ParseString("<PLMXML><InstanceGraph rootRefs=\"root gone\"/>" + Instance("root", "top") +
-                                 Instance("gone", "absent") + Part("top", "top.prt", "assembly", "i9") + "</PLMXML>"),
+                                 Instance("gone", "absent") + Part("top", "top.prt", "assembly", "i9") +
+                                 "</PLMXML>"),
               0);
     ZynPLMXMLAsmBuilder other(&second);
     EXPECT_EQ(other.Build(), 0);
@@ -276,9 +286,12 @@ TEST_F(PlmxmlBuild, FileNamesAreOneRelativePathInsideTheInputFolder)
         std::string location;
         bool accepted;
         std::string externalName;
-    } cases[] = {{"sub\\bolt.prt", true, "sub/bolt.prt"}, {"sub/bolt.prt", true, "sub/bolt.prt"},
-                 {"../bolt.prt", false, ""},             {"sub\\..\\..\\bolt.prt", false, ""},
-                 {"/etc/bolt.prt", false, ""},           {"\\\\server\\bolt.prt", false, ""}};
+    } cases[] = {{"sub\\bolt.prt", true, "sub/bolt.prt"},
+                 {"sub/bolt.prt", true, "sub/bolt.prt"},
+                 {"../bolt.prt", false, ""},
+                 {"sub\\..\\..\\bolt.prt", false, ""},
+                 {"/etc/bolt.prt", false, ""},
+                 {"\\\\server\\bolt.prt", false, ""}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.location);
@@ -307,15 +320,17 @@ TEST_F(PlmxmlBuild, TeamcenterPartsTakeTheirRevisionAndCadFileAndNonNxPartsAreSk
     const std::string roots = "<InstanceGraph rootRefs=\"root\"/>";
     const std::string body =
         "<ProductRevision id=\"id71\" name=\"Top\">" + UserValue("current_id", "A100") +
-        UserValue("current_revision_id", "B") + "</ProductRevision>" + "<ProductRevision id=\"id72\" name=\"Cover\">" +
-        UserValue("current_id", "C200") + UserValue("current_revision_id", "A") + "</ProductRevision>" +
-        "<ProductInstance id=\"root\" partRef=\"top\">" + UserValue("catiaFileName", "top.prt") + "</ProductInstance>" +
+        UserValue("current_revision_id", "B") + "</ProductRevision>" +
+        "<ProductRevision id=\"id72\" name=\"Cover\">" + UserValue("current_id", "C200") +
+        UserValue("current_revision_id", "A") + "</ProductRevision>" +
+        "<ProductInstance id=\"root\" partRef=\"top\">" + UserValue("catiaFileName", "top.prt") +
+        "</ProductInstance>" +
         "<ProductRevisionView id=\"top\" name=\"Top\" revisionRef=\"#id71\" instanceRefs=\"i1 i2\"/>" +
         "<ProductRevisionView id=\"cover\" name=\"Cover\" revisionRef=\"#id72\"/>" +
         "<ProductRevisionView id=\"pin\" name=\"Pin\" revisionRef=\"#id72\"/>" +
         "<ProductInstance id=\"i1\" partRef=\"cover\">" + UserValue("catiaFileName", "cover.CATPart") +
-        "</ProductInstance>" + "<ProductInstance id=\"i2\" partRef=\"pin\">" + UserValue("catiaFileName", "pin.jt") +
-        "</ProductInstance>";
+        "</ProductInstance>" + "<ProductInstance id=\"i2\" partRef=\"pin\">" +
+        UserValue("catiaFileName", "pin.jt") + "</ProductInstance>";
     ASSERT_EQ(Build(body, "Teamcenter V13000", roots + "<InstanceGraph rootRefs=\"root\"/>"), 0);
     const AsmNode* top = Node("top");
     ASSERT_NE(top, nullptr);
@@ -325,6 +340,7 @@ TEST_F(PlmxmlBuild, TeamcenterPartsTakeTheirRevisionAndCadFileAndNonNxPartsAreSk
     EXPECT_EQ(top->GetZynNodeTypeByClass(), "ASM-PRT");
     EXPECT_EQ(Node("cover"), nullptr);
     EXPECT_THAT(Log(), HasSubstr("PLMXML error: Part [cover] has no NX file name >cover.CATPart<, skipped"));
-    EXPECT_THAT(Children(top), ElementsAre("pin.jt")) << "the instances after a skipped part are still linked";
+    EXPECT_THAT(Children(top), ElementsAre("pin.jt"))
+        << "the instances after a skipped part are still linked";
     EXPECT_EQ(builder->GetNumStructuralErrors(), 0);
 }

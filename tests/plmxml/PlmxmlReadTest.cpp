@@ -19,7 +19,8 @@ const char* const kTeamcenter = "Teamcenter V13000.1.0 - infodba@plm01";
 std::string Document(const std::string& author, const std::string& body)
 {
     const std::string mark = author.empty() ? "" : " author=\"" + author + "\"";
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PLMXML xmlns=\"http://www.plmxml.org/Schemas/PLMXMLSchema\"" +
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PLMXML "
+           "xmlns=\"http://www.plmxml.org/Schemas/PLMXMLSchema\"" +
            mark + ">\n" + body + "\n</PLMXML>\n";
 }
 
@@ -47,14 +48,15 @@ const std::vector<double> kIdentity = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
 
 TEST_F(PlmxmlRead, PartsInstancesAndRootsAreRecordedWithTheirAttributes)
 {
-    ASSERT_EQ(Parse(kOwnAuthor, "<ProductDef><InstanceGraph id=\"ig1\" rootInstanceRef=\"id9  id8\">"
-                                "<Instance id=\"id9\" partRef=\"#id1\"><Description>\n  Top 1 \n</Description>"
-                                "</Instance>"
-                                "<Part id=\"id1\" name=\"TOP\" type=\"assembly\" instanceRefs=\" id3  id4 \">"
-                                "<Representation id=\"rep1\" format=\"JT\" location=\"top.prt.jt\"/></Part>"
-                                "<Part id=\"id2\" name=\"LEAF\" instanceRefs=\"\"/>"
-                                "<Instance id=\"id3\" partRef=\"id2\"/>"
-                                "</InstanceGraph></ProductDef>"),
+    ASSERT_EQ(Parse(kOwnAuthor,
+                    "<ProductDef><InstanceGraph id=\"ig1\" rootInstanceRef=\"id9  id8\">"
+                    "<Instance id=\"id9\" partRef=\"#id1\"><Description>\n  Top 1 \n</Description>"
+                    "</Instance>"
+                    "<Part id=\"id1\" name=\"TOP\" type=\"assembly\" instanceRefs=\" id3  id4 \">"
+                    "<Representation id=\"rep1\" format=\"JT\" location=\"top.prt.jt\"/></Part>"
+                    "<Part id=\"id2\" name=\"LEAF\" instanceRefs=\"\"/>"
+                    "<Instance id=\"id3\" partRef=\"id2\"/>"
+                    "</InstanceGraph></ProductDef>"),
               0);
     ASSERT_EQ(reader.GetParts().size(), 2u);
     EXPECT_EQ(Part(0).id, "id1");
@@ -133,7 +135,9 @@ TEST_F(PlmxmlRead, TransformsGiveRotationRowsAndATranslationInMillimetresOrStayI
         bool valid;
     } cases[] = {
         {"1 0 0 0 0 1 0 0 0 0 1 0 0.1 0.2 0.3 1", {1, 0, 0, 0, 1, 0, 0, 0, 1, 100, 200, 300}, true},
-        {"\n 0 1 0 9  -1 0 0 9\t0 0 1 9 +0.5 -0.25 1e-3 7 \n", {0, 1, 0, -1, 0, 0, 0, 0, 1, 500, -250, 1}, true},
+        {"\n 0 1 0 9  -1 0 0 9\t0 0 1 9 +0.5 -0.25 1e-3 7 \n",
+         {0, 1, 0, -1, 0, 0, 0, 0, 1, 500, -250, 1},
+         true},
         {"1 0 0 x 0 abc 0 0 0 0 1 0 0 0 0 1", {1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}, true},
         {"1 0 0 0 0 1 0 0 0 0 1 0", kIdentity, false},
         {"1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 0", kIdentity, false},
@@ -146,8 +150,8 @@ TEST_F(PlmxmlRead, TransformsGiveRotationRowsAndATranslationInMillimetresOrStayI
         ZynPLMXMLReader one;
         one.SetEncoding(ZynXMLReader::ENCODING_UTF8);
         ClearLog();
-        ASSERT_EQ(one.ParseString(Document(kOwnAuthor, "<Instance id=\"id1\" partRef=\"id2\"><Transform>" + c.text +
-                                                           "</Transform></Instance>")),
+        ASSERT_EQ(one.ParseString(Document(kOwnAuthor, "<Instance id=\"id1\" partRef=\"id2\"><Transform>" +
+                                                           c.text + "</Transform></Instance>")),
                   0);
         const ZYN_PLMXML_INSTANCE& instance = *one.GetInstances().at(0);
         EXPECT_EQ(Placement(instance), c.placement);
@@ -224,11 +228,12 @@ TEST_F(PlmxmlRead, UserValueTitlesSplitIntoNameAndCategoryAfterOneTrailingColonP
 
 TEST_F(PlmxmlRead, UserValueTypesAndTheirOwners)
 {
-    ASSERT_EQ(Parse(kOwnAuthor, "<UserValue title=\"Lost\" value=\"1\"/>"
-                                "<Part id=\"id1\"><UserValue title=\"M\" value=\"2.5\" type=\"real\"/>"
-                                "<UserValue title=\"S\" value=\"x\"/><UserValue title=\"E\" value=\"x\" type=\"\"/>"
-                                "<UserValue title=\"S\" value=\"y\"/></Part>"
-                                "<Instance id=\"id2\"><UserValue title=\"catiaFileName\" value=\"a.prt\"/></Instance>"),
+    ASSERT_EQ(Parse(kOwnAuthor,
+                    "<UserValue title=\"Lost\" value=\"1\"/>"
+                    "<Part id=\"id1\"><UserValue title=\"M\" value=\"2.5\" type=\"real\"/>"
+                    "<UserValue title=\"S\" value=\"x\"/><UserValue title=\"E\" value=\"x\" type=\"\"/>"
+                    "<UserValue title=\"S\" value=\"y\"/></Part>"
+                    "<Instance id=\"id2\"><UserValue title=\"catiaFileName\" value=\"a.prt\"/></Instance>"),
               0);
     EXPECT_TRUE(Logged("Current Part/Instance element for UserData not present!"));
     EXPECT_TRUE(Logged("[DEBUGWARNING] Failed to process UserValue element"));
@@ -264,7 +269,8 @@ TEST_F(PlmxmlRead, ADocumentTypeDeclarationIsRefusedBeforeAnyEntityIsExpanded)
 TEST_F(PlmxmlRead, MalformedXmlFailsWithTheParsersPosition)
 {
     EXPECT_EQ(Parse(kOwnAuthor, "<Part id=\"id1\"><Representation></Part>"), 1);
-    EXPECT_THAT(Log(), HasSubstr("PLMXML error: Failed to process XML document. Error Message from XML parser is:"));
+    EXPECT_THAT(Log(),
+                HasSubstr("PLMXML error: Failed to process XML document. Error Message from XML parser is:"));
     EXPECT_THAT(Log(), HasSubstr("(Line: 3 Column:"));
     EXPECT_EQ(reader.GetParts().size(), 1u) << "records made before the error remain";
 }
