@@ -66,14 +66,16 @@ bool IsTrueText(const std::string& text)
 }
 
 // Titles of the user values that become meta attributes, and the map each goes to.
+// The meta type follows the writer's prefix, so that a file written again carries the same titles.
 struct MetaTitle
 {
     const char* prefix;
     bool keepPrefix;
-    bool physical;
+    int metaType;
 };
-const MetaTitle kMetaTitles[] = {
-    {"USERPROP_DELETE::", true, false}, {"USERPROP::", false, false}, {"PHYSPROP::", false, true}};
+const MetaTitle kMetaTitles[] = {{"USERPROP_DELETE::", true, ZYN_META_TYPE_UNDEFINED},
+                                 {"USERPROP::", false, ZYN_META_TYPE_PRODUCT_USER_PROPERTY},
+                                 {"PHYSPROP::", false, ZYN_META_TYPE_PRODUCT_PHYS_PROPERTY}};
 } // namespace
 
 ZYN_PLMXML_NODE_DATA::~ZYN_PLMXML_NODE_DATA()
@@ -288,16 +290,15 @@ void ZynPLMXMLAsmBuilder::MapMetaAttributes(const ZYN_PLMXML_PART& part, ZYN_PLM
                               ZynRoxLumen::MSG_WARNING);
         const auto category = part.userValueCategories.find(title);
         const int encoding = ReaderEncoding("ZynPLMXMLAsmBuilder::MapUserData", __LINE__);
-        auto* attribute = new ZynMetaAttribute(name, value, encoding, valueType,
-                                               kind->physical ? ZYN_META_TYPE_PRODUCT_PHYS_PROPERTY
-                                                              : ZYN_META_TYPE_UNDEFINED);
+        auto* attribute = new ZynMetaAttribute(name, value, encoding, valueType, kind->metaType);
         attribute->SetCategory(category == part.userValueCategories.end() ? "" : category->second);
         if (!attribute->Validate())
         {
             delete attribute;
             continue;
         }
-        auto& target = kind->physical ? data.physMetaAttributes : data.metaAttributes;
+        auto& target = kind->metaType == ZYN_META_TYPE_PRODUCT_PHYS_PROPERTY ? data.physMetaAttributes
+                                                                             : data.metaAttributes;
         delete target[name];
         target[name] = attribute;
     }

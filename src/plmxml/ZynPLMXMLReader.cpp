@@ -206,9 +206,11 @@ void ZynPLMXMLReader::SetAuthor(int kind)
 
 void ZynPLMXMLReader::DetectAuthor(const char** attributes)
 {
-    static const std::pair<const char*, int> marks[] = {
+    // The writer signs with the program name of its customer mode, so both names mark this program's files.
+    static const std::pair<std::string, int> marks[] = {
         {"File created by tsl2plmxml", PLMXML_AUTHOR_TSL2PLMXML},
-        {"Morlex Conversion to PLMXML", PLMXML_AUTHOR_MORLEX},
+        {ZynProcessorInfo::GetProgramNameOf(1) + " Conversion to PLMXML", PLMXML_AUTHOR_MORLEX},
+        {ZynProcessorInfo::GetProgramNameOf(0) + " Conversion to PLMXML", PLMXML_AUTHOR_MORLEX},
         {"KOR/VAL Conversion to PLMXML", PLMXML_AUTHOR_KORVAL},
         {"Teamcenter", PLMXML_AUTHOR_TEAMCENTER}};
     for (int i = 0; attributes && attributes[i]; ++i)
