@@ -3,6 +3,7 @@
 // Counters: bare_ratio = import time / bare parse time (goal: at most 4); ns_per_instance shows the growth.
 #include "AsmStruct.h"
 #include "BenchSupport.h"
+#include "ExpatAnchor.h"
 #include "ZynPLMXMLAsmBuilder.h"
 #include "ZynPLMXMLReader.h"
 #include <benchmark/benchmark.h>
@@ -40,13 +41,15 @@ const std::string& Document(int64_t instances)
     std::string& path = Documents()[instances];
     if (!path.empty())
         return path;
-    path = (std::filesystem::temp_directory_path() / ("morlex_bench_plmxml_" + std::to_string(instances) + ".plmxml"))
+    path = (std::filesystem::temp_directory_path() /
+            ("morlex_bench_plmxml_" + std::to_string(instances) + ".plmxml"))
                .string();
     const int64_t subs = 100;
     const int64_t leaves = std::max<int64_t>(instances / 10, 1);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
-        << "<PLMXML xmlns=\"http://www.plmxml.org/Schemas/PLMXMLSchema\" author=\"Morlex Conversion to PLMXML\">\n"
+        << "<PLMXML xmlns=\"http://www.plmxml.org/Schemas/PLMXMLSchema\" author=\"Morlex Conversion to "
+           "PLMXML\">\n"
         << "<ProductDef id=\"pd1\">\n<InstanceGraph id=\"ig1\" rootInstanceRef=\"id99999999\">\n"
         << "<Instance id=\"id99999999\" partRef=\"top\">\n</Instance>\n";
     std::string topRefs;
@@ -65,8 +68,9 @@ const std::string& Document(int64_t instances)
             refs += (i ? " i" : "i") + std::to_string(next + i);
         out << PartElement("sub" + std::to_string(s), "assembly", refs, "sub" + std::to_string(s) + ".prt");
         for (int64_t i = 0; i < count; ++i, ++next)
-            out << "<Instance id=\"i" << next << "\" partRef=\"leaf" << next % leaves << "\">\n<Transform id=\"tr"
-                << next << "\">1.0000000000 0.0000000000 0.0000000000 0.0000000000 0.0000000000 1.0000000000 "
+            out << "<Instance id=\"i" << next << "\" partRef=\"leaf" << next % leaves
+                << "\">\n<Transform id=\"tr" << next
+                << "\">1.0000000000 0.0000000000 0.0000000000 0.0000000000 0.0000000000 1.0000000000 "
                 << "0.0000000000 0.0000000000 0.0000000000 0.0000000000 1.0000000000 0.0000000000 0.0"
                 << next % 1000 << " 0.0000000000 -0.0500000000 1.0000000000</Transform>\n</Instance>\n";
     }
@@ -76,46 +80,12 @@ const std::string& Document(int64_t instances)
     return path;
 }
 
-void XMLCALL NoStart(void*, const XML_Char*, const XML_Char**) {}
-void XMLCALL NoEnd(void*, const XML_Char*) {}
-void XMLCALL NoText(void*, const XML_Char*, int) {}
-
-void BareParse(const std::string& path)
-{
-    XML_Parser parser = XML_ParserCreateNS(nullptr, '>');
-    XML_SetElementHandler(parser, NoStart, NoEnd);
-    XML_SetCharacterDataHandler(parser, NoText);
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> buffer(1024);
-    for (bool final = false; !final;)
-    {
-        in.read(buffer.data(), 1024);
-        const std::streamsize count = in.gcount();
-        final = count < 1024;
-        if (XML_Parse(parser, buffer.data(), static_cast<int>(count), final) == XML_STATUS_ERROR)
-            break;
-    }
-    XML_ParserFree(parser);
-}
-
-std::map<int64_t, double>& BareSeconds()
-{
-    static std::map<int64_t, double> seconds;
-    return seconds;
-}
+using expat_anchor::BareSeconds;
 
 void BareExpatParse(benchmark::State& state)
 {
     QuietEngine();
-    const std::string& path = Document(state.range(0));
-    double total = 0;
-    for (auto _ : state)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        BareParse(path);
-        total += SecondsSince(start);
-    }
-    BareSeconds()[state.range(0)] = total / static_cast<double>(state.iterations());
+    expat_anchor::TimeBareParse(state, Document(state.range(0)));
 }
 
 void PlmxmlImport(benchmark::State& state)
