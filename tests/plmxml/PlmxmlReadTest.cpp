@@ -303,3 +303,16 @@ TEST_F(PlmxmlRead, TheCheckPassLooksOnlyAtTheDocumentElement)
     EXPECT_EQ(checker.CheckFile(folder.File("missing.plmxml")), 0);
     EXPECT_TRUE(Logged("Cannot open/read >" + folder.File("missing.plmxml") + "<"));
 }
+
+TEST_F(PlmxmlRead, TheScannerSwitchTracesEveryElementWithItsAttributes)
+{
+    SetOption("RoxLumenGenericTestSwitch", "ZynPLMXMLScanner");
+    ZynPLMXMLReader::ResetTraceForTests();
+    ASSERT_EQ(Parse(kOwnAuthor, "<Part id=\"id1\"/>"), 0);
+    EXPECT_THAT(LogLines("PX_"),
+                ElementsAre("StartElementHandler      [PLMXML]", "StartElementHandler      [Part]",
+                            "EndElementHandler        [Part]", "EndElementHandler        [PLMXML]"));
+    EXPECT_TRUE(Logged("Attr[0] = >id<"));
+    EXPECT_TRUE(Logged("Attr[1] = >id1<"));
+    ZynPLMXMLReader::ResetTraceForTests();
+}
