@@ -28,32 +28,32 @@ void ReportError(const std::string& text)
     throw ZynError(detail); // Abort raises; this keeps the compiler informed.
 }
 
-using UserValues = std::map<std::string, std::string>;
+using UserValues = ZynPLMXMLUserValues;
 
-bool Holds(const UserValues& values, const std::string& title)
+bool Holds(const UserValues& values, std::string_view title)
 {
-    return values.count(title) != 0;
+    return values.find(title) != values.end();
 }
 
-std::string Read(const UserValues& values, const std::string& title)
+std::string Read(const UserValues& values, std::string_view title)
 {
     const auto found = values.find(title);
     return found == values.end() ? std::string() : found->second;
 }
 
 // The first non-empty value among the titles, else the fallback.
-std::string FirstOf(const UserValues& values, std::initializer_list<std::string> titles,
+std::string FirstOf(const UserValues& values, std::initializer_list<std::string_view> titles,
                     const std::string& fallback = "")
 {
-    for (const std::string& title : titles)
+    for (std::string_view title : titles)
         if (std::string value = Read(values, title); !value.empty())
             return value;
     return fallback;
 }
 
-int HoldsAny(const UserValues& values, std::initializer_list<std::string> titles)
+int HoldsAny(const UserValues& values, std::initializer_list<std::string_view> titles)
 {
-    for (const std::string& title : titles)
+    for (std::string_view title : titles)
         if (Holds(values, title))
             return 1;
     return 0;
@@ -93,6 +93,8 @@ ZynPLMXMLAsmBuilder::ZynPLMXMLAsmBuilder(ZynPLMXMLReader* reader) : mReader(read
 void ZynPLMXMLAsmBuilder::IndexRecords()
 {
     // The first record of an id wins.
+    mFirstPartById.reserve(mReader->GetParts().size());
+    mFirstInstanceById.reserve(mReader->GetInstances().size());
     for (const auto& part : mReader->GetParts())
         mFirstPartById.emplace(part->id, part.get());
     for (const auto& instance : mReader->GetInstances())
@@ -144,13 +146,16 @@ int ZynPLMXMLAsmBuilder::ReaderEncoding(const char* operation, int line) const
 
 int ZynPLMXMLAsmBuilder::BuildAsmNodes()
 {
+    // The folders of the run do not change while the nodes are made.
+    mInFileDir = ZynFolderTools::GetInFileDir();
+    mOutFileDir = ZynFolderTools::GetOutFileDir();
     for (const auto& part : mReader->GetParts())
     {
         ZYN_PLMXML_NODE_DATA data;
         MapUserData(*part, data);
         std::string joined;
-        if (!ZynFileTools::SafeJoin(ZynFolderTools::GetInFileDir(), data.fileName, joined) ||
-            !ZynFileTools::SafeJoin(ZynFolderTools::GetInFileDir(), data.newFileName, joined))
+        if (!ZynFileTools::SafeJoin(mInFileDir, data.fileName, joined) ||
+            !ZynFileTools::SafeJoin(mInFileDir, data.newFileName, joined))
         {
             ReportError("Refused file name >" + data.fileName + "< of part [" + part->id +
                         "]: it must stay inside the input folder");
@@ -206,9 +211,9 @@ AsmNode* ZynPLMXMLAsmBuilder::MakeNode(const ZYN_PLMXML_PART& part, ZYN_PLMXML_N
     if (IsTrueText(data.isComponent))
         node->SetIsComp(1);
     node->SetLocalname(localName);
-    node->SetFilename(ZynFolderTools::GetOutFileDir() + localName);
-    node->SetExternalPath(ZynFolderTools::GetInFileDir(), 0);
-    node->SetExternalPathNew(ZynFolderTools::GetInFileDir(), 0);
+    node->SetFilename(mOutFileDir + localName);
+    node->SetExternalPath(mInFileDir, 0);
+    node->SetExternalPathNew(mInFileDir, 0);
     if (!data.nodeType.empty())
         node->SetZynNodeType(data.nodeType);
     node->AddMetaAttributes(data.metaAttributes);

@@ -2,6 +2,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 
 class AsmNode;
 class ZynMetaAttribute;
@@ -68,12 +69,14 @@ private:
     const ZYN_PLMXML_INSTANCE* FindInstance(const std::string& id) const;
 
     ZynPLMXMLReader* mReader;
-    std::map<std::string, AsmNode*> mNodesByPartId;
-    std::map<std::string, const ZYN_PLMXML_PART*> mFirstPartById;
-    std::map<std::string, const ZYN_PLMXML_INSTANCE*> mFirstInstanceById;
+    std::unordered_map<std::string, AsmNode*> mNodesByPartId;
+    std::unordered_map<std::string, const ZYN_PLMXML_PART*> mFirstPartById;
+    std::unordered_map<std::string, const ZYN_PLMXML_INSTANCE*> mFirstInstanceById;
     // Nodes whose instances are being linked: meeting one again is a cycle.
     std::set<AsmNode*> mNodesOnPath;
     // Parts left without a node after their report; instances of them are left out quietly.
     std::set<std::string> mSkippedParts;
     int mStructuralErrors = 0;
+    std::string mInFileDir;
+    std::string mOutFileDir;
 };

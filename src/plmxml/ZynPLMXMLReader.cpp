@@ -45,16 +45,24 @@ std::string Trimmed(const std::string& text)
 }
 
 // Items between runs of white space; no empty item.
-std::vector<std::string> SplitAtBlanks(const std::string& text)
+std::vector<std::string_view> ViewsAtBlanks(std::string_view text)
 {
-    std::vector<std::string> items;
+    std::vector<std::string_view> items;
     size_t start = text.find_first_not_of(" \t\r\n");
-    while (start != std::string::npos)
+    while (start != std::string_view::npos)
     {
         const size_t end = text.find_first_of(" \t\r\n", start);
-        items.push_back(text.substr(start, end - start));
-        start = end == std::string::npos ? end : text.find_first_not_of(" \t\r\n", end);
+        items.push_back(text.substr(start, end == std::string_view::npos ? end : end - start));
+        start = end == std::string_view::npos ? end : text.find_first_not_of(" \t\r\n", end);
     }
+    return items;
+}
+
+std::vector<std::string> SplitAtBlanks(std::string_view text)
+{
+    std::vector<std::string> items;
+    for (std::string_view item : ViewsAtBlanks(text))
+        items.emplace_back(item);
     return items;
 }
 
@@ -65,7 +73,7 @@ std::string Value(const ZynPLMXMLReader::Attributes& attributes, const char* nam
 }
 
 // The leading decimal number of an item, 0 for none; false for a value that is not finite.
-bool ReadNumber(const std::string& item, double& value)
+bool ReadNumber(std::string_view item, double& value)
 {
     const char* first = item.data();
     const char* last = first + item.size();
@@ -227,12 +235,23 @@ void ZynPLMXMLReader::StartElement(const char* name, const char** attributes)
     if (gTrace)
         TraceStart("PX_StartElementHandler      [" + local + "]", attributes);
     DetectAuthor(attributes);
-    local = StripNamespace(PushRecord(convertToISO8859(name)).name);
+    // Only local names are looked at, so the record keeps the local name alone.
+    local = PushRecord(convertToISO8859(StripNamespace(name))).name;
+    if (!IsDispatched(local))
+        return;
     Attributes converted;
     ConvertAttributes(attributes, converted);
     if (Dispatch(local, converted) != 0)
         gRoxLumen.DebugMessage("PX_StartElementHandler",
                                "[DEBUGWARNING] Failed to process " + local + " element");
+}
+
+bool ZynPLMXMLReader::IsDispatched(const std::string& localName)
+{
+    static const std::set<std::string, std::less<>> dispatched = {
+        "Part",      "ProductRevisionView", "Instance",    "ProductInstance", "ProductRevision",
+        "UserValue", "Representation",      "CompoundRep", "InstanceGraph"};
+    return dispatched.count(localName) != 0;
 }
 
 int ZynPLMXMLReader::Dispatch(const std::string& localName, const Attributes& attributes)
@@ -421,7 +440,8 @@ int ZynPLMXMLReader::AddRootRefs(const Attributes& attributes)
 
 int ZynPLMXMLReader::AddTransform(const std::string& text)
 {
-    const std::vector<std::string> items = SplitAtBlanks(Trimmed(text));
+    // Line feeds and blanks at the ends are white space to the split as well.
+    const std::vector<std::string_view> items = ViewsAtBlanks(text);
     if (mpCurLeafPart)
     {
         if (mpCurInstance)

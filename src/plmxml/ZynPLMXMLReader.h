@@ -16,6 +16,10 @@ enum ZynPLMXMLAuthor
     PLMXML_AUTHOR_TEAMCENTER = 4
 };
 
+// User values by title; looked up by any text without a copy of it.
+using ZynPLMXMLUserValues = std::map<std::string, std::string, std::less<>>;
+using ZynPLMXMLUserValueTypes = std::map<std::string, int, std::less<>>;
+
 // A Part, ProductRevisionView, CompoundRep (as leaf part) or ProductRevision of the document.
 struct ZYN_PLMXML_PART
 {
@@ -27,9 +31,9 @@ struct ZYN_PLMXML_PART
     std::string representationId;
     std::string revisionRef;
     std::vector<std::string> instanceRefs;
-    std::map<std::string, std::string> userValues;
-    std::map<std::string, int> userValueTypes;
-    std::map<std::string, std::string> userValueCategories;
+    ZynPLMXMLUserValues userValues;
+    ZynPLMXMLUserValueTypes userValueTypes;
+    ZynPLMXMLUserValues userValueCategories;
 };
 
 // An Instance or ProductInstance, or the pseudo-instance of a CompoundRep's Transform. The placement holds
@@ -42,8 +46,8 @@ struct ZYN_PLMXML_INSTANCE
     bool hasPlacement = false;
     std::string description;
     int rootFlag = 0;
-    std::map<std::string, std::string> userValues;
-    std::map<std::string, int> userValueTypes;
+    ZynPLMXMLUserValues userValues;
+    ZynPLMXMLUserValueTypes userValueTypes;
 };
 
 // Reads a PLMXML document in one pass into flat records of parts, instances, product revisions and root
@@ -97,6 +101,7 @@ protected:
 private:
     // The parser of the running main pass, so that a handler can stop it.
     XML_Parser mParser = nullptr;
+    static bool IsDispatched(const std::string& localName);
     int Dispatch(const std::string& localName, const Attributes& attributes);
     ZYN_PLMXML_PART* NewPart(PartList& list);
 
