@@ -3,6 +3,7 @@
 // Counters: bare_ratio = reader time / bare parse time; bytes_per_entity = heap held by the tree per entity.
 // The reader runs twice: on memory new to the process, and on a heap that kept the pages of an earlier parse.
 #include "BenchSupport.h"
+#include "ExpatAnchor.h"
 #include "ZynLog.h"
 #include "ZynOptionList.h"
 #include "ZynOptionListImpl.h"
@@ -58,46 +59,12 @@ const std::string& Document(int64_t size)
     return path;
 }
 
-void XMLCALL NoStart(void*, const XML_Char*, const XML_Char**) {}
-void XMLCALL NoEnd(void*, const XML_Char*) {}
-void XMLCALL NoText(void*, const XML_Char*, int) {}
-
-void BareParse(const std::string& path)
-{
-    XML_Parser parser = XML_ParserCreateNS(nullptr, '>');
-    XML_SetElementHandler(parser, NoStart, NoEnd);
-    XML_SetCharacterDataHandler(parser, NoText);
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> buffer(1024);
-    for (bool final = false; !final;)
-    {
-        in.read(buffer.data(), 1024);
-        const std::streamsize count = in.gcount();
-        final = count < 1024;
-        if (XML_Parse(parser, buffer.data(), static_cast<int>(count), final) == XML_STATUS_ERROR)
-            break;
-    }
-    XML_ParserFree(parser);
-}
-
-std::map<int64_t, double>& BareSeconds()
-{
-    static std::map<int64_t, double> seconds;
-    return seconds;
-}
+using expat_anchor::BareSeconds;
 
 void BareExpatParse(benchmark::State& state)
 {
     Setup();
-    const std::string& path = Document(state.range(0));
-    double total = 0;
-    for (auto _ : state)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        BareParse(path);
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    BareSeconds()[state.range(0)] = total / static_cast<double>(state.iterations());
+    expat_anchor::TimeBareParse(state, Document(state.range(0)));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 

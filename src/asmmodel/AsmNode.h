@@ -464,6 +464,7 @@ public:
     {
         return FindPhysMetaAttribute(name);
     }
+    std::map<std::string, ZynMetaAttribute*> GetPhysMetaAttributes() const { return Side().physMetaAttributes; }
     void PutGeneralAttribute(const std::string& name, ZynMetaAttribute* attribute)
     {
         EditSide().generalAttributes[name] = attribute;

@@ -120,7 +120,7 @@ void AsmNodeNX::SynchFrom(ZYNNXPart* part, ZYNNXComponent* component)
         SetNXPart(part);
         SetExternalNameRefd(part->GetRefdFileName());
     }
-    SetMetaDataEncoding(ZynSystemTools::TestSwitchIsSetTo("Mantis6506") ? 1 : 2);
+    SetMetaDataEncoding(ZynSystemTools::TestSwitchIsSetTo("Ticket6506") ? 1 : 2);
     if (part)
         return; // the product data readers of the NX part tools fill the rest
     if (!component)

@@ -5,6 +5,7 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
+#include <algorithm>
 #include <cstdlib>
 
 namespace
@@ -194,6 +195,21 @@ std::string ZynMetaAttribute::RemoveCategoryFromName(const std::string& name)
     // Cut at the marker itself, so that a category holding "::" leaves the base name whole.
     const size_t marker = name.find(CATEGORY_MARKER);
     return marker == std::string::npos ? name : name.substr(0, marker);
+}
+
+std::string ZynMetaAttribute::GetCategoryFromPLMXMLTitle(const std::string& title)
+{
+    if (title.find(CATEGORY_MARKER) == std::string::npos)
+        return "";
+    return title.substr(title.rfind("::") + 2);
+}
+
+std::string ZynMetaAttribute::GetNameFromPLMXMLTitle(const std::string& title)
+{
+    if (title.find(CATEGORY_MARKER) == std::string::npos)
+        return title;
+    const size_t cut = std::string(CATEGORY_MARKER).size() + GetCategoryFromPLMXMLTitle(title).size();
+    return title.substr(0, title.size() - std::min(cut, title.size()));
 }
 
 std::string ZynMetaAttribute::GetBaseName(const std::string& name)

@@ -68,6 +68,9 @@ public:
     static std::string GetCategoryFromName(const std::string& name);
     static std::string RemoveCategoryFromName(const std::string& name);
     static std::string GetBaseName(const std::string& name);
+    // A PLMXML user-value title "name::USERCATEGORY::category" split; a title without the marker is the name.
+    static std::string GetNameFromPLMXMLTitle(const std::string& title);
+    static std::string GetCategoryFromPLMXMLTitle(const std::string& title);
     static bool IsDeleteRequest(const ZynMetaAttribute* attribute);
 
     // 1 when the value text fits the value type and encoding; else 0 after a warning and a dump.

@@ -92,8 +92,12 @@ ZynSpecExport* ZynExportFactory::CreateExport(const std::string& formatName, int
 void ZynSelectExport(const std::string& formatName)
 {
     gCurrentExport = ZynExportFactory::GetInstance().GetExport(formatName);
-    if (gCurrentExport)
-        return;
+    if (!gCurrentExport)
+        ZynStopUnsupportedOutputFormat();
+}
+
+void ZynStopUnsupportedOutputFormat()
+{
     const std::string text = "@@ Output format not supported - execution stopped.\n"
                              "@@ Reason: This module does not support the chosen output format.\n"
                              "@@ " +

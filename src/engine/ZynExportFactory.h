@@ -33,4 +33,6 @@ private:
 
 // Makes the module for the format the current export module; raises ZynError when none serves it.
 void ZynSelectExport(const std::string& formatName);
+// Logs the block that stops a run whose output format no module serves, and raises it as ZynError.
+[[noreturn]] void ZynStopUnsupportedOutputFormat();
 ZynSpecExport* ZynGetCurrentExport();

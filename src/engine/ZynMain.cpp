@@ -291,6 +291,8 @@ int RunJob(int argc, char** argv, ZynOptionListImpl& optionList)
     std::string exportFormat;
     std::string secondaryFormat;
     list->SwitchOutFormats(bannerFormat, exportFormat, secondaryFormat);
+    if (!secondaryFormat.empty())
+        ZynRoadServices::Get().SelectSubordinateExport(secondaryFormat);
     ZynSelectExport(exportFormat);
     ZynGetCurrentExport()->Prepare();
     list->SetInputFormatByImport(ZynImportFactory::GetInstance().FindImportType(input->GetFileName()));

@@ -6,6 +6,7 @@
 namespace
 {
 ZynRoadMasterData* gMasterData = nullptr;
+ZynRoadSubordinateExport* gSubordinate = nullptr;
 
 class NoServices : public ZynRoadServices
 {
@@ -45,7 +46,15 @@ public:
     void SettleClassificationAndValidation() override { ReportNone("SettleClassificationAndValidation"); }
     void DumpAllKinematics(const std::string&) override { ReportNone("DumpAllKinematics"); }
     void AddDesignTablesToGlobalAsm() override { ReportNone("AddDesignTablesToGlobalAsm"); }
-    void WriteSubordinateExport() override { ReportNone("WriteSubordinateExport"); }
+    void SelectSubordinateExport(const std::string& formatName) override
+    {
+        gSubordinate ? gSubordinate->SelectSubordinateExport(formatName)
+                     : ReportNone("SelectSubordinateExport");
+    }
+    void WriteSubordinateExport() override
+    {
+        gSubordinate ? gSubordinate->WriteSubordinateExport() : ReportNone("WriteSubordinateExport");
+    }
     void SelectStepModel() override { ReportNone("SelectStepModel"); }
     void PrepareStepGroupAssignments() override { ReportNone("PrepareStepGroupAssignments"); }
     void FinishStepGroupAssignments() override { ReportNone("FinishStepGroupAssignments"); }
@@ -68,6 +77,11 @@ void ZynRoadServices::Register(ZynRoadServices* services)
 void ZynRoadServices::RegisterMasterData(ZynRoadMasterData* masterData)
 {
     gMasterData = masterData;
+}
+
+void ZynRoadServices::RegisterSubordinateExport(ZynRoadSubordinateExport* subordinate)
+{
+    gSubordinate = subordinate;
 }
 
 ZynRoadServices& ZynRoadServices::Get()

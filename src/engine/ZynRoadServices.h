@@ -17,6 +17,19 @@ protected:
     ~ZynRoadMasterData() = default;
 };
 
+// The subordinate export of the entry function: an outer format (PLMXML, STEP-AP214) kept beside the main
+// export module and finished at the end of the main processing; registered on its own.
+class ZynRoadSubordinateExport
+{
+public:
+    // Raises ZynError when no module serves the format.
+    virtual void SelectSubordinateExport(const std::string& formatName) = 0;
+    virtual void WriteSubordinateExport() = 0;
+
+protected:
+    ~ZynRoadSubordinateExport() = default;
+};
+
 // What the run's road asks of subsystems that this build does not hold yet: master data, DS/DZ data,
 // measured tasks, the NX part tools and kinematics, the sub-process orchestration, the STEP layer and
 // the run utilities. Each later subsystem registers its part at start-up. Unregistered, an operation does
@@ -39,6 +52,7 @@ public:
     virtual void DumpAllKinematics(const std::string& inFile) = 0;
     virtual void AddDesignTablesToGlobalAsm() = 0;
     // --- the subordinate export of the entry function
+    virtual void SelectSubordinateExport(const std::string& formatName) = 0;
     virtual void WriteSubordinateExport() = 0;
     // --- STEP layer
     virtual void SelectStepModel() = 0;
@@ -51,6 +65,8 @@ public:
     static void Register(ZynRoadServices* services);
     // Serves the master-data operations while no full registration replaces them; null takes it back.
     static void RegisterMasterData(ZynRoadMasterData* masterData);
+    // Serves the subordinate export; null takes it back.
+    static void RegisterSubordinateExport(ZynRoadSubordinateExport* subordinate);
     // The registered services or the "none" answers.
     static ZynRoadServices& Get();
     // Says once per operation that no subsystem of this build serves it.

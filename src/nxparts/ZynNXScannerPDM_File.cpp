@@ -63,7 +63,7 @@ bool WantsFinalDump()
 // the part-data readers live above the assembly model.
 void FillFromPart(ZYNNXPart* part, AsmNode* node)
 {
-    const bool latin1 = ZynSystemTools::TestSwitchIsSetTo("Mantis6506") != 0;
+    const bool latin1 = ZynSystemTools::TestSwitchIsSetTo("Ticket6506") != 0;
     node->SetProductRevision(latin1 ? ZynNXPDMTools::GetRevisionLatin1(part, 1)
                                     : ZynNXPDMTools::GetRevision(part, 1));
     node->SetProductLabel(latin1 ? ZynNXPDMTools::GetNomenclatureLatin1(part, 1)

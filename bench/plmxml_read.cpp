@@ -1,0 +1,132 @@
+// The PLMXML import's own work (parse into records, then nodes and links of the main structure) on generated
+// documents of 1k, 10k and 100k instances, beside a bare expat parse of the same file in the same run.
+// Counters: bare_ratio = import time / bare parse time (goal: at most 4); ns_per_instance shows the growth.
+#include "AsmStruct.h"
+#include "BenchSupport.h"
+#include "ExpatAnchor.h"
+#include "ZynPLMXMLAsmBuilder.h"
+#include "ZynPLMXMLReader.h"
+#include <benchmark/benchmark.h>
+#include <expat.h>
+#include <map>
+#include <vector>
+
+namespace
+{
+// A top assembly of sub-assemblies, each holding its share of the instances of a pool of leaf parts, as this
+// program writes them: user data per part, a Transform per instance.
+std::map<int64_t, std::string>& Documents()
+{
+    static std::map<int64_t, std::string> paths;
+    return paths;
+}
+
+std::string PartElement(const std::string& id, const std::string& type, const std::string& refs,
+                        const std::string& file)
+{
+    return "<Part id=\"" + id + "\" name=\"P-" + id + "\"" + (type.empty() ? "" : " type=\"" + type + "\"") +
+           (refs.empty() ? "" : " instanceRefs=\"" + refs + "\"") + ">\n<UserData id=\"ud" + id + "\">\n" +
+           "<UserValue title=\"Product Identifier::\" value=\"P-" + id + "\"></UserValue>\n" +
+           "<UserValue title=\"Product File Name::\" value=\"" + file + "\"></UserValue>\n" +
+           "<UserValue title=\"USERPROP::Material::USERCATEGORY::Design::\" value=\"Steel\"></UserValue>\n" +
+           "</UserData>\n" +
+           (type.empty() ? "<Representation id=\"rep" + id + "\" format=\"prt\" location=\"" + file +
+                               "\">\n</Representation>\n"
+                         : "") +
+           "</Part>\n";
+}
+
+const std::string& Document(int64_t instances)
+{
+    std::string& path = Documents()[instances];
+    if (!path.empty())
+        return path;
+    path = (std::filesystem::temp_directory_path() /
+            ("morlex_bench_plmxml_" + std::to_string(instances) + ".plmxml"))
+               .string();
+    const int64_t subs = 100;
+    const int64_t leaves = std::max<int64_t>(instances / 10, 1);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
+        << "<PLMXML xmlns=\"http://www.plmxml.org/Schemas/PLMXMLSchema\" author=\"Morlex Conversion to "
+           "PLMXML\">\n"
+        << "<ProductDef id=\"pd1\">\n<InstanceGraph id=\"ig1\" rootInstanceRef=\"id99999999\">\n"
+        << "<Instance id=\"id99999999\" partRef=\"top\">\n</Instance>\n";
+    std::string topRefs;
+    for (int64_t s = 0; s < subs; ++s)
+        topRefs += (s ? " s" : "s") + std::to_string(s);
+    out << PartElement("top", "assembly", topRefs, "top.prt");
+    for (int64_t s = 0; s < subs; ++s)
+        out << "<Instance id=\"s" << s << "\" partRef=\"sub" << s << "\">\n<Transform id=\"trs" << s
+            << "\">1 0 0 0 0 1 0 0 0 0 1 0 0.1 0 0 1</Transform>\n</Instance>\n";
+    int64_t next = 0;
+    for (int64_t s = 0; s < subs; ++s)
+    {
+        const int64_t count = (instances - subs) / subs;
+        std::string refs;
+        for (int64_t i = 0; i < count; ++i)
+            refs += (i ? " i" : "i") + std::to_string(next + i);
+        out << PartElement("sub" + std::to_string(s), "assembly", refs, "sub" + std::to_string(s) + ".prt");
+        for (int64_t i = 0; i < count; ++i, ++next)
+            out << "<Instance id=\"i" << next << "\" partRef=\"leaf" << next % leaves
+                << "\">\n<Transform id=\"tr" << next
+                << "\">1.0000000000 0.0000000000 0.0000000000 0.0000000000 0.0000000000 1.0000000000 "
+                << "0.0000000000 0.0000000000 0.0000000000 0.0000000000 1.0000000000 0.0000000000 0.0"
+                << next % 1000 << " 0.0000000000 -0.0500000000 1.0000000000</Transform>\n</Instance>\n";
+    }
+    for (int64_t l = 0; l < leaves; ++l)
+        out << PartElement("leaf" + std::to_string(l), "", "", "leaf" + std::to_string(l) + ".prt");
+    out << "</InstanceGraph>\n</ProductDef>\n</PLMXML>\n";
+    return path;
+}
+
+using expat_anchor::BareSeconds;
+
+void BareExpatParse(benchmark::State& state)
+{
+    QuietEngine();
+    expat_anchor::TimeBareParse(state, Document(state.range(0)));
+}
+
+void PlmxmlImport(benchmark::State& state)
+{
+    QuietEngine();
+    const std::string& path = Document(state.range(0));
+    double total = 0;
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        {
+            ZynPLMXMLReader reader;
+            if (reader.ParseFile(path) != 0)
+                state.SkipWithError("parse failed");
+            ZynPLMXMLAsmBuilder builder(&reader);
+            if (builder.Build() != 0)
+                state.SkipWithError("build failed");
+            total += SecondsSince(start);
+            state.PauseTiming();
+        }
+        AsmStruct::GetMainStruct()->Clear();
+        state.ResumeTiming();
+    }
+    const double seconds = total / static_cast<double>(state.iterations());
+    state.counters["ns_per_instance"] = seconds * 1e9 / static_cast<double>(state.range(0));
+    const double bare = BareSeconds()[state.range(0)];
+    if (bare > 0)
+        state.counters["bare_ratio"] = seconds / bare;
+}
+} // namespace
+
+// The anchor first, so that the import's ratio can be taken against it.
+BENCHMARK(BareExpatParse)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlmxmlImport)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    for (const auto& [size, path] : Documents())
+        std::filesystem::remove(path);
+    return 0;
+}

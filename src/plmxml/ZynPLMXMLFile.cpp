@@ -1,0 +1,301 @@
+#include "ZynPLMXMLFile.h"
+#include "AsmLink.h"
+#include "AsmNode.h"
+#include "AsmStruct.h"
+#include "ZynError.h"
+#include "ZynFileSystem.h"
+#include "ZynGlobalFunctions.h"
+#include "ZynMessageCatalogue.h"
+#include "ZynOptionList.h"
+#include "ZynProcessorInfo.h"
+#include "ZynRoxLumen.h"
+#include "ZynStringTools.h"
+#include "ZynSystemTools.h"
+#include <cstdio>
+
+namespace
+{
+constexpr const char* kSuppressedInOutput = "ASM-NODE-IS-SUPP-IN-PLMXML";
+constexpr const char* kReversedLink = "ASM_LINK_GETS_REVERSED_IN_OUTPUT";
+constexpr const char* kExclusiveRoot = "ASM-NODE-IS-EXCLUSIVE-ROOT";
+constexpr const char* kSuppressedRoot = "ASM-NODE-IS-SUPPRESSED-ROOT";
+constexpr const char* kPLMXMLNamespace = "http://www.plmxml.org/Schemas/PLMXMLSchema";
+constexpr const char* kSchemaInstanceNamespace = "http://www.w3.org/2001/XMLSchema-instance";
+constexpr int kFirstRootInstance = 99999999;
+constexpr int MSG_OUTPUT_FILE = 4;
+
+const std::string kPad(8, ' ');
+
+[[noreturn]] void InternalError(const char* operation, int line, const std::string& text)
+{
+    gRoxLumen.Abort(ZynRoxLumen::InternalErrorText(operation, line, __FILE__, text), 1);
+    throw ZynError(text);
+}
+
+std::string Attr(const std::string& name, const std::string& value)
+{
+    return name + "=" + ZynPLMXMLFile::Quote(value);
+}
+
+std::string Join(const std::vector<std::string>& items)
+{
+    std::string joined;
+    for (const std::string& item : items)
+        joined += (joined.empty() ? "" : " ") + item;
+    return joined;
+}
+
+bool Suppressed(const AsmNode* node)
+{
+    return node->HasMarker(kSuppressedInOutput) != 0;
+}
+
+std::string ProgramName()
+{
+    return ZynProcessorInfo::GetInstance().GetProgramName();
+}
+} // namespace
+
+ZynPLMXMLFile::ZynPLMXMLFile(const std::string& fileName)
+    : ZynXMLFile(ZynFileSystem::TempNameBeside(fileName)), mFinalName(fileName),
+      mTrafoAsFloat(ZynSystemTools::TestSwitchIsSetTo("PLMXMLTrafoAsFloat") != 0)
+{
+}
+
+ZynPLMXMLFile::~ZynPLMXMLFile()
+{
+    try
+    {
+        Finish();
+    }
+    catch (const ZynError&)
+    {
+        // A destructor reports, it does not raise: Finish already gave the message.
+    }
+}
+
+const std::string& ZynPLMXMLFile::IdentityTransform()
+{
+    static const std::string identity = "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1";
+    return identity;
+}
+
+void ZynPLMXMLFile::Discard()
+{
+    mDiscarded = true;
+    const std::string temp = ZynXMLFile::GetOutFileName();
+    ZynXMLFile::Close();
+    std::remove(temp.c_str());
+    mFinished = true;
+}
+
+bool ZynPLMXMLFile::Finish()
+{
+    if (mFinished)
+        return !mDiscarded;
+    WriteRootEndTag();
+    mFinished = true;
+    const std::string temp = ZynXMLFile::GetOutFileName();
+    if (!mFile)
+    {
+        std::remove(temp.c_str());
+        return false;
+    }
+    const bool written = std::fflush(mFile) == 0 && std::ferror(mFile) == 0;
+    const bool closed = std::fclose(mFile) == 0;
+    mFile = nullptr;
+    if (written && closed && std::rename(temp.c_str(), mFinalName.c_str()) == 0)
+        return true;
+    std::remove(temp.c_str());
+    mDiscarded = true;
+    ZynMessageCatalogue::Report(gMessageCatalogue, MSG_OUTPUT_FILE, mFinalName.c_str());
+    return false;
+}
+
+std::string ZynPLMXMLFile::EscapeAttr(const std::string& text)
+{
+    return ZynStringTools::ReplaceSpecialXMLChars(text, 1, 0);
+}
+
+std::string ZynPLMXMLFile::IdNumber(const std::string& id)
+{
+    return id.size() > 2 ? id.substr(2) : std::string();
+}
+
+void ZynPLMXMLFile::EmitXMLHeader()
+{
+    if (!mFile)
+        return;
+    char date[32] = {};
+    char time[32] = {};
+    ZynSystemTools::Datim(date, time, 1);
+    const std::string program = ProgramName();
+    std::string declaration;
+    if (GetEncoding() == 1)
+        declaration = R"(<?xml version="1.0" encoding="ISO-8859-1" standalone="no"?>)";
+    else if (GetEncoding() == 2)
+        declaration = R"(<?xml version="1.0" encoding="UTF-8" standalone="no"?>)";
+    else
+        InternalError("ZynPLMXMLFile::EmitXMLHeader", __LINE__, "Undefined encoding for PLMXML result file");
+    const std::string location = ZynSystemTools::TestSwitchIsSetTo("Pre1942")
+                                     ? std::string(kSchemaInstanceNamespace)
+                                     : std::string(kPLMXMLNamespace) + "\t" + "PLMXMLPDMSchema.xsd";
+    const std::string buildDate = ZynProcessorInfo::GetInstance().GetBuildDate();
+    const std::string buildYear = buildDate.size() >= 4 ? buildDate.substr(buildDate.size() - 4) : buildDate;
+    WriteLine(declaration);
+    WriteLine("<PLMXML xmlns=" + Quote(kPLMXMLNamespace));
+    WriteLine(kPad + "xmlns:xsi=" + Quote(kSchemaInstanceNamespace));
+    WriteLine(kPad + "xsi:schemaLocation=" + Quote(location));
+    WriteLine(kPad + R"(xmlns:vis="PLMXML-VisExtensions")");
+    WriteLine(kPad + R"(schemaVersion="1.0")" + "    ");
+    WriteLine(kPad + "author=" + Quote(EscapeAttr(program + " Conversion to PLMXML")));
+    WriteLine(kPad + "time=" + Quote(time) + kPad);
+    WriteLine(kPad + "date=" + Quote(date) + ">" + std::string(5, ' '));
+    WriteEmptyLine();
+    WriteLine("<!-- created by " + program + " Version " + ZynProcessorInfo::GetInstance().GetVersion() +
+              ", " + ZynSystemTools::TimeStamp() + " -->");
+    WriteLine("<!-- assembly structure export, build year " + buildYear + " -->");
+    WriteEmptyLine();
+}
+
+std::string ZynPLMXMLFile::RootReferences(const std::vector<AsmNode*>& roots) const
+{
+    std::vector<std::string> ids;
+    for (size_t index = 0; index < roots.size(); ++index)
+        ids.push_back("id" + std::to_string(kFirstRootInstance - static_cast<int>(index)));
+    return Join(ids);
+}
+
+void ZynPLMXMLFile::StartAsmStruct(AsmStruct* structure)
+{
+    if (!structure || structure->GetNumNodes() == 0)
+        InternalError("ZynPLMXMLFile::StartAsmStruct", __LINE__, "Empty assembly structure");
+    gRoxLumen.InfoMessage("Asm in beginning of ZynPLMXMLFile::StartAsmStruct");
+    structure->Dump(1);
+    std::vector<AsmNode*> roots = structure->GetRootNodesWithMarker(kExclusiveRoot);
+    if (roots.size() > 1)
+        InternalError("ZynPLMXMLFile::StartAsmStruct", __LINE__, "More than one exclusive root node");
+    if (roots.empty())
+    {
+        if (structure->GetNumRootNodesWithMarker(kSuppressedRoot) > 0)
+            InternalError("ZynPLMXMLFile::StartAsmStruct", __LINE__,
+                          "NO exclusive root node, but at least 1 suppressed root - this must never happen!");
+        roots = structure->GetRootNodesWithMarker("");
+    }
+    WriteStartTag("ProductDef", Attr("id", "pd1") + " " + Attr("name", "Dummy Product Definition"));
+    WriteStartTag("InstanceGraph", Attr("id", "ig1") + " " + Attr("rootInstanceRef", RootReferences(roots)));
+    WriteElement("Description", "", "Assembly structure", 0);
+    WriteEmptyLine();
+    for (size_t index = 0; index < roots.size(); ++index)
+    {
+        const std::string number = std::to_string(kFirstRootInstance - static_cast<int>(index));
+        WriteStartTag("Instance", Attr("id", "id" + number) + " " + Attr("partRef", GetNodeId(roots[index])));
+        WriteElement("Description", "", roots[index]->GetProductIdentifier(), 0);
+        WriteElement("Transform", Attr("id", "tr" + number), IdentityTransform(), 0);
+        WriteEndTag("Instance");
+        WriteEmptyLine();
+    }
+    WriteEmptyLine();
+}
+
+std::string ZynPLMXMLFile::InstanceReferences(AsmNode* node)
+{
+    std::vector<std::string> ids;
+    for (AsmLink* link : node->ChildLinks())
+        if (!Suppressed(link->GetChild()) && !link->HasMarker(kReversedLink))
+            ids.push_back(GetLinkId(link));
+    for (AsmLink* link : node->FatherLinks())
+        if (!Suppressed(link->GetFather()) && link->HasMarker(kReversedLink))
+            ids.push_back(GetLinkId(link));
+    return Join(ids);
+}
+
+void ZynPLMXMLFile::WritePart(AsmNode* node)
+{
+    if (node->GetEmitted())
+    {
+        gRoxLumen.SevereWarning("Node >" + node->GetExternalName() + "< was already emitted");
+        return;
+    }
+    const bool assembly =
+        node->GetNumChildLinks() > 0 || ZynStringTools::EndsWith(node->GetExternalName(), "CATProduct", true);
+    const std::string id = GetNodeId(node);
+    std::string attributes = Attr("id", id) + " " + Attr("name", EscapeAttr(node->GetProductIdentifier()));
+    if (assembly)
+        attributes += " " + Attr("type", "assembly");
+    const std::string references = InstanceReferences(node);
+    if (!references.empty())
+        attributes += " " + Attr("instanceRefs", references);
+    WriteStartTag("Part", attributes);
+    WriteUserData(id, node);
+    if (!assembly || (ZynOptionList::Bool("RoxLumenPLMXMLRepsForProds") && !node->GetIsComp()))
+        WriteRepresentation(id, node);
+    WriteEndTag("Part");
+    node->SetEmitted(1);
+    WriteEmptyLine();
+}
+
+void ZynPLMXMLFile::WriteInstance(AsmLink* link)
+{
+    const std::string id = GetLinkId(link);
+    AsmNode* part = link->HasMarker(kReversedLink) ? link->GetFather() : link->GetChild();
+    WriteStartTag("Instance", Attr("id", id) + " " + Attr("partRef", GetNodeId(part)));
+    if (gRoxLumen.GetCustMode() != 1)
+        WriteElement("Description", "", link->GetInstanceName(), 0);
+    WriteElement("Transform", Attr("id", "tr" + IdNumber(id)), FormatTransform(link, mTrafoAsFloat), 0);
+    WriteEndTag("Instance");
+    WriteEmptyLine();
+}
+
+void ZynPLMXMLFile::EndAsmStruct()
+{
+    WriteEndTag("InstanceGraph");
+    WriteEndTag("ProductDef");
+}
+
+void ZynPLMXMLFile::WriteRootEndTag()
+{
+    if (mRootEndTagWritten)
+        return;
+    mRootEndTagWritten = true;
+    WriteEndTag("PLMXML");
+}
+
+std::string ZynPLMXMLFile::GetNodeId(AsmNode* node)
+{
+    const std::string id = node->GetExternalNameNew();
+    if (id.empty())
+    {
+        ErrorBreakpointHook();
+        throw ZynError("Found node without ID, cannot create PLMXML file");
+    }
+    return id;
+}
+
+std::string ZynPLMXMLFile::GetLinkId(AsmLink* link)
+{
+    return "id" + std::to_string(link->GetId());
+}
+
+std::string ZynPLMXMLFile::FormatTransform(AsmLink* link, bool asFloat)
+{
+    double rotation[3][3];
+    double translation[3];
+    double scale = 1.0;
+    link->GetTransformation(rotation, translation, scale);
+    const double numbers[16] = {
+        rotation[0][0],          rotation[0][1],          rotation[0][2],          0.0,
+        rotation[1][0],          rotation[1][1],          rotation[1][2],          0.0,
+        rotation[2][0],          rotation[2][1],          rotation[2][2],          0.0,
+        translation[0] / 1000.0, translation[1] / 1000.0, translation[2] / 1000.0, 1.0 / scale};
+    std::string text;
+    for (double number : numbers)
+    {
+        const char* formatted = asFloat ? ZynSystemTools::Ftoa(number) : ZynSystemTools::Dtoa(number);
+        text += ZynSystemTools::MinusCorrection(formatted) + " ";
+    }
+    text = ZynStringTools::Strip(text, " ", 0);
+    if (ZynOptionList::Text("RoxLumenExportLocale") == "English")
+        text = ZynStringTools::ReplaceSubString(text, ",", ".");
+    return text;
+}

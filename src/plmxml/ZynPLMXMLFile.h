@@ -1,0 +1,65 @@
+#pragma once
+#include "ZynXMLFile.h"
+#include <cstdint>
+#include <string>
+
+class AsmLink;
+class AsmNode;
+class AsmStruct;
+
+// Writes one PLMXML file: a product definition with one instance graph, a Part per node and an Instance
+// per link of a numbered structure. The file is written beside its final name and renamed onto it when the
+// writer is deleted, after the root end tag; a failed write leaves any earlier file of that name untouched.
+class ZynPLMXMLFile : public ZynXMLFile
+{
+public:
+    // Opens a temporary file beside fileName; reads the transform-as-float test switch.
+    explicit ZynPLMXMLFile(const std::string& fileName);
+    // Writes the root end tag, closes the file and puts it in place (or discards it, see Discard).
+    ~ZynPLMXMLFile() override;
+
+    // The final name of the file, not the temporary one being written.
+    std::string GetOutFileName() const override { return mFinalName; }
+    // The run failed while the file was written: the temporary file goes, nothing is renamed.
+    void Discard();
+    // Closes and renames now; false (after catalogue message 4) when the file could not be written.
+    bool Finish();
+
+    void EmitXMLHeader();
+    void StartAsmStruct(AsmStruct* structure);
+    void WritePart(AsmNode* node);
+    void WriteInstance(AsmLink* link);
+    void EndAsmStruct();
+    void WriteRootEndTag();
+
+    // --- user data and representation inside a Part
+    void WriteUserData(const std::string& partId, AsmNode* node);
+    void WriteUserValue(const std::string& title, const std::string& value, bool isUTF8,
+                        const std::string& type, const std::string& prefix, const std::string& suffix);
+    void WriteNodeTypeUserValue(AsmNode* node);
+    void WriteMetaUserValues(AsmNode* node);
+    void WritePhysMetaUserValues(AsmNode* node);
+    void WriteRepresentation(const std::string& partId, AsmNode* node);
+
+    // The node's id (its new external name); raises ZynError when it is empty.
+    static std::string GetNodeId(AsmNode* node);
+    static std::string GetLinkId(AsmLink* link);
+    // The 16 numbers of the link's 4 by 4 matrix, translation in metres in the last row.
+    static std::string FormatTransform(AsmLink* link, bool asFloat);
+    static std::string Quote(const std::string& text) { return "\"" + text + "\""; }
+    // A text of the structure escaped as an attribute value.
+    static std::string EscapeAttr(const std::string& text);
+    static const std::string& IdentityTransform();
+
+private:
+    // The number of an id: the id without its first two characters ("id").
+    static std::string IdNumber(const std::string& id);
+    std::string RootReferences(const std::vector<AsmNode*>& roots) const;
+    static std::string InstanceReferences(AsmNode* node);
+
+    std::string mFinalName;
+    bool mTrafoAsFloat = false;
+    bool mDiscarded = false;
+    bool mFinished = false;
+    bool mRootEndTagWritten = false;
+};

@@ -1,0 +1,135 @@
+#include "AsmNode.h"
+#include "ZynFileTools.h"
+#include "ZynMetaAttribute.h"
+#include "ZynOptionList.h"
+#include "ZynPLMXMLFile.h"
+#include "ZynProcessorInfo.h"
+#include "ZynRoxLumen.h"
+#include "ZynStringTools.h"
+#include "ZynSystemTools.h"
+
+namespace
+{
+// Titles end in "::" unless the customer mode or a test switch says otherwise.
+bool UserValueColons()
+{
+    const int custMode = gRoxLumen.GetCustMode();
+    bool colons = custMode != 6 && custMode != 8;
+    if (ZynSystemTools::TestSwitchIsSetTo("EnforceUserValueColons"))
+        colons = true;
+    if (ZynSystemTools::TestSwitchIsSetTo("DisableUserValueColons"))
+        colons = false;
+    return colons;
+}
+
+// The file name a Part names: the name as referenced when asked for and known.
+std::string PartFileName(const AsmNode* node)
+{
+    if (ZynOptionList::Bool("RoxLumenPLMXMLWriteFileNamesAsRefd") && !node->GetExternalNameRefd().empty())
+        return node->GetExternalNameRefd();
+    return node->GetExternalName();
+}
+} // namespace
+
+void ZynPLMXMLFile::WriteUserData(const std::string& partId, AsmNode* node)
+{
+    WriteStartTag("UserData", "id=" + Quote("ud" + IdNumber(partId)));
+    const bool metaUTF8 = node->GetMetaDataEncoding() == 2;
+    // Product data: written when present, the identifier always.
+    const auto optional = [&](const char* title, const std::string& value)
+    {
+        if (!value.empty())
+            WriteUserValue(title, value, metaUTF8, "", "", "");
+    };
+    WriteUserValue("Product Identifier", node->GetProductIdentifier(), metaUTF8, "", "", "");
+    WriteUserValue("Product File Name", PartFileName(node), true, "", "", "");
+    if (ZynSystemTools::TestSwitchIsSetTo("AddNewProductFileName"))
+        WriteUserValue("Product File Name New", "NEW___" + node->GetExternalName(), true, "", "", "");
+    if (node->GetIsComp())
+        WriteUserValue("Product Is Component", "TRUE", metaUTF8, "", "", "");
+    if (node->GetNumFatherLinks() == 0)
+    {
+        ZynProcessorInfo& info = ZynProcessorInfo::GetInstance();
+        WriteUserValue("Creation label", info.GetProgramName() + " Version " + info.GetVersion(), metaUTF8,
+                       "", "", "");
+    }
+    optional("Product Revision", node->GetProductRevision());
+    optional("Product Label", node->GetProductLabel());
+    optional("Product Definition", node->GetProductDefinition());
+    optional("Product Description", node->GetProductDescription());
+    optional("Last Save Version", node->GetGeneralAttribute("LastSaveVersion"));
+    optional("CATIA Document UUID", node->GetDocUuid());
+    WriteNodeTypeUserValue(node);
+    WriteMetaUserValues(node);
+    WritePhysMetaUserValues(node);
+    WriteEndTag("UserData");
+}
+
+void ZynPLMXMLFile::WriteUserValue(const std::string& title, const std::string& value, bool isUTF8,
+                                   const std::string& type, const std::string& prefix,
+                                   const std::string& suffix)
+{
+    std::string titleText = prefix + EscapeAttr(title) + suffix;
+    if (UserValueColons())
+        titleText += "::";
+    std::string quotedTitle = Quote(titleText);
+    std::string quotedValue = Quote(EscapeAttr(value));
+    if (isUTF8 && GetEncoding() == 1)
+    {
+        quotedTitle = ZynStringTools::ConvertFromUTF8(quotedTitle);
+        quotedValue = ZynStringTools::ConvertFromUTF8(quotedValue);
+    }
+    else if (!isUTF8 && GetEncoding() == 2)
+    {
+        quotedTitle = ZynStringTools::ConvertToUTF8(quotedTitle);
+        quotedValue = ZynStringTools::ConvertToUTF8(quotedValue);
+    }
+    std::string attributes = "title=" + quotedTitle + " value=" + quotedValue;
+    if (!type.empty() && type != ZynMetaAttribute::TypeAsPLMXMLSchemaType(ZYN_VALUE_TYPE_STRING))
+        attributes += " type=" + Quote(type);
+    WriteElement("UserValue", attributes, "", 0);
+}
+
+void ZynPLMXMLFile::WriteNodeTypeUserValue(AsmNode* node)
+{
+    if (ZynSystemTools::TestSwitchIsSetTo("OmitNodeTypeInPLMXML"))
+        return;
+    const std::string type = node->GetZynNodeTypeByClass();
+    if (type != "<undefined>")
+        WriteUserValue("ZYN_NODETYPE", type, false, "string", "", "");
+}
+
+namespace
+{
+void WriteAttributeValues(ZynPLMXMLFile& file, const std::map<std::string, ZynMetaAttribute*>& attributes)
+{
+    for (const auto& [name, attribute] : attributes)
+        file.WriteUserValue(attribute->GetName(), attribute->GetValueUTF8(), true,
+                            attribute->GetPLMXMLSchemaType(), attribute->GetMetaTypePrefix(),
+                            attribute->GetCategoryPostfix());
+}
+} // namespace
+
+void ZynPLMXMLFile::WriteMetaUserValues(AsmNode* node)
+{
+    WriteAttributeValues(*this, node->GetMetaAttributes());
+}
+
+void ZynPLMXMLFile::WritePhysMetaUserValues(AsmNode* node)
+{
+    WriteAttributeValues(*this, node->GetPhysMetaAttributes());
+}
+
+void ZynPLMXMLFile::WriteRepresentation(const std::string& partId, AsmNode* node)
+{
+    const std::string option = ZynOptionList::Text("RoxLumenPLMXMLRepresentation", "JT");
+    std::string format = option.empty() ? ZynFileTools::GetSuffix(node->GetExternalName()) : option;
+    if (format == "jt")
+        format = "JT";
+    std::string location = EscapeAttr(PartFileName(node));
+    if (!option.empty())
+        location += "." + ZynStringTools::ToLower(option);
+    WriteStartTag("Representation", "id=" + Quote("rep" + IdNumber(partId)) + " format=" + Quote(format) +
+                                        " location=" + Quote(location));
+    WriteEndTag("Representation");
+}

@@ -1,0 +1,495 @@
+#include "ZynPLMXMLReader.h"
+#include "ZynMessageCatalogue.h"
+#include "ZynMetaAttribute.h"
+#include "ZynProcessorInfo.h"
+#include "ZynRoxLumen.h"
+#include "ZynStringTools.h"
+#include "ZynSystemTools.h"
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+namespace
+{
+constexpr int MSG_PLMXML_ERROR = 63;
+
+// Shared by every PLMXML reader of the process; the main pass reads the switch.
+bool gTrace = false;
+int gTraceDepth = 0;
+
+void Trace(const std::string& text)
+{
+    gRoxLumen.ForcedInfo(ZynStringTools::FillUp("", gTraceDepth) + text);
+}
+
+void Shallower()
+{
+    if (gTraceDepth > 1)
+        gTraceDepth -= 2;
+}
+
+void TraceStart(const std::string& line, const char** attributes)
+{
+    gTraceDepth += 2;
+    Trace(line);
+    gTraceDepth += 2;
+    for (int i = 0; attributes && attributes[i]; ++i)
+        Trace("Attr[" + std::to_string(i) + "] = >" + attributes[i] + "<");
+    Shallower();
+}
+
+// Line feeds, then blanks, removed at both ends.
+std::string Trimmed(const std::string& text)
+{
+    return ZynStringTools::Strip(ZynStringTools::Strip(text, "\n", 0), " ", 0);
+}
+
+// Items between runs of white space; no empty item.
+std::vector<std::string_view> ViewsAtBlanks(std::string_view text)
+{
+    std::vector<std::string_view> items;
+    size_t start = text.find_first_not_of(" \t\r\n");
+    while (start != std::string_view::npos)
+    {
+        const size_t end = text.find_first_of(" \t\r\n", start);
+        items.push_back(text.substr(start, end == std::string_view::npos ? end : end - start));
+        start = end == std::string_view::npos ? end : text.find_first_not_of(" \t\r\n", end);
+    }
+    return items;
+}
+
+std::vector<std::string> SplitAtBlanks(std::string_view text)
+{
+    std::vector<std::string> items;
+    for (std::string_view item : ViewsAtBlanks(text))
+        items.emplace_back(item);
+    return items;
+}
+
+std::string Value(const ZynPLMXMLReader::Attributes& attributes, const char* name)
+{
+    const auto found = attributes.find(name);
+    return found == attributes.end() ? std::string() : found->second;
+}
+
+// The leading decimal number of an item, 0 for none; false for a value that is not finite.
+bool ReadNumber(std::string_view item, double& value)
+{
+    const char* first = item.data();
+    const char* last = first + item.size();
+    if (first != last && *first == '+')
+        ++first;
+    value = 0;
+    if (std::from_chars(first, last, value).ec == std::errc::result_out_of_range)
+        return false;
+    return std::isfinite(value);
+}
+
+ZynPLMXMLReader* ReaderOf(void* userData)
+{
+    return static_cast<ZynPLMXMLReader*>(userData);
+}
+
+void XMLCALL PX_StartElementHandler(void* userData, const XML_Char* name, const XML_Char** attributes)
+{
+    ReaderOf(userData)->StartElement(name, attributes);
+}
+
+void XMLCALL PX_EndElementHandler(void* userData, const XML_Char*)
+{
+    ReaderOf(userData)->EndElement();
+}
+
+void XMLCALL PX_CharacterDataHandler(void* userData, const XML_Char* text, int length)
+{
+    ZynPLMXMLReader* reader = ReaderOf(userData);
+    if (ZynXMLElementRecord* top = reader->TopRecord())
+        top->characterData += reader->convertToISO8859(std::string_view(text, static_cast<size_t>(length)));
+}
+
+// Declines every encoding the parser does not know by itself.
+int XMLCALL PX_UnknownEncodingHandler(void*, const XML_Char*, XML_Encoding*)
+{
+    return XML_STATUS_ERROR;
+}
+
+void XMLCALL PX_StartElementHandlerCheck(void* userData, const XML_Char* name, const XML_Char** attributes)
+{
+    auto* context = static_cast<ZynXMLReader::CheckContext*>(userData);
+    if (gTrace)
+        TraceStart(std::string("PX_StartElementHandlerCheck [") + name + "]", attributes);
+    const std::string local = ZynXMLReader::StripNamespace(
+        context->reader->PushRecord(context->reader->convertToISO8859(name)).name);
+    context->expected = ZynStringTools::Contains(local, "PLMXML") && context->reader->RecordCount() == 1;
+    if (gTrace)
+    {
+        gTraceDepth += 2;
+        Trace("elemName = [" + local + "] mIsExpectedFileType = " + (context->expected ? "1" : "0"));
+        Shallower();
+    }
+    XML_StopParser(context->parser, XML_FALSE);
+}
+
+void XMLCALL PX_EndElementHandlerCheck(void* userData, const XML_Char* name)
+{
+    auto* context = static_cast<ZynXMLReader::CheckContext*>(userData);
+    if (gTrace)
+    {
+        Trace(std::string("PX_EndElementHandlerCheck   [") + name + "]");
+        Shallower();
+    }
+    context->reader->PopRecord();
+}
+} // namespace
+
+namespace
+{
+// A document type declaration could pull in entities; PLMXML documents need none.
+void XMLCALL PX_DoctypeHandler(void* userData, const XML_Char*, const XML_Char*, const XML_Char*, int)
+{
+    ZynPLMXMLReader* reader = ReaderOf(userData);
+    ZynMessageCatalogue::Report(gMessageCatalogue, MSG_PLMXML_ERROR,
+                                "A DOCTYPE declaration is not accepted in a PLMXML document");
+    reader->StopParse();
+}
+} // namespace
+
+void ZynPLMXMLReader::StopParse()
+{
+    if (mParser)
+        XML_StopParser(mParser, XML_FALSE);
+}
+
+void ZynPLMXMLReader::ResetTraceForTests()
+{
+    gTrace = false;
+    gTraceDepth = 0;
+}
+
+void ZynPLMXMLReader::SetHandlers(XML_Parser parser)
+{
+    mParser = parser;
+    XML_SetUnknownEncodingHandler(parser, PX_UnknownEncodingHandler, nullptr);
+    XML_SetStartDoctypeDeclHandler(parser, PX_DoctypeHandler);
+    XML_SetElementHandler(parser, PX_StartElementHandler, PX_EndElementHandler);
+    XML_SetCharacterDataHandler(parser, PX_CharacterDataHandler);
+    gTrace = ZynSystemTools::TestSwitchIsSetTo("ZynPLMXMLScanner") != 0;
+}
+
+void ZynPLMXMLReader::SetCheckHandlers(XML_Parser parser)
+{
+    XML_SetElementHandler(parser, PX_StartElementHandlerCheck, PX_EndElementHandlerCheck);
+}
+
+std::string ZynPLMXMLReader::GetAuthorName(int kind)
+{
+    switch (kind)
+    {
+    case PLMXML_AUTHOR_UNDEFINED:
+        return "<undefined>";
+    case PLMXML_AUTHOR_TSL2PLMXML:
+        return "tsl2plmxml";
+    case PLMXML_AUTHOR_MORLEX:
+        return ZynProcessorInfo::GetInstance().GetProgramName();
+    case PLMXML_AUTHOR_KORVAL:
+        return "KOR/VAL";
+    case PLMXML_AUTHOR_TEAMCENTER:
+        return "TEAMCENTER";
+    default:
+        return "<unknown>";
+    }
+}
+
+void ZynPLMXMLReader::SetAuthor(int kind)
+{
+    if (mAuthor == PLMXML_AUTHOR_UNDEFINED)
+    {
+        gRoxLumen.InfoMessage("Setting PLMXML author to >" + GetAuthorName(kind) + "<", "");
+        mAuthor = kind;
+    }
+    else if (mAuthor != kind)
+        gRoxLumen.SevereWarning("Resetting PLMXML author from >" + GetAuthorName(mAuthor) + "< to >" +
+                                GetAuthorName(kind) + "<");
+}
+
+void ZynPLMXMLReader::DetectAuthor(const char** attributes)
+{
+    // The writer signs with the program name of its customer mode, so both names mark this program's files.
+    static const std::pair<std::string, int> marks[] = {
+        {"File created by tsl2plmxml", PLMXML_AUTHOR_TSL2PLMXML},
+        {ZynProcessorInfo::GetProgramNameOf(1) + " Conversion to PLMXML", PLMXML_AUTHOR_MORLEX},
+        {ZynProcessorInfo::GetProgramNameOf(0) + " Conversion to PLMXML", PLMXML_AUTHOR_MORLEX},
+        {"KOR/VAL Conversion to PLMXML", PLMXML_AUTHOR_KORVAL},
+        {"Teamcenter", PLMXML_AUTHOR_TEAMCENTER}};
+    for (int i = 0; attributes && attributes[i]; ++i)
+        for (const auto& [mark, kind] : marks)
+            if (std::string_view(attributes[i]).starts_with(mark))
+                SetAuthor(kind);
+}
+
+void ZynPLMXMLReader::StartElement(const char* name, const char** attributes)
+{
+    std::string local;
+    if (gTrace)
+        local = StripNamespace(name);
+    if (gTrace)
+        TraceStart("PX_StartElementHandler      [" + local + "]", attributes);
+    DetectAuthor(attributes);
+    // Only local names are looked at, so the record keeps the local name alone.
+    local = PushRecord(convertToISO8859(StripNamespace(name))).name;
+    if (!IsDispatched(local))
+        return;
+    Attributes converted;
+    ConvertAttributes(attributes, converted);
+    if (Dispatch(local, converted) != 0)
+        gRoxLumen.DebugMessage("PX_StartElementHandler",
+                               "[DEBUGWARNING] Failed to process " + local + " element");
+}
+
+bool ZynPLMXMLReader::IsDispatched(const std::string& localName)
+{
+    static const std::set<std::string, std::less<>> dispatched = {
+        "Part",      "ProductRevisionView", "Instance",    "ProductInstance", "ProductRevision",
+        "UserValue", "Representation",      "CompoundRep", "InstanceGraph"};
+    return dispatched.count(localName) != 0;
+}
+
+int ZynPLMXMLReader::Dispatch(const std::string& localName, const Attributes& attributes)
+{
+    const bool teamcenter = mAuthor == PLMXML_AUTHOR_TEAMCENTER;
+    if (localName == "Part" || (teamcenter && localName == "ProductRevisionView"))
+        return AddPart(attributes);
+    if (localName == "Instance" || (teamcenter && localName == "ProductInstance"))
+        return AddInstance(attributes);
+    if (teamcenter && localName == "ProductRevision")
+        return AddProductRevision(attributes);
+    if (localName == "UserValue")
+        return AddUserValue(attributes);
+    if (localName == "Representation")
+        return AddRepresentation(attributes);
+    if (localName == "CompoundRep")
+        return AddRepAsLeafPart(attributes);
+    if (localName == "InstanceGraph")
+        return AddRootRefs(attributes);
+    return 0;
+}
+
+void ZynPLMXMLReader::EndElement()
+{
+    ZynXMLElementRecord* top = TopRecord();
+    if (!top)
+        return;
+    const std::string local = StripNamespace(top->name);
+    if (gTrace)
+    {
+        Trace("PX_EndElementHandler        [" + local + "]");
+        Shallower();
+    }
+    if (local == "Transform")
+        AddTransform(top->characterData);
+    else if (local == "Description")
+        AddDescription(top->characterData);
+    CloseElement(local);
+    PopRecord();
+}
+
+void ZynPLMXMLReader::CloseElement(const std::string& localName)
+{
+    if (localName == "Part" || localName == "ProductRevisionView")
+        mpCurPart = nullptr;
+    else if (localName == "Instance" || localName == "ProductInstance")
+        mpCurInstance = nullptr;
+    else if (localName == "CompoundRep")
+        mpCurLeafPart = nullptr;
+    else if (localName == "ProductRevision")
+        mpCurProductRevision = nullptr;
+}
+
+ZYN_PLMXML_PART* ZynPLMXMLReader::NewPart(PartList& list)
+{
+    list.push_back(std::make_unique<ZYN_PLMXML_PART>());
+    return list.back().get();
+}
+
+int ZynPLMXMLReader::AddPart(const Attributes& attributes)
+{
+    ZYN_PLMXML_PART* part = NewPart(mParts);
+    part->id = Value(attributes, "id");
+    part->type = Value(attributes, "type");
+    if (part->type.empty() && mAuthor != PLMXML_AUTHOR_TEAMCENTER)
+        part->type =
+            (mAuthor == PLMXML_AUTHOR_MORLEX || mAuthor == PLMXML_AUTHOR_KORVAL) ? "part" : "assembly";
+    part->name = Value(attributes, "name");
+    part->instanceRefs = SplitAtBlanks(Value(attributes, "instanceRefs"));
+    if (mAuthor == PLMXML_AUTHOR_TEAMCENTER)
+    {
+        part->type = part->instanceRefs.empty() ? "part" : "assembly";
+        part->name += "_" + part->id;
+        part->revisionRef = Value(attributes, "revisionRef");
+    }
+    mpCurPart = part;
+    return 0;
+}
+
+int ZynPLMXMLReader::AddInstance(const Attributes& attributes)
+{
+    mInstances.push_back(std::make_unique<ZYN_PLMXML_INSTANCE>());
+    ZYN_PLMXML_INSTANCE* instance = mInstances.back().get();
+    instance->id = Value(attributes, "id");
+    instance->partRef = Value(attributes, "partRef");
+    instance->rootFlag = mRootRefs.count(instance->id) ? 1 : 0;
+    mpCurInstance = instance;
+    return 0;
+}
+
+int ZynPLMXMLReader::AddProductRevision(const Attributes& attributes)
+{
+    ZYN_PLMXML_PART* revision = NewPart(mProductRevisions);
+    revision->id = Value(attributes, "id");
+    revision->type = "<ProductRevision>";
+    revision->name = Value(attributes, "name");
+    mpCurProductRevision = revision;
+    return 0;
+}
+
+int ZynPLMXMLReader::AddUserValue(const Attributes& attributes)
+{
+    if (!mpCurPart && !mpCurInstance && (mAuthor == PLMXML_AUTHOR_MORLEX || mAuthor == PLMXML_AUTHOR_KORVAL))
+    {
+        gRoxLumen.Message("Current Part/Instance element for UserData not present!", "",
+                          ZynRoxLumen::MSG_WARNING);
+        return 1;
+    }
+    if (mpCurPart && mpCurInstance && mpCurProductRevision)
+    {
+        gRoxLumen.Message("ZynPLMXMLReader::AddUserValue - mpCurPart != NULL && mpCurInstance != NULL && "
+                          "mpCurProductRevision != NULL",
+                          "", ZynRoxLumen::MSG_WARNING);
+        return 1;
+    }
+    // The writer closes every title with "::"; one such pair is no part of the name or category.
+    std::string title = Value(attributes, "title");
+    if (title.ends_with("::"))
+        title.resize(title.size() - 2);
+    const std::string name = ZynMetaAttribute::GetNameFromPLMXMLTitle(title);
+    const std::string category = ZynMetaAttribute::GetCategoryFromPLMXMLTitle(title);
+    const std::string value = Value(attributes, "value");
+    const int type = attributes.count("type")
+                         ? ZynMetaAttribute::TypeFromPLMXMLSchemaType(Value(attributes, "type"))
+                         : ZYN_VALUE_TYPE_STRING;
+    for (ZYN_PLMXML_PART* part : {mpCurPart, mpCurProductRevision})
+        if (part)
+        {
+            part->userValues[name] = value;
+            part->userValueTypes[name] = type;
+            part->userValueCategories[name] = category;
+        }
+    if (mpCurInstance)
+    {
+        mpCurInstance->userValues[name] = value;
+        mpCurInstance->userValueTypes[name] = type;
+    }
+    return 0;
+}
+
+int ZynPLMXMLReader::AddRepresentation(const Attributes& attributes)
+{
+    if (!mpCurPart)
+    {
+        gRoxLumen.Message("Current Part element for Representation not present!", "",
+                          ZynRoxLumen::MSG_WARNING);
+        return 1;
+    }
+    mpCurPart->format = Value(attributes, "format");
+    mpCurPart->location = Value(attributes, "location");
+    mpCurPart->representationId = Value(attributes, "id");
+    return 0;
+}
+
+int ZynPLMXMLReader::AddRepAsLeafPart(const Attributes& attributes)
+{
+    if (!mpCurPart)
+    {
+        gRoxLumen.Message("Current Part element for AddRepAsLeafPart not present!", "",
+                          ZynRoxLumen::MSG_WARNING);
+        return 1;
+    }
+    ZYN_PLMXML_PART* owner = mpCurPart;
+    ZYN_PLMXML_PART* leaf = NewPart(mParts);
+    leaf->id = Value(attributes, "id");
+    leaf->name = Value(attributes, "name");
+    leaf->format = Value(attributes, "format");
+    leaf->location = Value(attributes, "location");
+    leaf->type = "part";
+    owner->instanceRefs.push_back(leaf->id);
+    mpCurLeafPart = leaf;
+    return 0;
+}
+
+int ZynPLMXMLReader::AddRootRefs(const Attributes& attributes)
+{
+    std::string refs = Value(attributes, "rootInstanceRef");
+    if (refs.empty())
+        refs = Value(attributes, "rootRefs");
+    for (std::string& id : SplitAtBlanks(refs))
+        mRootRefs.insert(std::move(id));
+    if (mRootRefs.empty())
+        gRoxLumen.SevereWarning("No rootInstanceRef / rootRefs present in PLMXML InstanceGraph");
+    return 0;
+}
+
+int ZynPLMXMLReader::AddTransform(const std::string& text)
+{
+    // Line feeds and blanks at the ends are white space to the split as well.
+    const std::vector<std::string_view> items = ViewsAtBlanks(text);
+    if (mpCurLeafPart)
+    {
+        if (mpCurInstance)
+            gRoxLumen.SevereWarning("Unexpected flow in ZynPLMXMLReader::AddTransform");
+        mInstances.push_back(std::make_unique<ZYN_PLMXML_INSTANCE>());
+        mpCurInstance = mInstances.back().get();
+        mpCurInstance->id = mpCurLeafPart->id;
+        mpCurInstance->partRef = mpCurLeafPart->id;
+    }
+    if (!mpCurInstance)
+    {
+        gRoxLumen.DebugMessage("ZynPLMXMLReader::AddTransform",
+                               "[DBGWARNING] Current (Pseudo-)Instance element for Transform not present!",
+                               text);
+        return 1;
+    }
+    int result = 0;
+    double values[12];
+    const bool complete = items.size() == 16;
+    bool finite = true;
+    for (int k = 0; complete && finite && k < 12; ++k)
+    {
+        // Rotation rows skip the fourth column; the translation row is in metres.
+        const size_t position = k < 9 ? static_cast<size_t>(k + k / 3) : static_cast<size_t>(3 + k);
+        finite = ReadNumber(items[position], values[k]);
+        if (k >= 9)
+            values[k] *= 1000.0;
+    }
+    if (complete && finite)
+    {
+        std::copy(values, values + 12, mpCurInstance->placement);
+        mpCurInstance->hasPlacement = true;
+    }
+    else
+    {
+        gRoxLumen.Message(complete ? "Transform holds a value that is not finite!"
+                                   : "Transform has more or less than 16 elements!",
+                          "", ZynRoxLumen::MSG_WARNING);
+        result = 1;
+    }
+    if (mpCurLeafPart)
+        mpCurInstance = nullptr;
+    return result;
+}
+
+int ZynPLMXMLReader::AddDescription(const std::string& text)
+{
+    if (mpCurInstance)
+        mpCurInstance->description = Trimmed(text);
+    return 0;
+}
