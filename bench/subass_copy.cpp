@@ -184,10 +184,10 @@ void BM_PlainCopy(benchmark::State& state)
 } // namespace
 
 // Grouped by size: the main structure holds one size at a time. A newly classified root clears only its own
-// size and those above it, and the next pass from the root sums those again over the part of the assembly not
-// yet cut off: a pass costs about the node count, and there is one pass per classified root. With the
-// thresholds kept, the roots grow with the assembly (about one per 110 nodes), so the time grows with the
-// square of the node count; with about ten roots whatever the size, it grows linearly.
+// size and those above it; the next pass from the root sums those again over the part not yet cut off, each
+// node and each name below once. The first pass measures every level, so a run costs about the node count
+// times (depth + classified roots). With the thresholds kept, the roots and passes depend on where the greedy
+// walk ends (97 at 10k nodes, 17 at 100k); with about ten roots, the growth is the depth's and the memory's.
 BENCHMARK(BM_StatEveryFile)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Classification)->Args({1000, 10})->Args({1000, 0})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainCopy)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -68,6 +68,13 @@ protected:
         env["ASAN_OPTIONS"] = "detect_leaks=0";
         return RunProgram(MORLEX_EXE, arguments, (cwd ? *cwd : folder).Path(), env);
     }
+    // The same job in a fresh folder, in place and in one process: the files to compare with.
+    RunResult RunWithoutChildRuns(TempFolder& folder)
+    {
+        Populate(folder);
+        return Run(folder, {"-RoxLumenTslExport=Yes", "-RoxLumenSubAssHandling=Never",
+                            "-RoxLumenWriteTslFile=" + folder.File("out.tsl")});
+    }
     static std::vector<std::string> ChildRunLeftovers(const TempFolder& folder)
     {
         std::vector<std::string> left;
@@ -106,9 +113,7 @@ TEST_F(SubAssRoad, ClassifiedSubAssembliesRunAsChildRunsAndGiveTheFilesOfOneRun)
     EXPECT_TRUE(fs::exists(split.File("out.tsl")));
 
     TempFolder whole;
-    Populate(whole);
-    const RunResult never = Run(whole, {"-RoxLumenTslExport=Yes", "-RoxLumenSubAssHandling=Never",
-                                        "-RoxLumenWriteTslFile=" + whole.File("out.tsl")});
+    const RunResult never = RunWithoutChildRuns(whole);
     ASSERT_EQ(never.exitCode, 0) << never.output;
     EXPECT_THAT(never.output, Not(HasSubstr("The batch job finished")));
     std::map<std::string, std::string> splitFiles = NXFiles(split);
@@ -161,9 +166,7 @@ TEST_F(SubAssRoad, LocalWorkRunsOneChildInTheLocalCopyAndBringsItsResultsBack)
     ASSERT_TRUE(fs::exists(folder.File("out.tsl")));
 
     TempFolder inPlace;
-    Populate(inPlace);
-    const RunResult direct = Run(inPlace, {"-RoxLumenSubAssHandling=Never", "-RoxLumenTslExport=Yes",
-                                           "-RoxLumenWriteTslFile=" + inPlace.File("out.tsl")});
+    const RunResult direct = RunWithoutChildRuns(inPlace);
     ASSERT_EQ(direct.exitCode, 0) << direct.output;
     EXPECT_EQ(NXFiles(folder), NXFiles(inPlace));
     const std::regex stamps("  <(document_name|time_stamp)>[^<]*</\\1>\n");
