@@ -1,6 +1,6 @@
-// Classification of sub-assembly roots (250 to 1k nodes) and the data copy of a child run (1k, 10k and 100k
-// nodes), each beside its anchor on the same data in the same run: the classification beside one stat of
-// every node's file, the copy beside a plain copy of every file with the standard library.
+// Classification of sub-assembly roots and the data copy of a child run (1k, 10k and 100k nodes), each beside
+// its anchor on the same data in the same run: the classification beside one stat of every node's file, the
+// copy beside a plain copy of every file with the standard library.
 #include "AsmLink.h"
 #include "AsmNodeKinds.h"
 #include "AsmStruct.h"
@@ -22,6 +22,14 @@ namespace
 constexpr int kFanOutProducts = 3;
 constexpr int kFanOutParts = 7;
 constexpr int kFileBytes = 200;
+constexpr int64_t kCriticalBytes = 20000;
+constexpr int64_t kMinimalBytes = 2000;
+
+void SetThresholds(int64_t critical, int64_t minimal)
+{
+    ZynOptionList::Find("RoxLumenCritAssSizeRepair")->SetValue(std::to_string(critical));
+    ZynOptionList::Find("RoxLumenCritAssSizeRepairMin")->SetValue(std::to_string(minimal));
+}
 
 // The assembly of one size in the main structure; its files are made once per size, its nodes again whenever
 // the benchmarks move to another size (the main structure owns one assembly at a time).
@@ -69,8 +77,7 @@ private:
         ZynTSLTypeUtils::SetRegistrationChecks(0);
         // Classification by size is the generic large-assembly handling.
         ZynOptionList::Find("RoxLumenSubAssHandling")->SetValue("PerGenericLDH");
-        ZynOptionList::Find("RoxLumenCritAssSizeRepair")->SetValue("20000");
-        ZynOptionList::Find("RoxLumenCritAssSizeRepairMin")->SetValue("2000");
+        SetThresholds(kCriticalBytes, kMinimalBytes);
         AsmStruct& main = *AsmStruct::GetMainStruct();
         main.Clear();
         mNodes.clear();
@@ -113,9 +120,14 @@ private:
     std::string mTarget;
 };
 
+// Second argument 0: the critical size of a sub-assembly stays, so the number of classified roots grows with
+// the assembly; otherwise the thresholds follow the assembly's size so that about that many roots classify.
 void BM_Classification(benchmark::State& state)
 {
     const Assembly& assembly = Assembly::Get(static_cast<int>(state.range(0)));
+    const int64_t roots = state.range(1);
+    const int64_t total = state.range(0) * kFileBytes;
+    SetThresholds(roots ? total / (roots / 2) : kCriticalBytes, roots ? total / (roots * 10) : kMinimalBytes);
     int classified = 0;
     for (auto _ : state)
     {
@@ -171,20 +183,22 @@ void BM_PlainCopy(benchmark::State& state)
 }
 } // namespace
 
-// Grouped by size: the main structure holds one size at a time. The classification is measured up to 1k
-// nodes only: every newly classified root empties the size caches and the next walk from the root sums the
-// sub-assembly sizes again, each sum looking up its children by name among all nodes, so its time grows far
-// faster than the node count (about 7 s at 1k nodes, 10 classified roots); 10k and 100k would take hours.
-BENCHMARK(BM_StatEveryFile)->Arg(250)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Classification)->Arg(250)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_StatEveryFile)->Arg(500)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Classification)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Grouped by size: the main structure holds one size at a time. A newly classified root clears only its own
+// size and those above it; the next pass from the root sums those again over the part not yet cut off, each
+// node and each name below once. The first pass measures every level, so a run costs about the node count
+// times (depth + classified roots). With the thresholds kept, the roots and passes depend on where the greedy
+// walk ends (97 at 10k nodes, 17 at 100k); with about ten roots, the growth is the depth's and the memory's.
 BENCHMARK(BM_StatEveryFile)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Classification)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Classification)->Args({1000, 10})->Args({1000, 0})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainCopy)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CopyData)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StatEveryFile)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Classification)->Args({10000, 10})->Args({10000, 0})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainCopy)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CopyData)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StatEveryFile)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Classification)->Args({100000, 10})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Classification)->Args({100000, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PlainCopy)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CopyData)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_MAIN();

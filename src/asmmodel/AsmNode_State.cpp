@@ -114,7 +114,7 @@ void AsmNode::SetNodeClassification(int value)
 {
     if (value != mNodeClassification)
         if (AsmStructAccess* structure = Structure())
-            structure->ClearNodeSizes();
+            structure->ClearNodeSizes(this);
     mNodeClassification = value;
 }
 

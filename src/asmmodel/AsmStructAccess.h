@@ -16,7 +16,9 @@ public:
     virtual void SetLinkFromLocalInstComponent(int tag, AsmLink* link) = 0;
     // Sets the has-LU flag of the main structure.
     virtual void SetMainHasLUNodes(int value) = 0;
-    virtual void ClearNodeSizes() = 0;
+    // The node's classification changed: the sizes that stop at classified nodes change for it and the nodes
+    // above it.
+    virtual void ClearNodeSizes(AsmNode* changed) = 0;
     // A node's names changed: the look-up indexes of the structures that list it follow.
     virtual void NodeKeysChanged(AsmNode* node) = 0;
     // The first root of the main structure; none without a structure.

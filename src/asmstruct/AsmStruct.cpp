@@ -48,7 +48,7 @@ public:
         AsmStructUtils::SetLinkFromLocalInstComponent(tag, link);
     }
     void SetMainHasLUNodes(int value) override { AsmStruct::GetMainStruct()->SetHasLUNodes(value); }
-    void ClearNodeSizes() override { AsmStructUtils::ClearNodeSizes(); }
+    void ClearNodeSizes(AsmNode* changed) override { AsmStructUtils::ClearNodeSizes(changed); }
     void NodeKeysChanged(AsmNode* node) override
     {
         for (AsmStruct* structure : LiveStructures())
@@ -373,14 +373,12 @@ void AsmStruct::NodeKeysChanged(AsmNode* node)
         IndexNodeInBuilt(node, false);
 }
 
-template <typename Test> AsmNode* AsmStruct::FirstIndexed(int kind, const std::string& key, Test test) const
+template <typename Visit> void AsmStruct::ForEachIndexed(int kind, const std::string& key, Visit visit) const
 {
     BuildIndex(kind);
     auto it = mIndexes[kind].find(key);
     if (it == mIndexes[kind].end())
-        return nullptr;
-    AsmNode* best = nullptr;
-    size_t bestPosition = SIZE_MAX;
+        return;
     std::vector<AsmNode*>& candidates = it->second;
     for (size_t i = 0; i < candidates.size();)
     {
@@ -392,14 +390,31 @@ template <typename Test> AsmNode* AsmStruct::FirstIndexed(int kind, const std::s
             candidates.pop_back();
             continue;
         }
-        if (position < bestPosition && test(node))
-        {
-            best = node;
-            bestPosition = position;
-        }
+        visit(node, position);
         ++i;
     }
+}
+
+template <typename Test> AsmNode* AsmStruct::FirstIndexed(int kind, const std::string& key, Test test) const
+{
+    AsmNode* best = nullptr;
+    size_t bestPosition = SIZE_MAX;
+    ForEachIndexed(kind, key,
+                   [&](AsmNode* node, size_t position)
+                   {
+                       if (position < bestPosition && test(node))
+                       {
+                           best = node;
+                           bestPosition = position;
+                       }
+                   });
     return best;
+}
+
+void AsmStruct::ForEachNodeWithExtName(const std::string& name,
+                                       const std::function<void(AsmNode*)>& visit) const
+{
+    ForEachIndexed(BY_EXT_NAME, name, [&visit](AsmNode* node, size_t) { visit(node); });
 }
 
 AsmNode* AsmStruct::GetNodeByUniquePath(const std::string& path) const

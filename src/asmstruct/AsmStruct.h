@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -71,6 +72,8 @@ public:
     // --- look-ups: the first node in list order wins
     AsmNode* GetNodeByUniquePath(const std::string& path) const;
     AsmNode* GetNodeByExtName(const std::string& name, int useNew, int exact) const;
+    // Visits every listed node whose external name is exactly the name, in no particular order.
+    void ForEachNodeWithExtName(const std::string& name, const std::function<void(AsmNode*)>& visit) const;
     AsmNode* GetNodeById(const std::string& id) const;
     AsmNode* GetFileNodeByPath(const std::string& path, int useNew) const;
     AsmNode* GetFileNodeByExtName(const std::string& name, int useNew) const;
@@ -239,6 +242,8 @@ private:
     // The first node in list order among the candidates of a key that still carries the key and passes the
     // test.
     template <typename Test> AsmNode* FirstIndexed(int kind, const std::string& key, Test test) const;
+    // Visits every listed node that still carries the key, with its position in the list.
+    template <typename Visit> void ForEachIndexed(int kind, const std::string& key, Visit visit) const;
     size_t PositionOf(const AsmNode* node) const;
     bool Cyclic(AsmNode* node, uint64_t walk);
     void WriteAlways(const std::string& line) const;

@@ -9,6 +9,7 @@
 #include "ZynSystemTools.h"
 #include "ZynTSLEntity.h"
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <unordered_map>
 
@@ -571,6 +572,28 @@ void AsmStructUtils::ClearNodeSizes()
 {
     SizeCache(true).clear();
     sCacheI.clear();
+}
+
+void AsmStructUtils::ClearNodeSizes(AsmNode* changed)
+{
+    auto& cache = SizeCache(true);
+    sCacheI.clear();
+    const uint64_t walk = AsmNode::NewWalk();
+    std::vector<const AsmNode*> pending{changed};
+    changed->SetWalk(walk, 0);
+    while (!pending.empty())
+    {
+        const AsmNode* node = pending.back();
+        pending.pop_back();
+        const uint64_t serial = node->GetSerial();
+        cache.erase(cache.lower_bound({serial, INT_MIN}), cache.lower_bound({serial + 1, INT_MIN}));
+        for (AsmLink* link : node->FatherLinks())
+            if (const AsmNode* father = link->GetFather(); father && father->GetWalkMark() != walk)
+            {
+                father->SetWalk(walk, 0);
+                pending.push_back(father);
+            }
+    }
 }
 
 // --- tags and NX parts

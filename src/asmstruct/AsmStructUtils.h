@@ -96,6 +96,9 @@ public:
     static int64_t GetLinkCount(const AsmNode* node);
     static int64_t GetLinkCount(AsmStruct* structure);
     static void ClearNodeSizes();
+    // Only the sizes a change of the node's classification can change: its own and those of every node above
+    // it.
+    static void ClearNodeSizes(AsmNode* changed);
 
     // --- the run-wide record of renamed file names
     static void AddSendtoMapping(const std::string& oldName, const std::string& newName,

@@ -14,6 +14,10 @@ std::string Number(int64_t value)
 {
     return ZynSystemTools::Itoa(value);
 }
+
+// Marks of the walk below a node that sums its assembly size.
+constexpr int64_t kSearched = 1; // its children were looked at
+constexpr int64_t kCounted = 2;  // its file is in the sum, or its name was looked up
 } // namespace
 
 int64_t AsmStructUtils::GetNodeSize(AsmNode* node, int useOldNames, asmnode_type type)
@@ -84,21 +88,50 @@ int64_t AsmStructUtils::GetAssemblySize(AsmNode* node, int useOldNames, asmnode_
     int64_t size = GetNodeSize(node, useOldNames, type);
     if (!(stopAtClassified && node->IsClassified()))
     {
-        const std::vector<AsmNode*>& nodes = AsmStruct::GetMainStruct()->GetNodes();
-        for (size_t i = 0; i < nodes.size(); ++i)
+        // Every node of the main structure counts whose name occurs below the node: each name below is
+        // looked up once, and each node below is searched through once, however many links lead to it.
+        const AsmStruct& main = *AsmStruct::GetMainStruct();
+        const uint64_t walk = AsmNode::NewWalk();
+        auto marked = [walk](const AsmNode* n, int64_t bit)
+        { return n->GetWalkMark() == walk && (n->GetWalkValue() & bit) != 0; };
+        auto mark = [walk](const AsmNode* n, int64_t bit)
+        { n->SetWalk(walk, (n->GetWalkMark() == walk ? n->GetWalkValue() : 0) | bit); };
+        auto countName = [&](const std::string& name)
         {
-            AsmNode* candidate = nodes[i];
-            if (trace)
-                gRoxLumen.DebugMessage(module, prefix + "Intermediate " + node->GetAddressString() +
-                                                   " Potl.Child " + Number(static_cast<int64_t>(i)) + " = " +
-                                                   candidate->GetAddressString() + " is " +
-                                                   (candidate->IsClassified() ? "" : "not ") + "classified ");
-            if (!HasChildWithName(*node, candidate->GetExternalName(), 0, 1, stopAtClassified))
-                continue;
-            size += GetNodeSize(candidate, useOldNames, type);
-            if (trace)
-                gRoxLumen.DebugMessage(module, prefix + "Intermediate " + node->GetAddressString() +
-                                                   " ret = " + Number(size));
+            main.ForEachNodeWithExtName(
+                name,
+                [&](AsmNode* candidate)
+                {
+                    if (marked(candidate, kCounted))
+                        return;
+                    mark(candidate, kCounted);
+                    size += GetNodeSize(candidate, useOldNames, type);
+                    if (trace)
+                        gRoxLumen.DebugMessage(module, prefix + "Intermediate " + node->GetAddressString() +
+                                                           " Child " + candidate->GetAddressString() +
+                                                           " ret = " + Number(size));
+                });
+        };
+        std::vector<const AsmNode*> pending{node};
+        mark(node, kSearched);
+        while (!pending.empty())
+        {
+            const AsmNode* father = pending.back();
+            pending.pop_back();
+            for (AsmLink* link : father->ChildLinks())
+            {
+                const AsmNode* child = link->GetChild();
+                if (!child->GetIsComp() && !marked(child, kCounted))
+                {
+                    countName(child->ExternalName());
+                    // A node outside the main structure counts nothing, and its name is looked up once.
+                    mark(child, kCounted);
+                }
+                if ((stopAtClassified && child->IsClassified()) || marked(child, kSearched))
+                    continue;
+                mark(child, kSearched);
+                pending.push_back(child);
+            }
         }
     }
     cache[key] = size;

@@ -15,6 +15,8 @@ namespace
 constexpr int kStatsFileExists = 0;
 constexpr int kStatsFileExistsNot = 1;
 constexpr int kSubProcModeWorkLocal = 15;
+constexpr int kDropMode = 1;
+constexpr int kAbortBadInput = 211;
 
 // Says once per operation that the structure answers in place of the sub-assembly manager.
 void NoteOwnSlice(const std::string& operation)
@@ -68,50 +70,53 @@ public:
         if (ZynOptionList::Int("RoxLumenSubProcLevel") <= 0 || GetSubProcMode() == kSubProcModeWorkLocal)
             node->PostFix();
         const std::string path = node->GetExternalOrPrtFullPath();
-        ProvideFile(path);
+        ProvideDummyFile(path);
         node->SetIsNewFile(1);
         return path;
-    }
-
-private:
-    // Copies the product template to the path unless a file is there already.
-    static void ProvideFile(const std::string& path)
-    {
-        if (gRoxLumen.GetTslProcessKind() == 1)
-        {
-            gRoxLumen.DebugMessage("ZynSubAssManager::RetrieveDummyProductInt",
-                                   "For drop mode, never retrieve dummy products");
-            return;
-        }
-        if (ZynFileTools::Exists(path))
-        {
-            ZynEngineServices::AddStats(path, kStatsFileExists);
-            gRoxLumen.InfoMessage("Called RetrieveDummyProductInt for an existing file : ", path);
-            return;
-        }
-        ZynEngineServices::AddStats(path, kStatsFileExistsNot);
-        gRoxLumen.AddNewlyCreatedFile(path);
-        std::string templatePath = ZynOptionList::Text("RoxLumenCPTemplate");
-        if (!templatePath.empty() && templatePath[0] == '.')
-            templatePath = ZynSystemTools::GetUniquePath(gRoxLumen.GetExecutableDir() +
-                                                         ZynSystemTools::PathDelimStr() + templatePath);
-        if (!ZynFileTools::Exists(templatePath))
-        {
-            gRoxLumen.AbortWithCode(211, "Template prt >" + templatePath + "< does not exist");
-            return;
-        }
-        gRoxLumen.InfoMessage("Start    to copy template >" + ZynFileTools::GetFileNamePart(templatePath) +
-                              "< to " + ZynFileTools::GetFileNamePart(path));
-        ZynFileTools::ZynCopyFile(templatePath, path);
-        if (!ZynFileTools::Exists(path))
-            gRoxLumen.Abort("ZynSubAssManager::RetrieveDummyProductInt - Target file >" + path +
-                            "< does not exist after copy, emptyCP = " + templatePath);
     }
 };
 
 OwnSlice sOwnSlice;
 AsmSubAssAccess* sAccess = &sOwnSlice;
 } // namespace
+
+bool AsmSubAssAccess::ProvideDummyFile(const std::string& path)
+{
+    const char* const module = "ZynSubAssManager::RetrieveDummyProductInt";
+    if (gRoxLumen.GetTslProcessKind() == kDropMode)
+    {
+        gRoxLumen.DebugMessage(module, "For drop mode, never retrieve dummy products");
+        return false;
+    }
+    if (ZynFileTools::Exists(path))
+    {
+        ZynEngineServices::AddStats(path, kStatsFileExists);
+        gRoxLumen.InfoMessage("Called RetrieveDummyProductInt for an existing file : ", path);
+        return true;
+    }
+    ZynEngineServices::AddStats(path, kStatsFileExistsNot);
+    gRoxLumen.AddNewlyCreatedFile(path);
+    // A template starting with '.' is relative to the executable's directory.
+    std::string templatePath = ZynOptionList::Text("RoxLumenCPTemplate");
+    if (!templatePath.empty() && templatePath[0] == '.')
+        templatePath = ZynSystemTools::GetUniquePath(gRoxLumen.GetExecutableDir() +
+                                                     ZynSystemTools::PathDelimStr() + templatePath);
+    if (!ZynFileTools::Exists(templatePath))
+    {
+        gRoxLumen.AbortWithCode(kAbortBadInput, "Template prt >" + templatePath + "< does not exist");
+        return false;
+    }
+    gRoxLumen.InfoMessage("Start    to copy template >" + ZynFileTools::GetFileNamePart(templatePath) +
+                          "< to " + ZynFileTools::GetFileNamePart(path));
+    ZynFileTools::ZynCopyFile(templatePath, path);
+    if (!ZynFileTools::Exists(path))
+    {
+        gRoxLumen.Abort(std::string(module) + " - Target file >" + path +
+                        "< does not exist after copy, emptyCP = " + templatePath);
+        return false;
+    }
+    return true;
+}
 
 void AsmSubAssAccess::Register(AsmSubAssAccess* access)
 {

@@ -17,6 +17,10 @@ public:
     // Provides a product file for the node from the product template and answers its full path.
     virtual std::string RetrieveDummyProduct(AsmNode* node) = 0;
 
+    // Copies the product template to the path unless a file is there already (never in drop mode); true when
+    // the file is there. The manager and the structure's own slice both provide dummy products this way.
+    static bool ProvideDummyFile(const std::string& path);
+
     static void Register(AsmSubAssAccess* access);
     static AsmSubAssAccess& Get();
     // Back to the structure's own slice; used only by tests.

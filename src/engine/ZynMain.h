@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 // 1 marks a run inside an interactive CAD session; the entry function makes it 0 (batch run).
 extern int gInteractiveSession;
@@ -21,5 +22,7 @@ void ZynMainWorkLocally();
 void ZynMainMetaDataOnly();
 // The run's last log line.
 void ZynMainExitLine(int exitCode);
+// The customer mode number that a value of option RoxLumenCustMode selects; 0 for none.
+int ZynMainCustModeOfOption(const std::string& value);
 // The exit status the process leaves with: codes above 255 leave as 255.
 int ZynMainProcessExitCode(int exitCode);

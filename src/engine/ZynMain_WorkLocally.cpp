@@ -26,6 +26,10 @@ void ZynMainWorkLocally()
     auto relocator = std::make_unique<ZynRelocator>();
     if (!relocator->IsActive())
         return;
+    // The parent ends before the engine is set up, but its exit code follows the customer mode the options
+    // select, as the child's does: a failed child run ends the run with the child-run code where that mode
+    // asks for detailed codes.
+    gRoxLumen.SetCustMode(ZynMainCustModeOfOption(ZynOptionList::Text("RoxLumenCustMode")));
     gRoxLumen.InfoMessage("Trigger a subprocess for 'local work'");
     ZynChildRunAccess* childRuns = ZynChildRunAccess::Get();
     if (!childRuns)

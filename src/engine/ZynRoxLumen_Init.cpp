@@ -4,6 +4,7 @@
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
 #include "ZynLog.h"
+#include "ZynMain.h"
 #include "ZynOption.h"
 #include "ZynOptionList.h"
 #include "ZynProcessorInfo.h"
@@ -18,6 +19,17 @@ std::string ProgramName()
     return ZynProcessorInfo::GetInstance().GetProgramName();
 }
 } // namespace
+
+int ZynMainCustModeOfOption(const std::string& value)
+{
+    static const std::pair<const char*, int> modes[] = {{"Velmora", 1},   {"Vantor", 2}, {"SmarTeam", 3},
+                                                        {"Brimsdale", 4}, {"KORTC", 5},  {"XPDM", 7},
+                                                        {"Orsk", 6},      {"Lumo", 8}};
+    for (const auto& [name, mode] : modes)
+        if (value == name)
+            return mode;
+    return 0;
+}
 
 void ZynRoxLumen::Init()
 {
@@ -116,12 +128,8 @@ void ZynRoxLumen::DecideCustMode(bool tslCreation)
         ApplyVelmoraRules(tslCreation);
         return;
     }
-    static const std::pair<const char*, int> modes[] = {{"Vantor", 2}, {"SmarTeam", 3}, {"Brimsdale", 4},
-                                                        {"KORTC", 5},  {"XPDM", 7},     {"Orsk", 6},
-                                                        {"Lumo", 8}};
-    for (const auto& [name, mode] : modes)
-        if (value == name)
-            SetCustMode(mode);
+    if (const int mode = ZynMainCustModeOfOption(value); mode != 0)
+        SetCustMode(mode);
     const int mode = GetCustMode();
     if (mode == 6 || mode == 8)
         ApplyOrskLumoRules();

@@ -75,7 +75,9 @@ void MajorProcLine(const std::string& message, const std::string& detail)
 std::set<std::string> OmittedOptions(const ChildRun& run)
 {
     std::set<std::string> omit;
-    if (run.mode != 6)
+    // The local-work child does the whole job in the local copy, its TSL file too: without the option the
+    // file the user asked for would never be written.
+    if (run.mode != 6 && run.mode != 15)
     {
         omit.insert("RoxLumenWriteTslFile");
         omit.insert("RoxLumenWriteTslFileExtended");

@@ -93,6 +93,8 @@ int RecordClassified(AsmNode* node, int kind)
     {
         ZynSubAssManager::MakePhysical(node);
         ZynSubAssManager::RetrieveDummyProduct(node);
+        // Its name and kind changed: any size that counted or searched through it may change.
+        AsmStructUtils::ClearNodeSizes();
     }
     if (node->IsClassified())
         return 0;

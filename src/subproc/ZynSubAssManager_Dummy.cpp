@@ -1,5 +1,6 @@
 #include "AsmNode.h"
 #include "AsmStruct.h"
+#include "AsmSubAssAccess.h"
 #include "ZynEngineServices.h"
 #include "ZynFileTools.h"
 #include "ZynOptionList.h"
@@ -12,11 +13,7 @@ namespace
 {
 const char* const kMakePhysical = "ZynSubAssManager::MakePhysical";
 const char* const kRetrieveInt = "ZynSubAssManager::RetrieveDummyProductInt";
-constexpr int kStatsFileExists = 0;
-constexpr int kStatsFileExistsNot = 1;
 constexpr int kModeWorkLocally = 15;
-constexpr int kDropMode = 1;
-constexpr int kAbortBadInput = 211;
 
 void DumpNode(const std::string& title, AsmNode* node)
 {
@@ -24,15 +21,6 @@ void DumpNode(const std::string& title, AsmNode* node)
     node->DumpInfo();
 }
 
-// The product template; a value starting with '.' is relative to the executable's directory.
-std::string TemplatePath()
-{
-    std::string path = ZynOptionList::Text("RoxLumenCPTemplate");
-    if (!path.empty() && path[0] == '.')
-        path = ZynSystemTools::GetUniquePath(gRoxLumen.GetExecutableDir() + ZynSystemTools::PathDelimStr() +
-                                             path);
-    return path;
-}
 } // namespace
 
 int ZynSubAssManager::MakePhysical(AsmNode* node)
@@ -91,37 +79,7 @@ std::string ZynSubAssManager::RetrieveDummyProduct(AsmNode* node)
 int ZynSubAssManager::RetrieveDummyProductInt(const std::string& fullPath)
 {
     const bool debug = UpdateDebug() != 0;
-    if (gRoxLumen.GetTslProcessKind() == kDropMode)
-    {
-        gRoxLumen.DebugMessage(kRetrieveInt, "For drop mode, never retrieve dummy products");
-        return 0;
-    }
-    if (ZynFileTools::Exists(fullPath))
-    {
-        ZynEngineServices::AddStats(fullPath, kStatsFileExists);
-        gRoxLumen.InfoMessage("Called RetrieveDummyProductInt for an existing file : ", fullPath);
-    }
-    else
-    {
-        ZynEngineServices::AddStats(fullPath, kStatsFileExistsNot);
-        gRoxLumen.AddNewlyCreatedFile(fullPath);
-        const std::string templatePath = TemplatePath();
-        if (!ZynFileTools::Exists(templatePath))
-        {
-            gRoxLumen.AbortWithCode(kAbortBadInput, "Template prt >" + templatePath + "< does not exist");
-            return 0;
-        }
-        gRoxLumen.InfoMessage("Start    to copy template >" + ZynFileTools::GetFileNamePart(templatePath) +
-                              "< to " + ZynFileTools::GetFileNamePart(fullPath));
-        ZynFileTools::ZynCopyFile(templatePath, fullPath);
-        if (!ZynFileTools::Exists(fullPath))
-        {
-            gRoxLumen.Abort(std::string(kRetrieveInt) + " - Target file >" + fullPath +
-                            "< does not exist after copy, emptyCP = " + templatePath);
-            return 0;
-        }
-    }
-    if (debug)
+    if (AsmSubAssAccess::ProvideDummyFile(fullPath) && debug)
         gRoxLumen.DebugMessage(kRetrieveInt, "Retrieved/Created dummy document >" + fullPath + "<");
     return 0;
 }

@@ -20,6 +20,7 @@ namespace
 constexpr const char* kReadFile = "ZynTSLImport::ReadFile";
 constexpr unsigned long long kLogCopyLimit = 5000000;
 constexpr int kTslModeExportRepair = 1;
+constexpr int kSubProcModeWorkLocally = 15;
 
 // The entity model's settings for internal structure files, on for the whole direct read.
 class DirectReadSettings
@@ -111,7 +112,9 @@ void ZynTSLImport::ReadIntoEmptyStructure(const std::string& path, bool direct)
         ZynTSLTypeUtils::SetRegistrationChecks(0);
     gRoxLumen.InfoMessage("Finished scanning  the master structure");
 
-    if (ZynMDAccess::Get().GetTslMode() == kTslModeExportRepair && mainProcess &&
+    // The local-work child does the whole job of the main process, its extended TSL file too.
+    const bool wholeJob = mainProcess || ZynOptionList::Int("RoxLumenSubProcMode") == kSubProcModeWorkLocally;
+    if (ZynMDAccess::Get().GetTslMode() == kTslModeExportRepair && wholeJob &&
         (ZynOptionList::Bool("RoxLumenWriteTslFileExtended") ||
          ZynOptionList::IsSpecified("RoxLumenWriteTslFile")))
         OpenExtendedFile(path);

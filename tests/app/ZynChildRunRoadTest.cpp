@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <gmock/gmock.h>
+#include <string>
+#include <vector>
 
 using ::testing::HasSubstr;
 
@@ -23,19 +25,23 @@ char ProcessState(const std::string& pid)
 class ChildRunRoad : public ::testing::Test
 {
 protected:
-    RunResult Run(const std::string& childBody, const std::string& timeout)
+    RunResult Run(const std::string& childBody, const std::string& timeout,
+                  const std::vector<std::string>& more = {"-RoxLumenGenericTestSwitch=DetailedRCs"})
     {
         for (const char* name : {"assembly.tsl", "CAR.prt", "AXLE.prt", "WHEEL.prt", "rim.prt"})
             folder.Write(name, ReadWholeFile(std::string(MORLEX_FIXTURES_DIR) + "/app/nxroad/" + name));
         const std::string script = local.Write("child.sh", "#!/bin/sh\n" + childBody + "\n");
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-        return RunProgram(MORLEX_EXE,
-                          {"-InFile=" + folder.File("assembly.tsl"), "-OutFormat=NX",
-                           "-RoxLumenVerbosity=Info", "-RoxLumenGotoSleepMode=No",
-                           "-RoxLumenWorkLocally=Always", "-RoxLumenWorkLocallyIn=" + local.Path(),
-                           "-SubProcessTimeoutInSeconds=" + timeout,
-                           "-RoxLumenGenericTestSwitch=DetailedRCs"},
-                          folder.Path(), {{"ASAN_OPTIONS", "detect_leaks=0"}, {"ZYN_EXECUTABLE", script}});
+        std::vector<std::string> arguments = {"-InFile=" + folder.File("assembly.tsl"),
+                                              "-OutFormat=NX",
+                                              "-RoxLumenVerbosity=Info",
+                                              "-RoxLumenGotoSleepMode=No",
+                                              "-RoxLumenWorkLocally=Always",
+                                              "-RoxLumenWorkLocallyIn=" + local.Path(),
+                                              "-SubProcessTimeoutInSeconds=" + timeout};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return RunProgram(MORLEX_EXE, arguments, folder.Path(),
+                          {{"ASAN_OPTIONS", "detect_leaks=0"}, {"ZYN_EXECUTABLE", script}});
     }
 
     // The parent's log file, which the local work hands back to the input folder.
@@ -72,5 +78,29 @@ TEST_F(ChildRunRoad, TimeOutEndsChildAndGrandchildAndFailsTheRun)
     ASSERT_FALSE(grandchild.empty()) << run.output;
     const char state = ProcessState(grandchild);
     EXPECT_TRUE(state == ' ' || state == 'Z') << "grandchild " << grandchild << " is still there";
+}
+// The parent of the local work ends before the engine is set up; its exit code still follows the customer
+// mode the options select, as the code of any other run with a failed child does.
+TEST_F(ChildRunRoad, FailedLocalWorkEndsWithTheCodeOfTheCustomerMode)
+{
+    struct Case
+    {
+        std::vector<std::string> options;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {{}, 212},
+        {{"-RoxLumenCustMode=Velmora"}, 212},
+        {{"-RoxLumenCustMode=Vantor"}, 204},
+        {{"-RoxLumenCustMode=Vantor", "-RoxLumenGenericTestSwitch=DetailedRCs"}, 212},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::PrintToString(c.options));
+        const RunResult run = Run("exit 101", "0", c.options);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+        EXPECT_THAT(ParentLog(), HasSubstr("Processor batch execution aborted, rc = >101<"));
+        EXPECT_THAT(run.output, HasSubstr("Nothing is copied back to the original directory"));
+    }
 }
 } // namespace

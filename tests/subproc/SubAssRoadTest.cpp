@@ -54,8 +54,9 @@ protected:
         for (const char* name : kParts)
             folder.Write(name, Fixture("part.prt"));
     }
+    // cwd: where the program's output is captured; the input folder unless given.
     RunResult Run(TempFolder& folder, std::vector<std::string> more,
-                  std::map<std::string, std::string> env = {})
+                  std::map<std::string, std::string> env = {}, const TempFolder* cwd = nullptr)
     {
         std::vector<std::string> arguments = {"-InFile=" + folder.File("three-subs.tsl"),
                                               "-OutFormat=NX",
@@ -65,7 +66,14 @@ protected:
                                               "-RoxLumenCPTemplate=" + folder.File("template.prt")};
         arguments.insert(arguments.end(), more.begin(), more.end());
         env["ASAN_OPTIONS"] = "detect_leaks=0";
-        return RunProgram(MORLEX_EXE, arguments, folder.Path(), env);
+        return RunProgram(MORLEX_EXE, arguments, (cwd ? *cwd : folder).Path(), env);
+    }
+    // The same job in a fresh folder, in place and in one process: the files to compare with.
+    RunResult RunWithoutChildRuns(TempFolder& folder)
+    {
+        Populate(folder);
+        return Run(folder, {"-RoxLumenTslExport=Yes", "-RoxLumenSubAssHandling=Never",
+                            "-RoxLumenWriteTslFile=" + folder.File("out.tsl")});
     }
     static std::vector<std::string> ChildRunLeftovers(const TempFolder& folder)
     {
@@ -105,9 +113,7 @@ TEST_F(SubAssRoad, ClassifiedSubAssembliesRunAsChildRunsAndGiveTheFilesOfOneRun)
     EXPECT_TRUE(fs::exists(split.File("out.tsl")));
 
     TempFolder whole;
-    Populate(whole);
-    const RunResult never = Run(whole, {"-RoxLumenTslExport=Yes", "-RoxLumenSubAssHandling=Never",
-                                        "-RoxLumenWriteTslFile=" + whole.File("out.tsl")});
+    const RunResult never = RunWithoutChildRuns(whole);
     ASSERT_EQ(never.exitCode, 0) << never.output;
     EXPECT_THAT(never.output, Not(HasSubstr("The batch job finished")));
     std::map<std::string, std::string> splitFiles = NXFiles(split);
@@ -133,6 +139,39 @@ TEST_F(SubAssRoad, FailedLocalWorkChildCopiesNothingBack)
     EXPECT_THAT(run.output, HasSubstr("Error processing (sub)assembly"));
     EXPECT_THAT(run.output, HasSubstr("Nothing is copied back to the original directory"));
     EXPECT_EQ(NXFiles(folder), before);
+}
+
+// The whole job runs as one child in a local copy; its results come back to the input folder and equal
+// those of the same job run in place.
+TEST_F(SubAssRoad, LocalWorkRunsOneChildInTheLocalCopyAndBringsItsResultsBack)
+{
+    TempFolder folder;
+    TempFolder local;
+    // The output is captured elsewhere: a capture in the input folder would be copied back over itself.
+    TempFolder output;
+    Populate(folder);
+    const RunResult run = Run(folder,
+                              {"-RoxLumenWorkLocally=Always", "-RoxLumenWorkLocallyIn=" + local.Path(),
+                               "-RoxLumenSubAssHandling=Never", "-RoxLumenTslExport=Yes",
+                               "-RoxLumenWriteTslFile=" + folder.File("out.tsl")},
+                              {}, &output);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_THAT(run.output, HasSubstr("Trigger a subprocess for 'local work'"));
+    EXPECT_EQ(CountOf(run.output, "The batch job finished with return code 0"), 1) << run.output;
+    EXPECT_THAT(run.output,
+                HasSubstr("Start    to copy all files from the local working directory to the original "
+                          "directory"));
+    EXPECT_TRUE(fs::is_empty(local.Path())) << "the local copy is left";
+    EXPECT_THAT(ChildRunLeftovers(folder), IsEmpty());
+    ASSERT_TRUE(fs::exists(folder.File("out.tsl")));
+
+    TempFolder inPlace;
+    const RunResult direct = RunWithoutChildRuns(inPlace);
+    ASSERT_EQ(direct.exitCode, 0) << direct.output;
+    EXPECT_EQ(NXFiles(folder), NXFiles(inPlace));
+    const std::regex stamps("  <(document_name|time_stamp)>[^<]*</\\1>\n");
+    EXPECT_EQ(std::regex_replace(ReadAll(folder.File("out.tsl")), stamps, ""),
+              std::regex_replace(ReadAll(inPlace.File("out.tsl")), stamps, ""));
 }
 
 TEST_F(SubAssRoad, MissingProductFileIsMadeByTheProductCreationChild)
