@@ -6,6 +6,7 @@
 namespace
 {
 ZynRoadMasterData* gMasterData = nullptr;
+ZynRoadStep* gStep = nullptr;
 
 class NoServices : public ZynRoadServices
 {
@@ -46,9 +47,15 @@ public:
     void DumpAllKinematics(const std::string&) override { ReportNone("DumpAllKinematics"); }
     void AddDesignTablesToGlobalAsm() override { ReportNone("AddDesignTablesToGlobalAsm"); }
     void WriteSubordinateExport() override { ReportNone("WriteSubordinateExport"); }
-    void SelectStepModel() override { ReportNone("SelectStepModel"); }
-    void PrepareStepGroupAssignments() override { ReportNone("PrepareStepGroupAssignments"); }
-    void FinishStepGroupAssignments() override { ReportNone("FinishStepGroupAssignments"); }
+    void SelectStepModel() override { gStep ? gStep->SelectStepModel() : ReportNone("SelectStepModel"); }
+    void PrepareStepGroupAssignments() override
+    {
+        gStep ? gStep->PrepareStepGroupAssignments() : ReportNone("PrepareStepGroupAssignments");
+    }
+    void FinishStepGroupAssignments() override
+    {
+        gStep ? gStep->FinishStepGroupAssignments() : ReportNone("FinishStepGroupAssignments");
+    }
     bool IsAtHome() override
     {
         ReportNone("IsAtHome");
@@ -68,6 +75,11 @@ void ZynRoadServices::Register(ZynRoadServices* services)
 void ZynRoadServices::RegisterMasterData(ZynRoadMasterData* masterData)
 {
     gMasterData = masterData;
+}
+
+void ZynRoadServices::RegisterStep(ZynRoadStep* step)
+{
+    gStep = step;
 }
 
 ZynRoadServices& ZynRoadServices::Get()
