@@ -35,9 +35,11 @@ void AsmLink::EmitStepAssemblyUsage()
 {
     if (mStepEmitted)
         return;
-    mStepEmitted = 1;
     if (IsStepOwnDocument())
+    {
+        mStepEmitted = 1;
         return;
+    }
     AsmStepAccess& step = AsmStepAccess::GetForWriting();
     const bool reverse = gRoxLumen.IsReverse();
     // A leaf of a reverse run is filed as a document into its father's folder, and keeps its usage
@@ -93,6 +95,7 @@ void AsmLink::EmitStepAssemblyUsage()
             cgr ? mFather->GetSecondaryFolderProdDef() : mFather->GetPrimaryFolderProdDef(), pc);
         CreateShapeAspectRepresentation(sf, sc);
     }
+    mStepEmitted = 1;
 }
 
 bool AsmLink::IsStepDocumentLeaf() const
