@@ -327,9 +327,24 @@ void StepSchema::Resolve()
 
 const StepEntityDef* StepSchema::Find(std::string_view name) const
 {
-    std::string key = StepStrings::Lower(name);
+    // Asked for on every kind test: names are lowered on the stack, long ones (no entity has one) on the
+    // heap.
+    char buffer[96];
+    std::string heapKey;
+    std::string_view key;
+    if (name.size() <= sizeof buffer)
+    {
+        for (std::size_t i = 0; i < name.size(); ++i)
+            buffer[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
+        key = std::string_view(buffer, name.size());
+    }
+    else
+    {
+        heapKey = StepStrings::Lower(name);
+        key = heapKey;
+    }
     auto it = std::lower_bound(mByName.begin(), mByName.end(), key,
-                               [](const auto& entry, const std::string& k) { return entry.first < k; });
+                               [](const auto& entry, std::string_view k) { return entry.first < k; });
     if (it == mByName.end() || it->first != key)
         return nullptr;
     return &mEntities[it->second];

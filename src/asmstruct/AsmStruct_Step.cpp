@@ -50,6 +50,18 @@ struct StepReadState
     std::unordered_map<uint64_t, std::vector<NauoCell>> cells;
     std::unordered_map<uint64_t, std::vector<RepPlacement>> placements;
     std::unordered_map<uint64_t, uint64_t> occurrenceStyles;
+    // Per cell list: each occurrence's last position in it, so that an assembly with many usages is not
+    // searched through for each of them.
+    struct CellIndex
+    {
+        std::size_t size = 0;
+        std::unordered_map<uint64_t, std::size_t> lastPosition;
+    };
+    std::unordered_map<const std::vector<NauoCell>*, CellIndex> cellIndexes;
+    // The product definition of each representation asked for: the shape of an assembly is asked once per
+    // usage, and its users are many.
+    std::unordered_map<uint64_t, uint64_t> prodDefOfRep;
+    std::unordered_map<uint64_t, bool> takesPartInOccurrences;
 };
 
 StepReadState* gState = nullptr;
@@ -59,9 +71,21 @@ bool IsNearlyEqual(double a, double b)
     return std::fabs(a - b) <= 5e-15 * std::max(std::fabs(a), std::fabs(b));
 }
 
+uint64_t KnownProdDefOfRep(uint64_t representation)
+{
+    if (!gState)
+        return ProdDefOfRep(representation);
+    const auto found = gState->prodDefOfRep.find(representation);
+    if (found != gState->prodDefOfRep.end())
+        return found->second;
+    const uint64_t productDefinition = ProdDefOfRep(representation);
+    gState->prodDefOfRep.emplace(representation, productDefinition);
+    return productDefinition;
+}
+
 const std::vector<NauoCell>* OccurrenceCells(uint64_t representation)
 {
-    const uint64_t productDefinition = ProdDefOfRep(representation);
+    const uint64_t productDefinition = KnownProdDefOfRep(representation);
     if (!IsValid(productDefinition))
         return nullptr;
     const auto found = gState->cells.find(productDefinition);
@@ -176,7 +200,7 @@ void ProcessMappedItem(uint64_t mappedItem)
     AttachPlacement(child, std::move(record));
 }
 
-bool RepTakesPartInOccurrences(uint64_t representation)
+bool ReadRepTakesPartInOccurrences(uint64_t representation)
 {
     AsmStepAccess& step = Step();
     int count = 0;
@@ -213,6 +237,17 @@ bool RepTakesPartInOccurrences(uint64_t representation)
     return count >= 2;
 }
 
+// Asked for both ends of every representation relationship: remembered per representation.
+bool RepTakesPartInOccurrences(uint64_t representation)
+{
+    const auto found = gState->takesPartInOccurrences.find(representation);
+    if (found != gState->takesPartInOccurrences.end())
+        return found->second;
+    const bool takesPart = ReadRepTakesPartInOccurrences(representation);
+    gState->takesPartInOccurrences.emplace(representation, takesPart);
+    return takesPart;
+}
+
 bool CdsrRefersTo(const std::vector<uint64_t>& cdsrs, uint64_t occurrence)
 {
     AsmStepAccess& step = Step();
@@ -224,21 +259,45 @@ bool CdsrRefersTo(const std::vector<uint64_t>& cdsrs, uint64_t occurrence)
                        });
 }
 
+const std::unordered_map<uint64_t, std::size_t>& LastPositions(const std::vector<NauoCell>& cells)
+{
+    StepReadState::CellIndex& index = gState->cellIndexes[&cells];
+    if (index.size != cells.size() || index.lastPosition.empty())
+    {
+        index.lastPosition.clear();
+        for (std::size_t position = 0; position < cells.size(); ++position)
+            index.lastPosition[cells[position].occurrence] = position;
+        index.size = cells.size();
+    }
+    return index.lastPosition;
+}
+
 // The first usage occurrence both representations' product definitions share that the shape
-// representations name; 0 when there is none. side: that of rep2's product definition.
+// representations name, searched from the end of rep2's list; 0 when there is none. side: that of rep2's
+// product definition.
 uint64_t PairOccurrence(uint64_t rep1, uint64_t rep2, const std::vector<uint64_t>& cdsrs, int& side)
 {
     const std::vector<NauoCell>* list1 = RepTakesPartInOccurrences(rep1) ? OccurrenceCells(rep1) : nullptr;
     const std::vector<NauoCell>* list2 = RepTakesPartInOccurrences(rep2) ? OccurrenceCells(rep2) : nullptr;
     if (!list1 || !list2)
         return 0;
-    for (auto c2 = list2->rbegin(); c2 != list2->rend(); ++c2)
-        for (auto c1 = list1->rbegin(); c1 != list1->rend(); ++c1)
-            if (c1->occurrence == c2->occurrence && CdsrRefersTo(cdsrs, c2->occurrence))
-            {
-                side = c2->side;
-                return c2->occurrence;
-            }
+    // The shared occurrences by their last position in rep2's list, found from the shorter list.
+    const bool firstIsShorter = list1->size() <= list2->size();
+    const std::vector<NauoCell>& shorter = firstIsShorter ? *list1 : *list2;
+    const auto& longer = LastPositions(firstIsShorter ? *list2 : *list1);
+    const auto& positions2 = LastPositions(*list2);
+    std::vector<std::size_t> shared;
+    for (const NauoCell& cell : shorter)
+        if (longer.count(cell.occurrence))
+            shared.push_back(positions2.at(cell.occurrence));
+    std::sort(shared.rbegin(), shared.rend());
+    shared.erase(std::unique(shared.begin(), shared.end()), shared.end());
+    for (std::size_t position : shared)
+        if (CdsrRefersTo(cdsrs, (*list2)[position].occurrence))
+        {
+            side = (*list2)[position].side;
+            return (*list2)[position].occurrence;
+        }
     return 0;
 }
 
@@ -344,7 +403,7 @@ bool FindRepPath(std::vector<uint64_t>& path, uint64_t rep, uint64_t productDefi
     {
         path.push_back(relationships[i]);
         const uint64_t rep2 = step.GetInstAttr(relationships[i], "rep_2");
-        const uint64_t found = ProdDefOfRep(rep2);
+        const uint64_t found = KnownProdDefOfRep(rep2);
         int all = -1;
         if (IsValid(found) ? found == productDefinition
                            : FindRepPath(path, rep2, productDefinition, all, visited))
@@ -487,7 +546,7 @@ void AsmStruct::AddStepLinks(uint64_t instance, int mainFlag)
         gState->placements.erase(found);
         for (auto record = records.rbegin(); record != records.rend(); ++record)
         {
-            const uint64_t fatherDefinition = ProdDefOfRep(record->father);
+            const uint64_t fatherDefinition = KnownProdDefOfRep(record->father);
             if (!IsValid(fatherDefinition))
                 continue;
             AsmLink* link = NewLink(GetOrCreateStepNode(fatherDefinition), node, *record);
@@ -502,7 +561,7 @@ void AsmStruct::AddStepLinks(uint64_t instance, int mainFlag)
         }
         return;
     }
-    if (!IsValid(ProdDefOfRep(instance)))
+    if (!IsValid(KnownProdDefOfRep(instance)))
         return;
     AsmNode* node = GetOrCreateStepNode(instance);
     node->SetIsAdditionalRep(1);

@@ -181,10 +181,26 @@ std::vector<SdaiInstance> SdaiC::UsedIn(SdaiInstance instance, const char* entit
     CD_Key modelKey = 0;
     CD_Key instanceKey = 0;
     SplitKeys(instance, modelKey, instanceKey);
+    // The entity type is looked up once: a much-used instance (a shared context, the shape of a large
+    // assembly) has many users. Without it, each user is asked by name.
+    SdaiEntity entity = nullptr;
+    if (entityName != nullptr)
+    {
+        SdaiErrorCode error = 0;
+        entity =
+            WithoutErrorHandler([&] { return sdaiGetEntity(CD_ModelIdOfKey(modelKey), entityName); }, error);
+    }
+    const auto isKind = [&](SdaiInstance user)
+    {
+        if (entity == nullptr)
+            return IsKindOf(user, entityName);
+        SdaiErrorCode error = 0;
+        return WithoutErrorHandler([&] { return sdaiIsKindOf(user, entity); }, error) == 1 && error == 0;
+    };
     for (int position = 1; position <= length; ++position)
     {
         const SdaiInstance user = CD_JoinId(modelKey, list.Element(position));
-        if (entityName != nullptr && !IsKindOf(user, entityName))
+        if (entityName != nullptr && !isKind(user))
             continue;
         if (attributeName != nullptr)
         {
@@ -319,9 +335,11 @@ std::string SdaiC::GetInstanceHead(SdaiInstance instance)
 std::string SdaiC::GetInstanceRef(SdaiInstance instance)
 {
     const std::string label = GetInstanceLabel(instance);
+    // Appended rather than "#" + text: GCC 12 warns falsely about the latter in optimised builds.
+    std::string ref = "#";
     if (label == "#unknown")
-        return "#" + GetInstanceHead(instance);
-    return label.empty() || label[0] != '#' ? "#" + label : label;
+        return ref.append(GetInstanceHead(instance));
+    return label.empty() || label[0] != '#' ? ref.append(label) : label;
 }
 
 Obj* SdaiC::GetObj(SdaiInstance instance, int* created)

@@ -37,8 +37,12 @@ class SdaiRoadTest : public ::testing::Test
 protected:
     RunResult Scan(const ScanRun& run)
     {
+        // A copy of the sample: a run writes its logs beside its input.
+        const std::string input = work.Path() + "/as1-oc-214.stp";
+        std::filesystem::copy_file(MORLEX_STEP_SAMPLES "/as1-oc-214.stp", input,
+                                   std::filesystem::copy_options::overwrite_existing);
         std::vector<std::string> arguments = {"-RoxLumenScanDisallowed=Only",
-                                              "-InFile=" MORLEX_STEP_SAMPLES "/as1-oc-214.stp",
+                                              "-InFile=" + input,
                                               "-OutFormat=TSL",
                                               "-OutFile=" + work.Path() + "/as1.tsl",
                                               "-RoxLumenGotoSleepMode=No",
@@ -82,4 +86,14 @@ TEST_F(SdaiRoadTest, WithoutToolkitConfigurationTheRunEndsWithTheSessionError)
               std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(work.Path() + "/as1.tsl"));
     EXPECT_EQ(CDAFolders(scratch.Path()), 0);
+}
+
+TEST_F(SdaiRoadTest, TheStandInsOwnConfigurationFileStartsTheSession)
+{
+    // The file the README's STEP command names when ZYN_TOOLKIT_CONFIG is unset.
+    const std::string shipped = std::string(MORLEX_FIXTURES_DIR) + "/../../platform/steptoolkit/toolkit.cfg";
+    ASSERT_TRUE(std::filesystem::is_regular_file(shipped));
+    const RunResult result = Scan({{}, shipped});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(std::filesystem::exists(work.Path() + "/as1.tsl"));
 }
