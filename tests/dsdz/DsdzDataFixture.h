@@ -82,10 +82,11 @@ protected:
     }
 
     // An assembly node with a version entity, as the writer and the note entity need it.
-    AsmNode* Node(const std::string& partNumber, ZynTSLEntity* version)
+    AsmNode* Node(const std::string& partNumber, ZynTSLEntity* version, int metaDataEncoding = 1)
     {
         nodes.push_back(std::make_unique<AsmNode>("/parts/" + partNumber + ".prt"));
         nodes.back()->SetProductIdentifier(partNumber);
+        nodes.back()->SetMetaDataEncoding(metaDataEncoding);
         if (version)
             nodes.back()->SetTslVersionEntity(version, 1);
         return nodes.back().get();
