@@ -61,14 +61,16 @@ private:
     std::string mPath;
 };
 
-// The generic reader with one more rule: a document type declaration stops the parse, so no entity
-// declared in the text is ever expanded.
+// The generic reader with two more rules. A document type declaration stops the parse, so no entity
+// declared in the text is ever expanded. Values stay UTF-8 whatever the document declares: the mapping tags
+// every value it copies as UTF-8, and a Latin-1 value under that tag would be garbled at the next write.
 class DsdzReader : public ZynXMLReaderGeneric
 {
 protected:
     void SetHandlers(XML_Parser parser) override
     {
         ZynXMLReaderGeneric::SetHandlers(parser);
+        SetEncoding(ENCODING_UTF8);
         mParser = parser;
         XML_SetStartDoctypeDeclHandler(parser, RefuseDoctype);
     }
@@ -222,4 +224,5 @@ ZynDSDZDataMap ZynDSDZXMLScanner::GetResultInternally()
 void ZynDSDZXMLScanner::ResetForTests()
 {
     gScanCounter = 0;
+    gFileCounter = 0;
 }

@@ -15,7 +15,7 @@ public:
     ZynDSDZDataMap GetResultInternally();
     void Dump(int indent) const;
 
-    // Back to the first scan number; used only by tests.
+    // Back to the first scan and scratch file numbers; used only by tests.
     static void ResetForTests();
 
 private:
