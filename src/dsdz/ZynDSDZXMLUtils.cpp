@@ -7,6 +7,7 @@
 #include "ZynTSLExportUtils.h"
 #include "ZynTSLTypeUtils.h"
 #include "ZynXMLEntity.h"
+#include <initializer_list>
 
 namespace
 {
@@ -58,12 +59,18 @@ void CopyValue(ZynXMLEntity* from, const char* xmlName, ZynTSLEntity* to, const 
     to->SetAttrVal(tslName, GetDSDZAttribute(from, xmlName), TSL_ENCODING_UTF8);
 }
 
-ZynDSDZData* NewItem(const TypeNames& names, ZynXMLEntity* part, ZynTSLEntity*& node, ZynTSLEntity*& relation)
+// A new item with new entities: the feature id from idSource, the assignment's values (same names in the
+// document and the TSL file) from the feature element.
+ZynDSDZData* NewItem(const TypeNames& names, ZynXMLEntity* part, ZynXMLEntity* idSource,
+                     ZynXMLEntity* feature, std::initializer_list<const char*> assignmentValues)
 {
-    node = NewEntity(names.node);
-    relation = NewEntity(names.relation);
+    ZynTSLEntity* node = NewEntity(names.node);
+    ZynTSLEntity* relation = NewEntity(names.relation);
     auto* item = new ZynDSDZData(node, relation);
     item->SetOwningPartNumber(part->GetAttrVal("partnumber", 0));
+    CopyValue(idSource, "j0FeatureId", node, "j0FeatureID");
+    for (const char* name : assignmentValues)
+        CopyValue(feature, name, relation, name);
     return item;
 }
 } // namespace
@@ -214,14 +221,7 @@ ZynDSDZData* ZynDSDZXMLUtils::MapDSResult(ZynXMLEntity* ds, ZynXMLEntity* part)
         MappingError("ZynDSDZXMLUtils::MapDSResult", __LINE__, "NULL input");
         return nullptr;
     }
-    ZynTSLEntity* node = nullptr;
-    ZynTSLEntity* relation = nullptr;
-    ZynDSDZData* item = NewItem(kTypes[0], part, node, relation);
-    CopyValue(ds, "j0FeatureId", node, "j0FeatureID");
-    CopyValue(ds, "j0FeatureNumber", relation, "j0FeatureNumber");
-    CopyValue(ds, "j0ApplicableDocs", relation, "j0ApplicableDocs");
-    CopyValue(ds, "j0FreeText", relation, "j0FreeText");
-    return item;
+    return NewItem(kTypes[0], part, ds, ds, {"j0FeatureNumber", "j0ApplicableDocs", "j0FreeText"});
 }
 
 ZynDSDZDataMap ZynDSDZXMLUtils::MapDZResult(ZynXMLEntity* dz, ZynXMLEntity* part)
@@ -236,13 +236,7 @@ ZynDSDZDataMap ZynDSDZXMLUtils::MapDZResult(ZynXMLEntity* dz, ZynXMLEntity* part
     {
         if (object->GetName() != "DZObject")
             continue;
-        ZynTSLEntity* node = nullptr;
-        ZynTSLEntity* relation = nullptr;
-        ZynDSDZData* item = NewItem(kTypes[1], part, node, relation);
-        CopyValue(object, "j0FeatureId", node, "j0FeatureID");
-        CopyValue(dz, "j0FeatureNumber", relation, "j0FeatureNumber");
-        CopyValue(dz, "j0AdditionalDesc", relation, "j0AdditionalDesc");
-        result[item] = 1;
+        result[NewItem(kTypes[1], part, object, dz, {"j0FeatureNumber", "j0AdditionalDesc"})] = 1;
     }
     return result;
 }
