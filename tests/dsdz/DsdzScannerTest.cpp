@@ -220,3 +220,20 @@ TEST_F(DsdzScannerTest, ExistingFileOfTheScratchNameIsLeftAlone)
     EXPECT_EQ(ReadWholeFile(folder.File(foreign)), "not ours");
     EXPECT_EQ(WorkFiles(), std::vector<std::string>{foreign});
 }
+
+TEST_F(DsdzScannerTest, DumpSwitchWritesTheReadDocument)
+{
+    SetTestSwitches("DumpXMLFileGeneric");
+    Scan(Document(DSElement("7", R"(<PartReferences><Partref id="1"/></PartReferences>)")));
+    const std::string dumped = ReadWholeFile(folder.File("ZynXMLFileGeneric-1.xml"));
+    EXPECT_NE(dumped.find("OwningPart"), std::string::npos) << dumped;
+}
+
+TEST_F(DsdzScannerTest, UnwritableWorkingFolderGivesNoItems)
+{
+    gRoxLumen.SetWorkingDir(folder.File("missing"));
+    EXPECT_TRUE(
+        Scan(Document(DSElement("7", R"(<PartReferences><Partref id="1"/></PartReferences>)"))).empty());
+    EXPECT_TRUE(Logged("@@ WARNING!: Cannot append a line to >" + folder.File("missing") + "/"));
+    EXPECT_TRUE(Logged("Failed to open XML document"));
+}
