@@ -1,6 +1,6 @@
-// The "AssignedFeatures" scanner (ZynDSDZXMLScanner::GetResult: text -> scratch file -> XML -> items) with the
-// mapping it calls. Input: the text, as the feature data of a CAD part would hold it. Promised: a text the
-// mapping cannot take ends the run with abort code 291; otherwise every item is a DS or DZ item with both
+// The "AssignedFeatures" scanner (ZynDSDZXMLScanner::GetResult: text -> scratch file -> XML -> items) with
+// the mapping it calls. Input: the text, as the feature data of a CAD part would hold it. Promised: a text
+// the mapping cannot take ends the run with abort code 291; otherwise every item is a DS or DZ item with both
 // entities and the owning part's number; no scratch file stays behind; and items whose values are plain
 // text come back the same when the writer writes them and the scanner reads them again.
 #include "AsmNode.h"
@@ -39,13 +39,25 @@ bool Plain(const std::string& text)
     return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
 }
 
-// Whether the writer takes every item and every value reads back unchanged.
+// Whether the writer takes every item and every value reads back unchanged. Read items carry no feature name
+// nor regulation group, so the writer puts all DZ items into one group with the values of the first: only
+// DZ items that agree on those values come back as they were.
 bool WritableAsPlainText(const ZynDSDZDataMap& map, const std::string& partNumber)
 {
     if (!Plain(partNumber) || partNumber.empty())
         return false;
+    const ZynTSLEntity* firstDZ = nullptr;
     for (const auto& [item, value] : map)
     {
+        if (item->GetType() == ZYN_DSDZDATATYPE_DZ)
+        {
+            const ZynTSLEntity* relation = item->GetTSLRelEntity();
+            if (!firstDZ)
+                firstDZ = relation;
+            for (const char* name : {"J0featurenumber", "J0additionaldesc"})
+                if (relation->GetOptAttrVal(name) != firstDZ->GetOptAttrVal(name))
+                    return false;
+        }
         for (const ZynTSLEntity* entity : {item->GetTSLNodeEntity(), item->GetTSLRelEntity()})
             for (const auto& [name, text] : entity->GetAttributes())
                 if (!Plain(text))

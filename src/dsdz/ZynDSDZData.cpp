@@ -3,7 +3,6 @@
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
 #include "ZynTSLEntity.h"
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 
@@ -22,7 +21,6 @@ int gDebug = -1;
 // The C library's atoi, with values beyond 32 bits held at the range's ends instead of undefined.
 int32_t AtoiClamped(const std::string& text)
 {
-    errno = 0;
     const long long value = std::strtoll(text.c_str(), nullptr, 10);
     if (value > INT32_MAX)
         return INT32_MAX;
