@@ -1,5 +1,59 @@
 #include "ZynAppDsdzAccess.h"
+#include "ZynDSDZManager.h"
+#include "ZynDSDZXMLUtils.h"
+#include "ZynRoadServices.h"
+#include "ZynSTLTools.h"
+#include "ZynTSLEntity.h"
+#include "ZynTSLFile.h"
+
+#include <memory>
+#include <ostream>
+
+namespace
+{
+class RoadDsdz final : public ZynRoadDsdz
+{
+public:
+    // The patch road reads the input file's entities, then its notes.
+    void ReadDSDZFromTSLFile() override
+    {
+        ZynTSLFile& file = *ZynTSLFile::GetInstance();
+        ZynDSDZManager::GetInstance().ReadDSDZFromTSLFile(file);
+        ZynDSDZManager::GetInstance().ReadDSDZFromTSLFileNotes(file);
+    }
+    bool HasDSDZData() override { return ZynDSDZManager::GetInstance().HasDSDZData() != 0; }
+    void SetDSDZPropagationMode(int mode) override
+    {
+        ZynDSDZManager::GetInstance().SetPropagationMode(static_cast<ZYN_DSDZ_PROPAGATION_MODE>(mode));
+    }
+    void ClearDSDZData() override { ZynDSDZManager::GetInstance().Clear(); }
+};
+
+RoadDsdz gRoad;
+} // namespace
 
 void ZynAppDsdzAccess::RegisterAll()
 {
+    ZynRoadServices::RegisterDsdz(&gRoad);
+}
+
+void ZynAppDsdzAccess::ProcessTslExport(ZynTSLFile* file)
+{
+    if (file)
+        ZynDSDZManager::GetInstance().ProcessTslExport(*file);
+}
+
+void ZynAppDsdzAccess::WriteNodeDSDZ(AsmNode* node, std::ostream& out)
+{
+    ZynDSDZDataMap& attached = ZynDSDZManager::GetInstance().GetAsmNodeDsdzData(node);
+    for (ZynDSDZData* data : ZynSTLTools::SortMap(attached))
+    {
+        ZynDSDZXMLUtils::PrepareDSDZEntitiesForTsl(data, node);
+        if (ZynTSLEntity* entity = data->GetTSLNodeEntity())
+            entity->Serialize(out);
+        if (ZynTSLEntity* entity = data->GetTSLRelEntity())
+            entity->Serialize(out);
+    }
+    if (std::unique_ptr<ZynTSLEntity> note{ZynDSDZXMLUtils::CreateDSDZNoteEntity(node)})
+        note->Serialize(out);
 }

@@ -321,6 +321,7 @@ int FinalCleanup()
     ZynMainReleaseResources();
     ZYNNXObjectManager::GetInstance().Cleanup();
     ZynEngineServices::TidyGotoSleep();
+    ZynRoadServices::Get().ClearDSDZData();
     ZynEngineServices::EndFunctionMonitor();
     for (ZynVacuumCleaner* cleaner : VacuumCleaners())
     {

@@ -6,6 +6,7 @@
 namespace
 {
 ZynRoadMasterData* gMasterData = nullptr;
+ZynRoadDsdz* gDsdz = nullptr;
 
 class NoServices : public ZynRoadServices
 {
@@ -27,13 +28,22 @@ public:
     {
         gMasterData ? gMasterData->ReadPRTFtrExt() : ReportNone("ReadPRTFtrExt");
     }
-    void ReadDSDZFromTSLFile() override { ReportNone("ReadDSDZFromTSLFile"); }
+    void ReadDSDZFromTSLFile() override
+    {
+        gDsdz ? gDsdz->ReadDSDZFromTSLFile() : ReportNone("ReadDSDZFromTSLFile");
+    }
     bool HasDSDZData() override
     {
+        if (gDsdz)
+            return gDsdz->HasDSDZData();
         ReportNone("HasDSDZData");
         return false;
     }
-    void SetDSDZPropagationMode(int) override { ReportNone("SetDSDZPropagationMode"); }
+    void SetDSDZPropagationMode(int mode) override
+    {
+        gDsdz ? gDsdz->SetDSDZPropagationMode(mode) : ReportNone("SetDSDZPropagationMode");
+    }
+    void ClearDSDZData() override { gDsdz ? gDsdz->ClearDSDZData() : ReportNone("ClearDSDZData"); }
     // The measured tasks are the engine's task monitor's.
     void SetupEstimatesFromWorkingDir() override { ZynEngineServices::SetupEstimatesFromWorkingDir(); }
     void SetupEstimatesFromMasterStructure() override
@@ -68,6 +78,11 @@ void ZynRoadServices::Register(ZynRoadServices* services)
 void ZynRoadServices::RegisterMasterData(ZynRoadMasterData* masterData)
 {
     gMasterData = masterData;
+}
+
+void ZynRoadServices::RegisterDsdz(ZynRoadDsdz* dsdz)
+{
+    gDsdz = dsdz;
 }
 
 ZynRoadServices& ZynRoadServices::Get()

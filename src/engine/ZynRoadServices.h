@@ -17,6 +17,20 @@ protected:
     ~ZynRoadMasterData() = default;
 };
 
+// The DS/DZ manager's part of the road: the feature assignments of the scanned TSL file, and their clean-up
+// at the end of the run.
+class ZynRoadDsdz
+{
+public:
+    virtual void ReadDSDZFromTSLFile() = 0;
+    virtual bool HasDSDZData() = 0;
+    virtual void SetDSDZPropagationMode(int mode) = 0;
+    virtual void ClearDSDZData() = 0;
+
+protected:
+    ~ZynRoadDsdz() = default;
+};
+
 // What the run's road asks of subsystems that this build does not hold yet: master data, DS/DZ data,
 // measured tasks, the NX part tools and kinematics, the sub-process orchestration, the STEP layer and
 // the run utilities. Each later subsystem registers its part at start-up. Unregistered, an operation does
@@ -29,6 +43,7 @@ public:
     virtual void ReadDSDZFromTSLFile() = 0;
     virtual bool HasDSDZData() = 0;
     virtual void SetDSDZPropagationMode(int mode) = 0;
+    virtual void ClearDSDZData() = 0;
     // --- measured tasks
     virtual void SetupEstimatesFromWorkingDir() = 0;
     virtual void SetupEstimatesFromMasterStructure() = 0;
@@ -51,6 +66,8 @@ public:
     static void Register(ZynRoadServices* services);
     // Serves the master-data operations while no full registration replaces them; null takes it back.
     static void RegisterMasterData(ZynRoadMasterData* masterData);
+    // Serves the DS/DZ operations while no full registration replaces them; null takes it back.
+    static void RegisterDsdz(ZynRoadDsdz* dsdz);
     // The registered services or the "none" answers.
     static ZynRoadServices& Get();
     // Says once per operation that no subsystem of this build serves it.
