@@ -1,6 +1,7 @@
 #include "ZynAppDsdzAccess.h"
 #include "ZynDSDZManager.h"
 #include "ZynDSDZXMLUtils.h"
+#include "ZynMDDsdzAccess.h"
 #include "ZynRoadServices.h"
 #include "ZynSTLTools.h"
 #include "ZynTSLEntity.h"
@@ -29,12 +30,25 @@ public:
     void ClearDSDZData() override { ZynDSDZManager::GetInstance().Clear(); }
 };
 
+// The master-data reader hands over the DS/DZ texts of scanned NX products.
+class MasterDataDsdz final : public ZynMDDsdzAccess
+{
+public:
+    int GetPropagationMode() override { return ZynDSDZManager::GetInstance().GetPropagationMode(); }
+    void ProcessTslWrite(AsmNode* product, const std::string& text) override
+    {
+        ZynDSDZManager::GetInstance().ProcessTslWrite(product, text);
+    }
+};
+
 RoadDsdz gRoad;
+MasterDataDsdz gMasterData;
 } // namespace
 
 void ZynAppDsdzAccess::RegisterAll()
 {
     ZynRoadServices::RegisterDsdz(&gRoad);
+    ZynMDDsdzAccess::Register(&gMasterData);
 }
 
 void ZynAppDsdzAccess::ProcessTslExport(ZynTSLFile* file)
