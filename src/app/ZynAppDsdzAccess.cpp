@@ -62,7 +62,9 @@ void ZynAppDsdzAccess::WriteNodeDSDZ(AsmNode* node, std::ostream& out)
     ZynDSDZDataMap& attached = ZynDSDZManager::GetInstance().GetAsmNodeDsdzData(node);
     for (ZynDSDZData* data : ZynSTLTools::SortMap(attached))
     {
-        ZynDSDZXMLUtils::PrepareDSDZEntitiesForTsl(data, node);
+        // A node without version gives its items no relation end: they are not written.
+        if (!ZynDSDZXMLUtils::PrepareDSDZEntitiesForTsl(data, node))
+            continue;
         if (ZynTSLEntity* entity = data->GetTSLNodeEntity())
             entity->Serialize(out);
         if (ZynTSLEntity* entity = data->GetTSLRelEntity())

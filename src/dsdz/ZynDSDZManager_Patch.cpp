@@ -60,10 +60,13 @@ void ZynDSDZManager::AddDataToTslFile(AsmNode* carrier, ZynDSDZData* data)
                                                                    __LINE__, "ZynDSDZManager.cpp",
                                                                    "Unsupported value >" + master + "<"));
     }
-    ZynDSDZXMLUtils::PrepareDSDZEntitiesForTsl(data, carrier);
     ZynTSLFile* file = ZynTSLFile::GetInstance();
-    file->AddAddtlEntity(data->GetTSLNodeEntity());
-    file->AddAddtlEntity(data->GetTSLRelEntity());
+    // A carrier without version gives the relation no end: the item is not added.
+    if (ZynDSDZXMLUtils::PrepareDSDZEntitiesForTsl(data, carrier))
+    {
+        file->AddAddtlEntity(data->GetTSLNodeEntity());
+        file->AddAddtlEntity(data->GetTSLRelEntity());
+    }
     if (!NodesWithNote().count(carrier))
         if (ZynTSLEntity* note = ZynDSDZXMLUtils::CreateDSDZNoteEntity(carrier))
         {

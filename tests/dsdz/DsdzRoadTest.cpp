@@ -198,3 +198,19 @@ TEST_F(DsdzRoadServicesTest, TslImportGivesNodesWithoutNoteTheTextOfTheirItems)
     EXPECT_EQ(Attr(top), "note text");
     EXPECT_THAT(Attr(sub), HasSubstr("<DSAssignments><DS j0FeatureNumber=\"1\""));
 }
+
+TEST_F(DsdzRoadServicesTest, ExportWritesNoItemOfANodeWithoutVersion)
+{
+    Read({DSFeature("ID20", "11")});
+    AsmNode* loose = Product("LOOSE");
+    auto* data = new ZynDSDZData(EntityById("ID20"), OwnEntity("j2DSFPrt", {{"J0featurenumber", "1"}}));
+    Hook::AddData(data);
+    Hook::AddAttachedData(loose, data);
+    ZynMDManager::SetTslMode(ZynMDManager::IMPORT_PATCH);
+
+    std::ostringstream out;
+    ZynTSLExportServices::Get().WriteNodeDSDZ(loose, out);
+
+    EXPECT_EQ(out.str(), "");
+    EXPECT_TRUE(Logged("AsmNode >LOOSE< has no version entity attached"));
+}
