@@ -68,15 +68,33 @@ void ZynDSDZManager::ProcessTslExport(ZynTSLFile& file)
 
 void ZynDSDZManager::ReadDSDZFromTSLFile(ZynTSLFile& file)
 {
+    ReadFromTslFile(file, "ZynDSDZManager::ReadDSDZFromTSLFile", &ZynDSDZManager::ReadFeatureEntities);
+}
+
+void ZynDSDZManager::ReadDSDZFromTSLFileNotes(ZynTSLFile& file)
+{
+    ReadFromTslFile(file, "ZynDSDZManager::ReadDSDZFromTSLFileNotes", &ZynDSDZManager::ReadFeatureNotes);
+}
+
+void ZynDSDZManager::ReadFromTslFile(ZynTSLFile& file, const std::string& method,
+                                     void (ZynDSDZManager::*read)(ZynTSLFile&, const std::string&))
+{
     if (!mIsActive)
         return;
-    const std::string method = "ZynDSDZManager::ReadDSDZFromTSLFile";
     DebugStep("Start    ", method);
     if (!file.IsScanned())
     {
         InternalError(method, __LINE__, "tsl file has not been read");
         return;
     }
+    (this->*read)(file, method);
+    if (ZynDSDZData::IsDebug())
+        Dump(0);
+    DebugStep("Finished ", method);
+}
+
+void ZynDSDZManager::ReadFeatureEntities(ZynTSLFile& file, const std::string& method)
+{
     for (ZynTSLEntity* entity : file.GetEntitiesByType({{"j0DSFetr", ""}, {"j0DZFetr", ""}}))
     {
         auto* data = new ZynDSDZData(entity, nullptr);
@@ -118,22 +136,10 @@ void ZynDSDZManager::ReadDSDZFromTSLFile(ZynTSLFile& file)
     }
     for (ZynDSDZData* data : further)
         AddData(data);
-    if (ZynDSDZData::IsDebug())
-        Dump(0);
-    DebugStep("Finished ", method);
 }
 
-void ZynDSDZManager::ReadDSDZFromTSLFileNotes(ZynTSLFile& file)
+void ZynDSDZManager::ReadFeatureNotes(ZynTSLFile& file, const std::string& method)
 {
-    if (!mIsActive)
-        return;
-    const std::string method = "ZynDSDZManager::ReadDSDZFromTSLFileNotes";
-    DebugStep("Start    ", method);
-    if (!file.IsScanned())
-    {
-        InternalError(method, __LINE__, "tsl file has not been read");
-        return;
-    }
     for (ZynTSLEntity* note : file.GetEntitiesByType({{"j0Note", ""}}))
     {
         const std::string partNumber = ZynDSDZXMLUtils::DisAssembleNotetitle(note->GetAttrVal("Notetitle"));
@@ -156,9 +162,6 @@ void ZynDSDZManager::ReadDSDZFromTSLFileNotes(ZynTSLFile& file)
         else
             gRoxLumen.SevereWarning(text + ", but this partnumber is not present in the structure");
     }
-    if (ZynDSDZData::IsDebug())
-        Dump(0);
-    DebugStep("Finished ", method);
 }
 
 void ZynDSDZManager::Dump(int indentation)

@@ -78,6 +78,11 @@ private:
     void DestroyJNIEnv();
     void SetJNIEnv(void* env);
 
+    // The two readings of the input file: gated, framed by their start and finish lines, the file scanned.
+    void ReadFromTslFile(ZynTSLFile& file, const std::string& method,
+                         void (ZynDSDZManager::*read)(ZynTSLFile&, const std::string&));
+    void ReadFeatureEntities(ZynTSLFile& file, const std::string& method);
+    void ReadFeatureNotes(ZynTSLFile& file, const std::string& method);
     // The carrier of one scanned item, or null when it must be collected; notFound tells why.
     AsmNode* FindCarrier(ZynDSDZData* data, AsmNode* scannedNode, const std::string& mode, bool& notFound);
     AsmNode* GetCollector(const std::string& owningPartNumber, AsmNode* scannedNode);
