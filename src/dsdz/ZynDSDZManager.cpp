@@ -6,7 +6,6 @@
 #include "AsmStructUtils.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
-#include "ZynSystemTools.h"
 #include "ZynTSLFile.h"
 
 #include <vector>
