@@ -1,4 +1,5 @@
 #include "ZynAppTSLExportServices.h"
+#include "ZynAppDsdzAccess.h"
 #include "ZynJtCloneMgr.h"
 #include "ZynTSLEntity.h"
 #include "ZynTSLExportServices.h"
@@ -15,6 +16,7 @@ public:
         if (entity && ZynTSLTypeUtils::IsFileType(entity->GetClass()))
             ZynJtCloneMgr::GetInstance().RevertTslChanges(node, entity);
     }
+    void WriteNodeDSDZ(AsmNode* node, std::ostream& out) override { ZynAppDsdzAccess::WriteNodeDSDZ(node, out); }
 };
 
 ExportServices gServices;

@@ -1,4 +1,5 @@
 #include "ZynAppTSLImportServices.h"
+#include "ZynAppDsdzAccess.h"
 #include "ZynDRWTools.h"
 #include "ZynJtCloneMgr.h"
 #include "ZynNXKinMgr.h"
@@ -31,6 +32,7 @@ public:
     {
         ZynRoxLumenUtils::CreateMissingProductFiles(&structure);
     }
+    void ProcessDSDZTslExport(ZynTSLFile* file) override { ZynAppDsdzAccess::ProcessTslExport(file); }
 };
 
 ImportServices gServices;

@@ -323,6 +323,7 @@ int FinalCleanup()
     ZynMainReleaseResources();
     ZYNNXObjectManager::GetInstance().Cleanup();
     ZynEngineServices::TidyGotoSleep();
+    ZynRoadServices::Get().ClearDSDZData();
     ZynEngineServices::EndFunctionMonitor();
     for (ZynVacuumCleaner* cleaner : VacuumCleaners())
     {

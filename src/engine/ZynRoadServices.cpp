@@ -8,6 +8,7 @@ namespace
 ZynRoadMasterData* gMasterData = nullptr;
 ZynRoadSubordinateExport* gSubordinate = nullptr;
 ZynRoadStep* gStep = nullptr;
+ZynRoadDsdz* gDsdz = nullptr;
 
 class NoServices : public ZynRoadServices
 {
@@ -29,13 +30,22 @@ public:
     {
         gMasterData ? gMasterData->ReadPRTFtrExt() : ReportNone("ReadPRTFtrExt");
     }
-    void ReadDSDZFromTSLFile() override { ReportNone("ReadDSDZFromTSLFile"); }
+    void ReadDSDZFromTSLFile() override
+    {
+        gDsdz ? gDsdz->ReadDSDZFromTSLFile() : ReportNone("ReadDSDZFromTSLFile");
+    }
     bool HasDSDZData() override
     {
+        if (gDsdz)
+            return gDsdz->HasDSDZData();
         ReportNone("HasDSDZData");
         return false;
     }
-    void SetDSDZPropagationMode(int) override { ReportNone("SetDSDZPropagationMode"); }
+    void SetDSDZPropagationMode(int mode) override
+    {
+        gDsdz ? gDsdz->SetDSDZPropagationMode(mode) : ReportNone("SetDSDZPropagationMode");
+    }
+    void ClearDSDZData() override { gDsdz ? gDsdz->ClearDSDZData() : ReportNone("ClearDSDZData"); }
     // The measured tasks are the engine's task monitor's.
     void SetupEstimatesFromWorkingDir() override { ZynEngineServices::SetupEstimatesFromWorkingDir(); }
     void SetupEstimatesFromMasterStructure() override
@@ -94,6 +104,11 @@ void ZynRoadServices::RegisterSubordinateExport(ZynRoadSubordinateExport* subord
 void ZynRoadServices::RegisterStep(ZynRoadStep* step)
 {
     gStep = step;
+}
+
+void ZynRoadServices::RegisterDsdz(ZynRoadDsdz* dsdz)
+{
+    gDsdz = dsdz;
 }
 
 ZynRoadServices& ZynRoadServices::Get()

@@ -43,6 +43,20 @@ protected:
     ~ZynRoadStep() = default;
 };
 
+// The DS/DZ manager's part of the road: the feature assignments of the scanned TSL file, and their clean-up
+// at the end of the run.
+class ZynRoadDsdz
+{
+public:
+    virtual void ReadDSDZFromTSLFile() = 0;
+    virtual bool HasDSDZData() = 0;
+    virtual void SetDSDZPropagationMode(int mode) = 0;
+    virtual void ClearDSDZData() = 0;
+
+protected:
+    ~ZynRoadDsdz() = default;
+};
+
 // What the run's road asks of subsystems that this build does not hold yet: master data, DS/DZ data,
 // measured tasks, the NX part tools and kinematics, the sub-process orchestration, the STEP layer and
 // the run utilities. Each later subsystem registers its part at start-up. Unregistered, an operation does
@@ -55,6 +69,7 @@ public:
     virtual void ReadDSDZFromTSLFile() = 0;
     virtual bool HasDSDZData() = 0;
     virtual void SetDSDZPropagationMode(int mode) = 0;
+    virtual void ClearDSDZData() = 0;
     // --- measured tasks
     virtual void SetupEstimatesFromWorkingDir() = 0;
     virtual void SetupEstimatesFromMasterStructure() = 0;
@@ -78,6 +93,8 @@ public:
     static void RegisterSubordinateExport(ZynRoadSubordinateExport* subordinate);
     // Serves the STEP operations while no full registration replaces them; null takes it back.
     static void RegisterStep(ZynRoadStep* step);
+    // Serves the DS/DZ operations while no full registration replaces them; null takes it back.
+    static void RegisterDsdz(ZynRoadDsdz* dsdz);
     // The registered services or the "none" answers.
     static ZynRoadServices& Get();
     // Says once per operation that no subsystem of this build serves it.

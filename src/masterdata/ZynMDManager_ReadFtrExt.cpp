@@ -1,3 +1,4 @@
+#include "ZynMDDsdzAccess.h"
 #include "ZynMDManager.h"
 #include "ZynMDTitleBlockAccess.h"
 
@@ -36,6 +37,22 @@ void ReportUnservedText(ZYNNXPart* part, const char* style, const std::string& w
                                what + " of the product is not taken over: not available in this build");
 }
 
+// The product's DS/DZ text goes to the DS/DZ manager, unless the input TSL file had DS/DZ data of its own.
+void ReadDsdzText(AsmNode* node, ZYNNXPart* part)
+{
+    ZynMDDsdzAccess* dsdz = ZynMDDsdzAccess::Get();
+    if (!dsdz)
+        ReportUnservedText(part, "NXFTREXT_STYLE_DSDZDATA", "The DS/DZ data");
+    else if (dsdz->GetPropagationMode() != 0)
+        gRoxLumen.DebugMessage(kModule, "ZynDSDZManager is not setup to read DSDZ data from CAD");
+    else
+    {
+        const std::string text = ZynMDManager::GetPRTProductFtrExtString(part, "NXFTREXT_STYLE_DSDZDATA");
+        if (!text.empty())
+            dsdz->ProcessTslWrite(node, ZynStringTools::ConvertFromUTF8(text));
+    }
+}
+
 void ReadNode(AsmNode* node, ZYNNXPart* part, bool product)
 {
     gRoxLumen.DebugMessage(kModule, "for node : " + node->GetExternalName());
@@ -64,7 +81,7 @@ void ReadNode(AsmNode* node, ZYNNXPart* part, bool product)
     }
     else
         ReportUnservedText(part, "NXFTREXT_STYLE_TBSVDATA", "The title-block data");
-    ReportUnservedText(part, "NXFTREXT_STYLE_DSDZDATA", "The DS/DZ data");
+    ReadDsdzText(node, part);
     std::string revision;
     if (ZYNNXPart* again = node->GetNXPart())
         if (ZynNXObjectUtils::GetProperty(again, "j0CPRevText", revision) == 1 && !revision.empty())
