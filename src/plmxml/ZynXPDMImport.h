@@ -32,6 +32,9 @@ public:
     {
         std::vector<ZynXMLEntity*> entities;
         int collected = 0;
+        // The entities by the text of one key field (Owned, or id), document order kept per key; filled once.
+        std::map<std::string, std::vector<ZynXMLEntity*>> byKey;
+        int keyed = 0;
     };
 
     static ZynSpecImport* Create();
@@ -114,6 +117,10 @@ public:
     static void InternalError(const std::string& operation, int line, const std::string& detail);
     // The elements at the path (letter case ignored), collected on first use.
     std::vector<ZynXMLEntity*>& Entities(EntityList& list, const std::string& path);
+    // The elements at the path whose key (attribute "id" when key is "id", else the character data of the
+    // child element key, read not quietly) is value, in document order; the list is indexed once on first use.
+    const std::vector<ZynXMLEntity*>& EntitiesWithKey(EntityList& list, const std::string& path,
+                                                      const std::string& key, const std::string& value);
     // The next number of the dummy part file counter ("DUMMY" + n + ".CATPart").
     static int NextDummyPartFileNumber() { return ++smDummyPartFileCounter; }
 
