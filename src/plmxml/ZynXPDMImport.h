@@ -118,7 +118,8 @@ public:
     // The elements at the path (letter case ignored), collected on first use.
     std::vector<ZynXMLEntity*>& Entities(EntityList& list, const std::string& path);
     // The elements at the path whose key (attribute "id" when key is "id", else the character data of the
-    // child element key, read not quietly) is value, in document order; the list is indexed once on first use.
+    // child element key, read not quietly) is value, in document order; the list is indexed once on first
+    // use.
     const std::vector<ZynXMLEntity*>& EntitiesWithKey(EntityList& list, const std::string& path,
                                                       const std::string& key, const std::string& value);
     // The next number of the dummy part file counter ("DUMMY" + n + ".CATPart").
