@@ -72,10 +72,13 @@ TEST_F(XpdmImportRoad, BrokenInputEndsTheRunWithItsTextAndAnErrorCode)
         std::filesystem::exists(std::filesystem::path(folder.Path()).parent_path() / "outside.CATProduct"));
 }
 
-TEST_F(XpdmImportRoad, AMissingInputEndsTheRunWithAnErrorCode)
+TEST_F(XpdmImportRoad, AMissingInputEndsTheForwardRunWithAnErrorCode)
 {
-    const RunResult run = Run(folder.File("absent.xpdm"));
+    const std::string input = folder.File("absent.xpdm");
+    const RunResult run =
+        RunProgram(MORLEX_EXE, {"-InFile=" + input, "-OutFormat=NX", "-RoxLumenGotoSleepMode=No"},
+                   folder.Path(), {{"ASAN_OPTIONS", "detect_leaks=0"}});
     EXPECT_NE(run.exitCode, 0);
-    EXPECT_THAT(run.output, HasSubstr("absent.xpdm"));
+    EXPECT_THAT(run.output, HasSubstr("ZynXPDMFile (ctor): File " + input + " does not exist"));
 }
 } // namespace
