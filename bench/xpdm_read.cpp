@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -31,43 +32,38 @@ std::string Generate(int instances)
 {
     const int assemblies = std::max(1, instances / 100);
     const int parts = std::max(1, instances / 10);
-    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<XPDMXML>\n";
-    text += "  <File id=\"F0\"><Name>root.prt</Name></File>\n";
+    std::ostringstream text;
+    text << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<XPDMXML>\n";
+    text << "  <File id=\"F0\"><Name>root.prt</Name></File>\n";
     for (int a = 1; a <= assemblies; ++a)
-        text += "  <File id=\"FA" + std::to_string(a) + "\"><Name>asm" + std::to_string(a) +
-                ".prt</Name></File>\n";
+        text << "  <File id=\"FA" << a << "\"><Name>asm" << a << ".prt</Name></File>\n";
     for (int p = 1; p <= parts; ++p)
-        text += "  <File id=\"FP" + std::to_string(p) + "\"><Name>part" + std::to_string(p) +
-                ".prt</Name></File>\n";
-    text += "  <ProductStructure rootRefs=\"P0\">\n";
-    text += "    <Product "
+        text << "  <File id=\"FP" << p << "\"><Name>part" << p << ".prt</Name></File>\n";
+    text << "  <ProductStructure rootRefs=\"P0\">\n";
+    text << "    <Product "
             "id=\"P0\"><ID>ROOT</ID><FileRef>F0</FileRef><Nomenclature>Root</Nomenclature></Product>\n";
     for (int a = 1; a <= assemblies; ++a)
-        text += "    <Product id=\"A" + std::to_string(a) + "\"><ID>ASM-" + std::to_string(a) +
-                "</ID><FileRef>FA" + std::to_string(a) +
-                "</FileRef><Nomenclature>Assembly</Nomenclature></Product>\n";
+        text << "    <Product id=\"A" << a << "\"><ID>ASM-" << a << "</ID><FileRef>FA" << a
+             << "</FileRef><Nomenclature>Assembly</Nomenclature></Product>\n";
     for (int p = 1; p <= parts; ++p)
-    {
-        const std::string n = std::to_string(p);
-        text += "    <Product id=\"B" + n + "\" productType=\"3DPart\"><ID>PART-" + n +
-                "</ID><Nomenclature>Part</Nomenclature></Product>\n";
-        text += "    <Rep3DAggr id=\"R" + n + "\"><Owned>B" + n + "</Owned><FileRef>FP" + n +
-                "</FileRef><ID>GEO-" + n + "</ID></Rep3DAggr>\n";
-    }
+        text << "    <Product id=\"B" << p << "\" productType=\"3DPart\"><ID>PART-" << p
+             << "</ID><Nomenclature>Part</Nomenclature></Product>\n"
+             << "    <Rep3DAggr id=\"R" << p << "\"><Owned>B" << p << "</Owned><FileRef>FP" << p
+             << "</FileRef><ID>GEO-" << p << "</ID></Rep3DAggr>\n";
     for (int i = 0; i < instances; ++i)
     {
-        const bool top = i < assemblies;
-        const std::string owner = top ? "P0" : "A" + std::to_string(1 + i % assemblies);
-        const std::string child = top ? "A" + std::to_string(1 + i) : "B" + std::to_string(1 + i % parts);
-        text += "    <ProductInst id=\"I" + std::to_string(i) + "\"><Owned>" + owner +
-                "</Owned><Instancing>" + child + "</Instancing><ID>inst." + std::to_string(i) +
-                "</ID>\n      <RelativeTransformation3D><Rotation3D>0 -1 0 1 0 0 0 0 1</Rotation3D>"
-                "<Translation3D>0.125 " +
-                std::to_string(i % 1000) +
-                ".5 -0,25</Translation3D></RelativeTransformation3D></ProductInst>\n";
+        text << "    <ProductInst id=\"I" << i << "\"><Owned>";
+        if (i < assemblies)
+            text << "P0</Owned><Instancing>A" << 1 + i;
+        else
+            text << "A" << 1 + i % assemblies << "</Owned><Instancing>B" << 1 + i % parts;
+        text << "</Instancing><ID>inst." << i
+             << "</ID>\n      <RelativeTransformation3D><Rotation3D>0 -1 0 1 0 0 0 0 1</Rotation3D>"
+                "<Translation3D>0.125 "
+             << i % 1000 << ".5 -0,25</Translation3D></RelativeTransformation3D></ProductInst>\n";
     }
-    text += "  </ProductStructure>\n</XPDMXML>\n";
-    return text;
+    text << "  </ProductStructure>\n</XPDMXML>\n";
+    return text.str();
 }
 
 // The generated files, written once and removed at the end.
@@ -111,6 +107,22 @@ void ExpatParse(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The document alone, as the XPDM file object reads it into the generic XML entity tree.
+void XpdmParse(benchmark::State& state)
+{
+    const std::string& path = BenchData::Get().File(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        ResetModel();
+        state.ResumeTiming();
+        ZynXPDMFile* file = ZynXPDMFile::GetInstance();
+        file->Open(path, "");
+        file->Parse();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 void XpdmRead(benchmark::State& state)
 {
     const int instances = static_cast<int>(state.range(0));
@@ -142,6 +154,7 @@ void XpdmRead(benchmark::State& state)
 } // namespace
 
 BENCHMARK(ExpatParse)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(XpdmParse)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(XpdmRead)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

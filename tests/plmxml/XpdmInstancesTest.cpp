@@ -195,6 +195,16 @@ TEST_F(XpdmInstances, InstancesNeedProductNodesAtBothEnds)
     EXPECT_TRUE(IsInternalError(AbortText([&] { reader.ReadProductInst(Element("Product")); }),
                                 "ZynXPDMImport::ReadProductInst", "No <ProductInst> entity"));
 
+    // Without Instancing the empty id names no product.
+    ResetModel();
+    ClearLog();
+    ZynXPDMImport& again =
+        Load(Document(kFiles, std::string(kProducts) + "<ProductInst id=\"I1\"><Owned>P1</Owned><ID>x</ID>" +
+                                  Placement(kIdentity, "0 0 0") + "</ProductInst>"));
+    EXPECT_TRUE(IsInternalError(AbortText([&] { again.ReadProduct("P1"); }), "ZynXPDMImport::ReadProduct",
+                                "Did not find <Product> entity with ID ><"));
+    EXPECT_THAT(file.str(), HasSubstr("WARNING!: <ProductInst> has no <Instancing> child"));
+
     // A product linked to itself is refused by the link.
     ResetModel();
     EXPECT_THAT(ReadCar(Instance("I1", "P1", "P1", "<ID>x</ID>" + Placement(kIdentity, "0 0 0"))),
