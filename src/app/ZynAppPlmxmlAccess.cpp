@@ -4,6 +4,7 @@
 #include "ZynPLMXMLExport.h"
 #include "ZynPLMXMLImport.h"
 #include "ZynSubordinateExport.h"
+#include "ZynXPDMImport.h"
 
 void ZynAppPlmxmlAccess::RegisterAll()
 {
@@ -13,4 +14,6 @@ void ZynAppPlmxmlAccess::RegisterAll()
     // PLMXML input (import type 16), recognised by its document element.
     ZynImportFactory::RegisterCreator(ZynPLMXMLImport::TYPE, &ZynPLMXMLImport::Create);
     ZynImportFactory::RegisterPlmxmlCheck(&ZynPLMXMLImport::IsPLMXMLFile);
+    // XPDM reading: the importer of XPDM files (the factory picks them by the name's ending "xpdm").
+    ZynImportFactory::RegisterCreator(ZynXPDMImport::TYPE, &ZynXPDMImport::Create);
 }

@@ -282,7 +282,7 @@ std::vector<std::string> ZynRoxLumenUtils::CreateMissingProductFilesNonVLM(AsmSt
         if (ZynFileTools::Exists(path) || !ZynStringTools::EndsWith(path, "CATProduct", true))
             continue;
         RecordMissing(path);
-        created.push_back(ZynFileTools::GetFileNamePart(path));
+        created.push_back(ZynFileTools::GetFileName(path));
         AsmSubAssAccess::Get().RetrieveDummyProduct(node);
     }
     gRoxLumen.DebugMessage(kNonVLMModule, "Exiting");

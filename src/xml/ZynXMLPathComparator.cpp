@@ -20,6 +20,33 @@ ZynXMLEntity* ZynXMLComparedEntity(ZynComparable* object, const char* operation)
 ZynXMLPathComparator::ZynXMLPathComparator(const std::string& path, int matchType, bool nameOnly)
     : mPath(path), mMatchType(matchType), mNameOnly(nameOnly)
 {
+    mPath.GetElements(mElements);
+}
+
+void ZynXMLPathComparator::SetPath(const std::string& path)
+{
+    mPath = ZynPath(path);
+    mElements.clear();
+    mPath.GetElements(mElements);
+}
+
+// A query tests every entity of a document, so the entity's path is not made as a text. A name holding the
+// path delimiter (possible only in entities that mirror other objects) takes the path text's way.
+bool ZynXMLPathComparator::MatchesAncestry(const ZynXMLEntity* entity) const
+{
+    size_t depth = 0;
+    for (const ZynXMLEntity* level = entity; level; level = level->GetFather())
+    {
+        if (level->GetName().find('/') != std::string::npos)
+            return mPath.Matches(entity->GetPath(), mMatchType, false, 0, -1);
+        ++depth;
+    }
+    if (depth != mElements.size())
+        return false;
+    for (const ZynXMLEntity* level = entity; level; level = level->GetFather())
+        if (!ZynStringTools::Matches(mElements[--depth], level->GetName(), mMatchType))
+            return false;
+    return true;
 }
 
 bool ZynXMLPathComparator::IsFullMatch(ZynComparable* object)
@@ -27,7 +54,8 @@ bool ZynXMLPathComparator::IsFullMatch(ZynComparable* object)
     ZynXMLEntity* entity = ZynXMLComparedEntity(object, "ZynXMLPathComparator::IsFullMatch");
     if (!entity)
         return false;
-    const bool result = mPath.Matches(entity->GetPath(), mMatchType, mNameOnly, 0, -1);
+    const bool result =
+        mNameOnly ? mPath.Matches(entity->GetPath(), mMatchType, true, 0, -1) : MatchesAncestry(entity);
     return mNot ? !result : result;
 }
 

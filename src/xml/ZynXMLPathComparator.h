@@ -1,6 +1,8 @@
 #pragma once
 #include "ZynComparator.h"
 #include "ZynPath.h"
+#include <string>
+#include <vector>
 
 class ZynXMLEntity;
 
@@ -10,12 +12,16 @@ class ZynXMLPathComparator : public ZynComparator
 public:
     ZynXMLPathComparator(const std::string& path, int matchType, bool nameOnly);
 
-    void SetPath(const std::string& path) { mPath = ZynPath(path); }
+    void SetPath(const std::string& path);
     bool IsFullMatch(ZynComparable* object) override;
     std::string Dump(int indent, int oneLine) override;
 
 private:
+    // The entity's names from the root down against the path's elements, without making its path text.
+    bool MatchesAncestry(const ZynXMLEntity* entity) const;
+
     ZynPath mPath;
+    std::vector<std::string> mElements;
     int mMatchType;
     bool mNameOnly;
 };

@@ -1,0 +1,160 @@
+// Reading an XPDM file into the main structure (parse, products, representations, product instances and
+// direct links, without the preparation passes every import shares) beside a bare expat parse (no handlers)
+// of the same file, for generated files of 1k to 100k product instances. items_per_second counts instances.
+#include "AsmNode.h"
+#include "AsmStruct.h"
+#include "BenchSupport.h"
+#include "ZynXPDMFile.h"
+#include "ZynXPDMImport.h"
+#include <benchmark/benchmark.h>
+#include <expat.h>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+void ResetModel()
+{
+    AsmStruct::GetMainStruct()->Clear();
+    AsmStruct::SetArtificialRoot(nullptr);
+    ZynXPDMImport::ResetForTests();
+    ZynXPDMFile::ResetForTests();
+}
+
+// One root product, one assembly product per 100 instances below it, one 3DPart product per 10 instances
+// with an aggregated representation; the remaining instances place the parts in the assemblies.
+std::string Generate(int instances)
+{
+    const int assemblies = std::max(1, instances / 100);
+    const int parts = std::max(1, instances / 10);
+    std::ostringstream text;
+    text << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<XPDMXML>\n";
+    text << "  <File id=\"F0\"><Name>root.prt</Name></File>\n";
+    for (int a = 1; a <= assemblies; ++a)
+        text << "  <File id=\"FA" << a << "\"><Name>asm" << a << ".prt</Name></File>\n";
+    for (int p = 1; p <= parts; ++p)
+        text << "  <File id=\"FP" << p << "\"><Name>part" << p << ".prt</Name></File>\n";
+    text << "  <ProductStructure rootRefs=\"P0\">\n";
+    text << "    <Product "
+            "id=\"P0\"><ID>ROOT</ID><FileRef>F0</FileRef><Nomenclature>Root</Nomenclature></Product>\n";
+    for (int a = 1; a <= assemblies; ++a)
+        text << "    <Product id=\"A" << a << "\"><ID>ASM-" << a << "</ID><FileRef>FA" << a
+             << "</FileRef><Nomenclature>Assembly</Nomenclature></Product>\n";
+    for (int p = 1; p <= parts; ++p)
+        text << "    <Product id=\"B" << p << "\" productType=\"3DPart\"><ID>PART-" << p
+             << "</ID><Nomenclature>Part</Nomenclature></Product>\n"
+             << "    <Rep3DAggr id=\"R" << p << "\"><Owned>B" << p << "</Owned><FileRef>FP" << p
+             << "</FileRef><ID>GEO-" << p << "</ID></Rep3DAggr>\n";
+    for (int i = 0; i < instances; ++i)
+    {
+        text << "    <ProductInst id=\"I" << i << "\"><Owned>";
+        if (i < assemblies)
+            text << "P0</Owned><Instancing>A" << 1 + i;
+        else
+            text << "A" << 1 + i % assemblies << "</Owned><Instancing>B" << 1 + i % parts;
+        text << "</Instancing><ID>inst." << i
+             << "</ID>\n      <RelativeTransformation3D><Rotation3D>0 -1 0 1 0 0 0 0 1</Rotation3D>"
+                "<Translation3D>0.125 "
+             << i % 1000 << ".5 -0,25</Translation3D></RelativeTransformation3D></ProductInst>\n";
+    }
+    text << "  </ProductStructure>\n</XPDMXML>\n";
+    return text.str();
+}
+
+// The generated files, written once and removed at the end.
+class BenchData
+{
+public:
+    static BenchData& Get()
+    {
+        static BenchData data;
+        return data;
+    }
+    ~BenchData() { fs::remove_all(mRoot); }
+
+    const std::string& File(int instances)
+    {
+        auto it = mFiles.find(instances);
+        if (it != mFiles.end())
+            return it->second;
+        const std::string path = (mRoot / ("bench_" + std::to_string(instances) + ".xpdm")).string();
+        std::ofstream(path, std::ios::binary) << Generate(instances);
+        return mFiles[instances] = path;
+    }
+
+private:
+    BenchData() : mRoot(BenchFolder("morlex_bench_xpdmread_")) { QuietEngine(); }
+    fs::path mRoot;
+    std::map<int, std::string> mFiles;
+};
+
+void ExpatParse(benchmark::State& state)
+{
+    const std::string& path = BenchData::Get().File(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+    {
+        const std::string text = ReadWholeFile(path);
+        XML_Parser parser = XML_ParserCreate(nullptr);
+        if (XML_Parse(parser, text.data(), static_cast<int>(text.size()), 1) != XML_STATUS_OK)
+            state.SkipWithError("expat refused the file");
+        XML_ParserFree(parser);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The document alone, as the XPDM file object reads it into the generic XML entity tree.
+void XpdmParse(benchmark::State& state)
+{
+    const std::string& path = BenchData::Get().File(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        ResetModel();
+        state.ResumeTiming();
+        ZynXPDMFile* file = ZynXPDMFile::GetInstance();
+        file->Open(path, "");
+        file->Parse();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void XpdmRead(benchmark::State& state)
+{
+    const int instances = static_cast<int>(state.range(0));
+    const std::string& path = BenchData::Get().File(instances);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        ResetModel();
+        state.ResumeTiming();
+        ZynXPDMFile* file = ZynXPDMFile::GetInstance();
+        file->Open(path, "");
+        file->Parse();
+        ZynXPDMImport importer;
+        importer.SetDocument(file->GetEntityList(), file->GetEncoding());
+        importer.CreateAsmStruct();
+        state.PauseTiming();
+        size_t links = 0;
+        for (AsmNode* node : AsmStruct::GetMainStruct()->GetNodes())
+            links += node->ChildLinks().size();
+        state.ResumeTiming();
+        if (links != static_cast<size_t>(instances))
+        {
+            state.SkipWithError(("links lost: " + std::to_string(links)).c_str());
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * instances);
+}
+} // namespace
+
+BENCHMARK(ExpatParse)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(XpdmParse)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(XpdmRead)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

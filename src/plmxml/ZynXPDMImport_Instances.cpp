@@ -1,0 +1,189 @@
+// Product instances: each <ProductInst> a product owns reads the product it instances and links the two
+// product nodes with the instance name and the placement relative to the father.
+#include "AsmLink.h"
+#include "AsmNode.h"
+#include "AsmStruct.h"
+#include "ZynRoxLumen.h"
+#include "ZynXMLEntity.h"
+#include "ZynXPDMImport.h"
+#include <algorithm>
+#include <charconv>
+
+namespace
+{
+const char* const kProductInstPath = "/XPDMXML/ProductStructure/ProductInst";
+const char* const kOperation = "ZynXPDMImport::ReadProductInst";
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+size_t DigitsFrom(const std::string& text, size_t at)
+{
+    while (at < text.size() && IsDigit(text[at]))
+        ++at;
+    return at;
+}
+
+// The leading decimal number of an item ("." as decimal point whatever the locale; optional sign, fraction
+// and exponent; the rest ignored). No leading number, or one out of range, is 0.0.
+double LeadingNumber(const std::string& item)
+{
+    size_t at = (!item.empty() && (item[0] == '+' || item[0] == '-')) ? 1 : 0;
+    const size_t integerEnd = DigitsFrom(item, at);
+    bool digits = integerEnd > at;
+    at = integerEnd;
+    if (at < item.size() && item[at] == '.')
+    {
+        const size_t fractionEnd = DigitsFrom(item, at + 1);
+        digits = digits || fractionEnd > at + 1;
+        at = fractionEnd;
+    }
+    if (!digits)
+        return 0.0;
+    if (at < item.size() && (item[at] == 'e' || item[at] == 'E'))
+    {
+        size_t exponent = at + 1;
+        if (exponent < item.size() && (item[exponent] == '+' || item[exponent] == '-'))
+            ++exponent;
+        const size_t exponentEnd = DigitsFrom(item, exponent);
+        if (exponentEnd > exponent)
+            at = exponentEnd;
+    }
+    const size_t first = item[0] == '+' ? 1 : 0;
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(item.data() + first, item.data() + at, value);
+    return error == std::errc() && end == item.data() + at ? value : 0.0;
+}
+
+// The items of a number list; a decimal comma counts as a decimal point.
+std::vector<double> NumberItems(std::string text)
+{
+    std::replace(text.begin(), text.end(), ',', '.');
+    std::vector<double> numbers;
+    for (const std::string& item : ZynXPDMImport::SplitItems(text))
+        numbers.push_back(LeadingNumber(item));
+    return numbers;
+}
+
+// Ends the run on a <ProductInst> that cannot be linked, after showing the element.
+void Refuse(const ZynXMLEntity* instance, int line, const std::string& detail)
+{
+    instance->Dump(0, 1);
+    ZynXPDMImport::InternalError(kOperation, line, detail);
+}
+
+// The child element of that name, or none after refusing the instance with the field's path.
+const ZynXMLEntity* RequiredChild(const ZynXMLEntity* instance, const ZynXMLEntity* parent,
+                                  const std::string& name, const std::string& fieldPath, int line)
+{
+    const ZynXMLEntity* child = parent->GetChild(name);
+    if (!child)
+        Refuse(instance, line, "<" + fieldPath + "> : not present");
+    return child;
+}
+
+const struct
+{
+    const char* property;
+    const char* marker;
+} kSkipProperties[] = {{"TCI_SKIP_TRAFO_UPDATE", "ASM_LINK_SKIP_TRAFO_UPDATE"},
+                       {"TCI_SKIP_INSTNAME_UPDATE", "ASM_LINK_SKIP_INSTNAME_UPDATE"}};
+
+// The skip properties of the instance become link markers; a property without a name is shown and skipped.
+void MarkSkipProperties(const ZynXMLEntity* instance, AsmLink* link)
+{
+    for (const ZynXMLEntity* child : instance->GetChildren())
+    {
+        if (child->GetName() != "Property")
+            continue;
+        if (!child->HasAttr("name"))
+        {
+            gRoxLumen.Message("<Property> without 'name':");
+            child->Dump(2, 1);
+            continue;
+        }
+        const std::string name = child->GetAttrVal("name", 1);
+        for (const auto& skip : kSkipProperties)
+            if (name == skip.property)
+                link->SetMarker(skip.marker,
+                                std::string("Property ProductInst::") + skip.property + " is present");
+    }
+}
+} // namespace
+
+void ZynXPDMImport::ReadProductInsts(const std::string& ownerId)
+{
+    for (ZynXMLEntity* instance : EntitiesWithKey(mProductInsts, kProductInstPath, "Owned", ownerId))
+        ReadProductInst(instance);
+}
+
+void ZynXPDMImport::ReadProductInst(ZynXMLEntity* instance)
+{
+    RaiseIndent();
+    if (!instance || instance->GetName() != "ProductInst")
+    {
+        InternalError(kOperation, __LINE__, "No <ProductInst> entity");
+        return;
+    }
+    IndentedDebug("Processing <ProductInst> >" + GetIdAttr(instance) + "<");
+    const std::string owned = instance->GetChildValue("Owned", 0);
+    const std::string instancing = instance->GetChildValue("Instancing", 0);
+    ReadProduct(instancing);
+
+    AsmStruct* structure = AsmStruct::GetMainStruct();
+    AsmNode* father = structure->GetNodeById(owned);
+    if (!father)
+        return Refuse(instance, __LINE__,
+                      "<ProductInst.Owned> : did not find a node with ID >" + owned + "<");
+    AsmNode* child = structure->GetNodeById(instancing);
+    if (!child)
+        return Refuse(instance, __LINE__,
+                      "<ProductInst.Instancing> : did not find a node with ID >" + instancing + "<");
+    AsmLink* link = CreateLink(father, child);
+
+    const ZynXMLEntity* id = RequiredChild(instance, instance, "ID", "ProductInst.ID", __LINE__);
+    if (!id)
+        return;
+    const std::string instanceName = id->GetAttrVal(ZynXMLEntity::CDATA, 0);
+    link->SetInstanceName(instanceName);
+    link->SetExtInstanceName(instanceName);
+
+    const std::string placement = "ProductInst.RelativeTransformation3D";
+    const ZynXMLEntity* relative =
+        RequiredChild(instance, instance, "RelativeTransformation3D", placement, __LINE__);
+    if (!relative)
+        return;
+    const ZynXMLEntity* rotationElement =
+        RequiredChild(instance, relative, "Rotation3D", placement + ".Rotation3D", __LINE__);
+    if (!rotationElement)
+        return;
+    const ZynXMLEntity* translationElement =
+        RequiredChild(instance, relative, "Translation3D", placement + ".Translation3D", __LINE__);
+    if (!translationElement)
+        return;
+    const std::vector<double> rotationItems =
+        NumberItems(rotationElement->GetAttrVal(ZynXMLEntity::CDATA, 0));
+    const std::vector<double> translationItems =
+        NumberItems(translationElement->GetAttrVal(ZynXMLEntity::CDATA, 0));
+    if (rotationItems.size() != 9)
+        return Refuse(instance, __LINE__, "<" + placement + ".Rotation3D> : not of expected size 9");
+    if (translationItems.size() != 3)
+        return Refuse(instance, __LINE__, "<" + placement + ".Translation3D> : not of expected size 3");
+
+    double rotation[3][3];
+    double translation[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        for (int j = 0; j < 3; ++j)
+            rotation[i][j] = rotationItems[3 * i + j];
+        // XPDM placements are in metres, links in millimetres.
+        translation[i] = translationItems[i] * 1000.0;
+    }
+    const double scale = 1.0;
+    link->SetTransformation(rotation, translation, &scale);
+
+    MarkSkipProperties(instance, link);
+    LowerIndent();
+}
