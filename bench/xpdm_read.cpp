@@ -107,19 +107,24 @@ void ExpatParse(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// The document alone, as the XPDM file object reads it into the generic XML entity tree.
+// The document read by a fresh XPDM file object into the generic XML entity tree; the reset is not timed.
+ZynXPDMFile* ParsedFile(benchmark::State& state, const std::string& path)
+{
+    state.PauseTiming();
+    ResetModel();
+    state.ResumeTiming();
+    ZynXPDMFile* file = ZynXPDMFile::GetInstance();
+    file->Open(path, "");
+    file->Parse();
+    return file;
+}
+
+// The document alone.
 void XpdmParse(benchmark::State& state)
 {
     const std::string& path = BenchData::Get().File(static_cast<int>(state.range(0)));
     for (auto _ : state)
-    {
-        state.PauseTiming();
-        ResetModel();
-        state.ResumeTiming();
-        ZynXPDMFile* file = ZynXPDMFile::GetInstance();
-        file->Open(path, "");
-        file->Parse();
-    }
+        benchmark::DoNotOptimize(ParsedFile(state, path));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
@@ -129,12 +134,7 @@ void XpdmRead(benchmark::State& state)
     const std::string& path = BenchData::Get().File(instances);
     for (auto _ : state)
     {
-        state.PauseTiming();
-        ResetModel();
-        state.ResumeTiming();
-        ZynXPDMFile* file = ZynXPDMFile::GetInstance();
-        file->Open(path, "");
-        file->Parse();
+        ZynXPDMFile* file = ParsedFile(state, path);
         ZynXPDMImport importer;
         importer.SetDocument(file->GetEntityList(), file->GetEncoding());
         importer.CreateAsmStruct();
