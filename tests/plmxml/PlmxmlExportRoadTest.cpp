@@ -114,3 +114,22 @@ TEST_F(PlmxmlExportRoad, FormatWithoutModuleStopsTheRun)
                                       "@@ Reason: This module does not support the chosen output format.\n"
                                       "@@ --------------------------------------------------------------"));
 }
+
+// One test switch keeps the NX parts' meta data and the PLMXML file in ISO-8859-1; its old name does nothing.
+TEST_F(PlmxmlExportRoad, Ticket6506KeepsTheFileInISO8859)
+{
+    struct Case
+    {
+        const char* switches;
+        const char* declaration;
+    };
+    const Case cases[] = {{"Ticket6506", "encoding=\"ISO-8859-1\""}, {"Mantis6506", "encoding=\"UTF-8\""}};
+    for (const Case& c : cases)
+    {
+        const RunResult run = Reverse({std::string("-RoxLumenGenericTestSwitch=") + c.switches});
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const std::string written = ReadWholeFile(folder.File("test.plmxml"));
+        EXPECT_THAT(written, HasSubstr(c.declaration)) << c.switches;
+        EXPECT_EQ(plmxmltest::ParseError(written), "") << c.switches;
+    }
+}
