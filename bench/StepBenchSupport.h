@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
@@ -96,6 +97,28 @@ public:
 private:
     std::string mPath;
 };
+
+// What every generated file starts with: the AP214 header and the shared contexts, units, the origin (#10)
+// and the two axes (#11, #12) with their placement (#13). Instances of a generated file start at #14.
+inline void WriteGeneratedPrologue(std::ostream& out)
+{
+    out << "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('generated'),'2;1');\n"
+           "FILE_NAME('gen','2026-01-01T00:00:00',(''),(''),'','','');\n"
+           "FILE_SCHEMA(('AUTOMOTIVE_DESIGN { 1 0 10303 214 1 1 1 1 }'));\nENDSEC;\nDATA;\n"
+           "#1=APPLICATION_CONTEXT('automotive design');\n"
+           "#2=APPLICATION_PROTOCOL_DEFINITION('international standard','automotive_design',2000,#1);\n"
+           "#3=PRODUCT_CONTEXT('',#1,'mechanical');\n"
+           "#4=PRODUCT_DEFINITION_CONTEXT('part definition',#1,'design');\n"
+           "#5=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.));\n"
+           "#6=(NAMED_UNIT(*)PLANE_ANGLE_UNIT()SI_UNIT($,.RADIAN.));\n"
+           "#7=(NAMED_UNIT(*)SI_UNIT($,.STERADIAN.)SOLID_ANGLE_UNIT());\n"
+           "#8=UNCERTAINTY_MEASURE_WITH_UNIT(LENGTH_MEASURE(1.E-07),#5,'distance_accuracy_value','');\n"
+           "#9=(GEOMETRIC_REPRESENTATION_CONTEXT(3)GLOBAL_UNCERTAINTY_ASSIGNED_CONTEXT((#8))"
+           "GLOBAL_UNIT_ASSIGNED_CONTEXT((#5,#6,#7))REPRESENTATION_CONTEXT('',''));\n"
+           "#10=CARTESIAN_POINT('',(0.,0.,0.));\n#11=DIRECTION('',(0.,0.,1.));\n#12=DIRECTION('',(1.,0.,0.));"
+           "\n"
+           "#13=AXIS2_PLACEMENT_3D('',#10,#11,#12);\n";
+}
 
 // The generated files of one benchmark program, written once per size into a scratch folder removed at the
 // end; the folder also takes what the program writes.

@@ -31,17 +31,7 @@ using namespace stepbench;
 void Generate(const std::string& path, int products)
 {
     std::ofstream out(path, std::ios::binary);
-    out << "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('generated'),'2;1');\n"
-           "FILE_NAME('gen','2026-01-01T00:00:00',(''),(''),'','','');\n"
-           "FILE_SCHEMA(('AUTOMOTIVE_DESIGN { 1 0 10303 214 1 1 1 1 }'));\nENDSEC;\nDATA;\n"
-           "#1=APPLICATION_CONTEXT('automotive design');\n"
-           "#3=PRODUCT_CONTEXT('',#1,'mechanical');\n"
-           "#4=PRODUCT_DEFINITION_CONTEXT('part definition',#1,'design');\n"
-           "#5=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.));\n"
-           "#6=(NAMED_UNIT(*)PLANE_ANGLE_UNIT()SI_UNIT($,.RADIAN.));\n"
-           "#9=(GEOMETRIC_REPRESENTATION_CONTEXT(3)GLOBAL_UNIT_ASSIGNED_CONTEXT((#5,#6))"
-           "REPRESENTATION_CONTEXT('',''));\n"
-           "#11=DIRECTION('',(0.,0.,1.));\n#12=DIRECTION('',(1.,0.,0.));\n";
+    WriteGeneratedPrologue(out);
     // Product k (0 = root) has the instances from 100 + 20 k; products 1 to n/10 sit in the root, every
     // further one in sub-assembly (k mod n/10) + 1.
     const int subs = std::max(1, products / 10);

@@ -34,22 +34,8 @@ using namespace stepbench;
 void Generate(const std::string& path, int products)
 {
     std::ofstream out(path, std::ios::binary);
-    out << "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('generated'),'2;1');\n"
-           "FILE_NAME('gen','2026-01-01T00:00:00',(''),(''),'','','');\n"
-           "FILE_SCHEMA(('AUTOMOTIVE_DESIGN { 1 0 10303 214 1 1 1 1 }'));\nENDSEC;\nDATA;\n"
-           "#1=APPLICATION_CONTEXT('automotive design');\n"
-           "#2=APPLICATION_PROTOCOL_DEFINITION('international standard','automotive_design',2000,#1);\n"
-           "#3=PRODUCT_CONTEXT('',#1,'mechanical');\n"
-           "#4=PRODUCT_DEFINITION_CONTEXT('part definition',#1,'design');\n"
-           "#5=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.));\n"
-           "#6=(NAMED_UNIT(*)PLANE_ANGLE_UNIT()SI_UNIT($,.RADIAN.));\n"
-           "#7=(NAMED_UNIT(*)SI_UNIT($,.STERADIAN.)SOLID_ANGLE_UNIT());\n"
-           "#8=UNCERTAINTY_MEASURE_WITH_UNIT(LENGTH_MEASURE(1.E-07),#5,'distance_accuracy_value','');\n"
-           "#9=(GEOMETRIC_REPRESENTATION_CONTEXT(3)GLOBAL_UNCERTAINTY_ASSIGNED_CONTEXT((#8))"
-           "GLOBAL_UNIT_ASSIGNED_CONTEXT((#5,#6,#7))REPRESENTATION_CONTEXT('',''));\n"
-           "#10=CARTESIAN_POINT('',(0.,0.,0.));\n#11=DIRECTION('',(0.,0.,1.));\n#12=DIRECTION('',(1.,0.,0.));"
-           "\n"
-           "#13=AXIS2_PLACEMENT_3D('',#10,#11,#12);\n#14=PRODUCT('root','root','',(#3));\n"
+    WriteGeneratedPrologue(out);
+    out << "#14=PRODUCT('root','root','',(#3));\n"
            "#15=PRODUCT_DEFINITION_FORMATION('','',#14);\n#16=PRODUCT_DEFINITION('design','',#15,#4);\n"
            "#17=PRODUCT_DEFINITION_SHAPE('','',#16);\n#18=SHAPE_REPRESENTATION('root',(#13),#9);\n"
            "#19=SHAPE_DEFINITION_REPRESENTATION(#17,#18);\n";

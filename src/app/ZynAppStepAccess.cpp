@@ -2,10 +2,12 @@
 #include "SdaiC.h"
 #include "StepEntityHandlers.h"
 #include "StepStructureAccess.h"
+#include "Structure.h"
 #include "ZynExportFactory.h"
 #include "ZynGlobalFunctions.h"
 #include "ZynImportFactory.h"
 #include "ZynModelRegistry.h"
+#include "ZynRoadServices.h"
 #include "ZynSdaiError.h"
 #include "ZynStepExport.h"
 #include "ZynStepImport.h"
@@ -35,6 +37,12 @@ public:
             ReleaseModels();
         gSdai.Close(removeCDADir);
     }
+    void WriteOutputModels(bool onlyFlagged) override
+    {
+        // Without a session there is no model to write.
+        if (gSdai.GetState() == SdaiC::STATE_STARTED)
+            gSdai.WriteOutputModels(onlyFlagged);
+    }
 
 private:
     static void ReleaseModels()
@@ -55,7 +63,35 @@ private:
     bool mStartAsked = false;
 };
 
+// The conversion's STEP steps: the input model becomes current for writing, and its group and layer
+// assignments go to the export module. A run without a STEP session has no model to ask.
+class StepRoadAccess final : public ZynRoadStep
+{
+public:
+    void SelectStepModel() override
+    {
+        if (gSdai.GetState() == SdaiC::STATE_STARTED)
+            gSdai.SelectInputModel("/NULL", true);
+    }
+    void PrepareStepGroupAssignments() override
+    {
+        mPrepared = gSdai.GetState() == SdaiC::STATE_STARTED && gSdai.GetModel() != nullptr;
+        if (mPrepared)
+            Structure::PrepareAssignments();
+    }
+    void FinishStepGroupAssignments() override
+    {
+        if (mPrepared)
+            Structure::OutputAssignments();
+        mPrepared = false;
+    }
+
+private:
+    bool mPrepared = false;
+};
+
 StepSessionAccess gStepSessionAccess;
+StepRoadAccess gStepRoadAccess;
 // What the nodes and links read and write of the current STEP model.
 StepStructureAccess gStepStructureAccess;
 } // namespace
@@ -64,6 +100,7 @@ void ZynAppStepAccess::RegisterAll()
 {
     // The session hooks of the input descriptor and of the final clean-up.
     SetStepSessionAccess(&gStepSessionAccess);
+    ZynRoadServices::RegisterStep(&gStepRoadAccess);
     // Before any input is read: every model's factory table is built from these handlers.
     RegisterStepEntityHandlers();
     AsmStepAccess::Register(&gStepStructureAccess);

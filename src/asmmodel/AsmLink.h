@@ -39,6 +39,11 @@ public:
     uint64_t GetTgtPlacement() const { return mTgtPlacement; }
     // Writes the link into the current STEP model once; the ends' STEP structures must exist.
     void EmitStepAssemblyUsage();
+    // In a reverse run the link files a leaf as a document into the father's folder.
+    bool IsStepDocumentLeaf() const;
+    // ... and the leaf is the document of the father's own product (same product identifier): the father
+    // itself, so neither a product nor a usage of its own in STEP.
+    bool IsStepOwnDocument() const;
     static void CreateFolderToFileRelationship(uint64_t folder, uint64_t file);
     static void CreateShapeAspectRepresentation(uint64_t fatherShape, uint64_t fileShape);
     int GetStepEmitted() const { return mStepEmitted; }

@@ -35,59 +35,49 @@ void AsmLink::EmitStepAssemblyUsage()
 {
     if (mStepEmitted)
         return;
+    mStepEmitted = 1;
+    if (IsStepOwnDocument())
+        return;
     AsmStepAccess& step = AsmStepAccess::GetForWriting();
     const bool reverse = gRoxLumen.IsReverse();
-    const bool documentMode =
-        reverse && mChild->GetNumChildLinks() == 0 && !mChild->IsClass(AsmNode::ASMNODE_PRODV5);
+    // A leaf of a reverse run is filed as a document into its father's folder, and keeps its usage
+    // occurrence like any other link: without one, other STEP readers see it as a free shape beside the
+    // assembly.
+    const bool documentMode = IsStepDocumentLeaf();
     const uint64_t pc = mChild->GetMasterProdDef();
     const uint64_t sc = mChild->GetMasterShapeRep();
-    uint64_t pf = mFather->GetMasterProdDef();
-    uint64_t sf = mFather->GetMasterShapeRep();
-    uint64_t s0 = 0;
-    if (documentMode)
-    {
-        const bool cgr = ZynStringTools::EndsWith(mChild->ExternalName(), "cgr", false);
-        pf = cgr ? mFather->GetSecondaryFolderProdDef() : mFather->GetPrimaryFolderProdDef();
-        s0 = sf;
-        sf = cgr ? mFather->GetSecondaryFolderShapeRep() : mFather->GetPrimaryFolderShapeRep();
-    }
+    const uint64_t pf = mFather->GetMasterProdDef();
+    const uint64_t sf = mFather->GetMasterShapeRep();
     std::string designator;
     const bool hasDesignator = reverse && ReverseDesignator(*this, designator);
-    uint64_t usage = 0;
-    if (!documentMode)
-    {
-        usage = step.CreateInstance("next_assembly_usage_occurrence");
-        std::string id = mInstanceName;
-        if (reverse)
-            id = ZynStringTools::StartsWith(mInstanceName, "BZB_") ||
-                         ZynStringTools::StartsWith(mInstanceName, "BET_")
-                     ? ExtractEFNumber(mProductDescription)
-                     : std::string();
-        step.PutStringAttr(usage, "id", id);
-        step.PutStringAttr(usage, "name", "");
-        step.PutStringAttr(usage, "description", "");
-        step.PutInstAttr(usage, "relating_product_definition", pf);
-        step.PutInstAttr(usage, "related_product_definition", pc);
-        if (hasDesignator)
-            step.PutStringAttr(usage, "reference_designator", designator);
-    }
+    const uint64_t usage = step.CreateInstance("next_assembly_usage_occurrence");
+    std::string id = mInstanceName;
+    if (reverse)
+        id = ZynStringTools::StartsWith(mInstanceName, "BZB_") ||
+                     ZynStringTools::StartsWith(mInstanceName, "BET_")
+                 ? ExtractEFNumber(mProductDescription)
+                 : std::string();
+    step.PutStringAttr(usage, "id", id);
+    step.PutStringAttr(usage, "name", "");
+    step.PutStringAttr(usage, "description", "");
+    step.PutInstAttr(usage, "relating_product_definition", pf);
+    step.PutInstAttr(usage, "related_product_definition", pc);
+    if (hasDesignator)
+        step.PutStringAttr(usage, "reference_designator", designator);
     const uint64_t relationship = step.CreateComplexInstance(
         {"shape_representation_relationship", "representation_relationship_with_transformation"});
     step.PutStringAttr(relationship, "name", "");
     step.PutStringAttr(relationship, "description", hasDesignator ? designator : std::string());
     step.PutInstAttr(relationship, "rep_1", sc);
     step.PutInstAttr(relationship, "rep_2", sf);
-    if (!documentMode)
-    {
-        const uint64_t contextShape = step.CreateInstance("context_dependent_shape_representation");
-        step.PutInstAttr(contextShape, "representation_relation", relationship);
-        const uint64_t usageShape = step.CreateInstance("product_definition_shape");
-        step.PutStringAttr(usageShape, "name", "");
-        step.PutStringAttr(usageShape, "description", "");
-        if (step.IsValidInstance(usage))
-            step.PutInstAttr(usageShape, "definition", usage);
-        step.PutInstAttr(contextShape, "represented_product_relation", usageShape);
-    }
+    const uint64_t contextShape = step.CreateInstance("context_dependent_shape_representation");
+    step.PutInstAttr(contextShape, "representation_relation", relationship);
+    const uint64_t usageShape = step.CreateInstance("product_definition_shape");
+    step.PutStringAttr(usageShape, "name", "");
+    step.PutStringAttr(usageShape, "description", "");
+    if (step.IsValidInstance(usage))
+        step.PutInstAttr(usageShape, "definition", usage);
+    step.PutInstAttr(contextShape, "represented_product_relation", usageShape);
     const uint64_t transformation = step.CreateInstance("item_defined_transformation");
     step.PutStringAttr(transformation, "description", "");
     step.PutStringAttr(transformation, "name", "");
@@ -98,10 +88,23 @@ void AsmLink::EmitStepAssemblyUsage()
     step.AppendToAggrAttr(sf, "items", placed);
     if (documentMode)
     {
-        CreateFolderToFileRelationship(pf, pc);
-        CreateShapeAspectRepresentation(s0, sc);
+        const bool cgr = ZynStringTools::EndsWith(mChild->ExternalName(), "cgr", false);
+        CreateFolderToFileRelationship(
+            cgr ? mFather->GetSecondaryFolderProdDef() : mFather->GetPrimaryFolderProdDef(), pc);
+        CreateShapeAspectRepresentation(sf, sc);
     }
-    mStepEmitted = 1;
+}
+
+bool AsmLink::IsStepDocumentLeaf() const
+{
+    return gRoxLumen.IsReverse() && mChild->GetNumChildLinks() == 0 &&
+           !mChild->IsClass(AsmNode::ASMNODE_PRODV5);
+}
+
+bool AsmLink::IsStepOwnDocument() const
+{
+    const std::string product = mChild->GetProductIdentifier();
+    return IsStepDocumentLeaf() && !product.empty() && product == mFather->GetProductIdentifier();
 }
 
 uint64_t AsmLink::CreateStepPlacement() const

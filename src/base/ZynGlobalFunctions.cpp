@@ -134,3 +134,13 @@ void EndStepSession(bool removeCDADir)
     if (gStepSessionAccess != nullptr)
         gStepSessionAccess->EndSession(removeCDADir);
 }
+
+void WriteStepOutputModels(bool onlyFlagged)
+{
+    if (gStepSessionAccess == nullptr)
+    {
+        ErrorBreakpointHook();
+        throw ZynError("No STEP access object available, cannot write the STEP output models.");
+    }
+    gStepSessionAccess->WriteOutputModels(onlyFlagged);
+}

@@ -36,6 +36,8 @@ public:
     virtual void CloseCurrentModel() = 0;
     // The end of the run: releases the models and closes the session, removing the CDA directory when asked.
     virtual void EndSession(bool /*removeCDADir*/) {}
+    // Writes the output models the session's rules select; only those flagged for write-back when asked.
+    virtual void WriteOutputModels(bool onlyFlagged) = 0;
 
 protected:
     ~ZynStepSessionAccess() = default;
@@ -48,3 +50,5 @@ void StartStepSession();
 void CloseCurrentStepModel();
 // Nothing without a registered access object.
 void EndStepSession(bool removeCDADir);
+// The STEP output models at the end of a run; raises an error without a registered access object.
+void WriteStepOutputModels(bool onlyFlagged);

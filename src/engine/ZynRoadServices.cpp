@@ -7,6 +7,7 @@ namespace
 {
 ZynRoadMasterData* gMasterData = nullptr;
 ZynRoadSubordinateExport* gSubordinate = nullptr;
+ZynRoadStep* gStep = nullptr;
 
 class NoServices : public ZynRoadServices
 {
@@ -55,9 +56,15 @@ public:
     {
         gSubordinate ? gSubordinate->WriteSubordinateExport() : ReportNone("WriteSubordinateExport");
     }
-    void SelectStepModel() override { ReportNone("SelectStepModel"); }
-    void PrepareStepGroupAssignments() override { ReportNone("PrepareStepGroupAssignments"); }
-    void FinishStepGroupAssignments() override { ReportNone("FinishStepGroupAssignments"); }
+    void SelectStepModel() override { gStep ? gStep->SelectStepModel() : ReportNone("SelectStepModel"); }
+    void PrepareStepGroupAssignments() override
+    {
+        gStep ? gStep->PrepareStepGroupAssignments() : ReportNone("PrepareStepGroupAssignments");
+    }
+    void FinishStepGroupAssignments() override
+    {
+        gStep ? gStep->FinishStepGroupAssignments() : ReportNone("FinishStepGroupAssignments");
+    }
     bool IsAtHome() override
     {
         ReportNone("IsAtHome");
@@ -82,6 +89,11 @@ void ZynRoadServices::RegisterMasterData(ZynRoadMasterData* masterData)
 void ZynRoadServices::RegisterSubordinateExport(ZynRoadSubordinateExport* subordinate)
 {
     gSubordinate = subordinate;
+}
+
+void ZynRoadServices::RegisterStep(ZynRoadStep* step)
+{
+    gStep = step;
 }
 
 ZynRoadServices& ZynRoadServices::Get()

@@ -30,12 +30,25 @@ protected:
     ~ZynRoadSubordinateExport() = default;
 };
 
+// The STEP layer's part of the conversion: registered on its own like the master data.
+class ZynRoadStep
+{
+public:
+    // Makes the model read from a STEP input, if any, the current model for writing.
+    virtual void SelectStepModel() = 0;
+    virtual void PrepareStepGroupAssignments() = 0;
+    virtual void FinishStepGroupAssignments() = 0;
+
+protected:
+    ~ZynRoadStep() = default;
+};
+
 // What the run's road asks of subsystems that this build does not hold yet: master data, DS/DZ data,
 // measured tasks, the NX part tools and kinematics, the sub-process orchestration, the STEP layer and
 // the run utilities. Each later subsystem registers its part at start-up. Unregistered, an operation does
 // nothing and a question answers "none" (0, false); each says so once in the log (DEBUG). The master-data
-// operations may be registered on their own (ZynRoadMasterData).
-class ZynRoadServices : public ZynRoadMasterData
+// operations may be registered on their own (ZynRoadMasterData), so may the STEP ones (ZynRoadStep).
+class ZynRoadServices : public ZynRoadMasterData, public ZynRoadStep
 {
 public:
     // --- DS/DZ data of the scanned TSL file
@@ -54,10 +67,6 @@ public:
     // --- the subordinate export of the entry function
     virtual void SelectSubordinateExport(const std::string& formatName) = 0;
     virtual void WriteSubordinateExport() = 0;
-    // --- STEP layer
-    virtual void SelectStepModel() = 0;
-    virtual void PrepareStepGroupAssignments() = 0;
-    virtual void FinishStepGroupAssignments() = 0;
     // --- run utilities: whether the program runs from its build tree
     virtual bool IsAtHome() = 0;
 
@@ -67,6 +76,8 @@ public:
     static void RegisterMasterData(ZynRoadMasterData* masterData);
     // Serves the subordinate export; null takes it back.
     static void RegisterSubordinateExport(ZynRoadSubordinateExport* subordinate);
+    // Serves the STEP operations while no full registration replaces them; null takes it back.
+    static void RegisterStep(ZynRoadStep* step);
     // The registered services or the "none" answers.
     static ZynRoadServices& Get();
     // Says once per operation that no subsystem of this build serves it.

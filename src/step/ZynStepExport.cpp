@@ -120,6 +120,9 @@ void ZynStepExport::OutAddRefBegin(AsmLink* link)
     if (!mOutputModel || !link || !mHandledLinks.insert(link).second)
         return;
     const bool fatherBuilt = BuildNode(link->GetFather());
+    // The father's own document is the father: it gets no product of its own.
+    if (fatherBuilt && link->IsStepOwnDocument())
+        return;
     const bool childBuilt = BuildNode(link->GetChild());
     if (!fatherBuilt || !childBuilt)
     {

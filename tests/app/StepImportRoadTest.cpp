@@ -299,3 +299,33 @@ TEST_F(StepImportRoad, BrokenFilesEndWithTheirTextAndAFailureExitCode)
         EXPECT_THAT(run.output, HasSubstr("@@ INFO    : STEP Scanner/Parser starting"));
     }
 }
+
+TEST_F(StepImportRoad, AStepAssemblyGoesThroughTslBackToStepWithItsTree)
+{
+    const std::string input = Sample("as1-oc-214.stp");
+    const std::string tsl = folder.File("as1.tsl");
+    const RunResult scan = Run({"-RoxLumenScanDisallowed=Only", "-InFile=" + input, "-OutFormat=TSL",
+                                "-OutFile=" + tsl, "-RoxLumenGotoSleepMode=No"});
+    ASSERT_EQ(scan.exitCode, 0) << scan.output;
+    // Every usage is in the TSL file: the assemblies' uses of assemblies as part structure relations, their
+    // uses of parts as relations to the parts' files (besides each product's relation to its own file).
+    const std::string text = ReadWholeFile(tsl);
+    EXPECT_EQ(Elements(text, "J2pprdst").size(), 6u);
+    EXPECT_EQ(Elements(text, "J2pbidti").size(), 7u + 4u);
+
+    // The products' files named in the TSL file are made from the product template on the way back.
+    const std::string back = folder.File("back.stp");
+    const RunResult write =
+        Run({"-RoxLumenScanDisallowed=Only", "-InFile=" + tsl, "-OutFormat=STEP-AP214", "-OutFile=" + back,
+             "-RoxLumenGotoSleepMode=No", "-RoxLumenVerbosity=Info",
+             "-RoxLumenCPTemplate=" + std::string(MORLEX_FIXTURES_DIR) + "/nxwrapper/empty.prt"});
+    ASSERT_EQ(write.exitCode, 0) << write.output;
+    EXPECT_THAT(write.output, HasSubstr("Closed output file " + back));
+#ifdef MORLEX_STEP_ORACLE
+    ExpectSameComponents(OracleComponents(back), OracleComponents(input));
+    const RunResult read = RunProgram(MORLEX_STEP_ORACLE, {"read", back}, folder.Path());
+    EXPECT_THAT(read.output, HasSubstr("free_shapes 1\n")) << "one assembly, no product beside it";
+#else
+    GTEST_SKIP() << "Open CASCADE is not installed: the written tree is not compared";
+#endif
+}

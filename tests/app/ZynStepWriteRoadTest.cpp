@@ -34,9 +34,11 @@ struct Usage
 
 // The car of the main road: an axle and a wheel below it, the wheel shared by car and axle, a rim below the
 // wheel. Rows of the link rotation are the child's axes: the axis is row 2, the reference direction row 0.
+// The rim, a leaf, is used by the wheel like any other part (and filed into the wheel's folder too).
 const Usage kCarUsages[] = {{"CAR", "AXLE", {0, 0, 300}, {0, 0, 1}, {1, 0, 0}},
                             {"CAR", "WHEEL", {1200, -750.25, 0}, {0, 0, 1}, {0, -1, 0}},
-                            {"AXLE", "WHEEL", {-800, 0, 0.125}, {0, 1, 0}, {1, 0, 0}}};
+                            {"AXLE", "WHEEL", {-800, 0, 0.125}, {0, 1, 0}, {1, 0, 0}},
+                            {"WHEEL", "RIM", {0, 0, 0}, {0, 0, 1}, {1, 0, 0}}};
 
 class StepWriteRoad : public LogCaptureTest
 {
@@ -82,10 +84,13 @@ protected:
         gSdai.PrepareModel(model.get());
         gSdai.SetModel(model.get(), true);
         std::vector<Usage> usages;
+        // Product ids compared in upper case, as Open CASCADE's names are.
         const auto productId = [](SdaiInstance definition)
         {
-            return gSdai.GetStringAttr(
+            std::string id = gSdai.GetStringAttr(
                 gSdai.GetInstAttr(gSdai.GetInstAttr(definition, "formation"), "of_product"), "id");
+            std::transform(id.begin(), id.end(), id.begin(), ::toupper);
+            return id;
         };
         const auto reals = [](SdaiInstance instance, const char* attribute)
         {
@@ -168,6 +173,9 @@ protected:
                     words >> value;
             for (std::string* name : {&usage.father, &usage.child})
                 std::transform(name->begin(), name->end(), name->begin(), ::toupper);
+            // Open CASCADE names the rim by its product name, "Rim geometry".
+            if (usage.child == "RIM_GEOMETRY")
+                usage.child = "RIM";
             // M is the link rotation transposed: its first column is the reference direction, its third the
             // axis.
             usage.location = {m[0][3], m[1][3], m[2][3]};
@@ -194,12 +202,12 @@ TEST_F(StepWriteRoad, TheScanRoadWritesATslStructureAsAnAssembly)
     ASSERT_FALSE(written.empty()) << run.output;
     const std::string text = ReadWholeFile(written);
     EXPECT_THAT(text, HasSubstr("FILE_SCHEMA(('AUTOMOTIVE_DESIGN"));
-    // The rim is a leaf: it is filed into the wheel's folder instead of being used by an occurrence.
+    // The rim is a leaf: it is filed into the wheel's folder as well as being used by the wheel.
     EXPECT_THAT(text, HasSubstr("'folder to file'"));
     ExpectCarUsages(ReadUsages(written));
 #ifdef MORLEX_STEP_ORACLE
-    // The rim, a leaf, is a document of the wheel's folder: a second free shape beside the car.
-    EXPECT_THAT(Oracle("read", written), HasSubstr("free_shapes 2"));
+    // One assembly: the car is the only free shape.
+    EXPECT_THAT(Oracle("read", written), HasSubstr("free_shapes 1\n"));
     ExpectCarUsages(OracleComponents(Oracle("tree", written)));
 #endif
 }
@@ -216,6 +224,7 @@ TEST_F(StepWriteRoad, TheReverseRoadWritesTheNXAssembly)
     ASSERT_FALSE(written.empty()) << reverse.output;
     ExpectCarUsages(ReadUsages(written));
 #ifdef MORLEX_STEP_ORACLE
+    EXPECT_THAT(Oracle("read", written), HasSubstr("free_shapes 1\n"));
     ExpectCarUsages(OracleComponents(Oracle("tree", written)));
 #endif
 }

@@ -163,10 +163,11 @@ TEST_F(LinkStepTest, ReverseRunsNumberTheUsageFromTheDescriptionAndFileLeavesInt
     ASSERT_EQ(placing.size(), 1u);
     EXPECT_EQ(step.At(placing[0]).texts["description"], "3");
 
-    // A leaf goes into its father's primary folder: no usage, a decomposition and a shape aspect instead.
+    // A leaf is also filed into its father's primary folder (a decomposition and a shape aspect), and keeps
+    // its usage in the father, so that the file stays one assembly.
     Emit(plain);
     Emit(inner);
-    EXPECT_EQ(step.Count("next_assembly_usage_occurrence"), 1u);
+    EXPECT_EQ(step.Count("next_assembly_usage_occurrence"), 3u);
     const std::vector<uint64_t> decompositions = step.All("product_definition_relationship");
     ASSERT_EQ(decompositions.size(), 2u);
     EXPECT_EQ(step.At(decompositions[0]).texts["id"], "folder to file");
@@ -175,5 +176,7 @@ TEST_F(LinkStepTest, ReverseRunsNumberTheUsageFromTheDescriptionAndFileLeavesInt
     EXPECT_EQ(step.At(decompositions[1]).refs["relating_product_definition"], sub.GetPrimaryFolderProdDef());
     EXPECT_EQ(step.Count("shape_aspect"), 2u);
     const uint64_t relationship = step.All("representation_relationship_with_transformation").back();
-    EXPECT_EQ(step.At(relationship).refs["rep_2"], sub.GetPrimaryFolderShapeRep());
+    EXPECT_EQ(step.At(relationship).refs["rep_2"], sub.GetMasterShapeRep());
+    EXPECT_EQ(step.At(step.All("next_assembly_usage_occurrence").back()).refs["relating_product_definition"],
+              sub.GetMasterProdDef());
 }

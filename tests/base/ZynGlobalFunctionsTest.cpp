@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <vector>
 
 TEST(GlobalStringFunctions, StrEqualComparesBytes)
 {
@@ -81,8 +82,10 @@ class FakeStepAccess : public ZynStepSessionAccess
 public:
     void StartSession() override { ++starts; }
     void CloseCurrentModel() override { ++closes; }
+    void WriteOutputModels(bool onlyFlagged) override { writes.push_back(onlyFlagged); }
     int starts = 0;
     int closes = 0;
+    std::vector<bool> writes;
 };
 } // namespace
 
@@ -91,6 +94,8 @@ TEST(StepSessionHooks, HooksReachTheRegisteredAccessObject)
     SetStepSessionAccess(nullptr);
     EXPECT_THROW(StartStepSession(), ZynError);
     EXPECT_NO_THROW(CloseCurrentStepModel());
+    // Output that cannot be written is an error, never a silent success.
+    EXPECT_THROW(WriteStepOutputModels(true), ZynError);
 
     FakeStepAccess access;
     SetStepSessionAccess(&access);
@@ -99,6 +104,9 @@ TEST(StepSessionHooks, HooksReachTheRegisteredAccessObject)
     CloseCurrentStepModel();
     EXPECT_EQ(access.starts, 1);
     EXPECT_EQ(access.closes, 2);
+    WriteStepOutputModels(true);
+    WriteStepOutputModels(false);
+    EXPECT_EQ(access.writes, (std::vector<bool>{true, false}));
     SetStepSessionAccess(nullptr);
 }
 

@@ -2,6 +2,7 @@
 #include "AsmStruct.h"
 #include "LogCaptureTest.h"
 #include "ZynExportFactory.h"
+#include "ZynGlobalFunctions.h"
 #include "ZynSpecExport.h"
 #include "ZynSubordinateExport.h"
 #include <gmock/gmock.h>
@@ -34,16 +35,37 @@ private:
     int mType;
 };
 
+// The STEP session as far as the end of the run asks it.
+class RecordingStepSession : public ZynStepSessionAccess
+{
+public:
+    void StartSession() override {}
+    void CloseCurrentModel() override {}
+    void WriteOutputModels(bool onlyFlagged) override
+    {
+        RecordingExport::calls.push_back(std::string("WriteOutputModels ") +
+                                         (onlyFlagged ? "flagged" : "all"));
+    }
+};
+
 class SubordinateExport : public LogCaptureTest
 {
 protected:
     void SetUp() override
     {
         LogCaptureTest::SetUp();
+        SetStepSessionAccess(&session);
         RecordingExport::calls.clear();
         for (int type : {14, 5})
             ZynExportFactory::RegisterCreator(type, [type] { return new RecordingExport(type); });
     }
+    void TearDown() override
+    {
+        SetStepSessionAccess(nullptr);
+        LogCaptureTest::TearDown();
+    }
+
+    RecordingStepSession session;
 };
 } // namespace
 
@@ -57,8 +79,8 @@ TEST_F(SubordinateExport, OuterFormatsAndTheirFinish)
     };
     const Case cases[] = {
         {"PLMXML", 14, {"no node []"}},
-        // The STEP module is not opened again: the STEP session writes its output models.
-        {"STEP-AP214", 5, {}},
+        // The STEP module is not opened again: the STEP session writes its flagged output models.
+        {"STEP-AP214", 5, {"WriteOutputModels flagged"}},
     };
     for (const Case& c : cases)
     {

@@ -130,6 +130,13 @@ TEST_F(LinkStepWriteTest, AProductsFolderRecordsReadBack)
     AsmLink* toCgr = new AsmLink(&product, &cgr, identity, origin, 1.0, 1);
     Emit(toPart);
     Emit(toCgr);
+    // The product's own file (same product identifier) is the product itself: no usage, no filing.
+    AsmLeafV5 ownFile("A-1.CATPart", "A-1.CATPart");
+    ownFile.SetProductIdentifier("A-1");
+    AsmLink* toOwnFile = new AsmLink(&product, &ownFile, identity, origin, 1.0, 1);
+    EXPECT_TRUE(toOwnFile->IsStepOwnDocument());
+    EXPECT_FALSE(toPart->IsStepOwnDocument());
+    toOwnFile->EmitStepAssemblyUsage();
 
     // One equivalence per folder, each naming the folder product's formation.
     const auto equivalences = gSdai.GetExtent("document_product_equivalence");
@@ -163,13 +170,21 @@ TEST_F(LinkStepWriteTest, AProductsFolderRecordsReadBack)
                                               FromStepHandle(product.GetMasterShapeRep())));
         }
     EXPECT_EQ(trafos, 2);
-    // The leaves are filed into the folders: the part into the primary, the cgr into the secondary.
-    const auto decompositions = gSdai.GetExtent("product_definition_relationship");
+    // The leaves are filed into the folders: the part into the primary, the cgr into the secondary. The
+    // extent holds the usage occurrences too, a kind of product definition relationship.
+    std::vector<SdaiInstance> decompositions;
+    for (SdaiInstance relationship : gSdai.GetExtent("product_definition_relationship"))
+        if (gSdai.GetStringAttr(relationship, "id") == "folder to file")
+            decompositions.push_back(relationship);
     ASSERT_EQ(decompositions.size(), 2u);
     EXPECT_TRUE(SdaiC::IsSameInstance(gSdai.GetInstAttr(decompositions[0], "relating_product_definition"),
                                       FromStepHandle(product.GetPrimaryFolderProdDef())));
     EXPECT_TRUE(SdaiC::IsSameInstance(gSdai.GetInstAttr(decompositions[1], "relating_product_definition"),
                                       FromStepHandle(product.GetSecondaryFolderProdDef())));
-    EXPECT_EQ(Count("next_assembly_usage_occurrence"), 0);
+    // Both leaves are also used by the product, so that the file stays one assembly.
+    EXPECT_EQ(Count("next_assembly_usage_occurrence"), 2);
+    for (SdaiInstance usage : gSdai.GetExtent("next_assembly_usage_occurrence"))
+        EXPECT_TRUE(SdaiC::IsSameInstance(gSdai.GetInstAttr(usage, "relating_product_definition"),
+                                          FromStepHandle(product.GetMasterProdDef())));
     EXPECT_EQ(Count("shape_aspect"), 2);
 }

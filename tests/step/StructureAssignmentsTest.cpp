@@ -1,6 +1,8 @@
 #include "GeoStepFixture.h"
 #include "SdaiC.h"
 #include "Structure.h"
+#include "ZynAppStepAccess.h"
+#include "ZynRoadServices.h"
 
 namespace
 {
@@ -93,4 +95,24 @@ TEST_F(StructureAssignmentsTest, InvisibilityCountsOnlyWhenMappedAndPresent)
     ReadModel("#1=CARTESIAN_POINT('a',(0.,0.,0.));\n");
     Structure::PrepareAssignments();
     EXPECT_FALSE(Structure::CollectMembership(Inst(1), "plain"));
+}
+
+// The conversion reaches the assignments through the road services that the program registers at start-up.
+TEST_F(StructureAssignmentsTest, TheConversionPreparesAndFinishesThemThroughTheRoadServices)
+{
+    ZynAppStepAccess::RegisterAll();
+    ZynRoadServices& road = ZynRoadServices::Get();
+    // Without a current model there is nothing to collect, and finishing changes nothing.
+    gSdai.SetModel(nullptr, true);
+    road.PrepareStepGroupAssignments();
+    road.FinishStepGroupAssignments();
+    ReadModel(kAssignments);
+    road.PrepareStepGroupAssignments();
+    EXPECT_TRUE(Structure::CollectMembership(Inst(1), "named"));
+    EXPECT_EQ(Members(6), (std::vector<std::string>{"named"}));
+    // Finishing writes and releases the layers and forgets the items.
+    road.FinishStepGroupAssignments();
+    EXPECT_EQ(gSdai.FindValidObj(Inst(6)), nullptr);
+    EXPECT_FALSE(Structure::CollectMembership(Inst(1), nullptr));
+    ZynRoadServices::RegisterStep(nullptr);
 }
