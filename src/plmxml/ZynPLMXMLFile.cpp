@@ -62,6 +62,9 @@ ZynPLMXMLFile::ZynPLMXMLFile(const std::string& fileName)
     : ZynXMLFile(ZynFileSystem::TempNameBeside(fileName)), mFinalName(fileName), mSettings(ReadSettings()),
       mTrafoAsFloat(ZynSystemTools::TestSwitchIsSetTo("PLMXMLTrafoAsFloat") != 0)
 {
+    // The file is written in one go: a large buffer saves most of the system calls.
+    if (mFile)
+        std::setvbuf(mFile, nullptr, _IOFBF, 1 << 20);
 }
 
 ZynPLMXMLFile::~ZynPLMXMLFile()
@@ -222,12 +225,18 @@ void ZynPLMXMLFile::WritePart(AsmNode* node)
     const bool assembly =
         node->GetNumChildLinks() > 0 || ZynStringTools::EndsWith(node->GetExternalName(), "CATProduct", true);
     const std::string id = GetNodeId(node);
-    std::string attributes = Attr("id", id) + " " + Attr("name", EscapeAttr(node->GetProductIdentifier()));
+    std::string attributes = Attr("id", id);
+    const auto add = [&attributes](const std::string& name, const std::string& value)
+    {
+        attributes += ' ';
+        attributes += Attr(name, value);
+    };
+    add("name", EscapeAttr(node->GetProductIdentifier()));
     if (assembly)
-        attributes += " " + Attr("type", "assembly");
+        add("type", "assembly");
     const std::string references = InstanceReferences(node);
     if (!references.empty())
-        attributes += " " + Attr("instanceRefs", references);
+        add("instanceRefs", references);
     WriteStartTag("Part", attributes);
     WriteUserData(id, node);
     if (!assembly || (mSettings.repsForProducts && !node->GetIsComp()))

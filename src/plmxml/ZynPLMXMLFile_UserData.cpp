@@ -90,7 +90,8 @@ void ZynPLMXMLFile::WriteUserValue(const std::string& title, const std::string& 
     std::string attributes = "title=" + quotedTitle + " value=" + quotedValue;
     if (!type.empty() && type != ZynMetaAttribute::TypeAsPLMXMLSchemaType(ZYN_VALUE_TYPE_STRING))
         attributes += " type=" + Quote(type);
-    WriteElement("UserValue", attributes, "", 0);
+    // A fixed tag and no content: the line needs no escaping beyond the attributes'.
+    WriteLine("<UserValue " + attributes + "></UserValue>");
 }
 
 void ZynPLMXMLFile::WriteNodeTypeUserValue(AsmNode* node)
@@ -131,7 +132,10 @@ void ZynPLMXMLFile::WriteRepresentation(const std::string& partId, AsmNode* node
         format = "JT";
     std::string location = EscapeAttr(PartFileName(node));
     if (!option.empty())
-        location += "." + ZynStringTools::ToLower(option);
+    {
+        location += '.';
+        location += ZynStringTools::ToLower(option);
+    }
     WriteStartTag("Representation", "id=" + Quote("rep" + IdNumber(partId)) + " format=" + Quote(format) +
                                         " location=" + Quote(location));
     WriteEndTag("Representation");
