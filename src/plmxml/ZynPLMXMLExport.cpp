@@ -77,7 +77,8 @@ void ZynPLMXMLExport::OutAddRefEnd(AsmLink*) {}
 std::string ZynPLMXMLExport::GetPLMXMLFileName()
 {
     std::string name = ZynOptionList::Text("OutFile", "test.stp");
-    if (!name.empty() && ZynFileTools::GetFileNamePart(name).empty())
+    // A name ending in a path delimiter names a folder.
+    if (!name.empty() && (name.back() == '/' || name.back() == '\\'))
     {
         AsmNode* root = AsmStruct::GetMainStruct()->GetRootNode();
         name = root ? root->GetFilename() : std::string();

@@ -11,7 +11,9 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
+#include <charconv>
 #include <cstdio>
+#include <string_view>
 
 namespace
 {
@@ -57,9 +59,12 @@ std::string ProgramName()
 } // namespace
 
 ZynPLMXMLFile::ZynPLMXMLFile(const std::string& fileName)
-    : ZynXMLFile(ZynFileSystem::TempNameBeside(fileName)), mFinalName(fileName),
+    : ZynXMLFile(ZynFileSystem::TempNameBeside(fileName)), mFinalName(fileName), mSettings(ReadSettings()),
       mTrafoAsFloat(ZynSystemTools::TestSwitchIsSetTo("PLMXMLTrafoAsFloat") != 0)
 {
+    // The file is written in one go: a large buffer saves most of the system calls.
+    if (mFile)
+        std::setvbuf(mFile, nullptr, _IOFBF, 1 << 20);
 }
 
 ZynPLMXMLFile::~ZynPLMXMLFile()
@@ -220,15 +225,21 @@ void ZynPLMXMLFile::WritePart(AsmNode* node)
     const bool assembly =
         node->GetNumChildLinks() > 0 || ZynStringTools::EndsWith(node->GetExternalName(), "CATProduct", true);
     const std::string id = GetNodeId(node);
-    std::string attributes = Attr("id", id) + " " + Attr("name", EscapeAttr(node->GetProductIdentifier()));
+    std::string attributes = Attr("id", id);
+    const auto add = [&attributes](const std::string& name, const std::string& value)
+    {
+        attributes += ' ';
+        attributes += Attr(name, value);
+    };
+    add("name", EscapeAttr(node->GetProductIdentifier()));
     if (assembly)
-        attributes += " " + Attr("type", "assembly");
+        add("type", "assembly");
     const std::string references = InstanceReferences(node);
     if (!references.empty())
-        attributes += " " + Attr("instanceRefs", references);
+        add("instanceRefs", references);
     WriteStartTag("Part", attributes);
     WriteUserData(id, node);
-    if (!assembly || (ZynOptionList::Bool("RoxLumenPLMXMLRepsForProds") && !node->GetIsComp()))
+    if (!assembly || (mSettings.repsForProducts && !node->GetIsComp()))
         WriteRepresentation(id, node);
     WriteEndTag("Part");
     node->SetEmitted(1);
@@ -288,14 +299,25 @@ std::string ZynPLMXMLFile::FormatTransform(AsmLink* link, bool asFloat)
         rotation[1][0],          rotation[1][1],          rotation[1][2],          0.0,
         rotation[2][0],          rotation[2][1],          rotation[2][2],          0.0,
         translation[0] / 1000.0, translation[1] / 1000.0, translation[2] / 1000.0, 1.0 / scale};
+    // Fixed-point with ten decimals (seven as float), as "%12.10f" and "%f" write them, locale-free; at least
+    // twelve characters, so the width never pads.
+    const int precision = asFloat ? 7 : 10;
     std::string text;
+    text.reserve(16 * 16);
+    char buffer[512];
     for (double number : numbers)
     {
-        const char* formatted = asFloat ? ZynSystemTools::Ftoa(number) : ZynSystemTools::Dtoa(number);
-        text += ZynSystemTools::MinusCorrection(formatted) + " ";
+        const auto result =
+            std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::fixed, precision);
+        std::string_view formatted(buffer,
+                                   result.ec == std::errc() ? static_cast<size_t>(result.ptr - buffer) : 0);
+        // A negative zero loses its sign.
+        if (!formatted.empty() && formatted.front() == '-' &&
+            formatted.find_first_of("123456789") == std::string_view::npos)
+            formatted.remove_prefix(1);
+        if (!text.empty())
+            text += ' ';
+        text += formatted;
     }
-    text = ZynStringTools::Strip(text, " ", 0);
-    if (ZynOptionList::Text("RoxLumenExportLocale") == "English")
-        text = ZynStringTools::ReplaceSubString(text, ",", ".");
     return text;
 }

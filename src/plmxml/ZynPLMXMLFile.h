@@ -57,7 +57,21 @@ private:
     std::string RootReferences(const std::vector<AsmNode*>& roots) const;
     static std::string InstanceReferences(AsmNode* node);
 
+    // Options and test switches of the export, read once when the file is opened.
+    struct Settings
+    {
+        bool colons = true;
+        bool repsForProducts = false;
+        bool fileNamesAsReferenced = false;
+        bool addNewProductFileName = false;
+        bool omitNodeType = false;
+        std::string representation;
+    };
+    static Settings ReadSettings();
+    std::string PartFileName(const AsmNode* node) const;
+
     std::string mFinalName;
+    Settings mSettings;
     bool mTrafoAsFloat = false;
     bool mDiscarded = false;
     bool mFinished = false;

@@ -8,28 +8,31 @@
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
 
-namespace
+ZynPLMXMLFile::Settings ZynPLMXMLFile::ReadSettings()
 {
-// Titles end in "::" unless the customer mode or a test switch says otherwise.
-bool UserValueColons()
-{
+    Settings settings;
+    // Titles end in "::" unless the customer mode or a test switch says otherwise.
     const int custMode = gRoxLumen.GetCustMode();
-    bool colons = custMode != 6 && custMode != 8;
+    settings.colons = custMode != 6 && custMode != 8;
     if (ZynSystemTools::TestSwitchIsSetTo("EnforceUserValueColons"))
-        colons = true;
+        settings.colons = true;
     if (ZynSystemTools::TestSwitchIsSetTo("DisableUserValueColons"))
-        colons = false;
-    return colons;
+        settings.colons = false;
+    settings.repsForProducts = ZynOptionList::Bool("RoxLumenPLMXMLRepsForProds");
+    settings.fileNamesAsReferenced = ZynOptionList::Bool("RoxLumenPLMXMLWriteFileNamesAsRefd");
+    settings.addNewProductFileName = ZynSystemTools::TestSwitchIsSetTo("AddNewProductFileName") != 0;
+    settings.omitNodeType = ZynSystemTools::TestSwitchIsSetTo("OmitNodeTypeInPLMXML") != 0;
+    settings.representation = ZynOptionList::Text("RoxLumenPLMXMLRepresentation", "JT");
+    return settings;
 }
 
 // The file name a Part names: the name as referenced when asked for and known.
-std::string PartFileName(const AsmNode* node)
+std::string ZynPLMXMLFile::PartFileName(const AsmNode* node) const
 {
-    if (ZynOptionList::Bool("RoxLumenPLMXMLWriteFileNamesAsRefd") && !node->GetExternalNameRefd().empty())
+    if (mSettings.fileNamesAsReferenced && !node->GetExternalNameRefd().empty())
         return node->GetExternalNameRefd();
     return node->GetExternalName();
 }
-} // namespace
 
 void ZynPLMXMLFile::WriteUserData(const std::string& partId, AsmNode* node)
 {
@@ -43,7 +46,7 @@ void ZynPLMXMLFile::WriteUserData(const std::string& partId, AsmNode* node)
     };
     WriteUserValue("Product Identifier", node->GetProductIdentifier(), metaUTF8, "", "", "");
     WriteUserValue("Product File Name", PartFileName(node), true, "", "", "");
-    if (ZynSystemTools::TestSwitchIsSetTo("AddNewProductFileName"))
+    if (mSettings.addNewProductFileName)
         WriteUserValue("Product File Name New", "NEW___" + node->GetExternalName(), true, "", "", "");
     if (node->GetIsComp())
         WriteUserValue("Product Is Component", "TRUE", metaUTF8, "", "", "");
@@ -70,7 +73,7 @@ void ZynPLMXMLFile::WriteUserValue(const std::string& title, const std::string& 
                                    const std::string& suffix)
 {
     std::string titleText = prefix + EscapeAttr(title) + suffix;
-    if (UserValueColons())
+    if (mSettings.colons)
         titleText += "::";
     std::string quotedTitle = Quote(titleText);
     std::string quotedValue = Quote(EscapeAttr(value));
@@ -87,12 +90,13 @@ void ZynPLMXMLFile::WriteUserValue(const std::string& title, const std::string& 
     std::string attributes = "title=" + quotedTitle + " value=" + quotedValue;
     if (!type.empty() && type != ZynMetaAttribute::TypeAsPLMXMLSchemaType(ZYN_VALUE_TYPE_STRING))
         attributes += " type=" + Quote(type);
-    WriteElement("UserValue", attributes, "", 0);
+    // A fixed tag and no content: the line needs no escaping beyond the attributes'.
+    WriteLine("<UserValue " + attributes + "></UserValue>");
 }
 
 void ZynPLMXMLFile::WriteNodeTypeUserValue(AsmNode* node)
 {
-    if (ZynSystemTools::TestSwitchIsSetTo("OmitNodeTypeInPLMXML"))
+    if (mSettings.omitNodeType)
         return;
     const std::string type = node->GetZynNodeTypeByClass();
     if (type != "<undefined>")
@@ -122,13 +126,16 @@ void ZynPLMXMLFile::WritePhysMetaUserValues(AsmNode* node)
 
 void ZynPLMXMLFile::WriteRepresentation(const std::string& partId, AsmNode* node)
 {
-    const std::string option = ZynOptionList::Text("RoxLumenPLMXMLRepresentation", "JT");
+    const std::string& option = mSettings.representation;
     std::string format = option.empty() ? ZynFileTools::GetSuffix(node->GetExternalName()) : option;
     if (format == "jt")
         format = "JT";
     std::string location = EscapeAttr(PartFileName(node));
     if (!option.empty())
-        location += "." + ZynStringTools::ToLower(option);
+    {
+        location += '.';
+        location += ZynStringTools::ToLower(option);
+    }
     WriteStartTag("Representation", "id=" + Quote("rep" + IdNumber(partId)) + " format=" + Quote(format) +
                                         " location=" + Quote(location));
     WriteEndTag("Representation");

@@ -2,16 +2,10 @@
 #include "ZynExportFactory.h"
 #include "ZynGlobalFunctions.h"
 #include "ZynRoadServices.h"
-#include "ZynRoxLumen.h"
 #include "ZynSpecExport.h"
 
 namespace
 {
-// Until the STEP session serves it, the outer STEP output is not written, and the run says so.
-void WriteStepOutputModelsPending(bool)
-{
-    gRoxLumen.Message("No STEP data session: output models not written", "", ZynRoxLumen::MSG_WARNING);
-}
 constexpr int kPLMXMLType = 14;
 constexpr int kStepType = 5;
 
@@ -51,7 +45,7 @@ void ZynFinishSubordinateExport()
     if (type == kPLMXMLType)
         gSubordinate->OutOpen(nullptr, "");
     else if (type == kStepType)
-        WriteStepOutputModelsPending(true);
+        WriteStepOutputModels(true);
 }
 
 void ZynSubordinateExport::Register()
