@@ -1,4 +1,5 @@
 #pragma once
+#include "BenchSupport.h"
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdint>
@@ -52,5 +53,19 @@ inline void TimeBareParse(benchmark::State& state, const std::string& path)
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     BareSeconds()[state.range(0)] = total / static_cast<double>(state.iterations());
+}
+// The plain anchor of the file readers: the whole file read from disk, then parsed by expat in one call;
+// items processed = the state's argument.
+inline void TimeWholeFileParse(benchmark::State& state, const std::string& path)
+{
+    for (auto _ : state)
+    {
+        const std::string text = ReadWholeFile(path);
+        XML_Parser parser = XML_ParserCreate(nullptr);
+        if (XML_Parse(parser, text.data(), static_cast<int>(text.size()), 1) != XML_STATUS_OK)
+            state.SkipWithError("expat refused the file");
+        XML_ParserFree(parser);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 } // namespace expat_anchor

@@ -4,6 +4,7 @@
 // read, from the process's high-water mark above the resident size before the read.
 #include "AsmStruct.h"
 #include "BenchSupport.h"
+#include "ExpatAnchor.h"
 #include "TslSynthetic.h"
 #include "ZynEffObidMgr.h"
 #include "ZynMDAccess.h"
@@ -16,7 +17,6 @@
 #include "ZynTSLImportServices.h"
 #include "ZynTSLTypeUtils.h"
 #include <benchmark/benchmark.h>
-#include <expat.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -86,16 +86,7 @@ private:
 
 void ExpatParse(benchmark::State& state)
 {
-    const std::string& path = BenchData::Get().File(static_cast<int>(state.range(0)));
-    for (auto _ : state)
-    {
-        const std::string text = ReadWholeFile(path);
-        XML_Parser parser = XML_ParserCreate(nullptr);
-        if (XML_Parse(parser, text.data(), static_cast<int>(text.size()), 1) != XML_STATUS_OK)
-            state.SkipWithError("expat refused the file");
-        XML_ParserFree(parser);
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    expat_anchor::TimeWholeFileParse(state, BenchData::Get().File(static_cast<int>(state.range(0))));
 }
 
 void TslRead(benchmark::State& state)

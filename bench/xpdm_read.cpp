@@ -4,10 +4,10 @@
 #include "AsmNode.h"
 #include "AsmStruct.h"
 #include "BenchSupport.h"
+#include "ExpatAnchor.h"
 #include "ZynXPDMFile.h"
 #include "ZynXPDMImport.h"
 #include <benchmark/benchmark.h>
-#include <expat.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -95,16 +95,7 @@ private:
 
 void ExpatParse(benchmark::State& state)
 {
-    const std::string& path = BenchData::Get().File(static_cast<int>(state.range(0)));
-    for (auto _ : state)
-    {
-        const std::string text = ReadWholeFile(path);
-        XML_Parser parser = XML_ParserCreate(nullptr);
-        if (XML_Parse(parser, text.data(), static_cast<int>(text.size()), 1) != XML_STATUS_OK)
-            state.SkipWithError("expat refused the file");
-        XML_ParserFree(parser);
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    expat_anchor::TimeWholeFileParse(state, BenchData::Get().File(static_cast<int>(state.range(0))));
 }
 
 // The document read by a fresh XPDM file object into the generic XML entity tree; the reset is not timed.
