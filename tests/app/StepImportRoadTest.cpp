@@ -1,5 +1,6 @@
 // The STEP input road: the built program reads STEP files through the scan road into the internal structure
 // file and forward into stand-in NX parts; the tree and placements are compared with Open CASCADE's reading.
+#include "ElementText.h"
 #include "RunProgram.h"
 #include "TempFolder.h"
 
@@ -55,22 +56,6 @@ void ExpectSameComponents(std::vector<Component> actual, const std::vector<Compo
         }
         actual.erase(found);
     }
-}
-
-std::string Attribute(const std::string& element, const std::string& name)
-{
-    const std::regex pattern("\\b" + name + "=\"([^\"]*)\"");
-    std::smatch match;
-    return std::regex_search(element, match, pattern) ? match[1].str() : std::string();
-}
-
-std::vector<std::string> Elements(const std::string& text, const std::string& tag)
-{
-    std::vector<std::string> elements;
-    for (size_t at = text.find("<" + tag + " "); at != std::string::npos;
-         at = text.find("<" + tag + " ", at + 1))
-        elements.push_back(text.substr(at, text.find("/>", at) - at));
-    return elements;
 }
 
 // The links of an internal structure file, named by their nodes' product labels (product ids where a

@@ -1,5 +1,6 @@
 // The PLMXML input road: the built program reads PLMXML files forward into stand-in NX parts and through the
 // scan road into the internal structure file; broken inputs end with their texts and a failure code.
+#include "ElementText.h"
 #include "RunProgram.h"
 #include "TempFolder.h"
 
@@ -55,22 +56,6 @@ std::vector<Component> ComponentsOfPart(const std::string& text)
         components.push_back(found);
     }
     return components;
-}
-
-std::string Attribute(const std::string& element, const std::string& name)
-{
-    const std::regex pattern("\\b" + name + "=\"([^\"]*)\"");
-    std::smatch match;
-    return std::regex_search(element, match, pattern) ? match[1].str() : std::string();
-}
-
-std::vector<std::string> Elements(const std::string& text, const std::string& tag)
-{
-    std::vector<std::string> elements;
-    for (size_t at = text.find("<" + tag + " "); at != std::string::npos;
-         at = text.find("<" + tag + " ", at + 1))
-        elements.push_back(text.substr(at, text.find("/>", at) - at));
-    return elements;
 }
 
 // "father -> child @ x y z" per link of the internal structure file, sorted.
