@@ -243,6 +243,22 @@ int InfoLineInput(const uint8_t* data, size_t size, EachLine eachLine, ReadBack 
     readBack(rest);
     return 0;
 }
+
+// InfoLineInput where each line that parses into Fields is made again from them and checked.
+template <class Fields, class Parse, class CheckRemade, class ReadBack, class FromFields>
+int ParsedInfoLineInput(const uint8_t* data, size_t size, Parse parse, CheckRemade checkRemade,
+                        ReadBack readBack, FromFields fromFields)
+{
+    return InfoLineInput(
+        data, size,
+        [&](const std::string& line)
+        {
+            Fields f;
+            if (parse(line, f))
+                checkRemade(f);
+        },
+        readBack, fromFields);
+}
 } // namespace fuzz
 
 #define FUZZ_CHECK(condition, detail)                                                                        \

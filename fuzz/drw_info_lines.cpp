@@ -73,19 +73,11 @@ void ReadBack(const std::string& content)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::Scope scope;
-    return fuzz::InfoLineInput(
-        data, size,
-        [](const std::string& line)
-        {
-            Fields f;
-            if (ParseAssoc(line, f))
-                CheckRemade(f);
-        },
-        ReadBack,
-        [](const std::string& rest)
-        {
-            Fields f = fuzz::Split(rest, '\x1f', 4);
-            f.resize(4);
-            CheckRemade(f);
-        });
+    return fuzz::ParsedInfoLineInput<Fields>(data, size, ParseAssoc, CheckRemade, ReadBack,
+                                             [](const std::string& rest)
+                                             {
+                                                 Fields f = fuzz::Split(rest, '\x1f', 4);
+                                                 f.resize(4);
+                                                 CheckRemade(f);
+                                             });
 }

@@ -70,13 +70,5 @@ void CheckFields(std::string text)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::Scope scope;
-    return fuzz::InfoLineInput(
-        data, size,
-        [](const std::string& line)
-        {
-            Fields f;
-            if (Parse(line, f))
-                CheckRemade(f);
-        },
-        ReadBack, CheckFields);
+    return fuzz::ParsedInfoLineInput<Fields>(data, size, Parse, CheckRemade, ReadBack, CheckFields);
 }

@@ -129,13 +129,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const fuzz::Scope scope;
     // Every line of a file that parses is made again; then the file is read back as the complete-assembly
     // run reads it.
-    return fuzz::InfoLineInput(
-        data, size,
-        [](const std::string& line)
-        {
-            Fields f;
-            if (Parse(line, f))
-                CheckRemade(f);
-        },
-        ReadBack, CheckFields);
+    return fuzz::ParsedInfoLineInput<Fields>(data, size, Parse, CheckRemade, ReadBack, CheckFields);
 }
