@@ -1,5 +1,6 @@
 #include "StepP21Reader.h"
 
+#include "StepPages.h"
 #include "StepStrings.h"
 
 #include <algorithm>
@@ -382,11 +383,13 @@ private:
         instance.number = number;
         instance.type = type;
         instance.first = static_cast<std::uint32_t>(mModel.attrs.size());
+        StepPages::Reserve(mModel.attrs, mStack.size());
         mModel.attrs.insert(mModel.attrs.end(), mStack.begin(), mStack.end());
         if (headerSection)
             mModel.header.push_back(instance);
         else
         {
+            StepPages::Reserve(mModel.instances, 1);
             mModel.instances.push_back(instance);
             mModel.maxNumber = std::max(mModel.maxNumber, number);
         }
@@ -556,6 +559,17 @@ private:
 };
 } // namespace
 
+namespace
+{
+void AdvisePools(const StepModel& model)
+{
+    StepPages::AdviseHuge(model.instances);
+    StepPages::AdviseHuge(model.attrs);
+    StepPages::AdviseHuge(model.lists);
+    StepPages::AdviseHuge(model.texts);
+}
+} // namespace
+
 int StepP21Reader::Read(std::string_view text, StepModel& model)
 {
     // Room for what a file of this size usually holds, so the pools grow without copying; pages not
@@ -564,6 +578,7 @@ int StepP21Reader::Read(std::string_view text, StepModel& model)
     model.attrs.reserve(text.size() / 12 + 64);
     model.lists.reserve(text.size() / 160 + 16);
     model.texts.reserve(text.size() / 8 + 64);
+    AdvisePools(model);
     Scanner scanner(text, model);
     int code = scanner.Run();
     if (code == SC_OK)
@@ -580,6 +595,10 @@ int StepP21Reader::Read(std::string_view text, StepModel& model)
                 model.schema = std::string(model.Text(model.lists[names.list].values[0].text));
         }
         model.Changed();
+        StepPages::ReleaseSpare(model.instances);
+        StepPages::ReleaseSpare(model.attrs);
+        StepPages::ReleaseSpare(model.lists);
+        StepPages::ReleaseSpare(model.texts);
     }
     return code;
 }

@@ -184,3 +184,51 @@ TEST_F(StepToolkitTest, StringsAndParametersAreDecoded)
     EXPECT_EQ(logical, 2);
     EXPECT_EQ(sdaiErrorQuery(), 0);
 }
+
+// Short instances hold more instances, values and lists per byte than the reader reserves room for: the
+// pools grow on the way, and every value and reference reads back.
+TEST_F(StepToolkitTest, DenseFilesOutgrowTheReservedPools)
+{
+    constexpr int kPairs = 100000;
+    std::string text = kHeader;
+    for (int k = 1; k <= kPairs; ++k)
+    {
+        const std::string direction = std::to_string(2 * k - 1);
+        text += "#" + direction + "=DIRECTION('',(" + std::to_string(k) + ".,0.,1.));\n#" +
+                std::to_string(2 * k) + "=VECTOR('v" + std::to_string(k) + "',#" + direction + ",2.);\n";
+    }
+    SdaiModel model;
+    ASSERT_EQ(ReadText(text + kEnd, &model), 0);
+    SdaiNPL vectors = sdaiGetEntityExtentBN(model, "vector");
+    EXPECT_EQ(sdaiGetMemberCount(vectors), kPairs);
+    sdaiDeleteNPL(vectors);
+    CD_Key key = 0;
+    CD_SplitId(model, &key, nullptr);
+    for (int k : {1, kPairs / 2, kPairs})
+    {
+        SCOPED_TRACE(k);
+        const SdaiInstance vector = CD_JoinId(key, static_cast<CD_Key>(2 * k));
+        EXPECT_EQ(StringAttr(vector, "name"), "v" + std::to_string(k));
+        SdaiInstance direction{};
+        ASSERT_NE(sdaiGetAttrBN(vector, "orientation", sdaiINSTANCE, &direction), nullptr);
+        EXPECT_EQ(direction.instance, static_cast<CD_Key>(2 * k - 1));
+        SdaiAggr ratios = 0;
+        ASSERT_NE(sdaiGetAttrBN(direction, "direction_ratios", sdaiAGGR, &ratios), nullptr);
+        SdaiIterator first = sdaiCreateIterator(ratios);
+        sdaiBeginning(first);
+        double x = 0;
+        ASSERT_EQ(sdaiNext(first), 1);
+        ASSERT_NE(sdaiGetAggrByIterator(first, sdaiREAL, &x), nullptr);
+        sdaiDeleteIterator(first);
+        EXPECT_EQ(x, k);
+        CD_Key list = 0;
+        ASSERT_EQ(CD_081(&key, &direction.instance, "", "o", &list), 0);
+        int length = 0;
+        ASSERT_EQ(CD_053(&list, &length), 0);
+        CD_Key user = 0;
+        ASSERT_EQ(CD_055(&list, 1, &user), 0);
+        EXPECT_EQ(length, 1);
+        EXPECT_EQ(user, static_cast<CD_Key>(2 * k));
+        CD_052(&list);
+    }
+}
