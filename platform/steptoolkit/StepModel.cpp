@@ -1,18 +1,16 @@
 #include "StepModel.h"
 #include "StepPages.h"
+#include "StepStrings.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace
 {
 bool SameName(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) {
-                                                  return std::tolower(static_cast<unsigned char>(x)) ==
-                                                         std::tolower(static_cast<unsigned char>(y));
-                                              });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](char x, char y) { return StepStrings::LowerChar(x) == StepStrings::LowerChar(y); });
 }
 } // namespace
 

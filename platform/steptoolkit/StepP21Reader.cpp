@@ -411,22 +411,50 @@ private:
                 mSimpleTypes.emplace(cacheKey, type);
             return type;
         }
-        // Partial records are stored in alphabetical order whatever order the file gave them in.
-        std::vector<StepPart> parts;
-        std::vector<std::pair<std::string, std::size_t>> order;
-        for (std::size_t i = 0; i < mRecords.size(); ++i)
-            order.emplace_back(StepStrings::Upper(mRecords[i].keyword), i);
-        std::sort(order.begin(), order.end());
-        std::vector<StepValue> values;
-        for (const auto& [name, i] : order)
+        // Partial records are stored in alphabetical order whatever order the file gave them in; a file
+        // repeats a few complex shapes many times, so each shape is sorted once.
+        mComplexKey.clear();
+        for (const PendingRecord& record : mRecords)
+        {
+            char count[16];
+            const auto written = std::to_chars(count, count + sizeof count, record.count);
+            mComplexKey.append(record.keyword).append(1, ':').append(count, written.ptr).append(1, ' ');
+        }
+        auto known = mComplexTypes.find(mComplexKey);
+        if (known == mComplexTypes.end())
+            known = mComplexTypes.emplace(mComplexKey, NewComplexShape()).first;
+        mSorted.clear();
+        for (std::uint32_t i : known->second.order)
         {
             const PendingRecord& record = mRecords[i];
-            parts.push_back({Lookup(record.keyword), name, record.count});
-            values.insert(values.end(), mStack.begin() + record.first,
-                          mStack.begin() + record.first + record.count);
+            mSorted.insert(mSorted.end(), mStack.begin() + record.first,
+                           mStack.begin() + record.first + record.count);
         }
-        mStack = std::move(values);
-        return mModel.InternType(parts, true);
+        mStack.swap(mSorted);
+        return known->second.type;
+    }
+
+    struct ComplexShape
+    {
+        std::uint32_t type;
+        std::vector<std::uint32_t> order; // record positions in the order the type holds them
+    };
+
+    ComplexShape NewComplexShape()
+    {
+        std::vector<std::pair<std::string, std::uint32_t>> order;
+        for (std::uint32_t i = 0; i < mRecords.size(); ++i)
+            order.emplace_back(StepStrings::Upper(mRecords[i].keyword), i);
+        std::sort(order.begin(), order.end());
+        std::vector<StepPart> parts;
+        ComplexShape shape;
+        for (const auto& [name, i] : order)
+        {
+            parts.push_back({Lookup(mRecords[i].keyword), name, mRecords[i].count});
+            shape.order.push_back(i);
+        }
+        shape.type = mModel.InternType(parts, true);
+        return shape;
     }
 
     void HeaderSection()
@@ -554,6 +582,9 @@ private:
     std::vector<PendingRecord> mRecords;
     std::unordered_map<std::string_view, const StepEntityDef*> mKeywords;
     std::unordered_map<std::pair<std::string_view, std::uint32_t>, std::uint32_t, PairHash> mSimpleTypes;
+    std::unordered_map<std::string, ComplexShape> mComplexTypes;
+    std::string mComplexKey;
+    std::vector<StepValue> mSorted;
     std::uint64_t mReferences = 0;
     std::uint64_t mDangling = 0;
 };

@@ -232,3 +232,53 @@ TEST_F(StepToolkitTest, DenseFilesOutgrowTheReservedPools)
         CD_052(&list);
     }
 }
+
+// Complex instances of one shape, written with their records in different orders, each keep their own
+// values in the records they were written in.
+TEST_F(StepToolkitTest, ComplexInstancesOfOneShapeKeepTheirValues)
+{
+    SdaiModel model;
+    ASSERT_EQ(
+        ReadText(
+            kHeader +
+                "#1=SHAPE_REPRESENTATION('a',(),#9);\n#2=SHAPE_REPRESENTATION('b',(),#9);\n"
+                "#3=ITEM_DEFINED_TRANSFORMATION('t','',$,$);\n"
+                "#4=(SHAPE_REPRESENTATION_RELATIONSHIP()REPRESENTATION_RELATIONSHIP('r4','d4',#1,#2)"
+                "REPRESENTATION_RELATIONSHIP_WITH_TRANSFORMATION(#3));\n"
+                "#5=(SHAPE_REPRESENTATION_RELATIONSHIP()REPRESENTATION_RELATIONSHIP('r5','d5',#2,#1)"
+                "REPRESENTATION_RELATIONSHIP_WITH_TRANSFORMATION(#3));\n"
+                "#6=(REPRESENTATION_RELATIONSHIP('r6','d6',#1,#1)"
+                "REPRESENTATION_RELATIONSHIP_WITH_TRANSFORMATION(#3)SHAPE_REPRESENTATION_RELATIONSHIP());\n"
+                "#9=REPRESENTATION_CONTEXT('','');\n" +
+                kEnd,
+            &model),
+        0);
+    CD_Key key = 0;
+    CD_SplitId(model, &key, nullptr);
+    char head[CD_TEXT_SIZE], entity[CD_TEXT_SIZE], text[CD_TEXT_SIZE];
+    struct Case
+    {
+        CD_Key instance;
+        const char* name;
+        const char* description;
+        CD_Key rep1;
+        CD_Key rep2;
+    };
+    for (const Case& c : {Case{4, "r4", "d4", 1, 2}, Case{5, "r5", "d5", 2, 1}, Case{6, "r6", "d6", 1, 1}})
+    {
+        SCOPED_TRACE(c.name);
+        const SdaiInstance relationship = CD_JoinId(key, c.instance);
+        ASSERT_EQ(CD_071(&key, &c.instance, head, entity, text), 0);
+        EXPECT_STREQ(entity, "representation_relationship,representation_relationship_with_transformation,"
+                             "shape_representation_relationship");
+        EXPECT_EQ(StringAttr(relationship, "name"), c.name);
+        EXPECT_EQ(StringAttr(relationship, "description"), c.description);
+        SdaiInstance rep{};
+        ASSERT_NE(sdaiGetAttrBN(relationship, "rep_1", sdaiINSTANCE, &rep), nullptr);
+        EXPECT_EQ(rep.instance, c.rep1);
+        ASSERT_NE(sdaiGetAttrBN(relationship, "rep_2", sdaiINSTANCE, &rep), nullptr);
+        EXPECT_EQ(rep.instance, c.rep2);
+        ASSERT_NE(sdaiGetAttrBN(relationship, "transformation_operator", sdaiINSTANCE, &rep), nullptr);
+        EXPECT_EQ(rep.instance, 3u);
+    }
+}
