@@ -90,7 +90,8 @@ void WriteProducts(benchmark::State& state)
     const std::string out = (folder / "structure.stp").string();
     const std::string copy = (folder / "copy.stp").string();
     double ours = 0, cp = 0;
-    int round = 0;
+    // Every model of the process needs a name of its own, repetitions included.
+    static int round = 0;
     for (auto _ : state)
     {
         state.PauseTiming();

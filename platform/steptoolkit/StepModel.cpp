@@ -1,17 +1,16 @@
 #include "StepModel.h"
+#include "StepPages.h"
+#include "StepStrings.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace
 {
 bool SameName(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) {
-                                                  return std::tolower(static_cast<unsigned char>(x)) ==
-                                                         std::tolower(static_cast<unsigned char>(y));
-                                              });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](char x, char y) { return StepStrings::LowerChar(x) == StepStrings::LowerChar(y); });
 }
 } // namespace
 
@@ -169,6 +168,8 @@ CD_Key StepModel::AddInstance(std::uint32_t type, std::uint64_t number)
     instance.type = type;
     instance.first = static_cast<std::uint32_t>(attrs.size());
     const StepRecordType& record = types[type];
+    StepPages::Reserve(attrs, record.attrCount);
+    StepPages::Reserve(instances, 1);
     attrs.resize(attrs.size() + record.attrCount);
     for (const StepSlot& slot : record.slots)
         if (slot.derived)
@@ -181,6 +182,7 @@ CD_Key StepModel::AddInstance(std::uint32_t type, std::uint64_t number)
 
 std::uint32_t StepModel::AddList(StepAggrKind kind)
 {
+    StepPages::Reserve(lists, 1);
     lists.push_back(StepList{kind, {}});
     return static_cast<std::uint32_t>(lists.size() - 1);
 }
@@ -202,34 +204,48 @@ bool StepModel::ValueRefers(const StepValue& value, std::vector<CD_Key>& targets
     return false;
 }
 
+void StepModel::InstanceTargets(const StepInstance& instance, std::vector<CD_Key>& targets) const
+{
+    targets.clear();
+    const StepRecordType& type = types[instance.type];
+    for (std::uint32_t a = 0; a < type.attrCount; ++a)
+        ValueRefers(attrs[instance.first + a], targets, 0);
+    std::sort(targets.begin(), targets.end());
+    targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
+}
+
 void StepModel::BuildInverse()
 {
-    // Two passes over every reference: count per target, then fill, so each list is in model order.
-    std::vector<std::pair<CD_Key, CD_Key>> edges;
+    // Two passes over every reference, counting per target and then filling in model order, so no list
+    // of all references is held on the way.
     std::vector<CD_Key> targets;
-    for (std::size_t i = 0; i < instances.size(); ++i)
+    mInverseStart.clear();
+    mInverseStart.reserve(instances.size() + 2);
+    StepPages::AdviseHuge(mInverseStart);
+    mInverseStart.assign(instances.size() + 2, 0);
+    for (const StepInstance& instance : instances)
     {
-        const StepInstance& instance = instances[i];
         if (instance.deleted)
             continue;
-        targets.clear();
-        const StepRecordType& type = types[instance.type];
-        for (std::uint32_t a = 0; a < type.attrCount; ++a)
-            ValueRefers(attrs[instance.first + a], targets, 0);
-        std::sort(targets.begin(), targets.end());
-        targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
+        InstanceTargets(instance, targets);
         for (CD_Key target : targets)
-            edges.emplace_back(target, static_cast<CD_Key>(i + 1));
+            ++mInverseStart[target + 1];
     }
-    mInverseStart.assign(instances.size() + 2, 0);
-    for (const auto& edge : edges)
-        ++mInverseStart[edge.first + 1];
     for (std::size_t i = 1; i < mInverseStart.size(); ++i)
         mInverseStart[i] += mInverseStart[i - 1];
-    mInverse.assign(edges.size(), 0);
+    mInverse.clear();
+    mInverse.reserve(mInverseStart.back());
+    StepPages::AdviseHuge(mInverse);
+    mInverse.assign(mInverseStart.back(), 0);
     std::vector<std::uint32_t> fill(mInverseStart.begin(), mInverseStart.end() - 1);
-    for (const auto& edge : edges)
-        mInverse[fill[edge.first]++] = edge.second;
+    for (std::size_t i = 0; i < instances.size(); ++i)
+    {
+        if (instances[i].deleted)
+            continue;
+        InstanceTargets(instances[i], targets);
+        for (CD_Key target : targets)
+            mInverse[fill[target]++] = static_cast<CD_Key>(i + 1);
+    }
     mInverseValid = true;
 }
 

@@ -144,6 +144,8 @@ public:
 
 private:
     void BuildInverse();
+    // The distinct instances one instance references, in key order.
+    void InstanceTargets(const StepInstance& instance, std::vector<CD_Key>& targets) const;
     bool ValueRefers(const StepValue& value, std::vector<CD_Key>& targets, int depth) const;
 
     std::unordered_map<std::string, std::uint32_t> mTypeIndex;

@@ -1,5 +1,6 @@
 #include "StepP21Reader.h"
 
+#include "StepPages.h"
 #include "StepStrings.h"
 
 #include <algorithm>
@@ -382,11 +383,13 @@ private:
         instance.number = number;
         instance.type = type;
         instance.first = static_cast<std::uint32_t>(mModel.attrs.size());
+        StepPages::Reserve(mModel.attrs, mStack.size());
         mModel.attrs.insert(mModel.attrs.end(), mStack.begin(), mStack.end());
         if (headerSection)
             mModel.header.push_back(instance);
         else
         {
+            StepPages::Reserve(mModel.instances, 1);
             mModel.instances.push_back(instance);
             mModel.maxNumber = std::max(mModel.maxNumber, number);
         }
@@ -408,22 +411,50 @@ private:
                 mSimpleTypes.emplace(cacheKey, type);
             return type;
         }
-        // Partial records are stored in alphabetical order whatever order the file gave them in.
-        std::vector<StepPart> parts;
-        std::vector<std::pair<std::string, std::size_t>> order;
-        for (std::size_t i = 0; i < mRecords.size(); ++i)
-            order.emplace_back(StepStrings::Upper(mRecords[i].keyword), i);
-        std::sort(order.begin(), order.end());
-        std::vector<StepValue> values;
-        for (const auto& [name, i] : order)
+        // Partial records are stored in alphabetical order whatever order the file gave them in; a file
+        // repeats a few complex shapes many times, so each shape is sorted once.
+        mComplexKey.clear();
+        for (const PendingRecord& record : mRecords)
+        {
+            char count[16];
+            const auto written = std::to_chars(count, count + sizeof count, record.count);
+            mComplexKey.append(record.keyword).append(1, ':').append(count, written.ptr).append(1, ' ');
+        }
+        auto known = mComplexTypes.find(mComplexKey);
+        if (known == mComplexTypes.end())
+            known = mComplexTypes.emplace(mComplexKey, NewComplexShape()).first;
+        mSorted.clear();
+        for (std::uint32_t i : known->second.order)
         {
             const PendingRecord& record = mRecords[i];
-            parts.push_back({Lookup(record.keyword), name, record.count});
-            values.insert(values.end(), mStack.begin() + record.first,
-                          mStack.begin() + record.first + record.count);
+            mSorted.insert(mSorted.end(), mStack.begin() + record.first,
+                           mStack.begin() + record.first + record.count);
         }
-        mStack = std::move(values);
-        return mModel.InternType(parts, true);
+        mStack.swap(mSorted);
+        return known->second.type;
+    }
+
+    struct ComplexShape
+    {
+        std::uint32_t type;
+        std::vector<std::uint32_t> order; // record positions in the order the type holds them
+    };
+
+    ComplexShape NewComplexShape()
+    {
+        std::vector<std::pair<std::string, std::uint32_t>> order;
+        for (std::uint32_t i = 0; i < mRecords.size(); ++i)
+            order.emplace_back(StepStrings::Upper(mRecords[i].keyword), i);
+        std::sort(order.begin(), order.end());
+        std::vector<StepPart> parts;
+        ComplexShape shape;
+        for (const auto& [name, i] : order)
+        {
+            parts.push_back({Lookup(mRecords[i].keyword), name, mRecords[i].count});
+            shape.order.push_back(i);
+        }
+        shape.type = mModel.InternType(parts, true);
+        return shape;
     }
 
     void HeaderSection()
@@ -551,9 +582,23 @@ private:
     std::vector<PendingRecord> mRecords;
     std::unordered_map<std::string_view, const StepEntityDef*> mKeywords;
     std::unordered_map<std::pair<std::string_view, std::uint32_t>, std::uint32_t, PairHash> mSimpleTypes;
+    std::unordered_map<std::string, ComplexShape> mComplexTypes;
+    std::string mComplexKey;
+    std::vector<StepValue> mSorted;
     std::uint64_t mReferences = 0;
     std::uint64_t mDangling = 0;
 };
+} // namespace
+
+namespace
+{
+void AdvisePools(const StepModel& model)
+{
+    StepPages::AdviseHuge(model.instances);
+    StepPages::AdviseHuge(model.attrs);
+    StepPages::AdviseHuge(model.lists);
+    StepPages::AdviseHuge(model.texts);
+}
 } // namespace
 
 int StepP21Reader::Read(std::string_view text, StepModel& model)
@@ -564,6 +609,7 @@ int StepP21Reader::Read(std::string_view text, StepModel& model)
     model.attrs.reserve(text.size() / 12 + 64);
     model.lists.reserve(text.size() / 160 + 16);
     model.texts.reserve(text.size() / 8 + 64);
+    AdvisePools(model);
     Scanner scanner(text, model);
     int code = scanner.Run();
     if (code == SC_OK)
@@ -580,6 +626,10 @@ int StepP21Reader::Read(std::string_view text, StepModel& model)
                 model.schema = std::string(model.Text(model.lists[names.list].values[0].text));
         }
         model.Changed();
+        StepPages::ReleaseSpare(model.instances);
+        StepPages::ReleaseSpare(model.attrs);
+        StepPages::ReleaseSpare(model.lists);
+        StepPages::ReleaseSpare(model.texts);
     }
     return code;
 }

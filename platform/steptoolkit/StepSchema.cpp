@@ -267,9 +267,10 @@ void StepSchema::Parse(std::string_view text)
         entity.name = std::string(lines[i][0]);
         entity.upperName = StepStrings::Upper(entity.name);
         entity.measureType = std::string(lines[i][4]);
-        mByName.emplace_back(entity.name, entity.index);
     }
-    std::sort(mByName.begin(), mByName.end());
+    // The entities are all in place: the index keeps views of their names.
+    for (const StepEntityDef& entity : mEntities)
+        mByName.emplace(entity.name, entity.index);
     for (std::size_t i = 0; i < lines.size(); ++i)
     {
         StepEntityDef& entity = mEntities[i];
@@ -335,7 +336,7 @@ const StepEntityDef* StepSchema::Find(std::string_view name) const
     if (name.size() <= sizeof buffer)
     {
         for (std::size_t i = 0; i < name.size(); ++i)
-            buffer[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
+            buffer[i] = StepStrings::LowerChar(name[i]);
         key = std::string_view(buffer, name.size());
     }
     else
@@ -343,11 +344,8 @@ const StepEntityDef* StepSchema::Find(std::string_view name) const
         heapKey = StepStrings::Lower(name);
         key = heapKey;
     }
-    auto it = std::lower_bound(mByName.begin(), mByName.end(), key,
-                               [](const auto& entry, std::string_view k) { return entry.first < k; });
-    if (it == mByName.end() || it->first != key)
-        return nullptr;
-    return &mEntities[it->second];
+    const auto found = mByName.find(key);
+    return found == mByName.end() ? nullptr : &mEntities[found->second];
 }
 
 bool StepSchema::IsKnownSchema(std::string_view schemaText)

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // Kinds of attribute values as the schema declares them.
@@ -78,5 +79,5 @@ private:
     void Resolve();
 
     std::vector<StepEntityDef> mEntities;
-    std::vector<std::pair<std::string, std::uint32_t>> mByName; // sorted lower-case names
+    std::unordered_map<std::string_view, std::uint32_t> mByName; // lower-case names
 };

@@ -1,7 +1,5 @@
 #include "StepStrings.h"
 
-#include <cctype>
-
 namespace
 {
 int HexDigit(char c)
@@ -76,7 +74,7 @@ std::string StepStrings::Upper(std::string_view text)
 {
     std::string out(text);
     for (char& c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        c = UpperChar(c);
     return out;
 }
 
@@ -84,7 +82,7 @@ std::string StepStrings::Lower(std::string_view text)
 {
     std::string out(text);
     for (char& c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        c = LowerChar(c);
     return out;
 }
 

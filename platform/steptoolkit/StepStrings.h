@@ -16,6 +16,8 @@ public:
     // ASCII case changes of names.
     static std::string Upper(std::string_view text);
     static std::string Lower(std::string_view text);
+    static char UpperChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+    static char LowerChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
     static void AppendUtf8(char32_t code, std::string& out);
     // Length of the UTF-8 sequence at the start of text and its code point; 0 when it is not UTF-8.

@@ -184,3 +184,101 @@ TEST_F(StepToolkitTest, StringsAndParametersAreDecoded)
     EXPECT_EQ(logical, 2);
     EXPECT_EQ(sdaiErrorQuery(), 0);
 }
+
+// Short instances hold more instances, values and lists per byte than the reader reserves room for: the
+// pools grow on the way, and every value and reference reads back.
+TEST_F(StepToolkitTest, DenseFilesOutgrowTheReservedPools)
+{
+    constexpr int kPairs = 100000;
+    std::string text = kHeader;
+    for (int k = 1; k <= kPairs; ++k)
+    {
+        const std::string direction = std::to_string(2 * k - 1);
+        text += "#" + direction + "=DIRECTION('',(" + std::to_string(k) + ".,0.,1.));\n#" +
+                std::to_string(2 * k) + "=VECTOR('v" + std::to_string(k) + "',#" + direction + ",2.);\n";
+    }
+    SdaiModel model;
+    ASSERT_EQ(ReadText(text + kEnd, &model), 0);
+    SdaiNPL vectors = sdaiGetEntityExtentBN(model, "vector");
+    EXPECT_EQ(sdaiGetMemberCount(vectors), kPairs);
+    sdaiDeleteNPL(vectors);
+    CD_Key key = 0;
+    CD_SplitId(model, &key, nullptr);
+    for (int k : {1, kPairs / 2, kPairs})
+    {
+        SCOPED_TRACE(k);
+        const SdaiInstance vector = CD_JoinId(key, static_cast<CD_Key>(2 * k));
+        EXPECT_EQ(StringAttr(vector, "name"), "v" + std::to_string(k));
+        SdaiInstance direction{};
+        ASSERT_NE(sdaiGetAttrBN(vector, "orientation", sdaiINSTANCE, &direction), nullptr);
+        EXPECT_EQ(direction.instance, static_cast<CD_Key>(2 * k - 1));
+        SdaiAggr ratios = 0;
+        ASSERT_NE(sdaiGetAttrBN(direction, "direction_ratios", sdaiAGGR, &ratios), nullptr);
+        SdaiIterator first = sdaiCreateIterator(ratios);
+        sdaiBeginning(first);
+        double x = 0;
+        ASSERT_EQ(sdaiNext(first), 1);
+        ASSERT_NE(sdaiGetAggrByIterator(first, sdaiREAL, &x), nullptr);
+        sdaiDeleteIterator(first);
+        EXPECT_EQ(x, k);
+        CD_Key list = 0;
+        ASSERT_EQ(CD_081(&key, &direction.instance, "", "o", &list), 0);
+        int length = 0;
+        ASSERT_EQ(CD_053(&list, &length), 0);
+        CD_Key user = 0;
+        ASSERT_EQ(CD_055(&list, 1, &user), 0);
+        EXPECT_EQ(length, 1);
+        EXPECT_EQ(user, static_cast<CD_Key>(2 * k));
+        CD_052(&list);
+    }
+}
+
+// Complex instances of one shape, written with their records in different orders, each keep their own
+// values in the records they were written in.
+TEST_F(StepToolkitTest, ComplexInstancesOfOneShapeKeepTheirValues)
+{
+    SdaiModel model;
+    ASSERT_EQ(
+        ReadText(
+            kHeader +
+                "#1=SHAPE_REPRESENTATION('a',(),#9);\n#2=SHAPE_REPRESENTATION('b',(),#9);\n"
+                "#3=ITEM_DEFINED_TRANSFORMATION('t','',$,$);\n"
+                "#4=(SHAPE_REPRESENTATION_RELATIONSHIP()REPRESENTATION_RELATIONSHIP('r4','d4',#1,#2)"
+                "REPRESENTATION_RELATIONSHIP_WITH_TRANSFORMATION(#3));\n"
+                "#5=(SHAPE_REPRESENTATION_RELATIONSHIP()REPRESENTATION_RELATIONSHIP('r5','d5',#2,#1)"
+                "REPRESENTATION_RELATIONSHIP_WITH_TRANSFORMATION(#3));\n"
+                "#6=(REPRESENTATION_RELATIONSHIP('r6','d6',#1,#1)"
+                "REPRESENTATION_RELATIONSHIP_WITH_TRANSFORMATION(#3)SHAPE_REPRESENTATION_RELATIONSHIP());\n"
+                "#9=REPRESENTATION_CONTEXT('','');\n" +
+                kEnd,
+            &model),
+        0);
+    CD_Key key = 0;
+    CD_SplitId(model, &key, nullptr);
+    char head[CD_TEXT_SIZE], entity[CD_TEXT_SIZE], text[CD_TEXT_SIZE];
+    struct Case
+    {
+        CD_Key instance;
+        const char* name;
+        const char* description;
+        CD_Key rep1;
+        CD_Key rep2;
+    };
+    for (const Case& c : {Case{4, "r4", "d4", 1, 2}, Case{5, "r5", "d5", 2, 1}, Case{6, "r6", "d6", 1, 1}})
+    {
+        SCOPED_TRACE(c.name);
+        const SdaiInstance relationship = CD_JoinId(key, c.instance);
+        ASSERT_EQ(CD_071(&key, &c.instance, head, entity, text), 0);
+        EXPECT_STREQ(entity, "representation_relationship,representation_relationship_with_transformation,"
+                             "shape_representation_relationship");
+        EXPECT_EQ(StringAttr(relationship, "name"), c.name);
+        EXPECT_EQ(StringAttr(relationship, "description"), c.description);
+        SdaiInstance rep{};
+        ASSERT_NE(sdaiGetAttrBN(relationship, "rep_1", sdaiINSTANCE, &rep), nullptr);
+        EXPECT_EQ(rep.instance, c.rep1);
+        ASSERT_NE(sdaiGetAttrBN(relationship, "rep_2", sdaiINSTANCE, &rep), nullptr);
+        EXPECT_EQ(rep.instance, c.rep2);
+        ASSERT_NE(sdaiGetAttrBN(relationship, "transformation_operator", sdaiINSTANCE, &rep), nullptr);
+        EXPECT_EQ(rep.instance, 3u);
+    }
+}
