@@ -1,7 +1,8 @@
 // The run statistics: the processed-files report for 1k, 10k and 100k recorded files against writing as
 // many lines with a plain std::ofstream (goal: at most 5x, linear growth), and AddStats of 1M records
 // (100k files with ten values each, the first deciding existence as the scanner reports it) against a bare
-// std::unordered_map insert of the same keys (goal: at most 3x). Anchors run in the same program.
+// std::unordered_map insert of the same keys (goal: at most 3x). Anchors run in the same program, and once
+// more beside each measured iteration for the ratio counters.
 #include "../tests/asmstruct/AsmStructGenerator.h"
 #include "AsmStruct.h"
 #include "AsmStructUtils.h"
@@ -10,10 +11,14 @@
 #include "ZynRoxLumen.h"
 #include "ZynRoxLumenStats.h"
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <fstream>
 #include <unordered_map>
 
 namespace
 {
+using Clock = std::chrono::steady_clock;
+
 const ROXL_STATS_VAL kValues[] = {ROXL_STATS_FILEEXISTS,
                                   ROXL_STATS_ATTR_CHANGED,
                                   ROXL_STATS_ATTRINST_CHANGED,
@@ -73,58 +78,87 @@ std::string LogPath()
     return (BenchFolder("morlex_run_stats_") / "report.log").string();
 }
 
+void PlainWrite(int lines)
+{
+    const std::string line = "@@ prod_000000_component_name.prt           [PRODUCT] U    AI";
+    std::ofstream out(LogPath(), std::ios::trunc);
+    for (int i = 0; i < lines; ++i)
+        out << line << '\n';
+}
+
 void BM_Anchor_PlainWrite(benchmark::State& state)
 {
     const int lines = static_cast<int>(state.range(0));
-    const std::string line = "@@ prod_000000_component_name.prt           [PRODUCT] U    AI";
     for (auto _ : state)
-    {
-        std::ofstream out(LogPath(), std::ios::trunc);
-        for (int i = 0; i < lines; ++i)
-            out << line << '\n';
-    }
+        PlainWrite(lines);
     state.SetComplexityN(lines);
 }
 
+// Counter ratio: the report's time over the plain write's, the two measured one after the other in each
+// iteration so that both see the same load of the machine.
 void BM_ProcessedFilesReport(benchmark::State& state)
 {
-    RecordStructure(static_cast<int>(state.range(0)));
+    const int files = static_cast<int>(state.range(0));
+    RecordStructure(files);
+    double own = 0;
+    double anchor = 0;
     for (auto _ : state)
     {
+        state.PauseTiming();
+        Clock::time_point start = Clock::now();
+        PlainWrite(files);
+        anchor += SecondsSince(start);
+        state.ResumeTiming();
+        start = Clock::now();
         std::ofstream out(LogPath(), std::ios::trunc);
         gFileLog.SetStream(&out);
         gRoxLumenStats.WriteProcessedFilesReport();
         gFileLog.SetStream(nullptr);
+        out.close();
+        own += SecondsSince(start);
     }
+    state.counters["ratio"] = anchor > 0 ? own / anchor : 0;
     state.SetComplexityN(state.range(0));
+}
+
+void MapInsert(const std::vector<std::string>& paths)
+{
+    std::unordered_map<std::string, int> map;
+    for (int value = 0; value < 10; ++value)
+        for (const std::string& path : paths)
+            map[path] += value;
+    benchmark::DoNotOptimize(map.size());
 }
 
 void BM_Anchor_UnorderedMapInsert(benchmark::State& state)
 {
     const std::vector<std::string> paths = FilePaths(static_cast<int>(state.range(0)) / 10);
     for (auto _ : state)
-    {
-        std::unordered_map<std::string, int> map;
-        for (int value = 0; value < 10; ++value)
-            for (const std::string& path : paths)
-                map[path] += value;
-        benchmark::DoNotOptimize(map.size());
-    }
+        MapInsert(paths);
 }
 
+// Counter ratio: AddStats' time over the bare map insert's, measured beside each other in each iteration.
 void BM_AddStats(benchmark::State& state)
 {
     Quiet();
     const std::vector<std::string> paths = FilePaths(static_cast<int>(state.range(0)) / 10);
+    double own = 0;
+    double anchor = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
         ZynRoxLumenStats::ResetForTests();
+        Clock::time_point start = Clock::now();
+        MapInsert(paths);
+        anchor += SecondsSince(start);
         state.ResumeTiming();
+        start = Clock::now();
         for (ROXL_STATS_VAL value : kValues)
             for (const std::string& path : paths)
                 gRoxLumenStats.AddStats(path, value);
+        own += SecondsSince(start);
     }
+    state.counters["ratio"] = anchor > 0 ? own / anchor : 0;
 }
 } // namespace
 

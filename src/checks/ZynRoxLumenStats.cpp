@@ -18,7 +18,8 @@ namespace
 {
 using Record = ZynRoxLumenFileStat;
 // The per-file records, found by hash; their keys in ascending byte order are sorted again only when a
-// query walks them after new keys came in (the records never move).
+// query walks them after new keys came in. Keys and records live together in blocks that are never moved
+// or freed before a reset, so the hash table holds only views and pointers and stays small.
 class FileIndex
 {
 public:
@@ -27,14 +28,22 @@ public:
     Record* Find(std::string_view key)
     {
         auto found = mByKey.find(key);
-        return found == mByKey.end() ? nullptr : &found->second;
+        return found == mByKey.end() ? nullptr : found->second;
     }
     Record& Add(std::string key, Record record)
     {
-        auto entry = mByKey.emplace(std::move(key), std::move(record)).first;
-        mSorted.emplace_back(&entry->first, &entry->second);
+        if (mUsed == kBlockSize || mBlocks.empty())
+        {
+            mBlocks.push_back(std::make_unique<Slot[]>(kBlockSize));
+            mUsed = 0;
+        }
+        Slot& slot = mBlocks.back()[mUsed++];
+        slot.key = std::move(key);
+        slot.record = std::move(record);
+        mByKey.emplace(slot.key, &slot.record);
+        mSorted.emplace_back(&slot.key, &slot.record);
         mIsSorted = mSorted.size() < 2;
-        return entry->second;
+        return slot.record;
     }
     const std::vector<Entry>& Sorted()
     {
@@ -48,16 +57,21 @@ public:
     {
         mSorted.clear();
         mByKey.clear();
+        mBlocks.clear();
+        mUsed = 0;
         mIsSorted = true;
     }
 
 private:
-    struct Hash
+    struct Slot
     {
-        using is_transparent = void;
-        size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+        std::string key;
+        Record record;
     };
-    std::unordered_map<std::string, Record, Hash, std::equal_to<>> mByKey;
+    static constexpr size_t kBlockSize = 256;
+    std::vector<std::unique_ptr<Slot[]>> mBlocks;
+    size_t mUsed = 0;
+    std::unordered_map<std::string_view, Record*> mByKey;
     std::vector<Entry> mSorted;
     bool mIsSorted = true;
 };
@@ -392,6 +406,12 @@ std::vector<std::string> ZynRoxLumenStats::GetKeys() const
     for (const auto& entry : sorted)
         keys.push_back(*entry.first);
     return keys;
+}
+
+ZynRoxLumenStats::RecordList ZynRoxLumenStats::GetRecords() const
+{
+    const std::vector<FileIndex::Entry>& sorted = Index().Sorted();
+    return RecordList(sorted.begin(), sorted.end());
 }
 
 std::string ZynRoxLumenStats::GetClassifiedFileList(ROXL_STATS_VAL value)

@@ -14,6 +14,11 @@
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
 #include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdint>
+#include <memory>
+#include <string_view>
 
 namespace
 {
@@ -98,6 +103,117 @@ std::string RootName()
     return kArtificialRoot;
 }
 
+// The structure's nodes by external name, gathered once per report in the structure's order, so that the
+// questions the report asks per file (root mark, part type, part number) cost one look-up each. A chain
+// holds every node whose name equals the key but for case; the structure's own look-ups decide what is
+// not found here. The table is open: one slot per name with its hash, no allocation per node.
+class NodeNames
+{
+public:
+    explicit NodeNames(const AsmStruct& structure)
+    {
+        for (int c = 0; c < 256; ++c)
+            mFold[c] = static_cast<unsigned char>(std::tolower(c));
+        const std::vector<AsmNode*>& nodes = structure.GetNodes();
+        size_t size = 16;
+        while (size < 2 * nodes.size())
+            size *= 2;
+        mSlots.resize(size);
+        mChain.reserve(nodes.size());
+        for (AsmNode* node : nodes)
+            if (node)
+                Add(node);
+    }
+
+    // The first node of the name, case ignored (the structure's GetNodeByExtName(name, 0, 0)).
+    AsmNode* FirstNoCase(const std::string& name) const
+    {
+        return First(name, [&name](const AsmNode* node)
+                     { return ZynStringTools::EqualsNoCase(node->ExternalName(), name); });
+    }
+    // The first node of exactly the name; with fileOnly the first that is no component.
+    AsmNode* FirstExact(const std::string& name, bool fileOnly) const
+    {
+        return First(name, [&name, fileOnly](const AsmNode* node)
+                     { return node->ExternalName() == name && (!fileOnly || node->GetIsComp() == 0); });
+    }
+
+private:
+    static constexpr uint32_t kEnd = UINT32_MAX;
+    struct Link
+    {
+        AsmNode* node;
+        uint32_t next;
+    };
+    struct Slot
+    {
+        uint64_t hash = 0; // 0: empty
+        uint32_t first = kEnd;
+        uint32_t last = kEnd;
+    };
+
+    // Never 0, equal for names that are equal but for case.
+    uint64_t Hash(std::string_view text) const
+    {
+        uint64_t hash = 14695981039346656037ull;
+        for (char c : text)
+            hash = (hash ^ mFold[static_cast<unsigned char>(c)]) * 1099511628211ull;
+        return hash | 1;
+    }
+    bool SameButCase(std::string_view a, std::string_view b) const
+    {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                                  [this](char x, char y) {
+                                                      return mFold[static_cast<unsigned char>(x)] ==
+                                                             mFold[static_cast<unsigned char>(y)];
+                                                  });
+    }
+    // The slot of the name: its own, or the empty one where it would go.
+    const Slot& SlotOf(std::string_view name, uint64_t hash) const
+    {
+        const size_t mask = mSlots.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask)
+        {
+            const Slot& slot = mSlots[i];
+            if (slot.hash == 0 ||
+                (slot.hash == hash && SameButCase(mChain[slot.first].node->ExternalName(), name)))
+                return slot;
+        }
+    }
+    void Add(AsmNode* node)
+    {
+        const std::string& name = node->ExternalName();
+        const uint64_t hash = Hash(name);
+        Slot& slot = const_cast<Slot&>(SlotOf(name, hash));
+        const uint32_t index = static_cast<uint32_t>(mChain.size());
+        mChain.push_back({node, kEnd});
+        if (slot.hash == 0)
+            slot = Slot{hash, index, index};
+        else
+        {
+            mChain[slot.last].next = index;
+            slot.last = index;
+        }
+    }
+
+    template <typename Test> AsmNode* First(const std::string& name, Test test) const
+    {
+        for (uint32_t index = SlotOf(name, Hash(name)).first; index != kEnd; index = mChain[index].next)
+            if (test(mChain[index].node))
+                return mChain[index].node;
+        return nullptr;
+    }
+
+    std::array<unsigned char, 256> mFold{};
+    std::vector<Slot> mSlots;
+    std::vector<Link> mChain;
+};
+
+bool IsPlainName(const std::string& name)
+{
+    return !name.empty() && name.find_first_of("/\\") == std::string::npos;
+}
+
 // What the report holds while it lists the files.
 struct Layout
 {
@@ -107,6 +223,8 @@ struct Layout
     std::string root;
     // The working directory in its comparable form, with a trailing delimiter.
     std::string workingDir;
+    bool dumpLocks = false;
+    std::unique_ptr<NodeNames> nodes;
 };
 
 // The comparable path of a name in the working directory. A plain file name needs no normalising of its own.
@@ -117,11 +235,29 @@ std::string InWorkingDir(const Layout& layout, const std::string& name)
     return ZynSystemTools::GetUniquePath(gRoxLumen.GetWorkingDir(0) + ZynSystemTools::PathDelimStr() + name);
 }
 
+// The part type by name, as the NX tools give it; a plain name of a node is answered from the report's index.
+std::string BestType(const Layout& layout, const std::string& key, const std::string& oldPath)
+{
+    if (IsPlainName(key) && key != kArtificialRoot)
+        if (AsmNode* node = layout.nodes->FirstNoCase(key))
+            return node->GetNXPartTypeString();
+    return ZynNXPDMTools::GetBestType(oldPath);
+}
+
+// The root mark of the structure's utilities for a file; a plain name of a file node from the report's index.
+bool IsOrigRoot(const Layout& layout, const std::string& key)
+{
+    if (IsPlainName(key))
+        if (AsmNode* node = layout.nodes->FirstExact(key, true))
+            return node->GetIsOrigRoot() != 0;
+    return AsmStructUtils::IsOrigRoot(key) != 0;
+}
+
 std::string PartType(const Layout& layout, const std::string& key, const std::string& oldPath,
                      const std::string& newName)
 {
     ZYNNXPart* part = ZYNNXObjectManager::GetInstance().GetC(oldPath.c_str(), 2);
-    std::string type = part ? ZynNXPDMTools::GetBestTypeAsString(part) : ZynNXPDMTools::GetBestType(oldPath);
+    std::string type = part ? ZynNXPDMTools::GetBestTypeAsString(part) : BestType(layout, key, oldPath);
     if (type != "[UNDEFINED PARTTYPE]" && type != "<PARTTYPE : NOT_RETRIEVABLE>")
         return type;
     if (ZynFileTools::IsXLSFile(key))
@@ -141,9 +277,9 @@ std::string PartType(const Layout& layout, const std::string& key, const std::st
 }
 
 // The part-number column of the reverse layout.
-std::string PartNumberColumn(const std::string& key, const std::string& type)
+std::string PartNumberColumn(const Layout& layout, const std::string& key, const std::string& type)
 {
-    AsmNode* node = AsmStruct::GetMainStruct()->GetNodeByExtName(key, 0, 1);
+    AsmNode* node = layout.nodes->FirstExact(key, false);
     if (!node || node->IsArtificialRoot())
         return "";
     if (type != "PRODUCT" && !node->HasMarker("ASM-NODE-IS-DRW-ORPHAN") &&
@@ -211,17 +347,17 @@ void WriteHead(const Layout& layout, const std::vector<const Letter*>& legend)
     FileLine(kRuler);
 }
 // One file's line and its long changes, when the file is listed.
-void WriteFileLine(ZynRoxLumenStats& stats, const Layout& layout, const std::string& key, int pass)
+void WriteFileLine(ZynRoxLumenStats& stats, const Layout& layout, const std::string& key,
+                   const ZynRoxLumenFileStat* record, int pass)
 {
     // The root marks belong to the product files of the first pass.
     int rootMark = 0;
     if (pass == 1)
-        rootMark = key == layout.root ? 3 : (AsmStructUtils::IsOrigRoot(key) ? 2 : 0);
+        rootMark = key == layout.root ? 3 : (IsOrigRoot(layout, key) ? 2 : 0);
     const std::string newName = NewName(layout, key);
     if (newName.empty())
         return;
     const std::string oldPath = InWorkingDir(layout, key);
-    const ZynRoxLumenFileStat* record = stats.GetFileStat(key);
     // The record of the key is the record of the old path: its transience flags decide at once.
     const bool transience =
         record && record->file_exists && (record->was_transientified || record->was_persistified);
@@ -235,7 +371,7 @@ void WriteFileLine(ZynRoxLumenStats& stats, const Layout& layout, const std::str
                        ZynStringTools::FillUp("[" + type + "]", 10);
     if (layout.reverse)
     {
-        FileLine(line + PartNumberColumn(key, type));
+        FileLine(line + PartNumberColumn(layout, key, type));
         return;
     }
     std::string flags;
@@ -246,7 +382,7 @@ void WriteFileLine(ZynRoxLumenStats& stats, const Layout& layout, const std::str
             flags += letter.letter;
             stats.AppendLongChanges(key, letter.value, letter.letter, layout.width + 13, longChanges);
         }
-    if (record && ZynSystemTools::TestSwitchIsSetTo("DumpLocks"))
+    if (record && layout.dumpLocks)
         flags += " OC=" + std::to_string(record->open_count) + " LU=" + std::to_string(record->lock_count);
     if (layout.newNames)
         flags = ZynStringTools::FillUp(flags, 12) + " " + newName;
@@ -269,9 +405,9 @@ void ZynRoxLumenStats::WriteProcessedFilesReport()
             WriteCheckReport();
     }
     layout.newNames = NewNameLayout();
-    const std::vector<std::string> keys = GetKeys();
-    for (const std::string& key : keys)
-        layout.width = std::max(layout.width, static_cast<int>(key.size()));
+    const RecordList records = GetRecords();
+    for (const auto& entry : records)
+        layout.width = std::max(layout.width, static_cast<int>(entry.first->size()));
     layout.root = RootName();
     layout.workingDir = ZynSystemTools::GetUniquePath(gRoxLumen.GetWorkingDir(0));
     if (layout.workingDir.empty() || layout.workingDir.back() != '/')
@@ -279,7 +415,7 @@ void ZynRoxLumenStats::WriteProcessedFilesReport()
 
     FileLine("");
     FileLine(kRuler);
-    if (keys.empty())
+    if (records.empty())
     {
         FileLine("@@ " + ZynProcessorInfo::GetInstance().GetProgramName() + " processed no files");
         FileLine(kRuler);
@@ -293,10 +429,16 @@ void ZynRoxLumenStats::WriteProcessedFilesReport()
     std::sort(legend.begin(), legend.end(),
               [](const Letter* a, const Letter* b) { return a->legend < b->legend; });
     WriteHead(layout, legend);
+    layout.dumpLocks = ZynSystemTools::TestSwitchIsSetTo("DumpLocks") != 0;
+    layout.nodes = std::make_unique<NodeNames>(*AsmStruct::GetMainStruct());
+    std::vector<int> passes;
+    passes.reserve(records.size());
+    for (const auto& entry : records)
+        passes.push_back(PassOf(*entry.first));
     for (int pass = 1; pass <= 3; ++pass)
-        for (const std::string& key : keys)
-            if (PassOf(key) == pass)
-                WriteFileLine(*this, layout, key, pass);
+        for (size_t i = 0; i < records.size(); ++i)
+            if (passes[i] == pass)
+                WriteFileLine(*this, layout, *records[i].first, records[i].second, pass);
     FileLine(kRuler);
     FileLine("@@");
     gFileLog << std::flush;

@@ -6,6 +6,7 @@
 #include "ZynProcessorInfo.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
+#include <algorithm>
 #include <gmock/gmock.h>
 #include <regex>
 #include <sstream>
@@ -178,6 +179,50 @@ TEST_F(ReportTest, ReverseLayoutWithWarningSummary)
     EXPECT_THAT(
         lines, ::testing::Contains("@@ top.prt            [PRODUCT] [PN-TOP]                   [Attribute]"));
     EXPECT_THAT(lines, ::testing::Not(::testing::Contains(::testing::HasSubstr("(N)on-exist"))));
+}
+
+// Nodes that share a file name but for case, a component and a file node of one name, and a file known
+// only by its new name: the part type comes from the first node of the name in any case, the root mark
+// from the first file node of exactly the name (then of the new name), the part number from the first
+// node of exactly the name.
+TEST_F(ReportTest, ReverseLayoutAsksTheFirstFittingNodeOfEachName)
+{
+    SetOption("RoxLumenReverse", "Yes");
+    SetOption("OutFormat", "TSL");
+    gRoxLumen.Init();
+    AsmStruct* structure = AsmStruct::GetMainStruct();
+    auto product = [&](const std::string& name, const std::string& partNumber)
+    {
+        AsmNode* node = new AsmNodeNXProd(folder.File(name));
+        node->SetProductIdentifier(partNumber);
+        node->SetMarker("ASM-NODE-PARTNUM-CHOICE", "Attribute");
+        structure->AddNode(node);
+        return node;
+    };
+    structure->AddNode(new AsmLeafNXPart(folder.File("Mixed.prt")));
+    product("mixed.prt", "PN-MIXED")->SetOrigRoot(1);
+    AsmNode* component = product("comp.prt", "PN-COMP");
+    component->SetIsComp(1);
+    component->SetOrigRoot(1);
+    product("comp.prt", "PN-FILE");
+    AsmNode* renamed = product("old.prt", "PN-OLD");
+    renamed->SetExternalNameNew("renamed.prt", 0);
+    renamed->SetOrigRoot(1);
+    for (const char* name : {"mixed.prt", "comp.prt", "renamed.prt", "loose.jt", "MIXED.prt"})
+        Add(Existing(name), ROXL_STATS_FILEEXISTS);
+    gRoxLumenStats.WriteProcessedFilesReport();
+
+    const Lines lines = ReportLines();
+    const auto first =
+        std::find(lines.begin(), lines.end(),
+                  "@@ Filename           [PrtType] [Derived Partnumber]       [Partnumber Source]");
+    ASSERT_NE(first, lines.end());
+    EXPECT_THAT(Lines(first + 2, lines.end()),
+                ElementsAre("@@ MIXED.prt          [PART]    ",
+                            "@@ comp.prt           [PRODUCT] [PN-COMP]                  [Attribute]",
+                            "@@ mixed.prt (**)     [PART]    ", "@@ renamed.prt (**)   [???]     ",
+                            "@@ loose.jt           [JT-PRT]  ", kRuler, "@@"))
+        << file.str();
 }
 
 TEST_F(ReportTest, WarningSummaryWithoutWarnings)
