@@ -571,6 +571,7 @@ bool AsmStruct::Cyclic(AsmNode* node, uint64_t walk)
     }
     node->SetWalk(walk, 1);
     mPathStack.push_back(node);
+    AsmLink::PrefetchChildren(node->ChildLinks());
     for (AsmLink* link : node->ChildLinks())
         if (Cyclic(link->GetChild(), walk))
             return true;
