@@ -134,6 +134,58 @@ TEST_F(AsmStructTest, LookUpKindsAskedLateSeeEveryEarlierAddAndRename)
     EXPECT_EQ(structure.GetNodeByUniquePath("/d/a.prt"), nullptr);
 }
 
+// The look-ups keep the places nodes had when they were indexed; whatever removals, renames, returns and
+// closings-up of the list happen, the answer is the first listed node with the key, as a scan finds it.
+TEST_F(AsmStructTest, LookUpsAgreeWithAScanThroughRemovalsRenamesAndClosingUp)
+{
+    const std::vector<std::string> ids = {"a", "b", "c", "d", "e"};
+    std::vector<std::unique_ptr<AsmNode>> owned;
+    for (int i = 0; i < 60; ++i)
+    {
+        owned.push_back(std::make_unique<AsmNode>("/d/n" + std::to_string(i) + ".prt"));
+        owned.back()->SetId(ids[i % ids.size()]);
+        structure.AddNode(owned.back().get());
+    }
+    structure.SetNotOwning(true);
+    auto scan = [this](const std::string& id) -> AsmNode*
+    {
+        for (AsmNode* node : structure.GetNodes())
+            if (node->Id() == id)
+                return node;
+        return nullptr;
+    };
+    unsigned state = 7;
+    auto next = [&state](unsigned bound) { return (state = state * 1103515245u + 12345u) / 65536u % bound; };
+    for (int step = 0; step < 400; ++step)
+    {
+        AsmNode* node = owned[next(static_cast<unsigned>(owned.size()))].get();
+        switch (next(4))
+        {
+        case 0:
+            if (structure.Contains(node))
+                structure.RemoveNode(node, 1);
+            break;
+        case 1:
+            if (!structure.Contains(node))
+                structure.AddNode(node);
+            break;
+        case 2:
+            node->SetId(ids[next(static_cast<unsigned>(ids.size()))]);
+            break;
+        default:
+            if (structure.GetNumNodes() > 0)
+                structure.GetNode(0); // closes the list up
+            break;
+        }
+        // Asked before the scan, which closes the list up.
+        std::vector<AsmNode*> found;
+        for (const std::string& id : ids)
+            found.push_back(structure.GetNodeById(id));
+        for (size_t i = 0; i < ids.size(); ++i)
+            ASSERT_EQ(found[i], scan(ids[i])) << "step " << step << ", id " << ids[i];
+    }
+}
+
 TEST_F(AsmStructTest, FileLookUpsSkipComponentsAndProductIdsMayIgnoreBlanks)
 {
     gRoxLumen.SetCustMode(0);
