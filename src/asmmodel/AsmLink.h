@@ -113,6 +113,16 @@ public:
     int CheckTransformation() const;
     void SynchToTslEntity();
 
+    // Asks the memory ahead for the links and their children, which a walk down from their father touches
+    // next: in a large structure they lie far apart, and the loads then overlap instead of queueing.
+    static void PrefetchChildren(const std::vector<AsmLink*>& links)
+    {
+        for (const AsmLink* link : links)
+            __builtin_prefetch(link);
+        for (const AsmLink* link : links)
+            __builtin_prefetch(link->mChild);
+    }
+
     // First serial number of the process-wide link counter.
     static constexpr int64_t FIRST_ID = 400000;
 

@@ -204,6 +204,18 @@ size_t AsmStruct::PositionOf(const AsmNode* node) const
     return it == mPositions.end() ? SIZE_MAX : it->second;
 }
 
+size_t AsmStruct::PositionOf(IndexEntry& entry) const
+{
+    // The place an entry was made with is the node's listed place; only a removal or a closing up of the
+    // list puts another entry there.
+    if (entry.place < mNodes.size() && mNodes[entry.place] == entry.node)
+        return entry.place;
+    const size_t position = PositionOf(entry.node);
+    if (position != SIZE_MAX)
+        entry.place = position;
+    return position;
+}
+
 // --- roots
 
 std::vector<AsmNode*> AsmStruct::GetRootNodes() const
@@ -313,6 +325,29 @@ std::string AsmStruct::KeyOf(const AsmNode* node, int kind)
     }
 }
 
+uint64_t AsmStruct::HashOf(const std::string& key)
+{
+    return std::hash<std::string>()(key);
+}
+
+void AsmStruct::IndexSlot::Add(const IndexEntry& entry)
+{
+    if (!first.node)
+        first = entry;
+    else
+        more.push_back(entry);
+}
+
+void AsmStruct::IndexSlot::RemoveAt(size_t i)
+{
+    IndexEntry& last = more.empty() ? first : more.back();
+    At(i) = last;
+    if (more.empty())
+        first = {nullptr, 0};
+    else
+        more.pop_back();
+}
+
 // Every look-up checks its candidates' keys: compared in place, without a copy, where the key is stored as
 // is.
 bool AsmStruct::HasKey(const AsmNode* node, int kind, const std::string& key)
@@ -340,9 +375,12 @@ void AsmStruct::IndexNode(AsmNode* node, int kind, bool fresh) const
 {
     // Many nodes share a key (every version node's external name is "/NULL"): a search for each new one
     // would make building the index quadratic.
-    std::vector<AsmNode*>& candidates = mIndexes[kind][KeyOf(node, kind)];
-    if (fresh || std::find(candidates.begin(), candidates.end(), node) == candidates.end())
-        candidates.push_back(node);
+    IndexSlot& slot = mIndexes[kind][HashOf(KeyOf(node, kind))];
+    if (!fresh)
+        for (size_t i = 0; i < slot.Size(); ++i)
+            if (slot.At(i).node == node)
+                return;
+    slot.Add({node, PositionOf(node)});
 }
 
 void AsmStruct::IndexNodeInBuilt(AsmNode* node, bool fresh) const
@@ -376,18 +414,28 @@ void AsmStruct::NodeKeysChanged(AsmNode* node)
 template <typename Visit> void AsmStruct::ForEachIndexed(int kind, const std::string& key, Visit visit) const
 {
     BuildIndex(kind);
-    auto it = mIndexes[kind].find(key);
+    const uint64_t hash = HashOf(key);
+    auto it = mIndexes[kind].find(hash);
     if (it == mIndexes[kind].end())
         return;
-    std::vector<AsmNode*>& candidates = it->second;
-    for (size_t i = 0; i < candidates.size();)
+    IndexSlot& slot = it->second;
+    for (size_t i = 0; i < slot.Size();)
     {
-        AsmNode* node = candidates[i];
-        const size_t position = PositionOf(node); // a candidate no longer listed is never touched
-        if (position == SIZE_MAX || !HasKey(node, kind, key))
+        IndexEntry& entry = slot.At(i);
+        AsmNode* node = entry.node;
+        const size_t position = PositionOf(entry); // a candidate no longer listed is never touched
+        if (position == SIZE_MAX)
         {
-            candidates[i] = candidates.back();
-            candidates.pop_back();
+            slot.RemoveAt(i);
+            continue;
+        }
+        if (!HasKey(node, kind, key))
+        {
+            // A renamed node leaves; one whose other key shares the hash stays.
+            if (HashOf(KeyOf(node, kind)) != hash)
+                slot.RemoveAt(i);
+            else
+                ++i;
             continue;
         }
         visit(node, position);
@@ -571,6 +619,7 @@ bool AsmStruct::Cyclic(AsmNode* node, uint64_t walk)
     }
     node->SetWalk(walk, 1);
     mPathStack.push_back(node);
+    AsmLink::PrefetchChildren(node->ChildLinks());
     for (AsmLink* link : node->ChildLinks())
         if (Cyclic(link->GetChild(), walk))
             return true;

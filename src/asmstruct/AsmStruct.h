@@ -226,7 +226,25 @@ private:
         BY_PRODUCT_ID,
         INDEX_COUNT
     };
-    using Index = std::unordered_map<std::string, std::vector<AsmNode*>>;
+    // A node under a key, with the place in the list that it had when indexed: the place is trusted while
+    // the list still holds the node there, and asked again after the list closed up.
+    struct IndexEntry
+    {
+        AsmNode* node;
+        size_t place;
+    };
+    // The entries under one key hash; most keys name one node, which is kept in place. Every look-up checks
+    // that an entry's node carries the key itself.
+    struct IndexSlot
+    {
+        IndexEntry first{nullptr, 0};
+        std::vector<IndexEntry> more;
+        size_t Size() const { return first.node ? 1 + more.size() : 0; }
+        IndexEntry& At(size_t i) { return i == 0 ? first : more[i - 1]; }
+        void Add(const IndexEntry& entry);
+        void RemoveAt(size_t i);
+    };
+    using Index = std::unordered_map<uint64_t, IndexSlot>;
 
     // Marks a removed entry of the node list until the list is closed up again.
     static AsmNode* Hole();
@@ -238,6 +256,7 @@ private:
     // Adds the node to every index kind built so far.
     void IndexNodeInBuilt(AsmNode* node, bool fresh) const;
     static std::string KeyOf(const AsmNode* node, int kind);
+    static uint64_t HashOf(const std::string& key);
     static bool HasKey(const AsmNode* node, int kind, const std::string& key);
     // The first node in list order among the candidates of a key that still carries the key and passes the
     // test.
@@ -245,6 +264,9 @@ private:
     // Visits every listed node that still carries the key, with its position in the list.
     template <typename Visit> void ForEachIndexed(int kind, const std::string& key, Visit visit) const;
     size_t PositionOf(const AsmNode* node) const;
+    // The entry's node's place in the list, SIZE_MAX when it is no longer listed; the entry learns a moved
+    // place.
+    size_t PositionOf(IndexEntry& entry) const;
     bool Cyclic(AsmNode* node, uint64_t walk);
     void WriteAlways(const std::string& line) const;
 

@@ -547,6 +547,9 @@ int64_t LinkCount(const AsmNode* node, uint64_t walk)
     if (node->GetWalkMark() == walk)
         return node->GetWalkValue();
     int64_t count = node->GetNumChildLinks();
+    AsmLink::PrefetchChildren(node->ChildLinks());
+    for (AsmLink* link : node->ChildLinks())
+        __builtin_prefetch(link->GetChild()->ChildLinks().data());
     for (AsmLink* link : node->ChildLinks())
         count += LinkCount(link->GetChild(), walk);
     node->SetWalk(walk, count);

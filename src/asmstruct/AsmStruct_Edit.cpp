@@ -100,24 +100,56 @@ int AsmStruct::RemoveLink(AsmLink* link, int)
     return 1;
 }
 
+namespace
+{
+// The copy of each listed source node sits at the place its walk value names; a node listed twice keeps its
+// last copy. Links are copied depth first from the given node, each node's links once.
+void CopyLinksBelow(AsmNode* source, uint64_t walk, const std::vector<AsmNode*>& copies,
+                    std::vector<char>& linksCopied)
+{
+    if (!source)
+        return;
+    char& copied = linksCopied[static_cast<size_t>(source->GetWalkValue())];
+    if (copied)
+        return;
+    copied = 1;
+    AsmLink::PrefetchChildren(source->ChildLinks());
+    AsmNode* father = copies[static_cast<size_t>(source->GetWalkValue())];
+    for (AsmLink* link : source->ChildLinks())
+    {
+        AsmNode* child = link->GetChild();
+        if (!child || child->GetWalkMark() != walk)
+            throw ZynError("AsmStruct::CopyLinks - internal error");
+        AsmLink* linkCopy = new AsmLink(*link);
+        linkCopy->SetFather(father);
+        linkCopy->SetChild(copies[static_cast<size_t>(child->GetWalkValue())]);
+        father->AddChildLink(linkCopy);
+        linkCopy->GetChild()->AddFatherLink(linkCopy);
+        CopyLinksBelow(child, walk, copies, linksCopied);
+    }
+}
+} // namespace
+
 AsmStruct* AsmStruct::CopyStruct(AsmStruct* source)
 {
     auto copy = std::make_unique<AsmStruct>();
-    std::map<AsmNode*, AsmNode*> nodeMap;
+    const uint64_t walk = AsmNode::NewWalk();
+    std::vector<AsmNode*> copies;
+    copies.reserve(source->GetNodes().size());
     for (AsmNode* node : source->GetNodes())
     {
         if (!node)
             continue;
-        smCopyVisited[node->GetSerial()] = 0;
         AsmNode* nodeCopy = node->Create(false);
         if (!nodeCopy)
             throw ZynError("AsmStruct::CopyStruct - internal error");
         copy->AddNode(nodeCopy);
-        nodeMap[node] = nodeCopy;
+        node->SetWalk(walk, static_cast<int64_t>(copies.size()));
+        copies.push_back(nodeCopy);
     }
+    std::vector<char> linksCopied(copies.size(), 0);
     for (AsmNode* root : source->GetRootNodesWithMarker(""))
-        copy->CopyLinks(root, nodeMap);
-    smCopyVisited.clear();
+        CopyLinksBelow(root, walk, copies, linksCopied);
     return copy.release();
 }
 

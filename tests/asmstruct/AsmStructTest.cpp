@@ -11,7 +11,9 @@
 #include "ZynRoxLumen.h"
 #include "ZynTSLEntity.h"
 #include "ZynTSLTypeUtils.h"
+#include <map>
 #include <memory>
+#include <set>
 
 namespace
 {
@@ -132,6 +134,58 @@ TEST_F(AsmStructTest, LookUpKindsAskedLateSeeEveryEarlierAddAndRename)
     EXPECT_EQ(structure.GetNodeByUniquePath("/d/a.prt"), nullptr);
 }
 
+// The look-ups keep the places nodes had when they were indexed; whatever removals, renames, returns and
+// closings-up of the list happen, the answer is the first listed node with the key, as a scan finds it.
+TEST_F(AsmStructTest, LookUpsAgreeWithAScanThroughRemovalsRenamesAndClosingUp)
+{
+    const std::vector<std::string> ids = {"a", "b", "c", "d", "e"};
+    std::vector<std::unique_ptr<AsmNode>> owned;
+    for (int i = 0; i < 60; ++i)
+    {
+        owned.push_back(std::make_unique<AsmNode>("/d/n" + std::to_string(i) + ".prt"));
+        owned.back()->SetId(ids[i % ids.size()]);
+        structure.AddNode(owned.back().get());
+    }
+    structure.SetNotOwning(true);
+    auto scan = [this](const std::string& id) -> AsmNode*
+    {
+        for (AsmNode* node : structure.GetNodes())
+            if (node->Id() == id)
+                return node;
+        return nullptr;
+    };
+    unsigned state = 7;
+    auto next = [&state](unsigned bound) { return (state = state * 1103515245u + 12345u) / 65536u % bound; };
+    for (int step = 0; step < 400; ++step)
+    {
+        AsmNode* node = owned[next(static_cast<unsigned>(owned.size()))].get();
+        switch (next(4))
+        {
+        case 0:
+            if (structure.Contains(node))
+                structure.RemoveNode(node, 1);
+            break;
+        case 1:
+            if (!structure.Contains(node))
+                structure.AddNode(node);
+            break;
+        case 2:
+            node->SetId(ids[next(static_cast<unsigned>(ids.size()))]);
+            break;
+        default:
+            if (structure.GetNumNodes() > 0)
+                structure.GetNode(0); // closes the list up
+            break;
+        }
+        // Asked before the scan, which closes the list up.
+        std::vector<AsmNode*> found;
+        for (const std::string& id : ids)
+            found.push_back(structure.GetNodeById(id));
+        for (size_t i = 0; i < ids.size(); ++i)
+            ASSERT_EQ(found[i], scan(ids[i])) << "step " << step << ", id " << ids[i];
+    }
+}
+
 TEST_F(AsmStructTest, FileLookUpsSkipComponentsAndProductIdsMayIgnoreBlanks)
 {
     gRoxLumen.SetCustMode(0);
@@ -242,6 +296,60 @@ TEST_F(AsmStructTest, CopyStructKeepsSharedSubAssembliesShared)
     EXPECT_EQ(AsmStructUtils::GetLinkCount(copy->GetNode(0)), 4);
     EXPECT_NE(copy->GetNode(2), part);
     EXPECT_EQ(copy->GetNode(2)->GetClassId(), AsmNode::ASMNODE_LEAF_NXPART);
+}
+
+// The copy mirrors the source node for node: the same list order, each node's child links in the same order
+// to the copies of the same children with the same placements, and the same fathers.
+TEST_F(AsmStructTest, CopyStructMirrorsAGeneratedStructureNodeForNode)
+{
+    asmgen::Generate(structure, 1200);
+    new AsmLink(structure.GetNode(40), structure.GetNode(7), 1); // a second father that lies below its child
+    std::unique_ptr<AsmStruct> copy(structure.CopyStruct(&structure));
+    const std::vector<AsmNode*>& source = structure.GetNodes();
+    const std::vector<AsmNode*>& copied = copy->GetNodes();
+    ASSERT_EQ(copied.size(), source.size());
+    std::map<const AsmNode*, size_t> sourcePlace, copyPlace;
+    for (size_t i = 0; i < source.size(); ++i)
+    {
+        sourcePlace[source[i]] = i;
+        copyPlace[copied[i]] = i;
+    }
+    auto fatherPlaces = [](const AsmNode* node, const std::map<const AsmNode*, size_t>& places)
+    {
+        std::multiset<size_t> fathers;
+        for (const AsmLink* link : node->FatherLinks())
+            fathers.insert(places.at(link->GetFather()));
+        return fathers;
+    };
+    for (size_t i = 0; i < source.size(); ++i)
+    {
+        SCOPED_TRACE(source[i]->GetId());
+        EXPECT_NE(copied[i], source[i]);
+        EXPECT_EQ(copied[i]->GetId(), source[i]->GetId());
+        EXPECT_EQ(copied[i]->GetClassId(), source[i]->GetClassId());
+        ASSERT_EQ(copied[i]->GetNumChildLinks(), source[i]->GetNumChildLinks());
+        for (int j = 0; j < source[i]->GetNumChildLinks(); ++j)
+        {
+            const AsmLink* original = source[i]->GetChildLink(j);
+            const AsmLink* link = copied[i]->GetChildLink(j);
+            EXPECT_EQ(link->GetFather(), copied[i]);
+            EXPECT_EQ(copyPlace.at(link->GetChild()), sourcePlace.at(original->GetChild()));
+            EXPECT_EQ(link->Compare(original, 1), 0);
+            EXPECT_EQ(link->GetInstanceName(), original->GetInstanceName());
+        }
+        EXPECT_EQ(fatherPlaces(copied[i], copyPlace), fatherPlaces(source[i], sourcePlace));
+    }
+    EXPECT_EQ(AsmStructUtils::GetLinkCount(copy.get()), AsmStructUtils::GetLinkCount(&structure));
+}
+
+TEST_F(AsmStructTest, CopyStructRefusesALinkToANodeOutsideTheStructure)
+{
+    AsmNode* root = Add("/d/r.prt", AsmNode::ASMNODE_NXPROD);
+    auto outside = std::make_unique<AsmLeafNXPart>("/d/outside.prt");
+    new AsmLink(root, outside.get(), 1);
+    EXPECT_THROW(std::unique_ptr<AsmStruct>(structure.CopyStruct(&structure)), ZynError);
+    outside->RemoveFatherLink(root->GetChildLink(0), 1);
+    root->RemoveChildLink(0, 0);
 }
 
 TEST_F(AsmStructTest, ReplaceSubTreePutsACopyWhereTheLeafWas)
