@@ -2,6 +2,7 @@
 #include "ZynRoxLumen.h"
 #include "ZynXMLEntity.h"
 #include <fstream>
+#include <new>
 
 ZynXMLFileGeneric::~ZynXMLFileGeneric()
 {

@@ -1,6 +1,7 @@
 #include "ZynXMLArena.h"
 #include "XmlTestSupport.h"
 #include "ZynXMLFileGeneric.h"
+#include "ZynXMLSlotPool.h"
 #include <cstdint>
 #include <cstring>
 
@@ -94,4 +95,35 @@ TEST_F(XmlArena, StoreClearsReadEntitiesAndAddedOnesAlike)
     ASSERT_EQ(reader.ParseString("<again><x/></again>"), 0);
     ASSERT_EQ(store->GetRoots().size(), 1u);
     EXPECT_EQ(store->GetRoots().front()->GetChildren().front()->GetPathText(), "/again/x");
+}
+
+TEST(XmlSlotPool, FreedSlotsAreReusedAndTheLastFreeGivesTheMemoryBack)
+{
+    struct Record
+    {
+        char bytes[40];
+    };
+    ZynXMLSlotPool pool(sizeof(Record));
+    std::vector<void*> slots;
+    for (int i = 0; i < 5000; ++i)
+    {
+        slots.push_back(pool.Allocate());
+        ASSERT_TRUE(Aligned(slots.back(), alignof(std::max_align_t)));
+        std::memset(slots.back(), i % 251, sizeof(Record));
+    }
+    EXPECT_EQ(pool.GetLiveSlots(), 5000u);
+    for (size_t i = 0; i < slots.size(); ++i)
+        ASSERT_EQ(static_cast<char*>(slots[i])[sizeof(Record) - 1], static_cast<char>(i % 251)) << i;
+    void* freed = slots[17];
+    pool.Free(freed);
+    pool.Free(nullptr);
+    EXPECT_EQ(pool.GetLiveSlots(), 4999u);
+    EXPECT_EQ(pool.Allocate(), freed);
+    for (void* slot : slots)
+        pool.Free(slot);
+    EXPECT_EQ(pool.GetLiveSlots(), 0u);
+    // After the last slot went, the pool starts afresh and serves as before.
+    void* again = pool.Allocate();
+    std::memset(again, 1, sizeof(Record));
+    pool.Free(again);
 }
