@@ -138,5 +138,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // The written files are large; the scratch folder goes with the run.
+    std::error_code ignored;
+    fs::remove_all(Folder(), ignored);
     return 0;
 }

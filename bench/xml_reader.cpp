@@ -1,7 +1,9 @@
 // The generic XML reader building its entity tree from a 10 MB and a 100 MB document, beside a bare expat
 // parse of the same file (namespace processing, empty handlers, the same 1024-byte blocks) in the same run.
-// Counters: bare_ratio = reader time / bare parse time; bytes_per_entity = heap held by the tree per entity.
-// The reader runs twice: on memory new to the process, and on a heap that kept the pages of an earlier parse.
+// Counters: bare_ratio = reader time / bare parse time (goal: at most 3); bytes_per_entity = resident memory
+// the parse added, per entity (with memory new to the process: the peak the tree needs); heap_per_entity =
+// the part of it the C++ heap holds. The reader runs twice: on memory new to the process, and on a heap that
+// kept the pages of an earlier parse.
 #include "BenchSupport.h"
 #include "ExpatAnchor.h"
 #include "ZynLog.h"
@@ -17,6 +19,7 @@
 #include <malloc.h>
 #include <map>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -61,6 +64,16 @@ const std::string& Document(int64_t size)
 
 using expat_anchor::BareSeconds;
 
+// Resident bytes of the process, from the kernel's own count.
+size_t ResidentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    size_t pages = 0;
+    size_t resident = 0;
+    statm >> pages >> resident;
+    return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
 void BareExpatParse(benchmark::State& state)
 {
     Setup();
@@ -75,6 +88,7 @@ void ReaderIterations(benchmark::State& state, bool freshMemory)
     const std::string& path = Document(state.range(0));
     double total = 0;
     double bytesPerEntity = 0;
+    double heapPerEntity = 0;
     size_t entities = 0;
     for (auto _ : state)
     {
@@ -85,6 +99,7 @@ void ReaderIterations(benchmark::State& state, bool freshMemory)
             state.ResumeTiming();
         }
         const size_t before = mallinfo2().uordblks;
+        const size_t residentBefore = ResidentBytes();
         const auto start = std::chrono::steady_clock::now();
         {
             ZynXMLReaderGeneric reader;
@@ -93,14 +108,17 @@ void ReaderIterations(benchmark::State& state, bool freshMemory)
             total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             state.PauseTiming();
             entities = reader.GetXMLFile()->GetAllEntities().size();
-            bytesPerEntity =
+            heapPerEntity =
                 static_cast<double>(mallinfo2().uordblks - before) / static_cast<double>(entities);
+            bytesPerEntity = (static_cast<double>(ResidentBytes()) - static_cast<double>(residentBefore)) /
+                             static_cast<double>(entities);
         }
         state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
     state.counters["entities"] = static_cast<double>(entities);
     state.counters["bytes_per_entity"] = bytesPerEntity;
+    state.counters["heap_per_entity"] = heapPerEntity;
     const double bare = BareSeconds()[state.range(0)];
     if (bare > 0)
         state.counters["bare_ratio"] = total / static_cast<double>(state.iterations()) / bare;

@@ -85,7 +85,10 @@ ZYN_PLMXML_NODE_DATA::~ZYN_PLMXML_NODE_DATA()
             delete attribute;
 }
 
-ZynPLMXMLAsmBuilder::ZynPLMXMLAsmBuilder(ZynPLMXMLReader* reader) : mReader(reader)
+ZynPLMXMLAsmBuilder::ZynPLMXMLAsmBuilder(ZynPLMXMLReader* reader)
+    : mReader(reader), mNodesByPartId(IdIndex<AsmNode*>::allocator_type(&mIndexArena)),
+      mFirstPartById(IdIndex<const ZYN_PLMXML_PART*>::allocator_type(&mIndexArena)),
+      mFirstInstanceById(IdIndex<const ZYN_PLMXML_INSTANCE*>::allocator_type(&mIndexArena))
 {
     IndexRecords();
 }
@@ -149,6 +152,7 @@ int ZynPLMXMLAsmBuilder::BuildAsmNodes()
     // The folders of the run do not change while the nodes are made.
     mInFileDir = ZynFolderTools::GetInFileDir();
     mOutFileDir = ZynFolderTools::GetOutFileDir();
+    mNodesByPartId.reserve(mReader->GetParts().size());
     for (const auto& part : mReader->GetParts())
     {
         ZYN_PLMXML_NODE_DATA data;
@@ -163,7 +167,7 @@ int ZynPLMXMLAsmBuilder::BuildAsmNodes()
         }
         AsmNode* node = MakeNode(*part, data);
         if (node)
-            mNodesByPartId[part->id] = node;
+            mNodesByPartId[std::string_view(part->id)] = node;
     }
     return 0;
 }

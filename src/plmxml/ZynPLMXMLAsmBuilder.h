@@ -1,7 +1,9 @@
 #pragma once
+#include "ZynXMLArena.h"
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 class AsmNode;
@@ -69,9 +71,16 @@ private:
     const ZYN_PLMXML_INSTANCE* FindInstance(const std::string& id) const;
 
     ZynPLMXMLReader* mReader;
-    std::unordered_map<std::string, AsmNode*> mNodesByPartId;
-    std::unordered_map<std::string, const ZYN_PLMXML_PART*> mFirstPartById;
-    std::unordered_map<std::string, const ZYN_PLMXML_INSTANCE*> mFirstInstanceById;
+    // An index by the ids the reader's records hold (the reader outlives the builder), on the builder's
+    // arena: one entry per instance of a large document.
+    template <class T>
+    using IdIndex =
+        std::unordered_map<std::string_view, T, std::hash<std::string_view>, std::equal_to<std::string_view>,
+                           ZynXMLArenaAllocator<std::pair<const std::string_view, T>>>;
+    ZynXMLArena mIndexArena;
+    IdIndex<AsmNode*> mNodesByPartId;
+    IdIndex<const ZYN_PLMXML_PART*> mFirstPartById;
+    IdIndex<const ZYN_PLMXML_INSTANCE*> mFirstInstanceById;
     // Nodes whose instances are being linked: meeting one again is a cycle.
     std::set<AsmNode*> mNodesOnPath;
     // Parts left without a node after their report; instances of them are left out quietly.

@@ -15,9 +15,9 @@
 
 namespace
 {
-constexpr const char* kSuppressedInOutput = "ASM-NODE-IS-SUPP-IN-PLMXML";
-constexpr const char* kSuppressedRoot = "ASM-NODE-IS-SUPPRESSED-ROOT";
-constexpr const char* kExclusiveRoot = "ASM-NODE-IS-EXCLUSIVE-ROOT";
+const std::string kSuppressedInOutput = "ASM-NODE-IS-SUPP-IN-PLMXML";
+const std::string kSuppressedRoot = "ASM-NODE-IS-SUPPRESSED-ROOT";
+const std::string kExclusiveRoot = "ASM-NODE-IS-EXCLUSIVE-ROOT";
 
 // The process-wide id counter: one export per run, so ids stay unique within the file.
 uint32_t gIdCounter = 0;

@@ -17,10 +17,10 @@
 
 namespace
 {
-constexpr const char* kSuppressedInOutput = "ASM-NODE-IS-SUPP-IN-PLMXML";
-constexpr const char* kReversedLink = "ASM_LINK_GETS_REVERSED_IN_OUTPUT";
-constexpr const char* kExclusiveRoot = "ASM-NODE-IS-EXCLUSIVE-ROOT";
-constexpr const char* kSuppressedRoot = "ASM-NODE-IS-SUPPRESSED-ROOT";
+const std::string kSuppressedInOutput = "ASM-NODE-IS-SUPP-IN-PLMXML";
+const std::string kReversedLink = "ASM_LINK_GETS_REVERSED_IN_OUTPUT";
+const std::string kExclusiveRoot = "ASM-NODE-IS-EXCLUSIVE-ROOT";
+const std::string kSuppressedRoot = "ASM-NODE-IS-SUPPRESSED-ROOT";
 constexpr const char* kPLMXMLNamespace = "http://www.plmxml.org/Schemas/PLMXMLSchema";
 constexpr const char* kSchemaInstanceNamespace = "http://www.w3.org/2001/XMLSchema-instance";
 constexpr int kFirstRootInstance = 99999999;
@@ -39,11 +39,26 @@ std::string Attr(const std::string& name, const std::string& value)
     return name + "=" + ZynPLMXMLFile::Quote(value);
 }
 
+// name="value" appended, after a blank unless the text is empty.
+void AppendAttr(std::string& text, std::string_view name, std::string_view value)
+{
+    if (!text.empty())
+        text += ' ';
+    text += name;
+    text += "=\"";
+    text += value;
+    text += '"';
+}
+
 std::string Join(const std::vector<std::string>& items)
 {
     std::string joined;
     for (const std::string& item : items)
-        joined += (joined.empty() ? "" : " ") + item;
+    {
+        if (!joined.empty())
+            joined += ' ';
+        joined += item;
+    }
     return joined;
 }
 
@@ -225,18 +240,14 @@ void ZynPLMXMLFile::WritePart(AsmNode* node)
     const bool assembly =
         node->GetNumChildLinks() > 0 || ZynStringTools::EndsWith(node->GetExternalName(), "CATProduct", true);
     const std::string id = GetNodeId(node);
-    std::string attributes = Attr("id", id);
-    const auto add = [&attributes](const std::string& name, const std::string& value)
-    {
-        attributes += ' ';
-        attributes += Attr(name, value);
-    };
-    add("name", EscapeAttr(node->GetProductIdentifier()));
+    std::string attributes;
+    AppendAttr(attributes, "id", id);
+    AppendAttr(attributes, "name", EscapeAttr(node->GetProductIdentifier()));
     if (assembly)
-        add("type", "assembly");
+        AppendAttr(attributes, "type", "assembly");
     const std::string references = InstanceReferences(node);
     if (!references.empty())
-        add("instanceRefs", references);
+        AppendAttr(attributes, "instanceRefs", references);
     WriteStartTag("Part", attributes);
     WriteUserData(id, node);
     if (!assembly || (mSettings.repsForProducts && !node->GetIsComp()))
@@ -250,10 +261,15 @@ void ZynPLMXMLFile::WriteInstance(AsmLink* link)
 {
     const std::string id = GetLinkId(link);
     AsmNode* part = link->HasMarker(kReversedLink) ? link->GetFather() : link->GetChild();
-    WriteStartTag("Instance", Attr("id", id) + " " + Attr("partRef", GetNodeId(part)));
+    std::string attributes;
+    AppendAttr(attributes, "id", id);
+    AppendAttr(attributes, "partRef", GetNodeId(part));
+    WriteStartTag("Instance", attributes);
     if (gRoxLumen.GetCustMode() != 1)
         WriteElement("Description", "", link->GetInstanceName(), 0);
-    WriteElement("Transform", Attr("id", "tr" + IdNumber(id)), FormatTransform(link, mTrafoAsFloat), 0);
+    attributes.clear();
+    AppendAttr(attributes, "id", "tr" + IdNumber(id));
+    WriteElement("Transform", attributes, FormatTransform(link, mTrafoAsFloat), 0);
     WriteEndTag("Instance");
     WriteEmptyLine();
 }

@@ -87,11 +87,20 @@ void ZynPLMXMLFile::WriteUserValue(const std::string& title, const std::string& 
         quotedTitle = ZynStringTools::ConvertToUTF8(quotedTitle);
         quotedValue = ZynStringTools::ConvertToUTF8(quotedValue);
     }
-    std::string attributes = "title=" + quotedTitle + " value=" + quotedValue;
-    if (!type.empty() && type != ZynMetaAttribute::TypeAsPLMXMLSchemaType(ZYN_VALUE_TYPE_STRING))
-        attributes += " type=" + Quote(type);
     // A fixed tag and no content: the line needs no escaping beyond the attributes'.
-    WriteLine("<UserValue " + attributes + "></UserValue>");
+    std::string& line = NewLine();
+    line += "<UserValue title=";
+    line += quotedTitle;
+    line += " value=";
+    line += quotedValue;
+    if (!type.empty() && type != ZynMetaAttribute::TypeAsPLMXMLSchemaType(ZYN_VALUE_TYPE_STRING))
+    {
+        line += " type=\"";
+        line += type;
+        line += '"';
+    }
+    line += "></UserValue>";
+    PutLine(line);
 }
 
 void ZynPLMXMLFile::WriteNodeTypeUserValue(AsmNode* node)

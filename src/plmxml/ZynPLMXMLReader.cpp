@@ -5,6 +5,7 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
+#include "ZynXMLSlotPool.h"
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -85,6 +86,19 @@ bool ReadNumber(std::string_view item, double& value)
     return std::isfinite(value);
 }
 
+// Never destroyed: a record may outlive every other object of the program.
+ZynXMLSlotPool& PartPool()
+{
+    static auto* pool = new ZynXMLSlotPool(sizeof(ZYN_PLMXML_PART));
+    return *pool;
+}
+
+ZynXMLSlotPool& InstancePool()
+{
+    static auto* pool = new ZynXMLSlotPool(sizeof(ZYN_PLMXML_INSTANCE));
+    return *pool;
+}
+
 ZynPLMXMLReader* ReaderOf(void* userData)
 {
     return static_cast<ZynPLMXMLReader*>(userData);
@@ -153,6 +167,32 @@ void XMLCALL PX_DoctypeHandler(void* userData, const XML_Char*, const XML_Char*,
     reader->StopParse();
 }
 } // namespace
+
+void* ZYN_PLMXML_PART::operator new(size_t size)
+{
+    return size == sizeof(ZYN_PLMXML_PART) ? PartPool().Allocate() : ::operator new(size);
+}
+
+void ZYN_PLMXML_PART::operator delete(void* record, size_t size)
+{
+    if (size == sizeof(ZYN_PLMXML_PART))
+        PartPool().Free(record);
+    else
+        ::operator delete(record);
+}
+
+void* ZYN_PLMXML_INSTANCE::operator new(size_t size)
+{
+    return size == sizeof(ZYN_PLMXML_INSTANCE) ? InstancePool().Allocate() : ::operator new(size);
+}
+
+void ZYN_PLMXML_INSTANCE::operator delete(void* record, size_t size)
+{
+    if (size == sizeof(ZYN_PLMXML_INSTANCE))
+        InstancePool().Free(record);
+    else
+        ::operator delete(record);
+}
 
 void ZynPLMXMLReader::StopParse()
 {

@@ -34,6 +34,10 @@ struct ZYN_PLMXML_PART
     ZynPLMXMLUserValues userValues;
     ZynPLMXMLUserValueTypes userValueTypes;
     ZynPLMXMLUserValues userValueCategories;
+
+    // Records come by the thousand; they share pooled slots (see ZynXMLSlotPool).
+    static void* operator new(size_t size);
+    static void operator delete(void* record, size_t size);
 };
 
 // An Instance or ProductInstance, or the pseudo-instance of a CompoundRep's Transform. The placement holds
@@ -48,6 +52,9 @@ struct ZYN_PLMXML_INSTANCE
     int rootFlag = 0;
     ZynPLMXMLUserValues userValues;
     ZynPLMXMLUserValueTypes userValueTypes;
+
+    static void* operator new(size_t size);
+    static void operator delete(void* record, size_t size);
 };
 
 // Reads a PLMXML document in one pass into flat records of parts, instances, product revisions and root

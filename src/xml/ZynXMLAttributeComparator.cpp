@@ -6,7 +6,7 @@
 
 namespace
 {
-bool IsMet(const ZynAttrMatch& condition, const std::vector<ZynXMLEntity::Attr>& attributes)
+bool IsMet(const ZynAttrMatch& condition, const ZynXMLEntity::AttrVector& attributes)
 {
     for (const ZynXMLEntity::Attr& attribute : attributes)
         if (ZynStringTools::Matches(*attribute.name, condition.attrName, condition.nameMatchType) &&

@@ -102,7 +102,7 @@ void ZynXMLAttributeMatchDef::Validate(ZynXMLEntity* element)
         return Violation(element, __LINE__,
                          "Unexpected XML syntax in above XML entity, entity name = >" + name + "<");
 
-    const std::vector<ZynXMLEntity*>& children = element->GetChildren();
+    const ZynXMLEntity::ChildVector& children = element->GetChildren();
     if (!element->HasAttr(kName))
         return Violation(element, __LINE__, "Unexpected XML entity, attribute " + kName + " not present");
     if (children.size() == 1 && children.front()->GetName() != kValueList)
@@ -181,7 +181,7 @@ ZynComparatorBag* ZynXMLAttributeMatchDef::GetBagForAttributeMatch(ZynXMLEntity*
                                                                    int valueCase)
 {
     const std::string name = match->GetAttrValOrEmpty(kName);
-    const std::vector<ZynXMLEntity*>& children = match->GetChildren();
+    const ZynXMLEntity::ChildVector& children = match->GetChildren();
     if (children.size() != 1)
         return GetBagForValue(name, match, nameCase, valueCase);
     ZynXMLEntity* list = children.front();

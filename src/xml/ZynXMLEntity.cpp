@@ -37,6 +37,12 @@ bool NameBefore(const ZynXMLEntity::Attr& attribute, const std::string& name)
 
 ZynXMLEntity::ZynXMLEntity(const std::string& name) : mName(Shared(name)) {}
 
+ZynXMLEntity::ZynXMLEntity(const std::string& name, ZynXMLArena* arena)
+    : mName(Shared(name)), mAttributes(AttrVector::allocator_type(arena)),
+      mChildren(ChildVector::allocator_type(arena))
+{
+}
+
 ZynXMLEntity::ZynXMLEntity(ZYNNXObject* object)
 {
     ZynXMLNXObjectAccess& access = ZynXMLNXObjectAccess::Get();

@@ -1,6 +1,7 @@
 #pragma once
 #include "ZynComparable.h"
 #include "ZynPath.h"
+#include "ZynXMLArena.h"
 #include <map>
 #include <memory>
 #include <ostream>
@@ -18,6 +19,8 @@ public:
     static constexpr const char* CDATA = "ZynInternalValueCData";
 
     explicit ZynXMLEntity(const std::string& name);
+    // An entity whose attribute and children lists live on the arena (a store's own entities).
+    ZynXMLEntity(const std::string& name, ZynXMLArena* arena);
     // A mirror of an NX object: its short name and its properties as attributes.
     explicit ZynXMLEntity(ZYNNXObject* object);
     // A mirror of a TSL entity, so that a comparator can test it: named by its prefixed id, holding a
@@ -39,12 +42,14 @@ public:
         const std::string* name;
         std::string value;
     };
+    using AttrVector = std::vector<Attr, ZynXMLArenaAllocator<Attr>>;
+    using ChildVector = std::vector<ZynXMLEntity*, ZynXMLArenaAllocator<ZynXMLEntity*>>;
 
     std::map<std::string, std::string> GetAttributes() const;
     // The attributes as a map, made on first use and kept until the next change.
     const std::map<std::string, std::string>& Attributes() const;
     // Read access without a copy, for the comparators.
-    const std::vector<Attr>& AttrList() const { return mAttributes; }
+    const AttrVector& AttrList() const { return mAttributes; }
     int GetAttrCount() const { return static_cast<int>(mAttributes.size()); }
     bool HasAttr(const std::string& name) const { return Find(name) != nullptr; }
     // A missing attribute: "" when quiet, else a DEBUG line and a placeholder text.
@@ -61,7 +66,7 @@ public:
     // Replacing a father is a severe warning.
     void SetFather(ZynXMLEntity* father);
     ZynXMLEntity* GetFather() const { return mFather; }
-    const std::vector<ZynXMLEntity*>& GetChildren() const { return mChildren; }
+    const ChildVector& GetChildren() const { return mChildren; }
     // The last child of that name; a second match warns and dumps this entity.
     ZynXMLEntity* GetChild(const std::string& name) const;
     std::string GetChildValue(const std::string& name, int quiet) const;
@@ -85,10 +90,10 @@ private:
 
     // Documents repeat a few names many times, so every entity shares one copy of each name.
     const std::string* mName = nullptr;
-    std::vector<Attr> mAttributes;
+    AttrVector mAttributes;
     mutable std::unique_ptr<std::map<std::string, std::string>> mAttributeMap;
     ZynXMLEntity* mFather = nullptr;
-    std::vector<ZynXMLEntity*> mChildren;
+    ChildVector mChildren;
     int mLineNumber = 0;
 
     static int smLineCounter;

@@ -13,19 +13,42 @@ std::string Esc(const std::string& text)
 }
 
 // "<" and the escaped tag name, without the closing bracket.
-std::string OpenTag(const std::string& tag)
+void AppendOpenTag(std::string& line, const std::string& tag)
 {
-    return std::string("<").append(Esc(tag));
+    line += '<';
+    line += Esc(tag);
 }
 
-std::string StartTag(const std::string& tag, const std::string& attributes)
+void AppendStartTag(std::string& line, const std::string& tag, const std::string& attributes)
 {
-    return OpenTag(tag) + (attributes.empty() ? "" : " " + attributes) + ">";
+    AppendOpenTag(line, tag);
+    if (!attributes.empty())
+    {
+        line += ' ';
+        line += attributes;
+    }
+    line += '>';
+}
+
+void AppendEndTag(std::string& line, const std::string& tag)
+{
+    line += "</";
+    line += Esc(tag);
+    line += '>';
+}
+
+std::string OpenTag(const std::string& tag)
+{
+    std::string text;
+    AppendOpenTag(text, tag);
+    return text;
 }
 
 std::string EndTag(const std::string& tag)
 {
-    return "</" + Esc(tag) + ">";
+    std::string text;
+    AppendEndTag(text, tag);
+    return text;
 }
 } // namespace
 
@@ -95,20 +118,46 @@ void ZynXMLFile::Put(const std::string& text)
     std::fwrite(text.data(), 1, text.size(), mFile);
 }
 
+std::string& ZynXMLFile::NewLine()
+{
+    mLine.clear();
+    return mLine;
+}
+
+void ZynXMLFile::PutLine(std::string& line)
+{
+    line += '\n';
+    Put(line);
+}
+
 void ZynXMLFile::WriteStartTag(const std::string& tag, const std::string& attributes)
 {
-    Put(StartTag(tag, attributes) + "\n");
+    std::string& line = NewLine();
+    AppendStartTag(line, tag, attributes);
+    PutLine(line);
 }
 
 void ZynXMLFile::WriteEndTag(const std::string& tag)
 {
-    Put(EndTag(tag) + "\n");
+    std::string& line = NewLine();
+    AppendEndTag(line, tag);
+    PutLine(line);
+}
+
+void ZynXMLFile::AppendElementLine(std::string& line, const std::string& tag, const std::string& attributes,
+                                   const std::string& value)
+{
+    AppendStartTag(line, tag, attributes);
+    line += Esc(value);
+    AppendEndTag(line, tag);
 }
 
 std::string ZynXMLFile::BuildElementLine(const std::string& tag, const std::string& attributes,
                                          const std::string& value) const
 {
-    return StartTag(tag, attributes) + Esc(value) + EndTag(tag);
+    std::string line;
+    AppendElementLine(line, tag, attributes, value);
+    return line;
 }
 
 void ZynXMLFile::WriteElement(const std::string& tag, const std::string& attributes, const std::string& value,
@@ -116,7 +165,9 @@ void ZynXMLFile::WriteElement(const std::string& tag, const std::string& attribu
 {
     if (!multiLine)
     {
-        Put(BuildElementLine(tag, attributes, value) + "\n");
+        std::string& line = NewLine();
+        AppendElementLine(line, tag, attributes, value);
+        PutLine(line);
         return;
     }
     // The value on a line of its own is still escaped, so that the document stays well-formed.
@@ -127,12 +178,14 @@ void ZynXMLFile::WriteElement(const std::string& tag, const std::string& attribu
 
 void ZynXMLFile::WriteLine(const std::string& text)
 {
-    Put(text + "\n");
+    std::string& line = NewLine();
+    line += text;
+    PutLine(line);
 }
 
 void ZynXMLFile::WriteIndentedLine(const std::string& text)
 {
-    Put(text + "\n");
+    WriteLine(text);
 }
 
 void ZynXMLFile::WriteEmptyLine()

@@ -45,12 +45,21 @@ public:
     void ReportInvalidHandle();
 
 protected:
+    // The line buffer, emptied; lines are built in it so that writing a line allocates nothing.
+    std::string& NewLine();
+    // Ends the line (the buffer of NewLine) with "\n" and writes it.
+    void PutLine(std::string& line);
+
     FILE* mFile = nullptr;
 
 private:
     // Writes the text when the file is open; reports the invalid handle otherwise.
     void Put(const std::string& text);
+    static void AppendElementLine(std::string& line, const std::string& tag, const std::string& attributes,
+                                  const std::string& value);
     static std::string AttributeList(const AttrPair* pairs, int count);
+
+    std::string mLine;
 
     bool mInvalidHandleReported = false;
     std::string mFileName;

@@ -2,6 +2,7 @@
 #include "ZynRoxLumen.h"
 #include "ZynXMLEntity.h"
 #include <fstream>
+#include <new>
 
 ZynXMLFileGeneric::~ZynXMLFileGeneric()
 {
@@ -21,12 +22,24 @@ void ZynXMLFileGeneric::AddEntity(ZynXMLEntity* entity, int root)
         mRoots.push_back(entity);
 }
 
+ZynXMLEntity* ZynXMLFileGeneric::NewEntity(const std::string& name)
+{
+    void* place = mArena.Allocate(sizeof(ZynXMLEntity), alignof(ZynXMLEntity));
+    return new (place) ZynXMLEntity(name, &mArena);
+}
+
 void ZynXMLFileGeneric::Clear()
 {
     for (ZynXMLEntity* entity : mEntities)
-        delete entity;
+    {
+        if (mArena.Holds(entity))
+            entity->~ZynXMLEntity();
+        else
+            delete entity;
+    }
     mEntities.clear();
     mRoots.clear();
+    mArena.Release();
 }
 
 void ZynXMLFileGeneric::LogEntities(int indent) const

@@ -1,11 +1,12 @@
 #pragma once
+#include "ZynXMLArena.h"
 #include <string>
 #include <vector>
 
 class ZynXMLEntity;
 
 // The entity store of the generic reader: every entity in the order it was added, and the roots among them.
-// The store owns every entity and deletes them all in Clear.
+// The store owns every entity and deletes them all in Clear; the entities it makes itself live on its arena.
 class ZynXMLFileGeneric
 {
 public:
@@ -16,6 +17,8 @@ public:
 
     // A root that already has a father ends the run.
     void AddEntity(ZynXMLEntity* entity, int root);
+    // A new entity on the store's arena, not yet added; the store's Clear destroys it once added.
+    ZynXMLEntity* NewEntity(const std::string& name);
     const std::vector<ZynXMLEntity*>& GetRoots() const { return mRoots; }
     const std::vector<ZynXMLEntity*>& GetAllEntities() const { return mEntities; }
     void Clear();
@@ -29,4 +32,6 @@ public:
 private:
     std::vector<ZynXMLEntity*> mRoots;
     std::vector<ZynXMLEntity*> mEntities;
+    // Holds the entities of NewEntity; Clear destroys them before it gives the memory back.
+    ZynXMLArena mArena;
 };

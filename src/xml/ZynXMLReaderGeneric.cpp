@@ -144,7 +144,7 @@ ZynXMLReaderGeneric::~ZynXMLReaderGeneric()
 
 ZynXMLEntity* ZynXMLReaderGeneric::CreateEntity(const std::string& name)
 {
-    return new ZynXMLEntity(name);
+    return mStore.NewEntity(name);
 }
 
 void ZynXMLReaderGeneric::PushEntity(ZynXMLEntity* entity)

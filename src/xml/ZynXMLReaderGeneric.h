@@ -16,6 +16,7 @@ public:
     void Clear() { mStore.Clear(); }
     void LogEntities(int indent) const { mStore.LogEntities(indent); }
 
+    // A new entity on the store's arena; PushEntity hands it to the store.
     ZynXMLEntity* CreateEntity(const std::string& name);
     // Hangs the entity below the current one (or adds it as a root) and makes it current.
     void PushEntity(ZynXMLEntity* entity);
