@@ -2,8 +2,7 @@
 // against the memory of the built structure, on the mixed generated structure at 100k nodes. Every block of
 // operator new is counted while it lives, so a peak inside a pass shows too, not only what is left after it;
 // the timing program keeps its allocator untouched.
-#include "../tests/asmstruct/TslPreparationChain.h"
-#include "BenchSupport.h"
+#include "PreparationChainBench.h"
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynTSLTypeUtils.h"
@@ -70,28 +69,8 @@ void operator delete[](void* block, std::size_t) noexcept
 
 namespace
 {
-void Quiet()
-{
-    static const bool ready = []
-    {
-        QuietEngine();
-        ZynTSLTypeUtils::SetRegistrationChecks(0);
-        gRoxLumen.SetCustMode(1);
-        return true;
-    }();
-    (void)ready;
-}
-
-AsmStruct& Fresh(int nodes)
-{
-    Quiet();
-    AsmStruct& structure = *AsmStruct::GetMainStruct();
-    structure.Clear();
-    AsmStruct::SetArtificialRoot(nullptr);
-    AsmStructUtils::ClearNodeSizes();
-    prepchain::GenerateMixed(structure, nodes);
-    return structure;
-}
+using prepbench::Fresh;
+using prepbench::Quiet;
 
 size_t HeapInUse()
 {
