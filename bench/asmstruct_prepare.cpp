@@ -2,8 +2,7 @@
 // then the removal of the artificial root, on the mixed generated structure at 1k, 10k and 100k nodes. The
 // anchor in the same run is the model's build and walk of the same structure. A last benchmark reports the
 // peak heap of the chain against the heap of the built structure.
-#include "../tests/asmstruct/TslPreparationChain.h"
-#include "BenchSupport.h"
+#include "PreparationChainBench.h"
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynTSLTypeUtils.h"
@@ -16,28 +15,8 @@
 
 namespace
 {
-void Quiet()
-{
-    static const bool ready = []
-    {
-        QuietEngine();
-        ZynTSLTypeUtils::SetRegistrationChecks(0);
-        gRoxLumen.SetCustMode(1);
-        return true;
-    }();
-    (void)ready;
-}
-
-AsmStruct& Fresh(int nodes)
-{
-    Quiet();
-    AsmStruct& structure = *AsmStruct::GetMainStruct();
-    structure.Clear();
-    AsmStruct::SetArtificialRoot(nullptr);
-    AsmStructUtils::ClearNodeSizes();
-    prepchain::GenerateMixed(structure, nodes);
-    return structure;
-}
+using prepbench::Fresh;
+using prepbench::Quiet;
 
 // The build and walk are timed; the removal of the previous run's structure is not.
 void BM_Anchor_ModelBuildAndWalk(benchmark::State& state)

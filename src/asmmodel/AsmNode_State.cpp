@@ -127,11 +127,16 @@ void AsmNode::SetOutputFileName(const std::string& name)
 
 uint64_t AsmNode::GetFileSize(int useOldFile, int refresh)
 {
+    const uint64_t cached = useOldFile ? Side().extFileSize : Side().extFileSizeNew;
+    if (!refresh && cached != 0)
+        return cached;
     const std::string path = useOldFile ? GetExternalFullPath() : GetExternalFullPathNew();
-    uint64_t& cache = useOldFile ? EditSide().extFileSize : EditSide().extFileSizeNew;
-    if (refresh || cache == 0)
-        cache = ZynFileTools::Exists(path) ? static_cast<uint32_t>(ZynFileTools::GetFileSize(path)) : 0;
-    return cache;
+    const uint64_t size =
+        ZynFileTools::Exists(path) ? static_cast<uint32_t>(ZynFileTools::GetFileSize(path)) : 0;
+    // A missing record answers 0 already: a missing file makes none.
+    if (size != 0 || mSide)
+        (useOldFile ? EditSide().extFileSize : EditSide().extFileSizeNew) = size;
+    return size;
 }
 
 void AsmNode::SetMarker(const std::string& name, const std::string& value)

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class AsmConnector;
@@ -198,8 +199,9 @@ private:
     static std::map<int, AsmLink*> s_LocalInstComponentTagMap;
     static std::unordered_map<std::string, std::string> s_SendtoOldToNewMap;
     static std::unordered_map<std::string, std::string> s_SendtoNewToOldMap;
-    static std::unordered_map<std::string, std::string> s_SendtoOldToNewUpperMap;
-    static std::unordered_map<std::string, std::string> s_SendtoNewToOldUpperMap;
+    // Upper-case names are only ever asked whether they are there.
+    static std::unordered_set<std::string> s_SendtoOldUpperNames;
+    static std::unordered_set<std::string> s_SendtoNewUpperNames;
 };
 
 // Marks the node and everything below it as the pruned section.

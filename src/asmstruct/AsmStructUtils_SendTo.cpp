@@ -10,28 +10,38 @@
 
 std::unordered_map<std::string, std::string> AsmStructUtils::s_SendtoOldToNewMap;
 std::unordered_map<std::string, std::string> AsmStructUtils::s_SendtoNewToOldMap;
-std::unordered_map<std::string, std::string> AsmStructUtils::s_SendtoOldToNewUpperMap;
-std::unordered_map<std::string, std::string> AsmStructUtils::s_SendtoNewToOldUpperMap;
+std::unordered_set<std::string> AsmStructUtils::s_SendtoOldUpperNames;
+std::unordered_set<std::string> AsmStructUtils::s_SendtoNewUpperNames;
 
 void AsmStructUtils::AddSendtoMapping(const std::string& oldPath, const std::string& newPath,
                                       int ambiguityAllowed)
 {
     const std::string oldName = ZynFileTools::GetFileName(oldPath);
     const std::string newName = ZynFileTools::GetFileName(newPath);
-    auto split = s_SendtoOldToNewMap.find(oldName);
-    if (split != s_SendtoOldToNewMap.end() && split->second != newName && !ambiguityAllowed)
-        gRoxLumen.AbortWithCode(300, "Ambiguous old->new filename mapping for OLD name >" + oldName +
-                                         "< : it is impossible to rename ('split') this file to both >" +
-                                         split->second + "< and >" + newName + "<");
-    s_SendtoOldToNewMap[oldName] = newName;
-    s_SendtoOldToNewUpperMap[ZynStringTools::ToUpper(oldName)] = ZynStringTools::ToUpper(newName);
-    auto merge = s_SendtoNewToOldMap.find(newName);
-    if (merge != s_SendtoNewToOldMap.end() && merge->second != oldName && !ambiguityAllowed)
-        gRoxLumen.AbortWithCode(300, "Ambiguous old->new filename mapping for NEW name >" + newName +
-                                         "< : it is impossible to rename ('merge') this file from both >" +
-                                         merge->second + "< and >" + oldName + "<");
-    s_SendtoNewToOldMap[newName] = oldName;
-    s_SendtoNewToOldUpperMap[ZynStringTools::ToUpper(newName)] = ZynStringTools::ToUpper(oldName);
+    // One look-up per map: a new name goes in at once, a known one is checked before it is overwritten.
+    auto [split, splitAdded] = s_SendtoOldToNewMap.try_emplace(oldName, newName);
+    if (!splitAdded && split->second != newName)
+    {
+        if (!ambiguityAllowed)
+            gRoxLumen.AbortWithCode(300, "Ambiguous old->new filename mapping for OLD name >" + oldName +
+                                             "< : it is impossible to rename ('split') this file to both >" +
+                                             split->second + "< and >" + newName + "<");
+        split->second = newName;
+    }
+    std::string oldUpper = ZynStringTools::ToUpper(oldName);
+    std::string newUpper = oldName == newName ? oldUpper : ZynStringTools::ToUpper(newName);
+    s_SendtoOldUpperNames.insert(std::move(oldUpper));
+    auto [merge, mergeAdded] = s_SendtoNewToOldMap.try_emplace(newName, oldName);
+    if (!mergeAdded && merge->second != oldName)
+    {
+        if (!ambiguityAllowed)
+            gRoxLumen.AbortWithCode(300,
+                                    "Ambiguous old->new filename mapping for NEW name >" + newName +
+                                        "< : it is impossible to rename ('merge') this file from both >" +
+                                        merge->second + "< and >" + oldName + "<");
+        merge->second = oldName;
+    }
+    s_SendtoNewUpperNames.insert(std::move(newUpper));
 }
 
 std::string AsmStructUtils::GetNewSendtoName(const std::string& oldName)
@@ -57,13 +67,13 @@ std::string AsmStructUtils::GetOldSendtoName(const std::string& newName)
 
 int AsmStructUtils::IsOldSendtoName(const std::string& name, int normalised)
 {
-    return normalised ? s_SendtoOldToNewUpperMap.count(ZynStringTools::ToUpper(name)) > 0
+    return normalised ? s_SendtoOldUpperNames.count(ZynStringTools::ToUpper(name)) > 0
                       : s_SendtoOldToNewMap.count(name) > 0;
 }
 
 int AsmStructUtils::IsNewSendtoName(const std::string& name, int normalised)
 {
-    return normalised ? s_SendtoNewToOldUpperMap.count(ZynStringTools::ToUpper(name)) > 0
+    return normalised ? s_SendtoNewUpperNames.count(ZynStringTools::ToUpper(name)) > 0
                       : s_SendtoNewToOldMap.count(name) > 0;
 }
 

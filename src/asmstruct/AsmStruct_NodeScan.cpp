@@ -135,7 +135,7 @@ void AsmStruct::HandleRootLUProducts(AsmNode* node, int handleLU)
             const std::string id = child->GetId();
             const bool childless = child->GetNumChildLinks() == 0;
             if (luCount == 1 && id != luId && !(vxrCount > 0 && id == vxrId) &&
-                ZynFileTools::GetSuffix(child->GetExternalName()) != "CATDrawing" && childless)
+                ZynFileTools::GetSuffix(child->ExternalName()) != "CATDrawing" && childless)
             {
                 gFileLog << ZynLog::Always
                          << "@@ WARNING : node within LU extent gets removed, extname = " +
@@ -144,7 +144,7 @@ void AsmStruct::HandleRootLUProducts(AsmNode* node, int handleLU)
                 main->RemoveNode(child, 0);
             }
             else if (AsmStructUtils::NodeIsA(child, ASMNODE_TYPE_NX_PRODUCT) &&
-                     child->GetExternalName() != kNoName && childless && smVisitedIds[id] != 1 &&
+                     child->ExternalName() != kNoName && childless && smVisitedIds[id] != 1 &&
                      (luCount == 0 || (luCount == 1 && vxrCount > 0 && id == vxrId)))
                 AbsorbChild(node, child, link);
         }
@@ -185,7 +185,7 @@ int AsmStruct::RemoveUnsupportedChildren(AsmNode* node)
         if (i < 0)
             break;
         AsmNode* child = node->GetChildLink(i)->GetChild();
-        const std::string suffix = ZynFileTools::GetSuffix(child->GetExternalName());
+        const std::string suffix = ZynFileTools::GetSuffix(child->ExternalName());
         if (IsSupportedSuffix(suffix))
             continue;
         int remove = xpdm ? 0 : 1;

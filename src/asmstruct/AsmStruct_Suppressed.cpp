@@ -7,22 +7,25 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
-#include <unordered_map>
 
 namespace
 {
-using SuppressedBelow = std::unordered_map<const AsmNode*, bool>;
+// The answers of one pass are kept on the nodes as walk marks: 1 when the node or anything below it is
+// suppressed, 0 when not. A node whose mark another walk took over is simply asked again.
+struct SuppressedBelow
+{
+    uint64_t walk = AsmNode::NewWalk();
+};
 
 // Whether the node or anything below it is suppressed; a sub-tree without any gives no line and no change.
-bool HasSuppressed(const AsmNode* node, SuppressedBelow& known)
+bool HasSuppressed(const AsmNode* node, const SuppressedBelow& known)
 {
-    auto it = known.find(node);
-    if (it != known.end())
-        return it->second;
+    if (node->GetWalkMark() == known.walk)
+        return node->GetWalkValue() != 0;
     bool found = node->GetIsSuppr() != 0;
     for (const AsmLink* link : node->ChildLinks())
         found = HasSuppressed(link->GetChild(), known) || found;
-    known[node] = found;
+    node->SetWalk(known.walk, found ? 1 : 0);
     return found;
 }
 
@@ -65,7 +68,7 @@ void KeepSuppressionInFile(AsmNode* node)
 }
 
 // Children first; a node reached through several fathers is handled once per father link.
-void HandleBelow(AsmNode* node, SuppressedBelow& known)
+void HandleBelow(AsmNode* node, const SuppressedBelow& known)
 {
     if (!HasSuppressed(node, known))
         return;
@@ -93,7 +96,7 @@ int AsmStruct::HandleSuppressedNodes(AsmNode* node)
     const bool dump = node->IsRoot() && ZynSystemTools::TestSwitchIsSetTo("AsmStructHandleSuppressedNodes");
     if (dump)
         DumpMainStruct("AsmStruct before HandleSuppressedNodes");
-    SuppressedBelow known;
+    const SuppressedBelow known;
     HandleBelow(node, known);
     if (dump)
         DumpMainStruct("AsmStruct after HandleSuppressedNodes");

@@ -15,6 +15,7 @@
 #include "ZynSystemTools.h"
 #include "ZynTSLEntity.h"
 #include "ZynTSLTypeUtils.h"
+#include <cstdio>
 #include <memory>
 
 namespace
@@ -306,6 +307,25 @@ TEST_F(AsmNodeTest, FileSizeIsCachedUntilRefreshed)
     folder.Write("a.prt", "1234567890");
     EXPECT_EQ(node.GetFileSize(1, 0), 5u);
     EXPECT_EQ(node.GetFileSize(1, 1), 10u);
+}
+
+// A missing file is not remembered: the next question sees the file once it is there, for the old and the
+// new name alike, and a refresh to a missing file forgets the size.
+TEST_F(AsmNodeTest, FileSizeOfMissingFileIsAskedAgain)
+{
+    TempFolder folder;
+    AsmNode node(folder.Path() + "/a.prt");
+    node.SetExternalNameNew("b.prt", 0);
+    EXPECT_EQ(node.GetFileSize(1, 0), 0u);
+    EXPECT_EQ(node.GetFileSize(0, 0), 0u);
+    folder.Write("a.prt", "12345");
+    folder.Write("b.prt", "123");
+    EXPECT_EQ(node.GetFileSize(1, 0), 5u);
+    EXPECT_EQ(node.GetFileSize(0, 0), 3u);
+    std::remove((folder.Path() + "/a.prt").c_str());
+    EXPECT_EQ(node.GetFileSize(1, 0), 5u);
+    EXPECT_EQ(node.GetFileSize(1, 1), 0u);
+    EXPECT_EQ(node.GetFileSize(0, 0), 3u);
 }
 
 TEST_F(AsmNodeTest, ExternalNamesTakePendingPostfixesAndKeepUniquePathsCurrent)
