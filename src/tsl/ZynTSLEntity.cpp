@@ -5,6 +5,7 @@
 #include "ZynSystemTools.h"
 #include "ZynTSLFile.h"
 #include "ZynTSLTypeUtils.h"
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <unordered_map>
@@ -75,9 +76,6 @@ ZynTSLEntity::ZynTSLEntity(const ZynTSLEntity& other)
         gRoxLumen.DebugMessage(module, "Entering copy ctor, copying:");
         other.Dump();
     }
-    mNamesByPosition.assign(mAttrs.size(), nullptr);
-    for (const auto& [key, attr] : mAttrs)
-        mNamesByPosition[attr.position] = &key;
     if (mDebug >= 2)
     {
         gRoxLumen.DebugMessage(module, "Exiting copy ctor, source:");
@@ -125,21 +123,23 @@ bool ZynTSLEntity::Equals(const ZynTSLEntity* other) const
                                            std::to_string(other->mAttrs.size()) + ")");
         return false;
     }
-    for (const auto& [key, attr] : mAttrs)
+    for (const Attr* attr : AttrsByName())
     {
-        auto it = other->mAttrs.find(key);
+        const std::string& key = *attr->name;
+        auto it = std::find_if(other->mAttrs.begin(), other->mAttrs.end(),
+                               [&key](const Attr& candidate) { return *candidate.name == key; });
         if (it == other->mAttrs.end())
         {
             gRoxLumen.DebugMessage(module, "attribute [" + key + "] not found in second map");
             return false;
         }
-        if (it->second.value != attr.value)
+        if (it->value != attr->value)
         {
-            gRoxLumen.DebugMessage(module, "attribute [" + key + "] differs in second map (" + attr.value +
-                                               "/" + it->second.value + ")");
+            gRoxLumen.DebugMessage(module, "attribute [" + key + "] differs in second map (" + attr->value +
+                                               "/" + it->value + ")");
             return false;
         }
-        if (it->second.encoding != attr.encoding)
+        if (it->encoding != attr->encoding)
         {
             gRoxLumen.DebugMessage(module, "attribute [" + key + "] encoding differs in second map");
             return false;

@@ -225,10 +225,12 @@ public:
     static void ResetMappingForTests();
 
 private:
+    // One attribute; its position is its index in the store.
     struct Attr
     {
+        // Names are kept once per process: an entity holds only a pointer to its spelling.
+        const std::string* name = nullptr;
         std::string value;
-        int position = 0;
         int active = 1;
         int valueType = TSL_ATTR_SINGLE;
         int encoding = TSL_ENCODING_ISO8859;
@@ -241,6 +243,9 @@ private:
     ZynTSLEntity* FindFatherRelation(const std::vector<ZynTSLEntity*>& entities, int category,
                                      std::vector<ZynTSLEntity*>& candidates);
     const Attr* FindAttr(const std::string& name) const;
+    Attr* FindAttr(const std::string& name);
+    // The attributes in the order of their names, as callers that walk all of them expect.
+    std::vector<const Attr*> AttrsByName() const;
     void Trace(const std::string& module, const std::string& text, int minLevel = 1) const;
     void TraceAccess(const std::string& module, const std::string& name) const;
     std::string RelEnd(const char* attr, const char* what) const;
@@ -267,8 +272,8 @@ private:
     int mKEMRel = -1;
     int mExportCollection = -1;
     std::string mId;
-    std::map<std::string, Attr> mAttrs;
-    std::vector<const std::string*> mNamesByPosition;
+    // In position order; entities have a few dozen attributes at most, so a scan beats a tree.
+    std::vector<Attr> mAttrs;
     std::map<std::string, int> mLooseValueTypes;
     std::map<int, ZynTSLEntity*> mChildCache;
     std::map<int, ZynTSLEntity*> mChildRelCache;

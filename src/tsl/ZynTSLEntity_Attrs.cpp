@@ -5,6 +5,9 @@
 #include "ZynSystemTools.h"
 #include "ZynTSLEntity.h"
 #include "ZynTSLTypeUtils.h"
+#include <algorithm>
+#include <unordered_set>
+#include <utility>
 
 int ZynTSLEntityAttrAccessTrace();
 
@@ -23,6 +26,13 @@ bool IsMatrixKey(const std::string& key)
     return key == ZynTSLTypeUtils::Tslify("j0StandardsMatrix") ||
            key == ZynTSLTypeUtils::Tslify("j0MaterialDetailMatrix");
 }
+
+// The one copy of an attribute name; the set's elements never move.
+const std::string* InternName(const std::string& key)
+{
+    static std::unordered_set<std::string> names;
+    return &*names.insert(key).first;
+}
 } // namespace
 
 std::string ZynTSLEntity::GetAttrKey(const std::string& name) const
@@ -32,8 +42,25 @@ std::string ZynTSLEntity::GetAttrKey(const std::string& name) const
 
 const ZynTSLEntity::Attr* ZynTSLEntity::FindAttr(const std::string& name) const
 {
-    auto it = mAttrs.find(GetAttrKey(name));
-    return it != mAttrs.end() ? &it->second : nullptr;
+    for (const Attr& attr : mAttrs)
+        if (ZynTSLTypeUtils::HasTslSpelling(*attr.name, name))
+            return &attr;
+    return nullptr;
+}
+
+ZynTSLEntity::Attr* ZynTSLEntity::FindAttr(const std::string& name)
+{
+    return const_cast<Attr*>(std::as_const(*this).FindAttr(name));
+}
+
+std::vector<const ZynTSLEntity::Attr*> ZynTSLEntity::AttrsByName() const
+{
+    std::vector<const Attr*> sorted;
+    sorted.reserve(mAttrs.size());
+    for (const Attr& attr : mAttrs)
+        sorted.push_back(&attr);
+    std::sort(sorted.begin(), sorted.end(), [](const Attr* a, const Attr* b) { return *a->name < *b->name; });
+    return sorted;
 }
 
 int ZynTSLEntity::HasAttr(const std::string& name) const
@@ -102,7 +129,7 @@ std::string ZynTSLEntity::GetAttrValAsUTF8(const std::string& name) const
 int ZynTSLEntity::GetAttrPosition(const std::string& name) const
 {
     const Attr* attr = FindAttr(name);
-    const int position = attr ? attr->position : -1;
+    const int position = attr ? static_cast<int>(attr - mAttrs.data()) : -1;
     if (position < 0 || position >= GetNumAttrs())
     {
         gRoxLumen.Message("Invalid attribute position " + std::to_string(position) + " for tsl attribute " +
@@ -116,7 +143,7 @@ int ZynTSLEntity::GetAttrPosition(const std::string& name) const
 std::string ZynTSLEntity::GetAttrNameByPosition(int position) const
 {
     if (position >= 0 && position < GetNumAttrs())
-        return *mNamesByPosition[position];
+        return *mAttrs[position].name;
     gRoxLumen.Message("Try to access non-existing attribute ## >" + std::to_string(position) +
                           "< within tsl entity " + GetPrefixedId(),
                       "", ZynRoxLumen::MSG_WARNING);
@@ -127,48 +154,48 @@ std::string ZynTSLEntity::GetAttrNameByPosition(int position) const
 std::map<std::string, std::string> ZynTSLEntity::GetAttributes() const
 {
     std::map<std::string, std::string> result;
-    for (const auto& [key, attr] : mAttrs)
-        result.emplace(key, attr.value);
+    for (const Attr& attr : mAttrs)
+        result.emplace(*attr.name, attr.value);
     return result;
 }
 
 std::map<std::string, int> ZynTSLEntity::GetAttrPositions() const
 {
     std::map<std::string, int> result;
-    for (const auto& [key, attr] : mAttrs)
-        result.emplace(key, attr.position);
+    for (std::size_t position = 0; position < mAttrs.size(); ++position)
+        result.emplace(*mAttrs[position].name, static_cast<int>(position));
     return result;
 }
 
 std::map<int, std::string> ZynTSLEntity::GetAttrNamesByPosition() const
 {
     std::map<int, std::string> result;
-    for (const auto& [key, attr] : mAttrs)
-        result.emplace(attr.position, key);
+    for (std::size_t position = 0; position < mAttrs.size(); ++position)
+        result.emplace(static_cast<int>(position), *mAttrs[position].name);
     return result;
 }
 
 std::map<std::string, int> ZynTSLEntity::GetAttrActiveFlags() const
 {
     std::map<std::string, int> result;
-    for (const auto& [key, attr] : mAttrs)
-        result.emplace(key, attr.active);
+    for (const Attr& attr : mAttrs)
+        result.emplace(*attr.name, attr.active);
     return result;
 }
 
 std::map<std::string, int> ZynTSLEntity::GetAttrValTypes() const
 {
     std::map<std::string, int> result = mLooseValueTypes;
-    for (const auto& [key, attr] : mAttrs)
-        result[key] = attr.valueType;
+    for (const Attr& attr : mAttrs)
+        result[*attr.name] = attr.valueType;
     return result;
 }
 
 std::map<std::string, int> ZynTSLEntity::GetAttrEncodings() const
 {
     std::map<std::string, int> result;
-    for (const auto& [key, attr] : mAttrs)
-        result.emplace(key, attr.encoding);
+    for (const Attr& attr : mAttrs)
+        result.emplace(*attr.name, attr.encoding);
     return result;
 }
 
@@ -186,15 +213,23 @@ void ZynTSLEntity::SetAttrVal(const std::string& name, const std::string& value,
     }
     if (name == "x-id")
         SetId(value, 0);
-    const std::string key = GetAttrKey(name);
-    if (mDebug >= 2)
-        Trace(module, "intAttrName = " + key, 2);
-    auto [it, added] = mAttrs.try_emplace(key);
-    Attr& attr = it->second;
+    Attr* found = FindAttr(name);
+    const bool added = !found;
     if (added)
     {
-        attr.position = static_cast<int>(mNamesByPosition.size());
-        mNamesByPosition.push_back(&it->first);
+        // The value may live in this store: it is taken before the store can move.
+        std::string taken = value;
+        const std::string* key = InternName(GetAttrKey(name));
+        found = &mAttrs.emplace_back();
+        found->name = key;
+        found->value = std::move(taken);
+    }
+    Attr& attr = *found;
+    const std::string& key = *attr.name;
+    if (mDebug >= 2)
+        Trace(module, "intAttrName = " + key, 2);
+    if (added)
+    {
         attr.valueType = IsMatrixKey(key) ? TSL_ATTR_MATRIX : TSL_ATTR_SINGLE;
         if (attr.valueType == TSL_ATTR_MATRIX && mDebug >= 2)
             Trace(module, "intAttrName = " + key + " is a matrix attr", 2);
@@ -205,12 +240,13 @@ void ZynTSLEntity::SetAttrVal(const std::string& name, const std::string& value,
     }
     if (added || attr.value != value)
     {
-        attr.value = value;
+        if (!added)
+            attr.value = value;
         if (mDebug >= 2)
             Trace(module,
                   "Effectively " + std::string(added ? "setting new" : "re-setting") + " " + key + "[" +
-                      GetPrefixedId() + "] = >" + value + "< [position = " + std::to_string(attr.position) +
-                      "]",
+                      GetPrefixedId() + "] = >" + attr.value +
+                      "< [position = " + std::to_string(&attr - mAttrs.data()) + "]",
                   2);
     }
     if (mDebug >= 2)
@@ -280,10 +316,13 @@ void ZynTSLEntity::ReplaceAttrVals(const std::string& oldValue, const std::strin
                                    const std::map<std::string, int>& exclusions)
 {
     std::vector<std::string> keys;
-    for (const auto& [key, attr] : mAttrs)
-        if (key != "x-id" && key != "Obid" && key != "Class" && attr.value == oldValue &&
+    for (const Attr* attr : AttrsByName())
+    {
+        const std::string& key = *attr->name;
+        if (key != "x-id" && key != "Obid" && key != "Class" && attr->value == oldValue &&
             !(!exclusions.empty() && ZynStringTools::ListContains(exclusions, key)))
             keys.push_back(key);
+    }
     for (const std::string& key : keys)
     {
         if (mDebug)
@@ -306,12 +345,14 @@ void ZynTSLEntity::MergeAttributes(const ZynTSLEntity* other)
 {
     if (!other)
         return;
-    for (const auto& [key, attr] : other->mAttrs)
+    // New attributes arrive in the order of their names.
+    for (const Attr* attr : other->AttrsByName())
     {
+        const std::string& key = *attr->name;
         if (key == "Class" || key == "x-id")
             continue;
         gRoxLumen.DebugMessage("ZynTSLEntity::MergeAttributes",
-                               "Merging attr(" + key + ") = >" + attr.value + "<");
+                               "Merging attr(" + key + ") = >" + attr->value + "<");
         MergeAttribute(other, key);
     }
 }
@@ -331,24 +372,24 @@ void ZynTSLEntity::SetActivationAttr(const std::string& name, int flag)
 {
     const std::string module = "ZynTSLEntity::SetActivationAttr";
     Trace(module, "enter with attrName = " + name);
-    auto it = mAttrs.find(GetAttrKey(name));
-    if (it == mAttrs.end())
+    Attr* attr = FindAttr(name);
+    if (!attr)
     {
         gRoxLumen.Message("Trying to de/activate non-existing attribute " + name + " from entity " +
                               GetPrefixedId(),
                           "", ZynRoxLumen::MSG_WARNING);
         return;
     }
-    it->second.active = flag;
+    attr->active = flag;
     Trace(module, "exiting");
 }
 
 void ZynTSLEntity::SetActivationAttrs(const std::map<std::string, int>& names, int flag)
 {
     std::vector<std::string> keys;
-    for (const auto& [key, attr] : mAttrs)
-        if (ZynStringTools::ListContains(names, key))
-            keys.push_back(key);
+    for (const Attr* attr : AttrsByName())
+        if (ZynStringTools::ListContains(names, *attr->name))
+            keys.push_back(*attr->name);
     for (const std::string& key : keys)
         SetAttrActive(key, flag);
 }
@@ -369,12 +410,10 @@ int ZynTSLEntity::GetAttrValType(const std::string& name) const
 
 void ZynTSLEntity::SetAttrValType(const std::string& name, int valueType)
 {
-    const std::string key = GetAttrKey(name);
-    auto it = mAttrs.find(key);
-    if (it != mAttrs.end())
-        it->second.valueType = valueType;
+    if (Attr* attr = FindAttr(name))
+        attr->valueType = valueType;
     else
-        mLooseValueTypes[key] = valueType;
+        mLooseValueTypes[GetAttrKey(name)] = valueType;
 }
 
 int ZynTSLEntity::GetAttrEncoding(const std::string& name) const
@@ -389,15 +428,15 @@ int ZynTSLEntity::GetAttrEncoding(const std::string& name) const
 
 void ZynTSLEntity::SetAttrEncoding(const std::string& name, int encoding)
 {
-    auto it = mAttrs.find(GetAttrKey(name));
-    if (it == mAttrs.end())
+    Attr* attr = FindAttr(name);
+    if (!attr)
     {
         gRoxLumen.Message("Trying to SetAttrEncoding for non-existing attribute " + name + " from entity " +
                               GetPrefixedId(),
                           "", ZynRoxLumen::MSG_WARNING);
         return;
     }
-    it->second.encoding = encoding;
+    attr->encoding = encoding;
 }
 
 void ZynTSLEntity::SetAttrValIfNotOmitted(const std::string& name, const std::string& value, int encoding)

@@ -71,15 +71,16 @@ void ZynTSLEntity::Dump(int* indent, const std::string& filter) const
     if (indent && mOutputActivation == 1)
         LogLine(indent, "Entity is activated only for subproc output");
     LogLine(indent, "Entity is a " + word + (kinds.empty() ? "" : " (" + kinds + ")"));
-    for (const auto& [key, attr] : mAttrs)
+    for (const Attr* attr : AttrsByName())
     {
+        const std::string& key = *attr->name;
         if (!filter.empty() && !ZynStringTools::IsLike(key, filter))
             continue;
+        const std::string position = std::to_string(attr - mAttrs.data());
         std::string line = ZynStringTools::FillUp(key, 20) + " [#" +
-                           ZynStringTools::FillUp(std::to_string(attr.position), 3, true, '0') + "] = >" +
-                           attr.value + "< " + ValueTypeTag(attr.valueType) + " " +
-                           (attr.active ? "" : "[INACTIVE]") + " ";
-        const std::string tag = EncodingTag(attr.encoding);
+                           ZynStringTools::FillUp(position, 3, true, '0') + "] = >" + attr->value + "< " +
+                           ValueTypeTag(attr->valueType) + " " + (attr->active ? "" : "[INACTIVE]") + " ";
+        const std::string tag = EncodingTag(attr->encoding);
         line += ZynStringTools::FillUp(tag, std::max(0, 80 - static_cast<int>(line.size())), true);
         LogLine(indent, line);
     }

@@ -237,10 +237,9 @@ void ZynTSLEntity::WriteElement(std::ostream& out, std::string& matrixName, std:
         writer.Write(line);
     };
     writeLine({"<", mType, " x-id=\"", ZynTSLXml::Escape(GetPrefixedIdForOutput()), "\""});
-    for (int position = 0; position < GetNumAttrs(); ++position)
+    for (const Attr& attr : mAttrs)
     {
-        const std::string& name = *mNamesByPosition[position];
-        const Attr& attr = mAttrs.at(name);
+        const std::string& name = *attr.name;
         if (!attr.active)
         {
             if (mDebug)
@@ -334,10 +333,9 @@ void ZynTSLEntity::SerializeMatrix(std::ostream& out, const std::string& matrixI
 
 void ZynTSLEntity::SerializeLists(std::ostream& out)
 {
-    for (int position = 0; position < GetNumAttrs(); ++position)
+    for (const Attr& attr : mAttrs)
     {
-        const std::string& name = *mNamesByPosition[position];
-        const Attr& attr = mAttrs.at(name);
+        const std::string& name = *attr.name;
         if (attr.valueType == TSL_ATTR_LIST && attr.active)
             SerializeList(out, name);
         else if (attr.valueType == 0)

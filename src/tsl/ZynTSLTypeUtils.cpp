@@ -157,6 +157,18 @@ std::string ZynTSLTypeUtils::Tslify(const std::string& name)
     return spelling;
 }
 
+bool ZynTSLTypeUtils::HasTslSpelling(std::string_view spelled, std::string_view name)
+{
+    if (spelled.size() != name.size())
+        return false;
+    if (!Reg().tslification || name == "x-id" || name.compare(0, 4, "osb:") == 0 || name == "CAD")
+        return spelled == name;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (spelled[i] != (i == 0 ? AsciiUpper(name[i]) : AsciiLower(name[i])))
+            return false;
+    return true;
+}
+
 void ZynTSLTypeUtils::SetTslification(int on)
 {
     gRoxLumen.DebugMessage("", "[DBGWARNING] " + SetText(on) + " tslification");

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 // Categories of TSL entities: 1 to 6 node categories, 7 to 14 relation categories, 0 matches both.
 enum tsl_entity_category
@@ -30,6 +31,8 @@ public:
     static std::string GetCategoryName(int category);
 
     static std::string Tslify(const std::string& name);
+    // Whether Tslify(name) would give spelled, without making the spelling.
+    static bool HasTslSpelling(std::string_view spelled, std::string_view name);
     static void SetTslification(int on);
     static int GetTslification();
 

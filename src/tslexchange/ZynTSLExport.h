@@ -1,5 +1,6 @@
 #pragma once
 #include "ZynSpecExport.h"
+#include "ZynTSLIdSet.h"
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -132,8 +133,8 @@ private:
     int mWriteClassic = 1;
     int mWriteAsm = 0;
     // Nodes already in the file being written: master ids (classic) or address texts (internal structure).
-    std::unordered_set<std::string> mWrittenNodes;
+    ZynTSLIdSet mWrittenNodes;
     // Entity ids written into the classic file being written.
-    std::unordered_set<std::string> mWrittenIds;
+    ZynTSLIdSet mWrittenIds;
     std::unordered_map<std::string, RelType> mRelTypes;
 };

@@ -38,7 +38,7 @@ void ZynTSLExport::OutAsmStructAsAsm(AsmStruct* structure)
         gRoxLumen.Abort(std::string("Internal error in ") + kStructModule);
         return;
     }
-    mWrittenNodes.clear();
+    mWrittenNodes.Clear();
     SpecialSettings special;
     ZynTSLExportUtils::WriteHeader(out, mAsmFileName);
     int number = 0;
@@ -75,7 +75,7 @@ void ZynTSLExport::OutAsmStructAsAsm(AsmNode* root)
         return;
     }
     SpecialSettings special;
-    mWrittenNodes.clear();
+    mWrittenNodes.Clear();
     ZynTSLExportUtils::WriteHeader(out, mAsmFileName);
     gRoxLumen.DebugMessage(kStructModule, "Start    processing root node " + root->GetProductIdentifier());
     OutAsmNodeAsAsm(root);
@@ -91,7 +91,7 @@ void ZynTSLExport::OutAsmNodeAsAsm(AsmNode* node)
     if (IsDebug())
         gRoxLumen.DebugMessage(module, "Entering for " + node->GetAddressString());
     std::ostream* out = AsmStream();
-    if (!out || !mWrittenNodes.insert(node->GetAddressString()).second)
+    if (!out || !mWrittenNodes.Insert(node->GetAddressString()))
         return;
     CountNode(100, " assembly nodes (as asm)");
     {

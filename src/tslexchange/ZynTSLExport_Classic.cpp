@@ -112,7 +112,7 @@ void ZynTSLExport::OutAsmNode(AsmNode* node)
 {
     if (!ClassicStream())
         return;
-    if (!mWrittenNodes.insert(GetTslMasterID(node)).second)
+    if (!mWrittenNodes.Insert(GetTslMasterID(node)))
         return;
     const bool parked = IsParkedComponent(node);
     if (parked)

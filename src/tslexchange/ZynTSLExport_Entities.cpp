@@ -105,8 +105,8 @@ bool IsPlacementType(const std::string& type)
 
 void ZynTSLExport::StartFile()
 {
-    mWrittenNodes.clear();
-    mWrittenIds.clear();
+    mWrittenNodes.Clear();
+    mWrittenIds.Clear();
     mRelTypes.clear();
 }
 
@@ -176,7 +176,7 @@ void ZynTSLExport::WriteEntity(ZynTSLEntity& entity, const std::string& id)
 {
     // An entity switched off for this output is not in the file, so nothing may point at it.
     if (entity.GetOutputActivation() == 10 || entity.EffectivelySerialize())
-        mWrittenIds.insert(id);
+        mWrittenIds.Insert(id);
     entity.Serialize(*ClassicStream());
 }
 
@@ -184,7 +184,7 @@ bool ZynTSLExport::EndsWritten(const std::string& relationId, const std::string&
                                const std::string& right)
 {
     for (const std::string* end : {&left, &right})
-        if (!mWrittenIds.count(*end))
+        if (!mWrittenIds.Contains(*end))
         {
             gRoxLumen.Message("Relation >" + relationId + "< is not written: its end >" + *end +
                                   "< is not in the file",

@@ -141,6 +141,56 @@ TEST_F(ZynTSLEntityTest, ReplaceMergeAndEquality)
     EXPECT_FALSE(c.Equals(nullptr));
 }
 
+// Callers that walk all attributes see them by name, whatever order they were set in; merged attributes take
+// their positions in that order.
+TEST_F(ZynTSLEntityTest, WalksOverAllAttributesGoByName)
+{
+    ZynTSLEntity source("J0prtmst", TSL_ENTITY_SOURCE_INFILE);
+    for (const char* name : {"Zeta", "alpha", "Mid", "Beta"})
+        source.SetAttrVal(name, std::string("v-") + name, TSL_ENCODING_UTF8);
+    ZynTSLEntity target("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
+    target.SetAttrVal("Mid", "kept", TSL_ENCODING_UTF8);
+    target.MergeAttributes(&source);
+    const std::map<int, std::string> expected = {
+        {0, "Class"}, {1, "Mid"}, {2, "Alpha"}, {3, "Beta"}, {4, "Zeta"}};
+    EXPECT_EQ(target.GetAttrNamesByPosition(), expected);
+    EXPECT_EQ(target.GetAttrVal("MID"), "v-Mid");
+    for (const auto& [position, name] : expected)
+        EXPECT_EQ(target.GetAttrPosition(name), position) << name;
+
+    ClearLog();
+    target.Dump();
+    std::vector<std::string> dumped;
+    for (const std::string& line : LogLines(""))
+        if (const std::size_t end = line.find(" [#"); end != std::string::npos)
+        {
+            // The name is the last word before its padding.
+            const std::string head = line.substr(0, line.find_last_not_of(' ', end) + 1);
+            dumped.push_back(head.substr(head.find_last_of(' ') + 1));
+        }
+    EXPECT_EQ(dumped, (std::vector<std::string>{"Alpha", "Beta", "Class", "Mid", "Zeta"}));
+}
+
+TEST_F(ZynTSLEntityTest, CopiesKeepAttributesApart)
+{
+    ZynTSLEntity original("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
+    original.SetAttrVal("Partnumber", "P-1");
+    original.SetAttrVal("Nomenclature", std::string(40, 'n'));
+    ZynTSLEntity copy(original);
+    copy.SetAttrVal("Partnumber", "P-2");
+    copy.SetAttrVal("Added", "x");
+    copy.SetAttrActive("Nomenclature", 0);
+    EXPECT_EQ(original.GetAttrVal("Partnumber"), "P-1");
+    EXPECT_EQ(original.GetNumAttrs(), 3);
+    EXPECT_EQ(original.IsAttrActive("Nomenclature"), 1);
+    EXPECT_EQ(copy.GetAttrVal("Partnumber"), "P-2");
+    EXPECT_EQ(copy.GetAttrNameByPosition(3), "Added");
+    // A value taken from the entity itself survives the store growing.
+    for (int n = 0; n < 40; ++n)
+        copy.SetAttrVal("Extra" + std::to_string(n), copy.GetAttrVal("Nomenclature"));
+    EXPECT_EQ(copy.GetAttrVal("Extra39"), std::string(40, 'n'));
+}
+
 TEST_F(ZynTSLEntityTest, OnlyCanonicalEntitiesAreFoundByPrefixedId)
 {
     ZynTSLEntity* entity = Make("j0PrtVer");

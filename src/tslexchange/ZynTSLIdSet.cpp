@@ -1,0 +1,49 @@
+#include "ZynTSLIdSet.h"
+#include <algorithm>
+
+namespace
+{
+// Ids at or above this value go to the hashed set, so that one odd id cannot make the bits large.
+constexpr long kDenseLimit = 1L << 24;
+} // namespace
+
+long ZynTSLIdSet::DenseIndex(const std::string& id)
+{
+    if (id.empty() || id.size() > 8 || (id[0] == '0' && id.size() > 1))
+        return -1;
+    long value = 0;
+    for (char c : id)
+    {
+        if (c < '0' || c > '9')
+            return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value < kDenseLimit ? value : -1;
+}
+
+bool ZynTSLIdSet::Insert(const std::string& id)
+{
+    const long index = DenseIndex(id);
+    if (index < 0)
+        return mOthers.insert(id).second;
+    if (static_cast<std::size_t>(index) >= mDense.size())
+        mDense.resize(std::max(static_cast<std::size_t>(index) + 1, mDense.size() * 2));
+    if (mDense[index])
+        return false;
+    mDense[index] = true;
+    return true;
+}
+
+bool ZynTSLIdSet::Contains(const std::string& id) const
+{
+    const long index = DenseIndex(id);
+    if (index < 0)
+        return mOthers.count(id) != 0;
+    return static_cast<std::size_t>(index) < mDense.size() && mDense[index];
+}
+
+void ZynTSLIdSet::Clear()
+{
+    mDense.clear();
+    mOthers.clear();
+}
