@@ -484,11 +484,16 @@ ZYNNXPartFile::Result ZYNNXPartFile::Read(const std::string& path, ZYNNXPartData
     std::setvbuf(file.get(), nullptr, _IONBF, 0);
     thread_local std::string text;
     size_t size = 0;
-    for (size_t n = 1; n > 0; size += n)
+    for (;;)
     {
         if (text.size() - size < 4096)
             text.resize(std::max<size_t>(2 * text.size(), 16384));
-        n = std::fread(text.data() + size, 1, text.size() - size, file.get());
+        const size_t room = text.size() - size;
+        const size_t n = std::fread(text.data() + size, 1, room, file.get());
+        size += n;
+        // Less than asked for: the end of the file (or an error), no further read needed.
+        if (n < room)
+            break;
     }
     // A directory reads as empty and so is no part file.
     if (std::ferror(file.get()) && errno != EISDIR)
