@@ -7,6 +7,7 @@
 #include "ZYNNXObjectList.h"
 #include "ZYNNXPart.h"
 #include "ZYNNXPathTools.h"
+#include "ZYNNXReadAhead.h"
 #include "ZYNNXSession.h"
 #include "ZYNNXTextTools.h"
 #include <algorithm>
@@ -125,6 +126,7 @@ void ZYNNXObjectManager::Dump(int indent, int /*level*/)
 
 void ZYNNXObjectManager::CloseAllParts()
 {
+    ZYNNXReadAhead::Get().Clear();
     std::vector<ZYNNXPart*> parts;
     parts.swap(mParts);
     mByPath.clear();
@@ -138,6 +140,7 @@ void ZYNNXObjectManager::CloseAllParts()
 
 void ZYNNXObjectManager::Cleanup()
 {
+    ZYNNXReadAhead::Get().Clear();
     ZYNNXEquiManager::GetInstance().Forget();
     mParts.clear();
     mConstrainedParts.clear();

@@ -26,7 +26,24 @@ public:
         std::string message; // what is wrong
     };
 
+    // What tells one state of a file from another: device, inode, size, modification and change times.
+    struct Stamp
+    {
+        unsigned long long device = 0;
+        unsigned long long inode = 0;
+        long long size = -1;
+        long long modifiedSec = 0;
+        long long modifiedNsec = 0;
+        long long changedSec = 0;
+        long long changedNsec = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    // False when the file cannot be asked.
+    static bool StampOf(const std::string& path, Stamp& stamp);
+
     static Result Read(const std::string& path, ZYNNXPartData& data);
+    // Also the stamp of the file that was read (set when the file could be opened).
+    static Result Read(const std::string& path, ZYNNXPartData& data, Stamp* stamp);
     static Result Parse(std::string_view text, ZYNNXPartData& data);
 
     // The document text. Components and constraints are taken from the lists when given, else from data.

@@ -1,11 +1,14 @@
 #include "ZYNNXPartFile.h"
 #include "ZYNNXTextTools.h"
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <expat.h>
-#include <fstream>
+#include <memory>
 #include <set>
 #include <string_view>
+#include <sys/stat.h>
 #include <vector>
 
 namespace
@@ -93,7 +96,7 @@ public:
 
     ZYNNXPartFile::Result Run(std::string_view text)
     {
-        XML_Parser parser = XML_ParserCreate("UTF-8");
+        XML_Parser parser = ReusedParser();
         mParser = parser;
         XML_SetUserData(parser, this);
         XML_SetElementHandler(parser, &Reader::OnStart, &Reader::OnEnd);
@@ -106,11 +109,25 @@ public:
             mResult.message = XML_ErrorString(XML_GetErrorCode(parser));
             mResult.status = mSawRoot ? ZYNNXPartFile::CORRUPT : ZYNNXPartFile::NOT_A_PART_FILE;
         }
-        XML_ParserFree(parser);
         return mResult;
     }
 
 private:
+    // One parser per thread, reset for each document: creating one costs more than a small part file.
+    static XML_Parser ReusedParser()
+    {
+        struct Free
+        {
+            void operator()(XML_ParserStruct* parser) const { XML_ParserFree(parser); }
+        };
+        thread_local std::unique_ptr<XML_ParserStruct, Free> parser;
+        if (!parser)
+            parser.reset(XML_ParserCreate("UTF-8"));
+        else
+            XML_ParserReset(parser.get(), "UTF-8");
+        return parser.get();
+    }
+
     static void OnStart(void* self, const XML_Char* name, const XML_Char** atts)
     {
         static_cast<Reader*>(self)->Start(name, Fields(atts));
@@ -416,15 +433,70 @@ ZYNNXPartFile::Result ZYNNXPartFile::Parse(std::string_view text, ZYNNXPartData&
     return Reader(data).Run(text);
 }
 
+namespace
+{
+ZYNNXPartFile::Stamp StampFrom(const struct stat& status)
+{
+    ZYNNXPartFile::Stamp stamp;
+    stamp.device = status.st_dev;
+    stamp.inode = status.st_ino;
+    stamp.size = status.st_size;
+    stamp.modifiedSec = status.st_mtim.tv_sec;
+    stamp.modifiedNsec = status.st_mtim.tv_nsec;
+    stamp.changedSec = status.st_ctim.tv_sec;
+    stamp.changedNsec = status.st_ctim.tv_nsec;
+    return stamp;
+}
+} // namespace
+
+bool ZYNNXPartFile::StampOf(const std::string& path, Stamp& stamp)
+{
+    struct stat status
+    {
+    };
+    if (::stat(path.c_str(), &status) != 0)
+        return false;
+    stamp = StampFrom(status);
+    return true;
+}
+
 ZYNNXPartFile::Result ZYNNXPartFile::Read(const std::string& path, ZYNNXPartData& data)
 {
+    return Read(path, data, nullptr);
+}
+
+ZYNNXPartFile::Result ZYNNXPartFile::Read(const std::string& path, ZYNNXPartData& data, Stamp* stamp)
+{
     errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file)
         return {errno == ENOENT ? MISSING : UNREADABLE, 0, std::strerror(errno)};
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (stamp)
+    {
+        struct stat status
+        {
+        };
+        if (::fstat(fileno(file.get()), &status) == 0)
+            *stamp = StampFrom(status);
+    }
+    // The whole file in one buffer of this thread, kept from file to file, read straight into it (the stream
+    // gets no buffer of its own) and parsed where it lies.
+    std::setvbuf(file.get(), nullptr, _IONBF, 0);
+    thread_local std::string text;
+    size_t size = 0;
+    for (;;)
+    {
+        if (text.size() - size < 4096)
+            text.resize(std::max<size_t>(2 * text.size(), 16384));
+        const size_t room = text.size() - size;
+        const size_t n = std::fread(text.data() + size, 1, room, file.get());
+        size += n;
+        // Less than asked for: the end of the file (or an error), no further read needed.
+        if (n < room)
+            break;
+    }
     // A directory reads as empty and so is no part file.
-    if (in.bad())
+    if (std::ferror(file.get()) && errno != EISDIR)
         return {UNREADABLE, 0, "read error"};
-    return Parse(text, data);
+    return Parse(std::string_view(text.data(), size), data);
 }

@@ -5,6 +5,7 @@
 #include "ZYNNXPartFile.h"
 #include "ZYNNXPartLoader.h"
 #include "ZYNNXPathTools.h"
+#include "ZYNNXReadAhead.h"
 #include <set>
 
 namespace
@@ -76,7 +77,8 @@ ZYNNXPartGraph::Node ZYNNXPartGraph::Build(const std::string& fullPath)
         return node;
     }
     auto data = std::make_shared<ZYNNXPartData>();
-    if (ZYNNXPartFile::Read(fullPath, *data).status != ZYNNXPartFile::OK)
+    ZYNNXPartFile::Stamp stamp;
+    if (ZYNNXPartFile::Read(fullPath, *data, &stamp).status != ZYNNXPartFile::OK)
         return node;
     node.readable = true;
     node.bestType = ZYNNXPart::BestTypeOf(*data);
@@ -85,6 +87,8 @@ ZYNNXPartGraph::Node ZYNNXPartGraph::Build(const std::string& fullPath)
     AddOthers(fullPath, *data, node.references);
     if (mKeepFileData)
         node.fileData = std::move(data);
+    else
+        ZYNNXReadAhead::Get().Keep(fullPath, stamp, std::move(*data));
     return node;
 }
 

@@ -8,6 +8,7 @@
 #include "ZYNNXPart.h"
 #include "ZYNNXPartFile.h"
 #include "ZYNNXPathTools.h"
+#include "ZYNNXReadAhead.h"
 #include "ZYNNXSession.h"
 #include "ZYNNXSysUtilsState.h"
 #include <chrono>
@@ -135,7 +136,10 @@ ZYNNXPart* ZYNNXPartLoader::LoadOne(const std::string& fullPath, const std::stri
     if (ZYNNXPathTools::HasExtension(fullPath, ".jt"))
         return OpenJt(fullPath, refdName, loadedNow);
     ZYNNXPartData data;
-    ZYNNXPartFile::Result result = ZYNNXPartFile::Read(fullPath, data);
+    // A file a dependency query has just read is not read again.
+    ZYNNXPartFile::Result result;
+    if (!ZYNNXReadAhead::Get().Take(fullPath, data))
+        result = ZYNNXPartFile::Read(fullPath, data);
     if (result.status == ZYNNXPartFile::MISSING)
         return nullptr;
     if (result.status != ZYNNXPartFile::OK)
@@ -167,7 +171,8 @@ ZYNNXPart* ZYNNXPartLoader::LoadOne(const std::string& fullPath, const std::stri
         part->mJtPath = ZYNNXPathTools::Join(ZYNNXPathTools::Directory(fullPath), part->mData.jtSource);
         Manager().AddAlias(part, part->mJtPath);
     }
-    ZYNNXLibLog::Trace("Loaded part file >" + fullPath + "<");
+    if (ZYNNXLibLog::IsOn(ZYN_NXLOG_LEVEL_TRACE))
+        ZYNNXLibLog::Trace("Loaded part file >" + fullPath + "<");
     loadedNow = true;
     return part;
 }

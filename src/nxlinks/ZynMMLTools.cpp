@@ -241,7 +241,7 @@ void ZynMMLTools::AddConnectorsOfType(AsmStruct* structure, AsmNode* node, int u
     std::vector<std::string> fromList;
     std::vector<std::string> toList;
     std::vector<int> statusList;
-    if (ZynNXMMLTools::GetLinkedDocuments(path, linkType, fromList, toList, statusList) == -1)
+    if (ZynNXMMLTools::GetLinkedDocumentsOfExistingFile(path, linkType, fromList, toList, statusList) == -1)
     {
         gRoxLumen.Message("Link analysis (" + typeText + ") failure for file " + fileName);
         return;

@@ -67,6 +67,22 @@ int ZynNXMMLTools::GetLinkedDocuments(const std::string& path, int refType,
         Trace("Exiting 0");
         return 0;
     }
+    return OpenAndGetLinkedDocuments(path, refType, fromList, toList, statusList);
+}
+
+int ZynNXMMLTools::GetLinkedDocumentsOfExistingFile(const std::string& path, int refType,
+                                                    std::vector<std::string>& fromList,
+                                                    std::vector<std::string>& toList,
+                                                    std::vector<int>& statusList)
+{
+    Trace(std::string("Entering ") + kLinkedDocuments);
+    return OpenAndGetLinkedDocuments(path, refType, fromList, toList, statusList);
+}
+
+int ZynNXMMLTools::OpenAndGetLinkedDocuments(const std::string& path, int refType,
+                                             std::vector<std::string>& fromList,
+                                             std::vector<std::string>& toList, std::vector<int>& statusList)
+{
     ZYNNXPart* part = ZYNNXPart::Open(path.c_str(), nullptr, 0, 0, 1, "", 0);
     if (part)
     {

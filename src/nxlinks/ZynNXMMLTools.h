@@ -20,6 +20,11 @@ public:
     // the from list after appending.
     static int GetLinkedDocuments(const std::string& path, int refType, std::vector<std::string>& fromList,
                                   std::vector<std::string>& toList, std::vector<int>& statusList);
+    // The same for a file the caller has just found to exist.
+    static int GetLinkedDocumentsOfExistingFile(const std::string& path, int refType,
+                                                std::vector<std::string>& fromList,
+                                                std::vector<std::string>& toList,
+                                                std::vector<int>& statusList);
     // -1 for a null part, else the size of the from list after appending.
     static int GetLinkedDocuments(ZYNNXPart* part, int refType, std::vector<std::string>& fromList,
                                   std::vector<std::string>& toList, std::vector<int>& statusList);
@@ -53,6 +58,10 @@ public:
 
 private:
     using EntityMap = std::map<std::string, std::vector<ZynXMLEntity*>>;
+    // Opens the part of an existing file and lists its links.
+    static int OpenAndGetLinkedDocuments(const std::string& path, int refType,
+                                         std::vector<std::string>& fromList, std::vector<std::string>& toList,
+                                         std::vector<int>& statusList);
     // Fetches the wave query XML when nothing is cached; false when no buffer could be had.
     static bool FetchWaveQueryXml();
     static void ParseWaveQueryXml();

@@ -31,9 +31,7 @@ void ZynNXScannerPDM::CreateAsmStruct(const std::string& path, int isBroken, int
                                       AsmStruct& structure, AsmNode* node, int doDrawings, int doDesignTables,
                                       int doKinematics, int doMasterData, int doDisallowedCheck, int level)
 {
-    gRoxLumen.DebugMessage("ZynNXScannerPDM::CreateAsmStruct", "Entering for >" +
-                                                                   ZynFileTools::GetFileName(path) +
-                                                                   "< on level " + std::to_string(level));
+    TraceEntering(path, level);
     const bool directory = ZynFileTools::IsDirectory(path) != 0;
     if (directory && ZynEngineOptions::TestSwitch("ScanAllSubDirs"))
     {
@@ -53,6 +51,13 @@ void ZynNXScannerPDM::CreateAsmStruct(const std::string& path, int isBroken, int
     }
     ScanFile(path, isBroken, isSuppressed, structure, node, doDrawings, doDesignTables, doKinematics,
              doMasterData, doDisallowedCheck, level);
+}
+
+void ZynNXScannerPDM::TraceEntering(const std::string& path, int level)
+{
+    gRoxLumen.DebugMessage("ZynNXScannerPDM::CreateAsmStruct", "Entering for >" +
+                                                                   ZynFileTools::GetFileName(path) +
+                                                                   "< on level " + std::to_string(level));
 }
 
 void ZynNXScannerPDM::CreateAsmStructFromDirectory(const std::string& dir, AsmStruct& structure,

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 class AsmNode;
 class AsmStruct;
@@ -67,6 +68,11 @@ public:
 private:
     // The folder made absolute against the working folder (empty: the working folder itself).
     static std::string AbsoluteFolder(const std::string& folder);
+    static void TraceEntering(const std::string& path, int level);
+    // AcceptFile for a path known to be a file (a loaded part), which spares the disk a question.
+    int AcceptFile(const std::string& path, bool knownFile);
+    // The root folder in its unique form, made once per root folder.
+    const std::string& UniqueRootDir();
     // What the per-file scan hands on for one accepted component.
     struct Child
     {
@@ -85,9 +91,12 @@ private:
                   int doDisallowedCheck, int level);
     AsmNode* CreateTopNode(ZYNNXPart* part, const std::string& path, AsmStruct& structure);
     // Decides whether component i is followed; fills child when it is.
-    bool PrepareChild(ZYNNXComponentList* list, int i, const std::string& fatherPath, Child& child);
+    bool PrepareChild(ZYNNXComponentList* list, int i, const std::string& fatherPath,
+                      const std::string& uniqueFatherPath, Child& child);
     void AddChild(AsmNode* father, Child& child, AsmStruct& structure, int level);
 
-    StringMap mVisitedFiles;
+    std::unordered_set<std::string> mVisitedFiles;
     std::string mRootDir;
+    std::string mUniqueRootDir;
+    std::string mUniqueRootDirOf; // the root folder mUniqueRootDir was made from
 };

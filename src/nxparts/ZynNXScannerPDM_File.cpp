@@ -54,6 +54,16 @@ std::string WorkingPath(const std::string& fileName)
                                          fileName);
 }
 
+// The folder of a path known to be a file, as ZynFileTools::GetDirectoryPath gives it, without asking the
+// disk whether the path is a folder; the rare forms (no folder, doubled separator) go the long way.
+std::string FolderOfFile(const std::string& path)
+{
+    const size_t pos = path.find_last_of("/\\");
+    if (pos == std::string::npos || pos == 0 || path[pos - 1] == '/' || path[pos - 1] == '\\')
+        return ZynFileTools::GetDirectoryPath(path);
+    return path.substr(0, pos + 1);
+}
+
 bool WantsFinalDump()
 {
     return AsmStruct::GetMainStruct()->GetNumNodes() < 500 || ZynEngineOptions::TestSwitch("EnforceAsmDump");
@@ -138,7 +148,7 @@ void ZynNXScannerPDM::ScanFile(const std::string& path, int isBroken, int isSupp
               (isSuppressed ? "(isSuppressed)" : ""));
         return;
     }
-    mVisitedFiles[path] = std::string(1, '\1');
+    mVisitedFiles.insert(path);
     ZYNNXPart* part = ZynNXScanWrapper::OpenPart(path, ZynNXScanWrapper::ClassificationMode());
     if (!part)
     {
@@ -166,10 +176,11 @@ void ZynNXScannerPDM::ScanFile(const std::string& path, int isBroken, int isSupp
             return;
         }
         Trace("Father >" + fatherName + "< has >" + std::to_string(list->count) + "< children");
+        const std::string uniquePath = ZynSystemTools::GetUniquePath(path);
         for (int i = 0; i < list->count; ++i)
         {
             Child child;
-            if (PrepareChild(list.get(), i, path, child))
+            if (PrepareChild(list.get(), i, path, uniquePath, child))
                 AddChild(node, child, structure, level);
         }
     }
@@ -219,7 +230,7 @@ AsmNode* ZynNXScannerPDM::CreateTopNode(ZYNNXPart* part, const std::string& path
 }
 
 bool ZynNXScannerPDM::PrepareChild(ZYNNXComponentList* list, int i, const std::string& fatherPath,
-                                   Child& child)
+                                   const std::string& uniqueFatherPath, Child& child)
 {
     const std::string fatherName = ZynFileTools::GetFileName(fatherPath);
     child.instance = list->instances[i];
@@ -301,13 +312,13 @@ bool ZynNXScannerPDM::PrepareChild(ZYNNXComponentList* list, int i, const std::s
         ReportUnloadedComponent(child.broken, child.suppressed, child.path, childName, fatherPath, brokenName,
                                 occurrence);
     }
-    if (ZynSystemTools::GetUniquePath(child.path) == ZynSystemTools::GetUniquePath(fatherPath))
+    if (ZynSystemTools::GetUniquePath(child.path) == uniqueFatherPath)
     {
         gRoxLumen.Abort("Unexpected flow in " + kModule + ", childname >" + child.path + "< == fathername >" +
                         fatherPath + "< !");
         return false;
     }
-    return AcceptFile(child.path) == 1;
+    return AcceptFile(child.path, child.prototype != nullptr) == 1;
 }
 
 void ZynNXScannerPDM::AddChild(AsmNode* father, Child& child, AsmStruct& structure, int level)
@@ -379,15 +390,38 @@ void ZynNXScannerPDM::AddChild(AsmNode* father, Child& child, AsmStruct& structu
             gRoxLumen.InfoMessage("Cannot determine j0RelCount attribute from VEK_INSTANCENAME >" +
                                   instanceName + "<, prodid = >" + node->GetProductIdentifier() + "<");
     }
-    CreateAsmStruct(child.path, child.broken, child.suppressed, structure, node, 0, 0, 0, 0, 0, level + 1);
+    if (!child.prototype)
+    {
+        CreateAsmStruct(child.path, child.broken, child.suppressed, structure, node, 0, 0, 0, 0, 0,
+                        level + 1);
+        return;
+    }
+    // The file of a loaded part is no folder: straight to its scan.
+    TraceEntering(child.path, level + 1);
+    ScanFile(child.path, child.broken, child.suppressed, structure, node, 0, 0, 0, 0, 0, level + 1);
+}
+
+const std::string& ZynNXScannerPDM::UniqueRootDir()
+{
+    if (mUniqueRootDirOf != mRootDir || mUniqueRootDir.empty())
+    {
+        mUniqueRootDir = ZynSystemTools::GetUniquePath(mRootDir);
+        mUniqueRootDirOf = mRootDir;
+    }
+    return mUniqueRootDir;
 }
 
 int ZynNXScannerPDM::AcceptFile(const std::string& path)
 {
+    return AcceptFile(path, false);
+}
+
+int ZynNXScannerPDM::AcceptFile(const std::string& path, bool knownFile)
+{
     const std::string fileName = ZynFileTools::GetFileName(path);
-    const std::string directory = ZynFileTools::GetDirectoryPath(path);
+    const std::string directory = knownFile ? FolderOfFile(path) : ZynFileTools::GetDirectoryPath(path);
     int result = 0;
-    if (ZynSystemTools::GetUniquePath(mRootDir) == ZynSystemTools::GetUniquePath(directory))
+    if (UniqueRootDir() == ZynSystemTools::GetUniquePath(directory))
         result = 1;
     else if (ZynFileTools::Exists(path))
     {

@@ -3,8 +3,12 @@
 #include "ZYNNXComparator.h"
 #include "ZYNNXComponentAssembly.h"
 #include "ZYNNXPart.h"
+#include "ZYNNXReadAhead.h"
+#include <chrono>
 #include <cstring>
 #include <expat.h>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <vector>
 
@@ -215,4 +219,81 @@ TEST_F(ZYNNXPartDependenciesTest, WaveQueryXmlReadsBackWithExpat)
     std::vector<char> exact(xml.size() + 1, 'x');
     EXPECT_EQ(ZYNNXPartDependencies::GetWaveQueryXMLC(exact.data(), static_cast<int>(exact.size())), 0);
     EXPECT_EQ(std::string(exact.data()), xml);
+}
+
+// A query reads files the session has not loaded; opening one of them right after takes what the query read,
+// unless the file changed in between, and a cleanup forgets it all.
+TEST_F(ZYNNXPartDependenciesTest, OpeningAfterAQueryGivesTheFileAsItIsNow)
+{
+    auto part = [](const std::string& kind, const std::string& title)
+    { return PartText(kind, "<Attribute name=\"TITLE\">" + title + "</Attribute>\n"); };
+    auto wave = [](const std::string& source)
+    { return PartText("part", "<WaveLink name=\"L(1)\" source=\"" + source + "\"/>\n"); };
+    struct Case
+    {
+        const char* name;
+        // Changes the source file after the query; null: leaves it.
+        void (*change)(const std::string& path);
+        const char* title;
+        const char* kind;
+    };
+    const Case cases[] = {
+        {"unchanged", nullptr, "first", ZYNNX_KIND_PART},
+        {"rewritten longer",
+         [](const std::string& path)
+         {
+             std::ofstream(path, std::ios::binary)
+                 << PartText("product", "<Attribute name=\"TITLE\">second longer</Attribute>\n");
+         },
+         "second longer", ZYNNX_KIND_PRODUCT},
+        {"rewritten, same size, later time",
+         [](const std::string& path)
+         {
+             const auto before = std::filesystem::last_write_time(path);
+             std::ofstream(path, std::ios::binary)
+                 << PartText("part", "<Attribute name=\"TITLE\">third</Attribute>\n");
+             std::filesystem::last_write_time(path, before + std::chrono::seconds(5));
+         },
+         "third", ZYNNX_KIND_PART},
+        {"removed", [](const std::string& path) { std::filesystem::remove(path); }, nullptr, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ZYNNXObjectManager::GetInstance().Cleanup();
+        const std::string source = Write("source.prt", part("part", "first"));
+        const std::string user = Write("user.prt", wave("source.prt"));
+        ZYNNXPartDependencies deps(user.c_str());
+        ASSERT_EQ(deps.Retrieve(ZYN_NXPART_REF_TYPE_WAVE), 0);
+        ASSERT_EQ(deps.GetSize(1, 1, 1, 1, 127, ZYN_NXPART_REF_TYPE_WAVE), 2);
+        if (c.change)
+            c.change(source);
+        ZYNNXPart* opened = ZYNNXPart::Open(source.c_str(), nullptr, 0, 0, 1, "", 0);
+        if (!c.title)
+        {
+            EXPECT_EQ(opened, nullptr);
+            continue;
+        }
+        ASSERT_NE(opened, nullptr);
+        EXPECT_EQ(opened->Data().kind, c.kind);
+        EXPECT_EQ(opened->Data().attributes.Size(), 1u);
+        char title[64] = "";
+        ASSERT_EQ(opened->GetAttributeC("TITLE", title), 1);
+        EXPECT_STREQ(title, c.title);
+    }
+}
+
+TEST_F(ZYNNXPartDependenciesTest, ACleanupForgetsWhatQueriesRead)
+{
+    const std::string user =
+        Write("user.prt", PartText("part", "<WaveLink name=\"L(1)\" source=\"a.prt\"/>\n"));
+    Write("a.prt", PartText("part"));
+    ZYNNXPartDependencies deps(user.c_str());
+    ASSERT_EQ(deps.Retrieve(ZYN_NXPART_REF_TYPE_WAVE), 0);
+    EXPECT_GT(ZYNNXReadAhead::Get().Size(), 0u);
+    ZYNNXObjectManager::GetInstance().Cleanup();
+    EXPECT_EQ(ZYNNXReadAhead::Get().Size(), 0u);
+    ASSERT_EQ(deps.Retrieve(ZYN_NXPART_REF_TYPE_WAVE), 0);
+    ZYNNXObjectManager::GetInstance().CloseAllParts();
+    EXPECT_EQ(ZYNNXReadAhead::Get().Size(), 0u);
 }

@@ -219,3 +219,46 @@ TEST_F(ZYNNXPartFileWriteTest, WriteIntoAMissingFolderFailsAndKeepsNothing)
     EXPECT_FALSE(ZYNNXPartFile::Write(Path("missing/p.prt"), "text", error));
     EXPECT_NE(error.find("missing"), std::string::npos);
 }
+
+// The reader keeps its parser and buffer from file to file: a refused file leaves nothing behind for the
+// next one, a file larger than one read comes whole, and a folder is no part file.
+TEST_F(ZYNNXPartFileWriteTest, ReadsInTurnDoNotLeakIntoEachOther)
+{
+    ZYNNXPartData big;
+    big.kind = ZYNNX_KIND_PART;
+    for (int a = 0; a < 400; ++a)
+        big.attributes.Add({"ATTRIBUTE_" + std::to_string(a), "string", "", false, std::string(100, 'x')});
+    const std::string bigText = ZYNNXPartFile::Format(big);
+    ASSERT_GT(bigText.size(), 40000u);
+    const std::string bigPath = Write("big.prt", bigText);
+    const std::string truncatedPath = Write("cut.prt", bigText.substr(0, bigText.size() / 2));
+    const std::string smallPath = Write("small.prt", PartText("product"));
+    std::filesystem::create_directory(mDir / "folder.prt");
+    struct Case
+    {
+        std::string path;
+        ZYNNXPartFile::Status status;
+        const char* kind;
+        size_t attributes;
+    };
+    const Case cases[] = {
+        {bigPath, ZYNNXPartFile::OK, ZYNNX_KIND_PART, 400},
+        {truncatedPath, ZYNNXPartFile::CORRUPT, "", 0},
+        {smallPath, ZYNNXPartFile::OK, ZYNNX_KIND_PRODUCT, 0},
+        {(mDir / "folder.prt").string(), ZYNNXPartFile::NOT_A_PART_FILE, "", 0},
+        {bigPath, ZYNNXPartFile::OK, ZYNNX_KIND_PART, 400},
+        {smallPath, ZYNNXPartFile::OK, ZYNNX_KIND_PRODUCT, 0},
+    };
+    for (const Case& c : cases)
+    {
+        ZYNNXPartData data;
+        const ZYNNXPartFile::Result r = ZYNNXPartFile::Read(c.path, data);
+        EXPECT_EQ(r.status, c.status) << c.path << ": " << r.message;
+        if (c.status != ZYNNXPartFile::OK)
+            continue;
+        EXPECT_EQ(data.kind, c.kind) << c.path;
+        EXPECT_EQ(data.attributes.Size(), c.attributes) << c.path;
+        if (c.path == bigPath)
+            EXPECT_EQ(ZYNNXPartFile::Format(data), bigText);
+    }
+}
