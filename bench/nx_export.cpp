@@ -121,7 +121,9 @@ Measured RunRoad(const fs::path& dir)
 {
     const std::string in = "-InFile=" + (dir / "big.tsl").string();
     const std::string back = "-RoxLumenWriteTslFile=" + (dir / "back.tsl").string();
-    std::vector<std::string> args = {MORLEX_EXE, in, "-OutFormat=NX", back, "-RoxLumenVerbosity=Error"};
+    // A run that writes the TSL file back would otherwise wait for a wake-up file.
+    std::vector<std::string> args = {MORLEX_EXE, in, "-OutFormat=NX", back, "-RoxLumenVerbosity=Error",
+                                     "-RoxLumenGotoSleepMode=No"};
     std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(arg.data());

@@ -35,6 +35,40 @@ std::set<const AsmNode*>& Visited()
 }
 
 int gDebug = -1;
+
+std::string RootDir()
+{
+    AsmNode* firstRoot = AsmStruct::GetMainStruct()->GetFirstRootNode();
+    return firstRoot ? ZynSystemTools::GetUniquePath(firstRoot->GetExternalPath()) : "";
+}
+
+// The records the library fills, with their text buffers. One set serves every part of the run: a part
+// without design tables fills nothing, and a fresh set per part cost more than the look-up itself.
+class DTRecords
+{
+public:
+    zyn_dt_info* Offer(int capacity)
+    {
+        const auto size = static_cast<std::size_t>(capacity);
+        if (mRecords.size() < size)
+        {
+            mDocs.resize(size * kDocBufferSize);
+            mAliases.resize(size * kAliasBufferSize);
+            mRecords.resize(size);
+        }
+        for (std::size_t i = 0; i < size; ++i)
+        {
+            mDocs[i * kDocBufferSize] = '\0';
+            mAliases[i * kAliasBufferSize] = '\0';
+            mRecords[i] = {&mDocs[i * kDocBufferSize], &mAliases[i * kAliasBufferSize], 0};
+        }
+        return mRecords.data();
+    }
+
+private:
+    std::vector<char> mDocs, mAliases;
+    std::vector<zyn_dt_info> mRecords;
+};
 } // namespace
 
 bool ZynNXDTTools::DebugOn()
@@ -147,8 +181,8 @@ void ZynNXDTTools::AddDesignTablesToAsmNode(AsmStruct* structure, AsmNode* node,
     std::list<std::string> docs, aliases;
     std::list<int> actives;
     GetDesignTables(node, docs, aliases, actives);
-    AsmNode* firstRoot = AsmStruct::GetMainStruct()->GetFirstRootNode();
-    const std::string rootDir = firstRoot ? ZynSystemTools::GetUniquePath(firstRoot->GetExternalPath()) : "";
+    // Most parts have no design table: the root's folder is looked up only for those that have one.
+    const std::string rootDir = docs.empty() ? std::string() : RootDir();
     auto alias = aliases.begin();
     auto active = actives.begin();
     for (auto doc = docs.begin(); doc != docs.end(); ++doc, ++alias, ++active)
@@ -259,14 +293,11 @@ void ZynNXDTTools::GetDesignTables(AsmNode* node, std::list<std::string>& docPat
     if (DebugOn())
         part->DumpExpressions(0);
     const int capacity = std::max(0, ZynOptionList::Int("RoxLumenMaxDesignTableRefs", 64));
-    std::vector<std::vector<char>> docBuffers(capacity, std::vector<char>(kDocBufferSize, '\0'));
-    std::vector<std::vector<char>> aliasBuffers(capacity, std::vector<char>(kAliasBufferSize, '\0'));
-    std::vector<zyn_dt_info> records(capacity);
-    for (int i = 0; i < capacity; ++i)
-        records[i] = {docBuffers[i].data(), aliasBuffers[i].data(), 0};
+    static DTRecords buffers;
+    zyn_dt_info* records = buffers.Offer(capacity);
     int count = capacity;
     const std::string variable = GetDesignTableVariable();
-    if (part->GetRefdExprDocInfoC(variable.c_str(), 1, records.data(), count) != 0)
+    if (part->GetRefdExprDocInfoC(variable.c_str(), 1, records, count) != 0)
     {
         gRoxLumen.SevereWarning("Could not completely " + query);
         return;
