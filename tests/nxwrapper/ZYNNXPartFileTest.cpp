@@ -259,6 +259,8 @@ TEST_F(ZYNNXPartFileWriteTest, ReadsInTurnDoNotLeakIntoEachOther)
         EXPECT_EQ(data.kind, c.kind) << c.path;
         EXPECT_EQ(data.attributes.Size(), c.attributes) << c.path;
         if (c.path == bigPath)
+        {
             EXPECT_EQ(ZYNNXPartFile::Format(data), bigText);
+        }
     }
 }
