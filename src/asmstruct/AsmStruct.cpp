@@ -218,14 +218,28 @@ size_t AsmStruct::PositionOf(IndexEntry& entry) const
 
 // --- roots
 
-std::vector<AsmNode*> AsmStruct::GetRootNodes() const
+namespace
+{
+// Drawings stand at the top of a structure without being its roots, except in the drawing modes.
+bool DrawingsAreRoots()
 {
     const int mode = gRoxLumen.GetCustMode();
-    const bool drawingsAreRoots = mode == 6 || mode == 8;
+    return mode == 6 || mode == 8;
+}
+
+bool IsRootNode(const AsmNode* node, bool drawingsAreRoots)
+{
+    return node && node->GetNumFatherLinks() == 0 &&
+           (drawingsAreRoots || !ZynStringTools::EndsWith(node->ExternalName(), "CATDrawing", false));
+}
+} // namespace
+
+std::vector<AsmNode*> AsmStruct::GetRootNodes() const
+{
+    const bool drawingsAreRoots = DrawingsAreRoots();
     std::vector<AsmNode*> roots;
     for (AsmNode* node : GetNodes())
-        if (node && node->GetNumFatherLinks() == 0 &&
-            (drawingsAreRoots || !ZynStringTools::EndsWith(node->ExternalName(), "CATDrawing", false)))
+        if (IsRootNode(node, drawingsAreRoots))
             roots.push_back(node);
     return roots;
 }
@@ -257,21 +271,26 @@ AsmNode* AsmStruct::GetRootNode(int index) const
     return roots[index];
 }
 
+// The first root only: callers ask once per node, so no list of every root is made.
 AsmNode* AsmStruct::GetFirstRootNode() const
 {
-    const std::vector<AsmNode*> roots = GetRootNodes();
-    if (roots.empty())
-    {
-        gRoxLumen.DebugMessage("AsmStruct::GetFirstRootNode",
-                               "[DBGWARNING] Called for an assembly with NO root nodes");
-        return nullptr;
-    }
-    return roots.front();
+    const bool drawingsAreRoots = DrawingsAreRoots();
+    for (AsmNode* node : GetNodes())
+        if (IsRootNode(node, drawingsAreRoots))
+            return node;
+    gRoxLumen.DebugMessage("AsmStruct::GetFirstRootNode",
+                           "[DBGWARNING] Called for an assembly with NO root nodes");
+    return nullptr;
 }
 
 int AsmStruct::HasRootNode() const
 {
-    return GetRootNodes().empty() ? 0 : 1;
+    const bool drawingsAreRoots = DrawingsAreRoots();
+    const std::vector<AsmNode*>& nodes = GetNodes();
+    return std::any_of(nodes.begin(), nodes.end(),
+                       [&](const AsmNode* node) { return IsRootNode(node, drawingsAreRoots); })
+               ? 1
+               : 0;
 }
 
 std::vector<AsmNode*> AsmStruct::GetRootNodesWithMarker(const std::string& marker) const
@@ -571,7 +590,8 @@ AsmNode* AsmStruct::GetNodeByStepInstance(uint64_t handle) const
     // Handles of one model agree in all but their lowest 16 bits.
     auto same = [handle](uint64_t other) { return other != 0 && (other >> 16) == (handle >> 16); };
     for (AsmNode* node : GetNodes())
-        if (node && (same(node->GetStepHandle(AsmNode::STEP_PROD_DEF)) || same(node->GetStepHandle(AsmNode::STEP_SHAPE_REP))))
+        if (node && (same(node->GetStepHandle(AsmNode::STEP_PROD_DEF)) ||
+                     same(node->GetStepHandle(AsmNode::STEP_SHAPE_REP))))
             return node;
     return nullptr;
 }
