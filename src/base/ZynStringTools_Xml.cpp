@@ -1,6 +1,8 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
+#include <algorithm>
+#include <array>
 #include <map>
 #include <string>
 
@@ -28,7 +30,18 @@ bool NothingToReplace(const std::string& text, int toXml, int withLineFeeds)
 {
     if (!toXml)
         return text.find('&') == std::string::npos;
-    return text.find_first_of(withLineFeeds ? "&\t\"'<>\n" : "&\t\"'<>") == std::string::npos;
+    // One table look-up per byte: a search for a set of characters scans the set again for every byte.
+    static const std::array<std::array<bool, 256>, 2> special = []
+    {
+        std::array<std::array<bool, 256>, 2> table{};
+        for (const char c : std::string("&\t\"'<>"))
+            table[0][static_cast<unsigned char>(c)] = table[1][static_cast<unsigned char>(c)] = true;
+        table[1][static_cast<unsigned char>('\n')] = true;
+        return table;
+    }();
+    const std::array<bool, 256>& isSpecial = special[withLineFeeds ? 1 : 0];
+    return std::none_of(text.begin(), text.end(),
+                        [&](char c) { return isSpecial[static_cast<unsigned char>(c)]; });
 }
 } // namespace
 
