@@ -11,6 +11,7 @@
 #include "ZynAppTSLImportServices.h"
 #include "ZynAppUtilsAccess.h"
 #include "ZynExportFactory.h"
+#include "ZynHugePageHeap.h"
 #include "ZynImportFactory.h"
 #include "ZynJtToolsAccess.h"
 #include "ZynMDManager.h"
@@ -31,6 +32,8 @@
 
 int main(int argc, char** argv, char**)
 {
+    // A large structure touches memory page by page; on huge pages that first touch costs far less.
+    ZynHugePageHeap::Reserve(ZynHugePageHeap::DefaultReserve());
     // The run statistics record what every subsystem reports and write the run's closing reports.
     ZynRoxLumenStats::RegisterWithEngine();
     // The subsystems above the TSL entities hand them what they ask for.

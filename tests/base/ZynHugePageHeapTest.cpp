@@ -1,0 +1,81 @@
+#include "ZynHugePageHeap.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+// The VmFlags line of the mapping that holds `address`, from the process's own map.
+std::string FlagsOfMappingHolding(const void* address)
+{
+    const auto target = reinterpret_cast<uintptr_t>(address);
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    bool inside = false;
+    while (std::getline(smaps, line))
+    {
+        uintptr_t from = 0, to = 0;
+        char dash = 0;
+        std::istringstream range(line);
+        if (line.find(':') > line.find(' ') && (range >> std::hex >> from >> dash >> to) && dash == '-')
+            inside = from <= target && target < to;
+        else if (inside && line.rfind("VmFlags:", 0) == 0)
+            return line;
+    }
+    return {};
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+} // namespace
+
+TEST(ZynHugePageHeap, LaterHeapBlocksLandInTheAdvisedRoom)
+{
+    const size_t advised = ZynHugePageHeap::Reserve(64 << 20);
+    if (kSanitized)
+    {
+        // The sanitizer's allocator owns the heap: nothing is changed.
+        EXPECT_EQ(advised, 0u);
+        return;
+    }
+    ASSERT_GE(advised, 60u << 20);
+    EXPECT_EQ(advised % ZynHugePageHeap::HUGE_PAGE, 0u);
+    // Large blocks and a run of small ones come from the advised room once the old free top is used up
+    // (the first block may begin below it), and they work.
+    std::unique_ptr<char[]> large(new char[8 << 20]);
+    large[0] = 'a';
+    large[(8 << 20) - 1] = 'z';
+    EXPECT_NE(FlagsOfMappingHolding(&large[(8 << 20) - 1]).find(" hg"), std::string::npos);
+    std::unique_ptr<char[]> medium(new char[200 << 10]);
+    EXPECT_NE(FlagsOfMappingHolding(medium.get()).find(" hg"), std::string::npos);
+    std::vector<std::unique_ptr<int>> small;
+    for (int i = 0; i < 10000; ++i)
+        small.push_back(std::make_unique<int>(i));
+    EXPECT_NE(FlagsOfMappingHolding(small.back().get()).find(" hg"), std::string::npos);
+    EXPECT_EQ(*small.back(), 9999);
+}
+
+TEST(ZynHugePageHeap, RefusesRoomsOutsideOneHeapStep)
+{
+    EXPECT_EQ(ZynHugePageHeap::Reserve(0), 0u);
+    EXPECT_EQ(ZynHugePageHeap::Reserve(size_t{1} << 40), 0u);
+    const size_t usual = ZynHugePageHeap::DefaultReserve();
+    EXPECT_EQ(usual % ZynHugePageHeap::HUGE_PAGE, 0u);
+    EXPECT_LT(usual, size_t{1} << 31);
+}
