@@ -134,7 +134,7 @@ ZynXMLEntity* ZynXMLEntity::GetChild(const std::string& name) const
     ZynXMLEntity* found = nullptr;
     for (ZynXMLEntity* child : mChildren)
     {
-        if (child->GetName() != name)
+        if (child->GetNameRef() != name)
             continue;
         if (found)
         {

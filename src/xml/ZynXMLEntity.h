@@ -33,6 +33,8 @@ public:
     void Anchor() override {}
 
     std::string GetName() const { return *mName; }
+    // The shared name itself, for look-ups that run over every entity.
+    const std::string& GetNameRef() const { return *mName; }
     std::string GetId() const { return "-1"; }
     std::string GetPrefixedId() const { return "ID-1"; }
 

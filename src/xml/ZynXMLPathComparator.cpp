@@ -2,6 +2,8 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynXMLEntity.h"
+#include <algorithm>
+#include <cctype>
 
 ZynXMLEntity* ZynXMLComparedEntity(ZynComparable* object, const char* operation)
 {
@@ -30,22 +32,60 @@ void ZynXMLPathComparator::SetPath(const std::string& path)
     mPath.GetElements(mElements);
 }
 
+namespace
+{
+bool HoldsDelimiter(const std::string& name)
+{
+    return std::find(name.begin(), name.end(), '/') != name.end();
+}
+
+bool IsWholeNameMatch(int matchType)
+{
+    return matchType == FULL_MATCH || matchType == FULL_MATCH_NON_CASE_SENSITIVE;
+}
+
+// ZynStringTools::Matches of the two whole-name match types, without upper-case copies.
+bool SameName(const std::string& element, const std::string& name, int matchType)
+{
+    if (matchType == FULL_MATCH)
+        return element == name;
+    return element.size() == name.size() &&
+           std::equal(element.begin(), element.end(), name.begin(),
+                      [](char a, char b) {
+                          return std::toupper(static_cast<unsigned char>(a)) ==
+                                 std::toupper(static_cast<unsigned char>(b));
+                      });
+}
+} // namespace
+
 // A query tests every entity of a document, so the entity's path is not made as a text. A name holding the
 // path delimiter (possible only in entities that mirror other objects) takes the path text's way.
 bool ZynXMLPathComparator::MatchesAncestry(const ZynXMLEntity* entity) const
 {
+    const bool wholeNames = IsWholeNameMatch(mMatchType);
+    // Most entities of a query differ in their own name, the last element of either path: with whole-name
+    // matching that settles it before the walk up.
+    const std::string& own = entity->GetNameRef();
+    if (wholeNames && !own.empty() && (mElements.empty() || !SameName(mElements.back(), own, mMatchType)) &&
+        !HoldsDelimiter(own))
+        return false;
     size_t depth = 0;
     for (const ZynXMLEntity* level = entity; level; level = level->GetFather())
     {
-        if (level->GetName().find('/') != std::string::npos)
+        if (HoldsDelimiter(level->GetNameRef()))
             return mPath.Matches(entity->GetPath(), mMatchType, false, 0, -1);
         ++depth;
     }
     if (depth != mElements.size())
         return false;
     for (const ZynXMLEntity* level = entity; level; level = level->GetFather())
-        if (!ZynStringTools::Matches(mElements[--depth], level->GetName(), mMatchType))
+    {
+        const std::string& element = mElements[--depth];
+        const std::string& name = level->GetNameRef();
+        if (!(wholeNames ? SameName(element, name, mMatchType)
+                         : ZynStringTools::Matches(element, name, mMatchType)))
             return false;
+    }
     return true;
 }
 

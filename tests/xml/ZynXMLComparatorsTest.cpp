@@ -51,6 +51,43 @@ TEST_F(XmlComparators, PathComparatorComparesWholePathsOrNames)
     }
 }
 
+// Names holding the path delimiter (mirrors of other objects) are matched by the path text: whole-name
+// matching must give the same answers as for plain names, in either case.
+TEST_F(XmlComparators, PathComparatorMatchesNamesHoldingTheDelimiterByPathText)
+{
+    ZynXMLEntity a{"a"}, slashed{"p/q"}, c{"c"}, slashedLeaf{"q/c"}, unnamed{""};
+    slashed.SetFather(&a);
+    c.SetFather(&slashed);
+    slashedLeaf.SetFather(&a);
+    unnamed.SetFather(&a);
+    struct Case
+    {
+        const char* path;
+        int type;
+        ZynXMLEntity* entity;
+        bool expected;
+    } cases[] = {
+        {"/a/p/q/c", 1, &c, true},
+        {"/A/P/Q/C", 2, &c, true},
+        {"/A/P/Q/C", 1, &c, false},
+        {"/a/p/q/d", 2, &c, false},
+        {"/a/p/c", 2, &c, false},
+        {"/a/q/c", 1, &slashedLeaf, true},
+        {"/A/Q/C", 2, &slashedLeaf, true},
+        {"/a/c", 2, &slashedLeaf, false},
+        {"/a", 1, &unnamed, false},
+        {"/a", 2, &a, true},
+        {"/", 2, &a, false},
+        {"/b", 2, &a, false},
+    };
+    for (const Case& k : cases)
+    {
+        ZynXMLPathComparator comparator(k.path, k.type, false);
+        EXPECT_EQ(comparator.IsFullMatch(k.entity), k.expected)
+            << k.path << " on " << k.entity->GetPathText();
+    }
+}
+
 TEST_F(XmlComparators, PathComparatorDumps)
 {
     ZynXMLPathComparator plain("/xmlEntity1", FULL_MATCH, false);
