@@ -45,25 +45,32 @@ std::string Trimmed(const std::string& text)
     return ZynStringTools::Strip(ZynStringTools::Strip(text, "\n", 0), " ", 0);
 }
 
-// Items between runs of white space; no empty item.
-std::vector<std::string_view> ViewsAtBlanks(std::string_view text)
+bool IsBlank(char c)
 {
-    std::vector<std::string_view> items;
-    size_t start = text.find_first_not_of(" \t\r\n");
-    while (start != std::string_view::npos)
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Hands each item between runs of white space to take; no empty item.
+template <class Take> void ForEachItem(std::string_view text, Take take)
+{
+    size_t at = 0;
+    while (true)
     {
-        const size_t end = text.find_first_of(" \t\r\n", start);
-        items.push_back(text.substr(start, end == std::string_view::npos ? end : end - start));
-        start = end == std::string_view::npos ? end : text.find_first_not_of(" \t\r\n", end);
+        while (at < text.size() && IsBlank(text[at]))
+            ++at;
+        if (at == text.size())
+            return;
+        const size_t start = at;
+        while (at < text.size() && !IsBlank(text[at]))
+            ++at;
+        take(text.substr(start, at - start));
     }
-    return items;
 }
 
 std::vector<std::string> SplitAtBlanks(std::string_view text)
 {
     std::vector<std::string> items;
-    for (std::string_view item : ViewsAtBlanks(text))
-        items.emplace_back(item);
+    ForEachItem(text, [&items](std::string_view item) { items.emplace_back(item); });
     return items;
 }
 
@@ -118,7 +125,7 @@ void XMLCALL PX_CharacterDataHandler(void* userData, const XML_Char* text, int l
 {
     ZynPLMXMLReader* reader = ReaderOf(userData);
     if (ZynXMLElementRecord* top = reader->TopRecord())
-        top->characterData += reader->convertToISO8859(std::string_view(text, static_cast<size_t>(length)));
+        reader->AppendISO8859(top->characterData, std::string_view(text, static_cast<size_t>(length)));
 }
 
 // Declines every encoding the parser does not know by itself.
@@ -276,7 +283,7 @@ void ZynPLMXMLReader::StartElement(const char* name, const char** attributes)
         TraceStart("PX_StartElementHandler      [" + local + "]", attributes);
     DetectAuthor(attributes);
     // Only local names are looked at, so the record keeps the local name alone.
-    local = PushRecord(convertToISO8859(StripNamespace(name))).name;
+    local = PushConvertedRecord(LocalNameOf(name)).name;
     if (!IsDispatched(local))
         return;
     Attributes converted;
@@ -480,8 +487,17 @@ int ZynPLMXMLReader::AddRootRefs(const Attributes& attributes)
 
 int ZynPLMXMLReader::AddTransform(const std::string& text)
 {
-    // Line feeds and blanks at the ends are white space to the split as well.
-    const std::vector<std::string_view> items = ViewsAtBlanks(text);
+    // Line feeds and blanks at the ends are white space to the split as well. Only a count of 16 is read.
+    constexpr size_t kItems = 16;
+    std::string_view items[kItems];
+    size_t count = 0;
+    ForEachItem(text,
+                [&items, &count](std::string_view item)
+                {
+                    if (count < kItems)
+                        items[count] = item;
+                    ++count;
+                });
     if (mpCurLeafPart)
     {
         if (mpCurInstance)
@@ -500,7 +516,7 @@ int ZynPLMXMLReader::AddTransform(const std::string& text)
     }
     int result = 0;
     double values[12];
-    const bool complete = items.size() == 16;
+    const bool complete = count == kItems;
     bool finite = true;
     for (int k = 0; complete && finite && k < 12; ++k)
     {

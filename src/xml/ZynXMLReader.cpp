@@ -146,12 +146,22 @@ int ZynXMLReader::DetectEncoding(const std::string& fileName)
 
 std::string ZynXMLReader::convertToISO8859(std::string_view text) const
 {
+    std::string result;
+    AppendISO8859(result, text);
+    return result;
+}
+
+void ZynXMLReader::AppendISO8859(std::string& result, std::string_view text) const
+{
     // UTF-8 is kept, and plain ASCII reads the same in both encodings.
     if (mEncoding == ENCODING_UTF8 ||
         std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return std::string(text);
-    std::string result;
-    result.reserve(text.size());
+    {
+        result.append(text);
+        return;
+    }
+    if (result.empty())
+        result.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i)
     {
         const unsigned char lead = static_cast<unsigned char>(text[i]);
@@ -183,7 +193,6 @@ std::string ZynXMLReader::convertToISO8859(std::string_view text) const
         }
         i += std::min(continuation, text.size() - 1 - i);
     }
-    return result;
 }
 
 int ZynXMLReader::ConvertAttributes(const char** attributes, std::map<std::string, std::string>& map) const
@@ -200,20 +209,40 @@ int ZynXMLReader::ConvertAttributes(const char** attributes, std::map<std::strin
 
 std::string ZynXMLReader::StripNamespace(const std::string& name)
 {
+    return std::string(LocalNameOf(name));
+}
+
+std::string_view ZynXMLReader::LocalNameOf(std::string_view name)
+{
     const size_t pos = name.rfind(NAMESPACE_SEPARATOR);
-    if (pos == std::string::npos || pos == 0)
+    if (pos == std::string_view::npos || pos == 0)
         return name;
     return name.substr(pos + 1);
 }
 
 ZynXMLElementRecord& ZynXMLReader::PushRecord(std::string name)
 {
-    mStack.push_back(ZynXMLElementRecord{std::move(name), std::string()});
-    return mStack.back();
+    if (mDepth == mStack.size())
+        mStack.emplace_back();
+    ZynXMLElementRecord& record = mStack[mDepth++];
+    record.name = std::move(name);
+    record.characterData.clear();
+    return record;
+}
+
+ZynXMLElementRecord& ZynXMLReader::PushConvertedRecord(std::string_view name)
+{
+    if (mDepth == mStack.size())
+        mStack.emplace_back();
+    ZynXMLElementRecord& record = mStack[mDepth++];
+    record.name.clear();
+    AppendISO8859(record.name, name);
+    record.characterData.clear();
+    return record;
 }
 
 void ZynXMLReader::PopRecord()
 {
-    if (!mStack.empty())
-        mStack.pop_back();
+    if (mDepth > 0)
+        --mDepth;
 }

@@ -55,10 +55,13 @@ public:
 
     // The parser's UTF-8 as ISO 8859-1 (other characters become "?"), unchanged for encoding 2.
     std::string convertToISO8859(std::string_view text) const;
+    // The same conversion appended to target, for text that comes in pieces.
+    void AppendISO8859(std::string& target, std::string_view text) const;
     // Fills the map from the parser's name/value array; "#id..." values lose their "#". Always 0.
     int ConvertAttributes(const char** attributes, std::map<std::string, std::string>& map) const;
     // The part after the last ">", unless that ">" is the first character.
     static std::string StripNamespace(const std::string& name);
+    static std::string_view LocalNameOf(std::string_view name);
 
     // 0 when the parser accepted every block including the final one, else 1.
     int ParseBlocks(std::istream& in, XML_Parser parser);
@@ -66,9 +69,11 @@ public:
 
     // The stack of open elements, held by value; a record pointer is valid until the next push or pop.
     ZynXMLElementRecord& PushRecord(std::string name);
-    ZynXMLElementRecord* TopRecord() { return mStack.empty() ? nullptr : &mStack.back(); }
+    // Pushes the parser's name converted by convertToISO8859.
+    ZynXMLElementRecord& PushConvertedRecord(std::string_view name);
+    ZynXMLElementRecord* TopRecord() { return mDepth == 0 ? nullptr : &mStack[mDepth - 1]; }
     void PopRecord();
-    size_t RecordCount() const { return mStack.size(); }
+    size_t RecordCount() const { return mDepth; }
 
 protected:
     virtual void SetHandlers(XML_Parser parser) = 0;
@@ -79,6 +84,8 @@ private:
     int Parse(const std::function<int(XML_Parser)>& feed);
     static void ReportParseError(XML_Parser parser);
 
+    // Records above the depth are kept for their buffers: the next element of that depth reuses them.
     std::vector<ZynXMLElementRecord> mStack;
+    size_t mDepth = 0;
     int mEncoding = ENCODING_UNDEFINED;
 };

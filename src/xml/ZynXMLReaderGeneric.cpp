@@ -71,7 +71,7 @@ void XMLCALL PXG_StartElementHandler(void* userData, const XML_Char* name, const
     auto* reader = static_cast<ZynXMLReaderGeneric*>(userData);
     if (gTrace)
         TraceStart("PXG_StartElementHandler      [", ZynXMLReader::StripNamespace(name), attributes);
-    const ZynXMLElementRecord& record = reader->PushRecord(reader->convertToISO8859(name));
+    const ZynXMLElementRecord& record = reader->PushConvertedRecord(name);
     ZynXMLEntity* entity = reader->CreateEntity(ZynXMLReader::StripNamespace(record.name));
     PXG_AddAttrs(entity, attributes);
     reader->PushEntity(entity);
@@ -81,7 +81,7 @@ void XMLCALL PXG_CharacterDataHandler(void* userData, const XML_Char* text, int 
 {
     auto* reader = static_cast<ZynXMLReaderGeneric*>(userData);
     if (ZynXMLElementRecord* top = reader->TopRecord())
-        top->characterData += reader->convertToISO8859(std::string_view(text, static_cast<size_t>(length)));
+        reader->AppendISO8859(top->characterData, std::string_view(text, static_cast<size_t>(length)));
 }
 
 void XMLCALL PXG_EndElementHandler(void* userData, const XML_Char* name)

@@ -68,6 +68,24 @@ TEST_F(XmlReader, TextWithoutLineFeedsAndBlanksIsKept)
     }
 }
 
+// Elements that follow each other at one depth each start with their own name and no text, also when the
+// earlier one had a longer name, text or a namespace.
+TEST_F(XmlReader, ElementsAtOneDepthDoNotShareNameOrText)
+{
+    ZynXMLReaderGeneric reader;
+    ASSERT_EQ(reader.ParseString("<r xmlns:n=\"urn:n\"><n:longer>first text</n:longer><b/>"
+                                 "<c>x<d>inner</d>y</c><e/></r>"),
+              0);
+    ZynXMLFileGeneric* store = reader.GetXMLFile();
+    EXPECT_EQ(Names(store), (std::vector<std::string>{"r", "longer", "b", "c", "d", "e"}));
+    std::vector<std::string> texts;
+    for (const ZynXMLEntity* entity : store->GetAllEntities())
+        texts.push_back(entity->HasAttr(ZynXMLEntity::CDATA) ? entity->GetAttrValOrEmpty(ZynXMLEntity::CDATA)
+                                                             : "-");
+    EXPECT_EQ(texts, (std::vector<std::string>{"-", "first text", "-", "xy", "inner", "-"}));
+    EXPECT_EQ(reader.RecordCount(), 0u);
+}
+
 TEST_F(XmlReader, BrokenDocumentsGiveMessage63AndOne)
 {
     struct Case
