@@ -86,8 +86,7 @@ ZYN_PLMXML_NODE_DATA::~ZYN_PLMXML_NODE_DATA()
 }
 
 ZynPLMXMLAsmBuilder::ZynPLMXMLAsmBuilder(ZynPLMXMLReader* reader)
-    : mReader(reader), mNodesByPartId(IdIndex<AsmNode*>::allocator_type(&mIndexArena)),
-      mFirstPartById(IdIndex<const ZYN_PLMXML_PART*>::allocator_type(&mIndexArena)),
+    : mReader(reader), mPartsById(IdIndex<PartEntry>::allocator_type(&mIndexArena)),
       mFirstInstanceById(IdIndex<const ZYN_PLMXML_INSTANCE*>::allocator_type(&mIndexArena))
 {
     IndexRecords();
@@ -96,18 +95,24 @@ ZynPLMXMLAsmBuilder::ZynPLMXMLAsmBuilder(ZynPLMXMLReader* reader)
 void ZynPLMXMLAsmBuilder::IndexRecords()
 {
     // The first record of an id wins.
-    mFirstPartById.reserve(mReader->GetParts().size());
+    mPartsById.reserve(mReader->GetParts().size());
     mFirstInstanceById.reserve(mReader->GetInstances().size());
     for (const auto& part : mReader->GetParts())
-        mFirstPartById.emplace(part->id, part.get());
+        mPartsById.try_emplace(part->id, PartEntry{part.get(), nullptr});
     for (const auto& instance : mReader->GetInstances())
         mFirstInstanceById.emplace(instance->id, instance.get());
 }
 
+const ZynPLMXMLAsmBuilder::PartEntry* ZynPLMXMLAsmBuilder::FindEntry(const std::string& id) const
+{
+    const auto found = mPartsById.find(id);
+    return found == mPartsById.end() ? nullptr : &found->second;
+}
+
 const ZYN_PLMXML_PART* ZynPLMXMLAsmBuilder::FindPart(const std::string& id) const
 {
-    const auto found = mFirstPartById.find(id);
-    return found == mFirstPartById.end() ? nullptr : found->second;
+    const PartEntry* entry = FindEntry(id);
+    return entry ? entry->first : nullptr;
 }
 
 const ZYN_PLMXML_INSTANCE* ZynPLMXMLAsmBuilder::FindInstance(const std::string& id) const
@@ -124,8 +129,8 @@ void ZynPLMXMLAsmBuilder::ReportStructuralError(const std::string& text)
 
 AsmNode* ZynPLMXMLAsmBuilder::GetNode(const std::string& partId) const
 {
-    const auto found = mNodesByPartId.find(partId);
-    return found == mNodesByPartId.end() ? nullptr : found->second;
+    const PartEntry* entry = FindEntry(partId);
+    return entry ? entry->node : nullptr;
 }
 
 int ZynPLMXMLAsmBuilder::Build()
@@ -152,7 +157,6 @@ int ZynPLMXMLAsmBuilder::BuildAsmNodes()
     // The folders of the run do not change while the nodes are made.
     mInFileDir = ZynFolderTools::GetInFileDir();
     mOutFileDir = ZynFolderTools::GetOutFileDir();
-    mNodesByPartId.reserve(mReader->GetParts().size());
     for (const auto& part : mReader->GetParts())
     {
         ZYN_PLMXML_NODE_DATA data;
@@ -167,7 +171,7 @@ int ZynPLMXMLAsmBuilder::BuildAsmNodes()
         }
         AsmNode* node = MakeNode(*part, data);
         if (node)
-            mNodesByPartId[std::string_view(part->id)] = node;
+            mPartsById[std::string_view(part->id)].node = node;
     }
     return 0;
 }
@@ -341,8 +345,13 @@ int ZynPLMXMLAsmBuilder::BuildTree()
 
 int ZynPLMXMLAsmBuilder::BuildFromPart(const std::string& partId)
 {
-    const ZYN_PLMXML_PART* part = FindPart(partId);
-    AsmNode* node = GetNode(partId);
+    return BuildFromEntry(partId, FindEntry(partId));
+}
+
+int ZynPLMXMLAsmBuilder::BuildFromEntry(const std::string& partId, const PartEntry* entry)
+{
+    const ZYN_PLMXML_PART* part = entry ? entry->first : nullptr;
+    AsmNode* node = entry ? entry->node : nullptr;
     if (!node || !part)
     {
         ReportStructuralError("Node with id [" + partId + "] not found!");
@@ -368,7 +377,10 @@ int ZynPLMXMLAsmBuilder::BuildLink(const std::string& instanceId, AsmNode* fathe
         ReportStructuralError("Instance with id [" + instanceId + "] not found!");
         return 1;
     }
-    const ZYN_PLMXML_PART* childPart = FindPart(instance->partRef);
+    // The part found by the reference carries that id, so one look-up serves the part, its node and the walk
+    // down.
+    const PartEntry* entry = FindEntry(instance->partRef);
+    const ZYN_PLMXML_PART* childPart = entry ? entry->first : nullptr;
     if (!childPart)
     {
         ReportStructuralError("Part with id [" + instance->partRef + "] not found!");
@@ -376,7 +388,7 @@ int ZynPLMXMLAsmBuilder::BuildLink(const std::string& instanceId, AsmNode* fathe
     }
     if (mSkippedParts.count(childPart->id))
         return 0;
-    AsmNode* child = GetNode(childPart->id);
+    AsmNode* child = entry->node;
     if (!child || !father)
     {
         ReportStructuralError("Child node with id [" + childPart->id + "] not found!");
@@ -400,5 +412,5 @@ int ZynPLMXMLAsmBuilder::BuildLink(const std::string& instanceId, AsmNode* fathe
         link->SetInstanceName(occurrence);
         link->SetExtInstanceName(occurrence);
     }
-    return BuildFromPart(childPart->id);
+    return BuildFromEntry(childPart->id, entry);
 }

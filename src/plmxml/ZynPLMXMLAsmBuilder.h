@@ -67,8 +67,16 @@ private:
     void MapMetaAttributes(const ZYN_PLMXML_PART& part, ZYN_PLMXML_NODE_DATA& data);
     int ReaderEncoding(const char* operation, int line) const;
     void IndexRecords();
+    // The first part record of an id and the node made for that id.
+    struct PartEntry
+    {
+        const ZYN_PLMXML_PART* first = nullptr;
+        AsmNode* node = nullptr;
+    };
+    const PartEntry* FindEntry(const std::string& id) const;
     const ZYN_PLMXML_PART* FindPart(const std::string& id) const;
     const ZYN_PLMXML_INSTANCE* FindInstance(const std::string& id) const;
+    int BuildFromEntry(const std::string& partId, const PartEntry* entry);
 
     ZynPLMXMLReader* mReader;
     // An index by the ids the reader's records hold (the reader outlives the builder), on the builder's
@@ -78,8 +86,7 @@ private:
         std::unordered_map<std::string_view, T, std::hash<std::string_view>, std::equal_to<std::string_view>,
                            ZynXMLArenaAllocator<std::pair<const std::string_view, T>>>;
     ZynXMLArena mIndexArena;
-    IdIndex<AsmNode*> mNodesByPartId;
-    IdIndex<const ZYN_PLMXML_PART*> mFirstPartById;
+    IdIndex<PartEntry> mPartsById;
     IdIndex<const ZYN_PLMXML_INSTANCE*> mFirstInstanceById;
     // Nodes whose instances are being linked: meeting one again is a cycle.
     std::set<AsmNode*> mNodesOnPath;

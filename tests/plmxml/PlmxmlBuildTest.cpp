@@ -344,3 +344,17 @@ TEST_F(PlmxmlBuild, TeamcenterPartsTakeTheirRevisionAndCadFileAndNonNxPartsAreSk
         << "the instances after a skipped part are still linked";
     EXPECT_EQ(builder->GetNumStructuralErrors(), 0);
 }
+
+// Two part records of one id: the first one's instances are walked, and they hang below the node made last.
+TEST_F(PlmxmlBuild, OfTwoPartsWithOneIdTheFirstGivesTheInstancesAndTheLastTheNode)
+{
+    const std::string body = Part("top", "top.prt", "assembly", "i1") +
+                             Part("dup", "first.prt", "assembly", "i2") +
+                             Part("dup", "last.prt", "assembly") + Part("leaf", "leaf.prt") +
+                             Instance("i1", "dup") + Instance("i2", "leaf");
+    ASSERT_EQ(Build(body), 0);
+    EXPECT_EQ(Node("dup")->GetExternalName(), "last.prt");
+    EXPECT_THAT(Children(Node("top")), ElementsAre("last.prt"));
+    EXPECT_THAT(Children(Node("dup")), ElementsAre("leaf.prt"));
+    EXPECT_EQ(AsmStruct::GetMainStruct()->GetNumNodes(), 4);
+}
