@@ -119,6 +119,8 @@ struct NodesOfName
     AsmNode* noCase = nullptr;
     AsmNode* exactFile = nullptr;
     AsmNode* exact = nullptr;
+    // The root mark of the file node.
+    bool exactFileIsOrigRoot = false;
 };
 
 // The structure's nodes by external name, gathered once per report in the structure's order, so that the
@@ -193,6 +195,9 @@ public:
                     __builtin_prefetch(mChain[index].node);
             for (size_t i = 0; i < size; ++i)
                 result[start + i] = NodesOf(heads[i], *keys[i]);
+            for (size_t i = 0; i < size; ++i)
+                if (const AsmNode* node = result[start + i].exactFile)
+                    result[start + i].exactFileIsOrigRoot = node->GetIsOrigRoot() != 0;
         }
         return result;
     }
@@ -366,8 +371,8 @@ std::string BestType(FileQuery& file)
 bool IsOrigRoot(const FileQuery& file)
 {
     if (IsPlainName(file.key))
-        if (AsmNode* node = file.nodes.exactFile)
-            return node->GetIsOrigRoot() != 0;
+        if (file.nodes.exactFile)
+            return file.nodes.exactFileIsOrigRoot;
     return AsmStructUtils::IsOrigRoot(file.key) != 0;
 }
 
@@ -548,6 +553,27 @@ void WriteFileLine(ZynRoxLumenStats& stats, FileQuery& file, int pass)
         FileLine(longChanges);
 }
 
+// How many lines ahead the report fetches what a line reads.
+constexpr size_t kAhead = 16;
+
+// Fetches ahead what a file's line reads: at step 1 the key, record and names of the nodes, at step 2
+// (closer to the line, when those have arrived) the texts they point to.
+void FetchAhead(const ZynRoxLumenStats::RecordList::value_type& entry, const NodesOfName& nodes, int step)
+{
+    const AsmNode* node = nodes.noCase ? nodes.noCase : nodes.exactFile;
+    if (step == 1)
+    {
+        __builtin_prefetch(entry.first);
+        __builtin_prefetch(entry.second);
+        if (node)
+            __builtin_prefetch(&node->ExternalName());
+        return;
+    }
+    __builtin_prefetch(entry.first->data());
+    if (node)
+        __builtin_prefetch(node->ExternalName().data() + node->ExternalName().size() / 2);
+}
+
 } // namespace
 
 void ZynRoxLumenStats::WriteProcessedFilesReport()
@@ -595,17 +621,28 @@ void ZynRoxLumenStats::WriteProcessedFilesReport()
         NodeNames(*AsmStruct::GetMainStruct())
             .Resolve(records.size(),
                      [&records](size_t i) -> const std::string& { return *records[i].first; });
+    // The files in the order they are listed, with the pass that lists them.
     std::vector<int> passes;
     passes.reserve(records.size());
     for (const auto& entry : records)
         passes.push_back(PassOf(*entry.first));
+    std::vector<std::pair<uint32_t, int>> listed;
+    listed.reserve(records.size());
     for (int pass = 1; pass <= 3; ++pass)
         for (size_t i = 0; i < records.size(); ++i)
             if (passes[i] == pass)
-            {
-                FileQuery file{layout, *records[i].first, records[i].second, nodes[i], {}};
-                WriteFileLine(*this, file, pass);
-            }
+                listed.emplace_back(static_cast<uint32_t>(i), pass);
+    for (size_t j = 0; j < listed.size(); ++j)
+    {
+        // What the lines a little further on read is fetched ahead: their keys, records and nodes.
+        if (j + kAhead < listed.size())
+            FetchAhead(records[listed[j + kAhead].first], nodes[listed[j + kAhead].first], 1);
+        if (j + kAhead / 2 < listed.size())
+            FetchAhead(records[listed[j + kAhead / 2].first], nodes[listed[j + kAhead / 2].first], 2);
+        const size_t i = listed[j].first;
+        FileQuery file{layout, *records[i].first, records[i].second, nodes[i], {}};
+        WriteFileLine(*this, file, listed[j].second);
+    }
     FileLine(kRuler);
     FileLine("@@");
     gFileLog << std::flush;
