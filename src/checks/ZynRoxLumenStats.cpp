@@ -389,8 +389,14 @@ int ZynRoxLumenStats::GetSublistType(int value)
 
 bool ZynRoxLumenStats::FlagIsSet(const ZynRoxLumenFileStat& record, int value)
 {
+    const Flag flag = FlagOf(value);
+    return flag && record.*flag;
+}
+
+ZynRoxLumenStats::Flag ZynRoxLumenStats::FlagOf(int value)
+{
     const ValueInfo* info = Info(value);
-    return info && info->flag && record.*info->flag;
+    return info ? info->flag : nullptr;
 }
 
 const ZynRoxLumenFileStat* ZynRoxLumenStats::GetFileStat(const std::string& key) const

@@ -209,6 +209,9 @@ public:
     RecordList GetRecords() const;
     // Whether the record carries the flag of the value (false for values without a flag).
     static bool FlagIsSet(const ZynRoxLumenFileStat& record, int value);
+    // The flag of the value in a record; null for values without a flag.
+    using Flag = bool ZynRoxLumenFileStat::*;
+    static Flag FlagOf(int value);
 
     // --- error-file texts
     std::string GetClassifiedFileList(ROXL_STATS_VAL value);

@@ -18,6 +18,7 @@
 #include <cctype>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 namespace
@@ -69,6 +70,13 @@ void FileLine(const std::string& text)
     gFileLog << ZynLog::Always << text << '\n';
 }
 
+// The same for a line that is built for the purpose: it takes its line end and goes out in one write.
+void FileLine(std::string&& text)
+{
+    text += '\n';
+    gFileLog << ZynLog::Always << text;
+}
+
 // The wrapper library logs only warnings while the report asks it for part types.
 class QuietWrapperLog
 {
@@ -103,10 +111,24 @@ std::string RootName()
     return kArtificialRoot;
 }
 
+// The nodes a listed file's questions are answered from: the first node of its name in any case (part
+// type), the first file node of exactly its name (root mark) and the first node of exactly its name (part
+// number). Null where the structure holds none.
+struct NodesOfName
+{
+    AsmNode* noCase = nullptr;
+    AsmNode* exactFile = nullptr;
+    AsmNode* exact = nullptr;
+    // The root mark of the file node.
+    bool exactFileIsOrigRoot = false;
+};
+
 // The structure's nodes by external name, gathered once per report in the structure's order, so that the
-// questions the report asks per file (root mark, part type, part number) cost one look-up each. A chain
-// holds every node whose name equals the key but for case; the structure's own look-ups decide what is
-// not found here. The table is open: one slot per name with its hash, no allocation per node.
+// questions the report asks per file (root mark, part type, part number) are answered in one pass over the
+// files. A chain holds every node whose name equals the key but for case; the structure's own look-ups
+// decide what is not found here. The table is open: one slot per name with its hash, no allocation per
+// node; each link keeps a view of its node's name. Names are taken in batches, each step of a batch
+// fetching ahead what the next step reads, so that the memory reads of a batch overlap.
 class NodeNames
 {
 public:
@@ -120,30 +142,76 @@ public:
             size *= 2;
         mSlots.resize(size);
         mChain.reserve(nodes.size());
-        for (AsmNode* node : nodes)
-            if (node)
-                Add(node);
+        std::array<AsmNode*, kBatch> batch;
+        Batch batchNames;
+        for (size_t start = 0; start < nodes.size(); start += kBatch)
+        {
+            size_t count = 0;
+            for (size_t i = start; i < std::min(start + kBatch, nodes.size()); ++i)
+                if (AsmNode* node = nodes[i])
+                {
+                    __builtin_prefetch(&node->ExternalName());
+                    batch[count++] = node;
+                }
+            for (size_t i = 0; i < count; ++i)
+                batchNames.Take(i, batch[i]->ExternalName());
+            HashBatch(batchNames, count);
+            for (size_t i = 0; i < count; ++i)
+                Add(batch[i], batchNames.names[i], batchNames.hashes[i]);
+        }
     }
 
-    // The first node of the name, case ignored (the structure's GetNodeByExtName(name, 0, 0)).
-    AsmNode* FirstNoCase(const std::string& name) const
+    // The nodes of each of count names, in their order; nameOf(i) gives the i-th name.
+    template <typename NameOf> std::vector<NodesOfName> Resolve(size_t count, NameOf nameOf) const
     {
-        return First(name, [&name](const AsmNode* node)
-                     { return ZynStringTools::EqualsNoCase(node->ExternalName(), name); });
-    }
-    // The first node of exactly the name; with fileOnly the first that is no component.
-    AsmNode* FirstExact(const std::string& name, bool fileOnly) const
-    {
-        return First(name, [&name, fileOnly](const AsmNode* node)
-                     { return node->ExternalName() == name && (!fileOnly || node->GetIsComp() == 0); });
+        std::vector<NodesOfName> result(count);
+        Batch batch;
+        std::array<const std::string*, kBatch> keys;
+        std::array<uint32_t, kBatch> heads;
+        for (size_t start = 0; start < count; start += kBatch)
+        {
+            const size_t size = std::min(kBatch, count - start);
+            for (size_t i = 0; i < size; ++i)
+                __builtin_prefetch(keys[i] = &nameOf(start + i));
+            for (size_t i = 0; i < size; ++i)
+                batch.Take(i, *keys[i]);
+            HashBatch(batch, size);
+            for (size_t i = 0; i < size; ++i)
+            {
+                const Slot& home = mSlots[batch.hashes[i] & (mSlots.size() - 1)];
+                if (home.hash == batch.hashes[i])
+                    __builtin_prefetch(&mChain[home.first]);
+            }
+            for (size_t i = 0; i < size; ++i)
+            {
+                const Slot& home = mSlots[batch.hashes[i] & (mSlots.size() - 1)];
+                if (home.hash == batch.hashes[i])
+                    __builtin_prefetch(mChain[home.first].name);
+            }
+            for (size_t i = 0; i < size; ++i)
+                heads[i] = SlotOf(batch.names[i], batch.hashes[i]).first;
+            for (size_t i = 0; i < size; ++i)
+                for (uint32_t index = heads[i]; index != kEnd; index = mChain[index].next)
+                    __builtin_prefetch(mChain[index].node);
+            for (size_t i = 0; i < size; ++i)
+                result[start + i] = NodesOf(heads[i], *keys[i]);
+            for (size_t i = 0; i < size; ++i)
+                if (const AsmNode* node = result[start + i].exactFile)
+                    result[start + i].exactFileIsOrigRoot = node->GetIsOrigRoot() != 0;
+        }
+        return result;
     }
 
 private:
     static constexpr uint32_t kEnd = UINT32_MAX;
+    static constexpr size_t kBatch = 16;
     struct Link
     {
         AsmNode* node;
+        const char* name;
+        uint32_t size;
         uint32_t next;
+        std::string_view Name() const { return {name, size}; }
     };
     struct Slot
     {
@@ -151,6 +219,45 @@ private:
         uint32_t first = kEnd;
         uint32_t last = kEnd;
     };
+    struct Batch
+    {
+        std::array<std::string_view, kBatch> names;
+        std::array<uint64_t, kBatch> hashes;
+        void Take(size_t i, std::string_view name)
+        {
+            names[i] = name;
+            __builtin_prefetch(name.data());
+        }
+    };
+
+    // Hashes the names of a batch and fetches their home slots ahead.
+    void HashBatch(Batch& batch, size_t count) const
+    {
+        for (size_t i = 0; i < count; ++i)
+        {
+            batch.hashes[i] = Hash(batch.names[i]);
+            __builtin_prefetch(&mSlots[batch.hashes[i] & (mSlots.size() - 1)]);
+        }
+    }
+
+    // The first node of the name in any case (the structure's GetNodeByExtName(name, 0, 0)), the first
+    // file node of exactly the name and the first node of exactly the name.
+    NodesOfName NodesOf(uint32_t chain, const std::string& name) const
+    {
+        NodesOfName nodes;
+        for (uint32_t index = chain; index != kEnd; index = mChain[index].next)
+        {
+            const Link& link = mChain[index];
+            const bool exact = link.Name() == name;
+            if (!nodes.noCase && (exact || ZynStringTools::EqualsNoCase(link.node->ExternalName(), name)))
+                nodes.noCase = link.node;
+            if (exact && !nodes.exact)
+                nodes.exact = link.node;
+            if (exact && !nodes.exactFile && link.node->GetIsComp() == 0)
+                nodes.exactFile = link.node;
+        }
+        return nodes;
+    }
 
     // Never 0, equal for names that are equal but for case.
     uint64_t Hash(std::string_view text) const
@@ -175,18 +282,15 @@ private:
         for (size_t i = hash & mask;; i = (i + 1) & mask)
         {
             const Slot& slot = mSlots[i];
-            if (slot.hash == 0 ||
-                (slot.hash == hash && SameButCase(mChain[slot.first].node->ExternalName(), name)))
+            if (slot.hash == 0 || (slot.hash == hash && SameButCase(mChain[slot.first].Name(), name)))
                 return slot;
         }
     }
-    void Add(AsmNode* node)
+    void Add(AsmNode* node, std::string_view name, uint64_t hash)
     {
-        const std::string& name = node->ExternalName();
-        const uint64_t hash = Hash(name);
         Slot& slot = const_cast<Slot&>(SlotOf(name, hash));
         const uint32_t index = static_cast<uint32_t>(mChain.size());
-        mChain.push_back({node, kEnd});
+        mChain.push_back({node, name.data(), static_cast<uint32_t>(name.size()), kEnd});
         if (slot.hash == 0)
             slot = Slot{hash, index, index};
         else
@@ -196,22 +300,19 @@ private:
         }
     }
 
-    template <typename Test> AsmNode* First(const std::string& name, Test test) const
-    {
-        for (uint32_t index = SlotOf(name, Hash(name)).first; index != kEnd; index = mChain[index].next)
-            if (test(mChain[index].node))
-                return mChain[index].node;
-        return nullptr;
-    }
-
     std::array<unsigned char, 256> mFold{};
     std::vector<Slot> mSlots;
     std::vector<Link> mChain;
 };
 
+bool HasDelimiter(std::string_view name)
+{
+    return name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos;
+}
+
 bool IsPlainName(const std::string& name)
 {
-    return !name.empty() && name.find_first_of("/\\") == std::string::npos;
+    return !name.empty() && !HasDelimiter(name);
 }
 
 // What the report holds while it lists the files.
@@ -224,50 +325,75 @@ struct Layout
     // The working directory in its comparable form, with a trailing delimiter.
     std::string workingDir;
     bool dumpLocks = false;
-    std::unique_ptr<NodeNames> nodes;
+    bool longChanges = false;
+    // The flag of each letter, in the order of the letters.
+    std::array<ZynRoxLumenStats::Flag, std::size(kLetters)> flags{};
+    // Whether the wrapper library holds any part: without one no part is found by path.
+    bool partsLoaded = true;
 };
 
 // The comparable path of a name in the working directory. A plain file name needs no normalising of its own.
 std::string InWorkingDir(const Layout& layout, const std::string& name)
 {
-    if (name.find_first_of("/\\") == std::string::npos && name != "." && name != "..")
+    if (!HasDelimiter(name) && name != "." && name != "..")
         return layout.workingDir + name;
     return ZynSystemTools::GetUniquePath(gRoxLumen.GetWorkingDir(0) + ZynSystemTools::PathDelimStr() + name);
 }
 
-// The part type by name, as the NX tools give it; a plain name of a node is answered from the report's index.
-std::string BestType(const Layout& layout, const std::string& key, const std::string& oldPath)
+// One listed file: its key, its record and the nodes of its name. The path in the
+// working directory is made only when a question needs it.
+struct FileQuery
 {
-    if (IsPlainName(key) && key != kArtificialRoot)
-        if (AsmNode* node = layout.nodes->FirstNoCase(key))
+    const Layout& layout;
+    const std::string& key;
+    const ZynRoxLumenFileStat* record;
+    const NodesOfName& nodes;
+    std::optional<std::string> oldPath;
+
+    const std::string& OldPath()
+    {
+        if (!oldPath)
+            oldPath = InWorkingDir(layout, key);
+        return *oldPath;
+    }
+};
+
+// The part type by name, as the NX tools give it; a plain name of a node is answered from the report's index.
+std::string BestType(FileQuery& file)
+{
+    if (IsPlainName(file.key) && file.key != kArtificialRoot)
+        if (AsmNode* node = file.nodes.noCase)
             return node->GetNXPartTypeString();
-    return ZynNXPDMTools::GetBestType(oldPath);
+    return ZynNXPDMTools::GetBestType(file.OldPath());
 }
 
 // The root mark of the structure's utilities for a file; a plain name of a file node from the report's index.
-bool IsOrigRoot(const Layout& layout, const std::string& key)
+bool IsOrigRoot(const FileQuery& file)
 {
-    if (IsPlainName(key))
-        if (AsmNode* node = layout.nodes->FirstExact(key, true))
-            return node->GetIsOrigRoot() != 0;
-    return AsmStructUtils::IsOrigRoot(key) != 0;
+    if (IsPlainName(file.key))
+        if (file.nodes.exactFile)
+            return file.nodes.exactFileIsOrigRoot;
+    return AsmStructUtils::IsOrigRoot(file.key) != 0;
 }
 
-std::string PartType(const Layout& layout, const std::string& key, const std::string& oldPath,
-                     const std::string& newName)
+std::string PartType(FileQuery& file, const std::string& newName)
 {
-    ZYNNXPart* part = ZYNNXObjectManager::GetInstance().GetC(oldPath.c_str(), 2);
-    std::string type = part ? ZynNXPDMTools::GetBestTypeAsString(part) : BestType(layout, key, oldPath);
+    // With no part loaded the wrapper library knows none by path.
+    ZYNNXPart* part =
+        file.layout.partsLoaded ? ZYNNXObjectManager::GetInstance().GetC(file.OldPath().c_str(), 2) : nullptr;
+    std::string type = part ? ZynNXPDMTools::GetBestTypeAsString(part) : BestType(file);
     if (type != "[UNDEFINED PARTTYPE]" && type != "<PARTTYPE : NOT_RETRIEVABLE>")
         return type;
+    const std::string& key = file.key;
     if (ZynFileTools::IsXLSFile(key))
         return "DT";
+    const std::string& oldPath = file.OldPath();
     if (ZynFileTools::Exists(oldPath))
     {
         gRoxLumen.InfoMessage("Part type cannot be determined even though >" + key + "< exists", "");
         return "???";
     }
-    const std::string newPath = InWorkingDir(layout, newName);
+    const std::string newPath = InWorkingDir(file.layout, newName);
     if (newPath != oldPath && ZynFileTools::Exists(newPath))
     {
         gRoxLumen.Message("Part type cannot be determined even though (new) >" + newName + "< exists");
@@ -276,10 +402,18 @@ std::string PartType(const Layout& layout, const std::string& key, const std::st
     return "N/A";
 }
 
-// The part-number column of the reverse layout.
-std::string PartNumberColumn(const Layout& layout, const std::string& key, const std::string& type)
+// Fills the line up with blanks until the text from start on is width long (as FillUp does to a text).
+void FillFrom(std::string& line, size_t start, int width)
 {
-    AsmNode* node = layout.nodes->FirstExact(key, false);
+    const int length = static_cast<int>(line.size() - start);
+    if (length < width)
+        line.append(static_cast<size_t>(width - length), ' ');
+}
+
+// The part-number column of the reverse layout.
+std::string PartNumberColumn(const FileQuery& file, const std::string& type)
+{
+    AsmNode* node = file.nodes.exact;
     if (!node || node->IsArtificialRoot())
         return "";
     if (type != "PRODUCT" && !node->HasMarker("ASM-NODE-IS-DRW-ORPHAN") &&
@@ -288,20 +422,24 @@ std::string PartNumberColumn(const Layout& layout, const std::string& key, const
     std::string source;
     if (!node->GetMarker("ASM-NODE-PARTNUM-CHOICE", source))
         return "";
-    std::string partNumber = "[";
-    partNumber += node->GetProductIdentifier();
-    partNumber += "]";
-    return ZynStringTools::FillUp(partNumber, 26) + " [" + source + "]";
+    std::string column = "[";
+    column += node->GetProductIdentifier();
+    column += ']';
+    FillFrom(column, 0, 26);
+    column += " [";
+    column += source;
+    column += ']';
+    return column;
 }
 
 // The pass of the file list that takes the key: 1 products, 2 parts, JT and assembly files, 3 design tables,
 // 0 none.
 int PassOf(const std::string& key)
 {
-    using ST = ZynStringTools;
-    if (ST::EndsWith(key, "CATProduct", true) || ST::EndsWith(key, "prt", true))
+    const std::string_view name = key;
+    if (name.ends_with("CATProduct") || name.ends_with("prt"))
         return 1;
-    if (ST::EndsWith(key, "CATPart", true) || ST::EndsWith(key, "jt", true) || ST::EndsWith(key, "asm", true))
+    if (name.ends_with("CATPart") || name.ends_with("jt") || name.ends_with("asm"))
         return 2;
     return ZynFileTools::IsXLSFile(key) ? 3 : 0;
 }
@@ -347,48 +485,93 @@ void WriteHead(const Layout& layout, const std::vector<const Letter*>& legend)
     FileLine(kRuler);
 }
 // One file's line and its long changes, when the file is listed.
-void WriteFileLine(ZynRoxLumenStats& stats, const Layout& layout, const std::string& key,
-                   const ZynRoxLumenFileStat* record, int pass)
+void WriteFileLine(ZynRoxLumenStats& stats, FileQuery& file, int pass)
 {
+    const Layout& layout = file.layout;
+    const std::string& key = file.key;
+    const ZynRoxLumenFileStat* record = file.record;
     // The root marks belong to the product files of the first pass.
     int rootMark = 0;
     if (pass == 1)
-        rootMark = key == layout.root ? 3 : (IsOrigRoot(layout, key) ? 2 : 0);
+        rootMark = key == layout.root ? 3 : (IsOrigRoot(file) ? 2 : 0);
     const std::string newName = NewName(layout, key);
     if (newName.empty())
         return;
-    const std::string oldPath = InWorkingDir(layout, key);
     // The record of the key is the record of the old path: its transience flags decide at once.
     const bool transience =
         record && record->file_exists && (record->was_transientified || record->was_persistified);
-    if (!transience && layout.newNames && !ZynFileTools::Exists(oldPath) && newName != "<identical>" &&
+    if (!transience && layout.newNames && !ZynFileTools::Exists(file.OldPath()) && newName != "<identical>" &&
         newName != "<instance part>" && !ZynFileTools::Exists(InWorkingDir(layout, newName)))
         return;
 
-    const std::string type = PartType(layout, key, oldPath, newName);
-    const std::string nameText = rootMark ? key + " (" + std::string(rootMark, '*') + ") " : key;
-    std::string line = "@@ " + ZynStringTools::FillUp(nameText, layout.width + 7) +
-                       ZynStringTools::FillUp("[" + type + "]", 10);
+    const std::string type = PartType(file, newName);
+    std::string line = "@@ ";
+    line.reserve(layout.width + 64);
+    const size_t nameStart = line.size();
+    line += key;
+    if (rootMark)
+    {
+        line += " (";
+        line.append(rootMark, '*');
+        line += ") ";
+    }
+    FillFrom(line, nameStart, layout.width + 7);
+    const size_t typeStart = line.size();
+    line += '[';
+    line += type;
+    line += ']';
+    FillFrom(line, typeStart, 10);
     if (layout.reverse)
     {
-        FileLine(line + PartNumberColumn(layout, key, type));
+        line += PartNumberColumn(file, type);
+        FileLine(std::move(line));
         return;
     }
-    std::string flags;
+    line += record && record->file_exists ? "U" : "N";
+    line += "    ";
+    const size_t flagsStart = line.size();
     std::string longChanges;
-    for (const Letter& letter : kLetters)
-        if (record && ZynRoxLumenStats::FlagIsSet(*record, letter.value))
-        {
-            flags += letter.letter;
-            stats.AppendLongChanges(key, letter.value, letter.letter, layout.width + 13, longChanges);
-        }
+    if (record)
+        for (size_t i = 0; i < std::size(kLetters); ++i)
+            if (layout.flags[i] && record->*layout.flags[i])
+            {
+                const Letter& letter = kLetters[i];
+                line += letter.letter;
+                if (layout.longChanges)
+                    stats.AppendLongChanges(key, letter.value, letter.letter, layout.width + 13, longChanges);
+            }
     if (record && layout.dumpLocks)
-        flags += " OC=" + std::to_string(record->open_count) + " LU=" + std::to_string(record->lock_count);
+        line += " OC=" + std::to_string(record->open_count) + " LU=" + std::to_string(record->lock_count);
     if (layout.newNames)
-        flags = ZynStringTools::FillUp(flags, 12) + " " + newName;
-    FileLine(line + (record && record->file_exists ? "U" : "N") + "    " + flags);
+    {
+        FillFrom(line, flagsStart, 12);
+        line += ' ';
+        line += newName;
+    }
+    FileLine(std::move(line));
     if (!longChanges.empty())
         FileLine(longChanges);
+}
+
+// How many lines ahead the report fetches what a line reads.
+constexpr size_t kAhead = 16;
+
+// Fetches ahead what a file's line reads: at step 1 the key, record and names of the nodes, at step 2
+// (closer to the line, when those have arrived) the texts they point to.
+void FetchAhead(const ZynRoxLumenStats::RecordList::value_type& entry, const NodesOfName& nodes, int step)
+{
+    const AsmNode* node = nodes.noCase ? nodes.noCase : nodes.exactFile;
+    if (step == 1)
+    {
+        __builtin_prefetch(entry.first);
+        __builtin_prefetch(entry.second);
+        if (node)
+            __builtin_prefetch(&node->ExternalName());
+        return;
+    }
+    __builtin_prefetch(entry.first->data());
+    if (node)
+        __builtin_prefetch(node->ExternalName().data() + node->ExternalName().size() / 2);
 }
 
 } // namespace
@@ -430,15 +613,36 @@ void ZynRoxLumenStats::WriteProcessedFilesReport()
               [](const Letter* a, const Letter* b) { return a->legend < b->legend; });
     WriteHead(layout, legend);
     layout.dumpLocks = ZynSystemTools::TestSwitchIsSetTo("DumpLocks") != 0;
-    layout.nodes = std::make_unique<NodeNames>(*AsmStruct::GetMainStruct());
+    layout.longChanges = ZynSystemTools::TestSwitchIsSetTo("AppendLongChanges") != 0;
+    for (size_t i = 0; i < std::size(kLetters); ++i)
+        layout.flags[i] = FlagOf(kLetters[i].value);
+    layout.partsLoaded = !ZYNNXObjectManager::GetInstance().LoadedParts().empty();
+    const std::vector<NodesOfName> nodes =
+        NodeNames(*AsmStruct::GetMainStruct())
+            .Resolve(records.size(),
+                     [&records](size_t i) -> const std::string& { return *records[i].first; });
+    // The files in the order they are listed, with the pass that lists them.
     std::vector<int> passes;
     passes.reserve(records.size());
     for (const auto& entry : records)
         passes.push_back(PassOf(*entry.first));
+    std::vector<std::pair<uint32_t, int>> listed;
+    listed.reserve(records.size());
     for (int pass = 1; pass <= 3; ++pass)
         for (size_t i = 0; i < records.size(); ++i)
             if (passes[i] == pass)
-                WriteFileLine(*this, layout, *records[i].first, records[i].second, pass);
+                listed.emplace_back(static_cast<uint32_t>(i), pass);
+    for (size_t j = 0; j < listed.size(); ++j)
+    {
+        // What the lines a little further on read is fetched ahead: their keys, records and nodes.
+        if (j + kAhead < listed.size())
+            FetchAhead(records[listed[j + kAhead].first], nodes[listed[j + kAhead].first], 1);
+        if (j + kAhead / 2 < listed.size())
+            FetchAhead(records[listed[j + kAhead / 2].first], nodes[listed[j + kAhead / 2].first], 2);
+        const size_t i = listed[j].first;
+        FileQuery file{layout, *records[i].first, records[i].second, nodes[i], {}};
+        WriteFileLine(*this, file, listed[j].second);
+    }
     FileLine(kRuler);
     FileLine("@@");
     gFileLog << std::flush;

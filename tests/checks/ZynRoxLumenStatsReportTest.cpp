@@ -3,6 +3,7 @@
 #include "AsmStruct.h"
 #include "AsmStructUtils.h"
 #include "StatsTestSupport.h"
+#include "ZYNNXPart.h"
 #include "ZynProcessorInfo.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
@@ -222,6 +223,32 @@ TEST_F(ReportTest, ReverseLayoutAsksTheFirstFittingNodeOfEachName)
                             "@@ comp.prt           [PRODUCT] [PN-COMP]                  [Attribute]",
                             "@@ mixed.prt (**)     [PART]    ", "@@ renamed.prt (**)   [???]     ",
                             "@@ loose.jt           [JT-PRT]  ", kRuler, "@@"))
+        << file.str();
+}
+
+// A part the wrapper library holds gives its own type; a file it does not hold is typed by its node, then
+// by its name. The same files without any part loaded are typed by their nodes alone.
+TEST_F(ReportTest, LoadedPartsAreTypedBeforeTheirNodes)
+{
+    AsmStruct* structure = AsmStruct::GetMainStruct();
+    structure->AddNode(new AsmLeafNXPart(folder.File("draw.prt")));
+    structure->AddNode(new AsmLeafNXPart(folder.File("leaf.prt")));
+    for (const char* name : {"draw.prt", "leaf.prt", "loose.jt"})
+        Add(Existing(name), ROXL_STATS_ATTR_CHANGED);
+    const std::vector<std::string> typed = {"@@ draw.prt           [PART]    U    A",
+                                            "@@ leaf.prt           [PART]    U    A",
+                                            "@@ loose.jt           [JT-PRT]  U    A"};
+    gRoxLumenStats.WriteProcessedFilesReport();
+    EXPECT_THAT(ReportLines(), ::testing::IsSupersetOf(typed)) << file.str();
+
+    const std::string part =
+        folder.Write("draw.prt", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                 "<ZynNXPart format=\"1\" kind=\"drawing\">\n</ZynNXPart>\n");
+    ASSERT_NE(ZYNNXPart::Open(part.c_str(), nullptr, 0, 0, 1, nullptr, 0), nullptr);
+    ClearLog();
+    gRoxLumenStats.WriteProcessedFilesReport();
+    EXPECT_THAT(ReportLines(), ::testing::IsSupersetOf({std::string("@@ draw.prt           [DRAWING] U    A"),
+                                                        typed[1], typed[2]}))
         << file.str();
 }
 
