@@ -15,6 +15,7 @@
 #include "ZynTSLEntity.h"
 #include <algorithm>
 #include <set>
+#include <unordered_set>
 
 AsmNode* AsmStruct::mArtificialRoot = nullptr;
 std::map<uint64_t, int> AsmStruct::smCopyVisited;
@@ -140,20 +141,24 @@ void AsmStruct::Clear()
 {
     mNodeCountOffset = 0;
     mNotOwning = false;
+    // The connectors at the ends of listed nodes go with them; one pass over the connectors, before any node
+    // is deleted, so that a large structure is not cleared in time nodes x connectors.
+    std::unordered_set<const AsmNode*> listed;
     for (AsmNode* node : mNodes)
         if (node && node != kHole)
-        {
-            // The connectors at the node's ends go with it.
-            for (auto it = mConnectors.begin(); it != mConnectors.end();)
-                if (*it && ((*it)->GetFromNode() == node || (*it)->GetToNode() == node))
-                {
-                    delete *it;
-                    it = mConnectors.erase(it);
-                }
-                else
-                    ++it;
+            listed.insert(node);
+    std::erase_if(mConnectors,
+                  [&listed](AsmConnector* connector)
+                  {
+                      if (!connector || (!listed.count(connector->GetFromNode()) &&
+                                         !listed.count(connector->GetToNode())))
+                          return false;
+                      delete connector;
+                      return true;
+                  });
+    for (AsmNode* node : mNodes)
+        if (node && node != kHole)
             delete node;
-        }
     mNodes.clear();
     mPositions.clear();
     mHoles = 0;

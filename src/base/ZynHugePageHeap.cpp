@@ -16,6 +16,7 @@
 #endif
 #endif
 
+#ifndef ZYN_HEAP_OWNED_BY_SANITIZER
 namespace
 {
 // The largest block the heap serves itself; larger ones are mapped on their own.
@@ -28,6 +29,7 @@ uintptr_t RoundUp(uintptr_t value, uintptr_t step)
     return (value + step - 1) / step * step;
 }
 } // namespace
+#endif
 
 size_t ZynHugePageHeap::DefaultReserve()
 {

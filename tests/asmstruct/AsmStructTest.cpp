@@ -545,10 +545,19 @@ TEST_F(AsmStructTest, ClearDeletesNodesAndTheConnectorsAtTheirEnds)
 {
     AsmNode* a = Add("/d/a.prt");
     AsmNode* b = Add("/d/b.prt");
+    AsmNode* c = Add("/d/c.prt");
     structure.AddConnector(new AsmConnector(a, b));
+    structure.AddConnector(new AsmConnector(c, a));
+    // A connector between nodes the structure does not list stays.
+    AsmNode outsideFrom("/d/x.prt");
+    AsmNode outsideTo("/d/y.prt");
+    AsmConnector* outside = new AsmConnector(&outsideFrom, &outsideTo);
+    structure.AddConnector(outside);
+    structure.AddConnector(new AsmConnector(&outsideFrom, b));
     structure.SetNotOwning(true);
     structure.Clear();
     EXPECT_EQ(structure.GetNumNodes(), 0);
-    EXPECT_EQ(structure.GetNumConnectors(), 0);
+    ASSERT_EQ(structure.GetNumConnectors(), 1);
+    EXPECT_EQ(structure.GetConnector(0), outside);
     EXPECT_EQ(structure.GetNodeById("a.prt"), nullptr);
 }
