@@ -1,7 +1,11 @@
 // Reading a TSL file into the main structure (file -> entities -> grid -> structure, without the preparation
 // that follows an import) beside a bare expat parse (no handlers) of the same file, for files of 1k to 1M
 // entities that the program's own exporter wrote from a synthetic structure. Counter: bytes per entity of the
-// read, from the process's high-water mark above the resident size before the read.
+// read, from the process's high-water mark during the read above the resident size the process had before it
+// read or wrote any file. Freed memory stays with the process, so a mark above the size just before the read
+// would leave out what the read takes from memory freed before it; the files are written by a child process
+// so that their structures never enter this one. Memory the earlier benchmarks of the run left free counts
+// as the read's when it exceeds the read's own: run one size alone (--benchmark_filter) for its figure.
 #include "AsmStruct.h"
 #include "BenchSupport.h"
 #include "ExpatAnchor.h"
@@ -21,7 +25,10 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -65,12 +72,22 @@ public:
         auto it = mFiles.find(entities);
         if (it != mFiles.end())
             return it->second;
-        ResetModel();
         const std::string path = mRoot + "/bench_" + std::to_string(entities) + ".tsl";
-        TslSynthetic::WriteTslFile(path, static_cast<std::size_t>(entities));
-        ResetModel();
+        const pid_t child = ::fork();
+        if (child == 0)
+        {
+            TslSynthetic::WriteTslFile(path, static_cast<std::size_t>(entities));
+            std::_Exit(0);
+        }
+        int status = 1;
+        if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+            WEXITSTATUS(status) != 0)
+            throw std::runtime_error("could not write " + path);
         return mFiles[entities] = path;
     }
+
+    // The resident size before any file was read or written.
+    long StartKiB() const { return mStartKiB; }
 
 private:
     BenchData()
@@ -79,8 +96,10 @@ private:
         ZynTSLTypeUtils::RegisterAllTypes();
         std::string pattern = (fs::temp_directory_path() / "morlex_bench_tslread_XXXXXX").string();
         mRoot = ::mkdtemp(pattern.data());
+        mStartKiB = StatusKiB("VmRSS");
     }
     std::string mRoot;
+    long mStartKiB = 0;
     std::map<int, std::string> mFiles;
 };
 
@@ -93,6 +112,7 @@ void TslRead(benchmark::State& state)
 {
     const int entities = static_cast<int>(state.range(0));
     const std::string& path = BenchData::Get().File(entities);
+    const long start = BenchData::Get().StartKiB();
     ResetModel();
     long peak = 0;
     int firstNodes = -1;
@@ -101,7 +121,6 @@ void TslRead(benchmark::State& state)
         state.PauseTiming();
         ResetModel();
         ResetHighWaterMark();
-        const long before = StatusKiB("VmRSS");
         state.ResumeTiming();
         ZynTSLFile* file = ZynTSLFile::GetInstance();
         file->Init(path, "");
@@ -109,7 +128,7 @@ void TslRead(benchmark::State& state)
         ZynTSLEntityGrid::GetInstance()->Complete();
         ZynTSLImport::CreateAsmStruct(path, file->GetEntities());
         state.PauseTiming();
-        peak = std::max(peak, StatusKiB("VmHWM") - before);
+        peak = std::max(peak, StatusKiB("VmHWM") - start);
         const int nodes = AsmStruct::GetMainStruct()->GetNumNodes();
         state.ResumeTiming();
         if (firstNodes < 0)

@@ -84,6 +84,8 @@ public:
     std::string GetAttrValDecoded(const std::string& name) const;
     std::string GetAttrValAsUTF8(const std::string& name) const;
     int GetNumAttrs() const { return static_cast<int>(mAttrs.size()); }
+    // Room for the given number of attributes, when a reader knows it before it sets them.
+    void ReserveAttrs(std::size_t count) { mAttrs.reserve(count); }
     int GetAttrPosition(const std::string& name) const;
     std::string GetAttrNameByPosition(int position) const;
     std::map<std::string, std::string> GetAttributes() const;

@@ -3,6 +3,7 @@
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
 #include "ZynTSLEntity.h"
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -50,14 +51,13 @@ void ZynTSLEntityGrid::AddEntity(ZynTSLEntity* entity)
                                                        "Cannot add entities to a completed grid!"));
         return;
     }
-    const std::string id = entity->GetId();
+    std::string id = entity->GetId();
     mEntitiesById[id] = entity;
-    mEntitiesByPrefixedId[entity->GetPrefixedId()] = entity;
     if (entity->IsRelEntity())
     {
         if (mDebug)
             gRoxLumen.DebugMessage(method, "Adding relation entity >" + id + "<");
-        mRelEntities[entity] = id;
+        mRelEntities.emplace_back(entity, std::move(id));
     }
     else if (mDebug)
         gRoxLumen.DebugMessage(method, "Adding object   entity >" + id + "<");
@@ -74,10 +74,16 @@ void ZynTSLEntityGrid::Complete()
     }
     gRoxLumen.ForcedInfo("Start    " + kStep);
     ZynSystemTools::TrackMemoryUsage("Before " + kStep);
+    // By address, each relation once under the id it was last added with.
+    std::stable_sort(mRelEntities.begin(), mRelEntities.end(),
+                     [](const auto& a, const auto& b)
+                     { return std::less<const ZynTSLEntity*>()(a.first, b.first); });
+    auto last = std::unique(mRelEntities.rbegin(), mRelEntities.rend(),
+                            [](const auto& a, const auto& b) { return a.first == b.first; });
+    mRelEntities.erase(mRelEntities.begin(), last.base());
     int counter = 0;
-    for (const auto& [constRelation, id] : mRelEntities)
+    for (const auto& [relation, id] : mRelEntities)
     {
-        ZynTSLEntity* relation = const_cast<ZynTSLEntity*>(constRelation);
         if (++counter % 100 == 0)
             gRoxLumen.ForcedInfo("Finished " + kStep + " for the first " + std::to_string(counter) +
                                  " relations");
@@ -117,8 +123,11 @@ ZynTSLEntity* ZynTSLEntityGrid::GetEntityById(const std::string& id) const
 
 ZynTSLEntity* ZynTSLEntityGrid::GetEntityByPrefixedId(const std::string& prefixedId) const
 {
-    auto it = mEntitiesByPrefixedId.find(ZynStringTools::ToUpper(prefixedId));
-    return it != mEntitiesByPrefixedId.end() ? it->second : nullptr;
+    const std::string upper = ZynStringTools::ToUpper(prefixedId);
+    if (upper.compare(0, 2, "ID") != 0)
+        return nullptr;
+    auto it = mEntitiesById.find(std::string_view(upper).substr(2));
+    return it != mEntitiesById.end() ? it->second : nullptr;
 }
 
 std::vector<ZynTSLEntity*> ZynTSLEntityGrid::GetFatherRelEntities(const ZynTSLEntity* entity) const

@@ -1,7 +1,10 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class ZynTSLEntity;
@@ -27,11 +30,17 @@ public:
 private:
     ZynTSLEntityGrid();
 
-    // Looked up only, never walked: hashed.
-    std::unordered_map<std::string, ZynTSLEntity*> mEntitiesById;
-    std::unordered_map<std::string, ZynTSLEntity*> mEntitiesByPrefixedId;
-    // Walked in this order when the grid is completed.
-    std::map<const ZynTSLEntity*, std::string> mRelEntities;
+    // Ids are looked up as views, without a copy of the text.
+    struct IdHash
+    {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view id) const { return std::hash<std::string_view>()(id); }
+    };
+
+    // Looked up only, never walked: hashed. A prefixed id is "ID" and the id, so one index serves both.
+    std::unordered_map<std::string, ZynTSLEntity*, IdHash, std::equal_to<>> mEntitiesById;
+    // In the order they were added; walked in the order of their addresses when the grid is completed.
+    std::vector<std::pair<ZynTSLEntity*, std::string>> mRelEntities;
     std::unordered_map<std::string, std::vector<ZynTSLEntity*>> mFatherRels;
     std::unordered_map<std::string, std::vector<ZynTSLEntity*>> mChildRels;
     int mDebug = 0;

@@ -8,6 +8,8 @@
 #include "ZynTSLEntityGrid.h"
 #include "ZynTSLIdAccess.h"
 #include "ZynTSLTypeUtils.h"
+#include <algorithm>
+#include <functional>
 
 namespace
 {
@@ -106,16 +108,17 @@ void ZynTSLFile::MapFrom121Style()
 
 int ZynTSLFile::CheckInEncoding()
 {
-    if (m_inLines.empty())
+    const std::string_view first = NumInLines() ? InLine(0) : std::string_view();
+    if (NumInLines() == 0)
         m_inEncoding = 2;
-    else if (m_inLines[0].find("8859") != std::string::npos)
+    else if (first.find("8859") != std::string_view::npos)
     {
         m_inEncoding = 1;
         gRoxLumen.DebugMessage(
             "", "[DBGWARNING] Input TSL File appears to be ISO8859 encoded",
             "Some patched attributes may be UTF-8, thus resulting in a loss of information");
     }
-    else if (m_inLines[0].find("utf") != std::string::npos || m_inLines[0].find("UTF") != std::string::npos)
+    else if (first.find("utf") != std::string_view::npos || first.find("UTF") != std::string_view::npos)
     {
         m_inEncoding = 2;
         gRoxLumen.DebugMessage("", "Input TSL File appears to be UTF-8 encoded");
@@ -134,39 +137,39 @@ void ZynTSLFile::Dump()
 {
     const std::string module = "ZynTSLFile::Dump";
     gRoxLumen.DebugMessage(module, "Dumping all lines of the input tsl file");
-    for (std::size_t n = 0; n < m_inLines.size(); ++n)
-        gRoxLumen.DebugMessage(module, ZynStringTools::FillUp(std::to_string(n + 1), 6) + "|" + m_inLines[n]);
-    gRoxLumen.DebugMessage(module, "Dumping all scanned " + std::to_string(m_entityStartLine.size()) +
+    for (std::size_t n = 0; n < NumInLines(); ++n)
+        gRoxLumen.DebugMessage(module, ZynStringTools::FillUp(std::to_string(n + 1), 6) + "|" +
+                                           std::string(InLine(n)));
+    gRoxLumen.DebugMessage(module, "Dumping all scanned " + std::to_string(m_entityLines.size()) +
                                        " entities for tsl file");
-    if (m_entityStartLine.size() != m_entities.size() || m_entityEndLine.size() != m_entityStartLine.size())
+    if (m_entityLines.size() != m_entities.size())
     {
         gRoxLumen.SevereWarning("Internal error in tsl file patcher (Dump())");
         m_error = 1;
     }
-    auto end = m_entityEndLine.begin();
-    for (auto start = m_entityStartLine.begin(); start != m_entityStartLine.end(); ++start)
+    // Listed in the order of the entities' addresses, as they always were.
+    std::vector<const EntityLines*> byAddress;
+    byAddress.reserve(m_entityLines.size());
+    for (const EntityLines& lines : m_entityLines)
+        byAddress.push_back(&lines);
+    std::sort(byAddress.begin(), byAddress.end(),
+              [](const EntityLines* a, const EntityLines* b)
+              { return std::less<const ZynTSLEntity*>()(a->entity, b->entity); });
+    for (const EntityLines* lines : byAddress)
     {
-        if (end == m_entityEndLine.end())
-            break;
-        if (start->first != end->first)
+        if (lines->entity)
         {
-            gRoxLumen.SevereWarning("Internal error in tsl file patcher (entity diff)");
-            m_error = 1;
-        }
-        if (start->first)
-        {
-            gRoxLumen.DebugMessage(module, "Entity start/end line = " + std::to_string(start->second) + "/" +
-                                               std::to_string(end->second));
-            start->first->Dump();
+            gRoxLumen.DebugMessage(module, "Entity start/end line = " + std::to_string(lines->start) + "/" +
+                                               std::to_string(lines->end));
+            lines->entity->Dump();
             gRoxLumen.DebugMessage(module, " ");
         }
         else
         {
             gRoxLumen.SevereWarning("Empty entity in ZynTSLFile entity list, currline = " +
-                                    std::to_string(start->second));
+                                    std::to_string(lines->start));
             m_error = 1;
         }
-        ++end;
     }
 }
 
@@ -177,7 +180,52 @@ void ZynTSLFile::CloseInFile()
 
 ZynTSLEntity* ZynTSLFile::GetEntityAtLine(int line, int first) const
 {
-    const auto& lines = first ? m_startLineEntity : m_endLineEntity;
-    auto it = lines.find(line);
-    return it != lines.end() ? it->second : nullptr;
+    const auto at = std::lower_bound(m_entityLines.begin(), m_entityLines.end(), line,
+                                     [first](const EntityLines& lines, int wanted)
+                                     { return (first ? lines.start : lines.end) < wanted; });
+    return at != m_entityLines.end() && (first ? at->start : at->end) == line ? at->entity : nullptr;
+}
+
+void ZynTSLFile::SplitInLines(std::string text)
+{
+    const std::size_t base = m_inText.size();
+    if (m_inText.empty())
+        m_inText = std::move(text);
+    else
+        m_inText.append(text);
+    if (m_lineStarts.empty())
+        m_lineStarts.push_back(base);
+    m_lineStarts.reserve(m_lineStarts.size() +
+                         static_cast<std::size_t>(std::count(
+                             m_inText.begin() + static_cast<std::ptrdiff_t>(base), m_inText.end(), '\n')) +
+                         1);
+    for (std::size_t pos = base; pos < m_inText.size();)
+    {
+        std::size_t end = m_inText.find('\n', pos);
+        if (end == std::string::npos)
+        {
+            // Every kept line ends with a line feed, so the next line starts one past it.
+            end = m_inText.size();
+            m_inText.push_back('\n');
+        }
+        pos = end + 1;
+        m_lineStarts.push_back(pos);
+    }
+}
+
+std::string_view ZynTSLFile::InLine(std::size_t index) const
+{
+    if (!m_changedLines.empty())
+    {
+        auto changed = m_changedLines.find(index);
+        if (changed != m_changedLines.end())
+            return changed->second;
+    }
+    const std::size_t start = m_lineStarts[index];
+    return std::string_view(m_inText).substr(start, m_lineStarts[index + 1] - start - 1);
+}
+
+void ZynTSLFile::SetInLine(std::size_t index, std::string text)
+{
+    m_changedLines[index] = std::move(text);
 }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class ZynTSLEntity;
@@ -81,6 +82,11 @@ private:
     void RetainEntity(ZynTSLEntity* entity, int startLine, int endLine);
     void WriteSerialized(ZynTSLEntity* entity, bool crlf);
     void InsertAddtlEntitiesBeforeDataEnd();
+    // The lines of the input, without their line feeds.
+    std::size_t NumInLines() const { return m_lineStarts.empty() ? 0 : m_lineStarts.size() - 1; }
+    std::string_view InLine(std::size_t index) const;
+    void SetInLine(std::size_t index, std::string text);
+    void SplitInLines(std::string text);
 
     int m_debug = 0;
     int m_scanned = 0;
@@ -94,13 +100,22 @@ private:
     // The written text between closing the output and moving it onto its final name.
     std::string m_outText;
     bool m_outClosed = false;
-    std::vector<std::string> m_inLines;
+    // The input text, kept once: a line is found by where it starts; the last start is one past the end of
+    // the text. A line changed after the read is kept apart.
+    std::string m_inText;
+    std::vector<std::size_t> m_lineStarts;
+    std::map<std::size_t, std::string> m_changedLines;
     std::vector<ZynTSLEntity*> m_addtlEntities;
     std::vector<ZynTSLEntity*> m_entities;
-    std::map<ZynTSLEntity*, int> m_entityStartLine;
-    std::map<ZynTSLEntity*, int> m_entityEndLine;
-    std::map<int, ZynTSLEntity*> m_startLineEntity;
-    std::map<int, ZynTSLEntity*> m_endLineEntity;
+    // The retained entities with their first and last lines, in the order of the file: both lines grow
+    // from one entity to the next.
+    struct EntityLines
+    {
+        int start;
+        int end;
+        ZynTSLEntity* entity;
+    };
+    std::vector<EntityLines> m_entityLines;
     int m_lastEntityEndLine = -1;
     int m_highestEntityId = 2000;
     int m_inEncoding = 2;

@@ -5,6 +5,7 @@
 #include "ZynTSLFile.h"
 #include "ZynTSLTypeUtils.h"
 #include "ZynTSLXml.h"
+#include <algorithm>
 #include <cctype>
 
 namespace
@@ -106,6 +107,10 @@ ZynTSLEntity* ZynTSLFile::ScanEntityLine(const std::string& line)
                 }
                 Trace(module, "Creating a new ZynTSLEntity", 2);
                 entity = std::make_unique<ZynTSLEntity>(itemName, TSL_ENTITY_SOURCE_INFILE);
+                // A value per pair of quotes, and the class the entity starts with; a line of stray quotes
+                // gets no more than a large entity would.
+                const auto quotes = static_cast<std::size_t>(std::count(line.begin(), line.end(), '"'));
+                entity->ReserveAttrs(std::min<std::size_t>(quotes / 2 + 1, 64));
             }
             else
             {

@@ -17,7 +17,7 @@ std::string Right4(int n)
     return ZynStringTools::FillUp(std::to_string(n), 4, true);
 }
 
-bool EndsWithCR(const std::string& line)
+bool EndsWithCR(std::string_view line)
 {
     return !line.empty() && line.back() == '\r';
 }
@@ -77,8 +77,13 @@ void ZynTSLFile::AdjustAuthorship()
                                ZynProcessorInfo::GetInstance().GetProgramName() + " R" +
                                ZynProcessorInfo::GetInstance().GetVersion() + "]";
     bool adjusted = false;
-    for (std::string& line : m_inLines)
+    for (std::size_t index = 0; index < NumInLines(); ++index)
     {
+        // Every banner holds this text: most lines are passed over without a copy.
+        if (InLine(index).find("File written by ") == std::string_view::npos)
+            continue;
+        std::string line(InLine(index));
+        bool changed = false;
         for (std::size_t b = 0; b < 4; ++b)
         {
             const std::string banner = banners[b];
@@ -90,7 +95,10 @@ void ZynTSLFile::AdjustAuthorship()
                 continue;
             line = ZynStringTools::ReplaceSubString(line, banner, banner + suffix);
             adjusted = true;
+            changed = true;
         }
+        if (changed)
+            SetInLine(index, std::move(line));
     }
     if (!adjusted)
         gRoxLumen.InfoMessage("Could not adjust 'authorship' of written/patched tsl file");
@@ -120,10 +128,10 @@ void ZynTSLFile::WriteOutFile()
     gRoxLumen.ForcedInfo("Begin    serializing the patched tsl file");
     bool insideEntity = false;
     int written = 0;
-    for (std::size_t index = 0; index < m_inLines.size(); ++index)
+    for (std::size_t index = 0; index < NumInLines(); ++index)
     {
         const int n = static_cast<int>(index) + 1;
-        const std::string& line = m_inLines[index];
+        const std::string_view line = InLine(index);
         ZynTSLEntity* start = GetEntityAtLine(n, 1);
         ZynTSLEntity* end = GetEntityAtLine(n, 0);
         if (m_debug)
@@ -141,7 +149,7 @@ void ZynTSLFile::WriteOutFile()
                 Trace(module,
                       "Write entity >" + start->GetPrefixedId() + "|" + start->GetAddressAsString() +
                           (end ? "< starting (+ending) at original line " : "< starting at original line ") +
-                          Right4(n) + "|" + line);
+                          Right4(n) + "|" + std::string(line));
                 start->Dump();
             }
             WriteSerialized(start, EndsWithCR(line));
@@ -151,13 +159,13 @@ void ZynTSLFile::WriteOutFile()
         else if (end && insideEntity)
         {
             insideEntity = false;
-            Trace(module, "Nothing to write at original line " + Right4(n) + "|" + line);
+            Trace(module, "Nothing to write at original line " + Right4(n) + "|" + std::string(line));
         }
         else if (!insideEntity)
         {
             *m_outStream << line << '\n';
             if (m_debug)
-                Trace(module, "Write original line " + Right4(n) + "|" + line);
+                Trace(module, "Write original line " + Right4(n) + "|" + std::string(line));
         }
         if (n == m_lastEntityEndLine && HasAddtlEntities())
             WriteAddtlEntities();
@@ -189,7 +197,7 @@ void ZynTSLFile::InsertAddtlEntitiesBeforeDataEnd()
     std::swap(entities, *m_outStream);
     WriteAddtlEntities();
     std::swap(entities, *m_outStream);
-    const bool crlf = !m_inLines.empty() && EndsWithCR(m_inLines.front());
+    const bool crlf = NumInLines() > 0 && EndsWithCR(InLine(0));
     text.insert(at, WithLineEnds(entities.str(), crlf));
     m_outStream = std::make_unique<std::ostringstream>(text, std::ios::ate);
 }
@@ -197,7 +205,8 @@ void ZynTSLFile::InsertAddtlEntitiesBeforeDataEnd()
 void ZynTSLFile::WriteAddtlEntities()
 {
     const int writeMode = ZynMDAccess::Get().GetTslFolderWriteMode();
-    const bool crlf = m_lastEntityEndLine > 0 && EndsWithCR(m_inLines[m_lastEntityEndLine - 1]);
+    const bool crlf =
+        m_lastEntityEndLine > 0 && EndsWithCR(InLine(static_cast<std::size_t>(m_lastEntityEndLine - 1)));
     for (ZynTSLEntity* entity : m_addtlEntities)
     {
         if (!entity)

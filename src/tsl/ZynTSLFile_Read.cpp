@@ -94,22 +94,15 @@ void ZynTSLFile::ScanInFile()
         ZynFileTools::AppendFileToLog(m_inFileName, "[INPUT TSL FILE]");
     m_scanned = 1;
     // Lines are kept whole, however long: a cut line would lose data when the file is written back.
-    const std::string& text = *m_inStream;
-    m_inLines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-    std::size_t pos = 0;
-    while (pos < text.size())
-    {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string::npos)
-            end = text.size();
-        m_inLines.emplace_back(text, pos, end - pos);
-        if (m_debug >= 2)
-            Trace("ScanInFile", "lastline (size=" + std::to_string(end - pos) + ") = " + m_inLines.back(), 2);
-        pos = end + 1;
-    }
-    // The lines hold the whole text from here on; the read text is let go before the entities are made.
+    SplitInLines(std::move(*m_inStream));
+    if (m_debug >= 2)
+        for (std::size_t index = 0; index < NumInLines(); ++index)
+            Trace("ScanInFile",
+                  "lastline (size=" + std::to_string(InLine(index).size()) +
+                      ") = " + std::string(InLine(index)),
+                  2);
     CloseInFile();
-    Trace("ScanInFile", "#m_inLines = " + std::to_string(m_inLines.size()), 2);
+    Trace("ScanInFile", "#m_inLines = " + std::to_string(NumInLines()), 2);
     gRoxLumen.SetTSLOutEncoding(CheckInEncoding());
 
     std::string lastOldStyleId;
@@ -118,9 +111,9 @@ void ZynTSLFile::ScanInFile()
         ScanPass(pass, lastOldStyleId, last121StyleId);
 
     bool closed = false;
-    for (auto line = m_inLines.rbegin(); line != m_inLines.rend() && !closed; ++line)
+    for (std::size_t index = NumInLines(); index > 0 && !closed; --index)
     {
-        const std::string_view trimmed = TrimBlanks(WithoutTrailing(*line, '\r'));
+        const std::string_view trimmed = TrimBlanks(WithoutTrailing(InLine(index - 1), '\r'));
         if (trimmed.empty())
             continue;
         closed = EndsWith(trimmed, "</iso_10303_28>");
@@ -128,7 +121,7 @@ void ZynTSLFile::ScanInFile()
             break;
     }
     if (!closed)
-        InputError(static_cast<int>(m_inLines.size()), "the file does not end with </iso_10303_28>");
+        InputError(static_cast<int>(NumInLines()), "the file does not end with </iso_10303_28>");
 
     if (!lastOldStyleId.empty() && !last121StyleId.empty())
     {
@@ -142,7 +135,7 @@ void ZynTSLFile::ScanInFile()
         ZynMDAccess::Get().SetTslFolderWriteMode(2);
         MapFrom121Style();
     }
-    SetHighestEntityId(GetHighestEntityId() + static_cast<int>(m_inLines.size()));
+    SetHighestEntityId(GetHighestEntityId() + static_cast<int>(NumInLines()));
     if (m_debug)
     {
         Trace("ScanInFile", "dumping the result ");
@@ -163,13 +156,13 @@ void ZynTSLFile::ScanPass(int pass, std::string& lastOldStyleId, std::string& la
     std::string closingTag;
     bool inEntity = false;
     int startLine = -1;
-    for (std::size_t index = 0; index < m_inLines.size(); ++index)
+    for (std::size_t index = 0; index < NumInLines(); ++index)
     {
         const int n = static_cast<int>(index) + 1;
         if (detailed)
-            Trace(module, "currLine = >" + m_inLines[index] + "<", 2);
+            Trace(module, "currLine = >" + std::string(InLine(index)) + "<", 2);
         // A view of the line without its carriage return and surrounding blanks: the lines are not copied.
-        std::string_view currLine = m_inLines[index];
+        std::string_view currLine = InLine(index);
         if (!currLine.empty() && currLine.back() == '\r')
         {
             currLine.remove_suffix(1);
@@ -281,7 +274,7 @@ void ZynTSLFile::HandleScannedEntity(int pass, ZynTSLEntity* entity, int startLi
         if (m_debug)
             gRoxLumen.DebugMessage(
                 "ZynTSLFile::ScanInFile",
-                "[DBGWARNING] Line did not spawn a scannable entity :", m_inLines[startLine - 1]);
+                "[DBGWARNING] Line did not spawn a scannable entity :", std::string(InLine(startLine - 1)));
         return;
     }
     std::unique_ptr<ZynTSLEntity> owned(entity);
@@ -346,10 +339,7 @@ void ZynTSLFile::RetainEntity(ZynTSLEntity* entity, int startLine, int endLine)
                              ZynStringTools::FillUp(std::to_string(m_retained), 4, true) + " tsl entities");
     m_entities.push_back(entity);
     ZynTSLEntityGrid::GetInstance()->AddEntity(entity);
-    m_entityStartLine[entity] = startLine;
-    m_entityEndLine[entity] = endLine;
-    m_startLineEntity[startLine] = entity;
-    m_endLineEntity[endLine] = entity;
+    m_entityLines.push_back({startLine, endLine, entity});
     m_lastEntityEndLine = endLine;
     SetHighestEntityId(entity->GetNumericId());
 }
