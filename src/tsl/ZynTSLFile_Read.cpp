@@ -339,7 +339,12 @@ void ZynTSLFile::RetainEntity(ZynTSLEntity* entity, int startLine, int endLine)
                              ZynStringTools::FillUp(std::to_string(m_retained), 4, true) + " tsl entities");
     m_entities.push_back(entity);
     ZynTSLEntityGrid::GetInstance()->AddEntity(entity);
+    const bool inFileOrder = m_entityLines.empty() || m_entityLines.back().start < startLine;
     m_entityLines.push_back({startLine, endLine, entity});
+    // A second file scanned into the same instance starts again at line 0: keep the look-up by line sorted.
+    if (!inFileOrder)
+        std::stable_sort(m_entityLines.begin(), m_entityLines.end(),
+                         [](const EntityLines& a, const EntityLines& b) { return a.start < b.start; });
     m_lastEntityEndLine = endLine;
     SetHighestEntityId(entity->GetNumericId());
 }
