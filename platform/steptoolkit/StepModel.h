@@ -86,14 +86,15 @@ struct StepRecordType
     bool IsKnown() const;
 };
 
+// 16 bytes: a large file holds millions of these.
 struct StepInstance
 {
-    std::uint64_t number = 0; // the ISO 10303-21 instance number
-    std::uint32_t type = 0;   // record type of the model
-    std::uint32_t first = 0;  // first attribute in the model's attribute pool
-    std::int32_t head = 0;    // the instance head value
-    bool deleted = false;
+    std::uint64_t number = 0;    // the ISO 10303-21 instance number
+    std::uint32_t first = 0;     // first attribute in the model's attribute pool
+    std::uint32_t type : 31 = 0; // record type of the model
+    std::uint32_t deleted : 1 = 0;
 };
+static_assert(sizeof(StepInstance) == 16);
 
 class StepModel
 {
@@ -115,6 +116,8 @@ public:
     std::vector<StepRecordType> types;
     std::vector<std::string> typeNames;
     std::uint64_t maxNumber = 0;
+    // Instance head values, set for few instances if any.
+    std::unordered_map<CD_Key, std::int32_t> heads;
 
     static constexpr CD_Key kHeaderBit = 0x80000000u;
 

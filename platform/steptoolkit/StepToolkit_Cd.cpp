@@ -310,7 +310,7 @@ int CD_074(const CD_Key* modelKey, const CD_Key* instanceKey, const int* value)
     StepInstance* instance = nullptr;
     if (int code = InstanceOf(*model, instanceKey, instance))
         return code;
-    instance->head = value ? *value : 0;
+    model->heads[*instanceKey] = value ? *value : 0;
     return 0;
 }
 
