@@ -23,6 +23,7 @@ struct ChildRun
 {
     bool ok = false;
     double seconds = 0;
+    double cpuSeconds = 0; // user and system time, less disturbed by a loaded machine than the wall time
     long peakKb = 0;
 };
 
@@ -49,6 +50,8 @@ inline ChildRun RunChild(std::vector<std::string> arguments)
     ::wait4(child, &status, 0, &usage);
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.peakKb = usage.ru_maxrss;
+    run.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return run;
 }
@@ -145,7 +148,8 @@ private:
 };
 
 // Our read of the file (this program with --read-ours) beside Open CASCADE's, each in a child process.
-// Counters: speedup = Open CASCADE time / ours; memory = our peak / theirs; with products, the time per one.
+// Counters: speedup = Open CASCADE time / ours; cpu_speedup the same of the processor time; memory = our
+// peak / theirs; with products, the time per one.
 inline void CompareReads(benchmark::State& state, const std::string& file, int products = 0)
 {
     const std::string oracle = OraclePath();
@@ -158,7 +162,7 @@ inline void CompareReads(benchmark::State& state, const std::string& file, int p
     const ScratchFolder scratch("morlex_step_read_");
     const std::string copy = scratch.Path() + "/" + std::filesystem::path(file).filename().string();
     std::filesystem::copy_file(file, copy);
-    double ours = 0, theirs = 0;
+    double ours = 0, theirs = 0, oursCpu = 0, theirsCpu = 0;
     long oursKb = 0, theirsKb = 0;
     for (auto _ : state)
     {
@@ -172,12 +176,15 @@ inline void CompareReads(benchmark::State& state, const std::string& file, int p
         state.SetIterationTime(mine.seconds);
         ours += mine.seconds;
         theirs += occt.seconds;
+        oursCpu += mine.cpuSeconds;
+        theirsCpu += occt.cpuSeconds;
         oursKb = std::max(oursKb, mine.peakKb);
         theirsKb = std::max(theirsKb, occt.peakKb);
     }
     const double runs = static_cast<double>(state.iterations());
     state.counters["occt_s"] = theirs / runs;
     state.counters["speedup"] = theirs / ours;
+    state.counters["cpu_speedup"] = theirsCpu / oursCpu;
     state.counters["peak_kb"] = static_cast<double>(oursKb);
     state.counters["occt_peak_kb"] = static_cast<double>(theirsKb);
     state.counters["memory"] = static_cast<double>(oursKb) / static_cast<double>(theirsKb);

@@ -183,8 +183,52 @@ CD_Key StepModel::AddInstance(std::uint32_t type, std::uint64_t number)
 std::uint32_t StepModel::AddList(StepAggrKind kind)
 {
     StepPages::Reserve(lists, 1);
-    lists.push_back(StepList{kind, {}});
+    lists.push_back(StepList{StepMembers(members, kind)});
     return static_cast<std::uint32_t>(lists.size() - 1);
+}
+
+void StepMembers::Grow(std::uint32_t more)
+{
+    if (mCount + more <= mRoom)
+        return;
+    const std::uint32_t room = std::max(mCount + more, 2 * mRoom);
+    if (mFirst + mRoom == mPool->size())
+    {
+        // The last run of the pool grows in place.
+        StepPages::Reserve(*mPool, room - mRoom);
+        mPool->resize(mFirst + room);
+    }
+    else
+    {
+        const std::size_t first = mPool->size();
+        StepPages::Reserve(*mPool, room);
+        mPool->resize(first + room);
+        std::copy_n(mPool->begin() + mFirst, mCount, mPool->begin() + static_cast<std::ptrdiff_t>(first));
+        mFirst = static_cast<std::uint32_t>(first);
+    }
+    mRoom = room;
+}
+
+void StepMembers::insert(const StepValue* at, const StepValue& value)
+{
+    // Both may point into the pool, which may move.
+    const std::size_t position = static_cast<std::size_t>(at - begin());
+    const StepValue copy = value;
+    Grow(1);
+    StepValue* members = begin();
+    std::move_backward(members + position, members + mCount, members + mCount + 1);
+    members[position] = copy;
+    ++mCount;
+}
+
+void StepMembers::assign(const StepValue* first, const StepValue* last)
+{
+    // A fresh list read from a file sits at the end of the pool and takes exactly its room there.
+    const auto count = static_cast<std::uint32_t>(last - first);
+    mCount = 0;
+    Grow(count);
+    std::copy(first, last, begin());
+    mCount = count;
 }
 
 bool StepModel::ValueRefers(const StepValue& value, std::vector<CD_Key>& targets, int depth) const

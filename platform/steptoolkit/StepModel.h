@@ -47,11 +47,49 @@ struct StepValue
     StepValue() : integer(0) {}
 };
 
+// The members of one aggregate: a run in the model's member pool, so a file's many short lists cost no
+// allocation each. A list that grows where another list follows it moves to the end of the pool with room
+// to spare. Pointers to members stay valid until a list of the model grows.
+class StepMembers
+{
+public:
+    StepMembers(std::vector<StepValue>& pool, StepAggrKind kind)
+        : mPool(&pool), mFirst(static_cast<std::uint32_t>(pool.size())), mKind(kind)
+    {
+    }
+
+    StepAggrKind Kind() const { return mKind; }
+    std::size_t size() const { return mCount; }
+    bool empty() const { return mCount == 0; }
+    StepValue* begin() { return mPool->data() + mFirst; }
+    StepValue* end() { return begin() + mCount; }
+    const StepValue* begin() const { return mPool->data() + mFirst; }
+    const StepValue* end() const { return begin() + mCount; }
+    StepValue& operator[](std::size_t i) { return begin()[i]; }
+    const StepValue& operator[](std::size_t i) const { return begin()[i]; }
+
+    void push_back(const StepValue& value) { insert(end(), value); }
+    void insert(const StepValue* at, const StepValue& value);
+    // Fills a list that holds no member yet from values outside the pool.
+    void assign(const StepValue* first, const StepValue* last);
+
+private:
+    // Room for `more` further members.
+    void Grow(std::uint32_t more);
+
+    std::vector<StepValue>* mPool;
+    std::uint32_t mFirst = 0;
+    std::uint32_t mCount = 0;
+    std::uint32_t mRoom = 0;
+    StepAggrKind mKind;
+};
+
 struct StepList
 {
-    StepAggrKind kind = StepAggrKind::List;
-    std::vector<StepValue> values;
+    StepMembers values;
+    StepAggrKind Kind() const { return values.Kind(); }
 };
+static_assert(sizeof(StepList) == 24);
 
 // Where an attribute of a record type sits.
 struct StepSlot
@@ -86,18 +124,24 @@ struct StepRecordType
     bool IsKnown() const;
 };
 
+// 16 bytes: a large file holds millions of these.
 struct StepInstance
 {
-    std::uint64_t number = 0; // the ISO 10303-21 instance number
-    std::uint32_t type = 0;   // record type of the model
-    std::uint32_t first = 0;  // first attribute in the model's attribute pool
-    std::int32_t head = 0;    // the instance head value
-    bool deleted = false;
+    std::uint64_t number = 0;    // the ISO 10303-21 instance number
+    std::uint32_t first = 0;     // first attribute in the model's attribute pool
+    std::uint32_t type : 31 = 0; // record type of the model
+    std::uint32_t deleted : 1 = 0;
 };
+static_assert(sizeof(StepInstance) == 16);
 
 class StepModel
 {
 public:
+    StepModel() = default;
+    // The lists point into the model's own member pool.
+    StepModel(const StepModel&) = delete;
+    StepModel& operator=(const StepModel&) = delete;
+
     CD_Key key = 0;
     std::string name;
     std::string repository;
@@ -111,10 +155,13 @@ public:
     std::vector<StepInstance> header;    // header instances, key = CD_HEADER_BIT | position + 1
     std::vector<StepValue> attrs;
     std::vector<StepList> lists;
+    std::vector<StepValue> members; // the members of every list
     std::string texts;
     std::vector<StepRecordType> types;
     std::vector<std::string> typeNames;
     std::uint64_t maxNumber = 0;
+    // Instance head values, set for few instances if any.
+    std::unordered_map<CD_Key, std::int32_t> heads;
 
     static constexpr CD_Key kHeaderBit = 0x80000000u;
 
@@ -137,6 +184,7 @@ public:
     StepValue* Attrs(const StepInstance& instance) { return attrs.data() + instance.first; }
     const StepRecordType& TypeOf(const StepInstance& instance) const { return types[instance.type]; }
     std::uint32_t AddList(StepAggrKind kind);
+    StepMembers& Members(std::uint32_t list) { return lists[list].values; }
 
     // Instances that reference the instance through any attribute or aggregate member, in model order.
     std::vector<CD_Key> ReferencesTo(CD_Key instanceKey);

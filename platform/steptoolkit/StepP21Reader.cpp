@@ -282,7 +282,7 @@ private:
         else
             ++mPos;
         std::uint32_t list = mModel.AddList(aggregate == StepAggrKind::None ? StepAggrKind::List : aggregate);
-        mModel.lists[list].values.assign(mStack.begin() + static_cast<std::ptrdiff_t>(mark), mStack.end());
+        mModel.Members(list).assign(mStack.data() + mark, mStack.data() + mStack.size());
         mStack.resize(mark);
         return list;
     }
@@ -299,7 +299,7 @@ private:
         if (inner.typeName != 0)
         {
             std::uint32_t box = mModel.AddList(StepAggrKind::List);
-            mModel.lists[box].values.push_back(inner);
+            mModel.Members(box).push_back(inner);
             inner = StepValue();
             inner.kind = StepValueKind::Typed;
             inner.list = box;
@@ -558,9 +558,8 @@ private:
         }
         for (StepValue& value : mModel.attrs)
             Resolve(value, dense, useDense, sorted);
-        for (StepList& list : mModel.lists)
-            for (StepValue& value : list.values)
-                Resolve(value, dense, useDense, sorted);
+        for (StepValue& value : mModel.members)
+            Resolve(value, dense, useDense, sorted);
         // A few references to instances the file never defined are kept; many mean a broken file.
         if (mDangling > 16 && mDangling * 10 > mReferences)
             return SC_TOO_MANY_UNKNOWN;
@@ -597,6 +596,7 @@ void AdvisePools(const StepModel& model)
     StepPages::AdviseHuge(model.instances);
     StepPages::AdviseHuge(model.attrs);
     StepPages::AdviseHuge(model.lists);
+    StepPages::AdviseHuge(model.members);
     StepPages::AdviseHuge(model.texts);
 }
 } // namespace
@@ -608,6 +608,7 @@ int StepP21Reader::Read(std::string_view text, StepModel& model)
     model.instances.reserve(text.size() / 48 + 16);
     model.attrs.reserve(text.size() / 12 + 64);
     model.lists.reserve(text.size() / 160 + 16);
+    model.members.reserve(text.size() / 24 + 64);
     model.texts.reserve(text.size() / 8 + 64);
     AdvisePools(model);
     Scanner scanner(text, model);
@@ -629,6 +630,7 @@ int StepP21Reader::Read(std::string_view text, StepModel& model)
         StepPages::ReleaseSpare(model.instances);
         StepPages::ReleaseSpare(model.attrs);
         StepPages::ReleaseSpare(model.lists);
+        StepPages::ReleaseSpare(model.members);
         StepPages::ReleaseSpare(model.texts);
     }
     return code;

@@ -275,7 +275,7 @@ private:
         case StepValueKind::List:
         {
             mOut += '(';
-            const std::vector<StepValue>& members = mModel.lists[value.list].values;
+            const StepMembers& members = mModel.lists[value.list].values;
             for (std::size_t i = 0; i < members.size(); ++i)
             {
                 if (i)
@@ -293,7 +293,7 @@ private:
         }
         case StepValueKind::Typed:
         {
-            const std::vector<StepValue>& members = mModel.lists[value.list].values;
+            const StepMembers& members = mModel.lists[value.list].values;
             if (members.empty())
                 mOut += '$';
             else

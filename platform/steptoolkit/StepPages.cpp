@@ -23,8 +23,9 @@ void StepPages::AdviseHuge(const void* data, std::size_t bytes)
 
 void StepPages::ReleaseSpare(const void* data, std::size_t used, std::size_t capacity)
 {
-    // Only pools large enough to have been given huge pages; the room beyond the members holds no data.
-    if (data == nullptr || capacity < 2 * kHugePage)
+    // The room beyond the members holds no data. Small pools too: the heap itself sits on huge pages, so a
+    // pool's untouched tail may be resident all the same.
+    if (data == nullptr)
         return;
     const auto start = reinterpret_cast<std::uintptr_t>(data);
     const std::uintptr_t first = (start + used + kPage - 1) & ~(kPage - 1);

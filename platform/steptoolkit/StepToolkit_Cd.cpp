@@ -310,7 +310,7 @@ int CD_074(const CD_Key* modelKey, const CD_Key* instanceKey, const int* value)
     StepInstance* instance = nullptr;
     if (int code = InstanceOf(*model, instanceKey, instance))
         return code;
-    instance->head = value ? *value : 0;
+    model->heads[*instanceKey] = value ? *value : 0;
     return 0;
 }
 
@@ -406,7 +406,7 @@ int CD_134(const CD_Key* modelKey, const CD_Key* instanceKey, const int* attribu
         return code;
     if (slot->kind != StepValueKind::List)
         return CD_NOT_LIST;
-    std::vector<StepValue>& members = model->lists[slot->list].values;
+    StepMembers& members = model->Members(slot->list);
     if (!element || *element < 1 || static_cast<std::size_t>(*element) > members.size() + 1)
         return CD_BAD_POSITION;
     StepValue text;

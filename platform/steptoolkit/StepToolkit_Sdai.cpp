@@ -298,7 +298,7 @@ void InsertMember(SdaiAggr aggregate, std::int64_t position, bool ordered, SdaiP
         Fail(sdaiVT_NVLD); // instance lists are read-only
         return;
     }
-    bool orderedList = ref.list->kind == StepAggrKind::List || ref.list->kind == StepAggrKind::Array;
+    bool orderedList = ref.list->Kind() == StepAggrKind::List || ref.list->Kind() == StepAggrKind::Array;
     if (orderedList != ordered)
     {
         Fail(sdaiAD_NVLD);
@@ -307,7 +307,7 @@ void InsertMember(SdaiAggr aggregate, std::int64_t position, bool ordered, SdaiP
     StepValue value;
     if (!MakeValue(*ref.model, nullptr, type, args, value))
         return;
-    std::vector<StepValue>& values = ref.list->values;
+    StepMembers& values = ref.list->values;
     if (position < 0 || position > static_cast<std::int64_t>(values.size()))
         position = static_cast<std::int64_t>(values.size());
     values.insert(values.begin() + position, value);
@@ -680,7 +680,7 @@ SdaiAggr sdaiCreateNestedAggrByIndex(SdaiAggr aggregate, SdaiInteger index)
     StepValue value;
     value.kind = StepValueKind::List;
     value.list = nested;
-    std::vector<StepValue>& values = model.lists[owner].values;
+    StepMembers& values = model.Members(static_cast<std::uint32_t>(owner));
     values.insert(values.begin() + (index - 1), value);
     model.Changed();
     return AggrHandle(model, nested);

@@ -189,6 +189,59 @@ TEST_F(StepToolkitTest, AggregatesAddToSetsAndAppendToLists)
     EXPECT_EQ(sdaiErrorQuery(), sdaiAG_NEXS);
 }
 
+TEST_F(StepToolkitTest, ListsGrownInTurnKeepTheirMembersInOrder)
+{
+    // Lists grown in turn, with fresh lists made between the rounds, each keep their own members.
+    SdaiModel model = NewModel();
+    auto newList = [model]
+    { return sdaiCreateAggrBN(sdaiCreateInstanceBN(model, "cartesian_point"), "coordinates"); };
+    const std::vector<SdaiAggr> lists = {newList(), newList(), newList()};
+    const int rounds = 40;
+    for (int round = 0; round < rounds; ++round)
+    {
+        for (std::size_t i = 0; i < lists.size(); ++i)
+            sdaiAppend(lists[i], sdaiREAL, 100.0 * static_cast<double>(i) + round);
+        sdaiAppend(newList(), sdaiREAL, -1.0);
+    }
+    ASSERT_EQ(sdaiErrorQuery(), 0);
+    for (std::size_t i = 0; i < lists.size(); ++i)
+    {
+        std::vector<double> expected;
+        for (int round = 0; round < rounds; ++round)
+            expected.push_back(100.0 * static_cast<double>(i) + round);
+        std::vector<double> values;
+        SdaiIterator it = sdaiCreateIterator(lists[i]);
+        double value = 0;
+        while (sdaiNext(it) && sdaiGetAggrByIterator(it, sdaiREAL, &value))
+            values.push_back(value);
+        sdaiDeleteIterator(it);
+        EXPECT_EQ(values, expected) << "list " << i;
+    }
+
+    // Nested aggregates put before and between the members already there.
+    SdaiInstance font = sdaiCreateInstanceBN(model, "curve_style_font");
+    SdaiInstance a = sdaiCreateInstanceBN(model, "axis2_placement_3d");
+    SdaiAggr patterns = sdaiCreateAggrBN(font, "pattern_list");
+    SdaiAggr last = sdaiCreateNestedAggrByIndex(patterns, 1);
+    sdaiAppend(last, sdaiINSTANCE, a);
+    SdaiAggr first = sdaiCreateNestedAggrByIndex(patterns, 1);
+    SdaiAggr middle = sdaiCreateNestedAggrByIndex(patterns, 2);
+    sdaiAppend(first, sdaiINSTANCE, a);
+    sdaiAppend(first, sdaiINSTANCE, a);
+    sdaiAppend(middle, sdaiINSTANCE, a);
+    sdaiAppend(middle, sdaiINSTANCE, a);
+    sdaiAppend(middle, sdaiINSTANCE, a);
+    ASSERT_EQ(sdaiErrorQuery(), 0);
+    EXPECT_EQ(sdaiGetMemberCount(patterns), 3);
+    SdaiIterator it = sdaiCreateIterator(patterns);
+    std::vector<SdaiInteger> counts;
+    SdaiAggr nested = 0;
+    while (sdaiNext(it) && sdaiGetAggrByIterator(it, sdaiAGGR, &nested))
+        counts.push_back(sdaiGetMemberCount(nested));
+    sdaiDeleteIterator(it);
+    EXPECT_EQ(counts, (std::vector<SdaiInteger>{2, 3, 1}));
+}
+
 TEST_F(StepToolkitTest, CallsNoCallerMakesAnswerWithAnError)
 {
     SdaiModel model = NewModel();
