@@ -47,7 +47,8 @@ AsmNode::AsmNode(const AsmNode& s, bool copyLinks)
       mPendingPostfix(s.mPendingPostfix), mPendingPostfixNew(s.mPendingPostfixNew),
       mUniqueExtFullPath(s.mUniqueExtFullPath), mUniqueExtFullPathNew(s.mUniqueExtFullPathNew),
       mOwnsTslEntities(0), mHash(0), mZynNodeType(s.mZynNodeType), mpNXPart(s.mpNXPart), mMarkers(s.mMarkers),
-      mMetaAttributes(s.mMetaAttributes), mSide(s.mSide ? std::make_unique<SideFields>(*s.mSide) : nullptr)
+      mMetaAttributes(s.mMetaAttributes), mSide(s.mSide ? std::make_unique<SideFields>(*s.mSide) : nullptr),
+      mStep(s.mStep ? std::make_unique<StepFields>(*s.mStep) : nullptr)
 {
     std::copy(std::begin(s.mWasSet), std::end(s.mWasSet), mWasSet);
     std::copy(std::begin(s.mTslEntities), std::end(s.mTslEntities), mTslEntities);

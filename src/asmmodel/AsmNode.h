@@ -281,16 +281,16 @@ public:
     void SynchExtNamesWProdId();
 
     // --- STEP handles and the node's STEP document structure
-    uint64_t GetStepHandle(int which) const { return Side().stepHandles[which]; }
-    void SetStepHandle(int which, uint64_t handle) { EditSide().stepHandles[which] = handle; }
+    uint64_t GetStepHandle(int which) const { return Step().stepHandles[which]; }
+    void SetStepHandle(int which, uint64_t handle) { EditStep().stepHandles[which] = handle; }
     // The product definition, building the node's STEP structure first when needed.
     uint64_t GetProdDef();
     // Never builds: the null instance until a shape representation was set.
-    uint64_t GetShapeRep() const { return Side().shapeRepSet ? Side().stepHandles[STEP_SHAPE_REP] : 0; }
+    uint64_t GetShapeRep() const { return Step().shapeRepSet ? Step().stepHandles[STEP_SHAPE_REP] : 0; }
     void SetProdDef(uint64_t handle);
     void SetShapeRep(uint64_t handle);
-    int HasStepStructure() const { return Side().stepStructure; }
-    int GetSecondStepStructure() const { return Side().secondStepStructure; }
+    int HasStepStructure() const { return Step().stepStructure; }
+    int GetSecondStepStructure() const { return Step().secondStepStructure; }
     // The STEP structure was given from outside and lives in a model other than the current one.
     int HasForeignStepStructure() const;
     uint64_t GetMasterProdDef() const { return GetStepHandle(STEP_MASTER_PROD_DEF); }
@@ -602,10 +602,6 @@ private:
         std::map<std::string, std::string> ruleViolations;
         std::map<std::string, ZynMetaAttribute*> generalAttributes;
         std::map<std::string, ZynMetaAttribute*> physMetaAttributes;
-        uint64_t stepHandles[STEP_HANDLE_COUNT] = {};
-        int shapeRepSet = 0;
-        int stepStructure = 0;
-        int secondStepStructure = 0;
         uint64_t extFileSize = 0;
         uint64_t extFileSizeNew = 0;
         ZynNXKinematics* kinematics = nullptr;
@@ -622,6 +618,26 @@ private:
         if (!mSide)
             mSide = std::make_unique<SideFields>();
         return *mSide;
+    }
+    // The STEP handles stay apart from the other rare fields: a STEP read sets them on every product.
+    struct StepFields
+    {
+        uint64_t stepHandles[STEP_HANDLE_COUNT] = {};
+        int shapeRepSet = 0;
+        int stepStructure = 0;
+        int secondStepStructure = 0;
+    };
+    std::unique_ptr<StepFields> mStep;
+    const StepFields& Step() const
+    {
+        static const StepFields none;
+        return mStep ? *mStep : none;
+    }
+    StepFields& EditStep()
+    {
+        if (!mStep)
+            mStep = std::make_unique<StepFields>();
+        return *mStep;
     }
 
     static int smDumpDepth;

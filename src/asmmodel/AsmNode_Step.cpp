@@ -85,14 +85,14 @@ uint64_t AsmNode::GetProdDef()
 
 void AsmNode::SetProdDef(uint64_t handle)
 {
-    SideFields& side = EditSide();
+    StepFields& side = EditStep();
     side.stepHandles[STEP_PROD_DEF] = handle;
     side.stepStructure = 1;
 }
 
 void AsmNode::SetShapeRep(uint64_t handle)
 {
-    SideFields& side = EditSide();
+    StepFields& side = EditStep();
     side.stepHandles[STEP_SHAPE_REP] = handle;
     side.shapeRepSet = 1;
     side.stepStructure = 1;
@@ -100,7 +100,7 @@ void AsmNode::SetShapeRep(uint64_t handle)
 
 int AsmNode::HasForeignStepStructure() const
 {
-    if (!Side().stepStructure)
+    if (!Step().stepStructure)
         return 0;
     const uint64_t own =
         GetStepHandle(STEP_PROD_DEF) ? GetStepHandle(STEP_PROD_DEF) : GetStepHandle(STEP_SHAPE_REP);
@@ -140,14 +140,14 @@ std::string AsmNode::GetExternalFilePath() const
 
 void AsmNode::BuildStepStructure()
 {
-    if (Side().stepStructure)
+    if (Step().stepStructure)
         return;
     AsmStepAccess& step = AsmStepAccess::GetForWriting();
     const uint64_t context = step.CreateGeometricContext();
     const std::string& name = mProductId.empty() ? mId : mProductId;
     const uint64_t shapeRep = step.CreateShapeRepresentation(name, context);
-    EditSide().stepHandles[STEP_SHAPE_REP] = shapeRep;
-    EditSide().shapeRepSet = 1;
+    EditStep().stepHandles[STEP_SHAPE_REP] = shapeRep;
+    EditStep().shapeRepSet = 1;
     const int leaf = IsStepLeaf();
     if (gRoxLumen.IsReverse())
     {
@@ -171,7 +171,7 @@ void AsmNode::BuildStepStructure()
         SetStepHandle(STEP_MASTER_PROD_DEF, prodDef);
         SetStepHandle(STEP_MASTER_SHAPE_REP, shapeRep);
     }
-    EditSide().stepStructure = 1;
+    EditStep().stepStructure = 1;
 }
 
 void AsmNode::BuildTslDocumentStructure(int leaf)
