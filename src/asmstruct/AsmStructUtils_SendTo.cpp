@@ -7,48 +7,110 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
+#include <cctype>
 
-std::unordered_map<std::string, std::string> AsmStructUtils::s_SendtoOldToNewMap;
-std::unordered_map<std::string, std::string> AsmStructUtils::s_SendtoNewToOldMap;
-std::unordered_set<std::string> AsmStructUtils::s_SendtoOldUpperNames;
-std::unordered_set<std::string> AsmStructUtils::s_SendtoNewUpperNames;
+std::unordered_map<std::string, AsmStructUtils::SendtoName, AsmStructUtils::NameHash, std::equal_to<>>
+    AsmStructUtils::s_SendtoNames;
+std::unordered_map<std::string, unsigned char, AsmStructUtils::NameHash, std::equal_to<>>
+    AsmStructUtils::s_SendtoUpperNames;
+
+namespace
+{
+constexpr unsigned char kUpperOld = 1;
+constexpr unsigned char kUpperNew = 2;
+
+// The name GetFileName gives, without a copy.
+std::string_view FileNameView(const std::string& path)
+{
+    const size_t pos = path.find_last_of("/\\");
+    if (pos == std::string::npos || pos == 0 || pos + 1 == path.size())
+        return path;
+    return std::string_view(path).substr(pos + 1);
+}
+
+std::string UpperName(std::string_view name)
+{
+    std::string upper(name);
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return upper;
+}
+
+template <typename UpperNames> void MarkUpperName(UpperNames& names, std::string upper, unsigned char flag)
+{
+    auto found = names.find(std::string_view(upper));
+    if (found == names.end())
+        names.emplace(std::move(upper), flag);
+    else
+        found->second |= flag;
+}
+
+template <typename UpperNames>
+bool HasUpperName(const UpperNames& names, const std::string& name, unsigned char flag)
+{
+    auto found = names.find(std::string_view(ZynStringTools::ToUpper(name)));
+    return found != names.end() && (found->second & flag);
+}
+} // namespace
+
+AsmStructUtils::SendtoName& AsmStructUtils::SendtoEntry(std::string_view name)
+{
+    auto found = s_SendtoNames.find(name);
+    if (found != s_SendtoNames.end())
+        return found->second;
+    return s_SendtoNames.emplace(std::string(name), SendtoName()).first->second;
+}
 
 void AsmStructUtils::AddSendtoMapping(const std::string& oldPath, const std::string& newPath,
                                       int ambiguityAllowed)
 {
-    const std::string oldName = ZynFileTools::GetFileName(oldPath);
-    const std::string newName = ZynFileTools::GetFileName(newPath);
-    // One look-up per map: a new name goes in at once, a known one is checked before it is overwritten.
-    auto [split, splitAdded] = s_SendtoOldToNewMap.try_emplace(oldName, newName);
-    if (!splitAdded && split->second != newName)
+    const std::string_view oldName = FileNameView(oldPath);
+    const std::string_view newName = FileNameView(newPath);
+    const bool same = oldName == newName;
+    // A new name goes in at once, a known one is checked before it is overwritten.
+    SendtoName& asOld = SendtoEntry(oldName);
+    const std::string_view knownNew = asOld.newIsKey ? oldName : std::string_view(asOld.newName);
+    if (asOld.isOld && knownNew != newName)
     {
         if (!ambiguityAllowed)
-            gRoxLumen.AbortWithCode(300, "Ambiguous old->new filename mapping for OLD name >" + oldName +
+            gRoxLumen.AbortWithCode(300, "Ambiguous old->new filename mapping for OLD name >" +
+                                             std::string(oldName) +
                                              "< : it is impossible to rename ('split') this file to both >" +
-                                             split->second + "< and >" + newName + "<");
-        split->second = newName;
+                                             std::string(knownNew) + "< and >" + std::string(newName) + "<");
     }
-    std::string oldUpper = ZynStringTools::ToUpper(oldName);
-    std::string newUpper = oldName == newName ? oldUpper : ZynStringTools::ToUpper(newName);
-    s_SendtoOldUpperNames.insert(std::move(oldUpper));
-    auto [merge, mergeAdded] = s_SendtoNewToOldMap.try_emplace(newName, oldName);
-    if (!mergeAdded && merge->second != oldName)
+    if (!asOld.isOld || knownNew != newName)
+    {
+        asOld.isOld = true;
+        asOld.newIsKey = same;
+        asOld.newName = same ? std::string() : std::string(newName);
+    }
+    std::string upper = UpperName(oldName);
+    std::string newUpper = same ? upper : UpperName(newName);
+    MarkUpperName(s_SendtoUpperNames, std::move(upper), kUpperOld);
+    SendtoName& asNew = same ? asOld : SendtoEntry(newName);
+    const std::string_view knownOld = asNew.oldIsKey ? newName : std::string_view(asNew.oldName);
+    if (asNew.isNew && knownOld != oldName)
     {
         if (!ambiguityAllowed)
-            gRoxLumen.AbortWithCode(300,
-                                    "Ambiguous old->new filename mapping for NEW name >" + newName +
-                                        "< : it is impossible to rename ('merge') this file from both >" +
-                                        merge->second + "< and >" + oldName + "<");
-        merge->second = oldName;
+            gRoxLumen.AbortWithCode(
+                300, "Ambiguous old->new filename mapping for NEW name >" + std::string(newName) +
+                         "< : it is impossible to rename ('merge') this file from both >" +
+                         std::string(knownOld) + "< and >" + std::string(oldName) + "<");
     }
-    s_SendtoNewUpperNames.insert(std::move(newUpper));
+    if (!asNew.isNew || knownOld != oldName)
+    {
+        asNew.isNew = true;
+        asNew.oldIsKey = same;
+        asNew.oldName = same ? std::string() : std::string(oldName);
+    }
+    MarkUpperName(s_SendtoUpperNames, std::move(newUpper), kUpperNew);
 }
 
 std::string AsmStructUtils::GetNewSendtoName(const std::string& oldName)
 {
-    auto it = s_SendtoOldToNewMap.find(oldName);
-    if (it != s_SendtoOldToNewMap.end())
-        return it->second;
+    auto it = s_SendtoNames.find(std::string_view(oldName));
+    if (it != s_SendtoNames.end() && it->second.isOld)
+        return it->second.newIsKey ? it->first : it->second.newName;
     if (ZynOptionList::Bool("RoxLumenActivateSendTo"))
         gRoxLumen.InfoMessage("Old->new mapping for >" + oldName +
                               "< is not defined, return the identical name");
@@ -57,9 +119,9 @@ std::string AsmStructUtils::GetNewSendtoName(const std::string& oldName)
 
 std::string AsmStructUtils::GetOldSendtoName(const std::string& newName)
 {
-    auto it = s_SendtoNewToOldMap.find(newName);
-    if (it != s_SendtoNewToOldMap.end())
-        return it->second;
+    auto it = s_SendtoNames.find(std::string_view(newName));
+    if (it != s_SendtoNames.end() && it->second.isNew)
+        return it->second.oldIsKey ? it->first : it->second.oldName;
     if (ZynOptionList::Bool("RoxLumenActivateSendTo"))
         gRoxLumen.Message("New->old mapping for >" + newName + "< is not defined, return the identical name");
     return newName;
@@ -67,14 +129,18 @@ std::string AsmStructUtils::GetOldSendtoName(const std::string& newName)
 
 int AsmStructUtils::IsOldSendtoName(const std::string& name, int normalised)
 {
-    return normalised ? s_SendtoOldUpperNames.count(ZynStringTools::ToUpper(name)) > 0
-                      : s_SendtoOldToNewMap.count(name) > 0;
+    if (normalised)
+        return HasUpperName(s_SendtoUpperNames, name, kUpperOld) ? 1 : 0;
+    auto it = s_SendtoNames.find(std::string_view(name));
+    return it != s_SendtoNames.end() && it->second.isOld ? 1 : 0;
 }
 
 int AsmStructUtils::IsNewSendtoName(const std::string& name, int normalised)
 {
-    return normalised ? s_SendtoNewUpperNames.count(ZynStringTools::ToUpper(name)) > 0
-                      : s_SendtoNewToOldMap.count(name) > 0;
+    if (normalised)
+        return HasUpperName(s_SendtoUpperNames, name, kUpperNew) ? 1 : 0;
+    auto it = s_SendtoNames.find(std::string_view(name));
+    return it != s_SendtoNames.end() && it->second.isNew ? 1 : 0;
 }
 
 int AsmStructUtils::IsSendtoName(const std::string& name, int normalised)
