@@ -214,10 +214,21 @@ private:
         using is_transparent = void;
         size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
     };
-    static SendtoName& SendtoEntry(std::string_view name);
-    static std::unordered_map<std::string, SendtoName, NameHash, std::equal_to<>> s_SendtoNames;
-    // Upper-case names are only ever asked whether they are there, as old (1) or new (2) names.
-    static std::unordered_map<std::string, unsigned char, NameHash, std::equal_to<>> s_SendtoUpperNames;
+    // Names that differ only in letter case hash and compare alike.
+    struct NoCaseHash
+    {
+        size_t operator()(std::string_view name) const;
+    };
+    struct NoCaseEqual
+    {
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+    using SendtoNames = std::unordered_map<std::string, SendtoName, NameHash, std::equal_to<>>;
+    static SendtoNames::value_type& SendtoEntry(std::string_view name);
+    static SendtoNames s_SendtoNames;
+    // The names regardless of letter case are only ever asked whether they are there, as old (1) or new (2)
+    // names. The keys view those of the table above, which never loses one.
+    static std::unordered_map<std::string_view, unsigned char, NoCaseHash, NoCaseEqual> s_SendtoNoCaseNames;
 };
 
 // Marks the node and everything below it as the pruned section.

@@ -8,16 +8,16 @@
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
 #include <cctype>
+#include <cstdint>
 
-std::unordered_map<std::string, AsmStructUtils::SendtoName, AsmStructUtils::NameHash, std::equal_to<>>
-    AsmStructUtils::s_SendtoNames;
-std::unordered_map<std::string, unsigned char, AsmStructUtils::NameHash, std::equal_to<>>
-    AsmStructUtils::s_SendtoUpperNames;
+AsmStructUtils::SendtoNames AsmStructUtils::s_SendtoNames;
+std::unordered_map<std::string_view, unsigned char, AsmStructUtils::NoCaseHash, AsmStructUtils::NoCaseEqual>
+    AsmStructUtils::s_SendtoNoCaseNames;
 
 namespace
 {
-constexpr unsigned char kUpperOld = 1;
-constexpr unsigned char kUpperNew = 2;
+constexpr unsigned char kOldName = 1;
+constexpr unsigned char kNewName = 2;
 
 // The name GetFileName gives, without a copy.
 std::string_view FileNameView(const std::string& path)
@@ -28,37 +28,44 @@ std::string_view FileNameView(const std::string& path)
     return std::string_view(path).substr(pos + 1);
 }
 
-std::string UpperName(std::string_view name)
+// Upper case as ToUpper makes it, one character at a time.
+unsigned char Upper(char c)
 {
-    std::string upper(name);
-    for (char& c : upper)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return upper;
+    return static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(c)));
 }
 
-template <typename UpperNames> void MarkUpperName(UpperNames& names, std::string upper, unsigned char flag)
+template <typename NoCaseNames>
+bool HasNoCaseName(const NoCaseNames& names, const std::string& name, unsigned char flag)
 {
-    auto found = names.find(std::string_view(upper));
-    if (found == names.end())
-        names.emplace(std::move(upper), flag);
-    else
-        found->second |= flag;
-}
-
-template <typename UpperNames>
-bool HasUpperName(const UpperNames& names, const std::string& name, unsigned char flag)
-{
-    auto found = names.find(std::string_view(ZynStringTools::ToUpper(name)));
+    auto found = names.find(std::string_view(name));
     return found != names.end() && (found->second & flag);
 }
 } // namespace
 
-AsmStructUtils::SendtoName& AsmStructUtils::SendtoEntry(std::string_view name)
+size_t AsmStructUtils::NoCaseHash::operator()(std::string_view name) const
+{
+    uint64_t hash = 14695981039346656037ull;
+    for (char c : name)
+        hash = (hash ^ Upper(c)) * 1099511628211ull;
+    return static_cast<size_t>(hash);
+}
+
+bool AsmStructUtils::NoCaseEqual::operator()(std::string_view a, std::string_view b) const
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (Upper(a[i]) != Upper(b[i]))
+            return false;
+    return true;
+}
+
+AsmStructUtils::SendtoNames::value_type& AsmStructUtils::SendtoEntry(std::string_view name)
 {
     auto found = s_SendtoNames.find(name);
     if (found != s_SendtoNames.end())
-        return found->second;
-    return s_SendtoNames.emplace(std::string(name), SendtoName()).first->second;
+        return *found;
+    return *s_SendtoNames.emplace(std::string(name), SendtoName()).first;
 }
 
 void AsmStructUtils::AddSendtoMapping(const std::string& oldPath, const std::string& newPath,
@@ -68,7 +75,8 @@ void AsmStructUtils::AddSendtoMapping(const std::string& oldPath, const std::str
     const std::string_view newName = FileNameView(newPath);
     const bool same = oldName == newName;
     // A new name goes in at once, a known one is checked before it is overwritten.
-    SendtoName& asOld = SendtoEntry(oldName);
+    auto& oldEntry = SendtoEntry(oldName);
+    SendtoName& asOld = oldEntry.second;
     const std::string_view knownNew = asOld.newIsKey ? oldName : std::string_view(asOld.newName);
     if (asOld.isOld && knownNew != newName)
     {
@@ -84,10 +92,9 @@ void AsmStructUtils::AddSendtoMapping(const std::string& oldPath, const std::str
         asOld.newIsKey = same;
         asOld.newName = same ? std::string() : std::string(newName);
     }
-    std::string upper = UpperName(oldName);
-    std::string newUpper = same ? upper : UpperName(newName);
-    MarkUpperName(s_SendtoUpperNames, std::move(upper), kUpperOld);
-    SendtoName& asNew = same ? asOld : SendtoEntry(newName);
+    s_SendtoNoCaseNames[std::string_view(oldEntry.first)] |= kOldName;
+    auto& newEntry = same ? oldEntry : SendtoEntry(newName);
+    SendtoName& asNew = newEntry.second;
     const std::string_view knownOld = asNew.oldIsKey ? newName : std::string_view(asNew.oldName);
     if (asNew.isNew && knownOld != oldName)
     {
@@ -103,7 +110,7 @@ void AsmStructUtils::AddSendtoMapping(const std::string& oldPath, const std::str
         asNew.oldIsKey = same;
         asNew.oldName = same ? std::string() : std::string(oldName);
     }
-    MarkUpperName(s_SendtoUpperNames, std::move(newUpper), kUpperNew);
+    s_SendtoNoCaseNames[std::string_view(newEntry.first)] |= kNewName;
 }
 
 std::string AsmStructUtils::GetNewSendtoName(const std::string& oldName)
@@ -130,7 +137,7 @@ std::string AsmStructUtils::GetOldSendtoName(const std::string& newName)
 int AsmStructUtils::IsOldSendtoName(const std::string& name, int normalised)
 {
     if (normalised)
-        return HasUpperName(s_SendtoUpperNames, name, kUpperOld) ? 1 : 0;
+        return HasNoCaseName(s_SendtoNoCaseNames, name, kOldName) ? 1 : 0;
     auto it = s_SendtoNames.find(std::string_view(name));
     return it != s_SendtoNames.end() && it->second.isOld ? 1 : 0;
 }
@@ -138,7 +145,7 @@ int AsmStructUtils::IsOldSendtoName(const std::string& name, int normalised)
 int AsmStructUtils::IsNewSendtoName(const std::string& name, int normalised)
 {
     if (normalised)
-        return HasUpperName(s_SendtoUpperNames, name, kUpperNew) ? 1 : 0;
+        return HasNoCaseName(s_SendtoNoCaseNames, name, kNewName) ? 1 : 0;
     auto it = s_SendtoNames.find(std::string_view(name));
     return it != s_SendtoNames.end() && it->second.isNew ? 1 : 0;
 }
