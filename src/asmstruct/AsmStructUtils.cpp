@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 
 std::map<int, AsmLink*> AsmStructUtils::s_LocalOccComponentTagMap;
@@ -104,7 +105,8 @@ int AsmStructUtils::NodeIsAByRule(const AsmNode* node, asmnode_type type)
     };
     const std::string& name = node->ExternalName();
     const size_t dot = name.rfind('.');
-    const std::string suffix = dot == std::string::npos ? std::string() : name.substr(dot + 1);
+    const std::string_view suffix =
+        dot == std::string::npos ? std::string_view() : std::string_view(name).substr(dot + 1);
     const int classId = node->GetClassId();
     switch (type)
     {

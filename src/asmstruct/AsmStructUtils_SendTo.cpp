@@ -7,48 +7,117 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
+#include <cctype>
+#include <cstdint>
 
-std::unordered_map<std::string, std::string> AsmStructUtils::s_SendtoOldToNewMap;
-std::unordered_map<std::string, std::string> AsmStructUtils::s_SendtoNewToOldMap;
-std::unordered_set<std::string> AsmStructUtils::s_SendtoOldUpperNames;
-std::unordered_set<std::string> AsmStructUtils::s_SendtoNewUpperNames;
+AsmStructUtils::SendtoNames AsmStructUtils::s_SendtoNames;
+std::unordered_map<std::string_view, unsigned char, AsmStructUtils::NoCaseHash, AsmStructUtils::NoCaseEqual>
+    AsmStructUtils::s_SendtoNoCaseNames;
+
+namespace
+{
+constexpr unsigned char kOldName = 1;
+constexpr unsigned char kNewName = 2;
+
+// The name GetFileName gives, without a copy.
+std::string_view FileNameView(const std::string& path)
+{
+    const size_t pos = path.find_last_of("/\\");
+    if (pos == std::string::npos || pos == 0 || pos + 1 == path.size())
+        return path;
+    return std::string_view(path).substr(pos + 1);
+}
+
+// Upper case as ToUpper makes it, one character at a time.
+unsigned char Upper(char c)
+{
+    return static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(c)));
+}
+
+template <typename NoCaseNames>
+bool HasNoCaseName(const NoCaseNames& names, const std::string& name, unsigned char flag)
+{
+    auto found = names.find(std::string_view(name));
+    return found != names.end() && (found->second & flag);
+}
+} // namespace
+
+size_t AsmStructUtils::NoCaseHash::operator()(std::string_view name) const
+{
+    uint64_t hash = 14695981039346656037ull;
+    for (char c : name)
+        hash = (hash ^ Upper(c)) * 1099511628211ull;
+    return static_cast<size_t>(hash);
+}
+
+bool AsmStructUtils::NoCaseEqual::operator()(std::string_view a, std::string_view b) const
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (Upper(a[i]) != Upper(b[i]))
+            return false;
+    return true;
+}
+
+AsmStructUtils::SendtoNames::value_type& AsmStructUtils::SendtoEntry(std::string_view name)
+{
+    auto found = s_SendtoNames.find(name);
+    if (found != s_SendtoNames.end())
+        return *found;
+    return *s_SendtoNames.emplace(std::string(name), SendtoName()).first;
+}
 
 void AsmStructUtils::AddSendtoMapping(const std::string& oldPath, const std::string& newPath,
                                       int ambiguityAllowed)
 {
-    const std::string oldName = ZynFileTools::GetFileName(oldPath);
-    const std::string newName = ZynFileTools::GetFileName(newPath);
-    // One look-up per map: a new name goes in at once, a known one is checked before it is overwritten.
-    auto [split, splitAdded] = s_SendtoOldToNewMap.try_emplace(oldName, newName);
-    if (!splitAdded && split->second != newName)
+    const std::string_view oldName = FileNameView(oldPath);
+    const std::string_view newName = FileNameView(newPath);
+    const bool same = oldName == newName;
+    // A new name goes in at once, a known one is checked before it is overwritten.
+    auto& oldEntry = SendtoEntry(oldName);
+    SendtoName& asOld = oldEntry.second;
+    const std::string_view knownNew = asOld.newIsKey ? oldName : std::string_view(asOld.newName);
+    if (asOld.isOld && knownNew != newName)
     {
         if (!ambiguityAllowed)
-            gRoxLumen.AbortWithCode(300, "Ambiguous old->new filename mapping for OLD name >" + oldName +
+            gRoxLumen.AbortWithCode(300, "Ambiguous old->new filename mapping for OLD name >" +
+                                             std::string(oldName) +
                                              "< : it is impossible to rename ('split') this file to both >" +
-                                             split->second + "< and >" + newName + "<");
-        split->second = newName;
+                                             std::string(knownNew) + "< and >" + std::string(newName) + "<");
     }
-    std::string oldUpper = ZynStringTools::ToUpper(oldName);
-    std::string newUpper = oldName == newName ? oldUpper : ZynStringTools::ToUpper(newName);
-    s_SendtoOldUpperNames.insert(std::move(oldUpper));
-    auto [merge, mergeAdded] = s_SendtoNewToOldMap.try_emplace(newName, oldName);
-    if (!mergeAdded && merge->second != oldName)
+    if (!asOld.isOld || knownNew != newName)
+    {
+        asOld.isOld = true;
+        asOld.newIsKey = same;
+        asOld.newName = same ? std::string() : std::string(newName);
+    }
+    s_SendtoNoCaseNames[std::string_view(oldEntry.first)] |= kOldName;
+    auto& newEntry = same ? oldEntry : SendtoEntry(newName);
+    SendtoName& asNew = newEntry.second;
+    const std::string_view knownOld = asNew.oldIsKey ? newName : std::string_view(asNew.oldName);
+    if (asNew.isNew && knownOld != oldName)
     {
         if (!ambiguityAllowed)
-            gRoxLumen.AbortWithCode(300,
-                                    "Ambiguous old->new filename mapping for NEW name >" + newName +
-                                        "< : it is impossible to rename ('merge') this file from both >" +
-                                        merge->second + "< and >" + oldName + "<");
-        merge->second = oldName;
+            gRoxLumen.AbortWithCode(
+                300, "Ambiguous old->new filename mapping for NEW name >" + std::string(newName) +
+                         "< : it is impossible to rename ('merge') this file from both >" +
+                         std::string(knownOld) + "< and >" + std::string(oldName) + "<");
     }
-    s_SendtoNewUpperNames.insert(std::move(newUpper));
+    if (!asNew.isNew || knownOld != oldName)
+    {
+        asNew.isNew = true;
+        asNew.oldIsKey = same;
+        asNew.oldName = same ? std::string() : std::string(oldName);
+    }
+    s_SendtoNoCaseNames[std::string_view(newEntry.first)] |= kNewName;
 }
 
 std::string AsmStructUtils::GetNewSendtoName(const std::string& oldName)
 {
-    auto it = s_SendtoOldToNewMap.find(oldName);
-    if (it != s_SendtoOldToNewMap.end())
-        return it->second;
+    auto it = s_SendtoNames.find(std::string_view(oldName));
+    if (it != s_SendtoNames.end() && it->second.isOld)
+        return it->second.newIsKey ? it->first : it->second.newName;
     if (ZynOptionList::Bool("RoxLumenActivateSendTo"))
         gRoxLumen.InfoMessage("Old->new mapping for >" + oldName +
                               "< is not defined, return the identical name");
@@ -57,9 +126,9 @@ std::string AsmStructUtils::GetNewSendtoName(const std::string& oldName)
 
 std::string AsmStructUtils::GetOldSendtoName(const std::string& newName)
 {
-    auto it = s_SendtoNewToOldMap.find(newName);
-    if (it != s_SendtoNewToOldMap.end())
-        return it->second;
+    auto it = s_SendtoNames.find(std::string_view(newName));
+    if (it != s_SendtoNames.end() && it->second.isNew)
+        return it->second.oldIsKey ? it->first : it->second.oldName;
     if (ZynOptionList::Bool("RoxLumenActivateSendTo"))
         gRoxLumen.Message("New->old mapping for >" + newName + "< is not defined, return the identical name");
     return newName;
@@ -67,14 +136,18 @@ std::string AsmStructUtils::GetOldSendtoName(const std::string& newName)
 
 int AsmStructUtils::IsOldSendtoName(const std::string& name, int normalised)
 {
-    return normalised ? s_SendtoOldUpperNames.count(ZynStringTools::ToUpper(name)) > 0
-                      : s_SendtoOldToNewMap.count(name) > 0;
+    if (normalised)
+        return HasNoCaseName(s_SendtoNoCaseNames, name, kOldName) ? 1 : 0;
+    auto it = s_SendtoNames.find(std::string_view(name));
+    return it != s_SendtoNames.end() && it->second.isOld ? 1 : 0;
 }
 
 int AsmStructUtils::IsNewSendtoName(const std::string& name, int normalised)
 {
-    return normalised ? s_SendtoNewUpperNames.count(ZynStringTools::ToUpper(name)) > 0
-                      : s_SendtoNewToOldMap.count(name) > 0;
+    if (normalised)
+        return HasNoCaseName(s_SendtoNoCaseNames, name, kNewName) ? 1 : 0;
+    auto it = s_SendtoNames.find(std::string_view(name));
+    return it != s_SendtoNames.end() && it->second.isNew ? 1 : 0;
 }
 
 int AsmStructUtils::IsSendtoName(const std::string& name, int normalised)

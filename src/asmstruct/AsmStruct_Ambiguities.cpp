@@ -7,6 +7,7 @@
 #include "ZynSystemTools.h"
 #include <algorithm>
 #include <set>
+#include <unordered_map>
 
 namespace
 {
@@ -85,6 +86,38 @@ int AsmStruct::ComparePhysicalFatherLists(AsmNode* first, AsmNode* second)
 
 namespace
 {
+// The places of the node list still to be examined, smallest first: all from a cursor on, and a few before
+// it.
+class PendingPlaces
+{
+public:
+    bool Empty(size_t size) const { return mAgain.empty() && mNext >= size; }
+    size_t TakeFirst()
+    {
+        if (!mAgain.empty())
+        {
+            const size_t first = *mAgain.begin();
+            mAgain.erase(mAgain.begin());
+            return first;
+        }
+        return mNext++;
+    }
+    void Insert(size_t place)
+    {
+        if (place < mNext)
+            mAgain.insert(place);
+    }
+    void All()
+    {
+        mNext = 0;
+        mAgain.clear();
+    }
+
+private:
+    size_t mNext = 0;
+    std::set<size_t> mAgain;
+};
+
 // The first father of a component, among those after its first father link, whose storage differs from that
 // of the first father; null when there is none.
 AsmNode* DistinctFather(AsmStruct& structure, AsmNode* node, bool trace)
@@ -124,14 +157,10 @@ void AsmStruct::BreakupAmbiguities(int loopCount)
     const bool trace = ZynSystemTools::TestSwitchIsSetTo("AsmStructBreakupAmbiguities");
     const bool fullScans = trace || ZynSystemTools::TestSwitchIsSetTo("ComparePhysicalFatherLists");
     std::vector<AsmNode*> nodes = GetNodes();
-    std::map<const AsmNode*, size_t> positions;
-    std::set<size_t> pending;
-    for (size_t i = 0; i < nodes.size(); ++i)
-        if (nodes[i])
-        {
-            positions[nodes[i]] = i;
-            pending.insert(i);
-        }
+    // Every place from the cursor on is still to be examined (a copy is added at the end); places before it
+    // that must be examined again are held apart. The places of nodes are needed only after a break-up.
+    PendingPlaces pending;
+    std::unordered_map<const AsmNode*, size_t> positions;
     int loop = loopCount;
     for (;; ++loop)
     {
@@ -142,15 +171,13 @@ void AsmStruct::BreakupAmbiguities(int loopCount)
             Dump(1);
         }
         if (fullScans)
-            for (size_t i = 0; i < nodes.size(); ++i)
-                pending.insert(i);
+            pending.All();
         AsmNode* node = nullptr;
         AsmNode* distinct = nullptr;
-        while (!pending.empty() && !distinct)
+        while (!pending.Empty(nodes.size()) && !distinct)
         {
-            node = nodes[*pending.begin()];
-            pending.erase(pending.begin());
-            distinct = Contains(node) ? DistinctFather(*this, node, trace) : nullptr;
+            node = nodes[pending.TakeFirst()];
+            distinct = node && Contains(node) ? DistinctFather(*this, node, trace) : nullptr;
         }
         if (!distinct)
             break;
@@ -189,13 +216,20 @@ void AsmStruct::BreakupAmbiguities(int loopCount)
             copy->AddChildLink(shared);
             link->GetChild()->AddFatherLink(shared);
         }
+        if (positions.empty())
+        {
+            positions.reserve(nodes.size() + 1);
+            for (size_t i = 0; i < nodes.size(); ++i)
+                if (nodes[i])
+                    positions[nodes[i]] = i;
+        }
         positions[copy] = nodes.size();
         nodes.push_back(copy);
-        pending.insert(positions[node]);
-        pending.insert(positions[copy]);
+        pending.Insert(positions[node]);
+        pending.Insert(positions[copy]);
         for (const AsmLink* link : node->ChildLinks())
             if (positions.count(link->GetChild()))
-                pending.insert(positions[link->GetChild()]);
+                pending.Insert(positions[link->GetChild()]);
     }
     if (trace)
         for (int level = loop; level >= loopCount; --level)

@@ -7,7 +7,10 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
+#include <cstdint>
+#include <deque>
 #include <map>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -44,11 +47,20 @@ void AsmStruct::CheckPartNumbersDifferingByBlanks()
 {
     if (gRoxLumen.GetCustMode() != 1)
         return;
-    std::unordered_map<std::string, AsmNode*> latest;
-    for (AsmNode* node : GetNodes())
+    const std::vector<AsmNode*>& nodes = GetNodes();
+    // Keys point into the identifiers, which no warning changes; only an identifier with blanks needs a
+    // stripped copy of its own.
+    std::deque<std::string> stripped;
+    std::unordered_map<std::string_view, AsmNode*> latest;
+    latest.reserve(nodes.size());
+    for (AsmNode* node : nodes)
     {
-        AsmNode*& seen = latest[ZynStringTools::ReplaceSubString(node->GetProductIdentifier(), " ", "")];
-        if (seen && seen->GetProductIdentifier() != node->GetProductIdentifier())
+        const std::string& identifier = node->ProductIdentifier();
+        std::string_view key = identifier;
+        if (identifier.find(' ') != std::string::npos)
+            key = stripped.emplace_back(ZynStringTools::ReplaceSubString(identifier, " ", ""));
+        AsmNode*& seen = latest[key];
+        if (seen && seen->ProductIdentifier() != identifier)
             gRoxLumen.SevereWarning("Found two part numbers >" + seen->GetProductIdentifier() + "< and >" +
                                         node->GetProductIdentifier() +
                                         "<, which only differ by blanks (files " + seen->GetExternalName() +
@@ -58,31 +70,33 @@ void AsmStruct::CheckPartNumbersDifferingByBlanks()
     }
 }
 
-// Every pair of NX products A before B that share an identifier, in the order of A, then B: the products are
-// grouped by identifier, so only the pairs that warn are visited.
+// Every pair of NX products A before B that share an identifier, in the order of A, then B: each product
+// points to the next one of its identifier, so only the pairs that warn are visited.
 void AsmStruct::CheckIdenticalPartNumbers()
 {
     std::vector<AsmNode*> products;
-    std::unordered_map<std::string, std::vector<size_t>> byIdentifier;
     for (AsmNode* node : GetNodes())
         if (AsmStructUtils::NodeIsA(node, ASMNODE_TYPE_NX_ASSEMBLY) && !node->IsArtificialRoot())
-        {
-            byIdentifier[node->GetProductIdentifier()].push_back(products.size());
             products.push_back(node);
-        }
-    std::vector<size_t> rank(products.size());
-    for (const auto& [identifier, group] : byIdentifier)
-        for (size_t k = 0; k < group.size(); ++k)
-            rank[group[k]] = k;
+    constexpr size_t kNone = SIZE_MAX;
+    std::vector<size_t> next(products.size(), kNone);
+    std::unordered_map<std::string_view, size_t> last;
+    last.reserve(products.size());
     for (size_t i = 0; i < products.size(); ++i)
     {
-        const std::vector<size_t>& group = byIdentifier[products[i]->GetProductIdentifier()];
-        for (size_t k = rank[i] + 1; k < group.size(); ++k)
+        auto [found, fresh] = last.try_emplace(products[i]->ProductIdentifier(), i);
+        if (!fresh)
+        {
+            next[found->second] = i;
+            found->second = i;
+        }
+    }
+    for (size_t i = 0; i < products.size(); ++i)
+        for (size_t j = next[i]; j != kNone; j = next[j])
             gRoxLumen.SevereWarning(
                 "Detected two nodes with identical part number >" + products[i]->GetProductIdentifier() +
                     "<. Files: >" + products[i]->GetExternalName() + "< and >" +
-                    products[group[k]]->GetExternalName() + "<",
+                    products[j]->GetExternalName() + "<",
                 "You may want to check the part number sources in the log file, search for "
                 "[Partnumber Source]");
-    }
 }

@@ -91,15 +91,18 @@ void AsmStruct::OmitLeafComponents()
     if (!ZynOptionList::Bool("RoxLumenOmitLeafComponents", true))
         return;
     const std::vector<AsmNode*> nodes = GetNodes();
-    std::unordered_map<const AsmNode*, size_t> positions;
     std::priority_queue<size_t, std::vector<size_t>, std::greater<size_t>> candidates;
     for (size_t i = 0; i < nodes.size(); ++i)
+        if (nodes[i] && IsLeafComponent(nodes[i]))
+            candidates.push(i);
+    if (candidates.empty())
+        return;
+    // Fathers of removed nodes are looked up by their place in the list.
+    std::unordered_map<const AsmNode*, size_t> positions;
+    positions.reserve(nodes.size());
+    for (size_t i = 0; i < nodes.size(); ++i)
         if (nodes[i])
-        {
             positions[nodes[i]] = i;
-            if (IsLeafComponent(nodes[i]))
-                candidates.push(i);
-        }
     std::set<size_t> queued;
     while (!candidates.empty())
     {

@@ -50,9 +50,11 @@ void MarkLeavesPhysical(const std::vector<AsmNode*>& nodes)
 bool IsMissingProduct(AsmNode* node)
 {
     const bool switched = ZynOptionList::Bool("RoxLumenSwitchExtNames");
-    const std::string name = switched ? node->GetExternalNameNew() : node->GetExternalName();
-    const std::string path = switched ? node->GetExternalFullPathNew() : node->GetExternalFullPath();
-    if (!ZynStringTools::EndsWith(name, "CATProduct") || ZynFileTools::Exists(path) || node->GetIsLU() != 0)
+    const std::string& name = switched ? node->ExternalNameNew() : node->ExternalName();
+    // The path is built only for a product.
+    if (!ZynStringTools::EndsWith(name, "CATProduct") ||
+        ZynFileTools::Exists(switched ? node->GetExternalFullPathNew() : node->GetExternalFullPath()) ||
+        node->GetIsLU() != 0)
         return false;
     if (AsmSubAssAccess::Get().GetSubProcMode() == kSubProcModeDrawingRename)
     {

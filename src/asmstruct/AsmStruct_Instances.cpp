@@ -74,6 +74,17 @@ void GroupByChild(std::vector<AsmLink*>& links)
     }
 }
 
+// With every child met once, neither ordering moves a link: the common case needs no maps.
+bool DistinctChildren(const std::vector<AsmLink*>& links)
+{
+    std::vector<const AsmNode*> children;
+    children.reserve(links.size());
+    for (const AsmLink* link : links)
+        children.push_back(link->GetChild());
+    std::sort(children.begin(), children.end());
+    return std::adjacent_find(children.begin(), children.end()) == children.end();
+}
+
 std::string InstanceText(const AsmNode* node)
 {
     return node->GetIsComp() ? "[COMP:" + node->GetProductIdentifier() + "]" : node->GetExternalName();
@@ -179,7 +190,7 @@ void AsmStruct::ScanForRoxLumenInstances(bool sortChildLinks)
     ProcessInstanceCounters(true, 1);
     if (sortChildLinks)
         for (AsmNode* node : std::vector<AsmNode*>(GetNodes()))
-            if (node && node->GetNumChildLinks() >= 2)
+            if (node && node->GetNumChildLinks() >= 2 && !DistinctChildren(node->ChildLinks()))
             {
                 std::vector<AsmLink*> links = node->ChildLinks();
                 OrderByRelCount(links);
@@ -247,11 +258,12 @@ void AsmStruct::ProcessInstanceCounters(bool renumber, int relCountMode)
         std::set<std::pair<const AsmNode*, int>> seen;
         // Named father links per father id; fathers of one id share one sequence.
         std::unordered_map<std::string, int> named;
-        if (renumber)
+        // A child of one father link has nothing to compare and numbers its one link 1.
+        const bool several = child->GetNumFatherLinks() > 1;
+        if (renumber && several)
             for (const AsmLink* link : child->FatherLinks())
                 if (!link->GetInstanceName().empty())
                     ++named[link->GetFather()->GetId()];
-        const std::string childText = child->GetNumFatherLinks() ? InstanceText(child) : "";
         for (AsmLink* link : child->FatherLinks())
         {
             AsmNode* father = link->GetFather();
@@ -260,8 +272,8 @@ void AsmStruct::ProcessInstanceCounters(bool renumber, int relCountMode)
             auto report = [&](const char* what)
             {
                 gRoxLumen.InfoMessage("At least one relation count (j0RelCt) = >" + std::to_string(count) +
-                                          "< between >" + InstanceText(father) + "< and >" + childText +
-                                          "< is " + what,
+                                          "< between >" + InstanceText(father) + "< and >" +
+                                          InstanceText(child) + "< is " + what,
                                       detail);
             };
             if (count < 1)
@@ -270,15 +282,18 @@ void AsmStruct::ProcessInstanceCounters(bool renumber, int relCountMode)
                 if (trace)
                     report("zero, invalid or empty");
             }
-            const std::pair<const AsmNode*, int> key(father, count);
-            if (count > 0 && seen.count(key))
+            if (several)
             {
-                report("duplicated");
-                ignored.insert(father);
+                const std::pair<const AsmNode*, int> key(father, count);
+                if (count > 0 && seen.count(key))
+                {
+                    report("duplicated");
+                    ignored.insert(father);
+                }
+                seen.insert(key);
             }
-            seen.insert(key);
             if (renumber && link->GetInstanceName().empty())
-                link->SetInstanceName(std::to_string(++named[father->GetId()]));
+                link->SetInstanceName(several ? std::to_string(++named[father->GetId()]) : "1");
         }
         if (relCountMode == 0 || ignored.empty())
             continue;

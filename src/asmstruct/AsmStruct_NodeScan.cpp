@@ -11,14 +11,27 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include <algorithm>
-
-std::map<std::string, int> AsmStruct::smVisitedIds;
+#include <string_view>
+#include <unordered_set>
 
 namespace
 {
+// Ids of the nodes the root LU walk has met; empty outside the pass.
+std::unordered_set<std::string> gVisitedIds;
+
+// The suffix GetSuffix gives, without a copy.
+std::string_view SuffixView(const std::string& path)
+{
+    const size_t dot = path.rfind('.');
+    const size_t delim = path.find_last_of("/\\");
+    if (dot == std::string::npos || (delim != std::string::npos && dot < delim))
+        return {};
+    return std::string_view(path).substr(dot + 1);
+}
+
 const std::string kNoName = "/NULL";
 
-bool IsSupportedSuffix(const std::string& suffix)
+bool IsSupportedSuffix(std::string_view suffix)
 {
     return suffix.empty() || suffix == "zip" || suffix == "prt" || suffix == "jt";
 }
@@ -52,8 +65,8 @@ void AsmStruct::ScanForRoxLumenNodes(int handleLU)
                                "Asm in the beginning of ScanForRoxLumenNodes");
         main->Dump(1);
     }
-    // Every id starts unvisited; an id not listed reads as unvisited.
-    smVisitedIds.clear();
+    // Every id starts unvisited.
+    gVisitedIds.clear();
     gRoxLumen.CheckDuplicateFileNames(main);
     for (AsmNode* node : GetNodes())
         if (node)
@@ -63,12 +76,12 @@ void AsmStruct::ScanForRoxLumenNodes(int handleLU)
     for (AsmNode* node : GetNodes())
         if (node)
             CompleteNodeNames(node, inFileDir);
-    smVisitedIds.clear();
+    gVisitedIds.clear();
 }
 
 void AsmStruct::CompleteNodeNames(AsmNode* node, const std::string& inFileDir)
 {
-    if (node->GetExternalName().empty() || node->GetExternalName() == kNoName)
+    if (node->ExternalName().empty() || node->ExternalName() == kNoName)
     {
         node->SetExternalName(node->GetProductIdentifier() + ".prt", 0);
         node->SetExternalNameNew(node->GetExternalName(), 0);
@@ -76,14 +89,14 @@ void AsmStruct::CompleteNodeNames(AsmNode* node, const std::string& inFileDir)
         node->SetExternalPathNew(inFileDir, 0);
     }
     node->SetIsExternal(1, 0);
-    const std::string fullPath = node->GetExternalFullPath();
-    if (ZynStringTools::EndsWith(fullPath, "CATProduct", true))
-        node->SetCreateFile(ZynFileTools::Exists(fullPath) ? 1 : 0);
+    // The full path ends as the name does: a separator stands between the two.
+    if (ZynStringTools::EndsWith(node->ExternalName(), "CATProduct", true))
+        node->SetCreateFile(ZynFileTools::Exists(node->GetExternalFullPath()) ? 1 : 0);
     if (node->GetExternalPath().empty())
         node->SetExternalPath(inFileDir, 0);
     if (node->GetExternalPathNew().empty())
         node->SetExternalPathNew(inFileDir, 0);
-    if (node->GetExternalNameNew().empty())
+    if (node->ExternalNameNew().empty())
         node->SetExternalNameNew(node->GetExternalName(), 0);
 }
 
@@ -92,7 +105,7 @@ void AsmStruct::HandleRootLUProducts(AsmNode* node, int handleLU)
     if (!node)
         return;
     AsmStruct* main = GetMainStruct();
-    smVisitedIds[node->GetId()] = 1;
+    gVisitedIds.insert(node->Id());
     RemoveUnsupportedChildren(node);
     for (int i = 0; i < node->GetNumChildLinks(); ++i)
         if (RemoveUnsupportedChildren(node->GetChildLink(i)->GetChild()) > 0)
@@ -132,7 +145,7 @@ void AsmStruct::HandleRootLUProducts(AsmNode* node, int handleLU)
                 break;
             AsmLink* link = node->GetChildLink(i);
             AsmNode* child = link->GetChild();
-            const std::string id = child->GetId();
+            const std::string& id = child->Id(); // not read once the child is removed
             const bool childless = child->GetNumChildLinks() == 0;
             if (luCount == 1 && id != luId && !(vxrCount > 0 && id == vxrId) &&
                 ZynFileTools::GetSuffix(child->ExternalName()) != "CATDrawing" && childless)
@@ -144,7 +157,7 @@ void AsmStruct::HandleRootLUProducts(AsmNode* node, int handleLU)
                 main->RemoveNode(child, 0);
             }
             else if (AsmStructUtils::NodeIsA(child, ASMNODE_TYPE_NX_PRODUCT) &&
-                     child->ExternalName() != kNoName && childless && smVisitedIds[id] != 1 &&
+                     child->ExternalName() != kNoName && childless && !gVisitedIds.count(id) &&
                      (luCount == 0 || (luCount == 1 && vxrCount > 0 && id == vxrId)))
                 AbsorbChild(node, child, link);
         }
@@ -185,9 +198,9 @@ int AsmStruct::RemoveUnsupportedChildren(AsmNode* node)
         if (i < 0)
             break;
         AsmNode* child = node->GetChildLink(i)->GetChild();
-        const std::string suffix = ZynFileTools::GetSuffix(child->ExternalName());
-        if (IsSupportedSuffix(suffix))
+        if (IsSupportedSuffix(SuffixView(child->ExternalName())))
             continue;
+        const std::string suffix = ZynFileTools::GetSuffix(child->ExternalName());
         int remove = xpdm ? 0 : 1;
         if (xpdm)
             MorphOrIgnoreBySuffix(child, remove);

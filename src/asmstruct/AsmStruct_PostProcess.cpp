@@ -105,9 +105,9 @@ void ReportSizes(AsmStruct& main)
 void SetFilesRenamedFlag(AsmStruct& main)
 {
     for (AsmNode* node : main.GetNodes())
-        if (ZynStringTools::StartsWith(node->GetExternalName(), "GOOD_UUID_", true) ||
-            ZynStringTools::StartsWith(node->GetExternalName(), "BAD_UUID_", true) ||
-            node->GetUniqueExternalFullPathNew() != node->GetUniqueExternalFullPath())
+        if (ZynStringTools::StartsWith(node->ExternalName(), "GOOD_UUID_", true) ||
+            ZynStringTools::StartsWith(node->ExternalName(), "BAD_UUID_", true) ||
+            node->UniqueExternalFullPathNew() != node->UniqueExternalFullPath())
         {
             gRoxLumen.SetFilesRenamed(1);
             return;
@@ -121,9 +121,9 @@ void AddSendtoMappings(AsmStruct& main)
         const int lu = node->GetIsLU();
         if (node->GetIsComp() || !(lu == 0 || lu == 4 || lu == 5) ||
             node->HasMarker("ASM-NODE-CHANGED-FOR-JT-CLONE-WORKAROUND") ||
-            (lu == 5 && node->GetExternalNameNew() == node->GetExternalName()))
+            (lu == 5 && node->ExternalNameNew() == node->ExternalName()))
             continue;
-        AsmStructUtils::AddSendtoMapping(node->GetExternalName(), node->GetExternalNameNew(), 0);
+        AsmStructUtils::AddSendtoMapping(node->ExternalName(), node->ExternalNameNew(), 0);
     }
 }
 
@@ -196,8 +196,8 @@ void AsmStruct::PrepareForModelsWithUnicodeConflict()
     std::vector<AsmNode*> moves;
     bool refused = false;
     for (AsmNode* node : GetNodes())
-        if (node->GetExternalName() != node->GetExternalNameNew() &&
-            HoldsMultiByteUtf8(node->GetExternalName()) && AsmStructUtils::NodeIsA(node, "model", false))
+        if (node->ExternalName() != node->ExternalNameNew() && HoldsMultiByteUtf8(node->ExternalName()) &&
+            AsmStructUtils::NodeIsA(node, "model", false))
             refused |= !AsmStructPrep::PlanMove(node, moves);
     if (!refused)
         AsmStructPrep::RunMoves(moves, pass);
@@ -213,6 +213,8 @@ void AsmStruct::AdjustLowerCaseConflicts()
     std::unordered_map<std::string, std::vector<std::string>> listed;
     for (const std::string& name : ZynFolderTools::ScanDir(folder.empty() ? "." : folder, "*", 1, 1))
         listed[ZynStringTools::ToUpper(name)].push_back(name);
+    if (listed.empty())
+        return;
     for (AsmNode* node : GetNodes())
     {
         const std::string name = node->GetExternalName();

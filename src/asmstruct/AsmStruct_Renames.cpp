@@ -35,8 +35,8 @@ void AsmStruct::CheckRenameMethod()
         return;
     for (AsmNode* node : GetNodes())
     {
-        const std::string source = node->GetExternalName();
-        const std::string target = node->GetExternalNameNew();
+        const std::string& source = node->ExternalName();
+        const std::string& target = node->ExternalNameNew();
         bool troubled = false;
         if (!ZynStringTools::HasNoUmlauts(source))
         {
@@ -68,9 +68,9 @@ void AsmStruct::CreateSendtoMappings()
         return;
     for (AsmNode* node : GetNodes())
     {
-        AsmStructUtils::AddSendtoMapping(node->GetExternalName(), node->GetExternalNameNew(), 0);
-        if (ZynFileTools::Exists(node->GetUniqueExternalFullPath()) &&
-            node->GetUniqueExternalFullPathNew() != node->GetUniqueExternalFullPath())
+        AsmStructUtils::AddSendtoMapping(node->ExternalName(), node->ExternalNameNew(), 0);
+        if (ZynFileTools::Exists(node->UniqueExternalFullPath()) &&
+            node->UniqueExternalFullPathNew() != node->UniqueExternalFullPath())
             gRoxLumen.SetFilesRenamed(1);
     }
 }

@@ -117,6 +117,47 @@ TEST_F(AsmStructUtilsTest, SendToNamesRefuseSplitsAndMergesUnlessAllowed)
     EXPECT_EQ(AsmStructUtils::IsSendtoName("none.prt", 0), 0);
 }
 
+// Old and new names are told apart, also for a name that is one side of one mapping and the other side of
+// another, and for a name kept as it is.
+TEST_F(AsmStructUtilsTest, SendToNamesKeepOldAndNewSidesApart)
+{
+    AsmStructUtils::AddSendtoMapping("/w/keep.prt", "/v/keep.prt", 0);
+    AsmStructUtils::AddSendtoMapping("p.prt", "q.prt", 0);
+    AsmStructUtils::AddSendtoMapping("q.prt", "r.prt", 0);
+    AsmStructUtils::AddSendtoMapping("/top.prt", "/", 1);
+    struct Case
+    {
+        const char* name;
+        int isOld;
+        int isNew;
+        int isOldNoCase;
+        int isNewNoCase;
+        const char* newName;
+        const char* oldName;
+    };
+    const Case cases[] = {
+        {"keep.prt", 1, 1, 1, 1, "keep.prt", "keep.prt"}, {"p.prt", 1, 0, 1, 0, "q.prt", "p.prt"},
+        {"q.prt", 1, 1, 1, 1, "r.prt", "p.prt"},          {"r.prt", 0, 1, 0, 1, "r.prt", "q.prt"},
+        {"R.PRT", 0, 0, 0, 1, "R.PRT", "R.PRT"},          {"P.prt", 0, 0, 1, 0, "P.prt", "P.prt"},
+        {"/top.prt", 1, 0, 1, 0, "/", "/top.prt"},        {"/", 0, 1, 0, 1, "/", "/top.prt"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(AsmStructUtils::IsOldSendtoName(c.name, 0), c.isOld);
+        EXPECT_EQ(AsmStructUtils::IsNewSendtoName(c.name, 0), c.isNew);
+        EXPECT_EQ(AsmStructUtils::IsOldSendtoName(c.name, 1), c.isOldNoCase);
+        EXPECT_EQ(AsmStructUtils::IsNewSendtoName(c.name, 1), c.isNewNoCase);
+        EXPECT_EQ(AsmStructUtils::GetNewSendtoName(c.name), c.newName);
+        EXPECT_EQ(AsmStructUtils::GetOldSendtoName(c.name), c.oldName);
+    }
+    // A known name mapped again to the same name is no ambiguity.
+    AsmStructUtils::AddSendtoMapping("p.prt", "q.prt", 0);
+    AsmStructUtils::AddSendtoMapping("keep.prt", "keep.prt", 0);
+    EXPECT_THROW(AsmStructUtils::AddSendtoMapping("keep.prt", "other.prt", 0), ZynError);
+    EXPECT_TRUE(Logged("('split') this file to both >keep.prt< and >other.prt<"));
+}
+
 TEST_F(AsmStructUtilsTest, NameMappingListsExistingRenamedFiles)
 {
     AsmNode* renamed = Part("old.prt", 1);
