@@ -3,6 +3,7 @@
 #include "ZynSystemTools.h"
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
@@ -231,6 +232,18 @@ unsigned ZynSystemTools::GetSizeOfLargestAvailableMemoryBlock(unsigned step, uns
 {
     if (step == 0)
         return 0;
+    // The probe stops at the first multiple of the step that reaches the limit. Trying that size first
+    // spares the climb of small steps, each of which touches fresh heap pages at the end of its block.
+    const uint64_t steps = std::max<uint64_t>(1, (uint64_t{limit} + step - 1) / step);
+    const uint64_t top = steps * step;
+    if (limit != 0xFFFFFFFFu && top <= 0xFFFFFFFFu)
+    {
+        if (void* block = std::malloc(top))
+        {
+            std::free(block);
+            return static_cast<unsigned>(top);
+        }
+    }
     unsigned size = step;
     for (;;)
     {

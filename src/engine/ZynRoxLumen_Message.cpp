@@ -8,6 +8,7 @@
 #include "ZynSystemTools.h"
 #include "ZynTime.h"
 #include <charconv>
+#include <chrono>
 #include <iostream>
 
 std::list<std::string> ZynRoxLumen::smErrorList;
@@ -86,10 +87,36 @@ void DropSharedTargets(bool console, bool& file, bool& compressed)
         compressed = false;
 }
 
-void WriteLine(ZynLog* log, const std::string& line)
+// Whether the log files are flushed after the current message; the console always is.
+bool gFlushLogFiles = true;
+
+std::ostream& NewLine(std::ostream& stream)
 {
-    if (log)
-        *log << ZynLog::Always << line << std::endl;
+    return stream.put('\n');
+}
+
+void WriteLine(ZynLog* log, const std::string& line, bool flush = true)
+{
+    if (!log)
+        return;
+    *log << ZynLog::Always << line;
+    if (flush)
+        *log << std::endl;
+    else
+        *log << NewLine;
+}
+
+// Routine lines stay in the stream buffer (one write per buffer, not per line), so the log files lag at
+// most a second behind; errors and severe warnings reach the files at once, the rest at the latest at exit.
+bool FlushesLogFiles(int type)
+{
+    static auto lastFlush = std::chrono::steady_clock::now();
+    const auto now = std::chrono::steady_clock::now();
+    if (type != ZynRoxLumen::MSG_ERROR && type != ZynRoxLumen::MSG_SEVERE_WARNING &&
+        now - lastFlush < std::chrono::seconds(1))
+        return false;
+    lastFlush = now;
+    return true;
 }
 
 std::string PrefixWithBlank(const std::string& prefix)
@@ -231,8 +258,11 @@ void ZynRoxLumen::ConsoleOutput(const std::string& messageIn, const std::string&
     const bool deltaHit = TakeDeltaHit();
     if (deltaHit && type == MSG_INFO)
         console = true;
+    const bool flushLogFiles = FlushesLogFiles(type);
+    gFlushLogFiles = flushLogFiles;
 
-    const std::string now = TimeOfDay();
+    // The clock is read only for a line that shows it.
+    const std::string now = smAddTimeStamps || timeStamp || deltaHit ? TimeOfDay() : std::string();
     ZynEngineServices::UpdateTachometerFile();
     const std::string timePrefix = smAddTimeStamps ? "|" + now + "| " : "";
     std::string message = messageIn;
@@ -254,9 +284,13 @@ void ZynRoxLumen::ConsoleOutput(const std::string& messageIn, const std::string&
         return;
     }
     if (separator == 1)
+    {
         ConsoleOutput("", "", type, target, 2, force, 0);
-    WriteMessageLines(message, detail, typePrefix, contPrefix, console, file, compressed, timePrefix,
-                      fileTimeInfo);
+        gFlushLogFiles = flushLogFiles;
+    }
+    if (console || file || compressed)
+        WriteMessageLines(message, detail, typePrefix, contPrefix, console, file, compressed, timePrefix,
+                          fileTimeInfo);
     if (separator == 1)
         ConsoleOutput("", "", type, target, 2, force, 0);
     if (deltaHit && gState.deltaHits % 5 == 0)
@@ -270,9 +304,9 @@ void ZynRoxLumen::WriteSeparatorLines(bool console, bool file, bool compressed, 
     if (console)
         WriteLine(gConsoleTarget, timePrefix + gSettings.consolePrefix + kRuler);
     if (file)
-        WriteLine(gFileTarget, timePrefix + gSettings.filePrefix + kRuler);
+        WriteLine(gFileTarget, timePrefix + gSettings.filePrefix + kRuler, gFlushLogFiles);
     if (compressed)
-        WriteLine(gCompressedTarget, timePrefix + gSettings.filePrefix + kRuler);
+        WriteLine(gCompressedTarget, timePrefix + gSettings.filePrefix + kRuler, gFlushLogFiles);
 }
 
 void ZynRoxLumen::WriteMessageLines(const std::string& message, const std::string& detail,
@@ -285,9 +319,9 @@ void ZynRoxLumen::WriteMessageLines(const std::string& message, const std::strin
     if (console)
         WriteLine(gConsoleTarget, consoleHead + typePrefix + message);
     if (file)
-        WriteLine(gFileTarget, fileHead + typePrefix + message);
+        WriteLine(gFileTarget, fileHead + typePrefix + message, gFlushLogFiles);
     if (compressed)
-        WriteLine(gCompressedTarget, fileHead + typePrefix + message);
+        WriteLine(gCompressedTarget, fileHead + typePrefix + message, gFlushLogFiles);
 
     const std::string marker = "\n" + kContinuation;
     if (console && !detail.empty())
@@ -302,9 +336,9 @@ void ZynRoxLumen::WriteMessageLines(const std::string& message, const std::strin
             ZynStringTools::ReplaceSubString(detail, marker, "\n" + fileHead + contPrefix + fileTimeInfo);
         const std::string text = fileHead + contPrefix + fileTimeInfo + lines;
         if (file)
-            WriteLine(gFileTarget, text);
+            WriteLine(gFileTarget, text, gFlushLogFiles);
         if (compressed)
-            WriteLine(gCompressedTarget, text);
+            WriteLine(gCompressedTarget, text, gFlushLogFiles);
     }
 }
 

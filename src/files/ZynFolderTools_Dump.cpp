@@ -4,7 +4,11 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
+#include "ZynTime.h"
+#include <algorithm>
+#include <numeric>
 #include <set>
+#include <sys/stat.h>
 #include <vector>
 
 namespace
@@ -96,14 +100,20 @@ std::string ZynFolderTools::DumpDirectory(const std::string& directory, const st
             return "";
     }
     std::vector<DumpEntry> entries;
-    for (const auto& path : paths)
+    entries.reserve(paths.size());
+    for (auto& path : paths)
     {
+        // One look at the file gives size, time and kind.
         DumpEntry entry;
-        entry.path = path;
-        entry.size = ZynFileTools::GetFileSize(path);
-        entry.time = ZynFileTools::GetModificationTimeString(path);
-        entry.isDir = IsDirectory(path) != 0;
-        entries.push_back(entry);
+        struct stat status;
+        if (ZynFileSystem::Stat(path, status))
+        {
+            entry.size = static_cast<unsigned long long>(status.st_size);
+            entry.time = ZynTime(status.st_mtime).GetDateTimeString(true);
+            entry.isDir = S_ISDIR(status.st_mode);
+        }
+        entry.path = std::move(path);
+        entries.push_back(std::move(entry));
     }
     bool omit = dir.find("subassy_") != std::string::npos || dir.find("tmp_") != std::string::npos;
     Info(indent + (omit ? "[OMIT-IN-DIFF] " : "") + "Start    dumping the contents of    >" +
@@ -117,25 +127,11 @@ std::string ZynFolderTools::DumpDirectory(const std::string& directory, const st
     std::string result;
     // Without time order the entries come in reverse listing order; with it oldest first, and among
     // equal times the later listed first.
-    std::vector<size_t> order;
-    std::vector<bool> listed(entries.size(), false);
-    for (size_t pass = 0; pass < entries.size(); ++pass)
-    {
-        size_t pick = entries.size();
-        std::string pickTime = "9999-99-99 99:99:99";
-        for (size_t i = 0; i < entries.size(); ++i)
-        {
-            if (listed[i])
-                continue;
-            if (!timeOrder || entries[i].time <= pickTime)
-            {
-                pick = i;
-                pickTime = entries[i].time;
-            }
-        }
-        listed[pick] = true;
-        order.push_back(pick);
-    }
+    std::vector<size_t> order(entries.size());
+    std::iota(order.rbegin(), order.rend(), size_t{0});
+    if (timeOrder)
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return entries[a].time < entries[b].time; });
     for (size_t index : order)
     {
         const DumpEntry& entry = entries[index];

@@ -140,9 +140,10 @@ std::list<std::string> ZynNXPDMTools::GetDependentPrts(const std::string& path, 
         result.push_back(entry(path));
     for (int i = 0; i < count; ++i)
         result.push_back(entry(paths.Text(static_cast<size_t>(i))));
-    const std::string directory = ZynFileTools::GetDirectoryPath(path);
-    const bool subdir =
-        ZynStringTools::Contains(directory, "subassy_") || ZynStringTools::Contains(directory, "tmp_");
+    // The directory is part of the path: only a path with a marker needs the look at the disk.
+    const auto marked = [](const std::string& text)
+    { return ZynStringTools::Contains(text, "subassy_") || ZynStringTools::Contains(text, "tmp_"); };
+    const bool subdir = marked(path) && marked(ZynFileTools::GetDirectoryPath(path));
     gRoxLumen.DebugMessage("ZynNXPDMTools::GetDependentPrts",
                            "Exiting  for " + (subdir ? "<subdir>/" + ZynFileTools::GetFileName(path) : path),
                            "");

@@ -75,6 +75,14 @@ TEST_F(SystemToolsTasks, LargestMemoryBlockProbe)
 {
     EXPECT_EQ(ZynSystemTools::GetSizeOfLargestAvailableMemoryBlock(258944, 0x2000000), 130u * 258944u);
     EXPECT_EQ(ZynSystemTools::GetSizeOfLargestAvailableMemoryBlock(100, 100), 100u);
+    // The answer is the first multiple of the step that reaches the limit, at least one step.
+    const struct
+    {
+        unsigned step, limit, size;
+    } cases[] = {{1000, 2500, 3000}, {1000, 0, 1000}, {1000, 10, 1000}, {0, 100, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ZynSystemTools::GetSizeOfLargestAvailableMemoryBlock(c.step, c.limit), c.size)
+            << c.step << " " << c.limit;
     EXPECT_EQ(ZynSystemTools::ConfigureHeap(7), 1);
 }
 

@@ -66,3 +66,47 @@ TEST_F(MessageOutput, IndentationNeverGoesBelowZero)
     gRoxLumen.Message("y");
     EXPECT_EQ(console.str(), "@@ WARNING :   x\n@@ WARNING : y\n");
 }
+
+namespace
+{
+// A stream buffer that counts how often it is flushed.
+class CountingBuffer : public std::stringbuf
+{
+public:
+    int syncs = 0;
+
+protected:
+    int sync() override
+    {
+        ++syncs;
+        return std::stringbuf::sync();
+    }
+};
+} // namespace
+
+// Routine lines may wait in the buffer; a severe warning or an error is on disk when the call returns.
+TEST_F(MessageOutput, SevereWarningsAndErrorsFlushTheLogFile)
+{
+    CountingBuffer buffer;
+    std::ostream stream(&buffer);
+    gFileLog.SetStream(&stream);
+    SetOption("RoxLumenVerbosity", "Info");
+    gRoxLumen.InfoMessage("first info");
+    int before = buffer.syncs;
+    gRoxLumen.SevereWarning("severe one");
+    EXPECT_GT(buffer.syncs, before);
+    gRoxLumen.InfoMessage("second info");
+    before = buffer.syncs;
+    gRoxLumen.ErrorMessage("error one");
+    EXPECT_GT(buffer.syncs, before);
+    const std::string text = buffer.str();
+    gFileLog.SetStream(&file);
+    const size_t first = text.find("@@ INFO    : first info\n"),
+                 severe = text.find("@@ WARNING!: severe one\n"),
+                 second = text.find("@@ INFO    : second info\n"),
+                 error = text.find("@@ ERROR   : error one\n");
+    ASSERT_NE(error, std::string::npos) << text;
+    EXPECT_LT(first, severe);
+    EXPECT_LT(severe, second);
+    EXPECT_LT(second, error);
+}

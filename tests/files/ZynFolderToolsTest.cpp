@@ -277,6 +277,26 @@ TEST_F(ZynFolderDump, LatestFileByModificationTime)
     EXPECT_EQ(ZynFolderTools::GetLatestFile(dir, "zzz"), "");
 }
 
+// Time order lists the oldest first and, among equal times, the later listed name first.
+TEST_F(ZynFolderDump, TimeOrderBreaksTiesByLaterListing)
+{
+    const auto now = fs::file_time_type::clock::now();
+    const std::pair<const char*, int> files[] = {{"a.txt", 1}, {"b.txt", 2}, {"c.txt", 1}, {"d.txt", 2}};
+    for (const auto& [name, hoursAgo] : files)
+    {
+        Write(name, "x");
+        fs::last_write_time(Path(name), now - std::chrono::hours(hoursAgo));
+    }
+    EXPECT_EQ(ZynFolderTools::DumpDirectory(dir, "*", 0, 1, 1, 0, 0), "a.txt");
+    const std::string text = Log();
+    const size_t d = text.find("] d.txt"), b = text.find("] b.txt"), c = text.find("] c.txt"),
+                 a = text.find("] a.txt");
+    ASSERT_NE(a, std::string::npos) << text;
+    EXPECT_LT(d, b);
+    EXPECT_LT(b, c);
+    EXPECT_LT(c, a);
+}
+
 TEST_F(ZynFolderDump, LargeDirectoriesAreRefusedUnlessForced)
 {
     for (int i = 0; i < 2501; ++i)
