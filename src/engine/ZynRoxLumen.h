@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class AsmNode;
@@ -255,7 +256,10 @@ private:
     std::map<std::string, std::string> mSupplierToPartNumber;
     std::map<std::string, std::string> mPartToSupplierNumber;
     int32_t mTslOutEncoding = 0;
+    void StoreSevereWarning(const ZynSevereWarning& record);
     std::map<std::string, ZynSevereWarning> mSevereWarnings;
+    // Message and detail of every stored severe warning: a repeated one is found without a walk over all.
+    std::unordered_set<std::string> mSevereWarningTexts;
     int32_t mSevereWarningCount = 0;
     long long mMaxMemoryUsage = -1;
     long long mMaxSubProcMemoryUsage = -1;

@@ -444,12 +444,18 @@ int ZynRoxLumen::GetRunStatus()
     return mRunStatus;
 }
 
+namespace
+{
+// One text for a message and its detail; the length in front keeps "ab"+"c" apart from "a"+"bc".
+std::string SevereWarningText(const std::string& message, const std::string& detail)
+{
+    return std::to_string(message.size()) + ':' + message + detail;
+}
+} // namespace
+
 bool ZynRoxLumen::HasSevereWarning(const std::string& message, const std::string& detail) const
 {
-    for (const auto& entry : mSevereWarnings)
-        if (entry.second.mMessage == message && entry.second.mDetail == detail)
-            return true;
-    return false;
+    return mSevereWarningTexts.count(SevereWarningText(message, detail)) != 0;
 }
 
 void ZynRoxLumen::AddSevereWarning(const std::string& message, const std::string& detail)
@@ -461,16 +467,21 @@ void ZynRoxLumen::AddSevereWarning(const std::string& message, const std::string
     record.mMessage = ZynStringTools::ReplaceSubString(message, "[OMIT-IN-DIFF]", "");
     record.mDetail = ZynStringTools::ReplaceSubString(detail, "[OMIT-IN-DIFF]", "");
     record.mConsoleLogPrefix = ZynOptionList::Text("RoxLumenConsoleLogPrefix");
-    ++mSevereWarningCount;
-    mSevereWarnings[ZynStringTools::FillUp(std::to_string(mSevereWarningCount), 5, true, '0')] = record;
+    StoreSevereWarning(record);
 }
 
 void ZynRoxLumen::AddSevereWarningRecord(const ZynSevereWarning& record)
 {
     if (HasSevereWarning(record.mMessage, record.mDetail))
         return;
+    StoreSevereWarning(record);
+}
+
+void ZynRoxLumen::StoreSevereWarning(const ZynSevereWarning& record)
+{
     ++mSevereWarningCount;
     mSevereWarnings[ZynStringTools::FillUp(std::to_string(mSevereWarningCount), 5, true, '0')] = record;
+    mSevereWarningTexts.insert(SevereWarningText(record.mMessage, record.mDetail));
 }
 
 void ZynRoxLumen::ResetForTests()
@@ -498,6 +509,7 @@ void ZynRoxLumen::ResetForTests()
     mPartToSupplierNumber.clear();
     mTslOutEncoding = 0;
     mSevereWarnings.clear();
+    mSevereWarningTexts.clear();
     mSevereWarningCount = 0;
     mMaxMemoryUsage = -1;
     mMaxSubProcMemoryUsage = -1;

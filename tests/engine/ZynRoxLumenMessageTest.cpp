@@ -57,6 +57,42 @@ TEST_F(MessageOutput, RunStatusAndSevereWarningSummary)
     EXPECT_EQ(ZynRoxLumen::GetErrorList().front(), "@@ WARNING!: bad");
 }
 
+TEST_F(MessageOutput, SevereWarningsAreKeptOncePerMessageAndDetail)
+{
+    struct Case
+    {
+        std::string message, detail;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"ab", "c", true},
+        {"a", "bc", true},   // same letters, split elsewhere
+        {"ab", "c", false},  // a repeat
+        {"ab", "", true},
+        {"x [OMIT-IN-DIFF]", "", true},
+        {"x ", "", false},                 // the stored text has the marker taken out
+        {"x [OMIT-IN-DIFF]", "", true},  // the incoming text is compared as it comes
+    };
+    size_t expected = 0;
+    for (const Case& c : cases)
+    {
+        gRoxLumen.AddSevereWarning(c.message, c.detail);
+        expected += c.kept ? 1 : 0;
+        EXPECT_EQ(gRoxLumen.GetSevereWarnings().size(), expected) << c.message << "|" << c.detail;
+    }
+    ZynSevereWarning record;
+    record.mMessage = "a";
+    record.mDetail = "bc";
+    gRoxLumen.AddSevereWarningRecord(record);
+    EXPECT_EQ(gRoxLumen.GetSevereWarnings().size(), expected);
+    record.mDetail = "b";
+    gRoxLumen.AddSevereWarningRecord(record);
+    EXPECT_EQ(gRoxLumen.GetSevereWarnings().size(), expected + 1);
+    EXPECT_TRUE(gRoxLumen.HasSevereWarning("a", "b"));
+    gRoxLumen.ResetForTests();
+    EXPECT_FALSE(gRoxLumen.HasSevereWarning("a", "b"));
+}
+
 TEST_F(MessageOutput, IndentationNeverGoesBelowZero)
 {
     ZynRoxLumen::IncreaseIndent();
