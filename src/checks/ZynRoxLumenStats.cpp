@@ -48,8 +48,7 @@ public:
     const std::vector<Entry>& Sorted()
     {
         if (!mIsSorted)
-            std::sort(mSorted.begin(), mSorted.end(),
-                      [](const Entry& a, const Entry& b) { return *a.first < *b.first; });
+            SortByKey();
         mIsSorted = true;
         return mSorted;
     }
@@ -68,6 +67,39 @@ private:
         std::string key;
         Record record;
     };
+    // An entry with the first 16 bytes of its key packed in byte order, so that nearly every comparison of
+    // the sort is decided by two numbers beside it instead of by reading both keys from wherever they live.
+    struct SortItem
+    {
+        uint64_t high;
+        uint64_t low;
+        Entry entry;
+    };
+    static uint64_t Packed(const std::string& key, size_t from)
+    {
+        uint64_t packed = 0;
+        for (size_t i = from; i < from + 8; ++i)
+            packed = (packed << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+        return packed;
+    }
+    void SortByKey()
+    {
+        std::vector<SortItem> items;
+        items.reserve(mSorted.size());
+        for (const Entry& entry : mSorted)
+            items.push_back({Packed(*entry.first, 0), Packed(*entry.first, 8), entry});
+        std::sort(items.begin(), items.end(),
+                  [](const SortItem& a, const SortItem& b)
+                  {
+                      if (a.high != b.high)
+                          return a.high < b.high;
+                      if (a.low != b.low)
+                          return a.low < b.low;
+                      return *a.entry.first < *b.entry.first;
+                  });
+        for (size_t i = 0; i < items.size(); ++i)
+            mSorted[i] = items[i].entry;
+    }
     static constexpr size_t kBlockSize = 256;
     std::vector<std::unique_ptr<Slot[]>> mBlocks;
     size_t mUsed = 0;

@@ -3,6 +3,7 @@
 #include "ZynEngineServices.h"
 #include "ZynError.h"
 #include "ZynRoxLumen.h"
+#include <algorithm>
 #include <gmock/gmock.h>
 
 namespace
@@ -47,6 +48,28 @@ TEST_F(StatsTest, KeysAreFileNamesAndBareNamesAreTestedInTheInputFolder)
     EXPECT_FALSE(gRoxLumenStats.GetFileStat("x.prt")->file_exists);
     EXPECT_TRUE(gRoxLumenStats.GetFileStat("x.prt")->attrinst_changed);
     EXPECT_THAT(Match(ROXL_STATS_ATTR_CHANGED), ElementsAre("bare.prt"));
+}
+
+// Keys come back in byte order however they share, end or differ within and past their first 16 bytes,
+// bytes above 127 included, and again after keys arrive between two queries.
+TEST_F(StatsTest, KeysAreInByteOrderWhereverTheyDiffer)
+{
+    const std::vector<std::string> first = {
+        "part_000010_component_name.prt", "part_000010_component_name.prs", "part_000010_component_nam",
+        "part_000010_comp",               "part_000010_com",                "part_000010_comp\xe4.prt",
+        "Part_000010_component_name.prt", "part_000009_component_name_longer.prt",
+        "\xc3\xa4rm.prt",                  "a",                              "part_000010_comp.prt"};
+    const std::vector<std::string> later = {"part_000010_component_name.prr", "b", "part_000010_co"};
+    for (const std::string& key : first)
+        Add("/nowhere/" + key, ROXL_STATS_ATTR_CHANGED);
+    std::vector<std::string> expected = first;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(gRoxLumenStats.GetKeys(), expected);
+    for (const std::string& key : later)
+        Add("/nowhere/" + key, ROXL_STATS_ATTR_CHANGED);
+    expected.insert(expected.end(), later.begin(), later.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(gRoxLumenStats.GetKeys(), expected);
 }
 
 // A flag once set stays set; each passed detail is kept, repeats and empty texts included; no detail
