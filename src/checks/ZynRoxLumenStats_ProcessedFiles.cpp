@@ -111,6 +111,16 @@ std::string RootName()
     return kArtificialRoot;
 }
 
+bool HasDelimiter(std::string_view name)
+{
+    return name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos;
+}
+
+bool IsPlainName(const std::string& name)
+{
+    return !name.empty() && !HasDelimiter(name);
+}
+
 // The nodes a listed file's questions are answered from: the first node of its name in any case (part
 // type), the first file node of exactly its name (root mark) and the first node of exactly its name (part
 // number). Null where the structure holds none.
@@ -121,103 +131,49 @@ struct NodesOfName
     AsmNode* exact = nullptr;
     // The root mark of the file node.
     bool exactFileIsOrigRoot = false;
+    // The part type of the node of any case, as the report's table of types holds it; kNoType where the
+    // line asks the node itself.
+    uint16_t type = kNoType;
+    static constexpr uint16_t kNoType = UINT16_MAX;
 };
 
-// The structure's nodes by external name, gathered once per report in the structure's order, so that the
-// questions the report asks per file (root mark, part type, part number) are answered in one pass over the
-// files. A chain holds every node whose name equals the key but for case; the structure's own look-ups
-// decide what is not found here. The table is open: one slot per name with its hash, no allocation per
-// node; each link keeps a view of its node's name. Names are taken in batches, each step of a batch
-// fetching ahead what the next step reads, so that the memory reads of a batch overlap.
-class NodeNames
+// What the listed files need of the structure's nodes, gathered in one walk over the nodes in the
+// structure's order, so that the nodes are read one after the other (as they lie in memory) and never
+// again while the lines are written. The listed names go into an open table, one slot per name but for
+// case with its hash; each node's name is looked up there, and the first fitting nodes of each file are
+// noted with their root mark and part type. Names are taken in batches, each step of a batch fetching
+// ahead what the next step reads, so that the memory reads of a batch overlap.
+class ListedNodes
 {
 public:
-    explicit NodeNames(const AsmStruct& structure)
+    // The nodes of each of the count listed names; nameOf(i) gives the i-th name.
+    template <typename NameOf> ListedNodes(const AsmStruct& structure, size_t count, NameOf nameOf) : mNodes(count)
     {
         for (int c = 0; c < 256; ++c)
             mFold[c] = static_cast<unsigned char>(std::tolower(c));
-        const std::vector<AsmNode*>& nodes = structure.GetNodes();
-        size_t size = 16;
-        while (size < 2 * nodes.size())
-            size *= 2;
-        mSlots.resize(size);
-        mChain.reserve(nodes.size());
-        std::array<AsmNode*, kBatch> batch;
-        Batch batchNames;
-        for (size_t start = 0; start < nodes.size(); start += kBatch)
-        {
-            size_t count = 0;
-            for (size_t i = start; i < std::min(start + kBatch, nodes.size()); ++i)
-                if (AsmNode* node = nodes[i])
-                {
-                    __builtin_prefetch(&node->ExternalName());
-                    batch[count++] = node;
-                }
-            for (size_t i = 0; i < count; ++i)
-                batchNames.Take(i, batch[i]->ExternalName());
-            HashBatch(batchNames, count);
-            for (size_t i = 0; i < count; ++i)
-                Add(batch[i], batchNames.names[i], batchNames.hashes[i]);
-        }
+        mNames.reserve(count);
+        for (size_t i = 0; i < count; ++i)
+            mNames.push_back(&nameOf(i));
+        TakeNames();
+        WalkNodes(structure.GetNodes());
     }
 
-    // The nodes of each of count names, in their order; nameOf(i) gives the i-th name.
-    template <typename NameOf> std::vector<NodesOfName> Resolve(size_t count, NameOf nameOf) const
-    {
-        std::vector<NodesOfName> result(count);
-        Batch batch;
-        std::array<const std::string*, kBatch> keys;
-        std::array<uint32_t, kBatch> heads;
-        for (size_t start = 0; start < count; start += kBatch)
-        {
-            const size_t size = std::min(kBatch, count - start);
-            for (size_t i = 0; i < size; ++i)
-                __builtin_prefetch(keys[i] = &nameOf(start + i));
-            for (size_t i = 0; i < size; ++i)
-                batch.Take(i, *keys[i]);
-            HashBatch(batch, size);
-            for (size_t i = 0; i < size; ++i)
-            {
-                const Slot& home = mSlots[batch.hashes[i] & (mSlots.size() - 1)];
-                if (home.hash == batch.hashes[i])
-                    __builtin_prefetch(&mChain[home.first]);
-            }
-            for (size_t i = 0; i < size; ++i)
-            {
-                const Slot& home = mSlots[batch.hashes[i] & (mSlots.size() - 1)];
-                if (home.hash == batch.hashes[i])
-                    __builtin_prefetch(mChain[home.first].name);
-            }
-            for (size_t i = 0; i < size; ++i)
-                heads[i] = SlotOf(batch.names[i], batch.hashes[i]).first;
-            for (size_t i = 0; i < size; ++i)
-                for (uint32_t index = heads[i]; index != kEnd; index = mChain[index].next)
-                    __builtin_prefetch(mChain[index].node);
-            for (size_t i = 0; i < size; ++i)
-                result[start + i] = NodesOf(heads[i], *keys[i]);
-            for (size_t i = 0; i < size; ++i)
-                if (const AsmNode* node = result[start + i].exactFile)
-                    result[start + i].exactFileIsOrigRoot = node->GetIsOrigRoot() != 0;
-        }
-        return result;
-    }
+    const NodesOfName& operator[](size_t i) const { return mNodes[i]; }
+    // The part type text of a type number of a file's nodes.
+    const std::string& TypeText(uint16_t type) const { return mTypes[type]; }
 
 private:
     static constexpr uint32_t kEnd = UINT32_MAX;
     static constexpr size_t kBatch = 16;
-    struct Link
-    {
-        AsmNode* node;
-        const char* name;
-        uint32_t size;
-        uint32_t next;
-        std::string_view Name() const { return {name, size}; }
-    };
+    // A slot keeps a view of its first name, so that a look-up reads the name without going through the
+    // store's record.
     struct Slot
     {
         uint64_t hash = 0; // 0: empty
         uint32_t first = kEnd;
-        uint32_t last = kEnd;
+        uint32_t size = 0;
+        const char* name = nullptr;
+        std::string_view Name() const { return {name, size}; }
     };
     struct Batch
     {
@@ -230,6 +186,119 @@ private:
         }
     };
 
+    void TakeNames()
+    {
+        size_t size = 16;
+        while (size < 2 * mNames.size())
+            size *= 2;
+        mSlots.resize(size);
+        mNext.assign(mNames.size(), kEnd);
+        Batch batch;
+        for (size_t start = 0; start < mNames.size(); start += kBatch)
+        {
+            const size_t count = std::min(kBatch, mNames.size() - start);
+            for (size_t i = 0; i < count; ++i)
+                __builtin_prefetch(mNames[start + i]);
+            for (size_t i = 0; i < count; ++i)
+                batch.Take(i, *mNames[start + i]);
+            HashBatch(batch, count);
+            for (size_t i = 0; i < count; ++i)
+            {
+                Slot& slot = SlotOf(batch.names[i], batch.hashes[i]);
+                const uint32_t index = static_cast<uint32_t>(start + i);
+                if (slot.hash == 0)
+                    slot = Slot{batch.hashes[i], kEnd, static_cast<uint32_t>(batch.names[i].size()),
+                                batch.names[i].data()};
+                mNext[index] = slot.first;
+                slot.first = index;
+            }
+        }
+    }
+
+    // The parts of a node the walk reads, fetched a batch ahead: its type and class, its name, its marks
+    // (which follow its id) and its node type text.
+    static void FetchNode(const AsmNode* node)
+    {
+        __builtin_prefetch(node);
+        __builtin_prefetch(&node->ExternalName());
+        __builtin_prefetch(&node->Id() + 1);
+        __builtin_prefetch(&node->GetZynNodeTypeRef());
+    }
+
+    void WalkNodes(const std::vector<AsmNode*>& nodes)
+    {
+        std::array<AsmNode*, kBatch> batch;
+        std::array<const Slot*, kBatch> slots;
+        Batch batchNames;
+        for (size_t i = 0; i < std::min(kBatch, nodes.size()); ++i)
+            if (nodes[i])
+                FetchNode(nodes[i]);
+        for (size_t start = 0; start < nodes.size(); start += kBatch)
+        {
+            for (size_t i = start + kBatch; i < std::min(start + 2 * kBatch, nodes.size()); ++i)
+                if (nodes[i])
+                    FetchNode(nodes[i]);
+            size_t count = 0;
+            for (size_t i = start; i < std::min(start + kBatch, nodes.size()); ++i)
+                if (AsmNode* node = nodes[i])
+                    batch[count++] = node;
+            for (size_t i = 0; i < count; ++i)
+                batchNames.Take(i, batch[i]->ExternalName());
+            HashBatch(batchNames, count);
+            for (size_t i = 0; i < count; ++i)
+            {
+                const Slot& home = mSlots[batchNames.hashes[i] & (mSlots.size() - 1)];
+                if (home.hash == batchNames.hashes[i])
+                {
+                    __builtin_prefetch(home.name);
+                    __builtin_prefetch(&mNodes[home.first]);
+                }
+            }
+            for (size_t i = 0; i < count; ++i)
+                slots[i] = &SlotOf(batchNames.names[i], batchNames.hashes[i]);
+            for (size_t i = 0; i < count; ++i)
+                for (uint32_t index = slots[i]->first; index != kEnd; index = mNext[index])
+                    Note(batch[i], index);
+        }
+    }
+
+    // Notes the node for the listed name when it is the first node of a kind for it.
+    void Note(AsmNode* node, uint32_t index)
+    {
+        const std::string& name = *mNames[index];
+        NodesOfName& nodes = mNodes[index];
+        const bool exact = node->ExternalName() == name;
+        if (!nodes.noCase && (exact || ZynStringTools::EqualsNoCase(node->ExternalName(), name)))
+        {
+            nodes.noCase = node;
+            if (IsPlainName(name) && name != kArtificialRoot)
+                nodes.type = TypeOf(*node);
+        }
+        if (exact && !nodes.exact)
+            nodes.exact = node;
+        if (exact && !nodes.exactFile && node->GetIsComp() == 0)
+        {
+            nodes.exactFile = node;
+            nodes.exactFileIsOrigRoot = node->GetIsOrigRoot() != 0;
+        }
+    }
+
+    // The node's part type, when the node answers it without a word: a node of no NX kind may warn and
+    // is asked in its line.
+    uint16_t TypeOf(AsmNode& node)
+    {
+        if (node.GetNXOpenType() == 0)
+            return NodesOfName::kNoType;
+        const std::string type = node.GetNXPartTypeString();
+        const auto known = std::find(mTypes.begin(), mTypes.end(), type);
+        if (known != mTypes.end())
+            return static_cast<uint16_t>(known - mTypes.begin());
+        if (mTypes.size() + 1 >= NodesOfName::kNoType)
+            return NodesOfName::kNoType;
+        mTypes.push_back(type);
+        return static_cast<uint16_t>(mTypes.size() - 1);
+    }
+
     // Hashes the names of a batch and fetches their home slots ahead.
     void HashBatch(Batch& batch, size_t count) const
     {
@@ -238,25 +307,6 @@ private:
             batch.hashes[i] = Hash(batch.names[i]);
             __builtin_prefetch(&mSlots[batch.hashes[i] & (mSlots.size() - 1)]);
         }
-    }
-
-    // The first node of the name in any case (the structure's GetNodeByExtName(name, 0, 0)), the first
-    // file node of exactly the name and the first node of exactly the name.
-    NodesOfName NodesOf(uint32_t chain, const std::string& name) const
-    {
-        NodesOfName nodes;
-        for (uint32_t index = chain; index != kEnd; index = mChain[index].next)
-        {
-            const Link& link = mChain[index];
-            const bool exact = link.Name() == name;
-            if (!nodes.noCase && (exact || ZynStringTools::EqualsNoCase(link.node->ExternalName(), name)))
-                nodes.noCase = link.node;
-            if (exact && !nodes.exact)
-                nodes.exact = link.node;
-            if (exact && !nodes.exactFile && link.node->GetIsComp() == 0)
-                nodes.exactFile = link.node;
-        }
-        return nodes;
     }
 
     // Never 0, equal for names that are equal but for case.
@@ -276,44 +326,25 @@ private:
                                                   });
     }
     // The slot of the name: its own, or the empty one where it would go.
-    const Slot& SlotOf(std::string_view name, uint64_t hash) const
+    Slot& SlotOf(std::string_view name, uint64_t hash)
     {
         const size_t mask = mSlots.size() - 1;
         for (size_t i = hash & mask;; i = (i + 1) & mask)
         {
-            const Slot& slot = mSlots[i];
-            if (slot.hash == 0 || (slot.hash == hash && SameButCase(mChain[slot.first].Name(), name)))
+            Slot& slot = mSlots[i];
+            if (slot.hash == 0 || (slot.hash == hash && SameButCase(slot.Name(), name)))
                 return slot;
-        }
-    }
-    void Add(AsmNode* node, std::string_view name, uint64_t hash)
-    {
-        Slot& slot = const_cast<Slot&>(SlotOf(name, hash));
-        const uint32_t index = static_cast<uint32_t>(mChain.size());
-        mChain.push_back({node, name.data(), static_cast<uint32_t>(name.size()), kEnd});
-        if (slot.hash == 0)
-            slot = Slot{hash, index, index};
-        else
-        {
-            mChain[slot.last].next = index;
-            slot.last = index;
         }
     }
 
     std::array<unsigned char, 256> mFold{};
+    std::vector<const std::string*> mNames;
     std::vector<Slot> mSlots;
-    std::vector<Link> mChain;
+    // The next listed name of the same slot.
+    std::vector<uint32_t> mNext;
+    std::vector<NodesOfName> mNodes;
+    std::vector<std::string> mTypes;
 };
-
-bool HasDelimiter(std::string_view name)
-{
-    return name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos;
-}
-
-bool IsPlainName(const std::string& name)
-{
-    return !name.empty() && !HasDelimiter(name);
-}
 
 // What the report holds while it lists the files.
 struct Layout
@@ -348,6 +379,8 @@ struct FileQuery
     const std::string& key;
     const ZynRoxLumenFileStat* record;
     const NodesOfName& nodes;
+    // The part type of the node of any case as the walk over the nodes found it; null: the node is asked.
+    const std::string* nodeType;
     std::optional<std::string> oldPath;
 
     const std::string& OldPath()
@@ -363,7 +396,7 @@ std::string BestType(FileQuery& file)
 {
     if (IsPlainName(file.key) && file.key != kArtificialRoot)
         if (AsmNode* node = file.nodes.noCase)
-            return node->GetNXPartTypeString();
+            return file.nodeType ? *file.nodeType : node->GetNXPartTypeString();
     return ZynNXPDMTools::GetBestType(file.OldPath());
 }
 
@@ -556,22 +589,17 @@ void WriteFileLine(ZynRoxLumenStats& stats, FileQuery& file, int pass)
 // How many lines ahead the report fetches what a line reads.
 constexpr size_t kAhead = 16;
 
-// Fetches ahead what a file's line reads: at step 1 the key, record and names of the nodes, at step 2
-// (closer to the line, when those have arrived) the texts they point to.
-void FetchAhead(const ZynRoxLumenStats::RecordList::value_type& entry, const NodesOfName& nodes, int step)
+// Fetches ahead what a file's line reads: at step 1 its key and record, at step 2 (closer to the line,
+// when the key has arrived) the key's text.
+void FetchAhead(const ZynRoxLumenStats::RecordList::value_type& entry, int step)
 {
-    const AsmNode* node = nodes.noCase ? nodes.noCase : nodes.exactFile;
     if (step == 1)
     {
         __builtin_prefetch(entry.first);
         __builtin_prefetch(entry.second);
-        if (node)
-            __builtin_prefetch(&node->ExternalName());
         return;
     }
     __builtin_prefetch(entry.first->data());
-    if (node)
-        __builtin_prefetch(node->ExternalName().data() + node->ExternalName().size() / 2);
 }
 
 } // namespace
@@ -589,8 +617,20 @@ void ZynRoxLumenStats::WriteProcessedFilesReport()
     }
     layout.newNames = NewNameLayout();
     const RecordList records = GetRecords();
-    for (const auto& entry : records)
-        layout.width = std::max(layout.width, static_cast<int>(entry.first->size()));
+    // The width of the name column and the pass of each file in one walk over the keys, each key fetched
+    // ahead.
+    std::vector<int> passes;
+    passes.reserve(records.size());
+    for (size_t i = 0; i < records.size(); ++i)
+    {
+        if (i + kAhead < records.size())
+            __builtin_prefetch(records[i + kAhead].first);
+        if (i + kAhead / 2 < records.size())
+            __builtin_prefetch(records[i + kAhead / 2].first->data());
+        const std::string& key = *records[i].first;
+        layout.width = std::max(layout.width, static_cast<int>(key.size()));
+        passes.push_back(PassOf(key));
+    }
     layout.root = RootName();
     layout.workingDir = ZynSystemTools::GetUniquePath(gRoxLumen.GetWorkingDir(0));
     if (layout.workingDir.empty() || layout.workingDir.back() != '/')
@@ -617,15 +657,9 @@ void ZynRoxLumenStats::WriteProcessedFilesReport()
     for (size_t i = 0; i < std::size(kLetters); ++i)
         layout.flags[i] = FlagOf(kLetters[i].value);
     layout.partsLoaded = !ZYNNXObjectManager::GetInstance().LoadedParts().empty();
-    const std::vector<NodesOfName> nodes =
-        NodeNames(*AsmStruct::GetMainStruct())
-            .Resolve(records.size(),
-                     [&records](size_t i) -> const std::string& { return *records[i].first; });
+    const ListedNodes nodes(*AsmStruct::GetMainStruct(), records.size(),
+                            [&records](size_t i) -> const std::string& { return *records[i].first; });
     // The files in the order they are listed, with the pass that lists them.
-    std::vector<int> passes;
-    passes.reserve(records.size());
-    for (const auto& entry : records)
-        passes.push_back(PassOf(*entry.first));
     std::vector<std::pair<uint32_t, int>> listed;
     listed.reserve(records.size());
     for (int pass = 1; pass <= 3; ++pass)
@@ -634,13 +668,16 @@ void ZynRoxLumenStats::WriteProcessedFilesReport()
                 listed.emplace_back(static_cast<uint32_t>(i), pass);
     for (size_t j = 0; j < listed.size(); ++j)
     {
-        // What the lines a little further on read is fetched ahead: their keys, records and nodes.
+        // What the lines a little further on read is fetched ahead: their keys and records.
         if (j + kAhead < listed.size())
-            FetchAhead(records[listed[j + kAhead].first], nodes[listed[j + kAhead].first], 1);
+            FetchAhead(records[listed[j + kAhead].first], 1);
         if (j + kAhead / 2 < listed.size())
-            FetchAhead(records[listed[j + kAhead / 2].first], nodes[listed[j + kAhead / 2].first], 2);
+            FetchAhead(records[listed[j + kAhead / 2].first], 2);
         const size_t i = listed[j].first;
-        FileQuery file{layout, *records[i].first, records[i].second, nodes[i], {}};
+        const NodesOfName& nodesOfFile = nodes[i];
+        const std::string* nodeType =
+            nodesOfFile.type == NodesOfName::kNoType ? nullptr : &nodes.TypeText(nodesOfFile.type);
+        FileQuery file{layout, *records[i].first, records[i].second, nodesOfFile, nodeType, {}};
         WriteFileLine(*this, file, listed[j].second);
     }
     FileLine(kRuler);
