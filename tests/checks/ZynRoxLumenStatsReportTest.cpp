@@ -252,6 +252,30 @@ TEST_F(ReportTest, LoadedPartsAreTypedBeforeTheirNodes)
         << file.str();
 }
 
+// The part types of the nodes are gathered before the lines are written: a node of no NX kind is asked in
+// its line only, so that its internal-error warning comes with the listed file and never with a file that
+// is not listed; the first node of a name in any case still gives the type.
+TEST_F(ReportTest, NodesOfNoNXKindAreAskedForTheirTypeOnlyWhenListed)
+{
+    AsmStruct* structure = AsmStruct::GetMainStruct();
+    structure->AddNode(new AsmLeafOther("odd.prt", "odd"));
+    structure->AddNode(new AsmLeafOther("unlisted.prt", "unlisted"));
+    structure->AddNode(new AsmLeafNXPart(folder.File("Leaf.prt")));
+    structure->AddNode(new AsmNodeNXProd(folder.File("leaf.prt")));
+    Add(Existing("odd.prt"), ROXL_STATS_ATTR_CHANGED);
+    Add(Existing("leaf.prt"), ROXL_STATS_ATTR_CHANGED);
+    gRoxLumenStats.WriteProcessedFilesReport();
+
+    EXPECT_THAT(ReportLines(), ::testing::IsSupersetOf({std::string("@@ leaf.prt           [PART]    U    A"),
+                                                        std::string("@@ odd.prt            [???]     U    A")}))
+        << file.str();
+    EXPECT_EQ(CountInFile("Internal error in AsmNode::GetNXPartType() for node >odd.prt<"), 1) << file.str();
+    EXPECT_FALSE(Logged("unlisted.prt")) << file.str();
+    // The warning is written where the file's line is made, after the lines before it.
+    const std::string text = file.str();
+    EXPECT_LT(text.find("@@ leaf.prt "), text.find("Internal error in AsmNode::GetNXPartType()")) << text;
+}
+
 TEST_F(ReportTest, WarningSummaryWithoutWarnings)
 {
     Add(Missing("gone.prt"), ROXL_STATS_HAS_INVALID_CST);
