@@ -309,13 +309,22 @@ private:
         }
     }
 
-    // Never 0, equal for names that are equal but for case.
+    // Never 0, equal for names that are equal but for case. The folded bytes are taken eight to a word and
+    // each word is mixed in with one multiplication.
     uint64_t Hash(std::string_view text) const
     {
-        uint64_t hash = 14695981039346656037ull;
-        for (char c : text)
-            hash = (hash ^ mFold[static_cast<unsigned char>(c)]) * 1099511628211ull;
-        return hash | 1;
+        constexpr uint64_t kMix = 0x9E3779B97F4A7C15ull;
+        uint64_t hash = 14695981039346656037ull ^ text.size();
+        for (size_t i = 0; i < text.size();)
+        {
+            uint64_t word = 0;
+            for (const size_t end = std::min(i + 8, text.size()); i < end; ++i)
+                word = (word << 8) | mFold[static_cast<unsigned char>(text[i])];
+            hash = (hash ^ word) * kMix;
+            hash ^= hash >> 32;
+        }
+        hash = (hash ^ (hash >> 29)) * kMix;
+        return (hash ^ (hash >> 32)) | 1;
     }
     bool SameButCase(std::string_view a, std::string_view b) const
     {
@@ -480,16 +489,13 @@ int PassOf(const std::string& key)
 // The new name of a key in the report; empty when the key is itself a new name and not listed.
 std::string NewName(const Layout& layout, const std::string& key)
 {
-    std::string name = key;
-    if (layout.newNames)
-    {
-        if (AsmStructUtils::IsOldSendtoName(key, 0))
-            name = AsmStructUtils::GetNewSendtoName(key);
-        else if (AsmStructUtils::IsNewSendtoName(key, 0))
-            return "";
-        else
-            name = "<unknown>";
-    }
+    if (!layout.newNames)
+        return "<identical>";
+    std::string name = "<unknown>";
+    if (AsmStructUtils::IsOldSendtoName(key, 0))
+        name = AsmStructUtils::GetNewSendtoName(key);
+    else if (AsmStructUtils::IsNewSendtoName(key, 0))
+        return "";
     return name == key ? "<identical>" : name;
 }
 
