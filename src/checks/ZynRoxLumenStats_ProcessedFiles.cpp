@@ -77,6 +77,37 @@ void FileLine(std::string&& text)
     gFileLog << ZynLog::Always << text;
 }
 
+// The lines of the file list, gathered and written to the log file in large pieces. Whatever else may
+// write to the log file while the list is made (a message of a part-type question) is preceded by a flush,
+// so that the log keeps the order of a line-by-line write.
+class ListWriter
+{
+public:
+    ListWriter() { mPending.reserve(kPiece + 512); }
+    ~ListWriter() { Flush(); }
+    ListWriter(const ListWriter&) = delete;
+    ListWriter& operator=(const ListWriter&) = delete;
+
+    void Line(const std::string& line)
+    {
+        mPending += line;
+        mPending += '\n';
+        if (mPending.size() >= kPiece)
+            Flush();
+    }
+    void Flush()
+    {
+        if (mPending.empty())
+            return;
+        gFileLog << ZynLog::Always << mPending;
+        mPending.clear();
+    }
+
+private:
+    static constexpr size_t kPiece = 64 * 1024;
+    std::string mPending;
+};
+
 // The wrapper library logs only warnings while the report asks it for part types.
 class QuietWrapperLog
 {
@@ -390,6 +421,7 @@ struct FileQuery
     const NodesOfName& nodes;
     // The part type of the node of any case as the walk over the nodes found it; null: the node is asked.
     const std::string* nodeType;
+    ListWriter& out;
     std::optional<std::string> oldPath;
 
     const std::string& OldPath()
@@ -415,17 +447,22 @@ bool IsOrigRoot(const FileQuery& file)
     if (IsPlainName(file.key))
         if (file.nodes.exactFile)
             return file.nodes.exactFileIsOrigRoot;
+    file.out.Flush();
     return AsmStructUtils::IsOrigRoot(file.key) != 0;
 }
 
 std::string PartType(FileQuery& file, const std::string& newName)
 {
+    // Only a part found by path and a type the walk found ask nothing that may write to the log.
+    if (!file.nodeType)
+        file.out.Flush();
     // With no part loaded the wrapper library knows none by path.
     ZYNNXPart* part =
         file.layout.partsLoaded ? ZYNNXObjectManager::GetInstance().GetC(file.OldPath().c_str(), 2) : nullptr;
     std::string type = part ? ZynNXPDMTools::GetBestTypeAsString(part) : BestType(file);
     if (type != "[UNDEFINED PARTTYPE]" && type != "<PARTTYPE : NOT_RETRIEVABLE>")
         return type;
+    file.out.Flush();
     const std::string& key = file.key;
     if (ZynFileTools::IsXLSFile(key))
         return "DT";
@@ -529,6 +566,9 @@ void WriteFileLine(ZynRoxLumenStats& stats, FileQuery& file, int pass)
     const Layout& layout = file.layout;
     const std::string& key = file.key;
     const ZynRoxLumenFileStat* record = file.record;
+    // New names and long changes are asked of others, who may write to the log.
+    if (layout.newNames || layout.longChanges)
+        file.out.Flush();
     // The root marks belong to the product files of the first pass.
     int rootMark = 0;
     if (pass == 1)
@@ -563,7 +603,7 @@ void WriteFileLine(ZynRoxLumenStats& stats, FileQuery& file, int pass)
     if (layout.reverse)
     {
         line += PartNumberColumn(file, type);
-        FileLine(std::move(line));
+        file.out.Line(line);
         return;
     }
     line += record && record->file_exists ? "U" : "N";
@@ -587,9 +627,9 @@ void WriteFileLine(ZynRoxLumenStats& stats, FileQuery& file, int pass)
         line += ' ';
         line += newName;
     }
-    FileLine(std::move(line));
+    file.out.Line(line);
     if (!longChanges.empty())
-        FileLine(longChanges);
+        file.out.Line(longChanges);
 }
 
 // How many lines ahead the report fetches what a line reads.
@@ -672,6 +712,7 @@ void ZynRoxLumenStats::WriteProcessedFilesReport()
         for (size_t i = 0; i < records.size(); ++i)
             if (passes[i] == pass)
                 listed.emplace_back(static_cast<uint32_t>(i), pass);
+    ListWriter out;
     for (size_t j = 0; j < listed.size(); ++j)
     {
         // What the lines a little further on read is fetched ahead: their keys and records.
@@ -683,9 +724,10 @@ void ZynRoxLumenStats::WriteProcessedFilesReport()
         const NodesOfName& nodesOfFile = nodes[i];
         const std::string* nodeType =
             nodesOfFile.type == NodesOfName::kNoType ? nullptr : &nodes.TypeText(nodesOfFile.type);
-        FileQuery file{layout, *records[i].first, records[i].second, nodesOfFile, nodeType, {}};
+        FileQuery file{layout, *records[i].first, records[i].second, nodesOfFile, nodeType, out, {}};
         WriteFileLine(*this, file, listed[j].second);
     }
+    out.Flush();
     FileLine(kRuler);
     FileLine("@@");
     gFileLog << std::flush;

@@ -271,9 +271,13 @@ TEST_F(ReportTest, NodesOfNoNXKindAreAskedForTheirTypeOnlyWhenListed)
         << file.str();
     EXPECT_EQ(CountInFile("Internal error in AsmNode::GetNXPartType() for node >odd.prt<"), 1) << file.str();
     EXPECT_FALSE(Logged("unlisted.prt")) << file.str();
-    // The warning is written where the file's line is made, after the lines before it.
+    // The messages of a line's questions come between the line before it and the line itself.
     const std::string text = file.str();
-    EXPECT_LT(text.find("@@ leaf.prt "), text.find("Internal error in AsmNode::GetNXPartType()")) << text;
+    const size_t warning = text.find("Internal error in AsmNode::GetNXPartType()");
+    EXPECT_LT(text.find("@@ leaf.prt "), warning) << text;
+    EXPECT_LT(warning, text.find("Part type cannot be determined even though >odd.prt< exists")) << text;
+    EXPECT_LT(text.find("Part type cannot be determined even though >odd.prt< exists"), text.find("@@ odd.prt "))
+        << text;
 }
 
 TEST_F(ReportTest, WarningSummaryWithoutWarnings)
