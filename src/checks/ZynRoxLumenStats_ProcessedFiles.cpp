@@ -17,6 +17,7 @@
 #include <array>
 #include <cctype>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -180,8 +181,12 @@ public:
     // The nodes of each of the count listed names; nameOf(i) gives the i-th name.
     template <typename NameOf> ListedNodes(const AsmStruct& structure, size_t count, NameOf nameOf) : mNodes(count)
     {
+        mAsciiFold = true;
         for (int c = 0; c < 256; ++c)
+        {
             mFold[c] = static_cast<unsigned char>(std::tolower(c));
+            mAsciiFold = mAsciiFold && mFold[c] == (c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+        }
         mNames.reserve(count);
         for (size_t i = 0; i < count; ++i)
             mNames.push_back(&nameOf(i));
@@ -340,25 +345,50 @@ private:
         }
     }
 
-    // Never 0, equal for names that are equal but for case. The folded bytes are taken eight to a word and
-    // each word is mixed in with one multiplication.
+    // Eight bytes with their capital letters A to Z made small, all at once.
+    static uint64_t FoldAscii(uint64_t word)
+    {
+        constexpr uint64_t kOnes = 0x0101010101010101ull;
+        constexpr uint64_t kHigh = 0x8080808080808080ull;
+        const uint64_t low = word & ~kHigh;
+        const uint64_t atLeastA = low + (0x80 - 'A') * kOnes;
+        const uint64_t aboveZ = low + (0x80 - 'Z' - 1) * kOnes;
+        const uint64_t capital = atLeastA & ~aboveZ & ~word & kHigh;
+        return word | (capital >> 2);
+    }
+    // The folded bytes of a name, eight to a word.
+    uint64_t FoldedWord(std::string_view text, size_t at) const
+    {
+        const size_t count = std::min<size_t>(8, text.size() - at);
+        uint64_t word = 0;
+        if (mAsciiFold)
+        {
+            std::memcpy(&word, text.data() + at, count);
+            return FoldAscii(word);
+        }
+        for (size_t i = at; i < at + count; ++i)
+            word = (word << 8) | mFold[static_cast<unsigned char>(text[i])];
+        return word;
+    }
+    // Never 0, equal for names that are equal but for case. Each word of folded bytes is mixed in with one
+    // multiplication.
     uint64_t Hash(std::string_view text) const
     {
         constexpr uint64_t kMix = 0x9E3779B97F4A7C15ull;
         uint64_t hash = 14695981039346656037ull ^ text.size();
-        for (size_t i = 0; i < text.size();)
+        for (size_t i = 0; i < text.size(); i += 8)
         {
-            uint64_t word = 0;
-            for (const size_t end = std::min(i + 8, text.size()); i < end; ++i)
-                word = (word << 8) | mFold[static_cast<unsigned char>(text[i])];
-            hash = (hash ^ word) * kMix;
+            hash = (hash ^ FoldedWord(text, i)) * kMix;
             hash ^= hash >> 32;
         }
         hash = (hash ^ (hash >> 29)) * kMix;
         return (hash ^ (hash >> 32)) | 1;
     }
+    // Names of one file are nearly always equal byte for byte; only the others are compared folded.
     bool SameButCase(std::string_view a, std::string_view b) const
     {
+        if (a == b)
+            return true;
         return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
                                                   [this](char x, char y) {
                                                       return mFold[static_cast<unsigned char>(x)] ==
@@ -378,6 +408,8 @@ private:
     }
 
     std::array<unsigned char, 256> mFold{};
+    // Whether the fold of the locale makes small only A to Z, so that eight bytes are folded at once.
+    bool mAsciiFold = false;
     std::vector<const std::string*> mNames;
     std::vector<Slot> mSlots;
     // The next listed name of the same slot.

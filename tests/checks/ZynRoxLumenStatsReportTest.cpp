@@ -280,6 +280,40 @@ TEST_F(ReportTest, NodesOfNoNXKindAreAskedForTheirTypeOnlyWhenListed)
         << text;
 }
 
+// The part type comes from the first node of the name in any case wherever the case differs: in the
+// first eight bytes, past them, in a short name, at A and Z.
+TEST_F(ReportTest, TheFirstNodeOfANameInAnyCaseGivesThePartType)
+{
+    const std::vector<std::pair<std::string, std::string>> names = {
+        {"Az_name_longer_than_a_word.prt", "aZ_name_longer_than_a_word.prt"},
+        {"long_name_with_case_at_THE_END.prt", "long_name_with_case_at_the_end.prt"},
+        {"Z.prt", "z.prt"},
+        {"MIXED_Case_Name_Of_Twenty.prt", "mixed_case_name_of_twenty.prt"},
+    };
+    AsmStruct* structure = AsmStruct::GetMainStruct();
+    for (const auto& [first, listed] : names)
+    {
+        structure->AddNode(new AsmLeafNXPart(folder.File(first)));
+        structure->AddNode(new AsmNodeNXProd(folder.File(listed)));
+        Add(Existing(listed), ROXL_STATS_ATTR_CHANGED);
+    }
+    Add(Existing("z@.prt"), ROXL_STATS_ATTR_CHANGED);
+    structure->AddNode(new AsmLeafNXPart(folder.File("Z`.prt")));
+    structure->AddNode(new AsmNodeNXProd(folder.File("z@.prt")));
+    gRoxLumenStats.WriteProcessedFilesReport();
+
+    const Lines lines = ReportLines();
+    for (const auto& [first, listed] : names)
+        EXPECT_THAT(lines, ::testing::Contains(::testing::AllOf(::testing::StartsWith("@@ " + listed + " "),
+                                                                 ::testing::HasSubstr("[PART]"))))
+            << first << "\n"
+            << file.str();
+    // '@' and '`' are no letters: the listed file keeps the node of its own name.
+    EXPECT_THAT(lines, ::testing::Contains(::testing::AllOf(::testing::StartsWith("@@ z@.prt "),
+                                                             ::testing::HasSubstr("[PRODUCT]"))))
+        << file.str();
+}
+
 TEST_F(ReportTest, WarningSummaryWithoutWarnings)
 {
     Add(Missing("gone.prt"), ROXL_STATS_HAS_INVALID_CST);
