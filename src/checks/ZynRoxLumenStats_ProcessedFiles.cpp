@@ -492,7 +492,9 @@ std::string PartType(FileQuery& file, const std::string& newName)
     ZYNNXPart* part =
         file.layout.partsLoaded ? ZYNNXObjectManager::GetInstance().GetC(file.OldPath().c_str(), 2) : nullptr;
     std::string type = part ? ZynNXPDMTools::GetBestTypeAsString(part) : BestType(file);
-    if (type != "[UNDEFINED PARTTYPE]" && type != "<PARTTYPE : NOT_RETRIEVABLE>")
+    constexpr std::string_view kUndefined = "[UNDEFINED PARTTYPE]";
+    constexpr std::string_view kNotRetrievable = "<PARTTYPE : NOT_RETRIEVABLE>";
+    if (type != kUndefined && type != kNotRetrievable)
         return type;
     file.out.Flush();
     const std::string& key = file.key;
@@ -638,8 +640,8 @@ void WriteFileLine(ZynRoxLumenStats& stats, FileQuery& file, int pass)
         file.out.Line(line);
         return;
     }
-    line += record && record->file_exists ? "U" : "N";
-    line += "    ";
+    line += record && record->file_exists ? 'U' : 'N';
+    line.append("    ", 4);
     const size_t flagsStart = line.size();
     std::string longChanges;
     if (record)
@@ -647,7 +649,7 @@ void WriteFileLine(ZynRoxLumenStats& stats, FileQuery& file, int pass)
             if (layout.flags[i] && record->*layout.flags[i])
             {
                 const Letter& letter = kLetters[i];
-                line += letter.letter;
+                line += letter.letter[0];
                 if (layout.longChanges)
                     stats.AppendLongChanges(key, letter.value, letter.letter, layout.width + 13, longChanges);
             }
