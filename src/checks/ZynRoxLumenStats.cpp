@@ -9,6 +9,7 @@
 #include "ZynSystemTools.h"
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 
@@ -77,9 +78,14 @@ private:
     };
     static uint64_t Packed(const std::string& key, size_t from)
     {
+        unsigned char bytes[8] = {};
+        if (from + 8 <= key.size())
+            std::memcpy(bytes, key.data() + from, 8);
+        else if (from < key.size())
+            std::memcpy(bytes, key.data() + from, key.size() - from);
         uint64_t packed = 0;
-        for (size_t i = from; i < from + 8; ++i)
-            packed = (packed << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+        for (unsigned char byte : bytes)
+            packed = (packed << 8) | byte;
         return packed;
     }
     void SortByKey()

@@ -363,7 +363,11 @@ private:
         uint64_t word = 0;
         if (mAsciiFold)
         {
-            std::memcpy(&word, text.data() + at, count);
+            // A whole word is copied as one; only the last, shorter one byte by byte.
+            if (count == 8)
+                std::memcpy(&word, text.data() + at, 8);
+            else
+                std::memcpy(&word, text.data() + at, count);
             return FoldAscii(word);
         }
         for (size_t i = at; i < at + count; ++i)
