@@ -12,6 +12,8 @@
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string_view>
 
@@ -60,6 +62,26 @@ std::string Join(const std::vector<std::string>& items)
         joined += item;
     }
     return joined;
+}
+
+// A number as std::to_chars writes it in fixed notation with that precision. Placements are mostly whole
+// numbers (0, 1, -1), which are written directly: their decimals are all zeros.
+std::string_view FixedText(char* buffer, size_t size, double number, int precision)
+{
+    constexpr double kLargestDirect = 1e15;
+    if (number == std::trunc(number) && std::fabs(number) < kLargestDirect && size > 40)
+    {
+        char* end = buffer;
+        if (std::signbit(number))
+            *end++ = '-';
+        end = std::to_chars(end, buffer + size, static_cast<int64_t>(std::fabs(number))).ptr;
+        *end++ = '.';
+        for (int digit = 0; digit < precision; ++digit)
+            *end++ = '0';
+        return std::string_view(buffer, static_cast<size_t>(end - buffer));
+    }
+    const auto result = std::to_chars(buffer, buffer + size, number, std::chars_format::fixed, precision);
+    return std::string_view(buffer, result.ec == std::errc() ? static_cast<size_t>(result.ptr - buffer) : 0);
 }
 
 bool Suppressed(const AsmNode* node)
@@ -242,7 +264,7 @@ void ZynPLMXMLFile::WritePart(AsmNode* node)
     const std::string id = GetNodeId(node);
     std::string attributes;
     AppendAttr(attributes, "id", id);
-    AppendAttr(attributes, "name", EscapeAttr(node->GetProductIdentifier()));
+    AppendAttr(attributes, "name", Escaped(node->GetProductIdentifier(), 0));
     if (assembly)
         AppendAttr(attributes, "type", "assembly");
     const std::string references = InstanceReferences(node);
@@ -323,10 +345,7 @@ std::string ZynPLMXMLFile::FormatTransform(AsmLink* link, bool asFloat)
     char buffer[512];
     for (double number : numbers)
     {
-        const auto result =
-            std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::fixed, precision);
-        std::string_view formatted(buffer,
-                                   result.ec == std::errc() ? static_cast<size_t>(result.ptr - buffer) : 0);
+        std::string_view formatted = FixedText(buffer, sizeof buffer, number, precision);
         // A negative zero loses its sign.
         if (!formatted.empty() && formatted.front() == '-' &&
             formatted.find_first_of("123456789") == std::string_view::npos)

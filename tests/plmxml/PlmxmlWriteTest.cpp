@@ -1,3 +1,4 @@
+#include <charconv>
 #include "AsmLink.h"
 #include "AsmNode.h"
 #include "AsmNodeKinds.h"
@@ -156,6 +157,42 @@ TEST_F(PlmxmlWrite, TransformNumbers)
         AsmLink* link = Link(father, child, c.translation, c.scale, c.rotation);
         EXPECT_EQ(ZynPLMXMLFile::FormatTransform(link, c.asFloat), c.expected);
     }
+}
+
+// Whole numbers are written without the general conversion; every number reads as std::to_chars writes it,
+// next to the whole ones: large, negative, just off a whole number, beyond the direct range.
+TEST_F(PlmxmlWrite, TransformNumbersReadAsTheGeneralConversionWritesThem)
+{
+    const double values[] = {0,    -0.0,   1,       -1,          7,   -123456,     99999999999999.0,
+                             1e15, -1e16,  0.5,     -2.5,        1e-11, 3.0000000000001, -0.99999999999,
+                             1e300, 4503599627370497.0, 123456.00000000005};
+    AsmNode* father = Node("f.prt", "F");
+    AsmNode* child = Node("c.prt", "C");
+    for (bool asFloat : {false, true})
+        for (double value : values)
+        {
+            const double rotation[3][3] = {{value, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+            const double translation[3] = {value * 1000.0, 0, 0};
+            const std::string written =
+                ZynPLMXMLFile::FormatTransform(Link(father, child, translation, 1.0, rotation), asFloat);
+            char buffer[512];
+            const auto general = [&](double number)
+            {
+                const auto result = std::to_chars(buffer, buffer + sizeof buffer, number,
+                                                  std::chars_format::fixed, asFloat ? 7 : 10);
+                std::string text(buffer, result.ptr);
+                if (text.front() == '-' && text.find_first_of("123456789") == std::string::npos)
+                    text.erase(0, 1);
+                return text;
+            };
+            const std::string zero = general(0.0);
+            const std::string expected = general(value) + " " + zero + " " + zero + " " + zero + " " + zero +
+                                         " " + general(1.0) + " " + zero + " " + zero + " " + zero + " " +
+                                         zero + " " + general(1.0) + " " + zero + " " +
+                                         general(value * 1000.0 / 1000.0) + " " + zero + " " + zero + " " +
+                                         general(1.0);
+            EXPECT_EQ(written, expected) << value;
+        }
 }
 
 TEST_F(PlmxmlWrite, RootsAndTheirMarkers)
