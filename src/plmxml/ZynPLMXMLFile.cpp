@@ -231,7 +231,7 @@ void ZynPLMXMLFile::StartAsmStruct(AsmStruct* structure)
     for (size_t index = 0; index < roots.size(); ++index)
     {
         const std::string number = std::to_string(kFirstRootInstance - static_cast<int>(index));
-        WriteStartTag("Instance", Attr("id", "id" + number) + " " + Attr("partRef", GetNodeId(roots[index])));
+        WriteStartTag("Instance", Attr("id", "id" + number) + " " + Attr("partRef", NodeIdOf(roots[index])));
         WriteElement("Description", "", roots[index]->GetProductIdentifier(), 0);
         WriteElement("Transform", Attr("id", "tr" + number), IdentityTransform(), 0);
         WriteEndTag("Instance");
@@ -240,28 +240,54 @@ void ZynPLMXMLFile::StartAsmStruct(AsmStruct* structure)
     WriteEmptyLine();
 }
 
-std::string ZynPLMXMLFile::InstanceReferences(AsmNode* node)
+std::string ZynPLMXMLFile::InstanceReferences(AsmNode* node) const
 {
     std::vector<std::string> ids;
     for (AsmLink* link : node->ChildLinks())
-        if (!Suppressed(link->GetChild()) && !link->HasMarker(kReversedLink))
-            ids.push_back(GetLinkId(link));
+        if (!IsSuppressed(link->GetChild()) && !link->HasMarker(kReversedLink))
+            ids.push_back(LinkIdOf(link));
     for (AsmLink* link : node->FatherLinks())
-        if (!Suppressed(link->GetFather()) && link->HasMarker(kReversedLink))
-            ids.push_back(GetLinkId(link));
+        if (!IsSuppressed(link->GetFather()) && link->HasMarker(kReversedLink))
+            ids.push_back(LinkIdOf(link));
     return Join(ids);
+}
+
+bool ZynPLMXMLFile::IsSuppressed(const AsmNode* node) const
+{
+    return Suppressed(node) || (mNumbering && mNumbering->suppressed.count(node));
+}
+
+std::string ZynPLMXMLFile::NodeIdOf(AsmNode* node) const
+{
+    if (!mNumbering)
+        return GetNodeId(node);
+    const auto found = mNumbering->nodeIds.find(node);
+    if (found == mNumbering->nodeIds.end() || found->second.empty())
+    {
+        ErrorBreakpointHook();
+        throw ZynError("Found node without ID, cannot create PLMXML file");
+    }
+    return found->second;
+}
+
+std::string ZynPLMXMLFile::LinkIdOf(AsmLink* link) const
+{
+    if (!mNumbering)
+        return GetLinkId(link);
+    const auto found = mNumbering->linkIds.find(link);
+    return "id" + std::to_string(found == mNumbering->linkIds.end() ? link->GetId() : found->second);
 }
 
 void ZynPLMXMLFile::WritePart(AsmNode* node)
 {
-    if (node->GetEmitted())
+    if (node->GetEmitted() || (mNumbering && mNumbering->emitted.count(node)))
     {
         gRoxLumen.SevereWarning("Node >" + node->GetExternalName() + "< was already emitted");
         return;
     }
     const bool assembly =
         node->GetNumChildLinks() > 0 || ZynStringTools::EndsWith(node->GetExternalName(), "CATProduct", true);
-    const std::string id = GetNodeId(node);
+    const std::string id = NodeIdOf(node);
     std::string attributes;
     AppendAttr(attributes, "id", id);
     AppendAttr(attributes, "name", Escaped(node->GetProductIdentifier(), 0));
@@ -275,17 +301,20 @@ void ZynPLMXMLFile::WritePart(AsmNode* node)
     if (!assembly || (mSettings.repsForProducts && !node->GetIsComp()))
         WriteRepresentation(id, node);
     WriteEndTag("Part");
-    node->SetEmitted(1);
+    if (mNumbering)
+        mNumbering->emitted[node] = 1;
+    else
+        node->SetEmitted(1);
     WriteEmptyLine();
 }
 
 void ZynPLMXMLFile::WriteInstance(AsmLink* link)
 {
-    const std::string id = GetLinkId(link);
+    const std::string id = LinkIdOf(link);
     AsmNode* part = link->HasMarker(kReversedLink) ? link->GetFather() : link->GetChild();
     std::string attributes;
     AppendAttr(attributes, "id", id);
-    AppendAttr(attributes, "partRef", GetNodeId(part));
+    AppendAttr(attributes, "partRef", NodeIdOf(part));
     WriteStartTag("Instance", attributes);
     if (gRoxLumen.GetCustMode() != 1)
         WriteElement("Description", "", link->GetInstanceName(), 0);

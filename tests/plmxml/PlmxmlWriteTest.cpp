@@ -251,6 +251,66 @@ TEST_F(PlmxmlWrite, SuppressedRootsLeaveTheirSubTreesOut)
                                  "root(s) and NOT a child of ASM-NODE-IS-EXCLUSIVE-ROOT)"));
 }
 
+// A large structure is written as it stands; with a structure dump in the log it is written from its
+// numbered copy. Both give the same file and the same lines about what they leave out: ids, shared
+// leaves, a suppressed root and its subtree, drawings left out by option (one also below the suppressed
+// root, which is marked twice).
+TEST_F(PlmxmlWrite, LargeStructureWrittenInPlaceAsFromItsCopy)
+{
+    SetOption("RoxLumenPLMXMLSkipDRWs", "Yes");
+    AsmNode* kept = Node("kept.prt", "KEPT");
+    AsmNode* gone = Node("gone.prt", "GONE");
+    kept->SetMarker("ASM-NODE-IS-EXCLUSIVE-ROOT", "");
+    gone->SetMarker("ASM-NODE-IS-SUPPRESSED-ROOT", "");
+    std::vector<AsmNode*> leaves;
+    for (int index = 0; index < 60; ++index)
+        leaves.push_back(Node("leaf" + std::to_string(index) + ".prt", "LEAF-" + std::to_string(index)));
+    AsmNode* drawing = Node<AsmLeafNXDrw>("drawing.prt", "DRW");
+    AsmNode* hiddenDrawing = Node<AsmLeafNXDrw>("hidden-drawing.prt", "HDRW");
+    for (int index = 0; index < 600; ++index)
+    {
+        const double place[3] = {index * 0.5, -index * 0.25, 1000.0};
+        Link(kept, leaves[static_cast<size_t>(index) % leaves.size()], place);
+    }
+    Link(kept, drawing);
+    Link(gone, leaves.front());
+    Link(gone, hiddenDrawing);
+    Link(gone, Node("hidden.prt", "HIDDEN"));
+
+    const auto masked = [](const std::string& text)
+    {
+        std::string kept;
+        for (const std::string& line : plmxmltest::Lines(text))
+            if (line.find("time=") == std::string::npos && line.find("date=") == std::string::npos &&
+                line.find("<!-- created by") == std::string::npos)
+                kept += line + "\n";
+        return kept;
+    };
+    const auto leftOut = [this]
+    {
+        std::vector<std::string> lines;
+        for (const std::string& line : plmxmltest::Lines(Log()))
+            if (line.find("Skipping node") != std::string::npos ||
+                line.find("Resetting marker") != std::string::npos)
+                lines.push_back(line.substr(line.find('>')));
+        return lines;
+    };
+    const std::string inPlace = masked(Export());
+    const std::vector<std::string> inPlaceLines = leftOut();
+    ClearLog();
+    ZynPLMXMLExport::ResetIdCounterForTests();
+    SetOption("RoxLumenVerbosity", "Trace");
+    SetTestSwitches("EnforceDumpAsm");
+    const std::string fromCopy = masked(Export());
+    EXPECT_EQ(inPlace, fromCopy);
+    EXPECT_EQ(inPlaceLines, leftOut());
+    EXPECT_THAT(inPlace, HasSubstr("<Instance id=\"id66\" partRef=\"id3\">"));
+    EXPECT_THAT(inPlace, Not(HasSubstr("name=\"HIDDEN\"")));
+    EXPECT_THAT(inPlace, Not(HasSubstr("name=\"DRW\"")));
+    // Four nodes left out, one of them marked twice (the message on console and file).
+    EXPECT_EQ(inPlaceLines.size(), 6u);
+}
+
 TEST_F(PlmxmlWrite, DrawingsSkippedByOption)
 {
     struct Case
