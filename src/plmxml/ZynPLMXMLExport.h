@@ -1,10 +1,10 @@
 #pragma once
+#include "ZynPLMXMLFile.h"
 #include "ZynSpecExport.h"
 #include <cstdint>
 #include <string>
 
 class AsmStruct;
-class ZynPLMXMLFile;
 
 // The export module of PLMXML output (type 14). The first OutOpen writes the whole file from a numbered copy
 // of the main structure; the file's root end tag follows when the module is deleted at the end of the run.
@@ -53,8 +53,14 @@ public:
     static constexpr uint32_t MAX_IDS = 999999999;
 
 private:
-    void MarkSkippedDrawings(AsmStruct* copy);
-    void MarkSuppressedSubTrees(AsmStruct* copy);
+    // Leaves the node out of the output: a marker on a copy's node, an entry of the numbering otherwise.
+    using Mark = void (*)(AsmNode* node, const std::string& reason, ZynPLMXMLFile::Numbering* numbering);
+    void MarkSkippedDrawings(AsmStruct* copy, Mark mark, ZynPLMXMLFile::Numbering* numbering);
+    void MarkSuppressedSubTrees(AsmStruct* copy, Mark mark, ZynPLMXMLFile::Numbering* numbering);
+    // True when the structure written as it stands, with a numbering, gives the file its numbered copy gives.
+    static bool WritesInPlace(AsmStruct* structure);
+    void EmitInPlace(AsmStruct* structure);
+    void EmitNodes(AsmStruct* structure, const ZynPLMXMLFile::Numbering* numbering);
 
     ZynPLMXMLFile* mCurrentFile = nullptr;
 };

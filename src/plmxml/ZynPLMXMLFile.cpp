@@ -12,6 +12,8 @@
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string_view>
 
@@ -60,6 +62,26 @@ std::string Join(const std::vector<std::string>& items)
         joined += item;
     }
     return joined;
+}
+
+// A number as std::to_chars writes it in fixed notation with that precision. Placements are mostly whole
+// numbers (0, 1, -1), which are written directly: their decimals are all zeros.
+std::string_view FixedText(char* buffer, size_t size, double number, int precision)
+{
+    constexpr double kLargestDirect = 1e15;
+    if (number == std::trunc(number) && std::fabs(number) < kLargestDirect && size > 40)
+    {
+        char* end = buffer;
+        if (std::signbit(number))
+            *end++ = '-';
+        end = std::to_chars(end, buffer + size, static_cast<int64_t>(std::fabs(number))).ptr;
+        *end++ = '.';
+        for (int digit = 0; digit < precision; ++digit)
+            *end++ = '0';
+        return std::string_view(buffer, static_cast<size_t>(end - buffer));
+    }
+    const auto result = std::to_chars(buffer, buffer + size, number, std::chars_format::fixed, precision);
+    return std::string_view(buffer, result.ec == std::errc() ? static_cast<size_t>(result.ptr - buffer) : 0);
 }
 
 bool Suppressed(const AsmNode* node)
@@ -209,7 +231,7 @@ void ZynPLMXMLFile::StartAsmStruct(AsmStruct* structure)
     for (size_t index = 0; index < roots.size(); ++index)
     {
         const std::string number = std::to_string(kFirstRootInstance - static_cast<int>(index));
-        WriteStartTag("Instance", Attr("id", "id" + number) + " " + Attr("partRef", GetNodeId(roots[index])));
+        WriteStartTag("Instance", Attr("id", "id" + number) + " " + Attr("partRef", NodeIdOf(roots[index])));
         WriteElement("Description", "", roots[index]->GetProductIdentifier(), 0);
         WriteElement("Transform", Attr("id", "tr" + number), IdentityTransform(), 0);
         WriteEndTag("Instance");
@@ -218,31 +240,57 @@ void ZynPLMXMLFile::StartAsmStruct(AsmStruct* structure)
     WriteEmptyLine();
 }
 
-std::string ZynPLMXMLFile::InstanceReferences(AsmNode* node)
+std::string ZynPLMXMLFile::InstanceReferences(AsmNode* node) const
 {
     std::vector<std::string> ids;
     for (AsmLink* link : node->ChildLinks())
-        if (!Suppressed(link->GetChild()) && !link->HasMarker(kReversedLink))
-            ids.push_back(GetLinkId(link));
+        if (!IsSuppressed(link->GetChild()) && !link->HasMarker(kReversedLink))
+            ids.push_back(LinkIdOf(link));
     for (AsmLink* link : node->FatherLinks())
-        if (!Suppressed(link->GetFather()) && link->HasMarker(kReversedLink))
-            ids.push_back(GetLinkId(link));
+        if (!IsSuppressed(link->GetFather()) && link->HasMarker(kReversedLink))
+            ids.push_back(LinkIdOf(link));
     return Join(ids);
+}
+
+bool ZynPLMXMLFile::IsSuppressed(const AsmNode* node) const
+{
+    return Suppressed(node) || (mNumbering && mNumbering->suppressed.count(node));
+}
+
+std::string ZynPLMXMLFile::NodeIdOf(AsmNode* node) const
+{
+    if (!mNumbering)
+        return GetNodeId(node);
+    const auto found = mNumbering->nodeIds.find(node);
+    if (found == mNumbering->nodeIds.end() || found->second.empty())
+    {
+        ErrorBreakpointHook();
+        throw ZynError("Found node without ID, cannot create PLMXML file");
+    }
+    return found->second;
+}
+
+std::string ZynPLMXMLFile::LinkIdOf(AsmLink* link) const
+{
+    if (!mNumbering)
+        return GetLinkId(link);
+    const auto found = mNumbering->linkIds.find(link);
+    return "id" + std::to_string(found == mNumbering->linkIds.end() ? link->GetId() : found->second);
 }
 
 void ZynPLMXMLFile::WritePart(AsmNode* node)
 {
-    if (node->GetEmitted())
+    if (node->GetEmitted() || (mNumbering && mNumbering->emitted.count(node)))
     {
         gRoxLumen.SevereWarning("Node >" + node->GetExternalName() + "< was already emitted");
         return;
     }
     const bool assembly =
         node->GetNumChildLinks() > 0 || ZynStringTools::EndsWith(node->GetExternalName(), "CATProduct", true);
-    const std::string id = GetNodeId(node);
+    const std::string id = NodeIdOf(node);
     std::string attributes;
     AppendAttr(attributes, "id", id);
-    AppendAttr(attributes, "name", EscapeAttr(node->GetProductIdentifier()));
+    AppendAttr(attributes, "name", Escaped(node->GetProductIdentifier(), 0));
     if (assembly)
         AppendAttr(attributes, "type", "assembly");
     const std::string references = InstanceReferences(node);
@@ -253,17 +301,20 @@ void ZynPLMXMLFile::WritePart(AsmNode* node)
     if (!assembly || (mSettings.repsForProducts && !node->GetIsComp()))
         WriteRepresentation(id, node);
     WriteEndTag("Part");
-    node->SetEmitted(1);
+    if (mNumbering)
+        mNumbering->emitted[node] = 1;
+    else
+        node->SetEmitted(1);
     WriteEmptyLine();
 }
 
 void ZynPLMXMLFile::WriteInstance(AsmLink* link)
 {
-    const std::string id = GetLinkId(link);
+    const std::string id = LinkIdOf(link);
     AsmNode* part = link->HasMarker(kReversedLink) ? link->GetFather() : link->GetChild();
     std::string attributes;
     AppendAttr(attributes, "id", id);
-    AppendAttr(attributes, "partRef", GetNodeId(part));
+    AppendAttr(attributes, "partRef", NodeIdOf(part));
     WriteStartTag("Instance", attributes);
     if (gRoxLumen.GetCustMode() != 1)
         WriteElement("Description", "", link->GetInstanceName(), 0);
@@ -323,10 +374,7 @@ std::string ZynPLMXMLFile::FormatTransform(AsmLink* link, bool asFloat)
     char buffer[512];
     for (double number : numbers)
     {
-        const auto result =
-            std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::fixed, precision);
-        std::string_view formatted(buffer,
-                                   result.ec == std::errc() ? static_cast<size_t>(result.ptr - buffer) : 0);
+        std::string_view formatted = FixedText(buffer, sizeof buffer, number, precision);
         // A negative zero loses its sign.
         if (!formatted.empty() && formatted.front() == '-' &&
             formatted.find_first_of("123456789") == std::string_view::npos)

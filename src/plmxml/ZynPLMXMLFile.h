@@ -2,6 +2,7 @@
 #include "ZynXMLFile.h"
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 class AsmLink;
 class AsmNode;
@@ -13,6 +14,16 @@ class AsmStruct;
 class ZynPLMXMLFile : public ZynXMLFile
 {
 public:
+    // The ids and output marks of a structure written as it stands, in place of the numbered copy's own:
+    // node ids, link ids, nodes left out of the output (with the reason) and nodes written so far.
+    struct Numbering
+    {
+        std::unordered_map<const AsmNode*, std::string> nodeIds;
+        std::unordered_map<const AsmLink*, uint32_t> linkIds;
+        std::unordered_map<const AsmNode*, std::string> suppressed;
+        std::unordered_map<const AsmNode*, int> emitted;
+    };
+
     // Opens a temporary file beside fileName; reads the transform-as-float test switch.
     explicit ZynPLMXMLFile(const std::string& fileName);
     // Writes the root end tag, closes the file and puts it in place (or discards it, see Discard).
@@ -25,6 +36,8 @@ public:
     // Closes and renames now; false (after catalogue message 4) when the file could not be written.
     bool Finish();
 
+    // Ids and marks come from the numbering instead of the nodes and links (null: from them again).
+    void SetNumbering(Numbering* numbering) { mNumbering = numbering; }
     void EmitXMLHeader();
     void StartAsmStruct(AsmStruct* structure);
     void WritePart(AsmNode* node);
@@ -55,7 +68,10 @@ private:
     // The number of an id: the id without its first two characters ("id").
     static std::string IdNumber(const std::string& id);
     std::string RootReferences(const std::vector<AsmNode*>& roots) const;
-    static std::string InstanceReferences(AsmNode* node);
+    std::string InstanceReferences(AsmNode* node) const;
+    std::string NodeIdOf(AsmNode* node) const;
+    std::string LinkIdOf(AsmLink* link) const;
+    bool IsSuppressed(const AsmNode* node) const;
 
     // Options and test switches of the export, read once when the file is opened.
     struct Settings
@@ -76,4 +92,5 @@ private:
     bool mDiscarded = false;
     bool mFinished = false;
     bool mRootEndTagWritten = false;
+    Numbering* mNumbering = nullptr;
 };

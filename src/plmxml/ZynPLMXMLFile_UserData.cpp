@@ -72,11 +72,11 @@ void ZynPLMXMLFile::WriteUserValue(const std::string& title, const std::string& 
                                    const std::string& type, const std::string& prefix,
                                    const std::string& suffix)
 {
-    std::string titleText = prefix + EscapeAttr(title) + suffix;
+    std::string titleText = prefix + Escaped(title, 0) + suffix;
     if (mSettings.colons)
         titleText += "::";
     std::string quotedTitle = Quote(titleText);
-    std::string quotedValue = Quote(EscapeAttr(value));
+    std::string quotedValue = Quote(Escaped(value, 0));
     if (isUTF8 && GetEncoding() == 1)
     {
         quotedTitle = ZynStringTools::ConvertFromUTF8(quotedTitle);
@@ -139,7 +139,7 @@ void ZynPLMXMLFile::WriteRepresentation(const std::string& partId, AsmNode* node
     std::string format = option.empty() ? ZynFileTools::GetSuffix(node->GetExternalName()) : option;
     if (format == "jt")
         format = "JT";
-    std::string location = EscapeAttr(PartFileName(node));
+    std::string location = Escaped(PartFileName(node), 0);
     if (!option.empty())
     {
         location += '.';

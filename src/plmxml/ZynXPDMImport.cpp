@@ -1,14 +1,12 @@
 #include "ZynXPDMImport.h"
 #include "AsmStruct.h"
 #include "AsmStructUtils.h"
-#include "ZynComparatorList.h"
 #include "ZynOption.h"
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
 #include "ZynXMLEntity.h"
-#include "ZynXMLPathComparator.h"
 #include "ZynXMLQuery.h"
 #include "ZynXPDMFile.h"
 
@@ -182,9 +180,7 @@ void ZynXPDMImport::Collect(EntityList& list, const std::string& path,
     list.collected = 1;
     if (!mDocument)
         return;
-    ZynXMLPathComparator comparator(path, 2, false);
-    ZynComparatorList comparators(&comparator, 1, 1);
-    list.entities = ZynXMLQuery(mDocument).GetEntities(&comparators);
+    list.entities = ZynXMLQuery(mDocument).GetEntitiesAtPath(path, FULL_MATCH_NON_CASE_SENSITIVE);
     if (index)
         for (ZynXMLEntity* entity : list.entities)
             (*index)[GetIdAttr(entity)] = entity;

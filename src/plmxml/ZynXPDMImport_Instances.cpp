@@ -8,6 +8,7 @@
 #include "ZynXPDMImport.h"
 #include <algorithm>
 #include <charconv>
+#include <string_view>
 
 namespace
 {
@@ -19,7 +20,7 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-size_t DigitsFrom(const std::string& text, size_t at)
+size_t DigitsFrom(std::string_view text, size_t at)
 {
     while (at < text.size() && IsDigit(text[at]))
         ++at;
@@ -28,7 +29,7 @@ size_t DigitsFrom(const std::string& text, size_t at)
 
 // The leading decimal number of an item ("." as decimal point whatever the locale; optional sign, fraction
 // and exponent; the rest ignored). No leading number, or one out of range, is 0.0.
-double LeadingNumber(const std::string& item)
+double LeadingNumber(std::string_view item)
 {
     size_t at = (!item.empty() && (item[0] == '+' || item[0] == '-')) ? 1 : 0;
     const size_t integerEnd = DigitsFrom(item, at);
@@ -57,14 +58,30 @@ double LeadingNumber(const std::string& item)
     return error == std::errc() && end == item.data() + at ? value : 0.0;
 }
 
-// The items of a number list; a decimal comma counts as a decimal point.
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// The items of a number list, split as ZynXPDMImport::SplitItems splits; a decimal comma counts as a
+// decimal point. Read in place: a placement has a dozen numbers and a document a placement per instance.
 std::vector<double> NumberItems(std::string text)
 {
     std::replace(text.begin(), text.end(), ',', '.');
     std::vector<double> numbers;
-    for (const std::string& item : ZynXPDMImport::SplitItems(text))
-        numbers.push_back(LeadingNumber(item));
-    return numbers;
+    const std::string_view items(text);
+    size_t at = 0;
+    while (true)
+    {
+        while (at < items.size() && IsBlank(items[at]))
+            ++at;
+        if (at == items.size())
+            return numbers;
+        const size_t start = at;
+        while (at < items.size() && !IsBlank(items[at]))
+            ++at;
+        numbers.push_back(LeadingNumber(items.substr(start, at - start)));
+    }
 }
 
 // Ends the run on a <ProductInst> that cannot be linked, after showing the element.

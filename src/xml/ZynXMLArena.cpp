@@ -2,30 +2,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <new>
-#include <sys/mman.h>
-
-namespace
-{
-// A mapping of `bytes` (a multiple of the huge page) that starts on a huge-page boundary, or null.
-char* MapAligned(size_t bytes)
-{
-    const size_t slack = ZynXMLArena::HUGE_PAGE;
-    void* raw = mmap(nullptr, bytes + slack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED)
-        return nullptr;
-    char* begin = static_cast<char*>(raw);
-    const uintptr_t address = reinterpret_cast<uintptr_t>(begin);
-    char* aligned = begin + ((slack - address % slack) % slack);
-    if (aligned > begin)
-        munmap(begin, static_cast<size_t>(aligned - begin));
-    char* tail = aligned + bytes;
-    if (begin + bytes + slack > tail)
-        munmap(tail, static_cast<size_t>(begin + bytes + slack - tail));
-    // Only a hint: without huge pages the block works the same.
-    madvise(aligned, bytes, MADV_HUGEPAGE);
-    return aligned;
-}
-} // namespace
 
 void* ZynXMLArena::Allocate(size_t bytes, size_t alignment)
 {
@@ -44,16 +20,7 @@ void ZynXMLArena::NewBlock(size_t atLeast)
     size_t size = std::clamp(mReserved, FIRST_BLOCK, LARGEST_BLOCK);
     if (size < atLeast)
         size = atLeast;
-    char* block = nullptr;
-    if (size >= HUGE_PAGE)
-    {
-        size = (size + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
-        block = MapAligned(size);
-    }
-    else
-        block = static_cast<char*>(::operator new(size));
-    if (!block)
-        throw std::bad_alloc();
+    auto* block = static_cast<char*>(::operator new(size));
     mBlocks.emplace(block, block + size);
     mReserved += size;
     mNext = block;
@@ -73,13 +40,7 @@ bool ZynXMLArena::Holds(const void* address) const
 void ZynXMLArena::Release()
 {
     for (const auto& [begin, end] : mBlocks)
-    {
-        const size_t size = static_cast<size_t>(end - begin);
-        if (size >= HUGE_PAGE)
-            munmap(const_cast<char*>(begin), size);
-        else
-            ::operator delete(const_cast<char*>(begin));
-    }
+        ::operator delete(const_cast<char*>(begin));
     mBlocks.clear();
     mNext = nullptr;
     mEnd = nullptr;

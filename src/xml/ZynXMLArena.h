@@ -4,8 +4,9 @@
 #include <memory>
 
 // Memory for the entities of one document, taken in blocks that grow with the document and given back all
-// at once. A big tree is touched page by page as it is built; large blocks ask the system for huge pages,
-// which makes that first touch far cheaper. Objects placed here are destroyed, never deleted.
+// at once. The blocks come from the program's heap, which lies on huge pages and keeps what is given back:
+// the next document reuses memory already touched instead of mapping fresh pages. Blocks stay below the
+// size the heap hands to separate mappings. Objects placed here are destroyed, never deleted.
 class ZynXMLArena
 {
 public:
@@ -25,7 +26,7 @@ public:
 
     static constexpr size_t FIRST_BLOCK = 64 * 1024;
     static constexpr size_t HUGE_PAGE = 2 * 1024 * 1024;
-    static constexpr size_t LARGEST_BLOCK = 32 * 1024 * 1024;
+    static constexpr size_t LARGEST_BLOCK = 16 * 1024 * 1024;
 
 private:
     void NewBlock(size_t atLeast);

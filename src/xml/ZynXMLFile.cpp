@@ -2,6 +2,9 @@
 #include "ZynMessageCatalogue.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
+#include "ZynSystemTools.h"
+#include <algorithm>
+#include <array>
 
 namespace
 {
@@ -12,14 +15,63 @@ std::string Esc(const std::string& text)
     return ZynStringTools::ReplaceSpecialXMLChars(text, 1, 1);
 }
 
-// "<" and the escaped tag name, without the closing bracket.
-void AppendOpenTag(std::string& line, const std::string& tag)
+// The characters ReplaceSpecialXMLChars escapes (or whose escape it traces), with and without line feeds.
+bool NeedsEscape(const std::string& text, int withLineFeeds)
 {
-    line += '<';
-    line += Esc(tag);
+    static const std::array<std::array<bool, 256>, 2> special = []
+    {
+        std::array<std::array<bool, 256>, 2> table{};
+        for (const char c : std::string("&\t\"'<>"))
+            table[0][static_cast<unsigned char>(c)] = table[1][static_cast<unsigned char>(c)] = true;
+        table[1][static_cast<unsigned char>('\n')] = true;
+        return table;
+    }();
+    const std::array<bool, 256>& isSpecial = special[withLineFeeds ? 1 : 0];
+    return std::any_of(text.begin(), text.end(),
+                       [&](char c) { return isSpecial[static_cast<unsigned char>(c)]; });
 }
 
-void AppendStartTag(std::string& line, const std::string& tag, const std::string& attributes)
+std::string OpenTag(const std::string& tag)
+{
+    return "<" + Esc(tag);
+}
+
+std::string EndTag(const std::string& tag)
+{
+    return "</" + Esc(tag) + ">";
+}
+} // namespace
+
+ZynXMLFile::ZynXMLFile(const std::string& fileName)
+    : ZynCaxFile(fileName), mFile(std::fopen(fileName.c_str(), "w")),
+      mPlainEscapes(!ZynStringTools::IsDebugOn() && !ZynSystemTools::TestSwitchIsSetTo("ReplaceSpecialXMLChars")),
+      mFileName(fileName)
+{
+}
+
+std::string ZynXMLFile::Escaped(const std::string& text, int withLineFeeds) const
+{
+    if (mPlainEscapes && !NeedsEscape(text, withLineFeeds))
+        return text;
+    return ZynStringTools::ReplaceSpecialXMLChars(text, 1, withLineFeeds);
+}
+
+void ZynXMLFile::AppendEscaped(std::string& line, const std::string& text, int withLineFeeds) const
+{
+    if (mPlainEscapes && !NeedsEscape(text, withLineFeeds))
+        line += text;
+    else
+        line += ZynStringTools::ReplaceSpecialXMLChars(text, 1, withLineFeeds);
+}
+
+// "<" and the escaped tag name, without the closing bracket.
+void ZynXMLFile::AppendOpenTag(std::string& line, const std::string& tag) const
+{
+    line += '<';
+    AppendEscaped(line, tag, 1);
+}
+
+void ZynXMLFile::AppendStartTag(std::string& line, const std::string& tag, const std::string& attributes) const
 {
     AppendOpenTag(line, tag);
     if (!attributes.empty())
@@ -30,31 +82,11 @@ void AppendStartTag(std::string& line, const std::string& tag, const std::string
     line += '>';
 }
 
-void AppendEndTag(std::string& line, const std::string& tag)
+void ZynXMLFile::AppendEndTag(std::string& line, const std::string& tag) const
 {
     line += "</";
-    line += Esc(tag);
+    AppendEscaped(line, tag, 1);
     line += '>';
-}
-
-std::string OpenTag(const std::string& tag)
-{
-    std::string text;
-    AppendOpenTag(text, tag);
-    return text;
-}
-
-std::string EndTag(const std::string& tag)
-{
-    std::string text;
-    AppendEndTag(text, tag);
-    return text;
-}
-} // namespace
-
-ZynXMLFile::ZynXMLFile(const std::string& fileName)
-    : ZynCaxFile(fileName), mFile(std::fopen(fileName.c_str(), "w")), mFileName(fileName)
-{
 }
 
 ZynXMLFile::~ZynXMLFile()
@@ -145,10 +177,10 @@ void ZynXMLFile::WriteEndTag(const std::string& tag)
 }
 
 void ZynXMLFile::AppendElementLine(std::string& line, const std::string& tag, const std::string& attributes,
-                                   const std::string& value)
+                                   const std::string& value) const
 {
     AppendStartTag(line, tag, attributes);
-    line += Esc(value);
+    AppendEscaped(line, value, 1);
     AppendEndTag(line, tag);
 }
 

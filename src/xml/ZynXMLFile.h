@@ -49,17 +49,27 @@ protected:
     std::string& NewLine();
     // Ends the line (the buffer of NewLine) with "\n" and writes it.
     void PutLine(std::string& line);
+    // The text as ZynStringTools::ReplaceSpecialXMLChars(text, 1, withLineFeeds) gives it. A text without
+    // a character to escape comes back as it is without asking for the escape trace, which the file asked
+    // once when it was opened.
+    std::string Escaped(const std::string& text, int withLineFeeds) const;
+    void AppendEscaped(std::string& line, const std::string& text, int withLineFeeds) const;
 
     FILE* mFile = nullptr;
 
 private:
     // Writes the text when the file is open; reports the invalid handle otherwise.
     void Put(const std::string& text);
-    static void AppendElementLine(std::string& line, const std::string& tag, const std::string& attributes,
-                                  const std::string& value);
+    void AppendOpenTag(std::string& line, const std::string& tag) const;
+    void AppendStartTag(std::string& line, const std::string& tag, const std::string& attributes) const;
+    void AppendEndTag(std::string& line, const std::string& tag) const;
+    void AppendElementLine(std::string& line, const std::string& tag, const std::string& attributes,
+                           const std::string& value) const;
     static std::string AttributeList(const AttrPair* pairs, int count);
 
     std::string mLine;
+    // No trace of escapes is asked for: a text without special characters is written as it is.
+    bool mPlainEscapes;
 
     bool mInvalidHandleReported = false;
     std::string mFileName;

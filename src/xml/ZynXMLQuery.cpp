@@ -4,6 +4,47 @@
 #include "ZynRoxLumen.h"
 #include "ZynXMLEntity.h"
 #include "ZynXMLFileGeneric.h"
+#include "ZynXMLPathComparator.h"
+#include "ZynPath.h"
+#include "ZynStringTools.h"
+#include <algorithm>
+#include <cctype>
+
+namespace
+{
+bool SameName(const std::string& element, const std::string& name, int matchType)
+{
+    if (matchType == FULL_MATCH)
+        return element == name;
+    return element.size() == name.size() &&
+           std::equal(element.begin(), element.end(), name.begin(),
+                      [](char a, char b) {
+                          return std::toupper(static_cast<unsigned char>(a)) ==
+                                 std::toupper(static_cast<unsigned char>(b));
+                      });
+}
+
+// Adds the entities below `level` that match the elements from `depth` on; false when a name holds the
+// path delimiter, which only the comparator's text match handles.
+template <class Entities>
+bool CollectBelow(const Entities& level, const std::vector<std::string>& elements,
+                  size_t depth, int matchType, std::vector<ZynXMLEntity*>& found)
+{
+    for (ZynXMLEntity* entity : level)
+    {
+        const std::string& name = entity->GetNameRef();
+        if (name.find('/') != std::string::npos)
+            return false;
+        if (!SameName(elements[depth], name, matchType))
+            continue;
+        if (depth + 1 == elements.size())
+            found.push_back(entity);
+        else if (!CollectBelow(entity->GetChildren(), elements, depth + 1, matchType, found))
+            return false;
+    }
+    return true;
+}
+} // namespace
 
 template <class Comparator> std::vector<ZynXMLEntity*> ZynXMLQuery::Matching(Comparator* comparator) const
 {
@@ -47,4 +88,16 @@ ZynXMLEntity* ZynXMLQuery::GetEntity(ZynComparatorBag* comparator) const
     if (!entity)
         comparator->Dump(0, 0);
     return entity;
+}
+
+std::vector<ZynXMLEntity*> ZynXMLQuery::GetEntitiesAtPath(const std::string& path, int matchType) const
+{
+    std::vector<std::string> elements;
+    ZynPath(path).GetElements(elements);
+    std::vector<ZynXMLEntity*> found;
+    if ((matchType == FULL_MATCH || matchType == FULL_MATCH_NON_CASE_SENSITIVE) && !elements.empty() &&
+        CollectBelow(mStore->GetRoots(), elements, 0, matchType, found))
+        return found;
+    ZynXMLPathComparator comparator(path, matchType, false);
+    return Matching(&comparator);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 class ZynComparatorBag;
@@ -18,6 +19,10 @@ public:
     // The one matching entity; otherwise a warning with the count, the comparator's dump and null.
     ZynXMLEntity* GetEntity(ZynComparatorList* comparator) const;
     ZynXMLEntity* GetEntity(ZynComparatorBag* comparator) const;
+    // The entities at the full path from a root (whole names, matched as the path comparator of that
+    // match type does), in store order. It walks down from the roots instead of testing every entity, so
+    // the store's entities must be the trees below its roots, as a reader builds them.
+    std::vector<ZynXMLEntity*> GetEntitiesAtPath(const std::string& path, int matchType) const;
 
 private:
     template <class Comparator> std::vector<ZynXMLEntity*> Matching(Comparator* comparator) const;

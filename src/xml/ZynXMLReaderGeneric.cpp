@@ -26,14 +26,25 @@ void Shallower()
         gTraceDepth -= 2;
 }
 
-// Line feeds removed, then blanks (not tabs) at both ends.
-std::string WithoutLineFeedsAndOuterBlanks(std::string text)
+// Line feeds removed, then blanks (not tabs) at both ends. Most texts hold no line feed and are cut once.
+std::string WithoutLineFeedsAndOuterBlanks(const std::string& text)
 {
-    std::erase(text, '\n');
+    if (text.find('\n') != std::string::npos)
+    {
+        std::string joined = text;
+        std::erase(joined, '\n');
+        return WithoutLineFeedsAndOuterBlanks(joined);
+    }
     const size_t first = text.find_first_not_of(' ');
     if (first == std::string::npos)
         return "";
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+const std::string& CDataName()
+{
+    static const std::string name(ZynXMLEntity::CDATA);
+    return name;
 }
 
 void PXG_TraceAttrs(const char** attributes)
@@ -93,7 +104,7 @@ void XMLCALL PXG_EndElementHandler(void* userData, const XML_Char* name)
     ZynXMLEntity* current = reader->GetCurrentEntity();
     if (current && !text.empty())
     {
-        current->SetAttr(ZynXMLEntity::CDATA, text);
+        current->SetAttr(CDataName(), text);
         if (gTrace)
         {
             Deeper();

@@ -1,3 +1,4 @@
+#include <charconv>
 #include "AsmLink.h"
 #include "AsmNode.h"
 #include "AsmNodeKinds.h"
@@ -158,6 +159,42 @@ TEST_F(PlmxmlWrite, TransformNumbers)
     }
 }
 
+// Whole numbers are written without the general conversion; every number reads as std::to_chars writes it,
+// next to the whole ones: large, negative, just off a whole number, beyond the direct range.
+TEST_F(PlmxmlWrite, TransformNumbersReadAsTheGeneralConversionWritesThem)
+{
+    const double values[] = {0,    -0.0,   1,       -1,          7,   -123456,     99999999999999.0,
+                             1e15, -1e16,  0.5,     -2.5,        1e-11, 3.0000000000001, -0.99999999999,
+                             1e300, 4503599627370497.0, 123456.00000000005};
+    AsmNode* father = Node("f.prt", "F");
+    AsmNode* child = Node("c.prt", "C");
+    for (bool asFloat : {false, true})
+        for (double value : values)
+        {
+            const double rotation[3][3] = {{value, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+            const double translation[3] = {value * 1000.0, 0, 0};
+            const std::string written =
+                ZynPLMXMLFile::FormatTransform(Link(father, child, translation, 1.0, rotation), asFloat);
+            char buffer[512];
+            const auto general = [&](double number)
+            {
+                const auto result = std::to_chars(buffer, buffer + sizeof buffer, number,
+                                                  std::chars_format::fixed, asFloat ? 7 : 10);
+                std::string text(buffer, result.ptr);
+                if (text.front() == '-' && text.find_first_of("123456789") == std::string::npos)
+                    text.erase(0, 1);
+                return text;
+            };
+            const std::string zero = general(0.0);
+            const std::string expected = general(value) + " " + zero + " " + zero + " " + zero + " " + zero +
+                                         " " + general(1.0) + " " + zero + " " + zero + " " + zero + " " +
+                                         zero + " " + general(1.0) + " " + zero + " " +
+                                         general(value * 1000.0 / 1000.0) + " " + zero + " " + zero + " " +
+                                         general(1.0);
+            EXPECT_EQ(written, expected) << value;
+        }
+}
+
 TEST_F(PlmxmlWrite, RootsAndTheirMarkers)
 {
     Node("a.prt", "A");
@@ -212,6 +249,66 @@ TEST_F(PlmxmlWrite, SuppressedRootsLeaveTheirSubTreesOut)
     EXPECT_THAT(text, Not(HasSubstr("partRef=\"id4\"")));
     EXPECT_THAT(Log(), HasSubstr("Skipping node >hidden.prt< in PLMXML output (Node is a child of suppressed "
                                  "root(s) and NOT a child of ASM-NODE-IS-EXCLUSIVE-ROOT)"));
+}
+
+// A large structure is written as it stands; with a structure dump in the log it is written from its
+// numbered copy. Both give the same file and the same lines about what they leave out: ids, shared
+// leaves, a suppressed root and its subtree, drawings left out by option (one also below the suppressed
+// root, which is marked twice).
+TEST_F(PlmxmlWrite, LargeStructureWrittenInPlaceAsFromItsCopy)
+{
+    SetOption("RoxLumenPLMXMLSkipDRWs", "Yes");
+    AsmNode* kept = Node("kept.prt", "KEPT");
+    AsmNode* gone = Node("gone.prt", "GONE");
+    kept->SetMarker("ASM-NODE-IS-EXCLUSIVE-ROOT", "");
+    gone->SetMarker("ASM-NODE-IS-SUPPRESSED-ROOT", "");
+    std::vector<AsmNode*> leaves;
+    for (int index = 0; index < 60; ++index)
+        leaves.push_back(Node("leaf" + std::to_string(index) + ".prt", "LEAF-" + std::to_string(index)));
+    AsmNode* drawing = Node<AsmLeafNXDrw>("drawing.prt", "DRW");
+    AsmNode* hiddenDrawing = Node<AsmLeafNXDrw>("hidden-drawing.prt", "HDRW");
+    for (int index = 0; index < 600; ++index)
+    {
+        const double place[3] = {index * 0.5, -index * 0.25, 1000.0};
+        Link(kept, leaves[static_cast<size_t>(index) % leaves.size()], place);
+    }
+    Link(kept, drawing);
+    Link(gone, leaves.front());
+    Link(gone, hiddenDrawing);
+    Link(gone, Node("hidden.prt", "HIDDEN"));
+
+    const auto masked = [](const std::string& text)
+    {
+        std::string kept;
+        for (const std::string& line : plmxmltest::Lines(text))
+            if (line.find("time=") == std::string::npos && line.find("date=") == std::string::npos &&
+                line.find("<!-- created by") == std::string::npos)
+                kept += line + "\n";
+        return kept;
+    };
+    const auto leftOut = [this]
+    {
+        std::vector<std::string> lines;
+        for (const std::string& line : plmxmltest::Lines(Log()))
+            if (line.find("Skipping node") != std::string::npos ||
+                line.find("Resetting marker") != std::string::npos)
+                lines.push_back(line.substr(line.find('>')));
+        return lines;
+    };
+    const std::string inPlace = masked(Export());
+    const std::vector<std::string> inPlaceLines = leftOut();
+    ClearLog();
+    ZynPLMXMLExport::ResetIdCounterForTests();
+    SetOption("RoxLumenVerbosity", "Trace");
+    SetTestSwitches("EnforceDumpAsm");
+    const std::string fromCopy = masked(Export());
+    EXPECT_EQ(inPlace, fromCopy);
+    EXPECT_EQ(inPlaceLines, leftOut());
+    EXPECT_THAT(inPlace, HasSubstr("<Instance id=\"id66\" partRef=\"id3\">"));
+    EXPECT_THAT(inPlace, Not(HasSubstr("name=\"HIDDEN\"")));
+    EXPECT_THAT(inPlace, Not(HasSubstr("name=\"DRW\"")));
+    // Four nodes left out, one of them marked twice (the message on console and file).
+    EXPECT_EQ(inPlaceLines.size(), 6u);
 }
 
 TEST_F(PlmxmlWrite, DrawingsSkippedByOption)

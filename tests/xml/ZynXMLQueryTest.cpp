@@ -55,3 +55,41 @@ TEST_F(XmlQuery, NoUniqueResultWarnsWithCountAndComparator)
               std::vector<std::string>{"Query does not give a unique result (#results = 0)"});
     EXPECT_EQ(LogLines("@@ INFO    : ").front(), " ----- Comparatorlist [<AND>] with size = 1 -----");
 }
+
+// The walk from the roots gives what the path comparator finds among all entities: the same entities in
+// the same order, names compared as the match type says, nothing of that name at another depth, and an
+// entity added by hand with a delimiter in its name still found the comparator's way.
+TEST(XmlQueryAtPath, WalkFromTheRootsFindsWhatThePathComparatorFinds)
+{
+    ZynXMLReaderGeneric reader;
+    ASSERT_EQ(reader.ParseString("<X><P id=\"1\"><Q/><P id=\"n\"/></P><S><P id=\"2\"/><p id=\"3\"/><Q/></S>"
+                                 "<p id=\"4\"/><S><P id=\"5\"/></S></X>"),
+              0);
+    ZynXMLQuery query(reader.GetXMLFile());
+    const auto compared = [&](const std::string& path, int matchType)
+    {
+        ZynXMLPathComparator comparator(path, matchType, false);
+        ZynComparatorList list(&comparator, 1, 1);
+        return query.GetEntities(&list);
+    };
+    for (const char* path : {"/X/P", "/X/S/P", "/x/s/p", "/X/S", "/X", "/X/P/P", "/Y/P", "X/S/Q", "/X/S/P/Z"})
+        for (int matchType : {FULL_MATCH, FULL_MATCH_NON_CASE_SENSITIVE})
+            EXPECT_EQ(query.GetEntitiesAtPath(path, matchType), compared(path, matchType))
+                << path << " " << matchType;
+    const auto ids = [](const std::vector<ZynXMLEntity*>& entities)
+    {
+        std::string text;
+        for (const ZynXMLEntity* entity : entities)
+            text += entity->GetAttrValOrEmpty("id");
+        return text;
+    };
+    EXPECT_EQ(ids(query.GetEntitiesAtPath("/X/S/P", FULL_MATCH_NON_CASE_SENSITIVE)), "235");
+    EXPECT_EQ(ids(query.GetEntitiesAtPath("/X/P", FULL_MATCH)), "1");
+
+    ZynXMLFileGeneric* store = reader.GetXMLFile();
+    ZynXMLEntity* odd = store->NewEntity("S/P");
+    store->GetRoots().front()->AddChild(odd);
+    odd->SetFather(store->GetRoots().front());
+    store->AddEntity(odd, 0);
+    EXPECT_EQ(query.GetEntitiesAtPath("/X/S/P", FULL_MATCH), compared("/X/S/P", FULL_MATCH));
+}
