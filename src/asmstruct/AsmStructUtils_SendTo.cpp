@@ -92,7 +92,8 @@ void AsmStructUtils::AddSendtoMapping(const std::string& oldPath, const std::str
         asOld.newIsKey = same;
         asOld.newName = same ? std::string() : std::string(newName);
     }
-    s_SendtoNoCaseNames[std::string_view(oldEntry.first)] |= kOldName;
+    unsigned char& oldFlags = s_SendtoNoCaseNames[std::string_view(oldEntry.first)];
+    oldFlags |= kOldName;
     auto& newEntry = same ? oldEntry : SendtoEntry(newName);
     SendtoName& asNew = newEntry.second;
     const std::string_view knownOld = asNew.oldIsKey ? newName : std::string_view(asNew.oldName);
@@ -110,7 +111,8 @@ void AsmStructUtils::AddSendtoMapping(const std::string& oldPath, const std::str
         asNew.oldIsKey = same;
         asNew.oldName = same ? std::string() : std::string(oldName);
     }
-    s_SendtoNoCaseNames[std::string_view(newEntry.first)] |= kNewName;
+    // A name kept as it is has its flags at hand already.
+    (same ? oldFlags : s_SendtoNoCaseNames[std::string_view(newEntry.first)]) |= kNewName;
 }
 
 std::string AsmStructUtils::GetNewSendtoName(const std::string& oldName)
