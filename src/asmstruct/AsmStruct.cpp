@@ -176,8 +176,8 @@ void AsmStruct::Clear()
     std::erase_if(mConnectors,
                   [&listed](AsmConnector* connector)
                   {
-                      if (!connector || (!listed.count(connector->GetFromNode()) &&
-                                         !listed.count(connector->GetToNode())))
+                      if (!connector ||
+                          (!listed.count(connector->GetFromNode()) && !listed.count(connector->GetToNode())))
                           return false;
                       delete connector;
                       return true;

@@ -180,7 +180,8 @@ void AsmStruct::HandleRootLUProducts(AsmNode* node, int handleLU)
                 main->RemoveNode(child, 0);
             }
             else if (AsmStructUtils::NodeIsA(child, ASMNODE_TYPE_NX_PRODUCT) &&
-                     child->ExternalName() != kNoName && childless && !VisitedIds().count(std::string_view(id)) &&
+                     child->ExternalName() != kNoName && childless &&
+                     !VisitedIds().count(std::string_view(id)) &&
                      (luCount == 0 || (luCount == 1 && vxrCount > 0 && id == vxrId)))
                 AbsorbChild(node, child, link);
         }
