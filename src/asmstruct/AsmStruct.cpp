@@ -119,16 +119,42 @@ AsmStruct* AsmStruct::GetMainStruct()
 
 // --- lists and positions
 
+// Each listed node keeps the place of its first entry. The places are moved in the map rather than the map
+// built anew: a large structure would free and allocate an entry per node each time the list closes up.
 void AsmStruct::Compact() const
 {
     if (mHoles == 0)
         return;
-    mNodes.erase(std::remove(mNodes.begin(), mNodes.end(), kHole), mNodes.end());
     mHoles = 0;
-    mPositions.clear();
-    for (size_t i = 0; i < mNodes.size(); ++i)
-        if (mNodes[i])
-            mPositions.emplace(mNodes[i], i);
+    size_t placed = 0;
+    size_t kept = 0;
+    for (size_t old = 0; old < mNodes.size(); ++old)
+    {
+        AsmNode* node = mNodes[old];
+        if (node == kHole)
+            continue;
+        const size_t place = kept++;
+        mNodes[place] = node;
+        if (!node)
+            continue;
+        // A place not yet moved is the old place of one of the node's entries, never before this one; a
+        // moved place lies before this one.
+        auto [it, fresh] = mPositions.try_emplace(node, place);
+        if (fresh || it->second >= place)
+        {
+            it->second = place;
+            ++placed;
+        }
+    }
+    mNodes.resize(kept);
+    // A node that left the list without leaving the map: start afresh.
+    if (placed != mPositions.size())
+    {
+        mPositions.clear();
+        for (size_t i = 0; i < mNodes.size(); ++i)
+            if (mNodes[i])
+                mPositions.emplace(mNodes[i], i);
+    }
 }
 
 const std::vector<AsmNode*>& AsmStruct::GetNodes() const
@@ -150,8 +176,8 @@ void AsmStruct::Clear()
     std::erase_if(mConnectors,
                   [&listed](AsmConnector* connector)
                   {
-                      if (!connector || (!listed.count(connector->GetFromNode()) &&
-                                         !listed.count(connector->GetToNode())))
+                      if (!connector ||
+                          (!listed.count(connector->GetFromNode()) && !listed.count(connector->GetToNode())))
                           return false;
                       delete connector;
                       return true;

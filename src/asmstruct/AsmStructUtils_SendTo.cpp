@@ -77,6 +77,9 @@ void AsmStructUtils::AddSendtoMapping(const std::string& oldPath, const std::str
     // A new name goes in at once, a known one is checked before it is overwritten.
     auto& oldEntry = SendtoEntry(oldName);
     SendtoName& asOld = oldEntry.second;
+    // A name flagged in a role has that role in the letter-case table too: mapping it again needs no look-up
+    // there.
+    const bool flaggedOld = asOld.isOld;
     const std::string_view knownNew = asOld.newIsKey ? oldName : std::string_view(asOld.newName);
     if (asOld.isOld && knownNew != newName)
     {
@@ -92,9 +95,15 @@ void AsmStructUtils::AddSendtoMapping(const std::string& oldPath, const std::str
         asOld.newIsKey = same;
         asOld.newName = same ? std::string() : std::string(newName);
     }
-    s_SendtoNoCaseNames[std::string_view(oldEntry.first)] |= kOldName;
+    unsigned char* oldFlags = nullptr;
+    if (!flaggedOld)
+    {
+        oldFlags = &s_SendtoNoCaseNames[std::string_view(oldEntry.first)];
+        *oldFlags |= kOldName;
+    }
     auto& newEntry = same ? oldEntry : SendtoEntry(newName);
     SendtoName& asNew = newEntry.second;
+    const bool flaggedNew = asNew.isNew;
     const std::string_view knownOld = asNew.oldIsKey ? newName : std::string_view(asNew.oldName);
     if (asNew.isNew && knownOld != oldName)
     {
@@ -110,7 +119,9 @@ void AsmStructUtils::AddSendtoMapping(const std::string& oldPath, const std::str
         asNew.oldIsKey = same;
         asNew.oldName = same ? std::string() : std::string(oldName);
     }
-    s_SendtoNoCaseNames[std::string_view(newEntry.first)] |= kNewName;
+    // A name kept as it is may have its flags at hand already.
+    if (!flaggedNew)
+        (same && oldFlags ? *oldFlags : s_SendtoNoCaseNames[std::string_view(newEntry.first)]) |= kNewName;
 }
 
 std::string AsmStructUtils::GetNewSendtoName(const std::string& oldName)

@@ -11,13 +11,36 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include <algorithm>
+#include <memory_resource>
+#include <optional>
 #include <string_view>
 #include <unordered_set>
 
 namespace
 {
-// Ids of the nodes the root LU walk has met; empty outside the pass.
-std::unordered_set<std::string> gVisitedIds;
+struct IdHash
+{
+    using is_transparent = void;
+    size_t operator()(std::string_view id) const { return std::hash<std::string_view>{}(id); }
+};
+using VisitedIdSet = std::pmr::unordered_set<std::pmr::string, IdHash, std::equal_to<>>;
+// Ids of the nodes the root LU walk has met; empty outside the pass. They sit side by side in one buffer
+// that the pass gives back whole: a large structure would otherwise leave an allocation per node to free.
+std::pmr::monotonic_buffer_resource gVisitedBuffer;
+std::optional<VisitedIdSet> gVisitedIds;
+
+void ForgetVisitedIds()
+{
+    gVisitedIds.reset();
+    gVisitedBuffer.release();
+}
+
+VisitedIdSet& VisitedIds()
+{
+    if (!gVisitedIds)
+        gVisitedIds.emplace(&gVisitedBuffer);
+    return *gVisitedIds;
+}
 
 // The suffix GetSuffix gives, without a copy.
 std::string_view SuffixView(const std::string& path)
@@ -66,7 +89,7 @@ void AsmStruct::ScanForRoxLumenNodes(int handleLU)
         main->Dump(1);
     }
     // Every id starts unvisited.
-    gVisitedIds.clear();
+    ForgetVisitedIds();
     gRoxLumen.CheckDuplicateFileNames(main);
     for (AsmNode* node : GetNodes())
         if (node)
@@ -76,7 +99,7 @@ void AsmStruct::ScanForRoxLumenNodes(int handleLU)
     for (AsmNode* node : GetNodes())
         if (node)
             CompleteNodeNames(node, inFileDir);
-    gVisitedIds.clear();
+    ForgetVisitedIds();
 }
 
 void AsmStruct::CompleteNodeNames(AsmNode* node, const std::string& inFileDir)
@@ -105,7 +128,7 @@ void AsmStruct::HandleRootLUProducts(AsmNode* node, int handleLU)
     if (!node)
         return;
     AsmStruct* main = GetMainStruct();
-    gVisitedIds.insert(node->Id());
+    VisitedIds().emplace(node->Id());
     RemoveUnsupportedChildren(node);
     for (int i = 0; i < node->GetNumChildLinks(); ++i)
         if (RemoveUnsupportedChildren(node->GetChildLink(i)->GetChild()) > 0)
@@ -157,7 +180,8 @@ void AsmStruct::HandleRootLUProducts(AsmNode* node, int handleLU)
                 main->RemoveNode(child, 0);
             }
             else if (AsmStructUtils::NodeIsA(child, ASMNODE_TYPE_NX_PRODUCT) &&
-                     child->ExternalName() != kNoName && childless && !gVisitedIds.count(id) &&
+                     child->ExternalName() != kNoName && childless &&
+                     !VisitedIds().count(std::string_view(id)) &&
                      (luCount == 0 || (luCount == 1 && vxrCount > 0 && id == vxrId)))
                 AbsorbChild(node, child, link);
         }

@@ -195,9 +195,10 @@ void AsmStruct::PrepareForModelsWithUnicodeConflict()
     const char* const pass = "AsmStruct::PrepareForModelsWithUnicodeConflict";
     std::vector<AsmNode*> moves;
     bool refused = false;
+    // The suffix first: it reads one name, where the comparison reads both.
     for (AsmNode* node : GetNodes())
-        if (node->ExternalName() != node->ExternalNameNew() && HoldsMultiByteUtf8(node->ExternalName()) &&
-            AsmStructUtils::NodeIsA(node, "model", false))
+        if (AsmStructUtils::NodeIsA(node, "model", false) &&
+            node->ExternalName() != node->ExternalNameNew() && HoldsMultiByteUtf8(node->ExternalName()))
             refused |= !AsmStructPrep::PlanMove(node, moves);
     if (!refused)
         AsmStructPrep::RunMoves(moves, pass);

@@ -249,7 +249,8 @@ int AsmStruct::HasArtificialRoot()
         gRoxLumen.SevereWarning("Internal AsmStruct has an artificial root, but more than one roots");
         Dump(1);
     }
-    if (GetFirstRootNode() != mArtificialRoot)
+    // The first root is at hand; only without roots does the search itself give its message.
+    if ((roots.empty() ? GetFirstRootNode() : roots.front()) != mArtificialRoot)
     {
         gRoxLumen.SevereWarning("Internal AsmStruct has an artificial root, but it is not really the root");
         Dump(1);

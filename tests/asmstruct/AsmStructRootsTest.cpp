@@ -206,6 +206,24 @@ TEST_F(AsmStructRootsTest, AnInconsistentArtificialRootIsReportedButStillAnswere
     EXPECT_TRUE(Logged("Internal AsmStruct has an artificial root, but more than one roots"));
     EXPECT_FALSE(Logged("but it is not really the root"));
 
+    // A root listed before the top node: the top node is not really the root.
+    AsmNode* top = AsmStruct::GetArtificialRoot();
+    AsmNode* a = main->GetNodes().front();
+    AsmLink* up = a->GetFatherLink(0);
+    a->RemoveFatherLink(up, 1);
+    top->RemoveChildLink(up, 0);
+    ClearLog();
+    EXPECT_EQ(main->HasArtificialRoot(), 1);
+    EXPECT_TRUE(Logged("but it is not really the root"));
+    // No root at all: both are reported.
+    Link(top, a);
+    Link(top, main->GetNodeByExtName("Z.prt", 0, 1));
+    Link(a, top);
+    ClearLog();
+    EXPECT_EQ(main->HasArtificialRoot(), 1);
+    EXPECT_TRUE(Logged("but more than one roots"));
+    EXPECT_TRUE(Logged("but it is not really the root"));
+
     main->Clear();
     AsmStruct::SetArtificialRoot(nullptr);
     main->MarkArtificialRoot();

@@ -186,6 +186,44 @@ TEST_F(AsmStructTest, LookUpsAgreeWithAScanThroughRemovalsRenamesAndClosingUp)
     }
 }
 
+// Closing up the list moves each node's place along: a node listed twice keeps its first place, empty entries
+// stay, and a node listed again after its removal gets its place back.
+TEST_F(AsmStructTest, ClosingUpKeepsEveryNodesFirstPlace)
+{
+    std::vector<std::unique_ptr<AsmNode>> owned;
+    auto make = [&owned](const std::string& name)
+    {
+        owned.push_back(std::make_unique<AsmNode>("/d/" + name + ".prt"));
+        return owned.back().get();
+    };
+    AsmNode* x = make("x");
+    AsmNode* b = make("b");
+    AsmNode* a = make("a");
+    AsmNode* y = make("y");
+    AsmNode* c = make("c");
+    structure.SetNotOwning(true);
+    for (AsmNode* node : {x, static_cast<AsmNode*>(nullptr), b, a, y, a, c})
+        structure.AddNode(node);
+    using List = std::vector<AsmNode*>;
+    structure.RemoveNode(b, 1);
+    EXPECT_EQ(structure.GetNodes(), (List{x, nullptr, a, y, a, c}));
+    // The removal takes the first of a's two entries; y stays. The second entry is known again once the
+    // list closes up.
+    structure.RemoveNode(a, 1);
+    EXPECT_FALSE(structure.Contains(a));
+    EXPECT_EQ(structure.GetNodes(), (List{x, nullptr, y, a, c}));
+    EXPECT_TRUE(structure.Contains(a));
+    structure.RemoveNode(x, 1);
+    EXPECT_EQ(structure.GetNodes(), (List{nullptr, y, a, c}));
+    EXPECT_EQ(structure.GetNodeByExtName("a.prt", 0, 1), a);
+    structure.RemoveNode(a, 1);
+    structure.RemoveNode(y, 1);
+    EXPECT_EQ(structure.GetNodes(), (List{nullptr, c}));
+    structure.RemoveNode(c, 1);
+    EXPECT_EQ(structure.GetNodes(), (List{nullptr}));
+    EXPECT_FALSE(structure.Contains(c));
+}
+
 TEST_F(AsmStructTest, FileLookUpsSkipComponentsAndProductIdsMayIgnoreBlanks)
 {
     gRoxLumen.SetCustMode(0);

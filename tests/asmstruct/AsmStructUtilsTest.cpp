@@ -158,6 +158,35 @@ TEST_F(AsmStructUtilsTest, SendToNamesKeepOldAndNewSidesApart)
     EXPECT_TRUE(Logged("('split') this file to both >keep.prt< and >other.prt<"));
 }
 
+// A name mapped again, or met first in one role and then in the other, answers the letter-case questions
+// for every role it has taken.
+TEST_F(AsmStructUtilsTest, SendToNamesMappedAgainKeepEveryRoleRegardlessOfCase)
+{
+    AsmStructUtils::AddSendtoMapping("again_s.prt", "again_t.prt", 0);
+    AsmStructUtils::AddSendtoMapping("again_t.prt", "again_t.prt", 1);
+    AsmStructUtils::AddSendtoMapping("again_u.prt", "again_u.prt", 0);
+    AsmStructUtils::AddSendtoMapping("again_u.prt", "again_u.prt", 0);
+    AsmStructUtils::AddSendtoMapping("AGAIN_V.prt", "again_x.prt", 0);
+    AsmStructUtils::AddSendtoMapping("again_v.prt", "again_v.prt", 0);
+    AsmStructUtils::AddSendtoMapping("again_y.prt", "AGAIN_Z.prt", 0);
+    AsmStructUtils::AddSendtoMapping("again_z.prt", "again_y.prt", 1);
+    struct Case
+    {
+        const char* name;
+        int isOldNoCase;
+        int isNewNoCase;
+    };
+    const Case cases[] = {{"AGAIN_S.PRT", 1, 0}, {"AGAIN_T.PRT", 1, 1}, {"AGAIN_U.PRT", 1, 1},
+                          {"AGAIN_V.PRT", 1, 1}, {"AGAIN_X.PRT", 0, 1}, {"AGAIN_Y.PRT", 1, 1},
+                          {"AGAIN_Z.PRT", 1, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(AsmStructUtils::IsOldSendtoName(c.name, 1), c.isOldNoCase);
+        EXPECT_EQ(AsmStructUtils::IsNewSendtoName(c.name, 1), c.isNewNoCase);
+    }
+}
+
 TEST_F(AsmStructUtilsTest, NameMappingListsExistingRenamedFiles)
 {
     AsmNode* renamed = Part("old.prt", 1);
