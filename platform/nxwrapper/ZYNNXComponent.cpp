@@ -39,7 +39,8 @@ ZYNNXComponent* Adopt(ZYNNXComponent::Kind kind, ZYNNXPart* owner, ZYNNXPart* co
 
 ZYNNXComponent::ZYNNXComponent(Kind kind, ZYNNXPart* owner, ZYNNXPart* context, ZYNNXComponent* instance,
                                ZYNNXComponent* parent)
-    : mKind(kind), mOwner(owner), mContext(context), mInstance(instance), mParent(parent)
+    : mKind(kind), mOwner(owner), mContext(context), mInstance(instance), mParent(parent),
+      mData(kind == OCCURRENCE ? nullptr : std::make_unique<ZYNNXComponentData>())
 {
 }
 
@@ -79,27 +80,34 @@ ZYNNXComponent* ZYNNXComponent::LocalOccurrence()
     return mLocalOccurrence;
 }
 
-std::vector<ZYNNXComponent*> ZYNNXComponent::OccurrenceChildren()
+const std::vector<ZYNNXComponent*>& ZYNNXComponent::OccurrenceChildren()
 {
-    std::vector<ZYNNXComponent*> children;
+    static const std::vector<ZYNNXComponent*> none;
     ZYNNXPart* part = Prototype();
     if (!part || WasRemoved())
-        return children;
+        return none;
     if (mKind == INSTANCE)
         return LocalOccurrence()->OccurrenceChildren();
+    // The occurrence of an instance, once made, stays the same; so the list only changes with the part's
+    // instances (or with the part itself).
+    if (mChildrenStamp == part->InstancesStamp())
+        return mChildren;
+    mChildren.clear();
+    mChildren.reserve(part->Instances().size());
     for (ZYNNXComponent* instance : part->Instances())
     {
         if (mKind == ROOT_OCCURRENCE)
         {
-            children.push_back(instance->LocalOccurrence());
+            mChildren.push_back(instance->LocalOccurrence());
             continue;
         }
         ZYNNXComponent*& child = mChildOccurrences[instance];
         if (!child)
             child = Adopt(OCCURRENCE, part, mContext, instance, this);
-        children.push_back(child);
+        mChildren.push_back(child);
     }
-    return children;
+    mChildrenStamp = part->InstancesStamp();
+    return mChildren;
 }
 
 ZYNNXComponentList* ZYNNXComponent::GetDirectChildren()
@@ -309,12 +317,12 @@ ZYNNXTransform ZYNNXComponent::GetTransform() const
     switch (mKind)
     {
     case INSTANCE:
-        return mData.placement;
+        return mData->placement;
     case ROOT_OCCURRENCE:
         return ZYNNXTransform();
     default:
-        return mParent ? mParent->GetTransform().Compose(mInstance->mData.placement)
-                       : mInstance->mData.placement;
+        return mParent ? mParent->GetTransform().Compose(mInstance->mData->placement)
+                       : mInstance->mData->placement;
     }
 }
 
@@ -343,11 +351,11 @@ int ZYNNXComponent::SetTransform(const ZYNNXTransform& t)
             return -1;
         placement = inverse.Compose(t);
     }
-    if (instance->mData.placement.Equals(placement, 1e-12))
+    if (instance->mData->placement.Equals(placement, 1e-12))
         return 0;
     if (IsReferencedByBlockingConstraint())
         return -1;
-    instance->mData.placement = placement;
+    instance->mData->placement = placement;
     MarkOwnerModified();
     return 1;
 }
@@ -365,9 +373,9 @@ int ZYNNXComponent::ReplaceComponentCPP(ZYNNXComponent* c, const char* newPath, 
     ZYNNXPart* child = ZYNNXPart::Open(newPath, nullptr, 0, 0, 1, nullptr, 0);
     if (!child)
         return -1;
-    instance->mData.file = ZYNNXPathTools::FileName(child->FullPath());
-    instance->mData.savedDir = ZYNNXPathTools::Directory(child->FullPath());
-    instance->mData.loadFailureCause = 0;
+    instance->mData->file = ZYNNXPathTools::FileName(child->FullPath());
+    instance->mData->savedDir = ZYNNXPathTools::Directory(child->FullPath());
+    instance->mData->loadFailureCause = 0;
     instance->mPrototype = child;
     child->NoteReferencingInstance(instance);
     instance->mLoadFailureCause = 0;
@@ -474,7 +482,7 @@ const ZYNNXAttributeTable* ZYNNXComponent::AttributesForRead() const
 {
     if (mKind == ROOT_OCCURRENCE)
         return nullptr;
-    return mOverrides ? mOverrides.get() : &Source()->mData.attributes;
+    return mOverrides ? mOverrides.get() : &Source()->mData->attributes;
 }
 
 ZYNNXAttributeTable* ZYNNXComponent::AttributesForWrite(bool onOccurrence)
@@ -483,6 +491,6 @@ ZYNNXAttributeTable* ZYNNXComponent::AttributesForWrite(bool onOccurrence)
         return nullptr;
     bool deeper = mKind == OCCURRENCE && mParent && mParent->mKind != ROOT_OCCURRENCE;
     if (deeper && onOccurrence && !mOverrides)
-        mOverrides = std::make_unique<ZYNNXAttributeTable>(mInstance->mData.attributes);
-    return mOverrides ? mOverrides.get() : &Source()->mData.attributes;
+        mOverrides = std::make_unique<ZYNNXAttributeTable>(mInstance->mData->attributes);
+    return mOverrides ? mOverrides.get() : &Source()->mData->attributes;
 }

@@ -83,8 +83,8 @@ public:
     // The instance behind this component (itself for an instance; null for a root occurrence).
     ZYNNXComponent* Instance() const;
     // The instance's data (a root occurrence has empty data of its own).
-    const ZYNNXComponentData& Data() const { return Source()->mData; }
-    ZYNNXComponentData& Data() { return Source()->mData; }
+    const ZYNNXComponentData& Data() const { return *Source()->mData; }
+    ZYNNXComponentData& Data() { return *Source()->mData; }
     // The NX component name of the instance.
     const std::string& Name() const;
     // The local occurrence of an instance, made on first use.
@@ -100,8 +100,9 @@ private:
     const ZYNNXAttributeTable* AttributesForRead() const override;
     ZYNNXAttributeTable* AttributesForWrite(bool onOccurrence) override;
     ZYNNXComponent* Source() const;
-    // Occurrence children in this occurrence's context, one per live instance of its part.
-    std::vector<ZYNNXComponent*> OccurrenceChildren();
+    // Occurrence children in this occurrence's context, one per live instance of its part; kept until the
+    // part's instances change.
+    const std::vector<ZYNNXComponent*>& OccurrenceChildren();
     void CollectAll(std::vector<ZYNNXComponent*>& out, std::vector<const ZYNNXPart*>& path);
     void MarkOwnerModified();
     bool IsReferencedByBlockingConstraint() const;
@@ -112,8 +113,10 @@ private:
     ZYNNXComponent* mInstance; // occurrences: their instance
     ZYNNXComponent* mParent;   // occurrences: the parent occurrence
     std::map<ZYNNXComponent*, ZYNNXComponent*> mChildOccurrences; // by instance
-    // Instances only.
-    ZYNNXComponentData mData;
+    std::vector<ZYNNXComponent*> mChildren; // the last answer of OccurrenceChildren
+    unsigned long long mChildrenStamp = 0;  // the part's instance stamp it was made for; 0 none yet
+    // Instances and root occurrences: an occurrence reads its instance's data and holds none.
+    std::unique_ptr<ZYNNXComponentData> mData;
     ZYNNXPart* mPrototype = nullptr;
     int mLoadFailureCause = 0;
     bool mRemoved = false;

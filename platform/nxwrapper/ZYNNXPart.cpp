@@ -19,10 +19,17 @@ namespace
 {
 ZYNNXPart* sDisplayPart = nullptr;
 ZYNNXPart* sWorkPart = nullptr;
+
+// One counter for all parts, so that a stamp names one state of one part's instance list.
+unsigned long long NextInstancesStamp()
+{
+    static unsigned long long stamp = 0;
+    return ++stamp;
+}
 } // namespace
 
 ZYNNXPart::ZYNNXPart(std::string fullPath, ZYNNXPartData data)
-    : mFullPath(std::move(fullPath)), mData(std::move(data))
+    : mFullPath(std::move(fullPath)), mData(std::move(data)), mInstancesStamp(NextInstancesStamp())
 {
 }
 
@@ -317,12 +324,13 @@ void ZYNNXPart::SetWork()
 ZYNNXComponent* ZYNNXPart::AddInstance(ZYNNXComponentData data)
 {
     auto instance = std::make_unique<ZYNNXComponent>(ZYNNXComponent::INSTANCE, this, this, nullptr, nullptr);
-    instance->mData = std::move(data);
+    *instance->mData = std::move(data);
     ZYNNXComponent* raw = ZYNNXObjectManager::GetInstance().Adopt(std::move(instance));
-    mMaxComponentId = std::max(mMaxComponentId, raw->mData.id);
-    if (raw->mData.protectedFlag)
+    mMaxComponentId = std::max(mMaxComponentId, raw->mData->id);
+    if (raw->mData->protectedFlag)
         raw->SetMarker(ZYN_NXOBJECT_MARKER_PROTECTED);
     mInstances.push_back(raw);
+    mInstancesStamp = NextInstancesStamp();
     return raw;
 }
 
@@ -330,6 +338,7 @@ void ZYNNXPart::RemoveInstance(ZYNNXComponent* instance)
 {
     instance->mRemoved = true;
     std::erase(mInstances, instance);
+    mInstancesStamp = NextInstancesStamp();
     mModified = true;
 }
 

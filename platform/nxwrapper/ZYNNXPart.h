@@ -92,6 +92,8 @@ public:
     const std::string& FullPath() const { return mFullPath; }
     const ZYNNXPartData& Data() const { return mData; }
     const std::vector<ZYNNXComponent*>& Instances() const { return mInstances; }
+    // Changes whenever the list of instances changes; no two parts ever share a value.
+    unsigned long long InstancesStamp() const { return mInstancesStamp; }
     const std::vector<ZYNNXConstraint*>& Constraints() const { return mConstraints; }
     bool IsTransient() const { return mTransient; }
     bool IsModified() const { return mModified; }
@@ -139,6 +141,7 @@ private:
     bool mClosed = false;
     int mPendingTransience = -1;
     int mMaxComponentId = 0;
+    unsigned long long mInstancesStamp;
     struct ClassifyRecord
     {
         std::string cause;

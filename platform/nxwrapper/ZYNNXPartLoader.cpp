@@ -342,7 +342,7 @@ std::string ZYNNXPartLoader::FindReference(const std::string& ownerPath, const Z
 
 void ZYNNXPartLoader::ResolveOne(ZYNNXComponent* instance, std::deque<ZYNNXPart*>& loaded)
 {
-    ZYNNXComponentData& data = instance->mData;
+    ZYNNXComponentData& data = *instance->mData;
     instance->mPrototype = nullptr;
     instance->mLoadFailureCause = ZYN_NXPART_LOAD_FAILURE_NOT_BROKEN;
     if (data.loadFailureCause != 0)

@@ -58,13 +58,18 @@ AsmNode* FindChild(AsmNode* father, int childIsBBox, const std::string& childPro
             continue;
         if (!childIsBBox)
         {
-            Debug("cprodid = " + child->GetProductIdentifier());
-            if (!match && child->GetProductIdentifier() == childProdName)
+            const bool logged = ZynMDManager::DetailedLog();
+            if (logged)
+                Debug("cprodid = " + child->ProductIdentifier());
+            if (!match && child->ProductIdentifier() == childProdName)
             {
                 match = child;
                 obid = child->GetGeneralAttribute("AsmNodeGenAttr_DCMFL_OBID");
                 Debug("first child match! childObid = " + obid);
             }
+            // Past the first match only the log looks at the other children.
+            if (match && !logged)
+                break;
             continue;
         }
         if (child->GetIsLU() == 0)
@@ -86,12 +91,15 @@ AsmNode* FindChild(AsmNode* father, int childIsBBox, const std::string& childPro
 void ZynMDManager::CreateInstanceLists(AsmNode* father, int childIsProduct, int childIsBBox,
                                        const std::string& childInstName, const std::string& childProdName)
 {
-    Debug("start");
-    Debug("asmnode       = " + father->GetAddressString());
-    Debug("childInstName = " + childInstName);
-    Debug("childProdName = " + childProdName);
-    Debug(std::string("childIsProduct= ") + YesNo(childIsProduct));
-    Debug(std::string("childIsBBox   = ") + YesNo(childIsBBox));
+    if (DetailedLog())
+    {
+        Debug("start");
+        Debug("asmnode       = " + father->GetAddressString());
+        Debug("childInstName = " + childInstName);
+        Debug("childProdName = " + childProdName);
+        Debug(std::string("childIsProduct= ") + YesNo(childIsProduct));
+        Debug(std::string("childIsBBox   = ") + YesNo(childIsBBox));
+    }
     const std::string name = father->GetExternalName();
     if (father->GetIsComp())
     {

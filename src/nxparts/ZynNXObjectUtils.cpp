@@ -218,8 +218,7 @@ int ZynNXObjectUtils::CleanupProperty(ZYNNXObject* object, const std::string& na
 {
     if (!object)
         return NOTHING_DONE;
-    const auto omitted = ZynStringTools::TokenizeToSet(ZynOptionList::Text("RoxLumenOmitAttrSynch"), "; ", 0);
-    if (omitted.count(name))
+    if (IsOmittedFromSynch(name))
     {
         gRoxLumen.InfoMessage("Omit to delete the attribute >" + name + "< (as per option OmitAttrSynch)",
                               "");
@@ -236,6 +235,19 @@ int ZynNXObjectUtils::CleanupProperty(ZYNNXObject* object, const std::string& na
     }
     gRoxLumen.InfoMessage("Successfully deleted " + description, "");
     return CHANGED;
+}
+
+bool ZynNXObjectUtils::IsOmittedFromSynch(const std::string& name)
+{
+    static std::string splitText;
+    static std::map<std::string, std::string> omitted = ZynStringTools::TokenizeToSet(splitText, "; ", 0);
+    const std::string text = ZynOptionList::Text("RoxLumenOmitAttrSynch");
+    if (text != splitText)
+    {
+        omitted = ZynStringTools::TokenizeToSet(text, "; ", 0);
+        splitText = text;
+    }
+    return omitted.count(name) != 0;
 }
 
 int ZynNXObjectUtils::CleanupProperties(ZYNNXObject* object, const std::string& name)

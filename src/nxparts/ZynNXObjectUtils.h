@@ -40,6 +40,9 @@ public:
     // Takes its options from ZynNXPDMTools::GetPropertyOptions.
     static int SetProperty(ZYNNXObject* object, const std::string& name, const std::string& value);
     static int CleanupProperty(ZYNNXObject* object, const std::string& name);
+    // Whether the option RoxLumenOmitAttrSynch keeps the attribute from being set or deleted. The option's
+    // text is split again only when it has changed since the last question.
+    static bool IsOmittedFromSynch(const std::string& name);
     static int CleanupProperties(ZYNNXObject* object, const std::string& name);
     static void DumpAttributes(const std::string& title, ZYNNXObject* object,
                                const std::map<std::string, std::string>& names);

@@ -47,8 +47,7 @@ std::string CurrentValue(ZYNNXObject* object, const std::string& name, int encod
 int ZynNXPDMTools::SetMetaAttribute(ZYNNXObject* object, const std::string& name, const std::string& value,
                                     const std::string& category, int encoding)
 {
-    const auto omitted = ZynStringTools::TokenizeToSet(ZynOptionList::Text("RoxLumenOmitAttrSynch"), "; ", 0);
-    if (omitted.count(name))
+    if (ZynNXObjectUtils::IsOmittedFromSynch(name))
     {
         gRoxLumen.InfoMessage("Omit to set the attribute >" + name + "< (as per option OmitAttrSynch)", "");
         return 0;

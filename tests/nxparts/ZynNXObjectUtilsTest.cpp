@@ -115,6 +115,23 @@ TEST_F(ZynNXObjectUtilsTest, OmittedNamesAreNeverDeletedAndTheListSplitsAtSemico
     EXPECT_EQ(ZynNXObjectUtils::GetPropertyNames(part), std::set<std::string>{"KEEP_ME"});
 }
 
+// The omitted names follow the option when it changes within a run, and an emptied option omits nothing.
+TEST_F(ZynNXObjectUtilsTest, OmittedNamesFollowTheOptionWhenItChanges)
+{
+    ZYNNXPart* part = OpenNew("p.prt", "part", Attribute("A", "1") + Attribute("B", "1") + Attribute("C", "1"));
+    ASSERT_NE(part, nullptr);
+    SetOption("RoxLumenOmitAttrSynch", "A; B");
+    EXPECT_TRUE(ZynNXObjectUtils::IsOmittedFromSynch("A"));
+    EXPECT_FALSE(ZynNXObjectUtils::IsOmittedFromSynch("C"));
+    SetOption("RoxLumenOmitAttrSynch", "C");
+    EXPECT_FALSE(ZynNXObjectUtils::IsOmittedFromSynch("A"));
+    EXPECT_EQ(ZynNXObjectUtils::CleanupProperty(part, "A"), 1);
+    EXPECT_EQ(ZynNXObjectUtils::CleanupProperty(part, "C"), -2);
+    SetOption("RoxLumenOmitAttrSynch", "");
+    EXPECT_EQ(ZynNXObjectUtils::CleanupProperty(part, "C"), 1);
+    EXPECT_EQ(ZynNXObjectUtils::GetPropertyNames(part), std::set<std::string>{"B"});
+}
+
 TEST_F(ZynNXObjectUtilsTest, ListsAllPropertiesWithTypesAndCategoriesAndDumpsNamedOnes)
 {
     ZYNNXPart* part = OpenNew("p.prt", "part",

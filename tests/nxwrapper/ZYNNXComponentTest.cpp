@@ -120,6 +120,55 @@ TEST_F(ZYNNXComponentTest, DeeperOccurrencesComposePlacementsInTheTopContext)
     EXPECT_EQ(leafInTop->GetAllChildren(), nullptr);
 }
 
+// The children of an occurrence follow every change of its part's instances: an addition, a removal and a
+// replacement of the part, asked the same occurrence again after each.
+TEST_F(ZYNNXComponentTest, OccurrenceChildrenFollowEditsOfTheirPart)
+{
+    Write("leaf.prt", PartText("part"));
+    Write("other.prt", PartText("part"));
+    Write("sub.prt", PartText("product", "<Component id=\"1\" name=\"LEAF\" file=\"leaf.prt\"/>\n"));
+    Write("sub2.prt", PartText("product", "<Component id=\"1\" name=\"X\" file=\"other.prt\"/>\n"
+                                          "<Component id=\"2\" name=\"Y\" file=\"other.prt\"/>\n"
+                                          "<Component id=\"3\" name=\"Z\" file=\"other.prt\"/>\n"));
+    Write("top.prt", PartText("product", "<Component id=\"1\" name=\"SUB\" file=\"sub.prt\"/>\n"));
+    ZYNNXPart* top = ZYNNXPart::Open(Path("top.prt").c_str(), nullptr, 0, 0, 1, nullptr, 0);
+    ASSERT_NE(top, nullptr);
+    ZYNNXComponent* subInTop = top->GetRootComponent()->GetChild(4, 0);
+    ASSERT_NE(subInTop, nullptr);
+    ASSERT_EQ(subInTop->GetChildCount(4), 1);
+    ZYNNXComponent* leafInTop = subInTop->GetChild(4, 0);
+    ZYNNXPart* sub = subInTop->GetPrototype();
+
+    ZYNNXComponent* added =
+        sub->GetComponentAssembly()->AddComponent(Path("other.prt").c_str(), ZYNNXTransform(), "O", "OTHER");
+    ASSERT_NE(added, nullptr);
+    ASSERT_EQ(subInTop->GetChildCount(4), 2);
+    EXPECT_EQ(subInTop->GetChild(4, 0), leafInTop);
+    EXPECT_EQ(subInTop->GetChild(4, 1)->GetOccurrenceAsInstance(), added->GetOccurrenceAsInstance());
+    EXPECT_EQ(subInTop->GetChild(4, 1)->GetGlobalOwnerPart(), top);
+
+    ZYNNXComparator leaf;
+    leaf.SetLeftPartNameC("leaf.prt");
+    int removed = 0;
+    ASSERT_EQ(sub->GetComponentAssembly()->RemoveChildComponents(leaf, 0, removed), 0);
+    ASSERT_EQ(removed, 1);
+    ASSERT_EQ(subInTop->GetChildCount(4), 1);
+    EXPECT_EQ(subInTop->GetChild(4, 0)->GetOccurrenceAsInstance(), added->GetOccurrenceAsInstance());
+    EXPECT_EQ(subInTop->GetChild(4, 1), nullptr);
+
+    ASSERT_EQ(ZYNNXComponent::ReplaceComponentCPP(subInTop, Path("sub2.prt").c_str(), 0), 0);
+    ASSERT_EQ(subInTop->GetChildCount(4), 3);
+    ZYNNXComponentList* list = subInTop->GetDirectChildren();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count, 3);
+    for (int i = 0; i < list->count; ++i)
+    {
+        EXPECT_EQ(list->occurrences[i], subInTop->GetChild(4, i));
+        EXPECT_EQ(list->occurrences[i]->GetDirectOwnerPart()->GetRefdFileName(), "sub2.prt");
+    }
+    ZYNNXComponent::TidyChildrenList(list);
+}
+
 TEST_F(ZYNNXComponentTest, AddComponentHonoursRefsetAndTheUpdateFailOption)
 {
     Write("child.prt", PartText("part"));
