@@ -44,6 +44,11 @@ StepText StepModel::AddText(std::string_view text)
 
 std::uint32_t StepModel::InternTypeName(std::string_view upperName)
 {
+    if (typeNames.size() >= StepValue::kMaxTypeName)
+    {
+        const auto known = mTypeNameIndex.find(std::string(upperName));
+        return known == mTypeNameIndex.end() ? 0 : known->second;
+    }
     auto [it, added] = mTypeNameIndex.try_emplace(std::string(upperName), typeNames.size() + 1);
     if (added)
         typeNames.emplace_back(upperName);

@@ -29,12 +29,15 @@ struct StepText
     std::uint32_t length;
 };
 
-// One attribute value or aggregate member; 16 bytes. A value with a type name (LENGTH_MEASURE(1.)) keeps
-// the name's number in typeName and its inner value in place.
+// One attribute value or aggregate member; 12 bytes, as a large file holds millions of them. A value with
+// a type name (LENGTH_MEASURE(1.)) keeps the name's number in typeName and its inner value in place.
+#pragma pack(push, 4)
 struct StepValue
 {
+    static constexpr std::uint32_t kMaxTypeName = (1u << 24) - 1;
+
     StepValueKind kind = StepValueKind::Unset;
-    std::uint32_t typeName = 0; // 0 = untyped, else number + 1 in the model's type names
+    std::uint32_t typeName : 24 = 0; // 0 = untyped, else number + 1 in the model's type names
     union
     {
         std::int64_t integer;
@@ -46,6 +49,8 @@ struct StepValue
     };
     StepValue() : integer(0) {}
 };
+#pragma pack(pop)
+static_assert(sizeof(StepValue) == 12);
 
 // The members of one aggregate: a run in the model's member pool, so a file's many short lists cost no
 // allocation each. A list that grows where another list follows it moves to the end of the pool with room
@@ -171,6 +176,7 @@ public:
     {
         return std::string_view(texts).substr(text.offset, text.length);
     }
+    // The number + 1 of a type name; 0 once the model holds StepValue::kMaxTypeName names and this one is new.
     std::uint32_t InternTypeName(std::string_view upperName);
     std::uint32_t InternType(const std::vector<StepPart>& parts, bool complex);
     // The record type of instances created through SDAI: the named types and all their supertypes.

@@ -180,20 +180,25 @@ private:
         std::size_t from = start + (mText[start] == '+' ? 1 : 0);
         const char* first = mText.data() + from;
         const char* last = mText.data() + mPos;
+        // Parsed into locals: the value's members sit on 4-byte boundaries.
         StepValue value;
         if (!real)
         {
-            auto [end, error] = std::from_chars(first, last, value.integer);
+            std::int64_t integer = 0;
+            auto [end, error] = std::from_chars(first, last, integer);
             if (error == std::errc() && end == last)
             {
                 value.kind = StepValueKind::Integer;
+                value.integer = integer;
                 return value;
             }
         }
-        auto [end, error] = std::from_chars(first, last, value.real);
+        double number = 0;
+        auto [end, error] = std::from_chars(first, last, number);
         if (end != last || (error != std::errc() && error != std::errc::result_out_of_range))
             Fail(SC_SYNTAX_ERROR);
         value.kind = StepValueKind::Real;
+        value.real = number;
         return value;
     }
 
@@ -304,7 +309,10 @@ private:
             inner.kind = StepValueKind::Typed;
             inner.list = box;
         }
-        inner.typeName = mModel.InternTypeName(name);
+        const std::uint32_t typeName = mModel.InternTypeName(name);
+        if (typeName == 0)
+            Fail(SC_SYNTAX_ERROR); // more distinct type names than a value can number
+        inner.typeName = typeName;
         return inner;
     }
 
@@ -514,12 +522,13 @@ private:
         if (value.kind != StepValueKind::Dangling)
             return;
         CD_Key key = 0;
+        const std::uint64_t number = value.number;
         if (useDense)
-            key = value.number < dense.size() ? dense[value.number] : 0;
+            key = number < dense.size() ? dense[number] : 0;
         else
         {
-            auto it = std::lower_bound(sorted.begin(), sorted.end(), std::make_pair(value.number, CD_Key{0}));
-            if (it != sorted.end() && it->first == value.number)
+            auto it = std::lower_bound(sorted.begin(), sorted.end(), std::make_pair(number, CD_Key{0}));
+            if (it != sorted.end() && it->first == number)
                 key = it->second;
         }
         if (key == 0)

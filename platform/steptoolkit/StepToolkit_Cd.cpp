@@ -379,7 +379,10 @@ int CD_113(const CD_Key* modelKey, const CD_Key* instanceKey, const int* attribu
         return code;
     if (!typeName || !*typeName || (typePosition && *typePosition != 0))
         return CD_BAD_NAME;
-    slot->typeName = model->InternTypeName(StepStrings::Upper(typeName));
+    const std::uint32_t number = model->InternTypeName(StepStrings::Upper(typeName));
+    if (number == 0)
+        return CD_BAD_NAME;
+    slot->typeName = number;
     return 0;
 }
 
