@@ -263,38 +263,102 @@ void StepModel::InstanceTargets(const StepInstance& instance, std::vector<CD_Key
     targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
 }
 
+namespace
+{
+// The step from one referrer to the next (or from the instance to its first referrer), zigzag coded so
+// that a referrer before the instance is a small number too.
+std::uint64_t InverseStep(CD_Key from, CD_Key to)
+{
+    const std::int64_t step = static_cast<std::int64_t>(to) - static_cast<std::int64_t>(from);
+    return (static_cast<std::uint64_t>(step) << 1) ^ static_cast<std::uint64_t>(step >> 63);
+}
+
+std::size_t VarintSize(std::uint64_t value)
+{
+    std::size_t size = 1;
+    for (; value >= 0x80; value >>= 7)
+        ++size;
+    return size;
+}
+
+std::uint8_t* PutVarint(std::uint64_t value, std::uint8_t* out)
+{
+    for (; value >= 0x80; value >>= 7)
+        *out++ = static_cast<std::uint8_t>(value | 0x80);
+    *out++ = static_cast<std::uint8_t>(value);
+    return out;
+}
+
+std::uint64_t GetVarint(const std::uint8_t*& in)
+{
+    std::uint64_t value = 0;
+    for (int shift = 0;; shift += 7)
+    {
+        const std::uint8_t byte = *in++;
+        value |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
+        if (byte < 0x80)
+            return value;
+    }
+}
+} // namespace
+
 void StepModel::BuildInverse()
 {
-    // Two passes over every reference, counting per target and then filling in model order, so no list
-    // of all references is held on the way.
+    // Two passes over every reference: the first sizes each instance's list, the second fills them in
+    // model order, so no list of all references is held on the way.
+    const std::size_t count = instances.size();
     std::vector<CD_Key> targets;
-    mInverseStart.clear();
-    mInverseStart.reserve(instances.size() + 2);
-    StepPages::AdviseHuge(mInverseStart);
-    mInverseStart.assign(instances.size() + 2, 0);
-    for (const StepInstance& instance : instances)
+    std::vector<CD_Key> last(count + 1, 0);
+    std::vector<std::uint32_t> bytes(count + 1, 0);
+    const auto forEachReference = [&](auto&& visit)
     {
-        if (instance.deleted)
-            continue;
-        InstanceTargets(instance, targets);
-        for (CD_Key target : targets)
-            ++mInverseStart[target + 1];
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            if (instances[i].deleted)
+                continue;
+            InstanceTargets(instances[i], targets);
+            const auto referrer = static_cast<CD_Key>(i + 1);
+            for (CD_Key target : targets)
+                if (target != 0 && target <= count)
+                {
+                    visit(target, InverseStep(last[target] == 0 ? target : last[target], referrer));
+                    last[target] = referrer;
+                }
+        }
+    };
+    forEachReference([&](CD_Key target, std::uint64_t step)
+                     { bytes[target] += static_cast<std::uint32_t>(VarintSize(step)); });
+
+    // Each list starts with its byte count. The cursor of a list, where its next referrer goes, counts
+    // from the start of its block.
+    std::vector<std::uint32_t>& cursor = bytes;
+    mInverseBlocks.assign((count + kInverseBlock - 1) / kInverseBlock, 0);
+    std::uint64_t total = 0;
+    for (std::size_t key = 1; key <= count; ++key)
+    {
+        if ((key - 1) % kInverseBlock == 0)
+            mInverseBlocks[(key - 1) / kInverseBlock] = total;
+        total += VarintSize(bytes[key]) + bytes[key];
     }
-    for (std::size_t i = 1; i < mInverseStart.size(); ++i)
-        mInverseStart[i] += mInverseStart[i - 1];
     mInverse.clear();
-    mInverse.reserve(mInverseStart.back());
-    StepPages::AdviseHuge(mInverse);
-    mInverse.assign(mInverseStart.back(), 0);
-    std::vector<std::uint32_t> fill(mInverseStart.begin(), mInverseStart.end() - 1);
-    for (std::size_t i = 0; i < instances.size(); ++i)
+    mInverse.shrink_to_fit();
+    mInverse.resize(total);
+    const auto blockStart = [this](CD_Key key) { return mInverse.data() + mInverseBlocks[(key - 1) / kInverseBlock]; };
+    std::uint8_t* out = mInverse.data();
+    for (std::size_t key = 1; key <= count; ++key)
     {
-        if (instances[i].deleted)
-            continue;
-        InstanceTargets(instances[i], targets);
-        for (CD_Key target : targets)
-            mInverse[fill[target]++] = static_cast<CD_Key>(i + 1);
+        const std::uint32_t size = bytes[key];
+        out = PutVarint(size, out);
+        cursor[key] = static_cast<std::uint32_t>(out - blockStart(static_cast<CD_Key>(key)));
+        out += size;
     }
+    std::fill(last.begin(), last.end(), 0);
+    forEachReference(
+        [&](CD_Key target, std::uint64_t step)
+        {
+            std::uint8_t* const start = blockStart(target);
+            cursor[target] = static_cast<std::uint32_t>(PutVarint(step, start + cursor[target]) - start);
+        });
     mInverseValid = true;
 }
 
@@ -304,6 +368,23 @@ std::vector<CD_Key> StepModel::ReferencesTo(CD_Key instanceKey)
         BuildInverse();
     if (instanceKey == 0 || instanceKey > instances.size())
         return {};
-    return std::vector<CD_Key>(mInverse.begin() + mInverseStart[instanceKey],
-                               mInverse.begin() + mInverseStart[instanceKey + 1]);
+    const std::size_t index = instanceKey - 1;
+    const std::uint8_t* in = mInverse.data() + mInverseBlocks[index / kInverseBlock];
+    for (std::size_t skip = index % kInverseBlock; skip > 0; --skip)
+    {
+        const std::uint64_t size = GetVarint(in);
+        in += size;
+    }
+    const std::uint64_t size = GetVarint(in);
+    const std::uint8_t* end = in + size;
+    std::vector<CD_Key> referrers;
+    CD_Key referrer = instanceKey;
+    while (in < end)
+    {
+        const std::uint64_t step = GetVarint(in);
+        const auto delta = static_cast<std::int64_t>(step >> 1) ^ -static_cast<std::int64_t>(step & 1);
+        referrer = static_cast<CD_Key>(static_cast<std::int64_t>(referrer) + delta);
+        referrers.push_back(referrer);
+    }
+    return referrers;
 }

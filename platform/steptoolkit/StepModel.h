@@ -205,6 +205,11 @@ private:
     std::unordered_map<std::string, std::uint32_t> mTypeIndex;
     std::unordered_map<std::string, std::uint32_t> mTypeNameIndex;
     bool mInverseValid = false;
-    std::vector<std::uint32_t> mInverseStart;
-    std::vector<CD_Key> mInverse;
+    // The inverse index, packed: every instance's referrers as a byte count and then the keys as varint
+    // steps (the first relative to the instance itself); mInverseBlocks holds where the lists of each
+    // kInverseBlock instances start. Most instances have one or two referrers close by, so a reference
+    // costs about a byte instead of four, and an instance a byte instead of four.
+    static constexpr std::size_t kInverseBlock = 16;
+    std::vector<std::uint64_t> mInverseBlocks;
+    std::vector<std::uint8_t> mInverse;
 };
