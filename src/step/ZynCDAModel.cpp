@@ -3,6 +3,7 @@
 #include "ZynFileTools.h"
 #include "ZynLog.h"
 #include "ZynOptionList.h"
+#include <algorithm>
 #include <utility>
 
 namespace
@@ -28,9 +29,14 @@ ZynCDAModel::ZynCDAModel(const std::string& fileName, const std::string& modelNa
 
 ZynCDAModel::~ZynCDAModel()
 {
-    for (auto& [instance, object] : mObjMap)
+    // Deleted in instance order, as the wrappers were always released.
+    std::vector<std::pair<std::uint32_t, Obj*>> live;
+    for (const auto& [instance, object] : mObjMap)
         if (object != NoObj())
-            delete object;
+            live.emplace_back(instance, object);
+    std::sort(live.begin(), live.end());
+    for (const auto& [instance, object] : live)
+        delete object;
 }
 
 Obj* ZynCDAModel::NoObj()
@@ -80,7 +86,7 @@ void ZynCDAModel::ClearObjMap()
 
 void ZynCDAModel::SetObj(SdaiInstance instance, Obj* object)
 {
-    mObjMap[instance] = object;
+    mObjMap[instance.instance] = object;
 }
 
 void ZynCDAModel::SetStyleObj(SdaiInstance instance, P46Styitm* style)
@@ -90,7 +96,7 @@ void ZynCDAModel::SetStyleObj(SdaiInstance instance, P46Styitm* style)
 
 Obj* ZynCDAModel::FindObj(SdaiInstance instance)
 {
-    const auto found = mObjMap.find(instance);
+    const auto found = mObjMap.find(instance.instance);
     return found == mObjMap.end() ? nullptr : found->second;
 }
 

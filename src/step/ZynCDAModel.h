@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class Obj;
@@ -16,8 +17,9 @@ struct ZynInstanceNumberLess
     bool operator()(const SdaiInstance& a, const SdaiInstance& b) const { return a.instance < b.instance; }
 };
 
-// The wrapper cache of a model; a value may be the no-object marker (ZynCDAModel::NoObj).
-using ZynObjMap = std::map<SdaiInstance, Obj*, ZynInstanceNumberLess>;
+// The wrapper cache of a model, by instance number; a value may be the no-object marker
+// (ZynCDAModel::NoObj). Hashed: a large assembly's read leaves hundreds of thousands of entries.
+using ZynObjMap = std::unordered_map<std::uint32_t, Obj*>;
 using ZynStyleObjMap = std::map<SdaiInstance, P46Styitm*, ZynInstanceNumberLess>;
 
 // One SDAI model of the toolkit's store: its identifier and names, the file it came from or goes to, the
