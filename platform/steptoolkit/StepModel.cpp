@@ -166,10 +166,21 @@ StepInstance* StepModel::FindHeader(CD_Key headerKey)
     return &header[position - 1];
 }
 
+void StepModel::SetNumber(StepInstance& instance, CD_Key key, std::uint64_t number)
+{
+    if (number < StepInstance::kLongNumber)
+    {
+        instance.number = static_cast<std::uint32_t>(number);
+        return;
+    }
+    instance.number = StepInstance::kLongNumber;
+    longNumbers[key] = number;
+}
+
 CD_Key StepModel::AddInstance(std::uint32_t type, std::uint64_t number)
 {
     StepInstance instance;
-    instance.number = number;
+    SetNumber(instance, static_cast<CD_Key>(instances.size() + 1), number);
     instance.type = type;
     instance.first = static_cast<std::uint32_t>(attrs.size());
     const StepRecordType& record = types[type];

@@ -129,15 +129,18 @@ struct StepRecordType
     bool IsKnown() const;
 };
 
-// 16 bytes: a large file holds millions of these.
+// 12 bytes: a large file holds millions of these.
 struct StepInstance
 {
-    std::uint64_t number = 0;    // the ISO 10303-21 instance number
+    // The number of an instance whose ISO 10303-21 number does not fit in 32 bits: the model keeps it.
+    static constexpr std::uint32_t kLongNumber = 0xFFFFFFFFu;
+
     std::uint32_t first = 0;     // first attribute in the model's attribute pool
     std::uint32_t type : 31 = 0; // record type of the model
     std::uint32_t deleted : 1 = 0;
+    std::uint32_t number = 0; // the ISO 10303-21 instance number, or kLongNumber (StepModel::NumberOf)
 };
-static_assert(sizeof(StepInstance) == 16);
+static_assert(sizeof(StepInstance) == 12);
 
 class StepModel
 {
@@ -165,6 +168,8 @@ public:
     std::vector<StepRecordType> types;
     std::vector<std::string> typeNames;
     std::uint64_t maxNumber = 0;
+    // The ISO 10303-21 numbers beyond 32 bits, by instance key; few files have any.
+    std::unordered_map<CD_Key, std::uint64_t> longNumbers;
     // Instance head values, set for few instances if any.
     std::unordered_map<CD_Key, std::int32_t> heads;
 
@@ -187,6 +192,15 @@ public:
     StepInstance* Find(CD_Key instanceKey);
     StepInstance* FindHeader(CD_Key headerKey);
     CD_Key AddInstance(std::uint32_t type, std::uint64_t number);
+    // The ISO 10303-21 number of an instance of the model (0 for header instances).
+    std::uint64_t NumberOf(const StepInstance& instance) const
+    {
+        if (instance.number != StepInstance::kLongNumber)
+            return instance.number;
+        return longNumbers.at(static_cast<CD_Key>(&instance - instances.data() + 1));
+    }
+    // Gives the instance that will have the key its number.
+    void SetNumber(StepInstance& instance, CD_Key key, std::uint64_t number);
     StepValue* Attrs(const StepInstance& instance) { return attrs.data() + instance.first; }
     const StepRecordType& TypeOf(const StepInstance& instance) const { return types[instance.type]; }
     std::uint32_t AddList(StepAggrKind kind);

@@ -388,7 +388,8 @@ private:
 
         std::uint32_t type = RecordType(complex, headerSection);
         StepInstance instance;
-        instance.number = number;
+        if (!headerSection)
+            mModel.SetNumber(instance, static_cast<CD_Key>(mModel.instances.size() + 1), number);
         instance.type = type;
         instance.first = static_cast<std::uint32_t>(mModel.attrs.size());
         StepPages::Reserve(mModel.attrs, mStack.size());
@@ -551,15 +552,16 @@ private:
             dense.assign(static_cast<std::size_t>(mModel.maxNumber) + 1, 0);
             for (std::size_t i = 0; i < instances.size(); ++i)
             {
-                if (dense[instances[i].number] != 0)
+                const std::uint64_t number = mModel.NumberOf(instances[i]);
+                if (dense[number] != 0)
                     return SC_SYNTAX_ERROR; // one number defined twice
-                dense[instances[i].number] = static_cast<CD_Key>(i + 1);
+                dense[number] = static_cast<CD_Key>(i + 1);
             }
         }
         else
         {
             for (std::size_t i = 0; i < instances.size(); ++i)
-                sorted.emplace_back(instances[i].number, static_cast<CD_Key>(i + 1));
+                sorted.emplace_back(mModel.NumberOf(instances[i]), static_cast<CD_Key>(i + 1));
             std::sort(sorted.begin(), sorted.end());
             for (std::size_t i = 1; i < sorted.size(); ++i)
                 if (sorted[i].first == sorted[i - 1].first)

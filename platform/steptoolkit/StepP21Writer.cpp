@@ -60,7 +60,7 @@ public:
             if (instance.deleted)
                 continue;
             mOut += '#';
-            AppendNumber(instance.number);
+            AppendNumber(mModel.NumberOf(instance));
             mOut += '=';
             Data(instance);
             mOut += ";\n";
@@ -265,7 +265,7 @@ private:
                 break;
             }
             mOut += '#';
-            AppendNumber(target->number);
+            AppendNumber(mModel.NumberOf(*target));
             break;
         }
         case StepValueKind::Dangling:

@@ -296,7 +296,7 @@ int CD_071(const CD_Key* modelKey, const CD_Key* instanceKey, char* headName, ch
     if (int code = InstanceOf(*model, instanceKey, instance))
         return code;
     bool header = (*instanceKey & StepModel::kHeaderBit) != 0;
-    CopyText(header ? std::string() : "#" + std::to_string(instance->number), headName);
+    CopyText(header ? std::string() : "#" + std::to_string(model->NumberOf(*instance)), headName);
     CopyText(EntityText(*model, *instance), entityName);
     CopyText("", text);
     return 0;
