@@ -3,7 +3,6 @@
 #include "ZynFileTools.h"
 #include "ZynLog.h"
 #include "ZynOptionList.h"
-#include <algorithm>
 #include <utility>
 
 namespace
@@ -29,14 +28,9 @@ ZynCDAModel::ZynCDAModel(const std::string& fileName, const std::string& modelNa
 
 ZynCDAModel::~ZynCDAModel()
 {
-    // Deleted in instance order, as the wrappers were always released.
-    std::vector<std::pair<std::uint32_t, Obj*>> live;
-    for (const auto& [instance, object] : mObjMap)
+    for (const auto& [instance, object] : mObjMap.Entries())
         if (object != NoObj())
-            live.emplace_back(instance, object);
-    std::sort(live.begin(), live.end());
-    for (const auto& [instance, object] : live)
-        delete object;
+            delete object;
 }
 
 Obj* ZynCDAModel::NoObj()
@@ -81,12 +75,12 @@ std::string ZynCDAModel::GetRepositoryName()
 
 void ZynCDAModel::ClearObjMap()
 {
-    mObjMap.clear();
+    mObjMap.Clear();
 }
 
 void ZynCDAModel::SetObj(SdaiInstance instance, Obj* object)
 {
-    mObjMap[instance.instance] = object;
+    mObjMap.Set(instance.instance, object);
 }
 
 void ZynCDAModel::SetStyleObj(SdaiInstance instance, P46Styitm* style)
@@ -96,8 +90,7 @@ void ZynCDAModel::SetStyleObj(SdaiInstance instance, P46Styitm* style)
 
 Obj* ZynCDAModel::FindObj(SdaiInstance instance)
 {
-    const auto found = mObjMap.find(instance.instance);
-    return found == mObjMap.end() ? nullptr : found->second;
+    return mObjMap.Find(instance.instance);
 }
 
 P46Styitm* ZynCDAModel::FindStyleObj(SdaiInstance instance)
