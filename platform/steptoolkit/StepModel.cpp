@@ -37,8 +37,12 @@ bool StepRecordType::IsKnown() const
 
 StepText StepModel::AddText(std::string_view text)
 {
+    if (!text.empty() && text.size() == mLastText.length && Text(mLastText) == text)
+        return mLastText;
     StepText result{static_cast<std::uint32_t>(texts.size()), static_cast<std::uint32_t>(text.size())};
     texts.append(text);
+    if (!text.empty())
+        mLastText = result;
     return result;
 }
 

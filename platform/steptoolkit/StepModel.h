@@ -175,7 +175,8 @@ public:
 
     static constexpr CD_Key kHeaderBit = 0x80000000u;
 
-    // Texts, type names and record types.
+    // Texts, type names and record types. A text equal to the last one added shares its bytes: a record
+    // often repeats a string (an id as the name).
     StepText AddText(std::string_view text);
     std::string_view Text(StepText text) const
     {
@@ -216,6 +217,7 @@ private:
     void InstanceTargets(const StepInstance& instance, std::vector<CD_Key>& targets) const;
     bool ValueRefers(const StepValue& value, std::vector<CD_Key>& targets, int depth) const;
 
+    StepText mLastText{0, 0};
     std::unordered_map<std::string, std::uint32_t> mTypeIndex;
     std::unordered_map<std::string, std::uint32_t> mTypeNameIndex;
     bool mInverseValid = false;

@@ -254,3 +254,37 @@ TEST_F(StepToolkitTest, InstanceNumbersOfEveryWidthAreKept)
     for (const std::string& line : lines)
         EXPECT_NE(written.find(line + "\n"), std::string::npos) << line << "\n" << written;
 }
+
+// Repeated strings of a record share their bytes in the model, yet each attribute keeps its own value when
+// one of them is put anew.
+TEST_F(StepToolkitTest, RepeatedStringsStayApartWhenOneIsPut)
+{
+    SdaiModel model;
+    ASSERT_EQ(ReadText("ISO-10303-21;HEADER;FILE_DESCRIPTION((''),'2;1');FILE_NAME('','',(''),(''),'','','');"
+                       "FILE_SCHEMA(('AUTOMOTIVE_DESIGN'));ENDSEC;DATA;\n"
+                       "#1=PRODUCT('same','same','',());\n"
+                       "#2=PRODUCT('same','\\X\\E4','\\X2\\00E4\\X0\\',());\n"
+                       "#3=PRODUCT('same','abcd','',());\n"
+                       "ENDSEC;END-ISO-10303-21;\n",
+                       &model),
+              0);
+    CD_Key modelKey = 0;
+    CD_SplitId(model, &modelKey, nullptr);
+    sdaiPutAttrBN(CD_JoinId(modelKey, 1), "name", sdaiSTRING, "other");
+    sdaiPutAttrBN(CD_JoinId(modelKey, 2), "id", sdaiSTRING, "same");
+    sdaiPutAttrBN(CD_JoinId(modelKey, 2), "description", sdaiSTRING, "b");
+    ASSERT_EQ(sdaiErrorQuery(), 0);
+    char* text = nullptr;
+    ASSERT_NE(sdaiGetAttrBN(CD_JoinId(modelKey, 1), "id", sdaiSTRING, &text), nullptr);
+    EXPECT_STREQ(text, "same");
+    ASSERT_NE(sdaiGetAttrBN(CD_JoinId(modelKey, 2), "name", sdaiSTRING, &text), nullptr);
+    EXPECT_STREQ(text, "\u00e4");
+    ASSERT_NE(sdaiGetAttrBN(CD_JoinId(modelKey, 3), "name", sdaiSTRING, &text), nullptr);
+    EXPECT_STREQ(text, "abcd") << "a text of the same length is not the same text";
+    const std::string path = temp.File("repeated.stp");
+    ASSERT_EQ(WriteModel(model, path), 0);
+    const std::string written = FileText(path);
+    for (const char* line :
+         {"#1=PRODUCT('same','other','',());", "#2=PRODUCT('same','\\X2\\00E4\\X0\\','b',());"})
+        EXPECT_NE(written.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << written;
+}
