@@ -203,30 +203,31 @@ CD_Key StepModel::AddInstance(std::uint32_t type, std::uint64_t number)
 std::uint32_t StepModel::AddList(StepAggrKind kind)
 {
     StepPages::Reserve(lists, 1);
-    lists.push_back(StepList{StepMembers(members, kind)});
+    lists.push_back(StepList{static_cast<std::uint32_t>(members.size()), 0, 0, kind});
     return static_cast<std::uint32_t>(lists.size() - 1);
 }
 
 void StepMembers::Grow(std::uint32_t more)
 {
-    if (mCount + more <= mRoom)
+    StepList& list = *mList;
+    if (list.count + more <= list.room)
         return;
-    const std::uint32_t room = std::max(mCount + more, 2 * mRoom);
-    if (mFirst + mRoom == mPool->size())
+    const std::uint32_t room = std::max(list.count + more, 2 * list.room);
+    if (list.first + list.room == mPool->size())
     {
         // The last run of the pool grows in place.
-        StepPages::Reserve(*mPool, room - mRoom);
-        mPool->resize(mFirst + room);
+        StepPages::Reserve(*mPool, room - list.room);
+        mPool->resize(list.first + room);
     }
     else
     {
         const std::size_t first = mPool->size();
         StepPages::Reserve(*mPool, room);
         mPool->resize(first + room);
-        std::copy_n(mPool->begin() + mFirst, mCount, mPool->begin() + static_cast<std::ptrdiff_t>(first));
-        mFirst = static_cast<std::uint32_t>(first);
+        std::copy_n(mPool->begin() + list.first, list.count, mPool->begin() + static_cast<std::ptrdiff_t>(first));
+        list.first = static_cast<std::uint32_t>(first);
     }
-    mRoom = room;
+    list.room = room;
 }
 
 void StepMembers::insert(const StepValue* at, const StepValue& value)
@@ -236,19 +237,19 @@ void StepMembers::insert(const StepValue* at, const StepValue& value)
     const StepValue copy = value;
     Grow(1);
     StepValue* members = begin();
-    std::move_backward(members + position, members + mCount, members + mCount + 1);
+    std::move_backward(members + position, members + mList->count, members + mList->count + 1);
     members[position] = copy;
-    ++mCount;
+    ++mList->count;
 }
 
 void StepMembers::assign(const StepValue* first, const StepValue* last)
 {
     // A fresh list read from a file sits at the end of the pool and takes exactly its room there.
     const auto count = static_cast<std::uint32_t>(last - first);
-    mCount = 0;
+    mList->count = 0;
     Grow(count);
     std::copy(first, last, begin());
-    mCount = count;
+    mList->count = count;
 }
 
 bool StepModel::ValueRefers(const StepValue& value, std::vector<CD_Key>& targets, int depth) const
@@ -261,7 +262,7 @@ bool StepModel::ValueRefers(const StepValue& value, std::vector<CD_Key>& targets
     if ((value.kind == StepValueKind::List || value.kind == StepValueKind::Typed) && depth < 64)
     {
         bool any = false;
-        for (const StepValue& member : lists[value.list].values)
+        for (const StepValue& member : Members(value.list))
             any = ValueRefers(member, targets, depth + 1) || any;
         return any;
     }

@@ -3,6 +3,7 @@
 #include "StepToolkit.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -52,24 +53,32 @@ struct StepValue
 #pragma pack(pop)
 static_assert(sizeof(StepValue) == 12);
 
-// The members of one aggregate: a run in the model's member pool, so a file's many short lists cost no
-// allocation each. A list that grows where another list follows it moves to the end of the pool with room
-// to spare. Pointers to members stay valid until a list of the model grows.
+// Where the members of one aggregate sit: a run in the model's member pool, so a file's many short lists
+// cost no allocation each. 16 bytes.
+struct StepList
+{
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+    std::uint32_t room = 0;
+    StepAggrKind kind = StepAggrKind::List;
+};
+static_assert(sizeof(StepList) == 16);
+
+// The members of one aggregate, seen through its run in the pool. A list that grows where another list
+// follows it moves to the end of the pool with room to spare. Pointers to members, and the view itself,
+// stay valid until a list of the model grows or is added.
 class StepMembers
 {
 public:
-    StepMembers(std::vector<StepValue>& pool, StepAggrKind kind)
-        : mPool(&pool), mFirst(static_cast<std::uint32_t>(pool.size())), mKind(kind)
-    {
-    }
+    StepMembers(std::vector<StepValue>& pool, StepList& list) : mPool(&pool), mList(&list) {}
 
-    StepAggrKind Kind() const { return mKind; }
-    std::size_t size() const { return mCount; }
-    bool empty() const { return mCount == 0; }
-    StepValue* begin() { return mPool->data() + mFirst; }
-    StepValue* end() { return begin() + mCount; }
-    const StepValue* begin() const { return mPool->data() + mFirst; }
-    const StepValue* end() const { return begin() + mCount; }
+    StepAggrKind Kind() const { return mList->kind; }
+    std::size_t size() const { return mList->count; }
+    bool empty() const { return mList->count == 0; }
+    StepValue* begin() { return mPool->data() + mList->first; }
+    StepValue* end() { return begin() + mList->count; }
+    const StepValue* begin() const { return mPool->data() + mList->first; }
+    const StepValue* end() const { return begin() + mList->count; }
     StepValue& operator[](std::size_t i) { return begin()[i]; }
     const StepValue& operator[](std::size_t i) const { return begin()[i]; }
 
@@ -83,18 +92,8 @@ private:
     void Grow(std::uint32_t more);
 
     std::vector<StepValue>* mPool;
-    std::uint32_t mFirst = 0;
-    std::uint32_t mCount = 0;
-    std::uint32_t mRoom = 0;
-    StepAggrKind mKind;
+    StepList* mList;
 };
-
-struct StepList
-{
-    StepMembers values;
-    StepAggrKind Kind() const { return values.Kind(); }
-};
-static_assert(sizeof(StepList) == 24);
 
 // Where an attribute of a record type sits.
 struct StepSlot
@@ -205,7 +204,11 @@ public:
     StepValue* Attrs(const StepInstance& instance) { return attrs.data() + instance.first; }
     const StepRecordType& TypeOf(const StepInstance& instance) const { return types[instance.type]; }
     std::uint32_t AddList(StepAggrKind kind);
-    StepMembers& Members(std::uint32_t list) { return lists[list].values; }
+    StepMembers Members(std::uint32_t list) { return StepMembers(members, lists[list]); }
+    std::span<const StepValue> Members(std::uint32_t list) const
+    {
+        return std::span<const StepValue>(members.data() + lists[list].first, lists[list].count);
+    }
 
     // Instances that reference the instance through any attribute or aggregate member, in model order.
     std::vector<CD_Key> ReferencesTo(CD_Key instanceKey);

@@ -633,9 +633,11 @@ int StepP21Reader::Read(std::string_view text, StepModel& model)
             if (type.parts[0].name != "FILE_SCHEMA" || type.attrCount == 0)
                 continue;
             const StepValue& names = model.attrs[header.first];
-            if (names.kind == StepValueKind::List && !model.lists[names.list].values.empty() &&
-                model.lists[names.list].values[0].kind == StepValueKind::String)
-                model.schema = std::string(model.Text(model.lists[names.list].values[0].text));
+            if (names.kind != StepValueKind::List)
+                continue;
+            const StepMembers identifiers = model.Members(names.list);
+            if (!identifiers.empty() && identifiers[0].kind == StepValueKind::String)
+                model.schema = std::string(model.Text(identifiers[0].text));
         }
         model.Changed();
         StepPages::ReleaseSpare(model.instances);

@@ -275,7 +275,7 @@ private:
         case StepValueKind::List:
         {
             mOut += '(';
-            const StepMembers& members = mModel.lists[value.list].values;
+            const StepMembers members = mModel.Members(value.list);
             for (std::size_t i = 0; i < members.size(); ++i)
             {
                 if (i)
@@ -293,7 +293,7 @@ private:
         }
         case StepValueKind::Typed:
         {
-            const StepMembers& members = mModel.lists[value.list].values;
+            const StepMembers members = mModel.Members(value.list);
             if (members.empty())
                 mOut += '$';
             else

@@ -409,7 +409,7 @@ int CD_134(const CD_Key* modelKey, const CD_Key* instanceKey, const int* attribu
         return code;
     if (slot->kind != StepValueKind::List)
         return CD_NOT_LIST;
-    StepMembers& members = model->Members(slot->list);
+    StepMembers members = model->Members(slot->list);
     if (!element || *element < 1 || static_cast<std::size_t>(*element) > members.size() + 1)
         return CD_BAD_POSITION;
     StepValue text;

@@ -50,7 +50,7 @@ std::string Show(const StepModel& model, const StepValue& value)
     case StepValueKind::Typed:
     {
         std::string text = type + "(";
-        for (const StepValue& member : model.lists[value.list].values)
+        for (const StepValue& member : model.Members(value.list))
             text += Show(model, member) + ",";
         return text + ")";
     }
