@@ -37,13 +37,22 @@ bool StepRecordType::IsKnown() const
 
 StepText StepModel::AddText(std::string_view text)
 {
+    if (!text.empty() && text.size() == mLastText.length && Text(mLastText) == text)
+        return mLastText;
     StepText result{static_cast<std::uint32_t>(texts.size()), static_cast<std::uint32_t>(text.size())};
     texts.append(text);
+    if (!text.empty())
+        mLastText = result;
     return result;
 }
 
 std::uint32_t StepModel::InternTypeName(std::string_view upperName)
 {
+    if (typeNames.size() >= StepValue::kMaxTypeName)
+    {
+        const auto known = mTypeNameIndex.find(std::string(upperName));
+        return known == mTypeNameIndex.end() ? 0 : known->second;
+    }
     auto [it, added] = mTypeNameIndex.try_emplace(std::string(upperName), typeNames.size() + 1);
     if (added)
         typeNames.emplace_back(upperName);
@@ -161,10 +170,21 @@ StepInstance* StepModel::FindHeader(CD_Key headerKey)
     return &header[position - 1];
 }
 
+void StepModel::SetNumber(StepInstance& instance, CD_Key key, std::uint64_t number)
+{
+    if (number < StepInstance::kLongNumber)
+    {
+        instance.number = static_cast<std::uint32_t>(number);
+        return;
+    }
+    instance.number = StepInstance::kLongNumber;
+    longNumbers[key] = number;
+}
+
 CD_Key StepModel::AddInstance(std::uint32_t type, std::uint64_t number)
 {
     StepInstance instance;
-    instance.number = number;
+    SetNumber(instance, static_cast<CD_Key>(instances.size() + 1), number);
     instance.type = type;
     instance.first = static_cast<std::uint32_t>(attrs.size());
     const StepRecordType& record = types[type];
@@ -183,30 +203,31 @@ CD_Key StepModel::AddInstance(std::uint32_t type, std::uint64_t number)
 std::uint32_t StepModel::AddList(StepAggrKind kind)
 {
     StepPages::Reserve(lists, 1);
-    lists.push_back(StepList{StepMembers(members, kind)});
+    lists.push_back(StepList{static_cast<std::uint32_t>(members.size()), 0, 0, kind});
     return static_cast<std::uint32_t>(lists.size() - 1);
 }
 
 void StepMembers::Grow(std::uint32_t more)
 {
-    if (mCount + more <= mRoom)
+    StepList& list = *mList;
+    if (list.count + more <= list.room)
         return;
-    const std::uint32_t room = std::max(mCount + more, 2 * mRoom);
-    if (mFirst + mRoom == mPool->size())
+    const std::uint32_t room = std::max(list.count + more, 2 * list.room);
+    if (list.first + list.room == mPool->size())
     {
         // The last run of the pool grows in place.
-        StepPages::Reserve(*mPool, room - mRoom);
-        mPool->resize(mFirst + room);
+        StepPages::Reserve(*mPool, room - list.room);
+        mPool->resize(list.first + room);
     }
     else
     {
         const std::size_t first = mPool->size();
         StepPages::Reserve(*mPool, room);
         mPool->resize(first + room);
-        std::copy_n(mPool->begin() + mFirst, mCount, mPool->begin() + static_cast<std::ptrdiff_t>(first));
-        mFirst = static_cast<std::uint32_t>(first);
+        std::copy_n(mPool->begin() + list.first, list.count, mPool->begin() + static_cast<std::ptrdiff_t>(first));
+        list.first = static_cast<std::uint32_t>(first);
     }
-    mRoom = room;
+    list.room = room;
 }
 
 void StepMembers::insert(const StepValue* at, const StepValue& value)
@@ -216,19 +237,19 @@ void StepMembers::insert(const StepValue* at, const StepValue& value)
     const StepValue copy = value;
     Grow(1);
     StepValue* members = begin();
-    std::move_backward(members + position, members + mCount, members + mCount + 1);
+    std::move_backward(members + position, members + mList->count, members + mList->count + 1);
     members[position] = copy;
-    ++mCount;
+    ++mList->count;
 }
 
 void StepMembers::assign(const StepValue* first, const StepValue* last)
 {
     // A fresh list read from a file sits at the end of the pool and takes exactly its room there.
     const auto count = static_cast<std::uint32_t>(last - first);
-    mCount = 0;
+    mList->count = 0;
     Grow(count);
     std::copy(first, last, begin());
-    mCount = count;
+    mList->count = count;
 }
 
 bool StepModel::ValueRefers(const StepValue& value, std::vector<CD_Key>& targets, int depth) const
@@ -241,7 +262,7 @@ bool StepModel::ValueRefers(const StepValue& value, std::vector<CD_Key>& targets
     if ((value.kind == StepValueKind::List || value.kind == StepValueKind::Typed) && depth < 64)
     {
         bool any = false;
-        for (const StepValue& member : lists[value.list].values)
+        for (const StepValue& member : Members(value.list))
             any = ValueRefers(member, targets, depth + 1) || any;
         return any;
     }
@@ -258,38 +279,102 @@ void StepModel::InstanceTargets(const StepInstance& instance, std::vector<CD_Key
     targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
 }
 
+namespace
+{
+// The step from one referrer to the next (or from the instance to its first referrer), zigzag coded so
+// that a referrer before the instance is a small number too.
+std::uint64_t InverseStep(CD_Key from, CD_Key to)
+{
+    const std::int64_t step = static_cast<std::int64_t>(to) - static_cast<std::int64_t>(from);
+    return (static_cast<std::uint64_t>(step) << 1) ^ static_cast<std::uint64_t>(step >> 63);
+}
+
+std::size_t VarintSize(std::uint64_t value)
+{
+    std::size_t size = 1;
+    for (; value >= 0x80; value >>= 7)
+        ++size;
+    return size;
+}
+
+std::uint8_t* PutVarint(std::uint64_t value, std::uint8_t* out)
+{
+    for (; value >= 0x80; value >>= 7)
+        *out++ = static_cast<std::uint8_t>(value | 0x80);
+    *out++ = static_cast<std::uint8_t>(value);
+    return out;
+}
+
+std::uint64_t GetVarint(const std::uint8_t*& in)
+{
+    std::uint64_t value = 0;
+    for (int shift = 0;; shift += 7)
+    {
+        const std::uint8_t byte = *in++;
+        value |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
+        if (byte < 0x80)
+            return value;
+    }
+}
+} // namespace
+
 void StepModel::BuildInverse()
 {
-    // Two passes over every reference, counting per target and then filling in model order, so no list
-    // of all references is held on the way.
+    // Two passes over every reference: the first sizes each instance's list, the second fills them in
+    // model order, so no list of all references is held on the way.
+    const std::size_t count = instances.size();
     std::vector<CD_Key> targets;
-    mInverseStart.clear();
-    mInverseStart.reserve(instances.size() + 2);
-    StepPages::AdviseHuge(mInverseStart);
-    mInverseStart.assign(instances.size() + 2, 0);
-    for (const StepInstance& instance : instances)
+    std::vector<CD_Key> last(count + 1, 0);
+    std::vector<std::uint32_t> bytes(count + 1, 0);
+    const auto forEachReference = [&](auto&& visit)
     {
-        if (instance.deleted)
-            continue;
-        InstanceTargets(instance, targets);
-        for (CD_Key target : targets)
-            ++mInverseStart[target + 1];
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            if (instances[i].deleted)
+                continue;
+            InstanceTargets(instances[i], targets);
+            const auto referrer = static_cast<CD_Key>(i + 1);
+            for (CD_Key target : targets)
+                if (target != 0 && target <= count)
+                {
+                    visit(target, InverseStep(last[target] == 0 ? target : last[target], referrer));
+                    last[target] = referrer;
+                }
+        }
+    };
+    forEachReference([&](CD_Key target, std::uint64_t step)
+                     { bytes[target] += static_cast<std::uint32_t>(VarintSize(step)); });
+
+    // Each list starts with its byte count. The cursor of a list, where its next referrer goes, counts
+    // from the start of its block.
+    std::vector<std::uint32_t>& cursor = bytes;
+    mInverseBlocks.assign((count + kInverseBlock - 1) / kInverseBlock, 0);
+    std::uint64_t total = 0;
+    for (std::size_t key = 1; key <= count; ++key)
+    {
+        if ((key - 1) % kInverseBlock == 0)
+            mInverseBlocks[(key - 1) / kInverseBlock] = total;
+        total += VarintSize(bytes[key]) + bytes[key];
     }
-    for (std::size_t i = 1; i < mInverseStart.size(); ++i)
-        mInverseStart[i] += mInverseStart[i - 1];
     mInverse.clear();
-    mInverse.reserve(mInverseStart.back());
-    StepPages::AdviseHuge(mInverse);
-    mInverse.assign(mInverseStart.back(), 0);
-    std::vector<std::uint32_t> fill(mInverseStart.begin(), mInverseStart.end() - 1);
-    for (std::size_t i = 0; i < instances.size(); ++i)
+    mInverse.shrink_to_fit();
+    mInverse.resize(total);
+    const auto blockStart = [this](CD_Key key) { return mInverse.data() + mInverseBlocks[(key - 1) / kInverseBlock]; };
+    std::uint8_t* out = mInverse.data();
+    for (std::size_t key = 1; key <= count; ++key)
     {
-        if (instances[i].deleted)
-            continue;
-        InstanceTargets(instances[i], targets);
-        for (CD_Key target : targets)
-            mInverse[fill[target]++] = static_cast<CD_Key>(i + 1);
+        const std::uint32_t size = bytes[key];
+        out = PutVarint(size, out);
+        cursor[key] = static_cast<std::uint32_t>(out - blockStart(static_cast<CD_Key>(key)));
+        out += size;
     }
+    std::fill(last.begin(), last.end(), 0);
+    forEachReference(
+        [&](CD_Key target, std::uint64_t step)
+        {
+            std::uint8_t* const start = blockStart(target);
+            cursor[target] = static_cast<std::uint32_t>(PutVarint(step, start + cursor[target]) - start);
+        });
     mInverseValid = true;
 }
 
@@ -299,6 +384,23 @@ std::vector<CD_Key> StepModel::ReferencesTo(CD_Key instanceKey)
         BuildInverse();
     if (instanceKey == 0 || instanceKey > instances.size())
         return {};
-    return std::vector<CD_Key>(mInverse.begin() + mInverseStart[instanceKey],
-                               mInverse.begin() + mInverseStart[instanceKey + 1]);
+    const std::size_t index = instanceKey - 1;
+    const std::uint8_t* in = mInverse.data() + mInverseBlocks[index / kInverseBlock];
+    for (std::size_t skip = index % kInverseBlock; skip > 0; --skip)
+    {
+        const std::uint64_t size = GetVarint(in);
+        in += size;
+    }
+    const std::uint64_t size = GetVarint(in);
+    const std::uint8_t* end = in + size;
+    std::vector<CD_Key> referrers;
+    CD_Key referrer = instanceKey;
+    while (in < end)
+    {
+        const std::uint64_t step = GetVarint(in);
+        const auto delta = static_cast<std::int64_t>(step >> 1) ^ -static_cast<std::int64_t>(step & 1);
+        referrer = static_cast<CD_Key>(static_cast<std::int64_t>(referrer) + delta);
+        referrers.push_back(referrer);
+    }
+    return referrers;
 }

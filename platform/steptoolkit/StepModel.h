@@ -3,6 +3,7 @@
 #include "StepToolkit.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -29,12 +30,15 @@ struct StepText
     std::uint32_t length;
 };
 
-// One attribute value or aggregate member; 16 bytes. A value with a type name (LENGTH_MEASURE(1.)) keeps
-// the name's number in typeName and its inner value in place.
+// One attribute value or aggregate member; 12 bytes, as a large file holds millions of them. A value with
+// a type name (LENGTH_MEASURE(1.)) keeps the name's number in typeName and its inner value in place.
+#pragma pack(push, 4)
 struct StepValue
 {
+    static constexpr std::uint32_t kMaxTypeName = (1u << 24) - 1;
+
     StepValueKind kind = StepValueKind::Unset;
-    std::uint32_t typeName = 0; // 0 = untyped, else number + 1 in the model's type names
+    std::uint32_t typeName : 24 = 0; // 0 = untyped, else number + 1 in the model's type names
     union
     {
         std::int64_t integer;
@@ -46,25 +50,35 @@ struct StepValue
     };
     StepValue() : integer(0) {}
 };
+#pragma pack(pop)
+static_assert(sizeof(StepValue) == 12);
 
-// The members of one aggregate: a run in the model's member pool, so a file's many short lists cost no
-// allocation each. A list that grows where another list follows it moves to the end of the pool with room
-// to spare. Pointers to members stay valid until a list of the model grows.
+// Where the members of one aggregate sit: a run in the model's member pool, so a file's many short lists
+// cost no allocation each. 16 bytes.
+struct StepList
+{
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+    std::uint32_t room = 0;
+    StepAggrKind kind = StepAggrKind::List;
+};
+static_assert(sizeof(StepList) == 16);
+
+// The members of one aggregate, seen through its run in the pool. A list that grows where another list
+// follows it moves to the end of the pool with room to spare. Pointers to members, and the view itself,
+// stay valid until a list of the model grows or is added.
 class StepMembers
 {
 public:
-    StepMembers(std::vector<StepValue>& pool, StepAggrKind kind)
-        : mPool(&pool), mFirst(static_cast<std::uint32_t>(pool.size())), mKind(kind)
-    {
-    }
+    StepMembers(std::vector<StepValue>& pool, StepList& list) : mPool(&pool), mList(&list) {}
 
-    StepAggrKind Kind() const { return mKind; }
-    std::size_t size() const { return mCount; }
-    bool empty() const { return mCount == 0; }
-    StepValue* begin() { return mPool->data() + mFirst; }
-    StepValue* end() { return begin() + mCount; }
-    const StepValue* begin() const { return mPool->data() + mFirst; }
-    const StepValue* end() const { return begin() + mCount; }
+    StepAggrKind Kind() const { return mList->kind; }
+    std::size_t size() const { return mList->count; }
+    bool empty() const { return mList->count == 0; }
+    StepValue* begin() { return mPool->data() + mList->first; }
+    StepValue* end() { return begin() + mList->count; }
+    const StepValue* begin() const { return mPool->data() + mList->first; }
+    const StepValue* end() const { return begin() + mList->count; }
     StepValue& operator[](std::size_t i) { return begin()[i]; }
     const StepValue& operator[](std::size_t i) const { return begin()[i]; }
 
@@ -78,18 +92,8 @@ private:
     void Grow(std::uint32_t more);
 
     std::vector<StepValue>* mPool;
-    std::uint32_t mFirst = 0;
-    std::uint32_t mCount = 0;
-    std::uint32_t mRoom = 0;
-    StepAggrKind mKind;
+    StepList* mList;
 };
-
-struct StepList
-{
-    StepMembers values;
-    StepAggrKind Kind() const { return values.Kind(); }
-};
-static_assert(sizeof(StepList) == 24);
 
 // Where an attribute of a record type sits.
 struct StepSlot
@@ -124,15 +128,18 @@ struct StepRecordType
     bool IsKnown() const;
 };
 
-// 16 bytes: a large file holds millions of these.
+// 12 bytes: a large file holds millions of these.
 struct StepInstance
 {
-    std::uint64_t number = 0;    // the ISO 10303-21 instance number
+    // The number of an instance whose ISO 10303-21 number does not fit in 32 bits: the model keeps it.
+    static constexpr std::uint32_t kLongNumber = 0xFFFFFFFFu;
+
     std::uint32_t first = 0;     // first attribute in the model's attribute pool
     std::uint32_t type : 31 = 0; // record type of the model
     std::uint32_t deleted : 1 = 0;
+    std::uint32_t number = 0; // the ISO 10303-21 instance number, or kLongNumber (StepModel::NumberOf)
 };
-static_assert(sizeof(StepInstance) == 16);
+static_assert(sizeof(StepInstance) == 12);
 
 class StepModel
 {
@@ -160,17 +167,21 @@ public:
     std::vector<StepRecordType> types;
     std::vector<std::string> typeNames;
     std::uint64_t maxNumber = 0;
+    // The ISO 10303-21 numbers beyond 32 bits, by instance key; few files have any.
+    std::unordered_map<CD_Key, std::uint64_t> longNumbers;
     // Instance head values, set for few instances if any.
     std::unordered_map<CD_Key, std::int32_t> heads;
 
     static constexpr CD_Key kHeaderBit = 0x80000000u;
 
-    // Texts, type names and record types.
+    // Texts, type names and record types. A text equal to the last one added shares its bytes: a record
+    // often repeats a string (an id as the name).
     StepText AddText(std::string_view text);
     std::string_view Text(StepText text) const
     {
         return std::string_view(texts).substr(text.offset, text.length);
     }
+    // The number + 1 of a type name; 0 once the model holds StepValue::kMaxTypeName names and this one is new.
     std::uint32_t InternTypeName(std::string_view upperName);
     std::uint32_t InternType(const std::vector<StepPart>& parts, bool complex);
     // The record type of instances created through SDAI: the named types and all their supertypes.
@@ -181,10 +192,23 @@ public:
     StepInstance* Find(CD_Key instanceKey);
     StepInstance* FindHeader(CD_Key headerKey);
     CD_Key AddInstance(std::uint32_t type, std::uint64_t number);
+    // The ISO 10303-21 number of an instance of the model (0 for header instances).
+    std::uint64_t NumberOf(const StepInstance& instance) const
+    {
+        if (instance.number != StepInstance::kLongNumber)
+            return instance.number;
+        return longNumbers.at(static_cast<CD_Key>(&instance - instances.data() + 1));
+    }
+    // Gives the instance that will have the key its number.
+    void SetNumber(StepInstance& instance, CD_Key key, std::uint64_t number);
     StepValue* Attrs(const StepInstance& instance) { return attrs.data() + instance.first; }
     const StepRecordType& TypeOf(const StepInstance& instance) const { return types[instance.type]; }
     std::uint32_t AddList(StepAggrKind kind);
-    StepMembers& Members(std::uint32_t list) { return lists[list].values; }
+    StepMembers Members(std::uint32_t list) { return StepMembers(members, lists[list]); }
+    std::span<const StepValue> Members(std::uint32_t list) const
+    {
+        return std::span<const StepValue>(members.data() + lists[list].first, lists[list].count);
+    }
 
     // Instances that reference the instance through any attribute or aggregate member, in model order.
     std::vector<CD_Key> ReferencesTo(CD_Key instanceKey);
@@ -196,9 +220,15 @@ private:
     void InstanceTargets(const StepInstance& instance, std::vector<CD_Key>& targets) const;
     bool ValueRefers(const StepValue& value, std::vector<CD_Key>& targets, int depth) const;
 
+    StepText mLastText{0, 0};
     std::unordered_map<std::string, std::uint32_t> mTypeIndex;
     std::unordered_map<std::string, std::uint32_t> mTypeNameIndex;
     bool mInverseValid = false;
-    std::vector<std::uint32_t> mInverseStart;
-    std::vector<CD_Key> mInverse;
+    // The inverse index, packed: every instance's referrers as a byte count and then the keys as varint
+    // steps (the first relative to the instance itself); mInverseBlocks holds where the lists of each
+    // kInverseBlock instances start. Most instances have one or two referrers close by, so a reference
+    // costs about a byte instead of four, and an instance a byte instead of four.
+    static constexpr std::size_t kInverseBlock = 16;
+    std::vector<std::uint64_t> mInverseBlocks;
+    std::vector<std::uint8_t> mInverse;
 };

@@ -180,20 +180,25 @@ private:
         std::size_t from = start + (mText[start] == '+' ? 1 : 0);
         const char* first = mText.data() + from;
         const char* last = mText.data() + mPos;
+        // Parsed into locals: the value's members sit on 4-byte boundaries.
         StepValue value;
         if (!real)
         {
-            auto [end, error] = std::from_chars(first, last, value.integer);
+            std::int64_t integer = 0;
+            auto [end, error] = std::from_chars(first, last, integer);
             if (error == std::errc() && end == last)
             {
                 value.kind = StepValueKind::Integer;
+                value.integer = integer;
                 return value;
             }
         }
-        auto [end, error] = std::from_chars(first, last, value.real);
+        double number = 0;
+        auto [end, error] = std::from_chars(first, last, number);
         if (end != last || (error != std::errc() && error != std::errc::result_out_of_range))
             Fail(SC_SYNTAX_ERROR);
         value.kind = StepValueKind::Real;
+        value.real = number;
         return value;
     }
 
@@ -304,7 +309,10 @@ private:
             inner.kind = StepValueKind::Typed;
             inner.list = box;
         }
-        inner.typeName = mModel.InternTypeName(name);
+        const std::uint32_t typeName = mModel.InternTypeName(name);
+        if (typeName == 0)
+            Fail(SC_SYNTAX_ERROR); // more distinct type names than a value can number
+        inner.typeName = typeName;
         return inner;
     }
 
@@ -380,7 +388,8 @@ private:
 
         std::uint32_t type = RecordType(complex, headerSection);
         StepInstance instance;
-        instance.number = number;
+        if (!headerSection)
+            mModel.SetNumber(instance, static_cast<CD_Key>(mModel.instances.size() + 1), number);
         instance.type = type;
         instance.first = static_cast<std::uint32_t>(mModel.attrs.size());
         StepPages::Reserve(mModel.attrs, mStack.size());
@@ -514,12 +523,13 @@ private:
         if (value.kind != StepValueKind::Dangling)
             return;
         CD_Key key = 0;
+        const std::uint64_t number = value.number;
         if (useDense)
-            key = value.number < dense.size() ? dense[value.number] : 0;
+            key = number < dense.size() ? dense[number] : 0;
         else
         {
-            auto it = std::lower_bound(sorted.begin(), sorted.end(), std::make_pair(value.number, CD_Key{0}));
-            if (it != sorted.end() && it->first == value.number)
+            auto it = std::lower_bound(sorted.begin(), sorted.end(), std::make_pair(number, CD_Key{0}));
+            if (it != sorted.end() && it->first == number)
                 key = it->second;
         }
         if (key == 0)
@@ -542,15 +552,16 @@ private:
             dense.assign(static_cast<std::size_t>(mModel.maxNumber) + 1, 0);
             for (std::size_t i = 0; i < instances.size(); ++i)
             {
-                if (dense[instances[i].number] != 0)
+                const std::uint64_t number = mModel.NumberOf(instances[i]);
+                if (dense[number] != 0)
                     return SC_SYNTAX_ERROR; // one number defined twice
-                dense[instances[i].number] = static_cast<CD_Key>(i + 1);
+                dense[number] = static_cast<CD_Key>(i + 1);
             }
         }
         else
         {
             for (std::size_t i = 0; i < instances.size(); ++i)
-                sorted.emplace_back(instances[i].number, static_cast<CD_Key>(i + 1));
+                sorted.emplace_back(mModel.NumberOf(instances[i]), static_cast<CD_Key>(i + 1));
             std::sort(sorted.begin(), sorted.end());
             for (std::size_t i = 1; i < sorted.size(); ++i)
                 if (sorted[i].first == sorted[i - 1].first)
@@ -622,9 +633,11 @@ int StepP21Reader::Read(std::string_view text, StepModel& model)
             if (type.parts[0].name != "FILE_SCHEMA" || type.attrCount == 0)
                 continue;
             const StepValue& names = model.attrs[header.first];
-            if (names.kind == StepValueKind::List && !model.lists[names.list].values.empty() &&
-                model.lists[names.list].values[0].kind == StepValueKind::String)
-                model.schema = std::string(model.Text(model.lists[names.list].values[0].text));
+            if (names.kind != StepValueKind::List)
+                continue;
+            const StepMembers identifiers = model.Members(names.list);
+            if (!identifiers.empty() && identifiers[0].kind == StepValueKind::String)
+                model.schema = std::string(model.Text(identifiers[0].text));
         }
         model.Changed();
         StepPages::ReleaseSpare(model.instances);

@@ -60,7 +60,7 @@ public:
             if (instance.deleted)
                 continue;
             mOut += '#';
-            AppendNumber(instance.number);
+            AppendNumber(mModel.NumberOf(instance));
             mOut += '=';
             Data(instance);
             mOut += ";\n";
@@ -265,7 +265,7 @@ private:
                 break;
             }
             mOut += '#';
-            AppendNumber(target->number);
+            AppendNumber(mModel.NumberOf(*target));
             break;
         }
         case StepValueKind::Dangling:
@@ -275,7 +275,7 @@ private:
         case StepValueKind::List:
         {
             mOut += '(';
-            const StepMembers& members = mModel.lists[value.list].values;
+            const StepMembers members = mModel.Members(value.list);
             for (std::size_t i = 0; i < members.size(); ++i)
             {
                 if (i)
@@ -293,7 +293,7 @@ private:
         }
         case StepValueKind::Typed:
         {
-            const StepMembers& members = mModel.lists[value.list].values;
+            const StepMembers members = mModel.Members(value.list);
             if (members.empty())
                 mOut += '$';
             else

@@ -296,7 +296,7 @@ int CD_071(const CD_Key* modelKey, const CD_Key* instanceKey, char* headName, ch
     if (int code = InstanceOf(*model, instanceKey, instance))
         return code;
     bool header = (*instanceKey & StepModel::kHeaderBit) != 0;
-    CopyText(header ? std::string() : "#" + std::to_string(instance->number), headName);
+    CopyText(header ? std::string() : "#" + std::to_string(model->NumberOf(*instance)), headName);
     CopyText(EntityText(*model, *instance), entityName);
     CopyText("", text);
     return 0;
@@ -379,7 +379,10 @@ int CD_113(const CD_Key* modelKey, const CD_Key* instanceKey, const int* attribu
         return code;
     if (!typeName || !*typeName || (typePosition && *typePosition != 0))
         return CD_BAD_NAME;
-    slot->typeName = model->InternTypeName(StepStrings::Upper(typeName));
+    const std::uint32_t number = model->InternTypeName(StepStrings::Upper(typeName));
+    if (number == 0)
+        return CD_BAD_NAME;
+    slot->typeName = number;
     return 0;
 }
 
@@ -406,7 +409,7 @@ int CD_134(const CD_Key* modelKey, const CD_Key* instanceKey, const int* attribu
         return code;
     if (slot->kind != StepValueKind::List)
         return CD_NOT_LIST;
-    StepMembers& members = model->Members(slot->list);
+    StepMembers members = model->Members(slot->list);
     if (!element || *element < 1 || static_cast<std::size_t>(*element) > members.size() + 1)
         return CD_BAD_POSITION;
     StepValue text;

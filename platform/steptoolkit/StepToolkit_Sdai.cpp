@@ -82,9 +82,9 @@ struct AggrRef
 
     std::int64_t Count() const
     {
-        return list ? static_cast<std::int64_t>(list->values.size())
-                    : static_cast<std::int64_t>(instances->size());
+        return list ? static_cast<std::int64_t>(list->count) : static_cast<std::int64_t>(instances->size());
     }
+    StepMembers Values() const { return StepMembers(model->members, *list); }
 };
 
 SdaiAggr AggrHandle(const StepModel& model, std::uint32_t list)
@@ -115,7 +115,10 @@ bool GetValue(StepModel& model, const StepValue& stored, SdaiPrimitiveType type,
 {
     const StepValue* value = &stored;
     if (value->kind == StepValueKind::Typed)
-        value = model.lists[value->list].values.empty() ? value : &model.lists[value->list].values[0];
+    {
+        StepMembers inner = model.Members(value->list);
+        value = inner.empty() ? value : &inner[0];
+    }
     if (value->kind == StepValueKind::Unset || value->kind == StepValueKind::Derived)
         return Fail(sdaiVA_NSET);
     if (!out)
@@ -298,7 +301,7 @@ void InsertMember(SdaiAggr aggregate, std::int64_t position, bool ordered, SdaiP
         Fail(sdaiVT_NVLD); // instance lists are read-only
         return;
     }
-    bool orderedList = ref.list->Kind() == StepAggrKind::List || ref.list->Kind() == StepAggrKind::Array;
+    bool orderedList = ref.list->kind == StepAggrKind::List || ref.list->kind == StepAggrKind::Array;
     if (orderedList != ordered)
     {
         Fail(sdaiAD_NVLD);
@@ -307,7 +310,7 @@ void InsertMember(SdaiAggr aggregate, std::int64_t position, bool ordered, SdaiP
     StepValue value;
     if (!MakeValue(*ref.model, nullptr, type, args, value))
         return;
-    StepMembers& values = ref.list->values;
+    StepMembers values = ref.Values();
     if (position < 0 || position > static_cast<std::int64_t>(values.size()))
         position = static_cast<std::int64_t>(values.size());
     values.insert(values.begin() + position, value);
@@ -429,7 +432,7 @@ StepValue* CurrentMember(SdaiIterator iterator, AggrRef& ref)
         Fail(sdaiCM_NDEF);
         return nullptr;
     }
-    return ref.list ? &ref.list->values[static_cast<std::size_t>(iterator->position)] : nullptr;
+    return ref.list ? &ref.Values()[static_cast<std::size_t>(iterator->position)] : nullptr;
 }
 } // namespace
 
@@ -657,7 +660,7 @@ void sdaiPutAggrByIndex(SdaiAggr aggregate, SdaiInteger index, SdaiPrimitiveType
     StepValue value;
     if (MakeValue(*ref.model, nullptr, type, args, value))
     {
-        StepValue& member = ref.list->values[static_cast<std::size_t>(index - 1)];
+        StepValue& member = ref.Values()[static_cast<std::size_t>(index - 1)];
         value.typeName = member.typeName;
         member = value;
         ref.model->Changed();
@@ -680,7 +683,7 @@ SdaiAggr sdaiCreateNestedAggrByIndex(SdaiAggr aggregate, SdaiInteger index)
     StepValue value;
     value.kind = StepValueKind::List;
     value.list = nested;
-    StepMembers& values = model.Members(static_cast<std::uint32_t>(owner));
+    StepMembers values = model.Members(static_cast<std::uint32_t>(owner));
     values.insert(values.begin() + (index - 1), value);
     model.Changed();
     return AggrHandle(model, nested);

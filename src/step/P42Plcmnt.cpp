@@ -120,7 +120,7 @@ Obj* P42Plcmnt::CreateForInstance(SDAI_NSP::sdaid_stru instance)
 void P42Plcmnt::ReadAxis1(SDAI_NSP::sdaid_stru instance)
 {
     GeoVector axis;
-    mAxes[0] =
+    mXAxis =
         ReadUnitDirection(instance, "axis", "axis - assume $", axis, false) ? axis : GeoVector{0.0, 0.0, 1.0};
 }
 
@@ -130,8 +130,8 @@ void P42Plcmnt::ReadAxis2Placement2d(SDAI_NSP::sdaid_stru instance)
     if (!ReadUnitDirection(instance, "ref_direction", "ref_direction - assume $", x, true))
         x = GeoVector{1.0, 0.0, 0.0};
     x.z = 0.0;
-    mAxes[0] = x;
-    mAxes[1] = GeoVector{-x.y, x.x, 0.0};
+    mXAxis = x;
+    mForm = Form::Axis2d;
 }
 
 void P42Plcmnt::ReadAxis2Placement3d(SDAI_NSP::sdaid_stru instance)
@@ -151,11 +151,19 @@ void P42Plcmnt::ReadAxis2Placement3d(SDAI_NSP::sdaid_stru instance)
     const double d = r.Dot(z);
     GeoVector x{r.x - d * z.x, r.y - d * z.y, r.z - d * z.z};
     x.Normalize(instance, "axis and ref_direction not orthogonal");
+    mXAxis = x;
+    mZAxis = z;
+    mForm = Form::Axis3d;
+}
+
+GeoVector P42Plcmnt::GetYAxis() const
+{
     GeoVector y;
-    z.Cross(x, y);
-    mAxes[0] = x;
-    mAxes[1] = y;
-    mAxes[2] = z;
+    if (mForm == Form::Axis2d)
+        y = GeoVector{-mXAxis.y, mXAxis.x, 0.0};
+    else if (mForm == Form::Axis3d)
+        mZAxis.Cross(mXAxis, y);
+    return y;
 }
 
 void P42Plcmnt::Convert()
@@ -164,8 +172,8 @@ void P42Plcmnt::Convert()
     if (!exporter)
         return;
     double location[3] = {mLocation[0], mLocation[1], mLocation[2]};
-    double axis[3] = {mAxes[2].x, mAxes[2].y, mAxes[2].z};
-    double refDirection[3] = {mAxes[0].x, mAxes[0].y, mAxes[0].z};
+    double axis[3] = {mZAxis.x, mZAxis.y, mZAxis.z};
+    double refDirection[3] = {mXAxis.x, mXAxis.y, mXAxis.z};
     exporter->OutAxisPlacement(GetInstanceName(GetInstance()), location, axis, refDirection);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "GeoVector.h"
 #include "Obj.h"
+#include <cstdint>
 #include <string>
 
 class P42Crtrop;
@@ -17,9 +18,9 @@ public:
     static Obj* CreateForInstance(SDAI_NSP::sdaid_stru instance);
 
     const double* GetLocation() const { return mLocation; }
-    const GeoVector& GetXAxis() const { return mAxes[0]; }
-    const GeoVector& GetYAxis() const { return mAxes[1]; }
-    const GeoVector& GetZAxis() const { return mAxes[2]; }
+    const GeoVector& GetXAxis() const { return mXAxis; }
+    GeoVector GetYAxis() const;
+    const GeoVector& GetZAxis() const { return mZAxis; }
 
     // Writes the placement to the current export module.
     void Convert() override;
@@ -46,6 +47,17 @@ private:
     void ReadAxis2Placement2d(SDAI_NSP::sdaid_stru instance);
     void ReadAxis2Placement3d(SDAI_NSP::sdaid_stru instance);
 
+    // Which rule gives the y axis: a read of 100,000 placements keeps every wrapper, so the y axis is
+    // derived from the stored ones when asked for (the same to the bit) instead of stored.
+    enum class Form : std::uint8_t
+    {
+        Other, // y is null
+        Axis2d,
+        Axis3d,
+    };
+
     double mLocation[3] = {0.0, 0.0, 0.0};
-    GeoVector mAxes[3];
+    GeoVector mXAxis;
+    GeoVector mZAxis;
+    Form mForm = Form::Other;
 };

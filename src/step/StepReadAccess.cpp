@@ -136,12 +136,12 @@ AsmStepFrame StepReadAccess::ReadPlacementFrame(uint64_t representation, uint64_
     AsmStepFrame frame;
     for (int i = 0; i < 3; ++i)
         frame.origin[i] = wrapper.GetLocation()[i];
-    const GeoVector* axes[3] = {&wrapper.GetXAxis(), &wrapper.GetYAxis(), &wrapper.GetZAxis()};
+    const GeoVector axes[3] = {wrapper.GetXAxis(), wrapper.GetYAxis(), wrapper.GetZAxis()};
     for (int axis = 0; axis < 3; ++axis)
     {
-        frame.axes[axis][0] = axes[axis]->x;
-        frame.axes[axis][1] = axes[axis]->y;
-        frame.axes[axis][2] = axes[axis]->z;
+        frame.axes[axis][0] = axes[axis].x;
+        frame.axes[axis][1] = axes[axis].y;
+        frame.axes[axis][2] = axes[axis].z;
     }
     return frame;
 }

@@ -28,7 +28,7 @@ ZynCDAModel::ZynCDAModel(const std::string& fileName, const std::string& modelNa
 
 ZynCDAModel::~ZynCDAModel()
 {
-    for (auto& [instance, object] : mObjMap)
+    for (const auto& [instance, object] : mObjMap.Entries())
         if (object != NoObj())
             delete object;
 }
@@ -75,12 +75,12 @@ std::string ZynCDAModel::GetRepositoryName()
 
 void ZynCDAModel::ClearObjMap()
 {
-    mObjMap.clear();
+    mObjMap.Clear();
 }
 
 void ZynCDAModel::SetObj(SdaiInstance instance, Obj* object)
 {
-    mObjMap[instance] = object;
+    mObjMap.Set(instance.instance, object);
 }
 
 void ZynCDAModel::SetStyleObj(SdaiInstance instance, P46Styitm* style)
@@ -90,8 +90,7 @@ void ZynCDAModel::SetStyleObj(SdaiInstance instance, P46Styitm* style)
 
 Obj* ZynCDAModel::FindObj(SdaiInstance instance)
 {
-    const auto found = mObjMap.find(instance);
-    return found == mObjMap.end() ? nullptr : found->second;
+    return mObjMap.Find(instance.instance);
 }
 
 P46Styitm* ZynCDAModel::FindStyleObj(SdaiInstance instance)

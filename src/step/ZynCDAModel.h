@@ -1,6 +1,7 @@
 #pragma once
 #include "SdaiC.h"
 #include "StepToolkit.h"
+#include "ZynObjCache.h"
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -16,8 +17,6 @@ struct ZynInstanceNumberLess
     bool operator()(const SdaiInstance& a, const SdaiInstance& b) const { return a.instance < b.instance; }
 };
 
-// The wrapper cache of a model; a value may be the no-object marker (ZynCDAModel::NoObj).
-using ZynObjMap = std::map<SdaiInstance, Obj*, ZynInstanceNumberLess>;
 using ZynStyleObjMap = std::map<SdaiInstance, P46Styitm*, ZynInstanceNumberLess>;
 
 // One SDAI model of the toolkit's store: its identifier and names, the file it came from or goes to, the
@@ -97,7 +96,7 @@ public:
 
     void SetWriteBack(int writeBack) { mWriteBack = writeBack; }
     int GetWriteBack() const { return mWriteBack; }
-    ZynObjMap* GetObjMap() { return &mObjMap; }
+    ZynObjCache* GetObjMap() { return &mObjMap; }
     int GetLayerMode() const { return mLayerMode; }
     const std::vector<SdaiInstance>& GetSelectedLayers() const { return mSelectedLayers; }
     int GetInvisibility() const { return mInvisibility; }
@@ -134,7 +133,7 @@ private:
     int mLayerMode = 0;
     std::vector<SdaiInstance> mSelectedLayers;
     int mInvisibility = 0;
-    ZynObjMap mObjMap;
+    ZynObjCache mObjMap;
     ZynStyleObjMap mStyleMap;
     ZynStyleObjMap::iterator mStyleWalk;
     std::int64_t mStamp = 0;

@@ -1,6 +1,8 @@
 #include "StepTestSupport.h"
 
 #include <cstring>
+#include <map>
+#include <set>
 
 namespace
 {
@@ -193,4 +195,59 @@ TEST_F(StepToolkitTest, InstanceHeadsAndReferences)
     CD_Key point = 1;
     ASSERT_EQ(CD_081(&key, &point, "", "o", &list), 0);
     EXPECT_EQ(ListOf(list), std::vector<CD_Key>{3});
+}
+
+// The referrers of every instance of a model larger than a few index blocks: one instance referenced by
+// all (steps of several bytes), references backwards and forwards and far away, unreferenced instances,
+// a referrer deleted.
+TEST_F(StepToolkitTest, ReferrersAreFoundForEveryInstanceOfALargeModel)
+{
+    constexpr CD_Key kCount = 700;
+    std::map<CD_Key, std::set<CD_Key>> expected;
+    std::string text = "ISO-10303-21;HEADER;FILE_DESCRIPTION((''),'2;1');FILE_NAME('','',(''),(''),'','','');"
+                       "FILE_SCHEMA(('AUTOMOTIVE_DESIGN'));ENDSEC;DATA;\n"
+                       "#1=REPRESENTATION_CONTEXT('','');\n";
+    for (CD_Key k = 2; k <= kCount; ++k)
+    {
+        std::vector<CD_Key> items;
+        if (k % 3 != 0)
+            items.push_back(k - 1);
+        if (k + 5 <= kCount)
+            items.push_back(k + 5);
+        if (k % 11 == 0)
+            items.push_back((k * 37) % kCount + 1);
+        text += "#" + std::to_string(k) + "=SHAPE_REPRESENTATION('s',(";
+        for (std::size_t i = 0; i < items.size(); ++i)
+        {
+            text += (i ? ",#" : "#") + std::to_string(items[i]);
+            expected[items[i]].insert(k);
+        }
+        text += "),#1);\n";
+        expected[1].insert(k);
+    }
+    text += "ENDSEC;END-ISO-10303-21;\n";
+    SdaiModel model;
+    ASSERT_EQ(ReadText(text, &model), 0);
+    CD_Key key = 0;
+    CD_SplitId(model, &key, nullptr);
+    constexpr CD_Key kDeleted = 300;
+    sdaiDeleteInstance(CD_JoinId(key, kDeleted));
+    ASSERT_EQ(sdaiErrorQuery(), 0);
+    for (auto& [target, referrers] : expected)
+        referrers.erase(kDeleted);
+    for (CD_Key k = 1; k <= kCount; ++k)
+    {
+        SCOPED_TRACE(k);
+        const std::set<CD_Key>& referrers = expected[k];
+        CD_Key list = 0;
+        const int code = CD_081(&key, &k, "", "o", &list);
+        if (k == kDeleted)
+            continue;
+        ASSERT_EQ(code, referrers.empty() ? CD_NO_REFERENCES : 0);
+        if (code == 0)
+        {
+            EXPECT_EQ(ListOf(list), std::vector<CD_Key>(referrers.begin(), referrers.end()));
+            CD_052(&list);
+        }
+    }
 }

@@ -43,14 +43,14 @@ std::string Show(const StepModel& model, const StepValue& value)
         return type + std::to_string(static_cast<int>(value.kind)) + "'" +
                std::string(model.texts.substr(value.text.offset, value.text.length)) + "'";
     case StepValueKind::Ref:
-        return type + "#" + std::to_string(model.instances[value.ref - 1].number);
+        return type + "#" + std::to_string(model.NumberOf(model.instances[value.ref - 1]));
     case StepValueKind::Dangling:
         return type + "?" + std::to_string(value.number);
     case StepValueKind::List:
     case StepValueKind::Typed:
     {
         std::string text = type + "(";
-        for (const StepValue& member : model.lists[value.list].values)
+        for (const StepValue& member : model.Members(value.list))
             text += Show(model, member) + ",";
         return text + ")";
     }
@@ -72,7 +72,7 @@ std::map<std::uint64_t, std::string> Dump(const StepModel& model)
             text += part.name + " ";
         for (std::uint32_t i = 0; i < type.attrCount; ++i)
             text += Show(model, model.attrs[instance.first + i]) + " ";
-        dump[instance.number] = text;
+        dump[model.NumberOf(instance)] = text;
     }
     return dump;
 }
@@ -219,4 +219,72 @@ TEST_F(StepToolkitTest, WriteErrorsGiveACode)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.Path()),
                             std::filesystem::directory_iterator()),
               0);
+}
+
+// Instance numbers of any width up to 64 bits keep their number in heads, references and the written file,
+// the widest ones beside narrow ones.
+TEST_F(StepToolkitTest, InstanceNumbersOfEveryWidthAreKept)
+{
+    const std::string numbers[] = {"1", "4294967294", "4294967295", "4294967296", "18446744073709551615"};
+    std::string text = "ISO-10303-21;HEADER;FILE_DESCRIPTION((''),'2;1');FILE_NAME('','',(''),(''),'','','');"
+                       "FILE_SCHEMA(('AUTOMOTIVE_DESIGN'));ENDSEC;DATA;\n";
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < std::size(numbers); ++i)
+    {
+        // Each refers to the next one (forward) and to the first.
+        const std::string& next = numbers[(i + 1) % std::size(numbers)];
+        lines.push_back("#" + numbers[i] + "=SHAPE_REPRESENTATION('r" + std::to_string(i) + "',(#" + next +
+                        ",#1),$);");
+        text += lines.back() + "\n";
+    }
+    text += "ENDSEC;END-ISO-10303-21;\n";
+    SdaiModel model;
+    ASSERT_EQ(ReadText(text, &model), 0);
+    CD_Key modelKey = 0;
+    CD_SplitId(model, &modelKey, nullptr);
+    char head[CD_TEXT_SIZE], entity[CD_TEXT_SIZE], unused[CD_TEXT_SIZE];
+    for (CD_Key key = 1; key <= std::size(numbers); ++key)
+    {
+        ASSERT_EQ(CD_071(&modelKey, &key, head, entity, unused), 0);
+        EXPECT_EQ(head, "#" + numbers[key - 1]);
+    }
+    const std::string path = temp.File("numbers.stp");
+    ASSERT_EQ(WriteModel(model, path), 0);
+    const std::string written = FileText(path);
+    for (const std::string& line : lines)
+        EXPECT_NE(written.find(line + "\n"), std::string::npos) << line << "\n" << written;
+}
+
+// Repeated strings of a record share their bytes in the model, yet each attribute keeps its own value when
+// one of them is put anew.
+TEST_F(StepToolkitTest, RepeatedStringsStayApartWhenOneIsPut)
+{
+    SdaiModel model;
+    ASSERT_EQ(ReadText("ISO-10303-21;HEADER;FILE_DESCRIPTION((''),'2;1');FILE_NAME('','',(''),(''),'','','');"
+                       "FILE_SCHEMA(('AUTOMOTIVE_DESIGN'));ENDSEC;DATA;\n"
+                       "#1=PRODUCT('same','same','',());\n"
+                       "#2=PRODUCT('same','\\X\\E4','\\X2\\00E4\\X0\\',());\n"
+                       "#3=PRODUCT('same','abcd','',());\n"
+                       "ENDSEC;END-ISO-10303-21;\n",
+                       &model),
+              0);
+    CD_Key modelKey = 0;
+    CD_SplitId(model, &modelKey, nullptr);
+    sdaiPutAttrBN(CD_JoinId(modelKey, 1), "name", sdaiSTRING, "other");
+    sdaiPutAttrBN(CD_JoinId(modelKey, 2), "id", sdaiSTRING, "same");
+    sdaiPutAttrBN(CD_JoinId(modelKey, 2), "description", sdaiSTRING, "b");
+    ASSERT_EQ(sdaiErrorQuery(), 0);
+    char* text = nullptr;
+    ASSERT_NE(sdaiGetAttrBN(CD_JoinId(modelKey, 1), "id", sdaiSTRING, &text), nullptr);
+    EXPECT_STREQ(text, "same");
+    ASSERT_NE(sdaiGetAttrBN(CD_JoinId(modelKey, 2), "name", sdaiSTRING, &text), nullptr);
+    EXPECT_STREQ(text, "\u00e4");
+    ASSERT_NE(sdaiGetAttrBN(CD_JoinId(modelKey, 3), "name", sdaiSTRING, &text), nullptr);
+    EXPECT_STREQ(text, "abcd") << "a text of the same length is not the same text";
+    const std::string path = temp.File("repeated.stp");
+    ASSERT_EQ(WriteModel(model, path), 0);
+    const std::string written = FileText(path);
+    for (const char* line :
+         {"#1=PRODUCT('same','other','',());", "#2=PRODUCT('same','\\X2\\00E4\\X0\\','b',());"})
+        EXPECT_NE(written.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << written;
 }
