@@ -2,8 +2,10 @@
 // stand-in's bare open of the same files. The argument is the number of geometry part files (1,000, 10,000
 // or 100,000); each part takes geometry from the next one through a WAVE link. Goal: growth from 1,000 to
 // 100,000 parts <= 120 for both. Counters: open_ratio = work / bare open of the same size, growth_from_1k =
-// work / work of 1,000 parts, by wall clock (each needs the other benchmark in the same run); peak_rss_MiB.
-// Run one benchmark per process (--benchmark_filter) to read its own peak memory.
+// work / work of 1,000 parts, by wall clock (each needs the other benchmark in the same run); cpu_open_ratio
+// and cpu_growth_from_1k the same by processor time (user + system) of the process, which swings less than
+// the wall clock when other programs share the machine; peak_rss_MiB. Run one benchmark per process
+// (--benchmark_filter) to read its own peak memory.
 #include "AsmNodeKinds.h"
 #include "AsmStruct.h"
 #include "BenchSupport.h"
@@ -21,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -71,9 +74,24 @@ const Assembly& AssemblyOf(int64_t files)
     return *entry;
 }
 
-// Wall seconds of one iteration by size, so that the work can be set beside the bare open and beside its
-// own 1,000-part figure of the same run.
-using SecondsBySize = std::map<int64_t, double>;
+// Processor seconds (user + system) of the process so far.
+double ProcessorSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Seconds of one iteration, by wall clock and by processor time.
+struct Seconds
+{
+    double wall = 0;
+    double processor = 0;
+};
+
+// Seconds of one iteration by size, so that the work can be set beside the bare open and beside its own
+// 1,000-part figure of the same run.
+using SecondsBySize = std::map<int64_t, Seconds>;
 SecondsBySize& Bare()
 {
     static SecondsBySize seconds;
@@ -82,23 +100,26 @@ SecondsBySize& Bare()
 
 // Times the given part of each iteration; the rest of the loop body is set-up and checks.
 template <class Setup, class Work, class Check>
-double Measure(benchmark::State& state, Setup setup, Work work, Check check)
+Seconds Measure(benchmark::State& state, Setup setup, Work work, Check check)
 {
-    double total = 0;
+    Seconds total;
     for (auto _ : state)
     {
         state.PauseTiming();
         setup();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
+        const double processorStart = ProcessorSeconds();
         work();
-        total += SecondsSince(start);
+        total.processor += ProcessorSeconds() - processorStart;
+        total.wall += SecondsSince(start);
         state.PauseTiming();
         check();
         ZYNNXObjectManager::GetInstance().Cleanup();
         state.ResumeTiming();
     }
-    return total / static_cast<double>(state.iterations());
+    const auto iterations = static_cast<double>(state.iterations());
+    return {total.wall / iterations, total.processor / iterations};
 }
 
 void Prepare(const Assembly& assembly)
@@ -108,13 +129,20 @@ void Prepare(const Assembly& assembly)
     gRoxLumen.SetWorkingDir(assembly.dir.string());
 }
 
-void Report(benchmark::State& state, SecondsBySize& own, double seconds)
+void Report(benchmark::State& state, SecondsBySize& own, Seconds seconds)
 {
     own[state.range(0)] = seconds;
-    if (auto bare = Bare().find(state.range(0)); bare != Bare().end() && bare->second > 0)
-        state.counters["open_ratio"] = seconds / bare->second;
+    auto ratios = [&](const Seconds& base, const std::string& suffix)
+    {
+        if (base.wall > 0)
+            state.counters[suffix] = seconds.wall / base.wall;
+        if (base.processor > 0)
+            state.counters["cpu_" + suffix] = seconds.processor / base.processor;
+    };
+    if (auto bare = Bare().find(state.range(0)); bare != Bare().end())
+        ratios(bare->second, "open_ratio");
     if (auto small = own.find(1000); small != own.end() && state.range(0) != 1000)
-        state.counters["growth_from_1k"] = seconds / small->second;
+        ratios(small->second, "growth_from_1k");
     state.counters["peak_rss_MiB"] = static_cast<double>(PeakRssKiB()) / 1024.0;
 }
 

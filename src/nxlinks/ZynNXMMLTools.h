@@ -1,8 +1,8 @@
 #pragma once
 #include <iosfwd>
-#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class ZYNNXPart;
@@ -57,7 +57,7 @@ public:
     static void RegisterMirrorAccess();
 
 private:
-    using EntityMap = std::map<std::string, std::vector<ZynXMLEntity*>>;
+    using EntityMap = std::unordered_map<std::string, std::vector<ZynXMLEntity*>>;
     // Opens the part of an existing file and lists its links.
     static int OpenAndGetLinkedDocuments(const std::string& path, int refType,
                                          std::vector<std::string>& fromList, std::vector<std::string>& toList,

@@ -1,6 +1,5 @@
 #include "ZYNNXPart.h"
 #include "ZYNNXPartDependencies.h"
-#include "ZynComparatorBag.h"
 #include "ZynFileTools.h"
 #include "ZynNXMMLTools.h"
 #include "ZynNXPDMTools.h"
@@ -11,10 +10,11 @@
 #include "ZynTmpFile.h"
 #include "ZynXMLEntity.h"
 #include "ZynXMLPathComparator.h"
-#include "ZynXMLQuery.h"
 #include "ZynXMLReaderGeneric.h"
 #include <algorithm>
+#include <cctype>
 #include <new>
+#include <string_view>
 
 std::string ZynNXMMLTools::smWaveQueryXml = "<undef>";
 std::unique_ptr<ZynXMLReaderGeneric> ZynNXMMLTools::smpWaveQueryReader;
@@ -29,28 +29,72 @@ const char* const kGetStatus = "ZynNXMMLTools::GetWaveLinkStatus";
 const char* const kUndefined = "<undef>";
 constexpr unsigned kBufferStep = 258944;
 constexpr unsigned kBufferLimit = 33554432;
-const char* const kPartPath = "/BrowserModel/DisplayedNodeCollection/Parts/ObjectId";
-const char* const kGeoLinkPath = "/BrowserModel/TerminusCollection/GeometryLinks";
-const char* const kBrokenLinkPath = "/BrowserModel/TerminusCollection/BrokenLinks";
-const char* const kRelationPath = "/BrowserModel/RelationsCollection/ObjectObjectRelations";
 
-// The elements of the path, each element compared without regard to case.
-std::vector<ZynXMLEntity*> ElementsAt(ZynXMLFileGeneric* store, const char* path)
+// Whole names compared as the path comparator compares them, without regard to case.
+bool SameNameIgnoringCase(std::string_view name, std::string_view wanted)
 {
-    ZynXMLPathComparator comparator(path, 2, false);
-    ZynComparatorBag bag(&comparator);
-    return ZynXMLQuery(store).GetEntities(&bag);
+    return name.size() == wanted.size() &&
+           std::equal(name.begin(), name.end(), wanted.begin(),
+                      [](char a, char b)
+                      {
+                          return a == b || std::toupper(static_cast<unsigned char>(a)) ==
+                                               std::toupper(static_cast<unsigned char>(b));
+                      });
 }
 
-void Index(std::map<std::string, std::vector<ZynXMLEntity*>>& map, const std::vector<ZynXMLEntity*>& entities,
-           const char* key)
+// The elements at one path from the root, each element compared without regard to case. The common case,
+// names without the path delimiter, is settled by a walk up the fathers; any other goes to the path
+// comparator.
+class WaveElementPath
 {
+public:
+    explicit WaveElementPath(std::vector<std::string_view> elements)
+        : mElements(std::move(elements)), mComparator(Text(mElements), FULL_MATCH_NON_CASE_SENSITIVE, false)
+    {
+    }
+    // Whether the entity may lie at the path at all, by its own name only.
+    bool MayAccept(const ZynXMLEntity* entity) const
+    {
+        const std::string& name = entity->GetNameRef();
+        return SameNameIgnoringCase(name, mElements.back()) || name.find('/') != std::string::npos;
+    }
+    bool Accepts(ZynXMLEntity* entity)
+    {
+        size_t depth = 0;
+        for (const ZynXMLEntity* level = entity; level; level = level->GetFather(), ++depth)
+            if (level->GetNameRef().find('/') != std::string::npos)
+                return mComparator.IsFullMatch(entity);
+        if (depth != mElements.size())
+            return false;
+        for (const ZynXMLEntity* level = entity; level; level = level->GetFather())
+            if (!SameNameIgnoringCase(level->GetNameRef(), mElements[--depth]))
+                return false;
+        return true;
+    }
+
+private:
+    static std::string Text(const std::vector<std::string_view>& elements)
+    {
+        std::string text;
+        for (std::string_view element : elements)
+            text.append("/").append(element);
+        return text;
+    }
+
+    std::vector<std::string_view> mElements;
+    ZynXMLPathComparator mComparator;
+};
+
+using EntityIndex = std::unordered_map<std::string, std::vector<ZynXMLEntity*>>;
+
+void Index(EntityIndex& map, const std::vector<ZynXMLEntity*>& entities, const char* key)
+{
+    map.reserve(entities.size());
     for (ZynXMLEntity* entity : entities)
         map[entity->GetAttrVal(key, 0)].push_back(entity);
 }
 
-const std::vector<ZynXMLEntity*>& Under(const std::map<std::string, std::vector<ZynXMLEntity*>>& map,
-                                        const std::string& key)
+const std::vector<ZynXMLEntity*>& Under(const EntityIndex& map, const std::string& key)
 {
     static const std::vector<ZynXMLEntity*> none;
     auto found = map.find(key);
@@ -80,6 +124,27 @@ struct WaveVerdict
         example = link;
     }
 };
+
+// The encoding a reader gives a document file from its first line, with the same notes in the log.
+int EncodingOfFirstLine(const std::string& document)
+{
+    std::string first = document.substr(0, document.find('\n'));
+    if (!first.empty() && first.back() == '\r')
+        first.pop_back();
+    if (ZynStringTools::Contains(first, "8859"))
+    {
+        gRoxLumen.DebugMessage("", "Input XML file appears to be ISO8859 encoded");
+        return ZynXMLReader::ENCODING_ISO8859;
+    }
+    if (ZynStringTools::Matches(first, "utf", PARTIAL_MATCH_NON_CASE_SENSITIVE))
+    {
+        gRoxLumen.DebugMessage("", "Input XML file appears to be UTF-8 encoded");
+        return ZynXMLReader::ENCODING_UTF8;
+    }
+    gRoxLumen.Message("Input XML file appears not to be ISO8859 / UTF-8 encoded, default to ISO8859", "",
+                      ZynRoxLumen::MSG_WARNING);
+    return ZynXMLReader::ENCODING_ISO8859;
+}
 
 // The source of a broken link counts as present when its part or JT file is in the working directory.
 bool SourceFileExists(const std::string& sourcePartName)
@@ -168,12 +233,18 @@ bool ZynNXMMLTools::FetchWaveQueryXml()
 void ZynNXMMLTools::ParseWaveQueryXml()
 {
     smpWaveQueryReader = std::make_unique<ZynXMLReaderGeneric>();
+    if (ZynSystemTools::TestSwitchIsSetTo("KeepWaveQueryXml"))
     {
-        ZynTmpFile file("WaveQuery.xml", ZynSystemTools::TestSwitchIsSetTo("KeepWaveQueryXml"));
+        ZynTmpFile file("WaveQuery.xml", 1);
         file.AppendLine(smWaveQueryXml);
         smpWaveQueryReader->ParseFile(file.GetPath());
     }
-    smpWaveQueryReader->GetXMLFile()->DumpEntities();
+    else
+    {
+        // The document is read where it lies: a round trip through the disk costs as much as the parse.
+        smpWaveQueryReader->SetEncoding(EncodingOfFirstLine(smWaveQueryXml));
+        smpWaveQueryReader->ParseString(smWaveQueryXml);
+    }
     BuildWaveMaps();
 }
 
@@ -183,15 +254,34 @@ void ZynNXMMLTools::BuildWaveMaps()
         "Start    setting up the wave information mappings. This may take a while for large assemblies.");
     ZynTime start;
     ZynSystemTools::Time(start);
-    ZynXMLFileGeneric* store = smpWaveQueryReader->GetXMLFile();
     smGeoLinksByPart.clear();
     smBrokenLinksByPart.clear();
     smRelationsById.clear();
     smPartsByTag.clear();
-    Index(smGeoLinksByPart, ElementsAt(store, kGeoLinkPath), "owningPart");
-    Index(smBrokenLinksByPart, ElementsAt(store, kBrokenLinkPath), "owningPart");
-    Index(smRelationsById, ElementsAt(store, kRelationPath), "id");
-    for (ZynXMLEntity* entity : ElementsAt(store, kPartPath))
+    // One walk over the document sorts the elements by kind, each kind in document order.
+    enum Kind
+    {
+        PART,
+        GEO_LINK,
+        BROKEN_LINK,
+        RELATION,
+        KINDS
+    };
+    WaveElementPath paths[KINDS] = {
+        WaveElementPath({"BrowserModel", "DisplayedNodeCollection", "Parts", "ObjectId"}),
+        WaveElementPath({"BrowserModel", "TerminusCollection", "GeometryLinks"}),
+        WaveElementPath({"BrowserModel", "TerminusCollection", "BrokenLinks"}),
+        WaveElementPath({"BrowserModel", "RelationsCollection", "ObjectObjectRelations"})};
+    std::vector<ZynXMLEntity*> found[KINDS];
+    for (ZynXMLEntity* entity : smpWaveQueryReader->GetXMLFile()->GetAllEntities())
+        for (int kind = PART; kind < KINDS; ++kind)
+            if (paths[kind].MayAccept(entity) && paths[kind].Accepts(entity))
+                found[kind].push_back(entity);
+    Index(smGeoLinksByPart, found[GEO_LINK], "owningPart");
+    Index(smBrokenLinksByPart, found[BROKEN_LINK], "owningPart");
+    Index(smRelationsById, found[RELATION], "id");
+    smPartsByTag.reserve(found[PART].size());
+    for (ZynXMLEntity* entity : found[PART])
         smPartsByTag[entity->GetAttrValOrEmpty("tag")].push_back(entity);
     ZynSystemTools::DumpTimeDiff(start, "Finished setting up the wave information mappings.");
 }

@@ -157,6 +157,64 @@ TEST_F(NXWaveTest, FilterSelectsMirrorLinks)
     EXPECT_EQ(ZynNXMMLTools::GetWaveLinkStatus(part, ""), 3);
 }
 
+namespace
+{
+// A wave query document with the given body under its root and a part's "ObjectId" at its place.
+std::string WaveDocument(const std::string& declaration, unsigned tag, const std::string& body)
+{
+    return "<?xml version=\"1.0\" encoding=\"" + declaration + "\"?>\n<browsermodel>\n" +
+           "<DISPLAYEDNODECOLLECTION><Parts id=\"P1\"><objectid tag=\"" + std::to_string(tag) +
+           "\"/></Parts></DISPLAYEDNODECOLLECTION>\n" + body + "</browsermodel>\n";
+}
+} // namespace
+
+TEST_F(NXWaveTest, ElementsCountAtTheirPathsOnlyWhateverTheCaseOfTheirNames)
+{
+    ZYNNXPart* part = Part("m.prt", "");
+    // Out of place: an "ObjectId" of the same tag elsewhere, a link below a link, a relation one level
+    // too deep. Counted, they would make the part ambiguous or the links three with an unknown relation.
+    ZynNXMMLTools::UseWaveQueryXmlForTests(WaveDocument(
+        "UTF-8", part->GetTag(),
+        "<Other><Parts id=\"P9\"><ObjectId tag=\"" + std::to_string(part->GetTag()) +
+            "\"/></Parts></Other>\n"
+            "<TerminusCollection>\n"
+            "<geometrylinks owningPart=\"P1\" icon=\"extract\" name=\"L1\" parentRelations=\"R1\"/>\n"
+            "<GeometryLinks owningPart=\"P1\" icon=\"extract\" name=\"L2\" parentRelations=\"R2\">"
+            "<GeometryLinks owningPart=\"P1\" icon=\"extract\" name=\"L3\" "
+            "parentRelations=\"R3\"/></GeometryLinks>\n"
+            "</TerminusCollection>\n"
+            "<RelationsCollection><ObjectObjectRelations id=\"R1\" isOutOfDate=\"true\"/>"
+            "<OBJECTOBJECTRELATIONS id=\"R2\" isOutOfDate=\"false\"/></RelationsCollection>\n"
+            "<RelationsCollection><Extra><ObjectObjectRelations id=\"R3\" isOutOfDate=\"true\"/></Extra>"
+            "</RelationsCollection>\n"));
+    EXPECT_EQ(ZynNXMMLTools::GetWaveLinkStatus(part, ""), 1);
+    EXPECT_TRUE(Logged("wave links of >m.prt< is out-of-date (e.g. [L1])")) << Log();
+    EXPECT_TRUE(Logged("At least one of the   2")) << Log();
+}
+
+TEST_F(NXWaveTest, DocumentReadInPlaceOrFromTheKeptFileGivesTheSameVerdict)
+{
+    ZYNNXPart* part = Part("m.prt", "");
+    // An ISO 8859-1 document: the name reaches the log as the parser hands it on, in UTF-8.
+    const std::string latin = "B\xFC"
+                              "gel";
+    const std::string document =
+        WaveDocument("ISO-8859-1", part->GetTag(),
+                     "<TerminusCollection><BrokenLinks owningPart=\"P1\" icon=\"extract\" name=\"" + latin +
+                         "\"/></TerminusCollection>\n");
+    const std::string verdict = "The one (and only) wave link of >m.prt< is broken [B\xC3\xBC"
+                                "gel (unknown status) (unknown source)]";
+    for (const char* testSwitch : {"", "KeepWaveQueryXml"})
+    {
+        SetTestSwitches(testSwitch);
+        ClearLog();
+        ZynNXMMLTools::UseWaveQueryXmlForTests(document);
+        EXPECT_EQ(ZynNXMMLTools::GetWaveLinkStatus(part, ""), 2) << testSwitch;
+        EXPECT_TRUE(Logged(verdict)) << testSwitch << Log();
+    }
+    SetTestSwitches("");
+}
+
 TEST(NXWaveStatusText, EveryValueHasItsText)
 {
     const std::pair<int, const char*> texts[] = {{-1, "UNDEFINED"},
