@@ -232,7 +232,8 @@ void AsmNode::DetachFollower(Follower field, const std::string& leader, std::str
     if (!Follows(field))
         return;
     mFollowers &= static_cast<uint8_t>(~field);
-    own = leader;
+    // A copy of its own length: assigned into the empty field it would take twice the small-string room.
+    own = std::string(leader);
 }
 
 void AsmNode::SetFollower(Follower field, const std::string& leader, std::string& own,
@@ -245,7 +246,7 @@ void AsmNode::SetFollower(Follower field, const std::string& leader, std::string
         return;
     }
     mFollowers &= static_cast<uint8_t>(~field);
-    own = value;
+    own = std::string(value);
 }
 
 const char* AsmNode::GetTypeName(uint64_t** cell) const
