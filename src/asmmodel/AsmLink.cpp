@@ -70,23 +70,17 @@ AsmLink::AsmLink(AsmNode* father, AsmNode* child, int registerLink) : mId(sNextL
 }
 
 AsmLink::AsmLink(const AsmLink& s)
-    : mFather(s.mFather), mChild(s.mChild), mScale(s.mScale), mHasRotationAxis(s.mHasRotationAxis),
-      mRotationAngle(s.mRotationAngle), mHasAxis2Placement(s.mHasAxis2Placement),
-      mStepEmitted(s.mStepEmitted), mStepInstance(s.mStepInstance), mVisstate(s.mVisstate),
-      mInstanceName(s.mInstanceName), mExtInstanceName(s.mExtInstanceName),
-      mAssembledInstanceNames(s.mAssembledInstanceNames), mProductDescription(s.mProductDescription),
-      mRelCount(s.mRelCount), mSrcPlacement(s.mSrcPlacement), mTgtPlacement(s.mTgtPlacement),
-      mId(sNextLinkId++), mTslEntity(s.mTslEntity), mLocalOccComponentTag(s.mLocalOccComponentTag),
-      mLocalInstComponentTag(s.mLocalInstComponentTag), mMarkers(s.mMarkers)
+    : mFather(s.mFather), mChild(s.mChild), mScale(s.mScale), mStepInstance(s.mStepInstance),
+      mSrcPlacement(s.mSrcPlacement), mTgtPlacement(s.mTgtPlacement), mId(sNextLinkId++),
+      mInstanceName(s.mInstanceName), mProductDescription(s.mProductDescription), mTslEntity(s.mTslEntity),
+      mRelCount(s.mRelCount), mVisstate(s.mVisstate), mLocalOccComponentTag(s.mLocalOccComponentTag),
+      mLocalInstComponentTag(s.mLocalInstComponentTag), mStepEmitted(s.mStepEmitted),
+      mHasRotationAxis(s.mHasRotationAxis), mHasAxis2Placement(s.mHasAxis2Placement),
+      mRare(s.mRare ? std::make_unique<RareFields>(*s.mRare) : nullptr)
 {
     mSerial = static_cast<uint64_t>(mId);
     std::memcpy(mTranslation, s.mTranslation, sizeof mTranslation);
     std::memcpy(mRotation, s.mRotation, sizeof mRotation);
-    std::memcpy(mRotationAxis, s.mRotationAxis, sizeof mRotationAxis);
-    std::memcpy(mAxis2Location, s.mAxis2Location, sizeof mAxis2Location);
-    std::memcpy(mAxis2Axis, s.mAxis2Axis, sizeof mAxis2Axis);
-    std::memcpy(mAxis2RefDirection, s.mAxis2RefDirection, sizeof mAxis2RefDirection);
-    std::memcpy(mColor, s.mColor, sizeof mColor);
     ClearChildNameCaches();
 }
 
@@ -125,19 +119,20 @@ void AsmLink::SetTransformation(const double rotation[3][3], const double transl
 
 float* AsmLink::GetColor(float color[4]) const
 {
-    std::memcpy(color, mColor, sizeof mColor);
+    std::memcpy(color, Rare().color, sizeof Rare().color);
     return color;
 }
 
 void AsmLink::SetColor(const float color[4])
 {
-    std::memcpy(mColor, color, sizeof mColor);
+    std::memcpy(EditRare().color, color, sizeof mRare->color);
 }
 
 std::string AsmLink::GetAssembledInstanceName(int force, int target)
 {
-    auto it = mAssembledInstanceNames.find(target);
-    if (it == mAssembledInstanceNames.end() || force)
+    const auto& names = Rare().assembledInstanceNames;
+    auto it = names.find(target);
+    if (it == names.end() || force)
     {
         int assembly = 0;
         if (AsmStructAccess* structure = AsmStructAccess::Get())
@@ -145,7 +140,7 @@ std::string AsmLink::GetAssembledInstanceName(int force, int target)
                        structure->NodeIsA(mChild, NODE_TYPE_CATPRODUCT);
         std::string name, second;
         AsmInstanceNames::AssembleInstanceName(name, assembly, mChild, this, second, target);
-        mAssembledInstanceNames[target] = name;
+        EditRare().assembledInstanceNames[target] = name;
         return name;
     }
     return it->second;
@@ -281,28 +276,30 @@ void AsmLink::SetLocalInstComponentTag(int tag)
 
 void AsmLink::SetMarker(const std::string& name, const std::string& value)
 {
-    auto it = mMarkers.find(name);
-    if (it != mMarkers.end() && it->second != value)
+    auto& markers = EditRare().markers;
+    auto it = markers.find(name);
+    if (it != markers.end() && it->second != value)
         gRoxLumen.Message("Resetting marker on AsmLink from >" + it->second + "< to >" + value + "<");
-    mMarkers[name] = value;
+    markers[name] = value;
 }
 
 int AsmLink::GetMarker(const std::string& name, std::string& value) const
 {
-    auto it = mMarkers.find(name);
-    value = it == mMarkers.end() ? "" : it->second;
-    return it == mMarkers.end() ? 0 : 1;
+    const auto& markers = Rare().markers;
+    auto it = markers.find(name);
+    value = it == markers.end() ? "" : it->second;
+    return it == markers.end() ? 0 : 1;
 }
 
 void AsmLink::CopyMarkers(const AsmLink* other)
 {
-    for (const auto& [name, value] : other->mMarkers)
+    for (const auto& [name, value] : other->Rare().markers)
         SetMarker(name, value);
 }
 
 void AsmLink::DumpMarkers(int indentation) const
 {
-    for (const auto& [name, value] : mMarkers)
+    for (const auto& [name, value] : Rare().markers)
     {
         gFileLog << std::string(indentation > 0 ? indentation : 0, ' ') << "marker       = " << name;
         if (!value.empty())

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,17 +48,24 @@ public:
     static void CreateFolderToFileRelationship(uint64_t folder, uint64_t file);
     static void CreateShapeAspectRepresentation(uint64_t fatherShape, uint64_t fileShape);
     int GetStepEmitted() const { return mStepEmitted; }
-    void SetStepEmitted(int value) { mStepEmitted = value; }
+    void SetStepEmitted(int value) { mStepEmitted = static_cast<int8_t>(value); }
     void SetVisstate(int state) { mVisstate = state; }
     int GetVisstate() const { return mVisstate; }
     std::string GetInstanceName() const { return mInstanceName; }
     void SetInstanceName(const std::string& name) { mInstanceName = name; }
-    std::string GetExtInstanceName() const { return mExtInstanceName; }
-    void SetExtInstanceName(const std::string& name) { mExtInstanceName = name; }
+    std::string GetExtInstanceName() const { return Rare().extInstanceName; }
+    void SetExtInstanceName(const std::string& name)
+    {
+        if (mRare || !name.empty())
+            EditRare().extInstanceName = name;
+    }
     std::string GetProductDescription() const { return mProductDescription; }
     void SetProductDescription(const std::string& text) { mProductDescription = text; }
     std::string GetAssembledInstanceName(int force, int target);
-    const std::map<int, std::string>& GetAssembledInstanceNames() const { return mAssembledInstanceNames; }
+    const std::map<int, std::string>& GetAssembledInstanceNames() const
+    {
+        return Rare().assembledInstanceNames;
+    }
     static std::string ExtractEFNumber(const std::string& text);
     int GetRelCount() const { return mRelCount; }
     void SetRelCount(int count) { mRelCount = count; }
@@ -86,12 +94,12 @@ public:
     int GetLocalInstComponentTag() const { return mLocalInstComponentTag; }
     void SetLocalOccComponentTag(int tag);
     void SetLocalInstComponentTag(int tag);
-    int HasMarker(const std::string& name) const { return mMarkers.count(name) ? 1 : 0; }
+    int HasMarker(const std::string& name) const { return Rare().markers.count(name) ? 1 : 0; }
     void SetMarker(const std::string& name, const std::string& value);
     int GetMarker(const std::string& name, std::string& value) const;
     void CopyMarkers(const AsmLink* other);
     void DumpMarkers(int indentation) const;
-    const std::map<std::string, std::string>& GetMarkers() const { return mMarkers; }
+    const std::map<std::string, std::string>& GetMarkers() const { return Rare().markers; }
 
     // --- placement operations
     int Compare(const AsmLink* other, int placementOnly) const;
@@ -131,34 +139,52 @@ private:
     uint64_t CreateStepPlacement() const;
     static void ClearChildNameCaches();
 
+    // What a walk touches comes first: the ends, then the placement.
     AsmNode* mFather = nullptr;
     AsmNode* mChild = nullptr;
     double mTranslation[3] = {0, 0, 0};
     double mRotation[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     double mScale = 1.0;
-    int mHasRotationAxis = 0;
-    double mRotationAngle = 0;
-    double mRotationAxis[3] = {0, 0, 0};
-    int mHasAxis2Placement = 0;
-    double mAxis2Location[3] = {0, 0, 0};
-    double mAxis2Axis[3] = {0, 0, 0};
-    double mAxis2RefDirection[3] = {0, 0, 0};
-    int mStepEmitted = 0;
     uint64_t mStepInstance = 0;
-    // Visible until the internal structure file says otherwise; a node without fathers counts as visible too.
-    int mVisstate = 1;
-    std::string mInstanceName;
-    std::string mExtInstanceName;
-    std::map<int, std::string> mAssembledInstanceNames;
-    std::string mProductDescription;
-    int mRelCount = -1;
     uint64_t mSrcPlacement = 0;
     uint64_t mTgtPlacement = 0;
     int64_t mId;
-    float mColor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    uint64_t mSerial;
+    std::string mInstanceName;
+    std::string mProductDescription;
     ZynTSLEntity* mTslEntity = nullptr;
+    int mRelCount = -1;
+    // Visible until the internal structure file says otherwise; a node without fathers counts as visible too.
+    int mVisstate = 1;
     int mLocalOccComponentTag = -1;
     int mLocalInstComponentTag = -1;
-    std::map<std::string, std::string> mMarkers;
-    uint64_t mSerial;
+    int8_t mStepEmitted = 0;
+    int8_t mHasRotationAxis = 0;
+    int8_t mHasAxis2Placement = 0;
+
+    // Fields few links ever set live in a record made on the first write, so that a link stays small.
+    struct RareFields
+    {
+        double rotationAngle = 0;
+        double rotationAxis[3] = {0, 0, 0};
+        double axis2Location[3] = {0, 0, 0};
+        double axis2Axis[3] = {0, 0, 0};
+        double axis2RefDirection[3] = {0, 0, 0};
+        float color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        std::string extInstanceName;
+        std::map<int, std::string> assembledInstanceNames;
+        std::map<std::string, std::string> markers;
+    };
+    std::unique_ptr<RareFields> mRare;
+    const RareFields& Rare() const
+    {
+        static const RareFields none;
+        return mRare ? *mRare : none;
+    }
+    RareFields& EditRare()
+    {
+        if (!mRare)
+            mRare = std::make_unique<RareFields>();
+        return *mRare;
+    }
 };

@@ -41,12 +41,12 @@ int AsmLink::Compare(const AsmLink* other, int placementOnly) const
             line("ret 2  ") << "RelCt    >" << mRelCount << "</>" << other->mRelCount << "<" << std::endl;
         count += mHasRotationAxis != other->mHasRotationAxis;
         if (trace)
-            line("ret 3  ") << "Rot      >" << mHasRotationAxis << "</>" << other->mHasRotationAxis << "<"
+            line("ret 3  ") << "Rot      >" << HasRotationAxis() << "</>" << other->HasRotationAxis() << "<"
                             << std::endl;
         count += mHasAxis2Placement != other->mHasAxis2Placement;
         if (trace)
-            line("ret 4  ") << "Refl     >" << mHasAxis2Placement << "</>" << other->mHasAxis2Placement << "<"
-                            << std::endl;
+            line("ret 4  ") << "Refl     >" << HasAxis2Placement() << "</>" << other->HasAxis2Placement()
+                            << "<" << std::endl;
     }
     for (int i = 0; i < 3; ++i)
     {
@@ -72,12 +72,12 @@ int AsmLink::Compare(const AsmLink* other, int placementOnly) const
             {3, "ret 8  Col.a >"}, {0, "ret 9  Col.r >"}, {1, "ret 10 Col.g >"}, {2, "ret 11 Col.b >"}};
         for (const auto& [index, label] : colours)
         {
-            count += !(mColor[index] == other->mColor[index]);
+            count += !(Rare().color[index] == other->Rare().color[index]);
             if (trace)
             {
                 const std::string text(label);
-                gFileLog << text.substr(0, 7) << count << text.substr(7) << mColor[index] << "</>"
-                         << other->mColor[index] << "<" << std::endl;
+                gFileLog << text.substr(0, 7) << count << text.substr(7) << Rare().color[index] << "</>"
+                         << other->Rare().color[index] << "<" << std::endl;
             }
         }
     }
@@ -190,29 +190,33 @@ int AsmLink::SubtractNXTransform(const ZYNNXTransform& transform)
 void AsmLink::SetRotationAxis(double angle, const double axis[3])
 {
     mHasRotationAxis = 1;
-    mRotationAngle = angle;
-    std::memcpy(mRotationAxis, axis, sizeof mRotationAxis);
+    RareFields& rare = EditRare();
+    rare.rotationAngle = angle;
+    std::memcpy(rare.rotationAxis, axis, sizeof rare.rotationAxis);
 }
 
 void AsmLink::GetRotationAxis(double* angle, double axis[3]) const
 {
-    *angle = mRotationAngle;
-    std::memcpy(axis, mRotationAxis, sizeof mRotationAxis);
+    const RareFields& rare = Rare();
+    *angle = rare.rotationAngle;
+    std::memcpy(axis, rare.rotationAxis, sizeof rare.rotationAxis);
 }
 
 void AsmLink::SetAxis2Placement(const double location[3], const double axis[3], const double refDirection[3])
 {
     mHasAxis2Placement = 1;
-    std::memcpy(mAxis2Location, location, sizeof mAxis2Location);
-    std::memcpy(mAxis2Axis, axis, sizeof mAxis2Axis);
-    std::memcpy(mAxis2RefDirection, refDirection, sizeof mAxis2RefDirection);
+    RareFields& rare = EditRare();
+    std::memcpy(rare.axis2Location, location, sizeof rare.axis2Location);
+    std::memcpy(rare.axis2Axis, axis, sizeof rare.axis2Axis);
+    std::memcpy(rare.axis2RefDirection, refDirection, sizeof rare.axis2RefDirection);
 }
 
 void AsmLink::GetAxis2Placement(double location[3], double axis[3], double refDirection[3]) const
 {
-    std::memcpy(location, mAxis2Location, sizeof mAxis2Location);
-    std::memcpy(axis, mAxis2Axis, sizeof mAxis2Axis);
-    std::memcpy(refDirection, mAxis2RefDirection, sizeof mAxis2RefDirection);
+    const RareFields& rare = Rare();
+    std::memcpy(location, rare.axis2Location, sizeof rare.axis2Location);
+    std::memcpy(axis, rare.axis2Axis, sizeof rare.axis2Axis);
+    std::memcpy(refDirection, rare.axis2RefDirection, sizeof rare.axis2RefDirection);
 }
 
 double AsmLink::GetDeterminant() const

@@ -17,37 +17,40 @@ uint64_t sNextNodeSerial = 1;
 int AsmNode::smDumpDepth = 0;
 
 AsmNode::AsmNode(const std::string& fileName, const std::string& localName)
-    : mSerial(sNextNodeSerial++), mFileName(fileName),
-      mLocalName(localName.empty() ? ZynFileTools::GetPathTail(fileName) : localName), mId(mLocalName)
+    : mSerial(sNextNodeSerial++), mId(localName.empty() ? ZynFileTools::GetPathTail(fileName) : localName),
+      mFileName(fileName), mLocalName(mId)
 {
 }
 
 AsmNode::AsmNode(const std::string& fullPath)
-    : mSerial(sNextNodeSerial++), mFileName(fullPath), mLocalName(ZynFileTools::GetPathTail(fullPath)),
-      mExtName(ZynFileTools::GetFileName(fullPath)), mExtPath(ZynFileTools::GetDirectoryPath(fullPath)),
-      mExtNameNew(mExtName), mExtPathNew(mExtPath), mId(mLocalName)
+    : mSerial(sNextNodeSerial++), mId(ZynFileTools::GetPathTail(fullPath)),
+      mExtName(ZynFileTools::GetFileName(fullPath)), mFileName(fullPath), mLocalName(mId),
+      mExtPath(ZynFileTools::GetDirectoryPath(fullPath))
 {
     mUniqueExtFullPath = ZynSystemTools::GetUniquePath(GetExternalFullPath());
-    mUniqueExtFullPathNew = ZynSystemTools::GetUniquePath(GetExternalFullPathNew());
+    SetFollower(UNIQUE_PATH_NEW, mUniqueExtFullPath, mUniqueExtFullPathNew,
+                ZynSystemTools::GetUniquePath(GetExternalFullPathNew()));
 }
 
 AsmNode::AsmNode(const AsmNode& s, bool copyLinks)
-    : mClassId(s.mClassId), mSerial(sNextNodeSerial++), mFileName(s.mFileName), mLocalName(s.mLocalName),
-      mExtName(s.mExtName), mExtPath(s.mExtPath), mExtNameNew(s.mExtNameNew), mExtPathNew(s.mExtPathNew),
-      mMetaDataEncoding(s.mMetaDataEncoding), mFileNameEncoding(s.mFileNameEncoding),
-      mProductId(s.mProductId), mProductLabel(s.mProductLabel), mProductRevision(s.mProductRevision),
+    : mClassId(s.mClassId), mSerial(sNextNodeSerial++), mId(s.mId), mExtName(s.mExtName),
+      mProductId(s.mProductId), mUniqueExtFullPath(s.mUniqueExtFullPath), mFileName(s.mFileName),
+      mLocalName(s.mLocalName), mExtPath(s.mExtPath), mProductLabel(s.mProductLabel),
+      mProductRevision(s.mProductRevision), mExtNameNew(s.mExtNameNew), mExtPathNew(s.mExtPathNew),
+      mUniqueExtFullPathNew(s.mUniqueExtFullPathNew), mpNXPart(s.mpNXPart),
       mIsAdditionalRep(s.mIsAdditionalRep), mCreateFile(s.mCreateFile), mIsExternal(s.mIsExternal),
-      mIsExternalImported(s.mIsExternalImported), mVisited(s.mVisited),
+      mIsExternalImported(s.mIsExternalImported), mLUKind(s.mLUKind), mIsVxr(s.mIsVxr), mIsSuppr(s.mIsSuppr),
+      mIsComp(s.mIsComp), mIsOrigRoot(s.mIsOrigRoot), mNodeClassification(s.mNodeClassification), mHash(0),
+      mMetaDataEncoding(s.mMetaDataEncoding), mFileNameEncoding(s.mFileNameEncoding), mVisited(s.mVisited),
       mSubProcessStatus(s.mSubProcessStatus), mIsNewFile(s.mIsNewFile),
-      mIsArtificialRoot(s.mIsArtificialRoot), mHasOutputFileName(s.mHasOutputFileName), mId(s.mId),
-      mEmitted(s.mEmitted), mProcessed(s.mProcessed), mLUKind(s.mLUKind), mIsVxr(s.mIsVxr),
-      mIsSuppr(s.mIsSuppr), mIsComp(s.mIsComp), mIsOrigRoot(s.mIsOrigRoot),
-      mNodeClassification(s.mNodeClassification), mPostfixApplied(s.mPostfixApplied),
-      mRootVisible(s.mRootVisible), mInitialProductId(s.mInitialProductId),
-      mPendingPostfix(s.mPendingPostfix), mPendingPostfixNew(s.mPendingPostfixNew),
-      mUniqueExtFullPath(s.mUniqueExtFullPath), mUniqueExtFullPathNew(s.mUniqueExtFullPathNew),
-      mOwnsTslEntities(0), mHash(0), mZynNodeType(s.mZynNodeType), mpNXPart(s.mpNXPart), mMarkers(s.mMarkers),
-      mMetaAttributes(s.mMetaAttributes), mSide(s.mSide ? std::make_unique<SideFields>(*s.mSide) : nullptr),
+      mIsArtificialRoot(s.mIsArtificialRoot), mHasOutputFileName(s.mHasOutputFileName), mEmitted(s.mEmitted),
+      mProcessed(s.mProcessed), mPostfixApplied(s.mPostfixApplied), mRootVisible(s.mRootVisible),
+      mOwnsTslEntities(0), mFollowers(s.mFollowers),
+      mMarkers(s.mMarkers ? std::make_unique<std::map<std::string, std::string>>(*s.mMarkers) : nullptr),
+      mGeneralAttributes(s.mGeneralAttributes ? std::make_unique<std::map<std::string, ZynMetaAttribute*>>(
+                                                    *s.mGeneralAttributes)
+                                              : nullptr),
+      mSide(s.mSide ? std::make_unique<SideFields>(*s.mSide) : nullptr),
       mStep(s.mStep ? std::make_unique<StepFields>(*s.mStep) : nullptr)
 {
     std::copy(std::begin(s.mWasSet), std::end(s.mWasSet), mWasSet);
@@ -219,9 +222,31 @@ std::string AsmNode::GetExternalFullPath() const
 
 std::string AsmNode::GetExternalFullPathNew() const
 {
-    if (mExtPathNew.empty())
-        return mExtNameNew;
-    return mExtPathNew + ZynSystemTools::PathDelimStr() + mExtNameNew;
+    if (ExternalPathNew().empty())
+        return ExternalNameNew();
+    return ExternalPathNew() + ZynSystemTools::PathDelimStr() + ExternalNameNew();
+}
+
+void AsmNode::DetachFollower(Follower field, const std::string& leader, std::string& own)
+{
+    if (!Follows(field))
+        return;
+    mFollowers &= static_cast<uint8_t>(~field);
+    // A copy of its own length: assigned into the empty field it would take twice the small-string room.
+    own = std::string(leader);
+}
+
+void AsmNode::SetFollower(Follower field, const std::string& leader, std::string& own,
+                          const std::string& value)
+{
+    if (value == leader)
+    {
+        mFollowers |= field;
+        std::string().swap(own);
+        return;
+    }
+    mFollowers &= static_cast<uint8_t>(~field);
+    own = std::string(value);
 }
 
 const char* AsmNode::GetTypeName(uint64_t** cell) const

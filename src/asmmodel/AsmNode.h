@@ -101,8 +101,11 @@ public:
     std::string GetUniqueExternalFullPath() const { return mUniqueExtFullPath; }
     const std::string& UniqueExternalFullPath() const { return mUniqueExtFullPath; }
     std::string GetExternalFullPathNew() const;
-    std::string GetUniqueExternalFullPathNew() const { return mUniqueExtFullPathNew; }
-    const std::string& UniqueExternalFullPathNew() const { return mUniqueExtFullPathNew; }
+    std::string GetUniqueExternalFullPathNew() const { return UniqueExternalFullPathNew(); }
+    const std::string& UniqueExternalFullPathNew() const
+    {
+        return Follows(UNIQUE_PATH_NEW) ? mUniqueExtFullPath : mUniqueExtFullPathNew;
+    }
 
     virtual int IsCatiaV5() const { return 0; }
     virtual int IsCatiaV4() const { return 0; }
@@ -147,11 +150,11 @@ public:
     int GetIsExternalImported() const { return mIsExternalImported; }
     void SetIsExternalImported(int value, int recursive);
     int GetVisited() const { return mVisited; }
-    void SetVisited(int value) { mVisited = value; }
+    void SetVisited(int value) { mVisited = static_cast<int8_t>(value); }
     int GetEmitted() const { return mEmitted; }
-    void SetEmitted(int value) { mEmitted = value; }
+    void SetEmitted(int value) { mEmitted = static_cast<int8_t>(value); }
     int GetProcessed() const { return mProcessed; }
-    void SetProcessed(int value) { mProcessed = value; }
+    void SetProcessed(int value) { mProcessed = static_cast<int8_t>(value); }
     std::string GetId() const { return mId; }
     const std::string& Id() const { return mId; }
     void SetId(const std::string& id);
@@ -174,30 +177,24 @@ public:
     void SetOutputFileName(const std::string& name);
     int HasOutputFileName() const { return mHasOutputFileName; }
     int GetIsNewFile() const { return mIsNewFile; }
-    void SetIsNewFile(int value) { mIsNewFile = value; }
+    void SetIsNewFile(int value) { mIsNewFile = static_cast<int8_t>(value); }
     int IsArtificialRoot() const { return mIsArtificialRoot; }
-    void SetArtificialRoot(int value) { mIsArtificialRoot = value; }
+    void SetArtificialRoot(int value) { mIsArtificialRoot = static_cast<int8_t>(value); }
     int GetSubProcessStatus() const { return mSubProcessStatus; }
-    void SetSubProcessStatus(int value) { mSubProcessStatus = value; }
+    void SetSubProcessStatus(int value) { mSubProcessStatus = static_cast<int8_t>(value); }
     int IsRootVisible() const { return mRootVisible; }
-    void SetRootVisible(int value) { mRootVisible = value; }
+    void SetRootVisible(int value) { mRootVisible = static_cast<int8_t>(value); }
     uint64_t GetFileSize(int useOldFile, int refresh);
     void SetMarker(const std::string& name, const std::string& value);
     void DeleteMarker(const std::string& name);
     int GetMarker(const std::string& name, std::string& value) const;
-    int HasMarker(const std::string& name) const { return mMarkers.count(name) ? 1 : 0; }
+    int HasMarker(const std::string& name) const { return Markers().count(name) ? 1 : 0; }
     void CopyMarkers(const AsmNode* other);
-    const std::map<std::string, std::string>& GetMarkers() const { return mMarkers; }
+    const std::map<std::string, std::string>& GetMarkers() const { return Markers(); }
     void SetGeneralAttribute(const std::string& name, const std::string& value);
     std::string GetGeneralAttribute(const std::string& name) const;
-    int HasGeneralAttribute(const std::string& name) const
-    {
-        return Side().generalAttributes.count(name) ? 1 : 0;
-    }
-    void CopyGeneralAttributes(const AsmNode* other)
-    {
-        SetGeneralAttributes(other->Side().generalAttributes);
-    }
+    int HasGeneralAttribute(const std::string& name) const { return GeneralAttributes().count(name) ? 1 : 0; }
+    void CopyGeneralAttributes(const AsmNode* other) { SetGeneralAttributes(other->GeneralAttributes()); }
 
     // --- names and paths
     std::string GetFilename() const { return mFileName; }
@@ -208,37 +205,37 @@ public:
     const std::string& ExternalName() const { return mExtName; }
     void SetExternalName(const std::string& name, int recursive);
     std::string GetExternalNameRefd() const { return Side().extNameRefd; }
-    void SetExternalNameRefd(const std::string& name) { EditSide().extNameRefd = name; }
+    void SetExternalNameRefd(const std::string& name) { SetSideText(&SideFields::extNameRefd, name); }
     std::string GetExternalNameIt() const { return Side().extNameIt; }
-    void SetExternalNameIt(const std::string& name) { EditSide().extNameIt = name; }
+    void SetExternalNameIt(const std::string& name) { SetSideText(&SideFields::extNameIt, name); }
     std::string GetExternalNameNewI() const { return Side().extNameNewI; }
-    void SetExternalNameNewI(const std::string& name) { EditSide().extNameNewI = name; }
+    void SetExternalNameNewI(const std::string& name) { SetSideText(&SideFields::extNameNewI, name); }
     std::string GetExternalPath() const { return mExtPath; }
     void SetExternalPath(const std::string& path, int recursive);
     std::string GetExternalFullPathNoSuffix() const;
     std::string GetExternalNameNoSuffix() const;
-    std::string GetExternalNameNew() const { return mExtNameNew; }
-    const std::string& ExternalNameNew() const { return mExtNameNew; }
+    std::string GetExternalNameNew() const { return ExternalNameNew(); }
+    const std::string& ExternalNameNew() const { return Follows(EXT_NAME_NEW) ? mExtName : mExtNameNew; }
     void SetExternalNameNew(const std::string& name, int recursive);
-    std::string GetExternalPathNew() const { return mExtPathNew; }
+    std::string GetExternalPathNew() const { return ExternalPathNew(); }
     void SetExternalPathNew(const std::string& path, int recursive);
     std::string GetCharacteristicName();
     void SetCharacteristicName(const std::string& name);
     std::string GetShortCharacteristicName() const;
     void SetShortCharacteristicName(const std::string& name);
     void AdjustFileNames(int removeSuffix);
-    std::string GetPendingFileNamePostfix() const { return mPendingPostfix; }
-    std::string GetPendingNewFileNamePostfix() const { return mPendingPostfixNew; }
+    std::string GetPendingFileNamePostfix() const { return Side().pendingPostfix; }
+    std::string GetPendingNewFileNamePostfix() const { return Side().pendingPostfixNew; }
 
     // --- product data
     std::string GetProductIdentifier() const { return mProductId; }
     const std::string& ProductIdentifier() const { return mProductId; }
     void SetProductIdentifier(const std::string& id);
-    std::string GetInitialProductIdentifier() const { return mInitialProductId; }
-    void SetInitialProductIdentifier(const std::string& id) { mInitialProductId = id; }
+    std::string GetInitialProductIdentifier() const { return InitialProductId(); }
+    void SetInitialProductIdentifier(const std::string& id);
     std::string GetProductIdentifierInEncoding(int encoding) const;
     std::string GetTslProductIdentifier() const;
-    void SetTslProductIdentifier(const std::string& id) { EditSide().tslProductId = id; }
+    void SetTslProductIdentifier(const std::string& id) { SetSideText(&SideFields::tslProductId, id); }
     std::string GetOriginalSNR() const;
     void SetOriginalSNR(const std::string& snr);
     std::string GetProductLabel() const { return mProductLabel; }
@@ -254,7 +251,7 @@ public:
     std::string GetProductDescription() const { return Side().productDescription; }
     void SetProductDescription(const std::string& description);
     std::string GetDocUuid() const { return Side().docUuid; }
-    void SetDocUuid(const std::string& uuid) { EditSide().docUuid = uuid; }
+    void SetDocUuid(const std::string& uuid) { SetSideText(&SideFields::docUuid, uuid); }
     std::string GetD4averevAttr() const;
     int HasD4averevAttr() const;
     int GetMetaDataEncoding() const { return mMetaDataEncoding; }
@@ -271,7 +268,7 @@ public:
     void AddDT(const std::string& path, int active);
     // The six was-set flags: identifier, label, English label, revision, definition, description.
     int GetWasSet(int which) const { return mWasSet[which]; }
-    void SetWasSet(int which, int value) { mWasSet[which] = value; }
+    void SetWasSet(int which, int value) { mWasSet[which] = static_cast<int8_t>(value); }
 
     // --- part-number rules
     std::string ExportifyProdId();
@@ -356,7 +353,7 @@ public:
     void ClearTslEntities();
     void ClearTslFileEntity() { mTslEntities[TSL_FILE] = nullptr; }
     int GetOwnsTslEntities() const { return mOwnsTslEntities; }
-    void SetOwnsTslEntities(int owns) { mOwnsTslEntities = owns; }
+    void SetOwnsTslEntities(int owns) { mOwnsTslEntities = static_cast<int8_t>(owns); }
     std::string GetTslEntityAttr(int slot, const std::string& name, const char* operation) const;
     void SetTslEntityAttr(int slot, const std::string& name, const std::string& value, const char* operation);
     std::string GetTslMasterEntityAttr(const std::string& n) const
@@ -446,9 +443,13 @@ public:
             EditSide().vxrArchive = archive;
     }
     void* GetVXRArchive() const { return Side().vxrArchive; }
-    std::string GetZynNodeType() const { return mZynNodeType; }
-    const std::string& GetZynNodeTypeRef() const { return mZynNodeType; }
-    void SetZynNodeType(const std::string& type) { mZynNodeType = type; }
+    std::string GetZynNodeType() const { return Side().zynNodeType; }
+    const std::string& GetZynNodeTypeRef() const { return Side().zynNodeType; }
+    void SetZynNodeType(const std::string& type)
+    {
+        if (mSide || !type.empty())
+            EditSide().zynNodeType = type;
+    }
 
     // --- meta attributes
     void AddMetaAttributePerOption(ZynMetaAttribute* attribute);
@@ -456,7 +457,10 @@ public:
     void AddMetaAttributes(const std::map<std::string, ZynMetaAttribute*>& attributes);
     ZynMetaAttribute* FindMetaAttribute(const std::string& name) const;
     ZynMetaAttribute* GetMetaAttribute(const std::string& name) const { return FindMetaAttribute(name); }
-    const std::map<std::string, ZynMetaAttribute*>& GetMetaAttributes() const { return mMetaAttributes; }
+    const std::map<std::string, ZynMetaAttribute*>& GetMetaAttributes() const
+    {
+        return Side().metaAttributes;
+    }
     void AddPhysMetaAttribute(ZynMetaAttribute* attribute);
     void AddPhysMetaAttributes(const std::map<std::string, ZynMetaAttribute*>& attributes);
     ZynMetaAttribute* FindPhysMetaAttribute(const std::string& name) const;
@@ -464,22 +468,25 @@ public:
     {
         return FindPhysMetaAttribute(name);
     }
-    std::map<std::string, ZynMetaAttribute*> GetPhysMetaAttributes() const { return Side().physMetaAttributes; }
+    std::map<std::string, ZynMetaAttribute*> GetPhysMetaAttributes() const
+    {
+        return Side().physMetaAttributes;
+    }
     void PutGeneralAttribute(const std::string& name, ZynMetaAttribute* attribute)
     {
-        EditSide().generalAttributes[name] = attribute;
+        EditGeneralAttributes()[name] = attribute;
     }
     void SetGeneralAttributes(const std::map<std::string, ZynMetaAttribute*>& attributes)
     {
-        if (mSide || !attributes.empty())
-            EditSide().generalAttributes = attributes;
+        if (mGeneralAttributes || !attributes.empty())
+            EditGeneralAttributes() = attributes;
     }
     void ClearGeneralAttributes()
     {
-        if (mSide)
-            mSide->generalAttributes.clear();
+        if (mGeneralAttributes)
+            mGeneralAttributes->clear();
     }
-    std::map<std::string, ZynMetaAttribute*> GetGeneralAttributes() const { return Side().generalAttributes; }
+    std::map<std::string, ZynMetaAttribute*> GetGeneralAttributes() const { return GeneralAttributes(); }
 
     // --- scratch of the structure's walks: a walk takes a new number, and a node whose mark differs from it
     // is not yet visited by that walk; the value is what the walk noted for the node
@@ -522,7 +529,9 @@ private:
     void RecomputeUniquePath();
     void RecomputeUniquePathNew();
     void KeysChanged();
-    void SetExternalNameCommon(std::string& field, std::string& pending, const std::string& name);
+    struct SideFields;
+    // The name as the setters keep it: the unique form, with a pending postfix appended once.
+    std::string NameWithPending(const std::string& name, std::string SideFields::*pending);
     std::string RevisionTag(std::vector<const AsmNode*>& visited) const;
     void DumpLine(const std::string& text);
     void DeleteOwnedTslEntities();
@@ -531,56 +540,95 @@ private:
     int HasCgrChild() const;
     int IsArtificialStepRoot() const;
 
-    // What every walk touches comes first, close together.
+    // What every walk touches comes first, close together; then what the look-ups compare.
     uint64_t mSerial;
     mutable uint64_t mWalkMark = 0;
     mutable int64_t mWalkValue = 0;
     std::vector<AsmLink*> mChildLinks;
     std::vector<AsmLink*> mFatherLinks;
+    std::string mId;
+    std::string mExtName;
+    std::string mProductId;
+    std::string mUniqueExtFullPath;
     std::string mFileName;
     std::string mLocalName;
-    std::string mExtName;
     std::string mExtPath;
-    std::string mExtNameNew;
-    std::string mExtPathNew;
-    int mMetaDataEncoding = 0;
-    int mFileNameEncoding = 0;
-    std::string mProductId;
     std::string mProductLabel;
     std::string mProductRevision;
-    int mWasSet[6] = {0, 0, 0, 0, 0, 0};
+    // The new name, the new path and the new unique path mostly repeat the old ones: a field that follows its
+    // old one stays empty and reads the old one (see Follows).
+    std::string mExtNameNew;
+    std::string mExtPathNew;
+    std::string mUniqueExtFullPathNew;
+    ZynTSLEntity* mTslEntities[TSL_SLOT_COUNT] = {};
+    ZYNNXPart* mpNXPart = nullptr;
+    // Stored as given: the internal structure file reads them back as any number.
     int mIsAdditionalRep = 0;
     int mCreateFile = -1;
     int mIsExternal = 0;
     int mIsExternalImported = 0;
-    int mVisited = 0;
-    int mSubProcessStatus = 0;
-    int mIsNewFile = 0;
-    int mIsArtificialRoot = 0;
-    int mHasOutputFileName = 0;
-    std::string mId;
-    int mEmitted = 0;
-    int mProcessed = 0;
     int mLUKind = 0;
     int mIsVxr = 0;
     int mIsSuppr = 0;
     int mIsComp = 0;
     int mIsOrigRoot = 0;
     int mNodeClassification = 1;
-    int mPostfixApplied = 0;
-    int mRootVisible = 1;
-    std::string mInitialProductId;
-    std::string mPendingPostfix;
-    std::string mPendingPostfixNew;
-    std::string mUniqueExtFullPath;
-    std::string mUniqueExtFullPathNew;
-    ZynTSLEntity* mTslEntities[TSL_SLOT_COUNT] = {};
-    int mOwnsTslEntities = 0;
     uint32_t mHash = 0;
-    std::string mZynNodeType;
-    ZYNNXPart* mpNXPart = nullptr;
-    std::map<std::string, std::string> mMarkers;
-    std::map<std::string, ZynMetaAttribute*> mMetaAttributes;
+    // Encodings and flags the program sets to small numbers only.
+    int8_t mMetaDataEncoding = 0;
+    int8_t mFileNameEncoding = 0;
+    int8_t mWasSet[6] = {0, 0, 0, 0, 0, 0};
+    int8_t mVisited = 0;
+    int8_t mSubProcessStatus = 0;
+    int8_t mIsNewFile = 0;
+    int8_t mIsArtificialRoot = 0;
+    int8_t mHasOutputFileName = 0;
+    int8_t mEmitted = 0;
+    int8_t mProcessed = 0;
+    int8_t mPostfixApplied = 0;
+    int8_t mRootVisible = 1;
+    int8_t mOwnsTslEntities = 0;
+
+    // Fields that hold the text of another one: a set bit means the field reads that other field.
+    enum Follower : uint8_t
+    {
+        EXT_NAME_NEW = 1,      // the new name follows the name
+        EXT_PATH_NEW = 2,      // the new path follows the path
+        UNIQUE_PATH_NEW = 4,   // the new unique path follows the unique path
+        INITIAL_PRODUCT_ID = 8 // the first product identifier follows the product identifier
+    };
+    uint8_t mFollowers = EXT_NAME_NEW | EXT_PATH_NEW | UNIQUE_PATH_NEW;
+    bool Follows(Follower field) const { return (mFollowers & field) != 0; }
+    // Before the leading field changes, a follower takes its own copy of the text.
+    void DetachFollower(Follower field, const std::string& leader, std::string& own);
+    // A follower set to the text of its leader follows it again and lets its own copy go.
+    void SetFollower(Follower field, const std::string& leader, std::string& own, const std::string& value);
+    const std::string& ExternalPathNew() const { return Follows(EXT_PATH_NEW) ? mExtPath : mExtPathNew; }
+    const std::string& InitialProductId() const
+    {
+        return Follows(INITIAL_PRODUCT_ID) ? mProductId : Side().initialProductId;
+    }
+
+    // Markers and general attributes: few nodes carry any, each kept in its own record made on the first
+    // write.
+    std::unique_ptr<std::map<std::string, std::string>> mMarkers;
+    std::unique_ptr<std::map<std::string, ZynMetaAttribute*>> mGeneralAttributes;
+    const std::map<std::string, std::string>& Markers() const
+    {
+        static const std::map<std::string, std::string> none;
+        return mMarkers ? *mMarkers : none;
+    }
+    const std::map<std::string, ZynMetaAttribute*>& GeneralAttributes() const
+    {
+        static const std::map<std::string, ZynMetaAttribute*> none;
+        return mGeneralAttributes ? *mGeneralAttributes : none;
+    }
+    std::map<std::string, ZynMetaAttribute*>& EditGeneralAttributes()
+    {
+        if (!mGeneralAttributes)
+            mGeneralAttributes = std::make_unique<std::map<std::string, ZynMetaAttribute*>>();
+        return *mGeneralAttributes;
+    }
 
     // Fields most nodes never set live in a side record made on the first write, so that a node stays small
     // and a large structure stays close together in memory.
@@ -598,9 +646,13 @@ private:
         std::string productDescription;
         std::string docUuid;
         std::string outputFileName;
+        std::string initialProductId;
+        std::string pendingPostfix;
+        std::string pendingPostfixNew;
+        std::string zynNodeType;
         std::map<std::string, int> dTs;
         std::map<std::string, std::string> ruleViolations;
-        std::map<std::string, ZynMetaAttribute*> generalAttributes;
+        std::map<std::string, ZynMetaAttribute*> metaAttributes;
         std::map<std::string, ZynMetaAttribute*> physMetaAttributes;
         uint64_t extFileSize = 0;
         uint64_t extFileSizeNew = 0;
@@ -618,6 +670,12 @@ private:
         if (!mSide)
             mSide = std::make_unique<SideFields>();
         return *mSide;
+    }
+    // Sets a text of the side record; an empty text makes no record, since a missing one reads empty.
+    void SetSideText(std::string SideFields::*field, const std::string& text)
+    {
+        if (mSide || !text.empty())
+            EditSide().*field = text;
     }
     // The STEP handles stay apart from the other rare fields: a STEP read sets them on every product.
     struct StepFields

@@ -58,8 +58,8 @@ void AsmNode::DumpInfo()
     }
     if (longForm && Minus("NClid"))
         DumpLine("AsmNode clsid= " + number(mClassId) + " [" + GetClassIdName(mClassId) + "]");
-    if (!mZynNodeType.empty() && Minus("Nzynn"))
-        DumpLine("ZYN_NODETYPE = [" + mZynNodeType + "] (as per master PLMXML) ");
+    if (!Side().zynNodeType.empty() && Minus("Nzynn"))
+        DumpLine("ZYN_NODETYPE = [" + Side().zynNodeType + "] (as per master PLMXML) ");
     if (Minus("NFths"))
         DumpLine("#fthr/#chld  = " + number(GetNumFatherLinks()) + "/" + number(GetNumChildLinks()));
     if (Minus("Nencd"))
@@ -73,11 +73,13 @@ void AsmNode::DumpInfo()
     const bool prodDefSet = static_cast<uint32_t>(GetStepHandle(STEP_PROD_DEF)) != 0;
     const bool shapeRepSet = static_cast<uint32_t>(GetStepHandle(STEP_SHAPE_REP)) != 0;
     if (longForm && prodDefSet && Minus("NPrdd"))
-        DumpLine("prod_def     = " + (step ? step->GetInstanceName(GetStepHandle(STEP_PROD_DEF)) : std::string()));
+        DumpLine("prod_def     = " +
+                 (step ? step->GetInstanceName(GetStepHandle(STEP_PROD_DEF)) : std::string()));
     if (prodDefSet && step && ZynOptionList::Bool("ProdDefDump"))
         step->DumpProdDef(GetStepHandle(STEP_PROD_DEF));
     if (longForm && shapeRepSet && Minus("NShpr"))
-        DumpLine("shp_rep      = " + (step ? step->GetInstanceName(GetStepHandle(STEP_SHAPE_REP)) : std::string()));
+        DumpLine("shp_rep      = " +
+                 (step ? step->GetInstanceName(GetStepHandle(STEP_SHAPE_REP)) : std::string()));
     if (Plus("NFnam", longForm))
         DumpLine("filename     = " + mFileName);
     if (Plus("NLnam", longForm))
@@ -86,7 +88,7 @@ void AsmNode::DumpInfo()
         DumpLine("id           = " + mId);
     if (Minus("NPrid"))
         DumpLine("prod ident   = " + mProductId +
-                 (mInitialProductId == mProductId ? std::string() : " [" + mInitialProductId + "]"));
+                 (InitialProductId() == mProductId ? std::string() : " [" + InitialProductId() + "]"));
     if (!Side().tslProductId.empty() && Side().tslProductId != mProductId && Minus("NPridS"))
         DumpLine("prod identtsl= " + Side().tslProductId);
     if (!Side().originalSNR.empty() && Side().originalSNR != mProductId && Minus("NPridF"))
@@ -111,7 +113,7 @@ void AsmNode::DumpInfo()
         DumpLine("is_new_file  = " + number(mIsNewFile));
     if (Minus("NExto"))
         DumpLine("ext_name     = " + mExtName +
-                 (mPendingPostfix.empty() ? std::string() : " [" + mPendingPostfix + "]"));
+                 (Side().pendingPostfix.empty() ? std::string() : " [" + Side().pendingPostfix + "]"));
     if (!Side().extNameIt.empty() && Minus("NExtoi"))
         DumpLine("ext_name_it  = " + Side().extNameIt);
     if (!Side().extNameRefd.empty() && Side().extNameRefd != mExtName && Minus("NExnrfd"))
@@ -121,18 +123,19 @@ void AsmNode::DumpInfo()
     const bool uniquePaths = ZynSystemTools::TestSwitchIsSetTo("DumpUniquePaths");
     if (uniquePaths && Minus("NExpou"))
         DumpLine("ext_path_u   =" + mUniqueExtFullPath);
-    if (mExtNameNew != mExtName)
+    if (ExternalNameNew() != mExtName)
     {
         if (Minus("NExtn"))
-            DumpLine("ext_name_new = " + mExtNameNew +
-                     (mPendingPostfixNew.empty() ? std::string() : " [" + mPendingPostfixNew + "]"));
+            DumpLine(
+                "ext_name_new = " + ExternalNameNew() +
+                (Side().pendingPostfixNew.empty() ? std::string() : " [" + Side().pendingPostfixNew + "]"));
         if (!Side().extNameNewI.empty() && Minus("NExtni"))
             DumpLine("ext_name_newi= " + Side().extNameNewI);
     }
-    if (mExtPathNew != mExtPath && Plus("NExpn", longForm))
-        DumpLine("ext_path_new = " + mExtPathNew);
+    if (ExternalPathNew() != mExtPath && Plus("NExpn", longForm))
+        DumpLine("ext_path_new = " + ExternalPathNew());
     if (uniquePaths && Minus("NExpnu"))
-        DumpLine("ext_path_new_u=" + mUniqueExtFullPathNew);
+        DumpLine("ext_path_new_u=" + UniqueExternalFullPathNew());
     if (Side().vxrArchive && Minus("NVXR"))
     {
         DumpIndent();
@@ -198,7 +201,7 @@ void AsmNode::DumpGeneralAttributes()
 {
     if (!VerbosityShowsDumps())
         return;
-    for (const auto& [name, attribute] : Side().generalAttributes)
+    for (const auto& [name, attribute] : GeneralAttributes())
     {
         DumpLine("GenAttr name = " + name);
         DumpLine("        val  = " + (attribute ? attribute->GetValue() : std::string()));
@@ -207,13 +210,13 @@ void AsmNode::DumpGeneralAttributes()
 
 void AsmNode::DumpMarkers()
 {
-    for (const auto& [name, value] : mMarkers)
+    for (const auto& [name, value] : Markers())
         DumpLine("marker       = " + name + (value.empty() ? std::string() : " | " + value));
 }
 
 void AsmNode::DumpMetaAttributes(int indentation)
 {
-    for (const auto& entry : mMetaAttributes)
+    for (const auto& entry : Side().metaAttributes)
         if (entry.second)
             entry.second->Print(indentation);
     for (const auto& entry : Side().physMetaAttributes)

@@ -75,16 +75,17 @@ void AsmNode::AddMetaAttribute(ZynMetaAttribute* attribute)
         attribute->Dump(2);
     }
     const std::string name = attribute->GetName();
-    auto it = mMetaAttributes.find(name);
-    if (it != mMetaAttributes.end())
+    auto& attributes = EditSide().metaAttributes;
+    auto it = attributes.find(name);
+    if (it != attributes.end())
     {
         gRoxLumen.Message("Attribute with name >" + name + "< is already present");
         it->second->Dump(0);
         return;
     }
     if (name == "ZYN_NODETYPE")
-        mZynNodeType = attribute->GetValue();
-    mMetaAttributes[name] = attribute;
+        mSide->zynNodeType = attribute->GetValue();
+    attributes[name] = attribute;
 }
 
 void AsmNode::AddMetaAttributes(const std::map<std::string, ZynMetaAttribute*>& attributes)
@@ -95,8 +96,9 @@ void AsmNode::AddMetaAttributes(const std::map<std::string, ZynMetaAttribute*>& 
 
 ZynMetaAttribute* AsmNode::FindMetaAttribute(const std::string& name) const
 {
-    auto it = mMetaAttributes.find(name);
-    return it == mMetaAttributes.end() ? nullptr : it->second;
+    const auto& attributes = Side().metaAttributes;
+    auto it = attributes.find(name);
+    return it == attributes.end() ? nullptr : it->second;
 }
 
 void AsmNode::AddPhysMetaAttribute(ZynMetaAttribute* attribute)

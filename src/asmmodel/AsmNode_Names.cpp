@@ -17,42 +17,47 @@ bool IsNoName(const std::string& name)
 
 void AsmNode::SetExternalNameAsGiven(const std::string& name)
 {
-    mExtName = name;
+    const std::string given = name;
+    DetachFollower(EXT_NAME_NEW, mExtName, mExtNameNew);
+    mExtName = given;
     KeysChanged();
 }
 
 void AsmNode::RecomputeUniquePath()
 {
-    mUniqueExtFullPath = ZynSystemTools::GetUniquePath(GetExternalFullPath());
+    std::string unique = ZynSystemTools::GetUniquePath(GetExternalFullPath());
+    DetachFollower(UNIQUE_PATH_NEW, mUniqueExtFullPath, mUniqueExtFullPathNew);
+    mUniqueExtFullPath = std::move(unique);
     KeysChanged();
 }
 
 void AsmNode::RecomputeUniquePathNew()
 {
-    mUniqueExtFullPathNew = ZynSystemTools::GetUniquePath(GetExternalFullPathNew());
+    SetFollower(UNIQUE_PATH_NEW, mUniqueExtFullPath, mUniqueExtFullPathNew,
+                ZynSystemTools::GetUniquePath(GetExternalFullPathNew()));
     KeysChanged();
 }
 
-void AsmNode::SetExternalNameCommon(std::string& field, std::string& pending, const std::string& name)
+std::string AsmNode::NameWithPending(const std::string& name, std::string SideFields::*pending)
 {
     if (IsNoName(name))
+        return name;
+    std::string field = ZynSystemTools::GetUniquePath(name);
+    if (mSide && !(mSide.get()->*pending).empty())
     {
-        field = name;
-        return;
+        field = ZynFileTools::AppendToBaseName(field, mSide.get()->*pending);
+        (mSide.get()->*pending).clear();
     }
-    field = ZynSystemTools::GetUniquePath(name);
-    if (!pending.empty())
-    {
-        field = ZynFileTools::AppendToBaseName(field, pending);
-        pending.clear();
-    }
+    return field;
 }
 
 void AsmNode::SetExternalName(const std::string& name, int recursive)
 {
     const bool trace = ZynSystemTools::TestSwitchIsSetTo("AsmNode::SetExternalName");
     const std::string old = mExtName;
-    SetExternalNameCommon(mExtName, mPendingPostfix, name);
+    std::string stored = NameWithPending(name, &SideFields::pendingPostfix);
+    DetachFollower(EXT_NAME_NEW, mExtName, mExtNameNew);
+    mExtName = std::move(stored);
     if (recursive)
     {
         gRoxLumen.Abort("Obsolete usage of AsmNode::SetExternalName");
@@ -69,7 +74,7 @@ void AsmNode::SetExternalNameNew(const std::string& name, int recursive)
 {
     if (name.empty())
         gRoxLumen.SevereWarning("Setting empty new extname");
-    SetExternalNameCommon(mExtNameNew, mPendingPostfixNew, name);
+    SetFollower(EXT_NAME_NEW, mExtName, mExtNameNew, NameWithPending(name, &SideFields::pendingPostfixNew));
     if (recursive)
     {
         gRoxLumen.Abort("Obsolete usage of AsmNode::SetExternalName");
@@ -81,7 +86,9 @@ void AsmNode::SetExternalNameNew(const std::string& name, int recursive)
 
 void AsmNode::SetExternalPath(const std::string& path, int recursive)
 {
-    mExtPath = path;
+    const std::string given = path;
+    DetachFollower(EXT_PATH_NEW, mExtPath, mExtPathNew);
+    mExtPath = given;
     if (recursive)
         for (AsmLink* link : mChildLinks)
             link->GetChild()->SetExternalPath(path, recursive);
@@ -90,7 +97,7 @@ void AsmNode::SetExternalPath(const std::string& path, int recursive)
 
 void AsmNode::SetExternalPathNew(const std::string& path, int recursive)
 {
-    mExtPathNew = path;
+    SetFollower(EXT_PATH_NEW, mExtPath, mExtPathNew, path);
     if (recursive)
         for (AsmLink* link : mChildLinks)
             link->GetChild()->SetExternalPathNew(path, recursive);

@@ -100,10 +100,13 @@ void AsmNode::PostFix()
         SetProductIdentifier(old + postfix);
         gRoxLumen.DebugMessage(module,
                                "Changing product identifier from >" + old + "< to >" + mProductId + "<");
-        mInitialProductId = old;
+        SetInitialProductIdentifier(old);
     }
-    mPendingPostfix.clear();
-    mPendingPostfixNew.clear();
+    if (mSide)
+    {
+        mSide->pendingPostfix.clear();
+        mSide->pendingPostfixNew.clear();
+    }
     if (fileName)
     {
         const std::string old = mExtName;
@@ -122,8 +125,8 @@ void AsmNode::PostFix()
         {
             gRoxLumen.DebugMessage(module, "Changing product file name  from >" + old + "< to >" + renamed +
                                                " (pending)<");
-            mPendingPostfix = postfix;
-            mPendingPostfixNew = postfix;
+            EditSide().pendingPostfix = postfix;
+            mSide->pendingPostfixNew = postfix;
         }
     }
     if (trace)
@@ -137,7 +140,7 @@ std::string AsmNode::GetExternalOrPrtFullPath() const
 {
     if (!IsNoName(mExtName))
         return GetExternalFullPath();
-    const std::string name = mProductId + mPendingPostfix + ".prt";
+    const std::string name = mProductId + Side().pendingPostfix + ".prt";
     if (!IsSafeFileName(name))
         return "";
     return mExtPath + ZynSystemTools::PathDelimStr() + name;
@@ -154,11 +157,11 @@ void AsmNode::SynchExtNamesWProdId()
         gRoxLumen.DebugMessage(module, "Entering with");
         DumpInfo();
     }
-    const std::string orig = mInitialProductId;
+    const std::string orig = InitialProductId();
     const std::string pid = mProductId;
     if (!orig.empty() && orig != pid)
     {
-        if (mExtNameNew != mExtName)
+        if (ExternalNameNew() != mExtName)
             gRoxLumen.Abort("Internal error in AsmNode::SynchExtNamesWProdId");
         if (mExtName == orig + ".prt")
         {

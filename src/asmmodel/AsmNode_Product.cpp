@@ -17,13 +17,36 @@ constexpr int NODE_TYPE_NX_PART_OR_JT = 26;
 
 void AsmNode::SetProductIdentifier(const std::string& id)
 {
-    if (mInitialProductId.empty())
-        mInitialProductId = id;
+    const bool firstId = InitialProductId().empty();
     mWasSet[0] = 1;
+    const bool changed = id != mProductId;
+    if (changed)
+    {
+        // The first identifier keeps its text when it followed the one that changes now.
+        if (Follows(INITIAL_PRODUCT_ID))
+        {
+            mFollowers &= static_cast<uint8_t>(~INITIAL_PRODUCT_ID);
+            SetSideText(&SideFields::initialProductId, mProductId);
+        }
+        mProductId = id;
+    }
+    if (firstId)
+        SetInitialProductIdentifier(mProductId);
+    if (changed)
+        KeysChanged();
+}
+
+void AsmNode::SetInitialProductIdentifier(const std::string& id)
+{
     if (id == mProductId)
+    {
+        mFollowers |= INITIAL_PRODUCT_ID;
+        if (mSide)
+            std::string().swap(mSide->initialProductId);
         return;
-    mProductId = id;
-    KeysChanged();
+    }
+    mFollowers &= static_cast<uint8_t>(~INITIAL_PRODUCT_ID);
+    SetSideText(&SideFields::initialProductId, id);
 }
 
 std::string AsmNode::ConvertToEncoding(const std::string& text, int encoding) const
@@ -60,7 +83,7 @@ std::string AsmNode::GetOriginalSNR() const
 void AsmNode::SetOriginalSNR(const std::string& snr)
 {
     gRoxLumen.DebugMessage("", "Setting original SNR >" + snr + "< on >" + mExtName + "<");
-    EditSide().originalSNR = snr;
+    SetSideText(&SideFields::originalSNR, snr);
 }
 
 namespace
@@ -86,7 +109,7 @@ void AsmNode::SetProductLabel(const std::string& label)
 void AsmNode::SetProductLabelEn(const std::string& label)
 {
     CheckLabelEncoding(mMetaDataEncoding, "AsmNode::SetProductLabelEn", mProductId);
-    EditSide().productLabelEn = label;
+    SetSideText(&SideFields::productLabelEn, label);
     mWasSet[2] = 1;
 }
 
@@ -107,13 +130,13 @@ void AsmNode::SetProductRevision(const std::string& revision)
 
 void AsmNode::SetProductDefinition(const std::string& definition)
 {
-    EditSide().productDefinition = definition;
+    SetSideText(&SideFields::productDefinition, definition);
     mWasSet[4] = 1;
 }
 
 void AsmNode::SetProductDescription(const std::string& description)
 {
-    EditSide().productDescription = description;
+    SetSideText(&SideFields::productDescription, description);
     mWasSet[5] = 1;
 }
 
@@ -155,7 +178,7 @@ void AsmNode::SetMetaDataEncoding(int encoding)
 {
     if (mMetaDataEncoding != 0 && mMetaDataEncoding != encoding)
         gRoxLumen.Abort("Internal error in AsmNode::SetMetaDataEncoding, resetting the value");
-    mMetaDataEncoding = encoding;
+    mMetaDataEncoding = static_cast<int8_t>(encoding);
 }
 
 void AsmNode::SetMetaDataEncodingPerOption()
@@ -167,7 +190,7 @@ void AsmNode::SetFilenameEncoding(int encoding)
 {
     if (mFileNameEncoding != 0 && mFileNameEncoding != encoding)
         gRoxLumen.Abort("Internal error in AsmNode::SetFilenameEncoding, resetting the value");
-    mFileNameEncoding = encoding;
+    mFileNameEncoding = static_cast<int8_t>(encoding);
 }
 
 void AsmNode::SetFilenameEncodingPerOption()

@@ -120,7 +120,7 @@ void AsmNode::SetNodeClassification(int value)
 
 void AsmNode::SetOutputFileName(const std::string& name)
 {
-    EditSide().outputFileName = name;
+    SetSideText(&SideFields::outputFileName, name);
     if (!name.empty())
         mHasOutputFileName = 1;
 }
@@ -141,39 +141,44 @@ uint64_t AsmNode::GetFileSize(int useOldFile, int refresh)
 
 void AsmNode::SetMarker(const std::string& name, const std::string& value)
 {
-    auto it = mMarkers.find(name);
-    if (it != mMarkers.end() && it->second != value)
+    if (!mMarkers)
+        mMarkers = std::make_unique<std::map<std::string, std::string>>();
+    auto it = mMarkers->find(name);
+    if (it != mMarkers->end() && it->second != value)
         gRoxLumen.InfoMessage("Resetting marker on >" + mExtName + "< from >" + it->second + "< to >" +
                                   value + "<",
                               "", ZynRoxLumen::MSG_INFO);
-    mMarkers[name] = value;
+    (*mMarkers)[name] = value;
 }
 
 void AsmNode::DeleteMarker(const std::string& name)
 {
-    auto it = mMarkers.find(name);
-    if (it == mMarkers.end())
+    if (!mMarkers)
+        return;
+    auto it = mMarkers->find(name);
+    if (it == mMarkers->end())
         return;
     gRoxLumen.DebugMessage("", "Deleting marker >" + name + "< on >" + mExtName + "<", "");
-    mMarkers.erase(it);
+    mMarkers->erase(it);
 }
 
 int AsmNode::GetMarker(const std::string& name, std::string& value) const
 {
-    auto it = mMarkers.find(name);
-    value = it == mMarkers.end() ? "" : it->second;
-    return it == mMarkers.end() ? 0 : 1;
+    const auto& markers = Markers();
+    auto it = markers.find(name);
+    value = it == markers.end() ? "" : it->second;
+    return it == markers.end() ? 0 : 1;
 }
 
 void AsmNode::CopyMarkers(const AsmNode* other)
 {
-    for (const auto& [name, value] : other->mMarkers)
+    for (const auto& [name, value] : other->Markers())
         SetMarker(name, value);
 }
 
 std::string AsmNode::GetGeneralAttribute(const std::string& name) const
 {
-    const auto& attributes = Side().generalAttributes;
+    const auto& attributes = GeneralAttributes();
     auto it = attributes.find(name);
     return it == attributes.end() || !it->second ? "" : it->second->GetValue();
 }
@@ -191,5 +196,5 @@ void AsmNode::SetGeneralAttribute(const std::string& name, const std::string& va
     static std::vector<std::unique_ptr<ZynMetaAttribute>> made;
     made.emplace_back(
         new ZynMetaAttribute(name, value, encoding, ZYN_VALUE_TYPE_STRING, ZYN_META_TYPE_UNDEFINED));
-    EditSide().generalAttributes[name] = made.back().get();
+    EditGeneralAttributes()[name] = made.back().get();
 }

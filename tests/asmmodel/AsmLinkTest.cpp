@@ -86,6 +86,44 @@ TEST_F(AsmLinkTest, CopyDiffersOnlyInItsSerialAndIsNotRegistered)
     EXPECT_EQ(father.GetNumChildLinks(), 0);
 }
 
+// Colour, axes, external instance name, assembled names and markers: a copy carries them and edits its own.
+TEST_F(AsmLinkTest, CopyCarriesTheRareFieldsAndEditsThemApart)
+{
+    AsmLink source(nullptr, nullptr, 0);
+    double angle = 1, axis[3] = {1, 1, 1}, location[3], direction[3];
+    source.GetRotationAxis(&angle, axis);
+    EXPECT_EQ(angle + axis[0] + axis[1] + axis[2], 0.0);
+    EXPECT_TRUE(source.GetAssembledInstanceNames().empty());
+    EXPECT_EQ(source.GetExtInstanceName(), "");
+
+    const float red[4] = {1, 0, 0, 0.5f};
+    const double turn[3] = {0, 0, 1}, at[3] = {1, 2, 3}, ref[3] = {1, 0, 0};
+    source.SetColor(red);
+    source.SetRotationAxis(0.25, turn);
+    source.SetAxis2Placement(at, turn, ref);
+    source.SetExtInstanceName("ext");
+    source.SetMarker("m", "1");
+    AsmLink copy(source);
+    EXPECT_EQ(copy.Compare(&source, 0), 0);
+    copy.SetMarker("m", "2");
+    copy.SetExtInstanceName("");
+    const float blue[4] = {0, 0, 1, 1};
+    copy.SetColor(blue);
+    EXPECT_EQ(source.GetMarkers().at("m"), "1");
+    EXPECT_EQ(source.GetExtInstanceName(), "ext");
+    EXPECT_EQ(copy.GetExtInstanceName(), "");
+    EXPECT_EQ(copy.Compare(&source, 0), 3);
+    float color[4];
+    EXPECT_EQ(source.GetColor(color)[3], 0.5f);
+    copy.GetRotationAxis(&angle, axis);
+    EXPECT_EQ(angle, 0.25);
+    EXPECT_EQ(axis[2], 1.0);
+    copy.GetAxis2Placement(location, axis, direction);
+    EXPECT_EQ(location[1], 2.0);
+    EXPECT_EQ(direction[0], 1.0);
+    EXPECT_EQ(copy.HasRotationAxis() + copy.HasAxis2Placement(), 2);
+}
+
 TEST_F(AsmLinkTest, RerouteAndRevertMoveTheEndsAndKeepThePlacement)
 {
     AsmNode other("o.CATProduct", "");

@@ -17,6 +17,7 @@
 #include "ZynTSLTypeUtils.h"
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -347,6 +348,37 @@ TEST_F(AsmNodeTest, ExternalNamesTakePendingPostfixesAndKeepUniquePathsCurrent)
     EXPECT_THROW(paths.SetExternalName("b.prt", 1), ZynError);
 }
 
+// The new name, path and unique path read the old ones while they are equal; a change on either side must
+// leave the other side's text as it was.
+TEST_F(AsmNodeTest, NewNamesAndPathsKeepTheirTextWhenTheOldOnesChange)
+{
+    AsmLeafNXPart node("/d/x.prt");
+    const std::string uniqueNew = node.GetUniqueExternalFullPathNew();
+    node.SetExternalName("y.prt", 0);
+    node.SetExternalPath("/e/", 0);
+    EXPECT_EQ(node.GetExternalName(), ZynSystemTools::GetUniquePath("y.prt"));
+    EXPECT_EQ(node.GetExternalNameNew(), "x.prt");
+    EXPECT_EQ(node.ExternalNameNew(), "x.prt");
+    EXPECT_EQ(node.GetExternalPathNew(), "/d/");
+    EXPECT_EQ(node.GetUniqueExternalFullPathNew(), uniqueNew);
+    EXPECT_EQ(node.UniqueExternalFullPathNew(), uniqueNew);
+
+    // Equal again, then apart again from the other side.
+    node.SetExternalNameNew(node.GetExternalName(), 0);
+    node.SetExternalPathNew("/e/", 0);
+    node.SetExternalName("z.prt", 0);
+    EXPECT_EQ(node.GetExternalNameNew(), ZynSystemTools::GetUniquePath("y.prt"));
+    EXPECT_EQ(node.GetExternalPathNew(), "/e/");
+    node.SetExternalNameNew("w.prt", 0);
+    EXPECT_EQ(node.GetExternalName(), ZynSystemTools::GetUniquePath("z.prt"));
+    EXPECT_EQ(node.GetExternalFullPathNew(), "/e//" + ZynSystemTools::GetUniquePath("w.prt"));
+
+    std::unique_ptr<AsmNode> copy(node.Create(false));
+    copy->SetExternalName("v.prt", 0);
+    EXPECT_EQ(copy->GetExternalNameNew(), node.GetExternalNameNew());
+    EXPECT_EQ(copy->GetUniqueExternalFullPathNew(), node.GetUniqueExternalFullPathNew());
+}
+
 TEST_F(AsmNodeTest, RecursivePathSetterReachesTheSubtree)
 {
     AsmNode top("t", ""), mid("m", ""), leaf("l", "");
@@ -402,6 +434,98 @@ TEST_F(AsmNodeTest, ProductIdentifierKeepsItsFirstValueAndLongFormFollowsTheOpti
         SetOption("CatiaNodeProductIdentifierLong", c.format);
         EXPECT_EQ(item.GetProductIdentifierLong(), c.expected) << c.format;
     }
+}
+
+// The first product identifier reads the current one until the current one changes.
+TEST_F(AsmNodeTest, FirstProductIdentifierSurvivesEveryOrderOfSetters)
+{
+    struct Case
+    {
+        std::vector<std::pair<char, const char*>> steps; // 'P': product identifier, 'I': first identifier
+        const char* initial;
+    } cases[] = {{{{'P', "A"}, {'P', "A"}, {'P', "B"}}, "A"},
+                 {{{'P', ""}, {'P', "B"}, {'P', "C"}}, "B"},
+                 {{{'I', "X"}, {'P', "B"}}, "X"},
+                 {{{'P', "A"}, {'I', "Z"}, {'P', "B"}}, "Z"},
+                 {{{'P', "A"}, {'I', "Z"}, {'I', "A"}, {'P', "B"}}, "A"},
+                 {{{'P', "A"}, {'I', ""}, {'P', "B"}}, "B"},
+                 {{{'P', "A"}, {'P', ""}, {'P', "B"}}, "A"}};
+    for (const Case& c : cases)
+    {
+        AsmNode node("x", "");
+        std::string steps;
+        for (const auto& [kind, value] : c.steps)
+        {
+            kind == 'P' ? node.SetProductIdentifier(value) : node.SetInitialProductIdentifier(value);
+            steps += std::string(1, kind) + value + " ";
+        }
+        EXPECT_EQ(node.GetInitialProductIdentifier(), c.initial) << steps;
+        std::unique_ptr<AsmNode> copy(node.Create(false));
+        copy->SetProductIdentifier("other");
+        EXPECT_EQ(copy->GetInitialProductIdentifier(), c.initial) << steps;
+    }
+}
+
+// Rare texts set empty read as before, whether or not the node ever held a rare field.
+TEST_F(AsmNodeTest, RareTextsSetEmptyReadEmptyOrTheirFallback)
+{
+    struct Case
+    {
+        const char* name;
+        void (AsmNode::*set)(const std::string&);
+        std::string (AsmNode::*get)() const;
+        const char* emptyReads;
+    } cases[] = {
+        {"definition", &AsmNode::SetProductDefinition, &AsmNode::GetProductDefinition, ""},
+        {"description", &AsmNode::SetProductDescription, &AsmNode::GetProductDescription, ""},
+        {"tsl identifier", &AsmNode::SetTslProductIdentifier, &AsmNode::GetTslProductIdentifier, "P"},
+        {"original SNR", &AsmNode::SetOriginalSNR, &AsmNode::GetOriginalSNR, "P"},
+        {"uuid", &AsmNode::SetDocUuid, &AsmNode::GetDocUuid, ""},
+        {"name refd", &AsmNode::SetExternalNameRefd, &AsmNode::GetExternalNameRefd, ""},
+        {"node type", &AsmNode::SetZynNodeType, &AsmNode::GetZynNodeType, ""},
+        {"output file", &AsmNode::SetOutputFileName, &AsmNode::GetOutputFileName, ""}};
+    for (const Case& c : cases)
+    {
+        AsmNode bare("x", ""), used("y", "");
+        bare.SetProductIdentifier("P");
+        used.SetProductIdentifier("P");
+        (bare.*c.set)("");
+        (used.*c.set)("v");
+        EXPECT_EQ((used.*c.get)(), "v") << c.name;
+        (used.*c.set)("");
+        EXPECT_EQ((bare.*c.get)(), c.emptyReads) << c.name;
+        EXPECT_EQ((used.*c.get)(), c.emptyReads) << c.name;
+    }
+    AsmNode node("x", "");
+    node.SetProductDefinition("");
+    node.SetProductDescription("");
+    EXPECT_EQ(node.GetWasSet(4), 1);
+    EXPECT_EQ(node.GetWasSet(5), 1);
+}
+
+// A copy takes its own markers and general attributes: edits on either side stay there.
+TEST_F(AsmNodeTest, CopiesEditMarkersAndGeneralAttributesApart)
+{
+    AsmNode source("s", "");
+    source.SetMarker("m", "1");
+    source.SetGeneralAttribute("g", "1");
+    std::unique_ptr<AsmNode> copy(source.Create(false));
+    copy->SetMarker("n", "2");
+    copy->DeleteMarker("m");
+    copy->ClearGeneralAttributes();
+    source.SetGeneralAttribute("h", "2");
+    EXPECT_EQ(source.GetMarkers(), (std::map<std::string, std::string>{{"m", "1"}}));
+    EXPECT_EQ(copy->GetMarkers(), (std::map<std::string, std::string>{{"n", "2"}}));
+    EXPECT_EQ(source.GetGeneralAttribute("g"), "1");
+    EXPECT_EQ(copy->HasGeneralAttribute("g"), 0);
+    EXPECT_EQ(copy->HasGeneralAttribute("h"), 0);
+    copy->CopyGeneralAttributes(&source);
+    EXPECT_EQ(copy->GetGeneralAttributes().size(), 2u);
+    AsmNode bare("b", "");
+    bare.SetGeneralAttributes({});
+    bare.DeleteMarker("m");
+    EXPECT_TRUE(bare.GetGeneralAttributes().empty());
+    EXPECT_TRUE(bare.GetMarkers().empty());
 }
 
 TEST_F(AsmNodeTest, LabelsNeedAnEncodingAndMaySwitchOptions)
