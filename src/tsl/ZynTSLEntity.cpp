@@ -100,6 +100,19 @@ void ZynTSLEntity::Withdraw()
     mRegisteredAs.clear();
 }
 
+void ZynTSLEntity::BecomeWorkingCopy()
+{
+    // The copy constructor's steps, on the entity itself. The entity stays findable by its prefixed id, as it
+    // would beside its copy, until it is destroyed.
+    mSerial = ++gNextSerial;
+    mCanonical = false;
+    ResetRelKindCache();
+    mChildCache.clear();
+    mChildRelCache.clear();
+    mFatherCache.clear();
+    mFatherRelCache.clear();
+}
+
 void ZynTSLEntity::MakeWorkingCopy()
 {
     Withdraw();

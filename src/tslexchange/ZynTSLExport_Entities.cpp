@@ -177,7 +177,7 @@ void ZynTSLExport::WriteEntity(ZynTSLEntity& entity, const std::string& id)
     // An entity switched off for this output is not in the file, so nothing may point at it.
     if (entity.GetOutputActivation() == 10 || entity.EffectivelySerialize())
         mWrittenIds.Insert(id);
-    entity.Serialize(*ClassicStream());
+    entity.SerializeConsumed(*ClassicStream());
 }
 
 bool ZynTSLExport::EndsWritten(const std::string& relationId, const std::string& left,
