@@ -107,10 +107,14 @@ void ZynTSLEntity::BecomeWorkingCopy()
     mSerial = ++gNextSerial;
     mCanonical = false;
     ResetRelKindCache();
-    mChildCache.clear();
-    mChildRelCache.clear();
-    mFatherCache.clear();
-    mFatherRelCache.clear();
+    mCaches.reset();
+}
+
+ZynTSLEntity::NavigationCaches& ZynTSLEntity::Caches()
+{
+    if (!mCaches)
+        mCaches = std::make_unique<NavigationCaches>();
+    return *mCaches;
 }
 
 void ZynTSLEntity::MakeWorkingCopy()

@@ -291,10 +291,17 @@ private:
     // In position order; entities have a few dozen attributes at most, so a scan beats a tree.
     std::vector<Attr> mAttrs;
     std::map<std::string, int> mLooseValueTypes;
-    std::map<int, ZynTSLEntity*> mChildCache;
-    std::map<int, ZynTSLEntity*> mChildRelCache;
-    std::map<int, ZynTSLEntity*> mFatherCache;
-    std::map<int, ZynTSLEntity*> mFatherRelCache;
+    // What the navigation found, by category; made by the first navigation, as most entities are never
+    // navigated from.
+    struct NavigationCaches
+    {
+        std::map<int, ZynTSLEntity*> child;
+        std::map<int, ZynTSLEntity*> childRel;
+        std::map<int, ZynTSLEntity*> father;
+        std::map<int, ZynTSLEntity*> fatherRel;
+    };
+    NavigationCaches& Caches();
+    std::unique_ptr<NavigationCaches> mCaches;
     std::map<int, int> mShadowModes;
     std::unique_ptr<ZynTSLEntity> mShadowCopy;
     int mOutputActivation = 10;
