@@ -100,6 +100,23 @@ void ZynTSLEntity::Withdraw()
     mRegisteredAs.clear();
 }
 
+void ZynTSLEntity::BecomeWorkingCopy()
+{
+    // The copy constructor's steps, on the entity itself. The entity stays findable by its prefixed id, as it
+    // would beside its copy, until it is destroyed.
+    mSerial = ++gNextSerial;
+    mCanonical = false;
+    ResetRelKindCache();
+    mCaches.reset();
+}
+
+ZynTSLEntity::NavigationCaches& ZynTSLEntity::Caches()
+{
+    if (!mCaches)
+        mCaches = std::make_unique<NavigationCaches>();
+    return *mCaches;
+}
+
 void ZynTSLEntity::MakeWorkingCopy()
 {
     Withdraw();

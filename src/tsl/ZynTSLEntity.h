@@ -4,6 +4,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class ZynTSLEntityComparator;
@@ -168,6 +169,9 @@ public:
 
     // Serialisation.
     void Serialize(std::ostream& out);
+    // Writes the entity as Serialize does, but prepares the entity itself for the file instead of a copy of
+    // it: for an entity made only to be written, which nobody reads afterwards.
+    void SerializeConsumed(std::ostream& out);
     void SerializeMatrix(std::ostream& out, const std::string& matrixId, const std::string& name,
                          const std::string& value);
     void SerializeLists(std::ostream& out);
@@ -245,6 +249,10 @@ private:
     ZynTSLEntity* FindFatherRelation(const std::vector<ZynTSLEntity*>& entities, int category,
                                      std::vector<ZynTSLEntity*>& candidates);
     const Attr* FindAttr(const std::string& name) const;
+    // The attribute stored under the spelling Tslify gives.
+    const Attr* FindSpelled(std::string_view spelling) const;
+    // Sets the value (a new attribute gets the encoding) and gives the attribute.
+    Attr& StoreAttrVal(const std::string& name, const std::string& value, int encoding);
     Attr* FindAttr(const std::string& name);
     // The attributes in the order of their names, as callers that walk all of them expect.
     std::vector<const Attr*> AttrsByName() const;
@@ -255,6 +263,12 @@ private:
     int KindFromEnd(int& cache, const std::vector<ZynTSLEntity*>& entities, bool left, const char* module);
     std::string EncodedValue(const std::string& name, const std::string& value, bool utf8) const;
     void WriteElement(std::ostream& out, std::string& matrixName, std::string& matrixValue);
+    void SerializeEntity(std::ostream& out, bool consume);
+    // Makes the entity what a fresh copy of it would be, in place: a new serial number, out of the
+    // prefixed-id look-up, nothing cached of its relations.
+    void BecomeWorkingCopy();
+    // Prepares a working copy for the file and writes it.
+    void WriteWorkingCopy(std::ostream& out, const std::string& module);
 
     int mDebug = 0;
     std::string mType;
@@ -277,10 +291,17 @@ private:
     // In position order; entities have a few dozen attributes at most, so a scan beats a tree.
     std::vector<Attr> mAttrs;
     std::map<std::string, int> mLooseValueTypes;
-    std::map<int, ZynTSLEntity*> mChildCache;
-    std::map<int, ZynTSLEntity*> mChildRelCache;
-    std::map<int, ZynTSLEntity*> mFatherCache;
-    std::map<int, ZynTSLEntity*> mFatherRelCache;
+    // What the navigation found, by category; made by the first navigation, as most entities are never
+    // navigated from.
+    struct NavigationCaches
+    {
+        std::map<int, ZynTSLEntity*> child;
+        std::map<int, ZynTSLEntity*> childRel;
+        std::map<int, ZynTSLEntity*> father;
+        std::map<int, ZynTSLEntity*> fatherRel;
+    };
+    NavigationCaches& Caches();
+    std::unique_ptr<NavigationCaches> mCaches;
     std::map<int, int> mShadowModes;
     std::unique_ptr<ZynTSLEntity> mShadowCopy;
     int mOutputActivation = 10;

@@ -27,11 +27,21 @@ bool IsMatrixKey(const std::string& key)
            key == ZynTSLTypeUtils::Tslify("j0MaterialDetailMatrix");
 }
 
-// The one copy of an attribute name; the set's elements never move.
-const std::string* InternName(const std::string& key)
+// Names are looked up as views, without a copy of the text.
+struct NameHash
 {
-    static std::unordered_set<std::string> names;
-    return &*names.insert(key).first;
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+};
+
+// The one copy of an attribute name; the set's elements never move.
+const std::string* InternName(std::string_view key)
+{
+    static std::unordered_set<std::string, NameHash, std::equal_to<>> names;
+    auto it = names.find(key);
+    if (it == names.end())
+        it = names.emplace(key).first;
+    return &*it;
 }
 } // namespace
 
@@ -42,8 +52,21 @@ std::string ZynTSLEntity::GetAttrKey(const std::string& name) const
 
 const ZynTSLEntity::Attr* ZynTSLEntity::FindAttr(const std::string& name) const
 {
+    // The stored spelling of the name is made once, then compared with every stored name.
+    char buffer[64];
+    std::string_view spelling;
+    if (ZynTSLTypeUtils::SpellInto(name, buffer, sizeof buffer, spelling))
+        return FindSpelled(spelling);
     for (const Attr& attr : mAttrs)
         if (ZynTSLTypeUtils::HasTslSpelling(*attr.name, name))
+            return &attr;
+    return nullptr;
+}
+
+const ZynTSLEntity::Attr* ZynTSLEntity::FindSpelled(std::string_view spelling) const
+{
+    for (const Attr& attr : mAttrs)
+        if (*attr.name == spelling)
             return &attr;
     return nullptr;
 }
@@ -201,6 +224,11 @@ std::map<std::string, int> ZynTSLEntity::GetAttrEncodings() const
 
 void ZynTSLEntity::SetAttrVal(const std::string& name, const std::string& value, int encoding)
 {
+    StoreAttrVal(name, value, encoding);
+}
+
+ZynTSLEntity::Attr& ZynTSLEntity::StoreAttrVal(const std::string& name, const std::string& value, int encoding)
+{
     static const std::string module = "ZynTSLEntity::SetAttrVal";
     if (mDebug)
         Trace(module, " " + ZynStringTools::FillUp("(" + GetAddressAsString() + ").[" + name + "]", 30) +
@@ -213,13 +241,17 @@ void ZynTSLEntity::SetAttrVal(const std::string& name, const std::string& value,
     }
     if (name == "x-id")
         SetId(value, 0);
-    Attr* found = FindAttr(name);
+    // The stored spelling of the name, made once for the look-up and a new attribute.
+    char buffer[64];
+    std::string_view spelling;
+    const bool spelled = ZynTSLTypeUtils::SpellInto(name, buffer, sizeof buffer, spelling);
+    Attr* found = spelled ? const_cast<Attr*>(FindSpelled(spelling)) : FindAttr(name);
     const bool added = !found;
     if (added)
     {
         // The value may live in this store: it is taken before the store can move.
         std::string taken = value;
-        const std::string* key = InternName(GetAttrKey(name));
+        const std::string* key = spelled ? InternName(spelling) : InternName(GetAttrKey(name));
         found = &mAttrs.emplace_back();
         found->name = key;
         found->value = std::move(taken);
@@ -254,12 +286,12 @@ void ZynTSLEntity::SetAttrVal(const std::string& name, const std::string& value,
         Trace(module, "Exiting for (" + GetAddressAsString() + ").[" + name + "]", 2);
         Dump();
     }
+    return attr;
 }
 
 void ZynTSLEntity::SetAttrVal(const std::string& name, const std::string& value)
 {
-    SetAttrVal(name, value, TSL_ENCODING_UTF8);
-    SetAttrEncoding(name, TSL_ENCODING_ISO8859);
+    StoreAttrVal(name, value, TSL_ENCODING_UTF8).encoding = TSL_ENCODING_ISO8859;
 }
 
 void ZynTSLEntity::SetAttrVal(const std::string& name, int value)

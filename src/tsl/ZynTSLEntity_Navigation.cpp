@@ -95,11 +95,11 @@ int ZynTSLEntity::GetUniqueChildEntity(const std::vector<ZynTSLEntity*>& entitie
     child = nullptr;
     const std::string id = GetPrefixedId();
     Trace(module, "Entering for >" + id + "< >" + GetAddressAsString() + "<");
-    auto cached = mChildCache.find(category);
-    if (cached != mChildCache.end())
+    auto cached = Caches().child.find(category);
+    if (cached != Caches().child.end())
     {
         child = cached->second;
-        relation = mChildRelCache[category];
+        relation = Caches().childRel[category];
         Trace(module, "Exiting for >" + id + "<, results = >" + PrefixedIdOf(relation) + "< >" +
                           PrefixedIdOf(child) + "< (found in cache)");
         return 0;
@@ -136,8 +136,8 @@ int ZynTSLEntity::GetUniqueChildEntity(const std::vector<ZynTSLEntity*>& entitie
     {
         relation = matched;
         child = GetEntityByPrefixedId(candidates, childId);
-        mChildCache[category] = child;
-        mChildRelCache[category] = relation;
+        Caches().child[category] = child;
+        Caches().childRel[category] = relation;
     }
     if (!relation || !child)
     {
@@ -179,8 +179,8 @@ int ZynTSLEntity::GetUniqueFatherEntity(const std::vector<ZynTSLEntity*>& entiti
     const std::string id = GetPrefixedId();
     Trace(module, "Entering for this = >" + id + "< and relcat = >" +
                       ZynTSLTypeUtils::GetCategoryName(category) + "<");
-    auto cached = mFatherCache.find(category);
-    if (cached != mFatherCache.end())
+    auto cached = Caches().father.find(category);
+    if (cached != Caches().father.end())
     {
         father = cached->second;
         Trace(module, "Found father entity >" + PrefixedIdOf(father) + "< in the cache ");
@@ -190,7 +190,7 @@ int ZynTSLEntity::GetUniqueFatherEntity(const std::vector<ZynTSLEntity*>& entiti
     if (ZynTSLEntity* relation = FindFatherRelation(entities, category, candidates))
     {
         father = GetEntityByPrefixedId(candidates, relation->GetLeftId());
-        mFatherCache[category] = father;
+        Caches().father[category] = father;
     }
     if (!father)
         gRoxLumen.SevereWarning("Did not find a unique (" + ZynTSLTypeUtils::GetCategoryName(category) +
@@ -205,8 +205,8 @@ int ZynTSLEntity::GetUniqueFatherRelEntity(const std::vector<ZynTSLEntity*>& ent
 {
     const std::string module = "ZynTSLEntity::GetUniqueFatherEntity";
     relation = nullptr;
-    auto cached = mFatherRelCache.find(category);
-    if (cached != mFatherRelCache.end())
+    auto cached = Caches().fatherRel.find(category);
+    if (cached != Caches().fatherRel.end())
     {
         relation = cached->second;
         return 0;
@@ -216,7 +216,7 @@ int ZynTSLEntity::GetUniqueFatherRelEntity(const std::vector<ZynTSLEntity*>& ent
                       ZynTSLTypeUtils::GetCategoryName(category) + "<");
     std::vector<ZynTSLEntity*> candidates;
     relation = FindFatherRelation(entities, category, candidates);
-    mFatherRelCache[category] = relation;
+    Caches().fatherRel[category] = relation;
     if (!relation)
         gRoxLumen.SevereWarning("Did not find a unique (" + ZynTSLTypeUtils::GetCategoryName(category) +
                                 ") father relation for entity " + id);

@@ -156,6 +156,16 @@ std::string ZynTSLEntity::EncodedValue(const std::string& name, const std::strin
 
 void ZynTSLEntity::Serialize(std::ostream& out)
 {
+    SerializeEntity(out, false);
+}
+
+void ZynTSLEntity::SerializeConsumed(std::ostream& out)
+{
+    SerializeEntity(out, true);
+}
+
+void ZynTSLEntity::SerializeEntity(std::ostream& out, bool consume)
+{
     static const std::string module = "ZynTSLEntity::Serialize";
     if (mDebug)
     {
@@ -199,26 +209,40 @@ void ZynTSLEntity::Serialize(std::ostream& out)
                               mShadowCopy->GetPrefixedId() + "<");
         source = mShadowCopy.get();
     }
-    // The entity in memory stays as it is; a working copy is prepared and written.
-    ZynTSLEntity work(*source);
-    work.MakeWorkingCopy();
-    work.MapTo121Style();
+    // The entity in memory stays as it is; a working copy is prepared and written. An entity made only to
+    // be written is its own working copy.
+    if (consume && source == this)
+    {
+        BecomeWorkingCopy();
+        WriteWorkingCopy(out, module);
+    }
+    else
+    {
+        ZynTSLEntity work(*source);
+        work.MakeWorkingCopy();
+        work.WriteWorkingCopy(out, module);
+    }
+    if (mDebug)
+        Trace(module, "Finished serializing entity " + GetPrefixedId());
+}
+
+void ZynTSLEntity::WriteWorkingCopy(std::ostream& out, const std::string& module)
+{
+    MapTo121Style();
     const bool utf8 = gRoxLumen.GetTSLOutEncoding() == TSL_ENCODING_UTF8;
     if (mDebug)
         Trace(module, std::string("Write as UTF-8 ? ") + (utf8 ? "YES" : "NO"));
-    if (IsMatrixKind(work.mType))
-        work.SetActivationAttr("Class", 0);
-    work.ConvertInflationClassForWrite();
-    ZynEffObidMgr::GetInstance()->Finalize(&work);
-    work.CheckClasses();
+    if (IsMatrixKind(mType))
+        SetActivationAttr("Class", 0);
+    ConvertInflationClassForWrite();
+    ZynEffObidMgr::GetInstance()->Finalize(this);
+    CheckClasses();
     std::string matrixName;
     std::string matrixValue;
-    work.WriteElement(out, matrixName, matrixValue);
+    WriteElement(out, matrixName, matrixValue);
     if (!matrixName.empty())
-        work.SerializeMatrix(out, work.GetMatrixId(), matrixName, matrixValue);
-    work.SerializeLists(out);
-    if (mDebug)
-        Trace(module, "Finished serializing entity " + GetPrefixedId());
+        SerializeMatrix(out, GetMatrixId(), matrixName, matrixValue);
+    SerializeLists(out);
 }
 
 void ZynTSLEntity::WriteElement(std::ostream& out, std::string& matrixName, std::string& matrixValue)
@@ -236,6 +260,10 @@ void ZynTSLEntity::WriteElement(std::ostream& out, std::string& matrixName, std:
         line += '\n';
         writer.Write(line);
     };
+    // Plain values are written as they are when no trace wants to see their escaping or encoding.
+    const bool plainAsIs = !ZynStringTools::IsDebugOn() &&
+                           !ZynSystemTools::TestSwitchIsSetTo("ReplaceSpecialXMLChars") &&
+                           !(utf8 && ZynSystemTools::TestSwitchIsSetTo("ZynStringTools::ConvertToUTF8"));
     writeLine({"<", mType, " x-id=\"", ZynTSLXml::Escape(GetPrefixedIdForOutput()), "\""});
     for (const Attr& attr : mAttrs)
     {
@@ -250,7 +278,11 @@ void ZynTSLEntity::WriteElement(std::ostream& out, std::string& matrixName, std:
         switch (attr.valueType)
         {
         case TSL_ATTR_SINGLE:
-            if (name != "x-id")
+            if (name == "x-id")
+                break;
+            if (plainAsIs && ZynTSLXml::IsPlain(attr.value))
+                writeLine({"  ", name, "=\"", attr.value, "\""});
+            else
                 writeLine({"  ", name, "=\"", EncodedValue(name, attr.value, utf8), "\""});
             break;
         case TSL_ATTR_LIST:

@@ -169,6 +169,22 @@ bool ZynTSLTypeUtils::HasTslSpelling(std::string_view spelled, std::string_view 
     return true;
 }
 
+bool ZynTSLTypeUtils::SpellInto(std::string_view name, char* buffer, std::size_t size,
+                                std::string_view& spelling)
+{
+    if (!Reg().tslification || name == "x-id" || name.compare(0, 4, "osb:") == 0 || name == "CAD")
+    {
+        spelling = name;
+        return true;
+    }
+    if (name.size() > size)
+        return false;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        buffer[i] = i == 0 ? AsciiUpper(name[i]) : AsciiLower(name[i]);
+    spelling = std::string_view(buffer, name.size());
+    return true;
+}
+
 void ZynTSLTypeUtils::SetTslification(int on)
 {
     gRoxLumen.DebugMessage("", "[DBGWARNING] " + SetText(on) + " tslification");

@@ -33,6 +33,9 @@ public:
     static std::string Tslify(const std::string& name);
     // Whether Tslify(name) would give spelled, without making the spelling.
     static bool HasTslSpelling(std::string_view spelled, std::string_view name);
+    // The spelling Tslify(name) would give, made in the buffer where it differs from the name; false (and
+    // nothing made) when it would not fit. For look-ups that compare one name against many.
+    static bool SpellInto(std::string_view name, char* buffer, std::size_t size, std::string_view& spelling);
     static void SetTslification(int on);
     static int GetTslification();
 

@@ -1,5 +1,7 @@
 #include "ZynTSLXml.h"
 #include "ZynStringTools.h"
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 
@@ -9,6 +11,22 @@ std::string ZynTSLXml::Escape(const std::string& value)
     if (escaped.find('\r') != std::string::npos)
         escaped = ZynStringTools::ReplaceSubString(escaped, "\r", "&#xD;");
     return escaped;
+}
+
+bool ZynTSLXml::IsPlain(std::string_view value)
+{
+    // One table look-up per byte.
+    static const std::array<bool, 256> special = []
+    {
+        std::array<bool, 256> table{};
+        for (const char c : std::string_view("&\t\"'<>\n\r"))
+            table[static_cast<unsigned char>(c)] = true;
+        for (std::size_t c = 0x80; c < table.size(); ++c)
+            table[c] = true;
+        return table;
+    }();
+    return std::none_of(value.begin(), value.end(),
+                        [](char c) { return special[static_cast<unsigned char>(c)]; });
 }
 
 namespace

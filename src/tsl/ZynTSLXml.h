@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 // Attribute values of TSL elements: escaped on write so that every value, line ends included, reads back
 // unchanged.
@@ -10,6 +11,9 @@ public:
     // Every '&' and the characters XML attribute values cannot hold as they are become references; line
     // feeds and carriage returns too, so a value never spreads over lines.
     static std::string Escape(const std::string& value);
+    // True for ASCII text without a character Escape replaces: written as it is, unless a trace of the
+    // escaping or of the encoding wants to see it.
+    static bool IsPlain(std::string_view value);
     // Turns the five named references and numeric references back into characters. A numeric reference
     // above 127 becomes UTF-8 when utf8 is set, else its byte when below 256; anything else stays as it is.
     static std::string Unescape(const std::string& value, bool utf8);

@@ -107,7 +107,7 @@ private:
     void FinishClassicFile(std::unique_ptr<ZynTSLOutputFile> file, int code);
     void FinishAsmFile(std::unique_ptr<ZynTSLOutputFile> file);
     std::string DisplayName() const;
-    // Writes one entity to the classic file and remembers its id as written.
+    // Writes an entity made only for the file to the classic file and remembers its id as written.
     void WriteEntity(ZynTSLEntity& entity, const std::string& id);
     // True when both ends of a relation were written into this file; otherwise the relation is left out.
     bool EndsWritten(const std::string& relationId, const std::string& left, const std::string& right);

@@ -12,6 +12,7 @@
 #include "ZynTSLTypeUtils.h"
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <memory>
 
 namespace
@@ -48,6 +49,13 @@ bool CarriedEntity(const std::string& type, const AsmNode* node, const ZynTSLExp
 // Formatted as "%5.16f" would, whatever the locale.
 std::string Cell(double value)
 {
+    // Rotations are mostly zeros and ones: their texts are made once.
+    static const std::string zero = "0.0000000000000000";
+    static const std::string one = "1.0000000000000000";
+    if (value == 0 && !std::signbit(value))
+        return zero;
+    if (value == 1)
+        return one;
     char text[400];
     const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 16);
     return std::string(text, result.ptr);
@@ -177,7 +185,7 @@ void ZynTSLExport::WriteEntity(ZynTSLEntity& entity, const std::string& id)
     // An entity switched off for this output is not in the file, so nothing may point at it.
     if (entity.GetOutputActivation() == 10 || entity.EffectivelySerialize())
         mWrittenIds.Insert(id);
-    entity.Serialize(*ClassicStream());
+    entity.SerializeConsumed(*ClassicStream());
 }
 
 bool ZynTSLExport::EndsWritten(const std::string& relationId, const std::string& left,

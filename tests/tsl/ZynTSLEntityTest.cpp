@@ -250,3 +250,28 @@ TEST_F(ZynTSLEntityTest, ContainedFilesOfAnArchive)
     EXPECT_TRUE(Logged("Attribute >Containedfiles< already exists in tsl entity >"));
     EXPECT_THROW(ZynZipTools::AddContainedFiles(nullptr, {"c"}), ZynError);
 }
+
+// A name is found under any spelling that gives its stored spelling, short or long, and a long name that
+// is set twice stays one attribute.
+TEST_F(ZynTSLEntityTest, AttributesAreFoundUnderEverySpellingOfTheirName)
+{
+    ZynTSLEntity entity("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
+    const std::string longName = "J0" + std::string(80, 'x');
+    const std::string longUpper = "J0" + std::string(80, 'X');
+    for (const auto& [set, asked] : {std::pair<std::string, std::string>{"Partnumber", "PARTNUMBER"},
+                                     {"partNumber", "Partnumber"},
+                                     {longName, longUpper},
+                                     {longUpper, longName},
+                                     {"x-id", "x-id"}})
+    {
+        SCOPED_TRACE(set);
+        const int before = entity.GetNumAttrs();
+        entity.SetAttrVal(set, "v-" + set);
+        entity.SetAttrVal(asked, "w-" + set);
+        EXPECT_EQ(entity.GetAttrVal(set), "w-" + set);
+        EXPECT_EQ(entity.GetAttrEncoding(asked), TSL_ENCODING_ISO8859);
+        EXPECT_LE(entity.GetNumAttrs(), before + 1);
+    }
+    EXPECT_FALSE(entity.HasAttr("Partnumbe"));
+    EXPECT_FALSE(entity.HasAttr("J0" + std::string(79, 'x')));
+}

@@ -146,3 +146,52 @@ TEST_F(ZynTSLSerializeTest, InactiveAndEmptyContainers)
     EXPECT_EQ(text.find("J0materialdetailmatrix"), std::string::npos);
     EXPECT_NE(text.find("ctype=\"osb:ctn[]\">\n</osb:ctn>\n"), std::string::npos) << text;
 }
+
+// An entity written in place gives the text its copy would, the artificial id of an entity without one
+// included, and leaves the serial numbers of later entities as a copy would.
+TEST_F(ZynTSLSerializeTest, WritingInPlaceGivesTheTextOfTheWorkingCopy)
+{
+    struct Case
+    {
+        const char* name;
+        bool withId;
+    };
+    for (const Case& c : {Case{"with id", true}, Case{"without id", false}})
+    {
+        SCOPED_TRACE(c.name);
+        auto build = [&]
+        {
+            auto entity = std::make_unique<ZynTSLEntity>("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
+            if (c.withId)
+                entity->SetId("2001", 0);
+            entity->SetAttrVal("Nomenclature", "Bolt <M8> \"A\"");
+            entity->SetAttrVal("Partnumber", "P-1");
+            entity->AppendAttrVal("J0destablist", "T1", 0);
+            return entity;
+        };
+        ZynTSLFile::GetInstance()->SetHighestEntityId(3000);
+        auto kept = build();
+        const std::string copied = Serialized(*kept);
+        const std::string after = ZynTSLEntity("J0prtver", TSL_ENTITY_SOURCE_INTERNAL).GetAddressAsString();
+        ZynTSLFile::GetInstance()->SetHighestEntityId(3000);
+        auto consumed = build();
+        const std::string consumedBefore = consumed->GetAddressAsString();
+        std::ostringstream out;
+        consumed->SerializeConsumed(out);
+        const std::string consumedAfter =
+            ZynTSLEntity("J0prtver", TSL_ENTITY_SOURCE_INTERNAL).GetAddressAsString();
+        // The two builds differ only in their serial numbers: the texts are compared without them.
+        auto withoutSerial = [](std::string text)
+        {
+            const std::size_t at = text.find("IDARTIFIC");
+            if (at != std::string::npos)
+                text.erase(at + 9, 16);
+            return text;
+        };
+        EXPECT_EQ(withoutSerial(out.str()), withoutSerial(copied));
+        EXPECT_EQ(out.str().find("IDARTIFIC") != std::string::npos, !c.withId);
+        // One serial number for the working copy either way: the next entity's number is as far on.
+        EXPECT_EQ(std::stoull(consumedAfter, nullptr, 16) - std::stoull(consumedBefore, nullptr, 16),
+                  std::stoull(after, nullptr, 16) - std::stoull(kept->GetAddressAsString(), nullptr, 16));
+    }
+}

@@ -344,3 +344,18 @@ TEST_F(TslExportWriteTest, ReferenceConnectorsBecomeRelationsBetweenFiles)
     ExpectNoDanglingEnds(elements);
 }
 } // namespace
+
+// Zeros and ones have texts made once: a negative zero keeps its sign, and a value near one is not one.
+TEST_F(TslExportWriteTest, PlacementCellsKeepTheSignOfZeroAndEveryDigit)
+{
+    AsmNode* root = Product("ROOT");
+    AsmNode* sub = Product("SUB");
+    const double place[3] = {-0.0, 1.0000000000000002, 1};
+    Link(root, sub, place);
+    const std::vector<Element> assembly = OfType(Elements(Write("out.tsl")), "J2pprdst");
+    ASSERT_EQ(assembly.size(), 1u);
+    EXPECT_EQ(assembly[0].attributes.at("Tmatrix41"), "-0.0000000000000000");
+    EXPECT_EQ(assembly[0].attributes.at("Tmatrix42"), "1.0000000000000002");
+    EXPECT_EQ(assembly[0].attributes.at("Tmatrix43"), "1.0000000000000000");
+    EXPECT_EQ(assembly[0].attributes.at("Tmatrix12"), "0.0000000000000000");
+}
