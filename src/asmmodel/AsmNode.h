@@ -116,6 +116,8 @@ public:
     virtual void SynchFrom(ZYNNXPart* part, ZYNNXComponent* component);
     virtual int GetNXOpenType();
     virtual ZYNNXPart* GetNXPart();
+    // Whether the node holds its NX part already; asking opens nothing.
+    bool HoldsNXPart() const { return mpNXPart != nullptr; }
     virtual void SetNXPart(ZYNNXPart* part);
     virtual void RelookupNXPart(int useNew);
     virtual int GetNXPartType();

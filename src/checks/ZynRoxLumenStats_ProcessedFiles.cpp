@@ -3,6 +3,7 @@
 #include "AsmStructUtils.h"
 #include "ZYNNXObject.h"
 #include "ZYNNXObjectManager.h"
+#include "ZYNNXPartClassificator.h"
 #include "ZYNNXSysUtils.h"
 #include "ZynFileTools.h"
 #include "ZynLog.h"
@@ -141,6 +142,13 @@ std::string RootName()
         if (AsmNode* root = structure->GetRootNode())
             return root->GetExternalName();
     return kArtificialRoot;
+}
+
+std::string PartTypeText(int type)
+{
+    char buffer[256] = {0};
+    ZYNNXPartClassificator::GetPartTypeAsStringC(type, buffer);
+    return buffer;
 }
 
 bool HasDelimiter(std::string_view name)
@@ -323,9 +331,11 @@ private:
     // is asked in its line.
     uint16_t TypeOf(AsmNode& node)
     {
-        if (node.GetNXOpenType() == 0)
+        const int openType = node.GetNXOpenType();
+        if (openType == 0)
             return NodesOfName::kNoType;
-        const std::string type = node.GetNXPartTypeString();
+        // A node without its part is of the type it opens as: its text is made from that at once.
+        const std::string type = node.HoldsNXPart() ? node.GetNXPartTypeString() : PartTypeText(openType);
         const auto known = std::find(mTypes.begin(), mTypes.end(), type);
         if (known != mTypes.end())
             return static_cast<uint16_t>(known - mTypes.begin());
