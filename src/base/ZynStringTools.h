@@ -68,6 +68,8 @@ public:
 
     // XML text: toXml non-zero escapes, zero turns back.
     static std::string ReplaceSpecialXMLChars(const std::string& text, int toXml, int withLineFeeds);
+    // Whether the text holds a character that escaping for XML replaces (or whose escape a trace shows).
+    static bool HasSpecialXMLChars(const std::string& text, int withLineFeeds);
 
     // Replaces occurrences of substring; count is a limit on input and the number of replacements on output.
     static std::string ReplaceSubString(const std::string& text, const std::string& substring,

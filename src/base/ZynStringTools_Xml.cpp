@@ -30,6 +30,12 @@ bool NothingToReplace(const std::string& text, int toXml, int withLineFeeds)
 {
     if (!toXml)
         return text.find('&') == std::string::npos;
+    return !ZynStringTools::HasSpecialXMLChars(text, withLineFeeds);
+}
+} // namespace
+
+bool ZynStringTools::HasSpecialXMLChars(const std::string& text, int withLineFeeds)
+{
     // One table look-up per byte: a search for a set of characters scans the set again for every byte.
     static const std::array<std::array<bool, 256>, 2> special = []
     {
@@ -40,10 +46,9 @@ bool NothingToReplace(const std::string& text, int toXml, int withLineFeeds)
         return table;
     }();
     const std::array<bool, 256>& isSpecial = special[withLineFeeds ? 1 : 0];
-    return std::none_of(text.begin(), text.end(),
-                        [&](char c) { return isSpecial[static_cast<unsigned char>(c)]; });
+    return std::any_of(text.begin(), text.end(),
+                       [&](char c) { return isSpecial[static_cast<unsigned char>(c)]; });
 }
-} // namespace
 
 std::string ZynStringTools::ReplaceSpecialXMLChars(const std::string& text, int toXml, int withLineFeeds)
 {

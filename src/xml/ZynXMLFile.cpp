@@ -15,22 +15,6 @@ std::string Esc(const std::string& text)
     return ZynStringTools::ReplaceSpecialXMLChars(text, 1, 1);
 }
 
-// The characters ReplaceSpecialXMLChars escapes (or whose escape it traces), with and without line feeds.
-bool NeedsEscape(const std::string& text, int withLineFeeds)
-{
-    static const std::array<std::array<bool, 256>, 2> special = []
-    {
-        std::array<std::array<bool, 256>, 2> table{};
-        for (const char c : std::string("&\t\"'<>"))
-            table[0][static_cast<unsigned char>(c)] = table[1][static_cast<unsigned char>(c)] = true;
-        table[1][static_cast<unsigned char>('\n')] = true;
-        return table;
-    }();
-    const std::array<bool, 256>& isSpecial = special[withLineFeeds ? 1 : 0];
-    return std::any_of(text.begin(), text.end(),
-                       [&](char c) { return isSpecial[static_cast<unsigned char>(c)]; });
-}
-
 std::string OpenTag(const std::string& tag)
 {
     return "<" + Esc(tag);
@@ -51,14 +35,14 @@ ZynXMLFile::ZynXMLFile(const std::string& fileName)
 
 std::string ZynXMLFile::Escaped(const std::string& text, int withLineFeeds) const
 {
-    if (mPlainEscapes && !NeedsEscape(text, withLineFeeds))
+    if (mPlainEscapes && !ZynStringTools::HasSpecialXMLChars(text, withLineFeeds))
         return text;
     return ZynStringTools::ReplaceSpecialXMLChars(text, 1, withLineFeeds);
 }
 
 void ZynXMLFile::AppendEscaped(std::string& line, const std::string& text, int withLineFeeds) const
 {
-    if (mPlainEscapes && !NeedsEscape(text, withLineFeeds))
+    if (mPlainEscapes && !ZynStringTools::HasSpecialXMLChars(text, withLineFeeds))
         line += text;
     else
         line += ZynStringTools::ReplaceSpecialXMLChars(text, 1, withLineFeeds);

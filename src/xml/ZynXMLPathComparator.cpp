@@ -44,8 +44,9 @@ bool IsWholeNameMatch(int matchType)
     return matchType == FULL_MATCH || matchType == FULL_MATCH_NON_CASE_SENSITIVE;
 }
 
-// ZynStringTools::Matches of the two whole-name match types, without upper-case copies.
-bool SameName(const std::string& element, const std::string& name, int matchType)
+} // namespace
+
+bool ZynXMLPathComparator::SameName(const std::string& element, const std::string& name, int matchType)
 {
     if (matchType == FULL_MATCH)
         return element == name;
@@ -56,7 +57,6 @@ bool SameName(const std::string& element, const std::string& name, int matchType
                                  std::toupper(static_cast<unsigned char>(b));
                       });
 }
-} // namespace
 
 // A query tests every entity of a document, so the entity's path is not made as a text. A name holding the
 // path delimiter (possible only in entities that mirror other objects) takes the path text's way.

@@ -15,6 +15,8 @@ public:
     void SetPath(const std::string& path);
     bool IsFullMatch(ZynComparable* object) override;
     std::string Dump(int indent, int oneLine) override;
+    // An element name against a path element under the two whole-name match types, without upper-case copies.
+    static bool SameName(const std::string& element, const std::string& name, int matchType);
 
 private:
     // The entity's names from the root down against the path's elements, without making its path text.

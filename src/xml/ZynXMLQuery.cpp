@@ -8,22 +8,9 @@
 #include "ZynPath.h"
 #include "ZynStringTools.h"
 #include <algorithm>
-#include <cctype>
 
 namespace
 {
-bool SameName(const std::string& element, const std::string& name, int matchType)
-{
-    if (matchType == FULL_MATCH)
-        return element == name;
-    return element.size() == name.size() &&
-           std::equal(element.begin(), element.end(), name.begin(),
-                      [](char a, char b) {
-                          return std::toupper(static_cast<unsigned char>(a)) ==
-                                 std::toupper(static_cast<unsigned char>(b));
-                      });
-}
-
 // Adds the entities below `level` that match the elements from `depth` on; false when a name holds the
 // path delimiter, which only the comparator's text match handles.
 template <class Entities>
@@ -35,7 +22,7 @@ bool CollectBelow(const Entities& level, const std::vector<std::string>& element
         const std::string& name = entity->GetNameRef();
         if (name.find('/') != std::string::npos)
             return false;
-        if (!SameName(elements[depth], name, matchType))
+        if (!ZynXMLPathComparator::SameName(elements[depth], name, matchType))
             continue;
         if (depth + 1 == elements.size())
             found.push_back(entity);
