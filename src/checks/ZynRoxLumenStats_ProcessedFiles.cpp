@@ -156,7 +156,7 @@ bool HasDelimiter(std::string_view name)
     return name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos;
 }
 
-bool IsPlainName(const std::string& name)
+bool IsPlainName(std::string_view name)
 {
     return !name.empty() && !HasDelimiter(name);
 }
@@ -181,13 +181,15 @@ struct NodesOfName
 // structure's order, so that the nodes are read one after the other (as they lie in memory) and never
 // again while the lines are written. The listed names go into an open table, one slot per name but for
 // case with its hash; each node's name is looked up there, and the first fitting nodes of each file are
-// noted with their root mark and part type. Names are taken in batches, each step of a batch fetching
-// ahead what the next step reads, so that the memory reads of a batch overlap.
+// noted with their root mark and part type. A node is read in stages a few nodes apart (its object, then
+// its name and side record, then its hash and slot, then what the slot points to), each stage fetching
+// what the next one reads, so that the memory reads of many nodes overlap.
 class ListedNodes
 {
 public:
-    // The nodes of each of the count listed names; nameOf(i) gives the i-th name.
-    template <typename NameOf> ListedNodes(const AsmStruct& structure, size_t count, NameOf nameOf) : mNodes(count)
+    // The nodes of each listed name; the views stay valid while the report lists the files.
+    ListedNodes(const AsmStruct& structure, std::vector<std::string_view> names)
+        : mNames(std::move(names)), mNodes(mNames.size())
     {
         mAsciiFold = true;
         for (int c = 0; c < 256; ++c)
@@ -195,9 +197,6 @@ public:
             mFold[c] = static_cast<unsigned char>(std::tolower(c));
             mAsciiFold = mAsciiFold && mFold[c] == (c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
         }
-        mNames.reserve(count);
-        for (size_t i = 0; i < count; ++i)
-            mNames.push_back(&nameOf(i));
         TakeNames();
         WalkNodes(structure.GetNodes());
     }
@@ -208,7 +207,9 @@ public:
 
 private:
     static constexpr uint32_t kEnd = UINT32_MAX;
-    static constexpr size_t kBatch = 16;
+    // How many names or nodes apart the stages of a look-up run.
+    static constexpr size_t kStage = 8;
+    static constexpr size_t kStages = 5;
     // A slot keeps a view of its first name, so that a look-up reads the name without going through the
     // store's record.
     struct Slot
@@ -219,15 +220,12 @@ private:
         const char* name = nullptr;
         std::string_view Name() const { return {name, size}; }
     };
-    struct Batch
+    // A node on its way through the stages of its look-up.
+    struct Step
     {
-        std::array<std::string_view, kBatch> names;
-        std::array<uint64_t, kBatch> hashes;
-        void Take(size_t i, std::string_view name)
-        {
-            names[i] = name;
-            __builtin_prefetch(name.data());
-        }
+        AsmNode* node = nullptr;
+        std::string_view name;
+        uint64_t hash = 0;
     };
 
     void TakeNames()
@@ -237,82 +235,102 @@ private:
             size *= 2;
         mSlots.resize(size);
         mNext.assign(mNames.size(), kEnd);
-        Batch batch;
-        for (size_t start = 0; start < mNames.size(); start += kBatch)
+        // The names are hashed in their order, each name's text fetched a stage ahead, and entered in a
+        // second pass, each home slot fetched a stage ahead.
+        std::vector<uint64_t> hashes(mNames.size());
+        for (size_t i = 0; i < mNames.size(); ++i)
         {
-            const size_t count = std::min(kBatch, mNames.size() - start);
-            for (size_t i = 0; i < count; ++i)
-                __builtin_prefetch(mNames[start + i]);
-            for (size_t i = 0; i < count; ++i)
-                batch.Take(i, *mNames[start + i]);
-            HashBatch(batch, count);
-            for (size_t i = 0; i < count; ++i)
-            {
-                Slot& slot = SlotOf(batch.names[i], batch.hashes[i]);
-                const uint32_t index = static_cast<uint32_t>(start + i);
-                if (slot.hash == 0)
-                    slot = Slot{batch.hashes[i], kEnd, static_cast<uint32_t>(batch.names[i].size()),
-                                batch.names[i].data()};
-                mNext[index] = slot.first;
-                slot.first = index;
-            }
+            if (i + kStage < mNames.size())
+                __builtin_prefetch(mNames[i + kStage].data());
+            hashes[i] = Hash(mNames[i]);
+        }
+        for (size_t i = 0; i < mNames.size(); ++i)
+        {
+            if (i + kStage < mNames.size())
+                __builtin_prefetch(&mSlots[hashes[i + kStage] & (mSlots.size() - 1)]);
+            Slot& slot = SlotOf(mNames[i], hashes[i]);
+            if (slot.hash == 0)
+                slot = Slot{hashes[i], kEnd, static_cast<uint32_t>(mNames[i].size()), mNames[i].data()};
+            mNext[i] = slot.first;
+            slot.first = static_cast<uint32_t>(i);
         }
     }
 
-    // The parts of a node the walk reads, fetched a batch ahead: its type and class, its name, its marks
-    // (which follow its id) and its node type text.
-    static void FetchNode(const AsmNode* node)
+    // The lines of a node's object: what the walk reads of it lies at its start (its type and class, its
+    // name) and at its end (its part, its marks and its side record).
+    static void FetchObject(const AsmNode* node)
     {
-        __builtin_prefetch(node);
-        __builtin_prefetch(&node->ExternalName());
-        __builtin_prefetch(&node->Id() + 1);
-        __builtin_prefetch(&node->GetZynNodeTypeRef());
+        const char* bytes = reinterpret_cast<const char*>(node);
+        for (size_t at = 0; at < sizeof(AsmNode); at += 64)
+            __builtin_prefetch(bytes + at);
     }
 
     void WalkNodes(const std::vector<AsmNode*>& nodes)
     {
-        std::array<AsmNode*, kBatch> batch;
-        std::array<const Slot*, kBatch> slots;
-        Batch batchNames;
-        for (size_t i = 0; i < std::min(kBatch, nodes.size()); ++i)
-            if (nodes[i])
-                FetchNode(nodes[i]);
-        for (size_t start = 0; start < nodes.size(); start += kBatch)
+        std::array<Step, 64> steps;
+        static_assert(steps.size() > kStages * kStage);
+        const size_t mask = mSlots.size() - 1;
+        const size_t count = nodes.size();
+        for (size_t at = 0; at < count + (kStages - 1) * kStage; ++at)
         {
-            for (size_t i = start + kBatch; i < std::min(start + 2 * kBatch, nodes.size()); ++i)
-                if (nodes[i])
-                    FetchNode(nodes[i]);
-            size_t count = 0;
-            for (size_t i = start; i < std::min(start + kBatch, nodes.size()); ++i)
-                if (AsmNode* node = nodes[i])
-                    batch[count++] = node;
-            for (size_t i = 0; i < count; ++i)
-                batchNames.Take(i, batch[i]->ExternalName());
-            HashBatch(batchNames, count);
-            for (size_t i = 0; i < count; ++i)
+            // Stage 1: the node's object.
+            if (at < count && nodes[at])
+                FetchObject(nodes[at]);
+            // Stage 2: its name's text and its side record.
+            if (at >= kStage && at - kStage < count)
             {
-                const Slot& home = mSlots[batchNames.hashes[i] & (mSlots.size() - 1)];
-                if (home.hash == batchNames.hashes[i])
+                Step& step = steps[(at - kStage) % steps.size()];
+                step.node = nodes[at - kStage];
+                if (step.node)
                 {
-                    __builtin_prefetch(home.name);
-                    __builtin_prefetch(&mNodes[home.first]);
+                    step.name = step.node->ExternalName();
+                    __builtin_prefetch(step.name.data());
+                    __builtin_prefetch(&step.node->GetZynNodeTypeRef());
                 }
             }
-            for (size_t i = 0; i < count; ++i)
-                slots[i] = &SlotOf(batchNames.names[i], batchNames.hashes[i]);
-            for (size_t i = 0; i < count; ++i)
-                for (uint32_t index = slots[i]->first; index != kEnd; index = mNext[index])
-                    Note(batch[i], index);
+            // Stage 3: its hash and home slot.
+            if (at >= 2 * kStage && at - 2 * kStage < count)
+            {
+                Step& step = steps[(at - 2 * kStage) % steps.size()];
+                if (step.node)
+                {
+                    step.hash = Hash(step.name);
+                    __builtin_prefetch(&mSlots[step.hash & mask]);
+                }
+            }
+            // Stage 4: what the home slot points to.
+            if (at >= 3 * kStage && at - 3 * kStage < count)
+            {
+                const Step& step = steps[(at - 3 * kStage) % steps.size()];
+                if (step.node)
+                {
+                    const Slot& home = mSlots[step.hash & mask];
+                    if (home.hash == step.hash)
+                    {
+                        __builtin_prefetch(home.name);
+                        __builtin_prefetch(&mNames[home.first]);
+                        __builtin_prefetch(&mNodes[home.first]);
+                    }
+                }
+            }
+            // Stage 5: the look-up.
+            if (at >= 4 * kStage && at - 4 * kStage < count)
+            {
+                const Step& step = steps[(at - 4 * kStage) % steps.size()];
+                if (step.node)
+                    for (uint32_t index = SlotOf(step.name, step.hash).first; index != kEnd; index = mNext[index])
+                        Note(step.node, index);
+            }
         }
     }
 
     // Notes the node for the listed name when it is the first node of a kind for it.
     void Note(AsmNode* node, uint32_t index)
     {
-        const std::string& name = *mNames[index];
+        const std::string_view name = mNames[index];
         NodesOfName& nodes = mNodes[index];
         const bool exact = node->ExternalName() == name;
-        if (!nodes.noCase && (exact || ZynStringTools::EqualsNoCase(node->ExternalName(), name)))
+        if (!nodes.noCase && (exact || ZynStringTools::EqualsNoCase(node->ExternalName(), std::string(name))))
         {
             nodes.noCase = node;
             if (IsPlainName(name) && name != kArtificialRoot)
@@ -334,8 +352,20 @@ private:
         const int openType = node.GetNXOpenType();
         if (openType == 0)
             return NodesOfName::kNoType;
-        // A node without its part is of the type it opens as: its text is made from that at once.
-        const std::string type = node.HoldsNXPart() ? node.GetNXPartTypeString() : PartTypeText(openType);
+        if (node.HoldsNXPart())
+            return TypeNumber(node.GetNXPartTypeString());
+        // A node without its part is of the type it opens as: the text of each open type is made once.
+        for (const auto& [known, type] : mOpenTypes)
+            if (known == openType)
+                return type;
+        const uint16_t type = TypeNumber(PartTypeText(openType));
+        mOpenTypes.emplace_back(openType, type);
+        return type;
+    }
+
+    // The number of a part type text in the report's table of types; kNoType once the table is full.
+    uint16_t TypeNumber(const std::string& type)
+    {
         const auto known = std::find(mTypes.begin(), mTypes.end(), type);
         if (known != mTypes.end())
             return static_cast<uint16_t>(known - mTypes.begin());
@@ -343,16 +373,6 @@ private:
             return NodesOfName::kNoType;
         mTypes.push_back(type);
         return static_cast<uint16_t>(mTypes.size() - 1);
-    }
-
-    // Hashes the names of a batch and fetches their home slots ahead.
-    void HashBatch(Batch& batch, size_t count) const
-    {
-        for (size_t i = 0; i < count; ++i)
-        {
-            batch.hashes[i] = Hash(batch.names[i]);
-            __builtin_prefetch(&mSlots[batch.hashes[i] & (mSlots.size() - 1)]);
-        }
     }
 
     // Eight bytes with their capital letters A to Z made small, all at once.
@@ -424,12 +444,14 @@ private:
     std::array<unsigned char, 256> mFold{};
     // Whether the fold of the locale makes small only A to Z, so that eight bytes are folded at once.
     bool mAsciiFold = false;
-    std::vector<const std::string*> mNames;
+    std::vector<std::string_view> mNames;
     std::vector<Slot> mSlots;
     // The next listed name of the same slot.
     std::vector<uint32_t> mNext;
     std::vector<NodesOfName> mNodes;
     std::vector<std::string> mTypes;
+    // The type number of each open type met on a node without its part.
+    std::vector<std::pair<int, uint16_t>> mOpenTypes;
 };
 
 // What the report holds while it lists the files.
@@ -715,15 +737,18 @@ void ZynRoxLumenStats::WriteProcessedFilesReport()
     // ahead.
     std::vector<int> passes;
     passes.reserve(records.size());
+    std::vector<std::string_view> names;
+    names.reserve(records.size());
     for (size_t i = 0; i < records.size(); ++i)
     {
+        if (i + 2 * kAhead < records.size())
+            __builtin_prefetch(records[i + 2 * kAhead].first);
         if (i + kAhead < records.size())
-            __builtin_prefetch(records[i + kAhead].first);
-        if (i + kAhead / 2 < records.size())
-            __builtin_prefetch(records[i + kAhead / 2].first->data());
+            __builtin_prefetch(records[i + kAhead].first->data());
         const std::string& key = *records[i].first;
         layout.width = std::max(layout.width, static_cast<int>(key.size()));
         passes.push_back(PassOf(key));
+        names.push_back(key);
     }
     layout.root = RootName();
     layout.workingDir = ZynSystemTools::GetUniquePath(gRoxLumen.GetWorkingDir(0));
@@ -751,8 +776,7 @@ void ZynRoxLumenStats::WriteProcessedFilesReport()
     for (size_t i = 0; i < std::size(kLetters); ++i)
         layout.flags[i] = FlagOf(kLetters[i].value);
     layout.partsLoaded = !ZYNNXObjectManager::GetInstance().LoadedParts().empty();
-    const ListedNodes nodes(*AsmStruct::GetMainStruct(), records.size(),
-                            [&records](size_t i) -> const std::string& { return *records[i].first; });
+    const ListedNodes nodes(*AsmStruct::GetMainStruct(), std::move(names));
     // The files in the order they are listed, with the pass that lists them.
     std::vector<std::pair<uint32_t, int>> listed;
     listed.reserve(records.size());
