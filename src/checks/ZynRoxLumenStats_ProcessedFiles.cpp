@@ -79,23 +79,30 @@ void FileLine(std::string&& text)
     gFileLog << ZynLog::Always << text;
 }
 
-// The lines of the file list, gathered and written to the log file in large pieces. Whatever else may
-// write to the log file while the list is made (a message of a part-type question) is preceded by a flush,
-// so that the log keeps the order of a line-by-line write.
+// The lines of the file list, gathered and written to the log file in large pieces. A line is built in
+// place at the end of the pending text. Whatever else may write to the log file while the list is made (a
+// message of a part-type question) is preceded by a flush, so that the log keeps the order of a
+// line-by-line write.
 class ListWriter
 {
 public:
-    ListWriter() { mPending.reserve(kPiece + 512); }
+    ListWriter() { mPending.reserve(kPiece + 1024); }
     ~ListWriter() { Flush(); }
     ListWriter(const ListWriter&) = delete;
     ListWriter& operator=(const ListWriter&) = delete;
 
-    void Line(const std::string& line)
+    // The text a new line is appended to; the line ends with EndLine.
+    std::string& Text() { return mPending; }
+    void EndLine()
     {
-        mPending += line;
         mPending += '\n';
         if (mPending.size() >= kPiece)
             Flush();
+    }
+    void Line(std::string_view line)
+    {
+        mPending += line;
+        EndLine();
     }
     void Flush()
     {
@@ -479,8 +486,8 @@ std::string InWorkingDir(const Layout& layout, const std::string& name)
     return ZynSystemTools::GetUniquePath(gRoxLumen.GetWorkingDir(0) + ZynSystemTools::PathDelimStr() + name);
 }
 
-// One listed file: its key, its record and the nodes of its name. The path in the
-// working directory is made only when a question needs it.
+// One listed file: its key, its record and the nodes of its name. The path in the working directory and
+// texts the line cannot take from elsewhere are made only when a question needs them.
 struct FileQuery
 {
     const Layout& layout;
@@ -490,7 +497,12 @@ struct FileQuery
     // The part type of the node of any case as the walk over the nodes found it; null: the node is asked.
     const std::string* nodeType;
     ListWriter& out;
+    // Whether the key is a file name without a directory.
+    bool plain = false;
     std::optional<std::string> oldPath;
+    // The part type or new name of the line when it is made for it alone.
+    std::string ownType;
+    std::string ownNewName;
 
     const std::string& OldPath()
     {
@@ -503,7 +515,7 @@ struct FileQuery
 // The part type by name, as the NX tools give it; a plain name of a node is answered from the report's index.
 std::string BestType(FileQuery& file)
 {
-    if (IsPlainName(file.key) && file.key != kArtificialRoot)
+    if (file.plain && file.key != kArtificialRoot)
         if (AsmNode* node = file.nodes.noCase)
             return file.nodeType ? *file.nodeType : node->GetNXPartTypeString();
     return ZynNXPDMTools::GetBestType(file.OldPath());
@@ -512,22 +524,30 @@ std::string BestType(FileQuery& file)
 // The root mark of the structure's utilities for a file; a plain name of a file node from the report's index.
 bool IsOrigRoot(const FileQuery& file)
 {
-    if (IsPlainName(file.key))
+    if (file.plain)
         if (file.nodes.exactFile)
             return file.nodes.exactFileIsOrigRoot;
     file.out.Flush();
     return AsmStructUtils::IsOrigRoot(file.key) != 0;
 }
 
-std::string PartType(FileQuery& file, const std::string& newName)
+// The part type of the file's line: the walk's text where it answers, else a text of the file's own.
+std::string_view PartType(FileQuery& file, const std::string& newName)
 {
-    // Only a part found by path and a type the walk found ask nothing that may write to the log.
-    if (!file.nodeType)
-        file.out.Flush();
-    // With no part loaded the wrapper library knows none by path.
-    ZYNNXPart* part =
-        file.layout.partsLoaded ? ZYNNXObjectManager::GetInstance().GetC(file.OldPath().c_str(), 2) : nullptr;
-    std::string type = part ? ZynNXPDMTools::GetBestTypeAsString(part) : BestType(file);
+    std::string_view type;
+    if (!file.layout.partsLoaded && file.nodeType && file.plain && file.nodes.noCase && file.key != kArtificialRoot)
+        type = *file.nodeType;
+    else
+    {
+        // Only a part found by path and a type the walk found ask nothing that may write to the log.
+        if (!file.nodeType)
+            file.out.Flush();
+        // With no part loaded the wrapper library knows none by path.
+        ZYNNXPart* part =
+            file.layout.partsLoaded ? ZYNNXObjectManager::GetInstance().GetC(file.OldPath().c_str(), 2) : nullptr;
+        file.ownType = part ? ZynNXPDMTools::GetBestTypeAsString(part) : BestType(file);
+        type = file.ownType;
+    }
     constexpr std::string_view kUndefined = "[UNDEFINED PARTTYPE]";
     constexpr std::string_view kNotRetrievable = "<PARTTYPE : NOT_RETRIEVABLE>";
     if (type != kUndefined && type != kNotRetrievable)
@@ -554,13 +574,19 @@ std::string PartType(FileQuery& file, const std::string& newName)
 // Fills the line up with blanks until the text from start on is width long (as FillUp does to a text).
 void FillFrom(std::string& line, size_t start, int width)
 {
+    static const std::string kBlanks(128, ' ');
     const int length = static_cast<int>(line.size() - start);
-    if (length < width)
-        line.append(static_cast<size_t>(width - length), ' ');
+    if (length >= width)
+        return;
+    const size_t count = static_cast<size_t>(width - length);
+    if (count <= kBlanks.size())
+        line.append(kBlanks.data(), count);
+    else
+        line.append(count, ' ');
 }
 
 // The part-number column of the reverse layout.
-std::string PartNumberColumn(const FileQuery& file, const std::string& type)
+std::string PartNumberColumn(const FileQuery& file, std::string_view type)
 {
     AsmNode* node = file.nodes.exact;
     if (!node || node->IsArtificialRoot())
@@ -593,17 +619,23 @@ int PassOf(const std::string& key)
     return ZynFileTools::IsXLSFile(key) ? 3 : 0;
 }
 
-// The new name of a key in the report; empty when the key is itself a new name and not listed.
-std::string NewName(const Layout& layout, const std::string& key)
+// The new name of the file in the report; empty when the key is itself a new name and not listed.
+const std::string& NewName(FileQuery& file)
 {
-    if (!layout.newNames)
-        return "<identical>";
+    static const std::string kIdentical = "<identical>";
+    static const std::string kNotListed;
+    if (!file.layout.newNames)
+        return kIdentical;
+    const std::string& key = file.key;
     std::string name = "<unknown>";
     if (AsmStructUtils::IsOldSendtoName(key, 0))
         name = AsmStructUtils::GetNewSendtoName(key);
     else if (AsmStructUtils::IsNewSendtoName(key, 0))
-        return "";
-    return name == key ? "<identical>" : name;
+        return kNotListed;
+    if (name == key)
+        return kIdentical;
+    file.ownNewName = std::move(name);
+    return file.ownNewName;
 }
 
 void WriteHead(const Layout& layout, const std::vector<const Letter*>& legend)
@@ -630,7 +662,8 @@ void WriteHead(const Layout& layout, const std::vector<const Letter*>& legend)
                  (layout.newNames ? " New Filename" : ""));
     FileLine(kRuler);
 }
-// One file's line and its long changes, when the file is listed.
+// One file's line and its long changes, when the file is listed. The line is built in place in the list's
+// pending text.
 void WriteFileLine(ZynRoxLumenStats& stats, FileQuery& file, int pass)
 {
     const Layout& layout = file.layout;
@@ -643,7 +676,7 @@ void WriteFileLine(ZynRoxLumenStats& stats, FileQuery& file, int pass)
     int rootMark = 0;
     if (pass == 1)
         rootMark = key == layout.root ? 3 : (IsOrigRoot(file) ? 2 : 0);
-    const std::string newName = NewName(layout, key);
+    const std::string& newName = NewName(file);
     if (newName.empty())
         return;
     // The record of the key is the record of the old path: its transience flags decide at once.
@@ -653,9 +686,9 @@ void WriteFileLine(ZynRoxLumenStats& stats, FileQuery& file, int pass)
         newName != "<instance part>" && !ZynFileTools::Exists(InWorkingDir(layout, newName)))
         return;
 
-    const std::string type = PartType(file, newName);
-    std::string line = "@@ ";
-    line.reserve(layout.width + 64);
+    const std::string_view type = PartType(file, newName);
+    std::string& line = file.out.Text();
+    line += "@@ ";
     const size_t nameStart = line.size();
     line += key;
     if (rootMark)
@@ -673,7 +706,7 @@ void WriteFileLine(ZynRoxLumenStats& stats, FileQuery& file, int pass)
     if (layout.reverse)
     {
         line += PartNumberColumn(file, type);
-        file.out.Line(line);
+        file.out.EndLine();
         return;
     }
     line += record && record->file_exists ? 'U' : 'N';
@@ -697,7 +730,7 @@ void WriteFileLine(ZynRoxLumenStats& stats, FileQuery& file, int pass)
         line += ' ';
         line += newName;
     }
-    file.out.Line(line);
+    file.out.EndLine();
     if (!longChanges.empty())
         file.out.Line(longChanges);
 }
@@ -796,7 +829,8 @@ void ZynRoxLumenStats::WriteProcessedFilesReport()
         const NodesOfName& nodesOfFile = nodes[i];
         const std::string* nodeType =
             nodesOfFile.type == NodesOfName::kNoType ? nullptr : &nodes.TypeText(nodesOfFile.type);
-        FileQuery file{layout, *records[i].first, records[i].second, nodesOfFile, nodeType, out, {}};
+        const std::string& key = *records[i].first;
+        FileQuery file{layout, key, records[i].second, nodesOfFile, nodeType, out, IsPlainName(key), {}, {}, {}};
         WriteFileLine(*this, file, listed[j].second);
     }
     out.Flush();

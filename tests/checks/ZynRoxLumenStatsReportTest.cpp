@@ -252,6 +252,38 @@ TEST_F(ReportTest, LoadedPartsAreTypedBeforeTheirNodes)
         << file.str();
 }
 
+// Nodes without their part take the text of their open type, made once for each open type; a node that
+// holds its part is typed by the part wherever it stands among them (first, amid, last). More nodes than
+// the walk over the nodes reads ahead.
+TEST_F(ReportTest, NodeHoldingItsPartIsTypedByThePartAmongNodesOfItsOpenType)
+{
+    const std::string partFile =
+        folder.Write("elsewhere.prt", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                      "<ZynNXPart format=\"1\" kind=\"drawing\">\n</ZynNXPart>\n");
+    ZYNNXPart* drawing = ZYNNXPart::Open(partFile.c_str(), nullptr, 0, 0, 1, nullptr, 0);
+    ASSERT_NE(drawing, nullptr);
+    AsmStruct* structure = AsmStruct::GetMainStruct();
+    const auto name = [](int i) { return "leaf_" + std::to_string(100 + i) + ".prt"; };
+    const auto holds = [](int i) { return i == 0 || i == 37 || i == 79; };
+    for (int i = 0; i < 80; ++i)
+    {
+        AsmNode* node = new AsmLeafNXPart(folder.File(name(i)));
+        if (holds(i))
+            node->SetNXPart(drawing);
+        structure->AddNode(node);
+        Add(Existing(name(i)), ROXL_STATS_ATTR_CHANGED);
+    }
+    gRoxLumenStats.WriteProcessedFilesReport();
+
+    const Lines lines = ReportLines();
+    for (int i = 0; i < 80; ++i)
+        EXPECT_THAT(lines, ::testing::Contains(::testing::AllOf(
+                               ::testing::StartsWith("@@ " + name(i) + " "),
+                               ::testing::HasSubstr(holds(i) ? "[DRAWING]" : "[PART]"))))
+            << name(i) << "\n"
+            << file.str();
+}
+
 // The part types of the nodes are gathered before the lines are written: a node of no NX kind is asked in
 // its line only, so that its internal-error warning comes with the listed file and never with a file that
 // is not listed; the first node of a name in any case still gives the type.
