@@ -209,6 +209,7 @@ public:
     }
 
     const NodesOfName& operator[](size_t i) const { return mNodes[i]; }
+    std::string_view Name(size_t i) const { return mNames[i]; }
     // The part type text of a type number of a file's nodes.
     const std::string& TypeText(uint16_t type) const { return mTypes[type]; }
 
@@ -500,6 +501,8 @@ struct FileQuery
 {
     const Layout& layout;
     const std::string& key;
+    // The key's text, as the line reads it.
+    std::string_view name;
     const ZynRoxLumenFileStat* record;
     const NodesOfName& nodes;
     // The part type of the node of any case as the walk over the nodes found it; null: the node is asked.
@@ -543,7 +546,7 @@ bool IsOrigRoot(const FileQuery& file)
 std::string_view PartType(FileQuery& file, const std::string& newName)
 {
     std::string_view type;
-    if (!file.layout.partsLoaded && file.nodeType && file.plain && file.nodes.noCase && file.key != kArtificialRoot)
+    if (!file.layout.partsLoaded && file.nodeType && file.plain && file.nodes.noCase && file.name != kArtificialRoot)
         type = *file.nodeType;
     else
     {
@@ -683,7 +686,7 @@ void WriteFileLine(ZynRoxLumenStats& stats, FileQuery& file, int pass)
     // The root marks belong to the product files of the first pass.
     int rootMark = 0;
     if (pass == 1)
-        rootMark = key == layout.root ? 3 : (IsOrigRoot(file) ? 2 : 0);
+        rootMark = file.name == layout.root ? 3 : (IsOrigRoot(file) ? 2 : 0);
     const std::string& newName = NewName(file);
     if (newName.empty())
         return;
@@ -698,7 +701,7 @@ void WriteFileLine(ZynRoxLumenStats& stats, FileQuery& file, int pass)
     std::string& line = file.out.Text();
     line += "@@ ";
     const size_t nameStart = line.size();
-    line += key;
+    line += file.name;
     if (rootMark)
     {
         line += " (";
@@ -744,20 +747,7 @@ void WriteFileLine(ZynRoxLumenStats& stats, FileQuery& file, int pass)
 }
 
 // How many lines ahead the report fetches what a line reads.
-constexpr size_t kAhead = 16;
-
-// Fetches ahead what a file's line reads: at step 1 its key and record, at step 2 (closer to the line,
-// when the key has arrived) the key's text.
-void FetchAhead(const ZynRoxLumenStats::RecordList::value_type& entry, int step)
-{
-    if (step == 1)
-    {
-        __builtin_prefetch(entry.first);
-        __builtin_prefetch(entry.second);
-        return;
-    }
-    __builtin_prefetch(entry.first->data());
-}
+constexpr size_t kAhead = 32;
 
 } // namespace
 
@@ -828,17 +818,23 @@ void ZynRoxLumenStats::WriteProcessedFilesReport()
     ListWriter out;
     for (size_t j = 0; j < listed.size(); ++j)
     {
-        // What the lines a little further on read is fetched ahead: their keys and records.
+        // What the lines further on read is fetched ahead: their names' texts, records and nodes. A line
+        // reads its key's text through the walk's view of it, so that the key itself is read only when a
+        // question needs it.
         if (j + kAhead < listed.size())
-            FetchAhead(records[listed[j + kAhead].first], 1);
-        if (j + kAhead / 2 < listed.size())
-            FetchAhead(records[listed[j + kAhead / 2].first], 2);
+        {
+            const size_t ahead = listed[j + kAhead].first;
+            __builtin_prefetch(nodes.Name(ahead).data());
+            __builtin_prefetch(records[ahead].second);
+            __builtin_prefetch(&nodes[ahead]);
+        }
         const size_t i = listed[j].first;
         const NodesOfName& nodesOfFile = nodes[i];
         const std::string* nodeType =
             nodesOfFile.type == NodesOfName::kNoType ? nullptr : &nodes.TypeText(nodesOfFile.type);
-        const std::string& key = *records[i].first;
-        FileQuery file{layout, key, records[i].second, nodesOfFile, nodeType, out, IsPlainName(key), {}, {}, {}};
+        const std::string_view name = nodes.Name(i);
+        FileQuery file{layout, *records[i].first, name, records[i].second, nodesOfFile, nodeType, out,
+                       IsPlainName(name),     {},          {},          {}};
         WriteFileLine(*this, file, listed[j].second);
     }
     out.Flush();
