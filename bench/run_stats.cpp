@@ -2,7 +2,8 @@
 // many lines with a plain std::ofstream (goal: at most 5x, linear growth), and AddStats of 1M records
 // (100k files with ten values each, the first deciding existence as the scanner reports it) against a bare
 // std::unordered_map insert of the same keys (goal: at most 3x). Anchors run in the same program, and once
-// more beside each measured iteration for the ratio counters.
+// more beside each measured iteration: the ratio counters are the median of the iterations' ratios, so
+// that an iteration that met a busy machine on one side only does not decide the figure.
 #include "../tests/asmstruct/AsmStructGenerator.h"
 #include "AsmStruct.h"
 #include "AsmStructUtils.h"
@@ -11,9 +12,11 @@
 #include "ZynRoxLumen.h"
 #include "ZynRoxLumenStats.h"
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <unordered_map>
+#include <vector>
 
 namespace
 {
@@ -41,6 +44,16 @@ void Quiet()
         return true;
     }();
     (void)once;
+}
+
+// The median of the iterations' ratios of the measured time over the anchor's.
+double MedianRatio(std::vector<double> ratios)
+{
+    if (ratios.empty())
+        return 0;
+    std::sort(ratios.begin(), ratios.end());
+    const size_t middle = ratios.size() / 2;
+    return ratios.size() % 2 ? ratios[middle] : (ratios[middle - 1] + ratios[middle]) / 2;
 }
 
 std::vector<std::string> FilePaths(int count)
@@ -100,14 +113,13 @@ void BM_ProcessedFilesReport(benchmark::State& state)
 {
     const int files = static_cast<int>(state.range(0));
     RecordStructure(files);
-    double own = 0;
-    double anchor = 0;
+    std::vector<double> ratios;
     for (auto _ : state)
     {
         state.PauseTiming();
         Clock::time_point start = Clock::now();
         PlainWrite(files);
-        anchor += SecondsSince(start);
+        const double anchor = SecondsSince(start);
         state.ResumeTiming();
         start = Clock::now();
         std::ofstream out(LogPath(), std::ios::trunc);
@@ -115,9 +127,9 @@ void BM_ProcessedFilesReport(benchmark::State& state)
         gRoxLumenStats.WriteProcessedFilesReport();
         gFileLog.SetStream(nullptr);
         out.close();
-        own += SecondsSince(start);
+        ratios.push_back(SecondsSince(start) / anchor);
     }
-    state.counters["ratio"] = anchor > 0 ? own / anchor : 0;
+    state.counters["ratio"] = MedianRatio(ratios);
     state.SetComplexityN(state.range(0));
 }
 
@@ -137,28 +149,28 @@ void BM_Anchor_UnorderedMapInsert(benchmark::State& state)
         MapInsert(paths);
 }
 
-// Counter ratio: AddStats' time over the bare map insert's, measured beside each other in each iteration.
+// Counter ratio: AddStats' time over the bare map insert's, measured beside each other in each of a fixed
+// number of iterations (a few seconds in all), the median of their ratios.
 void BM_AddStats(benchmark::State& state)
 {
     Quiet();
     const std::vector<std::string> paths = FilePaths(static_cast<int>(state.range(0)) / 10);
-    double own = 0;
-    double anchor = 0;
+    std::vector<double> ratios;
     for (auto _ : state)
     {
         state.PauseTiming();
         ZynRoxLumenStats::ResetForTests();
         Clock::time_point start = Clock::now();
         MapInsert(paths);
-        anchor += SecondsSince(start);
+        const double anchor = SecondsSince(start);
         state.ResumeTiming();
         start = Clock::now();
         for (ROXL_STATS_VAL value : kValues)
             for (const std::string& path : paths)
                 gRoxLumenStats.AddStats(path, value);
-        own += SecondsSince(start);
+        ratios.push_back(SecondsSince(start) / anchor);
     }
-    state.counters["ratio"] = anchor > 0 ? own / anchor : 0;
+    state.counters["ratio"] = MedianRatio(ratios);
 }
 } // namespace
 
@@ -175,5 +187,5 @@ BENCHMARK(BM_ProcessedFilesReport)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
 BENCHMARK(BM_Anchor_UnorderedMapInsert)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AddStats)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddStats)->Arg(1000000)->Iterations(7)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
