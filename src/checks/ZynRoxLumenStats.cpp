@@ -284,7 +284,10 @@ void ZynRoxLumenStats::AddStats(const std::string& file, ROXL_STATS_VAL value, c
     const bool debug = ZynSystemTools::TestSwitchIsSetTo(kSwitch) != 0;
     if (debug)
         gRoxLumen.DebugMessage(kAddStats, "val = " + GetStatValName(value) + " filename = " + file, "");
-    recorded_values[value] = file;
+    if (value >= 0 && static_cast<size_t>(value) < recorded_values.size())
+        recorded_values[value] = true;
+    else
+        recorded_other_values.insert(value);
 
     std::string_view key = FileNamePart(file);
     const bool bare = key.empty();
@@ -390,7 +393,9 @@ bool ZynRoxLumenStats::HasFileStat(ROXL_STATS_VAL value, const std::string& path
 
 bool ZynRoxLumenStats::WasRecorded(ROXL_STATS_VAL value) const
 {
-    return recorded_values.count(value) != 0;
+    if (value >= 0 && static_cast<size_t>(value) < recorded_values.size())
+        return recorded_values[value];
+    return recorded_other_values.count(value) != 0;
 }
 
 ZynRoxLumenStats::StringList ZynRoxLumenStats::GetDetails(const std::string& key, ROXL_STATS_VAL value)
@@ -539,7 +544,8 @@ void ZynRoxLumenStats::WriteField(const std::string& label, const std::string& v
 void ZynRoxLumenStats::ResetForTests()
 {
     Index().Clear();
-    gRoxLumenStats.recorded_values.clear();
+    gRoxLumenStats.recorded_values.fill(false);
+    gRoxLumenStats.recorded_other_values.clear();
     gRoxLumenStats.part_number_index.clear();
     gRoxLumenStats.report_stream.reset();
 }

@@ -1,8 +1,10 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <list>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -277,7 +279,9 @@ private:
     ValueList info_categories;
     ValueList warning_categories;
     ValueList error_file_categories;
-    std::map<int, std::string> recorded_values;
+    // The values recorded in the run: a flag per enumerator, a set for any other number.
+    std::array<bool, ROXL_STATS_WAS_EXTRACTED + 1> recorded_values{};
+    std::set<int> recorded_other_values;
     // Part number -> the keys of the files it contains; read only by the check report's summary.
     std::map<std::string, std::vector<std::string>> part_number_index;
 };

@@ -202,6 +202,19 @@ TEST_F(StatsTest, RecordedValuesAndNumbersThatAreNoValues)
     EXPECT_EQ(ZynRoxLumenStats::GetStatValName(84), "ROXL_STATS_WAS_EXTRACTED");
     EXPECT_EQ(ZynRoxLumenStats::GetStatValName(0), "ROXL_STATS_FILEEXISTS");
     EXPECT_TRUE(file.str().empty()) << file.str();
+
+    // Numbers on either side of the values count as recorded the same way, each for itself, until a reset.
+    for (int number : {-3, 85, 1000})
+    {
+        const auto value = static_cast<ROXL_STATS_VAL>(number);
+        EXPECT_FALSE(gRoxLumenStats.WasRecorded(value)) << number;
+        Add(Existing("odd.prt"), value);
+        EXPECT_TRUE(gRoxLumenStats.WasRecorded(value)) << number;
+    }
+    EXPECT_FALSE(gRoxLumenStats.WasRecorded(static_cast<ROXL_STATS_VAL>(86)));
+    ZynRoxLumenStats::ResetForTests();
+    for (int number : {-3, 5, 85, 1000, int{ROXL_STATS_WAS_PERSISTIFIED}})
+        EXPECT_FALSE(gRoxLumenStats.WasRecorded(static_cast<ROXL_STATS_VAL>(number))) << number;
 }
 
 TEST_F(StatsTest, DetailsOfUnknownKeysAndOfValuesWithoutList)
