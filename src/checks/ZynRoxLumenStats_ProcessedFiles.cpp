@@ -194,9 +194,7 @@ struct NodesOfName
 class ListedNodes
 {
 public:
-    // The nodes of each listed name; the views stay valid while the report lists the files.
-    ListedNodes(const AsmStruct& structure, std::vector<std::string_view> names)
-        : mNames(std::move(names)), mNodes(mNames.size())
+    explicit ListedNodes(size_t count)
     {
         mAsciiFold = true;
         for (int c = 0; c < 256; ++c)
@@ -204,6 +202,23 @@ public:
             mFold[c] = static_cast<unsigned char>(std::tolower(c));
             mAsciiFold = mAsciiFold && mFold[c] == (c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
         }
+        mNames.reserve(count);
+        mHashes.reserve(count);
+    }
+    ListedNodes(const ListedNodes&) = delete;
+    ListedNodes& operator=(const ListedNodes&) = delete;
+
+    // Takes the next listed name, hashed while its text is at hand; the view stays valid while the report
+    // lists the files.
+    void Add(std::string_view name)
+    {
+        mNames.push_back(name);
+        mHashes.push_back(Hash(name));
+    }
+    // Finds the nodes of each listed name.
+    void Gather(const AsmStruct& structure)
+    {
+        mNodes.assign(mNames.size(), NodesOfName{});
         TakeNames();
         WalkNodes(structure.GetNodes());
     }
@@ -245,15 +260,8 @@ private:
             size *= 2;
         mSlots.resize(size);
         mNext.assign(mNames.size(), kEnd);
-        // The names are hashed in their order, each name's text fetched a stage ahead, and entered in a
-        // second pass, each home slot fetched a stage ahead.
-        std::vector<uint64_t> hashes(mNames.size());
-        for (size_t i = 0; i < mNames.size(); ++i)
-        {
-            if (i + kStage < mNames.size())
-                __builtin_prefetch(mNames[i + kStage].data());
-            hashes[i] = Hash(mNames[i]);
-        }
+        // The names are entered in their order, each home slot fetched a stage ahead.
+        const std::vector<uint64_t>& hashes = mHashes;
         for (size_t i = 0; i < mNames.size(); ++i)
         {
             if (i + kStage < mNames.size())
@@ -461,6 +469,7 @@ private:
     // Whether the fold of the locale makes small only A to Z, so that eight bytes are folded at once.
     bool mAsciiFold = false;
     std::vector<std::string_view> mNames;
+    std::vector<uint64_t> mHashes;
     std::vector<Slot> mSlots;
     // The next listed name of the same slot.
     std::vector<uint32_t> mNext;
@@ -764,12 +773,11 @@ void ZynRoxLumenStats::WriteProcessedFilesReport()
     }
     layout.newNames = NewNameLayout();
     const RecordList records = GetRecords();
-    // The width of the name column and the pass of each file in one walk over the keys, each key fetched
-    // ahead.
+    // The width of the name column, the pass of each file and the hash of its name for the walk over the
+    // nodes in one walk over the keys, each key fetched ahead.
     std::vector<int> passes;
     passes.reserve(records.size());
-    std::vector<std::string_view> names;
-    names.reserve(records.size());
+    ListedNodes nodes(records.size());
     for (size_t i = 0; i < records.size(); ++i)
     {
         if (i + 2 * kAhead < records.size())
@@ -779,7 +787,7 @@ void ZynRoxLumenStats::WriteProcessedFilesReport()
         const std::string& key = *records[i].first;
         layout.width = std::max(layout.width, static_cast<int>(key.size()));
         passes.push_back(PassOf(key));
-        names.push_back(key);
+        nodes.Add(key);
     }
     layout.root = RootName();
     layout.workingDir = ZynSystemTools::GetUniquePath(gRoxLumen.GetWorkingDir(0));
@@ -807,7 +815,7 @@ void ZynRoxLumenStats::WriteProcessedFilesReport()
     for (size_t i = 0; i < std::size(kLetters); ++i)
         layout.flags[i] = FlagOf(kLetters[i].value);
     layout.partsLoaded = !ZYNNXObjectManager::GetInstance().LoadedParts().empty();
-    const ListedNodes nodes(*AsmStruct::GetMainStruct(), std::move(names));
+    nodes.Gather(*AsmStruct::GetMainStruct());
     // The files in the order they are listed, with the pass that lists them.
     std::vector<std::pair<uint32_t, int>> listed;
     listed.reserve(records.size());
