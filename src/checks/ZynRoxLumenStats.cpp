@@ -11,7 +11,7 @@
 #include <array>
 #include <cstring>
 #include <string_view>
-#include <unordered_map>
+#include <functional>
 
 ZynRoxLumenStats gRoxLumenStats;
 
@@ -20,7 +20,8 @@ namespace
 using Record = ZynRoxLumenFileStat;
 // The per-file records, found by hash; their keys in ascending byte order are sorted again only when a
 // query walks them after new keys came in. Keys and records live together in blocks that are never moved
-// or freed before a reset, so the hash table holds only views and pointers and stays small.
+// or freed before a reset, so the hash table holds only each key's hash and its place: a look-up reads one
+// entry of the table, then the key it compares and the record beside it.
 class FileIndex
 {
 public:
@@ -28,8 +29,14 @@ public:
 
     Record* Find(std::string_view key)
     {
-        auto found = mByKey.find(key);
-        return found == mByKey.end() ? nullptr : found->second;
+        if (mTable.empty())
+            return nullptr;
+        const uint64_t hash = HashOf(key);
+        const size_t mask = mTable.size() - 1;
+        for (size_t i = hash & mask; mTable[i].slot; i = (i + 1) & mask)
+            if (mTable[i].hash == hash && mTable[i].slot->key == key)
+                return &mTable[i].slot->record;
+        return nullptr;
     }
     Record& Add(std::string key, Record record)
     {
@@ -41,7 +48,7 @@ public:
         Slot& slot = mBlocks.back()[mUsed++];
         slot.key = std::move(key);
         slot.record = std::move(record);
-        mByKey.emplace(slot.key, &slot.record);
+        Enter(HashOf(slot.key), &slot);
         mSorted.emplace_back(&slot.key, &slot.record);
         mIsSorted = mSorted.size() < 2;
         return slot.record;
@@ -56,7 +63,8 @@ public:
     void Clear()
     {
         mSorted.clear();
-        mByKey.clear();
+        mTable.clear();
+        mEntered = 0;
         mBlocks.clear();
         mUsed = 0;
         mIsSorted = true;
@@ -68,6 +76,36 @@ private:
         std::string key;
         Record record;
     };
+    // An entry of the open hash table; an entry without a slot is empty.
+    struct TableEntry
+    {
+        uint64_t hash = 0;
+        Slot* slot = nullptr;
+    };
+    static uint64_t HashOf(std::string_view key) { return std::hash<std::string_view>{}(key); }
+    // Enters a new key's slot, the table kept at most half full: a larger table takes the entries by their
+    // hashes without reading a key.
+    void Enter(uint64_t hash, Slot* slot)
+    {
+        if (2 * (mEntered + 1) > mTable.size())
+        {
+            std::vector<TableEntry> old(std::max<size_t>(64, 2 * mTable.size()));
+            old.swap(mTable);
+            for (const TableEntry& entry : old)
+                if (entry.slot)
+                    Place(entry);
+        }
+        Place({hash, slot});
+        ++mEntered;
+    }
+    void Place(const TableEntry& entry)
+    {
+        const size_t mask = mTable.size() - 1;
+        size_t i = entry.hash & mask;
+        while (mTable[i].slot)
+            i = (i + 1) & mask;
+        mTable[i] = entry;
+    }
     // An entry with the first 16 bytes of its key packed in byte order, so that nearly every comparison of
     // the sort is decided by two numbers beside it instead of by reading both keys from wherever they live.
     struct SortItem
@@ -109,7 +147,8 @@ private:
     static constexpr size_t kBlockSize = 256;
     std::vector<std::unique_ptr<Slot[]>> mBlocks;
     size_t mUsed = 0;
-    std::unordered_map<std::string_view, Record*> mByKey;
+    std::vector<TableEntry> mTable;
+    size_t mEntered = 0;
     std::vector<Entry> mSorted;
     bool mIsSorted = true;
 };
@@ -125,10 +164,12 @@ FileIndex& Index()
 // character), without a copy.
 std::string_view FileNamePart(const std::string& path)
 {
-    const size_t pos = path.find_last_of("/\\");
-    if (pos == std::string::npos || pos == 0)
+    size_t pos = path.size();
+    while (pos > 0 && path[pos - 1] != '/' && path[pos - 1] != '\\')
+        --pos;
+    if (pos <= 1)
         return {};
-    return std::string_view(path).substr(pos + 1);
+    return std::string_view(path).substr(pos);
 }
 
 // What a value sets in a file's record.

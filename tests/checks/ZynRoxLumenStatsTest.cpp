@@ -33,6 +33,34 @@ TEST_F(StatsTest, ExistenceIsDecidedByTheFirstReportOfAKey)
     EXPECT_TRUE(gRoxLumenStats.GetFileStat("gone.prt")->file_existence_is_defined);
 }
 
+// The store finds each of many keys again while it grows, keys that only begin alike stay apart, and a reset
+// forgets them all before the store fills anew.
+TEST_F(StatsTest, ManyKeysAreFoundAgainWhileTheStoreGrowsAndAfterAReset)
+{
+    const auto key = [](int i) { return "k" + std::to_string(i) + ".prt"; };
+    for (int round = 0; round < 2; ++round)
+    {
+        for (int i = 0; i < 3000; ++i)
+        {
+            Add(folder.File(key(i)), ROXL_STATS_FILEEXISTS);
+            if (i % 3 == round)
+                Add(folder.File(key(i)), ROXL_STATS_ATTR_CHANGED);
+        }
+        for (int i = 0; i < 3000; ++i)
+        {
+            const ZynRoxLumenFileStat* record = gRoxLumenStats.GetFileStat(key(i));
+            ASSERT_NE(record, nullptr) << key(i);
+            EXPECT_EQ(record->attr_changed, i % 3 == round) << key(i);
+        }
+        for (const std::string& absent : {"k.prt", "k1.pr", "k30000.prt", "K1.prt", "k1.prt "})
+            EXPECT_EQ(gRoxLumenStats.GetFileStat(absent), nullptr) << absent;
+        EXPECT_EQ(gRoxLumenStats.GetKeys().size(), 3000u);
+        ZynRoxLumenStats::ResetForTests();
+        EXPECT_EQ(gRoxLumenStats.GetFileStat(key(7)), nullptr);
+        EXPECT_TRUE(gRoxLumenStats.GetKeys().empty());
+    }
+}
+
 // Files of one name in two folders share one record, whose existence is that of the first; a bare name is
 // looked for in the input's folder.
 TEST_F(StatsTest, KeysAreFileNamesAndBareNamesAreTestedInTheInputFolder)
