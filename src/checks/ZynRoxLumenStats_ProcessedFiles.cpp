@@ -79,42 +79,82 @@ void FileLine(std::string&& text)
     gFileLog << ZynLog::Always << text;
 }
 
-// The lines of the file list, gathered and written to the log file in large pieces. A line is built in
-// place at the end of the pending text. Whatever else may write to the log file while the list is made (a
-// message of a part-type question) is preceded by a flush, so that the log keeps the order of a
-// line-by-line write.
+// The lines of the file list, gathered and written to the log file in large pieces. A line is written in
+// place into room at the end of the pending text, which keeps its full size between pieces so that the
+// room is never filled twice. Whatever else may write to the log file while the list is made (a message
+// of a part-type question) is preceded by a flush, so that the log keeps the order of a line-by-line write.
 class ListWriter
 {
 public:
-    ListWriter() { mPending.reserve(kPiece + 1024); }
+    ListWriter() { mPending.resize(kPiece + 1024); }
     ~ListWriter() { Flush(); }
     ListWriter(const ListWriter&) = delete;
     ListWriter& operator=(const ListWriter&) = delete;
 
-    // The text a new line is appended to; the line ends with EndLine.
-    std::string& Text() { return mPending; }
-    void EndLine()
+    // Room for a line of at most count characters; EndLine takes the line up to where its writing ended.
+    char* Room(size_t count)
     {
-        mPending += '\n';
-        if (mPending.size() >= kPiece)
+        if (mUsed + count + 1 > mPending.size())
+            mPending.resize(std::max(2 * mPending.size(), mUsed + count + 1));
+        return mPending.data() + mUsed;
+    }
+    void EndLine(char* end)
+    {
+        *end++ = '\n';
+        mUsed = static_cast<size_t>(end - mPending.data());
+        if (mUsed >= kPiece)
             Flush();
     }
     void Line(std::string_view line)
     {
-        mPending += line;
-        EndLine();
+        char* room = Room(line.size());
+        std::memcpy(room, line.data(), line.size());
+        EndLine(room + line.size());
     }
     void Flush()
     {
-        if (mPending.empty())
+        if (mUsed == 0)
             return;
+        const size_t size = mPending.size();
+        mPending.resize(mUsed);
         gFileLog << ZynLog::Always << mPending;
-        mPending.clear();
+        mPending.resize(size);
+        mUsed = 0;
     }
 
 private:
     static constexpr size_t kPiece = 64 * 1024;
     std::string mPending;
+    size_t mUsed = 0;
+};
+
+// Writes the pieces of a line one after the other into the room a list writer gave for it.
+class LineCursor
+{
+public:
+    explicit LineCursor(char* at) : mAt(at) {}
+    char* At() const { return mAt; }
+    void Put(std::string_view text)
+    {
+        std::memcpy(mAt, text.data(), text.size());
+        mAt += text.size();
+    }
+    void Put(char c) { *mAt++ = c; }
+    void Repeat(char c, size_t count)
+    {
+        std::memset(mAt, c, count);
+        mAt += count;
+    }
+    // Fills up with blanks until the text from start on is width long (as FillUp does to a text).
+    void FillFrom(const char* start, int width)
+    {
+        const int length = static_cast<int>(mAt - start);
+        if (length < width)
+            Repeat(' ', static_cast<size_t>(width - length));
+    }
+
+private:
+    char* mAt;
 };
 
 // The wrapper library logs only warnings while the report asks it for part types.
@@ -492,6 +532,9 @@ struct Layout
     bool longChanges = false;
     // The flag of each letter, in the order of the letters.
     std::array<ZynRoxLumenStats::Flag, std::size(kLetters)> flags{};
+    // The letters whose values were recorded in the run, in their order: no record carries the flag of
+    // another.
+    std::vector<size_t> letters;
     // Whether the wrapper library holds any part: without one no part is found by path.
     bool partsLoaded = true;
 };
@@ -707,50 +750,59 @@ void WriteFileLine(ZynRoxLumenStats& stats, FileQuery& file, int pass)
         return;
 
     const std::string_view type = PartType(file, newName);
-    std::string& line = file.out.Text();
-    line += "@@ ";
-    const size_t nameStart = line.size();
-    line += file.name;
+    // The texts of the line's end that are made for it: the part-number column of the reverse layout, the
+    // counters under their switch.
+    std::string column;
+    if (layout.reverse)
+        column = PartNumberColumn(file, type);
+    else if (record && layout.dumpLocks)
+        column = " OC=" + std::to_string(record->open_count) + " LU=" + std::to_string(record->lock_count);
+    const size_t nameWidth = file.name.size() + 7 + static_cast<size_t>(layout.width) + 7;
+    const size_t typeWidth = std::max<size_t>(type.size() + 2, 10);
+    const size_t endWidth = 5 + std::size(kLetters) + column.size() + 13 + (layout.newNames ? newName.size() : 0);
+    LineCursor line(file.out.Room(3 + nameWidth + typeWidth + endWidth));
+    line.Put("@@ ");
+    const char* nameStart = line.At();
+    line.Put(file.name);
     if (rootMark)
     {
-        line += " (";
-        line.append(rootMark, '*');
-        line += ") ";
+        line.Put(" (");
+        line.Repeat('*', static_cast<size_t>(rootMark));
+        line.Put(") ");
     }
-    FillFrom(line, nameStart, layout.width + 7);
-    const size_t typeStart = line.size();
-    line += '[';
-    line += type;
-    line += ']';
-    FillFrom(line, typeStart, 10);
+    line.FillFrom(nameStart, layout.width + 7);
+    const char* typeStart = line.At();
+    line.Put('[');
+    line.Put(type);
+    line.Put(']');
+    line.FillFrom(typeStart, 10);
     if (layout.reverse)
     {
-        line += PartNumberColumn(file, type);
-        file.out.EndLine();
+        line.Put(column);
+        file.out.EndLine(line.At());
         return;
     }
-    line += record && record->file_exists ? 'U' : 'N';
-    line.append("    ", 4);
-    const size_t flagsStart = line.size();
+    line.Put(record && record->file_exists ? 'U' : 'N');
+    line.Repeat(' ', 4);
+    const char* flagsStart = line.At();
     std::string longChanges;
     if (record)
-        for (size_t i = 0; i < std::size(kLetters); ++i)
-            if (layout.flags[i] && record->*layout.flags[i])
+        for (const size_t i : layout.letters)
+            if (record->*layout.flags[i])
             {
                 const Letter& letter = kLetters[i];
-                line += letter.letter[0];
+                line.Put(letter.letter[0]);
                 if (layout.longChanges)
                     stats.AppendLongChanges(key, letter.value, letter.letter, layout.width + 13, longChanges);
             }
-    if (record && layout.dumpLocks)
-        line += " OC=" + std::to_string(record->open_count) + " LU=" + std::to_string(record->lock_count);
+    line.Put(column);
     if (layout.newNames)
     {
-        FillFrom(line, flagsStart, 12);
-        line += ' ';
-        line += newName;
+        line.FillFrom(flagsStart, 12);
+        line.Put(' ');
+        line.Put(newName);
     }
-    file.out.EndLine();
+    file.out.EndLine(line.At());
     if (!longChanges.empty())
         file.out.Line(longChanges);
 }
@@ -813,7 +865,11 @@ void ZynRoxLumenStats::WriteProcessedFilesReport()
     layout.dumpLocks = ZynSystemTools::TestSwitchIsSetTo("DumpLocks") != 0;
     layout.longChanges = ZynSystemTools::TestSwitchIsSetTo("AppendLongChanges") != 0;
     for (size_t i = 0; i < std::size(kLetters); ++i)
+    {
         layout.flags[i] = FlagOf(kLetters[i].value);
+        if (layout.flags[i] && WasRecorded(kLetters[i].value))
+            layout.letters.push_back(i);
+    }
     layout.partsLoaded = !ZYNNXObjectManager::GetInstance().LoadedParts().empty();
     nodes.Gather(*AsmStruct::GetMainStruct());
     // The files in the order they are listed, with the pass that lists them.

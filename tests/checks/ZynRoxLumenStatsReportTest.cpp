@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <gmock/gmock.h>
 #include <regex>
+#include <set>
 #include <sstream>
 
 namespace
@@ -119,6 +120,37 @@ TEST_F(ReportTest, ForwardLayoutListsFilesWithTypesMarksAndLetters)
     };
     EXPECT_THAT(ReportLines(), ElementsAreArray(expected)) << file.str();
     EXPECT_TRUE(Logged("Part type cannot be determined even though >asm.prt< exists"));
+}
+
+// Lines are written whole whatever their length and wherever they fall on the pieces the list goes out in:
+// lines longer than the room kept for them, the root mark and the counters at their end.
+TEST_F(ReportTest, LinesOfAnyLengthAreWrittenWhole)
+{
+    SetOption("RoxLumenGenericTestSwitch", "DumpLocks");
+    const std::string longName = "L" + std::string(2996, 'x') + ".prt";
+    std::vector<std::string> names = {longName, "ARR00000000.prt"};
+    for (int i = 0; i < 1500; ++i)
+        names.push_back("f" + std::to_string(10000 + i) + ".prt");
+    for (const std::string& name : names)
+        Add(Missing(name), ROXL_STATS_FILEEXISTS_NOT);
+    Add(Missing(names.back()), ROXL_STATS_LOCK);
+    gRoxLumenStats.WriteProcessedFilesReport();
+
+    const Lines lines = ReportLines();
+    const std::set<std::string> written(lines.begin(), lines.end());
+    const int width = static_cast<int>(longName.size()) + 7;
+    for (const std::string& name : names)
+    {
+        const bool root = name == "ARR00000000.prt";
+        const std::string shown = root ? name + " (***) " : name;
+        const std::string counters = name == names.back() ? " OC=0 LU=1" : " OC=0 LU=0";
+        const std::string line = "@@ " + ZynStringTools::FillUp(shown, width) +
+                                 (root ? "[PRODUCT] N    " : "[N/A]     N    ") + counters;
+        const auto same = std::find_if(lines.begin(), lines.end(),
+                                       [&shown](const std::string& text) { return text.rfind("@@ " + shown, 0) == 0; });
+        EXPECT_EQ(written.count(line), 1u) << (same == lines.end() ? "missing" : same->substr(width));
+    }
+    EXPECT_EQ(lines.size(), names.size() + 14);
 }
 
 // Without recorded change values the legend is N and U only; the counters show under their switch.
