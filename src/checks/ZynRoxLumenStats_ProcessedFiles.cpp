@@ -244,6 +244,7 @@ public:
         }
         mNames.reserve(count);
         mHashes.reserve(count);
+        mPlain.reserve(count);
     }
     ListedNodes(const ListedNodes&) = delete;
     ListedNodes& operator=(const ListedNodes&) = delete;
@@ -254,6 +255,7 @@ public:
     {
         mNames.push_back(name);
         mHashes.push_back(Hash(name));
+        mPlain.push_back(IsPlainName(name));
     }
     // Finds the nodes of each listed name.
     void Gather(const AsmStruct& structure)
@@ -265,6 +267,8 @@ public:
 
     const NodesOfName& operator[](size_t i) const { return mNodes[i]; }
     std::string_view Name(size_t i) const { return mNames[i]; }
+    // Whether the i-th name is a file name without a directory.
+    bool Plain(size_t i) const { return mPlain[i] != 0; }
     // The part type text of a type number of a file's nodes.
     const std::string& TypeText(uint16_t type) const { return mTypes[type]; }
 
@@ -397,7 +401,7 @@ private:
         if (!nodes.noCase && (exact || ZynStringTools::EqualsNoCase(node->ExternalName(), std::string(name))))
         {
             nodes.noCase = node;
-            if (IsPlainName(name) && name != kArtificialRoot)
+            if (mPlain[index] && name != kArtificialRoot)
                 nodes.type = TypeOf(*node);
         }
         if (exact && !nodes.exact)
@@ -510,6 +514,7 @@ private:
     bool mAsciiFold = false;
     std::vector<std::string_view> mNames;
     std::vector<uint64_t> mHashes;
+    std::vector<uint8_t> mPlain;
     std::vector<Slot> mSlots;
     // The next listed name of the same slot.
     std::vector<uint32_t> mNext;
@@ -898,7 +903,7 @@ void ZynRoxLumenStats::WriteProcessedFilesReport()
             nodesOfFile.type == NodesOfName::kNoType ? nullptr : &nodes.TypeText(nodesOfFile.type);
         const std::string_view name = nodes.Name(i);
         FileQuery file{layout, *records[i].first, name, records[i].second, nodesOfFile, nodeType, out,
-                       IsPlainName(name),     {},          {},          {}};
+                       nodes.Plain(i), {}, {}, {}};
         WriteFileLine(*this, file, listed[j].second);
     }
     out.Flush();
