@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <unordered_map>
 #include <vector>
@@ -86,9 +87,16 @@ void RecordStructure(int files)
     structure.GetNodeByExtName("warm.prt", 0, 0);
 }
 
+// The file the report and the plain write go to, in a scratch folder removed when the program ends.
 std::string LogPath()
 {
-    return (BenchFolder("morlex_run_stats_") / "report.log").string();
+    struct Scratch
+    {
+        std::filesystem::path folder = BenchFolder("morlex_run_stats_");
+        ~Scratch() { std::filesystem::remove_all(folder); }
+    };
+    static const Scratch scratch;
+    return (scratch.folder / "report.log").string();
 }
 
 void PlainWrite(int lines)
