@@ -1,0 +1,79 @@
+#include "AsmFolderListings.h"
+#include "ZynFileSystem.h"
+#include <algorithm>
+#include <sys/stat.h>
+#include <vector>
+
+namespace
+{
+bool StatSays(const std::string& path)
+{
+    struct stat status;
+    return ZynFileSystem::Stat(path, status);
+}
+
+std::string UpperAscii(std::string name)
+{
+    for (char& c : name)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return name;
+}
+
+// Names a listing cannot answer alone: "." and "..", names that other file systems fold (non-ASCII letters,
+// trailing dots and blanks).
+bool NeedsOwnLook(const std::string& name)
+{
+    return name == "." || name == ".." || name.back() == '.' || name.back() == ' ' ||
+           std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+} // namespace
+
+const AsmFolderListings::Folder& AsmFolderListings::Listing(const std::string& folder)
+{
+    auto [it, fresh] = mFolders.try_emplace(folder);
+    Folder& listed = it->second;
+    if (!fresh)
+        return listed;
+    std::vector<ZynFileSystem::Entry> entries;
+    if (ZynFileSystem::ListDir(folder, entries))
+    {
+        listed.examined = true;
+        // One entry that a stat reaches shows that the folder can be searched.
+        const auto plain = std::find_if(entries.begin(), entries.end(),
+                                        [](const ZynFileSystem::Entry& entry) { return !entry.isLink; });
+        listed.searchable = plain != entries.end() && StatSays(folder + "/" + plain->name);
+        for (ZynFileSystem::Entry& entry : entries)
+        {
+            listed.upperNames.insert(UpperAscii(entry.name));
+            if (entry.isLink)
+                listed.links.insert(entry.name);
+            listed.names.insert(std::move(entry.name));
+        }
+    }
+    // A folder that cannot be examined itself holds nothing that can; one that exists but cannot be listed
+    // leaves each question to a stat of its own.
+    else if (!StatSays(folder))
+        listed.examined = true;
+    return listed;
+}
+
+bool AsmFolderListings::Exists(const std::string& path)
+{
+    const std::string trimmed = ZynFileSystem::TrimTrailingDelims(path);
+    if (trimmed.empty() || trimmed.find('\0') != std::string::npos)
+        return false;
+    const size_t slash = trimmed.rfind('/');
+    if (slash == std::string::npos || slash + 1 == trimmed.size())
+        return StatSays(path);
+    const std::string name = trimmed.substr(slash + 1);
+    if (NeedsOwnLook(name))
+        return StatSays(path);
+    const Folder& folder = Listing(slash == 0 ? std::string("/") : trimmed.substr(0, slash));
+    if (!folder.examined)
+        return StatSays(path);
+    if (folder.names.count(name))
+        return (folder.searchable && !folder.links.count(name)) || StatSays(path);
+    // A name listed only in other letter case exists where the file system ignores case.
+    return folder.upperNames.count(UpperAscii(name)) ? StatSays(path) : false;
+}
