@@ -22,19 +22,24 @@ std::string UpperAscii(std::string name)
 
 // Names a listing cannot answer alone: "." and "..", names that other file systems fold (non-ASCII letters,
 // trailing dots and blanks).
-bool NeedsOwnLook(const std::string& name)
+bool NeedsOwnLook(std::string_view name)
 {
     return name == "." || name == ".." || name.back() == '.' || name.back() == ' ' ||
            std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 } // namespace
 
-const AsmFolderListings::Folder& AsmFolderListings::Listing(const std::string& folder)
+const AsmFolderListings::Folder& AsmFolderListings::Listing(std::string_view folderName)
 {
-    auto [it, fresh] = mFolders.try_emplace(folder);
+    if (mLast && *mLastKey == folderName)
+        return *mLast;
+    auto [it, fresh] = mFolders.try_emplace(std::string(folderName));
+    mLastKey = &it->first;
+    mLast = &it->second;
     Folder& listed = it->second;
     if (!fresh)
         return listed;
+    const std::string& folder = it->first;
     std::vector<ZynFileSystem::Entry> entries;
     if (ZynFileSystem::ListDir(folder, entries))
     {
@@ -60,20 +65,24 @@ const AsmFolderListings::Folder& AsmFolderListings::Listing(const std::string& f
 
 bool AsmFolderListings::Exists(const std::string& path)
 {
-    const std::string trimmed = ZynFileSystem::TrimTrailingDelims(path);
-    if (trimmed.empty() || trimmed.find('\0') != std::string::npos)
-        return false;
+    // The path as a stat sees it: trailing separators left out.
+    size_t end = path.size();
+    while (end > 1 && (path[end - 1] == '/' || path[end - 1] == '\\'))
+        --end;
+    const std::string_view trimmed(path.data(), end);
     const size_t slash = trimmed.rfind('/');
-    if (slash == std::string::npos || slash + 1 == trimmed.size())
+    if (slash == std::string_view::npos || slash + 1 == trimmed.size() || trimmed.find('\0') != trimmed.npos)
         return StatSays(path);
-    const std::string name = trimmed.substr(slash + 1);
+    const std::string_view name = trimmed.substr(slash + 1);
     if (NeedsOwnLook(name))
         return StatSays(path);
-    const Folder& folder = Listing(slash == 0 ? std::string("/") : trimmed.substr(0, slash));
+    const Folder& folder = Listing(slash == 0 ? std::string_view("/") : trimmed.substr(0, slash));
     if (!folder.examined)
         return StatSays(path);
-    if (folder.names.count(name))
-        return (folder.searchable && !folder.links.count(name)) || StatSays(path);
+    if (folder.names.empty())
+        return false;
+    if (folder.names.find(name) != folder.names.end())
+        return (folder.searchable && folder.links.find(name) == folder.links.end()) || StatSays(path);
     // A name listed only in other letter case exists where the file system ignores case.
-    return folder.upperNames.count(UpperAscii(name)) ? StatSays(path) : false;
+    return folder.upperNames.count(UpperAscii(std::string(name))) ? StatSays(path) : false;
 }

@@ -1,5 +1,7 @@
 #pragma once
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -12,18 +14,27 @@ public:
     bool Exists(const std::string& path);
 
 private:
+    struct NameHash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    using Names = std::unordered_set<std::string, NameHash, std::equal_to<>>;
     struct Folder
     {
         // Examined: the folder was listed, or cannot hold anything that exists.
         bool examined = false;
         // A listed folder without search permission lists names that a stat cannot reach.
         bool searchable = false;
-        std::unordered_set<std::string> names;
+        Names names;
         // Entries that are links: they exist only when what they point to does.
-        std::unordered_set<std::string> links;
+        Names links;
         // The names in upper case (ASCII letters), for file systems that ignore letter case.
-        std::unordered_set<std::string> upperNames;
+        Names upperNames;
     };
-    const Folder& Listing(const std::string& folder);
+    const Folder& Listing(std::string_view folder);
     std::unordered_map<std::string, Folder> mFolders;
+    // Nodes of one folder mostly follow each other.
+    const std::string* mLastKey = nullptr;
+    const Folder* mLast = nullptr;
 };
