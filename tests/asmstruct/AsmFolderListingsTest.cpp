@@ -31,6 +31,7 @@ TEST(AsmFolderListingsTest, AnswersAsAStatOfEachPath)
         base + "/sublink/inner.prt", base + "/sublink/none.prt",  base + "/nofolder/part.prt",
         base + "/plain/part.prt",    base + "/.",                 base + "/sub/..",
         base + "/\xc3\xa4nderung.prt", base + "/\xc3\x84NDERUNG.prt", base + "/part.prt.",
+        base + "/part.prt\\",       base + "//part.prt",         base + "/sub/inner.prt//",
         "/",                         "",                          "relative_missing.prt"};
     AsmFolderListings listings;
     // Twice: the second round answers from the listings already made.
