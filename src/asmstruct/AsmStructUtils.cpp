@@ -38,6 +38,25 @@ using ChildNameCache = std::unordered_map<ChildNameKey, int, ChildNameHash>;
 ChildNameCache sCacheI;
 ChildNameCache sCacheII;
 
+// The types a stored node type text can name (see CompareZynNodeType).
+bool NamedByText(asmnode_type type)
+{
+    switch (type)
+    {
+    case ASMNODE_TYPE_NX_PRODUCT:
+    case ASMNODE_TYPE_NX_PART:
+    case ASMNODE_TYPE_NX_DRAWING:
+    case ASMNODE_TYPE_NX_JT:
+    case ASMNODE_TYPE_NX_JT_ASSEMBLY:
+    case ASMNODE_TYPE_NX_KIN_ARCHIVE:
+    case ASMNODE_TYPE_CREO_ASSEMBLY:
+    case ASMNODE_TYPE_CREO_PART:
+    case ASMNODE_TYPE_CREO_DRAWING:
+        return true;
+    default:
+        return false;
+    }
+}
 } // namespace
 
 bool AsmStructUtils::Trace()
@@ -87,10 +106,14 @@ int AsmStructUtils::NodeIsA(const AsmNode* node, asmnode_type type)
         return 0;
     if (type == ASMNODE_TYPE_ANY)
         return 1;
-    const std::string& stored = node->GetZynNodeTypeRef();
-    if (!stored.empty() && CompareZynNodeType(type, stored))
+    // The rule first: the types a stored text can name are decided by the node's class, which lies beside
+    // its links, where the stored text lies apart; it is read only when the rule says no.
+    if (NodeIsAByRule(node, type))
         return 1;
-    return NodeIsAByRule(node, type);
+    if (!NamedByText(type))
+        return 0;
+    const std::string& stored = node->GetZynNodeTypeRef();
+    return !stored.empty() && CompareZynNodeType(type, stored) ? 1 : 0;
 }
 
 int AsmStructUtils::NodeIsAByRule(const AsmNode* node, asmnode_type type)
