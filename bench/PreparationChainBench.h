@@ -5,9 +5,25 @@
 #include "BenchSupport.h"
 #include "ZynRoxLumen.h"
 #include "ZynTSLTypeUtils.h"
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
 
 namespace prepbench
 {
+// The chain lists the working folder (the letter-case check): the runs work in an empty folder of their own,
+// removed at exit, so that what lies beside the benchmark changes nothing.
+inline void WorkInOwnFolder()
+{
+    static std::string folder;
+    std::string pattern = (std::filesystem::temp_directory_path() / "prepchain.XXXXXX").string();
+    if (!::mkdtemp(pattern.data()) || ::chdir(pattern.c_str()) != 0)
+        return;
+    folder = pattern;
+    std::atexit([] { std::filesystem::remove_all(folder); });
+}
+
 inline void Quiet()
 {
     static const bool ready = []
@@ -15,6 +31,7 @@ inline void Quiet()
         QuietEngine();
         ZynTSLTypeUtils::SetRegistrationChecks(0);
         gRoxLumen.SetCustMode(1);
+        WorkInOwnFolder();
         return true;
     }();
     (void)ready;
@@ -27,6 +44,8 @@ inline AsmStruct& Fresh(int nodes)
     structure.Clear();
     AsmStruct::SetArtificialRoot(nullptr);
     AsmStructUtils::ClearNodeSizes();
+    // Every run maps its names afresh, as the first did.
+    AsmStructUtils::ClearSendtoMappings();
     prepchain::GenerateMixed(structure, nodes);
     return structure;
 }

@@ -78,6 +78,7 @@ void BM_PeakMemoryOfChainOverBuiltStructure(benchmark::State& state)
     {
         Quiet();
         AsmStruct::GetMainStruct()->Clear();
+        AsmStructUtils::ClearSendtoMappings();
         const size_t before = HeapInUse();
         AsmStruct& structure = Fresh(static_cast<int>(state.range(0)));
         const size_t built = HeapInUse();

@@ -88,6 +88,7 @@ void BM_PeakMemoryOfChainOverBuiltStructure(benchmark::State& state)
     {
         Quiet();
         AsmStruct::GetMainStruct()->Clear();
+        AsmStructUtils::ClearSendtoMappings();
         const int64_t before = gLiveBytes.load();
         const size_t heapBefore = HeapInUse();
         AsmStruct& structure = Fresh(static_cast<int>(state.range(0)));

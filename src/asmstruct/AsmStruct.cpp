@@ -185,6 +185,7 @@ void AsmStruct::Clear()
     for (AsmNode* node : mNodes)
         if (node && node != kHole)
             delete node;
+    mDepartures += mNodes.size();
     mNodes.clear();
     mPositions.clear();
     mHoles = 0;

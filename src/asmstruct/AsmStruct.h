@@ -52,6 +52,9 @@ public:
     void SetNXDrawingNodesStatus(int status) { mNXDrawingNodesStatus = status; }
     bool IsCyclicFlagSet() const { return mCyclic; }
     bool Contains(const AsmNode* node) const;
+    // Counts the nodes that ever left the list: a walk over a copy of the list that sees the count unchanged
+    // knows every node of its copy still listed, without asking for each.
+    uint64_t GetDepartures() const { return mDepartures; }
 
     // --- roots
     std::vector<AsmNode*> GetRootNodes() const;
@@ -283,6 +286,7 @@ private:
     // Position of each listed node; removed entries leave holes that the next indexed access closes.
     mutable std::unordered_map<const AsmNode*, size_t> mPositions;
     mutable size_t mHoles = 0;
+    uint64_t mDepartures = 0;
     mutable bool mBuilt[INDEX_COUNT] = {};
     mutable bool mAnyBuilt = false;
     mutable Index mIndexes[INDEX_COUNT];

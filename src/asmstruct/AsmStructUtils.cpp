@@ -38,6 +38,25 @@ using ChildNameCache = std::unordered_map<ChildNameKey, int, ChildNameHash>;
 ChildNameCache sCacheI;
 ChildNameCache sCacheII;
 
+// The types a stored node type text can name (see CompareZynNodeType).
+bool NamedByText(asmnode_type type)
+{
+    switch (type)
+    {
+    case ASMNODE_TYPE_NX_PRODUCT:
+    case ASMNODE_TYPE_NX_PART:
+    case ASMNODE_TYPE_NX_DRAWING:
+    case ASMNODE_TYPE_NX_JT:
+    case ASMNODE_TYPE_NX_JT_ASSEMBLY:
+    case ASMNODE_TYPE_NX_KIN_ARCHIVE:
+    case ASMNODE_TYPE_CREO_ASSEMBLY:
+    case ASMNODE_TYPE_CREO_PART:
+    case ASMNODE_TYPE_CREO_DRAWING:
+        return true;
+    default:
+        return false;
+    }
+}
 } // namespace
 
 bool AsmStructUtils::Trace()
@@ -87,10 +106,14 @@ int AsmStructUtils::NodeIsA(const AsmNode* node, asmnode_type type)
         return 0;
     if (type == ASMNODE_TYPE_ANY)
         return 1;
-    const std::string& stored = node->GetZynNodeTypeRef();
-    if (!stored.empty() && CompareZynNodeType(type, stored))
+    // The rule first: the types a stored text can name are decided by the node's class, which lies beside
+    // its links, where the stored text lies apart; it is read only when the rule says no.
+    if (NodeIsAByRule(node, type))
         return 1;
-    return NodeIsAByRule(node, type);
+    if (!NamedByText(type))
+        return 0;
+    const std::string& stored = node->GetZynNodeTypeRef();
+    return !stored.empty() && CompareZynNodeType(type, stored) ? 1 : 0;
 }
 
 int AsmStructUtils::NodeIsAByRule(const AsmNode* node, asmnode_type type)
@@ -103,10 +126,13 @@ int AsmStructUtils::NodeIsAByRule(const AsmNode* node, asmnode_type type)
                 return 1;
         return 0;
     };
-    const std::string& name = node->ExternalName();
-    const size_t dot = name.rfind('.');
-    const std::string_view suffix =
-        dot == std::string::npos ? std::string_view() : std::string_view(name).substr(dot + 1);
+    // Only the rules of file types read the name: on a large structure it is a memory read of its own.
+    auto suffixIs = [node](std::string_view wanted)
+    {
+        const std::string& name = node->ExternalName();
+        const size_t dot = name.rfind('.');
+        return dot != std::string::npos && std::string_view(name).substr(dot + 1) == wanted;
+    };
     const int classId = node->GetClassId();
     switch (type)
     {
@@ -117,29 +143,29 @@ int AsmStructUtils::NodeIsAByRule(const AsmNode* node, asmnode_type type)
     case ASMNODE_TYPE_CATIA_GEOMETRY:
         return any({10, 13, 16});
     case ASMNODE_TYPE_V4_MODEL:
-        return suffix == "model";
+        return suffixIs("model");
     case ASMNODE_TYPE_V5_DOCUMENT:
         return any({7, 10, 12, 16});
     case ASMNODE_TYPE_CATPRODUCT:
-        return suffix == "CATProduct";
+        return suffixIs("CATProduct");
     case ASMNODE_TYPE_CATPRODUCT_FILE:
-        return suffix == "CATProduct" && node->GetIsComp() == 0;
+        return suffixIs("CATProduct") && node->GetIsComp() == 0;
     case ASMNODE_TYPE_CATPRODUCT_COMP:
-        return suffix == "CATProduct" && node->GetIsComp() != 0;
+        return suffixIs("CATProduct") && node->GetIsComp() != 0;
     case ASMNODE_TYPE_CATPART:
-        return suffix == "CATPart";
+        return suffixIs("CATPart");
     case ASMNODE_TYPE_DRAWING:
         return any({12, 14});
     case ASMNODE_TYPE_CATDRAWING:
-        return suffix == "CATDrawing";
+        return suffixIs("CATDrawing");
     case ASMNODE_TYPE_V4_PART:
-        return suffix == "model" && !NodeIsA(node, "V4model_drawing", false);
+        return suffixIs("model") && !NodeIsA(node, "V4model_drawing", false);
     case ASMNODE_TYPE_V4_DRAWING:
-        return suffix == "model" && NodeIsA(node, "V4model_drawing", false);
+        return suffixIs("model") && NodeIsA(node, "V4model_drawing", false);
     case ASMNODE_TYPE_PART:
         return any({10, 13});
     case ASMNODE_TYPE_CGR:
-        return suffix == "cgr";
+        return suffixIs("cgr");
     case ASMNODE_TYPE_NOT_CATPRODUCT:
         return !is(7);
     case ASMNODE_TYPE_LU:

@@ -103,6 +103,8 @@ public:
     static void ClearNodeSizes(AsmNode* changed);
 
     // --- the run-wide record of renamed file names
+    // Forgets every mapping: a run that reads its structure afresh starts without any.
+    static void ClearSendtoMappings();
     static void AddSendtoMapping(const std::string& oldName, const std::string& newName,
                                  int ambiguityAllowed);
     static std::string GetNewSendtoName(const std::string& oldName);

@@ -82,9 +82,11 @@ void AsmStructUtils::ProcessVisuFiles(AsmStruct* structure)
     // gains children, so one walk over the nodes as listed handles them in the order of walks that start
     // again from the first node after each change.
     const std::vector<AsmNode*> nodes = structure->GetNodes();
+    const uint64_t departures = structure->GetDepartures();
     for (AsmNode* node : nodes)
     {
-        if (!structure->Contains(node) || node->GetNumChildLinks() == 0 || !IsGeometryNode(node))
+        if (!node || (structure->GetDepartures() != departures && !structure->Contains(node)) ||
+            node->GetNumChildLinks() == 0 || !IsGeometryNode(node))
             continue;
         const std::string name = node->GetExternalName();
         if (AsmPrepAccess::ActiveAndSelected(node))
@@ -243,9 +245,11 @@ void AsmStructUtils::DeleteInhomV4Children(AsmStruct* structure)
     // Removing V4 children makes no product mixed, so one walk finds the mixed products in the order of walks
     // that start again after each of them.
     const std::vector<AsmNode*> nodes = structure->GetNodes();
+    const uint64_t departures = structure->GetDepartures();
     for (AsmNode* node : nodes)
     {
-        if (!structure->Contains(node) || !EndsNoCase(node->ExternalName(), "CATProduct"))
+        if (!node || (structure->GetDepartures() != departures && !structure->Contains(node)) ||
+            !EndsNoCase(node->ExternalName(), "CATProduct"))
             continue;
         bool v5 = false;
         bool v4 = false;

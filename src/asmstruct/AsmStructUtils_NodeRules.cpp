@@ -57,9 +57,10 @@ bool ScanDuplicates(AsmStruct* structure)
         }
     for (size_t a = 0; a < nodes.size(); ++a)
     {
-        AsmNode* first = nodes[a];
-        if (!TakesPart(first))
+        // Only a node that takes part has a later node of its file; the others are not read again.
+        if (nextOfFile[a] == kEnd)
             continue;
+        AsmNode* first = nodes[a];
         bool firstPair = true;
         for (size_t b = nextOfFile[a]; b != kEnd; b = nextOfFile[b])
         {

@@ -68,6 +68,13 @@ AsmStructUtils::SendtoNames::value_type& AsmStructUtils::SendtoEntry(std::string
     return *s_SendtoNames.emplace(std::string(name), SendtoName()).first;
 }
 
+void AsmStructUtils::ClearSendtoMappings()
+{
+    // The letter-case table views the keys of the other: it goes first.
+    s_SendtoNoCaseNames.clear();
+    s_SendtoNames.clear();
+}
+
 void AsmStructUtils::AddSendtoMapping(const std::string& oldPath, const std::string& newPath,
                                       int ambiguityAllowed)
 {

@@ -157,6 +157,8 @@ void AsmStruct::BreakupAmbiguities(int loopCount)
     const bool trace = ZynSystemTools::TestSwitchIsSetTo("AsmStructBreakupAmbiguities");
     const bool fullScans = trace || ZynSystemTools::TestSwitchIsSetTo("ComparePhysicalFatherLists");
     std::vector<AsmNode*> nodes = GetNodes();
+    // Copies join both the list and the walk; only a departure makes a node of the walk unlisted.
+    const uint64_t departures = GetDepartures();
     // Every place from the cursor on is still to be examined (a copy is added at the end); places before it
     // that must be examined again are held apart. The places of nodes are needed only after a break-up.
     PendingPlaces pending;
@@ -177,7 +179,9 @@ void AsmStruct::BreakupAmbiguities(int loopCount)
         while (!pending.Empty(nodes.size()) && !distinct)
         {
             node = nodes[pending.TakeFirst()];
-            distinct = node && Contains(node) ? DistinctFather(*this, node, trace) : nullptr;
+            distinct = node && (GetDepartures() == departures || Contains(node))
+                           ? DistinctFather(*this, node, trace)
+                           : nullptr;
         }
         if (!distinct)
             break;

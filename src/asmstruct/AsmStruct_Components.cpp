@@ -1,3 +1,4 @@
+#include "AsmFolderListings.h"
 #include "AsmLink.h"
 #include "AsmNode.h"
 #include "AsmStruct.h"
@@ -169,11 +170,12 @@ void AsmStruct::ScanForRoxLumenComponents()
         if (!gRoxLumen.IsReverse())
             AdjustLowerCaseConflicts();
     }
+    // Nodes share few folders: one listing of each answers for all their files.
+    AsmFolderListings files;
     for (AsmNode* node : GetNodes())
     {
         const std::string path = node->GetExternalFullPath();
-        ZynEngineServices::AddStats(path,
-                                    ZynFileTools::Exists(path) ? kStatsFileExists : kStatsFileExistsNot);
+        ZynEngineServices::AddStats(path, files.Exists(path) ? kStatsFileExists : kStatsFileExistsNot);
     }
     TraceDump(*this, trace, kModule, "Asm in the end of ScanForRoxLumenComponents");
 }

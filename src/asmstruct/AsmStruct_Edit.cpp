@@ -83,6 +83,7 @@ void AsmStruct::RemoveNode(AsmNode* node, int keepLinks)
         gRoxLumen.DebugMessage("AsmStruct::RemoveNode", "Removing node " + node->GetAddressString());
     // The entry becomes a hole; the list closes up at the next access by index.
     mNodes[position] = Hole();
+    ++mDepartures;
     ++mHoles;
     mPositions.erase(node);
     AsmStructUtils::ClearNodeSizes();

@@ -85,6 +85,10 @@ bool DistinctChildren(const std::vector<AsmLink*>& links)
     return std::adjacent_find(children.begin(), children.end()) == children.end();
 }
 
+// Marks of the renumbering walk.
+constexpr int64_t kListed = 1;  // the node is listed
+constexpr int64_t kHadTurn = 2; // its father links were emptied and numbered
+
 std::string InstanceText(const AsmNode* node)
 {
     return node->GetIsComp() ? "[COMP:" + node->GetProductIdentifier() + "]" : node->GetExternalName();
@@ -243,16 +247,33 @@ void AsmStruct::ProcessInstanceCounters(bool renumber, int relCountMode)
         Dump(1);
     }
     const std::vector<AsmNode*> nodes = GetNodes();
+    // Renumbering empties the name of every link below a listed node first. A link is emptied at its child's
+    // first turn instead, when its father is marked listed: every link is touched once, not twice.
+    const uint64_t walk = renumber ? AsmNode::NewWalk() : 0;
+    size_t belowListed = 0;
+    size_t emptied = 0;
     if (renumber)
         for (AsmNode* node : nodes)
             if (node)
-                for (AsmLink* link : node->ChildLinks())
-                    link->SetInstanceName("");
+            {
+                node->SetWalk(walk, kListed);
+                belowListed += node->ChildLinks().size();
+            }
     const std::string detail = RelCountDetail(relCountMode);
     for (AsmNode* child : nodes)
     {
         if (!child)
             continue;
+        if (renumber && !(child->GetWalkValue() & kHadTurn))
+        {
+            child->SetWalk(walk, kListed | kHadTurn);
+            for (AsmLink* link : child->FatherLinks())
+                if (link->GetFather()->GetWalkMark() == walk)
+                {
+                    link->SetInstanceName("");
+                    ++emptied;
+                }
+        }
         std::set<const AsmNode*> ignored;
         // Relation keys already met: father and count.
         std::set<std::pair<const AsmNode*, int>> seen;
@@ -307,6 +328,13 @@ void AsmStruct::ProcessInstanceCounters(bool renumber, int relCountMode)
                 link->SetRelCount(-1);
         }
     }
+    // Links to children that had no turn (not listed) are left emptied, as the first pass left them.
+    if (emptied != belowListed)
+        for (AsmNode* node : nodes)
+            if (node)
+                for (AsmLink* link : node->ChildLinks())
+                    if (link->GetChild()->GetWalkMark() != walk || !(link->GetChild()->GetWalkValue() & kHadTurn))
+                        link->SetInstanceName("");
     if (trace)
     {
         gRoxLumen.DebugMessage(module, "Exiting with asm:");

@@ -618,6 +618,7 @@ void AsmStruct::TakeNodePlace(AsmNode* node, AsmNode* replacement)
         return;
     }
     mNodes[position] = replacement;
+    ++mDepartures;
     mPositions.erase(node);
     mPositions[replacement] = position;
     IndexNodeInBuilt(replacement, true);

@@ -142,6 +142,23 @@ TEST_F(AsmStructInstancesTest, FathersOfOneIdShareOneInstanceSequenceAndComponen
     EXPECT_TRUE(Logged("between >p.prt< and >[COMP:C-1]< is duplicated"));
 }
 
+// Renumbering empties the names of the links below listed nodes only: a link from a node outside the list
+// keeps its name and takes its place in the sequence, a link to a node outside the list ends without one.
+TEST_F(AsmStructInstancesTest, RenumberingEmptiesOnlyTheLinksBelowListedNodes)
+{
+    AsmNode* father = Add("/d/p.prt");
+    AsmNode* child = Add("/d/c.prt");
+    AsmNode outsideFather("/d/p.prt");
+    AsmNode outsideChild("/d/o.prt");
+    AsmLink* listed = Link(father, child, 1, "x");
+    AsmLink* fromOutside = Link(&outsideFather, child, 2, "7");
+    AsmLink* toOutside = Link(father, &outsideChild, 1, "y");
+    Main().ProcessInstanceCounters(true, 1);
+    EXPECT_EQ(listed->GetInstanceName(), "2"); // the kept name of the same father id counts first
+    EXPECT_EQ(fromOutside->GetInstanceName(), "7");
+    EXPECT_EQ(toOutside->GetInstanceName(), "");
+}
+
 TEST_F(AsmStructInstancesTest, IdenticalLinksGoOnlyWhenDuplicateLinksAreNotAllowed)
 {
     for (const bool allowed : {true, false})

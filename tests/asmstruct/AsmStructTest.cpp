@@ -599,3 +599,20 @@ TEST_F(AsmStructTest, ClearDeletesNodesAndTheConnectorsAtTheirEnds)
     EXPECT_EQ(structure.GetConnector(0), outside);
     EXPECT_EQ(structure.GetNodeById("a.prt"), nullptr);
 }
+
+// Walks over a copy of the list trust every node of their copy while no node has left the list.
+TEST_F(AsmStructTest, DeparturesCountEveryNodeThatLeavesTheList)
+{
+    AsmNode* a = Add("/d/a.prt");
+    Add("/d/b.prt");
+    const uint64_t start = structure.GetDepartures();
+    Add("/d/c.prt");
+    structure.GetNodes();
+    EXPECT_EQ(structure.GetDepartures(), start);
+    structure.RemoveNode(a, 1);
+    EXPECT_EQ(structure.GetDepartures(), start + 1);
+    structure.GetNodes();
+    EXPECT_EQ(structure.GetDepartures(), start + 1);
+    structure.Clear();
+    EXPECT_EQ(structure.GetDepartures(), start + 3);
+}

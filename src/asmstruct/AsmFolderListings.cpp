@@ -1,0 +1,88 @@
+#include "AsmFolderListings.h"
+#include "ZynFileSystem.h"
+#include <algorithm>
+#include <sys/stat.h>
+#include <vector>
+
+namespace
+{
+bool StatSays(const std::string& path)
+{
+    struct stat status;
+    return ZynFileSystem::Stat(path, status);
+}
+
+std::string UpperAscii(std::string name)
+{
+    for (char& c : name)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return name;
+}
+
+// Names a listing cannot answer alone: "." and "..", names that other file systems fold (non-ASCII letters,
+// trailing dots and blanks).
+bool NeedsOwnLook(std::string_view name)
+{
+    return name == "." || name == ".." || name.back() == '.' || name.back() == ' ' ||
+           std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+} // namespace
+
+const AsmFolderListings::Folder& AsmFolderListings::Listing(std::string_view folderName)
+{
+    if (mLast && *mLastKey == folderName)
+        return *mLast;
+    auto [it, fresh] = mFolders.try_emplace(std::string(folderName));
+    mLastKey = &it->first;
+    mLast = &it->second;
+    Folder& listed = it->second;
+    if (!fresh)
+        return listed;
+    const std::string& folder = it->first;
+    std::vector<ZynFileSystem::Entry> entries;
+    if (ZynFileSystem::ListDir(folder, entries))
+    {
+        listed.examined = true;
+        // One entry that a stat reaches shows that the folder can be searched.
+        const auto plain = std::find_if(entries.begin(), entries.end(),
+                                        [](const ZynFileSystem::Entry& entry) { return !entry.isLink; });
+        listed.searchable = plain != entries.end() && StatSays(folder + "/" + plain->name);
+        for (ZynFileSystem::Entry& entry : entries)
+        {
+            listed.upperNames.insert(UpperAscii(entry.name));
+            if (entry.isLink)
+                listed.links.insert(entry.name);
+            listed.names.insert(std::move(entry.name));
+        }
+    }
+    // A folder that cannot be examined itself holds nothing that can; one that exists but cannot be listed
+    // leaves each question to a stat of its own.
+    else if (!StatSays(folder))
+        listed.examined = true;
+    return listed;
+}
+
+bool AsmFolderListings::Exists(const std::string& path)
+{
+    // The path as a stat sees it: trailing separators left out.
+    size_t end = path.size();
+    while (end > 1 && (path[end - 1] == '/' || path[end - 1] == '\\'))
+        --end;
+    const std::string_view trimmed(path.data(), end);
+    const size_t slash = trimmed.rfind('/');
+    if (slash == std::string_view::npos || slash + 1 == trimmed.size() || trimmed.find('\0') != trimmed.npos)
+        return StatSays(path);
+    const std::string_view name = trimmed.substr(slash + 1);
+    if (NeedsOwnLook(name))
+        return StatSays(path);
+    const Folder& folder = Listing(slash == 0 ? std::string_view("/") : trimmed.substr(0, slash));
+    if (!folder.examined)
+        return StatSays(path);
+    if (folder.names.empty())
+        return false;
+    if (folder.names.find(name) != folder.names.end())
+        return (folder.searchable && folder.links.find(name) == folder.links.end()) || StatSays(path);
+    // A name listed only in other letter case exists where the file system ignores case.
+    return folder.upperNames.count(UpperAscii(std::string(name))) ? StatSays(path) : false;
+}

@@ -1,0 +1,40 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+// Answers whether paths exist, as a stat of each path would, from one listing per folder: a pass that asks
+// for every node of a large structure makes one call per folder instead of one per node. The answers hold
+// while no file is created, moved or removed; keep an instance for one pass only.
+class AsmFolderListings
+{
+public:
+    bool Exists(const std::string& path);
+
+private:
+    struct NameHash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    using Names = std::unordered_set<std::string, NameHash, std::equal_to<>>;
+    struct Folder
+    {
+        // Examined: the folder was listed, or cannot hold anything that exists.
+        bool examined = false;
+        // A listed folder without search permission lists names that a stat cannot reach.
+        bool searchable = false;
+        Names names;
+        // Entries that are links: they exist only when what they point to does.
+        Names links;
+        // The names in upper case (ASCII letters), for file systems that ignore letter case.
+        Names upperNames;
+    };
+    const Folder& Listing(std::string_view folder);
+    std::unordered_map<std::string, Folder> mFolders;
+    // Nodes of one folder mostly follow each other.
+    const std::string* mLastKey = nullptr;
+    const Folder* mLast = nullptr;
+};

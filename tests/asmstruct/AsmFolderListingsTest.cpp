@@ -1,0 +1,55 @@
+#include "AsmFolderListings.h"
+#include "TempFolder.h"
+#include "ZynFileTools.h"
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+// Every answer from the listings is the answer of a stat of the path: on files, folders, links, letter case,
+// missing folders and names a listing does not hold.
+TEST(AsmFolderListingsTest, AnswersAsAStatOfEachPath)
+{
+    TempFolder folder;
+    folder.Write("part.prt", "x");
+    folder.Write("Mixed.PRT", "x");
+    folder.Write("sub/inner.prt", "x");
+    folder.Write("plain", "x");
+    folder.Write("\xc3\xa4nderung.prt", "x");
+    ASSERT_EQ(::symlink(folder.File("part.prt").c_str(), folder.File("link.prt").c_str()), 0);
+    ASSERT_EQ(::symlink(folder.File("gone.prt").c_str(), folder.File("dangling.prt").c_str()), 0);
+    ASSERT_EQ(::symlink(folder.File("sub").c_str(), folder.File("sublink").c_str()), 0);
+    const std::string& base = folder.Path();
+    const std::vector<std::string> paths{
+        base + "/part.prt",          base + "/PART.PRT",          base + "/mixed.prt",
+        base + "/Mixed.PRT",         base + "/missing.prt",       base + "/sub",
+        base + "/sub/",              base + "/sub/inner.prt",     base + "/sub/../part.prt",
+        base + "/sub//inner.prt",    base + "/link.prt",          base + "/dangling.prt",
+        base + "/sublink/inner.prt", base + "/sublink/none.prt",  base + "/nofolder/part.prt",
+        base + "/plain/part.prt",    base + "/.",                 base + "/sub/..",
+        base + "/\xc3\xa4nderung.prt", base + "/\xc3\x84NDERUNG.prt", base + "/part.prt.",
+        base + "/part.prt\\",       base + "//part.prt",         base + "/sub/inner.prt//",
+        "/",                         "",                          "relative_missing.prt"};
+    AsmFolderListings listings;
+    // Twice: the second round answers from the listings already made.
+    for (int round = 0; round < 2; ++round)
+        for (const std::string& path : paths)
+            EXPECT_EQ(listings.Exists(path), ZynFileTools::Exists(path) != 0) << path;
+}
+
+// A folder that can be listed but not searched lists names that a stat cannot reach.
+TEST(AsmFolderListingsTest, AFolderWithoutSearchPermissionAnswersAsAStat)
+{
+    TempFolder folder;
+    folder.Write("locked/part.prt", "x");
+    const std::string locked = folder.File("locked");
+    ASSERT_EQ(::chmod(locked.c_str(), S_IRUSR | S_IWUSR), 0);
+    AsmFolderListings listings;
+    EXPECT_EQ(listings.Exists(locked + "/part.prt"), ZynFileTools::Exists(locked + "/part.prt") != 0);
+    EXPECT_EQ(listings.Exists(locked + "/other.prt"), ZynFileTools::Exists(locked + "/other.prt") != 0);
+    ::chmod(locked.c_str(), S_IRWXU);
+}
+} // namespace
