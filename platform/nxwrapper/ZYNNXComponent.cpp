@@ -90,24 +90,31 @@ const std::vector<ZYNNXComponent*>& ZYNNXComponent::OccurrenceChildren()
         return LocalOccurrence()->OccurrenceChildren();
     // The occurrence of an instance, once made, stays the same; so the list only changes with the part's
     // instances (or with the part itself).
-    if (mChildrenStamp == part->InstancesStamp())
-        return mChildren;
-    mChildren.clear();
-    mChildren.reserve(part->Instances().size());
+    if (!mChildOccurrences)
+    {
+        if (part->Instances().empty())
+            return none;
+        mChildOccurrences = std::make_unique<ChildOccurrences>();
+    }
+    ChildOccurrences& children = *mChildOccurrences;
+    if (children.stamp == part->InstancesStamp())
+        return children.last;
+    children.last.clear();
+    children.last.reserve(part->Instances().size());
     for (ZYNNXComponent* instance : part->Instances())
     {
         if (mKind == ROOT_OCCURRENCE)
         {
-            mChildren.push_back(instance->LocalOccurrence());
+            children.last.push_back(instance->LocalOccurrence());
             continue;
         }
-        ZYNNXComponent*& child = mChildOccurrences[instance];
+        ZYNNXComponent*& child = children.byInstance[instance];
         if (!child)
             child = Adopt(OCCURRENCE, part, mContext, instance, this);
-        mChildren.push_back(child);
+        children.last.push_back(child);
     }
-    mChildrenStamp = part->InstancesStamp();
-    return mChildren;
+    children.stamp = part->InstancesStamp();
+    return children.last;
 }
 
 ZYNNXComponentList* ZYNNXComponent::GetDirectChildren()
@@ -379,7 +386,8 @@ int ZYNNXComponent::ReplaceComponentCPP(ZYNNXComponent* c, const char* newPath, 
     instance->mPrototype = child;
     child->NoteReferencingInstance(instance);
     instance->mLoadFailureCause = 0;
-    instance->mChildOccurrences.clear();
+    if (instance->mChildOccurrences)
+        instance->mChildOccurrences->byInstance.clear();
     instance->MarkOwnerModified();
     return 0;
 }

@@ -112,9 +112,14 @@ private:
     ZYNNXPart* mContext;       // the top part of an occurrence's context
     ZYNNXComponent* mInstance; // occurrences: their instance
     ZYNNXComponent* mParent;   // occurrences: the parent occurrence
-    std::map<ZYNNXComponent*, ZYNNXComponent*> mChildOccurrences; // by instance
-    std::vector<ZYNNXComponent*> mChildren; // the last answer of OccurrenceChildren
-    unsigned long long mChildrenStamp = 0;  // the part's instance stamp it was made for; 0 none yet
+    // The occurrence children: only occurrences of parts with instances ever hold any.
+    struct ChildOccurrences
+    {
+        std::map<ZYNNXComponent*, ZYNNXComponent*> byInstance;
+        std::vector<ZYNNXComponent*> last; // the last answer of OccurrenceChildren
+        unsigned long long stamp = 0;      // the part's instance stamp it was made for; 0 none yet
+    };
+    std::unique_ptr<ChildOccurrences> mChildOccurrences;
     // Instances and root occurrences: an occurrence reads its instance's data and holds none.
     std::unique_ptr<ZYNNXComponentData> mData;
     ZYNNXPart* mPrototype = nullptr;

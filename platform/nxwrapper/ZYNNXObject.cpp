@@ -6,6 +6,7 @@
 #include "ZYNNXPart.h"
 #include "ZYNNXTextTools.h"
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -290,28 +291,32 @@ int ZYNNXObject::ListAttributesC(char** names, char** values, char** types, char
 
 int ZYNNXObject::TrackValidity(const char* checkName, int validity)
 {
+    if (!mValidity)
+        mValidity = std::make_unique<ValidityRecord>();
     std::string label = checkName ? checkName : "";
-    auto [it, first] = mValidity.try_emplace(label, validity);
+    auto [it, first] = mValidity->byLabel.try_emplace(label, validity);
     int answer = 2;
     if (!first)
     {
         answer = validity < it->second ? 0 : validity > it->second ? 1 : 2;
         it->second = validity;
     }
-    mLastValidityLabel = label;
-    mLastValidityChange = answer;
+    mValidity->lastLabel = std::move(label);
+    mValidity->lastChange = answer;
     return answer;
 }
 
 void ZYNNXObject::ReportValidityChange(int /*mode*/)
 {
-    auto it = mValidity.find(mLastValidityLabel);
-    if (it == mValidity.end())
+    if (!mValidity)
         return;
-    const char* change = mLastValidityChange == 0   ? "improved"
-                         : mLastValidityChange == 1 ? "regressed"
-                                                    : "unchanged";
-    ZYNNXLibLog::Info("Validity of >" + GetObjectName() + "< " + change + " at >" + mLastValidityLabel +
+    auto it = mValidity->byLabel.find(mValidity->lastLabel);
+    if (it == mValidity->byLabel.end())
+        return;
+    const char* change = mValidity->lastChange == 0   ? "improved"
+                         : mValidity->lastChange == 1 ? "regressed"
+                                                      : "unchanged";
+    ZYNNXLibLog::Info("Validity of >" + GetObjectName() + "< " + change + " at >" + mValidity->lastLabel +
                       "<: " + GetValidityAsString(it->second));
 }
 

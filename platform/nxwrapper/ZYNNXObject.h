@@ -1,6 +1,7 @@
 #pragma once
 #include "ZYNNXTypes.h"
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -80,10 +81,16 @@ protected:
 private:
     int Guard(const char* operation) const;
 
+    // Kept only by the objects a check tracks: most components and occurrences never are.
+    struct ValidityRecord
+    {
+        std::map<std::string, int> byLabel;
+        int lastChange = 2;
+        std::string lastLabel;
+    };
+
     int mTag;
     std::vector<int> mMarkers;
     int mNeededLength = 0;
-    std::map<std::string, int> mValidity;
-    int mLastValidityChange = 2;
-    std::string mLastValidityLabel;
+    std::unique_ptr<ValidityRecord> mValidity;
 };

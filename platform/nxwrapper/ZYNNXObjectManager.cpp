@@ -15,7 +15,8 @@
 
 namespace
 {
-int sNextTag = 101;
+constexpr int kFirstTag = 101;
+int sNextTag = kFirstTag;
 }
 
 ZYNNXObjectManager& ZYNNXObjectManager::GetInstance()
@@ -35,8 +36,12 @@ int ZYNNXObjectManager::NextTag()
 
 void ZYNNXObjectManager::Store(std::unique_ptr<ZYNNXObject> object)
 {
-    int tag = object->GetTag();
-    mObjects[tag] = std::move(object);
+    const auto slot = static_cast<size_t>(object->GetTag() - kFirstTag);
+    if (slot >= mObjects.size())
+        mObjects.resize(slot + 1);
+    if (!mObjects[slot])
+        ++mObjectCount;
+    mObjects[slot] = std::move(object);
 }
 
 bool ZYNNXObjectManager::Passes(const ZYNNXObject* object, int classId, int marker, int filtering) const
@@ -64,7 +69,7 @@ std::vector<ZYNNXObject*> ZYNNXObjectManager::Collect(int classId, int marker, i
         }
         return result;
     }
-    for (const auto& [tag, object] : mObjects)
+    for (const std::unique_ptr<ZYNNXObject>& object : mObjects)
         if (Passes(object.get(), classId, marker, filtering))
             result.push_back(object.get());
     return result;
@@ -82,10 +87,10 @@ int ZYNNXObjectManager::GetNumberOfObjects(int classId, int marker, int filterin
 
 ZYNNXObject* ZYNNXObjectManager::GetObjectByTag(int tag, int classId, int /*flags*/)
 {
-    auto it = mObjects.find(tag);
-    if (it == mObjects.end())
+    const auto slot = static_cast<size_t>(tag) - kFirstTag;
+    ZYNNXObject* object = tag >= kFirstTag && slot < mObjects.size() ? mObjects[slot].get() : nullptr;
+    if (!object)
         return nullptr;
-    ZYNNXObject* object = it->second.get();
     return classId == ZYN_NXOBJECT_CLASSID_ANY || object->GetClassId() == classId ? object : nullptr;
 }
 
@@ -115,7 +120,7 @@ void ZYNNXObjectManager::SaveAllParts(int partTypes)
 
 void ZYNNXObjectManager::Dump(int indent, int /*level*/)
 {
-    ZYNNXLibLog::Dump(indent, "Object manager: " + std::to_string(mObjects.size()) + " objects, " +
+    ZYNNXLibLog::Dump(indent, "Object manager: " + std::to_string(mObjectCount) + " objects, " +
                                   std::to_string(mParts.size()) + " loaded parts, " +
                                   std::to_string(mUnloadable.size()) + " unloadable files");
     for (ZYNNXPart* part : mParts)
@@ -147,6 +152,7 @@ void ZYNNXObjectManager::Cleanup()
     mByPath.clear();
     mUnloadable.clear();
     mObjects.clear();
+    mObjectCount = 0;
 }
 
 void ZYNNXObjectManager::AddPermission(int permission)

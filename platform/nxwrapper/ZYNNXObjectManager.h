@@ -69,7 +69,10 @@ private:
     bool Passes(const ZYNNXObject* object, int classId, int marker, int filtering) const;
     std::vector<ZYNNXObject*> Collect(int classId, int marker, int filtering) const;
 
-    std::map<int, std::unique_ptr<ZYNNXObject>> mObjects; // by tag
+    // The objects by tag: tags are handed out in sequence, so slot (tag - first tag) holds the object of that
+    // tag; a slot stays empty for a tag whose object was never stored or was cleaned up.
+    std::vector<std::unique_ptr<ZYNNXObject>> mObjects;
+    size_t mObjectCount = 0;
     std::vector<ZYNNXPart*> mParts;                       // loaded, in load order
     std::vector<ZYNNXPart*> mConstrainedParts;
     std::unordered_map<std::string, ZYNNXPart*> mByPath;

@@ -13,6 +13,8 @@
 #include "ZynSystemTools.h"
 #include <map>
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace
 {
@@ -55,9 +57,12 @@ std::map<std::string, std::string> TimeStamps()
     for (int i = 0; parts && i < parts->Size(); ++i)
     {
         auto* part = static_cast<ZYNNXPart*>(parts->Get(i));
+        if (!part)
+            continue;
+        // A missing file has no time stamp: one look at the disk answers both.
         const std::string path = ZynNXPDMTools::GetFullPath(part);
-        if (part && ZynFileTools::Exists(path))
-            stamps[path] = ZynFileTools::GetModificationTime(path);
+        if (std::string stamp = ZynFileTools::GetModificationTime(path); !stamp.empty())
+            stamps[path] = std::move(stamp);
     }
     return stamps;
 }

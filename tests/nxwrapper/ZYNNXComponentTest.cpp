@@ -169,6 +169,31 @@ TEST_F(ZYNNXComponentTest, OccurrenceChildrenFollowEditsOfTheirPart)
     ZYNNXComponent::TidyChildrenList(list);
 }
 
+// An occurrence asked while its product is still empty keeps nothing; the product's first component must
+// still show up beneath it, as the same occurrence on every later question.
+TEST_F(ZYNNXComponentTest, AnOccurrenceOfAnEmptyProductListsItsFirstComponent)
+{
+    Write("leaf.prt", PartText("part"));
+    Write("sub.prt", PartText("product"));
+    Write("top.prt", PartText("product", "<Component id=\"1\" name=\"SUB\" file=\"sub.prt\"/>\n"));
+    ZYNNXPart* top = ZYNNXPart::Open(Path("top.prt").c_str(), nullptr, 0, 0, 1, nullptr, 0);
+    ASSERT_NE(top, nullptr);
+    ZYNNXComponent* subInTop = top->GetRootComponent()->GetChild(4, 0);
+    ASSERT_NE(subInTop, nullptr);
+    EXPECT_EQ(subInTop->GetChildCount(4), 0);
+    EXPECT_EQ(subInTop->GetChild(4, 0), nullptr);
+
+    ZYNNXComponent* added = subInTop->GetPrototype()->GetComponentAssembly()->AddComponent(
+        Path("leaf.prt").c_str(), ZYNNXTransform(), "L", "LEAF");
+    ASSERT_NE(added, nullptr);
+    ASSERT_EQ(subInTop->GetChildCount(4), 1);
+    ZYNNXComponent* leafInTop = subInTop->GetChild(4, 0);
+    ASSERT_NE(leafInTop, nullptr);
+    EXPECT_EQ(leafInTop->GetOccurrenceAsInstance(), added->GetOccurrenceAsInstance());
+    EXPECT_EQ(leafInTop->GetGlobalOwnerPart(), top);
+    EXPECT_EQ(subInTop->GetChild(4, 0), leafInTop);
+}
+
 TEST_F(ZYNNXComponentTest, AddComponentHonoursRefsetAndTheUpdateFailOption)
 {
     Write("child.prt", PartText("part"));

@@ -51,7 +51,34 @@ TEST_F(ZYNNXSessionTest, ObjectManagerListsPartsInLoadOrderWithMarkerFilters)
     EXPECT_EQ(manager.GetObjectByTag(a->GetTag(), 1, 0), a);
     EXPECT_EQ(manager.GetObjectByTag(a->GetTag(), 3, 0), nullptr);
     EXPECT_EQ(manager.GetObjectByTag(-1, 1, 0), nullptr);
+    EXPECT_EQ(manager.GetObjectByTag(a->GetTag() + 100000, ZYN_NXOBJECT_CLASSID_ANY, 0), nullptr);
     EXPECT_NE(manager.GetSession(), nullptr);
+}
+
+// Tags are never handed out twice: after a clean-up an old tag finds nothing, and the objects made later
+// are found and listed as before.
+TEST_F(ZYNNXSessionTest, ObjectsByTagAfterACleanUp)
+{
+    ZYNNXObjectManager& manager = ZYNNXObjectManager::GetInstance();
+    ZYNNXPart* before = Load(Write("a.prt", PartText("part")));
+    ASSERT_NE(before, nullptr);
+    const int oldTag = before->GetTag();
+    manager.Cleanup();
+    EXPECT_EQ(manager.GetObjectByTag(oldTag, ZYN_NXOBJECT_CLASSID_ANY, 0), nullptr);
+    EXPECT_EQ(manager.GetNumberOfObjects(ZYN_NXOBJECT_CLASSID_ANY, 0, 1), 0);
+
+    ZYNNXPart* after =
+        Load(Write("b.prt", PartText("product", "<Component id=\"1\" name=\"A\" file=\"a.prt\"/>\n")));
+    ASSERT_NE(after, nullptr);
+    EXPECT_GT(after->GetTag(), oldTag);
+    EXPECT_EQ(manager.GetObjectByTag(after->GetTag(), ZYN_NXOBJECT_CLASSID_ANY, 0), after);
+    EXPECT_EQ(manager.GetNumberOfObjects(2, 0, 1), 2);
+    ZYNNXObjectList* all = manager.Get(ZYN_NXOBJECT_CLASSID_ANY, 0, 1);
+    ASSERT_NE(all, nullptr);
+    EXPECT_GE(all->Size(), 3); // both parts and the component, in tag order
+    for (int i = 1; i < all->Size(); ++i)
+        EXPECT_LT(all->Get(i - 1)->GetTag(), all->Get(i)->GetTag());
+    delete all;
 }
 
 TEST_F(ZYNNXSessionTest, ClosedPartsStayValidAndOpeningAgainGivesANewObject)
