@@ -208,7 +208,9 @@ std::map<std::string, int> ZynTSLEntity::GetAttrActiveFlags() const
 
 std::map<std::string, int> ZynTSLEntity::GetAttrValTypes() const
 {
-    std::map<std::string, int> result = mLooseValueTypes;
+    std::map<std::string, int> result;
+    if (mLooseValueTypes)
+        result = *mLooseValueTypes;
     for (const Attr& attr : mAttrs)
         result[*attr.name] = attr.valueType;
     return result;
@@ -227,7 +229,8 @@ void ZynTSLEntity::SetAttrVal(const std::string& name, const std::string& value,
     StoreAttrVal(name, value, encoding);
 }
 
-ZynTSLEntity::Attr& ZynTSLEntity::StoreAttrVal(const std::string& name, const std::string& value, int encoding)
+ZynTSLEntity::Attr& ZynTSLEntity::StoreAttrVal(const std::string& name, const std::string& value, int encoding,
+                                               std::string* movable)
 {
     static const std::string module = "ZynTSLEntity::SetAttrVal";
     if (mDebug)
@@ -250,7 +253,7 @@ ZynTSLEntity::Attr& ZynTSLEntity::StoreAttrVal(const std::string& name, const st
     if (added)
     {
         // The value may live in this store: it is taken before the store can move.
-        std::string taken = value;
+        std::string taken = movable ? std::move(*movable) : value;
         const std::string* key = spelled ? InternName(spelling) : InternName(GetAttrKey(name));
         found = &mAttrs.emplace_back();
         found->name = key;
@@ -265,14 +268,15 @@ ZynTSLEntity::Attr& ZynTSLEntity::StoreAttrVal(const std::string& name, const st
         attr.valueType = IsMatrixKey(key) ? TSL_ATTR_MATRIX : TSL_ATTR_SINGLE;
         if (attr.valueType == TSL_ATTR_MATRIX && mDebug >= 2)
             Trace(module, "intAttrName = " + key + " is a matrix attr", 2);
-        auto loose = mLooseValueTypes.find(key);
-        if (loose != mLooseValueTypes.end())
-            mLooseValueTypes.erase(loose);
-        attr.encoding = encoding;
+        if (mLooseValueTypes)
+            mLooseValueTypes->erase(key);
+        attr.encoding = static_cast<int16_t>(encoding);
     }
     if (added || attr.value != value)
     {
-        if (!added)
+        if (!added && movable)
+            attr.value = std::move(*movable);
+        else if (!added)
             attr.value = value;
         if (mDebug >= 2)
             Trace(module,
@@ -292,6 +296,11 @@ ZynTSLEntity::Attr& ZynTSLEntity::StoreAttrVal(const std::string& name, const st
 void ZynTSLEntity::SetAttrVal(const std::string& name, const std::string& value)
 {
     StoreAttrVal(name, value, TSL_ENCODING_UTF8).encoding = TSL_ENCODING_ISO8859;
+}
+
+void ZynTSLEntity::SetAttrVal(const std::string& name, std::string&& value)
+{
+    StoreAttrVal(name, value, TSL_ENCODING_UTF8, &value).encoding = TSL_ENCODING_ISO8859;
 }
 
 void ZynTSLEntity::SetAttrVal(const std::string& name, int value)
@@ -436,16 +445,22 @@ int ZynTSLEntity::GetAttrValType(const std::string& name) const
 {
     if (const Attr* attr = FindAttr(name))
         return attr->valueType;
-    auto loose = mLooseValueTypes.find(GetAttrKey(name));
-    return loose != mLooseValueTypes.end() ? loose->second : TSL_ATTR_SINGLE;
+    if (!mLooseValueTypes)
+        return TSL_ATTR_SINGLE;
+    auto loose = mLooseValueTypes->find(GetAttrKey(name));
+    return loose != mLooseValueTypes->end() ? loose->second : TSL_ATTR_SINGLE;
 }
 
 void ZynTSLEntity::SetAttrValType(const std::string& name, int valueType)
 {
     if (Attr* attr = FindAttr(name))
-        attr->valueType = valueType;
+        attr->valueType = static_cast<int16_t>(valueType);
     else
-        mLooseValueTypes[GetAttrKey(name)] = valueType;
+    {
+        if (!mLooseValueTypes)
+            mLooseValueTypes = std::make_unique<std::map<std::string, int>>();
+        (*mLooseValueTypes)[GetAttrKey(name)] = valueType;
+    }
 }
 
 int ZynTSLEntity::GetAttrEncoding(const std::string& name) const
@@ -468,7 +483,7 @@ void ZynTSLEntity::SetAttrEncoding(const std::string& name, int encoding)
                           "", ZynRoxLumen::MSG_WARNING);
         return;
     }
-    attr->encoding = encoding;
+    attr->encoding = static_cast<int16_t>(encoding);
 }
 
 void ZynTSLEntity::SetAttrValIfNotOmitted(const std::string& name, const std::string& value, int encoding)

@@ -196,7 +196,7 @@ void ZynTSLEntity::SerializeEntity(std::ostream& out, bool consume)
         }
     }
     const ZynTSLEntity* source = this;
-    if (mShadowModes.count(gSerializationMode))
+    if (mShadowModes && mShadowModes->count(gSerializationMode))
     {
         if (!mShadowCopy)
         {
