@@ -191,6 +191,49 @@ TEST_F(ZynTSLEntityTest, CopiesKeepAttributesApart)
     EXPECT_EQ(copy.GetAttrVal("Extra39"), std::string(40, 'n'));
 }
 
+TEST_F(ZynTSLEntityTest, AHandedOverValueIsStoredAsACopiedOneWould)
+{
+    // Long texts, so that a taken value and a copied one differ in where they live.
+    const std::string first(40, 'a');
+    const std::string second(40, 'b');
+    ZynTSLEntity copied("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
+    ZynTSLEntity taken("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
+    for (ZynTSLEntity* entity : {&copied, &taken})
+        entity->SetAttrVal("Nomenclature", first, TSL_ENCODING_UTF8);
+    const struct
+    {
+        const char* name;
+        std::string value;
+    } steps[] = {{"Nomenclature", second}, {"Nomenclature", second}, {"Partnumber", first},
+                 {"x-id", "ID77"},         {"partnumber", ""}};
+    for (const auto& step : steps)
+    {
+        copied.SetAttrVal(step.name, step.value);
+        taken.SetAttrVal(step.name, std::string(step.value));
+    }
+    EXPECT_TRUE(taken.Equals(&copied));
+    EXPECT_EQ(taken.GetAttrPositions(), copied.GetAttrPositions());
+    EXPECT_EQ(taken.GetAttrEncodings(), copied.GetAttrEncodings());
+    EXPECT_EQ(taken.GetAttrVal("Nomenclature"), second);
+    EXPECT_EQ(taken.GetAttrEncoding("Nomenclature"), TSL_ENCODING_ISO8859);
+    EXPECT_EQ(taken.GetPrefixedId(), "ID77");
+}
+
+TEST_F(ZynTSLEntityTest, ValueTypesOfMissingAttributesBelongToOneEntity)
+{
+    ZynTSLEntity original("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
+    EXPECT_EQ(original.GetAttrValType("Items"), TSL_ATTR_SINGLE);
+    original.SetAttrValType("Items", TSL_ATTR_LIST);
+    ZynTSLEntity copy(original);
+    copy.SetAttrValType("Items", TSL_ATTR_MATRIX);
+    EXPECT_EQ(original.GetAttrValType("Items"), TSL_ATTR_LIST);
+    EXPECT_EQ(copy.GetAttrValTypes().at("Items"), TSL_ATTR_MATRIX);
+    // A new attribute of the name takes its own type.
+    original.SetAttrVal("Items", "x");
+    EXPECT_EQ(original.GetAttrValType("Items"), TSL_ATTR_SINGLE);
+    EXPECT_EQ(copy.GetAttrValType("Items"), TSL_ATTR_MATRIX);
+}
+
 TEST_F(ZynTSLEntityTest, OnlyCanonicalEntitiesAreFoundByPrefixedId)
 {
     ZynTSLEntity* entity = Make("j0PrtVer");
