@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -100,6 +101,9 @@ public:
     void SetAttrVal(const std::string& name, const std::string& value);
     // As above, taking the text instead of copying it.
     void SetAttrVal(const std::string& name, std::string&& value);
+    // Sets each name to its value (taking the texts) as SetAttrVal(name, value) would one after the other,
+    // looking through the attributes once for all of them.
+    void SetAttrVals(std::span<const std::string> names, std::span<std::string> values);
     void SetAttrVal(const std::string& name, const char* value) { SetAttrVal(name, std::string(value)); }
     void SetAttrVal(const std::string& name, int value);
     void SetAttrVal(const std::string& name, double value);

@@ -6,6 +6,7 @@
 #include "ZynTSLEntity.h"
 #include "ZynTSLTypeUtils.h"
 #include <algorithm>
+#include <array>
 #include <unordered_set>
 #include <utility>
 
@@ -301,6 +302,62 @@ void ZynTSLEntity::SetAttrVal(const std::string& name, const std::string& value)
 void ZynTSLEntity::SetAttrVal(const std::string& name, std::string&& value)
 {
     StoreAttrVal(name, value, TSL_ENCODING_UTF8, &value).encoding = TSL_ENCODING_ISO8859;
+}
+
+void ZynTSLEntity::SetAttrVals(std::span<const std::string> names, std::span<std::string> values)
+{
+    constexpr std::size_t kMostAtOnce = 32;
+    // Traces show every set on its own, and a name of the id sets the id as well: those go one by one.
+    bool oneByOne = mDebug != 0 || names.size() != values.size() || names.size() > kMostAtOnce;
+    std::array<const std::string*, kMostAtOnce> keys{};
+    char buffer[64];
+    for (std::size_t n = 0; n < names.size() && !oneByOne; ++n)
+    {
+        std::string_view spelling;
+        oneByOne = names[n] == "x-id" || !ZynTSLTypeUtils::SpellInto(names[n], buffer, sizeof buffer, spelling);
+        if (!oneByOne)
+            keys[n] = InternName(spelling);
+        // A name given twice would find the attribute its first set made.
+        for (std::size_t earlier = 0; earlier < n && !oneByOne; ++earlier)
+            oneByOne = keys[earlier] == keys[n];
+    }
+    if (oneByOne)
+    {
+        for (std::size_t n = 0; n < std::min(names.size(), values.size()); ++n)
+            SetAttrVal(names[n], std::move(values[n]));
+        return;
+    }
+    // Names are kept once, so the same name is the same pointer; the first attribute of a name is its own.
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::array<std::size_t, kMostAtOnce> positions;
+    positions.fill(kNone);
+    std::size_t added = names.size();
+    for (std::size_t position = 0; position < mAttrs.size(); ++position)
+        for (std::size_t n = 0; n < names.size(); ++n)
+            if (positions[n] == kNone && mAttrs[position].name == keys[n])
+            {
+                positions[n] = position;
+                --added;
+            }
+    mAttrs.reserve(mAttrs.size() + added);
+    for (std::size_t n = 0; n < names.size(); ++n)
+    {
+        if (positions[n] != kNone)
+        {
+            Attr& attr = mAttrs[positions[n]];
+            if (attr.value != values[n])
+                attr.value = std::move(values[n]);
+            attr.encoding = TSL_ENCODING_ISO8859;
+            continue;
+        }
+        Attr& attr = mAttrs.emplace_back();
+        attr.name = keys[n];
+        attr.value = std::move(values[n]);
+        attr.valueType = IsMatrixKey(*attr.name) ? TSL_ATTR_MATRIX : TSL_ATTR_SINGLE;
+        if (mLooseValueTypes)
+            mLooseValueTypes->erase(*attr.name);
+        attr.encoding = TSL_ENCODING_ISO8859;
+    }
 }
 
 void ZynTSLEntity::SetAttrVal(const std::string& name, int value)

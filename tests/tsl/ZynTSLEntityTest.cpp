@@ -234,6 +234,43 @@ TEST_F(ZynTSLEntityTest, ValueTypesOfMissingAttributesBelongToOneEntity)
     EXPECT_EQ(copy.GetAttrValType("Items"), TSL_ATTR_MATRIX);
 }
 
+TEST_F(ZynTSLEntityTest, SettingSeveralAttributesAtOnceEqualsSettingThemOneByOne)
+{
+    const std::string longText(40, 'v');
+    const struct
+    {
+        const char* label;
+        std::vector<std::string> names;
+    } cases[] = {{"new names", {"Tmatrix11", "Tmatrix12", "Tmatrix44"}},
+                 {"names present, other spellings", {"PARTNUMBER", "tmatrix11", "Nomenclature"}},
+                 {"a matrix name", {"j0StandardsMatrix", "Tmatrix21"}},
+                 {"a name with a pending value type", {"Items", "Tmatrix11"}},
+                 {"a name twice", {"Tmatrix11", "TMATRIX11", "Tmatrix12"}},
+                 {"the id", {"Tmatrix11", "x-id"}},
+                 {"a name too long to spell in place", {std::string(80, 'q'), "Tmatrix11"}},
+                 {"nothing", {}}};
+    for (const auto& c : cases)
+    {
+        ZynTSLEntity single("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
+        single.SetAttrVal("Partnumber", "P-1", TSL_ENCODING_UTF8);
+        single.SetAttrVal("Tmatrix11", longText, TSL_ENCODING_UTF8);
+        single.SetAttrValType("Items", TSL_ATTR_LIST);
+        ZynTSLEntity bulk(single);
+        std::vector<std::string> values;
+        for (std::size_t n = 0; n < c.names.size(); ++n)
+            values.push_back(n % 2 ? longText : "ID" + std::to_string(n + 5));
+        std::vector<std::string> taken = values;
+        for (std::size_t n = 0; n < c.names.size(); ++n)
+            single.SetAttrVal(c.names[n], values[n]);
+        bulk.SetAttrVals(c.names, taken);
+        EXPECT_TRUE(bulk.Equals(&single)) << c.label;
+        EXPECT_EQ(bulk.GetAttrNamesByPosition(), single.GetAttrNamesByPosition()) << c.label;
+        EXPECT_EQ(bulk.GetAttrEncodings(), single.GetAttrEncodings()) << c.label;
+        EXPECT_EQ(bulk.GetAttrValTypes(), single.GetAttrValTypes()) << c.label;
+        EXPECT_EQ(bulk.GetPrefixedId(), single.GetPrefixedId()) << c.label;
+    }
+}
+
 TEST_F(ZynTSLEntityTest, OnlyCanonicalEntitiesAreFoundByPrefixedId)
 {
     ZynTSLEntity* entity = Make("j0PrtVer");
