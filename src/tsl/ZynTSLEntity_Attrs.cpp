@@ -230,8 +230,8 @@ void ZynTSLEntity::SetAttrVal(const std::string& name, const std::string& value,
     StoreAttrVal(name, value, encoding);
 }
 
-ZynTSLEntity::Attr& ZynTSLEntity::StoreAttrVal(const std::string& name, const std::string& value, int encoding,
-                                               std::string* movable)
+ZynTSLEntity::Attr& ZynTSLEntity::StoreAttrVal(const std::string& name, const std::string& value,
+                                               int encoding, std::string* movable)
 {
     static const std::string module = "ZynTSLEntity::SetAttrVal";
     if (mDebug)
@@ -314,7 +314,8 @@ void ZynTSLEntity::SetAttrVals(std::span<const std::string> names, std::span<std
     for (std::size_t n = 0; n < names.size() && !oneByOne; ++n)
     {
         std::string_view spelling;
-        oneByOne = names[n] == "x-id" || !ZynTSLTypeUtils::SpellInto(names[n], buffer, sizeof buffer, spelling);
+        oneByOne =
+            names[n] == "x-id" || !ZynTSLTypeUtils::SpellInto(names[n], buffer, sizeof buffer, spelling);
         if (!oneByOne)
             keys[n] = InternName(spelling);
         // A name given twice would find the attribute its first set made.

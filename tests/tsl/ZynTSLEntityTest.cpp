@@ -204,8 +204,11 @@ TEST_F(ZynTSLEntityTest, AHandedOverValueIsStoredAsACopiedOneWould)
     {
         const char* name;
         std::string value;
-    } steps[] = {{"Nomenclature", second}, {"Nomenclature", second}, {"Partnumber", first},
-                 {"x-id", "ID77"},         {"partnumber", ""}};
+    } steps[] = {{"Nomenclature", second},
+                 {"Nomenclature", second},
+                 {"Partnumber", first},
+                 {"x-id", "ID77"},
+                 {"partnumber", ""}};
     for (const auto& step : steps)
     {
         copied.SetAttrVal(step.name, step.value);
