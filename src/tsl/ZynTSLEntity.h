@@ -101,6 +101,8 @@ public:
     void SetAttrVal(const std::string& name, const std::string& value);
     // As above, taking the text instead of copying it.
     void SetAttrVal(const std::string& name, std::string&& value);
+    // Sets a value read from a file, as SetAttrVal and then SetAttrValType(name, TSL_ATTR_SINGLE) would.
+    void SetReadAttrVal(const std::string& name, std::string&& value);
     // Sets each name to its value (taking the texts) as SetAttrVal(name, value) would one after the other,
     // looking through the attributes once for all of them.
     void SetAttrVals(std::span<const std::string> names, std::span<std::string> values);

@@ -304,6 +304,13 @@ void ZynTSLEntity::SetAttrVal(const std::string& name, std::string&& value)
     StoreAttrVal(name, value, TSL_ENCODING_UTF8, &value).encoding = TSL_ENCODING_ISO8859;
 }
 
+void ZynTSLEntity::SetReadAttrVal(const std::string& name, std::string&& value)
+{
+    Attr& attr = StoreAttrVal(name, value, TSL_ENCODING_UTF8, &value);
+    attr.encoding = TSL_ENCODING_ISO8859;
+    attr.valueType = TSL_ATTR_SINGLE;
+}
+
 void ZynTSLEntity::SetAttrVals(std::span<const std::string> names, std::span<std::string> values)
 {
     constexpr std::size_t kMostAtOnce = 32;
