@@ -81,6 +81,9 @@ public:
     int HasAttr(const std::string& name) const;
     std::string GetAttrVal(const std::string& name) const;
     std::string GetOptAttrVal(const std::string& name) const;
+    // The value of an attribute the entity has, read as GetOptAttrVal reads it; false (and nothing read) for
+    // an attribute it does not have.
+    bool GetOptAttrValIfPresent(const std::string& name, std::string& value) const;
     std::string GetOptAttrValDecoded(const std::string& name) const;
     std::string GetOptAttrValAsUTF8(const std::string& name) const;
     std::string GetAttrValDecoded(const std::string& name) const;

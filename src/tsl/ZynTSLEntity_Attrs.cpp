@@ -122,6 +122,16 @@ std::string ZynTSLEntity::GetOptAttrVal(const std::string& name) const
     return attr ? attr->value : std::string();
 }
 
+bool ZynTSLEntity::GetOptAttrValIfPresent(const std::string& name, std::string& value) const
+{
+    const Attr* attr = FindAttr(name);
+    if (!attr)
+        return false;
+    TraceAccess("ZynTSLEntity::GetOptAttrVal", name);
+    value = attr->value;
+    return true;
+}
+
 std::string ZynTSLEntity::GetOptAttrValDecoded(const std::string& name) const
 {
     const std::string value = GetOptAttrVal(name);

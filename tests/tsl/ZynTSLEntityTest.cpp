@@ -274,6 +274,20 @@ TEST_F(ZynTSLEntityTest, SettingSeveralAttributesAtOnceEqualsSettingThemOneByOne
     }
 }
 
+TEST_F(ZynTSLEntityTest, AValueReadOnlyWhenPresentIsReadAsTheOptionalValue)
+{
+    ZynTSLEntity entity("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
+    entity.SetAttrVal("Partnumber", "P-1");
+    entity.SetAttrVal("Nomenclature", "");
+    std::string value = "untouched";
+    EXPECT_FALSE(entity.GetOptAttrValIfPresent("Missing", value));
+    EXPECT_EQ(value, "untouched");
+    EXPECT_TRUE(entity.GetOptAttrValIfPresent("PARTNUMBER", value));
+    EXPECT_EQ(value, entity.GetOptAttrVal("Partnumber"));
+    EXPECT_TRUE(entity.GetOptAttrValIfPresent("Nomenclature", value));
+    EXPECT_EQ(value, "");
+}
+
 TEST_F(ZynTSLEntityTest, OnlyCanonicalEntitiesAreFoundByPrefixedId)
 {
     ZynTSLEntity* entity = Make("j0PrtVer");
