@@ -35,7 +35,7 @@ int ZynTSLEntityUsesGrid()
 }
 
 ZynTSLEntity::ZynTSLEntity(const std::string& type, const tsl_entity_source& source)
-    : mType(type), mSource(source), mSerial(++gNextSerial)
+    : mSource(source), mType(type), mSerial(++gNextSerial)
 {
     if (!ZynTSLTypeUtils::IsRegisteredEntityType(type))
         gRoxLumen.Abort("Bad type in ctor of ZynTSLEntity : " + type);
@@ -64,11 +64,14 @@ ZynTSLEntity::ZynTSLEntity(const std::string& type, const tsl_entity_source& sou
 }
 
 ZynTSLEntity::ZynTSLEntity(const ZynTSLEntity& other)
-    : mDebug(other.mDebug), mType(other.mType), mClass(other.mClass), mSource(other.mSource),
+    : mDebug(other.mDebug), mSource(other.mSource), mOutputActivation(other.mOutputActivation),
       mIsMaster(other.mIsMaster), mIsVersion(other.mIsVersion), mIsFolder(other.mIsFolder),
-      mIsFile(other.mIsFile), mIsNode(other.mIsNode), mIsRel(other.mIsRel), mId(other.mId),
-      mAttrs(other.mAttrs), mLooseValueTypes(other.mLooseValueTypes),
-      mOutputActivation(other.mOutputActivation), mCanonical(false), mSerial(++gNextSerial)
+      mIsFile(other.mIsFile), mIsNode(other.mIsNode), mIsRel(other.mIsRel), mCanonical(false),
+      mType(other.mType), mClass(other.mClass), mId(other.mId), mAttrs(other.mAttrs),
+      mLooseValueTypes(other.mLooseValueTypes
+                           ? std::make_unique<std::map<std::string, int>>(*other.mLooseValueTypes)
+                           : nullptr),
+      mSerial(++gNextSerial)
 {
     const std::string module = "ZynTSLEntity::ZynTSLEntity";
     if (mDebug >= 2)
@@ -174,6 +177,13 @@ void ZynTSLEntity::CreateShadowCopy()
         return;
     }
     mShadowCopy = std::make_unique<ZynTSLEntity>(*this);
+}
+
+void ZynTSLEntity::UseShadowCopyInMode(int mode)
+{
+    if (!mShadowModes)
+        mShadowModes = std::make_unique<std::map<int, int>>();
+    (*mShadowModes)[mode] = 1;
 }
 
 void ZynTSLEntity::ResetRelKindCache()

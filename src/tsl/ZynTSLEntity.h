@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,7 +50,7 @@ public:
 
     bool Equals(const ZynTSLEntity* other) const;
     void CreateShadowCopy();
-    void UseShadowCopyInMode(int mode) { mShadowModes[mode] = 1; }
+    void UseShadowCopyInMode(int mode);
     ZynTSLEntity* GetShadowCopy() const { return mShadowCopy.get(); }
     void ResetRelKindCache();
 
@@ -80,6 +81,9 @@ public:
     int HasAttr(const std::string& name) const;
     std::string GetAttrVal(const std::string& name) const;
     std::string GetOptAttrVal(const std::string& name) const;
+    // The value of an attribute the entity has, read as GetOptAttrVal reads it; false (and nothing read) for
+    // an attribute it does not have.
+    bool GetOptAttrValIfPresent(const std::string& name, std::string& value) const;
     std::string GetOptAttrValDecoded(const std::string& name) const;
     std::string GetOptAttrValAsUTF8(const std::string& name) const;
     std::string GetAttrValDecoded(const std::string& name) const;
@@ -98,6 +102,13 @@ public:
 
     void SetAttrVal(const std::string& name, const std::string& value, int encoding);
     void SetAttrVal(const std::string& name, const std::string& value);
+    // As above, taking the text instead of copying it.
+    void SetAttrVal(const std::string& name, std::string&& value);
+    // Sets a value read from a file, as SetAttrVal and then SetAttrValType(name, TSL_ATTR_SINGLE) would.
+    void SetReadAttrVal(const std::string& name, std::string&& value);
+    // Sets each name to its value (taking the texts) as SetAttrVal(name, value) would one after the other,
+    // looking through the attributes once for all of them.
+    void SetAttrVals(std::span<const std::string> names, std::span<std::string> values);
     void SetAttrVal(const std::string& name, const char* value) { SetAttrVal(name, std::string(value)); }
     void SetAttrVal(const std::string& name, int value);
     void SetAttrVal(const std::string& name, double value);
@@ -238,8 +249,9 @@ private:
         const std::string* name = nullptr;
         std::string value;
         int active = 1;
-        int valueType = TSL_ATTR_SINGLE;
-        int encoding = TSL_ENCODING_ISO8859;
+        // Both take a handful of values: narrow, as an entity holds a few dozen attributes.
+        int16_t valueType = TSL_ATTR_SINGLE;
+        int16_t encoding = TSL_ENCODING_ISO8859;
     };
 
     // Takes the entity out of the prefixed-id cache when the cache still leads to it.
@@ -251,8 +263,10 @@ private:
     const Attr* FindAttr(const std::string& name) const;
     // The attribute stored under the spelling Tslify gives.
     const Attr* FindSpelled(std::string_view spelling) const;
-    // Sets the value (a new attribute gets the encoding) and gives the attribute.
-    Attr& StoreAttrVal(const std::string& name, const std::string& value, int encoding);
+    // Sets the value (a new attribute gets the encoding) and gives the attribute. A value that may be
+    // taken is given as movable as well (the same text), so it is not copied.
+    Attr& StoreAttrVal(const std::string& name, const std::string& value, int encoding,
+                       std::string* movable = nullptr);
     Attr* FindAttr(const std::string& name);
     // The attributes in the order of their names, as callers that walk all of them expect.
     std::vector<const Attr*> AttrsByName() const;
@@ -260,7 +274,7 @@ private:
     void TraceAccess(const std::string& module, const std::string& name) const;
     std::string RelEnd(const char* attr, const char* what) const;
     void SetRelEnd(const char* attr, const char* what, const std::string& value);
-    int KindFromEnd(int& cache, const std::vector<ZynTSLEntity*>& entities, bool left, const char* module);
+    int KindFromEnd(int8_t& cache, const std::vector<ZynTSLEntity*>& entities, bool left, const char* module);
     std::string EncodedValue(const std::string& name, const std::string& value, bool utf8) const;
     void WriteElement(std::ostream& out, std::string& matrixName, std::string& matrixValue);
     void SerializeEntity(std::ostream& out, bool consume);
@@ -271,26 +285,32 @@ private:
     void WriteWorkingCopy(std::ostream& out, const std::string& module);
 
     int mDebug = 0;
+    int mSource = TSL_ENTITY_SOURCE_UNKNOWN;
+    int mOutputActivation = 10;
+    // The kinds of the type, 0 or 1; an entity is kept for every line of a file, so they are narrow.
+    int8_t mIsMaster = 0;
+    int8_t mIsVersion = 0;
+    int8_t mIsFolder = 0;
+    int8_t mIsFile = 0;
+    int8_t mIsNode = 0;
+    int8_t mIsRel = 0;
+    // Relation kinds found so far: -1 until asked.
+    int8_t mAssyRel = -1;
+    int8_t mMasterToVersion = -1;
+    int8_t mVersionToFolder = -1;
+    int8_t mFolderToFile = -1;
+    int8_t mFileToVisu = -1;
+    int8_t mKEMRel = -1;
+    int8_t mExportCollection = -1;
+    // Only the canonical entity of an id is found by its prefixed id; copies never enter the cache.
+    bool mCanonical = true;
     std::string mType;
     std::string mClass;
-    int mSource = TSL_ENTITY_SOURCE_UNKNOWN;
-    int mIsMaster = 0;
-    int mIsVersion = 0;
-    int mIsFolder = 0;
-    int mIsFile = 0;
-    int mIsNode = 0;
-    int mIsRel = 0;
-    int mAssyRel = -1;
-    int mMasterToVersion = -1;
-    int mVersionToFolder = -1;
-    int mFolderToFile = -1;
-    int mFileToVisu = -1;
-    int mKEMRel = -1;
-    int mExportCollection = -1;
     std::string mId;
     // In position order; entities have a few dozen attributes at most, so a scan beats a tree.
     std::vector<Attr> mAttrs;
-    std::map<std::string, int> mLooseValueTypes;
+    // Value types set for names without an attribute; rare, so made when first needed.
+    std::unique_ptr<std::map<std::string, int>> mLooseValueTypes;
     // What the navigation found, by category; made by the first navigation, as most entities are never
     // navigated from.
     struct NavigationCaches
@@ -302,11 +322,9 @@ private:
     };
     NavigationCaches& Caches();
     std::unique_ptr<NavigationCaches> mCaches;
-    std::map<int, int> mShadowModes;
+    // The serialisation modes that write the shadow copy; made by the first such mode.
+    std::unique_ptr<std::map<int, int>> mShadowModes;
     std::unique_ptr<ZynTSLEntity> mShadowCopy;
-    int mOutputActivation = 10;
-    // Only the canonical entity of an id is found by its prefixed id; copies never enter the cache.
-    bool mCanonical = true;
     std::string mRegisteredAs;
     uint64_t mSerial = 0;
 };

@@ -110,6 +110,8 @@ void ZynTSLEntityGrid::Complete()
         mFatherRels[right->GetPrefixedId()].push_back(relation);
         mChildRels[left->GetPrefixedId()].push_back(relation);
     }
+    // A completed grid takes no more entities: the list of relations is not needed again.
+    std::vector<std::pair<ZynTSLEntity*, std::string>>().swap(mRelEntities);
     gRoxLumen.ForcedInfo("Finished " + kStep);
     ZynSystemTools::TrackMemoryUsage("After  " + kStep);
     mCompleted = 1;

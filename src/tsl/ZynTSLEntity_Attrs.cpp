@@ -6,6 +6,7 @@
 #include "ZynTSLEntity.h"
 #include "ZynTSLTypeUtils.h"
 #include <algorithm>
+#include <array>
 #include <unordered_set>
 #include <utility>
 
@@ -121,6 +122,16 @@ std::string ZynTSLEntity::GetOptAttrVal(const std::string& name) const
     return attr ? attr->value : std::string();
 }
 
+bool ZynTSLEntity::GetOptAttrValIfPresent(const std::string& name, std::string& value) const
+{
+    const Attr* attr = FindAttr(name);
+    if (!attr)
+        return false;
+    TraceAccess("ZynTSLEntity::GetOptAttrVal", name);
+    value = attr->value;
+    return true;
+}
+
 std::string ZynTSLEntity::GetOptAttrValDecoded(const std::string& name) const
 {
     const std::string value = GetOptAttrVal(name);
@@ -208,7 +219,9 @@ std::map<std::string, int> ZynTSLEntity::GetAttrActiveFlags() const
 
 std::map<std::string, int> ZynTSLEntity::GetAttrValTypes() const
 {
-    std::map<std::string, int> result = mLooseValueTypes;
+    std::map<std::string, int> result;
+    if (mLooseValueTypes)
+        result = *mLooseValueTypes;
     for (const Attr& attr : mAttrs)
         result[*attr.name] = attr.valueType;
     return result;
@@ -227,7 +240,8 @@ void ZynTSLEntity::SetAttrVal(const std::string& name, const std::string& value,
     StoreAttrVal(name, value, encoding);
 }
 
-ZynTSLEntity::Attr& ZynTSLEntity::StoreAttrVal(const std::string& name, const std::string& value, int encoding)
+ZynTSLEntity::Attr& ZynTSLEntity::StoreAttrVal(const std::string& name, const std::string& value,
+                                               int encoding, std::string* movable)
 {
     static const std::string module = "ZynTSLEntity::SetAttrVal";
     if (mDebug)
@@ -250,7 +264,7 @@ ZynTSLEntity::Attr& ZynTSLEntity::StoreAttrVal(const std::string& name, const st
     if (added)
     {
         // The value may live in this store: it is taken before the store can move.
-        std::string taken = value;
+        std::string taken = movable ? std::move(*movable) : value;
         const std::string* key = spelled ? InternName(spelling) : InternName(GetAttrKey(name));
         found = &mAttrs.emplace_back();
         found->name = key;
@@ -265,14 +279,15 @@ ZynTSLEntity::Attr& ZynTSLEntity::StoreAttrVal(const std::string& name, const st
         attr.valueType = IsMatrixKey(key) ? TSL_ATTR_MATRIX : TSL_ATTR_SINGLE;
         if (attr.valueType == TSL_ATTR_MATRIX && mDebug >= 2)
             Trace(module, "intAttrName = " + key + " is a matrix attr", 2);
-        auto loose = mLooseValueTypes.find(key);
-        if (loose != mLooseValueTypes.end())
-            mLooseValueTypes.erase(loose);
-        attr.encoding = encoding;
+        if (mLooseValueTypes)
+            mLooseValueTypes->erase(key);
+        attr.encoding = static_cast<int16_t>(encoding);
     }
     if (added || attr.value != value)
     {
-        if (!added)
+        if (!added && movable)
+            attr.value = std::move(*movable);
+        else if (!added)
             attr.value = value;
         if (mDebug >= 2)
             Trace(module,
@@ -292,6 +307,75 @@ ZynTSLEntity::Attr& ZynTSLEntity::StoreAttrVal(const std::string& name, const st
 void ZynTSLEntity::SetAttrVal(const std::string& name, const std::string& value)
 {
     StoreAttrVal(name, value, TSL_ENCODING_UTF8).encoding = TSL_ENCODING_ISO8859;
+}
+
+void ZynTSLEntity::SetAttrVal(const std::string& name, std::string&& value)
+{
+    StoreAttrVal(name, value, TSL_ENCODING_UTF8, &value).encoding = TSL_ENCODING_ISO8859;
+}
+
+void ZynTSLEntity::SetReadAttrVal(const std::string& name, std::string&& value)
+{
+    Attr& attr = StoreAttrVal(name, value, TSL_ENCODING_UTF8, &value);
+    attr.encoding = TSL_ENCODING_ISO8859;
+    attr.valueType = TSL_ATTR_SINGLE;
+}
+
+void ZynTSLEntity::SetAttrVals(std::span<const std::string> names, std::span<std::string> values)
+{
+    constexpr std::size_t kMostAtOnce = 32;
+    // Traces show every set on its own, and a name of the id sets the id as well: those go one by one.
+    bool oneByOne = mDebug != 0 || names.size() != values.size() || names.size() > kMostAtOnce;
+    std::array<const std::string*, kMostAtOnce> keys{};
+    char buffer[64];
+    for (std::size_t n = 0; n < names.size() && !oneByOne; ++n)
+    {
+        std::string_view spelling;
+        oneByOne =
+            names[n] == "x-id" || !ZynTSLTypeUtils::SpellInto(names[n], buffer, sizeof buffer, spelling);
+        if (!oneByOne)
+            keys[n] = InternName(spelling);
+        // A name given twice would find the attribute its first set made.
+        for (std::size_t earlier = 0; earlier < n && !oneByOne; ++earlier)
+            oneByOne = keys[earlier] == keys[n];
+    }
+    if (oneByOne)
+    {
+        for (std::size_t n = 0; n < std::min(names.size(), values.size()); ++n)
+            SetAttrVal(names[n], std::move(values[n]));
+        return;
+    }
+    // Names are kept once, so the same name is the same pointer; the first attribute of a name is its own.
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::array<std::size_t, kMostAtOnce> positions;
+    positions.fill(kNone);
+    std::size_t added = names.size();
+    for (std::size_t position = 0; position < mAttrs.size(); ++position)
+        for (std::size_t n = 0; n < names.size(); ++n)
+            if (positions[n] == kNone && mAttrs[position].name == keys[n])
+            {
+                positions[n] = position;
+                --added;
+            }
+    mAttrs.reserve(mAttrs.size() + added);
+    for (std::size_t n = 0; n < names.size(); ++n)
+    {
+        if (positions[n] != kNone)
+        {
+            Attr& attr = mAttrs[positions[n]];
+            if (attr.value != values[n])
+                attr.value = std::move(values[n]);
+            attr.encoding = TSL_ENCODING_ISO8859;
+            continue;
+        }
+        Attr& attr = mAttrs.emplace_back();
+        attr.name = keys[n];
+        attr.value = std::move(values[n]);
+        attr.valueType = IsMatrixKey(*attr.name) ? TSL_ATTR_MATRIX : TSL_ATTR_SINGLE;
+        if (mLooseValueTypes)
+            mLooseValueTypes->erase(*attr.name);
+        attr.encoding = TSL_ENCODING_ISO8859;
+    }
 }
 
 void ZynTSLEntity::SetAttrVal(const std::string& name, int value)
@@ -436,16 +520,22 @@ int ZynTSLEntity::GetAttrValType(const std::string& name) const
 {
     if (const Attr* attr = FindAttr(name))
         return attr->valueType;
-    auto loose = mLooseValueTypes.find(GetAttrKey(name));
-    return loose != mLooseValueTypes.end() ? loose->second : TSL_ATTR_SINGLE;
+    if (!mLooseValueTypes)
+        return TSL_ATTR_SINGLE;
+    auto loose = mLooseValueTypes->find(GetAttrKey(name));
+    return loose != mLooseValueTypes->end() ? loose->second : TSL_ATTR_SINGLE;
 }
 
 void ZynTSLEntity::SetAttrValType(const std::string& name, int valueType)
 {
     if (Attr* attr = FindAttr(name))
-        attr->valueType = valueType;
+        attr->valueType = static_cast<int16_t>(valueType);
     else
-        mLooseValueTypes[GetAttrKey(name)] = valueType;
+    {
+        if (!mLooseValueTypes)
+            mLooseValueTypes = std::make_unique<std::map<std::string, int>>();
+        (*mLooseValueTypes)[GetAttrKey(name)] = valueType;
+    }
 }
 
 int ZynTSLEntity::GetAttrEncoding(const std::string& name) const
@@ -468,7 +558,7 @@ void ZynTSLEntity::SetAttrEncoding(const std::string& name, int encoding)
                           "", ZynRoxLumen::MSG_WARNING);
         return;
     }
-    attr->encoding = encoding;
+    attr->encoding = static_cast<int16_t>(encoding);
 }
 
 void ZynTSLEntity::SetAttrValIfNotOmitted(const std::string& name, const std::string& value, int encoding)

@@ -93,7 +93,7 @@ std::string ZynTSLEntity::GetCategoryAsString()
     return "";
 }
 
-int ZynTSLEntity::KindFromEnd(int& cache, const std::vector<ZynTSLEntity*>& entities, bool left,
+int ZynTSLEntity::KindFromEnd(int8_t& cache, const std::vector<ZynTSLEntity*>& entities, bool left,
                               const char* module)
 {
     if (cache >= 0)
@@ -107,7 +107,7 @@ int ZynTSLEntity::KindFromEnd(int& cache, const std::vector<ZynTSLEntity*>& enti
                                            " , return FALSE");
         return 0;
     }
-    cache = left ? end->IsMasterEntity() : end->IsFolderEntity();
+    cache = static_cast<int8_t>(left ? end->IsMasterEntity() : end->IsFolderEntity());
     return cache;
 }
 
@@ -136,21 +136,22 @@ int ZynTSLEntity::IsFolderToFileRelEntity()
 int ZynTSLEntity::IsFileToVisuFileRelEntity()
 {
     if (mFileToVisu < 0)
-        mFileToVisu = ZynTSLTypeUtils::IsItmToVisRelType(mType);
+        mFileToVisu = static_cast<int8_t>(ZynTSLTypeUtils::IsItmToVisRelType(mType));
     return mFileToVisu;
 }
 
 int ZynTSLEntity::IsKEMRelEntity()
 {
     if (mKEMRel < 0)
-        mKEMRel = ZynTSLTypeUtils::IsKEMRelType(mType);
+        mKEMRel = static_cast<int8_t>(ZynTSLTypeUtils::IsKEMRelType(mType));
     return mKEMRel;
 }
 
 int ZynTSLEntity::IsAssyRelEntity()
 {
     if (mAssyRel < 0)
-        mAssyRel = ZynTSLTypeUtils::IsAssemblyRelType(ZynTSLTypeUtils::GetTypeForTslType(mType));
+        mAssyRel = static_cast<int8_t>(
+            ZynTSLTypeUtils::IsAssemblyRelType(ZynTSLTypeUtils::GetTypeForTslType(mType)));
     return mAssyRel;
 }
 

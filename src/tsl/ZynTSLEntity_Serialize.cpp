@@ -33,6 +33,11 @@ const std::vector<std::string>& MaterialColumns()
 
 bool IsMatrixKind(const std::string& type)
 {
+    // A spelling keeps the length of the name: only types as long as a matrix name are spelled out.
+    constexpr std::size_t kStandards = sizeof("j0StandardsMatrix") - 1;
+    constexpr std::size_t kMaterial = sizeof("j0MaterialDetailMatrix") - 1;
+    if (type.size() != kStandards && type.size() != kMaterial)
+        return false;
     return type == ZynTSLTypeUtils::Tslify("j0StandardsMatrix") ||
            type == ZynTSLTypeUtils::Tslify("j0MaterialDetailMatrix");
 }
@@ -196,7 +201,7 @@ void ZynTSLEntity::SerializeEntity(std::ostream& out, bool consume)
         }
     }
     const ZynTSLEntity* source = this;
-    if (mShadowModes.count(gSerializationMode))
+    if (mShadowModes && mShadowModes->count(gSerializationMode))
     {
         if (!mShadowCopy)
         {

@@ -10,6 +10,7 @@
 #include "ZynTSLTypeUtils.h"
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 namespace
 {
@@ -193,12 +194,24 @@ void ZynTSLFile::SplitInLines(std::string text)
         m_inText = std::move(text);
     else
         m_inText.append(text);
-    if (m_lineStarts.empty())
-        m_lineStarts.push_back(base);
-    m_lineStarts.reserve(m_lineStarts.size() +
-                         static_cast<std::size_t>(std::count(
-                             m_inText.begin() + static_cast<std::ptrdiff_t>(base), m_inText.end(), '\n')) +
-                         1);
+    // One past a last line without its line feed is one past the end of the text.
+    if (!m_wideLineStarts && m_inText.size() + 1 > std::numeric_limits<uint32_t>::max())
+    {
+        m_lineStarts.assign(m_narrowLineStarts.begin(), m_narrowLineStarts.end());
+        std::vector<uint32_t>().swap(m_narrowLineStarts);
+        m_wideLineStarts = true;
+    }
+    if (NumLineStarts() == 0)
+        AddLineStart(base);
+    const std::size_t starts =
+        NumLineStarts() +
+        static_cast<std::size_t>(
+            std::count(m_inText.begin() + static_cast<std::ptrdiff_t>(base), m_inText.end(), '\n')) +
+        1;
+    if (m_wideLineStarts)
+        m_lineStarts.reserve(starts);
+    else
+        m_narrowLineStarts.reserve(starts);
     for (std::size_t pos = base; pos < m_inText.size();)
     {
         std::size_t end = m_inText.find('\n', pos);
@@ -209,7 +222,7 @@ void ZynTSLFile::SplitInLines(std::string text)
             m_inText.push_back('\n');
         }
         pos = end + 1;
-        m_lineStarts.push_back(pos);
+        AddLineStart(pos);
     }
 }
 
@@ -221,8 +234,16 @@ std::string_view ZynTSLFile::InLine(std::size_t index) const
         if (changed != m_changedLines.end())
             return changed->second;
     }
-    const std::size_t start = m_lineStarts[index];
-    return std::string_view(m_inText).substr(start, m_lineStarts[index + 1] - start - 1);
+    const std::size_t start = LineStart(index);
+    return std::string_view(m_inText).substr(start, LineStart(index + 1) - start - 1);
+}
+
+void ZynTSLFile::AddLineStart(std::size_t start)
+{
+    if (m_wideLineStarts)
+        m_lineStarts.push_back(start);
+    else
+        m_narrowLineStarts.push_back(static_cast<uint32_t>(start));
 }
 
 void ZynTSLFile::SetInLine(std::size_t index, std::string text)

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -83,7 +84,16 @@ private:
     void WriteSerialized(ZynTSLEntity* entity, bool crlf);
     void InsertAddtlEntitiesBeforeDataEnd();
     // The lines of the input, without their line feeds.
-    std::size_t NumInLines() const { return m_lineStarts.empty() ? 0 : m_lineStarts.size() - 1; }
+    std::size_t NumInLines() const { return NumLineStarts() == 0 ? 0 : NumLineStarts() - 1; }
+    std::size_t NumLineStarts() const
+    {
+        return m_wideLineStarts ? m_lineStarts.size() : m_narrowLineStarts.size();
+    }
+    std::size_t LineStart(std::size_t index) const
+    {
+        return m_wideLineStarts ? m_lineStarts[index] : m_narrowLineStarts[index];
+    }
+    void AddLineStart(std::size_t start);
     std::string_view InLine(std::size_t index) const;
     void SetInLine(std::size_t index, std::string text);
     void SplitInLines(std::string text);
@@ -103,7 +113,11 @@ private:
     // The input text, kept once: a line is found by where it starts; the last start is one past the end of
     // the text. A line changed after the read is kept apart.
     std::string m_inText;
+    // A file has a line for every few dozen bytes: while every start fits 32 bits (a text below 4 GiB),
+    // the narrow index is kept, at half the room.
+    std::vector<uint32_t> m_narrowLineStarts;
     std::vector<std::size_t> m_lineStarts;
+    bool m_wideLineStarts = false;
     std::map<std::size_t, std::string> m_changedLines;
     std::vector<ZynTSLEntity*> m_addtlEntities;
     std::vector<ZynTSLEntity*> m_entities;

@@ -85,10 +85,24 @@ ZynTSLEntity* ZynTSLFile::ScanEntityLine(const std::string& line)
                 itemVal.clear();
             }
         }
-        else if (withinAttrVal)
-            itemVal += c;
-        else if (c != '=' && c != ' ')
-            itemName += c;
+        else if (withinAttrVal || (c != '=' && c != ' '))
+        {
+            // The text up to the next character that ends it is taken at once, unless every character is
+            // traced.
+            std::string& item = withinAttrVal ? itemVal : itemName;
+            if (detailed)
+            {
+                item += c;
+            }
+            else
+            {
+                const std::size_t end =
+                    std::min(withinAttrVal ? line.find('"', ic) : line.find_first_of("\"= ", ic), last);
+                item.append(line, ic, end - ic);
+                ic = end - 1;
+                continue;
+            }
+        }
         else if (c == ' ' && !itemName.empty())
         {
             if (detailed)
@@ -107,10 +121,11 @@ ZynTSLEntity* ZynTSLFile::ScanEntityLine(const std::string& line)
                 }
                 Trace(module, "Creating a new ZynTSLEntity", 2);
                 entity = std::make_unique<ZynTSLEntity>(itemName, TSL_ENTITY_SOURCE_INFILE);
-                // A value per pair of quotes, and the class the entity starts with; a line of stray quotes
-                // gets no more than a large entity would.
+                // A value per pair of quotes, and the class the entity starts with unless the line sets it;
+                // a line of stray quotes gets no more than a large entity would.
                 const auto quotes = static_cast<std::size_t>(std::count(line.begin(), line.end(), '"'));
-                entity->ReserveAttrs(std::min<std::size_t>(quotes / 2 + 1, 64));
+                const std::size_t startClass = line.find(" Class=\"") == std::string::npos ? 1 : 0;
+                entity->ReserveAttrs(std::min<std::size_t>(quotes / 2 + startClass, 64));
             }
             else
             {
@@ -122,7 +137,9 @@ ZynTSLEntity* ZynTSLFile::ScanEntityLine(const std::string& line)
                 }
                 std::string value = ZynTSLXml::Unescape(itemVal, m_inEncoding == 2);
                 // Attribute names are stored in one spelling; the break must not depend on the file's.
-                if (ZynTSLTypeUtils::Tslify(itemName) == "Notedata" && entity->GetClass() == "j0Note" &&
+                // A spelling keeps the length of the name; the spelling of the id is asked for, as it warns.
+                if ((itemName.size() == sizeof("Notedata") - 1 || itemName == "x-id") &&
+                    ZynTSLTypeUtils::Tslify(itemName) == "Notedata" && entity->GetClass() == "j0Note" &&
                     entity->GetOptAttrVal("Notetitle").compare(0, 17, "FeatureData for [") == 0)
                     value = BreakFeatureData(value);
                 if (m_inEncoding == 2 && NeedsUTF8Decoding(value))
@@ -135,10 +152,9 @@ ZynTSLEntity* ZynTSLFile::ScanEntityLine(const std::string& line)
                               2);
                     value = std::move(converted);
                 }
-                entity->SetAttrVal(itemName, std::move(value));
                 // A value read from the file is one value, also under a matrix name: it is written back as it
                 // came.
-                entity->SetAttrValType(itemName, TSL_ATTR_SINGLE);
+                entity->SetReadAttrVal(itemName, std::move(value));
             }
             itemName.clear();
             itemVal.clear();

@@ -72,18 +72,20 @@ void SetPlacement(ZynTSLEntity& entity, const AsmLink* link)
                                  {rotation[1][0], rotation[1][1], rotation[1][2], 0},
                                  {rotation[2][0], rotation[2][1], rotation[2][2], 0},
                                  {translation[0], translation[1], translation[2], scale}};
-    // The sixteen cell names, made once.
+    // The sixteen cell names, made once, row by row.
     static const auto names = []
     {
-        std::array<std::array<std::string, 4>, 4> cells;
+        std::array<std::string, 16> cells;
         for (int row = 0; row < 4; ++row)
             for (int column = 0; column < 4; ++column)
-                cells[row][column] = "Tmatrix" + std::to_string(row + 1) + std::to_string(column + 1);
+                cells[4 * row + column] = "Tmatrix" + std::to_string(row + 1) + std::to_string(column + 1);
         return cells;
     }();
+    std::array<std::string, 16> cells;
     for (int row = 0; row < 4; ++row)
         for (int column = 0; column < 4; ++column)
-            entity.SetAttrVal(names[row][column], Cell(matrix[row][column]));
+            cells[4 * row + column] = Cell(matrix[row][column]);
+    entity.SetAttrVals(names, cells);
 }
 
 std::string FindNumber(const AsmLink* link)

@@ -38,11 +38,10 @@ bool ParseNumber(const std::string& text, double& value)
     return result.ec == std::errc() && result.ptr == end && std::isfinite(value);
 }
 
-double CellValue(ZynTSLEntity* relation, const Cell& cell)
+double CellValue(ZynTSLEntity* relation, const Cell& cell, std::string& text)
 {
-    if (!relation->HasAttr(cell.name))
+    if (!relation->GetOptAttrValIfPresent(cell.name, text))
         return cell.fallback;
-    const std::string text = relation->GetOptAttrVal(cell.name);
     if (text.empty())
         return cell.fallback;
     double value = 0;
@@ -57,8 +56,9 @@ double CellValue(ZynTSLEntity* relation, const Cell& cell)
 void SetPlacement(AsmLink& link, ZynTSLEntity* relation)
 {
     double values[13];
+    std::string text;
     for (int i = 0; i < 13; ++i)
-        values[i] = CellValue(relation, kCells[i]);
+        values[i] = CellValue(relation, kCells[i], text);
     double rotation[3][3];
     double translation[3];
     for (int row = 0; row < 3; ++row)

@@ -191,6 +191,103 @@ TEST_F(ZynTSLEntityTest, CopiesKeepAttributesApart)
     EXPECT_EQ(copy.GetAttrVal("Extra39"), std::string(40, 'n'));
 }
 
+TEST_F(ZynTSLEntityTest, AHandedOverValueIsStoredAsACopiedOneWould)
+{
+    // Long texts, so that a taken value and a copied one differ in where they live.
+    const std::string first(40, 'a');
+    const std::string second(40, 'b');
+    ZynTSLEntity copied("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
+    ZynTSLEntity taken("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
+    for (ZynTSLEntity* entity : {&copied, &taken})
+        entity->SetAttrVal("Nomenclature", first, TSL_ENCODING_UTF8);
+    const struct
+    {
+        const char* name;
+        std::string value;
+    } steps[] = {{"Nomenclature", second},
+                 {"Nomenclature", second},
+                 {"Partnumber", first},
+                 {"x-id", "ID77"},
+                 {"partnumber", ""}};
+    for (const auto& step : steps)
+    {
+        copied.SetAttrVal(step.name, step.value);
+        taken.SetAttrVal(step.name, std::string(step.value));
+    }
+    EXPECT_TRUE(taken.Equals(&copied));
+    EXPECT_EQ(taken.GetAttrPositions(), copied.GetAttrPositions());
+    EXPECT_EQ(taken.GetAttrEncodings(), copied.GetAttrEncodings());
+    EXPECT_EQ(taken.GetAttrVal("Nomenclature"), second);
+    EXPECT_EQ(taken.GetAttrEncoding("Nomenclature"), TSL_ENCODING_ISO8859);
+    EXPECT_EQ(taken.GetPrefixedId(), "ID77");
+}
+
+TEST_F(ZynTSLEntityTest, ValueTypesOfMissingAttributesBelongToOneEntity)
+{
+    ZynTSLEntity original("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
+    EXPECT_EQ(original.GetAttrValType("Items"), TSL_ATTR_SINGLE);
+    original.SetAttrValType("Items", TSL_ATTR_LIST);
+    ZynTSLEntity copy(original);
+    copy.SetAttrValType("Items", TSL_ATTR_MATRIX);
+    EXPECT_EQ(original.GetAttrValType("Items"), TSL_ATTR_LIST);
+    EXPECT_EQ(copy.GetAttrValTypes().at("Items"), TSL_ATTR_MATRIX);
+    // A new attribute of the name takes its own type.
+    original.SetAttrVal("Items", "x");
+    EXPECT_EQ(original.GetAttrValType("Items"), TSL_ATTR_SINGLE);
+    EXPECT_EQ(copy.GetAttrValType("Items"), TSL_ATTR_MATRIX);
+}
+
+TEST_F(ZynTSLEntityTest, SettingSeveralAttributesAtOnceEqualsSettingThemOneByOne)
+{
+    const std::string longText(40, 'v');
+    const struct
+    {
+        const char* label;
+        std::vector<std::string> names;
+    } cases[] = {{"new names", {"Tmatrix11", "Tmatrix12", "Tmatrix44"}},
+                 {"names present, other spellings", {"PARTNUMBER", "tmatrix11", "Nomenclature"}},
+                 {"a matrix name", {"j0StandardsMatrix", "Tmatrix21"}},
+                 {"a name with a pending value type", {"Items", "Tmatrix11"}},
+                 {"a name twice", {"Tmatrix11", "TMATRIX11", "Tmatrix12"}},
+                 {"the id", {"Tmatrix11", "x-id"}},
+                 {"a name too long to spell in place", {std::string(80, 'q'), "Tmatrix11"}},
+                 {"nothing", {}}};
+    for (const auto& c : cases)
+    {
+        ZynTSLEntity single("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
+        single.SetAttrVal("Partnumber", "P-1", TSL_ENCODING_UTF8);
+        single.SetAttrVal("Tmatrix11", longText, TSL_ENCODING_UTF8);
+        single.SetAttrValType("Items", TSL_ATTR_LIST);
+        ZynTSLEntity bulk(single);
+        std::vector<std::string> values;
+        for (std::size_t n = 0; n < c.names.size(); ++n)
+            values.push_back(n % 2 ? longText : "ID" + std::to_string(n + 5));
+        std::vector<std::string> taken = values;
+        for (std::size_t n = 0; n < c.names.size(); ++n)
+            single.SetAttrVal(c.names[n], values[n]);
+        bulk.SetAttrVals(c.names, taken);
+        EXPECT_TRUE(bulk.Equals(&single)) << c.label;
+        EXPECT_EQ(bulk.GetAttrNamesByPosition(), single.GetAttrNamesByPosition()) << c.label;
+        EXPECT_EQ(bulk.GetAttrEncodings(), single.GetAttrEncodings()) << c.label;
+        EXPECT_EQ(bulk.GetAttrValTypes(), single.GetAttrValTypes()) << c.label;
+        EXPECT_EQ(bulk.GetPrefixedId(), single.GetPrefixedId()) << c.label;
+    }
+}
+
+TEST_F(ZynTSLEntityTest, AValueReadOnlyWhenPresentIsReadAsTheOptionalValue)
+{
+    ZynTSLEntity entity("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
+    entity.SetAttrVal("Partnumber", "P-1");
+    entity.SetAttrVal("Nomenclature", "");
+    std::string value = "untouched";
+    EXPECT_FALSE(entity.GetOptAttrValIfPresent("Missing", value));
+    EXPECT_EQ(value, "untouched");
+    EXPECT_TRUE(entity.GetOptAttrValIfPresent("PARTNUMBER", value));
+    EXPECT_EQ(value, entity.GetOptAttrVal("Partnumber"));
+    EXPECT_TRUE(entity.GetOptAttrValIfPresent("Nomenclature", value));
+    EXPECT_EQ(value, "");
+}
+
 TEST_F(ZynTSLEntityTest, OnlyCanonicalEntitiesAreFoundByPrefixedId)
 {
     ZynTSLEntity* entity = Make("j0PrtVer");

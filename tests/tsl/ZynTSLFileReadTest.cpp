@@ -202,3 +202,36 @@ TEST_F(ZynTSLFileReadTest, AttributeNamesMustBeXmlNames)
     EXPECT_THROW(Read(path), ZynError);
     EXPECT_TRUE(Logged("Bad attribute name ><J0prtmst< in tsl entity line"));
 }
+
+TEST_F(ZynTSLFileReadTest, EntityLinesScanAsWhenEveryCharacterIsTraced)
+{
+    const std::string lines[] = {
+        "<J0prtmst x-id=\"ID7\" Partnumber=\"a b=c\" Nomenclature=\"\" />",
+        "<J0prtmst  x-id=\"ID8\"   Partnumber =\"x\"  Nomenclature= \"y\" />",
+        "<J0prtmst x-id=\"ID9\" Part\"num\"=\"v\" Seq=ence=\"w\" />",
+        "<J0prtmst x-id=\"ID10\" Partnumber=\"kept\" Nomenclature=\"not followed by a blank\"/>",
+        "<J0prtmst x-id=\"ID11\" Partnumber=\"a/>",
+    };
+    const std::string path = folder.Write("one.tsl", TslText({}));
+    auto scan = [&](const std::string& line)
+    {
+        std::unique_ptr<ZynTSLEntity> entity(ZynTSLFile::GetInstance()->ScanEntityLine(line));
+        return entity ? entity->GetAttributes() : std::map<std::string, std::string>{{"", "no entity"}};
+    };
+    std::vector<std::map<std::string, std::string>> plain;
+    Read(path);
+    for (const std::string& line : lines)
+        plain.push_back(scan(line));
+    ZynTSLFile::ResetForTests();
+    ZynTSLEntityGrid::ResetForTests();
+    SetTestSwitches("ZynTSLFile2");
+    Read(path);
+    for (std::size_t n = 0; n < std::size(lines); ++n)
+        EXPECT_EQ(scan(lines[n]), plain[n]) << lines[n];
+    EXPECT_EQ(plain[0].at("Partnumber"), "a b=c");
+    // A blank before the '=' ends the name: the value goes to the next name.
+    EXPECT_EQ(plain[1].at("Partnumber"), "");
+    EXPECT_EQ(plain[1].at("Nomenclature"), "x");
+    EXPECT_EQ(plain[3].count("Nomenclature"), 0u);
+    EXPECT_EQ(plain[4].count(""), 1u);
+}
