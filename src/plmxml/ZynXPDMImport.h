@@ -1,8 +1,10 @@
 #pragma once
+#include "ZynRoxLumen.h"
 #include "ZynSpecImport.h"
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class AsmLink;
@@ -73,6 +75,8 @@ public:
                              const std::string& productIdentifier);
     AsmLink* CreateLink(AsmNode* father, AsmNode* child);
     void CreateDirectLinks();
+    // The direct links from the product to one geometry node whose id begins with the product's.
+    void CreateDirectLinks(AsmNode* product, AsmNode* geometry);
     // The instance names recorded for the file (name to "1"), each handed out once.
     std::map<std::string, std::string> TakeInstanceNames(const std::string& fileName);
     void AddMetaAttributes(AsmNode* node, ZynXMLEntity* product);
@@ -113,6 +117,14 @@ public:
     static int GetIndent() { return smIndent; }
     // A DEBUG line that begins with as many blanks as the trace indentation holds.
     static void IndentedDebug(const std::string& text);
+    // The same line with its text made only when the line is shown; a skipped line still counts.
+    template <class MakeText> static void LazyIndentedDebug(MakeText&& makeText)
+    {
+        if (gRoxLumen.ShowsDebugMessage())
+            IndentedDebug(makeText());
+        else
+            gRoxLumen.SkipDebugMessage();
+    }
     // Ends the run with "Internal error in <operation>, line <line> of file >ZynXPDMImport< --- <detail>".
     static void InternalError(const std::string& operation, int line, const std::string& detail);
     // The elements at the path (letter case ignored), collected on first use.
@@ -138,6 +150,7 @@ public:
     }
 
 protected:
+    void IndexInstanceNames();
     // Fills the list and, where given, the index by id, once.
     void Collect(EntityList& list, const std::string& path, std::map<std::string, ZynXMLEntity*>* index);
 
@@ -154,6 +167,9 @@ protected:
     int mDocumentEncoding = 1;
     std::string mCurrentInstanceName = UNSET;
     std::map<std::string, std::string> mInstanceNames;
+    // The recorded instance names by file while the direct links are made; empty otherwise.
+    std::unordered_map<std::string, std::vector<std::map<std::string, std::string>::iterator>>
+        mInstanceNamesByFile;
 
     static int smIndent;
     static std::set<const ZynXMLEntity*> smProductsRead;

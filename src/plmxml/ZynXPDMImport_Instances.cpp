@@ -144,7 +144,9 @@ void ZynXPDMImport::ReadProductInst(ZynXMLEntity* instance)
         InternalError(kOperation, __LINE__, "No <ProductInst> entity");
         return;
     }
-    IndentedDebug("Processing <ProductInst> >" + GetIdAttr(instance) + "<");
+    // Read outside the trace text: a missing id is reported whether or not the line is shown.
+    const std::string instanceId = GetIdAttr(instance);
+    LazyIndentedDebug([&] { return "Processing <ProductInst> >" + instanceId + "<"; });
     const std::string owned = instance->GetChildValue("Owned", 0);
     const std::string instancing = instance->GetChildValue("Instancing", 0);
     ReadProduct(instancing);

@@ -85,8 +85,12 @@ std::string ZynXMLEntity::GetAttrVal(const std::string& name, int quiet) const
         return attribute->value;
     if (quiet)
         return "";
-    gRoxLumen.DebugMessage("ZynXMLEntity::GetAttrVal", "[DBGWARNING] Try to access non-existing attribute >" +
-                                                           name + "< within xml entity " + GetPrefixedId());
+    gRoxLumen.LazyDebugMessage("ZynXMLEntity::GetAttrVal",
+                               [&]
+                               {
+                                   return "[DBGWARNING] Try to access non-existing attribute >" + name +
+                                          "< within xml entity " + GetPrefixedId();
+                               });
     return std::string("<").append(ZynProcessorInfo::GetInstance().GetProgramName()) + ": unknown attrval" +
            " for attr [" + name + "] within xml entity " + GetPrefixedId() + ">";
 }
@@ -151,13 +155,13 @@ std::string ZynXMLEntity::GetChildValue(const std::string& name, int quiet) cons
 {
     if (const ZynXMLEntity* child = GetChild(name))
         return child->GetAttrValOrEmpty(CDATA);
-    const std::string text = "<" + *mName + "> has no <" + name + "> child";
+    const auto text = [&] { return "<" + *mName + "> has no <" + name + "> child"; };
     if (quiet)
-        gRoxLumen.DebugMessage("", text);
+        gRoxLumen.LazyDebugMessage("", text);
     else
     {
         Dump(0, 1);
-        gRoxLumen.SevereWarning(text);
+        gRoxLumen.SevereWarning(text());
     }
     return "";
 }
