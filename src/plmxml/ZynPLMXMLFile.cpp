@@ -320,7 +320,8 @@ void ZynPLMXMLFile::WriteInstance(AsmLink* link)
         WriteElement("Description", "", link->GetInstanceName(), 0);
     attributes.clear();
     AppendAttr(attributes, "id", "tr" + IdNumber(id));
-    WriteElement("Transform", attributes, FormatTransform(link, mTrafoAsFloat), 0);
+    // Numbers, signs, points and blanks: nothing to escape.
+    WritePlainElement("Transform", attributes, FormatTransform(link, mTrafoAsFloat));
     WriteEndTag("Instance");
     WriteEmptyLine();
 }

@@ -81,10 +81,14 @@ private:
         bool fileNamesAsReferenced = false;
         bool addNewProductFileName = false;
         bool omitNodeType = false;
+        // No trace of encoding conversions is asked for: a plain ASCII text needs none.
+        bool plainConversions = false;
         std::string representation;
     };
     static Settings ReadSettings();
     std::string PartFileName(const AsmNode* node) const;
+    // The quoted text in the file's encoding, from UTF-8 (isUTF8) or ISO 8859-1.
+    std::string InFileEncoding(const std::string& quoted, bool isUTF8) const;
 
     std::string mFinalName;
     Settings mSettings;

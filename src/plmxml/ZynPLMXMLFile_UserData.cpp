@@ -7,6 +7,7 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
+#include <algorithm>
 
 ZynPLMXMLFile::Settings ZynPLMXMLFile::ReadSettings()
 {
@@ -23,6 +24,10 @@ ZynPLMXMLFile::Settings ZynPLMXMLFile::ReadSettings()
     settings.addNewProductFileName = ZynSystemTools::TestSwitchIsSetTo("AddNewProductFileName") != 0;
     settings.omitNodeType = ZynSystemTools::TestSwitchIsSetTo("OmitNodeTypeInPLMXML") != 0;
     settings.representation = ZynOptionList::Text("RoxLumenPLMXMLRepresentation", "JT");
+    // The conversions write DEBUG lines for a plain text only under their traces.
+    settings.plainConversions = !ZynStringTools::IsDebugOn() &&
+                                !ZynSystemTools::TestSwitchIsSetTo("ZynStringTools::ConvertToUTF8") &&
+                                !ZynSystemTools::TestSwitchIsSetTo("ZynStringTools::ConvertFromUTF8");
     return settings;
 }
 
@@ -68,6 +73,20 @@ void ZynPLMXMLFile::WriteUserData(const std::string& partId, AsmNode* node)
     WriteEndTag("UserData");
 }
 
+std::string ZynPLMXMLFile::InFileEncoding(const std::string& quoted, bool isUTF8) const
+{
+    const bool toISO = isUTF8 && GetEncoding() == 1;
+    const bool toUTF8 = !isUTF8 && GetEncoding() == 2;
+    if (!toISO && !toUTF8)
+        return quoted;
+    // Plain ASCII reads the same in both encodings.
+    if (mSettings.plainConversions &&
+        std::all_of(quoted.begin(), quoted.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return quoted;
+    return toISO ? ZynStringTools::ConvertFromUTF8(quoted) : ZynStringTools::ConvertToUTF8(quoted);
+}
+
 void ZynPLMXMLFile::WriteUserValue(const std::string& title, const std::string& value, bool isUTF8,
                                    const std::string& type, const std::string& prefix,
                                    const std::string& suffix)
@@ -75,18 +94,10 @@ void ZynPLMXMLFile::WriteUserValue(const std::string& title, const std::string& 
     std::string titleText = prefix + Escaped(title, 0) + suffix;
     if (mSettings.colons)
         titleText += "::";
-    std::string quotedTitle = Quote(titleText);
-    std::string quotedValue = Quote(Escaped(value, 0));
-    if (isUTF8 && GetEncoding() == 1)
-    {
-        quotedTitle = ZynStringTools::ConvertFromUTF8(quotedTitle);
-        quotedValue = ZynStringTools::ConvertFromUTF8(quotedValue);
-    }
-    else if (!isUTF8 && GetEncoding() == 2)
-    {
-        quotedTitle = ZynStringTools::ConvertToUTF8(quotedTitle);
-        quotedValue = ZynStringTools::ConvertToUTF8(quotedValue);
-    }
+    // Both texts are escaped before either is converted: the traces keep their order.
+    const std::string escapedValue = Escaped(value, 0);
+    const std::string quotedTitle = InFileEncoding(Quote(titleText), isUTF8);
+    const std::string quotedValue = InFileEncoding(Quote(escapedValue), isUTF8);
     // A fixed tag and no content: the line needs no escaping beyond the attributes'.
     std::string& line = NewLine();
     line += "<UserValue title=";
