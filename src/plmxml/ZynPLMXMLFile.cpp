@@ -242,14 +242,20 @@ void ZynPLMXMLFile::StartAsmStruct(AsmStruct* structure)
 
 std::string ZynPLMXMLFile::InstanceReferences(AsmNode* node) const
 {
-    std::vector<std::string> ids;
+    std::string ids;
+    const auto add = [&](AsmLink* link)
+    {
+        if (!ids.empty())
+            ids += ' ';
+        AppendLinkId(ids, link);
+    };
     for (AsmLink* link : node->ChildLinks())
         if (!IsSuppressed(link->GetChild()) && !link->HasMarker(kReversedLink))
-            ids.push_back(LinkIdOf(link));
+            add(link);
     for (AsmLink* link : node->FatherLinks())
         if (!IsSuppressed(link->GetFather()) && link->HasMarker(kReversedLink))
-            ids.push_back(LinkIdOf(link));
-    return Join(ids);
+            add(link);
+    return ids;
 }
 
 bool ZynPLMXMLFile::IsSuppressed(const AsmNode* node) const
@@ -272,10 +278,23 @@ std::string ZynPLMXMLFile::NodeIdOf(AsmNode* node) const
 
 std::string ZynPLMXMLFile::LinkIdOf(AsmLink* link) const
 {
-    if (!mNumbering)
-        return GetLinkId(link);
-    const auto found = mNumbering->linkIds.find(link);
-    return "id" + std::to_string(found == mNumbering->linkIds.end() ? link->GetId() : found->second);
+    std::string id;
+    AppendLinkId(id, link);
+    return id;
+}
+
+void ZynPLMXMLFile::AppendLinkId(std::string& text, AsmLink* link) const
+{
+    int64_t number = link->GetId();
+    if (mNumbering)
+    {
+        const auto found = mNumbering->linkIds.find(link);
+        if (found != mNumbering->linkIds.end())
+            number = found->second;
+    }
+    char digits[24];
+    text += "id";
+    text.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
 }
 
 void ZynPLMXMLFile::WritePart(AsmNode* node)

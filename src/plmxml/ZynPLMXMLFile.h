@@ -71,6 +71,8 @@ private:
     std::string InstanceReferences(AsmNode* node) const;
     std::string NodeIdOf(AsmNode* node) const;
     std::string LinkIdOf(AsmLink* link) const;
+    // "id" and the link's number appended.
+    void AppendLinkId(std::string& text, AsmLink* link) const;
     bool IsSuppressed(const AsmNode* node) const;
 
     // Options and test switches of the export, read once when the file is opened.
@@ -87,8 +89,8 @@ private:
     };
     static Settings ReadSettings();
     std::string PartFileName(const AsmNode* node) const;
-    // The quoted text in the file's encoding, from UTF-8 (isUTF8) or ISO 8859-1.
-    std::string InFileEncoding(const std::string& quoted, bool isUTF8) const;
+    // The text quoted and in the file's encoding, from UTF-8 (isUTF8) or ISO 8859-1, appended.
+    void AppendInFileEncoding(std::string& line, const std::string& text, bool isUTF8) const;
 
     std::string mFinalName;
     Settings mSettings;

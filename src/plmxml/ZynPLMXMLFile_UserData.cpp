@@ -73,18 +73,22 @@ void ZynPLMXMLFile::WriteUserData(const std::string& partId, AsmNode* node)
     WriteEndTag("UserData");
 }
 
-std::string ZynPLMXMLFile::InFileEncoding(const std::string& quoted, bool isUTF8) const
+void ZynPLMXMLFile::AppendInFileEncoding(std::string& line, const std::string& text, bool isUTF8) const
 {
     const bool toISO = isUTF8 && GetEncoding() == 1;
     const bool toUTF8 = !isUTF8 && GetEncoding() == 2;
-    if (!toISO && !toUTF8)
-        return quoted;
     // Plain ASCII reads the same in both encodings.
-    if (mSettings.plainConversions &&
-        std::all_of(quoted.begin(), quoted.end(),
-                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return quoted;
-    return toISO ? ZynStringTools::ConvertFromUTF8(quoted) : ZynStringTools::ConvertToUTF8(quoted);
+    if ((!toISO && !toUTF8) ||
+        (mSettings.plainConversions &&
+         std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })))
+    {
+        line += '"';
+        line += text;
+        line += '"';
+        return;
+    }
+    // The quotes go through the conversion with the text, as one string.
+    line += toISO ? ZynStringTools::ConvertFromUTF8(Quote(text)) : ZynStringTools::ConvertToUTF8(Quote(text));
 }
 
 void ZynPLMXMLFile::WriteUserValue(const std::string& title, const std::string& value, bool isUTF8,
@@ -96,14 +100,12 @@ void ZynPLMXMLFile::WriteUserValue(const std::string& title, const std::string& 
         titleText += "::";
     // Both texts are escaped before either is converted: the traces keep their order.
     const std::string escapedValue = Escaped(value, 0);
-    const std::string quotedTitle = InFileEncoding(Quote(titleText), isUTF8);
-    const std::string quotedValue = InFileEncoding(Quote(escapedValue), isUTF8);
     // A fixed tag and no content: the line needs no escaping beyond the attributes'.
     std::string& line = NewLine();
     line += "<UserValue title=";
-    line += quotedTitle;
+    AppendInFileEncoding(line, titleText, isUTF8);
     line += " value=";
-    line += quotedValue;
+    AppendInFileEncoding(line, escapedValue, isUTF8);
     if (!type.empty() && type != ZynMetaAttribute::TypeAsPLMXMLSchemaType(ZYN_VALUE_TYPE_STRING))
     {
         line += " type=\"";
