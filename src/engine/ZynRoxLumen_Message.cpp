@@ -279,9 +279,12 @@ void ZynRoxLumen::ChooseTargets(int type, int target, int force, bool& console, 
             file = console;
         break;
     case MSG_DEBUG:
-        console = ZynEngineOptions::TestSwitch("DoDebugConsoleTrace");
+    {
+        static const std::string consoleTrace = "DoDebugConsoleTrace";
+        console = ZynEngineOptions::TestSwitch(consoleTrace);
         file = gSettings.verbosity == "Trace";
         break;
+    }
     default:
         break;
     }

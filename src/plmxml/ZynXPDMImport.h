@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class AsmLink;
@@ -35,7 +36,7 @@ public:
         std::vector<ZynXMLEntity*> entities;
         int collected = 0;
         // The entities by the text of one key field (Owned, or id), document order kept per key; filled once.
-        std::map<std::string, std::vector<ZynXMLEntity*>> byKey;
+        std::unordered_map<std::string, std::vector<ZynXMLEntity*>> byKey;
         int keyed = 0;
     };
 
@@ -152,11 +153,12 @@ public:
 protected:
     void IndexInstanceNames();
     // Fills the list and, where given, the index by id, once.
-    void Collect(EntityList& list, const std::string& path, std::map<std::string, ZynXMLEntity*>* index);
+    void Collect(EntityList& list, const std::string& path,
+                 std::unordered_map<std::string, ZynXMLEntity*>* index);
 
     int mProductType = PRODUCT_STANDARD;
-    std::map<std::string, ZynXMLEntity*> mFileIndex;
-    std::map<std::string, ZynXMLEntity*> mProductIndex;
+    std::unordered_map<std::string, ZynXMLEntity*> mFileIndex;
+    std::unordered_map<std::string, ZynXMLEntity*> mProductIndex;
     EntityList mFiles;
     EntityList mProducts;
     EntityList mProductInsts;
@@ -172,7 +174,7 @@ protected:
         mInstanceNamesByFile;
 
     static int smIndent;
-    static std::set<const ZynXMLEntity*> smProductsRead;
+    static std::unordered_set<const ZynXMLEntity*> smProductsRead;
     static int smDummyPartNumberCounter;
     static int smDummyPartFileCounter;
 };

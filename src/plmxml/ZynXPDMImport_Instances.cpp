@@ -69,6 +69,8 @@ std::vector<double> NumberItems(std::string text)
 {
     std::replace(text.begin(), text.end(), ',', '.');
     std::vector<double> numbers;
+    // A placement has nine or three numbers.
+    numbers.reserve(9);
     const std::string_view items(text);
     size_t at = 0;
     while (true)
@@ -113,7 +115,7 @@ void MarkSkipProperties(const ZynXMLEntity* instance, AsmLink* link)
 {
     for (const ZynXMLEntity* child : instance->GetChildren())
     {
-        if (child->GetName() != "Property")
+        if (child->GetNameRef() != "Property")
             continue;
         if (!child->HasAttr("name"))
         {
@@ -139,7 +141,7 @@ void ZynXPDMImport::ReadProductInsts(const std::string& ownerId)
 void ZynXPDMImport::ReadProductInst(ZynXMLEntity* instance)
 {
     RaiseIndent();
-    if (!instance || instance->GetName() != "ProductInst")
+    if (!instance || instance->GetNameRef() != "ProductInst")
     {
         InternalError(kOperation, __LINE__, "No <ProductInst> entity");
         return;

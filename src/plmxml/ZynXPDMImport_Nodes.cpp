@@ -203,7 +203,7 @@ void ZynXPDMImport::AddMetaAttributes(AsmNode* node, ZynXMLEntity* product)
         std::string name;
         std::string value;
         int origin = 1;
-        if (child->GetName() == "Property")
+        if (child->GetNameRef() == "Property")
         {
             if (!child->HasAttr("name"))
             {

@@ -93,7 +93,7 @@ void ZynXPDMImport::ReadProduct(ZynXMLEntity* product)
 {
     const char* const operation = "ZynXPDMImport::ReadProduct";
     RaiseIndent();
-    if (!product || product->GetName() != "Product")
+    if (!product || product->GetNameRef() != "Product")
     {
         InternalError(operation, __LINE__, std::string("No ") + kProduct + " entity");
         LowerIndent();

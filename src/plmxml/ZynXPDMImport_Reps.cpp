@@ -80,7 +80,7 @@ AsmNode* ZynXPDMImport::ReadRep3DAggr(ZynXMLEntity* aggregate, const std::string
 {
     const char* operation = "ZynXPDMImport::ReadRep3DAggr";
     RaiseIndent();
-    if (!aggregate || aggregate->GetName() != "Rep3DAggr")
+    if (!aggregate || aggregate->GetNameRef() != "Rep3DAggr")
     {
         InternalError(operation, __LINE__, "No <Rep3DAggr> entity");
         return nullptr;
@@ -133,7 +133,7 @@ AsmNode* ZynXPDMImport::ReadRep3DInst(const std::string& ownerId, const std::str
 AsmNode* ZynXPDMImport::ReadRep3DInst(ZynXMLEntity* instance, const std::string& productIdentifier)
 {
     RaiseIndent();
-    if (!instance || instance->GetName() != "Rep3DInst")
+    if (!instance || instance->GetNameRef() != "Rep3DInst")
     {
         InternalError("ZynXPDMImport::ReadRep3DInst", __LINE__, "No <Rep3DInst> entity");
         return nullptr;
@@ -178,7 +178,7 @@ AsmNode* ZynXPDMImport::ReadRep3D(ZynXMLEntity* rep3D, const std::string& ownerI
                                   const std::string& productIdentifier)
 {
     RaiseIndent();
-    if (!rep3D || rep3D->GetName() != "Rep3D")
+    if (!rep3D || rep3D->GetNameRef() != "Rep3D")
     {
         InternalError("ZynXPDMImport::ReadRep3D", __LINE__, "No <Rep3D> entity");
         return nullptr;

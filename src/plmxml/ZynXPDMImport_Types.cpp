@@ -40,7 +40,7 @@ AsmNode* ZynXPDMImport::ReadFileEntity(ZynXMLEntity* file, const std::string& re
                                        const std::string& productIdentifier)
 {
     RaiseIndent();
-    if (!file || file->GetName() != "File")
+    if (!file || file->GetNameRef() != "File")
     {
         InternalError("ZynXPDMImport::ReadFileEntity", __LINE__, "No <File> entity");
         return nullptr;

@@ -115,6 +115,22 @@ void ZynXMLEntity::SetAttr(const std::string& name, const std::string& value)
     it->value = value;
 }
 
+void ZynXMLEntity::SetCharacterData(std::string text)
+{
+    // The shared name is looked up once, not for every element.
+    static const std::string* const name = Shared(CDATA);
+    mAttributeMap.reset();
+    auto it = std::lower_bound(mAttributes.begin(), mAttributes.end(), *name, NameBefore);
+    if (it == mAttributes.end() || *it->name != *name)
+    {
+        mAttributes.insert(it, Attr{name, std::move(text)});
+        return;
+    }
+    gRoxLumen.Message("Resetting attribute >" + *name + "< on xml entity >" + *mName + "<", "",
+                      ZynRoxLumen::MSG_WARNING);
+    it->value = std::move(text);
+}
+
 void ZynXMLEntity::SetAttr(const std::string& name, int value)
 {
     SetAttr(name, std::string(ZynSystemTools::Itoa(value)));

@@ -62,6 +62,8 @@ public:
     void SetAttr(const std::string& name, const std::string& value);
     void SetAttr(const std::string& name, int value);
     void SetAttr(const std::string& name, double value);
+    // The character data (attribute CDATA), set as SetAttr sets it; the readers hand over every element's.
+    void SetCharacterData(std::string text);
 
     // Appends the child; its father is not set.
     void AddChild(ZynXMLEntity* child) { mChildren.push_back(child); }
