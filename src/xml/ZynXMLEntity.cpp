@@ -37,6 +37,12 @@ bool NameBefore(const ZynXMLEntity::Attr& attribute, const std::string& name)
 
 ZynXMLEntity::ZynXMLEntity(const std::string& name) : mName(Shared(name)) {}
 
+const std::string& ZynXMLEntity::CDataName()
+{
+    static const std::string name(CDATA);
+    return name;
+}
+
 ZynXMLEntity::ZynXMLEntity(const std::string& name, ZynXMLArena* arena)
     : mName(Shared(name)), mAttributes(AttrVector::allocator_type(arena)),
       mChildren(ChildVector::allocator_type(arena))
@@ -170,7 +176,7 @@ ZynXMLEntity* ZynXMLEntity::GetChild(const std::string& name) const
 std::string ZynXMLEntity::GetChildValue(const std::string& name, int quiet) const
 {
     if (const ZynXMLEntity* child = GetChild(name))
-        return child->GetAttrValOrEmpty(CDATA);
+        return child->GetAttrValOrEmpty(CDataName());
     const auto text = [&] { return "<" + *mName + "> has no <" + name + "> child"; };
     if (quiet)
         gRoxLumen.LazyDebugMessage("", text);

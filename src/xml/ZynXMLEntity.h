@@ -17,6 +17,8 @@ class ZynXMLEntity : public ZynComparable
 {
 public:
     static constexpr const char* CDATA = "ZynInternalValueCData";
+    // CDATA as a string made once, for look-ups that run per element.
+    static const std::string& CDataName();
 
     explicit ZynXMLEntity(const std::string& name);
     // An entity whose attribute and children lists live on the arena (a store's own entities).
