@@ -158,7 +158,13 @@ void ZynPLMXMLFile::WriteRepresentation(const std::string& partId, AsmNode* node
         location += '.';
         location += ZynStringTools::ToLower(option);
     }
-    WriteStartTag("Representation", "id=" + Quote("rep" + IdNumber(partId)) + " format=" + Quote(format) +
-                                        " location=" + Quote(location));
+    std::string attributes = "id=\"rep";
+    attributes += IdNumber(partId);
+    attributes += "\" format=\"";
+    attributes += format;
+    attributes += "\" location=\"";
+    attributes += location;
+    attributes += '"';
+    WriteStartTag("Representation", attributes);
     WriteEndTag("Representation");
 }
