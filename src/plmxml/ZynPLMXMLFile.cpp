@@ -11,6 +11,7 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -82,6 +83,32 @@ std::string_view FixedText(char* buffer, size_t size, double number, int precisi
     }
     const auto result = std::to_chars(buffer, buffer + size, number, std::chars_format::fixed, precision);
     return std::string_view(buffer, result.ec == std::errc() ? static_cast<size_t>(result.ptr - buffer) : 0);
+}
+
+// The text of 0, 1 or -1 (most numbers of a rotation) in fixed notation with seven or ten decimals, made
+// once; empty for any other number or precision. A negative zero has the text of zero.
+std::string_view CommonNumberText(double number, int precision)
+{
+    static const auto texts = []
+    {
+        std::array<std::array<std::string, 3>, 2> made;
+        for (size_t set = 0; set < made.size(); ++set)
+        {
+            const std::string decimals(set == 0 ? 7 : 10, '0');
+            made[set] = {"0." + decimals, "1." + decimals, "-1." + decimals};
+        }
+        return made;
+    }();
+    if (precision != 7 && precision != 10)
+        return {};
+    const auto& set = texts[precision == 7 ? 0 : 1];
+    if (number == 0.0)
+        return set[0];
+    if (number == 1.0)
+        return set[1];
+    if (number == -1.0)
+        return set[2];
+    return {};
 }
 
 bool Suppressed(const AsmNode* node)
@@ -394,7 +421,9 @@ std::string ZynPLMXMLFile::FormatTransform(AsmLink* link, bool asFloat)
     char buffer[512];
     for (double number : numbers)
     {
-        std::string_view formatted = FixedText(buffer, sizeof buffer, number, precision);
+        std::string_view formatted = CommonNumberText(number, precision);
+        if (formatted.empty())
+            formatted = FixedText(buffer, sizeof buffer, number, precision);
         // A negative zero loses its sign.
         if (!formatted.empty() && formatted.front() == '-' &&
             formatted.find_first_of("123456789") == std::string_view::npos)
