@@ -95,11 +95,16 @@ void ZynPLMXMLFile::WriteUserValue(const std::string& title, const std::string& 
                                    const std::string& type, const std::string& prefix,
                                    const std::string& suffix)
 {
-    std::string titleText = prefix + Escaped(title, 0) + suffix;
+    std::string titleText;
+    titleText.reserve(prefix.size() + title.size() + suffix.size() + 2);
+    titleText += prefix;
+    AppendEscaped(titleText, title, 0);
+    titleText += suffix;
     if (mSettings.colons)
         titleText += "::";
     // Both texts are escaped before either is converted: the traces keep their order.
-    const std::string escapedValue = Escaped(value, 0);
+    std::string escapedValue;
+    AppendEscaped(escapedValue, value, 0);
     // A fixed tag and no content: the line needs no escaping beyond the attributes'.
     std::string& line = NewLine();
     line += "<UserValue title=";
