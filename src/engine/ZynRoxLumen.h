@@ -73,6 +73,20 @@ public:
                        int target = 1, int separator = 0, int force = 0, int timeStamp = 0);
     void ErrorMessage(const std::string& message, const std::string& detail = "", int type = 0,
                       int target = 1, int separator = 0, int force = 0, int timeStamp = 0);
+    // Whether a DEBUG message with this target and force would reach a log. A caller whose text costs more
+    // than the line asks first and, when it would not, calls SkipDebugMessage in place of DebugMessage.
+    bool ShowsDebugMessage(int target = 1, int force = 0);
+    // A DEBUG message that reaches no log, without its text: line count, run status, periodic time stamp
+    // and after-line actions go on as for the message itself.
+    void SkipDebugMessage(int target = 1, int separator = 0, int force = 0, int timeStamp = 0);
+    // DebugMessage(module, makeText()), the text made only when the message is shown.
+    template <class MakeText> void LazyDebugMessage(const std::string& module, MakeText&& makeText)
+    {
+        if (ShowsDebugMessage())
+            DebugMessage(module, makeText());
+        else
+            SkipDebugMessage();
+    }
     void ForcedInfo(const std::string& message, const std::string& detail = "");
     void ForcedInfoSeparator();
     void InfoSeparator();
@@ -204,6 +218,11 @@ private:
     // The time of day as hh:mm:ss.
     static std::string TimeOfDay();
     bool ShowByVerbosity(int type) const;
+    // The logs a message of this type goes to, from the settings read and the test switches.
+    void ChooseTargets(int type, int target, int force, bool& console, bool& file, bool& compressed) const;
+    // What follows the choice of logs: time stamps, the lines themselves, separators, after-line actions.
+    void EmitMessage(const std::string& messageIn, const std::string& detail, int type, int target,
+                     int separator, int force, int timeStamp, bool console, bool file, bool compressed);
     void WriteMessageLines(const std::string& message, const std::string& detail,
                            const std::string& typePrefix, const std::string& contPrefix, bool console,
                            bool file, bool compressed, const std::string& timePrefix,

@@ -216,12 +216,6 @@ void ZynRoxLumen::ConsoleOutput(const std::string& messageIn, const std::string&
     if (type == MSG_SEVERE_WARNING)
         AddSevereWarning(messageIn, detail);
     ReadSettings(smLineCount);
-    const bool strict = gSettings.strict == 1;
-    bool console = false;
-    bool file = strict ? false : target != 0;
-    std::string contPrefix = detail.rfind("@@", 0) == 0 ? "" : kContinuation;
-
-    std::string typePrefix = TypePrefix(type);
     switch (type)
     {
     case MSG_ERROR:
@@ -230,31 +224,86 @@ void ZynRoxLumen::ConsoleOutput(const std::string& messageIn, const std::string&
     case MSG_MINOR_WARNING:
     case MSG_INFO:
         UpdateRunStatus(type == MSG_ERROR ? MSG_SEVERE_WARNING : type);
-        console = ShowByVerbosity(type);
-        if (strict)
-            file = console;
         if (type == MSG_ERROR || type == MSG_SEVERE_WARNING)
-            smErrorList.push_back(typePrefix + messageIn + (detail.empty() ? "" : " - " + detail));
+            smErrorList.push_back(TypePrefix(type) + messageIn + (detail.empty() ? "" : " - " + detail));
         break;
     case MSG_DEBUG:
         UpdateRunStatus(MSG_DEBUG);
-        console = ZynEngineOptions::TestSwitch("DoDebugConsoleTrace");
-        file = gSettings.verbosity == "Trace";
         break;
     default:
         break;
     }
-    typePrefix += smIndent;
-    contPrefix += smIndent;
+    bool console = false;
+    bool file = false;
+    bool compressed = false;
+    ChooseTargets(type, target, force, console, file, compressed);
+    EmitMessage(messageIn, detail, type, target, separator, force, timeStamp, console, file, compressed);
+}
+
+bool ZynRoxLumen::ShowsDebugMessage(int target, int force)
+{
+    // The settings are read with the line number the message will have, as the message would read them.
+    ReadSettings(ZYNNXSysUtils_GetConsoleWarningCount() + 1);
+    bool console = false;
+    bool file = false;
+    bool compressed = false;
+    ChooseTargets(MSG_DEBUG, target, force, console, file, compressed);
+    return console || file || compressed;
+}
+
+void ZynRoxLumen::SkipDebugMessage(int target, int separator, int force, int timeStamp)
+{
+    smLineCount = ZYNNXSysUtils_GetConsoleWarningCount() + 1;
+    ZYNNXSysUtils_SetConsoleWarningCount(smLineCount);
+    ReadSettings(smLineCount);
+    UpdateRunStatus(MSG_DEBUG);
+    static const std::string none;
+    EmitMessage(none, none, MSG_DEBUG, target, separator, force, timeStamp, false, false, false);
+}
+
+void ZynRoxLumen::ChooseTargets(int type, int target, int force, bool& console, bool& file,
+                                bool& compressed) const
+{
+    const bool strict = gSettings.strict == 1;
+    console = false;
+    file = strict ? false : target != 0;
+    switch (type)
+    {
+    case MSG_ERROR:
+    case MSG_SEVERE_WARNING:
+    case MSG_WARNING:
+    case MSG_MINOR_WARNING:
+    case MSG_INFO:
+        console = ShowByVerbosity(type);
+        if (strict)
+            file = console;
+        break;
+    case MSG_DEBUG:
+    {
+        static const std::string consoleTrace = "DoDebugConsoleTrace";
+        console = ZynEngineOptions::TestSwitch(consoleTrace);
+        file = gSettings.verbosity == "Trace";
+        break;
+    }
+    default:
+        break;
+    }
     if (target == 2)
         console = false;
     if (target == 3)
         file = false;
     if (force && !strict)
         console = file = true;
-    bool compressed = target != 0 && force;
+    compressed = target != 0 && force;
     DropSharedTargets(console, file, compressed);
+}
 
+void ZynRoxLumen::EmitMessage(const std::string& messageIn, const std::string& detail, int type, int target,
+                              int separator, int force, int timeStamp, bool console, bool file,
+                              bool compressed)
+{
+    // The indentation as the message came, whatever the time-stamp work below logs.
+    const std::string indent = smIndent;
     const bool deltaHit = TakeDeltaHit();
     if (deltaHit && type == MSG_INFO)
         console = true;
@@ -265,17 +314,11 @@ void ZynRoxLumen::ConsoleOutput(const std::string& messageIn, const std::string&
     const std::string now = smAddTimeStamps || timeStamp || deltaHit ? TimeOfDay() : std::string();
     ZynEngineServices::UpdateTachometerFile();
     const std::string timePrefix = smAddTimeStamps ? "|" + now + "| " : "";
-    std::string message = messageIn;
     std::string fileTimeInfo;
-    if (!smAddTimeStamps)
+    if (!smAddTimeStamps && !timeStamp && deltaHit)
     {
-        if (timeStamp)
-            message = "[" + now + "] " + message;
-        else if (deltaHit)
-        {
-            fileTimeInfo = "(current time = [" + now + "]) ";
-            ZynSystemTools::TrackMemoryUsage("<During delta time dump>");
-        }
+        fileTimeInfo = "(current time = [" + now + "]) ";
+        ZynSystemTools::TrackMemoryUsage("<During delta time dump>");
     }
 
     if (separator == 2)
@@ -288,9 +331,15 @@ void ZynRoxLumen::ConsoleOutput(const std::string& messageIn, const std::string&
         ConsoleOutput("", "", type, target, 2, force, 0);
         gFlushLogFiles = flushLogFiles;
     }
+    // The texts are made only for a message that is written.
     if (console || file || compressed)
+    {
+        const std::string typePrefix = TypePrefix(type) + indent;
+        const std::string contPrefix = (detail.rfind("@@", 0) == 0 ? "" : kContinuation) + indent;
+        const std::string message = !smAddTimeStamps && timeStamp ? "[" + now + "] " + messageIn : messageIn;
         WriteMessageLines(message, detail, typePrefix, contPrefix, console, file, compressed, timePrefix,
                           fileTimeInfo);
+    }
     if (separator == 1)
         ConsoleOutput("", "", type, target, 2, force, 0);
     if (deltaHit && gState.deltaHits % 5 == 0)

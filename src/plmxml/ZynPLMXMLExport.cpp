@@ -390,16 +390,16 @@ AsmStruct* ZynPLMXMLExport::ModifyAsmStruct(AsmStruct* structure)
 
 std::string ZynPLMXMLExport::NextId()
 {
-    ++gIdCounter;
-    if (gIdCounter > MAX_IDS)
-        RaiseError("PLMXML Export: Number of allowed IDs exceeds maximum allowed number of " +
-                   std::to_string(MAX_IDS));
-    return "id" + std::to_string(gIdCounter);
+    return "id" + std::to_string(NextIdNumber());
 }
 
 uint32_t ZynPLMXMLExport::NextIdNumber()
 {
-    return static_cast<uint32_t>(std::stoul(NextId().substr(2)));
+    ++gIdCounter;
+    if (gIdCounter > MAX_IDS)
+        RaiseError("PLMXML Export: Number of allowed IDs exceeds maximum allowed number of " +
+                   std::to_string(MAX_IDS));
+    return gIdCounter;
 }
 
 void ZynPLMXMLExport::ResetIdCounterForTests(uint32_t value)

@@ -11,6 +11,7 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -82,6 +83,32 @@ std::string_view FixedText(char* buffer, size_t size, double number, int precisi
     }
     const auto result = std::to_chars(buffer, buffer + size, number, std::chars_format::fixed, precision);
     return std::string_view(buffer, result.ec == std::errc() ? static_cast<size_t>(result.ptr - buffer) : 0);
+}
+
+// The text of 0, 1 or -1 (most numbers of a rotation) in fixed notation with seven or ten decimals, made
+// once; empty for any other number or precision. A negative zero has the text of zero.
+std::string_view CommonNumberText(double number, int precision)
+{
+    static const auto texts = []
+    {
+        std::array<std::array<std::string, 3>, 2> made;
+        for (size_t set = 0; set < made.size(); ++set)
+        {
+            const std::string decimals(set == 0 ? 7 : 10, '0');
+            made[set] = {"0." + decimals, "1." + decimals, "-1." + decimals};
+        }
+        return made;
+    }();
+    if (precision != 7 && precision != 10)
+        return {};
+    const auto& set = texts[precision == 7 ? 0 : 1];
+    if (number == 0.0)
+        return set[0];
+    if (number == 1.0)
+        return set[1];
+    if (number == -1.0)
+        return set[2];
+    return {};
 }
 
 bool Suppressed(const AsmNode* node)
@@ -242,14 +269,20 @@ void ZynPLMXMLFile::StartAsmStruct(AsmStruct* structure)
 
 std::string ZynPLMXMLFile::InstanceReferences(AsmNode* node) const
 {
-    std::vector<std::string> ids;
+    std::string ids;
+    const auto add = [&](AsmLink* link)
+    {
+        if (!ids.empty())
+            ids += ' ';
+        AppendLinkId(ids, link);
+    };
     for (AsmLink* link : node->ChildLinks())
         if (!IsSuppressed(link->GetChild()) && !link->HasMarker(kReversedLink))
-            ids.push_back(LinkIdOf(link));
+            add(link);
     for (AsmLink* link : node->FatherLinks())
         if (!IsSuppressed(link->GetFather()) && link->HasMarker(kReversedLink))
-            ids.push_back(LinkIdOf(link));
-    return Join(ids);
+            add(link);
+    return ids;
 }
 
 bool ZynPLMXMLFile::IsSuppressed(const AsmNode* node) const
@@ -272,10 +305,23 @@ std::string ZynPLMXMLFile::NodeIdOf(AsmNode* node) const
 
 std::string ZynPLMXMLFile::LinkIdOf(AsmLink* link) const
 {
-    if (!mNumbering)
-        return GetLinkId(link);
-    const auto found = mNumbering->linkIds.find(link);
-    return "id" + std::to_string(found == mNumbering->linkIds.end() ? link->GetId() : found->second);
+    std::string id;
+    AppendLinkId(id, link);
+    return id;
+}
+
+void ZynPLMXMLFile::AppendLinkId(std::string& text, AsmLink* link) const
+{
+    int64_t number = link->GetId();
+    if (mNumbering)
+    {
+        const auto found = mNumbering->linkIds.find(link);
+        if (found != mNumbering->linkIds.end())
+            number = found->second;
+    }
+    char digits[24];
+    text += "id";
+    text.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
 }
 
 void ZynPLMXMLFile::WritePart(AsmNode* node)
@@ -320,7 +366,8 @@ void ZynPLMXMLFile::WriteInstance(AsmLink* link)
         WriteElement("Description", "", link->GetInstanceName(), 0);
     attributes.clear();
     AppendAttr(attributes, "id", "tr" + IdNumber(id));
-    WriteElement("Transform", attributes, FormatTransform(link, mTrafoAsFloat), 0);
+    // Numbers, signs, points and blanks: nothing to escape.
+    WritePlainElement("Transform", attributes, FormatTransform(link, mTrafoAsFloat));
     WriteEndTag("Instance");
     WriteEmptyLine();
 }
@@ -374,7 +421,9 @@ std::string ZynPLMXMLFile::FormatTransform(AsmLink* link, bool asFloat)
     char buffer[512];
     for (double number : numbers)
     {
-        std::string_view formatted = FixedText(buffer, sizeof buffer, number, precision);
+        std::string_view formatted = CommonNumberText(number, precision);
+        if (formatted.empty())
+            formatted = FixedText(buffer, sizeof buffer, number, precision);
         // A negative zero loses its sign.
         if (!formatted.empty() && formatted.front() == '-' &&
             formatted.find_first_of("123456789") == std::string_view::npos)

@@ -71,6 +71,8 @@ private:
     std::string InstanceReferences(AsmNode* node) const;
     std::string NodeIdOf(AsmNode* node) const;
     std::string LinkIdOf(AsmLink* link) const;
+    // "id" and the link's number appended.
+    void AppendLinkId(std::string& text, AsmLink* link) const;
     bool IsSuppressed(const AsmNode* node) const;
 
     // Options and test switches of the export, read once when the file is opened.
@@ -81,10 +83,14 @@ private:
         bool fileNamesAsReferenced = false;
         bool addNewProductFileName = false;
         bool omitNodeType = false;
+        // No trace of encoding conversions is asked for: a plain ASCII text needs none.
+        bool plainConversions = false;
         std::string representation;
     };
     static Settings ReadSettings();
     std::string PartFileName(const AsmNode* node) const;
+    // The text quoted and in the file's encoding, from UTF-8 (isUTF8) or ISO 8859-1, appended.
+    void AppendInFileEncoding(std::string& line, const std::string& text, bool isUTF8) const;
 
     std::string mFinalName;
     Settings mSettings;

@@ -7,6 +7,7 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
+#include <algorithm>
 
 ZynPLMXMLFile::Settings ZynPLMXMLFile::ReadSettings()
 {
@@ -23,6 +24,10 @@ ZynPLMXMLFile::Settings ZynPLMXMLFile::ReadSettings()
     settings.addNewProductFileName = ZynSystemTools::TestSwitchIsSetTo("AddNewProductFileName") != 0;
     settings.omitNodeType = ZynSystemTools::TestSwitchIsSetTo("OmitNodeTypeInPLMXML") != 0;
     settings.representation = ZynOptionList::Text("RoxLumenPLMXMLRepresentation", "JT");
+    // The conversions write DEBUG lines for a plain text only under their traces.
+    settings.plainConversions = !ZynStringTools::IsDebugOn() &&
+                                !ZynSystemTools::TestSwitchIsSetTo("ZynStringTools::ConvertToUTF8") &&
+                                !ZynSystemTools::TestSwitchIsSetTo("ZynStringTools::ConvertFromUTF8");
     return settings;
 }
 
@@ -68,31 +73,44 @@ void ZynPLMXMLFile::WriteUserData(const std::string& partId, AsmNode* node)
     WriteEndTag("UserData");
 }
 
+void ZynPLMXMLFile::AppendInFileEncoding(std::string& line, const std::string& text, bool isUTF8) const
+{
+    const bool toISO = isUTF8 && GetEncoding() == 1;
+    const bool toUTF8 = !isUTF8 && GetEncoding() == 2;
+    // Plain ASCII reads the same in both encodings.
+    if ((!toISO && !toUTF8) ||
+        (mSettings.plainConversions &&
+         std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })))
+    {
+        line += '"';
+        line += text;
+        line += '"';
+        return;
+    }
+    // The quotes go through the conversion with the text, as one string.
+    line += toISO ? ZynStringTools::ConvertFromUTF8(Quote(text)) : ZynStringTools::ConvertToUTF8(Quote(text));
+}
+
 void ZynPLMXMLFile::WriteUserValue(const std::string& title, const std::string& value, bool isUTF8,
                                    const std::string& type, const std::string& prefix,
                                    const std::string& suffix)
 {
-    std::string titleText = prefix + Escaped(title, 0) + suffix;
+    std::string titleText;
+    titleText.reserve(prefix.size() + title.size() + suffix.size() + 2);
+    titleText += prefix;
+    AppendEscaped(titleText, title, 0);
+    titleText += suffix;
     if (mSettings.colons)
         titleText += "::";
-    std::string quotedTitle = Quote(titleText);
-    std::string quotedValue = Quote(Escaped(value, 0));
-    if (isUTF8 && GetEncoding() == 1)
-    {
-        quotedTitle = ZynStringTools::ConvertFromUTF8(quotedTitle);
-        quotedValue = ZynStringTools::ConvertFromUTF8(quotedValue);
-    }
-    else if (!isUTF8 && GetEncoding() == 2)
-    {
-        quotedTitle = ZynStringTools::ConvertToUTF8(quotedTitle);
-        quotedValue = ZynStringTools::ConvertToUTF8(quotedValue);
-    }
+    // Both texts are escaped before either is converted: the traces keep their order.
+    std::string escapedValue;
+    AppendEscaped(escapedValue, value, 0);
     // A fixed tag and no content: the line needs no escaping beyond the attributes'.
     std::string& line = NewLine();
     line += "<UserValue title=";
-    line += quotedTitle;
+    AppendInFileEncoding(line, titleText, isUTF8);
     line += " value=";
-    line += quotedValue;
+    AppendInFileEncoding(line, escapedValue, isUTF8);
     if (!type.empty() && type != ZynMetaAttribute::TypeAsPLMXMLSchemaType(ZYN_VALUE_TYPE_STRING))
     {
         line += " type=\"";
@@ -145,7 +163,13 @@ void ZynPLMXMLFile::WriteRepresentation(const std::string& partId, AsmNode* node
         location += '.';
         location += ZynStringTools::ToLower(option);
     }
-    WriteStartTag("Representation", "id=" + Quote("rep" + IdNumber(partId)) + " format=" + Quote(format) +
-                                        " location=" + Quote(location));
+    std::string attributes = "id=\"rep";
+    attributes += IdNumber(partId);
+    attributes += "\" format=\"";
+    attributes += format;
+    attributes += "\" location=\"";
+    attributes += location;
+    attributes += '"';
+    WriteStartTag("Representation", attributes);
     WriteEndTag("Representation");
 }

@@ -11,7 +11,7 @@
 #include "ZynXPDMFile.h"
 
 int ZynXPDMImport::smIndent = 0;
-std::set<const ZynXMLEntity*> ZynXPDMImport::smProductsRead;
+std::unordered_set<const ZynXMLEntity*> ZynXPDMImport::smProductsRead;
 int ZynXPDMImport::smDummyPartNumberCounter = 0;
 int ZynXPDMImport::smDummyPartFileCounter = 0;
 
@@ -173,7 +173,7 @@ void ZynXPDMImport::InternalError(const std::string& operation, int line, const 
 }
 
 void ZynXPDMImport::Collect(EntityList& list, const std::string& path,
-                            std::map<std::string, ZynXMLEntity*>* index)
+                            std::unordered_map<std::string, ZynXMLEntity*>* index)
 {
     if (list.collected)
         return;

@@ -1,8 +1,11 @@
 #pragma once
+#include "ZynRoxLumen.h"
 #include "ZynSpecImport.h"
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class AsmLink;
@@ -33,7 +36,7 @@ public:
         std::vector<ZynXMLEntity*> entities;
         int collected = 0;
         // The entities by the text of one key field (Owned, or id), document order kept per key; filled once.
-        std::map<std::string, std::vector<ZynXMLEntity*>> byKey;
+        std::unordered_map<std::string, std::vector<ZynXMLEntity*>> byKey;
         int keyed = 0;
     };
 
@@ -73,6 +76,8 @@ public:
                              const std::string& productIdentifier);
     AsmLink* CreateLink(AsmNode* father, AsmNode* child);
     void CreateDirectLinks();
+    // The direct links from the product to one geometry node whose id begins with the product's.
+    void CreateDirectLinks(AsmNode* product, AsmNode* geometry);
     // The instance names recorded for the file (name to "1"), each handed out once.
     std::map<std::string, std::string> TakeInstanceNames(const std::string& fileName);
     void AddMetaAttributes(AsmNode* node, ZynXMLEntity* product);
@@ -113,6 +118,14 @@ public:
     static int GetIndent() { return smIndent; }
     // A DEBUG line that begins with as many blanks as the trace indentation holds.
     static void IndentedDebug(const std::string& text);
+    // The same line with its text made only when the line is shown; a skipped line still counts.
+    template <class MakeText> static void LazyIndentedDebug(MakeText&& makeText)
+    {
+        if (gRoxLumen.ShowsDebugMessage())
+            IndentedDebug(makeText());
+        else
+            gRoxLumen.SkipDebugMessage();
+    }
     // Ends the run with "Internal error in <operation>, line <line> of file >ZynXPDMImport< --- <detail>".
     static void InternalError(const std::string& operation, int line, const std::string& detail);
     // The elements at the path (letter case ignored), collected on first use.
@@ -138,12 +151,14 @@ public:
     }
 
 protected:
+    void IndexInstanceNames();
     // Fills the list and, where given, the index by id, once.
-    void Collect(EntityList& list, const std::string& path, std::map<std::string, ZynXMLEntity*>* index);
+    void Collect(EntityList& list, const std::string& path,
+                 std::unordered_map<std::string, ZynXMLEntity*>* index);
 
     int mProductType = PRODUCT_STANDARD;
-    std::map<std::string, ZynXMLEntity*> mFileIndex;
-    std::map<std::string, ZynXMLEntity*> mProductIndex;
+    std::unordered_map<std::string, ZynXMLEntity*> mFileIndex;
+    std::unordered_map<std::string, ZynXMLEntity*> mProductIndex;
     EntityList mFiles;
     EntityList mProducts;
     EntityList mProductInsts;
@@ -154,9 +169,12 @@ protected:
     int mDocumentEncoding = 1;
     std::string mCurrentInstanceName = UNSET;
     std::map<std::string, std::string> mInstanceNames;
+    // The recorded instance names by file while the direct links are made; empty otherwise.
+    std::unordered_map<std::string, std::vector<std::map<std::string, std::string>::iterator>>
+        mInstanceNamesByFile;
 
     static int smIndent;
-    static std::set<const ZynXMLEntity*> smProductsRead;
+    static std::unordered_set<const ZynXMLEntity*> smProductsRead;
     static int smDummyPartNumberCounter;
     static int smDummyPartFileCounter;
 };

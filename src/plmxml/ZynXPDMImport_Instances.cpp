@@ -69,6 +69,8 @@ std::vector<double> NumberItems(std::string text)
 {
     std::replace(text.begin(), text.end(), ',', '.');
     std::vector<double> numbers;
+    // A placement has nine or three numbers.
+    numbers.reserve(9);
     const std::string_view items(text);
     size_t at = 0;
     while (true)
@@ -93,11 +95,11 @@ void Refuse(const ZynXMLEntity* instance, int line, const std::string& detail)
 
 // The child element of that name, or none after refusing the instance with the field's path.
 const ZynXMLEntity* RequiredChild(const ZynXMLEntity* instance, const ZynXMLEntity* parent,
-                                  const std::string& name, const std::string& fieldPath, int line)
+                                  const std::string& name, const char* fieldPath, int line)
 {
     const ZynXMLEntity* child = parent->GetChild(name);
     if (!child)
-        Refuse(instance, line, "<" + fieldPath + "> : not present");
+        Refuse(instance, line, std::string("<") + fieldPath + "> : not present");
     return child;
 }
 
@@ -113,7 +115,7 @@ void MarkSkipProperties(const ZynXMLEntity* instance, AsmLink* link)
 {
     for (const ZynXMLEntity* child : instance->GetChildren())
     {
-        if (child->GetName() != "Property")
+        if (child->GetNameRef() != "Property")
             continue;
         if (!child->HasAttr("name"))
         {
@@ -139,12 +141,14 @@ void ZynXPDMImport::ReadProductInsts(const std::string& ownerId)
 void ZynXPDMImport::ReadProductInst(ZynXMLEntity* instance)
 {
     RaiseIndent();
-    if (!instance || instance->GetName() != "ProductInst")
+    if (!instance || instance->GetNameRef() != "ProductInst")
     {
         InternalError(kOperation, __LINE__, "No <ProductInst> entity");
         return;
     }
-    IndentedDebug("Processing <ProductInst> >" + GetIdAttr(instance) + "<");
+    // Read outside the trace text: a missing id is reported whether or not the line is shown.
+    const std::string instanceId = GetIdAttr(instance);
+    LazyIndentedDebug([&] { return "Processing <ProductInst> >" + instanceId + "<"; });
     const std::string owned = instance->GetChildValue("Owned", 0);
     const std::string instancing = instance->GetChildValue("Instancing", 0);
     ReadProduct(instancing);
@@ -163,31 +167,34 @@ void ZynXPDMImport::ReadProductInst(ZynXMLEntity* instance)
     const ZynXMLEntity* id = RequiredChild(instance, instance, "ID", "ProductInst.ID", __LINE__);
     if (!id)
         return;
-    const std::string instanceName = id->GetAttrVal(ZynXMLEntity::CDATA, 0);
+    const std::string instanceName = id->GetAttrVal(ZynXMLEntity::CDataName(), 0);
     link->SetInstanceName(instanceName);
     link->SetExtInstanceName(instanceName);
 
-    const std::string placement = "ProductInst.RelativeTransformation3D";
+    // The field paths are texts of the refusals only: no copy is made for an instance that is read.
+    static const char* const placement = "ProductInst.RelativeTransformation3D";
     const ZynXMLEntity* relative =
         RequiredChild(instance, instance, "RelativeTransformation3D", placement, __LINE__);
     if (!relative)
         return;
-    const ZynXMLEntity* rotationElement =
-        RequiredChild(instance, relative, "Rotation3D", placement + ".Rotation3D", __LINE__);
+    const ZynXMLEntity* rotationElement = RequiredChild(
+        instance, relative, "Rotation3D", "ProductInst.RelativeTransformation3D.Rotation3D", __LINE__);
     if (!rotationElement)
         return;
-    const ZynXMLEntity* translationElement =
-        RequiredChild(instance, relative, "Translation3D", placement + ".Translation3D", __LINE__);
+    const ZynXMLEntity* translationElement = RequiredChild(
+        instance, relative, "Translation3D", "ProductInst.RelativeTransformation3D.Translation3D", __LINE__);
     if (!translationElement)
         return;
     const std::vector<double> rotationItems =
-        NumberItems(rotationElement->GetAttrVal(ZynXMLEntity::CDATA, 0));
+        NumberItems(rotationElement->GetAttrVal(ZynXMLEntity::CDataName(), 0));
     const std::vector<double> translationItems =
-        NumberItems(translationElement->GetAttrVal(ZynXMLEntity::CDATA, 0));
+        NumberItems(translationElement->GetAttrVal(ZynXMLEntity::CDataName(), 0));
     if (rotationItems.size() != 9)
-        return Refuse(instance, __LINE__, "<" + placement + ".Rotation3D> : not of expected size 9");
+        return Refuse(instance, __LINE__,
+                      std::string("<") + placement + ".Rotation3D> : not of expected size 9");
     if (translationItems.size() != 3)
-        return Refuse(instance, __LINE__, "<" + placement + ".Translation3D> : not of expected size 3");
+        return Refuse(instance, __LINE__,
+                      std::string("<") + placement + ".Translation3D> : not of expected size 3");
 
     double rotation[3][3];
     double translation[3];

@@ -8,6 +8,7 @@
 #include "ZynStringTools.h"
 #include "ZynXMLEntity.h"
 #include "ZynXPDMImport.h"
+#include <algorithm>
 
 namespace
 {
@@ -51,8 +52,11 @@ AsmNode* ZynXPDMImport::GetOrCreateNode(const std::string& fileName, const std::
         mInstanceNames[mCurrentInstanceName] = fileName;
     if (AsmNode* existing = main.GetNodeById(nodeId))
     {
-        IndentedDebug("Node for >" + nodeId + "< already exists, do not recreate. fileName = >" + fileName +
-                      "<");
+        LazyIndentedDebug(
+            [&] {
+                return "Node for >" + nodeId + "< already exists, do not recreate. fileName = >" + fileName +
+                       "<";
+            });
         return existing;
     }
     std::string effectiveName = fileName;
@@ -67,8 +71,12 @@ AsmNode* ZynXPDMImport::GetOrCreateNode(const std::string& fileName, const std::
             "Using effective file name >" + effectiveName + "< instead (but keeping the product identifier)",
             ZynRoxLumen::MSG_WARNING);
     }
-    IndentedDebug("Creating a node for >" + effectiveName + "<, refId = " + refId +
-                  (nodeId != refId ? ", nodeId " + nodeId : ""));
+    LazyIndentedDebug(
+        [&]
+        {
+            return "Creating a node for >" + effectiveName + "<, refId = " + refId +
+                   (nodeId != refId ? ", nodeId " + nodeId : "");
+        });
     auto* node = new AsmNode(effectiveName);
     node->SetId(nodeId);
     node->SetProductIdentifier(productIdentifier);
@@ -81,57 +89,100 @@ AsmNode* ZynXPDMImport::GetOrCreateNode(const std::string& fileName, const std::
 
 AsmLink* ZynXPDMImport::CreateLink(AsmNode* father, AsmNode* child)
 {
-    IndentedDebug("Creating a link between father >" + father->GetExternalName() + "< and child >" +
-                  child->GetExternalName() + "<");
+    LazyIndentedDebug(
+        [&]
+        {
+            return "Creating a link between father >" + father->GetExternalName() + "< and child >" +
+                   child->GetExternalName() + "<";
+        });
     return new AsmLink(father, child, 1);
 }
 
 void ZynXPDMImport::CreateDirectLinks()
 {
     const std::vector<AsmNode*>& nodes = AsmStruct::GetMainStruct()->GetNodes();
+    // The geometry nodes by id, with their place in the node list: a product finds the nodes whose id begins
+    // with its own in one range of the index instead of a walk over all nodes.
+    std::multimap<std::string, size_t> geometryById;
+    for (size_t index = 0; index < nodes.size(); ++index)
+        if (!AsmStructUtils::NodeIsA(nodes[index], ASMNODE_TYPE_CATPRODUCT))
+            geometryById.emplace(nodes[index]->GetId(), index);
+    IndexInstanceNames();
     // Links add no nodes, so the list stays as it is while they are made.
     for (AsmNode* product : nodes)
     {
         if (!AsmStructUtils::NodeIsA(product, ASMNODE_TYPE_CATPRODUCT))
             continue;
         const std::string prefix = product->GetId() + "___";
-        for (AsmNode* geometry : nodes)
-        {
-            if (AsmStructUtils::NodeIsA(geometry, ASMNODE_TYPE_CATPRODUCT) ||
-                !ZynStringTools::StartsWith(geometry->GetId(), prefix) || geometry->GetNumFatherLinks() != 0)
-                continue;
-            const std::map<std::string, std::string> names = TakeInstanceNames(geometry->GetExternalName());
-            if (names.empty())
-            {
-                LinkInfo("Rep3DAggr", product, geometry);
-                (new AsmLink(product, geometry, 1))
-                    ->SetMarker("ASM_LINK_IGNORE_CONTENTS", "ZynXPDMImport::CreateDirectLinks");
-                continue;
-            }
-            for (const auto& entry : names)
-            {
-                LinkInfo("Rep3DInst", product, geometry);
-                auto* link = new AsmLink(product, geometry, 1);
-                link->SetMarker("ASM_LINK_IGNORE_CONTENTS", "ZynXPDMImport::CreateDirectLinks");
-                gRoxLumen.InfoMessage("Setting link instance name >" + entry.first + "<");
-                link->SetExtInstanceName(entry.first);
-            }
-        }
+        std::vector<size_t> matches;
+        for (auto it = geometryById.lower_bound(prefix);
+             it != geometryById.end() && ZynStringTools::StartsWith(it->first, prefix); ++it)
+            matches.push_back(it->second);
+        // In node-list order, as the links were always made.
+        std::sort(matches.begin(), matches.end());
+        for (size_t index : matches)
+            CreateDirectLinks(product, nodes[index]);
     }
+    mInstanceNamesByFile.clear();
+}
+
+void ZynXPDMImport::CreateDirectLinks(AsmNode* product, AsmNode* geometry)
+{
+    // A geometry node linked already, by its product structure or an earlier product, stays as it is.
+    if (geometry->GetNumFatherLinks() != 0)
+        return;
+    const std::map<std::string, std::string> names = TakeInstanceNames(geometry->GetExternalName());
+    if (names.empty())
+    {
+        LinkInfo("Rep3DAggr", product, geometry);
+        (new AsmLink(product, geometry, 1))
+            ->SetMarker("ASM_LINK_IGNORE_CONTENTS", "ZynXPDMImport::CreateDirectLinks");
+        return;
+    }
+    for (const auto& entry : names)
+    {
+        LinkInfo("Rep3DInst", product, geometry);
+        auto* link = new AsmLink(product, geometry, 1);
+        link->SetMarker("ASM_LINK_IGNORE_CONTENTS", "ZynXPDMImport::CreateDirectLinks");
+        gRoxLumen.InfoMessage("Setting link instance name >" + entry.first + "<");
+        link->SetExtInstanceName(entry.first);
+    }
+}
+
+void ZynXPDMImport::IndexInstanceNames()
+{
+    mInstanceNamesByFile.clear();
+    for (auto it = mInstanceNames.begin(); it != mInstanceNames.end(); ++it)
+        mInstanceNamesByFile[it->second].push_back(it);
 }
 
 std::map<std::string, std::string> ZynXPDMImport::TakeInstanceNames(const std::string& fileName)
 {
     std::map<std::string, std::string> names;
-    for (auto& [instanceName, recordedFile] : mInstanceNames)
+    const auto take = [&](std::map<std::string, std::string>::iterator entry)
     {
-        if (recordedFile != fileName)
-            continue;
-        gRoxLumen.DebugMessage("", "Use instance name >" + instanceName +
-                                       "< for Rep3DInst-AsmLink pointing to >" + fileName + "<");
-        recordedFile = UNSET;
+        const std::string& instanceName = entry->first;
+        gRoxLumen.LazyDebugMessage("",
+                                   [&] {
+                                       return "Use instance name >" + instanceName +
+                                              "< for Rep3DInst-AsmLink pointing to >" + fileName + "<";
+                                   });
+        entry->second = UNSET;
         names[instanceName] = "1";
+    };
+    if (mInstanceNamesByFile.empty())
+    {
+        for (auto it = mInstanceNames.begin(); it != mInstanceNames.end(); ++it)
+            if (it->second == fileName)
+                take(it);
+        return names;
     }
+    // The index holds the names in name order; a name taken before no longer records the file.
+    const auto found = mInstanceNamesByFile.find(fileName);
+    if (found != mInstanceNamesByFile.end())
+        for (auto it : found->second)
+            if (it->second == fileName)
+                take(it);
     return names;
 }
 
@@ -152,7 +203,7 @@ void ZynXPDMImport::AddMetaAttributes(AsmNode* node, ZynXMLEntity* product)
         std::string name;
         std::string value;
         int origin = 1;
-        if (child->GetName() == "Property")
+        if (child->GetNameRef() == "Property")
         {
             if (!child->HasAttr("name"))
             {

@@ -62,7 +62,7 @@ void ZynXPDMImport::ReadProductStructure()
         rootCount = rootIds.size();
         for (const std::string& id : rootIds)
         {
-            IndentedDebug("Processing rootRefId >" + id + "<");
+            LazyIndentedDebug([&] { return "Processing rootRefId >" + id + "<"; });
             ReadProduct(id);
         }
     }
@@ -93,7 +93,7 @@ void ZynXPDMImport::ReadProduct(ZynXMLEntity* product)
 {
     const char* const operation = "ZynXPDMImport::ReadProduct";
     RaiseIndent();
-    if (!product || product->GetName() != "Product")
+    if (!product || product->GetNameRef() != "Product")
     {
         InternalError(operation, __LINE__, std::string("No ") + kProduct + " entity");
         LowerIndent();
@@ -125,7 +125,8 @@ void ZynXPDMImport::ReadProduct(ZynXMLEntity* product)
     }
     if (smProductsRead.count(product))
     {
-        IndentedDebug(std::string("Already processed ") + kProduct + " >" + id + "< >" + ID + "<");
+        LazyIndentedDebug(
+            [&] { return std::string("Already processed ") + kProduct + " >" + id + "< >" + ID + "<"; });
         LowerIndent();
         return;
     }
@@ -137,8 +138,12 @@ void ZynXPDMImport::ReadProduct(ZynXMLEntity* product)
     SetProductType(productType);
 
     ZynXMLEntity* fileRef = product->GetChild("FileRef");
-    IndentedDebug(std::string(kProduct) + " " + id + " does " + (fileRef ? "" : "not") +
-                  " have a <File> entity attached");
+    LazyIndentedDebug(
+        [&]
+        {
+            return std::string(kProduct) + " " + id + " does " + (fileRef ? "" : "not") +
+                   " have a <File> entity attached";
+        });
     AsmNode* fileNode = nullptr;
     if (fileRef)
     {
@@ -157,22 +162,34 @@ void ZynXPDMImport::ReadProduct(ZynXMLEntity* product)
 
     int dummyCreated = 0;
     const std::vector<AsmNode*> aggregates = ReadRep3DAggr(id, ID, &dummyCreated);
-    IndentedDebug(std::string(kProduct) + " " + id + " does have " + std::to_string(aggregates.size()) +
-                  " <Rep3DAggr> " + (aggregates.size() == 1 ? "entity" : "entities") + " attached");
+    LazyIndentedDebug(
+        [&]
+        {
+            return std::string(kProduct) + " " + id + " does have " + std::to_string(aggregates.size()) +
+                   " <Rep3DAggr> " + (aggregates.size() == 1 ? "entity" : "entities") + " attached";
+        });
     for (AsmNode* aggregate : aggregates)
         AddMetaAttributes(aggregate, product);
     if (dummyCreated)
     {
-        IndentedDebug(
-            std::string(kProduct) + " " + id +
-            " does have a <Rep3DAggr> entity attached, but this does not have a <FileRef>. Ignore this node");
+        LazyIndentedDebug(
+            [&]
+            {
+                return std::string(kProduct) + " " + id +
+                       " does have a <Rep3DAggr> entity attached, but this does not have a <FileRef>. Ignore "
+                       "this node";
+            });
         LowerIndent();
         return;
     }
 
     AsmNode* instanceNode = ReadRep3DInst(id, ID);
-    IndentedDebug(std::string(kProduct) + " " + id + " does" + (instanceNode ? " " : " not ") +
-                  "have a <Rep3DInst> entity attached");
+    LazyIndentedDebug(
+        [&]
+        {
+            return std::string(kProduct) + " " + id + " does" + (instanceNode ? " " : " not ") +
+                   "have a <Rep3DInst> entity attached";
+        });
     AddMetaAttributes(instanceNode, product);
 
     AsmNode* geometryNode = instanceNode ? instanceNode : (aggregates.empty() ? nullptr : aggregates.front());
@@ -183,12 +200,20 @@ void ZynXPDMImport::ReadProduct(ZynXMLEntity* product)
     if (withoutAnything || standardOverPart)
     {
         if (withoutAnything)
-            IndentedDebug(std::string(kProduct) + " " + id +
-                          " without <File>,<Rep3DAggr>,<Rep3DInst> - creating a CATProduct node");
+            LazyIndentedDebug(
+                [&]
+                {
+                    return std::string(kProduct) + " " + id +
+                           " without <File>,<Rep3DAggr>,<Rep3DInst> - creating a CATProduct node";
+                });
         else
-            IndentedDebug(std::string(kProduct) + " " + id +
-                          " without <File> - creating a CATProduct node for productType " +
-                          ProductTypeName(productType));
+            LazyIndentedDebug(
+                [&]
+                {
+                    return std::string(kProduct) + " " + id +
+                           " without <File> - creating a CATProduct node for productType " +
+                           ProductTypeName(productType);
+                });
         AsmNode* node = GetOrCreateNode(GetNewProductFileName(ID, product), id, ID);
         AddMetaAttributes(node, product);
         if (!node)

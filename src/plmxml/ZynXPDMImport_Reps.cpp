@@ -71,7 +71,7 @@ std::vector<AsmNode*> ZynXPDMImport::ReadRep3DAggr(const std::string& ownerId,
             nodes.push_back(node);
     }
     if (!matched)
-        IndentedDebug("Did not find a <Rep3DAggr> with <Owned> = " + ownerId);
+        LazyIndentedDebug([&] { return "Did not find a <Rep3DAggr> with <Owned> = " + ownerId; });
     return nodes;
 }
 
@@ -80,14 +80,14 @@ AsmNode* ZynXPDMImport::ReadRep3DAggr(ZynXMLEntity* aggregate, const std::string
 {
     const char* operation = "ZynXPDMImport::ReadRep3DAggr";
     RaiseIndent();
-    if (!aggregate || aggregate->GetName() != "Rep3DAggr")
+    if (!aggregate || aggregate->GetNameRef() != "Rep3DAggr")
     {
         InternalError(operation, __LINE__, "No <Rep3DAggr> entity");
         return nullptr;
     }
     const std::string id = GetIdAttr(aggregate);
     const std::string identifier = GetIDChild(aggregate);
-    IndentedDebug("Processing <Rep3DAggr> >" + id + "<");
+    LazyIndentedDebug([&] { return "Processing <Rep3DAggr> >" + id + "<"; });
     const bool tolerant = ZynOptionList::Bool("RoxLumenIgnoreMissingRep3DFile");
     const std::string fileRef = aggregate->GetChildValue("FileRef", tolerant ? 1 : 0);
     const std::string owned = aggregate->GetChildValue("Owned", 0);
@@ -126,19 +126,20 @@ AsmNode* ZynXPDMImport::ReadRep3DInst(const std::string& ownerId, const std::str
         node = ReadRep3DInst(instance, productIdentifier);
     }
     if (!matched)
-        IndentedDebug("Did not find a <Rep3DInst> with <Owned> = " + ownerId);
+        LazyIndentedDebug([&] { return "Did not find a <Rep3DInst> with <Owned> = " + ownerId; });
     return node;
 }
 
 AsmNode* ZynXPDMImport::ReadRep3DInst(ZynXMLEntity* instance, const std::string& productIdentifier)
 {
     RaiseIndent();
-    if (!instance || instance->GetName() != "Rep3DInst")
+    if (!instance || instance->GetNameRef() != "Rep3DInst")
     {
         InternalError("ZynXPDMImport::ReadRep3DInst", __LINE__, "No <Rep3DInst> entity");
         return nullptr;
     }
-    IndentedDebug("Processing <Rep3DInst> >" + GetIdAttr(instance) + "<");
+    const std::string id = GetIdAttr(instance);
+    LazyIndentedDebug([&] { return "Processing <Rep3DInst> >" + id + "<"; });
     const std::string instancing = instance->GetChildValue("Instancing", 0);
     const std::string owned = instance->GetChildValue("Owned", 0);
     const std::string instanceName = GetIDChild(instance);
@@ -169,7 +170,7 @@ AsmNode* ZynXPDMImport::ReadRep3D(const std::string& rep3DId, const std::string&
             SetGeometryProductIdentifier(node, "Rep3D", GetIDChild(rep3D));
     }
     if (!matched)
-        IndentedDebug("Did not find a <Rep3D> with <Owned> = " + ownerId);
+        LazyIndentedDebug([&] { return "Did not find a <Rep3D> with <Owned> = " + ownerId; });
     return node;
 }
 
@@ -177,12 +178,13 @@ AsmNode* ZynXPDMImport::ReadRep3D(ZynXMLEntity* rep3D, const std::string& ownerI
                                   const std::string& productIdentifier)
 {
     RaiseIndent();
-    if (!rep3D || rep3D->GetName() != "Rep3D")
+    if (!rep3D || rep3D->GetNameRef() != "Rep3D")
     {
         InternalError("ZynXPDMImport::ReadRep3D", __LINE__, "No <Rep3D> entity");
         return nullptr;
     }
-    IndentedDebug("Processing <Rep3D> >" + GetIdAttr(rep3D) + "<");
+    const std::string id = GetIdAttr(rep3D);
+    LazyIndentedDebug([&] { return "Processing <Rep3D> >" + id + "<"; });
     // An empty FileRef is looked up like any other id, whatever the tolerance for missing files says.
     AsmNode* node = ReadFileEntity(rep3D->GetChildValue("FileRef", 0), ownerId, productIdentifier);
     LowerIndent();

@@ -40,12 +40,13 @@ AsmNode* ZynXPDMImport::ReadFileEntity(ZynXMLEntity* file, const std::string& re
                                        const std::string& productIdentifier)
 {
     RaiseIndent();
-    if (!file || file->GetName() != "File")
+    if (!file || file->GetNameRef() != "File")
     {
         InternalError("ZynXPDMImport::ReadFileEntity", __LINE__, "No <File> entity");
         return nullptr;
     }
-    IndentedDebug("Processing <File> >" + GetIdAttr(file) + "<");
+    const std::string id = GetIdAttr(file);
+    LazyIndentedDebug([&] { return "Processing <File> >" + id + "<"; });
     AsmNode* node = GetOrCreateNode(file->GetChildValue("Name", 0), refId, productIdentifier);
     LowerIndent();
     return node;

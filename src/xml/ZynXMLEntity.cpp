@@ -37,6 +37,12 @@ bool NameBefore(const ZynXMLEntity::Attr& attribute, const std::string& name)
 
 ZynXMLEntity::ZynXMLEntity(const std::string& name) : mName(Shared(name)) {}
 
+const std::string& ZynXMLEntity::CDataName()
+{
+    static const std::string name(CDATA);
+    return name;
+}
+
 ZynXMLEntity::ZynXMLEntity(const std::string& name, ZynXMLArena* arena)
     : mName(Shared(name)), mAttributes(AttrVector::allocator_type(arena)),
       mChildren(ChildVector::allocator_type(arena))
@@ -85,8 +91,12 @@ std::string ZynXMLEntity::GetAttrVal(const std::string& name, int quiet) const
         return attribute->value;
     if (quiet)
         return "";
-    gRoxLumen.DebugMessage("ZynXMLEntity::GetAttrVal", "[DBGWARNING] Try to access non-existing attribute >" +
-                                                           name + "< within xml entity " + GetPrefixedId());
+    gRoxLumen.LazyDebugMessage("ZynXMLEntity::GetAttrVal",
+                               [&]
+                               {
+                                   return "[DBGWARNING] Try to access non-existing attribute >" + name +
+                                          "< within xml entity " + GetPrefixedId();
+                               });
     return std::string("<").append(ZynProcessorInfo::GetInstance().GetProgramName()) + ": unknown attrval" +
            " for attr [" + name + "] within xml entity " + GetPrefixedId() + ">";
 }
@@ -109,6 +119,22 @@ void ZynXMLEntity::SetAttr(const std::string& name, const std::string& value)
     gRoxLumen.Message("Resetting attribute >" + name + "< on xml entity >" + *mName + "<", "",
                       ZynRoxLumen::MSG_WARNING);
     it->value = value;
+}
+
+void ZynXMLEntity::SetCharacterData(std::string text)
+{
+    // The shared name is looked up once, not for every element.
+    static const std::string* const name = Shared(CDATA);
+    mAttributeMap.reset();
+    auto it = std::lower_bound(mAttributes.begin(), mAttributes.end(), *name, NameBefore);
+    if (it == mAttributes.end() || *it->name != *name)
+    {
+        mAttributes.insert(it, Attr{name, std::move(text)});
+        return;
+    }
+    gRoxLumen.Message("Resetting attribute >" + *name + "< on xml entity >" + *mName + "<", "",
+                      ZynRoxLumen::MSG_WARNING);
+    it->value = std::move(text);
 }
 
 void ZynXMLEntity::SetAttr(const std::string& name, int value)
@@ -150,14 +176,14 @@ ZynXMLEntity* ZynXMLEntity::GetChild(const std::string& name) const
 std::string ZynXMLEntity::GetChildValue(const std::string& name, int quiet) const
 {
     if (const ZynXMLEntity* child = GetChild(name))
-        return child->GetAttrValOrEmpty(CDATA);
-    const std::string text = "<" + *mName + "> has no <" + name + "> child";
+        return child->GetAttrValOrEmpty(CDataName());
+    const auto text = [&] { return "<" + *mName + "> has no <" + name + "> child"; };
     if (quiet)
-        gRoxLumen.DebugMessage("", text);
+        gRoxLumen.LazyDebugMessage("", text);
     else
     {
         Dump(0, 1);
-        gRoxLumen.SevereWarning(text);
+        gRoxLumen.SevereWarning(text());
     }
     return "";
 }

@@ -17,6 +17,8 @@ class ZynXMLEntity : public ZynComparable
 {
 public:
     static constexpr const char* CDATA = "ZynInternalValueCData";
+    // CDATA as a string made once, for look-ups that run per element.
+    static const std::string& CDataName();
 
     explicit ZynXMLEntity(const std::string& name);
     // An entity whose attribute and children lists live on the arena (a store's own entities).
@@ -62,6 +64,8 @@ public:
     void SetAttr(const std::string& name, const std::string& value);
     void SetAttr(const std::string& name, int value);
     void SetAttr(const std::string& name, double value);
+    // The character data (attribute CDATA), set as SetAttr sets it; the readers hand over every element's.
+    void SetCharacterData(std::string text);
 
     // Appends the child; its father is not set.
     void AddChild(ZynXMLEntity* child) { mChildren.push_back(child); }

@@ -192,6 +192,21 @@ void ZynXMLFile::WriteElement(const std::string& tag, const std::string& attribu
     WriteEndTag(tag);
 }
 
+void ZynXMLFile::WritePlainElement(const std::string& tag, const std::string& attributes,
+                                   const std::string& value)
+{
+    if (!mPlainEscapes)
+    {
+        WriteElement(tag, attributes, value, 0);
+        return;
+    }
+    std::string& line = NewLine();
+    AppendStartTag(line, tag, attributes);
+    line += value;
+    AppendEndTag(line, tag);
+    PutLine(line);
+}
+
 void ZynXMLFile::WriteLine(const std::string& text)
 {
     std::string& line = NewLine();

@@ -54,6 +54,11 @@ protected:
     // once when it was opened.
     std::string Escaped(const std::string& text, int withLineFeeds) const;
     void AppendEscaped(std::string& line, const std::string& text, int withLineFeeds) const;
+    // As WriteElement on one line, for a value the caller knows holds no character to escape (digits,
+    // signs, points, blanks): it is not searched again, unless every escape is traced.
+    void WritePlainElement(const std::string& tag, const std::string& attributes, const std::string& value);
+    // True when a text without special characters is written as it is, no escape trace asked for.
+    bool HasPlainEscapes() const { return mPlainEscapes; }
 
     FILE* mFile = nullptr;
 

@@ -41,12 +41,6 @@ std::string WithoutLineFeedsAndOuterBlanks(const std::string& text)
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-const std::string& CDataName()
-{
-    static const std::string name(ZynXMLEntity::CDATA);
-    return name;
-}
-
 void PXG_TraceAttrs(const char** attributes)
 {
     for (int i = 0; attributes && attributes[i]; ++i)
@@ -104,7 +98,8 @@ void XMLCALL PXG_EndElementHandler(void* userData, const XML_Char* name)
     ZynXMLEntity* current = reader->GetCurrentEntity();
     if (current && !text.empty())
     {
-        current->SetAttr(CDataName(), text);
+        // The text is still needed for the trace.
+        current->SetCharacterData(gTrace ? text : std::move(text));
         if (gTrace)
         {
             Deeper();

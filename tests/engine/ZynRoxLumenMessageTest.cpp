@@ -1,4 +1,7 @@
 #include "EngineTestSupport.h"
+#include "ZYNNXSysUtils.h"
+#include "ZynStringTools.h"
+#include <gmock/gmock.h>
 
 using MessageOutput = EngineTest;
 
@@ -145,4 +148,85 @@ TEST_F(MessageOutput, SevereWarningsAndErrorsFlushTheLogFile)
     EXPECT_LT(first, severe);
     EXPECT_LT(severe, second);
     EXPECT_LT(second, error);
+}
+
+namespace
+{
+int LinesCounted()
+{
+    return ZYNNXSysUtils_GetConsoleWarningCount();
+}
+} // namespace
+
+// A DEBUG message asked for first and skipped when it is not shown counts its line like the full message,
+// and one that is shown writes the same lines; the text is made only for a shown message.
+TEST_F(MessageOutput, SkippedDebugMessagesCountTheirLineAndShownOnesWriteTheSameText)
+{
+    struct Case
+    {
+        const char* verbosity;
+        const char* switches;
+        int target;
+        int force;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"Warning", "", 1, 0, false},
+        {"Trace", "", 1, 0, true},
+        {"Trace", "", 3, 0, false}, // the file is left out, the console needs its switch
+        {"Info", "DoDebugConsoleTrace", 1, 0, true},
+        {"Info", "DoDebugConsoleTrace", 2, 0, false},
+        {"Error", "", 1, 1, true},
+        {"Trace", "DumpConsoleWarningCount", 1, 0, true}, // the line number in the file prefix
+    };
+    for (const Case& c : cases)
+    {
+        SetOption("RoxLumenVerbosity", c.verbosity);
+        SetTestSwitches(c.switches);
+        std::string written[2];
+        int counted[2];
+        for (int lazy = 0; lazy < 2; ++lazy)
+        {
+            ZynRoxLumen::ResetOutputSettings();
+            console.str("");
+            file.str("");
+            const int before = LinesCounted();
+            if (!lazy)
+                gRoxLumen.DebugMessage("Mod", "text", "", ZynRoxLumen::MSG_DEBUG, c.target, 0, c.force);
+            else if (gRoxLumen.ShowsDebugMessage(c.target, c.force))
+                gRoxLumen.DebugMessage("Mod", "text", "", ZynRoxLumen::MSG_DEBUG, c.target, 0, c.force);
+            else
+                gRoxLumen.SkipDebugMessage(c.target, 0, c.force);
+            counted[lazy] = LinesCounted() - before;
+            // The file prefix holds the number of the first line the settings were read for.
+            written[lazy] = ZynStringTools::ReplaceSubString(console.str() + "|" + file.str(),
+                                                             "[" + std::to_string(before + 1) + "]", "[n]");
+        }
+        SCOPED_TRACE(std::string(c.verbosity) + " " + c.switches + " " + std::to_string(c.target));
+        EXPECT_EQ(gRoxLumen.ShowsDebugMessage(c.target, c.force), c.shown);
+        EXPECT_EQ(written[1], written[0]);
+        EXPECT_EQ(written[0] != "|", c.shown);
+        EXPECT_EQ(counted[0], 1);
+        EXPECT_EQ(counted[1], 1);
+    }
+    SetTestSwitches("");
+    SetOption("RoxLumenVerbosity", "Warning");
+    bool made = false;
+    gRoxLumen.LazyDebugMessage("Mod",
+                               [&]
+                               {
+                                   made = true;
+                                   return std::string("text");
+                               });
+    EXPECT_FALSE(made);
+}
+
+// The actions bound to a line number run on a skipped DEBUG line as on a written one.
+TEST_F(MessageOutput, AfterLineActionsRunOnASkippedDebugLine)
+{
+    SetOption("RoxLumenVerbosity", "Warning");
+    SetOption("RoxLumenProcessAfterLineDump", "(ABORT: :" + std::to_string(LinesCounted() + 2) + ")");
+    gRoxLumen.LazyDebugMessage("", [] { return std::string("first"); });
+    EXPECT_THAT(AbortText([] { gRoxLumen.LazyDebugMessage("", [] { return std::string("second"); }); }),
+                ::testing::HasSubstr("intentional Abort() after dumping line"));
 }

@@ -7,6 +7,7 @@
 #include "ZynMetaAttribute.h"
 #include "ZynPLMXMLFile.h"
 #include "ZynRoxLumen.h"
+#include "ZynStringTools.h"
 #include <gmock/gmock.h>
 #include <memory>
 
@@ -135,6 +136,24 @@ TEST_F(PlmxmlUserData, ValuesConvertedToTheFileEncoding)
     const std::string latin1 = Write(node, 1);
     EXPECT_THAT(latin1, HasSubstr("value=\"M\xFCller\""));
     EXPECT_THAT(latin1, HasSubstr("value=\"n\xE4.prt\""));
+}
+
+// A plain ASCII text skips the conversion, unless the conversion's trace would show it.
+TEST_F(PlmxmlUserData, PlainTextsAreConvertedOnlyUnderTheConversionTrace)
+{
+    AsmNode node("/p/plain.prt");
+    node.SetMetaDataEncoding(1);
+    node.SetProductIdentifier("P-1");
+    ZynStringTools::SetUTF8Conversion(0);
+    for (const char* switches : {"", "ZynStringTools::ConvertToUTF8"})
+    {
+        SetTestSwitches(switches);
+        ClearLog();
+        EXPECT_THAT(Write(node, 2), HasSubstr("<UserValue title=\"Product Identifier::\" value=\"P-1\">"));
+        EXPECT_EQ(Logged("Do not ConvertToUTF8"), *switches != '\0') << switches;
+    }
+    ZynStringTools::SetUTF8Conversion(1);
+    SetTestSwitches("");
 }
 
 TEST_F(PlmxmlUserData, RepresentationFormatAndLocation)

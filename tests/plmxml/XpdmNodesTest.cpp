@@ -139,6 +139,27 @@ TEST_F(XpdmNodes, AGeometryNodeWithAFatherGetsNoDirectLink)
     EXPECT_TRUE(Logged("Creating a link between father >8.CATProduct< and child >wheel.CATPart<"));
 }
 
+// The geometry nodes of a product are found by their id prefix; the links keep the order of the node list,
+// and a node whose id begins with two products' ids goes to the product listed first.
+TEST_F(XpdmNodes, DirectLinksFollowTheNodeListWhateverTheIdOrder)
+{
+    AsmNode* product = Request("7.CATProduct", "P7");
+    AsmNode* longer = Request("7a.CATProduct", "P7___a");
+    Request("z.CATPart", "P7");
+    Request("b.CATPart", "P7___a");
+    Request("a.CATPart", "P7");
+    Request("x.CATPart", "P7_");
+    AsmNode* other = Request("y.CATPart", "P7__a");
+    importer.mCurrentInstanceName = "I1";
+    Request("i.CATPart", "P7");
+    importer.mCurrentInstanceName = ZynXPDMImport::UNSET;
+    importer.CreateDirectLinks();
+    EXPECT_THAT(LinkNames(product),
+                ElementsAre("z.CATPart@", "b.CATPart@", "a.CATPart@", "x.CATPart@", "i.CATPart@I1"));
+    EXPECT_EQ(longer->GetNumChildLinks(), 0);
+    EXPECT_EQ(other->GetNumFatherLinks(), 0);
+}
+
 TEST_F(XpdmNodes, ChildElementsAndPropertiesBecomeMetaAttributesOfTheirOrigin)
 {
     SetOption("RoxLumenMetaDataAddtlPropsProduct", "(***::<Added Properties>)");

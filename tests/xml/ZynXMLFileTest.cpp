@@ -105,3 +105,46 @@ TEST_F(XmlFile, StoreWritesRootTreesAndOwnsTheEntities)
     EXPECT_NE(AbortText([&] { store.AddEntity(c, 1); }).find("--- Adding a 'root' entity with father"),
               std::string::npos);
 }
+
+namespace
+{
+// The writer's plain-value element, open to the test.
+class PlainElementFile : public ZynXMLFile
+{
+public:
+    using ZynXMLFile::WritePlainElement;
+    using ZynXMLFile::ZynXMLFile;
+};
+} // namespace
+
+// A value known to need no escape is written as WriteElement writes it; under the escape trace it is
+// traced as any other value.
+TEST_F(XmlFile, PlainElementsWriteAndTraceAsOtherElements)
+{
+    const std::string value = "0.5000000000 -1 0";
+    for (const char* switches : {"", "ReplaceSpecialXMLChars"})
+    {
+        SetTestSwitches(switches);
+        std::string written[2];
+        std::string logged[2];
+        for (int plain = 0; plain < 2; ++plain)
+        {
+            ClearLog();
+            const std::string path = folder.File("out.xml");
+            {
+                PlainElementFile xml(path);
+                if (plain)
+                    xml.WritePlainElement("Transform", "id=\"tr1\"", value);
+                else
+                    xml.WriteElement("Transform", "id=\"tr1\"", value, 0);
+            }
+            written[plain] = ReadWholeFile(path);
+            logged[plain] = Log();
+        }
+        EXPECT_EQ(written[1], "<Transform id=\"tr1\">" + value + "</Transform>\n");
+        EXPECT_EQ(written[1], written[0]);
+        EXPECT_EQ(logged[1], logged[0]) << switches;
+        EXPECT_EQ(logged[1].find(value) != std::string::npos, *switches != '\0') << switches;
+    }
+    SetTestSwitches("");
+}
