@@ -79,7 +79,8 @@ void Quoted(BufferSink& out, std::string_view text)
 // A path that normalizing leaves as it is: absolute, with forward slashes, no empty, "." or ".." part.
 bool IsNormal(std::string_view path)
 {
-    if (path.size() < 2 || path.front() != '/' || path.back() == '/' || path.find('\\') != std::string_view::npos)
+    if (path.size() < 2 || path.front() != '/' || path.back() == '/' ||
+        path.find('\\') != std::string_view::npos)
         return false;
     for (size_t start = 1; start <= path.size();)
     {
@@ -124,7 +125,8 @@ bool WriteWaveQueryXml(BufferSink& out)
         for (const ZYNNXWaveLinkData& link : loaded[i]->Data().waveLinks)
         {
             bool sourceLoaded = false;
-            const bool sourceThere = link.source.empty() || SourceCanBeHad(loaded[i], link.source, sourceLoaded);
+            const bool sourceThere =
+                link.source.empty() || SourceCanBeHad(loaded[i], link.source, sourceLoaded);
             if (link.broken || !sourceThere)
             {
                 out << "<BrokenLinks owningPart=" << id(i) << " icon=";
@@ -136,7 +138,8 @@ bool WriteWaveQueryXml(BufferSink& out)
                 if (!link.source.empty())
                 {
                     out << " sourcePartName=";
-                    Quoted(out, ZYNNXPathTools::BaseName(link.source) + (sourceLoaded ? "" : " (not loaded)"));
+                    Quoted(out,
+                           ZYNNXPathTools::BaseName(link.source) + (sourceLoaded ? "" : " (not loaded)"));
                 }
                 out << "/>\n";
                 continue;

@@ -73,19 +73,12 @@ private:
 
 // The attributes of a generic reader's element into a record.
 template <size_t N>
-void Take(const ZynXMLEntity* entity, ZynNXWaveQuery::Element<N>& element, const char* const (&names)[N])
+void Take(ZynNXWaveQuery& query, const ZynXMLEntity* entity, ZynNXWaveQuery::Element<N>& element,
+          const char* const (&names)[N])
 {
     for (size_t slot = 0; slot < N; ++slot)
         if (entity->HasAttr(names[slot]))
-        {
-            element.values[slot] = entity->GetAttrValOrEmpty(names[slot]);
-            element.present.set(slot);
-        }
-}
-
-std::string LinkValue(const ZynNXWaveQuery::Link& link, ZynNXWaveQuery::LinkSlot slot)
-{
-    return ZynNXWaveQuery::Value(link, slot, ZynNXWaveQuery::kLinkAttributes, 0);
+            query.Set(element, slot, entity->GetAttrValOrEmpty(names[slot]));
 }
 
 void TraceLink(const std::string& name, const std::string& text)
@@ -289,20 +282,20 @@ void ZynNXMMLTools::TakeWaveElementsOfGenericReader()
             case PART:
             {
                 ZynNXWaveQuery::Part& part = query.parts.emplace_back();
-                Take(entity, part, ZynNXWaveQuery::kPartAttributes);
-                const ZynXMLEntity* father = entity->GetFather();
-                part.present.set(ZynNXWaveQuery::PART_ID, father->HasAttr("id"));
-                part.values[ZynNXWaveQuery::PART_ID] = father->GetAttrValOrEmpty("id");
+                if (entity->HasAttr("tag"))
+                    query.Set(part, ZynNXWaveQuery::PART_TAG, entity->GetAttrValOrEmpty("tag"));
+                if (const ZynXMLEntity* father = entity->GetFather(); father->HasAttr("id"))
+                    query.Set(part, ZynNXWaveQuery::PART_ID, father->GetAttrValOrEmpty("id"));
                 break;
             }
             case GEO_LINK:
-                Take(entity, query.geometryLinks.emplace_back(), ZynNXWaveQuery::kLinkAttributes);
+                Take(query, entity, query.geometryLinks.emplace_back(), ZynNXWaveQuery::kLinkAttributes);
                 break;
             case BROKEN_LINK:
-                Take(entity, query.brokenLinks.emplace_back(), ZynNXWaveQuery::kLinkAttributes);
+                Take(query, entity, query.brokenLinks.emplace_back(), ZynNXWaveQuery::kLinkAttributes);
                 break;
             default:
-                Take(entity, query.relations.emplace_back(), ZynNXWaveQuery::kRelationAttributes);
+                Take(query, entity, query.relations.emplace_back(), ZynNXWaveQuery::kRelationAttributes);
                 break;
             }
         }
@@ -348,18 +341,21 @@ int ZynNXMMLTools::GetWaveLinkStatus(ZYNNXPart* part, const std::string& filter)
     if (!objectId)
         return WAVE_UNDEFINED;
     const std::string partId =
-        ZynNXWaveQuery::Value(*objectId, ZynNXWaveQuery::PART_ID, ZynNXWaveQuery::kPartAttributes, 0);
+        query.Value(*objectId, ZynNXWaveQuery::PART_ID, ZynNXWaveQuery::kPartAttributes, 0);
+    auto linkValue = [&](const ZynNXWaveQuery::Link& link, ZynNXWaveQuery::LinkSlot slot)
+    { return query.Value(link, slot, ZynNXWaveQuery::kLinkAttributes, 0); };
 
     WaveVerdict verdict;
     for (uint32_t index : query.GeometryLinksOf(partId))
     {
         const ZynNXWaveQuery::Link& link = query.geometryLinks[index];
-        if (!filter.empty() && !ZynStringTools::Matches(LinkValue(link, ZynNXWaveQuery::LINK_ICON), filter, 4))
+        if (!filter.empty() &&
+            !ZynStringTools::Matches(linkValue(link, ZynNXWaveQuery::LINK_ICON), filter, 4))
             continue;
         ++verdict.count;
-        const std::string name = LinkValue(link, ZynNXWaveQuery::LINK_NAME);
-        for (const std::string& relationId :
-             ZynStringTools::Tokenize(link.OrEmpty(ZynNXWaveQuery::LINK_PARENT_RELATIONS), " ", 1))
+        const std::string name = linkValue(link, ZynNXWaveQuery::LINK_NAME);
+        for (const std::string& relationId : ZynStringTools::Tokenize(
+                 std::string(query.OrEmpty(link, ZynNXWaveQuery::LINK_PARENT_RELATIONS)), " ", 1))
         {
             const std::span<const uint32_t> relations = query.RelationsWithId(relationId);
             if (relations.empty())
@@ -378,8 +374,8 @@ int ZynNXMMLTools::GetWaveLinkStatus(ZYNNXPart* part, const std::string& filter)
             }
             else
             {
-                const std::string& outOfDate =
-                    query.relations[relations.front()].OrEmpty(ZynNXWaveQuery::RELATION_IS_OUT_OF_DATE);
+                const std::string outOfDate(query.OrEmpty(query.relations[relations.front()],
+                                                          ZynNXWaveQuery::RELATION_IS_OUT_OF_DATE));
                 TraceLink(name, "isOutOfDate = " + outOfDate);
                 if (ZynStringTools::Matches(outOfDate, "true", 2) && verdict.status <= WAVE_OUT_OF_DATE)
                     verdict.AtLeast(WAVE_OUT_OF_DATE, name);
@@ -390,17 +386,18 @@ int ZynNXMMLTools::GetWaveLinkStatus(ZYNNXPart* part, const std::string& filter)
     {
         const ZynNXWaveQuery::Link& link = query.brokenLinks[index];
         if (!filter.empty() &&
-            !ZynStringTools::Matches(ZynStringTools::ToUpper(LinkValue(link, ZynNXWaveQuery::LINK_ICON)),
+            !ZynStringTools::Matches(ZynStringTools::ToUpper(linkValue(link, ZynNXWaveQuery::LINK_ICON)),
                                      ZynStringTools::ToUpper(filter), 6))
             continue;
         ++verdict.count;
-        std::string info = link.Has(ZynNXWaveQuery::LINK_STATUS_REASON)
-                               ? "(" + link.OrEmpty(ZynNXWaveQuery::LINK_STATUS_REASON) + ")"
-                               : "(unknown status)";
+        std::string info =
+            link.Has(ZynNXWaveQuery::LINK_STATUS_REASON)
+                ? "(" + std::string(query.OrEmpty(link, ZynNXWaveQuery::LINK_STATUS_REASON)) + ")"
+                : "(unknown status)";
         int status = WAVE_BROKEN_UNKNOWN_SRC;
         if (link.Has(ZynNXWaveQuery::LINK_SOURCE_PART_NAME))
         {
-            const std::string& source = link.OrEmpty(ZynNXWaveQuery::LINK_SOURCE_PART_NAME);
+            const std::string source(query.OrEmpty(link, ZynNXWaveQuery::LINK_SOURCE_PART_NAME));
             const bool exists = SourceFileExists(source);
             status = exists ? WAVE_BROKEN_EXISTING_SRC : WAVE_BROKEN_MISSING_SRC;
             info +=
@@ -408,8 +405,8 @@ int ZynNXMMLTools::GetWaveLinkStatus(ZYNNXPart* part, const std::string& filter)
         }
         else
             info += " (unknown source)";
-        TraceLink(LinkValue(link, ZynNXWaveQuery::LINK_NAME), info);
-        verdict.AtLeast(status, LinkValue(link, ZynNXWaveQuery::LINK_NAME) + " " + info);
+        TraceLink(linkValue(link, ZynNXWaveQuery::LINK_NAME), info);
+        verdict.AtLeast(status, linkValue(link, ZynNXWaveQuery::LINK_NAME) + " " + info);
     }
     if (verdict.count == 0)
         return verdict.status;

@@ -13,7 +13,7 @@ namespace
 {
 // The number a tag text stands for when std::to_string gives that very text; no other text can match
 // the tag of a part.
-bool TagNumber(const std::string& text, int& number)
+bool TagNumber(std::string_view text, int& number)
 {
     const char* end = text.data() + text.size();
     const auto [last, error] = std::from_chars(text.data(), end, number);
@@ -29,8 +29,8 @@ std::string ZynNXWaveQuery::Missing(const std::string& name, int quiet)
 
 void ZynNXWaveQuery::BuildIndex()
 {
-    mGeometry.Build(geometryLinks.size(), [&](size_t i)
-                    { return Value(geometryLinks[i], LINK_OWNING_PART, kLinkAttributes, 0); });
+    mGeometry.Build(geometryLinks.size(),
+                    [&](size_t i) { return Value(geometryLinks[i], LINK_OWNING_PART, kLinkAttributes, 0); });
     mBroken.Build(brokenLinks.size(),
                   [&](size_t i) { return Value(brokenLinks[i], LINK_OWNING_PART, kLinkAttributes, 0); });
     mRelations.Build(relations.size(),
@@ -38,7 +38,7 @@ void ZynNXWaveQuery::BuildIndex()
     std::vector<std::pair<int, uint32_t>> tags;
     tags.reserve(parts.size());
     for (size_t i = 0; i < parts.size(); ++i)
-        if (int tag = 0; TagNumber(parts[i].OrEmpty(PART_TAG), tag))
+        if (int tag = 0; TagNumber(OrEmpty(parts[i], PART_TAG), tag))
             tags.emplace_back(tag, static_cast<uint32_t>(i));
     // Document order within one tag: pairs compare by their index second.
     if (!std::is_sorted(tags.begin(), tags.end()))
@@ -53,7 +53,8 @@ void ZynNXWaveQuery::BuildIndex()
 std::span<const uint32_t> ZynNXWaveQuery::PartsWithTag(int tag) const
 {
     size_t first = std::min(mTagHint, mTags.size());
-    const bool hinted = first < mTags.size() && mTags[first] == tag && (first == 0 || mTags[first - 1] != tag);
+    const bool hinted =
+        first < mTags.size() && mTags[first] == tag && (first == 0 || mTags[first - 1] != tag);
     if (!hinted)
         first = static_cast<size_t>(std::lower_bound(mTags.begin(), mTags.end(), tag) - mTags.begin());
     size_t last = first;

@@ -1,6 +1,5 @@
 #pragma once
 #include <array>
-#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -16,15 +15,15 @@
 class ZynNXWaveQuery
 {
 public:
-    // A fixed set of attributes, by slot; values as the parser delivers them.
-    template <size_t N>
-    struct Element
+    // A fixed set of attributes, by slot; their values, as the parser delivers them, lie in the text of the
+    // query, one after the other.
+    template <size_t N> struct Element
     {
-        std::array<std::string, N> values;
-        std::bitset<N> present;
+        std::array<uint32_t, N> offsets{};
+        std::array<uint32_t, N> lengths{};
+        unsigned char present = 0;
 
-        bool Has(size_t slot) const { return present.test(slot); }
-        const std::string& OrEmpty(size_t slot) const { return values[slot]; }
+        bool Has(size_t slot) const { return (present >> slot) & 1u; }
     };
 
     // "ObjectId" below "Parts": its tag and the id of the "Parts" element around it.
@@ -59,13 +58,24 @@ public:
     static const char* const kLinkAttributes[LINK_SLOTS];
     static const char* const kRelationAttributes[RELATION_SLOTS];
 
+    template <size_t N> void Set(Element<N>& element, size_t slot, std::string_view value)
+    {
+        element.offsets[slot] = static_cast<uint32_t>(mText.size());
+        element.lengths[slot] = static_cast<uint32_t>(value.size());
+        element.present = static_cast<unsigned char>(element.present | (1u << slot));
+        mText.append(value);
+    }
+    // The value; "" when the attribute is missing.
+    template <size_t N> std::string_view OrEmpty(const Element<N>& element, size_t slot) const
+    {
+        return std::string_view(mText).substr(element.offsets[slot], element.lengths[slot]);
+    }
     // An attribute as an XML entity reads it: a missing one is "" when quiet, else a DEBUG line and the
     // entity's placeholder text.
     template <size_t N>
-    static std::string Value(const Element<N>& element, size_t slot, const char* const (&names)[N],
-                             int quiet)
+    std::string Value(const Element<N>& element, size_t slot, const char* const (&names)[N], int quiet) const
     {
-        return element.Has(slot) ? element.values[slot] : Missing(names[slot], quiet);
+        return element.Has(slot) ? std::string(OrEmpty(element, slot)) : Missing(names[slot], quiet);
     }
     static std::string Missing(const std::string& name, int quiet);
 
@@ -80,7 +90,10 @@ public:
     // Indexes into parts of the elements whose tag is the given number written as std::to_string writes it.
     std::span<const uint32_t> PartsWithTag(int tag) const;
     // Indexes into geometryLinks, brokenLinks and relations, in document order.
-    std::span<const uint32_t> GeometryLinksOf(const std::string& partId) const { return mGeometry.Of(partId); }
+    std::span<const uint32_t> GeometryLinksOf(const std::string& partId) const
+    {
+        return mGeometry.Of(partId);
+    }
     std::span<const uint32_t> BrokenLinksOf(const std::string& partId) const { return mBroken.Of(partId); }
     std::span<const uint32_t> RelationsWithId(const std::string& id) const { return mRelations.Of(id); }
 
@@ -110,6 +123,7 @@ private:
     std::vector<int> mTags;
     std::vector<uint32_t> mTaggedParts;
     mutable size_t mTagHint = 0;
+    std::string mText; // the values of the elements' attributes
     Grouping mGeometry;
     Grouping mBroken;
     Grouping mRelations;

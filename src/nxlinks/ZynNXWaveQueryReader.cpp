@@ -14,16 +14,25 @@ int XMLCALL DeclineUnknownEncoding(void*, const XML_Char*, XML_Encoding*)
 }
 
 template <size_t N>
-void Take(ZynNXWaveQuery::Element<N>& element, const char* const (&names)[N], const XML_Char** attributes)
+void Take(ZynNXWaveQuery& query, ZynNXWaveQuery::Element<N>& element, const char* const (&names)[N],
+          const XML_Char** attributes)
 {
     for (size_t i = 0; attributes[i] && attributes[i + 1]; i += 2)
         for (size_t slot = 0; slot < N; ++slot)
             if (std::strcmp(attributes[i], names[slot]) == 0)
             {
-                element.values[slot] = attributes[i + 1];
-                element.present.set(slot);
+                query.Set(element, slot, attributes[i + 1]);
                 break;
             }
+}
+
+// The value of the attribute, when the element has it.
+const XML_Char* Attribute(const XML_Char** attributes, const char* name)
+{
+    for (size_t i = 0; attributes[i] && attributes[i + 1]; i += 2)
+        if (std::strcmp(attributes[i], name) == 0)
+            return attributes[i + 1];
+    return nullptr;
 }
 
 bool HoldsCDataAttribute(const XML_Char** attributes)
@@ -85,33 +94,28 @@ void ZynNXWaveQueryReader::Read(Place place, const XML_Char** attributes)
     {
     case PARTS:
     {
-        ZynNXWaveQuery::Part ids;
-        Take(ids, ZynNXWaveQuery::kPartAttributes, attributes);
-        mHasPartsId = ids.Has(ZynNXWaveQuery::PART_ID);
-        mPartsId = ids.OrEmpty(ZynNXWaveQuery::PART_ID);
+        const XML_Char* id = Attribute(attributes, "id");
+        mHasPartsId = id != nullptr;
+        mPartsId = id ? id : "";
         break;
     }
     case PART:
     {
         ZynNXWaveQuery::Part& part = mQuery.parts.emplace_back();
-        for (size_t i = 0; attributes[i] && attributes[i + 1]; i += 2)
-            if (std::strcmp(attributes[i], "tag") == 0)
-            {
-                part.values[ZynNXWaveQuery::PART_TAG] = attributes[i + 1];
-                part.present.set(ZynNXWaveQuery::PART_TAG);
-            }
-        part.values[ZynNXWaveQuery::PART_ID] = mPartsId;
-        part.present.set(ZynNXWaveQuery::PART_ID, mHasPartsId);
+        if (const XML_Char* tag = Attribute(attributes, "tag"))
+            mQuery.Set(part, ZynNXWaveQuery::PART_TAG, tag);
+        if (mHasPartsId)
+            mQuery.Set(part, ZynNXWaveQuery::PART_ID, mPartsId);
         break;
     }
     case GEOMETRY_LINK:
-        Take(mQuery.geometryLinks.emplace_back(), ZynNXWaveQuery::kLinkAttributes, attributes);
+        Take(mQuery, mQuery.geometryLinks.emplace_back(), ZynNXWaveQuery::kLinkAttributes, attributes);
         break;
     case BROKEN_LINK:
-        Take(mQuery.brokenLinks.emplace_back(), ZynNXWaveQuery::kLinkAttributes, attributes);
+        Take(mQuery, mQuery.brokenLinks.emplace_back(), ZynNXWaveQuery::kLinkAttributes, attributes);
         break;
     case RELATION:
-        Take(mQuery.relations.emplace_back(), ZynNXWaveQuery::kRelationAttributes, attributes);
+        Take(mQuery, mQuery.relations.emplace_back(), ZynNXWaveQuery::kRelationAttributes, attributes);
         break;
     default:
         break;

@@ -30,8 +30,8 @@ protected:
     {
         return "<Parts id=\"" + id + "\"><ObjectId tag=\"" + Tag(part) + "\"/></Parts>\n";
     }
-    static std::string Geometry(const std::string& owner, const std::string& name, const std::string& relation,
-                                const std::string& icon = "extract")
+    static std::string Geometry(const std::string& owner, const std::string& name,
+                                const std::string& relation, const std::string& icon = "extract")
     {
         return "<GeometryLinks owningPart=\"" + owner + "\" icon=\"" + icon + "\" name=\"" + name +
                "\" parentRelations=\"" + relation + "\"/>\n";
@@ -42,7 +42,7 @@ protected:
                "\"/>\n";
     }
     static std::string Document(const std::string& parts, const std::string& links,
-                                 const std::string& relations)
+                                const std::string& relations)
     {
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<BrowserModel>\n<DisplayedNodeCollection>\n" +
                parts + "</DisplayedNodeCollection>\n<TerminusCollection>\n" + links +
@@ -97,8 +97,8 @@ TEST_F(NXWaveQueryTest, LinksAndRelationsOutOfOrderStillMeetTheirParts)
         Document(PartsElement("P2", 1) + PartsElement("P10", 0) + PartsElement("P9", 2),
                  Geometry("P10", "L1", "R7") + Geometry("P2", "L2", "R1") + Geometry("P10", "L3", "R2") +
                      Geometry("P9", "L4", "R3"),
-                 Relation("R7", false) + Relation("R2", true) + Relation("R1", false) + Relation("R3", false) +
-                     Relation("R3", true));
+                 Relation("R7", false) + Relation("R2", true) + Relation("R1", false) +
+                     Relation("R3", false) + Relation("R3", true));
     EXPECT_EQ(Statuses(document, {0, 1, 2}), (std::vector<int>{1, 0, 2}));
     EXPECT_TRUE(Logged("At least one of the   2  wave links of >a.prt< is out-of-date (e.g. [L3])")) << Log();
     EXPECT_TRUE(Logged("Found multiple ObjectObjectRelations entities with id >R3<")) << Log();
@@ -128,7 +128,8 @@ TEST_F(NXWaveQueryTest, OwnReaderAnswersAsTheGenericReader)
         // ISO 8859-1, cut after the first link: what was read before the fault counts.
         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<BrowserModel><DisplayedNodeCollection>" + ids +
             "</DisplayedNodeCollection><TerminusCollection>"
-            "<BrokenLinks owningPart=\"P1\" icon=\"extract\" name=\"B\xFC\"/>\n<GeometryLinks owningPart=\"P2\" "
+            "<BrokenLinks owningPart=\"P1\" icon=\"extract\" name=\"B\xFC\"/>\n<GeometryLinks "
+            "owningPart=\"P2\" "
             "icon=\"extract\" name=\"L\" parentRelations=\"R1\"/><Broken",
     };
     for (const std::string& document : documents)
