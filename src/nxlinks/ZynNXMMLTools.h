@@ -1,12 +1,11 @@
 #pragma once
+#include "ZynNXWaveQuery.h"
 #include <iosfwd>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class ZYNNXPart;
-class ZynXMLEntity;
 class ZynXMLReaderGeneric;
 
 // The NX side of the link tools: the files an NX part references, the health of its WAVE links read from
@@ -57,7 +56,6 @@ public:
     static void RegisterMirrorAccess();
 
 private:
-    using EntityMap = std::unordered_map<std::string, std::vector<ZynXMLEntity*>>;
     // Opens the part of an existing file and lists its links.
     static int OpenAndGetLinkedDocuments(const std::string& path, int refType,
                                          std::vector<std::string>& fromList, std::vector<std::string>& toList,
@@ -65,15 +63,15 @@ private:
     // Fetches the wave query XML when nothing is cached; false when no buffer could be had.
     static bool FetchWaveQueryXml();
     static void ParseWaveQueryXml();
-    static void BuildWaveMaps();
-    static ZynXMLEntity* FindPartByTag(const std::string& tag);
+    // The document through the generic reader, kept for its trace and for the dump of its XML file.
+    static void ParseWaveQueryXmlGeneric();
+    // The records of the generic reader's elements at their places.
+    static void TakeWaveElementsOfGenericReader();
+    // The part element of the tag, when exactly one has it.
+    static const ZynNXWaveQuery::Part* FindPartByTag(int tag);
 
     static std::string smWaveQueryXml;
+    static std::unique_ptr<ZynNXWaveQuery> smpWaveQuery;
+    // Only while the generic reader's trace or the dump of its XML file is asked for.
     static std::unique_ptr<ZynXMLReaderGeneric> smpWaveQueryReader;
-    static EntityMap smGeoLinksByPart;
-    static EntityMap smBrokenLinksByPart;
-    static EntityMap smRelationsById;
-    // "ObjectId" elements of the parts under their "tag", so that a part is found without a walk over the
-    // whole document.
-    static EntityMap smPartsByTag;
 };

@@ -3,6 +3,7 @@
 #include "ZynFileTools.h"
 #include "ZynNXMMLTools.h"
 #include "ZynNXPDMTools.h"
+#include "ZynNXWaveQueryReader.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
@@ -17,11 +18,8 @@
 #include <string_view>
 
 std::string ZynNXMMLTools::smWaveQueryXml = "<undef>";
+std::unique_ptr<ZynNXWaveQuery> ZynNXMMLTools::smpWaveQuery;
 std::unique_ptr<ZynXMLReaderGeneric> ZynNXMMLTools::smpWaveQueryReader;
-ZynNXMMLTools::EntityMap ZynNXMMLTools::smGeoLinksByPart;
-ZynNXMMLTools::EntityMap ZynNXMMLTools::smBrokenLinksByPart;
-ZynNXMMLTools::EntityMap ZynNXMMLTools::smRelationsById;
-ZynNXMMLTools::EntityMap ZynNXMMLTools::smPartsByTag;
 
 namespace
 {
@@ -30,21 +28,9 @@ const char* const kUndefined = "<undef>";
 constexpr unsigned kBufferStep = 258944;
 constexpr unsigned kBufferLimit = 33554432;
 
-// Whole names compared as the path comparator compares them, without regard to case.
-bool SameNameIgnoringCase(std::string_view name, std::string_view wanted)
-{
-    return name.size() == wanted.size() &&
-           std::equal(name.begin(), name.end(), wanted.begin(),
-                      [](char a, char b)
-                      {
-                          return a == b || std::toupper(static_cast<unsigned char>(a)) ==
-                                               std::toupper(static_cast<unsigned char>(b));
-                      });
-}
-
-// The elements at one path from the root, each element compared without regard to case. The common case,
-// names without the path delimiter, is settled by a walk up the fathers; any other goes to the path
-// comparator.
+// The elements of the generic reader's tree at one path from the root, each element compared without regard
+// to case. The common case, names without the path delimiter, is settled by a walk up the fathers; any
+// other goes to the path comparator.
 class WaveElementPath
 {
 public:
@@ -56,7 +42,7 @@ public:
     bool MayAccept(const ZynXMLEntity* entity) const
     {
         const std::string& name = entity->GetNameRef();
-        return SameNameIgnoringCase(name, mElements.back()) || name.find('/') != std::string::npos;
+        return ZynNXWaveQueryReader::SameName(name, mElements.back()) || name.find('/') != std::string::npos;
     }
     bool Accepts(ZynXMLEntity* entity)
     {
@@ -67,7 +53,7 @@ public:
         if (depth != mElements.size())
             return false;
         for (const ZynXMLEntity* level = entity; level; level = level->GetFather())
-            if (!SameNameIgnoringCase(level->GetNameRef(), mElements[--depth]))
+            if (!ZynNXWaveQueryReader::SameName(level->GetNameRef(), mElements[--depth]))
                 return false;
         return true;
     }
@@ -85,25 +71,14 @@ private:
     ZynXMLPathComparator mComparator;
 };
 
-using EntityIndex = std::unordered_map<std::string, std::vector<ZynXMLEntity*>>;
-
-void Index(EntityIndex& map, const std::vector<ZynXMLEntity*>& entities, const char* key)
+// The attributes of a generic reader's element into a record.
+template <size_t N>
+void Take(ZynNXWaveQuery& query, const ZynXMLEntity* entity, ZynNXWaveQuery::Element<N>& element,
+          const char* const (&names)[N])
 {
-    map.reserve(entities.size());
-    for (ZynXMLEntity* entity : entities)
-        map[entity->GetAttrVal(key, 0)].push_back(entity);
-}
-
-const std::vector<ZynXMLEntity*>& Under(const EntityIndex& map, const std::string& key)
-{
-    static const std::vector<ZynXMLEntity*> none;
-    auto found = map.find(key);
-    return found == map.end() ? none : found->second;
-}
-
-std::string LinkName(const ZynXMLEntity* link)
-{
-    return link->GetAttrVal("name", 0);
+    for (size_t slot = 0; slot < N; ++slot)
+        if (entity->HasAttr(names[slot]))
+            query.Set(element, slot, entity->GetAttrValOrEmpty(names[slot]));
 }
 
 void TraceLink(const std::string& name, const std::string& text)
@@ -183,11 +158,7 @@ void ZynNXMMLTools::ResetWaveLinkStatus()
 {
     gRoxLumen.DebugMessage("ZynNXMMLTools::ResetWaveLinkStatus", "Resetting the wave link status cache");
     smWaveQueryXml = kUndefined;
-    // The maps point into the reader's entities: they go first.
-    smGeoLinksByPart.clear();
-    smBrokenLinksByPart.clear();
-    smRelationsById.clear();
-    smPartsByTag.clear();
+    smpWaveQuery.reset();
     smpWaveQueryReader.reset();
 }
 
@@ -230,34 +201,62 @@ bool ZynNXMMLTools::FetchWaveQueryXml()
     return true;
 }
 
-void ZynNXMMLTools::ParseWaveQueryXml()
+namespace
 {
-    smpWaveQueryReader = std::make_unique<ZynXMLReaderGeneric>();
+// The cached document through the given reader: in place, or from a kept file when asked for.
+void Feed(ZynXMLReader& reader, const std::string& document)
+{
     if (ZynSystemTools::TestSwitchIsSetTo("KeepWaveQueryXml"))
     {
         ZynTmpFile file("WaveQuery.xml", 1);
-        file.AppendLine(smWaveQueryXml);
-        smpWaveQueryReader->ParseFile(file.GetPath());
+        file.AppendLine(document);
+        reader.ParseFile(file.GetPath());
     }
     else
     {
         // The document is read where it lies: a round trip through the disk costs as much as the parse.
-        smpWaveQueryReader->SetEncoding(EncodingOfFirstLine(smWaveQueryXml));
-        smpWaveQueryReader->ParseString(smWaveQueryXml);
+        reader.SetEncoding(EncodingOfFirstLine(document));
+        reader.ParseString(document);
     }
-    BuildWaveMaps();
 }
 
-void ZynNXMMLTools::BuildWaveMaps()
+bool GenericReaderAskedFor()
 {
+    return ZynSystemTools::TestSwitchIsSetTo("ZynXMLReaderGeneric") ||
+           ZynSystemTools::TestSwitchIsSetTo("DumpXMLFileGeneric");
+}
+} // namespace
+
+void ZynNXMMLTools::ParseWaveQueryXml()
+{
+    smpWaveQuery = std::make_unique<ZynNXWaveQuery>();
+    // The records are read straight from the document unless the generic reader's tree is asked for.
+    const bool generic = GenericReaderAskedFor();
+    if (generic)
+        ParseWaveQueryXmlGeneric();
+    else
+    {
+        ZynNXWaveQueryReader reader(*smpWaveQuery);
+        Feed(reader, smWaveQueryXml);
+    }
     gRoxLumen.ForcedInfo(
         "Start    setting up the wave information mappings. This may take a while for large assemblies.");
     ZynTime start;
     ZynSystemTools::Time(start);
-    smGeoLinksByPart.clear();
-    smBrokenLinksByPart.clear();
-    smRelationsById.clear();
-    smPartsByTag.clear();
+    if (generic)
+        TakeWaveElementsOfGenericReader();
+    smpWaveQuery->BuildIndex();
+    ZynSystemTools::DumpTimeDiff(start, "Finished setting up the wave information mappings.");
+}
+
+void ZynNXMMLTools::ParseWaveQueryXmlGeneric()
+{
+    smpWaveQueryReader = std::make_unique<ZynXMLReaderGeneric>();
+    Feed(*smpWaveQueryReader, smWaveQueryXml);
+}
+
+void ZynNXMMLTools::TakeWaveElementsOfGenericReader()
+{
     // One walk over the document sorts the elements by kind, each kind in document order.
     enum Kind
     {
@@ -272,29 +271,45 @@ void ZynNXMMLTools::BuildWaveMaps()
         WaveElementPath({"BrowserModel", "TerminusCollection", "GeometryLinks"}),
         WaveElementPath({"BrowserModel", "TerminusCollection", "BrokenLinks"}),
         WaveElementPath({"BrowserModel", "RelationsCollection", "ObjectObjectRelations"})};
-    std::vector<ZynXMLEntity*> found[KINDS];
+    ZynNXWaveQuery& query = *smpWaveQuery;
     for (ZynXMLEntity* entity : smpWaveQueryReader->GetXMLFile()->GetAllEntities())
         for (int kind = PART; kind < KINDS; ++kind)
-            if (paths[kind].MayAccept(entity) && paths[kind].Accepts(entity))
-                found[kind].push_back(entity);
-    Index(smGeoLinksByPart, found[GEO_LINK], "owningPart");
-    Index(smBrokenLinksByPart, found[BROKEN_LINK], "owningPart");
-    Index(smRelationsById, found[RELATION], "id");
-    smPartsByTag.reserve(found[PART].size());
-    for (ZynXMLEntity* entity : found[PART])
-        smPartsByTag[entity->GetAttrValOrEmpty("tag")].push_back(entity);
-    ZynSystemTools::DumpTimeDiff(start, "Finished setting up the wave information mappings.");
+        {
+            if (!paths[kind].MayAccept(entity) || !paths[kind].Accepts(entity))
+                continue;
+            switch (kind)
+            {
+            case PART:
+            {
+                ZynNXWaveQuery::Part& part = query.parts.emplace_back();
+                if (entity->HasAttr("tag"))
+                    query.Set(part, ZynNXWaveQuery::PART_TAG, entity->GetAttrValOrEmpty("tag"));
+                if (const ZynXMLEntity* father = entity->GetFather(); father->HasAttr("id"))
+                    query.Set(part, ZynNXWaveQuery::PART_ID, father->GetAttrValOrEmpty("id"));
+                break;
+            }
+            case GEO_LINK:
+                Take(query, entity, query.geometryLinks.emplace_back(), ZynNXWaveQuery::kLinkAttributes);
+                break;
+            case BROKEN_LINK:
+                Take(query, entity, query.brokenLinks.emplace_back(), ZynNXWaveQuery::kLinkAttributes);
+                break;
+            default:
+                Take(query, entity, query.relations.emplace_back(), ZynNXWaveQuery::kRelationAttributes);
+                break;
+            }
+        }
 }
 
-ZynXMLEntity* ZynNXMMLTools::FindPartByTag(const std::string& tag)
+const ZynNXWaveQuery::Part* ZynNXMMLTools::FindPartByTag(int tag)
 {
-    const std::vector<ZynXMLEntity*>& found = Under(smPartsByTag, tag);
+    const std::span<const uint32_t> found = smpWaveQuery->PartsWithTag(tag);
     if (found.size() == 1)
-        return found.front();
+        return &smpWaveQuery->parts[found.front()];
     if (found.size() > 1)
         gRoxLumen.Message("Query does not give a unique result (#results = " + std::to_string(found.size()) +
                           ")");
-    gRoxLumen.Message(std::string(kGetStatus) + " - Cannot find part with tag >" + tag +
+    gRoxLumen.Message(std::string(kGetStatus) + " - Cannot find part with tag >" + std::to_string(tag) +
                       "< in 'wave query xml'");
     return nullptr;
 }
@@ -303,7 +318,6 @@ int ZynNXMMLTools::GetWaveLinkStatus(ZYNNXPart* part, const std::string& filter)
 {
     if (!part)
         return WAVE_UNDEFINED;
-    const std::string tag = std::to_string(part->GetTag());
     if (!FetchWaveQueryXml())
         return WAVE_UNDEFINED;
     if (smWaveQueryXml.empty())
@@ -311,29 +325,39 @@ int ZynNXMMLTools::GetWaveLinkStatus(ZYNNXPart* part, const std::string& filter)
         gRoxLumen.Message(std::string(kGetStatus) + " - Cannot get 'wave query xml'");
         return WAVE_UNDEFINED;
     }
-    if (!smpWaveQueryReader)
+    if (!smpWaveQuery)
         ParseWaveQueryXml();
     if (ZynSystemTools::TestSwitchIsSetTo("DumpXMLFileGeneric"))
+    {
+        if (!smpWaveQueryReader)
+            ParseWaveQueryXmlGeneric();
         smpWaveQueryReader->GetXMLFile()->WriteEntities(
             ZynSystemTools::GetUniquePath(gRoxLumen.GetWorkingDir(0) + ZynSystemTools::PathDelimStr() +
                                           "ZynXMLFileGeneric.xml"),
             0);
-    const ZynXMLEntity* objectId = FindPartByTag(tag);
+    }
+    const ZynNXWaveQuery& query = *smpWaveQuery;
+    const ZynNXWaveQuery::Part* objectId = FindPartByTag(part->GetTag());
     if (!objectId)
         return WAVE_UNDEFINED;
-    const std::string partId = objectId->GetFather() ? objectId->GetFather()->GetAttrVal("id", 0) : "";
+    const std::string partId =
+        query.Value(*objectId, ZynNXWaveQuery::PART_ID, ZynNXWaveQuery::kPartAttributes, 0);
+    auto linkValue = [&](const ZynNXWaveQuery::Link& link, ZynNXWaveQuery::LinkSlot slot)
+    { return query.Value(link, slot, ZynNXWaveQuery::kLinkAttributes, 0); };
 
     WaveVerdict verdict;
-    for (const ZynXMLEntity* link : Under(smGeoLinksByPart, partId))
+    for (uint32_t index : query.GeometryLinksOf(partId))
     {
-        if (!filter.empty() && !ZynStringTools::Matches(link->GetAttrVal("icon", 0), filter, 4))
+        const ZynNXWaveQuery::Link& link = query.geometryLinks[index];
+        if (!filter.empty() &&
+            !ZynStringTools::Matches(linkValue(link, ZynNXWaveQuery::LINK_ICON), filter, 4))
             continue;
         ++verdict.count;
-        const std::string name = LinkName(link);
-        for (const std::string& relationId :
-             ZynStringTools::Tokenize(link->GetAttrValOrEmpty("parentRelations"), " ", 1))
+        const std::string name = linkValue(link, ZynNXWaveQuery::LINK_NAME);
+        for (const std::string& relationId : ZynStringTools::Tokenize(
+                 std::string(query.OrEmpty(link, ZynNXWaveQuery::LINK_PARENT_RELATIONS)), " ", 1))
         {
-            const std::vector<ZynXMLEntity*>& relations = Under(smRelationsById, relationId);
+            const std::span<const uint32_t> relations = query.RelationsWithId(relationId);
             if (relations.empty())
             {
                 gRoxLumen.Message("Cannot find object relation entity >" + relationId + "< for the " +
@@ -350,25 +374,30 @@ int ZynNXMMLTools::GetWaveLinkStatus(ZYNNXPart* part, const std::string& filter)
             }
             else
             {
-                const std::string outOfDate = relations.front()->GetAttrValOrEmpty("isOutOfDate");
+                const std::string outOfDate(query.OrEmpty(query.relations[relations.front()],
+                                                          ZynNXWaveQuery::RELATION_IS_OUT_OF_DATE));
                 TraceLink(name, "isOutOfDate = " + outOfDate);
                 if (ZynStringTools::Matches(outOfDate, "true", 2) && verdict.status <= WAVE_OUT_OF_DATE)
                     verdict.AtLeast(WAVE_OUT_OF_DATE, name);
             }
         }
     }
-    for (const ZynXMLEntity* link : Under(smBrokenLinksByPart, partId))
+    for (uint32_t index : query.BrokenLinksOf(partId))
     {
-        if (!filter.empty() && !ZynStringTools::Matches(ZynStringTools::ToUpper(link->GetAttrVal("icon", 0)),
-                                                        ZynStringTools::ToUpper(filter), 6))
+        const ZynNXWaveQuery::Link& link = query.brokenLinks[index];
+        if (!filter.empty() &&
+            !ZynStringTools::Matches(ZynStringTools::ToUpper(linkValue(link, ZynNXWaveQuery::LINK_ICON)),
+                                     ZynStringTools::ToUpper(filter), 6))
             continue;
         ++verdict.count;
-        std::string info = link->HasAttr("statusReason") ? "(" + link->GetAttrValOrEmpty("statusReason") + ")"
-                                                         : "(unknown status)";
+        std::string info =
+            link.Has(ZynNXWaveQuery::LINK_STATUS_REASON)
+                ? "(" + std::string(query.OrEmpty(link, ZynNXWaveQuery::LINK_STATUS_REASON)) + ")"
+                : "(unknown status)";
         int status = WAVE_BROKEN_UNKNOWN_SRC;
-        if (link->HasAttr("sourcePartName"))
+        if (link.Has(ZynNXWaveQuery::LINK_SOURCE_PART_NAME))
         {
-            const std::string source = link->GetAttrValOrEmpty("sourcePartName");
+            const std::string source(query.OrEmpty(link, ZynNXWaveQuery::LINK_SOURCE_PART_NAME));
             const bool exists = SourceFileExists(source);
             status = exists ? WAVE_BROKEN_EXISTING_SRC : WAVE_BROKEN_MISSING_SRC;
             info +=
@@ -376,8 +405,8 @@ int ZynNXMMLTools::GetWaveLinkStatus(ZYNNXPart* part, const std::string& filter)
         }
         else
             info += " (unknown source)";
-        TraceLink(LinkName(link), info);
-        verdict.AtLeast(status, LinkName(link) + " " + info);
+        TraceLink(linkValue(link, ZynNXWaveQuery::LINK_NAME), info);
+        verdict.AtLeast(status, linkValue(link, ZynNXWaveQuery::LINK_NAME) + " " + info);
     }
     if (verdict.count == 0)
         return verdict.status;
