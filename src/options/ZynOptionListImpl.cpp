@@ -23,9 +23,9 @@ ZynOptionListImpl::~ZynOptionListImpl() = default;
 
 ZynOption* ZynOptionListImpl::GetOption(const std::string& name)
 {
-    auto found = mOptionMap.find(name);
-    if (found != mOptionMap.end())
-        return found->second.get();
+    auto found = mOptionIndex.find(name);
+    if (found != mOptionIndex.end())
+        return found->second;
     if (name.compare(0, kPrefix.size(), kPrefix) != 0)
         return GetOption(kPrefix + name);
     gRoxLumen.Message("Neither option [" + name + "] nor option [" + name.substr(kPrefix.size()) +
@@ -35,13 +35,15 @@ ZynOption* ZynOptionListImpl::GetOption(const std::string& name)
 
 bool ZynOptionListImpl::HasOption(const std::string& name)
 {
-    return mOptionMap.count(name) != 0;
+    return mOptionIndex.count(name) != 0;
 }
 
 void ZynOptionListImpl::InsertOption(const std::string& name, ZynOption* option)
 {
     // The list owns every option filed in it; a replaced one goes with its entry.
-    mOptionMap[name].reset(option);
+    auto entry = mOptionMap.try_emplace(name).first;
+    entry->second.reset(option);
+    mOptionIndex[entry->first] = option;
 }
 
 ZynOption* ZynOptionListImpl::GetFirstOption()

@@ -4,6 +4,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 class ZynLog;
 
@@ -80,6 +82,8 @@ private:
     static std::string BaseNameOf(const std::string& path);
 
     OptionMap mOptionMap;
+    // Look-ups by name are asked for every log line: a hashed index over the map's own keys.
+    std::unordered_map<std::string_view, ZynOption*> mOptionIndex;
     OptionMap::iterator mIterator;
     std::string mInFileErrorText;
     int32_t mWordCount = 0;

@@ -247,6 +247,25 @@ TEST_F(OptionListBuilt, LookUpRetriesWithThePrefixAndWarnsOnce)
     EXPECT_EQ(file.str(), "@@ WARNING : Neither option [RoxLumenNoSuch] nor option [NoSuch]  does exist!\n");
 }
 
+TEST_F(OptionListBuilt, AnOptionFiledAgainUnderItsNameReplacesTheFirst)
+{
+    size_t before = 0;
+    for (ZynOption* option = list.GetFirstOption(); option; option = list.GetNextOption())
+        ++before;
+    list.InsertOption("RoxLumenAddedLate", new ZynOptionS("RoxLumenAddedLate", "al", "Added", false, false,
+                                                          0xffffffffu, "first", 9, 1));
+    auto* second = new ZynOptionS("RoxLumenAddedLate", "al", "Added", false, false, 0xffffffffu, "second", 9, 1);
+    list.InsertOption("RoxLumenAddedLate", second);
+    EXPECT_EQ(list.GetOption("AddedLate"), second);
+    EXPECT_TRUE(list.HasOption("RoxLumenAddedLate"));
+    EXPECT_EQ(list.GetOption("RoxLumenAddedLate")->GetValueString(), "second");
+    size_t after = 0;
+    for (ZynOption* option = list.GetFirstOption(); option; option = list.GetNextOption())
+        ++after;
+    EXPECT_EQ(after, before + 1);
+    EXPECT_EQ(file.str(), "");
+}
+
 TEST_F(OptionListBuilt, ReplaceOptionValuesSwitchesOnlyStringOptions)
 {
     list.GetOption("OutFile")->SetValueAndSaved("/in/dir/out.tsl");
