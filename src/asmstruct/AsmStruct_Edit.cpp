@@ -84,7 +84,7 @@ void AsmStruct::RemoveNode(AsmNode* node, int keepLinks)
     // The entry becomes a hole; the list closes up at the next access by index.
     mNodes[position] = Hole();
     ++mHoles;
-    mPositions.erase(node);
+    ForgetPosition(node);
     AsmStructUtils::ClearNodeSizes();
 }
 

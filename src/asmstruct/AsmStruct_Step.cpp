@@ -618,8 +618,8 @@ void AsmStruct::TakeNodePlace(AsmNode* node, AsmNode* replacement)
         return;
     }
     mNodes[position] = replacement;
-    mPositions.erase(node);
-    mPositions[replacement] = position;
+    ForgetPosition(node);
+    SetPosition(replacement, position);
     IndexNodeInBuilt(replacement, true);
     AsmStructUtils::ClearNodeSizes();
 }
