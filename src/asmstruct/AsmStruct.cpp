@@ -145,7 +145,8 @@ AsmStruct::Index::Slot* AsmStruct::Index::Find(uint32_t hash)
 
 AsmStruct::Index::Slot& AsmStruct::Index::SlotFor(uint32_t hash)
 {
-    if ((mTaken + 1) * 2 > mSlots.size())
+    // Grown at seven tenths taken: probes stay short and mostly within one cache line.
+    if ((mTaken + 1) * 10 > mSlots.size() * 7)
         Grow();
     const size_t mask = mSlots.size() - 1;
     Slot* emptied = nullptr;
@@ -177,7 +178,7 @@ void AsmStruct::Index::Grow()
         if (slot.first.node)
             ++used;
     size_t capacity = 16;
-    while (capacity < 4 * (used + 1))
+    while (capacity < 2 * (used + 1))
         capacity *= 2;
     std::vector<Slot> old(capacity);
     old.swap(mSlots);
