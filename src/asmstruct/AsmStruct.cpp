@@ -145,8 +145,8 @@ AsmStruct::Index::Slot* AsmStruct::Index::Find(uint32_t hash)
 
 AsmStruct::Index::Slot& AsmStruct::Index::SlotFor(uint32_t hash)
 {
-    // Grown at seven tenths taken: probes stay short and mostly within one cache line.
-    if ((mTaken + 1) * 10 > mSlots.size() * 7)
+    // Grown at half taken to twice its entries: probes stay short and mostly within one cache line.
+    if ((mTaken + 1) * 2 > mSlots.size())
         Grow();
     const size_t mask = mSlots.size() - 1;
     Slot* emptied = nullptr;
