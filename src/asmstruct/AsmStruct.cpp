@@ -15,6 +15,7 @@
 #include "ZynTSLEntity.h"
 #include <algorithm>
 #include <set>
+#include <string_view>
 #include <unordered_set>
 
 AsmNode* AsmStruct::mArtificialRoot = nullptr;
@@ -117,15 +118,193 @@ AsmStruct* AsmStruct::GetMainStruct()
     return &mainStruct;
 }
 
+// --- the index tables
+
+void AsmStruct::Index::Clear()
+{
+    mSlots.clear();
+    mMore.clear();
+    mTaken = 0;
+    mCount = 0;
+}
+
+AsmStruct::Index::Slot* AsmStruct::Index::Find(uint32_t hash)
+{
+    if (mSlots.empty())
+        return nullptr;
+    const size_t mask = mSlots.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask)
+    {
+        Slot& slot = mSlots[i];
+        if (!slot.taken)
+            return nullptr;
+        if (slot.hash == hash)
+            return &slot;
+    }
+}
+
+AsmStruct::Index::Slot& AsmStruct::Index::SlotFor(uint32_t hash)
+{
+    // Grown at half taken to twice its entries: probes stay short and mostly within one cache line.
+    if ((mTaken + 1) * 2 > mSlots.size())
+        Grow();
+    const size_t mask = mSlots.size() - 1;
+    Slot* emptied = nullptr;
+    for (size_t i = hash & mask;; i = (i + 1) & mask)
+    {
+        Slot& slot = mSlots[i];
+        if (slot.taken && slot.hash == hash)
+            return slot;
+        if (slot.taken)
+        {
+            if (!emptied && !slot.first.node)
+                emptied = &slot;
+            continue;
+        }
+        // The hash has no slot: an emptied one on its probe serves again, else the free one.
+        Slot& fresh = emptied ? *emptied : slot;
+        if (!fresh.taken)
+            ++mTaken;
+        fresh.taken = true;
+        fresh.hash = hash;
+        return fresh;
+    }
+}
+
+void AsmStruct::Index::Grow()
+{
+    size_t used = 0;
+    for (const Slot& slot : mSlots)
+        if (slot.first.node)
+            ++used;
+    size_t capacity = 16;
+    while (capacity < 2 * (used + 1))
+        capacity *= 2;
+    std::vector<Slot> old(capacity);
+    old.swap(mSlots);
+    std::vector<std::vector<IndexEntry>> oldMore;
+    oldMore.swap(mMore);
+    mTaken = 0;
+    const size_t mask = capacity - 1;
+    for (Slot& slot : old)
+    {
+        if (!slot.first.node)
+            continue;
+        size_t i = slot.hash & mask;
+        while (mSlots[i].taken)
+            i = (i + 1) & mask;
+        Slot& moved = mSlots[i];
+        moved = slot;
+        moved.more = 0;
+        if (slot.more && !oldMore[slot.more - 1].empty())
+        {
+            mMore.push_back(std::move(oldMore[slot.more - 1]));
+            moved.more = static_cast<uint32_t>(mMore.size());
+        }
+        ++mTaken;
+    }
+}
+
+void AsmStruct::Index::Add(uint32_t hash, const IndexEntry& entry)
+{
+    Slot& slot = SlotFor(hash);
+    ++mCount;
+    if (!slot.first.node)
+    {
+        slot.first = entry;
+        return;
+    }
+    if (!slot.more)
+    {
+        mMore.emplace_back();
+        slot.more = static_cast<uint32_t>(mMore.size());
+    }
+    mMore[slot.more - 1].push_back(entry);
+}
+
+size_t AsmStruct::Index::Size(const Slot& slot) const
+{
+    if (!slot.first.node)
+        return 0;
+    return 1 + (slot.more ? mMore[slot.more - 1].size() : 0);
+}
+
+AsmStruct::IndexEntry& AsmStruct::Index::At(Slot& slot, size_t i)
+{
+    return i == 0 ? slot.first : mMore[slot.more - 1][i - 1];
+}
+
+void AsmStruct::Index::RemoveAt(Slot& slot, size_t i)
+{
+    --mCount;
+    std::vector<IndexEntry>* more = slot.more ? &mMore[slot.more - 1] : nullptr;
+    if (!more || more->empty())
+    {
+        slot.first = {nullptr, 0};
+        return;
+    }
+    At(slot, i) = more->back();
+    more->pop_back();
+}
+
+template <typename Visit> void AsmStruct::Index::ForEachEntry(Visit visit)
+{
+    for (Slot& slot : mSlots)
+        if (slot.first.node)
+            visit(slot.first);
+    for (std::vector<IndexEntry>& more : mMore)
+        for (IndexEntry& entry : more)
+            visit(entry);
+}
+
 // --- lists and positions
 
-// Each listed node keeps the place of its first entry. The places are moved in the map rather than the map
-// built anew: a large structure would free and allocate an entry per node each time the list closes up.
+uint32_t AsmStruct::HashOf(const AsmNode* node)
+{
+    const uint64_t mixed = (reinterpret_cast<uintptr_t>(node) >> 4) * 0x9E3779B97F4A7C15ull;
+    return static_cast<uint32_t>(mixed >> 32);
+}
+
+AsmStruct::IndexEntry* AsmStruct::PositionEntry(const AsmNode* node) const
+{
+    Index::Slot* slot = mPositions.Find(HashOf(node));
+    if (!slot)
+        return nullptr;
+    for (size_t i = 0; i < mPositions.Size(*slot); ++i)
+        if (mPositions.At(*slot, i).node == node)
+            return &mPositions.At(*slot, i);
+    return nullptr;
+}
+
+void AsmStruct::SetPosition(AsmNode* node, size_t position)
+{
+    if (IndexEntry* entry = PositionEntry(node))
+        entry->place = static_cast<uint32_t>(position);
+    else
+        mPositions.Add(HashOf(node), {node, static_cast<uint32_t>(position)});
+}
+
+void AsmStruct::ForgetPosition(const AsmNode* node)
+{
+    Index::Slot* slot = mPositions.Find(HashOf(node));
+    if (!slot)
+        return;
+    for (size_t i = 0; i < mPositions.Size(*slot); ++i)
+        if (mPositions.At(*slot, i).node == node)
+        {
+            mPositions.RemoveAt(*slot, i);
+            return;
+        }
+}
+
+// Each listed node keeps the place of its first entry. The places are moved in the table rather than the
+// table built anew: a large structure would enter every node again each time the list closes up.
 void AsmStruct::Compact() const
 {
     if (mHoles == 0)
         return;
     mHoles = 0;
+    std::vector<uint32_t> newPlaces(mNodes.size(), NO_PLACE);
     size_t placed = 0;
     size_t kept = 0;
     for (size_t old = 0; old < mNodes.size(); ++old)
@@ -134,27 +313,48 @@ void AsmStruct::Compact() const
         if (node == kHole)
             continue;
         const size_t place = kept++;
+        newPlaces[old] = static_cast<uint32_t>(place);
         mNodes[place] = node;
         if (!node)
             continue;
         // A place not yet moved is the old place of one of the node's entries, never before this one; a
         // moved place lies before this one.
-        auto [it, fresh] = mPositions.try_emplace(node, place);
-        if (fresh || it->second >= place)
+        IndexEntry* entry = PositionEntry(node);
+        if (!entry)
         {
-            it->second = place;
+            mPositions.Add(HashOf(node), {node, static_cast<uint32_t>(place)});
+            ++placed;
+        }
+        else if (entry->place >= place)
+        {
+            entry->place = static_cast<uint32_t>(place);
             ++placed;
         }
     }
     mNodes.resize(kept);
-    // A node that left the list without leaving the map: start afresh.
-    if (placed != mPositions.size())
+    // A node that left the list without leaving the table: start afresh.
+    if (placed != mPositions.Count())
     {
-        mPositions.clear();
+        mPositions.Clear();
         for (size_t i = 0; i < mNodes.size(); ++i)
-            if (mNodes[i])
-                mPositions.emplace(mNodes[i], i);
+            if (mNodes[i] && !PositionEntry(mNodes[i]))
+                mPositions.Add(HashOf(mNodes[i]), {mNodes[i], static_cast<uint32_t>(i)});
     }
+    MovePlaces(newPlaces);
+}
+
+void AsmStruct::MovePlaces(const std::vector<uint32_t>& newPlaces) const
+{
+    if (!mAnyBuilt)
+        return;
+    for (int kind = 0; kind < INDEX_COUNT; ++kind)
+        if (mBuilt[kind])
+            mIndexes[kind].ForEachEntry(
+                [&newPlaces](IndexEntry& entry)
+                {
+                    if (entry.place < newPlaces.size())
+                        entry.place = newPlaces[entry.place];
+                });
 }
 
 const std::vector<AsmNode*>& AsmStruct::GetNodes() const
@@ -187,13 +387,13 @@ void AsmStruct::Clear()
             delete node;
     mDepartures += mNodes.size();
     mNodes.clear();
-    mPositions.clear();
+    mPositions.Clear();
     mHoles = 0;
     mAnyBuilt = false;
     for (int kind = 0; kind < INDEX_COUNT; ++kind)
     {
         mBuilt[kind] = false;
-        mIndexes[kind].clear();
+        mIndexes[kind].Clear();
     }
 }
 
@@ -203,7 +403,9 @@ void AsmStruct::AddNode(AsmNode* node)
     if (node)
     {
         // A node new to the list has no entry but stale ones from an earlier stay, which look-ups pass over.
-        const bool fresh = mPositions.emplace(node, mNodes.size() - 1).second;
+        const bool fresh = !PositionEntry(node);
+        if (fresh)
+            mPositions.Add(HashOf(node), {node, static_cast<uint32_t>(mNodes.size() - 1)});
         IndexNodeInBuilt(node, fresh);
     }
 }
@@ -227,13 +429,13 @@ AsmNode* AsmStruct::GetNode(int index) const
 
 bool AsmStruct::Contains(const AsmNode* node) const
 {
-    return node && mPositions.count(node);
+    return node && PositionEntry(node);
 }
 
 size_t AsmStruct::PositionOf(const AsmNode* node) const
 {
-    auto it = mPositions.find(node);
-    return it == mPositions.end() ? SIZE_MAX : it->second;
+    const IndexEntry* entry = PositionEntry(node);
+    return entry ? entry->place : SIZE_MAX;
 }
 
 size_t AsmStruct::PositionOf(IndexEntry& entry) const
@@ -244,7 +446,7 @@ size_t AsmStruct::PositionOf(IndexEntry& entry) const
         return entry.place;
     const size_t position = PositionOf(entry.node);
     if (position != SIZE_MAX)
-        entry.place = position;
+        entry.place = static_cast<uint32_t>(position);
     return position;
 }
 
@@ -376,27 +578,31 @@ std::string AsmStruct::KeyOf(const AsmNode* node, int kind)
     }
 }
 
-uint64_t AsmStruct::HashOf(const std::string& key)
+uint32_t AsmStruct::HashOf(const std::string& key)
 {
-    return std::hash<std::string>()(key);
+    const uint64_t hash = std::hash<std::string_view>()(key);
+    return static_cast<uint32_t>(hash ^ (hash >> 32));
 }
 
-void AsmStruct::IndexSlot::Add(const IndexEntry& entry)
+uint32_t AsmStruct::KeyHashOf(const AsmNode* node, int kind)
 {
-    if (!first.node)
-        first = entry;
-    else
-        more.push_back(entry);
-}
-
-void AsmStruct::IndexSlot::RemoveAt(size_t i)
-{
-    IndexEntry& last = more.empty() ? first : more.back();
-    At(i) = last;
-    if (more.empty())
-        first = {nullptr, 0};
-    else
-        more.pop_back();
+    switch (kind)
+    {
+    case BY_ID:
+        return HashOf(node->Id());
+    case BY_EXT_NAME:
+        return HashOf(node->ExternalName());
+    case BY_EXT_NAME_NEW:
+        return HashOf(node->ExternalNameNew());
+    case BY_UNIQUE_PATH:
+        return HashOf(node->UniqueExternalFullPath());
+    case BY_UNIQUE_PATH_NEW:
+        return HashOf(node->UniqueExternalFullPathNew());
+    case BY_PRODUCT_ID:
+        return HashOf(node->ProductIdentifier());
+    default:
+        return HashOf(KeyOf(node, kind));
+    }
 }
 
 // Every look-up checks its candidates' keys: compared in place, without a copy, where the key is stored as
@@ -426,12 +632,14 @@ void AsmStruct::IndexNode(AsmNode* node, int kind, bool fresh) const
 {
     // Many nodes share a key (every version node's external name is "/NULL"): a search for each new one
     // would make building the index quadratic.
-    IndexSlot& slot = mIndexes[kind][HashOf(KeyOf(node, kind))];
+    Index& index = mIndexes[kind];
+    const uint32_t hash = KeyHashOf(node, kind);
     if (!fresh)
-        for (size_t i = 0; i < slot.Size(); ++i)
-            if (slot.At(i).node == node)
-                return;
-    slot.Add({node, PositionOf(node)});
+        if (Index::Slot* slot = index.Find(hash))
+            for (size_t i = 0; i < index.Size(*slot); ++i)
+                if (index.At(*slot, i).node == node)
+                    return;
+    index.Add(hash, {node, static_cast<uint32_t>(PositionOf(node))});
 }
 
 void AsmStruct::IndexNodeInBuilt(AsmNode* node, bool fresh) const
@@ -465,26 +673,27 @@ void AsmStruct::NodeKeysChanged(AsmNode* node)
 template <typename Visit> void AsmStruct::ForEachIndexed(int kind, const std::string& key, Visit visit) const
 {
     BuildIndex(kind);
-    const uint64_t hash = HashOf(key);
-    auto it = mIndexes[kind].find(hash);
-    if (it == mIndexes[kind].end())
-        return;
-    IndexSlot& slot = it->second;
-    for (size_t i = 0; i < slot.Size();)
+    Index& index = mIndexes[kind];
+    const uint32_t hash = HashOf(key);
+    // The slot is found again after each visit: a visit that adds to the index may move it.
+    for (size_t i = 0;;)
     {
-        IndexEntry& entry = slot.At(i);
+        Index::Slot* slot = index.Find(hash);
+        if (!slot || i >= index.Size(*slot))
+            return;
+        IndexEntry& entry = index.At(*slot, i);
         AsmNode* node = entry.node;
         const size_t position = PositionOf(entry); // a candidate no longer listed is never touched
         if (position == SIZE_MAX)
         {
-            slot.RemoveAt(i);
+            index.RemoveAt(*slot, i);
             continue;
         }
         if (!HasKey(node, kind, key))
         {
             // A renamed node leaves; one whose other key shares the hash stays.
-            if (HashOf(KeyOf(node, kind)) != hash)
-                slot.RemoveAt(i);
+            if (KeyHashOf(node, kind) != hash)
+                index.RemoveAt(*slot, i);
             else
                 ++i;
             continue;
@@ -682,25 +891,29 @@ bool AsmStruct::Cyclic(AsmNode* node, uint64_t walk)
 
 bool AsmStruct::IsCyclic(AsmNode* start)
 {
-    AsmStruct* main = GetMainStruct();
-    // Every root, then every node: the ones that no root reaches start a walk of their own, the others are
-    // already finished.
-    const std::vector<AsmNode*> roots = start ? std::vector<AsmNode*>{start} : main->GetRootNodes();
-    const std::vector<AsmNode*> none;
-    const std::vector<AsmNode*>& nodes = start ? none : main->GetNodes();
-    AsmNode* first = roots.empty() ? nullptr : roots.front();
-    for (auto it = nodes.begin(); !first && it != nodes.end(); ++it)
-        first = *it;
-    if (!first)
+    if (start)
+        return mCyclic ? !start->ChildLinks().empty() : Cyclic(start, AsmNode::NewWalk());
+    // Every node starts a walk of its own, so the roots need no walks first: every cycle is found either way.
+    const std::vector<AsmNode*>& nodes = GetMainStruct()->GetNodes();
+    if (std::none_of(nodes.begin(), nodes.end(), [](const AsmNode* node) { return node != nullptr; }))
         return false;
     if (mCyclic)
+    {
+        // A check after a cycle was found answers for the first root, else the first node.
+        const bool drawingsAreRoots = DrawingsAreRoots();
+        auto root = std::find_if(nodes.begin(), nodes.end(),
+                                 [&](const AsmNode* node) { return IsRootNode(node, drawingsAreRoots); });
+        const AsmNode* first = root != nodes.end()
+                                   ? *root
+                                   : *std::find_if(nodes.begin(), nodes.end(),
+                                                   [](const AsmNode* node) { return node != nullptr; });
         return !first->ChildLinks().empty();
+    }
+    // From the end of the list: a structure listed from the top down is walked from its leaves up, each
+    // node's children already finished and close in memory.
     const uint64_t walk = AsmNode::NewWalk();
-    for (AsmNode* node : roots)
-        if (Cyclic(node, walk))
-            return true;
-    for (AsmNode* node : nodes)
-        if (node && Cyclic(node, walk))
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
+        if (*it && Cyclic(*it, walk))
             return true;
     return false;
 }

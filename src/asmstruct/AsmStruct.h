@@ -234,20 +234,42 @@ private:
     struct IndexEntry
     {
         AsmNode* node;
-        size_t place;
+        uint32_t place;
     };
-    // The entries under one key hash; most keys name one node, which is kept in place. Every look-up checks
-    // that an entry's node carries the key itself.
-    struct IndexSlot
+    static constexpr uint32_t NO_PLACE = UINT32_MAX;
+    // The nodes under 32-bit key hashes, in one array with open addressing, so that a look-up reads one
+    // compact stretch of memory and no chain of allocated records. Most hashes name one node, kept in the
+    // slot; the others of a hash (every version node's external name is "/NULL") wait in a list of their
+    // own. A slot once taken stays taken until the array grows, so a probe passes over emptied ones.
+    class Index
     {
-        IndexEntry first{nullptr, 0};
-        std::vector<IndexEntry> more;
-        size_t Size() const { return first.node ? 1 + more.size() : 0; }
-        IndexEntry& At(size_t i) { return i == 0 ? first : more[i - 1]; }
-        void Add(const IndexEntry& entry);
-        void RemoveAt(size_t i);
+    public:
+        struct Slot
+        {
+            IndexEntry first{nullptr, 0};
+            uint32_t hash = 0;
+            uint32_t more = 0; // 1 + the place of the slot's other entries in mMore; 0: none
+            bool taken = false;
+        };
+        void Clear();
+        // The slot of the hash, none when the hash has no slot.
+        Slot* Find(uint32_t hash);
+        void Add(uint32_t hash, const IndexEntry& entry);
+        size_t Size(const Slot& slot) const;
+        IndexEntry& At(Slot& slot, size_t i);
+        void RemoveAt(Slot& slot, size_t i);
+        // Visits every entry.
+        template <typename Visit> void ForEachEntry(Visit visit);
+        size_t Count() const { return mCount; }
+
+    private:
+        Slot& SlotFor(uint32_t hash);
+        void Grow();
+        std::vector<Slot> mSlots;
+        std::vector<std::vector<IndexEntry>> mMore;
+        size_t mTaken = 0;
+        size_t mCount = 0;
     };
-    using Index = std::unordered_map<uint64_t, IndexSlot>;
 
     // Marks a removed entry of the node list until the list is closed up again.
     static AsmNode* Hole();
@@ -259,7 +281,10 @@ private:
     // Adds the node to every index kind built so far.
     void IndexNodeInBuilt(AsmNode* node, bool fresh) const;
     static std::string KeyOf(const AsmNode* node, int kind);
-    static uint64_t HashOf(const std::string& key);
+    static uint32_t HashOf(const std::string& key);
+    // The hash of the node's key, without a copy where the key is stored as is.
+    static uint32_t KeyHashOf(const AsmNode* node, int kind);
+    static uint32_t HashOf(const AsmNode* node);
     static bool HasKey(const AsmNode* node, int kind, const std::string& key);
     // The first node in list order among the candidates of a key that still carries the key and passes the
     // test.
@@ -270,6 +295,12 @@ private:
     // The entry's node's place in the list, SIZE_MAX when it is no longer listed; the entry learns a moved
     // place.
     size_t PositionOf(IndexEntry& entry) const;
+    // The position index follows the list: a node enters it with its first place and leaves it on removal.
+    IndexEntry* PositionEntry(const AsmNode* node) const;
+    void SetPosition(AsmNode* node, size_t position);
+    void ForgetPosition(const AsmNode* node);
+    // After the list closed up, the places kept in the key indexes move with their nodes.
+    void MovePlaces(const std::vector<uint32_t>& newPlaces) const;
     bool Cyclic(AsmNode* node, uint64_t walk);
     void WriteAlways(const std::string& line) const;
 
@@ -283,8 +314,9 @@ private:
     int mHasLU = 0;
     int mNXDrawingNodesStatus = -1;
 
-    // Position of each listed node; removed entries leave holes that the next indexed access closes.
-    mutable std::unordered_map<const AsmNode*, size_t> mPositions;
+    // Position of each listed node, by the hash of the node's address; removed entries leave holes in the
+    // list that the next indexed access closes.
+    mutable Index mPositions;
     mutable size_t mHoles = 0;
     uint64_t mDepartures = 0;
     mutable bool mBuilt[INDEX_COUNT] = {};

@@ -85,7 +85,7 @@ void AsmStruct::RemoveNode(AsmNode* node, int keepLinks)
     mNodes[position] = Hole();
     ++mDepartures;
     ++mHoles;
-    mPositions.erase(node);
+    ForgetPosition(node);
     AsmStructUtils::ClearNodeSizes();
 }
 

@@ -619,8 +619,8 @@ void AsmStruct::TakeNodePlace(AsmNode* node, AsmNode* replacement)
     }
     mNodes[position] = replacement;
     ++mDepartures;
-    mPositions.erase(node);
-    mPositions[replacement] = position;
+    ForgetPosition(node);
+    SetPosition(replacement, position);
     IndexNodeInBuilt(replacement, true);
     AsmStructUtils::ClearNodeSizes();
 }

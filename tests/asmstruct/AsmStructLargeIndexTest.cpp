@@ -1,0 +1,132 @@
+// The look-up tables of a large structure: they grow, reuse emptied places and move with the list as it closes
+// up, and still answer like a scan of the list. The cycle check answers alike whatever order the nodes are
+// listed in.
+#include "AsmLink.h"
+#include "AsmNode.h"
+#include "AsmStruct.h"
+#include "LogCaptureTest.h"
+#include "ZynTSLTypeUtils.h"
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+class AsmStructLargeIndexTest : public LogCaptureTest
+{
+protected:
+    void SetUp() override
+    {
+        LogCaptureTest::SetUp();
+        ZynTSLTypeUtils::SetRegistrationChecks(0);
+        AsmStruct::GetMainStruct()->Clear();
+        structure.SetNotOwning(true);
+    }
+    AsmNode* Make(int number)
+    {
+        owned.push_back(std::make_unique<AsmNode>("/d/n" + std::to_string(number) + ".prt"));
+        return owned.back().get();
+    }
+    AsmNode* Scan(const std::string& id, bool byName)
+    {
+        for (AsmNode* node : structure.GetNodes())
+            if (node && (byName ? node->ExternalName() : node->Id()) == id)
+                return node;
+        return nullptr;
+    }
+    // Every key ever given, asked by id and by name, before the scan closes the list up.
+    void ExpectLookUpsAsScan(const std::vector<std::string>& ids, const std::vector<std::string>& names,
+                             const std::string& stage)
+    {
+        std::vector<AsmNode*> byId;
+        std::vector<AsmNode*> byName;
+        for (const std::string& id : ids)
+            byId.push_back(structure.GetNodeById(id));
+        for (const std::string& name : names)
+            byName.push_back(structure.GetNodeByExtName(name, 0, 1));
+        for (size_t i = 0; i < ids.size(); ++i)
+            ASSERT_EQ(byId[i], Scan(ids[i], false)) << stage << ", id " << ids[i];
+        for (size_t i = 0; i < names.size(); ++i)
+            ASSERT_EQ(byName[i], Scan(names[i], true)) << stage << ", name " << names[i];
+    }
+    std::vector<std::unique_ptr<AsmNode>> owned;
+    AsmStruct structure;
+};
+} // namespace
+
+TEST_F(AsmStructLargeIndexTest, ThousandsOfKeysAgreeWithAScanThroughGrowthRemovalsRenamesAndClosingUp)
+{
+    std::vector<std::string> ids;
+    std::vector<std::string> names;
+    for (int i = 0; i < 3000; ++i)
+    {
+        AsmNode* node = Make(i);
+        // One node in seven shares its id with many others.
+        node->SetId(i % 7 == 0 ? std::string("shared") : "id" + std::to_string(i));
+        structure.AddNode(node);
+        ids.push_back(node->Id());
+        names.push_back(node->ExternalName());
+    }
+    ExpectLookUpsAsScan(ids, names, "built");
+    // Removals leave holes that the next look-ups see before the list closes up.
+    for (size_t i = 1; i < owned.size(); i += 3)
+        structure.RemoveNode(owned[i].get(), 1);
+    ExpectLookUpsAsScan(ids, names, "removed");
+    // Renamed nodes leave their old keys; new keys take emptied places of the tables.
+    for (size_t i = 0; i < owned.size(); i += 5)
+    {
+        owned[i]->SetId("renamed" + std::to_string(i));
+        ids.push_back(owned[i]->Id());
+    }
+    ExpectLookUpsAsScan(ids, names, "renamed");
+    // Nodes listed again come after every other one; new nodes make the tables grow again.
+    for (size_t i = 1; i < 3000; i += 6)
+        structure.AddNode(owned[i].get());
+    for (int i = 3000; i < 6000; ++i)
+    {
+        AsmNode* node = Make(i);
+        structure.AddNode(node);
+        ids.push_back(node->Id());
+        names.push_back(node->ExternalName());
+    }
+    ExpectLookUpsAsScan(ids, names, "added again");
+    for (size_t i = 0; i < owned.size(); i += 2)
+        if (structure.Contains(owned[i].get()))
+            structure.RemoveNode(owned[i].get(), 1);
+    ExpectLookUpsAsScan(ids, names, "removed again");
+}
+
+// A cycle is found and an acyclic structure passes, whether its nodes are listed fathers first, children
+// first or mixed; once a cycle was found, the check answers for the first root.
+TEST_F(AsmStructLargeIndexTest, CycleCheckOfTheWholeStructureIgnoresTheListOrder)
+{
+    AsmStruct* main = AsmStruct::GetMainStruct();
+    const std::vector<std::vector<int>> orders = {{0, 1, 2, 3, 4}, {4, 3, 2, 1, 0}, {2, 0, 4, 1, 3}};
+    for (const std::vector<int>& order : orders)
+        for (bool withCycle : {false, true})
+        {
+            main->Clear();
+            AsmStruct checker;
+            std::vector<AsmNode*> nodes;
+            for (int i = 0; i < 5; ++i)
+                nodes.push_back(new AsmNode("/d/c" + std::to_string(i) + ".prt"));
+            // 0 -> 1 -> 2 -> 3 and 0 -> 2, 1 -> 4; the cycle closes 3 -> 1.
+            for (auto [father, child] : std::vector<std::pair<int, int>>{{0, 1}, {1, 2}, {2, 3}, {0, 2}, {1, 4}})
+                new AsmLink(nodes[father], nodes[child], 1);
+            if (withCycle)
+                new AsmLink(nodes[3], nodes[1], 1);
+            for (int i : order)
+                main->AddNode(nodes[i]);
+            EXPECT_EQ(checker.IsCyclic(nullptr), withCycle) << "order " << order[0] << order[1];
+            EXPECT_EQ(checker.IsCyclicFlagSet(), withCycle);
+            if (withCycle)
+            {
+                // The first root has children: the flagged check answers true without a walk.
+                EXPECT_TRUE(checker.IsCyclic(nullptr));
+                nodes[3]->ChildLinks().front()->GetChild()->RemoveFatherLink(nodes[3]->ChildLinks().front(), 1);
+                nodes[3]->RemoveChildLink(0, 0);
+                EXPECT_TRUE(checker.IsCyclic(nullptr));
+            }
+        }
+    main->Clear();
+}
