@@ -22,6 +22,14 @@ namespace
 const std::string kRuler = "@@ " + std::string(62, '-');
 const std::string kContinuation = "@@           ";
 
+// Errors, warnings and infos: the types shown by verbosity and counted in the run status.
+bool IsRankedType(int type)
+{
+    return type == ZynRoxLumen::MSG_ERROR || type == ZynRoxLumen::MSG_SEVERE_WARNING ||
+           type == ZynRoxLumen::MSG_WARNING || type == ZynRoxLumen::MSG_MINOR_WARNING ||
+           type == ZynRoxLumen::MSG_INFO;
+}
+
 // Settings read from the options on first use and again after ResetOutputSettings.
 struct OutputSettings
 {
@@ -216,23 +224,14 @@ void ZynRoxLumen::ConsoleOutput(const std::string& messageIn, const std::string&
     if (type == MSG_SEVERE_WARNING)
         AddSevereWarning(messageIn, detail);
     ReadSettings(smLineCount);
-    switch (type)
+    if (IsRankedType(type))
     {
-    case MSG_ERROR:
-    case MSG_SEVERE_WARNING:
-    case MSG_WARNING:
-    case MSG_MINOR_WARNING:
-    case MSG_INFO:
         UpdateRunStatus(type == MSG_ERROR ? MSG_SEVERE_WARNING : type);
         if (type == MSG_ERROR || type == MSG_SEVERE_WARNING)
             smErrorList.push_back(TypePrefix(type) + messageIn + (detail.empty() ? "" : " - " + detail));
-        break;
-    case MSG_DEBUG:
-        UpdateRunStatus(MSG_DEBUG);
-        break;
-    default:
-        break;
     }
+    else if (type == MSG_DEBUG)
+        UpdateRunStatus(MSG_DEBUG);
     bool console = false;
     bool file = false;
     bool compressed = false;
@@ -267,26 +266,17 @@ void ZynRoxLumen::ChooseTargets(int type, int target, int force, bool& console, 
     const bool strict = gSettings.strict == 1;
     console = false;
     file = strict ? false : target != 0;
-    switch (type)
+    if (IsRankedType(type))
     {
-    case MSG_ERROR:
-    case MSG_SEVERE_WARNING:
-    case MSG_WARNING:
-    case MSG_MINOR_WARNING:
-    case MSG_INFO:
         console = ShowByVerbosity(type);
         if (strict)
             file = console;
-        break;
-    case MSG_DEBUG:
+    }
+    else if (type == MSG_DEBUG)
     {
         static const std::string consoleTrace = "DoDebugConsoleTrace";
         console = ZynEngineOptions::TestSwitch(consoleTrace);
         file = gSettings.verbosity == "Trace";
-        break;
-    }
-    default:
-        break;
     }
     if (target == 2)
         console = false;
