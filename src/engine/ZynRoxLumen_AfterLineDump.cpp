@@ -32,7 +32,12 @@ void ZynRoxLumen::ProcessAfterLineDump(int lineNumber)
 {
     if (gInAfterLineDump)
         return;
-    const std::string value = ZynOptionList::Text("RoxLumenProcessAfterLineDump");
+    // Asked after every log line: the option's name is made once, not per line.
+    static const std::string kOptionName = "RoxLumenProcessAfterLineDump";
+    ZynOption* option = ZynOptionList::Find(kOptionName);
+    if (!option)
+        return;
+    const std::string value = option->GetValueString();
     if (value.size() < 2 || value.front() != '(' || value.back() != ')')
         return;
     AfterLineDumpGuard guard;
