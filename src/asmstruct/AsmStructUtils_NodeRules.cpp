@@ -10,7 +10,8 @@
 #include <cstdint>
 #include <list>
 #include <string_view>
-#include <unordered_map>
+#include <functional>
+#include <vector>
 
 namespace
 {
@@ -35,26 +36,56 @@ std::string Detail(AsmNode* node)
            ZynStringTools::JoinToString(std::list<std::string>(snrs.begin(), snrs.end()), ",");
 }
 
+constexpr size_t kEnd = SIZE_MAX;
+
+// For each node that takes part, the place of the next node of its file (kEnd for none). The last node of
+// each file seen so far is kept in one flat table of name hashes, twice as large as the list: a large
+// structure would otherwise make an allocation per node and scatter them.
+std::vector<size_t> NextOfFile(const std::vector<AsmNode*>& nodes)
+{
+    struct Slot
+    {
+        size_t hash = 0;
+        size_t last = kEnd; // kEnd: the slot is free
+    };
+    size_t capacity = 16;
+    while (capacity < 2 * nodes.size())
+        capacity *= 2;
+    const size_t mask = capacity - 1;
+    std::vector<Slot> slots(capacity);
+    std::vector<size_t> next(nodes.size(), kEnd);
+    for (size_t i = 0; i < nodes.size(); ++i)
+    {
+        if (!TakesPart(nodes[i]))
+            continue;
+        const std::string& name = nodes[i]->ExternalName();
+        const size_t hash = std::hash<std::string_view>{}(name);
+        for (size_t at = hash & mask;; at = (at + 1) & mask)
+        {
+            Slot& slot = slots[at];
+            if (slot.last == kEnd)
+            {
+                slot = {hash, i};
+                break;
+            }
+            if (slot.hash == hash && nodes[slot.last]->ExternalName() == name)
+            {
+                next[slot.last] = i;
+                slot.last = i;
+                break;
+            }
+        }
+    }
+    return next;
+}
+
 // One scan over the pairs of nodes of one file; true when it removed a parked node. The nodes of one file
 // are chained in list order, so each node meets only the later nodes of its file.
 bool ScanDuplicates(AsmStruct* structure)
 {
-    constexpr size_t kEnd = SIZE_MAX;
     AsmStruct* main = AsmStruct::GetMainStruct();
     const std::vector<AsmNode*> nodes = structure->GetNodes();
-    std::vector<size_t> nextOfFile(nodes.size(), kEnd);
-    std::unordered_map<std::string_view, size_t> lastOfFile;
-    lastOfFile.reserve(nodes.size());
-    for (size_t i = 0; i < nodes.size(); ++i)
-        if (TakesPart(nodes[i]))
-        {
-            auto [last, first] = lastOfFile.try_emplace(nodes[i]->ExternalName(), i);
-            if (!first)
-            {
-                nextOfFile[last->second] = i;
-                last->second = i;
-            }
-        }
+    const std::vector<size_t> nextOfFile = NextOfFile(nodes);
     for (size_t a = 0; a < nodes.size(); ++a)
     {
         // Only a node that takes part has a later node of its file; the others are not read again.

@@ -116,6 +116,7 @@ void SetFilesRenamedFlag(AsmStruct& main)
 
 void AddSendtoMappings(AsmStruct& main)
 {
+    AsmStructUtils::ReserveSendtoMappings(main.GetNodes().size());
     for (AsmNode* node : main.GetNodes())
     {
         const int lu = node->GetIsLU();

@@ -88,9 +88,19 @@ void AsmStruct::MarkOrigRoots()
             return;
         }
     }
+    // A childless node that has its flag already, or a flagged node asked to drop it, would not change: its
+    // type (the question a drawing needs) is then not asked. Traced runs report every node.
+    const bool traced = ZynSystemTools::TestSwitchIsSetTo("AsmNode::SetOrigRoot") != 0;
     for (AsmNode* node : GetNodes())
-        if (node)
-            node->SetOrigRoot(node->GetNumFatherLinks() == 0 ? 1 : 0);
+    {
+        if (!node)
+            continue;
+        const int value = node->GetNumFatherLinks() == 0 ? 1 : 0;
+        const int flag = node->GetIsOrigRoot();
+        if ((flag && !value) || (!traced && flag == value && node->GetNumChildLinks() == 0))
+            continue;
+        node->SetOrigRoot(value);
+    }
 }
 
 AsmNode* AsmStruct::CreateArtificialTopNode(AsmNode* child, int uuidVariant, int bundleIndex)
