@@ -325,3 +325,30 @@ TEST_F(AsmStructRootsTest, OrigRootMarkingMatchesSettingEveryNodeInTurn)
         }
     SetTestSwitches("");
 }
+
+// A second call checks the top node and counts the nodes without a father in one walk: a drawing without a
+// father is counted and linked below the top node, but it is a root beside the top node only in the drawing
+// modes.
+TEST_F(AsmStructRootsTest, ASecondCallChecksTheTopNodeWithTheDrawingModesRootRule)
+{
+    for (const int mode : {0, 6})
+    {
+        main->Clear();
+        AsmStruct::SetArtificialRoot(nullptr);
+        gRoxLumen.SetCustMode(0);
+        ThreeRoots();
+        main->CreateArtificialRoot();
+        AsmNode* top = AsmStruct::GetArtificialRoot();
+        ASSERT_NE(top, nullptr);
+        AsmNode* drawing = Add("d.CATDrawing", PLAIN);
+        gRoxLumen.SetCustMode(mode);
+        ClearLog();
+        main->CreateArtificialRoot();
+        EXPECT_EQ(Logged("but more than one roots"), mode == 6) << mode;
+        EXPECT_FALSE(Logged("but it is not really the root")) << mode;
+        EXPECT_TRUE(Logged("Internal assembly struct does have 2 root nodes")) << mode;
+        ASSERT_EQ(drawing->GetNumFatherLinks(), 1) << mode;
+        EXPECT_EQ(drawing->GetFatherLink(0)->GetFather(), top) << mode;
+    }
+    gRoxLumen.SetCustMode(0);
+}
