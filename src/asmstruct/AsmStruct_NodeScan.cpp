@@ -42,14 +42,19 @@ VisitedIdSet& VisitedIds()
     return *gVisitedIds;
 }
 
-// The suffix GetSuffix gives, without a copy.
+// The suffix GetSuffix gives, without a copy: what follows the last dot after the last separator, looked
+// for in one pass from the end.
 std::string_view SuffixView(const std::string& path)
 {
-    const size_t dot = path.rfind('.');
-    const size_t delim = path.find_last_of("/\\");
-    if (dot == std::string::npos || (delim != std::string::npos && dot < delim))
-        return {};
-    return std::string_view(path).substr(dot + 1);
+    for (size_t at = path.size(); at > 0; --at)
+    {
+        const char c = path[at - 1];
+        if (c == '.')
+            return std::string_view(path).substr(at);
+        if (c == '/' || c == '\\')
+            return {};
+    }
+    return {};
 }
 
 const std::string kNoName = "/NULL";
