@@ -1,5 +1,6 @@
 // The engine's node rules that need the structure: files used by several nodes and part-number lists.
 #include "AsmLink.h"
+#include "AsmKeyChains.h"
 #include "AsmNode.h"
 #include "AsmStruct.h"
 #include "AsmStructUtils.h"
@@ -10,7 +11,6 @@
 #include <cstdint>
 #include <list>
 #include <string_view>
-#include <functional>
 #include <vector>
 
 namespace
@@ -38,44 +38,21 @@ std::string Detail(AsmNode* node)
 
 constexpr size_t kEnd = SIZE_MAX;
 
-// For each node that takes part, the place of the next node of its file (kEnd for none). The last node of
-// each file seen so far is kept in one flat table of name hashes, twice as large as the list: a large
-// structure would otherwise make an allocation per node and scatter them.
+// For each node that takes part, the place of the next node of its file (kEnd for none).
 std::vector<size_t> NextOfFile(const std::vector<AsmNode*>& nodes)
 {
-    struct Slot
-    {
-        size_t hash = 0;
-        size_t last = kEnd; // kEnd: the slot is free
-    };
-    size_t capacity = 16;
-    while (capacity < 2 * nodes.size())
-        capacity *= 2;
-    const size_t mask = capacity - 1;
-    std::vector<Slot> slots(capacity);
     std::vector<size_t> next(nodes.size(), kEnd);
+    std::vector<size_t> places;
+    places.reserve(nodes.size());
+    AsmKeyChains files(nodes.size());
     for (size_t i = 0; i < nodes.size(); ++i)
-    {
-        if (!TakesPart(nodes[i]))
-            continue;
-        const std::string& name = nodes[i]->ExternalName();
-        const size_t hash = std::hash<std::string_view>{}(name);
-        for (size_t at = hash & mask;; at = (at + 1) & mask)
+        if (TakesPart(nodes[i]))
         {
-            Slot& slot = slots[at];
-            if (slot.last == kEnd)
-            {
-                slot = {hash, i};
-                break;
-            }
-            if (slot.hash == hash && nodes[slot.last]->ExternalName() == name)
-            {
-                next[slot.last] = i;
-                slot.last = i;
-                break;
-            }
+            const size_t previous = files.Add(nodes[i]->ExternalName());
+            if (previous != AsmKeyChains::kNone)
+                next[places[previous]] = i;
+            places.push_back(i);
         }
-    }
     return next;
 }
 
