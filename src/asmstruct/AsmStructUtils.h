@@ -105,6 +105,8 @@ public:
     // --- the run-wide record of renamed file names
     // Forgets every mapping: a run that reads its structure afresh starts without any.
     static void ClearSendtoMappings();
+    // Room for that many more names, so that a pass mapping every node does not regrow the tables.
+    static void ReserveSendtoMappings(size_t more);
     static void AddSendtoMapping(const std::string& oldName, const std::string& newName,
                                  int ambiguityAllowed);
     static std::string GetNewSendtoName(const std::string& oldName);

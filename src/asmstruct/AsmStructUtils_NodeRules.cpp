@@ -1,5 +1,6 @@
 // The engine's node rules that need the structure: files used by several nodes and part-number lists.
 #include "AsmLink.h"
+#include "AsmKeyChains.h"
 #include "AsmNode.h"
 #include "AsmStruct.h"
 #include "AsmStructUtils.h"
@@ -10,7 +11,7 @@
 #include <cstdint>
 #include <list>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace
 {
@@ -35,26 +36,33 @@ std::string Detail(AsmNode* node)
            ZynStringTools::JoinToString(std::list<std::string>(snrs.begin(), snrs.end()), ",");
 }
 
+constexpr size_t kEnd = SIZE_MAX;
+
+// For each node that takes part, the place of the next node of its file (kEnd for none).
+std::vector<size_t> NextOfFile(const std::vector<AsmNode*>& nodes)
+{
+    std::vector<size_t> next(nodes.size(), kEnd);
+    std::vector<size_t> places;
+    places.reserve(nodes.size());
+    AsmKeyChains files(nodes.size());
+    for (size_t i = 0; i < nodes.size(); ++i)
+        if (TakesPart(nodes[i]))
+        {
+            const size_t previous = files.Add(nodes[i]->ExternalName());
+            if (previous != AsmKeyChains::kNone)
+                next[places[previous]] = i;
+            places.push_back(i);
+        }
+    return next;
+}
+
 // One scan over the pairs of nodes of one file; true when it removed a parked node. The nodes of one file
 // are chained in list order, so each node meets only the later nodes of its file.
 bool ScanDuplicates(AsmStruct* structure)
 {
-    constexpr size_t kEnd = SIZE_MAX;
     AsmStruct* main = AsmStruct::GetMainStruct();
     const std::vector<AsmNode*> nodes = structure->GetNodes();
-    std::vector<size_t> nextOfFile(nodes.size(), kEnd);
-    std::unordered_map<std::string_view, size_t> lastOfFile;
-    lastOfFile.reserve(nodes.size());
-    for (size_t i = 0; i < nodes.size(); ++i)
-        if (TakesPart(nodes[i]))
-        {
-            auto [last, first] = lastOfFile.try_emplace(nodes[i]->ExternalName(), i);
-            if (!first)
-            {
-                nextOfFile[last->second] = i;
-                last->second = i;
-            }
-        }
+    const std::vector<size_t> nextOfFile = NextOfFile(nodes);
     for (size_t a = 0; a < nodes.size(); ++a)
     {
         // Only a node that takes part has a later node of its file; the others are not read again.

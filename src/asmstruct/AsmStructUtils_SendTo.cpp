@@ -22,10 +22,13 @@ constexpr unsigned char kNewName = 2;
 // The name GetFileName gives, without a copy.
 std::string_view FileNameView(const std::string& path)
 {
-    const size_t pos = path.find_last_of("/\\");
-    if (pos == std::string::npos || pos == 0 || pos + 1 == path.size())
+    // The last separator, looked for from the end: a name is mostly short beside its path.
+    size_t pos = path.size();
+    while (pos > 0 && path[pos - 1] != '/' && path[pos - 1] != '\\')
+        --pos;
+    if (pos <= 1 || pos == path.size())
         return path;
-    return std::string_view(path).substr(pos + 1);
+    return std::string_view(path).substr(pos);
 }
 
 // Upper case as ToUpper makes it, one character at a time.
@@ -66,6 +69,12 @@ AsmStructUtils::SendtoNames::value_type& AsmStructUtils::SendtoEntry(std::string
     if (found != s_SendtoNames.end())
         return *found;
     return *s_SendtoNames.emplace(std::string(name), SendtoName()).first;
+}
+
+void AsmStructUtils::ReserveSendtoMappings(size_t more)
+{
+    s_SendtoNames.reserve(s_SendtoNames.size() + more);
+    s_SendtoNoCaseNames.reserve(s_SendtoNoCaseNames.size() + more);
 }
 
 void AsmStructUtils::ClearSendtoMappings()

@@ -1,3 +1,4 @@
+#include "AsmKeyChains.h"
 #include "AsmNode.h"
 #include "AsmStruct.h"
 #include "AsmStructPrepAccess.h"
@@ -11,7 +12,6 @@
 #include <deque>
 #include <map>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 void AsmStruct::HandleDummyRetrievedNodes(int all)
@@ -51,22 +51,21 @@ void AsmStruct::CheckPartNumbersDifferingByBlanks()
     // Keys point into the identifiers, which no warning changes; only an identifier with blanks needs a
     // stripped copy of its own.
     std::deque<std::string> stripped;
-    std::unordered_map<std::string_view, AsmNode*> latest;
-    latest.reserve(nodes.size());
+    AsmKeyChains keys(nodes.size());
     for (AsmNode* node : nodes)
     {
         const std::string& identifier = node->ProductIdentifier();
         std::string_view key = identifier;
         if (identifier.find(' ') != std::string::npos)
             key = stripped.emplace_back(ZynStringTools::ReplaceSubString(identifier, " ", ""));
-        AsmNode*& seen = latest[key];
+        const size_t previous = keys.Add(key);
+        AsmNode* seen = previous == AsmKeyChains::kNone ? nullptr : nodes[previous];
         if (seen && seen->ProductIdentifier() != identifier)
             gRoxLumen.SevereWarning("Found two part numbers >" + seen->GetProductIdentifier() + "< and >" +
                                         node->GetProductIdentifier() +
                                         "<, which only differ by blanks (files " + seen->GetExternalName() +
                                         "," + node->GetExternalName() + ").",
                                     "This may for example cause trouble in DSDZ handling.");
-        seen = node;
     }
 }
 
@@ -80,17 +79,11 @@ void AsmStruct::CheckIdenticalPartNumbers()
             products.push_back(node);
     constexpr size_t kNone = SIZE_MAX;
     std::vector<size_t> next(products.size(), kNone);
-    std::unordered_map<std::string_view, size_t> last;
-    last.reserve(products.size());
+    AsmKeyChains identifiers(products.size());
     for (size_t i = 0; i < products.size(); ++i)
-    {
-        auto [found, fresh] = last.try_emplace(products[i]->ProductIdentifier(), i);
-        if (!fresh)
-        {
-            next[found->second] = i;
-            found->second = i;
-        }
-    }
+        if (const size_t previous = identifiers.Add(products[i]->ProductIdentifier());
+            previous != AsmKeyChains::kNone)
+            next[previous] = i;
     for (size_t i = 0; i < products.size(); ++i)
         for (size_t j = next[i]; j != kNone; j = next[j])
             gRoxLumen.SevereWarning(

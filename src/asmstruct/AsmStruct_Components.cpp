@@ -48,9 +48,8 @@ void MarkLeavesPhysical(const std::vector<AsmNode*>& nodes)
 }
 
 // A product without a file of its own that will not be provided otherwise.
-bool IsMissingProduct(AsmNode* node)
+bool IsMissingProduct(AsmNode* node, bool switched)
 {
-    const bool switched = ZynOptionList::Bool("RoxLumenSwitchExtNames");
     const std::string& name = switched ? node->ExternalNameNew() : node->ExternalName();
     // The path is built only for a product.
     if (!ZynStringTools::EndsWith(name, "CATProduct") ||
@@ -75,9 +74,10 @@ bool IsMissingProduct(AsmNode* node)
 
 void MakeMissingProductsComponents(const std::vector<AsmNode*>& nodes)
 {
+    const bool switched = ZynOptionList::Bool("RoxLumenSwitchExtNames");
     for (AsmNode* node : nodes)
     {
-        if (!IsMissingProduct(node))
+        if (!IsMissingProduct(node, switched))
             continue;
         if (ZynSystemTools::TestSwitchIsSetTo("NeverUseComponents"))
         {
@@ -98,7 +98,7 @@ void DecideNodesWithoutFile(const std::vector<AsmNode*>& nodes, int custMode)
     const bool createProducts = ZynOptionList::Bool("RoxLumenCreateProducts");
     for (AsmNode* node : nodes)
     {
-        const std::string name = node->GetExternalName();
+        const std::string& name = node->ExternalName();
         if (custMode == 1 && !createProducts && IsNoFileName(name))
         {
             gFileLog << ZynLog::Always

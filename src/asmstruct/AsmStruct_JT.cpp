@@ -48,13 +48,14 @@ std::vector<AsmLink*> MirrorLinks(AsmNode* node)
 
 bool AsmStructPrep::ExamineJTMirrors(AsmStruct& structure, AsmNode* node, bool removal)
 {
+    const std::vector<AsmLink*> mirrors = MirrorLinks(node);
+    if (mirrors.empty())
+        return false;
+    // Names and paths are made only for a node placed mirrored.
     const std::string oldPath = node->GetExternalFullPath();
     const std::string newPath = node->GetExternalFullPathNew();
     const std::string name = node->GetExternalName();
     const int fatherCount = node->GetNumFatherLinks();
-    const std::vector<AsmLink*> mirrors = MirrorLinks(node);
-    if (mirrors.empty())
-        return false;
     if (removal)
     {
         for (AsmLink* link : mirrors)

@@ -1,5 +1,6 @@
 // The first preparation pass: unsupported file types, root LU and VXR products, complete names.
 #include "AsmLink.h"
+#include "AsmNameSet.h"
 #include "AsmNode.h"
 #include "AsmStruct.h"
 #include "AsmStructUtils.h"
@@ -11,45 +12,36 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include <algorithm>
-#include <memory_resource>
-#include <optional>
 #include <string_view>
-#include <unordered_set>
 
 namespace
 {
-struct IdHash
-{
-    using is_transparent = void;
-    size_t operator()(std::string_view id) const { return std::hash<std::string_view>{}(id); }
-};
-using VisitedIdSet = std::pmr::unordered_set<std::pmr::string, IdHash, std::equal_to<>>;
-// Ids of the nodes the root LU walk has met; empty outside the pass. They sit side by side in one buffer
-// that the pass gives back whole: a large structure would otherwise leave an allocation per node to free.
-std::pmr::monotonic_buffer_resource gVisitedBuffer;
-std::optional<VisitedIdSet> gVisitedIds;
+// Ids of the nodes the root LU walk has met; empty outside the pass.
+AsmNameSet gVisitedIds;
 
 void ForgetVisitedIds()
 {
-    gVisitedIds.reset();
-    gVisitedBuffer.release();
+    gVisitedIds.Clear();
 }
 
-VisitedIdSet& VisitedIds()
+AsmNameSet& VisitedIds()
 {
-    if (!gVisitedIds)
-        gVisitedIds.emplace(&gVisitedBuffer);
-    return *gVisitedIds;
+    return gVisitedIds;
 }
 
-// The suffix GetSuffix gives, without a copy.
+// The suffix GetSuffix gives, without a copy: what follows the last dot after the last separator, looked
+// for in one pass from the end.
 std::string_view SuffixView(const std::string& path)
 {
-    const size_t dot = path.rfind('.');
-    const size_t delim = path.find_last_of("/\\");
-    if (dot == std::string::npos || (delim != std::string::npos && dot < delim))
-        return {};
-    return std::string_view(path).substr(dot + 1);
+    for (size_t at = path.size(); at > 0; --at)
+    {
+        const char c = path[at - 1];
+        if (c == '.')
+            return std::string_view(path).substr(at);
+        if (c == '/' || c == '\\')
+            return {};
+    }
+    return {};
 }
 
 const std::string kNoName = "/NULL";
@@ -128,7 +120,7 @@ void AsmStruct::HandleRootLUProducts(AsmNode* node, int handleLU)
     if (!node)
         return;
     AsmStruct* main = GetMainStruct();
-    VisitedIds().emplace(node->Id());
+    VisitedIds().Insert(node->Id());
     RemoveUnsupportedChildren(node);
     for (int i = 0; i < node->GetNumChildLinks(); ++i)
         if (RemoveUnsupportedChildren(node->GetChildLink(i)->GetChild()) > 0)
@@ -181,7 +173,7 @@ void AsmStruct::HandleRootLUProducts(AsmNode* node, int handleLU)
             }
             else if (AsmStructUtils::NodeIsA(child, ASMNODE_TYPE_NX_PRODUCT) &&
                      child->ExternalName() != kNoName && childless &&
-                     !VisitedIds().count(std::string_view(id)) &&
+                     !VisitedIds().Contains(id) &&
                      (luCount == 0 || (luCount == 1 && vxrCount > 0 && id == vxrId)))
                 AbsorbChild(node, child, link);
         }

@@ -21,6 +21,7 @@
 namespace
 {
 const char* const kLinkStatusSwitch = "OmitCheckForLinkStatus";
+const std::string kJtCloneMarker = "ASM-NODE-CHANGED-FOR-JT-CLONE-WORKAROUND";
 const char* const kCriticalOverall = "To-be-processed      assembly has  a critical overall size of ";
 
 std::string SizeText(int64_t bytes)
@@ -116,11 +117,12 @@ void SetFilesRenamedFlag(AsmStruct& main)
 
 void AddSendtoMappings(AsmStruct& main)
 {
+    AsmStructUtils::ReserveSendtoMappings(main.GetNodes().size());
     for (AsmNode* node : main.GetNodes())
     {
         const int lu = node->GetIsLU();
         if (node->GetIsComp() || !(lu == 0 || lu == 4 || lu == 5) ||
-            node->HasMarker("ASM-NODE-CHANGED-FOR-JT-CLONE-WORKAROUND") ||
+            node->HasMarker(kJtCloneMarker) ||
             (lu == 5 && node->ExternalNameNew() == node->ExternalName()))
             continue;
         AsmStructUtils::AddSendtoMapping(node->ExternalName(), node->ExternalNameNew(), 0);

@@ -64,6 +64,66 @@ int CountFatherless(const AsmStruct& structure)
     return count;
 }
 
+// Sets each node's orig-root flag from its fathers and gives the number of nodes without a father. A
+// childless node that has its flag already, or a flagged node asked to drop it, would not change: its type
+// (the question a drawing needs) is then not asked. Traced runs report every node.
+int MarkOrigRootFlags(const AsmStruct& structure)
+{
+    const bool traced = ZynSystemTools::TestSwitchIsSetTo("AsmNode::SetOrigRoot") != 0;
+    int fatherless = 0;
+    for (AsmNode* node : structure.GetNodes())
+    {
+        if (!node)
+            continue;
+        const int value = node->GetNumFatherLinks() == 0 ? 1 : 0;
+        fatherless += value;
+        const int flag = node->GetIsOrigRoot();
+        if ((flag && !value) || (!traced && flag == value && node->GetNumChildLinks() == 0))
+            continue;
+        node->SetOrigRoot(value);
+    }
+    return fatherless;
+}
+
+// What one walk over the node list tells of its top: the roots as GetRootNodes lists them (drawings are
+// roots only in the drawing modes) and the number of nodes without a father, drawings among them.
+struct Tops
+{
+    std::vector<AsmNode*> roots;
+    int fatherless = 0;
+};
+
+Tops ScanTops(const AsmStruct& structure)
+{
+    const int mode = gRoxLumen.GetCustMode();
+    const bool drawingsAreRoots = mode == 6 || mode == 8;
+    Tops tops;
+    for (AsmNode* node : structure.GetNodes())
+        if (node && node->GetNumFatherLinks() == 0)
+        {
+            ++tops.fatherless;
+            if (drawingsAreRoots || !ZynStringTools::EndsWith(node->ExternalName(), "CATDrawing", false))
+                tops.roots.push_back(node);
+        }
+    return tops;
+}
+
+// The artificial root is to be the one root of the structure.
+void CheckArtificialRoot(AsmStruct& structure, const std::vector<AsmNode*>& roots)
+{
+    if (roots.size() != 1)
+    {
+        gRoxLumen.SevereWarning("Internal AsmStruct has an artificial root, but more than one roots");
+        structure.Dump(1);
+    }
+    // The first root is at hand; only without roots does the search itself give its message.
+    if ((roots.empty() ? structure.GetFirstRootNode() : roots.front()) != AsmStruct::GetArtificialRoot())
+    {
+        gRoxLumen.SevereWarning("Internal AsmStruct has an artificial root, but it is not really the root");
+        structure.Dump(1);
+    }
+}
+
 // Both to the console and to the log file, at the level that is always written.
 void WriteBoth(const std::string& line)
 {
@@ -88,9 +148,7 @@ void AsmStruct::MarkOrigRoots()
             return;
         }
     }
-    for (AsmNode* node : GetNodes())
-        if (node)
-            node->SetOrigRoot(node->GetNumFatherLinks() == 0 ? 1 : 0);
+    MarkOrigRootFlags(*this);
 }
 
 AsmNode* AsmStruct::CreateArtificialTopNode(AsmNode* child, int uuidVariant, int bundleIndex)
@@ -138,9 +196,25 @@ void AsmStruct::CreateArtificialRoot()
     if (ZynOptionList::Int("RoxLumenPerRootBundle", 1) > 1)
         CreateArtificialRoots();
     DebugDump(debug, module, "Asm before CreateArtificialRoot");
-    if (!GetMainStruct()->HasArtificialRoot())
-        MarkOrigRoots();
-    const int roots = CountFatherless(*this);
+    // The walk that checks the top node or sets the flags counts the nodes without a father too: nothing
+    // in between changes a link.
+    AsmStruct* main = GetMainStruct();
+    const int subProcMode = ZynEngineOptions::SubProcMode();
+    int roots = 0;
+    if (mArtificialRoot && main == this)
+    {
+        const Tops tops = ScanTops(*this);
+        CheckArtificialRoot(*this, tops.roots);
+        roots = tops.fatherless;
+    }
+    else if (!mArtificialRoot && subProcMode != 6 && subProcMode != 8)
+        roots = MarkOrigRootFlags(*this);
+    else
+    {
+        if (!main->HasArtificialRoot())
+            MarkOrigRoots();
+        roots = CountFatherless(*this);
+    }
     if (roots == 0 && AsmPrepAccess::TslSubMode() != 1)
     {
         if (!ZynEngineOptions::TestSwitch("ScanAllSubDirs"))
@@ -243,18 +317,7 @@ int AsmStruct::HasArtificialRoot()
 {
     if (!mArtificialRoot)
         return 0;
-    const std::vector<AsmNode*> roots = GetRootNodes();
-    if (roots.size() != 1)
-    {
-        gRoxLumen.SevereWarning("Internal AsmStruct has an artificial root, but more than one roots");
-        Dump(1);
-    }
-    // The first root is at hand; only without roots does the search itself give its message.
-    if ((roots.empty() ? GetFirstRootNode() : roots.front()) != mArtificialRoot)
-    {
-        gRoxLumen.SevereWarning("Internal AsmStruct has an artificial root, but it is not really the root");
-        Dump(1);
-    }
+    CheckArtificialRoot(*this, GetRootNodes());
     return 1;
 }
 

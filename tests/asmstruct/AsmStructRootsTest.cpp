@@ -1,6 +1,7 @@
 #include "AsmConnector.h"
 #include "AsmPrepTestSupport.h"
 #include "ZynSystemTools.h"
+#include <random>
 
 namespace
 {
@@ -273,4 +274,81 @@ TEST_F(AsmStructRootsTest, ASecondProductTreeEndsTheRun)
     EXPECT_EQ(AbortReason([&] { main->HandleStandaloneNodes(); }),
               "Found more than one root product node, this is not supported");
     EXPECT_EQ(gRoxLumen.GetAbortCode(), 261);
+}
+
+// The orig-root marking skips the nodes whose flag would not change; it must leave every flag and every
+// message as setting the flag on each node in list order does, drawings passing theirs to their masters.
+TEST_F(AsmStructRootsTest, OrigRootMarkingMatchesSettingEveryNodeInTurn)
+{
+    // Links go from earlier to later nodes, drawings above parts among them; some flags are set before.
+    auto build = [&](unsigned seed)
+    {
+        main->Clear();
+        std::mt19937 random(seed);
+        const Kind kinds[] = {PRODUCT, PART, DRAWING};
+        std::vector<AsmNode*> nodes;
+        for (int i = 0; i < 30; ++i)
+        {
+            AsmNode* node = Add("n" + std::to_string(i) + ".prt", kinds[random() % 3]);
+            for (int k = 0; k < 2 && i > 0; ++k)
+                if (random() % 3 == 0)
+                    Link(nodes[random() % i], node);
+            nodes.push_back(node);
+        }
+        for (AsmNode* node : nodes)
+            if (const int preset = static_cast<int>(random() % 4); preset > 0)
+                node->SetOrigRoot(preset - 1);
+        ClearLog();
+        return nodes;
+    };
+    auto flags = [](const std::vector<AsmNode*>& nodes)
+    {
+        std::vector<int> values;
+        for (const AsmNode* node : nodes)
+            values.push_back(node->GetIsOrigRoot());
+        return values;
+    };
+    for (const char* switches : {"", "AsmNode::SetOrigRoot"})
+        for (unsigned seed = 1; seed <= 60; ++seed)
+        {
+            SetTestSwitches(switches);
+            std::vector<AsmNode*> nodes = build(seed);
+            for (AsmNode* node : nodes)
+                node->SetOrigRoot(node->GetNumFatherLinks() == 0 ? 1 : 0);
+            const std::vector<int> expected = flags(nodes);
+            const std::string expectedLog = Log();
+
+            nodes = build(seed);
+            main->MarkOrigRoots();
+            EXPECT_EQ(flags(nodes), expected) << switches << " seed " << seed;
+            EXPECT_EQ(Log(), expectedLog) << switches << " seed " << seed;
+        }
+    SetTestSwitches("");
+}
+
+// A second call checks the top node and counts the nodes without a father in one walk: a drawing without a
+// father is counted and linked below the top node, but it is a root beside the top node only in the drawing
+// modes.
+TEST_F(AsmStructRootsTest, ASecondCallChecksTheTopNodeWithTheDrawingModesRootRule)
+{
+    for (const int mode : {0, 6})
+    {
+        main->Clear();
+        AsmStruct::SetArtificialRoot(nullptr);
+        gRoxLumen.SetCustMode(0);
+        ThreeRoots();
+        main->CreateArtificialRoot();
+        AsmNode* top = AsmStruct::GetArtificialRoot();
+        ASSERT_NE(top, nullptr);
+        AsmNode* drawing = Add("d.CATDrawing", PLAIN);
+        gRoxLumen.SetCustMode(mode);
+        ClearLog();
+        main->CreateArtificialRoot();
+        EXPECT_EQ(Logged("but more than one roots"), mode == 6) << mode;
+        EXPECT_FALSE(Logged("but it is not really the root")) << mode;
+        EXPECT_TRUE(Logged("Internal assembly struct does have 2 root nodes")) << mode;
+        ASSERT_EQ(drawing->GetNumFatherLinks(), 1) << mode;
+        EXPECT_EQ(drawing->GetFatherLink(0)->GetFather(), top) << mode;
+    }
+    gRoxLumen.SetCustMode(0);
 }

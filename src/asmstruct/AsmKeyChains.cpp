@@ -1,0 +1,50 @@
+#include "AsmKeyChains.h"
+#include <functional>
+
+AsmKeyChains::AsmKeyChains(size_t items)
+{
+    size_t capacity = 16;
+    while (capacity < 2 * items)
+        capacity *= 2;
+    mSlots.resize(capacity);
+    mMask = capacity - 1;
+    mKeys.reserve(items);
+}
+
+size_t AsmKeyChains::Add(std::string_view key)
+{
+    // A list longer than it was announced fills the table up: it grows to twice the items again.
+    if (2 * (mKeys.size() + 1) > mSlots.size())
+    {
+        std::vector<Slot> old;
+        old.swap(mSlots);
+        mSlots.resize(2 * old.size());
+        mMask = mSlots.size() - 1;
+        for (const Slot& slot : old)
+            if (slot.last != kNone)
+            {
+                size_t at = slot.hash & mMask;
+                while (mSlots[at].last != kNone)
+                    at = (at + 1) & mMask;
+                mSlots[at] = slot;
+            }
+    }
+    const size_t item = mKeys.size();
+    mKeys.push_back(key);
+    const size_t hash = std::hash<std::string_view>{}(key);
+    for (size_t at = hash & mMask;; at = (at + 1) & mMask)
+    {
+        Slot& slot = mSlots[at];
+        if (slot.last == kNone)
+        {
+            slot = {hash, item};
+            return kNone;
+        }
+        if (slot.hash == hash && mKeys[slot.last] == key)
+        {
+            const size_t previous = slot.last;
+            slot.last = item;
+            return previous;
+        }
+    }
+}

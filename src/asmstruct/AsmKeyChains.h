@@ -1,0 +1,31 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+// Links each item of a list to the previous item of the same key. The last item of each key sits in one flat
+// table of key hashes, twice as large as the list: a look-up table of a large structure's names would
+// otherwise make an allocation per item and scatter them over the heap. The keys are viewed, not copied: they
+// must stay unchanged while the chains are built.
+class AsmKeyChains
+{
+public:
+    static constexpr size_t kNone = SIZE_MAX;
+
+    // Room for that many items.
+    explicit AsmKeyChains(size_t items);
+    // Adds the next item with its key; gives the number of the previous item of that key, or kNone. Items are
+    // numbered from 0 in the order they are added.
+    size_t Add(std::string_view key);
+
+private:
+    struct Slot
+    {
+        size_t hash = 0;
+        size_t last = kNone; // kNone: the slot is free
+    };
+    std::vector<Slot> mSlots;
+    std::vector<std::string_view> mKeys;
+    size_t mMask = 0;
+};
