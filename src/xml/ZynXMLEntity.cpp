@@ -44,8 +44,7 @@ const std::string& ZynXMLEntity::CDataName()
 }
 
 ZynXMLEntity::ZynXMLEntity(const std::string& name, ZynXMLArena* arena)
-    : mName(Shared(name)), mAttributes(AttrVector::allocator_type(arena)),
-      mChildren(ChildVector::allocator_type(arena))
+    : mName(Shared(name)), mArena(arena)
 {
 }
 
@@ -113,7 +112,7 @@ void ZynXMLEntity::SetAttr(const std::string& name, const std::string& value)
     auto it = std::lower_bound(mAttributes.begin(), mAttributes.end(), name, NameBefore);
     if (it == mAttributes.end() || *it->name != name)
     {
-        mAttributes.insert(it, Attr{Shared(name), value});
+        mAttributes.insert(it, Attr{Shared(name), value}, mArena);
         return;
     }
     gRoxLumen.Message("Resetting attribute >" + name + "< on xml entity >" + *mName + "<", "",
@@ -129,7 +128,7 @@ void ZynXMLEntity::SetCharacterData(std::string text)
     auto it = std::lower_bound(mAttributes.begin(), mAttributes.end(), *name, NameBefore);
     if (it == mAttributes.end() || *it->name != *name)
     {
-        mAttributes.insert(it, Attr{name, std::move(text)});
+        mAttributes.insert(it, Attr{name, std::move(text)}, mArena);
         return;
     }
     gRoxLumen.Message("Resetting attribute >" + *name + "< on xml entity >" + *mName + "<", "",

@@ -2,6 +2,7 @@
 #include "ZynComparable.h"
 #include "ZynPath.h"
 #include "ZynXMLArena.h"
+#include "ZynXMLArenaArray.h"
 #include <map>
 #include <memory>
 #include <ostream>
@@ -46,8 +47,9 @@ public:
         const std::string* name;
         std::string value;
     };
-    using AttrVector = std::vector<Attr, ZynXMLArenaAllocator<Attr>>;
-    using ChildVector = std::vector<ZynXMLEntity*, ZynXMLArenaAllocator<ZynXMLEntity*>>;
+    // Most elements hold one attribute or one text; a few children, if any.
+    using AttrVector = ZynXMLArenaArray<Attr, 1>;
+    using ChildVector = ZynXMLArenaArray<ZynXMLEntity*, 2>;
 
     std::map<std::string, std::string> GetAttributes() const;
     // The attributes as a map, made on first use and kept until the next change.
@@ -59,7 +61,7 @@ public:
     // A missing attribute: "" when quiet, else a DEBUG line and a placeholder text.
     std::string GetAttrVal(const std::string& name, int quiet) const;
     std::string GetAttrValOrEmpty(const std::string& name) const;
-    void ReserveAttrs(size_t count) { mAttributes.reserve(count); }
+    void ReserveAttrs(size_t count) { mAttributes.reserve(count, mArena); }
     // Replacing an existing attribute warns.
     void SetAttr(const std::string& name, const std::string& value);
     void SetAttr(const std::string& name, int value);
@@ -68,7 +70,7 @@ public:
     void SetCharacterData(std::string text);
 
     // Appends the child; its father is not set.
-    void AddChild(ZynXMLEntity* child) { mChildren.push_back(child); }
+    void AddChild(ZynXMLEntity* child) { mChildren.push_back(child, mArena); }
     // Replacing a father is a severe warning.
     void SetFather(ZynXMLEntity* father);
     ZynXMLEntity* GetFather() const { return mFather; }
@@ -96,10 +98,12 @@ private:
 
     // Documents repeat a few names many times, so every entity shares one copy of each name.
     const std::string* mName = nullptr;
+    // Where the lists grow: the store's arena, or the heap (null).
+    ZynXMLArena* mArena = nullptr;
     AttrVector mAttributes;
+    ChildVector mChildren;
     mutable std::unique_ptr<std::map<std::string, std::string>> mAttributeMap;
     ZynXMLEntity* mFather = nullptr;
-    ChildVector mChildren;
     int mLineNumber = 0;
 
     static int smLineCounter;

@@ -1,5 +1,6 @@
 #include "ZynXMLArena.h"
 #include "XmlTestSupport.h"
+#include "ZynXMLArenaArray.h"
 #include "ZynXMLFileGeneric.h"
 #include "ZynXMLSlotPool.h"
 #include <cstdint>
@@ -66,6 +67,31 @@ TEST(XmlArenaMemory, ContainersOnTheArenaAndOnTheHeapCompareByTheirArena)
     std::vector<int, ZynXMLArenaAllocator<int>> plain(onHeap);
     plain.assign(100, 7);
     EXPECT_FALSE(arena.Holds(plain.data()));
+}
+
+// Inserts at the front, in the middle and at the end move long texts across every growth, on an arena and on
+// the heap alike; only the heap array's memory lies outside the arena.
+TEST(XmlArenaMemory, ArraysKeepTheirElementsInOrderAcrossGrowthOnTheArenaAndOnTheHeap)
+{
+    ZynXMLArena arena;
+    for (ZynXMLArena* where : {&arena, static_cast<ZynXMLArena*>(nullptr)})
+    {
+        ZynXMLArenaArray<std::string, 1> texts;
+        std::vector<std::string> expected;
+        for (int i = 0; i < 40; ++i)
+        {
+            const std::string text = "text number " + std::to_string(i) + " longer than the short buffer";
+            const size_t position = i % 3 == 0 ? 0 : i % 3 == 1 ? expected.size() / 2 : expected.size();
+            EXPECT_EQ(*texts.insert(texts.begin() + position, text, where), text);
+            expected.insert(expected.begin() + static_cast<long>(position), text);
+        }
+        EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.end()), expected);
+        EXPECT_EQ(arena.Holds(&texts.front()), where != nullptr);
+        texts.clear();
+        EXPECT_TRUE(texts.empty());
+        texts.push_back("again", where);
+        EXPECT_EQ(texts.back(), "again");
+    }
 }
 
 // A store holds the entities the reader made on its arena beside entities made elsewhere and added to it;
