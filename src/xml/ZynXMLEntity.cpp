@@ -43,8 +43,7 @@ const std::string& ZynXMLEntity::CDataName()
     return name;
 }
 
-ZynXMLEntity::ZynXMLEntity(const std::string& name, ZynXMLArena* arena)
-    : mName(Shared(name)), mArena(arena)
+ZynXMLEntity::ZynXMLEntity(const std::string& name, ZynXMLArena* arena) : mName(Shared(name)), mArena(arena)
 {
 }
 

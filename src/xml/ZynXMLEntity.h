@@ -61,6 +61,12 @@ public:
     // A missing attribute: "" when quiet, else a DEBUG line and a placeholder text.
     std::string GetAttrVal(const std::string& name, int quiet) const;
     std::string GetAttrValOrEmpty(const std::string& name) const;
+    // The value itself, null when the attribute is missing (nothing is reported).
+    const std::string* FindAttrVal(const std::string& name) const
+    {
+        const Attr* attribute = Find(name);
+        return attribute ? &attribute->value : nullptr;
+    }
     void ReserveAttrs(size_t count) { mAttributes.reserve(count, mArena); }
     // Replacing an existing attribute warns.
     void SetAttr(const std::string& name, const std::string& value);
