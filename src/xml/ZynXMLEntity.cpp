@@ -6,7 +6,9 @@
 #include "ZynTSLEntity.h"
 #include "ZynXMLNXObjectAccess.h"
 #include <algorithm>
-#include <unordered_set>
+#include <deque>
+#include <string_view>
+#include <unordered_map>
 
 int ZynXMLEntity::smLineCounter = 0;
 
@@ -22,11 +24,17 @@ std::string Escaped(const std::string& text)
     return ZynStringTools::ReplaceSpecialXMLChars(text, 1, 1);
 }
 
-// The one shared copy of a name; names live as long as the process.
-const std::string* Shared(const std::string& name)
+// The one shared copy of a name, found by its text without making a string of it first; names live as long
+// as the process at fixed addresses.
+const std::string* Shared(std::string_view name)
 {
-    static std::unordered_set<std::string> names;
-    return &*names.insert(name).first;
+    static std::deque<std::string> names;
+    static std::unordered_map<std::string_view, const std::string*> byText;
+    if (const auto found = byText.find(name); found != byText.end())
+        return found->second;
+    const std::string& stored = names.emplace_back(name);
+    byText.emplace(stored, &stored);
+    return &stored;
 }
 
 bool NameBefore(const ZynXMLEntity::Attr& attribute, const std::string& name)
@@ -43,9 +51,7 @@ const std::string& ZynXMLEntity::CDataName()
     return name;
 }
 
-ZynXMLEntity::ZynXMLEntity(const std::string& name, ZynXMLArena* arena) : mName(Shared(name)), mArena(arena)
-{
-}
+ZynXMLEntity::ZynXMLEntity(std::string_view name, ZynXMLArena* arena) : mName(Shared(name)), mArena(arena) {}
 
 ZynXMLEntity::ZynXMLEntity(ZYNNXObject* object)
 {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class ZYNNXObject;
@@ -23,7 +24,7 @@ public:
 
     explicit ZynXMLEntity(const std::string& name);
     // An entity whose attribute and children lists live on the arena (a store's own entities).
-    ZynXMLEntity(const std::string& name, ZynXMLArena* arena);
+    ZynXMLEntity(std::string_view name, ZynXMLArena* arena);
     // A mirror of an NX object: its short name and its properties as attributes.
     explicit ZynXMLEntity(ZYNNXObject* object);
     // A mirror of a TSL entity, so that a comparator can test it: named by its prefixed id, holding a
