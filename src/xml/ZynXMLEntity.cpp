@@ -7,6 +7,7 @@
 #include "ZynXMLNXObjectAccess.h"
 #include <algorithm>
 #include <deque>
+#include <mutex>
 #include <string_view>
 #include <unordered_map>
 
@@ -35,6 +36,20 @@ const std::string* Shared(std::string_view name)
     const std::string& stored = names.emplace_back(name);
     byText.emplace(stored, &stored);
     return &stored;
+}
+
+// The attribute maps entities were asked for, each kept until its entity changes or ends. Made once and
+// never destroyed, so that an entity that ends at process exit still finds it.
+struct AttributeMaps
+{
+    std::mutex mutex;
+    std::unordered_map<const ZynXMLEntity*, std::map<std::string, std::string>> byEntity;
+};
+
+AttributeMaps& Maps()
+{
+    static auto* maps = new AttributeMaps();
+    return *maps;
 }
 
 bool NameBefore(const ZynXMLEntity::Attr& attribute, const std::string& name)
@@ -67,6 +82,21 @@ ZynXMLEntity::ZynXMLEntity(ZynTSLEntity* entity) : mName(Shared(entity->GetPrefi
         SetAttr(name, value);
 }
 
+ZynXMLEntity::~ZynXMLEntity()
+{
+    DropAttributeMap();
+}
+
+void ZynXMLEntity::DropAttributeMap()
+{
+    if (!mHasAttributeMap)
+        return;
+    AttributeMaps& maps = Maps();
+    const std::lock_guard<std::mutex> lock(maps.mutex);
+    maps.byEntity.erase(this);
+    mHasAttributeMap = false;
+}
+
 const ZynXMLEntity::Attr* ZynXMLEntity::Find(const std::string& name) const
 {
     auto it = std::lower_bound(mAttributes.begin(), mAttributes.end(), name, NameBefore);
@@ -80,13 +110,17 @@ std::map<std::string, std::string> ZynXMLEntity::GetAttributes() const
 
 const std::map<std::string, std::string>& ZynXMLEntity::Attributes() const
 {
-    if (!mAttributeMap)
+    AttributeMaps& maps = Maps();
+    const std::lock_guard<std::mutex> lock(maps.mutex);
+    std::map<std::string, std::string>& map = maps.byEntity[this];
+    if (!mHasAttributeMap)
     {
-        mAttributeMap = std::make_unique<std::map<std::string, std::string>>();
+        mHasAttributeMap = true;
+        map.clear();
         for (const Attr& attribute : mAttributes)
-            mAttributeMap->emplace_hint(mAttributeMap->end(), *attribute.name, attribute.value);
+            map.emplace_hint(map.end(), *attribute.name, attribute.value);
     }
-    return *mAttributeMap;
+    return map;
 }
 
 std::string ZynXMLEntity::GetAttrVal(const std::string& name, int quiet) const
@@ -113,7 +147,7 @@ std::string ZynXMLEntity::GetAttrValOrEmpty(const std::string& name) const
 
 void ZynXMLEntity::SetAttr(const std::string& name, const std::string& value)
 {
-    mAttributeMap.reset();
+    DropAttributeMap();
     auto it = std::lower_bound(mAttributes.begin(), mAttributes.end(), name, NameBefore);
     if (it == mAttributes.end() || *it->name != name)
     {
@@ -129,7 +163,7 @@ void ZynXMLEntity::SetCharacterData(std::string text)
 {
     // The shared name is looked up once, not for every element.
     static const std::string* const name = Shared(CDATA);
-    mAttributeMap.reset();
+    DropAttributeMap();
     auto it = std::lower_bound(mAttributes.begin(), mAttributes.end(), *name, NameBefore);
     if (it == mAttributes.end() || *it->name != *name)
     {

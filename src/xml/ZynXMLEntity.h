@@ -4,7 +4,6 @@
 #include "ZynXMLArena.h"
 #include "ZynXMLArenaArray.h"
 #include <map>
-#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -30,7 +29,7 @@ public:
     // A mirror of a TSL entity, so that a comparator can test it: named by its prefixed id, holding a
     // copy of its attribute values (no children).
     explicit ZynXMLEntity(ZynTSLEntity* entity);
-    ~ZynXMLEntity() override = default;
+    ~ZynXMLEntity() override;
     ZynXMLEntity(const ZynXMLEntity&) = delete;
     ZynXMLEntity& operator=(const ZynXMLEntity&) = delete;
 
@@ -102,6 +101,8 @@ public:
 
 private:
     const Attr* Find(const std::string& name) const;
+    // Forgets the map of Attributes, after a change or at the end.
+    void DropAttributeMap();
 
     // Documents repeat a few names many times, so every entity shares one copy of each name.
     const std::string* mName = nullptr;
@@ -109,9 +110,10 @@ private:
     ZynXMLArena* mArena = nullptr;
     AttrVector mAttributes;
     ChildVector mChildren;
-    mutable std::unique_ptr<std::map<std::string, std::string>> mAttributeMap;
     ZynXMLEntity* mFather = nullptr;
     int mLineNumber = 0;
+    // The map of Attributes is kept beside the entity, not in it: few entities are ever asked for one.
+    mutable bool mHasAttributeMap = false;
 
     static int smLineCounter;
 };

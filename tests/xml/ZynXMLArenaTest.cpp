@@ -123,6 +123,24 @@ TEST_F(XmlArena, StoreClearsReadEntitiesAndAddedOnesAlike)
     EXPECT_EQ(store->GetRoots().front()->GetChildren().front()->GetPathText(), "/again/x");
 }
 
+// The attribute map an entity was asked for ends with the entity: an entity of a later document, even at the
+// same address, answers its own attributes.
+TEST_F(XmlArena, AttributeMapsEndWithTheirEntities)
+{
+    ZynXMLReaderGeneric reader;
+    ASSERT_EQ(reader.ParseString("<r a=\"1\"><c b=\"2\"/></r>"), 0);
+    ZynXMLFileGeneric* store = reader.GetXMLFile();
+    for (ZynXMLEntity* entity : store->GetAllEntities())
+        EXPECT_EQ(entity->Attributes().size(), 1u);
+    const ZynXMLEntity* before = store->GetRoots().front();
+    store->Clear();
+    ASSERT_EQ(reader.ParseString("<r x=\"3\" y=\"4\"><c/></r>"), 0);
+    const ZynXMLEntity* root = store->GetRoots().front();
+    EXPECT_EQ(root->Attributes(), (std::map<std::string, std::string>{{"x", "3"}, {"y", "4"}}))
+        << (root == before ? "at the same address" : "elsewhere");
+    EXPECT_TRUE(root->GetChildren().front()->Attributes().empty());
+}
+
 TEST(XmlSlotPool, FreedSlotsAreReusedAndTheLastFreeGivesTheMemoryBack)
 {
     struct Record
