@@ -1,6 +1,7 @@
 // Reading an XPDM file into the main structure (parse, products, representations, product instances and
 // direct links, without the preparation passes every import shares) beside a bare expat parse (no handlers)
 // of the same file, for generated files of 1k to 100k product instances. items_per_second counts instances.
+// Counter minflt: minor page faults per read.
 #include "AsmNode.h"
 #include "AsmStruct.h"
 #include "BenchSupport.h"
@@ -13,6 +14,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 
 namespace fs = std::filesystem;
 
@@ -66,6 +68,29 @@ std::string Generate(int instances)
     return text.str();
 }
 
+// Minor page faults of the benchmark loop (timed part and untimed reset alike), per iteration.
+class FaultCounter
+{
+public:
+    FaultCounter() : mStart(MinorFaults()) {}
+
+    void Report(benchmark::State& state) const
+    {
+        state.counters["minflt"] =
+            static_cast<double>(MinorFaults() - mStart) / static_cast<double>(state.iterations());
+    }
+
+private:
+    static long MinorFaults()
+    {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_minflt;
+    }
+
+    long mStart;
+};
+
 // The generated files, written once and removed at the end.
 class BenchData
 {
@@ -95,7 +120,10 @@ private:
 
 void ExpatParse(benchmark::State& state)
 {
-    expat_anchor::TimeWholeFileParse(state, BenchData::Get().File(static_cast<int>(state.range(0))));
+    const std::string& path = BenchData::Get().File(static_cast<int>(state.range(0)));
+    const FaultCounter faults;
+    expat_anchor::TimeWholeFileParse(state, path);
+    faults.Report(state);
 }
 
 // The document read by a fresh XPDM file object into the generic XML entity tree; the reset is not timed.
@@ -114,8 +142,10 @@ ZynXPDMFile* ParsedFile(benchmark::State& state, const std::string& path)
 void XpdmParse(benchmark::State& state)
 {
     const std::string& path = BenchData::Get().File(static_cast<int>(state.range(0)));
+    const FaultCounter faults;
     for (auto _ : state)
         benchmark::DoNotOptimize(ParsedFile(state, path));
+    faults.Report(state);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
@@ -123,6 +153,7 @@ void XpdmRead(benchmark::State& state)
 {
     const int instances = static_cast<int>(state.range(0));
     const std::string& path = BenchData::Get().File(instances);
+    const FaultCounter faults;
     for (auto _ : state)
     {
         ZynXPDMFile* file = ParsedFile(state, path);
@@ -140,6 +171,7 @@ void XpdmRead(benchmark::State& state)
             break;
         }
     }
+    faults.Report(state);
     state.SetItemsProcessed(state.iterations() * instances);
 }
 } // namespace

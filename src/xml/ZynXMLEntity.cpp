@@ -6,7 +6,10 @@
 #include "ZynTSLEntity.h"
 #include "ZynXMLNXObjectAccess.h"
 #include <algorithm>
-#include <unordered_set>
+#include <deque>
+#include <mutex>
+#include <string_view>
+#include <unordered_map>
 
 int ZynXMLEntity::smLineCounter = 0;
 
@@ -22,11 +25,31 @@ std::string Escaped(const std::string& text)
     return ZynStringTools::ReplaceSpecialXMLChars(text, 1, 1);
 }
 
-// The one shared copy of a name; names live as long as the process.
-const std::string* Shared(const std::string& name)
+// The one shared copy of a name, found by its text without making a string of it first; names live as long
+// as the process at fixed addresses.
+const std::string* Shared(std::string_view name)
 {
-    static std::unordered_set<std::string> names;
-    return &*names.insert(name).first;
+    static std::deque<std::string> names;
+    static std::unordered_map<std::string_view, const std::string*> byText;
+    if (const auto found = byText.find(name); found != byText.end())
+        return found->second;
+    const std::string& stored = names.emplace_back(name);
+    byText.emplace(stored, &stored);
+    return &stored;
+}
+
+// The attribute maps entities were asked for, each kept until its entity changes or ends. Made once and
+// never destroyed, so that an entity that ends at process exit still finds it.
+struct AttributeMaps
+{
+    std::mutex mutex;
+    std::unordered_map<const ZynXMLEntity*, std::map<std::string, std::string>> byEntity;
+};
+
+AttributeMaps& Maps()
+{
+    static auto* maps = new AttributeMaps();
+    return *maps;
 }
 
 bool NameBefore(const ZynXMLEntity::Attr& attribute, const std::string& name)
@@ -43,11 +66,7 @@ const std::string& ZynXMLEntity::CDataName()
     return name;
 }
 
-ZynXMLEntity::ZynXMLEntity(const std::string& name, ZynXMLArena* arena)
-    : mName(Shared(name)), mAttributes(AttrVector::allocator_type(arena)),
-      mChildren(ChildVector::allocator_type(arena))
-{
-}
+ZynXMLEntity::ZynXMLEntity(std::string_view name, ZynXMLArena* arena) : mName(Shared(name)), mArena(arena) {}
 
 ZynXMLEntity::ZynXMLEntity(ZYNNXObject* object)
 {
@@ -63,6 +82,21 @@ ZynXMLEntity::ZynXMLEntity(ZynTSLEntity* entity) : mName(Shared(entity->GetPrefi
         SetAttr(name, value);
 }
 
+ZynXMLEntity::~ZynXMLEntity()
+{
+    DropAttributeMap();
+}
+
+void ZynXMLEntity::DropAttributeMap()
+{
+    if (!mHasAttributeMap)
+        return;
+    AttributeMaps& maps = Maps();
+    const std::lock_guard<std::mutex> lock(maps.mutex);
+    maps.byEntity.erase(this);
+    mHasAttributeMap = false;
+}
+
 const ZynXMLEntity::Attr* ZynXMLEntity::Find(const std::string& name) const
 {
     auto it = std::lower_bound(mAttributes.begin(), mAttributes.end(), name, NameBefore);
@@ -76,13 +110,17 @@ std::map<std::string, std::string> ZynXMLEntity::GetAttributes() const
 
 const std::map<std::string, std::string>& ZynXMLEntity::Attributes() const
 {
-    if (!mAttributeMap)
+    AttributeMaps& maps = Maps();
+    const std::lock_guard<std::mutex> lock(maps.mutex);
+    std::map<std::string, std::string>& map = maps.byEntity[this];
+    if (!mHasAttributeMap)
     {
-        mAttributeMap = std::make_unique<std::map<std::string, std::string>>();
+        mHasAttributeMap = true;
+        map.clear();
         for (const Attr& attribute : mAttributes)
-            mAttributeMap->emplace_hint(mAttributeMap->end(), *attribute.name, attribute.value);
+            map.emplace_hint(map.end(), *attribute.name, attribute.value);
     }
-    return *mAttributeMap;
+    return map;
 }
 
 std::string ZynXMLEntity::GetAttrVal(const std::string& name, int quiet) const
@@ -109,11 +147,11 @@ std::string ZynXMLEntity::GetAttrValOrEmpty(const std::string& name) const
 
 void ZynXMLEntity::SetAttr(const std::string& name, const std::string& value)
 {
-    mAttributeMap.reset();
+    DropAttributeMap();
     auto it = std::lower_bound(mAttributes.begin(), mAttributes.end(), name, NameBefore);
     if (it == mAttributes.end() || *it->name != name)
     {
-        mAttributes.insert(it, Attr{Shared(name), value});
+        mAttributes.insert(it, Attr{Shared(name), value}, mArena);
         return;
     }
     gRoxLumen.Message("Resetting attribute >" + name + "< on xml entity >" + *mName + "<", "",
@@ -125,11 +163,11 @@ void ZynXMLEntity::SetCharacterData(std::string text)
 {
     // The shared name is looked up once, not for every element.
     static const std::string* const name = Shared(CDATA);
-    mAttributeMap.reset();
+    DropAttributeMap();
     auto it = std::lower_bound(mAttributes.begin(), mAttributes.end(), *name, NameBefore);
     if (it == mAttributes.end() || *it->name != *name)
     {
-        mAttributes.insert(it, Attr{name, std::move(text)});
+        mAttributes.insert(it, Attr{name, std::move(text)}, mArena);
         return;
     }
     gRoxLumen.Message("Resetting attribute >" + *name + "< on xml entity >" + *mName + "<", "",

@@ -2,10 +2,11 @@
 #include "ZynComparable.h"
 #include "ZynPath.h"
 #include "ZynXMLArena.h"
+#include "ZynXMLArenaArray.h"
 #include <map>
-#include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class ZYNNXObject;
@@ -22,13 +23,13 @@ public:
 
     explicit ZynXMLEntity(const std::string& name);
     // An entity whose attribute and children lists live on the arena (a store's own entities).
-    ZynXMLEntity(const std::string& name, ZynXMLArena* arena);
+    ZynXMLEntity(std::string_view name, ZynXMLArena* arena);
     // A mirror of an NX object: its short name and its properties as attributes.
     explicit ZynXMLEntity(ZYNNXObject* object);
     // A mirror of a TSL entity, so that a comparator can test it: named by its prefixed id, holding a
     // copy of its attribute values (no children).
     explicit ZynXMLEntity(ZynTSLEntity* entity);
-    ~ZynXMLEntity() override = default;
+    ~ZynXMLEntity() override;
     ZynXMLEntity(const ZynXMLEntity&) = delete;
     ZynXMLEntity& operator=(const ZynXMLEntity&) = delete;
 
@@ -46,8 +47,9 @@ public:
         const std::string* name;
         std::string value;
     };
-    using AttrVector = std::vector<Attr, ZynXMLArenaAllocator<Attr>>;
-    using ChildVector = std::vector<ZynXMLEntity*, ZynXMLArenaAllocator<ZynXMLEntity*>>;
+    // Most elements hold one attribute or one text; a few children, if any.
+    using AttrVector = ZynXMLArenaArray<Attr, 1>;
+    using ChildVector = ZynXMLArenaArray<ZynXMLEntity*, 2>;
 
     std::map<std::string, std::string> GetAttributes() const;
     // The attributes as a map, made on first use and kept until the next change.
@@ -59,7 +61,13 @@ public:
     // A missing attribute: "" when quiet, else a DEBUG line and a placeholder text.
     std::string GetAttrVal(const std::string& name, int quiet) const;
     std::string GetAttrValOrEmpty(const std::string& name) const;
-    void ReserveAttrs(size_t count) { mAttributes.reserve(count); }
+    // The value itself, null when the attribute is missing (nothing is reported).
+    const std::string* FindAttrVal(const std::string& name) const
+    {
+        const Attr* attribute = Find(name);
+        return attribute ? &attribute->value : nullptr;
+    }
+    void ReserveAttrs(size_t count) { mAttributes.reserve(count, mArena); }
     // Replacing an existing attribute warns.
     void SetAttr(const std::string& name, const std::string& value);
     void SetAttr(const std::string& name, int value);
@@ -68,7 +76,7 @@ public:
     void SetCharacterData(std::string text);
 
     // Appends the child; its father is not set.
-    void AddChild(ZynXMLEntity* child) { mChildren.push_back(child); }
+    void AddChild(ZynXMLEntity* child) { mChildren.push_back(child, mArena); }
     // Replacing a father is a severe warning.
     void SetFather(ZynXMLEntity* father);
     ZynXMLEntity* GetFather() const { return mFather; }
@@ -93,14 +101,19 @@ public:
 
 private:
     const Attr* Find(const std::string& name) const;
+    // Forgets the map of Attributes, after a change or at the end.
+    void DropAttributeMap();
 
     // Documents repeat a few names many times, so every entity shares one copy of each name.
     const std::string* mName = nullptr;
+    // Where the lists grow: the store's arena, or the heap (null).
+    ZynXMLArena* mArena = nullptr;
     AttrVector mAttributes;
-    mutable std::unique_ptr<std::map<std::string, std::string>> mAttributeMap;
-    ZynXMLEntity* mFather = nullptr;
     ChildVector mChildren;
+    ZynXMLEntity* mFather = nullptr;
     int mLineNumber = 0;
+    // The map of Attributes is kept beside the entity, not in it: few entities are ever asked for one.
+    mutable bool mHasAttributeMap = false;
 
     static int smLineCounter;
 };

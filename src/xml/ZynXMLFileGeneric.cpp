@@ -22,7 +22,7 @@ void ZynXMLFileGeneric::AddEntity(ZynXMLEntity* entity, int root)
         mRoots.push_back(entity);
 }
 
-ZynXMLEntity* ZynXMLFileGeneric::NewEntity(const std::string& name)
+ZynXMLEntity* ZynXMLFileGeneric::NewEntity(std::string_view name)
 {
     void* place = mArena.Allocate(sizeof(ZynXMLEntity), alignof(ZynXMLEntity));
     return new (place) ZynXMLEntity(name, &mArena);

@@ -1,6 +1,7 @@
 #pragma once
 #include "ZynXMLArena.h"
 #include <string>
+#include <string_view>
 #include <vector>
 
 class ZynXMLEntity;
@@ -18,7 +19,7 @@ public:
     // A root that already has a father ends the run.
     void AddEntity(ZynXMLEntity* entity, int root);
     // A new entity on the store's arena, not yet added; the store's Clear destroys it once added.
-    ZynXMLEntity* NewEntity(const std::string& name);
+    ZynXMLEntity* NewEntity(std::string_view name);
     const std::vector<ZynXMLEntity*>& GetRoots() const { return mRoots; }
     const std::vector<ZynXMLEntity*>& GetAllEntities() const { return mEntities; }
     void Clear();

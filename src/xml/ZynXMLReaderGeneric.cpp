@@ -77,7 +77,7 @@ void XMLCALL PXG_StartElementHandler(void* userData, const XML_Char* name, const
     if (gTrace)
         TraceStart("PXG_StartElementHandler      [", ZynXMLReader::StripNamespace(name), attributes);
     const ZynXMLElementRecord& record = reader->PushConvertedRecord(name);
-    ZynXMLEntity* entity = reader->CreateEntity(ZynXMLReader::StripNamespace(record.name));
+    ZynXMLEntity* entity = reader->CreateEntity(ZynXMLReader::LocalNameOf(record.name));
     PXG_AddAttrs(entity, attributes);
     reader->PushEntity(entity);
 }
@@ -148,7 +148,7 @@ ZynXMLReaderGeneric::~ZynXMLReaderGeneric()
     Clear();
 }
 
-ZynXMLEntity* ZynXMLReaderGeneric::CreateEntity(const std::string& name)
+ZynXMLEntity* ZynXMLReaderGeneric::CreateEntity(std::string_view name)
 {
     return mStore.NewEntity(name);
 }

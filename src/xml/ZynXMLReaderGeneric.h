@@ -17,7 +17,7 @@ public:
     void LogEntities(int indent) const { mStore.LogEntities(indent); }
 
     // A new entity on the store's arena; PushEntity hands it to the store.
-    ZynXMLEntity* CreateEntity(const std::string& name);
+    ZynXMLEntity* CreateEntity(std::string_view name);
     // Hangs the entity below the current one (or adds it as a root) and makes it current.
     void PushEntity(ZynXMLEntity* entity);
     // Makes the father of the current entity current and answers it.

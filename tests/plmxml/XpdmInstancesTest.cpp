@@ -1,6 +1,7 @@
 // Product instances of XPDM products: the links between product nodes, their names, placements and markers.
 #include "XpdmTypesReaderTest.h"
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <gmock/gmock.h>
 
@@ -128,6 +129,44 @@ TEST_F(XpdmInstances, PlacementsAreReadRowByRowInMetres)
             EXPECT_NEAR(placed.translation[i], c.wantTranslation[i], 1e-9) << "translation " << i;
         EXPECT_EQ(placed.scale, 1.0);
     }
+}
+
+// Every number is the double a full conversion of its text gives, bit for bit: short plain decimals, which
+// are converted by a shorter way, as well as long ones, exponents and decimal commas.
+TEST_F(XpdmInstances, PlacementNumbersAreTheExactDoublesOfTheirTexts)
+{
+    const std::array<std::string, 9> rotation = {"0.1", "-0.3", "123456.789012345",   "0.000000000000001",
+                                                 "-0",  "0,7",  "1234567.8901234567", "9007199254740993",
+                                                 "4.35"};
+    const std::array<std::string, 3> translation = {"2.675", "-1234.56789", "0.1e1"};
+    const auto exact = [](std::string text)
+    {
+        std::replace(text.begin(), text.end(), ',', '.');
+        const size_t first = text[0] == '+' ? 1 : 0;
+        double value = 0;
+        std::from_chars(text.data() + first, text.data() + text.size(), value);
+        return value;
+    };
+    const auto joined = [](const auto& items)
+    {
+        std::string text;
+        for (const std::string& item : items)
+            text += item + " ";
+        return text;
+    };
+    ASSERT_EQ(ReadCar(Instance("I1", "P1", "P2",
+                               "<ID>axle.1</ID>" + Placement(joined(rotation), joined(translation)))),
+              "");
+    const std::vector<AsmLink*> links = Links("P1");
+    ASSERT_EQ(links.size(), 1u);
+    const Placed placed = PlacementOf(links[0]);
+    for (int i = 0; i < 9; ++i)
+    {
+        EXPECT_EQ(placed.rotation[i], exact(rotation[i])) << rotation[i];
+        EXPECT_EQ(std::signbit(placed.rotation[i]), std::signbit(exact(rotation[i]))) << rotation[i];
+    }
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(placed.translation[i], exact(translation[i]) * 1000.0) << translation[i];
 }
 
 TEST_F(XpdmInstances, AMalformedInstanceEndsTheRunWithItsField)

@@ -1,5 +1,6 @@
 #include "ZynXMLArena.h"
 #include "XmlTestSupport.h"
+#include "ZynXMLArenaArray.h"
 #include "ZynXMLFileGeneric.h"
 #include "ZynXMLSlotPool.h"
 #include <cstdint>
@@ -68,6 +69,31 @@ TEST(XmlArenaMemory, ContainersOnTheArenaAndOnTheHeapCompareByTheirArena)
     EXPECT_FALSE(arena.Holds(plain.data()));
 }
 
+// Inserts at the front, in the middle and at the end move long texts across every growth, on an arena and on
+// the heap alike; only the heap array's memory lies outside the arena.
+TEST(XmlArenaMemory, ArraysKeepTheirElementsInOrderAcrossGrowthOnTheArenaAndOnTheHeap)
+{
+    ZynXMLArena arena;
+    for (ZynXMLArena* where : {&arena, static_cast<ZynXMLArena*>(nullptr)})
+    {
+        ZynXMLArenaArray<std::string, 1> texts;
+        std::vector<std::string> expected;
+        for (int i = 0; i < 40; ++i)
+        {
+            const std::string text = "text number " + std::to_string(i) + " longer than the short buffer";
+            const size_t position = i % 3 == 0 ? 0 : i % 3 == 1 ? expected.size() / 2 : expected.size();
+            EXPECT_EQ(*texts.insert(texts.begin() + position, text, where), text);
+            expected.insert(expected.begin() + static_cast<long>(position), text);
+        }
+        EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.end()), expected);
+        EXPECT_EQ(arena.Holds(&texts.front()), where != nullptr);
+        texts.clear();
+        EXPECT_TRUE(texts.empty());
+        texts.push_back("again", where);
+        EXPECT_EQ(texts.back(), "again");
+    }
+}
+
 // A store holds the entities the reader made on its arena beside entities made elsewhere and added to it;
 // clearing it ends both kinds the right way, and the store serves a second document after it.
 TEST_F(XmlArena, StoreClearsReadEntitiesAndAddedOnesAlike)
@@ -95,6 +121,24 @@ TEST_F(XmlArena, StoreClearsReadEntitiesAndAddedOnesAlike)
     ASSERT_EQ(reader.ParseString("<again><x/></again>"), 0);
     ASSERT_EQ(store->GetRoots().size(), 1u);
     EXPECT_EQ(store->GetRoots().front()->GetChildren().front()->GetPathText(), "/again/x");
+}
+
+// The attribute map an entity was asked for ends with the entity: an entity of a later document, even at the
+// same address, answers its own attributes.
+TEST_F(XmlArena, AttributeMapsEndWithTheirEntities)
+{
+    ZynXMLReaderGeneric reader;
+    ASSERT_EQ(reader.ParseString("<r a=\"1\"><c b=\"2\"/></r>"), 0);
+    ZynXMLFileGeneric* store = reader.GetXMLFile();
+    for (ZynXMLEntity* entity : store->GetAllEntities())
+        EXPECT_EQ(entity->Attributes().size(), 1u);
+    const ZynXMLEntity* before = store->GetRoots().front();
+    store->Clear();
+    ASSERT_EQ(reader.ParseString("<r x=\"3\" y=\"4\"><c/></r>"), 0);
+    const ZynXMLEntity* root = store->GetRoots().front();
+    EXPECT_EQ(root->Attributes(), (std::map<std::string, std::string>{{"x", "3"}, {"y", "4"}}))
+        << (root == before ? "at the same address" : "elsewhere");
+    EXPECT_TRUE(root->GetChildren().front()->Attributes().empty());
 }
 
 TEST(XmlSlotPool, FreedSlotsAreReusedAndTheLastFreeGivesTheMemoryBack)
