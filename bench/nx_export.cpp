@@ -100,6 +100,7 @@ std::vector<fs::path> Generate(const fs::path& dir, int nodes)
 struct Measured
 {
     double seconds = 0;
+    double cpuSeconds = 0; // user and system time of the child
     long peakKiB = 0;
     int status = -1;
 };
@@ -112,6 +113,8 @@ Measured Await(pid_t pid, std::chrono::steady_clock::time_point start)
     rusage usage{};
     wait4(pid, &status, 0, &usage);
     m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    m.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                   static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     m.peakKiB = usage.ru_maxrss;
     m.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return m;
@@ -191,8 +194,13 @@ void BM_NXRoad(benchmark::State& state)
     state.counters["floor_s"] = floor.seconds;
     state.counters["first_s"] = first.seconds;
     state.counters["second_s"] = second.seconds;
+    state.counters["floor_cpu_s"] = floor.cpuSeconds;
+    state.counters["first_cpu_s"] = first.cpuSeconds;
+    state.counters["second_cpu_s"] = second.cpuSeconds;
     state.counters["first_x_floor"] = first.seconds / floor.seconds;
     state.counters["second_x_floor"] = second.seconds / floor.seconds;
+    state.counters["first_cpu_x_floor"] = first.cpuSeconds / floor.cpuSeconds;
+    state.counters["second_cpu_x_floor"] = second.cpuSeconds / floor.cpuSeconds;
     state.counters["floor_MiB"] = floor.peakKiB / 1024.0;
     state.counters["first_MiB"] = first.peakKiB / 1024.0;
     state.counters["second_MiB"] = second.peakKiB / 1024.0;

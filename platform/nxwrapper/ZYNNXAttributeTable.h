@@ -26,6 +26,8 @@ public:
     bool Set(std::string_view name, std::string_view value, const char* category);
     bool Remove(std::string_view name);
     void Add(ZYNNXAttribute attribute); // as read from a file; replaces one of the same name
+    // Gives back the room kept for further attributes: a table read from a file stays as read for long.
+    void Compact() { mAttributes.shrink_to_fit(); }
     const std::vector<ZYNNXAttribute>& All() const { return mAttributes; }
     size_t Size() const { return mAttributes.size(); }
     bool operator==(const ZYNNXAttributeTable&) const = default;

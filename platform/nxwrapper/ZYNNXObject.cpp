@@ -6,6 +6,7 @@
 #include "ZYNNXPart.h"
 #include "ZYNNXTextTools.h"
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 namespace
@@ -293,15 +294,19 @@ int ZYNNXObject::TrackValidity(const char* checkName, int validity)
 {
     if (!mValidity)
         mValidity = std::make_unique<ValidityRecord>();
-    std::string label = checkName ? checkName : "";
-    auto [it, first] = mValidity->byLabel.try_emplace(label, validity);
+    const std::string_view label = checkName ? checkName : "";
+    auto& labels = mValidity->byLabel;
+    auto it =
+        std::find_if(labels.begin(), labels.end(), [&](const auto& entry) { return entry.first == label; });
     int answer = 2;
-    if (!first)
+    if (it == labels.end())
+        it = labels.emplace(labels.end(), std::string(label), validity);
+    else
     {
         answer = validity < it->second ? 0 : validity > it->second ? 1 : 2;
         it->second = validity;
     }
-    mValidity->lastLabel = std::move(label);
+    mValidity->last = static_cast<size_t>(it - labels.begin());
     mValidity->lastChange = answer;
     return answer;
 }
@@ -310,14 +315,12 @@ void ZYNNXObject::ReportValidityChange(int /*mode*/)
 {
     if (!mValidity)
         return;
-    auto it = mValidity->byLabel.find(mValidity->lastLabel);
-    if (it == mValidity->byLabel.end())
-        return;
+    const auto& [label, validity] = mValidity->byLabel[mValidity->last];
     const char* change = mValidity->lastChange == 0   ? "improved"
                          : mValidity->lastChange == 1 ? "regressed"
                                                       : "unchanged";
-    ZYNNXLibLog::Info("Validity of >" + GetObjectName() + "< " + change + " at >" + mValidity->lastLabel +
-                      "<: " + GetValidityAsString(it->second));
+    ZYNNXLibLog::Info("Validity of >" + GetObjectName() + "< " + change + " at >" + label +
+                      "<: " + GetValidityAsString(validity));
 }
 
 std::string ZYNNXObject::GetValidityAsString(int validity)

@@ -82,11 +82,12 @@ private:
     int Guard(const char* operation) const;
 
     // Kept only by the objects a check tracks: most components and occurrences never are.
+    // An object meets few checks: their labels sit in a short list, the last one named by its place.
     struct ValidityRecord
     {
-        std::map<std::string, int> byLabel;
+        std::vector<std::pair<std::string, int>> byLabel;
+        size_t last = 0;
         int lastChange = 2;
-        std::string lastLabel;
     };
 
     int mTag;

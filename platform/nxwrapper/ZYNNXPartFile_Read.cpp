@@ -430,7 +430,12 @@ private:
 ZYNNXPartFile::Result ZYNNXPartFile::Parse(std::string_view text, ZYNNXPartData& data)
 {
     data = ZYNNXPartData();
-    return Reader(data).Run(text);
+    const Result result = Reader(data).Run(text);
+    // The tables live as long as the part is loaded; most are never added to after reading.
+    data.attributes.Compact();
+    for (ZYNNXComponentData& component : data.components)
+        component.attributes.Compact();
+    return result;
 }
 
 namespace

@@ -270,9 +270,9 @@ void SetModelNumber(AsmNode* node, ZynTSLEntity* file, const NodeFacts& f)
                          f.encoding);
 }
 
-ZynTSLEntity* CreateFileEntity(AsmNode* node, const NodeFacts& f)
+// The attributes of a new file entity, all worked out from the node.
+void FillFileEntity(AsmNode* node, ZynTSLEntity* file, const NodeFacts& f)
 {
-    ZynTSLEntity* file = NewEntity(ZynTSLTypeUtils::GetRegisteredNodeType(f.fileType, 0));
     ZynEffObidMgr::GetInstance()->SetEffObid(file, f.obid, 1);
     if (!f.revisionSub.empty())
         file->SetAttrVal("Sequence", f.revisionSub, f.encoding);
@@ -293,6 +293,37 @@ ZynTSLEntity* CreateFileEntity(AsmNode* node, const NodeFacts& f)
         SetModelNumber(node, file, f);
     if (gRoxLumen.IsReverse() && AsmStructUtils::NodeIsA(node, ASMNODE_TYPE_NX_KIN_ARCHIVE))
         ZynZipTools::AddContainedFiles(file, node->GetKinematics());
+}
+
+// A node that already holds a file entity keeps it and the new one goes unread. Its id is still drawn,
+// and what filling it would say in the log is still said; its attributes are left out, unless it traces
+// them, an undefined encoding warns on each of them, or a JT file's artificial attributes read them back.
+bool FillingIsUnread(AsmNode* node, const ZynTSLEntity* file, const NodeFacts& f)
+{
+    return node->GetTslFileEntity() && file->GetDebugLevel() == 0 && f.encoding != TSL_ENCODING_UNDEFINED &&
+           !ZynStringTools::EndsWith(f.fileName, ".jt");
+}
+
+// Only the steps of FillFileEntity that may write a log line or touch anything beyond the new entity.
+void PassOverFileEntity(AsmNode* node, ZynTSLEntity* file, const NodeFacts& f)
+{
+    // An empty code never differs from the unset one: no line.
+    if (!f.obid.empty())
+        ZynEffObidMgr::GetInstance()->SetEffObid(file, f.obid, 1);
+    ZynTSLExportUtils::GetJ0dataitemproctype(node, 0);
+    AsmStructPrep::SetArtificialAttributes(file, f.partNumber, f.fileName);
+    SuppressMissingFile(node, file, f);
+    if (gRoxLumen.IsReverse() && AsmStructUtils::NodeIsA(node, ASMNODE_TYPE_NX_KIN_ARCHIVE))
+        ZynZipTools::AddContainedFiles(file, node->GetKinematics());
+}
+
+ZynTSLEntity* CreateFileEntity(AsmNode* node, const NodeFacts& f)
+{
+    ZynTSLEntity* file = NewEntity(ZynTSLTypeUtils::GetRegisteredNodeType(f.fileType, 0));
+    if (FillingIsUnread(node, file, f))
+        PassOverFileEntity(node, file, f);
+    else
+        FillFileEntity(node, file, f);
     file = Offer(node, AsmNode::TSL_FILE, file);
     if (!ZynOptionList::Bool("RoxLumenTslExport") && node->HasMarker("ZYN_NON_EXISTING_ROOT_PRODUCT_IN_MS"))
     {

@@ -101,9 +101,34 @@ bool ZynNXDTTools::SkipAttachment()
     return false;
 }
 
+namespace
+{
+// True for a name the engine lets through: upper-case letters, digits and '_', a letter first, and none
+// of the loader or search variables.
+bool IsPermittedVariableName(const std::string& name)
+{
+    static const std::set<std::string> steering = {"PATH", "IFS", "HOME", "SHELL", "TMPDIR"};
+    if (name.empty() || name[0] < 'A' || name[0] > 'Z')
+        return false;
+    for (const char c : name)
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
+            return false;
+    return !steering.count(name) && name.rfind("LD_", 0) != 0;
+}
+} // namespace
+
 std::string ZynNXDTTools::GetDesignTableVariable()
 {
-    return ZynEngineOptions::DesignTableVariable();
+    // Asked for every part: a name once let through is not checked again while the option keeps it. A
+    // refused one always goes to the engine, which ends the run.
+    static std::string permitted;
+    const std::string name = ZynOptionList::Text("RoxLumenVlmDesignTableDir");
+    if (!permitted.empty() && name == permitted)
+        return permitted;
+    const std::string checked = ZynEngineOptions::DesignTableVariable();
+    if (checked == name && IsPermittedVariableName(name))
+        permitted = name;
+    return checked;
 }
 
 void ZynNXDTTools::AddDesignTablesToGlobalAsm(AsmStruct* structure, bool addOnlyDeps)

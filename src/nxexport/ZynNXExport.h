@@ -67,9 +67,11 @@ public:
 
     // --- finding and placing child components
     // newInstMatched is set to 1 only when the new instance name matched; the caller clears it first.
+    // childOnDisk, when given, is set to 1 or 0 when the child's file was looked for on disk, else left.
     static ZYNNXComponent* GetBestMatch(ZYNNXComponentAssembly* assembly, const std::string& oldInstName,
                                         const std::string& newInstName, const std::string& childFullPath,
-                                        int transient, const ZYNNXTransform& trafo, int& newInstMatched);
+                                        int transient, const ZYNNXTransform& trafo, int& newInstMatched,
+                                        int* childOnDisk = nullptr);
     static ZYNNXComponent* GetBestReplaceMatch(ZYNNXPart* father, AsmNode* child);
     // 1 placement changed, -1 refused by NX, 0 nothing done.
     static int TransformComponent(ZYNNXPart* father, ZYNNXComponent* component, const ZYNNXTransform& trafo,

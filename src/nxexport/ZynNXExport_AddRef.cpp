@@ -230,9 +230,11 @@ void ZynNXExport::OutAddRefBegin(AsmLink* link)
     const std::string newInstName = link->GetAssembledInstanceName(0, 0);
     const int transient = child->HasMarker(kTransientCreationMarker);
     int newInstMatched = 0;
-    ZYNNXComponent* component =
-        assembly ? GetBestMatch(assembly, oldInstName, newInstName, t.CP, transient, trafo, newInstMatched)
-                 : nullptr;
+    // Matching only reads: the child's file, once looked for, is there or not until it is added.
+    int childOnDisk = -1;
+    ZYNNXComponent* component = assembly ? GetBestMatch(assembly, oldInstName, newInstName, t.CP, transient,
+                                                        trafo, newInstMatched, &childOnDisk)
+                                         : nullptr;
     if (!component)
         component = GetBestReplaceMatch(fatherPart, child);
     if (!component && assembly && !OnlyReplaceComponent())
@@ -242,8 +244,9 @@ void ZynNXExport::OutAddRefBegin(AsmLink* link)
         const std::string refset = productLike ? ZynOptionList::Text("RoxLumenInsertionRefsetNameProduct")
                                                : ZynOptionList::Text("RoxLumenInsertionRefsetNameLeaf");
         assembly->SetInsertionRefsetName(refset);
-        component = ZynFileTools::Exists(t.CP) ? AddExistingChild(assembly, link, trafo, refset, t)
-                                               : AddTransientChild(assembly, link, trafo, mode, t);
+        const bool onDisk = childOnDisk >= 0 ? childOnDisk == 1 : ZynFileTools::Exists(t.CP);
+        component = onDisk ? AddExistingChild(assembly, link, trafo, refset, t)
+                           : AddTransientChild(assembly, link, trafo, mode, t);
     }
     if (component && !OnlyReplaceComponent())
     {
@@ -280,11 +283,18 @@ void ZynNXExport::OutAddRefBegin(AsmLink* link)
 
 ZYNNXComponent* ZynNXExport::GetBestMatch(ZYNNXComponentAssembly* assembly, const std::string& oldInstName,
                                           const std::string& newInstName, const std::string& childFullPath,
-                                          int transient, const ZYNNXTransform& trafo, int& newInstMatched)
+                                          int transient, const ZYNNXTransform& trafo, int& newInstMatched,
+                                          int* childOnDisk)
 {
     const bool trace = Switch(kBestMatch);
     const std::string fileName = ZynFileTools::GetFileName(childFullPath);
-    const bool loadable = transient || ZynFileTools::Exists(childFullPath);
+    bool loadable = transient != 0;
+    if (!loadable)
+    {
+        loadable = ZynFileTools::Exists(childFullPath);
+        if (childOnDisk)
+            *childOnDisk = loadable ? 1 : 0;
+    }
     const std::string call = "Call GetMatchingChildComponent with ";
     struct Step
     {

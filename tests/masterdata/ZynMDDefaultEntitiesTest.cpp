@@ -3,6 +3,8 @@
 #include "ZynMDManager.h"
 #include <array>
 #include <gmock/gmock.h>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -108,6 +110,39 @@ TEST_F(MDDefaultEntitiesTest, ASecondCallChangesNoPlace)
         ZynMDManager::CreateDefaultEntities(node);
         EXPECT_EQ(Places(node), before) << node->GetId();
     }
+}
+
+namespace
+{
+// Everything an entity holds, in its order.
+std::vector<std::string> Contents(const ZynTSLEntity* entity)
+{
+    std::vector<std::string> contents;
+    for (const auto& [position, name] : entity->GetAttrNamesByPosition())
+        contents.push_back(name + "=" + entity->GetAttrVal(name));
+    return contents;
+}
+} // namespace
+
+// A node that holds its file already keeps it untouched. The file entity made for it all the same still
+// draws its id, so later entities number as before, and the log still tells its effectivity code.
+TEST_F(MDDefaultEntitiesTest, AHeldFileStaysAsItIsWhileTheUnusedOneStillDrawsItsIdAndLogs)
+{
+    AsmNode* part = Node("ID8");
+    ASSERT_NE(part, nullptr);
+    ZynTSLEntity* held = part->GetTslFileEntity();
+    const std::vector<std::string> before = Contents(held);
+    part->SetGeneralAttribute("AsmNodeGenAttr_DCMFL_OBID", "OB7");
+    ZynTSLFile* tsl = ZynTSLFile::GetInstance();
+    const int highest = tsl->GetHighestEntityId();
+    ClearLog();
+
+    ZynMDManager::CreateDefaultEntities(part);
+
+    EXPECT_EQ(part->GetTslFileEntity(), held);
+    EXPECT_EQ(Contents(held), before);
+    EXPECT_EQ(tsl->GetHighestEntityId(), highest + 1);
+    EXPECT_TRUE(Logged("Setting Effectiveobid [] => [OB7] on ID" + std::to_string(highest + 1))) << Log();
 }
 
 // The structure passes reach the default entities through their access while nothing else is registered

@@ -291,3 +291,27 @@ TEST_F(ZynNXDTToolsTest, DesignTableVariableMustBeAPlainNameThatSteersNothing)
     SetOption("RoxLumenVlmDesignTableDir", "MY_DT_DIR2");
     EXPECT_EQ(ZynNXDTTools::GetDesignTableVariable(), "MY_DT_DIR2");
 }
+
+// The name is asked for every part: one asked before must not let a later refused one through, nor hide a
+// change of the option.
+TEST_F(ZynNXDTToolsTest, DesignTableVariableFollowsTheOptionAndRefusesEachTimeAfterAnAnswer)
+{
+    struct Step
+    {
+        const char* option;
+        bool refused;
+    };
+    for (const Step& step :
+         {Step{"MY_DT_DIR2", false}, Step{"MY_DT_DIR2", false}, Step{"PATH", true}, Step{"MY_DT_DIR2", false},
+          Step{"OTHER_DIR", false}, Step{"LD_DT", true}, Step{"LD_DT", true}, Step{"OTHER_DIR", false}})
+    {
+        SetOption("RoxLumenVlmDesignTableDir", step.option);
+        std::string answer;
+        EXPECT_EQ(Aborted([&] { answer = ZynNXDTTools::GetDesignTableVariable(); }) != "", step.refused)
+            << step.option;
+        if (!step.refused)
+            EXPECT_EQ(answer, step.option);
+        gRoxLumen.ResetForTests();
+        gRoxLumen.SetWorkingDir(WorkDir());
+    }
+}

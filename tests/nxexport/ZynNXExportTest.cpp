@@ -142,6 +142,30 @@ TEST_F(NXExportTest, BestMatchCascadeTakesTheStrictestMatchFirst)
               nullptr);
 }
 
+// The caller adds an unmatched child by what the match found on disk: the answer must be the disk's, and
+// none when a transient child was never looked for.
+TEST_F(NXExportTest, BestMatchTellsWhetherItFoundTheChildsFile)
+{
+    Write("wheel.prt", PartText("part"));
+    ZYNNXPart* car = OpenNew("car.prt", "product", Component(1, "wheel.prt", "a", "", Named("FRONT")));
+    ASSERT_NE(car, nullptr);
+    struct Case
+    {
+        const char* file;
+        int transient;
+        int onDisk; // -1: left as it was
+    };
+    for (const Case& c :
+         {Case{"wheel.prt", 0, 1}, Case{"gone.prt", 0, 0}, Case{"gone.prt", 1, -1}, Case{"wheel.prt", 1, -1}})
+    {
+        int newMatched = 0;
+        int onDisk = -1;
+        ZynNXExport::GetBestMatch(car->GetComponentAssembly(), "NONE", "NONE", Path(c.file), c.transient,
+                                  Translation(0), newMatched, &onDisk);
+        EXPECT_EQ(onDisk, c.onDisk) << c.file << " " << c.transient;
+    }
+}
+
 TEST_F(NXExportTest, BestMatchTraceNamesEveryStep)
 {
     Write("wheel.prt", PartText("part"));

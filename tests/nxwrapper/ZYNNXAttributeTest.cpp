@@ -166,3 +166,22 @@ TEST_F(ZYNNXAttributeTest, ValidityIsComparedWithTheLastCheckOfTheSameLabel)
     EXPECT_EQ(ZYNNXObject::GetValidityAsString(1), "NOT GUARANTEED TO BE VALID");
     EXPECT_EQ(ZYNNXObject::GetValidityAsString(2), "INVALID");
 }
+
+// A report speaks of the check made last, also when it went back to a label an earlier check made.
+TEST_F(ZYNNXAttributeTest, AValidityReportNamesTheLastCheckAndItsResult)
+{
+    ZYNNXPart* part = LoadPart("");
+    ASSERT_NE(part, nullptr);
+    part->TrackValidity("After initial file/open", 2);
+    part->TrackValidity("After post-processing", 2);
+    part->TrackValidity("After initial file/open", 0);
+    part->ReportValidityChange(2);
+    part->TrackValidity("After post-processing", 3);
+    part->ReportValidityChange(2);
+    const std::string name = part->FullPath();
+    const std::string log = Log();
+    EXPECT_EQ(log.substr(log.find("ZYNNX INFO")),
+              "ZYNNX INFO: Validity of >" + name + "< improved at >After initial file/open<: VALID\n" +
+                  "ZYNNX INFO: Validity of >" + name +
+                  "< regressed at >After post-processing<: " + ZYNNXObject::GetValidityAsString(3) + "\n");
+}
