@@ -113,9 +113,14 @@ bool ZynTSLEntity::EffectivelySerialize() const
 
 int ZynTSLEntity::EffectivelySerializeById(const std::string& id) const
 {
+    return SerializesById(id) ? 1 : 0;
+}
+
+bool ZynTSLEntity::SerializesById(const std::string& id)
+{
     const std::string key = "ID" + ZynStringTools::ReplaceSubString(id, "ID", "");
     const ZynTSLEntity* entity = FindRegisteredPrefixedId(key);
-    return entity ? (entity->EffectivelySerialize() ? 1 : 0) : 1;
+    return entity ? entity->EffectivelySerialize() : true;
 }
 
 std::string ZynTSLEntity::GetListId(const std::string& name) const
