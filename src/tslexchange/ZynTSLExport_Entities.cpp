@@ -187,33 +187,33 @@ ZynTSLExport::RelType& ZynTSLExport::RelTypeInfo(const std::string& type)
 
 std::string ZynTSLExport::GetTslMasterID(AsmNode* node)
 {
-    return ZynTSLExportUtils::GetIntTSLID(node->GetAddressString() + "_MstID");
+    return ZynTSLExportUtils::GetIntTSLID(ZynTSLExportUtils::IdOf::Master, node->GetSerial());
 }
 
 std::string ZynTSLExport::GetTslVersionID(AsmNode* node, int withPrefix)
 {
-    const std::string id = ZynTSLExportUtils::GetIntTSLID(node->GetAddressString() + "_VsnID");
+    const std::string id = ZynTSLExportUtils::GetIntTSLID(ZynTSLExportUtils::IdOf::Version, node->GetSerial());
     return withPrefix ? "ID" + id : id;
 }
 
 std::string ZynTSLExport::GetTslPrimFolderID(AsmNode* node)
 {
-    return ZynTSLExportUtils::GetIntTSLID(node->GetAddressString() + "_1FdID");
+    return ZynTSLExportUtils::GetIntTSLID(ZynTSLExportUtils::IdOf::PrimFolder, node->GetSerial());
 }
 
 std::string ZynTSLExport::GetTslSecFolderID(AsmNode* node)
 {
-    return ZynTSLExportUtils::GetIntTSLID(node->GetAddressString() + "_2FdID");
+    return ZynTSLExportUtils::GetIntTSLID(ZynTSLExportUtils::IdOf::SecFolder, node->GetSerial());
 }
 
 std::string ZynTSLExport::GetTslFileID(AsmNode* node)
 {
-    return ZynTSLExportUtils::GetIntTSLID(node->GetAddressString() + "_FilID");
+    return ZynTSLExportUtils::GetIntTSLID(ZynTSLExportUtils::IdOf::File, node->GetSerial());
 }
 
 std::string ZynTSLExport::GetTslLinkID(AsmLink* link)
 {
-    return ZynTSLExportUtils::GetIntTSLID(link->GetAddressString());
+    return ZynTSLExportUtils::GetIntTSLID(ZynTSLExportUtils::IdOf::Link, link->GetSerial());
 }
 
 std::string ZynTSLExport::GetTslNodeID(const std::string& type, AsmNode* node, NodeOutInfo* info)
