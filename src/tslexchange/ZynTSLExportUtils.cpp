@@ -15,7 +15,9 @@
 #include "ZynTSLIdAccess.h"
 #include "ZynTSLMappingUtilsSpec.h"
 #include "ZynTSLTypeUtils.h"
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <memory>
 #include <string_view>
@@ -135,9 +137,17 @@ bool Is46LU(const AsmNode* node)
     return node->GetIsLU() == 2 || node->GetIsLU() == 3;
 }
 
-bool HasSuffix(const AsmNode* node, const char* suffix)
+// The node's name ends with the suffix, letter case aside, as NodeIsA(node, suffix, false) answers for the
+// file suffixes asked here; a file type asks up to eleven, so no text is made for them.
+bool HasSuffix(const AsmNode* node, std::string_view suffix)
 {
-    return AsmStructUtils::NodeIsA(node, suffix, false) != 0;
+    if (!node)
+        return false;
+    const std::string& name = node->ExternalName();
+    return name.size() >= suffix.size() &&
+           std::equal(suffix.begin(), suffix.end(), name.end() - static_cast<std::ptrdiff_t>(suffix.size()),
+                      [](char a, char b)
+                      { return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b)); });
 }
 
 bool IsType(const AsmNode* node, asmnode_type type)
@@ -228,8 +238,10 @@ std::string ZynTSLExportUtils::GetNodeVersionType(AsmNode* node, int readFromNod
 
 std::string ZynTSLExportUtils::GetNodeFileType(AsmNode* node, int readFromNode)
 {
-    const std::string module = "ZynTSLExportUtils::GetNodeFileType";
-    RefuseReadFromNode(readFromNode, module + " - readFromNode is NYI");
+    // Asked for every file and link: texts are made only for a message.
+    const char* const module = "ZynTSLExportUtils::GetNodeFileType";
+    if (readFromNode)
+        RefuseReadFromNode(readFromNode, std::string(module) + " - readFromNode is NYI");
     struct SuffixRow
     {
         const char* suffix;
@@ -262,7 +274,7 @@ std::string ZynTSLExportUtils::GetNodeFileType(AsmNode* node, int readFromNode)
         return "j0CatArc";
     if (ZynFileTools::IsXLSNode(node))
         return "j0NXDt";
-    gRoxLumen.Message(module + " does not yet support this type of node : ", node->GetExternalFullPath(),
+    gRoxLumen.Message(std::string(module) + " does not yet support this type of node : ", node->GetExternalFullPath(),
                       ZynRoxLumen::MSG_WARNING);
     return "<unknown node file type (missing extension?)>";
 }
