@@ -313,7 +313,8 @@ bool ZynTSLEntity::PassesWithoutTrace(const std::string& id)
     // dropped: taking out whatever another entity had put there.
     if (NewEntityDebugLevel() != 0 || gAttrAccessTrace != 0)
         return false;
-    return !FindRegisteredPrefixedId("ID" + std::string(kUnknownId)) && !FindRegisteredPrefixedId("ID" + id);
+    static const std::string unknown = "ID" + std::string(kUnknownId);
+    return !FindRegisteredPrefixedId(unknown) && !FindRegisteredPrefixedId("ID" + id);
 }
 
 void ZynTSLEntity::SkipSerials(int count)

@@ -118,8 +118,11 @@ int ZynTSLEntity::EffectivelySerializeById(const std::string& id) const
 
 bool ZynTSLEntity::SerializesById(const std::string& id)
 {
-    const std::string key = "ID" + ZynStringTools::ReplaceSubString(id, "ID", "");
-    const ZynTSLEntity* entity = FindRegisteredPrefixedId(key);
+    // A written id is "ID" and digits, which is its own key; a trace of the replacement sees every id.
+    const bool numbered = !ZynStringTools::IsDebugOn() && id.size() > 2 && id.compare(0, 2, "ID") == 0 &&
+                          std::all_of(id.begin() + 2, id.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const ZynTSLEntity* entity =
+        FindRegisteredPrefixedId(numbered ? id : "ID" + ZynStringTools::ReplaceSubString(id, "ID", ""));
     return entity ? entity->EffectivelySerialize() : true;
 }
 

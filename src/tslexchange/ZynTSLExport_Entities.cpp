@@ -351,9 +351,6 @@ std::string ZynTSLExport::OutTslRel(const std::string& type, AsmNode* node, AsmL
     if (link)
         id = GetTslLinkID(link);
     const std::string& tslType = relType.tslType;
-    const std::string class1 = ZynTSLTypeUtils::GetRegisteredNodeType(leftClass, 1);
-    const std::string class2 = ZynTSLTypeUtils::GetRegisteredNodeType(rightClass, 1);
-
     const bool forward = !gRoxLumen.IsReverse();
     const ZynTSLEntity* original = nullptr;
     if (forward && link && link->GetTslEntity())
@@ -392,6 +389,9 @@ std::string ZynTSLExport::OutTslRel(const std::string& type, AsmNode* node, AsmL
             return id;
         }
     }
+    // Both end classes of a shape written without an entity are registered: naming them warns of nothing.
+    const std::string class1 = ZynTSLTypeUtils::GetRegisteredNodeType(leftClass, 1);
+    const std::string class2 = ZynTSLTypeUtils::GetRegisteredNodeType(rightClass, 1);
     std::unique_ptr<ZynTSLEntity> entity =
         original ? std::make_unique<ZynTSLEntity>(*original)
                  : std::make_unique<ZynTSLEntity>(tslType, TSL_ENTITY_SOURCE_INTERNAL);
@@ -492,10 +492,12 @@ void ZynTSLExport::NoteRelationShape(const std::string& type, const std::string&
 
 bool ZynTSLExport::CanWriteWithoutEntity(const std::string& id) const
 {
+    static const std::string escapeTrace = "ReplaceSpecialXMLChars";
+    static const std::string encodingTrace = "ZynStringTools::ConvertToUTF8";
     const bool utf8 = gRoxLumen.GetTSLOutEncoding() == TSL_ENCODING_UTF8;
     // Traces that show values as they are escaped and encoded, or the entity's steps, need the entity.
-    if (IsDebug() || ZynStringTools::IsDebugOn() || ZynSystemTools::TestSwitchIsSetTo("ReplaceSpecialXMLChars") ||
-        (utf8 && ZynSystemTools::TestSwitchIsSetTo("ZynStringTools::ConvertToUTF8")) ||
+    if (IsDebug() || ZynStringTools::IsDebugOn() || ZynSystemTools::TestSwitchIsSetTo(escapeTrace) ||
+        (utf8 && ZynSystemTools::TestSwitchIsSetTo(encodingTrace)) ||
         ZynEffObidMgr::IsDebug())
         return false;
     return !id.empty() && std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
