@@ -27,7 +27,8 @@ int gUseEntityGrid = -1;
 // The trace level a new entity takes from the test switches.
 int NewEntityDebugLevel()
 {
-    if (ZynSystemTools::TestSwitchIsSetTo("ZynTSLEntity2") || ZynSystemTools::TestSwitchIsSetTo("ZYNTSLDEBUG2"))
+    if (ZynSystemTools::TestSwitchIsSetTo("ZynTSLEntity2") ||
+        ZynSystemTools::TestSwitchIsSetTo("ZYNTSLDEBUG2"))
         return 2;
     if (ZynSystemTools::TestSwitchIsSetTo("ZynTSLEntity") || ZynSystemTools::TestSwitchIsSetTo("ZYNTSLDEBUG"))
         return 1;

@@ -140,8 +140,8 @@ private:
     };
     const RelationShape* FindRelationShape(const std::string& type, const std::string& leftClass,
                                            const std::string& rightClass) const;
-    void NoteRelationShape(const std::string& type, const std::string& leftClass, const std::string& rightClass,
-                           ZynTSLEntity& written);
+    void NoteRelationShape(const std::string& type, const std::string& leftClass,
+                           const std::string& rightClass, ZynTSLEntity& written);
     // True when nothing of this run asks to see the entity that a relation of the id would be.
     bool CanWriteWithoutEntity(const std::string& id) const;
     // Writes a placement relation's element as the entity of its shape would be written.

@@ -40,13 +40,15 @@ struct NumberedKey
 };
 
 constexpr uint8_t kPairKind = 6;
-constexpr std::array<std::string_view, 5> kNodeEndSuffixes = {"_MstID", "_VsnID", "_1FdID", "_2FdID", "_FilID"};
+constexpr std::array<std::string_view, 5> kNodeEndSuffixes = {"_MstID", "_VsnID", "_1FdID", "_2FdID",
+                                                              "_FilID"};
 
 struct NumberedKeyHash
 {
     std::size_t operator()(const NumberedKey& key) const
     {
-        const uint64_t mixed = (key.first * 0x9E3779B97F4A7C15ull) ^ (key.second + 0x632BE59BD9B4E019ull * key.kind);
+        const uint64_t mixed =
+            (key.first * 0x9E3779B97F4A7C15ull) ^ (key.second + 0x632BE59BD9B4E019ull * key.kind);
         return static_cast<std::size_t>(mixed ^ (mixed >> 29));
     }
 };
@@ -146,8 +148,10 @@ bool HasSuffix(const AsmNode* node, std::string_view suffix)
     const std::string& name = node->ExternalName();
     return name.size() >= suffix.size() &&
            std::equal(suffix.begin(), suffix.end(), name.end() - static_cast<std::ptrdiff_t>(suffix.size()),
-                      [](char a, char b)
-                      { return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b)); });
+                      [](char a, char b) {
+                          return std::toupper(static_cast<unsigned char>(a)) ==
+                                 std::toupper(static_cast<unsigned char>(b));
+                      });
 }
 
 bool IsType(const AsmNode* node, asmnode_type type)
@@ -274,8 +278,8 @@ std::string ZynTSLExportUtils::GetNodeFileType(AsmNode* node, int readFromNode)
         return "j0CatArc";
     if (ZynFileTools::IsXLSNode(node))
         return "j0NXDt";
-    gRoxLumen.Message(std::string(module) + " does not yet support this type of node : ", node->GetExternalFullPath(),
-                      ZynRoxLumen::MSG_WARNING);
+    gRoxLumen.Message(std::string(module) + " does not yet support this type of node : ",
+                      node->GetExternalFullPath(), ZynRoxLumen::MSG_WARNING);
     return "<unknown node file type (missing extension?)>";
 }
 

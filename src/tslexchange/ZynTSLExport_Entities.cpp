@@ -4,6 +4,7 @@
 #include "ZynEffObidMgr.h"
 #include "ZynMDAccess.h"
 #include "ZynRoxLumen.h"
+#include "ZynStringTools.h"
 #include "ZynSystemTools.h"
 #include "ZynTSLEntity.h"
 #include "ZynTSLExport.h"
@@ -11,7 +12,6 @@
 #include "ZynTSLExportUtils.h"
 #include "ZynTSLTypeUtils.h"
 #include "ZynTSLXml.h"
-#include "ZynStringTools.h"
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -192,7 +192,8 @@ std::string ZynTSLExport::GetTslMasterID(AsmNode* node)
 
 std::string ZynTSLExport::GetTslVersionID(AsmNode* node, int withPrefix)
 {
-    const std::string id = ZynTSLExportUtils::GetIntTSLID(ZynTSLExportUtils::IdOf::Version, node->GetSerial());
+    const std::string id =
+        ZynTSLExportUtils::GetIntTSLID(ZynTSLExportUtils::IdOf::Version, node->GetSerial());
     return withPrefix ? "ID" + id : id;
 }
 
@@ -468,9 +469,11 @@ void ZynTSLExport::NoteRelationShape(const std::string& type, const std::string&
     shape.class1 = written.GetOptAttrVal("Class1");
     shape.class2 = written.GetOptAttrVal("Class2");
     // The element holds these single values in this order, then the link's values.
-    static const std::array<const char*, 6> kHead = {"Class", "Obid", "Left-r", "Right-r", "Class1", "Class2"};
+    static const std::array<const char*, 6> kHead = {"Class",   "Obid",   "Left-r",
+                                                     "Right-r", "Class1", "Class2"};
     static const std::array<const char*, 3> kTail = {"J0relcount", "Findnumber", "J0documenttype"};
-    bool expected = written.GetNumAttrs() >= 22 && written.GetNumAttrs() <= 22 + static_cast<int>(kTail.size());
+    bool expected =
+        written.GetNumAttrs() >= 22 && written.GetNumAttrs() <= 22 + static_cast<int>(kTail.size());
     for (int position = 0; expected && position < written.GetNumAttrs(); ++position)
     {
         const std::string name = written.GetAttrNameByPosition(position);
@@ -497,23 +500,23 @@ bool ZynTSLExport::CanWriteWithoutEntity(const std::string& id) const
     const bool utf8 = gRoxLumen.GetTSLOutEncoding() == TSL_ENCODING_UTF8;
     // Traces that show values as they are escaped and encoded, or the entity's steps, need the entity.
     if (IsDebug() || ZynStringTools::IsDebugOn() || ZynSystemTools::TestSwitchIsSetTo(escapeTrace) ||
-        (utf8 && ZynSystemTools::TestSwitchIsSetTo(encodingTrace)) ||
-        ZynEffObidMgr::IsDebug())
+        (utf8 && ZynSystemTools::TestSwitchIsSetTo(encodingTrace)) || ZynEffObidMgr::IsDebug())
         return false;
     return !id.empty() && std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
            ZynTSLEntity::PassesWithoutTrace(id);
 }
 
 void ZynTSLExport::WriteRelationElement(const RelationShape& shape, const std::string& id,
-                                        const std::string& left, const std::string& right, const AsmLink* link,
-                                        const std::string& relCount, const std::string& findNumber,
-                                        bool documentType)
+                                        const std::string& left, const std::string& right,
+                                        const AsmLink* link, const std::string& relCount,
+                                        const std::string& findNumber, bool documentType)
 {
     const bool utf8 = gRoxLumen.GetTSLOutEncoding() == TSL_ENCODING_UTF8;
     std::string& line = mElement;
     line.clear();
     line.append("<").append(shape.elementType).append(" x-id=\"ID").append(id).append("\"\n");
-    const auto attribute = [&line, utf8](std::string_view name, std::string_view prefix, const std::string& value)
+    const auto attribute =
+        [&line, utf8](std::string_view name, std::string_view prefix, const std::string& value)
     {
         line.append("  ").append(name).append("=\"").append(prefix);
         AppendValue(line, value, utf8);

@@ -183,7 +183,8 @@ int ZynTSLImport::CreateAsmStruct(const std::string& path, const std::vector<Zyn
                 else
                 {
                     if (Debug())
-                        DebugLine(kSetup, "Create an asmnode for file entity " + entity->GetAddressAsString());
+                        DebugLine(kSetup,
+                                  "Create an asmnode for file entity " + entity->GetAddressAsString());
                     node = CreateNodeForFileEntity(entity, directory);
                 }
             }

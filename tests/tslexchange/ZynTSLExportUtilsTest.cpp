@@ -68,7 +68,8 @@ TEST_F(TslExportUtilsTest, NodeIdsFollowTheObjectNotItsName)
 }
 
 // Keys of nodes, links and id pairs are kept by their numbers: asked by number or by text they give one id,
-// and a text that only looks like such a key (a leading zero, a number too long, a stray suffix) keeps its own.
+// and a text that only looks like such a key (a leading zero, a number too long, a stray suffix) keeps its
+// own.
 TEST_F(TslExportUtilsTest, NumberedKeysGiveTheIdOfTheirText)
 {
     AsmNode* node = Part("P");
@@ -96,14 +97,25 @@ TEST_F(TslExportUtilsTest, NumberedKeysGiveTheIdOfTheirText)
         EXPECT_EQ(ZynTSLExportUtils::GetIntTSLID(c.text), c.id) << c.text;
         EXPECT_TRUE(ids.insert(c.id).second) << c.text;
     }
-    EXPECT_EQ(ZynTSLExport::GetTslFileID(other), ZynTSLExportUtils::GetIntTSLID(other->GetAddressString() + "_FilID"));
+    EXPECT_EQ(ZynTSLExport::GetTslFileID(other),
+              ZynTSLExportUtils::GetIntTSLID(other->GetAddressString() + "_FilID"));
     EXPECT_NE(ZynTSLExportUtils::GetIntTSLID("34_12"), ZynTSLExportUtils::GetIntTSLID("12_34"));
     const std::string serial = n.substr(1);
-    const std::string lookAlikes[] = {"N0" + serial + "_MstID", "N" + serial + "_MstIDx", "N" + serial + "_mstID",
-                                      "N_MstID",                "L0" + serial,           "L",
-                                      "012_34",                 "12_34_",                "12_",
-                                      "_34",                    "12_+34",                "99999999999999999999_1",
-                                      "18446744073709551616_1", "n" + serial + "_MstID", n + "_MstID "};
+    const std::string lookAlikes[] = {"N0" + serial + "_MstID",
+                                      "N" + serial + "_MstIDx",
+                                      "N" + serial + "_mstID",
+                                      "N_MstID",
+                                      "L0" + serial,
+                                      "L",
+                                      "012_34",
+                                      "12_34_",
+                                      "12_",
+                                      "_34",
+                                      "12_+34",
+                                      "99999999999999999999_1",
+                                      "18446744073709551616_1",
+                                      "n" + serial + "_MstID",
+                                      n + "_MstID "};
     std::vector<std::string> given;
     for (const std::string& text : lookAlikes)
     {

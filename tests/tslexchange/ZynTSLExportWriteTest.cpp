@@ -369,7 +369,8 @@ TEST_F(TslExportWriteTest, RelationsWrittenWithoutTheirEntityAreTheEntitiesWritt
     for (const int folderMode : {1, 2})
         for (const int encoding : {TSL_ENCODING_ISO8859, TSL_ENCODING_UTF8})
         {
-            SCOPED_TRACE("folder mode " + std::to_string(folderMode) + ", encoding " + std::to_string(encoding));
+            SCOPED_TRACE("folder mode " + std::to_string(folderMode) + ", encoding " +
+                         std::to_string(encoding));
             // The same structure and ids each time, written with the test switches given.
             const auto write = [&](const std::string& switches)
             {
@@ -380,7 +381,8 @@ TEST_F(TslExportWriteTest, RelationsWrittenWithoutTheirEntityAreTheEntitiesWritt
                 AsmNode* root = Product("ROOT");
                 AsmNode* sub = Product("SUB");
                 AsmNode* part = Part("P1");
-                const double places[][3] = {{10.5, -2.25, 0.125}, {-0.0, 1.0000000000000002, 1}, {1e-300, 1e20, -7}};
+                const double places[][3] = {
+                    {10.5, -2.25, 0.125}, {-0.0, 1.0000000000000002, 1}, {1e-300, 1e20, -7}};
                 Link(root, sub, places[0]);
                 for (const auto& place : places)
                     Link(sub, part, place);
