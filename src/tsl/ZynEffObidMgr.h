@@ -26,6 +26,8 @@ public:
     int IsActiveAndSelected(AsmNode* node);
     int WillBeDeleted(AsmNode* node);
     void Finalize(ZynTSLEntity* entity);
+    // True when the manager's trace is on: Finalize then reports every entity it is given.
+    static bool IsDebug();
 
     // Forgets the register; used only by tests.
     static void ResetForTests();
@@ -38,7 +40,6 @@ protected:
     std::string GetPartNumberOfEntityWithMissingFile(ZynTSLEntity* entity) const;
 
 private:
-    static bool IsDebug();
     // The file of the entity in the working directory, or "" when its name is refused.
     static std::string DeletePath(const std::string& fileName);
 

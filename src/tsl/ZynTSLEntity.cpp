@@ -23,6 +23,17 @@ std::unordered_map<std::string, ZynTSLEntity*>& PrefixedIds()
 uint64_t gNextSerial = 0;
 int gAttrAccessTrace = -1;
 int gUseEntityGrid = -1;
+
+// The trace level a new entity takes from the test switches.
+int NewEntityDebugLevel()
+{
+    if (ZynSystemTools::TestSwitchIsSetTo("ZynTSLEntity2") ||
+        ZynSystemTools::TestSwitchIsSetTo("ZYNTSLDEBUG2"))
+        return 2;
+    if (ZynSystemTools::TestSwitchIsSetTo("ZynTSLEntity") || ZynSystemTools::TestSwitchIsSetTo("ZYNTSLDEBUG"))
+        return 1;
+    return 0;
+}
 } // namespace
 
 int ZynTSLEntityAttrAccessTrace()
@@ -39,12 +50,7 @@ ZynTSLEntity::ZynTSLEntity(const std::string& type, const tsl_entity_source& sou
 {
     if (!ZynTSLTypeUtils::IsRegisteredEntityType(type))
         gRoxLumen.Abort("Bad type in ctor of ZynTSLEntity : " + type);
-    if (ZynSystemTools::TestSwitchIsSetTo("ZynTSLEntity2") ||
-        ZynSystemTools::TestSwitchIsSetTo("ZYNTSLDEBUG2"))
-        mDebug = 2;
-    else if (ZynSystemTools::TestSwitchIsSetTo("ZynTSLEntity") ||
-             ZynSystemTools::TestSwitchIsSetTo("ZYNTSLDEBUG"))
-        mDebug = 1;
+    mDebug = NewEntityDebugLevel();
     SetId(kUnknownId, 0);
     const std::string registered = ZynTSLTypeUtils::GetTypeForTslType(type);
     mIsMaster = ZynTSLTypeUtils::IsRegisteredMasterType(registered);
@@ -300,6 +306,21 @@ ZynTSLEntity* ZynTSLEntity::FindRegisteredPrefixedId(const std::string& prefixed
 {
     auto it = PrefixedIds().find(prefixedId);
     return it != PrefixedIds().end() ? it->second : nullptr;
+}
+
+bool ZynTSLEntity::PassesWithoutTrace(const std::string& id)
+{
+    // A new entity enters the look-up under the unknown id and then under its own, and leaves it when it is
+    // dropped: taking out whatever another entity had put there.
+    if (NewEntityDebugLevel() != 0 || gAttrAccessTrace != 0)
+        return false;
+    static const std::string unknown = "ID" + std::string(kUnknownId);
+    return !FindRegisteredPrefixedId(unknown) && !FindRegisteredPrefixedId("ID" + id);
+}
+
+void ZynTSLEntity::SkipSerials(int count)
+{
+    gNextSerial += static_cast<uint64_t>(count);
 }
 
 void ZynTSLEntity::ResetForTests()

@@ -192,6 +192,14 @@ public:
     std::string GetMatrixId() const;
     std::string GetMatrixRowId(int row) const;
     int EffectivelySerializeById(const std::string& id) const;
+    // What EffectivelySerializeById answers, for a writer that has no entity at hand.
+    static bool SerializesById(const std::string& id);
+    // True when making an entity of a relation type, giving it the id, writing it and dropping it would leave
+    // nothing behind but the two serial numbers it takes: no trace wants to see it and no entity is found by
+    // the prefixed ids it passes through. A writer that writes such an element without the entity then
+    // calls SkipSerials(2), so that later entities get the serial numbers they would have got.
+    static bool PassesWithoutTrace(const std::string& id);
+    static void SkipSerials(int count);
     bool EffectivelySerialize() const;
     static void SetSerializationMode(int mode);
     static int GetSerializationMode();

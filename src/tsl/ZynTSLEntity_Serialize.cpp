@@ -113,9 +113,17 @@ bool ZynTSLEntity::EffectivelySerialize() const
 
 int ZynTSLEntity::EffectivelySerializeById(const std::string& id) const
 {
-    const std::string key = "ID" + ZynStringTools::ReplaceSubString(id, "ID", "");
-    const ZynTSLEntity* entity = FindRegisteredPrefixedId(key);
-    return entity ? (entity->EffectivelySerialize() ? 1 : 0) : 1;
+    return SerializesById(id) ? 1 : 0;
+}
+
+bool ZynTSLEntity::SerializesById(const std::string& id)
+{
+    // A written id is "ID" and digits, which is its own key; a trace of the replacement sees every id.
+    const bool numbered = !ZynStringTools::IsDebugOn() && id.size() > 2 && id.compare(0, 2, "ID") == 0 &&
+                          std::all_of(id.begin() + 2, id.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const ZynTSLEntity* entity =
+        FindRegisteredPrefixedId(numbered ? id : "ID" + ZynStringTools::ReplaceSubString(id, "ID", ""));
+    return entity ? entity->EffectivelySerialize() : true;
 }
 
 std::string ZynTSLEntity::GetListId(const std::string& name) const
@@ -253,22 +261,29 @@ void ZynTSLEntity::WriteWorkingCopy(std::ostream& out, const std::string& module
 void ZynTSLEntity::WriteElement(std::ostream& out, std::string& matrixName, std::string& matrixValue)
 {
     static const std::string module = "ZynTSLEntity::Serialize";
+    static const std::string escapeTrace = "ReplaceSpecialXMLChars";
+    static const std::string encodingTrace = "ZynStringTools::ConvertToUTF8";
     const bool utf8 = gRoxLumen.GetTSLOutEncoding() == TSL_ENCODING_UTF8;
-    ZynBufferedLineWriter writer(&out);
-    // One line text, filled piece by piece, for every attribute line.
-    std::string line;
-    auto writeLine = [&](std::initializer_list<std::string_view> pieces)
+    // The element is made in one text and written at once, also when it ends early. The text of the last
+    // element keeps its room for the next; an element written while this one is made makes its own.
+    thread_local std::string room;
+    std::string text = std::move(room);
+    text.clear();
+    const auto writeOut = [&out, &text]
     {
-        line.clear();
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.flush();
+        room = std::move(text);
+    };
+    const auto writeLine = [&text](std::initializer_list<std::string_view> pieces)
+    {
         for (std::string_view piece : pieces)
-            line.append(piece);
-        line += '\n';
-        writer.Write(line);
+            text.append(piece);
+        text += '\n';
     };
     // Plain values are written as they are when no trace wants to see their escaping or encoding.
-    const bool plainAsIs = !ZynStringTools::IsDebugOn() &&
-                           !ZynSystemTools::TestSwitchIsSetTo("ReplaceSpecialXMLChars") &&
-                           !(utf8 && ZynSystemTools::TestSwitchIsSetTo("ZynStringTools::ConvertToUTF8"));
+    const bool plainAsIs = !ZynStringTools::IsDebugOn() && !ZynSystemTools::TestSwitchIsSetTo(escapeTrace) &&
+                           !(utf8 && ZynSystemTools::TestSwitchIsSetTo(encodingTrace));
     writeLine({"<", mType, " x-id=\"", ZynTSLXml::Escape(GetPrefixedIdForOutput()), "\""});
     for (const Attr& attr : mAttrs)
     {
@@ -302,22 +317,24 @@ void ZynTSLEntity::WriteElement(std::ostream& out, std::string& matrixName, std:
             {
                 gRoxLumen.Abort("Attr " + name +
                                 " is a second matrix attribute within one entity, this is NYI");
+                writeOut();
                 return;
             }
             matrixName = name;
             matrixValue = attr.value;
-            writer.WriteLine("  " + name + "-r=\"ID" + GetMatrixId() + "\"");
+            writeLine({"  ", name, "-r=\"ID", GetMatrixId(), "\""});
             break;
         case 0:
             Dump();
             gRoxLumen.Abort("Found an attribute without valtype : " + name);
+            writeOut();
             return;
         default:
             break;
         }
     }
-    writer.WriteLine("/>");
-    writer.Flush();
+    text += "/>\n";
+    writeOut();
 }
 
 void ZynTSLEntity::SerializeMatrix(std::ostream& out, const std::string& matrixId, const std::string& name,

@@ -59,7 +59,9 @@ void ZynTSLFile::Trace(const std::string& module, const std::string& text, int m
 
 int ZynTSLFile::GetHighestEntityId() const
 {
-    Trace("GetHighestEntityId", "m_highestEntityId = " + std::to_string(m_highestEntityId));
+    // Asked for every id the export hands out: the trace text is made only when traced.
+    if (m_debug >= 1)
+        Trace("GetHighestEntityId", "m_highestEntityId = " + std::to_string(m_highestEntityId));
     return m_highestEntityId;
 }
 
@@ -67,7 +69,8 @@ void ZynTSLFile::SetHighestEntityId(int id)
 {
     if (id > m_highestEntityId)
         m_highestEntityId = id;
-    Trace("SetHighestEntityId", "m_highestEntityId = " + std::to_string(m_highestEntityId));
+    if (m_debug >= 1)
+        Trace("SetHighestEntityId", "m_highestEntityId = " + std::to_string(m_highestEntityId));
 }
 
 int ZynTSLFile::IsScanned()

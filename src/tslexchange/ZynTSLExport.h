@@ -122,6 +122,32 @@ private:
         std::unique_ptr<ZynTSLEntity> prototype;
     };
     RelType& RelTypeInfo(const std::string& type);
+    // What the first written placement relation of a type between two end classes became in the file. A
+    // relation made only for the file is the same for every relation of that kind but for its id, ends,
+    // cells and link values, so later ones are written from this without an entity.
+    struct RelationShape
+    {
+        std::string type;
+        std::string leftClass;
+        std::string rightClass;
+        std::string elementType;
+        std::string className;
+        std::string class1;
+        std::string class2;
+        // False when the entity's writing does more than write its element (a warning, a trace, a changed
+        // attribute list): then every relation of the kind is made and written as an entity.
+        bool direct = false;
+    };
+    const RelationShape* FindRelationShape(const std::string& type, const std::string& leftClass,
+                                           const std::string& rightClass) const;
+    void NoteRelationShape(const std::string& type, const std::string& leftClass,
+                           const std::string& rightClass, ZynTSLEntity& written);
+    // True when nothing of this run asks to see the entity that a relation of the id would be.
+    bool CanWriteWithoutEntity(const std::string& id) const;
+    // Writes a placement relation's element as the entity of its shape would be written.
+    void WriteRelationElement(const RelationShape& shape, const std::string& id, const std::string& left,
+                              const std::string& right, const AsmLink* link, const std::string& relCount,
+                              const std::string& findNumber, bool documentType);
     // Forgets what was asked of the registry and the nodes and ids written: a new file starts.
     void StartFile();
     std::ostream* AsmStream();
@@ -137,4 +163,8 @@ private:
     // Entity ids written into the classic file being written.
     ZynTSLIdSet mWrittenIds;
     std::unordered_map<std::string, RelType> mRelTypes;
+    // A handful per file: found by a scan.
+    std::vector<RelationShape> mRelationShapes;
+    // The element being written, kept for its room.
+    std::string mElement;
 };

@@ -15,7 +15,12 @@
 #include "ZynTSLIdAccess.h"
 #include "ZynTSLMappingUtilsSpec.h"
 #include "ZynTSLTypeUtils.h"
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -23,9 +28,81 @@ namespace
 {
 const char* const kCollectorMarker = "ASM-NODE-IS-COLLECTOR";
 
+// A key that names a node's or link's entity, or a pair of ids, by its numbers: most keys of a write are of
+// these forms, and numbers are found without spelling and hashing texts.
+struct NumberedKey
+{
+    // 0 to 5: the node ends and the link of ZynTSLExportUtils::IdOf; 6: a pair of ids.
+    uint8_t kind = 0;
+    uint64_t first = 0;
+    uint64_t second = 0;
+    bool operator==(const NumberedKey&) const = default;
+};
+
+constexpr uint8_t kPairKind = 6;
+constexpr std::array<std::string_view, 5> kNodeEndSuffixes = {"_MstID", "_VsnID", "_1FdID", "_2FdID",
+                                                              "_FilID"};
+
+struct NumberedKeyHash
+{
+    std::size_t operator()(const NumberedKey& key) const
+    {
+        const uint64_t mixed =
+            (key.first * 0x9E3779B97F4A7C15ull) ^ (key.second + 0x632BE59BD9B4E019ull * key.kind);
+        return static_cast<std::size_t>(mixed ^ (mixed >> 29));
+    }
+};
+
+// A number as UItoa writes it: digits only, no leading zero but for "0" itself, within 64 bits.
+bool ParseNumber(std::string_view text, uint64_t& value)
+{
+    if (text.empty() || text.size() > 19 || (text[0] == '0' && text.size() > 1))
+        return false;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    return result.ec == std::errc() && result.ptr == text.data() + text.size();
+}
+
+// The numbers of a key of one of the numbered forms; false for any other text.
+bool ParseKey(std::string_view text, NumberedKey& key)
+{
+    if (text.size() > 1 && text[0] == 'L' && ParseNumber(text.substr(1), key.first))
+    {
+        key.kind = static_cast<uint8_t>(ZynTSLExportUtils::IdOf::Link);
+        return true;
+    }
+    if (text.size() > 1 && text[0] == 'N')
+    {
+        for (std::size_t kind = 0; kind < kNodeEndSuffixes.size(); ++kind)
+        {
+            const std::string_view suffix = kNodeEndSuffixes[kind];
+            if (text.size() > suffix.size() + 1 && text.substr(text.size() - suffix.size()) == suffix)
+            {
+                key.kind = static_cast<uint8_t>(kind);
+                return ParseNumber(text.substr(1, text.size() - suffix.size() - 1), key.first);
+            }
+        }
+        return false;
+    }
+    const std::size_t separator = text.find('_');
+    key.kind = kPairKind;
+    return separator != std::string_view::npos && ParseNumber(text.substr(0, separator), key.first) &&
+           ParseNumber(text.substr(separator + 1), key.second);
+}
+
+// The key's text, for the trace.
+std::string KeyText(const NumberedKey& key)
+{
+    if (key.kind == kPairKind)
+        return std::to_string(key.first) + "_" + std::to_string(key.second);
+    if (key.kind == static_cast<uint8_t>(ZynTSLExportUtils::IdOf::Link))
+        return "L" + std::to_string(key.first);
+    return "N" + std::to_string(key.first) + std::string(kNodeEndSuffixes[key.kind]);
+}
+
 struct IdMap : ZynTSLIdAccess
 {
     std::unordered_map<std::string, std::string> ids;
+    std::unordered_map<NumberedKey, std::string, NumberedKeyHash> numbered;
     std::string GetIntTSLID(const std::string& key) override { return ZynTSLExportUtils::GetIntTSLID(key); }
 };
 
@@ -62,9 +139,19 @@ bool Is46LU(const AsmNode* node)
     return node->GetIsLU() == 2 || node->GetIsLU() == 3;
 }
 
-bool HasSuffix(const AsmNode* node, const char* suffix)
+// The node's name ends with the suffix, letter case aside, as NodeIsA(node, suffix, false) answers for the
+// file suffixes asked here; a file type asks up to eleven, so no text is made for them.
+bool HasSuffix(const AsmNode* node, std::string_view suffix)
 {
-    return AsmStructUtils::NodeIsA(node, suffix, false) != 0;
+    if (!node)
+        return false;
+    const std::string& name = node->ExternalName();
+    return name.size() >= suffix.size() &&
+           std::equal(suffix.begin(), suffix.end(), name.end() - static_cast<std::ptrdiff_t>(suffix.size()),
+                      [](char a, char b) {
+                          return std::toupper(static_cast<unsigned char>(a)) ==
+                                 std::toupper(static_cast<unsigned char>(b));
+                      });
 }
 
 bool IsType(const AsmNode* node, asmnode_type type)
@@ -155,8 +242,10 @@ std::string ZynTSLExportUtils::GetNodeVersionType(AsmNode* node, int readFromNod
 
 std::string ZynTSLExportUtils::GetNodeFileType(AsmNode* node, int readFromNode)
 {
-    const std::string module = "ZynTSLExportUtils::GetNodeFileType";
-    RefuseReadFromNode(readFromNode, module + " - readFromNode is NYI");
+    // Asked for every file and link: texts are made only for a message.
+    const char* const module = "ZynTSLExportUtils::GetNodeFileType";
+    if (readFromNode)
+        RefuseReadFromNode(readFromNode, std::string(module) + " - readFromNode is NYI");
     struct SuffixRow
     {
         const char* suffix;
@@ -189,8 +278,8 @@ std::string ZynTSLExportUtils::GetNodeFileType(AsmNode* node, int readFromNode)
         return "j0CatArc";
     if (ZynFileTools::IsXLSNode(node))
         return "j0NXDt";
-    gRoxLumen.Message(module + " does not yet support this type of node : ", node->GetExternalFullPath(),
-                      ZynRoxLumen::MSG_WARNING);
+    gRoxLumen.Message(std::string(module) + " does not yet support this type of node : ",
+                      node->GetExternalFullPath(), ZynRoxLumen::MSG_WARNING);
     return "<unknown node file type (missing extension?)>";
 }
 
@@ -260,14 +349,18 @@ std::string ZynTSLExportUtils::GetJ0dataitemproctype(AsmNode* node, int readFrom
     return "";
 }
 
-std::string ZynTSLExportUtils::GetIntTSLID(const std::string& key)
+namespace
+{
+// The id of a key: made from the next free entity number when the key is new.
+template <typename Map, typename Key, typename Text>
+std::string IdFor(Map& map, const Key& key, bool debug, const Text& text)
 {
     const char* const module = "ZynTSLExportUtils::GetIntTSLID";
-    auto [it, added] = Ids().ids.try_emplace(key);
+    auto [it, added] = map.try_emplace(key);
     if (!added)
     {
-        if (IsDebug())
-            gRoxLumen.DebugMessage(module, "mapping already exists ", key);
+        if (debug)
+            gRoxLumen.DebugMessage(module, "mapping already exists ", text());
     }
     else
     {
@@ -276,9 +369,27 @@ std::string ZynTSLExportUtils::GetIntTSLID(const std::string& key)
         file->SetHighestEntityId(id);
         it->second = std::to_string(id);
     }
-    if (IsDebug())
-        gRoxLumen.DebugMessage(module, "IN/OUT = " + key + " / " + it->second);
+    if (debug)
+        gRoxLumen.DebugMessage(module, "IN/OUT = " + text() + " / " + it->second);
     return it->second;
+}
+} // namespace
+
+std::string ZynTSLExportUtils::GetIntTSLID(const std::string& key)
+{
+    const auto text = [&key] { return key; };
+    NumberedKey numbered;
+    if (ParseKey(key, numbered))
+        return IdFor(Ids().numbered, numbered, IsDebug(), text);
+    return IdFor(Ids().ids, key, IsDebug(), text);
+}
+
+std::string ZynTSLExportUtils::GetIntTSLID(IdOf what, uint64_t serial)
+{
+    NumberedKey key;
+    key.kind = static_cast<uint8_t>(what);
+    key.first = serial;
+    return IdFor(Ids().numbered, key, IsDebug(), [&key] { return KeyText(key); });
 }
 
 void ZynTSLExportUtils::RegisterIdMap()
@@ -327,6 +438,7 @@ void ZynTSLExportUtils::AddArtRootToTslFile()
 void ZynTSLExportUtils::ResetForTests()
 {
     Ids().ids.clear();
+    Ids().numbered.clear();
     gDebugDecided = 0;
     gDebug = false;
 }

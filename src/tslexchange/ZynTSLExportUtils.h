@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 
@@ -39,6 +40,19 @@ public:
 
     // --- ids: the same key gives the same id for the whole run
     static std::string GetIntTSLID(const std::string& key);
+    // What a node's or link's key names: "N<serial>" with "_MstID", "_VsnID", "_1FdID", "_2FdID" or
+    // "_FilID", and "L<serial>".
+    enum class IdOf
+    {
+        Master,
+        Version,
+        PrimFolder,
+        SecFolder,
+        File,
+        Link
+    };
+    // The id GetIntTSLID gives for that key, without spelling the key.
+    static std::string GetIntTSLID(IdOf what, uint64_t serial);
     // Puts this id map behind the entity writer's container ids.
     static void RegisterIdMap();
 

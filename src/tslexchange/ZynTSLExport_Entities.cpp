@@ -4,16 +4,20 @@
 #include "ZynEffObidMgr.h"
 #include "ZynMDAccess.h"
 #include "ZynRoxLumen.h"
+#include "ZynStringTools.h"
 #include "ZynSystemTools.h"
 #include "ZynTSLEntity.h"
 #include "ZynTSLExport.h"
 #include "ZynTSLExportServices.h"
 #include "ZynTSLExportUtils.h"
 #include "ZynTSLTypeUtils.h"
+#include "ZynTSLXml.h"
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <memory>
+#include <string_view>
 
 namespace
 {
@@ -45,34 +49,51 @@ bool CarriedEntity(const std::string& type, const AsmNode* node, const ZynTSLExp
     return true;
 }
 
-// A number part of the placement matrix.
-// Formatted as "%5.16f" would, whatever the locale.
-std::string Cell(double value)
+// A number part of the placement matrix, formatted as "%5.16f" would, whatever the locale.
+void AppendCell(std::string& text, double value)
 {
     // Rotations are mostly zeros and ones: their texts are made once.
     static const std::string zero = "0.0000000000000000";
     static const std::string one = "1.0000000000000000";
     if (value == 0 && !std::signbit(value))
-        return zero;
+    {
+        text += zero;
+        return;
+    }
     if (value == 1)
-        return one;
-    char text[400];
-    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 16);
-    return std::string(text, result.ptr);
+    {
+        text += one;
+        return;
+    }
+    char digits[400];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 16);
+    text.append(digits, result.ptr);
 }
 
-void SetPlacement(ZynTSLEntity& entity, const AsmLink* link)
+std::string Cell(double value)
+{
+    std::string text;
+    AppendCell(text, value);
+    return text;
+}
+
+// The placement of a link as the sixteen cells of the file, row by row; the unit matrix without a link.
+std::array<std::array<double, 4>, 4> PlacementMatrix(const AsmLink* link)
 {
     double rotation[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     double translation[3] = {0, 0, 0};
     double scale = 1;
     if (link)
         link->GetTransformation(rotation, translation, scale);
-    const double matrix[4][4] = {{rotation[0][0], rotation[0][1], rotation[0][2], 0},
-                                 {rotation[1][0], rotation[1][1], rotation[1][2], 0},
-                                 {rotation[2][0], rotation[2][1], rotation[2][2], 0},
-                                 {translation[0], translation[1], translation[2], scale}};
-    // The sixteen cell names, made once, row by row.
+    return {{{rotation[0][0], rotation[0][1], rotation[0][2], 0},
+             {rotation[1][0], rotation[1][1], rotation[1][2], 0},
+             {rotation[2][0], rotation[2][1], rotation[2][2], 0},
+             {translation[0], translation[1], translation[2], scale}}};
+}
+
+// The sixteen cell names, made once, row by row.
+const std::array<std::string, 16>& PlacementCellNames()
+{
     static const auto names = []
     {
         std::array<std::string, 16> cells;
@@ -81,11 +102,37 @@ void SetPlacement(ZynTSLEntity& entity, const AsmLink* link)
                 cells[4 * row + column] = "Tmatrix" + std::to_string(row + 1) + std::to_string(column + 1);
         return cells;
     }();
+    return names;
+}
+
+const std::string& PlacementCellName(int cell)
+{
+    return PlacementCellNames()[static_cast<std::size_t>(cell)];
+}
+
+void SetPlacement(ZynTSLEntity& entity, const AsmLink* link)
+{
+    const auto matrix = PlacementMatrix(link);
     std::array<std::string, 16> cells;
     for (int row = 0; row < 4; ++row)
         for (int column = 0; column < 4; ++column)
             cells[4 * row + column] = Cell(matrix[row][column]);
-    entity.SetAttrVals(names, cells);
+    entity.SetAttrVals(PlacementCellNames(), cells);
+}
+
+// A single value as the entity writes it: as it is when plain, else escaped, and an ISO-8859 value that is
+// not ASCII becomes UTF-8 when the run writes UTF-8.
+void AppendValue(std::string& text, const std::string& value, bool utf8)
+{
+    if (ZynTSLXml::IsPlain(value))
+    {
+        text += value;
+        return;
+    }
+    const std::string escaped = ZynTSLXml::Escape(value);
+    const bool ascii = std::all_of(escaped.begin(), escaped.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    text += utf8 && !ascii ? ZynStringTools::ConvertToUTF8(escaped) : escaped;
 }
 
 std::string FindNumber(const AsmLink* link)
@@ -118,6 +165,7 @@ void ZynTSLExport::StartFile()
     mWrittenNodes.Clear();
     mWrittenIds.Clear();
     mRelTypes.clear();
+    mRelationShapes.clear();
 }
 
 ZynTSLExport::RelType& ZynTSLExport::RelTypeInfo(const std::string& type)
@@ -139,33 +187,34 @@ ZynTSLExport::RelType& ZynTSLExport::RelTypeInfo(const std::string& type)
 
 std::string ZynTSLExport::GetTslMasterID(AsmNode* node)
 {
-    return ZynTSLExportUtils::GetIntTSLID(node->GetAddressString() + "_MstID");
+    return ZynTSLExportUtils::GetIntTSLID(ZynTSLExportUtils::IdOf::Master, node->GetSerial());
 }
 
 std::string ZynTSLExport::GetTslVersionID(AsmNode* node, int withPrefix)
 {
-    const std::string id = ZynTSLExportUtils::GetIntTSLID(node->GetAddressString() + "_VsnID");
+    const std::string id =
+        ZynTSLExportUtils::GetIntTSLID(ZynTSLExportUtils::IdOf::Version, node->GetSerial());
     return withPrefix ? "ID" + id : id;
 }
 
 std::string ZynTSLExport::GetTslPrimFolderID(AsmNode* node)
 {
-    return ZynTSLExportUtils::GetIntTSLID(node->GetAddressString() + "_1FdID");
+    return ZynTSLExportUtils::GetIntTSLID(ZynTSLExportUtils::IdOf::PrimFolder, node->GetSerial());
 }
 
 std::string ZynTSLExport::GetTslSecFolderID(AsmNode* node)
 {
-    return ZynTSLExportUtils::GetIntTSLID(node->GetAddressString() + "_2FdID");
+    return ZynTSLExportUtils::GetIntTSLID(ZynTSLExportUtils::IdOf::SecFolder, node->GetSerial());
 }
 
 std::string ZynTSLExport::GetTslFileID(AsmNode* node)
 {
-    return ZynTSLExportUtils::GetIntTSLID(node->GetAddressString() + "_FilID");
+    return ZynTSLExportUtils::GetIntTSLID(ZynTSLExportUtils::IdOf::File, node->GetSerial());
 }
 
 std::string ZynTSLExport::GetTslLinkID(AsmLink* link)
 {
-    return ZynTSLExportUtils::GetIntTSLID(link->GetAddressString());
+    return ZynTSLExportUtils::GetIntTSLID(ZynTSLExportUtils::IdOf::Link, link->GetSerial());
 }
 
 std::string ZynTSLExport::GetTslNodeID(const std::string& type, AsmNode* node, NodeOutInfo* info)
@@ -303,9 +352,6 @@ std::string ZynTSLExport::OutTslRel(const std::string& type, AsmNode* node, AsmL
     if (link)
         id = GetTslLinkID(link);
     const std::string& tslType = relType.tslType;
-    const std::string class1 = ZynTSLTypeUtils::GetRegisteredNodeType(leftClass, 1);
-    const std::string class2 = ZynTSLTypeUtils::GetRegisteredNodeType(rightClass, 1);
-
     const bool forward = !gRoxLumen.IsReverse();
     const ZynTSLEntity* original = nullptr;
     if (forward && link && link->GetTslEntity())
@@ -314,6 +360,39 @@ std::string ZynTSLExport::OutTslRel(const std::string& type, AsmNode* node, AsmL
         original = node->GetTslItemrevEntity();
     else if (forward && type == "j2PbiDti" && node && node->GetTslFolderToFileEntity())
         original = node->GetTslFolderToFileEntity();
+    const bool placement = type != "ItemRev" && type != "j2PProDc" && IsPlacementType(type);
+    if (!original && placement)
+    {
+        const RelationShape* shape = FindRelationShape(type, leftClass, rightClass);
+        if (shape && shape->direct && CanWriteWithoutEntity(id))
+        {
+            if (forward && type == "j2PbiDti")
+                gRoxLumen.DebugMessage(kRelModule,
+                                       "[INFOWARNING] No original entity for serialized entity >" + id + "<");
+            const std::string relCount = link ? link->GetRelCountString() : "";
+            const std::string findNumber = link ? FindNumber(link) : "";
+            // The entity would take a serial number when made and another when prepared for the file.
+            ZynTSLEntity::SkipSerials(1);
+            if (!ClassicStream())
+            {
+                gRoxLumen.Abort(std::string("internal error in ") + kRelModule);
+                return id;
+            }
+            if (!EndsWritten(id, left, right))
+                return id;
+            mWrittenIds.Insert(id);
+            if (ZynTSLEntity::SerializesById("ID" + left) && ZynTSLEntity::SerializesById("ID" + right))
+            {
+                ZynTSLEntity::SkipSerials(1);
+                WriteRelationElement(*shape, id, left, right, link, relCount, findNumber,
+                                     type == "j2PbiDti" && !FolderMode());
+            }
+            return id;
+        }
+    }
+    // Both end classes of a shape written without an entity are registered: naming them warns of nothing.
+    const std::string class1 = ZynTSLTypeUtils::GetRegisteredNodeType(leftClass, 1);
+    const std::string class2 = ZynTSLTypeUtils::GetRegisteredNodeType(rightClass, 1);
     std::unique_ptr<ZynTSLEntity> entity =
         original ? std::make_unique<ZynTSLEntity>(*original)
                  : std::make_unique<ZynTSLEntity>(tslType, TSL_ENTITY_SOURCE_INTERNAL);
@@ -355,10 +434,117 @@ std::string ZynTSLExport::OutTslRel(const std::string& type, AsmNode* node, AsmL
         return id;
     }
     if (EndsWritten(id, left, right))
+    {
+        const bool shaped = !original && placement && !FindRelationShape(type, leftClass, rightClass) &&
+                            ZynTSLEntity::SerializesById("ID" + left) &&
+                            ZynTSLEntity::SerializesById("ID" + right);
         WriteEntity(*entity, id);
+        if (shaped)
+            NoteRelationShape(type, leftClass, rightClass, *entity);
+    }
     if (IsDebug())
         gRoxLumen.DebugMessage(kRelModule, "Exiting for " + type);
     return id;
+}
+
+const ZynTSLExport::RelationShape* ZynTSLExport::FindRelationShape(const std::string& type,
+                                                                   const std::string& leftClass,
+                                                                   const std::string& rightClass) const
+{
+    for (const RelationShape& shape : mRelationShapes)
+        if (shape.type == type && shape.leftClass == leftClass && shape.rightClass == rightClass)
+            return &shape;
+    return nullptr;
+}
+
+void ZynTSLExport::NoteRelationShape(const std::string& type, const std::string& leftClass,
+                                     const std::string& rightClass, ZynTSLEntity& written)
+{
+    RelationShape& shape = mRelationShapes.emplace_back();
+    shape.type = type;
+    shape.leftClass = leftClass;
+    shape.rightClass = rightClass;
+    shape.elementType = written.GetType();
+    shape.className = written.GetOptAttrVal("Class");
+    shape.class1 = written.GetOptAttrVal("Class1");
+    shape.class2 = written.GetOptAttrVal("Class2");
+    // The element holds these single values in this order, then the link's values.
+    static const std::array<const char*, 6> kHead = {"Class",   "Obid",   "Left-r",
+                                                     "Right-r", "Class1", "Class2"};
+    static const std::array<const char*, 3> kTail = {"J0relcount", "Findnumber", "J0documenttype"};
+    bool expected =
+        written.GetNumAttrs() >= 22 && written.GetNumAttrs() <= 22 + static_cast<int>(kTail.size());
+    for (int position = 0; expected && position < written.GetNumAttrs(); ++position)
+    {
+        const std::string name = written.GetAttrNameByPosition(position);
+        if (position < 6)
+            expected = name == kHead[position];
+        else if (position < 22)
+            expected = name == PlacementCellName(position - 6);
+        else
+            expected = std::find(kTail.begin(), kTail.end(), name) != kTail.end();
+        expected = expected && written.IsAttrActive(name) && written.GetAttrValType(name) == TSL_ATTR_SINGLE;
+    }
+    // The class checks of the write warn the same way for every relation of the kind.
+    const bool warns = !FolderMode() && ((!ZynStringTools::Matches(shape.className, shape.elementType, 2)) ||
+                                         !written.Has121StyleRelClass());
+    shape.direct = expected && !warns && written.IsRelEntity() && written.GetDebugLevel() == 0 &&
+                   ZynTSLTypeUtils::IsRegisteredNodeType(leftClass) &&
+                   ZynTSLTypeUtils::IsRegisteredNodeType(rightClass);
+}
+
+bool ZynTSLExport::CanWriteWithoutEntity(const std::string& id) const
+{
+    static const std::string escapeTrace = "ReplaceSpecialXMLChars";
+    static const std::string encodingTrace = "ZynStringTools::ConvertToUTF8";
+    const bool utf8 = gRoxLumen.GetTSLOutEncoding() == TSL_ENCODING_UTF8;
+    // Traces that show values as they are escaped and encoded, or the entity's steps, need the entity.
+    if (IsDebug() || ZynStringTools::IsDebugOn() || ZynSystemTools::TestSwitchIsSetTo(escapeTrace) ||
+        (utf8 && ZynSystemTools::TestSwitchIsSetTo(encodingTrace)) || ZynEffObidMgr::IsDebug())
+        return false;
+    return !id.empty() && std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+           ZynTSLEntity::PassesWithoutTrace(id);
+}
+
+void ZynTSLExport::WriteRelationElement(const RelationShape& shape, const std::string& id,
+                                        const std::string& left, const std::string& right,
+                                        const AsmLink* link, const std::string& relCount,
+                                        const std::string& findNumber, bool documentType)
+{
+    const bool utf8 = gRoxLumen.GetTSLOutEncoding() == TSL_ENCODING_UTF8;
+    std::string& line = mElement;
+    line.clear();
+    line.append("<").append(shape.elementType).append(" x-id=\"ID").append(id).append("\"\n");
+    const auto attribute =
+        [&line, utf8](std::string_view name, std::string_view prefix, const std::string& value)
+    {
+        line.append("  ").append(name).append("=\"").append(prefix);
+        AppendValue(line, value, utf8);
+        line.append("\"\n");
+    };
+    attribute("Class", "", shape.className);
+    attribute("Obid", "#", id);
+    attribute("Left-r", "ID", left);
+    attribute("Right-r", "ID", right);
+    attribute("Class1", "", shape.class1);
+    attribute("Class2", "", shape.class2);
+    const auto matrix = PlacementMatrix(link);
+    for (int cell = 0; cell < 16; ++cell)
+    {
+        line.append("  ").append(PlacementCellName(cell)).append("=\"");
+        AppendCell(line, matrix[cell / 4][cell % 4]);
+        line.append("\"\n");
+    }
+    if (!relCount.empty())
+        attribute("J0relcount", "", relCount);
+    if (!findNumber.empty())
+        attribute("Findnumber", "", findNumber);
+    if (documentType)
+        attribute("J0documenttype", "", "j0BTBP");
+    line.append("/>\n");
+    std::ostream& out = *ClassicStream();
+    out.write(line.data(), static_cast<std::streamsize>(line.size()));
+    out.flush();
 }
 
 std::string ZynTSLExport::OutTslRel(const std::string& type, AsmConnector*, const std::string& left,

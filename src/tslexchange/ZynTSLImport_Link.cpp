@@ -78,7 +78,9 @@ AsmLink* ZynTSLImport::CreateLinkForRelEntity(ZynTSLEntity* entity,
         gRoxLumen.Abort("Internal error in " + std::string(kLink));
         return nullptr;
     }
-    DebugLine(kLink, "Entering for " + entity->GetAddressAsString());
+    // Asked for every relation: the trace texts are made only when traced.
+    if (Debug())
+        DebugLine(kLink, "Entering for " + entity->GetAddressAsString());
     AsmNode* father = GetFatherOrChildNodeById(entity, entities, true);
     AsmNode* child = father ? GetFatherOrChildNodeById(entity, entities, false) : nullptr;
     if (!father || !child)
@@ -88,7 +90,8 @@ AsmLink* ZynTSLImport::CreateLinkForRelEntity(ZynTSLEntity* entity,
                                            entity->GetPrefixedId() +
                                            "< - Relation will be omitted (left = " + entity->GetLeftClass() +
                                            " / right = " + entity->GetRightClass() + ")");
-        DebugLine(kLink, "Exiting for " + entity->GetAddressAsString());
+        if (Debug())
+            DebugLine(kLink, "Exiting for " + entity->GetAddressAsString());
         return nullptr;
     }
     auto* link = new AsmLink(father, child, 1);

@@ -156,7 +156,8 @@ int ZynTSLImport::CreateAsmStruct(const std::string& path, const std::vector<Zyn
             {
                 if (!IsLinkedRelation(entity))
                     continue;
-                DebugLine(kSetup, "Create an asmlink for rel entity " + entity->GetAddressAsString());
+                if (Debug())
+                    DebugLine(kSetup, "Create an asmlink for rel entity " + entity->GetAddressAsString());
                 Progress(++relations, "relations");
                 CreateLinkForRelEntity(entity, entities);
                 continue;
@@ -164,7 +165,8 @@ int ZynTSLImport::CreateAsmStruct(const std::string& path, const std::vector<Zyn
             AsmNode* node = nullptr;
             if (entity->IsVersionEntity())
             {
-                DebugLine(kSetup, "Create an asmnode for version entity " + entity->GetAddressAsString());
+                if (Debug())
+                    DebugLine(kSetup, "Create an asmnode for version entity " + entity->GetAddressAsString());
                 node = CreateNodeForVersionAndItemRevEntity(entity, entities, directory);
             }
             else if (entity->IsFileEntity())
@@ -180,7 +182,9 @@ int ZynTSLImport::CreateAsmStruct(const std::string& path, const std::vector<Zyn
                     ownFiles.push_back(own);
                 else
                 {
-                    DebugLine(kSetup, "Create an asmnode for file entity " + entity->GetAddressAsString());
+                    if (Debug())
+                        DebugLine(kSetup,
+                                  "Create an asmnode for file entity " + entity->GetAddressAsString());
                     node = CreateNodeForFileEntity(entity, directory);
                 }
             }

@@ -101,7 +101,7 @@ AsmNode* ZynTSLImport::CreateNodeForVersionAndItemRevEntity(ZynTSLEntity* entity
                                                             const std::vector<ZynTSLEntity*>& entities,
                                                             const std::string& directory)
 {
-    if (entity)
+    if (entity && Debug())
         DebugLine(kVersionNode, "Entering for " + entity->GetAddressAsString());
     if (!entity || !entity->IsVersionEntity())
     {

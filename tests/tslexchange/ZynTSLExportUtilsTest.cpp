@@ -1,5 +1,7 @@
 #include "AsmStructUtils.h"
 #include "ZynTSLExportTestSupport.h"
+#include <iterator>
+#include <set>
 
 namespace
 {
@@ -63,6 +65,67 @@ TEST_F(TslExportUtilsTest, NodeIdsFollowTheObjectNotItsName)
     EXPECT_EQ(ZynTSLExport::GetTslFileID(a), ZynTSLExport::GetTslFileID(a));
     EXPECT_NE(ZynTSLExport::GetTslMasterID(a), ZynTSLExport::GetTslVersionID(a, 0));
     EXPECT_EQ(ZynTSLExport::GetTslVersionID(a, 1), "ID" + ZynTSLExport::GetTslVersionID(a, 0));
+}
+
+// Keys of nodes, links and id pairs are kept by their numbers: asked by number or by text they give one id,
+// and a text that only looks like such a key (a leading zero, a number too long, a stray suffix) keeps its
+// own.
+TEST_F(TslExportUtilsTest, NumberedKeysGiveTheIdOfTheirText)
+{
+    AsmNode* node = Part("P");
+    AsmNode* other = Part("Q");
+    AsmLink* link = Link(node, other);
+    const std::string n = node->GetAddressString();
+    struct Case
+    {
+        std::string text;
+        std::string id;
+    };
+    const Case same[] = {
+        {n + "_MstID", ZynTSLExport::GetTslMasterID(node)},
+        {n + "_VsnID", ZynTSLExport::GetTslVersionID(node, 0)},
+        {n + "_1FdID", ZynTSLExport::GetTslPrimFolderID(node)},
+        {n + "_2FdID", ZynTSLExport::GetTslSecFolderID(node)},
+        {n + "_FilID", ZynTSLExport::GetTslFileID(node)},
+        {link->GetAddressString(), ZynTSLExport::GetTslLinkID(link)},
+        {"12_34", ZynTSLExportUtils::GetIntTSLID("12_34")},
+        {"0_18446744073709551615", ZynTSLExportUtils::GetIntTSLID("0_18446744073709551615")},
+    };
+    std::set<std::string> ids;
+    for (const Case& c : same)
+    {
+        EXPECT_EQ(ZynTSLExportUtils::GetIntTSLID(c.text), c.id) << c.text;
+        EXPECT_TRUE(ids.insert(c.id).second) << c.text;
+    }
+    EXPECT_EQ(ZynTSLExport::GetTslFileID(other),
+              ZynTSLExportUtils::GetIntTSLID(other->GetAddressString() + "_FilID"));
+    EXPECT_NE(ZynTSLExportUtils::GetIntTSLID("34_12"), ZynTSLExportUtils::GetIntTSLID("12_34"));
+    const std::string serial = n.substr(1);
+    const std::string lookAlikes[] = {"N0" + serial + "_MstID",
+                                      "N" + serial + "_MstIDx",
+                                      "N" + serial + "_mstID",
+                                      "N_MstID",
+                                      "L0" + serial,
+                                      "L",
+                                      "012_34",
+                                      "12_34_",
+                                      "12_",
+                                      "_34",
+                                      "12_+34",
+                                      "99999999999999999999_1",
+                                      "18446744073709551616_1",
+                                      "n" + serial + "_MstID",
+                                      n + "_MstID "};
+    std::vector<std::string> given;
+    for (const std::string& text : lookAlikes)
+    {
+        given.push_back(ZynTSLExportUtils::GetIntTSLID(text));
+        EXPECT_TRUE(ids.insert(given.back()).second) << text;
+    }
+    // Asked again, each look-alike keeps the id it got.
+    for (std::size_t i = 0; i < std::size(lookAlikes); ++i)
+        EXPECT_EQ(ZynTSLExportUtils::GetIntTSLID(lookAlikes[i]), given[i]) << lookAlikes[i];
+    EXPECT_EQ(ids.size(), std::size(same) + std::size(lookAlikes));
 }
 
 TEST_F(TslExportUtilsTest, FileTypeOfANodeByItsSuffixOrKind)

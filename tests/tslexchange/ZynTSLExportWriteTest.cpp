@@ -359,3 +359,55 @@ TEST_F(TslExportWriteTest, PlacementCellsKeepTheSignOfZeroAndEveryDigit)
     EXPECT_EQ(assembly[0].attributes.at("Tmatrix43"), "1.0000000000000000");
     EXPECT_EQ(assembly[0].attributes.at("Tmatrix12"), "0.0000000000000000");
 }
+
+// After the first relation of a kind the others are written straight from what their entity would hold; a
+// trace of the escaping makes every one an entity again. Both files are the same, byte for byte: escaped and
+// non-ASCII link values, both encodings, both ways to hang files, a relation left out for its missing end.
+TEST_F(TslExportWriteTest, RelationsWrittenWithoutTheirEntityAreTheEntitiesWritten)
+{
+    const int runEncoding = gRoxLumen.GetTSLOutEncoding();
+    for (const int folderMode : {1, 2})
+        for (const int encoding : {TSL_ENCODING_ISO8859, TSL_ENCODING_UTF8})
+        {
+            SCOPED_TRACE("folder mode " + std::to_string(folderMode) + ", encoding " +
+                         std::to_string(encoding));
+            // The same structure and ids each time, written with the test switches given.
+            const auto write = [&](const std::string& switches)
+            {
+                ResetAll();
+                ZynMDAccess::Get().SetTslFolderWriteMode(folderMode);
+                gRoxLumen.SetTSLOutEncoding(encoding);
+                SetTestSwitches(switches);
+                AsmNode* root = Product("ROOT");
+                AsmNode* sub = Product("SUB");
+                AsmNode* part = Part("P1");
+                const double places[][3] = {
+                    {10.5, -2.25, 0.125}, {-0.0, 1.0000000000000002, 1}, {1e-300, 1e20, -7}};
+                Link(root, sub, places[0]);
+                for (const auto& place : places)
+                    Link(sub, part, place);
+                AsmLink* counted = Link(sub, part);
+                counted->SetRelCount(3);
+                counted->SetInstanceName("BZB_1");
+                counted->SetProductDescription("EF: 12 <&> \"M\xFCller\"");
+                Link(root, Product("SUB2"));
+                Link(part, Part("P2")); // a part has no version: this relation is left out
+                std::vector<std::string> lines = Lines(Write("out.tsl"));
+                lines.erase(std::remove_if(lines.begin(), lines.end(),
+                                           [](const std::string& line)
+                                           { return line.find("<time_stamp>") != std::string::npos; }),
+                            lines.end());
+                return lines;
+            };
+            const std::vector<std::string> direct = write("");
+            const std::vector<std::string> entities = write("ReplaceSpecialXMLChars");
+            SetTestSwitches("");
+            ASSERT_EQ(direct.size(), entities.size());
+            for (std::size_t line = 0; line < direct.size(); ++line)
+                EXPECT_EQ(direct[line], entities[line]) << "line " << line + 1;
+            const std::string text = ReadWholeFile(folder.File("out.tsl"));
+            EXPECT_NE(text.find("Findnumber=\"12 &lt;&amp;&gt; &quot;M"), std::string::npos);
+            EXPECT_NE(text.find("Tmatrix42=\"100000000000000000000.0000000000000000\""), std::string::npos);
+        }
+    gRoxLumen.SetTSLOutEncoding(runEncoding);
+}
