@@ -41,7 +41,8 @@ AsmLink::AsmLink(AsmNode* father, AsmNode* child, const double rotation[3][3], c
     : mId(sNextLinkId++)
 {
     mSerial = static_cast<uint64_t>(mId);
-    if (father == child || (father && child && father->GetAddressString() == child->GetAddressString()))
+    // Identity texts are serial numbers: two nodes share one only when they are the same node.
+    if (father == child || (father && child && father->GetSerial() == child->GetSerial()))
     {
         if (father)
             father->DumpInfo();

@@ -1,6 +1,7 @@
 #include "AsmNode.h"
 #include "AsmLink.h"
 #include "AsmNodeKinds.h"
+#include "AsmNodePaths.h"
 #include "AsmStepAccess.h"
 #include "AsmStructAccess.h"
 #include "ZynFileTools.h"
@@ -22,14 +23,16 @@ AsmNode::AsmNode(const std::string& fileName, const std::string& localName)
 {
 }
 
-AsmNode::AsmNode(const std::string& fullPath)
-    : mSerial(sNextNodeSerial++), mId(ZynFileTools::GetPathTail(fullPath)),
-      mExtName(ZynFileTools::GetFileName(fullPath)), mFileName(fullPath), mLocalName(mId),
-      mExtPath(ZynFileTools::GetDirectoryPath(fullPath))
+AsmNode::AsmNode(const std::string& fullPath) : mSerial(sNextNodeSerial++), mFileName(fullPath)
 {
-    mUniqueExtFullPath = ZynSystemTools::GetUniquePath(GetExternalFullPath());
+    AsmNodePaths::Parts parts = AsmNodePaths::Split(fullPath);
+    mId = std::move(parts.tail);
+    mExtName = std::move(parts.fileName);
+    mLocalName = mId;
+    mExtPath = std::move(parts.folder);
+    mUniqueExtFullPath = AsmNodePaths::Unique(GetExternalFullPath());
     SetFollower(UNIQUE_PATH_NEW, mUniqueExtFullPath, mUniqueExtFullPathNew,
-                ZynSystemTools::GetUniquePath(GetExternalFullPathNew()));
+                AsmNodePaths::UniqueJoined(ExternalPathNew(), ExternalNameNew()));
 }
 
 AsmNode::AsmNode(const AsmNode& s, bool copyLinks)
@@ -216,8 +219,14 @@ std::string AsmNode::GetExternalFullPath() const
 {
     if (mExtPath.empty())
         return mExtName;
-    return ZynStringTools::Strip(mExtPath, ZynSystemTools::PathDelimStr().c_str(), 2) +
-           ZynSystemTools::PathDelimStr() + mExtName;
+    // The path without its trailing delimiters, joined to the name by one.
+    const char delim = ZynSystemTools::PathDelimChar();
+    const size_t kept = mExtPath.find_last_not_of(delim);
+    const size_t length = kept == std::string::npos ? 0 : kept + 1;
+    std::string path;
+    path.reserve(length + 1 + mExtName.size());
+    path.append(mExtPath, 0, length).append(1, delim).append(mExtName);
+    return path;
 }
 
 std::string AsmNode::GetExternalFullPathNew() const
@@ -260,12 +269,13 @@ const char* AsmNode::GetTypeName(uint64_t** cell) const
 
 void AsmNode::RemoveFather(int index, int keep)
 {
-    const bool trace = ZynSystemTools::TestSwitchIsSetTo("AsmNodeRemoveFather");
+    static const std::string traceSwitch = "AsmNodeRemoveFather";
+    const bool trace = ZynSystemTools::TestSwitchIsSetTo(traceSwitch);
     const int count = GetNumFatherLinks();
-    const std::string text = std::string("Removing link >") + ZynSystemTools::Itoa(index) + "< from node >" +
-                             GetAddressString() + "<";
     if (trace)
     {
+        const std::string text = std::string("Removing link >") + ZynSystemTools::Itoa(index) +
+                                 "< from node >" + GetAddressString() + "<";
         gRoxLumen.DebugMessage("AsmNode::RemoveFather",
                                text + ", numfathers = >" + ZynSystemTools::Itoa(count) + "<");
         gRoxLumen.DebugMessage("AsmNode::RemoveFather", text);

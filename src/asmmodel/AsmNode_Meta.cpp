@@ -69,7 +69,8 @@ void AsmNode::AddMetaAttributePerOption(ZynMetaAttribute* attribute)
 
 void AsmNode::AddMetaAttribute(ZynMetaAttribute* attribute)
 {
-    if (ZynSystemTools::TestSwitchIsSetTo("AsmNode::AddMetaAttribute"))
+    static const std::string traceSwitch = "AsmNode::AddMetaAttribute";
+    if (ZynSystemTools::TestSwitchIsSetTo(traceSwitch))
     {
         gRoxLumen.ForcedInfo("Adding meta attribute");
         attribute->Dump(2);
@@ -104,7 +105,8 @@ ZynMetaAttribute* AsmNode::FindMetaAttribute(const std::string& name) const
 void AsmNode::AddPhysMetaAttribute(ZynMetaAttribute* attribute)
 {
     const std::string name = attribute->GetName();
-    if (ZynSystemTools::TestSwitchIsSetTo("AsmNode::AddPhysMetaAttribute"))
+    static const std::string traceSwitch = "AsmNode::AddPhysMetaAttribute";
+    if (ZynSystemTools::TestSwitchIsSetTo(traceSwitch))
     {
         gRoxLumen.ForcedInfo("Adding physical meta attribute >" + name + "< to " + mExtName + " - " +
                              GetAddressString());

@@ -1,5 +1,6 @@
 #include "AsmLink.h"
 #include "AsmNode.h"
+#include "AsmNodePaths.h"
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
 #include "ZynOptionList.h"
@@ -25,7 +26,7 @@ void AsmNode::SetExternalNameAsGiven(const std::string& name)
 
 void AsmNode::RecomputeUniquePath()
 {
-    std::string unique = ZynSystemTools::GetUniquePath(GetExternalFullPath());
+    std::string unique = AsmNodePaths::Unique(GetExternalFullPath());
     DetachFollower(UNIQUE_PATH_NEW, mUniqueExtFullPath, mUniqueExtFullPathNew);
     mUniqueExtFullPath = std::move(unique);
     KeysChanged();
@@ -34,7 +35,7 @@ void AsmNode::RecomputeUniquePath()
 void AsmNode::RecomputeUniquePathNew()
 {
     SetFollower(UNIQUE_PATH_NEW, mUniqueExtFullPath, mUniqueExtFullPathNew,
-                ZynSystemTools::GetUniquePath(GetExternalFullPathNew()));
+                AsmNodePaths::UniqueJoined(ExternalPathNew(), ExternalNameNew()));
     KeysChanged();
 }
 
@@ -42,7 +43,7 @@ std::string AsmNode::NameWithPending(const std::string& name, std::string SideFi
 {
     if (IsNoName(name))
         return name;
-    std::string field = ZynSystemTools::GetUniquePath(name);
+    std::string field = AsmNodePaths::Unique(name);
     if (mSide && !(mSide.get()->*pending).empty())
     {
         field = ZynFileTools::AppendToBaseName(field, mSide.get()->*pending);
@@ -53,7 +54,8 @@ std::string AsmNode::NameWithPending(const std::string& name, std::string SideFi
 
 void AsmNode::SetExternalName(const std::string& name, int recursive)
 {
-    const bool trace = ZynSystemTools::TestSwitchIsSetTo("AsmNode::SetExternalName");
+    static const std::string traceSwitch = "AsmNode::SetExternalName";
+    const bool trace = ZynSystemTools::TestSwitchIsSetTo(traceSwitch);
     const std::string old = mExtName;
     std::string stored = NameWithPending(name, &SideFields::pendingPostfix);
     DetachFollower(EXT_NAME_NEW, mExtName, mExtNameNew);

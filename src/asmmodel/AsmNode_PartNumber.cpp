@@ -25,19 +25,41 @@ bool IsSafeFileName(const std::string& name)
     gRoxLumen.Abort("Part number file name >" + name + "< is not allowed: it leaves its directory");
     return false;
 }
+
+void ChangeProductId(AsmNode& node, const std::string& exportable)
+{
+    if (exportable == node.ProductIdentifier())
+        return;
+    gRoxLumen.Message("Changing product identifier from >" + node.ProductIdentifier() + "<",
+                      std::string(30, ' ') + "to >" + exportable + "<", ZynRoxLumen::MSG_WARNING);
+    node.SetProductIdentifier(exportable);
+}
 } // namespace
 
 std::string AsmNode::ExportifyProdId()
 {
-    const char* module = "AsmNode::ExportifyProdId";
+    static const std::string module = "AsmNode::ExportifyProdId";
     const bool trace = ZynSystemTools::TestSwitchIsSetTo(module);
     if (trace)
     {
         gRoxLumen.DebugMessage(module, "Entering for >" + GetAddressString() + "<");
         DumpInfo();
     }
-    std::string copy = mProductId;
     const std::string invalid = ZynOptionList::Text("RoxLumenInvalidPNChars", kDefaultInvalidChars);
+    // Each invalid character in turn becomes '_': the same as one pass that replaces every one of them, which
+    // is taken unless the replacements are traced.
+    if (!trace && (invalid.empty() || !ZynStringTools::IsDebugOn()))
+    {
+        if (mProductId.find_first_of(invalid) == std::string::npos)
+            return mProductId;
+        std::string copy = mProductId;
+        for (char& c : copy)
+            if (invalid.find(c) != std::string::npos)
+                c = '_';
+        ChangeProductId(*this, copy);
+        return mProductId;
+    }
+    std::string copy = mProductId;
     for (char c : invalid)
     {
         const std::string character(1, c);
@@ -50,12 +72,7 @@ std::string AsmNode::ExportifyProdId()
         if (trace)
             gRoxLumen.DebugMessage(module, "prodid (after  replacing >" + character + "<)  >" + copy + "<");
     }
-    if (copy != mProductId)
-    {
-        gRoxLumen.Message("Changing product identifier from >" + mProductId + "<",
-                          std::string(30, ' ') + "to >" + copy + "<", ZynRoxLumen::MSG_WARNING);
-        SetProductIdentifier(copy);
-    }
+    ChangeProductId(*this, copy);
     if (trace)
     {
         gRoxLumen.DebugMessage(module, "Exiting  for >" + GetAddressString() + "<");

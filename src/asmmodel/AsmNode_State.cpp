@@ -103,7 +103,8 @@ void AsmNode::SetOrigRoot(int value)
             mChildLinks[0]->GetChild()->SetOrigRoot(1);
         return;
     }
-    if (ZynSystemTools::TestSwitchIsSetTo("AsmNode::SetOrigRoot"))
+    static const std::string traceSwitch = "AsmNode::SetOrigRoot";
+    if (ZynSystemTools::TestSwitchIsSetTo(traceSwitch))
         gRoxLumen.InfoMessage(std::string("SetOrigRoot == ") + ZynSystemTools::Itoa(value) + " on >" +
                                   mExtName + "< ",
                               "", ZynRoxLumen::MSG_INFO);

@@ -14,6 +14,7 @@
 #include "ZynSystemTools.h"
 #include "ZynTSLEntity.h"
 #include <algorithm>
+#include <cstring>
 #include <set>
 #include <string_view>
 #include <unordered_set>
@@ -120,6 +121,27 @@ AsmStruct* AsmStruct::GetMainStruct()
 
 // --- the index tables
 
+namespace
+{
+// The node of a slot that is taken without an entry: its hash's entries were all removed.
+char sEmptiedTag;
+const auto kEmptied = reinterpret_cast<AsmNode*>(&sEmptiedTag);
+
+bool HoldsEntry(const AsmNode* node)
+{
+    return node && node != kEmptied;
+}
+
+// Room for the entries with at most half of the slots taken.
+size_t CapacityFor(size_t entries)
+{
+    size_t capacity = 16;
+    while (capacity < 2 * (entries + 1))
+        capacity *= 2;
+    return capacity;
+}
+} // namespace
+
 void AsmStruct::Index::Clear()
 {
     mSlots.clear();
@@ -136,7 +158,7 @@ AsmStruct::Index::Slot* AsmStruct::Index::Find(uint32_t hash)
     for (size_t i = hash & mask;; i = (i + 1) & mask)
     {
         Slot& slot = mSlots[i];
-        if (!slot.taken)
+        if (!slot.node)
             return nullptr;
         if (slot.hash == hash)
             return &slot;
@@ -153,54 +175,53 @@ AsmStruct::Index::Slot& AsmStruct::Index::SlotFor(uint32_t hash)
     for (size_t i = hash & mask;; i = (i + 1) & mask)
     {
         Slot& slot = mSlots[i];
-        if (slot.taken && slot.hash == hash)
+        if (slot.node && slot.hash == hash)
             return slot;
-        if (slot.taken)
+        if (slot.node)
         {
-            if (!emptied && !slot.first.node)
+            if (!emptied && slot.node == kEmptied)
                 emptied = &slot;
             continue;
         }
         // The hash has no slot: an emptied one on its probe serves again, else the free one.
         Slot& fresh = emptied ? *emptied : slot;
-        if (!fresh.taken)
+        if (!fresh.node)
             ++mTaken;
-        fresh.taken = true;
-        fresh.hash = hash;
+        fresh = {kEmptied, 0, 0, hash};
         return fresh;
     }
+}
+
+void AsmStruct::Index::Reserve(size_t entries)
+{
+    if (CapacityFor(entries) > mSlots.size())
+        Rehash(CapacityFor(entries));
 }
 
 void AsmStruct::Index::Grow()
 {
     size_t used = 0;
     for (const Slot& slot : mSlots)
-        if (slot.first.node)
+        if (HoldsEntry(slot.node))
             ++used;
-    size_t capacity = 16;
-    while (capacity < 2 * (used + 1))
-        capacity *= 2;
-    std::vector<Slot> old(capacity);
+    Rehash(CapacityFor(used));
+}
+
+void AsmStruct::Index::Rehash(size_t capacity)
+{
+    // Emptied slots are left behind; the further entries stay under their hashes.
+    std::vector<Slot> old(capacity, Slot{nullptr, 0, 0, 0});
     old.swap(mSlots);
-    std::vector<std::vector<IndexEntry>> oldMore;
-    oldMore.swap(mMore);
     mTaken = 0;
     const size_t mask = capacity - 1;
-    for (Slot& slot : old)
+    for (const Slot& slot : old)
     {
-        if (!slot.first.node)
+        if (!HoldsEntry(slot.node))
             continue;
         size_t i = slot.hash & mask;
-        while (mSlots[i].taken)
+        while (mSlots[i].node)
             i = (i + 1) & mask;
-        Slot& moved = mSlots[i];
-        moved = slot;
-        moved.more = 0;
-        if (slot.more && !oldMore[slot.more - 1].empty())
-        {
-            mMore.push_back(std::move(oldMore[slot.more - 1]));
-            moved.more = static_cast<uint32_t>(mMore.size());
-        }
+        mSlots[i] = slot;
         ++mTaken;
     }
 }
@@ -209,50 +230,56 @@ void AsmStruct::Index::Add(uint32_t hash, const IndexEntry& entry)
 {
     Slot& slot = SlotFor(hash);
     ++mCount;
-    if (!slot.first.node)
+    if (slot.node == kEmptied)
     {
-        slot.first = entry;
+        slot.node = entry.node;
+        slot.place = entry.place;
         return;
     }
-    if (!slot.more)
-    {
-        mMore.emplace_back();
-        slot.more = static_cast<uint32_t>(mMore.size());
-    }
-    mMore[slot.more - 1].push_back(entry);
+    mMore[hash].push_back({entry.node, entry.place, 0, hash});
+    slot.more = 1;
 }
 
 size_t AsmStruct::Index::Size(const Slot& slot) const
 {
-    if (!slot.first.node)
+    if (!HoldsEntry(slot.node))
         return 0;
-    return 1 + (slot.more ? mMore[slot.more - 1].size() : 0);
+    return 1 + (slot.more ? mMore.find(slot.hash)->second.size() : 0);
 }
 
 AsmStruct::IndexEntry& AsmStruct::Index::At(Slot& slot, size_t i)
 {
-    return i == 0 ? slot.first : mMore[slot.more - 1][i - 1];
+    return i == 0 ? slot : mMore.find(slot.hash)->second[i - 1];
 }
 
 void AsmStruct::Index::RemoveAt(Slot& slot, size_t i)
 {
     --mCount;
-    std::vector<IndexEntry>* more = slot.more ? &mMore[slot.more - 1] : nullptr;
-    if (!more || more->empty())
+    if (!slot.more)
     {
-        slot.first = {nullptr, 0};
+        slot.node = kEmptied;
+        slot.place = 0;
         return;
     }
-    At(slot, i) = more->back();
-    more->pop_back();
+    auto more = mMore.find(slot.hash);
+    // The last further entry takes the removed one's place; the slot keeps its hash and mark.
+    IndexEntry& removed = i == 0 ? slot : more->second[i - 1];
+    removed.node = more->second.back().node;
+    removed.place = more->second.back().place;
+    more->second.pop_back();
+    if (more->second.empty())
+    {
+        mMore.erase(more);
+        slot.more = 0;
+    }
 }
 
 template <typename Visit> void AsmStruct::Index::ForEachEntry(Visit visit)
 {
     for (Slot& slot : mSlots)
-        if (slot.first.node)
-            visit(slot.first);
-    for (std::vector<IndexEntry>& more : mMore)
+        if (HoldsEntry(slot.node))
+            visit(slot);
+    for (auto& [hash, more] : mMore)
         for (IndexEntry& entry : more)
             visit(entry);
 }
@@ -580,8 +607,35 @@ std::string AsmStruct::KeyOf(const AsmNode* node, int kind)
 
 uint32_t AsmStruct::HashOf(const std::string& key)
 {
-    const uint64_t hash = std::hash<std::string_view>()(key);
-    return static_cast<uint32_t>(hash ^ (hash >> 32));
+    // Eight bytes at a time, each word mixed in by a multiplication whose high half is folded back; a key of
+    // eight bytes or more ends with its last eight bytes, a shorter one is read byte by byte.
+    constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+    const char* data = key.data();
+    const size_t size = key.size();
+    uint64_t hash = (size + 1) * kMultiplier;
+    auto mix = [&hash](uint64_t word)
+    {
+        hash = (hash ^ word) * kMultiplier;
+        hash ^= hash >> 32;
+    };
+    size_t at = 0;
+    for (; at + 8 <= size; at += 8)
+    {
+        uint64_t word;
+        std::memcpy(&word, data + at, sizeof word);
+        mix(word);
+    }
+    if (at < size)
+    {
+        uint64_t word = 0;
+        if (size >= 8)
+            std::memcpy(&word, data + size - 8, sizeof word);
+        else
+            for (size_t i = 0; i < size; ++i)
+                word |= static_cast<uint64_t>(static_cast<unsigned char>(data[i])) << (8 * i);
+        mix(word);
+    }
+    return static_cast<uint32_t>(hash);
 }
 
 uint32_t AsmStruct::KeyHashOf(const AsmNode* node, int kind)
@@ -655,6 +709,8 @@ void AsmStruct::BuildIndex(int kind) const
 {
     if (mBuilt[kind])
         return;
+    // Room for every listed node at once: the table is not built again on its way up.
+    mIndexes[kind].Reserve(mNodes.size() - mHoles);
     for (AsmNode* node : mNodes)
         if (node && node != kHole)
             IndexNode(node, kind, true);

@@ -230,27 +230,25 @@ private:
         INDEX_COUNT
     };
     // A node under a key, with the place in the list that it had when indexed: the place is trusted while
-    // the list still holds the node there, and asked again after the list closed up.
+    // the list still holds the node there, and asked again after the list closed up. In a slot of an Index,
+    // the entry also carries the slot's hash and whether further entries share it.
     struct IndexEntry
     {
         AsmNode* node;
-        uint32_t place;
+        uint32_t place : 31;
+        uint32_t more : 1;
+        uint32_t hash;
     };
     static constexpr uint32_t NO_PLACE = UINT32_MAX;
-    // The nodes under 32-bit key hashes, in one array with open addressing, so that a look-up reads one
-    // compact stretch of memory and no chain of allocated records. Most hashes name one node, kept in the
-    // slot; the others of a hash (every version node's external name is "/NULL") wait in a list of their
-    // own. A slot once taken stays taken until the array grows, so a probe passes over emptied ones.
+    // The nodes under 32-bit key hashes, in one array of 16-byte slots with open addressing, so that a
+    // look-up reads one compact stretch of memory and no chain of allocated records. Most hashes name one
+    // node, kept in the slot; the others of a hash (every version node's external name is "/NULL") wait in a
+    // list of their own under the hash. A slot once taken stays taken, emptied, until the array grows, so a
+    // probe passes over emptied ones.
     class Index
     {
     public:
-        struct Slot
-        {
-            IndexEntry first{nullptr, 0};
-            uint32_t hash = 0;
-            uint32_t more = 0; // 1 + the place of the slot's other entries in mMore; 0: none
-            bool taken = false;
-        };
+        using Slot = IndexEntry;
         void Clear();
         // The slot of the hash, none when the hash has no slot.
         Slot* Find(uint32_t hash);
@@ -261,12 +259,15 @@ private:
         // Visits every entry.
         template <typename Visit> void ForEachEntry(Visit visit);
         size_t Count() const { return mCount; }
+        // Room for the entries without growing on the way.
+        void Reserve(size_t entries);
 
     private:
         Slot& SlotFor(uint32_t hash);
         void Grow();
+        void Rehash(size_t capacity);
         std::vector<Slot> mSlots;
-        std::vector<std::vector<IndexEntry>> mMore;
+        std::unordered_map<uint32_t, std::vector<IndexEntry>> mMore;
         size_t mTaken = 0;
         size_t mCount = 0;
     };

@@ -598,6 +598,34 @@ TEST_F(AsmNodeTest, ExportifyReplacesInvalidCharactersOnce)
     EXPECT_FALSE(Logged("Changing product identifier"));
 }
 
+// Untraced, the invalid characters are replaced in one pass; traced, one character after the other.
+TEST_F(AsmNodeTest, ExportifyGivesTheSameIdentifierTracedOrNot)
+{
+    const std::vector<std::string> ids = {"A/B:C!1", "plain", "", "__", "a\\b*c", "\xC3\x84/x", "x_y", "::"};
+    const std::vector<std::string> invalidSets = {"/\\!:*", "", "_", "AB", "\xC3", "/_", "::"};
+    for (const std::string& invalid : invalidSets)
+        for (const std::string& id : ids)
+        {
+            SCOPED_TRACE("invalid >" + invalid + "< id >" + id + "<");
+            SetOption("RoxLumenInvalidPNChars", invalid);
+            std::vector<std::string> results;
+            std::vector<int> warnings;
+            for (const char* switches : {"", "AsmNode::ExportifyProdId"})
+            {
+                SetTestSwitches(switches);
+                ClearLog();
+                AsmNode node("x", "");
+                node.SetProductIdentifier(id);
+                results.push_back(node.ExportifyProdId());
+                EXPECT_EQ(results.back(), node.GetProductIdentifier());
+                warnings.push_back(CountInFile("Changing product identifier from >"));
+            }
+            SetTestSwitches("");
+            EXPECT_EQ(results[0], results[1]);
+            EXPECT_EQ(warnings[0], warnings[1]);
+        }
+}
+
 TEST_F(AsmNodeTest, PostFixRenamesProductsOnceAndRefusesOthers)
 {
     SetOption("RoxLumenTslExport", "Yes");

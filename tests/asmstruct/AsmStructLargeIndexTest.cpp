@@ -96,6 +96,44 @@ TEST_F(AsmStructLargeIndexTest, ThousandsOfKeysAgreeWithAScanThroughGrowthRemova
     ExpectLookUpsAsScan(ids, names, "removed again");
 }
 
+// Nodes that share a key wait behind the first one under its hash: taking them away one by one from the front
+// or the back, and listing them again, always answers the first one listed.
+TEST_F(AsmStructLargeIndexTest, NodesSharingAKeyAnswerInListOrderAsTheyLeaveAndComeBack)
+{
+    std::vector<AsmNode*> sharing;
+    for (int i = 0; i < 40; ++i)
+    {
+        AsmNode* node = Make(i);
+        node->SetId(i % 2 ? "odd" + std::to_string(i) : std::string("shared"));
+        structure.AddNode(node);
+        if (i % 2 == 0)
+            sharing.push_back(node);
+    }
+    ASSERT_EQ(structure.GetNodeById("shared"), sharing.front());
+    for (size_t i = 0; i + 1 < sharing.size(); ++i)
+    {
+        structure.RemoveNode(sharing[i], 1);
+        ASSERT_EQ(structure.GetNodeById("shared"), sharing[i + 1]) << "after " << i;
+    }
+    structure.RemoveNode(sharing.back(), 1);
+    EXPECT_EQ(structure.GetNodeById("shared"), nullptr);
+    EXPECT_EQ(structure.GetNodeById("odd1"), owned[1].get());
+    // Listed again from the back: the last one listed first comes first now.
+    for (auto it = sharing.rbegin(); it != sharing.rend(); ++it)
+    {
+        structure.AddNode(*it);
+        ASSERT_EQ(structure.GetNodeById("shared"), sharing.back());
+    }
+    for (size_t i = sharing.size(); i-- > 1;)
+    {
+        structure.RemoveNode(sharing[i], 1);
+        ASSERT_EQ(structure.GetNodeById("shared"), sharing[i - 1]) << "after " << i;
+    }
+    sharing.front()->SetId("renamed");
+    EXPECT_EQ(structure.GetNodeById("shared"), nullptr);
+    EXPECT_EQ(structure.GetNodeById("renamed"), sharing.front());
+}
+
 // A cycle is found and an acyclic structure passes, whether its nodes are listed fathers first, children
 // first or mixed; once a cycle was found, the check answers for the first root.
 TEST_F(AsmStructLargeIndexTest, CycleCheckOfTheWholeStructureIgnoresTheListOrder)

@@ -1,0 +1,83 @@
+#include "AsmNodePaths.h"
+#include "ZynFolderTools.h"
+#include "ZynSystemTools.h"
+
+namespace
+{
+bool IsDelim(char c)
+{
+    return c == '/' || c == '\\';
+}
+
+// The test switch that hands every path back as given.
+bool PathsTakenAsGiven()
+{
+    static const std::string name = "OmitGetUniquePath";
+    return ZynSystemTools::TestSwitchIsSetTo(name) != 0;
+}
+} // namespace
+
+bool AsmNodePaths::IsUnique(std::string_view path)
+{
+    if (path.find('\\') != std::string_view::npos)
+        return false;
+    if (path.find('/') == std::string_view::npos)
+        return true;
+    // A leading separator is the root; every element after it must be a plain name.
+    size_t start = path[0] == '/' ? 1 : 0;
+    while (true)
+    {
+        const size_t end = std::min(path.find('/', start), path.size());
+        const std::string_view element = path.substr(start, end - start);
+        if (element.empty() || element == "." || element == "..")
+            return false;
+        if (end == path.size())
+            return true;
+        start = end + 1;
+    }
+}
+
+std::string AsmNodePaths::Unique(const std::string& path)
+{
+    return IsUnique(path) ? path : ZynSystemTools::GetUniquePath(path);
+}
+
+std::string AsmNodePaths::UniqueJoined(const std::string& folder, const std::string& name)
+{
+    if (folder.empty())
+        return Unique(name);
+    if (folder.back() != '/')
+        return Unique(folder + "/" + name);
+    // The folder's trailing separators fall out of the unique form as any doubled separator does, except
+    // where the path is handed back as written: under the test switch, and behind a leading "./".
+    if (PathsTakenAsGiven() || (folder.size() >= 2 && folder[0] == '.' && IsDelim(folder[1])))
+        return ZynSystemTools::GetUniquePath(folder + "/" + name);
+    const size_t kept = folder.find_last_not_of('/');
+    return Unique((kept == std::string::npos ? std::string() : folder.substr(0, kept + 1)) + "/" + name);
+}
+
+AsmNodePaths::Parts AsmNodePaths::Split(const std::string& fullPath)
+{
+    size_t end = fullPath.size();
+    while (end > 0 && !IsDelim(fullPath[end - 1]))
+        --end;
+    Parts parts;
+    if (end == 0)
+    {
+        parts.tail = fullPath;
+        parts.fileName = fullPath;
+    }
+    else
+    {
+        parts.tail = fullPath.substr(end);
+        // A separator first or last leaves no file name: the whole path stands for it.
+        parts.fileName = end == 1 || end == fullPath.size() ? fullPath : parts.tail;
+    }
+    const size_t delim = end - 1; // the last separator, when end > 0
+    if (ZynFolderTools::IsDirectory(fullPath))
+        parts.folder = IsDelim(fullPath.back()) ? fullPath : fullPath + "/";
+    else if (end > 1)
+        // One of a doubled separator is dropped.
+        parts.folder = fullPath.substr(0, IsDelim(fullPath[delim - 1]) ? delim : delim + 1);
+    return parts;
+}

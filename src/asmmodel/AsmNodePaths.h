@@ -1,0 +1,28 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+// The unique forms of a node's names and paths. Every name and path setter asks for them, and nearly every
+// path it hands over is unique already: such a path is recognised in one pass instead of being taken apart
+// and joined again. The answers are those of ZynSystemTools::GetUniquePath.
+class AsmNodePaths
+{
+public:
+    // GetUniquePath(path).
+    static std::string Unique(const std::string& path);
+    // GetUniquePath(folder + "/" + name), or of the name alone when the folder is empty.
+    static std::string UniqueJoined(const std::string& folder, const std::string& name);
+    // True when the path is its own unique form: '/' separators only and no empty, "." or ".." element.
+    // False may still be such a path; it is then asked in full.
+    static bool IsUnique(std::string_view path);
+
+    // A node's full path taken apart at its last separator, found once: the parts ZynFileTools names
+    // GetPathTail, GetFileName and GetDirectoryPath (a path that is a folder is its own folder).
+    struct Parts
+    {
+        std::string tail;
+        std::string fileName;
+        std::string folder;
+    };
+    static Parts Split(const std::string& fullPath);
+};
