@@ -27,6 +27,7 @@
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace
@@ -232,10 +233,25 @@ void BM_WaveQuery(benchmark::State& state)
     static SecondsBySize own;
     Report(state, own, Measure(state, open, query, upToDate));
 }
-} // namespace
 
-BENCHMARK(BM_BareOpen)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_MMLAnalysis)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_WaveQuery)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+// The 1,000-part figure divides every growth: more iterations there, so that its median holds when other
+// programs share the machine.
+const bool kRegistered = []
+{
+    using Case = void (*)(benchmark::State&);
+    const std::pair<const char*, Case> cases[] = {
+        {"BM_BareOpen", BM_BareOpen}, {"BM_MMLAnalysis", BM_MMLAnalysis}, {"BM_WaveQuery", BM_WaveQuery}};
+    for (const auto& [name, run] : cases)
+    {
+        benchmark::RegisterBenchmark(name, run)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(15);
+        benchmark::RegisterBenchmark(name, run)
+            ->Arg(10000)
+            ->Arg(100000)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+    }
+    return true;
+}();
+} // namespace
 
 BENCHMARK_MAIN();
