@@ -1,11 +1,12 @@
 // Multi-model-link analysis and WAVE link query over a generated NX assembly, beside their anchor, the
 // stand-in's bare open of the same files. The argument is the number of geometry part files (1,000, 10,000
 // or 100,000); each part takes geometry from the next one through a WAVE link. Goal: growth from 1,000 to
-// 100,000 parts <= 120 for both. Counters: open_ratio = work / bare open of the same size, growth_from_1k =
-// work / work of 1,000 parts, by wall clock (each needs the other benchmark in the same run); cpu_open_ratio
-// and cpu_growth_from_1k the same by processor time (user + system) of the process, which swings less than
-// the wall clock when other programs share the machine; peak_rss_MiB. Run one benchmark per process
-// (--benchmark_filter) to read its own peak memory.
+// 100,000 parts <= 120 for both. Counters, each from the median iteration after one untimed round:
+// open_ratio = work / bare open of the same size, growth_from_1k = work / work of 1,000 parts, by wall
+// clock (each needs the other benchmark in the same run); cpu_open_ratio and cpu_growth_from_1k the same by
+// processor time (user + system) of the process, which swings less than the wall clock when other programs
+// share the machine; peak_rss_MiB. Run one benchmark per process (--benchmark_filter) to read its own peak
+// memory.
 #include "AsmNodeKinds.h"
 #include "AsmStruct.h"
 #include "BenchSupport.h"
@@ -16,6 +17,7 @@
 #include "ZynMMLTools.h"
 #include "ZynNXMMLTools.h"
 #include "ZynRoxLumen.h"
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <filesystem>
@@ -25,6 +27,7 @@
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace
@@ -98,11 +101,25 @@ SecondsBySize& Bare()
     return seconds;
 }
 
-// Times the given part of each iteration; the rest of the loop body is set-up and checks.
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// Times the given part of each iteration; the rest of the loop body is set-up and checks. One round before
+// the timed ones takes what falls once per process or per size (the heap grown to the size and its pages
+// first touched, probes the code makes once), which would otherwise land in whichever case runs first; each
+// figure is the median of the iterations, which one preemption on a shared machine does not move.
 template <class Setup, class Work, class Check>
 Seconds Measure(benchmark::State& state, Setup setup, Work work, Check check)
 {
-    Seconds total;
+    setup();
+    work();
+    check();
+    ZYNNXObjectManager::GetInstance().Cleanup();
+    std::vector<double> wall;
+    std::vector<double> processor;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -111,15 +128,14 @@ Seconds Measure(benchmark::State& state, Setup setup, Work work, Check check)
         const auto start = std::chrono::steady_clock::now();
         const double processorStart = ProcessorSeconds();
         work();
-        total.processor += ProcessorSeconds() - processorStart;
-        total.wall += SecondsSince(start);
+        processor.push_back(ProcessorSeconds() - processorStart);
+        wall.push_back(SecondsSince(start));
         state.PauseTiming();
         check();
         ZYNNXObjectManager::GetInstance().Cleanup();
         state.ResumeTiming();
     }
-    const auto iterations = static_cast<double>(state.iterations());
-    return {total.wall / iterations, total.processor / iterations};
+    return {Median(wall), Median(processor)};
 }
 
 void Prepare(const Assembly& assembly)
@@ -217,10 +233,25 @@ void BM_WaveQuery(benchmark::State& state)
     static SecondsBySize own;
     Report(state, own, Measure(state, open, query, upToDate));
 }
-} // namespace
 
-BENCHMARK(BM_BareOpen)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_MMLAnalysis)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_WaveQuery)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+// The 1,000-part figure divides every growth: more iterations there, so that its median holds when other
+// programs share the machine.
+const bool kRegistered = []
+{
+    using Case = void (*)(benchmark::State&);
+    const std::pair<const char*, Case> cases[] = {
+        {"BM_BareOpen", BM_BareOpen}, {"BM_MMLAnalysis", BM_MMLAnalysis}, {"BM_WaveQuery", BM_WaveQuery}};
+    for (const auto& [name, run] : cases)
+    {
+        benchmark::RegisterBenchmark(name, run)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(15);
+        benchmark::RegisterBenchmark(name, run)
+            ->Arg(10000)
+            ->Arg(100000)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+    }
+    return true;
+}();
+} // namespace
 
 BENCHMARK_MAIN();

@@ -134,7 +134,7 @@ void ZYNNXObjectManager::CloseAllParts()
     ZYNNXReadAhead::Get().Clear();
     std::vector<ZYNNXPart*> parts;
     parts.swap(mParts);
-    mByPath.clear();
+    mByPath.Clear();
     mConstrainedParts.clear();
     for (ZYNNXPart* part : parts)
     {
@@ -149,7 +149,7 @@ void ZYNNXObjectManager::Cleanup()
     ZYNNXEquiManager::GetInstance().Forget();
     mParts.clear();
     mConstrainedParts.clear();
-    mByPath.clear();
+    mByPath.Clear();
     mUnloadable.clear();
     mObjects.clear();
     mObjectCount = 0;
@@ -221,12 +221,12 @@ void ZYNNXObjectManager::RegisterPart(ZYNNXPart* part, const std::string& path)
     static unsigned long lastLoadOrder = 0;
     part->SetLoadOrder(++lastLoadOrder);
     mParts.push_back(part);
-    mByPath[path] = part;
+    mByPath.Set(path, part);
 }
 
 void ZYNNXObjectManager::AddAlias(ZYNNXPart* part, const std::string& path)
 {
-    mByPath[path] = part;
+    mByPath.Set(path, part);
 }
 
 void ZYNNXObjectManager::UnregisterPart(ZYNNXPart* part)
@@ -234,11 +234,10 @@ void ZYNNXObjectManager::UnregisterPart(ZYNNXPart* part)
     part->SetLoadOrder(0);
     std::erase(mParts, part);
     std::erase(mConstrainedParts, part);
-    std::erase_if(mByPath, [part](const auto& entry) { return entry.second == part; });
+    mByPath.Erase(part);
 }
 
 ZYNNXPart* ZYNNXObjectManager::FindLoaded(const std::string& normalizedPath) const
 {
-    auto it = mByPath.find(normalizedPath);
-    return it == mByPath.end() ? nullptr : it->second;
+    return mByPath.Find(normalizedPath);
 }

@@ -1,10 +1,10 @@
 #pragma once
+#include "ZYNNXPathIndex.h"
 #include "ZYNNXTypes.h"
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class ZYNNXObject;
@@ -75,7 +75,7 @@ private:
     size_t mObjectCount = 0;
     std::vector<ZYNNXPart*> mParts;                       // loaded, in load order
     std::vector<ZYNNXPart*> mConstrainedParts;
-    std::unordered_map<std::string, ZYNNXPart*> mByPath;
+    ZYNNXPathIndex mByPath;
     std::map<std::string, std::string> mUnloadable;
     std::unique_ptr<ZYNNXSession> mSession;
     int mJtInstantiation = ZYN_JT_WRAPPER_PART;

@@ -67,7 +67,7 @@ std::span<const uint32_t> ZynNXWaveQuery::PartsWithTag(int tag) const
 namespace
 {
 // The order of the ids a document numbers: shorter before longer, then by their bytes.
-bool Before(const std::string& a, const std::string& b)
+bool Before(std::string_view a, std::string_view b)
 {
     return a.size() != b.size() ? a.size() < b.size() : a < b;
 }
@@ -75,23 +75,24 @@ bool Before(const std::string& a, const std::string& b)
 
 void ZynNXWaveQuery::Grouping::Build(size_t count, const std::function<std::string(size_t)>& keyOf)
 {
-    keys.clear();
+    keyText.clear();
+    keyEnds.clear();
     offsets.clear();
     groups.clear();
     ascending = true;
     hint = 0;
-    // Runs of one key first.
-    std::vector<uint32_t> groupOf(count);
+    offsets.reserve(count + 1);
+    keyEnds.reserve(count);
+    // Runs of one key first, their keys packed in one text.
     for (size_t i = 0; i < count; ++i)
     {
-        std::string key = keyOf(i);
-        if (keys.empty() || key != keys.back())
+        const std::string key = keyOf(i);
+        if (Count() == 0 || key != Key(Count() - 1))
         {
-            ascending = ascending && (keys.empty() || Before(keys.back(), key));
+            ascending = ascending && (Count() == 0 || Before(Key(Count() - 1), key));
             offsets.push_back(static_cast<uint32_t>(i));
-            keys.push_back(std::move(key));
+            AddKey(key);
         }
-        groupOf[i] = static_cast<uint32_t>(keys.size() - 1);
     }
     offsets.push_back(static_cast<uint32_t>(count));
     members.resize(count);
@@ -103,26 +104,32 @@ void ZynNXWaveQuery::Grouping::Build(size_t count, const std::function<std::stri
         return;
     }
     // Runs of one key joined into its group, in order of first appearance.
-    std::vector<std::string> runKeys = std::move(keys);
-    keys.clear();
-    groups.reserve(runKeys.size());
-    std::vector<uint32_t> groupOfRun(runKeys.size());
-    for (size_t r = 0; r < runKeys.size(); ++r)
+    const std::string runText = std::move(keyText);
+    const std::vector<uint32_t> runEnds = std::move(keyEnds);
+    const std::vector<uint32_t> runStarts = std::move(offsets);
+    keyText.clear();
+    keyEnds.clear();
+    groups.reserve(runEnds.size());
+    std::vector<uint32_t> groupOfRun(runEnds.size());
+    for (size_t r = 0; r < runEnds.size(); ++r)
     {
-        auto [entry, added] = groups.try_emplace(runKeys[r], static_cast<uint32_t>(keys.size()));
+        const uint32_t begin = r == 0 ? 0 : runEnds[r - 1];
+        const std::string_view key = std::string_view(runText).substr(begin, runEnds[r] - begin);
+        auto [entry, added] = groups.try_emplace(std::string(key), static_cast<uint32_t>(Count()));
         if (added)
-            keys.push_back(runKeys[r]);
+            AddKey(key);
         groupOfRun[r] = entry->second;
     }
-    std::vector<uint32_t> sizes(keys.size(), 0);
-    for (size_t i = 0; i < count; ++i)
-        ++sizes[groupOfRun[groupOf[i]]];
-    offsets.assign(keys.size() + 1, 0);
-    for (size_t g = 0; g < keys.size(); ++g)
+    std::vector<uint32_t> sizes(Count(), 0);
+    for (size_t r = 0; r < runEnds.size(); ++r)
+        sizes[groupOfRun[r]] += runStarts[r + 1] - runStarts[r];
+    offsets.assign(Count() + 1, 0);
+    for (size_t g = 0; g < Count(); ++g)
         offsets[g + 1] = offsets[g] + sizes[g];
     std::vector<uint32_t> next(offsets.begin(), offsets.end() - 1);
-    for (size_t i = 0; i < count; ++i)
-        members[next[groupOfRun[groupOf[i]]]++] = static_cast<uint32_t>(i);
+    for (size_t r = 0; r < runEnds.size(); ++r)
+        for (uint32_t i = runStarts[r]; i < runStarts[r + 1]; ++i)
+            members[next[groupOfRun[r]]++] = i;
 }
 
 size_t ZynNXWaveQuery::Grouping::Find(const std::string& key) const
@@ -130,26 +137,35 @@ size_t ZynNXWaveQuery::Grouping::Find(const std::string& key) const
     if (!ascending)
     {
         auto found = groups.find(key);
-        return found == groups.end() ? keys.size() : found->second;
+        return found == groups.end() ? Count() : found->second;
     }
     // Groups are mostly asked for in document order: the next one, or the last one again.
     for (size_t g : {hint, hint - 1})
-        if (g < keys.size() && keys[g] == key)
+        if (g < Count() && Key(g) == key)
         {
             hint = g + 1;
             return g;
         }
-    auto found = std::lower_bound(keys.begin(), keys.end(), key, Before);
-    if (found == keys.end() || *found != key)
-        return keys.size();
-    hint = static_cast<size_t>(found - keys.begin()) + 1;
-    return hint - 1;
+    size_t low = 0;
+    size_t high = Count();
+    while (low < high)
+    {
+        const size_t middle = low + (high - low) / 2;
+        if (Before(Key(middle), key))
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    if (low == Count() || Key(low) != key)
+        return Count();
+    hint = low + 1;
+    return low;
 }
 
 std::span<const uint32_t> ZynNXWaveQuery::Grouping::Of(const std::string& key) const
 {
     const size_t g = Find(key);
-    if (g == keys.size())
+    if (g == Count())
         return {};
     return std::span<const uint32_t>(members).subspan(offsets[g], offsets[g + 1] - offsets[g]);
 }

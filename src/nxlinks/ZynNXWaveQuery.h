@@ -104,7 +104,8 @@ private:
     // else by a hash map.
     struct Grouping
     {
-        std::vector<std::string> keys; // by group
+        std::string keyText;           // the keys of the groups, one after the other
+        std::vector<uint32_t> keyEnds; // group g's key ends at keyEnds[g], the next begins there
         std::vector<uint32_t> offsets; // group g: members[offsets[g]] up to members[offsets[g + 1]]
         std::vector<uint32_t> members;
         bool ascending = true;
@@ -115,6 +116,17 @@ private:
         std::span<const uint32_t> Of(const std::string& key) const;
 
     private:
+        size_t Count() const { return keyEnds.size(); }
+        std::string_view Key(size_t g) const
+        {
+            const uint32_t begin = g == 0 ? 0 : keyEnds[g - 1];
+            return std::string_view(keyText).substr(begin, keyEnds[g] - begin);
+        }
+        void AddKey(std::string_view key)
+        {
+            keyText.append(key);
+            keyEnds.push_back(static_cast<uint32_t>(keyText.size()));
+        }
         size_t Find(const std::string& key) const;
     };
 
