@@ -393,8 +393,11 @@ int AsmStructUtils::HasChildWithName(AsmNode& node, const std::string& name, int
 
 void AsmStructUtils::ClearHasChildWithNameCaches()
 {
-    sCacheI.clear();
-    sCacheII.clear();
+    // Called on every link edit: clearing an empty table would still wipe all its buckets.
+    if (!sCacheI.empty())
+        sCacheI.clear();
+    if (!sCacheII.empty())
+        sCacheII.clear();
 }
 
 int AsmStructUtils::CompareChildren(AsmNode* left, AsmNode* right, std::string& message)
