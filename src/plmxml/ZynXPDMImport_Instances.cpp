@@ -157,10 +157,14 @@ const struct
 // The skip properties of the instance become link markers; a property without a name is shown and skipped.
 void MarkSkipProperties(const ZynXMLEntity* instance, AsmLink* link)
 {
-    for (const ZynXMLEntity* child : instance->GetChildren())
+    // The names are read from the child list: an instance without properties touches no child here.
+    const ZynXMLChildList& children = instance->GetChildren();
+    for (const ZynXMLChildList::Entry* entry = children.EntriesBegin(); entry != children.EntriesEnd();
+         ++entry)
     {
-        if (child->GetNameRef() != "Property")
+        if (*entry->name != "Property")
             continue;
+        const ZynXMLEntity* child = entry->child;
         if (!child->HasAttr("name"))
         {
             gRoxLumen.Message("<Property> without 'name':");

@@ -196,9 +196,10 @@ void ZynXMLEntity::SetFather(ZynXMLEntity* father)
 ZynXMLEntity* ZynXMLEntity::GetChild(const std::string& name) const
 {
     ZynXMLEntity* found = nullptr;
-    for (ZynXMLEntity* child : mChildren)
+    for (const ZynXMLChildList::Entry* entry = mChildren.EntriesBegin(); entry != mChildren.EntriesEnd();
+         ++entry)
     {
-        if (child->GetNameRef() != name)
+        if (entry->name != &name && *entry->name != name)
             continue;
         if (found)
         {
@@ -206,7 +207,7 @@ ZynXMLEntity* ZynXMLEntity::GetChild(const std::string& name) const
                               ZynRoxLumen::MSG_WARNING);
             Dump(0, 1);
         }
-        found = child;
+        found = entry->child;
     }
     return found;
 }

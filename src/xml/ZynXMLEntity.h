@@ -3,6 +3,7 @@
 #include "ZynPath.h"
 #include "ZynXMLArena.h"
 #include "ZynXMLArenaArray.h"
+#include "ZynXMLChildList.h"
 #include <map>
 #include <ostream>
 #include <string>
@@ -47,9 +48,9 @@ public:
         const std::string* name;
         std::string value;
     };
-    // Most elements hold one attribute or one text; a few children, if any.
+    // Most elements hold one attribute or one text.
     using AttrVector = ZynXMLArenaArray<Attr, 1>;
-    using ChildVector = ZynXMLArenaArray<ZynXMLEntity*, 2>;
+    using ChildVector = ZynXMLChildList;
 
     std::map<std::string, std::string> GetAttributes() const;
     // The attributes as a map, made on first use and kept until the next change.
@@ -76,7 +77,7 @@ public:
     void SetCharacterData(std::string text);
 
     // Appends the child; its father is not set.
-    void AddChild(ZynXMLEntity* child) { mChildren.push_back(child, mArena); }
+    void AddChild(ZynXMLEntity* child) { mChildren.push_back(child, child->mName, mArena); }
     // Replacing a father is a severe warning.
     void SetFather(ZynXMLEntity* father);
     ZynXMLEntity* GetFather() const { return mFather; }

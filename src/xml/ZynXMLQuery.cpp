@@ -1,34 +1,67 @@
 #include "ZynXMLQuery.h"
 #include "ZynComparatorBag.h"
 #include "ZynComparatorList.h"
+#include "ZynPath.h"
 #include "ZynRoxLumen.h"
+#include "ZynStringTools.h"
 #include "ZynXMLEntity.h"
 #include "ZynXMLFileGeneric.h"
 #include "ZynXMLPathComparator.h"
-#include "ZynPath.h"
-#include "ZynStringTools.h"
 #include <algorithm>
 
 namespace
 {
-// Adds the entities below `level` that match the elements from `depth` on; false when a name holds the
-// path delimiter, which only the comparator's text match handles.
-template <class Entities>
-bool CollectBelow(const Entities& level, const std::vector<std::string>& elements,
-                  size_t depth, int matchType, std::vector<ZynXMLEntity*>& found)
+bool CollectBelow(const ZynXMLChildList& level, const std::vector<std::string>& elements, size_t depth,
+                  int matchType, std::vector<ZynXMLEntity*>& found);
+
+// The name test of one level, kept for the last name seen: the entities of a level repeat a few names.
+struct LastName
 {
-    for (ZynXMLEntity* entity : level)
+    const std::string* name = nullptr;
+    bool same = false;
+};
+
+// Adds the entity, or the entities below it, when its name matches the element at `depth`; false when the
+// name holds the path delimiter, which only the comparator's text match handles.
+bool CollectEntity(ZynXMLEntity* entity, const std::string& name, const std::vector<std::string>& elements,
+                   size_t depth, int matchType, std::vector<ZynXMLEntity*>& found, LastName& last)
+{
+    if (&name != last.name)
     {
-        const std::string& name = entity->GetNameRef();
         if (name.find('/') != std::string::npos)
             return false;
-        if (!ZynXMLPathComparator::SameName(elements[depth], name, matchType))
-            continue;
-        if (depth + 1 == elements.size())
-            found.push_back(entity);
-        else if (!CollectBelow(entity->GetChildren(), elements, depth + 1, matchType, found))
-            return false;
+        last.name = &name;
+        last.same = ZynXMLPathComparator::SameName(elements[depth], name, matchType);
     }
+    if (!last.same)
+        return true;
+    if (depth + 1 == elements.size())
+    {
+        found.push_back(entity);
+        return true;
+    }
+    return CollectBelow(entity->GetChildren(), elements, depth + 1, matchType, found);
+}
+
+// Adds the entities below `level` that match the elements from `depth` on. The names are read from the
+// list, so children that do not match are not touched.
+bool CollectBelow(const ZynXMLChildList& level, const std::vector<std::string>& elements, size_t depth,
+                  int matchType, std::vector<ZynXMLEntity*>& found)
+{
+    LastName last;
+    for (const ZynXMLChildList::Entry* entry = level.EntriesBegin(); entry != level.EntriesEnd(); ++entry)
+        if (!CollectEntity(entry->child, *entry->name, elements, depth, matchType, found, last))
+            return false;
+    return true;
+}
+
+bool CollectBelowRoots(const std::vector<ZynXMLEntity*>& roots, const std::vector<std::string>& elements,
+                       int matchType, std::vector<ZynXMLEntity*>& found)
+{
+    LastName last;
+    for (ZynXMLEntity* root : roots)
+        if (!CollectEntity(root, root->GetNameRef(), elements, 0, matchType, found, last))
+            return false;
     return true;
 }
 } // namespace
@@ -83,7 +116,7 @@ std::vector<ZynXMLEntity*> ZynXMLQuery::GetEntitiesAtPath(const std::string& pat
     ZynPath(path).GetElements(elements);
     std::vector<ZynXMLEntity*> found;
     if ((matchType == FULL_MATCH || matchType == FULL_MATCH_NON_CASE_SENSITIVE) && !elements.empty() &&
-        CollectBelow(mStore->GetRoots(), elements, 0, matchType, found))
+        CollectBelowRoots(mStore->GetRoots(), elements, matchType, found))
         return found;
     ZynXMLPathComparator comparator(path, matchType, false);
     return Matching(&comparator);

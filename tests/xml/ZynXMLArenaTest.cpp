@@ -171,3 +171,34 @@ TEST(XmlSlotPool, FreedSlotsAreReusedAndTheLastFreeGivesTheMemoryBack)
     std::memset(again, 1, sizeof(Record));
     pool.Free(again);
 }
+
+// The child list keeps each child's name beside it: across the list's growth on the arena every name stays
+// with its own child, and a look-up by the shared name, by an equal text and by another letter case
+// answers what the children themselves say.
+TEST_F(XmlArena, ChildNamesStayWithTheirChildrenAcrossGrowth)
+{
+    ZynXMLReaderGeneric reader;
+    std::string document = "<r>";
+    for (int i = 0; i < 40; ++i)
+        document +=
+            "<c" + std::to_string(i % 7) + ">" + std::to_string(i) + "</c" + std::to_string(i % 7) + ">";
+    ASSERT_EQ(reader.ParseString(document + "</r>"), 0);
+    const ZynXMLEntity* root = reader.GetXMLFile()->GetRoots().front();
+    const ZynXMLEntity::ChildVector& children = root->GetChildren();
+    ASSERT_EQ(children.size(), 40u);
+    int index = 0;
+    for (const ZynXMLChildList::Entry* entry = children.EntriesBegin(); entry != children.EntriesEnd();
+         ++entry, ++index)
+    {
+        EXPECT_EQ(entry->child, children[static_cast<size_t>(index)]);
+        EXPECT_EQ(entry->name, &entry->child->GetNameRef());
+        EXPECT_EQ(entry->child->GetAttrValOrEmpty(ZynXMLEntity::CDATA), std::to_string(index));
+    }
+    const ZynXMLEntity* c3 = children[3];
+    // c3 stands at 3, 10, ..., 38: the last one is found, with one warning per further match.
+    EXPECT_EQ(root->GetChild(c3->GetNameRef()), children[38]);
+    EXPECT_EQ(root->GetChild(std::string("c3")), children[38]);
+    EXPECT_EQ(LogLines("@@ WARNING : ").size(), 10u);
+    EXPECT_EQ(root->GetChild("C3"), nullptr);
+    EXPECT_EQ(root->GetChildValue("c6", 1), "34");
+}

@@ -1,0 +1,59 @@
+#pragma once
+#include "ZynXMLArenaArray.h"
+#include <cstddef>
+#include <string>
+
+class ZynXMLEntity;
+
+// The children of an entity with each child's name beside it: a look-up by name reads this one array and
+// touches only the children that match. Walking the list gives the children themselves, in document order.
+// Entity names never change, so the names kept here stay the children's own.
+class ZynXMLChildList
+{
+public:
+    struct Entry
+    {
+        ZynXMLEntity* child;
+        const std::string* name;
+    };
+
+    // Walks the entries and gives their children.
+    class const_iterator
+    {
+    public:
+        explicit const_iterator(const Entry* at) : mAt(at) {}
+        ZynXMLEntity* operator*() const { return mAt->child; }
+        const_iterator& operator++()
+        {
+            ++mAt;
+            return *this;
+        }
+        bool operator==(const const_iterator& other) const { return mAt == other.mAt; }
+        bool operator!=(const const_iterator& other) const { return mAt != other.mAt; }
+
+    private:
+        const Entry* mAt;
+    };
+
+    const_iterator begin() const { return const_iterator(mEntries.begin()); }
+    const_iterator end() const { return const_iterator(mEntries.end()); }
+    size_t size() const { return mEntries.size(); }
+    bool empty() const { return mEntries.empty(); }
+    ZynXMLEntity* operator[](size_t index) const { return mEntries[index].child; }
+    ZynXMLEntity* front() const { return mEntries.front().child; }
+    ZynXMLEntity* back() const { return mEntries.back().child; }
+    // The children with their names, for walks that pick children by name.
+    const Entry* EntriesBegin() const { return mEntries.begin(); }
+    const Entry* EntriesEnd() const { return mEntries.end(); }
+
+    // `name` is the child's shared name.
+    void push_back(ZynXMLEntity* child, const std::string* name, ZynXMLArena* arena)
+    {
+        mEntries.push_back(Entry{child, name}, arena);
+    }
+    void clear() { mEntries.clear(); }
+
+private:
+    // Most elements hold a few children, if any.
+    ZynXMLArenaArray<Entry, 2> mEntries;
+};
