@@ -175,15 +175,42 @@ void ZynXPDMImport::InternalError(const std::string& operation, int line, const 
 void ZynXPDMImport::Collect(EntityList& list, const std::string& path,
                             std::unordered_map<std::string, ZynXMLEntity*>* index)
 {
-    if (list.collected)
+    if (!list.collected)
+    {
+        const bool inProductStructure = &list == &mProducts || &list == &mProductInsts ||
+                                        &list == &mRep3DAggrs || &list == &mRep3DInsts || &list == &mRep3Ds;
+        if (inProductStructure)
+            CollectProductStructure();
+        else
+        {
+            list.collected = 1;
+            if (mDocument)
+                list.entities = ZynXMLQuery(mDocument).GetEntitiesAtPath(path, FULL_MATCH_NON_CASE_SENSITIVE);
+        }
+    }
+    if (!index || list.indexed)
         return;
-    list.collected = 1;
-    if (!mDocument)
-        return;
-    list.entities = ZynXMLQuery(mDocument).GetEntitiesAtPath(path, FULL_MATCH_NON_CASE_SENSITIVE);
-    if (index)
-        for (ZynXMLEntity* entity : list.entities)
-            (*index)[GetIdAttr(entity)] = entity;
+    list.indexed = 1;
+    for (ZynXMLEntity* entity : list.entities)
+        (*index)[GetIdAttr(entity)] = entity;
+}
+
+void ZynXPDMImport::CollectProductStructure()
+{
+    // Each element kind alone would walk the product structure's children once more.
+    EntityList* const lists[] = {&mProducts, &mProductInsts, &mRep3DAggrs, &mRep3DInsts, &mRep3Ds};
+    static const std::vector<std::string> names = {"Product", "ProductInst", "Rep3DAggr", "Rep3DInst",
+                                                   "Rep3D"};
+    std::vector<std::vector<ZynXMLEntity*>> found(names.size());
+    if (mDocument)
+        found = ZynXMLQuery(mDocument).GetEntitiesAtPaths("/XPDMXML/ProductStructure", names,
+                                                          FULL_MATCH_NON_CASE_SENSITIVE);
+    for (size_t i = 0; i < names.size(); ++i)
+        if (!lists[i]->collected)
+        {
+            lists[i]->collected = 1;
+            lists[i]->entities = std::move(found[i]);
+        }
 }
 
 std::vector<ZynXMLEntity*>& ZynXPDMImport::Entities(EntityList& list, const std::string& path)

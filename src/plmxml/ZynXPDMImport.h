@@ -35,6 +35,8 @@ public:
     {
         std::vector<ZynXMLEntity*> entities;
         int collected = 0;
+        // The index by id of Collect, filled once.
+        int indexed = 0;
         // The entities by the text of one key field (Owned, or id), document order kept per key; filled once.
         std::unordered_map<std::string, std::vector<ZynXMLEntity*>> byKey;
         int keyed = 0;
@@ -152,9 +154,13 @@ public:
 
 protected:
     void IndexInstanceNames();
-    // Fills the list and, where given, the index by id, once.
+    // Fills the list and, where given, the index by id, once. The lists of the product structure's
+    // elements are filled together.
     void Collect(EntityList& list, const std::string& path,
                  std::unordered_map<std::string, ZynXMLEntity*>* index);
+    // Fills the lists of <Product>, <ProductInst>, <Rep3DAggr>, <Rep3DInst> and <Rep3D> below
+    // /XPDMXML/ProductStructure in one walk.
+    void CollectProductStructure();
 
     int mProductType = PRODUCT_STANDARD;
     std::unordered_map<std::string, ZynXMLEntity*> mFileIndex;

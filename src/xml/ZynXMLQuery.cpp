@@ -64,6 +64,35 @@ bool CollectBelowRoots(const std::vector<ZynXMLEntity*>& roots, const std::vecto
             return false;
     return true;
 }
+
+// Adds each child of the parents to the lists of the names it matches; false when a child's name holds the
+// path delimiter.
+bool CollectChildrenByName(const std::vector<ZynXMLEntity*>& parents, const std::vector<std::string>& names,
+                           int matchType, std::vector<std::vector<ZynXMLEntity*>>& found)
+{
+    const std::string* lastName = nullptr;
+    std::vector<char> lastSame(names.size(), 0);
+    for (const ZynXMLEntity* parent : parents)
+    {
+        const ZynXMLChildList& children = parent->GetChildren();
+        for (const ZynXMLChildList::Entry* entry = children.EntriesBegin(); entry != children.EntriesEnd();
+             ++entry)
+        {
+            if (entry->name != lastName)
+            {
+                if (entry->name->find('/') != std::string::npos)
+                    return false;
+                lastName = entry->name;
+                for (size_t i = 0; i < names.size(); ++i)
+                    lastSame[i] = ZynXMLPathComparator::SameName(names[i], *lastName, matchType);
+            }
+            for (size_t i = 0; i < names.size(); ++i)
+                if (lastSame[i])
+                    found[i].push_back(entry->child);
+        }
+    }
+    return true;
+}
 } // namespace
 
 template <class Comparator> std::vector<ZynXMLEntity*> ZynXMLQuery::Matching(Comparator* comparator) const
@@ -120,4 +149,24 @@ std::vector<ZynXMLEntity*> ZynXMLQuery::GetEntitiesAtPath(const std::string& pat
         return found;
     ZynXMLPathComparator comparator(path, matchType, false);
     return Matching(&comparator);
+}
+
+std::vector<std::vector<ZynXMLEntity*>> ZynXMLQuery::GetEntitiesAtPaths(const std::string& parentPath,
+                                                                        const std::vector<std::string>& names,
+                                                                        int matchType) const
+{
+    std::vector<std::string> elements;
+    ZynPath(parentPath).GetElements(elements);
+    const bool plainNames = std::none_of(names.begin(), names.end(),
+                                         [](const std::string& name)
+                                         { return name.empty() || name.find('/') != std::string::npos; });
+    std::vector<std::vector<ZynXMLEntity*>> found(names.size());
+    std::vector<ZynXMLEntity*> parents;
+    if ((matchType == FULL_MATCH || matchType == FULL_MATCH_NON_CASE_SENSITIVE) && !elements.empty() &&
+        plainNames && CollectBelowRoots(mStore->GetRoots(), elements, matchType, parents) &&
+        CollectChildrenByName(parents, names, matchType, found))
+        return found;
+    for (size_t i = 0; i < names.size(); ++i)
+        found[i] = GetEntitiesAtPath(parentPath + "/" + names[i], matchType);
+    return found;
 }

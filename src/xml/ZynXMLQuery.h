@@ -23,6 +23,11 @@ public:
     // match type does), in store order. It walks down from the roots instead of testing every entity, so
     // the store's entities must be the trees below its roots, as a reader builds them.
     std::vector<ZynXMLEntity*> GetEntitiesAtPath(const std::string& path, int matchType) const;
+    // For each name, what GetEntitiesAtPath finds at parentPath + "/" + name; the children of the parents are
+    // walked once for all names.
+    std::vector<std::vector<ZynXMLEntity*>> GetEntitiesAtPaths(const std::string& parentPath,
+                                                               const std::vector<std::string>& names,
+                                                               int matchType) const;
 
 private:
     template <class Comparator> std::vector<ZynXMLEntity*> Matching(Comparator* comparator) const;

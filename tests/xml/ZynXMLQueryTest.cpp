@@ -93,3 +93,38 @@ TEST(XmlQueryAtPath, WalkFromTheRootsFindsWhatThePathComparatorFinds)
     store->AddEntity(odd, 0);
     EXPECT_EQ(query.GetEntitiesAtPath("/X/S/P", FULL_MATCH), compared("/X/S/P", FULL_MATCH));
 }
+
+// One walk for several names finds, name by name, what the walk for each path finds: children of every
+// parent in store order, names compared as the match type says, and the comparator's way once a name holds
+// the delimiter.
+TEST(XmlQueryAtPath, OneWalkForSeveralNamesFindsWhatEachPathFinds)
+{
+    ZynXMLReaderGeneric reader;
+    ASSERT_EQ(
+        reader.ParseString("<X><S><P id=\"1\"/><Q id=\"2\"/><p id=\"3\"/><P id=\"4\"/><PQ id=\"5\"/></S>"
+                           "<P id=\"6\"/><s><Q id=\"7\"/><P id=\"8\"/></s></X>"),
+        0);
+    ZynXMLQuery query(reader.GetXMLFile());
+    const std::vector<std::string> names = {"P", "Q", "PQ", "Z"};
+    const auto expectSameAsEachPath = [&](const std::string& parent, int matchType)
+    {
+        const auto found = query.GetEntitiesAtPaths(parent, names, matchType);
+        ASSERT_EQ(found.size(), names.size());
+        for (size_t i = 0; i < names.size(); ++i)
+            EXPECT_EQ(found[i], query.GetEntitiesAtPath(parent + "/" + names[i], matchType))
+                << parent << " " << names[i] << " " << matchType;
+    };
+    for (const char* parent : {"/X/S", "/x/s", "/X", "/Y", "/X/S/P"})
+        for (int matchType : {FULL_MATCH, FULL_MATCH_NON_CASE_SENSITIVE})
+            expectSameAsEachPath(parent, matchType);
+    EXPECT_EQ(query.GetEntitiesAtPaths("/X/S", names, FULL_MATCH_NON_CASE_SENSITIVE)[0].size(), 4u);
+
+    ZynXMLFileGeneric* store = reader.GetXMLFile();
+    ZynXMLEntity* section = store->GetRoots().front()->GetChildren().front();
+    ZynXMLEntity* odd = store->NewEntity("Q/P");
+    section->AddChild(odd);
+    odd->SetFather(section);
+    store->AddEntity(odd, 0);
+    for (int matchType : {FULL_MATCH, FULL_MATCH_NON_CASE_SENSITIVE})
+        expectSameAsEachPath("/X/S", matchType);
+}
