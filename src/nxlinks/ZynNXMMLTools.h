@@ -3,6 +3,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class ZYNNXPart;
@@ -70,7 +71,10 @@ private:
     // The part element of the tag, when exactly one has it.
     static const ZynNXWaveQuery::Part* FindPartByTag(int tag);
 
-    static std::string smWaveQueryXml;
+    // The cached document: set by the fetch, and read where the fetch wrote it, in the buffer.
+    static bool smWaveQueryFetched;
+    static std::unique_ptr<char[]> smpWaveQueryBuffer;
+    static std::string_view smWaveQueryXml;
     static std::unique_ptr<ZynNXWaveQuery> smpWaveQuery;
     // Only while the generic reader's trace or the dump of its XML file is asked for.
     static std::unique_ptr<ZynXMLReaderGeneric> smpWaveQueryReader;

@@ -17,14 +17,15 @@
 #include <new>
 #include <string_view>
 
-std::string ZynNXMMLTools::smWaveQueryXml = "<undef>";
+bool ZynNXMMLTools::smWaveQueryFetched = false;
+std::unique_ptr<char[]> ZynNXMMLTools::smpWaveQueryBuffer;
+std::string_view ZynNXMMLTools::smWaveQueryXml;
 std::unique_ptr<ZynNXWaveQuery> ZynNXMMLTools::smpWaveQuery;
 std::unique_ptr<ZynXMLReaderGeneric> ZynNXMMLTools::smpWaveQueryReader;
 
 namespace
 {
 const char* const kGetStatus = "ZynNXMMLTools::GetWaveLinkStatus";
-const char* const kUndefined = "<undef>";
 constexpr unsigned kBufferStep = 258944;
 constexpr unsigned kBufferLimit = 33554432;
 
@@ -81,9 +82,11 @@ void Take(ZynNXWaveQuery& query, const ZynXMLEntity* entity, ZynNXWaveQuery::Ele
             query.Set(element, slot, entity->GetAttrValOrEmpty(names[slot]));
 }
 
-void TraceLink(const std::string& name, const std::string& text)
+// The DEBUG line of one link; its text is made only when the line is shown.
+template <class MakeText> void TraceLink(const std::string& name, MakeText&& makeText)
 {
-    gRoxLumen.DebugMessage(kGetStatus, ZynStringTools::FillUp(">" + name + "<", 30) + " " + text);
+    gRoxLumen.LazyDebugMessage(kGetStatus, [&]
+                               { return ZynStringTools::FillUp(">" + name + "<", 30) + " " + makeText(); });
 }
 
 // The worst state found so far over the links of one part, and the link that shows it.
@@ -101,9 +104,9 @@ struct WaveVerdict
 };
 
 // The encoding a reader gives a document file from its first line, with the same notes in the log.
-int EncodingOfFirstLine(const std::string& document)
+int EncodingOfFirstLine(std::string_view document)
 {
-    std::string first = document.substr(0, document.find('\n'));
+    std::string first(document.substr(0, document.find('\n')));
     if (!first.empty() && first.back() == '\r')
         first.pop_back();
     if (ZynStringTools::Contains(first, "8859"))
@@ -157,7 +160,9 @@ std::string ZynNXMMLTools::GetWaveLinkStatusAsString(int status)
 void ZynNXMMLTools::ResetWaveLinkStatus()
 {
     gRoxLumen.DebugMessage("ZynNXMMLTools::ResetWaveLinkStatus", "Resetting the wave link status cache");
-    smWaveQueryXml = kUndefined;
+    smWaveQueryFetched = false;
+    smWaveQueryXml = {};
+    smpWaveQueryBuffer.reset();
     smpWaveQuery.reset();
     smpWaveQueryReader.reset();
 }
@@ -165,12 +170,15 @@ void ZynNXMMLTools::ResetWaveLinkStatus()
 void ZynNXMMLTools::UseWaveQueryXmlForTests(const std::string& xml)
 {
     ResetWaveLinkStatus();
-    smWaveQueryXml = xml;
+    smpWaveQueryBuffer = std::make_unique<char[]>(xml.size() + 1);
+    std::copy(xml.begin(), xml.end(), smpWaveQueryBuffer.get());
+    smWaveQueryXml = std::string_view(smpWaveQueryBuffer.get(), xml.size());
+    smWaveQueryFetched = true;
 }
 
 bool ZynNXMMLTools::FetchWaveQueryXml()
 {
-    if (smWaveQueryXml != kUndefined)
+    if (smWaveQueryFetched)
         return true;
     // Probing costs hundreds of allocations: its answer serves every later fetch of the process until an
     // allocation of that size fails.
@@ -193,23 +201,26 @@ bool ZynNXMMLTools::FetchWaveQueryXml()
         // A cut document would hide the links of the parts behind the cut.
         gRoxLumen.SevereWarning(std::string(kGetStatus) + " - The 'wave query xml' does not fit into " +
                                 std::to_string(size) + " bytes");
-        smWaveQueryXml.clear();
+        smWaveQueryFetched = true;
         return true;
     }
     buffer[size - 1] = '\0';
-    smWaveQueryXml = buffer.get();
+    // The document stays where the fetch wrote it: a copy of a large one costs more than its parse.
+    smWaveQueryXml = std::string_view(buffer.get());
+    smpWaveQueryBuffer = std::move(buffer);
+    smWaveQueryFetched = true;
     return true;
 }
 
 namespace
 {
 // The cached document through the given reader: in place, or from a kept file when asked for.
-void Feed(ZynXMLReader& reader, const std::string& document)
+void Feed(ZynXMLReader& reader, std::string_view document)
 {
     if (ZynSystemTools::TestSwitchIsSetTo("KeepWaveQueryXml"))
     {
         ZynTmpFile file("WaveQuery.xml", 1);
-        file.AppendLine(document);
+        file.AppendLine(std::string(document));
         reader.ParseFile(file.GetPath());
     }
     else
@@ -376,7 +387,7 @@ int ZynNXMMLTools::GetWaveLinkStatus(ZYNNXPart* part, const std::string& filter)
             {
                 const std::string outOfDate(query.OrEmpty(query.relations[relations.front()],
                                                           ZynNXWaveQuery::RELATION_IS_OUT_OF_DATE));
-                TraceLink(name, "isOutOfDate = " + outOfDate);
+                TraceLink(name, [&] { return "isOutOfDate = " + outOfDate; });
                 if (ZynStringTools::Matches(outOfDate, "true", 2) && verdict.status <= WAVE_OUT_OF_DATE)
                     verdict.AtLeast(WAVE_OUT_OF_DATE, name);
             }
@@ -405,7 +416,7 @@ int ZynNXMMLTools::GetWaveLinkStatus(ZYNNXPart* part, const std::string& filter)
         }
         else
             info += " (unknown source)";
-        TraceLink(linkValue(link, ZynNXWaveQuery::LINK_NAME), info);
+        TraceLink(linkValue(link, ZynNXWaveQuery::LINK_NAME), [&] { return info; });
         verdict.AtLeast(status, linkValue(link, ZynNXWaveQuery::LINK_NAME) + " " + info);
     }
     if (verdict.count == 0)

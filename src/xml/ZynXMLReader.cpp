@@ -55,7 +55,7 @@ int ZynXMLReader::ParseFile(const std::string& fileName)
     return Parse([&](XML_Parser parser) { return ParseBlocks(in, parser); });
 }
 
-int ZynXMLReader::ParseString(const std::string& document)
+int ZynXMLReader::ParseString(std::string_view document)
 {
     return Parse([&](XML_Parser parser) { return ParseBuffer(document, parser); });
 }
@@ -105,9 +105,22 @@ int ZynXMLReader::ParseBlocks(std::istream& in, XML_Parser parser)
     }
 }
 
-int ZynXMLReader::ParseBuffer(const std::string& text, XML_Parser parser)
+int ZynXMLReader::ParseBuffer(std::string_view text, XML_Parser parser)
 {
-    return XML_Parse(parser, text.data(), static_cast<int>(text.size()), 1) == XML_STATUS_ERROR ? 1 : 0;
+    // One call with a large text would make the parser copy all of it into a buffer of its own first.
+    for (;;)
+    {
+        const std::string_view piece = text.substr(0, PIECE_SIZE);
+        text.remove_prefix(piece.size());
+        const bool final = text.empty();
+        const XML_Status status =
+            XML_Parse(parser, piece.data(), static_cast<int>(piece.size()), final ? 1 : 0);
+        if (status == XML_STATUS_ERROR)
+            return 1;
+        // A suspended parser ends the feed as it ended the one call.
+        if (final || status == XML_STATUS_SUSPENDED)
+            return 0;
+    }
 }
 
 int ZynXMLReader::DetectEncoding(const std::string& fileName)

@@ -27,6 +27,8 @@ public:
     };
     static constexpr char NAMESPACE_SEPARATOR = '>';
     static constexpr size_t BLOCK_SIZE = 1024;
+    // Text in memory goes to the parser in pieces of this size, which keeps the parser's own copy small.
+    static constexpr size_t PIECE_SIZE = 64 * 1024;
 
     // User data of the parser in check mode.
     struct CheckContext
@@ -43,8 +45,8 @@ public:
 
     // 0 parsed; 1 the file cannot be opened or the parser failed (reported as catalogue message 63).
     int ParseFile(const std::string& fileName);
-    // The whole text as one document, with the encoding field as it stands.
-    int ParseString(const std::string& document);
+    // The whole text as one document, with the encoding field as it stands. The text is read where it lies.
+    int ParseString(std::string_view document);
     // 1 when the check handlers recognised the document, else 0.
     int CheckFile(const std::string& fileName);
 
@@ -65,7 +67,9 @@ public:
 
     // 0 when the parser accepted every block including the final one, else 1.
     int ParseBlocks(std::istream& in, XML_Parser parser);
-    int ParseBuffer(const std::string& text, XML_Parser parser);
+    // The same for text in memory, fed in pieces of PIECE_SIZE: results, errors and their lines and columns
+    // are those of one call with the whole text, as the parser carries a token cut at a piece's end over.
+    int ParseBuffer(std::string_view text, XML_Parser parser);
 
     // The stack of open elements, held by value; a record pointer is valid until the next push or pop.
     ZynXMLElementRecord& PushRecord(std::string name);

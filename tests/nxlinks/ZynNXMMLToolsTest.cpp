@@ -1,4 +1,6 @@
 #include "ZynNXMMLTools.h"
+#include "ZYNNXSysUtils.h"
+#include "ZynStringTools.h"
 #include "ZynMMLTestSupport.h"
 #include <gmock/gmock.h>
 
@@ -155,6 +157,31 @@ TEST_F(NXWaveTest, FilterSelectsMirrorLinks)
     EXPECT_EQ(ZynNXMMLTools::GetWaveLinkStatus(broken, "mirror"), 3);
     EXPECT_EQ(ZynNXMMLTools::GetWaveLinkStatus(part, "mirror"), 1);
     EXPECT_EQ(ZynNXMMLTools::GetWaveLinkStatus(part, ""), 3);
+}
+
+// Each link's line is written at trace level and skipped below it, and takes its line number either way.
+TEST_F(NXWaveTest, LinkLinesAreWrittenOnlyAtTraceButCountedAlways)
+{
+    Part("src.prt", "");
+    Write("axle.prt", PartText("part"));
+    ZYNNXPart* part = Part("m.prt", WaveLink("EXTRACT(1)", "src.prt", " outOfDate=\"1\"") +
+                                        WaveLink("EXTRACT(2)", "axle.prt", " broken=\"1\""));
+    ZynNXMMLTools::GetWaveLinkStatus(part, "");
+    const std::string lines[] = {ZynStringTools::FillUp(">EXTRACT(1)<", 30) + " isOutOfDate = true",
+                                 ZynStringTools::FillUp(">EXTRACT(2)<", 30) +
+                                     " (source not found) (source = [axle (not loaded)] , FILE EXISTS !)"};
+    std::vector<int> used;
+    for (const char* verbosity : {"Trace", "Info"})
+    {
+        SetOption("RoxLumenVerbosity", verbosity);
+        ClearLog();
+        const int before = ZYNNXSysUtils_GetConsoleWarningCount();
+        EXPECT_EQ(ZynNXMMLTools::GetWaveLinkStatus(part, ""), 4) << verbosity;
+        used.push_back(ZYNNXSysUtils_GetConsoleWarningCount() - before);
+        for (const std::string& line : lines)
+            EXPECT_EQ(Logged(line), verbosity == std::string("Trace")) << verbosity << Log();
+    }
+    EXPECT_EQ(used[0], used[1]);
 }
 
 namespace
