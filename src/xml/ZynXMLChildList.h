@@ -1,6 +1,7 @@
 #pragma once
 #include "ZynXMLArenaArray.h"
 #include <cstddef>
+#include <iterator>
 #include <string>
 
 class ZynXMLEntity;
@@ -21,6 +22,14 @@ public:
     class const_iterator
     {
     public:
+        // So that the standard algorithms walk it as they walked the plain list of children.
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = ZynXMLEntity*;
+        using difference_type = std::ptrdiff_t;
+        using pointer = ZynXMLEntity* const*;
+        using reference = ZynXMLEntity*;
+
+        const_iterator() = default;
         explicit const_iterator(const Entry* at) : mAt(at) {}
         ZynXMLEntity* operator*() const { return mAt->child; }
         const_iterator& operator++()
@@ -28,11 +37,17 @@ public:
             ++mAt;
             return *this;
         }
+        const_iterator operator++(int)
+        {
+            const_iterator before = *this;
+            ++mAt;
+            return before;
+        }
         bool operator==(const const_iterator& other) const { return mAt == other.mAt; }
         bool operator!=(const const_iterator& other) const { return mAt != other.mAt; }
 
     private:
-        const Entry* mAt;
+        const Entry* mAt = nullptr;
     };
 
     const_iterator begin() const { return const_iterator(mEntries.begin()); }

@@ -3,6 +3,7 @@
 #include "ZynXMLArenaArray.h"
 #include "ZynXMLFileGeneric.h"
 #include "ZynXMLSlotPool.h"
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -201,4 +202,9 @@ TEST_F(XmlArena, ChildNamesStayWithTheirChildrenAcrossGrowth)
     EXPECT_EQ(LogLines("@@ WARNING : ").size(), 10u);
     EXPECT_EQ(root->GetChild("C3"), nullptr);
     EXPECT_EQ(root->GetChildValue("c6", 1), "34");
+    // The standard algorithms walk the list as the plain list of children.
+    EXPECT_EQ(std::find(children.begin(), children.end(), c3), std::next(children.begin(), 3));
+    EXPECT_EQ(std::count_if(children.begin(), children.end(),
+                            [](const ZynXMLEntity* child) { return child->GetNameRef() == "c3"; }),
+              6);
 }
