@@ -1,11 +1,12 @@
 // Reading a TSL file into the main structure (file -> entities -> grid -> structure, without the preparation
 // that follows an import) beside a bare expat parse (no handlers) of the same file, for files of 1k to 1M
-// entities that the program's own exporter wrote from a synthetic structure. Counter: bytes per entity of the
-// read, from the process's high-water mark during the read above the resident size the process had before it
-// read or wrote any file. Freed memory stays with the process, so a mark above the size just before the read
-// would leave out what the read takes from memory freed before it; the files are written by a child process
-// so that their structures never enter this one. Memory the earlier benchmarks of the run left free counts
-// as the read's when it exceeds the read's own: run one size alone (--benchmark_filter) for its figure.
+// entities that the program's own exporter wrote from a synthetic structure. Counters: processor time (user
+// and system) and minor page faults per entity of the read, and bytes per entity of the read, from the
+// process's high-water mark during the read above the resident size the process had before it read or wrote
+// any file. Freed memory stays with the process, so a mark above the size just before the read would leave
+// out what the read takes from memory freed before it; the files are written by a child process so that their
+// structures never enter this one. Memory the earlier benchmarks of the run left free counts as the read's
+// when it exceeds the read's own: run one size alone (--benchmark_filter) for its figure.
 #include "AsmStruct.h"
 #include "BenchSupport.h"
 #include "ExpatAnchor.h"
@@ -27,6 +28,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,6 +49,21 @@ long StatusKiB(const std::string& field)
         if (line.compare(0, field.size() + 1, field + ":") == 0)
             return std::stol(line.substr(field.size() + 1));
     return 0;
+}
+
+// Processor seconds (user and system) and minor page faults of this process so far.
+struct Usage
+{
+    double cpuSeconds = 0;
+    long minorFaults = 0;
+};
+
+Usage UsageNow()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+    return {seconds(usage.ru_utime) + seconds(usage.ru_stime), usage.ru_minflt};
 }
 
 // Lets the high-water mark start again from the resident size.
@@ -116,11 +133,14 @@ void TslRead(benchmark::State& state)
     ResetModel();
     long peak = 0;
     int firstNodes = -1;
+    double cpuSeconds = 0;
+    long minorFaults = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
         ResetModel();
         ResetHighWaterMark();
+        const Usage before = UsageNow();
         state.ResumeTiming();
         ZynTSLFile* file = ZynTSLFile::GetInstance();
         file->Init(path, "");
@@ -128,6 +148,9 @@ void TslRead(benchmark::State& state)
         ZynTSLEntityGrid::GetInstance()->Complete();
         ZynTSLImport::CreateAsmStruct(path, file->GetEntities());
         state.PauseTiming();
+        const Usage after = UsageNow();
+        cpuSeconds += after.cpuSeconds - before.cpuSeconds;
+        minorFaults += after.minorFaults - before.minorFaults;
         peak = std::max(peak, StatusKiB("VmHWM") - start);
         const int nodes = AsmStruct::GetMainStruct()->GetNumNodes();
         state.ResumeTiming();
@@ -139,7 +162,10 @@ void TslRead(benchmark::State& state)
             break;
         }
     }
+    const double reads = static_cast<double>(state.iterations()) * entities;
     state.counters["bytes_per_entity"] = static_cast<double>(peak) * 1024 / entities;
+    state.counters["cpu_us_per_entity"] = cpuSeconds * 1e6 / reads;
+    state.counters["faults_per_entity"] = static_cast<double>(minorFaults) / reads;
     state.SetItemsProcessed(state.iterations() * entities);
 }
 } // namespace

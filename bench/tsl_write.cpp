@@ -1,6 +1,7 @@
 // Writing an assembly structure as a classic TSL file (ZynTSLExport::OutOpen + WriteAllFiles) for structures
 // of 1k to 1M written entities, each beside a plain write of the same bytes to the same folder. Counters:
-// ratio (TSL write time / plain write time), ns_per_entity of the TSL write, entities written.
+// ratio (TSL write time / plain write time), ns_per_entity of the TSL write, its processor time (user and
+// system) and minor page faults per entity, entities written.
 #include "AsmStruct.h"
 #include "BenchSupport.h"
 #include "TslSynthetic.h"
@@ -13,12 +14,28 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 
 namespace fs = std::filesystem;
 
 namespace
 {
 using Clock = std::chrono::steady_clock;
+
+// Processor seconds (user and system) and minor page faults of this process so far.
+struct Usage
+{
+    double cpuSeconds = 0;
+    long minorFaults = 0;
+};
+
+Usage UsageNow()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+    return {seconds(usage.ru_utime) + seconds(usage.ru_stime), usage.ru_minflt};
+}
 
 fs::path Folder()
 {
@@ -36,15 +53,21 @@ void BM_TslWrite(benchmark::State& state)
     ZynTSLExport exporter;
     double tslSeconds = 0;
     double plainSeconds = 0;
+    double cpuSeconds = 0;
+    long minorFaults = 0;
     for (auto _ : state)
     {
         // Every write is a first write: ids are handed out afresh, as in a run.
         ZynTSLExportUtils::ResetForTests();
         ZynTSLFile::GetInstance()->SetHighestEntityId(2000);
+        const Usage before = UsageNow();
         Clock::time_point start = Clock::now();
         exporter.OutOpen(nullptr, tslPath.string());
         exporter.WriteAllFiles();
         const double tsl = SecondsSince(start);
+        const Usage after = UsageNow();
+        cpuSeconds += after.cpuSeconds - before.cpuSeconds;
+        minorFaults += after.minorFaults - before.minorFaults;
 
         state.PauseTiming();
         const std::string bytes = ReadWholeFile(tslPath.string());
@@ -62,6 +85,9 @@ void BM_TslWrite(benchmark::State& state)
     state.counters["ratio"] = plainSeconds > 0 ? tslSeconds / plainSeconds : 0;
     state.counters["ns_per_entity"] =
         tslSeconds * 1e9 / (static_cast<double>(entities) * static_cast<double>(state.iterations()));
+    const double written = static_cast<double>(entities) * static_cast<double>(state.iterations());
+    state.counters["cpu_ns_per_entity"] = cpuSeconds * 1e9 / written;
+    state.counters["faults_per_entity"] = static_cast<double>(minorFaults) / written;
     state.counters["entities"] = static_cast<double>(entities);
     state.counters["bytes"] = static_cast<double>(fs::file_size(tslPath));
     AsmStruct::GetMainStruct()->Clear();
