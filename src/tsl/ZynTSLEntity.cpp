@@ -4,6 +4,7 @@
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
 #include "ZynTSLFile.h"
+#include "ZynTSLIdHash.h"
 #include "ZynTSLTypeUtils.h"
 #include <algorithm>
 #include <cinttypes>
@@ -14,9 +15,9 @@ namespace
 {
 const char* const kUnknownId = "<unknown tsl entity ID>";
 
-std::unordered_map<std::string, ZynTSLEntity*>& PrefixedIds()
+std::unordered_map<std::string, ZynTSLEntity*, ZynTSLIdHash>& PrefixedIds()
 {
-    static std::unordered_map<std::string, ZynTSLEntity*> cache;
+    static std::unordered_map<std::string, ZynTSLEntity*, ZynTSLIdHash> cache;
     return cache;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "ZynTSLIdHash.h"
 #include <functional>
 #include <map>
 #include <string>
@@ -30,19 +31,13 @@ public:
 private:
     ZynTSLEntityGrid();
 
-    // Ids are looked up as views, without a copy of the text.
-    struct IdHash
-    {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view id) const { return std::hash<std::string_view>()(id); }
-    };
-
-    // Looked up only, never walked: hashed. A prefixed id is "ID" and the id, so one index serves both.
-    std::unordered_map<std::string, ZynTSLEntity*, IdHash, std::equal_to<>> mEntitiesById;
+    // Looked up only, never walked: hashed, ids looked up as views without a copy of the text. A prefixed
+    // id is "ID" and the id, so one index serves both.
+    std::unordered_map<std::string, ZynTSLEntity*, ZynTSLIdHash, std::equal_to<>> mEntitiesById;
     // In the order they were added; walked in the order of their addresses when the grid is completed.
     std::vector<std::pair<ZynTSLEntity*, std::string>> mRelEntities;
-    std::unordered_map<std::string, std::vector<ZynTSLEntity*>> mFatherRels;
-    std::unordered_map<std::string, std::vector<ZynTSLEntity*>> mChildRels;
+    std::unordered_map<std::string, std::vector<ZynTSLEntity*>, ZynTSLIdHash> mFatherRels;
+    std::unordered_map<std::string, std::vector<ZynTSLEntity*>, ZynTSLIdHash> mChildRels;
     int mDebug = 0;
     int mCompleted = 0;
 };

@@ -83,3 +83,34 @@ TEST_F(ZynTSLNavigationTest, AssemblyRelationAndBack)
     entities[0]->MakeGeoRelEntity();
     EXPECT_TRUE(Logged("Called ZynTSLEntity::MakeGeoRelEntity for non assmrel entity:"));
 }
+
+// Decimal ids are hashed by their value, so "7", "007" and "ID7" meet in one bucket: each still finds only
+// its own entity, in the grid, in its relations and in the look-up by prefixed id.
+TEST_F(ZynTSLNavigationTest, IdsOfOneValueStayApart)
+{
+    ZynTSLFile::ResetForTests();
+    ZynTSLEntityGrid::ResetForTests();
+    ZynTSLEntity::ResetForTests();
+    const std::string path = folder.Write(
+        "same.tsl", TslText({"<J0prtmst x-id=\"ID007\"/>", "<J0prtver x-id=\"ID7\"/>",
+                             "<Itemrev x-id=\"ID70\" Left-r=\"ID007\" Right-r=\"ID7\" Class1=\"j0PrtMst\" "
+                             "Class2=\"j0PrtVer\"/>"}));
+    const std::vector<ZynTSLEntity*> read = Read(path)->GetEntities();
+    ZynTSLEntityGrid& grid = *ZynTSLEntityGrid::GetInstance();
+    grid.Complete();
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_EQ(grid.GetEntityById("007"), read[0]);
+    EXPECT_EQ(grid.GetEntityById("7"), read[1]);
+    EXPECT_EQ(grid.GetEntityById("0007"), nullptr);
+    EXPECT_EQ(grid.GetEntityByPrefixedId("ID007"), read[0]);
+    EXPECT_EQ(grid.GetEntityByPrefixedId("id7"), read[1]);
+    EXPECT_EQ(ZynTSLEntity::FindRegisteredPrefixedId("ID007"), read[0]);
+    EXPECT_EQ(ZynTSLEntity::FindRegisteredPrefixedId("ID7"), read[1]);
+    EXPECT_EQ(ZynTSLEntity::FindRegisteredPrefixedId("7"), nullptr);
+    const auto children = grid.GetChildRelEntities(read[0]);
+    ASSERT_EQ(children.size(), 1u);
+    EXPECT_EQ(children[0], read[2]);
+    EXPECT_TRUE(grid.GetChildRelEntities(read[1]).empty());
+    ASSERT_EQ(grid.GetFatherRelEntities(read[1]).size(), 1u);
+    EXPECT_TRUE(grid.GetFatherRelEntities(read[0]).empty());
+}
