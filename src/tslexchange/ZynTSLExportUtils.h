@@ -56,6 +56,10 @@ public:
     // Puts this id map behind the entity writer's container ids.
     static void RegisterIdMap();
 
+    // --- placement cells
+    // Appends a cell of the placement matrix as "%.16f" writes it in the C locale.
+    static void AppendPlacementCell(std::string& text, double value);
+
     // --- artificial root
     static int KeepArtRootInTslFile();
     static void AddArtRootToTslFile();

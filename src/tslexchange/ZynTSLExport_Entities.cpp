@@ -14,8 +14,6 @@
 #include "ZynTSLXml.h"
 #include <algorithm>
 #include <array>
-#include <charconv>
-#include <cmath>
 #include <memory>
 #include <string_view>
 
@@ -52,22 +50,7 @@ bool CarriedEntity(const std::string& type, const AsmNode* node, const ZynTSLExp
 // A number part of the placement matrix, formatted as "%5.16f" would, whatever the locale.
 void AppendCell(std::string& text, double value)
 {
-    // Rotations are mostly zeros and ones: their texts are made once.
-    static const std::string zero = "0.0000000000000000";
-    static const std::string one = "1.0000000000000000";
-    if (value == 0 && !std::signbit(value))
-    {
-        text += zero;
-        return;
-    }
-    if (value == 1)
-    {
-        text += one;
-        return;
-    }
-    char digits[400];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 16);
-    text.append(digits, result.ptr);
+    ZynTSLExportUtils::AppendPlacementCell(text, value);
 }
 
 std::string Cell(double value)

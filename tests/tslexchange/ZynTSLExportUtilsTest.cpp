@@ -1,6 +1,9 @@
 #include "AsmStructUtils.h"
 #include "ZynTSLExportTestSupport.h"
+#include <cmath>
+#include <cstdio>
 #include <iterator>
+#include <limits>
 #include <set>
 
 namespace
@@ -42,6 +45,44 @@ TEST_F(TslExportUtilsTest, SplitsZgsTextsIntoFilledNumberParts)
     EXPECT_EQ(ZynTSLExportUtils::GetZGSSubPart("7"), "007");
     EXPECT_EQ(ZynTSLExportUtils::GetZGSMainPart("A.1"), "A.1");
     EXPECT_EQ(ZynTSLExportUtils::GetZGSSubPart("A.1"), "");
+}
+
+// Binary fractions down to 1/65536 take their digits from whole numbers; every other value, a negative zero
+// and values too large for exact whole numbers go the general way. Both give what "%.16f" gives.
+TEST_F(TslExportUtilsTest, PlacementCellsAreWrittenAsSixteenDecimalPlaces)
+{
+    const double cases[] = {0.0,
+                            -0.0,
+                            1.0,
+                            -1.0,
+                            10.5,
+                            -2.25,
+                            0.125,
+                            1.0 / 65536,
+                            -1.0 / 65536,
+                            65535.0 / 65536,
+                            3.0 / 131072, // seventeen binary places
+                            0.1,
+                            1.1,
+                            -0.7071067811865476,
+                            123456.789,
+                            1e-300,
+                            std::numeric_limits<double>::denorm_min(),
+                            std::ldexp(1.0, 36) + 1.0 / 65536,
+                            std::ldexp(1.0, 37) - 1.0 / 65536, // the largest with all sixteen places
+                            std::ldexp(1.0, 37),
+                            std::ldexp(1.0, 53) - 1,
+                            std::ldexp(1.0, 53),
+                            -1e20,
+                            std::numeric_limits<double>::max()};
+    for (double value : cases)
+    {
+        std::string text = "x";
+        ZynTSLExportUtils::AppendPlacementCell(text, value);
+        char expected[400];
+        std::snprintf(expected, sizeof expected, "x%.16f", value);
+        EXPECT_EQ(text, expected) << value;
+    }
 }
 
 TEST_F(TslExportUtilsTest, IdMapGivesOneIdPerKeyFromTheHighestEntityId)
