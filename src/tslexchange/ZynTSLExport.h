@@ -122,6 +122,16 @@ private:
         std::unique_ptr<ZynTSLEntity> prototype;
     };
     RelType& RelTypeInfo(const std::string& type);
+    // What the registry says of a node entity type, asked once per file for a registered type.
+    struct NodeType
+    {
+        bool registered = false;
+        bool master = false;
+        bool version = false;
+        bool folder = false;
+        bool file = false;
+    };
+    NodeType NodeTypeInfo(const std::string& type);
     // What the first written placement relation of a type between two end classes became in the file. A
     // relation made only for the file is the same for every relation of that kind but for its id, ends,
     // cells and link values, so later ones are written from this without an entity.
@@ -163,6 +173,7 @@ private:
     // Entity ids written into the classic file being written.
     ZynTSLIdSet mWrittenIds;
     std::unordered_map<std::string, RelType> mRelTypes;
+    std::unordered_map<std::string, NodeType> mNodeTypes;
     // A handful per file: found by a scan.
     std::vector<RelationShape> mRelationShapes;
     // The element being written, kept for its room.

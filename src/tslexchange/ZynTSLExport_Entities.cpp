@@ -29,18 +29,18 @@ bool FolderMode()
     return ZynMDAccess::Get().GetTslFolderWriteMode() == 1;
 }
 
-// The node's carried entity for a node entity type; false for a type of no known category.
-bool CarriedEntity(const std::string& type, const AsmNode* node, const ZynTSLExport::NodeOutInfo* info,
-                   ZynTSLEntity*& entity)
+// The node's carried entity for a node entity type of the kinds given; false for a type of no known kind.
+bool CarriedEntity(bool master, bool version, bool folder, bool file, const AsmNode* node,
+                   const ZynTSLExport::NodeOutInfo* info, ZynTSLEntity*& entity)
 {
-    if (ZynTSLTypeUtils::IsMasterType(type))
+    if (master)
         entity = node->GetTslMasterEntity();
-    else if (ZynTSLTypeUtils::IsVersionType(type))
+    else if (version)
         entity = node->GetTslVersionEntity();
-    else if (ZynTSLTypeUtils::IsFolderType(type))
+    else if (folder)
         entity =
             info && info->isSecondFolder ? node->GetTslSecFolderEntity() : node->GetTslPrimFolderEntity();
-    else if (ZynTSLTypeUtils::IsFileType(type))
+    else if (file)
         entity = node->GetTslFileEntity();
     else
         return false;
@@ -148,6 +148,7 @@ void ZynTSLExport::StartFile()
     mWrittenNodes.Clear();
     mWrittenIds.Clear();
     mRelTypes.clear();
+    mNodeTypes.clear();
     mRelationShapes.clear();
 }
 
@@ -165,6 +166,23 @@ ZynTSLExport::RelType& ZynTSLExport::RelTypeInfo(const std::string& type)
             info.prototype = std::make_unique<ZynTSLEntity>(info.tslType, TSL_ENTITY_SOURCE_INTERNAL);
         }
     }
+    return info;
+}
+
+ZynTSLExport::NodeType ZynTSLExport::NodeTypeInfo(const std::string& type)
+{
+    auto found = mNodeTypes.find(type);
+    if (found != mNodeTypes.end())
+        return found->second;
+    NodeType info;
+    info.master = ZynTSLTypeUtils::IsMasterType(type);
+    info.version = ZynTSLTypeUtils::IsVersionType(type);
+    info.folder = ZynTSLTypeUtils::IsFolderType(type);
+    info.file = ZynTSLTypeUtils::IsFileType(type);
+    info.registered = ZynTSLTypeUtils::IsRegisteredNodeType(type);
+    // A type not known yet may be registered later: only a registered one is kept.
+    if (info.registered)
+        mNodeTypes.emplace(type, info);
     return info;
 }
 
@@ -202,13 +220,14 @@ std::string ZynTSLExport::GetTslLinkID(AsmLink* link)
 
 std::string ZynTSLExport::GetTslNodeID(const std::string& type, AsmNode* node, NodeOutInfo* info)
 {
-    if (ZynTSLTypeUtils::IsMasterType(type))
+    const NodeType kind = NodeTypeInfo(type);
+    if (kind.master)
         return GetTslMasterID(node);
-    if (ZynTSLTypeUtils::IsVersionType(type))
+    if (kind.version)
         return GetTslVersionID(node, 0);
-    if (ZynTSLTypeUtils::IsFolderType(type))
+    if (kind.folder)
         return info && info->isSecondFolder ? GetTslSecFolderID(node) : GetTslPrimFolderID(node);
-    if (ZynTSLTypeUtils::IsFileType(type))
+    if (kind.file)
         return GetTslFileID(node);
     gRoxLumen.AbortWithCode(kUnknownTypeCode, "Cannot handle this tslNodeType in GetTslNodeID");
     return kUnknownItemId;
@@ -250,13 +269,14 @@ std::string ZynTSLExport::OutTslNode(const std::string& type, AsmNode* node, Nod
     CountNode(50, " assembly nodes");
     if (!node)
         return kUnknownItemId;
-    if (!ZynTSLTypeUtils::IsRegisteredNodeType(type))
+    const NodeType kind = NodeTypeInfo(type);
+    if (!kind.registered)
     {
         gRoxLumen.Message("Try to output unknown node type : " + type, "", ZynRoxLumen::MSG_WARNING);
         return kUnknownItemId;
     }
     ZynTSLEntity* carried = nullptr;
-    if (!CarriedEntity(type, node, info, carried))
+    if (!CarriedEntity(kind.master, kind.version, kind.folder, kind.file, node, info, carried))
     {
         gRoxLumen.AbortWithCode(kUnknownTypeCode, std::string("Unknown input type in ") + kNodeModule +
                                                       ", tslNodeType = " + type);
@@ -273,8 +293,8 @@ std::string ZynTSLExport::OutTslNode(const std::string& type, AsmNode* node, Nod
     const std::string id = GetTslNodeID(type, node, info);
     copy.SetId(id, 1);
     copy.SetObid(id);
-    const bool isFile = ZynTSLTypeUtils::IsFileType(type);
-    const bool isVersion = ZynTSLTypeUtils::IsVersionType(type);
+    const bool isFile = kind.file;
+    const bool isVersion = kind.version;
     if (isFile)
     {
         const std::string obid = node->GetGeneralAttribute("AsmNodeGenAttr_DCMFL_OBID");
@@ -290,7 +310,7 @@ std::string ZynTSLExport::OutTslNode(const std::string& type, AsmNode* node, Nod
             copy.SetAttrVal("Zyn_will_be_deleted", "1");
     }
     ZynTSLExportServices::Get().RevertJtCloneChanges(node, &copy);
-    if (info && !info->respDomain.empty() && (isVersion || ZynTSLTypeUtils::IsMasterType(type)))
+    if (info && !info->respDomain.empty() && (isVersion || kind.master))
     {
         gRoxLumen.DebugMessage(kNodeModule, "Setting new J0respdomain = >" + info->respDomain + "<");
         copy.SetAttrVal("J0respdomain", info->respDomain);

@@ -284,6 +284,19 @@ TEST_F(TslExportWriteTest, DocumentFoldersCarryTheFilesInFolderMode)
 
 namespace
 {
+// What the registry says of a node type is kept per file, but only for a registered type: a type refused
+// once is written when it is registered later.
+TEST_F(TslExportWriteTest, ANodeTypeRegisteredAfterItWasRefusedIsWritten)
+{
+    AsmNode* part = Part("LATE");
+    ZynTSLExport exporter;
+    exporter.OutOpen(nullptr, folder.File("late.tsl"));
+    EXPECT_EQ(exporter.OutTslNode("j0LateFile", part), "<unknown tsl item id>");
+    ZynTSLTypeUtils::RegisterFileType("j0LateFile");
+    EXPECT_EQ(exporter.OutTslNode("j0LateFile", part), ZynTSLExport::GetTslFileID(part));
+    EXPECT_EQ(exporter.OutTslNode("j0LateFile", part), ZynTSLExport::GetTslFileID(part));
+}
+
 TEST_F(TslExportWriteTest, ArtificialRootIsLeftOutOfTheWholeStructureOnly)
 {
     AsmNode* artificial = Product("ARR00000000");
