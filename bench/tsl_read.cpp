@@ -1,12 +1,13 @@
 // Reading a TSL file into the main structure (file -> entities -> grid -> structure, without the preparation
 // that follows an import) beside a bare expat parse (no handlers) of the same file, for files of 1k to 1M
 // entities that the program's own exporter wrote from a synthetic structure. Counters: processor time (user
-// and system) and minor page faults per entity of the read, and bytes per entity of the read, from the
-// process's high-water mark during the read above the resident size the process had before it read or wrote
-// any file. Freed memory stays with the process, so a mark above the size just before the read would leave
-// out what the read takes from memory freed before it; the files are written by a child process so that their
-// structures never enter this one. Memory the earlier benchmarks of the run left free counts as the read's
-// when it exceeds the read's own: run one size alone (--benchmark_filter) for its figure.
+// and system), minor page faults and the processor time of each step per entity of the read, and bytes per
+// entity of the read, from the process's high-water mark during the read above the resident size the process
+// had before it read or wrote any file. Freed memory stays with the process, so a mark above the size just
+// before the read would leave out what the read takes from memory freed before it; the files are written by a
+// child process so that their structures never enter this one. Memory the earlier benchmarks of the run left
+// free counts as the read's when it exceeds the read's own: run one size alone (--benchmark_filter) for its
+// figure.
 #include "AsmStruct.h"
 #include "BenchSupport.h"
 #include "ExpatAnchor.h"
@@ -30,12 +31,21 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace
 {
+// Processor seconds of this thread: steps timed this way leave out the time other processes had the core.
+double ThreadSeconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 void ResetModel()
 {
     AsmStruct::GetMainStruct()->Clear();
@@ -135,6 +145,9 @@ void TslRead(benchmark::State& state)
     int firstNodes = -1;
     double cpuSeconds = 0;
     long minorFaults = 0;
+    double scanSeconds = 0;
+    double gridSeconds = 0;
+    double structureSeconds = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -143,10 +156,16 @@ void TslRead(benchmark::State& state)
         const Usage before = UsageNow();
         state.ResumeTiming();
         ZynTSLFile* file = ZynTSLFile::GetInstance();
+        double step = ThreadSeconds();
         file->Init(path, "");
         file->ScanInFile();
+        scanSeconds += ThreadSeconds() - step;
+        step = ThreadSeconds();
         ZynTSLEntityGrid::GetInstance()->Complete();
+        gridSeconds += ThreadSeconds() - step;
+        step = ThreadSeconds();
         ZynTSLImport::CreateAsmStruct(path, file->GetEntities());
+        structureSeconds += ThreadSeconds() - step;
         state.PauseTiming();
         const Usage after = UsageNow();
         cpuSeconds += after.cpuSeconds - before.cpuSeconds;
@@ -166,6 +185,10 @@ void TslRead(benchmark::State& state)
     state.counters["bytes_per_entity"] = static_cast<double>(peak) * 1024 / entities;
     state.counters["cpu_us_per_entity"] = cpuSeconds * 1e6 / reads;
     state.counters["faults_per_entity"] = static_cast<double>(minorFaults) / reads;
+    // Processor time per entity of the steps: scanning the file into entities, the grid, the structure.
+    state.counters["scan_us"] = scanSeconds * 1e6 / reads;
+    state.counters["grid_us"] = gridSeconds * 1e6 / reads;
+    state.counters["structure_us"] = structureSeconds * 1e6 / reads;
     state.SetItemsProcessed(state.iterations() * entities);
 }
 } // namespace
