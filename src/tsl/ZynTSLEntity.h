@@ -84,6 +84,12 @@ public:
     // The value of an attribute the entity has, read as GetOptAttrVal reads it; false (and nothing read) for
     // an attribute it does not have.
     bool GetOptAttrValIfPresent(const std::string& name, std::string& value) const;
+    // The values of the names, found in one walk over the attributes: each the value GetOptAttrValIfPresent
+    // would read, or null for a name the entity does not have. The values stay the entity's and are valid
+    // until it changes. Each value found is read as GetOptAttrValIfPresent reads it, in the order of names.
+    void FindAttrVals(std::span<const std::string> names, std::span<const std::string*> values) const;
+    // True when every read of an attribute is traced.
+    static bool TracesAttrAccess();
     std::string GetOptAttrValDecoded(const std::string& name) const;
     std::string GetOptAttrValAsUTF8(const std::string& name) const;
     std::string GetAttrValDecoded(const std::string& name) const;

@@ -132,6 +132,49 @@ bool ZynTSLEntity::GetOptAttrValIfPresent(const std::string& name, std::string& 
     return true;
 }
 
+void ZynTSLEntity::FindAttrVals(std::span<const std::string> names,
+                                std::span<const std::string*> values) const
+{
+    constexpr std::size_t kMostAtOnce = 32;
+    const std::size_t count = std::min(names.size(), values.size());
+    std::array<const std::string*, kMostAtOnce> keys{};
+    bool oneByOne = count > kMostAtOnce;
+    char buffer[64];
+    for (std::size_t n = 0; n < count && !oneByOne; ++n)
+    {
+        std::string_view spelling;
+        oneByOne = !ZynTSLTypeUtils::SpellInto(names[n], buffer, sizeof buffer, spelling);
+        if (!oneByOne)
+            keys[n] = InternName(spelling);
+    }
+    if (oneByOne)
+    {
+        for (std::size_t n = 0; n < count; ++n)
+        {
+            const Attr* attr = FindAttr(names[n]);
+            values[n] = attr ? &attr->value : nullptr;
+        }
+    }
+    else
+    {
+        // Names are kept once, so the same name is the same pointer; the first attribute of a name is its
+        // own.
+        std::fill(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(count), nullptr);
+        for (const Attr& attr : mAttrs)
+            for (std::size_t n = 0; n < count; ++n)
+                if (!values[n] && attr.name == keys[n])
+                    values[n] = &attr.value;
+    }
+    for (std::size_t n = 0; n < count; ++n)
+        if (values[n])
+            TraceAccess("ZynTSLEntity::GetOptAttrVal", names[n]);
+}
+
+bool ZynTSLEntity::TracesAttrAccess()
+{
+    return ZynTSLEntityAttrAccessTrace() == 1;
+}
+
 std::string ZynTSLEntity::GetOptAttrValDecoded(const std::string& name) const
 {
     const std::string value = GetOptAttrVal(name);

@@ -3,6 +3,7 @@
 #include "ZynRoxLumen.h"
 #include "ZynTSLEntity.h"
 #include "ZynTSLImport.h"
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -38,10 +39,10 @@ bool ParseNumber(const std::string& text, double& value)
     return result.ec == std::errc() && result.ptr == end && std::isfinite(value);
 }
 
-double CellValue(ZynTSLEntity* relation, const Cell& cell, std::string& text)
+// The cell's value from its text, or the cell's default for an empty text and, with a message, for a text
+// that is no number.
+double CellValue(ZynTSLEntity* relation, const Cell& cell, const std::string& text)
 {
-    if (!relation->GetOptAttrValIfPresent(cell.name, text))
-        return cell.fallback;
     if (text.empty())
         return cell.fallback;
     double value = 0;
@@ -53,12 +54,39 @@ double CellValue(ZynTSLEntity* relation, const Cell& cell, std::string& text)
     return cell.fallback;
 }
 
+// The thirteen cell names, made once.
+const std::array<std::string, 13>& CellNames()
+{
+    static const auto names = []
+    {
+        std::array<std::string, 13> texts;
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            texts[i] = kCells[i].name;
+        return texts;
+    }();
+    return names;
+}
+
 void SetPlacement(AsmLink& link, ZynTSLEntity* relation)
 {
     double values[13];
-    std::string text;
-    for (int i = 0; i < 13; ++i)
-        values[i] = CellValue(relation, kCells[i], text);
+    if (ZynTSLEntity::TracesAttrAccess())
+    {
+        // The trace shows each cell read just before its value is taken.
+        std::string text;
+        for (int i = 0; i < 13; ++i)
+            values[i] = relation->GetOptAttrValIfPresent(kCells[i].name, text)
+                            ? CellValue(relation, kCells[i], text)
+                            : kCells[i].fallback;
+    }
+    else
+    {
+        // The cells are found in one walk over the relation's attributes and read where they are.
+        std::array<const std::string*, 13> texts;
+        relation->FindAttrVals(CellNames(), texts);
+        for (int i = 0; i < 13; ++i)
+            values[i] = texts[i] ? CellValue(relation, kCells[i], *texts[i]) : kCells[i].fallback;
+    }
     double rotation[3][3];
     double translation[3];
     for (int row = 0; row < 3; ++row)

@@ -288,6 +288,35 @@ TEST_F(ZynTSLEntityTest, AValueReadOnlyWhenPresentIsReadAsTheOptionalValue)
     EXPECT_EQ(value, "");
 }
 
+// Values found together in one walk are the values found one by one: under any spelling of the name, empty
+// or missing, a name asked twice, and with more names than one walk takes.
+TEST_F(ZynTSLEntityTest, ValuesFoundTogetherAreTheValuesFoundOneByOne)
+{
+    ZynTSLEntity entity("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
+    entity.SetAttrVal("Partnumber", "P-1");
+    entity.SetAttrVal("Nomenclature", "");
+    entity.SetAttrVal("Tmatrix11", "0.5");
+    std::vector<std::string> names = {"Tmatrix11",    "PARTNUMBER", "Missing",
+                                      "Nomenclature", "Tmatrix11",  "x-id"};
+    for (std::size_t size : {names.size(), std::size_t{40}})
+    {
+        names.resize(size, "Partnumber");
+        std::vector<const std::string*> values(names.size(), &names[0]);
+        entity.FindAttrVals(names, values);
+        for (std::size_t n = 0; n < names.size(); ++n)
+        {
+            std::string one;
+            if (entity.GetOptAttrValIfPresent(names[n], one))
+            {
+                ASSERT_NE(values[n], nullptr) << names[n];
+                EXPECT_EQ(*values[n], one) << names[n];
+            }
+            else
+                EXPECT_EQ(values[n], nullptr) << names[n];
+        }
+    }
+}
+
 TEST_F(ZynTSLEntityTest, OnlyCanonicalEntitiesAreFoundByPrefixedId)
 {
     ZynTSLEntity* entity = Make("j0PrtVer");
