@@ -160,11 +160,17 @@ void ZynTSLEntity::FindAttrVals(std::span<const std::string> names,
         // Names are kept once, so the same name is the same pointer; the first attribute of a name is its
         // own.
         std::fill(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(count), nullptr);
-        for (const Attr& attr : mAttrs)
+        std::size_t missing = count;
+        for (auto attr = mAttrs.begin(); attr != mAttrs.end() && missing > 0; ++attr)
             for (std::size_t n = 0; n < count; ++n)
-                if (!values[n] && attr.name == keys[n])
-                    values[n] = &attr.value;
+                if (!values[n] && attr->name == keys[n])
+                {
+                    values[n] = &attr->value;
+                    --missing;
+                }
     }
+    if (ZynTSLEntityAttrAccessTrace() != 1)
+        return;
     for (std::size_t n = 0; n < count; ++n)
         if (values[n])
             TraceAccess("ZynTSLEntity::GetOptAttrVal", names[n]);
