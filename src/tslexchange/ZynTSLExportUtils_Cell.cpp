@@ -13,34 +13,43 @@ constexpr double kBinaryPlaces = 65536.0;
 constexpr uint64_t kPlaceUnit = 152587890625ULL;
 // Below 2^53 every whole number is a double, and the scaled value is exact.
 constexpr double kExactLimit = 9007199254740992.0;
-
-void AppendDigits(std::string& text, uint64_t value, int width)
-{
-    char digits[24];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    const auto count = static_cast<int>(result.ptr - digits);
-    if (count < width)
-        text.append(static_cast<std::size_t>(width - count), '0');
-    text.append(digits, result.ptr);
-}
 } // namespace
 
 void ZynTSLExportUtils::AppendPlacementCell(std::string& text, double value)
 {
-    const double scaled = value * kBinaryPlaces;
-    // A negative zero keeps its sign in the general form.
-    if (std::fabs(scaled) < kExactLimit && scaled == std::trunc(scaled) &&
-        !(value == 0 && std::signbit(value)))
+    // Rotations are mostly zeros and ones: their texts are made once.
+    static const std::string zero = "0.0000000000000000";
+    static const std::string one = "1.0000000000000000";
+    if (value == 0 && !std::signbit(value))
     {
-        const auto units = static_cast<uint64_t>(std::fabs(scaled));
-        if (value < 0)
-            text += '-';
-        AppendDigits(text, units >> 16, 1);
-        text += '.';
-        AppendDigits(text, (units & 0xFFFF) * kPlaceUnit, 16);
+        text += zero;
+        return;
+    }
+    if (value == 1)
+    {
+        text += one;
         return;
     }
     char digits[400];
+    const double scaled = value * kBinaryPlaces;
+    // A negative zero keeps its sign in the general form.
+    if (std::fabs(scaled) < kExactLimit && scaled == std::trunc(scaled) && value != 0)
+    {
+        const auto units = static_cast<uint64_t>(std::fabs(scaled));
+        char* end = digits;
+        if (value < 0)
+            *end++ = '-';
+        end = std::to_chars(end, digits + sizeof digits, units >> 16).ptr;
+        *end++ = '.';
+        uint64_t places = (units & 0xFFFF) * kPlaceUnit;
+        for (int place = 15; place >= 0; --place)
+        {
+            end[place] = static_cast<char>('0' + places % 10);
+            places /= 10;
+        }
+        text.append(digits, end + 16);
+        return;
+    }
     const auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 16);
     text.append(digits, result.ptr);
 }
