@@ -85,8 +85,9 @@ void AsmStruct::ScanForRoxLumenNodes(int handleLU)
                                "Asm in the beginning of ScanForRoxLumenNodes");
         main->Dump(1);
     }
-    // Every id starts unvisited.
+    // Every id starts unvisited; the walk meets about every node.
     ForgetVisitedIds();
+    VisitedIds().Reserve(GetNodes().size());
     gChildrenChecked = nullptr;
     gRoxLumen.CheckDuplicateFileNames(main);
     for (AsmNode* node : GetNodes())
