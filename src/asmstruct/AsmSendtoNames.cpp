@@ -85,6 +85,7 @@ void AsmSendtoNames::Rehash(size_t slots)
 
 void AsmSendtoNames::RehashNoCase(size_t slots)
 {
+    mLastRolesEntry = kNone;
     std::vector<NoCaseSlot> old(slots);
     old.swap(mNoCaseSlots);
     const size_t mask = slots - 1;
@@ -131,11 +132,17 @@ std::string_view AsmSendtoNames::Keep(std::string_view text)
 
 void AsmSendtoNames::AddNoCaseRoles(uint32_t entry, unsigned char roles)
 {
+    if (entry == mLastRolesEntry)
+    {
+        mNoCaseSlots[mLastRolesSlot].roles |= roles;
+        return;
+    }
     if (2 * (mNoCaseCount + 1) > mNoCaseSlots.size())
         RehashNoCase(std::max<size_t>(16, 2 * mNoCaseSlots.size()));
     const std::string_view key = mEntries[entry].key;
     const size_t hash = NoCaseHash(key);
-    NoCaseSlot& slot = mNoCaseSlots[FindNoCaseSlot(key, hash)];
+    const size_t at = FindNoCaseSlot(key, hash);
+    NoCaseSlot& slot = mNoCaseSlots[at];
     if (slot.entry == kNone)
     {
         slot.hash = static_cast<uint32_t>(hash);
@@ -143,6 +150,8 @@ void AsmSendtoNames::AddNoCaseRoles(uint32_t entry, unsigned char roles)
         ++mNoCaseCount;
     }
     slot.roles |= roles;
+    mLastRolesEntry = entry;
+    mLastRolesSlot = at;
 }
 
 unsigned char AsmSendtoNames::NoCaseRoles(std::string_view name) const
@@ -167,5 +176,6 @@ void AsmSendtoNames::Clear()
     std::vector<Slot>().swap(mSlots);
     std::vector<NoCaseSlot>().swap(mNoCaseSlots);
     mNoCaseCount = 0;
+    mLastRolesEntry = kNone;
     mTexts.release();
 }

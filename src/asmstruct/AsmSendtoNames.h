@@ -66,4 +66,7 @@ private:
     std::vector<Slot> mSlots;
     std::vector<NoCaseSlot> mNoCaseSlots;
     size_t mNoCaseCount = 0;
+    // The slot the last roles went to: a name kept as it is gets both roles one after the other.
+    uint32_t mLastRolesEntry = kNone;
+    size_t mLastRolesSlot = 0;
 };

@@ -85,14 +85,15 @@ void AsmStruct::ScanForRoxLumenNodes(int handleLU)
                                "Asm in the beginning of ScanForRoxLumenNodes");
         main->Dump(1);
     }
-    // Every id starts unvisited; the walk meets about every node.
+    // Every id starts unvisited.
     ForgetVisitedIds();
-    VisitedIds().Reserve(GetNodes().size());
     gChildrenChecked = nullptr;
     gRoxLumen.CheckDuplicateFileNames(main);
     for (AsmNode* node : GetNodes())
         if (node)
             node->ExportifyProdId();
+    // The walk meets about every node.
+    VisitedIds().Reserve(GetNodes().size());
     HandleRootLUProducts(GetRootNode(), handleLU);
     const std::string inFileDir = ZynFolderTools::GetInFileDir();
     for (AsmNode* node : GetNodes())

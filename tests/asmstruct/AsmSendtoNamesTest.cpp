@@ -51,6 +51,18 @@ TEST(AsmSendtoNamesTest, AnswersAsPlainMapsThroughGrowthReservationAndClearing)
             const unsigned char role = static_cast<unsigned char>(1 + random() % 2);
             names.AddNoCaseRoles(at, role);
             roles[Upper(name)] |= role;
+            if (random() % 3 == 0)
+            {
+                // A name kept as it is gets its second role at once, and a variant in other letter case
+                // joins the roles of the first.
+                const unsigned char second = static_cast<unsigned char>(1 + random() % 2);
+                names.AddNoCaseRoles(at, second);
+                const std::string variant = Upper(name);
+                const uint32_t other = names.Insert(variant);
+                kept.emplace(variant, std::string());
+                names.AddNoCaseRoles(other, 4);
+                roles[variant] |= second | 4;
+            }
             const std::string asked = randomName();
             const uint32_t found = names.Find(asked);
             ASSERT_EQ(found != AsmSendtoNames::kNone, kept.count(asked) == 1) << asked << " round " << round;
