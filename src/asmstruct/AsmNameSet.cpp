@@ -17,7 +17,21 @@ size_t AsmNameSet::Find(std::string_view name, size_t hash) const
 
 void AsmNameSet::Grow()
 {
-    std::vector<Slot> old(std::max<size_t>(16, 2 * mSlots.size()));
+    Rehash(std::max<size_t>(16, 2 * mSlots.size()));
+}
+
+void AsmNameSet::Reserve(size_t names)
+{
+    size_t slots = std::max<size_t>(16, mSlots.size());
+    while (slots < 2 * names)
+        slots *= 2;
+    if (slots > mSlots.size())
+        Rehash(slots);
+}
+
+void AsmNameSet::Rehash(size_t slots)
+{
+    std::vector<Slot> old(slots);
     old.swap(mSlots);
     const size_t mask = mSlots.size() - 1;
     for (const Slot& slot : old)

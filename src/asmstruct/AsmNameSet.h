@@ -14,6 +14,8 @@ public:
     // Adds the name unless it is there already.
     void Insert(std::string_view name);
     bool Contains(std::string_view name) const;
+    // Room for that many names in all without regrowing the table.
+    void Reserve(size_t names);
     // Forgets every name and gives the memory back.
     void Clear();
 
@@ -27,6 +29,7 @@ private:
     // The slot that holds the name, or the free slot where it belongs.
     size_t Find(std::string_view name, size_t hash) const;
     void Grow();
+    void Rehash(size_t slots);
     std::pmr::monotonic_buffer_resource mTexts;
     std::vector<Slot> mSlots;
     size_t mCount = 0;

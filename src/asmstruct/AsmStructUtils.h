@@ -1,4 +1,5 @@
 #pragma once
+#include "AsmSendtoNames.h"
 #include "ZYNNXTypes.h"
 #include <cstdint>
 #include <list>
@@ -204,35 +205,7 @@ private:
     static std::map<int, AsmLink*> s_LocalInstComponentTagMap;
     // One entry per known file name, for its mapping as an old name and as a new name: a name kept as it is
     // takes one look-up and no copies. The other name is stored only where it differs from the key.
-    struct SendtoName
-    {
-        std::string newName;
-        std::string oldName;
-        bool isOld = false;
-        bool isNew = false;
-        bool newIsKey = false;
-        bool oldIsKey = false;
-    };
-    struct NameHash
-    {
-        using is_transparent = void;
-        size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
-    };
-    // Names that differ only in letter case hash and compare alike.
-    struct NoCaseHash
-    {
-        size_t operator()(std::string_view name) const;
-    };
-    struct NoCaseEqual
-    {
-        bool operator()(std::string_view a, std::string_view b) const;
-    };
-    using SendtoNames = std::unordered_map<std::string, SendtoName, NameHash, std::equal_to<>>;
-    static SendtoNames::value_type& SendtoEntry(std::string_view name);
-    static SendtoNames s_SendtoNames;
-    // The names regardless of letter case are only ever asked whether they are there, as old (1) or new (2)
-    // names. The keys view those of the table above, which never loses one.
-    static std::unordered_map<std::string_view, unsigned char, NoCaseHash, NoCaseEqual> s_SendtoNoCaseNames;
+    static AsmSendtoNames s_Sendto;
 };
 
 // Marks the node and everything below it as the pruned section.

@@ -7,12 +7,9 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
-#include <cctype>
 #include <cstdint>
 
-AsmStructUtils::SendtoNames AsmStructUtils::s_SendtoNames;
-std::unordered_map<std::string_view, unsigned char, AsmStructUtils::NoCaseHash, AsmStructUtils::NoCaseEqual>
-    AsmStructUtils::s_SendtoNoCaseNames;
+AsmSendtoNames AsmStructUtils::s_Sendto;
 
 namespace
 {
@@ -30,58 +27,16 @@ std::string_view FileNameView(const std::string& path)
         return path;
     return std::string_view(path).substr(pos);
 }
-
-// Upper case as ToUpper makes it, one character at a time.
-unsigned char Upper(char c)
-{
-    return static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(c)));
-}
-
-template <typename NoCaseNames>
-bool HasNoCaseName(const NoCaseNames& names, const std::string& name, unsigned char flag)
-{
-    auto found = names.find(std::string_view(name));
-    return found != names.end() && (found->second & flag);
-}
 } // namespace
-
-size_t AsmStructUtils::NoCaseHash::operator()(std::string_view name) const
-{
-    uint64_t hash = 14695981039346656037ull;
-    for (char c : name)
-        hash = (hash ^ Upper(c)) * 1099511628211ull;
-    return static_cast<size_t>(hash);
-}
-
-bool AsmStructUtils::NoCaseEqual::operator()(std::string_view a, std::string_view b) const
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (Upper(a[i]) != Upper(b[i]))
-            return false;
-    return true;
-}
-
-AsmStructUtils::SendtoNames::value_type& AsmStructUtils::SendtoEntry(std::string_view name)
-{
-    auto found = s_SendtoNames.find(name);
-    if (found != s_SendtoNames.end())
-        return *found;
-    return *s_SendtoNames.emplace(std::string(name), SendtoName()).first;
-}
 
 void AsmStructUtils::ReserveSendtoMappings(size_t more)
 {
-    s_SendtoNames.reserve(s_SendtoNames.size() + more);
-    s_SendtoNoCaseNames.reserve(s_SendtoNoCaseNames.size() + more);
+    s_Sendto.Reserve(more);
 }
 
 void AsmStructUtils::ClearSendtoMappings()
 {
-    // The letter-case table views the keys of the other: it goes first.
-    s_SendtoNoCaseNames.clear();
-    s_SendtoNames.clear();
+    s_Sendto.Clear();
 }
 
 void AsmStructUtils::AddSendtoMapping(const std::string& oldPath, const std::string& newPath,
@@ -91,12 +46,12 @@ void AsmStructUtils::AddSendtoMapping(const std::string& oldPath, const std::str
     const std::string_view newName = FileNameView(newPath);
     const bool same = oldName == newName;
     // A new name goes in at once, a known one is checked before it is overwritten.
-    auto& oldEntry = SendtoEntry(oldName);
-    SendtoName& asOld = oldEntry.second;
+    const uint32_t oldAt = s_Sendto.Insert(oldName);
+    AsmSendtoNames::Entry& asOld = s_Sendto.At(oldAt);
     // A name flagged in a role has that role in the letter-case table too: mapping it again needs no look-up
     // there.
     const bool flaggedOld = asOld.isOld;
-    const std::string_view knownNew = asOld.newIsKey ? oldName : std::string_view(asOld.newName);
+    const std::string_view knownNew = asOld.newIsKey ? oldName : asOld.newName;
     if (asOld.isOld && knownNew != newName)
     {
         if (!ambiguityAllowed)
@@ -109,18 +64,15 @@ void AsmStructUtils::AddSendtoMapping(const std::string& oldPath, const std::str
     {
         asOld.isOld = true;
         asOld.newIsKey = same;
-        asOld.newName = same ? std::string() : std::string(newName);
+        asOld.newName = same ? std::string_view() : s_Sendto.Keep(newName);
     }
-    unsigned char* oldFlags = nullptr;
     if (!flaggedOld)
-    {
-        oldFlags = &s_SendtoNoCaseNames[std::string_view(oldEntry.first)];
-        *oldFlags |= kOldName;
-    }
-    auto& newEntry = same ? oldEntry : SendtoEntry(newName);
-    SendtoName& asNew = newEntry.second;
+        s_Sendto.AddNoCaseRoles(oldAt, kOldName);
+    // The old entry is not used below: adding the new name may move it.
+    const uint32_t newAt = same ? oldAt : s_Sendto.Insert(newName);
+    AsmSendtoNames::Entry& asNew = s_Sendto.At(newAt);
     const bool flaggedNew = asNew.isNew;
-    const std::string_view knownOld = asNew.oldIsKey ? newName : std::string_view(asNew.oldName);
+    const std::string_view knownOld = asNew.oldIsKey ? newName : asNew.oldName;
     if (asNew.isNew && knownOld != oldName)
     {
         if (!ambiguityAllowed)
@@ -133,18 +85,20 @@ void AsmStructUtils::AddSendtoMapping(const std::string& oldPath, const std::str
     {
         asNew.isNew = true;
         asNew.oldIsKey = same;
-        asNew.oldName = same ? std::string() : std::string(oldName);
+        asNew.oldName = same ? std::string_view() : s_Sendto.Keep(oldName);
     }
-    // A name kept as it is may have its flags at hand already.
     if (!flaggedNew)
-        (same && oldFlags ? *oldFlags : s_SendtoNoCaseNames[std::string_view(newEntry.first)]) |= kNewName;
+        s_Sendto.AddNoCaseRoles(newAt, kNewName);
 }
 
 std::string AsmStructUtils::GetNewSendtoName(const std::string& oldName)
 {
-    auto it = s_SendtoNames.find(std::string_view(oldName));
-    if (it != s_SendtoNames.end() && it->second.isOld)
-        return it->second.newIsKey ? it->first : it->second.newName;
+    const uint32_t at = s_Sendto.Find(oldName);
+    if (at != AsmSendtoNames::kNone && s_Sendto.At(at).isOld)
+    {
+        const AsmSendtoNames::Entry& entry = s_Sendto.At(at);
+        return std::string(entry.newIsKey ? entry.key : entry.newName);
+    }
     if (ZynOptionList::Bool("RoxLumenActivateSendTo"))
         gRoxLumen.InfoMessage("Old->new mapping for >" + oldName +
                               "< is not defined, return the identical name");
@@ -153,9 +107,12 @@ std::string AsmStructUtils::GetNewSendtoName(const std::string& oldName)
 
 std::string AsmStructUtils::GetOldSendtoName(const std::string& newName)
 {
-    auto it = s_SendtoNames.find(std::string_view(newName));
-    if (it != s_SendtoNames.end() && it->second.isNew)
-        return it->second.oldIsKey ? it->first : it->second.oldName;
+    const uint32_t at = s_Sendto.Find(newName);
+    if (at != AsmSendtoNames::kNone && s_Sendto.At(at).isNew)
+    {
+        const AsmSendtoNames::Entry& entry = s_Sendto.At(at);
+        return std::string(entry.oldIsKey ? entry.key : entry.oldName);
+    }
     if (ZynOptionList::Bool("RoxLumenActivateSendTo"))
         gRoxLumen.Message("New->old mapping for >" + newName + "< is not defined, return the identical name");
     return newName;
@@ -164,17 +121,17 @@ std::string AsmStructUtils::GetOldSendtoName(const std::string& newName)
 int AsmStructUtils::IsOldSendtoName(const std::string& name, int normalised)
 {
     if (normalised)
-        return HasNoCaseName(s_SendtoNoCaseNames, name, kOldName) ? 1 : 0;
-    auto it = s_SendtoNames.find(std::string_view(name));
-    return it != s_SendtoNames.end() && it->second.isOld ? 1 : 0;
+        return (s_Sendto.NoCaseRoles(name) & kOldName) ? 1 : 0;
+    const uint32_t at = s_Sendto.Find(name);
+    return at != AsmSendtoNames::kNone && s_Sendto.At(at).isOld ? 1 : 0;
 }
 
 int AsmStructUtils::IsNewSendtoName(const std::string& name, int normalised)
 {
     if (normalised)
-        return HasNoCaseName(s_SendtoNoCaseNames, name, kNewName) ? 1 : 0;
-    auto it = s_SendtoNames.find(std::string_view(name));
-    return it != s_SendtoNames.end() && it->second.isNew ? 1 : 0;
+        return (s_Sendto.NoCaseRoles(name) & kNewName) ? 1 : 0;
+    const uint32_t at = s_Sendto.Find(name);
+    return at != AsmSendtoNames::kNone && s_Sendto.At(at).isNew ? 1 : 0;
 }
 
 int AsmStructUtils::IsSendtoName(const std::string& name, int normalised)

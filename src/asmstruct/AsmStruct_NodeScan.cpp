@@ -29,6 +29,11 @@ AsmNameSet& VisitedIds()
     return gVisitedIds;
 }
 
+// Edits of the root LU walk: removed nodes and names taken over. A node whose children its father's sweep
+// has just checked, with no edit since, has nothing left to remove: the walk checks them once, not twice.
+uint64_t gWalkEdits = 0;
+const AsmNode* gChildrenChecked = nullptr;
+
 // The suffix GetSuffix gives, without a copy: what follows the last dot after the last separator, looked
 // for in one pass from the end.
 std::string_view SuffixView(const std::string& path)
@@ -82,10 +87,13 @@ void AsmStruct::ScanForRoxLumenNodes(int handleLU)
     }
     // Every id starts unvisited.
     ForgetVisitedIds();
+    gChildrenChecked = nullptr;
     gRoxLumen.CheckDuplicateFileNames(main);
     for (AsmNode* node : GetNodes())
         if (node)
             node->ExportifyProdId();
+    // The walk meets about every node.
+    VisitedIds().Reserve(GetNodes().size());
     HandleRootLUProducts(GetRootNode(), handleLU);
     const std::string inFileDir = ZynFolderTools::GetInFileDir();
     for (AsmNode* node : GetNodes())
@@ -121,10 +129,16 @@ void AsmStruct::HandleRootLUProducts(AsmNode* node, int handleLU)
         return;
     AsmStruct* main = GetMainStruct();
     VisitedIds().Insert(node->Id());
-    RemoveUnsupportedChildren(node);
+    // The XPDM rules may rename or remove the node itself: there every call checks.
+    const bool xpdm = gRoxLumen.GetCustMode() == 7;
+    if (node != gChildrenChecked || xpdm)
+        RemoveUnsupportedChildren(node);
+    gChildrenChecked = nullptr;
     for (int i = 0; i < node->GetNumChildLinks(); ++i)
         if (RemoveUnsupportedChildren(node->GetChildLink(i)->GetChild()) > 0)
             i = -1;
+    // The last sweep removed nothing: every child's children are checked as they stand now.
+    const uint64_t checkedAt = gWalkEdits;
 
     if (handleLU && node->GetNumChildLinks() > 0)
     {
@@ -169,6 +183,7 @@ void AsmStruct::HandleRootLUProducts(AsmNode* node, int handleLU)
                          << "@@ WARNING : node within LU extent gets removed, extname = " +
                                 child->GetExternalName()
                          << std::endl;
+                ++gWalkEdits;
                 main->RemoveNode(child, 0);
             }
             else if (AsmStructUtils::NodeIsA(child, ASMNODE_TYPE_NX_PRODUCT) &&
@@ -183,12 +198,15 @@ void AsmStruct::HandleRootLUProducts(AsmNode* node, int handleLU)
         i = std::min(i, node->GetNumChildLinks() - 1);
         if (i < 0)
             break;
-        HandleRootLUProducts(node->GetChildLink(i)->GetChild(), handleLU);
+        AsmNode* child = node->GetChildLink(i)->GetChild();
+        gChildrenChecked = gWalkEdits == checkedAt ? child : nullptr;
+        HandleRootLUProducts(child, handleLU);
     }
 }
 
 void AsmStruct::AbsorbChild(AsmNode* node, AsmNode* child, AsmLink* link)
 {
+    ++gWalkEdits;
     node->SetExternalName(child->GetExternalName(), 0);
     node->SetExternalPath(child->GetExternalPath(), 0);
     node->SetExternalNameNew(child->GetExternalNameNew(), 0);
@@ -228,6 +246,7 @@ int AsmStruct::RemoveUnsupportedChildren(AsmNode* node)
                                "Node with extname >" + child->GetExternalName() +
                                    "< has an unsupported type (suffix = " + suffix +
                                    ") and gets removed from the processing list");
+        ++gWalkEdits;
         main->RemoveNode(child, 0);
         ++removed;
     }
@@ -240,6 +259,7 @@ int AsmStruct::RemoveUnsupportedChildren(AsmNode* node)
             gRoxLumen.DebugMessage("AsmNode::RemoveUnsupportedChildren",
                                    "Node with extname >" + node->GetExternalName() +
                                        "< has an unsupported type and gets removed from the processing list");
+            ++gWalkEdits;
             main->RemoveNode(node, 0);
             ++removed;
         }
@@ -266,6 +286,7 @@ void AsmStruct::MorphOrIgnoreBySuffix(AsmNode* node, int& remove)
     {
         gRoxLumen.InfoMessage("Node >" + node->GetExternalName() + "< will be morphed into >" + productId +
                               ".CATProduct" + "<");
+        ++gWalkEdits;
         node->SetExternalName(productId + ".CATProduct", 0);
         node->SetExternalNameNew(productId + ".CATProduct", 0);
         remove = 0;

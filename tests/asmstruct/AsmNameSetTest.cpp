@@ -33,3 +33,19 @@ TEST(AsmNameSetTest, AnswersAsAPlainSetThroughGrowthAndClearing)
         EXPECT_FALSE(names.Contains(""));
     }
 }
+
+// A reservation made before or between insertions keeps every name and takes more beyond it.
+TEST(AsmNameSetTest, AReservationKeepsTheNamesAndTakesMoreBeyondIt)
+{
+    AsmNameSet names;
+    names.Reserve(100);
+    for (int i = 0; i < 60; ++i)
+        names.Insert("N" + std::to_string(i));
+    names.Reserve(10); // smaller than what is there: nothing changes
+    names.Reserve(500);
+    for (int i = 60; i < 1000; ++i)
+        names.Insert("N" + std::to_string(i));
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_TRUE(names.Contains("N" + std::to_string(i))) << i;
+    EXPECT_FALSE(names.Contains("N1000"));
+}

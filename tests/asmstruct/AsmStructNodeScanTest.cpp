@@ -67,6 +67,30 @@ TEST_F(AsmStructNodeScanTest, ChildrenOfUnsupportedFileTypesAreRemovedUnlessThey
                "processing list"));
 }
 
+// A node reached twice is checked again at its second turn when the walk removed something in between: here
+// the first turn empties an unsupported child, which the second turn then removes.
+TEST_F(AsmStructNodeScanTest, ASharedNodeIsCheckedAgainAfterAnEditBelowIt)
+{
+    AsmNode* root = Add("R.prt", PRODUCT);
+    AsmNode* shared = Add("x.prt", PRODUCT);
+    AsmNode* other = Add("b.prt", PRODUCT);
+    AsmNode* holder = Add("y.igs", PLAIN, "P_y");
+    AsmNode* inner = Add("z.igs", PLAIN, "P_z");
+    AsmNode* kept = Add("k.prt", PART);
+    Link(root, shared);
+    Link(root, other);
+    Link(other, shared);
+    Link(shared, holder);
+    Link(shared, kept);
+    Link(holder, inner);
+    main->ScanForRoxLumenNodes(1);
+    EXPECT_FALSE(main->Contains(inner));
+    EXPECT_FALSE(main->Contains(holder));
+    EXPECT_TRUE(main->Contains(kept));
+    EXPECT_TRUE(main->Contains(shared));
+    EXPECT_TRUE(Logged("Node with extname >y.igs< has an unsupported type (suffix = igs) and gets removed"));
+}
+
 TEST_F(AsmStructNodeScanTest, XpdmMorphsModelsIntoProductsButDrops3DParts)
 {
     gRoxLumen.SetCustMode(7);

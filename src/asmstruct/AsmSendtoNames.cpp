@@ -1,0 +1,181 @@
+#include "AsmSendtoNames.h"
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <functional>
+
+namespace
+{
+// Upper case as ToUpper makes it, one character at a time.
+unsigned char Upper(char c)
+{
+    return static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(c)));
+}
+
+size_t Hash(std::string_view name)
+{
+    return std::hash<std::string_view>{}(name);
+}
+} // namespace
+
+size_t AsmSendtoNames::NoCaseHash(std::string_view name)
+{
+    uint64_t hash = 14695981039346656037ull;
+    for (char c : name)
+        hash = (hash ^ Upper(c)) * 1099511628211ull;
+    return static_cast<size_t>(hash);
+}
+
+bool AsmSendtoNames::EqualNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (Upper(a[i]) != Upper(b[i]))
+            return false;
+    return true;
+}
+
+// At most half the slots are taken, and there are at least 16.
+size_t AsmSendtoNames::SlotsFor(size_t names)
+{
+    size_t slots = 16;
+    while (slots < 2 * names)
+        slots *= 2;
+    return slots;
+}
+
+size_t AsmSendtoNames::FindSlot(std::string_view name, size_t hash) const
+{
+    const size_t mask = mSlots.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask)
+    {
+        const Slot& slot = mSlots[at];
+        if (slot.entry == kNone ||
+            (slot.hash == static_cast<uint32_t>(hash) && mEntries[slot.entry].key == name))
+            return at;
+    }
+}
+
+size_t AsmSendtoNames::FindNoCaseSlot(std::string_view name, size_t hash) const
+{
+    const size_t mask = mNoCaseSlots.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask)
+    {
+        const NoCaseSlot& slot = mNoCaseSlots[at];
+        if (slot.entry == kNone ||
+            (slot.hash == static_cast<uint32_t>(hash) && EqualNoCase(mEntries[slot.entry].key, name)))
+            return at;
+    }
+}
+
+void AsmSendtoNames::Rehash(size_t slots)
+{
+    std::vector<Slot>(slots).swap(mSlots);
+    const size_t mask = slots - 1;
+    for (uint32_t entry = 0; entry < mEntries.size(); ++entry)
+    {
+        const size_t hash = Hash(mEntries[entry].key);
+        size_t at = hash & mask;
+        while (mSlots[at].entry != kNone)
+            at = (at + 1) & mask;
+        mSlots[at] = {static_cast<uint32_t>(hash), entry};
+    }
+}
+
+void AsmSendtoNames::RehashNoCase(size_t slots)
+{
+    mLastRolesEntry = kNone;
+    std::vector<NoCaseSlot> old(slots);
+    old.swap(mNoCaseSlots);
+    const size_t mask = slots - 1;
+    for (const NoCaseSlot& slot : old)
+        if (slot.entry != kNone)
+        {
+            size_t at = NoCaseHash(mEntries[slot.entry].key) & mask;
+            while (mNoCaseSlots[at].entry != kNone)
+                at = (at + 1) & mask;
+            mNoCaseSlots[at] = slot;
+        }
+}
+
+uint32_t AsmSendtoNames::Find(std::string_view name) const
+{
+    if (mSlots.empty())
+        return kNone;
+    return mSlots[FindSlot(name, Hash(name))].entry;
+}
+
+uint32_t AsmSendtoNames::Insert(std::string_view name)
+{
+    if (2 * (mEntries.size() + 1) > mSlots.size())
+        Rehash(std::max<size_t>(16, 2 * mSlots.size()));
+    const size_t hash = Hash(name);
+    Slot& slot = mSlots[FindSlot(name, hash)];
+    if (slot.entry != kNone)
+        return slot.entry;
+    Entry entry;
+    entry.key = Keep(name);
+    mEntries.push_back(entry);
+    slot = {static_cast<uint32_t>(hash), static_cast<uint32_t>(mEntries.size() - 1)};
+    return slot.entry;
+}
+
+std::string_view AsmSendtoNames::Keep(std::string_view text)
+{
+    if (text.empty())
+        return {};
+    char* copy = static_cast<char*>(mTexts.allocate(text.size(), 1));
+    std::memcpy(copy, text.data(), text.size());
+    return {copy, text.size()};
+}
+
+void AsmSendtoNames::AddNoCaseRoles(uint32_t entry, unsigned char roles)
+{
+    if (entry == mLastRolesEntry)
+    {
+        mNoCaseSlots[mLastRolesSlot].roles |= roles;
+        return;
+    }
+    if (2 * (mNoCaseCount + 1) > mNoCaseSlots.size())
+        RehashNoCase(std::max<size_t>(16, 2 * mNoCaseSlots.size()));
+    const std::string_view key = mEntries[entry].key;
+    const size_t hash = NoCaseHash(key);
+    const size_t at = FindNoCaseSlot(key, hash);
+    NoCaseSlot& slot = mNoCaseSlots[at];
+    if (slot.entry == kNone)
+    {
+        slot.hash = static_cast<uint32_t>(hash);
+        slot.entry = entry;
+        ++mNoCaseCount;
+    }
+    slot.roles |= roles;
+    mLastRolesEntry = entry;
+    mLastRolesSlot = at;
+}
+
+unsigned char AsmSendtoNames::NoCaseRoles(std::string_view name) const
+{
+    if (mNoCaseSlots.empty())
+        return 0;
+    return mNoCaseSlots[FindNoCaseSlot(name, NoCaseHash(name))].roles;
+}
+
+void AsmSendtoNames::Reserve(size_t more)
+{
+    mEntries.reserve(mEntries.size() + more);
+    if (mSlots.size() < SlotsFor(mEntries.size() + more))
+        Rehash(SlotsFor(mEntries.size() + more));
+    if (mNoCaseSlots.size() < SlotsFor(mNoCaseCount + more))
+        RehashNoCase(SlotsFor(mNoCaseCount + more));
+}
+
+void AsmSendtoNames::Clear()
+{
+    std::vector<Entry>().swap(mEntries);
+    std::vector<Slot>().swap(mSlots);
+    std::vector<NoCaseSlot>().swap(mNoCaseSlots);
+    mNoCaseCount = 0;
+    mLastRolesEntry = kNone;
+    mTexts.release();
+}
