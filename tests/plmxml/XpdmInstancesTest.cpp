@@ -288,6 +288,36 @@ TEST_F(XpdmInstances, LinksCarryNamesAndSkipMarkersInDocumentOrder)
     EXPECT_EQ(ZynXPDMImport::GetIndent(), 0);
 }
 
+// Most instances are read from values gathered when the instances are indexed; one whose fields repeat is
+// read from its element as before: each repeat warns and the last one counts, in document order with the rest.
+TEST_F(XpdmInstances, RepeatedFieldsWarnAndTheLastCountsBesidePlainInstances)
+{
+    const std::string instances =
+        Instance("I1", "P1", "P2", "<ID>first</ID>" + Placement(kIdentity, "0 0 1")) +
+        Instance("I2", "P1", "P2", "<ID>dropped</ID><ID>kept</ID>" + Placement(kIdentity, "0 0 2")) +
+        Instance("I3", "P1", "P2",
+                 "<ID>turned</ID><RelativeTransformation3D><Rotation3D>" + kIdentity +
+                     "</Rotation3D><Rotation3D>0 -1 0 1 0 0 0 0 1</Rotation3D><Translation3D>0 0 3"
+                     "</Translation3D></RelativeTransformation3D>") +
+        Instance("I4", "P1", "P2", "<ID>last</ID>" + Placement(kIdentity, "0 0 4"));
+    ASSERT_EQ(ReadCar(instances), "");
+    const std::vector<AsmLink*> links = Links("P1");
+    ASSERT_EQ(links.size(), 4u);
+    const char* const names[] = {"first", "kept", "turned", "last"};
+    for (size_t i = 0; i < links.size(); ++i)
+    {
+        EXPECT_EQ(links[i]->GetInstanceName(), names[i]);
+        EXPECT_EQ(links[i]->GetExtInstanceName(), names[i]);
+        EXPECT_EQ(PlacementOf(links[i]).translation[2], 1000.0 * static_cast<double>(i + 1));
+    }
+    EXPECT_EQ(PlacementOf(links[2]).rotation[1], -1.0);
+    EXPECT_EQ(PlacementOf(links[3]).rotation[1], 0.0);
+    EXPECT_EQ(CountInFile("Found two child entities with name >ID<"), 1);
+    EXPECT_EQ(CountInFile("Found two child entities with name >Rotation3D<"), 1);
+    EXPECT_EQ(CountInFile("Processing <ProductInst> >I4<"), 1);
+    EXPECT_EQ(ZynXPDMImport::GetIndent(), 0);
+}
+
 // An instanced product further down the document is read on the spot, with its own instances.
 TEST_F(XpdmInstances, InstancedProductsAreReadDepthFirstAndOnce)
 {
