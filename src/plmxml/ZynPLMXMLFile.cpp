@@ -30,6 +30,12 @@ constexpr int kFirstRootInstance = 99999999;
 constexpr int MSG_OUTPUT_FILE = 4;
 
 const std::string kPad(8, ' ');
+// Tag names of every Part and Instance, made once.
+const std::string kInstanceTag = "Instance";
+const std::string kDescriptionTag = "Description";
+const std::string kTransformTag = "Transform";
+const std::string kPartTag = "Part";
+const std::string kNone;
 
 [[noreturn]] void InternalError(const char* operation, int line, const std::string& text)
 {
@@ -186,11 +192,6 @@ std::string ZynPLMXMLFile::EscapeAttr(const std::string& text)
     return ZynStringTools::ReplaceSpecialXMLChars(text, 1, 0);
 }
 
-std::string ZynPLMXMLFile::IdNumber(const std::string& id)
-{
-    return id.size() > 2 ? id.substr(2) : std::string();
-}
-
 void ZynPLMXMLFile::EmitXMLHeader()
 {
     if (!mFile)
@@ -310,18 +311,22 @@ std::string ZynPLMXMLFile::LinkIdOf(AsmLink* link) const
     return id;
 }
 
-void ZynPLMXMLFile::AppendLinkId(std::string& text, AsmLink* link) const
+int64_t ZynPLMXMLFile::LinkNumber(AsmLink* link) const
 {
-    int64_t number = link->GetId();
     if (mNumbering)
     {
         const auto found = mNumbering->linkIds.find(link);
         if (found != mNumbering->linkIds.end())
-            number = found->second;
+            return found->second;
     }
+    return link->GetId();
+}
+
+void ZynPLMXMLFile::AppendLinkId(std::string& text, AsmLink* link) const
+{
     char digits[24];
     text += "id";
-    text.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+    text.append(digits, std::to_chars(digits, digits + sizeof digits, LinkNumber(link)).ptr);
 }
 
 void ZynPLMXMLFile::WritePart(AsmNode* node)
@@ -334,19 +339,20 @@ void ZynPLMXMLFile::WritePart(AsmNode* node)
     const bool assembly =
         node->GetNumChildLinks() > 0 || ZynStringTools::EndsWith(node->GetExternalName(), "CATProduct", true);
     const std::string id = NodeIdOf(node);
-    std::string attributes;
-    AppendAttr(attributes, "id", id);
-    AppendAttr(attributes, "name", Escaped(node->GetProductIdentifier(), 0));
+    std::string& attributes = mAttributes;
+    attributes.assign("id=\"").append(id).append("\" name=\"");
+    AppendEscaped(attributes, node->GetProductIdentifier(), 0);
+    attributes += '"';
     if (assembly)
         AppendAttr(attributes, "type", "assembly");
     const std::string references = InstanceReferences(node);
     if (!references.empty())
         AppendAttr(attributes, "instanceRefs", references);
-    WriteStartTag("Part", attributes);
+    WriteStartTag(kPartTag, attributes);
     WriteUserData(id, node);
     if (!assembly || (mSettings.repsForProducts && !node->GetIsComp()))
         WriteRepresentation(id, node);
-    WriteEndTag("Part");
+    WriteEndTag(kPartTag);
     if (mNumbering)
         mNumbering->emitted[node] = 1;
     else
@@ -356,19 +362,26 @@ void ZynPLMXMLFile::WritePart(AsmNode* node)
 
 void ZynPLMXMLFile::WriteInstance(AsmLink* link)
 {
-    const std::string id = LinkIdOf(link);
+    char digits[24];
+    const std::string_view number(digits, static_cast<size_t>(
+                                              std::to_chars(digits, digits + sizeof digits, LinkNumber(link)).ptr -
+                                              digits));
     AsmNode* part = link->HasMarker(kReversedLink) ? link->GetFather() : link->GetChild();
-    std::string attributes;
-    AppendAttr(attributes, "id", id);
-    AppendAttr(attributes, "partRef", NodeIdOf(part));
-    WriteStartTag("Instance", attributes);
+    // The texts of an instance are built in the writer's own buffers, which keep their room from one
+    // instance to the next.
+    std::string& attributes = mAttributes;
+    attributes.assign("id=\"id").append(number).append("\" partRef=\"");
+    attributes += NodeIdOf(part);
+    attributes += '"';
+    WriteStartTag(kInstanceTag, attributes);
     if (gRoxLumen.GetCustMode() != 1)
-        WriteElement("Description", "", link->GetInstanceName(), 0);
-    attributes.clear();
-    AppendAttr(attributes, "id", "tr" + IdNumber(id));
+        WriteElement(kDescriptionTag, kNone, link->GetInstanceName(), 0);
+    attributes.assign("id=\"tr").append(number) += '"';
+    mTransform.clear();
+    AppendTransform(mTransform, link, mTrafoAsFloat);
     // Numbers, signs, points and blanks: nothing to escape.
-    WritePlainElement("Transform", attributes, FormatTransform(link, mTrafoAsFloat));
-    WriteEndTag("Instance");
+    WritePlainElement(kTransformTag, attributes, mTransform);
+    WriteEndTag(kInstanceTag);
     WriteEmptyLine();
 }
 
@@ -404,6 +417,13 @@ std::string ZynPLMXMLFile::GetLinkId(AsmLink* link)
 
 std::string ZynPLMXMLFile::FormatTransform(AsmLink* link, bool asFloat)
 {
+    std::string text;
+    AppendTransform(text, link, asFloat);
+    return text;
+}
+
+void ZynPLMXMLFile::AppendTransform(std::string& text, AsmLink* link, bool asFloat)
+{
     double rotation[3][3];
     double translation[3];
     double scale = 1.0;
@@ -416,9 +436,8 @@ std::string ZynPLMXMLFile::FormatTransform(AsmLink* link, bool asFloat)
     // Fixed-point with ten decimals (seven as float), as "%12.10f" and "%f" write them, locale-free; at least
     // twelve characters, so the width never pads.
     const int precision = asFloat ? 7 : 10;
-    std::string text;
-    text.reserve(16 * 16);
     char buffer[512];
+    bool first = true;
     for (double number : numbers)
     {
         std::string_view formatted = CommonNumberText(number, precision);
@@ -428,9 +447,9 @@ std::string ZynPLMXMLFile::FormatTransform(AsmLink* link, bool asFloat)
         if (!formatted.empty() && formatted.front() == '-' &&
             formatted.find_first_of("123456789") == std::string_view::npos)
             formatted.remove_prefix(1);
-        if (!text.empty())
+        if (!first)
             text += ' ';
+        first = false;
         text += formatted;
     }
-    return text;
 }
