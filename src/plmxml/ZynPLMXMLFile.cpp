@@ -11,11 +11,13 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <string_view>
 
 namespace
@@ -71,8 +73,39 @@ std::string Join(const std::vector<std::string>& items)
     return joined;
 }
 
+// |number| times 10^precision (precision 0 to 15) rounded to the nearest whole number, found exactly: one
+// fused multiply-add gives the product's rounding error, so that the product is known as the sum of two
+// doubles and compared with the half-way point without error. False for numbers beyond 2^52 once scaled,
+// the tiniest numbers and exact ties, which the general conversion writes.
+bool ScaledWhole(double number, int precision, uint64_t& scaled)
+{
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double magnitude = std::fabs(number);
+    if (precision < 0 || precision > 15 || !(magnitude > 1e-200))
+        return false;
+    const double high = magnitude * kPowersOfTen[precision];
+    if (!(high < 0x1p52))
+        return false;
+    // Well below one half: rounds to 0 whatever the rounding error.
+    if (high < 0.25)
+    {
+        scaled = 0;
+        return true;
+    }
+    const double low = std::fma(magnitude, kPowersOfTen[precision], -high);
+    const double whole = std::floor(high);
+    // Both differences are exact: the fraction holds the low bits of high, and lies within a factor of two
+    // of one half or has no bits below 2^-52.
+    const double aboveHalf = (high - whole) - 0.5;
+    if (aboveHalf == -low)
+        return false;
+    scaled = static_cast<uint64_t>(whole) + (aboveHalf > -low ? 1 : 0);
+    return true;
+}
+
 // A number as std::to_chars writes it in fixed notation with that precision. Placements are mostly whole
-// numbers (0, 1, -1), which are written directly: their decimals are all zeros.
+// numbers (0, 1, -1) and short decimals, which are written from their exactly rounded digits.
 std::string_view FixedText(char* buffer, size_t size, double number, int precision)
 {
     constexpr double kLargestDirect = 1e15;
@@ -85,6 +118,33 @@ std::string_view FixedText(char* buffer, size_t size, double number, int precisi
         *end++ = '.';
         for (int digit = 0; digit < precision; ++digit)
             *end++ = '0';
+        return std::string_view(buffer, static_cast<size_t>(end - buffer));
+    }
+    uint64_t scaled = 0;
+    if (size > 40 && ScaledWhole(number, precision, scaled))
+    {
+        // At most 16 digits: the integer part, the point, then exactly `precision` decimals.
+        char digits[24];
+        char* digitsEnd = std::to_chars(digits, digits + sizeof digits, scaled).ptr;
+        size_t count = static_cast<size_t>(digitsEnd - digits);
+        const size_t decimals = static_cast<size_t>(precision);
+        char* end = buffer;
+        if (std::signbit(number))
+            *end++ = '-';
+        if (count <= decimals)
+        {
+            *end++ = '0';
+            *end++ = '.';
+            for (size_t pad = count; pad < decimals; ++pad)
+                *end++ = '0';
+            end = std::copy(digits, digitsEnd, end);
+        }
+        else
+        {
+            end = std::copy(digits, digitsEnd - decimals, end);
+            *end++ = '.';
+            end = std::copy(digitsEnd - decimals, digitsEnd, end);
+        }
         return std::string_view(buffer, static_cast<size_t>(end - buffer));
     }
     const auto result = std::to_chars(buffer, buffer + size, number, std::chars_format::fixed, precision);
@@ -437,19 +497,17 @@ void ZynPLMXMLFile::AppendTransform(std::string& text, AsmLink* link, bool asFlo
     // twelve characters, so the width never pads.
     const int precision = asFloat ? 7 : 10;
     char buffer[512];
-    bool first = true;
-    for (double number : numbers)
+    for (size_t index = 0; index < std::size(numbers); ++index)
     {
-        std::string_view formatted = CommonNumberText(number, precision);
+        std::string_view formatted = CommonNumberText(numbers[index], precision);
         if (formatted.empty())
-            formatted = FixedText(buffer, sizeof buffer, number, precision);
+            formatted = FixedText(buffer, sizeof buffer, numbers[index], precision);
         // A negative zero loses its sign.
         if (!formatted.empty() && formatted.front() == '-' &&
             formatted.find_first_of("123456789") == std::string_view::npos)
             formatted.remove_prefix(1);
-        if (!first)
+        if (index > 0)
             text += ' ';
-        first = false;
         text += formatted;
     }
 }
