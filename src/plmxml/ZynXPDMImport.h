@@ -189,6 +189,9 @@ protected:
     // The records of the product instances by the text of their <Owned>, document order kept per owner.
     std::unordered_map<std::string, std::vector<InstanceRecord>> mInstancesByOwner;
     bool mInstancesIndexed = false;
+    // The products read here whose id and ID read without a message, with both: a product instanced again
+    // is passed over without reading its element once more.
+    std::unordered_map<const ZynXMLEntity*, std::pair<std::string, std::string>> mPlainProducts;
     EntityList mRep3DAggrs;
     EntityList mRep3DInsts;
     EntityList mRep3Ds;

@@ -318,6 +318,24 @@ TEST_F(XpdmInstances, RepeatedFieldsWarnAndTheLastCountsBesidePlainInstances)
     EXPECT_EQ(ZynXPDMImport::GetIndent(), 0);
 }
 
+// A product instanced again is passed over with its trace line; one whose names report something reports
+// it again on every visit, as each visit reads them.
+TEST_F(XpdmInstances, AProductInstancedAgainIsPassedOverWithItsNames)
+{
+    const std::string products = "<Product id=\"P3\"><ID>WHEEL</ID><ID>TYRE</ID><FileRef>F3</FileRef></Product>\n";
+    const std::string instances = Instance("I1", "P1", "P2", "<ID>a</ID>" + Placement(kIdentity, "0 0 0")) +
+                                  Instance("I2", "P1", "P2", "<ID>b</ID>" + Placement(kIdentity, "0 0 1")) +
+                                  Instance("I3", "P1", "P3", "<ID>c</ID>" + Placement(kIdentity, "0 0 2")) +
+                                  Instance("I4", "P1", "P3", "<ID>d</ID>" + Placement(kIdentity, "0 0 3")) +
+                                  Instance("I5", "P1", "P2", "<ID>e</ID>" + Placement(kIdentity, "0 0 4"));
+    ASSERT_EQ(ReadCar(instances, products), "");
+    EXPECT_EQ(Links("P1").size(), 5u);
+    EXPECT_EQ(CountInFile("Already processed <Product> >P2< >AXLE<"), 2);
+    EXPECT_EQ(CountInFile("Already processed <Product> >P3< >TYRE<"), 1);
+    EXPECT_EQ(CountInFile("Found two child entities with name >ID<"), 2);
+    EXPECT_EQ(ZynXPDMImport::GetIndent(), 0);
+}
+
 // An instanced product further down the document is read on the spot, with its own instances.
 TEST_F(XpdmInstances, InstancedProductsAreReadDepthFirstAndOnce)
 {
