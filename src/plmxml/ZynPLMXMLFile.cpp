@@ -236,6 +236,7 @@ bool ZynPLMXMLFile::Finish()
         std::remove(temp.c_str());
         return false;
     }
+    WritePending();
     const bool written = std::fflush(mFile) == 0 && std::ferror(mFile) == 0;
     const bool closed = std::fclose(mFile) == 0;
     mFile = nullptr;
