@@ -497,6 +497,9 @@ void ZynPLMXMLFile::AppendTransform(std::string& text, AsmLink* link, bool asFlo
     // Fixed-point with ten decimals (seven as float), as "%12.10f" and "%f" write them, locale-free; at least
     // twelve characters, so the width never pads.
     const int precision = asFloat ? 7 : 10;
+    // The sixteen texts are put together here and appended at once.
+    char joined[16 * 48];
+    char* end = joined;
     char buffer[512];
     for (size_t index = 0; index < std::size(numbers); ++index)
     {
@@ -507,8 +510,15 @@ void ZynPLMXMLFile::AppendTransform(std::string& text, AsmLink* link, bool asFlo
         if (!formatted.empty() && formatted.front() == '-' &&
             formatted.find_first_of("123456789") == std::string_view::npos)
             formatted.remove_prefix(1);
+        // Only the general conversion of a huge number needs more room than the others leave.
+        if (formatted.size() + 1 > static_cast<size_t>(joined + sizeof joined - end))
+        {
+            text.append(joined, end);
+            end = joined;
+        }
         if (index > 0)
-            text += ' ';
-        text += formatted;
+            *end++ = ' ';
+        end = std::copy(formatted.begin(), formatted.end(), end);
     }
+    text.append(joined, end);
 }
