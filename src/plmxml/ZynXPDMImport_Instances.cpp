@@ -146,15 +146,15 @@ bool ExactNumberItems(std::string_view items, double* numbers, size_t count)
 // The one child of each wanted name among the element's children; false when one is missing or repeated,
 // or a child of the refused name is present.
 template <size_t N>
-bool UniqueChildren(const ZynXMLEntity* element, const std::array<const char*, N>& names,
-                    std::array<const ZynXMLEntity*, N>& found, const char* refused)
+bool UniqueChildren(const ZynXMLEntity* element, const std::array<std::string, N>& names,
+                    std::array<const ZynXMLEntity*, N>& found, const std::string* refused)
 {
     found.fill(nullptr);
     const ZynXMLChildList& children = element->GetChildren();
     for (const ZynXMLChildList::Entry* entry = children.EntriesBegin(); entry != children.EntriesEnd();
          ++entry)
     {
-        if (refused && *entry->name == refused)
+        if (refused && *entry->name == *refused)
             return false;
         for (size_t i = 0; i < N; ++i)
             if (*entry->name == names[i])
@@ -176,11 +176,13 @@ ZynXPDMImport::InstanceRecord ReadRecord(ZynXMLEntity* instance)
     static const std::string id = "id";
     if (!instance->FindAttrVal(id))
         return record;
-    static const std::array<const char*, 4> fields = {"Owned", "Instancing", "ID", "RelativeTransformation3D"};
+    // Names as strings made once: most compare unequal by their length alone.
+    static const std::array<std::string, 4> fields = {"Owned", "Instancing", "ID", "RelativeTransformation3D"};
+    static const std::string property = "Property";
     std::array<const ZynXMLEntity*, 4> found;
-    if (!UniqueChildren(instance, fields, found, "Property"))
+    if (!UniqueChildren(instance, fields, found, &property))
         return record;
-    static const std::array<const char*, 2> placement = {"Rotation3D", "Translation3D"};
+    static const std::array<std::string, 2> placement = {"Rotation3D", "Translation3D"};
     std::array<const ZynXMLEntity*, 2> parts;
     if (!UniqueChildren(found[3], placement, parts, nullptr))
         return record;
