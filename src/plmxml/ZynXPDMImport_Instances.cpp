@@ -168,8 +168,9 @@ bool UniqueChildren(const ZynXMLEntity* element, const std::array<std::string, N
 }
 
 // The record of an instance that ReadProductInst reads without a message, a warning or a refusal: an id,
-// each field once, a name, nine rotation and three translation numbers, and no properties to mark.
-ZynXPDMImport::InstanceRecord ReadRecord(ZynXMLEntity* instance)
+// each field once, a name, nine rotation and three translation numbers, and no properties to mark. The
+// owner's id comes with a plain record.
+ZynXPDMImport::InstanceRecord ReadRecord(ZynXMLEntity* instance, std::string& owned)
 {
     ZynXPDMImport::InstanceRecord record;
     record.element = instance;
@@ -196,6 +197,7 @@ ZynXPDMImport::InstanceRecord ReadRecord(ZynXMLEntity* instance)
     // XPDM placements are in metres, links in millimetres.
     for (double& value : record.translation)
         value *= 1000.0;
+    owned = found[0]->GetAttrValOrEmpty(cdata);
     record.instancing = found[1]->GetAttrValOrEmpty(cdata);
     record.name = *name;
     record.plain = true;
@@ -288,7 +290,14 @@ void ZynXPDMImport::IndexInstances()
     mInstancesIndexed = true;
     // Document order: the elements are read where they lie, one after the other.
     for (ZynXMLEntity* instance : Entities(mProductInsts, kProductInstPath))
-        mInstancesByOwner[instance->GetChildValue("Owned", 0)].push_back(ReadRecord(instance));
+    {
+        std::string owned;
+        InstanceRecord record = ReadRecord(instance, owned);
+        // Any other instance reports a missing or repeated <Owned> here, as its key is read.
+        if (!record.plain)
+            owned = instance->GetChildValue("Owned", 0);
+        mInstancesByOwner[std::move(owned)].push_back(std::move(record));
+    }
 }
 
 void ZynXPDMImport::ReadProductInsts(const std::string& ownerId)

@@ -299,11 +299,15 @@ TEST_F(XpdmInstances, RepeatedFieldsWarnAndTheLastCountsBesidePlainInstances)
                  "<ID>turned</ID><RelativeTransformation3D><Rotation3D>" + kIdentity +
                      "</Rotation3D><Rotation3D>0 -1 0 1 0 0 0 0 1</Rotation3D><Translation3D>0 0 3"
                      "</Translation3D></RelativeTransformation3D>") +
-        Instance("I4", "P1", "P2", "<ID>last</ID>" + Placement(kIdentity, "0 0 4"));
+        Instance("I4", "P1", "P2", "<ID>last</ID>" + Placement(kIdentity, "0 0 4")) +
+        // Read with the others by its last owner; one without an owner belongs to none.
+        Instance("I5", "P9", "P2", "<Owned>P1</Owned><ID>owned twice</ID>" + Placement(kIdentity, "0 0 5")) +
+        "<ProductInst id=\"I6\"><Instancing>P2</Instancing><ID>unowned</ID>" + Placement(kIdentity, "0 0 6") +
+        "</ProductInst>\n";
     ASSERT_EQ(ReadCar(instances), "");
     const std::vector<AsmLink*> links = Links("P1");
-    ASSERT_EQ(links.size(), 4u);
-    const char* const names[] = {"first", "kept", "turned", "last"};
+    ASSERT_EQ(links.size(), 5u);
+    const char* const names[] = {"first", "kept", "turned", "last", "owned twice"};
     for (size_t i = 0; i < links.size(); ++i)
     {
         EXPECT_EQ(links[i]->GetInstanceName(), names[i]);
@@ -314,6 +318,9 @@ TEST_F(XpdmInstances, RepeatedFieldsWarnAndTheLastCountsBesidePlainInstances)
     EXPECT_EQ(PlacementOf(links[3]).rotation[1], 0.0);
     EXPECT_EQ(CountInFile("Found two child entities with name >ID<"), 1);
     EXPECT_EQ(CountInFile("Found two child entities with name >Rotation3D<"), 1);
+    // When the instances are indexed and when the repeating one is read.
+    EXPECT_EQ(CountInFile("Found two child entities with name >Owned<"), 2);
+    EXPECT_EQ(CountInFile("<ProductInst> has no <Owned> child"), 1);
     EXPECT_EQ(CountInFile("Processing <ProductInst> >I4<"), 1);
     EXPECT_EQ(ZynXPDMImport::GetIndent(), 0);
 }
