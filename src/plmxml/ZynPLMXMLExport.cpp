@@ -311,6 +311,10 @@ void ZynPLMXMLExport::EmitInPlace(AsmStruct* structure)
     // The ids the copy's nodes and links would get, in the same order.
     for (AsmNode* node : nodes)
         numbering.nodeIds.emplace(node, NodeIdAsSet(NextId(), node));
+    size_t links = 0;
+    for (AsmNode* node : nodes)
+        links += node->ChildLinks().size();
+    numbering.linkIds.reserve(links);
     for (AsmNode* node : nodes)
     {
         CheckInstanceLimit(node);

@@ -11,11 +11,13 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <string_view>
 
 namespace
@@ -30,6 +32,12 @@ constexpr int kFirstRootInstance = 99999999;
 constexpr int MSG_OUTPUT_FILE = 4;
 
 const std::string kPad(8, ' ');
+// Tag names of every Part and Instance, made once.
+const std::string kInstanceTag = "Instance";
+const std::string kDescriptionTag = "Description";
+const std::string kTransformTag = "Transform";
+const std::string kPartTag = "Part";
+const std::string kNone;
 
 [[noreturn]] void InternalError(const char* operation, int line, const std::string& text)
 {
@@ -65,8 +73,39 @@ std::string Join(const std::vector<std::string>& items)
     return joined;
 }
 
+// |number| times 10^precision (precision 0 to 15) rounded to the nearest whole number, found exactly: one
+// fused multiply-add gives the product's rounding error, so that the product is known as the sum of two
+// doubles and compared with the half-way point without error. False for numbers beyond 2^52 once scaled,
+// the tiniest numbers and exact ties, which the general conversion writes.
+bool ScaledWhole(double number, int precision, uint64_t& scaled)
+{
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double magnitude = std::fabs(number);
+    if (precision < 0 || precision > 15 || !(magnitude > 1e-200))
+        return false;
+    const double high = magnitude * kPowersOfTen[precision];
+    if (!(high < 0x1p52))
+        return false;
+    // Well below one half: rounds to 0 whatever the rounding error.
+    if (high < 0.25)
+    {
+        scaled = 0;
+        return true;
+    }
+    const double low = std::fma(magnitude, kPowersOfTen[precision], -high);
+    const double whole = std::floor(high);
+    // Both differences are exact: the fraction holds the low bits of high, and lies within a factor of two
+    // of one half or has no bits below 2^-52.
+    const double aboveHalf = (high - whole) - 0.5;
+    if (aboveHalf == -low)
+        return false;
+    scaled = static_cast<uint64_t>(whole) + (aboveHalf > -low ? 1 : 0);
+    return true;
+}
+
 // A number as std::to_chars writes it in fixed notation with that precision. Placements are mostly whole
-// numbers (0, 1, -1), which are written directly: their decimals are all zeros.
+// numbers (0, 1, -1) and short decimals, which are written from their exactly rounded digits.
 std::string_view FixedText(char* buffer, size_t size, double number, int precision)
 {
     constexpr double kLargestDirect = 1e15;
@@ -79,6 +118,33 @@ std::string_view FixedText(char* buffer, size_t size, double number, int precisi
         *end++ = '.';
         for (int digit = 0; digit < precision; ++digit)
             *end++ = '0';
+        return std::string_view(buffer, static_cast<size_t>(end - buffer));
+    }
+    uint64_t scaled = 0;
+    if (size > 40 && ScaledWhole(number, precision, scaled))
+    {
+        // At most 16 digits: the integer part, the point, then exactly `precision` decimals.
+        char digits[24];
+        char* digitsEnd = std::to_chars(digits, digits + sizeof digits, scaled).ptr;
+        size_t count = static_cast<size_t>(digitsEnd - digits);
+        const size_t decimals = static_cast<size_t>(precision);
+        char* end = buffer;
+        if (std::signbit(number))
+            *end++ = '-';
+        if (count <= decimals)
+        {
+            *end++ = '0';
+            *end++ = '.';
+            for (size_t pad = count; pad < decimals; ++pad)
+                *end++ = '0';
+            end = std::copy(digits, digitsEnd, end);
+        }
+        else
+        {
+            end = std::copy(digits, digitsEnd - decimals, end);
+            *end++ = '.';
+            end = std::copy(digitsEnd - decimals, digitsEnd, end);
+        }
         return std::string_view(buffer, static_cast<size_t>(end - buffer));
     }
     const auto result = std::to_chars(buffer, buffer + size, number, std::chars_format::fixed, precision);
@@ -170,6 +236,7 @@ bool ZynPLMXMLFile::Finish()
         std::remove(temp.c_str());
         return false;
     }
+    WritePending();
     const bool written = std::fflush(mFile) == 0 && std::ferror(mFile) == 0;
     const bool closed = std::fclose(mFile) == 0;
     mFile = nullptr;
@@ -184,11 +251,6 @@ bool ZynPLMXMLFile::Finish()
 std::string ZynPLMXMLFile::EscapeAttr(const std::string& text)
 {
     return ZynStringTools::ReplaceSpecialXMLChars(text, 1, 0);
-}
-
-std::string ZynPLMXMLFile::IdNumber(const std::string& id)
-{
-    return id.size() > 2 ? id.substr(2) : std::string();
 }
 
 void ZynPLMXMLFile::EmitXMLHeader()
@@ -310,18 +372,22 @@ std::string ZynPLMXMLFile::LinkIdOf(AsmLink* link) const
     return id;
 }
 
-void ZynPLMXMLFile::AppendLinkId(std::string& text, AsmLink* link) const
+int64_t ZynPLMXMLFile::LinkNumber(AsmLink* link) const
 {
-    int64_t number = link->GetId();
     if (mNumbering)
     {
         const auto found = mNumbering->linkIds.find(link);
         if (found != mNumbering->linkIds.end())
-            number = found->second;
+            return found->second;
     }
+    return link->GetId();
+}
+
+void ZynPLMXMLFile::AppendLinkId(std::string& text, AsmLink* link) const
+{
     char digits[24];
     text += "id";
-    text.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+    text.append(digits, std::to_chars(digits, digits + sizeof digits, LinkNumber(link)).ptr);
 }
 
 void ZynPLMXMLFile::WritePart(AsmNode* node)
@@ -334,19 +400,20 @@ void ZynPLMXMLFile::WritePart(AsmNode* node)
     const bool assembly =
         node->GetNumChildLinks() > 0 || ZynStringTools::EndsWith(node->GetExternalName(), "CATProduct", true);
     const std::string id = NodeIdOf(node);
-    std::string attributes;
-    AppendAttr(attributes, "id", id);
-    AppendAttr(attributes, "name", Escaped(node->GetProductIdentifier(), 0));
+    std::string& attributes = mAttributes;
+    attributes.assign("id=\"").append(id).append("\" name=\"");
+    AppendEscaped(attributes, node->GetProductIdentifier(), 0);
+    attributes += '"';
     if (assembly)
         AppendAttr(attributes, "type", "assembly");
     const std::string references = InstanceReferences(node);
     if (!references.empty())
         AppendAttr(attributes, "instanceRefs", references);
-    WriteStartTag("Part", attributes);
+    WriteStartTag(kPartTag, attributes);
     WriteUserData(id, node);
     if (!assembly || (mSettings.repsForProducts && !node->GetIsComp()))
         WriteRepresentation(id, node);
-    WriteEndTag("Part");
+    WriteEndTag(kPartTag);
     if (mNumbering)
         mNumbering->emitted[node] = 1;
     else
@@ -356,19 +423,26 @@ void ZynPLMXMLFile::WritePart(AsmNode* node)
 
 void ZynPLMXMLFile::WriteInstance(AsmLink* link)
 {
-    const std::string id = LinkIdOf(link);
+    char digits[24];
+    const std::string_view number(digits, static_cast<size_t>(
+                                              std::to_chars(digits, digits + sizeof digits, LinkNumber(link)).ptr -
+                                              digits));
     AsmNode* part = link->HasMarker(kReversedLink) ? link->GetFather() : link->GetChild();
-    std::string attributes;
-    AppendAttr(attributes, "id", id);
-    AppendAttr(attributes, "partRef", NodeIdOf(part));
-    WriteStartTag("Instance", attributes);
+    // The texts of an instance are built in the writer's own buffers, which keep their room from one
+    // instance to the next.
+    std::string& attributes = mAttributes;
+    attributes.assign("id=\"id").append(number).append("\" partRef=\"");
+    attributes += NodeIdOf(part);
+    attributes += '"';
+    WriteStartTag(kInstanceTag, attributes);
     if (gRoxLumen.GetCustMode() != 1)
-        WriteElement("Description", "", link->GetInstanceName(), 0);
-    attributes.clear();
-    AppendAttr(attributes, "id", "tr" + IdNumber(id));
+        WriteElement(kDescriptionTag, kNone, link->GetInstanceName(), 0);
+    attributes.assign("id=\"tr").append(number) += '"';
+    mTransform.clear();
+    AppendTransform(mTransform, link, mTrafoAsFloat);
     // Numbers, signs, points and blanks: nothing to escape.
-    WritePlainElement("Transform", attributes, FormatTransform(link, mTrafoAsFloat));
-    WriteEndTag("Instance");
+    WritePlainElement(kTransformTag, attributes, mTransform);
+    WriteEndTag(kInstanceTag);
     WriteEmptyLine();
 }
 
@@ -404,6 +478,13 @@ std::string ZynPLMXMLFile::GetLinkId(AsmLink* link)
 
 std::string ZynPLMXMLFile::FormatTransform(AsmLink* link, bool asFloat)
 {
+    std::string text;
+    AppendTransform(text, link, asFloat);
+    return text;
+}
+
+void ZynPLMXMLFile::AppendTransform(std::string& text, AsmLink* link, bool asFloat)
+{
     double rotation[3][3];
     double translation[3];
     double scale = 1.0;
@@ -416,21 +497,28 @@ std::string ZynPLMXMLFile::FormatTransform(AsmLink* link, bool asFloat)
     // Fixed-point with ten decimals (seven as float), as "%12.10f" and "%f" write them, locale-free; at least
     // twelve characters, so the width never pads.
     const int precision = asFloat ? 7 : 10;
-    std::string text;
-    text.reserve(16 * 16);
+    // The sixteen texts are put together here and appended at once.
+    char joined[16 * 48];
+    char* end = joined;
     char buffer[512];
-    for (double number : numbers)
+    for (size_t index = 0; index < std::size(numbers); ++index)
     {
-        std::string_view formatted = CommonNumberText(number, precision);
+        std::string_view formatted = CommonNumberText(numbers[index], precision);
         if (formatted.empty())
-            formatted = FixedText(buffer, sizeof buffer, number, precision);
+            formatted = FixedText(buffer, sizeof buffer, numbers[index], precision);
         // A negative zero loses its sign.
         if (!formatted.empty() && formatted.front() == '-' &&
             formatted.find_first_of("123456789") == std::string_view::npos)
             formatted.remove_prefix(1);
-        if (!text.empty())
-            text += ' ';
-        text += formatted;
+        // Only the general conversion of a huge number needs more room than the others leave.
+        if (formatted.size() + 1 > static_cast<size_t>(joined + sizeof joined - end))
+        {
+            text.append(joined, end);
+            end = joined;
+        }
+        if (index > 0)
+            *end++ = ' ';
+        end = std::copy(formatted.begin(), formatted.end(), end);
     }
-    return text;
+    text.append(joined, end);
 }

@@ -59,18 +59,20 @@ public:
     static std::string GetLinkId(AsmLink* link);
     // The 16 numbers of the link's 4 by 4 matrix, translation in metres in the last row.
     static std::string FormatTransform(AsmLink* link, bool asFloat);
+    // The same numbers appended to text.
+    static void AppendTransform(std::string& text, AsmLink* link, bool asFloat);
     static std::string Quote(const std::string& text) { return "\"" + text + "\""; }
     // A text of the structure escaped as an attribute value.
     static std::string EscapeAttr(const std::string& text);
     static const std::string& IdentityTransform();
 
 private:
-    // The number of an id: the id without its first two characters ("id").
-    static std::string IdNumber(const std::string& id);
     std::string RootReferences(const std::vector<AsmNode*>& roots) const;
     std::string InstanceReferences(AsmNode* node) const;
     std::string NodeIdOf(AsmNode* node) const;
     std::string LinkIdOf(AsmLink* link) const;
+    // The link's number: from the numbering, else the link's own id.
+    int64_t LinkNumber(AsmLink* link) const;
     // "id" and the link's number appended.
     void AppendLinkId(std::string& text, AsmLink* link) const;
     bool IsSuppressed(const AsmNode* node) const;
@@ -86,6 +88,8 @@ private:
         // No trace of encoding conversions is asked for: a plain ASCII text needs none.
         bool plainConversions = false;
         std::string representation;
+        // The representation in lower case, as the location's suffix.
+        std::string representationSuffix;
     };
     static Settings ReadSettings();
     std::string PartFileName(const AsmNode* node) const;
@@ -99,4 +103,9 @@ private:
     bool mFinished = false;
     bool mRootEndTagWritten = false;
     Numbering* mNumbering = nullptr;
+    // Texts rebuilt for every Part, Instance and user value; kept so that their room is reused.
+    std::string mAttributes;
+    std::string mTransform;
+    std::string mUserTitle;
+    std::string mUserValue;
 };

@@ -9,6 +9,12 @@
 #include "ZynSystemTools.h"
 #include <algorithm>
 
+namespace
+{
+const std::string kUserDataTag = "UserData";
+const std::string kRepresentationTag = "Representation";
+} // namespace
+
 ZynPLMXMLFile::Settings ZynPLMXMLFile::ReadSettings()
 {
     Settings settings;
@@ -24,6 +30,7 @@ ZynPLMXMLFile::Settings ZynPLMXMLFile::ReadSettings()
     settings.addNewProductFileName = ZynSystemTools::TestSwitchIsSetTo("AddNewProductFileName") != 0;
     settings.omitNodeType = ZynSystemTools::TestSwitchIsSetTo("OmitNodeTypeInPLMXML") != 0;
     settings.representation = ZynOptionList::Text("RoxLumenPLMXMLRepresentation", "JT");
+    settings.representationSuffix = ZynStringTools::ToLower(settings.representation);
     // The conversions write DEBUG lines for a plain text only under their traces.
     settings.plainConversions = !ZynStringTools::IsDebugOn() &&
                                 !ZynSystemTools::TestSwitchIsSetTo("ZynStringTools::ConvertToUTF8") &&
@@ -41,7 +48,9 @@ std::string ZynPLMXMLFile::PartFileName(const AsmNode* node) const
 
 void ZynPLMXMLFile::WriteUserData(const std::string& partId, AsmNode* node)
 {
-    WriteStartTag("UserData", "id=" + Quote("ud" + IdNumber(partId)));
+    std::string& attributes = mAttributes;
+    attributes.assign("id=\"ud").append(partId, std::min<size_t>(partId.size(), 2), std::string::npos) += '"';
+    WriteStartTag(kUserDataTag, attributes);
     const bool metaUTF8 = node->GetMetaDataEncoding() == 2;
     // Product data: written when present, the identifier always.
     const auto optional = [&](const char* title, const std::string& value)
@@ -70,7 +79,7 @@ void ZynPLMXMLFile::WriteUserData(const std::string& partId, AsmNode* node)
     WriteNodeTypeUserValue(node);
     WriteMetaUserValues(node);
     WritePhysMetaUserValues(node);
-    WriteEndTag("UserData");
+    WriteEndTag(kUserDataTag);
 }
 
 void ZynPLMXMLFile::AppendInFileEncoding(std::string& line, const std::string& text, bool isUTF8) const
@@ -95,15 +104,16 @@ void ZynPLMXMLFile::WriteUserValue(const std::string& title, const std::string& 
                                    const std::string& type, const std::string& prefix,
                                    const std::string& suffix)
 {
-    std::string titleText;
-    titleText.reserve(prefix.size() + title.size() + suffix.size() + 2);
-    titleText += prefix;
+    // The writer's own buffers: a Part writes several user values, each into the room of the one before.
+    std::string& titleText = mUserTitle;
+    titleText.assign(prefix);
     AppendEscaped(titleText, title, 0);
     titleText += suffix;
     if (mSettings.colons)
         titleText += "::";
     // Both texts are escaped before either is converted: the traces keep their order.
-    std::string escapedValue;
+    std::string& escapedValue = mUserValue;
+    escapedValue.clear();
     AppendEscaped(escapedValue, value, 0);
     // A fixed tag and no content: the line needs no escaping beyond the attributes'.
     std::string& line = NewLine();
@@ -154,22 +164,24 @@ void ZynPLMXMLFile::WritePhysMetaUserValues(AsmNode* node)
 void ZynPLMXMLFile::WriteRepresentation(const std::string& partId, AsmNode* node)
 {
     const std::string& option = mSettings.representation;
-    std::string format = option.empty() ? ZynFileTools::GetSuffix(node->GetExternalName()) : option;
-    if (format == "jt")
-        format = "JT";
-    std::string location = Escaped(PartFileName(node), 0);
+    std::string& attributes = mAttributes;
+    attributes.assign("id=\"rep").append(partId, std::min<size_t>(partId.size(), 2), std::string::npos);
+    attributes += "\" format=\"";
+    if (option.empty())
+    {
+        const std::string suffix = ZynFileTools::GetSuffix(node->GetExternalName());
+        attributes += suffix == "jt" ? std::string("JT") : suffix;
+    }
+    else
+        attributes += option == "jt" ? std::string("JT") : option;
+    attributes += "\" location=\"";
+    AppendEscaped(attributes, PartFileName(node), 0);
     if (!option.empty())
     {
-        location += '.';
-        location += ZynStringTools::ToLower(option);
+        attributes += '.';
+        attributes += mSettings.representationSuffix;
     }
-    std::string attributes = "id=\"rep";
-    attributes += IdNumber(partId);
-    attributes += "\" format=\"";
-    attributes += format;
-    attributes += "\" location=\"";
-    attributes += location;
     attributes += '"';
-    WriteStartTag("Representation", attributes);
-    WriteEndTag("Representation");
+    WriteStartTag(kRepresentationTag, attributes);
+    WriteEndTag(kRepresentationTag);
 }

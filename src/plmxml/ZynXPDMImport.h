@@ -42,6 +42,20 @@ public:
         int keyed = 0;
     };
 
+    // The values of one <ProductInst>, read in document order when the instances are indexed by owner:
+    // building the structure walks these records, owner by owner, instead of the scattered elements. Only
+    // an instance whose fields all read without a message is plain; any other is read from its element.
+    struct InstanceRecord
+    {
+        ZynXMLEntity* element = nullptr;
+        bool plain = false;
+        std::string instancing;
+        std::string name;
+        double rotation[3][3] = {};
+        // In millimetres.
+        double translation[3] = {};
+    };
+
     static ZynSpecImport* Create();
     // True when the name ends with "xpdm" (exact case, no dot needed).
     static bool IsXPDMFile(const std::string& fileName);
@@ -110,6 +124,8 @@ public:
     // --- product instances
     void ReadProductInsts(const std::string& ownerId);
     void ReadProductInst(ZynXMLEntity* productInst);
+    // The same for an instance whose record is plain; `owned` is its owner's id.
+    void ReadProductInst(const InstanceRecord& record, const std::string& owned);
 
     // --- helpers shared by the readers
     // The items of an id or number list: split at runs of blanks, tabs and line ends; no empty items.
@@ -154,6 +170,8 @@ public:
 
 protected:
     void IndexInstanceNames();
+    // Reads every product instance into its owner's records, once.
+    void IndexInstances();
     // Fills the list and, where given, the index by id, once. The lists of the product structure's
     // elements are filled together.
     void Collect(EntityList& list, const std::string& path,
@@ -168,6 +186,12 @@ protected:
     EntityList mFiles;
     EntityList mProducts;
     EntityList mProductInsts;
+    // The records of the product instances by the text of their <Owned>, document order kept per owner.
+    std::unordered_map<std::string, std::vector<InstanceRecord>> mInstancesByOwner;
+    bool mInstancesIndexed = false;
+    // The products read here whose id and ID read without a message, with both: a product instanced again
+    // is passed over without reading its element once more.
+    std::unordered_map<const ZynXMLEntity*, std::pair<std::string, std::string>> mPlainProducts;
     EntityList mRep3DAggrs;
     EntityList mRep3DInsts;
     EntityList mRep3Ds;

@@ -7,6 +7,7 @@
 #include "ZynXMLEntity.h"
 #include "ZynXPDMImport.h"
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <string_view>
@@ -122,6 +123,87 @@ std::vector<double> NumberItems(std::string_view items)
     }
 }
 
+// The numbers of a list into `numbers`, when it holds exactly `count` of them.
+bool ExactNumberItems(std::string_view items, double* numbers, size_t count)
+{
+    size_t found = 0;
+    size_t at = 0;
+    while (true)
+    {
+        while (at < items.size() && IsBlank(items[at]))
+            ++at;
+        if (at == items.size())
+            return found == count;
+        const size_t start = at;
+        while (at < items.size() && !IsBlank(items[at]))
+            ++at;
+        if (found == count)
+            return false;
+        numbers[found++] = LeadingNumber(items.substr(start, at - start));
+    }
+}
+
+// The one child of each wanted name among the element's children; false when one is missing or repeated,
+// or a child of the refused name is present.
+template <size_t N>
+bool UniqueChildren(const ZynXMLEntity* element, const std::array<std::string, N>& names,
+                    std::array<const ZynXMLEntity*, N>& found, const std::string* refused)
+{
+    found.fill(nullptr);
+    const ZynXMLChildList& children = element->GetChildren();
+    for (const ZynXMLChildList::Entry* entry = children.EntriesBegin(); entry != children.EntriesEnd();
+         ++entry)
+    {
+        if (refused && *entry->name == *refused)
+            return false;
+        for (size_t i = 0; i < N; ++i)
+            if (*entry->name == names[i])
+            {
+                if (found[i])
+                    return false;
+                found[i] = entry->child;
+            }
+    }
+    return std::all_of(found.begin(), found.end(), [](const ZynXMLEntity* child) { return child; });
+}
+
+// The record of an instance that ReadProductInst reads without a message, a warning or a refusal: an id,
+// each field once, a name, nine rotation and three translation numbers, and no properties to mark. The
+// owner's id comes with a plain record.
+ZynXPDMImport::InstanceRecord ReadRecord(ZynXMLEntity* instance, std::string& owned)
+{
+    ZynXPDMImport::InstanceRecord record;
+    record.element = instance;
+    static const std::string id = "id";
+    if (!instance->FindAttrVal(id))
+        return record;
+    // Names as strings made once: most compare unequal by their length alone.
+    static const std::array<std::string, 4> fields = {"Owned", "Instancing", "ID", "RelativeTransformation3D"};
+    static const std::string property = "Property";
+    std::array<const ZynXMLEntity*, 4> found;
+    if (!UniqueChildren(instance, fields, found, &property))
+        return record;
+    static const std::array<std::string, 2> placement = {"Rotation3D", "Translation3D"};
+    std::array<const ZynXMLEntity*, 2> parts;
+    if (!UniqueChildren(found[3], placement, parts, nullptr))
+        return record;
+    const std::string& cdata = ZynXMLEntity::CDataName();
+    const std::string* name = found[2]->FindAttrVal(cdata);
+    const std::string* rotation = parts[0]->FindAttrVal(cdata);
+    const std::string* translation = parts[1]->FindAttrVal(cdata);
+    if (!name || !rotation || !translation || !ExactNumberItems(*rotation, &record.rotation[0][0], 9) ||
+        !ExactNumberItems(*translation, record.translation, 3))
+        return record;
+    // XPDM placements are in metres, links in millimetres.
+    for (double& value : record.translation)
+        value *= 1000.0;
+    owned = found[0]->GetAttrValOrEmpty(cdata);
+    record.instancing = found[1]->GetAttrValOrEmpty(cdata);
+    record.name = *name;
+    record.plain = true;
+    return record;
+}
+
 // The numbers of the element's character data; missing character data is reported as GetAttrVal reports it.
 std::vector<double> NumbersOf(const ZynXMLEntity* element)
 {
@@ -145,6 +227,27 @@ const ZynXMLEntity* RequiredChild(const ZynXMLEntity* instance, const ZynXMLEnti
     if (!child)
         Refuse(instance, line, std::string("<") + fieldPath + "> : not present");
     return child;
+}
+
+// The link from the owner's product node to the instanced one, or none after refusing the instance.
+AsmLink* LinkProducts(ZynXPDMImport& importer, const ZynXMLEntity* instance, const std::string& owned,
+                      const std::string& instancing)
+{
+    AsmStruct* structure = AsmStruct::GetMainStruct();
+    AsmNode* father = structure->GetNodeById(owned);
+    if (!father)
+    {
+        Refuse(instance, __LINE__, "<ProductInst.Owned> : did not find a node with ID >" + owned + "<");
+        return nullptr;
+    }
+    AsmNode* child = structure->GetNodeById(instancing);
+    if (!child)
+    {
+        Refuse(instance, __LINE__,
+               "<ProductInst.Instancing> : did not find a node with ID >" + instancing + "<");
+        return nullptr;
+    }
+    return importer.CreateLink(father, child);
 }
 
 const struct
@@ -180,10 +283,51 @@ void MarkSkipProperties(const ZynXMLEntity* instance, AsmLink* link)
 }
 } // namespace
 
+void ZynXPDMImport::IndexInstances()
+{
+    if (mInstancesIndexed)
+        return;
+    mInstancesIndexed = true;
+    // Document order: the elements are read where they lie, one after the other.
+    for (ZynXMLEntity* instance : Entities(mProductInsts, kProductInstPath))
+    {
+        std::string owned;
+        InstanceRecord record = ReadRecord(instance, owned);
+        // Any other instance reports a missing or repeated <Owned> here, as its key is read.
+        if (!record.plain)
+            owned = instance->GetChildValue("Owned", 0);
+        mInstancesByOwner[std::move(owned)].push_back(std::move(record));
+    }
+}
+
 void ZynXPDMImport::ReadProductInsts(const std::string& ownerId)
 {
-    for (ZynXMLEntity* instance : EntitiesWithKey(mProductInsts, kProductInstPath, "Owned", ownerId))
-        ReadProductInst(instance);
+    IndexInstances();
+    const auto found = mInstancesByOwner.find(ownerId);
+    if (found == mInstancesByOwner.end())
+        return;
+    for (const InstanceRecord& record : found->second)
+    {
+        if (record.plain)
+            ReadProductInst(record, ownerId);
+        else
+            ReadProductInst(record.element);
+    }
+}
+
+void ZynXPDMImport::ReadProductInst(const InstanceRecord& record, const std::string& owned)
+{
+    RaiseIndent();
+    LazyIndentedDebug([&] { return "Processing <ProductInst> >" + GetIdAttr(record.element) + "<"; });
+    ReadProduct(record.instancing);
+    AsmLink* link = LinkProducts(*this, record.element, owned, record.instancing);
+    if (!link)
+        return;
+    link->SetInstanceName(record.name);
+    link->SetExtInstanceName(record.name);
+    const double scale = 1.0;
+    link->SetTransformation(record.rotation, record.translation, &scale);
+    LowerIndent();
 }
 
 void ZynXPDMImport::ReadProductInst(ZynXMLEntity* instance)
@@ -200,17 +344,9 @@ void ZynXPDMImport::ReadProductInst(ZynXMLEntity* instance)
     const std::string owned = instance->GetChildValue("Owned", 0);
     const std::string instancing = instance->GetChildValue("Instancing", 0);
     ReadProduct(instancing);
-
-    AsmStruct* structure = AsmStruct::GetMainStruct();
-    AsmNode* father = structure->GetNodeById(owned);
-    if (!father)
-        return Refuse(instance, __LINE__,
-                      "<ProductInst.Owned> : did not find a node with ID >" + owned + "<");
-    AsmNode* child = structure->GetNodeById(instancing);
-    if (!child)
-        return Refuse(instance, __LINE__,
-                      "<ProductInst.Instancing> : did not find a node with ID >" + instancing + "<");
-    AsmLink* link = CreateLink(father, child);
+    AsmLink* link = LinkProducts(*this, instance, owned, instancing);
+    if (!link)
+        return;
 
     const ZynXMLEntity* id = RequiredChild(instance, instance, "ID", "ProductInst.ID", __LINE__);
     if (!id)

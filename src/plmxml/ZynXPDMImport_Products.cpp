@@ -7,10 +7,22 @@
 #include "ZynSystemTools.h"
 #include "ZynXMLEntity.h"
 #include "ZynXPDMImport.h"
+#include <algorithm>
 
 namespace
 {
 const char* const kProduct = "<Product>";
+
+// True when the product's id attribute and its one ID child are there: reading them reports nothing.
+bool ReadsWithoutMessage(const ZynXMLEntity* product)
+{
+    static const std::string id = "id";
+    if (!product->FindAttrVal(id))
+        return false;
+    const ZynXMLChildList& children = product->GetChildren();
+    return std::count_if(children.EntriesBegin(), children.EntriesEnd(),
+                         [](const ZynXMLChildList::Entry& entry) { return *entry.name == "ID"; }) == 1;
+}
 } // namespace
 
 std::string ZynXPDMImport::GetIdAttr(const ZynXMLEntity* entity)
@@ -93,6 +105,18 @@ void ZynXPDMImport::ReadProduct(ZynXMLEntity* product)
 {
     const char* const operation = "ZynXPDMImport::ReadProduct";
     RaiseIndent();
+    const auto plain = mPlainProducts.find(product);
+    if (plain != mPlainProducts.end() && smProductsRead.count(product))
+    {
+        LazyIndentedDebug(
+            [&]
+            {
+                return std::string("Already processed ") + kProduct + " >" + plain->second.first + "< >" +
+                       plain->second.second + "<";
+            });
+        LowerIndent();
+        return;
+    }
     if (!product || product->GetNameRef() != "Product")
     {
         InternalError(operation, __LINE__, std::string("No ") + kProduct + " entity");
@@ -134,6 +158,8 @@ void ZynXPDMImport::ReadProduct(ZynXMLEntity* product)
                               ZynStringTools::FillUp(">" + id + "<", 10) + " >" + ID + "<",
                           "", ZynRoxLumen::MSG_INFO, 3);
     smProductsRead.insert(product);
+    if (!missingID && ReadsWithoutMessage(product))
+        mPlainProducts.emplace(product, std::make_pair(id, ID));
     const int productType = ReadProductType(product);
     SetProductType(productType);
 

@@ -82,6 +82,7 @@ void ZynXMLFile::Close(bool)
 {
     if (!mFile)
         return;
+    WritePending();
     std::fflush(mFile);
     std::fclose(mFile);
     mFile = nullptr;
@@ -90,6 +91,7 @@ void ZynXMLFile::Close(bool)
 
 void ZynXMLFile::Flush()
 {
+    WritePending();
     if (mFile)
         std::fflush(mFile);
 }
@@ -131,7 +133,16 @@ void ZynXMLFile::Put(const std::string& text)
         ReportInvalidHandle();
         return;
     }
-    std::fwrite(text.data(), 1, text.size(), mFile);
+    mPending += text;
+    if (mPending.size() >= PENDING_BYTES)
+        WritePending();
+}
+
+void ZynXMLFile::WritePending()
+{
+    if (mFile && !mPending.empty())
+        std::fwrite(mPending.data(), 1, mPending.size(), mFile);
+    mPending.clear();
 }
 
 std::string& ZynXMLFile::NewLine()

@@ -60,9 +60,16 @@ protected:
     // True when a text without special characters is written as it is, no escape trace asked for.
     bool HasPlainEscapes() const { return mPlainEscapes; }
 
+    // Hands the lines written so far to the file; before anything else touches mFile.
+    void WritePending();
+
     FILE* mFile = nullptr;
 
 private:
+    // Lines are collected and handed to the file in pieces of about this size: a file write per line costs
+    // more than the line.
+    static constexpr size_t PENDING_BYTES = 64 * 1024;
+
     // Writes the text when the file is open; reports the invalid handle otherwise.
     void Put(const std::string& text);
     void AppendOpenTag(std::string& line, const std::string& tag) const;
@@ -73,6 +80,7 @@ private:
     static std::string AttributeList(const AttrPair* pairs, int count);
 
     std::string mLine;
+    std::string mPending;
     // No trace of escapes is asked for: a text without special characters is written as it is.
     bool mPlainEscapes;
 

@@ -12,9 +12,12 @@
 #include "ZynPLMXMLFile.h"
 #include "ZynRoxLumen.h"
 #include <clocale>
+#include <cmath>
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <memory>
+#include <random>
+#include <vector>
 
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -192,6 +195,51 @@ TEST_F(PlmxmlWrite, TransformNumbersReadAsTheGeneralConversionWritesThem)
                                          general(value * 1000.0 / 1000.0) + " " + zero + " " + zero + " " +
                                          general(1.0);
             EXPECT_EQ(written, expected) << value;
+        }
+}
+
+// Decimals are written from their exactly rounded digits, not by the general conversion: every translation
+// reads as std::to_chars writes it, for decimals of every size, numbers a hair off the half-way point of
+// the last decimal, and exact ties, which round to the even digit.
+TEST_F(PlmxmlWrite, TranslationsReadAsTheGeneralConversionWritesThemNearTiesToo)
+{
+    std::vector<double> metres = {0x1p-11, -0x1p-11, 0x1p-8, 3 * 0x1p-8, 0x1p-11 * 5, 1e-11, 5e-11,
+                                  -4.9999999999e-11, 0.25e-10, 449999.99999999994, 450359.9, 0.00000000005,
+                                  123.45678901245, -0.00000000015, 1e-200, 1e-300};
+    std::mt19937_64 random(26);
+    for (int i = 0; i < 3000; ++i)
+    {
+        // Random bits at every scale up to the direct range, and short decimals.
+        const double bits = std::ldexp(static_cast<double>(random() >> 11), -static_cast<int>(random() % 80));
+        metres.push_back(i % 2 ? bits : -bits);
+        metres.push_back(static_cast<double>(static_cast<int64_t>(random() % 2000000001) - 1000000000) /
+                         std::pow(10.0, static_cast<double>(random() % 12)));
+        // Just off the half-way point of the seventh and tenth decimals.
+        const double half = (static_cast<double>(random() % 100000) + 0.5) / (i % 2 ? 1e10 : 1e7);
+        metres.push_back(std::nextafter(half, i % 3 ? 1.0 : -1.0));
+    }
+    AsmNode* father = Node("f.prt", "F");
+    AsmNode* child = Node("c.prt", "C");
+    const double identity[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (bool asFloat : {false, true})
+        for (double value : metres)
+        {
+            // Millimetres whose division by 1000 gives the value back.
+            const double translation[3] = {value * 1000.0, 0, 0};
+            const double written = translation[0] / 1000.0;
+            std::string text = ZynPLMXMLFile::FormatTransform(Link(father, child, translation, 1.0, identity),
+                                                              asFloat);
+            text = text.substr(0, text.rfind(' '));
+            text = text.substr(0, text.rfind(' '));
+            text = text.substr(0, text.rfind(' '));
+            text = text.substr(text.rfind(' ') + 1);
+            char buffer[512];
+            const auto result = std::to_chars(buffer, buffer + sizeof buffer, written, std::chars_format::fixed,
+                                              asFloat ? 7 : 10);
+            std::string expected(buffer, result.ptr);
+            if (expected.front() == '-' && expected.find_first_of("123456789") == std::string::npos)
+                expected.erase(0, 1);
+            ASSERT_EQ(text, expected) << std::hexfloat << written;
         }
 }
 

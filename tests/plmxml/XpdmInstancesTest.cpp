@@ -288,6 +288,61 @@ TEST_F(XpdmInstances, LinksCarryNamesAndSkipMarkersInDocumentOrder)
     EXPECT_EQ(ZynXPDMImport::GetIndent(), 0);
 }
 
+// Most instances are read from values gathered when the instances are indexed; one whose fields repeat is
+// read from its element as before: each repeat warns and the last one counts, in document order with the rest.
+TEST_F(XpdmInstances, RepeatedFieldsWarnAndTheLastCountsBesidePlainInstances)
+{
+    const std::string instances =
+        Instance("I1", "P1", "P2", "<ID>first</ID>" + Placement(kIdentity, "0 0 1")) +
+        Instance("I2", "P1", "P2", "<ID>dropped</ID><ID>kept</ID>" + Placement(kIdentity, "0 0 2")) +
+        Instance("I3", "P1", "P2",
+                 "<ID>turned</ID><RelativeTransformation3D><Rotation3D>" + kIdentity +
+                     "</Rotation3D><Rotation3D>0 -1 0 1 0 0 0 0 1</Rotation3D><Translation3D>0 0 3"
+                     "</Translation3D></RelativeTransformation3D>") +
+        Instance("I4", "P1", "P2", "<ID>last</ID>" + Placement(kIdentity, "0 0 4")) +
+        // Read with the others by its last owner; one without an owner belongs to none.
+        Instance("I5", "P9", "P2", "<Owned>P1</Owned><ID>owned twice</ID>" + Placement(kIdentity, "0 0 5")) +
+        "<ProductInst id=\"I6\"><Instancing>P2</Instancing><ID>unowned</ID>" + Placement(kIdentity, "0 0 6") +
+        "</ProductInst>\n";
+    ASSERT_EQ(ReadCar(instances), "");
+    const std::vector<AsmLink*> links = Links("P1");
+    ASSERT_EQ(links.size(), 5u);
+    const char* const names[] = {"first", "kept", "turned", "last", "owned twice"};
+    for (size_t i = 0; i < links.size(); ++i)
+    {
+        EXPECT_EQ(links[i]->GetInstanceName(), names[i]);
+        EXPECT_EQ(links[i]->GetExtInstanceName(), names[i]);
+        EXPECT_EQ(PlacementOf(links[i]).translation[2], 1000.0 * static_cast<double>(i + 1));
+    }
+    EXPECT_EQ(PlacementOf(links[2]).rotation[1], -1.0);
+    EXPECT_EQ(PlacementOf(links[3]).rotation[1], 0.0);
+    EXPECT_EQ(CountInFile("Found two child entities with name >ID<"), 1);
+    EXPECT_EQ(CountInFile("Found two child entities with name >Rotation3D<"), 1);
+    // When the instances are indexed and when the repeating one is read.
+    EXPECT_EQ(CountInFile("Found two child entities with name >Owned<"), 2);
+    EXPECT_EQ(CountInFile("<ProductInst> has no <Owned> child"), 1);
+    EXPECT_EQ(CountInFile("Processing <ProductInst> >I4<"), 1);
+    EXPECT_EQ(ZynXPDMImport::GetIndent(), 0);
+}
+
+// A product instanced again is passed over with its trace line; one whose names report something reports
+// it again on every visit, as each visit reads them.
+TEST_F(XpdmInstances, AProductInstancedAgainIsPassedOverWithItsNames)
+{
+    const std::string products = "<Product id=\"P3\"><ID>WHEEL</ID><ID>TYRE</ID><FileRef>F3</FileRef></Product>\n";
+    const std::string instances = Instance("I1", "P1", "P2", "<ID>a</ID>" + Placement(kIdentity, "0 0 0")) +
+                                  Instance("I2", "P1", "P2", "<ID>b</ID>" + Placement(kIdentity, "0 0 1")) +
+                                  Instance("I3", "P1", "P3", "<ID>c</ID>" + Placement(kIdentity, "0 0 2")) +
+                                  Instance("I4", "P1", "P3", "<ID>d</ID>" + Placement(kIdentity, "0 0 3")) +
+                                  Instance("I5", "P1", "P2", "<ID>e</ID>" + Placement(kIdentity, "0 0 4"));
+    ASSERT_EQ(ReadCar(instances, products), "");
+    EXPECT_EQ(Links("P1").size(), 5u);
+    EXPECT_EQ(CountInFile("Already processed <Product> >P2< >AXLE<"), 2);
+    EXPECT_EQ(CountInFile("Already processed <Product> >P3< >TYRE<"), 1);
+    EXPECT_EQ(CountInFile("Found two child entities with name >ID<"), 2);
+    EXPECT_EQ(ZynXPDMImport::GetIndent(), 0);
+}
+
 // An instanced product further down the document is read on the spot, with its own instances.
 TEST_F(XpdmInstances, InstancedProductsAreReadDepthFirstAndOnce)
 {

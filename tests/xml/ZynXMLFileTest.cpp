@@ -46,6 +46,47 @@ TEST_F(XmlFile, WritesLinesAsTheOperationsSay)
     EXPECT_FALSE(Logged("Invalid file handle"));
 }
 
+// Lines are handed to the file in large pieces: all of them, in order, by a flush, a close or the end.
+TEST_F(XmlFile, CollectedLinesReachTheFileInOrderAtFlushCloseAndEnd)
+{
+    std::string expected;
+    const auto write = [&](ZynXMLFile& xml, int from, int to)
+    {
+        for (int i = from; i < to; ++i)
+        {
+            const std::string line = "line " + std::to_string(i) + std::string(static_cast<size_t>(i % 50), 'x');
+            xml.WriteLine(line);
+            expected += line + "\n";
+            if (i % 7 == 0)
+            {
+                xml.WriteEmptyLine();
+                expected += "\n";
+            }
+        }
+    };
+    const std::string path = folder.File("many.xml");
+    {
+        ZynXMLFile xml(path);
+        write(xml, 0, 3);
+        xml.Flush();
+        EXPECT_EQ(ReadWholeFile(path), expected);
+        // Well beyond one piece.
+        write(xml, 3, 6000);
+        xml.Flush();
+        EXPECT_EQ(ReadWholeFile(path), expected);
+        write(xml, 6000, 6100);
+        xml.Close();
+        EXPECT_EQ(ReadWholeFile(path), expected);
+    }
+    const std::string ended = folder.File("ended.xml");
+    expected.clear();
+    {
+        ZynXMLFile xml(ended);
+        write(xml, 0, 5000);
+    }
+    EXPECT_EQ(ReadWholeFile(ended), expected);
+}
+
 TEST_F(XmlFile, InvalidHandleIsReportedOncePerClose)
 {
     ZynXMLFile missing(folder.File("no/such/dir/out.xml"));
