@@ -17,6 +17,8 @@
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
 #include "ZynXMLReaderGeneric.h"
+#include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -37,6 +39,38 @@ void Trace(const std::string& text)
 {
     if (DebugOn())
         gRoxLumen.InfoMessage(text);
+}
+
+// The objects in the order of the list's own sort (by name, then tag, null last), each name asked once in
+// the order of the list: the list's sort asks two names per comparison, which over the parts of a large
+// assembly costs two copies and two jumps to far objects each time.
+std::vector<ZYNNXObject*> SortedByNameAndTag(const ZYNNXObjectList& list)
+{
+    struct Keyed
+    {
+        std::string name;
+        int tag = 0;
+        ZYNNXObject* object = nullptr;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(static_cast<size_t>(list.Size()));
+    for (int i = 0; i < list.Size(); ++i)
+    {
+        ZYNNXObject* object = list.Get(i);
+        keyed.push_back(object ? Keyed{object->GetObjectName(), object->GetTag(), object} : Keyed{});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const Keyed& a, const Keyed& b)
+                     {
+                         if (!a.object || !b.object)
+                             return a.object && !b.object;
+                         return a.name != b.name ? a.name < b.name : a.tag < b.tag;
+                     });
+    std::vector<ZYNNXObject*> sorted;
+    sorted.reserve(keyed.size());
+    for (const Keyed& entry : keyed)
+        sorted.push_back(entry.object);
+    return sorted;
 }
 
 // The link tools' answers to the meta-data tools below them.
@@ -167,17 +201,14 @@ void ZynNXMMLTools::AddMirrorLinkInfos(std::ostream* infoFile)
     gRoxLumen.ForcedInfo("Start    processing mirror info for all prts");
     std::unique_ptr<ZYNNXObjectList> parts(ZYNNXObjectManager::GetInstance().Get(kClassPart, 0, 1));
     if (parts)
-    {
-        parts->Sort();
-        for (int i = 0; i < parts->Size(); ++i)
+        for (ZYNNXObject* object : SortedByNameAndTag(*parts))
         {
-            auto* part = dynamic_cast<ZYNNXPart*>(parts->Get(i));
+            auto* part = dynamic_cast<ZYNNXPart*>(object);
             if (!part || !part->IsPart())
                 continue;
             ZynNXMetaDataMgr::AddMirrorAttributes(part);
             ZynNXMetaDataMgr::SynchTslMirrorAttribute(part, infoFile);
         }
-    }
     gRoxLumen.ForcedInfo("Finished processing mirror info for all prts");
 }
 
