@@ -13,6 +13,7 @@
 #include <ext/stdio_sync_filebuf.h>
 #include <iostream>
 #include <stdio_ext.h>
+#include <typeinfo>
 
 std::list<std::string> ZynRoxLumen::smErrorList;
 std::string ZynRoxLumen::smIndent;
@@ -184,8 +185,10 @@ bool TakeDeltaHit()
 void FlushPendingConsoleOutput()
 {
     using StdoutBuffer = __gnu_cxx::stdio_sync_filebuf<char>;
-    const auto* buffer = dynamic_cast<const StdoutBuffer*>(std::cout.rdbuf());
-    if (buffer && const_cast<StdoutBuffer*>(buffer)->file() == stdout && __fpending(stdout) == 0)
+    std::streambuf* buffer = std::cout.rdbuf();
+    // The exact type, which a compare of two type records settles: a cast would search the hierarchy.
+    if (buffer && typeid(*buffer) == typeid(StdoutBuffer) &&
+        static_cast<StdoutBuffer*>(buffer)->file() == stdout && __fpending(stdout) == 0)
         return;
     std::cout.flush();
 }
@@ -365,7 +368,6 @@ void ZynRoxLumen::EmitMessage(const std::string& messageIn, const std::string& d
     ProcessAfterLineDump(smLineCount);
     FlushPendingConsoleOutput();
 }
-
 
 void ZynRoxLumen::WriteSeparatorLines(bool console, bool file, bool compressed, const std::string& timePrefix)
 {

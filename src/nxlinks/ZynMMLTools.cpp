@@ -92,7 +92,8 @@ private:
                            (from >> 2));
         }
     };
-    std::unordered_map<std::pair<const AsmNode*, const AsmNode*>, std::vector<AsmConnector*>, EndsHash> mByEnds;
+    std::unordered_map<std::pair<const AsmNode*, const AsmNode*>, std::vector<AsmConnector*>, EndsHash>
+        mByEnds;
     static inline ConnectorIndex* smActive = nullptr;
 };
 

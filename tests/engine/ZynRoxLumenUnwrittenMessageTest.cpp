@@ -1,9 +1,9 @@
 #include "EngineTestSupport.h"
 #include "TestOptionList.h"
 #include "ZYNNXSysUtils.h"
-#include <gmock/gmock.h>
 #include <cstdio>
 #include <functional>
+#include <gmock/gmock.h>
 #include <iostream>
 #include <regex>
 #include <stdio_ext.h>
@@ -36,7 +36,12 @@ const std::vector<std::function<void()>>& MixedMessages()
         [] { gRoxLumen.ForcedInfo("forced"); },
         [] { gRoxLumen.ForcedInfoSeparator(); },
         [] { gRoxLumen.SkipDebugMessage(); },
-        [] { ZynRoxLumen::IncreaseIndent(); gRoxLumen.InfoMessage("indented"); ZynRoxLumen::DecreaseIndent(); },
+        []
+        {
+            ZynRoxLumen::IncreaseIndent();
+            gRoxLumen.InfoMessage("indented");
+            ZynRoxLumen::DecreaseIndent();
+        },
         [] { gRoxLumen.DebugMessage("", "last", "detail"); },
     };
     return messages;

@@ -14,8 +14,8 @@ TEST_F(ZYNNXPartGraphTest, TypeAloneIsTheTypeOfTheWholeNode)
     Write("deps/text.prt", "just text");
     Write("deps/shape.jt", "JT");
     ASSERT_NE(ZYNNXPart::Open(Path("deps/sub.prt").c_str(), nullptr, 0, 0, 1, "", 0), nullptr);
-    for (const char* name : {"sub.prt", "top.prt", "drawing.prt", "mirror.prt", "kin.sim", "text.prt",
-                             "shape.jt", "none.prt"})
+    for (const char* name :
+         {"sub.prt", "top.prt", "drawing.prt", "mirror.prt", "kin.sim", "text.prt", "shape.jt", "none.prt"})
     {
         SCOPED_TRACE(name);
         const std::string path = Path(std::string("deps/") + name);
@@ -37,9 +37,9 @@ TEST_F(ZYNNXPartGraphTest, NormalPathsAreTheirOwnNormalForm)
         const char* path;
         bool normal;
     } cases[] = {
-        {"/a/b.prt", true},   {"/a", true},         {"/", false},        {"a/b.prt", false},
+        {"/a/b.prt", true},   {"/a", true},          {"/", false},           {"a/b.prt", false},
         {"/a//b.prt", false}, {"/a/./b.prt", false}, {"/a/../b.prt", false}, {"/a/b/", false},
-        {"/a\\b.prt", false}, {"/a/.b.prt", true},  {"/a/..b", true},    {"", false},
+        {"/a\\b.prt", false}, {"/a/.b.prt", true},   {"/a/..b", true},       {"", false},
     };
     for (const auto& c : cases)
     {
