@@ -18,6 +18,8 @@
 #include "ZynSystemTools.h"
 #include "ZynXMLReaderGeneric.h"
 #include <algorithm>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -43,28 +45,41 @@ void Trace(const std::string& text)
 
 // The objects in the order of the list's own sort (by name, then tag, null last), each name asked once in
 // the order of the list: the list's sort asks two names per comparison, which over the parts of a large
-// assembly costs two copies and two jumps to far objects each time.
+// assembly costs two copies and two jumps to far objects each time. The names lie one after the other in
+// one text, so that the comparisons read close memory and the keys cost little beside the list.
 std::vector<ZYNNXObject*> SortedByNameAndTag(const ZYNNXObjectList& list)
 {
     struct Keyed
     {
-        std::string name;
+        size_t offset = 0;
+        size_t length = 0;
         int tag = 0;
         ZYNNXObject* object = nullptr;
     };
+    std::string names;
     std::vector<Keyed> keyed;
     keyed.reserve(static_cast<size_t>(list.Size()));
     for (int i = 0; i < list.Size(); ++i)
     {
         ZYNNXObject* object = list.Get(i);
-        keyed.push_back(object ? Keyed{object->GetObjectName(), object->GetTag(), object} : Keyed{});
+        if (!object)
+        {
+            keyed.push_back({});
+            continue;
+        }
+        const std::string name = object->GetObjectName();
+        keyed.push_back({names.size(), name.size(), object->GetTag(), object});
+        names += name;
     }
+    const std::string_view text(names);
     std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const Keyed& a, const Keyed& b)
+                     [text](const Keyed& a, const Keyed& b)
                      {
                          if (!a.object || !b.object)
                              return a.object && !b.object;
-                         return a.name != b.name ? a.name < b.name : a.tag < b.tag;
+                         const std::string_view nameA = text.substr(a.offset, a.length);
+                         const std::string_view nameB = text.substr(b.offset, b.length);
+                         return nameA != nameB ? nameA < nameB : a.tag < b.tag;
                      });
     std::vector<ZYNNXObject*> sorted;
     sorted.reserve(keyed.size());
