@@ -18,8 +18,8 @@
 #include "ZynSystemTools.h"
 #include "ZynXMLReaderGeneric.h"
 #include <algorithm>
+#include <deque>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace
@@ -43,43 +43,36 @@ void Trace(const std::string& text)
         gRoxLumen.InfoMessage(text);
 }
 
-// The objects in the order of the list's own sort (by name, then tag, null last), each name asked once in
-// the order of the list: the list's sort asks two names per comparison, which over the parts of a large
-// assembly costs two copies and two jumps to far objects each time. The names lie one after the other in
-// one text, so that the comparisons read close memory and the keys cost little beside the list.
+// The objects in the order of the list's own sort (by name, then tag, null last). That sort asks two names
+// per comparison, each a copy; here a part's name is read where the part keeps it, and only an object of
+// another kind has its name copied once.
 std::vector<ZYNNXObject*> SortedByNameAndTag(const ZYNNXObjectList& list)
 {
     struct Keyed
     {
-        size_t offset = 0;
-        size_t length = 0;
-        int tag = 0;
+        const std::string* name = nullptr;
         ZYNNXObject* object = nullptr;
     };
-    std::string names;
+    std::deque<std::string> copiedNames;
     std::vector<Keyed> keyed;
     keyed.reserve(static_cast<size_t>(list.Size()));
     for (int i = 0; i < list.Size(); ++i)
     {
         ZYNNXObject* object = list.Get(i);
-        if (!object)
-        {
-            keyed.push_back({});
-            continue;
-        }
-        const std::string name = object->GetObjectName();
-        keyed.push_back({names.size(), name.size(), object->GetTag(), object});
-        names += name;
+        const std::string* name = nullptr;
+        if (const auto* part = dynamic_cast<const ZYNNXPart*>(object))
+            name = &part->FullPath();
+        else if (object)
+            name = &copiedNames.emplace_back(object->GetObjectName());
+        keyed.push_back({name, object});
     }
-    const std::string_view text(names);
     std::stable_sort(keyed.begin(), keyed.end(),
-                     [text](const Keyed& a, const Keyed& b)
+                     [](const Keyed& a, const Keyed& b)
                      {
                          if (!a.object || !b.object)
                              return a.object && !b.object;
-                         const std::string_view nameA = text.substr(a.offset, a.length);
-                         const std::string_view nameB = text.substr(b.offset, b.length);
-                         return nameA != nameB ? nameA < nameB : a.tag < b.tag;
+                         return *a.name != *b.name ? *a.name < *b.name
+                                                   : a.object->GetTag() < b.object->GetTag();
                      });
     std::vector<ZYNNXObject*> sorted;
     sorted.reserve(keyed.size());
