@@ -57,9 +57,9 @@ int ZYNNXPartDependencies::Retrieve(int refType)
     }
     }
     std::vector<Entry>& entries = mEntries[refType];
+    entries.reserve(found.size());
     for (const ZYNNXPartGraph::Reference& ref : found)
-        entries.push_back(
-            {ZYNNXPartGraph::EntryText(ref), ref.path.empty() ? 0 : graph.Get(ref.path).bestType});
+        entries.push_back({ZYNNXPartGraph::EntryText(ref), ref.path.empty() ? 0 : graph.BestType(ref.path)});
     return journal.Result(0);
 }
 

@@ -2,6 +2,7 @@
 #include "ZYNNXObjectManager.h"
 #include "ZYNNXPart.h"
 #include "ZYNNXPartDependencies.h"
+#include "ZYNNXPartGraph.h"
 #include "ZYNNXPathTools.h"
 #include "ZYNNXTextTools.h"
 #include <algorithm>
@@ -76,31 +77,12 @@ void Quoted(BufferSink& out, std::string_view text)
     out << '"';
 }
 
-// A path that normalizing leaves as it is: absolute, with forward slashes, no empty, "." or ".." part.
-bool IsNormal(std::string_view path)
-{
-    if (path.size() < 2 || path.front() != '/' || path.back() == '/' ||
-        path.find('\\') != std::string_view::npos)
-        return false;
-    for (size_t start = 1; start <= path.size();)
-    {
-        size_t end = path.find('/', start);
-        if (end == std::string_view::npos)
-            end = path.size();
-        const std::string_view part = path.substr(start, end - start);
-        if (part.empty() || part == "." || part == "..")
-            return false;
-        start = end + 1;
-    }
-    return true;
-}
-
 // A link is broken when its part says so, or when its source is not loaded and cannot be.
 bool SourceCanBeHad(const ZYNNXPart* owner, const std::string& source, bool& loaded)
 {
     std::string path =
         ZYNNXPathTools::Join(ZYNNXPathTools::Directory(owner->FullPath()), ZYNNXPathTools::FileName(source));
-    if (!IsNormal(path))
+    if (!ZYNNXPartGraph::IsNormal(path))
         path = ZYNNXPathTools::Normalize(path);
     ZYNNXObjectManager& manager = ZYNNXObjectManager::GetInstance();
     loaded = manager.FindLoaded(path) != nullptr;

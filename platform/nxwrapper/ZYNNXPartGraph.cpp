@@ -38,8 +38,9 @@ std::string ZYNNXPartGraph::ResolveBeside(const std::string& ownerPath, const st
 {
     auto found = [&](const std::string& dir)
     {
-        const std::string path =
-            ZYNNXPathTools::Normalize(ZYNNXPathTools::Join(dir, ZYNNXPathTools::FileName(name)));
+        std::string path = ZYNNXPathTools::Join(dir, ZYNNXPathTools::FileName(name));
+        if (!IsNormal(path))
+            path = ZYNNXPathTools::Normalize(path);
         return ZYNNXObjectManager::GetInstance().FindLoaded(path) || ZYNNXPathTools::Exists(path) ? path : "";
     };
     const std::string dir = ZYNNXPathTools::Directory(ownerPath);
@@ -58,13 +59,23 @@ const ZYNNXPartGraph::Node& ZYNNXPartGraph::Get(const std::string& fullPath)
     return mNodes.emplace(fullPath, Build(fullPath)).first->second;
 }
 
-ZYNNXPartGraph::Node ZYNNXPartGraph::Build(const std::string& fullPath)
+int ZYNNXPartGraph::BestType(const std::string& fullPath)
+{
+    auto found = mNodes.find(fullPath);
+    if (found != mNodes.end())
+        return found->second.bestType;
+    return Build(fullPath, false).bestType;
+}
+
+ZYNNXPartGraph::Node ZYNNXPartGraph::Build(const std::string& fullPath, bool withReferences)
 {
     Node node;
     if (ZYNNXPart* part = ZYNNXObjectManager::GetInstance().FindLoaded(fullPath))
     {
         node.readable = true;
         node.bestType = part->GetBestType();
+        if (!withReferences)
+            return node;
         for (ZYNNXComponent* instance : part->Instances())
             AddComponent(part->FullPath(), instance->Data(), node.references);
         AddOthers(part->FullPath(), part->Data(), node.references);
@@ -82,9 +93,12 @@ ZYNNXPartGraph::Node ZYNNXPartGraph::Build(const std::string& fullPath)
         return node;
     node.readable = true;
     node.bestType = ZYNNXPart::BestTypeOf(*data);
-    for (const ZYNNXComponentData& component : data->components)
-        AddComponent(fullPath, component, node.references);
-    AddOthers(fullPath, *data, node.references);
+    if (withReferences)
+    {
+        for (const ZYNNXComponentData& component : data->components)
+            AddComponent(fullPath, component, node.references);
+        AddOthers(fullPath, *data, node.references);
+    }
     if (mKeepFileData)
         node.fileData = std::move(data);
     else
@@ -124,6 +138,24 @@ std::vector<ZYNNXPartGraph::Reference> ZYNNXPartGraph::Closure(const std::string
         push(ref.path);
     }
     return out;
+}
+
+bool ZYNNXPartGraph::IsNormal(std::string_view path)
+{
+    if (path.size() < 2 || path.front() != '/' || path.back() == '/' ||
+        path.find('\\') != std::string_view::npos)
+        return false;
+    for (size_t start = 1; start <= path.size();)
+    {
+        size_t end = path.find('/', start);
+        if (end == std::string_view::npos)
+            end = path.size();
+        const std::string_view part = path.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..")
+            return false;
+        start = end + 1;
+    }
+    return true;
 }
 
 std::string ZYNNXPartGraph::EntryText(const Reference& reference)

@@ -2,6 +2,7 @@
 #include "ZYNNXPartData.h"
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -35,6 +36,9 @@ public:
     explicit ZYNNXPartGraph(bool keepFileData = false) : mKeepFileData(keepFileData) {}
 
     const Node& Get(const std::string& fullPath);
+    // The best type of the file alone, as Get would give it, without working out the file's own
+    // references when the graph does not hold the file yet (a direct query asks nothing more of it).
+    int BestType(const std::string& fullPath);
 
     // The files reachable from path through references of the wanted kinds, depth-first in pre-order,
     // each once, path itself left out; an unresolvable file appears once with an empty path.
@@ -47,8 +51,13 @@ public:
     // The text the dependency queries give for a reference: its path, or "<unknown path>/" + its name.
     static std::string EntryText(const Reference& reference);
 
+    // Whether normalizing leaves the path as it is: absolute, forward slashes only, no empty, "." or ".."
+    // part. Such a path needs no new copy to be looked up.
+    static bool IsNormal(std::string_view path);
+
 private:
-    Node Build(const std::string& fullPath);
+    // withReferences false: readable and bestType only.
+    Node Build(const std::string& fullPath, bool withReferences = true);
     bool mKeepFileData;
     std::unordered_map<std::string, Node> mNodes;
 };

@@ -9,7 +9,11 @@
 #include "ZynTime.h"
 #include <charconv>
 #include <chrono>
+#include <cstdio>
+#include <ext/stdio_sync_filebuf.h>
 #include <iostream>
+#include <stdio_ext.h>
+#include <typeinfo>
 
 std::list<std::string> ZynRoxLumen::smErrorList;
 std::string ZynRoxLumen::smIndent;
@@ -176,6 +180,28 @@ bool TakeDeltaHit()
     return true;
 }
 
+// std::cout.flush(), skipped when it would write nothing: with the standard stream buffer over stdout the
+// flush is fflush(stdout), which has nothing to do while no byte is pending.
+void FlushPendingConsoleOutput()
+{
+    using StdoutBuffer = __gnu_cxx::stdio_sync_filebuf<char>;
+    std::streambuf* buffer = std::cout.rdbuf();
+    // The exact type, which a compare of two type records settles: a cast would search the hierarchy.
+    if (buffer && typeid(*buffer) == typeid(StdoutBuffer) &&
+        static_cast<StdoutBuffer*>(buffer)->file() == stdout && __fpending(stdout) == 0)
+        return;
+    std::cout.flush();
+}
+
+// The rest of a message that reaches no log. What a later step reads goes on as for a written line: the
+// progress file, the actions due at its line number, the console output others left in the buffer. No
+// text, no clock and no log file flush: the line writes nothing for a flush to carry.
+void PassUnwrittenMessage(ZynRoxLumen& engine, int lineNumber)
+{
+    ZynEngineServices::UpdateTachometerFile();
+    engine.ProcessAfterLineDump(lineNumber);
+    FlushPendingConsoleOutput();
+}
 } // namespace
 
 std::string ZynRoxLumen::TimeOfDay()
@@ -292,11 +318,16 @@ void ZynRoxLumen::EmitMessage(const std::string& messageIn, const std::string& d
                               int separator, int force, int timeStamp, bool console, bool file,
                               bool compressed)
 {
-    // The indentation as the message came, whatever the time-stamp work below logs.
-    const std::string indent = smIndent;
     const bool deltaHit = TakeDeltaHit();
     if (deltaHit && type == MSG_INFO)
         console = true;
+    if (!console && !file && !compressed && separator == 0 && !deltaHit)
+    {
+        PassUnwrittenMessage(*this, smLineCount);
+        return;
+    }
+    // The indentation as the message came, whatever the time-stamp work below logs.
+    const std::string indent = smIndent;
     const bool flushLogFiles = FlushesLogFiles(type);
     gFlushLogFiles = flushLogFiles;
 
@@ -335,7 +366,7 @@ void ZynRoxLumen::EmitMessage(const std::string& messageIn, const std::string& d
     if (deltaHit && gState.deltaHits % 5 == 0)
         ZynEngineServices::LogTasks(1);
     ProcessAfterLineDump(smLineCount);
-    std::cout.flush();
+    FlushPendingConsoleOutput();
 }
 
 void ZynRoxLumen::WriteSeparatorLines(bool console, bool file, bool compressed, const std::string& timePrefix)

@@ -14,8 +14,9 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
-#include <map>
+#include <functional>
 #include <ostream>
+#include <unordered_map>
 
 const std::string ZynMMLTools::UnknownLinkSource = "<unknown link source>";
 const std::string ZynMMLTools::UnknownLinkTarget = "<unknown link target>";
@@ -81,7 +82,18 @@ public:
 private:
     AsmStruct* mStructure;
     ConnectorIndex* mOuter;
-    std::map<std::pair<const AsmNode*, const AsmNode*>, std::vector<AsmConnector*>> mByEnds;
+    // Hashed: a tree over the connectors of a large assembly costs a cache miss per level of each look-up.
+    struct EndsHash
+    {
+        size_t operator()(const std::pair<const AsmNode*, const AsmNode*>& ends) const
+        {
+            const size_t from = std::hash<const AsmNode*>()(ends.first);
+            return from ^ (std::hash<const AsmNode*>()(ends.second) + 0x9e3779b97f4a7c15ULL + (from << 6) +
+                           (from >> 2));
+        }
+    };
+    std::unordered_map<std::pair<const AsmNode*, const AsmNode*>, std::vector<AsmConnector*>, EndsHash>
+        mByEnds;
     static inline ConnectorIndex* smActive = nullptr;
 };
 

@@ -1,3 +1,6 @@
+#include "ZYNNXObjectList.h"
+#include "ZYNNXObjectManager.h"
+#include "ZynFileTools.h"
 #include "ZynMMLTestSupport.h"
 #include "ZynNXMetaDataMgr.h"
 #include "ZynNXMetaDataMgrAccess.h"
@@ -163,4 +166,31 @@ TEST_F(NXMirrorTest, LongMirrorSourceIsCarriedWhole)
     std::ostringstream info;
     ZynNXMetaDataMgr::SynchTslMirrorAttribute(Open("m.prt"), &info);
     EXPECT_THAT(info.str(), HasSubstr("|%|" + value + "|%|"));
+}
+
+// The info lines of all loaded parts come in the order of the object list's own sort (by full path), not
+// in the order the parts were loaded.
+TEST_F(NXMirrorTest, MirrorInfosOfAllLoadedPartsComeInTheOrderOfTheSortedPartList)
+{
+    for (const std::string name : {"m10.prt", "m2.prt", "m1.prt", "M3.prt"})
+    {
+        AddNode(name, Attribute("NX Mirror Source", "A1_" + name + "_0007"));
+        Open(name);
+    }
+    std::unique_ptr<ZYNNXObjectList> sorted(
+        ZYNNXObjectManager::GetInstance().Get(ZYN_NXOBJECT_CLASSID_PART, 0, 1));
+    sorted->Sort();
+    std::string expected;
+    for (int i = 0; i < sorted->Size(); ++i)
+    {
+        const std::string name = ZynFileTools::GetFileName(sorted->Get(i)->GetObjectName());
+        expected += "<MIRRORMML INFO>|%|" + name + "|%|A1_" + name + "_0007|%|[Written in >MAJORPROC<]\n";
+    }
+    std::ostringstream info;
+    ZynNXMMLTools::AddMirrorLinkInfos(&info);
+    EXPECT_EQ(info.str(), expected);
+    // Byte order of the paths: upper case first, "m10" before "m2"; the parts were loaded otherwise.
+    EXPECT_LT(expected.find("|M3.prt"), expected.find("|m1.prt"));
+    EXPECT_LT(expected.find("|m1.prt"), expected.find("|m10.prt"));
+    EXPECT_LT(expected.find("|m10.prt"), expected.find("|m2.prt"));
 }
