@@ -60,10 +60,13 @@ std::string ZYNNXPathTools::Normalize(std::string_view path)
     return result.empty() ? "/" : result;
 }
 
+// Asked for each name shown of a part: a walk back to the last separator.
 std::string ZYNNXPathTools::FileName(std::string_view path)
 {
-    auto pos = path.find_last_of("/\\");
-    return std::string(pos == std::string_view::npos ? path : path.substr(pos + 1));
+    size_t start = path.size();
+    while (start > 0 && !IsSeparator(path[start - 1]))
+        --start;
+    return std::string(path.substr(start));
 }
 
 std::string ZYNNXPathTools::BaseName(std::string_view path)

@@ -81,6 +81,20 @@ TEST_F(ZYNNXPathToolsTest, NormalizeCasesOfTheRule)
         EXPECT_EQ(ZYNNXPathTools::Normalize(c.path), c.expected) << c.path;
 }
 
+TEST_F(ZYNNXPathToolsTest, FileNameIsWhatFollowsTheLastSeparator)
+{
+    const struct
+    {
+        const char* path;
+        const char* expected;
+    } cases[] = {
+        {"/a/b/c.prt", "c.prt"}, {"a\\b\\c.prt", "c.prt"}, {"a\\b/c.prt", "c.prt"}, {"c.prt", "c.prt"},
+        {"/a/b/", ""},           {"", ""},                   {"/", ""},                 {"a/b\\", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ZYNNXPathTools::FileName(c.path), c.expected) << c.path;
+}
+
 TEST_F(ZYNNXPathToolsTest, NormalizeWithoutBaseStartsFromTheCurrentFolder)
 {
     ZYNNXSysUtilsState::Get().workingBaseDir.clear();
