@@ -82,7 +82,8 @@ void DumpOwner(ZYNNXPart* owner, const std::string& when)
 
 void ZynNXExport::RemoveHideStatus(ZYNNXPart* part)
 {
-    if (!ZynOptionList::Bool("RoxLumenRemoveHideStatus") || !part ||
+    static const std::string kOption = "RoxLumenRemoveHideStatus"; // asked for every opened part
+    if (!ZynOptionList::Bool(kOption) || !part ||
         (!part->IsProduct() && !part->IsDrawing()))
         return;
     if (ZYNNXComponent* root = part->GetRootComponent())
@@ -102,7 +103,8 @@ int PFX_ClearHideStatus(ZYNNXComponent* component, int)
 
 void ZynNXExport::RemoveVekSuppressions(ZYNNXPart* part)
 {
-    if (!ZynOptionList::Bool("RoxLumenRemoveVEKSuppressions") || !part || !part->IsProduct())
+    static const std::string kOption = "RoxLumenRemoveVEKSuppressions"; // asked for every opened part
+    if (!ZynOptionList::Bool(kOption) || !part || !part->IsProduct())
         return;
     if (ZYNNXComponent* root = part->GetRootComponent())
         Traverse(root, &PFX_ClearVEKSuppression);
