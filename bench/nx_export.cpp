@@ -4,10 +4,12 @@
 // nothing to change), beside the floor: the stand-in's bare open and save of the same part files, every part
 // written once. Each is a child process, so that its own peak memory is read.
 // Goals: t(100k)/t(1k) <= 120 for both runs; first run <= 4x the floor, second run <= 2x; peak memory <= 3x
-// the floor's. Sizes 1,000 and 10,000 nodes always; 100,000 with MORLEX_BENCH_LARGE=1.
+// the floor's. Sizes 1,000 and 10,000 nodes always; 100,000 with MORLEX_BENCH_LARGE=1. Medians of five rounds
+// at 1,000 nodes and of three at 10,000.
 #include "BenchSupport.h"
 #include "ZYNNXObjectManager.h"
 #include "ZYNNXPart.h"
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
@@ -171,6 +173,33 @@ Measured RunFloor(const std::vector<fs::path>& parts)
     return Await(pid, start);
 }
 
+// Each figure the median of its rounds: wall time, processor time and peak memory each on its own.
+Measured Median(std::vector<Measured> rounds)
+{
+    Measured m;
+    const size_t middle = rounds.size() / 2;
+    auto pick = [&](auto field)
+    {
+        std::nth_element(rounds.begin(), rounds.begin() + static_cast<long>(middle), rounds.end(),
+                         [&](const Measured& a, const Measured& b) { return a.*field < b.*field; });
+        return rounds[middle].*field;
+    };
+    m.seconds = pick(&Measured::seconds);
+    m.cpuSeconds = pick(&Measured::cpuSeconds);
+    m.peakKiB = pick(&Measured::peakKiB);
+    m.status = 0;
+    for (const Measured& round : rounds)
+        m.status = round.status != 0 ? round.status : m.status;
+    return m;
+}
+
+// A run of about 0.3 s swings with what else the machine does, and the 1,000-node figure divides the
+// growth: small sizes run in several rounds.
+int RoundsFor(int nodes)
+{
+    return nodes <= 1000 ? 5 : nodes <= 10000 ? 3 : 1;
+}
+
 void BM_NXRoad(benchmark::State& state)
 {
     QuietEngine();
@@ -179,11 +208,18 @@ void BM_NXRoad(benchmark::State& state)
     Measured floor, first, second;
     for (auto _ : state)
     {
-        const std::vector<fs::path> parts = Generate(dir, nodes);
-        floor = RunFloor(parts);
-        Generate(dir, nodes);
-        first = RunRoad(dir);
-        second = RunRoad(dir);
+        std::vector<Measured> floors, firsts, seconds;
+        for (int round = 0; round < RoundsFor(nodes); ++round)
+        {
+            const std::vector<fs::path> parts = Generate(dir, nodes);
+            floors.push_back(RunFloor(parts));
+            Generate(dir, nodes);
+            firsts.push_back(RunRoad(dir));
+            seconds.push_back(RunRoad(dir));
+        }
+        floor = Median(floors);
+        first = Median(firsts);
+        second = Median(seconds);
         state.SetIterationTime(first.seconds);
         if (floor.status != 0 || first.status != 0 || second.status != 0)
             state.SkipWithError(("a run failed: floor " + std::to_string(floor.status) + ", first " +
@@ -191,6 +227,7 @@ void BM_NXRoad(benchmark::State& state)
                                     .c_str());
     }
     fs::remove_all(dir);
+    state.counters["rounds"] = RoundsFor(nodes);
     state.counters["floor_s"] = floor.seconds;
     state.counters["first_s"] = first.seconds;
     state.counters["second_s"] = second.seconds;

@@ -23,6 +23,9 @@ bool ZYNNXAttributeTable::Set(std::string_view name, std::string_view value, con
         added.name = name;
         added.value = value;
         added.category = category ? category : "";
+        // Tables hold a few attributes each, one per part or component: grown by half, not doubled.
+        if (mAttributes.size() == mAttributes.capacity())
+            mAttributes.reserve(mAttributes.size() + std::max<size_t>(1, mAttributes.size() / 2));
         mAttributes.push_back(std::move(added));
         return true;
     }

@@ -4,55 +4,69 @@
 #include <filesystem>
 #include <vector>
 
-std::string ZYNNXPathTools::Normalize(std::string_view path)
+namespace
 {
-    std::string text(path);
-    for (char& c : text)
-        if (c == '\\')
-            c = '/';
-    if (text.empty() || text[0] != '/')
+bool IsSeparator(char c)
+{
+    return c == '/' || c == '\\';
+}
+
+// Appends the parts of text to result as "/part" each: empty parts and "." dropped, ".." takes back the last.
+void AppendParts(std::string& result, std::string_view text)
+{
+    size_t pos = 0;
+    while (pos < text.size())
     {
-        std::string base = ZYNNXSysUtilsState::Get().workingBaseDir;
-        if (base.empty())
-        {
-            std::error_code ec;
-            base = std::filesystem::current_path(ec).string();
-        }
-        text = base + "/" + text;
-        for (char& c : text)
-            if (c == '\\')
-                c = '/';
-    }
-    std::vector<std::string_view> parts;
-    std::string_view rest(text);
-    while (!rest.empty())
-    {
-        auto slash = rest.find('/');
-        std::string_view part = rest.substr(0, slash);
-        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+        size_t end = pos;
+        while (end < text.size() && !IsSeparator(text[end]))
+            ++end;
+        const std::string_view part = text.substr(pos, end - pos);
+        pos = end + 1;
         if (part.empty() || part == ".")
             continue;
         if (part == "..")
         {
-            if (!parts.empty())
-                parts.pop_back();
+            const size_t last = result.rfind('/');
+            if (last != std::string::npos)
+                result.resize(last);
             continue;
         }
-        parts.push_back(part);
-    }
-    std::string result;
-    for (std::string_view part : parts)
-    {
         result += '/';
         result += part;
     }
+}
+} // namespace
+
+// Looked up on every open and reference search: the parts are appended to the result in one pass.
+std::string ZYNNXPathTools::Normalize(std::string_view path)
+{
+    std::string result;
+    if (path.empty() || !IsSeparator(path[0]))
+    {
+        const std::string& base = ZYNNXSysUtilsState::Get().workingBaseDir;
+        std::string current;
+        if (base.empty())
+        {
+            std::error_code ec;
+            current = std::filesystem::current_path(ec).string();
+        }
+        const std::string_view start = base.empty() ? std::string_view(current) : std::string_view(base);
+        result.reserve(start.size() + path.size() + 1);
+        AppendParts(result, start);
+    }
+    else
+        result.reserve(path.size());
+    AppendParts(result, path);
     return result.empty() ? "/" : result;
 }
 
+// Asked for each name shown of a part: a walk back to the last separator.
 std::string ZYNNXPathTools::FileName(std::string_view path)
 {
-    auto pos = path.find_last_of("/\\");
-    return std::string(pos == std::string_view::npos ? path : path.substr(pos + 1));
+    size_t start = path.size();
+    while (start > 0 && !IsSeparator(path[start - 1]))
+        --start;
+    return std::string(path.substr(start));
 }
 
 std::string ZYNNXPathTools::BaseName(std::string_view path)

@@ -137,7 +137,8 @@ void ZynMDManager::CreateInstanceLists(AsmNode* father, int childIsProduct, int 
             holder->AppendAttrVal("X0partpartnumbers", fatherId, 0);
             holder->AppendAttrVal("X0modelinstnames", childInstName, 0);
             holder->AppendAttrVal("X0modelpartnumbers", childProdName, 0);
-            if (obid.empty() && !ZynOptionList::Bool("RoxLumenTslExport"))
+            static const std::string kTslExport = "RoxLumenTslExport"; // asked for every child
+            if (obid.empty() && !ZynOptionList::Bool(kTslExport))
                 gRoxLumen.SevereWarning(std::string(kModule) + " - childObid for father node " + fatherId +
                                         " is empty");
             holder->AppendAttrVal("X0oldmodelobids", obid, 0);

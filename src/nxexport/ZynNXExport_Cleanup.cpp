@@ -82,7 +82,8 @@ void DumpOwner(ZYNNXPart* owner, const std::string& when)
 
 void ZynNXExport::RemoveHideStatus(ZYNNXPart* part)
 {
-    if (!ZynOptionList::Bool("RoxLumenRemoveHideStatus") || !part ||
+    static const std::string kOption = "RoxLumenRemoveHideStatus"; // asked for every opened part
+    if (!ZynOptionList::Bool(kOption) || !part ||
         (!part->IsProduct() && !part->IsDrawing()))
         return;
     if (ZYNNXComponent* root = part->GetRootComponent())
@@ -102,7 +103,8 @@ int PFX_ClearHideStatus(ZYNNXComponent* component, int)
 
 void ZynNXExport::RemoveVekSuppressions(ZYNNXPart* part)
 {
-    if (!ZynOptionList::Bool("RoxLumenRemoveVEKSuppressions") || !part || !part->IsProduct())
+    static const std::string kOption = "RoxLumenRemoveVEKSuppressions"; // asked for every opened part
+    if (!ZynOptionList::Bool(kOption) || !part || !part->IsProduct())
         return;
     if (ZYNNXComponent* root = part->GetRootComponent())
         Traverse(root, &PFX_ClearVEKSuppression);
@@ -115,32 +117,34 @@ int PFX_ClearVEKSuppression(ZYNNXComponent* component, int)
         gRoxLumen.Abort("Internal error in PFX_ClearVEKSuppression");
         return 0;
     }
-    const std::string name =
-        ZynStringTools::FillUp(">" + ZynNXObjectUtils::GetVeryShortObjectName(component) + "<", 34);
-    const std::string detail = ZynNXObjectUtils::GetObjectName(component);
+    // Called for every component of every product: the names are made only for a component it reports.
+    const auto name = [component]
+    { return ZynStringTools::FillUp(">" + ZynNXObjectUtils::GetVeryShortObjectName(component) + "<", 34); };
     char owner[512] = "";
     if (component->GetTransience(owner) != 0)
     {
-        gRoxLumen.InfoMessage("Owner >" + std::string(owner) + "< of component " + name +
+        gRoxLumen.InfoMessage("Owner >" + std::string(owner) + "< of component " + name() +
                                   " is transient, the comp cannot be suppressed",
                               "");
         return 0;
     }
-    switch (component->IsSuppressed())
+    const int suppression = component->IsSuppressed();
+    if (suppression < 1 || suppression > 3)
+        return 0;
+    const std::string detail = ZynNXObjectUtils::GetObjectName(component);
+    switch (suppression)
     {
     case 1:
         gRoxLumen.SevereWarning(
-            "Component " + name + " is natively suppressed, this is not allowed and will be reset", detail);
+            "Component " + name() + " is natively suppressed, this is not allowed and will be reset", detail);
         break;
     case 2:
-        gRoxLumen.Message("Component " + name + " is suppressed by VEK, cleaning up...", detail);
+        gRoxLumen.Message("Component " + name() + " is suppressed by VEK, cleaning up...", detail);
         break;
     case 3:
-        gRoxLumen.Message("Component " + name + " is not suppressed, but Vek-suppressed, cleaning up...",
+        gRoxLumen.Message("Component " + name() + " is not suppressed, but Vek-suppressed, cleaning up...",
                           detail);
         break;
-    default:
-        return 0;
     }
     component->SetSuppression(0);
     return 1;

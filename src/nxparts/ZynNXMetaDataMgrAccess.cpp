@@ -1,4 +1,5 @@
 #include "ZynNXMetaDataMgrAccess.h"
+#include "ZYNNXPart.h"
 #include "ZynRoxLumen.h"
 #include <set>
 
@@ -14,7 +15,8 @@ void ZynNXMetaDataMgrAccess::Register(ZynNXMetaDataMgrAccess* access)
 
 void ZynNXMetaDataMgrAccess::EraseGeoAttrs(ZYNNXPart* part)
 {
-    if (gAccess)
+    // Asked for every part whose meta data is set; only a JT wrapper can be a mirror part.
+    if (gAccess && part && part->IsJTWrapper())
         gAccess->EraseMirrorGeoAttrs(part);
 }
 

@@ -4,7 +4,8 @@
 class ZYNNXPart;
 
 // What the meta-data writer needs of the JT mirror maker, which sits above the part tools and registers at
-// start-up: erasing the geometric attributes of a mirror part. Unregistered, no part counts as a mirror part.
+// start-up: erasing the geometric attributes of a mirror part. Unregistered, no part counts as a mirror part;
+// parts that are no JT wrappers are never handed on.
 class ZynNXMetaDataMgrAccess
 {
 public:

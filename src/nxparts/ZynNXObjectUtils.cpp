@@ -241,7 +241,9 @@ bool ZynNXObjectUtils::IsOmittedFromSynch(const std::string& name)
 {
     static std::string splitText;
     static std::map<std::string, std::string> omitted = ZynStringTools::TokenizeToSet(splitText, "; ", 0);
-    const std::string text = ZynOptionList::Text("RoxLumenOmitAttrSynch");
+    // Asked for every attribute set: the option's name is made once.
+    static const std::string kOption = "RoxLumenOmitAttrSynch";
+    const std::string text = ZynOptionList::Text(kOption);
     if (text != splitText)
     {
         omitted = ZynStringTools::TokenizeToSet(text, "; ", 0);

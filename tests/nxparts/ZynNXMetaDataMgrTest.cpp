@@ -1,4 +1,5 @@
 #include "ZynNXMetaDataMgr.h"
+#include "ZynNXMetaDataMgrAccess.h"
 #include "AsmLink.h"
 #include "AsmNodeKinds.h"
 #include "AsmStructUtils.h"
@@ -63,6 +64,28 @@ TEST_F(NXMetaDataMgrTest, PartDataIsWrittenOnceFromTheNode)
     mStats.records.clear();
     ZynNXMetaDataMgr::AddPartMetaData(part);
     EXPECT_TRUE(mStats.records.empty());
+}
+
+// The mirror eraser is asked about JT wrappers only: a part of any other kind is never a mirror part.
+TEST_F(NXMetaDataMgrTest, OnlyJtWrappersReachTheMirrorEraser)
+{
+    struct Recorder final : ZynNXMetaDataMgrAccess
+    {
+        void EraseMirrorGeoAttrs(ZYNNXPart* part) override { asked.push_back(part); }
+        std::vector<ZYNNXPart*> asked;
+    } recorder;
+    ZynNXMetaDataMgrAccess::Register(&recorder);
+    Write("wheel_VEK_MIRRORED.prt", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZynNXPart format=\"1\" "
+                                    "kind=\"jtwrapper\" jtKind=\"8\">\n</ZynNXPart>\n");
+    Write("body_VEK_MIRRORED.prt", PartText("part", ""));
+    Write("frame.prt", PartText("product", ""));
+    ZYNNXPart* wrapper = Open("wheel_VEK_MIRRORED.prt");
+    ASSERT_NE(wrapper, nullptr);
+    for (ZYNNXPart* part : {wrapper, Open("body_VEK_MIRRORED.prt"), Open("frame.prt"),
+                            static_cast<ZYNNXPart*>(nullptr)})
+        ZynNXMetaDataMgrAccess::EraseGeoAttrs(part);
+    ZynNXMetaDataMgrAccess::Register(nullptr);
+    EXPECT_EQ(recorder.asked, std::vector<ZYNNXPart*>{wrapper});
 }
 
 TEST_F(NXMetaDataMgrTest, UnreadValuesAreSkippedOnlyWhenAsked)

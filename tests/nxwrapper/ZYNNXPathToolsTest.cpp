@@ -1,0 +1,126 @@
+#include "ZYNNXPathTools.h"
+#include "ZYNNXSysUtilsState.h"
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+// The plain form of the rule: separators unified, the base put before a relative path, the whole split into
+// parts, "." and empty parts dropped, ".." taking back the part before it.
+std::string ReferenceNormalize(std::string text, const std::string& base)
+{
+    for (char& c : text)
+        if (c == '\\')
+            c = '/';
+    if (text.empty() || text[0] != '/')
+    {
+        text = base + "/" + text;
+        for (char& c : text)
+            if (c == '\\')
+                c = '/';
+    }
+    std::vector<std::string> parts;
+    size_t pos = 0;
+    while (pos <= text.size())
+    {
+        size_t slash = text.find('/', pos);
+        if (slash == std::string::npos)
+            slash = text.size();
+        const std::string part = text.substr(pos, slash - pos);
+        pos = slash + 1;
+        if (part.empty() || part == ".")
+            continue;
+        if (part == "..")
+        {
+            if (!parts.empty())
+                parts.pop_back();
+            continue;
+        }
+        parts.push_back(part);
+    }
+    std::string result;
+    for (const std::string& part : parts)
+        result += "/" + part;
+    return result.empty() ? "/" : result;
+}
+
+class ZYNNXPathToolsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { mSaved = ZYNNXSysUtilsState::Get().workingBaseDir; }
+    void TearDown() override { ZYNNXSysUtilsState::Get().workingBaseDir = mSaved; }
+    std::string mSaved;
+};
+
+TEST_F(ZYNNXPathToolsTest, NormalizeCasesOfTheRule)
+{
+    ZYNNXSysUtilsState::Get().workingBaseDir = "/work/base";
+    const struct
+    {
+        const char* path;
+        const char* expected;
+    } cases[] = {
+        {"/a/b/c.prt", "/a/b/c.prt"},
+        {"", "/work/base"},
+        {"c.prt", "/work/base/c.prt"},
+        {"../c.prt", "/work/c.prt"},
+        {"../../../../c.prt", "/c.prt"},
+        {"\\a\\b\\c.prt", "/a/b/c.prt"},
+        {"sub\\..\\c.prt", "/work/base/c.prt"},
+        {"//a//./b/", "/a/b"},
+        {"/..", "/"},
+        {"/", "/"},
+        {"/a/..", "/"},
+        {"/a/.../b", "/a/.../b"},
+        {"/a/.b/..c", "/a/.b/..c"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ZYNNXPathTools::Normalize(c.path), c.expected) << c.path;
+}
+
+TEST_F(ZYNNXPathToolsTest, FileNameIsWhatFollowsTheLastSeparator)
+{
+    const struct
+    {
+        const char* path;
+        const char* expected;
+    } cases[] = {
+        {"/a/b/c.prt", "c.prt"}, {"a\\b\\c.prt", "c.prt"}, {"a\\b/c.prt", "c.prt"}, {"c.prt", "c.prt"},
+        {"/a/b/", ""},           {"", ""},                   {"/", ""},                 {"a/b\\", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ZYNNXPathTools::FileName(c.path), c.expected) << c.path;
+}
+
+TEST_F(ZYNNXPathToolsTest, NormalizeWithoutBaseStartsFromTheCurrentFolder)
+{
+    ZYNNXSysUtilsState::Get().workingBaseDir.clear();
+    const std::string current = std::filesystem::current_path().string();
+    EXPECT_EQ(ZYNNXPathTools::Normalize("x/./y.prt"), ReferenceNormalize("x/./y.prt", current));
+    EXPECT_EQ(ZYNNXPathTools::Normalize(""), ReferenceNormalize("", current));
+}
+
+// Random paths of separators, dots and short names against the plain form of the rule, with bases that are
+// relative, carry backslashes or climb themselves.
+TEST_F(ZYNNXPathToolsTest, NormalizeMatchesThePlainRuleOnRandomPaths)
+{
+    const std::vector<std::string> pieces = {"/", "\\", ".", "..", "a", "b.prt", "...", ".x", "x.", "//", "ä"};
+    const std::vector<std::string> bases = {"/work/base", "relative/base", "C:\\work\\..\\x", "/", "/a/../..",
+                                            "base/"};
+    std::mt19937 random(20261215);
+    for (int i = 0; i < 20000; ++i)
+    {
+        const std::string& base = bases[random() % bases.size()];
+        ZYNNXSysUtilsState::Get().workingBaseDir = base;
+        std::string path;
+        const int length = static_cast<int>(random() % 9);
+        for (int k = 0; k < length; ++k)
+            path += pieces[random() % pieces.size()];
+        ASSERT_EQ(ZYNNXPathTools::Normalize(path), ReferenceNormalize(path, base))
+            << "path >" << path << "< base >" << base << "<";
+    }
+}
+} // namespace
