@@ -449,11 +449,18 @@ void ZynTSLEntity::AppendAttrVal(const std::string& name, const std::string& val
         Trace(module, " " + ZynStringTools::FillUp("(" + GetAddressAsString() + ").[" + name + "]", 30) +
                           " := >" + value + "<");
     const std::string key = GetAttrKey(name);
-    const Attr* attr = FindAttr(key);
+    Attr* attr = FindAttr(key);
     if (!attr || attr->value.empty())
         SetAttrVal(key, value, TSL_ENCODING_UTF8);
     else if (!(unique && ZynStringTools::TokenizeToSet(attr->value, "||", 0).count(value)))
-        SetAttrVal(key, attr->value + "||" + value, TSL_ENCODING_UTF8);
+    {
+        // Grown where it lies: a list built item by item would otherwise be copied whole for every item.
+        // Traces and the id attribute take the full set.
+        if (mDebug || key == "x-id")
+            SetAttrVal(key, attr->value + "||" + value, TSL_ENCODING_UTF8);
+        else
+            attr->value.append("||").append(value);
+    }
     SetAttrValType(key, TSL_ATTR_LIST);
     Trace(module, "Exiting for (" + GetAddressAsString() + ").[" + name + "]");
 }

@@ -1,5 +1,7 @@
 #include "TslTestSupport.h"
 #include "ZynZipTools.h"
+#include <algorithm>
+#include <tuple>
 
 using ZynTSLEntityTest = TslTest;
 
@@ -89,6 +91,31 @@ TEST_F(ZynTSLEntityTest, AttributeStoreKeepsPositionsAndEncodings)
     EXPECT_EQ(entity.GetAttrPosition("Missing"), -1);
     EXPECT_EQ(entity.GetAttrNameByPosition(entity.GetNumAttrs()).rfind("<unknown attrname for position ", 0),
               0u);
+}
+
+// A list grows in place unless traced; both ways give the same list, the same kind and the same id.
+TEST_F(ZynTSLEntityTest, ListsGrownInPlaceMatchListsGrownTraced)
+{
+    auto grow = [](const std::string& switches) {
+        SetTestSwitches(switches);
+        ZynTSLEntity entity("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
+        entity.SetAttrVal("J0destablist", "", TSL_ENCODING_UTF8);
+        for (int item = 0; item < 300; ++item)
+            entity.AppendAttrVal("J0destablist", "item" + std::to_string(item % 7), item % 3 == 0);
+        entity.AppendAttrVal("x-id", "ID5", 0);
+        entity.AppendAttrVal("x-id", "ID6", 0);
+        SetTestSwitches("");
+        return std::make_tuple(entity.GetAttrVal("J0destablist"), entity.IsListAttr("J0destablist"),
+                               entity.GetAttrVal("x-id"), entity.GetId());
+    };
+    const auto plain = grow("");
+    EXPECT_EQ(plain, grow("ZynTSLEntity"));
+    const std::string& list = std::get<0>(plain);
+    EXPECT_EQ(list.rfind("item0||item1||item2||", 0), 0u);
+    // Of the 100 unique items only the first three were new (item0, item3, item6): 203 items are kept.
+    EXPECT_EQ(std::count(list.begin(), list.end(), '|'), 2 * (203 - 1));
+    EXPECT_EQ(std::get<1>(plain), 1);
+    EXPECT_EQ(std::get<2>(plain), "ID5||ID6");
 }
 
 TEST_F(ZynTSLEntityTest, ListsAndMatricesAreBuiltItemByItem)
