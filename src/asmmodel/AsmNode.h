@@ -16,9 +16,8 @@ class ZYNNXComponent;
 class ZynNXKinematics;
 
 // One document of an assembly (a CAD file or a component without a file of its own). Nodes are joined by
-// father-child links into a directed graph; a node owns its child links. A node starts on a cache line of its
-// own, so that what the walks read lies in one line (see the fields).
-class alignas(64) AsmNode
+// father-child links into a directed graph; a node owns its child links.
+class AsmNode
 {
 public:
     enum ClassId
@@ -560,14 +559,15 @@ private:
         UNIQUE_PATH = 64        // the unique path follows the file name
     };
 
-    // The first cache line holds what the walks read: their mark and value, the child links and the start
-    // and end of the father links (a root test). The second holds what the look-ups compare: the id, which
-    // the names mostly follow, and the follower bits.
+    // What the walks read comes first: their mark and value and the child links, 32 bytes from a 16-byte
+    // boundary, so that they share one cache line for most places a node may start at; then the father links
+    // (a root test). Next what the look-ups compare: the follower bits beside the id, which the names mostly
+    // follow.
+    uint64_t mSerial;
     mutable uint64_t mWalkMark = 0;
     mutable int64_t mWalkValue = 0;
     std::vector<AsmLink*> mChildLinks;
     std::vector<AsmLink*> mFatherLinks;
-    uint64_t mSerial;
 
 protected:
     int mClassId = ASMNODE;

@@ -310,6 +310,23 @@ TEST_F(AsmNodeTest, FileSizeIsCachedUntilRefreshed)
     EXPECT_EQ(node.GetFileSize(1, 1), 10u);
 }
 
+// The cached sizes travel with a copy, and each side refreshes its own.
+TEST_F(AsmNodeTest, CachedFileSizesTravelWithACopy)
+{
+    TempFolder folder;
+    AsmNode node(folder.Write("a.prt", "12345"));
+    node.SetExternalNameNew("b.prt", 0);
+    folder.Write("b.prt", "123");
+    EXPECT_EQ(node.GetFileSize(1, 0), 5u);
+    EXPECT_EQ(node.GetFileSize(0, 0), 3u);
+    folder.Write("a.prt", "1234567890");
+    std::unique_ptr<AsmNode> copy(node.Create(false));
+    EXPECT_EQ(copy->GetFileSize(1, 0), 5u);
+    EXPECT_EQ(copy->GetFileSize(0, 0), 3u);
+    EXPECT_EQ(copy->GetFileSize(1, 1), 10u);
+    EXPECT_EQ(node.GetFileSize(1, 0), 5u);
+}
+
 // A missing file is not remembered: the next question sees the file once it is there, for the old and the
 // new name alike, and a refresh to a missing file forgets the size.
 TEST_F(AsmNodeTest, FileSizeOfMissingFileIsAskedAgain)
