@@ -19,7 +19,7 @@ int AsmNode::smDumpDepth = 0;
 
 AsmNode::AsmNode(const std::string& fileName, const std::string& localName)
     : mSerial(sNextNodeSerial++), mId(localName.empty() ? ZynFileTools::GetPathTail(fileName) : localName),
-      mFileName(fileName), mLocalName(mId)
+      mFileName(fileName)
 {
 }
 
@@ -27,18 +27,17 @@ AsmNode::AsmNode(const std::string& fullPath) : mSerial(sNextNodeSerial++), mFil
 {
     AsmNodePaths::Parts parts = AsmNodePaths::Split(fullPath);
     mId = std::move(parts.tail);
-    mExtName = std::move(parts.fileName);
-    mLocalName = mId;
+    SetFollower(EXT_NAME, mId, mExtName, parts.fileName);
     mExtPath = std::move(parts.folder);
-    mUniqueExtFullPath = AsmNodePaths::Unique(GetExternalFullPath());
-    SetFollower(UNIQUE_PATH_NEW, mUniqueExtFullPath, mUniqueExtFullPathNew,
+    SetFollower(UNIQUE_PATH, mFileName, mUniqueExtFullPath, AsmNodePaths::Unique(GetExternalFullPath()));
+    SetFollower(UNIQUE_PATH_NEW, UniqueExternalFullPath(), mUniqueExtFullPathNew,
                 AsmNodePaths::UniqueJoined(ExternalPathNew(), ExternalNameNew()));
 }
 
 AsmNode::AsmNode(const AsmNode& s, bool copyLinks)
-    : mClassId(s.mClassId), mSerial(sNextNodeSerial++), mId(s.mId), mExtName(s.mExtName),
-      mProductId(s.mProductId), mUniqueExtFullPath(s.mUniqueExtFullPath), mFileName(s.mFileName),
-      mLocalName(s.mLocalName), mExtPath(s.mExtPath), mProductLabel(s.mProductLabel),
+    : mSerial(sNextNodeSerial++), mClassId(s.mClassId), mFollowers(s.mFollowers), mId(s.mId),
+      mExtName(s.mExtName), mProductId(s.mProductId), mUniqueExtFullPath(s.mUniqueExtFullPath),
+      mFileName(s.mFileName), mLocalName(s.mLocalName), mExtPath(s.mExtPath), mProductLabel(s.mProductLabel),
       mProductRevision(s.mProductRevision), mExtNameNew(s.mExtNameNew), mExtPathNew(s.mExtPathNew),
       mUniqueExtFullPathNew(s.mUniqueExtFullPathNew), mpNXPart(s.mpNXPart),
       mIsAdditionalRep(s.mIsAdditionalRep), mCreateFile(s.mCreateFile), mIsExternal(s.mIsExternal),
@@ -48,7 +47,7 @@ AsmNode::AsmNode(const AsmNode& s, bool copyLinks)
       mSubProcessStatus(s.mSubProcessStatus), mIsNewFile(s.mIsNewFile),
       mIsArtificialRoot(s.mIsArtificialRoot), mHasOutputFileName(s.mHasOutputFileName), mEmitted(s.mEmitted),
       mProcessed(s.mProcessed), mPostfixApplied(s.mPostfixApplied), mRootVisible(s.mRootVisible),
-      mOwnsTslEntities(0), mFollowers(s.mFollowers),
+      mOwnsTslEntities(0), mExtFileSize(s.mExtFileSize), mExtFileSizeNew(s.mExtFileSizeNew),
       mMarkers(s.mMarkers ? std::make_unique<std::map<std::string, std::string>>(*s.mMarkers) : nullptr),
       mGeneralAttributes(s.mGeneralAttributes ? std::make_unique<std::map<std::string, ZynMetaAttribute*>>(
                                                     *s.mGeneralAttributes)
@@ -217,15 +216,16 @@ int AsmNode::GetProdDefGeometryCount() const
 
 std::string AsmNode::GetExternalFullPath() const
 {
+    const std::string& name = ExternalName();
     if (mExtPath.empty())
-        return mExtName;
+        return name;
     // The path without its trailing delimiters, joined to the name by one.
     const char delim = ZynSystemTools::PathDelimChar();
     const size_t kept = mExtPath.find_last_not_of(delim);
     const size_t length = kept == std::string::npos ? 0 : kept + 1;
     std::string path;
-    path.reserve(length + 1 + mExtName.size());
-    path.append(mExtPath, 0, length).append(1, delim).append(mExtName);
+    path.reserve(length + 1 + name.size());
+    path.append(mExtPath, 0, length).append(1, delim).append(name);
     return path;
 }
 
@@ -243,6 +243,17 @@ void AsmNode::DetachFollower(Follower field, const std::string& leader, std::str
     mFollowers &= static_cast<uint8_t>(~field);
     // A copy of its own length: assigned into the empty field it would take twice the small-string room.
     own = std::string(leader);
+}
+
+void AsmNode::SetFilename(const std::string& name)
+{
+    if (name == mFileName)
+        return;
+    DetachFollower(UNIQUE_PATH, mFileName, mUniqueExtFullPath);
+    mFileName = name;
+    // Equal again: the unique path lets its copy go.
+    if (mUniqueExtFullPath == mFileName)
+        SetFollower(UNIQUE_PATH, mFileName, mUniqueExtFullPath, mFileName);
 }
 
 void AsmNode::SetFollower(Follower field, const std::string& leader, std::string& own,

@@ -98,13 +98,16 @@ public:
     static uint64_t GetDataFormatRep(uint64_t* cell, const char* typeName);
     int GetProdDefGeometryCount() const;
     std::string GetExternalFullPath() const;
-    std::string GetUniqueExternalFullPath() const { return mUniqueExtFullPath; }
-    const std::string& UniqueExternalFullPath() const { return mUniqueExtFullPath; }
+    std::string GetUniqueExternalFullPath() const { return UniqueExternalFullPath(); }
+    const std::string& UniqueExternalFullPath() const
+    {
+        return Follows(UNIQUE_PATH) ? mFileName : mUniqueExtFullPath;
+    }
     std::string GetExternalFullPathNew() const;
     std::string GetUniqueExternalFullPathNew() const { return UniqueExternalFullPathNew(); }
     const std::string& UniqueExternalFullPathNew() const
     {
-        return Follows(UNIQUE_PATH_NEW) ? mUniqueExtFullPath : mUniqueExtFullPathNew;
+        return Follows(UNIQUE_PATH_NEW) ? UniqueExternalFullPath() : mUniqueExtFullPathNew;
     }
 
     virtual int IsCatiaV5() const { return 0; }
@@ -200,11 +203,12 @@ public:
 
     // --- names and paths
     std::string GetFilename() const { return mFileName; }
-    void SetFilename(const std::string& name) { mFileName = name; }
-    std::string GetLocalname() const { return mLocalName; }
-    void SetLocalname(const std::string& name) { mLocalName = name; }
-    std::string GetExternalName() const { return mExtName; }
-    const std::string& ExternalName() const { return mExtName; }
+    void SetFilename(const std::string& name);
+    std::string GetLocalname() const { return LocalName(); }
+    const std::string& LocalName() const { return Follows(LOCAL_NAME) ? mId : mLocalName; }
+    void SetLocalname(const std::string& name) { SetFollower(LOCAL_NAME, mId, mLocalName, name); }
+    std::string GetExternalName() const { return ExternalName(); }
+    const std::string& ExternalName() const { return Follows(EXT_NAME) ? mId : mExtName; }
     void SetExternalName(const std::string& name, int recursive);
     std::string GetExternalNameRefd() const { return Side().extNameRefd; }
     void SetExternalNameRefd(const std::string& name) { SetSideText(&SideFields::extNameRefd, name); }
@@ -217,7 +221,10 @@ public:
     std::string GetExternalFullPathNoSuffix() const;
     std::string GetExternalNameNoSuffix() const;
     std::string GetExternalNameNew() const { return ExternalNameNew(); }
-    const std::string& ExternalNameNew() const { return Follows(EXT_NAME_NEW) ? mExtName : mExtNameNew; }
+    const std::string& ExternalNameNew() const
+    {
+        return Follows(EXT_NAME_NEW) ? ExternalName() : mExtNameNew;
+    }
     void SetExternalNameNew(const std::string& name, int recursive);
     std::string GetExternalPathNew() const { return ExternalPathNew(); }
     void SetExternalPathNew(const std::string& path, int recursive);
@@ -523,8 +530,6 @@ protected:
     }
     void SetExternalNameAsGiven(const std::string& name);
 
-    int mClassId = ASMNODE;
-
 private:
     static std::string EncodingText(int encoding);
     std::string ConvertToEncoding(const std::string& text, int encoding) const;
@@ -542,13 +547,36 @@ private:
     int HasCgrChild() const;
     int IsArtificialStepRoot() const;
 
-    // What every walk touches comes first, close together; then what the look-ups compare.
+    // Fields that hold the text of another one: a set bit means the field reads that other field.
+    enum Follower : uint8_t
+    {
+        EXT_NAME_NEW = 1,       // the new name follows the name
+        EXT_PATH_NEW = 2,       // the new path follows the path
+        UNIQUE_PATH_NEW = 4,    // the new unique path follows the unique path
+        INITIAL_PRODUCT_ID = 8, // the first product identifier follows the product identifier
+        LOCAL_NAME = 16,        // the local name follows the id
+        EXT_NAME = 32,          // the name follows the id
+        UNIQUE_PATH = 64        // the unique path follows the file name
+    };
+
+    // What the walks read comes first: their mark and value and the child links, 32 bytes from a 16-byte
+    // boundary, so that they share one cache line for most places a node may start at; then the father links
+    // (a root test). Next what the look-ups compare: the follower bits beside the id, which the names mostly
+    // follow.
     uint64_t mSerial;
     mutable uint64_t mWalkMark = 0;
     mutable int64_t mWalkValue = 0;
     std::vector<AsmLink*> mChildLinks;
     std::vector<AsmLink*> mFatherLinks;
+
+protected:
+    int mClassId = ASMNODE;
+
+private:
+    uint8_t mFollowers = LOCAL_NAME | EXT_NAME_NEW | EXT_PATH_NEW | UNIQUE_PATH_NEW;
     std::string mId;
+    // The local name, the name and the unique path mostly repeat the id and the file name: a field that
+    // follows stays empty and reads its leader (see Follows).
     std::string mExtName;
     std::string mProductId;
     std::string mUniqueExtFullPath;
@@ -590,16 +618,10 @@ private:
     int8_t mPostfixApplied = 0;
     int8_t mRootVisible = 1;
     int8_t mOwnsTslEntities = 0;
+    // The file sizes asked last (0: not known), kept here since nearly every node is asked.
+    uint32_t mExtFileSize = 0;
+    uint32_t mExtFileSizeNew = 0;
 
-    // Fields that hold the text of another one: a set bit means the field reads that other field.
-    enum Follower : uint8_t
-    {
-        EXT_NAME_NEW = 1,      // the new name follows the name
-        EXT_PATH_NEW = 2,      // the new path follows the path
-        UNIQUE_PATH_NEW = 4,   // the new unique path follows the unique path
-        INITIAL_PRODUCT_ID = 8 // the first product identifier follows the product identifier
-    };
-    uint8_t mFollowers = EXT_NAME_NEW | EXT_PATH_NEW | UNIQUE_PATH_NEW;
     bool Follows(Follower field) const { return (mFollowers & field) != 0; }
     // Before the leading field changes, a follower takes its own copy of the text.
     void DetachFollower(Follower field, const std::string& leader, std::string& own);
@@ -656,8 +678,6 @@ private:
         std::map<std::string, std::string> ruleViolations;
         std::map<std::string, ZynMetaAttribute*> metaAttributes;
         std::map<std::string, ZynMetaAttribute*> physMetaAttributes;
-        uint64_t extFileSize = 0;
-        uint64_t extFileSizeNew = 0;
         ZynNXKinematics* kinematics = nullptr;
         void* vxrArchive = nullptr;
     };

@@ -83,7 +83,7 @@ void AsmNode::DumpInfo()
     if (Plus("NFnam", longForm))
         DumpLine("filename     = " + mFileName);
     if (Plus("NLnam", longForm))
-        DumpLine("localname    = " + mLocalName);
+        DumpLine("localname    = " + LocalName());
     if (Plus("NId", longForm))
         DumpLine("id           = " + mId);
     if (Minus("NPrid"))
@@ -112,18 +112,18 @@ void AsmNode::DumpInfo()
     if (mIsNewFile && Minus("NIsnew"))
         DumpLine("is_new_file  = " + number(mIsNewFile));
     if (Minus("NExto"))
-        DumpLine("ext_name     = " + mExtName +
+        DumpLine("ext_name     = " + ExternalName() +
                  (Side().pendingPostfix.empty() ? std::string() : " [" + Side().pendingPostfix + "]"));
     if (!Side().extNameIt.empty() && Minus("NExtoi"))
         DumpLine("ext_name_it  = " + Side().extNameIt);
-    if (!Side().extNameRefd.empty() && Side().extNameRefd != mExtName && Minus("NExnrfd"))
+    if (!Side().extNameRefd.empty() && Side().extNameRefd != ExternalName() && Minus("NExnrfd"))
         DumpLine("ext_name_refd= " + Side().extNameRefd);
     if (Plus("NExpo", longForm))
         DumpLine("ext_path     = " + mExtPath);
     const bool uniquePaths = ZynSystemTools::TestSwitchIsSetTo("DumpUniquePaths");
     if (uniquePaths && Minus("NExpou"))
-        DumpLine("ext_path_u   =" + mUniqueExtFullPath);
-    if (ExternalNameNew() != mExtName)
+        DumpLine("ext_path_u   =" + UniqueExternalFullPath());
+    if (ExternalNameNew() != ExternalName())
     {
         if (Minus("NExtn"))
             DumpLine(

@@ -22,7 +22,7 @@ void AsmNode::AddMetaAttributePerOption(ZynMetaAttribute* attribute)
         {
             if (entryTarget == "<Omit>")
             {
-                gRoxLumen.DebugMessage("", mExtName + ": SKIP pending attribute propagation " + quoted +
+                gRoxLumen.DebugMessage("", ExternalName() + ": SKIP pending attribute propagation " + quoted +
                                                " (due to ::<Omit>)");
                 return;
             }
@@ -39,7 +39,7 @@ void AsmNode::AddMetaAttributePerOption(ZynMetaAttribute* attribute)
     }
     if (target.empty())
         return;
-    gRoxLumen.DebugMessage("", mExtName + ": Add pending attribute propagation " + quoted + " = " +
+    gRoxLumen.DebugMessage("", ExternalName() + ": Add pending attribute propagation " + quoted + " = " +
                                    ZynStringTools::FillUp(">" + value + "<", 20) + " (as " + target + ")");
     if (target == "<Added Properties>")
         AddMetaAttribute(attribute);
@@ -108,7 +108,7 @@ void AsmNode::AddPhysMetaAttribute(ZynMetaAttribute* attribute)
     static const std::string traceSwitch = "AsmNode::AddPhysMetaAttribute";
     if (ZynSystemTools::TestSwitchIsSetTo(traceSwitch))
     {
-        gRoxLumen.ForcedInfo("Adding physical meta attribute >" + name + "< to " + mExtName + " - " +
+        gRoxLumen.ForcedInfo("Adding physical meta attribute >" + name + "< to " + ExternalName() + " - " +
                              GetAddressString());
         attribute->Dump(2);
     }

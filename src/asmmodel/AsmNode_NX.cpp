@@ -66,7 +66,7 @@ ZYNNXPart* AsmNode::GetNXPart()
 void AsmNode::SetNXPart(ZYNNXPart* part)
 {
     if (!part)
-        gRoxLumen.SevereWarning("Setting NULL NX part on AsmNode >" + mExtName + "<");
+        gRoxLumen.SevereWarning("Setting NULL NX part on AsmNode >" + ExternalName() + "<");
     mpNXPart = part;
 }
 
@@ -85,7 +85,7 @@ int AsmNode::GetNXPartType()
         return type;
     if (NodeIsA(this, NT_XLS))
         return 0;
-    gRoxLumen.SevereWarning("Internal error in AsmNode::GetNXPartType() for node >" + mExtName + "<");
+    gRoxLumen.SevereWarning("Internal error in AsmNode::GetNXPartType() for node >" + ExternalName() + "<");
     return 0;
 }
 
@@ -104,7 +104,7 @@ void AsmNode::SetKinematics(ZynNXKinematics* kinematics)
         return;
     }
     // The kinematics set's name comes with the kinematics issue; the node is named here.
-    gRoxLumen.SevereWarning("Cannot assign the kinematic to the node >" + mExtName + "<",
+    gRoxLumen.SevereWarning("Cannot assign the kinematic to the node >" + ExternalName() + "<",
                             "because this is NOT an allowed NX kinematics root node");
 }
 

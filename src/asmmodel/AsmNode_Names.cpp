@@ -19,22 +19,22 @@ bool IsNoName(const std::string& name)
 void AsmNode::SetExternalNameAsGiven(const std::string& name)
 {
     const std::string given = name;
-    DetachFollower(EXT_NAME_NEW, mExtName, mExtNameNew);
-    mExtName = given;
+    DetachFollower(EXT_NAME_NEW, ExternalName(), mExtNameNew);
+    SetFollower(EXT_NAME, mId, mExtName, given);
     KeysChanged();
 }
 
 void AsmNode::RecomputeUniquePath()
 {
     std::string unique = AsmNodePaths::Unique(GetExternalFullPath());
-    DetachFollower(UNIQUE_PATH_NEW, mUniqueExtFullPath, mUniqueExtFullPathNew);
-    mUniqueExtFullPath = std::move(unique);
+    DetachFollower(UNIQUE_PATH_NEW, UniqueExternalFullPath(), mUniqueExtFullPathNew);
+    SetFollower(UNIQUE_PATH, mFileName, mUniqueExtFullPath, unique);
     KeysChanged();
 }
 
 void AsmNode::RecomputeUniquePathNew()
 {
-    SetFollower(UNIQUE_PATH_NEW, mUniqueExtFullPath, mUniqueExtFullPathNew,
+    SetFollower(UNIQUE_PATH_NEW, UniqueExternalFullPath(), mUniqueExtFullPathNew,
                 AsmNodePaths::UniqueJoined(ExternalPathNew(), ExternalNameNew()));
     KeysChanged();
 }
@@ -56,10 +56,10 @@ void AsmNode::SetExternalName(const std::string& name, int recursive)
 {
     static const std::string traceSwitch = "AsmNode::SetExternalName";
     const bool trace = ZynSystemTools::TestSwitchIsSetTo(traceSwitch);
-    const std::string old = mExtName;
-    std::string stored = NameWithPending(name, &SideFields::pendingPostfix);
-    DetachFollower(EXT_NAME_NEW, mExtName, mExtNameNew);
-    mExtName = std::move(stored);
+    const std::string old = ExternalName();
+    const std::string stored = NameWithPending(name, &SideFields::pendingPostfix);
+    DetachFollower(EXT_NAME_NEW, ExternalName(), mExtNameNew);
+    SetFollower(EXT_NAME, mId, mExtName, stored);
     if (recursive)
     {
         gRoxLumen.Abort("Obsolete usage of AsmNode::SetExternalName");
@@ -69,14 +69,16 @@ void AsmNode::SetExternalName(const std::string& name, int recursive)
     RecomputeUniquePath();
     if (trace)
         gRoxLumen.DebugMessage("AsmNode::SetExternalName", "Changing extname[" + GetAddressString() +
-                                                               "] from >" + old + "< to >" + mExtName + "<");
+                                                               "] from >" + old + "< to >" + ExternalName() +
+                                                               "<");
 }
 
 void AsmNode::SetExternalNameNew(const std::string& name, int recursive)
 {
     if (name.empty())
         gRoxLumen.SevereWarning("Setting empty new extname");
-    SetFollower(EXT_NAME_NEW, mExtName, mExtNameNew, NameWithPending(name, &SideFields::pendingPostfixNew));
+    SetFollower(EXT_NAME_NEW, ExternalName(), mExtNameNew,
+                NameWithPending(name, &SideFields::pendingPostfixNew));
     if (recursive)
     {
         gRoxLumen.Abort("Obsolete usage of AsmNode::SetExternalName");
@@ -108,7 +110,7 @@ void AsmNode::SetExternalPathNew(const std::string& path, int recursive)
 
 std::string AsmNode::GetExternalFullPathNoSuffix() const
 {
-    if (IsNoName(mExtName))
+    if (IsNoName(ExternalName()))
         gRoxLumen.SevereWarning("Internal error in GetExternalFullPathNoSuffix");
     std::string path = GetExternalFullPath();
     ZynFileTools::RemoveSuffix(path);
@@ -117,21 +119,21 @@ std::string AsmNode::GetExternalFullPathNoSuffix() const
 
 std::string AsmNode::GetExternalNameNoSuffix() const
 {
-    std::string name = mExtName;
+    std::string name = ExternalName();
     ZynFileTools::RemoveSuffix(name);
     return name;
 }
 
 std::string AsmNode::GetCharacteristicName()
 {
-    if (!ZynFileTools::ExistsInDirectory(mExtName, gRoxLumen.GetWorkingDir(0)))
+    if (!ZynFileTools::ExistsInDirectory(ExternalName(), gRoxLumen.GetWorkingDir(0)))
     {
-        gRoxLumen.Message("Using filename >" + mExtName + "< as char.name (CREO part does not exist)", "",
-                          ZynRoxLumen::MSG_WARNING);
-        EditSide().charName = mExtName;
+        gRoxLumen.Message("Using filename >" + ExternalName() + "< as char.name (CREO part does not exist)",
+                          "", ZynRoxLumen::MSG_WARNING);
+        EditSide().charName = ExternalName();
     }
     else if (Side().charName.empty())
-        gRoxLumen.Message("Try to access empty characteristic name for existing " + mExtName, "",
+        gRoxLumen.Message("Try to access empty characteristic name for existing " + ExternalName(), "",
                           ZynRoxLumen::MSG_WARNING);
     return Side().charName;
 }
@@ -140,7 +142,7 @@ void AsmNode::SetCharacteristicName(const std::string& name)
 {
     if (!Side().charName.empty() && Side().charName != name)
         gRoxLumen.DebugMessage("", "Resetting characteristic name >" + Side().charName + "< => >" + name +
-                                       "< for >" + mExtName + "<");
+                                       "< for >" + ExternalName() + "<");
     EditSide().charName = name;
 }
 
@@ -149,7 +151,7 @@ std::string AsmNode::GetShortCharacteristicName() const
     if (Side().shortCharName.empty())
         gRoxLumen.Abort("Internal error in AsmNode::GetShortCharacteristicName --- Try to access empty "
                         "ShortCharacteristic name for node " +
-                        mExtName);
+                        ExternalName());
     return Side().shortCharName;
 }
 
@@ -157,7 +159,7 @@ void AsmNode::SetShortCharacteristicName(const std::string& name)
 {
     if (!Side().shortCharName.empty() && Side().shortCharName != name)
         gRoxLumen.DebugMessage("", "Resetting short characteristic name >" + Side().shortCharName + "< => >" +
-                                       name + "< for >" + mExtName + "<");
+                                       name + "< for >" + ExternalName() + "<");
     EditSide().shortCharName = name;
 }
 
@@ -166,17 +168,17 @@ void AsmNode::AdjustFileNames(int removeSuffix)
     if (ZynStringTools::EndsWith(ZynOptionList::Text("InFile"), "tsl") &&
         !ZynSystemTools::TestSwitchIsSetTo("AdjustFileNames"))
         return;
-    if (!IsNoName(mExtName))
+    if (!IsNoName(ExternalName()))
     {
         std::string directory = ZynFileTools::GetDirectoryPath(mFileName);
         if (directory.empty())
             directory = mExtPath;
         if (directory.empty())
             directory = ZynFolderTools::GetInFileDir();
-        std::string name = mExtName;
+        std::string name = ExternalName();
         if (removeSuffix)
             ZynFileTools::RemoveSuffix(name);
-        mFileName = directory + name;
+        SetFilename(directory + name);
     }
-    mLocalName = ZynFileTools::GetFileNamePart(mFileName);
+    SetLocalname(ZynFileTools::GetFileNamePart(mFileName));
 }

@@ -104,13 +104,13 @@ void AsmNode::PostFix()
     if (postfix.empty())
         return;
     const std::string prefix = "Internal error in AsmNode::PostFix, >";
-    if (mExtName != "/NULL" && ZynFileTools::Exists(GetExternalFullPath()))
+    if (ExternalName() != "/NULL" && ZynFileTools::Exists(GetExternalFullPath()))
         gRoxLumen.Abort(prefix + GetExternalFullPath() + "< exists");
     if (mIsComp)
-        gRoxLumen.Abort(prefix + mExtName + "|" + mProductId + "|" + GetAddressString() +
+        gRoxLumen.Abort(prefix + ExternalName() + "|" + mProductId + "|" + GetAddressString() +
                         "< is a component node");
-    if (!IsNoName(mExtName) && !ZynStringTools::EndsWith(mExtName, "CATProduct", false))
-        gRoxLumen.Abort(prefix + mExtName + "||" + GetAddressString() + "< is a non-product node");
+    if (!IsNoName(ExternalName()) && !ZynStringTools::EndsWith(ExternalName(), "CATProduct", false))
+        gRoxLumen.Abort(prefix + ExternalName() + "||" + GetAddressString() + "< is a non-product node");
     if (partNumber)
     {
         const std::string old = mProductId;
@@ -126,7 +126,7 @@ void AsmNode::PostFix()
     }
     if (fileName)
     {
-        const std::string old = mExtName;
+        const std::string old = ExternalName();
         const std::string renamed = ZynFileTools::AppendToBaseName(old, postfix);
         if (!IsNoName(old))
         {
@@ -155,7 +155,7 @@ void AsmNode::PostFix()
 
 std::string AsmNode::GetExternalOrPrtFullPath() const
 {
-    if (!IsNoName(mExtName))
+    if (!IsNoName(ExternalName()))
         return GetExternalFullPath();
     const std::string name = mProductId + Side().pendingPostfix + ".prt";
     if (!IsSafeFileName(name))
@@ -178,14 +178,14 @@ void AsmNode::SynchExtNamesWProdId()
     const std::string pid = mProductId;
     if (!orig.empty() && orig != pid)
     {
-        if (ExternalNameNew() != mExtName)
+        if (ExternalNameNew() != ExternalName())
             gRoxLumen.Abort("Internal error in AsmNode::SynchExtNamesWProdId");
-        if (mExtName == orig + ".prt")
+        if (ExternalName() == orig + ".prt")
         {
             const std::string renamed = pid + ".prt";
             if (!IsSafeFileName(renamed))
                 return;
-            const std::string old = mExtName;
+            const std::string old = ExternalName();
             gRoxLumen.DebugMessage(module,
                                    "Now replacing all extnames from >" + old + "< to >" + renamed + "<");
             SetExternalName(renamed, 0);

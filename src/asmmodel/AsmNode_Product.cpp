@@ -82,7 +82,7 @@ std::string AsmNode::GetOriginalSNR() const
 
 void AsmNode::SetOriginalSNR(const std::string& snr)
 {
-    gRoxLumen.DebugMessage("", "Setting original SNR >" + snr + "< on >" + mExtName + "<");
+    gRoxLumen.DebugMessage("", "Setting original SNR >" + snr + "< on >" + ExternalName() + "<");
     SetSideText(&SideFields::originalSNR, snr);
 }
 

@@ -41,6 +41,9 @@ void AsmNode::SetId(const std::string& id)
 {
     if (id == mId)
         return;
+    // The names that follow the id keep its old text.
+    DetachFollower(LOCAL_NAME, mId, mLocalName);
+    DetachFollower(EXT_NAME, mId, mExtName);
     mId = id;
     KeysChanged();
 }
@@ -106,7 +109,7 @@ void AsmNode::SetOrigRoot(int value)
     static const std::string traceSwitch = "AsmNode::SetOrigRoot";
     if (ZynSystemTools::TestSwitchIsSetTo(traceSwitch))
         gRoxLumen.InfoMessage(std::string("SetOrigRoot == ") + ZynSystemTools::Itoa(value) + " on >" +
-                                  mExtName + "< ",
+                                  ExternalName() + "< ",
                               "", ZynRoxLumen::MSG_INFO);
     mIsOrigRoot = value;
 }
@@ -128,15 +131,13 @@ void AsmNode::SetOutputFileName(const std::string& name)
 
 uint64_t AsmNode::GetFileSize(int useOldFile, int refresh)
 {
-    const uint64_t cached = useOldFile ? Side().extFileSize : Side().extFileSizeNew;
+    const uint64_t cached = useOldFile ? mExtFileSize : mExtFileSizeNew;
     if (!refresh && cached != 0)
         return cached;
     const std::string path = useOldFile ? GetExternalFullPath() : GetExternalFullPathNew();
-    const uint64_t size =
+    const uint32_t size =
         ZynFileTools::Exists(path) ? static_cast<uint32_t>(ZynFileTools::GetFileSize(path)) : 0;
-    // A missing record answers 0 already: a missing file makes none.
-    if (size != 0 || mSide)
-        (useOldFile ? EditSide().extFileSize : EditSide().extFileSizeNew) = size;
+    (useOldFile ? mExtFileSize : mExtFileSizeNew) = size;
     return size;
 }
 
@@ -146,7 +147,7 @@ void AsmNode::SetMarker(const std::string& name, const std::string& value)
         mMarkers = std::make_unique<std::map<std::string, std::string>>();
     auto it = mMarkers->find(name);
     if (it != mMarkers->end() && it->second != value)
-        gRoxLumen.InfoMessage("Resetting marker on >" + mExtName + "< from >" + it->second + "< to >" +
+        gRoxLumen.InfoMessage("Resetting marker on >" + ExternalName() + "< from >" + it->second + "< to >" +
                                   value + "<",
                               "", ZynRoxLumen::MSG_INFO);
     (*mMarkers)[name] = value;
@@ -159,7 +160,7 @@ void AsmNode::DeleteMarker(const std::string& name)
     auto it = mMarkers->find(name);
     if (it == mMarkers->end())
         return;
-    gRoxLumen.DebugMessage("", "Deleting marker >" + name + "< on >" + mExtName + "<", "");
+    gRoxLumen.DebugMessage("", "Deleting marker >" + name + "< on >" + ExternalName() + "<", "");
     mMarkers->erase(it);
 }
 
@@ -188,7 +189,7 @@ void AsmNode::SetGeneralAttribute(const std::string& name, const std::string& va
 {
     const std::string old = GetGeneralAttribute(name);
     if (!old.empty() && old != value)
-        gRoxLumen.Message("Resetting attribute >" + name + "< on >" + mExtName + "< from >" +
+        gRoxLumen.Message("Resetting attribute >" + name + "< on >" + ExternalName() + "< from >" +
                               ZynStringTools::ShortenInMiddle(old, 100, 30) + "< to >" +
                               ZynStringTools::ShortenInMiddle(value, 100, 30) + "<",
                           "", ZynRoxLumen::MSG_WARNING);

@@ -125,7 +125,7 @@ int AsmNode::HasCgrChild() const
 
 int AsmNode::IsArtificialStepRoot() const
 {
-    if (mExtName != "ARR00000000.prt" || !ZynFolderTools::IsDirectory(ZynOptionList::Text("InFile")))
+    if (ExternalName() != "ARR00000000.prt" || !ZynFolderTools::IsDirectory(ZynOptionList::Text("InFile")))
         return 0;
     const AsmNode* root = MainRoot();
     return root && root->GetAddressString() == GetAddressString() ? 1 : 0;
@@ -134,8 +134,8 @@ int AsmNode::IsArtificialStepRoot() const
 std::string AsmNode::GetExternalFilePath() const
 {
     if (!mExtPath.empty())
-        return mExtPath + mExtName;
-    return ZynFolderTools::GetInFileDir() + mExtName;
+        return mExtPath + ExternalName();
+    return ZynFolderTools::GetInFileDir() + ExternalName();
 }
 
 void AsmNode::BuildStepStructure()
@@ -165,7 +165,7 @@ void AsmNode::BuildStepStructure()
     else
     {
         const uint64_t prodDef =
-            step.CreateProductDefinition(leaf ? 0 : 1, shapeRep, mId, mProductId, "CATIAV5: " + mLocalName,
+            step.CreateProductDefinition(leaf ? 0 : 1, shapeRep, mId, mProductId, "CATIAV5: " + LocalName(),
                                          mProductLabel, mProductRevision, 0, nullptr);
         SetStepHandle(STEP_PROD_DEF, prodDef);
         SetStepHandle(STEP_MASTER_PROD_DEF, prodDef);
@@ -178,7 +178,7 @@ void AsmNode::BuildTslDocumentStructure(int leaf)
 {
     AsmStepAccess& step = AsmStepAccess::GetForWriting();
     const uint64_t shapeRep = GetStepHandle(STEP_SHAPE_REP);
-    const std::string title = (leaf ? "CATIAV5 Leaf Document: " : "CATIAV5 Product: ") + mLocalName;
+    const std::string title = (leaf ? "CATIAV5 Leaf Document: " : "CATIAV5 Product: ") + LocalName();
     const uint64_t prodDef = step.CreateProductDefinition(leaf ? 2 : 0, shapeRep, mProductId, mProductId,
                                                           title, mProductLabel, mProductRevision, 1, this);
     SetStepHandle(STEP_PROD_DEF, prodDef);
@@ -209,13 +209,13 @@ void AsmNode::BuildTslDocumentStructure(int leaf)
     if (!artificialRoot)
     {
         if (leaf)
-            AddStepDocumentFile(prodDef, shapeRep, ZynFileTools::GetPathTail(mLocalName));
+            AddStepDocumentFile(prodDef, shapeRep, ZynFileTools::GetPathTail(LocalName()));
         else
         {
             AddStepDocumentFile(prodDef, shapeRep, "dummy_part");
             const bool component = GetIsComp() != 0;
             AddStepDocumentFile(primary, primaryRep,
-                                component ? "dummy_folder" : ZynFileTools::GetPathTail(mLocalName));
+                                component ? "dummy_folder" : ZynFileTools::GetPathTail(LocalName()));
             AddStepDocumentFile(secondary, secondaryRep, "dummy_folder");
         }
     }
@@ -250,9 +250,9 @@ void AsmNode::AddStepDocumentFile(uint64_t prodDef, uint64_t shapeRep, const std
         name = description = "Folder Dummy Master File";
         break;
     case DocumentVariant::Regular:
-        id = mExtName;
-        name = "document file for CATIAV5: " + mExtName;
-        description = ZynStringTools::Contains(mExtName, "CATProduct") || mProductLabel.empty()
+        id = ExternalName();
+        name = "document file for CATIAV5: " + ExternalName();
+        description = ZynStringTools::Contains(ExternalName(), "CATProduct") || mProductLabel.empty()
                           ? mProductId
                           : mProductLabel;
         break;
@@ -272,13 +272,13 @@ void AsmNode::AddStepDocumentFile(uint64_t prodDef, uint64_t shapeRep, const std
         sourceId =
             gRoxLumen.GetCustMode() == 1
                 ? ZynFolderTools::GetRelativePath(mExtPath, root ? root->GetExternalPath() : std::string())
-                : mExtName;
+                : ExternalName();
     }
     const uint64_t source = step.CreateInstance("external_source");
     step.PutStringAttr(source, "source_id", sourceId);
     step.SetAttrTypePath(source, 1, "identifier");
     const uint64_t external = step.CreateInstance("applied_external_identification_assignment");
-    step.PutStringAttr(external, "assigned_id", mExtName);
+    step.PutStringAttr(external, "assigned_id", ExternalName());
     step.PutInstAttr(external, "role", GetStepDocumentSourceRole());
     step.PutInstAttr(external, "source", source);
     step.CreateAggrAttr(external, "items");

@@ -39,7 +39,7 @@ std::string AsmNode::GetTslEntityAttr(int slot, const std::string& name, const c
     if (ZynTSLEntity* entity = mTslEntities[slot])
         return entity->GetAttrVal(name);
     gRoxLumen.DebugMessage("", std::string("[DBGWARNING] ") + operation + ": AsmNode " + GetAddressString() +
-                                   " / " + mExtName + " does not have a tsl entity attached");
+                                   " / " + ExternalName() + " does not have a tsl entity attached");
     return "";
 }
 
@@ -52,7 +52,7 @@ void AsmNode::SetTslEntityAttr(int slot, const std::string& name, const std::str
         return;
     }
     gRoxLumen.DebugMessage("", std::string("[DBGWARNING] ") + operation + ": AsmNode " + GetAddressString() +
-                                   " / " + mExtName + " does not have a tsl entity attached");
+                                   " / " + ExternalName() + " does not have a tsl entity attached");
 }
 
 std::string AsmNode::GetTslVersionEntityAttr(const std::string& name) const
@@ -104,7 +104,7 @@ void AsmNode::ReplaceTslAttrVals(const std::string& oldValue, const std::string&
 void AsmNode::Rename(const std::string& productId, const std::string& extName, const std::string& extNameNew,
                      const std::map<std::string, int>& keep)
 {
-    const std::string oldName = mExtName;
+    const std::string oldName = ExternalName();
     SetProductIdentifier(productId);
     SetExternalName(extName, 0);
     SetExternalNameNew(extNameNew, 0);
@@ -119,7 +119,7 @@ void AsmNode::Rename(const std::string& productId, const std::string& extName, c
                 file->SetAttrVal(name, extNameNew, TSL_ENCODING_UTF8);
     }
     SetFilename(ZynStringTools::ReplaceSubString(mFileName, oldName, extName));
-    SetLocalname(ZynStringTools::ReplaceSubString(mLocalName, oldName, extName));
+    SetLocalname(ZynStringTools::ReplaceSubString(LocalName(), oldName, extName));
 }
 
 AsmNode* AsmNode::CopyTslEntities(const AsmNode* other)

@@ -310,6 +310,23 @@ TEST_F(AsmNodeTest, FileSizeIsCachedUntilRefreshed)
     EXPECT_EQ(node.GetFileSize(1, 1), 10u);
 }
 
+// The cached sizes travel with a copy, and each side refreshes its own.
+TEST_F(AsmNodeTest, CachedFileSizesTravelWithACopy)
+{
+    TempFolder folder;
+    AsmNode node(folder.Write("a.prt", "12345"));
+    node.SetExternalNameNew("b.prt", 0);
+    folder.Write("b.prt", "123");
+    EXPECT_EQ(node.GetFileSize(1, 0), 5u);
+    EXPECT_EQ(node.GetFileSize(0, 0), 3u);
+    folder.Write("a.prt", "1234567890");
+    std::unique_ptr<AsmNode> copy(node.Create(false));
+    EXPECT_EQ(copy->GetFileSize(1, 0), 5u);
+    EXPECT_EQ(copy->GetFileSize(0, 0), 3u);
+    EXPECT_EQ(copy->GetFileSize(1, 1), 10u);
+    EXPECT_EQ(node.GetFileSize(1, 0), 5u);
+}
+
 // A missing file is not remembered: the next question sees the file once it is there, for the old and the
 // new name alike, and a refresh to a missing file forgets the size.
 TEST_F(AsmNodeTest, FileSizeOfMissingFileIsAskedAgain)
@@ -377,6 +394,94 @@ TEST_F(AsmNodeTest, NewNamesAndPathsKeepTheirTextWhenTheOldOnesChange)
     copy->SetExternalName("v.prt", 0);
     EXPECT_EQ(copy->GetExternalNameNew(), node.GetExternalNameNew());
     EXPECT_EQ(copy->GetUniqueExternalFullPathNew(), node.GetUniqueExternalFullPathNew());
+}
+
+// The local name and the name read the id, the unique path the file name, until one side is set apart: every
+// order of setters must read as if each field kept its own text, on the node and on a copy of it.
+TEST_F(AsmNodeTest, NamesThatRepeatTheIdOrTheFileNameKeepTheirTextEitherWay)
+{
+    struct Case
+    {
+        std::vector<std::pair<char, const char*>> steps; // I id, L local, E name, F file, P path
+        const char* id;
+        const char* local;
+        const char* name;
+        const char* nameNew;
+        const char* file;
+        const char* unique;
+    } cases[] = {
+        {{}, "a.prt", "a.prt", "a.prt", "a.prt", "/d/a.prt", "/d/a.prt"},
+        {{{'I', "b"}}, "b", "a.prt", "a.prt", "a.prt", "/d/a.prt", "/d/a.prt"},
+        {{{'I', "b"}, {'I', "a.prt"}}, "a.prt", "a.prt", "a.prt", "a.prt", "/d/a.prt", "/d/a.prt"},
+        {{{'L', "c"}, {'I', "c"}, {'I', "d"}}, "d", "c", "a.prt", "a.prt", "/d/a.prt", "/d/a.prt"},
+        {{{'L', "z"}, {'L', "a.prt"}, {'I', "k"}}, "k", "a.prt", "a.prt", "a.prt", "/d/a.prt", "/d/a.prt"},
+        {{{'E', "b.prt"}, {'I', "b.prt"}, {'I', "q"}},
+         "q",
+         "a.prt",
+         "b.prt",
+         "a.prt",
+         "/d/a.prt",
+         "/d/b.prt"},
+        {{{'E', "a.prt"}, {'I', "e"}}, "e", "a.prt", "a.prt", "a.prt", "/d/a.prt", "/d/a.prt"},
+        {{{'I', "b"}, {'E', "b"}, {'I', "c"}}, "c", "a.prt", "b", "a.prt", "/d/a.prt", "/d/b"},
+        {{{'F', "/e/x.prt"}}, "a.prt", "a.prt", "a.prt", "a.prt", "/e/x.prt", "/d/a.prt"},
+        {{{'F', "/e/x.prt"}, {'F', "/d/a.prt"}}, "a.prt", "a.prt", "a.prt", "a.prt", "/d/a.prt", "/d/a.prt"},
+        {{{'P', "/e/"}, {'F', "/e/a.prt"}, {'F', "/f/a.prt"}},
+         "a.prt",
+         "a.prt",
+         "a.prt",
+         "a.prt",
+         "/f/a.prt",
+         "/e/a.prt"},
+        {{{'F', "/e/x.prt"}, {'P', "/e/"}, {'I', "x.prt"}, {'E', "x.prt"}},
+         "x.prt",
+         "a.prt",
+         "x.prt",
+         "a.prt",
+         "/e/x.prt",
+         "/e/x.prt"}};
+    for (const Case& c : cases)
+    {
+        AsmLeafNXPart node("/d/a.prt");
+        std::string steps;
+        for (const auto& [kind, value] : c.steps)
+        {
+            switch (kind)
+            {
+            case 'I':
+                node.SetId(value);
+                break;
+            case 'L':
+                node.SetLocalname(value);
+                break;
+            case 'E':
+                node.SetExternalName(value, 0);
+                break;
+            case 'F':
+                node.SetFilename(value);
+                break;
+            default:
+                node.SetExternalPath(value, 0);
+            }
+            steps += std::string(1, kind) + value + " ";
+        }
+        std::unique_ptr<AsmNode> copy(node.Create(false));
+        copy->SetId("other");
+        copy->SetFilename("/other");
+        for (const AsmNode* read : std::vector<const AsmNode*>{&node, copy.get()})
+        {
+            EXPECT_EQ(read->GetLocalname(), c.local) << steps;
+            EXPECT_EQ(read->LocalName(), c.local) << steps;
+            EXPECT_EQ(read->GetExternalName(), c.name) << steps;
+            EXPECT_EQ(read->ExternalName(), c.name) << steps;
+            EXPECT_EQ(read->GetExternalNameNew(), c.nameNew) << steps;
+            EXPECT_EQ(read->GetUniqueExternalFullPath(), c.unique) << steps;
+            EXPECT_EQ(read->UniqueExternalFullPath(), c.unique) << steps;
+            EXPECT_EQ(read->GetUniqueExternalFullPathNew(), "/d/a.prt") << steps;
+        }
+        EXPECT_EQ(node.GetId(), c.id) << steps;
+        EXPECT_EQ(node.GetFilename(), c.file) << steps;
+    }
 }
 
 TEST_F(AsmNodeTest, RecursivePathSetterReachesTheSubtree)
