@@ -26,15 +26,30 @@ std::string StripBlanks(const std::string& text)
 {
     return ZynStringTools::Strip(text, " ", 0);
 }
+
+// The option asked after every log line. Its pointer is kept until the option list is installed again or
+// files an option; its value is read through the pointer each time, so every change of the value counts.
+// A missing option is asked for again each time, as the list reports it.
+ZynOption* AfterLineDumpOption()
+{
+    static const std::string kOptionName = "RoxLumenProcessAfterLineDump";
+    static ZynOption* option = nullptr;
+    static uint64_t readAt = 0;
+    const uint64_t changeCount = ZynOptionList::ChangeCount();
+    if (!option || readAt != changeCount)
+    {
+        option = ZynOptionList::Find(kOptionName);
+        readAt = changeCount;
+    }
+    return option;
+}
 } // namespace
 
 void ZynRoxLumen::ProcessAfterLineDump(int lineNumber)
 {
     if (gInAfterLineDump)
         return;
-    // Asked after every log line: the option's name is made once, not per line.
-    static const std::string kOptionName = "RoxLumenProcessAfterLineDump";
-    ZynOption* option = ZynOptionList::Find(kOptionName);
+    ZynOption* option = AfterLineDumpOption();
     if (!option)
         return;
     const std::string value = option->GetValueString();

@@ -42,6 +42,7 @@ struct OutputSettings
     std::string consolePrefix = "-1";
     std::string filePrefix = "-1";
     int delta = -1; // seconds; -1: not read
+    bool complete = false; // every setting above read from the options
 };
 
 // State kept for the whole process.
@@ -139,6 +140,9 @@ std::string PrefixWithBlank(const std::string& prefix)
 // Reads the settings that are not read yet; before an option list exists nothing counts as read.
 void ReadSettings(int lineCount)
 {
+    // Asked for every message: once all is read from the options nothing is left to ask.
+    if (gSettings.complete)
+        return;
     if (!OptionsInstalled())
     {
         if (gSettings.verbosity.empty())
@@ -162,6 +166,8 @@ void ReadSettings(int lineCount)
     }
     if (gSettings.delta < 0)
         gSettings.delta = ZynOptionList::Int("RoxLumenConsoleLogDelta");
+    // An empty verbosity or a negative delta counts as not read and is asked again at the next message.
+    gSettings.complete = !gSettings.verbosity.empty() && gSettings.delta >= 0;
 }
 
 // Whether this message falls due for the periodic time stamp; counts the hit.

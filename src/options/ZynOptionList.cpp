@@ -9,6 +9,7 @@
 #include <set>
 
 ZynOptionListItf* ZynOptionList::smpOptionList = nullptr;
+uint64_t ZynOptionList::smChangeCount = 0;
 
 ZynOptionListItf::~ZynOptionListItf() = default;
 

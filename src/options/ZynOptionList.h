@@ -1,6 +1,7 @@
 #pragma once
 #include "ZynOption.h"
 #include "ZynOptionListItf.h"
+#include <cstdint>
 #include <string>
 
 // Access to the process-wide option list that the entry function installs.
@@ -15,7 +16,16 @@ public:
     static ZynOptionListItf* Get();
     // The installed list, or null.
     static ZynOptionListItf* GetIfInstalled() { return smpOptionList; }
-    static void Set(ZynOptionListItf* list) { smpOptionList = list; }
+    static void Set(ZynOptionListItf* list)
+    {
+        smpOptionList = list;
+        NoteChange();
+    }
+
+    // Counts the changes that can move or drop an option object: installing a list, filing an option.
+    // Whoever keeps an option's pointer looks it up again once the count moved.
+    static uint64_t ChangeCount() { return smChangeCount; }
+    static void NoteChange() { ++smChangeCount; }
 
     // Reading one option of the installed list by name. A missing option (or no list yet) gives the
     // fallback; an option of another kind is read from its value text.
@@ -39,4 +49,5 @@ public:
 
 private:
     static ZynOptionListItf* smpOptionList;
+    static uint64_t smChangeCount;
 };

@@ -1,4 +1,5 @@
 #include "ZynOptionListImpl.h"
+#include "ZynOptionList.h"
 #include "ZynOptionListData.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
@@ -44,6 +45,7 @@ void ZynOptionListImpl::InsertOption(const std::string& name, ZynOption* option)
     auto entry = mOptionMap.try_emplace(name).first;
     entry->second.reset(option);
     mOptionIndex[entry->first] = option;
+    ZynOptionList::NoteChange();
 }
 
 ZynOption* ZynOptionListImpl::GetFirstOption()
