@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 
 // Installs the program's option list once and sends every log line nowhere, so that a benchmark measures
@@ -47,4 +48,19 @@ inline std::filesystem::path BenchFolder(const std::string& prefix)
         std::filesystem::temp_directory_path() / (prefix + std::to_string(::getpid()));
     std::filesystem::create_directories(path);
     return path;
+}
+
+// Processor seconds (user and system) and minor page faults of this process so far.
+struct Usage
+{
+    double cpuSeconds = 0;
+    long minorFaults = 0;
+};
+
+inline Usage UsageNow()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+    return {seconds(usage.ru_utime) + seconds(usage.ru_stime), usage.ru_minflt};
 }

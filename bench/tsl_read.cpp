@@ -61,21 +61,6 @@ long StatusKiB(const std::string& field)
     return 0;
 }
 
-// Processor seconds (user and system) and minor page faults of this process so far.
-struct Usage
-{
-    double cpuSeconds = 0;
-    long minorFaults = 0;
-};
-
-Usage UsageNow()
-{
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
-    return {seconds(usage.ru_utime) + seconds(usage.ru_stime), usage.ru_minflt};
-}
-
 // Lets the high-water mark start again from the resident size.
 void ResetHighWaterMark()
 {

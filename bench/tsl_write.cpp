@@ -22,21 +22,6 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 
-// Processor seconds (user and system) and minor page faults of this process so far.
-struct Usage
-{
-    double cpuSeconds = 0;
-    long minorFaults = 0;
-};
-
-Usage UsageNow()
-{
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
-    return {seconds(usage.ru_utime) + seconds(usage.ru_stime), usage.ru_minflt};
-}
-
 fs::path Folder()
 {
     static const fs::path folder = BenchFolder("morlex_bench_tsl_write_");
