@@ -16,6 +16,24 @@ size_t Hash(std::string_view name)
 {
     return std::hash<std::string_view>{}(name);
 }
+
+// Walks the table from the hash's home slot to the first slot the test takes; the tables are never full, so a free
+// slot always ends the walk.
+template <class SlotType, class Takes>
+size_t Probe(const std::vector<SlotType>& slots, size_t hash, Takes takes)
+{
+    const size_t mask = slots.size() - 1;
+    size_t at = hash & mask;
+    while (!takes(slots[at]))
+        at = (at + 1) & mask;
+    return at;
+}
+
+template <class SlotType>
+bool IsFree(const SlotType& slot)
+{
+    return slot.entry == AsmSendtoNames::kNone;
+}
 } // namespace
 
 size_t AsmSendtoNames::NoCaseHash(std::string_view name)
@@ -47,39 +65,26 @@ size_t AsmSendtoNames::SlotsFor(size_t names)
 
 size_t AsmSendtoNames::FindSlot(std::string_view name, size_t hash) const
 {
-    const size_t mask = mSlots.size() - 1;
-    for (size_t at = hash & mask;; at = (at + 1) & mask)
-    {
-        const Slot& slot = mSlots[at];
-        if (slot.entry == kNone ||
-            (slot.hash == static_cast<uint32_t>(hash) && mEntries[slot.entry].key == name))
-            return at;
-    }
+    return Probe(mSlots, hash, [&](const Slot& slot) {
+        return IsFree(slot) || (slot.hash == static_cast<uint32_t>(hash) && mEntries[slot.entry].key == name);
+    });
 }
 
 size_t AsmSendtoNames::FindNoCaseSlot(std::string_view name, size_t hash) const
 {
-    const size_t mask = mNoCaseSlots.size() - 1;
-    for (size_t at = hash & mask;; at = (at + 1) & mask)
-    {
-        const NoCaseSlot& slot = mNoCaseSlots[at];
-        if (slot.entry == kNone ||
-            (slot.hash == static_cast<uint32_t>(hash) && EqualNoCase(mEntries[slot.entry].key, name)))
-            return at;
-    }
+    return Probe(mNoCaseSlots, hash, [&](const NoCaseSlot& slot) {
+        return IsFree(slot) ||
+               (slot.hash == static_cast<uint32_t>(hash) && EqualNoCase(mEntries[slot.entry].key, name));
+    });
 }
 
 void AsmSendtoNames::Rehash(size_t slots)
 {
     std::vector<Slot>(slots).swap(mSlots);
-    const size_t mask = slots - 1;
     for (uint32_t entry = 0; entry < mEntries.size(); ++entry)
     {
         const size_t hash = Hash(mEntries[entry].key);
-        size_t at = hash & mask;
-        while (mSlots[at].entry != kNone)
-            at = (at + 1) & mask;
-        mSlots[at] = {static_cast<uint32_t>(hash), entry};
+        mSlots[Probe(mSlots, hash, IsFree<Slot>)] = {static_cast<uint32_t>(hash), entry};
     }
 }
 
@@ -88,15 +93,9 @@ void AsmSendtoNames::RehashNoCase(size_t slots)
     mLastRolesEntry = kNone;
     std::vector<NoCaseSlot> old(slots);
     old.swap(mNoCaseSlots);
-    const size_t mask = slots - 1;
     for (const NoCaseSlot& slot : old)
-        if (slot.entry != kNone)
-        {
-            size_t at = NoCaseHash(mEntries[slot.entry].key) & mask;
-            while (mNoCaseSlots[at].entry != kNone)
-                at = (at + 1) & mask;
-            mNoCaseSlots[at] = slot;
-        }
+        if (!IsFree(slot))
+            mNoCaseSlots[Probe(mNoCaseSlots, NoCaseHash(mEntries[slot.entry].key), IsFree<NoCaseSlot>)] = slot;
 }
 
 uint32_t AsmSendtoNames::Find(std::string_view name) const
