@@ -12,6 +12,7 @@
 #include <malloc.h>
 #include <map>
 #include <string>
+#include <time.h>
 
 namespace
 {
@@ -36,14 +37,25 @@ void BM_Anchor_ModelBuildAndWalk(benchmark::State& state)
     }
 }
 
+// Processor time of this process in milliseconds: under a loaded machine it swings less than wall time.
+double CpuMs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
+
 // Only the chain is timed; the structure it works on is built afresh before each run. Each pass's share
-// is reported as a counter in milliseconds per run, so the one that grows too fast shows.
+// is reported as a counter in milliseconds per run, so the one that grows too fast shows; cpu_ms is the
+// chain's processor time per run.
 void BM_PreparationChain(benchmark::State& state)
 {
     std::map<std::string, double> passMs;
+    double cpuMs = 0;
     for (auto _ : state)
     {
         AsmStruct& structure = Fresh(static_cast<int>(state.range(0)));
+        const double cpuStart = CpuMs();
         const auto start = std::chrono::steady_clock::now();
         auto last = start;
         prepchain::RunTslPreparation(structure,
@@ -56,12 +68,14 @@ void BM_PreparationChain(benchmark::State& state)
                                      });
         structure.DeleteArtificialRoot();
         const auto end = std::chrono::steady_clock::now();
+        cpuMs += CpuMs() - cpuStart;
         passMs["DeleteArtificialRoot"] += std::chrono::duration<double, std::milli>(end - last).count();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         benchmark::DoNotOptimize(structure.GetNumNodes());
     }
     for (const auto& [pass, ms] : passMs)
         state.counters["ms_" + pass] = benchmark::Counter(ms, benchmark::Counter::kAvgIterations);
+    state.counters["cpu_ms"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
 }
 
 size_t HeapInUse()
@@ -95,17 +109,20 @@ void BM_PeakMemoryOfChainOverBuiltStructure(benchmark::State& state)
 }
 } // namespace
 
+// Three repetitions of each size: the 100k runs take one iteration each, and their median is what counts.
 BENCHMARK(BM_Anchor_ModelBuildAndWalk)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
     ->UseManualTime()
+    ->Repetitions(3)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PreparationChain)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
     ->UseManualTime()
+    ->Repetitions(3)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakMemoryOfChainOverBuiltStructure)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -162,6 +162,8 @@ public:
     void UnsetTslMirrorAttributes();
     void CheckPartNumbersDifferingByBlanks();
     void CheckIdenticalPartNumbers();
+    // Both checks above on one walk over the nodes, with the same warnings in the same order.
+    void CheckPartNumbers();
 
     // The node's names changed: look-up indexes follow.
     void NodeKeysChanged(AsmNode* node);

@@ -49,6 +49,13 @@ int64_t AsmStructUtils::GetAsmSize(AsmStruct& structure, int useOldNames, asmnod
 std::vector<int64_t> AsmStructUtils::GetAsmSizes(AsmStruct& structure, int useOldNames,
                                                  const std::vector<asmnode_type>& types)
 {
+    return GetAsmSizes(structure, useOldNames, types, nullptr);
+}
+
+std::vector<int64_t> AsmStructUtils::GetAsmSizes(AsmStruct& structure, int useOldNames,
+                                                 const std::vector<asmnode_type>& types,
+                                                 const std::function<void(AsmNode*)>& visit)
+{
     std::vector<int64_t> totals(types.size(), 0);
     // A traced run reports every walk, type by type.
     if (Trace() || ZynSystemTools::TestSwitchIsSetTo("ASUGetAsmSize") ||
@@ -56,6 +63,9 @@ std::vector<int64_t> AsmStructUtils::GetAsmSizes(AsmStruct& structure, int useOl
     {
         for (size_t t = 0; t < types.size(); ++t)
             totals[t] = GetAsmSize(structure, useOldNames, types[t]);
+        if (visit)
+            for (AsmNode* node : structure.GetNodes())
+                visit(node);
         return totals;
     }
     // A missing file is not cached by the node: every question for it goes to the file system again.
@@ -69,6 +79,8 @@ std::vector<int64_t> AsmStructUtils::GetAsmSizes(AsmStruct& structure, int useOl
                     size = static_cast<int64_t>(node->GetFileSize(useOldNames, 0));
                 totals[t] += size;
             }
+        if (visit)
+            visit(node);
     }
     return totals;
 }

@@ -12,6 +12,7 @@
 #include <deque>
 #include <map>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 void AsmStruct::HandleDummyRetrievedNodes(int all)
@@ -43,23 +44,24 @@ void AsmStruct::UnsetTslMirrorAttributes()
         AsmStructPrep::SetOrUnsetTslMirrorAttribute(node, 0, "");
 }
 
-void AsmStruct::CheckPartNumbersDifferingByBlanks()
+namespace
 {
-    if (gRoxLumen.GetCustMode() != 1)
-        return;
-    const std::vector<AsmNode*>& nodes = GetNodes();
-    // Keys point into the identifiers, which no warning changes; only an identifier with blanks needs a
-    // stripped copy of its own.
-    std::deque<std::string> stripped;
-    AsmKeyChains keys(nodes.size());
-    for (AsmNode* node : nodes)
+// Warns, node by node, of part numbers that only differ by blanks. Keys point into the identifiers, which no
+// warning changes; only an identifier with blanks needs a stripped copy of its own.
+class BlanksCheck
+{
+public:
+    explicit BlanksCheck(size_t nodes) : mKeys(nodes) { mNodes.reserve(nodes); }
+
+    void Add(AsmNode* node)
     {
         const std::string& identifier = node->ProductIdentifier();
         std::string_view key = identifier;
         if (identifier.find(' ') != std::string::npos)
-            key = stripped.emplace_back(ZynStringTools::ReplaceSubString(identifier, " ", ""));
-        const size_t previous = keys.Add(key);
-        AsmNode* seen = previous == AsmKeyChains::kNone ? nullptr : nodes[previous];
+            key = mStripped.emplace_back(ZynStringTools::ReplaceSubString(identifier, " ", ""));
+        const size_t previous = mKeys.Add(key);
+        mNodes.push_back(node);
+        AsmNode* seen = previous == AsmKeyChains::kNone ? nullptr : mNodes[previous];
         if (seen && seen->ProductIdentifier() != identifier)
             gRoxLumen.SevereWarning("Found two part numbers >" + seen->GetProductIdentifier() + "< and >" +
                                         node->GetProductIdentifier() +
@@ -67,29 +69,81 @@ void AsmStruct::CheckPartNumbersDifferingByBlanks()
                                         "," + node->GetExternalName() + ").",
                                     "This may for example cause trouble in DSDZ handling.");
     }
-}
+
+private:
+    std::deque<std::string> mStripped;
+    AsmKeyChains mKeys;
+    std::vector<AsmNode*> mNodes;
+};
 
 // Every pair of NX products A before B that share an identifier, in the order of A, then B: each product
 // points to the next one of its identifier, so only the pairs that warn are visited.
+class IdenticalCheck
+{
+public:
+    static bool TakesPart(const AsmNode* node)
+    {
+        return AsmStructUtils::NodeIsA(node, ASMNODE_TYPE_NX_ASSEMBLY) && !node->IsArtificialRoot();
+    }
+
+    explicit IdenticalCheck(std::vector<AsmNode*> products) : mProducts(std::move(products)) {}
+
+    void Report() const
+    {
+        constexpr size_t kNone = SIZE_MAX;
+        std::vector<size_t> next(mProducts.size(), kNone);
+        AsmKeyChains identifiers(mProducts.size());
+        for (size_t i = 0; i < mProducts.size(); ++i)
+            if (const size_t previous = identifiers.Add(mProducts[i]->ProductIdentifier());
+                previous != AsmKeyChains::kNone)
+                next[previous] = i;
+        for (size_t i = 0; i < mProducts.size(); ++i)
+            for (size_t j = next[i]; j != kNone; j = next[j])
+                gRoxLumen.SevereWarning(
+                    "Detected two nodes with identical part number >" + mProducts[i]->GetProductIdentifier() +
+                        "<. Files: >" + mProducts[i]->GetExternalName() + "< and >" +
+                        mProducts[j]->GetExternalName() + "<",
+                    "You may want to check the part number sources in the log file, search for "
+                    "[Partnumber Source]");
+    }
+
+private:
+    std::vector<AsmNode*> mProducts;
+};
+} // namespace
+
+void AsmStruct::CheckPartNumbersDifferingByBlanks()
+{
+    if (gRoxLumen.GetCustMode() != 1)
+        return;
+    BlanksCheck blanks(GetNodes().size());
+    for (AsmNode* node : GetNodes())
+        blanks.Add(node);
+}
+
 void AsmStruct::CheckIdenticalPartNumbers()
 {
     std::vector<AsmNode*> products;
     for (AsmNode* node : GetNodes())
-        if (AsmStructUtils::NodeIsA(node, ASMNODE_TYPE_NX_ASSEMBLY) && !node->IsArtificialRoot())
+        if (IdenticalCheck::TakesPart(node))
             products.push_back(node);
-    constexpr size_t kNone = SIZE_MAX;
-    std::vector<size_t> next(products.size(), kNone);
-    AsmKeyChains identifiers(products.size());
-    for (size_t i = 0; i < products.size(); ++i)
-        if (const size_t previous = identifiers.Add(products[i]->ProductIdentifier());
-            previous != AsmKeyChains::kNone)
-            next[previous] = i;
-    for (size_t i = 0; i < products.size(); ++i)
-        for (size_t j = next[i]; j != kNone; j = next[j])
-            gRoxLumen.SevereWarning(
-                "Detected two nodes with identical part number >" + products[i]->GetProductIdentifier() +
-                    "<. Files: >" + products[i]->GetExternalName() + "< and >" +
-                    products[j]->GetExternalName() + "<",
-                "You may want to check the part number sources in the log file, search for "
-                "[Partnumber Source]");
+    IdenticalCheck(std::move(products)).Report();
+}
+
+// The identical part numbers are reported after the walk, as the second check would report them; no warning
+// of the first check changes what the second one reads.
+void AsmStruct::CheckPartNumbers()
+{
+    const bool blanksToo = gRoxLumen.GetCustMode() == 1;
+    const std::vector<AsmNode*>& nodes = GetNodes();
+    BlanksCheck blanks(blanksToo ? nodes.size() : 0);
+    std::vector<AsmNode*> products;
+    for (AsmNode* node : nodes)
+    {
+        if (blanksToo)
+            blanks.Add(node);
+        if (IdenticalCheck::TakesPart(node))
+            products.push_back(node);
+    }
+    IdenticalCheck(std::move(products)).Report();
 }

@@ -36,15 +36,20 @@ bool IsNoFileName(const std::string& name)
 }
 
 // Leaves are files of their own.
+void MarkLeafPhysical(AsmNode* node)
+{
+    for (const char* suffix : {"CATPart", "cgr", "vrml", "model", "CATDrawing"})
+        if (ZynStringTools::EndsWith(node->ExternalName(), suffix))
+        {
+            node->SetIsComp(0);
+            break;
+        }
+}
+
 void MarkLeavesPhysical(const std::vector<AsmNode*>& nodes)
 {
     for (AsmNode* node : nodes)
-        for (const char* suffix : {"CATPart", "cgr", "vrml", "model", "CATDrawing"})
-            if (ZynStringTools::EndsWith(node->ExternalName(), suffix))
-            {
-                node->SetIsComp(0);
-                break;
-            }
+        MarkLeafPhysical(node);
 }
 
 // A product without a file of its own that will not be provided otherwise.
@@ -77,7 +82,7 @@ void MakeMissingProductsComponents(const std::vector<AsmNode*>& nodes)
     const bool switched = ZynOptionList::Bool("RoxLumenSwitchExtNames");
     for (AsmNode* node : nodes)
     {
-        if (!IsMissingProduct(node, switched))
+        if (!node || !IsMissingProduct(node, switched))
             continue;
         if (ZynSystemTools::TestSwitchIsSetTo("NeverUseComponents"))
         {
@@ -98,6 +103,8 @@ void DecideNodesWithoutFile(const std::vector<AsmNode*>& nodes, int custMode)
     const bool createProducts = ZynOptionList::Bool("RoxLumenCreateProducts");
     for (AsmNode* node : nodes)
     {
+        if (!node)
+            continue;
         const std::string& name = node->ExternalName();
         if (custMode == 1 && !createProducts && IsNoFileName(name))
         {
@@ -116,6 +123,33 @@ void DecideNodesWithoutFile(const std::vector<AsmNode*>& nodes, int custMode)
     }
 }
 
+// Customer mode 1: the three decisions above, each in its turn over the nodes, but from one read of the
+// names. The walk marks the leaves and picks the few nodes the other two may change: a product name for the
+// missing products; a missing name, or a product the first step handled, for the nodes without a file. Both
+// steps then run on their picks in list order, as they would on every node, since they pass over the others.
+void DecideComponentsInOneWalk(const std::vector<AsmNode*>& nodes, bool missingProducts)
+{
+    const bool switched = ZynOptionList::Bool("RoxLumenSwitchExtNames");
+    const bool noFileTaken = !ZynOptionList::Bool("RoxLumenCreateProducts");
+    std::vector<AsmNode*> products;
+    std::vector<AsmNode*> withoutFile;
+    for (AsmNode* node : nodes)
+    {
+        if (!node)
+            continue;
+        MarkLeafPhysical(node);
+        const bool product =
+            missingProducts &&
+            ZynStringTools::EndsWith(switched ? node->ExternalNameNew() : node->ExternalName(), "CATProduct");
+        if (product)
+            products.push_back(node);
+        if ((noFileTaken && IsNoFileName(node->ExternalName())) || product)
+            withoutFile.push_back(node);
+    }
+    if (missingProducts)
+        MakeMissingProductsComponents(products);
+    DecideNodesWithoutFile(withoutFile, 1);
+}
 } // namespace
 
 void AsmStruct::ScanForRoxLumenComponents()
@@ -128,10 +162,13 @@ void AsmStruct::ScanForRoxLumenComponents()
     const bool tslExport = ZynOptionList::Bool("RoxLumenTslExport");
     const bool recoverUuids = ZynOptionList::Bool("RoxLumenRecoverUUIDImport");
     const std::vector<AsmNode*> nodes = GetNodes();
-    MarkLeavesPhysical(nodes);
-    if (custMode == 1 && !recoverUuids && !tslExport)
-        MakeMissingProductsComponents(nodes);
-    DecideNodesWithoutFile(nodes, custMode);
+    if (custMode == 1)
+        DecideComponentsInOneWalk(nodes, !recoverUuids && !tslExport);
+    else
+    {
+        MarkLeavesPhysical(nodes);
+        DecideNodesWithoutFile(nodes, custMode);
+    }
     AsmNode* root = GetMainStruct()->GetRootNode();
     if (root && root->GetIsComp())
     {

@@ -66,10 +66,24 @@ void PostfixMissingProducts(AsmStruct& structure, const std::string& postfix)
     }
 }
 
-void ReportSizes(AsmStruct& main)
+// A name that shows the file will be renamed: a UUID prefix, or a new path other than the current one.
+bool ShowsRename(const AsmNode* node)
 {
-    const std::vector<int64_t> sizes =
-        AsmStructUtils::GetAsmSizes(main, 1, {ASMNODE_TYPE_NX_JT, ASMNODE_TYPE_NX_PART, ASMNODE_TYPE_NX});
+    const std::string& current = node->UniqueExternalFullPath();
+    const std::string& next = node->UniqueExternalFullPathNew();
+    // A new path that follows the current one is the same text: its letters need not be read.
+    return ZynStringTools::StartsWith(node->ExternalName(), "GOOD_UUID_", true) ||
+           ZynStringTools::StartsWith(node->ExternalName(), "BAD_UUID_", true) ||
+           (&next != &current && next != current);
+}
+
+// Reports the sizes of the files; tells whether a node shows a rename, found on the same walk.
+bool ReportSizes(AsmStruct& main)
+{
+    bool renamed = false;
+    const std::vector<int64_t> sizes = AsmStructUtils::GetAsmSizes(
+        main, 1, {ASMNODE_TYPE_NX_JT, ASMNODE_TYPE_NX_PART, ASMNODE_TYPE_NX},
+        [&renamed](AsmNode* node) { renamed = renamed || ShowsRename(node); });
     const int64_t jt = sizes[0];
     const int64_t geo = sizes[1] + jt;
     const int64_t all = sizes[2];
@@ -101,18 +115,7 @@ void ReportSizes(AsmStruct& main)
         }
         ZynSystemTools::ResetTestSwitchCache();
     }
-}
-
-void SetFilesRenamedFlag(AsmStruct& main)
-{
-    for (AsmNode* node : main.GetNodes())
-        if (ZynStringTools::StartsWith(node->ExternalName(), "GOOD_UUID_", true) ||
-            ZynStringTools::StartsWith(node->ExternalName(), "BAD_UUID_", true) ||
-            node->UniqueExternalFullPathNew() != node->UniqueExternalFullPath())
-        {
-            gRoxLumen.SetFilesRenamed(1);
-            return;
-        }
+    return renamed;
 }
 
 void AddSendtoMappings(AsmStruct& main)
@@ -174,16 +177,15 @@ void AsmStruct::PostProcess()
     }
     if (custMode == 1)
     {
-        ReportSizes(main);
-        SetFilesRenamedFlag(main);
+        if (ReportSizes(main))
+            gRoxLumen.SetFilesRenamed(1);
         if (!gRoxLumen.IsReverse() && !ZynOptionList::Bool("RoxLumenRenameBySaveAs"))
             AddSendtoMappings(main);
         PrepareMasterData();
         if (!gRoxLumen.IsReverse())
             HandleDummyRetrievedNodes(0);
         UnsetTslMirrorAttributes();
-        CheckPartNumbersDifferingByBlanks();
-        CheckIdenticalPartNumbers();
+        CheckPartNumbers();
         ZynTSLFile::GetInstance()->AddAddtlEntities(&main);
     }
     AsmStructUtils::PruneSubTree();

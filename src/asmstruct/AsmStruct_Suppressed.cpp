@@ -84,6 +84,16 @@ void HandleBelow(AsmNode* node, const SuppressedBelow& known)
         }
 }
 
+// Few structures hold a suppressed node at all: a look at each node in the order of the list, where they lie
+// in memory, spares the walk through every link then.
+bool AnySuppressed(const std::vector<AsmNode*>& nodes)
+{
+    for (const AsmNode* node : nodes)
+        if (node && node->GetIsSuppr())
+            return true;
+    return false;
+}
+
 void DumpMainStruct(const char* text)
 {
     gFileLog << ZynLog::Always << text << std::endl;
@@ -96,8 +106,12 @@ int AsmStruct::HandleSuppressedNodes(AsmNode* node)
     const bool dump = node->IsRoot() && ZynSystemTools::TestSwitchIsSetTo("AsmStructHandleSuppressedNodes");
     if (dump)
         DumpMainStruct("AsmStruct before HandleSuppressedNodes");
-    const SuppressedBelow known;
-    HandleBelow(node, known);
+    // A node below is a node of the structure: without any suppressed one there is nothing to handle.
+    if (AnySuppressed(GetNodes()))
+    {
+        const SuppressedBelow known;
+        HandleBelow(node, known);
+    }
     if (dump)
         DumpMainStruct("AsmStruct after HandleSuppressedNodes");
     return 0;
