@@ -8,6 +8,7 @@
 #include <cmath>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace
 {
@@ -74,15 +75,26 @@ void GroupByChild(std::vector<AsmLink*>& links)
     }
 }
 
-// With every child met once, neither ordering moves a link: the common case needs no maps.
-bool DistinctChildren(const std::vector<AsmLink*>& links)
+// The fathers that place some child more than once: only their child links may need ordering. A child
+// placed twice by one father has that father twice among its father links, so the few nodes of several
+// fathers answer for all, and the child links of every other father are not read.
+std::unordered_set<const AsmNode*> FathersOfRepeatedChildren(const std::vector<AsmNode*>& nodes)
 {
-    std::vector<const AsmNode*> children;
-    children.reserve(links.size());
-    for (const AsmLink* link : links)
-        children.push_back(link->GetChild());
-    std::sort(children.begin(), children.end());
-    return std::adjacent_find(children.begin(), children.end()) == children.end();
+    std::unordered_set<const AsmNode*> fathers;
+    std::vector<const AsmNode*> seen;
+    for (const AsmNode* node : nodes)
+    {
+        if (!node || node->GetNumFatherLinks() < 2)
+            continue;
+        seen.clear();
+        for (const AsmLink* link : node->FatherLinks())
+            seen.push_back(link->GetFather());
+        std::sort(seen.begin(), seen.end());
+        for (size_t i = 1; i < seen.size(); ++i)
+            if (seen[i] == seen[i - 1])
+                fathers.insert(seen[i]);
+    }
+    return fathers;
 }
 
 // Marks of the renumbering walk.
@@ -193,14 +205,19 @@ void AsmStruct::ScanForRoxLumenInstances(bool sortChildLinks)
         return;
     ProcessInstanceCounters(true, 1);
     if (sortChildLinks)
-        for (AsmNode* node : std::vector<AsmNode*>(GetNodes()))
-            if (node && node->GetNumChildLinks() >= 2 && !DistinctChildren(node->ChildLinks()))
-            {
-                std::vector<AsmLink*> links = node->ChildLinks();
-                OrderByRelCount(links);
-                GroupByChild(links);
-                ReplaceChildLinks(node, links);
-            }
+    {
+        // Ordering the links of one father changes no other father's children.
+        const std::unordered_set<const AsmNode*> fathers = FathersOfRepeatedChildren(GetNodes());
+        if (!fathers.empty())
+            for (AsmNode* node : std::vector<AsmNode*>(GetNodes()))
+                if (node && fathers.count(node))
+                {
+                    std::vector<AsmLink*> links = node->ChildLinks();
+                    OrderByRelCount(links);
+                    GroupByChild(links);
+                    ReplaceChildLinks(node, links);
+                }
+    }
     if (trace)
     {
         gRoxLumen.DebugMessage(module, "Exiting with asm:");

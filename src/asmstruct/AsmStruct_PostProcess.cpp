@@ -77,13 +77,28 @@ bool ShowsRename(const AsmNode* node)
            (&next != &current && next != current);
 }
 
-// Reports the sizes of the files; tells whether a node shows a rename, found on the same walk.
-bool ReportSizes(AsmStruct& main)
+// A node whose names go into the send-to mapping: no component, a file of LU kind 0, 4 or 5 (kind 5 only
+// when renamed), not changed for the JT clone workaround.
+bool TakesSendtoMapping(const AsmNode* node)
+{
+    const int lu = node->GetIsLU();
+    return !(node->GetIsComp() || !(lu == 0 || lu == 4 || lu == 5) || node->HasMarker(kJtCloneMarker) ||
+             (lu == 5 && node->ExternalNameNew() == node->ExternalName()));
+}
+
+// Reports the sizes of the files; tells whether a node shows a rename and, when asked, picks the nodes of
+// the send-to mapping, both found on the same walk: the size report changes neither.
+bool ReportSizes(AsmStruct& main, std::vector<AsmNode*>* mapped)
 {
     bool renamed = false;
     const std::vector<int64_t> sizes = AsmStructUtils::GetAsmSizes(
         main, 1, {ASMNODE_TYPE_NX_JT, ASMNODE_TYPE_NX_PART, ASMNODE_TYPE_NX},
-        [&renamed](AsmNode* node) { renamed = renamed || ShowsRename(node); });
+        [&renamed, mapped](AsmNode* node)
+        {
+            renamed = renamed || ShowsRename(node);
+            if (mapped && TakesSendtoMapping(node))
+                mapped->push_back(node);
+        });
     const int64_t jt = sizes[0];
     const int64_t geo = sizes[1] + jt;
     const int64_t all = sizes[2];
@@ -118,18 +133,11 @@ bool ReportSizes(AsmStruct& main)
     return renamed;
 }
 
-void AddSendtoMappings(AsmStruct& main)
+void AddSendtoMappings(AsmStruct& main, const std::vector<AsmNode*>& mapped)
 {
     AsmStructUtils::ReserveSendtoMappings(main.GetNodes().size());
-    for (AsmNode* node : main.GetNodes())
-    {
-        const int lu = node->GetIsLU();
-        if (node->GetIsComp() || !(lu == 0 || lu == 4 || lu == 5) ||
-            node->HasMarker(kJtCloneMarker) ||
-            (lu == 5 && node->ExternalNameNew() == node->ExternalName()))
-            continue;
+    for (AsmNode* node : mapped)
         AsmStructUtils::AddSendtoMapping(node->ExternalName(), node->ExternalNameNew(), 0);
-    }
 }
 
 void PrepareMasterData()
@@ -177,10 +185,12 @@ void AsmStruct::PostProcess()
     }
     if (custMode == 1)
     {
-        if (ReportSizes(main))
+        const bool mapNames = !gRoxLumen.IsReverse() && !ZynOptionList::Bool("RoxLumenRenameBySaveAs");
+        std::vector<AsmNode*> mapped;
+        if (ReportSizes(main, mapNames ? &mapped : nullptr))
             gRoxLumen.SetFilesRenamed(1);
-        if (!gRoxLumen.IsReverse() && !ZynOptionList::Bool("RoxLumenRenameBySaveAs"))
-            AddSendtoMappings(main);
+        if (mapNames)
+            AddSendtoMappings(main, mapped);
         PrepareMasterData();
         if (!gRoxLumen.IsReverse())
             HandleDummyRetrievedNodes(0);
