@@ -122,6 +122,42 @@ TEST_F(ClosingChecksTest, GroupedPairsMatchAllPairsOnRandomStructures)
     }
 }
 
+// The one walk of both part-number checks warns as the two checks run one after the other, blanks first, in
+// customer mode 1 and without the blanks check in another mode.
+TEST_F(ClosingChecksTest, BothPartNumberChecksOnOneWalkWarnAsTheTwoChecksInTurn)
+{
+    for (unsigned seed = 1; seed <= 20; ++seed)
+        for (int mode : {1, 3})
+        {
+            SCOPED_TRACE(seed * 10 + mode);
+            std::mt19937 random(seed);
+            Main().Clear();
+            for (int i = 0; i < 30; ++i)
+            {
+                const std::string ids[] = {"P1", "P 1", " P1", "P2", "P 2", "Q"};
+                const std::string name = "/w/n" + std::to_string(i) + ".prt";
+                AsmNode* node = random() % 3 ? static_cast<AsmNode*>(new AsmNodeNXProd(name))
+                                             : new AsmLeafNXPart(name);
+                node->SetProductIdentifier(ids[random() % 6]);
+                node->SetArtificialRoot(random() % 10 == 0);
+                Add(node);
+            }
+            gRoxLumen.ResetForTests();
+            gRoxLumen.SetCustMode(mode);
+            ClearLog();
+            Main().CheckPartNumbers();
+            const std::string together = Messages();
+            gRoxLumen.ResetForTests();
+            gRoxLumen.SetCustMode(mode);
+            ClearLog();
+            Main().CheckPartNumbersDifferingByBlanks();
+            Main().CheckIdenticalPartNumbers();
+            ASSERT_EQ(together, Messages());
+            ASSERT_EQ(mode == 1, together.find("only differ by blanks") != std::string::npos);
+        }
+    gRoxLumen.ResetForTests();
+}
+
 TEST_F(ClosingChecksTest, MirrorAttributesAreUnsetOnlyInTslExport)
 {
     AsmNode* node = File<AsmLeafNXPart>("m.prt");

@@ -116,6 +116,45 @@ TEST_F(AsmStructComponentsTest, ExportModeAndCustomerModeTwoDecideByTheExternalN
     }
 }
 
+// Customer mode 1 decides from one read of the names, yet the missing products are handled before the nodes
+// without a name, each in list order, as three walks in turn would handle them.
+TEST_F(AsmStructComponentsTest, MissingProductsComeBeforeNamelessNodesWhateverTheirPlaceInTheList)
+{
+    SetOption("RoxLumenCreateProducts", "No");
+    AsmNode* nameless = MissingProduct("n.CATProduct");
+    nameless->SetExternalName("/NULL", 0);
+    AsmNode* first = MissingProduct("m1.CATProduct");
+    AsmNode* part = Add(folder.File("p.CATPart"));
+    part->SetIsComp(1);
+    Link(first, part);
+    AsmNode* second = MissingProduct("m2.CATProduct");
+    Main().ScanForRoxLumenComponents();
+    EXPECT_EQ(nameless->GetIsComp(), 1);
+    EXPECT_EQ(first->GetIsComp(), 1);
+    EXPECT_EQ(second->GetIsComp(), 1);
+    EXPECT_EQ(part->GetIsComp(), 0);
+    const std::string log = file.str();
+    const size_t firstFound = log.find("Create a component for SNR >SNR-m1.CATProduct<");
+    const size_t secondFound = log.find("Create a component for SNR >SNR-m2.CATProduct<");
+    const size_t namelessFound = log.find("node has no extref and will be considered a component:");
+    ASSERT_NE(firstFound, std::string::npos);
+    ASSERT_NE(secondFound, std::string::npos);
+    ASSERT_NE(namelessFound, std::string::npos);
+    EXPECT_LT(firstFound, secondFound);
+    EXPECT_LT(secondFound, namelessFound);
+
+    // Kept physical, the missing products are provided in list order.
+    Main().Clear();
+    root = Add(folder.Write("top.CATProduct", "x"));
+    SetTestSwitches("NeverUseComponents");
+    AsmNode* kept = MissingProduct("k.CATProduct");
+    Link(root, Add(folder.File("q.CATPart")));
+    AsmNode* later = MissingProduct("l.CATProduct");
+    Main().ScanForRoxLumenComponents();
+    EXPECT_EQ(subAss.made, (std::vector<AsmNode*>{kept, later}));
+    EXPECT_EQ(subAss.retrieved, (std::vector<AsmNode*>{kept, later}));
+}
+
 TEST_F(AsmStructComponentsTest, AComponentTopNodeGetsAnArtificialFatherOrBecomesAProduct)
 {
     Main().Clear();
