@@ -21,21 +21,21 @@ size_t AsmKeyChains::Add(std::string_view key)
         mSlots.resize(2 * old.size());
         mMask = mSlots.size() - 1;
         for (const Slot& slot : old)
-            if (slot.last != kNone)
+            if (slot.last != kFree)
             {
                 size_t at = slot.hash & mMask;
-                while (mSlots[at].last != kNone)
+                while (mSlots[at].last != kFree)
                     at = (at + 1) & mMask;
                 mSlots[at] = slot;
             }
     }
-    const size_t item = mKeys.size();
+    const auto item = static_cast<uint32_t>(mKeys.size());
     mKeys.push_back(key);
-    const size_t hash = std::hash<std::string_view>{}(key);
+    const auto hash = static_cast<uint32_t>(std::hash<std::string_view>{}(key));
     for (size_t at = hash & mMask;; at = (at + 1) & mMask)
     {
         Slot& slot = mSlots[at];
-        if (slot.last == kNone)
+        if (slot.last == kFree)
         {
             slot = {hash, item};
             return kNone;

@@ -7,7 +7,7 @@
 // Links each item of a list to the previous item of the same key. The last item of each key sits in one flat
 // table of key hashes, twice as large as the list: a look-up table of a large structure's names would
 // otherwise make an allocation per item and scatter them over the heap. The keys are viewed, not copied: they
-// must stay unchanged while the chains are built.
+// must stay unchanged while the chains are built. A list holds fewer than 2^32 - 1 items.
 class AsmKeyChains
 {
 public:
@@ -20,10 +20,13 @@ public:
     size_t Add(std::string_view key);
 
 private:
+    // Eight bytes a slot, so that a large list's table takes half the memory it would with full-width
+    // fields: the hash is kept in part (it only spares key comparisons), an item number in 32 bits.
+    static constexpr uint32_t kFree = UINT32_MAX;
     struct Slot
     {
-        size_t hash = 0;
-        size_t last = kNone; // kNone: the slot is free
+        uint32_t hash = 0;
+        uint32_t last = kFree;
     };
     std::vector<Slot> mSlots;
     std::vector<std::string_view> mKeys;

@@ -46,12 +46,16 @@ void AsmStruct::UnsetTslMirrorAttributes()
 
 namespace
 {
-// Warns, node by node, of part numbers that only differ by blanks. Keys point into the identifiers, which no
-// warning changes; only an identifier with blanks needs a stripped copy of its own.
+// Warns, node by node in list order, of part numbers that only differ by blanks. Keys point into the
+// identifiers, which no warning changes; only an identifier with blanks needs a stripped copy of its own.
 class BlanksCheck
 {
 public:
-    explicit BlanksCheck(size_t nodes) : mKeys(nodes) { mNodes.reserve(nodes); }
+    // The nodes are added as they stand in the list, each in its turn.
+    explicit BlanksCheck(const std::vector<AsmNode*>& nodes, bool on)
+        : mNodes(nodes), mKeys(on ? nodes.size() : 0)
+    {
+    }
 
     void Add(AsmNode* node)
     {
@@ -60,7 +64,6 @@ public:
         if (identifier.find(' ') != std::string::npos)
             key = mStripped.emplace_back(ZynStringTools::ReplaceSubString(identifier, " ", ""));
         const size_t previous = mKeys.Add(key);
-        mNodes.push_back(node);
         AsmNode* seen = previous == AsmKeyChains::kNone ? nullptr : mNodes[previous];
         if (seen && seen->ProductIdentifier() != identifier)
             gRoxLumen.SevereWarning("Found two part numbers >" + seen->GetProductIdentifier() + "< and >" +
@@ -71,9 +74,9 @@ public:
     }
 
 private:
+    const std::vector<AsmNode*>& mNodes;
     std::deque<std::string> mStripped;
     AsmKeyChains mKeys;
-    std::vector<AsmNode*> mNodes;
 };
 
 // Every pair of NX products A before B that share an identifier, in the order of A, then B: each product
@@ -116,7 +119,7 @@ void AsmStruct::CheckPartNumbersDifferingByBlanks()
 {
     if (gRoxLumen.GetCustMode() != 1)
         return;
-    BlanksCheck blanks(GetNodes().size());
+    BlanksCheck blanks(GetNodes(), true);
     for (AsmNode* node : GetNodes())
         blanks.Add(node);
 }
@@ -136,7 +139,7 @@ void AsmStruct::CheckPartNumbers()
 {
     const bool blanksToo = gRoxLumen.GetCustMode() == 1;
     const std::vector<AsmNode*>& nodes = GetNodes();
-    BlanksCheck blanks(blanksToo ? nodes.size() : 0);
+    BlanksCheck blanks(nodes, blanksToo);
     std::vector<AsmNode*> products;
     for (AsmNode* node : nodes)
     {

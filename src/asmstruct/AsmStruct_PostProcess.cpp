@@ -91,14 +91,14 @@ bool TakesSendtoMapping(const AsmNode* node)
 bool ReportSizes(AsmStruct& main, std::vector<AsmNode*>* mapped)
 {
     bool renamed = false;
-    const std::vector<int64_t> sizes = AsmStructUtils::GetAsmSizes(
-        main, 1, {ASMNODE_TYPE_NX_JT, ASMNODE_TYPE_NX_PART, ASMNODE_TYPE_NX},
-        [&renamed, mapped](AsmNode* node)
-        {
-            renamed = renamed || ShowsRename(node);
-            if (mapped && TakesSendtoMapping(node))
-                mapped->push_back(node);
-        });
+    const std::vector<int64_t> sizes =
+        AsmStructUtils::GetAsmSizes(main, 1, {ASMNODE_TYPE_NX_JT, ASMNODE_TYPE_NX_PART, ASMNODE_TYPE_NX},
+                                    [&renamed, mapped](AsmNode* node)
+                                    {
+                                        renamed = renamed || ShowsRename(node);
+                                        if (mapped && TakesSendtoMapping(node))
+                                            mapped->push_back(node);
+                                    });
     const int64_t jt = sizes[0];
     const int64_t geo = sizes[1] + jt;
     const int64_t all = sizes[2];

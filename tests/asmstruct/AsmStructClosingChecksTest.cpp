@@ -136,8 +136,8 @@ TEST_F(ClosingChecksTest, BothPartNumberChecksOnOneWalkWarnAsTheTwoChecksInTurn)
             {
                 const std::string ids[] = {"P1", "P 1", " P1", "P2", "P 2", "Q"};
                 const std::string name = "/w/n" + std::to_string(i) + ".prt";
-                AsmNode* node = random() % 3 ? static_cast<AsmNode*>(new AsmNodeNXProd(name))
-                                             : new AsmLeafNXPart(name);
+                AsmNode* node =
+                    random() % 3 ? static_cast<AsmNode*>(new AsmNodeNXProd(name)) : new AsmLeafNXPart(name);
                 node->SetProductIdentifier(ids[random() % 6]);
                 node->SetArtificialRoot(random() % 10 == 0);
                 Add(node);
