@@ -111,6 +111,54 @@ TEST_F(PostProcessTest, CustomerModeOneRunsTheClosingChecksAndTheMasterData)
                                                     "SetOrUnsetTslMirrorAttribute old.prt 0"}));
 }
 
+// The size report's walk tells whether a file is renamed and picks the send-to names: a new path that
+// follows the current one is no rename, a UUID name or a new name anywhere in the list is; LU kinds other
+// than 0, 4 and 5, and a kind 5 node keeping its name are left out of the mapping.
+TEST_F(PostProcessTest, TheSizeWalkFindsRenamedFilesAndPicksTheSendtoNames)
+{
+    struct Case
+    {
+        const char* what;
+        const char* name;
+        const char* newName; // empty: the new name follows the name
+        int lu;
+        bool renamed;
+        bool mapped;
+    };
+    const Case cases[] = {
+        {"kept", "a.prt", "", 0, false, true},
+        {"new name given as the same text", "a.prt", "a.prt", 0, false, true},
+        {"renamed", "a.prt", "b.prt", 0, true, true},
+        {"good uuid", "GOOD_UUID_a.prt", "", 0, true, true},
+        {"bad uuid", "BAD_UUID_a.prt", "", 0, true, true},
+        {"LU kind 1", "a.prt", "", 1, false, false},
+        {"LU kind 4", "a.prt", "", 4, false, true},
+        {"LU kind 5 kept", "a.prt", "", 5, false, false},
+        {"LU kind 5 renamed", "a.prt", "b.prt", 5, true, true},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.what);
+        Main().Clear();
+        AsmStructUtils::ClearSendtoMappings();
+        gRoxLumen.ResetForTests();
+        gRoxLumen.Init();
+        gRoxLumen.SetWorkingDir(folder.Path());
+        gRoxLumen.SetCustMode(1);
+        // Plain nodes before the one of the case: the last node of the list still counts.
+        File<AsmLeafNXPart>("first.prt", "x");
+        File<AsmLeafNXPart>("second.prt", "x");
+        AsmNode* node = File<AsmLeafNXPart>(test.name, "x");
+        if (*test.newName)
+            node->SetExternalNameNew(test.newName, 0);
+        node->SetIsLU(test.lu);
+        Main().PostProcess();
+        EXPECT_EQ(gRoxLumen.GetFilesRenamed(), test.renamed ? 1 : 0);
+        EXPECT_EQ(AsmStructUtils::IsOldSendtoName(test.name, 0), test.mapped ? 1 : 0);
+        EXPECT_EQ(AsmStructUtils::IsOldSendtoName("first.prt", 0), 1);
+    }
+}
+
 TEST_F(PostProcessTest, CustomerModeTwoPostfixesMissingProductsAndStillPrunes)
 {
     gRoxLumen.SetCustMode(2);
