@@ -1,19 +1,25 @@
 // Reading an XPDM file into the main structure (parse, products, representations, product instances and
 // direct links, without the preparation passes every import shares) beside a bare expat parse (no handlers)
 // of the same file, for generated files of 1k to 100k product instances. items_per_second counts instances.
-// Counter minflt: minor page faults per read.
+// Every benchmark runs five repetitions. Counters: minflt = minor page faults per read; bare_ratio = a
+// repetition's read time / the median repetition of the bare parse (goal: at most 4), so the median ratio
+// compares median with median and one slow iteration of a large file decides nothing; cpu_ms = processor
+// time (user and system) of one read.
 #include "AsmNode.h"
 #include "AsmStruct.h"
 #include "BenchSupport.h"
 #include "ExpatAnchor.h"
 #include "ZynXPDMFile.h"
 #include "ZynXPDMImport.h"
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <sys/resource.h>
 
 namespace fs = std::filesystem;
@@ -118,11 +124,29 @@ private:
     std::map<int, std::string> mFiles;
 };
 
+// Seconds per bare parse of every repetition of the anchor, by file size.
+std::map<int64_t, std::vector<double>>& AnchorSeconds()
+{
+    static std::map<int64_t, std::vector<double>> seconds;
+    return seconds;
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
 void ExpatParse(benchmark::State& state)
 {
     const std::string& path = BenchData::Get().File(static_cast<int>(state.range(0)));
     const FaultCounter faults;
+    const auto start = std::chrono::steady_clock::now();
     expat_anchor::TimeWholeFileParse(state, path);
+    AnchorSeconds()[state.range(0)].push_back(SecondsSince(start) / static_cast<double>(state.iterations()));
     faults.Report(state);
 }
 
@@ -154,12 +178,23 @@ void XpdmRead(benchmark::State& state)
     const int instances = static_cast<int>(state.range(0));
     const std::string& path = BenchData::Get().File(instances);
     const FaultCounter faults;
+    double seconds = 0;
+    double cpuSeconds = 0;
     for (auto _ : state)
     {
-        ZynXPDMFile* file = ParsedFile(state, path);
+        state.PauseTiming();
+        ResetModel();
+        state.ResumeTiming();
+        const Usage before = UsageNow();
+        const auto start = std::chrono::steady_clock::now();
+        ZynXPDMFile* file = ZynXPDMFile::GetInstance();
+        file->Open(path, "");
+        file->Parse();
         ZynXPDMImport importer;
         importer.SetDocument(file->GetEntityList(), file->GetEncoding());
         importer.CreateAsmStruct();
+        seconds += SecondsSince(start);
+        cpuSeconds += UsageNow().cpuSeconds - before.cpuSeconds;
         state.PauseTiming();
         size_t links = 0;
         for (AsmNode* node : AsmStruct::GetMainStruct()->GetNodes())
@@ -173,11 +208,35 @@ void XpdmRead(benchmark::State& state)
     }
     faults.Report(state);
     state.SetItemsProcessed(state.iterations() * instances);
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["cpu_ms"] = cpuSeconds * 1e3 / iterations;
+    if (const double bare = Median(AnchorSeconds()[state.range(0)]); bare > 0)
+        state.counters["bare_ratio"] = seconds / iterations / bare;
 }
 } // namespace
 
-BENCHMARK(ExpatParse)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(XpdmParse)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(XpdmRead)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// The anchor first, so that the read's ratio can be taken against it; the same repetitions for all.
+constexpr int kRepetitions = 5;
+BENCHMARK(ExpatParse)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Repetitions(kRepetitions)
+    ->DisplayAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(XpdmParse)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Repetitions(kRepetitions)
+    ->DisplayAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(XpdmRead)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Repetitions(kRepetitions)
+    ->DisplayAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
