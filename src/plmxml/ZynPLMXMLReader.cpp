@@ -6,8 +6,10 @@
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
 #include "ZynXMLSlotPool.h"
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <system_error>
 
 namespace
@@ -76,8 +78,7 @@ std::vector<std::string> SplitAtBlanks(std::string_view text)
 
 std::string Value(const ZynPLMXMLReader::Attributes& attributes, const char* name)
 {
-    const auto found = attributes.find(name);
-    return found == attributes.end() ? std::string() : found->second;
+    return attributes.Value(name);
 }
 
 // The leading decimal number of an item, 0 for none; false for a value that is not finite.
@@ -201,6 +202,26 @@ void ZYN_PLMXML_INSTANCE::operator delete(void* record, size_t size)
         ::operator delete(record);
 }
 
+const char* ZynPLMXMLReader::Attributes::Find(const char* name) const
+{
+    // Converted names compare as the parser's do: the names looked for are plain ASCII.
+    for (size_t i = 0; mRaw && mRaw[i] && mRaw[i + 1]; i += 2)
+        if (std::strcmp(mRaw[i], name) == 0)
+            return mRaw[i + 1];
+    return nullptr;
+}
+
+std::string ZynPLMXMLReader::Attributes::Value(const char* name) const
+{
+    const char* raw = Find(name);
+    if (!raw)
+        return std::string();
+    std::string value = mReader.convertToISO8859(raw);
+    if (value.starts_with("#id"))
+        value.erase(0, 1);
+    return value;
+}
+
 void ZynPLMXMLReader::StopParse()
 {
     if (mParser)
@@ -268,10 +289,22 @@ void ZynPLMXMLReader::DetectAuthor(const char** attributes)
         {ZynProcessorInfo::GetProgramNameOf(0) + " Conversion to PLMXML", PLMXML_AUTHOR_MORLEX},
         {"KOR/VAL Conversion to PLMXML", PLMXML_AUTHOR_KORVAL},
         {"Teamcenter", PLMXML_AUTHOR_TEAMCENTER}};
+    // Most names and values begin with a character no mark begins with: those are passed over at once.
+    static const std::array<bool, 256> firstCharacters = []
+    {
+        std::array<bool, 256> firsts{};
+        for (const auto& mark : marks)
+            firsts[static_cast<unsigned char>(mark.first[0])] = true;
+        return firsts;
+    }();
     for (int i = 0; attributes && attributes[i]; ++i)
+    {
+        if (!firstCharacters[static_cast<unsigned char>(attributes[i][0])])
+            continue;
         for (const auto& [mark, kind] : marks)
-            if (std::string_view(attributes[i]).starts_with(mark))
+            if (std::strncmp(attributes[i], mark.c_str(), mark.size()) == 0)
                 SetAuthor(kind);
+    }
 }
 
 void ZynPLMXMLReader::StartElement(const char* name, const char** attributes)
@@ -282,18 +315,17 @@ void ZynPLMXMLReader::StartElement(const char* name, const char** attributes)
     if (gTrace)
         TraceStart("PX_StartElementHandler      [" + local + "]", attributes);
     DetectAuthor(attributes);
-    // Only local names are looked at, so the record keeps the local name alone.
-    local = PushConvertedRecord(LocalNameOf(name)).name;
-    if (!IsDispatched(local))
+    // Only local names are looked at, so the record keeps the local name alone. The handlers push no
+    // record, so the name stays where it is until the element is dispatched.
+    const std::string& localName = PushConvertedRecord(LocalNameOf(name)).name;
+    if (!IsDispatched(localName))
         return;
-    Attributes converted;
-    ConvertAttributes(attributes, converted);
-    if (Dispatch(local, converted) != 0)
+    if (Dispatch(localName, Attributes(*this, attributes)) != 0)
         gRoxLumen.DebugMessage("PX_StartElementHandler",
-                               "[DEBUGWARNING] Failed to process " + local + " element");
+                               "[DEBUGWARNING] Failed to process " + localName + " element");
 }
 
-bool ZynPLMXMLReader::IsDispatched(const std::string& localName)
+bool ZynPLMXMLReader::IsDispatched(std::string_view localName)
 {
     static const std::set<std::string, std::less<>> dispatched = {
         "Part",      "ProductRevisionView", "Instance",    "ProductInstance", "ProductRevision",
@@ -301,7 +333,7 @@ bool ZynPLMXMLReader::IsDispatched(const std::string& localName)
     return dispatched.count(localName) != 0;
 }
 
-int ZynPLMXMLReader::Dispatch(const std::string& localName, const Attributes& attributes)
+int ZynPLMXMLReader::Dispatch(std::string_view localName, const Attributes& attributes)
 {
     const bool teamcenter = mAuthor == PLMXML_AUTHOR_TEAMCENTER;
     if (localName == "Part" || (teamcenter && localName == "ProductRevisionView"))
@@ -326,10 +358,10 @@ void ZynPLMXMLReader::EndElement()
     ZynXMLElementRecord* top = TopRecord();
     if (!top)
         return;
-    const std::string local = StripNamespace(top->name);
+    const std::string_view local = LocalNameOf(top->name);
     if (gTrace)
     {
-        Trace("PX_EndElementHandler        [" + local + "]");
+        Trace("PX_EndElementHandler        [" + std::string(local) + "]");
         Shallower();
     }
     if (local == "Transform")
@@ -340,7 +372,7 @@ void ZynPLMXMLReader::EndElement()
     PopRecord();
 }
 
-void ZynPLMXMLReader::CloseElement(const std::string& localName)
+void ZynPLMXMLReader::CloseElement(std::string_view localName)
 {
     if (localName == "Part" || localName == "ProductRevisionView")
         mpCurPart = nullptr;
@@ -421,7 +453,7 @@ int ZynPLMXMLReader::AddUserValue(const Attributes& attributes)
     const std::string name = ZynMetaAttribute::GetNameFromPLMXMLTitle(title);
     const std::string category = ZynMetaAttribute::GetCategoryFromPLMXMLTitle(title);
     const std::string value = Value(attributes, "value");
-    const int type = attributes.count("type")
+    const int type = attributes.Has("type")
                          ? ZynMetaAttribute::TypeFromPLMXMLSchemaType(Value(attributes, "type"))
                          : ZYN_VALUE_TYPE_STRING;
     for (ZYN_PLMXML_PART* part : {mpCurPart, mpCurProductRevision})
