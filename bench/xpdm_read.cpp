@@ -19,8 +19,8 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <vector>
 #include <sys/resource.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
