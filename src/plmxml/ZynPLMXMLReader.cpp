@@ -81,17 +81,25 @@ std::string Value(const ZynPLMXMLReader::Attributes& attributes, const char* nam
     return attributes.Value(name);
 }
 
-// The leading decimal number of an item, 0 for none; false for a value that is not finite.
-bool ReadNumber(std::string_view item, double& value)
+// The leading decimal number of the item at `first`, 0 for none; false for a value that is not finite. The
+// item runs to the next white space at the latest, which no number holds, so the text after it may follow.
+// Answers where the number ends (the item's start when there is none).
+const char* ReadNumber(const char* first, const char* last, double& value, bool& finite)
 {
-    const char* first = item.data();
-    const char* last = first + item.size();
+    const char* start = first;
     if (first != last && *first == '+')
         ++first;
     value = 0;
-    if (std::from_chars(first, last, value).ec == std::errc::result_out_of_range)
-        return false;
-    return std::isfinite(value);
+    const std::from_chars_result read = std::from_chars(first, last, value);
+    finite = read.ec != std::errc::result_out_of_range && std::isfinite(value);
+    return read.ec == std::errc::invalid_argument ? start : read.ptr;
+}
+
+// The place in the placement of a Transform's item, -1 for the fourth column of a row and items after 16:
+// the rotation rows skip their fourth column, then the translation row follows.
+int PlacementIndex(size_t item)
+{
+    return item % 4 == 3 || item >= 16 ? -1 : static_cast<int>(item / 4 * 3 + item % 4);
 }
 
 // Never destroyed: a record may outlive every other object of the program.
@@ -519,17 +527,31 @@ int ZynPLMXMLReader::AddRootRefs(const Attributes& attributes)
 
 int ZynPLMXMLReader::AddTransform(const std::string& text)
 {
-    // Line feeds and blanks at the ends are white space to the split as well. Only a count of 16 is read.
+    // Line feeds and blanks at the ends are white space to the split as well. Only a count of 16 is read;
+    // the items are read as they are split, up to the first that is not finite.
     constexpr size_t kItems = 16;
-    std::string_view items[kItems];
+    double values[12];
     size_t count = 0;
-    ForEachItem(text,
-                [&items, &count](std::string_view item)
-                {
-                    if (count < kItems)
-                        items[count] = item;
-                    ++count;
-                });
+    bool finite = true;
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    while (true)
+    {
+        while (at != end && IsBlank(*at))
+            ++at;
+        if (at == end)
+            break;
+        if (const int k = PlacementIndex(count); k >= 0 && finite)
+        {
+            // The translation row is in metres.
+            at = ReadNumber(at, end, values[k], finite);
+            if (k >= 9)
+                values[k] *= 1000.0;
+        }
+        while (at != end && !IsBlank(*at))
+            ++at;
+        ++count;
+    }
     if (mpCurLeafPart)
     {
         if (mpCurInstance)
@@ -547,17 +569,7 @@ int ZynPLMXMLReader::AddTransform(const std::string& text)
         return 1;
     }
     int result = 0;
-    double values[12];
     const bool complete = count == kItems;
-    bool finite = true;
-    for (int k = 0; complete && finite && k < 12; ++k)
-    {
-        // Rotation rows skip the fourth column; the translation row is in metres.
-        const size_t position = k < 9 ? static_cast<size_t>(k + k / 3) : static_cast<size_t>(3 + k);
-        finite = ReadNumber(items[position], values[k]);
-        if (k >= 9)
-            values[k] *= 1000.0;
-    }
     if (complete && finite)
     {
         std::copy(values, values + 12, mpCurInstance->placement);

@@ -143,6 +143,11 @@ TEST_F(PlmxmlRead, TransformsGiveRotationRowsAndATranslationInMillimetresOrStayI
         {"1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 0", kIdentity, false},
         {"1 0 0 0 0 1 0 0 0 0 1 0 nan 0 0 1", kIdentity, false},
         {"1 0 0 0 0 1 0 0 0 0 1 0 1e999 0 0 1", kIdentity, false},
+        {"1 0 0 inf 0 1 0 nan 0 0 1 1e999 0 0 0 x", {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, true},
+        {"1 0 0 0 0 1 0 0 0 0 1 0 2.5mm -1e 3e+\t1", {1, 0, 0, 0, 1, 0, 0, 0, 1, 2500, -1000, 3000}, true},
+        {"1 0 0 0 0 1 0 0 0 0 1 0 - +-0.5 0x1p3 1", {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, -500, 0}, true},
+        {"1 0 0 0 0 1 0 0 0 0 1 0 0 0 nan(x 1", kIdentity, false},
+        {"1 0 0 0 0 1 0 0 0 0 1 0 1e-400 0 0 1 2", kIdentity, false},
     };
     for (const auto& c : cases)
     {
