@@ -6,6 +6,7 @@
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
 #include "ZynXMLSlotPool.h"
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -335,10 +336,11 @@ void ZynPLMXMLReader::StartElement(const char* name, const char** attributes)
 
 bool ZynPLMXMLReader::IsDispatched(std::string_view localName)
 {
-    static const std::set<std::string, std::less<>> dispatched = {
+    // Names of another length are passed over by their length alone.
+    static constexpr std::string_view dispatched[] = {
         "Part",      "ProductRevisionView", "Instance",    "ProductInstance", "ProductRevision",
         "UserValue", "Representation",      "CompoundRep", "InstanceGraph"};
-    return dispatched.count(localName) != 0;
+    return std::find(std::begin(dispatched), std::end(dispatched), localName) != std::end(dispatched);
 }
 
 int ZynPLMXMLReader::Dispatch(std::string_view localName, const Attributes& attributes)
