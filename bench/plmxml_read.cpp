@@ -2,8 +2,11 @@
 // documents of 1k, 10k and 100k instances, beside a bare expat parse of the same file in the same run.
 // Anchor and import each run five repetitions; a repetition's bare_ratio = its import time / the median
 // repetition of the bare parse (goal: at most 4), so the median ratio compares median with median and one
-// slow iteration of a large document decides nothing. ns_per_instance shows the growth; cpu_ms is processor
-// time (user and system) and minflt minor page faults, per import.
+// slow iteration of a large document decides nothing. pair_ratio = import time / the time of a bare parse of
+// the same file run right after each import, untimed by the benchmark: both see the same load of the
+// machine, but that parse finds colder caches than the anchor's loop, so this ratio reads lower.
+// ns_per_instance shows the growth; cpu_ms is processor time (user and system) and minflt minor page faults,
+// per import.
 #include "AsmStruct.h"
 #include "BenchSupport.h"
 #include "ExpatAnchor.h"
@@ -112,6 +115,7 @@ void PlmxmlImport(benchmark::State& state)
     QuietEngine();
     const std::string& path = Document(state.range(0));
     double total = 0;
+    double pairedBare = 0;
     Usage used;
     for (auto _ : state)
     {
@@ -131,6 +135,9 @@ void PlmxmlImport(benchmark::State& state)
             state.PauseTiming();
         }
         AsmStruct::GetMainStruct()->Clear();
+        const auto bareStart = std::chrono::steady_clock::now();
+        expat_anchor::BareParse(path);
+        pairedBare += SecondsSince(bareStart);
         state.ResumeTiming();
     }
     const auto iterations = static_cast<double>(state.iterations());
@@ -141,6 +148,8 @@ void PlmxmlImport(benchmark::State& state)
     const double bare = Median(AnchorSeconds()[state.range(0)]);
     if (bare > 0)
         state.counters["bare_ratio"] = seconds / bare;
+    if (pairedBare > 0)
+        state.counters["pair_ratio"] = total / pairedBare;
 }
 } // namespace
 

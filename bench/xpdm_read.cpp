@@ -3,8 +3,10 @@
 // of the same file, for generated files of 1k to 100k product instances. items_per_second counts instances.
 // Every benchmark runs five repetitions. Counters: minflt = minor page faults per read; bare_ratio = a
 // repetition's read time / the median repetition of the bare parse (goal: at most 4), so the median ratio
-// compares median with median and one slow iteration of a large file decides nothing; cpu_ms = processor
-// time (user and system) of one read.
+// compares median with median and one slow iteration of a large file decides nothing; pair_ratio = read time
+// / the time of a bare parse of the same file run right after each read, untimed by the benchmark, so that
+// both see the same load of the machine (that parse finds colder caches than the anchor's loop, so this
+// ratio reads lower); cpu_ms = processor time (user and system) of one read.
 #include "AsmNode.h"
 #include "AsmStruct.h"
 #include "BenchSupport.h"
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <expat.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -140,6 +143,15 @@ double Median(std::vector<double> values)
     return *middle;
 }
 
+// One bare parse as the anchor times it: the whole file read, then parsed in one call.
+void WholeFileParse(const std::string& path)
+{
+    const std::string text = ReadWholeFile(path);
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    XML_Parse(parser, text.data(), static_cast<int>(text.size()), 1);
+    XML_ParserFree(parser);
+}
+
 void ExpatParse(benchmark::State& state)
 {
     const std::string& path = BenchData::Get().File(static_cast<int>(state.range(0)));
@@ -179,6 +191,7 @@ void XpdmRead(benchmark::State& state)
     const std::string& path = BenchData::Get().File(instances);
     const FaultCounter faults;
     double seconds = 0;
+    double pairedBare = 0;
     double cpuSeconds = 0;
     for (auto _ : state)
     {
@@ -199,6 +212,9 @@ void XpdmRead(benchmark::State& state)
         size_t links = 0;
         for (AsmNode* node : AsmStruct::GetMainStruct()->GetNodes())
             links += node->ChildLinks().size();
+        const auto bareStart = std::chrono::steady_clock::now();
+        WholeFileParse(path);
+        pairedBare += SecondsSince(bareStart);
         state.ResumeTiming();
         if (links != static_cast<size_t>(instances))
         {
@@ -212,6 +228,8 @@ void XpdmRead(benchmark::State& state)
     state.counters["cpu_ms"] = cpuSeconds * 1e3 / iterations;
     if (const double bare = Median(AnchorSeconds()[state.range(0)]); bare > 0)
         state.counters["bare_ratio"] = seconds / iterations / bare;
+    if (pairedBare > 0)
+        state.counters["pair_ratio"] = seconds / pairedBare;
 }
 } // namespace
 
