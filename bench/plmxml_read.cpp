@@ -1,11 +1,18 @@
 // The PLMXML import's own work (parse into records, then nodes and links of the main structure) on generated
 // documents of 1k, 10k and 100k instances, beside a bare expat parse of the same file in the same run.
-// Counters: bare_ratio = import time / bare parse time (goal: at most 4); ns_per_instance shows the growth.
+// Anchor and import each run five repetitions; a repetition's bare_ratio = its import time / the median
+// repetition of the bare parse (goal: at most 4), so the median ratio compares median with median and one
+// slow iteration of a large document decides nothing. pair_ratio = import time / the time of a bare parse of
+// the same file run right after each import, untimed by the benchmark: both see the same load of the
+// machine, but that parse finds colder caches than the anchor's loop, so this ratio reads lower.
+// ns_per_instance shows the growth; cpu_ms is processor time (user and system) and minflt minor page faults,
+// per import.
 #include "AsmStruct.h"
 #include "BenchSupport.h"
 #include "ExpatAnchor.h"
 #include "ZynPLMXMLAsmBuilder.h"
 #include "ZynPLMXMLReader.h"
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <expat.h>
 #include <map>
@@ -80,12 +87,27 @@ const std::string& Document(int64_t instances)
     return path;
 }
 
-using expat_anchor::BareSeconds;
+// Seconds per bare parse of every repetition of the anchor, by document size.
+std::map<int64_t, std::vector<double>>& AnchorSeconds()
+{
+    static std::map<int64_t, std::vector<double>> seconds;
+    return seconds;
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
 
 void BareExpatParse(benchmark::State& state)
 {
     QuietEngine();
     expat_anchor::TimeBareParse(state, Document(state.range(0)));
+    AnchorSeconds()[state.range(0)].push_back(expat_anchor::BareSeconds()[state.range(0)]);
 }
 
 void PlmxmlImport(benchmark::State& state)
@@ -93,8 +115,11 @@ void PlmxmlImport(benchmark::State& state)
     QuietEngine();
     const std::string& path = Document(state.range(0));
     double total = 0;
+    double pairedBare = 0;
+    Usage used;
     for (auto _ : state)
     {
+        const Usage before = UsageNow();
         const auto start = std::chrono::steady_clock::now();
         {
             ZynPLMXMLReader reader;
@@ -104,22 +129,46 @@ void PlmxmlImport(benchmark::State& state)
             if (builder.Build() != 0)
                 state.SkipWithError("build failed");
             total += SecondsSince(start);
+            const Usage after = UsageNow();
+            used.cpuSeconds += after.cpuSeconds - before.cpuSeconds;
+            used.minorFaults += after.minorFaults - before.minorFaults;
             state.PauseTiming();
         }
         AsmStruct::GetMainStruct()->Clear();
+        const auto bareStart = std::chrono::steady_clock::now();
+        expat_anchor::BareParse(path);
+        pairedBare += SecondsSince(bareStart);
         state.ResumeTiming();
     }
-    const double seconds = total / static_cast<double>(state.iterations());
+    const auto iterations = static_cast<double>(state.iterations());
+    const double seconds = total / iterations;
     state.counters["ns_per_instance"] = seconds * 1e9 / static_cast<double>(state.range(0));
-    const double bare = BareSeconds()[state.range(0)];
+    state.counters["cpu_ms"] = used.cpuSeconds * 1e3 / iterations;
+    state.counters["minflt"] = static_cast<double>(used.minorFaults) / iterations;
+    const double bare = Median(AnchorSeconds()[state.range(0)]);
     if (bare > 0)
         state.counters["bare_ratio"] = seconds / bare;
+    if (pairedBare > 0)
+        state.counters["pair_ratio"] = total / pairedBare;
 }
 } // namespace
 
-// The anchor first, so that the import's ratio can be taken against it.
-BENCHMARK(BareExpatParse)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlmxmlImport)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// The anchor first, so that the import's ratio can be taken against it; the same repetitions for both.
+constexpr int kRepetitions = 5;
+BENCHMARK(BareExpatParse)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Repetitions(kRepetitions)
+    ->DisplayAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(PlmxmlImport)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Repetitions(kRepetitions)
+    ->DisplayAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

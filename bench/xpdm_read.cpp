@@ -1,20 +1,29 @@
 // Reading an XPDM file into the main structure (parse, products, representations, product instances and
 // direct links, without the preparation passes every import shares) beside a bare expat parse (no handlers)
 // of the same file, for generated files of 1k to 100k product instances. items_per_second counts instances.
-// Counter minflt: minor page faults per read.
+// Every benchmark runs five repetitions. Counters: minflt = minor page faults per read; bare_ratio = a
+// repetition's read time / the median repetition of the bare parse (goal: at most 4), so the median ratio
+// compares median with median and one slow iteration of a large file decides nothing; pair_ratio = read time
+// / the time of a bare parse of the same file run right after each read, untimed by the benchmark, so that
+// both see the same load of the machine (that parse finds colder caches than the anchor's loop, so this
+// ratio reads lower); cpu_ms = processor time (user and system) of one read.
 #include "AsmNode.h"
 #include "AsmStruct.h"
 #include "BenchSupport.h"
 #include "ExpatAnchor.h"
 #include "ZynXPDMFile.h"
 #include "ZynXPDMImport.h"
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <expat.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -118,11 +127,38 @@ private:
     std::map<int, std::string> mFiles;
 };
 
+// Seconds per bare parse of every repetition of the anchor, by file size.
+std::map<int64_t, std::vector<double>>& AnchorSeconds()
+{
+    static std::map<int64_t, std::vector<double>> seconds;
+    return seconds;
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+// One bare parse as the anchor times it: the whole file read, then parsed in one call.
+void WholeFileParse(const std::string& path)
+{
+    const std::string text = ReadWholeFile(path);
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    XML_Parse(parser, text.data(), static_cast<int>(text.size()), 1);
+    XML_ParserFree(parser);
+}
+
 void ExpatParse(benchmark::State& state)
 {
     const std::string& path = BenchData::Get().File(static_cast<int>(state.range(0)));
     const FaultCounter faults;
+    const auto start = std::chrono::steady_clock::now();
     expat_anchor::TimeWholeFileParse(state, path);
+    AnchorSeconds()[state.range(0)].push_back(SecondsSince(start) / static_cast<double>(state.iterations()));
     faults.Report(state);
 }
 
@@ -154,16 +190,31 @@ void XpdmRead(benchmark::State& state)
     const int instances = static_cast<int>(state.range(0));
     const std::string& path = BenchData::Get().File(instances);
     const FaultCounter faults;
+    double seconds = 0;
+    double pairedBare = 0;
+    double cpuSeconds = 0;
     for (auto _ : state)
     {
-        ZynXPDMFile* file = ParsedFile(state, path);
+        state.PauseTiming();
+        ResetModel();
+        state.ResumeTiming();
+        const Usage before = UsageNow();
+        const auto start = std::chrono::steady_clock::now();
+        ZynXPDMFile* file = ZynXPDMFile::GetInstance();
+        file->Open(path, "");
+        file->Parse();
         ZynXPDMImport importer;
         importer.SetDocument(file->GetEntityList(), file->GetEncoding());
         importer.CreateAsmStruct();
+        seconds += SecondsSince(start);
+        cpuSeconds += UsageNow().cpuSeconds - before.cpuSeconds;
         state.PauseTiming();
         size_t links = 0;
         for (AsmNode* node : AsmStruct::GetMainStruct()->GetNodes())
             links += node->ChildLinks().size();
+        const auto bareStart = std::chrono::steady_clock::now();
+        WholeFileParse(path);
+        pairedBare += SecondsSince(bareStart);
         state.ResumeTiming();
         if (links != static_cast<size_t>(instances))
         {
@@ -173,11 +224,37 @@ void XpdmRead(benchmark::State& state)
     }
     faults.Report(state);
     state.SetItemsProcessed(state.iterations() * instances);
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["cpu_ms"] = cpuSeconds * 1e3 / iterations;
+    if (const double bare = Median(AnchorSeconds()[state.range(0)]); bare > 0)
+        state.counters["bare_ratio"] = seconds / iterations / bare;
+    if (pairedBare > 0)
+        state.counters["pair_ratio"] = seconds / pairedBare;
 }
 } // namespace
 
-BENCHMARK(ExpatParse)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(XpdmParse)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(XpdmRead)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// The anchor first, so that the read's ratio can be taken against it; the same repetitions for all.
+constexpr int kRepetitions = 5;
+BENCHMARK(ExpatParse)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Repetitions(kRepetitions)
+    ->DisplayAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(XpdmParse)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Repetitions(kRepetitions)
+    ->DisplayAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(XpdmRead)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Repetitions(kRepetitions)
+    ->DisplayAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -6,8 +6,11 @@
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
 #include "ZynXMLSlotPool.h"
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <system_error>
 
 namespace
@@ -76,21 +79,28 @@ std::vector<std::string> SplitAtBlanks(std::string_view text)
 
 std::string Value(const ZynPLMXMLReader::Attributes& attributes, const char* name)
 {
-    const auto found = attributes.find(name);
-    return found == attributes.end() ? std::string() : found->second;
+    return attributes.Value(name);
 }
 
-// The leading decimal number of an item, 0 for none; false for a value that is not finite.
-bool ReadNumber(std::string_view item, double& value)
+// The leading decimal number of the item at `first`, 0 for none; false for a value that is not finite. The
+// item runs to the next white space at the latest, which no number holds, so the text after it may follow.
+// Answers where the number ends (the item's start when there is none).
+const char* ReadNumber(const char* first, const char* last, double& value, bool& finite)
 {
-    const char* first = item.data();
-    const char* last = first + item.size();
+    const char* start = first;
     if (first != last && *first == '+')
         ++first;
     value = 0;
-    if (std::from_chars(first, last, value).ec == std::errc::result_out_of_range)
-        return false;
-    return std::isfinite(value);
+    const std::from_chars_result read = std::from_chars(first, last, value);
+    finite = read.ec != std::errc::result_out_of_range && std::isfinite(value);
+    return read.ec == std::errc::invalid_argument ? start : read.ptr;
+}
+
+// The place in the placement of a Transform's item, -1 for the fourth column of a row and items after 16:
+// the rotation rows skip their fourth column, then the translation row follows.
+int PlacementIndex(size_t item)
+{
+    return item % 4 == 3 || item >= 16 ? -1 : static_cast<int>(item / 4 * 3 + item % 4);
 }
 
 // Never destroyed: a record may outlive every other object of the program.
@@ -201,6 +211,26 @@ void ZYN_PLMXML_INSTANCE::operator delete(void* record, size_t size)
         ::operator delete(record);
 }
 
+const char* ZynPLMXMLReader::Attributes::Find(const char* name) const
+{
+    // Converted names compare as the parser's do: the names looked for are plain ASCII.
+    for (size_t i = 0; mRaw && mRaw[i] && mRaw[i + 1]; i += 2)
+        if (std::strcmp(mRaw[i], name) == 0)
+            return mRaw[i + 1];
+    return nullptr;
+}
+
+std::string ZynPLMXMLReader::Attributes::Value(const char* name) const
+{
+    const char* raw = Find(name);
+    if (!raw)
+        return std::string();
+    std::string value = mReader.convertToISO8859(raw);
+    if (value.starts_with("#id"))
+        value.erase(0, 1);
+    return value;
+}
+
 void ZynPLMXMLReader::StopParse()
 {
     if (mParser)
@@ -268,10 +298,22 @@ void ZynPLMXMLReader::DetectAuthor(const char** attributes)
         {ZynProcessorInfo::GetProgramNameOf(0) + " Conversion to PLMXML", PLMXML_AUTHOR_MORLEX},
         {"KOR/VAL Conversion to PLMXML", PLMXML_AUTHOR_KORVAL},
         {"Teamcenter", PLMXML_AUTHOR_TEAMCENTER}};
+    // Most names and values begin with a character no mark begins with: those are passed over at once.
+    static const std::array<bool, 256> firstCharacters = []
+    {
+        std::array<bool, 256> firsts{};
+        for (const auto& mark : marks)
+            firsts[static_cast<unsigned char>(mark.first[0])] = true;
+        return firsts;
+    }();
     for (int i = 0; attributes && attributes[i]; ++i)
+    {
+        if (!firstCharacters[static_cast<unsigned char>(attributes[i][0])])
+            continue;
         for (const auto& [mark, kind] : marks)
-            if (std::string_view(attributes[i]).starts_with(mark))
+            if (std::strncmp(attributes[i], mark.c_str(), mark.size()) == 0)
                 SetAuthor(kind);
+    }
 }
 
 void ZynPLMXMLReader::StartElement(const char* name, const char** attributes)
@@ -282,26 +324,26 @@ void ZynPLMXMLReader::StartElement(const char* name, const char** attributes)
     if (gTrace)
         TraceStart("PX_StartElementHandler      [" + local + "]", attributes);
     DetectAuthor(attributes);
-    // Only local names are looked at, so the record keeps the local name alone.
-    local = PushConvertedRecord(LocalNameOf(name)).name;
-    if (!IsDispatched(local))
+    // Only local names are looked at, so the record keeps the local name alone. The handlers push no
+    // record, so the name stays where it is until the element is dispatched.
+    const std::string& localName = PushConvertedRecord(LocalNameOf(name)).name;
+    if (!IsDispatched(localName))
         return;
-    Attributes converted;
-    ConvertAttributes(attributes, converted);
-    if (Dispatch(local, converted) != 0)
+    if (Dispatch(localName, Attributes(*this, attributes)) != 0)
         gRoxLumen.DebugMessage("PX_StartElementHandler",
-                               "[DEBUGWARNING] Failed to process " + local + " element");
+                               "[DEBUGWARNING] Failed to process " + localName + " element");
 }
 
-bool ZynPLMXMLReader::IsDispatched(const std::string& localName)
+bool ZynPLMXMLReader::IsDispatched(std::string_view localName)
 {
-    static const std::set<std::string, std::less<>> dispatched = {
+    // Names of another length are passed over by their length alone.
+    static constexpr std::string_view dispatched[] = {
         "Part",      "ProductRevisionView", "Instance",    "ProductInstance", "ProductRevision",
         "UserValue", "Representation",      "CompoundRep", "InstanceGraph"};
-    return dispatched.count(localName) != 0;
+    return std::find(std::begin(dispatched), std::end(dispatched), localName) != std::end(dispatched);
 }
 
-int ZynPLMXMLReader::Dispatch(const std::string& localName, const Attributes& attributes)
+int ZynPLMXMLReader::Dispatch(std::string_view localName, const Attributes& attributes)
 {
     const bool teamcenter = mAuthor == PLMXML_AUTHOR_TEAMCENTER;
     if (localName == "Part" || (teamcenter && localName == "ProductRevisionView"))
@@ -326,10 +368,10 @@ void ZynPLMXMLReader::EndElement()
     ZynXMLElementRecord* top = TopRecord();
     if (!top)
         return;
-    const std::string local = StripNamespace(top->name);
+    const std::string_view local = LocalNameOf(top->name);
     if (gTrace)
     {
-        Trace("PX_EndElementHandler        [" + local + "]");
+        Trace("PX_EndElementHandler        [" + std::string(local) + "]");
         Shallower();
     }
     if (local == "Transform")
@@ -340,7 +382,7 @@ void ZynPLMXMLReader::EndElement()
     PopRecord();
 }
 
-void ZynPLMXMLReader::CloseElement(const std::string& localName)
+void ZynPLMXMLReader::CloseElement(std::string_view localName)
 {
     if (localName == "Part" || localName == "ProductRevisionView")
         mpCurPart = nullptr;
@@ -421,7 +463,7 @@ int ZynPLMXMLReader::AddUserValue(const Attributes& attributes)
     const std::string name = ZynMetaAttribute::GetNameFromPLMXMLTitle(title);
     const std::string category = ZynMetaAttribute::GetCategoryFromPLMXMLTitle(title);
     const std::string value = Value(attributes, "value");
-    const int type = attributes.count("type")
+    const int type = attributes.Has("type")
                          ? ZynMetaAttribute::TypeFromPLMXMLSchemaType(Value(attributes, "type"))
                          : ZYN_VALUE_TYPE_STRING;
     for (ZYN_PLMXML_PART* part : {mpCurPart, mpCurProductRevision})
@@ -487,17 +529,31 @@ int ZynPLMXMLReader::AddRootRefs(const Attributes& attributes)
 
 int ZynPLMXMLReader::AddTransform(const std::string& text)
 {
-    // Line feeds and blanks at the ends are white space to the split as well. Only a count of 16 is read.
+    // Line feeds and blanks at the ends are white space to the split as well. Only a count of 16 is read;
+    // the items are read as they are split, up to the first that is not finite.
     constexpr size_t kItems = 16;
-    std::string_view items[kItems];
+    double values[12];
     size_t count = 0;
-    ForEachItem(text,
-                [&items, &count](std::string_view item)
-                {
-                    if (count < kItems)
-                        items[count] = item;
-                    ++count;
-                });
+    bool finite = true;
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    while (true)
+    {
+        while (at != end && IsBlank(*at))
+            ++at;
+        if (at == end)
+            break;
+        if (const int k = PlacementIndex(count); k >= 0 && finite)
+        {
+            // The translation row is in metres.
+            at = ReadNumber(at, end, values[k], finite);
+            if (k >= 9)
+                values[k] *= 1000.0;
+        }
+        while (at != end && !IsBlank(*at))
+            ++at;
+        ++count;
+    }
     if (mpCurLeafPart)
     {
         if (mpCurInstance)
@@ -515,17 +571,7 @@ int ZynPLMXMLReader::AddTransform(const std::string& text)
         return 1;
     }
     int result = 0;
-    double values[12];
     const bool complete = count == kItems;
-    bool finite = true;
-    for (int k = 0; complete && finite && k < 12; ++k)
-    {
-        // Rotation rows skip the fourth column; the translation row is in metres.
-        const size_t position = k < 9 ? static_cast<size_t>(k + k / 3) : static_cast<size_t>(3 + k);
-        finite = ReadNumber(items[position], values[k]);
-        if (k >= 9)
-            values[k] *= 1000.0;
-    }
     if (complete && finite)
     {
         std::copy(values, values + 12, mpCurInstance->placement);

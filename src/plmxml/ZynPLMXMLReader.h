@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Who wrote a PLMXML document, told by an author mark in any attribute; some elements are read per author.
@@ -62,7 +63,24 @@ struct ZYN_PLMXML_INSTANCE
 class ZynPLMXMLReader : public ZynXMLReader
 {
 public:
-    using Attributes = std::map<std::string, std::string>;
+    // The attributes of one element as the parser hands them over. A value is converted (see
+    // ZynXMLReader::ConvertAttributes, "#id..." loses its "#") only when it is read: an element reads a few
+    // of its attributes once each.
+    class Attributes
+    {
+    public:
+        Attributes(const ZynXMLReader& reader, const char** raw) : mReader(reader), mRaw(raw) {}
+        // "" when the element has no attribute of that name.
+        std::string Value(const char* name) const;
+        bool Has(const char* name) const { return Find(name) != nullptr; }
+
+    private:
+        // The raw value of the attribute of that name, null when there is none.
+        const char* Find(const char* name) const;
+
+        const ZynXMLReader& mReader;
+        const char** mRaw;
+    };
     using PartList = std::vector<std::unique_ptr<ZYN_PLMXML_PART>>;
     using InstanceList = std::vector<std::unique_ptr<ZYN_PLMXML_INSTANCE>>;
 
@@ -91,7 +109,7 @@ public:
     int AddTransform(const std::string& text);
     int AddDescription(const std::string& text);
     // The open element of that local name ends.
-    void CloseElement(const std::string& localName);
+    void CloseElement(std::string_view localName);
 
     // The start element handler's work on one element: author, record, dispatch.
     void StartElement(const char* name, const char** attributes);
@@ -108,8 +126,8 @@ protected:
 private:
     // The parser of the running main pass, so that a handler can stop it.
     XML_Parser mParser = nullptr;
-    static bool IsDispatched(const std::string& localName);
-    int Dispatch(const std::string& localName, const Attributes& attributes);
+    static bool IsDispatched(std::string_view localName);
+    int Dispatch(std::string_view localName, const Attributes& attributes);
     ZYN_PLMXML_PART* NewPart(PartList& list);
 
     InstanceList mInstances;

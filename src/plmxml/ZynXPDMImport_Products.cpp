@@ -50,14 +50,17 @@ std::string ZynXPDMImport::ProductTypeName(int type)
 
 ZynXMLEntity* ZynXPDMImport::GetFileEntity(const std::string& id)
 {
-    Collect(mFiles, "/XPDMXML/File", &mFileIndex);
+    // Paths made once: every product and instance asks.
+    static const std::string path = "/XPDMXML/File";
+    Collect(mFiles, path, &mFileIndex);
     const auto found = mFileIndex.find(id);
     return found == mFileIndex.end() ? nullptr : found->second;
 }
 
 ZynXMLEntity* ZynXPDMImport::GetProductEntity(const std::string& id)
 {
-    Collect(mProducts, "/XPDMXML/ProductStructure/Product", &mProductIndex);
+    static const std::string path = "/XPDMXML/ProductStructure/Product";
+    Collect(mProducts, path, &mProductIndex);
     const auto found = mProductIndex.find(id);
     return found == mProductIndex.end() ? nullptr : found->second;
 }

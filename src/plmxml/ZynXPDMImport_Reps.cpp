@@ -10,9 +10,12 @@
 
 namespace
 {
-const char* const kRep3DAggrPath = "/XPDMXML/ProductStructure/Rep3DAggr";
-const char* const kRep3DInstPath = "/XPDMXML/ProductStructure/Rep3DInst";
-const char* const kRep3DPath = "/XPDMXML/ProductStructure/Rep3D";
+// Paths and keys as strings made once: every product asks for its representations.
+const std::string kRep3DAggrPath = "/XPDMXML/ProductStructure/Rep3DAggr";
+const std::string kRep3DInstPath = "/XPDMXML/ProductStructure/Rep3DInst";
+const std::string kRep3DPath = "/XPDMXML/ProductStructure/Rep3D";
+const std::string kOwnedKey = "Owned";
+const std::string kIdKey = "id";
 const char* const kGeometryNodeMarker = "ASM_NODE_XPDM_GEO_NODE_FOR_NON_3DPART";
 
 // The separate geometry node of a standard product carries the representation's own identifier.
@@ -47,7 +50,7 @@ std::vector<AsmNode*> ZynXPDMImport::ReadRep3DAggr(const std::string& ownerId,
 {
     std::vector<AsmNode*> nodes;
     bool matched = false;
-    for (ZynXMLEntity* aggregate : EntitiesWithKey(mRep3DAggrs, kRep3DAggrPath, "Owned", ownerId))
+    for (ZynXMLEntity* aggregate : EntitiesWithKey(mRep3DAggrs, kRep3DAggrPath, kOwnedKey, ownerId))
     {
         if (matched)
         {
@@ -118,7 +121,7 @@ AsmNode* ZynXPDMImport::ReadRep3DInst(const std::string& ownerId, const std::str
 {
     AsmNode* node = nullptr;
     bool matched = false;
-    for (ZynXMLEntity* instance : EntitiesWithKey(mRep3DInsts, kRep3DInstPath, "Owned", ownerId))
+    for (ZynXMLEntity* instance : EntitiesWithKey(mRep3DInsts, kRep3DInstPath, kOwnedKey, ownerId))
     {
         if (matched)
             gRoxLumen.InfoMessage("Found (at least) two Rep3DInst entities with owner >" + ownerId + "<");
@@ -157,7 +160,7 @@ AsmNode* ZynXPDMImport::ReadRep3D(const std::string& rep3DId, const std::string&
 {
     AsmNode* node = nullptr;
     bool matched = false;
-    for (ZynXMLEntity* rep3D : EntitiesWithKey(mRep3Ds, kRep3DPath, "id", rep3DId))
+    for (ZynXMLEntity* rep3D : EntitiesWithKey(mRep3Ds, kRep3DPath, kIdKey, rep3DId))
     {
         if (matched)
         {

@@ -163,16 +163,26 @@ void ZynXMLEntity::SetCharacterData(std::string text)
 {
     // The shared name is looked up once, not for every element.
     static const std::string* const name = Shared(CDATA);
+    SetSharedAttr(name, std::move(text));
+}
+
+void ZynXMLEntity::SetParsedAttr(std::string_view name, std::string value)
+{
+    SetSharedAttr(Shared(name), std::move(value));
+}
+
+void ZynXMLEntity::SetSharedAttr(const std::string* name, std::string&& value)
+{
     DropAttributeMap();
     auto it = std::lower_bound(mAttributes.begin(), mAttributes.end(), *name, NameBefore);
     if (it == mAttributes.end() || *it->name != *name)
     {
-        mAttributes.insert(it, Attr{name, std::move(text)}, mArena);
+        mAttributes.insert(it, Attr{name, std::move(value)}, mArena);
         return;
     }
     gRoxLumen.Message("Resetting attribute >" + *name + "< on xml entity >" + *mName + "<", "",
                       ZynRoxLumen::MSG_WARNING);
-    it->value = std::move(text);
+    it->value = std::move(value);
 }
 
 void ZynXMLEntity::SetAttr(const std::string& name, int value)

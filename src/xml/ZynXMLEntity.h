@@ -73,6 +73,8 @@ public:
     void SetAttr(const std::string& name, const std::string& value);
     void SetAttr(const std::string& name, int value);
     void SetAttr(const std::string& name, double value);
+    // An attribute as a reader hands it over: set as SetAttr sets it, the value taken over without a copy.
+    void SetParsedAttr(std::string_view name, std::string value);
     // The character data (attribute CDATA), set as SetAttr sets it; the readers hand over every element's.
     void SetCharacterData(std::string text);
 
@@ -102,6 +104,8 @@ public:
 
 private:
     const Attr* Find(const std::string& name) const;
+    // Sets the attribute of that shared name, as SetAttr does.
+    void SetSharedAttr(const std::string* name, std::string&& value);
     // Forgets the map of Attributes, after a change or at the end.
     void DropAttributeMap();
 

@@ -164,11 +164,15 @@ std::string ZynXMLReader::convertToISO8859(std::string_view text) const
     return result;
 }
 
+bool ZynXMLReader::ConvertsUnchanged(std::string_view text) const
+{
+    return mEncoding == ENCODING_UTF8 ||
+           std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 void ZynXMLReader::AppendISO8859(std::string& result, std::string_view text) const
 {
-    // UTF-8 is kept, and plain ASCII reads the same in both encodings.
-    if (mEncoding == ENCODING_UTF8 ||
-        std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    if (ConvertsUnchanged(text))
     {
         result.append(text);
         return;
@@ -250,6 +254,16 @@ ZynXMLElementRecord& ZynXMLReader::PushConvertedRecord(std::string_view name)
     ZynXMLElementRecord& record = mStack[mDepth++];
     record.name.clear();
     AppendISO8859(record.name, name);
+    record.characterData.clear();
+    return record;
+}
+
+ZynXMLElementRecord& ZynXMLReader::PushTextRecord()
+{
+    if (mDepth == mStack.size())
+        mStack.emplace_back();
+    ZynXMLElementRecord& record = mStack[mDepth++];
+    record.name.clear();
     record.characterData.clear();
     return record;
 }

@@ -59,6 +59,9 @@ public:
     std::string convertToISO8859(std::string_view text) const;
     // The same conversion appended to target, for text that comes in pieces.
     void AppendISO8859(std::string& target, std::string_view text) const;
+    // True when the conversion leaves the text as it is: UTF-8 is kept, and plain ASCII reads the same in
+    // both encodings.
+    bool ConvertsUnchanged(std::string_view text) const;
     // Fills the map from the parser's name/value array; "#id..." values lose their "#". Always 0.
     int ConvertAttributes(const char** attributes, std::map<std::string, std::string>& map) const;
     // The part after the last ">", unless that ">" is the first character.
@@ -75,6 +78,8 @@ public:
     ZynXMLElementRecord& PushRecord(std::string name);
     // Pushes the parser's name converted by convertToISO8859.
     ZynXMLElementRecord& PushConvertedRecord(std::string_view name);
+    // Pushes a record for the element's character data alone; its name stays empty.
+    ZynXMLElementRecord& PushTextRecord();
     ZynXMLElementRecord* TopRecord() { return mDepth == 0 ? nullptr : &mStack[mDepth - 1]; }
     void PopRecord();
     size_t RecordCount() const { return mDepth; }

@@ -3,6 +3,7 @@
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
 #include "ZynXMLEntity.h"
+#include <algorithm>
 
 namespace
 {
@@ -29,6 +30,9 @@ void Shallower()
 // Line feeds removed, then blanks (not tabs) at both ends. Most texts hold no line feed and are cut once.
 std::string WithoutLineFeedsAndOuterBlanks(const std::string& text)
 {
+    // Between elements the text is mostly line feeds and indentation, of which nothing is left.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\n'; }))
+        return "";
     if (text.find('\n') != std::string::npos)
     {
         std::string joined = text;
@@ -65,7 +69,7 @@ void PXG_AddAttrs(ZynXMLEntity* entity, const char** attributes)
     entity->ReserveAttrs(static_cast<size_t>(i / 2));
     i = 0;
     for (; attributes && attributes[i] && attributes[i + 1]; i += 2)
-        entity->SetAttr(attributes[i], std::string(attributes[i + 1]));
+        entity->SetParsedAttr(attributes[i], attributes[i + 1]);
     if (attributes && attributes[i])
         gRoxLumen.SevereWarning(ZynRoxLumen::InternalErrorText("PXG_AddAttrs", __LINE__, __FILE__,
                                                                "Expected an array size of 2*x"));
@@ -76,8 +80,9 @@ void XMLCALL PXG_StartElementHandler(void* userData, const XML_Char* name, const
     auto* reader = static_cast<ZynXMLReaderGeneric*>(userData);
     if (gTrace)
         TraceStart("PXG_StartElementHandler      [", ZynXMLReader::StripNamespace(name), attributes);
-    const ZynXMLElementRecord& record = reader->PushConvertedRecord(name);
-    ZynXMLEntity* entity = reader->CreateEntity(ZynXMLReader::LocalNameOf(record.name));
+    // Only the character data is kept on the stack; the name goes to the entity.
+    reader->PushTextRecord();
+    ZynXMLEntity* entity = reader->CreateEntity(reader->EntityName(name));
     PXG_AddAttrs(entity, attributes);
     reader->PushEntity(entity);
 }
@@ -146,6 +151,16 @@ int XMLCALL PXG_UnknownEncodingHandler(void*, const XML_Char*, XML_Encoding*)
 ZynXMLReaderGeneric::~ZynXMLReaderGeneric()
 {
     Clear();
+}
+
+std::string_view ZynXMLReaderGeneric::EntityName(const char* name)
+{
+    const std::string_view raw(name);
+    if (ConvertsUnchanged(raw))
+        return LocalNameOf(raw);
+    mConvertedName.clear();
+    AppendISO8859(mConvertedName, raw);
+    return LocalNameOf(mConvertedName);
 }
 
 ZynXMLEntity* ZynXMLReaderGeneric::CreateEntity(std::string_view name)

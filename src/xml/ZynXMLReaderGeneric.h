@@ -16,6 +16,8 @@ public:
     void Clear() { mStore.Clear(); }
     void LogEntities(int indent) const { mStore.LogEntities(indent); }
 
+    // The local name of the parser's element name, converted by convertToISO8859; valid until the next call.
+    std::string_view EntityName(const char* name);
     // A new entity on the store's arena; PushEntity hands it to the store.
     ZynXMLEntity* CreateEntity(std::string_view name);
     // Hangs the entity below the current one (or adds it as a root) and makes it current.
@@ -34,4 +36,6 @@ protected:
 private:
     ZynXMLFileGeneric mStore;
     ZynXMLEntity* mCurrent = nullptr;
+    // The converted name of EntityName, when the conversion changes it.
+    std::string mConvertedName;
 };

@@ -143,6 +143,11 @@ TEST_F(PlmxmlRead, TransformsGiveRotationRowsAndATranslationInMillimetresOrStayI
         {"1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 0", kIdentity, false},
         {"1 0 0 0 0 1 0 0 0 0 1 0 nan 0 0 1", kIdentity, false},
         {"1 0 0 0 0 1 0 0 0 0 1 0 1e999 0 0 1", kIdentity, false},
+        {"1 0 0 inf 0 1 0 nan 0 0 1 1e999 0 0 0 x", {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, true},
+        {"1 0 0 0 0 1 0 0 0 0 1 0 2.5mm -1e 3e+\t1", {1, 0, 0, 0, 1, 0, 0, 0, 1, 2500, -1000, 3000}, true},
+        {"1 0 0 0 0 1 0 0 0 0 1 0 - +-0.5 0x1p3 1", {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, -500, 0}, true},
+        {"1 0 0 0 0 1 0 0 0 0 1 0 0 0 nan(x 1", kIdentity, false},
+        {"1 0 0 0 0 1 0 0 0 0 1 0 1e-400 0 0 1 2", kIdentity, false},
     };
     for (const auto& c : cases)
     {
@@ -255,6 +260,51 @@ TEST_F(PlmxmlRead, TheFirstAuthorStaysWhenAnotherMarkFollows)
     EXPECT_TRUE(Logged("Resetting PLMXML author from >" + program + "< to >TEAMCENTER<"));
     EXPECT_EQ(reader.GetAuthor(), PLMXML_AUTHOR_MORLEX);
     EXPECT_EQ(reader.GetParts().size(), 1u);
+}
+
+// Attributes whose first character begins no mark are passed over; every other one is compared in full.
+TEST_F(PlmxmlRead, AnAuthorMarkCountsInAnyAttributeNameOrValueAndOnlyAsItsBeginning)
+{
+    const struct
+    {
+        std::string body;
+        int author;
+    } cases[] = {
+        {"<Part id=\"id1\" note=\"x\" source=\"KOR/VAL Conversion to PLMXML 2.1\"/>", PLMXML_AUTHOR_KORVAL},
+        {"<Part id=\"id1\" File_created_by_tsl2plmxml=\"1\"/>", PLMXML_AUTHOR_UNDEFINED},
+        {"<Part id=\"id1\"><UserValue title=\"File created by tsl2plmxml\" value=\"\"/></Part>",
+         PLMXML_AUTHOR_TSL2PLMXML},
+        {"<Part id=\"id1\" source=\"Teamcenter\"/>", PLMXML_AUTHOR_TEAMCENTER},
+        {"<Part id=\"id1\" source=\"Teamcente\" other=\"TEAMCENTER\" more=\" Teamcenter\"/>",
+         PLMXML_AUTHOR_UNDEFINED},
+        {"<Part id=\"id1\" source=\"Kor/VAL Conversion to PLMXML\" x=\"\"/>", PLMXML_AUTHOR_UNDEFINED},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.body);
+        ZynPLMXMLReader one;
+        one.SetEncoding(ZynXMLReader::ENCODING_UTF8);
+        ASSERT_EQ(one.ParseString(Document("", c.body)), 0);
+        EXPECT_EQ(one.GetAuthor(), c.author);
+    }
+}
+
+// Attributes are read by their plain name where the parser keeps them: a namespaced one of the same local
+// name is another attribute; values are converted for ISO 8859-1 and lose the "#" of "#id" only.
+TEST_F(PlmxmlRead, AttributesAreReadByTheirPlainNameAndConvertedWhenRead)
+{
+    reader.SetEncoding(ZynXMLReader::ENCODING_ISO8859);
+    ASSERT_EQ(reader.ParseString(Document(kOwnAuthor,
+                                          "<Part xmlns:q=\"urn:q\" q:id=\"other\" id=\"#idM\xC3\xBCller\" "
+                                          "name=\"#name\" type=\"assembly\"/>"
+                                          "<Instance xmlns:q=\"urn:q\" q:partRef=\"other\" id=\"i1\"/>")),
+              0);
+    ASSERT_EQ(reader.GetParts().size(), 1u);
+    EXPECT_EQ(Part(0).id, "idM\xFCller");
+    EXPECT_EQ(Part(0).name, "#name");
+    ASSERT_EQ(reader.GetInstances().size(), 1u);
+    EXPECT_EQ(Instance(0).partRef, "") << "a namespaced partRef is no partRef";
+    EXPECT_EQ(Instance(0).id, "i1");
 }
 
 TEST_F(PlmxmlRead, ADocumentTypeDeclarationIsRefusedBeforeAnyEntityIsExpanded)

@@ -53,10 +53,10 @@ TEST_F(XmlReader, TextWithoutLineFeedsAndBlanksIsKept)
         bool hasText;
         std::string text;
     } cases[] = {
-        {"<a>\n  <b/>\n</a>", false, ""},
-        {"<a>\n\t<b/>\n</a>", true, "\t"},
-        {"<a> x <b/> y </a>", true, "x  y"},
-        {"<a ZynInternalValueCData=\"v\">w</a>", true, "w"},
+        {"<a>\n  <b/>\n</a>", false, ""},    {"<a>\n\n<b/>  </a>", false, ""},
+        {"<a>\r\n <b/>\r\n</a>", false, ""}, {"<a>\n .\n</a>", true, "."},
+        {"<a> \n x\ny \n </a>", true, "xy"}, {"<a>\n\t<b/>\n</a>", true, "\t"},
+        {"<a> x <b/> y </a>", true, "x  y"}, {"<a ZynInternalValueCData=\"v\">w</a>", true, "w"},
     };
     for (const Case& c : cases)
     {
@@ -174,6 +174,26 @@ TEST_F(XmlReader, Utf8DocumentKeepsUtf8Text)
     const ZynXMLEntity* root = reader.GetXMLFile()->GetRoots().front();
     EXPECT_EQ(root->GetName(), "Ma\xc3\x9f");
     EXPECT_EQ(root->GetAttrValOrEmpty(ZynXMLEntity::CDATA), "Ma\xc3\x9f \xe2\x82\xac");
+}
+
+// An entity is named by the local name of its element, converted as the reader's encoding says, also when
+// the namespace before it holds characters the conversion changes.
+TEST_F(XmlReader, EntitiesTakeTheConvertedLocalNameOfTheirElement)
+{
+    const std::string document =
+        "<p:Ma\xc3\x9f xmlns:p=\"urn:\xc3\xa4\xe2\x82\xac\"><p:Part/><\xc3\xa4rm/></p:Ma\xc3\x9f>";
+    const struct
+    {
+        int encoding;
+        std::vector<std::string> names;
+    } cases[] = {{1, {"Ma\xdf", "Part", "\xe4rm"}}, {2, {"Ma\xc3\x9f", "Part", "\xc3\xa4rm"}}};
+    for (const auto& c : cases)
+    {
+        PlainReader reader;
+        reader.SetEncoding(c.encoding);
+        ASSERT_EQ(reader.ParseString(document), 0);
+        EXPECT_EQ(Names(reader.GetXMLFile()), c.names) << "encoding " << c.encoding;
+    }
 }
 
 TEST_F(XmlReader, ConversionToLatin1)
