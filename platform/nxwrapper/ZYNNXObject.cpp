@@ -252,7 +252,7 @@ int ZYNNXObject::GetMaxAttributeLengths(int& maxName, int& maxValue) const
     if (const ZYNNXAttributeTable* table = AttributesForRead())
         for (const ZYNNXAttribute& a : table->All())
         {
-            maxName = std::max(maxName, static_cast<int>(a.name.size()));
+            maxName = std::max(maxName, static_cast<int>(a.name.str().size()));
             maxValue = std::max(maxValue, static_cast<int>(a.value.size()));
         }
     return 0;
@@ -357,6 +357,6 @@ void ZYNNXObject::DumpObject(int indent)
                                   (WasRemoved() ? std::string("<removed>") : GetObjectName()) + "<");
     if (const ZYNNXAttributeTable* table = AttributesForRead())
         for (const ZYNNXAttribute& a : table->All())
-            ZYNNXLibLog::Dump(indent + 2, a.name + " (" + a.type + (a.locked ? ", locked" : "") + ") = >" +
-                                              a.value + "<");
+            ZYNNXLibLog::Dump(indent + 2, a.name.str() + " (" + a.type.str() + (a.locked ? ", locked" : "") +
+                                              ") = >" + a.value + "<");
 }
