@@ -300,13 +300,13 @@ int ZYNNXObject::TrackValidity(const char* checkName, int validity)
         std::find_if(labels.begin(), labels.end(), [&](const auto& entry) { return entry.first == label; });
     int answer = 2;
     if (it == labels.end())
-        it = labels.emplace(labels.end(), std::string(label), validity);
+        it = labels.emplace(labels.end(), ZYNNXInternedText(label), validity);
     else
     {
         answer = validity < it->second ? 0 : validity > it->second ? 1 : 2;
         it->second = validity;
     }
-    mValidity->last = static_cast<size_t>(it - labels.begin());
+    mValidity->last = static_cast<uint32_t>(it - labels.begin());
     mValidity->lastChange = answer;
     return answer;
 }
@@ -319,7 +319,7 @@ void ZYNNXObject::ReportValidityChange(int /*mode*/)
     const char* change = mValidity->lastChange == 0   ? "improved"
                          : mValidity->lastChange == 1 ? "regressed"
                                                       : "unchanged";
-    ZYNNXLibLog::Info("Validity of >" + GetObjectName() + "< " + change + " at >" + label +
+    ZYNNXLibLog::Info("Validity of >" + GetObjectName() + "< " + change + " at >" + label.str() +
                       "<: " + GetValidityAsString(validity));
 }
 
