@@ -1,14 +1,16 @@
 #pragma once
+#include "ZYNNXInternedText.h"
 #include <string>
 #include <string_view>
 #include <vector>
 
 // One attribute of a part or a component. Type texts: "string", "int", "bool", "double", "time".
+// Names, types and categories repeat over all objects: each is kept once, the attribute points to it.
 struct ZYNNXAttribute
 {
-    std::string name;
-    std::string type = "string";
-    std::string category;
+    ZYNNXInternedText name;
+    ZYNNXInternedText type = "string";
+    ZYNNXInternedText category;
     bool locked = false;
     std::string value;
 

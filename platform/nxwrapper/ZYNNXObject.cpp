@@ -252,7 +252,7 @@ int ZYNNXObject::GetMaxAttributeLengths(int& maxName, int& maxValue) const
     if (const ZYNNXAttributeTable* table = AttributesForRead())
         for (const ZYNNXAttribute& a : table->All())
         {
-            maxName = std::max(maxName, static_cast<int>(a.name.size()));
+            maxName = std::max(maxName, static_cast<int>(a.name.str().size()));
             maxValue = std::max(maxValue, static_cast<int>(a.value.size()));
         }
     return 0;
@@ -300,13 +300,13 @@ int ZYNNXObject::TrackValidity(const char* checkName, int validity)
         std::find_if(labels.begin(), labels.end(), [&](const auto& entry) { return entry.first == label; });
     int answer = 2;
     if (it == labels.end())
-        it = labels.emplace(labels.end(), std::string(label), validity);
+        it = labels.emplace(labels.end(), ZYNNXInternedText(label), validity);
     else
     {
         answer = validity < it->second ? 0 : validity > it->second ? 1 : 2;
         it->second = validity;
     }
-    mValidity->last = static_cast<size_t>(it - labels.begin());
+    mValidity->last = static_cast<uint32_t>(it - labels.begin());
     mValidity->lastChange = answer;
     return answer;
 }
@@ -319,7 +319,7 @@ void ZYNNXObject::ReportValidityChange(int /*mode*/)
     const char* change = mValidity->lastChange == 0   ? "improved"
                          : mValidity->lastChange == 1 ? "regressed"
                                                       : "unchanged";
-    ZYNNXLibLog::Info("Validity of >" + GetObjectName() + "< " + change + " at >" + label +
+    ZYNNXLibLog::Info("Validity of >" + GetObjectName() + "< " + change + " at >" + label.str() +
                       "<: " + GetValidityAsString(validity));
 }
 
@@ -357,6 +357,6 @@ void ZYNNXObject::DumpObject(int indent)
                                   (WasRemoved() ? std::string("<removed>") : GetObjectName()) + "<");
     if (const ZYNNXAttributeTable* table = AttributesForRead())
         for (const ZYNNXAttribute& a : table->All())
-            ZYNNXLibLog::Dump(indent + 2, a.name + " (" + a.type + (a.locked ? ", locked" : "") + ") = >" +
-                                              a.value + "<");
+            ZYNNXLibLog::Dump(indent + 2, a.name.str() + " (" + a.type.str() + (a.locked ? ", locked" : "") +
+                                              ") = >" + a.value + "<");
 }

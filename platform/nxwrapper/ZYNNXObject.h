@@ -1,5 +1,7 @@
 #pragma once
+#include "ZYNNXInternedText.h"
 #include "ZYNNXTypes.h"
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -83,10 +85,11 @@ private:
 
     // Kept only by the objects a check tracks: most components and occurrences never are.
     // An object meets few checks: their labels sit in a short list, the last one named by its place.
+    // The labels are the same few texts for every object: each is kept once.
     struct ValidityRecord
     {
-        std::vector<std::pair<std::string, int>> byLabel;
-        size_t last = 0;
+        std::vector<std::pair<ZYNNXInternedText, int>> byLabel;
+        uint32_t last = 0;
         int lastChange = 2;
     };
 

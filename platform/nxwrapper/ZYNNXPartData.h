@@ -20,8 +20,8 @@ struct ZYNNXComponentData
     int id = 0;           // unique within the part file; constraints and records refer to it
     std::string name;     // NX component name
     std::string file;     // referenced file name as stored (a bare name)
-    std::string savedDir; // directory the reference was saved with
-    std::string refset;
+    ZYNNXInternedText savedDir; // directory the reference was saved with; shared by most components
+    ZYNNXInternedText refset;
     ZYNNXTransform placement;
     bool suppressed = false;
     bool vekSuppressed = false;
@@ -105,13 +105,13 @@ struct ZYNNXPartFixtureData
 
 struct ZYNNXPartData
 {
-    std::string kind = ZYNNX_KIND_PART;
+    ZYNNXInternedText kind = ZYNNX_KIND_PART;
     bool fem = false;
     std::string jtSource; // JT wrapper parts: the ".jt" file name
     int jtKind = 8;       // JT wrapper parts: 8 single JT, 16 JT assembly
     std::string uid;
     int vekType = 0;
-    std::string version; // NX version of the last save
+    ZYNNXInternedText version; // NX version of the last save
     ZYNNXAttributeTable attributes;
     std::vector<std::string> referenceSets;
     std::vector<ZYNNXComponentData> components;

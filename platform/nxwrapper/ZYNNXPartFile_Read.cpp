@@ -256,7 +256,7 @@ private:
         for (const char* kind : kinds)
             known = known || mData.kind == kind;
         if (!known)
-            return Fail("unknown part kind >" + mData.kind + "<");
+            return Fail("unknown part kind >" + mData.kind.str() + "<");
         mData.fem = Flag(f, "fem");
         mData.jtSource = f.Text("jtSource");
         mData.jtKind = Int(f, "jtKind", 8);

@@ -265,7 +265,7 @@ bool ZYNNXPartLoader::ReadTemplate(const char* templateName, int partType, ZYNNX
         if (result.status == ZYNNXPartFile::OK)
         {
             data.fixture = ZYNNXPartFixtureData();
-            data.version.clear();
+            data.version = "";
             return true;
         }
         ZYNNXLibLog::Warning("Cannot load part template >" + candidate + "<: " + ReasonOf(result) +
@@ -319,7 +319,7 @@ std::string ZYNNXPartLoader::FindReference(const std::string& ownerPath, const Z
         break;
     case ZYN_NXLOAD_FROM_AS_SAVED:
         if (!data.savedDir.empty())
-            dirs.push_back(data.savedDir);
+            dirs.push_back(data.savedDir.str());
         else if (data.file.find_first_of("/\\") != std::string::npos)
             dirs.push_back(ZYNNXPathTools::Directory(data.file));
         break;

@@ -73,7 +73,7 @@ int ZYNNXPart::WriteFile()
     for (const ZYNNXConstraint* constraint : mConstraints)
         if (!constraint->WasRemoved())
             constraints.push_back(&constraint->Data());
-    const std::string previousVersion = mData.version;
+    const ZYNNXInternedText previousVersion = mData.version;
     mData.version = ZYNNXControls::Get().version;
     const std::string text = ZYNNXPartFile::Format(mData, &components, &constraints);
 

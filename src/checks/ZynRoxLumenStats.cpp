@@ -177,7 +177,7 @@ struct ValueInfo
 {
     const char* name = nullptr;
     bool Record::*flag = nullptr;
-    Record::Details Record::*details = nullptr;
+    bool hasDetails = false;
     int detailKind = -1; // -1: none
 };
 
@@ -186,14 +186,14 @@ constexpr int kMaxValue = ROXL_STATS_WAS_EXTRACTED;
 #define ZYN_STATS_FLAG(value, member, kind)                                                                  \
     table[value] = ValueInfo                                                                                 \
     {                                                                                                        \
-#value, &Record::member, &Record::member##_details, kind                                             \
+#value, &Record::member, true, kind                                             \
     }
 
 std::array<ValueInfo, kMaxValue + 1> BuildValueTable()
 {
     std::array<ValueInfo, kMaxValue + 1> table{};
-    table[ROXL_STATS_FILEEXISTS] = ValueInfo{"ROXL_STATS_FILEEXISTS", nullptr, nullptr, 0};
-    table[ROXL_STATS_FILEEXISTS_NOT] = ValueInfo{"ROXL_STATS_FILEEXISTS_NOT", nullptr, nullptr, 0};
+    table[ROXL_STATS_FILEEXISTS] = ValueInfo{"ROXL_STATS_FILEEXISTS", nullptr, false, 0};
+    table[ROXL_STATS_FILEEXISTS_NOT] = ValueInfo{"ROXL_STATS_FILEEXISTS_NOT", nullptr, false, 0};
     ZYN_STATS_FLAG(ROXL_STATS_ATTR_CHANGED, attr_changed, 1);
     ZYN_STATS_FLAG(ROXL_STATS_ATTRINST_CHANGED, attrinst_changed, 1);
     ZYN_STATS_FLAG(ROXL_STATS_MD_ATTR_CHANGED, md_attr_changed, 1);
@@ -231,10 +231,10 @@ std::array<ValueInfo, kMaxValue + 1> BuildValueTable()
     ZYN_STATS_FLAG(ROXL_STATS_HAS_SUPP_CST, has_supp_cst, 4);
     ZYN_STATS_FLAG(ROXL_STATS_WAS_TRANSIENTIFIED, was_transientified, 4);
     ZYN_STATS_FLAG(ROXL_STATS_WAS_PERSISTIFIED, was_persistified, 4);
-    table[ROXL_STATS_OPEN] = ValueInfo{"ROXL_STATS_OPEN", nullptr, nullptr, -1};
-    table[ROXL_STATS_CLOSE] = ValueInfo{"ROXL_STATS_CLOSE", nullptr, nullptr, -1};
-    table[ROXL_STATS_LOCK] = ValueInfo{"ROXL_STATS_LOCK", nullptr, nullptr, -1};
-    table[ROXL_STATS_UNLOCK] = ValueInfo{"ROXL_STATS_UNLOCK", nullptr, nullptr, -1};
+    table[ROXL_STATS_OPEN] = ValueInfo{"ROXL_STATS_OPEN", nullptr, false, -1};
+    table[ROXL_STATS_CLOSE] = ValueInfo{"ROXL_STATS_CLOSE", nullptr, false, -1};
+    table[ROXL_STATS_LOCK] = ValueInfo{"ROXL_STATS_LOCK", nullptr, false, -1};
+    table[ROXL_STATS_UNLOCK] = ValueInfo{"ROXL_STATS_UNLOCK", nullptr, false, -1};
     ZYN_STATS_FLAG(ROXL_STATS_WAS_EXTRACTED, was_extracted, 6);
     return table;
 }
@@ -356,7 +356,7 @@ void ZynRoxLumenStats::AddStats(const std::string& file, ROXL_STATS_VAL value, c
     {
         record.*info->flag = true;
         if (detail)
-            (record.*info->details).push_back(*detail);
+            record.details.Add(value, *detail);
     }
 
     if (debug)
@@ -445,13 +445,12 @@ ZynRoxLumenStats::StringList ZynRoxLumenStats::GetDetails(const std::string& key
     if (!found)
         return {};
     const ValueInfo* info = Info(value);
-    if (!info || !info->details)
+    if (!info || !info->hasDetails)
     {
         gRoxLumen.SevereWarning("Internal error in Stats handling", "");
         return {};
     }
-    const Record::Details& details = found->*info->details;
-    return StringList(details.begin(), details.end());
+    return found->details.Of<StringList>(value);
 }
 
 std::string ZynRoxLumenStats::GetStatValName(int value)

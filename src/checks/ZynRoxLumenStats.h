@@ -63,7 +63,8 @@ enum ROXL_STATS_VAL : int
 // that came with it (in order of arrival, repeats kept).
 struct ZynRoxLumenFileStat
 {
-    // A detail list that costs one pointer while it is empty, as nearly all are; a copy copies the texts.
+    // The detail texts of all values of a record, each tagged with its value, in order of arrival: one
+    // pointer while there are none, as for nearly every record. A copy copies the texts.
     class Details
     {
     public:
@@ -72,29 +73,36 @@ struct ZynRoxLumenFileStat
         Details& operator=(const Details& other)
         {
             if (this != &other)
-                mItems = other.mItems ? std::make_unique<std::vector<std::string>>(*other.mItems) : nullptr;
+                mItems = other.mItems ? std::make_unique<Items>(*other.mItems) : nullptr;
             return *this;
         }
         Details(Details&&) noexcept = default;
         Details& operator=(Details&&) noexcept = default;
 
-        void push_back(const std::string& text)
+        void Add(int value, const std::string& text)
         {
             if (!mItems)
-                mItems = std::make_unique<std::vector<std::string>>();
-            mItems->push_back(text);
+                mItems = std::make_unique<Items>();
+            mItems->emplace_back(value, text);
         }
-        size_t size() const { return mItems ? mItems->size() : 0; }
-        bool empty() const { return size() == 0; }
-        const std::string* begin() const { return mItems ? mItems->data() : nullptr; }
-        const std::string* end() const { return mItems ? mItems->data() + mItems->size() : nullptr; }
+        // The texts of one value, in order of arrival.
+        template <typename List> List Of(int value) const
+        {
+            List texts;
+            if (mItems)
+                for (const auto& [itemValue, text] : *mItems)
+                    if (itemValue == value)
+                        texts.push_back(text);
+            return texts;
+        }
+        bool empty() const { return !mItems || mItems->empty(); }
 
     private:
-        std::unique_ptr<std::vector<std::string>> mItems;
+        using Items = std::vector<std::pair<int, std::string>>;
+        std::unique_ptr<Items> mItems;
     };
 
-    // The flags first and the detail lists after them: a record is half the size it would be with each
-    // flag padded beside its list.
+    // A flag per value; the texts of all values share one list, as few records carry any.
     bool file_existence_is_defined = false;
     bool file_exists = false;
     bool attr_changed = false;
@@ -137,44 +145,7 @@ struct ZynRoxLumenFileStat
     bool nonassoc_draw = false;
     int32_t open_count = 0;
     int32_t lock_count = 0;
-    Details attr_changed_details;
-    Details attrinst_changed_details;
-    Details md_attr_changed_details;
-    Details drw_attr_changed_details;
-    Details dsdz_attr_changed_details;
-    Details rf_attr_changed_details;
-    Details assoc_changed_details;
-    Details vek_invalid_details;
-    Details c_struct_has_template_details;
-    Details c_struct_has_edulic_details;
-    Details c_struct_has_reperr_details;
-    Details c_struct_has_flexible_details;
-    Details c_struct_has_inactive_details;
-    Details c_struct_has_relcfl_details;
-    Details c_struct_has_comp_details;
-    Details c_struct_has_broken_details;
-    Details c_struct_has_broken_miss_details;
-    Details c_struct_has_broken_uuid_details;
-    Details c_struct_has_asynch_details;
-    Details c_struct_changed_add_details;
-    Details c_struct_changed_add_comp_details;
-    Details c_struct_changed_rem_details;
-    Details c_struct_changed_rem_broken_details;
-    Details c_struct_changed_rem_comp_details;
-    Details c_struct_changed_repl_details;
-    Details c_struct_changed_repl_comp_by_file_details;
-    Details c_struct_use_comp_for_file_details;
-    Details c_trafo_changed_details;
-    Details was_extracted_details;
-    Details ident_files_details;
-    Details has_child_file_details;
-    Details has_invalid_cst_details;
-    Details has_supp_cst_details;
-    Details has_broken_dt_details;
-    Details is_family_part_details;
-    Details was_transientified_details;
-    Details was_persistified_details;
-    Details nonassoc_draw_details;
+    Details details;
 };
 
 // The run statistics: one record per file key (the file-name part of the reported name), the values

@@ -116,6 +116,23 @@ TEST_F(StatsTest, FlagsStaySetAndDetailsAccumulate)
     EXPECT_THAT(gRoxLumenStats.GetDetails("a.prt", ROXL_STATS_ATTR_CHANGED), IsEmpty());
 }
 
+// The details of several values of one file share a record: interleaved, each value still gets only its
+// own texts, in their order.
+TEST_F(StatsTest, InterleavedDetailsOfValuesOfOneFileStayApart)
+{
+    const std::string path = Existing("b.prt");
+    Add(path, ROXL_STATS_ATTR_CHANGED, "A1");
+    Add(path, ROXL_STATS_C_TRAFO_CHANGED, "T1");
+    Add(path, ROXL_STATS_ATTR_CHANGED, "A2");
+    Add(path, ROXL_STATS_MD_ATTR_CHANGED);
+    Add(path, ROXL_STATS_C_TRAFO_CHANGED, "T2");
+
+    EXPECT_THAT(gRoxLumenStats.GetDetails("b.prt", ROXL_STATS_ATTR_CHANGED), ElementsAre("A1", "A2"));
+    EXPECT_THAT(gRoxLumenStats.GetDetails("b.prt", ROXL_STATS_C_TRAFO_CHANGED), ElementsAre("T1", "T2"));
+    EXPECT_THAT(gRoxLumenStats.GetDetails("b.prt", ROXL_STATS_MD_ATTR_CHANGED), IsEmpty());
+    EXPECT_TRUE(gRoxLumenStats.GetFileStat("b.prt")->md_attr_changed);
+}
+
 // Every value with a flag sets exactly its own flag and list; the counters follow opens and locks.
 TEST_F(StatsTest, EachValueSetsItsOwnFlagAndDetailList)
 {

@@ -185,3 +185,32 @@ TEST_F(ZYNNXAttributeTest, AValidityReportNamesTheLastCheckAndItsResult)
                   "ZYNNX INFO: Validity of >" + name +
                   "< regressed at >After post-processing<: " + ZYNNXObject::GetValidityAsString(3) + "\n");
 }
+
+// Tables share the texts of names, types and categories: a change of one table's category or a removal
+// leaves the same name in another table as it was, and equal attributes of two tables compare equal.
+TEST(ZYNNXAttributeTableTest, TablesSharingNamesStayIndependent)
+{
+    ZYNNXAttributeTable first;
+    ZYNNXAttributeTable second;
+    const std::string name = std::string("SHARED_") + "NAME_LONGER_THAN_A_SHORT_TEXT";
+    EXPECT_TRUE(first.Set(name, "1", "CAT_A"));
+    EXPECT_TRUE(second.Set(name, "1", "CAT_A"));
+    EXPECT_TRUE(first == second);
+
+    EXPECT_TRUE(first.Set(name, "1", "CAT_B"));
+    EXPECT_FALSE(first.Set(name, "1", "CAT_B"));
+    EXPECT_FALSE(first == second);
+    EXPECT_EQ(second.Find(name)->category.str(), "CAT_A");
+    EXPECT_EQ(first.Find(name)->category.str(), "CAT_B");
+    EXPECT_EQ(first.Find(name)->type.str(), "string");
+
+    ZYNNXAttribute read{"SHARED_NAME_LONGER_THAN_A_SHORT_TEXT", "int", "", true, "7"};
+    second.Add(read);
+    EXPECT_EQ(second.Size(), 1u);
+    EXPECT_EQ(second.Find(name)->type.str(), "int");
+    EXPECT_TRUE(second.Find(name)->category.empty());
+    EXPECT_TRUE(first.Remove(name));
+    EXPECT_EQ(first.Find(name), nullptr);
+    EXPECT_EQ(second.Find(name)->value, "7");
+    EXPECT_EQ(second.Find("SHARED_NAME"), nullptr);
+}
