@@ -272,8 +272,9 @@ private:
     void Withdraw();
     // Working and row copies are never found by their prefixed id.
     void MakeWorkingCopy();
+    // The first father relation of the category; candidates points at the relations looked through.
     ZynTSLEntity* FindFatherRelation(const std::vector<ZynTSLEntity*>& entities, int category,
-                                     std::vector<ZynTSLEntity*>& candidates);
+                                     const std::vector<ZynTSLEntity*>*& candidates);
     const Attr* FindAttr(const std::string& name) const;
     // The attribute stored under the spelling Tslify gives.
     const Attr* FindSpelled(std::string_view spelling) const;

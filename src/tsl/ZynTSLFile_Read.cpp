@@ -204,6 +204,9 @@ void ZynTSLFile::ScanPass(int pass, std::string& lastOldStyleId, std::string& la
             }
         }
 
+        // Outside an element a line that does not begin one changes nothing.
+        if (!begins && !inEntity && !detailed)
+            continue;
         closingTag.assign("</").append(possibleType).append(">");
         const bool usualFinish = (currLine.size() >= 2 && EndsWith(currLine, "/>")) || currLine == closingTag;
         const bool pdtecFinish = currLine.find(closingTag) != std::string_view::npos;

@@ -109,8 +109,9 @@ AsmLink* ZynTSLImport::CreateLinkForRelEntity(ZynTSLEntity* entity,
     // Asked for every relation: the trace texts are made only when traced.
     if (Debug())
         DebugLine(kLink, "Entering for " + entity->GetAddressAsString());
-    AsmNode* father = GetFatherOrChildNodeById(entity, entities, true);
-    AsmNode* child = father ? GetFatherOrChildNodeById(entity, entities, false) : nullptr;
+    AsmNode* father = nullptr;
+    AsmNode* child = nullptr;
+    GetRelationNodes(entity, entities, father, child);
     if (!father || !child)
     {
         if (entity->GetRightClass() != "j0Note")
