@@ -278,6 +278,8 @@ private:
     const Attr* FindAttr(const std::string& name) const;
     // The attribute stored under the spelling Tslify gives.
     const Attr* FindSpelled(std::string_view spelling) const;
+    // The attribute whose name is the kept copy key, or null.
+    const Attr* FindKept(const std::string* key) const;
     // Sets the value (a new attribute gets the encoding) and gives the attribute. A value that may be
     // taken is given as movable as well (the same text), so it is not copied.
     Attr& StoreAttrVal(const std::string& name, const std::string& value, int encoding,

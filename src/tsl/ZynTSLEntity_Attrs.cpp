@@ -72,6 +72,14 @@ const ZynTSLEntity::Attr* ZynTSLEntity::FindSpelled(std::string_view spelling) c
     return nullptr;
 }
 
+const ZynTSLEntity::Attr* ZynTSLEntity::FindKept(const std::string* key) const
+{
+    for (const Attr& attr : mAttrs)
+        if (attr.name == key)
+            return &attr;
+    return nullptr;
+}
+
 ZynTSLEntity::Attr* ZynTSLEntity::FindAttr(const std::string& name)
 {
     return const_cast<Attr*>(std::as_const(*this).FindAttr(name));
@@ -308,13 +316,16 @@ ZynTSLEntity::Attr& ZynTSLEntity::StoreAttrVal(const std::string& name, const st
     char buffer[64];
     std::string_view spelling;
     const bool spelled = ZynTSLTypeUtils::SpellInto(name, buffer, sizeof buffer, spelling);
-    Attr* found = spelled ? const_cast<Attr*>(FindSpelled(spelling)) : FindAttr(name);
+    // Names are kept once: the attribute of a name is the one that holds its kept copy. A value set keeps
+    // its name anyway, so the copy is looked up first.
+    const std::string* kept = spelled ? InternName(spelling) : nullptr;
+    Attr* found = kept ? const_cast<Attr*>(FindKept(kept)) : FindAttr(name);
     const bool added = !found;
     if (added)
     {
         // The value may live in this store: it is taken before the store can move.
         std::string taken = movable ? std::move(*movable) : value;
-        const std::string* key = spelled ? InternName(spelling) : InternName(GetAttrKey(name));
+        const std::string* key = kept ? kept : InternName(GetAttrKey(name));
         found = &mAttrs.emplace_back();
         found->name = key;
         found->value = std::move(taken);
