@@ -281,9 +281,10 @@ private:
     // The attribute whose name is the kept copy key, or null.
     const Attr* FindKept(const std::string* key) const;
     // Sets the value (a new attribute gets the encoding) and gives the attribute. A value that may be
-    // taken is given as movable as well (the same text), so it is not copied.
+    // taken is given as movable as well (the same text), so it is not copied. adding: the name is most
+    // likely new to the entity, as in a read.
     Attr& StoreAttrVal(const std::string& name, const std::string& value, int encoding,
-                       std::string* movable = nullptr);
+                       std::string* movable = nullptr, bool adding = false);
     Attr* FindAttr(const std::string& name);
     // The attributes in the order of their names, as callers that walk all of them expect.
     std::vector<const Attr*> AttrsByName() const;
