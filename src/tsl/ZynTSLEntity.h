@@ -272,15 +272,19 @@ private:
     void Withdraw();
     // Working and row copies are never found by their prefixed id.
     void MakeWorkingCopy();
+    // The first father relation of the category; candidates points at the relations looked through.
     ZynTSLEntity* FindFatherRelation(const std::vector<ZynTSLEntity*>& entities, int category,
-                                     std::vector<ZynTSLEntity*>& candidates);
+                                     const std::vector<ZynTSLEntity*>*& candidates);
     const Attr* FindAttr(const std::string& name) const;
     // The attribute stored under the spelling Tslify gives.
     const Attr* FindSpelled(std::string_view spelling) const;
+    // The attribute whose name is the kept copy key, or null.
+    const Attr* FindKept(const std::string* key) const;
     // Sets the value (a new attribute gets the encoding) and gives the attribute. A value that may be
-    // taken is given as movable as well (the same text), so it is not copied.
+    // taken is given as movable as well (the same text), so it is not copied. adding: the name is most
+    // likely new to the entity, as in a read.
     Attr& StoreAttrVal(const std::string& name, const std::string& value, int encoding,
-                       std::string* movable = nullptr);
+                       std::string* movable = nullptr, bool adding = false);
     Attr* FindAttr(const std::string& name);
     // The attributes in the order of their names, as callers that walk all of them expect.
     std::vector<const Attr*> AttrsByName() const;

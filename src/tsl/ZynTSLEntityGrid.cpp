@@ -132,14 +132,16 @@ ZynTSLEntity* ZynTSLEntityGrid::GetEntityByPrefixedId(const std::string& prefixe
     return it != mEntitiesById.end() ? it->second : nullptr;
 }
 
-std::vector<ZynTSLEntity*> ZynTSLEntityGrid::GetFatherRelEntities(const ZynTSLEntity* entity) const
+const std::vector<ZynTSLEntity*>& ZynTSLEntityGrid::GetFatherRelEntities(const ZynTSLEntity* entity) const
 {
+    static const std::vector<ZynTSLEntity*> none;
     auto it = mFatherRels.find(entity->GetPrefixedId());
-    return it != mFatherRels.end() ? it->second : std::vector<ZynTSLEntity*>();
+    return it != mFatherRels.end() ? it->second : none;
 }
 
-std::vector<ZynTSLEntity*> ZynTSLEntityGrid::GetChildRelEntities(const ZynTSLEntity* entity) const
+const std::vector<ZynTSLEntity*>& ZynTSLEntityGrid::GetChildRelEntities(const ZynTSLEntity* entity) const
 {
+    static const std::vector<ZynTSLEntity*> none;
     auto it = mChildRels.find(entity->GetPrefixedId());
-    return it != mChildRels.end() ? it->second : std::vector<ZynTSLEntity*>();
+    return it != mChildRels.end() ? it->second : none;
 }

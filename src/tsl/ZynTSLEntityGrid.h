@@ -22,8 +22,9 @@ public:
     void Complete();
     ZynTSLEntity* GetEntityById(const std::string& id) const;
     ZynTSLEntity* GetEntityByPrefixedId(const std::string& prefixedId) const;
-    std::vector<ZynTSLEntity*> GetFatherRelEntities(const ZynTSLEntity* entity) const;
-    std::vector<ZynTSLEntity*> GetChildRelEntities(const ZynTSLEntity* entity) const;
+    // The relations whose right (father) or left (child) end is the entity; valid while the grid lives.
+    const std::vector<ZynTSLEntity*>& GetFatherRelEntities(const ZynTSLEntity* entity) const;
+    const std::vector<ZynTSLEntity*>& GetChildRelEntities(const ZynTSLEntity* entity) const;
 
     // Forgets every entity; used only by tests.
     static void ResetForTests();

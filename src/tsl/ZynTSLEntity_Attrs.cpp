@@ -72,6 +72,14 @@ const ZynTSLEntity::Attr* ZynTSLEntity::FindSpelled(std::string_view spelling) c
     return nullptr;
 }
 
+const ZynTSLEntity::Attr* ZynTSLEntity::FindKept(const std::string* key) const
+{
+    for (const Attr& attr : mAttrs)
+        if (attr.name == key)
+            return &attr;
+    return nullptr;
+}
+
 ZynTSLEntity::Attr* ZynTSLEntity::FindAttr(const std::string& name)
 {
     return const_cast<Attr*>(std::as_const(*this).FindAttr(name));
@@ -290,7 +298,7 @@ void ZynTSLEntity::SetAttrVal(const std::string& name, const std::string& value,
 }
 
 ZynTSLEntity::Attr& ZynTSLEntity::StoreAttrVal(const std::string& name, const std::string& value,
-                                               int encoding, std::string* movable)
+                                               int encoding, std::string* movable, bool adding)
 {
     static const std::string module = "ZynTSLEntity::SetAttrVal";
     if (mDebug)
@@ -308,13 +316,18 @@ ZynTSLEntity::Attr& ZynTSLEntity::StoreAttrVal(const std::string& name, const st
     char buffer[64];
     std::string_view spelling;
     const bool spelled = ZynTSLTypeUtils::SpellInto(name, buffer, sizeof buffer, spelling);
-    Attr* found = spelled ? const_cast<Attr*>(FindSpelled(spelling)) : FindAttr(name);
+    // Names are kept once: the attribute of a name is the one that holds its kept copy. A read adds nearly
+    // every name it sets and keeps it anyway, so it looks the copy up first and compares no texts.
+    const std::string* kept = spelled && adding ? InternName(spelling) : nullptr;
+    Attr* found = kept      ? const_cast<Attr*>(FindKept(kept))
+                  : spelled ? const_cast<Attr*>(FindSpelled(spelling))
+                            : FindAttr(name);
     const bool added = !found;
     if (added)
     {
         // The value may live in this store: it is taken before the store can move.
         std::string taken = movable ? std::move(*movable) : value;
-        const std::string* key = spelled ? InternName(spelling) : InternName(GetAttrKey(name));
+        const std::string* key = kept ? kept : spelled ? InternName(spelling) : InternName(GetAttrKey(name));
         found = &mAttrs.emplace_back();
         found->name = key;
         found->value = std::move(taken);
@@ -365,7 +378,7 @@ void ZynTSLEntity::SetAttrVal(const std::string& name, std::string&& value)
 
 void ZynTSLEntity::SetReadAttrVal(const std::string& name, std::string&& value)
 {
-    Attr& attr = StoreAttrVal(name, value, TSL_ENCODING_UTF8, &value);
+    Attr& attr = StoreAttrVal(name, value, TSL_ENCODING_UTF8, &value, true);
     attr.encoding = TSL_ENCODING_ISO8859;
     attr.valueType = TSL_ATTR_SINGLE;
 }

@@ -129,7 +129,7 @@ int ZynTSLEntity::IsVersionToFileRelEntity()
 int ZynTSLEntity::IsFolderToFileRelEntity()
 {
     if (mFolderToFile < 0)
-        mFolderToFile = mType == ZynTSLTypeUtils::Tslify("j2Attach") ? 1 : 0;
+        mFolderToFile = ZynTSLTypeUtils::HasTslSpelling(mType, "j2Attach") ? 1 : 0;
     return mFolderToFile;
 }
 
@@ -158,11 +158,11 @@ int ZynTSLEntity::IsAssyRelEntity()
 int ZynTSLEntity::IsExportCollectionEntity()
 {
     if (mExportCollection < 0)
-        mExportCollection =
-            (mType == ZynTSLTypeUtils::Tslify("I4sccol") || mType == ZynTSLTypeUtils::Tslify("j0DspOrd") ||
-             mType == ZynTSLTypeUtils::Tslify("I4secol"))
-                ? 1
-                : 0;
+        mExportCollection = (ZynTSLTypeUtils::HasTslSpelling(mType, "I4sccol") ||
+                             ZynTSLTypeUtils::HasTslSpelling(mType, "j0DspOrd") ||
+                             ZynTSLTypeUtils::HasTslSpelling(mType, "I4secol"))
+                                ? 1
+                                : 0;
     return mExportCollection;
 }
 

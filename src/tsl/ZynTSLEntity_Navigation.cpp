@@ -104,7 +104,7 @@ int ZynTSLEntity::GetUniqueChildEntity(const std::vector<ZynTSLEntity*>& entitie
                           PrefixedIdOf(child) + "< (found in cache)");
         return 0;
     }
-    const std::vector<ZynTSLEntity*> candidates =
+    const std::vector<ZynTSLEntity*>& candidates =
         ZynTSLEntityUsesGrid() == 1 ? ZynTSLEntityGrid::GetInstance()->GetChildRelEntities(this) : entities;
     ZynTSLEntity* matched = nullptr;
     std::string childId;
@@ -151,12 +151,13 @@ int ZynTSLEntity::GetUniqueChildEntity(const std::vector<ZynTSLEntity*>& entitie
 }
 
 ZynTSLEntity* ZynTSLEntity::FindFatherRelation(const std::vector<ZynTSLEntity*>& entities, int category,
-                                               std::vector<ZynTSLEntity*>& candidates)
+                                               const std::vector<ZynTSLEntity*>*& candidatesOut)
 {
     const std::string module = "ZynTSLEntity::GetUniqueFatherEntity";
     const std::string id = GetPrefixedId();
-    candidates =
+    const std::vector<ZynTSLEntity*>& candidates =
         ZynTSLEntityUsesGrid() == 1 ? ZynTSLEntityGrid::GetInstance()->GetFatherRelEntities(this) : entities;
+    candidatesOut = &candidates;
     for (ZynTSLEntity* candidate : candidates)
     {
         if (!candidate || !candidate->IsRelEntity() || !NamesEntity(candidate->GetRightId(), id))
@@ -186,10 +187,10 @@ int ZynTSLEntity::GetUniqueFatherEntity(const std::vector<ZynTSLEntity*>& entiti
         Trace(module, "Found father entity >" + PrefixedIdOf(father) + "< in the cache ");
         return 0;
     }
-    std::vector<ZynTSLEntity*> candidates;
+    const std::vector<ZynTSLEntity*>* candidates = nullptr;
     if (ZynTSLEntity* relation = FindFatherRelation(entities, category, candidates))
     {
-        father = GetEntityByPrefixedId(candidates, relation->GetLeftId());
+        father = GetEntityByPrefixedId(*candidates, relation->GetLeftId());
         Caches().father[category] = father;
     }
     if (!father)
@@ -214,7 +215,7 @@ int ZynTSLEntity::GetUniqueFatherRelEntity(const std::vector<ZynTSLEntity*>& ent
     const std::string id = GetPrefixedId();
     Trace(module, "Entering for this = >" + id + "< and relcat = >" +
                       ZynTSLTypeUtils::GetCategoryName(category) + "<");
-    std::vector<ZynTSLEntity*> candidates;
+    const std::vector<ZynTSLEntity*>* candidates = nullptr;
     relation = FindFatherRelation(entities, category, candidates);
     Caches().fatherRel[category] = relation;
     if (!relation)
@@ -234,7 +235,7 @@ ZynTSLEntity::GetAllFatherOrChildRelEntities(const std::vector<ZynTSLEntity*>& e
     Trace(module, "Start    for  entity " + id);
     const std::string spelled = ZynTSLTypeUtils::Tslify(type);
     // The whole collection is copied only when there is no grid to ask.
-    const std::vector<ZynTSLEntity*> candidates =
+    const std::vector<ZynTSLEntity*>& candidates =
         ZynTSLEntityUsesGrid() != 1 ? entities
         : fathers                   ? ZynTSLEntityGrid::GetInstance()->GetFatherRelEntities(this)
                                     : ZynTSLEntityGrid::GetInstance()->GetChildRelEntities(this);

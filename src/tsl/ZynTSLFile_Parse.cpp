@@ -41,12 +41,22 @@ bool IsAscii(const std::string& text)
     return true;
 }
 
-// An ASCII value is the same in both encodings: it needs no conversion, unless a trace of the conversion
-// wants to see it.
-bool NeedsUTF8Decoding(const std::string& value)
+// Whether a trace of the conversion from UTF-8 wants to see every value.
+bool TracesUTF8Decoding()
 {
     static const std::string traceSwitch = "ZynStringTools::ConvertFromUTF8";
-    return !IsAscii(value) || ZynStringTools::IsDebugOn() || ZynSystemTools::TestSwitchIsSetTo(traceSwitch);
+    return ZynStringTools::IsDebugOn() || ZynSystemTools::TestSwitchIsSetTo(traceSwitch);
+}
+
+// An ASCII value is the same in both encodings: it needs no conversion, unless a trace of the conversion
+// wants to see it. The trace is asked once per line (-1 until then).
+bool NeedsUTF8Decoding(const std::string& value, int& traced)
+{
+    if (!IsAscii(value))
+        return true;
+    if (traced < 0)
+        traced = TracesUTF8Decoding() ? 1 : 0;
+    return traced == 1;
 }
 } // namespace
 
@@ -71,6 +81,7 @@ ZynTSLEntity* ZynTSLFile::ScanEntityLine(const std::string& line)
     std::string itemVal;
     bool withinAttrVal = false;
     std::unique_ptr<ZynTSLEntity> entity;
+    int tracedDecoding = -1;
     const std::size_t last = line.size() - 2;
     for (std::size_t ic = 1; ic < last; ++ic)
     {
@@ -142,7 +153,7 @@ ZynTSLEntity* ZynTSLFile::ScanEntityLine(const std::string& line)
                     ZynTSLTypeUtils::Tslify(itemName) == "Notedata" && entity->GetClass() == "j0Note" &&
                     entity->GetOptAttrVal("Notetitle").compare(0, 17, "FeatureData for [") == 0)
                     value = BreakFeatureData(value);
-                if (m_inEncoding == 2 && NeedsUTF8Decoding(value))
+                if (m_inEncoding == 2 && NeedsUTF8Decoding(value, tracedDecoding))
                 {
                     std::string converted = ZynStringTools::ConvertFromUTF8(value);
                     if (detailed && converted != value)

@@ -153,7 +153,8 @@ void ZynTSLFile::ScanPass(int pass, std::string& lastOldStyleId, std::string& la
     Trace(module, "pass #" + std::to_string(pass));
     std::string entityLine;
     std::string possibleType;
-    std::string closingTag;
+    // The closing tag of the last element begun.
+    std::string closingTag = "</>";
     bool inEntity = false;
     int startLine = -1;
     for (std::size_t index = 0; index < NumInLines(); ++index)
@@ -177,6 +178,7 @@ void ZynTSLFile::ScanPass(int pass, std::string& lastOldStyleId, std::string& la
             const std::size_t blank = currLine.find(' ');
             possibleType.assign(
                 currLine.substr(1, blank == std::string_view::npos ? std::string_view::npos : blank - 1));
+            closingTag.assign("</").append(possibleType).append(">");
             if (detailed)
                 Trace(module, "possibleType = >" + possibleType + "<", 2);
             const bool accepted = pass == 0 ? (ZynTSLTypeUtils::IsItemRevRelType(possibleType) ||
@@ -204,7 +206,9 @@ void ZynTSLFile::ScanPass(int pass, std::string& lastOldStyleId, std::string& la
             }
         }
 
-        closingTag.assign("</").append(possibleType).append(">");
+        // Outside an element a line that does not begin one changes nothing.
+        if (!begins && !inEntity && !detailed)
+            continue;
         const bool usualFinish = (currLine.size() >= 2 && EndsWith(currLine, "/>")) || currLine == closingTag;
         const bool pdtecFinish = currLine.find(closingTag) != std::string_view::npos;
         const bool osbFinish = EndsWith(currLine, "</osb:ctn>");

@@ -424,14 +424,14 @@ int ZynTSLTypeUtils::IsItemRevRelType(const std::string& type)
     if (!Reg().checks)
         return 1;
     const std::string spelling = Tslify(type);
-    return (spelling == Tslify("ItemRev") || spelling == Tslify("j2DPVRev")) ? 1 : 0;
+    return (HasTslSpelling(spelling, "ItemRev") || HasTslSpelling(spelling, "j2DPVRev")) ? 1 : 0;
 }
 
 int ZynTSLTypeUtils::IsItmToVisRelType(const std::string& type)
 {
     if (!Reg().checks)
         return 1;
-    return Tslify(type) == Tslify("ItmToVis") ? 1 : 0;
+    return HasTslSpelling(Tslify(type), "ItmToVis") ? 1 : 0;
 }
 
 int ZynTSLTypeUtils::IsKEMRelType(const std::string& type)
@@ -439,7 +439,7 @@ int ZynTSLTypeUtils::IsKEMRelType(const std::string& type)
     if (!Reg().checks)
         return 1;
     const std::string spelling = Tslify(type);
-    return (spelling == Tslify("j2DINBmi") || spelling == Tslify("j2DINPrt")) ? 1 : 0;
+    return (HasTslSpelling(spelling, "j2DINBmi") || HasTslSpelling(spelling, "j2DINPrt")) ? 1 : 0;
 }
 
 int ZynTSLTypeUtils::IsFolderRelType(const std::string& type)

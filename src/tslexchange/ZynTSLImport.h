@@ -37,6 +37,10 @@ public:
     static AsmLink* CreateLinkForRelEntity(ZynTSLEntity* entity, const std::vector<ZynTSLEntity*>& entities);
     static AsmNode* GetFatherOrChildNodeById(ZynTSLEntity* relation,
                                              const std::vector<ZynTSLEntity*>& entities, bool father);
+    // The nodes at the two ends of a relation, as GetFatherOrChildNodeById gives them for the father and
+    // then, when there is one, for the child; the relation's ends are found once for both.
+    static void GetRelationNodes(ZynTSLEntity* relation, const std::vector<ZynTSLEntity*>& entities,
+                                 AsmNode*& father, AsmNode*& child);
     static std::string GetDiaPartNumber(const std::string& partNumber, const std::string& diaNumber,
                                         ZynTSLEntity* versionEntity);
 
@@ -64,6 +68,8 @@ private:
     static void ReadIntoEmptyStructure(const std::string& path, bool direct);
     static void OpenExtendedFile(const std::string& path);
     static void CheckRenameMethod();
+    // The node of the id at one end of a relation, or null with a debug message.
+    static AsmNode* FindEndNode(ZynTSLEntity* relation, const std::string& id, bool father);
     static void HandleExportCollection(ZynTSLEntity* entity);
     static void Progress(int count, const char* what);
     static void DebugLine(const std::string& module, const std::string& text);

@@ -1,5 +1,6 @@
 #include "AsmNode.h"
 #include "AsmStruct.h"
+#include "ZYNNXSysUtils.h"
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
@@ -88,36 +89,69 @@ AsmNode* ZynTSLImport::GetFatherOrChildNodeById(ZynTSLEntity* relation,
     std::string cid;
     if (!RelationEnds(relation, entities, fid, cid))
         return nullptr;
+    const std::string& wanted = father ? fid : cid;
+    if (!Debug())
+        return FindEndNode(relation, wanted, father);
     const AsmStruct& main = *AsmStruct::GetMainStruct();
     const std::string relid = relation->GetPrefixedId();
-    const std::string& wanted = father ? fid : cid;
     AsmNode* found = nullptr;
-    if (Debug())
+    DebugLine(kEnds, "relid/fid/cid = " + relid + "/" + fid + "/" + cid);
+    DebugLine(kEnds, "#AsmNodes = " + std::to_string(main.GetNumNodes()));
+    // The traced search visits the nodes one by one, as the trace shows them.
+    for (AsmNode* node : main.GetNodes())
     {
-        DebugLine(kEnds, "relid/fid/cid = " + relid + "/" + fid + "/" + cid);
-        DebugLine(kEnds, "#AsmNodes = " + std::to_string(main.GetNumNodes()));
-        // The traced search visits the nodes one by one, as the trace shows them.
-        for (AsmNode* node : main.GetNodes())
+        const std::string id = node->GetId();
+        DebugLine(kEnds, "locid = " + id);
+        if (id == wanted)
         {
-            const std::string id = node->GetId();
-            DebugLine(kEnds, "locid = " + id);
-            if (id == wanted)
-            {
-                DebugLine(kEnds,
-                          std::string(father ? "found father node matching " : "found child node matching ") +
-                              wanted);
-                found = node;
-                break;
-            }
+            DebugLine(kEnds,
+                      std::string(father ? "found father node matching " : "found child node matching ") +
+                          wanted);
+            found = node;
+            break;
         }
     }
-    else if (!wanted.empty())
-        // The index gives the first node of the list with that id, as the visit would.
-        found = main.GetNodeById(wanted);
     if (!found)
         gRoxLumen.DebugMessage(kEnds, std::string(" - did not find ") + (father ? "father" : "child") +
                                           " AsmNode for relation entity " + relid);
     return found;
+}
+
+AsmNode* ZynTSLImport::FindEndNode(ZynTSLEntity* relation, const std::string& id, bool father)
+{
+    // The index gives the first node of the list with that id, as the visit would.
+    AsmNode* found = id.empty() ? nullptr : AsmStruct::GetMainStruct()->GetNodeById(id);
+    if (!found)
+        gRoxLumen.DebugMessage(kEnds, std::string(" - did not find ") + (father ? "father" : "child") +
+                                          " AsmNode for relation entity " + relation->GetPrefixedId());
+    return found;
+}
+
+void ZynTSLImport::GetRelationNodes(ZynTSLEntity* relation, const std::vector<ZynTSLEntity*>& entities,
+                                    AsmNode*& father, AsmNode*& child)
+{
+    child = nullptr;
+    if (Debug() || !relation)
+    {
+        father = GetFatherOrChildNodeById(relation, entities, true);
+        child = father ? GetFatherOrChildNodeById(relation, entities, false) : nullptr;
+        return;
+    }
+    // Finding the ends a second time repeats what the first time wrote; when it wrote nothing (every message
+    // counts a line, shown or not), the ends found are taken as they are.
+    const int lines = ZYNNXSysUtils_GetConsoleWarningCount();
+    std::string fid;
+    std::string cid;
+    if (!RelationEnds(relation, entities, fid, cid))
+    {
+        father = nullptr;
+        return;
+    }
+    const bool quiet = lines == ZYNNXSysUtils_GetConsoleWarningCount();
+    father = FindEndNode(relation, fid, true);
+    if (father)
+        child =
+            quiet ? FindEndNode(relation, cid, false) : GetFatherOrChildNodeById(relation, entities, false);
 }
 
 std::string ZynTSLImport::GetDiaPartNumber(const std::string& partNumber, const std::string& diaNumber,

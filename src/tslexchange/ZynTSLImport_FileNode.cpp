@@ -144,7 +144,9 @@ AsmNode* ZynTSLImport::CreateNodeForFileEntity(ZynTSLEntity* entity, const std::
         gRoxLumen.Abort("Internal error in " + std::string(kFileNode));
         return nullptr;
     }
-    Trace("Entering for " + entity->GetAddressAsString());
+    // Asked for every file entity: the trace text is made only when traced.
+    if (ZynTSLImport::Debug())
+        Trace("Entering for " + entity->GetAddressAsString());
     const std::string id = entity->GetPrefixedId();
     if (entity->GetOutputActivation() == 0)
     {

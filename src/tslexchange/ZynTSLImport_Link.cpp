@@ -109,8 +109,9 @@ AsmLink* ZynTSLImport::CreateLinkForRelEntity(ZynTSLEntity* entity,
     // Asked for every relation: the trace texts are made only when traced.
     if (Debug())
         DebugLine(kLink, "Entering for " + entity->GetAddressAsString());
-    AsmNode* father = GetFatherOrChildNodeById(entity, entities, true);
-    AsmNode* child = father ? GetFatherOrChildNodeById(entity, entities, false) : nullptr;
+    AsmNode* father = nullptr;
+    AsmNode* child = nullptr;
+    GetRelationNodes(entity, entities, father, child);
     if (!father || !child)
     {
         if (entity->GetRightClass() != "j0Note")
@@ -124,9 +125,11 @@ AsmLink* ZynTSLImport::CreateLinkForRelEntity(ZynTSLEntity* entity,
     }
     auto* link = new AsmLink(father, child, 1);
     SetPlacement(*link, entity);
-    link->SetRelCountFromString(entity->HasAttr("J0relcount") ? entity->GetOptAttrVal("J0relcount") : "0");
-    if (entity->HasAttr("Findnumber"))
-        link->SetProductDescription(entity->GetOptAttrVal("Findnumber"));
+    // Each value is looked up once, and read (as a trace shows it) only when the relation has it.
+    std::string text;
+    link->SetRelCountFromString(entity->GetOptAttrValIfPresent("J0relcount", text) ? text : "0");
+    if (entity->GetOptAttrValIfPresent("Findnumber", text))
+        link->SetProductDescription(text);
     link->SetTslEntity(entity);
     link->CheckTransformation();
     if (Debug())

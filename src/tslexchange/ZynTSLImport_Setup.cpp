@@ -125,6 +125,8 @@ int ZynTSLImport::CreateAsmStruct(const std::string& path, const std::vector<Zyn
     int nodes = 0;
     int relations = 0;
     std::vector<OwnProductFile> ownFiles;
+    // The relations in file order, gathered by the node pass: the link pass, unless traced, visits only them.
+    std::vector<ZynTSLEntity*> relationEntities;
     const auto append = [&](AsmNode* node)
     {
         Progress(++nodes, "nodes");
@@ -138,7 +140,8 @@ int ZynTSLImport::CreateAsmStruct(const std::string& path, const std::vector<Zyn
             for (const OwnProductFile& own : ownFiles)
                 if (AsmNode* node = AttachOwnProductFile(own, directory))
                     append(node);
-        for (ZynTSLEntity* entity : entities)
+        const bool onlyRelations = pass == 2 && !Debug();
+        for (ZynTSLEntity* entity : onlyRelations ? relationEntities : entities)
         {
             if (Debug())
             {
@@ -162,6 +165,8 @@ int ZynTSLImport::CreateAsmStruct(const std::string& path, const std::vector<Zyn
                 CreateLinkForRelEntity(entity, entities);
                 continue;
             }
+            if (entity->IsRelEntity())
+                relationEntities.push_back(entity);
             AsmNode* node = nullptr;
             if (entity->IsVersionEntity())
             {

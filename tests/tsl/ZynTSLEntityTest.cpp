@@ -96,7 +96,8 @@ TEST_F(ZynTSLEntityTest, AttributeStoreKeepsPositionsAndEncodings)
 // A list grows in place unless traced; both ways give the same list, the same kind and the same id.
 TEST_F(ZynTSLEntityTest, ListsGrownInPlaceMatchListsGrownTraced)
 {
-    auto grow = [](const std::string& switches) {
+    auto grow = [](const std::string& switches)
+    {
         SetTestSwitches(switches);
         ZynTSLEntity entity("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
         entity.SetAttrVal("J0destablist", "", TSL_ENCODING_UTF8);
@@ -427,4 +428,29 @@ TEST_F(ZynTSLEntityTest, AttributesAreFoundUnderEverySpellingOfTheirName)
     }
     EXPECT_FALSE(entity.HasAttr("Partnumbe"));
     EXPECT_FALSE(entity.HasAttr("J0" + std::string(79, 'x')));
+}
+
+// A value read from a file finds its attribute by the name's kept copy: a name read twice, in any spelling,
+// stays one attribute at its first place and takes the last value, as a value set does.
+TEST_F(ZynTSLEntityTest, ReadValuesFindTheirAttributeUnderEverySpelling)
+{
+    const std::string longName = "J0" + std::string(80, 'y');
+    for (const auto& [first, second] : {std::pair<std::string, std::string>{"Partnumber", "PARTNUMBER"},
+                                        {"revision", "Revision"},
+                                        {longName, "J0" + std::string(80, 'Y')},
+                                        {"x-id", "x-id"}})
+    {
+        SCOPED_TRACE(first);
+        ZynTSLEntity read("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
+        ZynTSLEntity set("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
+        read.SetReadAttrVal(first, "1");
+        read.SetReadAttrVal("Nomenclature", "n");
+        read.SetReadAttrVal(second, "2");
+        set.SetAttrVal(first, "1");
+        set.SetAttrVal("Nomenclature", "n");
+        set.SetAttrVal(second, "2");
+        EXPECT_EQ(read.GetAttributes(), set.GetAttributes());
+        EXPECT_EQ(read.GetAttrPositions(), set.GetAttrPositions());
+        EXPECT_EQ(read.GetAttrVal(first), "2");
+    }
 }

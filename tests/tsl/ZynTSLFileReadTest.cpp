@@ -235,3 +235,40 @@ TEST_F(ZynTSLFileReadTest, EntityLinesScanAsWhenEveryCharacterIsTraced)
     EXPECT_EQ(plain[3].count("Nomenclature"), 0u);
     EXPECT_EQ(plain[4].count(""), 1u);
 }
+
+// Lines outside elements are passed over, whatever they hold; an element ends with "/>" or with its own
+// closing tag, on its last line or alone; the item revision that the first pass reads spans lines too.
+TEST_F(ZynTSLFileReadTest, ElementsEndEitherWayWithLinesOutsideThemBetween)
+{
+    const std::string path = folder.Write(
+        "ends.tsl",
+        TslText({"<J0prtmst x-id=\"ID7\"", "  Partnumber=\"A\"", "</J0prtmst>", "stray text", "",
+                 "<J0prtver x-id=\"ID8\"", "  Partnumber=\"A\"></J0prtver>", "<Itemrev x-id=\"ID9\"",
+                 "  Left-r=\"ID7\" Right-r=\"ID8\"", "  Class1=\"j0PrtMst\" Class2=\"j0PrtVer\"/>",
+                 "<!-- a note -->", "<J0nxprt x-id=\"ID10\" Relativepath=\"p.prt\"", "  Dataitemdesc=\"P\">",
+                 "</J0nxprt>"}));
+    ZynTSLFile* file = Read(path);
+    const auto& entities = file->GetEntities();
+    ASSERT_EQ(entities.size(), 4u);
+    const struct
+    {
+        const char* id;
+        int first;
+        int last;
+        const char* attribute;
+        const char* value;
+    } expected[] = {{"7", 12, 14, "Partnumber", "A"},
+                    {"8", 17, 18, "Partnumber", "A"},
+                    {"9", 19, 21, "Left-r", "ID7"},
+                    {"10", 23, 25, "Dataitemdesc", "P"}};
+    for (std::size_t i = 0; i < entities.size(); ++i)
+    {
+        const auto& e = expected[i];
+        EXPECT_EQ(entities[i]->GetId(), e.id);
+        EXPECT_EQ(file->GetEntityAtLine(e.first, 1), entities[i]) << e.id;
+        EXPECT_EQ(file->GetEntityAtLine(e.last, 0), entities[i]) << e.id;
+        EXPECT_EQ(entities[i]->GetOptAttrVal(e.attribute), e.value) << e.id;
+    }
+    EXPECT_EQ(file->HasError(), 0);
+    EXPECT_EQ(entities[2]->GetRightClass(), "j0PrtVer");
+}

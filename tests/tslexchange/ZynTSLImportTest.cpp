@@ -106,3 +106,53 @@ TEST_F(ZynTSLImportReadTest, ReadFilePreparesTheStructure)
     ASSERT_NE(version, nullptr);
     EXPECT_EQ(ZynTSLEntityGrid::GetInstance()->GetChildRelEntities(version).size(), 2u);
 }
+
+// Both ends found at once give the nodes and the log lines that finding the father and then the child one
+// at a time gives, also for relations whose ends write lines (an end missing, an end of no node, the traced
+// search).
+TEST_F(ZynTSLImportReadTest, RelationNodesFoundOnceAsOneEndAtATime)
+{
+    std::ifstream in(ImportFixture("assembly.tsl"));
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string content = text.str();
+    const std::string odd =
+        "<J2pbidti x-id=\"ID13\" Class=\"j2PbiDti\" Left-r=\"ID5\" Class1=\"j0PrtVer\" Class2=\"j0NXPrt\"/>\n"
+        "<J2pbidti x-id=\"ID14\" Class=\"j2PbiDti\" Left-r=\"ID99\" Right-r=\"ID8\" Class1=\"j0PrtVer\" "
+        "Class2=\"j0NXPrt\"/>\n"
+        "<J2pbidti x-id=\"ID15\" Class=\"j2PbiDti\" Left-r=\"ID2\" Right-r=\"ID1\" Class1=\"j0PrtVer\" "
+        "Class2=\"j0NXPrt\"/>\n";
+    content.insert(content.find("</osb:uos>"), odd);
+    const std::string path = folder.Write("odd.tsl", content);
+    ASSERT_EQ(SetUpPath(path), "");
+    const std::vector<ZynTSLEntity*>& entities = ZynTSLFile::GetInstance()->GetEntities();
+    for (bool traced : {false, true})
+    {
+        if (traced)
+        {
+            SetOption("RoxLumenGenericTestSwitch", "ZynTSLImport");
+            ZynTSLImport::ResetForTests();
+        }
+        for (const char* id : {"ID7", "ID9", "ID11", "ID13", "ID14", "ID15"})
+        {
+            ZynTSLEntity* relation = ZynTSLEntityGrid::GetInstance()->GetEntityByPrefixedId(id);
+            ASSERT_NE(relation, nullptr) << id;
+            std::size_t mark = file.str().size();
+            AsmNode* father = ZynTSLImport::GetFatherOrChildNodeById(relation, entities, true);
+            AsmNode* child =
+                father ? ZynTSLImport::GetFatherOrChildNodeById(relation, entities, false) : nullptr;
+            const std::string oneAtATime = file.str().substr(mark);
+            mark = file.str().size();
+            AsmNode* fatherAtOnce = nullptr;
+            AsmNode* childAtOnce = nullptr;
+            ZynTSLImport::GetRelationNodes(relation, entities, fatherAtOnce, childAtOnce);
+            EXPECT_EQ(fatherAtOnce, father) << id;
+            EXPECT_EQ(childAtOnce, child) << id;
+            EXPECT_EQ(file.str().substr(mark), oneAtATime) << id << (traced ? " traced" : "");
+            if (traced)
+                EXPECT_NE(oneAtATime.find("relid/fid/cid = " + std::string(id)), std::string::npos) << id;
+            else if (std::string(id) == "ID13")
+                EXPECT_NE(oneAtATime.find("non-existing attribute >Right-r<"), std::string::npos);
+        }
+    }
+}
