@@ -236,10 +236,20 @@ void ZynTSLFile::ScanPass(int pass, std::string& lastOldStyleId, std::string& la
                 }
                 else if (pdtecFinish)
                 {
-                    DropTrailing(entityLine, '>');
+                    // An element begun and closed on one line holds that line once, not twice.
+                    if (begins)
+                        entityLine.clear();
+                    else
+                        DropTrailing(entityLine, '>');
                     if (currLine != closingTag)
-                        entityLine.append(" ").append(
+                    {
+                        if (!entityLine.empty())
+                            entityLine.append(" ");
+                        entityLine.append(
                             WithoutTrailing(currLine.substr(0, currLine.size() - closingTag.size()), '>'));
+                        if (detailed)
+                            Trace(module, "entityLine 1f = " + entityLine, 2);
+                    }
                     entityLine.append(" />");
                     if (detailed)
                         Trace(module, "entityLine 1g = " + entityLine, 2);

@@ -272,3 +272,18 @@ TEST_F(ZynTSLFileReadTest, ElementsEndEitherWayWithLinesOutsideThemBetween)
     EXPECT_EQ(file->HasError(), 0);
     EXPECT_EQ(entities[2]->GetRightClass(), "j0PrtVer");
 }
+
+// A valid element opened and closed by its own tag on one line reads as the same element over two lines.
+TEST_F(ZynTSLFileReadTest, ElementClosedByItsOwnTagOnItsOneLine)
+{
+    const std::string path = folder.Write(
+        "oneline.tsl", TslText({"<J0prtver x-id=\"ID8\" Partnumber=\"A\"></J0prtver>",
+                                "<J0prtver x-id=\"ID9\" Partnumber=\"B\">", "</J0prtver>"}));
+    ZynTSLFile* file = Read(path);
+    const auto& entities = file->GetEntities();
+    ASSERT_EQ(entities.size(), 2u);
+    EXPECT_EQ(entities[0]->GetId(), "8");
+    EXPECT_EQ(entities[0]->GetOptAttrVal("Partnumber"), "A");
+    EXPECT_EQ(entities[1]->GetOptAttrVal("Partnumber"), "B");
+    EXPECT_EQ(file->HasError(), 0);
+}
