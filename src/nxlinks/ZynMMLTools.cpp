@@ -34,10 +34,11 @@ bool IsRefToRef(int linkType)
     return linkType == 4 || linkType == 32 || linkType == 100;
 }
 
-void Trace(const std::string& module, const std::string& text, const std::string& detail = "")
+// A debug line; its text is made only when debugging is on (the analysis passes here per part and link).
+template <typename MakeText> void Trace(const char* module, MakeText makeText)
 {
     if (ZynMMLToolsInternal::DebugOn())
-        gRoxLumen.DebugMessage(module, text, detail);
+        gRoxLumen.DebugMessage(module, makeText());
 }
 
 void DumpConnectors(const std::vector<AsmConnector*>& connectors)
@@ -53,6 +54,8 @@ class ConnectorIndex
 public:
     explicit ConnectorIndex(AsmStruct* structure) : mStructure(structure), mOuter(smActive)
     {
+        // Room for a connector per node at once: a large table is not rehashed on its way up.
+        mByEnds.reserve(structure->GetConnectors().size() + static_cast<size_t>(structure->GetNumNodes()));
         for (AsmConnector* connector : structure->GetConnectors())
             Add(connector);
         smActive = this;
@@ -127,7 +130,8 @@ void WriteMMLInfoLine(std::ostream& infoFile, const std::string& host, const std
         return;
     const std::string line = ZynMMLTools::GetMMLInfoLine(hostBase, fromBase, toBase, synchStatus, 1, linkType,
                                                          ZynMMLTools::GetLinkVerification(to, from));
-    Trace(kAddConnectorsOfType, "Writing the following line:", line);
+    if (ZynMMLToolsInternal::DebugOn())
+        gRoxLumen.DebugMessage(kAddConnectorsOfType, "Writing the following line:", line);
     infoFile << line << "\n";
 }
 } // namespace
@@ -210,11 +214,11 @@ void ZynMMLTools::AddConnector(AsmStruct* structure, AsmNode* from, AsmNode* to,
     for (AsmConnector* connector : MMLConnectorsBetween(structure, from, to))
         if (linkType == 0 || CompareLinkContextuality(linkType, connector->GetSubType()) == 1)
             equivalent.push_back(connector);
-    const std::string typeText = GetLinkTypeText(linkType);
+    auto typeText = [linkType] { return GetLinkTypeText(linkType); };
     if (!equivalent.empty())
     {
-        Trace(kAddConnector,
-              "A connector of (contextuality-equivalent) type " + typeText + " already exists");
+        Trace(kAddConnector, [&]
+              { return "A connector of (contextuality-equivalent) type " + typeText() + " already exists"; });
         if (ZynMMLToolsInternal::DebugOn())
         {
             gRoxLumen.DebugMessage(kAddConnector, "These connector were found:");
@@ -229,7 +233,7 @@ void ZynMMLTools::AddConnector(AsmStruct* structure, AsmNode* from, AsmNode* to,
     structure->AddConnector(connector);
     if (ConnectorIndex* index = ConnectorIndex::Of(structure))
         index->Add(connector);
-    Trace(kAddConnector, "Creating a new connector of type " + typeText);
+    Trace(kAddConnector, [&] { return "Creating a new connector of type " + typeText(); });
     if (ZynMMLToolsInternal::DebugOn())
     {
         gRoxLumen.DebugMessage(kAddConnector, "This connector was created:");
@@ -247,7 +251,7 @@ void ZynMMLTools::AddConnectorsOfType(AsmStruct* structure, AsmNode* node, int u
     if (!ZynFileTools::Exists(path))
         return;
     const std::string typeText = GetLinkTypeText(linkType);
-    Trace(kAddConnectorsOfType, "Entering for link type " + typeText);
+    Trace(kAddConnectorsOfType, [&] { return "Entering for link type " + typeText; });
     gRoxLumen.ForcedInfo("Start    checking for links of type " + ZynStringTools::FillUp(typeText, 15) +
                          " of >" + fileName + "<");
     std::vector<std::string> fromList;
@@ -263,11 +267,14 @@ void ZynMMLTools::AddConnectorsOfType(AsmStruct* structure, AsmNode* node, int u
     {
         const std::string& from = fromList[i];
         const std::string& to = toList[i];
-        Trace(kAddConnectorsOfType, "Processing FROM = >" + ZynFileTools::GetFileName(from) + "<");
-        Trace(kAddConnectorsOfType, "Processing TO   = >" + ZynFileTools::GetFileName(to) + "<");
+        Trace(kAddConnectorsOfType,
+              [&] { return "Processing FROM = >" + ZynFileTools::GetFileName(from) + "<"; });
+        Trace(kAddConnectorsOfType,
+              [&] { return "Processing TO   = >" + ZynFileTools::GetFileName(to) + "<"; });
         if (from == to)
         {
-            Trace(kAddConnectorsOfType, "This is a document-internal link, do not add a connector");
+            Trace(kAddConnectorsOfType,
+                  [&] { return "This is a document-internal link, do not add a connector"; });
             continue;
         }
         AsmNode* fromNode = structure->GetFileNodeByPath(from, useNewNames);
@@ -279,7 +286,7 @@ void ZynMMLTools::AddConnectorsOfType(AsmStruct* structure, AsmNode* node, int u
         if (infoFile)
             WriteMMLInfoLine(*infoFile, path, from, to, statusList[i], linkType);
     }
-    Trace(kAddConnectorsOfType, "Exiting for link type " + typeText);
+    Trace(kAddConnectorsOfType, [&] { return "Exiting for link type " + typeText; });
 }
 
 void ZynMMLTools::AddAllMMLConnectors(AsmStruct* structure, int useNewNames)
