@@ -1,12 +1,13 @@
 // Multi-model-link analysis and WAVE link query over a generated NX assembly, beside their anchor, the
 // stand-in's bare open of the same files. The argument is the number of geometry part files (1,000, 10,000
 // or 100,000); each part takes geometry from the next one through a WAVE link. Goal: growth from 1,000 to
-// 100,000 parts <= 120 for both. Counters, each from the median iteration after one untimed round:
+// 100,000 parts <= 120 for both. Every case runs three times; the counters of one run come from its median
+// iteration after one untimed round, and the median row over the runs is the figure to read:
 // open_ratio = work / bare open of the same size, growth_from_1k = work / work of 1,000 parts, by wall
-// clock (each needs the other benchmark in the same run); cpu_open_ratio and cpu_growth_from_1k the same by
-// processor time (user + system) of the process, which swings less than the wall clock when other programs
-// share the machine; peak_rss_MiB. Run one benchmark per process (--benchmark_filter) to read its own peak
-// memory.
+// clock (each needs the other benchmark in the same run; the figure divided by is the median of all its
+// iterations so far); cpu_open_ratio and cpu_growth_from_1k the same by processor time (user + system) of
+// the process, which swings less than the wall clock when other programs share the machine; peak_rss_MiB.
+// Run one benchmark per process (--benchmark_filter) to read its own peak memory.
 #include "AsmNodeKinds.h"
 #include "AsmStruct.h"
 #include "BenchSupport.h"
@@ -92,19 +93,34 @@ struct Seconds
     double processor = 0;
 };
 
-// Seconds of one iteration by size, so that the work can be set beside the bare open and beside its own
-// 1,000-part figure of the same run.
-using SecondsBySize = std::map<int64_t, Seconds>;
-SecondsBySize& Bare()
-{
-    static SecondsBySize seconds;
-    return seconds;
-}
-
 double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// The timed iterations of one case and size.
+struct Samples
+{
+    std::vector<double> wall;
+    std::vector<double> processor;
+
+    Seconds Median() const { return {::Median(wall), ::Median(processor)}; }
+    void Append(const Samples& more)
+    {
+        wall.insert(wall.end(), more.wall.begin(), more.wall.end());
+        processor.insert(processor.end(), more.processor.begin(), more.processor.end());
+    }
+};
+
+// Every iteration by size over the repetitions so far, so that the work can be set beside the bare open and
+// beside its own 1,000-part figure of the same run: a figure divided by is the median of all its iterations,
+// which one slow repetition does not move.
+using SamplesBySize = std::map<int64_t, Samples>;
+SamplesBySize& Bare()
+{
+    static SamplesBySize samples;
+    return samples;
 }
 
 // Times the given part of each iteration; the rest of the loop body is set-up and checks. One round before
@@ -112,14 +128,15 @@ double Median(std::vector<double> values)
 // first touched, probes the code makes once), which would otherwise land in whichever case runs first; each
 // figure is the median of the iterations, which one preemption on a shared machine does not move.
 template <class Setup, class Work, class Check>
-Seconds Measure(benchmark::State& state, Setup setup, Work work, Check check)
+Samples Measure(benchmark::State& state, Setup setup, Work work, Check check)
 {
     setup();
     work();
     check();
     ZYNNXObjectManager::GetInstance().Cleanup();
-    std::vector<double> wall;
-    std::vector<double> processor;
+    Samples samples;
+    std::vector<double>& wall = samples.wall;
+    std::vector<double>& processor = samples.processor;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -135,7 +152,7 @@ Seconds Measure(benchmark::State& state, Setup setup, Work work, Check check)
         ZYNNXObjectManager::GetInstance().Cleanup();
         state.ResumeTiming();
     }
-    return {Median(wall), Median(processor)};
+    return samples;
 }
 
 void Prepare(const Assembly& assembly)
@@ -145,9 +162,10 @@ void Prepare(const Assembly& assembly)
     gRoxLumen.SetWorkingDir(assembly.dir.string());
 }
 
-void Report(benchmark::State& state, SecondsBySize& own, Seconds seconds)
+void Report(benchmark::State& state, SamplesBySize& own, const Samples& samples)
 {
-    own[state.range(0)] = seconds;
+    own[state.range(0)].Append(samples);
+    const Seconds seconds = samples.Median();
     auto ratios = [&](const Seconds& base, const std::string& suffix)
     {
         if (base.wall > 0)
@@ -156,9 +174,9 @@ void Report(benchmark::State& state, SecondsBySize& own, Seconds seconds)
             state.counters["cpu_" + suffix] = seconds.processor / base.processor;
     };
     if (auto bare = Bare().find(state.range(0)); bare != Bare().end())
-        ratios(bare->second, "open_ratio");
+        ratios(bare->second.Median(), "open_ratio");
     if (auto small = own.find(1000); small != own.end() && state.range(0) != 1000)
-        ratios(small->second, "growth_from_1k");
+        ratios(small->second.Median(), "growth_from_1k");
     state.counters["peak_rss_MiB"] = static_cast<double>(PeakRssKiB()) / 1024.0;
 }
 
@@ -174,8 +192,8 @@ void BM_BareOpen(benchmark::State& state)
 {
     const Assembly& assembly = AssemblyOf(state.range(0));
     Prepare(assembly);
-    Bare()[state.range(0)] = Measure(
-        state, [] {}, [&] { OpenAll(assembly, state); }, [] {});
+    Bare()[state.range(0)].Append(Measure(
+        state, [] {}, [&] { OpenAll(assembly, state); }, [] {}));
     state.counters["peak_rss_MiB"] = static_cast<double>(PeakRssKiB()) / 1024.0;
 }
 
@@ -198,7 +216,7 @@ void BM_MMLAnalysis(benchmark::State& state)
             state.SkipWithError("not one connector per link");
         structure.Clear();
     };
-    static SecondsBySize own;
+    static SamplesBySize own;
     Report(state, own,
            Measure(
                state, nodes, [&] { ZynMMLTools::AddAllMMLConnectors(&structure, 0); }, oneConnectorPerLink));
@@ -230,12 +248,15 @@ void BM_WaveQuery(benchmark::State& state)
             state.SkipWithError("a WAVE link was not up to date");
         ZynNXMMLTools::ResetWaveLinkStatus();
     };
-    static SecondsBySize own;
+    static SamplesBySize own;
     Report(state, own, Measure(state, open, query, upToDate));
 }
 
 // The 1,000-part figure divides every growth: more iterations there, so that its median holds when other
-// programs share the machine.
+// programs share the machine. Every case is repeated; the console shows the median, mean and spread over
+// the repetitions (--benchmark_out keeps each one).
+constexpr int kRepetitions = 3;
+
 const bool kRegistered = []
 {
     using Case = void (*)(benchmark::State&);
@@ -243,12 +264,19 @@ const bool kRegistered = []
         {"BM_BareOpen", BM_BareOpen}, {"BM_MMLAnalysis", BM_MMLAnalysis}, {"BM_WaveQuery", BM_WaveQuery}};
     for (const auto& [name, run] : cases)
     {
-        benchmark::RegisterBenchmark(name, run)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(15);
+        benchmark::RegisterBenchmark(name, run)
+            ->Arg(1000)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(31)
+            ->Repetitions(kRepetitions)
+            ->DisplayAggregatesOnly(true);
         benchmark::RegisterBenchmark(name, run)
             ->Arg(10000)
             ->Arg(100000)
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(3);
+            ->Iterations(3)
+            ->Repetitions(kRepetitions)
+            ->DisplayAggregatesOnly(true);
     }
     return true;
 }();

@@ -19,10 +19,18 @@ bool FollowAll(int)
 }
 } // namespace
 
-ZYNNXPartDependencies::ZYNNXPartDependencies(const char* path)
-    : mPath(path && *path ? ZYNNXPathTools::Normalize(path) : "")
+namespace
 {
+// A path asked for is nearly always normal already: it is taken as it is instead of being built anew.
+std::string NormalPath(const char* path)
+{
+    if (!path || !*path)
+        return "";
+    return ZYNNXPartGraph::IsNormal(path) ? std::string(path) : ZYNNXPathTools::Normalize(path);
 }
+} // namespace
+
+ZYNNXPartDependencies::ZYNNXPartDependencies(const char* path) : mPath(NormalPath(path)) {}
 
 int ZYNNXPartDependencies::Retrieve(int refType)
 {

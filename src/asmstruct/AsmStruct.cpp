@@ -2,6 +2,7 @@
 #include "AsmConnector.h"
 #include "AsmLink.h"
 #include "AsmNode.h"
+#include "AsmNodePaths.h"
 #include "AsmStepAccess.h"
 #include "AsmStructAccess.h"
 #include "AsmStructUtils.h"
@@ -819,8 +820,13 @@ AsmNode* AsmStruct::GetNodeById(const std::string& id) const
 
 AsmNode* AsmStruct::GetFileNodeByPath(const std::string& path, int useNew) const
 {
-    return FirstIndexed(useNew ? BY_UNIQUE_PATH_NEW : BY_UNIQUE_PATH, ZynSystemTools::GetUniquePath(path, 0),
-                        [](AsmNode* node) { return node->GetIsComp() == 0; });
+    const int kind = useNew ? BY_UNIQUE_PATH_NEW : BY_UNIQUE_PATH;
+    auto isFile = [](AsmNode* node) { return node->GetIsComp() == 0; };
+    // The paths asked for are nearly all in unique form already (the link analysis asks three times per
+    // part): such a path is its own key and is looked up as given, without a normalised copy.
+    if (AsmNodePaths::IsUnique(path))
+        return FirstIndexed(kind, path, isFile);
+    return FirstIndexed(kind, ZynSystemTools::GetUniquePath(path, 0), isFile);
 }
 
 AsmNode* AsmStruct::GetFileNodeByExtName(const std::string& name, int useNew) const

@@ -14,9 +14,9 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
+#include <cstdint>
 #include <functional>
 #include <ostream>
-#include <unordered_map>
 
 const std::string ZynMMLTools::UnknownLinkSource = "<unknown link source>";
 const std::string ZynMMLTools::UnknownLinkTarget = "<unknown link target>";
@@ -34,10 +34,11 @@ bool IsRefToRef(int linkType)
     return linkType == 4 || linkType == 32 || linkType == 100;
 }
 
-void Trace(const std::string& module, const std::string& text, const std::string& detail = "")
+// A debug line; its text is made only when debugging is on (the analysis passes here per part and link).
+template <typename MakeText> void Trace(const char* module, MakeText makeText)
 {
     if (ZynMMLToolsInternal::DebugOn())
-        gRoxLumen.DebugMessage(module, text, detail);
+        gRoxLumen.DebugMessage(module, makeText());
 }
 
 void DumpConnectors(const std::vector<AsmConnector*>& connectors)
@@ -48,11 +49,15 @@ void DumpConnectors(const std::vector<AsmConnector*>& connectors)
 
 // The MML connectors of one structure by their two end nodes, kept while one pass adds connectors, so that
 // each addition looks at the connectors of its pair only instead of every connector of the structure.
+// One flat table of (from, to, connector) slots, open addressing: a look-up of a large assembly costs one
+// cache miss and an addition no allocation, where a node-based hash map costs several and two.
 class ConnectorIndex
 {
 public:
     explicit ConnectorIndex(AsmStruct* structure) : mStructure(structure), mOuter(smActive)
     {
+        // Room for a connector per node at once: a large table is not rebuilt on its way up.
+        Rebuild(structure->GetConnectors().size() + static_cast<size_t>(structure->GetNumNodes()));
         for (AsmConnector* connector : structure->GetConnectors())
             Add(connector);
         smActive = this;
@@ -68,32 +73,64 @@ public:
     }
     void Add(AsmConnector* connector)
     {
-        if (connector && connector->GetFromTo() == ASM_CONNECTOR_REF_TO_REF &&
-            connector->GetType() == kConnectorTypeMML && connector->GetFromNode() && connector->GetToNode())
-            mByEnds[{connector->GetFromNode(), connector->GetToNode()}].push_back(connector);
+        if (!connector || connector->GetFromTo() != ASM_CONNECTOR_REF_TO_REF ||
+            connector->GetType() != kConnectorTypeMML || !connector->GetFromNode() || !connector->GetToNode())
+            return;
+        if (2 * (mAdded.size() + 1) > mSlots.size())
+            Rebuild(mAdded.size() + 1);
+        Place(connector);
+        mAdded.push_back(connector);
     }
-    const std::vector<AsmConnector*>& Between(AsmNode* from, AsmNode* to) const
+    // In the order they were added: the slots of one pair follow each other along its probe sequence.
+    std::vector<AsmConnector*> Between(const AsmNode* from, const AsmNode* to) const
     {
-        static const std::vector<AsmConnector*> none;
-        auto found = mByEnds.find({from, to});
-        return found == mByEnds.end() ? none : found->second;
+        std::vector<AsmConnector*> found;
+        for (size_t at = Home(from, to); mSlots[at].connector; at = (at + 1) & (mSlots.size() - 1))
+            if (mSlots[at].from == from && mSlots[at].to == to)
+                found.push_back(mSlots[at].connector);
+        return found;
     }
 
 private:
+    struct Slot
+    {
+        const AsmNode* from = nullptr;
+        const AsmNode* to = nullptr;
+        AsmConnector* connector = nullptr; // null: the slot is free
+    };
+
+    size_t Home(const AsmNode* from, const AsmNode* to) const
+    {
+        uint64_t hash = reinterpret_cast<uintptr_t>(from) * 0x9e3779b97f4a7c15ULL ^
+                        reinterpret_cast<uintptr_t>(to) * 0xc2b2ae3d27d4eb4fULL;
+        hash ^= hash >> 29;
+        return static_cast<size_t>(hash) & (mSlots.size() - 1);
+    }
+    void Place(AsmConnector* connector)
+    {
+        const AsmNode* from = connector->GetFromNode();
+        const AsmNode* to = connector->GetToNode();
+        size_t at = Home(from, to);
+        while (mSlots[at].connector)
+            at = (at + 1) & (mSlots.size() - 1);
+        mSlots[at] = {from, to, connector};
+    }
+    // A table for at least the given number of connectors, at most half of its slots taken, refilled in the
+    // order the connectors were added.
+    void Rebuild(size_t connectors)
+    {
+        size_t size = 64;
+        while (size < 2 * connectors)
+            size *= 2;
+        mSlots.assign(size, Slot{});
+        for (AsmConnector* connector : mAdded)
+            Place(connector);
+    }
+
     AsmStruct* mStructure;
     ConnectorIndex* mOuter;
-    // Hashed: a tree over the connectors of a large assembly costs a cache miss per level of each look-up.
-    struct EndsHash
-    {
-        size_t operator()(const std::pair<const AsmNode*, const AsmNode*>& ends) const
-        {
-            const size_t from = std::hash<const AsmNode*>()(ends.first);
-            return from ^ (std::hash<const AsmNode*>()(ends.second) + 0x9e3779b97f4a7c15ULL + (from << 6) +
-                           (from >> 2));
-        }
-    };
-    std::unordered_map<std::pair<const AsmNode*, const AsmNode*>, std::vector<AsmConnector*>, EndsHash>
-        mByEnds;
+    std::vector<Slot> mSlots;          // a power of two in size
+    std::vector<AsmConnector*> mAdded; // every indexed connector, in the order of addition
     static inline ConnectorIndex* smActive = nullptr;
 };
 
@@ -127,7 +164,8 @@ void WriteMMLInfoLine(std::ostream& infoFile, const std::string& host, const std
         return;
     const std::string line = ZynMMLTools::GetMMLInfoLine(hostBase, fromBase, toBase, synchStatus, 1, linkType,
                                                          ZynMMLTools::GetLinkVerification(to, from));
-    Trace(kAddConnectorsOfType, "Writing the following line:", line);
+    if (ZynMMLToolsInternal::DebugOn())
+        gRoxLumen.DebugMessage(kAddConnectorsOfType, "Writing the following line:", line);
     infoFile << line << "\n";
 }
 } // namespace
@@ -210,11 +248,11 @@ void ZynMMLTools::AddConnector(AsmStruct* structure, AsmNode* from, AsmNode* to,
     for (AsmConnector* connector : MMLConnectorsBetween(structure, from, to))
         if (linkType == 0 || CompareLinkContextuality(linkType, connector->GetSubType()) == 1)
             equivalent.push_back(connector);
-    const std::string typeText = GetLinkTypeText(linkType);
+    auto typeText = [linkType] { return GetLinkTypeText(linkType); };
     if (!equivalent.empty())
     {
-        Trace(kAddConnector,
-              "A connector of (contextuality-equivalent) type " + typeText + " already exists");
+        Trace(kAddConnector, [&]
+              { return "A connector of (contextuality-equivalent) type " + typeText() + " already exists"; });
         if (ZynMMLToolsInternal::DebugOn())
         {
             gRoxLumen.DebugMessage(kAddConnector, "These connector were found:");
@@ -229,7 +267,7 @@ void ZynMMLTools::AddConnector(AsmStruct* structure, AsmNode* from, AsmNode* to,
     structure->AddConnector(connector);
     if (ConnectorIndex* index = ConnectorIndex::Of(structure))
         index->Add(connector);
-    Trace(kAddConnector, "Creating a new connector of type " + typeText);
+    Trace(kAddConnector, [&] { return "Creating a new connector of type " + typeText(); });
     if (ZynMMLToolsInternal::DebugOn())
     {
         gRoxLumen.DebugMessage(kAddConnector, "This connector was created:");
@@ -247,7 +285,7 @@ void ZynMMLTools::AddConnectorsOfType(AsmStruct* structure, AsmNode* node, int u
     if (!ZynFileTools::Exists(path))
         return;
     const std::string typeText = GetLinkTypeText(linkType);
-    Trace(kAddConnectorsOfType, "Entering for link type " + typeText);
+    Trace(kAddConnectorsOfType, [&] { return "Entering for link type " + typeText; });
     gRoxLumen.ForcedInfo("Start    checking for links of type " + ZynStringTools::FillUp(typeText, 15) +
                          " of >" + fileName + "<");
     std::vector<std::string> fromList;
@@ -263,11 +301,14 @@ void ZynMMLTools::AddConnectorsOfType(AsmStruct* structure, AsmNode* node, int u
     {
         const std::string& from = fromList[i];
         const std::string& to = toList[i];
-        Trace(kAddConnectorsOfType, "Processing FROM = >" + ZynFileTools::GetFileName(from) + "<");
-        Trace(kAddConnectorsOfType, "Processing TO   = >" + ZynFileTools::GetFileName(to) + "<");
+        Trace(kAddConnectorsOfType,
+              [&] { return "Processing FROM = >" + ZynFileTools::GetFileName(from) + "<"; });
+        Trace(kAddConnectorsOfType,
+              [&] { return "Processing TO   = >" + ZynFileTools::GetFileName(to) + "<"; });
         if (from == to)
         {
-            Trace(kAddConnectorsOfType, "This is a document-internal link, do not add a connector");
+            Trace(kAddConnectorsOfType,
+                  [&] { return "This is a document-internal link, do not add a connector"; });
             continue;
         }
         AsmNode* fromNode = structure->GetFileNodeByPath(from, useNewNames);
@@ -279,7 +320,7 @@ void ZynMMLTools::AddConnectorsOfType(AsmStruct* structure, AsmNode* node, int u
         if (infoFile)
             WriteMMLInfoLine(*infoFile, path, from, to, statusList[i], linkType);
     }
-    Trace(kAddConnectorsOfType, "Exiting for link type " + typeText);
+    Trace(kAddConnectorsOfType, [&] { return "Exiting for link type " + typeText; });
 }
 
 void ZynMMLTools::AddAllMMLConnectors(AsmStruct* structure, int useNewNames)

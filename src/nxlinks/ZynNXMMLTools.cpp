@@ -37,10 +37,11 @@ bool DebugOn()
     return on;
 }
 
-void Trace(const std::string& text)
+// A debug line; its text is made only when debugging is on (the link query passes here per part).
+template <typename MakeText> void Trace(MakeText makeText)
 {
     if (DebugOn())
-        gRoxLumen.InfoMessage(text);
+        gRoxLumen.InfoMessage(makeText());
 }
 
 // The objects in the order of the list's own sort (by name, then tag, null last). That sort asks two names
@@ -103,10 +104,10 @@ int ZynNXMMLTools::GetLinkedDocuments(const std::string& path, int refType,
                                       std::vector<std::string>& fromList, std::vector<std::string>& toList,
                                       std::vector<int>& statusList)
 {
-    Trace(std::string("Entering ") + kLinkedDocuments);
+    Trace([&] { return std::string("Entering ") + kLinkedDocuments; });
     if (!ZynFileTools::Exists(path))
     {
-        Trace("Exiting 0");
+        Trace([&] { return "Exiting 0"; });
         return 0;
     }
     return OpenAndGetLinkedDocuments(path, refType, fromList, toList, statusList);
@@ -117,7 +118,7 @@ int ZynNXMMLTools::GetLinkedDocumentsOfExistingFile(const std::string& path, int
                                                     std::vector<std::string>& toList,
                                                     std::vector<int>& statusList)
 {
-    Trace(std::string("Entering ") + kLinkedDocuments);
+    Trace([&] { return std::string("Entering ") + kLinkedDocuments; });
     return OpenAndGetLinkedDocuments(path, refType, fromList, toList, statusList);
 }
 
@@ -129,7 +130,7 @@ int ZynNXMMLTools::OpenAndGetLinkedDocuments(const std::string& path, int refTyp
     if (part)
     {
         const int result = GetLinkedDocuments(part, refType, fromList, toList, statusList);
-        Trace(std::string("Exiting ") + kLinkedDocuments);
+        Trace([&] { return std::string("Exiting ") + kLinkedDocuments; });
         return result;
     }
     const AsmStruct* main = AsmStruct::GetMainStruct();
@@ -142,7 +143,7 @@ int ZynNXMMLTools::OpenAndGetLinkedDocuments(const std::string& path, int refTyp
 int ZynNXMMLTools::GetLinkedDocuments(ZYNNXPart* part, int refType, std::vector<std::string>& fromList,
                                       std::vector<std::string>& toList, std::vector<int>& statusList)
 {
-    Trace("Entering with ltypes = " + std::to_string(refType));
+    Trace([&] { return "Entering with ltypes = " + std::to_string(refType); });
     if (!part)
     {
         gRoxLumen.SevereWarning(std::string("Internal error in ") + kLinkedDocuments);
@@ -166,7 +167,7 @@ int ZynNXMMLTools::GetLinkedDocuments(ZYNNXPart* part, int refType, std::vector<
         return -1;
     }
     const int result = static_cast<int>(fromList.size());
-    Trace("Exiting with ret = " + std::to_string(result));
+    Trace([&] { return "Exiting with ret = " + std::to_string(result); });
     return result;
 }
 

@@ -7,6 +7,7 @@
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAreArray;
 
 namespace
 {
@@ -369,6 +370,39 @@ TEST_F(MMLReadBackTest, VerifiedLinesBecomeConnectorsWithoutOpeningParts)
     EXPECT_TRUE(
         Logged("Cannot get (source) node matching old name >nowhere.prt<, MML info may be incomplete"));
     EXPECT_TRUE(Logged("Cannot parse MML information from line"));
+}
+
+// Far more links than the pass's connector index first has room for, each pair told several times: every
+// pair still finds the connectors it has, those made before the pass among them.
+TEST_F(MMLReadBackTest, ManyPairsEachGetTheirConnectorsOnce)
+{
+    std::vector<std::string> names;
+    for (char c = 'a'; c <= 'l'; ++c)
+        names.push_back(std::string(1, c) + ".prt");
+    std::vector<AsmNode*> nodes;
+    for (const std::string& name : names)
+        nodes.push_back(AddNode(name));
+    ZynMMLTools::AddConnector(AsmStruct::GetMainStruct(), nodes[0], nodes[1], 100, 0);
+    std::string lines;
+    std::vector<std::string> expected = {"a.prt -> b.prt 100/0"};
+    for (const std::string& from : names)
+        for (const std::string& to : names)
+        {
+            if (from == to)
+                continue;
+            for (int type : {100, 4, 100})
+                lines += Line("/s1/" + from, "/s1/" + to, type, "LV_TRUE");
+            if (from != "a.prt" || to != "b.prt")
+                expected.push_back(from + " -> " + to + " 100/1");
+            if (from < to)
+            {
+                lines += Line("/s1/" + from, "/s1/" + to, 8, "LV_TRUE");
+                expected.push_back(from + " -> " + to + " 8/1");
+            }
+        }
+    Write("info.txt", lines);
+    ZynMMLTools::AddAllMMLConnectors(AsmStruct::GetMainStruct(), 0);
+    EXPECT_THAT(Connectors(), UnorderedElementsAreArray(expected));
 }
 
 TEST_F(MMLReadBackTest, MissingInfoFileIsASevereWarning)

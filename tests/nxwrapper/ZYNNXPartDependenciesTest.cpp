@@ -89,6 +89,22 @@ TEST_F(ZYNNXPartDependenciesTest, QueriesByReferenceTypeAndPartTypeMask)
     EXPECT_EQ(ZYNNXObjectManager::GetInstance().GetNumberOfObjects(2, 0, 1), 0);
 }
 
+// A root in normal form is taken as given, any other spelling normalised first: both give the same entries.
+TEST_F(ZYNNXPartDependenciesTest, EverySpellingOfTheRootGivesTheSameEntries)
+{
+    CopyFixture("deps");
+    for (const char* root : {"top.prt", "mirror.prt", "kin.sim"})
+        for (int refType : {2, 100, 255})
+        {
+            const std::vector<std::string> expected = Query(Path("deps/") + root, refType, 127);
+            for (const std::string& folder : {Path("deps//"), Path("deps/./"), Path("deps/x/../")})
+            {
+                SCOPED_TRACE(folder + root + " type " + std::to_string(refType));
+                EXPECT_EQ(Query(folder + root, refType, 127), expected);
+            }
+        }
+}
+
 TEST_F(ZYNNXPartDependenciesTest, ALoadedPartAnswersFromItsSessionCopy)
 {
     CopyFixture("deps");
