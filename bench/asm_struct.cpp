@@ -243,19 +243,25 @@ void BM_MemoryPerNode(benchmark::State& state)
         state.counters["bytes_per_node"] = static_cast<double>(after - before) / (100000 - 1000);
     }
 }
+
+// The three sizes, each figure the median of three repetitions: the machine's load swings between runs.
+void ThreeSizes(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->Arg(1000)->Arg(10000)->Arg(100000)->Repetitions(3)->ReportAggregatesOnly(true);
+}
 } // namespace
 
 // First, while the process has not yet freed memory that later structures would reuse.
 BENCHMARK(BM_MemoryPerNode)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Anchor_VectorBuildAndWalk)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Anchor_VectorWalk)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BuildAndWalk)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LookUpEveryNode)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AddAndLookUpInTurn)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_IsCyclic)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GetLinkCount)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CopyStruct)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RemoveOneNodeInTen)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_InternalFileWriteAndRead)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Anchor_ExpatParse)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Anchor_VectorBuildAndWalk)->Apply(ThreeSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Anchor_VectorWalk)->Apply(ThreeSizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildAndWalk)->Apply(ThreeSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LookUpEveryNode)->Apply(ThreeSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddAndLookUpInTurn)->Apply(ThreeSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IsCyclic)->Apply(ThreeSizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GetLinkCount)->Apply(ThreeSizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CopyStruct)->Apply(ThreeSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RemoveOneNodeInTen)->Apply(ThreeSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InternalFileWriteAndRead)->Apply(ThreeSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Anchor_ExpatParse)->Apply(ThreeSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -30,16 +30,16 @@ AsmNode::AsmNode(const std::string& fullPath) : mSerial(sNextNodeSerial++), mFil
     SetFollower(EXT_NAME, mId, mExtName, parts.fileName);
     mExtPath = std::move(parts.folder);
     SetFollower(UNIQUE_PATH, mFileName, mUniqueExtFullPath, AsmNodePaths::Unique(GetExternalFullPath()));
-    SetFollower(UNIQUE_PATH_NEW, UniqueExternalFullPath(), mUniqueExtFullPathNew,
-                AsmNodePaths::UniqueJoined(ExternalPathNew(), ExternalNameNew()));
+    SetNewFollower(UNIQUE_PATH_NEW, UniqueExternalFullPath(), &NewNameFields::uniquePath,
+                   AsmNodePaths::UniqueJoined(ExternalPathNew(), ExternalNameNew()));
 }
 
 AsmNode::AsmNode(const AsmNode& s, bool copyLinks)
     : mSerial(sNextNodeSerial++), mClassId(s.mClassId), mFollowers(s.mFollowers), mId(s.mId),
       mExtName(s.mExtName), mProductId(s.mProductId), mUniqueExtFullPath(s.mUniqueExtFullPath),
       mFileName(s.mFileName), mLocalName(s.mLocalName), mExtPath(s.mExtPath), mProductLabel(s.mProductLabel),
-      mProductRevision(s.mProductRevision), mExtNameNew(s.mExtNameNew), mExtPathNew(s.mExtPathNew),
-      mUniqueExtFullPathNew(s.mUniqueExtFullPathNew), mpNXPart(s.mpNXPart),
+      mProductRevision(s.mProductRevision),
+      mNewNames(s.mNewNames ? std::make_unique<NewNameFields>(*s.mNewNames) : nullptr), mpNXPart(s.mpNXPart),
       mIsAdditionalRep(s.mIsAdditionalRep), mCreateFile(s.mCreateFile), mIsExternal(s.mIsExternal),
       mIsExternalImported(s.mIsExternalImported), mLUKind(s.mLUKind), mIsVxr(s.mIsVxr), mIsSuppr(s.mIsSuppr),
       mIsComp(s.mIsComp), mIsOrigRoot(s.mIsOrigRoot), mNodeClassification(s.mNodeClassification), mHash(0),
@@ -267,6 +267,29 @@ void AsmNode::SetFollower(Follower field, const std::string& leader, std::string
     }
     mFollowers &= static_cast<uint8_t>(~field);
     own = std::string(value);
+}
+
+void AsmNode::DetachNewFollower(Follower field, const std::string& leader, std::string NewNameFields::*own)
+{
+    if (!Follows(field))
+        return;
+    if (!mNewNames)
+        mNewNames = std::make_unique<NewNameFields>();
+    DetachFollower(field, leader, mNewNames.get()->*own);
+}
+
+void AsmNode::SetNewFollower(Follower field, const std::string& leader, std::string NewNameFields::*own,
+                             const std::string& value)
+{
+    // The record stays once made: a caller's text may still refer into it.
+    if (value == leader && !mNewNames)
+    {
+        mFollowers |= field;
+        return;
+    }
+    if (!mNewNames)
+        mNewNames = std::make_unique<NewNameFields>();
+    SetFollower(field, leader, mNewNames.get()->*own, value);
 }
 
 const char* AsmNode::GetTypeName(uint64_t** cell) const

@@ -107,7 +107,7 @@ public:
     std::string GetUniqueExternalFullPathNew() const { return UniqueExternalFullPathNew(); }
     const std::string& UniqueExternalFullPathNew() const
     {
-        return Follows(UNIQUE_PATH_NEW) ? UniqueExternalFullPath() : mUniqueExtFullPathNew;
+        return Follows(UNIQUE_PATH_NEW) ? UniqueExternalFullPath() : NewNames().uniquePath;
     }
 
     virtual int IsCatiaV5() const { return 0; }
@@ -223,7 +223,7 @@ public:
     std::string GetExternalNameNew() const { return ExternalNameNew(); }
     const std::string& ExternalNameNew() const
     {
-        return Follows(EXT_NAME_NEW) ? ExternalName() : mExtNameNew;
+        return Follows(EXT_NAME_NEW) ? ExternalName() : NewNames().extName;
     }
     void SetExternalNameNew(const std::string& name, int recursive);
     std::string GetExternalPathNew() const { return ExternalPathNew(); }
@@ -586,10 +586,15 @@ private:
     std::string mProductLabel;
     std::string mProductRevision;
     // The new name, the new path and the new unique path mostly repeat the old ones: a field that follows its
-    // old one stays empty and reads the old one (see Follows).
-    std::string mExtNameNew;
-    std::string mExtPathNew;
-    std::string mUniqueExtFullPathNew;
+    // old one reads the old one (see Follows), and the record of their own texts is made only when one of
+    // them is set apart.
+    struct NewNameFields
+    {
+        std::string extName;
+        std::string extPath;
+        std::string uniquePath;
+    };
+    std::unique_ptr<NewNameFields> mNewNames;
     ZynTSLEntity* mTslEntities[TSL_SLOT_COUNT] = {};
     ZYNNXPart* mpNXPart = nullptr;
     // Stored as given: the internal structure file reads them back as any number.
@@ -627,7 +632,20 @@ private:
     void DetachFollower(Follower field, const std::string& leader, std::string& own);
     // A follower set to the text of its leader follows it again and lets its own copy go.
     void SetFollower(Follower field, const std::string& leader, std::string& own, const std::string& value);
-    const std::string& ExternalPathNew() const { return Follows(EXT_PATH_NEW) ? mExtPath : mExtPathNew; }
+    const std::string& ExternalPathNew() const
+    {
+        return Follows(EXT_PATH_NEW) ? mExtPath : NewNames().extPath;
+    }
+    const NewNameFields& NewNames() const
+    {
+        static const NewNameFields none;
+        return mNewNames ? *mNewNames : none;
+    }
+    // The new-name counterparts of DetachFollower and SetFollower: the record is made only for a text of
+    // its own, and let go once all three follow again.
+    void DetachNewFollower(Follower field, const std::string& leader, std::string NewNameFields::*own);
+    void SetNewFollower(Follower field, const std::string& leader, std::string NewNameFields::*own,
+                        const std::string& value);
     const std::string& InitialProductId() const
     {
         return Follows(INITIAL_PRODUCT_ID) ? mProductId : Side().initialProductId;

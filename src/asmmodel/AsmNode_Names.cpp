@@ -19,7 +19,7 @@ bool IsNoName(const std::string& name)
 void AsmNode::SetExternalNameAsGiven(const std::string& name)
 {
     const std::string given = name;
-    DetachFollower(EXT_NAME_NEW, ExternalName(), mExtNameNew);
+    DetachNewFollower(EXT_NAME_NEW, ExternalName(), &NewNameFields::extName);
     SetFollower(EXT_NAME, mId, mExtName, given);
     KeysChanged();
 }
@@ -27,15 +27,15 @@ void AsmNode::SetExternalNameAsGiven(const std::string& name)
 void AsmNode::RecomputeUniquePath()
 {
     std::string unique = AsmNodePaths::Unique(GetExternalFullPath());
-    DetachFollower(UNIQUE_PATH_NEW, UniqueExternalFullPath(), mUniqueExtFullPathNew);
+    DetachNewFollower(UNIQUE_PATH_NEW, UniqueExternalFullPath(), &NewNameFields::uniquePath);
     SetFollower(UNIQUE_PATH, mFileName, mUniqueExtFullPath, unique);
     KeysChanged();
 }
 
 void AsmNode::RecomputeUniquePathNew()
 {
-    SetFollower(UNIQUE_PATH_NEW, UniqueExternalFullPath(), mUniqueExtFullPathNew,
-                AsmNodePaths::UniqueJoined(ExternalPathNew(), ExternalNameNew()));
+    SetNewFollower(UNIQUE_PATH_NEW, UniqueExternalFullPath(), &NewNameFields::uniquePath,
+                   AsmNodePaths::UniqueJoined(ExternalPathNew(), ExternalNameNew()));
     KeysChanged();
 }
 
@@ -58,7 +58,7 @@ void AsmNode::SetExternalName(const std::string& name, int recursive)
     const bool trace = ZynSystemTools::TestSwitchIsSetTo(traceSwitch);
     const std::string old = ExternalName();
     const std::string stored = NameWithPending(name, &SideFields::pendingPostfix);
-    DetachFollower(EXT_NAME_NEW, ExternalName(), mExtNameNew);
+    DetachNewFollower(EXT_NAME_NEW, ExternalName(), &NewNameFields::extName);
     SetFollower(EXT_NAME, mId, mExtName, stored);
     if (recursive)
     {
@@ -77,8 +77,8 @@ void AsmNode::SetExternalNameNew(const std::string& name, int recursive)
 {
     if (name.empty())
         gRoxLumen.SevereWarning("Setting empty new extname");
-    SetFollower(EXT_NAME_NEW, ExternalName(), mExtNameNew,
-                NameWithPending(name, &SideFields::pendingPostfixNew));
+    SetNewFollower(EXT_NAME_NEW, ExternalName(), &NewNameFields::extName,
+                   NameWithPending(name, &SideFields::pendingPostfixNew));
     if (recursive)
     {
         gRoxLumen.Abort("Obsolete usage of AsmNode::SetExternalName");
@@ -91,7 +91,7 @@ void AsmNode::SetExternalNameNew(const std::string& name, int recursive)
 void AsmNode::SetExternalPath(const std::string& path, int recursive)
 {
     const std::string given = path;
-    DetachFollower(EXT_PATH_NEW, mExtPath, mExtPathNew);
+    DetachNewFollower(EXT_PATH_NEW, mExtPath, &NewNameFields::extPath);
     mExtPath = given;
     if (recursive)
         for (AsmLink* link : mChildLinks)
@@ -101,7 +101,7 @@ void AsmNode::SetExternalPath(const std::string& path, int recursive)
 
 void AsmNode::SetExternalPathNew(const std::string& path, int recursive)
 {
-    SetFollower(EXT_PATH_NEW, mExtPath, mExtPathNew, path);
+    SetNewFollower(EXT_PATH_NEW, mExtPath, &NewNameFields::extPath, path);
     if (recursive)
         for (AsmLink* link : mChildLinks)
             link->GetChild()->SetExternalPathNew(path, recursive);

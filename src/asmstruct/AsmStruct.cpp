@@ -148,6 +148,7 @@ void AsmStruct::Index::Clear()
     mSlots.clear();
     mMore.clear();
     mTaken = 0;
+    mHolding = 0;
     mCount = 0;
 }
 
@@ -201,11 +202,7 @@ void AsmStruct::Index::Reserve(size_t entries)
 
 void AsmStruct::Index::Grow()
 {
-    size_t used = 0;
-    for (const Slot& slot : mSlots)
-        if (HoldsEntry(slot.node))
-            ++used;
-    Rehash(CapacityFor(used));
+    Rehash(CapacityFor(mHolding));
 }
 
 void AsmStruct::Index::Rehash(size_t capacity)
@@ -235,6 +232,7 @@ void AsmStruct::Index::Add(uint32_t hash, const IndexEntry& entry)
     {
         slot.node = entry.node;
         slot.place = entry.place;
+        ++mHolding;
         return;
     }
     mMore[hash].push_back({entry.node, entry.place, 0, hash});
@@ -260,6 +258,7 @@ void AsmStruct::Index::RemoveAt(Slot& slot, size_t i)
     {
         slot.node = kEmptied;
         slot.place = 0;
+        --mHolding;
         return;
     }
     auto more = mMore.find(slot.hash);
@@ -396,20 +395,24 @@ void AsmStruct::Clear()
     mNodeCountOffset = 0;
     mNotOwning = false;
     // The connectors at the ends of listed nodes go with them; one pass over the connectors, before any node
-    // is deleted, so that a large structure is not cleared in time nodes x connectors.
-    std::unordered_set<const AsmNode*> listed;
-    for (AsmNode* node : mNodes)
-        if (node && node != kHole)
-            listed.insert(node);
-    std::erase_if(mConnectors,
-                  [&listed](AsmConnector* connector)
-                  {
-                      if (!connector ||
-                          (!listed.count(connector->GetFromNode()) && !listed.count(connector->GetToNode())))
-                          return false;
-                      delete connector;
-                      return true;
-                  });
+    // is deleted, so that a large structure is not cleared in time nodes x connectors. Without connectors
+    // there is no set of the listed nodes to make.
+    if (!mConnectors.empty())
+    {
+        std::unordered_set<const AsmNode*> listed;
+        for (AsmNode* node : mNodes)
+            if (node && node != kHole)
+                listed.insert(node);
+        std::erase_if(mConnectors,
+                      [&listed](AsmConnector* connector)
+                      {
+                          if (!connector || (!listed.count(connector->GetFromNode()) &&
+                                             !listed.count(connector->GetToNode())))
+                              return false;
+                          delete connector;
+                          return true;
+                      });
+    }
     for (AsmNode* node : mNodes)
         if (node && node != kHole)
             delete node;

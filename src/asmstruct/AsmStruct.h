@@ -271,6 +271,8 @@ private:
         std::vector<Slot> mSlots;
         std::unordered_map<uint32_t, std::vector<IndexEntry>> mMore;
         size_t mTaken = 0;
+        // Slots that hold entries (taken ones less the emptied): growing needs no count over the slots.
+        size_t mHolding = 0;
         size_t mCount = 0;
     };
 

@@ -137,6 +137,8 @@ AsmStruct* AsmStruct::CopyStruct(AsmStruct* source)
     const uint64_t walk = AsmNode::NewWalk();
     std::vector<AsmNode*> copies;
     copies.reserve(source->GetNodes().size());
+    // The nodes without fathers, in list order, found while each node is at hand for its copy.
+    std::vector<AsmNode*> roots;
     for (AsmNode* node : source->GetNodes())
     {
         if (!node)
@@ -147,9 +149,11 @@ AsmStruct* AsmStruct::CopyStruct(AsmStruct* source)
         copy->AddNode(nodeCopy);
         node->SetWalk(walk, static_cast<int64_t>(copies.size()));
         copies.push_back(nodeCopy);
+        if (node->GetNumFatherLinks() == 0)
+            roots.push_back(node);
     }
     std::vector<char> linksCopied(copies.size(), 0);
-    for (AsmNode* root : source->GetRootNodesWithMarker(""))
+    for (AsmNode* root : roots)
         CopyLinksBelow(root, walk, copies, linksCopied);
     return copy.release();
 }

@@ -484,6 +484,62 @@ TEST_F(AsmNodeTest, NamesThatRepeatTheIdOrTheFileNameKeepTheirTextEitherWay)
     }
 }
 
+// The new name, path and unique path keep texts of their own only once one of them is set apart: every
+// order of new and old setters must read as if each field kept its own text, on the node and on a copy whose
+// old names then change.
+TEST_F(AsmNodeTest, NewNamesSetApartAndBackKeepTheirTextEitherWay)
+{
+    struct Case
+    {
+        std::vector<std::pair<char, const char*>> steps; // N new name, Q new path, E name, P path
+        const char* nameNew;
+        const char* pathNew;
+        const char* uniqueNew;
+    } cases[] = {{{}, "a.prt", "/d/", "/d/a.prt"},
+                 {{{'N', "b.prt"}}, "b.prt", "/d/", "/d/b.prt"},
+                 {{{'N', "b.prt"}, {'N', "a.prt"}}, "a.prt", "/d/", "/d/a.prt"},
+                 {{{'N', "b.prt"}, {'N', "a.prt"}, {'E', "c.prt"}}, "a.prt", "/d/", "/d/a.prt"},
+                 {{{'Q', "/e/"}}, "a.prt", "/e/", "/e/a.prt"},
+                 {{{'Q', "/e/"}, {'Q', "/d/"}, {'P', "/f/"}}, "a.prt", "/d/", "/d/a.prt"},
+                 {{{'E', "c.prt"}, {'P', "/f/"}}, "a.prt", "/d/", "/d/a.prt"},
+                 {{{'E', "c.prt"}, {'N', "c.prt"}}, "c.prt", "/d/", "/d/c.prt"},
+                 {{{'N', "b.prt"}, {'Q', "/e/"}, {'E', "b.prt"}, {'P', "/e/"}}, "b.prt", "/e/", "/e/b.prt"}};
+    for (const Case& c : cases)
+    {
+        AsmLeafNXPart node("/d/a.prt");
+        std::string steps;
+        for (const auto& [kind, value] : c.steps)
+        {
+            switch (kind)
+            {
+            case 'N':
+                node.SetExternalNameNew(value, 0);
+                break;
+            case 'Q':
+                node.SetExternalPathNew(value, 0);
+                break;
+            case 'E':
+                node.SetExternalName(value, 0);
+                break;
+            default:
+                node.SetExternalPath(value, 0);
+            }
+            steps += std::string(1, kind) + value + " ";
+        }
+        std::unique_ptr<AsmNode> copy(node.Create(false));
+        copy->SetExternalName("x.prt", 0);
+        copy->SetExternalPath("/x/", 0);
+        for (const AsmNode* read : std::vector<const AsmNode*>{&node, copy.get()})
+        {
+            EXPECT_EQ(read->GetExternalNameNew(), c.nameNew) << steps;
+            EXPECT_EQ(read->ExternalNameNew(), c.nameNew) << steps;
+            EXPECT_EQ(read->GetExternalPathNew(), c.pathNew) << steps;
+            EXPECT_EQ(read->GetUniqueExternalFullPathNew(), c.uniqueNew) << steps;
+            EXPECT_EQ(read->UniqueExternalFullPathNew(), c.uniqueNew) << steps;
+        }
+    }
+}
+
 TEST_F(AsmNodeTest, RecursivePathSetterReachesTheSubtree)
 {
     AsmNode top("t", ""), mid("m", ""), leaf("l", "");

@@ -96,6 +96,34 @@ TEST_F(AsmStructLargeIndexTest, ThousandsOfKeysAgreeWithAScanThroughGrowthRemova
     ExpectLookUpsAsScan(ids, names, "removed again");
 }
 
+// Growing sizes a table by the slots that still hold entries, counted as entries come and go: rounds of
+// nodes listed, asked, taken away and asked again empty and refill the tables many times over.
+TEST_F(AsmStructLargeIndexTest, TablesEmptiedAndFilledAgainKeepAnswering)
+{
+    for (int round = 0; round < 6; ++round)
+    {
+        std::vector<AsmNode*> listed;
+        for (int i = 0; i < 1500; ++i)
+        {
+            listed.push_back(Make(round * 1500 + i));
+            structure.AddNode(listed.back());
+        }
+        for (AsmNode* node : listed)
+        {
+            ASSERT_EQ(structure.GetNodeById(node->Id()), node) << "round " << round;
+            ASSERT_EQ(structure.GetNodeByExtName(node->ExternalName(), 0, 1), node) << "round " << round;
+        }
+        for (AsmNode* node : listed)
+            structure.RemoveNode(node, 1);
+        for (AsmNode* node : listed)
+        {
+            ASSERT_EQ(structure.GetNodeById(node->Id()), nullptr) << "round " << round;
+            ASSERT_FALSE(structure.Contains(node)) << "round " << round;
+        }
+    }
+    EXPECT_EQ(structure.GetNumNodes(), 0);
+}
+
 // Nodes that share a key wait behind the first one under its hash: taking them away one by one from the front
 // or the back, and listing them again, always answers the first one listed.
 TEST_F(AsmStructLargeIndexTest, NodesSharingAKeyAnswerInListOrderAsTheyLeaveAndComeBack)
