@@ -42,6 +42,13 @@ inline std::map<int64_t, double>& BareSeconds()
     return seconds;
 }
 
+// Seconds per bare parse of every repetition of the anchor, by the benchmark argument.
+inline std::map<int64_t, std::vector<double>>& RepetitionSeconds()
+{
+    static std::map<int64_t, std::vector<double>> seconds;
+    return seconds;
+}
+
 // The anchor's timing loop over the document of the state's argument; records its seconds per parse.
 inline void TimeBareParse(benchmark::State& state, const std::string& path)
 {

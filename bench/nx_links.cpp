@@ -93,12 +93,6 @@ struct Seconds
     double processor = 0;
 };
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
 // The timed iterations of one case and size.
 struct Samples
 {

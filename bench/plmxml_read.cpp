@@ -87,27 +87,11 @@ const std::string& Document(int64_t instances)
     return path;
 }
 
-// Seconds per bare parse of every repetition of the anchor, by document size.
-std::map<int64_t, std::vector<double>>& AnchorSeconds()
-{
-    static std::map<int64_t, std::vector<double>> seconds;
-    return seconds;
-}
-
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-    std::nth_element(values.begin(), middle, values.end());
-    return *middle;
-}
-
 void BareExpatParse(benchmark::State& state)
 {
     QuietEngine();
     expat_anchor::TimeBareParse(state, Document(state.range(0)));
-    AnchorSeconds()[state.range(0)].push_back(expat_anchor::BareSeconds()[state.range(0)]);
+    expat_anchor::RepetitionSeconds()[state.range(0)].push_back(expat_anchor::BareSeconds()[state.range(0)]);
 }
 
 void PlmxmlImport(benchmark::State& state)
@@ -145,7 +129,7 @@ void PlmxmlImport(benchmark::State& state)
     state.counters["ns_per_instance"] = seconds * 1e9 / static_cast<double>(state.range(0));
     state.counters["cpu_ms"] = used.cpuSeconds * 1e3 / iterations;
     state.counters["minflt"] = static_cast<double>(used.minorFaults) / iterations;
-    const double bare = Median(AnchorSeconds()[state.range(0)]);
+    const double bare = Median(expat_anchor::RepetitionSeconds()[state.range(0)]);
     if (bare > 0)
         state.counters["bare_ratio"] = seconds / bare;
     if (pairedBare > 0)

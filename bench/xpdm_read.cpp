@@ -127,22 +127,6 @@ private:
     std::map<int, std::string> mFiles;
 };
 
-// Seconds per bare parse of every repetition of the anchor, by file size.
-std::map<int64_t, std::vector<double>>& AnchorSeconds()
-{
-    static std::map<int64_t, std::vector<double>> seconds;
-    return seconds;
-}
-
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-    std::nth_element(values.begin(), middle, values.end());
-    return *middle;
-}
-
 // One bare parse as the anchor times it: the whole file read, then parsed in one call.
 void WholeFileParse(const std::string& path)
 {
@@ -158,7 +142,8 @@ void ExpatParse(benchmark::State& state)
     const FaultCounter faults;
     const auto start = std::chrono::steady_clock::now();
     expat_anchor::TimeWholeFileParse(state, path);
-    AnchorSeconds()[state.range(0)].push_back(SecondsSince(start) / static_cast<double>(state.iterations()));
+    expat_anchor::RepetitionSeconds()[state.range(0)].push_back(SecondsSince(start) /
+                                                                static_cast<double>(state.iterations()));
     faults.Report(state);
 }
 
@@ -226,7 +211,7 @@ void XpdmRead(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * instances);
     const auto iterations = static_cast<double>(state.iterations());
     state.counters["cpu_ms"] = cpuSeconds * 1e3 / iterations;
-    if (const double bare = Median(AnchorSeconds()[state.range(0)]); bare > 0)
+    if (const double bare = Median(expat_anchor::RepetitionSeconds()[state.range(0)]); bare > 0)
         state.counters["bare_ratio"] = seconds / iterations / bare;
     if (pairedBare > 0)
         state.counters["pair_ratio"] = seconds / pairedBare;
