@@ -49,6 +49,13 @@ inline std::map<int64_t, std::vector<double>>& RepetitionSeconds()
     return seconds;
 }
 
+// The sizes and repetitions a reader benchmark and its anchor share, so that their figures pair up.
+inline void ReaderRuns(benchmark::internal::Benchmark* runs)
+{
+    runs->Arg(1000)->Arg(10000)->Arg(100000)->Repetitions(5)->DisplayAggregatesOnly(true)->Unit(
+        benchmark::kMillisecond);
+}
+
 // The anchor's timing loop over the document of the state's argument; records its seconds per parse.
 inline void TimeBareParse(benchmark::State& state, const std::string& path)
 {

@@ -138,21 +138,8 @@ void PlmxmlImport(benchmark::State& state)
 } // namespace
 
 // The anchor first, so that the import's ratio can be taken against it; the same repetitions for both.
-constexpr int kRepetitions = 5;
-BENCHMARK(BareExpatParse)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Repetitions(kRepetitions)
-    ->DisplayAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(PlmxmlImport)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Repetitions(kRepetitions)
-    ->DisplayAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BareExpatParse)->Apply(expat_anchor::ReaderRuns);
+BENCHMARK(PlmxmlImport)->Apply(expat_anchor::ReaderRuns);
 
 int main(int argc, char** argv)
 {

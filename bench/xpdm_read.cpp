@@ -219,27 +219,8 @@ void XpdmRead(benchmark::State& state)
 } // namespace
 
 // The anchor first, so that the read's ratio can be taken against it; the same repetitions for all.
-constexpr int kRepetitions = 5;
-BENCHMARK(ExpatParse)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Repetitions(kRepetitions)
-    ->DisplayAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(XpdmParse)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Repetitions(kRepetitions)
-    ->DisplayAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(XpdmRead)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Repetitions(kRepetitions)
-    ->DisplayAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ExpatParse)->Apply(expat_anchor::ReaderRuns);
+BENCHMARK(XpdmParse)->Apply(expat_anchor::ReaderRuns);
+BENCHMARK(XpdmRead)->Apply(expat_anchor::ReaderRuns);
 
 BENCHMARK_MAIN();
