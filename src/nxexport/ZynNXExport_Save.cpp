@@ -3,7 +3,7 @@
 #include "ZYNNXPart.h"
 #include "ZYNNXSession.h"
 #include "ZynEngineServices.h"
-#include "ZynFileTools.h"
+#include "ZynFileSystem.h"
 #include "ZynFolderTools.h"
 #include "ZynNXCSTTools.h"
 #include "ZynNXExport.h"
@@ -11,10 +11,15 @@
 #include "ZynNXPDMTools.h"
 #include "ZynRoxLumen.h"
 #include "ZynSystemTools.h"
+#include "ZynTime.h"
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -50,24 +55,71 @@ void DumpWorkingDir()
     ZynFolderTools::DumpDirectory(dir.empty() ? "." : dir, "*", 0, 1);
 }
 
-std::map<std::string, std::string> TimeStamps()
+// A part's file time before saving: one small record per part, its text made only for a warning.
+struct SavedStamp
 {
-    std::map<std::string, std::string> stamps;
+    const ZYNNXPart* part;
+    timespec time; // tv_nsec -1: no file
+};
+
+bool Before(const SavedStamp& a, const ZYNNXPart* b)
+{
+    return std::less<const ZYNNXPart*>()(a.part, b);
+}
+
+timespec FileTime(const std::string& path)
+{
+    struct stat status;
+    if (!ZynFileSystem::Stat(path, status))
+        return {0, -1};
+    return status.st_mtim;
+}
+
+// The same text as the file tools give for a modification time.
+std::string StampText(const timespec& time)
+{
+    std::string nanoseconds = std::to_string(time.tv_nsec);
+    nanoseconds.insert(0, 9 - std::min<size_t>(9, nanoseconds.size()), '0');
+    return ZynTime(time.tv_sec).GetDateTimeString(true) + "." + nanoseconds;
+}
+
+// Whether the texts of the two times are the same; they are made only when the nanoseconds agree.
+bool SameStamp(const timespec& earlier, const timespec& now)
+{
+    if (now.tv_nsec != earlier.tv_nsec)
+        return false;
+    return now.tv_sec == earlier.tv_sec || StampText(now) == StampText(earlier);
+}
+
+// Sorted by part.
+std::vector<SavedStamp> TimeStamps()
+{
+    std::vector<SavedStamp> stamps;
     auto parts = ManagedParts();
+    stamps.reserve(parts ? static_cast<size_t>(parts->Size()) : 0);
     for (int i = 0; parts && i < parts->Size(); ++i)
-    {
-        auto* part = static_cast<ZYNNXPart*>(parts->Get(i));
-        if (!part)
-            continue;
-        // A missing file has no time stamp: one look at the disk answers both.
-        const std::string path = ZynNXPDMTools::GetFullPath(part);
-        if (std::string stamp = ZynFileTools::GetModificationTime(path); !stamp.empty())
-            stamps[path] = std::move(stamp);
-    }
+        if (auto* part = static_cast<ZYNNXPart*>(parts->Get(i)))
+            stamps.push_back({part, FileTime(ZynNXPDMTools::GetFullPath(part))});
+    std::sort(stamps.begin(), stamps.end(),
+              [](const SavedStamp& a, const SavedStamp& b) { return Before(a, b.part); });
     return stamps;
 }
 
-void CheckAfterSaving(const std::map<std::string, std::string>& before)
+// The time a part's file had before saving; a part loaded while saving takes that of a part of the same
+// file, the last one listed.
+const timespec* EarlierTime(const std::vector<SavedStamp>& before, const ZYNNXPart* part, const std::string& path)
+{
+    const auto found = std::lower_bound(before.begin(), before.end(), part, Before);
+    if (found != before.end() && found->part == part)
+        return found->time.tv_nsec >= 0 ? &found->time : nullptr;
+    const timespec* earlier = nullptr;
+    for (const SavedStamp& stamp : before)
+        if (stamp.time.tv_nsec >= 0 && ZynNXPDMTools::GetFullPath(const_cast<ZYNNXPart*>(stamp.part)) == path)
+            earlier = &stamp.time;
+    return earlier;
+}
+
+void CheckAfterSaving(const std::vector<SavedStamp>& before)
 {
     auto parts = ManagedParts();
     for (int i = 0; parts && i < parts->Size(); ++i)
@@ -78,11 +130,13 @@ void CheckAfterSaving(const std::map<std::string, std::string>& before)
         const std::string path = ZynNXPDMTools::GetFullPath(part);
         if (!part->HasMarker(kMarkerNoTimeCheck, 1) && part->IsJTWrapper() != kJtWrapperPart)
         {
-            const auto earlier = before.find(path);
-            if (earlier != before.end() && !earlier->second.empty() &&
-                earlier->second == ZynFileTools::GetModificationTime(path))
-                gRoxLumen.Message("Time stamp >" + earlier->second + "< of >" +
-                                  ZynNXPDMTools::GetFileName(part) + "< did not change after Save() !");
+            const timespec* earlier = EarlierTime(before, part, path);
+            if (earlier)
+            {
+                if (SameStamp(*earlier, FileTime(path)))
+                    gRoxLumen.Message("Time stamp >" + StampText(*earlier) + "< of >" +
+                                      ZynNXPDMTools::GetFileName(part) + "< did not change after Save() !");
+            }
         }
         if (part->HasMarker(kMarkerAttributesChanged, 1))
             ZynEngineServices::AddStats(path, kStatsAttrChanged);
@@ -111,7 +165,7 @@ void ZynNXExport::WriteAllFiles()
     access.StartTask(kWriteAllFiles);
     gRoxLumen.ForcedInfo(std::string("Start    ") + kSaving);
     DumpWorkingDir();
-    const std::map<std::string, std::string> before = TimeStamps();
+    const std::vector<SavedStamp> before = TimeStamps();
     ZynNXPDMTools::SetSaveFailureTolerations();
     if (ZYNNXPart* root = ZYNNXPart::GetRootPart())
     {

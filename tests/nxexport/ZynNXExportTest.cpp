@@ -344,6 +344,26 @@ TEST_F(NXExportTest, SavingWritesChangedPartsAndHonoursTheOmitSwitches)
     EXPECT_TRUE(mAccess.calls.empty());
 }
 
+// A part written earlier in the run and not changed since keeps its file's time: the check after saving
+// names it with that time, to the nanosecond; a part the saving rewrote is not named.
+TEST_F(NXExportTest, TheTimeStampCheckNamesAWrittenPartThatTheSavingLeftAlone)
+{
+    ZYNNXPart* car = OpenNew("car.prt", "product");
+    ZYNNXPart* rim = OpenNew("rim.prt", "part");
+    car->MarkModified();
+    rim->MarkModified();
+    mExport.WriteAllFiles();
+    EXPECT_THAT(Log(), Not(HasSubstr("did not change after Save()")));
+
+    ClearLog();
+    car->MarkModified();
+    mExport.WriteAllFiles();
+    const std::string stamp = ZynFileTools::GetModificationTime(Path("rim.prt"));
+    ASSERT_FALSE(stamp.empty());
+    EXPECT_THAT(Log(), HasSubstr("Time stamp >" + stamp + "< of >rim.prt< did not change after Save() !"));
+    EXPECT_THAT(Log(), Not(HasSubstr("of >car.prt< did not change")));
+}
+
 TEST_F(NXExportTest, SavingIsLeftToAnotherModeWhenThisOneDoesNotSave)
 {
     ZYNNXPart* car = OpenNew("car.prt", "product");
