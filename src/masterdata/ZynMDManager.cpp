@@ -111,7 +111,6 @@ int ZynMDManager::IsMDProcessingAllowed(ZYNNXPart* document, const std::string& 
     if (!document)
         return 0;
     const std::string v = ZynOptionList::Text("RoxLumenMDProcessing");
-    const std::string fileName = ZynNXPDMTools::GetFileName(document);
     int answer = v == "None" ? 0 : 1;
     if (document->IsJTWrapper() != 0)
         return 0;
@@ -121,9 +120,15 @@ int ZynMDManager::IsMDProcessingAllowed(ZYNNXPart* document, const std::string& 
         answer = 0;
     if (document->IsProduct() && v != "All" && v != "OnlyProduct")
         answer = 0;
-    if (answer == 0 || DetailedLog())
+    // The texts are made only when the line is shown; a skipped line still counts.
+    if (answer != 0 && !DetailedLog())
+        return answer;
+    if (!gRoxLumen.ShowsDebugMessage())
+        gRoxLumen.SkipDebugMessage();
+    else
         gRoxLumen.DebugMessage("", "RoxLumenMDProcessing is set to >" + v + "<",
-                               std::string(answer ? "Do " : "Do not ") + what + " for document " + fileName);
+                               std::string(answer ? "Do " : "Do not ") + what + " for document " +
+                                   ZynNXPDMTools::GetFileName(document));
     return answer;
 }
 

@@ -136,7 +136,7 @@ int ZynNXMDMgr::SetOrUnsetMasterData()
         return 0;
     if (md->MDProcessingIsOn(mPart, mode + " master data") == 0)
     {
-        gRoxLumen.DebugMessage("", "No MDProcessing (per option) for " + file);
+        gRoxLumen.LazyDebugMessage("", [&] { return "No MDProcessing (per option) for " + file; });
         return 0;
     }
     gRoxLumen.InfoMessage("Start    to " + mode + " master data for : " + file);

@@ -57,7 +57,7 @@ int Written(int result, const char* module, const std::string& lead, const std::
 {
     if (result == 0)
         return 0;
-    gRoxLumen.DebugMessage(module, lead + value + "<", "");
+    gRoxLumen.LazyDebugMessage(module, [&] { return lead + value + "<"; });
     return 1;
 }
 
@@ -80,8 +80,9 @@ ZynNXMetaDataMgr::ZynNXMetaDataMgr(ZYNNXObject* object) : mObject(object)
 
 int ZynNXMetaDataMgr::SynchFromNode(AsmNode* node)
 {
-    gRoxLumen.DebugMessage(kNodeModule,
-                           "Entering for >" + ZynNXObjectUtils::GetShortObjectName(mObject) + "<", "");
+    gRoxLumen.LazyDebugMessage(
+        kNodeModule,
+        [this] { return "Entering for >" + ZynNXObjectUtils::GetShortObjectName(mObject) + "<"; });
     if (Omitted(kNodeModule))
         return 0;
     if (mObject->GetClassId() != kClassPart)
@@ -100,17 +101,20 @@ int ZynNXMetaDataMgr::SynchFromNode(AsmNode* node)
     int count = 0;
 
     if (skipUnread && !node->GetWasSet(kWasSetIdentifier))
-        gRoxLumen.DebugMessage(kNodeModule, "Skip to set 'unread' part number", "");
+        gRoxLumen.LazyDebugMessage(kNodeModule,
+                                   [] { return std::string("Skip to set 'unread' part number"); });
     else
         count += Written(ZynNXPDMTools::SetPartNumber(part, node->GetProductIdentifier(), encoding),
                          kNodeModule, "Updated the partnumber   to >", node->GetProductIdentifier());
     if (skipUnread && !node->GetWasSet(kWasSetLabel))
-        gRoxLumen.DebugMessage(kNodeModule, "Skip to set 'unread' part nomenclature", "");
+        gRoxLumen.LazyDebugMessage(kNodeModule,
+                                   [] { return std::string("Skip to set 'unread' part nomenclature"); });
     else
         count += Written(ZynNXPDMTools::SetNomenclature(part, node->GetProductLabel(), encoding), kNodeModule,
                          "Updated the nomenclature to >", node->GetProductLabel());
     if (skipUnread && !node->GetWasSet(kWasSetRevision))
-        gRoxLumen.DebugMessage(kNodeModule, "Skip to set 'unread' part revision", "");
+        gRoxLumen.LazyDebugMessage(kNodeModule,
+                                   [] { return std::string("Skip to set 'unread' part revision"); });
     else
     {
         const std::string revision = ZynPDMTools::ConvertRevision(node->GetProductRevision());
@@ -122,16 +126,16 @@ int ZynNXMetaDataMgr::SynchFromNode(AsmNode* node)
                          "Updated the torque       to >", node->GetD4averevAttr());
     if (ZynNXPDMTools::SetCatalogAttributes(part, node) != 0)
     {
-        gRoxLumen.DebugMessage(kNodeModule, "Updated the catalog attributes", "");
+        gRoxLumen.LazyDebugMessage(kNodeModule, [] { return std::string("Updated the catalog attributes"); });
         ++count;
     }
     if (ZynNXPDMTools::SetMetaAttributes(part, node) != 0)
     {
-        gRoxLumen.DebugMessage(kNodeModule, "Updated the meta attributes", "");
+        gRoxLumen.LazyDebugMessage(kNodeModule, [] { return std::string("Updated the meta attributes"); });
         ++count;
     }
     ZynNXMetaDataMgrAccess::EraseGeoAttrs(part);
-    gRoxLumen.DebugMessage(kNodeModule, "Exiting", "");
+    gRoxLumen.LazyDebugMessage(kNodeModule, [] { return std::string("Exiting"); });
     return count;
 }
 
@@ -144,18 +148,20 @@ int ZynNXMetaDataMgr::SynchStableIdAndTransience(AsmLink* link, ZYNNXComponent* 
     int count = 0;
     AsmNode* father = link->GetFather();
     if (AsmStructUtils::NodeIsA(father, ASMNODE_TYPE_NX_DRAWING))
-        gRoxLumen.DebugMessage(kLinkModule, "Do not update the stable ID to >" + name + "< for DWG father",
-                               "");
+        gRoxLumen.LazyDebugMessage(
+            kLinkModule, [&] { return "Do not update the stable ID to >" + name + "< for DWG father"; });
     else
     {
         switch (component->SetStableIdC(name.c_str()))
         {
         case 1:
-            gRoxLumen.DebugMessage(kLinkModule, "Updated the stable ID to >" + name + "<", "");
+            gRoxLumen.LazyDebugMessage(kLinkModule,
+                                       [&] { return "Updated the stable ID to >" + name + "<"; });
             ++count;
             break;
         case 0:
-            gRoxLumen.DebugMessage(kLinkModule, "No need to update the stable ID to >" + name + "<", "");
+            gRoxLumen.LazyDebugMessage(kLinkModule,
+                                       [&] { return "No need to update the stable ID to >" + name + "<"; });
             break;
         case -1:
             gRoxLumen.SevereWarning("Failed to set the stable ID to >" + name + "<");
@@ -252,7 +258,7 @@ void ZynNXMetaDataMgr::AddPartMetaData(ZYNNXPart* part)
         return;
     const std::string file = ZynNXPDMTools::GetFileName(part);
     const std::string what = "to set part meta data on >" + file + "<";
-    gRoxLumen.DebugMessage("", "Start    " + what, "");
+    gRoxLumen.LazyDebugMessage("", [&] { return "Start    " + what; });
     AsmStruct* structure = AsmStruct::GetMainStruct();
     AsmNode* node = structure->GetFileNodeByExtName(file, 0);
     if (!node && EndsWith(file, ".jt"))
@@ -283,7 +289,7 @@ void ZynNXMetaDataMgr::AddOwnedCompMetaData(ZYNNXPart* part)
         return;
     const std::string what =
         "to set meta data on all owned components of >" + ZynNXPDMTools::GetFileName(part) + "<";
-    gRoxLumen.DebugMessage("", "Start    " + what, "");
+    gRoxLumen.LazyDebugMessage("", [&] { return "Start    " + what; });
     {
         ZynNXTraverser traverser(root);
         SetupTraverser(traverser, 2);
@@ -319,11 +325,14 @@ void ZynNXMetaDataMgr::AddCompMetaData(ZYNNXComponent* component)
         return;
     }
     const std::string context = ZynNXPDMTools::GetContext(component);
-    const std::string what =
-        "to set comp meta data on " +
-        ZynStringTools::FillUp(">" + ZynNXObjectUtils::GetShortObjectName(component) + "<", 45) +
-        " in context >" + context + "<";
-    gRoxLumen.DebugMessage("", "Start    " + what, "");
+    // The name as it is before the link's data reach the component: the closing line repeats it.
+    const std::string shortName = ZynNXObjectUtils::GetShortObjectName(component);
+    const auto what = [&]
+    {
+        return "to set comp meta data on " + ZynStringTools::FillUp(">" + shortName + "<", 45) +
+               " in context >" + context + "<";
+    };
+    gRoxLumen.LazyDebugMessage("", [&] { return "Start    " + what(); });
     AsmLink* link = nullptr;
     if (component->IsOccurrence())
     {
@@ -345,7 +354,7 @@ void ZynNXMetaDataMgr::AddCompMetaData(ZYNNXComponent* component)
     ZynNXMetaDataMgr manager(component);
     if (manager.SynchFromLink(link) != 0)
         ZynEngineServices::AddStats(context, kStatsAttrInstChanged);
-    gRoxLumen.DebugMessage("", "Finished " + what, "");
+    gRoxLumen.LazyDebugMessage("", [&] { return "Finished " + what(); });
 }
 
 int PFX_SetCompMetaData(ZYNNXComponent* component, int)
