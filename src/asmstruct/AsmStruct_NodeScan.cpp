@@ -111,6 +111,7 @@ void AsmStruct::ScanForRoxLumenNodes(int handleLU)
         if (node)
             CompleteNodeNames(node, inFileDir);
     ForgetVisitedIds();
+    gSweepChildren = true;
 }
 
 void AsmStruct::CompleteNodeNames(AsmNode* node, const std::string& inFileDir)
