@@ -521,6 +521,10 @@ public:
     static int GetDumpDepth() { return smDumpDepth; }
     static void SetDumpDepth(int depth) { smDumpDepth = depth; }
 
+    // --- read-only questions of the preparation passes, answered without a copy of the text
+    bool HasExternalPath() const { return !mExtPath.empty(); }
+    bool HasExternalPathNew() const { return !ExternalPathNew().empty(); }
+
 protected:
     // The CATIA-side kinds stand for an external file named exactly as given.
     void MarkExternalFile(const std::string& fileName)

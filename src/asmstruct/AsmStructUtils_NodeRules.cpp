@@ -24,9 +24,11 @@ void SortUnique(std::vector<std::string>& items)
     items.erase(std::unique(items.begin(), items.end()), items.end());
 }
 
-bool TakesPart(const AsmNode* node)
+// A named node is chained with the other nodes of its file; of those, only the ones that are no component
+// take part. The component flag lies apart from the name: it is asked only of nodes that share their file.
+bool IsNamed(const AsmNode* node)
 {
-    return node && !node->ExternalName().empty() && node->ExternalName() != "/NULL" && !node->GetIsComp();
+    return node && !node->ExternalName().empty() && node->ExternalName() != "/NULL";
 }
 
 std::string Detail(AsmNode* node)
@@ -36,17 +38,19 @@ std::string Detail(AsmNode* node)
            ZynStringTools::JoinToString(std::list<std::string>(snrs.begin(), snrs.end()), ",");
 }
 
-constexpr size_t kEnd = SIZE_MAX;
+// Places in the list; a list holds fewer than 2^32 - 1 nodes.
+using Place = uint32_t;
+constexpr Place kEnd = UINT32_MAX;
 
-// For each node that takes part, the place of the next node of its file (kEnd for none).
-std::vector<size_t> NextOfFile(const std::vector<AsmNode*>& nodes)
+// For each named node, the place of the next named node of its file (kEnd for none).
+std::vector<Place> NextOfFile(const std::vector<AsmNode*>& nodes)
 {
-    std::vector<size_t> next(nodes.size(), kEnd);
-    std::vector<size_t> places;
+    std::vector<Place> next(nodes.size(), kEnd);
+    std::vector<Place> places;
     places.reserve(nodes.size());
     AsmKeyChains files(nodes.size());
-    for (size_t i = 0; i < nodes.size(); ++i)
-        if (TakesPart(nodes[i]))
+    for (Place i = 0; i < nodes.size(); ++i)
+        if (IsNamed(nodes[i]))
         {
             const size_t previous = files.Add(nodes[i]->ExternalName());
             if (previous != AsmKeyChains::kNone)
@@ -61,19 +65,20 @@ std::vector<size_t> NextOfFile(const std::vector<AsmNode*>& nodes)
 bool ScanDuplicates(AsmStruct* structure)
 {
     AsmStruct* main = AsmStruct::GetMainStruct();
-    const std::vector<AsmNode*> nodes = structure->GetNodes();
-    const std::vector<size_t> nextOfFile = NextOfFile(nodes);
+    // The list is read in place: the scan ends at the first removal.
+    const std::vector<AsmNode*>& nodes = structure->GetNodes();
+    const std::vector<Place> nextOfFile = NextOfFile(nodes);
     for (size_t a = 0; a < nodes.size(); ++a)
     {
-        // Only a node that takes part has a later node of its file; the others are not read again.
-        if (nextOfFile[a] == kEnd)
+        // Only a named node has a later node of its file; the others are not read again.
+        if (nextOfFile[a] == kEnd || nodes[a]->GetIsComp())
             continue;
         AsmNode* first = nodes[a];
         bool firstPair = true;
-        for (size_t b = nextOfFile[a]; b != kEnd; b = nextOfFile[b])
+        for (Place b = nextOfFile[a]; b != kEnd; b = nextOfFile[b])
         {
             AsmNode* second = nodes[b];
-            if (AsmStructUtils::NodeIsA(second, ASMNODE_TYPE_NON_NX))
+            if (second->GetIsComp() || AsmStructUtils::NodeIsA(second, ASMNODE_TYPE_NON_NX))
                 continue;
             const bool firstParked = first->HasMarker(kParked);
             const bool secondParked = second->HasMarker(kParked);

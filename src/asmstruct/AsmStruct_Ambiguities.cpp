@@ -122,7 +122,8 @@ private:
 // of the first father; null when there is none.
 AsmNode* DistinctFather(AsmStruct& structure, AsmNode* node, bool trace)
 {
-    if (!node->GetIsComp() || node->GetNumFatherLinks() < 2)
+    // The father count lies beside the links the walk reads; the component flag lies apart.
+    if (node->GetNumFatherLinks() < 2 || !node->GetIsComp())
         return nullptr;
     AsmNode* first = node->GetFatherLink(0)->GetFather();
     std::set<const AsmNode*> met{first};

@@ -166,12 +166,16 @@ void AsmStruct::ScanForJTMirrorParts()
         return;
     const std::vector<AsmNode*> order = GetNodes();
     const size_t count = order.size();
-    std::vector<size_t> next(count);
-    for (size_t i = 0; i < count; ++i)
-        next[i] = i + 1;
-    std::vector<size_t> previous(count);
-    for (size_t i = 0; i < count; ++i)
-        previous[i] = i == 0 ? SIZE_MAX : i - 1;
+    // The entries whose nodes left: the entry a scan steps over is the first one after the leaving node
+    // that is still there. Removals are few, so a bit per entry is all the pass keeps of the list.
+    std::vector<bool> left(count, false);
+    const auto nextStaying = [&](size_t entry)
+    {
+        size_t next = entry + 1;
+        while (next < count && left[next])
+            ++next;
+        return next;
+    };
     std::vector<size_t> pending;
     for (size_t i = 0; i < count; ++i)
         if (order[i] && AsmStructUtils::NodeIsA(order[i], ASMNODE_TYPE_NX_JT))
@@ -189,11 +193,8 @@ void AsmStruct::ScanForJTMirrorParts()
             }
             if (!AsmStructPrep::ExamineJTMirrors(*this, order[entry], removal))
                 continue;
-            stepOver = next[entry];
-            if (previous[entry] != SIZE_MAX)
-                next[previous[entry]] = next[entry];
-            if (next[entry] < count)
-                previous[next[entry]] = previous[entry];
+            stepOver = nextStaying(entry);
+            left[entry] = true;
         }
         pending.swap(stepped);
     }

@@ -34,6 +34,11 @@ AsmNameSet& VisitedIds()
 uint64_t gWalkEdits = 0;
 const AsmNode* gChildrenChecked = nullptr;
 
+// Some node may bear a name of an unsupported file type, or the XPDM rules may morph or drop a node: the
+// walk sweeps children for them. Without either, the sweeps find nothing and are left out, which spares the
+// walk a read of every child's name.
+bool gSweepChildren = true;
+
 // The suffix GetSuffix gives, without a copy: what follows the last dot after the last separator, looked
 // for in one pass from the end.
 std::string_view SuffixView(const std::string& path)
@@ -89,9 +94,15 @@ void AsmStruct::ScanForRoxLumenNodes(int handleLU)
     ForgetVisitedIds();
     gChildrenChecked = nullptr;
     gRoxLumen.CheckDuplicateFileNames(main);
+    // The names are read in list order here, beside the product ids, rather than child by child in the walk.
+    bool unsupported = false;
     for (AsmNode* node : GetNodes())
         if (node)
+        {
             node->ExportifyProdId();
+            unsupported = unsupported || !IsSupportedSuffix(SuffixView(node->ExternalName()));
+        }
+    gSweepChildren = unsupported || gRoxLumen.GetCustMode() == 7;
     // The walk meets about every node.
     VisitedIds().Reserve(GetNodes().size());
     HandleRootLUProducts(GetRootNode(), handleLU);
@@ -100,6 +111,7 @@ void AsmStruct::ScanForRoxLumenNodes(int handleLU)
         if (node)
             CompleteNodeNames(node, inFileDir);
     ForgetVisitedIds();
+    gSweepChildren = true;
 }
 
 void AsmStruct::CompleteNodeNames(AsmNode* node, const std::string& inFileDir)
@@ -115,9 +127,9 @@ void AsmStruct::CompleteNodeNames(AsmNode* node, const std::string& inFileDir)
     // The full path ends as the name does: a separator stands between the two.
     if (ZynStringTools::EndsWith(node->ExternalName(), "CATProduct", true))
         node->SetCreateFile(ZynFileTools::Exists(node->GetExternalFullPath()) ? 1 : 0);
-    if (node->GetExternalPath().empty())
+    if (!node->HasExternalPath())
         node->SetExternalPath(inFileDir, 0);
-    if (node->GetExternalPathNew().empty())
+    if (!node->HasExternalPathNew())
         node->SetExternalPathNew(inFileDir, 0);
     if (node->ExternalNameNew().empty())
         node->SetExternalNameNew(node->GetExternalName(), 0);
@@ -131,10 +143,10 @@ void AsmStruct::HandleRootLUProducts(AsmNode* node, int handleLU)
     VisitedIds().Insert(node->Id());
     // The XPDM rules may rename or remove the node itself: there every call checks.
     const bool xpdm = gRoxLumen.GetCustMode() == 7;
-    if (node != gChildrenChecked || xpdm)
+    if (gSweepChildren && (node != gChildrenChecked || xpdm))
         RemoveUnsupportedChildren(node);
     gChildrenChecked = nullptr;
-    for (int i = 0; i < node->GetNumChildLinks(); ++i)
+    for (int i = 0; gSweepChildren && i < node->GetNumChildLinks(); ++i)
         if (RemoveUnsupportedChildren(node->GetChildLink(i)->GetChild()) > 0)
             i = -1;
     // The last sweep removed nothing: every child's children are checked as they stand now.
@@ -218,6 +230,8 @@ void AsmStruct::AbsorbChild(AsmNode* node, AsmNode* child, AsmLink* link)
     node->SetTslFolderToFileEntity(link->GetTslEntity(), 1);
     node->CopyMarkers(child);
     node->SynchExtNamesWProdId();
+    // A name taken over that no node bore before brings the sweeps back.
+    gSweepChildren = gSweepChildren || !IsSupportedSuffix(SuffixView(node->ExternalName()));
     GetMainStruct()->RemoveNode(child, 0);
 }
 

@@ -1,5 +1,7 @@
 #include "AsmPrepTestSupport.h"
+#include "ComponentTestSupport.h"
 #include "ZynEngineServices.h"
+#include "ZynMDAccess.h"
 #include "ZynStringTools.h"
 #include <list>
 #include <random>
@@ -90,8 +92,9 @@ protected:
         node->SetProductRevision(revision);
         return node;
     }
-    // About 24 nodes over a handful of file names, some parked, some without a file, some not NX files.
-    void Build(unsigned seed)
+    // About 24 nodes over a handful of file names, some parked, some without a file, some not NX files;
+    // asked for, some components too.
+    void Build(unsigned seed, bool components = false)
     {
         main->Clear();
         std::mt19937 random(seed);
@@ -109,6 +112,8 @@ protected:
             node->SetProductRevision("R" + std::to_string(i));
             if (pick(4) == 0)
                 node->SetMarker(kParked, "");
+            if (components && pick(3) == 0)
+                node->SetIsComp(1);
             Link(products[static_cast<size_t>(pick(static_cast<int>(products.size())))], node, i);
             if (node->IsClass(AsmNode::ASMNODE_NXPROD))
                 products.push_back(node);
@@ -238,4 +243,26 @@ TEST_F(AsmStructNodeRulesTest, SameRemovalsStatisticsAndLogAsComparingEveryPair)
     }
     // The structures do exercise the removal of parked nodes.
     EXPECT_GT(removals, 5);
+}
+
+// Components share the chains of their files but take part in no pair: they are neither compared nor
+// removed, also where one stands between two nodes of its file.
+TEST_F(AsmStructNodeRulesTest, ComponentsAmongDuplicatesGiveTheSamePairsAsComparingEveryPair)
+{
+    comptest::ImportPatchMode patchMode; // the mode in which a forward run has components
+    ZynMDAccess::Register(&patchMode);
+    for (unsigned seed = 1; seed <= 20; ++seed)
+    {
+        Build(seed, true);
+        ClearLog();
+        while (ComparePairs(main))
+        {
+        }
+        const std::string expected = Snapshot();
+        Build(seed, true);
+        ClearLog();
+        gRoxLumen.CheckDuplicateFileNames(main);
+        EXPECT_EQ(Snapshot(), expected) << "seed " << seed;
+    }
+    ZynMDAccess::ResetForTests();
 }

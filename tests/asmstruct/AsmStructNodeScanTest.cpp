@@ -202,3 +202,27 @@ TEST_F(AsmStructNodeScanTest, CATProductsAreToBeCreatedOnlyWhenTheirFileExists)
     EXPECT_EQ(missing->GetCreateFile(), 0);
     EXPECT_EQ(lower->GetCreateFile(), -1);
 }
+
+// The walk sweeps children for unsupported file types only when some node bears such a name: every scan
+// asks afresh, so a scan of supported names alone does not keep the next one from removing a node deep down.
+TEST_F(AsmStructNodeScanTest, EveryScanLooksForUnsupportedNamesAfresh)
+{
+    struct Case
+    {
+        const char* name;
+        bool stays;
+    };
+    for (const Case& c : {Case{"d.prt", true}, Case{"d.igs", false}, Case{"e.jt", true}, Case{"e.stp", false}})
+    {
+        main->Clear();
+        AsmNode* root = Add("R.prt", PRODUCT);
+        AsmNode* sub = Add("S.prt", PRODUCT);
+        AsmNode* leaf = Add(c.name, PLAIN, std::string("P_") + c.name);
+        Link(root, sub);
+        Link(sub, Add("k.prt", PART));
+        Link(sub, leaf);
+        main->ScanForRoxLumenNodes(1);
+        EXPECT_EQ(main->Contains(leaf), c.stays) << c.name;
+        EXPECT_EQ(ChildNames(sub).size(), c.stays ? 2u : 1u) << c.name;
+    }
+}
