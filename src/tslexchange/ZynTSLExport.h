@@ -147,15 +147,21 @@ private:
         // False when the entity's writing does more than write its element (a warning, a trace, a changed
         // attribute list): then every relation of the kind is made and written as an entity.
         bool direct = false;
+        // The element's fixed texts around the id, as written in the encoding of utf8: up to the id of
+        // x-id, from there up to the id of Obid, and from the right end up to the cells.
+        bool textsUtf8 = false;
+        std::string open;
+        std::string afterId;
+        std::string afterRight;
     };
-    const RelationShape* FindRelationShape(const std::string& type, const std::string& leftClass,
-                                           const std::string& rightClass) const;
+    RelationShape* FindRelationShape(const std::string& type, const std::string& leftClass,
+                                     const std::string& rightClass);
     void NoteRelationShape(const std::string& type, const std::string& leftClass,
                            const std::string& rightClass, ZynTSLEntity& written);
     // True when nothing of this run asks to see the entity that a relation of the id would be.
     bool CanWriteWithoutEntity(const std::string& id) const;
     // Writes a placement relation's element as the entity of its shape would be written.
-    void WriteRelationElement(const RelationShape& shape, const std::string& id, const std::string& left,
+    void WriteRelationElement(RelationShape& shape, const std::string& id, const std::string& left,
                               const std::string& right, const AsmLink* link, const std::string& relCount,
                               const std::string& findNumber, bool documentType);
     // Forgets what was asked of the registry and the nodes and ids written: a new file starts.

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <limits>
 #include <charconv>
 #include <memory>
 #include <string_view>
@@ -99,10 +100,20 @@ std::string KeyText(const NumberedKey& key)
     return "N" + std::to_string(key.first) + std::string(kNodeEndSuffixes[key.kind]);
 }
 
+// An id as the map keeps it: the entity number it was made from.
+using IdNumber = int;
+constexpr IdNumber kNoId = std::numeric_limits<IdNumber>::min();
+
+// Node and link keys of serials below this are found by indexing; larger serials go to the hashed map, so
+// that one odd serial cannot make the table large.
+constexpr uint64_t kDenseSerials = uint64_t{1} << 24;
+
 struct IdMap : ZynTSLIdAccess
 {
     std::unordered_map<std::string, std::string> ids;
-    std::unordered_map<NumberedKey, std::string, NumberedKeyHash> numbered;
+    std::unordered_map<NumberedKey, IdNumber, NumberedKeyHash> numbered;
+    // By kind of IdOf, indexed by serial: the id of the key, or kNoId.
+    std::array<std::vector<IdNumber>, 6> dense;
     std::string GetIntTSLID(const std::string& key) override { return ZynTSLExportUtils::GetIntTSLID(key); }
 };
 
@@ -351,27 +362,49 @@ std::string ZynTSLExportUtils::GetJ0dataitemproctype(AsmNode* node, int readFrom
 
 namespace
 {
-// The id of a key: made from the next free entity number when the key is new.
-template <typename Map, typename Key, typename Text>
-std::string IdFor(Map& map, const Key& key, bool debug, const Text& text)
+const char* const kIdModule = "ZynTSLExportUtils::GetIntTSLID";
+
+std::string IdText(IdNumber id)
 {
-    const char* const module = "ZynTSLExportUtils::GetIntTSLID";
-    auto [it, added] = map.try_emplace(key);
-    if (!added)
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, id).ptr;
+    return std::string(digits, end);
+}
+
+// The next free entity number, taken.
+IdNumber NextId()
+{
+    ZynTSLFile* file = ZynTSLFile::GetInstance();
+    const int id = file->GetHighestEntityId() + 1;
+    file->SetHighestEntityId(id);
+    return id;
+}
+
+// The id of a key: made from the next free entity number when the key is new.
+template <typename Text> IdNumber& IdFor(IdNumber& slot, bool debug, const Text& text)
+{
+    if (slot != kNoId)
     {
         if (debug)
-            gRoxLumen.DebugMessage(module, "mapping already exists ", text());
+            gRoxLumen.DebugMessage(kIdModule, "mapping already exists ", text());
     }
     else
-    {
-        ZynTSLFile* file = ZynTSLFile::GetInstance();
-        const int id = file->GetHighestEntityId() + 1;
-        file->SetHighestEntityId(id);
-        it->second = std::to_string(id);
-    }
+        slot = NextId();
     if (debug)
-        gRoxLumen.DebugMessage(module, "IN/OUT = " + text() + " / " + it->second);
-    return it->second;
+        gRoxLumen.DebugMessage(kIdModule, "IN/OUT = " + text() + " / " + std::to_string(slot));
+    return slot;
+}
+
+IdNumber& NumberedSlot(const NumberedKey& key)
+{
+    if (key.kind < kPairKind && key.first < kDenseSerials)
+    {
+        std::vector<IdNumber>& table = Ids().dense[key.kind];
+        if (key.first >= table.size())
+            table.resize(std::max<std::size_t>(static_cast<std::size_t>(key.first) + 1, table.size() * 2), kNoId);
+        return table[static_cast<std::size_t>(key.first)];
+    }
+    return Ids().numbered.try_emplace(key, kNoId).first->second;
 }
 } // namespace
 
@@ -380,8 +413,19 @@ std::string ZynTSLExportUtils::GetIntTSLID(const std::string& key)
     const auto text = [&key] { return key; };
     NumberedKey numbered;
     if (ParseKey(key, numbered))
-        return IdFor(Ids().numbered, numbered, IsDebug(), text);
-    return IdFor(Ids().ids, key, IsDebug(), text);
+        return IdText(IdFor(NumberedSlot(numbered), IsDebug(), text));
+    const bool debug = IsDebug();
+    auto [it, added] = Ids().ids.try_emplace(key);
+    if (!added)
+    {
+        if (debug)
+            gRoxLumen.DebugMessage(kIdModule, "mapping already exists ", key);
+    }
+    else
+        it->second = std::to_string(NextId());
+    if (debug)
+        gRoxLumen.DebugMessage(kIdModule, "IN/OUT = " + key + " / " + it->second);
+    return it->second;
 }
 
 std::string ZynTSLExportUtils::GetIntTSLID(IdOf what, uint64_t serial)
@@ -389,7 +433,7 @@ std::string ZynTSLExportUtils::GetIntTSLID(IdOf what, uint64_t serial)
     NumberedKey key;
     key.kind = static_cast<uint8_t>(what);
     key.first = serial;
-    return IdFor(Ids().numbered, key, IsDebug(), [&key] { return KeyText(key); });
+    return IdText(IdFor(NumberedSlot(key), IsDebug(), [&key] { return KeyText(key); }));
 }
 
 void ZynTSLExportUtils::RegisterIdMap()
@@ -439,6 +483,8 @@ void ZynTSLExportUtils::ResetForTests()
 {
     Ids().ids.clear();
     Ids().numbered.clear();
+    for (std::vector<IdNumber>& table : Ids().dense)
+        table.clear();
     gDebugDecided = 0;
     gDebug = false;
 }

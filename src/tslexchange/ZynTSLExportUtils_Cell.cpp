@@ -1,7 +1,9 @@
 #include "ZynTSLExportUtils.h"
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <string_view>
 
 namespace
 {
@@ -17,29 +19,28 @@ constexpr double kExactLimit = 9007199254740992.0;
 
 void ZynTSLExportUtils::AppendPlacementCell(std::string& text, double value)
 {
-    // Rotations are mostly zeros and ones: their texts are made once.
-    static const std::string zero = "0.0000000000000000";
-    static const std::string one = "1.0000000000000000";
+    char cell[kPlacementCellRoom];
+    text.append(cell, WritePlacementCell(cell, value));
+}
+
+char* ZynTSLExportUtils::WritePlacementCell(char* out, double value)
+{
+    // Rotations are mostly zeros and ones.
+    static constexpr std::string_view zero = "0.0000000000000000";
+    static constexpr std::string_view one = "1.0000000000000000";
     if (value == 0 && !std::signbit(value))
-    {
-        text += zero;
-        return;
-    }
+        return std::copy(zero.begin(), zero.end(), out);
     if (value == 1)
-    {
-        text += one;
-        return;
-    }
-    char digits[400];
+        return std::copy(one.begin(), one.end(), out);
     const double scaled = value * kBinaryPlaces;
     // A negative zero keeps its sign in the general form.
     if (std::fabs(scaled) < kExactLimit && scaled == std::trunc(scaled) && value != 0)
     {
         const auto units = static_cast<uint64_t>(std::fabs(scaled));
-        char* end = digits;
+        char* end = out;
         if (value < 0)
             *end++ = '-';
-        end = std::to_chars(end, digits + sizeof digits, units >> 16).ptr;
+        end = std::to_chars(end, out + kPlacementCellRoom, units >> 16).ptr;
         *end++ = '.';
         uint64_t places = (units & 0xFFFF) * kPlaceUnit;
         for (int place = 15; place >= 0; --place)
@@ -47,9 +48,7 @@ void ZynTSLExportUtils::AppendPlacementCell(std::string& text, double value)
             end[place] = static_cast<char>('0' + places % 10);
             places /= 10;
         }
-        text.append(digits, end + 16);
-        return;
+        return end + 16;
     }
-    const auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 16);
-    text.append(digits, result.ptr);
+    return std::to_chars(out, out + kPlacementCellRoom, value, std::chars_format::fixed, 16).ptr;
 }

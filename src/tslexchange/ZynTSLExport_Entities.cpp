@@ -93,6 +93,19 @@ const std::string& PlacementCellName(int cell)
     return PlacementCellNames()[static_cast<std::size_t>(cell)];
 }
 
+// A cell's line up to its value: two blanks, the name, '=' and the quote.
+const std::string& PlacementCellLinePrefix(int cell)
+{
+    static const auto prefixes = []
+    {
+        std::array<std::string, 16> lines;
+        for (std::size_t cell = 0; cell < lines.size(); ++cell)
+            lines[cell] = "  " + PlacementCellNames()[cell] + "=\"";
+        return lines;
+    }();
+    return prefixes[static_cast<std::size_t>(cell)];
+}
+
 void SetPlacement(ZynTSLEntity& entity, const AsmLink* link)
 {
     const auto matrix = PlacementMatrix(link);
@@ -366,7 +379,7 @@ std::string ZynTSLExport::OutTslRel(const std::string& type, AsmNode* node, AsmL
     const bool placement = type != "ItemRev" && type != "j2PProDc" && IsPlacementType(type);
     if (!original && placement)
     {
-        const RelationShape* shape = FindRelationShape(type, leftClass, rightClass);
+        RelationShape* shape = FindRelationShape(type, leftClass, rightClass);
         if (shape && shape->direct && CanWriteWithoutEntity(id))
         {
             if (forward && type == "j2PbiDti")
@@ -450,11 +463,11 @@ std::string ZynTSLExport::OutTslRel(const std::string& type, AsmNode* node, AsmL
     return id;
 }
 
-const ZynTSLExport::RelationShape* ZynTSLExport::FindRelationShape(const std::string& type,
-                                                                   const std::string& leftClass,
-                                                                   const std::string& rightClass) const
+ZynTSLExport::RelationShape* ZynTSLExport::FindRelationShape(const std::string& type,
+                                                             const std::string& leftClass,
+                                                             const std::string& rightClass)
 {
-    for (const RelationShape& shape : mRelationShapes)
+    for (RelationShape& shape : mRelationShapes)
         if (shape.type == type && shape.leftClass == leftClass && shape.rightClass == rightClass)
             return &shape;
     return nullptr;
@@ -509,41 +522,59 @@ bool ZynTSLExport::CanWriteWithoutEntity(const std::string& id) const
            ZynTSLEntity::PassesWithoutTrace(id);
 }
 
-void ZynTSLExport::WriteRelationElement(const RelationShape& shape, const std::string& id,
-                                        const std::string& left, const std::string& right,
-                                        const AsmLink* link, const std::string& relCount,
+void ZynTSLExport::WriteRelationElement(RelationShape& shape, const std::string& id, const std::string& left,
+                                        const std::string& right, const AsmLink* link, const std::string& relCount,
                                         const std::string& findNumber, bool documentType)
 {
     const bool utf8 = gRoxLumen.GetTSLOutEncoding() == TSL_ENCODING_UTF8;
-    std::string& line = mElement;
-    line.clear();
-    line.append("<").append(shape.elementType).append(" x-id=\"ID").append(id).append("\"\n");
     const auto attribute =
-        [&line, utf8](std::string_view name, std::string_view prefix, const std::string& value)
+        [utf8](std::string& line, std::string_view name, std::string_view prefix, const std::string& value)
     {
         line.append("  ").append(name).append("=\"").append(prefix);
         AppendValue(line, value, utf8);
         line.append("\"\n");
     };
-    attribute("Class", "", shape.className);
-    attribute("Obid", "#", id);
-    attribute("Left-r", "ID", left);
-    attribute("Right-r", "ID", right);
-    attribute("Class1", "", shape.class1);
-    attribute("Class2", "", shape.class2);
+    // The texts that are the same for every relation of the shape are made once.
+    if (shape.open.empty() || shape.textsUtf8 != utf8)
+    {
+        shape.textsUtf8 = utf8;
+        shape.open = "<" + shape.elementType + " x-id=\"ID";
+        shape.afterId = "\"\n";
+        attribute(shape.afterId, "Class", "", shape.className);
+        shape.afterId.append("  Obid=\"#");
+        shape.afterRight = "\"\n";
+        attribute(shape.afterRight, "Class1", "", shape.class1);
+        attribute(shape.afterRight, "Class2", "", shape.class2);
+    }
+    std::string& line = mElement;
+    line.clear();
+    line.append(shape.open).append(id).append(shape.afterId);
+    // A written id is digits only: plain.
+    line.append(id).append("\"\n  Left-r=\"ID");
+    AppendValue(line, left, utf8);
+    line.append("\"\n  Right-r=\"ID");
+    AppendValue(line, right, utf8);
+    line.append(shape.afterRight);
+    // The sixteen cells are made in one block and appended at once.
+    constexpr std::size_t kCellLine = 16 + ZynTSLExportUtils::kPlacementCellRoom;
+    char cells[16 * kCellLine];
+    char* end = cells;
     const auto matrix = PlacementMatrix(link);
     for (int cell = 0; cell < 16; ++cell)
     {
-        line.append("  ").append(PlacementCellName(cell)).append("=\"");
-        AppendCell(line, matrix[cell / 4][cell % 4]);
-        line.append("\"\n");
+        const std::string& name = PlacementCellLinePrefix(cell);
+        end = std::copy(name.begin(), name.end(), end);
+        end = ZynTSLExportUtils::WritePlacementCell(end, matrix[cell / 4][cell % 4]);
+        *end++ = '"';
+        *end++ = '\n';
     }
+    line.append(cells, end);
     if (!relCount.empty())
-        attribute("J0relcount", "", relCount);
+        attribute(line, "J0relcount", "", relCount);
     if (!findNumber.empty())
-        attribute("Findnumber", "", findNumber);
+        attribute(line, "Findnumber", "", findNumber);
     if (documentType)
-        attribute("J0documenttype", "", "j0BTBP");
+        attribute(line, "J0documenttype", "", "j0BTBP");
     line.append("/>\n");
     std::ostream& out = *ClassicStream();
     out.write(line.data(), static_cast<std::streamsize>(line.size()));
