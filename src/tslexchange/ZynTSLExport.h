@@ -101,7 +101,7 @@ public:
 
 private:
     static bool IsDebug();
-    static void CountNode(int every, const std::string& text);
+    static void CountNode(int every, const char* text);
     static void ResetNodeCount();
     // Closes the classic file and puts it in place; a failure ends the run with the code (0: the default).
     void FinishClassicFile(std::unique_ptr<ZynTSLOutputFile> file, int code);
@@ -120,8 +120,11 @@ private:
         std::string tslType;
         // A new entity of the type is a copy of this one.
         std::unique_ptr<ZynTSLEntity> prototype;
+        // Whether relations of the type carry a placement: -1 until first asked.
+        int placement = -1;
     };
     RelType& RelTypeInfo(const std::string& type);
+    static bool IsPlacement(RelType& info, const std::string& type);
     // What the registry says of a node entity type, asked once per file for a registered type.
     struct NodeType
     {
@@ -132,6 +135,8 @@ private:
         bool file = false;
     };
     NodeType NodeTypeInfo(const std::string& type);
+    // GetTslNodeID for a type of the kind.
+    static std::string NodeID(const NodeType& kind, AsmNode* node, const NodeOutInfo* info);
     // What the first written placement relation of a type between two end classes became in the file. A
     // relation made only for the file is the same for every relation of that kind but for its id, ends,
     // cells and link values, so later ones are written from this without an entity.
@@ -180,8 +185,9 @@ private:
     ZynTSLIdSet mWrittenIds;
     std::unordered_map<std::string, RelType> mRelTypes;
     std::unordered_map<std::string, NodeType> mNodeTypes;
-    // A handful per file: found by a scan.
+    // A handful per file: found by a scan, starting with the one found last.
     std::vector<RelationShape> mRelationShapes;
+    std::size_t mLastShape = 0;
     // The element being written, kept for its room.
     std::string mElement;
 };

@@ -165,6 +165,33 @@ bool HasSuffix(const AsmNode* node, std::string_view suffix)
                       });
 }
 
+// The last characters of a node's name in capitals, as many as the longest file suffix a file type asks:
+// the suffixes are then compared without changing letter case again.
+class UpperNameTail
+{
+public:
+    explicit UpperNameTail(const AsmNode* node)
+    {
+        if (!node)
+            return;
+        const std::string& name = node->ExternalName();
+        const std::size_t count = std::min(name.size(), sizeof mText);
+        for (std::size_t i = 0; i < count; ++i)
+            mText[i] = static_cast<char>(
+                std::toupper(static_cast<unsigned char>(name[name.size() - count + i])));
+        mSize = count;
+    }
+    // The suffix is given in capitals.
+    bool EndsWith(std::string_view suffix) const
+    {
+        return mSize >= suffix.size() && std::string_view(mText, mSize).substr(mSize - suffix.size()) == suffix;
+    }
+
+private:
+    char mText[10] = {};
+    std::size_t mSize = 0;
+};
+
 bool IsType(const AsmNode* node, asmnode_type type)
 {
     return AsmStructUtils::NodeIsA(node, type) != 0;
@@ -262,15 +289,17 @@ std::string ZynTSLExportUtils::GetNodeFileType(AsmNode* node, int readFromNode)
         const char* suffix;
         const char* type;
     };
-    if (HasSuffix(node, "CATProduct") && !Is46LU(node))
+    // The name's letter case is set aside once for all the suffixes.
+    const UpperNameTail tail(node);
+    if (tail.EndsWith("CATPRODUCT") && !Is46LU(node))
         return "j0CatPrd";
     static const SuffixRow suffixes[] = {
-        {"CATPart", "j0CatPrt"}, {"CATDrawing", "j0CatDrw"}, {"model", "j0CTMod"}, {"cgr", "j0CatCgr"},
-        {"txt", "j0CatTxt"},     {"xml", "j0TBPar"},         {"tif", "TIFF"},      {"tiff", "TIFF"}};
+        {"CATPART", "j0CatPrt"}, {"CATDRAWING", "j0CatDrw"}, {"MODEL", "j0CTMod"}, {"CGR", "j0CatCgr"},
+        {"TXT", "j0CatTxt"},     {"XML", "j0TBPar"},         {"TIF", "TIFF"},      {"TIFF", "TIFF"}};
     for (const SuffixRow& row : suffixes)
-        if (HasSuffix(node, row.suffix))
+        if (tail.EndsWith(row.suffix))
             return row.type;
-    if (HasSuffix(node, "VXRArchive") || Is46LU(node))
+    if (tail.EndsWith("VXRARCHIVE") || Is46LU(node))
         return "j0CatArc";
     struct TypeRow
     {
@@ -285,7 +314,7 @@ std::string ZynTSLExportUtils::GetNodeFileType(AsmNode* node, int readFromNode)
     for (const TypeRow& row : types)
         if (IsType(node, row.type))
             return row.fileType;
-    if (HasSuffix(node, "zip"))
+    if (tail.EndsWith("ZIP"))
         return "j0CatArc";
     if (ZynFileTools::IsXLSNode(node))
         return "j0NXDt";

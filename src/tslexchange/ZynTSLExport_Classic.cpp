@@ -199,7 +199,8 @@ void ZynTSLExport::OutAsmLink(AsmLink* link)
         gRoxLumen.InfoMessage("The relation will still be part of the scanned structure (as a " + type + ")",
                               "but the father and/or child Tessal type needs to be adjusted manually");
     }
-    std::string left, right, leftClass, rightClass, text;
+    std::string left, right, leftClass, rightClass;
+    const char* text = nullptr;
     if (RelTypeInfo(type).assembly)
     {
         std::string domain;

@@ -163,6 +163,7 @@ void ZynTSLExport::StartFile()
     mRelTypes.clear();
     mNodeTypes.clear();
     mRelationShapes.clear();
+    mLastShape = 0;
 }
 
 ZynTSLExport::RelType& ZynTSLExport::RelTypeInfo(const std::string& type)
@@ -180,6 +181,13 @@ ZynTSLExport::RelType& ZynTSLExport::RelTypeInfo(const std::string& type)
         }
     }
     return info;
+}
+
+bool ZynTSLExport::IsPlacement(RelType& info, const std::string& type)
+{
+    if (info.placement < 0)
+        info.placement = IsPlacementType(type) ? 1 : 0;
+    return info.placement == 1;
 }
 
 ZynTSLExport::NodeType ZynTSLExport::NodeTypeInfo(const std::string& type)
@@ -233,7 +241,11 @@ std::string ZynTSLExport::GetTslLinkID(AsmLink* link)
 
 std::string ZynTSLExport::GetTslNodeID(const std::string& type, AsmNode* node, NodeOutInfo* info)
 {
-    const NodeType kind = NodeTypeInfo(type);
+    return NodeID(NodeTypeInfo(type), node, info);
+}
+
+std::string ZynTSLExport::NodeID(const NodeType& kind, AsmNode* node, const NodeOutInfo* info)
+{
     if (kind.master)
         return GetTslMasterID(node);
     if (kind.version)
@@ -303,14 +315,15 @@ std::string ZynTSLExport::OutTslNode(const std::string& type, AsmNode* node, Nod
         return kUnknownItemId;
     }
     ZynTSLEntity copy(*carried);
-    const std::string id = GetTslNodeID(type, node, info);
+    const std::string id = NodeID(kind, node, info);
     copy.SetId(id, 1);
     copy.SetObid(id);
     const bool isFile = kind.file;
     const bool isVersion = kind.version;
     if (isFile)
     {
-        const std::string obid = node->GetGeneralAttribute("AsmNodeGenAttr_DCMFL_OBID");
+        static const std::string obidAttribute = "AsmNodeGenAttr_DCMFL_OBID";
+        const std::string obid = node->GetGeneralAttribute(obidAttribute);
         if (!obid.empty())
             ZynEffObidMgr::GetInstance()->SetEffObid(&copy, obid, 1);
     }
@@ -339,8 +352,9 @@ std::string ZynTSLExport::OutTslNode(const std::string& type, AsmNode* node, Nod
         return id;
     }
     WriteEntity(copy, id);
-    if (carried->HasAttr("Zyn_is_lu"))
-        carried->SetActivationAttr("Zyn_is_lu", 0);
+    static const std::string isLu = "Zyn_is_lu";
+    if (carried->HasAttr(isLu))
+        carried->SetActivationAttr(isLu, 0);
     if (IsDebug())
         gRoxLumen.DebugMessage(kNodeModule, "Exiting for " + node->GetAddressString());
     return id;
@@ -359,7 +373,7 @@ std::string ZynTSLExport::OutTslRel(const std::string& type, AsmNode* node, AsmL
         return "";
     }
     std::string id = ZynTSLExportUtils::GetIntTSLID(left + "_" + right);
-    const RelType& relType = RelTypeInfo(type);
+    RelType& relType = RelTypeInfo(type);
     if (!relType.registered)
     {
         gRoxLumen.Message("Try to output unknown rel type : " + type, "", ZynRoxLumen::MSG_WARNING);
@@ -376,7 +390,7 @@ std::string ZynTSLExport::OutTslRel(const std::string& type, AsmNode* node, AsmL
         original = node->GetTslItemrevEntity();
     else if (forward && type == "j2PbiDti" && node && node->GetTslFolderToFileEntity())
         original = node->GetTslFolderToFileEntity();
-    const bool placement = type != "ItemRev" && type != "j2PProDc" && IsPlacementType(type);
+    const bool placement = type != "ItemRev" && type != "j2PProDc" && IsPlacement(relType, type);
     if (!original && placement)
     {
         RelationShape* shape = FindRelationShape(type, leftClass, rightClass);
@@ -426,7 +440,7 @@ std::string ZynTSLExport::OutTslRel(const std::string& type, AsmNode* node, AsmL
         if (!forward && type == "ItemRev" && node && node->GetTslItemrevEntity())
             ZynTSLExportServices::Get().SynchEntities(node->GetTslItemrevEntity(), entity.get());
     }
-    else if (IsPlacementType(type))
+    else if (IsPlacement(relType, type))
     {
         SetEnds(*entity, left, right, class1, class2);
         SetPlacement(*entity, link);
@@ -467,9 +481,16 @@ ZynTSLExport::RelationShape* ZynTSLExport::FindRelationShape(const std::string& 
                                                              const std::string& leftClass,
                                                              const std::string& rightClass)
 {
-    for (RelationShape& shape : mRelationShapes)
-        if (shape.type == type && shape.leftClass == leftClass && shape.rightClass == rightClass)
-            return &shape;
+    const auto matches = [&](const RelationShape& shape)
+    { return shape.type == type && shape.leftClass == leftClass && shape.rightClass == rightClass; };
+    if (mLastShape < mRelationShapes.size() && matches(mRelationShapes[mLastShape]))
+        return &mRelationShapes[mLastShape];
+    for (std::size_t i = 0; i < mRelationShapes.size(); ++i)
+        if (matches(mRelationShapes[i]))
+        {
+            mLastShape = i;
+            return &mRelationShapes[i];
+        }
     return nullptr;
 }
 
