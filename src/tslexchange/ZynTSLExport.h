@@ -164,7 +164,7 @@ private:
     void NoteRelationShape(const std::string& type, const std::string& leftClass,
                            const std::string& rightClass, ZynTSLEntity& written);
     // True when nothing of this run asks to see the entity that a relation of the id would be.
-    bool CanWriteWithoutEntity(const std::string& id) const;
+    bool CanWriteWithoutEntity(const std::string& id);
     // Writes a placement relation's element as the entity of its shape would be written.
     void WriteRelationElement(RelationShape& shape, const std::string& id, const std::string& left,
                               const std::string& right, const AsmLink* link, const std::string& relCount,
@@ -188,6 +188,9 @@ private:
     // A handful per file: found by a scan, starting with the one found last.
     std::vector<RelationShape> mRelationShapes;
     std::size_t mLastShape = 0;
+    // What the test switches say of the escape and encoding traces: -1 until asked in the file.
+    int mEscapeTraced = -1;
+    int mEncodingTraced = -1;
     // The element being written, kept for its room.
     std::string mElement;
 };

@@ -106,7 +106,7 @@ constexpr IdNumber kNoId = std::numeric_limits<IdNumber>::min();
 
 // Node and link keys of serials below this are found by indexing; larger serials go to the hashed map, so
 // that one odd serial cannot make the table large.
-constexpr uint64_t kDenseSerials = uint64_t{1} << 24;
+constexpr uint64_t kDenseSerials = uint64_t{1} << 22;
 
 struct IdMap : ZynTSLIdAccess
 {
@@ -455,6 +455,15 @@ std::string ZynTSLExportUtils::GetIntTSLID(const std::string& key)
     if (debug)
         gRoxLumen.DebugMessage(kIdModule, "IN/OUT = " + key + " / " + it->second);
     return it->second;
+}
+
+std::string ZynTSLExportUtils::GetIntTSLIDOfPair(const std::string& left, const std::string& right)
+{
+    NumberedKey key;
+    key.kind = kPairKind;
+    if (!ParseNumber(left, key.first) || !ParseNumber(right, key.second))
+        return GetIntTSLID(left + "_" + right);
+    return IdText(IdFor(NumberedSlot(key), IsDebug(), [&] { return left + "_" + right; }));
 }
 
 std::string ZynTSLExportUtils::GetIntTSLID(IdOf what, uint64_t serial)

@@ -164,6 +164,8 @@ void ZynTSLExport::StartFile()
     mNodeTypes.clear();
     mRelationShapes.clear();
     mLastShape = 0;
+    mEscapeTraced = -1;
+    mEncodingTraced = -1;
 }
 
 ZynTSLExport::RelType& ZynTSLExport::RelTypeInfo(const std::string& type)
@@ -372,7 +374,7 @@ std::string ZynTSLExport::OutTslRel(const std::string& type, AsmNode* node, AsmL
                         ", trying to write a relation to a folder entity");
         return "";
     }
-    std::string id = ZynTSLExportUtils::GetIntTSLID(left + "_" + right);
+    std::string id = ZynTSLExportUtils::GetIntTSLIDOfPair(left, right);
     RelType& relType = RelTypeInfo(type);
     if (!relType.registered)
     {
@@ -530,14 +532,19 @@ void ZynTSLExport::NoteRelationShape(const std::string& type, const std::string&
                    ZynTSLTypeUtils::IsRegisteredNodeType(rightClass);
 }
 
-bool ZynTSLExport::CanWriteWithoutEntity(const std::string& id) const
+bool ZynTSLExport::CanWriteWithoutEntity(const std::string& id)
 {
     static const std::string escapeTrace = "ReplaceSpecialXMLChars";
     static const std::string encodingTrace = "ZynStringTools::ConvertToUTF8";
     const bool utf8 = gRoxLumen.GetTSLOutEncoding() == TSL_ENCODING_UTF8;
+    // The test switches stay as they are while a file is written: asked once per file.
+    if (mEscapeTraced < 0)
+        mEscapeTraced = ZynSystemTools::TestSwitchIsSetTo(escapeTrace) ? 1 : 0;
+    if (utf8 && mEncodingTraced < 0)
+        mEncodingTraced = ZynSystemTools::TestSwitchIsSetTo(encodingTrace) ? 1 : 0;
     // Traces that show values as they are escaped and encoded, or the entity's steps, need the entity.
-    if (IsDebug() || ZynStringTools::IsDebugOn() || ZynSystemTools::TestSwitchIsSetTo(escapeTrace) ||
-        (utf8 && ZynSystemTools::TestSwitchIsSetTo(encodingTrace)) || ZynEffObidMgr::IsDebug())
+    if (IsDebug() || ZynStringTools::IsDebugOn() || mEscapeTraced == 1 || (utf8 && mEncodingTraced == 1) ||
+        ZynEffObidMgr::IsDebug())
         return false;
     return !id.empty() && std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
            ZynTSLEntity::PassesWithoutTrace(id);
