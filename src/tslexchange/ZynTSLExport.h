@@ -122,6 +122,10 @@ private:
         std::unique_ptr<ZynTSLEntity> prototype;
         // Whether relations of the type carry a placement: -1 until first asked.
         int placement = -1;
+        // The types the writer treats on their own, by name.
+        bool itemRev = false;
+        bool versionToFolder = false;
+        bool versionToFile = false;
     };
     RelType& RelTypeInfo(const std::string& type);
     static bool IsPlacement(RelType& info, const std::string& type);

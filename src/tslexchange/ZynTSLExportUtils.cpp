@@ -27,7 +27,8 @@
 
 namespace
 {
-const char* const kCollectorMarker = "ASM-NODE-IS-COLLECTOR";
+// Asked for every node: made once.
+const std::string kCollectorMarker = "ASM-NODE-IS-COLLECTOR";
 
 // A key that names a node's or link's entity, or a pair of ids, by its numbers: most keys of a write are of
 // these forms, and numbers are found without spelling and hashing texts.
@@ -104,16 +105,25 @@ std::string KeyText(const NumberedKey& key)
 using IdNumber = int;
 constexpr IdNumber kNoId = std::numeric_limits<IdNumber>::min();
 
-// Node and link keys of serials below this are found by indexing; larger serials go to the hashed map, so
-// that one odd serial cannot make the table large.
+// Node and link keys of serials this far from the first one asked are found by indexing; others go to the
+// hashed map, so that one odd serial cannot make the table large.
 constexpr uint64_t kDenseSerials = uint64_t{1} << 22;
+
+// The ids of one kind of IdOf, indexed by serial from the first serial asked: serials of a structure are
+// numbered on from those of the objects made before it.
+struct DenseIds
+{
+    bool based = false;
+    uint64_t base = 0;
+    // The id of the key, or kNoId.
+    std::vector<IdNumber> ids;
+};
 
 struct IdMap : ZynTSLIdAccess
 {
     std::unordered_map<std::string, std::string> ids;
     std::unordered_map<NumberedKey, IdNumber, NumberedKeyHash> numbered;
-    // By kind of IdOf, indexed by serial: the id of the key, or kNoId.
-    std::array<std::vector<IdNumber>, 6> dense;
+    std::array<DenseIds, 6> dense;
     std::string GetIntTSLID(const std::string& key) override { return ZynTSLExportUtils::GetIntTSLID(key); }
 };
 
@@ -426,12 +436,22 @@ template <typename Text> IdNumber& IdFor(IdNumber& slot, bool debug, const Text&
 
 IdNumber& NumberedSlot(const NumberedKey& key)
 {
-    if (key.kind < kPairKind && key.first < kDenseSerials)
+    if (key.kind < kPairKind)
     {
-        std::vector<IdNumber>& table = Ids().dense[key.kind];
-        if (key.first >= table.size())
-            table.resize(std::max<std::size_t>(static_cast<std::size_t>(key.first) + 1, table.size() * 2), kNoId);
-        return table[static_cast<std::size_t>(key.first)];
+        DenseIds& dense = Ids().dense[key.kind];
+        if (!dense.based)
+        {
+            dense.based = true;
+            dense.base = key.first;
+        }
+        if (key.first >= dense.base && key.first - dense.base < kDenseSerials)
+        {
+            const auto index = static_cast<std::size_t>(key.first - dense.base);
+            std::vector<IdNumber>& table = dense.ids;
+            if (index >= table.size())
+                table.resize(std::max(index + 1, table.size() * 2), kNoId);
+            return table[index];
+        }
     }
     return Ids().numbered.try_emplace(key, kNoId).first->second;
 }
@@ -521,8 +541,7 @@ void ZynTSLExportUtils::ResetForTests()
 {
     Ids().ids.clear();
     Ids().numbered.clear();
-    for (std::vector<IdNumber>& table : Ids().dense)
-        table.clear();
+    Ids().dense = {};
     gDebugDecided = 0;
     gDebug = false;
 }

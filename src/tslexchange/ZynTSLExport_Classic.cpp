@@ -14,7 +14,8 @@
 namespace
 {
 const char* const kStructModule = "ZynTSLExport::OutAsmStruct";
-const char* const kParkedMarker = "ASM-NODE-IS-PARKED-PRODUCT";
+// Asked for every node: made once.
+const std::string kParkedMarker = "ASM-NODE-IS-PARKED-PRODUCT";
 const char* const kFolderType = "j0ProDoc";
 
 bool FolderMode()

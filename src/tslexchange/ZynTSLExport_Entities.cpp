@@ -174,6 +174,9 @@ ZynTSLExport::RelType& ZynTSLExport::RelTypeInfo(const std::string& type)
     RelType& info = it->second;
     if (added)
     {
+        info.itemRev = type == "ItemRev";
+        info.versionToFolder = type == "j2PProDc";
+        info.versionToFile = type == "j2PbiDti";
         info.registered = ZynTSLTypeUtils::IsRegisteredRelType(type);
         info.assembly = info.registered && ZynTSLTypeUtils::IsAssemblyRelType(type);
         if (info.registered)
@@ -388,17 +391,17 @@ std::string ZynTSLExport::OutTslRel(const std::string& type, AsmNode* node, AsmL
     const ZynTSLEntity* original = nullptr;
     if (forward && link && link->GetTslEntity())
         original = link->GetTslEntity();
-    else if (forward && type == "ItemRev" && node && node->GetTslItemrevEntity())
+    else if (forward && relType.itemRev && node && node->GetTslItemrevEntity())
         original = node->GetTslItemrevEntity();
-    else if (forward && type == "j2PbiDti" && node && node->GetTslFolderToFileEntity())
+    else if (forward && relType.versionToFile && node && node->GetTslFolderToFileEntity())
         original = node->GetTslFolderToFileEntity();
-    const bool placement = type != "ItemRev" && type != "j2PProDc" && IsPlacement(relType, type);
+    const bool placement = !relType.itemRev && !relType.versionToFolder && IsPlacement(relType, type);
     if (!original && placement)
     {
         RelationShape* shape = FindRelationShape(type, leftClass, rightClass);
         if (shape && shape->direct && CanWriteWithoutEntity(id))
         {
-            if (forward && type == "j2PbiDti")
+            if (forward && relType.versionToFile)
                 gRoxLumen.DebugMessage(kRelModule,
                                        "[INFOWARNING] No original entity for serialized entity >" + id + "<");
             const std::string relCount = link ? link->GetRelCountString() : "";
@@ -417,7 +420,7 @@ std::string ZynTSLExport::OutTslRel(const std::string& type, AsmNode* node, AsmL
             {
                 ZynTSLEntity::SkipSerials(1);
                 WriteRelationElement(*shape, id, left, right, link, relCount, findNumber,
-                                     type == "j2PbiDti" && !FolderMode());
+                                     relType.versionToFile && !FolderMode());
             }
             return id;
         }

@@ -185,6 +185,13 @@ TEST_F(TslExportUtilsTest, LargeSerialsAndPairsGiveTheIdOfTheirText)
         EXPECT_NE(ZynTSLExportUtils::GetIntTSLID(IdOf::Link, serial), id) << serial;
         EXPECT_TRUE(ids.insert(id).second) << serial;
     }
+    // Asked from the largest down: serials below the first one asked.
+    for (auto serial = std::rbegin(serials); serial != std::rend(serials); ++serial)
+    {
+        const std::string id = ZynTSLExportUtils::GetIntTSLID(IdOf::Version, *serial);
+        EXPECT_EQ(ZynTSLExportUtils::GetIntTSLID("N" + std::to_string(*serial) + "_VsnID"), id) << *serial;
+        EXPECT_TRUE(ids.insert(id).second) << *serial;
+    }
     const std::pair<std::string, std::string> pairs[] = {
         {"12", "34"}, {"34", "12"}, {"012", "34"}, {"12", ""}, {"", "34"}, {"<unknown tsl item id>", "7"},
         {"L5", "6"},  {"N5", "6"},  {"1", "2_3"}};
