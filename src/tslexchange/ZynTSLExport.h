@@ -1,6 +1,7 @@
 #pragma once
 #include "ZynSpecExport.h"
 #include "ZynTSLIdSet.h"
+#include <array>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -197,4 +198,14 @@ private:
     int mEncodingTraced = -1;
     // The element being written, kept for its room.
     std::string mElement;
+    // The last text of each row of the placement cells, with the values it shows.
+    struct PlacementRow
+    {
+        bool written = false;
+        std::array<double, 4> values{};
+        std::string text;
+    };
+    std::array<PlacementRow, 4> mPlacementRows;
+    // The lines of a row of placement cells, as the entity writes them.
+    const std::string& PlacementRowText(std::size_t row, const std::array<double, 4>& values);
 };

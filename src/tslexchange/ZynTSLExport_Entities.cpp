@@ -14,6 +14,7 @@
 #include "ZynTSLXml.h"
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -586,20 +587,9 @@ void ZynTSLExport::WriteRelationElement(RelationShape& shape, const std::string&
     line.append("\"\n  Right-r=\"ID");
     AppendValue(line, right, utf8);
     line.append(shape.afterRight);
-    // The sixteen cells are made in one block and appended at once.
-    constexpr std::size_t kCellLine = 16 + ZynTSLExportUtils::kPlacementCellRoom;
-    char cells[16 * kCellLine];
-    char* end = cells;
     const auto matrix = PlacementMatrix(link);
-    for (int cell = 0; cell < 16; ++cell)
-    {
-        const std::string& name = PlacementCellLinePrefix(cell);
-        end = std::copy(name.begin(), name.end(), end);
-        end = ZynTSLExportUtils::WritePlacementCell(end, matrix[cell / 4][cell % 4]);
-        *end++ = '"';
-        *end++ = '\n';
-    }
-    line.append(cells, end);
+    for (std::size_t row = 0; row < matrix.size(); ++row)
+        line.append(PlacementRowText(row, matrix[row]));
     if (!relCount.empty())
         attribute(line, "J0relcount", "", relCount);
     if (!findNumber.empty())
@@ -610,6 +600,30 @@ void ZynTSLExport::WriteRelationElement(RelationShape& shape, const std::string&
     std::ostream& out = *ClassicStream();
     out.write(line.data(), static_cast<std::streamsize>(line.size()));
     out.flush();
+}
+
+const std::string& ZynTSLExport::PlacementRowText(std::size_t row, const std::array<double, 4>& values)
+{
+    // Most links of a structure share their rotation: a row with the values of the row before, bit for bit,
+    // has its text.
+    PlacementRow& cached = mPlacementRows[row];
+    if (cached.written && std::memcmp(cached.values.data(), values.data(), sizeof values) == 0)
+        return cached.text;
+    constexpr std::size_t kCellLine = 16 + ZynTSLExportUtils::kPlacementCellRoom;
+    char cells[4 * kCellLine];
+    char* end = cells;
+    for (std::size_t column = 0; column < values.size(); ++column)
+    {
+        const std::string& name = PlacementCellLinePrefix(static_cast<int>(4 * row + column));
+        end = std::copy(name.begin(), name.end(), end);
+        end = ZynTSLExportUtils::WritePlacementCell(end, values[column]);
+        *end++ = '"';
+        *end++ = '\n';
+    }
+    cached.written = true;
+    cached.values = values;
+    cached.text.assign(cells, end);
+    return cached.text;
 }
 
 std::string ZynTSLExport::OutTslRel(const std::string& type, AsmConnector*, const std::string& left,
