@@ -174,6 +174,8 @@ private:
     void WriteRelationElement(RelationShape& shape, const std::string& id, const std::string& left,
                               const std::string& right, const AsmLink* link, const std::string& relCount,
                               const std::string& findNumber, bool documentType);
+    // The lines of a row of placement cells, as the entity writes them.
+    const std::string& PlacementRowText(std::size_t row, const std::array<double, 4>& values);
     // Forgets what was asked of the registry and the nodes and ids written: a new file starts.
     void StartFile();
     std::ostream* AsmStream();
@@ -206,6 +208,4 @@ private:
         std::string text;
     };
     std::array<PlacementRow, 4> mPlacementRows;
-    // The lines of a row of placement cells, as the entity writes them.
-    const std::string& PlacementRowText(std::size_t row, const std::array<double, 4>& values);
 };
