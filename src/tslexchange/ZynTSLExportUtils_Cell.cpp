@@ -15,6 +15,21 @@ constexpr double kBinaryPlaces = 65536.0;
 constexpr uint64_t kPlaceUnit = 152587890625ULL;
 // Below 2^53 every whole number is a double, and the scaled value is exact.
 constexpr double kExactLimit = 9007199254740992.0;
+
+// Writes a number below 10^8 as eight digits, zeros in front, two digits at a time.
+void WriteEightDigits(char* out, uint32_t value)
+{
+    static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                     "8081828384858687888990919293949596979899";
+    for (int pair = 3; pair >= 0; --pair)
+    {
+        const uint32_t two = value % 100;
+        value /= 100;
+        out[2 * pair] = kPairs[2 * two];
+        out[2 * pair + 1] = kPairs[2 * two + 1];
+    }
+}
 } // namespace
 
 void ZynTSLExportUtils::AppendPlacementCell(std::string& text, double value)
@@ -42,12 +57,9 @@ char* ZynTSLExportUtils::WritePlacementCell(char* out, double value)
             *end++ = '-';
         end = std::to_chars(end, out + kPlacementCellRoom, units >> 16).ptr;
         *end++ = '.';
-        uint64_t places = (units & 0xFFFF) * kPlaceUnit;
-        for (int place = 15; place >= 0; --place)
-        {
-            end[place] = static_cast<char>('0' + places % 10);
-            places /= 10;
-        }
+        const uint64_t places = (units & 0xFFFF) * kPlaceUnit;
+        WriteEightDigits(end, static_cast<uint32_t>(places / 100000000));
+        WriteEightDigits(end + 8, static_cast<uint32_t>(places % 100000000));
         return end + 16;
     }
     return std::to_chars(out, out + kPlacementCellRoom, value, std::chars_format::fixed, 16).ptr;

@@ -61,6 +61,8 @@ TEST_F(TslExportUtilsTest, PlacementCellsAreWrittenAsSixteenDecimalPlaces)
                             1.0 / 65536,
                             -1.0 / 65536,
                             65535.0 / 65536,
+                            43981.0 / 65536, // every decimal place a different digit pair
+                            -(12345 + 54321.0 / 65536),
                             3.0 / 131072, // seventeen binary places
                             0.1,
                             1.1,
