@@ -1,7 +1,8 @@
 // Writing an assembly structure as a classic TSL file (ZynTSLExport::OutOpen + WriteAllFiles) for structures
 // of 1k to 1M written entities, each beside a plain write of the same bytes to the same folder. Counters:
 // ratio (TSL write time / plain write time), ns_per_entity of the TSL write, its processor time (user and
-// system) and minor page faults per entity, entities written.
+// system) and minor page faults per entity, entities written. With MORLEX_BENCH_KEEP_DIR set, the last
+// written file of each size is copied into that folder.
 #include "AsmStruct.h"
 #include "BenchSupport.h"
 #include "TslSynthetic.h"
@@ -10,6 +11,7 @@
 #include "ZynTSLFile.h"
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -75,6 +77,10 @@ void BM_TslWrite(benchmark::State& state)
     state.counters["faults_per_entity"] = static_cast<double>(minorFaults) / written;
     state.counters["entities"] = static_cast<double>(entities);
     state.counters["bytes"] = static_cast<double>(fs::file_size(tslPath));
+    // Keeps the written file for comparing the writer's output before and after a change.
+    if (const char* keep = std::getenv("MORLEX_BENCH_KEEP_DIR"))
+        fs::copy_file(tslPath, fs::path(keep) / ("tsl_write_" + std::to_string(wanted) + ".tsl"),
+                      fs::copy_options::overwrite_existing);
     AsmStruct::GetMainStruct()->Clear();
 }
 } // namespace

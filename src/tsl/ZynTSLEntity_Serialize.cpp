@@ -89,7 +89,7 @@ std::string ZynTSLEntity::SerializationModeAsStr(int mode)
 
 bool ZynTSLEntity::EffectivelySerialize() const
 {
-    const std::string method = "ZynTSLEntity::EffectivelySerialize";
+    static const std::string method = "ZynTSLEntity::EffectivelySerialize";
     switch (mOutputActivation)
     {
     case 0:
@@ -275,16 +275,27 @@ void ZynTSLEntity::WriteElement(std::ostream& out, std::string& matrixName, std:
         out.flush();
         room = std::move(text);
     };
+    // A line is sized once and its pieces copied in.
     const auto writeLine = [&text](std::initializer_list<std::string_view> pieces)
     {
+        std::size_t size = 1;
         for (std::string_view piece : pieces)
-            text.append(piece);
-        text += '\n';
+            size += piece.size();
+        const std::size_t at = text.size();
+        text.resize(at + size);
+        char* end = text.data() + at;
+        for (std::string_view piece : pieces)
+            end = std::copy(piece.begin(), piece.end(), end);
+        *end = '\n';
     };
     // Plain values are written as they are when no trace wants to see their escaping or encoding.
     const bool plainAsIs = !ZynStringTools::IsDebugOn() && !ZynSystemTools::TestSwitchIsSetTo(escapeTrace) &&
                            !(utf8 && ZynSystemTools::TestSwitchIsSetTo(encodingTrace));
-    writeLine({"<", mType, " x-id=\"", ZynTSLXml::Escape(GetPrefixedIdForOutput()), "\""});
+    const std::string xid = GetPrefixedIdForOutput();
+    if (ZynTSLXml::IsPlain(xid))
+        writeLine({"<", mType, " x-id=\"", xid, "\""});
+    else
+        writeLine({"<", mType, " x-id=\"", ZynTSLXml::Escape(xid), "\""});
     for (const Attr& attr : mAttrs)
     {
         const std::string& name = *attr.name;

@@ -93,7 +93,7 @@ bool ZynTSLExport::IsDebug()
     return gDebug;
 }
 
-void ZynTSLExport::CountNode(int every, const std::string& text)
+void ZynTSLExport::CountNode(int every, const char* text)
 {
     ++gSerializedNodes;
     if (gSerializedNodes % every == 0)

@@ -1,6 +1,7 @@
 #pragma once
 #include "ZynSpecExport.h"
 #include "ZynTSLIdSet.h"
+#include <array>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -101,7 +102,7 @@ public:
 
 private:
     static bool IsDebug();
-    static void CountNode(int every, const std::string& text);
+    static void CountNode(int every, const char* text);
     static void ResetNodeCount();
     // Closes the classic file and puts it in place; a failure ends the run with the code (0: the default).
     void FinishClassicFile(std::unique_ptr<ZynTSLOutputFile> file, int code);
@@ -120,8 +121,15 @@ private:
         std::string tslType;
         // A new entity of the type is a copy of this one.
         std::unique_ptr<ZynTSLEntity> prototype;
+        // Whether relations of the type carry a placement: -1 until first asked.
+        int placement = -1;
+        // The types the writer treats on their own, by name.
+        bool itemRev = false;
+        bool versionToFolder = false;
+        bool versionToFile = false;
     };
     RelType& RelTypeInfo(const std::string& type);
+    static bool IsPlacement(RelType& info, const std::string& type);
     // What the registry says of a node entity type, asked once per file for a registered type.
     struct NodeType
     {
@@ -132,6 +140,8 @@ private:
         bool file = false;
     };
     NodeType NodeTypeInfo(const std::string& type);
+    // GetTslNodeID for a type of the kind.
+    static std::string NodeID(const NodeType& kind, AsmNode* node, const NodeOutInfo* info);
     // What the first written placement relation of a type between two end classes became in the file. A
     // relation made only for the file is the same for every relation of that kind but for its id, ends,
     // cells and link values, so later ones are written from this without an entity.
@@ -147,17 +157,25 @@ private:
         // False when the entity's writing does more than write its element (a warning, a trace, a changed
         // attribute list): then every relation of the kind is made and written as an entity.
         bool direct = false;
+        // The element's fixed texts around the id, as written in the encoding of utf8: up to the id of
+        // x-id, from there up to the id of Obid, and from the right end up to the cells.
+        bool textsUtf8 = false;
+        std::string open;
+        std::string afterId;
+        std::string afterRight;
     };
-    const RelationShape* FindRelationShape(const std::string& type, const std::string& leftClass,
-                                           const std::string& rightClass) const;
+    RelationShape* FindRelationShape(const std::string& type, const std::string& leftClass,
+                                     const std::string& rightClass);
     void NoteRelationShape(const std::string& type, const std::string& leftClass,
                            const std::string& rightClass, ZynTSLEntity& written);
     // True when nothing of this run asks to see the entity that a relation of the id would be.
-    bool CanWriteWithoutEntity(const std::string& id) const;
+    bool CanWriteWithoutEntity(const std::string& id);
     // Writes a placement relation's element as the entity of its shape would be written.
-    void WriteRelationElement(const RelationShape& shape, const std::string& id, const std::string& left,
+    void WriteRelationElement(RelationShape& shape, const std::string& id, const std::string& left,
                               const std::string& right, const AsmLink* link, const std::string& relCount,
                               const std::string& findNumber, bool documentType);
+    // The lines of a row of placement cells, as the entity writes them.
+    const std::string& PlacementRowText(std::size_t row, const std::array<double, 4>& values);
     // Forgets what was asked of the registry and the nodes and ids written: a new file starts.
     void StartFile();
     std::ostream* AsmStream();
@@ -174,8 +192,20 @@ private:
     ZynTSLIdSet mWrittenIds;
     std::unordered_map<std::string, RelType> mRelTypes;
     std::unordered_map<std::string, NodeType> mNodeTypes;
-    // A handful per file: found by a scan.
+    // A handful per file: found by a scan, starting with the one found last.
     std::vector<RelationShape> mRelationShapes;
+    std::size_t mLastShape = 0;
+    // What the test switches say of the escape and encoding traces: -1 until asked in the file.
+    int mEscapeTraced = -1;
+    int mEncodingTraced = -1;
     // The element being written, kept for its room.
     std::string mElement;
+    // The last text of each row of the placement cells, with the values it shows.
+    struct PlacementRow
+    {
+        bool written = false;
+        std::array<double, 4> values{};
+        std::string text;
+    };
+    std::array<PlacementRow, 4> mPlacementRows;
 };

@@ -10,7 +10,8 @@ struct Registry
 {
     ZynTSLExportServices none;
     ZynTSLExportServices* registered = nullptr;
-    std::set<std::string> reportedNone;
+    // Asked for every node written: found without making a text.
+    std::set<std::string, std::less<>> reportedNone;
 };
 
 Registry& Reg()
@@ -36,10 +37,14 @@ void ZynTSLExportServices::ResetForTests()
     Reg().reportedNone.clear();
 }
 
-void ZynTSLExportServices::ReportNone(const std::string& operation)
+void ZynTSLExportServices::ReportNone(std::string_view operation)
 {
-    if (Reg().reportedNone.insert(operation).second)
-        gRoxLumen.DebugMessage("ZynTSLExportServices", operation + ": none, not available in this build");
+    std::set<std::string, std::less<>>& reported = Reg().reportedNone;
+    if (reported.find(operation) != reported.end())
+        return;
+    const std::string name(operation);
+    reported.insert(name);
+    gRoxLumen.DebugMessage("ZynTSLExportServices", name + ": none, not available in this build");
 }
 
 void ZynTSLExportServices::SynchEntities(ZynTSLEntity*, ZynTSLEntity*)

@@ -1,6 +1,7 @@
 #pragma once
 #include <iosfwd>
 #include <string>
+#include <string_view>
 
 class AsmLink;
 class AsmNode;
@@ -36,5 +37,5 @@ public:
     static void ResetForTests();
 
 protected:
-    static void ReportNone(const std::string& operation);
+    static void ReportNone(std::string_view operation);
 };

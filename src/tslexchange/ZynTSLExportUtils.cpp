@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <limits>
 #include <charconv>
 #include <memory>
 #include <string_view>
@@ -26,7 +27,8 @@
 
 namespace
 {
-const char* const kCollectorMarker = "ASM-NODE-IS-COLLECTOR";
+// Asked for every node: made once.
+const std::string kCollectorMarker = "ASM-NODE-IS-COLLECTOR";
 
 // A key that names a node's or link's entity, or a pair of ids, by its numbers: most keys of a write are of
 // these forms, and numbers are found without spelling and hashing texts.
@@ -99,10 +101,29 @@ std::string KeyText(const NumberedKey& key)
     return "N" + std::to_string(key.first) + std::string(kNodeEndSuffixes[key.kind]);
 }
 
+// An id as the map keeps it: the entity number it was made from.
+using IdNumber = int;
+constexpr IdNumber kNoId = std::numeric_limits<IdNumber>::min();
+
+// Node and link keys of serials this far from the first one asked are found by indexing; others go to the
+// hashed map, so that one odd serial cannot make the table large.
+constexpr uint64_t kDenseSerials = uint64_t{1} << 22;
+
+// The ids of one kind of IdOf, indexed by serial from the first serial asked: serials of a structure are
+// numbered on from those of the objects made before it.
+struct DenseIds
+{
+    bool based = false;
+    uint64_t base = 0;
+    // The id of the key, or kNoId.
+    std::vector<IdNumber> ids;
+};
+
 struct IdMap : ZynTSLIdAccess
 {
     std::unordered_map<std::string, std::string> ids;
-    std::unordered_map<NumberedKey, std::string, NumberedKeyHash> numbered;
+    std::unordered_map<NumberedKey, IdNumber, NumberedKeyHash> numbered;
+    std::array<DenseIds, 6> dense;
     std::string GetIntTSLID(const std::string& key) override { return ZynTSLExportUtils::GetIntTSLID(key); }
 };
 
@@ -153,6 +174,33 @@ bool HasSuffix(const AsmNode* node, std::string_view suffix)
                                  std::toupper(static_cast<unsigned char>(b));
                       });
 }
+
+// The last characters of a node's name in capitals, as many as the longest file suffix a file type asks:
+// the suffixes are then compared without changing letter case again.
+class UpperNameTail
+{
+public:
+    explicit UpperNameTail(const AsmNode* node)
+    {
+        if (!node)
+            return;
+        const std::string& name = node->ExternalName();
+        const std::size_t count = std::min(name.size(), sizeof mText);
+        for (std::size_t i = 0; i < count; ++i)
+            mText[i] = static_cast<char>(
+                std::toupper(static_cast<unsigned char>(name[name.size() - count + i])));
+        mSize = count;
+    }
+    // The suffix is given in capitals.
+    bool EndsWith(std::string_view suffix) const
+    {
+        return mSize >= suffix.size() && std::string_view(mText, mSize).substr(mSize - suffix.size()) == suffix;
+    }
+
+private:
+    char mText[10] = {};
+    std::size_t mSize = 0;
+};
 
 bool IsType(const AsmNode* node, asmnode_type type)
 {
@@ -251,15 +299,17 @@ std::string ZynTSLExportUtils::GetNodeFileType(AsmNode* node, int readFromNode)
         const char* suffix;
         const char* type;
     };
-    if (HasSuffix(node, "CATProduct") && !Is46LU(node))
+    // The name's letter case is set aside once for all the suffixes.
+    const UpperNameTail tail(node);
+    if (tail.EndsWith("CATPRODUCT") && !Is46LU(node))
         return "j0CatPrd";
     static const SuffixRow suffixes[] = {
-        {"CATPart", "j0CatPrt"}, {"CATDrawing", "j0CatDrw"}, {"model", "j0CTMod"}, {"cgr", "j0CatCgr"},
-        {"txt", "j0CatTxt"},     {"xml", "j0TBPar"},         {"tif", "TIFF"},      {"tiff", "TIFF"}};
+        {"CATPART", "j0CatPrt"}, {"CATDRAWING", "j0CatDrw"}, {"MODEL", "j0CTMod"}, {"CGR", "j0CatCgr"},
+        {"TXT", "j0CatTxt"},     {"XML", "j0TBPar"},         {"TIF", "TIFF"},      {"TIFF", "TIFF"}};
     for (const SuffixRow& row : suffixes)
-        if (HasSuffix(node, row.suffix))
+        if (tail.EndsWith(row.suffix))
             return row.type;
-    if (HasSuffix(node, "VXRArchive") || Is46LU(node))
+    if (tail.EndsWith("VXRARCHIVE") || Is46LU(node))
         return "j0CatArc";
     struct TypeRow
     {
@@ -274,7 +324,7 @@ std::string ZynTSLExportUtils::GetNodeFileType(AsmNode* node, int readFromNode)
     for (const TypeRow& row : types)
         if (IsType(node, row.type))
             return row.fileType;
-    if (HasSuffix(node, "zip"))
+    if (tail.EndsWith("ZIP"))
         return "j0CatArc";
     if (ZynFileTools::IsXLSNode(node))
         return "j0NXDt";
@@ -351,27 +401,59 @@ std::string ZynTSLExportUtils::GetJ0dataitemproctype(AsmNode* node, int readFrom
 
 namespace
 {
-// The id of a key: made from the next free entity number when the key is new.
-template <typename Map, typename Key, typename Text>
-std::string IdFor(Map& map, const Key& key, bool debug, const Text& text)
+const char* const kIdModule = "ZynTSLExportUtils::GetIntTSLID";
+
+std::string IdText(IdNumber id)
 {
-    const char* const module = "ZynTSLExportUtils::GetIntTSLID";
-    auto [it, added] = map.try_emplace(key);
-    if (!added)
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, id).ptr;
+    return std::string(digits, end);
+}
+
+// The next free entity number, taken.
+IdNumber NextId()
+{
+    ZynTSLFile* file = ZynTSLFile::GetInstance();
+    const int id = file->GetHighestEntityId() + 1;
+    file->SetHighestEntityId(id);
+    return id;
+}
+
+// The id of a key: made from the next free entity number when the key is new.
+template <typename Text> IdNumber& IdFor(IdNumber& slot, bool debug, const Text& text)
+{
+    if (slot != kNoId)
     {
         if (debug)
-            gRoxLumen.DebugMessage(module, "mapping already exists ", text());
+            gRoxLumen.DebugMessage(kIdModule, "mapping already exists ", text());
     }
     else
-    {
-        ZynTSLFile* file = ZynTSLFile::GetInstance();
-        const int id = file->GetHighestEntityId() + 1;
-        file->SetHighestEntityId(id);
-        it->second = std::to_string(id);
-    }
+        slot = NextId();
     if (debug)
-        gRoxLumen.DebugMessage(module, "IN/OUT = " + text() + " / " + it->second);
-    return it->second;
+        gRoxLumen.DebugMessage(kIdModule, "IN/OUT = " + text() + " / " + std::to_string(slot));
+    return slot;
+}
+
+IdNumber& NumberedSlot(const NumberedKey& key)
+{
+    if (key.kind < kPairKind)
+    {
+        DenseIds& dense = Ids().dense[key.kind];
+        if (!dense.based)
+        {
+            dense.based = true;
+            dense.base = key.first;
+        }
+        if (key.first >= dense.base && key.first - dense.base < kDenseSerials)
+        {
+            const auto index = static_cast<std::size_t>(key.first - dense.base);
+            std::vector<IdNumber>& table = dense.ids;
+            if (index >= table.size())
+                table.resize(std::max(index + 1, table.size() * 2), kNoId);
+            return table[index];
+        }
+    }
+    return Ids().numbered.try_emplace(key, kNoId).first->second;
 }
 } // namespace
 
@@ -380,8 +462,28 @@ std::string ZynTSLExportUtils::GetIntTSLID(const std::string& key)
     const auto text = [&key] { return key; };
     NumberedKey numbered;
     if (ParseKey(key, numbered))
-        return IdFor(Ids().numbered, numbered, IsDebug(), text);
-    return IdFor(Ids().ids, key, IsDebug(), text);
+        return IdText(IdFor(NumberedSlot(numbered), IsDebug(), text));
+    const bool debug = IsDebug();
+    auto [it, added] = Ids().ids.try_emplace(key);
+    if (!added)
+    {
+        if (debug)
+            gRoxLumen.DebugMessage(kIdModule, "mapping already exists ", key);
+    }
+    else
+        it->second = std::to_string(NextId());
+    if (debug)
+        gRoxLumen.DebugMessage(kIdModule, "IN/OUT = " + key + " / " + it->second);
+    return it->second;
+}
+
+std::string ZynTSLExportUtils::GetIntTSLIDOfPair(const std::string& left, const std::string& right)
+{
+    NumberedKey key;
+    key.kind = kPairKind;
+    if (!ParseNumber(left, key.first) || !ParseNumber(right, key.second))
+        return GetIntTSLID(left + "_" + right);
+    return IdText(IdFor(NumberedSlot(key), IsDebug(), [&] { return left + "_" + right; }));
 }
 
 std::string ZynTSLExportUtils::GetIntTSLID(IdOf what, uint64_t serial)
@@ -389,7 +491,7 @@ std::string ZynTSLExportUtils::GetIntTSLID(IdOf what, uint64_t serial)
     NumberedKey key;
     key.kind = static_cast<uint8_t>(what);
     key.first = serial;
-    return IdFor(Ids().numbered, key, IsDebug(), [&key] { return KeyText(key); });
+    return IdText(IdFor(NumberedSlot(key), IsDebug(), [&key] { return KeyText(key); }));
 }
 
 void ZynTSLExportUtils::RegisterIdMap()
@@ -439,6 +541,7 @@ void ZynTSLExportUtils::ResetForTests()
 {
     Ids().ids.clear();
     Ids().numbered.clear();
+    Ids().dense = {};
     gDebugDecided = 0;
     gDebug = false;
 }

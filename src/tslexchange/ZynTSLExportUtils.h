@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -53,12 +54,19 @@ public:
     };
     // The id GetIntTSLID gives for that key, without spelling the key.
     static std::string GetIntTSLID(IdOf what, uint64_t serial);
+    // The id GetIntTSLID gives for the key left + "_" + right.
+    static std::string GetIntTSLIDOfPair(const std::string& left, const std::string& right);
     // Puts this id map behind the entity writer's container ids.
     static void RegisterIdMap();
 
     // --- placement cells
     // Appends a cell of the placement matrix as "%.16f" writes it in the C locale.
     static void AppendPlacementCell(std::string& text, double value);
+    // The most a cell takes: the largest double has 309 digits before the point.
+    static constexpr std::size_t kPlacementCellRoom = 330;
+    // Writes the cell AppendPlacementCell appends at out, which has kPlacementCellRoom characters of room;
+    // gives the end of the cell.
+    static char* WritePlacementCell(char* out, double value);
 
     // --- artificial root
     static int KeepArtRootInTslFile();

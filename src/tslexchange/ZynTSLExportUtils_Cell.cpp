@@ -1,7 +1,9 @@
 #include "ZynTSLExportUtils.h"
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <string_view>
 
 namespace
 {
@@ -13,43 +15,52 @@ constexpr double kBinaryPlaces = 65536.0;
 constexpr uint64_t kPlaceUnit = 152587890625ULL;
 // Below 2^53 every whole number is a double, and the scaled value is exact.
 constexpr double kExactLimit = 9007199254740992.0;
+
+// Writes a number below 10^8 as eight digits, zeros in front, two digits at a time.
+void WriteEightDigits(char* out, uint32_t value)
+{
+    static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                     "8081828384858687888990919293949596979899";
+    for (int pair = 3; pair >= 0; --pair)
+    {
+        const uint32_t two = value % 100;
+        value /= 100;
+        out[2 * pair] = kPairs[2 * two];
+        out[2 * pair + 1] = kPairs[2 * two + 1];
+    }
+}
 } // namespace
 
 void ZynTSLExportUtils::AppendPlacementCell(std::string& text, double value)
 {
-    // Rotations are mostly zeros and ones: their texts are made once.
-    static const std::string zero = "0.0000000000000000";
-    static const std::string one = "1.0000000000000000";
+    char cell[kPlacementCellRoom];
+    text.append(cell, WritePlacementCell(cell, value));
+}
+
+char* ZynTSLExportUtils::WritePlacementCell(char* out, double value)
+{
+    // Rotations are mostly zeros and ones.
+    static constexpr std::string_view zero = "0.0000000000000000";
+    static constexpr std::string_view one = "1.0000000000000000";
     if (value == 0 && !std::signbit(value))
-    {
-        text += zero;
-        return;
-    }
+        return std::copy(zero.begin(), zero.end(), out);
     if (value == 1)
-    {
-        text += one;
-        return;
-    }
-    char digits[400];
+        return std::copy(one.begin(), one.end(), out);
     const double scaled = value * kBinaryPlaces;
     // A negative zero keeps its sign in the general form.
     if (std::fabs(scaled) < kExactLimit && scaled == std::trunc(scaled) && value != 0)
     {
         const auto units = static_cast<uint64_t>(std::fabs(scaled));
-        char* end = digits;
+        char* end = out;
         if (value < 0)
             *end++ = '-';
-        end = std::to_chars(end, digits + sizeof digits, units >> 16).ptr;
+        end = std::to_chars(end, out + kPlacementCellRoom, units >> 16).ptr;
         *end++ = '.';
-        uint64_t places = (units & 0xFFFF) * kPlaceUnit;
-        for (int place = 15; place >= 0; --place)
-        {
-            end[place] = static_cast<char>('0' + places % 10);
-            places /= 10;
-        }
-        text.append(digits, end + 16);
-        return;
+        const uint64_t places = (units & 0xFFFF) * kPlaceUnit;
+        WriteEightDigits(end, static_cast<uint32_t>(places / 100000000));
+        WriteEightDigits(end + 8, static_cast<uint32_t>(places % 100000000));
+        return end + 16;
     }
-    const auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 16);
-    text.append(digits, result.ptr);
+    return std::to_chars(out, out + kPlacementCellRoom, value, std::chars_format::fixed, 16).ptr;
 }

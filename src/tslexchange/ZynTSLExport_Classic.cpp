@@ -14,7 +14,8 @@
 namespace
 {
 const char* const kStructModule = "ZynTSLExport::OutAsmStruct";
-const char* const kParkedMarker = "ASM-NODE-IS-PARKED-PRODUCT";
+// Asked for every node: made once.
+const std::string kParkedMarker = "ASM-NODE-IS-PARKED-PRODUCT";
 const char* const kFolderType = "j0ProDoc";
 
 bool FolderMode()
@@ -199,7 +200,8 @@ void ZynTSLExport::OutAsmLink(AsmLink* link)
         gRoxLumen.InfoMessage("The relation will still be part of the scanned structure (as a " + type + ")",
                               "but the father and/or child Tessal type needs to be adjusted manually");
     }
-    std::string left, right, leftClass, rightClass, text;
+    std::string left, right, leftClass, rightClass;
+    const char* text = nullptr;
     if (RelTypeInfo(type).assembly)
     {
         std::string domain;

@@ -14,6 +14,7 @@
 #include "ZynTSLXml.h"
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -93,6 +94,19 @@ const std::string& PlacementCellName(int cell)
     return PlacementCellNames()[static_cast<std::size_t>(cell)];
 }
 
+// A cell's line up to its value: two blanks, the name, '=' and the quote.
+const std::string& PlacementCellLinePrefix(int cell)
+{
+    static const auto prefixes = []
+    {
+        std::array<std::string, 16> lines;
+        for (std::size_t cell = 0; cell < lines.size(); ++cell)
+            lines[cell] = "  " + PlacementCellNames()[cell] + "=\"";
+        return lines;
+    }();
+    return prefixes[static_cast<std::size_t>(cell)];
+}
+
 void SetPlacement(ZynTSLEntity& entity, const AsmLink* link)
 {
     const auto matrix = PlacementMatrix(link);
@@ -150,6 +164,9 @@ void ZynTSLExport::StartFile()
     mRelTypes.clear();
     mNodeTypes.clear();
     mRelationShapes.clear();
+    mLastShape = 0;
+    mEscapeTraced = -1;
+    mEncodingTraced = -1;
 }
 
 ZynTSLExport::RelType& ZynTSLExport::RelTypeInfo(const std::string& type)
@@ -158,6 +175,9 @@ ZynTSLExport::RelType& ZynTSLExport::RelTypeInfo(const std::string& type)
     RelType& info = it->second;
     if (added)
     {
+        info.itemRev = type == "ItemRev";
+        info.versionToFolder = type == "j2PProDc";
+        info.versionToFile = type == "j2PbiDti";
         info.registered = ZynTSLTypeUtils::IsRegisteredRelType(type);
         info.assembly = info.registered && ZynTSLTypeUtils::IsAssemblyRelType(type);
         if (info.registered)
@@ -167,6 +187,13 @@ ZynTSLExport::RelType& ZynTSLExport::RelTypeInfo(const std::string& type)
         }
     }
     return info;
+}
+
+bool ZynTSLExport::IsPlacement(RelType& info, const std::string& type)
+{
+    if (info.placement < 0)
+        info.placement = IsPlacementType(type) ? 1 : 0;
+    return info.placement == 1;
 }
 
 ZynTSLExport::NodeType ZynTSLExport::NodeTypeInfo(const std::string& type)
@@ -220,7 +247,11 @@ std::string ZynTSLExport::GetTslLinkID(AsmLink* link)
 
 std::string ZynTSLExport::GetTslNodeID(const std::string& type, AsmNode* node, NodeOutInfo* info)
 {
-    const NodeType kind = NodeTypeInfo(type);
+    return NodeID(NodeTypeInfo(type), node, info);
+}
+
+std::string ZynTSLExport::NodeID(const NodeType& kind, AsmNode* node, const NodeOutInfo* info)
+{
     if (kind.master)
         return GetTslMasterID(node);
     if (kind.version)
@@ -290,14 +321,15 @@ std::string ZynTSLExport::OutTslNode(const std::string& type, AsmNode* node, Nod
         return kUnknownItemId;
     }
     ZynTSLEntity copy(*carried);
-    const std::string id = GetTslNodeID(type, node, info);
+    const std::string id = NodeID(kind, node, info);
     copy.SetId(id, 1);
     copy.SetObid(id);
     const bool isFile = kind.file;
     const bool isVersion = kind.version;
     if (isFile)
     {
-        const std::string obid = node->GetGeneralAttribute("AsmNodeGenAttr_DCMFL_OBID");
+        static const std::string obidAttribute = "AsmNodeGenAttr_DCMFL_OBID";
+        const std::string obid = node->GetGeneralAttribute(obidAttribute);
         if (!obid.empty())
             ZynEffObidMgr::GetInstance()->SetEffObid(&copy, obid, 1);
     }
@@ -326,8 +358,9 @@ std::string ZynTSLExport::OutTslNode(const std::string& type, AsmNode* node, Nod
         return id;
     }
     WriteEntity(copy, id);
-    if (carried->HasAttr("Zyn_is_lu"))
-        carried->SetActivationAttr("Zyn_is_lu", 0);
+    static const std::string isLu = "Zyn_is_lu";
+    if (carried->HasAttr(isLu))
+        carried->SetActivationAttr(isLu, 0);
     if (IsDebug())
         gRoxLumen.DebugMessage(kNodeModule, "Exiting for " + node->GetAddressString());
     return id;
@@ -345,8 +378,8 @@ std::string ZynTSLExport::OutTslRel(const std::string& type, AsmNode* node, AsmL
                         ", trying to write a relation to a folder entity");
         return "";
     }
-    std::string id = ZynTSLExportUtils::GetIntTSLID(left + "_" + right);
-    const RelType& relType = RelTypeInfo(type);
+    std::string id = ZynTSLExportUtils::GetIntTSLIDOfPair(left, right);
+    RelType& relType = RelTypeInfo(type);
     if (!relType.registered)
     {
         gRoxLumen.Message("Try to output unknown rel type : " + type, "", ZynRoxLumen::MSG_WARNING);
@@ -359,17 +392,17 @@ std::string ZynTSLExport::OutTslRel(const std::string& type, AsmNode* node, AsmL
     const ZynTSLEntity* original = nullptr;
     if (forward && link && link->GetTslEntity())
         original = link->GetTslEntity();
-    else if (forward && type == "ItemRev" && node && node->GetTslItemrevEntity())
+    else if (forward && relType.itemRev && node && node->GetTslItemrevEntity())
         original = node->GetTslItemrevEntity();
-    else if (forward && type == "j2PbiDti" && node && node->GetTslFolderToFileEntity())
+    else if (forward && relType.versionToFile && node && node->GetTslFolderToFileEntity())
         original = node->GetTslFolderToFileEntity();
-    const bool placement = type != "ItemRev" && type != "j2PProDc" && IsPlacementType(type);
+    const bool placement = !relType.itemRev && !relType.versionToFolder && IsPlacement(relType, type);
     if (!original && placement)
     {
-        const RelationShape* shape = FindRelationShape(type, leftClass, rightClass);
+        RelationShape* shape = FindRelationShape(type, leftClass, rightClass);
         if (shape && shape->direct && CanWriteWithoutEntity(id))
         {
-            if (forward && type == "j2PbiDti")
+            if (forward && relType.versionToFile)
                 gRoxLumen.DebugMessage(kRelModule,
                                        "[INFOWARNING] No original entity for serialized entity >" + id + "<");
             const std::string relCount = link ? link->GetRelCountString() : "";
@@ -388,7 +421,7 @@ std::string ZynTSLExport::OutTslRel(const std::string& type, AsmNode* node, AsmL
             {
                 ZynTSLEntity::SkipSerials(1);
                 WriteRelationElement(*shape, id, left, right, link, relCount, findNumber,
-                                     type == "j2PbiDti" && !FolderMode());
+                                     relType.versionToFile && !FolderMode());
             }
             return id;
         }
@@ -413,7 +446,7 @@ std::string ZynTSLExport::OutTslRel(const std::string& type, AsmNode* node, AsmL
         if (!forward && type == "ItemRev" && node && node->GetTslItemrevEntity())
             ZynTSLExportServices::Get().SynchEntities(node->GetTslItemrevEntity(), entity.get());
     }
-    else if (IsPlacementType(type))
+    else if (IsPlacement(relType, type))
     {
         SetEnds(*entity, left, right, class1, class2);
         SetPlacement(*entity, link);
@@ -450,13 +483,20 @@ std::string ZynTSLExport::OutTslRel(const std::string& type, AsmNode* node, AsmL
     return id;
 }
 
-const ZynTSLExport::RelationShape* ZynTSLExport::FindRelationShape(const std::string& type,
-                                                                   const std::string& leftClass,
-                                                                   const std::string& rightClass) const
+ZynTSLExport::RelationShape* ZynTSLExport::FindRelationShape(const std::string& type,
+                                                             const std::string& leftClass,
+                                                             const std::string& rightClass)
 {
-    for (const RelationShape& shape : mRelationShapes)
-        if (shape.type == type && shape.leftClass == leftClass && shape.rightClass == rightClass)
-            return &shape;
+    const auto matches = [&](const RelationShape& shape)
+    { return shape.type == type && shape.leftClass == leftClass && shape.rightClass == rightClass; };
+    if (mLastShape < mRelationShapes.size() && matches(mRelationShapes[mLastShape]))
+        return &mRelationShapes[mLastShape];
+    for (std::size_t i = 0; i < mRelationShapes.size(); ++i)
+        if (matches(mRelationShapes[i]))
+        {
+            mLastShape = i;
+            return &mRelationShapes[i];
+        }
     return nullptr;
 }
 
@@ -496,58 +536,94 @@ void ZynTSLExport::NoteRelationShape(const std::string& type, const std::string&
                    ZynTSLTypeUtils::IsRegisteredNodeType(rightClass);
 }
 
-bool ZynTSLExport::CanWriteWithoutEntity(const std::string& id) const
+bool ZynTSLExport::CanWriteWithoutEntity(const std::string& id)
 {
     static const std::string escapeTrace = "ReplaceSpecialXMLChars";
     static const std::string encodingTrace = "ZynStringTools::ConvertToUTF8";
     const bool utf8 = gRoxLumen.GetTSLOutEncoding() == TSL_ENCODING_UTF8;
+    // The test switches stay as they are while a file is written: asked once per file.
+    if (mEscapeTraced < 0)
+        mEscapeTraced = ZynSystemTools::TestSwitchIsSetTo(escapeTrace) ? 1 : 0;
+    if (utf8 && mEncodingTraced < 0)
+        mEncodingTraced = ZynSystemTools::TestSwitchIsSetTo(encodingTrace) ? 1 : 0;
     // Traces that show values as they are escaped and encoded, or the entity's steps, need the entity.
-    if (IsDebug() || ZynStringTools::IsDebugOn() || ZynSystemTools::TestSwitchIsSetTo(escapeTrace) ||
-        (utf8 && ZynSystemTools::TestSwitchIsSetTo(encodingTrace)) || ZynEffObidMgr::IsDebug())
+    if (IsDebug() || ZynStringTools::IsDebugOn() || mEscapeTraced == 1 || (utf8 && mEncodingTraced == 1) ||
+        ZynEffObidMgr::IsDebug())
         return false;
     return !id.empty() && std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
            ZynTSLEntity::PassesWithoutTrace(id);
 }
 
-void ZynTSLExport::WriteRelationElement(const RelationShape& shape, const std::string& id,
-                                        const std::string& left, const std::string& right,
-                                        const AsmLink* link, const std::string& relCount,
+void ZynTSLExport::WriteRelationElement(RelationShape& shape, const std::string& id, const std::string& left,
+                                        const std::string& right, const AsmLink* link, const std::string& relCount,
                                         const std::string& findNumber, bool documentType)
 {
     const bool utf8 = gRoxLumen.GetTSLOutEncoding() == TSL_ENCODING_UTF8;
-    std::string& line = mElement;
-    line.clear();
-    line.append("<").append(shape.elementType).append(" x-id=\"ID").append(id).append("\"\n");
     const auto attribute =
-        [&line, utf8](std::string_view name, std::string_view prefix, const std::string& value)
+        [utf8](std::string& line, std::string_view name, std::string_view prefix, const std::string& value)
     {
         line.append("  ").append(name).append("=\"").append(prefix);
         AppendValue(line, value, utf8);
         line.append("\"\n");
     };
-    attribute("Class", "", shape.className);
-    attribute("Obid", "#", id);
-    attribute("Left-r", "ID", left);
-    attribute("Right-r", "ID", right);
-    attribute("Class1", "", shape.class1);
-    attribute("Class2", "", shape.class2);
-    const auto matrix = PlacementMatrix(link);
-    for (int cell = 0; cell < 16; ++cell)
+    // The texts that are the same for every relation of the shape are made once.
+    if (shape.open.empty() || shape.textsUtf8 != utf8)
     {
-        line.append("  ").append(PlacementCellName(cell)).append("=\"");
-        AppendCell(line, matrix[cell / 4][cell % 4]);
-        line.append("\"\n");
+        shape.textsUtf8 = utf8;
+        shape.open = "<" + shape.elementType + " x-id=\"ID";
+        shape.afterId = "\"\n";
+        attribute(shape.afterId, "Class", "", shape.className);
+        shape.afterId.append("  Obid=\"#");
+        shape.afterRight = "\"\n";
+        attribute(shape.afterRight, "Class1", "", shape.class1);
+        attribute(shape.afterRight, "Class2", "", shape.class2);
     }
+    std::string& line = mElement;
+    line.clear();
+    line.append(shape.open).append(id).append(shape.afterId);
+    // A written id is digits only: plain.
+    line.append(id).append("\"\n  Left-r=\"ID");
+    AppendValue(line, left, utf8);
+    line.append("\"\n  Right-r=\"ID");
+    AppendValue(line, right, utf8);
+    line.append(shape.afterRight);
+    const auto matrix = PlacementMatrix(link);
+    for (std::size_t row = 0; row < matrix.size(); ++row)
+        line.append(PlacementRowText(row, matrix[row]));
     if (!relCount.empty())
-        attribute("J0relcount", "", relCount);
+        attribute(line, "J0relcount", "", relCount);
     if (!findNumber.empty())
-        attribute("Findnumber", "", findNumber);
+        attribute(line, "Findnumber", "", findNumber);
     if (documentType)
-        attribute("J0documenttype", "", "j0BTBP");
+        attribute(line, "J0documenttype", "", "j0BTBP");
     line.append("/>\n");
     std::ostream& out = *ClassicStream();
     out.write(line.data(), static_cast<std::streamsize>(line.size()));
     out.flush();
+}
+
+const std::string& ZynTSLExport::PlacementRowText(std::size_t row, const std::array<double, 4>& values)
+{
+    // Most links of a structure share their rotation: a row with the values of the row before, bit for bit,
+    // has its text.
+    PlacementRow& cached = mPlacementRows[row];
+    if (cached.written && std::memcmp(cached.values.data(), values.data(), sizeof values) == 0)
+        return cached.text;
+    constexpr std::size_t kCellLine = 16 + ZynTSLExportUtils::kPlacementCellRoom;
+    char cells[4 * kCellLine];
+    char* end = cells;
+    for (std::size_t column = 0; column < values.size(); ++column)
+    {
+        const std::string& name = PlacementCellLinePrefix(static_cast<int>(4 * row + column));
+        end = std::copy(name.begin(), name.end(), end);
+        end = ZynTSLExportUtils::WritePlacementCell(end, values[column]);
+        *end++ = '"';
+        *end++ = '\n';
+    }
+    cached.written = true;
+    cached.values = values;
+    cached.text.assign(cells, end);
+    return cached.text;
 }
 
 std::string ZynTSLExport::OutTslRel(const std::string& type, AsmConnector*, const std::string& left,

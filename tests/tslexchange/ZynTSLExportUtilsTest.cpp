@@ -61,6 +61,8 @@ TEST_F(TslExportUtilsTest, PlacementCellsAreWrittenAsSixteenDecimalPlaces)
                             1.0 / 65536,
                             -1.0 / 65536,
                             65535.0 / 65536,
+                            43981.0 / 65536, // every decimal place a different digit pair
+                            -(12345 + 54321.0 / 65536),
                             3.0 / 131072, // seventeen binary places
                             0.1,
                             1.1,
@@ -169,6 +171,41 @@ TEST_F(TslExportUtilsTest, NumberedKeysGiveTheIdOfTheirText)
     EXPECT_EQ(ids.size(), std::size(same) + std::size(lookAlikes));
 }
 
+// Serials far apart are kept apart wherever the map keeps them, and a pair of ids asked by its two ids gets
+// the id of its text, also when the two are not both numbers.
+TEST_F(TslExportUtilsTest, LargeSerialsAndPairsGiveTheIdOfTheirText)
+{
+    using IdOf = ZynTSLExportUtils::IdOf;
+    const uint64_t serials[] = {0, 1, (uint64_t{1} << 22) - 1, uint64_t{1} << 22, uint64_t{1} << 40,
+                                uint64_t{1} << 62};
+    std::set<std::string> ids;
+    for (uint64_t serial : serials)
+    {
+        const std::string id = ZynTSLExportUtils::GetIntTSLID(IdOf::File, serial);
+        EXPECT_EQ(ZynTSLExportUtils::GetIntTSLID("N" + std::to_string(serial) + "_FilID"), id) << serial;
+        EXPECT_EQ(ZynTSLExportUtils::GetIntTSLID(IdOf::File, serial), id) << serial;
+        EXPECT_NE(ZynTSLExportUtils::GetIntTSLID(IdOf::Link, serial), id) << serial;
+        EXPECT_TRUE(ids.insert(id).second) << serial;
+    }
+    // Asked from the largest down: serials below the first one asked.
+    for (auto serial = std::rbegin(serials); serial != std::rend(serials); ++serial)
+    {
+        const std::string id = ZynTSLExportUtils::GetIntTSLID(IdOf::Version, *serial);
+        EXPECT_EQ(ZynTSLExportUtils::GetIntTSLID("N" + std::to_string(*serial) + "_VsnID"), id) << *serial;
+        EXPECT_TRUE(ids.insert(id).second) << *serial;
+    }
+    const std::pair<std::string, std::string> pairs[] = {
+        {"12", "34"}, {"34", "12"}, {"012", "34"}, {"12", ""}, {"", "34"}, {"<unknown tsl item id>", "7"},
+        {"L5", "6"},  {"N5", "6"},  {"1", "2_3"}};
+    for (const auto& [left, right] : pairs)
+    {
+        const std::string id = ZynTSLExportUtils::GetIntTSLIDOfPair(left, right);
+        EXPECT_EQ(ZynTSLExportUtils::GetIntTSLID(left + "_" + right), id) << left << "_" << right;
+        EXPECT_TRUE(ids.insert(id).second) << left << "_" << right;
+    }
+    EXPECT_EQ(ZynTSLExportUtils::GetIntTSLIDOfPair("12", "34"), ZynTSLExportUtils::GetIntTSLID("12_34"));
+}
+
 TEST_F(TslExportUtilsTest, FileTypeOfANodeByItsSuffixOrKind)
 {
     struct Case
@@ -181,6 +218,9 @@ TEST_F(TslExportUtilsTest, FileTypeOfANodeByItsSuffixOrKind)
         {"a.CATProduct", 0, "j0CatPrd"}, {"a.CATProduct", 3, "j0CatArc"}, {"a.CATPart", 3, "j0CatPrt"},
         {"a.CATPART", 0, "j0CatPrt"},    {"a.cgr", 0, "j0CatCgr"},        {"a.tiff", 0, "TIFF"},
         {"a.zip", 0, "j0CatArc"},        {"a.model", 0, "j0CTMod"},       {"a.xml", 0, "j0TBPar"},
+        // Letter case aside, and names no longer than the suffix.
+        {"a.CatDrawing", 0, "j0CatDrw"}, {"b.vxrARCHIVE", 0, "j0CatArc"}, {"a.TiF", 0, "TIFF"},
+        {"tif", 0, "TIFF"},              {"a.ZIP", 0, "j0CatArc"},        {"xMODEL", 0, "j0CTMod"},
     };
     for (const Case& c : cases)
     {

@@ -375,7 +375,8 @@ TEST_F(TslExportWriteTest, PlacementCellsKeepTheSignOfZeroAndEveryDigit)
 
 // After the first relation of a kind the others are written straight from what their entity would hold; a
 // trace of the escaping makes every one an entity again. Both files are the same, byte for byte: escaped and
-// non-ASCII link values, both encodings, both ways to hang files, a relation left out for its missing end.
+// non-ASCII link values, both encodings, both ways to hang files, a relation left out for its missing end,
+// rotations that differ from the one before in a row or only in the sign of a zero.
 TEST_F(TslExportWriteTest, RelationsWrittenWithoutTheirEntityAreTheEntitiesWritten)
 {
     const int runEncoding = gRoxLumen.GetTSLOutEncoding();
@@ -403,6 +404,12 @@ TEST_F(TslExportWriteTest, RelationsWrittenWithoutTheirEntityAreTheEntitiesWritt
                 counted->SetRelCount(3);
                 counted->SetInstanceName("BZB_1");
                 counted->SetProductDescription("EF: 12 <&> \"M\xFCller\"");
+                // Rows of rotations that differ from the row before only in the sign of a zero, or not at all.
+                const double turns[][3][3] = {{{1, -0.0, 0}, {0, 1, 0}, {0, 0, -1}},
+                                              {{1, 0, 0}, {0, 1, 0}, {0, 0, -1}},
+                                              {{1, 0, 0}, {0, -0.0, 1}, {0, 0, -1}}};
+                for (const auto& turn : turns)
+                    new AsmLink(sub, part, turn, places[0], 1.0, 1);
                 Link(root, Product("SUB2"));
                 Link(part, Part("P2")); // a part has no version: this relation is left out
                 std::vector<std::string> lines = Lines(Write("out.tsl"));
@@ -421,6 +428,8 @@ TEST_F(TslExportWriteTest, RelationsWrittenWithoutTheirEntityAreTheEntitiesWritt
             const std::string text = ReadWholeFile(folder.File("out.tsl"));
             EXPECT_NE(text.find("Findnumber=\"12 &lt;&amp;&gt; &quot;M"), std::string::npos);
             EXPECT_NE(text.find("Tmatrix42=\"100000000000000000000.0000000000000000\""), std::string::npos);
+            EXPECT_NE(text.find("Tmatrix12=\"-0.0000000000000000\""), std::string::npos);
+            EXPECT_NE(text.find("Tmatrix22=\"-0.0000000000000000\""), std::string::npos);
         }
     gRoxLumen.SetTSLOutEncoding(runEncoding);
 }
