@@ -18,7 +18,6 @@
 #include "ZynSystemTools.h"
 #include "ZynXMLReaderGeneric.h"
 #include <algorithm>
-#include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>
@@ -47,22 +46,17 @@ template <typename MakeText> void Trace(MakeText makeText)
 
 // The objects in the order of the list's own sort (by name, then tag, null last). That sort asks two names
 // per comparison, each a copy; here a part's name is read where the part keeps it, and only an object of
-// another kind has its name copied once. The names of a session share their folder: each carries the eight
-// bytes behind the part all names share as a number, which settles nearly every comparison without a look
-// at the names themselves, scattered over the parts.
+// another kind has its name copied once.
 std::vector<ZYNNXObject*> SortedByNameAndTag(const ZYNNXObjectList& list)
 {
     struct Keyed
     {
         const std::string* name = nullptr;
         ZYNNXObject* object = nullptr;
-        uint64_t key = 0; // the name's bytes behind the shared part, first byte highest, 0 past its end
     };
     std::deque<std::string> copiedNames;
     std::vector<Keyed> keyed;
     keyed.reserve(static_cast<size_t>(list.Size()));
-    const std::string* first = nullptr;
-    size_t shared = 0;
     for (int i = 0; i < list.Size(); ++i)
     {
         ZYNNXObject* object = list.Get(i);
@@ -72,32 +66,12 @@ std::vector<ZYNNXObject*> SortedByNameAndTag(const ZYNNXObjectList& list)
         else if (object)
             name = &copiedNames.emplace_back(object->GetObjectName());
         keyed.push_back({name, object});
-        if (!name)
-            continue;
-        if (!first)
-        {
-            first = name;
-            shared = name->size();
-        }
-        else
-            shared = static_cast<size_t>(std::mismatch(first->begin(),
-                                                       first->begin() + static_cast<std::ptrdiff_t>(shared),
-                                                       name->begin(), name->end())
-                                             .first -
-                                         first->begin());
     }
-    for (Keyed& entry : keyed)
-        if (entry.name)
-            for (size_t at = shared; at < shared + 8; ++at)
-                entry.key = entry.key << 8 |
-                            (at < entry.name->size() ? static_cast<unsigned char>((*entry.name)[at]) : 0u);
     std::stable_sort(keyed.begin(), keyed.end(),
                      [](const Keyed& a, const Keyed& b)
                      {
                          if (!a.object || !b.object)
                              return a.object && !b.object;
-                         if (a.key != b.key)
-                             return a.key < b.key;
                          return *a.name != *b.name ? *a.name < *b.name
                                                    : a.object->GetTag() < b.object->GetTag();
                      });
