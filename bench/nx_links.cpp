@@ -7,6 +7,11 @@
 // clock (each needs the other benchmark in the same run; the figure divided by is the median of all its
 // iterations so far); cpu_open_ratio and cpu_growth_from_1k the same by processor time (user + system) of
 // the process, which swings less than the wall clock when other programs share the machine; peak_rss_MiB.
+// pair_growth_from_1k (and cpu_pair_growth_from_1k): each iteration of 10,000 parts and more is followed by
+// five rounds of the same work on 1,000 parts outside the benchmark's timing, and the figure is the median
+// over the iterations of the iteration's time by the median of its rounds: both sides meet the same phase
+// of a shared machine, whose speed swings over a run. Those rounds run on a heap the larger size has grown,
+// which makes them slightly slower than the 1,000-part case's own iterations and favours the figure a little.
 // Run one benchmark per process (--benchmark_filter) to read its own peak memory.
 #include "AsmNodeKinds.h"
 #include "AsmStruct.h"
@@ -23,6 +28,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sys/resource.h>
@@ -98,12 +104,19 @@ struct Samples
 {
     std::vector<double> wall;
     std::vector<double> processor;
+    // Per iteration: its time by the time of the 1,000-part rounds that follow it, when paired.
+    std::vector<double> pairedWall;
+    std::vector<double> pairedProcessor;
 
     Seconds Median() const { return {::Median(wall), ::Median(processor)}; }
+    Seconds PairedMedian() const { return {::Median(pairedWall), ::Median(pairedProcessor)}; }
     void Append(const Samples& more)
     {
         wall.insert(wall.end(), more.wall.begin(), more.wall.end());
         processor.insert(processor.end(), more.processor.begin(), more.processor.end());
+        pairedWall.insert(pairedWall.end(), more.pairedWall.begin(), more.pairedWall.end());
+        pairedProcessor.insert(pairedProcessor.end(), more.pairedProcessor.begin(),
+                               more.pairedProcessor.end());
     }
 };
 
@@ -121,8 +134,10 @@ SamplesBySize& Bare()
 // the timed ones takes what falls once per process or per size (the heap grown to the size and its pages
 // first touched, probes the code makes once), which would otherwise land in whichever case runs first; each
 // figure is the median of the iterations, which one preemption on a shared machine does not move.
+// pair, when given, times the same work on 1,000 parts right after each iteration (see the head of the file).
 template <class Setup, class Work, class Check>
-Samples Measure(benchmark::State& state, Setup setup, Work work, Check check)
+Samples Measure(benchmark::State& state, Setup setup, Work work, Check check,
+                const std::function<Seconds()>& pair = {})
 {
     setup();
     work();
@@ -144,9 +159,38 @@ Samples Measure(benchmark::State& state, Setup setup, Work work, Check check)
         state.PauseTiming();
         check();
         ZYNNXObjectManager::GetInstance().Cleanup();
+        if (pair)
+        {
+            const Seconds small = pair();
+            samples.pairedWall.push_back(wall.back() / small.wall);
+            samples.pairedProcessor.push_back(processor.back() / small.processor);
+        }
         state.ResumeTiming();
     }
     return samples;
+}
+
+// The median of a few rounds of a work on 1,000 parts, each set up, timed, checked and cleaned up as an
+// iteration; the working folder goes back to the given assembly's.
+template <class Setup, class Work, class Check>
+Seconds SmallRounds(const Assembly& own, Setup setup, Work work, Check check)
+{
+    constexpr int kRounds = 5;
+    gRoxLumen.SetWorkingDir(AssemblyOf(1000).dir.string());
+    Samples rounds;
+    for (int round = 0; round < kRounds; ++round)
+    {
+        setup();
+        const auto start = std::chrono::steady_clock::now();
+        const double processorStart = ProcessorSeconds();
+        work();
+        rounds.processor.push_back(ProcessorSeconds() - processorStart);
+        rounds.wall.push_back(SecondsSince(start));
+        check();
+        ZYNNXObjectManager::GetInstance().Cleanup();
+    }
+    gRoxLumen.SetWorkingDir(own.dir.string());
+    return rounds.Median();
 }
 
 void Prepare(const Assembly& assembly)
@@ -171,6 +215,12 @@ void Report(benchmark::State& state, SamplesBySize& own, const Samples& samples)
         ratios(bare->second.Median(), "open_ratio");
     if (auto small = own.find(1000); small != own.end() && state.range(0) != 1000)
         ratios(small->second.Median(), "growth_from_1k");
+    if (!samples.pairedWall.empty())
+    {
+        const Seconds paired = samples.PairedMedian();
+        state.counters["pair_growth_from_1k"] = paired.wall;
+        state.counters["cpu_pair_growth_from_1k"] = paired.processor;
+    }
     state.counters["peak_rss_MiB"] = static_cast<double>(PeakRssKiB()) / 1024.0;
 }
 
@@ -198,22 +248,34 @@ void BM_MMLAnalysis(benchmark::State& state)
     const Assembly& assembly = AssemblyOf(state.range(0));
     Prepare(assembly);
     AsmStruct& structure = *AsmStruct::GetMainStruct();
-    auto nodes = [&]
+    auto nodesOf = [&](const Assembly& of)
     {
-        structure.Clear();
-        for (const std::string& path : assembly.paths)
-            structure.AddNode(new AsmLeafNXPart(path));
+        return [&structure, &of]
+        {
+            structure.Clear();
+            for (const std::string& path : of.paths)
+                structure.AddNode(new AsmLeafNXPart(path));
+        };
     };
-    auto oneConnectorPerLink = [&]
+    auto analysis = [&] { ZynMMLTools::AddAllMMLConnectors(&structure, 0); };
+    auto oneConnectorPerLinkOf = [&](const Assembly& of)
     {
-        if (structure.GetConnectors().size() != assembly.paths.size())
-            state.SkipWithError("not one connector per link");
-        structure.Clear();
+        return [&structure, &of, &state]
+        {
+            if (structure.GetConnectors().size() != of.paths.size())
+                state.SkipWithError("not one connector per link");
+            structure.Clear();
+        };
     };
+    std::function<Seconds()> pair;
+    if (state.range(0) != 1000)
+        pair = [&]
+        {
+            const Assembly& small = AssemblyOf(1000);
+            return SmallRounds(assembly, nodesOf(small), analysis, oneConnectorPerLinkOf(small));
+        };
     static SamplesBySize own;
-    Report(state, own,
-           Measure(
-               state, nodes, [&] { ZynMMLTools::AddAllMMLConnectors(&structure, 0); }, oneConnectorPerLink));
+    Report(state, own, Measure(state, nodesOf(assembly), analysis, oneConnectorPerLinkOf(assembly), pair));
 }
 
 // The WAVE status of every loaded part: the query fetched, parsed and indexed once, then one look-up each.
@@ -222,13 +284,17 @@ void BM_WaveQuery(benchmark::State& state)
     const Assembly& assembly = AssemblyOf(state.range(0));
     Prepare(assembly);
     std::vector<ZYNNXPart*> parts;
-    auto open = [&]
+    auto openOf = [&](const Assembly& of)
     {
-        OpenAll(assembly, state);
-        parts.clear();
-        for (const std::string& path : assembly.paths)
-            parts.push_back(ZYNNXObjectManager::GetInstance().GetC(path.c_str(), ZYN_NXOBJECT_CLASSID_PART));
-        ZynNXMMLTools::ResetWaveLinkStatus();
+        return [&parts, &of, &state]
+        {
+            OpenAll(of, state);
+            parts.clear();
+            for (const std::string& path : of.paths)
+                parts.push_back(
+                    ZYNNXObjectManager::GetInstance().GetC(path.c_str(), ZYN_NXOBJECT_CLASSID_PART));
+            ZynNXMMLTools::ResetWaveLinkStatus();
+        };
     };
     int worst = 0;
     auto query = [&]
@@ -242,8 +308,11 @@ void BM_WaveQuery(benchmark::State& state)
             state.SkipWithError("a WAVE link was not up to date");
         ZynNXMMLTools::ResetWaveLinkStatus();
     };
+    std::function<Seconds()> pair;
+    if (state.range(0) != 1000)
+        pair = [&] { return SmallRounds(assembly, openOf(AssemblyOf(1000)), query, upToDate); };
     static SamplesBySize own;
-    Report(state, own, Measure(state, open, query, upToDate));
+    Report(state, own, Measure(state, openOf(assembly), query, upToDate, pair));
 }
 
 // The 1,000-part figure divides every growth: more iterations there, so that its median holds when other

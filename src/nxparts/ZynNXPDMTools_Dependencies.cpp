@@ -7,17 +7,44 @@
 #include "ZynFileTools.h"
 #include "ZynNXPDMTools.h"
 #include "ZynNXPartsAccess.h"
-#include "ZynNXTextBuffers.h"
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynSTLTools.h"
 #include "ZynStringTools.h"
+#include <memory>
 #include <vector>
 
 namespace
 {
 constexpr int kNameBuffer = 512;
 constexpr int kCheckStep = 2;
+
+// The library's name buffers for one dependency query in one block: the link analysis asks once per part,
+// and a block per entry cost more than the copy of its text. Each holds the empty text; a null entry ends
+// the list.
+class DependencyTexts
+{
+public:
+    explicit DependencyTexts(int count)
+        : mCount(static_cast<size_t>(count < 0 ? 0 : count)), mBlock(new char[mCount * kNameBuffer])
+    {
+        mPointers.reserve(mCount + 1);
+        for (size_t i = 0; i < mCount; ++i)
+        {
+            mPointers.push_back(mBlock.get() + i * kNameBuffer);
+            mPointers.back()[0] = '\0';
+        }
+        mPointers.push_back(nullptr);
+    }
+    char** Data() { return mPointers.data(); }
+    // The entry as the library left it; the empty text when it cleared it.
+    std::string Text(size_t i) const { return mPointers[i] ? mPointers[i] : ""; }
+
+private:
+    size_t mCount;
+    std::unique_ptr<char[]> mBlock;
+    std::vector<char*> mPointers;
+};
 
 std::string Padded(const std::string& name, int width)
 {
@@ -116,7 +143,9 @@ std::list<std::string> ZynNXPDMTools::GetDependentPrts(const std::string& path, 
                                                        int selector3, int selector4, ZYN_NXPART_TYPE types,
                                                        ZYN_NXPART_REF_TYPE refType, int dump)
 {
-    Debug("ZynNXPDMTools::GetDependentPrts", "Entering for " + path);
+    static const std::string module = "ZynNXPDMTools::GetDependentPrts";
+    if (DebugOn())
+        gRoxLumen.DebugMessage(module, "Entering for " + path, "");
     std::list<std::string> result;
     ZYNNXPartDependencies dependencies(path.c_str());
     if (dependencies.Retrieve(refType) != 0)
@@ -127,26 +156,32 @@ std::list<std::string> ZynNXPDMTools::GetDependentPrts(const std::string& path, 
     if (DebugOn())
         dependencies.Dump(0);
     const int count = dependencies.GetSize(selector1, 1, selector3, selector4, types, refType);
-    ZynNXTextBuffers paths(count, kNameBuffer);
-    ZynNXTextBuffers second(count, kNameBuffer);
-    if (dependencies.Get(paths.Data(), second.Data(), selector1, 1, selector3, selector4, types, refType) !=
-        0)
+    DependencyTexts paths(count);
+    if (dependencies.Get(paths.Data(), nullptr, selector1, 1, selector3, selector4, types, refType) != 0)
     {
         gRoxLumen.Abort("Error getting dependent files of >" + path + "<");
         return result;
     }
-    auto entry = [&](const std::string& text) { return fullPaths ? text : ZynFileTools::GetFileName(text); };
+    auto entry = [&](std::string text) -> std::string
+    {
+        if (fullPaths)
+            return text;
+        return ZynFileTools::GetFileName(text);
+    };
     if (refType == ZYN_NXPART_REF_TYPE_ASSEMBLY || refType == ZYN_NXPART_REF_TYPE_ALL)
         result.push_back(entry(path));
     for (int i = 0; i < count; ++i)
         result.push_back(entry(paths.Text(static_cast<size_t>(i))));
-    // The directory is part of the path: only a path with a marker needs the look at the disk.
-    const auto marked = [](const std::string& text)
-    { return ZynStringTools::Contains(text, "subassy_") || ZynStringTools::Contains(text, "tmp_"); };
-    const bool subdir = marked(path) && marked(ZynFileTools::GetDirectoryPath(path));
-    gRoxLumen.DebugMessage("ZynNXPDMTools::GetDependentPrts",
-                           "Exiting  for " + (subdir ? "<subdir>/" + ZynFileTools::GetFileName(path) : path),
-                           "");
+    gRoxLumen.LazyDebugMessage(
+        module,
+        [&]
+        {
+            // The directory is part of the path: only a path with a marker needs the look at the disk.
+            const auto marked = [](const std::string& text)
+            { return ZynStringTools::Contains(text, "subassy_") || ZynStringTools::Contains(text, "tmp_"); };
+            const bool subdir = marked(path) && marked(ZynFileTools::GetDirectoryPath(path));
+            return "Exiting  for " + (subdir ? "<subdir>/" + ZynFileTools::GetFileName(path) : path);
+        });
     if (dump || ZynEngineOptions::TestSwitch("EnforceDumpDependentFiles"))
         ZynSTLTools::DumpList(result, "[DEPENDENT FILES]");
     return result;

@@ -194,3 +194,35 @@ TEST_F(NXMirrorTest, MirrorInfosOfAllLoadedPartsComeInTheOrderOfTheSortedPartLis
     EXPECT_LT(expected.find("|m1.prt"), expected.find("|m10.prt"));
     EXPECT_LT(expected.find("|m10.prt"), expected.find("|m2.prt"));
 }
+
+// The order holds where names first differ far behind the folder they share, where one name begins with
+// another and where a byte lies above the ASCII range.
+TEST_F(NXMirrorTest, MirrorInfosKeepTheSortedOrderWhereNamesShareLongBeginnings)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"abcdefghijkl2.prt", "abcdefghijkl10.prt", "abcdefghijkl1.prt"},
+        {"x_12345678B.prt", "x_12345678A.prt", "y.prt", "x_1234.prt"},
+        {"a.prta.prt", "a.prt", "a.prt_.prt"},
+        {"z.prt", "\xc3\xbc.prt", "Z.prt", "\x7f.prt"},
+    };
+    for (const std::vector<std::string>& names : cases)
+    {
+        ZYNNXObjectManager::GetInstance().Cleanup();
+        for (const std::string& name : names)
+        {
+            AddNode(name, Attribute("NX Mirror Source", "A1_x_0007"));
+            Open(name);
+        }
+        std::unique_ptr<ZYNNXObjectList> sorted(
+            ZYNNXObjectManager::GetInstance().Get(ZYN_NXOBJECT_CLASSID_PART, 0, 1));
+        sorted->Sort();
+        std::string expected;
+        for (int i = 0; i < sorted->Size(); ++i)
+            expected += "<MIRRORMML INFO>|%|" + ZynFileTools::GetFileName(sorted->Get(i)->GetObjectName()) +
+                        "|%|A1_x_0007|%|[Written in >MAJORPROC<]\n";
+        std::ostringstream info;
+        ZynNXMMLTools::AddMirrorLinkInfos(&info);
+        EXPECT_EQ(info.str(), expected) << names.front();
+        EXPECT_EQ(sorted->Size(), static_cast<int>(names.size())) << names.front();
+    }
+}
