@@ -44,6 +44,34 @@ const std::string* InternName(std::string_view key)
         it = names.emplace(key).first;
     return &*it;
 }
+// The kept copy of a name's spelling for a name as a file writes it, or null when the name is too long to
+// be spelled in place. A file repeats a few dozen names on every element, so the last spelling of each is
+// remembered, with the spelling setting it was made under.
+const std::string* KeptNameAsRead(std::string_view name)
+{
+    struct Entry
+    {
+        std::string name;
+        const std::string* key = nullptr;
+        int tslification = -1;
+    };
+    static std::array<Entry, 256> entries;
+    uint32_t hash = 2166136261u;
+    for (unsigned char c : name)
+        hash = (hash ^ c) * 16777619u;
+    Entry& entry = entries[(hash ^ (hash >> 8) ^ (hash >> 16)) & 0xff];
+    const int tslification = ZynTSLTypeUtils::GetTslification();
+    if (entry.key && entry.tslification == tslification && entry.name == name)
+        return entry.key;
+    char buffer[64];
+    std::string_view spelling;
+    if (!ZynTSLTypeUtils::SpellInto(name, buffer, sizeof buffer, spelling))
+        return nullptr;
+    entry.name.assign(name);
+    entry.key = InternName(spelling);
+    entry.tslification = tslification;
+    return entry.key;
+}
 } // namespace
 
 std::string ZynTSLEntity::GetAttrKey(const std::string& name) const
@@ -378,6 +406,21 @@ void ZynTSLEntity::SetAttrVal(const std::string& name, std::string&& value)
 
 void ZynTSLEntity::SetReadAttrVal(const std::string& name, std::string&& value)
 {
+    // A name new to the entity, untraced and not the id, is added as StoreAttrVal would add it.
+    const std::string* kept = mDebug == 0 && name != "x-id" ? KeptNameAsRead(name) : nullptr;
+    if (kept && !FindKept(kept))
+    {
+        // The value may live in this store: it is taken before the store can move.
+        std::string taken = std::move(value);
+        Attr& attr = mAttrs.emplace_back();
+        attr.name = kept;
+        attr.value = std::move(taken);
+        if (mLooseValueTypes)
+            mLooseValueTypes->erase(*kept);
+        attr.encoding = TSL_ENCODING_ISO8859;
+        attr.valueType = TSL_ATTR_SINGLE;
+        return;
+    }
     Attr& attr = StoreAttrVal(name, value, TSL_ENCODING_UTF8, &value, true);
     attr.encoding = TSL_ENCODING_ISO8859;
     attr.valueType = TSL_ATTR_SINGLE;
