@@ -7,6 +7,7 @@
 #include "ZynTSLTypeUtils.h"
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <unordered_set>
 #include <utility>
 
@@ -44,10 +45,10 @@ const std::string* InternName(std::string_view key)
         it = names.emplace(key).first;
     return &*it;
 }
-// The kept copy of a name's spelling for a name as a file writes it, or null when the name is too long to
-// be spelled in place. A file repeats a few dozen names on every element, so the last spelling of each is
-// remembered, with the spelling setting it was made under.
-const std::string* KeptNameAsRead(std::string_view name)
+// The kept copy of a name's spelling, or null when the name is too long to be spelled in place. A file
+// repeats a few dozen names on every element and readers ask for the same few names of every entity, so
+// the last spelling of each is remembered, with the spelling setting it was made under.
+const std::string* KeptSpelling(std::string_view name)
 {
     struct Entry
     {
@@ -56,10 +57,21 @@ const std::string* KeptNameAsRead(std::string_view name)
         int tslification = -1;
     };
     static std::array<Entry, 256> entries;
-    uint32_t hash = 2166136261u;
-    for (unsigned char c : name)
-        hash = (hash ^ c) * 16777619u;
-    Entry& entry = entries[(hash ^ (hash >> 8) ^ (hash >> 16)) & 0xff];
+    // Names of eight letters and more are told apart by their first and last eight, shorter ones by all.
+    uint64_t head = 0;
+    uint64_t tail = 0;
+    if (name.size() >= 8)
+    {
+        std::memcpy(&head, name.data(), 8);
+        std::memcpy(&tail, name.data() + name.size() - 8, 8);
+    }
+    else
+        std::memcpy(&head, name.data(), name.size());
+    // Mixed so that every letter reaches the top byte, which picks the entry.
+    uint64_t hash = (head ^ (head >> 32)) * 0x9E3779B97F4A7C15ull;
+    hash = (hash ^ (hash >> 29) ^ tail ^ (tail >> 32)) * 0xC2B2AE3D27D4EB4Full;
+    hash = (hash ^ (hash >> 32) ^ name.size()) * 0x9E3779B97F4A7C15ull;
+    Entry& entry = entries[hash >> 56];
     const int tslification = ZynTSLTypeUtils::GetTslification();
     if (entry.key && entry.tslification == tslification && entry.name == name)
         return entry.key;
@@ -175,13 +187,10 @@ void ZynTSLEntity::FindAttrVals(std::span<const std::string> names,
     const std::size_t count = std::min(names.size(), values.size());
     std::array<const std::string*, kMostAtOnce> keys{};
     bool oneByOne = count > kMostAtOnce;
-    char buffer[64];
     for (std::size_t n = 0; n < count && !oneByOne; ++n)
     {
-        std::string_view spelling;
-        oneByOne = !ZynTSLTypeUtils::SpellInto(names[n], buffer, sizeof buffer, spelling);
-        if (!oneByOne)
-            keys[n] = InternName(spelling);
+        keys[n] = KeptSpelling(names[n]);
+        oneByOne = !keys[n];
     }
     if (oneByOne)
     {
@@ -193,17 +202,25 @@ void ZynTSLEntity::FindAttrVals(std::span<const std::string> names,
     }
     else
     {
-        // Names are kept once, so the same name is the same pointer; the first attribute of a name is its
-        // own.
-        std::fill(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(count), nullptr);
-        std::size_t missing = count;
-        for (auto attr = mAttrs.begin(); attr != mAttrs.end() && missing > 0; ++attr)
-            for (std::size_t n = 0; n < count; ++n)
-                if (!values[n] && attr->name == keys[n])
+        // Names are kept once, so the same name is the same pointer, and an entity holds one attribute of a
+        // name. Names are mostly asked in the order the attributes stand, so each look starts after the
+        // attribute the last one found.
+        const std::size_t size = mAttrs.size();
+        std::size_t start = 0;
+        for (std::size_t n = 0; n < count; ++n)
+        {
+            values[n] = nullptr;
+            for (std::size_t step = 0; step < size; ++step)
+            {
+                const std::size_t position = start + step < size ? start + step : start + step - size;
+                if (mAttrs[position].name == keys[n])
                 {
-                    values[n] = &attr->value;
-                    --missing;
+                    values[n] = &mAttrs[position].value;
+                    start = position + 1 < size ? position + 1 : 0;
+                    break;
                 }
+            }
+        }
     }
     if (ZynTSLEntityAttrAccessTrace() != 1)
         return;
@@ -407,7 +424,7 @@ void ZynTSLEntity::SetAttrVal(const std::string& name, std::string&& value)
 void ZynTSLEntity::SetReadAttrVal(const std::string& name, std::string&& value)
 {
     // A name new to the entity, untraced and not the id, is added as StoreAttrVal would add it.
-    const std::string* kept = mDebug == 0 && name != "x-id" ? KeptNameAsRead(name) : nullptr;
+    const std::string* kept = mDebug == 0 && name != "x-id" ? KeptSpelling(name) : nullptr;
     if (kept && !FindKept(kept))
     {
         // The value may live in this store: it is taken before the store can move.
