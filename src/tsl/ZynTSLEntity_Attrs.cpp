@@ -135,6 +135,22 @@ std::vector<const ZynTSLEntity::Attr*> ZynTSLEntity::AttrsByName() const
     return sorted;
 }
 
+void ZynTSLEntity::PrefetchAttrs(bool values) const
+{
+    constexpr std::size_t kLine = 64;
+    const char* begin = reinterpret_cast<const char*>(mAttrs.data());
+    const char* end = begin + mAttrs.size() * sizeof(Attr);
+    if (!values)
+    {
+        for (const char* line = begin; line < end; line += kLine)
+            __builtin_prefetch(line);
+        return;
+    }
+    // A text short enough to lie in the attribute itself is asked for again with it, at no cost.
+    for (const Attr& attr : mAttrs)
+        __builtin_prefetch(attr.value.data());
+}
+
 int ZynTSLEntity::HasAttr(const std::string& name) const
 {
     return FindAttr(name) ? 1 : 0;
