@@ -160,10 +160,9 @@ ZynTSLEntity* ZynTSLFile::ScanEntityLine(const std::string& line)
                     m_error = 1;
                     return nullptr;
                 }
-                // A value without references is taken as it is, not copied.
-                std::string value = itemVal.find('&') == std::string::npos
-                                        ? std::move(itemVal)
-                                        : ZynTSLXml::Unescape(itemVal, m_inEncoding == 2);
+                // The value is a copy sized to fit, also without references: the text read into is grown
+                // for any length, and a file holds many values.
+                std::string value = ZynTSLXml::Unescape(itemVal, m_inEncoding == 2);
                 // Attribute names are stored in one spelling; the break must not depend on the file's.
                 // A spelling keeps the length of the name; the spelling of the id is asked for, as it warns.
                 if ((itemName.size() == sizeof("Notedata") - 1 || itemName == "x-id") &&
