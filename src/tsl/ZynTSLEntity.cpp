@@ -49,18 +49,33 @@ int ZynTSLEntityUsesGrid()
 ZynTSLEntity::ZynTSLEntity(const std::string& type, const tsl_entity_source& source)
     : mSource(source), mType(type), mSerial(++gNextSerial)
 {
-    if (!ZynTSLTypeUtils::IsRegisteredEntityType(type))
+    // A file holds a handful of types: their kinds are asked once while the registry stays as it is.
+    const ZynTSLTypeUtils::EntityKinds* kept = ZynTSLTypeUtils::FindEntityKinds(type);
+    if (!kept && !ZynTSLTypeUtils::IsRegisteredEntityType(type))
         gRoxLumen.Abort("Bad type in ctor of ZynTSLEntity : " + type);
     mDebug = NewEntityDebugLevel();
     SetId(kUnknownId, 0);
-    const std::string registered = ZynTSLTypeUtils::GetTypeForTslType(type);
-    mIsMaster = ZynTSLTypeUtils::IsRegisteredMasterType(registered);
-    mIsVersion = ZynTSLTypeUtils::IsRegisteredVersionType(registered);
-    mIsFolder = ZynTSLTypeUtils::IsRegisteredFolderType(registered);
-    mIsFile = ZynTSLTypeUtils::IsRegisteredFileType(registered);
-    mIsNode = ZynTSLTypeUtils::IsRegisteredNodeType(registered);
-    mIsRel = ZynTSLTypeUtils::IsRegisteredRelType(registered);
-    SetAttrVal("Class", registered);
+    ZynTSLTypeUtils::EntityKinds kinds;
+    if (!kept)
+    {
+        kinds.type = ZynTSLTypeUtils::GetTypeForTslType(type);
+        kinds.master = static_cast<int8_t>(ZynTSLTypeUtils::IsRegisteredMasterType(kinds.type));
+        kinds.version = static_cast<int8_t>(ZynTSLTypeUtils::IsRegisteredVersionType(kinds.type));
+        kinds.folder = static_cast<int8_t>(ZynTSLTypeUtils::IsRegisteredFolderType(kinds.type));
+        kinds.file = static_cast<int8_t>(ZynTSLTypeUtils::IsRegisteredFileType(kinds.type));
+        kinds.node = static_cast<int8_t>(ZynTSLTypeUtils::IsRegisteredNodeType(kinds.type));
+        kinds.rel = static_cast<int8_t>(ZynTSLTypeUtils::IsRegisteredRelType(kinds.type));
+        if (ZynTSLTypeUtils::IsRegisteredEntityType(type))
+            ZynTSLTypeUtils::KeepEntityKinds(type, kinds);
+        kept = &kinds;
+    }
+    mIsMaster = kept->master;
+    mIsVersion = kept->version;
+    mIsFolder = kept->folder;
+    mIsFile = kept->file;
+    mIsNode = kept->node;
+    mIsRel = kept->rel;
+    SetAttrVal("Class", kept->type);
     if (gAttrAccessTrace < 0)
         gAttrAccessTrace = ZynSystemTools::TestSwitchIsSetTo("DumpEntityAttrAccess") ? 1 : 0;
     if (gUseEntityGrid < 0)

@@ -97,6 +97,9 @@ public:
     int GetNumAttrs() const { return static_cast<int>(mAttrs.size()); }
     // Room for the given number of attributes, when a reader knows it before it sets them.
     void ReserveAttrs(std::size_t count) { mAttrs.reserve(count); }
+    // A hint for a reader that walks many entities in turn: the processor is asked to bring in the
+    // attributes ahead of their use (with values, the texts kept apart from them as well). Nothing changes.
+    void PrefetchAttrs(bool values) const;
     int GetAttrPosition(const std::string& name) const;
     std::string GetAttrNameByPosition(int position) const;
     std::map<std::string, std::string> GetAttributes() const;

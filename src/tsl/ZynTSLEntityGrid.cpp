@@ -82,8 +82,14 @@ void ZynTSLEntityGrid::Complete()
                             [](const auto& a, const auto& b) { return a.first == b.first; });
     mRelEntities.erase(mRelEntities.begin(), last.base());
     int counter = 0;
-    for (const auto& [relation, id] : mRelEntities)
+    for (std::size_t index = 0; index < mRelEntities.size(); ++index)
     {
+        const auto& [relation, id] = mRelEntities[index];
+        // The relations lie apart in memory: the ends of the next ones are asked for ahead of their use.
+        if (index + 2 < mRelEntities.size())
+            __builtin_prefetch(mRelEntities[index + 2].first);
+        if (index + 1 < mRelEntities.size())
+            mRelEntities[index + 1].first->PrefetchAttrs(false);
         if (++counter % 100 == 0)
             gRoxLumen.ForcedInfo("Finished " + kStep + " for the first " + std::to_string(counter) +
                                  " relations");

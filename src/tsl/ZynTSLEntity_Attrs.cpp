@@ -7,6 +7,7 @@
 #include "ZynTSLTypeUtils.h"
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <unordered_set>
 #include <utility>
 
@@ -43,6 +44,45 @@ const std::string* InternName(std::string_view key)
     if (it == names.end())
         it = names.emplace(key).first;
     return &*it;
+}
+// The kept copy of a name's spelling, or null when the name is too long to be spelled in place. A file
+// repeats a few dozen names on every element and readers ask for the same few names of every entity, so
+// the last spelling of each is remembered, with the spelling setting it was made under.
+const std::string* KeptSpelling(std::string_view name)
+{
+    struct Entry
+    {
+        std::string name;
+        const std::string* key = nullptr;
+        int tslification = -1;
+    };
+    static std::array<Entry, 256> entries;
+    // Names of eight letters and more are told apart by their first and last eight, shorter ones by all.
+    uint64_t head = 0;
+    uint64_t tail = 0;
+    if (name.size() >= 8)
+    {
+        std::memcpy(&head, name.data(), 8);
+        std::memcpy(&tail, name.data() + name.size() - 8, 8);
+    }
+    else
+        std::memcpy(&head, name.data(), name.size());
+    // Mixed so that every letter reaches the top byte, which picks the entry.
+    uint64_t hash = (head ^ (head >> 32)) * 0x9E3779B97F4A7C15ull;
+    hash = (hash ^ (hash >> 29) ^ tail ^ (tail >> 32)) * 0xC2B2AE3D27D4EB4Full;
+    hash = (hash ^ (hash >> 32) ^ name.size()) * 0x9E3779B97F4A7C15ull;
+    Entry& entry = entries[hash >> 56];
+    const int tslification = ZynTSLTypeUtils::GetTslification();
+    if (entry.key && entry.tslification == tslification && entry.name == name)
+        return entry.key;
+    char buffer[64];
+    std::string_view spelling;
+    if (!ZynTSLTypeUtils::SpellInto(name, buffer, sizeof buffer, spelling))
+        return nullptr;
+    entry.name.assign(name);
+    entry.key = InternName(spelling);
+    entry.tslification = tslification;
+    return entry.key;
 }
 } // namespace
 
@@ -93,6 +133,22 @@ std::vector<const ZynTSLEntity::Attr*> ZynTSLEntity::AttrsByName() const
         sorted.push_back(&attr);
     std::sort(sorted.begin(), sorted.end(), [](const Attr* a, const Attr* b) { return *a->name < *b->name; });
     return sorted;
+}
+
+void ZynTSLEntity::PrefetchAttrs(bool values) const
+{
+    constexpr std::size_t kLine = 64;
+    const char* begin = reinterpret_cast<const char*>(mAttrs.data());
+    const char* end = begin + mAttrs.size() * sizeof(Attr);
+    if (!values)
+    {
+        for (const char* line = begin; line < end; line += kLine)
+            __builtin_prefetch(line);
+        return;
+    }
+    // A text short enough to lie in the attribute itself is asked for again with it, at no cost.
+    for (const Attr& attr : mAttrs)
+        __builtin_prefetch(attr.value.data());
 }
 
 int ZynTSLEntity::HasAttr(const std::string& name) const
@@ -147,13 +203,10 @@ void ZynTSLEntity::FindAttrVals(std::span<const std::string> names,
     const std::size_t count = std::min(names.size(), values.size());
     std::array<const std::string*, kMostAtOnce> keys{};
     bool oneByOne = count > kMostAtOnce;
-    char buffer[64];
     for (std::size_t n = 0; n < count && !oneByOne; ++n)
     {
-        std::string_view spelling;
-        oneByOne = !ZynTSLTypeUtils::SpellInto(names[n], buffer, sizeof buffer, spelling);
-        if (!oneByOne)
-            keys[n] = InternName(spelling);
+        keys[n] = KeptSpelling(names[n]);
+        oneByOne = !keys[n];
     }
     if (oneByOne)
     {
@@ -165,17 +218,25 @@ void ZynTSLEntity::FindAttrVals(std::span<const std::string> names,
     }
     else
     {
-        // Names are kept once, so the same name is the same pointer; the first attribute of a name is its
-        // own.
-        std::fill(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(count), nullptr);
-        std::size_t missing = count;
-        for (auto attr = mAttrs.begin(); attr != mAttrs.end() && missing > 0; ++attr)
-            for (std::size_t n = 0; n < count; ++n)
-                if (!values[n] && attr->name == keys[n])
+        // Names are kept once, so the same name is the same pointer, and an entity holds one attribute of a
+        // name. Names are mostly asked in the order the attributes stand, so each look starts after the
+        // attribute the last one found.
+        const std::size_t size = mAttrs.size();
+        std::size_t start = 0;
+        for (std::size_t n = 0; n < count; ++n)
+        {
+            values[n] = nullptr;
+            for (std::size_t step = 0; step < size; ++step)
+            {
+                const std::size_t position = start + step < size ? start + step : start + step - size;
+                if (mAttrs[position].name == keys[n])
                 {
-                    values[n] = &attr->value;
-                    --missing;
+                    values[n] = &mAttrs[position].value;
+                    start = position + 1 < size ? position + 1 : 0;
+                    break;
                 }
+            }
+        }
     }
     if (ZynTSLEntityAttrAccessTrace() != 1)
         return;
@@ -378,6 +439,21 @@ void ZynTSLEntity::SetAttrVal(const std::string& name, std::string&& value)
 
 void ZynTSLEntity::SetReadAttrVal(const std::string& name, std::string&& value)
 {
+    // A name new to the entity, untraced and not the id, is added as StoreAttrVal would add it.
+    const std::string* kept = mDebug == 0 && name != "x-id" ? KeptSpelling(name) : nullptr;
+    if (kept && !FindKept(kept))
+    {
+        // The value may live in this store: it is taken before the store can move.
+        std::string taken = std::move(value);
+        Attr& attr = mAttrs.emplace_back();
+        attr.name = kept;
+        attr.value = std::move(taken);
+        if (mLooseValueTypes)
+            mLooseValueTypes->erase(*kept);
+        attr.encoding = TSL_ENCODING_ISO8859;
+        attr.valueType = TSL_ATTR_SINGLE;
+        return;
+    }
     Attr& attr = StoreAttrVal(name, value, TSL_ENCODING_UTF8, &value, true);
     attr.encoding = TSL_ENCODING_ISO8859;
     attr.valueType = TSL_ATTR_SINGLE;

@@ -6,6 +6,7 @@
 #include "ZynTSLTypeUtils.h"
 #include "ZynTSLXml.h"
 #include <algorithm>
+#include <array>
 #include <cctype>
 
 namespace
@@ -13,8 +14,17 @@ namespace
 // Names of XML attributes: letters, digits, '_', ':', '.', '-' and the bytes of non-ASCII letters.
 bool IsAttributeName(const std::string& name)
 {
+    // Looked up in a table made once; every byte above ASCII is let through, so no locale can differ.
+    static const auto allowed = []
+    {
+        std::array<bool, 256> table{};
+        for (int c = 0; c < 256; ++c)
+            table[c] = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
+                       c == ':' || c == '.' || c == '-' || c >= 0x80;
+        return table;
+    }();
     for (unsigned char c : name)
-        if (!(std::isalnum(c) || c == '_' || c == ':' || c == '.' || c == '-' || c >= 0x80))
+        if (!allowed[c])
             return false;
     return true;
 }
@@ -107,8 +117,12 @@ ZynTSLEntity* ZynTSLFile::ScanEntityLine(const std::string& line)
             }
             else
             {
-                const std::size_t end =
-                    std::min(withinAttrVal ? line.find('"', ic) : line.find_first_of("\"= ", ic), last);
+                std::size_t end = ic;
+                if (withinAttrVal)
+                    end = std::min(line.find('"', ic), last);
+                else
+                    while (end < last && line[end] != '"' && line[end] != '=' && line[end] != ' ')
+                        ++end;
                 item.append(line, ic, end - ic);
                 ic = end - 1;
                 continue;
@@ -146,6 +160,8 @@ ZynTSLEntity* ZynTSLFile::ScanEntityLine(const std::string& line)
                     m_error = 1;
                     return nullptr;
                 }
+                // The value is a copy sized to fit, also without references: the text read into is grown
+                // for any length, and a file holds many values.
                 std::string value = ZynTSLXml::Unescape(itemVal, m_inEncoding == 2);
                 // Attribute names are stored in one spelling; the break must not depend on the file's.
                 // A spelling keeps the length of the name; the spelling of the id is asked for, as it warns.

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 namespace
 {
@@ -25,12 +26,24 @@ struct TypeRegistry
     int checks = 1;
     int tslification = 1;
     int debug = -1;
+    // Counts every change of the registers and settings: kept answers are good while it stands still.
+    uint64_t generation = 0;
+    // The kinds of the entity types made so far, with the generation each was kept in.
+    std::unordered_map<std::string, std::pair<uint64_t, ZynTSLTypeUtils::EntityKinds>> kinds;
 };
 
 TypeRegistry& Reg()
 {
     static TypeRegistry registry;
     return registry;
+}
+
+// The registry for a change: kept answers no longer hold.
+TypeRegistry& Changing()
+{
+    TypeRegistry& reg = Reg();
+    ++reg.generation;
+    return reg;
 }
 
 const char* const kBuiltInFileTypes[] = {
@@ -188,7 +201,7 @@ bool ZynTSLTypeUtils::SpellInto(std::string_view name, char* buffer, std::size_t
 void ZynTSLTypeUtils::SetTslification(int on)
 {
     gRoxLumen.DebugMessage("", "[DBGWARNING] " + SetText(on) + " tslification");
-    Reg().tslification = on;
+    Changing().tslification = on;
 }
 
 int ZynTSLTypeUtils::GetTslification()
@@ -199,7 +212,7 @@ int ZynTSLTypeUtils::GetTslification()
 void ZynTSLTypeUtils::SetRegistrationChecks(int on)
 {
     gRoxLumen.DebugMessage("", "[DBGWARNING] " + SetText(on) + " registration checks");
-    Reg().checks = on;
+    Changing().checks = on;
 }
 
 int ZynTSLTypeUtils::GetRegistrationChecks()
@@ -219,7 +232,7 @@ void ZynTSLTypeUtils::RegisterMasterType(const std::string& master, const std::s
 {
     const std::string m = ZynTSLMappingAccess::RemoveQuotes(master);
     const std::string v = ZynTSLMappingAccess::RemoveQuotes(version);
-    Reg().masters[m] = v;
+    Changing().masters[m] = v;
     RegisterEntityType(m);
     Debug("ZynTSLTypeUtils::RegisterMasterType", "Register(" + m + ") = " + v);
 }
@@ -228,7 +241,7 @@ void ZynTSLTypeUtils::RegisterVersionType(const std::string& version, const std:
 {
     const std::string v = ZynTSLMappingAccess::RemoveQuotes(version);
     const std::string m = ZynTSLMappingAccess::RemoveQuotes(master);
-    Reg().versions[v] = m;
+    Changing().versions[v] = m;
     RegisterEntityType(v);
     Debug("ZynTSLTypeUtils::RegisterVersionType", "Register(" + v + ") = " + m);
 }
@@ -236,7 +249,7 @@ void ZynTSLTypeUtils::RegisterVersionType(const std::string& version, const std:
 void ZynTSLTypeUtils::RegisterFolderType(const std::string& type)
 {
     const std::string t = ZynTSLMappingAccess::RemoveQuotes(type);
-    Reg().folders.insert(t);
+    Changing().folders.insert(t);
     RegisterEntityType(t);
     Debug("ZynTSLTypeUtils::RegisterFolderType", "Register(" + t + ")");
 }
@@ -244,7 +257,7 @@ void ZynTSLTypeUtils::RegisterFolderType(const std::string& type)
 void ZynTSLTypeUtils::RegisterFileType(const std::string& type)
 {
     const std::string t = ZynTSLMappingAccess::RemoveQuotes(type);
-    Reg().files.insert(t);
+    Changing().files.insert(t);
     RegisterEntityType(t);
     Debug("ZynTSLTypeUtils::RegisterFileType", "Register(" + t + ")");
 }
@@ -252,7 +265,7 @@ void ZynTSLTypeUtils::RegisterFileType(const std::string& type)
 void ZynTSLTypeUtils::RegisterRelType(const std::string& type)
 {
     const std::string t = ZynTSLMappingAccess::RemoveQuotes(type);
-    Reg().relations.insert(t);
+    Changing().relations.insert(t);
     RegisterEntityType(t);
     Debug("ZynTSLTypeUtils::RegisterRelType", "Register(" + t + ")");
 }
@@ -261,14 +274,14 @@ void ZynTSLTypeUtils::RegisterAssmStrcType(const std::string& key, const std::st
 {
     const std::string k = ZynTSLMappingAccess::RemoveQuotes(key);
     const std::string r = ZynTSLMappingAccess::RemoveQuotes(relType);
-    Reg().assmStrc[k] = r;
+    Changing().assmStrc[k] = r;
     Debug("ZynTSLTypeUtils::RegisterAssmStrcType", "Register(" + k + ") = " + r);
 }
 
 void ZynTSLTypeUtils::RegisterEntityType(const std::string& type)
 {
     const std::string spelling = Tslify(type);
-    Reg().entityTypes[spelling] = type;
+    Changing().entityTypes[spelling] = type;
     Debug("ZynTSLTypeUtils::RegisterEntityType", "Register(" + spelling + ") = " + type);
 }
 
@@ -410,6 +423,25 @@ int ZynTSLTypeUtils::IsRegisteredAssmStrcType(const std::string& type)
         if (relType == type)
             return 1;
     return 0;
+}
+
+const ZynTSLTypeUtils::EntityKinds* ZynTSLTypeUtils::FindEntityKinds(const std::string& tslType)
+{
+    const TypeRegistry& reg = Reg();
+    auto it = reg.kinds.find(tslType);
+    return it != reg.kinds.end() && it->second.first == reg.generation ? &it->second.second : nullptr;
+}
+
+void ZynTSLTypeUtils::KeepEntityKinds(const std::string& tslType, const EntityKinds& kinds)
+{
+    TypeRegistry& reg = Reg();
+    // An empty register is filled by the next question, and one of assembly relations may be looked for
+    // again in the mapping on every question.
+    const bool settled = !reg.checks || (!reg.masters.empty() && !reg.versions.empty() && !reg.folders.empty() &&
+                                         !reg.files.empty() && !reg.assmStrc.empty() &&
+                                         reg.builtInRelSpelling == reg.tslification);
+    if (settled)
+        reg.kinds[tslType] = {reg.generation, kinds};
 }
 
 int ZynTSLTypeUtils::IsRegisteredEntityType(const std::string& tslType)
@@ -601,5 +633,7 @@ int ZynTSLTypeUtils::GetFileRelStyle(const std::string& relClass)
 
 void ZynTSLTypeUtils::ResetForTests()
 {
+    const uint64_t generation = Reg().generation;
     Reg() = TypeRegistry();
+    Reg().generation = generation + 1;
 }

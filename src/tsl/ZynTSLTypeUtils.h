@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,23 @@ public:
     static void RegisterAssmStrcType(const std::string& key, const std::string& relType);
     static void RegisterEntityType(const std::string& type);
     static void RegisterAllTypes();
+
+    // What the registry answers for an entity of a TSL type: its class and its kinds.
+    struct EntityKinds
+    {
+        std::string type;
+        int8_t master = 0;
+        int8_t version = 0;
+        int8_t folder = 0;
+        int8_t file = 0;
+        int8_t node = 0;
+        int8_t rel = 0;
+    };
+    // The kinds kept for a registered TSL type, while the registry has not changed since; null otherwise.
+    static const EntityKinds* FindEntityKinds(const std::string& tslType);
+    // Keeps the kinds the registry gave for a registered TSL type, unless a register is still to be filled
+    // on first use (the answer would then change without a registration).
+    static void KeepEntityKinds(const std::string& tslType, const EntityKinds& kinds);
 
     static int IsRegisteredMasterType(const std::string& type);
     static int IsRegisteredVersionType(const std::string& type);

@@ -23,10 +23,17 @@ constexpr Cell kCells[13] = {{"Tmatrix11", 1}, {"Tmatrix12", 0}, {"Tmatrix13", 0
                              {"Tmatrix44", 1}};
 
 // The whole text as a number, whatever the process locale; false for anything else.
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
 bool ParseNumber(const std::string& text, double& value)
 {
-    size_t first = text.find_first_not_of(" \t\r\n");
-    size_t last = text.find_last_not_of(" \t\r\n");
+    // Cells are written without blanks: they are looked for only when the ends have them.
+    const bool bare = !text.empty() && !IsBlank(text.front()) && !IsBlank(text.back());
+    size_t first = bare ? 0 : text.find_first_not_of(" \t\r\n");
+    size_t last = bare ? text.size() - 1 : text.find_last_not_of(" \t\r\n");
     if (first == std::string::npos)
         return false;
     if (text[first] == '+')
@@ -54,20 +61,40 @@ double CellValue(ZynTSLEntity* relation, const Cell& cell, const std::string& te
     return cell.fallback;
 }
 
-// The thirteen cell names, made once.
-const std::array<std::string, 13>& CellNames()
+// What a link takes from its relation: the thirteen cells, then the count and the find number.
+constexpr std::size_t kRelCount = 13;
+constexpr std::size_t kFindNumber = 14;
+
+// The names of what a link takes, made once.
+const std::array<std::string, 15>& LinkValueNames()
 {
     static const auto names = []
     {
-        std::array<std::string, 13> texts;
-        for (std::size_t i = 0; i < texts.size(); ++i)
+        std::array<std::string, 15> texts;
+        for (std::size_t i = 0; i < 13; ++i)
             texts[i] = kCells[i].name;
+        texts[kRelCount] = "J0relcount";
+        texts[kFindNumber] = "Findnumber";
         return texts;
     }();
     return names;
 }
 
-void SetPlacement(AsmLink& link, ZynTSLEntity* relation)
+void SetTransformation(AsmLink& link, const double (&values)[13])
+{
+    double rotation[3][3];
+    double translation[3];
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            rotation[row][column] = values[row * 3 + column];
+    for (int i = 0; i < 3; ++i)
+        translation[i] = values[9 + i];
+    link.SetTransformation(rotation, translation, &values[12]);
+}
+
+// The placement, the count and the find number, each read (as a trace shows it) only when the relation has
+// it, in that order.
+void SetLinkValues(AsmLink& link, ZynTSLEntity* relation)
 {
     double values[13];
     if (ZynTSLEntity::TracesAttrAccess())
@@ -78,23 +105,21 @@ void SetPlacement(AsmLink& link, ZynTSLEntity* relation)
             values[i] = relation->GetOptAttrValIfPresent(kCells[i].name, text)
                             ? CellValue(relation, kCells[i], text)
                             : kCells[i].fallback;
+        SetTransformation(link, values);
+        link.SetRelCountFromString(relation->GetOptAttrValIfPresent("J0relcount", text) ? text : "0");
+        if (relation->GetOptAttrValIfPresent("Findnumber", text))
+            link.SetProductDescription(text);
+        return;
     }
-    else
-    {
-        // The cells are found in one walk over the relation's attributes and read where they are.
-        std::array<const std::string*, 13> texts;
-        relation->FindAttrVals(CellNames(), texts);
-        for (int i = 0; i < 13; ++i)
-            values[i] = texts[i] ? CellValue(relation, kCells[i], *texts[i]) : kCells[i].fallback;
-    }
-    double rotation[3][3];
-    double translation[3];
-    for (int row = 0; row < 3; ++row)
-        for (int column = 0; column < 3; ++column)
-            rotation[row][column] = values[row * 3 + column];
-    for (int i = 0; i < 3; ++i)
-        translation[i] = values[9 + i];
-    link.SetTransformation(rotation, translation, &values[12]);
+    // All are found in one walk over the relation's attributes and read where they are.
+    std::array<const std::string*, 15> texts;
+    relation->FindAttrVals(LinkValueNames(), texts);
+    for (int i = 0; i < 13; ++i)
+        values[i] = texts[i] ? CellValue(relation, kCells[i], *texts[i]) : kCells[i].fallback;
+    SetTransformation(link, values);
+    link.SetRelCountFromString(texts[kRelCount] ? *texts[kRelCount] : std::string("0"));
+    if (texts[kFindNumber])
+        link.SetProductDescription(*texts[kFindNumber]);
 }
 } // namespace
 
@@ -124,12 +149,7 @@ AsmLink* ZynTSLImport::CreateLinkForRelEntity(ZynTSLEntity* entity,
         return nullptr;
     }
     auto* link = new AsmLink(father, child, 1);
-    SetPlacement(*link, entity);
-    // Each value is looked up once, and read (as a trace shows it) only when the relation has it.
-    std::string text;
-    link->SetRelCountFromString(entity->GetOptAttrValIfPresent("J0relcount", text) ? text : "0");
-    if (entity->GetOptAttrValIfPresent("Findnumber", text))
-        link->SetProductDescription(text);
+    SetLinkValues(*link, entity);
     link->SetTslEntity(entity);
     link->CheckTransformation();
     if (Debug())

@@ -454,3 +454,53 @@ TEST_F(ZynTSLEntityTest, ReadValuesFindTheirAttributeUnderEverySpelling)
         EXPECT_EQ(read.GetAttrVal(first), "2");
     }
 }
+
+// The kinds of an entity type are kept only while the registry stays as it is: a type registered as a file
+// type after entities of it were made makes file entities from then on, and a registry emptied and filled
+// again answers afresh.
+TEST_F(ZynTSLEntityTest, KindsFollowRegistrationsMadeAfterEarlierEntities)
+{
+    ZynTSLTypeUtils::RegisterEntityType("j0Later");
+    const ZynTSLEntity before("J0later", TSL_ENTITY_SOURCE_INTERNAL);
+    const ZynTSLEntity again("J0later", TSL_ENTITY_SOURCE_INTERNAL);
+    EXPECT_EQ(before.IsFileEntity(), 0);
+    EXPECT_EQ(again.IsNodeEntity(), 0);
+    ZynTSLTypeUtils::RegisterFileType("j0Later");
+    const ZynTSLEntity after("J0later", TSL_ENTITY_SOURCE_INTERNAL);
+    EXPECT_EQ(after.IsFileEntity(), 1);
+    EXPECT_EQ(after.IsNodeEntity(), 1);
+    ZynTSLTypeUtils::SetRegistrationChecks(0);
+    const ZynTSLEntity unchecked("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
+    EXPECT_EQ(unchecked.IsRelEntity(), 1);
+    ZynTSLTypeUtils::SetRegistrationChecks(1);
+    const ZynTSLEntity checked("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
+    EXPECT_EQ(checked.IsRelEntity(), 0);
+    EXPECT_EQ(checked.IsVersionEntity(), 1);
+    ZynTSLTypeUtils::ResetForTests();
+    EXPECT_THROW(ZynTSLEntity("J0later", TSL_ENTITY_SOURCE_INTERNAL), ZynError);
+}
+
+// A read spells each name once and remembers it: the remembered spelling follows the spelling setting, and
+// many names read one after the other each keep their own.
+TEST_F(ZynTSLEntityTest, ReadNamesKeepTheirOwnSpellingUnderEverySetting)
+{
+    ZynTSLEntity spelled("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
+    spelled.SetReadAttrVal("PARTNUMBER", "1");
+    ZynTSLTypeUtils::SetTslification(0);
+    ZynTSLEntity kept("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
+    kept.SetReadAttrVal("PARTNUMBER", "2");
+    ZynTSLTypeUtils::SetTslification(1);
+    EXPECT_EQ(spelled.GetAttrNameByPosition(1), "Partnumber");
+    EXPECT_EQ(kept.GetAttrNameByPosition(1), "PARTNUMBER");
+
+    ZynTSLEntity many("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
+    for (int round = 0; round < 2; ++round)
+        for (int n = 0; n < 600; ++n)
+            many.SetReadAttrVal("ATTR" + std::to_string(n), std::to_string(round));
+    ASSERT_EQ(many.GetNumAttrs(), 601);
+    for (int n = 0; n < 600; ++n)
+    {
+        EXPECT_EQ(many.GetAttrNameByPosition(n + 1), "Attr" + std::to_string(n));
+        EXPECT_EQ(many.GetAttrVal("attr" + std::to_string(n)), "1");
+    }
+}
