@@ -137,6 +137,9 @@ AsmStruct* AsmStruct::CopyStruct(AsmStruct* source)
     const uint64_t walk = AsmNode::NewWalk();
     std::vector<AsmNode*> copies;
     copies.reserve(source->GetNodes().size());
+    // The count is known: the copy's list and its position index take their room at once instead of growing.
+    copy->mNodes.reserve(source->GetNodes().size());
+    copy->mPositions.Reserve(source->GetNodes().size());
     // The nodes without fathers, in list order, found while each node is at hand for its copy.
     std::vector<AsmNode*> roots;
     for (AsmNode* node : source->GetNodes())
