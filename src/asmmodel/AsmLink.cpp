@@ -77,7 +77,8 @@ AsmLink::AsmLink(const AsmLink& s)
       mStepInstance(s.mStepInstance), mSrcPlacement(s.mSrcPlacement), mTgtPlacement(s.mTgtPlacement),
       mId(sNextLinkId++), mTslEntity(s.mTslEntity), mRelCount(s.mRelCount), mVisstate(s.mVisstate),
       mLocalOccComponentTag(s.mLocalOccComponentTag), mLocalInstComponentTag(s.mLocalInstComponentTag),
-      mStepEmitted(s.mStepEmitted), mHasRotationAxis(s.mHasRotationAxis), mHasAxis2Placement(s.mHasAxis2Placement)
+      mStepEmitted(s.mStepEmitted), mHasRotationAxis(s.mHasRotationAxis),
+      mHasAxis2Placement(s.mHasAxis2Placement)
 {
     mSerial = static_cast<uint64_t>(mId);
     std::memcpy(mTranslation, s.mTranslation, sizeof mTranslation);

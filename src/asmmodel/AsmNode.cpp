@@ -49,10 +49,11 @@ AsmNode::AsmNode(const AsmNode& s, bool copyLinks)
                                               : nullptr),
       mSide(s.mSide ? std::make_unique<SideFields>(*s.mSide) : nullptr),
       mStep(s.mStep ? std::make_unique<StepFields>(*s.mStep) : nullptr), mpNXPart(s.mpNXPart),
-      mIsAdditionalRep(s.mIsAdditionalRep), mCreateFile(s.mCreateFile), mIsExternalImported(s.mIsExternalImported),
-      mLUKind(s.mLUKind), mIsVxr(s.mIsVxr), mNodeClassification(s.mNodeClassification), mHash(0),
-      mMetaDataEncoding(s.mMetaDataEncoding), mFileNameEncoding(s.mFileNameEncoding),
-      mSubProcessStatus(s.mSubProcessStatus), mIsNewFile(s.mIsNewFile), mIsArtificialRoot(s.mIsArtificialRoot),
+      mIsAdditionalRep(s.mIsAdditionalRep), mCreateFile(s.mCreateFile),
+      mIsExternalImported(s.mIsExternalImported), mLUKind(s.mLUKind), mIsVxr(s.mIsVxr),
+      mNodeClassification(s.mNodeClassification), mHash(0), mMetaDataEncoding(s.mMetaDataEncoding),
+      mFileNameEncoding(s.mFileNameEncoding), mSubProcessStatus(s.mSubProcessStatus),
+      mIsNewFile(s.mIsNewFile), mIsArtificialRoot(s.mIsArtificialRoot),
       mHasOutputFileName(s.mHasOutputFileName), mEmitted(s.mEmitted), mProcessed(s.mProcessed),
       mPostfixApplied(s.mPostfixApplied), mExtFileSize(s.mExtFileSize), mExtFileSizeNew(s.mExtFileSizeNew)
 {
