@@ -71,13 +71,14 @@ AsmLink::AsmLink(AsmNode* father, AsmNode* child, int registerLink) : mId(sNextL
 }
 
 AsmLink::AsmLink(const AsmLink& s)
-    : mFather(s.mFather), mChild(s.mChild), mScale(s.mScale), mStepInstance(s.mStepInstance),
-      mSrcPlacement(s.mSrcPlacement), mTgtPlacement(s.mTgtPlacement), mId(sNextLinkId++),
-      mInstanceName(s.mInstanceName), mProductDescription(s.mProductDescription), mTslEntity(s.mTslEntity),
-      mRelCount(s.mRelCount), mVisstate(s.mVisstate), mLocalOccComponentTag(s.mLocalOccComponentTag),
-      mLocalInstComponentTag(s.mLocalInstComponentTag), mStepEmitted(s.mStepEmitted),
-      mHasRotationAxis(s.mHasRotationAxis), mHasAxis2Placement(s.mHasAxis2Placement),
-      mRare(s.mRare ? std::make_unique<RareFields>(*s.mRare) : nullptr)
+    : mFather(s.mFather), mChild(s.mChild), mInstanceName(s.mInstanceName),
+      mProductDescription(s.mProductDescription),
+      mRare(s.mRare ? std::make_unique<RareFields>(*s.mRare) : nullptr), mScale(s.mScale),
+      mStepInstance(s.mStepInstance), mSrcPlacement(s.mSrcPlacement), mTgtPlacement(s.mTgtPlacement),
+      mId(sNextLinkId++), mTslEntity(s.mTslEntity), mRelCount(s.mRelCount), mVisstate(s.mVisstate),
+      mLocalOccComponentTag(s.mLocalOccComponentTag), mLocalInstComponentTag(s.mLocalInstComponentTag),
+      mStepEmitted(s.mStepEmitted), mHasRotationAxis(s.mHasRotationAxis),
+      mHasAxis2Placement(s.mHasAxis2Placement)
 {
     mSerial = static_cast<uint64_t>(mId);
     std::memcpy(mTranslation, s.mTranslation, sizeof mTranslation);

@@ -139,9 +139,14 @@ private:
     uint64_t CreateStepPlacement() const;
     static void ClearChildNameCaches();
 
-    // What a walk touches comes first: the ends, then the placement.
+    struct RareFields;
+    // What a walk touches comes first: the ends; next to them what a delete visits (texts and the record of
+    // rare fields), then the placement.
     AsmNode* mFather = nullptr;
     AsmNode* mChild = nullptr;
+    std::string mInstanceName;
+    std::string mProductDescription;
+    std::unique_ptr<RareFields> mRare;
     double mTranslation[3] = {0, 0, 0};
     double mRotation[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     double mScale = 1.0;
@@ -150,8 +155,6 @@ private:
     uint64_t mTgtPlacement = 0;
     int64_t mId;
     uint64_t mSerial;
-    std::string mInstanceName;
-    std::string mProductDescription;
     ZynTSLEntity* mTslEntity = nullptr;
     int mRelCount = -1;
     // Visible until the internal structure file says otherwise; a node without fathers counts as visible too.
@@ -175,7 +178,6 @@ private:
         std::map<int, std::string> assembledInstanceNames;
         std::map<std::string, std::string> markers;
     };
-    std::unique_ptr<RareFields> mRare;
     const RareFields& Rare() const
     {
         static const RareFields none;

@@ -27,33 +27,35 @@ AsmNode::AsmNode(const std::string& fullPath) : mSerial(sNextNodeSerial++), mFil
 {
     AsmNodePaths::Parts parts = AsmNodePaths::Split(fullPath);
     mId = std::move(parts.tail);
-    SetFollower(EXT_NAME, mId, mExtName, parts.fileName);
+    SetRecordFollower(mOldNames, EXT_NAME, mId, &OldNameFields::extName, parts.fileName);
     mExtPath = std::move(parts.folder);
-    SetFollower(UNIQUE_PATH, mFileName, mUniqueExtFullPath, AsmNodePaths::Unique(GetExternalFullPath()));
+    SetRecordFollower(mOldNames, UNIQUE_PATH, mFileName, &OldNameFields::uniquePath,
+                      AsmNodePaths::Unique(GetExternalFullPath()));
     SetNewFollower(UNIQUE_PATH_NEW, UniqueExternalFullPath(), &NewNameFields::uniquePath,
                    AsmNodePaths::UniqueJoined(ExternalPathNew(), ExternalNameNew()));
 }
 
 AsmNode::AsmNode(const AsmNode& s, bool copyLinks)
-    : mSerial(sNextNodeSerial++), mClassId(s.mClassId), mFollowers(s.mFollowers), mId(s.mId),
-      mExtName(s.mExtName), mProductId(s.mProductId), mUniqueExtFullPath(s.mUniqueExtFullPath),
-      mFileName(s.mFileName), mLocalName(s.mLocalName), mExtPath(s.mExtPath), mProductLabel(s.mProductLabel),
+    : mSerial(sNextNodeSerial++), mClassId(s.mClassId), mIsExternal(s.mIsExternal), mIsSuppr(s.mIsSuppr),
+      mIsComp(s.mIsComp), mIsOrigRoot(s.mIsOrigRoot), mFollowers(s.mFollowers), mOwnsTslEntities(0),
+      mVisited(s.mVisited), mRootVisible(s.mRootVisible), mId(s.mId), mProductId(s.mProductId),
+      mFileName(s.mFileName), mExtPath(s.mExtPath), mProductLabel(s.mProductLabel),
       mProductRevision(s.mProductRevision),
-      mNewNames(s.mNewNames ? std::make_unique<NewNameFields>(*s.mNewNames) : nullptr), mpNXPart(s.mpNXPart),
-      mIsAdditionalRep(s.mIsAdditionalRep), mCreateFile(s.mCreateFile), mIsExternal(s.mIsExternal),
-      mIsExternalImported(s.mIsExternalImported), mLUKind(s.mLUKind), mIsVxr(s.mIsVxr), mIsSuppr(s.mIsSuppr),
-      mIsComp(s.mIsComp), mIsOrigRoot(s.mIsOrigRoot), mNodeClassification(s.mNodeClassification), mHash(0),
-      mMetaDataEncoding(s.mMetaDataEncoding), mFileNameEncoding(s.mFileNameEncoding), mVisited(s.mVisited),
-      mSubProcessStatus(s.mSubProcessStatus), mIsNewFile(s.mIsNewFile),
-      mIsArtificialRoot(s.mIsArtificialRoot), mHasOutputFileName(s.mHasOutputFileName), mEmitted(s.mEmitted),
-      mProcessed(s.mProcessed), mPostfixApplied(s.mPostfixApplied), mRootVisible(s.mRootVisible),
-      mOwnsTslEntities(0), mExtFileSize(s.mExtFileSize), mExtFileSizeNew(s.mExtFileSizeNew),
+      mOldNames(s.mOldNames ? std::make_unique<OldNameFields>(*s.mOldNames) : nullptr),
+      mNewNames(s.mNewNames ? std::make_unique<NewNameFields>(*s.mNewNames) : nullptr),
       mMarkers(s.mMarkers ? std::make_unique<std::map<std::string, std::string>>(*s.mMarkers) : nullptr),
       mGeneralAttributes(s.mGeneralAttributes ? std::make_unique<std::map<std::string, ZynMetaAttribute*>>(
                                                     *s.mGeneralAttributes)
                                               : nullptr),
       mSide(s.mSide ? std::make_unique<SideFields>(*s.mSide) : nullptr),
-      mStep(s.mStep ? std::make_unique<StepFields>(*s.mStep) : nullptr)
+      mStep(s.mStep ? std::make_unique<StepFields>(*s.mStep) : nullptr), mpNXPart(s.mpNXPart),
+      mIsAdditionalRep(s.mIsAdditionalRep), mCreateFile(s.mCreateFile),
+      mIsExternalImported(s.mIsExternalImported), mLUKind(s.mLUKind), mIsVxr(s.mIsVxr),
+      mNodeClassification(s.mNodeClassification), mHash(0), mMetaDataEncoding(s.mMetaDataEncoding),
+      mFileNameEncoding(s.mFileNameEncoding), mSubProcessStatus(s.mSubProcessStatus),
+      mIsNewFile(s.mIsNewFile), mIsArtificialRoot(s.mIsArtificialRoot),
+      mHasOutputFileName(s.mHasOutputFileName), mEmitted(s.mEmitted), mProcessed(s.mProcessed),
+      mPostfixApplied(s.mPostfixApplied), mExtFileSize(s.mExtFileSize), mExtFileSizeNew(s.mExtFileSizeNew)
 {
     std::copy(std::begin(s.mWasSet), std::end(s.mWasSet), mWasSet);
     std::copy(std::begin(s.mTslEntities), std::end(s.mTslEntities), mTslEntities);
@@ -249,11 +251,11 @@ void AsmNode::SetFilename(const std::string& name)
 {
     if (name == mFileName)
         return;
-    DetachFollower(UNIQUE_PATH, mFileName, mUniqueExtFullPath);
+    DetachRecordFollower(mOldNames, UNIQUE_PATH, mFileName, &OldNameFields::uniquePath);
     mFileName = name;
     // Equal again: the unique path lets its copy go.
-    if (mUniqueExtFullPath == mFileName)
-        SetFollower(UNIQUE_PATH, mFileName, mUniqueExtFullPath, mFileName);
+    if (OldNames().uniquePath == mFileName)
+        SetRecordFollower(mOldNames, UNIQUE_PATH, mFileName, &OldNameFields::uniquePath, mFileName);
 }
 
 void AsmNode::SetFollower(Follower field, const std::string& leader, std::string& own,
@@ -267,29 +269,6 @@ void AsmNode::SetFollower(Follower field, const std::string& leader, std::string
     }
     mFollowers &= static_cast<uint8_t>(~field);
     own = std::string(value);
-}
-
-void AsmNode::DetachNewFollower(Follower field, const std::string& leader, std::string NewNameFields::*own)
-{
-    if (!Follows(field))
-        return;
-    if (!mNewNames)
-        mNewNames = std::make_unique<NewNameFields>();
-    DetachFollower(field, leader, mNewNames.get()->*own);
-}
-
-void AsmNode::SetNewFollower(Follower field, const std::string& leader, std::string NewNameFields::*own,
-                             const std::string& value)
-{
-    // The record stays once made: a caller's text may still refer into it.
-    if (value == leader && !mNewNames)
-    {
-        mFollowers |= field;
-        return;
-    }
-    if (!mNewNames)
-        mNewNames = std::make_unique<NewNameFields>();
-    SetFollower(field, leader, mNewNames.get()->*own, value);
 }
 
 const char* AsmNode::GetTypeName(uint64_t** cell) const

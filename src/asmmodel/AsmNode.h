@@ -101,7 +101,7 @@ public:
     std::string GetUniqueExternalFullPath() const { return UniqueExternalFullPath(); }
     const std::string& UniqueExternalFullPath() const
     {
-        return Follows(UNIQUE_PATH) ? mFileName : mUniqueExtFullPath;
+        return Follows(UNIQUE_PATH) ? mFileName : OldNames().uniquePath;
     }
     std::string GetExternalFullPathNew() const;
     std::string GetUniqueExternalFullPathNew() const { return UniqueExternalFullPathNew(); }
@@ -205,10 +205,13 @@ public:
     std::string GetFilename() const { return mFileName; }
     void SetFilename(const std::string& name);
     std::string GetLocalname() const { return LocalName(); }
-    const std::string& LocalName() const { return Follows(LOCAL_NAME) ? mId : mLocalName; }
-    void SetLocalname(const std::string& name) { SetFollower(LOCAL_NAME, mId, mLocalName, name); }
+    const std::string& LocalName() const { return Follows(LOCAL_NAME) ? mId : OldNames().localName; }
+    void SetLocalname(const std::string& name)
+    {
+        SetRecordFollower(mOldNames, LOCAL_NAME, mId, &OldNameFields::localName, name);
+    }
     std::string GetExternalName() const { return ExternalName(); }
-    const std::string& ExternalName() const { return Follows(EXT_NAME) ? mId : mExtName; }
+    const std::string& ExternalName() const { return Follows(EXT_NAME) ? mId : OldNames().extName; }
     void SetExternalName(const std::string& name, int recursive);
     std::string GetExternalNameRefd() const { return Side().extNameRefd; }
     void SetExternalNameRefd(const std::string& name) { SetSideText(&SideFields::extNameRefd, name); }
@@ -563,10 +566,16 @@ private:
         UNIQUE_PATH = 64        // the unique path follows the file name
     };
 
+    // The records of rarely set fields, each made on its first write (defined further down).
+    struct OldNameFields;
+    struct NewNameFields;
+    struct StepFields;
+
     // What the walks read comes first: their mark and value and the child links, 32 bytes from a 16-byte
     // boundary, so that they share one cache line for most places a node may start at; then the father links
-    // (a root test). Next what the look-ups compare: the follower bits beside the id, which the names mostly
-    // follow.
+    // (a root test) and the kind and flags the passes test on every node. Next what the look-ups compare: the
+    // follower bits beside the id, which the names mostly follow. Then everything a delete or a copy must
+    // visit (texts and records) together, and last the plain values.
     uint64_t mSerial;
     mutable uint64_t mWalkMark = 0;
     mutable int64_t mWalkValue = 0;
@@ -577,47 +586,43 @@ protected:
     int mClassId = ASMNODE;
 
 private:
-    uint8_t mFollowers = LOCAL_NAME | EXT_NAME_NEW | EXT_PATH_NEW | UNIQUE_PATH_NEW;
-    std::string mId;
-    // The local name, the name and the unique path mostly repeat the id and the file name: a field that
-    // follows stays empty and reads its leader (see Follows).
-    std::string mExtName;
-    std::string mProductId;
-    std::string mUniqueExtFullPath;
-    std::string mFileName;
-    std::string mLocalName;
-    std::string mExtPath;
-    std::string mProductLabel;
-    std::string mProductRevision;
-    // The new name, the new path and the new unique path mostly repeat the old ones: a field that follows its
-    // old one reads the old one (see Follows), and the record of their own texts is made only when one of
-    // them is set apart.
-    struct NewNameFields
-    {
-        std::string extName;
-        std::string extPath;
-        std::string uniquePath;
-    };
-    std::unique_ptr<NewNameFields> mNewNames;
-    ZynTSLEntity* mTslEntities[TSL_SLOT_COUNT] = {};
-    ZYNNXPart* mpNXPart = nullptr;
-    // Stored as given: the internal structure file reads them back as any number.
-    int mIsAdditionalRep = 0;
-    int mCreateFile = -1;
+    // Stored as given: the internal structure file reads these back as any number.
     int mIsExternal = 0;
-    int mIsExternalImported = 0;
-    int mLUKind = 0;
-    int mIsVxr = 0;
     int mIsSuppr = 0;
     int mIsComp = 0;
     int mIsOrigRoot = 0;
+    uint8_t mFollowers = LOCAL_NAME | EXT_NAME_NEW | EXT_PATH_NEW | UNIQUE_PATH_NEW;
+    int8_t mOwnsTslEntities = 0;
+    int8_t mVisited = 0;
+    int8_t mRootVisible = 1;
+    std::string mId;
+    std::string mProductId;
+    std::string mFileName;
+    std::string mExtPath;
+    std::string mProductLabel;
+    std::string mProductRevision;
+    // The local name, the name and the unique path mostly repeat the id and the file name; the new name, the
+    // new path and the new unique path mostly repeat the old ones. A field that follows reads its leader (see
+    // Follows), and the record of such texts of their own is made only when one of them is set apart.
+    std::unique_ptr<OldNameFields> mOldNames;
+    std::unique_ptr<NewNameFields> mNewNames;
+    std::unique_ptr<std::map<std::string, std::string>> mMarkers;
+    std::unique_ptr<std::map<std::string, ZynMetaAttribute*>> mGeneralAttributes;
+    std::unique_ptr<SideFields> mSide;
+    std::unique_ptr<StepFields> mStep;
+    ZynTSLEntity* mTslEntities[TSL_SLOT_COUNT] = {};
+    ZYNNXPart* mpNXPart = nullptr;
+    int mIsAdditionalRep = 0;
+    int mCreateFile = -1;
+    int mIsExternalImported = 0;
+    int mLUKind = 0;
+    int mIsVxr = 0;
     int mNodeClassification = 1;
     uint32_t mHash = 0;
     // Encodings and flags the program sets to small numbers only.
     int8_t mMetaDataEncoding = 0;
     int8_t mFileNameEncoding = 0;
     int8_t mWasSet[6] = {0, 0, 0, 0, 0, 0};
-    int8_t mVisited = 0;
     int8_t mSubProcessStatus = 0;
     int8_t mIsNewFile = 0;
     int8_t mIsArtificialRoot = 0;
@@ -625,12 +630,22 @@ private:
     int8_t mEmitted = 0;
     int8_t mProcessed = 0;
     int8_t mPostfixApplied = 0;
-    int8_t mRootVisible = 1;
-    int8_t mOwnsTslEntities = 0;
     // The file sizes asked last (0: not known), kept here since nearly every node is asked.
     uint32_t mExtFileSize = 0;
     uint32_t mExtFileSizeNew = 0;
 
+    struct OldNameFields
+    {
+        std::string extName;
+        std::string uniquePath;
+        std::string localName;
+    };
+    struct NewNameFields
+    {
+        std::string extName;
+        std::string extPath;
+        std::string uniquePath;
+    };
     bool Follows(Follower field) const { return (mFollowers & field) != 0; }
     // Before the leading field changes, a follower takes its own copy of the text.
     void DetachFollower(Follower field, const std::string& leader, std::string& own);
@@ -645,11 +660,54 @@ private:
         static const NewNameFields none;
         return mNewNames ? *mNewNames : none;
     }
-    // The new-name counterparts of DetachFollower and SetFollower: the record is made only for a text of
-    // its own, and let go once all three follow again.
-    void DetachNewFollower(Follower field, const std::string& leader, std::string NewNameFields::*own);
+    const OldNameFields& OldNames() const
+    {
+        static const OldNameFields none;
+        return mOldNames ? *mOldNames : none;
+    }
+    // The counterparts of DetachFollower and SetFollower for a text kept in a record: the record is made
+    // only for a text of its own that is not empty (a missing record reads empty), and stays once made, since
+    // a caller's text may still refer into it.
+    template <typename Record>
+    void DetachRecordFollower(std::unique_ptr<Record>& record, Follower field, const std::string& leader,
+                              std::string Record::*own)
+    {
+        if (!Follows(field))
+            return;
+        if (!record && leader.empty())
+        {
+            mFollowers &= static_cast<uint8_t>(~field);
+            return;
+        }
+        if (!record)
+            record = std::make_unique<Record>();
+        DetachFollower(field, leader, record.get()->*own);
+    }
+    template <typename Record>
+    void SetRecordFollower(std::unique_ptr<Record>& record, Follower field, const std::string& leader,
+                           std::string Record::*own, const std::string& value)
+    {
+        if (!record && (value == leader || value.empty()))
+        {
+            if (value == leader)
+                mFollowers |= field;
+            else
+                mFollowers &= static_cast<uint8_t>(~field);
+            return;
+        }
+        if (!record)
+            record = std::make_unique<Record>();
+        SetFollower(field, leader, record.get()->*own, value);
+    }
+    void DetachNewFollower(Follower field, const std::string& leader, std::string NewNameFields::*own)
+    {
+        DetachRecordFollower(mNewNames, field, leader, own);
+    }
     void SetNewFollower(Follower field, const std::string& leader, std::string NewNameFields::*own,
-                        const std::string& value);
+                        const std::string& value)
+    {
+        SetRecordFollower(mNewNames, field, leader, own, value);
+    }
     const std::string& InitialProductId() const
     {
         return Follows(INITIAL_PRODUCT_ID) ? mProductId : Side().initialProductId;
@@ -657,8 +715,6 @@ private:
 
     // Markers and general attributes: few nodes carry any, each kept in its own record made on the first
     // write.
-    std::unique_ptr<std::map<std::string, std::string>> mMarkers;
-    std::unique_ptr<std::map<std::string, ZynMetaAttribute*>> mGeneralAttributes;
     const std::map<std::string, std::string>& Markers() const
     {
         static const std::map<std::string, std::string> none;
@@ -703,7 +759,6 @@ private:
         ZynNXKinematics* kinematics = nullptr;
         void* vxrArchive = nullptr;
     };
-    std::unique_ptr<SideFields> mSide;
     const SideFields& Side() const
     {
         static const SideFields none;
@@ -729,7 +784,6 @@ private:
         int stepStructure = 0;
         int secondStepStructure = 0;
     };
-    std::unique_ptr<StepFields> mStep;
     const StepFields& Step() const
     {
         static const StepFields none;

@@ -20,7 +20,7 @@ void AsmNode::SetExternalNameAsGiven(const std::string& name)
 {
     const std::string given = name;
     DetachNewFollower(EXT_NAME_NEW, ExternalName(), &NewNameFields::extName);
-    SetFollower(EXT_NAME, mId, mExtName, given);
+    SetRecordFollower(mOldNames, EXT_NAME, mId, &OldNameFields::extName, given);
     KeysChanged();
 }
 
@@ -28,7 +28,7 @@ void AsmNode::RecomputeUniquePath()
 {
     std::string unique = AsmNodePaths::Unique(GetExternalFullPath());
     DetachNewFollower(UNIQUE_PATH_NEW, UniqueExternalFullPath(), &NewNameFields::uniquePath);
-    SetFollower(UNIQUE_PATH, mFileName, mUniqueExtFullPath, unique);
+    SetRecordFollower(mOldNames, UNIQUE_PATH, mFileName, &OldNameFields::uniquePath, unique);
     KeysChanged();
 }
 
@@ -59,7 +59,7 @@ void AsmNode::SetExternalName(const std::string& name, int recursive)
     const std::string old = ExternalName();
     const std::string stored = NameWithPending(name, &SideFields::pendingPostfix);
     DetachNewFollower(EXT_NAME_NEW, ExternalName(), &NewNameFields::extName);
-    SetFollower(EXT_NAME, mId, mExtName, stored);
+    SetRecordFollower(mOldNames, EXT_NAME, mId, &OldNameFields::extName, stored);
     if (recursive)
     {
         gRoxLumen.Abort("Obsolete usage of AsmNode::SetExternalName");

@@ -42,8 +42,8 @@ void AsmNode::SetId(const std::string& id)
     if (id == mId)
         return;
     // The names that follow the id keep its old text.
-    DetachFollower(LOCAL_NAME, mId, mLocalName);
-    DetachFollower(EXT_NAME, mId, mExtName);
+    DetachRecordFollower(mOldNames, LOCAL_NAME, mId, &OldNameFields::localName);
+    DetachRecordFollower(mOldNames, EXT_NAME, mId, &OldNameFields::extName);
     mId = id;
     KeysChanged();
 }

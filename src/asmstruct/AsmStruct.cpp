@@ -208,20 +208,71 @@ void AsmStruct::Index::Grow()
 void AsmStruct::Index::Rehash(size_t capacity)
 {
     // Emptied slots are left behind; the further entries stay under their hashes.
-    std::vector<Slot> old(capacity, Slot{nullptr, 0, 0, 0});
+    SlotArray old(capacity);
     old.swap(mSlots);
     mTaken = 0;
     const size_t mask = capacity - 1;
-    for (const Slot& slot : old)
+    const Slot free{nullptr, 0, 0, 0};
+    const size_t stretch = old.size();
+    if (stretch == 0 || capacity <= stretch)
     {
+        std::fill(mSlots.begin(), mSlots.end(), free);
+        for (const Slot& slot : old)
+            if (HoldsEntry(slot.node))
+                Place(slot, mask);
+        return;
+    }
+    // Growing, the entries of the old slots in order land in as many stretches of the new array as it is
+    // times larger, each advancing with the old slots; each stretch is freed just ahead of its entries, so
+    // that a large array is brought into the cache once and not once to free it and again to fill it.
+    std::vector<size_t> freedUpTo(capacity / stretch);
+    for (size_t k = 0; k < freedUpTo.size(); ++k)
+        freedUpTo[k] = k * stretch;
+    const auto freeUpTo = [&](size_t i)
+    {
+        size_t& freed = freedUpTo[i / stretch];
+        if (i < freed)
+            return;
+        std::fill(mSlots.begin() + static_cast<std::ptrdiff_t>(freed),
+                  mSlots.begin() + static_cast<std::ptrdiff_t>(i + 1), free);
+        freed = i + 1;
+    };
+    // An entry that had wrapped around the end of the old array lands near the ends of the stretches: it
+    // goes in last, so that it frees no stretch far ahead.
+    std::vector<Slot> wrapped;
+    for (size_t at = 0; at < stretch; ++at)
+    {
+        const Slot& slot = old[at];
         if (!HoldsEntry(slot.node))
             continue;
+        if ((slot.hash & (stretch - 1)) > at)
+        {
+            wrapped.push_back(slot);
+            continue;
+        }
         size_t i = slot.hash & mask;
+        freeUpTo(i);
         while (mSlots[i].node)
+        {
             i = (i + 1) & mask;
+            freeUpTo(i);
+        }
         mSlots[i] = slot;
         ++mTaken;
     }
+    for (size_t k = 0; k < freedUpTo.size(); ++k)
+        freeUpTo((k + 1) * stretch - 1);
+    for (const Slot& slot : wrapped)
+        Place(slot, mask);
+}
+
+void AsmStruct::Index::Place(const Slot& slot, size_t mask)
+{
+    size_t i = slot.hash & mask;
+    while (mSlots[i].node)
+        i = (i + 1) & mask;
+    mSlots[i] = slot;
+    ++mTaken;
 }
 
 void AsmStruct::Index::Add(uint32_t hash, const IndexEntry& entry)

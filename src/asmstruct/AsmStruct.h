@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class AsmConnector;
@@ -265,10 +266,26 @@ private:
         void Reserve(size_t entries);
 
     private:
+        // A slot array's allocation leaves the slots unwritten: the rehash writes each one itself.
+        template <typename T> struct UnwrittenAllocator : std::allocator<T>
+        {
+            template <typename U> struct rebind
+            {
+                using other = UnwrittenAllocator<U>;
+            };
+            template <typename U> void construct(U* at) noexcept { ::new (static_cast<void*>(at)) U; }
+            template <typename U, typename... Args> void construct(U* at, Args&&... args)
+            {
+                ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+            }
+        };
+        using SlotArray = std::vector<Slot, UnwrittenAllocator<Slot>>;
         Slot& SlotFor(uint32_t hash);
         void Grow();
         void Rehash(size_t capacity);
-        std::vector<Slot> mSlots;
+        // Puts an entry into the array at its first free slot from its hash on.
+        void Place(const Slot& slot, size_t mask);
+        SlotArray mSlots;
         std::unordered_map<uint32_t, std::vector<IndexEntry>> mMore;
         size_t mTaken = 0;
         // Slots that hold entries (taken ones less the emptied): growing needs no count over the slots.

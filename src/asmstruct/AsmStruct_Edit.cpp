@@ -137,6 +137,9 @@ AsmStruct* AsmStruct::CopyStruct(AsmStruct* source)
     const uint64_t walk = AsmNode::NewWalk();
     std::vector<AsmNode*> copies;
     copies.reserve(source->GetNodes().size());
+    // The count is known: the copy's list and its position index take their room at once instead of growing.
+    copy->mNodes.reserve(source->GetNodes().size());
+    copy->mPositions.Reserve(source->GetNodes().size());
     // The nodes without fathers, in list order, found while each node is at hand for its copy.
     std::vector<AsmNode*> roots;
     for (AsmNode* node : source->GetNodes())
@@ -146,7 +149,10 @@ AsmStruct* AsmStruct::CopyStruct(AsmStruct* source)
         AsmNode* nodeCopy = node->Create(false);
         if (!nodeCopy)
             throw ZynError("AsmStruct::CopyStruct - internal error");
-        copy->AddNode(nodeCopy);
+        // A copy is new to the new structure, which has no look-up index built yet: it takes its place
+        // without the search for an earlier entry of its own that AddNode makes.
+        copy->mNodes.push_back(nodeCopy);
+        copy->mPositions.Add(HashOf(nodeCopy), {nodeCopy, static_cast<uint32_t>(copy->mNodes.size() - 1)});
         node->SetWalk(walk, static_cast<int64_t>(copies.size()));
         copies.push_back(nodeCopy);
         if (node->GetNumFatherLinks() == 0)

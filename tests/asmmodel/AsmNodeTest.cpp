@@ -484,6 +484,51 @@ TEST_F(AsmNodeTest, NamesThatRepeatTheIdOrTheFileNameKeepTheirTextEitherWay)
     }
 }
 
+// A node named by file and id starts with an empty name and unique path of its own; an empty text and a text
+// of its own set after it must read back as set, also when the id then changes and on a copy.
+TEST_F(AsmNodeTest, NamesOfTheirOwnReadAsSetFromEmptyOnward)
+{
+    struct Case
+    {
+        const char* file;
+        const char* idGiven;
+        std::vector<std::pair<char, const char*>> steps; // I id, L local, E name
+        const char* local;
+        const char* name;
+    } cases[] = {
+        {"/d/a.prt", "a", {}, "a", ""},
+        {"/d/a.prt", "a", {{'L', ""}, {'I', "b"}}, "", ""},
+        {"/d/a.prt", "a", {{'L', "c"}, {'L', ""}, {'I', "b"}}, "", ""},
+        {"/d/a.prt", "a", {{'E', "n.prt"}, {'I', "b"}}, "a", "n.prt"},
+        {"/d/a.prt", "a", {{'E', "a"}, {'I', "b"}}, "a", "a"},
+        {"/d/a.prt", "a", {{'E', "a"}, {'E', ""}, {'I', "b"}}, "a", ""},
+        {"", "", {{'I', "b"}}, "", ""},
+        {"", "", {{'I', "b"}, {'I', ""}}, "", ""},
+    };
+    for (const Case& c : cases)
+    {
+        AsmNode node(c.file, c.idGiven);
+        std::string steps;
+        for (const auto& [kind, value] : c.steps)
+        {
+            if (kind == 'I')
+                node.SetId(value);
+            else if (kind == 'L')
+                node.SetLocalname(value);
+            else
+                node.SetExternalName(value, 0);
+            steps += std::string(1, kind) + value + " ";
+        }
+        std::unique_ptr<AsmNode> copy(node.Create(false));
+        copy->SetId("other");
+        for (const AsmNode* read : std::vector<const AsmNode*>{&node, copy.get()})
+        {
+            EXPECT_EQ(read->LocalName(), c.local) << steps;
+            EXPECT_EQ(read->ExternalName(), c.name) << steps;
+        }
+    }
+}
+
 // The new name, path and unique path keep texts of their own only once one of them is set apart: every
 // order of new and old setters must read as if each field kept its own text, on the node and on a copy whose
 // old names then change.

@@ -196,3 +196,33 @@ TEST_F(AsmStructLargeIndexTest, CycleCheckOfTheWholeStructureIgnoresTheListOrder
         }
     main->Clear();
 }
+
+// A growing table is refilled stretch by stretch, entries that had wrapped around the end of the old table
+// last: right after every growth of the tables, on the way to 20,000 nodes, every node listed so far is
+// still known and found by id and by name, and every emptied key answers none.
+TEST_F(AsmStructLargeIndexTest, EveryNodeIsFoundRightAfterEachGrowth)
+{
+    structure.GetNodeById("");
+    structure.GetNodeByExtName("", 0, 1);
+    std::vector<AsmNode*> listed;
+    for (int i = 0; i < 20000; ++i)
+    {
+        listed.push_back(Make(i));
+        structure.AddNode(listed.back());
+        // One node in five leaves again, so that grown tables also carry emptied slots.
+        if (i % 5 == 4)
+            structure.RemoveNode(listed[static_cast<size_t>(i - 2)], 1);
+        const size_t count = listed.size();
+        if ((count & (count - 1)) != 0 && ((count - 1) & (count - 2)) != 0)
+            continue;
+        for (size_t k = 0; k < count; ++k)
+        {
+            const bool removed = k % 5 == 2 && k + 2 < count;
+            AsmNode* node = listed[k];
+            ASSERT_EQ(structure.Contains(node), !removed) << count << " nodes, node " << k;
+            ASSERT_EQ(structure.GetNodeById(node->Id()), removed ? nullptr : node) << count << " nodes";
+            ASSERT_EQ(structure.GetNodeByExtName(node->ExternalName(), 0, 1), removed ? nullptr : node)
+                << count << " nodes";
+        }
+    }
+}

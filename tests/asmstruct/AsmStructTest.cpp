@@ -380,6 +380,35 @@ TEST_F(AsmStructTest, CopyStructMirrorsAGeneratedStructureNodeForNode)
     EXPECT_EQ(AsmStructUtils::GetLinkCount(copy.get()), AsmStructUtils::GetLinkCount(&structure));
 }
 
+// The copy's nodes take their places in its list without the search an added node makes: the copy must
+// still know, find and remove each of them as if they had been added one by one.
+TEST_F(AsmStructTest, ACopysNodesAreKnownFoundAndRemovedAsAddedOnes)
+{
+    asmgen::Generate(structure, 1200);
+    std::unique_ptr<AsmStruct> copy(structure.CopyStruct(&structure));
+    const std::vector<AsmNode*> nodes = copy->GetNodes();
+    std::vector<AsmNode*> kept;
+    for (size_t i = 0; i < nodes.size(); ++i)
+    {
+        EXPECT_TRUE(copy->Contains(nodes[i]));
+        EXPECT_FALSE(structure.Contains(nodes[i]));
+        if (i % 7 != 1)
+        {
+            kept.push_back(nodes[i]);
+            continue;
+        }
+        copy->RemoveNode(nodes[i], 0);
+        delete nodes[i];
+    }
+    EXPECT_EQ(copy->GetNodes(), kept);
+    for (AsmNode* node : kept)
+    {
+        EXPECT_TRUE(copy->Contains(node));
+        EXPECT_EQ(copy->GetNodeById(node->GetId()), node);
+        EXPECT_EQ(copy->GetNodeByExtName(node->GetExternalName(), 0, 1), node);
+    }
+}
+
 TEST_F(AsmStructTest, CopyStructRefusesALinkToANodeOutsideTheStructure)
 {
     AsmNode* root = Add("/d/r.prt", AsmNode::ASMNODE_NXPROD);
