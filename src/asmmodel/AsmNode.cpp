@@ -38,16 +38,16 @@ AsmNode::AsmNode(const std::string& fullPath) : mSerial(sNextNodeSerial++), mFil
 AsmNode::AsmNode(const AsmNode& s, bool copyLinks)
     : mSerial(sNextNodeSerial++), mClassId(s.mClassId), mIsExternal(s.mIsExternal), mIsSuppr(s.mIsSuppr),
       mIsComp(s.mIsComp), mIsOrigRoot(s.mIsOrigRoot), mFollowers(s.mFollowers), mOwnsTslEntities(0),
-      mVisited(s.mVisited), mRootVisible(s.mRootVisible), mId(s.mId), mProductId(s.mProductId),
+      mVisited(s.mVisited), mRootVisible(s.mRootVisible),
+      mMarkers(s.mMarkers ? std::make_unique<std::map<std::string, std::string>>(*s.mMarkers) : nullptr),
+      mSide(s.mSide ? std::make_unique<SideFields>(*s.mSide) : nullptr), mId(s.mId), mProductId(s.mProductId),
       mFileName(s.mFileName), mExtPath(s.mExtPath), mProductLabel(s.mProductLabel),
       mProductRevision(s.mProductRevision),
       mOldNames(s.mOldNames ? std::make_unique<OldNameFields>(*s.mOldNames) : nullptr),
       mNewNames(s.mNewNames ? std::make_unique<NewNameFields>(*s.mNewNames) : nullptr),
-      mMarkers(s.mMarkers ? std::make_unique<std::map<std::string, std::string>>(*s.mMarkers) : nullptr),
       mGeneralAttributes(s.mGeneralAttributes ? std::make_unique<std::map<std::string, ZynMetaAttribute*>>(
                                                     *s.mGeneralAttributes)
                                               : nullptr),
-      mSide(s.mSide ? std::make_unique<SideFields>(*s.mSide) : nullptr),
       mStep(s.mStep ? std::make_unique<StepFields>(*s.mStep) : nullptr), mpNXPart(s.mpNXPart),
       mIsAdditionalRep(s.mIsAdditionalRep), mCreateFile(s.mCreateFile),
       mIsExternalImported(s.mIsExternalImported), mLUKind(s.mLUKind), mIsVxr(s.mIsVxr),

@@ -573,9 +573,9 @@ private:
 
     // What the walks read comes first: their mark and value and the child links, 32 bytes from a 16-byte
     // boundary, so that they share one cache line for most places a node may start at; then the father links
-    // (a root test) and the kind and flags the passes test on every node. Next what the look-ups compare: the
-    // follower bits beside the id, which the names mostly follow. Then everything a delete or a copy must
-    // visit (texts and records) together, and last the plain values.
+    // (a root test) and the kind, flags and rare records the passes test on every node. Next what the
+    // look-ups compare: the follower bits beside the id, which the names mostly follow. Then everything a
+    // delete or a copy must visit (texts and records) together, and last the plain values.
     uint64_t mSerial;
     mutable uint64_t mWalkMark = 0;
     mutable int64_t mWalkValue = 0;
@@ -595,6 +595,9 @@ private:
     int8_t mOwnsTslEntities = 0;
     int8_t mVisited = 0;
     int8_t mRootVisible = 1;
+    // Asked of every node by the marker and node-type tests, mostly to find none: beside the kind.
+    std::unique_ptr<std::map<std::string, std::string>> mMarkers;
+    std::unique_ptr<SideFields> mSide;
     std::string mId;
     std::string mProductId;
     std::string mFileName;
@@ -606,9 +609,7 @@ private:
     // Follows), and the record of such texts of their own is made only when one of them is set apart.
     std::unique_ptr<OldNameFields> mOldNames;
     std::unique_ptr<NewNameFields> mNewNames;
-    std::unique_ptr<std::map<std::string, std::string>> mMarkers;
     std::unique_ptr<std::map<std::string, ZynMetaAttribute*>> mGeneralAttributes;
-    std::unique_ptr<SideFields> mSide;
     std::unique_ptr<StepFields> mStep;
     ZynTSLEntity* mTslEntities[TSL_SLOT_COUNT] = {};
     ZYNNXPart* mpNXPart = nullptr;
