@@ -8,6 +8,7 @@
 #include "ZynTSLTypeUtils.h"
 #include "ZynTSLXml.h"
 #include <algorithm>
+#include <cstring>
 #include <initializer_list>
 #include <string_view>
 
@@ -268,34 +269,64 @@ void ZynTSLEntity::WriteElement(std::ostream& out, std::string& matrixName, std:
     // element keeps its room for the next; an element written while this one is made makes its own.
     thread_local std::string room;
     std::string text = std::move(room);
-    text.clear();
-    const auto writeOut = [&out, &text]
+    // The text's own size is its room: only the part up to used is the element.
+    std::size_t used = 0;
+    const auto writeOut = [&out, &text, &used]
     {
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.write(text.data(), static_cast<std::streamsize>(used));
         out.flush();
         room = std::move(text);
     };
-    // A line is sized once and its pieces copied in.
-    const auto writeLine = [&text](std::initializer_list<std::string_view> pieces)
+    // A line is sized once and its pieces copied in; the room grows only when a line does not fit.
+    const auto writeLine = [&text, &used](std::initializer_list<std::string_view> pieces)
     {
         std::size_t size = 1;
         for (std::string_view piece : pieces)
             size += piece.size();
-        const std::size_t at = text.size();
-        text.resize(at + size);
-        char* end = text.data() + at;
+        if (used + size > text.size())
+            text.resize(std::max(used + size, 2 * text.size()));
+        char* end = text.data() + used;
         for (std::string_view piece : pieces)
-            end = std::copy(piece.begin(), piece.end(), end);
+        {
+            std::memcpy(end, piece.data(), piece.size());
+            end += piece.size();
+        }
         *end = '\n';
+        used += size;
+    };
+    // An attribute line: two blanks, the name, '=' and the value in quotes.
+    const auto writeAttribute = [&text, &used](std::string_view name, std::string_view value)
+    {
+        const std::size_t size = name.size() + value.size() + 6;
+        if (used + size > text.size())
+            text.resize(std::max(used + size, 2 * text.size()));
+        char* end = text.data() + used;
+        end[0] = ' ';
+        end[1] = ' ';
+        std::memcpy(end + 2, name.data(), name.size());
+        end += 2 + name.size();
+        end[0] = '=';
+        end[1] = '"';
+        std::memcpy(end + 2, value.data(), value.size());
+        end += 2 + value.size();
+        end[0] = '"';
+        end[1] = '\n';
+        used += size;
     };
     // Plain values are written as they are when no trace wants to see their escaping or encoding.
     const bool plainAsIs = !ZynStringTools::IsDebugOn() && !ZynSystemTools::TestSwitchIsSetTo(escapeTrace) &&
                            !(utf8 && ZynSystemTools::TestSwitchIsSetTo(encodingTrace));
-    const std::string xid = GetPrefixedIdForOutput();
-    if (ZynTSLXml::IsPlain(xid))
-        writeLine({"<", mType, " x-id=\"", xid, "\""});
+    // A numbered id is written as it is, without making its prefixed text.
+    if (!mId.empty() && std::all_of(mId.begin(), mId.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        writeLine({"<", mType, " x-id=\"ID", mId, "\""});
     else
-        writeLine({"<", mType, " x-id=\"", ZynTSLXml::Escape(xid), "\""});
+    {
+        const std::string xid = GetPrefixedIdForOutput();
+        if (ZynTSLXml::IsPlain(xid))
+            writeLine({"<", mType, " x-id=\"", xid, "\""});
+        else
+            writeLine({"<", mType, " x-id=\"", ZynTSLXml::Escape(xid), "\""});
+    }
     for (const Attr& attr : mAttrs)
     {
         const std::string& name = *attr.name;
@@ -312,9 +343,9 @@ void ZynTSLEntity::WriteElement(std::ostream& out, std::string& matrixName, std:
             if (name == "x-id")
                 break;
             if (plainAsIs && ZynTSLXml::IsPlain(attr.value))
-                writeLine({"  ", name, "=\"", attr.value, "\""});
+                writeAttribute(name, attr.value);
             else
-                writeLine({"  ", name, "=\"", EncodedValue(name, attr.value, utf8), "\""});
+                writeAttribute(name, EncodedValue(name, attr.value, utf8));
             break;
         case TSL_ATTR_LIST:
             writeLine({"  ", name, "-r=\"ID", GetListId(name), "\""});
@@ -344,7 +375,7 @@ void ZynTSLEntity::WriteElement(std::ostream& out, std::string& matrixName, std:
             break;
         }
     }
-    text += "/>\n";
+    writeLine({"/>"});
     writeOut();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "ZynSpecExport.h"
+#include "ZynTSLExportUtils.h"
 #include "ZynTSLIdSet.h"
 #include <array>
 #include <memory>
@@ -113,6 +114,10 @@ private:
     // True when both ends of a relation were written into this file; otherwise the relation is left out.
     bool EndsWritten(const std::string& relationId, const std::string& left, const std::string& right);
     std::ostream* ClassicStream();
+    // The file type of a node being written, kept for the link to it that follows.
+    const std::string& NodeFileType(AsmNode* node);
+    // The file type of a link's child: the kept one when the child was the node written last.
+    std::string LinkedFileType(AsmNode* child);
     // What the registry says of a relation type, asked once per file.
     struct RelType
     {
@@ -168,8 +173,11 @@ private:
                                      const std::string& rightClass);
     void NoteRelationShape(const std::string& type, const std::string& leftClass,
                            const std::string& rightClass, ZynTSLEntity& written);
-    // True when nothing of this run asks to see the entity that a relation of the id would be.
-    bool CanWriteWithoutEntity(const std::string& id);
+    // True when nothing of this run asks to see the entity that a relation of the id would be, made as a
+    // copy of the prototype.
+    bool CanWriteWithoutEntity(const std::string& id, const ZynTSLEntity& prototype);
+    // ZynTSLEntity::PassesWithoutTrace(id) for a shape found direct in this file.
+    bool PassesWithoutTrace(const std::string& id, const ZynTSLEntity& prototype);
     // Writes a placement relation's element as the entity of its shape would be written.
     void WriteRelationElement(RelationShape& shape, const std::string& id, const std::string& left,
                               const std::string& right, const AsmLink* link, const std::string& relCount,
@@ -208,4 +216,20 @@ private:
         std::string text;
     };
     std::array<PlacementRow, 4> mPlacementRows;
+    // The last line of each placement cell, with the value it shows.
+    struct PlacementCell
+    {
+        bool written = false;
+        double value = 0;
+        std::size_t size = 0;
+        char text[16 + ZynTSLExportUtils::kPlacementCellRoom];
+    };
+    std::array<PlacementCell, 16> mPlacementCells;
+    // The node whose file type was asked last, while nothing else was asked since, and the type.
+    const AsmNode* mFileTypeNode = nullptr;
+    std::string mFileType;
+    // The prefixed id a new entity has before it is given its own; asked once per file.
+    std::string mUnknownPrefixedId;
+    // Room for a prefixed id being looked up.
+    std::string mPrefixedId;
 };

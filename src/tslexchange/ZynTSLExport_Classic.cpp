@@ -171,7 +171,7 @@ void ZynTSLExport::OutAsmNodeProduct(AsmNode* node)
 {
     std::string versionId, primFolderId, secFolderId;
     OutAsmNodeProductNoFile(node, versionId, primFolderId, secFolderId);
-    const std::string fileType = ZynTSLExportUtils::GetNodeFileType(node, 0);
+    const std::string fileType = NodeFileType(node);
     const std::string fileId = OutTslNode(fileType, node);
     if (FolderMode())
         OutTslRel("j2Attach", node, nullptr, primFolderId, fileId, kFolderType, fileType);
@@ -182,7 +182,25 @@ void ZynTSLExport::OutAsmNodeProduct(AsmNode* node)
 
 void ZynTSLExport::OutAsmNodeLeaf(AsmNode* node)
 {
-    OutTslNode(ZynTSLExportUtils::GetNodeFileType(node, 0), node);
+    OutTslNode(NodeFileType(node), node);
+}
+
+const std::string& ZynTSLExport::NodeFileType(AsmNode* node)
+{
+    mFileTypeNode = nullptr;
+    mFileType = ZynTSLExportUtils::GetNodeFileType(node, 0);
+    // A type that warned is asked again, so that the link to the node warns as well.
+    if (!ZynStringTools::StartsWith(mFileType, "<"))
+        mFileTypeNode = node;
+    return mFileType;
+}
+
+std::string ZynTSLExport::LinkedFileType(AsmNode* child)
+{
+    // A leaf's link follows its file right away: its type is the one just asked.
+    if (child == mFileTypeNode)
+        return mFileType;
+    return ZynTSLExportUtils::GetNodeFileType(child, 0);
 }
 
 void ZynTSLExport::OutAsmLink(AsmLink* link)
@@ -216,7 +234,7 @@ void ZynTSLExport::OutAsmLink(AsmLink* link)
         left = IsCgr(child) ? GetTslSecFolderID(father) : GetTslPrimFolderID(father);
         leftClass = kFolderType;
         right = GetTslFileID(child);
-        rightClass = ZynTSLExportUtils::GetNodeFileType(child, 0);
+        rightClass = LinkedFileType(child);
         text = "link folder to file";
     }
     else
@@ -224,7 +242,7 @@ void ZynTSLExport::OutAsmLink(AsmLink* link)
         left = GetTslVersionID(father, 0);
         leftClass = ZynTSLExportUtils::GetNodeVersionType(father, 0);
         right = GetTslFileID(child);
-        rightClass = ZynTSLExportUtils::GetNodeFileType(child, 0);
+        rightClass = LinkedFileType(child);
         text = "link version to file";
     }
     if (IsDebug())

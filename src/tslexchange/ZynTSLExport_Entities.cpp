@@ -10,6 +10,7 @@
 #include "ZynTSLExport.h"
 #include "ZynTSLExportServices.h"
 #include "ZynTSLExportUtils.h"
+#include "ZynTSLOutputFile.h"
 #include "ZynTSLTypeUtils.h"
 #include "ZynTSLXml.h"
 #include <algorithm>
@@ -167,6 +168,8 @@ void ZynTSLExport::StartFile()
     mLastShape = 0;
     mEscapeTraced = -1;
     mEncodingTraced = -1;
+    mFileTypeNode = nullptr;
+    mUnknownPrefixedId.clear();
 }
 
 ZynTSLExport::RelType& ZynTSLExport::RelTypeInfo(const std::string& type)
@@ -400,7 +403,7 @@ std::string ZynTSLExport::OutTslRel(const std::string& type, AsmNode* node, AsmL
     if (!original && placement)
     {
         RelationShape* shape = FindRelationShape(type, leftClass, rightClass);
-        if (shape && shape->direct && CanWriteWithoutEntity(id))
+        if (shape && shape->direct && CanWriteWithoutEntity(id, *relType.prototype))
         {
             if (forward && relType.versionToFile)
                 gRoxLumen.DebugMessage(kRelModule,
@@ -536,7 +539,7 @@ void ZynTSLExport::NoteRelationShape(const std::string& type, const std::string&
                    ZynTSLTypeUtils::IsRegisteredNodeType(rightClass);
 }
 
-bool ZynTSLExport::CanWriteWithoutEntity(const std::string& id)
+bool ZynTSLExport::CanWriteWithoutEntity(const std::string& id, const ZynTSLEntity& prototype)
 {
     static const std::string escapeTrace = "ReplaceSpecialXMLChars";
     static const std::string encodingTrace = "ZynStringTools::ConvertToUTF8";
@@ -551,7 +554,23 @@ bool ZynTSLExport::CanWriteWithoutEntity(const std::string& id)
         ZynEffObidMgr::IsDebug())
         return false;
     return !id.empty() && std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
-           ZynTSLEntity::PassesWithoutTrace(id);
+           PassesWithoutTrace(id, prototype);
+}
+
+bool ZynTSLExport::PassesWithoutTrace(const std::string& id, const ZynTSLEntity& prototype)
+{
+    // What the entity's own test answers, with its test switches asked once per file: a shape is direct only
+    // when the entity it was noted from, made in this file, had no trace level, and the switches that set
+    // the level of new entities stay as they are while a file is written. A new entity enters the look-up
+    // under the unknown id (the id the type's prototype still has) and then under its own, and leaves it
+    // when it is dropped: taking out whatever another entity had put there.
+    if (ZynTSLEntity::TracesAttrAccess())
+        return false;
+    if (mUnknownPrefixedId.empty())
+        mUnknownPrefixedId = prototype.GetPrefixedId();
+    mPrefixedId.assign("ID").append(id);
+    return !ZynTSLEntity::FindRegisteredPrefixedId(mUnknownPrefixedId) &&
+           !ZynTSLEntity::FindRegisteredPrefixedId(mPrefixedId);
 }
 
 void ZynTSLExport::WriteRelationElement(RelationShape& shape, const std::string& id, const std::string& left,
@@ -578,28 +597,55 @@ void ZynTSLExport::WriteRelationElement(RelationShape& shape, const std::string&
         attribute(shape.afterRight, "Class1", "", shape.class1);
         attribute(shape.afterRight, "Class2", "", shape.class2);
     }
+    // The element is put together piece by piece in room kept from the last one, and handed to the file at
+    // once.
     std::string& line = mElement;
-    line.clear();
-    line.append(shape.open).append(id).append(shape.afterId);
+    std::size_t used = 0;
+    const auto put = [&line, &used](std::string_view piece)
+    {
+        if (used + piece.size() > line.size())
+            line.resize(std::max(used + piece.size(), 2 * line.size()));
+        std::memcpy(line.data() + used, piece.data(), piece.size());
+        used += piece.size();
+    };
+    // An end id is digits but for an odd input: then it is escaped as the entity would.
+    const auto putValue = [&put, utf8](const std::string& value)
+    {
+        if (ZynTSLXml::IsPlain(value))
+            put(value);
+        else
+        {
+            std::string text;
+            AppendValue(text, value, utf8);
+            put(text);
+        }
+    };
+    put(shape.open);
+    put(id);
+    put(shape.afterId);
     // A written id is digits only: plain.
-    line.append(id).append("\"\n  Left-r=\"ID");
-    AppendValue(line, left, utf8);
-    line.append("\"\n  Right-r=\"ID");
-    AppendValue(line, right, utf8);
-    line.append(shape.afterRight);
+    put(id);
+    put("\"\n  Left-r=\"ID");
+    putValue(left);
+    put("\"\n  Right-r=\"ID");
+    putValue(right);
+    put(shape.afterRight);
     const auto matrix = PlacementMatrix(link);
     for (std::size_t row = 0; row < matrix.size(); ++row)
-        line.append(PlacementRowText(row, matrix[row]));
-    if (!relCount.empty())
-        attribute(line, "J0relcount", "", relCount);
-    if (!findNumber.empty())
-        attribute(line, "Findnumber", "", findNumber);
-    if (documentType)
-        attribute(line, "J0documenttype", "", "j0BTBP");
-    line.append("/>\n");
-    std::ostream& out = *ClassicStream();
-    out.write(line.data(), static_cast<std::streamsize>(line.size()));
-    out.flush();
+        put(PlacementRowText(row, matrix[row]));
+    if (!relCount.empty() || !findNumber.empty() || documentType)
+    {
+        std::string tail;
+        if (!relCount.empty())
+            attribute(tail, "J0relcount", "", relCount);
+        if (!findNumber.empty())
+            attribute(tail, "Findnumber", "", findNumber);
+        if (documentType)
+            attribute(tail, "J0documenttype", "", "j0BTBP");
+        put(tail);
+    }
+    put("/>\n");
+    mClassicFile->Write(line.data(), used);
 }
 
 const std::string& ZynTSLExport::PlacementRowText(std::size_t row, const std::array<double, 4>& values)
@@ -609,20 +655,35 @@ const std::string& ZynTSLExport::PlacementRowText(std::size_t row, const std::ar
     PlacementRow& cached = mPlacementRows[row];
     if (cached.written && std::memcmp(cached.values.data(), values.data(), sizeof values) == 0)
         return cached.text;
-    constexpr std::size_t kCellLine = 16 + ZynTSLExportUtils::kPlacementCellRoom;
-    char cells[4 * kCellLine];
-    char* end = cells;
+    // Cells keep their text too: a row that moved along one axis makes only that cell's text again.
+    std::size_t size = 0;
     for (std::size_t column = 0; column < values.size(); ++column)
     {
-        const std::string& name = PlacementCellLinePrefix(static_cast<int>(4 * row + column));
-        end = std::copy(name.begin(), name.end(), end);
-        end = ZynTSLExportUtils::WritePlacementCell(end, values[column]);
-        *end++ = '"';
-        *end++ = '\n';
+        const std::size_t cell = 4 * row + column;
+        PlacementCell& kept = mPlacementCells[cell];
+        if (!kept.written || std::memcmp(&kept.value, &values[column], sizeof(double)) != 0)
+        {
+            const std::string& name = PlacementCellLinePrefix(static_cast<int>(cell));
+            char* end = std::copy(name.begin(), name.end(), kept.text);
+            end = ZynTSLExportUtils::WritePlacementCell(end, values[column]);
+            *end++ = '"';
+            *end++ = '\n';
+            kept.written = true;
+            kept.value = values[column];
+            kept.size = static_cast<std::size_t>(end - kept.text);
+        }
+        size += kept.size;
+    }
+    cached.text.resize(size);
+    char* out = cached.text.data();
+    for (std::size_t column = 0; column < values.size(); ++column)
+    {
+        const PlacementCell& kept = mPlacementCells[4 * row + column];
+        std::memcpy(out, kept.text, kept.size);
+        out += kept.size;
     }
     cached.written = true;
     cached.values = values;
-    cached.text.assign(cells, end);
     return cached.text;
 }
 

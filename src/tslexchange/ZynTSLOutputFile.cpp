@@ -79,6 +79,17 @@ ZynTSLOutputFile::~ZynTSLOutputFile()
     Discard();
 }
 
+void ZynTSLOutputFile::Write(const char* text, std::size_t size)
+{
+    if (!mStream.good())
+        return;
+    const auto count = static_cast<std::streamsize>(size);
+    if (mBuffer.sputn(text, count) != count)
+        mStream.setstate(std::ios::badbit);
+    else if (mBuffer.Failed())
+        mStream.setstate(std::ios::badbit);
+}
+
 bool ZynTSLOutputFile::Commit()
 {
     if (!IsOpen())

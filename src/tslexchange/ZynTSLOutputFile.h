@@ -24,6 +24,9 @@ public:
     bool Good() const { return IsOpen() && !mBuffer.Failed() && mStream.good(); }
     const std::string& GetTarget() const { return mTarget; }
 
+    // Writes the text as the stream's write and flush would, without the stream's checks around each.
+    void Write(const char* text, std::size_t size);
+
     // Writes what is pending, closes and renames the file over the target; false (nothing replaced, the
     // temporary file removed) when any of it failed.
     bool Commit();
