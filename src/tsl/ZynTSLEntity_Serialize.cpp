@@ -340,7 +340,7 @@ void ZynTSLEntity::WriteElement(std::ostream& out, std::string& matrixName, std:
         switch (attr.valueType)
         {
         case TSL_ATTR_SINGLE:
-            if (name == "x-id")
+            if (name.size() == 4 && name == "x-id")
                 break;
             if (plainAsIs && ZynTSLXml::IsPlain(attr.value))
                 writeAttribute(name, attr.value);

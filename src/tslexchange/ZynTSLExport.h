@@ -176,6 +176,8 @@ private:
     // True when nothing of this run asks to see the entity that a relation of the id would be, made as a
     // copy of the prototype.
     bool CanWriteWithoutEntity(const std::string& id, const ZynTSLEntity& prototype);
+    // ZynTSLEntity::SerializesById("ID" + id), spelling the prefixed id in kept room.
+    bool SerializesById(const std::string& id);
     // ZynTSLEntity::PassesWithoutTrace(id) for a shape found direct in this file.
     bool PassesWithoutTrace(const std::string& id, const ZynTSLEntity& prototype);
     // Writes a placement relation's element as the entity of its shape would be written.
@@ -199,7 +201,13 @@ private:
     // Entity ids written into the classic file being written.
     ZynTSLIdSet mWrittenIds;
     std::unordered_map<std::string, RelType> mRelTypes;
+    // The relation type asked last (the map's elements stay where they are), with its name.
+    RelType* mLastRelType = nullptr;
+    std::string mLastRelTypeName;
     std::unordered_map<std::string, NodeType> mNodeTypes;
+    // The node type found kept last, with its name; not registered when there is none.
+    std::string mLastNodeTypeName;
+    NodeType mLastNodeType;
     // A handful per file: found by a scan, starting with the one found last.
     std::vector<RelationShape> mRelationShapes;
     std::size_t mLastShape = 0;

@@ -60,8 +60,16 @@ bool ParseNumber(std::string_view text, uint64_t& value)
 {
     if (text.empty() || text.size() > 19 || (text[0] == '0' && text.size() > 1))
         return false;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    return result.ec == std::errc() && result.ptr == text.data() + text.size();
+    // Nineteen digits stay within 64 bits.
+    uint64_t number = 0;
+    for (const char c : text)
+    {
+        if (c < '0' || c > '9')
+            return false;
+        number = number * 10 + static_cast<uint64_t>(c - '0');
+    }
+    value = number;
+    return true;
 }
 
 // The numbers of a key of one of the numbered forms; false for any other text.
@@ -119,11 +127,27 @@ struct DenseIds
     std::vector<IdNumber> ids;
 };
 
+// The ids of pairs, indexed by the right id's number from the first one asked: a written relation pairs
+// its ends, and most right ends (a file, a master) are paired with one left end only. The first left end of
+// a right one keeps the slot; pairs of other left ends go to the hashed map.
+struct DensePairs
+{
+    struct Slot
+    {
+        uint64_t left = 0;
+        IdNumber id = kNoId;
+    };
+    bool based = false;
+    uint64_t base = 0;
+    std::vector<Slot> slots;
+};
+
 struct IdMap : ZynTSLIdAccess
 {
     std::unordered_map<std::string, std::string> ids;
     std::unordered_map<NumberedKey, IdNumber, NumberedKeyHash> numbered;
     std::array<DenseIds, 6> dense;
+    DensePairs pairs;
     std::string GetIntTSLID(const std::string& key) override { return ZynTSLExportUtils::GetIntTSLID(key); }
 };
 
@@ -434,8 +458,36 @@ template <typename Text> IdNumber& IdFor(IdNumber& slot, bool debug, const Text&
     return slot;
 }
 
+// The slot of a pair in the pair table, or null when the pair goes to the hashed map.
+IdNumber* PairSlot(const NumberedKey& key)
+{
+    DensePairs& pairs = Ids().pairs;
+    if (!pairs.based)
+    {
+        pairs.based = true;
+        pairs.base = key.second;
+    }
+    if (key.second < pairs.base || key.second - pairs.base >= kDenseSerials)
+        return nullptr;
+    const auto index = static_cast<std::size_t>(key.second - pairs.base);
+    if (index >= pairs.slots.size())
+        pairs.slots.resize(std::max(index + 1, pairs.slots.size() * 2));
+    DensePairs::Slot& slot = pairs.slots[index];
+    if (slot.id == kNoId)
+        slot.left = key.first;
+    else if (slot.left != key.first)
+        return nullptr;
+    return &slot.id;
+}
+
 IdNumber& NumberedSlot(const NumberedKey& key)
 {
+    if (key.kind == kPairKind)
+    {
+        // A slot taken for a pair is given its id right away, so that it stays the pair's.
+        if (IdNumber* slot = PairSlot(key))
+            return *slot;
+    }
     if (key.kind < kPairKind)
     {
         DenseIds& dense = Ids().dense[key.kind];
@@ -542,6 +594,7 @@ void ZynTSLExportUtils::ResetForTests()
     Ids().ids.clear();
     Ids().numbered.clear();
     Ids().dense = {};
+    Ids().pairs = {};
     gDebugDecided = 0;
     gDebug = false;
 }

@@ -24,6 +24,18 @@ namespace
 const char* const kNodeModule = "ZynTSLExport::OutTslNode";
 const char* const kRelModule = "ZynTSLExport::OutTslRel";
 const char* const kUnknownItemId = "<unknown tsl item id>";
+// Asked of every node entity written: made once.
+const std::string kIsLu = "Zyn_is_lu";
+
+// entity.HasAttr(kIsLu), found as the attributes are found for reading when reads are not traced.
+bool HasIsLu(const ZynTSLEntity& entity)
+{
+    if (ZynTSLEntity::TracesAttrAccess())
+        return entity.HasAttr(kIsLu) != 0;
+    const std::string* value = nullptr;
+    entity.FindAttrVals(std::span<const std::string>(&kIsLu, 1), std::span<const std::string*>(&value, 1));
+    return value != nullptr;
+}
 const int kUnknownTypeCode = 299;
 
 bool FolderMode()
@@ -163,7 +175,9 @@ void ZynTSLExport::StartFile()
     mWrittenNodes.Clear();
     mWrittenIds.Clear();
     mRelTypes.clear();
+    mLastRelType = nullptr;
     mNodeTypes.clear();
+    mLastNodeType = NodeType();
     mRelationShapes.clear();
     mLastShape = 0;
     mEscapeTraced = -1;
@@ -174,7 +188,12 @@ void ZynTSLExport::StartFile()
 
 ZynTSLExport::RelType& ZynTSLExport::RelTypeInfo(const std::string& type)
 {
+    // A link's relation type is asked twice in a row, and links of a kind come in runs.
+    if (mLastRelType && mLastRelTypeName == type)
+        return *mLastRelType;
     auto [it, added] = mRelTypes.try_emplace(type);
+    mLastRelTypeName = type;
+    mLastRelType = &it->second;
     RelType& info = it->second;
     if (added)
     {
@@ -201,9 +220,16 @@ bool ZynTSLExport::IsPlacement(RelType& info, const std::string& type)
 
 ZynTSLExport::NodeType ZynTSLExport::NodeTypeInfo(const std::string& type)
 {
+    // Nodes of a kind come in runs: the type kept last is compared first.
+    if (mLastNodeType.registered && mLastNodeTypeName == type)
+        return mLastNodeType;
     auto found = mNodeTypes.find(type);
     if (found != mNodeTypes.end())
+    {
+        mLastNodeTypeName = type;
+        mLastNodeType = found->second;
         return found->second;
+    }
     NodeType info;
     info.master = ZynTSLTypeUtils::IsMasterType(type);
     info.version = ZynTSLTypeUtils::IsVersionType(type);
@@ -361,9 +387,8 @@ std::string ZynTSLExport::OutTslNode(const std::string& type, AsmNode* node, Nod
         return id;
     }
     WriteEntity(copy, id);
-    static const std::string isLu = "Zyn_is_lu";
-    if (carried->HasAttr(isLu))
-        carried->SetActivationAttr(isLu, 0);
+    if (HasIsLu(*carried))
+        carried->SetActivationAttr(kIsLu, 0);
     if (IsDebug())
         gRoxLumen.DebugMessage(kNodeModule, "Exiting for " + node->GetAddressString());
     return id;
@@ -420,7 +445,7 @@ std::string ZynTSLExport::OutTslRel(const std::string& type, AsmNode* node, AsmL
             if (!EndsWritten(id, left, right))
                 return id;
             mWrittenIds.Insert(id);
-            if (ZynTSLEntity::SerializesById("ID" + left) && ZynTSLEntity::SerializesById("ID" + right))
+            if (SerializesById(left) && SerializesById(right))
             {
                 ZynTSLEntity::SkipSerials(1);
                 WriteRelationElement(*shape, id, left, right, link, relCount, findNumber,
@@ -555,6 +580,12 @@ bool ZynTSLExport::CanWriteWithoutEntity(const std::string& id, const ZynTSLEnti
         return false;
     return !id.empty() && std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
            PassesWithoutTrace(id, prototype);
+}
+
+bool ZynTSLExport::SerializesById(const std::string& id)
+{
+    mPrefixedId.assign("ID").append(id);
+    return ZynTSLEntity::SerializesById(mPrefixedId);
 }
 
 bool ZynTSLExport::PassesWithoutTrace(const std::string& id, const ZynTSLEntity& prototype)
