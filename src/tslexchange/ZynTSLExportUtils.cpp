@@ -134,7 +134,7 @@ struct DensePairs
 {
     struct Slot
     {
-        uint64_t left = 0;
+        uint32_t left = 0;
         IdNumber id = kNoId;
     };
     bool based = false;
@@ -467,14 +467,15 @@ IdNumber* PairSlot(const NumberedKey& key)
         pairs.based = true;
         pairs.base = key.second;
     }
-    if (key.second < pairs.base || key.second - pairs.base >= kDenseSerials)
+    // Left ends beyond 32 bits, which no written id reaches, stay in the hashed map.
+    if (key.second < pairs.base || key.second - pairs.base >= kDenseSerials || key.first > UINT32_MAX)
         return nullptr;
     const auto index = static_cast<std::size_t>(key.second - pairs.base);
     if (index >= pairs.slots.size())
         pairs.slots.resize(std::max(index + 1, pairs.slots.size() * 2));
     DensePairs::Slot& slot = pairs.slots[index];
     if (slot.id == kNoId)
-        slot.left = key.first;
+        slot.left = static_cast<uint32_t>(key.first);
     else if (slot.left != key.first)
         return nullptr;
     return &slot.id;

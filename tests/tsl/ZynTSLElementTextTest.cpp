@@ -1,0 +1,39 @@
+// The element line of an entity: a numbered id is written as it is, every other id as its prefixed output
+// text, and a line longer than any before it is written whole.
+#include "TslTestSupport.h"
+#include "ZynTSLXml.h"
+
+using ZynTSLElementTextTest = TslTest;
+
+TEST_F(ZynTSLElementTextTest, TheIdLineIsThePrefixedOutputIdForEveryKindOfId)
+{
+    const std::string ids[] = {"2001", "0", "007", "ID2001", "12a", "1 2", "<9&>", "1234567890123456789012"};
+    for (const std::string& id : ids)
+    {
+        ZynTSLEntity entity("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
+        entity.SetId(id, 0);
+        const std::string expected =
+            "<J0prtver x-id=\"" + ZynTSLXml::Escape(entity.GetPrefixedIdForOutput()) + "\"\n";
+        const std::string text = Serialized(entity);
+        EXPECT_EQ(text.substr(0, text.find('\n') + 1), expected) << ">" << id << "<";
+    }
+    // An entity without an id of its own is written under the address of its working copy.
+    ZynTSLEntity unknown("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
+    EXPECT_EQ(Serialized(unknown).rfind("<J0prtver x-id=\"IDARTIFIC", 0), 0u);
+}
+
+TEST_F(ZynTSLElementTextTest, ElementsLongerAndShorterThanTheOneBeforeAreWrittenWhole)
+{
+    const std::size_t sizes[] = {3, 5000, 10, 200000, 0, 70};
+    for (const std::size_t size : sizes)
+    {
+        ZynTSLEntity entity("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
+        entity.SetId("42", 0);
+        const std::string value(size, 'v');
+        entity.SetAttrVal("Nomenclature", value);
+        entity.SetAttrVal("Revision", std::string(size / 2, 'r'));
+        EXPECT_EQ(Serialized(entity), "<J0prtver x-id=\"ID42\"\n  Class=\"j0PrtVer\"\n  Nomenclature=\"" + value +
+                                          "\"\n  Revision=\"" + std::string(size / 2, 'r') + "\"\n/>\n")
+            << size;
+    }
+}
