@@ -12,6 +12,8 @@ struct Registry
     ZynTSLExportServices* registered = nullptr;
     // Asked for every node written: found without making a text.
     std::set<std::string, std::less<>> reportedNone;
+    // The operation found reported last.
+    std::string lastReported;
 };
 
 Registry& Reg()
@@ -35,13 +37,21 @@ void ZynTSLExportServices::ResetForTests()
 {
     Reg().registered = nullptr;
     Reg().reportedNone.clear();
+    Reg().lastReported.clear();
 }
 
 void ZynTSLExportServices::ReportNone(std::string_view operation)
 {
+    // Most calls ask the operation reported last again: that one is compared first.
+    std::string& last = Reg().lastReported;
+    if (!last.empty() && last == operation)
+        return;
     std::set<std::string, std::less<>>& reported = Reg().reportedNone;
     if (reported.find(operation) != reported.end())
+    {
+        last = operation;
         return;
+    }
     const std::string name(operation);
     reported.insert(name);
     gRoxLumen.DebugMessage("ZynTSLExportServices", name + ": none, not available in this build");

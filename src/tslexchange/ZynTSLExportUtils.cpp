@@ -541,10 +541,15 @@ std::string ZynTSLExportUtils::GetIntTSLIDOfPair(const std::string& left, const 
 
 std::string ZynTSLExportUtils::GetIntTSLID(IdOf what, uint64_t serial)
 {
+    return IdText(GetIntTSLNumber(what, serial));
+}
+
+int ZynTSLExportUtils::GetIntTSLNumber(IdOf what, uint64_t serial)
+{
     NumberedKey key;
     key.kind = static_cast<uint8_t>(what);
     key.first = serial;
-    return IdText(IdFor(NumberedSlot(key), IsDebug(), [&key] { return KeyText(key); }));
+    return IdFor(NumberedSlot(key), IsDebug(), [&key] { return KeyText(key); });
 }
 
 void ZynTSLExportUtils::RegisterIdMap()

@@ -54,6 +54,8 @@ public:
     };
     // The id GetIntTSLID gives for that key, without spelling the key.
     static std::string GetIntTSLID(IdOf what, uint64_t serial);
+    // The number of that id.
+    static int GetIntTSLNumber(IdOf what, uint64_t serial);
     // The id GetIntTSLID gives for the key left + "_" + right.
     static std::string GetIntTSLIDOfPair(const std::string& left, const std::string& right);
     // Puts this id map behind the entity writer's container ids.

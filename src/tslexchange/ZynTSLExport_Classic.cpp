@@ -113,7 +113,10 @@ void ZynTSLExport::OutAsmNode(AsmNode* node)
 {
     if (!ClassicStream())
         return;
-    if (!mWrittenNodes.Insert(GetTslMasterID(node)))
+    // The master id's number: the same set as its text, without making the text.
+    using IdOf = ZynTSLExportUtils::IdOf;
+    const int masterId = ZynTSLExportUtils::GetIntTSLNumber(IdOf::Master, node->GetSerial());
+    if (!mWrittenNodes.Insert(masterId))
         return;
     const bool parked = IsParkedComponent(node);
     if (parked)

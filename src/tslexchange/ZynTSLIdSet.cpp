@@ -34,6 +34,19 @@ bool ZynTSLIdSet::Insert(const std::string& id)
     return true;
 }
 
+bool ZynTSLIdSet::Insert(int id)
+{
+    if (id < 0 || id >= kDenseLimit)
+        return Insert(std::to_string(id));
+    const auto index = static_cast<std::size_t>(id);
+    if (index >= mDense.size())
+        mDense.resize(std::max(index + 1, mDense.size() * 2));
+    if (mDense[index])
+        return false;
+    mDense[index] = true;
+    return true;
+}
+
 bool ZynTSLIdSet::Contains(const std::string& id) const
 {
     const long index = DenseIndex(id);

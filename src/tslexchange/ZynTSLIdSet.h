@@ -10,6 +10,8 @@ class ZynTSLIdSet
 public:
     // True when the id was not in the set yet.
     bool Insert(const std::string& id);
+    // Insert of the id's decimal text, without making the text for a small one.
+    bool Insert(int id);
     bool Contains(const std::string& id) const;
     void Clear();
 

@@ -32,8 +32,9 @@ TEST_F(ZynTSLElementTextTest, ElementsLongerAndShorterThanTheOneBeforeAreWritten
         const std::string value(size, 'v');
         entity.SetAttrVal("Nomenclature", value);
         entity.SetAttrVal("Revision", std::string(size / 2, 'r'));
-        EXPECT_EQ(Serialized(entity), "<J0prtver x-id=\"ID42\"\n  Class=\"j0PrtVer\"\n  Nomenclature=\"" + value +
-                                          "\"\n  Revision=\"" + std::string(size / 2, 'r') + "\"\n/>\n")
+        EXPECT_EQ(Serialized(entity), "<J0prtver x-id=\"ID42\"\n  Class=\"j0PrtVer\"\n  Nomenclature=\"" +
+                                          value + "\"\n  Revision=\"" + std::string(size / 2, 'r') +
+                                          "\"\n/>\n")
             << size;
     }
 }

@@ -1,7 +1,8 @@
 // What the classic writer keeps from one entity to the next (pair ids by number, a part's file type for
 // its link, the test switches of a file) gives the answers it would get by asking afresh.
-#include "ZynTSLExportTestSupport.h"
 #include "TestOptionList.h"
+#include "ZynTSLExportTestSupport.h"
+#include "ZynTSLIdSet.h"
 #include <set>
 
 namespace
@@ -46,9 +47,9 @@ protected:
 TEST_F(TslExportKeptAnswersTest, PairsSharingARightEndGetTheIdOfTheirText)
 {
     const std::pair<std::string, std::string> pairs[] = {
-        {"100", "200"}, {"101", "200"}, {"100", "201"}, {"102", "200"}, {"100", "199"}, {"7", "3"},
-        {"201", "100"}, {"101", "201"}, {"100", "4194504"}, {"100", "4194503"}, {"4294967296", "200"},
-        {"4294967296", "202"}};
+        {"100", "200"},     {"101", "200"},     {"100", "201"},        {"102", "200"},
+        {"100", "199"},     {"7", "3"},         {"201", "100"},        {"101", "201"},
+        {"100", "4194504"}, {"100", "4194503"}, {"4294967296", "200"}, {"4294967296", "202"}};
     // One pair is asked by its text before anything else of its right end.
     const std::string textFirst = ZynTSLExportUtils::GetIntTSLID("103_202");
     std::set<std::string> ids = {textFirst};
@@ -117,7 +118,8 @@ TEST_F(TslExportKeptAnswersTest, ASwitchSetBetweenTwoWritesIsHonouredByTheSecond
         exporter.WriteAllFiles();
         int traced = 0;
         for (AsmLink* link : links)
-            traced += Logged("Begin    serializing entity ID" + ZynTSLExport::GetTslLinkID(link) + "|") ? 1 : 0;
+            traced +=
+                Logged("Begin    serializing entity ID" + ZynTSLExport::GetTslLinkID(link) + "|") ? 1 : 0;
         return traced;
     };
     EXPECT_EQ(write(), 0);
@@ -127,3 +129,22 @@ TEST_F(TslExportKeptAnswersTest, ASwitchSetBetweenTwoWritesIsHonouredByTheSecond
     EXPECT_EQ(write(), 0);
 }
 } // namespace
+
+// An id put in by its number is the id of its text, and the other way round, at and beyond the bit limit.
+TEST(ZynTSLIdSetNumberTest, ANumberIsTheIdOfItsText)
+{
+    const int numbers[] = {0, 7, 16777215, 16777216, 2147483647, -1};
+    ZynTSLIdSet byNumber;
+    ZynTSLIdSet byText;
+    for (const int number : numbers)
+    {
+        const std::string text = std::to_string(number);
+        EXPECT_TRUE(byNumber.Insert(number)) << number;
+        EXPECT_FALSE(byNumber.Insert(text)) << number;
+        EXPECT_FALSE(byNumber.Insert(number)) << number;
+        EXPECT_TRUE(byText.Insert(text)) << number;
+        EXPECT_FALSE(byText.Insert(number)) << number;
+    }
+    EXPECT_FALSE(byNumber.Contains("1"));
+    EXPECT_FALSE(byNumber.Contains("07"));
+}
