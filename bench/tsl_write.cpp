@@ -1,7 +1,9 @@
 // Writing an assembly structure as a classic TSL file (ZynTSLExport::OutOpen + WriteAllFiles) for structures
 // of 1k to 1M written entities, each beside a plain write of the same bytes to the same folder. Counters:
-// ratio (TSL write time / plain write time), ns_per_entity of the TSL write, its processor time (user and
-// system) and minor page faults per entity, entities written. With MORLEX_BENCH_KEEP_DIR set, the last
+// ratio (TSL write time / plain write time), pair_ratio (the median of that ratio taken iteration by
+// iteration, each TSL write beside the plain write right after it), cpu_ratio (the same for processor time,
+// user and system, summed over the iterations), ns_per_entity of the TSL write, its processor time and
+// minor page faults per entity, entities written. With MORLEX_BENCH_KEEP_DIR set, the last
 // written file of each size is copied into that folder.
 #include "AsmStruct.h"
 #include "BenchSupport.h"
@@ -16,6 +18,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <sys/resource.h>
 
 namespace fs = std::filesystem;
@@ -41,7 +44,9 @@ void BM_TslWrite(benchmark::State& state)
     double tslSeconds = 0;
     double plainSeconds = 0;
     double cpuSeconds = 0;
+    double plainCpuSeconds = 0;
     long minorFaults = 0;
+    std::vector<double> pairRatios;
     for (auto _ : state)
     {
         // Every write is a first write: ids are handed out afresh, as in a run.
@@ -59,17 +64,23 @@ void BM_TslWrite(benchmark::State& state)
         state.PauseTiming();
         const std::string bytes = ReadWholeFile(tslPath.string());
         state.ResumeTiming();
+        const Usage plainBefore = UsageNow();
         start = Clock::now();
         {
             std::ofstream plain(plainPath, std::ios::binary | std::ios::trunc);
             plain.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         }
         const double plainTime = SecondsSince(start);
+        plainCpuSeconds += UsageNow().cpuSeconds - plainBefore.cpuSeconds;
+        if (plainTime > 0)
+            pairRatios.push_back(tsl / plainTime);
         state.SetIterationTime(tsl);
         tslSeconds += tsl;
         plainSeconds += plainTime;
     }
     state.counters["ratio"] = plainSeconds > 0 ? tslSeconds / plainSeconds : 0;
+    state.counters["pair_ratio"] = Median(pairRatios);
+    state.counters["cpu_ratio"] = plainCpuSeconds > 0 ? cpuSeconds / plainCpuSeconds : 0;
     state.counters["ns_per_entity"] =
         tslSeconds * 1e9 / (static_cast<double>(entities) * static_cast<double>(state.iterations()));
     const double written = static_cast<double>(entities) * static_cast<double>(state.iterations());
