@@ -292,7 +292,7 @@ private:
     // The attributes in the order of their names, as callers that walk all of them expect.
     std::vector<const Attr*> AttrsByName() const;
     void Trace(const std::string& module, const std::string& text, int minLevel = 1) const;
-    void TraceAccess(const std::string& module, const std::string& name) const;
+    void TraceAccess(const char* module, const std::string& name) const;
     std::string RelEnd(const char* attr, const char* what) const;
     void SetRelEnd(const char* attr, const char* what, const std::string& value);
     int KindFromEnd(int8_t& cache, const std::vector<ZynTSLEntity*>& entities, bool left, const char* module);

@@ -93,11 +93,10 @@ std::string ZynTSLEntity::GetAttrKey(const std::string& name) const
 
 const ZynTSLEntity::Attr* ZynTSLEntity::FindAttr(const std::string& name) const
 {
-    // The stored spelling of the name is made once, then compared with every stored name.
-    char buffer[64];
-    std::string_view spelling;
-    if (ZynTSLTypeUtils::SpellInto(name, buffer, sizeof buffer, spelling))
-        return FindSpelled(spelling);
+    // Names are kept once: the kept copy of the name's spelling is compared by address with every stored
+    // name. Readers ask for the same few names of every entity, so the copy is mostly found at once.
+    if (const std::string* kept = KeptSpelling(name))
+        return FindKept(kept);
     for (const Attr& attr : mAttrs)
         if (ZynTSLTypeUtils::HasTslSpelling(*attr.name, name))
             return &attr;
@@ -156,7 +155,7 @@ int ZynTSLEntity::HasAttr(const std::string& name) const
     return FindAttr(name) ? 1 : 0;
 }
 
-void ZynTSLEntity::TraceAccess(const std::string& module, const std::string& name) const
+void ZynTSLEntity::TraceAccess(const char* module, const std::string& name) const
 {
     if (ZynTSLEntityAttrAccessTrace() != 1)
         return;

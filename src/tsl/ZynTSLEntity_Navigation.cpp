@@ -16,7 +16,8 @@ std::string PrefixedIdOf(const ZynTSLEntity* entity)
 // A relation end names its entity by prefixed id; a bare id is taken too.
 bool NamesEntity(const std::string& end, const std::string& prefixedId)
 {
-    return end == prefixedId || "ID" + end == prefixedId;
+    return end == prefixedId || (prefixedId.size() == end.size() + 2 && prefixedId.compare(0, 2, "ID") == 0 &&
+                                 prefixedId.compare(2, std::string::npos, end) == 0);
 }
 } // namespace
 
@@ -232,7 +233,8 @@ ZynTSLEntity::GetAllFatherOrChildRelEntities(const std::vector<ZynTSLEntity*>& e
 {
     const std::string module = "ZynTSLEntity::GetAllFatherOrChildRelEntities";
     const std::string id = GetPrefixedId();
-    Trace(module, "Start    for  entity " + id);
+    if (mDebug >= 1)
+        Trace(module, "Start    for  entity " + id);
     const std::string spelled = ZynTSLTypeUtils::Tslify(type);
     // The whole collection is copied only when there is no grid to ask.
     const std::vector<ZynTSLEntity*>& candidates =
@@ -240,6 +242,8 @@ ZynTSLEntity::GetAllFatherOrChildRelEntities(const std::vector<ZynTSLEntity*>& e
         : fathers                   ? ZynTSLEntityGrid::GetInstance()->GetFatherRelEntities(this)
                                     : ZynTSLEntityGrid::GetInstance()->GetChildRelEntities(this);
     std::vector<ZynTSLEntity*> result;
+    // Asked for every file entity of a read: the trace texts are made only when traced.
+    const bool traced = mDebug >= 1;
     for (ZynTSLEntity* candidate : candidates)
     {
         if (!candidate)
@@ -247,18 +251,22 @@ ZynTSLEntity::GetAllFatherOrChildRelEntities(const std::vector<ZynTSLEntity*>& e
             gRoxLumen.AbortWithCode(299, "Internal error in ZynTSLEntity::GetFatherRelEntities");
             continue;
         }
-        Trace(module, "Found    rel  entity " + candidate->GetPrefixedId());
+        if (traced)
+            Trace(module, "Found    rel  entity " + candidate->GetPrefixedId());
         if (!candidate->IsRelEntity() || (!spelled.empty() && candidate->GetType() != spelled))
             continue;
-        Trace(module, "Found    rel  entity matching the type >" + spelled + "<");
+        if (traced)
+            Trace(module, "Found    rel  entity matching the type >" + spelled + "<");
         const std::string end = fathers ? candidate->GetRightId() : candidate->GetLeftId();
         if (NamesEntity(end, id))
         {
-            Trace(module, "Add      rel  entity " + candidate->GetPrefixedId());
+            if (traced)
+                Trace(module, "Add      rel  entity " + candidate->GetPrefixedId());
             result.push_back(candidate);
         }
     }
-    Trace(module, "Finished for  entity " + id);
+    if (traced)
+        Trace(module, "Finished for  entity " + id);
     if (mDebug)
         LogEntities("[RET(GetAllFatherOrChildRelEntities)]", result);
     return result;
