@@ -177,8 +177,9 @@ bool ZynTSLEntity::Equals(const ZynTSLEntity* other) const
         }
         if (it->value != attr->value)
         {
-            gRoxLumen.DebugMessage(module, "attribute [" + key + "] differs in second map (" + attr->value +
-                                               "/" + it->value + ")");
+            gRoxLumen.DebugMessage(module, "attribute [" + key + "] differs in second map (" +
+                                               std::string(attr->value.View()) + "/" +
+                                               std::string(it->value.View()) + ")");
             return false;
         }
         if (it->encoding != attr->encoding)

@@ -329,7 +329,8 @@ TEST_F(ZynTSLEntityTest, ValuesFoundTogetherAreTheValuesFoundOneByOne)
     for (std::size_t size : {names.size(), std::size_t{40}})
     {
         names.resize(size, "Partnumber");
-        std::vector<const std::string*> values(names.size(), &names[0]);
+        const ZynTSLAttrValue unset("unset");
+        std::vector<const ZynTSLAttrValue*> values(names.size(), &unset);
         entity.FindAttrVals(names, values);
         for (std::size_t n = 0; n < names.size(); ++n)
         {
@@ -337,7 +338,7 @@ TEST_F(ZynTSLEntityTest, ValuesFoundTogetherAreTheValuesFoundOneByOne)
             if (entity.GetOptAttrValIfPresent(names[n], one))
             {
                 ASSERT_NE(values[n], nullptr) << names[n];
-                EXPECT_EQ(*values[n], one) << names[n];
+                EXPECT_EQ(values[n]->View(), one) << names[n];
             }
             else
                 EXPECT_EQ(values[n], nullptr) << names[n];
