@@ -346,6 +346,7 @@ private:
     // The serialisation modes that write the shadow copy; made by the first such mode.
     std::unique_ptr<std::map<int, int>> mShadowModes;
     std::unique_ptr<ZynTSLEntity> mShadowCopy;
-    std::string mRegisteredAs;
+    // Whether the entity is registered under its prefixed id.
+    bool mRegistered = false;
     uint64_t mSerial = 0;
 };

@@ -95,14 +95,16 @@ int ZynTSLEntity::GetUniqueChildEntity(const std::vector<ZynTSLEntity*>& entitie
     relation = nullptr;
     child = nullptr;
     const std::string id = GetPrefixedId();
-    Trace(module, "Entering for >" + id + "< >" + GetAddressAsString() + "<");
+    if (mDebug >= 1)
+        Trace(module, "Entering for >" + id + "< >" + GetAddressAsString() + "<");
     auto cached = Caches().child.find(category);
     if (cached != Caches().child.end())
     {
         child = cached->second;
         relation = Caches().childRel[category];
-        Trace(module, "Exiting for >" + id + "<, results = >" + PrefixedIdOf(relation) + "< >" +
-                          PrefixedIdOf(child) + "< (found in cache)");
+        if (mDebug >= 1)
+            Trace(module, "Exiting for >" + id + "<, results = >" + PrefixedIdOf(relation) + "< >" +
+                              PrefixedIdOf(child) + "< (found in cache)");
         return 0;
     }
     const std::vector<ZynTSLEntity*>& candidates =
@@ -121,14 +123,16 @@ int ZynTSLEntity::GetUniqueChildEntity(const std::vector<ZynTSLEntity*>& entitie
         }
         if (!fits)
         {
-            Trace(module, "Found a matching child rel >" + candidate->GetPrefixedId() + "< for >" + id +
-                              "<, but the type >" + candidate->GetType() +
-                              "< does not match the input category >" +
-                              ZynTSLTypeUtils::GetCategoryName(category) + "<");
+            if (mDebug >= 1)
+                Trace(module, "Found a matching child rel >" + candidate->GetPrefixedId() + "< for >" + id +
+                                  "<, but the type >" + candidate->GetType() +
+                                  "< does not match the input category >" +
+                                  ZynTSLTypeUtils::GetCategoryName(category) + "<");
             continue;
         }
         // The first matching relation decides.
-        Trace(module, "Found first child >" + candidate->GetRightId() + "< for >" + id + "<");
+        if (mDebug >= 1)
+            Trace(module, "Found first child >" + candidate->GetRightId() + "< for >" + id + "<");
         matched = candidate;
         childId = candidate->GetRightId();
         break;
@@ -146,8 +150,9 @@ int ZynTSLEntity::GetUniqueChildEntity(const std::vector<ZynTSLEntity*>& entitie
                                            ") child for entity " + id);
         return 1;
     }
-    Trace(module, "Exiting for >" + id + "<, results = >" + relation->GetPrefixedId() + "< >" +
-                      child->GetPrefixedId() + "< ret = 0");
+    if (mDebug >= 1)
+        Trace(module, "Exiting for >" + id + "<, results = >" + relation->GetPrefixedId() + "< >" +
+                          child->GetPrefixedId() + "< ret = 0");
     return 0;
 }
 
@@ -165,10 +170,11 @@ ZynTSLEntity* ZynTSLEntity::FindFatherRelation(const std::vector<ZynTSLEntity*>&
             continue;
         if (candidate->HasRelCategory(category, candidates))
             return candidate;
-        Trace(module, "Found a matching father rel >" + candidate->GetPrefixedId() + "< for >" + id +
-                          "<, but the type >" + candidate->GetType() +
-                          "< does not match the input category >" +
-                          ZynTSLTypeUtils::GetCategoryName(category) + "<");
+        if (mDebug >= 1)
+            Trace(module, "Found a matching father rel >" + candidate->GetPrefixedId() + "< for >" + id +
+                              "<, but the type >" + candidate->GetType() +
+                              "< does not match the input category >" +
+                              ZynTSLTypeUtils::GetCategoryName(category) + "<");
     }
     return nullptr;
 }
@@ -179,13 +185,15 @@ int ZynTSLEntity::GetUniqueFatherEntity(const std::vector<ZynTSLEntity*>& entiti
     const std::string module = "ZynTSLEntity::GetUniqueFatherEntity";
     father = nullptr;
     const std::string id = GetPrefixedId();
-    Trace(module, "Entering for this = >" + id + "< and relcat = >" +
-                      ZynTSLTypeUtils::GetCategoryName(category) + "<");
+    if (mDebug >= 1)
+        Trace(module, "Entering for this = >" + id + "< and relcat = >" +
+                          ZynTSLTypeUtils::GetCategoryName(category) + "<");
     auto cached = Caches().father.find(category);
     if (cached != Caches().father.end())
     {
         father = cached->second;
-        Trace(module, "Found father entity >" + PrefixedIdOf(father) + "< in the cache ");
+        if (mDebug >= 1)
+            Trace(module, "Found father entity >" + PrefixedIdOf(father) + "< in the cache ");
         return 0;
     }
     const std::vector<ZynTSLEntity*>* candidates = nullptr;
@@ -197,7 +205,7 @@ int ZynTSLEntity::GetUniqueFatherEntity(const std::vector<ZynTSLEntity*>& entiti
     if (!father)
         gRoxLumen.SevereWarning("Did not find a unique (" + ZynTSLTypeUtils::GetCategoryName(category) +
                                 ") father for entity " + id);
-    else
+    else if (mDebug >= 1)
         Trace(module, "Found father entity >" + father->GetPrefixedId() + "<");
     return 0;
 }
@@ -214,15 +222,16 @@ int ZynTSLEntity::GetUniqueFatherRelEntity(const std::vector<ZynTSLEntity*>& ent
         return 0;
     }
     const std::string id = GetPrefixedId();
-    Trace(module, "Entering for this = >" + id + "< and relcat = >" +
-                      ZynTSLTypeUtils::GetCategoryName(category) + "<");
+    if (mDebug >= 1)
+        Trace(module, "Entering for this = >" + id + "< and relcat = >" +
+                          ZynTSLTypeUtils::GetCategoryName(category) + "<");
     const std::vector<ZynTSLEntity*>* candidates = nullptr;
     relation = FindFatherRelation(entities, category, candidates);
     Caches().fatherRel[category] = relation;
     if (!relation)
         gRoxLumen.SevereWarning("Did not find a unique (" + ZynTSLTypeUtils::GetCategoryName(category) +
                                 ") father relation for entity " + id);
-    else
+    else if (mDebug >= 1)
         Trace(module, "Found father rel >" + relation->GetPrefixedId() + "<");
     return 0;
 }

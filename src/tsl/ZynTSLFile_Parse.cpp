@@ -87,8 +87,11 @@ ZynTSLEntity* ZynTSLFile::ScanEntityLine(const std::string& line)
         m_error = 1;
         return nullptr;
     }
-    std::string itemName;
-    std::string itemVal;
+    // The texts read into keep their room from one line to the next: a file has a line for every entity.
+    thread_local std::string itemName;
+    thread_local std::string itemVal;
+    itemName.clear();
+    itemVal.clear();
     bool withinAttrVal = false;
     std::unique_ptr<ZynTSLEntity> entity;
     int tracedDecoding = -1;
