@@ -21,6 +21,16 @@ std::unordered_map<std::string, ZynTSLEntity*, ZynTSLIdHash>& PrefixedIds()
     return cache;
 }
 
+// Every new entity passes through the unknown id before it gets its own: the one entity under that id is
+// kept apart from the look-up, so that a read does not add and remove it for every entity.
+ZynTSLEntity* gUnknownIdEntity = nullptr;
+
+bool IsUnknownPrefixedId(const std::string& prefixedId)
+{
+    static const std::string unknown = "ID" + std::string(kUnknownId);
+    return prefixedId.size() == unknown.size() && prefixedId == unknown;
+}
+
 uint64_t gNextSerial = 0;
 int gAttrAccessTrace = -1;
 int gUseEntityGrid = -1;
@@ -117,12 +127,21 @@ ZynTSLEntity::~ZynTSLEntity()
 
 void ZynTSLEntity::Withdraw()
 {
-    if (mRegisteredAs.empty())
+    if (!mRegistered)
         return;
-    auto it = PrefixedIds().find(mRegisteredAs);
+    mRegistered = false;
+    // An entity is registered under its prefixed id as it stood when registered; the id changes only after
+    // the entity withdrew.
+    const std::string prefixedId = GetPrefixedId();
+    if (IsUnknownPrefixedId(prefixedId))
+    {
+        if (gUnknownIdEntity == this)
+            gUnknownIdEntity = nullptr;
+        return;
+    }
+    auto it = PrefixedIds().find(prefixedId);
     if (it != PrefixedIds().end() && it->second == this)
         PrefixedIds().erase(it);
-    mRegisteredAs.clear();
 }
 
 void ZynTSLEntity::BecomeWorkingCopy()
@@ -177,8 +196,9 @@ bool ZynTSLEntity::Equals(const ZynTSLEntity* other) const
         }
         if (it->value != attr->value)
         {
-            gRoxLumen.DebugMessage(module, "attribute [" + key + "] differs in second map (" + attr->value +
-                                               "/" + it->value + ")");
+            gRoxLumen.DebugMessage(module, "attribute [" + key + "] differs in second map (" +
+                                               std::string(attr->value.View()) + "/" +
+                                               std::string(it->value.View()) + ")");
             return false;
         }
         if (it->encoding != attr->encoding)
@@ -240,17 +260,22 @@ void ZynTSLEntity::SetId(const std::string& id, int update)
 {
     if (mDebug)
         Trace("ZynTSLEntity::SetId", "(" + GetAddressAsString() + ") := >" + id + "<");
-    if (id.compare(0, 2, "ID") == 0 || id.compare(0, 2, "id") == 0)
-        mId = id.substr(2);
-    else
-        mId = id;
+    if (mCanonical)
+        Withdraw();
+    const std::size_t prefix = id.compare(0, 2, "ID") == 0 || id.compare(0, 2, "id") == 0 ? 2 : 0;
+    mId.assign(id, prefix);
+    // The unknown id every entity starts with is longer than a short text holds: its room is given back
+    // when the id fits in place.
+    static const std::size_t inPlace = std::string().capacity();
+    if (mId.capacity() > inPlace && mId.size() <= inPlace)
+        mId.shrink_to_fit();
     if (update)
         UpdateIdAttr();
     if (mCanonical)
     {
         Withdraw();
-        mRegisteredAs = GetPrefixedId();
-        RegisterPrefixedId(mRegisteredAs, this);
+        RegisterPrefixedId(GetPrefixedId(), this);
+        mRegistered = true;
     }
 }
 
@@ -315,11 +340,16 @@ std::string ZynTSLEntity::GetAddressAsString() const
 
 void ZynTSLEntity::RegisterPrefixedId(const std::string& prefixedId, ZynTSLEntity* entity)
 {
-    PrefixedIds()[prefixedId] = entity;
+    if (IsUnknownPrefixedId(prefixedId))
+        gUnknownIdEntity = entity;
+    else
+        PrefixedIds()[prefixedId] = entity;
 }
 
 ZynTSLEntity* ZynTSLEntity::FindRegisteredPrefixedId(const std::string& prefixedId)
 {
+    if (IsUnknownPrefixedId(prefixedId))
+        return gUnknownIdEntity;
     auto it = PrefixedIds().find(prefixedId);
     return it != PrefixedIds().end() ? it->second : nullptr;
 }
@@ -342,6 +372,7 @@ void ZynTSLEntity::SkipSerials(int count)
 void ZynTSLEntity::ResetForTests()
 {
     PrefixedIds().clear();
+    gUnknownIdEntity = nullptr;
     gAttrAccessTrace = -1;
     gUseEntityGrid = -1;
     SetSerializationMode(TSL_SERIALIZATION_UNDEFINED);

@@ -1,4 +1,5 @@
 #pragma once
+#include "ZynTSLAttrValue.h"
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -87,7 +88,7 @@ public:
     // The values of the names, found in one walk over the attributes: each the value GetOptAttrValIfPresent
     // would read, or null for a name the entity does not have. The values stay the entity's and are valid
     // until it changes. Each value found is read as GetOptAttrValIfPresent reads it, in the order of names.
-    void FindAttrVals(std::span<const std::string> names, std::span<const std::string*> values) const;
+    void FindAttrVals(std::span<const std::string> names, std::span<const ZynTSLAttrValue*> values) const;
     // True when every read of an attribute is traced.
     static bool TracesAttrAccess();
     std::string GetOptAttrValDecoded(const std::string& name) const;
@@ -111,10 +112,10 @@ public:
 
     void SetAttrVal(const std::string& name, const std::string& value, int encoding);
     void SetAttrVal(const std::string& name, const std::string& value);
-    // As above, taking the text instead of copying it.
+    // As above, for callers that hand their text over.
     void SetAttrVal(const std::string& name, std::string&& value);
     // Sets a value read from a file, as SetAttrVal and then SetAttrValType(name, TSL_ATTR_SINGLE) would.
-    void SetReadAttrVal(const std::string& name, std::string&& value);
+    void SetReadAttrVal(const std::string& name, std::string_view value);
     // Sets each name to its value (taking the texts) as SetAttrVal(name, value) would one after the other,
     // looking through the attributes once for all of them.
     void SetAttrVals(std::span<const std::string> names, std::span<std::string> values);
@@ -264,7 +265,8 @@ private:
     {
         // Names are kept once per process: an entity holds only a pointer to its spelling.
         const std::string* name = nullptr;
-        std::string value;
+        // Short values lie in the attribute itself.
+        ZynTSLAttrValue value;
         int active = 1;
         // Both take a handful of values: narrow, as an entity holds a few dozen attributes.
         int16_t valueType = TSL_ATTR_SINGLE;
@@ -283,16 +285,14 @@ private:
     const Attr* FindSpelled(std::string_view spelling) const;
     // The attribute whose name is the kept copy key, or null.
     const Attr* FindKept(const std::string* key) const;
-    // Sets the value (a new attribute gets the encoding) and gives the attribute. A value that may be
-    // taken is given as movable as well (the same text), so it is not copied. adding: the name is most
+    // Sets the value (a new attribute gets the encoding) and gives the attribute. adding: the name is most
     // likely new to the entity, as in a read.
-    Attr& StoreAttrVal(const std::string& name, const std::string& value, int encoding,
-                       std::string* movable = nullptr, bool adding = false);
+    Attr& StoreAttrVal(const std::string& name, std::string_view value, int encoding, bool adding = false);
     Attr* FindAttr(const std::string& name);
     // The attributes in the order of their names, as callers that walk all of them expect.
     std::vector<const Attr*> AttrsByName() const;
     void Trace(const std::string& module, const std::string& text, int minLevel = 1) const;
-    void TraceAccess(const std::string& module, const std::string& name) const;
+    void TraceAccess(const char* module, const std::string& name) const;
     std::string RelEnd(const char* attr, const char* what) const;
     void SetRelEnd(const char* attr, const char* what, const std::string& value);
     int KindFromEnd(int8_t& cache, const std::vector<ZynTSLEntity*>& entities, bool left, const char* module);
@@ -346,6 +346,7 @@ private:
     // The serialisation modes that write the shadow copy; made by the first such mode.
     std::unique_ptr<std::map<int, int>> mShadowModes;
     std::unique_ptr<ZynTSLEntity> mShadowCopy;
-    std::string mRegisteredAs;
+    // Whether the entity is registered under its prefixed id.
+    bool mRegistered = false;
     uint64_t mSerial = 0;
 };

@@ -93,11 +93,10 @@ std::string ZynTSLEntity::GetAttrKey(const std::string& name) const
 
 const ZynTSLEntity::Attr* ZynTSLEntity::FindAttr(const std::string& name) const
 {
-    // The stored spelling of the name is made once, then compared with every stored name.
-    char buffer[64];
-    std::string_view spelling;
-    if (ZynTSLTypeUtils::SpellInto(name, buffer, sizeof buffer, spelling))
-        return FindSpelled(spelling);
+    // Names are kept once: the kept copy of the name's spelling is compared by address with every stored
+    // name. Readers ask for the same few names of every entity, so the copy is mostly found at once.
+    if (const std::string* kept = KeptSpelling(name))
+        return FindKept(kept);
     for (const Attr& attr : mAttrs)
         if (ZynTSLTypeUtils::HasTslSpelling(*attr.name, name))
             return &attr;
@@ -156,7 +155,7 @@ int ZynTSLEntity::HasAttr(const std::string& name) const
     return FindAttr(name) ? 1 : 0;
 }
 
-void ZynTSLEntity::TraceAccess(const std::string& module, const std::string& name) const
+void ZynTSLEntity::TraceAccess(const char* module, const std::string& name) const
 {
     if (ZynTSLEntityAttrAccessTrace() != 1)
         return;
@@ -172,7 +171,7 @@ std::string ZynTSLEntity::GetAttrVal(const std::string& name) const
 {
     TraceAccess("ZynTSLEntity::GetAttrVal", name);
     if (const Attr* attr = FindAttr(name))
-        return attr->value;
+        return std::string(attr->value.View());
     gRoxLumen.DebugMessage("ZynTSLEntity::GetAttrVal", "[DBGWARNING] Try to access non-existing attribute >" +
                                                            name + "< within tsl entity " + GetPrefixedId());
     return "<" + ZynProcessorInfo::GetInstance().GetProgramName() + ": unknown attrval for attr [" + name +
@@ -183,7 +182,7 @@ std::string ZynTSLEntity::GetOptAttrVal(const std::string& name) const
 {
     TraceAccess("ZynTSLEntity::GetOptAttrVal", name);
     const Attr* attr = FindAttr(name);
-    return attr ? attr->value : std::string();
+    return attr ? std::string(attr->value.View()) : std::string();
 }
 
 bool ZynTSLEntity::GetOptAttrValIfPresent(const std::string& name, std::string& value) const
@@ -192,12 +191,12 @@ bool ZynTSLEntity::GetOptAttrValIfPresent(const std::string& name, std::string& 
     if (!attr)
         return false;
     TraceAccess("ZynTSLEntity::GetOptAttrVal", name);
-    value = attr->value;
+    value = attr->value.View();
     return true;
 }
 
 void ZynTSLEntity::FindAttrVals(std::span<const std::string> names,
-                                std::span<const std::string*> values) const
+                                std::span<const ZynTSLAttrValue*> values) const
 {
     constexpr std::size_t kMostAtOnce = 32;
     const std::size_t count = std::min(names.size(), values.size());
@@ -307,7 +306,7 @@ std::map<std::string, std::string> ZynTSLEntity::GetAttributes() const
 {
     std::map<std::string, std::string> result;
     for (const Attr& attr : mAttrs)
-        result.emplace(*attr.name, attr.value);
+        result.emplace(*attr.name, attr.value.View());
     return result;
 }
 
@@ -358,13 +357,13 @@ void ZynTSLEntity::SetAttrVal(const std::string& name, const std::string& value,
     StoreAttrVal(name, value, encoding);
 }
 
-ZynTSLEntity::Attr& ZynTSLEntity::StoreAttrVal(const std::string& name, const std::string& value,
-                                               int encoding, std::string* movable, bool adding)
+ZynTSLEntity::Attr& ZynTSLEntity::StoreAttrVal(const std::string& name, std::string_view value, int encoding,
+                                               bool adding)
 {
     static const std::string module = "ZynTSLEntity::SetAttrVal";
     if (mDebug)
         Trace(module, " " + ZynStringTools::FillUp("(" + GetAddressAsString() + ").[" + name + "]", 30) +
-                          " := >" + value + "<");
+                          " := >" + std::string(value) + "<");
     if (encoding == TSL_ENCODING_UNDEFINED)
     {
         gRoxLumen.Message("Called " + module + " with undefined encoding, switching to default encoding", "",
@@ -372,7 +371,7 @@ ZynTSLEntity::Attr& ZynTSLEntity::StoreAttrVal(const std::string& name, const st
         encoding = TSL_ENCODING_UTF8;
     }
     if (name == "x-id")
-        SetId(value, 0);
+        SetId(std::string(value), 0);
     // The stored spelling of the name, made once for the look-up and a new attribute.
     char buffer[64];
     std::string_view spelling;
@@ -386,8 +385,8 @@ ZynTSLEntity::Attr& ZynTSLEntity::StoreAttrVal(const std::string& name, const st
     const bool added = !found;
     if (added)
     {
-        // The value may live in this store: it is taken before the store can move.
-        std::string taken = movable ? std::move(*movable) : value;
+        // The value may live in this store: it is copied before the store can move.
+        ZynTSLAttrValue taken(value);
         const std::string* key = kept ? kept : spelled ? InternName(spelling) : InternName(GetAttrKey(name));
         found = &mAttrs.emplace_back();
         found->name = key;
@@ -408,14 +407,12 @@ ZynTSLEntity::Attr& ZynTSLEntity::StoreAttrVal(const std::string& name, const st
     }
     if (added || attr.value != value)
     {
-        if (!added && movable)
-            attr.value = std::move(*movable);
-        else if (!added)
+        if (!added)
             attr.value = value;
         if (mDebug >= 2)
             Trace(module,
                   "Effectively " + std::string(added ? "setting new" : "re-setting") + " " + key + "[" +
-                      GetPrefixedId() + "] = >" + attr.value +
+                      GetPrefixedId() + "] = >" + std::string(attr.value.View()) +
                       "< [position = " + std::to_string(&attr - mAttrs.data()) + "]",
                   2);
     }
@@ -434,17 +431,17 @@ void ZynTSLEntity::SetAttrVal(const std::string& name, const std::string& value)
 
 void ZynTSLEntity::SetAttrVal(const std::string& name, std::string&& value)
 {
-    StoreAttrVal(name, value, TSL_ENCODING_UTF8, &value).encoding = TSL_ENCODING_ISO8859;
+    StoreAttrVal(name, value, TSL_ENCODING_UTF8).encoding = TSL_ENCODING_ISO8859;
 }
 
-void ZynTSLEntity::SetReadAttrVal(const std::string& name, std::string&& value)
+void ZynTSLEntity::SetReadAttrVal(const std::string& name, std::string_view value)
 {
     // A name new to the entity, untraced and not the id, is added as StoreAttrVal would add it.
     const std::string* kept = mDebug == 0 && name != "x-id" ? KeptSpelling(name) : nullptr;
     if (kept && !FindKept(kept))
     {
-        // The value may live in this store: it is taken before the store can move.
-        std::string taken = std::move(value);
+        // The value may live in this store: it is copied before the store can move.
+        ZynTSLAttrValue taken(value);
         Attr& attr = mAttrs.emplace_back();
         attr.name = kept;
         attr.value = std::move(taken);
@@ -454,7 +451,7 @@ void ZynTSLEntity::SetReadAttrVal(const std::string& name, std::string&& value)
         attr.valueType = TSL_ATTR_SINGLE;
         return;
     }
-    Attr& attr = StoreAttrVal(name, value, TSL_ENCODING_UTF8, &value, true);
+    Attr& attr = StoreAttrVal(name, value, TSL_ENCODING_UTF8, true);
     attr.encoding = TSL_ENCODING_ISO8859;
     attr.valueType = TSL_ATTR_SINGLE;
 }
@@ -502,13 +499,13 @@ void ZynTSLEntity::SetAttrVals(std::span<const std::string> names, std::span<std
         {
             Attr& attr = mAttrs[positions[n]];
             if (attr.value != values[n])
-                attr.value = std::move(values[n]);
+                attr.value = values[n];
             attr.encoding = TSL_ENCODING_ISO8859;
             continue;
         }
         Attr& attr = mAttrs.emplace_back();
         attr.name = keys[n];
-        attr.value = std::move(values[n]);
+        attr.value = values[n];
         attr.valueType = IsMatrixKey(*attr.name) ? TSL_ATTR_MATRIX : TSL_ATTR_SINGLE;
         if (mLooseValueTypes)
             mLooseValueTypes->erase(*attr.name);
@@ -546,7 +543,7 @@ void ZynTSLEntity::AppendAttrVal(const std::string& name, const std::string& val
         // Grown where it lies: a list built item by item would otherwise be copied whole for every item.
         // Traces and the id attribute take the full set.
         if (mDebug || key == "x-id")
-            SetAttrVal(key, attr->value + "||" + value, TSL_ENCODING_UTF8);
+            SetAttrVal(key, std::string(attr->value.View()) + "||" + value, TSL_ENCODING_UTF8);
         else
             attr->value.append("||").append(value);
     }
@@ -613,7 +610,7 @@ void ZynTSLEntity::MergeAttributes(const ZynTSLEntity* other)
         if (key == "Class" || key == "x-id")
             continue;
         gRoxLumen.DebugMessage("ZynTSLEntity::MergeAttributes",
-                               "Merging attr(" + key + ") = >" + attr->value + "<");
+                               "Merging attr(" + key + ") = >" + std::string(attr->value.View()) + "<");
         MergeAttribute(other, key);
     }
 }

@@ -78,7 +78,7 @@ void ZynTSLEntity::Dump(int* indent, const std::string& filter) const
             continue;
         const std::string position = std::to_string(attr - mAttrs.data());
         std::string line = ZynStringTools::FillUp(key, 20) + " [#" +
-                           ZynStringTools::FillUp(position, 3, true, '0') + "] = >" + attr->value + "< " +
+                           ZynStringTools::FillUp(position, 3, true, '0') + "] = >" + std::string(attr->value.View()) + "< " +
                            ValueTypeTag(attr->valueType) + " " + (attr->active ? "" : "[INACTIVE]") + " ";
         const std::string tag = EncodingTag(attr->encoding);
         line += ZynStringTools::FillUp(tag, std::max(0, 80 - static_cast<int>(line.size())), true);

@@ -16,7 +16,8 @@ std::string PrefixedIdOf(const ZynTSLEntity* entity)
 // A relation end names its entity by prefixed id; a bare id is taken too.
 bool NamesEntity(const std::string& end, const std::string& prefixedId)
 {
-    return end == prefixedId || "ID" + end == prefixedId;
+    return end == prefixedId || (prefixedId.size() == end.size() + 2 && prefixedId.compare(0, 2, "ID") == 0 &&
+                                 prefixedId.compare(2, std::string::npos, end) == 0);
 }
 } // namespace
 
@@ -94,14 +95,16 @@ int ZynTSLEntity::GetUniqueChildEntity(const std::vector<ZynTSLEntity*>& entitie
     relation = nullptr;
     child = nullptr;
     const std::string id = GetPrefixedId();
-    Trace(module, "Entering for >" + id + "< >" + GetAddressAsString() + "<");
+    if (mDebug >= 1)
+        Trace(module, "Entering for >" + id + "< >" + GetAddressAsString() + "<");
     auto cached = Caches().child.find(category);
     if (cached != Caches().child.end())
     {
         child = cached->second;
         relation = Caches().childRel[category];
-        Trace(module, "Exiting for >" + id + "<, results = >" + PrefixedIdOf(relation) + "< >" +
-                          PrefixedIdOf(child) + "< (found in cache)");
+        if (mDebug >= 1)
+            Trace(module, "Exiting for >" + id + "<, results = >" + PrefixedIdOf(relation) + "< >" +
+                              PrefixedIdOf(child) + "< (found in cache)");
         return 0;
     }
     const std::vector<ZynTSLEntity*>& candidates =
@@ -120,14 +123,16 @@ int ZynTSLEntity::GetUniqueChildEntity(const std::vector<ZynTSLEntity*>& entitie
         }
         if (!fits)
         {
-            Trace(module, "Found a matching child rel >" + candidate->GetPrefixedId() + "< for >" + id +
-                              "<, but the type >" + candidate->GetType() +
-                              "< does not match the input category >" +
-                              ZynTSLTypeUtils::GetCategoryName(category) + "<");
+            if (mDebug >= 1)
+                Trace(module, "Found a matching child rel >" + candidate->GetPrefixedId() + "< for >" + id +
+                                  "<, but the type >" + candidate->GetType() +
+                                  "< does not match the input category >" +
+                                  ZynTSLTypeUtils::GetCategoryName(category) + "<");
             continue;
         }
         // The first matching relation decides.
-        Trace(module, "Found first child >" + candidate->GetRightId() + "< for >" + id + "<");
+        if (mDebug >= 1)
+            Trace(module, "Found first child >" + candidate->GetRightId() + "< for >" + id + "<");
         matched = candidate;
         childId = candidate->GetRightId();
         break;
@@ -145,8 +150,9 @@ int ZynTSLEntity::GetUniqueChildEntity(const std::vector<ZynTSLEntity*>& entitie
                                            ") child for entity " + id);
         return 1;
     }
-    Trace(module, "Exiting for >" + id + "<, results = >" + relation->GetPrefixedId() + "< >" +
-                      child->GetPrefixedId() + "< ret = 0");
+    if (mDebug >= 1)
+        Trace(module, "Exiting for >" + id + "<, results = >" + relation->GetPrefixedId() + "< >" +
+                          child->GetPrefixedId() + "< ret = 0");
     return 0;
 }
 
@@ -164,10 +170,11 @@ ZynTSLEntity* ZynTSLEntity::FindFatherRelation(const std::vector<ZynTSLEntity*>&
             continue;
         if (candidate->HasRelCategory(category, candidates))
             return candidate;
-        Trace(module, "Found a matching father rel >" + candidate->GetPrefixedId() + "< for >" + id +
-                          "<, but the type >" + candidate->GetType() +
-                          "< does not match the input category >" +
-                          ZynTSLTypeUtils::GetCategoryName(category) + "<");
+        if (mDebug >= 1)
+            Trace(module, "Found a matching father rel >" + candidate->GetPrefixedId() + "< for >" + id +
+                              "<, but the type >" + candidate->GetType() +
+                              "< does not match the input category >" +
+                              ZynTSLTypeUtils::GetCategoryName(category) + "<");
     }
     return nullptr;
 }
@@ -178,13 +185,15 @@ int ZynTSLEntity::GetUniqueFatherEntity(const std::vector<ZynTSLEntity*>& entiti
     const std::string module = "ZynTSLEntity::GetUniqueFatherEntity";
     father = nullptr;
     const std::string id = GetPrefixedId();
-    Trace(module, "Entering for this = >" + id + "< and relcat = >" +
-                      ZynTSLTypeUtils::GetCategoryName(category) + "<");
+    if (mDebug >= 1)
+        Trace(module, "Entering for this = >" + id + "< and relcat = >" +
+                          ZynTSLTypeUtils::GetCategoryName(category) + "<");
     auto cached = Caches().father.find(category);
     if (cached != Caches().father.end())
     {
         father = cached->second;
-        Trace(module, "Found father entity >" + PrefixedIdOf(father) + "< in the cache ");
+        if (mDebug >= 1)
+            Trace(module, "Found father entity >" + PrefixedIdOf(father) + "< in the cache ");
         return 0;
     }
     const std::vector<ZynTSLEntity*>* candidates = nullptr;
@@ -196,7 +205,7 @@ int ZynTSLEntity::GetUniqueFatherEntity(const std::vector<ZynTSLEntity*>& entiti
     if (!father)
         gRoxLumen.SevereWarning("Did not find a unique (" + ZynTSLTypeUtils::GetCategoryName(category) +
                                 ") father for entity " + id);
-    else
+    else if (mDebug >= 1)
         Trace(module, "Found father entity >" + father->GetPrefixedId() + "<");
     return 0;
 }
@@ -213,15 +222,16 @@ int ZynTSLEntity::GetUniqueFatherRelEntity(const std::vector<ZynTSLEntity*>& ent
         return 0;
     }
     const std::string id = GetPrefixedId();
-    Trace(module, "Entering for this = >" + id + "< and relcat = >" +
-                      ZynTSLTypeUtils::GetCategoryName(category) + "<");
+    if (mDebug >= 1)
+        Trace(module, "Entering for this = >" + id + "< and relcat = >" +
+                          ZynTSLTypeUtils::GetCategoryName(category) + "<");
     const std::vector<ZynTSLEntity*>* candidates = nullptr;
     relation = FindFatherRelation(entities, category, candidates);
     Caches().fatherRel[category] = relation;
     if (!relation)
         gRoxLumen.SevereWarning("Did not find a unique (" + ZynTSLTypeUtils::GetCategoryName(category) +
                                 ") father relation for entity " + id);
-    else
+    else if (mDebug >= 1)
         Trace(module, "Found father rel >" + relation->GetPrefixedId() + "<");
     return 0;
 }
@@ -232,7 +242,8 @@ ZynTSLEntity::GetAllFatherOrChildRelEntities(const std::vector<ZynTSLEntity*>& e
 {
     const std::string module = "ZynTSLEntity::GetAllFatherOrChildRelEntities";
     const std::string id = GetPrefixedId();
-    Trace(module, "Start    for  entity " + id);
+    if (mDebug >= 1)
+        Trace(module, "Start    for  entity " + id);
     const std::string spelled = ZynTSLTypeUtils::Tslify(type);
     // The whole collection is copied only when there is no grid to ask.
     const std::vector<ZynTSLEntity*>& candidates =
@@ -240,6 +251,8 @@ ZynTSLEntity::GetAllFatherOrChildRelEntities(const std::vector<ZynTSLEntity*>& e
         : fathers                   ? ZynTSLEntityGrid::GetInstance()->GetFatherRelEntities(this)
                                     : ZynTSLEntityGrid::GetInstance()->GetChildRelEntities(this);
     std::vector<ZynTSLEntity*> result;
+    // Asked for every file entity of a read: the trace texts are made only when traced.
+    const bool traced = mDebug >= 1;
     for (ZynTSLEntity* candidate : candidates)
     {
         if (!candidate)
@@ -247,18 +260,22 @@ ZynTSLEntity::GetAllFatherOrChildRelEntities(const std::vector<ZynTSLEntity*>& e
             gRoxLumen.AbortWithCode(299, "Internal error in ZynTSLEntity::GetFatherRelEntities");
             continue;
         }
-        Trace(module, "Found    rel  entity " + candidate->GetPrefixedId());
+        if (traced)
+            Trace(module, "Found    rel  entity " + candidate->GetPrefixedId());
         if (!candidate->IsRelEntity() || (!spelled.empty() && candidate->GetType() != spelled))
             continue;
-        Trace(module, "Found    rel  entity matching the type >" + spelled + "<");
+        if (traced)
+            Trace(module, "Found    rel  entity matching the type >" + spelled + "<");
         const std::string end = fathers ? candidate->GetRightId() : candidate->GetLeftId();
         if (NamesEntity(end, id))
         {
-            Trace(module, "Add      rel  entity " + candidate->GetPrefixedId());
+            if (traced)
+                Trace(module, "Add      rel  entity " + candidate->GetPrefixedId());
             result.push_back(candidate);
         }
     }
-    Trace(module, "Finished for  entity " + id);
+    if (traced)
+        Trace(module, "Finished for  entity " + id);
     if (mDebug)
         LogEntities("[RET(GetAllFatherOrChildRelEntities)]", result);
     return result;

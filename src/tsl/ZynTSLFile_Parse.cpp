@@ -87,8 +87,11 @@ ZynTSLEntity* ZynTSLFile::ScanEntityLine(const std::string& line)
         m_error = 1;
         return nullptr;
     }
-    std::string itemName;
-    std::string itemVal;
+    // The texts read into keep their room from one line to the next: a file has a line for every entity.
+    thread_local std::string itemName;
+    thread_local std::string itemVal;
+    itemName.clear();
+    itemVal.clear();
     bool withinAttrVal = false;
     std::unique_ptr<ZynTSLEntity> entity;
     int tracedDecoding = -1;
@@ -160,28 +163,38 @@ ZynTSLEntity* ZynTSLFile::ScanEntityLine(const std::string& line)
                     m_error = 1;
                     return nullptr;
                 }
-                // The value is a copy sized to fit, also without references: the text read into is grown
-                // for any length, and a file holds many values.
-                std::string value = ZynTSLXml::Unescape(itemVal, m_inEncoding == 2);
+                // Most values are plain text: they are set from the text read, a value with references or
+                // one to convert from a copy of their own.
+                std::string decoded;
+                const std::string* value = &itemVal;
+                if (itemVal.find('&') != std::string::npos)
+                {
+                    decoded = ZynTSLXml::Unescape(itemVal, m_inEncoding == 2);
+                    value = &decoded;
+                }
                 // Attribute names are stored in one spelling; the break must not depend on the file's.
                 // A spelling keeps the length of the name; the spelling of the id is asked for, as it warns.
                 if ((itemName.size() == sizeof("Notedata") - 1 || itemName == "x-id") &&
                     ZynTSLTypeUtils::Tslify(itemName) == "Notedata" && entity->GetClass() == "j0Note" &&
                     entity->GetOptAttrVal("Notetitle").compare(0, 17, "FeatureData for [") == 0)
-                    value = BreakFeatureData(value);
-                if (m_inEncoding == 2 && NeedsUTF8Decoding(value, tracedDecoding))
                 {
-                    std::string converted = ZynStringTools::ConvertFromUTF8(value);
-                    if (detailed && converted != value)
+                    decoded = BreakFeatureData(*value);
+                    value = &decoded;
+                }
+                if (m_inEncoding == 2 && NeedsUTF8Decoding(*value, tracedDecoding))
+                {
+                    std::string converted = ZynStringTools::ConvertFromUTF8(*value);
+                    if (detailed && converted != *value)
                         Trace(module,
                               "FromUTF-8 Conversion : Attribute value for >" + itemName + "< changed to >" +
                                   converted + "<",
                               2);
-                    value = std::move(converted);
+                    decoded = std::move(converted);
+                    value = &decoded;
                 }
                 // A value read from the file is one value, also under a matrix name: it is written back as it
                 // came.
-                entity->SetReadAttrVal(itemName, std::move(value));
+                entity->SetReadAttrVal(itemName, *value);
             }
             itemName.clear();
             itemVal.clear();

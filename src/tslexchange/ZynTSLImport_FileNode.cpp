@@ -15,6 +15,12 @@ constexpr const char* kOriginalName = "J0originalfilename";
 constexpr const char* kOmitted = "the respective assembly node will be omitted in the master structure";
 constexpr int kTslModeExportRepair = 1;
 constexpr int kTslModeImportRepair = 4;
+// Names asked for every file node, longer than a short text holds: made once.
+const std::string kSubProcLevel = "RoxLumenSubProcLevel";
+const std::string kObidAttribute = "AsmNodeGenAttr_DCMFL_OBID";
+const std::string kWorkingPathSwitch = "UseWorkingrelativepath";
+const std::string kDiaPosition = "J0diaposposvnumber";
+const std::string kTransient = "ZYN_NXPART_TURNS_TRANSIENT";
 
 void Trace(const std::string& text, const std::string& detail = "")
 {
@@ -116,11 +122,11 @@ bool RepairTBSV(ZynTSLEntity* entity, const std::string& pathAttribute, std::str
 
 void SetObid(AsmNode& node, ZynTSLEntity* entity, const std::string& source)
 {
-    const std::string attribute = ZynOptionList::Int("RoxLumenSubProcLevel") > 0 ? "Effectiveobid" : "Obid";
+    const std::string attribute = ZynOptionList::Int(kSubProcLevel) > 0 ? "Effectiveobid" : "Obid";
     const std::string obid = entity->GetOptAttrVal(attribute);
     if (!obid.empty())
     {
-        node.SetGeneralAttribute("AsmNodeGenAttr_DCMFL_OBID", obid);
+        node.SetGeneralAttribute(kObidAttribute, obid);
         return;
     }
     const std::string writeTsl = ZynOptionList::Text("RoxLumenWriteTslFile");
@@ -162,7 +168,7 @@ AsmNode* ZynTSLImport::CreateNodeForFileEntity(ZynTSLEntity* entity, const std::
         Trace("[DBGWARNING] No Sequence within " + id);
 
     const std::string pathAttribute =
-        ZynSystemTools::TestSwitchIsSetTo("UseWorkingrelativepath") ? "Workingrelativepath" : "Relativepath";
+        ZynSystemTools::TestSwitchIsSetTo(kWorkingPathSwitch) ? "Workingrelativepath" : "Relativepath";
     std::string source = RequiredName(entity, directory, pathAttribute);
     const int tslMode = ZynMDAccess::Get().GetTslMode();
     const std::string entityClass = entity->GetClass();
@@ -210,10 +216,10 @@ AsmNode* ZynTSLImport::CreateNodeForFileEntity(ZynTSLEntity* entity, const std::
     node->SetProductIdentifier(baseName);
     node->SetProductLabel(label);
     node->SetProductRevision(sequence);
-    node->SetProductDefinition(entity->GetOptAttrVal("J0diaposposvnumber"));
+    node->SetProductDefinition(entity->GetOptAttrVal(kDiaPosition));
     node->SetLUFromString(entity->GetOptAttrVal("Zyn_is_lu"));
-    if (entity->GetOptAttrVal("ZYN_NXPART_TURNS_TRANSIENT") == "1")
-        node->SetMarker("ZYN_NXPART_TURNS_TRANSIENT", "This node needs to be transientified in [TRSFCN]");
+    if (entity->GetOptAttrVal(kTransient) == "1")
+        node->SetMarker(kTransient, "This node needs to be transientified in [TRSFCN]");
     SetObid(*node, entity, source);
     if (entity->GetOptAttrVal("J0largecomment") == "PARKED INCOMING FILE.")
         node->SetMarker("ASM-NODE-IS-PARKED-PRODUCT", "");

@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace
 {
@@ -28,13 +29,13 @@ bool IsBlank(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-bool ParseNumber(const std::string& text, double& value)
+bool ParseNumber(std::string_view text, double& value)
 {
     // Cells are written without blanks: they are looked for only when the ends have them.
     const bool bare = !text.empty() && !IsBlank(text.front()) && !IsBlank(text.back());
     size_t first = bare ? 0 : text.find_first_not_of(" \t\r\n");
     size_t last = bare ? text.size() - 1 : text.find_last_not_of(" \t\r\n");
-    if (first == std::string::npos)
+    if (first == std::string_view::npos)
         return false;
     if (text[first] == '+')
         ++first;
@@ -48,7 +49,7 @@ bool ParseNumber(const std::string& text, double& value)
 
 // The cell's value from its text, or the cell's default for an empty text and, with a message, for a text
 // that is no number.
-double CellValue(ZynTSLEntity* relation, const Cell& cell, const std::string& text)
+double CellValue(ZynTSLEntity* relation, const Cell& cell, std::string_view text)
 {
     if (text.empty())
         return cell.fallback;
@@ -56,7 +57,7 @@ double CellValue(ZynTSLEntity* relation, const Cell& cell, const std::string& te
     if (ParseNumber(text, value))
         return value;
     gRoxLumen.Message("Placement cell >" + std::string(cell.name) + "< of relation entity >" +
-                          relation->GetPrefixedId() + "< is not a number >" + text + "<",
+                          relation->GetPrefixedId() + "< is not a number >" + std::string(text) + "<",
                       "the default " + std::to_string(static_cast<int>(cell.fallback)) + " is used");
     return cell.fallback;
 }
@@ -112,14 +113,14 @@ void SetLinkValues(AsmLink& link, ZynTSLEntity* relation)
         return;
     }
     // All are found in one walk over the relation's attributes and read where they are.
-    std::array<const std::string*, 15> texts;
+    std::array<const ZynTSLAttrValue*, 15> texts;
     relation->FindAttrVals(LinkValueNames(), texts);
     for (int i = 0; i < 13; ++i)
         values[i] = texts[i] ? CellValue(relation, kCells[i], *texts[i]) : kCells[i].fallback;
     SetTransformation(link, values);
-    link.SetRelCountFromString(texts[kRelCount] ? *texts[kRelCount] : std::string("0"));
+    link.SetRelCountFromString(texts[kRelCount] ? std::string(texts[kRelCount]->View()) : std::string("0"));
     if (texts[kFindNumber])
-        link.SetProductDescription(*texts[kFindNumber]);
+        link.SetProductDescription(std::string(texts[kFindNumber]->View()));
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "TslTestSupport.h"
 #include "ZynZipTools.h"
 #include <algorithm>
+#include <memory>
 #include <tuple>
 
 using ZynTSLEntityTest = TslTest;
@@ -329,7 +330,8 @@ TEST_F(ZynTSLEntityTest, ValuesFoundTogetherAreTheValuesFoundOneByOne)
     for (std::size_t size : {names.size(), std::size_t{40}})
     {
         names.resize(size, "Partnumber");
-        std::vector<const std::string*> values(names.size(), &names[0]);
+        const ZynTSLAttrValue unset("unset");
+        std::vector<const ZynTSLAttrValue*> values(names.size(), &unset);
         entity.FindAttrVals(names, values);
         for (std::size_t n = 0; n < names.size(); ++n)
         {
@@ -337,7 +339,7 @@ TEST_F(ZynTSLEntityTest, ValuesFoundTogetherAreTheValuesFoundOneByOne)
             if (entity.GetOptAttrValIfPresent(names[n], one))
             {
                 ASSERT_NE(values[n], nullptr) << names[n];
-                EXPECT_EQ(*values[n], one) << names[n];
+                EXPECT_EQ(values[n]->View(), one) << names[n];
             }
             else
                 EXPECT_EQ(values[n], nullptr) << names[n];
@@ -362,6 +364,40 @@ TEST_F(ZynTSLEntityTest, OnlyCanonicalEntitiesAreFoundByPrefixedId)
     EXPECT_EQ(ZynTSLEntity::FindRegisteredPrefixedId("ID77"), entity);
     delete entity;
     EXPECT_EQ(ZynTSLEntity::FindRegisteredPrefixedId("ID77"), nullptr);
+}
+
+// The unknown id every new entity starts with is found like any other prefixed id: it leads to the last entity
+// that took it while that entity keeps it, an entity that moves on to its own id takes it out only when it
+// still leads to that entity, and the entity then is found by its own id.
+TEST_F(ZynTSLEntityTest, TheUnknownIdLeadsToTheLastEntityThatKeepsIt)
+{
+    const std::string unknown = "ID<unknown tsl entity ID>";
+    auto first = std::make_unique<ZynTSLEntity>("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
+    EXPECT_EQ(ZynTSLEntity::FindRegisteredPrefixedId(unknown), first.get());
+    auto second = std::make_unique<ZynTSLEntity>("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
+    EXPECT_EQ(ZynTSLEntity::FindRegisteredPrefixedId(unknown), second.get());
+    first->SetId("ID41", 0);
+    EXPECT_EQ(ZynTSLEntity::FindRegisteredPrefixedId(unknown), second.get());
+    EXPECT_EQ(ZynTSLEntity::FindRegisteredPrefixedId("ID41"), first.get());
+    EXPECT_FALSE(ZynTSLEntity::PassesWithoutTrace("42"));
+    second->SetId("ID42", 1);
+    EXPECT_EQ(ZynTSLEntity::FindRegisteredPrefixedId(unknown), nullptr);
+    EXPECT_EQ(ZynTSLEntity::FindRegisteredPrefixedId("ID42"), second.get());
+    EXPECT_EQ(second->GetId(), "42");
+    // Registered by hand under the unknown id, and taken out with the entity that holds it.
+    ZynTSLEntity::RegisterPrefixedId(unknown, first.get());
+    EXPECT_EQ(ZynTSLEntity::FindRegisteredPrefixedId(unknown), first.get());
+    auto third = std::make_unique<ZynTSLEntity>("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
+    EXPECT_EQ(ZynTSLEntity::FindRegisteredPrefixedId(unknown), third.get());
+    third.reset();
+    EXPECT_EQ(ZynTSLEntity::FindRegisteredPrefixedId(unknown), nullptr);
+    EXPECT_TRUE(ZynTSLEntity::PassesWithoutTrace("43"));
+    second->SetId("ID43", 0);
+    EXPECT_EQ(ZynTSLEntity::FindRegisteredPrefixedId("ID42"), nullptr);
+    EXPECT_EQ(ZynTSLEntity::FindRegisteredPrefixedId("ID43"), second.get());
+    second.reset();
+    EXPECT_EQ(ZynTSLEntity::FindRegisteredPrefixedId("ID43"), nullptr);
+    EXPECT_EQ(ZynTSLEntity::FindRegisteredPrefixedId("ID41"), first.get());
 }
 
 TEST_F(ZynTSLEntityTest, RelationEndsOnlyOnRelations)
