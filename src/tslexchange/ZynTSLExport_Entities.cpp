@@ -32,8 +32,8 @@ bool HasIsLu(const ZynTSLEntity& entity)
 {
     if (ZynTSLEntity::TracesAttrAccess())
         return entity.HasAttr(kIsLu) != 0;
-    const std::string* value = nullptr;
-    entity.FindAttrVals(std::span<const std::string>(&kIsLu, 1), std::span<const std::string*>(&value, 1));
+    const ZynTSLAttrValue* value = nullptr;
+    entity.FindAttrVals(std::span<const std::string>(&kIsLu, 1), std::span<const ZynTSLAttrValue*>(&value, 1));
     return value != nullptr;
 }
 const int kUnknownTypeCode = 299;
