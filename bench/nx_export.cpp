@@ -83,7 +83,8 @@ std::vector<fs::path> Generate(const fs::path& dir, int nodes)
                std::to_string(s * 10) + "\" Tmatrix42=\"5\" Tmatrix43=\"0\" Tmatrix44=\"1\" J0relcount=\"1\"/>\n";
         for (int p = 0; p < kPartsPerSub; ++p)
         {
-            const std::string file = "p" + std::to_string(s) + "_" + std::to_string(p) + ".prt";
+            const std::string file = std::string("p").append(std::to_string(s)).append("_").append(
+                std::to_string(p)).append(".prt");
             const std::string fileId = "ID" + std::to_string(++id);
             tsl += "<J0nxprt x-id=\"" + fileId + "\" Class=\"j0NXPrt\" Relativepath=\"" + file +
                    "\" Dataitemdesc=\"Geometry\" Sequence=\"1\"/>\n";
@@ -122,12 +123,20 @@ Measured Await(pid_t pid, std::chrono::steady_clock::time_point start)
     return m;
 }
 
+// The program under test: the one built beside this benchmark, or another build named by MORLEX_BENCH_EXE
+// (to compare two builds in the same conditions).
+std::string RoadProgram()
+{
+    const char* other = std::getenv("MORLEX_BENCH_EXE");
+    return other && *other ? other : MORLEX_EXE;
+}
+
 Measured RunRoad(const fs::path& dir)
 {
     const std::string in = "-InFile=" + (dir / "big.tsl").string();
     const std::string back = "-RoxLumenWriteTslFile=" + (dir / "back.tsl").string();
     // A run that writes the TSL file back would otherwise wait for a wake-up file.
-    std::vector<std::string> args = {MORLEX_EXE, in, "-OutFormat=NX", back, "-RoxLumenVerbosity=Error",
+    std::vector<std::string> args = {RoadProgram(), in, "-OutFormat=NX", back, "-RoxLumenVerbosity=Error",
                                      "-RoxLumenGotoSleepMode=No"};
     std::vector<char*> argv;
     for (std::string& arg : args)

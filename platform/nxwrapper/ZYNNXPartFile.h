@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdio>
 #include "ZYNNXPartData.h"
 #include <string>
 #include <string_view>
@@ -44,6 +45,8 @@ public:
     static Result Read(const std::string& path, ZYNNXPartData& data);
     // Also the stamp of the file that was read (set when the file could be opened).
     static Result Read(const std::string& path, ZYNNXPartData& data, Stamp* stamp);
+    // The same from a file already open for reading (from its current place), which is left open.
+    static Result Read(std::FILE* file, ZYNNXPartData& data, Stamp* stamp);
     static Result Parse(std::string_view text, ZYNNXPartData& data);
 
     // The document text. Components and constraints are taken from the lists when given, else from data.

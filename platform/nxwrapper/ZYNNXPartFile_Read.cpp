@@ -476,17 +476,22 @@ ZYNNXPartFile::Result ZYNNXPartFile::Read(const std::string& path, ZYNNXPartData
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!file)
         return {errno == ENOENT ? MISSING : UNREADABLE, 0, std::strerror(errno)};
+    return Read(file.get(), data, stamp);
+}
+
+ZYNNXPartFile::Result ZYNNXPartFile::Read(std::FILE* file, ZYNNXPartData& data, Stamp* stamp)
+{
     if (stamp)
     {
         struct stat status
         {
         };
-        if (::fstat(fileno(file.get()), &status) == 0)
+        if (::fstat(fileno(file), &status) == 0)
             *stamp = StampFrom(status);
     }
     // The whole file in one buffer of this thread, kept from file to file, read straight into it (the stream
     // gets no buffer of its own) and parsed where it lies.
-    std::setvbuf(file.get(), nullptr, _IONBF, 0);
+    std::setvbuf(file, nullptr, _IONBF, 0);
     thread_local std::string text;
     size_t size = 0;
     for (;;)
@@ -494,14 +499,14 @@ ZYNNXPartFile::Result ZYNNXPartFile::Read(const std::string& path, ZYNNXPartData
         if (text.size() - size < 4096)
             text.resize(std::max<size_t>(2 * text.size(), 16384));
         const size_t room = text.size() - size;
-        const size_t n = std::fread(text.data() + size, 1, room, file.get());
+        const size_t n = std::fread(text.data() + size, 1, room, file);
         size += n;
         // Less than asked for: the end of the file (or an error), no further read needed.
         if (n < room)
             break;
     }
     // A directory reads as empty and so is no part file.
-    if (std::ferror(file.get()) && errno != EISDIR)
+    if (std::ferror(file) && errno != EISDIR)
         return {UNREADABLE, 0, "read error"};
     return Parse(std::string_view(text.data(), size), data);
 }

@@ -11,6 +11,7 @@
 #include "ZYNNXReadAhead.h"
 #include "ZYNNXSession.h"
 #include "ZYNNXSysUtilsState.h"
+#include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <unistd.h>
@@ -128,7 +129,8 @@ void ZYNNXPartLoader::Reject(const std::string& fullPath, const std::string& rea
     ZYNNXLibLog::Warning("Cannot load part file >" + fullPath + "<: " + logText);
 }
 
-ZYNNXPart* ZYNNXPartLoader::LoadOne(const std::string& fullPath, const std::string& refdName, bool& loadedNow)
+ZYNNXPart* ZYNNXPartLoader::LoadOne(const std::string& fullPath, const std::string& refdName, bool& loadedNow,
+                                    std::FILE* opened)
 {
     loadedNow = false;
     if (ZYNNXPart* loaded = Manager().FindLoaded(fullPath))
@@ -139,7 +141,7 @@ ZYNNXPart* ZYNNXPartLoader::LoadOne(const std::string& fullPath, const std::stri
     // A file a dependency query has just read is not read again.
     ZYNNXPartFile::Result result;
     if (!ZYNNXReadAhead::Get().Take(fullPath, data))
-        result = ZYNNXPartFile::Read(fullPath, data);
+        result = opened ? ZYNNXPartFile::Read(opened, data, nullptr) : ZYNNXPartFile::Read(fullPath, data);
     if (result.status == ZYNNXPartFile::MISSING)
         return nullptr;
     if (result.status != ZYNNXPartFile::OK)
@@ -309,6 +311,12 @@ ZYNNXPart* ZYNNXPartLoader::Create(const std::string& fullPath, const std::strin
 std::string ZYNNXPartLoader::FindReference(const std::string& ownerPath, const ZYNNXComponentData& data,
                                            int& cause)
 {
+    return FindReference(ownerPath, data, cause, nullptr);
+}
+
+std::string ZYNNXPartLoader::FindReference(const std::string& ownerPath, const ZYNNXComponentData& data,
+                                           int& cause, OpenedFile* opened)
+{
     const std::string name = ZYNNXPathTools::FileName(data.file);
     const std::string ownerDir = ZYNNXPathTools::Directory(ownerPath);
     std::vector<std::string> dirs;
@@ -330,7 +338,20 @@ std::string ZYNNXPartLoader::FindReference(const std::string& ownerPath, const Z
     for (const std::string& dir : dirs)
     {
         std::string candidate = ZYNNXPathTools::Normalize(ZYNNXPathTools::Join(dir, name));
-        if (Manager().FindLoaded(candidate) || ZYNNXPathTools::Exists(candidate))
+        if (Manager().FindLoaded(candidate))
+            return candidate;
+        // A part file that opens is there; one that is not there is no candidate. Any other refusal is
+        // decided by looking for the file, as for a JT file.
+        if (opened && !ZYNNXPathTools::HasExtension(candidate, ".jt"))
+        {
+            errno = 0;
+            opened->reset(std::fopen(candidate.c_str(), "rb"));
+            if (*opened)
+                return candidate;
+            if (errno == ENOENT)
+                continue;
+        }
+        if (ZYNNXPathTools::Exists(candidate))
             return candidate;
     }
     const std::string& workDir = ZYNNXSysUtilsState::Get().workingBaseDir;
@@ -358,14 +379,16 @@ void ZYNNXPartLoader::ResolveOne(ZYNNXComponent* instance, std::deque<ZYNNXPart*
         return;
     }
     int cause = 0;
-    std::string path = FindReference(instance->mOwner->FullPath(), data, cause);
+    OpenedFile opened(nullptr, &std::fclose);
+    std::string path = FindReference(instance->mOwner->FullPath(), data, cause, &opened);
     if (path.empty())
     {
         instance->mLoadFailureCause = cause;
         return;
     }
     bool loadedNow = false;
-    ZYNNXPart* part = LoadOne(path, ZYNNXPathTools::FileName(data.file), loadedNow);
+    ZYNNXPart* part = LoadOne(path, ZYNNXPathTools::FileName(data.file), loadedNow, opened.get());
+    opened.reset();
     if (!part)
     {
         instance->mLoadFailureCause = ZYN_NXPART_LOAD_FAILURE_UNLOADABLE_FILE;

@@ -1,6 +1,8 @@
 #pragma once
 #include "ZYNNXPartData.h"
+#include <cstdio>
 #include <deque>
+#include <memory>
 #include <string>
 
 class ZYNNXComponent;
@@ -28,7 +30,14 @@ public:
     static int ReadJtKind(const std::string& path);
 
 private:
-    static ZYNNXPart* LoadOne(const std::string& fullPath, const std::string& refdName, bool& loadedNow);
+    using OpenedFile = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+    // The same; when opened is given, the file found is opened there for its loading right after, instead of
+    // being looked for first and opened then.
+    static std::string FindReference(const std::string& ownerPath, const ZYNNXComponentData& data, int& cause,
+                                     OpenedFile* opened);
+    // opened: the file at fullPath, already open for reading.
+    static ZYNNXPart* LoadOne(const std::string& fullPath, const std::string& refdName, bool& loadedNow,
+                              std::FILE* opened = nullptr);
     static ZYNNXPart* OpenJt(const std::string& jtPath, const std::string& refdName, bool& loadedNow);
     static ZYNNXPart* Create(const std::string& fullPath, const std::string& refdName,
                              const char* templateName, int partType, bool transient);

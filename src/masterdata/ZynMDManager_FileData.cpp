@@ -183,7 +183,11 @@ void ZynMDManager::SynchNonV5FileEntityData(AsmNode* node)
             if (size > 0)
             {
                 Debug("size = " + std::to_string(size));
-                file->SetAttrVal("J0filesize", std::to_string(size), TSL_ENCODING_ISO8859);
+                // The entity was read with room for its own attributes only: one more, not twice as many.
+                static const std::string kFileSize = "J0filesize";
+                if (!file->HasAttr(kFileSize))
+                    file->ReserveAttrs(static_cast<size_t>(file->GetNumAttrs()) + 1);
+                file->SetAttrVal(kFileSize, std::to_string(size), TSL_ENCODING_ISO8859);
             }
         }
         SynchDesignTables(node, file);

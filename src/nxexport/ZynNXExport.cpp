@@ -13,6 +13,7 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
+#include <utility>
 
 namespace
 {
@@ -27,6 +28,25 @@ bool Switch(const std::string& name)
     return ZynSystemTools::TestSwitchIsSetTo(name) != 0;
 }
 
+// While the closed sub-tree is pre-processed, a node's file is asked for right before the node is handled:
+// the file found there is not looked for a second time. Only within that step, where nothing comes between
+// the two; any other question looks at the disk again.
+struct ClosedStep
+{
+    bool active = false;
+    std::string found; // the file the last question of the step found on disk
+};
+ClosedStep gClosedStep;
+
+class ClosedStepScope
+{
+public:
+    ClosedStepScope() { gClosedStep = {true, {}}; }
+    ~ClosedStepScope() { gClosedStep = {}; }
+    ClosedStepScope(const ClosedStepScope&) = delete;
+    ClosedStepScope& operator=(const ClosedStepScope&) = delete;
+};
+
 class StructureAccess final : public AsmStructNXExportAccess
 {
 public:
@@ -34,14 +54,23 @@ public:
     {
         return ZynNXSingleton::GetInstance().GetClassificationAndValidation();
     }
-    void PreProcessClosed(AsmNode* node) override { ZynNXExport::PreProcessClosed(node); }
+    void PreProcessClosed(AsmNode* node) override
+    {
+        const std::string found = std::exchange(gClosedStep.found, std::string());
+        ZynNXExport::PreProcessClosed(node, found);
+    }
     void TransientifyAll(int apply, int removeFiles) override
     {
         ZynNXExport::TransientifyAll(apply, removeFiles);
     }
     bool CanBeOpened(const std::string& path, int mustExist) override
     {
-        return ZynNXPDMTools::CanBeOpened(path, mustExist) != 0;
+        const bool can = ZynNXPDMTools::CanBeOpened(path, mustExist) != 0;
+        // A path without a file name is looked for in the working directory: not the node's own path.
+        gClosedStep.found = gClosedStep.active && can && mustExist && !ZynFileTools::GetFileNamePart(path).empty()
+                                ? path
+                                : std::string();
+        return can;
     }
 };
 } // namespace
@@ -102,7 +131,10 @@ int ZynNXExport::OutOpen(AsmNode* root, const std::string&)
     if (!ZynFileTools::Exists(path))
         gRoxLumen.InfoMessage(">" + path + "< does not yet exist");
     const ZYN_CLASSIFY_VALIDATE_MODE mode = ZynNXSingleton::GetInstance().GetClassificationAndValidation();
-    AsmStructUtils::PreProcessClosedSubTree(root);
+    {
+        const ClosedStepScope step;
+        AsmStructUtils::PreProcessClosedSubTree(root);
+    }
     ZynNXExportAccess& access = ZynNXExportAccess::Get();
     access.StartTask(kOutOpen);
     if (access.CurrentModeRequires(0))

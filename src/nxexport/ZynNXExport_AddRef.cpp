@@ -53,13 +53,16 @@ std::string ChildNotAdded(AsmNode* child)
     if (ZynFileTools::IsXLSNode(child))
         return "Do not add a child of type 'MS Excel'";
     if (!ZynNXPDMTools::CanBeOpened(child->GetExternalFullPath(), 0))
-        return ">" + child->GetExternalName() + "< cannot be opened in NX (as per type), do not add as child";
+        return std::string(">").append(child->GetExternalName()).append(
+            "< cannot be opened in NX (as per type), do not add as child");
     return "";
 }
 
 std::string Quoted20(const std::string& text)
 {
-    return ZynStringTools::FillUp(">" + text + "<", 20);
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    return ZynStringTools::FillUp(quoted.append(">").append(text).append("<"), 20);
 }
 
 // One step of the cascade: a fresh comparator with the given left side, excluding components already used
@@ -295,22 +298,26 @@ ZYNNXComponent* ZynNXExport::GetBestMatch(ZYNNXComponentAssembly* assembly, cons
         if (childOnDisk)
             *childOnDisk = loadable ? 1 : 0;
     }
-    const std::string call = "Call GetMatchingChildComponent with ";
     struct Step
     {
         const std::string* instName;
         const ZYNNXTransform* trafo;
-        std::string trace;
     };
-    const Step steps[] = {
-        {&oldInstName, nullptr,
-         "oldinstname+filename matching, instName = " + Quoted20(oldInstName) +
-             ", fileName = " + Quoted20(fileName) + ", NO trafo match"},
-        {&newInstName, nullptr,
-         "newinstname+filename matching, instName = " + Quoted20(newInstName) +
-             ", fileName = " + Quoted20(fileName) + ", NO trafo match"},
-        {nullptr, &trafo, "filename matching, fileName = " + Quoted20(fileName) + ", DO trafo match"},
-        {nullptr, nullptr, "filename matching, fileName = " + Quoted20(fileName) + ", NO trafo match"},
+    const Step steps[] = {{&oldInstName, nullptr}, {&newInstName, nullptr}, {nullptr, &trafo}, {nullptr, nullptr}};
+    // The step's trace text, made only when the trace is on.
+    const auto traceOf = [&](int i)
+    {
+        std::string text = "Call GetMatchingChildComponent with ";
+        if (steps[i].instName)
+            text.append(i == 0 ? "old" : "new")
+                .append("instname+filename matching, instName = ")
+                .append(Quoted20(*steps[i].instName))
+                .append(", ");
+        else
+            text.append("filename matching, ");
+        return text.append("fileName = ")
+            .append(Quoted20(fileName))
+            .append(steps[i].trafo ? ", DO trafo match" : ", NO trafo match");
     };
     for (int i = 0; i < 4; ++i)
     {
@@ -318,7 +325,7 @@ ZYNNXComponent* ZynNXExport::GetBestMatch(ZYNNXComponentAssembly* assembly, cons
         if (Switch("OmitComparator" + number))
             continue;
         if (trace)
-            gRoxLumen.DebugMessage(kBestMatch, call + steps[i].trace);
+            gRoxLumen.DebugMessage(kBestMatch, traceOf(i));
         if (ZYNNXComponent* found = Match(assembly, steps[i].instName, steps[i].trafo, fileName, loadable))
         {
             if (trace)

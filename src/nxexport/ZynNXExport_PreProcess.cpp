@@ -41,10 +41,10 @@ bool RecreateAsTransient(AsmNode* node, const std::string& path)
 }
 } // namespace
 
-void ZynNXExport::PreProcessClosed(AsmNode* node)
+void ZynNXExport::PreProcessClosed(AsmNode* node, const std::string& foundOnDisk)
 {
     const std::string path = node->GetUniqueExternalFullPath();
-    if (!ZynFileTools::Exists(path))
+    if (path != foundOnDisk && !ZynFileTools::Exists(path))
         return;
     ZynNXExportAccess& access = ZynNXExportAccess::Get();
     access.StartTask(kPreProcessClosed);

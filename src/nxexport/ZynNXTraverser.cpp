@@ -68,8 +68,11 @@ void ZynNXTraverser::Traverse()
     }
     ZYNNXComponent* component = mCurrent;
     const bool removed = component->WasRemoved() != 0;
-    const std::string header = DebugOn() ? Header(component, removed) : std::string();
-    Log("Entering " + header);
+    // The walk's texts are made only when its debug lines are shown.
+    const bool debug = DebugOn();
+    const std::string header = debug ? Header(component, removed) : std::string();
+    if (debug)
+        Log("Entering " + header);
 
     if (mVisited.count(component))
         Log("Exiting, already visited...");
@@ -79,15 +82,12 @@ void ZynNXTraverser::Traverse()
     {
         mVisited[component] = mLevel;
         mComparator.SetRightMarkersObject(component);
-        const std::string tag = std::to_string(component->GetTag());
-        if (mComparator.IsFullMatch())
-        {
-            Log("pCurrent (" + tag + ") does     match the comparator");
-            if (mCallback(component, mLevel) != 0)
-                ++mCount;
-        }
-        else
-            Log("pCurrent (" + tag + ") does not match the comparator");
+        const bool matches = mComparator.IsFullMatch();
+        if (debug)
+            Log("pCurrent (" + std::to_string(component->GetTag()) + ") does " + (matches ? "    " : "not ") +
+                "match the comparator");
+        if (matches && mCallback(component, mLevel) != 0)
+            ++mCount;
 
         if (mLevel < mMaxLevel)
         {
@@ -103,6 +103,7 @@ void ZynNXTraverser::Traverse()
         }
     }
     mCurrent = component;
-    Log("Exiting  " + header);
+    if (debug)
+        Log("Exiting  " + header);
     --mLevel;
 }

@@ -1,6 +1,9 @@
 #include "MDStructureFixture.h"
 
+#include <filesystem>
+#include <fstream>
 #include <gmock/gmock.h>
+#include <unistd.h>
 #include <vector>
 
 using ::testing::HasSubstr;
@@ -226,6 +229,36 @@ TEST_F(MDFileDataTest, CatalogFathersAndRuleViolations)
               "Child  [Tessal rule violation: A]  [Tessal rule violation: B]");
     EXPECT_TRUE(
         Logged("Node >CHILD.prt< shows 2 Tessal rule violations, info gets synched to the TSL entities"));
+}
+
+// The file's size joins the file entity after its own attributes, or replaces a size already there.
+TEST_F(MDFileDataTest, FileSizeJoinsTheFileEntityOrReplacesItsSize)
+{
+    InitMode(ZynMDManager::IMPORT_CREATE);
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("md_file_size_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "SIZED.prt").string();
+    std::ofstream(path, std::ios::binary) << std::string(1234, 'x');
+    for (const bool hadSize : {false, true})
+    {
+        auto* node = new AsmLeafNXPart(path);
+        node->SetProductIdentifier("SIZED");
+        AsmStruct::GetMainStruct()->AddNode(node);
+        ZynTSLEntity* file = Entity("j0NXPrt");
+        file->SetAttrVal("Relativepath", "SIZED.prt");
+        file->SetAttrVal("Dataitemdesc", "Sized");
+        if (hadSize)
+            file->SetAttrVal("J0filesize", "7");
+        const int before = file->GetNumAttrs();
+        node->SetTslFileEntity(file, 1);
+        ZynMDManager::SynchNonV5FileEntityData(node);
+        EXPECT_EQ(file->GetAttrVal("J0filesize"), "1234") << hadSize;
+        EXPECT_EQ(file->GetNumAttrs(), before + (hadSize ? 0 : 1)) << hadSize;
+        EXPECT_EQ(file->GetAttrVal("Relativepath"), "SIZED.prt") << hadSize;
+        EXPECT_EQ(file->GetAttrVal("Dataitemdesc"), "Sized") << hadSize;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 // A catalog part without version entity is an internal error of its own code.

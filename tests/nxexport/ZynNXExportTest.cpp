@@ -5,8 +5,10 @@
 #include "ZYNNXComponentAssembly.h"
 #include "ZYNNXComponentList.h"
 #include "ZYNNXTransform.h"
+#include "AsmStructPrepAccess.h"
 #include "ZynFileTools.h"
 #include "ZynNXExportAccess.h"
+#include <algorithm>
 #include <gmock/gmock.h>
 
 using ::testing::ElementsAre;
@@ -263,6 +265,36 @@ TEST_F(NXExportTest, PreProcessOpenWorksOncePerPart)
     EXPECT_THAT(mAccess.calls,
                 ElementsAre("start ZynNXExport::PreProcessOpen", "check After initial file/open",
                             "finish ZynNXExport::PreProcessOpen 0"));
+}
+
+// The closed pre-processing takes the answer of the question asked for a node right before it, and only
+// there: a file removed after a question is seen as gone when a later step handles its node.
+TEST_F(NXExportTest, ClosedPreProcessingSeesFilesAsTheyAreWhenItsNodeIsHandled)
+{
+    ZynNXExport::RegisterStructureAccess();
+    const auto closedSteps = [&]
+    {
+        return std::count(mAccess.calls.begin(), mAccess.calls.end(), "start ZynNXExport::PreProcessClosed");
+    };
+    AsmNode* root = Node("car.prt", PartText("product"));
+    AsmNode* wheel = Node<AsmLeafNXPart>("wheel.prt", PartText("part"));
+    AsmNode* gone = Node<AsmLeafNXPart>("gone.prt");
+    Link(root, wheel);
+    Link(root, gone);
+    ASSERT_EQ(mExport.OutOpen(root, ""), 1) << Log();
+    EXPECT_EQ(closedSteps(), 2) << "the car and its wheel, not the missing file";
+
+    mAccess.calls.clear();
+    const std::string wheelPath = wheel->GetExternalFullPath();
+    ASSERT_TRUE(AsmStructPrep::CanBeOpened(wheelPath, 1));
+    ZynFileTools::RemoveFile(wheelPath);
+    AsmStructPrep::PreProcessClosed(wheel);
+    EXPECT_EQ(closedSteps(), 0) << "the removed wheel file is looked for again";
+
+    ASSERT_TRUE(AsmStructPrep::CanBeOpened(root->GetExternalFullPath(), 1));
+    AsmStructPrep::PreProcessClosed(gone);
+    EXPECT_EQ(closedSteps(), 0) << "the answer for the car does not stand for another node";
+    AsmStructNXExportAccess::Register(nullptr);
 }
 
 TEST_F(NXExportTest, RootPartGetsItsMarkersAndTheArtificialTopOneMore)

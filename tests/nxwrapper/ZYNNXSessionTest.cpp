@@ -6,7 +6,11 @@
 #include "ZYNNXPart.h"
 #include "ZYNNXPartClassificator.h"
 #include "ZYNNXPartDependencies.h"
+#include "ZYNNXObjectManager.h"
+#include "ZYNNXLoadOptions.h"
 #include <cstdlib>
+#include <vector>
+#include <filesystem>
 
 class ZYNNXSessionTest : public NXWrapperTest
 {
@@ -208,6 +212,56 @@ TEST_F(ZYNNXSessionTest, SearchDirectoriesAndTheFoundButNotLoadedCause)
     ZYNNXSysUtils_SetWorkingBaseDir(libDir.c_str());
     part = Load(top);
     EXPECT_EQ(static_cast<ZYNNXComponent*>(part->GetChild(2, 0))->IsBroken(0), 4);
+}
+
+// A reference is taken from the first place that holds its file, read from there; a place whose entry of
+// that name is not a part file ends the search with an unloadable reference, and no place at all with a
+// missing file.
+TEST_F(ZYNNXSessionTest, AReferenceLoadsFromTheFirstPlaceThatHoldsItsFile)
+{
+    Write("lib/child.prt", PartText("part"));
+    Write("asm/child.prt", PartText("part"));
+    std::filesystem::create_directories(Path("odd/child.prt"));
+    std::filesystem::create_directories(Path("none"));
+    const std::string top = Write("asm/top.prt", PartText("product", "<Component id=\"1\" name=\"C\" "
+                                                                      "file=\"child.prt\"/>\n"));
+    struct Case
+    {
+        std::vector<std::string> dirs;
+        std::string loadedFrom; // empty: not loaded
+        int broken;
+    };
+    const Case cases[] = {
+        {{"none", "lib"}, "lib/child.prt", 0},
+        {{"none"}, "asm/child.prt", 0},
+        {{"odd", "lib"}, "", ZYN_NXPART_LOAD_FAILURE_UNLOADABLE_FILE},
+    };
+    for (const Case& c : cases)
+    {
+        ZYNNXObjectManager::GetInstance().Cleanup();
+        std::vector<std::string> dirs;
+        std::vector<const char*> names;
+        for (const std::string& dir : c.dirs)
+            dirs.push_back(Path(dir));
+        for (const std::string& dir : dirs)
+            names.push_back(dir.c_str());
+        names.push_back(nullptr);
+        ZYNNXLoadOptions::SetLoadFrom(1);
+        ZYNNXLoadOptions::SetLoadFromDirs(names.data());
+        ZYNNXPart* part = Load(top);
+        ASSERT_NE(part, nullptr);
+        auto* component = static_cast<ZYNNXComponent*>(part->GetChild(2, 0));
+        ZYNNXPart* child = component->GetPrototype();
+        EXPECT_EQ(child ? child->FullPath() : "", c.loadedFrom.empty() ? "" : Path(c.loadedFrom)) << c.dirs[0];
+        EXPECT_EQ(component->IsBroken(0), c.broken) << c.dirs[0];
+    }
+    ZYNNXLoadOptions::SetLoadFrom(0);
+
+    ZYNNXObjectManager::GetInstance().Cleanup();
+    std::filesystem::remove(Path("asm/child.prt"));
+    ZYNNXPart* part = Load(top);
+    EXPECT_EQ(static_cast<ZYNNXComponent*>(part->GetChild(2, 0))->IsBroken(0),
+              ZYN_NXPART_LOAD_FAILURE_FILE_NOT_FOUND);
 }
 
 TEST_F(ZYNNXSessionTest, SessionAndDrawingDumpsNameTheParts)
