@@ -5,9 +5,11 @@
 #include "ZynSTLTools.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 
 ZynFolderTools::NodeMarkerTest ZynFolderTools::smNodeMarkerTest = nullptr;
 
@@ -15,6 +17,16 @@ int ZynFolderTools::IsDirectory(const std::string& path)
 {
     return ZynFileSystem::IsDir(path) ? 1 : 0;
 }
+
+namespace
+{
+void WarnOfLongDirectory(const std::string& dir)
+{
+    if (dir.size() > 220)
+        gRoxLumen.Message("Potential buffer overflow in ZynFolderTools::Win32ScanDir, len = " +
+                          std::to_string(dir.size()));
+}
+} // namespace
 
 std::list<std::string> ZynFolderTools::Win32ScanDir(const char* directory, const char* osPattern, int kind)
 {
@@ -26,9 +38,7 @@ std::list<std::string> ZynFolderTools::Win32ScanDir(const char* directory, const
         pattern.pop_back();
         ending = pattern;
     }
-    if (dir.size() > 220)
-        gRoxLumen.Message("Potential buffer overflow in ZynFolderTools::Win32ScanDir, len = " +
-                          std::to_string(dir.size()));
+    WarnOfLongDirectory(dir);
     std::list<std::string> result;
     std::vector<ZynFileSystem::Entry> entries;
     if (!ZynFileSystem::ListDir(dir, entries))
@@ -80,6 +90,48 @@ std::list<std::string> ZynFolderTools::ScanDir(const std::string& directory, con
         for (auto& entry : entries)
             entry = ZynFileTools::GetFileName(entry);
     return entries;
+}
+
+size_t ZynFolderTools::ScanAllUpTo(const std::string& directory, const std::string& pattern, size_t limit,
+                                   bool whole, std::list<std::string>& paths)
+{
+    paths.clear();
+    // The same tests as ScanDir makes through Win32ScanDir for entries of every kind.
+    const bool anchored = ZynStringTools::EndsWith(pattern, "$", true);
+    const std::string stem = anchored ? pattern.substr(0, pattern.size() - 1) : pattern;
+    std::string osPattern = anchored ? "*" + stem : "*" + pattern + "*";
+    std::string ending;
+    if (osPattern.size() > 1 && osPattern.back() == '$')
+    {
+        osPattern.pop_back();
+        ending = osPattern;
+    }
+    WarnOfLongDirectory(directory);
+    DIR* handle = ::opendir(directory.empty() ? "." : directory.c_str());
+    if (!handle)
+        return 0;
+    std::vector<std::string> names;
+    size_t count = 0;
+    std::string full;
+    while (const dirent* item = ::readdir(handle))
+    {
+        const std::string name = item->d_name;
+        if (name == "." || name == ".." || !ZynFileSystem::MatchesOsPattern(name, osPattern))
+            continue;
+        full.assign(directory).append("/").append(name);
+        if ((!ending.empty() && !ZynStringTools::EndsWith(full, ending, true)) ||
+            (anchored && !ZynStringTools::EndsWith(full, stem, true)))
+            continue;
+        if (++count <= limit || whole)
+            names.push_back(name);
+        else if (!names.empty())
+            std::vector<std::string>().swap(names);
+    }
+    ::closedir(handle);
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names)
+        paths.push_back(directory + "/" + name);
+    return count;
 }
 
 std::list<std::string> ZynFolderTools::GetSubdirectories(const std::string& path, int recursive,

@@ -26,6 +26,11 @@ public:
     static std::list<std::string> ScanDir(const std::string& directory, const std::string& pattern, int kind,
                                           int namesOnly, const std::list<std::string>* markers = nullptr);
     static std::list<std::string> Win32ScanDir(const char* directory, const char* osPattern, int kind);
+    // The number of entries of every kind ScanDir lists for the pattern, in one pass over the directory;
+    // `paths` gets their full paths as ScanDir gives them when there are at most `limit` of them or when
+    // `whole` asks for them all, else stays empty: names beyond the limit are only counted.
+    static size_t ScanAllUpTo(const std::string& directory, const std::string& pattern, size_t limit,
+                              bool whole, std::list<std::string>& paths);
     static std::list<std::string> GetSubdirectories(const std::string& path, int recursive, int includeSelf,
                                                     const std::vector<ZynMatchCondition>* filter = nullptr);
     static unsigned long long SumFileSizes(const std::list<std::string>& entries);

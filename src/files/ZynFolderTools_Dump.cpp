@@ -89,14 +89,17 @@ std::string ZynFolderTools::DumpDirectory(const std::string& directory, const st
     if (!recursive && ZynSystemTools::TestSwitchIsSetTo("EnforceRecursiveDirDump"))
         recursive = 1;
     std::string dir = IsDirectory(directory) ? directory : ZynFileTools::GetDirectoryPath(directory);
-    std::list<std::string> paths = ScanDir(dir, pattern, SCAN_ALL, 0);
-    if (paths.size() > kMaxDumpEntries)
+    // A large directory is only counted, unless its dump is enforced.
+    const bool enforced = ZynSystemTools::TestSwitchIsSetTo("EnforceDirDump") ||
+                          !ZynSystemTools::GetEnvVar("ZYNEnforceDirDump").empty();
+    std::list<std::string> paths;
+    const size_t count = ScanAllUpTo(dir, pattern, kMaxDumpEntries, enforced, paths);
+    if (count > kMaxDumpEntries)
     {
         Info(indent + dir + " contains more than " + std::to_string(kMaxDumpEntries) + " files (" +
-             std::to_string(paths.size()) +
+             std::to_string(count) +
              "), do not dump it unless test switch -rlts=EnforceDirDump or envvar ZYNEnforceDirDump is set");
-        if (!ZynSystemTools::TestSwitchIsSetTo("EnforceDirDump") &&
-            ZynSystemTools::GetEnvVar("ZYNEnforceDirDump").empty())
+        if (!enforced)
             return "";
     }
     std::vector<DumpEntry> entries;

@@ -205,7 +205,9 @@ bool ZynNXMMLTools::FetchWaveQueryXml()
         return true;
     }
     buffer[size - 1] = '\0';
-    // The document stays where the fetch wrote it: a copy of a large one costs more than its parse.
+    // The document stays where the fetch wrote it: a copy of a large one costs more than its parse. Only
+    // the pages the fetch wrote become resident, so the block costs the document's size, not its own; it is
+    // kept until the next reset, as letting it go right after the parse leaves the allocator holding more.
     smWaveQueryXml = std::string_view(buffer.get());
     smpWaveQueryBuffer = std::move(buffer);
     smWaveQueryFetched = true;

@@ -45,6 +45,32 @@ TEST_F(ZynFolderScan, PatternsKindsAndOrder)
     EXPECT_TRUE(ZynFolderTools::ScanDir(Path("missing"), "*", 0, 0).empty());
 }
 
+// The counting scan lists what ScanDir lists for entries of every kind while the limit holds, and beyond it
+// only counts, unless the whole listing is asked for.
+TEST_F(ZynFolderScan, CountingScanAgreesWithTheListing)
+{
+    for (const char* name : {"b.prt", "a.PRT", "a.prt.bak", "c.txt", "d$prt", "e.prt$"})
+        Write(name, "x");
+    fs::create_directory(Path("sub.prt"));
+    for (const std::string& base : {dir, dir + "/"})
+        for (const char* pattern : {"", "*", "$", "prt", "prt$", "PRT$", ".p?t", "prt$$", "$prt", "none"})
+        {
+            const std::list<std::string> listed = ZynFolderTools::ScanDir(base, pattern, 0, 0);
+            for (size_t limit : {size_t{0}, listed.size() - std::min<size_t>(listed.size(), 1), listed.size()})
+                for (bool whole : {false, true})
+                {
+                    std::list<std::string> paths{"stale"};
+                    EXPECT_EQ(ZynFolderTools::ScanAllUpTo(base, pattern, limit, whole, paths), listed.size())
+                        << pattern << " " << limit;
+                    const bool listsAll = whole || listed.size() <= limit;
+                    EXPECT_EQ(paths, listsAll ? listed : std::list<std::string>()) << pattern << " " << limit;
+                }
+        }
+    std::list<std::string> paths;
+    EXPECT_EQ(ZynFolderTools::ScanAllUpTo(Path("missing"), "*", 10, true, paths), 0u);
+    EXPECT_TRUE(paths.empty());
+}
+
 TEST_F(ZynFolderScan, MarkedNodesAreLeftOutThroughTheInstalledTest)
 {
     Write("a.prt", "x");
@@ -305,4 +331,7 @@ TEST_F(ZynFolderDump, LargeDirectoriesAreRefusedUnlessForced)
     EXPECT_TRUE(Logged(" contains more than 2500 files (2501), do not dump it"));
     SetTestSwitches("EnforceDirDump");
     EXPECT_NE(ZynFolderTools::DumpDirectory(dir, "*", 0, 0), "");
+    // A forced dump lists every entry, the first name shown last.
+    EXPECT_EQ(ZynFolderTools::DumpDirectory(dir, "*", 0, 0), "0.txt");
+    EXPECT_TRUE(Logged("2500.txt"));
 }

@@ -351,3 +351,15 @@ TEST_F(NXWaveCheckTest, SkippedPartsAreNotQueried)
     ZynNXMMLTools::CheckWaveLinkStatus(longName, "x");
     EXPECT_FALSE(Logged("Start    setting up the wave information mappings"));
 }
+
+// The fetched document is read into records once and then let go: every later query of the round is
+// answered from the records, in any order, without a second fetch.
+TEST_F(NXWaveCheckTest, OneFetchAnswersEveryPartOfTheRound)
+{
+    NewRound();
+    for (ZYNNXPart* part : {longName, shortName, longName, shortName})
+        EXPECT_EQ(ZynNXMMLTools::GetWaveLinkStatus(part, ""), ZynNXMMLTools::WAVE_UP_TO_DATE);
+    EXPECT_EQ(LogLines("wave link of >short.prt< is up-to-date").size(), 2u) << Log();
+    EXPECT_FALSE(Logged("Cannot get 'wave query xml'"));
+    EXPECT_EQ(LogLines("Start    setting up the wave information mappings").size(), 1u) << Log();
+}
