@@ -198,30 +198,37 @@ bool SameFile(const std::string& a, const std::string& b)
     return Stat(a, sa) && Stat(b, sb) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+bool VisitDir(const std::string& directory, const std::function<void(const char* name, unsigned char type)>& visit)
+{
+    DIR* handle = ::opendir(directory.empty() ? "." : directory.c_str());
+    if (!handle)
+        return false;
+    while (const dirent* item = ::readdir(handle))
+        if (std::strcmp(item->d_name, ".") != 0 && std::strcmp(item->d_name, "..") != 0)
+            visit(item->d_name, item->d_type);
+    ::closedir(handle);
+    return true;
+}
+
 bool ListDir(const std::string& directory, std::vector<Entry>& entries)
 {
     entries.clear();
     std::string dir = directory.empty() ? std::string(".") : directory;
-    DIR* handle = ::opendir(dir.c_str());
-    if (!handle)
-        return false;
     std::string prefix = dir.back() == '/' ? dir : dir + "/";
-    while (dirent* item = ::readdir(handle))
-    {
-        if (std::strcmp(item->d_name, ".") == 0 || std::strcmp(item->d_name, "..") == 0)
-            continue;
+    const bool listed = VisitDir(dir, [&](const char* name, unsigned char type) {
         Entry entry;
-        entry.name = item->d_name;
-        if (item->d_type == DT_DIR)
+        entry.name = name;
+        if (type == DT_DIR)
             entry.isDir = true;
-        else if (item->d_type == DT_LNK || item->d_type == DT_UNKNOWN)
+        else if (type == DT_LNK || type == DT_UNKNOWN)
         {
             entry.isDir = IsDir(prefix + entry.name);
-            entry.isLink = item->d_type == DT_LNK || IsLink(prefix + entry.name);
+            entry.isLink = type == DT_LNK || IsLink(prefix + entry.name);
         }
         entries.push_back(std::move(entry));
-    }
-    ::closedir(handle);
+    });
+    if (!listed)
+        return false;
     std::sort(entries.begin(), entries.end(), [](const Entry& x, const Entry& y) { return x.name < y.name; });
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The operating-system layer of the file tools: POSIX calls on paths held as UTF-8 bytes.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -30,6 +31,9 @@ bool SameFile(const std::string& a, const std::string& b);
 
 // Entries of a directory ("." and ".." left out), sorted by name; false when it cannot be read.
 bool ListDir(const std::string& directory, std::vector<Entry>& entries);
+// Each entry's name and dirent type in directory order ("." and ".." left out), keeping nothing;
+// false when the directory cannot be read.
+bool VisitDir(const std::string& directory, const std::function<void(const char* name, unsigned char type)>& visit);
 
 // A name for a temporary file beside path, unique in this process.
 std::string TempNameBeside(const std::string& path);

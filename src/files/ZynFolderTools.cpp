@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 
 ZynFolderTools::NodeMarkerTest ZynFolderTools::smNodeMarkerTest = nullptr;
 
@@ -26,18 +25,38 @@ void WarnOfLongDirectory(const std::string& dir)
         gRoxLumen.Message("Potential buffer overflow in ZynFolderTools::Win32ScanDir, len = " +
                           std::to_string(dir.size()));
 }
+
+// An OS pattern ending in "$" matches names by the rest and wants the full path to end with it, in exact case.
+std::string SplitOffEnding(std::string& osPattern)
+{
+    if (osPattern.size() < 2 || osPattern.back() != '$')
+        return {};
+    osPattern.pop_back();
+    return osPattern;
+}
+
+// A ScanDir pattern as an OS pattern; a trailing "$" anchors the fragment (the stem) at the end of the name,
+// with exact letter case.
+struct ScanPattern
+{
+    bool anchored;
+    std::string stem;
+    std::string osPattern;
+
+    explicit ScanPattern(const std::string& pattern)
+        : anchored(ZynStringTools::EndsWith(pattern, "$", true)),
+          stem(anchored ? pattern.substr(0, pattern.size() - 1) : pattern),
+          osPattern(anchored ? "*" + stem : "*" + pattern + "*")
+    {
+    }
+};
 } // namespace
 
 std::list<std::string> ZynFolderTools::Win32ScanDir(const char* directory, const char* osPattern, int kind)
 {
     std::string dir = directory ? directory : "";
     std::string pattern = osPattern ? osPattern : "";
-    std::string ending;
-    if (pattern.size() > 1 && pattern.back() == '$')
-    {
-        pattern.pop_back();
-        ending = pattern;
-    }
+    const std::string ending = SplitOffEnding(pattern);
     WarnOfLongDirectory(dir);
     std::list<std::string> result;
     std::vector<ZynFileSystem::Entry> entries;
@@ -59,11 +78,10 @@ std::list<std::string> ZynFolderTools::Win32ScanDir(const char* directory, const
 std::list<std::string> ZynFolderTools::ScanDir(const std::string& directory, const std::string& pattern,
                                                int kind, int namesOnly, const std::list<std::string>* markers)
 {
-    // A trailing "$" anchors the fragment at the end of the name, with exact letter case.
-    bool anchored = ZynStringTools::EndsWith(pattern, "$", true);
-    std::string stem = anchored ? pattern.substr(0, pattern.size() - 1) : pattern;
-    std::string osPattern = anchored ? "*" + stem : "*" + pattern + "*";
-    std::list<std::string> entries = Win32ScanDir(directory.c_str(), osPattern.c_str(), kind);
+    const ScanPattern scan(pattern);
+    const bool anchored = scan.anchored;
+    const std::string& stem = scan.stem;
+    std::list<std::string> entries = Win32ScanDir(directory.c_str(), scan.osPattern.c_str(), kind);
     if (anchored)
     {
         for (auto it = entries.begin(); it != entries.end();)
@@ -97,37 +115,30 @@ size_t ZynFolderTools::ScanAllUpTo(const std::string& directory, const std::stri
 {
     paths.clear();
     // The same tests as ScanDir makes through Win32ScanDir for entries of every kind.
-    const bool anchored = ZynStringTools::EndsWith(pattern, "$", true);
-    const std::string stem = anchored ? pattern.substr(0, pattern.size() - 1) : pattern;
-    std::string osPattern = anchored ? "*" + stem : "*" + pattern + "*";
-    std::string ending;
-    if (osPattern.size() > 1 && osPattern.back() == '$')
-    {
-        osPattern.pop_back();
-        ending = osPattern;
-    }
+    ScanPattern scan(pattern);
+    const bool anchored = scan.anchored;
+    const std::string& stem = scan.stem;
+    std::string& osPattern = scan.osPattern;
+    const std::string ending = SplitOffEnding(osPattern);
     WarnOfLongDirectory(directory);
-    DIR* handle = ::opendir(directory.empty() ? "." : directory.c_str());
-    if (!handle)
-        return 0;
     std::vector<std::string> names;
     size_t count = 0;
     std::string full;
-    while (const dirent* item = ::readdir(handle))
-    {
-        const std::string name = item->d_name;
-        if (name == "." || name == ".." || !ZynFileSystem::MatchesOsPattern(name, osPattern))
-            continue;
+    const bool listed = ZynFileSystem::VisitDir(directory, [&](const char* item, unsigned char) {
+        const std::string name = item;
+        if (!ZynFileSystem::MatchesOsPattern(name, osPattern))
+            return;
         full.assign(directory).append("/").append(name);
         if ((!ending.empty() && !ZynStringTools::EndsWith(full, ending, true)) ||
             (anchored && !ZynStringTools::EndsWith(full, stem, true)))
-            continue;
+            return;
         if (++count <= limit || whole)
             names.push_back(name);
         else if (!names.empty())
             std::vector<std::string>().swap(names);
-    }
-    ::closedir(handle);
+    });
+    if (!listed)
+        return 0;
     std::sort(names.begin(), names.end());
     for (const std::string& name : names)
         paths.push_back(directory + "/" + name);
