@@ -21,6 +21,8 @@ protected:
 
 TEST_F(ZynTSLFileNotesTest, LaterNoteApplies)
 {
+    const std::string validation = ZynOptionList::Text("RoxLumenTslValidation");
+    const std::string clean = ZynOptionList::Text("RoxLumenCleanBrokenLinks");
     MapNoteNames();
     const std::string path =
         folder.Write("notes.tsl", TslText({Note("ID1", "CAD Repair Options", "Valid: TslPatch; Clean: Yes"),
@@ -31,6 +33,9 @@ TEST_F(ZynTSLFileNotesTest, LaterNoteApplies)
     EXPECT_TRUE(Logged(">CAD Repair Options< as per tsl file = >Valid: All<"));
     EXPECT_EQ(ZynOptionList::Text("RoxLumenTslValidation"), "All");
     EXPECT_EQ(ZynOptionList::Text("RoxLumenCleanBrokenLinks"), "PerMaster");
+    // The note's values stay with this test, not with the later ones of this process.
+    SetOption("RoxLumenTslValidation", validation);
+    SetOption("RoxLumenCleanBrokenLinks", clean);
 }
 
 TEST_F(ZynTSLFileNotesTest, UserForceKeptAndClosedOrUnmappedOptionsRefused)
