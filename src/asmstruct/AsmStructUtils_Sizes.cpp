@@ -1,4 +1,5 @@
 #include "AsmLink.h"
+#include "AsmListPrefetch.h"
 #include "AsmNode.h"
 #include "AsmStruct.h"
 #include "AsmStructUtils.h"
@@ -69,8 +70,11 @@ std::vector<int64_t> AsmStructUtils::GetAsmSizes(AsmStruct& structure, int useOl
         return totals;
     }
     // A missing file is not cached by the node: every question for it goes to the file system again.
-    for (AsmNode* node : structure.GetNodes())
+    const std::vector<AsmNode*>& nodes = structure.GetNodes();
+    for (size_t at = 0; at < nodes.size(); ++at)
     {
+        asmprefetch::NodesAhead(nodes, at);
+        AsmNode* node = nodes[at];
         int64_t size = -1;
         for (size_t t = 0; t < types.size(); ++t)
             if (NodeIsA(node, types[t]))

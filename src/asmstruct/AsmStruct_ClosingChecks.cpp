@@ -1,3 +1,4 @@
+#include "AsmListPrefetch.h"
 #include "AsmKeyChains.h"
 #include "AsmNode.h"
 #include "AsmStruct.h"
@@ -141,8 +142,10 @@ void AsmStruct::CheckPartNumbers()
     const std::vector<AsmNode*>& nodes = GetNodes();
     BlanksCheck blanks(nodes, blanksToo);
     std::vector<AsmNode*> products;
-    for (AsmNode* node : nodes)
+    for (size_t at = 0; at < nodes.size(); ++at)
     {
+        asmprefetch::NodesAhead(nodes, at);
+        AsmNode* node = nodes[at];
         if (blanksToo)
             blanks.Add(node);
         if (IdenticalCheck::TakesPart(node))

@@ -1,4 +1,5 @@
 #include "AsmFolderListings.h"
+#include "AsmListPrefetch.h"
 #include "AsmLink.h"
 #include "AsmNode.h"
 #include "AsmStruct.h"
@@ -133,8 +134,10 @@ void DecideComponentsInOneWalk(const std::vector<AsmNode*>& nodes, bool missingP
     const bool noFileTaken = !ZynOptionList::Bool("RoxLumenCreateProducts");
     std::vector<AsmNode*> products;
     std::vector<AsmNode*> withoutFile;
-    for (AsmNode* node : nodes)
+    for (size_t at = 0; at < nodes.size(); ++at)
     {
+        asmprefetch::NodesAhead(nodes, at);
+        AsmNode* node = nodes[at];
         if (!node)
             continue;
         MarkLeafPhysical(node);
@@ -209,8 +212,11 @@ void AsmStruct::ScanForRoxLumenComponents()
     }
     // Nodes share few folders: one listing of each answers for all their files.
     AsmFolderListings files;
-    for (AsmNode* node : GetNodes())
+    const std::vector<AsmNode*>& listed = GetNodes();
+    for (size_t at = 0; at < listed.size(); ++at)
     {
+        asmprefetch::NodesAhead(listed, at);
+        AsmNode* node = listed[at];
         const std::string path = node->GetExternalFullPath();
         ZynEngineServices::AddStats(path, files.Exists(path) ? kStatsFileExists : kStatsFileExistsNot);
     }

@@ -97,6 +97,23 @@ std::unordered_set<const AsmNode*> FathersOfRepeatedChildren(const std::vector<A
     return fathers;
 }
 
+// Asks the memory ahead for what the numbering reads of the nodes a few places further down the list: the
+// node's link lists, then its father links, then the links, each once the step before has brought it. The
+// nodes lie far apart in a large structure, and these loads then overlap instead of queueing.
+void PrefetchAhead(const std::vector<AsmNode*>& nodes, size_t at)
+{
+    constexpr size_t kNode = 12;
+    constexpr size_t kList = 6;
+    constexpr size_t kLinks = 3;
+    if (at + kNode < nodes.size() && nodes[at + kNode])
+        nodes[at + kNode]->PrefetchLinkLists();
+    if (at + kList < nodes.size() && nodes[at + kList])
+        __builtin_prefetch(nodes[at + kList]->FatherLinks().data());
+    if (at + kLinks < nodes.size() && nodes[at + kLinks])
+        for (const AsmLink* link : nodes[at + kLinks]->FatherLinks())
+            __builtin_prefetch(link);
+}
+
 // Marks of the renumbering walk.
 constexpr int64_t kListed = 1;  // the node is listed
 constexpr int64_t kHadTurn = 2; // its father links were emptied and numbered
@@ -277,8 +294,10 @@ void AsmStruct::ProcessInstanceCounters(bool renumber, int relCountMode)
                 belowListed += node->ChildLinks().size();
             }
     const std::string detail = RelCountDetail(relCountMode);
-    for (AsmNode* child : nodes)
+    for (size_t at = 0; at < nodes.size(); ++at)
     {
+        PrefetchAhead(nodes, at);
+        AsmNode* child = nodes[at];
         if (!child)
             continue;
         if (renumber && !(child->GetWalkValue() & kHadTurn))

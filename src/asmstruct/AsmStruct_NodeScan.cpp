@@ -1,4 +1,5 @@
 // The first preparation pass: unsupported file types, root LU and VXR products, complete names.
+#include "AsmListPrefetch.h"
 #include "AsmLink.h"
 #include "AsmNameSet.h"
 #include "AsmNode.h"
@@ -96,9 +97,11 @@ void AsmStruct::ScanForRoxLumenNodes(int handleLU)
     gRoxLumen.CheckDuplicateFileNames(main);
     // The names are read in list order here, beside the product ids, rather than child by child in the walk.
     bool unsupported = false;
-    for (AsmNode* node : GetNodes())
-        if (node)
+    const std::vector<AsmNode*>& listed = GetNodes();
+    for (size_t at = 0; at < listed.size(); ++at)
+        if (AsmNode* node = listed[at])
         {
+            asmprefetch::NodesAhead(listed, at);
             node->ExportifyProdId();
             unsupported = unsupported || !IsSupportedSuffix(SuffixView(node->ExternalName()));
         }
@@ -107,9 +110,13 @@ void AsmStruct::ScanForRoxLumenNodes(int handleLU)
     VisitedIds().Reserve(GetNodes().size());
     HandleRootLUProducts(GetRootNode(), handleLU);
     const std::string inFileDir = ZynFolderTools::GetInFileDir();
-    for (AsmNode* node : GetNodes())
-        if (node)
+    const std::vector<AsmNode*>& remaining = GetNodes();
+    for (size_t at = 0; at < remaining.size(); ++at)
+    {
+        asmprefetch::NodesAhead(remaining, at);
+        if (AsmNode* node = remaining[at])
             CompleteNodeNames(node, inFileDir);
+    }
     ForgetVisitedIds();
     gSweepChildren = true;
 }
@@ -154,6 +161,10 @@ void AsmStruct::HandleRootLUProducts(AsmNode* node, int handleLU)
 
     if (handleLU && node->GetNumChildLinks() > 0)
     {
+        // The children lie far apart in a large structure: their loads overlap instead of queueing.
+        AsmLink::PrefetchChildren(node->ChildLinks());
+        for (const AsmLink* link : node->ChildLinks())
+            link->GetChild()->PrefetchKindAndFlags();
         std::string luId;
         std::string vxrId;
         int luCount = 0;
