@@ -1,6 +1,7 @@
 #include "AsmLink.h"
 #include "AsmInstanceNames.h"
 #include "AsmNode.h"
+#include "AsmPool.h"
 #include "AsmStructAccess.h"
 #include "ZynLog.h"
 #include "ZynMDAccess.h"
@@ -71,25 +72,50 @@ AsmLink::AsmLink(AsmNode* father, AsmNode* child, int registerLink) : mId(sNextL
 }
 
 AsmLink::AsmLink(const AsmLink& s)
-    : mFather(s.mFather), mChild(s.mChild), mInstanceName(s.mInstanceName),
-      mProductDescription(s.mProductDescription),
+    : mFather(s.mFather), mChild(s.mChild), mProductDescription(s.mProductDescription),
       mRare(s.mRare ? std::make_unique<RareFields>(*s.mRare) : nullptr), mScale(s.mScale),
       mStepInstance(s.mStepInstance), mSrcPlacement(s.mSrcPlacement), mTgtPlacement(s.mTgtPlacement),
       mId(sNextLinkId++), mTslEntity(s.mTslEntity), mRelCount(s.mRelCount), mVisstate(s.mVisstate),
       mLocalOccComponentTag(s.mLocalOccComponentTag), mLocalInstComponentTag(s.mLocalInstComponentTag),
       mStepEmitted(s.mStepEmitted), mHasRotationAxis(s.mHasRotationAxis),
-      mHasAxis2Placement(s.mHasAxis2Placement)
+      mHasAxis2Placement(s.mHasAxis2Placement), mInstanceNameSize(s.mInstanceNameSize)
 {
     mSerial = static_cast<uint64_t>(mId);
+    if (mInstanceNameSize != LONG_INSTANCE_NAME)
+        std::memcpy(mInstanceName, s.mInstanceName, mInstanceNameSize);
     std::memcpy(mTranslation, s.mTranslation, sizeof mTranslation);
     std::memcpy(mRotation, s.mRotation, sizeof mRotation);
     ClearChildNameCaches();
+}
+
+void* AsmLink::operator new(size_t size)
+{
+    return AsmPool::Allocate(size);
+}
+
+void AsmLink::operator delete(void* link, size_t size) noexcept
+{
+    AsmPool::Free(link, size);
 }
 
 AsmLink::~AsmLink()
 {
     mChild = nullptr;
     mFather = nullptr;
+}
+
+void AsmLink::SetInstanceName(const std::string& name)
+{
+    if (name.size() > INLINE_INSTANCE_NAME)
+    {
+        EditRare().longInstanceName = name;
+        mInstanceNameSize = LONG_INSTANCE_NAME;
+        return;
+    }
+    std::memcpy(mInstanceName, name.data(), name.size());
+    mInstanceNameSize = static_cast<uint8_t>(name.size());
+    if (mRare)
+        std::string().swap(mRare->longInstanceName);
 }
 
 void AsmLink::SetFather(AsmNode* father)
@@ -259,7 +285,7 @@ void AsmLink::SetLocalOccComponentTag(int tag)
     if (mLocalOccComponentTag != -1 && mLocalOccComponentTag != tag)
         gRoxLumen.SevereWarning(std::string("Resetting mLocalOccComponentTag from >") +
                                 ZynSystemTools::Itoa(mLocalOccComponentTag) + "< to >" +
-                                ZynSystemTools::Itoa(tag) + "< on [" + mInstanceName + "]");
+                                ZynSystemTools::Itoa(tag) + "< on [" + GetInstanceName() + "]");
     mLocalOccComponentTag = tag;
     if (AsmStructAccess* structure = AsmStructAccess::Get())
         structure->SetLinkFromLocalOccComponent(tag, this);
@@ -270,7 +296,7 @@ void AsmLink::SetLocalInstComponentTag(int tag)
     if (mLocalInstComponentTag != -1 && mLocalInstComponentTag != tag)
         gRoxLumen.SevereWarning(std::string("Resetting mLocalInstComponentTag from >") +
                                 ZynSystemTools::Itoa(mLocalInstComponentTag) + "< to >" +
-                                ZynSystemTools::Itoa(tag) + "< on [" + mInstanceName + "]");
+                                ZynSystemTools::Itoa(tag) + "< on [" + GetInstanceName() + "]");
     mLocalInstComponentTag = tag;
     if (AsmStructAccess* structure = AsmStructAccess::Get())
         structure->SetLinkFromLocalInstComponent(tag, this);

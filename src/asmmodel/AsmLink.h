@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class AsmNode;
@@ -20,6 +21,9 @@ public:
     AsmLink(const AsmLink& source);
     AsmLink& operator=(const AsmLink&) = delete;
     ~AsmLink();
+    // From the pool the nodes use (see AsmPool).
+    static void* operator new(size_t size);
+    static void operator delete(void* link, size_t size) noexcept;
 
     // --- ends and placement
     AsmNode* GetFather() const { return mFather; }
@@ -51,8 +55,8 @@ public:
     void SetStepEmitted(int value) { mStepEmitted = static_cast<int8_t>(value); }
     void SetVisstate(int state) { mVisstate = state; }
     int GetVisstate() const { return mVisstate; }
-    std::string GetInstanceName() const { return mInstanceName; }
-    void SetInstanceName(const std::string& name) { mInstanceName = name; }
+    std::string GetInstanceName() const { return std::string(InstanceName()); }
+    void SetInstanceName(const std::string& name);
     std::string GetExtInstanceName() const { return Rare().extInstanceName; }
     void SetExtInstanceName(const std::string& name)
     {
@@ -140,11 +144,13 @@ private:
     static void ClearChildNameCaches();
 
     struct RareFields;
-    // What a walk touches comes first: the ends; next to them what a delete visits (texts and the record of
-    // rare fields), then the placement.
+    // The instance name, read where it is kept.
+    std::string_view InstanceName() const;
+
+    // What a walk touches comes first: the ends; next to them what a delete visits (the text and the record
+    // of rare fields), then the placement, and last the instance name.
     AsmNode* mFather = nullptr;
     AsmNode* mChild = nullptr;
-    std::string mInstanceName;
     std::string mProductDescription;
     std::unique_ptr<RareFields> mRare;
     double mTranslation[3] = {0, 0, 0};
@@ -164,6 +170,12 @@ private:
     int8_t mStepEmitted = 0;
     int8_t mHasRotationAxis = 0;
     int8_t mHasAxis2Placement = 0;
+    // Instance names are nearly always short (the child's name and a number): such a name is kept inside the
+    // link, which then needs no block of its own; a longer one lives in the record of rare fields.
+    static constexpr size_t INLINE_INSTANCE_NAME = 88;
+    static constexpr uint8_t LONG_INSTANCE_NAME = UINT8_MAX;
+    uint8_t mInstanceNameSize = 0;
+    char mInstanceName[INLINE_INSTANCE_NAME];
 
     // Fields few links ever set live in a record made on the first write, so that a link stays small.
     struct RareFields
@@ -175,6 +187,7 @@ private:
         double axis2RefDirection[3] = {0, 0, 0};
         float color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
         std::string extInstanceName;
+        std::string longInstanceName;
         std::map<int, std::string> assembledInstanceNames;
         std::map<std::string, std::string> markers;
     };
@@ -190,3 +203,10 @@ private:
         return *mRare;
     }
 };
+
+inline std::string_view AsmLink::InstanceName() const
+{
+    if (mInstanceNameSize == LONG_INSTANCE_NAME)
+        return Rare().longInstanceName;
+    return std::string_view(mInstanceName, mInstanceNameSize);
+}

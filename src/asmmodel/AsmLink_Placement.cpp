@@ -32,9 +32,9 @@ int AsmLink::Compare(const AsmLink* other, int placementOnly) const
     auto line = [&](const char* tag) -> ZynLog& { return gFileLog << tag << count; };
     if (!placementOnly)
     {
-        count += mInstanceName != other->mInstanceName;
+        count += InstanceName() != other->InstanceName();
         if (trace)
-            line("ret 1  ") << "InstName >" << mInstanceName << "</>" << other->mInstanceName << "<"
+            line("ret 1  ") << "InstName >" << GetInstanceName() << "</>" << other->GetInstanceName() << "<"
                             << std::endl;
         count += mRelCount != other->mRelCount;
         if (trace)

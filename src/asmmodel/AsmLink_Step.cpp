@@ -53,10 +53,9 @@ void AsmLink::EmitStepAssemblyUsage()
     std::string designator;
     const bool hasDesignator = reverse && ReverseDesignator(*this, designator);
     const uint64_t usage = step.CreateInstance("next_assembly_usage_occurrence");
-    std::string id = mInstanceName;
+    std::string id = GetInstanceName();
     if (reverse)
-        id = ZynStringTools::StartsWith(mInstanceName, "BZB_") ||
-                     ZynStringTools::StartsWith(mInstanceName, "BET_")
+        id = ZynStringTools::StartsWith(id, "BZB_") || ZynStringTools::StartsWith(id, "BET_")
                  ? ExtractEFNumber(mProductDescription)
                  : std::string();
     step.PutStringAttr(usage, "id", id);

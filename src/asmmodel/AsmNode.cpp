@@ -2,6 +2,7 @@
 #include "AsmLink.h"
 #include "AsmNodeKinds.h"
 #include "AsmNodePaths.h"
+#include "AsmPool.h"
 #include "AsmStepAccess.h"
 #include "AsmStructAccess.h"
 #include "ZynFileTools.h"
@@ -36,11 +37,11 @@ AsmNode::AsmNode(const std::string& fullPath) : mSerial(sNextNodeSerial++), mFil
 }
 
 AsmNode::AsmNode(const AsmNode& s, bool copyLinks)
-    : mSerial(sNextNodeSerial++), mClassId(s.mClassId), mIsExternal(s.mIsExternal), mIsSuppr(s.mIsSuppr),
-      mIsComp(s.mIsComp), mIsOrigRoot(s.mIsOrigRoot), mFollowers(s.mFollowers), mOwnsTslEntities(0),
-      mVisited(s.mVisited), mRootVisible(s.mRootVisible),
+    : mClassId(s.mClassId), mIsExternal(s.mIsExternal), mIsSuppr(s.mIsSuppr), mIsComp(s.mIsComp),
+      mIsOrigRoot(s.mIsOrigRoot), mOwnsTslEntities(0), mVisited(s.mVisited), mRootVisible(s.mRootVisible),
       mMarkers(s.mMarkers ? std::make_unique<std::map<std::string, std::string>>(*s.mMarkers) : nullptr),
-      mSide(s.mSide ? std::make_unique<SideFields>(*s.mSide) : nullptr), mId(s.mId), mProductId(s.mProductId),
+      mSide(s.mSide ? std::make_unique<SideFields>(*s.mSide) : nullptr), mSerial(sNextNodeSerial++),
+      mpNXPart(s.mpNXPart), mFollowers(s.mFollowers), mId(s.mId), mProductId(s.mProductId),
       mFileName(s.mFileName), mExtPath(s.mExtPath), mProductLabel(s.mProductLabel),
       mProductRevision(s.mProductRevision),
       mOldNames(s.mOldNames ? std::make_unique<OldNameFields>(*s.mOldNames) : nullptr),
@@ -48,7 +49,7 @@ AsmNode::AsmNode(const AsmNode& s, bool copyLinks)
       mGeneralAttributes(s.mGeneralAttributes ? std::make_unique<std::map<std::string, ZynMetaAttribute*>>(
                                                     *s.mGeneralAttributes)
                                               : nullptr),
-      mStep(s.mStep ? std::make_unique<StepFields>(*s.mStep) : nullptr), mpNXPart(s.mpNXPart),
+      mStep(s.mStep ? std::make_unique<StepFields>(*s.mStep) : nullptr),
       mIsAdditionalRep(s.mIsAdditionalRep), mCreateFile(s.mCreateFile),
       mIsExternalImported(s.mIsExternalImported), mLUKind(s.mLUKind), mIsVxr(s.mIsVxr),
       mNodeClassification(s.mNodeClassification), mHash(0), mMetaDataEncoding(s.mMetaDataEncoding),
@@ -64,6 +65,16 @@ AsmNode::AsmNode(const AsmNode& s, bool copyLinks)
         mChildLinks = s.mChildLinks;
         mFatherLinks = s.mFatherLinks;
     }
+}
+
+void* AsmNode::operator new(size_t size)
+{
+    return AsmPool::Allocate(size);
+}
+
+void AsmNode::operator delete(void* node, size_t size) noexcept
+{
+    AsmPool::Free(node, size);
 }
 
 AsmNode::~AsmNode()

@@ -83,6 +83,9 @@ public:
     AsmNode(const AsmNode&) = delete;
     AsmNode& operator=(const AsmNode&) = delete;
     virtual ~AsmNode();
+    // Nodes and links share a pool (see AsmPool): a structure lies in memory in the order it was built.
+    static void* operator new(size_t size);
+    static void operator delete(void* node, size_t size) noexcept;
 
     // --- kinds, factory, hash
     int GetClassId() const { return mClassId; }
@@ -135,7 +138,13 @@ public:
     void SetFatherLink(int index, AsmLink* link) { mFatherLinks[index] = link; }
     void RemoveFather(int index, int keep);
     void RemoveFatherLink(AsmLink* link, int keep);
-    void AddChildLink(AsmLink* link) { mChildLinks.push_back(link); }
+    void AddChildLink(AsmLink* link)
+    {
+        // Room for three at once: the smallest heap block holds as many, and the array grows less often.
+        if (mChildLinks.empty())
+            mChildLinks.reserve(3);
+        mChildLinks.push_back(link);
+    }
     AsmLink* GetChildLink(int index) const { return mChildLinks[index]; }
     int GetNumChildLinks() const { return static_cast<int>(mChildLinks.size()); }
     void RemoveChildLink(int index, int keep);
@@ -583,12 +592,12 @@ private:
     struct NewNameFields;
     struct StepFields;
 
-    // What the walks read comes first: their mark and value and the child links, 32 bytes from a 16-byte
-    // boundary, so that they share one cache line for most places a node may start at; then the father links
-    // (a root test) and the kind, flags and rare records the passes test on every node. Next what the
-    // look-ups compare: the follower bits beside the id, which the names mostly follow. Then everything a
-    // delete or a copy must visit (texts and records) together, and last the plain values.
-    uint64_t mSerial;
+    // A node starts at a cache line (see AsmPool). What the walks and the root tests read fills the first line:
+    // the walk's mark and value, the child links and the father links' ends. The second holds the kind, flags
+    // and rare records the passes test on every node, the serial number and the NX part. The third is what the
+    // look-ups compare: the follower bits beside the id, which the names mostly follow, and the product
+    // identifier.
+    // Then everything a delete or a copy must visit (texts and records) together, and last the plain values.
     mutable uint64_t mWalkMark = 0;
     mutable int64_t mWalkValue = 0;
     std::vector<AsmLink*> mChildLinks;
@@ -603,13 +612,15 @@ private:
     int mIsSuppr = 0;
     int mIsComp = 0;
     int mIsOrigRoot = 0;
-    uint8_t mFollowers = LOCAL_NAME | EXT_NAME_NEW | EXT_PATH_NEW | UNIQUE_PATH_NEW;
     int8_t mOwnsTslEntities = 0;
     int8_t mVisited = 0;
     int8_t mRootVisible = 1;
     // Asked of every node by the marker and node-type tests, mostly to find none: beside the kind.
     std::unique_ptr<std::map<std::string, std::string>> mMarkers;
     std::unique_ptr<SideFields> mSide;
+    uint64_t mSerial;
+    ZYNNXPart* mpNXPart = nullptr;
+    uint8_t mFollowers = LOCAL_NAME | EXT_NAME_NEW | EXT_PATH_NEW | UNIQUE_PATH_NEW;
     std::string mId;
     std::string mProductId;
     std::string mFileName;
@@ -624,7 +635,6 @@ private:
     std::unique_ptr<std::map<std::string, ZynMetaAttribute*>> mGeneralAttributes;
     std::unique_ptr<StepFields> mStep;
     ZynTSLEntity* mTslEntities[TSL_SLOT_COUNT] = {};
-    ZYNNXPart* mpNXPart = nullptr;
     int mIsAdditionalRep = 0;
     int mCreateFile = -1;
     int mIsExternalImported = 0;

@@ -9,6 +9,8 @@
 #include "ZynTSLTypeUtils.h"
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -122,6 +124,40 @@ TEST_F(AsmLinkTest, CopyCarriesTheRareFieldsAndEditsThemApart)
     EXPECT_EQ(location[1], 2.0);
     EXPECT_EQ(direction[0], 1.0);
     EXPECT_EQ(copy.HasRotationAxis() + copy.HasAxis2Placement(), 2);
+}
+
+// A short instance name is kept inside the link, a long one apart: every length reads back as set, through
+// copies and changes between the two forms, and names of either form compare by their text.
+TEST_F(AsmLinkTest, InstanceNamesOfEveryLengthReadBackThroughCopiesAndChanges)
+{
+    const std::vector<std::string> names = {"",
+                                            "i",
+                                            "part_000123_component_name.prt_1",
+                                            std::string(88, 'a'),
+                                            std::string(89, 'b'),
+                                            std::string(300, 'c') + "_1",
+                                            std::string(88, 'd')};
+    AsmLink link(nullptr, nullptr, 0);
+    EXPECT_EQ(link.GetInstanceName(), "");
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        SCOPED_TRACE(names[i].size());
+        link.SetInstanceName(names[i]);
+        EXPECT_EQ(link.GetInstanceName(), names[i]);
+        AsmLink copy(link);
+        EXPECT_EQ(copy.GetInstanceName(), names[i]);
+        EXPECT_EQ(copy.Compare(&link, 0), 0);
+        // The copy changes its own name only, to the next one's form.
+        copy.SetInstanceName(names[(i + 1) % names.size()]);
+        EXPECT_EQ(link.GetInstanceName(), names[i]);
+        EXPECT_EQ(copy.Compare(&link, 0), names[i] == names[(i + 1) % names.size()] ? 0 : 1);
+    }
+    // A long name set apart and then an external instance name: each keeps its own text.
+    link.SetInstanceName(names[5]);
+    link.SetExtInstanceName("ext");
+    link.SetInstanceName("short");
+    EXPECT_EQ(link.GetInstanceName(), "short");
+    EXPECT_EQ(link.GetExtInstanceName(), "ext");
 }
 
 TEST_F(AsmLinkTest, RerouteAndRevertMoveTheEndsAndKeepThePlacement)

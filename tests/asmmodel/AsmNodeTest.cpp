@@ -165,6 +165,55 @@ TEST_F(AsmNodeTest, FactoryCopiesKindNamesAndSharedEntitiesButNoLinks)
     EXPECT_TRUE(Logged("AsmNode::Create - returning NULL"));
 }
 
+// Nodes of every kind and their links share one pool of blocks: made, freed in a mixed order and made again,
+// every living node keeps its names and links and every link its ends and name.
+TEST_F(AsmNodeTest, PooledNodesAndLinksFreedInAnyOrderKeepTheirData)
+{
+    std::vector<std::unique_ptr<AsmNode>> nodes;
+    const auto make = [&nodes](int number)
+    {
+        const std::string name = "node_" + std::to_string(number) + "_with_a_name_of_some_length.prt";
+        switch (number % 3)
+        {
+        case 0:
+            nodes.push_back(std::make_unique<AsmNodeNXProd>(name));
+            break;
+        case 1:
+            nodes.push_back(std::make_unique<AsmLeafNXPart>(name));
+            break;
+        default:
+            nodes.push_back(std::make_unique<AsmNode>(name, ""));
+        }
+        if (nodes.size() > 1)
+        {
+            AsmLink* link = new AsmLink(nodes.front().get(), nodes.back().get(), 1);
+            link->SetInstanceName(nodes.back()->GetId() + "_1");
+        }
+    };
+    for (int i = 0; i < 600; ++i)
+        make(i);
+    // Every third node leaves, with the link to it; its blocks go back to the pool.
+    for (size_t i = 599; i >= 1; --i)
+        if (i % 3 == 1)
+        {
+            nodes.front()->RemoveChildLink(nodes[i]->GetFatherLink(0), 0);
+            nodes.erase(nodes.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    for (int i = 600; i < 800; ++i)
+        make(i);
+    ASSERT_EQ(nodes.front()->GetNumChildLinks(), static_cast<int>(nodes.size()) - 1);
+    for (size_t i = 1; i < nodes.size(); ++i)
+    {
+        const AsmLink* link = nodes.front()->GetChildLink(static_cast<int>(i) - 1);
+        ASSERT_EQ(link->GetChild(), nodes[i].get());
+        EXPECT_EQ(link->GetFather(), nodes.front().get());
+        EXPECT_EQ(link->GetInstanceName(), nodes[i]->GetId() + "_1");
+        EXPECT_EQ(nodes[i]->GetFatherLink(0), link);
+        EXPECT_EQ(nodes[i]->GetFilename().substr(0, 5), "node_");
+        EXPECT_EQ(nodes[i]->GetId(), nodes[i]->GetFilename());
+    }
+}
+
 TEST_F(AsmNodeTest, HashIsComputedOnceFromIdentifierIdAndComponentFlag)
 {
     AsmNode node("x", "B");

@@ -1,0 +1,12 @@
+#pragma once
+#include <cstddef>
+
+// The memory of nodes and links: blocks of a few sizes carved from large chunks. A structure built in one go
+// lies in memory in the order it was built, so a walk over it reads ahead; freeing a block touches none of
+// its memory, and a freed block is taken again by the next node or link of its size, front first.
+class AsmPool
+{
+public:
+    static void* Allocate(size_t size);
+    static void Free(void* block, size_t size) noexcept;
+};
