@@ -277,8 +277,6 @@ private:
     // How many names or nodes apart the stages of a look-up run.
     static constexpr size_t kStage = 16;
     static constexpr size_t kStages = 5;
-    // How many bytes at the end of a node's object the walk reads.
-    static constexpr size_t kTail = 160;
     // A slot keeps a view of its first name, so that a look-up reads the name without going through the
     // store's record.
     struct Slot
@@ -318,19 +316,17 @@ private:
         }
     }
 
-    // The lines of a node's object the walk reads: its start (its type and class), its name and its last
-    // lines (its part, its marks and its side record). The lines between are left alone, so that the
-    // fetches of many nodes can be under way at once.
+    // The lines of a node's object the walk reads: its first two (its type and class, its part, its marks and
+    // its side record) and its name. The lines between are left alone, so that the fetches of many nodes can
+    // be under way at once.
     static void FetchObject(const AsmNode* node)
     {
         const char* start = reinterpret_cast<const char*>(node);
         const char* name = reinterpret_cast<const char*>(&node->ExternalName());
-        const char* end = start + sizeof(AsmNode);
         __builtin_prefetch(start);
+        __builtin_prefetch(start + 64);
         __builtin_prefetch(name);
         __builtin_prefetch(name + sizeof(std::string) - 1);
-        for (const char* line = end - 1; line > end - kTail; line -= 64)
-            __builtin_prefetch(line);
     }
 
     void WalkNodes(const std::vector<AsmNode*>& nodes)
