@@ -22,50 +22,53 @@ std::string Text(std::size_t length, char first)
         text += static_cast<char>(first + i % 26);
     return text;
 }
+
+// Runs check on a pair of texts for every pair of the lengths above.
+template <typename Check> void ForEachPairOfTexts(Check check)
+{
+    for (std::size_t first : kLengths)
+        for (std::size_t second : kLengths)
+        {
+            SCOPED_TRACE(std::to_string(first) + "/" + std::to_string(second));
+            check(Text(first, 'a'), Text(second, 'A'));
+        }
+}
 } // namespace
 
 // A value holds the text it was given, whatever its length and however it was copied, moved or set again.
 TEST(ZynTSLAttrValueTest, KeepsItsTextThroughCopiesMovesAndNewTexts)
 {
-    for (std::size_t first : kLengths)
-        for (std::size_t second : kLengths)
-        {
-            const std::string a = Text(first, 'a');
-            const std::string b = Text(second, 'A');
-            ZynTSLAttrValue value(a);
-            EXPECT_EQ(value.View(), a);
-            ZynTSLAttrValue copy(value);
-            value = b;
-            EXPECT_EQ(copy.View(), a) << first << "/" << second;
-            EXPECT_EQ(value.View(), b) << first << "/" << second;
-            ZynTSLAttrValue moved(std::move(copy));
-            EXPECT_EQ(moved.View(), a);
-            EXPECT_TRUE(copy.empty());
-            moved = value;
-            EXPECT_EQ(moved.View(), b);
-            value = std::move(moved);
-            EXPECT_EQ(value.View(), b);
-            EXPECT_EQ(value.size(), b.size());
-            EXPECT_EQ(static_cast<std::string>(value), b);
-        }
+    ForEachPairOfTexts([](const std::string& a, const std::string& b) {
+        ZynTSLAttrValue value(a);
+        EXPECT_EQ(value.View(), a);
+        ZynTSLAttrValue copy(value);
+        value = b;
+        EXPECT_EQ(copy.View(), a);
+        EXPECT_EQ(value.View(), b);
+        ZynTSLAttrValue moved(std::move(copy));
+        EXPECT_EQ(moved.View(), a);
+        EXPECT_TRUE(copy.empty());
+        moved = value;
+        EXPECT_EQ(moved.View(), b);
+        value = std::move(moved);
+        EXPECT_EQ(value.View(), b);
+        EXPECT_EQ(value.size(), b.size());
+        EXPECT_EQ(static_cast<std::string>(value), b);
+    });
 }
 
 // Growing a value keeps what it held, also when the added text is part of the value itself.
 TEST(ZynTSLAttrValueTest, AppendKeepsTheTextAlsoFromItself)
 {
-    for (std::size_t first : kLengths)
-        for (std::size_t second : kLengths)
-        {
-            const std::string a = Text(first, 'a');
-            const std::string b = Text(second, 'A');
-            ZynTSLAttrValue value(a);
-            value.append(b);
-            EXPECT_EQ(value.View(), a + b) << first << "/" << second;
-            value.append(value.View());
-            EXPECT_EQ(value.View(), a + b + a + b) << first << "/" << second;
-            value = value.View().substr(value.size() / 2);
-            EXPECT_EQ(value.View(), (a + b + a + b).substr((a + b).size())) << first << "/" << second;
-        }
+    ForEachPairOfTexts([](const std::string& a, const std::string& b) {
+        ZynTSLAttrValue value(a);
+        value.append(b);
+        EXPECT_EQ(value.View(), a + b);
+        value.append(value.View());
+        EXPECT_EQ(value.View(), a + b + a + b);
+        value = value.View().substr(value.size() / 2);
+        EXPECT_EQ(value.View(), (a + b + a + b).substr((a + b).size()));
+    });
     ZynTSLAttrValue list;
     std::string expected;
     for (int item = 0; item < 200; ++item)
