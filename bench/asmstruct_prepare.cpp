@@ -78,10 +78,7 @@ void BM_PreparationChain(benchmark::State& state)
     state.counters["cpu_ms"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
 }
 
-size_t HeapInUse()
-{
-    return mallinfo2().uordblks;
-}
+using prepbench::HeapInUse;
 
 // Peak heap in use during the chain (sampled after each pass) above the heap before the build, against the
 // heap the built structure takes.

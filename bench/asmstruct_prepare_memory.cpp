@@ -19,13 +19,17 @@ namespace
 std::atomic<int64_t> gLiveBytes{0};
 std::atomic<int64_t> gPeakBytes{0};
 
-void* Allocate(std::size_t size)
+void* Allocate(std::size_t size, std::size_t alignment = 0)
 {
-    void* block = std::malloc(size ? size : 1);
+    void* block = alignment ? std::aligned_alloc(alignment, (std::max<std::size_t>(size, 1) + alignment - 1) /
+                                                                alignment * alignment)
+                            : std::malloc(size ? size : 1);
     if (!block)
         throw std::bad_alloc();
     const auto bytes = static_cast<int64_t>(malloc_usable_size(block));
-    const int64_t live = gLiveBytes.fetch_add(bytes, std::memory_order_relaxed) + bytes;
+    // The pool's hand-outs show at the next block of the heap, which every new node's texts take.
+    const int64_t live =
+        prepbench::PooledAsHandedOut(gLiveBytes.fetch_add(bytes, std::memory_order_relaxed) + bytes);
     int64_t peak = gPeakBytes.load(std::memory_order_relaxed);
     while (live > peak && !gPeakBytes.compare_exchange_weak(peak, live, std::memory_order_relaxed))
     {
@@ -58,6 +62,23 @@ void operator delete[](void* block) noexcept
 {
     Release(block);
 }
+// The node and link pool takes its chunks with an alignment.
+void* operator new(std::size_t size, std::align_val_t alignment)
+{
+    return Allocate(size, static_cast<std::size_t>(alignment));
+}
+void* operator new[](std::size_t size, std::align_val_t alignment)
+{
+    return Allocate(size, static_cast<std::size_t>(alignment));
+}
+void operator delete(void* block, std::align_val_t) noexcept
+{
+    Release(block);
+}
+void operator delete[](void* block, std::align_val_t) noexcept
+{
+    Release(block);
+}
 void operator delete(void* block, std::size_t) noexcept
 {
     Release(block);
@@ -72,10 +93,7 @@ namespace
 using prepbench::Fresh;
 using prepbench::Quiet;
 
-size_t HeapInUse()
-{
-    return mallinfo2().uordblks;
-}
+using prepbench::HeapInUse;
 
 // Peak of the bytes live during the chain above those live before the build, against the bytes the built
 // structure takes. The heap in use after each pass is sampled beside it, as a cross-check that counts the
@@ -89,10 +107,10 @@ void BM_PeakMemoryOfChainOverBuiltStructure(benchmark::State& state)
         Quiet();
         AsmStruct::GetMainStruct()->Clear();
         AsmStructUtils::ClearSendtoMappings();
-        const int64_t before = gLiveBytes.load();
+        const int64_t before = prepbench::PooledAsHandedOut(gLiveBytes.load());
         const size_t heapBefore = HeapInUse();
         AsmStruct& structure = Fresh(static_cast<int>(state.range(0)));
-        const int64_t built = gLiveBytes.load();
+        const int64_t built = prepbench::PooledAsHandedOut(gLiveBytes.load());
         const size_t heapBuilt = HeapInUse();
         size_t heapPeak = heapBuilt;
         gPeakBytes.store(built);

@@ -14,10 +14,46 @@ constexpr bool kPooled = true;
 // Blocks up to this size come from the chunks: a node is about half of it.
 constexpr size_t kLargestPooled = 1024;
 
+// Plain counters, so that a count of the heap may read them while the pool is being set up.
+size_t gBytesHandedOut = 0;
+size_t gBytesInChunks = 0;
+
+// The heap behind the pool, counting what the pool holds of it.
+class CountedHeap : public std::pmr::memory_resource
+{
+    void* do_allocate(size_t bytes, size_t alignment) override
+    {
+        // Counted first, so that a count of the heap taken during the allocation never shows it twice.
+        gBytesInChunks += bytes;
+        try
+        {
+            return std::pmr::new_delete_resource()->allocate(bytes, alignment);
+        }
+        catch (...)
+        {
+            gBytesInChunks -= bytes;
+            throw;
+        }
+    }
+    void do_deallocate(void* chunk, size_t bytes, size_t alignment) override
+    {
+        gBytesInChunks -= bytes;
+        std::pmr::new_delete_resource()->deallocate(chunk, bytes, alignment);
+    }
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+};
+
+CountedHeap& Heap()
+{
+    static auto* heap = new CountedHeap;
+    return *heap;
+}
+
 // Never destroyed: the main structure is a static whose nodes may outlive every other object.
 std::pmr::unsynchronized_pool_resource& Chunks()
 {
-    static auto* chunks = new std::pmr::unsynchronized_pool_resource(std::pmr::pool_options{0, kLargestPooled});
+    static auto* chunks =
+        new std::pmr::unsynchronized_pool_resource(std::pmr::pool_options{0, kLargestPooled}, &Heap());
     return *chunks;
 }
 } // namespace
@@ -26,7 +62,9 @@ void* AsmPool::Allocate(size_t size)
 {
     if (!kPooled)
         return ::operator new(size);
-    return Chunks().allocate(size, alignof(std::max_align_t));
+    void* block = Chunks().allocate(size, alignof(std::max_align_t));
+    gBytesHandedOut += size;
+    return block;
 }
 
 void AsmPool::Free(void* block, size_t size) noexcept
@@ -39,4 +77,15 @@ void AsmPool::Free(void* block, size_t size) noexcept
         return;
     }
     Chunks().deallocate(block, size, alignof(std::max_align_t));
+    gBytesHandedOut -= size;
+}
+
+size_t AsmPool::BytesInChunks()
+{
+    return gBytesInChunks;
+}
+
+size_t AsmPool::BytesHandedOut()
+{
+    return gBytesHandedOut;
 }

@@ -9,4 +9,8 @@ class AsmPool
 public:
     static void* Allocate(size_t size);
     static void Free(void* block, size_t size) noexcept;
+    // What the pool holds from the heap, and what of it nodes and links take now: a measure of the memory in
+    // use counts the latter in place of the former.
+    static size_t BytesInChunks();
+    static size_t BytesHandedOut();
 };

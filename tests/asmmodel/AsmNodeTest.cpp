@@ -2,6 +2,7 @@
 #include "AsmLabelHookAccess.h"
 #include "AsmLink.h"
 #include "AsmNodeKinds.h"
+#include "AsmPool.h"
 #include "AsmStruct.h"
 #include "LogCaptureTest.h"
 #include "TempFolder.h"
@@ -1079,4 +1080,26 @@ TEST_F(AsmNodeTest, DumpSwitchesRemoveAndAddItems)
     ClearLog();
     node.DumpInfo();
     EXPECT_TRUE(Logged("prod ident   = A1_A [A1]\n"));
+}
+
+// A measure of the memory in use counts the pool by what it hands out: every node and link while it lives,
+// nothing once it is freed, and never more than the chunks the pool holds.
+TEST_F(AsmNodeTest, ThePoolCountsWhatItHandsOutWhileItLives)
+{
+    const size_t start = AsmPool::BytesHandedOut();
+    {
+        AsmNodeNXProd father("/d/father.prt");
+        AsmLeafNXPart child("/d/child.prt");
+        auto* product = new AsmNodeNXProd("/d/product.prt");
+        auto* link = new AsmLink(&father, &child, 1);
+        const size_t during = AsmPool::BytesHandedOut();
+        if (AsmPool::BytesInChunks() == 0)
+            GTEST_SKIP() << "the pool is off in this build";
+        EXPECT_GE(during - start, sizeof(AsmNodeNXProd) + sizeof(AsmLink));
+        EXPECT_LE(during, AsmPool::BytesInChunks());
+        delete product;
+        EXPECT_EQ(AsmPool::BytesHandedOut(), during - sizeof(AsmNodeNXProd));
+        father.RemoveChildLink(link, 0);
+    }
+    EXPECT_EQ(AsmPool::BytesHandedOut(), start);
 }
