@@ -1,4 +1,5 @@
 // The first preparation pass: unsupported file types, root LU and VXR products, complete names.
+#include "AsmKeyChains.h"
 #include "AsmListPrefetch.h"
 #include "AsmLink.h"
 #include "AsmNameSet.h"
@@ -13,6 +14,7 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include <algorithm>
+#include <memory>
 #include <string_view>
 
 namespace
@@ -20,15 +22,120 @@ namespace
 // Ids of the nodes the root LU walk has met; empty outside the pass.
 AsmNameSet gVisitedIds;
 
-void ForgetVisitedIds()
+// Whether the walk has met a node of the id, without a set of every id it met. Before the walk each listed
+// node takes its place in the list as the walk's value and the ids are chained in list order, where they
+// lie close together: a node whose id no other node bears is met when the node itself is, which the walk
+// notes beside its place. Only the ids several nodes bear go into the set. A node the list did not hold
+// then, or whose mark another walk took over, turns the walk back to the set of every id, filled from the
+// notes.
+class VisitedIdNotes
 {
-    gVisitedIds.Clear();
-}
+public:
+    // Before the walk: every listed node in list order.
+    void Start(const std::vector<AsmNode*>& nodes)
+    {
+        mWalk = AsmNode::NewWalk();
+        mNodes = nodes;
+        mState.assign(nodes.size(), 0);
+        mAllInSet = false;
+        mIds = std::make_unique<AsmKeyChains>(nodes.size());
+    }
 
-AsmNameSet& VisitedIds()
-{
-    return gVisitedIds;
-}
+    void Note(size_t at, AsmNode* node)
+    {
+        node->SetWalk(mWalk, static_cast<int64_t>(at));
+        const size_t previous = mIds->Add(node->Id());
+        mPlaces.push_back(static_cast<uint32_t>(at));
+        if (previous != AsmKeyChains::kNone)
+        {
+            mState[mPlaces[previous]] |= kShared;
+            mState[at] |= kShared;
+        }
+    }
+
+    // The chains are not needed on the walk.
+    void NotesTaken()
+    {
+        mIds.reset();
+        mPlaces.clear();
+        mPlaces.shrink_to_fit();
+    }
+
+    void Stop()
+    {
+        mNodes.clear();
+        mNodes.shrink_to_fit();
+        mState.clear();
+        mState.shrink_to_fit();
+        gVisitedIds.Clear();
+    }
+
+    void Visit(const AsmNode* node)
+    {
+        uint8_t* state = mAllInSet ? nullptr : StateOf(node);
+        if (state && !(*state & kShared))
+            *state |= kVisited;
+        else
+            gVisitedIds.Insert(node->Id());
+    }
+
+    bool Visited(const AsmNode* node)
+    {
+        const uint8_t* state = mAllInSet ? nullptr : StateOf(node);
+        if (state && !(*state & kShared))
+            return (*state & kVisited) != 0;
+        return gVisitedIds.Contains(node->Id());
+    }
+
+    // The node leaves the structure: its id stays met as in the set.
+    void Forget(const AsmNode* node)
+    {
+        uint8_t* state = mAllInSet ? nullptr : StateOf(node);
+        if (!state)
+            return;
+        if ((*state & (kVisited | kShared)) == kVisited)
+            gVisitedIds.Insert(node->Id());
+        *state |= kGone;
+    }
+
+private:
+    static constexpr uint8_t kShared = 1;  // another node bears the id
+    static constexpr uint8_t kVisited = 2; // the walk has met the node
+    static constexpr uint8_t kGone = 4;    // the node left the structure
+
+    uint8_t* StateOf(const AsmNode* node)
+    {
+        if (node->GetWalkMark() == mWalk)
+        {
+            const auto at = static_cast<size_t>(node->GetWalkValue());
+            if (at < mState.size() && !(mState[at] & kGone))
+                return &mState[at];
+        }
+        AllInSet();
+        return nullptr;
+    }
+
+    void AllInSet()
+    {
+        if (mAllInSet)
+            return;
+        mAllInSet = true;
+        gVisitedIds.Reserve(mNodes.size());
+        for (size_t at = 0; at < mNodes.size(); ++at)
+            if ((mState[at] & (kVisited | kShared | kGone)) == kVisited)
+                gVisitedIds.Insert(mNodes[at]->Id());
+    }
+
+    uint64_t mWalk = 0;
+    std::vector<AsmNode*> mNodes;
+    std::vector<uint8_t> mState;
+    bool mAllInSet = false;
+    // The ids in list order, and the place of each in the list.
+    std::unique_ptr<AsmKeyChains> mIds;
+    std::vector<uint32_t> mPlaces;
+};
+
+VisitedIdNotes gVisited;
 
 // Edits of the root LU walk: removed nodes and names taken over. A node whose children its father's sweep
 // has just checked, with no edit since, has nothing left to remove: the walk checks them once, not twice.
@@ -92,23 +199,25 @@ void AsmStruct::ScanForRoxLumenNodes(int handleLU)
         main->Dump(1);
     }
     // Every id starts unvisited.
-    ForgetVisitedIds();
+    gVisitedIds.Clear();
     gChildrenChecked = nullptr;
     gRoxLumen.CheckDuplicateFileNames(main);
     // The names are read in list order here, beside the product ids, rather than child by child in the walk.
     bool unsupported = false;
     const std::vector<AsmNode*>& listed = GetNodes();
+    gVisited.Start(listed);
     for (size_t at = 0; at < listed.size(); ++at)
         if (AsmNode* node = listed[at])
         {
             asmprefetch::NodesAhead(listed, at);
             node->ExportifyProdId();
             unsupported = unsupported || !IsSupportedSuffix(SuffixView(node->ExternalName()));
+            gVisited.Note(at, node);
         }
+    gVisited.NotesTaken();
     gSweepChildren = unsupported || gRoxLumen.GetCustMode() == 7;
-    // The walk meets about every node.
-    VisitedIds().Reserve(GetNodes().size());
     HandleRootLUProducts(GetRootNode(), handleLU);
+    gVisited.Stop();
     const std::string inFileDir = ZynFolderTools::GetInFileDir();
     const std::vector<AsmNode*>& remaining = GetNodes();
     for (size_t at = 0; at < remaining.size(); ++at)
@@ -117,7 +226,6 @@ void AsmStruct::ScanForRoxLumenNodes(int handleLU)
         if (AsmNode* node = remaining[at])
             CompleteNodeNames(node, inFileDir);
     }
-    ForgetVisitedIds();
     gSweepChildren = true;
 }
 
@@ -147,7 +255,7 @@ void AsmStruct::HandleRootLUProducts(AsmNode* node, int handleLU)
     if (!node)
         return;
     AsmStruct* main = GetMainStruct();
-    VisitedIds().Insert(node->Id());
+    gVisited.Visit(node);
     // The XPDM rules may rename or remove the node itself: there every call checks.
     const bool xpdm = gRoxLumen.GetCustMode() == 7;
     if (gSweepChildren && (node != gChildrenChecked || xpdm))
@@ -164,7 +272,10 @@ void AsmStruct::HandleRootLUProducts(AsmNode* node, int handleLU)
         // The children lie far apart in a large structure: their loads overlap instead of queueing.
         AsmLink::PrefetchChildren(node->ChildLinks());
         for (const AsmLink* link : node->ChildLinks())
+        {
             link->GetChild()->PrefetchKindAndFlags();
+            link->GetChild()->PrefetchLinkLists();
+        }
         std::string luId;
         std::string vxrId;
         int luCount = 0;
@@ -207,11 +318,12 @@ void AsmStruct::HandleRootLUProducts(AsmNode* node, int handleLU)
                                 child->GetExternalName()
                          << std::endl;
                 ++gWalkEdits;
+                gVisited.Forget(child);
                 main->RemoveNode(child, 0);
             }
             else if (AsmStructUtils::NodeIsA(child, ASMNODE_TYPE_NX_PRODUCT) &&
                      child->ExternalName() != kNoName && childless &&
-                     !VisitedIds().Contains(id) &&
+                     !gVisited.Visited(child) &&
                      (luCount == 0 || (luCount == 1 && vxrCount > 0 && id == vxrId)))
                 AbsorbChild(node, child, link);
         }
@@ -243,6 +355,7 @@ void AsmStruct::AbsorbChild(AsmNode* node, AsmNode* child, AsmLink* link)
     node->SynchExtNamesWProdId();
     // A name taken over that no node bore before brings the sweeps back.
     gSweepChildren = gSweepChildren || !IsSupportedSuffix(SuffixView(node->ExternalName()));
+    gVisited.Forget(child);
     GetMainStruct()->RemoveNode(child, 0);
 }
 
@@ -272,6 +385,7 @@ int AsmStruct::RemoveUnsupportedChildren(AsmNode* node)
                                    "< has an unsupported type (suffix = " + suffix +
                                    ") and gets removed from the processing list");
         ++gWalkEdits;
+        gVisited.Forget(child);
         main->RemoveNode(child, 0);
         ++removed;
     }
@@ -285,6 +399,7 @@ int AsmStruct::RemoveUnsupportedChildren(AsmNode* node)
                                    "Node with extname >" + node->GetExternalName() +
                                        "< has an unsupported type and gets removed from the processing list");
             ++gWalkEdits;
+            gVisited.Forget(node);
             main->RemoveNode(node, 0);
             ++removed;
         }

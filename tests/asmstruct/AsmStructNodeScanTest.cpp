@@ -226,3 +226,38 @@ TEST_F(AsmStructNodeScanTest, EveryScanLooksForUnsupportedNamesAfresh)
         EXPECT_EQ(ChildNames(sub).size(), c.stays ? 2u : 1u) << c.name;
     }
 }
+
+// A childless product is taken over by the father that meets it first, unless the walk met a node of its id
+// before: the node itself, another node of that id (met below the second root child, which the walk enters
+// first), or such a node the list does not hold, which the walk meets all the same.
+TEST_F(AsmStructNodeScanTest, AChildlessProductIsTakenOverUnlessItsIdWasMetBefore)
+{
+    struct Case
+    {
+        const char* metName;
+        const char* metFolder;
+        bool listed;
+        bool takenOver;
+    };
+    for (const Case& c : {Case{"d.prt", "/data", true, true}, Case{"c.prt", "/other", true, false},
+                          Case{"c.prt", "/other", false, false}, Case{"d.prt", "/other", false, true}})
+    {
+        main->Clear();
+        AsmNode* root = Add("R.prt", PRODUCT);
+        AsmNode* first = Add("a.prt", PRODUCT);
+        AsmNode* second = Add("b.prt", PRODUCT);
+        AsmNode* candidate = Add("c.prt", PRODUCT);
+        AsmNode* met = c.listed ? Add(c.metName, PART, "M", c.metFolder)
+                                : new AsmLeafNXPart(std::string(c.metFolder) + "/" + c.metName);
+        Link(root, first);
+        Link(root, second);
+        Link(second, met);
+        Link(first, candidate);
+        main->ScanForRoxLumenNodes(1);
+        const std::string label = std::string(c.metFolder) + "/" + c.metName + (c.listed ? "" : " unlisted");
+        EXPECT_EQ(main->Contains(candidate), !c.takenOver) << label;
+        EXPECT_EQ(first->GetExternalName(), c.takenOver ? "c.prt" : "a.prt") << label;
+        if (!c.listed)
+            main->AddNode(met); // the structure owns it from now on
+    }
+}
