@@ -75,26 +75,19 @@ void GroupByChild(std::vector<AsmLink*>& links)
     }
 }
 
-// The fathers that place some child more than once: only their child links may need ordering. A child
+// Notes the fathers that place the child more than once: only their child links may need ordering. A child
 // placed twice by one father has that father twice among its father links, so the few nodes of several
 // fathers answer for all, and the child links of every other father are not read.
-std::unordered_set<const AsmNode*> FathersOfRepeatedChildren(const std::vector<AsmNode*>& nodes)
+void NoteRepeatingFathers(const AsmNode* child, std::vector<const AsmNode*>& seen,
+                          std::unordered_set<const AsmNode*>& fathers)
 {
-    std::unordered_set<const AsmNode*> fathers;
-    std::vector<const AsmNode*> seen;
-    for (const AsmNode* node : nodes)
-    {
-        if (!node || node->GetNumFatherLinks() < 2)
-            continue;
-        seen.clear();
-        for (const AsmLink* link : node->FatherLinks())
-            seen.push_back(link->GetFather());
-        std::sort(seen.begin(), seen.end());
-        for (size_t i = 1; i < seen.size(); ++i)
-            if (seen[i] == seen[i - 1])
-                fathers.insert(seen[i]);
-    }
-    return fathers;
+    seen.clear();
+    for (const AsmLink* link : child->FatherLinks())
+        seen.push_back(link->GetFather());
+    std::sort(seen.begin(), seen.end());
+    for (size_t i = 1; i < seen.size(); ++i)
+        if (seen[i] == seen[i - 1])
+            fathers.insert(seen[i]);
 }
 
 // Asks the memory ahead for what the numbering reads of the nodes a few places further down the list: the
@@ -206,6 +199,11 @@ private:
     std::vector<double> mX;
     std::unordered_map<std::string, Group> mGroups;
 };
+
+// The instance numbering of ProcessInstanceCounters; when asked, it notes the fathers that place a child more
+// than once.
+void NumberInstances(AsmStruct& structure, bool renumber, int relCountMode,
+                     std::unordered_set<const AsmNode*>* repeatedFathers);
 } // namespace
 
 void AsmStruct::ScanForRoxLumenInstances(bool sortChildLinks)
@@ -220,20 +218,21 @@ void AsmStruct::ScanForRoxLumenInstances(bool sortChildLinks)
     ScanForDuplInstances();
     if (!gRoxLumen.IsActive())
         return;
-    ProcessInstanceCounters(true, 1);
-    if (sortChildLinks)
+    // The numbering reads every node's father links: it notes the fathers that place a child more than once
+    // on its way, and changes no link's ends.
+    std::unordered_set<const AsmNode*> fathers;
+    NumberInstances(*this, true, 1, sortChildLinks ? &fathers : nullptr);
+    if (sortChildLinks && !fathers.empty())
     {
         // Ordering the links of one father changes no other father's children.
-        const std::unordered_set<const AsmNode*> fathers = FathersOfRepeatedChildren(GetNodes());
-        if (!fathers.empty())
-            for (AsmNode* node : std::vector<AsmNode*>(GetNodes()))
-                if (node && fathers.count(node))
-                {
-                    std::vector<AsmLink*> links = node->ChildLinks();
-                    OrderByRelCount(links);
-                    GroupByChild(links);
-                    ReplaceChildLinks(node, links);
-                }
+        for (AsmNode* node : std::vector<AsmNode*>(GetNodes()))
+            if (node && fathers.count(node))
+            {
+                std::vector<AsmLink*> links = node->ChildLinks();
+                OrderByRelCount(links);
+                GroupByChild(links);
+                ReplaceChildLinks(node, links);
+            }
     }
     if (trace)
     {
@@ -273,14 +272,22 @@ void AsmStruct::ScanForDuplInstances()
 
 void AsmStruct::ProcessInstanceCounters(bool renumber, int relCountMode)
 {
+    NumberInstances(*this, renumber, relCountMode, nullptr);
+}
+
+namespace
+{
+void NumberInstances(AsmStruct& structure, bool renumber, int relCountMode,
+                     std::unordered_set<const AsmNode*>* repeatedFathers)
+{
     const char* module = "AsmStruct::ProcessInstanceCounters";
     const bool trace = ZynSystemTools::TestSwitchIsSetTo(module);
     if (trace)
     {
         gRoxLumen.DebugMessage(module, "Entering with asm:");
-        Dump(1);
+        structure.Dump(1);
     }
-    const std::vector<AsmNode*> nodes = GetNodes();
+    const std::vector<AsmNode*> nodes = structure.GetNodes();
     // Renumbering empties the name of every link below a listed node first. A link is emptied at its child's
     // first turn instead, when its father is marked listed: every link is touched once, not twice.
     const uint64_t walk = renumber ? AsmNode::NewWalk() : 0;
@@ -294,6 +301,7 @@ void AsmStruct::ProcessInstanceCounters(bool renumber, int relCountMode)
                 belowListed += node->ChildLinks().size();
             }
     const std::string detail = RelCountDetail(relCountMode);
+    std::vector<const AsmNode*> fathersSeen;
     for (size_t at = 0; at < nodes.size(); ++at)
     {
         PrefetchAhead(nodes, at);
@@ -317,6 +325,8 @@ void AsmStruct::ProcessInstanceCounters(bool renumber, int relCountMode)
         std::unordered_map<std::string, int> named;
         // A child of one father link has nothing to compare and numbers its one link 1.
         const bool several = child->GetNumFatherLinks() > 1;
+        if (repeatedFathers && several)
+            NoteRepeatingFathers(child, fathersSeen, *repeatedFathers);
         if (renumber && several)
             for (const AsmLink* link : child->FatherLinks())
                 if (!link->GetInstanceName().empty())
@@ -374,9 +384,10 @@ void AsmStruct::ProcessInstanceCounters(bool renumber, int relCountMode)
     if (trace)
     {
         gRoxLumen.DebugMessage(module, "Exiting with asm:");
-        Dump(1);
+        structure.Dump(1);
     }
 }
+} // namespace
 
 void AsmStruct::SingularizeFathers(AsmNode* node)
 {
