@@ -111,6 +111,10 @@ public:
     static void ReserveSendtoMappings(size_t more);
     static void AddSendtoMapping(const std::string& oldName, const std::string& newName,
                                  int ambiguityAllowed);
+    // With conflicts given, a mapping that contradicts an earlier one is noted there in the words of the abort
+    // instead of ending the run, and the mapping goes on as after an abort that lets the run continue.
+    static void AddSendtoMapping(const std::string& oldName, const std::string& newName, int ambiguityAllowed,
+                                 std::vector<std::string>* conflicts);
     static std::string GetNewSendtoName(const std::string& oldName);
     static std::string GetOldSendtoName(const std::string& newName);
     static int IsOldSendtoName(const std::string& name, int normalised);

@@ -42,6 +42,20 @@ void AsmStructUtils::ClearSendtoMappings()
 void AsmStructUtils::AddSendtoMapping(const std::string& oldPath, const std::string& newPath,
                                       int ambiguityAllowed)
 {
+    AddSendtoMapping(oldPath, newPath, ambiguityAllowed, nullptr);
+}
+
+void AsmStructUtils::AddSendtoMapping(const std::string& oldPath, const std::string& newPath,
+                                      int ambiguityAllowed, std::vector<std::string>* conflicts)
+{
+    // A contradiction ends the run at once, or is noted for the caller to end it with later.
+    auto contradiction = [conflicts](std::string text)
+    {
+        if (conflicts)
+            conflicts->push_back(std::move(text));
+        else
+            gRoxLumen.AbortWithCode(300, text);
+    };
     const std::string_view oldName = FileNameView(oldPath);
     const std::string_view newName = FileNameView(newPath);
     const bool same = oldName == newName;
@@ -55,10 +69,9 @@ void AsmStructUtils::AddSendtoMapping(const std::string& oldPath, const std::str
     if (asOld.isOld && knownNew != newName)
     {
         if (!ambiguityAllowed)
-            gRoxLumen.AbortWithCode(300, "Ambiguous old->new filename mapping for OLD name >" +
-                                             std::string(oldName) +
-                                             "< : it is impossible to rename ('split') this file to both >" +
-                                             std::string(knownNew) + "< and >" + std::string(newName) + "<");
+            contradiction("Ambiguous old->new filename mapping for OLD name >" + std::string(oldName) +
+                          "< : it is impossible to rename ('split') this file to both >" + std::string(knownNew) +
+                          "< and >" + std::string(newName) + "<");
     }
     if (!asOld.isOld || knownNew != newName)
     {
@@ -76,10 +89,9 @@ void AsmStructUtils::AddSendtoMapping(const std::string& oldPath, const std::str
     if (asNew.isNew && knownOld != oldName)
     {
         if (!ambiguityAllowed)
-            gRoxLumen.AbortWithCode(
-                300, "Ambiguous old->new filename mapping for NEW name >" + std::string(newName) +
-                         "< : it is impossible to rename ('merge') this file from both >" +
-                         std::string(knownOld) + "< and >" + std::string(oldName) + "<");
+            contradiction("Ambiguous old->new filename mapping for NEW name >" + std::string(newName) +
+                          "< : it is impossible to rename ('merge') this file from both >" + std::string(knownOld) +
+                          "< and >" + std::string(oldName) + "<");
     }
     if (!asNew.isNew || knownOld != oldName)
     {

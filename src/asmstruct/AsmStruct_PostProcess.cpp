@@ -86,18 +86,21 @@ bool TakesSendtoMapping(const AsmNode* node)
              (lu == 5 && node->ExternalNameNew() == node->ExternalName()));
 }
 
-// Reports the sizes of the files; tells whether a node shows a rename and, when asked, picks the nodes of
-// the send-to mapping, both found on the same walk: the size report changes neither.
-bool ReportSizes(AsmStruct& main, std::vector<AsmNode*>* mapped)
+// Reports the sizes of the files; tells whether a node shows a rename and, when asked, maps the send-to names
+// of the nodes that take part, all on the same walk while each node is at hand: the size report changes no
+// name and reads no mapping. A contradicting mapping is noted in conflicts, for the caller to end the run with
+// after the report, where the names were mapped before.
+bool ReportSizes(AsmStruct& main, std::vector<std::string>* conflicts)
 {
     bool renamed = false;
     const std::vector<int64_t> sizes =
         AsmStructUtils::GetAsmSizes(main, 1, {ASMNODE_TYPE_NX_JT, ASMNODE_TYPE_NX_PART, ASMNODE_TYPE_NX},
-                                    [&renamed, mapped](AsmNode* node)
+                                    [&renamed, conflicts](AsmNode* node)
                                     {
                                         renamed = renamed || ShowsRename(node);
-                                        if (mapped && TakesSendtoMapping(node))
-                                            mapped->push_back(node);
+                                        if (conflicts && TakesSendtoMapping(node))
+                                            AsmStructUtils::AddSendtoMapping(
+                                                node->ExternalName(), node->ExternalNameNew(), 0, conflicts);
                                     });
     const int64_t jt = sizes[0];
     const int64_t geo = sizes[1] + jt;
@@ -131,13 +134,6 @@ bool ReportSizes(AsmStruct& main, std::vector<AsmNode*>* mapped)
         ZynSystemTools::ResetTestSwitchCache();
     }
     return renamed;
-}
-
-void AddSendtoMappings(AsmStruct& main, const std::vector<AsmNode*>& mapped)
-{
-    AsmStructUtils::ReserveSendtoMappings(main.GetNodes().size());
-    for (AsmNode* node : mapped)
-        AsmStructUtils::AddSendtoMapping(node->ExternalName(), node->ExternalNameNew(), 0);
 }
 
 void PrepareMasterData()
@@ -186,11 +182,13 @@ void AsmStruct::PostProcess()
     if (custMode == 1)
     {
         const bool mapNames = !gRoxLumen.IsReverse() && !ZynOptionList::Bool("RoxLumenRenameBySaveAs");
-        std::vector<AsmNode*> mapped;
-        if (ReportSizes(main, mapNames ? &mapped : nullptr))
-            gRoxLumen.SetFilesRenamed(1);
+        std::vector<std::string> conflicts;
         if (mapNames)
-            AddSendtoMappings(main, mapped);
+            AsmStructUtils::ReserveSendtoMappings(main.GetNodes().size());
+        if (ReportSizes(main, mapNames ? &conflicts : nullptr))
+            gRoxLumen.SetFilesRenamed(1);
+        for (const std::string& conflict : conflicts)
+            gRoxLumen.AbortWithCode(300, conflict);
         PrepareMasterData();
         if (!gRoxLumen.IsReverse())
             HandleDummyRetrievedNodes(0);

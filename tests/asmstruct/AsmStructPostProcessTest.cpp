@@ -159,6 +159,30 @@ TEST_F(PostProcessTest, TheSizeWalkFindsRenamedFilesAndPicksTheSendtoNames)
     }
 }
 
+// The send-to names are mapped on the size walk: two nodes of one file name that would take two new names end
+// the run with code 300 naming both, and only after the size report, as when the names were mapped after it.
+TEST_F(PostProcessTest, AContradictingSendtoMappingEndsTheRunAfterTheSizeReport)
+{
+    gRoxLumen.SetCustMode(1);
+    AsmStructUtils::ClearSendtoMappings();
+    File<AsmLeafNXPart>("first.prt", "x")->SetExternalNameNew("first_new.prt", 0);
+    File<AsmLeafNXPart>("a.prt", "x")->SetExternalNameNew("b.prt", 0);
+    AsmNode* other = Add(new AsmLeafNXPart("/elsewhere/a.prt"));
+    other->SetExternalNameNew("c.prt", 0);
+    ClearLog();
+    EXPECT_NE(AbortText([] { Main().PostProcess(); })
+                  .find("Ambiguous old->new filename mapping for OLD name >a.prt< : it is impossible to rename "
+                        "('split') this file to both >b.prt< and >c.prt<"),
+              std::string::npos);
+    EXPECT_EQ(gRoxLumen.GetAbortCode(), 300);
+    const std::string log = Log();
+    const size_t report = log.find(kOverall);
+    ASSERT_NE(report, std::string::npos);
+    EXPECT_LT(report, log.find("Ambiguous old->new"));
+    // The mappings before the contradiction stand.
+    EXPECT_EQ(AsmStructUtils::GetNewSendtoName("first.prt"), "first_new.prt");
+}
+
 TEST_F(PostProcessTest, CustomerModeTwoPostfixesMissingProductsAndStillPrunes)
 {
     gRoxLumen.SetCustMode(2);
