@@ -39,6 +39,7 @@ public:
         mState.assign(nodes.size(), 0);
         mAllInSet = false;
         mIds = std::make_unique<AsmKeyChains>(nodes.size());
+        mPlaces.clear();
     }
 
     void Note(size_t at, AsmNode* node)
