@@ -241,6 +241,35 @@ std::string_view ZynTSLFile::InLine(std::size_t index) const
     return std::string_view(m_inText).substr(start, LineStart(index + 1) - start - 1);
 }
 
+void ZynTSLFile::DropEntityLineTexts()
+{
+    if (m_debug || m_entityLines.empty())
+        return;
+    std::string kept;
+    // The entities' lines, sorted by their first lines; a line lies inside one while it is not past the
+    // furthest last line of the entities begun so far.
+    std::size_t next = 0;
+    int insideUntil = 0;
+    for (std::size_t index = 0; index < NumInLines(); ++index)
+    {
+        const int n = static_cast<int>(index) + 1;
+        for (; next < m_entityLines.size() && m_entityLines[next].start <= n; ++next)
+            insideUntil = std::max(insideUntil, m_entityLines[next].end);
+        const std::string_view line = InLine(index);
+        if (n > insideUntil || line.find(kAuthorshipMark) != std::string_view::npos)
+            kept.append(line);
+        else if (!line.empty() && line.back() == '\r')
+            kept.push_back('\r');
+        kept.push_back('\n');
+    }
+    std::string().swap(m_inText);
+    std::vector<uint32_t>().swap(m_narrowLineStarts);
+    std::vector<std::size_t>().swap(m_lineStarts);
+    m_wideLineStarts = false;
+    kept.shrink_to_fit();
+    SplitInLines(std::move(kept));
+}
+
 void ZynTSLFile::AddLineStart(std::size_t start)
 {
     if (m_wideLineStarts)

@@ -130,6 +130,8 @@ void ZynTSLImport::ReadIntoEmptyStructure(const std::string& path, bool direct)
         CreateAsmStructDirect(path, entities);
     else
         CreateAsmStruct(path, entities);
+    // The entities are read and no other file is scanned: the lines they came from are not read again.
+    file->DropEntityLineTexts();
 
     const bool verbose = ZynOptionList::Text("RoxLumenVerbosity") == "Trace" ||
                          ZynOptionList::Text("RoxLumenVerbosity") == "Info";
