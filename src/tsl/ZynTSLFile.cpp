@@ -245,6 +245,17 @@ void ZynTSLFile::DropEntityLineTexts()
 {
     if (m_debug || m_entityLines.empty())
         return;
+    // The text is searched for banners once instead of line by line (no banner spans lines); a line changed
+    // after the read is searched itself.
+    std::vector<std::size_t> bannerLines;
+    for (std::size_t pos = m_inText.find(kAuthorshipMark); pos != std::string::npos;
+         pos = m_inText.find(kAuthorshipMark, pos + 1))
+        bannerLines.push_back(LineAt(pos));
+    const auto holdsBanner = [&](std::size_t index, std::string_view line)
+    {
+        return m_changedLines.count(index) ? line.find(kAuthorshipMark) != std::string_view::npos
+                                           : std::binary_search(bannerLines.begin(), bannerLines.end(), index);
+    };
     std::string kept;
     // The entities' lines, sorted by their first lines; a line lies inside one while it is not past the
     // furthest last line of the entities begun so far.
@@ -256,7 +267,7 @@ void ZynTSLFile::DropEntityLineTexts()
         for (; next < m_entityLines.size() && m_entityLines[next].start <= n; ++next)
             insideUntil = std::max(insideUntil, m_entityLines[next].end);
         const std::string_view line = InLine(index);
-        if (n > insideUntil || line.find(kAuthorshipMark) != std::string_view::npos)
+        if (n > insideUntil || holdsBanner(index, line))
             kept.append(line);
         else if (!line.empty() && line.back() == '\r')
             kept.push_back('\r');
@@ -268,6 +279,13 @@ void ZynTSLFile::DropEntityLineTexts()
     m_wideLineStarts = false;
     kept.shrink_to_fit();
     SplitInLines(std::move(kept));
+}
+
+std::size_t ZynTSLFile::LineAt(std::size_t pos) const
+{
+    const auto before = [pos](const auto& starts)
+    { return static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), pos) - starts.begin()) - 1; };
+    return m_wideLineStarts ? before(m_lineStarts) : before(m_narrowLineStarts);
 }
 
 void ZynTSLFile::AddLineStart(std::size_t start)

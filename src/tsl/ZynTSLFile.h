@@ -102,6 +102,8 @@ private:
         return m_wideLineStarts ? m_lineStarts[index] : m_narrowLineStarts[index];
     }
     void AddLineStart(std::size_t start);
+    // The index of the line that holds the character at pos of the input text.
+    std::size_t LineAt(std::size_t pos) const;
     std::string_view InLine(std::size_t index) const;
     void SetInLine(std::size_t index, std::string text);
     void SplitInLines(std::string text);
