@@ -256,7 +256,11 @@ void ZynTSLFile::DropEntityLineTexts()
         return m_changedLines.count(index) ? line.find(kAuthorshipMark) != std::string_view::npos
                                            : std::binary_search(bannerLines.begin(), bannerLines.end(), index);
     };
+    // The kept text is far smaller than the input: its line starts are narrow.
     std::string kept;
+    std::vector<uint32_t> starts;
+    starts.reserve(NumLineStarts());
+    starts.push_back(0);
     // The entities' lines, sorted by their first lines; a line lies inside one while it is not past the
     // furthest last line of the entities begun so far.
     std::size_t next = 0;
@@ -272,13 +276,15 @@ void ZynTSLFile::DropEntityLineTexts()
         else if (!line.empty() && line.back() == '\r')
             kept.push_back('\r');
         kept.push_back('\n');
+        starts.push_back(static_cast<uint32_t>(kept.size()));
     }
-    std::string().swap(m_inText);
-    std::vector<uint32_t>().swap(m_narrowLineStarts);
+    if (kept.size() + 1 > std::numeric_limits<uint32_t>::max())
+        return;
+    kept.shrink_to_fit();
+    m_inText = std::move(kept);
+    m_narrowLineStarts = std::move(starts);
     std::vector<std::size_t>().swap(m_lineStarts);
     m_wideLineStarts = false;
-    kept.shrink_to_fit();
-    SplitInLines(std::move(kept));
 }
 
 std::size_t ZynTSLFile::LineAt(std::size_t pos) const
