@@ -285,6 +285,8 @@ void ZynTSLFile::DropEntityLineTexts()
     m_narrowLineStarts = std::move(starts);
     std::vector<std::size_t>().swap(m_lineStarts);
     m_wideLineStarts = false;
+    // No entity is retained after the scan: the look-up by line keeps no room to grow.
+    m_entityLines.shrink_to_fit();
 }
 
 std::size_t ZynTSLFile::LineAt(std::size_t pos) const
