@@ -1,5 +1,5 @@
 // Reading a TSL file into the main structure (file -> entities -> grid -> structure, without the preparation
-// that follows an import) beside a bare expat parse (no handlers) of the same file, for files of 1k to 1M
+// that follows an import; the entities' lines are forgotten after the scan, as the importer does) beside a bare expat parse (no handlers) of the same file, for files of 1k to 1M
 // entities that the program's own exporter wrote from a synthetic structure. Counters: processor time (user
 // and system), minor page faults and the processor time of each step per entity of the read, and bytes per
 // entity of the read, from the process's high-water mark during the read above the resident size the process
@@ -144,6 +144,7 @@ void TslRead(benchmark::State& state)
         double step = ThreadSeconds();
         file->Init(path, "");
         file->ScanInFile();
+        file->DropEntityLineTexts();
         scanSeconds += ThreadSeconds() - step;
         step = ThreadSeconds();
         ZynTSLEntityGrid::GetInstance()->Complete();

@@ -265,12 +265,13 @@ private:
     {
         // Names are kept once per process: an entity holds only a pointer to its spelling.
         const std::string* name = nullptr;
-        // Short values lie in the attribute itself.
-        ZynTSLAttrValue value;
-        int active = 1;
-        // Both take a handful of values: narrow, as an entity holds a few dozen attributes.
-        int16_t valueType = TSL_ATTR_SINGLE;
-        int16_t encoding = TSL_ENCODING_ISO8859;
+        // Short values lie in the attribute itself; the flags below take the room the value leaves at its
+        // end, so an attribute is five words.
+        [[no_unique_address]] ZynTSLAttrValue value;
+        // Each takes a handful of values: narrow, as a file holds a few attributes for every line.
+        int8_t active = 1;
+        int8_t valueType = TSL_ATTR_SINGLE;
+        int8_t encoding = TSL_ENCODING_ISO8859;
     };
 
     // Takes the entity out of the prefixed-id cache when the cache still leads to it.
@@ -325,6 +326,8 @@ private:
     int8_t mExportCollection = -1;
     // Only the canonical entity of an id is found by its prefixed id; copies never enter the cache.
     bool mCanonical = true;
+    // Whether the entity is registered under its prefixed id.
+    bool mRegistered = false;
     std::string mType;
     std::string mClass;
     std::string mId;
@@ -346,7 +349,5 @@ private:
     // The serialisation modes that write the shadow copy; made by the first such mode.
     std::unique_ptr<std::map<int, int>> mShadowModes;
     std::unique_ptr<ZynTSLEntity> mShadowCopy;
-    // Whether the entity is registered under its prefixed id.
-    bool mRegistered = false;
     uint64_t mSerial = 0;
 };

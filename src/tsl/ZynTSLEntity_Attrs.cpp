@@ -403,7 +403,7 @@ ZynTSLEntity::Attr& ZynTSLEntity::StoreAttrVal(const std::string& name, std::str
             Trace(module, "intAttrName = " + key + " is a matrix attr", 2);
         if (mLooseValueTypes)
             mLooseValueTypes->erase(key);
-        attr.encoding = static_cast<int16_t>(encoding);
+        attr.encoding = static_cast<int8_t>(encoding);
     }
     if (added || attr.value != value)
     {
@@ -638,7 +638,7 @@ void ZynTSLEntity::SetActivationAttr(const std::string& name, int flag)
                           "", ZynRoxLumen::MSG_WARNING);
         return;
     }
-    attr->active = flag;
+    attr->active = static_cast<int8_t>(flag);
     Trace(module, "exiting");
 }
 
@@ -671,7 +671,7 @@ int ZynTSLEntity::GetAttrValType(const std::string& name) const
 void ZynTSLEntity::SetAttrValType(const std::string& name, int valueType)
 {
     if (Attr* attr = FindAttr(name))
-        attr->valueType = static_cast<int16_t>(valueType);
+        attr->valueType = static_cast<int8_t>(valueType);
     else
     {
         if (!mLooseValueTypes)
@@ -700,7 +700,7 @@ void ZynTSLEntity::SetAttrEncoding(const std::string& name, int encoding)
                           "", ZynRoxLumen::MSG_WARNING);
         return;
     }
-    attr->encoding = static_cast<int16_t>(encoding);
+    attr->encoding = static_cast<int8_t>(encoding);
 }
 
 void ZynTSLEntity::SetAttrValIfNotOmitted(const std::string& name, const std::string& value, int encoding)

@@ -241,6 +241,61 @@ std::string_view ZynTSLFile::InLine(std::size_t index) const
     return std::string_view(m_inText).substr(start, LineStart(index + 1) - start - 1);
 }
 
+void ZynTSLFile::DropEntityLineTexts()
+{
+    if (m_debug || m_entityLines.empty())
+        return;
+    // The text is searched for banners once instead of line by line (no banner spans lines); a line changed
+    // after the read is searched itself.
+    std::vector<std::size_t> bannerLines;
+    for (std::size_t pos = m_inText.find(kAuthorshipMark); pos != std::string::npos;
+         pos = m_inText.find(kAuthorshipMark, pos + 1))
+        bannerLines.push_back(LineAt(pos));
+    const auto holdsBanner = [&](std::size_t index, std::string_view line)
+    {
+        return m_changedLines.count(index) ? line.find(kAuthorshipMark) != std::string_view::npos
+                                           : std::binary_search(bannerLines.begin(), bannerLines.end(), index);
+    };
+    // The kept text is far smaller than the input: its line starts are narrow.
+    std::string kept;
+    std::vector<uint32_t> starts;
+    starts.reserve(NumLineStarts());
+    starts.push_back(0);
+    // The entities' lines, sorted by their first lines; a line lies inside one while it is not past the
+    // furthest last line of the entities begun so far.
+    std::size_t next = 0;
+    int insideUntil = 0;
+    for (std::size_t index = 0; index < NumInLines(); ++index)
+    {
+        const int n = static_cast<int>(index) + 1;
+        for (; next < m_entityLines.size() && m_entityLines[next].start <= n; ++next)
+            insideUntil = std::max(insideUntil, m_entityLines[next].end);
+        const std::string_view line = InLine(index);
+        if (n > insideUntil || holdsBanner(index, line))
+            kept.append(line);
+        else if (!line.empty() && line.back() == '\r')
+            kept.push_back('\r');
+        kept.push_back('\n');
+        starts.push_back(static_cast<uint32_t>(kept.size()));
+    }
+    if (kept.size() + 1 > std::numeric_limits<uint32_t>::max())
+        return;
+    kept.shrink_to_fit();
+    m_inText = std::move(kept);
+    m_narrowLineStarts = std::move(starts);
+    std::vector<std::size_t>().swap(m_lineStarts);
+    m_wideLineStarts = false;
+    // No entity is retained after the scan: the look-up by line keeps no room to grow.
+    m_entityLines.shrink_to_fit();
+}
+
+std::size_t ZynTSLFile::LineAt(std::size_t pos) const
+{
+    const auto before = [pos](const auto& starts)
+    { return static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), pos) - starts.begin()) - 1; };
+    return m_wideLineStarts ? before(m_lineStarts) : before(m_narrowLineStarts);
+}
+
 void ZynTSLFile::AddLineStart(std::size_t start)
 {
     if (m_wideLineStarts)

@@ -42,6 +42,11 @@ public:
     std::string GetInFileName() const { return m_inFileName; }
     std::string GetOutFileName() const { return m_finalOutFileName; }
     int HasKEMRelEntity() const { return m_hasKEMRel; }
+    // Forgets the text of the lines the retained entities were read from, for a reader done with the scan
+    // (no second file follows): the write-back writes those entities, not their lines. Such a line keeps
+    // only the carriage return the written entity takes over, or stays whole when it holds an authorship
+    // banner. The lines outside entities stay as read; a traced file keeps every line for its traces.
+    void DropEntityLineTexts();
     int HasError() const { return m_error; }
 
     // Option notes.
@@ -75,6 +80,9 @@ private:
     ZynTSLFile(const ZynTSLFile&) = delete;
     ZynTSLFile& operator=(const ZynTSLFile&) = delete;
 
+    // Every authorship banner holds this text.
+    static constexpr std::string_view kAuthorshipMark = "File written by ";
+
     void Trace(const std::string& module, const std::string& text, int minLevel = 1) const;
     void InputError(int line, const std::string& text);
     void ScanPass(int pass, std::string& lastOldStyleId, std::string& last121StyleId);
@@ -94,6 +102,8 @@ private:
         return m_wideLineStarts ? m_lineStarts[index] : m_narrowLineStarts[index];
     }
     void AddLineStart(std::size_t start);
+    // The index of the line that holds the character at pos of the input text.
+    std::size_t LineAt(std::size_t pos) const;
     std::string_view InLine(std::size_t index) const;
     void SetInLine(std::size_t index, std::string text);
     void SplitInLines(std::string text);

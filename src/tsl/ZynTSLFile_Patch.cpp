@@ -79,8 +79,8 @@ void ZynTSLFile::AdjustAuthorship()
     bool adjusted = false;
     for (std::size_t index = 0; index < NumInLines(); ++index)
     {
-        // Every banner holds this text: most lines are passed over without a copy.
-        if (InLine(index).find("File written by ") == std::string_view::npos)
+        // Most lines are passed over without a copy.
+        if (InLine(index).find(kAuthorshipMark) == std::string_view::npos)
             continue;
         std::string line(InLine(index));
         bool changed = false;

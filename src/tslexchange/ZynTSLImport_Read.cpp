@@ -108,6 +108,9 @@ void ZynTSLImport::ReadIntoEmptyStructure(const std::string& path, bool direct)
         ZynTSLTypeUtils::SetRegistrationChecks(1);
     }
     file->ScanInFile();
+    // The structure is read from this file alone: the lines its entities came from are not read again, and
+    // their room serves the structure.
+    file->DropEntityLineTexts();
     if (direct)
         ZynTSLTypeUtils::SetRegistrationChecks(0);
     gRoxLumen.InfoMessage("Finished scanning  the master structure");

@@ -220,6 +220,35 @@ TEST_F(ZynTSLEntityTest, CopiesKeepAttributesApart)
     EXPECT_EQ(copy.GetAttrVal("Extra39"), std::string(40, 'n'));
 }
 
+// An attribute's flags lie beside its value: no length of value, set, replaced, grown or carried through a
+// copy and a growing store, touches them, and no flag touches the value.
+TEST_F(ZynTSLEntityTest, FlagsAndValuesOfAnAttributeStayApart)
+{
+    for (const std::size_t first : {0u, 1u, 23u, 24u, 25u, 100u})
+        for (const std::size_t second : {0u, 24u, 25u})
+        {
+            ZynTSLEntity entity("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
+            entity.SetAttrVal("Value", std::string(first, 'a'), TSL_ENCODING_UTF8);
+            entity.SetAttrActive("Value", 0);
+            entity.SetAttrValType("Value", TSL_ATTR_LIST);
+            entity.SetAttrVal("Value", std::string(second, 'b'), TSL_ENCODING_UTF8);
+            entity.ExtendAttrVal("Value", "c");
+            for (int n = 0; n < 20; ++n)
+                entity.SetAttrVal("Other" + std::to_string(n), std::string(24, 'd'));
+            const ZynTSLEntity copy(entity);
+            for (const ZynTSLEntity* e : {static_cast<const ZynTSLEntity*>(&entity), &copy})
+            {
+                const std::string context = std::to_string(first) + "/" + std::to_string(second);
+                EXPECT_EQ(e->GetAttrVal("Value"), std::string(second, 'b') + "c") << context;
+                EXPECT_EQ(e->IsAttrActive("Value"), 0) << context;
+                EXPECT_EQ(e->GetAttrValType("Value"), TSL_ATTR_LIST) << context;
+                EXPECT_EQ(e->GetAttrEncoding("Value"), TSL_ENCODING_UTF8) << context;
+                EXPECT_EQ(e->GetAttrVal("Other19"), std::string(24, 'd')) << context;
+                EXPECT_EQ(e->IsAttrActive("Other19"), 1) << context;
+            }
+        }
+}
+
 TEST_F(ZynTSLEntityTest, AHandedOverValueIsStoredAsACopiedOneWould)
 {
     // Long texts, so that a taken value and a copied one differ in where they live.

@@ -117,3 +117,68 @@ TEST_F(ZynTSLFilePatchTest, SuppressedEntityDisappearsWithItsRelation)
     EXPECT_EQ(written.find("Itemrev"), std::string::npos);
     EXPECT_NE(written.find("<J0prtver x-id=\"ID2002\""), std::string::npos);
 }
+
+// Once the entities' lines are dropped, the write-back gives the same bytes and logs the same: lines between
+// and around the elements, each element's line end (taken over by the entity written in its place and by
+// the additional entities after the last one), elements the scan does not keep (an osb list), and an
+// authorship banner that only an element's value holds.
+TEST_F(ZynTSLFilePatchTest, DroppedEntityLinesWriteTheSameFile)
+{
+    const std::vector<std::string> body = {
+        "<J0prtver x-id=\"ID2001\"", "  Class=\"j0PrtVer\"", "  Nomenclature=\"Bolt &lt;M8&gt;\"",
+        "  J0destablist-r=\"ID2002\"", "/>", "<osb:ctn x-id=\"ID2002\" ctype=\"osb:ctn[]\">", "  <c>ID2003</c>",
+        "</osb:ctn>", "<osb:string x-id=\"ID2003\" val=\"T1\"/>", "stray text", "",
+        "<J0prtmst x-id=\"ID2004\"", "  Partnumber=\"A\"", "  Nomenclature=\"File written by kolvat\"",
+        "</J0prtmst>", "<!-- a note -->",
+        "<Itemrev x-id=\"ID2005\" Class=\"ItemRev\" Left-r=\"ID2004\" Right-r=\"ID2001\" Class1=\"j0PrtMst\" "
+        "Class2=\"j0PrtVer\"/>"};
+    const struct
+    {
+        const char* name;
+        const char* eol;
+        bool banner;
+        bool added;
+    } cases[] = {{"lf", "\n", true, false},
+                 {"crlf", "\r\n", true, true},
+                 {"banner only in a value, lf", "\n", false, true},
+                 {"banner only in a value, crlf", "\r\n", false, false}};
+    for (const auto& c : cases)
+    {
+        std::string text = TslText(body, c.eol);
+        if (!c.banner)
+            text.replace(text.find("File written by Tessal server"), 29, "Written elsewhere");
+        const std::string path = folder.Write("in.tsl", text);
+        std::string written[2];
+        std::string logs[2];
+        for (int drop = 0; drop <= 1; ++drop)
+        {
+            ZynTSLFile::ResetForTests();
+            ZynTSLEntityGrid::ResetForTests();
+            ZynTSLEntity::ResetForTests();
+            const std::string out = folder.File("out.tsl");
+            ZynTSLFile* file = Read(path, out);
+            ASSERT_EQ(file->GetEntities().size(), 3u) << c.name;
+            if (drop)
+                file->DropEntityLineTexts();
+            ZynTSLEntity added("J0prtmst", TSL_ENTITY_SOURCE_INTERNAL);
+            added.SetAttrVal("Partnumber", "NEW");
+            if (c.added)
+                file->AddAddtlEntity(&added);
+            ZynTSLEntity::SetSerializationMode(TSL_SERIALIZATION_FINAL_OUTPUT);
+            file->WriteOutFile();
+            ZynTSLEntity::SetSerializationMode(TSL_SERIALIZATION_UNDEFINED);
+            written[drop] = ReadWholeFile(out);
+            // This read's lines, without the warning the first read of the process gives.
+            std::string log = Log();
+            log.erase(0, log.rfind("Opening  input tsl file"));
+            const std::string once = "@@ WARNING : Called Tslify for x-id\n";
+            if (const std::size_t at = log.find(once); at != std::string::npos)
+                log.erase(at, once.size());
+            logs[drop] = log;
+        }
+        EXPECT_EQ(written[1], written[0]) << c.name;
+        EXPECT_EQ(logs[1], logs[0]) << c.name;
+        EXPECT_NE(written[0].find("stray text"), std::string::npos) << c.name;
+        EXPECT_EQ(logs[0].find("Could not adjust"), std::string::npos) << c.name;
+    }
+}
