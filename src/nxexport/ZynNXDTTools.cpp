@@ -178,8 +178,15 @@ void ZynNXDTTools::AddDesignTablesToGlobalAsm(AsmStruct* structure, bool addOnly
 void ZynNXDTTools::AddDesignTablesToAsmStruct(AsmStruct* structure, AsmNode* node, bool addOnlyDeps,
                                               std::ostream* infoFile)
 {
+    if (!SkipAttachment())
+        AttachBelow(structure, node, addOnlyDeps, infoFile);
+}
+
+// The options are asked once for the walk: nothing in it switches them.
+void ZynNXDTTools::AttachBelow(AsmStruct* structure, AsmNode* node, bool addOnlyDeps, std::ostream* infoFile)
+{
     const char* module = "ZynNXDTTools::AddDesignTablesToAsmStruct";
-    if (SkipAttachment() || !node)
+    if (!node)
         return;
     if (!Visited().insert(node).second)
     {
@@ -188,20 +195,26 @@ void ZynNXDTTools::AddDesignTablesToAsmStruct(AsmStruct* structure, AsmNode* nod
     }
     // Children first, so a father's line follows those of its parts.
     for (int i = 0; i < node->GetNumChildLinks(); ++i)
-        AddDesignTablesToAsmStruct(structure, node->GetChildLink(i)->GetChild(), addOnlyDeps, infoFile);
+        AttachBelow(structure, node->GetChildLink(i)->GetChild(), addOnlyDeps, infoFile);
     if (AsmStructUtils::NodeIsA(node, ASMNODE_TYPE_NX_PRODUCT) ||
         AsmStructUtils::NodeIsA(node, ASMNODE_TYPE_NX_PART))
-        AddDesignTablesToAsmNode(structure, node, addOnlyDeps, infoFile);
+        AttachToNode(structure, node, addOnlyDeps, infoFile);
     DebugLog(module, "Exiting");
 }
 
 void ZynNXDTTools::AddDesignTablesToAsmNode(AsmStruct* structure, AsmNode* node, bool addOnlyDeps,
                                             std::ostream* infoFile)
 {
+    if (!SkipAttachment())
+        AttachToNode(structure, node, addOnlyDeps, infoFile);
+}
+
+void ZynNXDTTools::AttachToNode(AsmStruct* structure, AsmNode* node, bool addOnlyDeps, std::ostream* infoFile)
+{
     const char* module = "ZynNXDTTools::AddDesignTablesToAsmNode";
     const std::string name = node->GetExternalName();
     const std::string full = node->GetExternalFullPath();
-    if (SkipAttachment() || !ZynFileTools::Exists(full))
+    if (!ZynFileTools::Exists(full))
         return;
     std::list<std::string> docs, aliases;
     std::list<int> actives;
