@@ -47,6 +47,8 @@ std::string RootDir()
 class DTRecords
 {
 public:
+    // Capacity empty records; only those a call may have filled since they were last made empty are made
+    // empty again.
     zyn_dt_info* Offer(int capacity)
     {
         const auto size = static_cast<std::size_t>(capacity);
@@ -55,19 +57,24 @@ public:
             mDocs.resize(size * kDocBufferSize);
             mAliases.resize(size * kAliasBufferSize);
             mRecords.resize(size);
+            mUsed = size; // the buffers moved: every record points anew
         }
-        for (std::size_t i = 0; i < size; ++i)
+        for (std::size_t i = 0; i < mUsed; ++i)
         {
             mDocs[i * kDocBufferSize] = '\0';
             mAliases[i * kAliasBufferSize] = '\0';
             mRecords[i] = {&mDocs[i * kDocBufferSize], &mAliases[i * kAliasBufferSize], 0};
         }
+        mUsed = size;
         return mRecords.data();
     }
+    // The call filled only the first count records; a call that failed may have touched every one offered.
+    void Filled(int count) { mUsed = std::min(mUsed, static_cast<std::size_t>(std::max(0, count))); }
 
 private:
     std::vector<char> mDocs, mAliases;
     std::vector<zyn_dt_info> mRecords;
+    std::size_t mUsed = 0; // records that may differ from empty ones
 };
 } // namespace
 
@@ -342,6 +349,7 @@ void ZynNXDTTools::GetDesignTables(AsmNode* node, std::list<std::string>& docPat
     }
     // The library's count never exceeds what was offered.
     count = std::min(count, capacity);
+    buffers.Filled(count);
     for (int i = 0; i < count; ++i)
     {
         docPaths.emplace_back(records[i].docPath);
