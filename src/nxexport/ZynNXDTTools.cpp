@@ -47,6 +47,8 @@ std::string RootDir()
 class DTRecords
 {
 public:
+    // Capacity empty records; only those a call may have filled since they were last made empty are made
+    // empty again.
     zyn_dt_info* Offer(int capacity)
     {
         const auto size = static_cast<std::size_t>(capacity);
@@ -55,19 +57,24 @@ public:
             mDocs.resize(size * kDocBufferSize);
             mAliases.resize(size * kAliasBufferSize);
             mRecords.resize(size);
+            mUsed = size; // the buffers moved: every record points anew
         }
-        for (std::size_t i = 0; i < size; ++i)
+        for (std::size_t i = 0; i < mUsed; ++i)
         {
             mDocs[i * kDocBufferSize] = '\0';
             mAliases[i * kAliasBufferSize] = '\0';
             mRecords[i] = {&mDocs[i * kDocBufferSize], &mAliases[i * kAliasBufferSize], 0};
         }
+        mUsed = size;
         return mRecords.data();
     }
+    // The call filled only the first count records; a call that failed may have touched every one offered.
+    void Filled(int count) { mUsed = std::min(mUsed, static_cast<std::size_t>(std::max(0, count))); }
 
 private:
     std::vector<char> mDocs, mAliases;
     std::vector<zyn_dt_info> mRecords;
+    std::size_t mUsed = 0; // records that may differ from empty ones
 };
 } // namespace
 
@@ -178,8 +185,15 @@ void ZynNXDTTools::AddDesignTablesToGlobalAsm(AsmStruct* structure, bool addOnly
 void ZynNXDTTools::AddDesignTablesToAsmStruct(AsmStruct* structure, AsmNode* node, bool addOnlyDeps,
                                               std::ostream* infoFile)
 {
+    if (!SkipAttachment())
+        AttachBelow(structure, node, addOnlyDeps, infoFile);
+}
+
+// The options are asked once for the walk: nothing in it switches them.
+void ZynNXDTTools::AttachBelow(AsmStruct* structure, AsmNode* node, bool addOnlyDeps, std::ostream* infoFile)
+{
     const char* module = "ZynNXDTTools::AddDesignTablesToAsmStruct";
-    if (SkipAttachment() || !node)
+    if (!node)
         return;
     if (!Visited().insert(node).second)
     {
@@ -188,20 +202,26 @@ void ZynNXDTTools::AddDesignTablesToAsmStruct(AsmStruct* structure, AsmNode* nod
     }
     // Children first, so a father's line follows those of its parts.
     for (int i = 0; i < node->GetNumChildLinks(); ++i)
-        AddDesignTablesToAsmStruct(structure, node->GetChildLink(i)->GetChild(), addOnlyDeps, infoFile);
+        AttachBelow(structure, node->GetChildLink(i)->GetChild(), addOnlyDeps, infoFile);
     if (AsmStructUtils::NodeIsA(node, ASMNODE_TYPE_NX_PRODUCT) ||
         AsmStructUtils::NodeIsA(node, ASMNODE_TYPE_NX_PART))
-        AddDesignTablesToAsmNode(structure, node, addOnlyDeps, infoFile);
+        AttachToNode(structure, node, addOnlyDeps, infoFile);
     DebugLog(module, "Exiting");
 }
 
 void ZynNXDTTools::AddDesignTablesToAsmNode(AsmStruct* structure, AsmNode* node, bool addOnlyDeps,
                                             std::ostream* infoFile)
 {
+    if (!SkipAttachment())
+        AttachToNode(structure, node, addOnlyDeps, infoFile);
+}
+
+void ZynNXDTTools::AttachToNode(AsmStruct* structure, AsmNode* node, bool addOnlyDeps, std::ostream* infoFile)
+{
     const char* module = "ZynNXDTTools::AddDesignTablesToAsmNode";
     const std::string name = node->GetExternalName();
     const std::string full = node->GetExternalFullPath();
-    if (SkipAttachment() || !ZynFileTools::Exists(full))
+    if (!ZynFileTools::Exists(full))
         return;
     std::list<std::string> docs, aliases;
     std::list<int> actives;
@@ -329,6 +349,7 @@ void ZynNXDTTools::GetDesignTables(AsmNode* node, std::list<std::string>& docPat
     }
     // The library's count never exceeds what was offered.
     count = std::min(count, capacity);
+    buffers.Filled(count);
     for (int i = 0; i < count; ++i)
     {
         docPaths.emplace_back(records[i].docPath);

@@ -46,6 +46,9 @@ public:
 
 private:
     static bool SkipAttachment();
+    // The walk and the node's own step once the options let the attachment go ahead.
+    static void AttachBelow(AsmStruct* structure, AsmNode* node, bool addOnlyDeps, std::ostream* infoFile);
+    static void AttachToNode(AsmStruct* structure, AsmNode* node, bool addOnlyDeps, std::ostream* infoFile);
     // The detailed log, decided once per process.
     static bool DebugOn();
     static void DebugLog(const std::string& module, const std::string& text, const std::string& detail = "");

@@ -13,6 +13,7 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
+#include <unordered_set>
 #include <utility>
 
 namespace
@@ -38,6 +39,25 @@ struct ClosedStep
 };
 ClosedStep gClosedStep;
 
+// While the structure is opened, the closed pre-processing and then the loading ask for each node's file: a
+// file found on disk in that step is not looked for again within it. What the step itself changes on disk
+// makes it look again; every later step looks at the disk.
+struct OpeningStep
+{
+    bool active = false;
+    std::unordered_set<std::string> onDisk; // the files found so far, by the path they were asked by
+};
+OpeningStep gOpeningStep;
+
+class OpeningStepScope
+{
+public:
+    OpeningStepScope() { gOpeningStep.active = true; }
+    ~OpeningStepScope() { gOpeningStep = {}; }
+    OpeningStepScope(const OpeningStepScope&) = delete;
+    OpeningStepScope& operator=(const OpeningStepScope&) = delete;
+};
+
 class ClosedStepScope
 {
 public:
@@ -57,7 +77,8 @@ public:
     void PreProcessClosed(AsmNode* node) override
     {
         const std::string found = std::exchange(gClosedStep.found, std::string());
-        ZynNXExport::PreProcessClosed(node, found);
+        if (ZynNXExport::PreProcessClosed(node, found))
+            gOpeningStep.onDisk.clear();
     }
     void TransientifyAll(int apply, int removeFiles) override
     {
@@ -65,11 +86,16 @@ public:
     }
     bool CanBeOpened(const std::string& path, int mustExist) override
     {
-        const bool can = ZynNXPDMTools::CanBeOpened(path, mustExist) != 0;
+        const bool keep = gOpeningStep.active && mustExist;
+        const bool can =
+            (keep && gOpeningStep.onDisk.count(path)) || ZynNXPDMTools::CanBeOpened(path, mustExist) != 0;
+        if (keep && can)
+            gOpeningStep.onDisk.insert(path);
         // A path without a file name is looked for in the working directory: not the node's own path.
-        gClosedStep.found = gClosedStep.active && can && mustExist && !ZynFileTools::GetFileNamePart(path).empty()
-                                ? path
-                                : std::string();
+        gClosedStep.found =
+            gClosedStep.active && can && mustExist && !ZynFileTools::GetFileNamePart(path).empty()
+                ? path
+                : std::string();
         return can;
     }
 };
@@ -131,17 +157,20 @@ int ZynNXExport::OutOpen(AsmNode* root, const std::string&)
     if (!ZynFileTools::Exists(path))
         gRoxLumen.InfoMessage(">" + path + "< does not yet exist");
     const ZYN_CLASSIFY_VALIDATE_MODE mode = ZynNXSingleton::GetInstance().GetClassificationAndValidation();
-    {
-        const ClosedStepScope step;
-        AsmStructUtils::PreProcessClosedSubTree(root);
-    }
     ZynNXExportAccess& access = ZynNXExportAccess::Get();
-    access.StartTask(kOutOpen);
-    if (access.CurrentModeRequires(0))
     {
-        // Parts to be created as transient assemblies first, from the template; then all the others.
-        for (const char* marker : {kTransientCreationMarker, ""})
-            AsmStructUtils::LoadSubTree(root, mode, Switch("dontLoadSubTreeWithJTs") ? 0 : 1, marker);
+        const OpeningStepScope opening;
+        {
+            const ClosedStepScope step;
+            AsmStructUtils::PreProcessClosedSubTree(root);
+        }
+        access.StartTask(kOutOpen);
+        if (access.CurrentModeRequires(0))
+        {
+            // Parts to be created as transient assemblies first, from the template; then all the others.
+            for (const char* marker : {kTransientCreationMarker, ""})
+                AsmStructUtils::LoadSubTree(root, mode, Switch("dontLoadSubTreeWithJTs") ? 0 : 1, marker);
+        }
     }
     access.LoadKins(AsmStruct::GetMainStruct());
     ZYNNXPart* part =

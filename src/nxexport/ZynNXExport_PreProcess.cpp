@@ -41,11 +41,12 @@ bool RecreateAsTransient(AsmNode* node, const std::string& path)
 }
 } // namespace
 
-void ZynNXExport::PreProcessClosed(AsmNode* node, const std::string& foundOnDisk)
+bool ZynNXExport::PreProcessClosed(AsmNode* node, const std::string& foundOnDisk)
 {
     const std::string path = node->GetUniqueExternalFullPath();
     if (path != foundOnDisk && !ZynFileTools::Exists(path))
-        return;
+        return false;
+    bool changed = false;
     ZynNXExportAccess& access = ZynNXExportAccess::Get();
     access.StartTask(kPreProcessClosed);
     if (RecreateAsTransient(node, path))
@@ -56,15 +57,18 @@ void ZynNXExport::PreProcessClosed(AsmNode* node, const std::string& foundOnDisk
                 " exists (via prior creation), but has only JT children in Asm. Delete and "
                 "recreate via UF_PART_new_transient_part_from_template.");
         ZynFileTools::RemoveFile(path);
+        changed = true;
         node->SetMarker(kTransientCreationMarker, "Create me via UF_PART_new_transient_part_from_template()");
     }
     if (ZynStringTools::EndsWith(path, ".jt", true))
     {
         access.StripJtBrep(path);
+        changed = true;
         if (ZynOptionList::Text("RoxLumenJTInstantiation") == "JtAsWrapper" && !Switch("KeepJTFiles"))
             gRoxLumen.AddDeleteCandidate(path, "DELETE_EVENTUALLY");
     }
     access.FinishTask(kPreProcessClosed, 0);
+    return changed;
 }
 
 void ZynNXExport::PreProcessOpen(ZYNNXPart* part, AsmNode* node)

@@ -136,13 +136,17 @@ public:
     static void LogInstancesRH(ZYNNXPart* part);
     static int DoLogInstances(int& logInstances, int& writeTsl);
     static void LogInstances(ZYNNXPart* part, const std::string& fileName, std::ostream* out,
-                             std::map<std::string, int>& visited);
+                             std::set<const ZYNNXPart*>& visited);
     static int SkipInstance(ZYNNXComponent* component, int debug);
 
     // Forgets the type cache, the option caches, the system log name and the debug flag; used only by tests.
     static void ResetForTests();
 
 private:
+    // One part of the instance walk and the parts below it; the top call names the instance file.
+    static void LogInstancesBelow(ZYNNXPart* part, const std::string& fileName, std::ostream* out,
+                                  std::set<const ZYNNXPart*>& visited, int logInstances, int writeTsl,
+                                  bool top);
     // The unit's detailed log: test switch "AllZynNXPDMTools" or "ZYNROXLDEBUG", decided once.
     static bool DebugOn();
     static void Debug(const std::string& module, const std::string& text);

@@ -88,18 +88,25 @@ void ZynNXPDMTools::LogInstancesRH(ZYNNXPart* part)
         return;
     }
     gRoxLumen.ForcedInfo("Start    to log instance info of root product");
-    std::map<std::string, int> visited;
+    std::set<const ZYNNXPart*> visited;
     LogInstances(part, "", nullptr, visited);
     gRoxLumen.InfoMessage("Finished to log instance info");
 }
 
 void ZynNXPDMTools::LogInstances(ZYNNXPart* part, const std::string& fileName, std::ostream* out,
-                                 std::map<std::string, int>& visited)
+                                 std::set<const ZYNNXPart*>& visited)
 {
     int logInstances = 0;
     int writeTsl = 0;
     if (DoLogInstances(logInstances, writeTsl) == 0)
         return;
+    LogInstancesBelow(part, fileName, out, visited, logInstances, writeTsl, true);
+}
+
+void ZynNXPDMTools::LogInstancesBelow(ZYNNXPart* part, const std::string& fileName, std::ostream* out,
+                                      std::set<const ZYNNXPart*>& visited, int logInstances, int writeTsl,
+                                      bool top)
+{
     const bool debug = DebugOn();
     if (debug && gCalls == 1)
     {
@@ -110,12 +117,13 @@ void ZynNXPDMTools::LogInstances(ZYNNXPart* part, const std::string& fileName, s
         gRoxLumen.ForcedInfo("Finished processing the logging for the first " +
                              ZynStringTools::FillUp(std::to_string(gCalls), 4, true) + " instances");
 
-    // The top call owns the instance file and hands it down.
-    const bool top = out == nullptr;
+    // The top call owns the instance file and hands it down; a walk whose file could not be opened tries
+    // again on each part. Without an instance file the option is switched once, to the same name.
     std::unique_ptr<std::ofstream> owned;
     std::string file;
-    if (top)
+    if (out == nullptr && (top || logInstances))
     {
+        top = true;
         file = InstanceFileName(fileName);
         ZynOptionList::Get()->SwitchOption("RoxLumenLogSubProcInfoFile", file);
         if (logInstances)
@@ -131,23 +139,22 @@ void ZynNXPDMTools::LogInstances(ZYNNXPart* part, const std::string& fileName, s
             out = owned.get();
         }
     }
+    else
+        top = false;
 
     const std::string path = GetFullPath(part);
     const std::string extName = ZynFileTools::GetFileName(path);
-    const std::string partNumber = GetPartNumber(part, 0);
-    const std::string key = ZynSystemTools::GetAddr(part);
     if (debug)
     {
         gRoxLumen.DebugMessage(kModule, "extname        = " + extName);
-        gRoxLumen.DebugMessage(kModule, "partNumber     = " + partNumber);
+        gRoxLumen.DebugMessage(kModule, "partNumber     = " + GetPartNumber(part, 0));
     }
-    if (visited[key] == 1)
+    if (!visited.insert(part).second)
     {
         if (debug)
             gRoxLumen.DebugMessage(kModule, "already visited, return");
         return;
     }
-    visited[key] = 1;
 
     AsmNode* node = AsmStruct::GetMainStruct()->GetFileNodeByPath(path, 0);
     if (!node)
@@ -211,7 +218,7 @@ void ZynNXPDMTools::LogInstances(ZYNNXPart* part, const std::string& fileName, s
         if (SkipInstance(component, debug))
             continue;
         if (ZYNNXPart* prototype = component->GetPrototype())
-            LogInstances(prototype, "", out, visited);
+            LogInstancesBelow(prototype, "", out, visited, logInstances, writeTsl, false);
         else
             gRoxLumen.SevereWarning(std::string("Unexpected NULL prototype in ") + kModule);
     }

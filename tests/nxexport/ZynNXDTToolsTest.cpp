@@ -2,9 +2,12 @@
 #include "AsmStructUtils.h"
 #include "InfoFileAccessDouble.h"
 #include "NXToolsTestSupport.h"
+#include "ZynFileTools.h"
 #include "ZynNXSubProcInfoAccess.h"
 #include <filesystem>
 #include <fstream>
+#include <list>
+#include <vector>
 
 namespace
 {
@@ -242,6 +245,42 @@ TEST_F(ZynNXDTToolsTest, RepairInternalizesAndReroutesRenamedDocumentsOnRealFile
     EXPECT_NE(saved.find("reference=\"$VLM_DESIGNTABLE_DIR/keep.xls\""), std::string::npos) << saved;
     EXPECT_EQ(saved.find("old.xls"), std::string::npos) << saved;
     EXPECT_TRUE(Logged("Finished processing design table validation/reroute on >car.prt<"));
+}
+
+// The records handed to the library serve every read of the run: each read sees only its own part's tables,
+// whatever an earlier read filled, and the capacity follows the option.
+TEST_F(ZynNXDTToolsTest, ConsecutiveReadsSeeOnlyTheirOwnTables)
+{
+    AsmNode* two = Node("two.prt", PartText("product", DesignTable(Path("a-long-name.xls"), "ALIAS-ONE") +
+                                                           DesignTable(Path("b.xls"), "B", 0)));
+    AsmNode* none = Node("none.prt", PartText("product"));
+    AsmNode* one = Node("one.prt", PartText("product", DesignTable(Path("c.xls"), "C")));
+    struct Read
+    {
+        AsmNode* node;
+        int capacity;
+        std::vector<std::string> expected; // document file name and alias
+    };
+    const std::vector<Read> reads = {{two, 64, {"a-long-name.xls ALIAS-ONE 1", "b.xls B 0"}},
+                                     {none, 64, {}},
+                                     {one, 64, {"c.xls C 1"}},
+                                     {two, 1, {"a-long-name.xls ALIAS-ONE 1"}},
+                                     {one, 3, {"c.xls C 1"}},
+                                     {two, 100, {"a-long-name.xls ALIAS-ONE 1", "b.xls B 0"}},
+                                     {none, 2, {}}};
+    for (const Read& read : reads)
+    {
+        SetOption("RoxLumenMaxDesignTableRefs", std::to_string(read.capacity));
+        std::list<std::string> docs, aliases;
+        std::list<int> actives;
+        ZynNXDTTools::GetDesignTables(read.node, docs, aliases, actives);
+        std::vector<std::string> seen;
+        auto alias = aliases.begin();
+        auto active = actives.begin();
+        for (auto doc = docs.begin(); doc != docs.end(); ++doc, ++alias, ++active)
+            seen.push_back(ZynFileTools::GetFileName(*doc) + " " + *alias + " " + std::to_string(*active));
+        EXPECT_EQ(seen, read.expected) << read.node->GetExternalName() << " with " << read.capacity;
+    }
 }
 
 TEST_F(ZynNXDTToolsTest, RepairOfAPartWithoutTablesOnlyReportsStartAndFinish)

@@ -1,14 +1,15 @@
 #include "ZynNXExport.h"
+#include "AsmStructPrepAccess.h"
 #include "ExportAccessDouble.h"
 #include "NXToolsTestSupport.h"
 #include "ZYNNXComponent.h"
 #include "ZYNNXComponentAssembly.h"
 #include "ZYNNXComponentList.h"
 #include "ZYNNXTransform.h"
-#include "AsmStructPrepAccess.h"
 #include "ZynFileTools.h"
 #include "ZynNXExportAccess.h"
 #include <algorithm>
+#include <functional>
 #include <gmock/gmock.h>
 
 using ::testing::ElementsAre;
@@ -47,6 +48,13 @@ public:
     {
         calls.push_back("md " + ZynNXPDMTools::GetFileName(part));
     }
+    void StripJtBrep(const std::string& path) override
+    {
+        if (onStrip)
+            onStrip(path);
+    }
+
+    std::function<void(const std::string&)> onStrip;
 
     std::vector<std::string> calls;
     int skippedStep = -1;
@@ -273,9 +281,7 @@ TEST_F(NXExportTest, ClosedPreProcessingSeesFilesAsTheyAreWhenItsNodeIsHandled)
 {
     ZynNXExport::RegisterStructureAccess();
     const auto closedSteps = [&]
-    {
-        return std::count(mAccess.calls.begin(), mAccess.calls.end(), "start ZynNXExport::PreProcessClosed");
-    };
+    { return std::count(mAccess.calls.begin(), mAccess.calls.end(), "start ZynNXExport::PreProcessClosed"); };
     AsmNode* root = Node("car.prt", PartText("product"));
     AsmNode* wheel = Node<AsmLeafNXPart>("wheel.prt", PartText("part"));
     AsmNode* gone = Node<AsmLeafNXPart>("gone.prt");
@@ -294,6 +300,37 @@ TEST_F(NXExportTest, ClosedPreProcessingSeesFilesAsTheyAreWhenItsNodeIsHandled)
     ASSERT_TRUE(AsmStructPrep::CanBeOpened(root->GetExternalFullPath(), 1));
     AsmStructPrep::PreProcessClosed(gone);
     EXPECT_EQ(closedSteps(), 0) << "the answer for the car does not stand for another node";
+    AsmStructNXExportAccess::Register(nullptr);
+}
+
+// Opening the structure asks for a node's file first in the closed pre-processing and again when loading it;
+// the second question keeps the first answer only while the step has changed nothing on disk.
+TEST_F(NXExportTest, OpeningLooksAtTheDiskAgainAfterItChangedAFile)
+{
+    ZynNXExport::RegisterStructureAccess();
+    SetTestSwitches("dontLoadSubTreeWithJTs");
+    AsmNode* root = Node("car.prt", PartText("product"));
+    AsmNode* wheel = Node<AsmLeafNXPart>("wheel.prt", PartText("part"));
+    AsmNode* spare = Node<AsmLeafNXPart>("spare.prt", PartText("part"));
+    AsmNode* brep = Node<AsmLeafNXPart>("brep.jt", "jt");
+    Link(root, wheel);
+    Link(root, brep);
+    Link(root, spare);
+    const std::string wheelPath = wheel->GetExternalFullPath();
+    const std::string sparePath = spare->GetExternalFullPath();
+    // Stripping the JT file, handled after the wheel and before the spare, takes the wheel's file away.
+    mAccess.onStrip = [&](const std::string&) { ZynFileTools::RemoveFile(wheelPath); };
+    ASSERT_EQ(mExport.OutOpen(root, ""), 1) << Log();
+    EXPECT_EQ(mStats.Count(wheelPath, 0), 0)
+        << "the wheel's file was found before the strip, not when loading";
+    EXPECT_EQ(mStats.Count(sparePath, 0), 1);
+    EXPECT_NE(spare->GetNXPart(), nullptr);
+    EXPECT_EQ(wheel->GetNXPart(), nullptr);
+
+    // A later step asks the disk itself.
+    ZynFileTools::RemoveFile(sparePath);
+    EXPECT_FALSE(AsmStructPrep::CanBeOpened(sparePath, 1));
+    mAccess.onStrip = nullptr;
     AsmStructNXExportAccess::Register(nullptr);
 }
 

@@ -131,6 +131,29 @@ TEST_F(NXInstanceLoggingTest, ListsWithoutInstanceFileAndNoOutputAtAll)
     EXPECT_TRUE(Logged("No output is requested, returning"));
 }
 
+// A walk whose instance file cannot be opened tries again on each part it enters, and still builds the lists;
+// the option keeps naming the file.
+TEST_F(NXInstanceLoggingTest, UnopenableInstanceFileIsTriedOnEachPart)
+{
+    const std::string info = Path("missing-folder/subproc.txt");
+    SetOption("RoxLumenLogInstances", "Yes");
+    SetOption("RoxLumenWriteTslFile", Path("out.tsl"));
+    SetOption("RoxLumenSubProcLevel", "1");
+    SetOption("RoxLumenLogSubProcInfoFile", info);
+    ZynNXPDMTools::LogInstancesRH(mTop);
+
+    const std::string log = Log();
+    const std::string attempt = "(Append-)opening Inst output file " + info;
+    size_t count = 0;
+    for (size_t at = log.find(attempt); at != std::string::npos; at = log.find(attempt, at + 1))
+        ++count;
+    EXPECT_EQ(count, 4u) << "top, sub for each of its two instances, and leaf";
+    EXPECT_TRUE(Logged("Cannot open file for logging, NX instances info will be incomplete"));
+    EXPECT_EQ(gLists.size(), 3u);
+    EXPECT_EQ(ZynOptionList::Text("RoxLumenLogSubProcInfoFile"), info);
+    EXPECT_FALSE(Logged("[INFOFILE-INST]"));
+}
+
 TEST_F(NXInstanceLoggingTest, PartWithoutNodeIsWalkedButNotListed)
 {
     AsmStruct::GetMainStruct()->Clear();
