@@ -145,6 +145,15 @@ private:
         bool file = false;
     };
     NodeType NodeTypeInfo(const std::string& type);
+    // Writes a node's carried entity under the id as a copy of it given that id would be written, straight
+    // from the carried one; false (nothing done) when writing the copy would do more than write its element.
+    bool WriteCarriedEntity(const NodeType& kind, AsmNode* node, ZynTSLEntity& carried, const std::string& id,
+                            const NodeOutInfo* info);
+    // What the attribute walk of a carried entity found that the direct write must know.
+    struct CarriedAttrs;
+    void FindCarriedAttrs(const ZynTSLEntity& carried, CarriedAttrs& found);
+    // True when a trace of this run wants to see entities as they are prepared and written.
+    bool TracesWrite();
     // GetTslNodeID for a type of the kind.
     static std::string NodeID(const NodeType& kind, AsmNode* node, const NodeOutInfo* info);
     // What the first written placement relation of a type between two end classes became in the file. A
@@ -240,4 +249,16 @@ private:
     std::string mUnknownPrefixedId;
     // Room for a prefixed id being looked up.
     std::string mPrefixedId;
+    // A carried entity is written straight only after one was written as a copy in this file, which settles
+    // what the copy's preparation asks once per process.
+    bool mCopyWritten = false;
+    // Whether the preparation settles an entity's effective-OBID code in this file: -1 until asked.
+    int mSettlesEffObid = -1;
+    // The stored spellings of the names the direct write looks for, with the spelling setting they were made
+    // under.
+    int mSpellingSetting = -1;
+    std::string mObidName;
+    std::string mEffObidName;
+    std::string mInflationSourceName;
+    std::string mClassName;
 };

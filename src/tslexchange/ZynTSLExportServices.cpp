@@ -78,6 +78,15 @@ void ZynTSLExportServices::RevertJtCloneChanges(AsmNode*, ZynTSLEntity*)
     ReportNone("RevertJtCloneChanges");
 }
 
+bool ZynTSLExportServices::RevertLeavesEntity(AsmNode*, const ZynTSLEntity&)
+{
+    // Only the "none" services are known to change nothing; an override of the revert may change anything.
+    if (this != &Reg().none)
+        return false;
+    ReportNone("RevertJtCloneChanges");
+    return true;
+}
+
 bool ZynTSLExportServices::IsRefToRefSubType(int subType)
 {
     return subType == 4 || subType == 32 || subType == 100;

@@ -184,6 +184,8 @@ void ZynTSLExport::StartFile()
     mEncodingTraced = -1;
     mFileTypeNode = nullptr;
     mUnknownPrefixedId.clear();
+    mCopyWritten = false;
+    mSettlesEffObid = -1;
 }
 
 ZynTSLExport::RelType& ZynTSLExport::RelTypeInfo(const std::string& type)
@@ -349,8 +351,21 @@ std::string ZynTSLExport::OutTslNode(const std::string& type, AsmNode* node, Nod
                         ", tslNodeType = " + type);
         return kUnknownItemId;
     }
+    // An untraced copy says nothing when made, so its id may be asked first.
+    std::string id;
+    if (carried->GetDebugLevel() == 0)
+    {
+        id = NodeID(kind, node, info);
+        if (WriteCarriedEntity(kind, node, *carried, id, info))
+        {
+            if (HasIsLu(*carried))
+                carried->SetActivationAttr(kIsLu, 0);
+            return id;
+        }
+    }
     ZynTSLEntity copy(*carried);
-    const std::string id = NodeID(kind, node, info);
+    if (id.empty())
+        id = NodeID(kind, node, info);
     copy.SetId(id, 1);
     copy.SetObid(id);
     const bool isFile = kind.file;
@@ -387,6 +402,11 @@ std::string ZynTSLExport::OutTslNode(const std::string& type, AsmNode* node, Nod
         return id;
     }
     WriteEntity(copy, id);
+    // What the preparation of a copy asks once has been asked in this file.
+    const int activation = copy.GetOutputActivation();
+    if (activation == 10 ||
+        (activation == 1 && ZynTSLEntity::GetSerializationMode() == TSL_SERIALIZATION_SUBPROC_INFILE))
+        mCopyWritten = true;
     if (HasIsLu(*carried))
         carried->SetActivationAttr(kIsLu, 0);
     if (IsDebug())
@@ -564,7 +584,7 @@ void ZynTSLExport::NoteRelationShape(const std::string& type, const std::string&
                    ZynTSLTypeUtils::IsRegisteredNodeType(rightClass);
 }
 
-bool ZynTSLExport::CanWriteWithoutEntity(const std::string& id, const ZynTSLEntity& prototype)
+bool ZynTSLExport::TracesWrite()
 {
     static const std::string escapeTrace = "ReplaceSpecialXMLChars";
     static const std::string encodingTrace = "ZynStringTools::ConvertToUTF8";
@@ -575,8 +595,13 @@ bool ZynTSLExport::CanWriteWithoutEntity(const std::string& id, const ZynTSLEnti
     if (utf8 && mEncodingTraced < 0)
         mEncodingTraced = ZynSystemTools::TestSwitchIsSetTo(encodingTrace) ? 1 : 0;
     // Traces that show values as they are escaped and encoded, or the entity's steps, need the entity.
-    if (IsDebug() || ZynStringTools::IsDebugOn() || mEscapeTraced == 1 || (utf8 && mEncodingTraced == 1) ||
-        ZynEffObidMgr::IsDebug())
+    return IsDebug() || ZynStringTools::IsDebugOn() || mEscapeTraced == 1 || (utf8 && mEncodingTraced == 1) ||
+           ZynEffObidMgr::IsDebug();
+}
+
+bool ZynTSLExport::CanWriteWithoutEntity(const std::string& id, const ZynTSLEntity& prototype)
+{
+    if (TracesWrite())
         return false;
     return !id.empty() && std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
            PassesWithoutTrace(id, prototype);
