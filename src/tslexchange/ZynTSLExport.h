@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -75,6 +76,10 @@ public:
     void OutAsmNodeProductNoFile(AsmNode* node, std::string& versionId, std::string& primFolderId,
                                  std::string& secFolderId);
     void OutAsmLink(AsmLink* link);
+    // OutTslRel for a link between two ends given by their id numbers; the texts are made only where the
+    // relation is written as an entity.
+    void OutLinkRel(const std::string& type, AsmLink* link, int left, int right, const std::string& leftClass,
+                    const std::string& rightClass);
     void OutAsmConnectors(AsmStruct* structure);
     void OutAsmConnector(AsmStruct* structure, AsmConnector* connector);
     void OutAsmNodeExtras(AsmNode* node);
@@ -113,6 +118,7 @@ private:
     void WriteEntity(ZynTSLEntity& entity, const std::string& id);
     // True when both ends of a relation were written into this file; otherwise the relation is left out.
     bool EndsWritten(const std::string& relationId, const std::string& left, const std::string& right);
+    bool EndsWritten(int relationId, int left, int right);
     std::ostream* ClassicStream();
     // The file type of a node being written, kept for the link to it that follows.
     const std::string& NodeFileType(AsmNode* node);
@@ -187,11 +193,12 @@ private:
     bool CanWriteWithoutEntity(const std::string& id, const ZynTSLEntity& prototype);
     // ZynTSLEntity::SerializesById("ID" + id), spelling the prefixed id in kept room.
     bool SerializesById(const std::string& id);
+    bool SerializesById(int id);
     // ZynTSLEntity::PassesWithoutTrace(id) for a shape found direct in this file.
     bool PassesWithoutTrace(const std::string& id, const ZynTSLEntity& prototype);
     // Writes a placement relation's element as the entity of its shape would be written.
-    void WriteRelationElement(RelationShape& shape, const std::string& id, const std::string& left,
-                              const std::string& right, const AsmLink* link, const std::string& relCount,
+    void WriteRelationElement(RelationShape& shape, std::string_view id, std::string_view left,
+                              std::string_view right, const AsmLink* link, const std::string& relCount,
                               const std::string& findNumber, bool documentType);
     // The lines of a row of placement cells, as the entity writes them.
     const std::string& PlacementRowText(std::size_t row, const std::array<double, 4>& values);

@@ -232,21 +232,30 @@ void ZynTSLExport::OutAsmLink(AsmLink* link)
         rightClass = ZynTSLExportUtils::GetNodeMasterType(child, 0, domain);
         text = "link part version to part master";
     }
-    else if (FolderMode())
-    {
-        left = IsCgr(child) ? GetTslSecFolderID(father) : GetTslPrimFolderID(father);
-        leftClass = kFolderType;
-        right = GetTslFileID(child);
-        rightClass = LinkedFileType(child);
-        text = "link folder to file";
-    }
     else
     {
-        left = GetTslVersionID(father, 0);
-        leftClass = ZynTSLExportUtils::GetNodeVersionType(father, 0);
-        right = GetTslFileID(child);
+        // A file hangs on its folder or its version: the ends are asked by number.
+        using IdOf = ZynTSLExportUtils::IdOf;
+        int leftNumber = 0;
+        if (FolderMode())
+        {
+            leftNumber = ZynTSLExportUtils::GetIntTSLNumber(IsCgr(child) ? IdOf::SecFolder : IdOf::PrimFolder,
+                                                            father->GetSerial());
+            leftClass = kFolderType;
+            text = "link folder to file";
+        }
+        else
+        {
+            leftNumber = ZynTSLExportUtils::GetIntTSLNumber(IdOf::Version, father->GetSerial());
+            leftClass = ZynTSLExportUtils::GetNodeVersionType(father, 0);
+            text = "link version to file";
+        }
+        const int rightNumber = ZynTSLExportUtils::GetIntTSLNumber(IdOf::File, child->GetSerial());
         rightClass = LinkedFileType(child);
-        text = "link version to file";
+        if (IsDebug())
+            gRoxLumen.DebugMessage(module, text);
+        OutLinkRel(type, link, leftNumber, rightNumber, leftClass, rightClass);
+        return;
     }
     if (IsDebug())
         gRoxLumen.DebugMessage(module, text);

@@ -15,6 +15,7 @@
 #include "ZynTSLXml.h"
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -303,6 +304,13 @@ void ZynTSLExport::WriteEntity(ZynTSLEntity& entity, const std::string& id)
     entity.SerializeConsumed(*ClassicStream());
 }
 
+bool ZynTSLExport::EndsWritten(int relationId, int left, int right)
+{
+    if (mWrittenIds.Contains(left) && mWrittenIds.Contains(right))
+        return true;
+    return EndsWritten(std::to_string(relationId), std::to_string(left), std::to_string(right));
+}
+
 bool ZynTSLExport::EndsWritten(const std::string& relationId, const std::string& left,
                                const std::string& right)
 {
@@ -531,6 +539,71 @@ std::string ZynTSLExport::OutTslRel(const std::string& type, AsmNode* node, AsmL
     return id;
 }
 
+namespace
+{
+// An id number's text in room of the caller's.
+struct IdDigits
+{
+    explicit IdDigits(int id) : size(static_cast<std::size_t>(std::to_chars(text, text + sizeof text, id).ptr - text))
+    {
+    }
+    std::string_view View() const { return {text, size}; }
+    std::string String() const { return std::string(View()); }
+    char text[16];
+    std::size_t size;
+};
+} // namespace
+
+void ZynTSLExport::OutLinkRel(const std::string& type, AsmLink* link, int left, int right,
+                              const std::string& leftClass, const std::string& rightClass)
+{
+    // Only a placement written from its shape goes without texts; the general writer asks the same ids
+    // again, which then exist, and traces of the id map would show that.
+    bool straight = !IsDebug() && !ZynTSLExportUtils::IsDebug() && left >= 0 && right >= 0 && ClassicStream() &&
+                    (FolderMode() || !ZynTSLTypeUtils::IsFolderRelType(type));
+    RelType* relType = nullptr;
+    RelationShape* shape = nullptr;
+    if (straight)
+    {
+        relType = &RelTypeInfo(type);
+        const bool forward = !gRoxLumen.IsReverse();
+        straight = relType->registered && !(forward && link->GetTslEntity()) && !relType->itemRev &&
+                   !relType->versionToFolder && IsPlacement(*relType, type) && !TracesWrite();
+        shape = straight ? FindRelationShape(type, leftClass, rightClass) : nullptr;
+        straight = shape && shape->direct;
+    }
+    if (!straight)
+    {
+        OutTslRel(type, nullptr, link, IdDigits(left).String(), IdDigits(right).String(), leftClass, rightClass);
+        return;
+    }
+    // The pair takes its id as the general writer asks it, then the link's own replaces it.
+    ZynTSLExportUtils::GetIntTSLNumberOfPair(static_cast<uint64_t>(left), static_cast<uint64_t>(right));
+    const int idNumber = ZynTSLExportUtils::GetIntTSLNumber(ZynTSLExportUtils::IdOf::Link, link->GetSerial());
+    const IdDigits id(idNumber);
+    if (idNumber < 0 || !PassesWithoutTrace(id.String(), *relType->prototype))
+    {
+        OutTslRel(type, nullptr, link, IdDigits(left).String(), IdDigits(right).String(), leftClass, rightClass);
+        return;
+    }
+    if (!gRoxLumen.IsReverse() && relType->versionToFile)
+        gRoxLumen.DebugMessage(kRelModule,
+                               "[INFOWARNING] No original entity for serialized entity >" + id.String() + "<");
+    const std::string relCount = link->GetRelCountString();
+    const std::string findNumber = FindNumber(link);
+    // The entity would take a serial number when made and another when prepared for the file.
+    ZynTSLEntity::SkipSerials(1);
+    if (!EndsWritten(idNumber, left, right))
+        return;
+    mWrittenIds.Insert(idNumber);
+    if (SerializesById(left) && SerializesById(right))
+    {
+        ZynTSLEntity::SkipSerials(1);
+        WriteRelationElement(*shape, id.View(), IdDigits(left).View(), IdDigits(right).View(), link, relCount,
+                             findNumber, relType->versionToFile && !FolderMode());
+    }
+}
+
 ZynTSLExport::RelationShape* ZynTSLExport::FindRelationShape(const std::string& type,
                                                              const std::string& leftClass,
                                                              const std::string& rightClass)
@@ -607,6 +680,14 @@ bool ZynTSLExport::CanWriteWithoutEntity(const std::string& id, const ZynTSLEnti
            PassesWithoutTrace(id, prototype);
 }
 
+bool ZynTSLExport::SerializesById(int id)
+{
+    char digits[16];
+    const char* end = std::to_chars(digits, digits + sizeof digits, id).ptr;
+    mPrefixedId.assign("ID").append(digits, static_cast<std::size_t>(end - digits));
+    return ZynTSLEntity::SerializesById(mPrefixedId);
+}
+
 bool ZynTSLExport::SerializesById(const std::string& id)
 {
     mPrefixedId.assign("ID").append(id);
@@ -629,8 +710,8 @@ bool ZynTSLExport::PassesWithoutTrace(const std::string& id, const ZynTSLEntity&
            !ZynTSLEntity::FindRegisteredPrefixedId(mPrefixedId);
 }
 
-void ZynTSLExport::WriteRelationElement(RelationShape& shape, const std::string& id, const std::string& left,
-                                        const std::string& right, const AsmLink* link, const std::string& relCount,
+void ZynTSLExport::WriteRelationElement(RelationShape& shape, std::string_view id, std::string_view left,
+                                        std::string_view right, const AsmLink* link, const std::string& relCount,
                                         const std::string& findNumber, bool documentType)
 {
     const bool utf8 = gRoxLumen.GetTSLOutEncoding() == TSL_ENCODING_UTF8;
@@ -665,14 +746,14 @@ void ZynTSLExport::WriteRelationElement(RelationShape& shape, const std::string&
         used += piece.size();
     };
     // An end id is digits but for an odd input: then it is escaped as the entity would.
-    const auto putValue = [&put, utf8](const std::string& value)
+    const auto putValue = [&put, utf8](std::string_view value)
     {
         if (ZynTSLXml::IsPlain(value))
             put(value);
         else
         {
             std::string text;
-            AppendValue(text, value, utf8);
+            AppendValue(text, std::string(value), utf8);
             put(text);
         }
     };
