@@ -157,7 +157,9 @@ private:
                             const NodeOutInfo* info);
     // What the attribute walk of a carried entity found that the direct write must know.
     struct CarriedAttrs;
-    void FindCarriedAttrs(const ZynTSLEntity& carried, CarriedAttrs& found);
+    // Makes the element of the copy in mElement and gives its size; found tells what the walk met.
+    std::size_t PutCarriedElement(const ZynTSLEntity& carried, const std::string& type, const std::string& id,
+                                  CarriedAttrs& found);
     // True when a trace of this run wants to see entities as they are prepared and written.
     bool TracesWrite();
     // GetTslNodeID for a type of the kind.
@@ -200,8 +202,9 @@ private:
     void WriteRelationElement(RelationShape& shape, std::string_view id, std::string_view left,
                               std::string_view right, const AsmLink* link, const std::string& relCount,
                               const std::string& findNumber, bool documentType);
-    // The lines of a row of placement cells, as the entity writes them.
-    const std::string& PlacementRowText(std::size_t row, const std::array<double, 4>& values);
+    // The lines of a row of placement cells, as the entity writes them, when the row repeats the values of
+    // the row before; else null, and the row's cells hold the lines.
+    const std::string* PlacementRowText(std::size_t row, const std::array<double, 4>& values);
     // Forgets what was asked of the registry and the nodes and ids written: a new file starts.
     void StartFile();
     std::ostream* AsmStream();
@@ -236,6 +239,8 @@ private:
     struct PlacementRow
     {
         bool written = false;
+        // Whether text holds the lines of the values yet.
+        bool built = false;
         std::array<double, 4> values{};
         std::string text;
     };

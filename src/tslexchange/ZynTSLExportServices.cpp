@@ -14,6 +14,8 @@ struct Registry
     std::set<std::string, std::less<>> reportedNone;
     // The operation found reported last.
     std::string lastReported;
+    // Asked for every node entity written straight: whether its "none" was reported.
+    bool revertReported = false;
 };
 
 Registry& Reg()
@@ -38,6 +40,7 @@ void ZynTSLExportServices::ResetForTests()
     Reg().registered = nullptr;
     Reg().reportedNone.clear();
     Reg().lastReported.clear();
+    Reg().revertReported = false;
 }
 
 void ZynTSLExportServices::ReportNone(std::string_view operation)
@@ -81,9 +84,12 @@ void ZynTSLExportServices::RevertJtCloneChanges(AsmNode*, ZynTSLEntity*)
 bool ZynTSLExportServices::RevertLeavesEntity(AsmNode*, const ZynTSLEntity&)
 {
     // Only the "none" services are known to change nothing; an override of the revert may change anything.
-    if (this != &Reg().none)
+    Registry& registry = Reg();
+    if (this != &registry.none)
         return false;
-    ReportNone("RevertJtCloneChanges");
+    if (!registry.revertReported)
+        ReportNone("RevertJtCloneChanges");
+    registry.revertReported = true;
     return true;
 }
 

@@ -67,7 +67,8 @@ void AppendEntityValue(std::string& text, std::size_t& used, std::string_view va
 }
 } // namespace
 
-void ZynTSLExport::FindCarriedAttrs(const ZynTSLEntity& carried, CarriedAttrs& found)
+std::size_t ZynTSLExport::PutCarriedElement(const ZynTSLEntity& carried, const std::string& type,
+                                            const std::string& id, CarriedAttrs& found)
 {
     if (mSpellingSetting != ZynTSLTypeUtils::GetTslification() || mObidName.empty())
     {
@@ -80,17 +81,50 @@ void ZynTSLExport::FindCarriedAttrs(const ZynTSLEntity& carried, CarriedAttrs& f
     if (mSettlesEffObid < 0)
         mSettlesEffObid =
             ZynMDAccess::Get().GetTslMode() == 1 && ZynOptionList::Int("RoxLumenSubProcLevel") <= 0 ? 1 : 0;
+    const bool utf8 = gRoxLumen.GetTSLOutEncoding() == TSL_ENCODING_UTF8;
+    std::string& text = mElement;
+    std::size_t used = 0;
+    // Room for the pieces of a line is made once for the line.
+    const auto room = [&text, &used](std::size_t size)
+    {
+        if (used + size > text.size())
+            text.resize(std::max(used + size, 2 * text.size()));
+    };
+    const auto put = [&text, &used](std::string_view piece)
+    {
+        std::memcpy(text.data() + used, piece.data(), piece.size());
+        used += piece.size();
+    };
+    const auto putObid = [&](bool active)
+    {
+        found.obid = true;
+        if (!active)
+            return;
+        room(mObidName.size() + id.size() + 7);
+        put("  ");
+        put(mObidName);
+        put("=\"#");
+        put(id);
+        put("\"\n");
+    };
+    room(type.size() + id.size() + 12);
+    put("<");
+    put(type);
+    put(" x-id=\"ID");
+    put(id);
+    put("\"\n");
     carried.VisitAttrs(
-        [this, &found](const ZynTSLEntity::AttrView& attr)
+        [&](const ZynTSLEntity::AttrView& attr)
         {
             const std::string& name = attr.name;
             const bool single = attr.valueType == TSL_ATTR_SINGLE;
             if (name == mObidName)
             {
-                found.obid = true;
                 found.blocked = found.blocked || !single;
+                putObid(attr.active && single);
+                return;
             }
-            else if (name == mClassName)
+            if (name == mClassName)
             {
                 found.hasClass = true;
                 found.className = attr.value;
@@ -103,7 +137,21 @@ void ZynTSLExport::FindCarriedAttrs(const ZynTSLEntity& carried, CarriedAttrs& f
             else if (attr.valueType == TSL_ATTR_LIST || attr.valueType == TSL_ATTR_MATRIX || attr.valueType == 0 ||
                      (name == "x-id" && !single))
                 found.blocked = true;
+            if (!attr.active || !single || name == "x-id")
+                return;
+            room(name.size() + attr.value.size() + 6);
+            put("  ");
+            put(name);
+            put("=\"");
+            AppendEntityValue(text, used, attr.value, attr.encoding, utf8);
+            room(2);
+            put("\"\n");
         });
+    if (!found.obid)
+        putObid(true);
+    room(3);
+    put("/>\n");
+    return used;
 }
 
 bool ZynTSLExport::WriteCarriedEntity(const NodeType& kind, AsmNode* node, ZynTSLEntity& carried,
@@ -137,15 +185,15 @@ bool ZynTSLExport::WriteCarriedEntity(const NodeType& kind, AsmNode* node, ZynTS
     // Without folders a file entity may change its class for the file.
     if (written && (IsMatrixType(type) || (!folders && kind.file)))
         return false;
+    // The element is made first: an attribute the copy's preparation would act on leaves it unwritten.
     CarriedAttrs found;
+    std::size_t used = 0;
     if (written)
     {
-        FindCarriedAttrs(carried, found);
-        if (found.blocked)
-            return false;
+        used = PutCarriedElement(carried, type, id, found);
         // A class that does not match the type warns.
-        if (!folders && found.hasClass &&
-            !ZynStringTools::Matches(std::string(found.className), type, 2))
+        if (found.blocked ||
+            (!folders && found.hasClass && !ZynStringTools::Matches(std::string(found.className), type, 2)))
             return false;
     }
     if (!ZynTSLExportServices::Get().RevertLeavesEntity(node, carried))
@@ -156,48 +204,7 @@ bool ZynTSLExport::WriteCarriedEntity(const NodeType& kind, AsmNode* node, ZynTS
     if (!written)
         return true;
     mWrittenIds.Insert(id);
-    const bool utf8 = gRoxLumen.GetTSLOutEncoding() == TSL_ENCODING_UTF8;
-    std::string& text = mElement;
-    std::size_t used = 0;
-    const auto put = [&text, &used](std::string_view piece)
-    {
-        if (used + piece.size() > text.size())
-            text.resize(std::max(used + piece.size(), 2 * text.size()));
-        std::memcpy(text.data() + used, piece.data(), piece.size());
-        used += piece.size();
-    };
-    put("<");
-    put(type);
-    put(" x-id=\"ID");
-    put(id);
-    put("\"\n");
-    const auto putObid = [&put, &id, this]
-    {
-        put("  ");
-        put(mObidName);
-        put("=\"#");
-        put(id);
-        put("\"\n");
-    };
-    carried.VisitAttrs(
-        [&](const ZynTSLEntity::AttrView& attr)
-        {
-            if (!attr.active || attr.valueType != TSL_ATTR_SINGLE || attr.name == "x-id")
-                return;
-            if (attr.name == mObidName)
-            {
-                putObid();
-                return;
-            }
-            put("  ");
-            put(attr.name);
-            put("=\"");
-            AppendEntityValue(text, used, attr.value, attr.encoding, utf8);
-            put("\"\n");
-        });
-    if (!found.obid)
-        putObid();
-    put("/>\n");
+    const std::string& text = mElement;
     mClassicFile->Write(text.data(), used);
     return true;
 }

@@ -769,7 +769,17 @@ void ZynTSLExport::WriteRelationElement(RelationShape& shape, std::string_view i
     put(shape.afterRight);
     const auto matrix = PlacementMatrix(link);
     for (std::size_t row = 0; row < matrix.size(); ++row)
-        put(PlacementRowText(row, matrix[row]));
+    {
+        // A row that changes from link to link is written cell by cell; its text is made when it repeats.
+        if (const std::string* text = PlacementRowText(row, matrix[row]))
+            put(*text);
+        else
+            for (std::size_t column = 0; column < 4; ++column)
+            {
+                const PlacementCell& cell = mPlacementCells[4 * row + column];
+                put(std::string_view(cell.text, cell.size));
+            }
+    }
     if (!relCount.empty() || !findNumber.empty() || documentType)
     {
         std::string tail;
@@ -785,32 +795,42 @@ void ZynTSLExport::WriteRelationElement(RelationShape& shape, std::string_view i
     mClassicFile->Write(line.data(), used);
 }
 
-const std::string& ZynTSLExport::PlacementRowText(std::size_t row, const std::array<double, 4>& values)
+const std::string* ZynTSLExport::PlacementRowText(std::size_t row, const std::array<double, 4>& values)
 {
     // Most links of a structure share their rotation: a row with the values of the row before, bit for bit,
     // has its text.
     PlacementRow& cached = mPlacementRows[row];
-    if (cached.written && std::memcmp(cached.values.data(), values.data(), sizeof values) == 0)
-        return cached.text;
-    // Cells keep their text too: a row that moved along one axis makes only that cell's text again.
+    const bool repeated = cached.written && std::memcmp(cached.values.data(), values.data(), sizeof values) == 0;
+    if (repeated && cached.built)
+        return &cached.text;
+    if (!repeated)
+    {
+        // Cells keep their text too: a row that moved along one axis makes only that cell's text again.
+        for (std::size_t column = 0; column < values.size(); ++column)
+        {
+            const std::size_t cell = 4 * row + column;
+            PlacementCell& kept = mPlacementCells[cell];
+            if (!kept.written || std::memcmp(&kept.value, &values[column], sizeof(double)) != 0)
+            {
+                const std::string& name = PlacementCellLinePrefix(static_cast<int>(cell));
+                char* end = std::copy(name.begin(), name.end(), kept.text);
+                end = ZynTSLExportUtils::WritePlacementCell(end, values[column]);
+                *end++ = '"';
+                *end++ = '\n';
+                kept.written = true;
+                kept.value = values[column];
+                kept.size = static_cast<std::size_t>(end - kept.text);
+            }
+        }
+        cached.written = true;
+        cached.built = false;
+        cached.values = values;
+        return nullptr;
+    }
+    // The row's cells hold its values: their texts make the row's.
     std::size_t size = 0;
     for (std::size_t column = 0; column < values.size(); ++column)
-    {
-        const std::size_t cell = 4 * row + column;
-        PlacementCell& kept = mPlacementCells[cell];
-        if (!kept.written || std::memcmp(&kept.value, &values[column], sizeof(double)) != 0)
-        {
-            const std::string& name = PlacementCellLinePrefix(static_cast<int>(cell));
-            char* end = std::copy(name.begin(), name.end(), kept.text);
-            end = ZynTSLExportUtils::WritePlacementCell(end, values[column]);
-            *end++ = '"';
-            *end++ = '\n';
-            kept.written = true;
-            kept.value = values[column];
-            kept.size = static_cast<std::size_t>(end - kept.text);
-        }
-        size += kept.size;
-    }
+        size += mPlacementCells[4 * row + column].size;
     cached.text.resize(size);
     char* out = cached.text.data();
     for (std::size_t column = 0; column < values.size(); ++column)
@@ -819,9 +839,8 @@ const std::string& ZynTSLExport::PlacementRowText(std::size_t row, const std::ar
         std::memcpy(out, kept.text, kept.size);
         out += kept.size;
     }
-    cached.written = true;
-    cached.values = values;
-    return cached.text;
+    cached.built = true;
+    return &cached.text;
 }
 
 std::string ZynTSLExport::OutTslRel(const std::string& type, AsmConnector*, const std::string& left,
