@@ -153,8 +153,9 @@ private:
     NodeType NodeTypeInfo(const std::string& type);
     // Writes a node's carried entity under the id as a copy of it given that id would be written, straight
     // from the carried one; false (nothing done) when writing the copy would do more than write its element.
+    // isLu: whether the entity has Zyn_is_lu when its element was written, else -1.
     bool WriteCarriedEntity(const NodeType& kind, AsmNode* node, ZynTSLEntity& carried, const std::string& id,
-                            const NodeOutInfo* info);
+                            const NodeOutInfo* info, int& isLu);
     // What the attribute walk of a carried entity found that the direct write must know.
     struct CarriedAttrs;
     // Makes the element of the copy in mElement and gives its size; found tells what the walk met.
@@ -273,4 +274,5 @@ private:
     std::string mEffObidName;
     std::string mInflationSourceName;
     std::string mClassName;
+    std::string mIsLuName;
 };

@@ -23,6 +23,8 @@ struct ZynTSLExport::CarriedAttrs
     bool obid = false;
     // Something the copy's preparation would act on, or an attribute that is not written as one line.
     bool blocked = false;
+    // The entity has the flag the writer switches off once the entity is written.
+    bool isLu = false;
     // The value of Class, when the entity has it.
     bool hasClass = false;
     std::string_view className;
@@ -77,6 +79,7 @@ std::size_t ZynTSLExport::PutCarriedElement(const ZynTSLEntity& carried, const s
         mEffObidName = ZynTSLTypeUtils::Tslify("Effectiveobid");
         mInflationSourceName = ZynTSLTypeUtils::Tslify("J0inflationsourceclass");
         mClassName = ZynTSLTypeUtils::Tslify("Class");
+        mIsLuName = ZynTSLTypeUtils::Tslify("Zyn_is_lu");
     }
     if (mSettlesEffObid < 0)
         mSettlesEffObid =
@@ -124,6 +127,8 @@ std::size_t ZynTSLExport::PutCarriedElement(const ZynTSLEntity& carried, const s
                 putObid(attr.active && single);
                 return;
             }
+            if (name == mIsLuName)
+                found.isLu = true;
             if (name == mClassName)
             {
                 found.hasClass = true;
@@ -155,8 +160,9 @@ std::size_t ZynTSLExport::PutCarriedElement(const ZynTSLEntity& carried, const s
 }
 
 bool ZynTSLExport::WriteCarriedEntity(const NodeType& kind, AsmNode* node, ZynTSLEntity& carried,
-                                      const std::string& id, const NodeOutInfo* info)
+                                      const std::string& id, const NodeOutInfo* info, int& isLu)
 {
+    isLu = -1;
     // The first copy of a file settles what its preparation asks once; traces want to see the copy.
     if (!mCopyWritten || TracesWrite() || ZynTSLEntity::TracesAttrAccess() || carried.GetDebugLevel() != 0 ||
         carried.IsRelEntity() || !IsDigits(id) || !ClassicStream())
@@ -204,6 +210,7 @@ bool ZynTSLExport::WriteCarriedEntity(const NodeType& kind, AsmNode* node, ZynTS
     if (!written)
         return true;
     mWrittenIds.Insert(id);
+    isLu = found.isLu ? 1 : 0;
     const std::string& text = mElement;
     mClassicFile->Write(text.data(), used);
     return true;

@@ -364,9 +364,10 @@ std::string ZynTSLExport::OutTslNode(const std::string& type, AsmNode* node, Nod
     if (carried->GetDebugLevel() == 0)
     {
         id = NodeID(kind, node, info);
-        if (WriteCarriedEntity(kind, node, *carried, id, info))
+        int isLu = -1;
+        if (WriteCarriedEntity(kind, node, *carried, id, info, isLu))
         {
-            if (HasIsLu(*carried))
+            if (isLu == 1 || (isLu < 0 && HasIsLu(*carried)))
                 carried->SetActivationAttr(kIsLu, 0);
             return id;
         }

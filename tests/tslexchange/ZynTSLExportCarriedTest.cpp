@@ -107,6 +107,22 @@ TEST_F(TslExportCarriedTest, TheFileIsTheOneTheCopiesWrite)
     }
 }
 
+// The run's own flag on an entity is written with it once: the entity written straight has it switched off
+// afterwards, as the copy's writer does.
+TEST_F(TslExportCarriedTest, TheRunsFlagIsWrittenOnceAndThenSwitchedOff)
+{
+    AsmNode* sub = Product("SUB");
+    Link(sub, Part("FIRST"));
+    AsmNode* flagged = Part("FLAGGED");
+    flagged->GetTslFileEntity()->SetAttrVal("Zyn_is_lu", "0");
+    const double place[3] = {1, 0, 0};
+    Link(sub, flagged, place);
+    const std::string text = WrittenText();
+    EXPECT_NE(text.find("  Zyn_is_lu=\"0\"\n"), std::string::npos);
+    EXPECT_EQ(flagged->GetTslFileEntity()->IsAttrActive("Zyn_is_lu"), 0);
+    EXPECT_EQ(WrittenText().find("Zyn_is_lu"), std::string::npos);
+}
+
 // Services that revert the JT clone work-around on the entity being written still see a copy of every node
 // entity, and the file shows what they did.
 TEST_F(TslExportCarriedTest, RegisteredRevertServicesGetACopy)
