@@ -196,6 +196,7 @@ private:
     bool CanWriteWithoutEntity(const std::string& id, const ZynTSLEntity& prototype);
     // ZynTSLEntity::SerializesById("ID" + id), spelling the prefixed id in kept room.
     bool SerializesById(const std::string& id);
+    // The same for an id given by its number, asked only where no trace is on.
     bool SerializesById(int id);
     // ZynTSLEntity::PassesWithoutTrace(id) for a shape found direct in this file.
     bool PassesWithoutTrace(const std::string& id, const ZynTSLEntity& prototype);

@@ -683,10 +683,16 @@ bool ZynTSLExport::CanWriteWithoutEntity(const std::string& id, const ZynTSLEnti
 
 bool ZynTSLExport::SerializesById(int id)
 {
+    // Asked only where no trace is on: a numbered id is its own key, as ZynTSLEntity::SerializesById finds.
     char digits[16];
     const char* end = std::to_chars(digits, digits + sizeof digits, id).ptr;
-    mPrefixedId.assign("ID").append(digits, static_cast<std::size_t>(end - digits));
-    return ZynTSLEntity::SerializesById(mPrefixedId);
+    const auto size = static_cast<std::size_t>(end - digits);
+    mPrefixedId.resize(2 + size);
+    mPrefixedId[0] = 'I';
+    mPrefixedId[1] = 'D';
+    std::memcpy(mPrefixedId.data() + 2, digits, size);
+    const ZynTSLEntity* entity = ZynTSLEntity::FindRegisteredPrefixedId(mPrefixedId);
+    return entity ? entity->EffectivelySerialize() : true;
 }
 
 bool ZynTSLExport::SerializesById(const std::string& id)
