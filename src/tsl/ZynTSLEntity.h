@@ -259,6 +259,23 @@ public:
     static void ResetForTests();
     static void ResetMappingForTests();
 
+    // One attribute as a read-only walk shows it: the stored spelling of its name, its flags and its value.
+    struct AttrView
+    {
+        const std::string& name;
+        bool active;
+        int valueType;
+        int encoding;
+        std::string_view value;
+    };
+    // Shows each attribute in position order, as the writer walks them; nothing is copied or changed.
+    template <typename Visit> void VisitAttrs(Visit&& visit) const
+    {
+        for (const Attr& attr : mAttrs)
+            visit(AttrView{*attr.name, attr.active != 0, attr.valueType, attr.encoding, attr.value.View()});
+    }
+    // End of the read-only attribute walk.
+
 private:
     // One attribute; its position is its index in the store.
     struct Attr

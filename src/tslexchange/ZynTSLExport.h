@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -75,6 +76,10 @@ public:
     void OutAsmNodeProductNoFile(AsmNode* node, std::string& versionId, std::string& primFolderId,
                                  std::string& secFolderId);
     void OutAsmLink(AsmLink* link);
+    // OutTslRel for a link between two ends given by their id numbers; the texts are made only where the
+    // relation is written as an entity.
+    void OutLinkRel(const std::string& type, AsmLink* link, int left, int right, const std::string& leftClass,
+                    const std::string& rightClass);
     void OutAsmConnectors(AsmStruct* structure);
     void OutAsmConnector(AsmStruct* structure, AsmConnector* connector);
     void OutAsmNodeExtras(AsmNode* node);
@@ -113,6 +118,7 @@ private:
     void WriteEntity(ZynTSLEntity& entity, const std::string& id);
     // True when both ends of a relation were written into this file; otherwise the relation is left out.
     bool EndsWritten(const std::string& relationId, const std::string& left, const std::string& right);
+    bool EndsWritten(int relationId, int left, int right);
     std::ostream* ClassicStream();
     // The file type of a node being written, kept for the link to it that follows.
     const std::string& NodeFileType(AsmNode* node);
@@ -145,6 +151,18 @@ private:
         bool file = false;
     };
     NodeType NodeTypeInfo(const std::string& type);
+    // Writes a node's carried entity under the id as a copy of it given that id would be written, straight
+    // from the carried one; false (nothing done) when writing the copy would do more than write its element.
+    // isLu: whether the entity has Zyn_is_lu when its element was written, else -1.
+    bool WriteCarriedEntity(const NodeType& kind, AsmNode* node, ZynTSLEntity& carried, const std::string& id,
+                            const NodeOutInfo* info, int& isLu);
+    // What the attribute walk of a carried entity found that the direct write must know.
+    struct CarriedAttrs;
+    // Makes the element of the copy in mElement and gives its size; found tells what the walk met.
+    std::size_t PutCarriedElement(const ZynTSLEntity& carried, const std::string& type, const std::string& id,
+                                  CarriedAttrs& found);
+    // True when a trace of this run wants to see entities as they are prepared and written.
+    bool TracesWrite();
     // GetTslNodeID for a type of the kind.
     static std::string NodeID(const NodeType& kind, AsmNode* node, const NodeOutInfo* info);
     // What the first written placement relation of a type between two end classes became in the file. A
@@ -178,14 +196,17 @@ private:
     bool CanWriteWithoutEntity(const std::string& id, const ZynTSLEntity& prototype);
     // ZynTSLEntity::SerializesById("ID" + id), spelling the prefixed id in kept room.
     bool SerializesById(const std::string& id);
+    // The same for an id given by its number, asked only where no trace is on.
+    bool SerializesById(int id);
     // ZynTSLEntity::PassesWithoutTrace(id) for a shape found direct in this file.
     bool PassesWithoutTrace(const std::string& id, const ZynTSLEntity& prototype);
     // Writes a placement relation's element as the entity of its shape would be written.
-    void WriteRelationElement(RelationShape& shape, const std::string& id, const std::string& left,
-                              const std::string& right, const AsmLink* link, const std::string& relCount,
+    void WriteRelationElement(RelationShape& shape, std::string_view id, std::string_view left,
+                              std::string_view right, const AsmLink* link, const std::string& relCount,
                               const std::string& findNumber, bool documentType);
-    // The lines of a row of placement cells, as the entity writes them.
-    const std::string& PlacementRowText(std::size_t row, const std::array<double, 4>& values);
+    // The lines of a row of placement cells, as the entity writes them, when the row repeats the values of
+    // the row before; else null, and the row's cells hold the lines.
+    const std::string* PlacementRowText(std::size_t row, const std::array<double, 4>& values);
     // Forgets what was asked of the registry and the nodes and ids written: a new file starts.
     void StartFile();
     std::ostream* AsmStream();
@@ -220,6 +241,8 @@ private:
     struct PlacementRow
     {
         bool written = false;
+        // Whether text holds the lines of the values yet.
+        bool built = false;
         std::array<double, 4> values{};
         std::string text;
     };
@@ -240,4 +263,17 @@ private:
     std::string mUnknownPrefixedId;
     // Room for a prefixed id being looked up.
     std::string mPrefixedId;
+    // A carried entity is written straight only after one was written as a copy in this file, which settles
+    // what the copy's preparation asks once per process.
+    bool mCopyWritten = false;
+    // Whether the preparation settles an entity's effective-OBID code in this file: -1 until asked.
+    int mSettlesEffObid = -1;
+    // The stored spellings of the names the direct write looks for, with the spelling setting they were made
+    // under.
+    int mSpellingSetting = -1;
+    std::string mObidName;
+    std::string mEffObidName;
+    std::string mInflationSourceName;
+    std::string mClassName;
+    std::string mIsLuName;
 };

@@ -14,6 +14,8 @@ struct Registry
     std::set<std::string, std::less<>> reportedNone;
     // The operation found reported last.
     std::string lastReported;
+    // Asked for every node entity written straight: whether its "none" was reported.
+    bool revertReported = false;
 };
 
 Registry& Reg()
@@ -38,6 +40,7 @@ void ZynTSLExportServices::ResetForTests()
     Reg().registered = nullptr;
     Reg().reportedNone.clear();
     Reg().lastReported.clear();
+    Reg().revertReported = false;
 }
 
 void ZynTSLExportServices::ReportNone(std::string_view operation)
@@ -76,6 +79,18 @@ void ZynTSLExportServices::WriteNodeDSDZ(AsmNode*, std::ostream&)
 void ZynTSLExportServices::RevertJtCloneChanges(AsmNode*, ZynTSLEntity*)
 {
     ReportNone("RevertJtCloneChanges");
+}
+
+bool ZynTSLExportServices::RevertLeavesEntity(AsmNode*, const ZynTSLEntity&)
+{
+    // Only the "none" services are known to change nothing; an override of the revert may change anything.
+    Registry& registry = Reg();
+    if (this != &registry.none)
+        return false;
+    if (!registry.revertReported)
+        ReportNone("RevertJtCloneChanges");
+    registry.revertReported = true;
+    return true;
 }
 
 bool ZynTSLExportServices::IsRefToRefSubType(int subType)

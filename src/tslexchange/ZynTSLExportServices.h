@@ -24,6 +24,10 @@ public:
     virtual void WriteNodeDSDZ(AsmNode* node, std::ostream& out);
     // Undoes the JT clone work-around's name changes on an entity about to be written.
     virtual void RevertJtCloneChanges(AsmNode* node, ZynTSLEntity* entity);
+    // True when RevertJtCloneChanges would leave an entity as it is, so that a writer may write the node's
+    // own entity instead of a copy and skip the call; asking stands for the call. Services that do not say
+    // so answer false.
+    virtual bool RevertLeavesEntity(AsmNode* node, const ZynTSLEntity& entity);
     // Connectors between two references: subtypes 4, 32 and 100, unless the link tools say otherwise.
     virtual bool IsRefToRefSubType(int subType);
     // A measured task by name; 0 when task measuring is off.

@@ -539,6 +539,15 @@ std::string ZynTSLExportUtils::GetIntTSLIDOfPair(const std::string& left, const 
     return IdText(IdFor(NumberedSlot(key), IsDebug(), [&] { return left + "_" + right; }));
 }
 
+int ZynTSLExportUtils::GetIntTSLNumberOfPair(uint64_t left, uint64_t right)
+{
+    NumberedKey key;
+    key.kind = kPairKind;
+    key.first = left;
+    key.second = right;
+    return IdFor(NumberedSlot(key), IsDebug(), [&key] { return KeyText(key); });
+}
+
 std::string ZynTSLExportUtils::GetIntTSLID(IdOf what, uint64_t serial)
 {
     return IdText(GetIntTSLNumber(what, serial));

@@ -58,6 +58,8 @@ public:
     static int GetIntTSLNumber(IdOf what, uint64_t serial);
     // The id GetIntTSLID gives for the key left + "_" + right.
     static std::string GetIntTSLIDOfPair(const std::string& left, const std::string& right);
+    // The number of that id for two ids given by their numbers.
+    static int GetIntTSLNumberOfPair(uint64_t left, uint64_t right);
     // Puts this id map behind the entity writer's container ids.
     static void RegisterIdMap();
 
@@ -76,9 +78,10 @@ public:
 
     // Forgets the id map and the debug flag; used only by tests.
     static void ResetForTests();
+    // True when the id map's steps are traced.
+    static bool IsDebug();
 
 private:
-    static bool IsDebug();
     // True for a link to a component or an assembly of its own (an assembly-structure relation).
     static bool IsAssemblyLink(AsmLink* link);
 };

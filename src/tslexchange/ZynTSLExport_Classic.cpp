@@ -10,6 +10,8 @@
 #include "ZynTSLExportServices.h"
 #include "ZynTSLExportUtils.h"
 #include "ZynTSLTypeUtils.h"
+#include <cctype>
+#include <string_view>
 
 namespace
 {
@@ -23,9 +25,23 @@ bool FolderMode()
     return ZynMDAccess::Get().GetTslFolderWriteMode() == 1;
 }
 
+// NodeIsA(node, suffix, false) for a suffix of letters that std::toupper leaves as they are, given in
+// capitals: the node's name ends with it, letter case aside. Asked for every node and link: no text is made.
+bool EndsWithCapitals(const AsmNode* node, std::string_view capitals)
+{
+    const std::string& name = node->ExternalName();
+    if (name.size() < capitals.size())
+        return false;
+    const char* tail = name.data() + name.size() - capitals.size();
+    for (std::size_t i = 0; i < capitals.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(tail[i])) != static_cast<unsigned char>(capitals[i]))
+            return false;
+    return true;
+}
+
 bool IsCgr(const AsmNode* node)
 {
-    return AsmStructUtils::NodeIsA(node, "cgr", false) != 0;
+    return EndsWithCapitals(node, "CGR");
 }
 
 // A parked product is written like a component, except into a child run's input file.
@@ -37,8 +53,7 @@ bool IsParkedComponent(const AsmNode* node)
 bool IsProduct(const AsmNode* node)
 {
     const int lu = node->GetIsLU();
-    return (AsmStructUtils::NodeIsA(node, "CATProduct", false) ||
-            AsmStructUtils::NodeIsA(node, ASMNODE_TYPE_NX_PRODUCT)) &&
+    return (EndsWithCapitals(node, "CATPRODUCT") || AsmStructUtils::NodeIsA(node, ASMNODE_TYPE_NX_PRODUCT)) &&
            (lu == 0 || lu == 4 || lu == 5);
 }
 } // namespace
@@ -232,21 +247,30 @@ void ZynTSLExport::OutAsmLink(AsmLink* link)
         rightClass = ZynTSLExportUtils::GetNodeMasterType(child, 0, domain);
         text = "link part version to part master";
     }
-    else if (FolderMode())
-    {
-        left = IsCgr(child) ? GetTslSecFolderID(father) : GetTslPrimFolderID(father);
-        leftClass = kFolderType;
-        right = GetTslFileID(child);
-        rightClass = LinkedFileType(child);
-        text = "link folder to file";
-    }
     else
     {
-        left = GetTslVersionID(father, 0);
-        leftClass = ZynTSLExportUtils::GetNodeVersionType(father, 0);
-        right = GetTslFileID(child);
+        // A file hangs on its folder or its version: the ends are asked by number.
+        using IdOf = ZynTSLExportUtils::IdOf;
+        int leftNumber = 0;
+        if (FolderMode())
+        {
+            leftNumber = ZynTSLExportUtils::GetIntTSLNumber(IsCgr(child) ? IdOf::SecFolder : IdOf::PrimFolder,
+                                                            father->GetSerial());
+            leftClass = kFolderType;
+            text = "link folder to file";
+        }
+        else
+        {
+            leftNumber = ZynTSLExportUtils::GetIntTSLNumber(IdOf::Version, father->GetSerial());
+            leftClass = ZynTSLExportUtils::GetNodeVersionType(father, 0);
+            text = "link version to file";
+        }
+        const int rightNumber = ZynTSLExportUtils::GetIntTSLNumber(IdOf::File, child->GetSerial());
         rightClass = LinkedFileType(child);
-        text = "link version to file";
+        if (IsDebug())
+            gRoxLumen.DebugMessage(module, text);
+        OutLinkRel(type, link, leftNumber, rightNumber, leftClass, rightClass);
+        return;
     }
     if (IsDebug())
         gRoxLumen.DebugMessage(module, text);

@@ -15,6 +15,7 @@
 #include "ZynTSLXml.h"
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -184,6 +185,8 @@ void ZynTSLExport::StartFile()
     mEncodingTraced = -1;
     mFileTypeNode = nullptr;
     mUnknownPrefixedId.clear();
+    mCopyWritten = false;
+    mSettlesEffObid = -1;
 }
 
 ZynTSLExport::RelType& ZynTSLExport::RelTypeInfo(const std::string& type)
@@ -301,6 +304,13 @@ void ZynTSLExport::WriteEntity(ZynTSLEntity& entity, const std::string& id)
     entity.SerializeConsumed(*ClassicStream());
 }
 
+bool ZynTSLExport::EndsWritten(int relationId, int left, int right)
+{
+    if (mWrittenIds.Contains(left) && mWrittenIds.Contains(right))
+        return true;
+    return EndsWritten(std::to_string(relationId), std::to_string(left), std::to_string(right));
+}
+
 bool ZynTSLExport::EndsWritten(const std::string& relationId, const std::string& left,
                                const std::string& right)
 {
@@ -349,8 +359,22 @@ std::string ZynTSLExport::OutTslNode(const std::string& type, AsmNode* node, Nod
                         ", tslNodeType = " + type);
         return kUnknownItemId;
     }
+    // An untraced copy says nothing when made, so its id may be asked first.
+    std::string id;
+    if (carried->GetDebugLevel() == 0)
+    {
+        id = NodeID(kind, node, info);
+        int isLu = -1;
+        if (WriteCarriedEntity(kind, node, *carried, id, info, isLu))
+        {
+            if (isLu == 1 || (isLu < 0 && HasIsLu(*carried)))
+                carried->SetActivationAttr(kIsLu, 0);
+            return id;
+        }
+    }
     ZynTSLEntity copy(*carried);
-    const std::string id = NodeID(kind, node, info);
+    if (id.empty())
+        id = NodeID(kind, node, info);
     copy.SetId(id, 1);
     copy.SetObid(id);
     const bool isFile = kind.file;
@@ -387,6 +411,11 @@ std::string ZynTSLExport::OutTslNode(const std::string& type, AsmNode* node, Nod
         return id;
     }
     WriteEntity(copy, id);
+    // What the preparation of a copy asks once has been asked in this file.
+    const int activation = copy.GetOutputActivation();
+    if (activation == 10 ||
+        (activation == 1 && ZynTSLEntity::GetSerializationMode() == TSL_SERIALIZATION_SUBPROC_INFILE))
+        mCopyWritten = true;
     if (HasIsLu(*carried))
         carried->SetActivationAttr(kIsLu, 0);
     if (IsDebug())
@@ -511,6 +540,71 @@ std::string ZynTSLExport::OutTslRel(const std::string& type, AsmNode* node, AsmL
     return id;
 }
 
+namespace
+{
+// An id number's text in room of the caller's.
+struct IdDigits
+{
+    explicit IdDigits(int id) : size(static_cast<std::size_t>(std::to_chars(text, text + sizeof text, id).ptr - text))
+    {
+    }
+    std::string_view View() const { return {text, size}; }
+    std::string String() const { return std::string(View()); }
+    char text[16];
+    std::size_t size;
+};
+} // namespace
+
+void ZynTSLExport::OutLinkRel(const std::string& type, AsmLink* link, int left, int right,
+                              const std::string& leftClass, const std::string& rightClass)
+{
+    // Only a placement written from its shape goes without texts; the general writer asks the same ids
+    // again, which then exist, and traces of the id map would show that.
+    bool straight = !IsDebug() && !ZynTSLExportUtils::IsDebug() && left >= 0 && right >= 0 && ClassicStream() &&
+                    (FolderMode() || !ZynTSLTypeUtils::IsFolderRelType(type));
+    RelType* relType = nullptr;
+    RelationShape* shape = nullptr;
+    if (straight)
+    {
+        relType = &RelTypeInfo(type);
+        const bool forward = !gRoxLumen.IsReverse();
+        straight = relType->registered && !(forward && link->GetTslEntity()) && !relType->itemRev &&
+                   !relType->versionToFolder && IsPlacement(*relType, type) && !TracesWrite();
+        shape = straight ? FindRelationShape(type, leftClass, rightClass) : nullptr;
+        straight = shape && shape->direct;
+    }
+    if (!straight)
+    {
+        OutTslRel(type, nullptr, link, IdDigits(left).String(), IdDigits(right).String(), leftClass, rightClass);
+        return;
+    }
+    // The pair takes its id as the general writer asks it, then the link's own replaces it.
+    ZynTSLExportUtils::GetIntTSLNumberOfPair(static_cast<uint64_t>(left), static_cast<uint64_t>(right));
+    const int idNumber = ZynTSLExportUtils::GetIntTSLNumber(ZynTSLExportUtils::IdOf::Link, link->GetSerial());
+    const IdDigits id(idNumber);
+    if (idNumber < 0 || !PassesWithoutTrace(id.String(), *relType->prototype))
+    {
+        OutTslRel(type, nullptr, link, IdDigits(left).String(), IdDigits(right).String(), leftClass, rightClass);
+        return;
+    }
+    if (!gRoxLumen.IsReverse() && relType->versionToFile)
+        gRoxLumen.DebugMessage(kRelModule,
+                               "[INFOWARNING] No original entity for serialized entity >" + id.String() + "<");
+    const std::string relCount = link->GetRelCountString();
+    const std::string findNumber = FindNumber(link);
+    // The entity would take a serial number when made and another when prepared for the file.
+    ZynTSLEntity::SkipSerials(1);
+    if (!EndsWritten(idNumber, left, right))
+        return;
+    mWrittenIds.Insert(idNumber);
+    if (SerializesById(left) && SerializesById(right))
+    {
+        ZynTSLEntity::SkipSerials(1);
+        WriteRelationElement(*shape, id.View(), IdDigits(left).View(), IdDigits(right).View(), link, relCount,
+                             findNumber, relType->versionToFile && !FolderMode());
+    }
+}
+
 ZynTSLExport::RelationShape* ZynTSLExport::FindRelationShape(const std::string& type,
                                                              const std::string& leftClass,
                                                              const std::string& rightClass)
@@ -564,7 +658,7 @@ void ZynTSLExport::NoteRelationShape(const std::string& type, const std::string&
                    ZynTSLTypeUtils::IsRegisteredNodeType(rightClass);
 }
 
-bool ZynTSLExport::CanWriteWithoutEntity(const std::string& id, const ZynTSLEntity& prototype)
+bool ZynTSLExport::TracesWrite()
 {
     static const std::string escapeTrace = "ReplaceSpecialXMLChars";
     static const std::string encodingTrace = "ZynStringTools::ConvertToUTF8";
@@ -575,11 +669,30 @@ bool ZynTSLExport::CanWriteWithoutEntity(const std::string& id, const ZynTSLEnti
     if (utf8 && mEncodingTraced < 0)
         mEncodingTraced = ZynSystemTools::TestSwitchIsSetTo(encodingTrace) ? 1 : 0;
     // Traces that show values as they are escaped and encoded, or the entity's steps, need the entity.
-    if (IsDebug() || ZynStringTools::IsDebugOn() || mEscapeTraced == 1 || (utf8 && mEncodingTraced == 1) ||
-        ZynEffObidMgr::IsDebug())
+    return IsDebug() || ZynStringTools::IsDebugOn() || mEscapeTraced == 1 || (utf8 && mEncodingTraced == 1) ||
+           ZynEffObidMgr::IsDebug();
+}
+
+bool ZynTSLExport::CanWriteWithoutEntity(const std::string& id, const ZynTSLEntity& prototype)
+{
+    if (TracesWrite())
         return false;
     return !id.empty() && std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
            PassesWithoutTrace(id, prototype);
+}
+
+bool ZynTSLExport::SerializesById(int id)
+{
+    // Asked only where no trace is on: a numbered id is its own key, as ZynTSLEntity::SerializesById finds.
+    char digits[16];
+    const char* end = std::to_chars(digits, digits + sizeof digits, id).ptr;
+    const auto size = static_cast<std::size_t>(end - digits);
+    mPrefixedId.resize(2 + size);
+    mPrefixedId[0] = 'I';
+    mPrefixedId[1] = 'D';
+    std::memcpy(mPrefixedId.data() + 2, digits, size);
+    const ZynTSLEntity* entity = ZynTSLEntity::FindRegisteredPrefixedId(mPrefixedId);
+    return entity ? entity->EffectivelySerialize() : true;
 }
 
 bool ZynTSLExport::SerializesById(const std::string& id)
@@ -604,8 +717,8 @@ bool ZynTSLExport::PassesWithoutTrace(const std::string& id, const ZynTSLEntity&
            !ZynTSLEntity::FindRegisteredPrefixedId(mPrefixedId);
 }
 
-void ZynTSLExport::WriteRelationElement(RelationShape& shape, const std::string& id, const std::string& left,
-                                        const std::string& right, const AsmLink* link, const std::string& relCount,
+void ZynTSLExport::WriteRelationElement(RelationShape& shape, std::string_view id, std::string_view left,
+                                        std::string_view right, const AsmLink* link, const std::string& relCount,
                                         const std::string& findNumber, bool documentType)
 {
     const bool utf8 = gRoxLumen.GetTSLOutEncoding() == TSL_ENCODING_UTF8;
@@ -640,14 +753,14 @@ void ZynTSLExport::WriteRelationElement(RelationShape& shape, const std::string&
         used += piece.size();
     };
     // An end id is digits but for an odd input: then it is escaped as the entity would.
-    const auto putValue = [&put, utf8](const std::string& value)
+    const auto putValue = [&put, utf8](std::string_view value)
     {
         if (ZynTSLXml::IsPlain(value))
             put(value);
         else
         {
             std::string text;
-            AppendValue(text, value, utf8);
+            AppendValue(text, std::string(value), utf8);
             put(text);
         }
     };
@@ -663,7 +776,17 @@ void ZynTSLExport::WriteRelationElement(RelationShape& shape, const std::string&
     put(shape.afterRight);
     const auto matrix = PlacementMatrix(link);
     for (std::size_t row = 0; row < matrix.size(); ++row)
-        put(PlacementRowText(row, matrix[row]));
+    {
+        // A row that changes from link to link is written cell by cell; its text is made when it repeats.
+        if (const std::string* text = PlacementRowText(row, matrix[row]))
+            put(*text);
+        else
+            for (std::size_t column = 0; column < 4; ++column)
+            {
+                const PlacementCell& cell = mPlacementCells[4 * row + column];
+                put(std::string_view(cell.text, cell.size));
+            }
+    }
     if (!relCount.empty() || !findNumber.empty() || documentType)
     {
         std::string tail;
@@ -679,32 +802,42 @@ void ZynTSLExport::WriteRelationElement(RelationShape& shape, const std::string&
     mClassicFile->Write(line.data(), used);
 }
 
-const std::string& ZynTSLExport::PlacementRowText(std::size_t row, const std::array<double, 4>& values)
+const std::string* ZynTSLExport::PlacementRowText(std::size_t row, const std::array<double, 4>& values)
 {
     // Most links of a structure share their rotation: a row with the values of the row before, bit for bit,
     // has its text.
     PlacementRow& cached = mPlacementRows[row];
-    if (cached.written && std::memcmp(cached.values.data(), values.data(), sizeof values) == 0)
-        return cached.text;
-    // Cells keep their text too: a row that moved along one axis makes only that cell's text again.
+    const bool repeated = cached.written && std::memcmp(cached.values.data(), values.data(), sizeof values) == 0;
+    if (repeated && cached.built)
+        return &cached.text;
+    if (!repeated)
+    {
+        // Cells keep their text too: a row that moved along one axis makes only that cell's text again.
+        for (std::size_t column = 0; column < values.size(); ++column)
+        {
+            const std::size_t cell = 4 * row + column;
+            PlacementCell& kept = mPlacementCells[cell];
+            if (!kept.written || std::memcmp(&kept.value, &values[column], sizeof(double)) != 0)
+            {
+                const std::string& name = PlacementCellLinePrefix(static_cast<int>(cell));
+                char* end = std::copy(name.begin(), name.end(), kept.text);
+                end = ZynTSLExportUtils::WritePlacementCell(end, values[column]);
+                *end++ = '"';
+                *end++ = '\n';
+                kept.written = true;
+                kept.value = values[column];
+                kept.size = static_cast<std::size_t>(end - kept.text);
+            }
+        }
+        cached.written = true;
+        cached.built = false;
+        cached.values = values;
+        return nullptr;
+    }
+    // The row's cells hold its values: their texts make the row's.
     std::size_t size = 0;
     for (std::size_t column = 0; column < values.size(); ++column)
-    {
-        const std::size_t cell = 4 * row + column;
-        PlacementCell& kept = mPlacementCells[cell];
-        if (!kept.written || std::memcmp(&kept.value, &values[column], sizeof(double)) != 0)
-        {
-            const std::string& name = PlacementCellLinePrefix(static_cast<int>(cell));
-            char* end = std::copy(name.begin(), name.end(), kept.text);
-            end = ZynTSLExportUtils::WritePlacementCell(end, values[column]);
-            *end++ = '"';
-            *end++ = '\n';
-            kept.written = true;
-            kept.value = values[column];
-            kept.size = static_cast<std::size_t>(end - kept.text);
-        }
-        size += kept.size;
-    }
+        size += mPlacementCells[4 * row + column].size;
     cached.text.resize(size);
     char* out = cached.text.data();
     for (std::size_t column = 0; column < values.size(); ++column)
@@ -713,9 +846,8 @@ const std::string& ZynTSLExport::PlacementRowText(std::size_t row, const std::ar
         std::memcpy(out, kept.text, kept.size);
         out += kept.size;
     }
-    cached.written = true;
-    cached.values = values;
-    return cached.text;
+    cached.built = true;
+    return &cached.text;
 }
 
 std::string ZynTSLExport::OutTslRel(const std::string& type, AsmConnector*, const std::string& left,

@@ -55,6 +55,14 @@ bool ZynTSLIdSet::Contains(const std::string& id) const
     return static_cast<std::size_t>(index) < mDense.size() && mDense[index];
 }
 
+bool ZynTSLIdSet::Contains(int id) const
+{
+    if (id < 0 || id >= kDenseLimit)
+        return Contains(std::to_string(id));
+    const auto index = static_cast<std::size_t>(id);
+    return index < mDense.size() && mDense[index];
+}
+
 void ZynTSLIdSet::Clear()
 {
     mDense.clear();

@@ -13,6 +13,8 @@ public:
     // Insert of the id's decimal text, without making the text for a small one.
     bool Insert(int id);
     bool Contains(const std::string& id) const;
+    // Contains of the id's decimal text, without making the text for a small one.
+    bool Contains(int id) const;
     void Clear();
 
 private:

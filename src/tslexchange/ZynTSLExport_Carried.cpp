@@ -1,0 +1,217 @@
+#include "AsmNode.h"
+#include "ZynMDAccess.h"
+#include "ZynOptionList.h"
+#include "ZynRoxLumen.h"
+#include "ZynStringTools.h"
+#include "ZynTSLEntity.h"
+#include "ZynTSLExport.h"
+#include "ZynTSLExportServices.h"
+#include "ZynTSLOutputFile.h"
+#include "ZynTSLTypeUtils.h"
+#include "ZynTSLXml.h"
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+// A node's carried entity is written as the copy the writer would make of it: the copy takes the id, an Obid
+// of "#" and the id, and is prepared for the file. Where that preparation changes nothing else, the element
+// is written from the carried entity itself.
+
+struct ZynTSLExport::CarriedAttrs
+{
+    // The carried entity has an Obid attribute (then it is written in its place, else after the others).
+    bool obid = false;
+    // Something the copy's preparation would act on, or an attribute that is not written as one line.
+    bool blocked = false;
+    // The entity has the flag the writer switches off once the entity is written.
+    bool isLu = false;
+    // The value of Class, when the entity has it.
+    bool hasClass = false;
+    std::string_view className;
+};
+
+namespace
+{
+bool IsDigits(const std::string& text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A matrix entity's Class is switched off for the file.
+bool IsMatrixType(const std::string& type)
+{
+    constexpr std::size_t kStandards = sizeof("j0StandardsMatrix") - 1;
+    constexpr std::size_t kMaterial = sizeof("j0MaterialDetailMatrix") - 1;
+    if (type.size() != kStandards && type.size() != kMaterial)
+        return false;
+    return type == ZynTSLTypeUtils::Tslify("j0StandardsMatrix") ||
+           type == ZynTSLTypeUtils::Tslify("j0MaterialDetailMatrix");
+}
+
+// A single value as the entity writes it when no trace watches: as it is when plain, else escaped, and an
+// ISO-8859 value that is not ASCII becomes UTF-8 when the run writes UTF-8.
+void AppendEntityValue(std::string& text, std::size_t& used, std::string_view value, int encoding, bool utf8)
+{
+    std::string converted;
+    if (!ZynTSLXml::IsPlain(value))
+    {
+        converted = ZynTSLXml::Escape(std::string(value));
+        const bool ascii = std::all_of(converted.begin(), converted.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        if (utf8 && !ascii && encoding == TSL_ENCODING_ISO8859)
+            converted = ZynStringTools::ConvertToUTF8(converted);
+        value = converted;
+    }
+    if (used + value.size() > text.size())
+        text.resize(std::max(used + value.size(), 2 * text.size()));
+    std::memcpy(text.data() + used, value.data(), value.size());
+    used += value.size();
+}
+} // namespace
+
+std::size_t ZynTSLExport::PutCarriedElement(const ZynTSLEntity& carried, const std::string& type,
+                                            const std::string& id, CarriedAttrs& found)
+{
+    if (mSpellingSetting != ZynTSLTypeUtils::GetTslification() || mObidName.empty())
+    {
+        mSpellingSetting = ZynTSLTypeUtils::GetTslification();
+        mObidName = ZynTSLTypeUtils::Tslify("Obid");
+        mEffObidName = ZynTSLTypeUtils::Tslify("Effectiveobid");
+        mInflationSourceName = ZynTSLTypeUtils::Tslify("J0inflationsourceclass");
+        mClassName = ZynTSLTypeUtils::Tslify("Class");
+        mIsLuName = ZynTSLTypeUtils::Tslify("Zyn_is_lu");
+    }
+    if (mSettlesEffObid < 0)
+        mSettlesEffObid =
+            ZynMDAccess::Get().GetTslMode() == 1 && ZynOptionList::Int("RoxLumenSubProcLevel") <= 0 ? 1 : 0;
+    const bool utf8 = gRoxLumen.GetTSLOutEncoding() == TSL_ENCODING_UTF8;
+    std::string& text = mElement;
+    std::size_t used = 0;
+    // Room for the pieces of a line is made once for the line.
+    const auto room = [&text, &used](std::size_t size)
+    {
+        if (used + size > text.size())
+            text.resize(std::max(used + size, 2 * text.size()));
+    };
+    const auto put = [&text, &used](std::string_view piece)
+    {
+        std::memcpy(text.data() + used, piece.data(), piece.size());
+        used += piece.size();
+    };
+    const auto putObid = [&](bool active)
+    {
+        found.obid = true;
+        if (!active)
+            return;
+        room(mObidName.size() + id.size() + 7);
+        put("  ");
+        put(mObidName);
+        put("=\"#");
+        put(id);
+        put("\"\n");
+    };
+    room(type.size() + id.size() + 12);
+    put("<");
+    put(type);
+    put(" x-id=\"ID");
+    put(id);
+    put("\"\n");
+    carried.VisitAttrs(
+        [&](const ZynTSLEntity::AttrView& attr)
+        {
+            const std::string& name = attr.name;
+            const bool single = attr.valueType == TSL_ATTR_SINGLE;
+            if (name == mObidName)
+            {
+                found.blocked = found.blocked || !single;
+                putObid(attr.active && single);
+                return;
+            }
+            if (name == mIsLuName)
+                found.isLu = true;
+            if (name == mClassName)
+            {
+                found.hasClass = true;
+                found.className = attr.value;
+                found.blocked = found.blocked || !single;
+            }
+            // The source class is moved to the master file class; an effective-OBID code is settled.
+            else if (name == mInflationSourceName || (mSettlesEffObid == 1 && name == mEffObidName))
+                found.blocked = true;
+            // Lists and matrices are written apart, an attribute without a type ends the run.
+            else if (attr.valueType == TSL_ATTR_LIST || attr.valueType == TSL_ATTR_MATRIX || attr.valueType == 0 ||
+                     (name == "x-id" && !single))
+                found.blocked = true;
+            if (!attr.active || !single || name == "x-id")
+                return;
+            room(name.size() + attr.value.size() + 6);
+            put("  ");
+            put(name);
+            put("=\"");
+            AppendEntityValue(text, used, attr.value, attr.encoding, utf8);
+            room(2);
+            put("\"\n");
+        });
+    if (!found.obid)
+        putObid(true);
+    room(3);
+    put("/>\n");
+    return used;
+}
+
+bool ZynTSLExport::WriteCarriedEntity(const NodeType& kind, AsmNode* node, ZynTSLEntity& carried,
+                                      const std::string& id, const NodeOutInfo* info, int& isLu)
+{
+    isLu = -1;
+    // The first copy of a file settles what its preparation asks once; traces want to see the copy.
+    if (!mCopyWritten || TracesWrite() || ZynTSLEntity::TracesAttrAccess() || carried.GetDebugLevel() != 0 ||
+        carried.IsRelEntity() || !IsDigits(id) || !ClassicStream())
+        return false;
+    // What the copy would be given beyond its id.
+    if ((kind.file || kind.version) && gRoxLumen.GetTslExportForSubProc() == 1)
+        return false;
+    if (info && !info->respDomain.empty() && (kind.version || kind.master))
+        return false;
+    if (kind.file)
+    {
+        static const std::string obidAttribute = "AsmNodeGenAttr_DCMFL_OBID";
+        if (!node->GetGeneralAttribute(obidAttribute).empty())
+            return false;
+    }
+    // Whether the copy is written: an activation the writer does not know warns, naming the copy.
+    const int activation = carried.GetOutputActivation();
+    const int mode = ZynTSLEntity::GetSerializationMode();
+    bool written = activation == 10;
+    if (activation == 1 && mode == TSL_SERIALIZATION_SUBPROC_INFILE)
+        written = true;
+    else if (activation != 0 && activation != 10 && !(activation == 1 && mode == TSL_SERIALIZATION_FINAL_OUTPUT))
+        return false;
+    const std::string type = carried.GetType();
+    const bool folders = ZynMDAccess::Get().GetTslFolderWriteMode() == 1;
+    // Without folders a file entity may change its class for the file.
+    if (written && (IsMatrixType(type) || (!folders && kind.file)))
+        return false;
+    // The element is made first: an attribute the copy's preparation would act on leaves it unwritten.
+    CarriedAttrs found;
+    std::size_t used = 0;
+    if (written)
+    {
+        used = PutCarriedElement(carried, type, id, found);
+        // A class that does not match the type warns.
+        if (found.blocked ||
+            (!folders && found.hasClass && !ZynStringTools::Matches(std::string(found.className), type, 2)))
+            return false;
+    }
+    if (!ZynTSLExportServices::Get().RevertLeavesEntity(node, carried))
+        return false;
+
+    // The copy takes a serial number when made and another when prepared for the file.
+    ZynTSLEntity::SkipSerials(written ? 2 : 1);
+    if (!written)
+        return true;
+    mWrittenIds.Insert(id);
+    isLu = found.isLu ? 1 : 0;
+    const std::string& text = mElement;
+    mClassicFile->Write(text.data(), used);
+    return true;
+}

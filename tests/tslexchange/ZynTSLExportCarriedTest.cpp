@@ -1,0 +1,151 @@
+// A node's carried entity is written from the entity itself where the copy the writer would make of it
+// changes nothing but its id and Obid: the file is the one the copies give, byte for byte.
+#include "TestOptionList.h"
+#include "ZynTSLExportTestSupport.h"
+
+namespace
+{
+class TslExportCarriedTest : public TslExportTest
+{
+protected:
+    // A part whose file entity is the one given.
+    static AsmNode* PartWith(const std::string& partNumber, ZynTSLEntity* file)
+    {
+        auto* node = new AsmLeafNXPart("/synthetic/" + partNumber + ".prt");
+        node->SetProductIdentifier(partNumber);
+        node->SetOwnsTslEntities(1);
+        node->SetTslFileEntity(file, 1);
+        Main().AddNode(node);
+        return node;
+    }
+
+    static ZynTSLEntity* FileEntity(const std::string& id)
+    {
+        auto* entity = new ZynTSLEntity(ZynTSLTypeUtils::Tslify("j0NXPrt"), TSL_ENTITY_SOURCE_INFILE);
+        entity->SetId(id, 1);
+        entity->SetAttrVal("Relativepath", "part" + id + ".prt");
+        return entity;
+    }
+
+    // Parts whose file entities hold what the direct write must write as the copy would, or leave to it.
+    void BuildStructure()
+    {
+        AsmNode* root = Product("ROOT");
+        AsmNode* sub = Product("SUB");
+        Link(root, sub);
+        std::vector<AsmNode*> parts;
+        // Values to escape, ISO-8859 text that becomes UTF-8, UTF-8 text that stays, a switched-off value.
+        parts.push_back(Part("PLAIN"));
+        parts.push_back(Part("VALUES"));
+        ZynTSLEntity* values = parts.back()->GetTslFileEntity();
+        values->SetAttrVal("Dataitemdesc", "A & B <c> \"d\" 'e'");
+        values->SetAttrVal("Nomenclature", "M\xe4hne");
+        values->SetAttrVal("J0note", "Gr\xc3\xbc\xc3\x9f", TSL_ENCODING_UTF8);
+        values->SetActivationAttr("Sequence", 0);
+        // No Obid (the copy's comes last), a switched-off Obid (stays off), an id attribute.
+        ZynTSLEntity* bare = FileEntity("9101");
+        ZynTSLEntity* offObid = FileEntity("9102");
+        offObid->SetObid("9102");
+        offObid->SetActivationAttr("Obid", 0);
+        ZynTSLEntity* withId = FileEntity("9103");
+        withId->SetAttrVal("x-id", "9103");
+        // A list, a source class to move and a settled code are left to the copy.
+        ZynTSLEntity* list = FileEntity("9104");
+        list->SetAttrVal("J0keywords", "one||two");
+        list->SetAttrValType("J0keywords", TSL_ATTR_LIST);
+        ZynTSLEntity* inflation = FileEntity("9105");
+        inflation->SetAttrVal("J0inflationsourceclass", "j0NXPrt");
+        ZynTSLEntity* settled = FileEntity("9106");
+        settled->SetAttrVal("Effectiveobid", "A");
+        // Switched off for the file, and only for a child run's input file.
+        ZynTSLEntity* off = FileEntity("9107");
+        off->SetOutputActivation(0);
+        ZynTSLEntity* childOnly = FileEntity("9108");
+        childOnly->SetOutputActivation(1);
+        int n = 0;
+        for (ZynTSLEntity* entity : {bare, offObid, withId, list, inflation, settled, off, childOnly})
+            parts.push_back(PartWith("CASE" + std::to_string(++n), entity));
+        double place[3] = {0, 0, 0};
+        for (AsmNode* part : parts)
+        {
+            place[0] += 1.5;
+            Link(sub, part, place);
+        }
+    }
+
+    // The written file without its name and time lines.
+    std::string WrittenText()
+    {
+        const std::string path = Write("out.tsl");
+        std::string text;
+        for (const std::string& line : Lines(path))
+            if (line.find("<document_name>") == std::string::npos && line.find("<time_stamp>") == std::string::npos)
+                text += line + "\n";
+        return text;
+    }
+};
+
+// The escape trace makes every entity a copy and changes no byte: the file written straight is that file, in
+// either folder mode.
+TEST_F(TslExportCarriedTest, TheFileIsTheOneTheCopiesWrite)
+{
+    for (const int folderMode : {1, 2})
+    {
+        SCOPED_TRACE(folderMode);
+        ResetAll();
+        ZynMDAccess::Get().SetTslFolderWriteMode(folderMode);
+        BuildStructure();
+        const std::string straight = WrittenText();
+        SetTestSwitches("ReplaceSpecialXMLChars");
+        const std::string copied = WrittenText();
+        SetTestSwitches("");
+        EXPECT_EQ(straight, copied);
+        EXPECT_NE(straight.find("  Dataitemdesc=\"A &amp; B &lt;c&gt;"), std::string::npos);
+        EXPECT_NE(straight.find("  Nomenclature=\"M\xc3\xa4hne\""), std::string::npos);
+        EXPECT_NE(straight.find("  J0note=\"Gr\xc3\xbc\xc3\x9f\""), std::string::npos);
+        AsmStruct::GetMainStruct()->Clear();
+    }
+}
+
+// The run's own flag on an entity is written with it once: the entity written straight has it switched off
+// afterwards, as the copy's writer does.
+TEST_F(TslExportCarriedTest, TheRunsFlagIsWrittenOnceAndThenSwitchedOff)
+{
+    AsmNode* sub = Product("SUB");
+    Link(sub, Part("FIRST"));
+    AsmNode* flagged = Part("FLAGGED");
+    flagged->GetTslFileEntity()->SetAttrVal("Zyn_is_lu", "0");
+    const double place[3] = {1, 0, 0};
+    Link(sub, flagged, place);
+    const std::string text = WrittenText();
+    EXPECT_NE(text.find("  Zyn_is_lu=\"0\"\n"), std::string::npos);
+    EXPECT_EQ(flagged->GetTslFileEntity()->IsAttrActive("Zyn_is_lu"), 0);
+    EXPECT_EQ(WrittenText().find("Zyn_is_lu"), std::string::npos);
+}
+
+// Services that revert the JT clone work-around on the entity being written still see a copy of every node
+// entity, and the file shows what they did.
+TEST_F(TslExportCarriedTest, RegisteredRevertServicesGetACopy)
+{
+    struct Reverting : ZynTSLExportServices
+    {
+        void RevertJtCloneChanges(AsmNode*, ZynTSLEntity* entity) override
+        {
+            entity->SetAttrVal("J0reverted", "1");
+            ++calls;
+        }
+        int calls = 0;
+    } services;
+    ZynTSLExportServices::Register(&services);
+    BuildStructure();
+    const std::string text = WrittenText();
+    ZynTSLExportServices::Register(nullptr);
+    std::size_t marked = 0;
+    for (std::size_t at = text.find("  J0reverted=\"1\""); at != std::string::npos;
+         at = text.find("  J0reverted=\"1\"", at + 1))
+        ++marked;
+    // Every node entity written is marked: at most the two switched off are not in the file.
+    EXPECT_GE(static_cast<int>(marked) + 2, services.calls);
+    EXPECT_GE(services.calls, 14);
+}
+} // namespace
