@@ -16,6 +16,12 @@ public:
         if (entity && ZynTSLTypeUtils::IsFileType(entity->GetClass()))
             ZynJtCloneMgr::GetInstance().RevertTslChanges(node, entity);
     }
+    // The revert asks the entity's class first: an entity without a Class attribute warns there, so it is
+    // left to the copy the revert is given.
+    bool RevertLeavesEntity(AsmNode* node, const ZynTSLEntity& entity) override
+    {
+        return entity.HasAttr("Class") && ZynJtCloneMgr::RevertLeavesNode(node);
+    }
     void WriteNodeDSDZ(AsmNode* node, std::ostream& out) override { ZynAppDsdzAccess::WriteNodeDSDZ(node, out); }
 };
 

@@ -306,9 +306,14 @@ void ZynJtCloneMgr::PostProcessJTRenames()
     }
 }
 
+bool ZynJtCloneMgr::RevertLeavesNode(const AsmNode* node)
+{
+    return !node || !node->HasMarker(kChanged);
+}
+
 std::string ZynJtCloneMgr::RevertTslChanges(AsmNode* node, ZynTSLEntity* entity)
 {
-    if (!node || !entity || !node->HasMarker(kChanged))
+    if (RevertLeavesNode(node) || !entity)
         return "";
     const std::string record = entity->GetAttrVal(kRecord);
     std::string newName;

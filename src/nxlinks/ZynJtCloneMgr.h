@@ -32,6 +32,9 @@ public:
     void PostProcessJTRenames();
     // Puts the plain earlier name back into the entity's record; answers the new name taken from it.
     std::string RevertTslChanges(AsmNode* node, ZynTSLEntity* entity);
+    // Whether RevertTslChanges leaves every entity of the node as it is: only a node renamed for the
+    // workaround has an earlier name to put back.
+    static bool RevertLeavesNode(const AsmNode* node);
     // In a copy-collection repair: products that hold only JT children take their original part number.
     void ModifyAsmForMissingCdiass();
 

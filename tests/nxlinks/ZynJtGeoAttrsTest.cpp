@@ -216,3 +216,24 @@ TEST_F(JtOnlyProducts, SuspiciousChildNamesAndRefusedPartNumbers)
     EXPECT_TRUE(ZynFileTools::Exists(Path("P1.prt")));
 }
 } // namespace
+
+// The TSL writer writes a node's entity without a copy only where the revert would leave it as it is.
+TEST_F(JtGeoAttrs, OnlyANodeRenamedForTheWorkaroundGetsItsEarlierNameBack)
+{
+    ZynTSLTypeUtils::SetRegistrationChecks(0);
+    ZynJtCloneMgr::ResetForTests();
+    for (const bool renamed : {false, true})
+    {
+        AsmNode* node = Node(renamed ? "renamed.prt" : "kept.prt", PartText("part"));
+        if (renamed)
+            node->SetMarker("ASM-NODE-CHANGED-FOR-JT-CLONE-WORKAROUND", "");
+        ZynTSLEntity file("j0NXPrt", TSL_ENTITY_SOURCE_INFILE);
+        file.SetAttrVal("J0originalfilename", "JT-CLONE-WORKAROUND|old.jt|new.jt", 2);
+        EXPECT_EQ(ZynJtCloneMgr::RevertLeavesNode(node), !renamed) << renamed;
+        EXPECT_EQ(ZynJtCloneMgr::GetInstance().RevertTslChanges(node, &file), renamed ? "new.jt" : "") << renamed;
+        EXPECT_EQ(file.GetAttrVal("J0originalfilename"), renamed ? "old.jt" : "JT-CLONE-WORKAROUND|old.jt|new.jt")
+            << renamed;
+    }
+    EXPECT_TRUE(ZynJtCloneMgr::RevertLeavesNode(nullptr));
+    ZynJtCloneMgr::ResetForTests();
+}
