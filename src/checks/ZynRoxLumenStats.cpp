@@ -176,7 +176,8 @@ std::string_view FileNamePart(const std::string& path)
 struct ValueInfo
 {
     const char* name = nullptr;
-    bool Record::*flag = nullptr;
+    ZynRoxLumenStats::Flag flag = nullptr;
+    void (*set)(Record&) = nullptr;
     bool hasDetails = false;
     int detailKind = -1; // -1: none
 };
@@ -184,16 +185,14 @@ struct ValueInfo
 constexpr int kMaxValue = ROXL_STATS_WAS_EXTRACTED;
 
 #define ZYN_STATS_FLAG(value, member, kind)                                                                  \
-    table[value] = ValueInfo                                                                                 \
-    {                                                                                                        \
-#value, &Record::member, true, kind                                             \
-    }
+    table[value] = ValueInfo{#value, [](const Record& record) -> bool { return record.member; },              \
+                             [](Record& record) { record.member = true; }, true, kind}
 
 std::array<ValueInfo, kMaxValue + 1> BuildValueTable()
 {
     std::array<ValueInfo, kMaxValue + 1> table{};
-    table[ROXL_STATS_FILEEXISTS] = ValueInfo{"ROXL_STATS_FILEEXISTS", nullptr, false, 0};
-    table[ROXL_STATS_FILEEXISTS_NOT] = ValueInfo{"ROXL_STATS_FILEEXISTS_NOT", nullptr, false, 0};
+    table[ROXL_STATS_FILEEXISTS] = ValueInfo{"ROXL_STATS_FILEEXISTS", nullptr, nullptr, false, 0};
+    table[ROXL_STATS_FILEEXISTS_NOT] = ValueInfo{"ROXL_STATS_FILEEXISTS_NOT", nullptr, nullptr, false, 0};
     ZYN_STATS_FLAG(ROXL_STATS_ATTR_CHANGED, attr_changed, 1);
     ZYN_STATS_FLAG(ROXL_STATS_ATTRINST_CHANGED, attrinst_changed, 1);
     ZYN_STATS_FLAG(ROXL_STATS_MD_ATTR_CHANGED, md_attr_changed, 1);
@@ -231,10 +230,10 @@ std::array<ValueInfo, kMaxValue + 1> BuildValueTable()
     ZYN_STATS_FLAG(ROXL_STATS_HAS_SUPP_CST, has_supp_cst, 4);
     ZYN_STATS_FLAG(ROXL_STATS_WAS_TRANSIENTIFIED, was_transientified, 4);
     ZYN_STATS_FLAG(ROXL_STATS_WAS_PERSISTIFIED, was_persistified, 4);
-    table[ROXL_STATS_OPEN] = ValueInfo{"ROXL_STATS_OPEN", nullptr, false, -1};
-    table[ROXL_STATS_CLOSE] = ValueInfo{"ROXL_STATS_CLOSE", nullptr, false, -1};
-    table[ROXL_STATS_LOCK] = ValueInfo{"ROXL_STATS_LOCK", nullptr, false, -1};
-    table[ROXL_STATS_UNLOCK] = ValueInfo{"ROXL_STATS_UNLOCK", nullptr, false, -1};
+    table[ROXL_STATS_OPEN] = ValueInfo{"ROXL_STATS_OPEN", nullptr, nullptr, false, -1};
+    table[ROXL_STATS_CLOSE] = ValueInfo{"ROXL_STATS_CLOSE", nullptr, nullptr, false, -1};
+    table[ROXL_STATS_LOCK] = ValueInfo{"ROXL_STATS_LOCK", nullptr, nullptr, false, -1};
+    table[ROXL_STATS_UNLOCK] = ValueInfo{"ROXL_STATS_UNLOCK", nullptr, nullptr, false, -1};
     ZYN_STATS_FLAG(ROXL_STATS_WAS_EXTRACTED, was_extracted, 6);
     return table;
 }
@@ -268,8 +267,8 @@ bool Matches(const Record& record, int value)
     if (!info || !info->flag)
         return false;
     if (value == ROXL_STATS_IDENT_FILES)
-        return record.*info->flag;
-    return record.*info->flag && record.file_exists;
+        return info->flag(record);
+    return info->flag(record) && record.file_exists;
 }
 } // namespace
 
@@ -354,7 +353,7 @@ void ZynRoxLumenStats::AddStats(const std::string& file, ROXL_STATS_VAL value, c
         record.lock_count += value == ROXL_STATS_LOCK ? 1 : -1;
     else if (const ValueInfo* info = Info(value); info && info->flag)
     {
-        record.*info->flag = true;
+        info->set(record);
         if (detail)
             record.details.Add(value, *detail);
     }
@@ -410,7 +409,7 @@ ZynRoxLumenStats::StringList ZynRoxLumenStats::MatchStats(ROXL_STATS_VAL value, 
             std::string member = info->name + std::string("ROXL_STATS_").size();
             gRoxLumen.DebugMessage(kMatchStats,
                                    "pStat->" + ZynStringTools::ToLower(member) + " = " +
-                                       Bit(record.*info->flag) +
+                                       Bit(info->flag(record)) +
                                        " pStat->file_exists = " + Bit(record.file_exists),
                                    "");
         }
@@ -473,7 +472,7 @@ int ZynRoxLumenStats::GetSublistType(int value)
 bool ZynRoxLumenStats::FlagIsSet(const ZynRoxLumenFileStat& record, int value)
 {
     const Flag flag = FlagOf(value);
-    return flag && record.*flag;
+    return flag && flag(record);
 }
 
 ZynRoxLumenStats::Flag ZynRoxLumenStats::FlagOf(int value)
