@@ -107,7 +107,11 @@ private:
     void MarkOwnerModified();
     bool IsReferencedByBlockingConstraint() const;
 
+    // The small fields side by side, ahead of the pointers: a component is made for every instance and
+    // occurrence.
     Kind mKind;
+    int mLoadFailureCause = 0;
+    bool mRemoved = false;
     ZYNNXPart* mOwner;         // the part that holds the instance (root occurrence: the part itself)
     ZYNNXPart* mContext;       // the top part of an occurrence's context
     ZYNNXComponent* mInstance; // occurrences: their instance
@@ -123,8 +127,6 @@ private:
     // Instances and root occurrences: an occurrence reads its instance's data and holds none.
     std::unique_ptr<ZYNNXComponentData> mData;
     ZYNNXPart* mPrototype = nullptr;
-    int mLoadFailureCause = 0;
-    bool mRemoved = false;
     ZYNNXComponent* mLocalOccurrence = nullptr;
     // Deeper occurrences: attributes written on the occurrence.
     std::unique_ptr<ZYNNXAttributeTable> mOverrides;

@@ -94,7 +94,7 @@ private:
     };
 
     int mTag;
-    std::vector<int> mMarkers;
     int mNeededLength = 0;
+    std::vector<int> mMarkers;
     std::unique_ptr<ValidityRecord> mValidity;
 };

@@ -18,6 +18,7 @@ inline constexpr const char* ZYNNX_KIND_JT_WRAPPER = "jtwrapper";
 struct ZYNNXComponentData
 {
     int id = 0;           // unique within the part file; constraints and records refer to it
+    int loadFailureCause = 0; // fixture: the component is broken with this cause
     std::string name;     // NX component name
     std::string file;     // referenced file name as stored (a bare name)
     ZYNNXInternedText savedDir; // directory the reference was saved with; shared by most components
@@ -32,7 +33,6 @@ struct ZYNNXComponentData
     std::vector<std::pair<std::string, std::string>> tcKeys;
     std::string stableId;
     ZYNNXAttributeTable attributes;
-    int loadFailureCause = 0; // fixture: the component is broken with this cause
 };
 
 struct ZYNNXConstraintData

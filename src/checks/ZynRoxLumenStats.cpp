@@ -20,8 +20,9 @@ namespace
 using Record = ZynRoxLumenFileStat;
 // The per-file records, found by hash; their keys in ascending byte order are sorted again only when a
 // query walks them after new keys came in. Keys and records live together in blocks that are never moved
-// or freed before a reset, so the hash table holds only each key's hash and its place: a look-up reads one
-// entry of the table, then the key it compares and the record beside it.
+// or freed before a reset, so the hash table holds only 32 bits of each key's hash and the number of its
+// slot (8 bytes an entry): a look-up reads one entry of the table, then the key it compares and the record
+// beside it.
 class FileIndex
 {
 public:
@@ -31,11 +32,12 @@ public:
     {
         if (mTable.empty())
             return nullptr;
-        const uint64_t hash = HashOf(key);
+        const uint32_t hash = HashOf(key);
         const size_t mask = mTable.size() - 1;
-        for (size_t i = hash & mask; mTable[i].slot; i = (i + 1) & mask)
-            if (mTable[i].hash == hash && mTable[i].slot->key == key)
-                return &mTable[i].slot->record;
+        for (size_t i = hash & mask; mTable[i].number; i = (i + 1) & mask)
+            if (mTable[i].hash == hash)
+                if (Slot& slot = SlotOf(mTable[i].number); slot.key == key)
+                    return &slot.record;
         return nullptr;
     }
     Record& Add(std::string key, Record record)
@@ -48,7 +50,7 @@ public:
         Slot& slot = mBlocks.back()[mUsed++];
         slot.key = std::move(key);
         slot.record = std::move(record);
-        Enter(HashOf(slot.key), &slot);
+        Enter(HashOf(slot.key), static_cast<uint32_t>((mBlocks.size() - 1) * kBlockSize + mUsed));
         mSorted.emplace_back(&slot.key, &slot.record);
         mIsSorted = mSorted.size() < 2;
         return slot.record;
@@ -76,33 +78,42 @@ private:
         std::string key;
         Record record;
     };
-    // An entry of the open hash table; an entry without a slot is empty.
+    // An entry of the open hash table: the slot's number counts from 1, so that an entry of 0 is empty.
     struct TableEntry
     {
-        uint64_t hash = 0;
-        Slot* slot = nullptr;
+        uint32_t hash = 0;
+        uint32_t number = 0;
     };
-    static uint64_t HashOf(std::string_view key) { return std::hash<std::string_view>{}(key); }
+    static uint32_t HashOf(std::string_view key)
+    {
+        const uint64_t hash = std::hash<std::string_view>{}(key);
+        return static_cast<uint32_t>(hash ^ (hash >> 32));
+    }
+    Slot& SlotOf(uint32_t number)
+    {
+        const size_t index = number - 1;
+        return mBlocks[index / kBlockSize][index % kBlockSize];
+    }
     // Enters a new key's slot, the table kept at most half full: a larger table takes the entries by their
     // hashes without reading a key.
-    void Enter(uint64_t hash, Slot* slot)
+    void Enter(uint32_t hash, uint32_t number)
     {
         if (2 * (mEntered + 1) > mTable.size())
         {
             std::vector<TableEntry> old(std::max<size_t>(64, 2 * mTable.size()));
             old.swap(mTable);
             for (const TableEntry& entry : old)
-                if (entry.slot)
+                if (entry.number)
                     Place(entry);
         }
-        Place({hash, slot});
+        Place({hash, number});
         ++mEntered;
     }
     void Place(const TableEntry& entry)
     {
         const size_t mask = mTable.size() - 1;
         size_t i = entry.hash & mask;
-        while (mTable[i].slot)
+        while (mTable[i].number)
             i = (i + 1) & mask;
         mTable[i] = entry;
     }
@@ -176,7 +187,8 @@ std::string_view FileNamePart(const std::string& path)
 struct ValueInfo
 {
     const char* name = nullptr;
-    bool Record::*flag = nullptr;
+    ZynRoxLumenStats::Flag flag = nullptr;
+    void (*set)(Record&) = nullptr;
     bool hasDetails = false;
     int detailKind = -1; // -1: none
 };
@@ -184,16 +196,14 @@ struct ValueInfo
 constexpr int kMaxValue = ROXL_STATS_WAS_EXTRACTED;
 
 #define ZYN_STATS_FLAG(value, member, kind)                                                                  \
-    table[value] = ValueInfo                                                                                 \
-    {                                                                                                        \
-#value, &Record::member, true, kind                                             \
-    }
+    table[value] = ValueInfo{#value, [](const Record& record) -> bool { return record.member; },              \
+                             [](Record& record) { record.member = true; }, true, kind}
 
 std::array<ValueInfo, kMaxValue + 1> BuildValueTable()
 {
     std::array<ValueInfo, kMaxValue + 1> table{};
-    table[ROXL_STATS_FILEEXISTS] = ValueInfo{"ROXL_STATS_FILEEXISTS", nullptr, false, 0};
-    table[ROXL_STATS_FILEEXISTS_NOT] = ValueInfo{"ROXL_STATS_FILEEXISTS_NOT", nullptr, false, 0};
+    table[ROXL_STATS_FILEEXISTS] = ValueInfo{"ROXL_STATS_FILEEXISTS", nullptr, nullptr, false, 0};
+    table[ROXL_STATS_FILEEXISTS_NOT] = ValueInfo{"ROXL_STATS_FILEEXISTS_NOT", nullptr, nullptr, false, 0};
     ZYN_STATS_FLAG(ROXL_STATS_ATTR_CHANGED, attr_changed, 1);
     ZYN_STATS_FLAG(ROXL_STATS_ATTRINST_CHANGED, attrinst_changed, 1);
     ZYN_STATS_FLAG(ROXL_STATS_MD_ATTR_CHANGED, md_attr_changed, 1);
@@ -231,10 +241,10 @@ std::array<ValueInfo, kMaxValue + 1> BuildValueTable()
     ZYN_STATS_FLAG(ROXL_STATS_HAS_SUPP_CST, has_supp_cst, 4);
     ZYN_STATS_FLAG(ROXL_STATS_WAS_TRANSIENTIFIED, was_transientified, 4);
     ZYN_STATS_FLAG(ROXL_STATS_WAS_PERSISTIFIED, was_persistified, 4);
-    table[ROXL_STATS_OPEN] = ValueInfo{"ROXL_STATS_OPEN", nullptr, false, -1};
-    table[ROXL_STATS_CLOSE] = ValueInfo{"ROXL_STATS_CLOSE", nullptr, false, -1};
-    table[ROXL_STATS_LOCK] = ValueInfo{"ROXL_STATS_LOCK", nullptr, false, -1};
-    table[ROXL_STATS_UNLOCK] = ValueInfo{"ROXL_STATS_UNLOCK", nullptr, false, -1};
+    table[ROXL_STATS_OPEN] = ValueInfo{"ROXL_STATS_OPEN", nullptr, nullptr, false, -1};
+    table[ROXL_STATS_CLOSE] = ValueInfo{"ROXL_STATS_CLOSE", nullptr, nullptr, false, -1};
+    table[ROXL_STATS_LOCK] = ValueInfo{"ROXL_STATS_LOCK", nullptr, nullptr, false, -1};
+    table[ROXL_STATS_UNLOCK] = ValueInfo{"ROXL_STATS_UNLOCK", nullptr, nullptr, false, -1};
     ZYN_STATS_FLAG(ROXL_STATS_WAS_EXTRACTED, was_extracted, 6);
     return table;
 }
@@ -268,8 +278,8 @@ bool Matches(const Record& record, int value)
     if (!info || !info->flag)
         return false;
     if (value == ROXL_STATS_IDENT_FILES)
-        return record.*info->flag;
-    return record.*info->flag && record.file_exists;
+        return info->flag(record);
+    return info->flag(record) && record.file_exists;
 }
 } // namespace
 
@@ -354,7 +364,7 @@ void ZynRoxLumenStats::AddStats(const std::string& file, ROXL_STATS_VAL value, c
         record.lock_count += value == ROXL_STATS_LOCK ? 1 : -1;
     else if (const ValueInfo* info = Info(value); info && info->flag)
     {
-        record.*info->flag = true;
+        info->set(record);
         if (detail)
             record.details.Add(value, *detail);
     }
@@ -410,7 +420,7 @@ ZynRoxLumenStats::StringList ZynRoxLumenStats::MatchStats(ROXL_STATS_VAL value, 
             std::string member = info->name + std::string("ROXL_STATS_").size();
             gRoxLumen.DebugMessage(kMatchStats,
                                    "pStat->" + ZynStringTools::ToLower(member) + " = " +
-                                       Bit(record.*info->flag) +
+                                       Bit(info->flag(record)) +
                                        " pStat->file_exists = " + Bit(record.file_exists),
                                    "");
         }
@@ -473,7 +483,7 @@ int ZynRoxLumenStats::GetSublistType(int value)
 bool ZynRoxLumenStats::FlagIsSet(const ZynRoxLumenFileStat& record, int value)
 {
     const Flag flag = FlagOf(value);
-    return flag && record.*flag;
+    return flag && flag(record);
 }
 
 ZynRoxLumenStats::Flag ZynRoxLumenStats::FlagOf(int value)

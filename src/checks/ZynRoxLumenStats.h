@@ -102,47 +102,48 @@ struct ZynRoxLumenFileStat
         std::unique_ptr<Items> mItems;
     };
 
-    // A flag per value; the texts of all values share one list, as few records carry any.
-    bool file_existence_is_defined = false;
-    bool file_exists = false;
-    bool attr_changed = false;
-    bool attrinst_changed = false;
-    bool md_attr_changed = false;
-    bool drw_attr_changed = false;
-    bool dsdz_attr_changed = false;
-    bool rf_attr_changed = false;
-    bool assoc_changed = false;
-    bool vek_invalid = false;
-    bool c_struct_has_template = false;
-    bool c_struct_has_edulic = false;
-    bool c_struct_has_reperr = false;
-    bool c_struct_has_flexible = false;
-    bool c_struct_has_inactive = false;
-    bool c_struct_has_relcfl = false;
-    bool c_struct_has_comp = false;
-    bool c_struct_has_broken = false;
-    bool c_struct_has_broken_miss = false;
-    bool c_struct_has_broken_uuid = false;
-    bool c_struct_has_asynch = false;
-    bool c_struct_changed_add = false;
-    bool c_struct_changed_add_comp = false;
-    bool c_struct_changed_rem = false;
-    bool c_struct_changed_rem_broken = false;
-    bool c_struct_changed_rem_comp = false;
-    bool c_struct_changed_repl = false;
-    bool c_struct_changed_repl_comp_by_file = false;
-    bool c_struct_use_comp_for_file = false;
-    bool c_trafo_changed = false;
-    bool was_extracted = false;
-    bool ident_files = false;
-    bool has_child_file = false;
-    bool has_invalid_cst = false;
-    bool has_supp_cst = false;
-    bool has_broken_dt = false;
-    bool is_family_part = false;
-    bool was_transientified = false;
-    bool was_persistified = false;
-    bool nonassoc_draw = false;
+    // A flag per value, one bit each: a record is made for every file and instance the run reports on.
+    // The texts of all values share one list, as few records carry any.
+    bool file_existence_is_defined : 1 = false;
+    bool file_exists : 1 = false;
+    bool attr_changed : 1 = false;
+    bool attrinst_changed : 1 = false;
+    bool md_attr_changed : 1 = false;
+    bool drw_attr_changed : 1 = false;
+    bool dsdz_attr_changed : 1 = false;
+    bool rf_attr_changed : 1 = false;
+    bool assoc_changed : 1 = false;
+    bool vek_invalid : 1 = false;
+    bool c_struct_has_template : 1 = false;
+    bool c_struct_has_edulic : 1 = false;
+    bool c_struct_has_reperr : 1 = false;
+    bool c_struct_has_flexible : 1 = false;
+    bool c_struct_has_inactive : 1 = false;
+    bool c_struct_has_relcfl : 1 = false;
+    bool c_struct_has_comp : 1 = false;
+    bool c_struct_has_broken : 1 = false;
+    bool c_struct_has_broken_miss : 1 = false;
+    bool c_struct_has_broken_uuid : 1 = false;
+    bool c_struct_has_asynch : 1 = false;
+    bool c_struct_changed_add : 1 = false;
+    bool c_struct_changed_add_comp : 1 = false;
+    bool c_struct_changed_rem : 1 = false;
+    bool c_struct_changed_rem_broken : 1 = false;
+    bool c_struct_changed_rem_comp : 1 = false;
+    bool c_struct_changed_repl : 1 = false;
+    bool c_struct_changed_repl_comp_by_file : 1 = false;
+    bool c_struct_use_comp_for_file : 1 = false;
+    bool c_trafo_changed : 1 = false;
+    bool was_extracted : 1 = false;
+    bool ident_files : 1 = false;
+    bool has_child_file : 1 = false;
+    bool has_invalid_cst : 1 = false;
+    bool has_supp_cst : 1 = false;
+    bool has_broken_dt : 1 = false;
+    bool is_family_part : 1 = false;
+    bool was_transientified : 1 = false;
+    bool was_persistified : 1 = false;
+    bool nonassoc_draw : 1 = false;
     int32_t open_count = 0;
     int32_t lock_count = 0;
     Details details;
@@ -182,8 +183,8 @@ public:
     RecordList GetRecords() const;
     // Whether the record carries the flag of the value (false for values without a flag).
     static bool FlagIsSet(const ZynRoxLumenFileStat& record, int value);
-    // The flag of the value in a record; null for values without a flag.
-    using Flag = bool ZynRoxLumenFileStat::*;
+    // The reader of the value's flag in a record; null for values without a flag.
+    using Flag = bool (*)(const ZynRoxLumenFileStat&);
     static Flag FlagOf(int value);
 
     // --- error-file texts

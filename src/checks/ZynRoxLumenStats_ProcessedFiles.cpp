@@ -789,7 +789,7 @@ void WriteFileLine(ZynRoxLumenStats& stats, FileQuery& file, int pass)
     std::string longChanges;
     if (record)
         for (const size_t i : layout.letters)
-            if (record->*layout.flags[i])
+            if (layout.flags[i](*record))
             {
                 const Letter& letter = kLetters[i];
                 line.Put(letter.letter[0]);

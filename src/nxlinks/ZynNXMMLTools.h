@@ -1,5 +1,6 @@
 #pragma once
 #include "ZynNXWaveQuery.h"
+#include <cstddef>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -71,9 +72,20 @@ private:
     // The part element of the tag, when exactly one has it.
     static const ZynNXWaveQuery::Part* FindPartByTag(int tag);
 
-    // The cached document: set by the fetch, and read where the fetch wrote it, in the buffer.
+    // A block mapped on its own, away from the heap, and given back to the system as a whole.
+    struct MappedBlockRelease
+    {
+        size_t size = 0;
+        void operator()(char* block) const;
+    };
+    using MappedBlock = std::unique_ptr<char[], MappedBlockRelease>;
+    // Null when the system gives no room of that size.
+    static MappedBlock MapBlock(size_t size);
+
+    // The cached document: set by the fetch, and read where the fetch wrote it, in the buffer (which a
+    // reset keeps for the next fetch).
     static bool smWaveQueryFetched;
-    static std::unique_ptr<char[]> smpWaveQueryBuffer;
+    static MappedBlock smpWaveQueryBuffer;
     static std::string_view smWaveQueryXml;
     static std::unique_ptr<ZynNXWaveQuery> smpWaveQuery;
     // Only while the generic reader's trace or the dump of its XML file is asked for.

@@ -14,11 +14,11 @@
 #include "ZynXMLReaderGeneric.h"
 #include <algorithm>
 #include <cctype>
-#include <new>
 #include <string_view>
+#include <sys/mman.h>
 
 bool ZynNXMMLTools::smWaveQueryFetched = false;
-std::unique_ptr<char[]> ZynNXMMLTools::smpWaveQueryBuffer;
+ZynNXMMLTools::MappedBlock ZynNXMMLTools::smpWaveQueryBuffer;
 std::string_view ZynNXMMLTools::smWaveQueryXml;
 std::unique_ptr<ZynNXWaveQuery> ZynNXMMLTools::smpWaveQuery;
 std::unique_ptr<ZynXMLReaderGeneric> ZynNXMMLTools::smpWaveQueryReader;
@@ -28,6 +28,8 @@ namespace
 const char* const kGetStatus = "ZynNXMMLTools::GetWaveLinkStatus";
 constexpr unsigned kBufferStep = 258944;
 constexpr unsigned kBufferLimit = 33554432;
+// The first size the probe for the largest block tries, and its answer whenever a block of it can be had.
+constexpr unsigned kBufferSize = (kBufferLimit + kBufferStep - 1) / kBufferStep * kBufferStep;
 
 // The elements of the generic reader's tree at one path from the root, each element compared without regard
 // to case. The common case, names without the path delimiter, is settled by a walk up the fathers; any
@@ -162,7 +164,8 @@ void ZynNXMMLTools::ResetWaveLinkStatus()
     gRoxLumen.DebugMessage("ZynNXMMLTools::ResetWaveLinkStatus", "Resetting the wave link status cache");
     smWaveQueryFetched = false;
     smWaveQueryXml = {};
-    smpWaveQueryBuffer.reset();
+    // The buffer stays for the next fetch: the pages a document was written to are in memory already, and
+    // touching fresh small pages costs more than the writing.
     smpWaveQuery.reset();
     smpWaveQueryReader.reset();
 }
@@ -170,22 +173,48 @@ void ZynNXMMLTools::ResetWaveLinkStatus()
 void ZynNXMMLTools::UseWaveQueryXmlForTests(const std::string& xml)
 {
     ResetWaveLinkStatus();
-    smpWaveQueryBuffer = std::make_unique<char[]>(xml.size() + 1);
+    smpWaveQueryBuffer = MapBlock(xml.size() + 1);
     std::copy(xml.begin(), xml.end(), smpWaveQueryBuffer.get());
     smWaveQueryXml = std::string_view(smpWaveQueryBuffer.get(), xml.size());
     smWaveQueryFetched = true;
+}
+
+void ZynNXMMLTools::MappedBlockRelease::operator()(char* block) const
+{
+    if (block)
+        munmap(block, size);
+}
+
+ZynNXMMLTools::MappedBlock ZynNXMMLTools::MapBlock(size_t size)
+{
+    void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED)
+        return MappedBlock(nullptr, MappedBlockRelease{size});
+    // Advice only: small pages, so that the unwritten rest of a page the document ends in stays out of memory.
+    madvise(block, size, MADV_NOHUGEPAGE);
+    return MappedBlock(static_cast<char*>(block), MappedBlockRelease{size});
 }
 
 bool ZynNXMMLTools::FetchWaveQueryXml()
 {
     if (smWaveQueryFetched)
         return true;
-    // Probing costs hundreds of allocations: its answer serves every later fetch of the process until an
-    // allocation of that size fails.
+    // The buffer is mapped on its own and kept for every fetch of the process: on the heap (kept on huge
+    // pages) every touched stretch of a block that is mostly never written stays in memory, and so does
+    // the heap's top a trial block moves. The probe is asked only when a block of its first size cannot be
+    // had; its answer serves until a block of that size cannot be had.
     static unsigned size = 0;
+    MappedBlock& buffer = smpWaveQueryBuffer;
+    if (buffer && buffer.get_deleter().size != size)
+        buffer.reset();
     if (size == 0)
-        size = ZynSystemTools::GetSizeOfLargestAvailableMemoryBlock(kBufferStep, kBufferLimit);
-    std::unique_ptr<char[]> buffer(size ? new (std::nothrow) char[size] : nullptr);
+    {
+        buffer = MapBlock(kBufferSize);
+        size = buffer ? kBufferSize
+                      : ZynSystemTools::GetSizeOfLargestAvailableMemoryBlock(kBufferStep, kBufferLimit);
+    }
+    if (!buffer && size)
+        buffer = MapBlock(size);
     if (!buffer)
     {
         const unsigned failed = size;
@@ -206,10 +235,8 @@ bool ZynNXMMLTools::FetchWaveQueryXml()
     }
     buffer[size - 1] = '\0';
     // The document stays where the fetch wrote it: a copy of a large one costs more than its parse. Only
-    // the pages the fetch wrote become resident, so the block costs the document's size, not its own; it is
-    // kept until the next reset, as letting it go right after the parse leaves the allocator holding more.
+    // the pages a fetch wrote become resident, so the block costs the largest document's size, not its own.
     smWaveQueryXml = std::string_view(buffer.get());
-    smpWaveQueryBuffer = std::move(buffer);
     smWaveQueryFetched = true;
     return true;
 }

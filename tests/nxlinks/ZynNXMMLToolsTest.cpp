@@ -1,4 +1,5 @@
 #include "ZynNXMMLTools.h"
+#include "ZYNNXObjectManager.h"
 #include "ZYNNXSysUtils.h"
 #include "ZynStringTools.h"
 #include "ZynMMLTestSupport.h"
@@ -142,6 +143,25 @@ TEST_F(NXWaveTest, TheQueryIsFetchedOnceUntilReset)
     EXPECT_EQ(ZynNXMMLTools::GetWaveLinkStatus(late, ""), 3);
     EXPECT_EQ(CountInFile("Start    setting up the wave information mappings"), 2);
     EXPECT_FALSE(std::filesystem::exists(Path("WaveQuery.xml")));
+}
+
+// The buffer outlives a reset: a shorter document written over a longer one is read alone, without the
+// rest of the earlier one behind it.
+TEST_F(NXWaveTest, AShorterDocumentAfterALongerOneIsReadAlone)
+{
+    std::string links;
+    for (int i = 1; i <= 40; ++i)
+        links += WaveLink("EXTRACT(" + std::to_string(i) + ")", "src.prt");
+    Part("src.prt", "");
+    ZYNNXPart* many = Part("many.prt", links);
+    EXPECT_EQ(ZynNXMMLTools::GetWaveLinkStatus(many, ""), 0);
+    ZYNNXObjectManager::GetInstance().CloseAllParts();
+    ZynNXMMLTools::ResetWaveLinkStatus();
+    ClearLog();
+    ZYNNXPart* one = Part("one.prt", WaveLink("EXTRACT(1)", "gone.prt"));
+    EXPECT_EQ(ZynNXMMLTools::GetWaveLinkStatus(one, ""), 3);
+    EXPECT_TRUE(Logged("The one (and only) wave link of >one.prt< is broken")) << Log();
+    EXPECT_FALSE(Logged("junk after document element")) << Log();
 }
 
 TEST_F(NXWaveTest, FilterSelectsMirrorLinks)
