@@ -1,6 +1,8 @@
 #include "AsmPool.h"
+#include <algorithm>
 #include <memory_resource>
 #include <new>
+#include <sys/mman.h>
 
 namespace
 {
@@ -13,6 +15,30 @@ constexpr bool kPooled = true;
 
 // Blocks up to this size come from the chunks: a node is about half of it.
 constexpr size_t kLargestPooled = 1024;
+
+// Chunks and arrays of a megabyte and more (those of a large structure) start on a huge page and ask the
+// system for huge pages: a walk over a large structure then misses far fewer address translations. Only a
+// hint: without huge pages the memory works the same.
+constexpr size_t kHugePage = size_t{2} << 20;
+constexpr size_t kLarge = size_t{1} << 20;
+
+size_t AlignmentFor(size_t bytes, size_t alignment)
+{
+    return bytes >= kLarge ? std::max(alignment, kHugePage) : alignment;
+}
+
+void* AllocateAligned(size_t bytes, size_t alignment)
+{
+    void* block = std::pmr::new_delete_resource()->allocate(bytes, AlignmentFor(bytes, alignment));
+    if (bytes >= kLarge)
+        ::madvise(block, bytes, MADV_HUGEPAGE);
+    return block;
+}
+
+void FreeAligned(void* block, size_t bytes, size_t alignment)
+{
+    std::pmr::new_delete_resource()->deallocate(block, bytes, AlignmentFor(bytes, alignment));
+}
 
 // Plain counters, so that a count of the heap may read them while the pool is being set up.
 size_t gBytesHandedOut = 0;
@@ -27,7 +53,7 @@ class CountedHeap : public std::pmr::memory_resource
         gBytesInChunks += bytes;
         try
         {
-            return std::pmr::new_delete_resource()->allocate(bytes, alignment);
+            return AllocateAligned(bytes, alignment);
         }
         catch (...)
         {
@@ -38,7 +64,7 @@ class CountedHeap : public std::pmr::memory_resource
     void do_deallocate(void* chunk, size_t bytes, size_t alignment) override
     {
         gBytesInChunks -= bytes;
-        std::pmr::new_delete_resource()->deallocate(chunk, bytes, alignment);
+        FreeAligned(chunk, bytes, alignment);
     }
     bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
 };
@@ -78,6 +104,17 @@ void AsmPool::Free(void* block, size_t size) noexcept
     }
     Chunks().deallocate(block, size, alignof(std::max_align_t));
     gBytesHandedOut -= size;
+}
+
+void* AsmPool::AllocateArray(size_t bytes)
+{
+    return AllocateAligned(bytes, alignof(std::max_align_t));
+}
+
+void AsmPool::FreeArray(void* array, size_t bytes) noexcept
+{
+    if (array)
+        FreeAligned(array, bytes, alignof(std::max_align_t));
 }
 
 size_t AsmPool::BytesInChunks()
