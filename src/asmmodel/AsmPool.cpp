@@ -1,8 +1,6 @@
 #include "AsmPool.h"
-#include <algorithm>
 #include <memory_resource>
 #include <new>
-#include <sys/mman.h>
 
 namespace
 {
@@ -16,28 +14,14 @@ constexpr bool kPooled = true;
 // Blocks up to this size come from the chunks: a node is about half of it.
 constexpr size_t kLargestPooled = 1024;
 
-// Chunks and arrays of a megabyte and more (those of a large structure) start on a huge page and ask the
-// system for huge pages: a walk over a large structure then misses far fewer address translations. Only a
-// hint: without huge pages the memory works the same.
-constexpr size_t kHugePage = size_t{2} << 20;
-constexpr size_t kLarge = size_t{1} << 20;
-
-size_t AlignmentFor(size_t bytes, size_t alignment)
-{
-    return bytes >= kLarge ? std::max(alignment, kHugePage) : alignment;
-}
-
 void* AllocateAligned(size_t bytes, size_t alignment)
 {
-    void* block = std::pmr::new_delete_resource()->allocate(bytes, AlignmentFor(bytes, alignment));
-    if (bytes >= kLarge)
-        ::madvise(block, bytes, MADV_HUGEPAGE);
-    return block;
+    return std::pmr::new_delete_resource()->allocate(bytes, alignment);
 }
 
 void FreeAligned(void* block, size_t bytes, size_t alignment)
 {
-    std::pmr::new_delete_resource()->deallocate(block, bytes, AlignmentFor(bytes, alignment));
+    std::pmr::new_delete_resource()->deallocate(block, bytes, alignment);
 }
 
 // Plain counters, so that a count of the heap may read them while the pool is being set up.

@@ -9,8 +9,8 @@ class AsmPool
 public:
     static void* Allocate(size_t size);
     static void Free(void* block, size_t size) noexcept;
-    // Memory for a structure's large arrays (its index tables), from the heap: one of a megabyte or more lies
-    // on huge pages where the system has them, as the pool's large chunks do.
+    // Memory for a structure's large arrays (its index tables), from the heap: the one place where the memory
+    // of those tables is chosen.
     static void* AllocateArray(size_t bytes);
     static void FreeArray(void* array, size_t bytes) noexcept;
     // What the pool holds from the heap, and what of it nodes and links take now: a measure of the memory in

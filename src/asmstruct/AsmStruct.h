@@ -267,8 +267,8 @@ private:
         void Reserve(size_t entries);
 
     private:
-        // A slot array's allocation leaves the slots unwritten: the rehash writes each one itself. A large array
-        // lies on huge pages where the system has them (see AsmPool): its look-ups land anywhere in it.
+        // A slot array's allocation leaves the slots unwritten: the rehash writes each one itself. Arrays come
+        // from AsmPool::AllocateArray, the one place where the memory of large tables is chosen.
         template <typename T> struct UnwrittenAllocator : std::allocator<T>
         {
             template <typename U> struct rebind
