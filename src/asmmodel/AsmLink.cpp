@@ -72,11 +72,11 @@ AsmLink::AsmLink(AsmNode* father, AsmNode* child, int registerLink) : mId(sNextL
 }
 
 AsmLink::AsmLink(const AsmLink& s)
-    : mFather(s.mFather), mChild(s.mChild), mProductDescription(s.mProductDescription),
+    : mFather(s.mFather), mChild(s.mChild), mRelCount(s.mRelCount), mVisstate(s.mVisstate),
+      mProductDescription(s.mProductDescription),
       mRare(s.mRare ? std::make_unique<RareFields>(*s.mRare) : nullptr), mScale(s.mScale),
       mStepInstance(s.mStepInstance), mSrcPlacement(s.mSrcPlacement), mTgtPlacement(s.mTgtPlacement),
-      mId(sNextLinkId++), mTslEntity(s.mTslEntity), mRelCount(s.mRelCount), mVisstate(s.mVisstate),
-      mLocalOccComponentTag(s.mLocalOccComponentTag), mLocalInstComponentTag(s.mLocalInstComponentTag),
+      mId(sNextLinkId++), mTslEntity(s.mTslEntity), mLocalOccComponentTag(s.mLocalOccComponentTag), mLocalInstComponentTag(s.mLocalInstComponentTag),
       mStepEmitted(s.mStepEmitted), mHasRotationAxis(s.mHasRotationAxis),
       mHasAxis2Placement(s.mHasAxis2Placement), mInstanceNameSize(s.mInstanceNameSize)
 {

@@ -56,6 +56,8 @@ public:
     void SetVisstate(int state) { mVisstate = state; }
     int GetVisstate() const { return mVisstate; }
     std::string GetInstanceName() const { return std::string(InstanceName()); }
+    // The instance name where it is kept, without a copy; valid until the name is set again.
+    std::string_view InstanceName() const;
     void SetInstanceName(const std::string& name);
     std::string GetExtInstanceName() const { return Rare().extInstanceName; }
     void SetExtInstanceName(const std::string& name)
@@ -144,13 +146,15 @@ private:
     static void ClearChildNameCaches();
 
     struct RareFields;
-    // The instance name, read where it is kept.
-    std::string_view InstanceName() const;
 
-    // What a walk touches comes first: the ends; next to them what a delete visits (the text and the record
-    // of rare fields), then the placement, and last the instance name.
+    // What a walk touches comes first: the ends, and beside them the relation count and visibility the
+    // instance pass reads with them; next what a delete visits (the text and the record of rare fields), then
+    // the placement, and last the instance name.
     AsmNode* mFather = nullptr;
     AsmNode* mChild = nullptr;
+    int mRelCount = -1;
+    // Visible until the internal structure file says otherwise; a node without fathers counts as visible too.
+    int mVisstate = 1;
     std::string mProductDescription;
     std::unique_ptr<RareFields> mRare;
     double mTranslation[3] = {0, 0, 0};
@@ -162,9 +166,6 @@ private:
     int64_t mId;
     uint64_t mSerial;
     ZynTSLEntity* mTslEntity = nullptr;
-    int mRelCount = -1;
-    // Visible until the internal structure file says otherwise; a node without fathers counts as visible too.
-    int mVisstate = 1;
     int mLocalOccComponentTag = -1;
     int mLocalInstComponentTag = -1;
     int8_t mStepEmitted = 0;

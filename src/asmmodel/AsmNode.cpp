@@ -37,31 +37,32 @@ AsmNode::AsmNode(const std::string& fullPath) : mSerial(sNextNodeSerial++), mFil
 }
 
 AsmNode::AsmNode(const AsmNode& s, bool copyLinks)
-    : mClassId(s.mClassId), mIsExternal(s.mIsExternal), mIsSuppr(s.mIsSuppr), mIsComp(s.mIsComp),
-      mIsOrigRoot(s.mIsOrigRoot), mOwnsTslEntities(0), mVisited(s.mVisited), mRootVisible(s.mRootVisible),
+    : mClassId(s.mClassId), mIsArtificialRoot(s.mIsArtificialRoot), mIsSuppr(s.mIsSuppr), mIsComp(s.mIsComp),
+      mIsOrigRoot(s.mIsOrigRoot), mLUKind(s.mLUKind), mIsVxr(s.mIsVxr), mExtFileSize(s.mExtFileSize),
+      mExtFileSizeNew(s.mExtFileSizeNew),
       mMarkers(s.mMarkers ? std::make_unique<std::map<std::string, std::string>>(*s.mMarkers) : nullptr),
-      mSide(s.mSide ? std::make_unique<SideFields>(*s.mSide) : nullptr), mSerial(sNextNodeSerial++),
-      mpNXPart(s.mpNXPart), mFollowers(s.mFollowers), mId(s.mId), mProductId(s.mProductId),
-      mFileName(s.mFileName), mExtPath(s.mExtPath), mProductLabel(s.mProductLabel),
-      mProductRevision(s.mProductRevision),
+      mSide(s.mSide ? std::make_unique<SideFields>(*s.mSide) : nullptr), mpNXPart(s.mpNXPart),
+      mFollowers(s.mFollowers), mOwnsTslEntities(0), mVisited(s.mVisited), mRootVisible(s.mRootVisible),
+      mIsExternal(s.mIsExternal), mId(s.mId), mProductId(s.mProductId), mFileName(s.mFileName),
+      mExtPath(s.mExtPath), mProductLabel(s.mProductLabel), mProductRevision(s.mProductRevision),
       mOldNames(s.mOldNames ? std::make_unique<OldNameFields>(*s.mOldNames) : nullptr),
       mNewNames(s.mNewNames ? std::make_unique<NewNameFields>(*s.mNewNames) : nullptr),
       mGeneralAttributes(s.mGeneralAttributes ? std::make_unique<std::map<std::string, ZynMetaAttribute*>>(
                                                     *s.mGeneralAttributes)
                                               : nullptr),
-      mStep(s.mStep ? std::make_unique<StepFields>(*s.mStep) : nullptr),
+      mStep(s.mStep ? std::make_unique<StepFields>(*s.mStep) : nullptr), mSerial(sNextNodeSerial++),
       mIsAdditionalRep(s.mIsAdditionalRep), mCreateFile(s.mCreateFile),
-      mIsExternalImported(s.mIsExternalImported), mLUKind(s.mLUKind), mIsVxr(s.mIsVxr),
-      mNodeClassification(s.mNodeClassification), mHash(0), mMetaDataEncoding(s.mMetaDataEncoding),
-      mFileNameEncoding(s.mFileNameEncoding), mSubProcessStatus(s.mSubProcessStatus),
-      mIsNewFile(s.mIsNewFile), mIsArtificialRoot(s.mIsArtificialRoot),
+      mIsExternalImported(s.mIsExternalImported), mNodeClassification(s.mNodeClassification), mHash(0),
+      mMetaDataEncoding(s.mMetaDataEncoding), mFileNameEncoding(s.mFileNameEncoding),
+      mSubProcessStatus(s.mSubProcessStatus), mIsNewFile(s.mIsNewFile),
       mHasOutputFileName(s.mHasOutputFileName), mEmitted(s.mEmitted), mProcessed(s.mProcessed),
-      mPostfixApplied(s.mPostfixApplied), mExtFileSize(s.mExtFileSize), mExtFileSizeNew(s.mExtFileSizeNew)
+      mPostfixApplied(s.mPostfixApplied)
 {
     std::copy(std::begin(s.mWasSet), std::end(s.mWasSet), mWasSet);
     std::copy(std::begin(s.mTslEntities), std::end(s.mTslEntities), mTslEntities);
     if (copyLinks)
     {
+        ++smRootingEdits;
         mChildLinks = s.mChildLinks;
         mFatherLinks = s.mFatherLinks;
     }
@@ -83,6 +84,7 @@ AsmNode::~AsmNode()
         delete link;
     mChildLinks.clear();
     mFatherLinks.clear();
+    ++smRootingEdits;
     if (mOwnsTslEntities)
         DeleteOwnedTslEntities();
 }
@@ -329,6 +331,7 @@ void RemoveFirst(std::vector<AsmLink*>& links, AsmLink* link, int keep)
 
 void AsmNode::RemoveFatherLink(AsmLink* link, int keep)
 {
+    ++smRootingEdits;
     RemoveFirst(mFatherLinks, link, keep);
 }
 
@@ -340,4 +343,17 @@ void AsmNode::RemoveChildLink(int index, int keep)
 void AsmNode::RemoveChildLink(AsmLink* link, int keep)
 {
     RemoveFirst(mChildLinks, link, keep);
+}
+
+void AsmNode::RemoveChildLinksIf(const std::function<bool(AsmLink*)>& taken, int keep)
+{
+    size_t kept = 0;
+    for (AsmLink* link : mChildLinks)
+    {
+        if (!taken(link))
+            mChildLinks[kept++] = link;
+        else if (!keep)
+            delete link;
+    }
+    mChildLinks.resize(kept);
 }

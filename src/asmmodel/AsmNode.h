@@ -2,6 +2,7 @@
 // The assembly model and the TSL entities call each other: a node carries the entities it came from or will
 // be written to, and the entity reader builds nodes and links. Only pointers of ZynTSLEntity are held here.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -132,10 +133,18 @@ public:
     virtual ZynNXKinematics* GetKinematics() { return Side().kinematics; }
 
     // --- father and child links
-    void AddFatherLink(AsmLink* link) { mFatherLinks.push_back(link); }
+    void AddFatherLink(AsmLink* link)
+    {
+        ++smRootingEdits;
+        mFatherLinks.push_back(link);
+    }
     AsmLink* GetFatherLink(int index) const { return mFatherLinks[index]; }
     int GetNumFatherLinks() const { return static_cast<int>(mFatherLinks.size()); }
-    void SetFatherLink(int index, AsmLink* link) { mFatherLinks[index] = link; }
+    void SetFatherLink(int index, AsmLink* link)
+    {
+        ++smRootingEdits;
+        mFatherLinks[index] = link;
+    }
     void RemoveFather(int index, int keep);
     void RemoveFatherLink(AsmLink* link, int keep);
     void AddChildLink(AsmLink* link)
@@ -149,6 +158,9 @@ public:
     int GetNumChildLinks() const { return static_cast<int>(mChildLinks.size()); }
     void RemoveChildLink(int index, int keep);
     void RemoveChildLink(AsmLink* link, int keep);
+    // Takes out, in one pass in list order, every child link the test takes (keep as above): a long list
+    // loses many links without moving the rest once per link.
+    void RemoveChildLinksIf(const std::function<bool(AsmLink*)>& taken, int keep);
     int IsRoot() const { return mFatherLinks.empty() ? 1 : 0; }
     int IsIsolated() const { return mFatherLinks.empty() && mChildLinks.empty() ? 1 : 0; }
     const std::vector<AsmLink*>& FatherLinks() const { return mFatherLinks; }
@@ -520,6 +532,10 @@ public:
         mWalkValue = value;
     }
 
+    // Counts the edits of any node that can change which nodes are roots: a father link added, replaced or
+    // removed, a key (the external name among them) changed. A structure keeps its roots while it stands.
+    static uint64_t GetRootingEdits() { return smRootingEdits; }
+
     // --- dumps
     void DumpInfo();
     void DumpWithChildLinks();
@@ -593,10 +609,10 @@ private:
     struct StepFields;
 
     // A node starts at a cache line (see AsmPool). What the walks and the root tests read fills the first line:
-    // the walk's mark and value, the child links and the father links' ends. The second holds the kind, flags
-    // and rare records the passes test on every node, the serial number and the NX part. The third is what the
-    // look-ups compare: the follower bits beside the id, which the names mostly follow, and the product
-    // identifier.
+    // the walk's mark and value, the child links and the father links' ends. The second holds what the passes
+    // test on every node: the kind, the flags (LU and VXR beside the component flags, the artificial-root
+    // flag), the cached file sizes, the rare records and the NX part. The third is what the look-ups compare:
+    // the follower bits beside the id, which the names mostly follow, and the product identifier.
     // Then everything a delete or a copy must visit (texts and records) together, and last the plain values.
     mutable uint64_t mWalkMark = 0;
     mutable int64_t mWalkValue = 0;
@@ -604,23 +620,30 @@ private:
     std::vector<AsmLink*> mFatherLinks;
 
 protected:
-    int mClassId = ASMNODE;
+    // The kinds are numbers around a thousand: two bytes leave room on the line for the flags beside them.
+    int16_t mClassId = ASMNODE;
 
 private:
+    int8_t mIsArtificialRoot = 0;
     // Stored as given: the internal structure file reads these back as any number.
-    int mIsExternal = 0;
     int mIsSuppr = 0;
     int mIsComp = 0;
     int mIsOrigRoot = 0;
-    int8_t mOwnsTslEntities = 0;
-    int8_t mVisited = 0;
-    int8_t mRootVisible = 1;
+    int mLUKind = 0;
+    int mIsVxr = 0;
+    // The file sizes asked last (0: not known), kept here since nearly every node is asked.
+    uint32_t mExtFileSize = 0;
+    uint32_t mExtFileSizeNew = 0;
     // Asked of every node by the marker and node-type tests, mostly to find none: beside the kind.
     std::unique_ptr<std::map<std::string, std::string>> mMarkers;
     std::unique_ptr<SideFields> mSide;
-    uint64_t mSerial;
     ZYNNXPart* mpNXPart = nullptr;
     uint8_t mFollowers = LOCAL_NAME | EXT_NAME_NEW | EXT_PATH_NEW | UNIQUE_PATH_NEW;
+    int8_t mOwnsTslEntities = 0;
+    int8_t mVisited = 0;
+    int8_t mRootVisible = 1;
+    // Stored as given, as the flags above; few ask for it, so it waits beside the id.
+    int mIsExternal = 0;
     std::string mId;
     std::string mProductId;
     std::string mFileName;
@@ -635,11 +658,11 @@ private:
     std::unique_ptr<std::map<std::string, ZynMetaAttribute*>> mGeneralAttributes;
     std::unique_ptr<StepFields> mStep;
     ZynTSLEntity* mTslEntities[TSL_SLOT_COUNT] = {};
+    // The identity in log lines and keyed caches; no pass tests it beside the flags.
+    uint64_t mSerial;
     int mIsAdditionalRep = 0;
     int mCreateFile = -1;
     int mIsExternalImported = 0;
-    int mLUKind = 0;
-    int mIsVxr = 0;
     int mNodeClassification = 1;
     uint32_t mHash = 0;
     // Encodings and flags the program sets to small numbers only.
@@ -648,14 +671,10 @@ private:
     int8_t mWasSet[6] = {0, 0, 0, 0, 0, 0};
     int8_t mSubProcessStatus = 0;
     int8_t mIsNewFile = 0;
-    int8_t mIsArtificialRoot = 0;
     int8_t mHasOutputFileName = 0;
     int8_t mEmitted = 0;
     int8_t mProcessed = 0;
     int8_t mPostfixApplied = 0;
-    // The file sizes asked last (0: not known), kept here since nearly every node is asked.
-    uint32_t mExtFileSize = 0;
-    uint32_t mExtFileSizeNew = 0;
 
     struct OldNameFields
     {
@@ -821,4 +840,5 @@ private:
 
     static int smDumpDepth;
     static inline uint64_t smWalkCount = 0;
+    static inline uint64_t smRootingEdits = 0;
 };

@@ -50,6 +50,7 @@ void AsmNode::SetId(const std::string& id)
 
 void AsmNode::KeysChanged()
 {
+    ++smRootingEdits;
     if (AsmStructAccess* structure = Structure())
         structure->NodeKeysChanged(this);
 }

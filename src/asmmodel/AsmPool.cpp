@@ -14,6 +14,16 @@ constexpr bool kPooled = true;
 // Blocks up to this size come from the chunks: a node is about half of it.
 constexpr size_t kLargestPooled = 1024;
 
+void* AllocateAligned(size_t bytes, size_t alignment)
+{
+    return std::pmr::new_delete_resource()->allocate(bytes, alignment);
+}
+
+void FreeAligned(void* block, size_t bytes, size_t alignment)
+{
+    std::pmr::new_delete_resource()->deallocate(block, bytes, alignment);
+}
+
 // Plain counters, so that a count of the heap may read them while the pool is being set up.
 size_t gBytesHandedOut = 0;
 size_t gBytesInChunks = 0;
@@ -27,7 +37,7 @@ class CountedHeap : public std::pmr::memory_resource
         gBytesInChunks += bytes;
         try
         {
-            return std::pmr::new_delete_resource()->allocate(bytes, alignment);
+            return AllocateAligned(bytes, alignment);
         }
         catch (...)
         {
@@ -38,7 +48,7 @@ class CountedHeap : public std::pmr::memory_resource
     void do_deallocate(void* chunk, size_t bytes, size_t alignment) override
     {
         gBytesInChunks -= bytes;
-        std::pmr::new_delete_resource()->deallocate(chunk, bytes, alignment);
+        FreeAligned(chunk, bytes, alignment);
     }
     bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
 };
@@ -78,6 +88,17 @@ void AsmPool::Free(void* block, size_t size) noexcept
     }
     Chunks().deallocate(block, size, alignof(std::max_align_t));
     gBytesHandedOut -= size;
+}
+
+void* AsmPool::AllocateArray(size_t bytes)
+{
+    return AllocateAligned(bytes, alignof(std::max_align_t));
+}
+
+void AsmPool::FreeArray(void* array, size_t bytes) noexcept
+{
+    if (array)
+        FreeAligned(array, bytes, alignof(std::max_align_t));
 }
 
 size_t AsmPool::BytesInChunks()

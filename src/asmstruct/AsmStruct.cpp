@@ -550,34 +550,51 @@ bool IsRootNode(const AsmNode* node, bool drawingsAreRoots)
 }
 } // namespace
 
+const std::vector<AsmNode*>& AsmStruct::Roots() const
+{
+    const std::vector<AsmNode*>& nodes = GetNodes();
+    const bool drawingsAreRoots = DrawingsAreRoots();
+    KeptRoots& kept = mRoots;
+    if (kept.valid && kept.drawingsAreRoots == drawingsAreRoots &&
+        kept.rootingEdits == AsmNode::GetRootingEdits() && kept.departures == mDepartures &&
+        kept.listed == nodes.size())
+        return kept.roots;
+    kept.roots.clear();
+    for (AsmNode* node : nodes)
+        if (IsRootNode(node, drawingsAreRoots))
+            kept.roots.push_back(node);
+    kept.valid = true;
+    kept.drawingsAreRoots = drawingsAreRoots;
+    kept.rootingEdits = AsmNode::GetRootingEdits();
+    kept.departures = mDepartures;
+    kept.listed = nodes.size();
+    return kept.roots;
+}
+
 std::vector<AsmNode*> AsmStruct::GetRootNodes() const
 {
-    const bool drawingsAreRoots = DrawingsAreRoots();
-    std::vector<AsmNode*> roots;
-    for (AsmNode* node : GetNodes())
-        if (IsRootNode(node, drawingsAreRoots))
-            roots.push_back(node);
-    return roots;
+    return Roots();
 }
 
 AsmNode* AsmStruct::GetRootNode() const
 {
-    const std::vector<AsmNode*> roots = GetRootNodes();
+    const std::vector<AsmNode*>& roots = Roots();
     if (roots.empty())
     {
         gRoxLumen.Message("Called GetRootNode() for an assembly with NO root nodes");
         return nullptr;
     }
+    AsmNode* first = roots.front();
     if (roots.size() > 1)
         gRoxLumen.DebugMessage("AsmStruct::GetRootNode", std::string("Was called for an assembly with ") +
                                                              ZynSystemTools::Itoa(roots.size()) +
                                                              " root nodes");
-    return roots.front();
+    return first;
 }
 
 AsmNode* AsmStruct::GetRootNode(int index) const
 {
-    const std::vector<AsmNode*> roots = GetRootNodes();
+    const std::vector<AsmNode*>& roots = Roots();
     if (index < 0 || index >= static_cast<int>(roots.size()))
     {
         gRoxLumen.Abort(
@@ -587,13 +604,11 @@ AsmNode* AsmStruct::GetRootNode(int index) const
     return roots[index];
 }
 
-// The first root only: callers ask once per node, so no list of every root is made.
 AsmNode* AsmStruct::GetFirstRootNode() const
 {
-    const bool drawingsAreRoots = DrawingsAreRoots();
-    for (AsmNode* node : GetNodes())
-        if (IsRootNode(node, drawingsAreRoots))
-            return node;
+    const std::vector<AsmNode*>& roots = Roots();
+    if (!roots.empty())
+        return roots.front();
     gRoxLumen.DebugMessage("AsmStruct::GetFirstRootNode",
                            "[DBGWARNING] Called for an assembly with NO root nodes");
     return nullptr;
@@ -601,12 +616,7 @@ AsmNode* AsmStruct::GetFirstRootNode() const
 
 int AsmStruct::HasRootNode() const
 {
-    const bool drawingsAreRoots = DrawingsAreRoots();
-    const std::vector<AsmNode*>& nodes = GetNodes();
-    return std::any_of(nodes.begin(), nodes.end(),
-                       [&](const AsmNode* node) { return IsRootNode(node, drawingsAreRoots); })
-               ? 1
-               : 0;
+    return Roots().empty() ? 0 : 1;
 }
 
 std::vector<AsmNode*> AsmStruct::GetRootNodesWithMarker(const std::string& marker) const

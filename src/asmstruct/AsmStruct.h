@@ -1,4 +1,5 @@
 #pragma once
+#include "AsmPool.h"
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -14,9 +15,9 @@ class AsmConnector;
 class AsmLink;
 class AsmNode;
 
-// One assembly structure: the list of its nodes and of its connectors. Links are kept by the nodes; roots
-// are computed on every request as the nodes without father links. The structure owns its nodes unless it
-// is marked not-owning.
+// One assembly structure: the list of its nodes and of its connectors. Links are kept by the nodes; the roots
+// are the nodes without father links, found by a sweep of the list and kept until an edit may have changed
+// them. The structure owns its nodes unless it is marked not-owning.
 class AsmStruct
 {
 public:
@@ -59,7 +60,7 @@ public:
 
     // --- roots
     std::vector<AsmNode*> GetRootNodes() const;
-    int GetNumRootNodes() const { return static_cast<int>(GetRootNodes().size()); }
+    int GetNumRootNodes() const { return static_cast<int>(Roots().size()); }
     AsmNode* GetRootNode() const;
     AsmNode* GetRootNode(int index) const;
     AsmNode* GetFirstRootNode() const;
@@ -266,13 +267,18 @@ private:
         void Reserve(size_t entries);
 
     private:
-        // A slot array's allocation leaves the slots unwritten: the rehash writes each one itself.
+        // A slot array's allocation leaves the slots unwritten: the rehash writes each one itself. Arrays come
+        // from AsmPool::AllocateArray, the one place where the memory of large tables is chosen.
         template <typename T> struct UnwrittenAllocator : std::allocator<T>
         {
             template <typename U> struct rebind
             {
                 using other = UnwrittenAllocator<U>;
             };
+            UnwrittenAllocator() = default;
+            template <typename U> UnwrittenAllocator(const UnwrittenAllocator<U>&) noexcept {}
+            T* allocate(size_t count) { return static_cast<T*>(AsmPool::AllocateArray(count * sizeof(T))); }
+            void deallocate(T* array, size_t count) noexcept { AsmPool::FreeArray(array, count * sizeof(T)); }
             template <typename U> void construct(U* at) noexcept { ::new (static_cast<void*>(at)) U; }
             template <typename U, typename... Args> void construct(U* at, Args&&... args)
             {
@@ -325,6 +331,20 @@ private:
     void MovePlaces(const std::vector<uint32_t>& newPlaces) const;
     bool Cyclic(AsmNode* node, uint64_t walk);
     void WriteAlways(const std::string& line) const;
+    // The roots in list order. They are swept again when the list may hold other nodes (it grew, or a node
+    // left it: every departure counts), when any node's father links or keys changed (see
+    // AsmNode::GetRootingEdits) or when the drawing mode changed.
+    const std::vector<AsmNode*>& Roots() const;
+    struct KeptRoots
+    {
+        bool valid = false;
+        bool drawingsAreRoots = false;
+        uint64_t rootingEdits = 0;
+        uint64_t departures = 0;
+        size_t listed = 0;
+        std::vector<AsmNode*> roots;
+    };
+    mutable KeptRoots mRoots;
 
     std::vector<AsmNode*> mPathStack;
     bool mCyclic = false;

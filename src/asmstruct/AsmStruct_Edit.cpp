@@ -27,23 +27,22 @@ void AsmStruct::RemoveNode(AsmNode* node, int keepLinks)
     }
     if (!keepLinks)
     {
-        for (bool removed = true; removed;)
-        {
-            removed = false;
-            for (int i = 0; i < node->GetNumChildLinks() && !removed; ++i)
+        // A child link its child knows leaves both ends; all in one pass in list order, since a node with
+        // thousands of children (the artificial root) would move its list once per link taken from the front.
+        node->RemoveChildLinksIf(
+            [](AsmLink* link)
             {
-                AsmLink* link = node->GetChildLink(i);
                 AsmNode* child = link->GetChild();
-                for (int j = 0; child && j < child->GetNumFatherLinks(); ++j)
-                    if (child->GetFatherLink(j) == link)
-                    {
-                        child->RemoveFather(j, 1);
-                        node->RemoveChildLink(i, 0);
-                        removed = true;
-                        break;
-                    }
-            }
-        }
+                if (!child)
+                    return false;
+                const std::vector<AsmLink*>& fathers = child->FatherLinks();
+                const auto at = std::find(fathers.begin(), fathers.end(), link);
+                if (at == fathers.end())
+                    return false;
+                child->RemoveFather(static_cast<int>(at - fathers.begin()), 1);
+                return true;
+            },
+            0);
         for (bool removed = true; removed;)
         {
             removed = false;

@@ -296,3 +296,19 @@ TEST_F(AsmLinkTest, PlacementReachesTheRelationEntityAsTheTransposedMatrix)
     EXPECT_EQ(link.GetTslEntityAttr("Tmatrix11"), "");
     EXPECT_TRUE(Logged("does not have a tsl entity attached"));
 }
+
+// The view of the instance name reads the same text as the copy, inside the link or apart, and follows a
+// change between the two forms.
+TEST_F(AsmLinkTest, InstanceNameViewReadsTheTextWhereverItIsKept)
+{
+    AsmLink link(nullptr, nullptr, 0);
+    EXPECT_EQ(link.InstanceName(), "");
+    for (const std::string& name : {std::string("part_1"), std::string(88, 'a'), std::string(89, 'b'),
+                                    std::string(302, 'c'), std::string("short")})
+    {
+        SCOPED_TRACE(name.size());
+        link.SetInstanceName(name);
+        EXPECT_EQ(link.InstanceName(), name);
+        EXPECT_EQ(link.InstanceName(), link.GetInstanceName());
+    }
+}

@@ -1103,3 +1103,35 @@ TEST_F(AsmNodeTest, ThePoolCountsWhatItHandsOutWhileItLives)
     }
     EXPECT_EQ(AsmPool::BytesHandedOut(), start);
 }
+
+// The flags the passes test lie beside the kind in fields of their own size: values read back from a file
+// as any number keep it, and every flag travels with a copy.
+TEST_F(AsmNodeTest, FlagsKeepAnyNumberTheyAreGivenAndTravelWithACopy)
+{
+    AsmNodeProdV5 source("P.CATProduct", "");
+    source.SetIsLU(70000);
+    source.SetIsVxr(-3);
+    source.SetIsSuppr(1 << 20);
+    source.SetIsExternal(-70000, 0);
+    source.SetOrigRoot(2);
+    source.SetArtificialRoot(1);
+    source.SetVisited(5);
+    source.SetRootVisible(0);
+    std::unique_ptr<AsmNode> copy(source.Create(false));
+    ASSERT_NE(copy, nullptr);
+    for (const AsmNode* node : {static_cast<const AsmNode*>(&source), static_cast<const AsmNode*>(copy.get())})
+    {
+        EXPECT_EQ(node->GetClassId(), AsmNode::ASMNODE_PRODV5);
+        EXPECT_EQ(node->GetIsLU(), 70000);
+        EXPECT_EQ(node->GetLUString(), "<unknown LU>");
+        EXPECT_EQ(node->GetIsVxr(), -3);
+        EXPECT_EQ(node->GetIsSuppr(), 1 << 20);
+        EXPECT_EQ(node->GetIsExternal(), -70000);
+        EXPECT_EQ(node->GetIsOrigRoot(), 2);
+        EXPECT_EQ(node->IsArtificialRoot(), 1);
+        EXPECT_EQ(node->GetVisited(), 5);
+        EXPECT_EQ(node->IsRootVisible(), 0);
+    }
+    // A node still fits the pool's block of its size class.
+    EXPECT_LE(sizeof(AsmNodeProdV5), 512u);
+}

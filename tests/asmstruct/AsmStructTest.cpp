@@ -9,11 +9,15 @@
 #include "TestOptionList.h"
 #include "ZynError.h"
 #include "ZynRoxLumen.h"
+#include "ZynStringTools.h"
 #include "ZynTSLEntity.h"
 #include "ZynTSLTypeUtils.h"
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -644,4 +648,107 @@ TEST_F(AsmStructTest, DeparturesCountEveryNodeThatLeavesTheList)
     EXPECT_EQ(structure.GetDepartures(), start + 1);
     structure.Clear();
     EXPECT_EQ(structure.GetDepartures(), start + 3);
+}
+
+// The roots are kept between requests: every kind of edit that can change them must be seen by the next one.
+TEST_F(AsmStructTest, KeptRootsFollowEveryEditThatChangesThem)
+{
+    const auto swept = [this]
+    {
+        const bool drawingsAreRoots = gRoxLumen.GetCustMode() == 6 || gRoxLumen.GetCustMode() == 8;
+        std::vector<AsmNode*> roots;
+        for (AsmNode* node : structure.GetNodes())
+            if (node && node->GetNumFatherLinks() == 0 &&
+                (drawingsAreRoots || !ZynStringTools::EndsWith(node->ExternalName(), "CATDrawing", false)))
+                roots.push_back(node);
+        return roots;
+    };
+    AsmNode* top = Add("/d/top.prt");
+    AsmNode* sub = Add("/d/sub.prt");
+    AsmNode* part = Add("/d/part.prt");
+    AsmNode* loose = Add("/d/loose.prt");
+    new AsmLink(top, sub, 1);
+    new AsmLink(sub, part, 1);
+    AsmNode* replacement = nullptr;
+    const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+        {"a link makes the first root a child", [&] { new AsmLink(loose, top, 1); }},
+        {"the link leaves both ends again",
+         [&]
+         {
+             top->RemoveFatherLink(top->GetFatherLink(0), 1);
+             loose->RemoveChildLink(0, 0);
+         }},
+        {"a father is removed by index",
+         [&]
+         {
+             part->RemoveFather(0, 1);
+             sub->RemoveChildLink(0, 0);
+         }},
+        {"a root is renamed to a drawing", [&] { top->SetExternalName("top.CATDrawing", 0); }},
+        {"the drawing mode takes drawings as roots", [&] { gRoxLumen.SetCustMode(6); }},
+        {"and leaves them again", [&] { gRoxLumen.SetCustMode(1); }},
+        {"an id that the name follows is changed", [&] { loose->SetId("loose.CATDrawing"); }},
+        {"a root is removed",
+         [&]
+         {
+             structure.RemoveNode(part, 0);
+             delete part;
+         }},
+        {"a node is added", [&] { replacement = Add("/d/new.prt"); }},
+        {"a root is removed and a node added in one go",
+         [&]
+         {
+             structure.RemoveNode(replacement, 0);
+             delete replacement;
+             Add("/d/other.prt");
+         }},
+        {"the list is cleared", [&] { structure.Clear(); }},
+        {"a node is added to the empty list", [&] { Add("/d/again.prt"); }},
+    };
+    for (const auto& [what, edit] : edits)
+    {
+        SCOPED_TRACE(what);
+        structure.GetRootNodes();
+        edit();
+        EXPECT_EQ(structure.GetRootNodes(), swept());
+        EXPECT_EQ(structure.GetNumRootNodes(), static_cast<int>(swept().size()));
+        EXPECT_EQ(structure.HasRootNode(), swept().empty() ? 0 : 1);
+        if (!swept().empty())
+        {
+            EXPECT_EQ(structure.GetRootNode(), swept().front());
+            EXPECT_EQ(structure.GetFirstRootNode(), swept().front());
+        }
+    }
+    gRoxLumen.SetCustMode(1);
+}
+
+// Removing a node takes every link that its child knows out of both ends, also from a father of thousands of
+// children; a link its child does not know stays with the father, in its place.
+TEST_F(AsmStructTest, RemovingAFatherOfManyChildrenFreesEveryChildAndKeepsUnknownLinks)
+{
+    AsmNode* top = Add("/d/top.prt");
+    AsmNode* other = Add("/d/other.prt");
+    std::vector<AsmNode*> children;
+    std::vector<AsmLink*> unknown;
+    for (int i = 0; i < 3000; ++i)
+    {
+        AsmNode* child = Add("/d/c" + std::to_string(i) + ".prt");
+        children.push_back(child);
+        AsmLink* link = new AsmLink(top, child, 1);
+        if (i % 1000 == 7)
+        {
+            child->RemoveFatherLink(link, 1);
+            unknown.push_back(link);
+        }
+        if (i % 500 == 3)
+            new AsmLink(top, child, 1); // a second occurrence below the same father
+    }
+    new AsmLink(other, children[3], 1);
+    structure.RemoveNode(top, 0);
+    EXPECT_EQ(top->ChildLinks(), unknown);
+    for (AsmNode* child : children)
+        EXPECT_EQ(child->GetNumFatherLinks(), child == children[3] ? 1 : 0);
+    EXPECT_EQ(children[3]->GetFatherLink(0)->GetFather(), other);
+    EXPECT_FALSE(structure.Contains(top));
+    delete top;
 }
