@@ -32,17 +32,6 @@ const std::vector<std::string>& MaterialColumns()
     return columns;
 }
 
-bool IsMatrixKind(const std::string& type)
-{
-    // A spelling keeps the length of the name: only types as long as a matrix name are spelled out.
-    constexpr std::size_t kStandards = sizeof("j0StandardsMatrix") - 1;
-    constexpr std::size_t kMaterial = sizeof("j0MaterialDetailMatrix") - 1;
-    if (type.size() != kStandards && type.size() != kMaterial)
-        return false;
-    return type == ZynTSLTypeUtils::Tslify("j0StandardsMatrix") ||
-           type == ZynTSLTypeUtils::Tslify("j0MaterialDetailMatrix");
-}
-
 // The rows of a matrix value and their cells; a later row (but the last) with another cell count than
 // the first ends the run.
 std::vector<std::vector<std::string>> MatrixCells(const std::string& value)
@@ -246,7 +235,7 @@ void ZynTSLEntity::WriteWorkingCopy(std::ostream& out, const std::string& module
     const bool utf8 = gRoxLumen.GetTSLOutEncoding() == TSL_ENCODING_UTF8;
     if (mDebug)
         Trace(module, std::string("Write as UTF-8 ? ") + (utf8 ? "YES" : "NO"));
-    if (IsMatrixKind(mType))
+    if (ZynTSLTypeUtils::IsMatrixEntityType(mType))
         SetActivationAttr("Class", 0);
     ConvertInflationClassForWrite();
     ZynEffObidMgr::GetInstance()->Finalize(this);

@@ -149,6 +149,16 @@ std::string ZynTSLTypeUtils::GetCategoryName(int category)
     return "<unknown tsl entity category name>";
 }
 
+bool ZynTSLTypeUtils::IsMatrixEntityType(const std::string& type)
+{
+    // A spelling keeps the length of the name: only types as long as a matrix name are spelled out.
+    constexpr std::size_t kStandards = sizeof("j0StandardsMatrix") - 1;
+    constexpr std::size_t kMaterial = sizeof("j0MaterialDetailMatrix") - 1;
+    if (type.size() != kStandards && type.size() != kMaterial)
+        return false;
+    return type == Tslify("j0StandardsMatrix") || type == Tslify("j0MaterialDetailMatrix");
+}
+
 std::string ZynTSLTypeUtils::Tslify(const std::string& name)
 {
     TypeRegistry& reg = Reg();

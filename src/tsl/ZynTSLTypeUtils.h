@@ -38,6 +38,8 @@ public:
     // nothing made) when it would not fit. For look-ups that compare one name against many.
     static bool SpellInto(std::string_view name, char* buffer, std::size_t size, std::string_view& spelling);
     static void SetTslification(int on);
+    // The two matrix entity types, in the run's spelling: their Class is switched off for the file.
+    static bool IsMatrixEntityType(const std::string& type);
     static int GetTslification();
 
     static void RegisterMasterType(const std::string& master, const std::string& version);

@@ -37,17 +37,6 @@ bool IsDigits(const std::string& text)
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// A matrix entity's Class is switched off for the file.
-bool IsMatrixType(const std::string& type)
-{
-    constexpr std::size_t kStandards = sizeof("j0StandardsMatrix") - 1;
-    constexpr std::size_t kMaterial = sizeof("j0MaterialDetailMatrix") - 1;
-    if (type.size() != kStandards && type.size() != kMaterial)
-        return false;
-    return type == ZynTSLTypeUtils::Tslify("j0StandardsMatrix") ||
-           type == ZynTSLTypeUtils::Tslify("j0MaterialDetailMatrix");
-}
-
 // A single value as the entity writes it when no trace watches: as it is when plain, else escaped, and an
 // ISO-8859 value that is not ASCII becomes UTF-8 when the run writes UTF-8.
 void AppendEntityValue(std::string& text, std::size_t& used, std::string_view value, int encoding, bool utf8)
@@ -189,7 +178,7 @@ bool ZynTSLExport::WriteCarriedEntity(const NodeType& kind, AsmNode* node, ZynTS
     const std::string type = carried.GetType();
     const bool folders = ZynMDAccess::Get().GetTslFolderWriteMode() == 1;
     // Without folders a file entity may change its class for the file.
-    if (written && (IsMatrixType(type) || (!folders && kind.file)))
+    if (written && (ZynTSLTypeUtils::IsMatrixEntityType(type) || (!folders && kind.file)))
         return false;
     // The element is made first: an attribute the copy's preparation would act on leaves it unwritten.
     CarriedAttrs found;
