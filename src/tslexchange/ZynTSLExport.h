@@ -2,6 +2,7 @@
 #include "ZynSpecExport.h"
 #include "ZynTSLExportUtils.h"
 #include "ZynTSLIdSet.h"
+#include "ZynTSLOutputFile.h"
 #include <array>
 #include <memory>
 #include <string>
@@ -15,7 +16,6 @@ class AsmLink;
 class AsmNode;
 class AsmStruct;
 class ZynTSLEntity;
-class ZynTSLOutputFile;
 
 // The export module of type 25: writes an assembly structure as the customer PDM's TSL exchange file (the
 // classic file) and as the internal structure file ("roxlumen_internal_asm." + the classic file's name).
@@ -158,9 +158,9 @@ private:
                             const NodeOutInfo* info, int& isLu);
     // What the attribute walk of a carried entity found that the direct write must know.
     struct CarriedAttrs;
-    // Makes the element of the copy in mElement and gives its size; found tells what the walk met.
-    std::size_t PutCarriedElement(const ZynTSLEntity& carried, const std::string& type, const std::string& id,
-                                  CarriedAttrs& found);
+    // Puts the element of the copy into the element being written; found tells what the walk met.
+    void PutCarriedElement(ZynTSLOutputFile::Element& element, const ZynTSLEntity& carried,
+                           const std::string& type, const std::string& id, CarriedAttrs& found);
     // True when a trace of this run wants to see entities as they are prepared and written.
     bool TracesWrite();
     // GetTslNodeID for a type of the kind.
@@ -235,8 +235,6 @@ private:
     // What the test switches say of the escape and encoding traces: -1 until asked in the file.
     int mEscapeTraced = -1;
     int mEncodingTraced = -1;
-    // The element being written, kept for its room.
-    std::string mElement;
     // The last text of each row of the placement cells, with the values it shows.
     struct PlacementRow
     {

@@ -32,6 +32,9 @@ struct ZynTSLExport::CarriedAttrs
 
 namespace
 {
+// Room a node entity's element most likely fits in: found once per element.
+constexpr std::size_t kCarriedElementRoom = 1024;
+
 bool IsDigits(const std::string& text)
 {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -39,27 +42,24 @@ bool IsDigits(const std::string& text)
 
 // A single value as the entity writes it when no trace watches: as it is when plain, else escaped, and an
 // ISO-8859 value that is not ASCII becomes UTF-8 when the run writes UTF-8.
-void AppendEntityValue(std::string& text, std::size_t& used, std::string_view value, int encoding, bool utf8)
+void PutEntityValue(ZynTSLOutputFile::Element& element, std::string_view value, int encoding, bool utf8)
 {
-    std::string converted;
-    if (!ZynTSLXml::IsPlain(value))
+    if (ZynTSLXml::IsPlain(value))
     {
-        converted = ZynTSLXml::Escape(std::string(value));
-        const bool ascii = std::all_of(converted.begin(), converted.end(),
-                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-        if (utf8 && !ascii && encoding == TSL_ENCODING_ISO8859)
-            converted = ZynStringTools::ConvertToUTF8(converted);
-        value = converted;
+        element.Put(value);
+        return;
     }
-    if (used + value.size() > text.size())
-        text.resize(std::max(used + value.size(), 2 * text.size()));
-    std::memcpy(text.data() + used, value.data(), value.size());
-    used += value.size();
+    std::string converted = ZynTSLXml::Escape(std::string(value));
+    const bool ascii = std::all_of(converted.begin(), converted.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (utf8 && !ascii && encoding == TSL_ENCODING_ISO8859)
+        converted = ZynStringTools::ConvertToUTF8(converted);
+    element.Put(converted);
 }
 } // namespace
 
-std::size_t ZynTSLExport::PutCarriedElement(const ZynTSLEntity& carried, const std::string& type,
-                                            const std::string& id, CarriedAttrs& found)
+void ZynTSLExport::PutCarriedElement(ZynTSLOutputFile::Element& element, const ZynTSLEntity& carried,
+                                     const std::string& type, const std::string& id, CarriedAttrs& found)
 {
     if (mSpellingSetting != ZynTSLTypeUtils::GetTslification() || mObidName.empty())
     {
@@ -74,37 +74,22 @@ std::size_t ZynTSLExport::PutCarriedElement(const ZynTSLEntity& carried, const s
         mSettlesEffObid =
             ZynMDAccess::Get().GetTslMode() == 1 && ZynOptionList::Int("RoxLumenSubProcLevel") <= 0 ? 1 : 0;
     const bool utf8 = gRoxLumen.GetTSLOutEncoding() == TSL_ENCODING_UTF8;
-    std::string& text = mElement;
-    std::size_t used = 0;
-    // Room for the pieces of a line is made once for the line.
-    const auto room = [&text, &used](std::size_t size)
-    {
-        if (used + size > text.size())
-            text.resize(std::max(used + size, 2 * text.size()));
-    };
-    const auto put = [&text, &used](std::string_view piece)
-    {
-        std::memcpy(text.data() + used, piece.data(), piece.size());
-        used += piece.size();
-    };
     const auto putObid = [&](bool active)
     {
         found.obid = true;
         if (!active)
             return;
-        room(mObidName.size() + id.size() + 7);
-        put("  ");
-        put(mObidName);
-        put("=\"#");
-        put(id);
-        put("\"\n");
+        element.Put("  ");
+        element.Put(mObidName);
+        element.Put("=\"#");
+        element.Put(id);
+        element.Put("\"\n");
     };
-    room(type.size() + id.size() + 12);
-    put("<");
-    put(type);
-    put(" x-id=\"ID");
-    put(id);
-    put("\"\n");
+    element.Put('<');
+    element.Put(type);
+    element.Put(" x-id=\"ID");
+    element.Put(id);
+    element.Put("\"\n");
     carried.VisitAttrs(
         [&](const ZynTSLEntity::AttrView& attr)
         {
@@ -133,19 +118,15 @@ std::size_t ZynTSLExport::PutCarriedElement(const ZynTSLEntity& carried, const s
                 found.blocked = true;
             if (!attr.active || !single || name == "x-id")
                 return;
-            room(name.size() + attr.value.size() + 6);
-            put("  ");
-            put(name);
-            put("=\"");
-            AppendEntityValue(text, used, attr.value, attr.encoding, utf8);
-            room(2);
-            put("\"\n");
+            element.Put("  ");
+            element.Put(name);
+            element.Put("=\"");
+            PutEntityValue(element, attr.value, attr.encoding, utf8);
+            element.Put("\"\n");
         });
     if (!found.obid)
         putObid(true);
-    room(3);
-    put("/>\n");
-    return used;
+    element.Put("/>\n");
 }
 
 bool ZynTSLExport::WriteCarriedEntity(const NodeType& kind, AsmNode* node, ZynTSLEntity& carried,
@@ -182,10 +163,11 @@ bool ZynTSLExport::WriteCarriedEntity(const NodeType& kind, AsmNode* node, ZynTS
         return false;
     // The element is made first: an attribute the copy's preparation would act on leaves it unwritten.
     CarriedAttrs found;
-    std::size_t used = 0;
+    // The element is put straight into the file, which takes it only once it is known to be written.
+    ZynTSLOutputFile::Element element(*mClassicFile, kCarriedElementRoom);
     if (written)
     {
-        used = PutCarriedElement(carried, type, id, found);
+        PutCarriedElement(element, carried, type, id, found);
         // A class that does not match the type warns.
         if (found.blocked ||
             (!folders && found.hasClass && !ZynStringTools::Matches(std::string(found.className), type, 2)))
@@ -200,7 +182,6 @@ bool ZynTSLExport::WriteCarriedEntity(const NodeType& kind, AsmNode* node, ZynTS
         return true;
     mWrittenIds.Insert(id);
     isLu = found.isLu ? 1 : 0;
-    const std::string& text = mElement;
-    mClassicFile->Write(text.data(), used);
+    element.Finish();
     return true;
 }

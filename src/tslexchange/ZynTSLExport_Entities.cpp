@@ -38,6 +38,8 @@ bool HasIsLu(const ZynTSLEntity& entity)
     return value != nullptr;
 }
 const int kUnknownTypeCode = 299;
+// Room a placement relation's element most likely fits in: found once per element.
+constexpr std::size_t kRelationElementRoom = 2048;
 
 bool FolderMode()
 {
@@ -741,50 +743,41 @@ void ZynTSLExport::WriteRelationElement(RelationShape& shape, std::string_view i
         attribute(shape.afterRight, "Class1", "", shape.class1);
         attribute(shape.afterRight, "Class2", "", shape.class2);
     }
-    // The element is put together piece by piece in room kept from the last one, and handed to the file at
-    // once.
-    std::string& line = mElement;
-    std::size_t used = 0;
-    const auto put = [&line, &used](std::string_view piece)
-    {
-        if (used + piece.size() > line.size())
-            line.resize(std::max(used + piece.size(), 2 * line.size()));
-        std::memcpy(line.data() + used, piece.data(), piece.size());
-        used += piece.size();
-    };
+    // The element is put together straight in the file's room and joins the file at once.
+    ZynTSLOutputFile::Element line(*mClassicFile, kRelationElementRoom);
     // An end id is digits but for an odd input: then it is escaped as the entity would.
-    const auto putValue = [&put, utf8](std::string_view value)
+    const auto putValue = [&line, utf8](std::string_view value)
     {
         if (ZynTSLXml::IsPlain(value))
-            put(value);
+            line.Put(value);
         else
         {
             std::string text;
             AppendValue(text, std::string(value), utf8);
-            put(text);
+            line.Put(text);
         }
     };
-    put(shape.open);
-    put(id);
-    put(shape.afterId);
+    line.Put(shape.open);
+    line.Put(id);
+    line.Put(shape.afterId);
     // A written id is digits only: plain.
-    put(id);
-    put("\"\n  Left-r=\"ID");
+    line.Put(id);
+    line.Put("\"\n  Left-r=\"ID");
     putValue(left);
-    put("\"\n  Right-r=\"ID");
+    line.Put("\"\n  Right-r=\"ID");
     putValue(right);
-    put(shape.afterRight);
+    line.Put(shape.afterRight);
     const auto matrix = PlacementMatrix(link);
     for (std::size_t row = 0; row < matrix.size(); ++row)
     {
         // A row that changes from link to link is written cell by cell; its text is made when it repeats.
         if (const std::string* text = PlacementRowText(row, matrix[row]))
-            put(*text);
+            line.Put(*text);
         else
             for (std::size_t column = 0; column < 4; ++column)
             {
                 const PlacementCell& cell = mPlacementCells[4 * row + column];
-                put(std::string_view(cell.text, cell.size));
+                line.Put(std::string_view(cell.text, cell.size));
             }
     }
     if (!relCount.empty() || !findNumber.empty() || documentType)
@@ -796,10 +789,10 @@ void ZynTSLExport::WriteRelationElement(RelationShape& shape, std::string_view i
             attribute(tail, "Findnumber", "", findNumber);
         if (documentType)
             attribute(tail, "J0documenttype", "", "j0BTBP");
-        put(tail);
+        line.Put(tail);
     }
-    put("/>\n");
-    mClassicFile->Write(line.data(), used);
+    line.Put("/>\n");
+    line.Finish();
 }
 
 const std::string* ZynTSLExport::PlacementRowText(std::size_t row, const std::array<double, 4>& values)

@@ -9,12 +9,12 @@ constexpr std::size_t kBlockSize = 1 << 20;
 } // namespace
 
 ZynTSLOutputFile::Buffer::Buffer(const std::string& path)
-    : mFile(std::fopen(path.c_str(), "wb")), mBlock(kBlockSize)
+    : mFile(std::fopen(path.c_str(), "wb")), mBlock(new char[kBlockSize]), mBlockSize(kBlockSize)
 {
     // The blocks are large already; a second buffer would only copy them again.
     if (mFile)
         std::setvbuf(mFile, nullptr, _IONBF, 0);
-    setp(mBlock.data(), mBlock.data() + mBlock.size());
+    setp(mBlock.get(), mBlock.get() + mBlockSize);
 }
 
 ZynTSLOutputFile::Buffer::~Buffer()
@@ -26,10 +26,35 @@ ZynTSLOutputFile::Buffer::~Buffer()
 bool ZynTSLOutputFile::Buffer::Drain()
 {
     const std::size_t pending = static_cast<std::size_t>(pptr() - pbase());
-    if (pending && !mFailed && std::fwrite(pbase(), 1, pending, mFile) != pending)
+    if (pending && !mFailed && (!mFile || std::fwrite(pbase(), 1, pending, mFile) != pending))
         mFailed = true;
-    setp(mBlock.data(), mBlock.data() + mBlock.size());
+    setp(mBlock.get(), mBlock.get() + mBlockSize);
     return !mFailed;
+}
+
+char* ZynTSLOutputFile::Buffer::Room(std::size_t size, std::size_t keep, std::size_t& available)
+{
+    if (static_cast<std::size_t>(epptr() - pptr()) < size)
+    {
+        // The kept start lies after the pending text, which goes first.
+        const char* kept = pptr();
+        const std::size_t pending = static_cast<std::size_t>(pptr() - pbase());
+        if (pending && !mFailed && (!mFile || std::fwrite(pbase(), 1, pending, mFile) != pending))
+            mFailed = true;
+        if (size > mBlockSize)
+        {
+            const std::size_t grown = std::max(size, 2 * mBlockSize);
+            std::unique_ptr<char[]> block(new char[grown]);
+            std::memcpy(block.get(), kept, keep);
+            mBlock = std::move(block);
+            mBlockSize = grown;
+        }
+        else
+            std::memmove(mBlock.get(), kept, keep);
+        setp(mBlock.get(), mBlock.get() + mBlockSize);
+    }
+    available = static_cast<std::size_t>(epptr() - pptr());
+    return pptr();
 }
 
 ZynTSLOutputFile::Buffer::int_type ZynTSLOutputFile::Buffer::overflow(int_type c)
@@ -88,6 +113,33 @@ void ZynTSLOutputFile::Write(const char* text, std::size_t size)
         mStream.setstate(std::ios::badbit);
     else if (mBuffer.Failed())
         mStream.setstate(std::ios::badbit);
+}
+
+ZynTSLOutputFile::Element::Element(ZynTSLOutputFile& file, std::size_t expected) : mFile(file)
+{
+    std::size_t available = 0;
+    mBegin = mFile.mBuffer.Room(expected, 0, available);
+    mEnd = mBegin;
+    mLimit = mBegin + available;
+}
+
+void ZynTSLOutputFile::Element::Grow(std::size_t size)
+{
+    const std::size_t used = Size();
+    std::size_t available = 0;
+    mBegin = mFile.mBuffer.Room(used + size, used, available);
+    mEnd = mBegin + used;
+    mLimit = mBegin + available;
+}
+
+void ZynTSLOutputFile::Element::Finish()
+{
+    // A file whose stream failed takes nothing more, as its writes do not.
+    if (mFile.mStream.good())
+        mFile.mBuffer.Take(Size());
+    if (mFile.mBuffer.Failed())
+        mFile.mStream.setstate(std::ios::badbit);
+    mEnd = mBegin;
 }
 
 bool ZynTSLOutputFile::Commit()

@@ -1,9 +1,12 @@
 #pragma once
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <ostream>
 #include <streambuf>
 #include <string>
-#include <vector>
+#include <string_view>
 
 // An exchange file being written: the text goes to a temporary file beside the target, which takes the
 // target's place only when every write and the close succeeded. A file that is dropped before that leaves
@@ -27,6 +30,52 @@ public:
     // Writes the text as the stream's write and flush would, without the stream's checks around each.
     void Write(const char* text, std::size_t size);
 
+    // An element put together straight in the file's block: its pieces join the file at Finish, all at
+    // once, and an element left unfinished leaves the file as it was. Nothing else may be written to the
+    // file while an element is being put together.
+    class Element
+    {
+    public:
+        // expected: the size the element most likely has, so that its room is found once.
+        Element(ZynTSLOutputFile& file, std::size_t expected);
+        Element(const Element&) = delete;
+        Element& operator=(const Element&) = delete;
+
+        void Put(std::string_view piece)
+        {
+            Need(piece.size());
+            std::memcpy(mEnd, piece.data(), piece.size());
+            mEnd += piece.size();
+        }
+        void Put(char c)
+        {
+            Need(1);
+            *mEnd++ = c;
+        }
+        // Room for size characters at the element's end; Advance then takes those that were put there.
+        char* Room(std::size_t size)
+        {
+            Need(size);
+            return mEnd;
+        }
+        void Advance(std::size_t size) { mEnd += size; }
+        std::size_t Size() const { return static_cast<std::size_t>(mEnd - mBegin); }
+        void Finish();
+
+    private:
+        void Need(std::size_t size)
+        {
+            if (size > static_cast<std::size_t>(mLimit - mEnd))
+                Grow(size);
+        }
+        void Grow(std::size_t size);
+
+        ZynTSLOutputFile& mFile;
+        char* mBegin = nullptr;
+        char* mEnd = nullptr;
+        char* mLimit = nullptr;
+    };
+
     // Writes what is pending, closes and renames the file over the target; false (nothing replaced, the
     // temporary file removed) when any of it failed.
     bool Commit();
@@ -41,6 +90,11 @@ private:
         bool Failed() const { return mFailed; }
         // Writes the pending text and closes the file; false when anything failed on the way.
         bool Close();
+        // Room for at least size characters after the pending text, keeping the first keep characters of
+        // the room given before; gives its start, and its size in available.
+        char* Room(std::size_t size, std::size_t keep, std::size_t& available);
+        // Takes the first size characters of the room into the pending text.
+        void Take(std::size_t size) { pbump(static_cast<int>(size)); }
 
     protected:
         int_type overflow(int_type c) override;
@@ -51,7 +105,9 @@ private:
         bool Drain();
 
         std::FILE* mFile = nullptr;
-        std::vector<char> mBlock;
+        // Filled before it is read: not set to zeros first.
+        std::unique_ptr<char[]> mBlock;
+        std::size_t mBlockSize = 0;
         bool mFailed = false;
     };
 

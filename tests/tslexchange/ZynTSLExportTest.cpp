@@ -1,4 +1,5 @@
 #include "ZynTSLExportTestSupport.h"
+#include "ZynTSLOutputFile.h"
 #include <csignal>
 #include <filesystem>
 #include <sys/resource.h>
@@ -172,5 +173,52 @@ TEST_F(TslExporterTest, WritingAgainReplacesTheFileWhole)
     const std::string text = ReadWholeFile(path);
     EXPECT_EQ(text.find('\x01'), std::string::npos);
     EXPECT_EQ(text.substr(text.size() - 16), "</iso_10303_28>\n");
+}
+
+TEST_F(TslExporterTest, ElementsPutInTheFileKeepTheirOrderAndAnUnfinishedOneLeavesNoTrace)
+{
+    const std::string target = folder.File("elements.tsl");
+    std::string expected;
+    {
+        ZynTSLOutputFile file(target);
+        ASSERT_TRUE(file.IsOpen());
+        *file.Stream() << "head\n";
+        expected += "head\n";
+        {
+            ZynTSLOutputFile::Element element(file, 16);
+            element.Put("<a");
+            element.Put('/');
+            element.Put(">\n");
+            element.Finish();
+            expected += "<a/>\n";
+        }
+        {
+            ZynTSLOutputFile::Element dropped(file, 16);
+            dropped.Put("<never/>\n");
+        }
+        file.Write("between\n", 8);
+        expected += "between\n";
+        // Elements larger than the block and elements that outgrow the room left in it, with the text
+        // before them still pending.
+        for (const std::size_t size : {std::size_t{3} << 20, std::size_t{700} << 10, std::size_t{700} << 10})
+        {
+            ZynTSLOutputFile::Element element(file, 64);
+            std::string piece;
+            for (std::size_t i = 0; piece.size() < size; ++i)
+                piece += std::to_string(i) + ' ';
+            piece.resize(size);
+            element.Put(piece.substr(0, size / 2));
+            char* room = element.Room(size - size / 2);
+            std::copy(piece.begin() + static_cast<std::ptrdiff_t>(size / 2), piece.end(), room);
+            element.Advance(piece.size() - size / 2);
+            element.Finish();
+            expected += piece;
+            *file.Stream() << "tail\n";
+            expected += "tail\n";
+        }
+        EXPECT_TRUE(file.Good());
+        ASSERT_TRUE(file.Commit());
+    }
+    EXPECT_EQ(ReadWholeFile(target), expected);
 }
 } // namespace
