@@ -123,7 +123,7 @@ private:
     // The file type of a node being written, kept for the link to it that follows.
     const std::string& NodeFileType(AsmNode* node);
     // The file type of a link's child: the kept one when the child was the node written last.
-    std::string LinkedFileType(AsmNode* child);
+    const std::string& LinkedFileType(AsmNode* child);
     // What the registry says of a relation type, asked once per file.
     struct RelType
     {
@@ -196,10 +196,10 @@ private:
     bool CanWriteWithoutEntity(const std::string& id, const ZynTSLEntity& prototype);
     // ZynTSLEntity::SerializesById("ID" + id), spelling the prefixed id in kept room.
     bool SerializesById(const std::string& id);
-    // The same for an id given by its number, asked only where no trace is on.
-    bool SerializesById(int id);
+    // The same for a numbered id given by its digits, asked only where no trace is on.
+    bool SerializesById(std::string_view digits);
     // ZynTSLEntity::PassesWithoutTrace(id) for a shape found direct in this file.
-    bool PassesWithoutTrace(const std::string& id, const ZynTSLEntity& prototype);
+    bool PassesWithoutTrace(std::string_view id, const ZynTSLEntity& prototype);
     // Writes a placement relation's element as the entity of its shape would be written.
     void WriteRelationElement(RelationShape& shape, std::string_view id, std::string_view left,
                               std::string_view right, const AsmLink* link, const std::string& relCount,
@@ -257,6 +257,8 @@ private:
     // The node whose file type was asked last, while nothing else was asked since, and the type.
     const AsmNode* mFileTypeNode = nullptr;
     std::string mFileType;
+    // The file type of a link's child that was not the node written last.
+    std::string mLinkedFileType;
     // The prefixed id a new entity has before it is given its own; asked once per file.
     std::string mUnknownPrefixedId;
     // Room for a prefixed id being looked up.

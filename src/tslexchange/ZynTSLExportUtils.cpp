@@ -481,6 +481,24 @@ IdNumber* PairSlot(const NumberedKey& key)
     return &slot.id;
 }
 
+// The slot of a node's or link's serial in the table of its kind, or null when it goes to the hashed map.
+IdNumber* DenseSlot(uint8_t kind, uint64_t serial)
+{
+    DenseIds& dense = Ids().dense[kind];
+    if (!dense.based)
+    {
+        dense.based = true;
+        dense.base = serial;
+    }
+    if (serial < dense.base || serial - dense.base >= kDenseSerials)
+        return nullptr;
+    const auto index = static_cast<std::size_t>(serial - dense.base);
+    std::vector<IdNumber>& table = dense.ids;
+    if (index >= table.size())
+        table.resize(std::max(index + 1, table.size() * 2), kNoId);
+    return &table[index];
+}
+
 IdNumber& NumberedSlot(const NumberedKey& key)
 {
     if (key.kind == kPairKind)
@@ -490,22 +508,8 @@ IdNumber& NumberedSlot(const NumberedKey& key)
             return *slot;
     }
     if (key.kind < kPairKind)
-    {
-        DenseIds& dense = Ids().dense[key.kind];
-        if (!dense.based)
-        {
-            dense.based = true;
-            dense.base = key.first;
-        }
-        if (key.first >= dense.base && key.first - dense.base < kDenseSerials)
-        {
-            const auto index = static_cast<std::size_t>(key.first - dense.base);
-            std::vector<IdNumber>& table = dense.ids;
-            if (index >= table.size())
-                table.resize(std::max(index + 1, table.size() * 2), kNoId);
-            return table[index];
-        }
-    }
+        if (IdNumber* slot = DenseSlot(key.kind, key.first))
+            return *slot;
     return Ids().numbered.try_emplace(key, kNoId).first->second;
 }
 } // namespace
@@ -541,6 +545,14 @@ std::string ZynTSLExportUtils::GetIntTSLIDOfPair(const std::string& left, const 
 
 int ZynTSLExportUtils::GetIntTSLNumberOfPair(uint64_t left, uint64_t right)
 {
+    // Untraced, a pair of the table is found or given its id without the general key.
+    if (!IsDebug())
+        if (IdNumber* slot = PairSlot(NumberedKey{kPairKind, left, right}))
+        {
+            if (*slot == kNoId)
+                *slot = NextId();
+            return *slot;
+        }
     NumberedKey key;
     key.kind = kPairKind;
     key.first = left;
@@ -555,6 +567,14 @@ std::string ZynTSLExportUtils::GetIntTSLID(IdOf what, uint64_t serial)
 
 int ZynTSLExportUtils::GetIntTSLNumber(IdOf what, uint64_t serial)
 {
+    // Untraced, a serial of the table is found or given its id without the general key.
+    if (!IsDebug())
+        if (IdNumber* slot = DenseSlot(static_cast<uint8_t>(what), serial))
+        {
+            if (*slot == kNoId)
+                *slot = NextId();
+            return *slot;
+        }
     NumberedKey key;
     key.kind = static_cast<uint8_t>(what);
     key.first = serial;

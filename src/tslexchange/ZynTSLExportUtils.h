@@ -34,6 +34,9 @@ public:
     static std::string GetNodeVersionType(AsmNode* node, int readFromNode);
     static std::string GetNodeFileType(AsmNode* node, int readFromNode);
     static std::string GetLinkRelType(AsmLink* link, int readFromLink);
+    // True for a link to a component or an assembly of its own (an assembly-structure relation); any other
+    // link's relation type is the file relation of the folder write mode.
+    static bool IsAssemblyLink(AsmLink* link);
     static void GetLinkEndTypes(AsmLink* link, std::string& left, std::string& right, int readFromLink);
     static std::string GetRegisteredNodeFileType(AsmNode* node, int keep, int readFromNode);
     static std::string GetRegisteredLinkRelType(AsmLink* link, int keep, int readFromLink);
@@ -81,7 +84,4 @@ public:
     // True when the id map's steps are traced.
     static bool IsDebug();
 
-private:
-    // True for a link to a component or an assembly of its own (an assembly-structure relation).
-    static bool IsAssemblyLink(AsmLink* link);
 };

@@ -213,68 +213,76 @@ const std::string& ZynTSLExport::NodeFileType(AsmNode* node)
     return mFileType;
 }
 
-std::string ZynTSLExport::LinkedFileType(AsmNode* child)
+const std::string& ZynTSLExport::LinkedFileType(AsmNode* child)
 {
     // A leaf's link follows its file right away: its type is the one just asked.
     if (child == mFileTypeNode)
         return mFileType;
-    return ZynTSLExportUtils::GetNodeFileType(child, 0);
+    mLinkedFileType = ZynTSLExportUtils::GetNodeFileType(child, 0);
+    return mLinkedFileType;
 }
 
 void ZynTSLExport::OutAsmLink(AsmLink* link)
 {
     const char* const module = "ZynTSLExport::OutAsmLink";
+    // Asked for every link: the relation types of a file's links are made once.
+    static const std::string kAttach = "j2Attach";
+    static const std::string kVersionToFile = "j2PbiDti";
+    static const std::string kFolder = kFolderType;
     AsmNode* father = link->GetFather();
     AsmNode* child = link->GetChild();
-    std::string type = ZynTSLExportUtils::GetLinkRelType(link, 0);
-    if (ZynStringTools::StartsWith(type, "<"))
+    const bool assemblyLink = ZynTSLExportUtils::IsAssemblyLink(link);
+    std::string assemblyType;
+    if (assemblyLink)
+        assemblyType = ZynTSLExportUtils::GetLinkRelType(link, 0);
+    const std::string* type = assemblyLink ? &assemblyType : FolderMode() ? &kAttach : &kVersionToFile;
+    if (ZynStringTools::StartsWith(*type, "<"))
     {
         gRoxLumen.InfoMessage("Cannot create a valid tsl relation between >" + father->GetExternalName() +
                                   "< and >" + child->GetExternalName() + "<",
-                              "(tslRelType = " + type + ")");
-        type = "j2pPrdSt";
-        gRoxLumen.InfoMessage("The relation will still be part of the scanned structure (as a " + type + ")",
+                              "(tslRelType = " + *type + ")");
+        assemblyType = "j2pPrdSt";
+        type = &assemblyType;
+        gRoxLumen.InfoMessage("The relation will still be part of the scanned structure (as a " + *type + ")",
                               "but the father and/or child Tessal type needs to be adjusted manually");
     }
-    std::string left, right, leftClass, rightClass;
     const char* text = nullptr;
-    if (RelTypeInfo(type).assembly)
+    if (RelTypeInfo(*type).assembly)
     {
         std::string domain;
-        left = GetTslVersionID(father, 0);
-        leftClass = ZynTSLExportUtils::GetNodeVersionType(father, 0);
-        right = GetTslMasterID(child);
-        rightClass = ZynTSLExportUtils::GetNodeMasterType(child, 0, domain);
+        const std::string left = GetTslVersionID(father, 0);
+        const std::string leftClass = ZynTSLExportUtils::GetNodeVersionType(father, 0);
+        const std::string right = GetTslMasterID(child);
+        const std::string rightClass = ZynTSLExportUtils::GetNodeMasterType(child, 0, domain);
         text = "link part version to part master";
+        if (IsDebug())
+            gRoxLumen.DebugMessage(module, text);
+        OutTslRel(*type, nullptr, link, left, right, leftClass, rightClass);
+        return;
+    }
+    // A file hangs on its folder or its version: the ends are asked by number.
+    using IdOf = ZynTSLExportUtils::IdOf;
+    int leftNumber = 0;
+    std::string versionType;
+    const std::string* leftClass = &kFolder;
+    if (FolderMode())
+    {
+        leftNumber = ZynTSLExportUtils::GetIntTSLNumber(IsCgr(child) ? IdOf::SecFolder : IdOf::PrimFolder,
+                                                        father->GetSerial());
+        text = "link folder to file";
     }
     else
     {
-        // A file hangs on its folder or its version: the ends are asked by number.
-        using IdOf = ZynTSLExportUtils::IdOf;
-        int leftNumber = 0;
-        if (FolderMode())
-        {
-            leftNumber = ZynTSLExportUtils::GetIntTSLNumber(IsCgr(child) ? IdOf::SecFolder : IdOf::PrimFolder,
-                                                            father->GetSerial());
-            leftClass = kFolderType;
-            text = "link folder to file";
-        }
-        else
-        {
-            leftNumber = ZynTSLExportUtils::GetIntTSLNumber(IdOf::Version, father->GetSerial());
-            leftClass = ZynTSLExportUtils::GetNodeVersionType(father, 0);
-            text = "link version to file";
-        }
-        const int rightNumber = ZynTSLExportUtils::GetIntTSLNumber(IdOf::File, child->GetSerial());
-        rightClass = LinkedFileType(child);
-        if (IsDebug())
-            gRoxLumen.DebugMessage(module, text);
-        OutLinkRel(type, link, leftNumber, rightNumber, leftClass, rightClass);
-        return;
+        leftNumber = ZynTSLExportUtils::GetIntTSLNumber(IdOf::Version, father->GetSerial());
+        versionType = ZynTSLExportUtils::GetNodeVersionType(father, 0);
+        leftClass = &versionType;
+        text = "link version to file";
     }
+    const int rightNumber = ZynTSLExportUtils::GetIntTSLNumber(IdOf::File, child->GetSerial());
+    const std::string& rightClass = LinkedFileType(child);
     if (IsDebug())
         gRoxLumen.DebugMessage(module, text);
-    OutTslRel(type, nullptr, link, left, right, leftClass, rightClass);
+    OutLinkRel(*type, link, leftNumber, rightNumber, *leftClass, rightClass);
 }
 
 void ZynTSLExport::OutAsmConnectors(AsmStruct* structure)

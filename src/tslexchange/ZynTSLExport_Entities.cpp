@@ -150,8 +150,8 @@ void AppendValue(std::string& text, const std::string& value, bool utf8)
 
 std::string FindNumber(const AsmLink* link)
 {
-    const std::string instance = link->GetInstanceName();
-    if (instance.rfind("BZB_", 0) != 0 && instance.rfind("BET_", 0) != 0)
+    const std::string_view instance = link->InstanceName();
+    if (!instance.starts_with("BZB_") && !instance.starts_with("BET_"))
         return "";
     const std::string description = link->GetProductDescription();
     return description.empty() ? "" : AsmLink::ExtractEFNumber(description);
@@ -584,9 +584,11 @@ void ZynTSLExport::OutLinkRel(const std::string& type, AsmLink* link, int left, 
     ZynTSLExportUtils::GetIntTSLNumberOfPair(static_cast<uint64_t>(left), static_cast<uint64_t>(right));
     const int idNumber = ZynTSLExportUtils::GetIntTSLNumber(ZynTSLExportUtils::IdOf::Link, link->GetSerial());
     const IdDigits id(idNumber);
-    if (idNumber < 0 || !PassesWithoutTrace(id.String(), *relType->prototype))
+    const IdDigits leftId(left);
+    const IdDigits rightId(right);
+    if (idNumber < 0 || !PassesWithoutTrace(id.View(), *relType->prototype))
     {
-        OutTslRel(type, nullptr, link, IdDigits(left).String(), IdDigits(right).String(), leftClass, rightClass);
+        OutTslRel(type, nullptr, link, leftId.String(), rightId.String(), leftClass, rightClass);
         return;
     }
     if (!gRoxLumen.IsReverse() && relType->versionToFile)
@@ -599,11 +601,11 @@ void ZynTSLExport::OutLinkRel(const std::string& type, AsmLink* link, int left, 
     if (!EndsWritten(idNumber, left, right))
         return;
     mWrittenIds.Insert(idNumber);
-    if (SerializesById(left) && SerializesById(right))
+    if (SerializesById(leftId.View()) && SerializesById(rightId.View()))
     {
         ZynTSLEntity::SkipSerials(1);
-        WriteRelationElement(*shape, id.View(), IdDigits(left).View(), IdDigits(right).View(), link, relCount,
-                             findNumber, relType->versionToFile && !FolderMode());
+        WriteRelationElement(*shape, id.View(), leftId.View(), rightId.View(), link, relCount, findNumber,
+                             relType->versionToFile && !FolderMode());
     }
 }
 
@@ -683,16 +685,10 @@ bool ZynTSLExport::CanWriteWithoutEntity(const std::string& id, const ZynTSLEnti
            PassesWithoutTrace(id, prototype);
 }
 
-bool ZynTSLExport::SerializesById(int id)
+bool ZynTSLExport::SerializesById(std::string_view digits)
 {
     // Asked only where no trace is on: a numbered id is its own key, as ZynTSLEntity::SerializesById finds.
-    char digits[16];
-    const char* end = std::to_chars(digits, digits + sizeof digits, id).ptr;
-    const auto size = static_cast<std::size_t>(end - digits);
-    mPrefixedId.resize(2 + size);
-    mPrefixedId[0] = 'I';
-    mPrefixedId[1] = 'D';
-    std::memcpy(mPrefixedId.data() + 2, digits, size);
+    mPrefixedId.assign("ID").append(digits);
     const ZynTSLEntity* entity = ZynTSLEntity::FindRegisteredPrefixedId(mPrefixedId);
     return entity ? entity->EffectivelySerialize() : true;
 }
@@ -703,7 +699,7 @@ bool ZynTSLExport::SerializesById(const std::string& id)
     return ZynTSLEntity::SerializesById(mPrefixedId);
 }
 
-bool ZynTSLExport::PassesWithoutTrace(const std::string& id, const ZynTSLEntity& prototype)
+bool ZynTSLExport::PassesWithoutTrace(std::string_view id, const ZynTSLEntity& prototype)
 {
     // What the entity's own test answers, with its test switches asked once per file: a shape is direct only
     // when the entity it was noted from, made in this file, had no trace level, and the switches that set
