@@ -35,26 +35,51 @@ namespace
 // Room a node entity's element most likely fits in: found once per element.
 constexpr std::size_t kCarriedElementRoom = 1024;
 
+// The attribute that holds the id, which the element's opening line writes.
+bool IsXId(const std::string& name)
+{
+    return name.size() == 4 && std::string_view(name) == "x-id";
+}
+
 bool IsDigits(const std::string& text)
 {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// A single value as the entity writes it when no trace watches: as it is when plain, else escaped, and an
-// ISO-8859 value that is not ASCII becomes UTF-8 when the run writes UTF-8.
-void PutEntityValue(ZynTSLOutputFile::Element& element, std::string_view value, int encoding, bool utf8)
+// An attribute's line as the entity writes it when no trace watches: two blanks, the name, '=' and the value
+// in quotes; the value as it is when plain, else escaped, and an ISO-8859 value that is not ASCII becomes
+// UTF-8 when the run writes UTF-8.
+void PutEntityAttribute(ZynTSLOutputFile::Element& element, std::string_view name, std::string_view value,
+                        int encoding, bool utf8)
 {
     if (ZynTSLXml::IsPlain(value))
     {
-        element.Put(value);
+        // Most values: the line is sized once and its pieces copied in.
+        const std::size_t size = name.size() + value.size() + 6;
+        char* line = element.Room(size);
+        line[0] = ' ';
+        line[1] = ' ';
+        std::memcpy(line + 2, name.data(), name.size());
+        char* end = line + 2 + name.size();
+        end[0] = '=';
+        end[1] = '"';
+        std::memcpy(end + 2, value.data(), value.size());
+        end += 2 + value.size();
+        end[0] = '"';
+        end[1] = '\n';
+        element.Advance(size);
         return;
     }
+    element.Put("  ");
+    element.Put(name);
+    element.Put("=\"");
     std::string converted = ZynTSLXml::Escape(std::string(value));
     const bool ascii = std::all_of(converted.begin(), converted.end(),
                                    [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (utf8 && !ascii && encoding == TSL_ENCODING_ISO8859)
         converted = ZynStringTools::ConvertToUTF8(converted);
     element.Put(converted);
+    element.Put("\"\n");
 }
 } // namespace
 
@@ -114,15 +139,11 @@ void ZynTSLExport::PutCarriedElement(ZynTSLOutputFile::Element& element, const Z
                 found.blocked = true;
             // Lists and matrices are written apart, an attribute without a type ends the run.
             else if (attr.valueType == TSL_ATTR_LIST || attr.valueType == TSL_ATTR_MATRIX || attr.valueType == 0 ||
-                     (name == "x-id" && !single))
+                     (IsXId(name) && !single))
                 found.blocked = true;
-            if (!attr.active || !single || name == "x-id")
+            if (!attr.active || !single || IsXId(name))
                 return;
-            element.Put("  ");
-            element.Put(name);
-            element.Put("=\"");
-            PutEntityValue(element, attr.value, attr.encoding, utf8);
-            element.Put("\"\n");
+            PutEntityAttribute(element, name, attr.value, attr.encoding, utf8);
         });
     if (!found.obid)
         putObid(true);
