@@ -180,6 +180,10 @@ private:
         // False when the entity's writing does more than write its element (a warning, a trace, a changed
         // attribute list): then every relation of the kind is made and written as an entity.
         bool direct = false;
+        // A relation between a master and its version or a version and its folder: no cells, and an empty
+        // effective-OBID code after the Obid when effObid.
+        bool ends = false;
+        bool effObid = false;
         // The element's fixed texts around the id, as written in the encoding of utf8: up to the id of
         // x-id, from there up to the id of Obid, and from the right end up to the cells.
         bool textsUtf8 = false;
@@ -191,6 +195,19 @@ private:
                                      const std::string& rightClass);
     void NoteRelationShape(const std::string& type, const std::string& leftClass,
                            const std::string& rightClass, ZynTSLEntity& written);
+    // The same for a relation between a master and its version or a version and its folder.
+    void NoteEndsRelationShape(const std::string& type, const std::string& leftClass,
+                               const std::string& rightClass, ZynTSLEntity& written);
+    // Writes a relation between a master and its version or a version and its folder as the entity made
+    // for it would be written, from the shape its kind took in this file; false (nothing done) when the
+    // entity is needed.
+    bool WriteEndsRelation(const std::string& type, const RelType& relType, AsmNode* node,
+                           const std::string& id, const std::string& left, const std::string& right,
+                           const std::string& leftClass, const std::string& rightClass);
+    // Makes the texts of a shape that are the same for every relation of it, in the run's output encoding.
+    void PrepareShapeTexts(RelationShape& shape);
+    // Whether writing an entity settles its effective-OBID code in this file.
+    bool SettlesEffObid();
     // True when nothing of this run asks to see the entity that a relation of the id would be, made as a
     // copy of the prototype.
     bool CanWriteWithoutEntity(const std::string& id, const ZynTSLEntity& prototype);

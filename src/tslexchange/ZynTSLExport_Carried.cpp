@@ -95,9 +95,7 @@ void ZynTSLExport::PutCarriedElement(ZynTSLOutputFile::Element& element, const Z
         mClassName = ZynTSLTypeUtils::Tslify("Class");
         mIsLuName = ZynTSLTypeUtils::Tslify("Zyn_is_lu");
     }
-    if (mSettlesEffObid < 0)
-        mSettlesEffObid =
-            ZynMDAccess::Get().GetTslMode() == 1 && ZynOptionList::Int("RoxLumenSubProcLevel") <= 0 ? 1 : 0;
+    const bool settles = SettlesEffObid();
     const bool utf8 = gRoxLumen.GetTSLOutEncoding() == TSL_ENCODING_UTF8;
     const auto putObid = [&](bool active)
     {
@@ -135,7 +133,7 @@ void ZynTSLExport::PutCarriedElement(ZynTSLOutputFile::Element& element, const Z
                 found.blocked = found.blocked || !single;
             }
             // The source class is moved to the master file class; an effective-OBID code is settled.
-            else if (name == mInflationSourceName || (mSettlesEffObid == 1 && name == mEffObidName))
+            else if (name == mInflationSourceName || (settles && name == mEffObidName))
                 found.blocked = true;
             // Lists and matrices are written apart, an attribute without a type ends the run.
             else if (attr.valueType == TSL_ATTR_LIST || attr.valueType == TSL_ATTR_MATRIX || attr.valueType == 0 ||

@@ -3,6 +3,7 @@
 #include "AsmNode.h"
 #include "ZynEffObidMgr.h"
 #include "ZynMDAccess.h"
+#include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
@@ -456,6 +457,9 @@ std::string ZynTSLExport::OutTslRel(const std::string& type, AsmNode* node, AsmL
     else if (forward && relType.versionToFile && node && node->GetTslFolderToFileEntity())
         original = node->GetTslFolderToFileEntity();
     const bool placement = !relType.itemRev && !relType.versionToFolder && IsPlacement(relType, type);
+    const bool ends = !link && (relType.itemRev || relType.versionToFolder);
+    if (!original && ends && WriteEndsRelation(type, relType, node, id, left, right, leftClass, rightClass))
+        return id;
     if (!original && placement)
     {
         RelationShape* shape = FindRelationShape(type, leftClass, rightClass);
@@ -530,12 +534,14 @@ std::string ZynTSLExport::OutTslRel(const std::string& type, AsmNode* node, AsmL
     }
     if (EndsWritten(id, left, right))
     {
-        const bool shaped = !original && placement && !FindRelationShape(type, leftClass, rightClass) &&
+        const bool shaped = !original && (placement || ends) && !FindRelationShape(type, leftClass, rightClass) &&
                             ZynTSLEntity::SerializesById("ID" + left) &&
                             ZynTSLEntity::SerializesById("ID" + right);
         WriteEntity(*entity, id);
-        if (shaped)
+        if (shaped && placement)
             NoteRelationShape(type, leftClass, rightClass, *entity);
+        else if (shaped)
+            NoteEndsRelationShape(type, leftClass, rightClass, *entity);
     }
     if (IsDebug())
         gRoxLumen.DebugMessage(kRelModule, "Exiting for " + type);
@@ -727,18 +733,7 @@ void ZynTSLExport::WriteRelationElement(RelationShape& shape, std::string_view i
         AppendValue(line, value, utf8);
         line.append("\"\n");
     };
-    // The texts that are the same for every relation of the shape are made once.
-    if (shape.open.empty() || shape.textsUtf8 != utf8)
-    {
-        shape.textsUtf8 = utf8;
-        shape.open = "<" + shape.elementType + " x-id=\"ID";
-        shape.afterId = "\"\n";
-        attribute(shape.afterId, "Class", "", shape.className);
-        shape.afterId.append("  Obid=\"#");
-        shape.afterRight = "\"\n";
-        attribute(shape.afterRight, "Class1", "", shape.class1);
-        attribute(shape.afterRight, "Class2", "", shape.class2);
-    }
+    PrepareShapeTexts(shape);
     // The element is put together straight in the file's room and joins the file at once.
     ZynTSLOutputFile::Element line(*mClassicFile, kRelationElementRoom);
     // An end id is digits but for an odd input: then it is escaped as the entity would.
@@ -789,6 +784,119 @@ void ZynTSLExport::WriteRelationElement(RelationShape& shape, std::string_view i
     }
     line.Put("/>\n");
     line.Finish();
+}
+
+void ZynTSLExport::PrepareShapeTexts(RelationShape& shape)
+{
+    const bool utf8 = gRoxLumen.GetTSLOutEncoding() == TSL_ENCODING_UTF8;
+    // The texts that are the same for every relation of the shape are made once.
+    if (!shape.open.empty() && shape.textsUtf8 == utf8)
+        return;
+    const auto attribute = [utf8](std::string& line, std::string_view name, const std::string& value)
+    {
+        line.append("  ").append(name).append("=\"");
+        AppendValue(line, value, utf8);
+        line.append("\"\n");
+    };
+    shape.textsUtf8 = utf8;
+    shape.open = "<" + shape.elementType + " x-id=\"ID";
+    shape.afterId = "\"\n";
+    attribute(shape.afterId, "Class", shape.className);
+    shape.afterId.append("  Obid=\"#");
+    shape.afterRight = "\"\n";
+    attribute(shape.afterRight, "Class1", shape.class1);
+    attribute(shape.afterRight, "Class2", shape.class2);
+}
+
+bool ZynTSLExport::SettlesEffObid()
+{
+    if (mSettlesEffObid < 0)
+        mSettlesEffObid =
+            ZynMDAccess::Get().GetTslMode() == 1 && ZynOptionList::Int("RoxLumenSubProcLevel") <= 0 ? 1 : 0;
+    return mSettlesEffObid == 1;
+}
+
+void ZynTSLExport::NoteEndsRelationShape(const std::string& type, const std::string& leftClass,
+                                         const std::string& rightClass, ZynTSLEntity& written)
+{
+    RelationShape& shape = mRelationShapes.emplace_back();
+    shape.type = type;
+    shape.leftClass = leftClass;
+    shape.rightClass = rightClass;
+    shape.ends = true;
+    shape.elementType = written.GetType();
+    shape.className = written.GetOptAttrVal("Class");
+    shape.class1 = written.GetOptAttrVal("Class1");
+    shape.class2 = written.GetOptAttrVal("Class2");
+    // The element holds these single values in this order; the effective-OBID code is empty.
+    static const std::array<const char*, 7> kNames = {"Class",   "Obid",    "Effectiveobid", "Left-r",
+                                                      "Right-r", "Class1", "Class2"};
+    shape.effObid = written.GetNumAttrs() == static_cast<int>(kNames.size());
+    bool expected = shape.effObid || written.GetNumAttrs() == static_cast<int>(kNames.size()) - 1;
+    for (int position = 0, name = 0; expected && position < written.GetNumAttrs(); ++position, ++name)
+    {
+        if (!shape.effObid && name == 2)
+            ++name;
+        const std::string attribute = written.GetAttrNameByPosition(position);
+        expected = attribute == kNames[static_cast<std::size_t>(name)] && written.IsAttrActive(attribute) &&
+                   written.GetAttrValType(attribute) == TSL_ATTR_SINGLE;
+    }
+    expected = expected && (!shape.effObid || written.GetOptAttrVal("Effectiveobid").empty());
+    // The class checks of the write warn the same way for every relation of the kind.
+    const bool warns = !FolderMode() && ((!ZynStringTools::Matches(shape.className, shape.elementType, 2)) ||
+                                         !written.Has121StyleRelClass());
+    shape.direct = expected && !warns && written.IsRelEntity() && !written.IsFileEntity() &&
+                   written.GetDebugLevel() == 0 && ZynTSLTypeUtils::IsRegisteredNodeType(leftClass) &&
+                   ZynTSLTypeUtils::IsRegisteredNodeType(rightClass);
+}
+
+bool ZynTSLExport::WriteEndsRelation(const std::string& type, const RelType& relType, AsmNode* node,
+                                     const std::string& id, const std::string& left, const std::string& right,
+                                     const std::string& leftClass, const std::string& rightClass)
+{
+    const bool forward = !gRoxLumen.IsReverse();
+    // A reverse run brings the node's own master-to-version relation up to date with the one made.
+    if (!forward && relType.itemRev && node && node->GetTslItemrevEntity())
+        return false;
+    if (!ClassicStream() || ZynTSLExportUtils::IsDebug())
+        return false;
+    RelationShape* shape = FindRelationShape(type, leftClass, rightClass);
+    if (!shape || !shape->direct || !shape->ends || !CanWriteWithoutEntity(id, *relType.prototype))
+        return false;
+    const auto digits = [](const std::string& text)
+    { return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }); };
+    if (!digits(left) || !digits(right))
+        return false;
+    // The effective-OBID step of the write names every relation that has a code (a relation has no part
+    // number, and the register of entities with a missing file holds none that is empty).
+    const bool settles = shape->effObid && SettlesEffObid();
+    if (forward && relType.itemRev)
+        gRoxLumen.DebugMessage(kRelModule, "[INFOWARNING] No original entity for serialized entity >" + id + "<");
+    // The entity would take a serial number when made and another when prepared for the file.
+    ZynTSLEntity::SkipSerials(1);
+    if (!EndsWritten(id, left, right))
+        return true;
+    mWrittenIds.Insert(id);
+    if (!SerializesById(left) || !SerializesById(right))
+        return true;
+    ZynTSLEntity::SkipSerials(1);
+    if (settles)
+        gRoxLumen.DebugMessage("", "Detected Effectiveobid=>< on non-file tsl entity ID" + id + " | " +
+                                       shape->elementType);
+    PrepareShapeTexts(*shape);
+    ZynTSLOutputFile::Element line(*mClassicFile, kRelationElementRoom);
+    line.Put(shape->open);
+    line.Put(id);
+    line.Put(shape->afterId);
+    line.Put(id);
+    line.Put(shape->effObid ? "\"\n  Effectiveobid=\"\"\n  Left-r=\"ID" : "\"\n  Left-r=\"ID");
+    line.Put(left);
+    line.Put("\"\n  Right-r=\"ID");
+    line.Put(right);
+    line.Put(shape->afterRight);
+    line.Put("/>\n");
+    line.Finish();
+    return true;
 }
 
 const std::string* ZynTSLExport::PlacementRowText(std::size_t row, const std::array<double, 4>& values)

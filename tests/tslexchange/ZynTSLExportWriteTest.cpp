@@ -433,3 +433,86 @@ TEST_F(TslExportWriteTest, RelationsWrittenWithoutTheirEntityAreTheEntitiesWritt
         }
     gRoxLumen.SetTSLOutEncoding(runEncoding);
 }
+
+namespace
+{
+// The master data's TSL mode and folder write mode as a run sets them.
+class WriteModeAccess : public ZynMDAccess
+{
+public:
+    WriteModeAccess(int tslMode, int folderMode) : mTslMode(tslMode), mFolderMode(folderMode) {}
+    int GetTslMode() override { return mTslMode; }
+    int OmitSpecialAttr(const std::string&, ZynTSLEntity*) override { return 0; }
+    void SetTslFolderReadMode(int) override {}
+    int GetTslFolderReadMode() override { return 1; }
+    void SetTslFolderWriteMode(int mode) override { mFolderMode = mode; }
+    int GetTslFolderWriteMode() override { return mFolderMode; }
+
+private:
+    int mTslMode;
+    int mFolderMode;
+};
+} // namespace
+
+// After the first relation between a master and its version (and a version and its folder) the others are
+// written straight from what their entity would hold: the file and the messages their writing gives are the
+// entities', with and without the effective-OBID step, with and without folders, with the effective-OBID code
+// left out; a relation to an end that was not written is left out with its warning.
+TEST_F(TslExportWriteTest, MasterVersionAndFolderRelationsWrittenWithoutTheirEntityAreTheEntitiesWritten)
+{
+    for (const int tslMode : {0, 1})
+        for (const int folderMode : {1, 2})
+            for (const std::string omit : {"", "OmitEmptyEffObid"})
+            {
+                SCOPED_TRACE("TSL mode " + std::to_string(tslMode) + ", folder mode " +
+                             std::to_string(folderMode) + ", switches " + omit);
+                WriteModeAccess access(tslMode, folderMode);
+                const auto write = [&](const std::string& switches)
+                {
+                    ResetAll();
+                    ZynMDAccess::Register(&access);
+                    SetTestSwitches(switches);
+                    ClearLog();
+                    AsmNode* root = Product("ROOT");
+                    for (const char* name : {"SUB1", "SUB2", "SUB3"})
+                    {
+                        AsmNode* sub = Product(name);
+                        Link(root, sub);
+                        Link(sub, Part(std::string(name) + "-P"));
+                    }
+                    // A master switched off for the output: its relation to the version is left out.
+                    AsmNode* off = Product("OFF");
+                    off->GetTslMasterEntity()->SetOutputActivation(0);
+                    Link(root, off);
+                    std::vector<std::string> lines = Lines(Write("out.tsl"));
+                    lines.erase(std::remove_if(lines.begin(), lines.end(),
+                                               [](const std::string& line)
+                                               { return line.find("<time_stamp>") != std::string::npos; }),
+                                lines.end());
+                    for (const char* marker : {"No original entity", "non-file tsl entity", "is not written"})
+                        for (const std::string& line : LogLines(marker))
+                            lines.push_back(marker + line);
+                    ZynMDAccess::Register(nullptr);
+                    return lines;
+                };
+                const std::vector<std::string> direct = write(omit);
+                const std::vector<std::string> entities =
+                    write(omit.empty() ? "ReplaceSpecialXMLChars" : omit + ",ReplaceSpecialXMLChars");
+                SetTestSwitches("");
+                ASSERT_EQ(direct.size(), entities.size());
+                for (std::size_t line = 0; line < direct.size(); ++line)
+                    EXPECT_EQ(direct[line], entities[line]) << "line " << line + 1;
+                const auto count = [&](const std::string& text)
+                {
+                    return std::count_if(direct.begin(), direct.end(), [&](const std::string& line)
+                                         { return line.find(text) != std::string::npos; });
+                };
+                EXPECT_EQ(count("<Itemrev x-id"), 4);
+                // Four masters and five folders are written with their relations.
+                const long relations = 4 + (folderMode == 1 ? 5 : 0);
+                EXPECT_EQ(count("non-file tsl entity"), tslMode == 1 && omit.empty() ? relations : 0);
+                EXPECT_EQ(count("Effectiveobid=\"\""), omit.empty() ? relations : 0);
+                // Every master-to-version relation is named, written or not; without folders every file relation too.
+                EXPECT_EQ(count("No original entity"), 5 + 8 * (folderMode == 2));
+            }
+}
