@@ -42,6 +42,8 @@ struct NumberedKey
 };
 
 constexpr uint8_t kPairKind = 6;
+// 7: a part of an entity with a numbered id, "<id>_<part>", with the number of the kept part.
+constexpr uint8_t kEntityPartKind = 7;
 constexpr std::array<std::string_view, 5> kNodeEndSuffixes = {"_MstID", "_VsnID", "_1FdID", "_2FdID",
                                                               "_FilID"};
 
@@ -144,7 +146,11 @@ struct DensePairs
 
 struct IdMap : ZynTSLIdAccess
 {
-    std::unordered_map<std::string, std::string> ids;
+    // Keys of no numbered form, with the number of their id.
+    std::unordered_map<std::string, IdNumber> ids;
+    // The parts after an entity's number in the keys of its list and matrix ids ("listID_" and the list's
+    // name, with an item's number; "matrixID"), kept once each: the same few for every entity.
+    std::unordered_map<std::string, uint64_t> entityParts;
     std::unordered_map<NumberedKey, IdNumber, NumberedKeyHash> numbered;
     std::array<DenseIds, 6> dense;
     DensePairs pairs;
@@ -155,6 +161,20 @@ IdMap& Ids()
 {
     static IdMap map;
     return map;
+}
+
+// The numbers of a key that names a part of an entity with a numbered id, "<id>_<part>", as the keys of list
+// and matrix ids are; false for any other text. A part met for the first time is kept.
+bool ParseEntityPartKey(std::string_view text, NumberedKey& key)
+{
+    const std::size_t separator = text.find('_');
+    if (separator == std::string_view::npos || !ParseNumber(text.substr(0, separator), key.first))
+        return false;
+    auto& parts = Ids().entityParts;
+    const auto [it, added] = parts.try_emplace(std::string(text.substr(separator + 1)), parts.size());
+    key.kind = kEntityPartKind;
+    key.second = it->second;
+    return true;
 }
 
 int gDebugDecided = 0;
@@ -520,18 +540,11 @@ std::string ZynTSLExportUtils::GetIntTSLID(const std::string& key)
     NumberedKey numbered;
     if (ParseKey(key, numbered))
         return IdText(IdFor(NumberedSlot(numbered), IsDebug(), text));
-    const bool debug = IsDebug();
-    auto [it, added] = Ids().ids.try_emplace(key);
-    if (!added)
-    {
-        if (debug)
-            gRoxLumen.DebugMessage(kIdModule, "mapping already exists ", key);
-    }
-    else
-        it->second = std::to_string(NextId());
-    if (debug)
-        gRoxLumen.DebugMessage(kIdModule, "IN/OUT = " + key + " / " + it->second);
-    return it->second;
+    // The list and matrix ids of entities are kept by numbers, the key's text only once for all entities.
+    if (ParseEntityPartKey(key, numbered))
+        return IdText(IdFor(Ids().numbered.try_emplace(numbered, kNoId).first->second, IsDebug(), text));
+    auto [it, added] = Ids().ids.try_emplace(key, kNoId);
+    return IdText(IdFor(it->second, IsDebug(), text));
 }
 
 std::string ZynTSLExportUtils::GetIntTSLIDOfPair(const std::string& left, const std::string& right)
@@ -627,6 +640,7 @@ void ZynTSLExportUtils::AddArtRootToTslFile()
 void ZynTSLExportUtils::ResetForTests()
 {
     Ids().ids.clear();
+    Ids().entityParts.clear();
     Ids().numbered.clear();
     Ids().dense = {};
     Ids().pairs = {};

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <set>
 
 namespace
@@ -169,6 +170,29 @@ TEST_F(TslExportUtilsTest, NumberedKeysGiveTheIdOfTheirText)
     for (std::size_t i = 0; i < std::size(lookAlikes); ++i)
         EXPECT_EQ(ZynTSLExportUtils::GetIntTSLID(lookAlikes[i]), given[i]) << lookAlikes[i];
     EXPECT_EQ(ids.size(), std::size(same) + std::size(lookAlikes));
+}
+
+// The list and matrix ids of an entity with a numbered id are kept by the entity's number: each key text
+// still has its own id, asked again it keeps it, and the entity's own list ids are those of their texts.
+TEST_F(TslExportUtilsTest, ListAndMatrixIdsOfEntitiesGiveTheIdOfTheirText)
+{
+    const std::string keys[] = {"7_listID_name",  "7_listID_name0", "7_listID_name1",  "7_listID_name10",
+                                "7_listID_name1_0", "8_listID_name0", "07_listID_name0", "x7_listID_name0",
+                                "7_matrixID",     "7_matrixID_row0", "7_",              "7_listID_Name0"};
+    std::map<std::string, std::string> given;
+    std::set<std::string> ids;
+    for (const std::string& key : keys)
+    {
+        given[key] = ZynTSLExportUtils::GetIntTSLID(key);
+        EXPECT_TRUE(ids.insert(given[key]).second) << key;
+    }
+    for (const std::string& key : keys)
+        EXPECT_EQ(ZynTSLExportUtils::GetIntTSLID(key), given[key]) << key;
+    ZynTSLEntity entity("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
+    entity.SetId("7", 0);
+    EXPECT_EQ(entity.GetListId("name"), given["7_listID_name"]);
+    EXPECT_EQ(entity.GetListItemId("name", 10), given["7_listID_name10"]);
+    EXPECT_EQ(entity.GetMatrixId(), given["7_matrixID"]);
 }
 
 // Serials far apart are kept apart wherever the map keeps them, and a pair of ids asked by its two ids gets
