@@ -154,7 +154,9 @@ private:
     // Writes a node's carried entity under the id as a copy of it given that id would be written, straight
     // from the carried one; false (nothing done) when writing the copy would do more than write its element.
     // isLu: whether the entity has Zyn_is_lu when its element was written, else -1.
+    // number: the id's number.
     bool WriteCarriedEntity(const NodeType& kind, AsmNode* node, ZynTSLEntity& carried, const std::string& id,
+                            int number,
                             const NodeOutInfo* info, int& isLu);
     // What the attribute walk of a carried entity found that the direct write must know.
     struct CarriedAttrs;
@@ -165,6 +167,8 @@ private:
     bool TracesWrite();
     // GetTslNodeID for a type of the kind.
     static std::string NodeID(const NodeType& kind, AsmNode* node, const NodeOutInfo* info);
+    // The number of that id, for a type of one of the four node kinds.
+    static int NodeNumber(const NodeType& kind, AsmNode* node, const NodeOutInfo* info);
     // What the first written placement relation of a type between two end classes became in the file. A
     // relation made only for the file is the same for every relation of that kind but for its id, ends,
     // cells and link values, so later ones are written from this without an entity.

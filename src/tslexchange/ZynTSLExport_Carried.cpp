@@ -41,11 +41,6 @@ bool IsXId(const std::string& name)
     return name.size() == 4 && std::string_view(name) == "x-id";
 }
 
-bool IsDigits(const std::string& text)
-{
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 // An attribute's line as the entity writes it when no trace watches: two blanks, the name, '=' and the value
 // in quotes; the value as it is when plain, else escaped, and an ISO-8859 value that is not ASCII becomes
 // UTF-8 when the run writes UTF-8.
@@ -149,12 +144,12 @@ void ZynTSLExport::PutCarriedElement(ZynTSLOutputFile::Element& element, const Z
 }
 
 bool ZynTSLExport::WriteCarriedEntity(const NodeType& kind, AsmNode* node, ZynTSLEntity& carried,
-                                      const std::string& id, const NodeOutInfo* info, int& isLu)
+                                      const std::string& id, int number, const NodeOutInfo* info, int& isLu)
 {
     isLu = -1;
     // The first copy of a file settles what its preparation asks once; traces want to see the copy.
     if (!mCopyWritten || TracesWrite() || ZynTSLEntity::TracesAttrAccess() || carried.GetDebugLevel() != 0 ||
-        carried.IsRelEntity() || !IsDigits(id) || !ClassicStream())
+        carried.IsRelEntity() || number < 0 || !ClassicStream())
         return false;
     // What the copy would be given beyond its id.
     if ((kind.file || kind.version) && gRoxLumen.GetTslExportForSubProc() == 1)
@@ -199,7 +194,7 @@ bool ZynTSLExport::WriteCarriedEntity(const NodeType& kind, AsmNode* node, ZynTS
     ZynTSLEntity::SkipSerials(written ? 2 : 1);
     if (!written)
         return true;
-    mWrittenIds.Insert(id);
+    mWrittenIds.Insert(number);
     isLu = found.isLu ? 1 : 0;
     element.Finish();
     return true;

@@ -285,6 +285,19 @@ std::string ZynTSLExport::GetTslNodeID(const std::string& type, AsmNode* node, N
     return NodeID(NodeTypeInfo(type), node, info);
 }
 
+int ZynTSLExport::NodeNumber(const NodeType& kind, AsmNode* node, const NodeOutInfo* info)
+{
+    using IdOf = ZynTSLExportUtils::IdOf;
+    IdOf what = IdOf::File;
+    if (kind.master)
+        what = IdOf::Master;
+    else if (kind.version)
+        what = IdOf::Version;
+    else if (kind.folder)
+        what = info && info->isSecondFolder ? IdOf::SecFolder : IdOf::PrimFolder;
+    return ZynTSLExportUtils::GetIntTSLNumber(what, node->GetSerial());
+}
+
 std::string ZynTSLExport::NodeID(const NodeType& kind, AsmNode* node, const NodeOutInfo* info)
 {
     if (kind.master)
@@ -366,9 +379,10 @@ std::string ZynTSLExport::OutTslNode(const std::string& type, AsmNode* node, Nod
     std::string id;
     if (carried->GetDebugLevel() == 0)
     {
-        id = NodeID(kind, node, info);
+        const int number = NodeNumber(kind, node, info);
+        id = std::to_string(number);
         int isLu = -1;
-        if (WriteCarriedEntity(kind, node, *carried, id, info, isLu))
+        if (WriteCarriedEntity(kind, node, *carried, id, number, info, isLu))
         {
             if (isLu == 1 || (isLu < 0 && HasIsLu(*carried)))
                 carried->SetActivationAttr(kIsLu, 0);
