@@ -151,6 +151,8 @@ struct IdMap : ZynTSLIdAccess
     // The parts after an entity's number in the keys of its list and matrix ids ("listID_" and the list's
     // name, with an item's number; "matrixID"), kept once each: the same few for every entity.
     std::unordered_map<std::string, uint64_t> entityParts;
+    // The ids of entity parts, by the entity's number (high half) and the part's (low half).
+    std::unordered_map<uint64_t, IdNumber> entityPartIds;
     std::unordered_map<NumberedKey, IdNumber, NumberedKeyHash> numbered;
     std::array<DenseIds, 6> dense;
     DensePairs pairs;
@@ -541,8 +543,11 @@ std::string ZynTSLExportUtils::GetIntTSLID(const std::string& key)
     if (ParseKey(key, numbered))
         return IdText(IdFor(NumberedSlot(numbered), IsDebug(), text));
     // The list and matrix ids of entities are kept by numbers, the key's text only once for all entities.
-    if (ParseEntityPartKey(key, numbered))
-        return IdText(IdFor(Ids().numbered.try_emplace(numbered, kNoId).first->second, IsDebug(), text));
+    if (ParseEntityPartKey(key, numbered) && numbered.first <= UINT32_MAX && numbered.second <= UINT32_MAX)
+    {
+        const uint64_t packed = numbered.first << 32 | numbered.second;
+        return IdText(IdFor(Ids().entityPartIds.try_emplace(packed, kNoId).first->second, IsDebug(), text));
+    }
     auto [it, added] = Ids().ids.try_emplace(key, kNoId);
     return IdText(IdFor(it->second, IsDebug(), text));
 }
@@ -641,6 +646,7 @@ void ZynTSLExportUtils::ResetForTests()
 {
     Ids().ids.clear();
     Ids().entityParts.clear();
+    Ids().entityPartIds.clear();
     Ids().numbered.clear();
     Ids().dense = {};
     Ids().pairs = {};

@@ -178,7 +178,8 @@ TEST_F(TslExportUtilsTest, ListAndMatrixIdsOfEntitiesGiveTheIdOfTheirText)
 {
     const std::string keys[] = {"7_listID_name",  "7_listID_name0", "7_listID_name1",  "7_listID_name10",
                                 "7_listID_name1_0", "8_listID_name0", "07_listID_name0", "x7_listID_name0",
-                                "7_matrixID",     "7_matrixID_row0", "7_",              "7_listID_Name0"};
+                                "7_matrixID",     "7_matrixID_row0", "7_",              "7_listID_Name0",
+                                "4294967295_listID_name0", "4294967296_listID_name0"};
     std::map<std::string, std::string> given;
     std::set<std::string> ids;
     for (const std::string& key : keys)
