@@ -174,8 +174,9 @@ ZynTSLEntity* ZynTSLFile::ScanEntityLine(const std::string& line)
                 }
                 // Attribute names are stored in one spelling; the break must not depend on the file's.
                 // A spelling keeps the length of the name; the spelling of the id is asked for, as it warns.
-                if ((itemName.size() == sizeof("Notedata") - 1 || itemName == "x-id") &&
-                    ZynTSLTypeUtils::Tslify(itemName) == "Notedata" && entity->GetClass() == "j0Note" &&
+                if ((itemName == "x-id" ? ZynTSLTypeUtils::Tslify(itemName) == "Notedata"
+                                        : ZynTSLTypeUtils::HasTslSpelling("Notedata", itemName)) &&
+                    entity->GetClass() == "j0Note" &&
                     entity->GetOptAttrVal("Notetitle").compare(0, 17, "FeatureData for [") == 0)
                 {
                     decoded = BreakFeatureData(*value);
