@@ -72,7 +72,8 @@ ZynTSLEntity::ZynTSLEntity(const std::string& type, const tsl_entity_source& sou
     if (!kept && !ZynTSLTypeUtils::IsRegisteredEntityType(type))
         gRoxLumen.Abort("Bad type in ctor of ZynTSLEntity : " + type);
     mDebug = NewEntityDebugLevel();
-    SetId(kUnknownId, 0);
+    static const std::string unknownId = kUnknownId;
+    SetId(unknownId, 0);
     ZynTSLTypeUtils::EntityKinds kinds;
     if (!kept)
     {
@@ -138,14 +139,14 @@ void ZynTSLEntity::Withdraw()
         return;
     mRegistered = false;
     // An entity is registered under its prefixed id as it stood when registered; the id changes only after
-    // the entity withdrew.
-    const std::string prefixedId = GetPrefixedId();
-    if (IsUnknownPrefixedId(prefixedId))
+    // the entity withdrew. The unknown id is told by the id itself: its long prefixed text is not made.
+    if (mId == kUnknownId)
     {
         if (gUnknownIdEntity == this)
             gUnknownIdEntity = nullptr;
         return;
     }
+    const std::string prefixedId = GetPrefixedId();
     ZynTSLEntity** registered = PrefixedIds().Find(prefixedId);
     if (registered && *registered == this)
         PrefixedIds().Erase(prefixedId);
@@ -286,7 +287,10 @@ void ZynTSLEntity::SetId(const std::string& id, int update)
     if (mCanonical)
     {
         Withdraw();
-        RegisterPrefixedId(GetPrefixedId(), this);
+        if (mId == kUnknownId)
+            gUnknownIdEntity = this;
+        else
+            RegisterPrefixedId(GetPrefixedId(), this);
         mRegistered = true;
     }
 }

@@ -120,9 +120,20 @@ TEST_F(ZynTSLNavigationTest, IdsOfOneValueStayApart)
 // taking one out leaves the others.
 TEST_F(ZynTSLNavigationTest, IdLookUpKeepsNumberedAndOtherKeysApart)
 {
-    const std::vector<std::string> keys = {"ID0",  "ID00", "ID7",  "ID007", "id7", "ID",
-                                           "IDx7", "ID7x", "ID-7", "7",     "",    "ID999999999999999999",
-                                           "ID1000000000000000000", "ID18446744073709551623"};
+    const std::vector<std::string> keys = {"ID0",
+                                           "ID00",
+                                           "ID7",
+                                           "ID007",
+                                           "id7",
+                                           "ID",
+                                           "IDx7",
+                                           "ID7x",
+                                           "ID-7",
+                                           "7",
+                                           "",
+                                           "ID999999999999999999",
+                                           "ID1000000000000000000",
+                                           "ID18446744073709551623"};
     ZynTSLIdMap<int> byPrefixed("ID");
     ZynTSLIdMap<int> byBare("");
     for (std::size_t n = 0; n < keys.size(); ++n)

@@ -110,9 +110,10 @@ TEST_F(ZynTSLTypeUtilsTest, RelationTypeQuestionsAnswerAsTheSpelledType)
 {
     EXPECT_EQ(ZynTSLTypeUtils::IsItemRevRelType("x-id"), 0);
     EXPECT_EQ(CountInFile("Called Tslify for x-id"), 1);
-    const std::vector<std::string> types = {"ItemRev",  "itemrev",  "ITEMREV",  "Itemrev",  "ItemRevs", "Item",
-                                            "j2DPVRev", "J2dpvrev", "ItmToVis", "Itmtovis", "ITMTOVIS", "j2DINBmi",
-                                            "J2dinprt", "j2DINPrt", "osb:ItemR", "CAD",     "",         "x-id"};
+    const std::vector<std::string> types = {"ItemRev",  "itemrev",  "ITEMREV",  "Itemrev",  "ItemRevs",
+                                            "Item",     "j2DPVRev", "J2dpvrev", "ItmToVis", "Itmtovis",
+                                            "ITMTOVIS", "j2DINBmi", "J2dinprt", "j2DINPrt", "osb:ItemR",
+                                            "CAD",      "",         "x-id"};
     for (int spelling : {1, 0})
     {
         ZynTSLTypeUtils::SetTslification(spelling);
@@ -122,7 +123,8 @@ TEST_F(ZynTSLTypeUtilsTest, RelationTypeQuestionsAnswerAsTheSpelledType)
             const auto is = [&](const char* name) { return ZynTSLTypeUtils::HasTslSpelling(spelled, name); };
             EXPECT_EQ(ZynTSLTypeUtils::IsItemRevRelType(type), is("ItemRev") || is("j2DPVRev") ? 1 : 0)
                 << type << " " << spelling;
-            EXPECT_EQ(ZynTSLTypeUtils::IsItmToVisRelType(type), is("ItmToVis") ? 1 : 0) << type << " " << spelling;
+            EXPECT_EQ(ZynTSLTypeUtils::IsItmToVisRelType(type), is("ItmToVis") ? 1 : 0)
+                << type << " " << spelling;
             EXPECT_EQ(ZynTSLTypeUtils::IsKEMRelType(type), is("j2DINBmi") || is("j2DINPrt") ? 1 : 0)
                 << type << " " << spelling;
         }
