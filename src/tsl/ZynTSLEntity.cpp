@@ -4,20 +4,21 @@
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
 #include "ZynTSLFile.h"
-#include "ZynTSLIdHash.h"
+#include "ZynTSLIdMap.h"
 #include "ZynTSLTypeUtils.h"
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
-#include <unordered_map>
+#include <unordered_set>
 
 namespace
 {
 const char* const kUnknownId = "<unknown tsl entity ID>";
 
-std::unordered_map<std::string, ZynTSLEntity*, ZynTSLIdHash>& PrefixedIds()
+// Every canonical entity of a read is kept here: its numbered prefixed id takes no text of its own.
+ZynTSLIdMap<ZynTSLEntity*>& PrefixedIds()
 {
-    static std::unordered_map<std::string, ZynTSLEntity*, ZynTSLIdHash> cache;
+    static ZynTSLIdMap<ZynTSLEntity*> cache("ID");
     return cache;
 }
 
@@ -29,6 +30,13 @@ bool IsUnknownPrefixedId(const std::string& prefixedId)
 {
     static const std::string unknown = "ID" + std::string(kUnknownId);
     return prefixedId.size() == unknown.size() && prefixedId == unknown;
+}
+
+// The one copy of a class text; the set's elements never move.
+const std::string* KeptClass(const std::string& text)
+{
+    static std::unordered_set<std::string> classes;
+    return &*classes.insert(text).first;
 }
 
 uint64_t gNextSerial = 0;
@@ -64,7 +72,8 @@ ZynTSLEntity::ZynTSLEntity(const std::string& type, const tsl_entity_source& sou
     if (!kept && !ZynTSLTypeUtils::IsRegisteredEntityType(type))
         gRoxLumen.Abort("Bad type in ctor of ZynTSLEntity : " + type);
     mDebug = NewEntityDebugLevel();
-    SetId(kUnknownId, 0);
+    static const std::string unknownId = kUnknownId;
+    SetId(unknownId, 0);
     ZynTSLTypeUtils::EntityKinds kinds;
     if (!kept)
     {
@@ -99,12 +108,11 @@ ZynTSLEntity::ZynTSLEntity(const ZynTSLEntity& other)
     : mDebug(other.mDebug), mSource(other.mSource), mOutputActivation(other.mOutputActivation),
       mIsMaster(other.mIsMaster), mIsVersion(other.mIsVersion), mIsFolder(other.mIsFolder),
       mIsFile(other.mIsFile), mIsNode(other.mIsNode), mIsRel(other.mIsRel), mCanonical(false),
-      mType(other.mType), mClass(other.mClass), mId(other.mId), mAttrs(other.mAttrs),
-      mLooseValueTypes(other.mLooseValueTypes
-                           ? std::make_unique<std::map<std::string, int>>(*other.mLooseValueTypes)
-                           : nullptr),
-      mSerial(++gNextSerial)
+      mType(other.mType), mClass(other.mClass), mId(other.mId), mAttrs(other.mAttrs), mSerial(++gNextSerial)
 {
+    // A copy takes the loose value types, not what the navigation found.
+    if (other.mSide && !other.mSide->looseValueTypes.empty())
+        Side().looseValueTypes = other.mSide->looseValueTypes;
     const std::string module = "ZynTSLEntity::ZynTSLEntity";
     if (mDebug >= 2)
     {
@@ -131,17 +139,17 @@ void ZynTSLEntity::Withdraw()
         return;
     mRegistered = false;
     // An entity is registered under its prefixed id as it stood when registered; the id changes only after
-    // the entity withdrew.
-    const std::string prefixedId = GetPrefixedId();
-    if (IsUnknownPrefixedId(prefixedId))
+    // the entity withdrew. The unknown id is told by the id itself: its long prefixed text is not made.
+    if (mId == kUnknownId)
     {
         if (gUnknownIdEntity == this)
             gUnknownIdEntity = nullptr;
         return;
     }
-    auto it = PrefixedIds().find(prefixedId);
-    if (it != PrefixedIds().end() && it->second == this)
-        PrefixedIds().erase(it);
+    const std::string prefixedId = GetPrefixedId();
+    ZynTSLEntity** registered = PrefixedIds().Find(prefixedId);
+    if (registered && *registered == this)
+        PrefixedIds().Erase(prefixedId);
 }
 
 void ZynTSLEntity::BecomeWorkingCopy()
@@ -151,14 +159,15 @@ void ZynTSLEntity::BecomeWorkingCopy()
     mSerial = ++gNextSerial;
     mCanonical = false;
     ResetRelKindCache();
-    mCaches.reset();
+    if (mSide)
+        mSide->navigation = NavigationCaches();
 }
 
-ZynTSLEntity::NavigationCaches& ZynTSLEntity::Caches()
+ZynTSLEntity::SideRecord& ZynTSLEntity::Side()
 {
-    if (!mCaches)
-        mCaches = std::make_unique<NavigationCaches>();
-    return *mCaches;
+    if (!mSide)
+        mSide = std::make_unique<SideRecord>();
+    return *mSide;
 }
 
 void ZynTSLEntity::MakeWorkingCopy()
@@ -237,23 +246,27 @@ void ZynTSLEntity::ResetRelKindCache()
 void ZynTSLEntity::SetType(const std::string& type)
 {
     mType = ZynTSLTypeUtils::Tslify(type);
-    mClass.clear();
+    mClass = nullptr;
     SetAttrVal("Class", ZynTSLTypeUtils::GetTypeForTslType(mType));
 }
 
 std::string ZynTSLEntity::GetClass()
 {
-    if (!mClass.empty())
-        return mClass;
+    if (mClass)
+        return *mClass;
+    std::string found;
     if (HasAttr("Class"))
-        mClass = GetAttrVal("Class");
+        found = GetAttrVal("Class");
     else
     {
-        mClass = ZynTSLTypeUtils::GetTypeForTslType(mType);
+        found = ZynTSLTypeUtils::GetTypeForTslType(mType);
         gRoxLumen.Message("Entity " + GetPrefixedId() + " does not have the attribute Class",
-                          "Retrieved the value from the xml tag name : " + mClass, ZynRoxLumen::MSG_WARNING);
+                          "Retrieved the value from the xml tag name : " + found, ZynRoxLumen::MSG_WARNING);
     }
-    return mClass;
+    // An empty class is asked again next time.
+    if (!found.empty())
+        mClass = KeptClass(found);
+    return found;
 }
 
 void ZynTSLEntity::SetId(const std::string& id, int update)
@@ -274,7 +287,10 @@ void ZynTSLEntity::SetId(const std::string& id, int update)
     if (mCanonical)
     {
         Withdraw();
-        RegisterPrefixedId(GetPrefixedId(), this);
+        if (mId == kUnknownId)
+            gUnknownIdEntity = this;
+        else
+            RegisterPrefixedId(GetPrefixedId(), this);
         mRegistered = true;
     }
 }
@@ -350,8 +366,8 @@ ZynTSLEntity* ZynTSLEntity::FindRegisteredPrefixedId(const std::string& prefixed
 {
     if (IsUnknownPrefixedId(prefixedId))
         return gUnknownIdEntity;
-    auto it = PrefixedIds().find(prefixedId);
-    return it != PrefixedIds().end() ? it->second : nullptr;
+    ZynTSLEntity* const* registered = PrefixedIds().Find(prefixedId);
+    return registered ? *registered : nullptr;
 }
 
 bool ZynTSLEntity::PassesWithoutTrace(const std::string& id)
@@ -371,7 +387,7 @@ void ZynTSLEntity::SkipSerials(int count)
 
 void ZynTSLEntity::ResetForTests()
 {
-    PrefixedIds().clear();
+    PrefixedIds().Clear();
     gUnknownIdEntity = nullptr;
     gAttrAccessTrace = -1;
     gUseEntityGrid = -1;

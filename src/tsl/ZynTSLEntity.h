@@ -47,7 +47,7 @@ public:
     ZynTSLEntity(const std::string& type, const tsl_entity_source& source);
     ZynTSLEntity(const ZynTSLEntity& other);
     ZynTSLEntity& operator=(const ZynTSLEntity&) = delete;
-    virtual ~ZynTSLEntity();
+    ~ZynTSLEntity();
 
     bool Equals(const ZynTSLEntity* other) const;
     void CreateShadowCopy();
@@ -157,7 +157,7 @@ public:
     void SetLeftClass(const std::string& className);
     void SetRightClass(const std::string& className);
     int GetSource() const { return mSource; }
-    void SetSource(int source) { mSource = source; }
+    void SetSource(int source) { mSource = static_cast<int8_t>(source); }
     std::string GetSourceAsString() const;
     std::string GetCategoryAsString();
     bool HasNodeCategory(int category);
@@ -323,10 +323,11 @@ private:
     // Prepares a working copy for the file and writes it.
     void WriteWorkingCopy(std::ostream& out, const std::string& module);
 
-    int mDebug = 0;
-    int mSource = TSL_ENTITY_SOURCE_UNKNOWN;
+    // An entity is kept for every element of a file: its small fields are narrow and lie together.
     int mOutputActivation = 10;
-    // The kinds of the type, 0 or 1; an entity is kept for every line of a file, so they are narrow.
+    int8_t mDebug = 0;
+    int8_t mSource = TSL_ENTITY_SOURCE_UNKNOWN;
+    // The kinds of the type, 0 or 1.
     int8_t mIsMaster = 0;
     int8_t mIsVersion = 0;
     int8_t mIsFolder = 0;
@@ -346,14 +347,12 @@ private:
     // Whether the entity is registered under its prefixed id.
     bool mRegistered = false;
     std::string mType;
-    std::string mClass;
+    // The class as first asked, kept once per process for all entities of that class; null until asked.
+    const std::string* mClass = nullptr;
     std::string mId;
     // In position order; entities have a few dozen attributes at most, so a scan beats a tree.
     std::vector<Attr> mAttrs;
-    // Value types set for names without an attribute; rare, so made when first needed.
-    std::unique_ptr<std::map<std::string, int>> mLooseValueTypes;
-    // What the navigation found, by category; made by the first navigation, as most entities are never
-    // navigated from.
+    // What the navigation found, by category.
     struct NavigationCaches
     {
         std::map<int, ZynTSLEntity*> child;
@@ -361,8 +360,17 @@ private:
         std::map<int, ZynTSLEntity*> father;
         std::map<int, ZynTSLEntity*> fatherRel;
     };
-    NavigationCaches& Caches();
-    std::unique_ptr<NavigationCaches> mCaches;
+    // What few entities need: made when first needed, as most entities are never navigated from and have
+    // no loose value types.
+    struct SideRecord
+    {
+        // Value types set for names without an attribute.
+        std::map<std::string, int> looseValueTypes;
+        NavigationCaches navigation;
+    };
+    SideRecord& Side();
+    NavigationCaches& Caches() { return Side().navigation; }
+    std::unique_ptr<SideRecord> mSide;
     // The serialisation modes that write the shadow copy; made by the first such mode.
     std::unique_ptr<std::map<int, int>> mShadowModes;
     std::unique_ptr<ZynTSLEntity> mShadowCopy;

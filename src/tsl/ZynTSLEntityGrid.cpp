@@ -125,8 +125,8 @@ void ZynTSLEntityGrid::Complete()
 
 ZynTSLEntity* ZynTSLEntityGrid::GetEntityById(const std::string& id) const
 {
-    auto it = mEntitiesById.find(id);
-    return it != mEntitiesById.end() ? it->second : nullptr;
+    ZynTSLEntity* const* found = mEntitiesById.Find(id);
+    return found ? *found : nullptr;
 }
 
 ZynTSLEntity* ZynTSLEntityGrid::GetEntityByPrefixedId(const std::string& prefixedId) const
@@ -134,20 +134,20 @@ ZynTSLEntity* ZynTSLEntityGrid::GetEntityByPrefixedId(const std::string& prefixe
     const std::string upper = ZynStringTools::ToUpper(prefixedId);
     if (upper.compare(0, 2, "ID") != 0)
         return nullptr;
-    auto it = mEntitiesById.find(std::string_view(upper).substr(2));
-    return it != mEntitiesById.end() ? it->second : nullptr;
+    ZynTSLEntity* const* found = mEntitiesById.Find(std::string_view(upper).substr(2));
+    return found ? *found : nullptr;
 }
 
 const std::vector<ZynTSLEntity*>& ZynTSLEntityGrid::GetFatherRelEntities(const ZynTSLEntity* entity) const
 {
     static const std::vector<ZynTSLEntity*> none;
-    auto it = mFatherRels.find(entity->GetPrefixedId());
-    return it != mFatherRels.end() ? it->second : none;
+    const std::vector<ZynTSLEntity*>* found = mFatherRels.Find(entity->GetPrefixedId());
+    return found ? *found : none;
 }
 
 const std::vector<ZynTSLEntity*>& ZynTSLEntityGrid::GetChildRelEntities(const ZynTSLEntity* entity) const
 {
     static const std::vector<ZynTSLEntity*> none;
-    auto it = mChildRels.find(entity->GetPrefixedId());
-    return it != mChildRels.end() ? it->second : none;
+    const std::vector<ZynTSLEntity*>* found = mChildRels.Find(entity->GetPrefixedId());
+    return found ? *found : none;
 }

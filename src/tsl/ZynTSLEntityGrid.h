@@ -1,10 +1,9 @@
 #pragma once
-#include "ZynTSLIdHash.h"
+#include "ZynTSLIdMap.h"
 #include <functional>
 #include <map>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -32,13 +31,14 @@ public:
 private:
     ZynTSLEntityGrid();
 
-    // Looked up only, never walked: hashed, ids looked up as views without a copy of the text. A prefixed
-    // id is "ID" and the id, so one index serves both.
-    std::unordered_map<std::string, ZynTSLEntity*, ZynTSLIdHash, std::equal_to<>> mEntitiesById;
+    // Looked up only, never walked; ids looked up as views without a copy of the text. A prefixed id is "ID"
+    // and the id, so one index serves both.
+    ZynTSLIdMap<ZynTSLEntity*> mEntitiesById{""};
     // In the order they were added; walked in the order of their addresses when the grid is completed.
     std::vector<std::pair<ZynTSLEntity*, std::string>> mRelEntities;
-    std::unordered_map<std::string, std::vector<ZynTSLEntity*>, ZynTSLIdHash> mFatherRels;
-    std::unordered_map<std::string, std::vector<ZynTSLEntity*>, ZynTSLIdHash> mChildRels;
+    // By the prefixed id of the end.
+    ZynTSLIdMap<std::vector<ZynTSLEntity*>> mFatherRels{"ID"};
+    ZynTSLIdMap<std::vector<ZynTSLEntity*>> mChildRels{"ID"};
     int mDebug = 0;
     int mCompleted = 0;
 };

@@ -337,8 +337,8 @@ std::map<std::string, int> ZynTSLEntity::GetAttrActiveFlags() const
 std::map<std::string, int> ZynTSLEntity::GetAttrValTypes() const
 {
     std::map<std::string, int> result;
-    if (mLooseValueTypes)
-        result = *mLooseValueTypes;
+    if (mSide)
+        result = mSide->looseValueTypes;
     for (const Attr& attr : mAttrs)
         result[*attr.name] = attr.valueType;
     return result;
@@ -401,8 +401,8 @@ ZynTSLEntity::Attr& ZynTSLEntity::StoreAttrVal(const std::string& name, std::str
         attr.valueType = IsMatrixKey(key) ? TSL_ATTR_MATRIX : TSL_ATTR_SINGLE;
         if (attr.valueType == TSL_ATTR_MATRIX && mDebug >= 2)
             Trace(module, "intAttrName = " + key + " is a matrix attr", 2);
-        if (mLooseValueTypes)
-            mLooseValueTypes->erase(key);
+        if (mSide)
+            mSide->looseValueTypes.erase(key);
         attr.encoding = static_cast<int8_t>(encoding);
     }
     if (added || attr.value != value)
@@ -445,8 +445,8 @@ void ZynTSLEntity::SetReadAttrVal(const std::string& name, std::string_view valu
         Attr& attr = mAttrs.emplace_back();
         attr.name = kept;
         attr.value = std::move(taken);
-        if (mLooseValueTypes)
-            mLooseValueTypes->erase(*kept);
+        if (mSide)
+            mSide->looseValueTypes.erase(*kept);
         attr.encoding = TSL_ENCODING_ISO8859;
         attr.valueType = TSL_ATTR_SINGLE;
         return;
@@ -507,8 +507,8 @@ void ZynTSLEntity::SetAttrVals(std::span<const std::string> names, std::span<std
         attr.name = keys[n];
         attr.value = values[n];
         attr.valueType = IsMatrixKey(*attr.name) ? TSL_ATTR_MATRIX : TSL_ATTR_SINGLE;
-        if (mLooseValueTypes)
-            mLooseValueTypes->erase(*attr.name);
+        if (mSide)
+            mSide->looseValueTypes.erase(*attr.name);
         attr.encoding = TSL_ENCODING_ISO8859;
     }
 }
@@ -662,10 +662,10 @@ int ZynTSLEntity::GetAttrValType(const std::string& name) const
 {
     if (const Attr* attr = FindAttr(name))
         return attr->valueType;
-    if (!mLooseValueTypes)
+    if (!mSide)
         return TSL_ATTR_SINGLE;
-    auto loose = mLooseValueTypes->find(GetAttrKey(name));
-    return loose != mLooseValueTypes->end() ? loose->second : TSL_ATTR_SINGLE;
+    auto loose = mSide->looseValueTypes.find(GetAttrKey(name));
+    return loose != mSide->looseValueTypes.end() ? loose->second : TSL_ATTR_SINGLE;
 }
 
 void ZynTSLEntity::SetAttrValType(const std::string& name, int valueType)
@@ -674,9 +674,7 @@ void ZynTSLEntity::SetAttrValType(const std::string& name, int valueType)
         attr->valueType = static_cast<int8_t>(valueType);
     else
     {
-        if (!mLooseValueTypes)
-            mLooseValueTypes = std::make_unique<std::map<std::string, int>>();
-        (*mLooseValueTypes)[GetAttrKey(name)] = valueType;
+        Side().looseValueTypes[GetAttrKey(name)] = valueType;
     }
 }
 

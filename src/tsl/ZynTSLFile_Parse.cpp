@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -45,8 +47,19 @@ std::string BreakFeatureData(const std::string& value)
 
 bool IsAscii(const std::string& text)
 {
-    for (unsigned char c : text)
-        if (c >= 0x80)
+    // Eight characters at a time: a value is ASCII when no character has its top bit set.
+    constexpr uint64_t kTopBits = 0x8080808080808080ull;
+    const char* next = text.data();
+    const char* const end = next + text.size();
+    for (; end - next >= 8; next += 8)
+    {
+        uint64_t word = 0;
+        std::memcpy(&word, next, 8);
+        if (word & kTopBits)
+            return false;
+    }
+    for (; next < end; ++next)
+        if (static_cast<unsigned char>(*next) >= 0x80)
             return false;
     return true;
 }
@@ -88,8 +101,11 @@ ZynTSLEntity* ZynTSLFile::ScanEntityLine(const std::string& line)
         return nullptr;
     }
     // The texts read into keep their room from one line to the next: a file has a line for every entity.
-    thread_local std::string itemName;
-    thread_local std::string itemVal;
+    thread_local std::string keptName;
+    thread_local std::string keptVal;
+    // Each use of a thread's own text would ask for its place again: it is asked once.
+    std::string& itemName = keptName;
+    std::string& itemVal = keptVal;
     itemName.clear();
     itemVal.clear();
     bool withinAttrVal = false;
@@ -174,8 +190,9 @@ ZynTSLEntity* ZynTSLFile::ScanEntityLine(const std::string& line)
                 }
                 // Attribute names are stored in one spelling; the break must not depend on the file's.
                 // A spelling keeps the length of the name; the spelling of the id is asked for, as it warns.
-                if ((itemName.size() == sizeof("Notedata") - 1 || itemName == "x-id") &&
-                    ZynTSLTypeUtils::Tslify(itemName) == "Notedata" && entity->GetClass() == "j0Note" &&
+                if ((itemName == "x-id" ? ZynTSLTypeUtils::Tslify(itemName) == "Notedata"
+                                        : ZynTSLTypeUtils::HasTslSpelling("Notedata", itemName)) &&
+                    entity->GetClass() == "j0Note" &&
                     entity->GetOptAttrVal("Notetitle").compare(0, 17, "FeatureData for [") == 0)
                 {
                     decoded = BreakFeatureData(*value);

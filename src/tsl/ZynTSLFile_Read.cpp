@@ -230,7 +230,10 @@ void ZynTSLFile::ScanPass(int pass, std::string& lastOldStyleId, std::string& la
                     if (EndsWith(entityLine, "/>"))
                         entityLine.replace(entityLine.size() - 2, 2, " />");
                     else
-                        entityLine.append(" ").append(currLine.substr(0, currLine.size() - 2)).append(" />");
+                    {
+                        entityLine.push_back(' ');
+                        entityLine.append(currLine.substr(0, currLine.size() - 2)).append(" />");
+                    }
                     if (detailed)
                         Trace(module, "entityLine 1d = " + entityLine, 2);
                 }
@@ -244,7 +247,7 @@ void ZynTSLFile::ScanPass(int pass, std::string& lastOldStyleId, std::string& la
                     if (currLine != closingTag)
                     {
                         if (!entityLine.empty())
-                            entityLine.append(" ");
+                            entityLine.push_back(' ');
                         entityLine.append(
                             WithoutTrailing(currLine.substr(0, currLine.size() - closingTag.size()), '>'));
                         if (detailed)
@@ -256,9 +259,8 @@ void ZynTSLFile::ScanPass(int pass, std::string& lastOldStyleId, std::string& la
                 }
                 else
                 {
-                    entityLine.append(" ")
-                        .append(currLine.substr(0, currLine.size() - 10))
-                        .append(" </osb:ctn>");
+                    entityLine.push_back(' ');
+                    entityLine.append(currLine.substr(0, currLine.size() - 10)).append(" </osb:ctn>");
                     if (detailed)
                         Trace(module, "entityLine 1e = " + entityLine, 2);
                 }
@@ -271,7 +273,8 @@ void ZynTSLFile::ScanPass(int pass, std::string& lastOldStyleId, std::string& la
         }
         else if (!begins && inEntity)
         {
-            entityLine.append(" ").append(WithoutTrailing(currLine, '>'));
+            entityLine.push_back(' ');
+            entityLine.append(WithoutTrailing(currLine, '>'));
             if (detailed)
                 Trace(module, "entityLine 1 = " + entityLine, 2);
         }

@@ -461,10 +461,22 @@ int ZynTSLTypeUtils::IsRegisteredEntityType(const std::string& tslType)
     return Reg().entityTypes.count(tslType) ? 1 : 0;
 }
 
+namespace
+{
+// A spelling keeps the length of the name: a type of another length than every name asked for is none of
+// them, and needs no spelling made. The id's name is spelled all the same, as spelling it warns.
+bool CannotBeAnyOf(const std::string& type, std::size_t length)
+{
+    return type.size() != length && type != "x-id";
+}
+} // namespace
+
 int ZynTSLTypeUtils::IsItemRevRelType(const std::string& type)
 {
     if (!Reg().checks)
         return 1;
+    if (CannotBeAnyOf(type, sizeof("ItemRev") - 1) && CannotBeAnyOf(type, sizeof("j2DPVRev") - 1))
+        return 0;
     const std::string spelling = Tslify(type);
     return (HasTslSpelling(spelling, "ItemRev") || HasTslSpelling(spelling, "j2DPVRev")) ? 1 : 0;
 }
@@ -473,6 +485,8 @@ int ZynTSLTypeUtils::IsItmToVisRelType(const std::string& type)
 {
     if (!Reg().checks)
         return 1;
+    if (CannotBeAnyOf(type, sizeof("ItmToVis") - 1))
+        return 0;
     return HasTslSpelling(Tslify(type), "ItmToVis") ? 1 : 0;
 }
 
@@ -480,6 +494,8 @@ int ZynTSLTypeUtils::IsKEMRelType(const std::string& type)
 {
     if (!Reg().checks)
         return 1;
+    if (CannotBeAnyOf(type, sizeof("j2DINBmi") - 1))
+        return 0;
     const std::string spelling = Tslify(type);
     return (HasTslSpelling(spelling, "j2DINBmi") || HasTslSpelling(spelling, "j2DINPrt")) ? 1 : 0;
 }

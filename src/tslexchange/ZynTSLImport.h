@@ -41,6 +41,10 @@ public:
     // then, when there is one, for the child; the relation's ends are found once for both.
     static void GetRelationNodes(ZynTSLEntity* relation, const std::vector<ZynTSLEntity*>& entities,
                                  AsmNode*& father, AsmNode*& child);
+    // The normal form of the path of a name inside a directory, as ZynSystemTools::GetUniquePath gives it for
+    // the two joined; a plain name (no delimiter, not "." or "..") takes the normal form of its directory
+    // made once for all names of that directory.
+    static std::string UniquePathIn(const std::string& directory, const std::string& name);
     static std::string GetDiaPartNumber(const std::string& partNumber, const std::string& diaNumber,
                                         ZynTSLEntity* versionEntity);
 

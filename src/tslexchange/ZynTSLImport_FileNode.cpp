@@ -28,6 +28,40 @@ void Trace(const std::string& text, const std::string& detail = "")
         gRoxLumen.DebugMessage(kFileNode, text, detail);
 }
 
+bool IsPlainName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
+}
+} // namespace
+
+std::string ZynTSLImport::UniquePathIn(const std::string& directory, const std::string& name)
+{
+    if (!IsPlainName(name))
+        return ZynSystemTools::GetUniquePath(directory + name, 0);
+    // A plain name is one last part of the joined path, whatever the directory holds: the normal form of the
+    // directory with a plain probe name in it, less the probe, leads every plain name of that directory.
+    struct Kept
+    {
+        std::string directory;
+        bool omitted = false;
+        std::string prefix;
+        bool valid = false;
+    };
+    thread_local Kept kept;
+    const bool omitted = ZynSystemTools::TestSwitchIsSetTo("OmitGetUniquePath");
+    if (!kept.valid || kept.omitted != omitted || kept.directory != directory)
+    {
+        kept.prefix = ZynSystemTools::GetUniquePath(directory + "x", 0);
+        kept.prefix.pop_back();
+        kept.directory = directory;
+        kept.omitted = omitted;
+        kept.valid = true;
+    }
+    return kept.prefix + name;
+}
+
+namespace
+{
 // A file name of the entity, checked to stay inside the TSL file's folder, in normal form.
 std::string CheckedName(ZynTSLEntity* entity, const std::string& directory, const std::string& name)
 {
@@ -205,7 +239,7 @@ AsmNode* ZynTSLImport::CreateNodeForFileEntity(ZynTSLEntity* entity, const std::
 
     std::string baseName = source;
     ZynFileTools::RemoveSuffix(baseName);
-    const std::string nodePath = ZynSystemTools::GetUniquePath(directory + baseName, 0);
+    const std::string nodePath = UniquePathIn(directory, baseName);
     std::unique_ptr<AsmNode> node = MakeNode(entityClass, nodePath, baseName);
     node->SetId(id);
     node->SetExternalName(source, 0);

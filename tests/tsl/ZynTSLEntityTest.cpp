@@ -569,3 +569,24 @@ TEST_F(ZynTSLEntityTest, ReadNamesKeepTheirOwnSpellingUnderEverySetting)
         EXPECT_EQ(many.GetAttrVal("attr" + std::to_string(n)), "1");
     }
 }
+
+// The class is kept as first asked: a later change of the attribute does not change it, a change of type
+// asks again, an empty class is asked again every time, and a copy keeps what its source had asked.
+TEST_F(ZynTSLEntityTest, TheClassIsKeptAsFirstAsked)
+{
+    ZynTSLEntity entity("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
+    entity.SetAttrVal("Class", "j0Other");
+    EXPECT_EQ(entity.GetClass(), "j0Other");
+    entity.SetAttrVal("Class", "j0Later");
+    EXPECT_EQ(entity.GetClass(), "j0Other");
+    ZynTSLEntity copy(entity);
+    EXPECT_EQ(copy.GetClass(), "j0Other");
+    entity.SetType("j0PrtMst");
+    EXPECT_EQ(entity.GetClass(), "j0PrtMst");
+    EXPECT_EQ(copy.GetClass(), "j0Other");
+    ZynTSLEntity empty("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
+    empty.SetAttrVal("Class", "");
+    EXPECT_EQ(empty.GetClass(), "");
+    empty.SetAttrVal("Class", "j0Now");
+    EXPECT_EQ(empty.GetClass(), "j0Now");
+}

@@ -61,7 +61,12 @@ TEST_F(ZynTSLFileReadTest, InputEncodingDecidesTheConversion)
                   "ller",
                   "M\xFC"
                   "ller",
-                  2}};
+                  2},
+                 // A value is looked at eight characters at a time and then one by one: a letter beyond
+                 // ASCII is found in the first eight, in a later eight and among the last few.
+                 {"utf-8", "ABCDEFGHIJ\xC3\xBCKLMNOPQR", "ABCDEFGHIJ\xFCKLMNOPQR", 2},
+                 {"utf-8", "ABCDEFGHIJKLMNOP\xC3\xBC", "ABCDEFGHIJKLMNOP\xFC", 2},
+                 {"utf-8", "ABCDEFG\xC3\xBC", "ABCDEFG\xFC", 2}};
     for (const auto& c : cases)
     {
         ZynTSLFile::ResetForTests();

@@ -1,4 +1,5 @@
 #include "TslTestSupport.h"
+#include "ZynTSLIdMap.h"
 
 class ZynTSLNavigationTest : public TslTest
 {
@@ -113,4 +114,52 @@ TEST_F(ZynTSLNavigationTest, IdsOfOneValueStayApart)
     EXPECT_TRUE(grid.GetChildRelEntities(read[1]).empty());
     ASSERT_EQ(grid.GetFatherRelEntities(read[1]).size(), 1u);
     EXPECT_TRUE(grid.GetFatherRelEntities(read[0]).empty());
+}
+
+// Numbered ids are kept as their value, every other key as its text: keys that read alike stay apart, and
+// taking one out leaves the others.
+TEST_F(ZynTSLNavigationTest, IdLookUpKeepsNumberedAndOtherKeysApart)
+{
+    const std::vector<std::string> keys = {"ID0",
+                                           "ID00",
+                                           "ID7",
+                                           "ID007",
+                                           "id7",
+                                           "ID",
+                                           "IDx7",
+                                           "ID7x",
+                                           "ID-7",
+                                           "7",
+                                           "",
+                                           "ID999999999999999999",
+                                           "ID1000000000000000000",
+                                           "ID18446744073709551623"};
+    ZynTSLIdMap<int> byPrefixed("ID");
+    ZynTSLIdMap<int> byBare("");
+    for (std::size_t n = 0; n < keys.size(); ++n)
+    {
+        byPrefixed[keys[n]] = static_cast<int>(n) + 1;
+        byBare[keys[n]] = static_cast<int>(n) + 1;
+    }
+    ASSERT_EQ(byPrefixed.Size(), keys.size());
+    ASSERT_EQ(byBare.Size(), keys.size());
+    for (std::size_t n = 0; n < keys.size(); ++n)
+    {
+        ASSERT_NE(byPrefixed.Find(keys[n]), nullptr) << keys[n];
+        EXPECT_EQ(*byPrefixed.Find(keys[n]), static_cast<int>(n) + 1) << keys[n];
+        ASSERT_NE(byBare.Find(keys[n]), nullptr) << keys[n];
+        EXPECT_EQ(*byBare.Find(keys[n]), static_cast<int>(n) + 1) << keys[n];
+    }
+    EXPECT_EQ(byPrefixed.Find("ID0007"), nullptr);
+    EXPECT_EQ(byPrefixed.Find("ID8"), nullptr);
+    EXPECT_EQ(byBare.Find("07"), nullptr);
+    for (const std::string& gone : {"ID7", "ID007", "ID18446744073709551623"})
+    {
+        byPrefixed.Erase(gone);
+        EXPECT_EQ(byPrefixed.Find(gone), nullptr) << gone;
+    }
+    EXPECT_EQ(*byPrefixed.Find("id7"), 5);
+    EXPECT_EQ(*byPrefixed.Find("ID999999999999999999"), 12);
+    EXPECT_EQ(*byPrefixed.Find("ID1000000000000000000"), 13);
+    EXPECT_EQ(byPrefixed.Size(), keys.size() - 3);
 }

@@ -102,3 +102,33 @@ TEST_F(ZynTSLTypeUtilsTest, Release121Classes)
     EXPECT_EQ(ZynTSLTypeUtils::GetFileRelStyle("j2PProDc"), 0);
     EXPECT_EQ(ZynTSLTypeUtils::GetFileRelStyle("j2PbiDti"), 1);
 }
+
+// The relation type questions skip the spelling of a type that has the length of no name asked for; their
+// answers stay those the spelled type gives, under either spelling setting, and asking about the id's name
+// still warns once.
+TEST_F(ZynTSLTypeUtilsTest, RelationTypeQuestionsAnswerAsTheSpelledType)
+{
+    EXPECT_EQ(ZynTSLTypeUtils::IsItemRevRelType("x-id"), 0);
+    EXPECT_EQ(CountInFile("Called Tslify for x-id"), 1);
+    const std::vector<std::string> types = {"ItemRev",  "itemrev",  "ITEMREV",  "Itemrev",  "ItemRevs",
+                                            "Item",     "j2DPVRev", "J2dpvrev", "ItmToVis", "Itmtovis",
+                                            "ITMTOVIS", "j2DINBmi", "J2dinprt", "j2DINPrt", "osb:ItemR",
+                                            "CAD",      "",         "x-id"};
+    for (int spelling : {1, 0})
+    {
+        ZynTSLTypeUtils::SetTslification(spelling);
+        for (const std::string& type : types)
+        {
+            const std::string spelled = ZynTSLTypeUtils::Tslify(type);
+            const auto is = [&](const char* name) { return ZynTSLTypeUtils::HasTslSpelling(spelled, name); };
+            EXPECT_EQ(ZynTSLTypeUtils::IsItemRevRelType(type), is("ItemRev") || is("j2DPVRev") ? 1 : 0)
+                << type << " " << spelling;
+            EXPECT_EQ(ZynTSLTypeUtils::IsItmToVisRelType(type), is("ItmToVis") ? 1 : 0)
+                << type << " " << spelling;
+            EXPECT_EQ(ZynTSLTypeUtils::IsKEMRelType(type), is("j2DINBmi") || is("j2DINPrt") ? 1 : 0)
+                << type << " " << spelling;
+        }
+    }
+    ZynTSLTypeUtils::SetTslification(1);
+    EXPECT_EQ(CountInFile("Called Tslify for x-id"), 1);
+}

@@ -1,4 +1,5 @@
 #include "TslImportTestSupport.h"
+#include "ZynSystemTools.h"
 #include <gmock/gmock.h>
 
 namespace
@@ -261,3 +262,31 @@ INSTANTIATE_TEST_SUITE_P(
             "Class2=\"j0NXPrt\"/>\n",
             2, false}),
     [](const ::testing::TestParamInfo<OwnFileCase>& info) { return std::string(info.param.name); });
+
+// A file node's path is the normal form of its folder and name joined; a plain name takes the kept normal
+// form of its folder. Both give the normal form of the whole path for every folder, under either setting of
+// the switch that hands paths back as given, asked in turn and again after another folder.
+TEST_F(ZynTSLImportSetupTest, PathsInAFolderAreTheNormalFormOfTheWholePath)
+{
+    const std::vector<std::string> folders = {
+        "",     ".",     "./",     "./a/../b/",        "a/../",  "/",   "/a/b/", "/a/./b/.",
+        "/../", "../..", "a/b/..", "\\\\srv\\share\\", "a\\b\\", "dir", "a//b//"};
+    const std::vector<std::string> names = {"p1", ".hidden", "a..b", "x", "..", ".", "a/b", "a\\b", "", ".."};
+    for (const char* switches : {"", "OmitGetUniquePath"})
+    {
+        SetTestSwitches(switches);
+        for (int round = 0; round < 2; ++round)
+            for (const std::string& folder : folders)
+                for (const std::string& name : names)
+                    EXPECT_EQ(ZynTSLImport::UniquePathIn(folder, name),
+                              ZynSystemTools::GetUniquePath(folder + name, 0))
+                        << "folder >" << folder << "< name >" << name << "< switches >" << switches << "<";
+    }
+    // The same folder asked again after the switch changed.
+    SetTestSwitches("");
+    EXPECT_EQ(ZynTSLImport::UniquePathIn("a/./b/", "p"), "a/b/p");
+    SetTestSwitches("OmitGetUniquePath");
+    EXPECT_EQ(ZynTSLImport::UniquePathIn("a/./b/", "p"), "a/./b/p");
+    SetTestSwitches("");
+    EXPECT_EQ(ZynTSLImport::UniquePathIn("a/./b/", "p"), "a/b/p");
+}
