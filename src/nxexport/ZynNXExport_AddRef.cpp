@@ -1,5 +1,7 @@
+#include "AsmInstanceNames.h"
 #include "AsmLink.h"
 #include "AsmNode.h"
+#include "AsmStructAccess.h"
 #include "AsmStructUtils.h"
 #include "ZYNNXComparator.h"
 #include "ZYNNXComponent.h"
@@ -34,6 +36,8 @@ const int kMarkerBroken = 41;
 const int kMarkerMirroredByRefset = 45;
 const int kStatsStructAdd = 30;
 const int kStatsTrafoChanged = 40;
+const int kNodeTypeCatProduct = 7;
+const int kNodeTypeNXProduct = 21;
 
 bool Switch(const std::string& name)
 {
@@ -56,6 +60,23 @@ std::string ChildNotAdded(AsmNode* child)
         return std::string(">").append(child->GetExternalName()).append(
             "< cannot be opened in NX (as per type), do not add as child");
     return "";
+}
+
+// The names matched against (by file name) and given to a new component are asked once per link, when the
+// walk adds its child: they are assembled without keeping them on the link, unless the link already holds
+// them. The new-style name stays kept on the link, the meta data step reads it again.
+std::string AssembledOnce(AsmLink* link, int target)
+{
+    const auto& kept = link->GetAssembledInstanceNames();
+    if (const auto it = kept.find(target); it != kept.end())
+        return it->second;
+    AsmNode* child = link->GetChild();
+    int product = 0;
+    if (AsmStructAccess* structure = AsmStructAccess::Get())
+        product = structure->NodeIsA(child, kNodeTypeNXProduct) || structure->NodeIsA(child, kNodeTypeCatProduct);
+    std::string name, second;
+    AsmInstanceNames::AssembleInstanceName(name, product, child, link, second, target);
+    return name;
 }
 
 std::string Quoted20(const std::string& text)
@@ -116,7 +137,7 @@ ZYNNXComponent* AddExistingChild(ZYNNXComponentAssembly* assembly, AsmLink* link
         mirrorByRefset = true;
     }
     const std::string partNumber = child->GetProductIdentifier();
-    const std::string instName = link->GetAssembledInstanceName(0, 2);
+    const std::string instName = AssembledOnce(link, 2);
     auto add = [&]
     { return assembly->AddComponent(t.CP.c_str(), trafo, partNumber.c_str(), instName.c_str()); };
     ZYNNXComponent* component = add();
@@ -159,7 +180,7 @@ ZYNNXComponent* AddTransientChild(ZYNNXComponentAssembly* assembly, AsmLink* lin
         return nullptr;
     }
     const std::string partNumber = child->GetProductIdentifier();
-    const std::string instName = link->GetAssembledInstanceName(0, 2);
+    const std::string instName = AssembledOnce(link, 2);
     ZYNNXComponent* component = assembly->AddComponent(part, trafo, partNumber.c_str(), instName.c_str());
     if (!component)
     {
@@ -229,7 +250,7 @@ void ZynNXExport::OutAddRefBegin(AsmLink* link)
     }
     ZYNNXComponentAssembly* assembly = fatherPart->GetComponentAssembly();
     const ZYNNXTransform trafo = link->GetNXTransform();
-    const std::string oldInstName = link->GetAssembledInstanceName(0, 1);
+    const std::string oldInstName = AssembledOnce(link, 1);
     const std::string newInstName = link->GetAssembledInstanceName(0, 0);
     const int transient = child->HasMarker(kTransientCreationMarker);
     int newInstMatched = 0;
