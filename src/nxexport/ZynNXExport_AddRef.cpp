@@ -1,7 +1,5 @@
-#include "AsmInstanceNames.h"
 #include "AsmLink.h"
 #include "AsmNode.h"
-#include "AsmStructAccess.h"
 #include "AsmStructUtils.h"
 #include "ZYNNXComparator.h"
 #include "ZYNNXComponent.h"
@@ -16,6 +14,7 @@
 #include "ZynNXCSTTools.h"
 #include "ZynNXExport.h"
 #include "ZynNXExportAccess.h"
+#include "ZynNXLinkInstanceNames.h"
 #include "ZynNXPDMTools.h"
 #include "ZynNXSingleton.h"
 #include "ZynOptionList.h"
@@ -36,8 +35,6 @@ const int kMarkerBroken = 41;
 const int kMarkerMirroredByRefset = 45;
 const int kStatsStructAdd = 30;
 const int kStatsTrafoChanged = 40;
-const int kNodeTypeCatProduct = 7;
-const int kNodeTypeNXProduct = 21;
 
 bool Switch(const std::string& name)
 {
@@ -60,23 +57,6 @@ std::string ChildNotAdded(AsmNode* child)
         return std::string(">").append(child->GetExternalName()).append(
             "< cannot be opened in NX (as per type), do not add as child");
     return "";
-}
-
-// The names matched against (by file name) and given to a new component are asked once per link, when the
-// walk adds its child: they are assembled without keeping them on the link, unless the link already holds
-// them. The new-style name stays kept on the link, the meta data step reads it again.
-std::string AssembledOnce(AsmLink* link, int target)
-{
-    const auto& kept = link->GetAssembledInstanceNames();
-    if (const auto it = kept.find(target); it != kept.end())
-        return it->second;
-    AsmNode* child = link->GetChild();
-    int product = 0;
-    if (AsmStructAccess* structure = AsmStructAccess::Get())
-        product = structure->NodeIsA(child, kNodeTypeNXProduct) || structure->NodeIsA(child, kNodeTypeCatProduct);
-    std::string name, second;
-    AsmInstanceNames::AssembleInstanceName(name, product, child, link, second, target);
-    return name;
 }
 
 std::string Quoted20(const std::string& text)
@@ -137,7 +117,7 @@ ZYNNXComponent* AddExistingChild(ZYNNXComponentAssembly* assembly, AsmLink* link
         mirrorByRefset = true;
     }
     const std::string partNumber = child->GetProductIdentifier();
-    const std::string instName = AssembledOnce(link, 2);
+    const std::string instName = ZynNXLinkInstanceNames::Assemble(link, 2);
     auto add = [&]
     { return assembly->AddComponent(t.CP.c_str(), trafo, partNumber.c_str(), instName.c_str()); };
     ZYNNXComponent* component = add();
@@ -180,7 +160,7 @@ ZYNNXComponent* AddTransientChild(ZYNNXComponentAssembly* assembly, AsmLink* lin
         return nullptr;
     }
     const std::string partNumber = child->GetProductIdentifier();
-    const std::string instName = AssembledOnce(link, 2);
+    const std::string instName = ZynNXLinkInstanceNames::Assemble(link, 2);
     ZYNNXComponent* component = assembly->AddComponent(part, trafo, partNumber.c_str(), instName.c_str());
     if (!component)
     {
@@ -250,8 +230,8 @@ void ZynNXExport::OutAddRefBegin(AsmLink* link)
     }
     ZYNNXComponentAssembly* assembly = fatherPart->GetComponentAssembly();
     const ZYNNXTransform trafo = link->GetNXTransform();
-    const std::string oldInstName = AssembledOnce(link, 1);
-    const std::string newInstName = link->GetAssembledInstanceName(0, 0);
+    const std::string oldInstName = ZynNXLinkInstanceNames::Assemble(link, 1);
+    const std::string newInstName = ZynNXLinkInstanceNames::AssembleForWalk(link);
     const int transient = child->HasMarker(kTransientCreationMarker);
     int newInstMatched = 0;
     // Matching only reads: the child's file, once looked for, is there or not until it is added.
@@ -324,7 +304,8 @@ ZYNNXComponent* ZynNXExport::GetBestMatch(ZYNNXComponentAssembly* assembly, cons
         const std::string* instName;
         const ZYNNXTransform* trafo;
     };
-    const Step steps[] = {{&oldInstName, nullptr}, {&newInstName, nullptr}, {nullptr, &trafo}, {nullptr, nullptr}};
+    const Step steps[] = {
+        {&oldInstName, nullptr}, {&newInstName, nullptr}, {nullptr, &trafo}, {nullptr, nullptr}};
     // The step's trace text, made only when the trace is on.
     const auto traceOf = [&](int i)
     {

@@ -8,6 +8,7 @@
 #include "ZYNNXTransform.h"
 #include "ZynFileTools.h"
 #include "ZynNXExportAccess.h"
+#include "ZynNXLinkInstanceNames.h"
 #include <algorithm>
 #include <functional>
 #include <gmock/gmock.h>
@@ -318,6 +319,29 @@ TEST_F(NXExportTest, AddedComponentTakesTheLinksOriginalNumberName)
         EXPECT_EQ(children->occurrences[0]->Name(), expected);
         ZYNNXComponent::TidyChildrenList(children);
     }
+}
+
+// The meta-data step reads the new-style name the walk assembled, as the walk saw the link, also when the
+// link changed since.
+TEST_F(NXExportTest, MetaDataStepReadsTheWalksNewStyleName)
+{
+    OpenNew("car.prt", "product");
+    Write("wheel.prt", PartText("part"));
+    AsmNode* car = Node("car.prt");
+    AsmNode* wheel = Node<AsmLeafNXPart>("wheel.prt");
+    wheel->SetProductIdentifier("W-7");
+    auto* link = new AsmLink(car, wheel, 1);
+    link->SetRelCount(3);
+    const std::string walked = ZynNXLinkInstanceNames::Assemble(link, 0);
+    mExport.OutAddRefBegin(link);
+    link->SetRelCount(4);
+    EXPECT_NE(ZynNXLinkInstanceNames::Assemble(link, 0), walked);
+    EXPECT_EQ(ZynNXLinkInstanceNames::NewStyle(link), walked);
+    // A link the walk did not see keeps what the meta-data step assembles for it.
+    auto* unwalked = new AsmLink(car, Node<AsmLeafNXPart>("rim.prt", PartText("part")), 1);
+    const std::string first = ZynNXLinkInstanceNames::NewStyle(unwalked);
+    unwalked->SetRelCount(9);
+    EXPECT_EQ(ZynNXLinkInstanceNames::NewStyle(unwalked), first);
 }
 
 // The closed pre-processing takes the answer of the question asked for a node right before it, and only
