@@ -27,11 +27,25 @@ constexpr const char* kTolerated = "ASM-NODE-CANNOT-BE-LOADED-AND-IS-TOLERATED";
 constexpr int kDocBufferSize = 512;
 constexpr int kAliasBufferSize = 2048;
 
-// A node's design tables are examined at most once per run.
-std::set<const AsmNode*>& Visited()
+// A node's design tables are examined at most once per run: one bit a node serial (a serial is never given
+// twice in a process).
+std::vector<bool>& Visited()
 {
-    static std::set<const AsmNode*> visited;
+    static std::vector<bool> visited;
     return visited;
+}
+
+// False when the node was visited before.
+bool FirstVisit(const AsmNode* node)
+{
+    std::vector<bool>& visited = Visited();
+    const auto slot = static_cast<size_t>(node->GetSerial());
+    if (slot >= visited.size())
+        visited.resize(slot + 1);
+    if (visited[slot])
+        return false;
+    visited[slot] = true;
+    return true;
 }
 
 int gDebug = -1;
@@ -195,7 +209,7 @@ void ZynNXDTTools::AttachBelow(AsmStruct* structure, AsmNode* node, bool addOnly
     const char* module = "ZynNXDTTools::AddDesignTablesToAsmStruct";
     if (!node)
         return;
-    if (!Visited().insert(node).second)
+    if (!FirstVisit(node))
     {
         DebugLog(module, "Already visited...");
         return;

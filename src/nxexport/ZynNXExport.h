@@ -2,6 +2,7 @@
 #include "ZynSpecExport.h"
 #include <map>
 #include <string>
+#include <vector>
 
 class AsmLink;
 class AsmNode;
@@ -117,13 +118,15 @@ public:
     static void DetailedLogEntry(const std::string& logName);
     static void DetailedLogExit(const std::string& logName);
 
-    bool WasPreProcessed(ZYNNXPart* part) const { return mPreProcessedParts.count(part) != 0; }
+    bool WasPreProcessed(ZYNNXPart* part) const;
 
 private:
     // Whether OutOpen opened the root part; a tolerated failure leaves the walk undone.
     bool mRootOpened = false;
-    // Parts PreProcessOpen has worked on (not owned).
-    std::map<ZYNNXPart*, int> mPreProcessedParts;
+    // Parts PreProcessOpen has worked on, one bit a tag (a tag is never given twice in a process); bit 0
+    // stands for a missing part.
+    std::vector<bool> mPreProcessedTags;
+    static size_t PreProcessSlot(const ZYNNXPart* part);
 };
 
 // Traverser callbacks of the status clean-up: 1 when the component was changed, else 0.

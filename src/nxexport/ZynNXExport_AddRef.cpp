@@ -14,6 +14,7 @@
 #include "ZynNXCSTTools.h"
 #include "ZynNXExport.h"
 #include "ZynNXExportAccess.h"
+#include "ZynNXLinkInstanceNames.h"
 #include "ZynNXPDMTools.h"
 #include "ZynNXSingleton.h"
 #include "ZynOptionList.h"
@@ -116,7 +117,7 @@ ZYNNXComponent* AddExistingChild(ZYNNXComponentAssembly* assembly, AsmLink* link
         mirrorByRefset = true;
     }
     const std::string partNumber = child->GetProductIdentifier();
-    const std::string instName = link->GetAssembledInstanceName(0, 2);
+    const std::string instName = ZynNXLinkInstanceNames::Assemble(link, 2);
     auto add = [&]
     { return assembly->AddComponent(t.CP.c_str(), trafo, partNumber.c_str(), instName.c_str()); };
     ZYNNXComponent* component = add();
@@ -159,7 +160,7 @@ ZYNNXComponent* AddTransientChild(ZYNNXComponentAssembly* assembly, AsmLink* lin
         return nullptr;
     }
     const std::string partNumber = child->GetProductIdentifier();
-    const std::string instName = link->GetAssembledInstanceName(0, 2);
+    const std::string instName = ZynNXLinkInstanceNames::Assemble(link, 2);
     ZYNNXComponent* component = assembly->AddComponent(part, trafo, partNumber.c_str(), instName.c_str());
     if (!component)
     {
@@ -229,8 +230,8 @@ void ZynNXExport::OutAddRefBegin(AsmLink* link)
     }
     ZYNNXComponentAssembly* assembly = fatherPart->GetComponentAssembly();
     const ZYNNXTransform trafo = link->GetNXTransform();
-    const std::string oldInstName = link->GetAssembledInstanceName(0, 1);
-    const std::string newInstName = link->GetAssembledInstanceName(0, 0);
+    const std::string oldInstName = ZynNXLinkInstanceNames::Assemble(link, 1);
+    const std::string newInstName = ZynNXLinkInstanceNames::AssembleForWalk(link);
     const int transient = child->HasMarker(kTransientCreationMarker);
     int newInstMatched = 0;
     // Matching only reads: the child's file, once looked for, is there or not until it is added.
@@ -303,7 +304,8 @@ ZYNNXComponent* ZynNXExport::GetBestMatch(ZYNNXComponentAssembly* assembly, cons
         const std::string* instName;
         const ZYNNXTransform* trafo;
     };
-    const Step steps[] = {{&oldInstName, nullptr}, {&newInstName, nullptr}, {nullptr, &trafo}, {nullptr, nullptr}};
+    const Step steps[] = {
+        {&oldInstName, nullptr}, {&newInstName, nullptr}, {nullptr, &trafo}, {nullptr, nullptr}};
     // The step's trace text, made only when the trace is on.
     const auto traceOf = [&](int i)
     {

@@ -71,10 +71,25 @@ bool ZynNXExport::PreProcessClosed(AsmNode* node, const std::string& foundOnDisk
     return changed;
 }
 
+size_t ZynNXExport::PreProcessSlot(const ZYNNXPart* part)
+{
+    return part ? static_cast<size_t>(part->GetTag()) : 0;
+}
+
+bool ZynNXExport::WasPreProcessed(ZYNNXPart* part) const
+{
+    const size_t slot = PreProcessSlot(part);
+    return slot < mPreProcessedTags.size() && mPreProcessedTags[slot];
+}
+
 void ZynNXExport::PreProcessOpen(ZYNNXPart* part, AsmNode* node)
 {
-    if (!mPreProcessedParts.emplace(part, 1).second)
+    if (WasPreProcessed(part))
         return;
+    const size_t slot = PreProcessSlot(part);
+    if (slot >= mPreProcessedTags.size())
+        mPreProcessedTags.resize(slot + 1);
+    mPreProcessedTags[slot] = true;
     const bool detailed = DetailedLogIsOn(kPreProcessOpen);
     if (detailed)
         DetailedLogEntry(kPreProcessOpen);

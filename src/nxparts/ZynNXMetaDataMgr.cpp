@@ -9,6 +9,7 @@
 #include "ZYNNXPart.h"
 #include "ZYNNXSession.h"
 #include "ZynEngineServices.h"
+#include "ZynNXLinkInstanceNames.h"
 #include "ZynNXMetaDataMgrAccess.h"
 #include "ZynNXObjectUtils.h"
 #include "ZynNXPDMTools.h"
@@ -213,7 +214,7 @@ int ZynNXMetaDataMgr::SynchFromLink(AsmLink* link)
     auto* component = static_cast<ZYNNXComponent*>(mObject);
     AsmNode* father = link->GetFather();
     AsmNode* child = link->GetChild();
-    std::string name = link->GetAssembledInstanceName(0, 0);
+    std::string name = ZynNXLinkInstanceNames::NewStyle(link);
     if (ZynSystemTools::TestSwitchIsSetTo("AddComponentTags"))
         name += "  [" + std::to_string(component->GetTag()) + "]";
     if (ZynOptionList::Bool("RoxLumenMarkMirrorComps"))

@@ -8,6 +8,7 @@
 #include "ZYNNXTransform.h"
 #include "ZynFileTools.h"
 #include "ZynNXExportAccess.h"
+#include "ZynNXLinkInstanceNames.h"
 #include <algorithm>
 #include <functional>
 #include <gmock/gmock.h>
@@ -273,6 +274,74 @@ TEST_F(NXExportTest, PreProcessOpenWorksOncePerPart)
     EXPECT_THAT(mAccess.calls,
                 ElementsAre("start ZynNXExport::PreProcessOpen", "check After initial file/open",
                             "finish ZynNXExport::PreProcessOpen 0"));
+}
+
+// Parts are told apart one by one: working on one part leaves the other to be worked on.
+TEST_F(NXExportTest, PreProcessOpenTellsPartsApart)
+{
+    ZYNNXPart* car = OpenNew("car.prt", "product");
+    ZYNNXPart* wheel = OpenNew("wheel.prt", "part");
+    mExport.PreProcessOpen(wheel, Node("wheel.prt"));
+    EXPECT_TRUE(mExport.WasPreProcessed(wheel));
+    EXPECT_FALSE(mExport.WasPreProcessed(car));
+    mExport.PreProcessOpen(car, Node("car.prt"));
+    EXPECT_TRUE(mExport.WasPreProcessed(car));
+    EXPECT_EQ(std::count(mAccess.calls.begin(), mAccess.calls.end(), "start ZynNXExport::PreProcessOpen"), 2);
+}
+
+// A new component is named by the link's name after the original part number; a name of that kind the link
+// already holds is the one given.
+TEST_F(NXExportTest, AddedComponentTakesTheLinksOriginalNumberName)
+{
+    for (const bool heldBefore : {false, true})
+    {
+        SCOPED_TRACE(heldBefore ? "held before" : "assembled on adding");
+        const std::string suffix = heldBefore ? "1" : "2";
+        OpenNew("car" + suffix + ".prt", "product");
+        Write("wheel" + suffix + ".prt", PartText("part"));
+        AsmNode* car = Node("car" + suffix + ".prt");
+        AsmNode* wheel = Node<AsmLeafNXPart>("wheel" + suffix + ".prt");
+        wheel->SetOriginalSNR("W-" + suffix);
+        auto* link = new AsmLink(car, wheel, 1);
+        link->SetRelCount(3);
+        std::string expected;
+        if (heldBefore)
+        {
+            expected = link->GetAssembledInstanceName(0, 2);
+            link->SetRelCount(4);
+        }
+        mExport.OutAddRefBegin(link);
+        if (!heldBefore)
+            expected = link->GetAssembledInstanceName(0, 2);
+        ASSERT_NE(car->GetNXPart(), nullptr);
+        ZYNNXComponentList* children = car->GetNXPart()->GetRootComponent()->GetDirectChildren();
+        ASSERT_EQ(children->count, 1);
+        EXPECT_EQ(children->occurrences[0]->Name(), expected);
+        ZYNNXComponent::TidyChildrenList(children);
+    }
+}
+
+// The meta-data step reads the new-style name the walk assembled, as the walk saw the link, also when the
+// link changed since.
+TEST_F(NXExportTest, MetaDataStepReadsTheWalksNewStyleName)
+{
+    OpenNew("car.prt", "product");
+    Write("wheel.prt", PartText("part"));
+    AsmNode* car = Node("car.prt");
+    AsmNode* wheel = Node<AsmLeafNXPart>("wheel.prt");
+    wheel->SetProductIdentifier("W-7");
+    auto* link = new AsmLink(car, wheel, 1);
+    link->SetRelCount(3);
+    const std::string walked = ZynNXLinkInstanceNames::Assemble(link, 0);
+    mExport.OutAddRefBegin(link);
+    link->SetRelCount(4);
+    EXPECT_NE(ZynNXLinkInstanceNames::Assemble(link, 0), walked);
+    EXPECT_EQ(ZynNXLinkInstanceNames::NewStyle(link), walked);
+    // A link the walk did not see keeps what the meta-data step assembles for it.
+    auto* unwalked = new AsmLink(car, Node<AsmLeafNXPart>("rim.prt", PartText("part")), 1);
+    const std::string first = ZynNXLinkInstanceNames::NewStyle(unwalked);
+    unwalked->SetRelCount(9);
+    EXPECT_EQ(ZynNXLinkInstanceNames::NewStyle(unwalked), first);
 }
 
 // The closed pre-processing takes the answer of the question asked for a node right before it, and only
