@@ -26,7 +26,7 @@ using Record = ZynRoxLumenFileStat;
 class FileIndex
 {
 public:
-    using Entry = std::pair<const std::string*, Record*>;
+    using Entry = ZynRoxLumenStats::RecordList::value_type;
 
     Record* Find(std::string_view key)
     {
@@ -507,10 +507,9 @@ std::vector<std::string> ZynRoxLumenStats::GetKeys() const
     return keys;
 }
 
-ZynRoxLumenStats::RecordList ZynRoxLumenStats::GetRecords() const
+const ZynRoxLumenStats::RecordList& ZynRoxLumenStats::GetRecords() const
 {
-    const std::vector<FileIndex::Entry>& sorted = Index().Sorted();
-    return RecordList(sorted.begin(), sorted.end());
+    return Index().Sorted();
 }
 
 std::string ZynRoxLumenStats::GetClassifiedFileList(ROXL_STATS_VAL value)
