@@ -67,20 +67,32 @@ int ZYNNXObject::GetPID() const
 
 bool ZYNNXObject::CarriesMarker(int marker) const
 {
-    return std::find(mMarkers.begin(), mMarkers.end(), marker) != mMarkers.end();
+    if (IsBitMarker(marker))
+        return (mMarkerBits >> marker) & 1;
+    return mOtherMarkers && std::find(mOtherMarkers->begin(), mOtherMarkers->end(), marker) != mOtherMarkers->end();
 }
 
 void ZYNNXObject::SetMarker(int marker)
 {
     if (marker == ZYN_NXOBJECT_MARKER_NONE || CarriesMarker(marker))
         return;
-    mMarkers.push_back(marker);
+    if (IsBitMarker(marker))
+        mMarkerBits |= uint64_t{1} << marker;
+    else
+    {
+        if (!mOtherMarkers)
+            mOtherMarkers = std::make_unique<std::vector<int>>();
+        mOtherMarkers->push_back(marker);
+    }
     Track("marker " + std::to_string(marker) + " set");
 }
 
 void ZYNNXObject::RemoveMarker(int marker)
 {
-    std::erase(mMarkers, marker);
+    if (IsBitMarker(marker))
+        mMarkerBits &= ~(uint64_t{1} << marker);
+    else if (mOtherMarkers)
+        std::erase(*mOtherMarkers, marker);
 }
 
 int ZYNNXObject::HasMarker(int marker, int filtering) const

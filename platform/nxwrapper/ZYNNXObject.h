@@ -93,8 +93,14 @@ private:
         int lastChange = 2;
     };
 
+    // The markers the library knows are small numbers: each is a bit. Any other number (never seen in a
+    // run) goes to a list of its own.
+    static constexpr int kMarkerBits = 64;
+    static bool IsBitMarker(int marker) { return marker > 0 && marker < kMarkerBits; }
+
     int mTag;
     int mNeededLength = 0;
-    std::vector<int> mMarkers;
+    uint64_t mMarkerBits = 0;
+    std::unique_ptr<std::vector<int>> mOtherMarkers;
     std::unique_ptr<ValidityRecord> mValidity;
 };
