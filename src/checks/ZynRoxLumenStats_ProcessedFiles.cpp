@@ -277,15 +277,11 @@ private:
     // How many names or nodes apart the stages of a look-up run.
     static constexpr size_t kStage = 16;
     static constexpr size_t kStages = 5;
-    // A slot keeps a view of its first name, so that a look-up reads the name without going through the
-    // store's record.
+    // A slot names its first name by its place among the listed names.
     struct Slot
     {
         uint64_t hash = 0; // 0: empty
         uint32_t first = kEnd;
-        uint32_t size = 0;
-        const char* name = nullptr;
-        std::string_view Name() const { return {name, size}; }
     };
     // A node on its way through the stages of its look-up.
     struct Step
@@ -310,7 +306,7 @@ private:
                 __builtin_prefetch(&mSlots[hashes[i + kStage] & (mSlots.size() - 1)]);
             Slot& slot = SlotOf(mNames[i], hashes[i]);
             if (slot.hash == 0)
-                slot = Slot{hashes[i], kEnd, static_cast<uint32_t>(mNames[i].size()), mNames[i].data()};
+                slot = Slot{hashes[i], kEnd};
             mNext[i] = slot.first;
             slot.first = static_cast<uint32_t>(i);
         }
@@ -371,7 +367,6 @@ private:
                     const Slot& home = mSlots[step.hash & mask];
                     if (home.hash == step.hash)
                     {
-                        __builtin_prefetch(home.name);
                         __builtin_prefetch(&mNames[home.first]);
                         __builtin_prefetch(&mNodes[home.first]);
                     }
@@ -500,7 +495,7 @@ private:
         for (size_t i = hash & mask;; i = (i + 1) & mask)
         {
             Slot& slot = mSlots[i];
-            if (slot.hash == 0 || (slot.hash == hash && SameButCase(slot.Name(), name)))
+            if (slot.hash == 0 || (slot.hash == hash && SameButCase(mNames[slot.first], name)))
                 return slot;
         }
     }
@@ -831,8 +826,12 @@ void ZynRoxLumenStats::WriteProcessedFilesReport()
     // question on the way records something.
     const RecordList& records = GetRecords();
     const bool noRecords = records.empty();
+    const size_t listedCount = static_cast<size_t>(std::count_if(
+        records.begin(), records.end(), [](const auto& entry) { return PassOf(*entry.first) != 0; }));
     RecordList listedRecords;
+    listedRecords.reserve(listedCount);
     std::vector<uint8_t> passes;
+    passes.reserve(listedCount);
     for (size_t i = 0; i < records.size(); ++i)
     {
         if (i + 2 * kAhead < records.size())
