@@ -304,21 +304,31 @@ int ZYNNXObject::ListAttributesC(char** names, char** values, char** types, char
 
 int ZYNNXObject::TrackValidity(const char* checkName, int validity)
 {
-    if (!mValidity)
-        mValidity = std::make_unique<ValidityRecord>();
     const std::string_view label = checkName ? checkName : "";
-    auto& labels = mValidity->byLabel;
-    auto it =
-        std::find_if(labels.begin(), labels.end(), [&](const auto& entry) { return entry.first == label; });
     int answer = 2;
-    if (it == labels.end())
-        it = labels.emplace(labels.end(), ZYNNXInternedText(label), validity);
+    if (!mValidity)
+    {
+        mValidity = std::make_unique<ValidityRecord>();
+        mValidity->first = {ZYNNXInternedText(label), validity};
+        mValidity->last = 0;
+    }
     else
     {
-        answer = validity < it->second ? 0 : validity > it->second ? 1 : 2;
-        it->second = validity;
+        ValidityRecord& record = *mValidity;
+        uint32_t place = 0;
+        const uint32_t count = static_cast<uint32_t>(record.more.size()) + 1;
+        while (place < count && !(record.At(place).first == label))
+            ++place;
+        if (place == count)
+            record.more.emplace_back(ZYNNXInternedText(label), validity);
+        else
+        {
+            int& kept = record.At(place).second;
+            answer = validity < kept ? 0 : validity > kept ? 1 : 2;
+            kept = validity;
+        }
+        record.last = place;
     }
-    mValidity->last = static_cast<uint32_t>(it - labels.begin());
     mValidity->lastChange = answer;
     return answer;
 }
@@ -327,7 +337,7 @@ void ZYNNXObject::ReportValidityChange(int /*mode*/)
 {
     if (!mValidity)
         return;
-    const auto& [label, validity] = mValidity->byLabel[mValidity->last];
+    const auto& [label, validity] = mValidity->At(mValidity->last);
     const char* change = mValidity->lastChange == 0   ? "improved"
                          : mValidity->lastChange == 1 ? "regressed"
                                                       : "unchanged";

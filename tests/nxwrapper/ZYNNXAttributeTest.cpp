@@ -288,3 +288,20 @@ TEST(ZYNNXInternedTextTest, EveryTextReadsBackAsKeptOnce)
     none = std::string();
     EXPECT_TRUE(none.empty());
 }
+
+// Each of several labels keeps its own last result, whichever order the checks come in.
+TEST_F(ZYNNXAttributeTest, EveryLabelKeepsItsOwnLastValidity)
+{
+    ZYNNXPart* part = LoadPart("");
+    ASSERT_NE(part, nullptr);
+    const std::vector<std::string> labels = {"first check", "second check", "third check", "fourth check"};
+    for (size_t i = 0; i < labels.size(); ++i)
+        EXPECT_EQ(part->TrackValidity(labels[i].c_str(), static_cast<int>(i)), 2) << labels[i];
+    for (size_t i = labels.size(); i-- > 0;)
+        EXPECT_EQ(part->TrackValidity(labels[i].c_str(), 1), i < 1 ? 1 : i == 1 ? 2 : 0) << labels[i];
+    EXPECT_EQ(part->TrackValidity("third check", 1), 2);
+    EXPECT_EQ(part->TrackValidity("fourth check", 3), 1);
+    part->ReportValidityChange(2);
+    EXPECT_NE(Log().find("regressed at >fourth check<: " + ZYNNXObject::GetValidityAsString(3)), std::string::npos)
+        << Log();
+}
