@@ -94,11 +94,12 @@ private:
         const size_t index = number - 1;
         return mBlocks[index / kBlockSize][index % kBlockSize];
     }
-    // Enters a new key's slot, the table kept at most half full: a larger table takes the entries by their
-    // hashes without reading a key.
+    // Enters a new key's slot, the table kept at most three quarters full (an entry holds its hash, so a
+    // probe past another key's entry rarely reads a key): a larger table takes the entries by their hashes
+    // without reading a key.
     void Enter(uint32_t hash, uint32_t number)
     {
-        if (2 * (mEntered + 1) > mTable.size())
+        if (4 * (mEntered + 1) > 3 * mTable.size())
         {
             std::vector<TableEntry> old(std::max<size_t>(64, 2 * mTable.size()));
             old.swap(mTable);
