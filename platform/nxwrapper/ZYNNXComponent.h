@@ -3,6 +3,7 @@
 #include "ZYNNXObject.h"
 #include "ZYNNXPartData.h"
 #include "ZYNNXTransform.h"
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -17,7 +18,7 @@ struct ZYNNXComponentList;
 class ZYNNXComponent : public ZYNNXObject
 {
 public:
-    enum Kind
+    enum Kind : uint8_t
     {
         INSTANCE,
         ROOT_OCCURRENCE,
@@ -110,8 +111,8 @@ private:
     // The small fields side by side, ahead of the pointers: a component is made for every instance and
     // occurrence.
     Kind mKind;
-    int mLoadFailureCause = 0;
     bool mRemoved = false;
+    int mLoadFailureCause = 0;
     ZYNNXPart* mOwner;         // the part that holds the instance (root occurrence: the part itself)
     ZYNNXPart* mContext;       // the top part of an occurrence's context
     ZYNNXComponent* mInstance; // occurrences: their instance

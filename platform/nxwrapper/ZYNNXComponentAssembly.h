@@ -37,5 +37,6 @@ private:
                            const char* partNumber, const char* instanceName);
 
     ZYNNXPart* mOwner;
-    std::string mInsertionRefset;
+    // Made for every loaded part; the few reference set names are shared.
+    ZYNNXInternedText mInsertionRefset;
 };

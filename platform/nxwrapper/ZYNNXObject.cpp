@@ -67,20 +67,32 @@ int ZYNNXObject::GetPID() const
 
 bool ZYNNXObject::CarriesMarker(int marker) const
 {
-    return std::find(mMarkers.begin(), mMarkers.end(), marker) != mMarkers.end();
+    if (IsBitMarker(marker))
+        return (mMarkerBits >> marker) & 1;
+    return mOtherMarkers && std::find(mOtherMarkers->begin(), mOtherMarkers->end(), marker) != mOtherMarkers->end();
 }
 
 void ZYNNXObject::SetMarker(int marker)
 {
     if (marker == ZYN_NXOBJECT_MARKER_NONE || CarriesMarker(marker))
         return;
-    mMarkers.push_back(marker);
+    if (IsBitMarker(marker))
+        mMarkerBits |= uint64_t{1} << marker;
+    else
+    {
+        if (!mOtherMarkers)
+            mOtherMarkers = std::make_unique<std::vector<int>>();
+        mOtherMarkers->push_back(marker);
+    }
     Track("marker " + std::to_string(marker) + " set");
 }
 
 void ZYNNXObject::RemoveMarker(int marker)
 {
-    std::erase(mMarkers, marker);
+    if (IsBitMarker(marker))
+        mMarkerBits &= ~(uint64_t{1} << marker);
+    else if (mOtherMarkers)
+        std::erase(*mOtherMarkers, marker);
 }
 
 int ZYNNXObject::HasMarker(int marker, int filtering) const
@@ -292,21 +304,31 @@ int ZYNNXObject::ListAttributesC(char** names, char** values, char** types, char
 
 int ZYNNXObject::TrackValidity(const char* checkName, int validity)
 {
-    if (!mValidity)
-        mValidity = std::make_unique<ValidityRecord>();
     const std::string_view label = checkName ? checkName : "";
-    auto& labels = mValidity->byLabel;
-    auto it =
-        std::find_if(labels.begin(), labels.end(), [&](const auto& entry) { return entry.first == label; });
     int answer = 2;
-    if (it == labels.end())
-        it = labels.emplace(labels.end(), ZYNNXInternedText(label), validity);
+    if (!mValidity)
+    {
+        mValidity = std::make_unique<ValidityRecord>();
+        mValidity->first = {ZYNNXInternedText(label), validity};
+        mValidity->last = 0;
+    }
     else
     {
-        answer = validity < it->second ? 0 : validity > it->second ? 1 : 2;
-        it->second = validity;
+        ValidityRecord& record = *mValidity;
+        uint32_t place = 0;
+        const uint32_t count = static_cast<uint32_t>(record.more.size()) + 1;
+        while (place < count && !(record.At(place).first == label))
+            ++place;
+        if (place == count)
+            record.more.emplace_back(ZYNNXInternedText(label), validity);
+        else
+        {
+            int& kept = record.At(place).second;
+            answer = validity < kept ? 0 : validity > kept ? 1 : 2;
+            kept = validity;
+        }
+        record.last = place;
     }
-    mValidity->last = static_cast<uint32_t>(it - labels.begin());
     mValidity->lastChange = answer;
     return answer;
 }
@@ -315,7 +337,7 @@ void ZYNNXObject::ReportValidityChange(int /*mode*/)
 {
     if (!mValidity)
         return;
-    const auto& [label, validity] = mValidity->byLabel[mValidity->last];
+    const auto& [label, validity] = mValidity->At(mValidity->last);
     const char* change = mValidity->lastChange == 0   ? "improved"
                          : mValidity->lastChange == 1 ? "regressed"
                                                       : "unchanged";

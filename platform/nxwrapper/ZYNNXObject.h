@@ -86,15 +86,25 @@ private:
     // Kept only by the objects a check tracks: most components and occurrences never are.
     // An object meets few checks: their labels sit in a short list, the last one named by its place.
     // The labels are the same few texts for every object: each is kept once.
+    // The first label lies in the record itself: nearly every object meets one check only.
     struct ValidityRecord
     {
-        std::vector<std::pair<ZYNNXInternedText, int>> byLabel;
+        using Entry = std::pair<ZYNNXInternedText, int>;
+        Entry first;
+        std::vector<Entry> more;
         uint32_t last = 0;
         int lastChange = 2;
+        Entry& At(uint32_t place) { return place == 0 ? first : more[place - 1]; }
     };
+
+    // The markers the library knows are small numbers: each is a bit. Any other number (never seen in a
+    // run) goes to a list of its own.
+    static constexpr int kMarkerBits = 64;
+    static bool IsBitMarker(int marker) { return marker > 0 && marker < kMarkerBits; }
 
     int mTag;
     int mNeededLength = 0;
-    std::vector<int> mMarkers;
+    uint64_t mMarkerBits = 0;
+    std::unique_ptr<std::vector<int>> mOtherMarkers;
     std::unique_ptr<ValidityRecord> mValidity;
 };

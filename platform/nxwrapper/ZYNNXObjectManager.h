@@ -1,6 +1,7 @@
 #pragma once
 #include "ZYNNXPathIndex.h"
 #include "ZYNNXTypes.h"
+#include <deque>
 #include <map>
 #include <memory>
 #include <set>
@@ -71,7 +72,9 @@ private:
 
     // The objects by tag: tags are handed out in sequence, so slot (tag - first tag) holds the object of that
     // tag; a slot stays empty for a tag whose object was never stored or was cleaned up.
-    std::vector<std::unique_ptr<ZYNNXObject>> mObjects;
+    // In blocks: tens of thousands of components are stored one after the other, with neither room kept
+    // for as many again nor a copy of the whole list when it grows.
+    std::deque<std::unique_ptr<ZYNNXObject>> mObjects;
     size_t mObjectCount = 0;
     std::vector<ZYNNXPart*> mParts;                       // loaded, in load order
     std::vector<ZYNNXPart*> mConstrainedParts;

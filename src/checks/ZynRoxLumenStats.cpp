@@ -26,7 +26,7 @@ using Record = ZynRoxLumenFileStat;
 class FileIndex
 {
 public:
-    using Entry = std::pair<const std::string*, Record*>;
+    using Entry = ZynRoxLumenStats::RecordList::value_type;
 
     Record* Find(std::string_view key)
     {
@@ -94,11 +94,12 @@ private:
         const size_t index = number - 1;
         return mBlocks[index / kBlockSize][index % kBlockSize];
     }
-    // Enters a new key's slot, the table kept at most half full: a larger table takes the entries by their
-    // hashes without reading a key.
+    // Enters a new key's slot, the table kept at most three quarters full (an entry holds its hash, so a
+    // probe past another key's entry rarely reads a key): a larger table takes the entries by their hashes
+    // without reading a key.
     void Enter(uint32_t hash, uint32_t number)
     {
-        if (2 * (mEntered + 1) > mTable.size())
+        if (4 * (mEntered + 1) > 3 * mTable.size())
         {
             std::vector<TableEntry> old(std::max<size_t>(64, 2 * mTable.size()));
             old.swap(mTable);
@@ -507,10 +508,9 @@ std::vector<std::string> ZynRoxLumenStats::GetKeys() const
     return keys;
 }
 
-ZynRoxLumenStats::RecordList ZynRoxLumenStats::GetRecords() const
+const ZynRoxLumenStats::RecordList& ZynRoxLumenStats::GetRecords() const
 {
-    const std::vector<FileIndex::Entry>& sorted = Index().Sorted();
-    return RecordList(sorted.begin(), sorted.end());
+    return Index().Sorted();
 }
 
 std::string ZynRoxLumenStats::GetClassifiedFileList(ROXL_STATS_VAL value)

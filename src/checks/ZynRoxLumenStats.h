@@ -180,7 +180,7 @@ public:
     std::vector<std::string> GetKeys() const;
     // Every key with its record, keys ascending, without copies; valid until the next record or reset.
     using RecordList = std::vector<std::pair<const std::string*, const ZynRoxLumenFileStat*>>;
-    RecordList GetRecords() const;
+    const RecordList& GetRecords() const;
     // Whether the record carries the flag of the value (false for values without a flag).
     static bool FlagIsSet(const ZynRoxLumenFileStat& record, int value);
     // The reader of the value's flag in a record; null for values without a flag.

@@ -277,15 +277,11 @@ private:
     // How many names or nodes apart the stages of a look-up run.
     static constexpr size_t kStage = 16;
     static constexpr size_t kStages = 5;
-    // A slot keeps a view of its first name, so that a look-up reads the name without going through the
-    // store's record.
+    // A slot names its first name by its place among the listed names.
     struct Slot
     {
         uint64_t hash = 0; // 0: empty
         uint32_t first = kEnd;
-        uint32_t size = 0;
-        const char* name = nullptr;
-        std::string_view Name() const { return {name, size}; }
     };
     // A node on its way through the stages of its look-up.
     struct Step
@@ -310,7 +306,7 @@ private:
                 __builtin_prefetch(&mSlots[hashes[i + kStage] & (mSlots.size() - 1)]);
             Slot& slot = SlotOf(mNames[i], hashes[i]);
             if (slot.hash == 0)
-                slot = Slot{hashes[i], kEnd, static_cast<uint32_t>(mNames[i].size()), mNames[i].data()};
+                slot = Slot{hashes[i], kEnd};
             mNext[i] = slot.first;
             slot.first = static_cast<uint32_t>(i);
         }
@@ -371,7 +367,6 @@ private:
                     const Slot& home = mSlots[step.hash & mask];
                     if (home.hash == step.hash)
                     {
-                        __builtin_prefetch(home.name);
                         __builtin_prefetch(&mNames[home.first]);
                         __builtin_prefetch(&mNodes[home.first]);
                     }
@@ -500,7 +495,7 @@ private:
         for (size_t i = hash & mask;; i = (i + 1) & mask)
         {
             Slot& slot = mSlots[i];
-            if (slot.hash == 0 || (slot.hash == hash && SameButCase(slot.Name(), name)))
+            if (slot.hash == 0 || (slot.hash == hash && SameButCase(mNames[slot.first], name)))
                 return slot;
         }
     }
@@ -825,12 +820,18 @@ void ZynRoxLumenStats::WriteProcessedFilesReport()
             WriteCheckReport();
     }
     layout.newNames = NewNameLayout();
-    const RecordList records = GetRecords();
-    // The width of the name column, the pass of each file and the hash of its name for the walk over the
-    // nodes in one walk over the keys, each key fetched ahead.
-    std::vector<int> passes;
-    passes.reserve(records.size());
-    ListedNodes nodes(records.size());
+    // The width of the name column (over every key) and the files the report lists (those a pass lists:
+    // the keys of instances take no room), with their passes, in one walk over the keys in ascending order,
+    // each key fetched ahead. Keys and records stay where they are while the report is written, even if a
+    // question on the way records something.
+    const RecordList& records = GetRecords();
+    const bool noRecords = records.empty();
+    const size_t listedCount = static_cast<size_t>(std::count_if(
+        records.begin(), records.end(), [](const auto& entry) { return PassOf(*entry.first) != 0; }));
+    RecordList listedRecords;
+    listedRecords.reserve(listedCount);
+    std::vector<uint8_t> passes;
+    passes.reserve(listedCount);
     for (size_t i = 0; i < records.size(); ++i)
     {
         if (i + 2 * kAhead < records.size())
@@ -839,9 +840,15 @@ void ZynRoxLumenStats::WriteProcessedFilesReport()
             __builtin_prefetch(records[i + kAhead].first->data());
         const std::string& key = *records[i].first;
         layout.width = std::max(layout.width, static_cast<int>(key.size()));
-        passes.push_back(PassOf(key));
-        nodes.Add(key);
+        if (const int pass = PassOf(key); pass != 0)
+        {
+            listedRecords.push_back(records[i]);
+            passes.push_back(static_cast<uint8_t>(pass));
+        }
     }
+    ListedNodes nodes(listedRecords.size());
+    for (const auto& entry : listedRecords)
+        nodes.Add(*entry.first);
     layout.root = RootName();
     layout.workingDir = ZynSystemTools::GetUniquePath(gRoxLumen.GetWorkingDir(0));
     if (layout.workingDir.empty() || layout.workingDir.back() != '/')
@@ -849,7 +856,7 @@ void ZynRoxLumenStats::WriteProcessedFilesReport()
 
     FileLine("");
     FileLine(kRuler);
-    if (records.empty())
+    if (noRecords)
     {
         FileLine("@@ " + ZynProcessorInfo::GetInstance().GetProgramName() + " processed no files");
         FileLine(kRuler);
@@ -873,13 +880,14 @@ void ZynRoxLumenStats::WriteProcessedFilesReport()
     }
     layout.partsLoaded = !ZYNNXObjectManager::GetInstance().LoadedParts().empty();
     nodes.Gather(*AsmStruct::GetMainStruct());
-    // The files in the order they are listed, with the pass that lists them.
+    // The listed files (by their place among the listed keys) in the order they are listed, with the pass
+    // that lists them.
     std::vector<std::pair<uint32_t, int>> listed;
-    listed.reserve(records.size());
+    listed.reserve(listedRecords.size());
     for (int pass = 1; pass <= 3; ++pass)
-        for (size_t i = 0; i < records.size(); ++i)
-            if (passes[i] == pass)
-                listed.emplace_back(static_cast<uint32_t>(i), pass);
+        for (size_t n = 0; n < listedRecords.size(); ++n)
+            if (passes[n] == pass)
+                listed.emplace_back(static_cast<uint32_t>(n), pass);
     ListWriter out;
     for (size_t j = 0; j < listed.size(); ++j)
     {
@@ -890,16 +898,16 @@ void ZynRoxLumenStats::WriteProcessedFilesReport()
         {
             const size_t ahead = listed[j + kAhead].first;
             __builtin_prefetch(nodes.Name(ahead).data());
-            __builtin_prefetch(records[ahead].second);
+            __builtin_prefetch(listedRecords[ahead].second);
             __builtin_prefetch(&nodes[ahead]);
         }
-        const size_t i = listed[j].first;
-        const NodesOfName& nodesOfFile = nodes[i];
+        const size_t n = listed[j].first;
+        const auto& [key, record] = listedRecords[n];
+        const NodesOfName& nodesOfFile = nodes[n];
         const std::string* nodeType =
             nodesOfFile.type == NodesOfName::kNoType ? nullptr : &nodes.TypeText(nodesOfFile.type);
-        const std::string_view name = nodes.Name(i);
-        FileQuery file{layout, *records[i].first, name, records[i].second, nodesOfFile, nodeType, out,
-                       nodes.Plain(i), {}, {}, {}};
+        const std::string_view name = nodes.Name(n);
+        FileQuery file{layout, *key, name, record, nodesOfFile, nodeType, out, nodes.Plain(n), {}, {}, {}};
         WriteFileLine(*this, file, listed[j].second);
     }
     out.Flush();

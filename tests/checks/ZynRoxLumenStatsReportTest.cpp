@@ -122,6 +122,34 @@ TEST_F(ReportTest, ForwardLayoutListsFilesWithTypesMarksAndLetters)
     EXPECT_TRUE(Logged("Part type cannot be determined even though >asm.prt< exists"));
 }
 
+// The keys of instances (their owner's name, a colon and the instance path) are not listed, but the longest
+// of them still sets the width of the name column; listed files around them keep their order and nodes.
+TEST_F(ReportTest, UnlistedKeysWidenTheNameColumnWithoutALine)
+{
+    AsmStruct* structure = AsmStruct::GetMainStruct();
+    structure->AddNode(new AsmLeafNXPart(folder.File("Part.prt")));
+    structure->AddNode(new AsmNodeNXProd(folder.File("top.prt")));
+    const std::string instance = "instance_name_of_thirty_chars";
+    Add(Existing("top.prt"), ROXL_STATS_C_STRUCT_CHANGED_ADD);
+    Add("top.prt:/" + instance, ROXL_STATS_ATTRINST_CHANGED);
+    Add(Existing("part.prt"), ROXL_STATS_ATTR_CHANGED);
+    Add(Existing("a.prt"), ROXL_STATS_ATTR_CHANGED);
+    gRoxLumenStats.WriteProcessedFilesReport();
+
+    const auto row = [&](const std::string& name, const std::string& rest)
+    { return "@@ " + ZynStringTools::FillUp(name, static_cast<int>(instance.size()) + 7) + rest; };
+    const Lines lines = ReportLines();
+    EXPECT_THAT(lines, ::testing::Contains(row("Filename", "PrtType   N/U  UpdateTypes ")));
+    const auto first = std::find_if(lines.begin(), lines.end(), [](const std::string& line)
+                                     { return line.rfind("@@ a.prt", 0) == 0; });
+    ASSERT_NE(first, lines.end()) << file.str();
+    EXPECT_THAT(Lines(first, first + 3), ElementsAre(row("a.prt", "[???]     U    A"),
+                                                     row("part.prt", "[PART]    U    A"),
+                                                     row("top.prt", "[PRODUCT] U    I")))
+        << file.str();
+    EXPECT_THAT(lines, ::testing::Not(::testing::Contains(::testing::HasSubstr(instance))));
+}
+
 // Lines are written whole whatever their length and wherever they fall on the pieces the list goes out in:
 // lines longer than the room kept for them, the root mark and the counters at their end.
 TEST_F(ReportTest, LinesOfAnyLengthAreWrittenWhole)

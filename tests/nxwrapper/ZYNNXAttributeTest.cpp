@@ -1,7 +1,10 @@
 #include "NXWrapperTestSupport.h"
 #include "ZYNNXComponent.h"
 #include "ZYNNXPart.h"
+#include "ZYNNXInternedText.h"
+#include "ZYNNXObjectManager.h"
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 class ZYNNXAttributeTest : public NXWrapperTest
@@ -213,4 +216,92 @@ TEST(ZYNNXAttributeTableTest, TablesSharingNamesStayIndependent)
     EXPECT_EQ(first.Find(name), nullptr);
     EXPECT_EQ(second.Find(name)->value, "7");
     EXPECT_EQ(second.Find("SHARED_NAME"), nullptr);
+}
+
+// Markers are a set of numbers whatever their size or sign: the small ones the library knows and any other
+// the program picks, each set, asked, filtered and removed on its own.
+TEST_F(ZYNNXAttributeTest, MarkersOfAnyNumberAreKeptApart)
+{
+    ZYNNXPart* part = LoadPart("");
+    ASSERT_NE(part, nullptr);
+    const std::vector<int> set = {1, 18, 63, 64, -3, 1000};
+    for (int marker : set)
+        part->SetMarker(marker);
+    part->SetMarker(64);
+    part->SetMarker(0);
+    for (int marker : set)
+    {
+        EXPECT_EQ(part->HasMarker(marker, ZYN_NXOBJECT_MARKER_FILTERING_WITH), 1) << marker;
+        EXPECT_EQ(part->HasMarker(marker, ZYN_NXOBJECT_MARKER_FILTERING_WITHOUT), 0) << marker;
+    }
+    for (int marker : {2, 62, 65, -1, 999, 1064})
+        EXPECT_EQ(part->HasMarker(marker, ZYN_NXOBJECT_MARKER_FILTERING_WITH), 0) << marker;
+    EXPECT_EQ(ZYNNXObjectManager::GetInstance().GetNumberOfObjects(ZYN_NXOBJECT_CLASSID_PART, 1000,
+                                                                    ZYN_NXOBJECT_MARKER_FILTERING_WITH),
+              1);
+
+    part->RemoveMarker(63);
+    part->RemoveMarker(1000);
+    part->RemoveMarker(5);
+    for (int marker : {1, 18, 64, -3})
+        EXPECT_EQ(part->HasMarker(marker, ZYN_NXOBJECT_MARKER_FILTERING_WITH), 1) << marker;
+    for (int marker : {63, 1000})
+        EXPECT_EQ(part->HasMarker(marker, ZYN_NXOBJECT_MARKER_FILTERING_WITH), 0) << marker;
+    part->SetMarker(63);
+    EXPECT_EQ(part->HasMarker(63, ZYN_NXOBJECT_MARKER_FILTERING_WITH), 1);
+}
+
+// Each distinct text is kept once however many are kept, and reads back the same from any holder and on
+// any thread: across the blocks the kept texts are spread over, the empty text, texts made elsewhere.
+TEST(ZYNNXInternedTextTest, EveryTextReadsBackAsKeptOnce)
+{
+    std::vector<ZYNNXInternedText> texts;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 13000; ++i)
+    {
+        expected.push_back("interned text " + std::to_string(i));
+        texts.emplace_back(expected.back());
+    }
+    std::vector<ZYNNXInternedText> fromThread;
+    std::thread([&] {
+        for (int i = 12990; i < 13010; ++i)
+            fromThread.emplace_back("interned text " + std::to_string(i));
+    }).join();
+    for (size_t i = 0; i < texts.size(); ++i)
+    {
+        ASSERT_EQ(texts[i].str(), expected[i]);
+        ASSERT_EQ(&texts[i].str(), &ZYNNXInternedText(expected[i]).str());
+    }
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(fromThread[i].str(), "interned text " + std::to_string(12990 + i));
+    EXPECT_EQ(&fromThread[5].str(), &texts[12995].str());
+
+    ZYNNXInternedText none;
+    ZYNNXInternedText empty("");
+    ZYNNXInternedText null(static_cast<const char*>(nullptr));
+    EXPECT_TRUE(none.empty() && empty.empty() && null.empty());
+    EXPECT_EQ(&none.str(), &empty.str());
+    EXPECT_EQ(none.str(), "");
+    none = "set later";
+    EXPECT_FALSE(none.empty());
+    EXPECT_EQ(std::string_view(none), "set later");
+    none = std::string();
+    EXPECT_TRUE(none.empty());
+}
+
+// Each of several labels keeps its own last result, whichever order the checks come in.
+TEST_F(ZYNNXAttributeTest, EveryLabelKeepsItsOwnLastValidity)
+{
+    ZYNNXPart* part = LoadPart("");
+    ASSERT_NE(part, nullptr);
+    const std::vector<std::string> labels = {"first check", "second check", "third check", "fourth check"};
+    for (size_t i = 0; i < labels.size(); ++i)
+        EXPECT_EQ(part->TrackValidity(labels[i].c_str(), static_cast<int>(i)), 2) << labels[i];
+    for (size_t i = labels.size(); i-- > 0;)
+        EXPECT_EQ(part->TrackValidity(labels[i].c_str(), 1), i < 1 ? 1 : i == 1 ? 2 : 0) << labels[i];
+    EXPECT_EQ(part->TrackValidity("third check", 1), 2);
+    EXPECT_EQ(part->TrackValidity("fourth check", 3), 1);
+    part->ReportValidityChange(2);
+    EXPECT_NE(Log().find("regressed at >fourth check<: " + ZYNNXObject::GetValidityAsString(3)), std::string::npos)
+        << Log();
 }
