@@ -11,7 +11,12 @@ AsmKeyChains::AsmKeyChains(size_t items)
     mKeys.reserve(items);
 }
 
-size_t AsmKeyChains::Add(std::string_view key)
+uint32_t AsmKeyChains::Hash(std::string_view key)
+{
+    return static_cast<uint32_t>(std::hash<std::string_view>{}(key));
+}
+
+size_t AsmKeyChains::Add(std::string_view key, uint32_t hash)
 {
     // A list longer than it was announced fills the table up: it grows to twice the items again.
     if (2 * (mKeys.size() + 1) > mSlots.size())
@@ -31,7 +36,6 @@ size_t AsmKeyChains::Add(std::string_view key)
     }
     const auto item = static_cast<uint32_t>(mKeys.size());
     mKeys.push_back(key);
-    const auto hash = static_cast<uint32_t>(std::hash<std::string_view>{}(key));
     for (size_t at = hash & mMask;; at = (at + 1) & mMask)
     {
         Slot& slot = mSlots[at];

@@ -17,7 +17,10 @@ public:
     explicit AsmKeyChains(size_t items);
     // Adds the next item with its key; gives the number of the previous item of that key, or kNone. Items are
     // numbered from 0 in the order they are added.
-    size_t Add(std::string_view key);
+    size_t Add(std::string_view key) { return Add(key, Hash(key)); }
+    // The same with the key's hash as Hash gives it, where the caller has it already.
+    size_t Add(std::string_view key, uint32_t hash);
+    static uint32_t Hash(std::string_view key);
 
 private:
     // Eight bytes a slot, so that a large list's table takes half the memory it would with full-width

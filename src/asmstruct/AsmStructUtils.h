@@ -165,6 +165,19 @@ public:
     static std::vector<std::string> GetSNRList(AsmNode* node);
     static std::vector<std::string> GetSNRList(const std::string& fileName);
     static void CheckDuplicateFileNames(AsmStruct* structure);
+    // What the last duplicate check learned of each listed node's file name, for the node scan that follows
+    // it: the name's hash (AsmKeyChains::Hash) and where the first suffix the scan does not support lies. Null when
+    // the structure's list or any node's names or links changed since (or another structure was checked).
+    struct FileNameNotes
+    {
+        static constexpr size_t kNone = SIZE_MAX;
+        std::vector<uint32_t> hashes;
+        // The list place of the first name whose suffix is not supported, kNone for none.
+        size_t firstUnsupported = kNone;
+    };
+    static const FileNameNotes* KeptFileNameNotes(const AsmStruct& structure);
+    // A file suffix the node scan keeps: none, zip, prt or jt.
+    static bool HasSupportedSuffix(const std::string& name);
     // A file named by the structure, joined safely onto a folder that lies in the working or the input
     // folder; false, with a severe warning about the input, for any other name.
     static bool StructureFilePath(const std::string& folder, const std::string& name, std::string& path);

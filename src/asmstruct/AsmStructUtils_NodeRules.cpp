@@ -42,21 +42,52 @@ std::string Detail(AsmNode* node)
 using Place = uint32_t;
 constexpr Place kEnd = UINT32_MAX;
 
-// For each named node, the place of the next named node of its file (kEnd for none).
-std::vector<Place> NextOfFile(const std::vector<AsmNode*>& nodes)
+// What the last check learned of the names, and of which list.
+struct KeptNotes
 {
+    const AsmStruct* structure = nullptr;
+    uint64_t rootingEdits = 0;
+    uint64_t departures = 0;
+    size_t listed = 0;
+    AsmStructUtils::FileNameNotes notes;
+};
+KeptNotes gKept;
+
+// For each named node, the place of the next named node of its file (kEnd for none). Each name is hashed
+// and its suffix read here once, for the node scan that follows as well.
+std::vector<Place> NextOfFile(const AsmStruct& structure)
+{
+    const std::vector<AsmNode*>& nodes = structure.GetNodes();
     std::vector<Place> next(nodes.size(), kEnd);
     std::vector<Place> places;
     places.reserve(nodes.size());
     AsmKeyChains files(nodes.size());
+    AsmStructUtils::FileNameNotes& notes = gKept.notes;
+    gKept.structure = nullptr;
+    notes.hashes.resize(nodes.size());
+    notes.firstUnsupported = AsmStructUtils::FileNameNotes::kNone;
     for (Place i = 0; i < nodes.size(); ++i)
+    {
+        if (!nodes[i])
+            continue;
+        const std::string& name = nodes[i]->ExternalName();
+        const uint32_t hash = AsmKeyChains::Hash(name);
+        notes.hashes[i] = hash;
+        if (notes.firstUnsupported == AsmStructUtils::FileNameNotes::kNone &&
+            !AsmStructUtils::HasSupportedSuffix(name))
+            notes.firstUnsupported = i;
         if (IsNamed(nodes[i]))
         {
-            const size_t previous = files.Add(nodes[i]->ExternalName());
+            const size_t previous = files.Add(name, hash);
             if (previous != AsmKeyChains::kNone)
                 next[places[previous]] = i;
             places.push_back(i);
         }
+    }
+    gKept.structure = &structure;
+    gKept.rootingEdits = AsmNode::GetRootingEdits();
+    gKept.departures = structure.GetDepartures();
+    gKept.listed = nodes.size();
     return next;
 }
 
@@ -67,7 +98,7 @@ bool ScanDuplicates(AsmStruct* structure)
     AsmStruct* main = AsmStruct::GetMainStruct();
     // The list is read in place: the scan ends at the first removal.
     const std::vector<AsmNode*>& nodes = structure->GetNodes();
-    const std::vector<Place> nextOfFile = NextOfFile(nodes);
+    const std::vector<Place> nextOfFile = NextOfFile(*structure);
     for (size_t a = 0; a < nodes.size(); ++a)
     {
         // Only a named node has a later node of its file; the others are not read again.
@@ -167,6 +198,32 @@ void AsmStructUtils::CheckDuplicateFileNames(AsmStruct* structure)
     while (ScanDuplicates(structure))
     {
     }
+}
+
+const AsmStructUtils::FileNameNotes* AsmStructUtils::KeptFileNameNotes(const AsmStruct& structure)
+{
+    const bool current = gKept.structure == &structure && gKept.rootingEdits == AsmNode::GetRootingEdits() &&
+                         gKept.departures == structure.GetDepartures() &&
+                         gKept.listed == structure.GetNodes().size();
+    return current ? &gKept.notes : nullptr;
+}
+
+bool AsmStructUtils::HasSupportedSuffix(const std::string& name)
+{
+    // What follows the last dot after the last separator, looked for in one pass from the end.
+    std::string_view suffix;
+    for (size_t at = name.size(); at > 0; --at)
+    {
+        const char c = name[at - 1];
+        if (c == '.')
+        {
+            suffix = std::string_view(name).substr(at);
+            break;
+        }
+        if (c == '/' || c == '\\')
+            break;
+    }
+    return suffix.empty() || suffix == "zip" || suffix == "prt" || suffix == "jt";
 }
 
 void AsmStructUtils::RegisterWithEngine()

@@ -153,6 +153,28 @@ void DecideComponentsInOneWalk(const std::vector<AsmNode*>& nodes, bool missingP
         MakeMissingProductsComponents(products);
     DecideNodesWithoutFile(withoutFile, 1);
 }
+
+// Records for the run statistics whether each node's file exists.
+void RecordFileStats(const std::vector<AsmNode*>& listed)
+{
+    // Without a statistics service nothing keeps the answers: the one call that tells so is all the walk
+    // would do.
+    if (!ZynEngineServices::HasRunStats())
+    {
+        if (!listed.empty())
+            ZynEngineServices::AddStats(listed.front()->GetExternalFullPath(), kStatsFileExistsNot);
+        return;
+    }
+    // Nodes share few folders: one listing of each answers for all their files.
+    AsmFolderListings files;
+    for (size_t at = 0; at < listed.size(); ++at)
+    {
+        asmprefetch::NodesAhead(listed, at);
+        AsmNode* node = listed[at];
+        const std::string path = node->GetExternalFullPath();
+        ZynEngineServices::AddStats(path, files.Exists(path) ? kStatsFileExists : kStatsFileExistsNot);
+    }
+}
 } // namespace
 
 void AsmStruct::ScanForRoxLumenComponents()
@@ -210,15 +232,6 @@ void AsmStruct::ScanForRoxLumenComponents()
         if (!gRoxLumen.IsReverse())
             AdjustLowerCaseConflicts();
     }
-    // Nodes share few folders: one listing of each answers for all their files.
-    AsmFolderListings files;
-    const std::vector<AsmNode*>& listed = GetNodes();
-    for (size_t at = 0; at < listed.size(); ++at)
-    {
-        asmprefetch::NodesAhead(listed, at);
-        AsmNode* node = listed[at];
-        const std::string path = node->GetExternalFullPath();
-        ZynEngineServices::AddStats(path, files.Exists(path) ? kStatsFileExists : kStatsFileExistsNot);
-    }
+    RecordFileStats(GetNodes());
     TraceDump(*this, trace, kModule, "Asm in the end of ScanForRoxLumenComponents");
 }

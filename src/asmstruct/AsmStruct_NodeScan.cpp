@@ -42,10 +42,11 @@ public:
         mPlaces.clear();
     }
 
-    void Note(size_t at, AsmNode* node)
+    // hash: the id's hash where it is known (AsmKeyChains::Hash).
+    void Note(size_t at, AsmNode* node, const uint32_t* hash)
     {
         node->SetWalk(mWalk, static_cast<int64_t>(at));
-        const size_t previous = mIds->Add(node->Id());
+        const size_t previous = hash ? mIds->Add(node->Id(), *hash) : mIds->Add(node->Id());
         mPlaces.push_back(static_cast<uint32_t>(at));
         if (previous != AsmKeyChains::kNone)
         {
@@ -148,27 +149,7 @@ const AsmNode* gChildrenChecked = nullptr;
 // walk a read of every child's name.
 bool gSweepChildren = true;
 
-// The suffix GetSuffix gives, without a copy: what follows the last dot after the last separator, looked
-// for in one pass from the end.
-std::string_view SuffixView(const std::string& path)
-{
-    for (size_t at = path.size(); at > 0; --at)
-    {
-        const char c = path[at - 1];
-        if (c == '.')
-            return std::string_view(path).substr(at);
-        if (c == '/' || c == '\\')
-            return {};
-    }
-    return {};
-}
-
 const std::string kNoName = "/NULL";
-
-bool IsSupportedSuffix(std::string_view suffix)
-{
-    return suffix.empty() || suffix == "zip" || suffix == "prt" || suffix == "jt";
-}
 
 // Whether an item of the "+"-separated suffix option names the suffix; logs the match.
 bool SuffixListed(const std::string& option, AsmNode* node, const std::string& suffix, bool is3D)
@@ -204,6 +185,10 @@ void AsmStruct::ScanForRoxLumenNodes(int handleLU)
     gChildrenChecked = nullptr;
     gRoxLumen.CheckDuplicateFileNames(main);
     // The names are read in list order here, beside the product ids, rather than child by child in the walk.
+    // Where the duplicate check just read them, its notes answer instead: the hash of an id that is the
+    // name, and the first unsupported suffix. An edit of any node's names or links ends the notes' use.
+    const AsmStructUtils::FileNameNotes* notes = AsmStructUtils::KeptFileNameNotes(*this);
+    const uint64_t notedAt = AsmNode::GetRootingEdits();
     bool unsupported = false;
     const std::vector<AsmNode*>& listed = GetNodes();
     gVisited.Start(listed);
@@ -212,9 +197,19 @@ void AsmStruct::ScanForRoxLumenNodes(int handleLU)
         {
             asmprefetch::NodesAhead(listed, at);
             node->ExportifyProdId();
-            unsupported = unsupported || !IsSupportedSuffix(SuffixView(node->ExternalName()));
-            gVisited.Note(at, node);
+            if (notes && AsmNode::GetRootingEdits() != notedAt)
+            {
+                // The names before stood as noted when they would have been read.
+                unsupported = notes->firstUnsupported < at;
+                notes = nullptr;
+            }
+            if (!notes)
+                unsupported = unsupported || !AsmStructUtils::HasSupportedSuffix(node->ExternalName());
+            const bool idIsName = notes && &node->Id() == &node->ExternalName();
+            gVisited.Note(at, node, idIsName ? &notes->hashes[at] : nullptr);
         }
+    if (notes)
+        unsupported = notes->firstUnsupported != AsmStructUtils::FileNameNotes::kNone;
     gVisited.NotesTaken();
     gSweepChildren = unsupported || gRoxLumen.GetCustMode() == 7;
     HandleRootLUProducts(GetRootNode(), handleLU);
@@ -355,7 +350,7 @@ void AsmStruct::AbsorbChild(AsmNode* node, AsmNode* child, AsmLink* link)
     node->CopyMarkers(child);
     node->SynchExtNamesWProdId();
     // A name taken over that no node bore before brings the sweeps back.
-    gSweepChildren = gSweepChildren || !IsSupportedSuffix(SuffixView(node->ExternalName()));
+    gSweepChildren = gSweepChildren || !AsmStructUtils::HasSupportedSuffix(node->ExternalName());
     gVisited.Forget(child);
     GetMainStruct()->RemoveNode(child, 0);
 }
@@ -371,7 +366,7 @@ int AsmStruct::RemoveUnsupportedChildren(AsmNode* node)
         if (i < 0)
             break;
         AsmNode* child = node->GetChildLink(i)->GetChild();
-        if (IsSupportedSuffix(SuffixView(child->ExternalName())))
+        if (AsmStructUtils::HasSupportedSuffix(child->ExternalName()))
             continue;
         const std::string suffix = ZynFileTools::GetSuffix(child->ExternalName());
         int remove = xpdm ? 0 : 1;

@@ -64,12 +64,47 @@ int CountFatherless(const AsmStruct& structure)
     return count;
 }
 
+// After a setting every fatherless node but a drawing bears the flag, a drawing has handed it on to its one
+// child, and SetOrigRoot never takes a flag away: a second setting over the same nodes with the same father
+// links finds nothing to change, and is left out. It is done again when a node entered or left the list or
+// a node's father links or keys changed since (AsmNode::GetRootingEdits), and whenever the setting did more
+// than set flags: in traced runs, and where a drawing warns or hands the flag on to a drawing below it.
+struct OrigRootSetting
+{
+    const AsmStruct* structure = nullptr;
+    uint64_t rootingEdits = 0;
+    uint64_t departures = 0;
+    size_t listed = 0;
+    int fatherless = 0;
+    bool repeatable = false;
+
+    bool Unchanged(const AsmStruct& now) const
+    {
+        return repeatable && structure == &now && rootingEdits == AsmNode::GetRootingEdits() &&
+               departures == now.GetDepartures() && listed == now.GetNodes().size();
+    }
+};
+OrigRootSetting gLastSetting;
+
+// Whether setting the flag of the node does more than set its own or its child's flag.
+bool SettingSaysMore(const AsmNode* node)
+{
+    if (!AsmStructUtils::NodeIsA(node, ASMNODE_TYPE_NX_DRAWING))
+        return false;
+    const int children = node->GetNumChildLinks();
+    return children > 1 ||
+           (children == 1 && AsmStructUtils::NodeIsA(node->GetChildLink(0)->GetChild(), ASMNODE_TYPE_NX_DRAWING));
+}
+
 // Sets each node's orig-root flag from its fathers and gives the number of nodes without a father. A
 // childless node that has its flag already, or a flagged node asked to drop it, would not change: its type
 // (the question a drawing needs) is then not asked. Traced runs report every node.
 int MarkOrigRootFlags(const AsmStruct& structure)
 {
     const bool traced = ZynSystemTools::TestSwitchIsSetTo("AsmNode::SetOrigRoot") != 0;
+    if (!traced && gLastSetting.Unchanged(structure))
+        return gLastSetting.fatherless;
+    bool repeatable = !traced;
     int fatherless = 0;
     for (AsmNode* node : structure.GetNodes())
     {
@@ -80,8 +115,11 @@ int MarkOrigRootFlags(const AsmStruct& structure)
         const int flag = node->GetIsOrigRoot();
         if ((flag && !value) || (!traced && flag == value && node->GetNumChildLinks() == 0))
             continue;
+        repeatable = repeatable && !SettingSaysMore(node);
         node->SetOrigRoot(value);
     }
+    gLastSetting = {&structure, AsmNode::GetRootingEdits(), structure.GetDepartures(),
+                    structure.GetNodes().size(), fatherless, repeatable};
     return fatherless;
 }
 

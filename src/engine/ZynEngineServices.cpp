@@ -141,6 +141,11 @@ void ZynEngineServices::AddStats(const std::string& file, int value, const std::
         ReportNone("AddStats");
 }
 
+bool ZynEngineServices::HasRunStats()
+{
+    return Services().runStats != nullptr;
+}
+
 std::vector<std::string> ZynEngineServices::MatchStats(int value, const std::string* key)
 {
     if (RunStats* services = Services().runStats)

@@ -156,6 +156,8 @@ public:
     static void DumpStackTrace();
     static void LogTasks(int ownOnly);
     static void AddStats(const std::string& file, int value, const std::string& detail = "");
+    // Whether a statistics service keeps what AddStats records.
+    static bool HasRunStats();
     static std::vector<std::string> MatchStats(int value, const std::string* key = nullptr);
     static bool WasRecorded(int value);
     static void WriteProcessedFilesReport();

@@ -1,6 +1,7 @@
 #include "ComponentTestSupport.h"
 #include "TempFolder.h"
 #include "TestOptionList.h"
+#include "ZynEngineServices.h"
 #include "ZynFileTools.h"
 #include "ZynSystemTools.h"
 #include <gmock/gmock.h>
@@ -27,6 +28,17 @@ public:
     int mode = 1;
     std::vector<AsmNode*> made;
     std::vector<AsmNode*> retrieved;
+};
+
+// Records what the run statistics are told: the value and the file name.
+class RecordedStats : public ZynEngineServices::RunStats
+{
+public:
+    void AddStats(const std::string& file, int value, const std::string&) override
+    {
+        records.push_back(std::to_string(value) + " " + file.substr(file.rfind('/') + 1));
+    }
+    std::vector<std::string> records;
 };
 
 class AsmStructComponentsTest : public comptest::PrepTest
@@ -222,4 +234,24 @@ TEST_F(AsmStructComponentsTest, AProductWithAGoodUuidTwinGetsAParallelNode)
     EXPECT_EQ(leaf->GetNumFatherLinks(), 2);
     EXPECT_EQ(product->GetExternalName(), "a.CATProduct");
     EXPECT_EQ(Main().GetNodeByExtName("GOOD_UUID_GOOD_UUID_a.CATProduct", 0, 1), nullptr);
+}
+
+// The scan tells the run statistics whether each node's file exists, in list order; without a statistics
+// service nothing is kept, and the walk is left out.
+TEST_F(AsmStructComponentsTest, FileStatisticsAreRecordedForEveryNodeWhereAServiceKeepsThem)
+{
+    AsmNode* part = Add(folder.Write("p.CATPart", "x"));
+    Link(root, part);
+    Link(root, Add(folder.File("q.CATPart")));
+    RecordedStats stats;
+    ZynEngineServices::Register(&stats);
+    EXPECT_TRUE(ZynEngineServices::HasRunStats());
+    Main().ScanForRoxLumenComponents();
+    EXPECT_EQ(stats.records, (std::vector<std::string>{"0 top.CATProduct", "0 p.CATPart", "1 q.CATPart"}));
+
+    ZynEngineServices::Register(static_cast<ZynEngineServices::RunStats*>(nullptr));
+    EXPECT_FALSE(ZynEngineServices::HasRunStats());
+    stats.records.clear();
+    Main().ScanForRoxLumenComponents();
+    EXPECT_TRUE(stats.records.empty());
 }

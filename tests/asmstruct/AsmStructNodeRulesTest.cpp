@@ -1,8 +1,10 @@
+#include "AsmKeyChains.h"
 #include "AsmPrepTestSupport.h"
 #include "ComponentTestSupport.h"
 #include "ZynEngineServices.h"
 #include "ZynMDAccess.h"
 #include "ZynStringTools.h"
+#include <functional>
 #include <list>
 #include <random>
 
@@ -265,4 +267,45 @@ TEST_F(AsmStructNodeRulesTest, ComponentsAmongDuplicatesGiveTheSamePairsAsCompar
         EXPECT_EQ(Snapshot(), expected) << "seed " << seed;
     }
     ZynMDAccess::ResetForTests();
+}
+
+// The check notes each listed name's hash and the first unsupported suffix for the node scan after it; the
+// notes hold only while the list and every node's names and links stay as the check saw them.
+TEST_F(AsmStructNodeRulesTest, TheChecksNamesNotesHoldUntilTheListOrANameChanges)
+{
+    auto checked = [&]
+    {
+        main->Clear();
+        AsmNode* root = Add("R.prt", PRODUCT);
+        Link(root, Add("a.prt"));
+        Link(root, Add("b.igs", PLAIN));
+        Link(root, Add("c.jt", PLAIN));
+        AsmStructUtils::CheckDuplicateFileNames(main);
+        return root;
+    };
+    AsmNode* root = checked();
+    const AsmStructUtils::FileNameNotes* notes = AsmStructUtils::KeptFileNameNotes(*main);
+    ASSERT_NE(notes, nullptr);
+    ASSERT_EQ(notes->hashes.size(), 4u);
+    for (size_t at = 0; at < 4; ++at)
+        EXPECT_EQ(notes->hashes[at], AsmKeyChains::Hash(main->GetNode(static_cast<int>(at))->ExternalName()));
+    EXPECT_EQ(notes->firstUnsupported, 2u);
+
+    AsmStruct other;
+    EXPECT_EQ(AsmStructUtils::KeptFileNameNotes(other), nullptr);
+    using Edit = std::function<void(AsmNode*)>;
+    const std::vector<std::pair<const char*, Edit>> edits = {
+        {"rename", [](AsmNode* top) { top->GetChildLink(1)->GetChild()->SetExternalName("b.prt", 0); }},
+        {"new id", [](AsmNode* top) { top->GetChildLink(0)->GetChild()->SetId("z.prt"); }},
+        {"node added", [&](AsmNode*) { Add("d.prt"); }},
+        {"node removed", [&](AsmNode* top) { main->RemoveNode(top->GetChildLink(2)->GetChild(), 0); }},
+        {"link added", [&](AsmNode* top) { Link(top->GetChildLink(0)->GetChild(), Add("e.prt")); }},
+    };
+    for (const auto& [name, edit] : edits)
+    {
+        root = checked();
+        ASSERT_NE(AsmStructUtils::KeptFileNameNotes(*main), nullptr) << name;
+        edit(root);
+        EXPECT_EQ(AsmStructUtils::KeptFileNameNotes(*main), nullptr) << name;
+    }
 }

@@ -1,7 +1,9 @@
 #include "AsmConnector.h"
 #include "AsmPrepTestSupport.h"
 #include "ZynSystemTools.h"
+#include <functional>
 #include <random>
+#include <sstream>
 
 namespace
 {
@@ -323,6 +325,113 @@ TEST_F(AsmStructRootsTest, OrigRootMarkingMatchesSettingEveryNodeInTurn)
             EXPECT_EQ(flags(nodes), expected) << switches << " seed " << seed;
             EXPECT_EQ(Log(), expectedLog) << switches << " seed " << seed;
         }
+    SetTestSwitches("");
+}
+
+// The import marks the roots and then creates the top node: the second setting is left out when nothing
+// changed in between. Two settings, with an edit between them, leave the flags and the log of setting every
+// node in turn twice.
+TEST_F(AsmStructRootsTest, ASecondOrigRootMarkingSeesEveryEditSinceTheFirst)
+{
+    auto build = [&](unsigned seed)
+    {
+        main->Clear();
+        std::mt19937 random(seed);
+        const Kind kinds[] = {PRODUCT, PART, DRAWING};
+        std::vector<AsmNode*> nodes;
+        for (int i = 0; i < 20; ++i)
+        {
+            AsmNode* node = Add("n" + std::to_string(i) + ".prt", kinds[random() % 3]);
+            for (int k = 0; k < 2 && i > 0; ++k)
+                if (random() % 3 == 0)
+                    Link(nodes[random() % i], node);
+            nodes.push_back(node);
+        }
+        ClearLog();
+        return nodes;
+    };
+    auto flags = [](const std::vector<AsmNode*>& nodes)
+    {
+        std::vector<int> values;
+        for (const AsmNode* node : nodes)
+            values.push_back(node->GetIsOrigRoot());
+        return values;
+    };
+    // The lines the settings wrote, without those of the top node's creation.
+    auto settingLog = [&]
+    {
+        std::string kept;
+        std::istringstream lines(Log());
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("root node") == std::string::npos)
+                kept += line + "\n";
+        return kept;
+    };
+    auto settingInTurn = [](const std::vector<AsmNode*>& nodes)
+    {
+        for (AsmNode* node : nodes)
+            node->SetOrigRoot(node->GetNumFatherLinks() == 0 ? 1 : 0);
+    };
+    // Each edit takes the nodes and leaves them as they are listed afterwards.
+    using Edit = std::function<void(std::vector<AsmNode*>&)>;
+    const std::vector<std::pair<std::string, Edit>> edits = {
+        {"none", [](std::vector<AsmNode*>&) {}},
+        {"link from a drawing", [&](std::vector<AsmNode*>& nodes) { Link(nodes[2], nodes[0]); }},
+        {"link to a root", [&](std::vector<AsmNode*>& nodes) { Link(nodes[19], nodes[0]); }},
+        {"node added",
+         [&](std::vector<AsmNode*>& nodes)
+         {
+             nodes.push_back(Add("late.prt", PRODUCT));
+             Link(nodes.back(), nodes[1]);
+         }},
+        {"fatherless node added", [&](std::vector<AsmNode*>& nodes) { nodes.push_back(Add("alone.prt")); }},
+        {"last father link removed",
+         [&](std::vector<AsmNode*>& nodes)
+         {
+             for (AsmNode* node : nodes)
+                 if (node->GetNumFatherLinks() == 1)
+                 {
+                     // The node stays listed (RemoveLink would remove it with its last father link).
+                     AsmLink* link = node->GetFatherLink(0);
+                     node->RemoveFatherLink(link, 1);
+                     link->GetFather()->RemoveChildLink(link, 0);
+                     break;
+                 }
+         }},
+        {"node removed",
+         [&](std::vector<AsmNode*>& nodes)
+         {
+             main->RemoveNode(nodes[0], 0);
+             nodes.erase(nodes.begin());
+         }},
+        {"drawing added above a part",
+         [&](std::vector<AsmNode*>& nodes)
+         {
+             nodes.push_back(Add("late.drw.prt", DRAWING));
+             Link(nodes.back(), nodes[19]);
+         }},
+    };
+    for (const char* switches : {"", "AsmNode::SetOrigRoot"})
+        for (const auto& [name, edit] : edits)
+            for (unsigned seed = 1; seed <= 25; ++seed)
+            {
+                SetTestSwitches(switches);
+                std::vector<AsmNode*> nodes = build(seed);
+                settingInTurn(nodes);
+                edit(nodes);
+                settingInTurn(nodes);
+                const std::vector<int> expected = flags(nodes);
+                const std::string expectedLog = settingLog();
+
+                nodes = build(seed);
+                main->MarkOrigRoots();
+                edit(nodes);
+                main->CreateArtificialRoot();
+                // The top node is not among the nodes compared.
+                EXPECT_EQ(flags(nodes), expected) << name << " " << switches << " seed " << seed;
+                EXPECT_EQ(settingLog(), expectedLog) << name << " " << switches << " seed " << seed;
+                AsmStruct::SetArtificialRoot(nullptr);
+            }
     SetTestSwitches("");
 }
 
