@@ -134,8 +134,8 @@ AsmStruct* AsmStruct::CopyStruct(AsmStruct* source)
 {
     auto copy = std::make_unique<AsmStruct>();
     const uint64_t walk = AsmNode::NewWalk();
-    std::vector<AsmNode*> copies;
-    copies.reserve(source->GetNodes().size());
+    // The copies in the copy's list, at the places the source nodes' walk values name.
+    const std::vector<AsmNode*>& copies = copy->mNodes;
     // The count is known: the copy's list and its position index take their room at once instead of growing.
     copy->mNodes.reserve(source->GetNodes().size());
     copy->mPositions.Reserve(source->GetNodes().size());
@@ -152,8 +152,7 @@ AsmStruct* AsmStruct::CopyStruct(AsmStruct* source)
         // without the search for an earlier entry of its own that AddNode makes.
         copy->mNodes.push_back(nodeCopy);
         copy->mPositions.Add(HashOf(nodeCopy), {nodeCopy, static_cast<uint32_t>(copy->mNodes.size() - 1)});
-        node->SetWalk(walk, static_cast<int64_t>(copies.size()));
-        copies.push_back(nodeCopy);
+        node->SetWalk(walk, static_cast<int64_t>(copies.size() - 1));
         if (node->GetNumFatherLinks() == 0)
             roots.push_back(node);
     }
