@@ -176,6 +176,8 @@ public:
         size_t firstUnsupported = kNone;
     };
     static const FileNameNotes* KeptFileNameNotes(const AsmStruct& structure);
+    // Lets the notes go once the scan took them.
+    static void ReleaseFileNameNotes();
     // A file suffix the node scan keeps: none, zip, prt or jt.
     static bool HasSupportedSuffix(const std::string& name);
     // A file named by the structure, joined safely onto a folder that lies in the working or the input

@@ -208,6 +208,12 @@ const AsmStructUtils::FileNameNotes* AsmStructUtils::KeptFileNameNotes(const Asm
     return current ? &gKept.notes : nullptr;
 }
 
+void AsmStructUtils::ReleaseFileNameNotes()
+{
+    gKept.structure = nullptr;
+    std::vector<uint32_t>().swap(gKept.notes.hashes);
+}
+
 bool AsmStructUtils::HasSupportedSuffix(const std::string& name)
 {
     // What follows the last dot after the last separator, looked for in one pass from the end.

@@ -210,6 +210,7 @@ void AsmStruct::ScanForRoxLumenNodes(int handleLU)
         }
     if (notes)
         unsupported = notes->firstUnsupported != AsmStructUtils::FileNameNotes::kNone;
+    AsmStructUtils::ReleaseFileNameNotes();
     gVisited.NotesTaken();
     gSweepChildren = unsupported || gRoxLumen.GetCustMode() == 7;
     HandleRootLUProducts(GetRootNode(), handleLU);

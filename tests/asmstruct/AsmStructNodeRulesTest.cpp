@@ -293,6 +293,8 @@ TEST_F(AsmStructNodeRulesTest, TheChecksNamesNotesHoldUntilTheListOrANameChanges
 
     AsmStruct other;
     EXPECT_EQ(AsmStructUtils::KeptFileNameNotes(other), nullptr);
+    AsmStructUtils::ReleaseFileNameNotes();
+    EXPECT_EQ(AsmStructUtils::KeptFileNameNotes(*main), nullptr);
     using Edit = std::function<void(AsmNode*)>;
     const std::vector<std::pair<const char*, Edit>> edits = {
         {"rename", [](AsmNode* top) { top->GetChildLink(1)->GetChild()->SetExternalName("b.prt", 0); }},
