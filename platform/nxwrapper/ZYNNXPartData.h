@@ -29,9 +29,11 @@ struct ZYNNXComponentData
     bool hidden = false;
     bool drafting = false;
     bool protectedFlag = false;
-    std::string tcUid; // Teamcenter-based: no file, key attributes instead
+    // Rare: most components carry neither, so each costs the four bytes of a kept text. A Teamcenter UID
+    // names an item that many components may use.
+    ZYNNXInternedText tcUid; // Teamcenter-based: no file, key attributes instead
+    ZYNNXInternedText stableId;
     std::vector<std::pair<std::string, std::string>> tcKeys;
-    std::string stableId;
     ZYNNXAttributeTable attributes;
 };
 

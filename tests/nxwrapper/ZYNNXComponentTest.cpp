@@ -351,3 +351,25 @@ TEST_F(ZYNNXComponentTest, UsersOfAJtWrapperFollowItWhenItBecomesPersistent)
     EXPECT_EQ(child->IsJTWrapper(), 1);
     EXPECT_EQ(child->HasMarker(20, 1), 0);
 }
+
+// A stable id set on an instance marks its owner changed only when it differs, and is saved with it.
+TEST_F(ZYNNXComponentTest, StableIdIsSetOnceAndSaved)
+{
+    ZYNNXPart* car = LoadCar();
+    ASSERT_NE(car, nullptr);
+    ZYNNXComponent* left = Instance(car, 0);
+    ZYNNXComponent* right = Instance(car, 1);
+    EXPECT_EQ(left->SetStableIdC(nullptr), -1);
+    EXPECT_EQ(left->SetStableIdC("wheel FL [7]"), 1);
+    EXPECT_TRUE(car->IsModified());
+    EXPECT_EQ(left->SetStableIdC("wheel FL [7]"), 0);
+    EXPECT_EQ(right->SetStableIdC("wheel FR [8]"), 1);
+    EXPECT_EQ(right->SetStableIdC(""), 1);
+    ASSERT_EQ(car->Save(), 0);
+
+    ZYNNXPartData data;
+    ASSERT_EQ(ZYNNXPartFile::Read(Path("asm/car.prt"), data).status, ZYNNXPartFile::OK);
+    ASSERT_EQ(data.components.size(), 4u);
+    EXPECT_EQ(data.components[0].stableId.str(), "wheel FL [7]");
+    EXPECT_TRUE(data.components[1].stableId.empty());
+}
