@@ -286,20 +286,10 @@ void ZynTSLEntity::WriteElement(std::ostream& out, std::string& matrixName, std:
     // An attribute line: two blanks, the name, '=' and the value in quotes.
     const auto writeAttribute = [&text, &used](std::string_view name, std::string_view value)
     {
-        const std::size_t size = name.size() + value.size() + 6;
+        const std::size_t size = ZynTSLXml::AttributeLineSize(name, value);
         if (used + size > text.size())
             text.resize(std::max(used + size, 2 * text.size()));
-        char* end = text.data() + used;
-        end[0] = ' ';
-        end[1] = ' ';
-        std::memcpy(end + 2, name.data(), name.size());
-        end += 2 + name.size();
-        end[0] = '=';
-        end[1] = '"';
-        std::memcpy(end + 2, value.data(), value.size());
-        end += 2 + value.size();
-        end[0] = '"';
-        end[1] = '\n';
+        ZynTSLXml::PutAttributeLine(text.data() + used, name, value);
         used += size;
     };
     // Plain values are written as they are when no trace wants to see their escaping or encoding.

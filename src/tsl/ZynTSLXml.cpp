@@ -13,6 +13,20 @@ std::string ZynTSLXml::Escape(const std::string& value)
     return escaped;
 }
 
+void ZynTSLXml::PutAttributeLine(char* room, std::string_view name, std::string_view value)
+{
+    room[0] = ' ';
+    room[1] = ' ';
+    std::memcpy(room + 2, name.data(), name.size());
+    char* end = room + 2 + name.size();
+    end[0] = '=';
+    end[1] = '"';
+    std::memcpy(end + 2, value.data(), value.size());
+    end += 2 + value.size();
+    end[0] = '"';
+    end[1] = '\n';
+}
+
 bool ZynTSLXml::IsPlain(std::string_view value)
 {
     // One table look-up per byte.

@@ -14,6 +14,13 @@ public:
     // True for ASCII text without a character Escape replaces: written as it is, unless a trace of the
     // escaping or of the encoding wants to see it.
     static bool IsPlain(std::string_view value);
+    // An attribute's line as an element holds it: two blanks, the name, '=' and the value in quotes, a line
+    // end. PutAttributeLine writes it, value as it is, into room of AttributeLineSize bytes.
+    static std::size_t AttributeLineSize(std::string_view name, std::string_view value)
+    {
+        return name.size() + value.size() + 6;
+    }
+    static void PutAttributeLine(char* room, std::string_view name, std::string_view value);
     // Turns the five named references and numeric references back into characters. A numeric reference
     // above 127 becomes UTF-8 when utf8 is set, else its byte when below 256; anything else stays as it is.
     static std::string Unescape(const std::string& value, bool utf8);

@@ -197,6 +197,11 @@ private:
     };
     RelationShape* FindRelationShape(const std::string& type, const std::string& leftClass,
                                      const std::string& rightClass);
+    // A new shape of the kind with what its first written entity holds, and whether the write's class checks
+    // warn for that kind.
+    RelationShape& AddRelationShape(const std::string& type, const std::string& leftClass,
+                                    const std::string& rightClass, const ZynTSLEntity& written);
+    bool ClassChecksWarn(const RelationShape& shape, ZynTSLEntity& written);
     void NoteRelationShape(const std::string& type, const std::string& leftClass,
                            const std::string& rightClass, ZynTSLEntity& written);
     // The same for a relation between a master and its version or a version and its folder.

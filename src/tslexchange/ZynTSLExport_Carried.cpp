@@ -50,18 +50,8 @@ void PutEntityAttribute(ZynTSLOutputFile::Element& element, std::string_view nam
     if (ZynTSLXml::IsPlain(value))
     {
         // Most values: the line is sized once and its pieces copied in.
-        const std::size_t size = name.size() + value.size() + 6;
-        char* line = element.Room(size);
-        line[0] = ' ';
-        line[1] = ' ';
-        std::memcpy(line + 2, name.data(), name.size());
-        char* end = line + 2 + name.size();
-        end[0] = '=';
-        end[1] = '"';
-        std::memcpy(end + 2, value.data(), value.size());
-        end += 2 + value.size();
-        end[0] = '"';
-        end[1] = '\n';
+        const std::size_t size = ZynTSLXml::AttributeLineSize(name, value);
+        ZynTSLXml::PutAttributeLine(element.Room(size), name, value);
         element.Advance(size);
         return;
     }

@@ -646,8 +646,9 @@ ZynTSLExport::RelationShape* ZynTSLExport::FindRelationShape(const std::string& 
     return nullptr;
 }
 
-void ZynTSLExport::NoteRelationShape(const std::string& type, const std::string& leftClass,
-                                     const std::string& rightClass, ZynTSLEntity& written)
+ZynTSLExport::RelationShape& ZynTSLExport::AddRelationShape(const std::string& type, const std::string& leftClass,
+                                                            const std::string& rightClass,
+                                                            const ZynTSLEntity& written)
 {
     RelationShape& shape = mRelationShapes.emplace_back();
     shape.type = type;
@@ -657,6 +658,20 @@ void ZynTSLExport::NoteRelationShape(const std::string& type, const std::string&
     shape.className = written.GetOptAttrVal("Class");
     shape.class1 = written.GetOptAttrVal("Class1");
     shape.class2 = written.GetOptAttrVal("Class2");
+    return shape;
+}
+
+bool ZynTSLExport::ClassChecksWarn(const RelationShape& shape, ZynTSLEntity& written)
+{
+    // The class checks of the write warn the same way for every relation of the kind.
+    return !FolderMode() && (!ZynStringTools::Matches(shape.className, shape.elementType, 2) ||
+                             !written.Has121StyleRelClass());
+}
+
+void ZynTSLExport::NoteRelationShape(const std::string& type, const std::string& leftClass,
+                                     const std::string& rightClass, ZynTSLEntity& written)
+{
+    RelationShape& shape = AddRelationShape(type, leftClass, rightClass, written);
     // The element holds these single values in this order, then the link's values.
     static const std::array<const char*, 6> kHead = {"Class",   "Obid",   "Left-r",
                                                      "Right-r", "Class1", "Class2"};
@@ -674,9 +689,7 @@ void ZynTSLExport::NoteRelationShape(const std::string& type, const std::string&
             expected = std::find(kTail.begin(), kTail.end(), name) != kTail.end();
         expected = expected && written.IsAttrActive(name) && written.GetAttrValType(name) == TSL_ATTR_SINGLE;
     }
-    // The class checks of the write warn the same way for every relation of the kind.
-    const bool warns = !FolderMode() && ((!ZynStringTools::Matches(shape.className, shape.elementType, 2)) ||
-                                         !written.Has121StyleRelClass());
+    const bool warns = ClassChecksWarn(shape, written);
     shape.direct = expected && !warns && written.IsRelEntity() && written.GetDebugLevel() == 0 &&
                    ZynTSLTypeUtils::IsRegisteredNodeType(leftClass) &&
                    ZynTSLTypeUtils::IsRegisteredNodeType(rightClass);
@@ -833,15 +846,8 @@ bool ZynTSLExport::SettlesEffObid()
 void ZynTSLExport::NoteEndsRelationShape(const std::string& type, const std::string& leftClass,
                                          const std::string& rightClass, ZynTSLEntity& written)
 {
-    RelationShape& shape = mRelationShapes.emplace_back();
-    shape.type = type;
-    shape.leftClass = leftClass;
-    shape.rightClass = rightClass;
+    RelationShape& shape = AddRelationShape(type, leftClass, rightClass, written);
     shape.ends = true;
-    shape.elementType = written.GetType();
-    shape.className = written.GetOptAttrVal("Class");
-    shape.class1 = written.GetOptAttrVal("Class1");
-    shape.class2 = written.GetOptAttrVal("Class2");
     // The element holds these single values in this order; the effective-OBID code is empty.
     static const std::array<const char*, 7> kNames = {"Class",   "Obid",    "Effectiveobid", "Left-r",
                                                       "Right-r", "Class1", "Class2"};
@@ -856,9 +862,7 @@ void ZynTSLExport::NoteEndsRelationShape(const std::string& type, const std::str
                    written.GetAttrValType(attribute) == TSL_ATTR_SINGLE;
     }
     expected = expected && (!shape.effObid || written.GetOptAttrVal("Effectiveobid").empty());
-    // The class checks of the write warn the same way for every relation of the kind.
-    const bool warns = !FolderMode() && ((!ZynStringTools::Matches(shape.className, shape.elementType, 2)) ||
-                                         !written.Has121StyleRelClass());
+    const bool warns = ClassChecksWarn(shape, written);
     shape.direct = expected && !warns && written.IsRelEntity() && !written.IsFileEntity() &&
                    written.GetDebugLevel() == 0 && ZynTSLTypeUtils::IsRegisteredNodeType(leftClass) &&
                    ZynTSLTypeUtils::IsRegisteredNodeType(rightClass);
