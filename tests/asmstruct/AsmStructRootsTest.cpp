@@ -19,6 +19,32 @@ protected:
             Link(product, Add(std::string(name) + "_part.prt"));
         }
     }
+
+    // A fresh structure of count nodes of random kinds, links going from earlier to later nodes (drawings
+    // above parts among them).
+    std::vector<AsmNode*> RandomNodes(std::mt19937& random, int count)
+    {
+        main->Clear();
+        const Kind kinds[] = {PRODUCT, PART, DRAWING};
+        std::vector<AsmNode*> nodes;
+        for (int i = 0; i < count; ++i)
+        {
+            AsmNode* node = Add("n" + std::to_string(i) + ".prt", kinds[random() % 3]);
+            for (int k = 0; k < 2 && i > 0; ++k)
+                if (random() % 3 == 0)
+                    Link(nodes[random() % i], node);
+            nodes.push_back(node);
+        }
+        return nodes;
+    }
+
+    static std::vector<int> OrigRootFlags(const std::vector<AsmNode*>& nodes)
+    {
+        std::vector<int> values;
+        for (const AsmNode* node : nodes)
+            values.push_back(node->GetIsOrigRoot());
+        return values;
+    }
 };
 } // namespace
 
@@ -285,30 +311,13 @@ TEST_F(AsmStructRootsTest, OrigRootMarkingMatchesSettingEveryNodeInTurn)
     // Links go from earlier to later nodes, drawings above parts among them; some flags are set before.
     auto build = [&](unsigned seed)
     {
-        main->Clear();
         std::mt19937 random(seed);
-        const Kind kinds[] = {PRODUCT, PART, DRAWING};
-        std::vector<AsmNode*> nodes;
-        for (int i = 0; i < 30; ++i)
-        {
-            AsmNode* node = Add("n" + std::to_string(i) + ".prt", kinds[random() % 3]);
-            for (int k = 0; k < 2 && i > 0; ++k)
-                if (random() % 3 == 0)
-                    Link(nodes[random() % i], node);
-            nodes.push_back(node);
-        }
+        std::vector<AsmNode*> nodes = RandomNodes(random, 30);
         for (AsmNode* node : nodes)
             if (const int preset = static_cast<int>(random() % 4); preset > 0)
                 node->SetOrigRoot(preset - 1);
         ClearLog();
         return nodes;
-    };
-    auto flags = [](const std::vector<AsmNode*>& nodes)
-    {
-        std::vector<int> values;
-        for (const AsmNode* node : nodes)
-            values.push_back(node->GetIsOrigRoot());
-        return values;
     };
     for (const char* switches : {"", "AsmNode::SetOrigRoot"})
         for (unsigned seed = 1; seed <= 60; ++seed)
@@ -317,12 +326,12 @@ TEST_F(AsmStructRootsTest, OrigRootMarkingMatchesSettingEveryNodeInTurn)
             std::vector<AsmNode*> nodes = build(seed);
             for (AsmNode* node : nodes)
                 node->SetOrigRoot(node->GetNumFatherLinks() == 0 ? 1 : 0);
-            const std::vector<int> expected = flags(nodes);
+            const std::vector<int> expected = OrigRootFlags(nodes);
             const std::string expectedLog = Log();
 
             nodes = build(seed);
             main->MarkOrigRoots();
-            EXPECT_EQ(flags(nodes), expected) << switches << " seed " << seed;
+            EXPECT_EQ(OrigRootFlags(nodes), expected) << switches << " seed " << seed;
             EXPECT_EQ(Log(), expectedLog) << switches << " seed " << seed;
         }
     SetTestSwitches("");
@@ -335,27 +344,10 @@ TEST_F(AsmStructRootsTest, ASecondOrigRootMarkingSeesEveryEditSinceTheFirst)
 {
     auto build = [&](unsigned seed)
     {
-        main->Clear();
         std::mt19937 random(seed);
-        const Kind kinds[] = {PRODUCT, PART, DRAWING};
-        std::vector<AsmNode*> nodes;
-        for (int i = 0; i < 20; ++i)
-        {
-            AsmNode* node = Add("n" + std::to_string(i) + ".prt", kinds[random() % 3]);
-            for (int k = 0; k < 2 && i > 0; ++k)
-                if (random() % 3 == 0)
-                    Link(nodes[random() % i], node);
-            nodes.push_back(node);
-        }
+        std::vector<AsmNode*> nodes = RandomNodes(random, 20);
         ClearLog();
         return nodes;
-    };
-    auto flags = [](const std::vector<AsmNode*>& nodes)
-    {
-        std::vector<int> values;
-        for (const AsmNode* node : nodes)
-            values.push_back(node->GetIsOrigRoot());
-        return values;
     };
     // The lines the settings wrote, without those of the top node's creation.
     auto settingLog = [&]
@@ -420,7 +412,7 @@ TEST_F(AsmStructRootsTest, ASecondOrigRootMarkingSeesEveryEditSinceTheFirst)
                 settingInTurn(nodes);
                 edit(nodes);
                 settingInTurn(nodes);
-                const std::vector<int> expected = flags(nodes);
+                const std::vector<int> expected = OrigRootFlags(nodes);
                 const std::string expectedLog = settingLog();
 
                 nodes = build(seed);
@@ -428,7 +420,7 @@ TEST_F(AsmStructRootsTest, ASecondOrigRootMarkingSeesEveryEditSinceTheFirst)
                 edit(nodes);
                 main->CreateArtificialRoot();
                 // The top node is not among the nodes compared.
-                EXPECT_EQ(flags(nodes), expected) << name << " " << switches << " seed " << seed;
+                EXPECT_EQ(OrigRootFlags(nodes), expected) << name << " " << switches << " seed " << seed;
                 EXPECT_EQ(settingLog(), expectedLog) << name << " " << switches << " seed " << seed;
                 AsmStruct::SetArtificialRoot(nullptr);
             }
