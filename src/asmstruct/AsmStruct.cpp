@@ -791,15 +791,29 @@ void AsmStruct::NodeKeysChanged(AsmNode* node)
         IndexNodeInBuilt(node, false);
 }
 
+namespace
+{
+// A visit that adds nothing to any index (a look-up's test of its candidates): the slot it is made from stays
+// where it is.
+template <typename Visit> struct ReadingVisit : Visit
+{
+    using Visit::operator();
+};
+template <typename Visit> ReadingVisit(Visit) -> ReadingVisit<Visit>;
+template <typename Visit> constexpr bool kReadsOnly = false;
+template <typename Visit> constexpr bool kReadsOnly<ReadingVisit<Visit>> = true;
+} // namespace
+
 template <typename Visit> void AsmStruct::ForEachIndexed(int kind, const std::string& key, Visit visit) const
 {
     BuildIndex(kind);
     Index& index = mIndexes[kind];
     const uint32_t hash = HashOf(key);
-    // The slot is found again after each visit: a visit that adds to the index may move it.
-    for (size_t i = 0;;)
+    // Taking out an entry leaves the slot in place; a visit that adds to the index may move it, so the slot is
+    // found again after such a visit.
+    Index::Slot* slot = index.Find(hash);
+    for (size_t i = 0;; slot = kReadsOnly<Visit> ? slot : index.Find(hash))
     {
-        Index::Slot* slot = index.Find(hash);
         if (!slot || i >= index.Size(*slot))
             return;
         IndexEntry& entry = index.At(*slot, i);
@@ -829,14 +843,14 @@ template <typename Test> AsmNode* AsmStruct::FirstIndexed(int kind, const std::s
     AsmNode* best = nullptr;
     size_t bestPosition = SIZE_MAX;
     ForEachIndexed(kind, key,
-                   [&](AsmNode* node, size_t position)
-                   {
-                       if (position < bestPosition && test(node))
-                       {
-                           best = node;
-                           bestPosition = position;
-                       }
-                   });
+                   ReadingVisit{[&](AsmNode* node, size_t position)
+                                {
+                                    if (position < bestPosition && test(node))
+                                    {
+                                        best = node;
+                                        bestPosition = position;
+                                    }
+                                }});
     return best;
 }
 
