@@ -23,6 +23,16 @@ bool DrawingsOnly(const std::vector<AsmNode*>& nodes)
             return false;
     return !nodes.empty();
 }
+
+// The umlauts are bytes above 127: a name of plain ASCII holds none, which a look at each byte tells more
+// cheaply than a search for each of them.
+bool HasNoUmlauts(const std::string& name)
+{
+    for (const char c : name)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return ZynStringTools::HasNoUmlauts(name);
+    return true;
+}
 } // namespace
 
 void AsmStruct::CheckRenameMethod()
@@ -38,14 +48,14 @@ void AsmStruct::CheckRenameMethod()
         const std::string& source = node->ExternalName();
         const std::string& target = node->ExternalNameNew();
         bool troubled = false;
-        if (!ZynStringTools::HasNoUmlauts(source))
+        if (!HasNoUmlauts(source))
         {
             gRoxLumen.Message("Asm contains a file with character(s) in the source name, which make trouble "
                               "in UF_Clone() : >" +
                               source + "<");
             troubled = true;
         }
-        if (!ZynStringTools::HasNoUmlauts(target))
+        if (!HasNoUmlauts(target))
         {
             gRoxLumen.Message("Asm contains a file with character(s) in the target name, which make trouble "
                               "in UF_Clone() : >" +
