@@ -417,12 +417,17 @@ void AsmStruct::HandleStandaloneNodes()
     AsmStruct* main = GetMainStruct();
     bool orphanReported = false;
     // A removal only takes away an isolated node and its connectors; every node before the current one is
-    // linked or not isolated, so a forward walk decides as the walks that restart after each removal.
+    // linked or not isolated, so a forward walk decides as the walks that restart after each removal. The
+    // same walk notes the other nodes without a father, in list order: the isolated nodes it links or removes
+    // touch no other node's father links.
+    std::vector<AsmNode*> furtherRoots;
     for (int i = 0; i < GetNumNodes();)
     {
         AsmNode* node = GetNode(i);
-        if (!node || !node->IsIsolated() || node == root || !root)
+        if (!node || node == root || !root || !node->IsIsolated())
         {
+            if (node && node != root && root && node->GetNumFatherLinks() == 0)
+                furtherRoots.push_back(node);
             ++i;
             continue;
         }
@@ -449,11 +454,8 @@ void AsmStruct::HandleStandaloneNodes()
         RemoveNode(node, 0);
     }
     bool aborted = false;
-    for (int i = 0; i < GetNumNodes(); ++i)
+    for (AsmNode* node : furtherRoots)
     {
-        AsmNode* node = GetNode(i);
-        if (!node || node->GetNumFatherLinks() > 0 || node == root || !root)
-            continue;
         if (!aborted)
             gRoxLumen.AbortWithCode(261, "Found more than one root product node, this is not supported", 1);
         aborted = true;
