@@ -6,10 +6,16 @@
 
 namespace
 {
-// Upper case as ToUpper makes it, one character at a time.
+// Upper case as ToUpper makes it, one character at a time. The program keeps the C character classes, where
+// the call raises the ASCII letters alone and leaves the rest of ASCII: those bytes need no call.
 unsigned char Upper(char c)
 {
-    return static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(c)));
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 'a' && byte <= 'z')
+        return static_cast<unsigned char>(byte - ('a' - 'A'));
+    if (byte < 0x80)
+        return byte;
+    return static_cast<unsigned char>(std::toupper(byte));
 }
 
 size_t Hash(std::string_view name)

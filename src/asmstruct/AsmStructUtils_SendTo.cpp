@@ -7,7 +7,9 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 AsmSendtoNames AsmStructUtils::s_Sendto;
 
@@ -19,10 +21,13 @@ constexpr unsigned char kNewName = 2;
 // The name GetFileName gives, without a copy.
 std::string_view FileNameView(const std::string& path)
 {
-    // The last separator, looked for from the end: a name is mostly short beside its path.
-    size_t pos = path.size();
-    while (pos > 0 && path[pos - 1] != '/' && path[pos - 1] != '\\')
-        --pos;
+    // The last separator of each kind, each looked for from the end in one sweep: a name often holds none.
+    const char* const begin = path.data();
+    const auto* slash = static_cast<const char*>(::memrchr(begin, '/', path.size()));
+    const auto* backslash = static_cast<const char*>(::memrchr(begin, '\\', path.size()));
+    size_t pos = slash ? static_cast<size_t>(slash - begin) + 1 : 0;
+    if (backslash)
+        pos = std::max(pos, static_cast<size_t>(backslash - begin) + 1);
     if (pos <= 1 || pos == path.size())
         return path;
     return std::string_view(path).substr(pos);

@@ -14,6 +14,7 @@
 #include "ZynSystemTools.h"
 #include "ZynTSLEntity.h"
 #include <algorithm>
+#include <string_view>
 #include <unordered_map>
 
 namespace
@@ -36,11 +37,12 @@ bool IsNoFileName(const std::string& name)
     return name == "/NULL" || name.empty();
 }
 
-// Leaves are files of their own.
+// Leaves are files of their own. The suffixes are compared in place, in exact letter case.
 void MarkLeafPhysical(AsmNode* node)
 {
-    for (const char* suffix : {"CATPart", "cgr", "vrml", "model", "CATDrawing"})
-        if (ZynStringTools::EndsWith(node->ExternalName(), suffix))
+    const std::string_view name = node->ExternalName();
+    for (const std::string_view suffix : {"CATPart", "cgr", "vrml", "model", "CATDrawing"})
+        if (name.ends_with(suffix))
         {
             node->SetIsComp(0);
             break;

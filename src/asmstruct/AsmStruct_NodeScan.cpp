@@ -13,7 +13,9 @@
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
+#include "ZynSystemTools.h"
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <string_view>
 
@@ -151,6 +153,36 @@ bool gSweepChildren = true;
 
 const std::string kNoName = "/NULL";
 
+// Which product ids AsmNode::ExportifyProdId would hand back as they are, saying nothing: the invalid
+// characters are read once for the pass instead of once for each node. Where the call may trace or change
+// the id, the node is asked.
+class UntouchedProdIds
+{
+public:
+    UntouchedProdIds()
+    {
+        const std::string invalid = ZynOptionList::Text("RoxLumenInvalidPNChars", "/\\!:*");
+        mQuiet = !ZynSystemTools::TestSwitchIsSetTo("AsmNode::ExportifyProdId") &&
+                 (invalid.empty() || !ZynStringTools::IsDebugOn());
+        for (const char c : invalid)
+            mInvalid[static_cast<unsigned char>(c)] = true;
+    }
+
+    bool Untouched(const AsmNode* node) const
+    {
+        if (!mQuiet)
+            return false;
+        for (const char c : node->ProductIdentifier())
+            if (mInvalid[static_cast<unsigned char>(c)])
+                return false;
+        return true;
+    }
+
+private:
+    bool mQuiet = false;
+    std::array<bool, 256> mInvalid{};
+};
+
 // Whether an item of the "+"-separated suffix option names the suffix; logs the match.
 bool SuffixListed(const std::string& option, AsmNode* node, const std::string& suffix, bool is3D)
 {
@@ -191,12 +223,14 @@ void AsmStruct::ScanForRoxLumenNodes(int handleLU)
     const uint64_t notedAt = AsmNode::GetRootingEdits();
     bool unsupported = false;
     const std::vector<AsmNode*>& listed = GetNodes();
+    const UntouchedProdIds untouched;
     gVisited.Start(listed);
     for (size_t at = 0; at < listed.size(); ++at)
         if (AsmNode* node = listed[at])
         {
             asmprefetch::NodesAhead(listed, at);
-            node->ExportifyProdId();
+            if (!untouched.Untouched(node))
+                node->ExportifyProdId();
             if (notes && AsmNode::GetRootingEdits() != notedAt)
             {
                 // The names before stood as noted when they would have been read.

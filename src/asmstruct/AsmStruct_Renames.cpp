@@ -8,6 +8,8 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
+#include <cstdint>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -22,6 +24,24 @@ bool DrawingsOnly(const std::vector<AsmNode*>& nodes)
         if (node && !AsmStructUtils::NodeIsA(node, ASMNODE_TYPE_NX_DRAWING))
             return false;
     return !nodes.empty();
+}
+
+// The umlauts are bytes above 127: a name of plain ASCII holds none, which a look at eight bytes at a time
+// tells more cheaply than a search for each of them.
+bool HasNoUmlauts(const std::string& name)
+{
+    const char* at = name.data();
+    size_t left = name.size();
+    uint64_t bits = 0;
+    for (; left >= sizeof bits; at += sizeof bits, left -= sizeof bits)
+    {
+        uint64_t word = 0;
+        std::memcpy(&word, at, sizeof word);
+        bits |= word;
+    }
+    for (; left > 0; ++at, --left)
+        bits |= static_cast<unsigned char>(*at);
+    return (bits & 0x8080808080808080ull) == 0 || ZynStringTools::HasNoUmlauts(name);
 }
 } // namespace
 
@@ -38,14 +58,17 @@ void AsmStruct::CheckRenameMethod()
         const std::string& source = node->ExternalName();
         const std::string& target = node->ExternalNameNew();
         bool troubled = false;
-        if (!ZynStringTools::HasNoUmlauts(source))
+        // A new name that follows the current one is the same text.
+        const bool sourceClean = HasNoUmlauts(source);
+        const bool targetClean = &target == &source ? sourceClean : HasNoUmlauts(target);
+        if (!sourceClean)
         {
             gRoxLumen.Message("Asm contains a file with character(s) in the source name, which make trouble "
                               "in UF_Clone() : >" +
                               source + "<");
             troubled = true;
         }
-        if (!ZynStringTools::HasNoUmlauts(target))
+        if (!targetClean)
         {
             gRoxLumen.Message("Asm contains a file with character(s) in the target name, which make trouble "
                               "in UF_Clone() : >" +

@@ -77,6 +77,8 @@ struct OrigRootSetting
     size_t listed = 0;
     int fatherless = 0;
     bool repeatable = false;
+    // The nodes without a father, in list order.
+    std::vector<AsmNode*> fatherlessNodes;
 
     bool Unchanged(const AsmStruct& now) const
     {
@@ -96,9 +98,10 @@ bool SettingSaysMore(const AsmNode* node)
            (children == 1 && AsmStructUtils::NodeIsA(node->GetChildLink(0)->GetChild(), ASMNODE_TYPE_NX_DRAWING));
 }
 
-// Sets each node's orig-root flag from its fathers and gives the number of nodes without a father. A
-// childless node that has its flag already, or a flagged node asked to drop it, would not change: its type
-// (the question a drawing needs) is then not asked. Traced runs report every node.
+// Sets each node's orig-root flag from its fathers and gives the number of nodes without a father; the nodes
+// themselves, in list order, are at hand in gLastSetting afterwards. A childless node that has its flag
+// already, or a flagged node asked to drop it, would not change: its type (the question a drawing needs) is
+// then not asked. Traced runs report every node.
 int MarkOrigRootFlags(const AsmStruct& structure)
 {
     const bool traced = ZynSystemTools::TestSwitchIsSetTo("AsmNode::SetOrigRoot") != 0;
@@ -106,20 +109,23 @@ int MarkOrigRootFlags(const AsmStruct& structure)
         return gLastSetting.fatherless;
     bool repeatable = !traced;
     int fatherless = 0;
+    std::vector<AsmNode*> fatherlessNodes;
     for (AsmNode* node : structure.GetNodes())
     {
         if (!node)
             continue;
         const int value = node->GetNumFatherLinks() == 0 ? 1 : 0;
         fatherless += value;
+        if (value)
+            fatherlessNodes.push_back(node);
         const int flag = node->GetIsOrigRoot();
         if ((flag && !value) || (!traced && flag == value && node->GetNumChildLinks() == 0))
             continue;
         repeatable = repeatable && !SettingSaysMore(node);
         node->SetOrigRoot(value);
     }
-    gLastSetting = {&structure, AsmNode::GetRootingEdits(), structure.GetDepartures(),
-                    structure.GetNodes().size(), fatherless, repeatable};
+    gLastSetting = {&structure,  AsmNode::GetRootingEdits(), structure.GetDepartures(),
+                    structure.GetNodes().size(), fatherless, repeatable, std::move(fatherlessNodes)};
     return fatherless;
 }
 
@@ -239,6 +245,8 @@ void AsmStruct::CreateArtificialRoot()
     AsmStruct* main = GetMainStruct();
     const int subProcMode = ZynEngineOptions::SubProcMode();
     int roots = 0;
+    // The nodes without a father as the root marking just found them, where it did: nothing changed since.
+    const std::vector<AsmNode*>* fatherless = nullptr;
     if (mArtificialRoot && main == this)
     {
         const Tops tops = ScanTops(*this);
@@ -246,7 +254,10 @@ void AsmStruct::CreateArtificialRoot()
         roots = tops.fatherless;
     }
     else if (!mArtificialRoot && subProcMode != 6 && subProcMode != 8)
+    {
         roots = MarkOrigRootFlags(*this);
+        fatherless = &gLastSetting.fatherlessNodes;
+    }
     else
     {
         if (!main->HasArtificialRoot())
@@ -264,11 +275,20 @@ void AsmStruct::CreateArtificialRoot()
     gRoxLumen.InfoMessage("Internal assembly struct does have " + std::to_string(roots) + " root nodes",
                           "Creating an artificial root node atop of them");
     // One forward walk links what the repeated scans from the first node would: every node before the
-    // current one already has a father when the current one is reached.
-    for (int i = 0; i < GetNumNodes(); ++i)
+    // current one already has a father when the current one is reached. Linking a node gives no other node a
+    // father, and the new top node is none to link: the nodes the marking found are those the walk would.
+    std::vector<AsmNode*> listed;
+    if (!fatherless)
     {
-        AsmNode* node = GetNode(i);
-        if (!node || node->GetNumFatherLinks() > 0 || node == mArtificialRoot)
+        for (int i = 0; i < GetNumNodes(); ++i)
+            if (AsmNode* node = GetNode(i); node && node->GetNumFatherLinks() == 0)
+                listed.push_back(node);
+        fatherless = &listed;
+    }
+    const std::vector<AsmNode*> tops = *fatherless;
+    for (AsmNode* node : tops)
+    {
+        if (node == mArtificialRoot)
             continue;
         if (!mArtificialRoot)
         {
@@ -417,12 +437,17 @@ void AsmStruct::HandleStandaloneNodes()
     AsmStruct* main = GetMainStruct();
     bool orphanReported = false;
     // A removal only takes away an isolated node and its connectors; every node before the current one is
-    // linked or not isolated, so a forward walk decides as the walks that restart after each removal.
+    // linked or not isolated, so a forward walk decides as the walks that restart after each removal. The
+    // same walk notes the other nodes without a father, in list order: the isolated nodes it links or removes
+    // touch no other node's father links.
+    std::vector<AsmNode*> furtherRoots;
     for (int i = 0; i < GetNumNodes();)
     {
         AsmNode* node = GetNode(i);
-        if (!node || !node->IsIsolated() || node == root || !root)
+        if (!node || node == root || !root || !node->IsIsolated())
         {
+            if (node && node != root && root && node->GetNumFatherLinks() == 0)
+                furtherRoots.push_back(node);
             ++i;
             continue;
         }
@@ -449,11 +474,8 @@ void AsmStruct::HandleStandaloneNodes()
         RemoveNode(node, 0);
     }
     bool aborted = false;
-    for (int i = 0; i < GetNumNodes(); ++i)
+    for (AsmNode* node : furtherRoots)
     {
-        AsmNode* node = GetNode(i);
-        if (!node || node->GetNumFatherLinks() > 0 || node == root || !root)
-            continue;
         if (!aborted)
             gRoxLumen.AbortWithCode(261, "Found more than one root product node, this is not supported", 1);
         aborted = true;

@@ -34,6 +34,10 @@ TEST(AsmSendtoNamesTest, AnswersAsPlainMapsThroughGrowthReservationAndClearing)
                 name = Upper(name);
             if (pick % 7 == 0)
                 name += '\0'; // the length decides too
+            if (pick % 11 == 0)
+                name += "@[`{\xE4\xC4"; // beside the letters, and above ASCII, where only the call raises
+            if (pick % 13 == 0)
+                name = Upper(name);
             return name;
         };
         for (int i = 0; i < 4000; ++i)

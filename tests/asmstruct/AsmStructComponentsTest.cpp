@@ -72,7 +72,9 @@ TEST_F(AsmStructComponentsTest, AProductWithoutFileBecomesAComponentWithAWarning
         SCOPED_TRACE(level);
         SetOption("RoxLumenSubProcLevel", std::to_string(level));
         ClearLog();
-        AsmNode* missing = MissingProduct("m" + std::to_string(level) + ".CATProduct");
+        std::string name = "m";
+        name += std::to_string(level) + ".CATProduct";
+        AsmNode* missing = MissingProduct(name);
         AsmNode* part = Add(folder.File("p.CATPart"));
         part->SetIsComp(1);
         Link(missing, part);
@@ -254,4 +256,29 @@ TEST_F(AsmStructComponentsTest, FileStatisticsAreRecordedForEveryNodeWhereAServi
     stats.records.clear();
     Main().ScanForRoxLumenComponents();
     EXPECT_TRUE(stats.records.empty());
+}
+
+// A leaf whose name ends in a file type of its own is no component; the ending counts in exact letter case and
+// at the very end of the name only.
+TEST_F(AsmStructComponentsTest, LeavesOfTheirOwnFileTypesAreNoComponentsByTheExactEnding)
+{
+    struct Case
+    {
+        const char* name;
+        int component;
+    };
+    const Case cases[] = {{"a.CATPart", 0},   {"b.cgr", 0},         {"c.vrml", 0},        {"d.model", 0},
+                          {"e.CATDrawing", 0}, {"f.catpart", 1},     {"g.CATPart.bak", 1}, {"h.CGR", 1},
+                          {"cgr", 0},         {"i.CATPartx", 1},    {"j.Model", 1}};
+    std::vector<AsmNode*> leaves;
+    for (const Case& c : cases)
+    {
+        AsmNode* leaf = Add(folder.File(c.name));
+        leaf->SetIsComp(1);
+        Link(root, leaf);
+        leaves.push_back(leaf);
+    }
+    Main().ScanForRoxLumenComponents();
+    for (size_t i = 0; i < leaves.size(); ++i)
+        EXPECT_EQ(leaves[i]->GetIsComp(), cases[i].component) << cases[i].name;
 }

@@ -261,3 +261,42 @@ TEST_F(AsmStructNodeScanTest, AChildlessProductIsTakenOverUnlessItsIdWasMetBefor
             main->AddNode(met); // the structure owns it from now on
     }
 }
+
+// The scan takes from each part number the characters the option names invalid, each becoming '_', and says
+// so; a part number without one stays as it is, unmentioned. The option's set is the whole of what counts:
+// characters it leaves out stay, and an empty set changes nothing.
+TEST_F(AsmStructNodeScanTest, PartNumbersLoseTheCharactersTheOptionNamesInvalid)
+{
+    struct Case
+    {
+        const char* invalid; // nullptr: the option as it starts
+        const char* partNumber;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {nullptr, "A/B:C*D!E\\F", "A_B_C_D_E_F"},
+        {nullptr, "plain-1#", "plain-1#"},
+        {"#", "A#B/C", "A_B/C"},
+        {"#", "#", "_"},
+        {"", "A/B", "A/B"},
+    };
+    for (const Case& c : cases)
+    {
+        main->Clear();
+        if (c.invalid)
+            SetOption("RoxLumenInvalidPNChars", c.invalid);
+        AsmNode* node = Add("p.prt", PART, c.partNumber);
+        Link(Add("R.prt", PRODUCT), node);
+        ClearLog();
+        main->ScanForRoxLumenNodes(1);
+        EXPECT_EQ(node->GetProductIdentifier(), c.expected) << c.partNumber;
+        const bool said = std::string(c.partNumber) != c.expected;
+        const std::vector<std::string> warnings = LogLines("WARNING : ");
+        EXPECT_EQ(warnings.size(), said ? 1u : 0u) << c.partNumber;
+        if (said && !warnings.empty())
+        {
+            EXPECT_EQ(warnings.front(), "Changing product identifier from >" + std::string(c.partNumber) + "<")
+                << c.partNumber;
+        }
+    }
+}

@@ -52,6 +52,42 @@ TEST_F(RenamesTest, RenameMethodSwitchesSmartToCloneAndWarnsAboutTheFirstTrouble
     EXPECT_TRUE(LogLines("INFO    : ").empty());
 }
 
+// Names long and short, with the umlaut anywhere in them: a new name that is the current one is warned of on
+// both sides; bytes above ASCII that are no umlaut, and names without a troubled one, pass.
+TEST_F(RenamesTest, AnUmlautAnywhereInANameIsFoundAlsoWhereTheNewNameFollowsTheCurrent)
+{
+    struct Case
+    {
+        std::string name;
+        bool troubled;
+    };
+    const std::string longName = "abcdefghijklmnopqrstuvwxyz0123456789.CATPart";
+    const Case cases[] = {
+        {longName, false},          {std::string("\xC4").append(longName), true},  {longName + "\xD6", true},
+        {"abcdefgh\xFC.prt", true}, {"abcdefg\xDC", true},      {std::string("\xC3\xA9").append(longName), false},
+        {"x.prt", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Main().Clear();
+        ClearLog();
+        SetOption("RoxLumenRenameMethod", "Smart");
+        AsmNode* node = Add(new AsmLeafNXPart(folder.File(c.name)));
+        ASSERT_EQ(&node->ExternalNameNew(), &node->ExternalName());
+        Main().CheckRenameMethod();
+        const std::vector<std::string> expected =
+            c.troubled ? std::vector<std::string>{"Asm contains a file with character(s) in the source name, which "
+                                                  "make trouble in UF_Clone() : >" +
+                                                      c.name + "<",
+                                                  "Asm contains a file with character(s) in the target name, which "
+                                                  "make trouble in UF_Clone() : >" +
+                                                      c.name + "<"}
+                       : std::vector<std::string>{};
+        EXPECT_EQ(LogLines("WARNING : "), expected);
+    }
+}
+
 TEST_F(RenamesTest, AnExplicitRenameMethodIsLeftAloneAndNothingIsChecked)
 {
     Doc<AsmLeafV5>("a\xE4.CATPart", "b\xFC.CATPart");

@@ -29,7 +29,9 @@ protected:
         std::vector<AsmNode*> nodes;
         for (int i = 0; i < count; ++i)
         {
-            AsmNode* node = Add("n" + std::to_string(i) + ".prt", kinds[random() % 3]);
+            std::string name = "n";
+            name += std::to_string(i) + ".prt";
+            AsmNode* node = Add(name, kinds[random() % 3]);
             for (int k = 0; k < 2 && i > 0; ++k)
                 if (random() % 3 == 0)
                     Link(nodes[random() % i], node);
@@ -102,6 +104,29 @@ TEST_F(AsmStructRootsTest, SeveralRootsGoBelowOneTopNodeThatIsRemovedAgain)
     EXPECT_EQ(AsmStruct::GetArtificialRoot(), nullptr);
     EXPECT_EQ(Names(main->GetRootNodes()), (std::vector<std::string>{"A.prt", "B.prt", "C.prt", "D.prt"}));
     EXPECT_TRUE(Logged("An artificial root is present, deleting..."));
+}
+
+// After a root marking the top node takes the roots the marking found, unless a link changed since: then
+// those the structure has now, in list order either way.
+TEST_F(AsmStructRootsTest, TheTopNodeTakesTheRootsAsTheyAreAfterAnEditSinceTheMarking)
+{
+    for (const bool edit : {false, true})
+    {
+        SCOPED_TRACE(edit);
+        main->Clear();
+        AsmStruct::SetArtificialRoot(nullptr);
+        ThreeRoots();
+        main->MarkOrigRoots();
+        if (edit)
+            Link(main->GetNodeByExtName("C.prt", 0, 1), main->GetNodeByExtName("A.prt", 0, 1));
+        main->CreateArtificialRoot();
+        AsmNode* top = AsmStruct::GetArtificialRoot();
+        ASSERT_NE(top, nullptr);
+        const std::vector<std::string> expected =
+            edit ? std::vector<std::string>{"B.prt", "C.prt"} : std::vector<std::string>{"A.prt", "B.prt", "C.prt"};
+        EXPECT_EQ(ChildNames(top), expected);
+        EXPECT_EQ(Names(main->GetRootNodes()), (std::vector<std::string>{"ARR00000000.prt"}));
+    }
 }
 
 TEST_F(AsmStructRootsTest, RootsAreBundledInGroupsOfTheOptionsSize)

@@ -158,6 +158,28 @@ TEST_F(AsmStructUtilsTest, SendToNamesKeepOldAndNewSidesApart)
     EXPECT_TRUE(Logged("('split') this file to both >keep.prt< and >other.prt<"));
 }
 
+// A mapping keys each side by what follows its last separator of either kind; a separator first or last
+// leaves the whole path as the key.
+TEST_F(AsmStructUtilsTest, SendToNamesAreKeyedByTheTextAfterTheLastSeparatorOfEitherKind)
+{
+    struct Case
+    {
+        const char* path;
+        const char* key;
+    };
+    const Case cases[] = {{"x\\y/m1.prt", "m1.prt"}, {"x/y\\m2.prt", "m2.prt"},     {"\\m3.prt", "\\m3.prt"},
+                          {"dir\\", "dir\\"},        {"a/b\\", "a/b\\"},            {"m6.prt", "m6.prt"},
+                          {"", ""},                  {"\\\\srv\\m8.prt", "m8.prt"}};
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        SCOPED_TRACE(cases[i].path);
+        const std::string target = std::to_string(i) + "_target.prt";
+        AsmStructUtils::AddSendtoMapping(cases[i].path, target, 0);
+        EXPECT_EQ(AsmStructUtils::GetNewSendtoName(cases[i].key), target);
+        EXPECT_EQ(AsmStructUtils::GetOldSendtoName(target), cases[i].key);
+    }
+}
+
 // A name mapped again, or met first in one role and then in the other, answers the letter-case questions
 // for every role it has taken.
 TEST_F(AsmStructUtilsTest, SendToNamesMappedAgainKeepEveryRoleRegardlessOfCase)

@@ -44,7 +44,7 @@ public:
     {
         calls.push_back("CreateDefaultEntities " + node->GetExternalName());
         auto* file = new ZynTSLEntity("j0JT", TSL_ENTITY_SOURCE_INTERNAL);
-        file->SetId("9" + std::to_string(++entities), 0);
+        file->SetId(std::string("9").append(std::to_string(++entities)), 0);
         node->SetTslFileEntity(file, 0);
     }
     void CreateAllDefaultEntities() override { calls.push_back("CreateAllDefaultEntities"); }
