@@ -15,10 +15,11 @@
 
 namespace
 {
-bool EndsWith(std::string_view text, std::string_view suffix)
+// Asked a few times for every line of the file: kept inline, so the comparison with a short known text is
+// made in place.
+inline bool EndsWith(std::string_view text, std::string_view suffix)
 {
-    return text.size() >= suffix.size() &&
-           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return text.ends_with(suffix);
 }
 
 std::string_view WithoutTrailing(std::string_view text, char c)
@@ -34,12 +35,14 @@ void DropTrailing(std::string& text, char c)
         text.pop_back();
 }
 
-std::string_view TrimBlanks(std::string_view text)
+// Asked for every line of the file, twice: kept inline.
+inline std::string_view TrimBlanks(std::string_view text)
 {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return text;
 }
 
 std::string YesNo(bool value)
