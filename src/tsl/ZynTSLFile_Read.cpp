@@ -158,6 +158,7 @@ void ZynTSLFile::ScanPass(int pass, std::string& lastOldStyleId, std::string& la
     std::string possibleType;
     // The closing tag of the last element begun.
     std::string closingTag = "</>";
+    bool closingTagStale = false;
     bool inEntity = false;
     int startLine = -1;
     for (std::size_t index = 0; index < NumInLines(); ++index)
@@ -181,7 +182,8 @@ void ZynTSLFile::ScanPass(int pass, std::string& lastOldStyleId, std::string& la
             const std::size_t blank = currLine.find(' ');
             possibleType.assign(
                 currLine.substr(1, blank == std::string_view::npos ? std::string_view::npos : blank - 1));
-            closingTag.assign("</").append(possibleType).append(">");
+            // Made where a line of an element asks for it: most elements a pass meets are not its own.
+            closingTagStale = true;
             if (detailed)
                 Trace(module, "possibleType = >" + possibleType + "<", 2);
             const bool accepted = pass == 0 ? (ZynTSLTypeUtils::IsItemRevRelType(possibleType) ||
@@ -212,6 +214,11 @@ void ZynTSLFile::ScanPass(int pass, std::string& lastOldStyleId, std::string& la
         // Outside an element a line that does not begin one changes nothing.
         if (!begins && !inEntity && !detailed)
             continue;
+        if (closingTagStale)
+        {
+            closingTag.assign("</").append(possibleType).append(">");
+            closingTagStale = false;
+        }
         const bool usualFinish = (currLine.size() >= 2 && EndsWith(currLine, "/>")) || currLine == closingTag;
         const bool pdtecFinish = currLine.find(closingTag) != std::string_view::npos;
         const bool osbFinish = EndsWith(currLine, "</osb:ctn>");
