@@ -31,6 +31,14 @@ bool IsAttributeName(const std::string& name)
     return true;
 }
 
+// The characters that end a name (or the element's type) in an entity line, looked up in one step.
+constexpr std::array<bool, 256> kEndsName = []
+{
+    std::array<bool, 256> table{};
+    table['"'] = table['='] = table[' '] = true;
+    return table;
+}();
+
 // Feature data gets a line feed after every '>', unless one follows already; so a value read, written and
 // read again keeps its line feeds.
 std::string BreakFeatureData(const std::string& value)
@@ -140,7 +148,7 @@ ZynTSLEntity* ZynTSLFile::ScanEntityLine(const std::string& line)
                 if (withinAttrVal)
                     end = std::min(line.find('"', ic), last);
                 else
-                    while (end < last && line[end] != '"' && line[end] != '=' && line[end] != ' ')
+                    while (end < last && !kEndsName[static_cast<unsigned char>(line[end])])
                         ++end;
                 item.append(line, ic, end - ic);
                 ic = end - 1;
