@@ -172,12 +172,12 @@ ZynTSLEntity* ZynTSLFile::ScanEntityLine(const std::string& line)
                     m_error = 1;
                 }
                 Trace(module, "Creating a new ZynTSLEntity", 2);
-                entity = std::make_unique<ZynTSLEntity>(itemName, TSL_ENTITY_SOURCE_INFILE);
                 // A value per pair of quotes, and the class the entity starts with unless the line sets it;
                 // a line of stray quotes gets no more than a large entity would.
                 const auto quotes = static_cast<std::size_t>(std::count(line.begin(), line.end(), '"'));
                 const std::size_t startClass = line.find(" Class=\"") == std::string::npos ? 1 : 0;
-                entity->ReserveAttrs(std::min<std::size_t>(quotes / 2 + startClass, 64));
+                entity = std::make_unique<ZynTSLEntity>(itemName, TSL_ENTITY_SOURCE_INFILE,
+                                                        std::min<std::size_t>(quotes / 2 + startClass, 64));
             }
             else
             {
