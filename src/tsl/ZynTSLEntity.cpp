@@ -107,7 +107,7 @@ ZynTSLEntity::ZynTSLEntity(const std::string& type, const tsl_entity_source& sou
 }
 
 ZynTSLEntity::ZynTSLEntity(const ZynTSLEntity& other)
-    : mDebug(other.mDebug), mSource(other.mSource), mOutputActivation(other.mOutputActivation),
+    : mOutputActivation(other.mOutputActivation), mDebug(other.mDebug), mSource(other.mSource),
       mIsMaster(other.mIsMaster), mIsVersion(other.mIsVersion), mIsFolder(other.mIsFolder),
       mIsFile(other.mIsFile), mIsNode(other.mIsNode), mIsRel(other.mIsRel), mCanonical(false),
       mType(other.mType), mClass(other.mClass), mId(other.mId), mAttrs(other.mAttrs), mSerial(++gNextSerial)
