@@ -64,9 +64,11 @@ int ZynTSLEntityUsesGrid()
     return gUseEntityGrid;
 }
 
-ZynTSLEntity::ZynTSLEntity(const std::string& type, const tsl_entity_source& source)
+ZynTSLEntity::ZynTSLEntity(const std::string& type, const tsl_entity_source& source, std::size_t attrs)
     : mSource(source), mType(type), mSerial(++gNextSerial)
 {
+    // The class below is the first attribute: with the room made first, the entity has one block of them.
+    mAttrs.reserve(attrs);
     // A file holds a handful of types: their kinds are asked once while the registry stays as it is.
     const ZynTSLTypeUtils::EntityKinds* kept = ZynTSLTypeUtils::FindEntityKinds(type);
     if (!kept && !ZynTSLTypeUtils::IsRegisteredEntityType(type))
@@ -105,7 +107,7 @@ ZynTSLEntity::ZynTSLEntity(const std::string& type, const tsl_entity_source& sou
 }
 
 ZynTSLEntity::ZynTSLEntity(const ZynTSLEntity& other)
-    : mDebug(other.mDebug), mSource(other.mSource), mOutputActivation(other.mOutputActivation),
+    : mOutputActivation(other.mOutputActivation), mDebug(other.mDebug), mSource(other.mSource),
       mIsMaster(other.mIsMaster), mIsVersion(other.mIsVersion), mIsFolder(other.mIsFolder),
       mIsFile(other.mIsFile), mIsNode(other.mIsNode), mIsRel(other.mIsRel), mCanonical(false),
       mType(other.mType), mClass(other.mClass), mId(other.mId), mAttrs(other.mAttrs), mSerial(++gNextSerial)

@@ -44,7 +44,9 @@ enum
 class ZynTSLEntity
 {
 public:
-    ZynTSLEntity(const std::string& type, const tsl_entity_source& source);
+    // attrs: room for that many attributes (the class the entity starts with among them), for a reader
+    // that knows how many it will set.
+    ZynTSLEntity(const std::string& type, const tsl_entity_source& source, std::size_t attrs = 0);
     ZynTSLEntity(const ZynTSLEntity& other);
     ZynTSLEntity& operator=(const ZynTSLEntity&) = delete;
     ~ZynTSLEntity();

@@ -440,11 +440,22 @@ void ZynTSLEntity::SetReadAttrVal(const std::string& name, std::string_view valu
     const std::string* kept = mDebug == 0 && name != "x-id" ? KeptSpelling(name) : nullptr;
     if (kept && !FindKept(kept))
     {
-        // The value may live in this store: it is copied before the store can move.
-        ZynTSLAttrValue taken(value);
-        Attr& attr = mAttrs.emplace_back();
+        Attr* added = nullptr;
+        if (mAttrs.size() < mAttrs.capacity())
+        {
+            // With room to spare the store stays where it is: the value is set where it will lie.
+            added = &mAttrs.emplace_back();
+            added->value = value;
+        }
+        else
+        {
+            // The value may live in this store: it is copied before the store can move.
+            ZynTSLAttrValue taken(value);
+            added = &mAttrs.emplace_back();
+            added->value = std::move(taken);
+        }
+        Attr& attr = *added;
         attr.name = kept;
-        attr.value = std::move(taken);
         if (mSide)
             mSide->looseValueTypes.erase(*kept);
         attr.encoding = TSL_ENCODING_ISO8859;

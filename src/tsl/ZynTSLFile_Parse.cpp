@@ -31,6 +31,14 @@ bool IsAttributeName(const std::string& name)
     return true;
 }
 
+// The characters that end a name (or the element's type) in an entity line, looked up in one step.
+constexpr std::array<bool, 256> kEndsName = []
+{
+    std::array<bool, 256> table{};
+    table['"'] = table['='] = table[' '] = true;
+    return table;
+}();
+
 // Feature data gets a line feed after every '>', unless one follows already; so a value read, written and
 // read again keeps its line feeds.
 std::string BreakFeatureData(const std::string& value)
@@ -140,7 +148,7 @@ ZynTSLEntity* ZynTSLFile::ScanEntityLine(const std::string& line)
                 if (withinAttrVal)
                     end = std::min(line.find('"', ic), last);
                 else
-                    while (end < last && line[end] != '"' && line[end] != '=' && line[end] != ' ')
+                    while (end < last && !kEndsName[static_cast<unsigned char>(line[end])])
                         ++end;
                 item.append(line, ic, end - ic);
                 ic = end - 1;
@@ -164,12 +172,12 @@ ZynTSLEntity* ZynTSLFile::ScanEntityLine(const std::string& line)
                     m_error = 1;
                 }
                 Trace(module, "Creating a new ZynTSLEntity", 2);
-                entity = std::make_unique<ZynTSLEntity>(itemName, TSL_ENTITY_SOURCE_INFILE);
                 // A value per pair of quotes, and the class the entity starts with unless the line sets it;
                 // a line of stray quotes gets no more than a large entity would.
                 const auto quotes = static_cast<std::size_t>(std::count(line.begin(), line.end(), '"'));
                 const std::size_t startClass = line.find(" Class=\"") == std::string::npos ? 1 : 0;
-                entity->ReserveAttrs(std::min<std::size_t>(quotes / 2 + startClass, 64));
+                entity = std::make_unique<ZynTSLEntity>(itemName, TSL_ENTITY_SOURCE_INFILE,
+                                                        std::min<std::size_t>(quotes / 2 + startClass, 64));
             }
             else
             {

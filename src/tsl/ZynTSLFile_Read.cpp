@@ -15,10 +15,11 @@
 
 namespace
 {
-bool EndsWith(std::string_view text, std::string_view suffix)
+// Asked a few times for every line of the file: kept inline, so the comparison with a short known text is
+// made in place.
+inline bool EndsWith(std::string_view text, std::string_view suffix)
 {
-    return text.size() >= suffix.size() &&
-           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return text.ends_with(suffix);
 }
 
 std::string_view WithoutTrailing(std::string_view text, char c)
@@ -34,12 +35,14 @@ void DropTrailing(std::string& text, char c)
         text.pop_back();
 }
 
-std::string_view TrimBlanks(std::string_view text)
+// Asked for every line of the file, twice: kept inline.
+inline std::string_view TrimBlanks(std::string_view text)
 {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return text;
 }
 
 std::string YesNo(bool value)
@@ -155,6 +158,7 @@ void ZynTSLFile::ScanPass(int pass, std::string& lastOldStyleId, std::string& la
     std::string possibleType;
     // The closing tag of the last element begun.
     std::string closingTag = "</>";
+    bool closingTagStale = false;
     bool inEntity = false;
     int startLine = -1;
     for (std::size_t index = 0; index < NumInLines(); ++index)
@@ -178,7 +182,8 @@ void ZynTSLFile::ScanPass(int pass, std::string& lastOldStyleId, std::string& la
             const std::size_t blank = currLine.find(' ');
             possibleType.assign(
                 currLine.substr(1, blank == std::string_view::npos ? std::string_view::npos : blank - 1));
-            closingTag.assign("</").append(possibleType).append(">");
+            // Made where a line of an element asks for it: most elements a pass meets are not its own.
+            closingTagStale = true;
             if (detailed)
                 Trace(module, "possibleType = >" + possibleType + "<", 2);
             const bool accepted = pass == 0 ? (ZynTSLTypeUtils::IsItemRevRelType(possibleType) ||
@@ -209,6 +214,11 @@ void ZynTSLFile::ScanPass(int pass, std::string& lastOldStyleId, std::string& la
         // Outside an element a line that does not begin one changes nothing.
         if (!begins && !inEntity && !detailed)
             continue;
+        if (closingTagStale)
+        {
+            closingTag.assign("</").append(possibleType).append(">");
+            closingTagStale = false;
+        }
         const bool usualFinish = (currLine.size() >= 2 && EndsWith(currLine, "/>")) || currLine == closingTag;
         const bool pdtecFinish = currLine.find(closingTag) != std::string_view::npos;
         const bool osbFinish = EndsWith(currLine, "</osb:ctn>");

@@ -63,10 +63,12 @@ std::string ZynTSLImport::UniquePathIn(const std::string& directory, const std::
 namespace
 {
 // A file name of the entity, checked to stay inside the TSL file's folder, in normal form.
-std::string CheckedName(ZynTSLEntity* entity, const std::string& directory, const std::string& name)
+std::string CheckedName(ZynTSLEntity* entity, const std::string& name)
 {
+    // Whether a name stays inside the TSL file's folder does not depend on the folder: the join is asked
+    // without it, so no joined path is made for every node.
     std::string joined;
-    if (!ZynFileTools::SafeJoin(directory, name, joined))
+    if (!ZynFileTools::SafeJoin("", name, joined))
     {
         gRoxLumen.AbortWithCode(299, "TSL entity >" + entity->GetPrefixedId() + "< names the file >" + name +
                                          "< outside the folder of the TSL file");
@@ -76,7 +78,7 @@ std::string CheckedName(ZynTSLEntity* entity, const std::string& directory, cons
 }
 
 // A value the entity must have to name its file; a missing or empty one is an input error.
-std::string RequiredName(ZynTSLEntity* entity, const std::string& directory, const std::string& attribute)
+std::string RequiredName(ZynTSLEntity* entity, const std::string& attribute)
 {
     const std::string value = entity->GetOptAttrVal(attribute);
     if (!entity->HasAttr(attribute) || value.empty())
@@ -85,11 +87,11 @@ std::string RequiredName(ZynTSLEntity* entity, const std::string& directory, con
                                          "< has a missing or empty attribute >" + attribute + "<");
         return "";
     }
-    return CheckedName(entity, directory, value);
+    return CheckedName(entity, value);
 }
 
 // The target name from the original file name of an import repair.
-std::string RepairTargetName(ZynTSLEntity* entity, const std::string& directory, const std::string& source)
+std::string RepairTargetName(ZynTSLEntity* entity, const std::string& source)
 {
     const std::string id = entity->GetPrefixedId();
     if (!entity->HasAttr(kOriginalName))
@@ -101,7 +103,7 @@ std::string RepairTargetName(ZynTSLEntity* entity, const std::string& directory,
         return source;
     }
     const std::string value = entity->GetOptAttrVal(kOriginalName);
-    const std::string target = value.empty() ? "" : CheckedName(entity, directory, value);
+    const std::string target = value.empty() ? "" : CheckedName(entity, value);
     if (!target.empty())
         return target;
     Trace(std::string("[DBGWARNING] Cannot inquire file name >") + kOriginalName + "< from tsl entity " + id,
@@ -203,14 +205,14 @@ AsmNode* ZynTSLImport::CreateNodeForFileEntity(ZynTSLEntity* entity, const std::
 
     const std::string pathAttribute =
         ZynSystemTools::TestSwitchIsSetTo(kWorkingPathSwitch) ? "Workingrelativepath" : "Relativepath";
-    std::string source = RequiredName(entity, directory, pathAttribute);
+    std::string source = RequiredName(entity, pathAttribute);
     const int tslMode = ZynMDAccess::Get().GetTslMode();
     const std::string entityClass = entity->GetClass();
     std::string target = source;
     if (tslMode == kTslModeImportRepair)
-        target = RepairTargetName(entity, directory, source);
+        target = RepairTargetName(entity, source);
     if (tslMode == kTslModeExportRepair && entityClass == "j0CatArc")
-        target = RequiredName(entity, directory, "X0archiverootpartnumber") + ".zip";
+        target = RequiredName(entity, "X0archiverootpartnumber") + ".zip";
 
     const std::string sourceSuffix = ZynFileTools::GetSuffix(source);
     const std::string targetSuffix = ZynFileTools::GetSuffix(target);
