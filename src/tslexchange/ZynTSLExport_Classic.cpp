@@ -5,7 +5,6 @@
 #include "AsmStructUtils.h"
 #include "ZynMDAccess.h"
 #include "ZynRoxLumen.h"
-#include "ZynStringTools.h"
 #include "ZynTSLExport.h"
 #include "ZynTSLExportServices.h"
 #include "ZynTSLExportUtils.h"
@@ -208,7 +207,7 @@ const std::string& ZynTSLExport::NodeFileType(AsmNode* node)
     mFileTypeNode = nullptr;
     mFileType = ZynTSLExportUtils::GetNodeFileType(node, 0);
     // A type that warned is asked again, so that the link to the node warns as well.
-    if (!ZynStringTools::StartsWith(mFileType, "<"))
+    if (!mFileType.starts_with('<'))
         mFileTypeNode = node;
     return mFileType;
 }
@@ -236,7 +235,7 @@ void ZynTSLExport::OutAsmLink(AsmLink* link)
     if (assemblyLink)
         assemblyType = ZynTSLExportUtils::GetLinkRelType(link, 0);
     const std::string* type = assemblyLink ? &assemblyType : FolderMode() ? &kAttach : &kVersionToFile;
-    if (ZynStringTools::StartsWith(*type, "<"))
+    if (type->starts_with('<'))
     {
         gRoxLumen.InfoMessage("Cannot create a valid tsl relation between >" + father->GetExternalName() +
                                   "< and >" + child->GetExternalName() + "<",
