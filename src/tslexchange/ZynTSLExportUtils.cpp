@@ -482,6 +482,14 @@ template <typename Text> IdNumber& IdFor(IdNumber& slot, bool debug, const Text&
     return slot;
 }
 
+// Makes the table hold the index, at least doubling it, new entries empty. Rare beside the look-ups of
+// every id, so kept apart from them.
+template <typename Entry>
+[[gnu::noinline]] void GrowToHold(std::vector<Entry>& table, std::size_t index, const Entry& empty)
+{
+    table.resize(std::max(index + 1, table.size() * 2), empty);
+}
+
 // The slot of a pair in the pair table, or null when the pair goes to the hashed map.
 IdNumber* PairSlot(const NumberedKey& key)
 {
@@ -496,7 +504,7 @@ IdNumber* PairSlot(const NumberedKey& key)
         return nullptr;
     const auto index = static_cast<std::size_t>(key.second - pairs.base);
     if (index >= pairs.slots.size())
-        pairs.slots.resize(std::max(index + 1, pairs.slots.size() * 2));
+        GrowToHold(pairs.slots, index, DensePairs::Slot());
     DensePairs::Slot& slot = pairs.slots[index];
     if (slot.id == kNoId)
         slot.left = static_cast<uint32_t>(key.first);
@@ -519,7 +527,7 @@ IdNumber* DenseSlot(uint8_t kind, uint64_t serial)
     const auto index = static_cast<std::size_t>(serial - dense.base);
     std::vector<IdNumber>& table = dense.ids;
     if (index >= table.size())
-        table.resize(std::max(index + 1, table.size() * 2), kNoId);
+        GrowToHold(table, index, kNoId);
     return &table[index];
 }
 

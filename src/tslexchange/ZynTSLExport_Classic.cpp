@@ -9,6 +9,7 @@
 #include "ZynTSLExportServices.h"
 #include "ZynTSLExportUtils.h"
 #include "ZynTSLTypeUtils.h"
+#include <algorithm>
 #include <cctype>
 #include <string_view>
 
@@ -41,6 +42,14 @@ bool EndsWithCapitals(const AsmNode* node, std::string_view capitals)
 bool IsCgr(const AsmNode* node)
 {
     return EndsWithCapitals(node, "CGR");
+}
+
+// HasChildOfType(node, "cgr", 0) != 0: a product asks it of all its children, and the first one decides.
+bool HasCgrChild(const AsmNode* node)
+{
+    const auto& links = node->ChildLinks();
+    return std::any_of(links.begin(), links.end(),
+                       [](const AsmLink* link) { return link->GetChild() && IsCgr(link->GetChild()); });
 }
 
 // A parked product is written like a component, except into a child run's input file.
@@ -170,7 +179,7 @@ void ZynTSLExport::OutAsmNodeProductNoFile(AsmNode* node, std::string& versionId
         primFolderId = OutTslNode(kFolderType, node);
         OutTslRel("j2PProDc", node, nullptr, versionId, primFolderId, versionType, kFolderType);
     }
-    if (AsmStructUtils::HasChildOfType(node, "cgr", 0))
+    if (HasCgrChild(node))
     {
         info.isSecondFolder = 1;
         secFolderId = OutTslNode(kFolderType, node, &info);
