@@ -197,6 +197,7 @@ void ZynTSLExport::StartFile()
     mLastShape = 0;
     mEscapeTraced = -1;
     mEncodingTraced = -1;
+    mTracesWrite = {-1, -1};
     mFileTypeNode = nullptr;
     mUnknownPrefixedId.clear();
     mCopyWritten = false;
@@ -711,14 +712,20 @@ bool ZynTSLExport::TracesWrite()
     static const std::string escapeTrace = "ReplaceSpecialXMLChars";
     static const std::string encodingTrace = "ZynStringTools::ConvertToUTF8";
     const bool utf8 = gRoxLumen.GetTSLOutEncoding() == TSL_ENCODING_UTF8;
-    // The test switches stay as they are while a file is written: asked once per file.
+    // The test switches stay as they are while a file is written, and the debug flags once decided: asked
+    // once per file, for each encoding.
+    int& traces = mTracesWrite[utf8 ? 1 : 0];
+    if (traces >= 0)
+        return traces == 1;
     if (mEscapeTraced < 0)
         mEscapeTraced = ZynSystemTools::TestSwitchIsSetTo(escapeTrace) ? 1 : 0;
     if (utf8 && mEncodingTraced < 0)
         mEncodingTraced = ZynSystemTools::TestSwitchIsSetTo(encodingTrace) ? 1 : 0;
     // Traces that show values as they are escaped and encoded, or the entity's steps, need the entity.
-    return IsDebug() || ZynStringTools::IsDebugOn() || mEscapeTraced == 1 || (utf8 && mEncodingTraced == 1) ||
-           ZynEffObidMgr::IsDebug();
+    const bool traced = IsDebug() || ZynStringTools::IsDebugOn() || mEscapeTraced == 1 ||
+                        (utf8 && mEncodingTraced == 1) || ZynEffObidMgr::IsDebug();
+    traces = traced ? 1 : 0;
+    return traced;
 }
 
 bool ZynTSLExport::CanWriteWithoutEntity(const std::string& id, const ZynTSLEntity& prototype)
