@@ -261,6 +261,8 @@ private:
     // What the test switches say of the escape and encoding traces: -1 until asked in the file.
     int mEscapeTraced = -1;
     int mEncodingTraced = -1;
+    // TracesWrite's answer without and with UTF-8 output: -1 until asked in the file.
+    std::array<int, 2> mTracesWrite = {-1, -1};
     // The last text of each row of the placement cells, with the values it shows.
     struct PlacementRow
     {

@@ -17,7 +17,6 @@
 #include "ZynTSLTypeUtils.h"
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <limits>
 #include <charconv>
 #include <memory>
@@ -206,6 +205,13 @@ bool Is46LU(const AsmNode* node)
     return node->GetIsLU() == 2 || node->GetIsLU() == 3;
 }
 
+// std::toupper of the run's character classes, which stay the C ones (the program sets no other): only
+// ASCII letters change. Asked for every character of a name's end, so no library call is made.
+char Capital(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 // The node's name ends with the suffix, letter case aside, as NodeIsA(node, suffix, false) answers for the
 // file suffixes asked here; a file type asks up to eleven, so no text is made for them.
 bool HasSuffix(const AsmNode* node, std::string_view suffix)
@@ -215,10 +221,7 @@ bool HasSuffix(const AsmNode* node, std::string_view suffix)
     const std::string& name = node->ExternalName();
     return name.size() >= suffix.size() &&
            std::equal(suffix.begin(), suffix.end(), name.end() - static_cast<std::ptrdiff_t>(suffix.size()),
-                      [](char a, char b) {
-                          return std::toupper(static_cast<unsigned char>(a)) ==
-                                 std::toupper(static_cast<unsigned char>(b));
-                      });
+                      [](char a, char b) { return Capital(a) == Capital(b); });
 }
 
 // The last characters of a node's name in capitals, as many as the longest file suffix a file type asks:
@@ -233,8 +236,7 @@ public:
         const std::string& name = node->ExternalName();
         const std::size_t count = std::min(name.size(), sizeof mText);
         for (std::size_t i = 0; i < count; ++i)
-            mText[i] = static_cast<char>(
-                std::toupper(static_cast<unsigned char>(name[name.size() - count + i])));
+            mText[i] = Capital(name[name.size() - count + i]);
         mSize = count;
     }
     // The suffix is given in capitals.
@@ -480,6 +482,14 @@ template <typename Text> IdNumber& IdFor(IdNumber& slot, bool debug, const Text&
     return slot;
 }
 
+// Makes the table hold the index, at least doubling it, new entries empty. Rare beside the look-ups of
+// every id, so kept apart from them.
+template <typename Entry>
+[[gnu::noinline]] void GrowToHold(std::vector<Entry>& table, std::size_t index, const Entry& empty)
+{
+    table.resize(std::max(index + 1, table.size() * 2), empty);
+}
+
 // The slot of a pair in the pair table, or null when the pair goes to the hashed map.
 IdNumber* PairSlot(const NumberedKey& key)
 {
@@ -494,7 +504,7 @@ IdNumber* PairSlot(const NumberedKey& key)
         return nullptr;
     const auto index = static_cast<std::size_t>(key.second - pairs.base);
     if (index >= pairs.slots.size())
-        pairs.slots.resize(std::max(index + 1, pairs.slots.size() * 2));
+        GrowToHold(pairs.slots, index, DensePairs::Slot());
     DensePairs::Slot& slot = pairs.slots[index];
     if (slot.id == kNoId)
         slot.left = static_cast<uint32_t>(key.first);
@@ -517,7 +527,7 @@ IdNumber* DenseSlot(uint8_t kind, uint64_t serial)
     const auto index = static_cast<std::size_t>(serial - dense.base);
     std::vector<IdNumber>& table = dense.ids;
     if (index >= table.size())
-        table.resize(std::max(index + 1, table.size() * 2), kNoId);
+        GrowToHold(table, index, kNoId);
     return &table[index];
 }
 

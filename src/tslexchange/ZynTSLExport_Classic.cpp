@@ -5,11 +5,11 @@
 #include "AsmStructUtils.h"
 #include "ZynMDAccess.h"
 #include "ZynRoxLumen.h"
-#include "ZynStringTools.h"
 #include "ZynTSLExport.h"
 #include "ZynTSLExportServices.h"
 #include "ZynTSLExportUtils.h"
 #include "ZynTSLTypeUtils.h"
+#include <algorithm>
 #include <cctype>
 #include <string_view>
 
@@ -42,6 +42,14 @@ bool EndsWithCapitals(const AsmNode* node, std::string_view capitals)
 bool IsCgr(const AsmNode* node)
 {
     return EndsWithCapitals(node, "CGR");
+}
+
+// HasChildOfType(node, "cgr", 0) != 0: a product asks it of all its children, and the first one decides.
+bool HasCgrChild(const AsmNode* node)
+{
+    const auto& links = node->ChildLinks();
+    return std::any_of(links.begin(), links.end(),
+                       [](const AsmLink* link) { return link->GetChild() && IsCgr(link->GetChild()); });
 }
 
 // A parked product is written like a component, except into a child run's input file.
@@ -171,7 +179,7 @@ void ZynTSLExport::OutAsmNodeProductNoFile(AsmNode* node, std::string& versionId
         primFolderId = OutTslNode(kFolderType, node);
         OutTslRel("j2PProDc", node, nullptr, versionId, primFolderId, versionType, kFolderType);
     }
-    if (AsmStructUtils::HasChildOfType(node, "cgr", 0))
+    if (HasCgrChild(node))
     {
         info.isSecondFolder = 1;
         secFolderId = OutTslNode(kFolderType, node, &info);
@@ -208,7 +216,7 @@ const std::string& ZynTSLExport::NodeFileType(AsmNode* node)
     mFileTypeNode = nullptr;
     mFileType = ZynTSLExportUtils::GetNodeFileType(node, 0);
     // A type that warned is asked again, so that the link to the node warns as well.
-    if (!ZynStringTools::StartsWith(mFileType, "<"))
+    if (!mFileType.starts_with('<'))
         mFileTypeNode = node;
     return mFileType;
 }
@@ -236,7 +244,7 @@ void ZynTSLExport::OutAsmLink(AsmLink* link)
     if (assemblyLink)
         assemblyType = ZynTSLExportUtils::GetLinkRelType(link, 0);
     const std::string* type = assemblyLink ? &assemblyType : FolderMode() ? &kAttach : &kVersionToFile;
-    if (ZynStringTools::StartsWith(*type, "<"))
+    if (type->starts_with('<'))
     {
         gRoxLumen.InfoMessage("Cannot create a valid tsl relation between >" + father->GetExternalName() +
                                   "< and >" + child->GetExternalName() + "<",

@@ -167,6 +167,17 @@ void SetEnds(ZynTSLEntity& entity, const std::string& left, const std::string& r
     entity.SetRightClass(rightClass);
 }
 
+// The id with its "ID" prefix in the room kept for it: asked a few times per link, the prefix stays and
+// only the digits are copied.
+const std::string& Prefixed(std::string& room, std::string_view id)
+{
+    if (!room.starts_with("ID"))
+        room.assign("ID");
+    room.resize(2 + id.size());
+    std::memcpy(room.data() + 2, id.data(), id.size());
+    return room;
+}
+
 bool IsPlacementType(const std::string& type)
 {
     return ZynTSLTypeUtils::IsRegisteredAssmStrcType(type) || (type == "j2Attach" && FolderMode()) ||
@@ -186,6 +197,7 @@ void ZynTSLExport::StartFile()
     mLastShape = 0;
     mEscapeTraced = -1;
     mEncodingTraced = -1;
+    mTracesWrite = {-1, -1};
     mFileTypeNode = nullptr;
     mUnknownPrefixedId.clear();
     mCopyWritten = false;
@@ -700,14 +712,20 @@ bool ZynTSLExport::TracesWrite()
     static const std::string escapeTrace = "ReplaceSpecialXMLChars";
     static const std::string encodingTrace = "ZynStringTools::ConvertToUTF8";
     const bool utf8 = gRoxLumen.GetTSLOutEncoding() == TSL_ENCODING_UTF8;
-    // The test switches stay as they are while a file is written: asked once per file.
+    // The test switches stay as they are while a file is written, and the debug flags once decided: asked
+    // once per file, for each encoding.
+    int& traces = mTracesWrite[utf8 ? 1 : 0];
+    if (traces >= 0)
+        return traces == 1;
     if (mEscapeTraced < 0)
         mEscapeTraced = ZynSystemTools::TestSwitchIsSetTo(escapeTrace) ? 1 : 0;
     if (utf8 && mEncodingTraced < 0)
         mEncodingTraced = ZynSystemTools::TestSwitchIsSetTo(encodingTrace) ? 1 : 0;
     // Traces that show values as they are escaped and encoded, or the entity's steps, need the entity.
-    return IsDebug() || ZynStringTools::IsDebugOn() || mEscapeTraced == 1 || (utf8 && mEncodingTraced == 1) ||
-           ZynEffObidMgr::IsDebug();
+    const bool traced = IsDebug() || ZynStringTools::IsDebugOn() || mEscapeTraced == 1 ||
+                        (utf8 && mEncodingTraced == 1) || ZynEffObidMgr::IsDebug();
+    traces = traced ? 1 : 0;
+    return traced;
 }
 
 bool ZynTSLExport::CanWriteWithoutEntity(const std::string& id, const ZynTSLEntity& prototype)
@@ -721,15 +739,13 @@ bool ZynTSLExport::CanWriteWithoutEntity(const std::string& id, const ZynTSLEnti
 bool ZynTSLExport::SerializesById(std::string_view digits)
 {
     // Asked only where no trace is on: a numbered id is its own key, as ZynTSLEntity::SerializesById finds.
-    mPrefixedId.assign("ID").append(digits);
-    const ZynTSLEntity* entity = ZynTSLEntity::FindRegisteredPrefixedId(mPrefixedId);
+    const ZynTSLEntity* entity = ZynTSLEntity::FindRegisteredPrefixedId(Prefixed(mPrefixedId, digits));
     return entity ? entity->EffectivelySerialize() : true;
 }
 
 bool ZynTSLExport::SerializesById(const std::string& id)
 {
-    mPrefixedId.assign("ID").append(id);
-    return ZynTSLEntity::SerializesById(mPrefixedId);
+    return ZynTSLEntity::SerializesById(Prefixed(mPrefixedId, id));
 }
 
 bool ZynTSLExport::PassesWithoutTrace(std::string_view id, const ZynTSLEntity& prototype)
@@ -743,9 +759,8 @@ bool ZynTSLExport::PassesWithoutTrace(std::string_view id, const ZynTSLEntity& p
         return false;
     if (mUnknownPrefixedId.empty())
         mUnknownPrefixedId = prototype.GetPrefixedId();
-    mPrefixedId.assign("ID").append(id);
     return !ZynTSLEntity::FindRegisteredPrefixedId(mUnknownPrefixedId) &&
-           !ZynTSLEntity::FindRegisteredPrefixedId(mPrefixedId);
+           !ZynTSLEntity::FindRegisteredPrefixedId(Prefixed(mPrefixedId, id));
 }
 
 void ZynTSLExport::WriteRelationElement(RelationShape& shape, std::string_view id, std::string_view left,

@@ -65,6 +65,8 @@ bool ZynTSLIdSet::Contains(int id) const
 
 void ZynTSLIdSet::Clear()
 {
-    mDense.clear();
+    // The bits keep their room: the next file hands out ids of the same range, which then need not grow the
+    // bits again from nothing.
+    std::fill(mDense.begin(), mDense.end(), false);
     mOthers.clear();
 }

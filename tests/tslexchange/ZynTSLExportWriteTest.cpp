@@ -284,6 +284,33 @@ TEST_F(TslExportWriteTest, DocumentFoldersCarryTheFilesInFolderMode)
 
 namespace
 {
+// A product takes its second document folder when one of its children is a cgr file, whatever the letter
+// case of the name, wherever it stands among the children; a product without one has a single folder.
+TEST_F(TslExportWriteTest, OnlyAProductWithACgrChildHasASecondFolder)
+{
+    ZynMDAccess::Get().SetTslFolderWriteMode(1);
+    AsmNode* plain = Product("PLAIN");
+    Link(plain, Part("P1"));
+    AsmNode* shaped = Product("SHAPED");
+    shaped->SetTslSecFolderEntity(TslSynthetic::Entity("j0ProDoc", {{"Dataitemdesc", "Shapes"}}), 1);
+    Link(shaped, Part("P2"));
+    auto* cgr = new AsmLeafCGR("/synthetic/SHAPE.Cgr", "SHAPE.Cgr");
+    cgr->SetOwnsTslEntities(1);
+    cgr->SetTslFileEntity(TslSynthetic::Entity("j0CatCgr", {{"Relativepath", "SHAPE.Cgr"}}), 1);
+    Main().AddNode(cgr);
+    Link(shaped, cgr);
+    Link(shaped, Part("P3"));
+    const std::vector<Element> elements = Elements(Write("out.tsl"));
+    const std::vector<Element> folders = OfType(elements, "J0prodoc");
+    ASSERT_EQ(folders.size(), 3u);
+    EXPECT_EQ(folders[2].attributes.at("Dataitemdesc"), "Shapes");
+    EXPECT_EQ(OfType(elements, "J2pprodc").size(), 3u);
+    ExpectNoDanglingEnds(elements);
+}
+} // namespace
+
+namespace
+{
 // What the registry says of a node type is kept per file, but only for a registered type: a type refused
 // once is written when it is registered later.
 TEST_F(TslExportWriteTest, ANodeTypeRegisteredAfterItWasRefusedIsWritten)
