@@ -17,6 +17,9 @@ struct ProgressState
     int decreasedProgress = 0;
     int writeDelta = -1;
     int64_t lastWrite = 0;
+    // A message of a write asks for a refresh: a second write inside the first would be overwritten
+    // by the first's older figure.
+    bool writing = false;
     bool trackFileRead = false;
     std::string trackFile = "-1";
 };
@@ -42,6 +45,14 @@ void ZynMeasuredTaskMgr::WriteTachometerFile(int percent)
     if (level >= 2 || level < 0)
         return;
     ProgressState& state = State();
+    if (state.writing)
+        return;
+    state.writing = true;
+    struct WriteEnd
+    {
+        bool& writing;
+        ~WriteEnd() { writing = false; }
+    } writeEnd{state.writing};
     const bool detailed = mDebugLevel >= 1;
 
     // 64 bits: M x 100 does not overflow on long runs.

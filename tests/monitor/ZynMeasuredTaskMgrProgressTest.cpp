@@ -1,4 +1,5 @@
 #include "MeasuringTest.h"
+#include "ZynEngineServices.h"
 #include "ZynFileTools.h"
 #include <fstream>
 
@@ -69,6 +70,55 @@ TEST_F(Progress, WrittenFigureNeverGoesDown)
     EXPECT_EQ(File(), "99||70||**\n");
     Mgr().WriteTachometerFile(100);
     EXPECT_EQ(File(), "100||70||**\n");
+}
+
+// The program's monitor as far as a message reaches it: every message asks for a refresh.
+class RefreshingMonitor : public ZynEngineServices::TaskMonitor
+{
+public:
+    void Init() override {}
+    void UpdateTachometerFile() override { ZynMeasuredTaskMgr::GetInstance()->UpdateTachometerFile(); }
+    void StartMeasuredRun() override {}
+    void WriteTachometerFile(int) override {}
+    void SetupEstimatesFromWorkingDir() override {}
+    void SetupEstimatesFromMasterStructure() override {}
+    int StartTask(const std::string&) override { return 0; }
+    int StartFileTask(const std::string&, const std::string&, double) override { return 0; }
+    void FinishTask(int, int) override {}
+    void FinalizeTask(const std::string&) override {}
+    void FinishMeasuredRun() override {}
+    void HookupFunctionMonitor() override {}
+    void EndFunctionMonitor() override {}
+    void SetupForSubprocs(int, int, int) override {}
+    void SetEstimateStage(int) override {}
+    void DumpTasks(int) override {}
+    int GetSubprocRangeMin() override { return 0; }
+    int GetSubprocRangeMax(int) override { return 100; }
+};
+
+TEST_F(Progress, RefreshAskedForByTheMessagesOfAWriteWaitsForIt)
+{
+    RefreshingMonitor monitor;
+    ZynEngineServices::Register(&monitor);
+    // The detailed messages of a write; the last refresh is long past.
+    SetOption("RoxLumenGenericTestSwitch", "ZynMeasuredTaskMgr");
+    Mgr().Init();
+    Mgr().SetupMainTask();
+    MainEstimate(50);
+    gNowMSecs = 70000; // a refresh of its own would show 99
+    gNowSeconds += 5;
+    ClearLog();
+    Mgr().WriteTachometerFile(98);
+    ZynEngineServices::Register(static_cast<ZynEngineServices::TaskMonitor*>(nullptr));
+    SetOption("RoxLumenGenericTestSwitch", "");
+
+    std::vector<std::string> shown;
+    for (const std::string& line : LogLines("@@ INFO    : "))
+        if (line.find("% Remaining:") != std::string::npos)
+            shown.push_back(line.substr(0, line.find('%')));
+    std::cerr << Log();
+    EXPECT_EQ(shown, std::vector<std::string>{" 98"});
+    EXPECT_EQ(File(), "98||70||**\n");
 }
 
 TEST_F(Progress, MainProcessTakesUpWhatAChildWrote)
