@@ -19,12 +19,12 @@ uint64_t sNextNodeSerial = 1;
 int AsmNode::smDumpDepth = 0;
 
 AsmNode::AsmNode(const std::string& fileName, const std::string& localName)
-    : mSerial(sNextNodeSerial++), mId(localName.empty() ? ZynFileTools::GetPathTail(fileName) : localName),
-      mFileName(fileName)
+    : mId(localName.empty() ? ZynFileTools::GetPathTail(fileName) : localName), mFileName(fileName),
+      mSerial(sNextNodeSerial++)
 {
 }
 
-AsmNode::AsmNode(const std::string& fullPath) : mSerial(sNextNodeSerial++), mFileName(fullPath)
+AsmNode::AsmNode(const std::string& fullPath) : mFileName(fullPath), mSerial(sNextNodeSerial++)
 {
     AsmNodePaths::Parts parts = AsmNodePaths::Split(fullPath);
     mId = std::move(parts.tail);

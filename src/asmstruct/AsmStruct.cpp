@@ -359,7 +359,7 @@ void AsmStruct::SetPosition(AsmNode* node, size_t position)
     if (IndexEntry* entry = PositionEntry(node))
         entry->place = static_cast<uint32_t>(position);
     else
-        mPositions.Add(HashOf(node), {node, static_cast<uint32_t>(position)});
+        mPositions.Add(HashOf(node), {node, static_cast<uint32_t>(position), 0, 0});
 }
 
 void AsmStruct::ForgetPosition(const AsmNode* node)
@@ -400,7 +400,7 @@ void AsmStruct::Compact() const
         IndexEntry* entry = PositionEntry(node);
         if (!entry)
         {
-            mPositions.Add(HashOf(node), {node, static_cast<uint32_t>(place)});
+            mPositions.Add(HashOf(node), {node, static_cast<uint32_t>(place), 0, 0});
             ++placed;
         }
         else if (entry->place >= place)
@@ -416,7 +416,7 @@ void AsmStruct::Compact() const
         mPositions.Clear();
         for (size_t i = 0; i < mNodes.size(); ++i)
             if (mNodes[i] && !PositionEntry(mNodes[i]))
-                mPositions.Add(HashOf(mNodes[i]), {mNodes[i], static_cast<uint32_t>(i)});
+                mPositions.Add(HashOf(mNodes[i]), {mNodes[i], static_cast<uint32_t>(i), 0, 0});
     }
     MovePlaces(newPlaces);
 }
@@ -487,7 +487,7 @@ void AsmStruct::AddNode(AsmNode* node)
         // A node new to the list has no entry but stale ones from an earlier stay, which look-ups pass over.
         const bool fresh = !PositionEntry(node);
         if (fresh)
-            mPositions.Add(HashOf(node), {node, static_cast<uint32_t>(mNodes.size() - 1)});
+            mPositions.Add(HashOf(node), {node, static_cast<uint32_t>(mNodes.size() - 1), 0, 0});
         IndexNodeInBuilt(node, fresh);
     }
 }
@@ -758,7 +758,7 @@ void AsmStruct::IndexNode(AsmNode* node, int kind, bool fresh) const
             for (size_t i = 0; i < index.Size(*slot); ++i)
                 if (index.At(*slot, i).node == node)
                     return;
-    index.Add(hash, {node, static_cast<uint32_t>(PositionOf(node))});
+    index.Add(hash, {node, static_cast<uint32_t>(PositionOf(node)), 0, 0});
 }
 
 void AsmStruct::IndexNodeInBuilt(AsmNode* node, bool fresh) const

@@ -151,7 +151,7 @@ AsmStruct* AsmStruct::CopyStruct(AsmStruct* source)
         // A copy is new to the new structure, which has no look-up index built yet: it takes its place
         // without the search for an earlier entry of its own that AddNode makes.
         copy->mNodes.push_back(nodeCopy);
-        copy->mPositions.Add(HashOf(nodeCopy), {nodeCopy, static_cast<uint32_t>(copy->mNodes.size() - 1)});
+        copy->mPositions.Add(HashOf(nodeCopy), {nodeCopy, static_cast<uint32_t>(copy->mNodes.size() - 1), 0, 0});
         node->SetWalk(walk, static_cast<int64_t>(copies.size() - 1));
         if (node->GetNumFatherLinks() == 0)
             roots.push_back(node);

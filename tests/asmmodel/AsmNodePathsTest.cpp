@@ -84,7 +84,9 @@ TEST_F(AsmNodePathsTest, UniqueFormsAreThoseOfTheFullNormalisation)
                 SCOPED_TRACE("path >" + path + "<");
                 EXPECT_EQ(AsmNodePaths::Unique(path), ZynSystemTools::GetUniquePath(path));
                 if (AsmNodePaths::IsUnique(path))
+                {
                     EXPECT_EQ(ZynSystemTools::GetUniquePath(path), path);
+                }
             }
             for (const std::string& folder : kFolders)
                 for (const std::string& name : kNames)
@@ -103,7 +105,7 @@ TEST_F(AsmNodePathsTest, SplitGivesTheFileToolsPartsOfAFullPath)
     TempFolder folder;
     folder.Write("Sub/file.prt", "x");
     std::vector<std::string> paths = kPaths;
-    for (const std::string& name :
+    for (const std::string name :
          {"Sub", "Sub/", "Sub//", "sub", "SUB/", "Sub/file.prt", "Sub//file.prt", "Sub/missing.prt", "missing/x.prt"})
         paths.push_back(folder.File(name));
     paths.push_back(folder.Path());

@@ -52,7 +52,7 @@ TEST_F(StatsTest, ManyKeysAreFoundAgainWhileTheStoreGrowsAndAfterAReset)
             ASSERT_NE(record, nullptr) << key(i);
             EXPECT_EQ(record->attr_changed, i % 3 == round) << key(i);
         }
-        for (const std::string& absent : {"k.prt", "k1.pr", "k30000.prt", "K1.prt", "k1.prt "})
+        for (const std::string absent : {"k.prt", "k1.pr", "k30000.prt", "K1.prt", "k1.prt "})
             EXPECT_EQ(gRoxLumenStats.GetFileStat(absent), nullptr) << absent;
         EXPECT_EQ(gRoxLumenStats.GetKeys().size(), 3000u);
         ZynRoxLumenStats::ResetForTests();

@@ -349,7 +349,9 @@ TEST_F(ZynNXDTToolsTest, DesignTableVariableFollowsTheOptionAndRefusesEachTimeAf
         EXPECT_EQ(Aborted([&] { answer = ZynNXDTTools::GetDesignTableVariable(); }) != "", step.refused)
             << step.option;
         if (!step.refused)
+        {
             EXPECT_EQ(answer, step.option);
+        }
         gRoxLumen.ResetForTests();
         gRoxLumen.SetWorkingDir(WorkDir());
     }

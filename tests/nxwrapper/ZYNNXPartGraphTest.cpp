@@ -46,6 +46,8 @@ TEST_F(ZYNNXPartGraphTest, NormalPathsAreTheirOwnNormalForm)
         SCOPED_TRACE(c.path);
         EXPECT_EQ(ZYNNXPartGraph::IsNormal(c.path), c.normal);
         if (c.normal)
+        {
             EXPECT_EQ(ZYNNXPathTools::Normalize(c.path), c.path);
+        }
     }
 }

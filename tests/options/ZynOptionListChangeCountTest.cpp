@@ -46,6 +46,8 @@ TEST_F(OptionListChangeCount, MovesWhenAnOptionObjectCanMoveOrGo)
         c.apply();
         EXPECT_EQ(ZynOptionList::ChangeCount() != before, c.moves);
         if (!c.moves)
+        {
             EXPECT_EQ(list.GetOption("RoxLumenProcessAfterLineDump"), kept);
+        }
     }
 }

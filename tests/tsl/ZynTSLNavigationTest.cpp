@@ -153,7 +153,7 @@ TEST_F(ZynTSLNavigationTest, IdLookUpKeepsNumberedAndOtherKeysApart)
     EXPECT_EQ(byPrefixed.Find("ID0007"), nullptr);
     EXPECT_EQ(byPrefixed.Find("ID8"), nullptr);
     EXPECT_EQ(byBare.Find("07"), nullptr);
-    for (const std::string& gone : {"ID7", "ID007", "ID18446744073709551623"})
+    for (const std::string gone : {"ID7", "ID007", "ID18446744073709551623"})
     {
         byPrefixed.Erase(gone);
         EXPECT_EQ(byPrefixed.Find(gone), nullptr) << gone;

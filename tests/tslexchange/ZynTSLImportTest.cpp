@@ -150,9 +150,13 @@ TEST_F(ZynTSLImportReadTest, RelationNodesFoundOnceAsOneEndAtATime)
             EXPECT_EQ(childAtOnce, child) << id;
             EXPECT_EQ(file.str().substr(mark), oneAtATime) << id << (traced ? " traced" : "");
             if (traced)
+            {
                 EXPECT_NE(oneAtATime.find("relid/fid/cid = " + std::string(id)), std::string::npos) << id;
+            }
             else if (std::string(id) == "ID13")
+            {
                 EXPECT_NE(oneAtATime.find("non-existing attribute >Right-r<"), std::string::npos);
+            }
         }
     }
 }
