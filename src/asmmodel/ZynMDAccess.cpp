@@ -12,8 +12,10 @@ public:
     int GetTslFolderReadMode() override { return mReadMode; }
     void SetTslFolderWriteMode(int mode) override
     {
-        gRoxLumen.DebugMessage("ZynMDManager::SetTslFolderWriteMode",
-                               "old/new value = " + std::to_string(mWriteMode) + "/" + std::to_string(mode));
+        // Set for every file entity a read scans: the text is made only when the message is shown.
+        gRoxLumen.LazyDebugMessage(
+            "ZynMDManager::SetTslFolderWriteMode",
+            [&] { return "old/new value = " + std::to_string(mWriteMode) + "/" + std::to_string(mode); });
         mWriteMode = mode;
     }
     int GetTslFolderWriteMode() override { return mWriteMode; }

@@ -34,9 +34,10 @@ int ZynMDModes::GetTslSubMode()
 
 void ZynMDModes::SetTslFolderWriteMode(int mode)
 {
-    gRoxLumen.DebugMessage("ZynMDManager::SetTslFolderWriteMode",
-                           "old/new value = " + std::to_string(gFolderWriteMode) + "/" +
-                               std::to_string(mode));
+    // Set for every file entity a read scans: the text is made only when the message is shown.
+    gRoxLumen.LazyDebugMessage(
+        "ZynMDManager::SetTslFolderWriteMode",
+        [&] { return "old/new value = " + std::to_string(gFolderWriteMode) + "/" + std::to_string(mode); });
     gFolderWriteMode = mode;
 }
 

@@ -3,9 +3,11 @@
 #include "ZynRoxLumen.h"
 #include "ZynTSLEntity.h"
 #include "ZynTSLImport.h"
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string_view>
 
 namespace
@@ -29,6 +31,43 @@ bool IsBlank(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
+// A plain decimal of at most fifteen digits less the zeros that end its fraction ("-12.5", "300",
+// "1.0000000000000000" as the exporter writes cells): its digits and the power of ten are exact doubles, so
+// their quotient is the nearest double to the text, as the full parse gives it. False for any other text.
+bool ParsePlainDecimal(const char* begin, const char* end, double& value)
+{
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const bool negative = begin < end && *begin == '-';
+    const char* at = negative ? begin + 1 : begin;
+    const char* point = std::find(at, end, '.');
+    if (point != end)
+    {
+        if (point == at || point + 1 == end)
+            return false;
+        while (end[-1] == '0')
+            --end;
+        if (end == point + 1)
+            end = point;
+    }
+    std::uint64_t digits = 0;
+    int count = 0;
+    for (; at < end; ++at)
+    {
+        if (at == point)
+            continue;
+        const unsigned digit = static_cast<unsigned char>(*at) - '0';
+        if (digit > 9 || ++count > 15)
+            return false;
+        digits = digits * 10 + digit;
+    }
+    if (count == 0)
+        return false;
+    const double magnitude = static_cast<double>(digits) / kPowers[point < end ? end - point - 1 : 0];
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
 bool ParseNumber(std::string_view text, double& value)
 {
     // Cells are written without blanks: they are looked for only when the ends have them.
@@ -43,6 +82,8 @@ bool ParseNumber(std::string_view text, double& value)
     const char* end = text.data() + last + 1;
     if (begin >= end)
         return false;
+    if (ParsePlainDecimal(begin, end, value))
+        return true;
     const auto result = std::from_chars(begin, end, value);
     return result.ec == std::errc() && result.ptr == end && std::isfinite(value);
 }

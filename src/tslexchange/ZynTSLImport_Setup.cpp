@@ -145,7 +145,8 @@ int ZynTSLImport::CreateAsmStruct(const std::string& path, const std::vector<Zyn
     {
         Progress(++nodes, "nodes");
         main.AddNode(node);
-        DebugLine(kSetup, "Asm after node append #" + std::to_string(main.GetNumNodes()));
+        if (Debug())
+            DebugLine(kSetup, "Asm after node append #" + std::to_string(main.GetNumNodes()));
     };
     for (int pass = 0; pass <= 2; ++pass)
     {

@@ -125,6 +125,7 @@ TEST_F(MDManagerTest, FolderModesMayChangeWithADebugLine)
     ZynMDManager::SetTslFolderWriteMode(1);
     EXPECT_EQ(ZynMDManager::GetTslFolderWriteMode(), 1);
     EXPECT_TRUE(Logged("mode gets overwritten to 1"));
+    EXPECT_TRUE(Logged("old/new value = 2/1"));
     ZynMDManager::SetTslFolderReadMode(2);
     EXPECT_EQ(ZynMDManager::GetTslFolderReadMode(), 2);
 }

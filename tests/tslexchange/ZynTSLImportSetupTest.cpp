@@ -1,6 +1,9 @@
 #include "TslImportTestSupport.h"
 #include "ZynSystemTools.h"
+#include <charconv>
+#include <cstring>
 #include <gmock/gmock.h>
+#include <string_view>
 
 namespace
 {
@@ -94,6 +97,46 @@ TEST_F(ZynTSLImportSetupTest, PlacementCellsAreReadWholeOrWarnedAbout)
             << cell;
     EXPECT_EQ(CountInFile("Placement cell >Tmatrix43<"), 0);
     EXPECT_TRUE(Logged("Bad trafo scale >"));
+}
+
+// Plain decimals take a short way to their value: every cell must still be the double the full parse gives,
+// to the last bit, the sign of a zero too.
+TEST_F(ZynTSLImportSetupTest, PlacementCellsTakeTheValueOfTheFullParse)
+{
+    const char* const texts[13] = {"0.1000000000000000",
+                                   "-0",
+                                   "123456789012345",
+                                   "1234567890123456",
+                                   "0.000000000000001",
+                                   "2.5e3",
+                                   "1.0000000000000000",
+                                   "007",
+                                   "-750.2500000000000000",
+                                   "9.999999999999999",
+                                   "0.3",
+                                   "-0.0000000000000000",
+                                   "+2.675"};
+    std::string cells;
+    for (int i = 0; i < 13; ++i)
+        cells += " Tmatrix" + (i < 12 ? std::to_string((i / 3 + 1) * 10 + i % 3 + 1) : "44") + "=\"" +
+                 texts[i] + "\"";
+    std::string relation = AssemblyRelation(20, 2, 4);
+    relation.insert(relation.size() - 3, cells);
+    ASSERT_EQ(Read(Part(1, "ROOT") + Part(4, "SUB") + relation), "");
+    double rotation[3][3];
+    double translation[3];
+    double scale = 0;
+    Node("ID2")->GetChildLink(0)->GetTransformation(rotation, translation, scale);
+    const double read[13] = {rotation[0][0], rotation[0][1], rotation[0][2], rotation[1][0], rotation[1][1],
+                             rotation[1][2], rotation[2][0], rotation[2][1], rotation[2][2], translation[0],
+                             translation[1], translation[2], scale};
+    for (int i = 0; i < 13; ++i)
+    {
+        const std::string_view text = texts[i][0] == '+' ? texts[i] + 1 : texts[i];
+        double expected = 0;
+        std::from_chars(text.data(), text.data() + text.size(), expected);
+        EXPECT_EQ(std::memcmp(&read[i], &expected, sizeof expected), 0) << texts[i] << " read as " << read[i];
+    }
 }
 
 TEST_F(ZynTSLImportSetupTest, ExportCollectionsSwitchTheProcess)
