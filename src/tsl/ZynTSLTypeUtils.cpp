@@ -4,6 +4,8 @@
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
 #include "ZynTSLMappingAccess.h"
+#include <algorithm>
+#include <initializer_list>
 #include <iterator>
 #include <map>
 #include <set>
@@ -447,9 +449,9 @@ void ZynTSLTypeUtils::KeepEntityKinds(const std::string& tslType, const EntityKi
     TypeRegistry& reg = Reg();
     // An empty register is filled by the next question, and one of assembly relations may be looked for
     // again in the mapping on every question.
-    const bool settled = !reg.checks || (!reg.masters.empty() && !reg.versions.empty() && !reg.folders.empty() &&
-                                         !reg.files.empty() && !reg.assmStrc.empty() &&
-                                         reg.builtInRelSpelling == reg.tslification);
+    const bool settled = !reg.checks || (!reg.masters.empty() && !reg.versions.empty() &&
+                                         !reg.folders.empty() && !reg.files.empty() &&
+                                         !reg.assmStrc.empty() && reg.builtInRelSpelling == reg.tslification);
     if (settled)
         reg.kinds[tslType] = {reg.generation, kinds};
 }
@@ -469,6 +471,38 @@ bool CannotBeAnyOf(const std::string& type, std::size_t length)
 {
     return type.size() != length && type != "x-id";
 }
+
+// Whether the type's spelling is one of the names' spellings, as HasTslSpelling(Tslify(type), name) tells it
+// for names that are spelled (none is the id's name, "CAD" or "osb:"), without a text made for the spelling:
+// asked for every entity a read scans.
+bool SpelledAsAnyOf(const std::string& type, std::initializer_list<std::string_view> names)
+{
+    if (type == "x-id")
+    {
+        // Tslify warns once of the id's name.
+        const std::string spelling = ZynTSLTypeUtils::Tslify(type);
+        for (std::string_view name : names)
+            if (ZynTSLTypeUtils::HasTslSpelling(spelling, name))
+                return true;
+        return false;
+    }
+    if (!Reg().tslification)
+        return std::find(names.begin(), names.end(), type) != names.end();
+    // Tslify leaves these as they are.
+    const bool kept = type.compare(0, 4, "osb:") == 0 || type == "CAD";
+    for (std::string_view name : names)
+    {
+        bool same = type.size() == name.size();
+        for (std::size_t i = 0; same && i < name.size(); ++i)
+        {
+            const char letter = kept ? type[i] : i == 0 ? AsciiUpper(type[i]) : AsciiLower(type[i]);
+            same = letter == (i == 0 ? AsciiUpper(name[i]) : AsciiLower(name[i]));
+        }
+        if (same)
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 int ZynTSLTypeUtils::IsItemRevRelType(const std::string& type)
@@ -477,8 +511,7 @@ int ZynTSLTypeUtils::IsItemRevRelType(const std::string& type)
         return 1;
     if (CannotBeAnyOf(type, sizeof("ItemRev") - 1) && CannotBeAnyOf(type, sizeof("j2DPVRev") - 1))
         return 0;
-    const std::string spelling = Tslify(type);
-    return (HasTslSpelling(spelling, "ItemRev") || HasTslSpelling(spelling, "j2DPVRev")) ? 1 : 0;
+    return SpelledAsAnyOf(type, {"ItemRev", "j2DPVRev"}) ? 1 : 0;
 }
 
 int ZynTSLTypeUtils::IsItmToVisRelType(const std::string& type)
@@ -487,7 +520,7 @@ int ZynTSLTypeUtils::IsItmToVisRelType(const std::string& type)
         return 1;
     if (CannotBeAnyOf(type, sizeof("ItmToVis") - 1))
         return 0;
-    return HasTslSpelling(Tslify(type), "ItmToVis") ? 1 : 0;
+    return SpelledAsAnyOf(type, {"ItmToVis"}) ? 1 : 0;
 }
 
 int ZynTSLTypeUtils::IsKEMRelType(const std::string& type)
@@ -496,8 +529,7 @@ int ZynTSLTypeUtils::IsKEMRelType(const std::string& type)
         return 1;
     if (CannotBeAnyOf(type, sizeof("j2DINBmi") - 1))
         return 0;
-    const std::string spelling = Tslify(type);
-    return (HasTslSpelling(spelling, "j2DINBmi") || HasTslSpelling(spelling, "j2DINPrt")) ? 1 : 0;
+    return SpelledAsAnyOf(type, {"j2DINBmi", "j2DINPrt"}) ? 1 : 0;
 }
 
 int ZynTSLTypeUtils::IsFolderRelType(const std::string& type)
@@ -507,7 +539,6 @@ int ZynTSLTypeUtils::IsFolderRelType(const std::string& type)
 
 int ZynTSLTypeUtils::IsAssemblyRelType(const std::string& type)
 {
-    const std::string module = "ZynTSLTypeUtils::IsAssemblyRelType";
     if (!IsRegisteredRelType(type))
     {
         gRoxLumen.Message(type + " is not a registered tsl rel type", "", ZynRoxLumen::MSG_WARNING);
@@ -516,7 +547,9 @@ int ZynTSLTypeUtils::IsAssemblyRelType(const std::string& type)
     static const std::set<std::string> never = {"ItemRev",  "ItmToVis", "j2DPVRev", "j2PProDc",
                                                 "j2PbiDti", "j2DINPrt", "j2DINBmi", "j2Attach"};
     const int answer = never.count(type) ? 0 : IsRegisteredAssmStrcType(type);
-    Debug(module, type + (answer ? " is assyrel" : " is NO assyrel"));
+    // Asked once for every relation of a read: the trace text is made only when traced.
+    if (IsDebug())
+        Debug("ZynTSLTypeUtils::IsAssemblyRelType", type + (answer ? " is assyrel" : " is NO assyrel"));
     return answer;
 }
 

@@ -18,14 +18,14 @@ const std::string kInternal = "Internal error in GetFatherOrChildNodeById - ";
 bool RelationEnds(ZynTSLEntity* relation, const std::vector<ZynTSLEntity*>& entities, std::string& fid,
                   std::string& cid)
 {
-    const std::string relid = relation->GetPrefixedId();
     if (relation->IsAssyRelEntity())
     {
         fid = relation->GetLeftId();
         ZynTSLEntity* master = relation->GetRelChildEntity(entities);
         if (!master)
         {
-            gRoxLumen.AbortWithCode(299, kInternal + "no (child) master of assy rel " + relid);
+            gRoxLumen.AbortWithCode(299,
+                                    kInternal + "no (child) master of assy rel " + relation->GetPrefixedId());
             return false;
         }
         ZynTSLEntity* itemRev = nullptr;
@@ -58,7 +58,8 @@ bool RelationEnds(ZynTSLEntity* relation, const std::vector<ZynTSLEntity*>& enti
         {
             const std::string text = "GetFatherOrChildNodeById - no (unique) father version entity for "
                                      "folder(?) entity " +
-                                     folder->GetPrefixedId() + ", relation = >" + relid + "<";
+                                     folder->GetPrefixedId() + ", relation = >" + relation->GetPrefixedId() +
+                                     "<";
             if (relation->GetRightClass() == "j0Note")
                 gRoxLumen.Message(text);
             else

@@ -110,10 +110,10 @@ TEST_F(ZynTSLTypeUtilsTest, RelationTypeQuestionsAnswerAsTheSpelledType)
 {
     EXPECT_EQ(ZynTSLTypeUtils::IsItemRevRelType("x-id"), 0);
     EXPECT_EQ(CountInFile("Called Tslify for x-id"), 1);
-    const std::vector<std::string> types = {"ItemRev",  "itemrev",  "ITEMREV",  "Itemrev",  "ItemRevs",
-                                            "Item",     "j2DPVRev", "J2dpvrev", "ItmToVis", "Itmtovis",
-                                            "ITMTOVIS", "j2DINBmi", "J2dinprt", "j2DINPrt", "osb:ItemR",
-                                            "CAD",      "",         "x-id"};
+    const std::vector<std::string> types = {
+        "ItemRev",   "itemrev",  "ITEMREV",  "Itemrev",  "ItemRevs", "Item",     "j2DPVRev",
+        "J2dpvrev",  "ItmToVis", "Itmtovis", "ITMTOVIS", "j2DINBmi", "J2dinprt", "j2DINPrt",
+        "osb:ItemR", "CAD",      "",         "x-id",     "osb:ItmT", "iTMtOvIS", "J2DINBMI"};
     for (int spelling : {1, 0})
     {
         ZynTSLTypeUtils::SetTslification(spelling);
