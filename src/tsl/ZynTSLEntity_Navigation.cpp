@@ -91,7 +91,7 @@ int ZynTSLEntity::GetUniqueChildEntity(const std::vector<ZynTSLEntity*>& entitie
                                        const std::string& childClass, ZynTSLEntity*& relation,
                                        ZynTSLEntity*& child)
 {
-    const std::string module = "ZynTSLEntity::GetUniqueChildEntity";
+    static const std::string module = "ZynTSLEntity::GetUniqueChildEntity";
     relation = nullptr;
     child = nullptr;
     const std::string id = GetPrefixedId();
@@ -159,7 +159,7 @@ int ZynTSLEntity::GetUniqueChildEntity(const std::vector<ZynTSLEntity*>& entitie
 ZynTSLEntity* ZynTSLEntity::FindFatherRelation(const std::vector<ZynTSLEntity*>& entities, int category,
                                                const std::vector<ZynTSLEntity*>*& candidatesOut)
 {
-    const std::string module = "ZynTSLEntity::GetUniqueFatherEntity";
+    static const std::string module = "ZynTSLEntity::GetUniqueFatherEntity";
     const std::string id = GetPrefixedId();
     const std::vector<ZynTSLEntity*>& candidates =
         ZynTSLEntityUsesGrid() == 1 ? ZynTSLEntityGrid::GetInstance()->GetFatherRelEntities(this) : entities;
@@ -182,7 +182,7 @@ ZynTSLEntity* ZynTSLEntity::FindFatherRelation(const std::vector<ZynTSLEntity*>&
 int ZynTSLEntity::GetUniqueFatherEntity(const std::vector<ZynTSLEntity*>& entities, int category,
                                         ZynTSLEntity*& father)
 {
-    const std::string module = "ZynTSLEntity::GetUniqueFatherEntity";
+    static const std::string module = "ZynTSLEntity::GetUniqueFatherEntity";
     father = nullptr;
     const std::string id = GetPrefixedId();
     if (mDebug >= 1)
@@ -213,7 +213,7 @@ int ZynTSLEntity::GetUniqueFatherEntity(const std::vector<ZynTSLEntity*>& entiti
 int ZynTSLEntity::GetUniqueFatherRelEntity(const std::vector<ZynTSLEntity*>& entities, int category,
                                            ZynTSLEntity*& relation)
 {
-    const std::string module = "ZynTSLEntity::GetUniqueFatherEntity";
+    static const std::string module = "ZynTSLEntity::GetUniqueFatherEntity";
     relation = nullptr;
     auto cached = Caches().fatherRel.find(category);
     if (cached != Caches().fatherRel.end())
@@ -240,11 +240,12 @@ std::vector<ZynTSLEntity*>
 ZynTSLEntity::GetAllFatherOrChildRelEntities(const std::vector<ZynTSLEntity*>& entities, int fathers,
                                              const std::string& type)
 {
-    const std::string module = "ZynTSLEntity::GetAllFatherOrChildRelEntities";
+    static const std::string module = "ZynTSLEntity::GetAllFatherOrChildRelEntities";
     const std::string id = GetPrefixedId();
     if (mDebug >= 1)
         Trace(module, "Start    for  entity " + id);
-    const std::string spelled = ZynTSLTypeUtils::Tslify(type);
+    // No type asks for no spelling (an empty one).
+    const std::string spelled = type.empty() ? std::string() : ZynTSLTypeUtils::Tslify(type);
     // The whole collection is copied only when there is no grid to ask.
     const std::vector<ZynTSLEntity*>& candidates =
         ZynTSLEntityUsesGrid() != 1 ? entities
@@ -285,7 +286,7 @@ std::vector<ZynTSLEntity*>
 ZynTSLEntity::GetAllFatherOrChildEntities(const std::vector<ZynTSLEntity*>& entities, int fathers,
                                           const std::string& type)
 {
-    const std::string module = "ZynTSLEntity::GetAllFatherOrChildEntities";
+    static const std::string module = "ZynTSLEntity::GetAllFatherOrChildEntities";
     const std::string id = GetPrefixedId();
     const std::string what = fathers ? "father" : "child";
     Trace(module, "Start    for  entity " + id);

@@ -215,7 +215,7 @@ AsmNode* ZynTSLImport::CreateNodeForFileEntity(ZynTSLEntity* entity, const std::
         target = RequiredName(entity, "X0archiverootpartnumber") + ".zip";
 
     const std::string sourceSuffix = ZynFileTools::GetSuffix(source);
-    const std::string targetSuffix = ZynFileTools::GetSuffix(target);
+    const std::string targetSuffix = target == source ? sourceSuffix : ZynFileTools::GetSuffix(target);
     if (sourceSuffix != targetSuffix && sourceSuffix != "zip" && sourceSuffix != "VXRArchive")
     {
         gRoxLumen.SevereWarning("TSL entity >" + id + "< shows incompatible file names >" + source +
