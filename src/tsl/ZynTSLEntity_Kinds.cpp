@@ -150,8 +150,7 @@ int ZynTSLEntity::IsKEMRelEntity()
 int ZynTSLEntity::IsAssyRelEntity()
 {
     if (mAssyRel < 0)
-        mAssyRel = static_cast<int8_t>(
-            ZynTSLTypeUtils::IsAssemblyRelType(ZynTSLTypeUtils::GetTypeForTslType(mType)));
+        mAssyRel = static_cast<int8_t>(ZynTSLTypeUtils::IsAssemblyRelTslType(mType));
     return mAssyRel;
 }
 

@@ -32,6 +32,9 @@ struct TypeRegistry
     uint64_t generation = 0;
     // The kinds of the entity types made so far, with the generation each was kept in.
     std::unordered_map<std::string, std::pair<uint64_t, ZynTSLTypeUtils::EntityKinds>> kinds;
+    // Whether the registered relation types of a TSL type are assembly relations, with the generation each
+    // answer was kept in.
+    std::unordered_map<std::string, std::pair<uint64_t, int>> assemblyRels;
 };
 
 TypeRegistry& Reg()
@@ -550,6 +553,27 @@ int ZynTSLTypeUtils::IsAssemblyRelType(const std::string& type)
     // Asked once for every relation of a read: the trace text is made only when traced.
     if (IsDebug())
         Debug("ZynTSLTypeUtils::IsAssemblyRelType", type + (answer ? " is assyrel" : " is NO assyrel"));
+    return answer;
+}
+
+int ZynTSLTypeUtils::IsAssemblyRelTslType(const std::string& tslType)
+{
+    // Asked for every relation of a read: the answer for a registered type is kept while the registry stays
+    // as it is, unless traced (the trace shows every question).
+    TypeRegistry& reg = Reg();
+    const bool traced = IsDebug();
+    if (!traced)
+    {
+        auto it = reg.assemblyRels.find(tslType);
+        if (it != reg.assemblyRels.end() && it->second.first == reg.generation)
+            return it->second.second;
+    }
+    const std::string type = GetTypeForTslType(tslType);
+    const int answer = IsAssemblyRelType(type);
+    // An unregistered type warns on every question; an empty register of assembly relations is looked for
+    // again in the mapping.
+    if (!traced && (!reg.checks || !reg.assmStrc.empty()) && IsRegisteredRelType(type))
+        reg.assemblyRels[tslType] = {reg.generation, answer};
     return answer;
 }
 

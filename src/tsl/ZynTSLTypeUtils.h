@@ -85,6 +85,8 @@ public:
     static int IsKEMRelType(const std::string& type);
     static int IsFolderRelType(const std::string& type);
     static int IsAssemblyRelType(const std::string& type);
+    // IsAssemblyRelType of the type a TSL type names, as GetTypeForTslType gives it.
+    static int IsAssemblyRelTslType(const std::string& tslType);
     static int CPIsAllowed(const std::string& className);
 
     static std::string GetRegisteredNodeType(const std::string& type, int keep);

@@ -103,6 +103,23 @@ TEST_F(ZynTSLTypeUtilsTest, Release121Classes)
     EXPECT_EQ(ZynTSLTypeUtils::GetFileRelStyle("j2PbiDti"), 1);
 }
 
+// The assembly answer of a TSL type is kept only for a registered type and only while the registry stays as
+// it is: an unregistered type warns on every question, and a type registered later is answered anew.
+TEST_F(ZynTSLTypeUtilsTest, AssemblyAnswerOfATslTypeFollowsTheRegistry)
+{
+    const int product = ZynTSLTypeUtils::IsAssemblyRelType(ZynTSLTypeUtils::GetTypeForTslType("J2pprdst"));
+    for (int question = 0; question < 2; ++question)
+    {
+        EXPECT_EQ(ZynTSLTypeUtils::IsAssemblyRelTslType("J2pprdst"), product);
+        EXPECT_EQ(ZynTSLTypeUtils::IsAssemblyRelTslType("Nosuchrel"), 0);
+    }
+    EXPECT_EQ(CountInFile("Nosuchrel is not a registered tsl rel type"), 2);
+    ZynTSLTypeUtils::RegisterRelType("j2MyRel");
+    EXPECT_EQ(ZynTSLTypeUtils::IsAssemblyRelTslType("j2MyRel"), 0);
+    ZynTSLTypeUtils::RegisterAssmStrcType("j0MyVer_j0MyMst", "j2MyRel");
+    EXPECT_EQ(ZynTSLTypeUtils::IsAssemblyRelTslType("j2MyRel"), 1);
+}
+
 // The relation type questions skip the spelling of a type that has the length of no name asked for; their
 // answers stay those the spelled type gives, under either spelling setting, and asking about the id's name
 // still warns once.
