@@ -46,10 +46,12 @@ int gUseEntityGrid = -1;
 // The trace level a new entity takes from the test switches.
 int NewEntityDebugLevel()
 {
-    if (ZynSystemTools::TestSwitchIsSetTo("ZynTSLEntity2") ||
-        ZynSystemTools::TestSwitchIsSetTo("ZYNTSLDEBUG2"))
+    // Asked for every new entity: the switch names are made once.
+    static const std::string detailed[] = {"ZynTSLEntity2", "ZYNTSLDEBUG2"};
+    static const std::string traced[] = {"ZynTSLEntity", "ZYNTSLDEBUG"};
+    if (ZynSystemTools::TestSwitchIsSetTo(detailed[0]) || ZynSystemTools::TestSwitchIsSetTo(detailed[1]))
         return 2;
-    if (ZynSystemTools::TestSwitchIsSetTo("ZynTSLEntity") || ZynSystemTools::TestSwitchIsSetTo("ZYNTSLDEBUG"))
+    if (ZynSystemTools::TestSwitchIsSetTo(traced[0]) || ZynSystemTools::TestSwitchIsSetTo(traced[1]))
         return 1;
     return 0;
 }

@@ -21,6 +21,7 @@ const std::string kObidAttribute = "AsmNodeGenAttr_DCMFL_OBID";
 const std::string kWorkingPathSwitch = "UseWorkingrelativepath";
 const std::string kDiaPosition = "J0diaposposvnumber";
 const std::string kTransient = "ZYN_NXPART_TURNS_TRANSIENT";
+const std::string kOmitUniquePath = "OmitGetUniquePath";
 
 void Trace(const std::string& text, const std::string& detail = "")
 {
@@ -48,7 +49,7 @@ std::string ZynTSLImport::UniquePathIn(const std::string& directory, const std::
         bool valid = false;
     };
     thread_local Kept kept;
-    const bool omitted = ZynSystemTools::TestSwitchIsSetTo("OmitGetUniquePath");
+    const bool omitted = ZynSystemTools::TestSwitchIsSetTo(kOmitUniquePath);
     if (!kept.valid || kept.omitted != omitted || kept.directory != directory)
     {
         kept.prefix = ZynSystemTools::GetUniquePath(directory + "x", 0);
