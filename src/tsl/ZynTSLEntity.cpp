@@ -153,7 +153,10 @@ void ZynTSLEntity::Withdraw()
     const std::string prefixedId = GetPrefixedId();
     ZynTSLEntity** registered = PrefixedIds().Find(prefixedId);
     if (registered && *registered == this)
+    {
         PrefixedIds().Erase(prefixedId);
+        ++sPrefixedIdChanges;
+    }
 }
 
 void ZynTSLEntity::BecomeWorkingCopy()
@@ -363,7 +366,10 @@ void ZynTSLEntity::RegisterPrefixedId(const std::string& prefixedId, ZynTSLEntit
     if (IsUnknownPrefixedId(prefixedId))
         gUnknownIdEntity = entity;
     else
+    {
         PrefixedIds()[prefixedId] = entity;
+        ++sPrefixedIdChanges;
+    }
 }
 
 ZynTSLEntity* ZynTSLEntity::FindRegisteredPrefixedId(const std::string& prefixedId)
@@ -371,6 +377,12 @@ ZynTSLEntity* ZynTSLEntity::FindRegisteredPrefixedId(const std::string& prefixed
     if (IsUnknownPrefixedId(prefixedId))
         return gUnknownIdEntity;
     ZynTSLEntity* const* registered = PrefixedIds().Find(prefixedId);
+    return registered ? *registered : nullptr;
+}
+
+ZynTSLEntity* ZynTSLEntity::FindRegisteredNumberedId(uint64_t number)
+{
+    ZynTSLEntity* const* registered = PrefixedIds().FindNumbered(number);
     return registered ? *registered : nullptr;
 }
 
@@ -392,6 +404,7 @@ void ZynTSLEntity::SkipSerials(int count)
 void ZynTSLEntity::ResetForTests()
 {
     PrefixedIds().Clear();
+    ++sPrefixedIdChanges;
     gUnknownIdEntity = nullptr;
     gAttrAccessTrace = -1;
     gUseEntityGrid = -1;

@@ -75,6 +75,11 @@ public:
     static void RegisterPrefixedId(const std::string& prefixedId, ZynTSLEntity* entity);
     // The entity registered under a prefixed id in the process-wide cache, or null.
     static ZynTSLEntity* FindRegisteredPrefixedId(const std::string& prefixedId);
+    // The same for "ID" and the number as it is written, without the text.
+    static ZynTSLEntity* FindRegisteredNumberedId(uint64_t number);
+    // Counts the changes of that cache (an entity registered, withdrawn or the cache emptied): an entity
+    // found there under a numbered id stays the answer while the count stays the same.
+    static uint64_t GetPrefixedIdChanges() { return sPrefixedIdChanges; }
 
     void SetOutputActivation(int activation) { mOutputActivation = activation; }
     int GetOutputActivation() const { return mOutputActivation; }
@@ -279,6 +284,7 @@ public:
     // End of the read-only attribute walk.
 
 private:
+    static inline uint64_t sPrefixedIdChanges = 0;
     // One attribute; its position is its index in the store.
     struct Attr
     {

@@ -29,6 +29,12 @@ public:
         return it != mByText.end() ? &it->second : nullptr;
     }
     const Value* Find(std::string_view key) const { return const_cast<ZynTSLIdMap*>(this)->Find(key); }
+    // Find of the prefix and the number as it is written, without the text.
+    Value* FindNumbered(uint64_t number)
+    {
+        auto it = mByNumber.find(number);
+        return it != mByNumber.end() ? &it->second : nullptr;
+    }
 
     // The entry of the key, made with a value-initialised value when missing.
     Value& operator[](std::string_view key)

@@ -4,6 +4,7 @@
 #include "ZynTSLIdSet.h"
 #include "ZynTSLOutputFile.h"
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -155,14 +156,13 @@ private:
     // from the carried one; false (nothing done) when writing the copy would do more than write its element.
     // isLu: whether the entity has Zyn_is_lu when its element was written, else -1.
     // number: the id's number.
-    bool WriteCarriedEntity(const NodeType& kind, AsmNode* node, ZynTSLEntity& carried, const std::string& id,
-                            int number,
-                            const NodeOutInfo* info, int& isLu);
+    bool WriteCarriedEntity(const NodeType& kind, AsmNode* node, ZynTSLEntity& carried, std::string_view id,
+                            int number, const NodeOutInfo* info, int& isLu);
     // What the attribute walk of a carried entity found that the direct write must know.
     struct CarriedAttrs;
     // Puts the element of the copy into the element being written; found tells what the walk met.
     void PutCarriedElement(ZynTSLOutputFile::Element& element, const ZynTSLEntity& carried,
-                           const std::string& type, const std::string& id, CarriedAttrs& found);
+                           const std::string& type, std::string_view id, CarriedAttrs& found);
     // True when a trace of this run wants to see entities as they are prepared and written.
     bool TracesWrite();
     // GetTslNodeID for a type of the kind.
@@ -222,14 +222,22 @@ private:
     bool CanWriteWithoutEntity(const std::string& id, const ZynTSLEntity& prototype);
     // ZynTSLEntity::SerializesById("ID" + id), spelling the prefixed id in kept room.
     bool SerializesById(const std::string& id);
-    // The same for a numbered id given by its digits, asked only where no trace is on.
-    bool SerializesById(std::string_view digits);
+    // The same for a numbered id given by its number, asked only where no trace is on.
+    static bool SerializesById(int number);
+    // The same for a link's left end: siblings share it, so the entity found under it is kept while the
+    // look-up has not changed.
+    bool LeftEndSerializes(int number);
     // ZynTSLEntity::PassesWithoutTrace(id) for a shape found direct in this file.
     bool PassesWithoutTrace(std::string_view id, const ZynTSLEntity& prototype);
-    // Writes a placement relation's element as the entity of its shape would be written.
+    // The same for an id given by its number.
+    bool PassesWithoutTrace(int number, const ZynTSLEntity& prototype);
+    // The part of that test that does not depend on the id.
+    bool PassesUnknownId(const ZynTSLEntity& prototype);
+    // Writes a placement relation's element as the entity of its shape would be written. numberedEnds: the
+    // ends are the texts of id numbers, digits only.
     void WriteRelationElement(RelationShape& shape, std::string_view id, std::string_view left,
                               std::string_view right, const AsmLink* link, const std::string& relCount,
-                              const std::string& findNumber, bool documentType);
+                              const std::string& findNumber, bool documentType, bool numberedEnds = false);
     // The lines of a row of placement cells, as the entity writes them, when the row repeats the values of
     // the row before; else null, and the row's cells hold the lines.
     const std::string* PlacementRowText(std::size_t row, const std::array<double, 4>& values);
@@ -287,10 +295,20 @@ private:
     std::string mFileType;
     // The file type of a link's child that was not the node written last.
     std::string mLinkedFileType;
+    // The node OutAsmNode wrote last, when it wrote it as a leaf: a leaf's link is no assembly link.
+    const AsmNode* mLeafWritten = nullptr;
     // The prefixed id a new entity has before it is given its own; asked once per file.
     std::string mUnknownPrefixedId;
     // Room for a prefixed id being looked up.
     std::string mPrefixedId;
+    // The left end looked up last, with the entity registered under it and the look-up's change count then.
+    struct FoundEnd
+    {
+        int number = -1;
+        uint64_t changes = 0;
+        const ZynTSLEntity* entity = nullptr;
+    };
+    FoundEnd mLeftEnd;
     // A carried entity is written straight only after one was written as a copy in this file, which settles
     // what the copy's preparation asks once per process.
     bool mCopyWritten = false;

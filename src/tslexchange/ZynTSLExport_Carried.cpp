@@ -69,7 +69,7 @@ void PutEntityAttribute(ZynTSLOutputFile::Element& element, std::string_view nam
 } // namespace
 
 void ZynTSLExport::PutCarriedElement(ZynTSLOutputFile::Element& element, const ZynTSLEntity& carried,
-                                     const std::string& type, const std::string& id, CarriedAttrs& found)
+                                     const std::string& type, std::string_view id, CarriedAttrs& found)
 {
     if (mSpellingSetting != ZynTSLTypeUtils::GetTslification() || mObidName.empty())
     {
@@ -134,7 +134,7 @@ void ZynTSLExport::PutCarriedElement(ZynTSLOutputFile::Element& element, const Z
 }
 
 bool ZynTSLExport::WriteCarriedEntity(const NodeType& kind, AsmNode* node, ZynTSLEntity& carried,
-                                      const std::string& id, int number, const NodeOutInfo* info, int& isLu)
+                                      std::string_view id, int number, const NodeOutInfo* info, int& isLu)
 {
     isLu = -1;
     // The first copy of a file settles what its preparation asks once; traces want to see the copy.

@@ -139,18 +139,23 @@ void ZynTSLExport::OutAsmNode(AsmNode* node)
     // The master id's number: the same set as its text, without making the text.
     using IdOf = ZynTSLExportUtils::IdOf;
     const int masterId = ZynTSLExportUtils::GetIntTSLNumber(IdOf::Master, node->GetSerial());
+    mLeafWritten = nullptr;
     if (!mWrittenNodes.Insert(masterId))
         return;
     const bool parked = IsParkedComponent(node);
     if (parked)
         gRoxLumen.InfoMessage("Do not serialize 'parked product' >" + node->GetExternalName() + "|" +
                               node->GetExternalNameNew() + "< as a file, but like a component");
+    bool leaf = false;
     if (node->GetIsComp() || parked)
         OutAsmNodeComp(node);
     else if (IsProduct(node))
         OutAsmNodeProduct(node);
     else
+    {
         OutAsmNodeLeaf(node);
+        leaf = true;
+    }
     for (int i = 0; i < node->GetNumChildLinks(); ++i)
     {
         AsmLink* link = node->GetChildLink(i);
@@ -158,6 +163,8 @@ void ZynTSLExport::OutAsmNode(AsmNode* node)
         OutAsmLink(link);
     }
     OutAsmNodeExtras(node);
+    // Neither a component nor a product: the link to it that follows asks the same of it.
+    mLeafWritten = leaf ? node : nullptr;
 }
 
 void ZynTSLExport::OutAsmNodeProductNoFile(AsmNode* node, std::string& versionId, std::string& primFolderId,
@@ -239,7 +246,8 @@ void ZynTSLExport::OutAsmLink(AsmLink* link)
     static const std::string kFolder = kFolderType;
     AsmNode* father = link->GetFather();
     AsmNode* child = link->GetChild();
-    const bool assemblyLink = ZynTSLExportUtils::IsAssemblyLink(link);
+    const bool assemblyLink = child != mLeafWritten && ZynTSLExportUtils::IsAssemblyLink(link);
+    mLeafWritten = nullptr;
     std::string assemblyType;
     if (assemblyLink)
         assemblyType = ZynTSLExportUtils::GetLinkRelType(link, 0);

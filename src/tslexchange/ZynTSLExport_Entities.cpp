@@ -178,6 +178,18 @@ const std::string& Prefixed(std::string& room, std::string_view id)
     return room;
 }
 
+// An id number's text in room of the caller's, as std::to_string spells it.
+struct IdDigits
+{
+    explicit IdDigits(int id) : size(static_cast<std::size_t>(std::to_chars(text, text + sizeof text, id).ptr - text))
+    {
+    }
+    std::string_view View() const { return {text, size}; }
+    std::string String() const { return std::string(View()); }
+    char text[16];
+    std::size_t size;
+};
+
 bool IsPlacementType(const std::string& type)
 {
     return ZynTSLTypeUtils::IsRegisteredAssmStrcType(type) || (type == "j2Attach" && FolderMode()) ||
@@ -202,6 +214,8 @@ void ZynTSLExport::StartFile()
     mUnknownPrefixedId.clear();
     mCopyWritten = false;
     mSettlesEffObid = -1;
+    mLeftEnd = FoundEnd();
+    mLeafWritten = nullptr;
 }
 
 ZynTSLExport::RelType& ZynTSLExport::RelTypeInfo(const std::string& type)
@@ -392,14 +406,15 @@ std::string ZynTSLExport::OutTslNode(const std::string& type, AsmNode* node, Nod
     if (carried->GetDebugLevel() == 0)
     {
         const int number = NodeNumber(kind, node, info);
-        id = std::to_string(number);
+        const IdDigits digits(number);
         int isLu = -1;
-        if (WriteCarriedEntity(kind, node, *carried, id, number, info, isLu))
+        if (WriteCarriedEntity(kind, node, *carried, digits.View(), number, info, isLu))
         {
             if (isLu == 1 || (isLu < 0 && HasIsLu(*carried)))
                 carried->SetActivationAttr(kIsLu, 0);
-            return id;
+            return digits.String();
         }
+        id = digits.String();
     }
     ZynTSLEntity copy(*carried);
     if (id.empty())
@@ -574,21 +589,6 @@ std::string ZynTSLExport::OutTslRel(const std::string& type, AsmNode* node, AsmL
     return id;
 }
 
-namespace
-{
-// An id number's text in room of the caller's.
-struct IdDigits
-{
-    explicit IdDigits(int id) : size(static_cast<std::size_t>(std::to_chars(text, text + sizeof text, id).ptr - text))
-    {
-    }
-    std::string_view View() const { return {text, size}; }
-    std::string String() const { return std::string(View()); }
-    char text[16];
-    std::size_t size;
-};
-} // namespace
-
 void ZynTSLExport::OutLinkRel(const std::string& type, AsmLink* link, int left, int right,
                               const std::string& leftClass, const std::string& rightClass)
 {
@@ -618,7 +618,7 @@ void ZynTSLExport::OutLinkRel(const std::string& type, AsmLink* link, int left, 
     const IdDigits id(idNumber);
     const IdDigits leftId(left);
     const IdDigits rightId(right);
-    if (idNumber < 0 || !PassesWithoutTrace(id.View(), *relType->prototype))
+    if (idNumber < 0 || !PassesWithoutTrace(idNumber, *relType->prototype))
     {
         OutTslRel(type, nullptr, link, leftId.String(), rightId.String(), leftClass, rightClass);
         return;
@@ -633,11 +633,11 @@ void ZynTSLExport::OutLinkRel(const std::string& type, AsmLink* link, int left, 
     if (!EndsWritten(idNumber, left, right))
         return;
     mWrittenIds.Insert(idNumber);
-    if (SerializesById(leftId.View()) && SerializesById(rightId.View()))
+    if (LeftEndSerializes(left) && SerializesById(right))
     {
         ZynTSLEntity::SkipSerials(1);
         WriteRelationElement(*shape, id.View(), leftId.View(), rightId.View(), link, relCount, findNumber,
-                             relType->versionToFile && !FolderMode());
+                             relType->versionToFile && !FolderMode(), true);
     }
 }
 
@@ -736,11 +736,19 @@ bool ZynTSLExport::CanWriteWithoutEntity(const std::string& id, const ZynTSLEnti
            PassesWithoutTrace(id, prototype);
 }
 
-bool ZynTSLExport::SerializesById(std::string_view digits)
+bool ZynTSLExport::SerializesById(int number)
 {
     // Asked only where no trace is on: a numbered id is its own key, as ZynTSLEntity::SerializesById finds.
-    const ZynTSLEntity* entity = ZynTSLEntity::FindRegisteredPrefixedId(Prefixed(mPrefixedId, digits));
+    const ZynTSLEntity* entity = ZynTSLEntity::FindRegisteredNumberedId(static_cast<uint64_t>(number));
     return entity ? entity->EffectivelySerialize() : true;
+}
+
+bool ZynTSLExport::LeftEndSerializes(int number)
+{
+    const uint64_t changes = ZynTSLEntity::GetPrefixedIdChanges();
+    if (mLeftEnd.number != number || mLeftEnd.changes != changes)
+        mLeftEnd = {number, changes, ZynTSLEntity::FindRegisteredNumberedId(static_cast<uint64_t>(number))};
+    return mLeftEnd.entity ? mLeftEnd.entity->EffectivelySerialize() : true;
 }
 
 bool ZynTSLExport::SerializesById(const std::string& id)
@@ -748,7 +756,7 @@ bool ZynTSLExport::SerializesById(const std::string& id)
     return ZynTSLEntity::SerializesById(Prefixed(mPrefixedId, id));
 }
 
-bool ZynTSLExport::PassesWithoutTrace(std::string_view id, const ZynTSLEntity& prototype)
+bool ZynTSLExport::PassesUnknownId(const ZynTSLEntity& prototype)
 {
     // What the entity's own test answers, with its test switches asked once per file: a shape is direct only
     // when the entity it was noted from, made in this file, had no trace level, and the switches that set
@@ -759,13 +767,22 @@ bool ZynTSLExport::PassesWithoutTrace(std::string_view id, const ZynTSLEntity& p
         return false;
     if (mUnknownPrefixedId.empty())
         mUnknownPrefixedId = prototype.GetPrefixedId();
-    return !ZynTSLEntity::FindRegisteredPrefixedId(mUnknownPrefixedId) &&
-           !ZynTSLEntity::FindRegisteredPrefixedId(Prefixed(mPrefixedId, id));
+    return !ZynTSLEntity::FindRegisteredPrefixedId(mUnknownPrefixedId);
+}
+
+bool ZynTSLExport::PassesWithoutTrace(std::string_view id, const ZynTSLEntity& prototype)
+{
+    return PassesUnknownId(prototype) && !ZynTSLEntity::FindRegisteredPrefixedId(Prefixed(mPrefixedId, id));
+}
+
+bool ZynTSLExport::PassesWithoutTrace(int number, const ZynTSLEntity& prototype)
+{
+    return PassesUnknownId(prototype) && !ZynTSLEntity::FindRegisteredNumberedId(static_cast<uint64_t>(number));
 }
 
 void ZynTSLExport::WriteRelationElement(RelationShape& shape, std::string_view id, std::string_view left,
                                         std::string_view right, const AsmLink* link, const std::string& relCount,
-                                        const std::string& findNumber, bool documentType)
+                                        const std::string& findNumber, bool documentType, bool numberedEnds)
 {
     const bool utf8 = gRoxLumen.GetTSLOutEncoding() == TSL_ENCODING_UTF8;
     const auto attribute =
@@ -779,9 +796,9 @@ void ZynTSLExport::WriteRelationElement(RelationShape& shape, std::string_view i
     // The element is put together straight in the file's room and joins the file at once.
     ZynTSLOutputFile::Element line(*mClassicFile, kRelationElementRoom);
     // An end id is digits but for an odd input: then it is escaped as the entity would.
-    const auto putValue = [&line, utf8](std::string_view value)
+    const auto putValue = [&line, utf8, numberedEnds](std::string_view value)
     {
-        if (ZynTSLXml::IsPlain(value))
+        if (numberedEnds || ZynTSLXml::IsPlain(value))
             line.Put(value);
         else
         {

@@ -395,6 +395,39 @@ TEST_F(ZynTSLEntityTest, OnlyCanonicalEntitiesAreFoundByPrefixedId)
     EXPECT_EQ(ZynTSLEntity::FindRegisteredPrefixedId("ID77"), nullptr);
 }
 
+// The writer keeps an entity found under a numbered id while the change count of the look-up stays: every
+// registration and withdrawal moves it, and a look-up by number finds what the look-up by text finds.
+TEST_F(ZynTSLEntityTest, EveryChangeOfThePrefixedIdLookUpMovesItsCount)
+{
+    uint64_t count = ZynTSLEntity::GetPrefixedIdChanges();
+    const auto moved = [&count]
+    {
+        const uint64_t now = ZynTSLEntity::GetPrefixedIdChanges();
+        const bool changed = now != count;
+        count = now;
+        return changed;
+    };
+    ZynTSLEntity* entity = Make("j0PrtVer");
+    entity->SetId("77", 0);
+    EXPECT_TRUE(moved());
+    EXPECT_EQ(ZynTSLEntity::FindRegisteredNumberedId(77), entity);
+    EXPECT_EQ(ZynTSLEntity::FindRegisteredNumberedId(7), nullptr);
+    EXPECT_FALSE(moved());
+    entity->SetId("78", 0);
+    EXPECT_TRUE(moved());
+    EXPECT_EQ(ZynTSLEntity::FindRegisteredNumberedId(77), nullptr);
+    EXPECT_EQ(ZynTSLEntity::FindRegisteredNumberedId(78), entity);
+    // A key that is no number as it is written is kept as text: found by that text only.
+    ZynTSLEntity::RegisterPrefixedId("ID078", entity);
+    EXPECT_TRUE(moved());
+    EXPECT_EQ(ZynTSLEntity::FindRegisteredPrefixedId("ID078"), entity);
+    delete entity;
+    EXPECT_TRUE(moved());
+    EXPECT_EQ(ZynTSLEntity::FindRegisteredNumberedId(78), nullptr);
+    ZynTSLEntity::ResetForTests();
+    EXPECT_TRUE(moved());
+}
+
 // The unknown id every new entity starts with is found like any other prefixed id: it leads to the last entity
 // that took it while that entity keeps it, an entity that moves on to its own id takes it out only when it
 // still leads to that entity, and the entity then is found by its own id.
