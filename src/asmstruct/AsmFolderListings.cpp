@@ -61,7 +61,7 @@ const AsmFolderListings::Folder& AsmFolderListings::Listing(std::string_view fol
     // A folder that cannot be examined itself holds nothing that can; one that exists but cannot be listed
     // leaves each question to a stat of its own.
     else if (!StatSays(folder))
-        listed.examined = true;
+        listed.examined = listed.missing = true;
     return listed;
 }
 
@@ -76,10 +76,10 @@ AsmFolderListings::Listed AsmFolderListings::Look(const std::string& path)
     if (slash == std::string_view::npos || slash + 1 == trimmed.size() || trimmed.find('\0') != trimmed.npos)
         return Listed::Unknown;
     const std::string_view name = trimmed.substr(slash + 1);
-    if (NeedsOwnLook(name))
-        return Listed::Unknown;
     const Folder& folder = Listing(slash == 0 ? std::string_view("/") : trimmed.substr(0, slash));
-    if (!folder.examined)
+    if (folder.missing)
+        return Listed::Absent;
+    if (!folder.examined || NeedsOwnLook(name))
         return Listed::Unknown;
     if (folder.names.empty())
         return Listed::Absent;

@@ -35,6 +35,8 @@ private:
     {
         // Examined: the folder was listed, or cannot hold anything that exists.
         bool examined = false;
+        // Not there at all: nothing below it exists, whatever its name.
+        bool missing = false;
         // A listed folder without search permission lists names that a stat cannot reach.
         bool searchable = false;
         Names names;

@@ -32,7 +32,9 @@ TEST(AsmFolderListingsTest, AnswersAsAStatOfEachPath)
         base + "/plain/part.prt",    base + "/.",                 base + "/sub/..",
         base + "/\xc3\xa4nderung.prt", base + "/\xc3\x84NDERUNG.prt", base + "/part.prt.",
         base + "/part.prt\\",       base + "//part.prt",         base + "/sub/inner.prt//",
-        "/",                         "",                          "relative_missing.prt"};
+        base + "/nofolder/..",       base + "/nofolder/x.",       base + "/nofolder/\xc3\xa4.prt",
+        base + "/plain/..",          "/",                         "",
+        "relative_missing.prt"};
     AsmFolderListings listings;
     // Twice: the second round answers from the listings already made.
     for (int round = 0; round < 2; ++round)
