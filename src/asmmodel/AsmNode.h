@@ -211,6 +211,8 @@ public:
     int IsRootVisible() const { return mRootVisible; }
     void SetRootVisible(int value) { mRootVisible = static_cast<int8_t>(value); }
     uint64_t GetFileSize(int useOldFile, int refresh);
+    // The size GetFileSize keeps from its last look; 0 makes it look again.
+    uint64_t GetKnownFileSize(int useOldFile) const { return useOldFile ? mExtFileSize : mExtFileSizeNew; }
     void SetMarker(const std::string& name, const std::string& value);
     void DeleteMarker(const std::string& name);
     int GetMarker(const std::string& name, std::string& value) const;

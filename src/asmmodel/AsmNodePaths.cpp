@@ -15,6 +15,34 @@ bool PathsTakenAsGiven()
     static const std::string name = "OmitGetUniquePath";
     return ZynSystemTools::TestSwitchIsSetTo(name) != 0;
 }
+
+const AsmNodePaths::FolderCheck* gFolderCheck = nullptr;
+
+bool IsFolder(const std::string& path)
+{
+    return gFolderCheck ? (*gFolderCheck)(path) : ZynFolderTools::IsDirectory(path) != 0;
+}
+
+// Where the last element of a path starts: just after its last separator, 0 without one.
+size_t EndOfFolder(const std::string& path)
+{
+    size_t end = path.size();
+    while (end > 0 && !IsDelim(path[end - 1]))
+        --end;
+    return end;
+}
+
+// The folder part of a path whose last element starts at end (a path that is a folder is its own folder).
+std::string FolderUpTo(const std::string& path, size_t end)
+{
+    if (IsFolder(path))
+        return IsDelim(path.back()) ? path : path + "/";
+    if (end <= 1)
+        return {};
+    // One of a doubled separator is dropped.
+    const size_t delim = end - 1;
+    return path.substr(0, IsDelim(path[delim - 1]) ? delim : delim + 1);
+}
 } // namespace
 
 bool AsmNodePaths::IsUnique(std::string_view path)
@@ -58,9 +86,7 @@ std::string AsmNodePaths::UniqueJoined(const std::string& folder, const std::str
 
 AsmNodePaths::Parts AsmNodePaths::Split(const std::string& fullPath)
 {
-    size_t end = fullPath.size();
-    while (end > 0 && !IsDelim(fullPath[end - 1]))
-        --end;
+    const size_t end = EndOfFolder(fullPath);
     Parts parts;
     if (end == 0)
     {
@@ -73,11 +99,22 @@ AsmNodePaths::Parts AsmNodePaths::Split(const std::string& fullPath)
         // A separator first or last leaves no file name: the whole path stands for it.
         parts.fileName = end == 1 || end == fullPath.size() ? fullPath : parts.tail;
     }
-    const size_t delim = end - 1; // the last separator, when end > 0
-    if (ZynFolderTools::IsDirectory(fullPath))
-        parts.folder = IsDelim(fullPath.back()) ? fullPath : fullPath + "/";
-    else if (end > 1)
-        // One of a doubled separator is dropped.
-        parts.folder = fullPath.substr(0, IsDelim(fullPath[delim - 1]) ? delim : delim + 1);
+    parts.folder = FolderUpTo(fullPath, end);
     return parts;
+}
+
+std::string AsmNodePaths::Folder(const std::string& path)
+{
+    return FolderUpTo(path, EndOfFolder(path));
+}
+
+AsmNodePaths::FolderCheckInUse::FolderCheckInUse(FolderCheck check)
+    : mCheck(std::move(check)), mOuter(gFolderCheck)
+{
+    gFolderCheck = &mCheck;
+}
+
+AsmNodePaths::FolderCheckInUse::~FolderCheckInUse()
+{
+    gFolderCheck = mOuter;
 }

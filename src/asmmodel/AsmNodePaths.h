@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -25,4 +26,23 @@ public:
         std::string folder;
     };
     static Parts Split(const std::string& fullPath);
+    // The folder part ZynFileTools::GetDirectoryPath gives, with the folder check of the check in use.
+    static std::string Folder(const std::string& path);
+
+    // Tells whether a path is a folder, as a stat of it would.
+    using FolderCheck = std::function<bool(const std::string&)>;
+    // While one lives, the folder checks above ask its check instead of the file system: a pass that creates,
+    // moves or removes no folder puts one in place that answers from one listing per folder.
+    class FolderCheckInUse
+    {
+    public:
+        explicit FolderCheckInUse(FolderCheck check);
+        ~FolderCheckInUse();
+        FolderCheckInUse(const FolderCheckInUse&) = delete;
+        FolderCheckInUse& operator=(const FolderCheckInUse&) = delete;
+
+    private:
+        FolderCheck mCheck;
+        const FolderCheck* mOuter;
+    };
 };

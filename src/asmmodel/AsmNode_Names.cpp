@@ -170,7 +170,7 @@ void AsmNode::AdjustFileNames(int removeSuffix)
         return;
     if (!IsNoName(ExternalName()))
     {
-        std::string directory = ZynFileTools::GetDirectoryPath(mFileName);
+        std::string directory = AsmNodePaths::Folder(mFileName);
         if (directory.empty())
             directory = mExtPath;
         if (directory.empty())

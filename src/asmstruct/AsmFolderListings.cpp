@@ -53,17 +53,19 @@ const AsmFolderListings::Folder& AsmFolderListings::Listing(std::string_view fol
             listed.upperNames.insert(UpperAscii(entry.name));
             if (entry.isLink)
                 listed.links.insert(entry.name);
+            if (entry.isDir)
+                listed.folders.insert(entry.name);
             listed.names.insert(std::move(entry.name));
         }
     }
     // A folder that cannot be examined itself holds nothing that can; one that exists but cannot be listed
     // leaves each question to a stat of its own.
     else if (!StatSays(folder))
-        listed.examined = true;
+        listed.examined = listed.missing = true;
     return listed;
 }
 
-bool AsmFolderListings::Exists(const std::string& path)
+AsmFolderListings::Listed AsmFolderListings::Look(const std::string& path)
 {
     // The path as a stat sees it: trailing separators left out.
     size_t end = path.size();
@@ -72,17 +74,33 @@ bool AsmFolderListings::Exists(const std::string& path)
     const std::string_view trimmed(path.data(), end);
     const size_t slash = trimmed.rfind('/');
     if (slash == std::string_view::npos || slash + 1 == trimmed.size() || trimmed.find('\0') != trimmed.npos)
-        return StatSays(path);
+        return Listed::Unknown;
     const std::string_view name = trimmed.substr(slash + 1);
-    if (NeedsOwnLook(name))
-        return StatSays(path);
     const Folder& folder = Listing(slash == 0 ? std::string_view("/") : trimmed.substr(0, slash));
-    if (!folder.examined)
-        return StatSays(path);
+    if (folder.missing)
+        return Listed::Absent;
+    if (!folder.examined || NeedsOwnLook(name))
+        return Listed::Unknown;
     if (folder.names.empty())
-        return false;
+        return Listed::Absent;
     if (folder.names.find(name) != folder.names.end())
-        return (folder.searchable && folder.links.find(name) == folder.links.end()) || StatSays(path);
+    {
+        if (!folder.searchable || folder.links.find(name) != folder.links.end())
+            return Listed::Unknown;
+        return folder.folders.find(name) != folder.folders.end() ? Listed::Folder : Listed::File;
+    }
     // A name listed only in other letter case exists where the file system ignores case.
-    return folder.upperNames.count(UpperAscii(std::string(name))) ? StatSays(path) : false;
+    return folder.upperNames.count(UpperAscii(std::string(name))) ? Listed::Unknown : Listed::Absent;
+}
+
+bool AsmFolderListings::Exists(const std::string& path)
+{
+    const Listed listed = Look(path);
+    return listed == Listed::Unknown ? StatSays(path) : listed != Listed::Absent;
+}
+
+bool AsmFolderListings::IsDirectory(const std::string& path)
+{
+    const Listed listed = Look(path);
+    return listed == Listed::Unknown ? ZynFileSystem::IsDir(path) : listed == Listed::Folder;
 }

@@ -5,15 +5,26 @@
 #include <unordered_map>
 #include <unordered_set>
 
-// Answers whether paths exist, as a stat of each path would, from one listing per folder: a pass that asks
-// for every node of a large structure makes one call per folder instead of one per node. The answers hold
-// while no file is created, moved or removed; keep an instance for one pass only.
+// Answers whether paths exist or are folders, as a stat of each path would, from one listing per folder: a
+// pass that asks for every node of a large structure makes one call per folder instead of one per node. The
+// answers hold while no file is created, moved or removed; keep an instance for one pass only.
 class AsmFolderListings
 {
 public:
     bool Exists(const std::string& path);
+    bool IsDirectory(const std::string& path);
 
 private:
+    // What the listing of its folder tells of a path; Unknown leaves the answer to a stat.
+    enum class Listed
+    {
+        Absent,
+        File,
+        Folder,
+        Unknown
+    };
+    Listed Look(const std::string& path);
+
     struct NameHash
     {
         using is_transparent = void;
@@ -24,11 +35,15 @@ private:
     {
         // Examined: the folder was listed, or cannot hold anything that exists.
         bool examined = false;
+        // Not there at all: nothing below it exists, whatever its name.
+        bool missing = false;
         // A listed folder without search permission lists names that a stat cannot reach.
         bool searchable = false;
         Names names;
         // Entries that are links: they exist only when what they point to does.
         Names links;
+        // Entries that are folders (links among them as what they point to).
+        Names folders;
         // The names in upper case (ASCII letters), for file systems that ignore letter case.
         Names upperNames;
     };

@@ -1,3 +1,4 @@
+#include "AsmFolderListings.h"
 #include "AsmLink.h"
 #include "AsmListPrefetch.h"
 #include "AsmNode.h"
@@ -19,6 +20,15 @@ std::string Number(int64_t value)
 // Marks of the walk below a node that sums its assembly size.
 constexpr int64_t kSearched = 1; // its children were looked at
 constexpr int64_t kCounted = 2;  // its file is in the sum, or its name was looked up
+
+// The node's GetFileSize, without a look at a file the listing of its folder lacks: its size is 0.
+uint64_t FileSize(AsmNode* node, int useOldNames, AsmFolderListings& files)
+{
+    if (node->GetKnownFileSize(useOldNames) == 0 &&
+        !files.Exists(useOldNames ? node->GetExternalFullPath() : node->GetExternalFullPathNew()))
+        return 0;
+    return node->GetFileSize(useOldNames, 0);
+}
 } // namespace
 
 int64_t AsmStructUtils::GetNodeSize(AsmNode* node, int useOldNames, asmnode_type type)
@@ -69,7 +79,9 @@ std::vector<int64_t> AsmStructUtils::GetAsmSizes(AsmStruct& structure, int useOl
                 visit(node);
         return totals;
     }
-    // A missing file is not cached by the node: every question for it goes to the file system again.
+    // A missing file is not cached by the node: every question for it would go to the file system again.
+    // The walk creates no file, so one listing per folder tells which are missing.
+    AsmFolderListings files;
     const std::vector<AsmNode*>& nodes = structure.GetNodes();
     for (size_t at = 0; at < nodes.size(); ++at)
     {
@@ -80,7 +92,7 @@ std::vector<int64_t> AsmStructUtils::GetAsmSizes(AsmStruct& structure, int useOl
             if (NodeIsA(node, types[t]))
             {
                 if (size < 0)
-                    size = static_cast<int64_t>(node->GetFileSize(useOldNames, 0));
+                    size = static_cast<int64_t>(FileSize(node, useOldNames, files));
                 totals[t] += size;
             }
         if (visit)

@@ -1,9 +1,11 @@
 // The first preparation pass: unsupported file types, root LU and VXR products, complete names.
+#include "AsmFolderListings.h"
 #include "AsmKeyChains.h"
 #include "AsmListPrefetch.h"
 #include "AsmLink.h"
 #include "AsmNameSet.h"
 #include "AsmNode.h"
+#include "AsmNodePaths.h"
 #include "AsmStruct.h"
 #include "AsmStructUtils.h"
 #include "ZynEngineOptions.h"
@@ -247,7 +249,13 @@ void AsmStruct::ScanForRoxLumenNodes(int handleLU)
     AsmStructUtils::ReleaseFileNameNotes();
     gVisited.NotesTaken();
     gSweepChildren = unsupported || gRoxLumen.GetCustMode() == 7;
-    HandleRootLUProducts(GetRootNode(), handleLU);
+    {
+        // The walk touches no file: the folder checks of the names it takes over answer from listings.
+        AsmFolderListings listings;
+        const AsmNodePaths::FolderCheckInUse folderCheck([&listings](const std::string& path)
+                                                         { return listings.IsDirectory(path); });
+        HandleRootLUProducts(GetRootNode(), handleLU);
+    }
     gVisited.Stop();
     const std::string inFileDir = ZynFolderTools::GetInFileDir();
     const std::vector<AsmNode*>& remaining = GetNodes();

@@ -17,10 +17,14 @@ bool IsDelim(char c)
     return c == '/' || c == '\\';
 }
 
-// Position of the last separator, npos when there is none.
+// Position of the last separator, npos when there is none. A plain backward scan: find_last_of searches its
+// set of two once per character.
 size_t LastDelim(const std::string& path)
 {
-    return path.find_last_of("/\\");
+    for (size_t at = path.size(); at > 0; --at)
+        if (IsDelim(path[at - 1]))
+            return at - 1;
+    return std::string::npos;
 }
 
 std::string LowerCase(std::string text)

@@ -119,6 +119,7 @@ TEST_F(AsmNodePathsTest, SplitGivesTheFileToolsPartsOfAFullPath)
         EXPECT_EQ(parts.tail, ZynFileTools::GetPathTail(path));
         EXPECT_EQ(parts.fileName, ZynFileTools::GetFileName(path));
         EXPECT_EQ(parts.folder, ZynFileTools::GetDirectoryPath(path));
+        EXPECT_EQ(AsmNodePaths::Folder(path), parts.folder);
         AsmLeafNXPart node(path);
         EXPECT_EQ(node.GetId(), parts.tail);
         EXPECT_EQ(node.GetLocalname(), parts.tail);
@@ -126,6 +127,37 @@ TEST_F(AsmNodePathsTest, SplitGivesTheFileToolsPartsOfAFullPath)
         EXPECT_EQ(node.GetExternalPath(), parts.folder);
         EXPECT_EQ(node.GetFilename(), path);
     }
+}
+
+// While a folder check is in use, it alone answers whether a path is a folder; the one it replaced answers
+// again once it is gone.
+TEST_F(AsmNodePathsTest, AFolderCheckInUseAnswersInPlaceOfTheFileSystem)
+{
+    TempFolder folder;
+    const std::string existing = folder.Write("sub/file.prt", "x").substr(0, folder.Path().size() + 4);
+    std::vector<std::string> asked;
+    {
+        const AsmNodePaths::FolderCheckInUse outer(
+            [&asked](const std::string& path)
+            {
+                asked.push_back("outer " + path);
+                return true;
+            });
+        EXPECT_EQ(AsmNodePaths::Folder("/no/such/x"), "/no/such/x/");
+        {
+            const AsmNodePaths::FolderCheckInUse inner(
+                [&asked](const std::string& path)
+                {
+                    asked.push_back("inner " + path);
+                    return false;
+                });
+            EXPECT_EQ(AsmNodePaths::Split(existing).folder, folder.Path() + "/");
+        }
+        EXPECT_EQ(AsmNodePaths::Folder("/no/such/y/"), "/no/such/y/");
+    }
+    EXPECT_EQ(AsmNodePaths::Folder("/no/such/x"), "/no/such/");
+    EXPECT_EQ(AsmNodePaths::Folder(existing), existing + "/");
+    EXPECT_EQ(asked, (std::vector<std::string>{"outer /no/such/x", "inner " + existing, "outer /no/such/y/"}));
 }
 
 TEST_F(AsmNodePathsTest, RecognisesOnlyPlainPathsAsUnique)

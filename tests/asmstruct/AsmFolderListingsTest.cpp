@@ -9,8 +9,8 @@
 
 namespace
 {
-// Every answer from the listings is the answer of a stat of the path: on files, folders, links, letter case,
-// missing folders and names a listing does not hold.
+// Every answer from the listings is the answer of a stat of the path, to whether it exists and whether it is
+// a folder: on files, folders, links, letter case, missing folders and names a listing does not hold.
 TEST(AsmFolderListingsTest, AnswersAsAStatOfEachPath)
 {
     TempFolder folder;
@@ -32,12 +32,17 @@ TEST(AsmFolderListingsTest, AnswersAsAStatOfEachPath)
         base + "/plain/part.prt",    base + "/.",                 base + "/sub/..",
         base + "/\xc3\xa4nderung.prt", base + "/\xc3\x84NDERUNG.prt", base + "/part.prt.",
         base + "/part.prt\\",       base + "//part.prt",         base + "/sub/inner.prt//",
-        "/",                         "",                          "relative_missing.prt"};
+        base + "/nofolder/..",       base + "/nofolder/x.",       base + "/nofolder/\xc3\xa4.prt",
+        base + "/plain/..",          "/",                         "",
+        "relative_missing.prt"};
     AsmFolderListings listings;
     // Twice: the second round answers from the listings already made.
     for (int round = 0; round < 2; ++round)
         for (const std::string& path : paths)
+        {
             EXPECT_EQ(listings.Exists(path), ZynFileTools::Exists(path) != 0) << path;
+            EXPECT_EQ(listings.IsDirectory(path), ZynFileTools::IsDirectory(path) != 0) << path;
+        }
 }
 
 // A folder that can be listed but not searched lists names that a stat cannot reach.
@@ -45,11 +50,13 @@ TEST(AsmFolderListingsTest, AFolderWithoutSearchPermissionAnswersAsAStat)
 {
     TempFolder folder;
     folder.Write("locked/part.prt", "x");
+    folder.Write("locked/sub/part.prt", "x");
     const std::string locked = folder.File("locked");
     ASSERT_EQ(::chmod(locked.c_str(), S_IRUSR | S_IWUSR), 0);
     AsmFolderListings listings;
     EXPECT_EQ(listings.Exists(locked + "/part.prt"), ZynFileTools::Exists(locked + "/part.prt") != 0);
     EXPECT_EQ(listings.Exists(locked + "/other.prt"), ZynFileTools::Exists(locked + "/other.prt") != 0);
+    EXPECT_EQ(listings.IsDirectory(locked + "/sub"), ZynFileTools::IsDirectory(locked + "/sub") != 0);
     ::chmod(locked.c_str(), S_IRWXU);
 }
 } // namespace

@@ -161,6 +161,43 @@ TEST_F(AsmStructNodeScanTest, AProductTakesOverItsSingleNXPartFile)
     EXPECT_EQ(ChildNames(other), (std::vector<std::string>{"q.prt"}));
 }
 
+// The file a product takes over lies in the folder of the product's own file name, or in that name itself
+// where it is a folder: the walk's listings answer as the file system does.
+TEST_F(AsmStructNodeScanTest, AFileTakenOverLiesInTheFolderOfTheProductsFileName)
+{
+    SetTestSwitches("AdjustFileNames");
+    folder.Write("sub/keep.txt", "x");
+    AsmNode* root = Add("R.prt", PRODUCT);
+    struct Case
+    {
+        std::string name;
+        std::string folder;
+        std::string expected;
+    };
+    const std::vector<Case> cases{{"sub", folder.Path(), folder.File("sub") + "/a"},
+                                  {"sub/", folder.Path(), folder.File("sub") + "/b"},
+                                  {"missing", folder.Path(), folder.Path() + "/c"},
+                                  {"keep.txt", folder.File("sub"), folder.File("sub") + "/d"},
+                                  {"S", "/no/such", "/no/such/e"}};
+    std::vector<AsmNode*> products;
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        const std::string id = "P" + std::to_string(i);
+        AsmNode* product = Add(cases[i].name, PRODUCT, id, cases[i].folder);
+        product->SetExternalName("/NULL", 0);
+        Link(root, product);
+        Link(product, Add(std::string(1, static_cast<char>('a' + i)) + ".prt", PRODUCT, id));
+        products.push_back(product);
+    }
+    main->ScanForRoxLumenNodes(1);
+    SetTestSwitches("");
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(products[i]->GetFilename(), cases[i].expected);
+    }
+}
+
 TEST_F(AsmStructNodeScanTest, TwoRootLUOrVXRProductsEndTheRun)
 {
     struct Case

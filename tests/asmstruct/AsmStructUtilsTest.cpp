@@ -9,6 +9,7 @@
 #include "ZynNoCaseBlankTraits.h"
 #include "ZynRoxLumen.h"
 #include "ZynTSLTypeUtils.h"
+#include <cstdio>
 
 namespace
 {
@@ -75,6 +76,12 @@ TEST_F(AsmStructUtilsTest, SizesOfSeveralTypesInOneWalkEqualTheWalksPerType)
     EXPECT_EQ(AsmStructUtils::GetAsmSizes(*AsmStruct::GetMainStruct(), 1, types), perType);
     EXPECT_EQ(perType[0], 10000);
     EXPECT_EQ(perType[2], 11117);
+    // A size once found stays with its node though the file goes; a file that came since is found.
+    std::remove(folder.File("part.prt").c_str());
+    folder.Write("missing.prt", std::string(3, 'm'));
+    perType[1] += 3;
+    perType[2] += 3;
+    EXPECT_EQ(AsmStructUtils::GetAsmSizes(*AsmStruct::GetMainStruct(), 1, types), perType);
 }
 
 TEST_F(AsmStructUtilsTest, FathersAndPrunedSections)
