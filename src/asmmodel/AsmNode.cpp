@@ -18,6 +18,9 @@ uint64_t sNextNodeSerial = 1;
 
 int AsmNode::smDumpDepth = 0;
 
+// Seven lines: see LabelFields.
+static_assert(sizeof(AsmNode) <= 448, "a node past seven cache lines takes a pool block of eight");
+
 AsmNode::AsmNode(const std::string& fileName, const std::string& localName)
     : mId(localName.empty() ? ZynFileTools::GetPathTail(fileName) : localName), mFileName(fileName),
       mSerial(sNextNodeSerial++)
@@ -44,9 +47,9 @@ AsmNode::AsmNode(const AsmNode& s, bool copyLinks)
       mSide(s.mSide ? std::make_unique<SideFields>(*s.mSide) : nullptr), mpNXPart(s.mpNXPart),
       mFollowers(s.mFollowers), mOwnsTslEntities(0), mVisited(s.mVisited), mRootVisible(s.mRootVisible),
       mIsExternal(s.mIsExternal), mId(s.mId), mProductId(s.mProductId), mFileName(s.mFileName),
-      mExtPath(s.mExtPath), mProductLabel(s.mProductLabel), mProductRevision(s.mProductRevision),
-      mOldNames(s.mOldNames ? std::make_unique<OldNameFields>(*s.mOldNames) : nullptr),
+      mExtPath(s.mExtPath), mOldNames(s.mOldNames ? std::make_unique<OldNameFields>(*s.mOldNames) : nullptr),
       mNewNames(s.mNewNames ? std::make_unique<NewNameFields>(*s.mNewNames) : nullptr),
+      mLabels(s.mLabels ? std::make_unique<LabelFields>(*s.mLabels) : nullptr),
       mGeneralAttributes(s.mGeneralAttributes ? std::make_unique<std::map<std::string, ZynMetaAttribute*>>(
                                                     *s.mGeneralAttributes)
                                               : nullptr),
@@ -76,6 +79,17 @@ void* AsmNode::operator new(size_t size)
 void AsmNode::operator delete(void* node, size_t size) noexcept
 {
     AsmPool::Free(node, size);
+}
+
+// A line of the pool, beside the nodes, rather than a heap block with its header.
+void* AsmNode::LabelFields::operator new(size_t size)
+{
+    return AsmPool::Allocate(size);
+}
+
+void AsmNode::LabelFields::operator delete(void* record, size_t size) noexcept
+{
+    AsmPool::Free(record, size);
 }
 
 AsmNode::~AsmNode()

@@ -273,12 +273,12 @@ public:
     void SetTslProductIdentifier(const std::string& id) { SetSideText(&SideFields::tslProductId, id); }
     std::string GetOriginalSNR() const;
     void SetOriginalSNR(const std::string& snr);
-    std::string GetProductLabel() const { return mProductLabel; }
+    std::string GetProductLabel() const { return Labels().label; }
     void SetProductLabel(const std::string& label);
     std::string GetProductLabelInEncoding(int encoding) const;
     std::string GetProductLabelEn() const;
     void SetProductLabelEn(const std::string& label);
-    std::string GetProductRevision() const { return mProductRevision; }
+    std::string GetProductRevision() const { return Labels().revision; }
     void SetProductRevision(const std::string& revision);
     std::string GetRevisionTag() const;
     std::string GetProductDefinition() const { return Side().productDefinition; }
@@ -604,6 +604,7 @@ private:
     // The records of rarely set fields, each made on its first write (defined further down).
     struct OldNameFields;
     struct NewNameFields;
+    struct LabelFields;
     struct StepFields;
 
     // A node starts at a cache line (see AsmPool). What the walks and the root tests read fills the first line:
@@ -646,13 +647,14 @@ private:
     std::string mProductId;
     std::string mFileName;
     std::string mExtPath;
-    std::string mProductLabel;
-    std::string mProductRevision;
     // The local name, the name and the unique path mostly repeat the id and the file name; the new name, the
     // new path and the new unique path mostly repeat the old ones. A field that follows reads its leader (see
     // Follows), and the record of such texts of their own is made only when one of them is set apart.
     std::unique_ptr<OldNameFields> mOldNames;
     std::unique_ptr<NewNameFields> mNewNames;
+    // The label and the revision, in a record of their own made on the first text set: a node without them
+    // fits a smaller block (see LabelFields).
+    std::unique_ptr<LabelFields> mLabels;
     std::unique_ptr<std::map<std::string, ZynMetaAttribute*>> mGeneralAttributes;
     std::unique_ptr<StepFields> mStep;
     ZynTSLEntity* mTslEntities[TSL_SLOT_COUNT] = {};
@@ -686,6 +688,30 @@ private:
         std::string extPath;
         std::string uniquePath;
     };
+    // Without the label and the revision a node takes seven cache lines, an odd number: the first lines of
+    // nodes built one after another fall on every set of a cache instead of on every eighth, and a walk over
+    // a large structure keeps them in the cache. A labelled node adds a pool block of one line.
+    struct LabelFields
+    {
+        std::string label;
+        std::string revision;
+        static void* operator new(size_t size);
+        static void operator delete(void* record, size_t size) noexcept;
+    };
+    const LabelFields& Labels() const
+    {
+        static const LabelFields none;
+        return mLabels ? *mLabels : none;
+    }
+    // Sets a text of the label record; an empty text makes no record, since a missing one reads empty.
+    void SetLabelText(std::string LabelFields::*field, const std::string& text)
+    {
+        if (!mLabels && text.empty())
+            return;
+        if (!mLabels)
+            mLabels = std::make_unique<LabelFields>();
+        mLabels.get()->*field = text;
+    }
     bool Follows(Follower field) const { return (mFollowers & field) != 0; }
     // Before the leading field changes, a follower takes its own copy of the text.
     void DetachFollower(Follower field, const std::string& leader, std::string& own);

@@ -94,7 +94,7 @@ void AsmNode::DumpInfo()
     if (!Side().originalSNR.empty() && Side().originalSNR != mProductId && Minus("NPridF"))
         DumpLine("prod id old  = " + Side().originalSNR);
     if (Minus("NPlbl"))
-        DumpLine("prod lbl|rev = " + mProductLabel + "|" + mProductRevision);
+        DumpLine("prod lbl|rev = " + Labels().label + "|" + Labels().revision);
     if (!Side().productDefinition.empty() && Minus("NPdef"))
         DumpLine("prod def     = " + Side().productDefinition);
     if (!Side().productDescription.empty() && Minus("NPdes"))

@@ -67,7 +67,7 @@ std::string AsmNode::GetProductIdentifierInEncoding(int encoding) const
 
 std::string AsmNode::GetProductLabelInEncoding(int encoding) const
 {
-    return ConvertToEncoding(mProductLabel, encoding);
+    return ConvertToEncoding(Labels().label, encoding);
 }
 
 std::string AsmNode::GetTslProductIdentifier() const
@@ -102,7 +102,7 @@ void CheckLabelEncoding(int encoding, const std::string& operation, const std::s
 void AsmNode::SetProductLabel(const std::string& label)
 {
     CheckLabelEncoding(mMetaDataEncoding, "AsmNode::SetProductLabel", mProductId);
-    mProductLabel = AsmLabelHookAccess::Apply(label);
+    SetLabelText(&LabelFields::label, AsmLabelHookAccess::Apply(label));
     mWasSet[1] = 1;
 }
 
@@ -124,7 +124,7 @@ std::string AsmNode::GetProductLabelEn() const
 
 void AsmNode::SetProductRevision(const std::string& revision)
 {
-    mProductRevision = revision;
+    SetLabelText(&LabelFields::revision, revision);
     mWasSet[3] = 1;
 }
 
@@ -150,10 +150,10 @@ std::string AsmNode::GetRevisionTag() const
 
 std::string AsmNode::RevisionTag(std::vector<const AsmNode*>& visited) const
 {
-    if (mProductRevision.empty() || std::find(visited.begin(), visited.end(), this) != visited.end())
+    if (Labels().revision.empty() || std::find(visited.begin(), visited.end(), this) != visited.end())
         return "";
     visited.push_back(this);
-    std::string tag = "[" + mProductRevision + "]";
+    std::string tag = "[" + Labels().revision + "]";
     AsmStructAccess* structure = Structure();
     if (!structure)
         return tag;
@@ -219,9 +219,9 @@ std::string AsmNode::GetProductIdentifierLong(char separator) const
     if (format.empty())
         return mProductId;
     const std::pair<const char*, const std::string*> tokens[] = {{"#PN#", &mProductId},
-                                                                 {"#RE#", &mProductRevision},
+                                                                 {"#RE#", &Labels().revision},
                                                                  {"#DF#", &Side().productDefinition},
-                                                                 {"#NO#", &mProductLabel}};
+                                                                 {"#NO#", &Labels().label}};
     std::map<size_t, const std::string*> byPosition;
     for (const auto& [token, field] : tokens)
     {

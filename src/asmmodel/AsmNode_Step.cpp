@@ -166,7 +166,7 @@ void AsmNode::BuildStepStructure()
     {
         const uint64_t prodDef =
             step.CreateProductDefinition(leaf ? 0 : 1, shapeRep, mId, mProductId, "CATIAV5: " + LocalName(),
-                                         mProductLabel, mProductRevision, 0, nullptr);
+                                         Labels().label, Labels().revision, 0, nullptr);
         SetStepHandle(STEP_PROD_DEF, prodDef);
         SetStepHandle(STEP_MASTER_PROD_DEF, prodDef);
         SetStepHandle(STEP_MASTER_SHAPE_REP, shapeRep);
@@ -180,7 +180,7 @@ void AsmNode::BuildTslDocumentStructure(int leaf)
     const uint64_t shapeRep = GetStepHandle(STEP_SHAPE_REP);
     const std::string title = (leaf ? "CATIAV5 Leaf Document: " : "CATIAV5 Product: ") + LocalName();
     const uint64_t prodDef = step.CreateProductDefinition(leaf ? 2 : 0, shapeRep, mProductId, mProductId,
-                                                          title, mProductLabel, mProductRevision, 1, this);
+                                                          title, Labels().label, Labels().revision, 1, this);
     SetStepHandle(STEP_PROD_DEF, prodDef);
     const bool artificialRoot = IsArtificialStepRoot();
     const uint64_t primaryRep = GetStepHandle(STEP_PRIM_FOLDER_SHAPE_REP);
@@ -190,12 +190,12 @@ void AsmNode::BuildTslDocumentStructure(int leaf)
     if (!leaf && !artificialRoot)
     {
         primary = step.CreateProductDefinition(3, primaryRep, mProductId, mProductId,
-                                               "Primary Tessal Folder for " + mProductId, mProductLabel,
-                                               mProductRevision, 1, nullptr);
+                                               "Primary Tessal Folder for " + mProductId, Labels().label,
+                                               Labels().revision, 1, nullptr);
         if (HasCgrChild())
             secondary = step.CreateProductDefinition(4, secondaryRep, mProductId, mProductId,
                                                      "Secondary Tessal Folder for " + mProductId,
-                                                     mProductLabel, mProductRevision, 1, nullptr);
+                                                     Labels().label, Labels().revision, 1, nullptr);
     }
     SetStepHandle(STEP_MASTER_PROD_DEF, prodDef);
     SetStepHandle(STEP_MASTER_SHAPE_REP, shapeRep);
@@ -252,9 +252,9 @@ void AsmNode::AddStepDocumentFile(uint64_t prodDef, uint64_t shapeRep, const std
     case DocumentVariant::Regular:
         id = ExternalName();
         name = "document file for CATIAV5: " + ExternalName();
-        description = ZynStringTools::Contains(ExternalName(), "CATProduct") || mProductLabel.empty()
+        description = ZynStringTools::Contains(ExternalName(), "CATProduct") || Labels().label.empty()
                           ? mProductId
-                          : mProductLabel;
+                          : Labels().label;
         break;
     }
     step.PutStringAttr(document, "document.id", id);

@@ -759,6 +759,29 @@ TEST_F(AsmNodeTest, RareTextsSetEmptyReadEmptyOrTheirFallback)
     EXPECT_EQ(node.GetWasSet(5), 1);
 }
 
+// The label and the revision share a record that either one makes: each reads empty until set, and a
+// copy takes its own.
+TEST_F(AsmNodeTest, LabelAndRevisionReadEmptyUntilSetAndTravelWithACopy)
+{
+    AsmNode node("x", "");
+    node.SetMetaDataEncoding(2);
+    node.SetProductLabel("");
+    EXPECT_EQ(node.GetProductLabel(), "");
+    node.SetProductRevision("B");
+    EXPECT_EQ(node.GetProductLabel(), "");
+    EXPECT_EQ(node.GetProductRevision(), "B");
+    node.SetProductLabel("Bolt");
+    const std::unique_ptr<AsmNode> copy(node.Create(false));
+    node.SetProductLabel("");
+    node.SetProductRevision("");
+    EXPECT_EQ(node.GetProductLabel(), "");
+    EXPECT_EQ(node.GetProductRevision(), "");
+    EXPECT_EQ(copy->GetProductLabel(), "Bolt");
+    EXPECT_EQ(copy->GetProductRevision(), "B");
+    EXPECT_EQ(node.GetWasSet(1), 1);
+    EXPECT_EQ(node.GetWasSet(3), 1);
+}
+
 // A copy takes its own markers and general attributes: edits on either side stay there.
 TEST_F(AsmNodeTest, CopiesEditMarkersAndGeneralAttributesApart)
 {
