@@ -1,4 +1,5 @@
 #include "AsmNodePaths.h"
+#include "ZynFileTools.h"
 #include "ZynFolderTools.h"
 #include "ZynSystemTools.h"
 
@@ -30,18 +31,6 @@ size_t EndOfFolder(const std::string& path)
     while (end > 0 && !IsDelim(path[end - 1]))
         --end;
     return end;
-}
-
-// The folder part of a path whose last element starts at end (a path that is a folder is its own folder).
-std::string FolderUpTo(const std::string& path, size_t end)
-{
-    if (IsFolder(path))
-        return IsDelim(path.back()) ? path : path + "/";
-    if (end <= 1)
-        return {};
-    // One of a doubled separator is dropped.
-    const size_t delim = end - 1;
-    return path.substr(0, IsDelim(path[delim - 1]) ? delim : delim + 1);
 }
 } // namespace
 
@@ -99,13 +88,13 @@ AsmNodePaths::Parts AsmNodePaths::Split(const std::string& fullPath)
         // A separator first or last leaves no file name: the whole path stands for it.
         parts.fileName = end == 1 || end == fullPath.size() ? fullPath : parts.tail;
     }
-    parts.folder = FolderUpTo(fullPath, end);
+    parts.folder = Folder(fullPath);
     return parts;
 }
 
 std::string AsmNodePaths::Folder(const std::string& path)
 {
-    return FolderUpTo(path, EndOfFolder(path));
+    return ZynFileTools::GetDirectoryPath(path, IsFolder(path));
 }
 
 AsmNodePaths::FolderCheckInUse::FolderCheckInUse(FolderCheck check)

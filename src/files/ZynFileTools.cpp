@@ -52,7 +52,12 @@ std::string ZynFileTools::GetFileName(const std::string& path)
 
 std::string ZynFileTools::GetDirectoryPath(const std::string& path)
 {
-    if (ZynFolderTools::IsDirectory(path))
+    return GetDirectoryPath(path, ZynFolderTools::IsDirectory(path) != 0);
+}
+
+std::string ZynFileTools::GetDirectoryPath(const std::string& path, bool isFolder)
+{
+    if (isFolder)
         return IsDelim(path.back()) ? path : path + "/";
     size_t pos = LastDelim(path);
     if (pos == std::string::npos || pos == 0)

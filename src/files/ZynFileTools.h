@@ -23,6 +23,8 @@ public:
     static std::string GetFileName(const std::string& path);
     static std::string GetBaseName(const std::string& path);
     static std::string GetDirectoryPath(const std::string& path);
+    // The same, with the answer to whether the path itself is a folder already known.
+    static std::string GetDirectoryPath(const std::string& path, bool isFolder);
     static std::string GetPath(const std::string& path);
     static std::string GetLastPathElement(const std::string& path);
     static std::string PrefixFileName(const std::string& path, const std::string& prefix);
