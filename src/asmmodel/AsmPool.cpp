@@ -1,4 +1,5 @@
 #include "AsmPool.h"
+#include <algorithm>
 #include <memory_resource>
 #include <new>
 
@@ -59,12 +60,99 @@ CountedHeap& Heap()
     return *heap;
 }
 
-// Never destroyed: the main structure is a static whose nodes may outlive every other object.
-std::pmr::unsynchronized_pool_resource& Chunks()
+constexpr size_t kLine = 64;
+// Block sizes step by this much: a node, a link and a label record each fill their block up to a few bytes.
+constexpr size_t kSizeStep = 16;
+// A size's first chunk holds this many blocks, each further chunk twice as many as the one before, up to
+// the largest chunk.
+constexpr size_t kFirstChunkBlocks = 16;
+constexpr size_t kLargestChunk = size_t{1} << 20;
+
+// The blocks of one size, carved from its chunks front to back. A freed block goes on a list of its own,
+// linked through the block's first word, and the next block asked for takes the last one freed: a free takes
+// constant time, with no search for the block's chunk. When every block of the size is free again (a
+// structure cleared), the list is dropped and carving starts over at the first chunk, so that the next
+// structure again lies in memory in the order it is built.
+class SizeClass
 {
-    static auto* chunks =
-        new std::pmr::unsynchronized_pool_resource(std::pmr::pool_options{0, kLargestPooled}, &Heap());
-    return *chunks;
+public:
+    void* Allocate(size_t blockSize)
+    {
+        ++mLive;
+        if (mFree)
+        {
+            FreeBlock* block = mFree;
+            mFree = block->next;
+            return block;
+        }
+        if (mNext == mEnd)
+            NextChunk(blockSize);
+        void* block = mNext;
+        mNext += blockSize;
+        return block;
+    }
+    void Free(void* block) noexcept
+    {
+        mFree = new (block) FreeBlock{mFree};
+        if (--mLive == 0)
+            StartOver();
+    }
+
+private:
+    struct FreeBlock
+    {
+        FreeBlock* next;
+    };
+    // Each chunk starts with this header, a line long so that the blocks after it start at a line.
+    struct alignas(kLine) Chunk
+    {
+        Chunk* next;
+        size_t blocks;
+    };
+
+    void Carve(Chunk* chunk, size_t blockSize)
+    {
+        mChunk = chunk;
+        mNext = reinterpret_cast<char*>(chunk + 1);
+        mEnd = mNext + chunk->blocks * blockSize;
+    }
+    void NextChunk(size_t blockSize)
+    {
+        Chunk* next = mChunk ? mChunk->next : mFirst;
+        if (!next)
+        {
+            const size_t most = (kLargestChunk - sizeof(Chunk)) / blockSize;
+            const size_t blocks = mChunk ? std::min(2 * mChunk->blocks, most) : kFirstChunkBlocks;
+            next = new (Heap().allocate(sizeof(Chunk) + blocks * blockSize, kLine)) Chunk{nullptr, blocks};
+            (mChunk ? mChunk->next : mFirst) = next;
+        }
+        Carve(next, blockSize);
+    }
+    void StartOver() noexcept
+    {
+        mFree = nullptr;
+        mChunk = nullptr;
+        mNext = mEnd = nullptr;
+    }
+
+    FreeBlock* mFree = nullptr;
+    Chunk* mFirst = nullptr;
+    Chunk* mChunk = nullptr;
+    char* mNext = nullptr;
+    char* mEnd = nullptr;
+    size_t mLive = 0;
+};
+
+size_t BlockSize(size_t size)
+{
+    return (std::max(size, size_t{1}) + kSizeStep - 1) / kSizeStep * kSizeStep;
+}
+
+// Never destroyed: the main structure is a static whose nodes may outlive every other object.
+SizeClass& Blocks(size_t blockSize)
+{
+    static auto* classes = new SizeClass[kLargestPooled / kSizeStep];
+    return classes[blockSize / kSizeStep - 1];
 }
 } // namespace
 
@@ -72,7 +160,9 @@ void* AsmPool::Allocate(size_t size)
 {
     if (!kPooled)
         return ::operator new(size);
-    void* block = Chunks().allocate(size, alignof(std::max_align_t));
+    const size_t blockSize = BlockSize(size);
+    void* block = size > kLargestPooled ? Heap().allocate(size, alignof(std::max_align_t))
+                                        : Blocks(blockSize).Allocate(blockSize);
     gBytesHandedOut += size;
     return block;
 }
@@ -86,7 +176,10 @@ void AsmPool::Free(void* block, size_t size) noexcept
         ::operator delete(block);
         return;
     }
-    Chunks().deallocate(block, size, alignof(std::max_align_t));
+    if (size > kLargestPooled)
+        Heap().deallocate(block, size, alignof(std::max_align_t));
+    else
+        Blocks(BlockSize(size)).Free(block);
     gBytesHandedOut -= size;
 }
 

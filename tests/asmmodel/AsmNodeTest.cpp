@@ -16,8 +16,11 @@
 #include "ZynSystemTools.h"
 #include "ZynTSLEntity.h"
 #include "ZynTSLTypeUtils.h"
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace
@@ -1125,6 +1128,47 @@ TEST_F(AsmNodeTest, ThePoolCountsWhatItHandsOutWhileItLives)
         father.RemoveChildLink(link, 0);
     }
     EXPECT_EQ(AsmPool::BytesHandedOut(), start);
+}
+
+// Freed blocks are taken again before new ones are carved, no block is handed out twice while it lives, and
+// node and link blocks start at a cache line, in every chunk the pool adds as a structure grows.
+TEST_F(AsmNodeTest, ThePoolHandsOutEachLiveBlockOnceAndTakesFreedOnesAgain)
+{
+    for (const size_t size : {sizeof(AsmNodeNXProd), sizeof(AsmLink), size_t{40}})
+    {
+        SCOPED_TRACE(size);
+        std::vector<char*> live;
+        for (int i = 0; i < 5000; ++i)
+            live.push_back(static_cast<char*>(AsmPool::Allocate(size)));
+        if (AsmPool::BytesInChunks() == 0)
+        {
+            for (char* block : live)
+                AsmPool::Free(block, size);
+            GTEST_SKIP() << "the pool is off in this build";
+        }
+        std::set<char*> freed;
+        for (size_t i = 0; i < live.size(); i += 2)
+        {
+            freed.insert(live[i]);
+            AsmPool::Free(live[i], size);
+        }
+        std::set<char*> again;
+        for (size_t i = 0; i < live.size(); i += 2)
+            again.insert(live[i] = static_cast<char*>(AsmPool::Allocate(size)));
+        EXPECT_EQ(again, freed);
+        std::sort(live.begin(), live.end());
+        const size_t alignment = size % 64 == 0 || size > 256 ? 64 : alignof(std::max_align_t);
+        for (size_t i = 0; i < live.size(); ++i)
+        {
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(live[i]) % alignment, 0u);
+            if (i > 0)
+            {
+                EXPECT_GE(static_cast<size_t>(live[i] - live[i - 1]), size);
+            }
+        }
+        for (char* block : live)
+            AsmPool::Free(block, size);
+    }
 }
 
 // The flags the passes test lie beside the kind in fields of their own size: values read back from a file
