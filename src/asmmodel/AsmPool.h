@@ -2,8 +2,9 @@
 #include <cstddef>
 
 // The memory of nodes and links: blocks of a few sizes carved from large chunks. A structure built in one go
-// lies in memory in the order it was built, so a walk over it reads ahead; freeing a block touches none of
-// its memory, and a freed block is taken again by the next node or link of its size, front first.
+// lies in memory in the order it was built, so a walk over it reads ahead. Freeing a block takes constant time
+// and writes only its first word; a freed block is taken again first by the next node or link of its size, and
+// once every block of a size is free the next ones are carved from the front again.
 class AsmPool
 {
 public:
