@@ -238,9 +238,8 @@ private:
     void WriteRelationElement(RelationShape& shape, std::string_view id, std::string_view left,
                               std::string_view right, const AsmLink* link, const std::string& relCount,
                               const std::string& findNumber, bool documentType, bool numberedEnds = false);
-    // The lines of a row of placement cells, as the entity writes them, when the row repeats the values of
-    // the row before; else null, and the row's cells hold the lines.
-    const std::string* PlacementRowText(std::size_t row, const std::array<double, 4>& values);
+    // The lines of the sixteen placement cells, as the entity writes them, for the values row by row.
+    const std::string& PlacementText(const std::array<std::array<double, 4>, 4>& matrix);
     // Forgets what was asked of the registry and the nodes and ids written: a new file starts.
     void StartFile();
     std::ostream* AsmStream();
@@ -271,25 +270,18 @@ private:
     int mEncodingTraced = -1;
     // TracesWrite's answer without and with UTF-8 output: -1 until asked in the file.
     std::array<int, 2> mTracesWrite = {-1, -1};
-    // The last text of each row of the placement cells, with the values it shows.
-    struct PlacementRow
-    {
-        bool written = false;
-        // Whether text holds the lines of the values yet.
-        bool built = false;
-        std::array<double, 4> values{};
-        std::string text;
-    };
-    std::array<PlacementRow, 4> mPlacementRows;
-    // The last line of each placement cell, with the value it shows.
+    // The last line of each placement cell, and where it lies in the text of all sixteen.
     struct PlacementCell
     {
-        bool written = false;
-        double value = 0;
+        std::size_t start = 0;
         std::size_t size = 0;
         char text[16 + ZynTSLExportUtils::kPlacementCellRoom];
     };
     std::array<PlacementCell, 16> mPlacementCells;
+    // The lines of the last placement written, once one was, with the values they show, bit for bit.
+    bool mPlacementWritten = false;
+    std::array<uint64_t, 16> mPlacementBits{};
+    std::string mPlacementText;
     // The node whose file type was asked last, while nothing else was asked since, and the type.
     const AsmNode* mFileTypeNode = nullptr;
     std::string mFileType;

@@ -16,6 +16,7 @@
 #include "ZynTSLXml.h"
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <memory>
@@ -817,19 +818,7 @@ void ZynTSLExport::WriteRelationElement(RelationShape& shape, std::string_view i
     line.Put("\"\n  Right-r=\"ID");
     putValue(right);
     line.Put(shape.afterRight);
-    const auto matrix = PlacementMatrix(link);
-    for (std::size_t row = 0; row < matrix.size(); ++row)
-    {
-        // A row that changes from link to link is written cell by cell; its text is made when it repeats.
-        if (const std::string* text = PlacementRowText(row, matrix[row]))
-            line.Put(*text);
-        else
-            for (std::size_t column = 0; column < 4; ++column)
-            {
-                const PlacementCell& cell = mPlacementCells[4 * row + column];
-                line.Put(std::string_view(cell.text, cell.size));
-            }
-    }
+    line.Put(PlacementText(PlacementMatrix(link)));
     if (!relCount.empty() || !findNumber.empty() || documentType)
     {
         std::string tail;
@@ -949,52 +938,60 @@ bool ZynTSLExport::WriteEndsRelation(const std::string& type, const RelType& rel
     return true;
 }
 
-const std::string* ZynTSLExport::PlacementRowText(std::size_t row, const std::array<double, 4>& values)
+const std::string& ZynTSLExport::PlacementText(const std::array<std::array<double, 4>, 4>& matrix)
 {
-    // Most links of a structure share their rotation: a row with the values of the row before, bit for bit,
-    // has its text.
-    PlacementRow& cached = mPlacementRows[row];
-    const bool repeated = cached.written && std::memcmp(cached.values.data(), values.data(), sizeof values) == 0;
-    if (repeated && cached.built)
-        return &cached.text;
-    if (!repeated)
+    // Most links of a structure share their rotation and move along one axis from sibling to sibling: only
+    // the cells whose value changed, bit for bit, are made again, and a line that keeps its length takes
+    // the old one's place in the text.
+    static_assert(sizeof mPlacementBits == sizeof matrix);
+    unsigned changed = 0;
+    for (unsigned row = 0; row < 4; ++row)
     {
-        // Cells keep their text too: a row that moved along one axis makes only that cell's text again.
-        for (std::size_t column = 0; column < values.size(); ++column)
+        uint64_t* kept = mPlacementBits.data() + 4 * row;
+        if (std::memcmp(kept, matrix[row].data(), 4 * sizeof(uint64_t)) == 0)
+            continue;
+        for (unsigned column = 0; column < 4; ++column)
         {
-            const std::size_t cell = 4 * row + column;
-            PlacementCell& kept = mPlacementCells[cell];
-            if (!kept.written || std::memcmp(&kept.value, &values[column], sizeof(double)) != 0)
-            {
-                const std::string& name = PlacementCellLinePrefix(static_cast<int>(cell));
-                char* end = std::copy(name.begin(), name.end(), kept.text);
-                end = ZynTSLExportUtils::WritePlacementCell(end, values[column]);
-                *end++ = '"';
-                *end++ = '\n';
-                kept.written = true;
-                kept.value = values[column];
-                kept.size = static_cast<std::size_t>(end - kept.text);
-            }
+            uint64_t bits;
+            std::memcpy(&bits, &matrix[row][column], sizeof bits);
+            if (bits != kept[column])
+                changed |= 1u << (4 * row + column);
+            kept[column] = bits;
         }
-        cached.written = true;
-        cached.built = false;
-        cached.values = values;
-        return nullptr;
     }
-    // The row's cells hold its values: their texts make the row's.
-    std::size_t size = 0;
-    for (std::size_t column = 0; column < values.size(); ++column)
-        size += mPlacementCells[4 * row + column].size;
-    cached.text.resize(size);
-    char* out = cached.text.data();
-    for (std::size_t column = 0; column < values.size(); ++column)
+    bool moved = !mPlacementWritten;
+    if (moved)
+        changed = 0xFFFF;
+    for (; changed != 0; changed &= changed - 1)
     {
-        const PlacementCell& kept = mPlacementCells[4 * row + column];
-        std::memcpy(out, kept.text, kept.size);
-        out += kept.size;
+        const auto cell = static_cast<std::size_t>(std::countr_zero(changed));
+        PlacementCell& kept = mPlacementCells[cell];
+        const std::string& name = PlacementCellLinePrefix(static_cast<int>(cell));
+        std::memcpy(kept.text, name.data(), name.size());
+        char* end = ZynTSLExportUtils::WritePlacementCell(kept.text + name.size(), matrix[cell / 4][cell % 4]);
+        *end++ = '"';
+        *end++ = '\n';
+        const auto size = static_cast<std::size_t>(end - kept.text);
+        if (!moved && size == kept.size)
+            std::memcpy(mPlacementText.data() + kept.start, kept.text, size);
+        else
+            moved = true;
+        kept.size = size;
     }
-    cached.built = true;
-    return &cached.text;
+    if (moved)
+    {
+        std::size_t size = 0;
+        for (PlacementCell& kept : mPlacementCells)
+        {
+            kept.start = size;
+            size += kept.size;
+        }
+        mPlacementText.resize(size);
+        for (const PlacementCell& kept : mPlacementCells)
+            std::memcpy(mPlacementText.data() + kept.start, kept.text, kept.size);
+        mPlacementWritten = true;
+    }
+    return mPlacementText;
 }
 
 std::string ZynTSLExport::OutTslRel(const std::string& type, AsmConnector*, const std::string& left,
