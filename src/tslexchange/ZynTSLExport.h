@@ -5,6 +5,7 @@
 #include "ZynTSLOutputFile.h"
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -125,6 +126,42 @@ private:
     const std::string& NodeFileType(AsmNode* node);
     // The file type of a link's child: the kept one when the child was the node written last.
     const std::string& LinkedFileType(AsmNode* child);
+    // a == b for the short names and types the writer compares for every node and link: texts of 4 to 16
+    // characters are compared in two overlapping words each, without a library call.
+    static bool SameText(std::string_view a, std::string_view b)
+    {
+        const std::size_t size = a.size();
+        if (size != b.size())
+            return false;
+        if (size >= 8 && size <= 16)
+            return ((Word<uint64_t>(a, 0) ^ Word<uint64_t>(b, 0)) |
+                    (Word<uint64_t>(a, size - 8) ^ Word<uint64_t>(b, size - 8))) == 0;
+        if (size >= 4 && size < 8)
+            return ((Word<uint32_t>(a, 0) ^ Word<uint32_t>(b, 0)) |
+                    (Word<uint32_t>(a, size - 4) ^ Word<uint32_t>(b, size - 4))) == 0;
+        return a == b;
+    }
+    template <typename Int> static Int Word(std::string_view text, std::size_t at)
+    {
+        Int word;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        return word;
+    }
+    struct KeptNumber
+    {
+        bool kept = false;
+        uint64_t serial = 0;
+        int number = 0;
+    };
+    // ZynTSLExportUtils::GetIntTSLNumber, with the answer for the serial asked last of each kind kept for the
+    // file: siblings share their father's ends, and a link's child was written just before it. Ids once
+    // given stay; a traced id map is asked every time.
+    int NodeEndNumber(ZynTSLExportUtils::IdOf what, uint64_t serial)
+    {
+        const KeptNumber& kept = mKeptNumbers[static_cast<std::size_t>(what)];
+        return kept.kept && kept.serial == serial ? kept.number : AskNodeEndNumber(what, serial);
+    }
+    int AskNodeEndNumber(ZynTSLExportUtils::IdOf what, uint64_t serial);
     // What the registry says of a relation type, asked once per file.
     struct RelType
     {
@@ -168,7 +205,7 @@ private:
     // GetTslNodeID for a type of the kind.
     static std::string NodeID(const NodeType& kind, AsmNode* node, const NodeOutInfo* info);
     // The number of that id, for a type of one of the four node kinds.
-    static int NodeNumber(const NodeType& kind, AsmNode* node, const NodeOutInfo* info);
+    int NodeNumber(const NodeType& kind, AsmNode* node, const NodeOutInfo* info);
     // What the first written placement relation of a type between two end classes became in the file. A
     // relation made only for the file is the same for every relation of that kind but for its id, ends,
     // cells and link values, so later ones are written from this without an entity.
@@ -293,6 +330,8 @@ private:
     std::string mUnknownPrefixedId;
     // Room for a prefixed id being looked up.
     std::string mPrefixedId;
+    // The id number asked last of each kind of ZynTSLExportUtils::IdOf in this file, by serial.
+    std::array<KeptNumber, 6> mKeptNumbers{};
     // The left end looked up last, with the entity registered under it and the look-up's change count then.
     struct FoundEnd
     {

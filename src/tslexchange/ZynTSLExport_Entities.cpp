@@ -154,9 +154,9 @@ std::string FindNumber(const AsmLink* link)
 {
     const std::string_view instance = link->InstanceName();
     if (!instance.starts_with("BZB_") && !instance.starts_with("BET_"))
-        return "";
+        return {};
     const std::string description = link->GetProductDescription();
-    return description.empty() ? "" : AsmLink::ExtractEFNumber(description);
+    return description.empty() ? std::string() : AsmLink::ExtractEFNumber(description);
 }
 
 void SetEnds(ZynTSLEntity& entity, const std::string& left, const std::string& right,
@@ -217,12 +217,22 @@ void ZynTSLExport::StartFile()
     mSettlesEffObid = -1;
     mLeftEnd = FoundEnd();
     mLeafWritten = nullptr;
+    mKeptNumbers = {};
+}
+
+int ZynTSLExport::AskNodeEndNumber(ZynTSLExportUtils::IdOf what, uint64_t serial)
+{
+    const int number = ZynTSLExportUtils::GetIntTSLNumber(what, serial);
+    // The trace of a traced id map shows every question: nothing is kept then.
+    if (!ZynTSLExportUtils::IsDebug())
+        mKeptNumbers[static_cast<std::size_t>(what)] = {true, serial, number};
+    return number;
 }
 
 ZynTSLExport::RelType& ZynTSLExport::RelTypeInfo(const std::string& type)
 {
     // A link's relation type is asked twice in a row, and links of a kind come in runs.
-    if (mLastRelType && mLastRelTypeName == type)
+    if (mLastRelType && SameText(mLastRelTypeName, type))
         return *mLastRelType;
     auto [it, added] = mRelTypes.try_emplace(type);
     mLastRelTypeName = type;
@@ -322,7 +332,7 @@ int ZynTSLExport::NodeNumber(const NodeType& kind, AsmNode* node, const NodeOutI
         what = IdOf::Version;
     else if (kind.folder)
         what = info && info->isSecondFolder ? IdOf::SecFolder : IdOf::PrimFolder;
-    return ZynTSLExportUtils::GetIntTSLNumber(what, node->GetSerial());
+    return NodeEndNumber(what, node->GetSerial());
 }
 
 std::string ZynTSLExport::NodeID(const NodeType& kind, AsmNode* node, const NodeOutInfo* info)
@@ -647,7 +657,10 @@ ZynTSLExport::RelationShape* ZynTSLExport::FindRelationShape(const std::string& 
                                                              const std::string& rightClass)
 {
     const auto matches = [&](const RelationShape& shape)
-    { return shape.type == type && shape.leftClass == leftClass && shape.rightClass == rightClass; };
+    {
+        return SameText(shape.rightClass, rightClass) && SameText(shape.type, type) &&
+               SameText(shape.leftClass, leftClass);
+    };
     if (mLastShape < mRelationShapes.size() && matches(mRelationShapes[mLastShape]))
         return &mRelationShapes[mLastShape];
     for (std::size_t i = 0; i < mRelationShapes.size(); ++i)
