@@ -147,6 +147,25 @@ private:
         std::memcpy(&word, text.data() + at, sizeof word);
         return word;
     }
+    // An id number's text, as std::to_string spells it, kept with the number.
+    struct IdDigits
+    {
+        IdDigits() = default;
+        explicit IdDigits(int id) { Set(id); }
+        void Set(int id);
+        std::string_view View() const { return {text, size}; }
+        std::string String() const { return std::string(View()); }
+        int number = -1;
+        std::size_t size = 0;
+        char text[16] = {};
+    };
+    // The digits of the number, kept in the room given while the number stays.
+    static std::string_view KeptDigits(IdDigits& kept, int number)
+    {
+        if (kept.number != number || kept.size == 0)
+            kept.Set(number);
+        return kept.View();
+    }
     struct KeptNumber
     {
         bool kept = false;
@@ -330,6 +349,9 @@ private:
     std::string mUnknownPrefixedId;
     // Room for a prefixed id being looked up.
     std::string mPrefixedId;
+    // The texts of a link's ends, the left one shared by siblings and the right one written just before.
+    IdDigits mLeftDigits;
+    IdDigits mNodeDigits;
     // The id number asked last of each kind of ZynTSLExportUtils::IdOf in this file, by serial.
     std::array<KeptNumber, 6> mKeptNumbers{};
     // The left end looked up last, with the entity registered under it and the look-up's change count then.

@@ -179,18 +179,6 @@ const std::string& Prefixed(std::string& room, std::string_view id)
     return room;
 }
 
-// An id number's text in room of the caller's, as std::to_string spells it.
-struct IdDigits
-{
-    explicit IdDigits(int id) : size(static_cast<std::size_t>(std::to_chars(text, text + sizeof text, id).ptr - text))
-    {
-    }
-    std::string_view View() const { return {text, size}; }
-    std::string String() const { return std::string(View()); }
-    char text[16];
-    std::size_t size;
-};
-
 bool IsPlacementType(const std::string& type)
 {
     return ZynTSLTypeUtils::IsRegisteredAssmStrcType(type) || (type == "j2Attach" && FolderMode()) ||
@@ -218,6 +206,12 @@ void ZynTSLExport::StartFile()
     mLeftEnd = FoundEnd();
     mLeafWritten = nullptr;
     mKeptNumbers = {};
+}
+
+void ZynTSLExport::IdDigits::Set(int id)
+{
+    number = id;
+    size = static_cast<std::size_t>(std::to_chars(text, text + sizeof text, id).ptr - text);
 }
 
 int ZynTSLExport::AskNodeEndNumber(ZynTSLExportUtils::IdOf what, uint64_t serial)
@@ -417,15 +411,15 @@ std::string ZynTSLExport::OutTslNode(const std::string& type, AsmNode* node, Nod
     if (carried->GetDebugLevel() == 0)
     {
         const int number = NodeNumber(kind, node, info);
-        const IdDigits digits(number);
+        const std::string_view digits = KeptDigits(mNodeDigits, number);
         int isLu = -1;
-        if (WriteCarriedEntity(kind, node, *carried, digits.View(), number, info, isLu))
+        if (WriteCarriedEntity(kind, node, *carried, digits, number, info, isLu))
         {
             if (isLu == 1 || (isLu < 0 && HasIsLu(*carried)))
                 carried->SetActivationAttr(kIsLu, 0);
-            return digits.String();
+            return std::string(digits);
         }
-        id = digits.String();
+        id = digits;
     }
     ZynTSLEntity copy(*carried);
     if (id.empty())
@@ -627,11 +621,11 @@ void ZynTSLExport::OutLinkRel(const std::string& type, AsmLink* link, int left, 
     ZynTSLExportUtils::GetIntTSLNumberOfPair(static_cast<uint64_t>(left), static_cast<uint64_t>(right));
     const int idNumber = ZynTSLExportUtils::GetIntTSLNumber(ZynTSLExportUtils::IdOf::Link, link->GetSerial());
     const IdDigits id(idNumber);
-    const IdDigits leftId(left);
-    const IdDigits rightId(right);
+    const std::string_view leftId = KeptDigits(mLeftDigits, left);
+    const std::string_view rightId = KeptDigits(mNodeDigits, right);
     if (idNumber < 0 || !PassesWithoutTrace(idNumber, *relType->prototype))
     {
-        OutTslRel(type, nullptr, link, leftId.String(), rightId.String(), leftClass, rightClass);
+        OutTslRel(type, nullptr, link, std::string(leftId), std::string(rightId), leftClass, rightClass);
         return;
     }
     if (!gRoxLumen.IsReverse() && relType->versionToFile)
@@ -647,7 +641,7 @@ void ZynTSLExport::OutLinkRel(const std::string& type, AsmLink* link, int left, 
     if (LeftEndSerializes(left) && SerializesById(right))
     {
         ZynTSLEntity::SkipSerials(1);
-        WriteRelationElement(*shape, id.View(), leftId.View(), rightId.View(), link, relCount, findNumber,
+        WriteRelationElement(*shape, id.View(), leftId, rightId, link, relCount, findNumber,
                              relType->versionToFile && !FolderMode(), true);
     }
 }
