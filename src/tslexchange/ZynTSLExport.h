@@ -375,4 +375,31 @@ private:
     std::string mInflationSourceName;
     std::string mClassName;
     std::string mIsLuName;
+    // What the direct write makes of an attribute name. Names are kept once per process, so a name's kind is
+    // kept by the address of its spelling, in a few slots picked by that address.
+    enum class NameKind : uint8_t
+    {
+        Other,
+        Obid,
+        IsLu,
+        Class,
+        InflationSource,
+        EffObid,
+        XId
+    };
+    struct KeptNameKind
+    {
+        const std::string* name = nullptr;
+        NameKind kind = NameKind::Other;
+    };
+    std::array<KeptNameKind, 32> mNameKinds{};
+    NameKind KindOfName(const std::string& name)
+    {
+        const auto address = reinterpret_cast<std::uintptr_t>(&name);
+        KeptNameKind& kept = mNameKinds[((address >> 4) ^ (address >> 9)) % mNameKinds.size()];
+        if (kept.name != &name)
+            kept = {&name, NameKindOf(name)};
+        return kept.kind;
+    }
+    NameKind NameKindOf(const std::string& name) const;
 };
