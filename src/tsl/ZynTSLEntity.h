@@ -59,6 +59,8 @@ public:
 
     // Identity.
     std::string GetType() const { return mType; }
+    // The type without a copy, for a writer that only reads it while the entity stays as it is.
+    const std::string& GetTypeRef() const { return mType; }
     void SetType(const std::string& type);
     std::string GetClass();
     std::string GetId() const { return mId; }

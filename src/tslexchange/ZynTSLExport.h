@@ -375,6 +375,11 @@ private:
     std::string mInflationSourceName;
     std::string mClassName;
     std::string mIsLuName;
+    // The start of the Obid line up to its id; the opening of an element of the type written last, up to its
+    // id.
+    std::string mObidLineStart;
+    std::string mOpenedType;
+    std::string mOpening;
     // What the direct write makes of an attribute name. Names are kept once per process, so a name's kind is
     // kept by the address of its spelling, in a few slots picked by that address.
     enum class NameKind : uint8_t

@@ -80,6 +80,7 @@ void ZynTSLExport::PutCarriedElement(ZynTSLOutputFile::Element& element, const Z
         mInflationSourceName = ZynTSLTypeUtils::Tslify("J0inflationsourceclass");
         mClassName = ZynTSLTypeUtils::Tslify("Class");
         mIsLuName = ZynTSLTypeUtils::Tslify("Zyn_is_lu");
+        mObidLineStart = "  " + mObidName + "=\"#";
         mNameKinds = {};
     }
     const bool settles = SettlesEffObid();
@@ -89,15 +90,17 @@ void ZynTSLExport::PutCarriedElement(ZynTSLOutputFile::Element& element, const Z
         found.obid = true;
         if (!active)
             return;
-        element.Put("  ");
-        element.Put(mObidName);
-        element.Put("=\"#");
+        element.Put(mObidLineStart);
         element.Put(id);
         element.Put("\"\n");
     };
-    element.Put('<');
-    element.Put(type);
-    element.Put(" x-id=\"ID");
+    // Nodes of a type come in runs: the element's opening up to its id is kept for the type written last.
+    if (mOpenedType != type)
+    {
+        mOpenedType = type;
+        mOpening = "<" + type + " x-id=\"ID";
+    }
+    element.Put(mOpening);
     element.Put(id);
     element.Put("\"\n");
     carried.VisitAttrs(
@@ -168,7 +171,7 @@ bool ZynTSLExport::WriteCarriedEntity(const NodeType& kind, AsmNode* node, ZynTS
     if (kind.file)
     {
         static const std::string obidAttribute = "AsmNodeGenAttr_DCMFL_OBID";
-        if (!node->GetGeneralAttribute(obidAttribute).empty())
+        if (node->HasGeneralAttribute(obidAttribute) && !node->GetGeneralAttribute(obidAttribute).empty())
             return false;
     }
     // Whether the copy is written: an activation the writer does not know warns, naming the copy.
@@ -179,7 +182,7 @@ bool ZynTSLExport::WriteCarriedEntity(const NodeType& kind, AsmNode* node, ZynTS
         written = true;
     else if (activation != 0 && activation != 10 && !(activation == 1 && mode == TSL_SERIALIZATION_FINAL_OUTPUT))
         return false;
-    const std::string type = carried.GetType();
+    const std::string& type = carried.GetTypeRef();
     const bool folders = ZynMDAccess::Get().GetTslFolderWriteMode() == 1;
     // Without folders a file entity may change its class for the file.
     if (written && (ZynTSLTypeUtils::IsMatrixEntityType(type) || (!folders && kind.file)))
