@@ -221,7 +221,7 @@ void ZynTSLExport::OutAsmNodeLeaf(AsmNode* node)
 const std::string& ZynTSLExport::NodeFileType(AsmNode* node)
 {
     mFileTypeNode = nullptr;
-    mFileType = ZynTSLExportUtils::GetNodeFileType(node, 0);
+    mFileType = ZynTSLExportUtils::NodeFileTypeText(node);
     // A type that warned is asked again, so that the link to the node warns as well.
     if (!mFileType.starts_with('<'))
         mFileTypeNode = node;
@@ -233,7 +233,7 @@ const std::string& ZynTSLExport::LinkedFileType(AsmNode* child)
     // A leaf's link follows its file right away: its type is the one just asked.
     if (child == mFileTypeNode)
         return mFileType;
-    mLinkedFileType = ZynTSLExportUtils::GetNodeFileType(child, 0);
+    mLinkedFileType = ZynTSLExportUtils::NodeFileTypeText(child);
     return mLinkedFileType;
 }
 
