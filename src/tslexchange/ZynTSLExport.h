@@ -347,6 +347,14 @@ private:
     const AsmNode* mLeafWritten = nullptr;
     // The prefixed id a new entity has before it is given its own; asked once per file.
     std::string mUnknownPrefixedId;
+    // Whether nothing was registered under it when asked last, with the look-up's change count then.
+    struct UnknownIdFree
+    {
+        bool asked = false;
+        uint64_t changes = 0;
+        bool free = false;
+    };
+    UnknownIdFree mUnknownIdFree;
     // Room for a prefixed id being looked up.
     std::string mPrefixedId;
     // The texts of a link's ends, the left one shared by siblings and the right one written just before.

@@ -201,6 +201,7 @@ void ZynTSLExport::StartFile()
     mTracesWrite = {-1, -1};
     mFileTypeNode = nullptr;
     mUnknownPrefixedId.clear();
+    mUnknownIdFree = UnknownIdFree();
     mCopyWritten = false;
     mSettlesEffObid = -1;
     mLeftEnd = FoundEnd();
@@ -775,7 +776,11 @@ bool ZynTSLExport::PassesUnknownId(const ZynTSLEntity& prototype)
         return false;
     if (mUnknownPrefixedId.empty())
         mUnknownPrefixedId = prototype.GetPrefixedId();
-    return !ZynTSLEntity::FindRegisteredPrefixedId(mUnknownPrefixedId);
+    // Links write no entity between them: the answer stays while the look-up does not change.
+    const uint64_t changes = ZynTSLEntity::GetPrefixedIdChanges();
+    if (!mUnknownIdFree.asked || mUnknownIdFree.changes != changes)
+        mUnknownIdFree = {true, changes, !ZynTSLEntity::FindRegisteredPrefixedId(mUnknownPrefixedId)};
+    return mUnknownIdFree.free;
 }
 
 bool ZynTSLExport::PassesWithoutTrace(std::string_view id, const ZynTSLEntity& prototype)
