@@ -54,10 +54,10 @@ bool HasSpecialByte(const char* text, std::size_t size)
 bool HasSpecialByte(__m128i bytes)
 {
     const auto is = [](__m128i value, char c) { return _mm_cmpeq_epi8(value, _mm_set1_epi8(c)); };
-    const __m128i found =
-        _mm_or_si128(_mm_or_si128(is(_mm_or_si128(bytes, _mm_set1_epi8(4)), '\r'), is(bytes, '\n')),
-                     _mm_or_si128(is(bytes, '"'), _mm_or_si128(is(_mm_or_si128(bytes, _mm_set1_epi8(1)), '\''),
-                                                               is(_mm_or_si128(bytes, _mm_set1_epi8(2)), '>'))));
+    const auto with = [](__m128i value, char bit) { return _mm_or_si128(value, _mm_set1_epi8(bit)); };
+    const __m128i lineEnds = _mm_or_si128(is(with(bytes, 4), '\r'), is(bytes, '\n'));
+    const __m128i quotes = _mm_or_si128(is(bytes, '"'), is(with(bytes, 1), '\''));
+    const __m128i found = _mm_or_si128(_mm_or_si128(lineEnds, quotes), is(with(bytes, 2), '>'));
     // Bytes from 0x80 up have their top bit set.
     return _mm_movemask_epi8(_mm_or_si128(found, bytes)) != 0;
 }

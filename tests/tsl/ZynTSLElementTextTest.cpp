@@ -50,8 +50,10 @@ TEST_F(ZynTSLElementTextTest, APlainValueHasNoByteThatEscapingOrEncodingWouldCha
             {
                 std::string text(size, 'a');
                 text[place] = static_cast<char>(byte);
-                const bool plain = byte < 0x80 && specials.find(static_cast<char>(byte)) == std::string_view::npos;
-                ASSERT_EQ(ZynTSLXml::IsPlain(text), plain) << "size " << size << " place " << place << " byte " << byte;
+                const bool plain =
+                    byte < 0x80 && specials.find(static_cast<char>(byte)) == std::string_view::npos;
+                ASSERT_EQ(ZynTSLXml::IsPlain(text), plain)
+                    << "size " << size << " place " << place << " byte " << byte;
             }
     EXPECT_TRUE(ZynTSLXml::IsPlain(""));
 }
