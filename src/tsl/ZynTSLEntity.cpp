@@ -147,7 +147,10 @@ void ZynTSLEntity::Withdraw()
     if (mId == kUnknownId)
     {
         if (gUnknownIdEntity == this)
+        {
             gUnknownIdEntity = nullptr;
+            ++sPrefixedIdChanges;
+        }
         return;
     }
     const std::string prefixedId = GetPrefixedId();
@@ -295,7 +298,10 @@ void ZynTSLEntity::SetId(const std::string& id, int update)
     {
         Withdraw();
         if (mId == kUnknownId)
+        {
             gUnknownIdEntity = this;
+            ++sPrefixedIdChanges;
+        }
         else
             RegisterPrefixedId(GetPrefixedId(), this);
         mRegistered = true;
@@ -366,10 +372,8 @@ void ZynTSLEntity::RegisterPrefixedId(const std::string& prefixedId, ZynTSLEntit
     if (IsUnknownPrefixedId(prefixedId))
         gUnknownIdEntity = entity;
     else
-    {
         PrefixedIds()[prefixedId] = entity;
-        ++sPrefixedIdChanges;
-    }
+    ++sPrefixedIdChanges;
 }
 
 ZynTSLEntity* ZynTSLEntity::FindRegisteredPrefixedId(const std::string& prefixedId)

@@ -59,6 +59,8 @@ public:
 
     // Identity.
     std::string GetType() const { return mType; }
+    // The type without a copy, for a writer that only reads it while the entity stays as it is.
+    const std::string& GetTypeRef() const { return mType; }
     void SetType(const std::string& type);
     std::string GetClass();
     std::string GetId() const { return mId; }
@@ -77,8 +79,8 @@ public:
     static ZynTSLEntity* FindRegisteredPrefixedId(const std::string& prefixedId);
     // The same for "ID" and the number as it is written, without the text.
     static ZynTSLEntity* FindRegisteredNumberedId(uint64_t number);
-    // Counts the changes of that cache (an entity registered, withdrawn or the cache emptied): an entity
-    // found there under a numbered id stays the answer while the count stays the same.
+    // Counts the changes of that cache (an entity registered, withdrawn or the cache emptied, under the
+    // unknown id too): an entity found there stays the answer while the count stays the same.
     static uint64_t GetPrefixedIdChanges() { return sPrefixedIdChanges; }
 
     void SetOutputActivation(int activation) { mOutputActivation = activation; }

@@ -5,6 +5,7 @@
 #include "ZynTSLOutputFile.h"
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -125,6 +126,61 @@ private:
     const std::string& NodeFileType(AsmNode* node);
     // The file type of a link's child: the kept one when the child was the node written last.
     const std::string& LinkedFileType(AsmNode* child);
+    // a == b for the short names and types the writer compares for every node and link: texts of 4 to 16
+    // characters are compared in two overlapping words each, without a library call.
+    static bool SameText(std::string_view a, std::string_view b)
+    {
+        const std::size_t size = a.size();
+        if (size != b.size())
+            return false;
+        if (size >= 8 && size <= 16)
+            return ((Word<uint64_t>(a, 0) ^ Word<uint64_t>(b, 0)) |
+                    (Word<uint64_t>(a, size - 8) ^ Word<uint64_t>(b, size - 8))) == 0;
+        if (size >= 4 && size < 8)
+            return ((Word<uint32_t>(a, 0) ^ Word<uint32_t>(b, 0)) |
+                    (Word<uint32_t>(a, size - 4) ^ Word<uint32_t>(b, size - 4))) == 0;
+        return a == b;
+    }
+    template <typename Int> static Int Word(std::string_view text, std::size_t at)
+    {
+        Int word;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        return word;
+    }
+    // An id number's text, as std::to_string spells it, kept with the number.
+    struct IdDigits
+    {
+        IdDigits() = default;
+        explicit IdDigits(int id) { Set(id); }
+        void Set(int id);
+        std::string_view View() const { return {text, size}; }
+        std::string String() const { return std::string(View()); }
+        int number = -1;
+        std::size_t size = 0;
+        char text[16] = {};
+    };
+    // The digits of the number, kept in the room given while the number stays.
+    static std::string_view KeptDigits(IdDigits& kept, int number)
+    {
+        if (kept.number != number || kept.size == 0)
+            kept.Set(number);
+        return kept.View();
+    }
+    struct KeptNumber
+    {
+        bool kept = false;
+        uint64_t serial = 0;
+        int number = 0;
+    };
+    // ZynTSLExportUtils::GetIntTSLNumber, with the answer for the serial asked last of each kind kept for the
+    // file: siblings share their father's ends, and a link's child was written just before it. Ids once
+    // given stay; a traced id map is asked every time.
+    int NodeEndNumber(ZynTSLExportUtils::IdOf what, uint64_t serial)
+    {
+        const KeptNumber& kept = mKeptNumbers[static_cast<std::size_t>(what)];
+        return kept.kept && kept.serial == serial ? kept.number : AskNodeEndNumber(what, serial);
+    }
+    int AskNodeEndNumber(ZynTSLExportUtils::IdOf what, uint64_t serial);
     // What the registry says of a relation type, asked once per file.
     struct RelType
     {
@@ -168,7 +224,7 @@ private:
     // GetTslNodeID for a type of the kind.
     static std::string NodeID(const NodeType& kind, AsmNode* node, const NodeOutInfo* info);
     // The number of that id, for a type of one of the four node kinds.
-    static int NodeNumber(const NodeType& kind, AsmNode* node, const NodeOutInfo* info);
+    int NodeNumber(const NodeType& kind, AsmNode* node, const NodeOutInfo* info);
     // What the first written placement relation of a type between two end classes became in the file. A
     // relation made only for the file is the same for every relation of that kind but for its id, ends,
     // cells and link values, so later ones are written from this without an entity.
@@ -238,9 +294,8 @@ private:
     void WriteRelationElement(RelationShape& shape, std::string_view id, std::string_view left,
                               std::string_view right, const AsmLink* link, const std::string& relCount,
                               const std::string& findNumber, bool documentType, bool numberedEnds = false);
-    // The lines of a row of placement cells, as the entity writes them, when the row repeats the values of
-    // the row before; else null, and the row's cells hold the lines.
-    const std::string* PlacementRowText(std::size_t row, const std::array<double, 4>& values);
+    // The lines of the sixteen placement cells, as the entity writes them, for the values row by row.
+    const std::string& PlacementText(const std::array<std::array<double, 4>, 4>& matrix);
     // Forgets what was asked of the registry and the nodes and ids written: a new file starts.
     void StartFile();
     std::ostream* AsmStream();
@@ -271,25 +326,18 @@ private:
     int mEncodingTraced = -1;
     // TracesWrite's answer without and with UTF-8 output: -1 until asked in the file.
     std::array<int, 2> mTracesWrite = {-1, -1};
-    // The last text of each row of the placement cells, with the values it shows.
-    struct PlacementRow
-    {
-        bool written = false;
-        // Whether text holds the lines of the values yet.
-        bool built = false;
-        std::array<double, 4> values{};
-        std::string text;
-    };
-    std::array<PlacementRow, 4> mPlacementRows;
-    // The last line of each placement cell, with the value it shows.
+    // The last line of each placement cell, and where it lies in the text of all sixteen.
     struct PlacementCell
     {
-        bool written = false;
-        double value = 0;
+        std::size_t start = 0;
         std::size_t size = 0;
         char text[16 + ZynTSLExportUtils::kPlacementCellRoom];
     };
     std::array<PlacementCell, 16> mPlacementCells;
+    // The lines of the last placement written, once one was, with the values they show, bit for bit.
+    bool mPlacementWritten = false;
+    std::array<uint64_t, 16> mPlacementBits{};
+    std::string mPlacementText;
     // The node whose file type was asked last, while nothing else was asked since, and the type.
     const AsmNode* mFileTypeNode = nullptr;
     std::string mFileType;
@@ -299,8 +347,21 @@ private:
     const AsmNode* mLeafWritten = nullptr;
     // The prefixed id a new entity has before it is given its own; asked once per file.
     std::string mUnknownPrefixedId;
+    // Whether nothing was registered under it when asked last, with the look-up's change count then.
+    struct UnknownIdFree
+    {
+        bool asked = false;
+        uint64_t changes = 0;
+        bool free = false;
+    };
+    UnknownIdFree mUnknownIdFree;
     // Room for a prefixed id being looked up.
     std::string mPrefixedId;
+    // The texts of a link's ends, the left one shared by siblings and the right one written just before.
+    IdDigits mLeftDigits;
+    IdDigits mNodeDigits;
+    // The id number asked last of each kind of ZynTSLExportUtils::IdOf in this file, by serial.
+    std::array<KeptNumber, 6> mKeptNumbers{};
     // The left end looked up last, with the entity registered under it and the look-up's change count then.
     struct FoundEnd
     {
@@ -322,4 +383,36 @@ private:
     std::string mInflationSourceName;
     std::string mClassName;
     std::string mIsLuName;
+    // The start of the Obid line up to its id; the opening of an element of the type written last, up to its
+    // id.
+    std::string mObidLineStart;
+    std::string mOpenedType;
+    std::string mOpening;
+    // What the direct write makes of an attribute name. Names are kept once per process, so a name's kind is
+    // kept by the address of its spelling, in a few slots picked by that address.
+    enum class NameKind : uint8_t
+    {
+        Other,
+        Obid,
+        IsLu,
+        Class,
+        InflationSource,
+        EffObid,
+        XId
+    };
+    struct KeptNameKind
+    {
+        const std::string* name = nullptr;
+        NameKind kind = NameKind::Other;
+    };
+    std::array<KeptNameKind, 32> mNameKinds{};
+    NameKind KindOfName(const std::string& name)
+    {
+        const auto address = reinterpret_cast<std::uintptr_t>(&name);
+        KeptNameKind& kept = mNameKinds[((address >> 4) ^ (address >> 9)) % mNameKinds.size()];
+        if (kept.name != &name)
+            kept = {&name, NameKindOf(name)};
+        return kept.kind;
+    }
+    NameKind NameKindOf(const std::string& name) const;
 };

@@ -336,22 +336,31 @@ std::string ZynTSLExportUtils::GetNodeVersionType(AsmNode* node, int readFromNod
     return ZynTSLTypeUtils::GetVersionTypeForMaster(GetNodeMasterType(node, 0, domain));
 }
 
+namespace
+{
+const char* const kFileTypeModule = "ZynTSLExportUtils::GetNodeFileType";
+} // namespace
+
 std::string ZynTSLExportUtils::GetNodeFileType(AsmNode* node, int readFromNode)
 {
-    // Asked for every file and link: texts are made only for a message.
-    const char* const module = "ZynTSLExportUtils::GetNodeFileType";
     if (readFromNode)
-        RefuseReadFromNode(readFromNode, std::string(module) + " - readFromNode is NYI");
+        RefuseReadFromNode(readFromNode, std::string(kFileTypeModule) + " - readFromNode is NYI");
+    return NodeFileTypeText(node);
+}
+
+const char* ZynTSLExportUtils::NodeFileTypeText(AsmNode* node)
+{
+    // Asked for every file and link: texts are made only for a message.
     struct SuffixRow
     {
-        const char* suffix;
+        std::string_view suffix;
         const char* type;
     };
     // The name's letter case is set aside once for all the suffixes.
     const UpperNameTail tail(node);
     if (tail.EndsWith("CATPRODUCT") && !Is46LU(node))
         return "j0CatPrd";
-    static const SuffixRow suffixes[] = {
+    static constexpr SuffixRow suffixes[] = {
         {"CATPART", "j0CatPrt"}, {"CATDRAWING", "j0CatDrw"}, {"MODEL", "j0CTMod"}, {"CGR", "j0CatCgr"},
         {"TXT", "j0CatTxt"},     {"XML", "j0TBPar"},         {"TIF", "TIFF"},      {"TIFF", "TIFF"}};
     for (const SuffixRow& row : suffixes)
@@ -376,7 +385,7 @@ std::string ZynTSLExportUtils::GetNodeFileType(AsmNode* node, int readFromNode)
         return "j0CatArc";
     if (ZynFileTools::IsXLSNode(node))
         return "j0NXDt";
-    gRoxLumen.Message(std::string(module) + " does not yet support this type of node : ",
+    gRoxLumen.Message(std::string(kFileTypeModule) + " does not yet support this type of node : ",
                       node->GetExternalFullPath(), ZynRoxLumen::MSG_WARNING);
     return "<unknown node file type (missing extension?)>";
 }

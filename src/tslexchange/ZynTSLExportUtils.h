@@ -33,6 +33,8 @@ public:
     static std::string GetNodeMasterType(AsmNode* node, int readFromNode, std::string& responsibleDomain);
     static std::string GetNodeVersionType(AsmNode* node, int readFromNode);
     static std::string GetNodeFileType(AsmNode* node, int readFromNode);
+    // The same without a read-from flag, as the type's kept text.
+    static const char* NodeFileTypeText(AsmNode* node);
     static std::string GetLinkRelType(AsmLink* link, int readFromLink);
     // True for a link to a component or an assembly of its own (an assembly-structure relation); any other
     // link's relation type is the file relation of the folder write mode.

@@ -1,8 +1,10 @@
 #include "ZynTSLExportUtils.h"
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace
@@ -29,6 +31,28 @@ void WriteEightDigits(char* out, uint32_t value)
         out[2 * pair] = kPairs[2 * two];
         out[2 * pair + 1] = kPairs[2 * two + 1];
     }
+}
+// The sixteen decimal places of a number of 1/65536ths below one. A placement repeats a few fractions from
+// cell to cell (offsets of the same step): the places of the last fractions are kept, by fraction.
+std::string_view PlacesOf(uint32_t fraction)
+{
+    struct Kept
+    {
+        bool made = false;
+        uint32_t fraction = 0;
+        char text[16];
+    };
+    static std::array<Kept, 16> kept;
+    Kept& slot = kept[(fraction ^ (fraction >> 4) ^ (fraction >> 8) ^ (fraction >> 12)) & 15];
+    if (!slot.made || slot.fraction != fraction)
+    {
+        const uint64_t places = fraction * kPlaceUnit;
+        WriteEightDigits(slot.text, static_cast<uint32_t>(places / 100000000));
+        WriteEightDigits(slot.text + 8, static_cast<uint32_t>(places % 100000000));
+        slot.made = true;
+        slot.fraction = fraction;
+    }
+    return {slot.text, sizeof slot.text};
 }
 } // namespace
 
@@ -57,10 +81,9 @@ char* ZynTSLExportUtils::WritePlacementCell(char* out, double value)
             *end++ = '-';
         end = std::to_chars(end, out + kPlacementCellRoom, units >> 16).ptr;
         *end++ = '.';
-        const uint64_t places = (units & 0xFFFF) * kPlaceUnit;
-        WriteEightDigits(end, static_cast<uint32_t>(places / 100000000));
-        WriteEightDigits(end + 8, static_cast<uint32_t>(places % 100000000));
-        return end + 16;
+        const std::string_view places = PlacesOf(static_cast<uint32_t>(units & 0xFFFF));
+        std::memcpy(end, places.data(), places.size());
+        return end + places.size();
     }
     return std::to_chars(out, out + kPlacementCellRoom, value, std::chars_format::fixed, 16).ptr;
 }

@@ -10,6 +10,7 @@
 #include "ZynTSLTypeUtils.h"
 #include "ZynTSLXml.h"
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -79,6 +80,8 @@ void ZynTSLExport::PutCarriedElement(ZynTSLOutputFile::Element& element, const Z
         mInflationSourceName = ZynTSLTypeUtils::Tslify("J0inflationsourceclass");
         mClassName = ZynTSLTypeUtils::Tslify("Class");
         mIsLuName = ZynTSLTypeUtils::Tslify("Zyn_is_lu");
+        mObidLineStart = "  " + mObidName + "=\"#";
+        mNameKinds = {};
     }
     const bool settles = SettlesEffObid();
     const bool utf8 = gRoxLumen.GetTSLOutEncoding() == TSL_ENCODING_UTF8;
@@ -87,15 +90,17 @@ void ZynTSLExport::PutCarriedElement(ZynTSLOutputFile::Element& element, const Z
         found.obid = true;
         if (!active)
             return;
-        element.Put("  ");
-        element.Put(mObidName);
-        element.Put("=\"#");
+        element.Put(mObidLineStart);
         element.Put(id);
         element.Put("\"\n");
     };
-    element.Put('<');
-    element.Put(type);
-    element.Put(" x-id=\"ID");
+    // Nodes of a type come in runs: the element's opening up to its id is kept for the type written last.
+    if (mOpenedType != type)
+    {
+        mOpenedType = type;
+        mOpening = "<" + type + " x-id=\"ID";
+    }
+    element.Put(mOpening);
     element.Put(id);
     element.Put("\"\n");
     carried.VisitAttrs(
@@ -103,34 +108,51 @@ void ZynTSLExport::PutCarriedElement(ZynTSLOutputFile::Element& element, const Z
         {
             const std::string& name = attr.name;
             const bool single = attr.valueType == TSL_ATTR_SINGLE;
-            if (name == mObidName)
+            const NameKind kind = KindOfName(name);
+            if (kind == NameKind::Obid)
             {
                 found.blocked = found.blocked || !single;
                 putObid(attr.active && single);
                 return;
             }
-            if (name == mIsLuName)
+            if (kind == NameKind::IsLu)
                 found.isLu = true;
-            if (name == mClassName)
+            const bool xId = kind == NameKind::XId;
+            if (kind == NameKind::Class)
             {
                 found.hasClass = true;
                 found.className = attr.value;
                 found.blocked = found.blocked || !single;
             }
             // The source class is moved to the master file class; an effective-OBID code is settled.
-            else if (name == mInflationSourceName || (settles && name == mEffObidName))
+            else if (kind == NameKind::InflationSource || (settles && kind == NameKind::EffObid))
                 found.blocked = true;
             // Lists and matrices are written apart, an attribute without a type ends the run.
             else if (attr.valueType == TSL_ATTR_LIST || attr.valueType == TSL_ATTR_MATRIX || attr.valueType == 0 ||
-                     (IsXId(name) && !single))
+                     (xId && !single))
                 found.blocked = true;
-            if (!attr.active || !single || IsXId(name))
+            if (!attr.active || !single || xId)
                 return;
             PutEntityAttribute(element, name, attr.value, attr.encoding, utf8);
         });
     if (!found.obid)
         putObid(true);
     element.Put("/>\n");
+}
+
+ZynTSLExport::NameKind ZynTSLExport::NameKindOf(const std::string& name) const
+{
+    if (name == mObidName)
+        return NameKind::Obid;
+    if (name == mIsLuName)
+        return NameKind::IsLu;
+    if (name == mClassName)
+        return NameKind::Class;
+    if (name == mInflationSourceName)
+        return NameKind::InflationSource;
+    if (name == mEffObidName)
+        return NameKind::EffObid;
+    return IsXId(name) ? NameKind::XId : NameKind::Other;
 }
 
 bool ZynTSLExport::WriteCarriedEntity(const NodeType& kind, AsmNode* node, ZynTSLEntity& carried,
@@ -149,7 +171,7 @@ bool ZynTSLExport::WriteCarriedEntity(const NodeType& kind, AsmNode* node, ZynTS
     if (kind.file)
     {
         static const std::string obidAttribute = "AsmNodeGenAttr_DCMFL_OBID";
-        if (!node->GetGeneralAttribute(obidAttribute).empty())
+        if (node->HasGeneralAttribute(obidAttribute) && !node->GetGeneralAttribute(obidAttribute).empty())
             return false;
     }
     // Whether the copy is written: an activation the writer does not know warns, naming the copy.
@@ -160,7 +182,7 @@ bool ZynTSLExport::WriteCarriedEntity(const NodeType& kind, AsmNode* node, ZynTS
         written = true;
     else if (activation != 0 && activation != 10 && !(activation == 1 && mode == TSL_SERIALIZATION_FINAL_OUTPUT))
         return false;
-    const std::string type = carried.GetType();
+    const std::string& type = carried.GetTypeRef();
     const bool folders = ZynMDAccess::Get().GetTslFolderWriteMode() == 1;
     // Without folders a file entity may change its class for the file.
     if (written && (ZynTSLTypeUtils::IsMatrixEntityType(type) || (!folders && kind.file)))

@@ -138,7 +138,7 @@ void ZynTSLExport::OutAsmNode(AsmNode* node)
         return;
     // The master id's number: the same set as its text, without making the text.
     using IdOf = ZynTSLExportUtils::IdOf;
-    const int masterId = ZynTSLExportUtils::GetIntTSLNumber(IdOf::Master, node->GetSerial());
+    const int masterId = NodeEndNumber(IdOf::Master, node->GetSerial());
     mLeafWritten = nullptr;
     if (!mWrittenNodes.Insert(masterId))
         return;
@@ -221,7 +221,7 @@ void ZynTSLExport::OutAsmNodeLeaf(AsmNode* node)
 const std::string& ZynTSLExport::NodeFileType(AsmNode* node)
 {
     mFileTypeNode = nullptr;
-    mFileType = ZynTSLExportUtils::GetNodeFileType(node, 0);
+    mFileType = ZynTSLExportUtils::NodeFileTypeText(node);
     // A type that warned is asked again, so that the link to the node warns as well.
     if (!mFileType.starts_with('<'))
         mFileTypeNode = node;
@@ -233,7 +233,7 @@ const std::string& ZynTSLExport::LinkedFileType(AsmNode* child)
     // A leaf's link follows its file right away: its type is the one just asked.
     if (child == mFileTypeNode)
         return mFileType;
-    mLinkedFileType = ZynTSLExportUtils::GetNodeFileType(child, 0);
+    mLinkedFileType = ZynTSLExportUtils::NodeFileTypeText(child);
     return mLinkedFileType;
 }
 
@@ -283,18 +283,17 @@ void ZynTSLExport::OutAsmLink(AsmLink* link)
     const std::string* leftClass = &kFolder;
     if (FolderMode())
     {
-        leftNumber = ZynTSLExportUtils::GetIntTSLNumber(IsCgr(child) ? IdOf::SecFolder : IdOf::PrimFolder,
-                                                        father->GetSerial());
+        leftNumber = NodeEndNumber(IsCgr(child) ? IdOf::SecFolder : IdOf::PrimFolder, father->GetSerial());
         text = "link folder to file";
     }
     else
     {
-        leftNumber = ZynTSLExportUtils::GetIntTSLNumber(IdOf::Version, father->GetSerial());
+        leftNumber = NodeEndNumber(IdOf::Version, father->GetSerial());
         versionType = ZynTSLExportUtils::GetNodeVersionType(father, 0);
         leftClass = &versionType;
         text = "link version to file";
     }
-    const int rightNumber = ZynTSLExportUtils::GetIntTSLNumber(IdOf::File, child->GetSerial());
+    const int rightNumber = NodeEndNumber(IdOf::File, child->GetSerial());
     const std::string& rightClass = LinkedFileType(child);
     if (IsDebug())
         gRoxLumen.DebugMessage(module, text);

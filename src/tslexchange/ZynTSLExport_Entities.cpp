@@ -16,6 +16,7 @@
 #include "ZynTSLXml.h"
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <memory>
@@ -153,9 +154,9 @@ std::string FindNumber(const AsmLink* link)
 {
     const std::string_view instance = link->InstanceName();
     if (!instance.starts_with("BZB_") && !instance.starts_with("BET_"))
-        return "";
+        return {};
     const std::string description = link->GetProductDescription();
-    return description.empty() ? "" : AsmLink::ExtractEFNumber(description);
+    return description.empty() ? std::string() : AsmLink::ExtractEFNumber(description);
 }
 
 void SetEnds(ZynTSLEntity& entity, const std::string& left, const std::string& right,
@@ -177,18 +178,6 @@ const std::string& Prefixed(std::string& room, std::string_view id)
     std::memcpy(room.data() + 2, id.data(), id.size());
     return room;
 }
-
-// An id number's text in room of the caller's, as std::to_string spells it.
-struct IdDigits
-{
-    explicit IdDigits(int id) : size(static_cast<std::size_t>(std::to_chars(text, text + sizeof text, id).ptr - text))
-    {
-    }
-    std::string_view View() const { return {text, size}; }
-    std::string String() const { return std::string(View()); }
-    char text[16];
-    std::size_t size;
-};
 
 bool IsPlacementType(const std::string& type)
 {
@@ -212,16 +201,33 @@ void ZynTSLExport::StartFile()
     mTracesWrite = {-1, -1};
     mFileTypeNode = nullptr;
     mUnknownPrefixedId.clear();
+    mUnknownIdFree = UnknownIdFree();
     mCopyWritten = false;
     mSettlesEffObid = -1;
     mLeftEnd = FoundEnd();
     mLeafWritten = nullptr;
+    mKeptNumbers = {};
+}
+
+void ZynTSLExport::IdDigits::Set(int id)
+{
+    number = id;
+    size = static_cast<std::size_t>(std::to_chars(text, text + sizeof text, id).ptr - text);
+}
+
+int ZynTSLExport::AskNodeEndNumber(ZynTSLExportUtils::IdOf what, uint64_t serial)
+{
+    const int number = ZynTSLExportUtils::GetIntTSLNumber(what, serial);
+    // The trace of a traced id map shows every question: nothing is kept then.
+    if (!ZynTSLExportUtils::IsDebug())
+        mKeptNumbers[static_cast<std::size_t>(what)] = {true, serial, number};
+    return number;
 }
 
 ZynTSLExport::RelType& ZynTSLExport::RelTypeInfo(const std::string& type)
 {
     // A link's relation type is asked twice in a row, and links of a kind come in runs.
-    if (mLastRelType && mLastRelTypeName == type)
+    if (mLastRelType && SameText(mLastRelTypeName, type))
         return *mLastRelType;
     auto [it, added] = mRelTypes.try_emplace(type);
     mLastRelTypeName = type;
@@ -321,7 +327,7 @@ int ZynTSLExport::NodeNumber(const NodeType& kind, AsmNode* node, const NodeOutI
         what = IdOf::Version;
     else if (kind.folder)
         what = info && info->isSecondFolder ? IdOf::SecFolder : IdOf::PrimFolder;
-    return ZynTSLExportUtils::GetIntTSLNumber(what, node->GetSerial());
+    return NodeEndNumber(what, node->GetSerial());
 }
 
 std::string ZynTSLExport::NodeID(const NodeType& kind, AsmNode* node, const NodeOutInfo* info)
@@ -406,15 +412,15 @@ std::string ZynTSLExport::OutTslNode(const std::string& type, AsmNode* node, Nod
     if (carried->GetDebugLevel() == 0)
     {
         const int number = NodeNumber(kind, node, info);
-        const IdDigits digits(number);
+        const std::string_view digits = KeptDigits(mNodeDigits, number);
         int isLu = -1;
-        if (WriteCarriedEntity(kind, node, *carried, digits.View(), number, info, isLu))
+        if (WriteCarriedEntity(kind, node, *carried, digits, number, info, isLu))
         {
             if (isLu == 1 || (isLu < 0 && HasIsLu(*carried)))
                 carried->SetActivationAttr(kIsLu, 0);
-            return digits.String();
+            return std::string(digits);
         }
-        id = digits.String();
+        id = digits;
     }
     ZynTSLEntity copy(*carried);
     if (id.empty())
@@ -616,11 +622,11 @@ void ZynTSLExport::OutLinkRel(const std::string& type, AsmLink* link, int left, 
     ZynTSLExportUtils::GetIntTSLNumberOfPair(static_cast<uint64_t>(left), static_cast<uint64_t>(right));
     const int idNumber = ZynTSLExportUtils::GetIntTSLNumber(ZynTSLExportUtils::IdOf::Link, link->GetSerial());
     const IdDigits id(idNumber);
-    const IdDigits leftId(left);
-    const IdDigits rightId(right);
+    const std::string_view leftId = KeptDigits(mLeftDigits, left);
+    const std::string_view rightId = KeptDigits(mNodeDigits, right);
     if (idNumber < 0 || !PassesWithoutTrace(idNumber, *relType->prototype))
     {
-        OutTslRel(type, nullptr, link, leftId.String(), rightId.String(), leftClass, rightClass);
+        OutTslRel(type, nullptr, link, std::string(leftId), std::string(rightId), leftClass, rightClass);
         return;
     }
     if (!gRoxLumen.IsReverse() && relType->versionToFile)
@@ -636,7 +642,7 @@ void ZynTSLExport::OutLinkRel(const std::string& type, AsmLink* link, int left, 
     if (LeftEndSerializes(left) && SerializesById(right))
     {
         ZynTSLEntity::SkipSerials(1);
-        WriteRelationElement(*shape, id.View(), leftId.View(), rightId.View(), link, relCount, findNumber,
+        WriteRelationElement(*shape, id.View(), leftId, rightId, link, relCount, findNumber,
                              relType->versionToFile && !FolderMode(), true);
     }
 }
@@ -646,7 +652,10 @@ ZynTSLExport::RelationShape* ZynTSLExport::FindRelationShape(const std::string& 
                                                              const std::string& rightClass)
 {
     const auto matches = [&](const RelationShape& shape)
-    { return shape.type == type && shape.leftClass == leftClass && shape.rightClass == rightClass; };
+    {
+        return SameText(shape.rightClass, rightClass) && SameText(shape.type, type) &&
+               SameText(shape.leftClass, leftClass);
+    };
     if (mLastShape < mRelationShapes.size() && matches(mRelationShapes[mLastShape]))
         return &mRelationShapes[mLastShape];
     for (std::size_t i = 0; i < mRelationShapes.size(); ++i)
@@ -767,7 +776,11 @@ bool ZynTSLExport::PassesUnknownId(const ZynTSLEntity& prototype)
         return false;
     if (mUnknownPrefixedId.empty())
         mUnknownPrefixedId = prototype.GetPrefixedId();
-    return !ZynTSLEntity::FindRegisteredPrefixedId(mUnknownPrefixedId);
+    // Links write no entity between them: the answer stays while the look-up does not change.
+    const uint64_t changes = ZynTSLEntity::GetPrefixedIdChanges();
+    if (!mUnknownIdFree.asked || mUnknownIdFree.changes != changes)
+        mUnknownIdFree = {true, changes, !ZynTSLEntity::FindRegisteredPrefixedId(mUnknownPrefixedId)};
+    return mUnknownIdFree.free;
 }
 
 bool ZynTSLExport::PassesWithoutTrace(std::string_view id, const ZynTSLEntity& prototype)
@@ -817,19 +830,7 @@ void ZynTSLExport::WriteRelationElement(RelationShape& shape, std::string_view i
     line.Put("\"\n  Right-r=\"ID");
     putValue(right);
     line.Put(shape.afterRight);
-    const auto matrix = PlacementMatrix(link);
-    for (std::size_t row = 0; row < matrix.size(); ++row)
-    {
-        // A row that changes from link to link is written cell by cell; its text is made when it repeats.
-        if (const std::string* text = PlacementRowText(row, matrix[row]))
-            line.Put(*text);
-        else
-            for (std::size_t column = 0; column < 4; ++column)
-            {
-                const PlacementCell& cell = mPlacementCells[4 * row + column];
-                line.Put(std::string_view(cell.text, cell.size));
-            }
-    }
+    line.Put(PlacementText(PlacementMatrix(link)));
     if (!relCount.empty() || !findNumber.empty() || documentType)
     {
         std::string tail;
@@ -949,52 +950,60 @@ bool ZynTSLExport::WriteEndsRelation(const std::string& type, const RelType& rel
     return true;
 }
 
-const std::string* ZynTSLExport::PlacementRowText(std::size_t row, const std::array<double, 4>& values)
+const std::string& ZynTSLExport::PlacementText(const std::array<std::array<double, 4>, 4>& matrix)
 {
-    // Most links of a structure share their rotation: a row with the values of the row before, bit for bit,
-    // has its text.
-    PlacementRow& cached = mPlacementRows[row];
-    const bool repeated = cached.written && std::memcmp(cached.values.data(), values.data(), sizeof values) == 0;
-    if (repeated && cached.built)
-        return &cached.text;
-    if (!repeated)
+    // Most links of a structure share their rotation and move along one axis from sibling to sibling: only
+    // the cells whose value changed, bit for bit, are made again, and a line that keeps its length takes
+    // the old one's place in the text.
+    static_assert(sizeof mPlacementBits == sizeof matrix);
+    unsigned changed = 0;
+    for (unsigned row = 0; row < 4; ++row)
     {
-        // Cells keep their text too: a row that moved along one axis makes only that cell's text again.
-        for (std::size_t column = 0; column < values.size(); ++column)
+        uint64_t* kept = mPlacementBits.data() + 4 * row;
+        if (std::memcmp(kept, matrix[row].data(), 4 * sizeof(uint64_t)) == 0)
+            continue;
+        for (unsigned column = 0; column < 4; ++column)
         {
-            const std::size_t cell = 4 * row + column;
-            PlacementCell& kept = mPlacementCells[cell];
-            if (!kept.written || std::memcmp(&kept.value, &values[column], sizeof(double)) != 0)
-            {
-                const std::string& name = PlacementCellLinePrefix(static_cast<int>(cell));
-                char* end = std::copy(name.begin(), name.end(), kept.text);
-                end = ZynTSLExportUtils::WritePlacementCell(end, values[column]);
-                *end++ = '"';
-                *end++ = '\n';
-                kept.written = true;
-                kept.value = values[column];
-                kept.size = static_cast<std::size_t>(end - kept.text);
-            }
+            uint64_t bits;
+            std::memcpy(&bits, &matrix[row][column], sizeof bits);
+            if (bits != kept[column])
+                changed |= 1u << (4 * row + column);
+            kept[column] = bits;
         }
-        cached.written = true;
-        cached.built = false;
-        cached.values = values;
-        return nullptr;
     }
-    // The row's cells hold its values: their texts make the row's.
-    std::size_t size = 0;
-    for (std::size_t column = 0; column < values.size(); ++column)
-        size += mPlacementCells[4 * row + column].size;
-    cached.text.resize(size);
-    char* out = cached.text.data();
-    for (std::size_t column = 0; column < values.size(); ++column)
+    bool moved = !mPlacementWritten;
+    if (moved)
+        changed = 0xFFFF;
+    for (; changed != 0; changed &= changed - 1)
     {
-        const PlacementCell& kept = mPlacementCells[4 * row + column];
-        std::memcpy(out, kept.text, kept.size);
-        out += kept.size;
+        const auto cell = static_cast<std::size_t>(std::countr_zero(changed));
+        PlacementCell& kept = mPlacementCells[cell];
+        const std::string& name = PlacementCellLinePrefix(static_cast<int>(cell));
+        std::memcpy(kept.text, name.data(), name.size());
+        char* end = ZynTSLExportUtils::WritePlacementCell(kept.text + name.size(), matrix[cell / 4][cell % 4]);
+        *end++ = '"';
+        *end++ = '\n';
+        const auto size = static_cast<std::size_t>(end - kept.text);
+        if (!moved && size == kept.size)
+            std::memcpy(mPlacementText.data() + kept.start, kept.text, size);
+        else
+            moved = true;
+        kept.size = size;
     }
-    cached.built = true;
-    return &cached.text;
+    if (moved)
+    {
+        std::size_t size = 0;
+        for (PlacementCell& kept : mPlacementCells)
+        {
+            kept.start = size;
+            size += kept.size;
+        }
+        mPlacementText.resize(size);
+        for (const PlacementCell& kept : mPlacementCells)
+            std::memcpy(mPlacementText.data() + kept.start, kept.text, kept.size);
+        mPlacementWritten = true;
+    }
+    return mPlacementText;
 }
 
 std::string ZynTSLExport::OutTslRel(const std::string& type, AsmConnector*, const std::string& left,

@@ -34,7 +34,7 @@ bool ZynTSLIdSet::Insert(const std::string& id)
     return true;
 }
 
-bool ZynTSLIdSet::Insert(int id)
+bool ZynTSLIdSet::InsertOutside(int id)
 {
     if (id < 0 || id >= kDenseLimit)
         return Insert(std::to_string(id));
@@ -55,7 +55,7 @@ bool ZynTSLIdSet::Contains(const std::string& id) const
     return static_cast<std::size_t>(index) < mDense.size() && mDense[index];
 }
 
-bool ZynTSLIdSet::Contains(int id) const
+bool ZynTSLIdSet::ContainsOutside(int id) const
 {
     if (id < 0 || id >= kDenseLimit)
         return Contains(std::to_string(id));

@@ -10,14 +10,34 @@ class ZynTSLIdSet
 public:
     // True when the id was not in the set yet.
     bool Insert(const std::string& id);
-    // Insert of the id's decimal text, without making the text for a small one.
-    bool Insert(int id);
+    // Insert of the id's decimal text, without making the text for a small one. Asked for nearly every
+    // written entity: an id within the bits is settled here.
+    bool Insert(int id)
+    {
+        const auto index = static_cast<std::size_t>(id);
+        if (id < 0 || index >= mDense.size())
+            return InsertOutside(id);
+        auto bit = mDense[index];
+        if (bit)
+            return false;
+        bit = true;
+        return true;
+    }
     bool Contains(const std::string& id) const;
     // Contains of the id's decimal text, without making the text for a small one.
-    bool Contains(int id) const;
+    bool Contains(int id) const
+    {
+        const auto index = static_cast<std::size_t>(id);
+        if (id >= 0 && index < mDense.size())
+            return mDense[index];
+        return ContainsOutside(id);
+    }
     void Clear();
 
 private:
+    // Insert and Contains of an id the bits do not reach yet.
+    bool InsertOutside(int id);
+    bool ContainsOutside(int id) const;
     // The value of a decimal id without leading zeros and below the bit limit, or -1.
     static long DenseIndex(const std::string& id);
 

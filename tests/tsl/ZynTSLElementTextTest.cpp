@@ -38,3 +38,22 @@ TEST_F(ZynTSLElementTextTest, ElementsLongerAndShorterThanTheOneBeforeAreWritten
             << size;
     }
 }
+
+TEST_F(ZynTSLElementTextTest, APlainValueHasNoByteThatEscapingOrEncodingWouldChangeAtAnyPlace)
+{
+    // Every byte value at every place of texts of every length up to a few blocks: plain exactly when the
+    // byte is printable ASCII or a control character that stays as it is.
+    const std::string_view specials("&\t\"'<>\n\r");
+    for (std::size_t size = 1; size <= 40; ++size)
+        for (std::size_t place = 0; place < size; ++place)
+            for (int byte = 0; byte < 256; ++byte)
+            {
+                std::string text(size, 'a');
+                text[place] = static_cast<char>(byte);
+                const bool plain =
+                    byte < 0x80 && specials.find(static_cast<char>(byte)) == std::string_view::npos;
+                ASSERT_EQ(ZynTSLXml::IsPlain(text), plain)
+                    << "size " << size << " place " << place << " byte " << byte;
+            }
+    EXPECT_TRUE(ZynTSLXml::IsPlain(""));
+}

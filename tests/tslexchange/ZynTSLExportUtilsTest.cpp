@@ -1,11 +1,13 @@
 #include "AsmStructUtils.h"
 #include "ZynTSLExportTestSupport.h"
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
 #include <limits>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace
 {
@@ -85,6 +87,26 @@ TEST_F(TslExportUtilsTest, PlacementCellsAreWrittenAsSixteenDecimalPlaces)
         char expected[400];
         std::snprintf(expected, sizeof expected, "x%.16f", value);
         EXPECT_EQ(text, expected) << value;
+    }
+}
+
+TEST_F(TslExportUtilsTest, PlacementCellsOfFractionsMetBeforeAreWrittenAsTheFirstTime)
+{
+    // Fractions come back in another order, beside others that share their place in what is kept of them.
+    std::vector<double> values;
+    for (int step = 0; step < 65536; step += 37)
+        values.push_back((step % 3 - 1) * (step / 7 + step / 65536.0));
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        for (double value : values)
+        {
+            std::string text;
+            ZynTSLExportUtils::AppendPlacementCell(text, value);
+            char expected[400];
+            std::snprintf(expected, sizeof expected, "%.16f", value);
+            ASSERT_EQ(text, expected) << value;
+        }
+        std::reverse(values.begin(), values.end());
     }
 }
 
