@@ -44,38 +44,43 @@ int ZYNNXPartDependencies::Retrieve(int refType)
                            "<: the part file cannot be read");
         return journal.Result(-1);
     }
-    std::vector<ZYNNXPartGraph::Reference> found;
+    // The closures are taken where the graph keeps them: a copy of every reference would stand beside
+    // the graph and the entries.
+    std::vector<const ZYNNXPartGraph::Reference*> found;
+    std::vector<ZYNNXPartGraph::Reference> direct;
     switch (refType)
     {
     case ZYN_NXPART_REF_TYPE_ASSEMBLY:
-        found = graph.Closure(mPath, FollowComponents);
+        found = graph.ClosureOf(mPath, FollowComponents);
         break;
     case ZYN_NXPART_REF_TYPE_ALL:
-        found = graph.Closure(mPath, FollowAll);
+        found = graph.ClosureOf(mPath, FollowAll);
         break;
     default:
     {
         std::set<std::string> seen;
         for (const ZYNNXPartGraph::Reference& ref : graph.Get(mPath).references)
             if (ref.type == refType && seen.insert(ZYNNXPartGraph::EntryText(ref)).second)
-                found.push_back(ref);
+                direct.push_back(ref);
         // A part with WAVE links lists itself ahead of its sources.
-        if (refType == ZYN_NXPART_REF_TYPE_WAVE && !found.empty())
-            found.insert(found.begin(), {ZYNNXPartGraph::WAVE, ZYNNXPathTools::FileName(mPath), mPath});
+        if (refType == ZYN_NXPART_REF_TYPE_WAVE && !direct.empty())
+            direct.insert(direct.begin(), {ZYNNXPartGraph::WAVE, ZYNNXPathTools::FileName(mPath), mPath});
+        for (const ZYNNXPartGraph::Reference& ref : direct)
+            found.push_back(&ref);
     }
     }
     Entries& entries = mEntries[refType];
     size_t length = 0;
-    for (const ZYNNXPartGraph::Reference& ref : found)
-        length += ZYNNXPartGraph::EntryText(ref).size();
+    for (const ZYNNXPartGraph::Reference* ref : found)
+        length += ZYNNXPartGraph::EntryText(*ref).size();
     entries.texts.reserve(length);
     entries.ends.reserve(found.size());
     entries.bestTypes.reserve(found.size());
-    for (const ZYNNXPartGraph::Reference& ref : found)
+    for (const ZYNNXPartGraph::Reference* ref : found)
     {
-        entries.texts += ZYNNXPartGraph::EntryText(ref);
+        entries.texts += ZYNNXPartGraph::EntryText(*ref);
         entries.ends.push_back(entries.texts.size());
-        entries.bestTypes.push_back(ref.path.empty() ? 0 : graph.BestType(ref.path));
+        entries.bestTypes.push_back(ref->path.empty() ? 0 : graph.BestType(ref->path));
     }
     return journal.Result(0);
 }
