@@ -44,43 +44,57 @@ int ZYNNXPartDependencies::Retrieve(int refType)
                            "<: the part file cannot be read");
         return journal.Result(-1);
     }
-    std::vector<ZYNNXPartGraph::Reference> found;
+    // The closures are taken where the graph keeps them: a copy of every reference would stand beside
+    // the graph and the entries.
+    std::vector<const ZYNNXPartGraph::Reference*> found;
+    std::vector<ZYNNXPartGraph::Reference> direct;
     switch (refType)
     {
     case ZYN_NXPART_REF_TYPE_ASSEMBLY:
-        found = graph.Closure(mPath, FollowComponents);
+        found = graph.ClosureOf(mPath, FollowComponents);
         break;
     case ZYN_NXPART_REF_TYPE_ALL:
-        found = graph.Closure(mPath, FollowAll);
+        found = graph.ClosureOf(mPath, FollowAll);
         break;
     default:
     {
         std::set<std::string> seen;
         for (const ZYNNXPartGraph::Reference& ref : graph.Get(mPath).references)
             if (ref.type == refType && seen.insert(ZYNNXPartGraph::EntryText(ref)).second)
-                found.push_back(ref);
+                direct.push_back(ref);
         // A part with WAVE links lists itself ahead of its sources.
-        if (refType == ZYN_NXPART_REF_TYPE_WAVE && !found.empty())
-            found.insert(found.begin(), {ZYNNXPartGraph::WAVE, ZYNNXPathTools::FileName(mPath), mPath});
+        if (refType == ZYN_NXPART_REF_TYPE_WAVE && !direct.empty())
+            direct.insert(direct.begin(), {ZYNNXPartGraph::WAVE, ZYNNXPathTools::FileName(mPath), mPath});
+        for (const ZYNNXPartGraph::Reference& ref : direct)
+            found.push_back(&ref);
     }
     }
-    std::vector<Entry>& entries = mEntries[refType];
-    entries.reserve(found.size());
-    for (const ZYNNXPartGraph::Reference& ref : found)
-        entries.push_back({ZYNNXPartGraph::EntryText(ref), ref.path.empty() ? 0 : graph.BestType(ref.path)});
+    Entries& entries = mEntries[refType];
+    size_t length = 0;
+    for (const ZYNNXPartGraph::Reference* ref : found)
+        length += ZYNNXPartGraph::EntryText(*ref).size();
+    entries.texts.reserve(length);
+    entries.ends.reserve(found.size());
+    entries.bestTypes.reserve(found.size());
+    for (const ZYNNXPartGraph::Reference* ref : found)
+    {
+        entries.texts += ZYNNXPartGraph::EntryText(*ref);
+        entries.ends.push_back(entries.texts.size());
+        entries.bestTypes.push_back(ref->path.empty() ? 0 : graph.BestType(ref->path));
+    }
     return journal.Result(0);
 }
 
-std::vector<const ZYNNXPartDependencies::Entry*> ZYNNXPartDependencies::Filtered(int partTypes,
-                                                                                 int refType) const
+std::vector<size_t> ZYNNXPartDependencies::Filtered(int partTypes, int refType) const
 {
-    std::vector<const Entry*> out;
+    std::vector<size_t> out;
     auto found = mEntries.find(refType);
     if (found == mEntries.end())
         return out;
-    for (const Entry& entry : found->second)
-        if ((entry.bestType & partTypes) != 0 || partTypes == ZYN_NXPART_TYPE_ALL)
-            out.push_back(&entry);
+    const std::vector<int>& bestTypes = found->second.bestTypes;
+    for (size_t i = 0; i < bestTypes.size(); ++i)
+        if ((bestTypes[i] & partTypes) != 0 || partTypes == ZYN_NXPART_TYPE_ALL)
+            out.push_back(i);
     return out;
 }
 
@@ -98,14 +112,15 @@ int ZYNNXPartDependencies::Get(char** paths, char** second, int s1, int s2, int 
     ZYNNXJournal journal("ZYNNXPartDependencies::Get");
     journal.Args(mPath, s1, s2, s3, s4, partTypes, refType);
     mSelectors = {s1, s2, s3, s4};
-    if (mEntries.find(refType) == mEntries.end())
+    const auto found = mEntries.find(refType);
+    if (found == mEntries.end())
         return journal.Result(-1);
-    const std::vector<const Entry*> entries = Filtered(partTypes, refType);
+    const std::vector<size_t> entries = Filtered(partTypes, refType);
     if (!paths && !entries.empty())
         return journal.Result(-1);
     for (size_t i = 0; i < entries.size(); ++i)
     {
-        ZYNNXTextTools::CopyToBuffer(paths[i], ZYN_NXBUF_NAME, entries[i]->text);
+        ZYNNXTextTools::CopyToBuffer(paths[i], ZYN_NXBUF_NAME, found->second.Text(entries[i]));
         if (second)
             ZYNNXTextTools::CopyToBuffer(second[i], ZYN_NXBUF_NAME, "");
     }
@@ -119,9 +134,9 @@ void ZYNNXPartDependencies::Dump(int indent)
     {
         char type[ZYN_NXBUF_SHORT_TEXT] = "";
         RefTypeToStringC(refType, type);
-        ZYNNXLibLog::Dump(indent + 2, std::string(type) + ": " + std::to_string(entries.size()));
-        for (const Entry& entry : entries)
-            ZYNNXLibLog::Dump(indent + 4, entry.text);
+        ZYNNXLibLog::Dump(indent + 2, std::string(type) + ": " + std::to_string(entries.ends.size()));
+        for (size_t i = 0; i < entries.ends.size(); ++i)
+            ZYNNXLibLog::Dump(indent + 4, std::string(entries.Text(i)));
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The files a part file depends on, per reference type: 2 the files of the component closure, 4, 8, 32
@@ -25,14 +26,23 @@ public:
     static int RefTypeToStringC(int refType, char* buf);
 
 private:
-    struct Entry
+    // The dependencies of one reference type. A large assembly has thousands: their texts lie side by
+    // side in one buffer instead of a block each.
+    struct Entries
     {
-        std::string text;
-        int bestType = 0;
+        std::string texts;          // each text ends where the next one starts
+        std::vector<size_t> ends;   // the end of each text in texts
+        std::vector<int> bestTypes; // of each file
+        std::string_view Text(size_t i) const
+        {
+            const size_t start = i == 0 ? 0 : ends[i - 1];
+            return std::string_view(texts).substr(start, ends[i] - start);
+        }
     };
-    std::vector<const Entry*> Filtered(int partTypes, int refType) const;
+    // The places of the entries that pass the part-type mask.
+    std::vector<size_t> Filtered(int partTypes, int refType) const;
 
     std::string mPath;
-    std::map<int, std::vector<Entry>> mEntries; // by retrieved reference type
+    std::map<int, Entries> mEntries; // by retrieved reference type
     std::vector<int> mSelectors;
 };

@@ -6,7 +6,7 @@
 #include "ZYNNXPartLoader.h"
 #include "ZYNNXPathTools.h"
 #include "ZYNNXReadAhead.h"
-#include <set>
+#include <unordered_set>
 
 namespace
 {
@@ -106,37 +106,50 @@ ZYNNXPartGraph::Node ZYNNXPartGraph::Build(const std::string& fullPath, bool wit
     return node;
 }
 
-std::vector<ZYNNXPartGraph::Reference> ZYNNXPartGraph::Closure(const std::string& path, bool (*follow)(int))
+std::vector<const ZYNNXPartGraph::Reference*> ZYNNXPartGraph::ClosureOf(const std::string& path,
+                                                                       bool (*follow)(int))
 {
-    std::vector<Reference> out;
-    std::set<std::string> seen{path};
-    std::set<std::string> unknown;
+    std::vector<const Reference*> out;
+    // The walk keeps no copies: the texts it compares and the references it gives stay in the graph's
+    // nodes, which never move once made.
+    std::unordered_set<std::string_view> seen{path};
+    std::unordered_set<std::string_view> unknown;
     // An explicit stack keeps deep assemblies off the call stack; references are pushed in reverse so
     // that they come off in their stored order.
-    std::vector<Reference> stack;
+    std::vector<const Reference*> stack;
     auto push = [&](const std::string& from)
     {
         const std::vector<Reference>& references = Get(from).references;
         for (auto ref = references.rbegin(); ref != references.rend(); ++ref)
             if (follow(ref->type))
-                stack.push_back(*ref);
+                stack.push_back(&*ref);
     };
     push(path);
     while (!stack.empty())
     {
-        Reference ref = std::move(stack.back());
+        const Reference* ref = stack.back();
         stack.pop_back();
-        if (ref.path.empty())
+        if (ref->path.empty())
         {
-            if (unknown.insert(ref.name).second)
-                out.push_back(std::move(ref));
+            if (unknown.insert(ref->name).second)
+                out.push_back(ref);
             continue;
         }
-        if (!seen.insert(ref.path).second)
+        if (!seen.insert(ref->path).second)
             continue;
         out.push_back(ref);
-        push(ref.path);
+        push(ref->path);
     }
+    return out;
+}
+
+std::vector<ZYNNXPartGraph::Reference> ZYNNXPartGraph::Closure(const std::string& path, bool (*follow)(int))
+{
+    const std::vector<const Reference*> found = ClosureOf(path, follow);
+    std::vector<Reference> out;
+    out.reserve(found.size());
+    for (const Reference* ref : found)
+        out.push_back(*ref);
     return out;
 }
 

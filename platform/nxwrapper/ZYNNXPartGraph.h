@@ -43,6 +43,8 @@ public:
     // The files reachable from path through references of the wanted kinds, depth-first in pre-order,
     // each once, path itself left out; an unresolvable file appears once with an empty path.
     std::vector<Reference> Closure(const std::string& path, bool (*follow)(int type));
+    // The same, each reference where the graph keeps it: valid as long as the graph.
+    std::vector<const Reference*> ClosureOf(const std::string& path, bool (*follow)(int type));
 
     // A stored reference or WAVE source lies beside the part that names it: its path, empty when there
     // is no such file.

@@ -11,7 +11,9 @@
 #include "ZynRoxLumen.h"
 #include "ZynSTLTools.h"
 #include "ZynStringTools.h"
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace
@@ -19,30 +21,43 @@ namespace
 constexpr int kNameBuffer = 512;
 constexpr int kCheckStep = 2;
 
-// The library's name buffers for one dependency query in one block: the link analysis asks once per part,
-// and a block per entry cost more than the copy of its text. Each holds the empty text; a null entry ends
-// the list.
+// The library's name buffers for one dependency query. They come in blocks of a few buffers: the heap
+// keeps the room the run freed before, and small blocks fit into it where one block for all of them (512
+// bytes per dependency) would make the heap grow by its whole size. Each holds the empty text; a null
+// entry ends the list.
 class DependencyTexts
 {
 public:
-    explicit DependencyTexts(int count)
-        : mCount(static_cast<size_t>(count < 0 ? 0 : count)), mBlock(new char[mCount * kNameBuffer])
+    explicit DependencyTexts(int count) : mCount(static_cast<size_t>(count < 0 ? 0 : count))
     {
         mPointers.reserve(mCount + 1);
         for (size_t i = 0; i < mCount; ++i)
         {
-            mPointers.push_back(mBlock.get() + i * kNameBuffer);
+            if (i % kBuffersPerBlock == 0)
+                mBlocks.emplace_back(new char[std::min(kBuffersPerBlock, mCount - i) * kNameBuffer]);
+            mPointers.push_back(mBlocks.back().get() + i % kBuffersPerBlock * kNameBuffer);
             mPointers.back()[0] = '\0';
         }
         mPointers.push_back(nullptr);
     }
     char** Data() { return mPointers.data(); }
-    // The entry as the library left it; the empty text when it cleared it.
-    std::string Text(size_t i) const { return mPointers[i] ? mPointers[i] : ""; }
+    // Each entry as the library left it (the empty text when it cleared it), in order; a block is given
+    // back as soon as its texts are handed over, so that the copies never stand beside all the buffers.
+    template <class Visit> void Drain(Visit visit)
+    {
+        for (size_t i = 0; i < mCount; ++i)
+        {
+            visit(std::string(mPointers[i] ? mPointers[i] : ""));
+            if ((i + 1) % kBuffersPerBlock == 0 || i + 1 == mCount)
+                mBlocks[i / kBuffersPerBlock].reset();
+        }
+    }
 
 private:
+    static constexpr size_t kBuffersPerBlock = 32;
+
     size_t mCount;
-    std::unique_ptr<char[]> mBlock;
+    std::vector<std::unique_ptr<char[]>> mBlocks;
     std::vector<char*> mPointers;
 };
 
@@ -147,20 +162,24 @@ std::list<std::string> ZynNXPDMTools::GetDependentPrts(const std::string& path, 
     if (DebugOn())
         gRoxLumen.DebugMessage(module, "Entering for " + path, "");
     std::list<std::string> result;
-    ZYNNXPartDependencies dependencies(path.c_str());
-    if (dependencies.Retrieve(refType) != 0)
+    std::optional<DependencyTexts> paths;
     {
-        gRoxLumen.Abort("Error retrieving dependent files of >" + path + "<");
-        return result;
-    }
-    if (DebugOn())
-        dependencies.Dump(0);
-    const int count = dependencies.GetSize(selector1, 1, selector3, selector4, types, refType);
-    DependencyTexts paths(count);
-    if (dependencies.Get(paths.Data(), nullptr, selector1, 1, selector3, selector4, types, refType) != 0)
-    {
-        gRoxLumen.Abort("Error getting dependent files of >" + path + "<");
-        return result;
+        // The library's record of the dependencies goes as soon as it has filled the buffers.
+        ZYNNXPartDependencies dependencies(path.c_str());
+        if (dependencies.Retrieve(refType) != 0)
+        {
+            gRoxLumen.Abort("Error retrieving dependent files of >" + path + "<");
+            return result;
+        }
+        if (DebugOn())
+            dependencies.Dump(0);
+        const int count = dependencies.GetSize(selector1, 1, selector3, selector4, types, refType);
+        paths.emplace(count);
+        if (dependencies.Get(paths->Data(), nullptr, selector1, 1, selector3, selector4, types, refType) != 0)
+        {
+            gRoxLumen.Abort("Error getting dependent files of >" + path + "<");
+            return result;
+        }
     }
     auto entry = [&](std::string text) -> std::string
     {
@@ -170,8 +189,8 @@ std::list<std::string> ZynNXPDMTools::GetDependentPrts(const std::string& path, 
     };
     if (refType == ZYN_NXPART_REF_TYPE_ASSEMBLY || refType == ZYN_NXPART_REF_TYPE_ALL)
         result.push_back(entry(path));
-    for (int i = 0; i < count; ++i)
-        result.push_back(entry(paths.Text(static_cast<size_t>(i))));
+    paths->Drain([&](std::string text) { result.push_back(entry(std::move(text))); });
+    paths.reset();
     gRoxLumen.LazyDebugMessage(
         module,
         [&]
@@ -192,9 +211,16 @@ std::set<std::string> ZynNXPDMTools::GetDependentPrtsSet(const std::string& path
                                                          ZYN_NXPART_TYPE types, ZYN_NXPART_REF_TYPE refType,
                                                          int dump)
 {
-    const std::list<std::string> list =
+    std::list<std::string> list =
         GetDependentPrts(path, selector1, fullPaths, selector3, selector4, types, refType, dump);
-    return std::set<std::string>(list.begin(), list.end());
+    // Each text moves over and its list entry goes at once: the two containers never hold a text twice.
+    std::set<std::string> set;
+    while (!list.empty())
+    {
+        set.insert(std::move(list.front()));
+        list.pop_front();
+    }
+    return set;
 }
 
 void ZynNXPDMTools::CheckDependentPrts(AsmStruct* structure)

@@ -34,6 +34,23 @@ TEST_F(ZynNXPDMToolsDependentsTest, WaveSourcesComeBackWholeAndInOrder)
     EXPECT_EQ(ZynNXPDMTools::GetDependentPrts(lonely, 1, 1, 0, 0, 127, 2, 0), std::list<std::string>{lonely});
 }
 
+// A long list comes back whole and in order over several blocks of the library's name buffers, the last
+// one partly used; the set form holds the same texts.
+TEST_F(ZynNXPDMToolsDependentsTest, ManySourcesComeBackInOrderAcrossBufferBlocks)
+{
+    std::vector<std::string> sources;
+    for (int i = 0; i < 70; ++i)
+        sources.push_back("s" + std::to_string(69 - i) + ".prt");
+    const std::string a = WritePart("many/a.prt", sources);
+    for (const std::string& source : sources)
+        WritePart("many/" + source);
+    std::list<std::string> expected = {"a.prt"};
+    expected.insert(expected.end(), sources.begin(), sources.end());
+    EXPECT_EQ(ZynNXPDMTools::GetDependentPrts(a, 1, 0, 0, 0, 127, 100, 0), expected);
+    EXPECT_EQ(ZynNXPDMTools::GetDependentPrtsSet(a, 1, 0, 0, 0, 127, 100, 0),
+              std::set<std::string>(expected.begin(), expected.end()));
+}
+
 // The closing debug line names a part in a marked working folder by its name only; when debug lines are not
 // shown, the query counts the same log lines as when they are.
 TEST_F(ZynNXPDMToolsDependentsTest, ClosingDebugLineAndLineCountFollowTheFolder)

@@ -135,6 +135,33 @@ TEST_F(ZYNNXPartDependenciesTest, UnreadableRootsAndTypesNotRetrieved)
     EXPECT_NE(top.Get(paths, nullptr, 1, 1, 1, 1, 127, 255), 0);
 }
 
+// The dump lists each retrieved type with its count and its entries in order, a retrieved type again
+// in place of its earlier entries.
+TEST_F(ZYNNXPartDependenciesTest, ADumpListsEachRetrievedTypeWithItsEntries)
+{
+    CopyFixture("deps");
+    const std::string dir = Path("deps/");
+    ZYNNXPartDependencies top((dir + "top.prt").c_str());
+    ASSERT_EQ(top.Retrieve(4), 0);
+    ASSERT_EQ(top.Retrieve(2), 0);
+    ASSERT_EQ(top.Retrieve(2), 0);
+    mLog.str("");
+    top.Dump(0);
+    const std::string log = Log();
+    std::vector<std::string> expected = {"Dependencies of >" + dir + "top.prt<", "ASSEMBLY: 5"};
+    for (const char* name : {"sub.prt", "bolt.prt", "mirror.prt", "axle.prt"})
+        expected.push_back(dir + name);
+    expected.insert(expected.end(), {"<unknown path>/gone.prt", "REF-TO-REF-EXPR: 1", dir + "expr.prt"});
+    size_t at = 0;
+    for (const std::string& line : expected)
+    {
+        const size_t found = log.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << log;
+        at = found + line.size();
+    }
+    EXPECT_EQ(log.find("ASSEMBLY", at), std::string::npos) << log;
+}
+
 namespace
 {
 // The wave query XML as expat reads it: every element with its path and attributes.
