@@ -254,6 +254,9 @@ public:
     void SetExternalNameNew(const std::string& name, int recursive);
     std::string GetExternalPathNew() const { return ExternalPathNew(); }
     void SetExternalPathNew(const std::string& path, int recursive);
+    // The four setters above in a row, none recursive: each unique path is made once, from the final texts.
+    void SetExternalNames(const std::string& name, std::string path, const std::string& nameNew,
+                          const std::string& pathNew);
     std::string GetCharacteristicName();
     void SetCharacteristicName(const std::string& name);
     std::string GetShortCharacteristicName() const;
@@ -577,6 +580,11 @@ private:
     std::string ConvertToEncoding(const std::string& text, int encoding) const;
     void RecomputeUniquePath();
     void RecomputeUniquePathNew();
+    // The setters' texts without the unique paths made from them.
+    void StoreExternalName(const std::string& name);
+    void StoreExternalPath(std::string path);
+    void StoreExternalNameNew(const std::string& name);
+    void StoreExternalPathNew(const std::string& path);
     void KeysChanged();
     struct SideFields;
     // The name as the setters keep it: the unique form, with a pending postfix appended once.

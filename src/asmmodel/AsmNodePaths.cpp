@@ -59,6 +59,11 @@ std::string AsmNodePaths::Unique(const std::string& path)
     return IsUnique(path) ? path : ZynSystemTools::GetUniquePath(path);
 }
 
+std::string AsmNodePaths::Unique(std::string&& path)
+{
+    return IsUnique(path) ? std::move(path) : ZynSystemTools::GetUniquePath(path);
+}
+
 std::string AsmNodePaths::UniqueJoined(const std::string& folder, const std::string& name)
 {
     if (folder.empty())

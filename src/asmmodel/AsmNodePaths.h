@@ -11,6 +11,8 @@ class AsmNodePaths
 public:
     // GetUniquePath(path).
     static std::string Unique(const std::string& path);
+    // The same, keeping the text handed over where it is its own unique form.
+    static std::string Unique(std::string&& path);
     // GetUniquePath(folder + "/" + name), or of the name alone when the folder is empty.
     static std::string UniqueJoined(const std::string& folder, const std::string& name);
     // True when the path is its own unique form: '/' separators only and no empty, "." or ".." element.

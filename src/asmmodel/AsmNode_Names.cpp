@@ -14,6 +14,12 @@ bool IsNoName(const std::string& name)
 {
     return name.empty() || name == "/NULL";
 }
+
+bool TracesNameChanges()
+{
+    static const std::string traceSwitch = "AsmNode::SetExternalName";
+    return ZynSystemTools::TestSwitchIsSetTo(traceSwitch) != 0;
+}
 } // namespace
 
 void AsmNode::SetExternalNameAsGiven(const std::string& name)
@@ -24,19 +30,18 @@ void AsmNode::SetExternalNameAsGiven(const std::string& name)
     KeysChanged();
 }
 
+// The unique paths leave the keys to the setters: a setter of several texts tells of its change once.
 void AsmNode::RecomputeUniquePath()
 {
     std::string unique = AsmNodePaths::Unique(GetExternalFullPath());
     DetachNewFollower(UNIQUE_PATH_NEW, UniqueExternalFullPath(), &NewNameFields::uniquePath);
     SetRecordFollower(mOldNames, UNIQUE_PATH, mFileName, &OldNameFields::uniquePath, unique);
-    KeysChanged();
 }
 
 void AsmNode::RecomputeUniquePathNew()
 {
     SetNewFollower(UNIQUE_PATH_NEW, UniqueExternalFullPath(), &NewNameFields::uniquePath,
                    AsmNodePaths::UniqueJoined(ExternalPathNew(), ExternalNameNew()));
-    KeysChanged();
 }
 
 std::string AsmNode::NameWithPending(const std::string& name, std::string SideFields::*pending)
@@ -52,14 +57,37 @@ std::string AsmNode::NameWithPending(const std::string& name, std::string SideFi
     return field;
 }
 
-void AsmNode::SetExternalName(const std::string& name, int recursive)
+void AsmNode::StoreExternalName(const std::string& name)
 {
-    static const std::string traceSwitch = "AsmNode::SetExternalName";
-    const bool trace = ZynSystemTools::TestSwitchIsSetTo(traceSwitch);
-    const std::string old = ExternalName();
     const std::string stored = NameWithPending(name, &SideFields::pendingPostfix);
     DetachNewFollower(EXT_NAME_NEW, ExternalName(), &NewNameFields::extName);
     SetRecordFollower(mOldNames, EXT_NAME, mId, &OldNameFields::extName, stored);
+}
+
+void AsmNode::StoreExternalPath(std::string path)
+{
+    DetachNewFollower(EXT_PATH_NEW, mExtPath, &NewNameFields::extPath);
+    mExtPath = std::move(path);
+}
+
+void AsmNode::StoreExternalNameNew(const std::string& name)
+{
+    if (name.empty())
+        gRoxLumen.SevereWarning("Setting empty new extname");
+    SetNewFollower(EXT_NAME_NEW, ExternalName(), &NewNameFields::extName,
+                   NameWithPending(name, &SideFields::pendingPostfixNew));
+}
+
+void AsmNode::StoreExternalPathNew(const std::string& path)
+{
+    SetNewFollower(EXT_PATH_NEW, mExtPath, &NewNameFields::extPath, path);
+}
+
+void AsmNode::SetExternalName(const std::string& name, int recursive)
+{
+    const bool trace = TracesNameChanges();
+    const std::string old = trace ? ExternalName() : std::string();
+    StoreExternalName(name);
     if (recursive)
     {
         gRoxLumen.Abort("Obsolete usage of AsmNode::SetExternalName");
@@ -67,6 +95,7 @@ void AsmNode::SetExternalName(const std::string& name, int recursive)
             link->GetChild()->SetExternalName(name, recursive);
     }
     RecomputeUniquePath();
+    KeysChanged();
     if (trace)
         gRoxLumen.DebugMessage("AsmNode::SetExternalName", "Changing extname[" + GetAddressString() +
                                                                "] from >" + old + "< to >" + ExternalName() +
@@ -75,10 +104,7 @@ void AsmNode::SetExternalName(const std::string& name, int recursive)
 
 void AsmNode::SetExternalNameNew(const std::string& name, int recursive)
 {
-    if (name.empty())
-        gRoxLumen.SevereWarning("Setting empty new extname");
-    SetNewFollower(EXT_NAME_NEW, ExternalName(), &NewNameFields::extName,
-                   NameWithPending(name, &SideFields::pendingPostfixNew));
+    StoreExternalNameNew(name);
     if (recursive)
     {
         gRoxLumen.Abort("Obsolete usage of AsmNode::SetExternalName");
@@ -86,26 +112,49 @@ void AsmNode::SetExternalNameNew(const std::string& name, int recursive)
             link->GetChild()->SetExternalNameNew(name, recursive);
     }
     RecomputeUniquePathNew();
+    KeysChanged();
 }
 
 void AsmNode::SetExternalPath(const std::string& path, int recursive)
 {
-    const std::string given = path;
-    DetachNewFollower(EXT_PATH_NEW, mExtPath, &NewNameFields::extPath);
-    mExtPath = given;
+    StoreExternalPath(path);
     if (recursive)
         for (AsmLink* link : mChildLinks)
             link->GetChild()->SetExternalPath(path, recursive);
     RecomputeUniquePath();
+    KeysChanged();
 }
 
 void AsmNode::SetExternalPathNew(const std::string& path, int recursive)
 {
-    SetNewFollower(EXT_PATH_NEW, mExtPath, &NewNameFields::extPath, path);
+    StoreExternalPathNew(path);
     if (recursive)
         for (AsmLink* link : mChildLinks)
             link->GetChild()->SetExternalPathNew(path, recursive);
     RecomputeUniquePathNew();
+    KeysChanged();
+}
+
+void AsmNode::SetExternalNames(const std::string& name, std::string path, const std::string& nameNew,
+                               const std::string& pathNew)
+{
+    // A traced run reports the name's change as the setter alone does.
+    if (TracesNameChanges())
+    {
+        SetExternalName(name, 0);
+        SetExternalPath(path, 0);
+        SetExternalNameNew(nameNew, 0);
+        SetExternalPathNew(pathNew, 0);
+        return;
+    }
+    // Nothing reads a unique path between the setters: each is made once, after the texts it is made of.
+    StoreExternalName(name);
+    StoreExternalPath(std::move(path));
+    RecomputeUniquePath();
+    StoreExternalNameNew(nameNew);
+    StoreExternalPathNew(pathNew);
+    RecomputeUniquePathNew();
+    KeysChanged();
 }
 
 std::string AsmNode::GetExternalFullPathNoSuffix() const

@@ -381,10 +381,8 @@ void AsmStruct::HandleRootLUProducts(AsmNode* node, int handleLU)
 void AsmStruct::AbsorbChild(AsmNode* node, AsmNode* child, AsmLink* link)
 {
     ++gWalkEdits;
-    node->SetExternalName(child->GetExternalName(), 0);
-    node->SetExternalPath(child->GetExternalPath(), 0);
-    node->SetExternalNameNew(child->GetExternalNameNew(), 0);
-    node->SetExternalPathNew(child->GetExternalPathNew(), 0);
+    node->SetExternalNames(child->ExternalName(), child->GetExternalPath(), child->ExternalNameNew(),
+                           child->GetExternalPathNew());
     node->AdjustFileNames(1);
     node->SetIsSuppr(child->GetIsSuppr());
     node->CopyGeneralAttributes(child);

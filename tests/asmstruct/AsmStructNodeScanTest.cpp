@@ -337,3 +337,44 @@ TEST_F(AsmStructNodeScanTest, PartNumbersLoseTheCharactersTheOptionNamesInvalid)
         }
     }
 }
+
+// A product takes over its file's four names at once: the names, paths and unique paths come out as the four
+// setters in a row leave them, and the look-ups find the node under its new unique path.
+TEST_F(AsmStructNodeScanTest, TheFourNamesSetAtOnceMatchTheSettersInARow)
+{
+    struct Case
+    {
+        std::string name;
+        std::string path;
+        std::string nameNew;
+        std::string pathNew;
+    };
+    const std::vector<Case> cases{
+        {"a.prt", "/d/", "a.prt", "/d/"}, {"a.prt", "/d", "b.prt", "/e/"},
+        {"a.prt", "", "a.prt", ""},       {"x/../a.prt", "/d//e/", "./b.prt", "\\f\\g"},
+        {"/NULL", "/d/", "/NULL", "/e"},  {"id.prt", "/start", "", "/start/"}};
+    auto texts = [](const AsmNode& node)
+    {
+        return std::vector<std::string>{
+            node.GetExternalName(),    node.GetExternalPath(),           node.GetExternalNameNew(),
+            node.GetExternalPathNew(), node.GetUniqueExternalFullPath(), node.GetUniqueExternalFullPathNew()};
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name + "|" + c.path + "|" + c.nameNew + "|" + c.pathNew);
+        main->Clear();
+        AsmNode* node = Add("id.prt", PART, "P", "/start");
+        // Set apart from the start, so that each follower has a text of its own to let go.
+        node->SetExternalNameNew("other.prt", 0);
+        ASSERT_EQ(main->GetNodeByUniquePath(node->GetUniqueExternalFullPath()), node);
+        AsmLeafNXPart inRow("/start/id.prt");
+        inRow.SetExternalNameNew("other.prt", 0);
+        inRow.SetExternalName(c.name, 0);
+        inRow.SetExternalPath(c.path, 0);
+        inRow.SetExternalNameNew(c.nameNew, 0);
+        inRow.SetExternalPathNew(c.pathNew, 0);
+        node->SetExternalNames(c.name, c.path, c.nameNew, c.pathNew);
+        EXPECT_EQ(texts(*node), texts(inRow));
+        EXPECT_EQ(main->GetNodeByUniquePath(node->GetUniqueExternalFullPath()), node);
+    }
+}
