@@ -601,6 +601,15 @@ TEST_F(ZynTSLEntityTest, ReadNamesKeepTheirOwnSpellingUnderEverySetting)
         EXPECT_EQ(many.GetAttrNameByPosition(n + 1), "Attr" + std::to_string(n));
         EXPECT_EQ(many.GetAttrVal("attr" + std::to_string(n)), "1");
     }
+    // Long names that differ only between their first and last eight letters stay apart.
+    ZynTSLEntity alike("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
+    const std::string names[] = {"Partnumber_a_suffixed", "Partnumber_b_suffixed", "Partnumber_ab_suffixed"};
+    for (int round = 0; round < 2; ++round)
+        for (const std::string& name : names)
+            alike.SetReadAttrVal(name, name + std::to_string(round));
+    ASSERT_EQ(alike.GetNumAttrs(), 4);
+    for (const std::string& name : names)
+        EXPECT_EQ(alike.GetAttrVal(name), name + "1");
 }
 
 // The class is kept as first asked: a later change of the attribute does not change it, a change of type
