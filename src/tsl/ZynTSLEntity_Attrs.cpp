@@ -60,7 +60,8 @@ const std::string* KeptSpelling(std::string_view name)
         const std::string* key = nullptr;
         int tslification = -1;
         std::string name;
-        bool Holds(std::string_view other, uint64_t otherHead, uint64_t otherTail, int otherTslification) const
+        bool Holds(std::string_view other, uint64_t otherHead, uint64_t otherTail,
+                   int otherTslification) const
         {
             return key && size == other.size() && head == otherHead && tail == otherTail &&
                    tslification == otherTslification && (size <= 16 || name == other);
@@ -214,10 +215,71 @@ bool ZynTSLEntity::GetOptAttrValIfPresent(const std::string& name, std::string& 
     return true;
 }
 
+namespace
+{
+constexpr std::size_t kMostAtOnce = 32;
+
+// Names are kept once, so the same name is the same pointer, and an entity holds one attribute of a name.
+// Names are mostly asked in the order the attributes stand, so each look starts after the attribute the last
+// one found.
+template <typename Attrs>
+void FindKeyedValues(const Attrs& attrs, const std::string* const* keys, std::size_t count,
+                     std::span<const ZynTSLAttrValue*> values)
+{
+    const std::size_t size = attrs.size();
+    std::size_t start = 0;
+    for (std::size_t n = 0; n < count; ++n)
+    {
+        values[n] = nullptr;
+        for (std::size_t step = 0; step < size; ++step)
+        {
+            const std::size_t position = start + step < size ? start + step : start + step - size;
+            if (attrs[position].name == keys[n])
+            {
+                values[n] = &attrs[position].value;
+                start = position + 1 < size ? position + 1 : 0;
+                break;
+            }
+        }
+    }
+}
+
+// The kept spellings of names that lie in one place for the life of the process, remembered by that place
+// under the spelling setting they were made under; null when a name has none.
+const std::string* const* LastingKeys(std::span<const std::string> names)
+{
+    struct Entry
+    {
+        const std::string* names = nullptr;
+        std::size_t count = 0;
+        int tslification = -1;
+        std::array<const std::string*, kMostAtOnce> keys{};
+    };
+    static std::array<Entry, 4> entries;
+    static std::size_t next = 0;
+    const int tslification = ZynTSLTypeUtils::GetTslification();
+    for (const Entry& entry : entries)
+        if (entry.names == names.data() && entry.count == names.size() && entry.tslification == tslification)
+            return entry.keys.data();
+    if (names.size() > kMostAtOnce)
+        return nullptr;
+    Entry made;
+    for (std::size_t n = 0; n < names.size(); ++n)
+        if (!(made.keys[n] = KeptSpelling(names[n])))
+            return nullptr;
+    made.names = names.data();
+    made.count = names.size();
+    made.tslification = tslification;
+    Entry& entry = entries[next];
+    next = (next + 1) % entries.size();
+    entry = made;
+    return entry.keys.data();
+}
+} // namespace
+
 void ZynTSLEntity::FindAttrVals(std::span<const std::string> names,
                                 std::span<const ZynTSLAttrValue*> values) const
 {
-    constexpr std::size_t kMostAtOnce = 32;
     const std::size_t count = std::min(names.size(), values.size());
     std::array<const std::string*, kMostAtOnce> keys{};
     bool oneByOne = count > kMostAtOnce;
@@ -235,32 +297,24 @@ void ZynTSLEntity::FindAttrVals(std::span<const std::string> names,
         }
     }
     else
-    {
-        // Names are kept once, so the same name is the same pointer, and an entity holds one attribute of a
-        // name. Names are mostly asked in the order the attributes stand, so each look starts after the
-        // attribute the last one found.
-        const std::size_t size = mAttrs.size();
-        std::size_t start = 0;
-        for (std::size_t n = 0; n < count; ++n)
-        {
-            values[n] = nullptr;
-            for (std::size_t step = 0; step < size; ++step)
-            {
-                const std::size_t position = start + step < size ? start + step : start + step - size;
-                if (mAttrs[position].name == keys[n])
-                {
-                    values[n] = &mAttrs[position].value;
-                    start = position + 1 < size ? position + 1 : 0;
-                    break;
-                }
-            }
-        }
-    }
+        FindKeyedValues(mAttrs, keys.data(), count, values);
     if (ZynTSLEntityAttrAccessTrace() != 1)
         return;
     for (std::size_t n = 0; n < count; ++n)
         if (values[n])
             TraceAccess("ZynTSLEntity::GetOptAttrVal", names[n]);
+}
+
+void ZynTSLEntity::FindLastingAttrVals(std::span<const std::string> names,
+                                       std::span<const ZynTSLAttrValue*> values) const
+{
+    const std::string* const* keys = ZynTSLEntityAttrAccessTrace() == 1 ? nullptr : LastingKeys(names);
+    if (!keys)
+    {
+        FindAttrVals(names, values);
+        return;
+    }
+    FindKeyedValues(mAttrs, keys, std::min(names.size(), values.size()), values);
 }
 
 bool ZynTSLEntity::TracesAttrAccess()
@@ -498,7 +552,6 @@ void ZynTSLEntity::SetReadAttrVal(const std::string& name, std::string_view valu
 
 void ZynTSLEntity::SetAttrVals(std::span<const std::string> names, std::span<std::string> values)
 {
-    constexpr std::size_t kMostAtOnce = 32;
     // Traces show every set on its own, and a name of the id sets the id as well: those go one by one.
     bool oneByOne = mDebug != 0 || names.size() != values.size() || names.size() > kMostAtOnce;
     std::array<const std::string*, kMostAtOnce> keys{};
