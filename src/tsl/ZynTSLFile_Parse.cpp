@@ -185,7 +185,9 @@ ZynTSLEntity* ZynTSLFile::ScanPlainEntityLine(const std::string& line)
     std::string_view name;
     bool inPieces = false;
     uint8_t nameBytes = kXmlNamePart;
-    std::string_view value;
+    // An empty value is an empty view of the line, never one of no text at all.
+    const std::string_view noValue = text.substr(0, 0);
+    std::string_view value = noValue;
     bool unpaired = false;
     std::unique_ptr<ZynTSLEntity> entity;
     int tracedDecoding = -1;
@@ -214,7 +216,7 @@ ZynTSLEntity* ZynTSLFile::ScanPlainEntityLine(const std::string& line)
                 name = std::string_view();
                 inPieces = false;
                 nameBytes = kXmlNamePart;
-                value = std::string_view();
+                value = noValue;
             }
             ++ic;
         }
