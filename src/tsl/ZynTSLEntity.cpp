@@ -98,7 +98,9 @@ ZynTSLEntity::ZynTSLEntity(const std::string& type, const tsl_entity_source& sou
     mIsFile = kept->file;
     mIsNode = kept->node;
     mIsRel = kept->rel;
-    SetAttrVal("Class", kept->type);
+    // Set as a read sets a value: the class is a single value whatever its name.
+    static const std::string className = "Class";
+    SetReadAttrVal(className, kept->type);
     if (gAttrAccessTrace < 0)
         gAttrAccessTrace = ZynSystemTools::TestSwitchIsSetTo("DumpEntityAttrAccess") ? 1 : 0;
     if (gUseEntityGrid < 0)

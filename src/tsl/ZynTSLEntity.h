@@ -98,6 +98,10 @@ public:
     // would read, or null for a name the entity does not have. The values stay the entity's and are valid
     // until it changes. Each value found is read as GetOptAttrValIfPresent reads it, in the order of names.
     void FindAttrVals(std::span<const std::string> names, std::span<const ZynTSLAttrValue*> values) const;
+    // As FindAttrVals, for names that lie unchanged in one place for the life of the process (a static array)
+    // and are asked of many entities: their spellings are remembered by that place.
+    void FindLastingAttrVals(std::span<const std::string> names,
+                             std::span<const ZynTSLAttrValue*> values) const;
     // True when every read of an attribute is traced.
     static bool TracesAttrAccess();
     std::string GetOptAttrValDecoded(const std::string& name) const;

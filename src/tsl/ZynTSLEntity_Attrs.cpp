@@ -50,14 +50,24 @@ const std::string* InternName(std::string_view key)
 // the last spelling of each is remembered, with the spelling setting it was made under.
 const std::string* KeptSpelling(std::string_view name)
 {
+    // A name of up to sixteen letters is told apart by its length and its first and last eight letters
+    // (all of them when shorter), so only a longer one is compared letter by letter.
     struct Entry
     {
-        std::string name;
+        uint64_t head = 0;
+        uint64_t tail = 0;
+        std::size_t size = 0;
         const std::string* key = nullptr;
         int tslification = -1;
+        std::string name;
+        bool Holds(std::string_view other, uint64_t otherHead, uint64_t otherTail,
+                   int otherTslification) const
+        {
+            return key && size == other.size() && head == otherHead && tail == otherTail &&
+                   tslification == otherTslification && (size <= 16 || name == other);
+        }
     };
-    static std::array<Entry, 256> entries;
-    // Names of eight letters and more are told apart by their first and last eight, shorter ones by all.
+    static std::array<Entry, 512> entries;
     uint64_t head = 0;
     uint64_t tail = 0;
     if (name.size() >= 8)
@@ -66,20 +76,30 @@ const std::string* KeptSpelling(std::string_view name)
         std::memcpy(&tail, name.data() + name.size() - 8, 8);
     }
     else
-        std::memcpy(&head, name.data(), name.size());
-    // Mixed so that every letter reaches the top byte, which picks the entry.
+        for (std::size_t n = 0; n < name.size(); ++n)
+            head |= static_cast<uint64_t>(static_cast<unsigned char>(name[n])) << (8 * n);
+    // Mixed so that every letter reaches the top bytes, which pick the entries.
     uint64_t hash = (head ^ (head >> 32)) * 0x9E3779B97F4A7C15ull;
     hash = (hash ^ (hash >> 29) ^ tail ^ (tail >> 32)) * 0xC2B2AE3D27D4EB4Full;
     hash = (hash ^ (hash >> 32) ^ name.size()) * 0x9E3779B97F4A7C15ull;
-    Entry& entry = entries[hash >> 56];
+    // Each name has two places, so that two names a file repeats on every element do not keep taking the
+    // same one from each other.
+    Entry& first = entries[hash >> 56];
+    Entry& second = entries[256 + ((hash >> 48) & 0xFF)];
     const int tslification = ZynTSLTypeUtils::GetTslification();
-    if (entry.key && entry.tslification == tslification && entry.name == name)
-        return entry.key;
+    if (first.Holds(name, head, tail, tslification))
+        return first.key;
+    if (second.Holds(name, head, tail, tslification))
+        return second.key;
     char buffer[64];
     std::string_view spelling;
     if (!ZynTSLTypeUtils::SpellInto(name, buffer, sizeof buffer, spelling))
         return nullptr;
-    entry.name.assign(name);
+    Entry& entry = first.key && !second.key ? second : first;
+    entry.head = head;
+    entry.tail = tail;
+    entry.size = name.size();
+    entry.name.assign(name.size() > 16 ? name : std::string_view());
     entry.key = InternName(spelling);
     entry.tslification = tslification;
     return entry.key;
@@ -195,10 +215,71 @@ bool ZynTSLEntity::GetOptAttrValIfPresent(const std::string& name, std::string& 
     return true;
 }
 
+namespace
+{
+constexpr std::size_t kMostAtOnce = 32;
+
+// Names are kept once, so the same name is the same pointer, and an entity holds one attribute of a name.
+// Names are mostly asked in the order the attributes stand, so each look starts after the attribute the last
+// one found.
+template <typename Attrs>
+void FindKeyedValues(const Attrs& attrs, const std::string* const* keys, std::size_t count,
+                     std::span<const ZynTSLAttrValue*> values)
+{
+    const std::size_t size = attrs.size();
+    std::size_t start = 0;
+    for (std::size_t n = 0; n < count; ++n)
+    {
+        values[n] = nullptr;
+        for (std::size_t step = 0; step < size; ++step)
+        {
+            const std::size_t position = start + step < size ? start + step : start + step - size;
+            if (attrs[position].name == keys[n])
+            {
+                values[n] = &attrs[position].value;
+                start = position + 1 < size ? position + 1 : 0;
+                break;
+            }
+        }
+    }
+}
+
+// The kept spellings of names that lie in one place for the life of the process, remembered by that place
+// under the spelling setting they were made under; null when a name has none.
+const std::string* const* LastingKeys(std::span<const std::string> names)
+{
+    struct Entry
+    {
+        const std::string* names = nullptr;
+        std::size_t count = 0;
+        int tslification = -1;
+        std::array<const std::string*, kMostAtOnce> keys{};
+    };
+    static std::array<Entry, 4> entries;
+    static std::size_t next = 0;
+    const int tslification = ZynTSLTypeUtils::GetTslification();
+    for (const Entry& entry : entries)
+        if (entry.names == names.data() && entry.count == names.size() && entry.tslification == tslification)
+            return entry.keys.data();
+    if (names.size() > kMostAtOnce)
+        return nullptr;
+    Entry made;
+    for (std::size_t n = 0; n < names.size(); ++n)
+        if (!(made.keys[n] = KeptSpelling(names[n])))
+            return nullptr;
+    made.names = names.data();
+    made.count = names.size();
+    made.tslification = tslification;
+    Entry& entry = entries[next];
+    next = (next + 1) % entries.size();
+    entry = made;
+    return entry.keys.data();
+}
+} // namespace
+
 void ZynTSLEntity::FindAttrVals(std::span<const std::string> names,
                                 std::span<const ZynTSLAttrValue*> values) const
 {
-    constexpr std::size_t kMostAtOnce = 32;
     const std::size_t count = std::min(names.size(), values.size());
     std::array<const std::string*, kMostAtOnce> keys{};
     bool oneByOne = count > kMostAtOnce;
@@ -216,32 +297,24 @@ void ZynTSLEntity::FindAttrVals(std::span<const std::string> names,
         }
     }
     else
-    {
-        // Names are kept once, so the same name is the same pointer, and an entity holds one attribute of a
-        // name. Names are mostly asked in the order the attributes stand, so each look starts after the
-        // attribute the last one found.
-        const std::size_t size = mAttrs.size();
-        std::size_t start = 0;
-        for (std::size_t n = 0; n < count; ++n)
-        {
-            values[n] = nullptr;
-            for (std::size_t step = 0; step < size; ++step)
-            {
-                const std::size_t position = start + step < size ? start + step : start + step - size;
-                if (mAttrs[position].name == keys[n])
-                {
-                    values[n] = &mAttrs[position].value;
-                    start = position + 1 < size ? position + 1 : 0;
-                    break;
-                }
-            }
-        }
-    }
+        FindKeyedValues(mAttrs, keys.data(), count, values);
     if (ZynTSLEntityAttrAccessTrace() != 1)
         return;
     for (std::size_t n = 0; n < count; ++n)
         if (values[n])
             TraceAccess("ZynTSLEntity::GetOptAttrVal", names[n]);
+}
+
+void ZynTSLEntity::FindLastingAttrVals(std::span<const std::string> names,
+                                       std::span<const ZynTSLAttrValue*> values) const
+{
+    const std::string* const* keys = ZynTSLEntityAttrAccessTrace() == 1 ? nullptr : LastingKeys(names);
+    if (!keys)
+    {
+        FindAttrVals(names, values);
+        return;
+    }
+    FindKeyedValues(mAttrs, keys, std::min(names.size(), values.size()), values);
 }
 
 bool ZynTSLEntity::TracesAttrAccess()
@@ -436,40 +509,49 @@ void ZynTSLEntity::SetAttrVal(const std::string& name, std::string&& value)
 
 void ZynTSLEntity::SetReadAttrVal(const std::string& name, std::string_view value)
 {
-    // A name new to the entity, untraced and not the id, is added as StoreAttrVal would add it.
-    const std::string* kept = mDebug == 0 && name != "x-id" ? KeptSpelling(name) : nullptr;
-    if (kept && !FindKept(kept))
+    // Untraced, a name is set here as StoreAttrVal would set it: the id sets the entity's id first, a name
+    // the entity has gets the value, a new one is added.
+    const std::string* kept = mDebug == 0 ? KeptSpelling(name) : nullptr;
+    if (!kept)
     {
-        Attr* added = nullptr;
-        if (mAttrs.size() < mAttrs.capacity())
-        {
-            // With room to spare the store stays where it is: the value is set where it will lie.
-            added = &mAttrs.emplace_back();
-            added->value = value;
-        }
-        else
-        {
-            // The value may live in this store: it is copied before the store can move.
-            ZynTSLAttrValue taken(value);
-            added = &mAttrs.emplace_back();
-            added->value = std::move(taken);
-        }
-        Attr& attr = *added;
-        attr.name = kept;
-        if (mSide)
-            mSide->looseValueTypes.erase(*kept);
+        Attr& attr = StoreAttrVal(name, value, TSL_ENCODING_UTF8, true);
         attr.encoding = TSL_ENCODING_ISO8859;
         attr.valueType = TSL_ATTR_SINGLE;
         return;
     }
-    Attr& attr = StoreAttrVal(name, value, TSL_ENCODING_UTF8, true);
-    attr.encoding = TSL_ENCODING_ISO8859;
-    attr.valueType = TSL_ATTR_SINGLE;
+    if (name == "x-id")
+        SetId(std::string(value), 0);
+    Attr* attr = const_cast<Attr*>(FindKept(kept));
+    if (attr)
+    {
+        if (attr->value != value)
+            attr->value = value;
+    }
+    else if (mAttrs.size() < mAttrs.capacity())
+    {
+        // With room to spare the store stays where it is: the value is set where it will lie.
+        attr = &mAttrs.emplace_back();
+        attr->value = value;
+    }
+    else
+    {
+        // The value may live in this store: it is copied before the store can move.
+        ZynTSLAttrValue taken(value);
+        attr = &mAttrs.emplace_back();
+        attr->value = std::move(taken);
+    }
+    if (attr->name != kept)
+    {
+        attr->name = kept;
+        if (mSide)
+            mSide->looseValueTypes.erase(*kept);
+    }
+    attr->encoding = TSL_ENCODING_ISO8859;
+    attr->valueType = TSL_ATTR_SINGLE;
 }
 
 void ZynTSLEntity::SetAttrVals(std::span<const std::string> names, std::span<std::string> values)
 {
-    constexpr std::size_t kMostAtOnce = 32;
     // Traces show every set on its own, and a name of the id sets the id as well: those go one by one.
     bool oneByOne = mDebug != 0 || names.size() != values.size() || names.size() > kMostAtOnce;
     std::array<const std::string*, kMostAtOnce> keys{};

@@ -206,11 +206,7 @@ void ZynTSLFile::SplitInLines(std::string text)
     }
     if (NumLineStarts() == 0)
         AddLineStart(base);
-    const std::size_t starts =
-        NumLineStarts() +
-        static_cast<std::size_t>(
-            std::count(m_inText.begin() + static_cast<std::ptrdiff_t>(base), m_inText.end(), '\n')) +
-        1;
+    const std::size_t starts = NumLineStarts() + CountOf(std::string_view(m_inText).substr(base), '\n') + 1;
     if (m_wideLineStarts)
         m_lineStarts.reserve(starts);
     else
@@ -227,6 +223,23 @@ void ZynTSLFile::SplitInLines(std::string text)
         pos = end + 1;
         AddLineStart(pos);
     }
+}
+
+std::size_t ZynTSLFile::CountOf(std::string_view text, char wanted)
+{
+    // Counted a block at a time in byte-wide sums, which the compiler does many bytes in one step; a block
+    // is short enough that its sum never overflows.
+    constexpr std::size_t kBlock = 240;
+    std::size_t count = 0;
+    for (std::size_t start = 0; start < text.size(); start += kBlock)
+    {
+        const std::string_view block = text.substr(start, kBlock);
+        uint8_t inBlock = 0;
+        for (const char c : block)
+            inBlock = static_cast<uint8_t>(inBlock + (c == wanted));
+        count += inBlock;
+    }
+    return count;
 }
 
 std::string_view ZynTSLFile::InLine(std::size_t index) const

@@ -107,6 +107,20 @@ private:
     std::string_view InLine(std::size_t index) const;
     void SetInLine(std::size_t index, std::string text);
     void SplitInLines(std::string text);
+    // How often the byte occurs in the text.
+    static std::size_t CountOf(std::string_view text, char wanted);
+    // The scan of an entity line that traces every character, and the one that takes each name and value at
+    // once; both give the same entity.
+    ZynTSLEntity* ScanTracedEntityLine(const std::string& line);
+    ZynTSLEntity* ScanPlainEntityLine(const std::string& line);
+    // The entity of a scanned line, or null (with the warning) when a value was left open or no name came.
+    ZynTSLEntity* FinishScannedLine(const std::string& line, bool withinAttrVal,
+                                    std::unique_ptr<ZynTSLEntity>& entity);
+    // Takes a name and its value at the blank that ends them: the first name of the line makes the entity,
+    // each later one sets an attribute of it (xmlName: the name is one an attribute may have). False when
+    // the line is dropped.
+    bool TakeScannedItem(const std::string& line, const std::string& name, std::string_view value,
+                         bool xmlName, std::unique_ptr<ZynTSLEntity>& entity, int& tracedDecoding);
 
     int m_debug = 0;
     int m_scanned = 0;

@@ -13,35 +13,40 @@
 
 namespace
 {
-// Names of XML attributes: letters, digits, '_', ':', '.', '-' and the bytes of non-ASCII letters.
-bool IsAttributeName(const std::string& name)
+// What a byte of an entity line outside a value is to a name: a part of it that an XML attribute name may
+// hold (letters, digits, '_', ':', '.', '-' and the bytes of non-ASCII letters), a part of it that no such
+// name holds, or the end of it ('"', '=' and the blank). Every byte above ASCII is let through, so no locale
+// can differ.
+enum : uint8_t
 {
-    // Looked up in a table made once; every byte above ASCII is let through, so no locale can differ.
-    static const auto allowed = []
-    {
-        std::array<bool, 256> table{};
-        for (int c = 0; c < 256; ++c)
-            table[c] = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
-                       c == ':' || c == '.' || c == '-' || c >= 0x80;
-        return table;
-    }();
+    kXmlNamePart = 0,
+    kOtherNamePart = 1,
+    kNameEnd = 2
+};
+constexpr std::array<uint8_t, 256> kNameBytes = []
+{
+    std::array<uint8_t, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[c] = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
+                           c == ':' || c == '.' || c == '-' || c >= 0x80
+                       ? kXmlNamePart
+                       : kOtherNamePart;
+    table['"'] = table['='] = table[' '] = kNameEnd;
+    return table;
+}();
+
+// Names of XML attributes.
+bool IsAttributeName(std::string_view name)
+{
     for (unsigned char c : name)
-        if (!allowed[c])
+        if (kNameBytes[c] != kXmlNamePart)
             return false;
     return true;
 }
 
-// The characters that end a name (or the element's type) in an entity line, looked up in one step.
-constexpr std::array<bool, 256> kEndsName = []
-{
-    std::array<bool, 256> table{};
-    table['"'] = table['='] = table[' '] = true;
-    return table;
-}();
-
 // Feature data gets a line feed after every '>', unless one follows already; so a value read, written and
 // read again keeps its line feeds.
-std::string BreakFeatureData(const std::string& value)
+std::string BreakFeatureData(std::string_view value)
 {
     std::string result;
     for (std::size_t pos = 0; pos < value.size(); ++pos)
@@ -53,7 +58,7 @@ std::string BreakFeatureData(const std::string& value)
     return result;
 }
 
-bool IsAscii(const std::string& text)
+bool IsAscii(std::string_view text)
 {
     // Eight characters at a time: a value is ASCII when no character has its top bit set.
     constexpr uint64_t kTopBits = 0x8080808080808080ull;
@@ -81,7 +86,7 @@ bool TracesUTF8Decoding()
 
 // An ASCII value is the same in both encodings: it needs no conversion, unless a trace of the conversion
 // wants to see it. The trace is asked once per line (-1 until then).
-bool NeedsUTF8Decoding(const std::string& value, int& traced)
+bool NeedsUTF8Decoding(std::string_view value, int& traced)
 {
     if (!IsAscii(value))
         return true;
@@ -108,14 +113,31 @@ ZynTSLEntity* ZynTSLFile::ScanEntityLine(const std::string& line)
         m_error = 1;
         return nullptr;
     }
-    // The texts read into keep their room from one line to the next: a file has a line for every entity.
-    thread_local std::string keptName;
-    thread_local std::string keptVal;
-    // Each use of a thread's own text would ask for its place again: it is asked once.
-    std::string& itemName = keptName;
-    std::string& itemVal = keptVal;
-    itemName.clear();
-    itemVal.clear();
+    std::unique_ptr<ZynTSLEntity> entity(detailed ? ScanTracedEntityLine(line) : ScanPlainEntityLine(line));
+    if (!entity)
+        return nullptr;
+    if (detailed)
+    {
+        Trace(module, "Dumping returned ZynTSLEntity  ", 2);
+        entity->Dump();
+    }
+    if (!entity->Validate())
+    {
+        gRoxLumen.SevereWarning("ScanEntityLine returns a non-valid entity");
+        entity->Dump();
+        m_error = 1;
+        return nullptr;
+    }
+    if (detailed)
+        gRoxLumen.DebugMessage("ZynTSLFile::ScanEntityLine", "Leaving for line", line);
+    return entity.release();
+}
+
+ZynTSLEntity* ZynTSLFile::ScanTracedEntityLine(const std::string& line)
+{
+    const std::string module = "ScanEntityLine";
+    std::string itemName;
+    std::string itemVal;
     bool withinAttrVal = false;
     std::unique_ptr<ZynTSLEntity> entity;
     int tracedDecoding = -1;
@@ -134,104 +156,98 @@ ZynTSLEntity* ZynTSLFile::ScanEntityLine(const std::string& line)
             }
         }
         else if (withinAttrVal || (c != '=' && c != ' '))
-        {
-            // The text up to the next character that ends it is taken at once, unless every character is
-            // traced.
-            std::string& item = withinAttrVal ? itemVal : itemName;
-            if (detailed)
-            {
-                item += c;
-            }
-            else
-            {
-                std::size_t end = ic;
-                if (withinAttrVal)
-                    end = std::min(line.find('"', ic), last);
-                else
-                    while (end < last && !kEndsName[static_cast<unsigned char>(line[end])])
-                        ++end;
-                item.append(line, ic, end - ic);
-                ic = end - 1;
-                continue;
-            }
-        }
+            (withinAttrVal ? itemVal : itemName) += c;
         else if (c == ' ' && !itemName.empty())
         {
-            if (detailed)
-            {
-                Trace(module, "final itemName = >" + itemName + "<", 2);
-                Trace(module, "final itemVal  = >" + itemVal + "<", 2);
-            }
-            if (!entity)
-            {
-                if (!itemVal.empty() || !ZynTSLTypeUtils::IsRegisteredEntityType(itemName))
-                {
-                    gRoxLumen.SevereWarning("Suspicious tsl entity scan, itemName/itemVal = >" + itemName +
-                                                "<|>" + itemVal + "<",
-                                            line);
-                    m_error = 1;
-                }
-                Trace(module, "Creating a new ZynTSLEntity", 2);
-                // A value per pair of quotes, and the class the entity starts with unless the line sets it;
-                // a line of stray quotes gets no more than a large entity would.
-                const auto quotes = static_cast<std::size_t>(std::count(line.begin(), line.end(), '"'));
-                const std::size_t startClass = line.find(" Class=\"") == std::string::npos ? 1 : 0;
-                entity = std::make_unique<ZynTSLEntity>(itemName, TSL_ENTITY_SOURCE_INFILE,
-                                                        std::min<std::size_t>(quotes / 2 + startClass, 64));
-            }
-            else
-            {
-                if (!IsAttributeName(itemName))
-                {
-                    gRoxLumen.SevereWarning("Bad attribute name >" + itemName + "< in tsl entity line", line);
-                    m_error = 1;
-                    return nullptr;
-                }
-                // Most values are plain text: they are set from the text read, a value with references or
-                // one to convert from a copy of their own.
-                std::string decoded;
-                const std::string* value = &itemVal;
-                if (itemVal.find('&') != std::string::npos)
-                {
-                    decoded = ZynTSLXml::Unescape(itemVal, m_inEncoding == 2);
-                    value = &decoded;
-                }
-                // Attribute names are stored in one spelling; the break must not depend on the file's.
-                // A spelling keeps the length of the name; the spelling of the id is asked for, as it warns.
-                if ((itemName == "x-id" ? ZynTSLTypeUtils::Tslify(itemName) == "Notedata"
-                                        : ZynTSLTypeUtils::HasTslSpelling("Notedata", itemName)) &&
-                    entity->GetClass() == "j0Note" &&
-                    entity->GetOptAttrVal("Notetitle").compare(0, 17, "FeatureData for [") == 0)
-                {
-                    decoded = BreakFeatureData(*value);
-                    value = &decoded;
-                }
-                if (m_inEncoding == 2 && NeedsUTF8Decoding(*value, tracedDecoding))
-                {
-                    std::string converted = ZynStringTools::ConvertFromUTF8(*value);
-                    if (detailed && converted != *value)
-                        Trace(module,
-                              "FromUTF-8 Conversion : Attribute value for >" + itemName + "< changed to >" +
-                                  converted + "<",
-                              2);
-                    decoded = std::move(converted);
-                    value = &decoded;
-                }
-                // A value read from the file is one value, also under a matrix name: it is written back as it
-                // came.
-                entity->SetReadAttrVal(itemName, *value);
-            }
+            Trace(module, "final itemName = >" + itemName + "<", 2);
+            Trace(module, "final itemVal  = >" + itemVal + "<", 2);
+            if (!TakeScannedItem(line, itemName, itemVal, entity && IsAttributeName(itemName), entity,
+                                 tracedDecoding))
+                return nullptr;
             itemName.clear();
             itemVal.clear();
         }
-        if (detailed)
+        Trace(module, "ic | >c<      = " + std::to_string(ic) + " | >" + std::string(1, c) + "<", 2);
+        Trace(module, "withinAttrVal = " + std::to_string(withinAttrVal ? 1 : 0), 2);
+        Trace(module, "itemName      = >" + itemName + "<", 2);
+        Trace(module, "itemVal       = >" + itemVal + "<", 2);
+    }
+    return FinishScannedLine(line, withinAttrVal, entity);
+}
+
+ZynTSLEntity* ZynTSLFile::ScanPlainEntityLine(const std::string& line)
+{
+    // A name is taken as a view of the line; one that comes in pieces (around a value or a '=') is joined in
+    // a text that keeps its room from one line to the next. The name is handed on in that text as well.
+    thread_local std::string keptName;
+    std::string& joined = keptName;
+    const std::string_view text(line);
+    std::string_view name;
+    bool inPieces = false;
+    uint8_t nameBytes = kXmlNamePart;
+    // An empty value is an empty view of the line, never one of no text at all.
+    const std::string_view noValue = text.substr(0, 0);
+    std::string_view value = noValue;
+    bool unpaired = false;
+    std::unique_ptr<ZynTSLEntity> entity;
+    int tracedDecoding = -1;
+    const std::size_t last = line.size() - 2;
+    for (std::size_t ic = 1; ic < last;)
+    {
+        const char c = line[ic];
+        if (c == '"')
         {
-            Trace(module, "ic | >c<      = " + std::to_string(ic) + " | >" + std::string(1, c) + "<", 2);
-            Trace(module, "withinAttrVal = " + std::to_string(withinAttrVal ? 1 : 0), 2);
-            Trace(module, "itemName      = >" + itemName + "<", 2);
-            Trace(module, "itemVal       = >" + itemVal + "<", 2);
+            // A value runs to the next quote; a later value before the blank takes its place.
+            const std::size_t close = std::min(text.find('"', ic + 1), last);
+            value = text.substr(ic + 1, close - ic - 1);
+            unpaired = close == last;
+            ic = close + 1;
+        }
+        else if (c == '=')
+            ++ic;
+        else if (c == ' ')
+        {
+            if (!name.empty())
+            {
+                if (!inPieces)
+                    joined.assign(name);
+                if (!TakeScannedItem(line, joined, value, nameBytes == kXmlNamePart, entity, tracedDecoding))
+                    return nullptr;
+                name = std::string_view();
+                inPieces = false;
+                nameBytes = kXmlNamePart;
+                value = noValue;
+            }
+            ++ic;
+        }
+        else
+        {
+            std::size_t end = ic;
+            uint8_t bytes = kXmlNamePart;
+            for (uint8_t kind;
+                 end < last && (kind = kNameBytes[static_cast<unsigned char>(line[end])]) != kNameEnd; ++end)
+                bytes |= kind;
+            nameBytes |= bytes;
+            const std::string_view piece = text.substr(ic, end - ic);
+            if (name.empty())
+                name = piece;
+            else
+            {
+                if (!inPieces)
+                    joined.assign(name);
+                inPieces = true;
+                joined.append(piece);
+                name = joined;
+            }
+            ic = end;
         }
     }
+    return FinishScannedLine(line, unpaired, entity);
+}
+
+ZynTSLEntity* ZynTSLFile::FinishScannedLine(const std::string& line, bool withinAttrVal,
+                                            std::unique_ptr<ZynTSLEntity>& entity)
+{
     if (withinAttrVal)
     {
         // A value whose quotes do not pair would swallow the rest of the element.
@@ -245,19 +261,67 @@ ZynTSLEntity* ZynTSLFile::ScanEntityLine(const std::string& line)
         m_error = 1;
         return nullptr;
     }
-    if (detailed)
-    {
-        Trace(module, "Dumping returned ZynTSLEntity  ", 2);
-        entity->Dump();
-    }
-    if (!entity->Validate())
-    {
-        gRoxLumen.SevereWarning("ScanEntityLine returns a non-valid entity");
-        entity->Dump();
-        m_error = 1;
-        return nullptr;
-    }
-    if (detailed)
-        gRoxLumen.DebugMessage("ZynTSLFile::ScanEntityLine", "Leaving for line", line);
     return entity.release();
+}
+
+bool ZynTSLFile::TakeScannedItem(const std::string& line, const std::string& name, std::string_view value,
+                                 bool xmlName, std::unique_ptr<ZynTSLEntity>& entity, int& tracedDecoding)
+{
+    const std::string module = "ScanEntityLine";
+    const bool detailed = m_debug >= 2;
+    if (!entity)
+    {
+        if (!value.empty() || !ZynTSLTypeUtils::IsRegisteredEntityType(name))
+        {
+            gRoxLumen.SevereWarning("Suspicious tsl entity scan, itemName/itemVal = >" + name + "<|>" +
+                                        std::string(value) + "<",
+                                    line);
+            m_error = 1;
+        }
+        Trace(module, "Creating a new ZynTSLEntity", 2);
+        // A value per pair of quotes, and the class the entity starts with unless the line sets it; a line of
+        // stray quotes gets no more than a large entity would.
+        const std::size_t quotes = CountOf(line, '"');
+        const std::size_t startClass = line.find(" Class=\"") == std::string::npos ? 1 : 0;
+        entity = std::make_unique<ZynTSLEntity>(name, TSL_ENTITY_SOURCE_INFILE,
+                                                std::min<std::size_t>(quotes / 2 + startClass, 64));
+        return true;
+    }
+    if (!xmlName)
+    {
+        gRoxLumen.SevereWarning("Bad attribute name >" + name + "< in tsl entity line", line);
+        m_error = 1;
+        return false;
+    }
+    // Most values are plain text: they are set from the text read, a value with references or one to convert
+    // from a copy of their own.
+    std::string decoded;
+    if (value.find('&') != std::string_view::npos)
+    {
+        decoded = ZynTSLXml::Unescape(std::string(value), m_inEncoding == 2);
+        value = decoded;
+    }
+    // Attribute names are stored in one spelling; the break must not depend on the file's. A spelling keeps
+    // the length of the name; the spelling of the id is asked for, as it warns.
+    if ((name == "x-id" ? ZynTSLTypeUtils::Tslify(name) == "Notedata"
+                        : ZynTSLTypeUtils::HasTslSpelling("Notedata", name)) &&
+        entity->GetClass() == "j0Note" &&
+        entity->GetOptAttrVal("Notetitle").compare(0, 17, "FeatureData for [") == 0)
+    {
+        decoded = BreakFeatureData(value);
+        value = decoded;
+    }
+    if (m_inEncoding == 2 && NeedsUTF8Decoding(value, tracedDecoding))
+    {
+        std::string converted = ZynStringTools::ConvertFromUTF8(std::string(value));
+        if (detailed && converted != value)
+            Trace(module,
+                  "FromUTF-8 Conversion : Attribute value for >" + name + "< changed to >" + converted + "<",
+                  2);
+        decoded = std::move(converted);
+        value = decoded;
+    }
+    // A value read from the file is one value, also under a matrix name: it is written back as it came.
+    entity->SetReadAttrVal(name, value);
+    return true;
 }

@@ -347,7 +347,8 @@ TEST_F(ZynTSLEntityTest, AValueReadOnlyWhenPresentIsReadAsTheOptionalValue)
 }
 
 // Values found together in one walk are the values found one by one: under any spelling of the name, empty
-// or missing, a name asked twice, and with more names than one walk takes.
+// or missing, a name asked twice, and with more names than one walk takes; names that stay in their place
+// give the same, asked again and under either spelling setting.
 TEST_F(ZynTSLEntityTest, ValuesFoundTogetherAreTheValuesFoundOneByOne)
 {
     ZynTSLEntity entity("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
@@ -356,12 +357,29 @@ TEST_F(ZynTSLEntityTest, ValuesFoundTogetherAreTheValuesFoundOneByOne)
     entity.SetAttrVal("Tmatrix11", "0.5");
     std::vector<std::string> names = {"Tmatrix11",    "PARTNUMBER", "Missing",
                                       "Nomenclature", "Tmatrix11",  "x-id"};
-    for (std::size_t size : {names.size(), std::size_t{40}})
+    const struct
     {
-        names.resize(size, "Partnumber");
+        std::size_t size;
+        bool lasting;
+        int tslification;
+    } cases[] = {{names.size(), false, 1},
+                 {names.size(), true, 1},
+                 {names.size(), true, 1},
+                 {names.size(), true, 0},
+                 {names.size(), true, 1},
+                 {40, false, 1},
+                 {40, true, 1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.size << (c.lasting ? " lasting" : "") << " " << c.tslification);
+        ZynTSLTypeUtils::SetTslification(c.tslification);
+        names.resize(c.size, "Partnumber");
         const ZynTSLAttrValue unset("unset");
         std::vector<const ZynTSLAttrValue*> values(names.size(), &unset);
-        entity.FindAttrVals(names, values);
+        if (c.lasting)
+            entity.FindLastingAttrVals(names, values);
+        else
+            entity.FindAttrVals(names, values);
         for (std::size_t n = 0; n < names.size(); ++n)
         {
             std::string one;
@@ -374,6 +392,7 @@ TEST_F(ZynTSLEntityTest, ValuesFoundTogetherAreTheValuesFoundOneByOne)
                 EXPECT_EQ(values[n], nullptr) << names[n];
         }
     }
+    ZynTSLTypeUtils::SetTslification(1);
 }
 
 TEST_F(ZynTSLEntityTest, OnlyCanonicalEntitiesAreFoundByPrefixedId)
@@ -601,6 +620,15 @@ TEST_F(ZynTSLEntityTest, ReadNamesKeepTheirOwnSpellingUnderEverySetting)
         EXPECT_EQ(many.GetAttrNameByPosition(n + 1), "Attr" + std::to_string(n));
         EXPECT_EQ(many.GetAttrVal("attr" + std::to_string(n)), "1");
     }
+    // Long names that differ only between their first and last eight letters stay apart.
+    ZynTSLEntity alike("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
+    const std::string names[] = {"Partnumber_a_suffixed", "Partnumber_b_suffixed", "Partnumber_ab_suffixed"};
+    for (int round = 0; round < 2; ++round)
+        for (const std::string& name : names)
+            alike.SetReadAttrVal(name, name + std::to_string(round));
+    ASSERT_EQ(alike.GetNumAttrs(), 4);
+    for (const std::string& name : names)
+        EXPECT_EQ(alike.GetAttrVal(name), name + "1");
 }
 
 // The class is kept as first asked: a later change of the attribute does not change it, a change of type

@@ -216,6 +216,9 @@ TEST_F(ZynTSLFileReadTest, EntityLinesScanAsWhenEveryCharacterIsTraced)
         "<J0prtmst x-id=\"ID9\" Part\"num\"=\"v\" Seq=ence=\"w\" />",
         "<J0prtmst x-id=\"ID10\" Partnumber=\"kept\" Nomenclature=\"not followed by a blank\"/>",
         "<J0prtmst x-id=\"ID11\" Partnumber=\"a/>",
+        "<J0prtmst x-id=\"ID12\" Pa\"x\"rt\"y\"number=\"v\" Nomen=cla=ture=\"w\" />",
+        "<J0prtmst x-id=\"ID13\" \"stray\"  Partnumber Nomenclature=\"a&amp;b\"\"c\" />",
+        "<J0prtmst x-id=\"ID14\" Part<number=\"v\" />",
     };
     const std::string path = folder.Write("one.tsl", TslText({}));
     auto scan = [&](const std::string& line)
@@ -239,6 +242,12 @@ TEST_F(ZynTSLFileReadTest, EntityLinesScanAsWhenEveryCharacterIsTraced)
     EXPECT_EQ(plain[1].at("Nomenclature"), "x");
     EXPECT_EQ(plain[3].count("Nomenclature"), 0u);
     EXPECT_EQ(plain[4].count(""), 1u);
+    // A name may come in pieces around values and '='; the last value before the blank is its own.
+    EXPECT_EQ(plain[5].at("Partnumber"), "v");
+    EXPECT_EQ(plain[5].at("Nomenclature"), "w");
+    EXPECT_EQ(plain[6].at("Partnumber"), "stray");
+    EXPECT_EQ(plain[6].at("Nomenclature"), "c");
+    EXPECT_EQ(plain[7].count(""), 1u);
 }
 
 // Lines outside elements are passed over, whatever they hold; an element ends with "/>" or with its own
