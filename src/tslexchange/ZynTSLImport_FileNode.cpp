@@ -245,10 +245,7 @@ AsmNode* ZynTSLImport::CreateNodeForFileEntity(ZynTSLEntity* entity, const std::
     const std::string nodePath = UniquePathIn(directory, baseName);
     std::unique_ptr<AsmNode> node = MakeNode(entityClass, nodePath, baseName);
     node->SetId(id);
-    node->SetExternalName(source, 0);
-    node->SetExternalPath(directory, 0);
-    node->SetExternalNameNew(target, 0);
-    node->SetExternalPathNew(directory, 0);
+    node->SetExternalNames(source, directory, target, directory);
     node->SetMetaDataEncoding(labelEncoding);
     node->SetProductIdentifier(baseName);
     node->SetProductLabel(label);

@@ -139,10 +139,7 @@ AsmNode* ZynTSLImport::CreateNodeForVersionAndItemRevEntity(ZynTSLEntity* entity
     const std::string path = ZynSystemTools::GetUniquePath(directory + data.partNumber, 0);
     auto node = std::make_unique<AsmNodeNXProd>(path + ".prt");
     node->SetId(id);
-    node->SetExternalName("/NULL", 0);
-    node->SetExternalPath(directory, 0);
-    node->SetExternalNameNew("/NULL", 0);
-    node->SetExternalPathNew(directory, 0);
+    node->SetExternalNames("/NULL", directory, "/NULL", directory);
     node->SetMetaDataEncoding(TSL_ENCODING_UTF8);
     node->SetProductIdentifier(data.partNumber);
     node->SetProductLabel(data.nomenclature);
