@@ -146,8 +146,8 @@ size_t CapacityFor(size_t entries)
 void AsmStruct::Index::Clear()
 {
     mSlots.clear();
+    mEntries.clear();
     mMore.clear();
-    mTaken = 0;
     mHolding = 0;
     mCount = 0;
 }
@@ -156,42 +156,33 @@ AsmStruct::Index::Slot* AsmStruct::Index::Find(uint32_t hash)
 {
     if (mSlots.empty())
         return nullptr;
-    const size_t mask = mSlots.size() - 1;
-    for (size_t i = hash & mask;; i = (i + 1) & mask)
+    const auto mask = static_cast<uint32_t>(mSlots.size() - 1);
+    const uint32_t high = hash & ~mask;
+    for (uint32_t i = hash & mask;; i = (i + 1) & mask)
     {
-        Slot& slot = mSlots[i];
-        if (!slot.node)
+        const uint32_t slot = mSlots[i];
+        if (!slot)
             return nullptr;
-        if (slot.hash == hash)
-            return &slot;
+        if ((slot & ~mask) == high)
+            if (Slot& entry = mEntries[(slot & mask) - 1]; entry.hash == hash)
+                return &entry;
     }
 }
 
 AsmStruct::Index::Slot& AsmStruct::Index::SlotFor(uint32_t hash)
 {
     // Grown at half taken to twice its entries: probes stay short and mostly within one cache line.
-    if ((mTaken + 1) * 2 > mSlots.size())
-        Grow();
-    const size_t mask = mSlots.size() - 1;
-    Slot* emptied = nullptr;
-    for (size_t i = hash & mask;; i = (i + 1) & mask)
-    {
-        Slot& slot = mSlots[i];
-        if (slot.node && slot.hash == hash)
-            return slot;
-        if (slot.node)
-        {
-            if (!emptied && slot.node == kEmptied)
-                emptied = &slot;
-            continue;
-        }
-        // The hash has no slot: an emptied one on its probe serves again, else the free one.
-        Slot& fresh = emptied ? *emptied : slot;
-        if (!fresh.node)
-            ++mTaken;
-        fresh = {kEmptied, 0, 0, hash};
-        return fresh;
-    }
+    if ((mEntries.size() + 1) * 2 > mSlots.size())
+        Rehash(CapacityFor(mHolding));
+    if (Slot* entry = Find(hash))
+        return *entry;
+    const auto mask = static_cast<uint32_t>(mSlots.size() - 1);
+    uint32_t i = hash & mask;
+    while (mSlots[i])
+        i = (i + 1) & mask;
+    mSlots[i] = (hash & ~mask) | static_cast<uint32_t>(mEntries.size() + 1);
+    mEntries.push_back({kEmptied, 0, 0, hash});
+    return mEntries.back();
 }
 
 void AsmStruct::Index::Reserve(size_t entries)
@@ -200,79 +191,28 @@ void AsmStruct::Index::Reserve(size_t entries)
         Rehash(CapacityFor(entries));
 }
 
-void AsmStruct::Index::Grow()
-{
-    Rehash(CapacityFor(mHolding));
-}
-
 void AsmStruct::Index::Rehash(size_t capacity)
 {
-    // Emptied slots are left behind; the further entries stay under their hashes.
-    SlotArray old(capacity);
-    old.swap(mSlots);
-    mTaken = 0;
-    const size_t mask = capacity - 1;
-    const Slot free{nullptr, 0, 0, 0};
-    const size_t stretch = old.size();
-    if (stretch == 0 || capacity <= stretch)
+    // Emptied entries are left behind, the others keep their order; the further entries stay under their
+    // hashes.
+    EntryArray entries;
+    entries.reserve(capacity / 2);
+    for (const IndexEntry& entry : mEntries)
+        if (HoldsEntry(entry.node))
+            entries.push_back(entry);
+    mEntries.swap(entries);
+    SlotArray slots(capacity);
+    std::fill(slots.begin(), slots.end(), 0u);
+    mSlots.swap(slots);
+    const auto mask = static_cast<uint32_t>(capacity - 1);
+    for (size_t number = 0; number < mEntries.size(); ++number)
     {
-        std::fill(mSlots.begin(), mSlots.end(), free);
-        for (const Slot& slot : old)
-            if (HoldsEntry(slot.node))
-                Place(slot, mask);
-        return;
-    }
-    // Growing, the entries of the old slots in order land in as many stretches of the new array as it is
-    // times larger, each advancing with the old slots; each stretch is freed just ahead of its entries, so
-    // that a large array is brought into the cache once and not once to free it and again to fill it.
-    std::vector<size_t> freedUpTo(capacity / stretch);
-    for (size_t k = 0; k < freedUpTo.size(); ++k)
-        freedUpTo[k] = k * stretch;
-    const auto freeUpTo = [&](size_t i)
-    {
-        size_t& freed = freedUpTo[i / stretch];
-        if (i < freed)
-            return;
-        std::fill(mSlots.begin() + static_cast<std::ptrdiff_t>(freed),
-                  mSlots.begin() + static_cast<std::ptrdiff_t>(i + 1), free);
-        freed = i + 1;
-    };
-    // An entry that had wrapped around the end of the old array lands near the ends of the stretches: it
-    // goes in last, so that it frees no stretch far ahead.
-    std::vector<Slot> wrapped;
-    for (size_t at = 0; at < stretch; ++at)
-    {
-        const Slot& slot = old[at];
-        if (!HoldsEntry(slot.node))
-            continue;
-        if ((slot.hash & (stretch - 1)) > at)
-        {
-            wrapped.push_back(slot);
-            continue;
-        }
-        size_t i = slot.hash & mask;
-        freeUpTo(i);
-        while (mSlots[i].node)
-        {
+        const uint32_t hash = mEntries[number].hash;
+        uint32_t i = hash & mask;
+        while (mSlots[i])
             i = (i + 1) & mask;
-            freeUpTo(i);
-        }
-        mSlots[i] = slot;
-        ++mTaken;
+        mSlots[i] = (hash & ~mask) | static_cast<uint32_t>(number + 1);
     }
-    for (size_t k = 0; k < freedUpTo.size(); ++k)
-        freeUpTo((k + 1) * stretch - 1);
-    for (const Slot& slot : wrapped)
-        Place(slot, mask);
-}
-
-void AsmStruct::Index::Place(const Slot& slot, size_t mask)
-{
-    size_t i = slot.hash & mask;
-    while (mSlots[i].node)
-        i = (i + 1) & mask;
-    mSlots[i] = slot;
-    ++mTaken;
 }
 
 void AsmStruct::Index::Add(uint32_t hash, const IndexEntry& entry)
@@ -327,9 +267,9 @@ void AsmStruct::Index::RemoveAt(Slot& slot, size_t i)
 
 template <typename Visit> void AsmStruct::Index::ForEachEntry(Visit visit)
 {
-    for (Slot& slot : mSlots)
-        if (HoldsEntry(slot.node))
-            visit(slot);
+    for (IndexEntry& entry : mEntries)
+        if (HoldsEntry(entry.node))
+            visit(entry);
     for (auto& [hash, more] : mMore)
         for (IndexEntry& entry : more)
             visit(entry);

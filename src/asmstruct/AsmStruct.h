@@ -234,8 +234,8 @@ private:
         INDEX_COUNT
     };
     // A node under a key, with the place in the list that it had when indexed: the place is trusted while
-    // the list still holds the node there, and asked again after the list closed up. In a slot of an Index,
-    // the entry also carries the slot's hash and whether further entries share it.
+    // the list still holds the node there, and asked again after the list closed up. As the first entry of a
+    // hash in an Index, the entry also carries the hash and whether further entries share it.
     struct IndexEntry
     {
         AsmNode* node;
@@ -244,18 +244,21 @@ private:
         uint32_t hash;
     };
     static constexpr uint32_t NO_PLACE = UINT32_MAX;
-    // The nodes under 32-bit key hashes, in one array of 16-byte slots with open addressing, so that a
-    // look-up reads one compact stretch of memory and no chain of allocated records. Most hashes name one
-    // node, kept in the slot; the others of a hash (every version node's external name is "/NULL") wait in a
-    // list of their own under the hash. A slot once taken stays taken, emptied, until the array grows, so a
-    // probe passes over emptied ones.
+    // The nodes under 32-bit key hashes. A 4-byte slot of an open-addressed array holds an entry's number and
+    // the hash bits above the array's mask; the entries lie in a second array in the order their hashes were
+    // first taken. A look-up thus probes a small array at random and reads its entry from one that nodes
+    // looked up in list order walk through in order. Most hashes name one node, kept in the hash's entry; the
+    // others of a hash (every version node's external name is "/NULL") wait in a list of their own under the
+    // hash. An entry once taken stays, emptied, until the array grows, so a hash that comes back takes it
+    // again.
     class Index
     {
     public:
         using Slot = IndexEntry;
         void Clear();
-        // The slot of the hash, none when the hash has no slot.
+        // The entry of the hash, none when the hash has none.
         Slot* Find(uint32_t hash);
+        // May move every entry: a Slot found before is found again after.
         void Add(uint32_t hash, const IndexEntry& entry);
         size_t Size(const Slot& slot) const;
         IndexEntry& At(Slot& slot, size_t i);
@@ -267,7 +270,7 @@ private:
         void Reserve(size_t entries);
 
     private:
-        // A slot array's allocation leaves the slots unwritten: the rehash writes each one itself. Arrays come
+        // An array's allocation leaves its elements unwritten: the rehash writes each one itself. Arrays come
         // from AsmPool::AllocateArray, the one place where the memory of large tables is chosen.
         template <typename T> struct UnwrittenAllocator : std::allocator<T>
         {
@@ -285,16 +288,16 @@ private:
                 ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
             }
         };
-        using SlotArray = std::vector<Slot, UnwrittenAllocator<Slot>>;
+        // A slot: 0 when free, else the hash's bits above the mask beside the entry's number plus one.
+        using SlotArray = std::vector<uint32_t, UnwrittenAllocator<uint32_t>>;
+        using EntryArray = std::vector<IndexEntry, UnwrittenAllocator<IndexEntry>>;
         Slot& SlotFor(uint32_t hash);
-        void Grow();
         void Rehash(size_t capacity);
-        // Puts an entry into the array at its first free slot from its hash on.
-        void Place(const Slot& slot, size_t mask);
         SlotArray mSlots;
+        // One entry per taken slot; room for as many as the slots may take, so adding moves none.
+        EntryArray mEntries;
         std::unordered_map<uint32_t, std::vector<IndexEntry>> mMore;
-        size_t mTaken = 0;
-        // Slots that hold entries (taken ones less the emptied): growing needs no count over the slots.
+        // Entries that hold a node (taken ones less the emptied): growing needs no count over the entries.
         size_t mHolding = 0;
         size_t mCount = 0;
     };
