@@ -13,8 +13,9 @@ public:
     void SetTslFolderWriteMode(int mode) override
     {
         // Set for every file entity a read scans: the text is made only when the message is shown.
+        static const std::string module = "ZynMDManager::SetTslFolderWriteMode";
         gRoxLumen.LazyDebugMessage(
-            "ZynMDManager::SetTslFolderWriteMode",
+            module,
             [&] { return "old/new value = " + std::to_string(mWriteMode) + "/" + std::to_string(mode); });
         mWriteMode = mode;
     }

@@ -43,9 +43,14 @@ uint64_t gNextSerial = 0;
 int gAttrAccessTrace = -1;
 int gUseEntityGrid = -1;
 
+// The trace level a read holds for the entities it makes, or -1 when none is held.
+int gHeldDebugLevel = -1;
+
 // The trace level a new entity takes from the test switches.
 int NewEntityDebugLevel()
 {
+    if (gHeldDebugLevel >= 0)
+        return gHeldDebugLevel;
     // Asked for every new entity: the switch names are made once.
     static const std::string detailed[] = {"ZynTSLEntity2", "ZYNTSLDEBUG2"};
     static const std::string traced[] = {"ZynTSLEntity", "ZYNTSLDEBUG"};
@@ -56,6 +61,13 @@ int NewEntityDebugLevel()
     return 0;
 }
 } // namespace
+
+void ZynTSLEntityHoldDebugLevel(bool hold)
+{
+    gHeldDebugLevel = -1;
+    if (hold)
+        gHeldDebugLevel = NewEntityDebugLevel();
+}
 
 int ZynTSLEntityAttrAccessTrace()
 {

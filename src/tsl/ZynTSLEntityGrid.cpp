@@ -39,7 +39,8 @@ void ZynTSLEntityGrid::ResetForTests()
 
 void ZynTSLEntityGrid::AddEntity(ZynTSLEntity* entity)
 {
-    const std::string method = "ZynTSLEntityGrid::AddEntity";
+    // Asked for every entity a read keeps: the name is made once.
+    static const std::string method = "ZynTSLEntityGrid::AddEntity";
     if (!entity)
     {
         gRoxLumen.Abort(ZynRoxLumen::InternalErrorText(method, __LINE__, __FILE__, "NULL entity"));

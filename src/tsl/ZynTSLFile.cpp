@@ -242,14 +242,11 @@ std::size_t ZynTSLFile::CountOf(std::string_view text, char wanted)
     return count;
 }
 
-std::string_view ZynTSLFile::InLine(std::size_t index) const
+std::string_view ZynTSLFile::ChangedOrInLine(std::size_t index) const
 {
-    if (!m_changedLines.empty())
-    {
-        auto changed = m_changedLines.find(index);
-        if (changed != m_changedLines.end())
-            return changed->second;
-    }
+    auto changed = m_changedLines.find(index);
+    if (changed != m_changedLines.end())
+        return changed->second;
     const std::size_t start = LineStart(index);
     return std::string_view(m_inText).substr(start, LineStart(index + 1) - start - 1);
 }
@@ -264,10 +261,15 @@ void ZynTSLFile::DropEntityLineTexts()
     for (std::size_t pos = m_inText.find(kAuthorshipMark); pos != std::string::npos;
          pos = m_inText.find(kAuthorshipMark, pos + 1))
         bannerLines.push_back(LineAt(pos));
+    // The lines are asked in order: the next banner line is the one to look for.
+    auto nextBanner = bannerLines.begin();
     const auto holdsBanner = [&](std::size_t index, std::string_view line)
     {
-        return m_changedLines.count(index) ? line.find(kAuthorshipMark) != std::string_view::npos
-                                           : std::binary_search(bannerLines.begin(), bannerLines.end(), index);
+        while (nextBanner != bannerLines.end() && *nextBanner < index)
+            ++nextBanner;
+        if (!m_changedLines.empty() && m_changedLines.count(index))
+            return line.find(kAuthorshipMark) != std::string_view::npos;
+        return nextBanner != bannerLines.end() && *nextBanner == index;
     };
     // The kept text is far smaller than the input: its line starts are narrow.
     std::string kept;

@@ -104,7 +104,15 @@ private:
     void AddLineStart(std::size_t start);
     // The index of the line that holds the character at pos of the input text.
     std::size_t LineAt(std::size_t pos) const;
-    std::string_view InLine(std::size_t index) const;
+    // Asked for every line of every pass: a line unchanged since the read is cut from the text in place.
+    std::string_view InLine(std::size_t index) const
+    {
+        if (!m_changedLines.empty())
+            return ChangedOrInLine(index);
+        const std::size_t start = LineStart(index);
+        return std::string_view(m_inText).substr(start, LineStart(index + 1) - start - 1);
+    }
+    std::string_view ChangedOrInLine(std::size_t index) const;
     void SetInLine(std::size_t index, std::string text);
     void SplitInLines(std::string text);
     // How often the byte occurs in the text.

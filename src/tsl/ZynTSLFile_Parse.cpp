@@ -278,7 +278,8 @@ bool ZynTSLFile::TakeScannedItem(const std::string& line, const std::string& nam
                                     line);
             m_error = 1;
         }
-        Trace(module, "Creating a new ZynTSLEntity", 2);
+        if (detailed)
+            Trace(module, "Creating a new ZynTSLEntity", 2);
         // A value per pair of quotes, and the class the entity starts with unless the line sets it; a line of
         // stray quotes gets no more than a large entity would.
         const std::size_t quotes = CountOf(line, '"');
@@ -302,9 +303,11 @@ bool ZynTSLFile::TakeScannedItem(const std::string& line, const std::string& nam
         value = decoded;
     }
     // Attribute names are stored in one spelling; the break must not depend on the file's. A spelling keeps
-    // the length of the name; the spelling of the id is asked for, as it warns.
-    if ((name == "x-id" ? ZynTSLTypeUtils::Tslify(name) == "Notedata"
-                        : ZynTSLTypeUtils::HasTslSpelling("Notedata", name)) &&
+    // the length of the name; the id's name is never that of the note data, but spelling it warns.
+    const bool idName = name == "x-id";
+    if (idName)
+        ZynTSLTypeUtils::SpellIdName();
+    if (!idName && ZynTSLTypeUtils::HasTslSpelling("Notedata", name) &&
         entity->GetClass() == "j0Note" &&
         entity->GetOptAttrVal("Notetitle").compare(0, 17, "FeatureData for [") == 0)
     {

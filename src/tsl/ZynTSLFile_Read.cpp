@@ -13,8 +13,19 @@
 #include <algorithm>
 #include <string_view>
 
+// Holds the trace level of new entities while a read makes them: the test switches stay as they are.
+void ZynTSLEntityHoldDebugLevel(bool hold);
+
 namespace
 {
+struct HeldEntityDebugLevel
+{
+    HeldEntityDebugLevel() { ZynTSLEntityHoldDebugLevel(true); }
+    ~HeldEntityDebugLevel() { ZynTSLEntityHoldDebugLevel(false); }
+    HeldEntityDebugLevel(const HeldEntityDebugLevel&) = delete;
+    HeldEntityDebugLevel& operator=(const HeldEntityDebugLevel&) = delete;
+};
+
 // Asked a few times for every line of the file: kept inline, so the comparison with a short known text is
 // made in place.
 inline bool EndsWith(std::string_view text, std::string_view suffix)
@@ -44,6 +55,9 @@ inline std::string_view TrimBlanks(std::string_view text)
         text.remove_suffix(1);
     return text;
 }
+
+// Asked for every file entity a read scans: made once.
+const std::string kUseTslFolder = "RoxLumenUseTslFolder";
 
 std::string YesNo(bool value)
 {
@@ -110,8 +124,11 @@ void ZynTSLFile::ScanInFile()
 
     std::string lastOldStyleId;
     std::string last121StyleId;
-    for (int pass = 0; pass <= 1; ++pass)
-        ScanPass(pass, lastOldStyleId, last121StyleId);
+    {
+        const HeldEntityDebugLevel held;
+        for (int pass = 0; pass <= 1; ++pass)
+            ScanPass(pass, lastOldStyleId, last121StyleId);
+    }
 
     bool closed = false;
     for (std::size_t index = NumInLines(); index > 0 && !closed; --index)
@@ -161,6 +178,20 @@ void ZynTSLFile::ScanPass(int pass, std::string& lastOldStyleId, std::string& la
     bool closingTagStale = false;
     bool inEntity = false;
     int startLine = -1;
+    // A file holds a handful of element types: each one is asked for once while the registry stands still.
+    struct KnownType
+    {
+        std::string type;
+        bool accepted;
+    };
+    constexpr std::size_t kMostKnownTypes = 32;
+    std::vector<KnownType> knownTypes;
+    uint64_t knownGeneration = ZynTSLTypeUtils::Generation();
+    const auto accepts = [pass](const std::string& type)
+    {
+        return pass == 0 ? (ZynTSLTypeUtils::IsItemRevRelType(type) || ZynTSLTypeUtils::IsItmToVisRelType(type))
+                         : ZynTSLTypeUtils::IsRegisteredEntityType(type) != 0;
+    };
     for (std::size_t index = 0; index < NumInLines(); ++index)
     {
         const int n = static_cast<int>(index) + 1;
@@ -186,9 +217,22 @@ void ZynTSLFile::ScanPass(int pass, std::string& lastOldStyleId, std::string& la
             closingTagStale = true;
             if (detailed)
                 Trace(module, "possibleType = >" + possibleType + "<", 2);
-            const bool accepted = pass == 0 ? (ZynTSLTypeUtils::IsItemRevRelType(possibleType) ||
-                                               ZynTSLTypeUtils::IsItmToVisRelType(possibleType))
-                                            : ZynTSLTypeUtils::IsRegisteredEntityType(possibleType) != 0;
+            if (knownGeneration != ZynTSLTypeUtils::Generation())
+            {
+                knownTypes.clear();
+                knownGeneration = ZynTSLTypeUtils::Generation();
+            }
+            const auto known = std::find_if(knownTypes.begin(), knownTypes.end(),
+                                            [&](const KnownType& kept) { return kept.type == possibleType; });
+            bool accepted = false;
+            if (known != knownTypes.end())
+                accepted = known->accepted;
+            else
+            {
+                accepted = accepts(possibleType);
+                if (knownTypes.size() < kMostKnownTypes)
+                    knownTypes.push_back({possibleType, accepted});
+            }
             if (detailed)
                 Trace(module,
                       possibleType + (pass == 0
@@ -305,20 +349,23 @@ void ZynTSLFile::HandleScannedEntity(int pass, ZynTSLEntity* entity, int startLi
         return;
     }
     std::unique_ptr<ZynTSLEntity> owned(entity);
-    if (entity->IsFileEntity())
+    // The style of a file entity's class is asked twice below: it is asked once.
+    const bool file = entity->IsFileEntity();
+    const bool style121 = file && entity->Has121StyleClass();
+    if (file)
     {
-        if (entity->Has121StyleClass())
+        if (style121)
         {
             last121StyleId = entity->GetPrefixedId();
             ZynMDAccess::Get().SetTslFolderReadMode(2);
-            if (!ZynOptionList::IsSpecified("RoxLumenUseTslFolder"))
+            if (!ZynOptionList::IsSpecified(kUseTslFolder))
                 ZynMDAccess::Get().SetTslFolderWriteMode(2);
         }
         else if (entity->HasOldStyleClass())
         {
             lastOldStyleId = entity->GetPrefixedId();
             ZynMDAccess::Get().SetTslFolderReadMode(1);
-            if (!ZynOptionList::IsSpecified("RoxLumenUseTslFolder"))
+            if (!ZynOptionList::IsSpecified(kUseTslFolder))
                 ZynMDAccess::Get().SetTslFolderWriteMode(1);
         }
     }
@@ -336,7 +383,7 @@ void ZynTSLFile::HandleScannedEntity(int pass, ZynTSLEntity* entity, int startLi
         m_dropped.push_back(std::move(owned));
         return;
     }
-    if (entity->IsFileEntity() && entity->Has121StyleClass() && entity->GetInflationClass().empty())
+    if (style121 && entity->GetInflationClass().empty())
     {
         if (!ZynEffObidMgr::GetInstance()->IsSuppressedCdiAss(entity))
         {

@@ -171,9 +171,7 @@ std::string ZynTSLTypeUtils::Tslify(const std::string& name)
         return name;
     if (name == "x-id")
     {
-        if (!reg.warnedIdSpelling)
-            gRoxLumen.Message("Called Tslify for " + name, "", ZynRoxLumen::MSG_WARNING);
-        reg.warnedIdSpelling = true;
+        SpellIdName();
         return name;
     }
     std::string spelling = name;
@@ -183,6 +181,16 @@ std::string ZynTSLTypeUtils::Tslify(const std::string& name)
             spelling[i] = i == 0 ? AsciiUpper(spelling[i]) : AsciiLower(spelling[i]);
     }
     return spelling;
+}
+
+void ZynTSLTypeUtils::SpellIdName()
+{
+    TypeRegistry& reg = Reg();
+    if (!reg.tslification)
+        return;
+    if (!reg.warnedIdSpelling)
+        gRoxLumen.Message("Called Tslify for x-id", "", ZynRoxLumen::MSG_WARNING);
+    reg.warnedIdSpelling = true;
 }
 
 bool ZynTSLTypeUtils::HasTslSpelling(std::string_view spelled, std::string_view name)
@@ -217,6 +225,11 @@ void ZynTSLTypeUtils::SetTslification(int on)
 {
     gRoxLumen.DebugMessage("", "[DBGWARNING] " + SetText(on) + " tslification");
     Changing().tslification = on;
+}
+
+uint64_t ZynTSLTypeUtils::Generation()
+{
+    return Reg().generation;
 }
 
 int ZynTSLTypeUtils::GetTslification()

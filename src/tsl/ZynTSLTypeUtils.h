@@ -32,6 +32,8 @@ public:
     static std::string GetCategoryName(int category);
 
     static std::string Tslify(const std::string& name);
+    // What Tslify of the id's name does besides giving the name back: it warns, once.
+    static void SpellIdName();
     // Whether Tslify(name) would give spelled, without making the spelling.
     static bool HasTslSpelling(std::string_view spelled, std::string_view name);
     // The spelling Tslify(name) would give, made in the buffer where it differs from the name; false (and
@@ -41,6 +43,8 @@ public:
     // The two matrix entity types, in the run's spelling: their Class is switched off for the file.
     static bool IsMatrixEntityType(const std::string& type);
     static int GetTslification();
+    // Counts every change of the registers and settings: an answer kept under one count holds while it stands.
+    static uint64_t Generation();
 
     static void RegisterMasterType(const std::string& master, const std::string& version);
     static void RegisterVersionType(const std::string& version, const std::string& master);

@@ -153,6 +153,32 @@ TEST_F(ZynTSLFileReadTest, ItemRevisionRelationsRegisterTheirEndClasses)
     EXPECT_EQ(ZynTSLEntityGrid::GetInstance()->GetEntityByPrefixedId("id2"), file->GetEntities()[2]);
 }
 
+// The trace level of the entities a read makes is the one the test switches give when it reads, and holds
+// for that read alone; the id's name warns once for the whole read.
+TEST_F(ZynTSLFileReadTest, EntitiesOfAReadTakeItsTraceLevel)
+{
+    const std::string path = folder.Write(
+        "traced.tsl", TslText({"<Mymst x-id=\"ID1\" Class=\"myMst\"/>", "<Myver x-id=\"ID2\" Class=\"myVer\"/>",
+                               "<Itemrev x-id=\"ID3\" Class1=\"myMst\" Class2=\"myVer\" Left-r=\"ID1\" "
+                               "Right-r=\"ID2\"/>"}));
+    for (const auto& [switches, level] : {std::pair<std::string, int>{"", 0}, {"ZynTSLEntity", 1},
+                                          {"ZYNTSLDEBUG2", 2}, {"", 0}})
+    {
+        ZynTSLFile::ResetForTests();
+        ZynTSLEntityGrid::ResetForTests();
+        SetTestSwitches(switches);
+        ZynTSLFile* file = Read(path);
+        ASSERT_EQ(file->GetEntities().size(), 3u) << switches;
+        for (const ZynTSLEntity* entity : file->GetEntities())
+            EXPECT_EQ(entity->GetDebugLevel(), level) << switches;
+        SetTestSwitches(switches.empty() ? "ZynTSLEntity2" : "");
+        EXPECT_EQ(ZynTSLEntity("Mymst", TSL_ENTITY_SOURCE_INTERNAL).GetDebugLevel(), switches.empty() ? 2 : 0)
+            << switches;
+        SetTestSwitches("");
+    }
+    EXPECT_EQ(CountInFile("Called Tslify for x-id"), 1);
+}
+
 TEST_F(ZynTSLFileReadTest, WrittenValuesReadBackUnchanged)
 {
     const std::vector<std::string> values = {
