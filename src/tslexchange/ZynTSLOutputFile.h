@@ -1,4 +1,5 @@
 #pragma once
+#include "ZynTSLXml.h"
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -41,10 +42,11 @@ public:
         Element(const Element&) = delete;
         Element& operator=(const Element&) = delete;
 
-        void Put(std::string_view piece)
+        // Inlined: an element is a dozen short pieces.
+        [[gnu::always_inline]] void Put(std::string_view piece)
         {
             Need(piece.size());
-            std::memcpy(mEnd, piece.data(), piece.size());
+            ZynTSLXml::CopyPiece(mEnd, piece);
             mEnd += piece.size();
         }
         void Put(char c)
