@@ -42,8 +42,7 @@ public:
         Element(const Element&) = delete;
         Element& operator=(const Element&) = delete;
 
-        // Inlined: an element is a dozen short pieces.
-        [[gnu::always_inline]] void Put(std::string_view piece)
+        void Put(std::string_view piece)
         {
             Need(piece.size());
             ZynTSLXml::CopyPiece(mEnd, piece);
