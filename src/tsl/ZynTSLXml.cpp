@@ -5,9 +5,6 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 std::string ZynTSLXml::Escape(const std::string& value)
 {
@@ -17,24 +14,7 @@ std::string ZynTSLXml::Escape(const std::string& value)
     return escaped;
 }
 
-void ZynTSLXml::PutAttributeLine(char* room, std::string_view name, std::string_view value)
-{
-    room[0] = ' ';
-    room[1] = ' ';
-    std::memcpy(room + 2, name.data(), name.size());
-    char* end = room + 2 + name.size();
-    end[0] = '=';
-    end[1] = '"';
-    std::memcpy(end + 2, value.data(), value.size());
-    end += 2 + value.size();
-    end[0] = '"';
-    end[1] = '\n';
-}
-
-namespace
-{
-// One table look-up per byte.
-bool HasSpecialByte(const char* text, std::size_t size)
+bool ZynTSLXml::HasSpecialByte(const char* text, std::size_t size)
 {
     static const std::array<bool, 256> special = []
     {
@@ -46,56 +26,6 @@ bool HasSpecialByte(const char* text, std::size_t size)
         return table;
     }();
     return std::any_of(text, text + size, [](char c) { return special[static_cast<unsigned char>(c)]; });
-}
-
-#if defined(__SSE2__)
-// Whether any of sixteen bytes is one Escape replaces or not ASCII. Pairs of special characters one bit
-// apart are found with one comparison each: tab and carriage return, '&' and '\'', '<' and '>'.
-bool HasSpecialByte(__m128i bytes)
-{
-    const auto is = [](__m128i value, char c) { return _mm_cmpeq_epi8(value, _mm_set1_epi8(c)); };
-    const auto with = [](__m128i value, char bit) { return _mm_or_si128(value, _mm_set1_epi8(bit)); };
-    const __m128i lineEnds = _mm_or_si128(is(with(bytes, 4), '\r'), is(bytes, '\n'));
-    const __m128i quotes = _mm_or_si128(is(bytes, '"'), is(with(bytes, 1), '\''));
-    const __m128i found = _mm_or_si128(_mm_or_si128(lineEnds, quotes), is(with(bytes, 2), '>'));
-    // Bytes from 0x80 up have their top bit set.
-    return _mm_movemask_epi8(_mm_or_si128(found, bytes)) != 0;
-}
-
-template <typename Word> __m128i TwoWords(const char* first, const char* second)
-{
-    Word a;
-    Word b;
-    std::memcpy(&a, first, sizeof a);
-    std::memcpy(&b, second, sizeof b);
-    if constexpr (sizeof(Word) == 8)
-        return _mm_set_epi64x(static_cast<long long>(b), static_cast<long long>(a));
-    else
-        return _mm_set_epi32(0, 0, static_cast<int>(b), static_cast<int>(a));
-}
-#endif
-} // namespace
-
-bool ZynTSLXml::IsPlain(std::string_view value)
-{
-    const char* text = value.data();
-    const std::size_t size = value.size();
-#if defined(__SSE2__)
-    // Sixteen bytes at a time; the last block and shorter texts are read as overlapping words, so no byte
-    // outside the text is read.
-    if (size >= 16)
-    {
-        for (std::size_t at = 0; at + 16 <= size; at += 16)
-            if (HasSpecialByte(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at))))
-                return false;
-        return !HasSpecialByte(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + size - 16)));
-    }
-    if (size >= 8)
-        return !HasSpecialByte(TwoWords<uint64_t>(text, text + size - 8));
-    if (size >= 4)
-        return !HasSpecialByte(TwoWords<uint32_t>(text, text + size - 4));
-#endif
-    return !HasSpecialByte(text, size);
 }
 
 namespace

@@ -1,6 +1,12 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // Attribute values of TSL elements: escaped on write so that every value, line ends included, reads back
 // unchanged.
@@ -13,15 +19,115 @@ public:
     static std::string Escape(const std::string& value);
     // True for ASCII text without a character Escape replaces: written as it is, unless a trace of the
     // escaping or of the encoding wants to see it.
-    static bool IsPlain(std::string_view value);
+    static bool IsPlain(std::string_view value)
+    {
+        const char* text = value.data();
+        const std::size_t size = value.size();
+#if defined(__SSE2__)
+        // Sixteen bytes at a time; the last block and shorter texts are read as overlapping words, so no
+        // byte outside the text is read. Asked for every value written: no call for the common sizes.
+        if (size >= 16)
+        {
+            for (std::size_t at = 0; at + 16 <= size; at += 16)
+                if (HasSpecialByte(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at))))
+                    return false;
+            return !HasSpecialByte(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + size - 16)));
+        }
+        if (size >= 8)
+            return !HasSpecialByte(TwoWords<uint64_t>(text, text + size - 8));
+        if (size >= 4)
+            return !HasSpecialByte(TwoWords<uint32_t>(text, text + size - 4));
+#endif
+        return !HasSpecialByte(text, size);
+    }
     // An attribute's line as an element holds it: two blanks, the name, '=' and the value in quotes, a line
     // end. PutAttributeLine writes it, value as it is, into room of AttributeLineSize bytes.
     static std::size_t AttributeLineSize(std::string_view name, std::string_view value)
     {
         return name.size() + value.size() + 6;
     }
-    static void PutAttributeLine(char* room, std::string_view name, std::string_view value);
+    static void PutAttributeLine(char* room, std::string_view name, std::string_view value)
+    {
+        room[0] = ' ';
+        room[1] = ' ';
+        CopyPiece(room + 2, name);
+        char* end = room + 2 + name.size();
+        end[0] = '=';
+        end[1] = '"';
+        CopyPiece(end + 2, value);
+        end += 2 + value.size();
+        end[0] = '"';
+        end[1] = '\n';
+    }
+    // Copies the piece to the room. The pieces of an element (names, ids, short values) are mostly a few
+    // bytes long: up to 32 are copied in two overlapping moves, without a library call.
+    static void CopyPiece(char* room, std::string_view piece)
+    {
+        const char* from = piece.data();
+        const std::size_t size = piece.size();
+        if (size >= 8)
+        {
+            if (size <= 16)
+                CopyEnds<uint64_t>(room, from, size);
+            else if (size <= 32)
+                CopyEnds<Block16>(room, from, size);
+            else
+                std::memcpy(room, from, size);
+        }
+        else if (size >= 4)
+            CopyEnds<uint32_t>(room, from, size);
+        else if (size != 0)
+        {
+            // One to three bytes: the first, the middle and the last.
+            room[0] = from[0];
+            room[size / 2] = from[size / 2];
+            room[size - 1] = from[size - 1];
+        }
+    }
     // Turns the five named references and numeric references back into characters. A numeric reference
     // above 127 becomes UTF-8 when utf8 is set, else its byte when below 256; anything else stays as it is.
     static std::string Unescape(const std::string& value, bool utf8);
+
+private:
+    // One table look-up per byte.
+    static bool HasSpecialByte(const char* text, std::size_t size);
+#if defined(__SSE2__)
+    // Whether any of sixteen bytes is one Escape replaces or not ASCII. Pairs of special characters one bit
+    // apart are found with one comparison each: tab and carriage return, '&' and '\'', '<' and '>'.
+    static bool HasSpecialByte(__m128i bytes)
+    {
+        const auto is = [](__m128i value, char c) { return _mm_cmpeq_epi8(value, _mm_set1_epi8(c)); };
+        const auto with = [](__m128i value, char bit) { return _mm_or_si128(value, _mm_set1_epi8(bit)); };
+        const __m128i lineEnds = _mm_or_si128(is(with(bytes, 4), '\r'), is(bytes, '\n'));
+        const __m128i quotes = _mm_or_si128(is(bytes, '"'), is(with(bytes, 1), '\''));
+        const __m128i found = _mm_or_si128(_mm_or_si128(lineEnds, quotes), is(with(bytes, 2), '>'));
+        // Bytes from 0x80 up have their top bit set.
+        return _mm_movemask_epi8(_mm_or_si128(found, bytes)) != 0;
+    }
+    template <typename Word> static __m128i TwoWords(const char* first, const char* second)
+    {
+        Word a;
+        Word b;
+        std::memcpy(&a, first, sizeof a);
+        std::memcpy(&b, second, sizeof b);
+        if constexpr (sizeof(Word) == 8)
+            return _mm_set_epi64x(static_cast<long long>(b), static_cast<long long>(a));
+        else
+            return _mm_set_epi32(0, 0, static_cast<int>(b), static_cast<int>(a));
+    }
+#endif
+    struct Block16
+    {
+        char bytes[16];
+    };
+    // The first and the last sizeof(Word) bytes of a piece of sizeof(Word) to twice that many.
+    template <typename Word> static void CopyEnds(char* room, const char* from, std::size_t size)
+    {
+        Word first;
+        Word last;
+        std::memcpy(&first, from, sizeof first);
+        std::memcpy(&last, from + size - sizeof last, sizeof last);
+        std::memcpy(room, &first, sizeof first);
+        std::memcpy(room + size - sizeof last, &last, sizeof last);
+    }
 };

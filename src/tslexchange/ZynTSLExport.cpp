@@ -7,8 +7,6 @@
 
 namespace
 {
-int gDebugDecided = 0;
-bool gDebug = false;
 int gSerializedNodes = 0;
 } // namespace
 
@@ -82,15 +80,12 @@ void ZynTSLExport::SetWriteAsmFile(write_asm_file mode)
     }
 }
 
-bool ZynTSLExport::IsDebug()
+bool ZynTSLExport::DecideDebug()
 {
-    if (!gDebugDecided)
-    {
-        gDebugDecided = 1;
-        gDebug = ZynSystemTools::TestSwitchIsSetTo("ZynTSLExport") ||
-                 ZynSystemTools::TestSwitchIsSetTo("ZYNTSLDEBUG");
-    }
-    return gDebug;
+    sDebugDecided = true;
+    sDebug =
+        ZynSystemTools::TestSwitchIsSetTo("ZynTSLExport") || ZynSystemTools::TestSwitchIsSetTo("ZYNTSLDEBUG");
+    return sDebug;
 }
 
 void ZynTSLExport::CountNode(int every, const char* text)
@@ -108,14 +103,9 @@ int ZynTSLExport::GetSerializedNodeCount()
 
 void ZynTSLExport::ResetForTests()
 {
-    gDebugDecided = 0;
-    gDebug = false;
+    sDebugDecided = false;
+    sDebug = false;
     gSerializedNodes = 0;
-}
-
-std::ostream* ZynTSLExport::ClassicStream()
-{
-    return mClassicFile ? mClassicFile->Stream() : nullptr;
 }
 
 std::ostream* ZynTSLExport::AsmStream()

@@ -74,7 +74,8 @@ public:
     void OutAsmNode(AsmNode* node);
     void OutAsmNodeComp(AsmNode* node);
     void OutAsmNodeProduct(AsmNode* node);
-    void OutAsmNodeLeaf(AsmNode* node);
+    // nxProduct: whether the node is an NX product when already asked (1 or 0), else -1.
+    void OutAsmNodeLeaf(AsmNode* node, int nxProduct = -1);
     void OutAsmNodeProductNoFile(AsmNode* node, std::string& versionId, std::string& primFolderId,
                                  std::string& secFolderId);
     void OutAsmLink(AsmLink* link);
@@ -109,7 +110,11 @@ public:
     static void ResetForTests();
 
 private:
-    static bool IsDebug();
+    // Asked for every node and link: decided once.
+    static bool IsDebug() { return sDebugDecided ? sDebug : DecideDebug(); }
+    static bool DecideDebug();
+    static inline bool sDebugDecided = false;
+    static inline bool sDebug = false;
     static void CountNode(int every, const char* text);
     static void ResetNodeCount();
     // Closes the classic file and puts it in place; a failure ends the run with the code (0: the default).
@@ -121,9 +126,9 @@ private:
     // True when both ends of a relation were written into this file; otherwise the relation is left out.
     bool EndsWritten(const std::string& relationId, const std::string& left, const std::string& right);
     bool EndsWritten(int relationId, int left, int right);
-    std::ostream* ClassicStream();
+    std::ostream* ClassicStream() { return mClassicFile ? mClassicFile->Stream() : nullptr; }
     // The file type of a node being written, kept for the link to it that follows.
-    const std::string& NodeFileType(AsmNode* node);
+    const std::string& NodeFileType(AsmNode* node, int nxProduct = -1);
     // The file type of a link's child: the kept one when the child was the node written last.
     const std::string& LinkedFileType(AsmNode* child);
     // a == b for the short names and types the writer compares for every node and link: texts of 4 to 16
@@ -208,6 +213,9 @@ private:
         bool file = false;
     };
     NodeType NodeTypeInfo(const std::string& type);
+    // OutTslNode, giving the id as a view of kept digits, of a fixed text or of the room given: a leaf's id
+    // is not wanted.
+    std::string_view WriteTslNode(const std::string& type, AsmNode* node, NodeOutInfo* info, std::string& id);
     // Writes a node's carried entity under the id as a copy of it given that id would be written, straight
     // from the carried one; false (nothing done) when writing the copy would do more than write its element.
     // isLu: whether the entity has Zyn_is_lu when its element was written, else -1.

@@ -17,8 +17,11 @@
 #include "ZynTSLTypeUtils.h"
 #include <algorithm>
 #include <array>
-#include <limits>
+#include <bit>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -178,9 +181,6 @@ bool ParseEntityPartKey(std::string_view text, NumberedKey& key)
     return true;
 }
 
-int gDebugDecided = 0;
-bool gDebug = false;
-
 // The default relations made for the artificial root's links live as long as the run.
 std::vector<std::unique_ptr<ZynTSLEntity>>& ArtRootRelations()
 {
@@ -224,8 +224,27 @@ bool HasSuffix(const AsmNode* node, std::string_view suffix)
                       [](char a, char b) { return Capital(a) == Capital(b); });
 }
 
+// A file suffix in capitals as the last bytes of sixteen, with the mask of those bytes: compared with a
+// name's tail in two words.
+struct SuffixPattern
+{
+    static_assert(std::endian::native == std::endian::little, "the words are read little-endian");
+    consteval explicit SuffixPattern(std::string_view suffix) : size(suffix.size())
+    {
+        for (std::size_t i = 0; i < suffix.size(); ++i)
+        {
+            const std::size_t at = 16 - suffix.size() + i;
+            word[at / 8] |= uint64_t{static_cast<unsigned char>(suffix[i])} << (8 * (at % 8));
+            mask[at / 8] |= uint64_t{0xFF} << (8 * (at % 8));
+        }
+    }
+    uint64_t word[2] = {};
+    uint64_t mask[2] = {};
+    std::size_t size = 0;
+};
+
 // The last characters of a node's name in capitals, as many as the longest file suffix a file type asks:
-// the suffixes are then compared without changing letter case again.
+// the suffixes are then compared without changing letter case again, and without a library call.
 class UpperNameTail
 {
 public:
@@ -234,19 +253,22 @@ public:
         if (!node)
             return;
         const std::string& name = node->ExternalName();
-        const std::size_t count = std::min(name.size(), sizeof mText);
+        const std::size_t count = std::min(name.size(), kLongestSuffix);
+        char text[16] = {};
         for (std::size_t i = 0; i < count; ++i)
-            mText[i] = Capital(name[name.size() - count + i]);
+            text[16 - count + i] = Capital(name[name.size() - count + i]);
+        std::memcpy(mWord, text, sizeof mWord);
         mSize = count;
     }
-    // The suffix is given in capitals.
-    bool EndsWith(std::string_view suffix) const
+    bool EndsWith(const SuffixPattern& suffix) const
     {
-        return mSize >= suffix.size() && std::string_view(mText, mSize).substr(mSize - suffix.size()) == suffix;
+        return mSize >= suffix.size && (((mWord[0] ^ suffix.word[0]) & suffix.mask[0]) |
+                                        ((mWord[1] ^ suffix.word[1]) & suffix.mask[1])) == 0;
     }
 
 private:
-    char mText[10] = {};
+    static constexpr std::size_t kLongestSuffix = 10;
+    uint64_t mWord[2] = {};
     std::size_t mSize = 0;
 };
 
@@ -265,15 +287,12 @@ bool FillNumber(std::string& part, int width)
 }
 } // namespace
 
-bool ZynTSLExportUtils::IsDebug()
+bool ZynTSLExportUtils::DecideDebug()
 {
-    if (!gDebugDecided)
-    {
-        gDebugDecided = 1;
-        gDebug = ZynSystemTools::TestSwitchIsSetTo("ZynTSLExportUtils") ||
-                 ZynSystemTools::TestSwitchIsSetTo("ZYNTSLDEBUG");
-    }
-    return gDebug;
+    sDebugDecided = true;
+    sDebug = ZynSystemTools::TestSwitchIsSetTo("ZynTSLExportUtils") ||
+             ZynSystemTools::TestSwitchIsSetTo("ZYNTSLDEBUG");
+    return sDebug;
 }
 
 int ZynTSLExportUtils::SplitZGS(const std::string& text, std::string& mainPart, std::string& subPart,
@@ -348,25 +367,30 @@ std::string ZynTSLExportUtils::GetNodeFileType(AsmNode* node, int readFromNode)
     return NodeFileTypeText(node);
 }
 
-const char* ZynTSLExportUtils::NodeFileTypeText(AsmNode* node)
+const char* ZynTSLExportUtils::NodeFileTypeText(AsmNode* node, int nxProduct)
 {
     // Asked for every file and link: texts are made only for a message.
     struct SuffixRow
     {
-        std::string_view suffix;
+        SuffixPattern suffix;
         const char* type;
     };
     // The name's letter case is set aside once for all the suffixes.
     const UpperNameTail tail(node);
-    if (tail.EndsWith("CATPRODUCT") && !Is46LU(node))
+    static constexpr SuffixPattern kCatProduct("CATPRODUCT");
+    static constexpr SuffixPattern kArchive("VXRARCHIVE");
+    static constexpr SuffixPattern kZip("ZIP");
+    if (tail.EndsWith(kCatProduct) && !Is46LU(node))
         return "j0CatPrd";
     static constexpr SuffixRow suffixes[] = {
-        {"CATPART", "j0CatPrt"}, {"CATDRAWING", "j0CatDrw"}, {"MODEL", "j0CTMod"}, {"CGR", "j0CatCgr"},
-        {"TXT", "j0CatTxt"},     {"XML", "j0TBPar"},         {"TIF", "TIFF"},      {"TIFF", "TIFF"}};
+        {SuffixPattern("CATPART"), "j0CatPrt"}, {SuffixPattern("CATDRAWING"), "j0CatDrw"},
+        {SuffixPattern("MODEL"), "j0CTMod"},    {SuffixPattern("CGR"), "j0CatCgr"},
+        {SuffixPattern("TXT"), "j0CatTxt"},     {SuffixPattern("XML"), "j0TBPar"},
+        {SuffixPattern("TIF"), "TIFF"},         {SuffixPattern("TIFF"), "TIFF"}};
     for (const SuffixRow& row : suffixes)
         if (tail.EndsWith(row.suffix))
             return row.type;
-    if (tail.EndsWith("VXRARCHIVE") || Is46LU(node))
+    if (tail.EndsWith(kArchive) || Is46LU(node))
         return "j0CatArc";
     struct TypeRow
     {
@@ -379,9 +403,9 @@ const char* ZynTSLExportUtils::NodeFileTypeText(AsmNode* node)
                                     {ASMNODE_TYPE_NX_JT, "JT"},
                                     {ASMNODE_TYPE_NX_KIN_ARCHIVE, "j0NXKin"}};
     for (const TypeRow& row : types)
-        if (IsType(node, row.type))
+        if (row.type == ASMNODE_TYPE_NX_PRODUCT && nxProduct >= 0 ? nxProduct == 1 : IsType(node, row.type))
             return row.fileType;
-    if (tail.EndsWith("ZIP"))
+    if (tail.EndsWith(kZip))
         return "j0CatArc";
     if (ZynFileTools::IsXLSNode(node))
         return "j0NXDt";
@@ -667,8 +691,15 @@ void ZynTSLExportUtils::ResetForTests()
     Ids().entityParts.clear();
     Ids().entityPartIds.clear();
     Ids().numbered.clear();
-    Ids().dense = {};
-    Ids().pairs = {};
-    gDebugDecided = 0;
-    gDebug = false;
+    // The tables keep their room: the next write hands out ids for as many serials, which then need not
+    // grow the tables again from nothing.
+    for (DenseIds& dense : Ids().dense)
+    {
+        dense.based = false;
+        dense.ids.clear();
+    }
+    Ids().pairs.based = false;
+    Ids().pairs.slots.clear();
+    sDebugDecided = false;
+    sDebug = false;
 }

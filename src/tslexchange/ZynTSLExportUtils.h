@@ -33,8 +33,9 @@ public:
     static std::string GetNodeMasterType(AsmNode* node, int readFromNode, std::string& responsibleDomain);
     static std::string GetNodeVersionType(AsmNode* node, int readFromNode);
     static std::string GetNodeFileType(AsmNode* node, int readFromNode);
-    // The same without a read-from flag, as the type's kept text.
-    static const char* NodeFileTypeText(AsmNode* node);
+    // The same without a read-from flag, as the type's kept text. nxProduct: whether the node is an NX
+    // product when the caller asked already (1 or 0), else -1.
+    static const char* NodeFileTypeText(AsmNode* node, int nxProduct = -1);
     static std::string GetLinkRelType(AsmLink* link, int readFromLink);
     // True for a link to a component or an assembly of its own (an assembly-structure relation); any other
     // link's relation type is the file relation of the folder write mode.
@@ -83,7 +84,12 @@ public:
 
     // Forgets the id map and the debug flag; used only by tests.
     static void ResetForTests();
-    // True when the id map's steps are traced.
-    static bool IsDebug();
+    // True when the id map's steps are traced. Asked for every id: decided once.
+    static bool IsDebug() { return sDebugDecided ? sDebug : DecideDebug(); }
+
+private:
+    static bool DecideDebug();
+    static inline bool sDebugDecided = false;
+    static inline bool sDebug = false;
 
 };

@@ -95,7 +95,7 @@ void ZynTSLExport::PutCarriedElement(ZynTSLOutputFile::Element& element, const Z
         element.Put("\"\n");
     };
     // Nodes of a type come in runs: the element's opening up to its id is kept for the type written last.
-    if (mOpenedType != type)
+    if (!SameText(mOpenedType, type))
     {
         mOpenedType = type;
         mOpening = "<" + type + " x-id=\"ID";

@@ -58,11 +58,19 @@ bool IsParkedComponent(const AsmNode* node)
     return node->HasMarker(kParkedMarker) && gRoxLumen.GetTslExportForSubProc() == 0;
 }
 
-bool IsProduct(const AsmNode* node)
+// nxProduct: whether the node is an NX product when that was asked (1 or 0), else -1; the node's file type
+// asks the same.
+bool IsProduct(const AsmNode* node, int& nxProduct)
 {
     const int lu = node->GetIsLU();
-    return (EndsWithCapitals(node, "CATPRODUCT") || AsmStructUtils::NodeIsA(node, ASMNODE_TYPE_NX_PRODUCT)) &&
-           (lu == 0 || lu == 4 || lu == 5);
+    nxProduct = -1;
+    if (!EndsWithCapitals(node, "CATPRODUCT"))
+    {
+        nxProduct = AsmStructUtils::NodeIsA(node, ASMNODE_TYPE_NX_PRODUCT) ? 1 : 0;
+        if (nxProduct == 0)
+            return false;
+    }
+    return lu == 0 || lu == 4 || lu == 5;
 }
 } // namespace
 
@@ -147,13 +155,14 @@ void ZynTSLExport::OutAsmNode(AsmNode* node)
         gRoxLumen.InfoMessage("Do not serialize 'parked product' >" + node->GetExternalName() + "|" +
                               node->GetExternalNameNew() + "< as a file, but like a component");
     bool leaf = false;
+    int nxProduct = -1;
     if (node->GetIsComp() || parked)
         OutAsmNodeComp(node);
-    else if (IsProduct(node))
+    else if (IsProduct(node, nxProduct))
         OutAsmNodeProduct(node);
     else
     {
-        OutAsmNodeLeaf(node);
+        OutAsmNodeLeaf(node, nxProduct);
         leaf = true;
     }
     for (int i = 0; i < node->GetNumChildLinks(); ++i)
@@ -213,15 +222,16 @@ void ZynTSLExport::OutAsmNodeProduct(AsmNode* node)
                   ZynTSLExportUtils::GetNodeVersionType(node, 0), fileType);
 }
 
-void ZynTSLExport::OutAsmNodeLeaf(AsmNode* node)
+void ZynTSLExport::OutAsmNodeLeaf(AsmNode* node, int nxProduct)
 {
-    OutTslNode(NodeFileType(node), node);
+    std::string room;
+    WriteTslNode(NodeFileType(node, nxProduct), node, nullptr, room);
 }
 
-const std::string& ZynTSLExport::NodeFileType(AsmNode* node)
+const std::string& ZynTSLExport::NodeFileType(AsmNode* node, int nxProduct)
 {
     mFileTypeNode = nullptr;
-    mFileType = ZynTSLExportUtils::NodeFileTypeText(node);
+    mFileType = ZynTSLExportUtils::NodeFileTypeText(node, nxProduct);
     // A type that warned is asked again, so that the link to the node warns as well.
     if (!mFileType.starts_with('<'))
         mFileTypeNode = node;

@@ -259,7 +259,7 @@ bool ZynTSLExport::IsPlacement(RelType& info, const std::string& type)
 ZynTSLExport::NodeType ZynTSLExport::NodeTypeInfo(const std::string& type)
 {
     // Nodes of a kind come in runs: the type kept last is compared first.
-    if (mLastNodeType.registered && mLastNodeTypeName == type)
+    if (mLastNodeType.registered && SameText(mLastNodeTypeName, type))
         return mLastNodeType;
     auto found = mNodeTypes.find(type);
     if (found != mNodeTypes.end())
@@ -375,6 +375,13 @@ bool ZynTSLExport::EndsWritten(const std::string& relationId, const std::string&
 
 std::string ZynTSLExport::OutTslNode(const std::string& type, AsmNode* node, NodeOutInfo* info)
 {
+    std::string room;
+    return std::string(WriteTslNode(type, node, info, room));
+}
+
+std::string_view ZynTSLExport::WriteTslNode(const std::string& type, AsmNode* node, NodeOutInfo* info,
+                                            std::string& id)
+{
     if (IsDebug() && node)
         gRoxLumen.DebugMessage(kNodeModule, "Entering for >" + node->GetAddressString() + "< >" +
                                                 node->GetProductIdentifier() + "<");
@@ -408,7 +415,7 @@ std::string ZynTSLExport::OutTslNode(const std::string& type, AsmNode* node, Nod
         return kUnknownItemId;
     }
     // An untraced copy says nothing when made, so its id may be asked first.
-    std::string id;
+    id.clear();
     if (carried->GetDebugLevel() == 0)
     {
         const int number = NodeNumber(kind, node, info);
@@ -418,7 +425,7 @@ std::string ZynTSLExport::OutTslNode(const std::string& type, AsmNode* node, Nod
         {
             if (isLu == 1 || (isLu < 0 && HasIsLu(*carried)))
                 carried->SetActivationAttr(kIsLu, 0);
-            return std::string(digits);
+            return digits;
         }
         id = digits;
     }

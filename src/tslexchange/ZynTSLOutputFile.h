@@ -1,4 +1,5 @@
 #pragma once
+#include "ZynTSLXml.h"
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -44,7 +45,7 @@ public:
         void Put(std::string_view piece)
         {
             Need(piece.size());
-            std::memcpy(mEnd, piece.data(), piece.size());
+            ZynTSLXml::CopyPiece(mEnd, piece);
             mEnd += piece.size();
         }
         void Put(char c)

@@ -1,5 +1,6 @@
 // The element line of an entity: a numbered id is written as it is, every other id as its prefixed output
-// text, and a line longer than any before it is written whole.
+// text, and a line longer than any before it is written whole. An attribute line holds its name and value
+// whole, whatever their sizes.
 #include "TslTestSupport.h"
 #include "ZynTSLXml.h"
 
@@ -56,4 +57,29 @@ TEST_F(ZynTSLElementTextTest, APlainValueHasNoByteThatEscapingOrEncodingWouldCha
                     << "size " << size << " place " << place << " byte " << byte;
             }
     EXPECT_TRUE(ZynTSLXml::IsPlain(""));
+}
+
+TEST_F(ZynTSLElementTextTest, AnAttributeLineHoldsItsNameAndValueWholeAtEverySizeAndNothingBeyond)
+{
+    // Names and values of every size the short copies treat apart, each byte different from its neighbours,
+    // in room fenced by bytes that must stay as they are.
+    const auto text = [](std::size_t size, char first)
+    {
+        std::string made;
+        for (std::size_t i = 0; i < size; ++i)
+            made += static_cast<char>(first + static_cast<char>(i % 26));
+        return made;
+    };
+    for (std::size_t nameSize = 0; nameSize <= 40; ++nameSize)
+        for (std::size_t valueSize = 0; valueSize <= 40; ++valueSize)
+        {
+            const std::string name = text(nameSize, 'A');
+            const std::string value = text(valueSize, 'a');
+            const std::size_t size = ZynTSLXml::AttributeLineSize(name, value);
+            std::string room(size + 32, '#');
+            ZynTSLXml::PutAttributeLine(room.data() + 16, name, value);
+            ASSERT_EQ(room,
+                      std::string(16, '#') + "  " + name + "=\"" + value + "\"\n" + std::string(16, '#'))
+                << "name " << nameSize << " value " << valueSize;
+        }
 }
