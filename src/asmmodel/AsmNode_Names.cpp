@@ -7,6 +7,7 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
+#include <cstdint>
 
 namespace
 {
@@ -19,6 +20,20 @@ bool TracesNameChanges()
 {
     static const std::string traceSwitch = "AsmNode::SetExternalName";
     return ZynSystemTools::TestSwitchIsSetTo(traceSwitch) != 0;
+}
+
+// Whether the input file named by the InFile option is a TSL file. The option's pointer is kept until the
+// option list is installed again or files an option; its value is read on every call, so a change counts.
+bool InFileIsTsl()
+{
+    static ZynOption* option = nullptr;
+    static uint64_t foundAt = 0;
+    if (!option || foundAt != ZynOptionList::ChangeCount())
+    {
+        option = ZynOptionList::Find("InFile");
+        foundAt = ZynOptionList::ChangeCount();
+    }
+    return option && ZynStringTools::EndsWith(option->GetValueString(), "tsl");
 }
 } // namespace
 
@@ -214,8 +229,7 @@ void AsmNode::SetShortCharacteristicName(const std::string& name)
 
 void AsmNode::AdjustFileNames(int removeSuffix)
 {
-    if (ZynStringTools::EndsWith(ZynOptionList::Text("InFile"), "tsl") &&
-        !ZynSystemTools::TestSwitchIsSetTo("AdjustFileNames"))
+    if (InFileIsTsl() && !ZynSystemTools::TestSwitchIsSetTo("AdjustFileNames"))
         return;
     if (!IsNoName(ExternalName()))
     {

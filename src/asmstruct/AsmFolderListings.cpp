@@ -75,8 +75,12 @@ AsmFolderListings::Listed AsmFolderListings::Look(const std::string& path)
     const size_t slash = trimmed.rfind('/');
     if (slash == std::string_view::npos || slash + 1 == trimmed.size() || trimmed.find('\0') != trimmed.npos)
         return Listed::Unknown;
-    const std::string_view name = trimmed.substr(slash + 1);
-    const Folder& folder = Listing(slash == 0 ? std::string_view("/") : trimmed.substr(0, slash));
+    return LookIn(slash == 0 ? std::string_view("/") : trimmed.substr(0, slash), trimmed.substr(slash + 1));
+}
+
+AsmFolderListings::Listed AsmFolderListings::LookIn(std::string_view folderName, std::string_view name)
+{
+    const Folder& folder = Listing(folderName);
     if (folder.missing)
         return Listed::Absent;
     if (!folder.examined || NeedsOwnLook(name))
@@ -97,6 +101,24 @@ bool AsmFolderListings::Exists(const std::string& path)
 {
     const Listed listed = Look(path);
     return listed == Listed::Unknown ? StatSays(path) : listed != Listed::Absent;
+}
+
+std::optional<bool> AsmFolderListings::ExistsByListing(std::string_view folder, std::string_view name)
+{
+    if (folder.empty() || folder.find('\0') != std::string_view::npos)
+        return std::nullopt;
+    // Nothing below a missing folder exists, however the name would split the whole path.
+    if (Listing(folder).missing)
+        return false;
+    // Otherwise the parts must split the whole path at its last '/' as Look would.
+    const bool plain = !name.empty() && std::none_of(name.begin(), name.end(), [](char c)
+                                                     { return c == '/' || c == '\\' || c == '\0'; });
+    if (!plain)
+        return std::nullopt;
+    const Listed listed = LookIn(folder, name);
+    if (listed == Listed::Unknown)
+        return std::nullopt;
+    return listed != Listed::Absent;
 }
 
 bool AsmFolderListings::IsDirectory(const std::string& path)

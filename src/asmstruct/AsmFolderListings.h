@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -13,6 +14,11 @@ class AsmFolderListings
 public:
     bool Exists(const std::string& path);
     bool IsDirectory(const std::string& path);
+    // Whether the file exists, asked by the parts of its path: the folder as the path has it before its last
+    // '/', and the name after it. Empty where only a stat can tell or the parts split the path otherwise (an
+    // empty folder, a name with a separator) below a folder that is there: the caller then asks Exists of
+    // the whole path, which the answer here never contradicts.
+    std::optional<bool> ExistsByListing(std::string_view folder, std::string_view name);
 
 private:
     // What the listing of its folder tells of a path; Unknown leaves the answer to a stat.
@@ -24,6 +30,7 @@ private:
         Unknown
     };
     Listed Look(const std::string& path);
+    Listed LookIn(std::string_view folder, std::string_view name);
 
     struct NameHash
     {

@@ -12,12 +12,23 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
+#include <cctype>
+#include <string_view>
 
 namespace
 {
-bool EndsNoCase(const std::string& text, const char* suffix)
+// As ZynStringTools::EndsWith regardless of case, without a text made of the suffix: each letter compared in
+// upper case as the C library makes it, from the end, where names mostly differ.
+bool EndsNoCase(const std::string& text, std::string_view suffix)
 {
-    return ZynStringTools::EndsWith(text, suffix, false);
+    if (text.size() < suffix.size())
+        return false;
+    const std::string_view tail = std::string_view(text).substr(text.size() - suffix.size());
+    for (size_t at = suffix.size(); at > 0; --at)
+        if (std::toupper(static_cast<unsigned char>(tail[at - 1])) !=
+            std::toupper(static_cast<unsigned char>(suffix[at - 1])))
+            return false;
+    return true;
 }
 
 bool IsTslInput()

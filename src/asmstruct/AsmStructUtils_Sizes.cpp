@@ -7,6 +7,8 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
+#include <optional>
+#include <string_view>
 
 namespace
 {
@@ -21,11 +23,32 @@ std::string Number(int64_t value)
 constexpr int64_t kSearched = 1; // its children were looked at
 constexpr int64_t kCounted = 2;  // its file is in the sum, or its name was looked up
 
+// Whether the node's file exists, as the listings tell of its full path. The full path is made only where
+// the listing of its folder leaves the question open: it joins the folder (the current one without its
+// trailing separators, the new one as it stands) and the name by one separator.
+bool FileExists(const AsmNode* node, int useOldNames, AsmFolderListings& files)
+{
+    const char delim = ZynSystemTools::PathDelimChar();
+    if (delim == '/')
+    {
+        const std::string folder = useOldNames ? node->GetExternalPath() : node->GetExternalPathNew();
+        std::string_view joined = folder;
+        if (useOldNames && !folder.empty())
+        {
+            const size_t kept = folder.find_last_not_of(delim);
+            joined = kept == std::string::npos ? std::string_view("/") : joined.substr(0, kept + 1);
+        }
+        if (const std::optional<bool> listed =
+                files.ExistsByListing(joined, useOldNames ? node->ExternalName() : node->ExternalNameNew()))
+            return *listed;
+    }
+    return files.Exists(useOldNames ? node->GetExternalFullPath() : node->GetExternalFullPathNew());
+}
+
 // The node's GetFileSize, without a look at a file the listing of its folder lacks: its size is 0.
 uint64_t FileSize(AsmNode* node, int useOldNames, AsmFolderListings& files)
 {
-    if (node->GetKnownFileSize(useOldNames) == 0 &&
-        !files.Exists(useOldNames ? node->GetExternalFullPath() : node->GetExternalFullPathNew()))
+    if (node->GetKnownFileSize(useOldNames) == 0 && !FileExists(node, useOldNames, files))
         return 0;
     return node->GetFileSize(useOldNames, 0);
 }

@@ -145,7 +145,7 @@ void DecideComponentsInOneWalk(const std::vector<AsmNode*>& nodes, bool missingP
         MarkLeafPhysical(node);
         const bool product =
             missingProducts &&
-            ZynStringTools::EndsWith(switched ? node->ExternalNameNew() : node->ExternalName(), "CATProduct");
+            std::string_view(switched ? node->ExternalNameNew() : node->ExternalName()).ends_with("CATProduct");
         if (product)
             products.push_back(node);
         if ((noFileTaken && IsNoFileName(node->ExternalName())) || product)

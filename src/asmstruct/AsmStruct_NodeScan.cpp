@@ -279,7 +279,7 @@ void AsmStruct::CompleteNodeNames(AsmNode* node, const std::string& inFileDir)
     }
     node->SetIsExternal(1, 0);
     // The full path ends as the name does: a separator stands between the two.
-    if (ZynStringTools::EndsWith(node->ExternalName(), "CATProduct", true))
+    if (std::string_view(node->ExternalName()).ends_with("CATProduct"))
         node->SetCreateFile(ZynFileTools::Exists(node->GetExternalFullPath()) ? 1 : 0);
     if (!node->HasExternalPath())
         node->SetExternalPath(inFileDir, 0);

@@ -104,7 +104,7 @@ std::string ZynFileTools::GetSuffix(const std::string& path)
     return path.substr(dot + 1);
 }
 
-std::string ZynFileTools::RemoveSuffix(std::string& path)
+std::string& ZynFileTools::RemoveSuffix(std::string& path)
 {
     size_t dot = path.rfind('.');
     size_t delim = LastDelim(path);

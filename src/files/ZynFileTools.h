@@ -15,7 +15,8 @@ class ZynFileTools
 public:
     // --- path parts
     static std::string GetSuffix(const std::string& path);
-    static std::string RemoveSuffix(std::string& path);
+    // Cuts the suffix off the path in place; the path is handed back for use in an expression.
+    static std::string& RemoveSuffix(std::string& path);
     static std::string ReplaceSuffix(const std::string& path, const std::string& suffix);
     static std::string AppendToBaseName(const std::string& path, const std::string& text);
     static std::string GetPathTail(const std::string& path);

@@ -2,6 +2,7 @@
 #include "TempFolder.h"
 #include "ZynFileTools.h"
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,7 +43,23 @@ TEST(AsmFolderListingsTest, AnswersAsAStatOfEachPath)
         {
             EXPECT_EQ(listings.Exists(path), ZynFileTools::Exists(path) != 0) << path;
             EXPECT_EQ(listings.IsDirectory(path), ZynFileTools::IsDirectory(path) != 0) << path;
+            // Asked by its parts, split at the last '/', the path gets the same answer or none.
+            const size_t slash = path.rfind('/');
+            if (slash == std::string::npos)
+                continue;
+            const std::string folderPart = slash == 0 ? "/" : path.substr(0, slash);
+            if (const std::optional<bool> listed = listings.ExistsByListing(folderPart, path.substr(slash + 1)))
+            {
+                EXPECT_EQ(*listed, ZynFileTools::Exists(path) != 0) << path;
+            }
         }
+    // Parts that do not split a path as its last '/' does are left to the whole path.
+    EXPECT_FALSE(listings.ExistsByListing(base, "sub/inner.prt"));
+    EXPECT_FALSE(listings.ExistsByListing(base, "part.prt\\"));
+    EXPECT_FALSE(listings.ExistsByListing("", "part.prt"));
+    EXPECT_FALSE(listings.ExistsByListing(base, ""));
+    EXPECT_EQ(listings.ExistsByListing(base, "part.prt"), std::optional<bool>(true));
+    EXPECT_EQ(listings.ExistsByListing(base, "missing.prt"), std::optional<bool>(false));
 }
 
 // A folder that can be listed but not searched lists names that a stat cannot reach.

@@ -86,3 +86,20 @@ TEST(AsmSendtoNamesTest, AnswersAsPlainMapsThroughGrowthReservationAndClearing)
         EXPECT_EQ(names.NoCaseRoles("PN-1"), 0);
     }
 }
+
+// Every byte value at every place of two eight-byte blocks and a tail: a name and its upper-case form hash
+// alike and compare equal, and two names compare equal exactly when their upper-case forms are the same.
+TEST(AsmSendtoNamesTest, LetterCaseIsIgnoredForEveryByteAtEveryPlace)
+{
+    const std::string base = "Name_of_19_chars.pr";
+    for (size_t at = 0; at < base.size(); ++at)
+        for (int byte = 0; byte < 256; ++byte)
+        {
+            std::string name = base;
+            name[at] = static_cast<char>(byte);
+            const std::string upper = Upper(name);
+            ASSERT_EQ(AsmSendtoNames::NoCaseHash(name), AsmSendtoNames::NoCaseHash(upper)) << at << " " << byte;
+            ASSERT_TRUE(AsmSendtoNames::EqualNoCase(name, upper)) << at << " " << byte;
+            ASSERT_EQ(AsmSendtoNames::EqualNoCase(name, base), upper == Upper(base)) << at << " " << byte;
+        }
+}

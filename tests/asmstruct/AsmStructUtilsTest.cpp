@@ -84,6 +84,32 @@ TEST_F(AsmStructUtilsTest, SizesOfSeveralTypesInOneWalkEqualTheWalksPerType)
     EXPECT_EQ(AsmStructUtils::GetAsmSizes(*AsmStruct::GetMainStruct(), 1, types), perType);
 }
 
+// The one walk finds a file by the listing of its folder, for the current and the new names alike, with a
+// folder given with trailing separators and without a folder: the sizes a stat of each node finds.
+TEST_F(AsmStructUtilsTest, SizesOfOneWalkFindTheFilesByCurrentAndNewNames)
+{
+    AsmNode* trailing = Part("trailing.prt", 10);
+    trailing->SetExternalPath(folder.Path() + "//", 0);
+    trailing->SetExternalPathNew(folder.Path() + "/", 0);
+    AsmNode* renamed = Part("old.prt", 100);
+    folder.Write("new.prt", std::string(1000, 'n'));
+    renamed->SetExternalNameNew("new.prt", 0);
+    Part("missing.prt", 1);
+    std::remove(folder.File("missing.prt").c_str());
+    AsmStruct::GetMainStruct()->AddNode(new AsmLeafNXPart("bare.prt"));
+    const std::vector<asmnode_type> types = {ASMNODE_TYPE_NX_PART};
+    for (int useOldNames : {1, 0})
+    {
+        const std::vector<int64_t> walked =
+            AsmStructUtils::GetAsmSizes(*AsmStruct::GetMainStruct(), useOldNames, types);
+        int64_t stated = 0;
+        for (AsmNode* node : AsmStruct::GetMainStruct()->GetNodes())
+            stated += static_cast<int64_t>(node->GetFileSize(useOldNames, 1));
+        EXPECT_EQ(walked, std::vector<int64_t>{stated}) << useOldNames;
+        EXPECT_EQ(stated, useOldNames ? 110 : 1010) << useOldNames;
+    }
+}
+
 TEST_F(AsmStructUtilsTest, FathersAndPrunedSections)
 {
     AsmNode* top = Part("top.prt", 1, AsmNode::ASMNODE_NXPROD);
