@@ -103,7 +103,8 @@ public:
     void AddSevereWarningRecord(const ZynSevereWarning& record);
     bool HasSevereWarning(const std::string& message, const std::string& detail) const;
     const std::map<std::string, ZynSevereWarning>& GetSevereWarnings() const { return mSevereWarnings; }
-    static const std::list<std::string>& GetErrorList() { return smErrorList; }
+    // Every error and severe warning line of the run, in order.
+    static std::vector<std::string> GetErrorList();
 
     // --- after-line dump actions
     void ProcessAfterLineDump(int lineNumber);
@@ -158,7 +159,8 @@ public:
     // Node rules: product categories, files used by several nodes, part-number lists, UUID prefixes and
     // the flag that a TSL file is written for a child run.
     int MatchesCatProductPRPCs(const std::vector<std::string>& categoryNames);
-    int MatchesPRPCEntry(const std::vector<std::string>& entry, const std::vector<std::string>& categoryNames);
+    int MatchesPRPCEntry(const std::vector<std::string>& entry,
+                         const std::vector<std::string>& categoryNames);
     std::string GetPRPCForPartNumber(const std::string& partNumber);
     void CheckDuplicateFileNames(AsmStruct* structure);
     std::vector<std::string> GetSNRList(AsmNode* node);
@@ -283,7 +285,10 @@ private:
     long long mMaxMemoryUsage = -1;
     long long mMaxSubProcMemoryUsage = -1;
 
-    static std::list<std::string> smErrorList;
+    // The error lines in order. A large run repeats a few lines thousands of times (one per node): each
+    // text is kept once, the order as pointers to the kept texts.
+    static std::unordered_set<std::string> smErrorTexts;
+    static std::vector<const std::string*> smErrorList;
     static std::string smIndent;
     static int smLineCount;
     static int smAborting;

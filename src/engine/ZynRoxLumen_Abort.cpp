@@ -156,15 +156,29 @@ void ZynRoxLumen::WriteErrorFile(const std::string& path, const std::string& tex
     file.WriteLn(text);
 }
 
+std::vector<std::string> ZynRoxLumen::GetErrorList()
+{
+    std::vector<std::string> lines;
+    lines.reserve(smErrorList.size());
+    for (const std::string* line : smErrorList)
+        lines.push_back(*line);
+    return lines;
+}
+
 void ZynRoxLumen::WriteErrorSummaryFile(const std::string& path)
 {
-    std::string lines;
-    for (const std::string& line : smErrorList)
-        lines += (lines.empty() ? "" : "\n") + line;
-    if (lines.empty())
+    if (smErrorList.empty())
         return;
+    // The summary is made as one text in place: a large run lists thousands of lines.
     const std::string ruler = "@@ " + std::string(46, '-') + "\n";
-    WriteErrorFile(path, ruler + "@@ SUMMARY OF ALL ERRORS (IN ORDER OF APPEARANCE)\n" + ruler + lines);
+    std::string text = ruler + "@@ SUMMARY OF ALL ERRORS (IN ORDER OF APPEARANCE)\n" + ruler;
+    const char* separator = "";
+    for (const std::string* line : smErrorList)
+    {
+        text.append(separator).append(*line);
+        separator = "\n";
+    }
+    WriteErrorFile(path, text);
 }
 
 int ZynRoxLumen::GetRC()

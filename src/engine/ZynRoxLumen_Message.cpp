@@ -15,7 +15,8 @@
 #include <stdio_ext.h>
 #include <typeinfo>
 
-std::list<std::string> ZynRoxLumen::smErrorList;
+std::unordered_set<std::string> ZynRoxLumen::smErrorTexts;
+std::vector<const std::string*> ZynRoxLumen::smErrorList;
 std::string ZynRoxLumen::smIndent;
 int ZynRoxLumen::smLineCount = 0;
 int ZynRoxLumen::smAborting = 0;
@@ -41,7 +42,7 @@ struct OutputSettings
     int strict = -1;       // -1: not read
     std::string consolePrefix = "-1";
     std::string filePrefix = "-1";
-    int delta = -1; // seconds; -1: not read
+    int delta = -1;        // seconds; -1: not read
     bool complete = false; // every setting above read from the options
 };
 
@@ -260,7 +261,9 @@ void ZynRoxLumen::ConsoleOutput(const std::string& messageIn, const std::string&
     {
         UpdateRunStatus(type == MSG_ERROR ? MSG_SEVERE_WARNING : type);
         if (type == MSG_ERROR || type == MSG_SEVERE_WARNING)
-            smErrorList.push_back(TypePrefix(type) + messageIn + (detail.empty() ? "" : " - " + detail));
+            smErrorList.push_back(
+                &*smErrorTexts.insert(TypePrefix(type) + messageIn + (detail.empty() ? "" : " - " + detail))
+                      .first);
     }
     else if (type == MSG_DEBUG)
         UpdateRunStatus(MSG_DEBUG);
@@ -591,6 +594,7 @@ void ZynRoxLumen::ResetForTests()
     mMaxSubProcMemoryUsage = -1;
     mRootPart = nullptr;
     smErrorList.clear();
+    smErrorTexts.clear();
     smIndent.clear();
     smAborting = 0;
     smAbortDepth = 0;

@@ -144,10 +144,14 @@ TEST_F(Abort, ErrorSummaryFile)
     EXPECT_FALSE(std::filesystem::exists(path));
     gRoxLumen.ErrorMessage("e1", "d1");
     gRoxLumen.SevereWarning("w1");
+    // A repeated line is listed again at its own place.
+    gRoxLumen.ErrorMessage("e1", "d1");
+    gRoxLumen.ErrorMessage("e1", "d2");
     gRoxLumen.WriteErrorSummaryFile(path);
     const std::string ruler = "@@ " + std::string(46, '-') + "\n";
     EXPECT_EQ(ReadWholeFile(path), ruler + "@@ SUMMARY OF ALL ERRORS (IN ORDER OF APPEARANCE)\n" + ruler +
-                                       "@@ ERROR   : e1 - d1\n@@ WARNING!: w1\n");
+                                       "@@ ERROR   : e1 - d1\n@@ WARNING!: w1\n@@ ERROR   : e1 - d1\n"
+                                       "@@ ERROR   : e1 - d2\n");
 }
 
 TEST_F(Abort, InternalErrorText)
