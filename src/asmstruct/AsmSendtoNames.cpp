@@ -191,6 +191,16 @@ std::string_view AsmSendtoNames::Keep(std::string_view text)
 
 void AsmSendtoNames::AddNoCaseRoles(uint32_t entry, unsigned char roles)
 {
+    if (!mNoCaseMade)
+    {
+        mEntries[entry].noCaseRoles |= roles;
+        return;
+    }
+    InsertNoCaseRoles(entry, roles);
+}
+
+void AsmSendtoNames::InsertNoCaseRoles(uint32_t entry, unsigned char roles)
+{
     if (entry == mLastRolesEntry)
     {
         mNoCaseSlots[mLastRolesSlot].roles |= roles;
@@ -213,8 +223,25 @@ void AsmSendtoNames::AddNoCaseRoles(uint32_t entry, unsigned char roles)
     mLastRolesSlot = at;
 }
 
-unsigned char AsmSendtoNames::NoCaseRoles(std::string_view name) const
+// The roles of every name variant together, whichever entry adds them first: the same table as the roles
+// added one by one would have made.
+void AsmSendtoNames::MakeNoCaseTable()
 {
+    mNoCaseMade = true;
+    size_t named = 0;
+    for (const Entry& entry : mEntries)
+        named += entry.noCaseRoles != 0 ? 1 : 0;
+    if (mNoCaseSlots.size() < SlotsFor(named))
+        RehashNoCase(SlotsFor(named));
+    for (uint32_t entry = 0; entry < mEntries.size(); ++entry)
+        if (const unsigned char roles = mEntries[entry].noCaseRoles)
+            InsertNoCaseRoles(entry, roles);
+}
+
+unsigned char AsmSendtoNames::NoCaseRoles(std::string_view name)
+{
+    if (!mNoCaseMade)
+        MakeNoCaseTable();
     if (mNoCaseSlots.empty())
         return 0;
     return mNoCaseSlots[FindNoCaseSlot(name, NoCaseHash(name))].roles;
@@ -225,7 +252,7 @@ void AsmSendtoNames::Reserve(size_t more)
     mEntries.reserve(mEntries.size() + more);
     if (mSlots.size() < SlotsFor(mEntries.size() + more))
         Rehash(SlotsFor(mEntries.size() + more));
-    if (mNoCaseSlots.size() < SlotsFor(mNoCaseCount + more))
+    if (mNoCaseMade && mNoCaseSlots.size() < SlotsFor(mNoCaseCount + more))
         RehashNoCase(SlotsFor(mNoCaseCount + more));
 }
 
@@ -235,6 +262,7 @@ void AsmSendtoNames::Clear()
     std::vector<Slot>().swap(mSlots);
     std::vector<NoCaseSlot>().swap(mNoCaseSlots);
     mNoCaseCount = 0;
+    mNoCaseMade = false;
     mLastRolesEntry = kNone;
     mTexts.release();
 }

@@ -8,7 +8,8 @@
 // The run's known file names, each with its mapping as an old name and as a new name, and the names regardless
 // of letter case with the roles they have. The texts lie side by side in blocks given back at once; the names
 // are found through flat tables of their hashes: a table of every node's name would otherwise make a block and
-// a key copy per name.
+// a key copy per name. Few runs ask for a name regardless of letter case: until the first question the roles
+// wait beside their entries, and that question makes the table of them.
 class AsmSendtoNames
 {
 public:
@@ -21,6 +22,7 @@ public:
         bool isNew = false;
         bool newIsKey = false;
         bool oldIsKey = false;
+        unsigned char noCaseRoles = 0; // the roles added before the letter-case table was made
     };
     static constexpr uint32_t kNone = UINT32_MAX;
 
@@ -34,7 +36,7 @@ public:
     std::string_view Keep(std::string_view text);
     // The roles (bits) of the name regardless of letter case; adding inserts it with the key of the entry.
     void AddNoCaseRoles(uint32_t entry, unsigned char roles);
-    unsigned char NoCaseRoles(std::string_view name) const;
+    unsigned char NoCaseRoles(std::string_view name);
     // Room for that many more names without regrowing.
     void Reserve(size_t more);
     // Forgets every name and gives the memory back.
@@ -61,11 +63,14 @@ private:
     static size_t SlotsFor(size_t names);
     void Rehash(size_t slots);
     void RehashNoCase(size_t slots);
+    void InsertNoCaseRoles(uint32_t entry, unsigned char roles);
+    void MakeNoCaseTable();
     std::pmr::monotonic_buffer_resource mTexts;
     std::vector<Entry> mEntries;
     std::vector<Slot> mSlots;
     std::vector<NoCaseSlot> mNoCaseSlots;
     size_t mNoCaseCount = 0;
+    bool mNoCaseMade = false;
     // The slot the last roles went to: a name kept as it is gets both roles one after the other.
     uint32_t mLastRolesEntry = kNone;
     size_t mLastRolesSlot = 0;

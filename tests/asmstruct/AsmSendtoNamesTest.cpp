@@ -103,3 +103,38 @@ TEST(AsmSendtoNamesTest, LetterCaseIsIgnoredForEveryByteAtEveryPlace)
             ASSERT_EQ(AsmSendtoNames::EqualNoCase(name, base), upper == Upper(base)) << at << " " << byte;
         }
 }
+
+// The letter-case table is made at the first question: roles added before it, a reservation before or after
+// it and names added after it all count, and each variant of a name answers the roles of every variant.
+TEST(AsmSendtoNamesTest, RolesAddedBeforeTheFirstLetterCaseQuestionCountAsThoseAddedAfterIt)
+{
+    struct Case
+    {
+        int askedFrom;  // names added before the first question
+        int reservedAt; // names added before the reservation
+    };
+    for (const Case c : {Case{0, 0}, Case{300, 100}, Case{300, 500}, Case{600, 700}})
+    {
+        SCOPED_TRACE(c.askedFrom);
+        AsmSendtoNames names;
+        std::map<std::string, unsigned char> roles; // upper-case name -> roles
+        for (int i = 0; i < 600; ++i)
+        {
+            if (i == c.reservedAt)
+                names.Reserve(400);
+            std::string name = "Pn-" + std::to_string(i % 250);
+            if (i % 3 == 0)
+                name = Upper(name);
+            const auto role = static_cast<unsigned char>(1 << (i % 3));
+            names.AddNoCaseRoles(names.Insert(name), role);
+            roles[Upper(name)] |= role;
+            if (i >= c.askedFrom)
+            {
+                ASSERT_EQ(names.NoCaseRoles("pN-" + std::to_string(i % 250)), roles[Upper(name)]) << i;
+            }
+        }
+        for (const auto& [upper, expected] : roles)
+            EXPECT_EQ(names.NoCaseRoles("p" + upper.substr(1)), expected) << upper;
+        EXPECT_EQ(names.NoCaseRoles("PN-250"), 0);
+    }
+}
