@@ -15,6 +15,7 @@
 #include "ZynTSLFile.h"
 #include "ZynUnicodeTools.h"
 #include <cstdlib>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -71,9 +72,10 @@ bool ShowsRename(const AsmNode* node)
 {
     const std::string& current = node->UniqueExternalFullPath();
     const std::string& next = node->UniqueExternalFullPathNew();
-    // A new path that follows the current one is the same text: its letters need not be read.
-    return ZynStringTools::StartsWith(node->ExternalName(), "GOOD_UUID_", true) ||
-           ZynStringTools::StartsWith(node->ExternalName(), "BAD_UUID_", true) ||
+    // The prefixes in exact letter case, compared in place. A new path that follows the current one is the
+    // same text: its letters need not be read.
+    const std::string_view name = node->ExternalName();
+    return name.starts_with("GOOD_UUID_") || name.starts_with("BAD_UUID_") ||
            (&next != &current && next != current);
 }
 

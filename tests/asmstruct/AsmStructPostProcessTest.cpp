@@ -112,8 +112,8 @@ TEST_F(PostProcessTest, CustomerModeOneRunsTheClosingChecksAndTheMasterData)
 }
 
 // The size report's walk tells whether a file is renamed and picks the send-to names: a new path that
-// follows the current one is no rename, a UUID name or a new name anywhere in the list is; LU kinds other
-// than 0, 4 and 5, and a kind 5 node keeping its name are left out of the mapping.
+// follows the current one is no rename, a UUID name (in exact letter case) or a new name anywhere in the
+// list is; LU kinds other than 0, 4 and 5, and a kind 5 node keeping its name are left out of the mapping.
 TEST_F(PostProcessTest, TheSizeWalkFindsRenamedFilesAndPicksTheSendtoNames)
 {
     struct Case
@@ -131,6 +131,7 @@ TEST_F(PostProcessTest, TheSizeWalkFindsRenamedFilesAndPicksTheSendtoNames)
         {"renamed", "a.prt", "b.prt", 0, true, true},
         {"good uuid", "GOOD_UUID_a.prt", "", 0, true, true},
         {"bad uuid", "BAD_UUID_a.prt", "", 0, true, true},
+        {"uuid prefix in other letter case", "Good_Uuid_a.prt", "", 0, false, true},
         {"LU kind 1", "a.prt", "", 1, false, false},
         {"LU kind 4", "a.prt", "", 4, false, true},
         {"LU kind 5 kept", "a.prt", "", 5, false, false},
