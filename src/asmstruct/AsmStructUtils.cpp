@@ -13,6 +13,7 @@
 #include <memory>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 std::map<int, AsmLink*> AsmStructUtils::s_LocalOccComponentTagMap;
 std::map<int, AsmLink*> AsmStructUtils::s_LocalInstComponentTagMap;
@@ -56,6 +57,33 @@ bool NamedByText(asmnode_type type)
     default:
         return false;
     }
+}
+
+// The kinds of NX file and the class of each; every one is named by a stored type text too. An NX JT
+// assembly is an NX JT by class and by text: the JT kind answers for it.
+constexpr std::pair<asmnode_type, int> kNxFileKinds[] = {
+    {ASMNODE_TYPE_NX_PRODUCT, AsmNode::ASMNODE_NXPROD},
+    {ASMNODE_TYPE_NX_PART, AsmNode::ASMNODE_LEAF_NXPART},
+    {ASMNODE_TYPE_NX_JT, AsmNode::ASMNODE_LEAF_NX_JT},
+    {ASMNODE_TYPE_NX_DRAWING, AsmNode::ASMNODE_LEAF_NXDRW},
+};
+
+// Whether the node is of any NX file kind, as the rule of each kind in turn tells: the passes ask it of
+// every node, and the class answers without a call per kind; the stored text is read only where no class
+// does.
+int IsNxFile(const AsmNode* node)
+{
+    const int classId = node->GetClassId();
+    for (const auto& [kind, kindClass] : kNxFileKinds)
+        if (classId == kindClass)
+            return 1;
+    const std::string& stored = node->GetZynNodeTypeRef();
+    if (stored.empty())
+        return 0;
+    for (const auto& [kind, kindClass] : kNxFileKinds)
+        if (AsmStructUtils::CompareZynNodeType(kind, stored))
+            return 1;
+    return 0;
 }
 } // namespace
 
@@ -106,6 +134,11 @@ int AsmStructUtils::NodeIsA(const AsmNode* node, asmnode_type type)
         return 0;
     if (type == ASMNODE_TYPE_ANY)
         return 1;
+    if (type == ASMNODE_TYPE_NX)
+        return IsNxFile(node);
+    // An NX assembly is what an NX product is.
+    if (type == ASMNODE_TYPE_NX_ASSEMBLY)
+        type = ASMNODE_TYPE_NX_PRODUCT;
     // The rule first: the types a stored text can name are decided by the node's class, which lies beside
     // its links, where the stored text lies apart; it is read only when the rule says no.
     if (NodeIsAByRule(node, type))

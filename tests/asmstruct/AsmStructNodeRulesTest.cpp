@@ -6,6 +6,7 @@
 #include "ZynStringTools.h"
 #include <functional>
 #include <list>
+#include <memory>
 #include <random>
 
 namespace
@@ -214,6 +215,36 @@ TEST_F(AsmStructNodeRulesTest, PartNumberListsFollowTheNodeKind)
     EXPECT_TRUE(Logged("ZynRoxLumen::GetSNRList is NYI for filename = y.CATPart"));
     Link(other, Add("x.prt", PART, "", "/other"));
     EXPECT_EQ(gRoxLumen.GetSNRList(std::string("x.prt")), (std::vector<std::string>{"PA", "PB"}));
+}
+
+// Every class of node with every stored type text: a node is an NX file when it is of one of the NX file
+// kinds, and an NX assembly when it is an NX product, as the kinds' own rules tell.
+TEST_F(AsmStructNodeRulesTest, NxFilesAndAssembliesAreWhatTheirKindsSay)
+{
+    const std::vector<std::function<AsmNode*()>> makers = {
+        [] { return new AsmNode("x", ""); },
+        [] { return new AsmNodeNX("/d/x.prt"); },
+        [] { return new AsmLeafNXPart("/d/x.prt"); },
+        [] { return new AsmLeafNXDrw("/d/x.prt"); },
+        [] { return new AsmNodeNXProd("/d/x.prt"); },
+        [] { return new AsmLeafNXJT("/d/x.jt"); },
+        [] { return new AsmLeafNXKinArc("/d/x.zip"); },
+    };
+    const asmnode_type nxKinds[] = {ASMNODE_TYPE_NX_PRODUCT, ASMNODE_TYPE_NX_PART, ASMNODE_TYPE_NX_DRAWING,
+                                    ASMNODE_TYPE_NX_JT, ASMNODE_TYPE_NX_JT_ASSEMBLY};
+    for (const auto& make : makers)
+        for (const char* stored : {"", "ASM-PRT", "GEO-PRT", "DRW-PRT", "JT", "KIN-ZIP", "ASM", "jt"})
+        {
+            const std::unique_ptr<AsmNode> node(make());
+            node->SetZynNodeType(stored);
+            SCOPED_TRACE(std::to_string(node->GetClassId()) + " " + stored);
+            int anyKind = 0;
+            for (asmnode_type kind : nxKinds)
+                anyKind |= AsmStructUtils::NodeIsA(node.get(), kind);
+            EXPECT_EQ(AsmStructUtils::NodeIsA(node.get(), ASMNODE_TYPE_NX), anyKind);
+            EXPECT_EQ(AsmStructUtils::NodeIsA(node.get(), ASMNODE_TYPE_NX_ASSEMBLY),
+                      AsmStructUtils::NodeIsA(node.get(), ASMNODE_TYPE_NX_PRODUCT));
+        }
 }
 
 TEST_F(AsmStructNodeRulesTest, UuidPrefixesAndTslSettings)
