@@ -1,5 +1,5 @@
 #include "AsmKeyChains.h"
-#include <functional>
+#include <cstring>
 
 AsmKeyChains::AsmKeyChains(size_t items)
 {
@@ -11,9 +11,40 @@ AsmKeyChains::AsmKeyChains(size_t items)
     mKeys.reserve(items);
 }
 
+// Eight bytes of the key at a time, each folded in by one full product: a name of twenty bytes takes three
+// steps, where the library's hash of bytes takes several times the instructions.
 uint32_t AsmKeyChains::Hash(std::string_view key)
 {
-    return static_cast<uint32_t>(std::hash<std::string_view>{}(key));
+    constexpr uint64_t kMultiplier = 0x9FB21C651E98DF25ull;
+    auto fold = [](uint64_t value)
+    {
+        const unsigned __int128 product = static_cast<unsigned __int128>(value) * kMultiplier;
+        return static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
+    };
+    uint64_t hash = fold(key.size() + kMultiplier);
+    const char* bytes = key.data();
+    size_t left = key.size();
+    for (; left >= sizeof hash; bytes += sizeof hash, left -= sizeof hash)
+    {
+        uint64_t word = 0;
+        std::memcpy(&word, bytes, sizeof word);
+        hash = fold(hash ^ word);
+    }
+    if (left > 0)
+    {
+        // The tail as the last eight bytes of a longer key, shifted down; a short key byte by byte.
+        uint64_t word = 0;
+        if (key.size() >= sizeof word)
+        {
+            std::memcpy(&word, bytes + left - sizeof word, sizeof word);
+            word >>= 8 * (sizeof word - left);
+        }
+        else
+            for (size_t at = 0; at < left; ++at)
+                word |= static_cast<uint64_t>(static_cast<unsigned char>(bytes[at])) << (8 * at);
+        hash = fold(hash ^ word);
+    }
+    return static_cast<uint32_t>(hash ^ (hash >> 32));
 }
 
 size_t AsmKeyChains::Add(std::string_view key, uint32_t hash)

@@ -1,8 +1,8 @@
 #include "AsmSendtoNames.h"
+#include "AsmKeyChains.h"
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <functional>
 
 namespace
 {
@@ -20,7 +20,7 @@ unsigned char Upper(char c)
 
 size_t Hash(std::string_view name)
 {
-    return std::hash<std::string_view>{}(name);
+    return AsmKeyChains::Hash(name);
 }
 
 // Walks the table from the hash's home slot to the first slot the test takes; the tables are never full, so a free
