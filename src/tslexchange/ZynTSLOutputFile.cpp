@@ -5,7 +5,7 @@
 
 namespace
 {
-constexpr std::size_t kBlockSize = 1 << 20;
+constexpr std::size_t kBlockSize = 1 << 18;
 } // namespace
 
 ZynTSLOutputFile::Buffer::Buffer(const std::string& path)

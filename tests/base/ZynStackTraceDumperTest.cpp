@@ -72,6 +72,19 @@ TEST(StackTraceDumper, ProgramFunctionsAreNamed)
     EXPECT_NE(trace.find("CollectStackTrace(ZynIStringBuffer*)"), std::string::npos) << trace;
 }
 
+// The program's functions are named from its symbol table as the loader's table named them: functions
+// the program keeps to a unit of its own have no name there.
+TEST(StackTraceDumper, FunctionsOfOneUnitStayUnnamed)
+{
+    std::string trace;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Deep(2, trace), 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(trace.find("Deep("), std::string::npos) << trace;
+    EXPECT_NE(trace.find("(Function name unavailable)"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("FunctionsOfOneUnitStayUnnamed"), std::string::npos) << trace;
+}
+
 TEST(StackTraceDumper, ContextOfASignalIsWalkedToItsCallers)
 {
     testing::internal::CaptureStdout();
