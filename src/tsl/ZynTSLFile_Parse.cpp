@@ -121,16 +121,92 @@ ZynTSLEntity* ZynTSLFile::ScanEntityLine(const std::string& line)
         Trace(module, "Dumping returned ZynTSLEntity  ", 2);
         entity->Dump();
     }
-    if (!entity->Validate())
-    {
-        gRoxLumen.SevereWarning("ScanEntityLine returns a non-valid entity");
-        entity->Dump();
-        m_error = 1;
+    if (!ValidScannedEntity(*entity))
         return nullptr;
-    }
     if (detailed)
         gRoxLumen.DebugMessage("ZynTSLFile::ScanEntityLine", "Leaving for line", line);
     return entity.release();
+}
+
+bool ZynTSLFile::ValidScannedEntity(const ZynTSLEntity& entity)
+{
+    if (entity.Validate())
+        return true;
+    gRoxLumen.SevereWarning("ScanEntityLine returns a non-valid entity");
+    entity.Dump();
+    m_error = 1;
+    return false;
+}
+
+bool ZynTSLFile::ScanPlainElement(std::string_view firstLine, std::size_t& lastIndex, ZynTSLEntity*& scanned)
+{
+    // The type runs to the first blank; an element of the osb schema is never scanned.
+    const std::string_view rest = firstLine.substr(1);
+    const std::string_view type = rest.substr(0, rest.find(' '));
+    thread_local std::vector<PlainPair> pairs;
+    pairs.clear();
+    if (type.empty() || !IsAttributeName(type) || type.starts_with("osb") ||
+        !TakePlainPairs(rest.substr(type.size()), pairs))
+        return false;
+    // The lines up to the one that closes the element hold nothing but pairs.
+    std::size_t index = lastIndex + 1;
+    for (;; ++index)
+    {
+        if (index >= NumInLines())
+            return false;
+        const std::string_view line = TrimmedInLine(index);
+        if (line == "/>")
+            break;
+        if (line.empty() || !TakePlainPairs(line, pairs))
+            return false;
+    }
+    thread_local std::string name;
+    name.assign(type);
+    if (!ZynTSLTypeUtils::IsRegisteredEntityType(name))
+        return false;
+    // The joined line would hold " Class=\"" where a pair sets the class or a value ends with " Class=".
+    bool setsClass = false;
+    for (const PlainPair& pair : pairs)
+        setsClass = setsClass || pair.name == "Class" || pair.value.ends_with(" Class=");
+    std::unique_ptr<ZynTSLEntity> entity = MakeScannedEntity(name, pairs.size(), setsClass);
+    // Only a line's first name and a bad name show the line, and neither comes here.
+    static const std::string noLine;
+    int tracedDecoding = -1;
+    for (const PlainPair& pair : pairs)
+    {
+        name.assign(pair.name);
+        TakeScannedItem(noLine, name, pair.value, true, entity, tracedDecoding);
+    }
+    lastIndex = index;
+    scanned = ValidScannedEntity(*entity) ? entity.release() : nullptr;
+    return true;
+}
+
+bool ZynTSLFile::TakePlainPairs(std::string_view text, std::vector<PlainPair>& pairs)
+{
+    for (std::size_t at = 0; at < text.size();)
+    {
+        if (text[at] == ' ')
+        {
+            ++at;
+            continue;
+        }
+        std::size_t end = at;
+        while (end < text.size() && kNameBytes[static_cast<unsigned char>(text[end])] == kXmlNamePart)
+            ++end;
+        if (end == at || end + 1 >= text.size() || text[end] != '=' || text[end + 1] != '"')
+            return false;
+        const std::size_t close = text.find('"', end + 2);
+        if (close == std::string_view::npos || (close + 1 < text.size() && text[close + 1] != ' '))
+            return false;
+        const std::string_view value = text.substr(end + 2, close - end - 2);
+        // A value with '<' might close the element: the joined line decides.
+        if (value.find('<') != std::string_view::npos)
+            return false;
+        pairs.push_back({text.substr(at, end - at), value});
+        at = close + 1;
+    }
+    return true;
 }
 
 ZynTSLEntity* ZynTSLFile::ScanTracedEntityLine(const std::string& line)
@@ -264,6 +340,15 @@ ZynTSLEntity* ZynTSLFile::FinishScannedLine(const std::string& line, bool within
     return entity.release();
 }
 
+std::unique_ptr<ZynTSLEntity> ZynTSLFile::MakeScannedEntity(const std::string& type, std::size_t values,
+                                                            bool setsClass)
+{
+    // A value per pair of quotes, and the class the entity starts with unless the line sets it; a line of
+    // stray quotes gets no more than a large entity would.
+    return std::make_unique<ZynTSLEntity>(type, TSL_ENTITY_SOURCE_INFILE,
+                                          std::min<std::size_t>(values + (setsClass ? 0 : 1), 64));
+}
+
 bool ZynTSLFile::TakeScannedItem(const std::string& line, const std::string& name, std::string_view value,
                                  bool xmlName, std::unique_ptr<ZynTSLEntity>& entity, int& tracedDecoding)
 {
@@ -280,12 +365,7 @@ bool ZynTSLFile::TakeScannedItem(const std::string& line, const std::string& nam
         }
         if (detailed)
             Trace(module, "Creating a new ZynTSLEntity", 2);
-        // A value per pair of quotes, and the class the entity starts with unless the line sets it; a line of
-        // stray quotes gets no more than a large entity would.
-        const std::size_t quotes = CountOf(line, '"');
-        const std::size_t startClass = line.find(" Class=\"") == std::string::npos ? 1 : 0;
-        entity = std::make_unique<ZynTSLEntity>(name, TSL_ENTITY_SOURCE_INFILE,
-                                                std::min<std::size_t>(quotes / 2 + startClass, 64));
+        entity = MakeScannedEntity(name, CountOf(line, '"') / 2, line.find(" Class=\"") != std::string::npos);
         return true;
     }
     if (!xmlName)

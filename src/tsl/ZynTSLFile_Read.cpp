@@ -198,14 +198,9 @@ void ZynTSLFile::ScanPass(int pass, std::string& lastOldStyleId, std::string& la
         if (detailed)
             Trace(module, "currLine = >" + std::string(InLine(index)) + "<", 2);
         // A view of the line without its carriage return and surrounding blanks: the lines are not copied.
-        std::string_view currLine = InLine(index);
-        if (!currLine.empty() && currLine.back() == '\r')
-        {
-            currLine.remove_suffix(1);
-            if (detailed)
-                Trace(module, "currLine ends with ^M", 2);
-        }
-        currLine = TrimBlanks(currLine);
+        if (detailed && InLine(index).ends_with('\r'))
+            Trace(module, "currLine ends with ^M", 2);
+        const std::string_view currLine = TrimmedInLine(index);
 
         bool begins = false;
         if (!currLine.empty() && currLine[0] == '<' && (currLine.size() < 2 || currLine[1] != '/'))
@@ -262,6 +257,17 @@ void ZynTSLFile::ScanPass(int pass, std::string& lastOldStyleId, std::string& la
         {
             closingTag.assign("</").append(possibleType).append(">");
             closingTagStale = false;
+        }
+        // Most elements are plain: they are scanned straight from their lines, not joined first.
+        ZynTSLEntity* plain = nullptr;
+        std::size_t lastIndex = index;
+        if (begins && !detailed && ScanPlainElement(currLine, lastIndex, plain))
+        {
+            HandleScannedEntity(pass, plain, startLine, static_cast<int>(lastIndex) + 1, lastOldStyleId,
+                                last121StyleId);
+            inEntity = false;
+            index = lastIndex;
+            continue;
         }
         const bool usualFinish = (currLine.size() >= 2 && EndsWith(currLine, "/>")) || currLine == closingTag;
         const bool pdtecFinish = currLine.find(closingTag) != std::string_view::npos;
@@ -335,6 +341,14 @@ void ZynTSLFile::ScanPass(int pass, std::string& lastOldStyleId, std::string& la
     }
     if (inEntity && pass == 1)
         InputError(startLine, "the file ends inside the element that begins here");
+}
+
+std::string_view ZynTSLFile::TrimmedInLine(std::size_t index) const
+{
+    std::string_view line = InLine(index);
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    return TrimBlanks(line);
 }
 
 void ZynTSLFile::HandleScannedEntity(int pass, ZynTSLEntity* entity, int startLine, int endLine,
