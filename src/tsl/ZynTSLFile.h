@@ -142,8 +142,24 @@ private:
     bool ScanPlainElement(std::string_view firstLine, std::size_t& lastIndex, ZynTSLEntity*& scanned);
     // Adds the pairs of a text of blanks and name="value" pairs; false for any other text.
     static bool TakePlainPairs(std::string_view text, std::vector<PlainPair>& pairs);
-    // The line without its carriage return and surrounding blanks.
-    std::string_view TrimmedInLine(std::size_t index) const;
+    // The pairs of the element being scanned in place; kept for the next one.
+    std::vector<PlainPair> m_plainPairs;
+    // The line without its carriage return and surrounding blanks; asked for every line of every pass.
+    std::string_view TrimmedInLine(std::size_t index) const
+    {
+        std::string_view line = InLine(index);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        return WithoutBlanks(line);
+    }
+    static std::string_view WithoutBlanks(std::string_view text)
+    {
+        while (!text.empty() && text.front() == ' ')
+            text.remove_prefix(1);
+        while (!text.empty() && text.back() == ' ')
+            text.remove_suffix(1);
+        return text;
+    }
     // Takes a name and its value at the blank that ends them: the first name of the line makes the entity,
     // each later one sets an attribute of it (xmlName: the name is one an attribute may have). False when
     // the line is dropped.

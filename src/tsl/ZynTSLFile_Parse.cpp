@@ -143,7 +143,7 @@ bool ZynTSLFile::ScanPlainElement(std::string_view firstLine, std::size_t& lastI
     // The type runs to the first blank; an element of the osb schema is never scanned.
     const std::string_view rest = firstLine.substr(1);
     const std::string_view type = rest.substr(0, rest.find(' '));
-    thread_local std::vector<PlainPair> pairs;
+    std::vector<PlainPair>& pairs = m_plainPairs;
     pairs.clear();
     if (type.empty() || !IsAttributeName(type) || type.starts_with("osb") ||
         !TakePlainPairs(rest.substr(type.size()), pairs))
@@ -184,26 +184,28 @@ bool ZynTSLFile::ScanPlainElement(std::string_view firstLine, std::size_t& lastI
 
 bool ZynTSLFile::TakePlainPairs(std::string_view text, std::vector<PlainPair>& pairs)
 {
-    for (std::size_t at = 0; at < text.size();)
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    while (at < end)
     {
-        if (text[at] == ' ')
+        if (*at == ' ')
         {
             ++at;
             continue;
         }
-        std::size_t end = at;
-        while (end < text.size() && kNameBytes[static_cast<unsigned char>(text[end])] == kXmlNamePart)
-            ++end;
-        if (end == at || end + 1 >= text.size() || text[end] != '=' || text[end + 1] != '"')
+        const char* nameEnd = at;
+        while (nameEnd < end && kNameBytes[static_cast<unsigned char>(*nameEnd)] == kXmlNamePart)
+            ++nameEnd;
+        if (nameEnd == at || end - nameEnd < 2 || nameEnd[0] != '=' || nameEnd[1] != '"')
             return false;
-        const std::size_t close = text.find('"', end + 2);
-        if (close == std::string_view::npos || (close + 1 < text.size() && text[close + 1] != ' '))
-            return false;
-        const std::string_view value = text.substr(end + 2, close - end - 2);
+        const char* const open = nameEnd + 2;
+        const auto* close = static_cast<const char*>(std::memchr(open, '"', static_cast<std::size_t>(end - open)));
         // A value with '<' might close the element: the joined line decides.
-        if (value.find('<') != std::string_view::npos)
+        if (!close || (close + 1 < end && close[1] != ' ') ||
+            std::memchr(open, '<', static_cast<std::size_t>(close - open)))
             return false;
-        pairs.push_back({text.substr(at, end - at), value});
+        pairs.push_back({std::string_view(at, static_cast<std::size_t>(nameEnd - at)),
+                         std::string_view(open, static_cast<std::size_t>(close - open))});
         at = close + 1;
     }
     return true;
@@ -352,7 +354,7 @@ std::unique_ptr<ZynTSLEntity> ZynTSLFile::MakeScannedEntity(const std::string& t
 bool ZynTSLFile::TakeScannedItem(const std::string& line, const std::string& name, std::string_view value,
                                  bool xmlName, std::unique_ptr<ZynTSLEntity>& entity, int& tracedDecoding)
 {
-    const std::string module = "ScanEntityLine";
+    static const std::string module = "ScanEntityLine";
     const bool detailed = m_debug >= 2;
     if (!entity)
     {

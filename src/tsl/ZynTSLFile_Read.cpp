@@ -46,16 +46,6 @@ void DropTrailing(std::string& text, char c)
         text.pop_back();
 }
 
-// Asked for every line of the file, twice: kept inline.
-inline std::string_view TrimBlanks(std::string_view text)
-{
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return text;
-}
-
 // Asked for every file entity a read scans: made once.
 const std::string kUseTslFolder = "RoxLumenUseTslFolder";
 
@@ -133,7 +123,7 @@ void ZynTSLFile::ScanInFile()
     bool closed = false;
     for (std::size_t index = NumInLines(); index > 0 && !closed; --index)
     {
-        const std::string_view trimmed = TrimBlanks(WithoutTrailing(InLine(index - 1), '\r'));
+        const std::string_view trimmed = WithoutBlanks(WithoutTrailing(InLine(index - 1), '\r'));
         if (trimmed.empty())
             continue;
         closed = EndsWith(trimmed, "</iso_10303_28>");
@@ -341,14 +331,6 @@ void ZynTSLFile::ScanPass(int pass, std::string& lastOldStyleId, std::string& la
     }
     if (inEntity && pass == 1)
         InputError(startLine, "the file ends inside the element that begins here");
-}
-
-std::string_view ZynTSLFile::TrimmedInLine(std::size_t index) const
-{
-    std::string_view line = InLine(index);
-    if (!line.empty() && line.back() == '\r')
-        line.remove_suffix(1);
-    return TrimBlanks(line);
 }
 
 void ZynTSLFile::HandleScannedEntity(int pass, ZynTSLEntity* entity, int startLine, int endLine,
