@@ -139,7 +139,9 @@ private:
     // Scans the element the line at lastIndex begins straight from its lines, when each of them holds only
     // name="value" pairs and the last one is "/>", to the entity the joined line would give (null when it
     // does not validate); lastIndex becomes the last line. False, with nothing done, for any other element.
-    bool ScanPlainElement(std::string_view firstLine, std::size_t& lastIndex, ZynTSLEntity*& scanned);
+    // registered: the type is known to be a registered entity type.
+    bool ScanPlainElement(std::string_view firstLine, bool registered, std::size_t& lastIndex,
+                          ZynTSLEntity*& scanned);
     // Adds the pairs of a text of blanks and name="value" pairs; false for any other text.
     static bool TakePlainPairs(std::string_view text, std::vector<PlainPair>& pairs);
     // The pairs of the element being scanned in place; kept for the next one.

@@ -138,7 +138,8 @@ bool ZynTSLFile::ValidScannedEntity(const ZynTSLEntity& entity)
     return false;
 }
 
-bool ZynTSLFile::ScanPlainElement(std::string_view firstLine, std::size_t& lastIndex, ZynTSLEntity*& scanned)
+bool ZynTSLFile::ScanPlainElement(std::string_view firstLine, bool registered, std::size_t& lastIndex,
+                                  ZynTSLEntity*& scanned)
 {
     // The type runs to the first blank; an element of the osb schema is never scanned.
     const std::string_view rest = firstLine.substr(1);
@@ -162,7 +163,7 @@ bool ZynTSLFile::ScanPlainElement(std::string_view firstLine, std::size_t& lastI
     }
     thread_local std::string name;
     name.assign(type);
-    if (!ZynTSLTypeUtils::IsRegisteredEntityType(name))
+    if (!registered && !ZynTSLTypeUtils::IsRegisteredEntityType(name))
         return false;
     // The joined line would hold " Class=\"" where a pair sets the class or a value ends with " Class=".
     bool setsClass = false;

@@ -248,10 +248,11 @@ void ZynTSLFile::ScanPass(int pass, std::string& lastOldStyleId, std::string& la
             closingTag.assign("</").append(possibleType).append(">");
             closingTagStale = false;
         }
-        // Most elements are plain: they are scanned straight from their lines, not joined first.
+        // Most elements are plain: they are scanned straight from their lines, not joined first. The second
+        // pass takes only elements of registered types.
         ZynTSLEntity* plain = nullptr;
         std::size_t lastIndex = index;
-        if (begins && !detailed && ScanPlainElement(currLine, lastIndex, plain))
+        if (begins && !detailed && ScanPlainElement(currLine, pass == 1, lastIndex, plain))
         {
             HandleScannedEntity(pass, plain, startLine, static_cast<int>(lastIndex) + 1, lastOldStyleId,
                                 last121StyleId);
