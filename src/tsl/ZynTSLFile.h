@@ -124,6 +124,44 @@ private:
     // The entity of a scanned line, or null (with the warning) when a value was left open or no name came.
     ZynTSLEntity* FinishScannedLine(const std::string& line, bool withinAttrVal,
                                     std::unique_ptr<ZynTSLEntity>& entity);
+    // The entity of a scanned line's first name: room for a value per pair of quotes and for the class the
+    // entity starts with, unless the line sets the class.
+    static std::unique_ptr<ZynTSLEntity> MakeScannedEntity(const std::string& type, std::size_t values,
+                                                           bool setsClass);
+    // False (with the warning and the dump) for an entity that does not validate.
+    bool ValidScannedEntity(const ZynTSLEntity& entity);
+    // A name and its value as they lie in a line.
+    struct PlainPair
+    {
+        std::string_view name;
+        std::string_view value;
+    };
+    // Scans the element the line at lastIndex begins straight from its lines, when each of them holds only
+    // name="value" pairs and the last one is "/>", to the entity the joined line would give (null when it
+    // does not validate); lastIndex becomes the last line. False, with nothing done, for any other element.
+    // registered: the type is known to be a registered entity type.
+    bool ScanPlainElement(std::string_view firstLine, bool registered, std::size_t& lastIndex,
+                          ZynTSLEntity*& scanned);
+    // Adds the pairs of a text of blanks and name="value" pairs; false for any other text.
+    static bool TakePlainPairs(std::string_view text, std::vector<PlainPair>& pairs);
+    // The pairs of the element being scanned in place; kept for the next one.
+    std::vector<PlainPair> m_plainPairs;
+    // The line without its carriage return and surrounding blanks; asked for every line of every pass.
+    std::string_view TrimmedInLine(std::size_t index) const
+    {
+        std::string_view line = InLine(index);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        return WithoutBlanks(line);
+    }
+    static std::string_view WithoutBlanks(std::string_view text)
+    {
+        while (!text.empty() && text.front() == ' ')
+            text.remove_prefix(1);
+        while (!text.empty() && text.back() == ' ')
+            text.remove_suffix(1);
+        return text;
+    }
     // Takes a name and its value at the blank that ends them: the first name of the line makes the entity,
     // each later one sets an attribute of it (xmlName: the name is one an attribute may have). False when
     // the line is dropped.

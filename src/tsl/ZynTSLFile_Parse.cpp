@@ -121,16 +121,95 @@ ZynTSLEntity* ZynTSLFile::ScanEntityLine(const std::string& line)
         Trace(module, "Dumping returned ZynTSLEntity  ", 2);
         entity->Dump();
     }
-    if (!entity->Validate())
-    {
-        gRoxLumen.SevereWarning("ScanEntityLine returns a non-valid entity");
-        entity->Dump();
-        m_error = 1;
+    if (!ValidScannedEntity(*entity))
         return nullptr;
-    }
     if (detailed)
         gRoxLumen.DebugMessage("ZynTSLFile::ScanEntityLine", "Leaving for line", line);
     return entity.release();
+}
+
+bool ZynTSLFile::ValidScannedEntity(const ZynTSLEntity& entity)
+{
+    if (entity.Validate())
+        return true;
+    gRoxLumen.SevereWarning("ScanEntityLine returns a non-valid entity");
+    entity.Dump();
+    m_error = 1;
+    return false;
+}
+
+bool ZynTSLFile::ScanPlainElement(std::string_view firstLine, bool registered, std::size_t& lastIndex,
+                                  ZynTSLEntity*& scanned)
+{
+    // The type runs to the first blank; an element of the osb schema is never scanned.
+    const std::string_view rest = firstLine.substr(1);
+    const std::string_view type = rest.substr(0, rest.find(' '));
+    std::vector<PlainPair>& pairs = m_plainPairs;
+    pairs.clear();
+    if (type.empty() || !IsAttributeName(type) || type.starts_with("osb") ||
+        !TakePlainPairs(rest.substr(type.size()), pairs))
+        return false;
+    // The lines up to the one that closes the element hold nothing but pairs.
+    std::size_t index = lastIndex + 1;
+    for (;; ++index)
+    {
+        if (index >= NumInLines())
+            return false;
+        const std::string_view line = TrimmedInLine(index);
+        if (line == "/>")
+            break;
+        if (line.empty() || !TakePlainPairs(line, pairs))
+            return false;
+    }
+    thread_local std::string name;
+    name.assign(type);
+    if (!registered && !ZynTSLTypeUtils::IsRegisteredEntityType(name))
+        return false;
+    // The joined line would hold " Class=\"" where a pair sets the class or a value ends with " Class=".
+    bool setsClass = false;
+    for (const PlainPair& pair : pairs)
+        setsClass = setsClass || pair.name == "Class" || pair.value.ends_with(" Class=");
+    std::unique_ptr<ZynTSLEntity> entity = MakeScannedEntity(name, pairs.size(), setsClass);
+    // Only a line's first name and a bad name show the line, and neither comes here.
+    static const std::string noLine;
+    int tracedDecoding = -1;
+    for (const PlainPair& pair : pairs)
+    {
+        name.assign(pair.name);
+        TakeScannedItem(noLine, name, pair.value, true, entity, tracedDecoding);
+    }
+    lastIndex = index;
+    scanned = ValidScannedEntity(*entity) ? entity.release() : nullptr;
+    return true;
+}
+
+bool ZynTSLFile::TakePlainPairs(std::string_view text, std::vector<PlainPair>& pairs)
+{
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    while (at < end)
+    {
+        if (*at == ' ')
+        {
+            ++at;
+            continue;
+        }
+        const char* nameEnd = at;
+        while (nameEnd < end && kNameBytes[static_cast<unsigned char>(*nameEnd)] == kXmlNamePart)
+            ++nameEnd;
+        if (nameEnd == at || end - nameEnd < 2 || nameEnd[0] != '=' || nameEnd[1] != '"')
+            return false;
+        const char* const open = nameEnd + 2;
+        const auto* close = static_cast<const char*>(std::memchr(open, '"', static_cast<std::size_t>(end - open)));
+        // A value with '<' might close the element: the joined line decides.
+        if (!close || (close + 1 < end && close[1] != ' ') ||
+            std::memchr(open, '<', static_cast<std::size_t>(close - open)))
+            return false;
+        pairs.push_back({std::string_view(at, static_cast<std::size_t>(nameEnd - at)),
+                         std::string_view(open, static_cast<std::size_t>(close - open))});
+        at = close + 1;
+    }
+    return true;
 }
 
 ZynTSLEntity* ZynTSLFile::ScanTracedEntityLine(const std::string& line)
@@ -264,10 +343,19 @@ ZynTSLEntity* ZynTSLFile::FinishScannedLine(const std::string& line, bool within
     return entity.release();
 }
 
+std::unique_ptr<ZynTSLEntity> ZynTSLFile::MakeScannedEntity(const std::string& type, std::size_t values,
+                                                            bool setsClass)
+{
+    // A value per pair of quotes, and the class the entity starts with unless the line sets it; a line of
+    // stray quotes gets no more than a large entity would.
+    return std::make_unique<ZynTSLEntity>(type, TSL_ENTITY_SOURCE_INFILE,
+                                          std::min<std::size_t>(values + (setsClass ? 0 : 1), 64));
+}
+
 bool ZynTSLFile::TakeScannedItem(const std::string& line, const std::string& name, std::string_view value,
                                  bool xmlName, std::unique_ptr<ZynTSLEntity>& entity, int& tracedDecoding)
 {
-    const std::string module = "ScanEntityLine";
+    static const std::string module = "ScanEntityLine";
     const bool detailed = m_debug >= 2;
     if (!entity)
     {
@@ -280,12 +368,7 @@ bool ZynTSLFile::TakeScannedItem(const std::string& line, const std::string& nam
         }
         if (detailed)
             Trace(module, "Creating a new ZynTSLEntity", 2);
-        // A value per pair of quotes, and the class the entity starts with unless the line sets it; a line of
-        // stray quotes gets no more than a large entity would.
-        const std::size_t quotes = CountOf(line, '"');
-        const std::size_t startClass = line.find(" Class=\"") == std::string::npos ? 1 : 0;
-        entity = std::make_unique<ZynTSLEntity>(name, TSL_ENTITY_SOURCE_INFILE,
-                                                std::min<std::size_t>(quotes / 2 + startClass, 64));
+        entity = MakeScannedEntity(name, CountOf(line, '"') / 2, line.find(" Class=\"") != std::string::npos);
         return true;
     }
     if (!xmlName)

@@ -46,16 +46,6 @@ void DropTrailing(std::string& text, char c)
         text.pop_back();
 }
 
-// Asked for every line of the file, twice: kept inline.
-inline std::string_view TrimBlanks(std::string_view text)
-{
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return text;
-}
-
 // Asked for every file entity a read scans: made once.
 const std::string kUseTslFolder = "RoxLumenUseTslFolder";
 
@@ -133,7 +123,7 @@ void ZynTSLFile::ScanInFile()
     bool closed = false;
     for (std::size_t index = NumInLines(); index > 0 && !closed; --index)
     {
-        const std::string_view trimmed = TrimBlanks(WithoutTrailing(InLine(index - 1), '\r'));
+        const std::string_view trimmed = WithoutBlanks(WithoutTrailing(InLine(index - 1), '\r'));
         if (trimmed.empty())
             continue;
         closed = EndsWith(trimmed, "</iso_10303_28>");
@@ -198,14 +188,9 @@ void ZynTSLFile::ScanPass(int pass, std::string& lastOldStyleId, std::string& la
         if (detailed)
             Trace(module, "currLine = >" + std::string(InLine(index)) + "<", 2);
         // A view of the line without its carriage return and surrounding blanks: the lines are not copied.
-        std::string_view currLine = InLine(index);
-        if (!currLine.empty() && currLine.back() == '\r')
-        {
-            currLine.remove_suffix(1);
-            if (detailed)
-                Trace(module, "currLine ends with ^M", 2);
-        }
-        currLine = TrimBlanks(currLine);
+        if (detailed && InLine(index).ends_with('\r'))
+            Trace(module, "currLine ends with ^M", 2);
+        const std::string_view currLine = TrimmedInLine(index);
 
         bool begins = false;
         if (!currLine.empty() && currLine[0] == '<' && (currLine.size() < 2 || currLine[1] != '/'))
@@ -262,6 +247,18 @@ void ZynTSLFile::ScanPass(int pass, std::string& lastOldStyleId, std::string& la
         {
             closingTag.assign("</").append(possibleType).append(">");
             closingTagStale = false;
+        }
+        // Most elements are plain: they are scanned straight from their lines, not joined first. The second
+        // pass takes only elements of registered types.
+        ZynTSLEntity* plain = nullptr;
+        std::size_t lastIndex = index;
+        if (begins && !detailed && ScanPlainElement(currLine, pass == 1, lastIndex, plain))
+        {
+            HandleScannedEntity(pass, plain, startLine, static_cast<int>(lastIndex) + 1, lastOldStyleId,
+                                last121StyleId);
+            inEntity = false;
+            index = lastIndex;
+            continue;
         }
         const bool usualFinish = (currLine.size() >= 2 && EndsWith(currLine, "/>")) || currLine == closingTag;
         const bool pdtecFinish = currLine.find(closingTag) != std::string_view::npos;

@@ -327,3 +327,67 @@ TEST_F(ZynTSLFileReadTest, ElementClosedByItsOwnTagOnItsOneLine)
     EXPECT_EQ(entities[1]->GetOptAttrVal("Partnumber"), "B");
     EXPECT_EQ(file->HasError(), 0);
 }
+
+// An element over several lines reads as the line the lines join into (each line without its surrounding
+// blanks, each after the first behind a blank and without the '>' that ends it, and " />" at the end),
+// whether its lines hold plain name="value" pairs or anything else.
+TEST_F(ZynTSLFileReadTest, ElementOverLinesReadsAsItsJoinedLine)
+{
+    const std::vector<std::vector<std::string>> elements = {
+        {"<J0prtmst x-id=\"ID7\"", "  Class=\"j0PrtMst\"", "  Partnumber=\"a b=c\"", "/>"},
+        {"<J0prtmst x-id=\"ID7\" Partnumber=\"x\"  Nomenclature=\"\"", "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "  Nomenclature=\"ends Class=\"", "  Partnumber=\"a\"", "  Partnumber=\"b\"", "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "  Partnumber=\"a&amp;b\"", "  Nomenclature=\"\xC3\x84\"", "/>"},
+        {"<J0prtmst", "  x-id=\"ID7\" Partnumber=\"v\"", "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "  Part number=\"v\"", "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "  Partnumber=\"v\"x=\"w\"", "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "  Partnumber=\"<v>\"", "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "  Partnumber=\"v\">", "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "  Partnumber = \"v\"", "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "\tPartnumber=\"v\"", "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "  Partnumber=\"v", "  w\"", "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "", "  Partnumber=\"v\"", "/>"},
+        {"<J0prtmst x-id=\"ID7\">", "  Partnumber=\"v\"", "/>"},
+    };
+    struct Picture
+    {
+        std::map<int, std::string> names;
+        std::map<std::string, std::string> values;
+        int error;
+        bool operator==(const Picture&) const = default;
+    };
+    const auto picture = [](ZynTSLEntity* entity, int error)
+    {
+        return entity ? Picture{entity->GetAttrNamesByPosition(), entity->GetAttributes(), error}
+                      : Picture{{}, {}, error};
+    };
+    for (const auto& lines : elements)
+    {
+        std::string joined = lines[0];
+        for (std::size_t n = 1; n + 1 < lines.size(); ++n)
+        {
+            const std::size_t first = std::min(lines[n].find_first_not_of(' '), lines[n].size());
+            joined += " " + lines[n].substr(first, lines[n].find_last_not_of("> ") + 1 - first);
+        }
+        joined += "  />";
+        ZynTSLFile::ResetModelForTests();
+        // A read that meets a bad element refuses the file at its end.
+        bool refused = false;
+        try
+        {
+            Read(folder.Write("lines.tsl", TslText(lines)));
+        }
+        catch (const ZynError&)
+        {
+            refused = true;
+        }
+        ZynTSLFile* file = ZynTSLFile::GetInstance();
+        const std::size_t read = file->GetEntities().size();
+        const Picture fromLines = picture(read == 1 ? file->GetEntities()[0] : nullptr, refused ? 1 : 0);
+        ZynTSLFile::ResetModelForTests();
+        file = Read(folder.Write("empty.tsl", TslText({})));
+        std::unique_ptr<ZynTSLEntity> entity(file->ScanEntityLine(joined));
+        EXPECT_LE(read, 1u) << joined;
+        EXPECT_TRUE(fromLines == picture(entity.get(), file->HasError())) << joined;
+    }
+}
