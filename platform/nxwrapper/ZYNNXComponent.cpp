@@ -332,12 +332,12 @@ ZYNNXTransform ZYNNXComponent::GetTransform() const
     switch (mKind)
     {
     case INSTANCE:
-        return mData->placement;
+        return mData->placement.Get();
     case ROOT_OCCURRENCE:
         return ZYNNXTransform();
     default:
-        return mParent ? mParent->GetTransform().Compose(mInstance->mData->placement)
-                       : mInstance->mData->placement;
+        return mParent ? mParent->GetTransform().Compose(mInstance->mData->placement.Get())
+                       : mInstance->mData->placement.Get();
     }
 }
 
@@ -366,7 +366,7 @@ int ZYNNXComponent::SetTransform(const ZYNNXTransform& t)
             return -1;
         placement = inverse.Compose(t);
     }
-    if (instance->mData->placement.Equals(placement, 1e-12))
+    if (instance->mData->placement.Get().Equals(placement, 1e-12))
         return 0;
     if (IsReferencedByBlockingConstraint())
         return -1;
