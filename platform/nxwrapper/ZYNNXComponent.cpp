@@ -99,6 +99,12 @@ const std::vector<ZYNNXComponent*>& ZYNNXComponent::OccurrenceChildren()
     ChildOccurrences& children = *mChildOccurrences;
     if (children.stamp == part->InstancesStamp())
         return children.last;
+    // An instance once gone never comes back, so the occurrences of the last answer are all that can be
+    // met again: they are found by their instances.
+    std::vector<ZYNNXComponent*> made = std::move(children.last);
+    const auto byInstance = [](const ZYNNXComponent* a, const ZYNNXComponent* b)
+    { return a->mInstance < b->mInstance; };
+    std::sort(made.begin(), made.end(), byInstance);
     children.last.clear();
     children.last.reserve(part->Instances().size());
     for (ZYNNXComponent* instance : part->Instances())
@@ -108,10 +114,12 @@ const std::vector<ZYNNXComponent*>& ZYNNXComponent::OccurrenceChildren()
             children.last.push_back(instance->LocalOccurrence());
             continue;
         }
-        ZYNNXComponent*& child = children.byInstance[instance];
-        if (!child)
-            child = Adopt(OCCURRENCE, part, mContext, instance, this);
-        children.last.push_back(child);
+        const auto found = std::lower_bound(made.begin(), made.end(), instance,
+                                            [](const ZYNNXComponent* occurrence, const ZYNNXComponent* wanted)
+                                            { return occurrence->mInstance < wanted; });
+        children.last.push_back(found != made.end() && (*found)->mInstance == instance
+                                    ? *found
+                                    : Adopt(OCCURRENCE, part, mContext, instance, this));
     }
     children.stamp = part->InstancesStamp();
     return children.last;
@@ -324,12 +332,12 @@ ZYNNXTransform ZYNNXComponent::GetTransform() const
     switch (mKind)
     {
     case INSTANCE:
-        return mData->placement;
+        return mData->placement.Get();
     case ROOT_OCCURRENCE:
         return ZYNNXTransform();
     default:
-        return mParent ? mParent->GetTransform().Compose(mInstance->mData->placement)
-                       : mInstance->mData->placement;
+        return mParent ? mParent->GetTransform().Compose(mInstance->mData->placement.Get())
+                       : mInstance->mData->placement.Get();
     }
 }
 
@@ -358,7 +366,7 @@ int ZYNNXComponent::SetTransform(const ZYNNXTransform& t)
             return -1;
         placement = inverse.Compose(t);
     }
-    if (instance->mData->placement.Equals(placement, 1e-12))
+    if (instance->mData->placement.Get().Equals(placement, 1e-12))
         return 0;
     if (IsReferencedByBlockingConstraint())
         return -1;
@@ -387,7 +395,7 @@ int ZYNNXComponent::ReplaceComponentCPP(ZYNNXComponent* c, const char* newPath, 
     child->NoteReferencingInstance(instance);
     instance->mLoadFailureCause = 0;
     if (instance->mChildOccurrences)
-        instance->mChildOccurrences->byInstance.clear();
+        *instance->mChildOccurrences = ChildOccurrences();
     instance->MarkOwnerModified();
     return 0;
 }
@@ -406,14 +414,14 @@ int ZYNNXComponent::SetStableIdC(const char* id)
 int ZYNNXComponent::GetInstanceNameC(char* buf)
 {
     const ZYNNXAttribute* a = Data().attributes.Find("VEK_INSTANCENAME");
-    ZYNNXTextTools::CopyToBuffer(buf, ZYN_NXBUF_VALUE, a ? a->value : "UNSET_ATTRIBUTE(VEK_INSTANCENAME)");
+    ZYNNXTextTools::CopyToBuffer(buf, ZYN_NXBUF_VALUE, a ? a->value.view() : "UNSET_ATTRIBUTE(VEK_INSTANCENAME)");
     return a ? 1 : 0;
 }
 
 int ZYNNXComponent::GetEffPartNumC(char* buf)
 {
     const ZYNNXAttribute* a = Data().attributes.Find("EFFECTIVE_PART_NUMBER");
-    ZYNNXTextTools::CopyToBuffer(buf, ZYN_NXBUF_VALUE, a ? a->value : "");
+    ZYNNXTextTools::CopyToBuffer(buf, ZYN_NXBUF_VALUE, a ? a->value.view() : "");
     return a ? 1 : 0;
 }
 

@@ -4,7 +4,6 @@
 #include "ZYNNXPartData.h"
 #include "ZYNNXTransform.h"
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -120,7 +119,6 @@ private:
     // The occurrence children: only occurrences of parts with instances ever hold any.
     struct ChildOccurrences
     {
-        std::map<ZYNNXComponent*, ZYNNXComponent*> byInstance;
         std::vector<ZYNNXComponent*> last; // the last answer of OccurrenceChildren
         unsigned long long stamp = 0;      // the part's instance stamp it was made for; 0 none yet
     };

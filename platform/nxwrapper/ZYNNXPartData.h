@@ -1,5 +1,6 @@
 #pragma once
 #include "ZYNNXAttributeTable.h"
+#include "ZYNNXStoredPlacement.h"
 #include "ZYNNXTransform.h"
 #include <string>
 #include <utility>
@@ -23,7 +24,7 @@ struct ZYNNXComponentData
     std::string file;     // referenced file name as stored (a bare name)
     ZYNNXInternedText savedDir; // directory the reference was saved with; shared by most components
     ZYNNXInternedText refset;
-    ZYNNXTransform placement;
+    ZYNNXStoredPlacement placement;
     bool suppressed = false;
     bool vekSuppressed = false;
     bool hidden = false;

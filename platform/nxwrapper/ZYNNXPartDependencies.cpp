@@ -85,17 +85,13 @@ int ZYNNXPartDependencies::Retrieve(int refType)
     return journal.Result(0);
 }
 
-std::vector<size_t> ZYNNXPartDependencies::Filtered(int partTypes, int refType) const
+size_t ZYNNXPartDependencies::CountPassing(int partTypes, int refType) const
 {
-    std::vector<size_t> out;
-    auto found = mEntries.find(refType);
-    if (found == mEntries.end())
-        return out;
-    const std::vector<int>& bestTypes = found->second.bestTypes;
-    for (size_t i = 0; i < bestTypes.size(); ++i)
-        if ((bestTypes[i] & partTypes) != 0 || partTypes == ZYN_NXPART_TYPE_ALL)
-            out.push_back(i);
-    return out;
+    size_t count = 0;
+    if (const auto found = mEntries.find(refType); found != mEntries.end())
+        for (int bestType : found->second.bestTypes)
+            count += Passes(bestType, partTypes) ? 1 : 0;
+    return count;
 }
 
 int ZYNNXPartDependencies::GetSize(int s1, int s2, int s3, int s4, int partTypes, int refType)
@@ -103,7 +99,7 @@ int ZYNNXPartDependencies::GetSize(int s1, int s2, int s3, int s4, int partTypes
     ZYNNXJournal journal("ZYNNXPartDependencies::GetSize");
     journal.Args(mPath, s1, s2, s3, s4, partTypes, refType);
     mSelectors = {s1, s2, s3, s4};
-    return journal.Result(static_cast<int>(Filtered(partTypes, refType).size()));
+    return journal.Result(static_cast<int>(CountPassing(partTypes, refType)));
 }
 
 int ZYNNXPartDependencies::Get(char** paths, char** second, int s1, int s2, int s3, int s4, int partTypes,
@@ -115,14 +111,19 @@ int ZYNNXPartDependencies::Get(char** paths, char** second, int s1, int s2, int 
     const auto found = mEntries.find(refType);
     if (found == mEntries.end())
         return journal.Result(-1);
-    const std::vector<size_t> entries = Filtered(partTypes, refType);
-    if (!paths && !entries.empty())
+    // The passing entries are written as they are met: a list of their places would stand beside the
+    // caller's buffers, which are at their largest now.
+    const Entries& all = found->second;
+    if (!paths && CountPassing(partTypes, refType) != 0)
         return journal.Result(-1);
-    for (size_t i = 0; i < entries.size(); ++i)
+    for (size_t i = 0, n = 0; i < all.bestTypes.size(); ++i)
     {
-        ZYNNXTextTools::CopyToBuffer(paths[i], ZYN_NXBUF_NAME, found->second.Text(entries[i]));
+        if (!Passes(all.bestTypes[i], partTypes))
+            continue;
+        ZYNNXTextTools::CopyToBuffer(paths[n], ZYN_NXBUF_NAME, all.Text(i));
         if (second)
-            ZYNNXTextTools::CopyToBuffer(second[i], ZYN_NXBUF_NAME, "");
+            ZYNNXTextTools::CopyToBuffer(second[n], ZYN_NXBUF_NAME, "");
+        ++n;
     }
     return journal.Result(0);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "ZYNNXTypes.h"
 #include <map>
 #include <string>
 #include <string_view>
@@ -39,8 +40,12 @@ private:
             return std::string_view(texts).substr(start, ends[i] - start);
         }
     };
-    // The places of the entries that pass the part-type mask.
-    std::vector<size_t> Filtered(int partTypes, int refType) const;
+    static bool Passes(int bestType, int partTypes)
+    {
+        return (bestType & partTypes) != 0 || partTypes == ZYN_NXPART_TYPE_ALL;
+    }
+    // How many entries pass the part-type mask.
+    size_t CountPassing(int partTypes, int refType) const;
 
     std::string mPath;
     std::map<int, Entries> mEntries; // by retrieved reference type

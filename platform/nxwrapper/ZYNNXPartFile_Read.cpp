@@ -378,9 +378,11 @@ private:
             Numbers(f, "translation", translation, 3);
             if (f.Has("scale") && !ZYNNXTextTools::ParseDouble(f.Text("scale"), scale))
                 Fail("field scale is not a number: >" + f.Text("scale") + "<");
-            c.placement.SetRotation(rotation);
-            c.placement.SetTransform(translation);
-            c.placement.SetScale(scale);
+            ZYNNXTransform placement;
+            placement.SetRotation(rotation);
+            placement.SetTransform(translation);
+            placement.SetScale(scale);
+            c.placement = placement;
         }
         else if (name == "TeamcenterKey")
         {

@@ -178,9 +178,10 @@ void WriteComponent(std::string& out, const ZYNNXComponentData& c)
     element.Open();
 
     double rotation[3][3], translation[3], scale;
-    c.placement.GetRotation(rotation);
-    c.placement.GetTransform(translation);
-    c.placement.GetScale(scale);
+    const ZYNNXTransform& placement = c.placement.Get();
+    placement.GetRotation(rotation);
+    placement.GetTransform(translation);
+    placement.GetScale(scale);
     ElementWriter(out, 2, "Placement")
         .Field("rotation", Numbers(&rotation[0][0], 9))
         .Field("translation", Numbers(translation, 3))

@@ -44,7 +44,9 @@ inline std::string WritePart(const std::string& path, const std::string& kind,
         c.file = comp.file;
         c.savedDir = comp.savedDir;
         const double t[3] = {comp.x, 2.5, -1};
-        c.placement.SetTransform(t);
+        ZYNNXTransform placement;
+        placement.SetTransform(t);
+        c.placement = placement;
         c.suppressed = comp.suppressed;
         c.drafting = comp.drafting;
         c.loadFailureCause = comp.cause;

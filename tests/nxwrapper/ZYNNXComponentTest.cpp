@@ -146,6 +146,7 @@ TEST_F(ZYNNXComponentTest, OccurrenceChildrenFollowEditsOfTheirPart)
     EXPECT_EQ(subInTop->GetChild(4, 0), leafInTop);
     EXPECT_EQ(subInTop->GetChild(4, 1)->GetOccurrenceAsInstance(), added->GetOccurrenceAsInstance());
     EXPECT_EQ(subInTop->GetChild(4, 1)->GetGlobalOwnerPart(), top);
+    ZYNNXComponent* addedInTop = subInTop->GetChild(4, 1);
 
     ZYNNXComparator leaf;
     leaf.SetLeftPartNameC("leaf.prt");
@@ -153,7 +154,7 @@ TEST_F(ZYNNXComponentTest, OccurrenceChildrenFollowEditsOfTheirPart)
     ASSERT_EQ(sub->GetComponentAssembly()->RemoveChildComponents(leaf, 0, removed), 0);
     ASSERT_EQ(removed, 1);
     ASSERT_EQ(subInTop->GetChildCount(4), 1);
-    EXPECT_EQ(subInTop->GetChild(4, 0)->GetOccurrenceAsInstance(), added->GetOccurrenceAsInstance());
+    EXPECT_EQ(subInTop->GetChild(4, 0), addedInTop); // the same occurrence, moved up a place
     EXPECT_EQ(subInTop->GetChild(4, 1), nullptr);
 
     ASSERT_EQ(ZYNNXComponent::ReplaceComponentCPP(subInTop, Path("sub2.prt").c_str(), 0), 0);

@@ -1,5 +1,6 @@
 #include "ZYNNXPartFile.h"
 #include "NXWrapperTestSupport.h"
+#include <cmath>
 #include <filesystem>
 
 namespace
@@ -33,9 +34,11 @@ ZYNNXPartData FullData()
     c.refset = "FINAL_PART";
     const double rotation[3][3] = {{0.1, 0.2, 0.3}, {0.4, 0.5, 0.6}, {0.7, 0.8, 1.0 / 3.0}};
     const double translation[3] = {1e-17, -2.5, 123456789.123456789};
-    c.placement.SetRotation(rotation);
-    c.placement.SetTransform(translation);
-    c.placement.SetScale(0.1);
+    ZYNNXTransform placement;
+    placement.SetRotation(rotation);
+    placement.SetTransform(translation);
+    placement.SetScale(0.1);
+    c.placement = placement;
     c.suppressed = c.vekSuppressed = c.hidden = c.drafting = c.protectedFlag = true;
     c.tcUid = "TC-UID";
     c.tcKeys = {{"item_id", "000123"}, {"revision", "A"}};
@@ -72,7 +75,7 @@ void ExpectSameComponent(const ZYNNXComponentData& a, const ZYNNXComponentData& 
     EXPECT_EQ(a.file, b.file);
     EXPECT_EQ(a.savedDir, b.savedDir);
     EXPECT_EQ(a.refset, b.refset);
-    EXPECT_TRUE(a.placement.Equals(b.placement, 0.0));
+    EXPECT_TRUE(a.placement.Get().Equals(b.placement.Get(), 0.0));
     EXPECT_EQ(a.suppressed, b.suppressed);
     EXPECT_EQ(a.vekSuppressed, b.vekSuppressed);
     EXPECT_EQ(a.hidden, b.hidden);
@@ -133,6 +136,31 @@ TEST(ZYNNXPartFileTest, EveryFieldSurvivesWriteAndRead)
 
     // Written again, the text is the same: nothing drifts from save to save.
     EXPECT_EQ(ZYNNXPartFile::Format(back), text);
+}
+
+// The identity placement is kept without room of its own: a placement that differs from it only by the
+// sign of a zero is no identity and is written back as it came.
+TEST(ZYNNXPartFileTest, PlacementsAtTheOriginAndNegativeZerosSurvive)
+{
+    const std::string text = PartText("product", "<Component id=\"1\" file=\"a.prt\">\n"
+                                                 "  <Placement rotation=\"1 0 0 0 1 0 0 0 1\" translation=\"0 0 0\"/>\n"
+                                                 "</Component>\n"
+                                                 "<Component id=\"2\" file=\"b.prt\">\n"
+                                                 "  <Placement rotation=\"1 0 0 0 1 0 0 0 1\" translation=\"-0 0 0\"/>\n"
+                                                 "</Component>\n");
+    ZYNNXPartData data;
+    ASSERT_EQ(ZYNNXPartFile::Parse(text, data).status, ZYNNXPartFile::OK);
+    ASSERT_EQ(data.components.size(), 2u);
+    EXPECT_EQ(data.components[0].placement.Get().IsIdentity(), 1);
+    double translation[3] = {};
+    data.components[1].placement.Get().GetTransform(translation);
+    EXPECT_TRUE(std::signbit(translation[0]));
+    ZYNNXComponentData copy = data.components[1];
+    copy.placement.Get().GetTransform(translation);
+    EXPECT_TRUE(std::signbit(translation[0]));
+    const std::string written = ZYNNXPartFile::Format(data);
+    EXPECT_NE(written.find("translation=\"-0 0 0\""), std::string::npos) << written;
+    EXPECT_NE(written.find("translation=\"0 0 0\""), std::string::npos) << written;
 }
 
 TEST(ZYNNXPartFileTest, OnlyProductFilesHoldTheWordArrangements)
