@@ -88,6 +88,12 @@ AsmLink::AsmLink(const AsmLink& s)
     ClearChildNameCaches();
 }
 
+AsmLink::AsmLink(const AsmLink& source, AsmNode* father, AsmNode* child) : AsmLink(source)
+{
+    mFather = father;
+    mChild = child;
+}
+
 void* AsmLink::operator new(size_t size)
 {
     return AsmPool::Allocate(size);
@@ -128,6 +134,8 @@ void AsmLink::SetChild(AsmNode* child)
 {
     ClearChildNameCaches();
     mChild = child;
+    if (mFather)
+        mFather->ChildOfLinkChanged();
 }
 
 void AsmLink::GetTransformation(double rotation[3][3], double translation[3], double& scale) const

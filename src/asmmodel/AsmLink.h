@@ -1,4 +1,5 @@
 #pragma once
+#include "AsmChildLinks.h"
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -19,6 +20,8 @@ public:
             double scale, int registerLink);
     AsmLink(AsmNode* father, AsmNode* child, int registerLink);
     AsmLink(const AsmLink& source);
+    // A copy of the source between other ends, in no node's lists yet.
+    AsmLink(const AsmLink& source, AsmNode* father, AsmNode* child);
     AsmLink& operator=(const AsmLink&) = delete;
     ~AsmLink();
     // From the pool the nodes use (see AsmPool).
@@ -129,12 +132,12 @@ public:
 
     // Asks the memory ahead for the links and their children, which a walk down from their father touches
     // next: in a large structure they lie far apart, and the loads then overlap instead of queueing.
-    static void PrefetchChildren(const std::vector<AsmLink*>& links)
+    static void PrefetchChildren(const AsmChildLinks& links)
     {
         for (const AsmLink* link : links)
             __builtin_prefetch(link);
-        for (const AsmLink* link : links)
-            __builtin_prefetch(link->mChild);
+        for (const AsmNode* child : links.Children())
+            __builtin_prefetch(child);
     }
 
     // First serial number of the process-wide link counter.

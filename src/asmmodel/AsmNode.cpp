@@ -96,7 +96,7 @@ AsmNode::~AsmNode()
 {
     for (AsmLink* link : mChildLinks)
         delete link;
-    mChildLinks.clear();
+    mChildLinks.Clear();
     mFatherLinks.clear();
     ++smRootingEdits;
     if (mOwnsTslEntities)
@@ -351,23 +351,21 @@ void AsmNode::RemoveFatherLink(AsmLink* link, int keep)
 
 void AsmNode::RemoveChildLink(int index, int keep)
 {
-    RemoveFirst(mChildLinks, mChildLinks[index], keep);
+    RemoveChildLink(mChildLinks[index], keep);
 }
 
 void AsmNode::RemoveChildLink(AsmLink* link, int keep)
 {
-    RemoveFirst(mChildLinks, link, keep);
+    if (mChildLinks.EraseFirst(link) && !keep)
+        delete link;
 }
 
 void AsmNode::RemoveChildLinksIf(const std::function<bool(AsmLink*)>& taken, int keep)
 {
-    size_t kept = 0;
-    for (AsmLink* link : mChildLinks)
-    {
-        if (!taken(link))
-            mChildLinks[kept++] = link;
-        else if (!keep)
-            delete link;
-    }
-    mChildLinks.resize(kept);
+    mChildLinks.EraseIf(taken,
+                        [keep](AsmLink* link)
+                        {
+                            if (!keep)
+                                delete link;
+                        });
 }

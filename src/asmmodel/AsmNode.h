@@ -1,6 +1,7 @@
 #pragma once
 // The assembly model and the TSL entities call each other: a node carries the entities it came from or will
 // be written to, and the entity reader builds nodes and links. Only pointers of ZynTSLEntity are held here.
+#include "AsmChildLinks.h"
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -147,13 +148,7 @@ public:
     }
     void RemoveFather(int index, int keep);
     void RemoveFatherLink(AsmLink* link, int keep);
-    void AddChildLink(AsmLink* link)
-    {
-        // Room for three at once: the smallest heap block holds as many, and the array grows less often.
-        if (mChildLinks.empty())
-            mChildLinks.reserve(3);
-        mChildLinks.push_back(link);
-    }
+    void AddChildLink(AsmLink* link) { mChildLinks.PushBack(link); }
     AsmLink* GetChildLink(int index) const { return mChildLinks[index]; }
     int GetNumChildLinks() const { return static_cast<int>(mChildLinks.size()); }
     void RemoveChildLink(int index, int keep);
@@ -164,7 +159,9 @@ public:
     int IsRoot() const { return mFatherLinks.empty() ? 1 : 0; }
     int IsIsolated() const { return mFatherLinks.empty() && mChildLinks.empty() ? 1 : 0; }
     const std::vector<AsmLink*>& FatherLinks() const { return mFatherLinks; }
-    const std::vector<AsmLink*>& ChildLinks() const { return mChildLinks; }
+    const AsmChildLinks& ChildLinks() const { return mChildLinks; }
+    // A child link of this node took another child: the children kept beside the links are taken anew.
+    void ChildOfLinkChanged() { mChildLinks.MarkStale(); }
 
     // --- flags, markers, general attributes
     int GetIsAdditionalRep() const { return mIsAdditionalRep; }
@@ -623,7 +620,7 @@ private:
     // Then everything a delete or a copy must visit (texts and records) together, and last the plain values.
     mutable uint64_t mWalkMark = 0;
     mutable int64_t mWalkValue = 0;
-    std::vector<AsmLink*> mChildLinks;
+    AsmChildLinks mChildLinks;
     std::vector<AsmLink*> mFatherLinks;
 
 protected:

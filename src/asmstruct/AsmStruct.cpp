@@ -960,9 +960,11 @@ bool AsmStruct::Cyclic(AsmNode* node, uint64_t walk)
     }
     node->SetWalk(walk, 1);
     mPathStack.push_back(node);
-    AsmLink::PrefetchChildren(node->ChildLinks());
-    for (AsmLink* link : node->ChildLinks())
-        if (Cyclic(link->GetChild(), walk))
+    const std::span<AsmNode* const> children = node->ChildLinks().Children();
+    for (const AsmNode* child : children)
+        __builtin_prefetch(child);
+    for (AsmNode* child : children)
+        if (Cyclic(child, walk))
             return true;
     mPathStack.pop_back();
     node->SetWalk(walk, 2);

@@ -610,12 +610,12 @@ int64_t LinkCount(const AsmNode* node, uint64_t walk)
 {
     if (node->GetWalkMark() == walk)
         return node->GetWalkValue();
-    int64_t count = node->GetNumChildLinks();
-    AsmLink::PrefetchChildren(node->ChildLinks());
-    for (AsmLink* link : node->ChildLinks())
-        __builtin_prefetch(link->GetChild()->ChildLinks().data());
-    for (AsmLink* link : node->ChildLinks())
-        count += LinkCount(link->GetChild(), walk);
+    const std::span<AsmNode* const> children = node->ChildLinks().Children();
+    int64_t count = static_cast<int64_t>(children.size());
+    for (const AsmNode* child : children)
+        __builtin_prefetch(child);
+    for (const AsmNode* child : children)
+        count += LinkCount(child, walk);
     node->SetWalk(walk, count);
     return count;
 }

@@ -120,9 +120,7 @@ void CopyLinksBelow(AsmNode* source, uint64_t walk, const std::vector<AsmNode*>&
         AsmNode* child = link->GetChild();
         if (!child || child->GetWalkMark() != walk)
             throw ZynError("AsmStruct::CopyLinks - internal error");
-        AsmLink* linkCopy = new AsmLink(*link);
-        linkCopy->SetFather(father);
-        linkCopy->SetChild(copies[static_cast<size_t>(child->GetWalkValue())]);
+        AsmLink* linkCopy = new AsmLink(*link, father, copies[static_cast<size_t>(child->GetWalkValue())]);
         father->AddChildLink(linkCopy);
         linkCopy->GetChild()->AddFatherLink(linkCopy);
         CopyLinksBelow(child, walk, copies, linksCopied);
@@ -176,9 +174,7 @@ void AsmStruct::CopyLinks(AsmNode* source, std::map<AsmNode*, AsmNode*>& nodeMap
         auto child = nodeMap.find(link->GetChild());
         if (father == nodeMap.end() || child == nodeMap.end() || !father->second || !child->second)
             throw ZynError("AsmStruct::CopyLinks - internal error");
-        AsmLink* linkCopy = new AsmLink(*link);
-        linkCopy->SetFather(father->second);
-        linkCopy->SetChild(child->second);
+        AsmLink* linkCopy = new AsmLink(*link, father->second, child->second);
         father->second->AddChildLink(linkCopy);
         child->second->AddFatherLink(linkCopy);
         CopyLinks(link->GetChild(), nodeMap);
@@ -246,8 +242,7 @@ AsmNode* AsmStruct::ReplaceSubTree(AsmNode* leaf, AsmStruct* insert)
     if (root)
         for (AsmLink* link : std::vector<AsmLink*>(leaf->FatherLinks()))
         {
-            AsmLink* linkCopy = new AsmLink(*link);
-            linkCopy->SetChild(root);
+            AsmLink* linkCopy = new AsmLink(*link, link->GetFather(), root);
             link->GetFather()->AddChildLink(linkCopy);
             root->AddFatherLink(linkCopy);
         }

@@ -180,6 +180,57 @@ TEST_F(AsmLinkTest, RerouteAndRevertMoveTheEndsAndKeepThePlacement)
     other.RemoveFatherLink(link, 1);
 }
 
+std::vector<AsmNode*> LinkChildren(const AsmNode& node)
+{
+    std::vector<AsmNode*> children;
+    for (AsmLink* link : node.ChildLinks())
+        children.push_back(link->GetChild());
+    return children;
+}
+
+std::vector<AsmNode*> KeptChildren(const AsmNode& node)
+{
+    const auto kept = node.ChildLinks().Children();
+    return {kept.begin(), kept.end()};
+}
+
+// The walks read the children kept beside the links: they must follow the links through every change.
+TEST_F(AsmLinkTest, ChildrenKeptBesideTheLinksFollowEveryChange)
+{
+    AsmNode a("a.CATPart", ""), b("b.CATPart", ""), c("c.CATPart", "");
+    AsmLink* toA = new AsmLink(&father, &a, 1);
+    AsmLink* toB = new AsmLink(&father, &b, 1);
+    AsmLink* toC = new AsmLink(&father, &c, 1);
+    AsmLink* toChild = new AsmLink(&father, &child, 1);
+    new AsmLink(&a, &c, 1);
+    EXPECT_EQ(KeptChildren(father), (std::vector<AsmNode*>{&a, &b, &c, &child}));
+    EXPECT_EQ(AsmStructUtils::GetLinkCount(&father), 5);
+    toB->SetChild(&a);
+    b.RemoveFatherLink(toB, 1);
+    a.AddFatherLink(toB);
+    EXPECT_EQ(KeptChildren(father), LinkChildren(father));
+    EXPECT_EQ(AsmStructUtils::GetLinkCount(&father), 6);
+    father.RemoveChildLink(toA, 1);
+    a.RemoveFatherLink(toA, 1);
+    delete toA;
+    EXPECT_EQ(KeptChildren(father), LinkChildren(father));
+    father.RemoveChildLinksIf([&](const AsmLink* link) { return link == toC; }, 1);
+    c.RemoveFatherLink(toC, 1);
+    delete toC;
+    toChild->RerouteToChild(&c);
+    EXPECT_EQ(KeptChildren(father), (std::vector<AsmNode*>{&a, &c}));
+    const AsmLink copy(*toChild, &a, &b);
+    EXPECT_EQ(KeptChildren(father), (std::vector<AsmNode*>{&a, &c}));
+    EXPECT_EQ(copy.GetFather(), &a);
+    EXPECT_EQ(a.GetNumChildLinks(), 1);
+    // A child turned into a father of its father closes a cycle the check finds.
+    AsmStruct structure;
+    EXPECT_FALSE(structure.IsCyclic(&father));
+    a.GetChildLink(0)->SetChild(&father);
+    EXPECT_TRUE(structure.IsCyclic(&father));
+    a.GetChildLink(0)->SetChild(&c);
+}
+
 TEST_F(AsmLinkTest, EFNumbersAreTakenOnlyAfterTheExactPrefix)
 {
     const std::pair<const char*, const char*> cases[] = {

@@ -176,7 +176,10 @@ inline void PropagateComponentNames(AsmNode* father)
     if (father->GetIsComp() && father->GetIsAdditionalRep())
         father->SetIsComp(0);
     std::vector<AsmNode*> seen;
-    for (const AsmLink* link : std::vector<AsmLink*>(father->ChildLinks()))
+    std::vector<const AsmLink*> links;
+    for (const AsmLink* link : father->ChildLinks())
+        links.push_back(link);
+    for (const AsmLink* link : links)
     {
         AsmNode* child = link->GetChild();
         if (std::find(seen.begin(), seen.end(), child) != seen.end())
