@@ -22,6 +22,18 @@ public:
 
     int GetHighestEntityId() const;
     void SetHighestEntityId(int id);
+    // The next free entity number, taken: the highest plus one becomes the highest, traced as the two calls
+    // above trace it. Writers take one for every entity they write.
+    int TakeNextEntityId()
+    {
+        if (m_debug >= 1)
+        {
+            const int id = GetHighestEntityId() + 1;
+            SetHighestEntityId(id);
+            return id;
+        }
+        return ++m_highestEntityId;
+    }
 
     // Reading.
     void Init(const std::string& inFileName, const std::string& outFileName);

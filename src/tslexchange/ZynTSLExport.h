@@ -158,6 +158,8 @@ private:
         IdDigits() = default;
         explicit IdDigits(int id) { Set(id); }
         void Set(int id);
+        // Set for ids handed out in rising order: a few above the kept one, the kept digits are counted up.
+        void Step(int id);
         std::string_view View() const { return {text, size}; }
         std::string String() const { return std::string(View()); }
         int number = -1;
@@ -168,7 +170,7 @@ private:
     static std::string_view KeptDigits(IdDigits& kept, int number)
     {
         if (kept.number != number || kept.size == 0)
-            kept.Set(number);
+            kept.Step(number);
         return kept.View();
     }
     struct KeptNumber
@@ -368,6 +370,8 @@ private:
     // The texts of a link's ends, the left one shared by siblings and the right one written just before.
     IdDigits mLeftDigits;
     IdDigits mNodeDigits;
+    // The text of the id of the link written last.
+    IdDigits mLinkDigits;
     // The id number asked last of each kind of ZynTSLExportUtils::IdOf in this file, by serial.
     std::array<KeptNumber, 6> mKeptNumbers{};
     // The left end looked up last, with the entity registered under it and the look-up's change count then.
@@ -423,4 +427,18 @@ private:
         return kept.kind;
     }
     NameKind NameKindOf(const std::string& name) const;
+    // The kind of the name of the attribute at the position of the entity being walked. Entities of a kind
+    // come in runs and hold their names in the same order: the name seen last at each of the first positions
+    // is compared first.
+    static constexpr std::size_t kKeptPositions = 16;
+    std::array<KeptNameKind, kKeptPositions> mPositionKinds{};
+    NameKind KindOfNameAt(std::size_t position, const std::string& name)
+    {
+        if (position >= kKeptPositions)
+            return KindOfName(name);
+        KeptNameKind& kept = mPositionKinds[position];
+        if (kept.name != &name)
+            kept = {&name, KindOfName(name)};
+        return kept.kind;
+    }
 };

@@ -16,6 +16,8 @@ struct Registry
     std::string lastReported;
     // Asked for every node entity written straight: whether its "none" was reported.
     bool revertReported = false;
+    // Asked for every node written: whether the DS/DZ write's "none" was reported.
+    bool dsdzReported = false;
 };
 
 Registry& Reg()
@@ -41,6 +43,7 @@ void ZynTSLExportServices::ResetForTests()
     Reg().reportedNone.clear();
     Reg().lastReported.clear();
     Reg().revertReported = false;
+    Reg().dsdzReported = false;
 }
 
 void ZynTSLExportServices::ReportNone(std::string_view operation)
@@ -73,7 +76,10 @@ ZynTSLEntity* ZynTSLExportServices::CreateDefaultRelEntity(AsmLink*)
 
 void ZynTSLExportServices::WriteNodeDSDZ(AsmNode*, std::ostream&)
 {
-    ReportNone("WriteNodeDSDZ");
+    bool& reported = Reg().dsdzReported;
+    if (!reported)
+        ReportNone("WriteNodeDSDZ");
+    reported = true;
 }
 
 void ZynTSLExportServices::RevertJtCloneChanges(AsmNode*, ZynTSLEntity*)

@@ -494,10 +494,7 @@ std::string IdText(IdNumber id)
 // The next free entity number, taken.
 IdNumber NextId()
 {
-    ZynTSLFile* file = ZynTSLFile::GetInstance();
-    const int id = file->GetHighestEntityId() + 1;
-    file->SetHighestEntityId(id);
-    return id;
+    return ZynTSLFile::GetInstance()->TakeNextEntityId();
 }
 
 // The id of a key: made from the next free entity number when the key is new.

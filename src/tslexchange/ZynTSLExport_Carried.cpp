@@ -82,6 +82,7 @@ void ZynTSLExport::PutCarriedElement(ZynTSLOutputFile::Element& element, const Z
         mIsLuName = ZynTSLTypeUtils::Tslify("Zyn_is_lu");
         mObidLineStart = "  " + mObidName + "=\"#";
         mNameKinds = {};
+        mPositionKinds = {};
     }
     const bool settles = SettlesEffObid();
     const bool utf8 = gRoxLumen.GetTSLOutEncoding() == TSL_ENCODING_UTF8;
@@ -103,12 +104,13 @@ void ZynTSLExport::PutCarriedElement(ZynTSLOutputFile::Element& element, const Z
     element.Put(mOpening);
     element.Put(id);
     element.Put("\"\n");
+    std::size_t position = 0;
     carried.VisitAttrs(
         [&](const ZynTSLEntity::AttrView& attr)
         {
             const std::string& name = attr.name;
             const bool single = attr.valueType == TSL_ATTR_SINGLE;
-            const NameKind kind = KindOfName(name);
+            const NameKind kind = KindOfNameAt(position++, name);
             if (kind == NameKind::Obid)
             {
                 found.blocked = found.blocked || !single;

@@ -25,7 +25,8 @@
 namespace
 {
 const char* const kNodeModule = "ZynTSLExport::OutTslNode";
-const char* const kRelModule = "ZynTSLExport::OutTslRel";
+// Named in a debug message of every relation written without its original entity: made once.
+const std::string kRelModule = "ZynTSLExport::OutTslRel";
 const char* const kUnknownItemId = "<unknown tsl item id>";
 // Asked of every node entity written: made once.
 const std::string kIsLu = "Zyn_is_lu";
@@ -179,6 +180,19 @@ const std::string& Prefixed(std::string& room, std::string_view id)
     return room;
 }
 
+// The debug note of a relation written without the original entity it could have been copied from; the
+// text is made only when the note is shown.
+void NoOriginalEntity(std::string_view id)
+{
+    gRoxLumen.LazyDebugMessage(kRelModule,
+                               [id]
+                               {
+                                   std::string text = "[INFOWARNING] No original entity for serialized entity >";
+                                   text.append(id).append("<");
+                                   return text;
+                               });
+}
+
 bool IsPlacementType(const std::string& type)
 {
     return ZynTSLTypeUtils::IsRegisteredAssmStrcType(type) || (type == "j2Attach" && FolderMode()) ||
@@ -207,6 +221,28 @@ void ZynTSLExport::StartFile()
     mLeftEnd = FoundEnd();
     mLeafWritten = nullptr;
     mKeptNumbers = {};
+}
+
+void ZynTSLExport::IdDigits::Step(int id)
+{
+    // The difference is added to the last digit and carried to the left, as on paper; a number that gains a
+    // digit is spelled anew.
+    if (size != 0 && number >= 0 && id > number && id - number <= 9)
+    {
+        int carry = id - number;
+        for (std::size_t at = size; at-- > 0 && carry != 0;)
+        {
+            const int digit = text[at] - '0' + carry;
+            carry = digit / 10;
+            text[at] = static_cast<char>('0' + digit % 10);
+        }
+        if (carry == 0)
+        {
+            number = id;
+            return;
+        }
+    }
+    Set(id);
 }
 
 void ZynTSLExport::IdDigits::Set(int id)
@@ -520,8 +556,7 @@ std::string ZynTSLExport::OutTslRel(const std::string& type, AsmNode* node, AsmL
         if (shape && shape->direct && CanWriteWithoutEntity(id, *relType.prototype))
         {
             if (forward && relType.versionToFile)
-                gRoxLumen.DebugMessage(kRelModule,
-                                       "[INFOWARNING] No original entity for serialized entity >" + id + "<");
+                NoOriginalEntity(id);
             const std::string relCount = link ? link->GetRelCountString() : "";
             const std::string findNumber = link ? FindNumber(link) : "";
             // The entity would take a serial number when made and another when prepared for the file.
@@ -550,8 +585,7 @@ std::string ZynTSLExport::OutTslRel(const std::string& type, AsmNode* node, AsmL
         original ? std::make_unique<ZynTSLEntity>(*original)
                  : std::make_unique<ZynTSLEntity>(tslType, TSL_ENTITY_SOURCE_INTERNAL);
     if (!original && forward && (type == "ItemRev" || type == "j2PbiDti"))
-        gRoxLumen.DebugMessage(kRelModule,
-                               "[INFOWARNING] No original entity for serialized entity >" + id + "<");
+        NoOriginalEntity(id);
 
     entity->SetId(id, 0);
     entity->SetObid(id);
@@ -628,7 +662,7 @@ void ZynTSLExport::OutLinkRel(const std::string& type, AsmLink* link, int left, 
     // The pair takes its id as the general writer asks it, then the link's own replaces it.
     ZynTSLExportUtils::GetIntTSLNumberOfPair(static_cast<uint64_t>(left), static_cast<uint64_t>(right));
     const int idNumber = ZynTSLExportUtils::GetIntTSLNumber(ZynTSLExportUtils::IdOf::Link, link->GetSerial());
-    const IdDigits id(idNumber);
+    const std::string_view id = KeptDigits(mLinkDigits, idNumber);
     const std::string_view leftId = KeptDigits(mLeftDigits, left);
     const std::string_view rightId = KeptDigits(mNodeDigits, right);
     if (idNumber < 0 || !PassesWithoutTrace(idNumber, *relType->prototype))
@@ -637,8 +671,7 @@ void ZynTSLExport::OutLinkRel(const std::string& type, AsmLink* link, int left, 
         return;
     }
     if (!gRoxLumen.IsReverse() && relType->versionToFile)
-        gRoxLumen.DebugMessage(kRelModule,
-                               "[INFOWARNING] No original entity for serialized entity >" + id.String() + "<");
+        NoOriginalEntity(id);
     const std::string relCount = link->GetRelCountString();
     const std::string findNumber = FindNumber(link);
     // The entity would take a serial number when made and another when prepared for the file.
@@ -649,7 +682,7 @@ void ZynTSLExport::OutLinkRel(const std::string& type, AsmLink* link, int left, 
     if (LeftEndSerializes(left) && SerializesById(right))
     {
         ZynTSLEntity::SkipSerials(1);
-        WriteRelationElement(*shape, id.View(), leftId, rightId, link, relCount, findNumber,
+        WriteRelationElement(*shape, id, leftId, rightId, link, relCount, findNumber,
                              relType->versionToFile && !FolderMode(), true);
     }
 }
@@ -929,7 +962,7 @@ bool ZynTSLExport::WriteEndsRelation(const std::string& type, const RelType& rel
     // number, and the register of entities with a missing file holds none that is empty).
     const bool settles = shape->effObid && SettlesEffObid();
     if (forward && relType.itemRev)
-        gRoxLumen.DebugMessage(kRelModule, "[INFOWARNING] No original entity for serialized entity >" + id + "<");
+        NoOriginalEntity(id);
     // The entity would take a serial number when made and another when prepared for the file.
     ZynTSLEntity::SkipSerials(1);
     if (!EndsWritten(id, left, right))
@@ -939,8 +972,12 @@ bool ZynTSLExport::WriteEndsRelation(const std::string& type, const RelType& rel
         return true;
     ZynTSLEntity::SkipSerials(1);
     if (settles)
-        gRoxLumen.DebugMessage("", "Detected Effectiveobid=>< on non-file tsl entity ID" + id + " | " +
-                                       shape->elementType);
+    {
+        static const std::string kNoModule;
+        gRoxLumen.LazyDebugMessage(kNoModule,
+                                   [&] { return "Detected Effectiveobid=>< on non-file tsl entity ID" + id + " | " +
+                                                shape->elementType; });
+    }
     PrepareShapeTexts(*shape);
     ZynTSLOutputFile::Element line(*mClassicFile, kRelationElementRoom);
     line.Put(shape->open);

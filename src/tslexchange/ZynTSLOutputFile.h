@@ -42,7 +42,8 @@ public:
         Element(const Element&) = delete;
         Element& operator=(const Element&) = delete;
 
-        void Put(std::string_view piece)
+        // Called a dozen times for every element: always inline, so that a fixed piece's size is known.
+        [[gnu::always_inline]] void Put(std::string_view piece)
         {
             Need(piece.size());
             ZynTSLXml::CopyPiece(mEnd, piece);

@@ -128,6 +128,33 @@ TEST_F(TslExportKeptAnswersTest, ASwitchSetBetweenTwoWritesIsHonouredByTheSecond
     SetTestSwitches("");
     EXPECT_EQ(write(), 0);
 }
+
+// The texts of the ids written for parts in a row are counted up from the ones before: across carries and
+// into one more digit, every part's file and link are written under their own ids.
+TEST_F(TslExportKeptAnswersTest, IdsCountedUpAcrossCarriesStayTheirOwn)
+{
+    AsmNode* root = Product("ROOT");
+    AsmNode* sub = Product("SUB");
+    Link(root, sub);
+    std::vector<std::pair<AsmNode*, AsmLink*>> parts;
+    for (int i = 0; i < 40; ++i)
+    {
+        AsmNode* part = Part("P" + std::to_string(i));
+        parts.emplace_back(part, Link(sub, part));
+    }
+    // Ids from 9941 on: the parts' ids pass 9999.
+    ZynTSLFile::GetInstance()->SetHighestEntityId(9940);
+    const std::vector<std::string> lines = Lines(Write("out.tsl"));
+    for (const auto& [part, link] : parts)
+    {
+        const std::string fileId = ZynTSLExport::GetTslFileID(part);
+        const std::string linkId = ZynTSLExport::GetTslLinkID(link);
+        EXPECT_EQ(AttributeOf(lines, fileId, "Obid"), "#" + fileId);
+        EXPECT_EQ(RelationTo(lines, fileId), linkId);
+        EXPECT_EQ(AttributeOf(lines, linkId, "Obid"), "#" + linkId);
+    }
+    EXPECT_EQ(ZynTSLExport::GetTslLinkID(parts.back().second).size(), 5u);
+}
 } // namespace
 
 // An id put in by its number is the id of its text, and the other way round, at and beyond the bit limit.
