@@ -60,8 +60,8 @@ public:
         end[1] = '\n';
     }
     // Copies the piece to the room. The pieces of an element (names, ids, short values) are mostly a few
-    // bytes long: up to 32 are copied in two overlapping moves, without a library call.
-    static void CopyPiece(char* room, std::string_view piece)
+    // bytes long: up to 32 are copied in two overlapping moves, without a library call or a call of its own.
+    [[gnu::always_inline]] static void CopyPiece(char* room, std::string_view piece)
     {
         const char* from = piece.data();
         const std::size_t size = piece.size();

@@ -133,7 +133,7 @@ private:
     const std::string& LinkedFileType(AsmNode* child);
     // a == b for the short names and types the writer compares for every node and link: texts of 4 to 16
     // characters are compared in two overlapping words each, without a library call.
-    static bool SameText(std::string_view a, std::string_view b)
+    [[gnu::always_inline]] static bool SameText(std::string_view a, std::string_view b)
     {
         const std::size_t size = a.size();
         if (size != b.size())
@@ -203,7 +203,15 @@ private:
         bool versionToFolder = false;
         bool versionToFile = false;
     };
-    RelType& RelTypeInfo(const std::string& type);
+    // A link's relation type is asked twice in a row, and links of a kind come in runs: the type asked last
+    // is compared first, in place.
+    RelType& RelTypeInfo(const std::string& type)
+    {
+        if (mLastRelType && SameText(mLastRelTypeName, type))
+            return *mLastRelType;
+        return FindRelTypeInfo(type);
+    }
+    RelType& FindRelTypeInfo(const std::string& type);
     static bool IsPlacement(RelType& info, const std::string& type);
     // What the registry says of a node entity type, asked once per file for a registered type.
     struct NodeType
@@ -214,7 +222,14 @@ private:
         bool folder = false;
         bool file = false;
     };
-    NodeType NodeTypeInfo(const std::string& type);
+    // Nodes of a kind come in runs: the type kept last is compared first, in place.
+    NodeType NodeTypeInfo(const std::string& type)
+    {
+        if (mLastNodeType.registered && SameText(mLastNodeTypeName, type))
+            return mLastNodeType;
+        return FindNodeTypeInfo(type);
+    }
+    NodeType FindNodeTypeInfo(const std::string& type);
     // OutTslNode, giving the id as a view of kept digits, of a fixed text or of the room given: a leaf's id
     // is not wanted.
     std::string_view WriteTslNode(const std::string& type, AsmNode* node, NodeOutInfo* info, std::string& id);
@@ -395,11 +410,25 @@ private:
     std::string mInflationSourceName;
     std::string mClassName;
     std::string mIsLuName;
-    // The start of the Obid line up to its id; the opening of an element of the type written last, up to its
-    // id.
+    // The start of the Obid line up to its id.
     std::string mObidLineStart;
-    std::string mOpenedType;
-    std::string mOpening;
+    // The opening of an element up to its id. Nodes of a type come in runs, and a product writes a handful
+    // of types between the runs of its parts: the openings of the last few types are kept, each with its
+    // type, the one used last compared first.
+    struct Opening
+    {
+        std::string type;
+        std::string text;
+    };
+    std::array<Opening, 8> mOpenings;
+    std::size_t mLastOpening = 0;
+    std::size_t mNextOpening = 0;
+    const std::string& OpeningOf(const std::string& type)
+    {
+        const Opening& last = mOpenings[mLastOpening];
+        return SameText(last.type, type) && !last.text.empty() ? last.text : FindOpening(type);
+    }
+    const std::string& FindOpening(const std::string& type);
     // What the direct write makes of an attribute name. Names are kept once per process, so a name's kind is
     // kept by the address of its spelling, in a few slots picked by that address.
     enum class NameKind : uint8_t

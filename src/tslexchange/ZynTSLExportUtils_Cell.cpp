@@ -72,8 +72,10 @@ char* ZynTSLExportUtils::WritePlacementCell(char* out, double value)
     if (value == 1)
         return std::copy(one.begin(), one.end(), out);
     const double scaled = value * kBinaryPlaces;
-    // A negative zero keeps its sign in the general form.
-    if (std::fabs(scaled) < kExactLimit && scaled == std::trunc(scaled) && value != 0)
+    // A negative zero keeps its sign in the general form. Below the exact limit a whole value survives the
+    // trip through a 64-bit integer unchanged, which tells it without a library call.
+    if (std::fabs(scaled) < kExactLimit && scaled == static_cast<double>(static_cast<int64_t>(scaled)) &&
+        value != 0)
     {
         const auto units = static_cast<uint64_t>(std::fabs(scaled));
         char* end = out;

@@ -95,13 +95,7 @@ void ZynTSLExport::PutCarriedElement(ZynTSLOutputFile::Element& element, const Z
         element.Put(id);
         element.Put("\"\n");
     };
-    // Nodes of a type come in runs: the element's opening up to its id is kept for the type written last.
-    if (!SameText(mOpenedType, type))
-    {
-        mOpenedType = type;
-        mOpening = "<" + type + " x-id=\"ID";
-    }
-    element.Put(mOpening);
+    element.Put(OpeningOf(type));
     element.Put(id);
     element.Put("\"\n");
     std::size_t position = 0;
@@ -140,6 +134,23 @@ void ZynTSLExport::PutCarriedElement(ZynTSLOutputFile::Element& element, const Z
     if (!found.obid)
         putObid(true);
     element.Put("/>\n");
+}
+
+const std::string& ZynTSLExport::FindOpening(const std::string& type)
+{
+    for (std::size_t i = 0; i < mOpenings.size(); ++i)
+        if (SameText(mOpenings[i].type, type) && !mOpenings[i].text.empty())
+        {
+            mLastOpening = i;
+            return mOpenings[i].text;
+        }
+    // A type not kept takes the place of the one kept longest.
+    mLastOpening = mNextOpening;
+    mNextOpening = (mNextOpening + 1) % mOpenings.size();
+    Opening& opening = mOpenings[mLastOpening];
+    opening.type = type;
+    opening.text = "<" + type + " x-id=\"ID";
+    return opening.text;
 }
 
 ZynTSLExport::NameKind ZynTSLExport::NameKindOf(const std::string& name) const

@@ -260,11 +260,8 @@ int ZynTSLExport::AskNodeEndNumber(ZynTSLExportUtils::IdOf what, uint64_t serial
     return number;
 }
 
-ZynTSLExport::RelType& ZynTSLExport::RelTypeInfo(const std::string& type)
+ZynTSLExport::RelType& ZynTSLExport::FindRelTypeInfo(const std::string& type)
 {
-    // A link's relation type is asked twice in a row, and links of a kind come in runs.
-    if (mLastRelType && SameText(mLastRelTypeName, type))
-        return *mLastRelType;
     auto [it, added] = mRelTypes.try_emplace(type);
     mLastRelTypeName = type;
     mLastRelType = &it->second;
@@ -292,11 +289,8 @@ bool ZynTSLExport::IsPlacement(RelType& info, const std::string& type)
     return info.placement == 1;
 }
 
-ZynTSLExport::NodeType ZynTSLExport::NodeTypeInfo(const std::string& type)
+ZynTSLExport::NodeType ZynTSLExport::FindNodeTypeInfo(const std::string& type)
 {
-    // Nodes of a kind come in runs: the type kept last is compared first.
-    if (mLastNodeType.registered && SameText(mLastNodeTypeName, type))
-        return mLastNodeType;
     auto found = mNodeTypes.find(type);
     if (found != mNodeTypes.end())
     {
