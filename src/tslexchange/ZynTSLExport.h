@@ -125,7 +125,14 @@ private:
     void WriteEntity(ZynTSLEntity& entity, const std::string& id);
     // True when both ends of a relation were written into this file; otherwise the relation is left out.
     bool EndsWritten(const std::string& relationId, const std::string& left, const std::string& right);
-    bool EndsWritten(int relationId, int left, int right);
+    // The same for ids given by their numbers: asked for every link, the common answer is found in place, and
+    // the texts are made only where the numbers do not settle it.
+    bool EndsWritten(int relationId, int left, int right)
+    {
+        return (mWrittenIds.Contains(left) && mWrittenIds.Contains(right)) ||
+               EndsWrittenAsTexts(relationId, left, right);
+    }
+    bool EndsWrittenAsTexts(int relationId, int left, int right);
     std::ostream* ClassicStream() { return mClassicFile ? mClassicFile->Stream() : nullptr; }
     // The file type of a node being written, kept for the link to it that follows.
     const std::string& NodeFileType(AsmNode* node, int nxProduct = -1);

@@ -230,11 +230,12 @@ void ZynTSLExport::IdDigits::Step(int id)
     if (size != 0 && number >= 0 && id > number && id - number <= 9)
     {
         int carry = id - number;
+        // A digit and a carry of at most nine make at most 18: the carry on is one or none.
         for (std::size_t at = size; at-- > 0 && carry != 0;)
         {
             const int digit = text[at] - '0' + carry;
-            carry = digit / 10;
-            text[at] = static_cast<char>('0' + digit % 10);
+            carry = digit >= 10 ? 1 : 0;
+            text[at] = static_cast<char>('0' + digit - 10 * carry);
         }
         if (carry == 0)
         {
@@ -382,10 +383,8 @@ void ZynTSLExport::WriteEntity(ZynTSLEntity& entity, const std::string& id)
     entity.SerializeConsumed(*ClassicStream());
 }
 
-bool ZynTSLExport::EndsWritten(int relationId, int left, int right)
+bool ZynTSLExport::EndsWrittenAsTexts(int relationId, int left, int right)
 {
-    if (mWrittenIds.Contains(left) && mWrittenIds.Contains(right))
-        return true;
     return EndsWritten(std::to_string(relationId), std::to_string(left), std::to_string(right));
 }
 

@@ -268,6 +268,8 @@ TEST_F(TslExportUtilsTest, FileTypeOfANodeByItsSuffixOrKind)
         // Letter case aside, and names no longer than the suffix.
         {"a.CatDrawing", 0, "j0CatDrw"}, {"b.vxrARCHIVE", 0, "j0CatArc"}, {"a.TiF", 0, "TIFF"},
         {"tif", 0, "TIFF"},              {"a.ZIP", 0, "j0CatArc"},        {"xMODEL", 0, "j0CTMod"},
+        // Bytes of a UTF-8 name around the suffix stay as they are.
+        {"\xC3\xA9t\xC3\xA9.Cgr", 0, "j0CatCgr"}, {"\xC3\xA9.ziP", 0, "j0CatArc"},
     };
     for (const Case& c : cases)
     {
