@@ -1,5 +1,7 @@
 #pragma once
+#include "ZynRoxLumen.h"
 #include "ZynSpecExport.h"
+#include "ZynTSLEntity.h"
 #include "ZynTSLExportUtils.h"
 #include "ZynTSLIdSet.h"
 #include "ZynTSLOutputFile.h"
@@ -17,7 +19,6 @@ class AsmConnector;
 class AsmLink;
 class AsmNode;
 class AsmStruct;
-class ZynTSLEntity;
 
 // The export module of type 25: writes an assembly structure as the customer PDM's TSL exchange file (the
 // classic file) and as the internal structure file ("roxlumen_internal_asm." + the classic file's name).
@@ -252,7 +253,13 @@ private:
     void PutCarriedElement(ZynTSLOutputFile::Element& element, const ZynTSLEntity& carried,
                            const std::string& type, std::string_view id, CarriedAttrs& found);
     // True when a trace of this run wants to see entities as they are prepared and written.
-    bool TracesWrite();
+    // Asked for every node and link: the answer kept for the file's encoding is found in place.
+    bool TracesWrite()
+    {
+        const int traces = mTracesWrite[gRoxLumen.GetTSLOutEncoding() == TSL_ENCODING_UTF8 ? 1 : 0];
+        return traces >= 0 ? traces == 1 : DecideTracesWrite();
+    }
+    bool DecideTracesWrite();
     // GetTslNodeID for a type of the kind.
     static std::string NodeID(const NodeType& kind, AsmNode* node, const NodeOutInfo* info);
     // The number of that id, for a type of one of the four node kinds.

@@ -255,10 +255,9 @@ public:
         const std::string& name = node->ExternalName();
         const std::size_t count = std::min(name.size(), kLongestSuffix);
         char text[16] = {};
-        std::memcpy(text + 16 - count, name.data() + name.size() - count, count);
+        for (std::size_t i = 0; i < count; ++i)
+            text[16 - count + i] = Capital(name[name.size() - count + i]);
         std::memcpy(mWord, text, sizeof mWord);
-        for (uint64_t& word : mWord)
-            word = Capitals(word);
         mSize = count;
     }
     bool EndsWith(const SuffixPattern& suffix) const
@@ -268,18 +267,6 @@ public:
     }
 
 private:
-    // Capital of each of the eight bytes at once: a byte from 'a' to 'z' loses its 0x20 bit, any other byte
-    // (those from 0x80 up too) stays as it is.
-    static uint64_t Capitals(uint64_t word)
-    {
-        constexpr uint64_t kOnes = 0x0101010101010101ULL;
-        constexpr uint64_t kTops = 0x8080808080808080ULL;
-        const uint64_t low = word & ~kTops;
-        const uint64_t fromA = low + (0x80 - 'a') * kOnes;
-        const uint64_t pastZ = low + (0x80 - 'z' - 1) * kOnes;
-        const uint64_t lower = fromA & ~pastZ & ~word & kTops;
-        return word ^ (lower >> 2);
-    }
     static constexpr std::size_t kLongestSuffix = 10;
     uint64_t mWord[2] = {};
     std::size_t mSize = 0;

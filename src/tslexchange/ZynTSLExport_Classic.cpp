@@ -261,7 +261,8 @@ void ZynTSLExport::OutAsmLink(AsmLink* link)
     std::string assemblyType;
     if (assemblyLink)
         assemblyType = ZynTSLExportUtils::GetLinkRelType(link, 0);
-    const std::string* type = assemblyLink ? &assemblyType : FolderMode() ? &kAttach : &kVersionToFile;
+    const bool folders = FolderMode();
+    const std::string* type = assemblyLink ? &assemblyType : folders ? &kAttach : &kVersionToFile;
     if (type->starts_with('<'))
     {
         gRoxLumen.InfoMessage("Cannot create a valid tsl relation between >" + father->GetExternalName() +
@@ -291,7 +292,7 @@ void ZynTSLExport::OutAsmLink(AsmLink* link)
     int leftNumber = 0;
     std::string versionType;
     const std::string* leftClass = &kFolder;
-    if (FolderMode())
+    if (folders)
     {
         leftNumber = NodeEndNumber(IsCgr(child) ? IdOf::SecFolder : IdOf::PrimFolder, father->GetSerial());
         text = "link folder to file";

@@ -749,7 +749,7 @@ void ZynTSLExport::NoteRelationShape(const std::string& type, const std::string&
                    ZynTSLTypeUtils::IsRegisteredNodeType(rightClass);
 }
 
-bool ZynTSLExport::TracesWrite()
+bool ZynTSLExport::DecideTracesWrite()
 {
     static const std::string escapeTrace = "ReplaceSpecialXMLChars";
     static const std::string encodingTrace = "ZynStringTools::ConvertToUTF8";
