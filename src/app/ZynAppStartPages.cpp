@@ -1,0 +1,85 @@
+#include "ZynAppStartPages.h"
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <link.h>
+#include <string>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace
+{
+struct Range
+{
+    uintptr_t from = 0;
+    uintptr_t to = 0;
+};
+
+// Gives back the whole pages of [from, to) that lie outside `keep`.
+size_t ReleaseOutside(uintptr_t from, uintptr_t to, Range keep, uintptr_t page)
+{
+    size_t released = 0;
+    auto release = [&](uintptr_t a, uintptr_t b)
+    {
+        a = (a + page - 1) / page * page;
+        b = b / page * page;
+        if (b > a && madvise(reinterpret_cast<void*>(a), b - a, MADV_DONTNEED) == 0)
+            released += b - a;
+    };
+    if (keep.to <= from || keep.from >= to)
+        release(from, to);
+    else
+    {
+        release(from, keep.from);
+        release(keep.to, to);
+    }
+    return released;
+}
+
+bool UnderDebugger()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("TracerPid:", 0) == 0)
+            return line.find_first_not_of("\t 0", 10) != std::string::npos;
+    return false;
+}
+
+int ReleaseObject(dl_phdr_info* info, size_t, void* total)
+{
+    // The kernel's virtual library has no file to read its pages from again.
+    if (info->dlpi_name && std::strstr(info->dlpi_name, "linux-vdso"))
+        return 0;
+    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    Range relro;
+    for (int i = 0; i < info->dlpi_phnum; ++i)
+    {
+        const ElfW(Phdr)& header = info->dlpi_phdr[i];
+        if (header.p_type == PT_GNU_RELRO)
+        {
+            relro.from = (info->dlpi_addr + header.p_vaddr) / page * page;
+            relro.to = (info->dlpi_addr + header.p_vaddr + header.p_memsz + page - 1) / page * page;
+        }
+    }
+    for (int i = 0; i < info->dlpi_phnum; ++i)
+    {
+        const ElfW(Phdr)& header = info->dlpi_phdr[i];
+        if (header.p_type != PT_LOAD || (header.p_flags & PF_W) != 0)
+            continue;
+        const uintptr_t from = info->dlpi_addr + header.p_vaddr;
+        *static_cast<size_t*>(total) += ReleaseOutside(from, from + header.p_filesz, relro, page);
+    }
+    return 0;
+}
+} // namespace
+
+size_t ZynAppStartPages::Release()
+{
+    size_t total = 0;
+    if (UnderDebugger())
+        return 0;
+    dl_iterate_phdr(&ReleaseObject, &total);
+    return total;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstddef>
+
+// The loader and the start-up read much of the program and its libraries once: relocation tables, the
+// libraries' set-up code, static tables. Those pages stay mapped, but need not stay resident: a run then
+// keeps only what it touches after the start.
+class ZynAppStartPages
+{
+public:
+    // Gives back the resident pages of every loaded object's read-only segments (code, constants, the
+    // relocation tables), never the ones made read-only after relocation; a page touched again is read anew
+    // from its file. Nothing is given back under a debugger, whose breakpoints live in the code's pages.
+    // Returns the bytes given back.
+    static size_t Release();
+};
