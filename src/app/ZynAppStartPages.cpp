@@ -47,10 +47,29 @@ bool UnderDebugger()
     return false;
 }
 
+// An object with text relocations had its code pages written by the loader: those pages exist only in
+// memory, and giving them back would bring the unrelocated code back from the file.
+bool HasTextRelocations(const dl_phdr_info* info)
+{
+    for (int i = 0; i < info->dlpi_phnum; ++i)
+    {
+        const ElfW(Phdr)& header = info->dlpi_phdr[i];
+        if (header.p_type != PT_DYNAMIC)
+            continue;
+        const auto* entry = reinterpret_cast<const ElfW(Dyn)*>(info->dlpi_addr + header.p_vaddr);
+        for (; entry->d_tag != DT_NULL; ++entry)
+            if (entry->d_tag == DT_TEXTREL || (entry->d_tag == DT_FLAGS && (entry->d_un.d_val & DF_TEXTREL) != 0))
+                return true;
+    }
+    return false;
+}
+
 int ReleaseObject(dl_phdr_info* info, size_t, void* total)
 {
     // The kernel's virtual library has no file to read its pages from again.
     if (info->dlpi_name && std::strstr(info->dlpi_name, "linux-vdso"))
+        return 0;
+    if (HasTextRelocations(info))
         return 0;
     const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
     Range relro;

@@ -9,8 +9,9 @@ class ZynAppStartPages
 {
 public:
     // Gives back the resident pages of every loaded object's read-only segments (code, constants, the
-    // relocation tables), never the ones made read-only after relocation; a page touched again is read anew
-    // from its file. Nothing is given back under a debugger, whose breakpoints live in the code's pages.
+    // relocation tables), never the ones made read-only after relocation nor the code of an object the loader
+    // relocated in place; a page touched again is read anew from its file. Nothing is given back under a
+    // debugger, whose breakpoints live in the code's pages.
     // Returns the bytes given back.
     static size_t Release();
 };
