@@ -178,7 +178,8 @@ public:
     void SetEmitted(int value) { mEmitted = static_cast<int8_t>(value); }
     int GetProcessed() const { return mProcessed; }
     void SetProcessed(int value) { mProcessed = static_cast<int8_t>(value); }
-    std::string GetId() const { return mId; }
+    // By reference: a look-up by a node's own id takes no copy of it.
+    const std::string& GetId() const { return mId; }
     const std::string& Id() const { return mId; }
     void SetId(const std::string& id);
     int GetIsLU() const { return mLUKind; }

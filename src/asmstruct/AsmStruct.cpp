@@ -946,10 +946,20 @@ void AsmStruct::WriteAlways(const std::string& line) const
     gConsoleLog << ZynLog::Always << line << std::endl;
 }
 
+namespace
+{
+// The walk's value of a node: 1 on the current path, 2 finished without a cycle below.
+bool FinishedIn(const AsmNode* node, uint64_t walk)
+{
+    return node->GetWalkMark() == walk && node->GetWalkValue() == 2;
+}
+} // namespace
+
 bool AsmStruct::Cyclic(AsmNode* node, uint64_t walk)
 {
-    // The walk's value of a node: 1 on the current path, 2 finished without a cycle below.
-    if (node->GetWalkMark() == walk && node->GetWalkValue() == 2)
+    // Most nodes are met finished (from their fathers, or from the list after their fathers' walks): the
+    // callers pass those over without a call.
+    if (FinishedIn(node, walk))
         return false;
     if (node->GetWalkMark() == walk && node->GetWalkValue() == 1)
     {
@@ -964,7 +974,7 @@ bool AsmStruct::Cyclic(AsmNode* node, uint64_t walk)
     for (const AsmNode* child : children)
         __builtin_prefetch(child);
     for (AsmNode* child : children)
-        if (Cyclic(child, walk))
+        if (!FinishedIn(child, walk) && Cyclic(child, walk))
             return true;
     mPathStack.pop_back();
     node->SetWalk(walk, 2);
@@ -995,7 +1005,7 @@ bool AsmStruct::IsCyclic(AsmNode* start)
     // node's children already finished and close in memory.
     const uint64_t walk = AsmNode::NewWalk();
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
-        if (*it && Cyclic(*it, walk))
+        if (*it && !FinishedIn(*it, walk) && Cyclic(*it, walk))
             return true;
     return false;
 }
