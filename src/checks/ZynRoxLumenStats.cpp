@@ -51,12 +51,22 @@ public:
         slot.key = std::move(key);
         slot.record = std::move(record);
         Enter(HashOf(slot.key), static_cast<uint32_t>((mBlocks.size() - 1) * kBlockSize + mUsed));
-        mSorted.emplace_back(&slot.key, &slot.record);
-        mIsSorted = mSorted.size() < 2;
+        mIsSorted = mEntered < 2;
         return slot.record;
     }
+    // The list is made at the first query that walks the keys, and takes the keys that came in since then
+    // at the next one: a run that records many files holds it only once it asks for it.
     const std::vector<Entry>& Sorted()
     {
+        if (mSorted.size() < mEntered)
+        {
+            mSorted.reserve(mEntered);
+            for (size_t number = mSorted.size() + 1; number <= mEntered; ++number)
+            {
+                Slot& slot = SlotOf(static_cast<uint32_t>(number));
+                mSorted.emplace_back(&slot.key, &slot.record);
+            }
+        }
         if (!mIsSorted)
             SortByKey();
         mIsSorted = true;

@@ -277,12 +277,16 @@ private:
     // How many names or nodes apart the stages of a look-up run.
     static constexpr size_t kStage = 16;
     static constexpr size_t kStages = 5;
-    // A slot names its first name by its place among the listed names.
+    // A slot names its first name by its place among the listed names; it holds the high half of the
+    // hash (the low bits chose the slot) and is empty while it names none.
     struct Slot
     {
-        uint64_t hash = 0; // 0: empty
+        uint32_t check = 0;
         uint32_t first = kEnd;
     };
+    static uint32_t CheckOf(uint64_t hash) { return static_cast<uint32_t>(hash >> 32); }
+    // The home slot of a hash (its lowest bit is always set, so it is left out).
+    size_t Home(uint64_t hash) const { return (hash >> 1) & (mSlots.size() - 1); }
     // A node on its way through the stages of its look-up.
     struct Step
     {
@@ -293,8 +297,9 @@ private:
 
     void TakeNames()
     {
+        // At most three quarters full.
         size_t size = 16;
-        while (size < 2 * mNames.size())
+        while (3 * size < 4 * mNames.size())
             size *= 2;
         mSlots.resize(size);
         mNext.assign(mNames.size(), kEnd);
@@ -303,13 +308,15 @@ private:
         for (size_t i = 0; i < mNames.size(); ++i)
         {
             if (i + kStage < mNames.size())
-                __builtin_prefetch(&mSlots[hashes[i + kStage] & (mSlots.size() - 1)]);
+                __builtin_prefetch(&mSlots[Home(hashes[i + kStage])]);
             Slot& slot = SlotOf(mNames[i], hashes[i]);
-            if (slot.hash == 0)
-                slot = Slot{hashes[i], kEnd};
+            if (slot.first == kEnd)
+                slot.check = CheckOf(hashes[i]);
             mNext[i] = slot.first;
             slot.first = static_cast<uint32_t>(i);
         }
+        // The hashes served the table only.
+        std::vector<uint64_t>().swap(mHashes);
     }
 
     // The lines of a node's object the walk reads: its first two (its type and class, its part, its marks and
@@ -329,7 +336,6 @@ private:
     {
         std::array<Step, 128> steps;
         static_assert(steps.size() > kStages * kStage);
-        const size_t mask = mSlots.size() - 1;
         const size_t count = nodes.size();
         for (size_t at = 0; at < count + (kStages - 1) * kStage; ++at)
         {
@@ -355,7 +361,7 @@ private:
                 if (step.node)
                 {
                     step.hash = Hash(step.name);
-                    __builtin_prefetch(&mSlots[step.hash & mask]);
+                    __builtin_prefetch(&mSlots[Home(step.hash)]);
                 }
             }
             // Stage 4: what the home slot points to.
@@ -364,8 +370,8 @@ private:
                 const Step& step = steps[(at - 3 * kStage) % steps.size()];
                 if (step.node)
                 {
-                    const Slot& home = mSlots[step.hash & mask];
-                    if (home.hash == step.hash)
+                    const Slot& home = mSlots[Home(step.hash)];
+                    if (home.first != kEnd && home.check == CheckOf(step.hash))
                     {
                         __builtin_prefetch(&mNames[home.first]);
                         __builtin_prefetch(&mNodes[home.first]);
@@ -492,10 +498,10 @@ private:
     Slot& SlotOf(std::string_view name, uint64_t hash)
     {
         const size_t mask = mSlots.size() - 1;
-        for (size_t i = hash & mask;; i = (i + 1) & mask)
+        for (size_t i = Home(hash);; i = (i + 1) & mask)
         {
             Slot& slot = mSlots[i];
-            if (slot.hash == 0 || (slot.hash == hash && SameButCase(mNames[slot.first], name)))
+            if (slot.first == kEnd || (slot.check == CheckOf(hash) && SameButCase(mNames[slot.first], name)))
                 return slot;
         }
     }
