@@ -234,7 +234,9 @@ struct NodesOfName
 class ListedNodes
 {
 public:
-    explicit ListedNodes(size_t count)
+    // The listed names are the keys of the listed records, which stay where they are while the report lists
+    // the files; each is hashed while its text is at hand.
+    explicit ListedNodes(const ZynRoxLumenStats::RecordList& listed) : mListed(listed)
     {
         mAsciiFold = true;
         for (int c = 0; c < 256; ++c)
@@ -242,31 +244,27 @@ public:
             mFold[c] = static_cast<unsigned char>(std::tolower(c));
             mAsciiFold = mAsciiFold && mFold[c] == (c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
         }
-        mNames.reserve(count);
-        mHashes.reserve(count);
-        mPlain.reserve(count);
+        mHashes.reserve(listed.size());
+        mPlain.reserve(listed.size());
+        for (const auto& entry : listed)
+        {
+            mHashes.push_back(Hash(*entry.first));
+            mPlain.push_back(IsPlainName(*entry.first));
+        }
     }
     ListedNodes(const ListedNodes&) = delete;
     ListedNodes& operator=(const ListedNodes&) = delete;
 
-    // Takes the next listed name, hashed while its text is at hand; the view stays valid while the report
-    // lists the files.
-    void Add(std::string_view name)
-    {
-        mNames.push_back(name);
-        mHashes.push_back(Hash(name));
-        mPlain.push_back(IsPlainName(name));
-    }
     // Finds the nodes of each listed name.
     void Gather(const AsmStruct& structure)
     {
-        mNodes.assign(mNames.size(), NodesOfName{});
+        mNodes.assign(mListed.size(), NodesOfName{});
         TakeNames();
         WalkNodes(structure.GetNodes());
     }
 
     const NodesOfName& operator[](size_t i) const { return mNodes[i]; }
-    std::string_view Name(size_t i) const { return mNames[i]; }
+    std::string_view Name(size_t i) const { return *mListed[i].first; }
     // Whether the i-th name is a file name without a directory.
     bool Plain(size_t i) const { return mPlain[i] != 0; }
     // The part type text of a type number of a file's nodes.
@@ -299,17 +297,17 @@ private:
     {
         // At most three quarters full.
         size_t size = 16;
-        while (3 * size < 4 * mNames.size())
+        while (3 * size < 4 * mListed.size())
             size *= 2;
         mSlots.resize(size);
-        mNext.assign(mNames.size(), kEnd);
+        mNext.assign(mListed.size(), kEnd);
         // The names are entered in their order, each home slot fetched a stage ahead.
         const std::vector<uint64_t>& hashes = mHashes;
-        for (size_t i = 0; i < mNames.size(); ++i)
+        for (size_t i = 0; i < mListed.size(); ++i)
         {
-            if (i + kStage < mNames.size())
+            if (i + kStage < mListed.size())
                 __builtin_prefetch(&mSlots[Home(hashes[i + kStage])]);
-            Slot& slot = SlotOf(mNames[i], hashes[i]);
+            Slot& slot = SlotOf(Name(i), hashes[i]);
             if (slot.first == kEnd)
                 slot.check = CheckOf(hashes[i]);
             mNext[i] = slot.first;
@@ -373,7 +371,7 @@ private:
                     const Slot& home = mSlots[Home(step.hash)];
                     if (home.first != kEnd && home.check == CheckOf(step.hash))
                     {
-                        __builtin_prefetch(&mNames[home.first]);
+                        __builtin_prefetch(mListed[home.first].first);
                         __builtin_prefetch(&mNodes[home.first]);
                     }
                 }
@@ -392,7 +390,7 @@ private:
     // Notes the node for the listed name when it is the first node of a kind for it.
     void Note(AsmNode* node, uint32_t index)
     {
-        const std::string_view name = mNames[index];
+        const std::string_view name = Name(index);
         NodesOfName& nodes = mNodes[index];
         const bool exact = node->ExternalName() == name;
         if (!nodes.noCase && (exact || ZynStringTools::EqualsNoCase(node->ExternalName(), std::string(name))))
@@ -501,7 +499,7 @@ private:
         for (size_t i = Home(hash);; i = (i + 1) & mask)
         {
             Slot& slot = mSlots[i];
-            if (slot.first == kEnd || (slot.check == CheckOf(hash) && SameButCase(mNames[slot.first], name)))
+            if (slot.first == kEnd || (slot.check == CheckOf(hash) && SameButCase(Name(slot.first), name)))
                 return slot;
         }
     }
@@ -509,7 +507,7 @@ private:
     std::array<unsigned char, 256> mFold{};
     // Whether the fold of the locale makes small only A to Z, so that eight bytes are folded at once.
     bool mAsciiFold = false;
-    std::vector<std::string_view> mNames;
+    const ZynRoxLumenStats::RecordList& mListed;
     std::vector<uint64_t> mHashes;
     std::vector<uint8_t> mPlain;
     std::vector<Slot> mSlots;
@@ -852,9 +850,7 @@ void ZynRoxLumenStats::WriteProcessedFilesReport()
             passes.push_back(static_cast<uint8_t>(pass));
         }
     }
-    ListedNodes nodes(listedRecords.size());
-    for (const auto& entry : listedRecords)
-        nodes.Add(*entry.first);
+    ListedNodes nodes(listedRecords);
     layout.root = RootName();
     layout.workingDir = ZynSystemTools::GetUniquePath(gRoxLumen.GetWorkingDir(0));
     if (layout.workingDir.empty() || layout.workingDir.back() != '/')
@@ -886,14 +882,13 @@ void ZynRoxLumenStats::WriteProcessedFilesReport()
     }
     layout.partsLoaded = !ZYNNXObjectManager::GetInstance().LoadedParts().empty();
     nodes.Gather(*AsmStruct::GetMainStruct());
-    // The listed files (by their place among the listed keys) in the order they are listed, with the pass
-    // that lists them.
-    std::vector<std::pair<uint32_t, int>> listed;
+    // The listed files (by their place among the listed keys) in the order they are listed.
+    std::vector<uint32_t> listed;
     listed.reserve(listedRecords.size());
     for (int pass = 1; pass <= 3; ++pass)
         for (size_t n = 0; n < listedRecords.size(); ++n)
             if (passes[n] == pass)
-                listed.emplace_back(static_cast<uint32_t>(n), pass);
+                listed.push_back(static_cast<uint32_t>(n));
     ListWriter out;
     for (size_t j = 0; j < listed.size(); ++j)
     {
@@ -902,19 +897,19 @@ void ZynRoxLumenStats::WriteProcessedFilesReport()
         // question needs it.
         if (j + kAhead < listed.size())
         {
-            const size_t ahead = listed[j + kAhead].first;
+            const size_t ahead = listed[j + kAhead];
             __builtin_prefetch(nodes.Name(ahead).data());
             __builtin_prefetch(listedRecords[ahead].second);
             __builtin_prefetch(&nodes[ahead]);
         }
-        const size_t n = listed[j].first;
+        const size_t n = listed[j];
         const auto& [key, record] = listedRecords[n];
         const NodesOfName& nodesOfFile = nodes[n];
         const std::string* nodeType =
             nodesOfFile.type == NodesOfName::kNoType ? nullptr : &nodes.TypeText(nodesOfFile.type);
         const std::string_view name = nodes.Name(n);
         FileQuery file{layout, *key, name, record, nodesOfFile, nodeType, out, nodes.Plain(n), {}, {}, {}};
-        WriteFileLine(*this, file, listed[j].second);
+        WriteFileLine(*this, file, passes[n]);
     }
     out.Flush();
     FileLine(kRuler);
