@@ -68,9 +68,29 @@ public:
             }
         }
         if (!mIsSorted)
-            SortByKey();
+            SortByKey(mSorted);
         mIsSorted = true;
         return mSorted;
+    }
+    // The entries whose keys keep passes, keys ascending; widest and count over all keys.
+    std::vector<Entry> SortedWhere(bool (*keep)(const std::string&), size_t& widest, size_t& count)
+    {
+        size_t passing = 0;
+        widest = 0;
+        for (size_t number = 1; number <= mEntered; ++number)
+        {
+            const std::string& key = SlotOf(static_cast<uint32_t>(number)).key;
+            widest = std::max(widest, key.size());
+            passing += keep(key) ? 1 : 0;
+        }
+        count = mEntered;
+        std::vector<Entry> entries;
+        entries.reserve(passing);
+        for (size_t number = 1; number <= mEntered; ++number)
+            if (Slot& slot = SlotOf(static_cast<uint32_t>(number)); keep(slot.key))
+                entries.emplace_back(&slot.key, &slot.record);
+        SortByKey(entries);
+        return entries;
     }
     void Clear()
     {
@@ -148,11 +168,11 @@ private:
             packed = (packed << 8) | byte;
         return packed;
     }
-    void SortByKey()
+    static void SortByKey(std::vector<Entry>& entries)
     {
         std::vector<SortItem> items;
-        items.reserve(mSorted.size());
-        for (const Entry& entry : mSorted)
+        items.reserve(entries.size());
+        for (const Entry& entry : entries)
             items.push_back({Packed(*entry.first, 0), Packed(*entry.first, 8), entry});
         std::sort(items.begin(), items.end(),
                   [](const SortItem& a, const SortItem& b)
@@ -164,7 +184,7 @@ private:
                       return *a.entry.first < *b.entry.first;
                   });
         for (size_t i = 0; i < items.size(); ++i)
-            mSorted[i] = items[i].entry;
+            entries[i] = items[i].entry;
     }
     static constexpr size_t kBlockSize = 256;
     std::vector<std::unique_ptr<Slot[]>> mBlocks;
@@ -521,6 +541,12 @@ std::vector<std::string> ZynRoxLumenStats::GetKeys() const
 const ZynRoxLumenStats::RecordList& ZynRoxLumenStats::GetRecords() const
 {
     return Index().Sorted();
+}
+
+ZynRoxLumenStats::RecordList ZynRoxLumenStats::GetRecordsWhere(bool (*keep)(const std::string& key), size_t& widest,
+                                                               size_t& count) const
+{
+    return Index().SortedWhere(keep, widest, count);
 }
 
 std::string ZynRoxLumenStats::GetClassifiedFileList(ROXL_STATS_VAL value)

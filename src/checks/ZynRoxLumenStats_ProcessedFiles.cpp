@@ -825,31 +825,19 @@ void ZynRoxLumenStats::WriteProcessedFilesReport()
     }
     layout.newNames = NewNameLayout();
     // The width of the name column (over every key) and the files the report lists (those a pass lists:
-    // the keys of instances take no room), with their passes, in one walk over the keys in ascending order,
-    // each key fetched ahead. Keys and records stay where they are while the report is written, even if a
-    // question on the way records something.
-    const RecordList& records = GetRecords();
-    const bool noRecords = records.empty();
-    const size_t listedCount = static_cast<size_t>(std::count_if(
-        records.begin(), records.end(), [](const auto& entry) { return PassOf(*entry.first) != 0; }));
-    RecordList listedRecords;
-    listedRecords.reserve(listedCount);
+    // the keys of instances take no room) in ascending order of their keys, with their passes; the sorted
+    // list of every key is not made for them. Keys and records stay where they are while the report is
+    // written, even if a question on the way records something.
+    size_t widest = 0;
+    size_t recordCount = 0;
+    const RecordList listedRecords = GetRecordsWhere([](const std::string& key) { return PassOf(key) != 0; },
+                                                     widest, recordCount);
+    const bool noRecords = recordCount == 0;
+    layout.width = std::max(layout.width, static_cast<int>(widest));
     std::vector<uint8_t> passes;
-    passes.reserve(listedCount);
-    for (size_t i = 0; i < records.size(); ++i)
-    {
-        if (i + 2 * kAhead < records.size())
-            __builtin_prefetch(records[i + 2 * kAhead].first);
-        if (i + kAhead < records.size())
-            __builtin_prefetch(records[i + kAhead].first->data());
-        const std::string& key = *records[i].first;
-        layout.width = std::max(layout.width, static_cast<int>(key.size()));
-        if (const int pass = PassOf(key); pass != 0)
-        {
-            listedRecords.push_back(records[i]);
-            passes.push_back(static_cast<uint8_t>(pass));
-        }
-    }
+    passes.reserve(listedRecords.size());
+    for (const auto& entry : listedRecords)
+        passes.push_back(static_cast<uint8_t>(PassOf(*entry.first)));
     ListedNodes nodes(listedRecords);
     layout.root = RootName();
     layout.workingDir = ZynSystemTools::GetUniquePath(gRoxLumen.GetWorkingDir(0));
