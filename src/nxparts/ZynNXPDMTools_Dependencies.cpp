@@ -13,7 +13,10 @@
 #include "ZynStringTools.h"
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <memory>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace
@@ -44,8 +47,8 @@ public:
             const int size = std::min(count - first, static_cast<int>(kBuffers));
             for (int i = 0; i < size; ++i)
                 mPointers[i][0] = '\0';
-            if (dependencies.GetRange(mPointers.data(), nullptr, first, size, selector1, 1, selector3, selector4,
-                                      types, refType) != 0)
+            if (dependencies.GetRange(mPointers.data(), nullptr, first, size, selector1, 1, selector3,
+                                      selector4, types, refType) != 0)
                 return false;
             for (int i = 0; i < size; ++i)
                 visit(std::string(mPointers[i]));
@@ -126,19 +129,40 @@ void CheckStructureAgainstDependencies(AsmStruct* structure, const std::set<std:
 // The dependencies against the structure's nodes.
 void CheckDependenciesAgainstStructure(AsmStruct* structure, const std::set<std::string>& dependencies)
 {
-    std::set<std::string> nodePaths;
-    for (AsmNode* node : structure->GetNodes())
-        if (node)
-            nodePaths.insert(node->GetExternalFullPath());
-    AsmNode* root = structure->GetFirstRootNode();
-    const std::string rootPath = root ? root->GetExternalPath() : std::string();
+    // The name each dependency is looked for by (a JT wrapper's by its JT file), sorted once; each node's
+    // path is looked up there, so that the paths of all nodes are never held at once.
+    std::deque<std::string> jtNames;
+    std::vector<std::pair<std::string_view, size_t>> wanted;
+    wanted.reserve(dependencies.size());
     for (const std::string& entry : dependencies)
     {
+        std::string_view name = entry;
+        if (ZynStringTools::EndsWith(entry, "_jt.prt"))
+            name = jtNames.emplace_back(ZynNXPDMTools::GetJtNameOfJtPrt(entry));
+        wanted.emplace_back(name, wanted.size());
+    }
+    std::sort(wanted.begin(), wanted.end());
+    std::vector<char> inStructure(dependencies.size(), 0);
+    const auto nameLess = [](const std::pair<std::string_view, size_t>& a, std::string_view b)
+    { return a.first < b; };
+    for (AsmNode* node : structure->GetNodes())
+        if (node)
+        {
+            const std::string path = node->GetExternalFullPath();
+            for (auto it = std::lower_bound(wanted.begin(), wanted.end(), std::string_view(path), nameLess);
+                 it != wanted.end() && it->first == path; ++it)
+                inStructure[it->second] = 1;
+        }
+    AsmNode* root = structure->GetFirstRootNode();
+    const std::string rootPath = root ? root->GetExternalPath() : std::string();
+    size_t place = 0;
+    for (const std::string& entry : dependencies)
+    {
+        if (inStructure[place++])
+            continue;
         const std::string deFacto = entry;
         const std::string dependency =
             ZynStringTools::EndsWith(entry, "_jt.prt") ? ZynNXPDMTools::GetJtNameOfJtPrt(entry) : entry;
-        if (nodePaths.count(dependency))
-            continue;
         const std::string display = Padded(deFacto, 80);
         if (ZynFileTools::GetDirectoryPath(dependency) == rootPath && ZynFileTools::Exists(dependency))
             gRoxLumen.Message("Dependent file " + display,
