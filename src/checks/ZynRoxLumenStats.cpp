@@ -51,16 +51,46 @@ public:
         slot.key = std::move(key);
         slot.record = std::move(record);
         Enter(HashOf(slot.key), static_cast<uint32_t>((mBlocks.size() - 1) * kBlockSize + mUsed));
-        mSorted.emplace_back(&slot.key, &slot.record);
-        mIsSorted = mSorted.size() < 2;
+        mIsSorted = mEntered < 2;
         return slot.record;
     }
+    // The list is made at the first query that walks the keys, and takes the keys that came in since then
+    // at the next one: a run that records many files holds it only once it asks for it.
     const std::vector<Entry>& Sorted()
     {
+        if (mSorted.size() < mEntered)
+        {
+            mSorted.reserve(mEntered);
+            for (size_t number = mSorted.size() + 1; number <= mEntered; ++number)
+            {
+                Slot& slot = SlotOf(static_cast<uint32_t>(number));
+                mSorted.emplace_back(&slot.key, &slot.record);
+            }
+        }
         if (!mIsSorted)
-            SortByKey();
+            SortByKey(mSorted);
         mIsSorted = true;
         return mSorted;
+    }
+    // The entries whose keys keep passes, keys ascending; widest and count over all keys.
+    std::vector<Entry> SortedWhere(bool (*keep)(const std::string&), size_t& widest, size_t& count)
+    {
+        size_t passing = 0;
+        widest = 0;
+        for (size_t number = 1; number <= mEntered; ++number)
+        {
+            const std::string& key = SlotOf(static_cast<uint32_t>(number)).key;
+            widest = std::max(widest, key.size());
+            passing += keep(key) ? 1 : 0;
+        }
+        count = mEntered;
+        std::vector<Entry> entries;
+        entries.reserve(passing);
+        for (size_t number = 1; number <= mEntered; ++number)
+            if (Slot& slot = SlotOf(static_cast<uint32_t>(number)); keep(slot.key))
+                entries.emplace_back(&slot.key, &slot.record);
+        SortByKey(entries);
+        return entries;
     }
     void Clear()
     {
@@ -138,11 +168,11 @@ private:
             packed = (packed << 8) | byte;
         return packed;
     }
-    void SortByKey()
+    static void SortByKey(std::vector<Entry>& entries)
     {
         std::vector<SortItem> items;
-        items.reserve(mSorted.size());
-        for (const Entry& entry : mSorted)
+        items.reserve(entries.size());
+        for (const Entry& entry : entries)
             items.push_back({Packed(*entry.first, 0), Packed(*entry.first, 8), entry});
         std::sort(items.begin(), items.end(),
                   [](const SortItem& a, const SortItem& b)
@@ -154,7 +184,7 @@ private:
                       return *a.entry.first < *b.entry.first;
                   });
         for (size_t i = 0; i < items.size(); ++i)
-            mSorted[i] = items[i].entry;
+            entries[i] = items[i].entry;
     }
     static constexpr size_t kBlockSize = 256;
     std::vector<std::unique_ptr<Slot[]>> mBlocks;
@@ -511,6 +541,12 @@ std::vector<std::string> ZynRoxLumenStats::GetKeys() const
 const ZynRoxLumenStats::RecordList& ZynRoxLumenStats::GetRecords() const
 {
     return Index().Sorted();
+}
+
+ZynRoxLumenStats::RecordList ZynRoxLumenStats::GetRecordsWhere(bool (*keep)(const std::string& key), size_t& widest,
+                                                               size_t& count) const
+{
+    return Index().SortedWhere(keep, widest, count);
 }
 
 std::string ZynRoxLumenStats::GetClassifiedFileList(ROXL_STATS_VAL value)

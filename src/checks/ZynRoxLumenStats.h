@@ -181,6 +181,9 @@ public:
     // Every key with its record, keys ascending, without copies; valid until the next record or reset.
     using RecordList = std::vector<std::pair<const std::string*, const ZynRoxLumenFileStat*>>;
     const RecordList& GetRecords() const;
+    // The keys that keep passes with their records, keys ascending, made for the caller (the list of every
+    // key is not made for it); widest gets the length of the longest of all keys, count their number.
+    RecordList GetRecordsWhere(bool (*keep)(const std::string& key), size_t& widest, size_t& count) const;
     // Whether the record carries the flag of the value (false for values without a flag).
     static bool FlagIsSet(const ZynRoxLumenFileStat& record, int value);
     // The reader of the value's flag in a record; null for values without a flag.

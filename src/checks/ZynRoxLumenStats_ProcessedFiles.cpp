@@ -234,7 +234,9 @@ struct NodesOfName
 class ListedNodes
 {
 public:
-    explicit ListedNodes(size_t count)
+    // The listed names are the keys of the listed records, which stay where they are while the report lists
+    // the files; each is hashed while its text is at hand.
+    explicit ListedNodes(const ZynRoxLumenStats::RecordList& listed) : mListed(listed)
     {
         mAsciiFold = true;
         for (int c = 0; c < 256; ++c)
@@ -242,31 +244,27 @@ public:
             mFold[c] = static_cast<unsigned char>(std::tolower(c));
             mAsciiFold = mAsciiFold && mFold[c] == (c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
         }
-        mNames.reserve(count);
-        mHashes.reserve(count);
-        mPlain.reserve(count);
+        mHashes.reserve(listed.size());
+        mPlain.reserve(listed.size());
+        for (const auto& entry : listed)
+        {
+            mHashes.push_back(Hash(*entry.first));
+            mPlain.push_back(IsPlainName(*entry.first));
+        }
     }
     ListedNodes(const ListedNodes&) = delete;
     ListedNodes& operator=(const ListedNodes&) = delete;
 
-    // Takes the next listed name, hashed while its text is at hand; the view stays valid while the report
-    // lists the files.
-    void Add(std::string_view name)
-    {
-        mNames.push_back(name);
-        mHashes.push_back(Hash(name));
-        mPlain.push_back(IsPlainName(name));
-    }
     // Finds the nodes of each listed name.
     void Gather(const AsmStruct& structure)
     {
-        mNodes.assign(mNames.size(), NodesOfName{});
+        mNodes.assign(mListed.size(), NodesOfName{});
         TakeNames();
         WalkNodes(structure.GetNodes());
     }
 
     const NodesOfName& operator[](size_t i) const { return mNodes[i]; }
-    std::string_view Name(size_t i) const { return mNames[i]; }
+    std::string_view Name(size_t i) const { return *mListed[i].first; }
     // Whether the i-th name is a file name without a directory.
     bool Plain(size_t i) const { return mPlain[i] != 0; }
     // The part type text of a type number of a file's nodes.
@@ -277,12 +275,16 @@ private:
     // How many names or nodes apart the stages of a look-up run.
     static constexpr size_t kStage = 16;
     static constexpr size_t kStages = 5;
-    // A slot names its first name by its place among the listed names.
+    // A slot names its first name by its place among the listed names; it holds the high half of the
+    // hash (the low bits chose the slot) and is empty while it names none.
     struct Slot
     {
-        uint64_t hash = 0; // 0: empty
+        uint32_t check = 0;
         uint32_t first = kEnd;
     };
+    static uint32_t CheckOf(uint64_t hash) { return static_cast<uint32_t>(hash >> 32); }
+    // The home slot of a hash (its lowest bit is always set, so it is left out).
+    size_t Home(uint64_t hash) const { return (hash >> 1) & (mSlots.size() - 1); }
     // A node on its way through the stages of its look-up.
     struct Step
     {
@@ -293,23 +295,26 @@ private:
 
     void TakeNames()
     {
+        // At most three quarters full.
         size_t size = 16;
-        while (size < 2 * mNames.size())
+        while (3 * size < 4 * mListed.size())
             size *= 2;
         mSlots.resize(size);
-        mNext.assign(mNames.size(), kEnd);
+        mNext.assign(mListed.size(), kEnd);
         // The names are entered in their order, each home slot fetched a stage ahead.
         const std::vector<uint64_t>& hashes = mHashes;
-        for (size_t i = 0; i < mNames.size(); ++i)
+        for (size_t i = 0; i < mListed.size(); ++i)
         {
-            if (i + kStage < mNames.size())
-                __builtin_prefetch(&mSlots[hashes[i + kStage] & (mSlots.size() - 1)]);
-            Slot& slot = SlotOf(mNames[i], hashes[i]);
-            if (slot.hash == 0)
-                slot = Slot{hashes[i], kEnd};
+            if (i + kStage < mListed.size())
+                __builtin_prefetch(&mSlots[Home(hashes[i + kStage])]);
+            Slot& slot = SlotOf(Name(i), hashes[i]);
+            if (slot.first == kEnd)
+                slot.check = CheckOf(hashes[i]);
             mNext[i] = slot.first;
             slot.first = static_cast<uint32_t>(i);
         }
+        // The hashes served the table only.
+        std::vector<uint64_t>().swap(mHashes);
     }
 
     // The lines of a node's object the walk reads: its first two (its type and class, its part, its marks and
@@ -329,7 +334,6 @@ private:
     {
         std::array<Step, 128> steps;
         static_assert(steps.size() > kStages * kStage);
-        const size_t mask = mSlots.size() - 1;
         const size_t count = nodes.size();
         for (size_t at = 0; at < count + (kStages - 1) * kStage; ++at)
         {
@@ -355,7 +359,7 @@ private:
                 if (step.node)
                 {
                     step.hash = Hash(step.name);
-                    __builtin_prefetch(&mSlots[step.hash & mask]);
+                    __builtin_prefetch(&mSlots[Home(step.hash)]);
                 }
             }
             // Stage 4: what the home slot points to.
@@ -364,10 +368,10 @@ private:
                 const Step& step = steps[(at - 3 * kStage) % steps.size()];
                 if (step.node)
                 {
-                    const Slot& home = mSlots[step.hash & mask];
-                    if (home.hash == step.hash)
+                    const Slot& home = mSlots[Home(step.hash)];
+                    if (home.first != kEnd && home.check == CheckOf(step.hash))
                     {
-                        __builtin_prefetch(&mNames[home.first]);
+                        __builtin_prefetch(mListed[home.first].first);
                         __builtin_prefetch(&mNodes[home.first]);
                     }
                 }
@@ -386,7 +390,7 @@ private:
     // Notes the node for the listed name when it is the first node of a kind for it.
     void Note(AsmNode* node, uint32_t index)
     {
-        const std::string_view name = mNames[index];
+        const std::string_view name = Name(index);
         NodesOfName& nodes = mNodes[index];
         const bool exact = node->ExternalName() == name;
         if (!nodes.noCase && (exact || ZynStringTools::EqualsNoCase(node->ExternalName(), std::string(name))))
@@ -492,10 +496,10 @@ private:
     Slot& SlotOf(std::string_view name, uint64_t hash)
     {
         const size_t mask = mSlots.size() - 1;
-        for (size_t i = hash & mask;; i = (i + 1) & mask)
+        for (size_t i = Home(hash);; i = (i + 1) & mask)
         {
             Slot& slot = mSlots[i];
-            if (slot.hash == 0 || (slot.hash == hash && SameButCase(mNames[slot.first], name)))
+            if (slot.first == kEnd || (slot.check == CheckOf(hash) && SameButCase(Name(slot.first), name)))
                 return slot;
         }
     }
@@ -503,7 +507,7 @@ private:
     std::array<unsigned char, 256> mFold{};
     // Whether the fold of the locale makes small only A to Z, so that eight bytes are folded at once.
     bool mAsciiFold = false;
-    std::vector<std::string_view> mNames;
+    const ZynRoxLumenStats::RecordList& mListed;
     std::vector<uint64_t> mHashes;
     std::vector<uint8_t> mPlain;
     std::vector<Slot> mSlots;
@@ -821,34 +825,20 @@ void ZynRoxLumenStats::WriteProcessedFilesReport()
     }
     layout.newNames = NewNameLayout();
     // The width of the name column (over every key) and the files the report lists (those a pass lists:
-    // the keys of instances take no room), with their passes, in one walk over the keys in ascending order,
-    // each key fetched ahead. Keys and records stay where they are while the report is written, even if a
-    // question on the way records something.
-    const RecordList& records = GetRecords();
-    const bool noRecords = records.empty();
-    const size_t listedCount = static_cast<size_t>(std::count_if(
-        records.begin(), records.end(), [](const auto& entry) { return PassOf(*entry.first) != 0; }));
-    RecordList listedRecords;
-    listedRecords.reserve(listedCount);
+    // the keys of instances take no room) in ascending order of their keys, with their passes; the sorted
+    // list of every key is not made for them. Keys and records stay where they are while the report is
+    // written, even if a question on the way records something.
+    size_t widest = 0;
+    size_t recordCount = 0;
+    const RecordList listedRecords = GetRecordsWhere([](const std::string& key) { return PassOf(key) != 0; },
+                                                     widest, recordCount);
+    const bool noRecords = recordCount == 0;
+    layout.width = std::max(layout.width, static_cast<int>(widest));
     std::vector<uint8_t> passes;
-    passes.reserve(listedCount);
-    for (size_t i = 0; i < records.size(); ++i)
-    {
-        if (i + 2 * kAhead < records.size())
-            __builtin_prefetch(records[i + 2 * kAhead].first);
-        if (i + kAhead < records.size())
-            __builtin_prefetch(records[i + kAhead].first->data());
-        const std::string& key = *records[i].first;
-        layout.width = std::max(layout.width, static_cast<int>(key.size()));
-        if (const int pass = PassOf(key); pass != 0)
-        {
-            listedRecords.push_back(records[i]);
-            passes.push_back(static_cast<uint8_t>(pass));
-        }
-    }
-    ListedNodes nodes(listedRecords.size());
+    passes.reserve(listedRecords.size());
     for (const auto& entry : listedRecords)
-        nodes.Add(*entry.first);
+        passes.push_back(static_cast<uint8_t>(PassOf(*entry.first)));
+    ListedNodes nodes(listedRecords);
     layout.root = RootName();
     layout.workingDir = ZynSystemTools::GetUniquePath(gRoxLumen.GetWorkingDir(0));
     if (layout.workingDir.empty() || layout.workingDir.back() != '/')
@@ -880,14 +870,13 @@ void ZynRoxLumenStats::WriteProcessedFilesReport()
     }
     layout.partsLoaded = !ZYNNXObjectManager::GetInstance().LoadedParts().empty();
     nodes.Gather(*AsmStruct::GetMainStruct());
-    // The listed files (by their place among the listed keys) in the order they are listed, with the pass
-    // that lists them.
-    std::vector<std::pair<uint32_t, int>> listed;
+    // The listed files (by their place among the listed keys) in the order they are listed.
+    std::vector<uint32_t> listed;
     listed.reserve(listedRecords.size());
     for (int pass = 1; pass <= 3; ++pass)
         for (size_t n = 0; n < listedRecords.size(); ++n)
             if (passes[n] == pass)
-                listed.emplace_back(static_cast<uint32_t>(n), pass);
+                listed.push_back(static_cast<uint32_t>(n));
     ListWriter out;
     for (size_t j = 0; j < listed.size(); ++j)
     {
@@ -896,19 +885,19 @@ void ZynRoxLumenStats::WriteProcessedFilesReport()
         // question needs it.
         if (j + kAhead < listed.size())
         {
-            const size_t ahead = listed[j + kAhead].first;
+            const size_t ahead = listed[j + kAhead];
             __builtin_prefetch(nodes.Name(ahead).data());
             __builtin_prefetch(listedRecords[ahead].second);
             __builtin_prefetch(&nodes[ahead]);
         }
-        const size_t n = listed[j].first;
+        const size_t n = listed[j];
         const auto& [key, record] = listedRecords[n];
         const NodesOfName& nodesOfFile = nodes[n];
         const std::string* nodeType =
             nodesOfFile.type == NodesOfName::kNoType ? nullptr : &nodes.TypeText(nodesOfFile.type);
         const std::string_view name = nodes.Name(n);
         FileQuery file{layout, *key, name, record, nodesOfFile, nodeType, out, nodes.Plain(n), {}, {}, {}};
-        WriteFileLine(*this, file, listed[j].second);
+        WriteFileLine(*this, file, passes[n]);
     }
     out.Flush();
     FileLine(kRuler);

@@ -12,8 +12,11 @@
 #include "ZynSTLTools.h"
 #include "ZynStringTools.h"
 #include <algorithm>
+#include <array>
+#include <deque>
 #include <memory>
-#include <optional>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace
@@ -21,44 +24,43 @@ namespace
 constexpr int kNameBuffer = 512;
 constexpr int kCheckStep = 2;
 
-// The library's name buffers for one dependency query. They come in blocks of a few buffers: the heap
-// keeps the room the run freed before, and small blocks fit into it where one block for all of them (512
-// bytes per dependency) would make the heap grow by its whole size. Each holds the empty text; a null
-// entry ends the list.
+// The library's name buffers for one dependency query, taken a few at a time: a large assembly has
+// thousands of dependencies, and a buffer for each at once would make the heap grow by 512 bytes per
+// dependency. The same buffers serve every range; each holds the empty text before the library writes.
 class DependencyTexts
 {
 public:
-    explicit DependencyTexts(int count) : mCount(static_cast<size_t>(count < 0 ? 0 : count))
+    DependencyTexts() : mBlock(new char[kBuffers * kNameBuffer])
     {
-        mPointers.reserve(mCount + 1);
-        for (size_t i = 0; i < mCount; ++i)
-        {
-            if (i % kBuffersPerBlock == 0)
-                mBlocks.emplace_back(new char[std::min(kBuffersPerBlock, mCount - i) * kNameBuffer]);
-            mPointers.push_back(mBlocks.back().get() + i % kBuffersPerBlock * kNameBuffer);
-            mPointers.back()[0] = '\0';
-        }
-        mPointers.push_back(nullptr);
+        for (size_t i = 0; i < kBuffers; ++i)
+            mPointers[i] = mBlock.get() + i * kNameBuffer;
+        mPointers[kBuffers] = nullptr;
     }
-    char** Data() { return mPointers.data(); }
-    // Each entry as the library left it (the empty text when it cleared it), in order; a block is given
-    // back as soon as its texts are handed over, so that the copies never stand beside all the buffers.
-    template <class Visit> void Drain(Visit visit)
+    // Asks the library for every one of count entries in order and hands each on as it left it; false
+    // when a range fails.
+    template <class Visit>
+    bool Take(ZYNNXPartDependencies& dependencies, int count, int selector1, int selector3, int selector4,
+              int types, int refType, Visit visit)
     {
-        for (size_t i = 0; i < mCount; ++i)
+        for (int first = 0; first < count; first += static_cast<int>(kBuffers))
         {
-            visit(std::string(mPointers[i] ? mPointers[i] : ""));
-            if ((i + 1) % kBuffersPerBlock == 0 || i + 1 == mCount)
-                mBlocks[i / kBuffersPerBlock].reset();
+            const int size = std::min(count - first, static_cast<int>(kBuffers));
+            for (int i = 0; i < size; ++i)
+                mPointers[i][0] = '\0';
+            if (dependencies.GetRange(mPointers.data(), nullptr, first, size, selector1, 1, selector3,
+                                      selector4, types, refType) != 0)
+                return false;
+            for (int i = 0; i < size; ++i)
+                visit(std::string(mPointers[i]));
         }
+        return true;
     }
 
 private:
-    static constexpr size_t kBuffersPerBlock = 32;
+    static constexpr size_t kBuffers = 32;
 
-    size_t mCount;
-    std::vector<std::unique_ptr<char[]>> mBlocks;
-    std::vector<char*> mPointers;
+    std::unique_ptr<char[]> mBlock;
+    std::array<char*, kBuffers + 1> mPointers{};
 };
 
 std::string Padded(const std::string& name, int width)
@@ -127,19 +129,40 @@ void CheckStructureAgainstDependencies(AsmStruct* structure, const std::set<std:
 // The dependencies against the structure's nodes.
 void CheckDependenciesAgainstStructure(AsmStruct* structure, const std::set<std::string>& dependencies)
 {
-    std::set<std::string> nodePaths;
-    for (AsmNode* node : structure->GetNodes())
-        if (node)
-            nodePaths.insert(node->GetExternalFullPath());
-    AsmNode* root = structure->GetFirstRootNode();
-    const std::string rootPath = root ? root->GetExternalPath() : std::string();
+    // The name each dependency is looked for by (a JT wrapper's by its JT file), sorted once; each node's
+    // path is looked up there, so that the paths of all nodes are never held at once.
+    std::deque<std::string> jtNames;
+    std::vector<std::pair<std::string_view, size_t>> wanted;
+    wanted.reserve(dependencies.size());
     for (const std::string& entry : dependencies)
     {
+        std::string_view name = entry;
+        if (ZynStringTools::EndsWith(entry, "_jt.prt"))
+            name = jtNames.emplace_back(ZynNXPDMTools::GetJtNameOfJtPrt(entry));
+        wanted.emplace_back(name, wanted.size());
+    }
+    std::sort(wanted.begin(), wanted.end());
+    std::vector<char> inStructure(dependencies.size(), 0);
+    const auto nameLess = [](const std::pair<std::string_view, size_t>& a, std::string_view b)
+    { return a.first < b; };
+    for (AsmNode* node : structure->GetNodes())
+        if (node)
+        {
+            const std::string path = node->GetExternalFullPath();
+            for (auto it = std::lower_bound(wanted.begin(), wanted.end(), std::string_view(path), nameLess);
+                 it != wanted.end() && it->first == path; ++it)
+                inStructure[it->second] = 1;
+        }
+    AsmNode* root = structure->GetFirstRootNode();
+    const std::string rootPath = root ? root->GetExternalPath() : std::string();
+    size_t place = 0;
+    for (const std::string& entry : dependencies)
+    {
+        if (inStructure[place++])
+            continue;
         const std::string deFacto = entry;
         const std::string dependency =
             ZynStringTools::EndsWith(entry, "_jt.prt") ? ZynNXPDMTools::GetJtNameOfJtPrt(entry) : entry;
-        if (nodePaths.count(dependency))
-            continue;
         const std::string display = Padded(deFacto, 80);
         if (ZynFileTools::GetDirectoryPath(dependency) == rootPath && ZynFileTools::Exists(dependency))
             gRoxLumen.Message("Dependent file " + display,
@@ -162,9 +185,14 @@ std::list<std::string> ZynNXPDMTools::GetDependentPrts(const std::string& path, 
     if (DebugOn())
         gRoxLumen.DebugMessage(module, "Entering for " + path, "");
     std::list<std::string> result;
-    std::optional<DependencyTexts> paths;
+    auto entry = [&](std::string text) -> std::string
     {
-        // The library's record of the dependencies goes as soon as it has filled the buffers.
+        if (fullPaths)
+            return text;
+        return ZynFileTools::GetFileName(text);
+    };
+    std::list<std::string> entries;
+    {
         ZYNNXPartDependencies dependencies(path.c_str());
         if (dependencies.Retrieve(refType) != 0)
         {
@@ -174,23 +202,17 @@ std::list<std::string> ZynNXPDMTools::GetDependentPrts(const std::string& path, 
         if (DebugOn())
             dependencies.Dump(0);
         const int count = dependencies.GetSize(selector1, 1, selector3, selector4, types, refType);
-        paths.emplace(count);
-        if (dependencies.Get(paths->Data(), nullptr, selector1, 1, selector3, selector4, types, refType) != 0)
+        DependencyTexts paths;
+        if (!paths.Take(dependencies, count, selector1, selector3, selector4, types, refType,
+                        [&](std::string text) { entries.push_back(entry(std::move(text))); }))
         {
             gRoxLumen.Abort("Error getting dependent files of >" + path + "<");
             return result;
         }
     }
-    auto entry = [&](std::string text) -> std::string
-    {
-        if (fullPaths)
-            return text;
-        return ZynFileTools::GetFileName(text);
-    };
     if (refType == ZYN_NXPART_REF_TYPE_ASSEMBLY || refType == ZYN_NXPART_REF_TYPE_ALL)
         result.push_back(entry(path));
-    paths->Drain([&](std::string text) { result.push_back(entry(std::move(text))); });
-    paths.reset();
+    result.splice(result.end(), entries);
     gRoxLumen.LazyDebugMessage(
         module,
         [&]

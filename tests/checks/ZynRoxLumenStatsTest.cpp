@@ -5,6 +5,7 @@
 #include "ZynRoxLumen.h"
 #include <algorithm>
 #include <gmock/gmock.h>
+#include <iterator>
 
 namespace
 {
@@ -98,6 +99,29 @@ TEST_F(StatsTest, KeysAreInByteOrderWhereverTheyDiffer)
     expected.insert(expected.end(), later.begin(), later.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(gRoxLumenStats.GetKeys(), expected);
+
+    // A filtered list keeps the same order; its width and count are those of every key.
+    const char* kLongest = "c_unlisted_key_that_is_the_longest_of_them_all";
+    for (const std::string& key : {std::string("zz_last.prt"), std::string(kLongest)})
+        Add("/nowhere/" + key, ROXL_STATS_ATTR_CHANGED);
+    expected.push_back("zz_last.prt");
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::string> prts;
+    std::copy_if(expected.begin(), expected.end(), std::back_inserter(prts),
+                 [](const std::string& key) { return key.ends_with(".prt"); });
+    size_t widest = 0;
+    size_t count = 0;
+    const ZynRoxLumenStats::RecordList listed = gRoxLumenStats.GetRecordsWhere(
+        [](const std::string& key) { return key.ends_with(".prt"); }, widest, count);
+    std::vector<std::string> listedKeys;
+    for (const auto& [key, record] : listed)
+    {
+        listedKeys.push_back(*key);
+        EXPECT_EQ(record, gRoxLumenStats.GetFileStat(*key));
+    }
+    EXPECT_EQ(listedKeys, prts);
+    EXPECT_EQ(widest, std::string(kLongest).size());
+    EXPECT_EQ(count, expected.size() + 1);
 }
 
 // A flag once set stays set; each passed detail is kept, repeats and empty texts included; no detail

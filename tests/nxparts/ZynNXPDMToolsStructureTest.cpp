@@ -160,13 +160,19 @@ TEST_F(ZynNXPDMToolsStructureTest, ConsistencyCheckReportsWhatOneSideKnowsAndThe
     Write("bolt.prt", PartText("part"));
     Write("BB_box.prt", PartText("part"));
     Write("extra.prt", PartText("part"));
-    const std::string asmPath =
-        Write("asm.prt", PartText("product", Component(1, "wheel.prt", "W") + Component(2, "bolt.prt", "B") +
-                                                 Component(3, "BB_box.prt", "X")));
+    // A JT wrapper counts as in the structure when its JT file is.
+    Write("gear_jt.prt", PartText("part"));
+    Write("rim_jt.prt", PartText("part"));
+    Write("rim.jt", "jt");
+    const std::string components = Component(1, "wheel.prt", "W") + Component(2, "bolt.prt", "B") +
+                                   Component(3, "BB_box.prt", "X") + Component(4, "gear_jt.prt", "G") +
+                                   Component(5, "rim_jt.prt", "R");
+    const std::string asmPath = Write("asm.prt", PartText("product", components));
     AddNode(new AsmNodeNXProd(asmPath));
     AddNode(new AsmLeafNXPart(Path("wheel.prt")));
     AddNode(new AsmLeafNXPart(Path("extra.prt")));
     AddNode(new AsmLeafNXPart(Path("missing.prt")));
+    AddNode(new AsmLeafNXPart(Path("gear.jt")));
     SetOption("RoxLumenTslExport", "Yes");
     ZynNXPDMTools::CheckDependentPrts(asmPath, nullptr);
     EXPECT_TRUE(Logged("Start    checking the consistency for >asm.prt<"));
@@ -180,6 +186,8 @@ TEST_F(ZynNXPDMToolsStructureTest, ConsistencyCheckReportsWhatOneSideKnowsAndThe
     EXPECT_TRUE(Logged("This should be okay, document is NOT present in repair directory"));
     EXPECT_EQ(LogLines("WARNING : Dependent file >" + Path("bolt.prt") + "<").size(), 1u);
     EXPECT_EQ(LogLines("INFO    : Dependent file >" + Path("BB_box.prt") + "<").size(), 1u);
+    EXPECT_EQ(LogLines("Dependent file >" + Path("gear_jt.prt") + "<").size(), 0u);
+    EXPECT_EQ(LogLines("WARNING : Dependent file >" + Path("rim_jt.prt") + "<").size(), 1u);
     EXPECT_TRUE(Logged("is present in root directory, but not part of the master structure"));
     EXPECT_TRUE(Logged("Finished checking the consistency for >asm.prt<"));
 }
