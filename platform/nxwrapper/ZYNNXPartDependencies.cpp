@@ -70,7 +70,6 @@ int ZYNNXPartDependencies::Retrieve(int refType)
     }
     }
     Entries& entries = mEntries[refType];
-    mCursor = Cursor{};
     size_t length = 0;
     for (const ZYNNXPartGraph::Reference* ref : found)
         length += ZYNNXPartGraph::EntryText(*ref).size();
@@ -112,49 +111,21 @@ int ZYNNXPartDependencies::Get(char** paths, char** second, int s1, int s2, int 
     const auto found = mEntries.find(refType);
     if (found == mEntries.end())
         return journal.Result(-1);
-    const size_t count = CountPassing(partTypes, refType);
-    if (!paths && count != 0)
-        return journal.Result(-1);
-    Write(found->second, paths, second, 0, count, partTypes);
-    return journal.Result(0);
-}
-
-int ZYNNXPartDependencies::GetRange(char** paths, char** second, int first, int count, int s1, int s2, int s3,
-                                    int s4, int partTypes, int refType)
-{
-    ZYNNXJournal journal("ZYNNXPartDependencies::GetRange");
-    journal.Args(mPath, first, count, s1, s2, s3, s4, partTypes, refType);
-    mSelectors = {s1, s2, s3, s4};
-    const auto found = mEntries.find(refType);
-    if (found == mEntries.end() || first < 0 || count < 0 || (!paths && count != 0))
-        return journal.Result(-1);
-    const bool written =
-        Write(found->second, paths, second, static_cast<size_t>(first), static_cast<size_t>(count), partTypes);
-    return journal.Result(written ? 0 : -1);
-}
-
-bool ZYNNXPartDependencies::Write(const Entries& all, char** paths, char** second, size_t first, size_t count,
-                                  int partTypes)
-{
     // The passing entries are written as they are met: a list of their places would stand beside the
-    // caller's buffers.
-    Cursor at{&all, partTypes};
-    if (mCursor.entries == &all && mCursor.partTypes == partTypes && mCursor.passing <= first)
-        at = mCursor;
-    size_t written = 0;
-    for (; at.index < all.bestTypes.size() && written < count; ++at.index)
+    // caller's buffers, which are at their largest now.
+    const Entries& all = found->second;
+    if (!paths && CountPassing(partTypes, refType) != 0)
+        return journal.Result(-1);
+    for (size_t i = 0, n = 0; i < all.bestTypes.size(); ++i)
     {
-        if (!Passes(all.bestTypes[at.index], partTypes))
+        if (!Passes(all.bestTypes[i], partTypes))
             continue;
-        if (at.passing++ < first)
-            continue;
-        ZYNNXTextTools::CopyToBuffer(paths[written], ZYN_NXBUF_NAME, all.Text(at.index));
+        ZYNNXTextTools::CopyToBuffer(paths[n], ZYN_NXBUF_NAME, all.Text(i));
         if (second)
-            ZYNNXTextTools::CopyToBuffer(second[written], ZYN_NXBUF_NAME, "");
-        ++written;
+            ZYNNXTextTools::CopyToBuffer(second[n], ZYN_NXBUF_NAME, "");
+        ++n;
     }
-    mCursor = at;
-    return written == count;
+    return journal.Result(0);
 }
 
 void ZYNNXPartDependencies::Dump(int indent)

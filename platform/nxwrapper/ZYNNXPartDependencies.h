@@ -20,11 +20,6 @@ public:
     int GetSize(int s1, int s2, int s3, int s4, int partTypes, int refType);
     // paths (and second, when given) are GetSize buffers of 512 bytes; second gets empty texts. 0 ok.
     int Get(char** paths, char** second, int s1, int s2, int s3, int s4, int partTypes, int refType);
-    // As Get, for count of the passing entries from the first one on (counted from 0 in Get's order), so
-    // that a long list can be taken a few buffers at a time. 0 ok; -1 when the type was not retrieved or
-    // the range reaches past the passing entries.
-    int GetRange(char** paths, char** second, int first, int count, int s1, int s2, int s3, int s4,
-                 int partTypes, int refType);
     void Dump(int indent);
     // The wave query XML of all loaded parts, truncated at size; 0 when it fitted, -1 when it was cut.
     static int GetWaveQueryXMLC(char* buf, int size);
@@ -51,21 +46,8 @@ private:
     }
     // How many entries pass the part-type mask.
     size_t CountPassing(int partTypes, int refType) const;
-    // Writes count passing entries from the first one on; false when there are fewer.
-    bool Write(const Entries& all, char** paths, char** second, size_t first, size_t count, int partTypes);
-
-    // Where the last range ended: the next range of the same question starts there instead of counting
-    // the passing entries again from the start.
-    struct Cursor
-    {
-        const Entries* entries = nullptr;
-        int partTypes = 0;
-        size_t passing = 0; // passing entries before index
-        size_t index = 0;
-    };
 
     std::string mPath;
     std::map<int, Entries> mEntries; // by retrieved reference type
     std::vector<int> mSelectors;
-    Cursor mCursor;
 };

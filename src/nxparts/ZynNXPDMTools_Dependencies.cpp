@@ -12,9 +12,9 @@
 #include "ZynSTLTools.h"
 #include "ZynStringTools.h"
 #include <algorithm>
-#include <array>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -24,43 +24,44 @@ namespace
 constexpr int kNameBuffer = 512;
 constexpr int kCheckStep = 2;
 
-// The library's name buffers for one dependency query, taken a few at a time: a large assembly has
-// thousands of dependencies, and a buffer for each at once would make the heap grow by 512 bytes per
-// dependency. The same buffers serve every range; each holds the empty text before the library writes.
+// The library's name buffers for one dependency query. They come in blocks of a few buffers: the heap
+// keeps the room the run freed before, and small blocks fit into it where one block for all of them (512
+// bytes per dependency) would make the heap grow by its whole size. Each holds the empty text; a null
+// entry ends the list.
 class DependencyTexts
 {
 public:
-    DependencyTexts() : mBlock(new char[kBuffers * kNameBuffer])
+    explicit DependencyTexts(int count) : mCount(static_cast<size_t>(count < 0 ? 0 : count))
     {
-        for (size_t i = 0; i < kBuffers; ++i)
-            mPointers[i] = mBlock.get() + i * kNameBuffer;
-        mPointers[kBuffers] = nullptr;
-    }
-    // Asks the library for every one of count entries in order and hands each on as it left it; false
-    // when a range fails.
-    template <class Visit>
-    bool Take(ZYNNXPartDependencies& dependencies, int count, int selector1, int selector3, int selector4,
-              int types, int refType, Visit visit)
-    {
-        for (int first = 0; first < count; first += static_cast<int>(kBuffers))
+        mPointers.reserve(mCount + 1);
+        for (size_t i = 0; i < mCount; ++i)
         {
-            const int size = std::min(count - first, static_cast<int>(kBuffers));
-            for (int i = 0; i < size; ++i)
-                mPointers[i][0] = '\0';
-            if (dependencies.GetRange(mPointers.data(), nullptr, first, size, selector1, 1, selector3,
-                                      selector4, types, refType) != 0)
-                return false;
-            for (int i = 0; i < size; ++i)
-                visit(std::string(mPointers[i]));
+            if (i % kBuffersPerBlock == 0)
+                mBlocks.emplace_back(new char[std::min(kBuffersPerBlock, mCount - i) * kNameBuffer]);
+            mPointers.push_back(mBlocks.back().get() + i % kBuffersPerBlock * kNameBuffer);
+            mPointers.back()[0] = '\0';
         }
-        return true;
+        mPointers.push_back(nullptr);
+    }
+    char** Data() { return mPointers.data(); }
+    // Each entry as the library left it (the empty text when it cleared it), in order; a block is given
+    // back as soon as its texts are handed over, so that the copies never stand beside all the buffers.
+    template <class Visit> void Drain(Visit visit)
+    {
+        for (size_t i = 0; i < mCount; ++i)
+        {
+            visit(std::string(mPointers[i] ? mPointers[i] : ""));
+            if ((i + 1) % kBuffersPerBlock == 0 || i + 1 == mCount)
+                mBlocks[i / kBuffersPerBlock].reset();
+        }
     }
 
 private:
-    static constexpr size_t kBuffers = 32;
+    static constexpr size_t kBuffersPerBlock = 32;
 
-    std::unique_ptr<char[]> mBlock;
-    std::array<char*, kBuffers + 1> mPointers{};
+    size_t mCount;
+    std::vector<std::unique_ptr<char[]>> mBlocks;
+    std::vector<char*> mPointers;
 };
 
 std::string Padded(const std::string& name, int width)
@@ -185,14 +186,9 @@ std::list<std::string> ZynNXPDMTools::GetDependentPrts(const std::string& path, 
     if (DebugOn())
         gRoxLumen.DebugMessage(module, "Entering for " + path, "");
     std::list<std::string> result;
-    auto entry = [&](std::string text) -> std::string
+    std::optional<DependencyTexts> paths;
     {
-        if (fullPaths)
-            return text;
-        return ZynFileTools::GetFileName(text);
-    };
-    std::list<std::string> entries;
-    {
+        // The library's record of the dependencies goes as soon as it has filled the buffers.
         ZYNNXPartDependencies dependencies(path.c_str());
         if (dependencies.Retrieve(refType) != 0)
         {
@@ -202,17 +198,23 @@ std::list<std::string> ZynNXPDMTools::GetDependentPrts(const std::string& path, 
         if (DebugOn())
             dependencies.Dump(0);
         const int count = dependencies.GetSize(selector1, 1, selector3, selector4, types, refType);
-        DependencyTexts paths;
-        if (!paths.Take(dependencies, count, selector1, selector3, selector4, types, refType,
-                        [&](std::string text) { entries.push_back(entry(std::move(text))); }))
+        paths.emplace(count);
+        if (dependencies.Get(paths->Data(), nullptr, selector1, 1, selector3, selector4, types, refType) != 0)
         {
             gRoxLumen.Abort("Error getting dependent files of >" + path + "<");
             return result;
         }
     }
+    auto entry = [&](std::string text) -> std::string
+    {
+        if (fullPaths)
+            return text;
+        return ZynFileTools::GetFileName(text);
+    };
     if (refType == ZYN_NXPART_REF_TYPE_ASSEMBLY || refType == ZYN_NXPART_REF_TYPE_ALL)
         result.push_back(entry(path));
-    result.splice(result.end(), entries);
+    paths->Drain([&](std::string text) { result.push_back(entry(std::move(text))); });
+    paths.reset();
     gRoxLumen.LazyDebugMessage(
         module,
         [&]

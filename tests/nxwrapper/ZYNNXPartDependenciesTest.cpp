@@ -4,7 +4,6 @@
 #include "ZYNNXComponentAssembly.h"
 #include "ZYNNXPart.h"
 #include "ZYNNXReadAhead.h"
-#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <expat.h>
@@ -88,57 +87,6 @@ TEST_F(ZYNNXPartDependenciesTest, QueriesByReferenceTypeAndPartTypeMask)
     }
     // The files were read, not loaded.
     EXPECT_EQ(ZYNNXObjectManager::GetInstance().GetNumberOfObjects(2, 0, 1), 0);
-}
-
-// Ranges of any size, taken in order or again from an earlier place, give exactly Get's entries; a range
-// past the entries or of a type not retrieved is refused.
-TEST_F(ZYNNXPartDependenciesTest, RangesGiveGetsEntriesInOrder)
-{
-    CopyFixture("deps");
-    struct Case
-    {
-        const char* root;
-        int refType;
-        int mask;
-    };
-    const Case cases[] = {{"top.prt", 2, 127}, {"top.prt", 2, 1}, {"kin.sim", 255, 127}, {"mirror.prt", 100, 127}};
-    const std::string prefix = mFolder.Path() + "/deps/";
-    for (const Case& c : cases)
-    {
-        const std::vector<std::string> all = Query(Path("deps/") + c.root, c.refType, c.mask);
-        ZYNNXPartDependencies deps(Path(std::string("deps/") + c.root).c_str());
-        ASSERT_EQ(deps.Retrieve(c.refType), 0);
-        const int n = deps.GetSize(1, 1, 1, 1, c.mask, c.refType);
-        ASSERT_EQ(n, static_cast<int>(all.size()));
-        // Each range of three from each start, the starts going up and then down again.
-        std::vector<int> starts;
-        for (int first = 0; first < n; ++first)
-            starts.push_back(first);
-        for (int first = n - 1; first >= 0; --first)
-            starts.push_back(first);
-        for (int first : starts)
-        {
-            SCOPED_TRACE(std::string(c.root) + " from " + std::to_string(first));
-            const int count = std::min(3, n - first);
-            std::vector<std::vector<char>> buffers(3, std::vector<char>(512, 'x'));
-            std::vector<std::vector<char>> second(3, std::vector<char>(512, 'x'));
-            char* paths[] = {buffers[0].data(), buffers[1].data(), buffers[2].data()};
-            char* others[] = {second[0].data(), second[1].data(), second[2].data()};
-            ASSERT_EQ(deps.GetRange(paths, others, first, count, 1, 1, 1, 1, c.mask, c.refType), 0);
-            for (int i = 0; i < count; ++i)
-            {
-                std::string entry = paths[i];
-                EXPECT_EQ(entry.rfind(prefix, 0) == 0 ? entry.substr(prefix.size()) : entry, all[first + i]);
-                EXPECT_STREQ(others[i], "");
-            }
-        }
-        char buffer[512];
-        char* paths[] = {buffer};
-        EXPECT_EQ(deps.GetRange(paths, nullptr, n, 0, 1, 1, 1, 1, c.mask, c.refType), 0);
-        EXPECT_NE(deps.GetRange(paths, nullptr, n, 1, 1, 1, 1, 1, c.mask, c.refType), 0);
-        EXPECT_NE(deps.GetRange(paths, nullptr, -1, 1, 1, 1, 1, 1, c.mask, c.refType), 0);
-        EXPECT_NE(deps.GetRange(paths, nullptr, 0, 1, 1, 1, 1, 1, c.mask, c.refType == 2 ? 4 : 2), 0);
-    }
 }
 
 // A root in normal form is taken as given, any other spelling normalised first: both give the same entries.
