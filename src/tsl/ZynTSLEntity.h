@@ -129,6 +129,14 @@ public:
     void SetAttrVal(const std::string& name, std::string&& value);
     // Sets a value read from a file, as SetAttrVal and then SetAttrValType(name, TSL_ATTR_SINGLE) would.
     void SetReadAttrVal(const std::string& name, std::string_view value);
+    // A name and its value as they lie in the text read.
+    struct ReadPair
+    {
+        std::string_view name;
+        std::string_view value;
+    };
+    // Sets the pairs in their order as SetReadAttrVal would one after the other.
+    void SetReadAttrVals(std::span<const ReadPair> pairs);
     // Sets each name to its value (taking the texts) as SetAttrVal(name, value) would one after the other,
     // looking through the attributes once for all of them.
     void SetAttrVals(std::span<const std::string> names, std::span<std::string> values);
@@ -317,6 +325,8 @@ private:
     const Attr* FindSpelled(std::string_view spelling) const;
     // The attribute whose name is the kept copy key, or null.
     const Attr* FindKept(const std::string* key) const;
+    // Sets a read value under the kept name, in the attribute found under it (null: a new one).
+    void SetKeptReadAttrVal(Attr* attr, const std::string* kept, std::string_view value);
     // Sets the value (a new attribute gets the encoding) and gives the attribute. adding: the name is most
     // likely new to the entity, as in a read.
     Attr& StoreAttrVal(const std::string& name, std::string_view value, int encoding, bool adding = false);

@@ -521,7 +521,11 @@ void ZynTSLEntity::SetReadAttrVal(const std::string& name, std::string_view valu
     }
     if (name == "x-id")
         SetId(std::string(value), 0);
-    Attr* attr = const_cast<Attr*>(FindKept(kept));
+    SetKeptReadAttrVal(const_cast<Attr*>(FindKept(kept)), kept, value);
+}
+
+void ZynTSLEntity::SetKeptReadAttrVal(Attr* attr, const std::string* kept, std::string_view value)
+{
     if (attr)
     {
         if (attr->value != value)
@@ -548,6 +552,34 @@ void ZynTSLEntity::SetReadAttrVal(const std::string& name, std::string_view valu
     }
     attr->encoding = TSL_ENCODING_ISO8859;
     attr->valueType = TSL_ATTR_SINGLE;
+}
+
+void ZynTSLEntity::SetReadAttrVals(std::span<const ReadPair> pairs)
+{
+    // A name is looked for among the attributes only when one of the same mark may be there: the pairs of
+    // an element mostly name new attributes, so the walk over the attributes is mostly left out.
+    const auto mark = [](const std::string* key)
+    { return uint64_t{1} << ((reinterpret_cast<uintptr_t>(key) >> 4) & 63); };
+    uint64_t marks = 0;
+    for (const Attr& attr : mAttrs)
+        marks |= attr.name ? mark(attr.name) : ~uint64_t{0};
+    thread_local std::string name;
+    for (const ReadPair& pair : pairs)
+    {
+        const std::string* kept = mDebug == 0 ? KeptSpelling(pair.name) : nullptr;
+        if (!kept)
+        {
+            name.assign(pair.name);
+            SetReadAttrVal(name, pair.value);
+            marks = ~uint64_t{0};
+            continue;
+        }
+        if (pair.name == "x-id")
+            SetId(std::string(pair.value), 0);
+        const uint64_t keptMark = mark(kept);
+        SetKeptReadAttrVal(marks & keptMark ? const_cast<Attr*>(FindKept(kept)) : nullptr, kept, pair.value);
+        marks |= keptMark;
+    }
 }
 
 void ZynTSLEntity::SetAttrVals(std::span<const std::string> names, std::span<std::string> values)

@@ -263,16 +263,27 @@ void ZynTSLFile::DropEntityLineTexts()
         bannerLines.push_back(LineAt(pos));
     // The lines are asked in order: the next banner line is the one to look for.
     auto nextBanner = bannerLines.begin();
-    const auto holdsBanner = [&](std::size_t index, std::string_view line)
+    const bool changed = !m_changedLines.empty();
+    const auto holdsBanner = [&](std::size_t index)
     {
         while (nextBanner != bannerLines.end() && *nextBanner < index)
             ++nextBanner;
-        if (!m_changedLines.empty() && m_changedLines.count(index))
-            return line.find(kAuthorshipMark) != std::string_view::npos;
+        if (changed && m_changedLines.count(index))
+            return InLine(index).find(kAuthorshipMark) != std::string_view::npos;
         return nextBanner != bannerLines.end() && *nextBanner == index;
     };
-    // The kept text is far smaller than the input: its line starts are narrow.
+    // Whether the line ends with a carriage return; a line unchanged since the read is asked where it lies.
+    const auto endsWithReturn = [&](std::size_t index)
+    {
+        if (changed)
+            return InLine(index).ends_with('\r');
+        const std::size_t end = LineStart(index + 1) - 1;
+        return end > LineStart(index) && m_inText[end - 1] == '\r';
+    };
+    // The kept text is far smaller than the input: its line starts are narrow. A line inside an entity keeps
+    // at most two characters.
     std::string kept;
+    kept.reserve(2 * NumInLines());
     std::vector<uint32_t> starts;
     starts.reserve(NumLineStarts());
     starts.push_back(0);
@@ -285,10 +296,9 @@ void ZynTSLFile::DropEntityLineTexts()
         const int n = static_cast<int>(index) + 1;
         for (; next < m_entityLines.size() && m_entityLines[next].start <= n; ++next)
             insideUntil = std::max(insideUntil, m_entityLines[next].end);
-        const std::string_view line = InLine(index);
-        if (n > insideUntil || holdsBanner(index, line))
-            kept.append(line);
-        else if (!line.empty() && line.back() == '\r')
+        if (n > insideUntil || holdsBanner(index))
+            kept.append(InLine(index));
+        else if (endsWithReturn(index))
             kept.push_back('\r');
         kept.push_back('\n');
         starts.push_back(static_cast<uint32_t>(kept.size()));

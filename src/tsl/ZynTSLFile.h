@@ -1,4 +1,5 @@
 #pragma once
+#include "ZynTSLEntity.h"
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -7,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-class ZynTSLEntity;
 class AsmStruct;
 class AsmNode;
 class AsmLink;
@@ -143,17 +143,16 @@ private:
     // False (with the warning and the dump) for an entity that does not validate.
     bool ValidScannedEntity(const ZynTSLEntity& entity);
     // A name and its value as they lie in a line.
-    struct PlainPair
-    {
-        std::string_view name;
-        std::string_view value;
-    };
+    using PlainPair = ZynTSLEntity::ReadPair;
     // Scans the element the line at lastIndex begins straight from its lines, when each of them holds only
     // name="value" pairs and the last one is "/>", to the entity the joined line would give (null when it
     // does not validate); lastIndex becomes the last line. False, with nothing done, for any other element.
     // registered: the type is known to be a registered entity type.
     bool ScanPlainElement(std::string_view firstLine, bool registered, std::size_t& lastIndex,
                           ZynTSLEntity*& scanned);
+    // Whether every pair of the element is set as it lies: no value to decode or break, and the id's name
+    // warned of where it is spelled; false, with nothing done, when a pair takes the way of a joined line.
+    bool TakesPairsAsRead(const std::vector<PlainPair>& pairs);
     // Adds the pairs of a text of blanks and name="value" pairs; false for any other text.
     static bool TakePlainPairs(std::string_view text, std::vector<PlainPair>& pairs);
     // The pairs of the element being scanned in place; kept for the next one.

@@ -77,6 +77,34 @@ bool IsAscii(std::string_view text)
     return true;
 }
 
+// Whether the value is ASCII and holds no reference, eight characters at a time: a byte is '&' where the
+// word taken with '&' in every byte has a zero byte.
+bool IsAsciiWithoutReference(std::string_view text)
+{
+    const auto clean = [](const char* at)
+    {
+        constexpr uint64_t kTopBits = 0x8080808080808080ull;
+        constexpr uint64_t kOnes = 0x0101010101010101ull;
+        uint64_t word = 0;
+        std::memcpy(&word, at, 8);
+        const uint64_t other = word ^ (kOnes * '&');
+        return !(word & kTopBits) && !((other - kOnes) & ~other & kTopBits);
+    };
+    if (text.size() < 8)
+    {
+        for (char c : text)
+            if (static_cast<unsigned char>(c) >= 0x80 || c == '&')
+                return false;
+        return true;
+    }
+    // The last word ends with the text, taking again what the words before it took.
+    const char* const last = text.data() + text.size() - 8;
+    for (const char* next = text.data(); next < last; next += 8)
+        if (!clean(next))
+            return false;
+    return clean(last);
+}
+
 // Whether a trace of the conversion from UTF-8 wants to see every value.
 bool TracesUTF8Decoding()
 {
@@ -170,16 +198,52 @@ bool ZynTSLFile::ScanPlainElement(std::string_view firstLine, bool registered, s
     for (const PlainPair& pair : pairs)
         setsClass = setsClass || pair.name == "Class" || pair.value.ends_with(" Class=");
     std::unique_ptr<ZynTSLEntity> entity = MakeScannedEntity(name, pairs.size(), setsClass);
-    // Only a line's first name and a bad name show the line, and neither comes here.
-    static const std::string noLine;
-    int tracedDecoding = -1;
-    for (const PlainPair& pair : pairs)
+    if (TakesPairsAsRead(pairs))
+        entity->SetReadAttrVals(pairs);
+    else
     {
-        name.assign(pair.name);
-        TakeScannedItem(noLine, name, pair.value, true, entity, tracedDecoding);
+        // Only a line's first name and a bad name show the line, and neither comes here.
+        static const std::string noLine;
+        int tracedDecoding = -1;
+        for (const PlainPair& pair : pairs)
+        {
+            name.assign(pair.name);
+            TakeScannedItem(noLine, name, pair.value, true, entity, tracedDecoding);
+        }
     }
     lastIndex = index;
     scanned = ValidScannedEntity(*entity) ? entity.release() : nullptr;
+    return true;
+}
+
+bool ZynTSLFile::TakesPairsAsRead(const std::vector<PlainPair>& pairs)
+{
+    // As TakeScannedItem takes each pair: a value with a reference is unescaped, one to convert from UTF-8
+    // converted (every value while the conversion is traced), and note data may be broken.
+    int tracedDecoding = -1;
+    int idNames = 0;
+    for (const PlainPair& pair : pairs)
+    {
+        if (!IsAsciiWithoutReference(pair.value))
+        {
+            if (m_inEncoding == 2 || pair.value.find('&') != std::string_view::npos)
+                return false;
+        }
+        else if (m_inEncoding == 2)
+        {
+            if (tracedDecoding < 0)
+                tracedDecoding = TracesUTF8Decoding() ? 1 : 0;
+            if (tracedDecoding == 1)
+                return false;
+        }
+        // Only names of their lengths are asked for.
+        if (pair.name.size() == 4 && pair.name == "x-id")
+            ++idNames;
+        else if (pair.name.size() == 8 && ZynTSLTypeUtils::HasTslSpelling("Notedata", pair.name))
+            return false;
+    }
+    for (; idNames > 0; --idNames)
+        ZynTSLTypeUtils::SpellIdName();
     return true;
 }
 

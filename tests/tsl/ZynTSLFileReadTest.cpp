@@ -348,6 +348,11 @@ TEST_F(ZynTSLFileReadTest, ElementOverLinesReadsAsItsJoinedLine)
         {"<J0prtmst x-id=\"ID7\"", "  Partnumber=\"v", "  w\"", "/>"},
         {"<J0prtmst x-id=\"ID7\"", "", "  Partnumber=\"v\"", "/>"},
         {"<J0prtmst x-id=\"ID7\">", "  Partnumber=\"v\"", "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "  Class=\"j0PrtMst\"", "  Partnumber=\"a\"", "  Nomenclature=\"n\"",
+         "  Class=\"j0PrtVer\"", "  Partnumber=\"b\"", "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "  x-id=\"ID8\"", "  Partnumber=\"0123456789&amp;\"", "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "  Partnumber=\"01234567&lt;89\"", "  Nomenclature=\"0123456789\xC3\x84\"",
+         "/>"},
     };
     struct Picture
     {
