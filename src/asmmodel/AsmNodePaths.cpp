@@ -24,6 +24,15 @@ bool IsFolder(const std::string& path)
     return gFolderCheck ? (*gFolderCheck)(path) : ZynFolderTools::IsDirectory(path) != 0;
 }
 
+// folder + "/" + name, made in one allocation.
+std::string Joined(std::string_view folder, const std::string& name)
+{
+    std::string path;
+    path.reserve(folder.size() + 1 + name.size());
+    path.append(folder).append(1, '/').append(name);
+    return path;
+}
+
 // Where the last element of a path starts: just after its last separator, 0 without one.
 size_t EndOfFolder(const std::string& path)
 {
@@ -69,13 +78,13 @@ std::string AsmNodePaths::UniqueJoined(const std::string& folder, const std::str
     if (folder.empty())
         return Unique(name);
     if (folder.back() != '/')
-        return Unique(folder + "/" + name);
+        return Unique(Joined(folder, name));
     // The folder's trailing separators fall out of the unique form as any doubled separator does, except
     // where the path is handed back as written: under the test switch, and behind a leading "./".
     if (PathsTakenAsGiven() || (folder.size() >= 2 && folder[0] == '.' && IsDelim(folder[1])))
         return ZynSystemTools::GetUniquePath(folder + "/" + name);
     const size_t kept = folder.find_last_not_of('/');
-    return Unique((kept == std::string::npos ? std::string() : folder.substr(0, kept + 1)) + "/" + name);
+    return Unique(Joined(std::string_view(folder).substr(0, kept == std::string::npos ? 0 : kept + 1), name));
 }
 
 AsmNodePaths::Parts AsmNodePaths::Split(const std::string& fullPath)

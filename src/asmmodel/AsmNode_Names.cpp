@@ -16,6 +16,26 @@ bool IsNoName(const std::string& name)
     return name.empty() || name == "/NULL";
 }
 
+// A name NameWithPending would hand back as it is: no name, or a unique one with no postfix pending. Such a
+// name is stored without a copy in between.
+bool StoredAsGiven(const std::string& name, const std::string& pending)
+{
+    return IsNoName(name) || (pending.empty() && AsmNodePaths::IsUnique(name));
+}
+
+// Where ZynFileTools::RemoveSuffix would end the name: at the last dot, where no separator follows it and it
+// does not stand first. Only the suffix is read for separators.
+size_t EndWithoutSuffix(const std::string& name)
+{
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0)
+        return name.size();
+    for (size_t at = dot + 1; at < name.size(); ++at)
+        if (name[at] == '/' || name[at] == '\\')
+            return name.size();
+    return dot;
+}
+
 bool TracesNameChanges()
 {
     static const std::string traceSwitch = "AsmNode::SetExternalName";
@@ -74,9 +94,10 @@ std::string AsmNode::NameWithPending(const std::string& name, std::string SideFi
 
 void AsmNode::StoreExternalName(const std::string& name)
 {
-    const std::string stored = NameWithPending(name, &SideFields::pendingPostfix);
+    const bool asGiven = StoredAsGiven(name, Side().pendingPostfix);
+    const std::string stored = asGiven ? std::string() : NameWithPending(name, &SideFields::pendingPostfix);
     DetachNewFollower(EXT_NAME_NEW, ExternalName(), &NewNameFields::extName);
-    SetRecordFollower(mOldNames, EXT_NAME, mId, &OldNameFields::extName, stored);
+    SetRecordFollower(mOldNames, EXT_NAME, mId, &OldNameFields::extName, asGiven ? name : stored);
 }
 
 void AsmNode::StoreExternalPath(std::string path)
@@ -89,8 +110,11 @@ void AsmNode::StoreExternalNameNew(const std::string& name)
 {
     if (name.empty())
         gRoxLumen.SevereWarning("Setting empty new extname");
-    SetNewFollower(EXT_NAME_NEW, ExternalName(), &NewNameFields::extName,
-                   NameWithPending(name, &SideFields::pendingPostfixNew));
+    if (StoredAsGiven(name, Side().pendingPostfixNew))
+        SetNewFollower(EXT_NAME_NEW, ExternalName(), &NewNameFields::extName, name);
+    else
+        SetNewFollower(EXT_NAME_NEW, ExternalName(), &NewNameFields::extName,
+                       NameWithPending(name, &SideFields::pendingPostfixNew));
 }
 
 void AsmNode::StoreExternalPathNew(const std::string& path)
@@ -233,15 +257,15 @@ void AsmNode::AdjustFileNames(int removeSuffix)
         return;
     if (!IsNoName(ExternalName()))
     {
-        std::string directory = AsmNodePaths::Folder(mFileName);
-        if (directory.empty())
-            directory = mExtPath;
-        if (directory.empty())
-            directory = ZynFolderTools::GetInFileDir();
-        std::string name = ExternalName();
-        if (removeSuffix)
-            ZynFileTools::RemoveSuffix(name);
-        SetFilename(directory + name);
+        // The folder, then the name joined to it in place.
+        std::string path = AsmNodePaths::Folder(mFileName);
+        if (path.empty())
+            path = mExtPath;
+        if (path.empty())
+            path = ZynFolderTools::GetInFileDir();
+        const std::string& name = ExternalName();
+        path.append(name, 0, removeSuffix ? EndWithoutSuffix(name) : name.size());
+        SetFilename(path);
     }
     SetLocalname(ZynFileTools::GetFileNamePart(mFileName));
 }

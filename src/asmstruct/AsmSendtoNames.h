@@ -13,18 +13,18 @@
 class AsmSendtoNames
 {
 public:
+    static constexpr uint32_t kNone = UINT32_MAX;
     struct Entry
     {
         std::string_view key;
-        std::string_view newName; // kept only where it differs from the key
-        std::string_view oldName; // kept only where it differs from the key
+        // The entries whose keys are the new name (where the name is old) and the old name (where it is new),
+        // the entry itself for a name kept as it is: each name's text is kept once, as a key.
+        uint32_t newEntry = kNone;
+        uint32_t oldEntry = kNone;
         bool isOld = false;
         bool isNew = false;
-        bool newIsKey = false;
-        bool oldIsKey = false;
         unsigned char noCaseRoles = 0; // the roles added before the letter-case table was made
     };
-    static constexpr uint32_t kNone = UINT32_MAX;
 
     // The entry of the name, or kNone.
     uint32_t Find(std::string_view name) const;

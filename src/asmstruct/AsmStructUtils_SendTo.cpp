@@ -70,40 +70,36 @@ void AsmStructUtils::AddSendtoMapping(const std::string& oldPath, const std::str
     // A name flagged in a role has that role in the letter-case table too: mapping it again needs no look-up
     // there.
     const bool flaggedOld = asOld.isOld;
-    const std::string_view knownNew = asOld.newIsKey ? oldName : asOld.newName;
-    if (asOld.isOld && knownNew != newName)
+    const std::string_view knownNew = flaggedOld ? s_Sendto.At(asOld.newEntry).key : std::string_view();
+    if (flaggedOld && knownNew != newName)
     {
         if (!ambiguityAllowed)
             contradiction("Ambiguous old->new filename mapping for OLD name >" + std::string(oldName) +
                           "< : it is impossible to rename ('split') this file to both >" + std::string(knownNew) +
                           "< and >" + std::string(newName) + "<");
     }
-    if (!asOld.isOld || knownNew != newName)
-    {
-        asOld.isOld = true;
-        asOld.newIsKey = same;
-        asOld.newName = same ? std::string_view() : s_Sendto.Keep(newName);
-    }
+    // The old name points to the new one's entry once that is added.
+    const bool remapOld = !flaggedOld || knownNew != newName;
+    asOld.isOld = true;
     if (!flaggedOld)
         s_Sendto.AddNoCaseRoles(oldAt, kOldName);
     // The old entry is not used below: adding the new name may move it.
     const uint32_t newAt = same ? oldAt : s_Sendto.Insert(newName);
+    if (remapOld)
+        s_Sendto.At(oldAt).newEntry = newAt;
     AsmSendtoNames::Entry& asNew = s_Sendto.At(newAt);
     const bool flaggedNew = asNew.isNew;
-    const std::string_view knownOld = asNew.oldIsKey ? newName : asNew.oldName;
-    if (asNew.isNew && knownOld != oldName)
+    const std::string_view knownOld = flaggedNew ? s_Sendto.At(asNew.oldEntry).key : std::string_view();
+    if (flaggedNew && knownOld != oldName)
     {
         if (!ambiguityAllowed)
             contradiction("Ambiguous old->new filename mapping for NEW name >" + std::string(newName) +
                           "< : it is impossible to rename ('merge') this file from both >" + std::string(knownOld) +
                           "< and >" + std::string(oldName) + "<");
     }
-    if (!asNew.isNew || knownOld != oldName)
-    {
-        asNew.isNew = true;
-        asNew.oldIsKey = same;
-        asNew.oldName = same ? std::string_view() : s_Sendto.Keep(oldName);
-    }
+    asNew.isNew = true;
+    if (!flaggedNew || knownOld != oldName)
+        asNew.oldEntry = oldAt;
     if (!flaggedNew)
         s_Sendto.AddNoCaseRoles(newAt, kNewName);
 }
@@ -113,8 +109,7 @@ std::string AsmStructUtils::GetNewSendtoName(const std::string& oldName)
     const uint32_t at = s_Sendto.Find(oldName);
     if (at != AsmSendtoNames::kNone && s_Sendto.At(at).isOld)
     {
-        const AsmSendtoNames::Entry& entry = s_Sendto.At(at);
-        return std::string(entry.newIsKey ? entry.key : entry.newName);
+        return std::string(s_Sendto.At(s_Sendto.At(at).newEntry).key);
     }
     if (ZynOptionList::Bool("RoxLumenActivateSendTo"))
         gRoxLumen.InfoMessage("Old->new mapping for >" + oldName +
@@ -127,8 +122,7 @@ std::string AsmStructUtils::GetOldSendtoName(const std::string& newName)
     const uint32_t at = s_Sendto.Find(newName);
     if (at != AsmSendtoNames::kNone && s_Sendto.At(at).isNew)
     {
-        const AsmSendtoNames::Entry& entry = s_Sendto.At(at);
-        return std::string(entry.oldIsKey ? entry.key : entry.oldName);
+        return std::string(s_Sendto.At(s_Sendto.At(at).oldEntry).key);
     }
     if (ZynOptionList::Bool("RoxLumenActivateSendTo"))
         gRoxLumen.Message("New->old mapping for >" + newName + "< is not defined, return the identical name");

@@ -134,22 +134,24 @@ void AsmStruct::CheckIdenticalPartNumbers()
     IdenticalCheck(std::move(products)).Report();
 }
 
-// The identical part numbers are reported after the walk, as the second check would report them; no warning
-// of the first check changes what the second one reads.
+// The identical part numbers are reported after the blanks, as the second check would report them; no
+// warning of the first check changes what the second one reads. Two part numbers differ only by blanks where
+// one of them holds a blank: without any blank in the list the first check finds nothing, and its table of
+// every part number is not made.
 void AsmStruct::CheckPartNumbers()
 {
-    const bool blanksToo = gRoxLumen.GetCustMode() == 1;
     const std::vector<AsmNode*>& nodes = GetNodes();
-    BlanksCheck blanks(nodes, blanksToo);
     std::vector<AsmNode*> products;
+    bool blank = false;
     for (size_t at = 0; at < nodes.size(); ++at)
     {
         asmprefetch::NodesAhead(nodes, at);
         AsmNode* node = nodes[at];
-        if (blanksToo)
-            blanks.Add(node);
+        blank = blank || node->ProductIdentifier().find(' ') != std::string::npos;
         if (IdenticalCheck::TakesPart(node))
             products.push_back(node);
     }
+    if (blank)
+        CheckPartNumbersDifferingByBlanks();
     IdenticalCheck(std::move(products)).Report();
 }

@@ -4,6 +4,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <string_view>
 
 namespace
 {
@@ -25,6 +26,7 @@ TEST(AsmSendtoNamesTest, AnswersAsPlainMapsThroughGrowthReservationAndClearing)
     for (int round = 0; round < 3; ++round)
     {
         std::map<std::string, std::string> kept; // name -> the text kept beside it
+        std::map<std::string, std::string_view> views; // name -> the table's copy of that text
         std::map<std::string, unsigned char> roles;
         auto randomName = [&]
         {
@@ -50,7 +52,7 @@ TEST(AsmSendtoNamesTest, AnswersAsPlainMapsThroughGrowthReservationAndClearing)
             if (random() % 2)
             {
                 text = "new-" + std::to_string(i);
-                names.At(at).newName = names.Keep(text);
+                views[name] = names.Keep(text);
             }
             const unsigned char role = static_cast<unsigned char>(1 + random() % 2);
             names.AddNoCaseRoles(at, role);
@@ -78,7 +80,7 @@ TEST(AsmSendtoNamesTest, AnswersAsPlainMapsThroughGrowthReservationAndClearing)
             const uint32_t at = names.Find(name);
             ASSERT_NE(at, AsmSendtoNames::kNone) << name;
             EXPECT_EQ(names.At(at).key, name);
-            EXPECT_EQ(names.At(at).newName, text);
+            EXPECT_EQ(views.count(name) ? views[name] : std::string_view(), text);
         }
         names.Clear();
         EXPECT_EQ(names.Find("Pn-1"), AsmSendtoNames::kNone);

@@ -2,6 +2,7 @@
 #include "TempFolder.h"
 #include "ZynFileTools.h"
 #include "ZynProcessorInfo.h"
+#include "ZynSystemTools.h"
 #include "ZynTSLEntity.h"
 
 namespace
@@ -256,4 +257,26 @@ TEST_F(AsmStructCleanUpTest, AdjustFileNamesTouchesEveryNode)
     AsmStructUtils::AdjustFileNames(nullptr);
     EXPECT_EQ(a->GetFilename(), "/data/a.prt");
     EXPECT_EQ(b->GetFilename(), "/elsewhere/b.prt") << "the suffix stays";
+}
+
+// The file name takes the external name as it is stored (in its unique form) with the suffix cut as
+// RemoveSuffix cuts it: a dot first, a dot in a folder and a name without a dot keep the whole name.
+TEST_F(AsmStructCleanUpTest, AdjustFileNamesCutsTheSuffixAsRemoveSuffixDoes)
+{
+    SetOption("InFile", "/data/in.stp");
+    for (const std::string name : {"a.prt", ".prt", "a.", "plain", "dir.x/plain", "dir.x/b.c.prt", "x//y/./z.prt",
+                                   "q\\r.prt", "s.t\\u", "../up.prt"})
+    {
+        AsmNode* node = Add("n.prt");
+        node->SetFilename("/keep/old");
+        node->SetExternalName(name, 0);
+        EXPECT_EQ(node->GetExternalName(), ZynSystemTools::GetUniquePath(name)) << name;
+        node->AdjustFileNames(1);
+        std::string expected = node->GetExternalName();
+        ZynFileTools::RemoveSuffix(expected);
+        EXPECT_EQ(node->GetFilename(), "/keep/" + expected) << name;
+        EXPECT_EQ(node->GetLocalname(), ZynFileTools::GetFileNamePart(node->GetFilename())) << name;
+        node->SetExternalNameNew(name, 0);
+        EXPECT_EQ(node->GetExternalNameNew(), ZynSystemTools::GetUniquePath(name)) << name;
+    }
 }

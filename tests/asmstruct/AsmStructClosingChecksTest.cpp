@@ -123,7 +123,8 @@ TEST_F(ClosingChecksTest, GroupedPairsMatchAllPairsOnRandomStructures)
 }
 
 // The one walk of both part-number checks warns as the two checks run one after the other, blanks first, in
-// customer mode 1 and without the blanks check in another mode.
+// customer mode 1 and without the blanks check in another mode; part numbers without any blank among them
+// warn only of identical ones.
 TEST_F(ClosingChecksTest, BothPartNumberChecksOnOneWalkWarnAsTheTwoChecksInTurn)
 {
     for (unsigned seed = 1; seed <= 20; ++seed)
@@ -132,13 +133,16 @@ TEST_F(ClosingChecksTest, BothPartNumberChecksOnOneWalkWarnAsTheTwoChecksInTurn)
             SCOPED_TRACE(seed * 10 + mode);
             std::mt19937 random(seed);
             Main().Clear();
+            // Odd seeds draw from part numbers without a blank.
+            const bool blanks = seed % 2 == 0;
             for (int i = 0; i < 30; ++i)
             {
                 const std::string ids[] = {"P1", "P 1", " P1", "P2", "P 2", "Q"};
+                const std::string plain[] = {"P1", "P2", "Q", "P1", "P2", "Q"};
                 const std::string name = "/w/n" + std::to_string(i) + ".prt";
                 AsmNode* node =
                     random() % 3 ? static_cast<AsmNode*>(new AsmNodeNXProd(name)) : new AsmLeafNXPart(name);
-                node->SetProductIdentifier(ids[random() % 6]);
+                node->SetProductIdentifier((blanks ? ids : plain)[random() % 6]);
                 node->SetArtificialRoot(random() % 10 == 0);
                 Add(node);
             }
@@ -153,7 +157,8 @@ TEST_F(ClosingChecksTest, BothPartNumberChecksOnOneWalkWarnAsTheTwoChecksInTurn)
             Main().CheckPartNumbersDifferingByBlanks();
             Main().CheckIdenticalPartNumbers();
             ASSERT_EQ(together, Messages());
-            ASSERT_EQ(mode == 1, together.find("only differ by blanks") != std::string::npos);
+            ASSERT_EQ(mode == 1 && blanks, together.find("only differ by blanks") != std::string::npos);
+            ASSERT_NE(together.find("identical part number"), std::string::npos);
         }
     gRoxLumen.ResetForTests();
 }
