@@ -80,6 +80,11 @@ public:
     void OutAsmNodeProductNoFile(AsmNode* node, std::string& versionId, std::string& primFolderId,
                                  std::string& secFolderId);
     void OutAsmLink(AsmLink* link);
+    // The parts of OutAsmLink: a link to an assembly, a link whose relation type is an assembly one, and a
+    // link to a file of the given relation type.
+    void OutAssemblyLink(AsmLink* link);
+    void OutVersionToMasterLink(AsmLink* link, const std::string& type);
+    void OutFileLink(AsmLink* link, const std::string& type);
     // OutTslRel for a link between two ends given by their id numbers; the texts are made only where the
     // relation is written as an entity.
     void OutLinkRel(const std::string& type, AsmLink* link, int left, int right, const std::string& leftClass,
@@ -380,6 +385,8 @@ private:
     // The node whose file type was asked last, while nothing else was asked since, and the type.
     const AsmNode* mFileTypeNode = nullptr;
     std::string mFileType;
+    // The fixed text mFileType was copied from.
+    const char* mFileTypeText = nullptr;
     // The file type of a link's child that was not the node written last.
     std::string mLinkedFileType;
     // The node OutAsmNode wrote last, when it wrote it as a leaf: a leaf's link is no assembly link.

@@ -10,7 +10,6 @@
 #include "ZynTSLExportUtils.h"
 #include "ZynTSLTypeUtils.h"
 #include <algorithm>
-#include <cctype>
 #include <string_view>
 
 namespace
@@ -19,10 +18,22 @@ const char* const kStructModule = "ZynTSLExport::OutAsmStruct";
 // Asked for every node: made once.
 const std::string kParkedMarker = "ASM-NODE-IS-PARKED-PRODUCT";
 const char* const kFolderType = "j0ProDoc";
+const char* const kLinkModule = "ZynTSLExport::OutAsmLink";
+// Asked for every link: the relation types of a file's links, and the folder's type, are made once.
+const std::string kAttachType = "j2Attach";
+const std::string kVersionToFileType = "j2PbiDti";
+const std::string kFolderTypeText = kFolderType;
 
 bool FolderMode()
 {
     return ZynMDAccess::Get().GetTslFolderWriteMode() == 1;
+}
+
+// std::toupper of the run's character classes, which stay the C ones (the program sets no other): only
+// ASCII letters change, without a library call.
+char Capital(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 // NodeIsA(node, suffix, false) for a suffix of letters that std::toupper leaves as they are, given in
@@ -34,7 +45,7 @@ bool EndsWithCapitals(const AsmNode* node, std::string_view capitals)
         return false;
     const char* tail = name.data() + name.size() - capitals.size();
     for (std::size_t i = 0; i < capitals.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(tail[i])) != static_cast<unsigned char>(capitals[i]))
+        if (Capital(tail[i]) != capitals[i])
             return false;
     return true;
 }
@@ -231,7 +242,13 @@ void ZynTSLExport::OutAsmNodeLeaf(AsmNode* node, int nxProduct)
 const std::string& ZynTSLExport::NodeFileType(AsmNode* node, int nxProduct)
 {
     mFileTypeNode = nullptr;
-    mFileType = ZynTSLExportUtils::NodeFileTypeText(node, nxProduct);
+    // The types are fixed texts: the one kept is copied again only when another is given.
+    const char* type = ZynTSLExportUtils::NodeFileTypeText(node, nxProduct);
+    if (type != mFileTypeText)
+    {
+        mFileType = type;
+        mFileTypeText = type;
+    }
     // A type that warned is asked again, so that the link to the node warns as well.
     if (!mFileType.starts_with('<'))
         mFileTypeNode = node;
@@ -249,50 +266,31 @@ const std::string& ZynTSLExport::LinkedFileType(AsmNode* child)
 
 void ZynTSLExport::OutAsmLink(AsmLink* link)
 {
-    const char* const module = "ZynTSLExport::OutAsmLink";
-    // Asked for every link: the relation types of a file's links are made once.
-    static const std::string kAttach = "j2Attach";
-    static const std::string kVersionToFile = "j2PbiDti";
-    static const std::string kFolder = kFolderType;
-    AsmNode* father = link->GetFather();
-    AsmNode* child = link->GetChild();
-    const bool assemblyLink = child != mLeafWritten && ZynTSLExportUtils::IsAssemblyLink(link);
+    const bool assemblyLink = link->GetChild() != mLeafWritten && ZynTSLExportUtils::IsAssemblyLink(link);
     mLeafWritten = nullptr;
-    std::string assemblyType;
     if (assemblyLink)
-        assemblyType = ZynTSLExportUtils::GetLinkRelType(link, 0);
-    const bool folders = FolderMode();
-    const std::string* type = assemblyLink ? &assemblyType : folders ? &kAttach : &kVersionToFile;
-    if (type->starts_with('<'))
     {
-        gRoxLumen.InfoMessage("Cannot create a valid tsl relation between >" + father->GetExternalName() +
-                                  "< and >" + child->GetExternalName() + "<",
-                              "(tslRelType = " + *type + ")");
-        assemblyType = "j2pPrdSt";
-        type = &assemblyType;
-        gRoxLumen.InfoMessage("The relation will still be part of the scanned structure (as a " + *type + ")",
-                              "but the father and/or child Tessal type needs to be adjusted manually");
-    }
-    const char* text = nullptr;
-    if (RelTypeInfo(*type).assembly)
-    {
-        std::string domain;
-        const std::string left = GetTslVersionID(father, 0);
-        const std::string leftClass = ZynTSLExportUtils::GetNodeVersionType(father, 0);
-        const std::string right = GetTslMasterID(child);
-        const std::string rightClass = ZynTSLExportUtils::GetNodeMasterType(child, 0, domain);
-        text = "link part version to part master";
-        if (IsDebug())
-            gRoxLumen.DebugMessage(module, text);
-        OutTslRel(*type, nullptr, link, left, right, leftClass, rightClass);
+        OutAssemblyLink(link);
         return;
     }
+    const std::string& type = FolderMode() ? kAttachType : kVersionToFileType;
+    if (RelTypeInfo(type).assembly)
+        OutVersionToMasterLink(link, type);
+    else
+        OutFileLink(link, type);
+}
+
+void ZynTSLExport::OutFileLink(AsmLink* link, const std::string& type)
+{
+    AsmNode* father = link->GetFather();
+    AsmNode* child = link->GetChild();
     // A file hangs on its folder or its version: the ends are asked by number.
     using IdOf = ZynTSLExportUtils::IdOf;
     int leftNumber = 0;
     std::string versionType;
-    const std::string* leftClass = &kFolder;
-    if (folders)
+    const std::string* leftClass = &kFolderTypeText;
+    const char* text = nullptr;
+    if (FolderMode())
     {
         leftNumber = NodeEndNumber(IsCgr(child) ? IdOf::SecFolder : IdOf::PrimFolder, father->GetSerial());
         text = "link folder to file";
@@ -307,8 +305,41 @@ void ZynTSLExport::OutAsmLink(AsmLink* link)
     const int rightNumber = NodeEndNumber(IdOf::File, child->GetSerial());
     const std::string& rightClass = LinkedFileType(child);
     if (IsDebug())
-        gRoxLumen.DebugMessage(module, text);
-    OutLinkRel(*type, link, leftNumber, rightNumber, *leftClass, rightClass);
+        gRoxLumen.DebugMessage(kLinkModule, text);
+    OutLinkRel(type, link, leftNumber, rightNumber, *leftClass, rightClass);
+}
+
+void ZynTSLExport::OutAssemblyLink(AsmLink* link)
+{
+    std::string type = ZynTSLExportUtils::GetLinkRelType(link, 0);
+    if (type.starts_with('<'))
+    {
+        gRoxLumen.InfoMessage("Cannot create a valid tsl relation between >" +
+                                  link->GetFather()->GetExternalName() + "< and >" +
+                                  link->GetChild()->GetExternalName() + "<",
+                              "(tslRelType = " + type + ")");
+        type = "j2pPrdSt";
+        gRoxLumen.InfoMessage("The relation will still be part of the scanned structure (as a " + type + ")",
+                              "but the father and/or child Tessal type needs to be adjusted manually");
+    }
+    if (RelTypeInfo(type).assembly)
+        OutVersionToMasterLink(link, type);
+    else
+        OutFileLink(link, type);
+}
+
+void ZynTSLExport::OutVersionToMasterLink(AsmLink* link, const std::string& type)
+{
+    AsmNode* father = link->GetFather();
+    AsmNode* child = link->GetChild();
+    std::string domain;
+    const std::string left = GetTslVersionID(father, 0);
+    const std::string leftClass = ZynTSLExportUtils::GetNodeVersionType(father, 0);
+    const std::string right = GetTslMasterID(child);
+    const std::string rightClass = ZynTSLExportUtils::GetNodeMasterType(child, 0, domain);
+    if (IsDebug())
+        gRoxLumen.DebugMessage(kLinkModule, "link part version to part master");
+    OutTslRel(type, nullptr, link, left, right, leftClass, rightClass);
 }
 
 void ZynTSLExport::OutAsmConnectors(AsmStruct* structure)
