@@ -80,9 +80,10 @@ public:
     void OutAsmNodeProductNoFile(AsmNode* node, std::string& versionId, std::string& primFolderId,
                                  std::string& secFolderId);
     void OutAsmLink(AsmLink* link);
-    // The parts of OutAsmLink: a link to an assembly, a link whose relation type is an assembly one, and a
-    // link to a file of the given relation type.
+    // The parts of OutAsmLink: a link to an assembly; a link of the given relation type, written as one of
+    // the two that follow: a link whose relation type is an assembly one, and a link to a file.
     void OutAssemblyLink(AsmLink* link);
+    void OutLinkOfType(AsmLink* link, const std::string& type);
     void OutVersionToMasterLink(AsmLink* link, const std::string& type);
     void OutFileLink(AsmLink* link, const std::string& type);
     // OutTslRel for a link between two ends given by their id numbers; the texts are made only where the

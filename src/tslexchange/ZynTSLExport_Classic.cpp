@@ -273,7 +273,11 @@ void ZynTSLExport::OutAsmLink(AsmLink* link)
         OutAssemblyLink(link);
         return;
     }
-    const std::string& type = FolderMode() ? kAttachType : kVersionToFileType;
+    OutLinkOfType(link, FolderMode() ? kAttachType : kVersionToFileType);
+}
+
+void ZynTSLExport::OutLinkOfType(AsmLink* link, const std::string& type)
+{
     if (RelTypeInfo(type).assembly)
         OutVersionToMasterLink(link, type);
     else
@@ -322,10 +326,7 @@ void ZynTSLExport::OutAssemblyLink(AsmLink* link)
         gRoxLumen.InfoMessage("The relation will still be part of the scanned structure (as a " + type + ")",
                               "but the father and/or child Tessal type needs to be adjusted manually");
     }
-    if (RelTypeInfo(type).assembly)
-        OutVersionToMasterLink(link, type);
-    else
-        OutFileLink(link, type);
+    OutLinkOfType(link, type);
 }
 
 void ZynTSLExport::OutVersionToMasterLink(AsmLink* link, const std::string& type)
