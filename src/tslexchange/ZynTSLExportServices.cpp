@@ -9,7 +9,6 @@ namespace
 struct Registry
 {
     ZynTSLExportServices none;
-    ZynTSLExportServices* registered = nullptr;
     // Asked for every node written: found without making a text.
     std::set<std::string, std::less<>> reportedNone;
     // The operation found reported last.
@@ -29,17 +28,18 @@ Registry& Reg()
 
 void ZynTSLExportServices::Register(ZynTSLExportServices* services)
 {
-    Reg().registered = services;
+    sServing = services;
 }
 
-ZynTSLExportServices& ZynTSLExportServices::Get()
+ZynTSLExportServices& ZynTSLExportServices::None()
 {
-    return Reg().registered ? *Reg().registered : Reg().none;
+    sServing = &Reg().none;
+    return *sServing;
 }
 
 void ZynTSLExportServices::ResetForTests()
 {
-    Reg().registered = nullptr;
+    sServing = nullptr;
     Reg().reportedNone.clear();
     Reg().lastReported.clear();
     Reg().revertReported = false;

@@ -36,10 +36,16 @@ public:
 
     // null takes a registration back.
     static void Register(ZynTSLExportServices* services);
-    static ZynTSLExportServices& Get();
+    // Asked twice for every node written: no call once an object serves.
+    static ZynTSLExportServices& Get() { return sServing ? *sServing : None(); }
     // Forgets the registration and the "none" reports; used only by tests.
     static void ResetForTests();
 
 protected:
     static void ReportNone(std::string_view operation);
+
+private:
+    // The object that serves: the registered one, else the one that serves nothing, once asked.
+    static inline ZynTSLExportServices* sServing = nullptr;
+    static ZynTSLExportServices& None();
 };
