@@ -29,8 +29,8 @@ ZYNNXComponentList* MakeList(const std::vector<ZYNNXComponent*>& occurrences)
 ZYNNXComponent* Adopt(ZYNNXComponent::Kind kind, ZYNNXPart* owner, ZYNNXPart* context,
                       ZYNNXComponent* instance, ZYNNXComponent* parent)
 {
-    ZYNNXComponent* c = ZYNNXObjectManager::GetInstance().Adopt(
-        std::make_unique<ZYNNXComponent>(kind, owner, context, instance, parent));
+    ZYNNXComponent* c =
+        ZYNNXObjectManager::GetInstance().Adopt(ZYNNXComponent::Make(kind, owner, context, instance, parent));
     if (instance && instance->Data().protectedFlag)
         c->SetMarker(ZYN_NXOBJECT_MARKER_PROTECTED);
     return c;
@@ -39,9 +39,16 @@ ZYNNXComponent* Adopt(ZYNNXComponent::Kind kind, ZYNNXPart* owner, ZYNNXPart* co
 
 ZYNNXComponent::ZYNNXComponent(Kind kind, ZYNNXPart* owner, ZYNNXPart* context, ZYNNXComponent* instance,
                                ZYNNXComponent* parent)
-    : mKind(kind), mOwner(owner), mContext(context), mInstance(instance), mParent(parent),
-      mData(kind == OCCURRENCE ? nullptr : std::make_unique<ZYNNXComponentData>())
+    : mKind(kind), mOwner(owner), mContext(context), mInstance(instance), mParent(parent)
 {
+}
+
+std::unique_ptr<ZYNNXComponent> ZYNNXComponent::Make(Kind kind, ZYNNXPart* owner, ZYNNXPart* context,
+                                                     ZYNNXComponent* instance, ZYNNXComponent* parent)
+{
+    if (kind == OCCURRENCE)
+        return std::unique_ptr<ZYNNXComponent>(new ZYNNXComponent(kind, owner, context, instance, parent));
+    return std::make_unique<Owning>(kind, owner, context, instance, parent);
 }
 
 ZYNNXComponent* ZYNNXComponent::Source() const
@@ -63,7 +70,7 @@ ZYNNXPart* ZYNNXComponent::Prototype() const
 {
     if (mKind == ROOT_OCCURRENCE)
         return mOwner;
-    return WasRemoved() ? nullptr : Source()->mPrototype;
+    return WasRemoved() ? nullptr : Source()->Mine().prototype;
 }
 
 int ZYNNXComponent::LoadFailureCause() const
@@ -75,9 +82,10 @@ ZYNNXComponent* ZYNNXComponent::LocalOccurrence()
 {
     if (mKind != INSTANCE)
         return GetLocalEquivalent();
-    if (!mLocalOccurrence)
-        mLocalOccurrence = Adopt(OCCURRENCE, mOwner, mOwner, this, mOwner->GetRootComponent());
-    return mLocalOccurrence;
+    ZYNNXComponent*& occurrence = Mine().localOccurrence;
+    if (!occurrence)
+        occurrence = Adopt(OCCURRENCE, mOwner, mOwner, this, mOwner->GetRootComponent());
+    return occurrence;
 }
 
 const std::vector<ZYNNXComponent*>& ZYNNXComponent::OccurrenceChildren()
@@ -192,7 +200,7 @@ ZYNNXPart* ZYNNXComponent::GetPrototype()
 void ZYNNXComponent::ReloadPrototype()
 {
     ZYNNXComponent* instance = Instance();
-    if (instance && !instance->mRemoved && !instance->mPrototype)
+    if (instance && !instance->mRemoved && !instance->Mine().prototype)
         ZYNNXPartLoader::Resolve(instance);
 }
 
@@ -332,12 +340,12 @@ ZYNNXTransform ZYNNXComponent::GetTransform() const
     switch (mKind)
     {
     case INSTANCE:
-        return mData->placement.Get();
+        return Mine().data.placement.Get();
     case ROOT_OCCURRENCE:
         return ZYNNXTransform();
     default:
-        return mParent ? mParent->GetTransform().Compose(mInstance->mData->placement.Get())
-                       : mInstance->mData->placement.Get();
+        return mParent ? mParent->GetTransform().Compose(mInstance->Mine().data.placement.Get())
+                       : mInstance->Mine().data.placement.Get();
     }
 }
 
@@ -366,11 +374,11 @@ int ZYNNXComponent::SetTransform(const ZYNNXTransform& t)
             return -1;
         placement = inverse.Compose(t);
     }
-    if (instance->mData->placement.Get().Equals(placement, 1e-12))
+    if (instance->Mine().data.placement.Get().Equals(placement, 1e-12))
         return 0;
     if (IsReferencedByBlockingConstraint())
         return -1;
-    instance->mData->placement = placement;
+    instance->Mine().data.placement = placement;
     MarkOwnerModified();
     return 1;
 }
@@ -388,10 +396,10 @@ int ZYNNXComponent::ReplaceComponentCPP(ZYNNXComponent* c, const char* newPath, 
     ZYNNXPart* child = ZYNNXPart::Open(newPath, nullptr, 0, 0, 1, nullptr, 0);
     if (!child)
         return -1;
-    instance->mData->file = ZYNNXPathTools::FileName(child->FullPath());
-    instance->mData->savedDir = ZYNNXPathTools::Directory(child->FullPath());
-    instance->mData->loadFailureCause = 0;
-    instance->mPrototype = child;
+    instance->Mine().data.file = ZYNNXPathTools::FileName(child->FullPath());
+    instance->Mine().data.savedDir = ZYNNXPathTools::Directory(child->FullPath());
+    instance->Mine().data.loadFailureCause = 0;
+    instance->Mine().prototype = child;
     child->NoteReferencingInstance(instance);
     instance->mLoadFailureCause = 0;
     if (instance->mChildOccurrences)
@@ -414,7 +422,8 @@ int ZYNNXComponent::SetStableIdC(const char* id)
 int ZYNNXComponent::GetInstanceNameC(char* buf)
 {
     const ZYNNXAttribute* a = Data().attributes.Find("VEK_INSTANCENAME");
-    ZYNNXTextTools::CopyToBuffer(buf, ZYN_NXBUF_VALUE, a ? a->value.view() : "UNSET_ATTRIBUTE(VEK_INSTANCENAME)");
+    ZYNNXTextTools::CopyToBuffer(buf, ZYN_NXBUF_VALUE,
+                                 a ? a->value.view() : "UNSET_ATTRIBUTE(VEK_INSTANCENAME)");
     return a ? 1 : 0;
 }
 
@@ -498,7 +507,7 @@ const ZYNNXAttributeTable* ZYNNXComponent::AttributesForRead() const
 {
     if (mKind == ROOT_OCCURRENCE)
         return nullptr;
-    return mOverrides ? mOverrides.get() : &Source()->mData->attributes;
+    return mOverrides ? mOverrides.get() : &Source()->Mine().data.attributes;
 }
 
 ZYNNXAttributeTable* ZYNNXComponent::AttributesForWrite(bool onOccurrence)
@@ -507,6 +516,6 @@ ZYNNXAttributeTable* ZYNNXComponent::AttributesForWrite(bool onOccurrence)
         return nullptr;
     bool deeper = mKind == OCCURRENCE && mParent && mParent->mKind != ROOT_OCCURRENCE;
     if (deeper && onOccurrence && !mOverrides)
-        mOverrides = std::make_unique<ZYNNXAttributeTable>(mInstance->mData->attributes);
-    return mOverrides ? mOverrides.get() : &Source()->mData->attributes;
+        mOverrides = std::make_unique<ZYNNXAttributeTable>(mInstance->Mine().data.attributes);
+    return mOverrides ? mOverrides.get() : &Source()->Mine().data.attributes;
 }

@@ -71,8 +71,9 @@ public:
     int GetGlobalOwnerPartNameC(char* buf);
 
     // Library side.
-    ZYNNXComponent(Kind kind, ZYNNXPart* owner, ZYNNXPart* context, ZYNNXComponent* instance,
-                   ZYNNXComponent* parent);
+    // A new component of the kind; an instance and a root occurrence come with their own data.
+    static std::unique_ptr<ZYNNXComponent> Make(Kind kind, ZYNNXPart* owner, ZYNNXPart* context,
+                                                ZYNNXComponent* instance, ZYNNXComponent* parent);
     std::string GetObjectName() const override;
     std::string GetShortObjectName() const override;
     std::string GetVeryShortObjectName() const override;
@@ -83,14 +84,18 @@ public:
     // The instance behind this component (itself for an instance; null for a root occurrence).
     ZYNNXComponent* Instance() const;
     // The instance's data (a root occurrence has empty data of its own).
-    const ZYNNXComponentData& Data() const { return *Source()->mData; }
-    ZYNNXComponentData& Data() { return *Source()->mData; }
+    const ZYNNXComponentData& Data() const { return Source()->Mine().data; }
+    ZYNNXComponentData& Data() { return Source()->Mine().data; }
     // The NX component name of the instance.
     const std::string& Name() const;
     // The local occurrence of an instance, made on first use.
     ZYNNXComponent* LocalOccurrence();
     ZYNNXPart* Prototype() const;
     int LoadFailureCause() const;
+
+protected:
+    ZYNNXComponent(Kind kind, ZYNNXPart* owner, ZYNNXPart* context, ZYNNXComponent* instance,
+                   ZYNNXComponent* parent);
 
 private:
     friend class ZYNNXPart;
@@ -123,10 +128,32 @@ private:
         unsigned long long stamp = 0;      // the part's instance stamp it was made for; 0 none yet
     };
     std::unique_ptr<ChildOccurrences> mChildOccurrences;
-    // Instances and root occurrences: an occurrence reads its instance's data and holds none.
-    std::unique_ptr<ZYNNXComponentData> mData;
-    ZYNNXPart* mPrototype = nullptr;
-    ZYNNXComponent* mLocalOccurrence = nullptr;
     // Deeper occurrences: attributes written on the occurrence.
     std::unique_ptr<ZYNNXAttributeTable> mOverrides;
+
+    // What an instance or a root occurrence holds for itself; an occurrence reads its instance's. It lies in
+    // the object's own block (an Owning), so that an occurrence, the most numerous kind, carries none of it.
+    struct Own
+    {
+        ZYNNXComponentData data;
+        ZYNNXPart* prototype = nullptr;
+        ZYNNXComponent* localOccurrence = nullptr; // instances: their occurrence in the owner
+    };
+    struct Owning;
+    // This object's own fields: never asked of an occurrence.
+    Own& Mine() const;
 };
+
+struct ZYNNXComponent::Owning final : ZYNNXComponent
+{
+    Owning(Kind kind, ZYNNXPart* owner, ZYNNXPart* context, ZYNNXComponent* instance, ZYNNXComponent* parent)
+        : ZYNNXComponent(kind, owner, context, instance, parent)
+    {
+    }
+    Own own;
+};
+
+inline ZYNNXComponent::Own& ZYNNXComponent::Mine() const
+{
+    return static_cast<Owning*>(const_cast<ZYNNXComponent*>(this))->own;
+}

@@ -88,7 +88,7 @@ ZYNNXComponent* ZYNNXComponentAssembly::Insert(ZYNNXPart* child, const std::stri
     if (child->IsTransient() && !viaJt)
         data.attributes.Set("VEK_TRANSIENT", "1", nullptr);
     ZYNNXComponent* instance = mOwner->AddInstance(std::move(data));
-    instance->mPrototype = child;
+    instance->Mine().prototype = child;
     child->NoteReferencingInstance(instance);
     mOwner->MarkModified();
     ZYNNXLibLog::Trace("Added >" + childPath + "< to >" + mOwner->FullPath() + "<");

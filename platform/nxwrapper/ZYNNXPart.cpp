@@ -213,7 +213,7 @@ ZYNNXComponent* ZYNNXPart::GetRootComponent()
         mData.kind == ZYNNX_KIND_PRODUCT || mData.kind == ZYNNX_KIND_DRAWING || !mInstances.empty();
     if (hasRoot && !mRootOccurrence)
         mRootOccurrence = ZYNNXObjectManager::GetInstance().Adopt(
-            std::make_unique<ZYNNXComponent>(ZYNNXComponent::ROOT_OCCURRENCE, this, this, nullptr, nullptr));
+            ZYNNXComponent::Make(ZYNNXComponent::ROOT_OCCURRENCE, this, this, nullptr, nullptr));
     return hasRoot ? mRootOccurrence : nullptr;
 }
 
@@ -323,11 +323,11 @@ void ZYNNXPart::SetWork()
 
 ZYNNXComponent* ZYNNXPart::AddInstance(ZYNNXComponentData data)
 {
-    auto instance = std::make_unique<ZYNNXComponent>(ZYNNXComponent::INSTANCE, this, this, nullptr, nullptr);
-    *instance->mData = std::move(data);
+    auto instance = ZYNNXComponent::Make(ZYNNXComponent::INSTANCE, this, this, nullptr, nullptr);
+    instance->Mine().data = std::move(data);
     ZYNNXComponent* raw = ZYNNXObjectManager::GetInstance().Adopt(std::move(instance));
-    mMaxComponentId = std::max(mMaxComponentId, raw->mData->id);
-    if (raw->mData->protectedFlag)
+    mMaxComponentId = std::max(mMaxComponentId, raw->Data().id);
+    if (raw->Data().protectedFlag)
         raw->SetMarker(ZYN_NXOBJECT_MARKER_PROTECTED);
     mInstances.push_back(raw);
     mInstancesStamp = NextInstancesStamp();

@@ -363,8 +363,8 @@ std::string ZYNNXPartLoader::FindReference(const std::string& ownerPath, const Z
 
 void ZYNNXPartLoader::ResolveOne(ZYNNXComponent* instance, std::deque<ZYNNXPart*>& loaded)
 {
-    ZYNNXComponentData& data = *instance->mData;
-    instance->mPrototype = nullptr;
+    ZYNNXComponentData& data = instance->Mine().data;
+    instance->Mine().prototype = nullptr;
     instance->mLoadFailureCause = ZYN_NXPART_LOAD_FAILURE_NOT_BROKEN;
     if (data.loadFailureCause != 0)
     {
@@ -394,7 +394,7 @@ void ZYNNXPartLoader::ResolveOne(ZYNNXComponent* instance, std::deque<ZYNNXPart*
         instance->mLoadFailureCause = ZYN_NXPART_LOAD_FAILURE_UNLOADABLE_FILE;
         return;
     }
-    instance->mPrototype = part;
+    instance->Mine().prototype = part;
     part->NoteReferencingInstance(instance);
     if (loadedNow)
         loaded.push_back(part);
