@@ -45,64 +45,93 @@ const std::string* InternName(std::string_view key)
         it = names.emplace(key).first;
     return &*it;
 }
+// The last spelling kept for a name: a name of up to sixteen letters is told apart by its length and its
+// first and last eight letters (all of them when shorter), so only a longer one is compared letter by letter.
+struct KeptEntry
+{
+    uint64_t head = 0;
+    uint64_t tail = 0;
+    std::size_t size = 0;
+    const std::string* key = nullptr;
+    int tslification = -1;
+    // The whole name when it is longer than sixteen letters.
+    const std::string* longName = nullptr;
+    bool Holds(std::string_view other, uint64_t otherHead, uint64_t otherTail, int otherTslification) const
+    {
+        return key && size == other.size() && head == otherHead && tail == otherTail &&
+               tslification == otherTslification && (size <= 16 || *longName == other);
+    }
+};
+// Each name has two places, so that two names a file repeats on every element do not keep taking the same one
+// from each other. Made before any code runs: no check of its making on every look-up.
+constinit std::array<KeptEntry, 512> gKeptEntries{};
+
+// The spelling of a name not in its places, kept in one of them; null when the name is too long to spell.
+[[gnu::noinline]] const std::string* KeepSpelling(std::string_view name, uint64_t head, uint64_t tail,
+                                                  int tslification, KeptEntry& first, KeptEntry& second)
+{
+    char buffer[64];
+    std::string_view spelling;
+    if (!ZynTSLTypeUtils::SpellInto(name, buffer, sizeof buffer, spelling))
+        return nullptr;
+    KeptEntry& entry = first.key && !second.key ? second : first;
+    entry.head = head;
+    entry.tail = tail;
+    entry.size = name.size();
+    // Long names a file uses are few: each is kept once.
+    static std::unordered_set<std::string, NameHash, std::equal_to<>> longNames;
+    entry.longName = nullptr;
+    if (name.size() > 16)
+    {
+        auto kept = longNames.find(name);
+        if (kept == longNames.end())
+            kept = longNames.emplace(name).first;
+        entry.longName = &*kept;
+    }
+    entry.key = InternName(spelling);
+    entry.tslification = tslification;
+    return entry.key;
+}
+
 // The kept copy of a name's spelling, or null when the name is too long to be spelled in place. A file
 // repeats a few dozen names on every element and readers ask for the same few names of every entity, so
 // the last spelling of each is remembered, with the spelling setting it was made under.
 const std::string* KeptSpelling(std::string_view name)
 {
-    // A name of up to sixteen letters is told apart by its length and its first and last eight letters
-    // (all of them when shorter), so only a longer one is compared letter by letter.
-    struct Entry
-    {
-        uint64_t head = 0;
-        uint64_t tail = 0;
-        std::size_t size = 0;
-        const std::string* key = nullptr;
-        int tslification = -1;
-        std::string name;
-        bool Holds(std::string_view other, uint64_t otherHead, uint64_t otherTail,
-                   int otherTslification) const
-        {
-            return key && size == other.size() && head == otherHead && tail == otherTail &&
-                   tslification == otherTslification && (size <= 16 || name == other);
-        }
-    };
-    static std::array<Entry, 512> entries;
+    // Words that overlap where the name is shorter than both: with the length, they hold every letter.
+    const char* at = name.data();
+    const std::size_t size = name.size();
     uint64_t head = 0;
     uint64_t tail = 0;
-    if (name.size() >= 8)
+    if (size >= 8)
     {
-        std::memcpy(&head, name.data(), 8);
-        std::memcpy(&tail, name.data() + name.size() - 8, 8);
+        std::memcpy(&head, at, 8);
+        std::memcpy(&tail, at + size - 8, 8);
     }
-    else
-        for (std::size_t n = 0; n < name.size(); ++n)
-            head |= static_cast<uint64_t>(static_cast<unsigned char>(name[n])) << (8 * n);
+    else if (size >= 4)
+    {
+        uint32_t first = 0;
+        uint32_t last = 0;
+        std::memcpy(&first, at, 4);
+        std::memcpy(&last, at + size - 4, 4);
+        head = first | (uint64_t{last} << 32);
+    }
+    else if (size > 0)
+        head = static_cast<uint64_t>(static_cast<unsigned char>(at[0])) |
+               static_cast<uint64_t>(static_cast<unsigned char>(at[size / 2])) << 8 |
+               static_cast<uint64_t>(static_cast<unsigned char>(at[size - 1])) << 16;
     // Mixed so that every letter reaches the top bytes, which pick the entries.
     uint64_t hash = (head ^ (head >> 32)) * 0x9E3779B97F4A7C15ull;
     hash = (hash ^ (hash >> 29) ^ tail ^ (tail >> 32)) * 0xC2B2AE3D27D4EB4Full;
-    hash = (hash ^ (hash >> 32) ^ name.size()) * 0x9E3779B97F4A7C15ull;
-    // Each name has two places, so that two names a file repeats on every element do not keep taking the
-    // same one from each other.
-    Entry& first = entries[hash >> 56];
-    Entry& second = entries[256 + ((hash >> 48) & 0xFF)];
+    hash = (hash ^ (hash >> 32) ^ size) * 0x9E3779B97F4A7C15ull;
+    KeptEntry& first = gKeptEntries[hash >> 56];
+    KeptEntry& second = gKeptEntries[256 + ((hash >> 48) & 0xFF)];
     const int tslification = ZynTSLTypeUtils::GetTslification();
     if (first.Holds(name, head, tail, tslification))
         return first.key;
     if (second.Holds(name, head, tail, tslification))
         return second.key;
-    char buffer[64];
-    std::string_view spelling;
-    if (!ZynTSLTypeUtils::SpellInto(name, buffer, sizeof buffer, spelling))
-        return nullptr;
-    Entry& entry = first.key && !second.key ? second : first;
-    entry.head = head;
-    entry.tail = tail;
-    entry.size = name.size();
-    entry.name.assign(name.size() > 16 ? name : std::string_view());
-    entry.key = InternName(spelling);
-    entry.tslification = tslification;
-    return entry.key;
+    return KeepSpelling(name, head, tail, tslification, first, second);
 }
 } // namespace
 

@@ -291,11 +291,49 @@ void ZynTSLFile::DropEntityLineTexts()
     // furthest last line of the entities begun so far.
     std::size_t next = 0;
     int insideUntil = 0;
+    // Keeps the line ends of the lines first to last (not included), cut straight from the line starts.
+    const auto keepLineEnds = [&](const auto& lineStarts, std::size_t first, std::size_t last)
+    {
+        const std::size_t keptSize = kept.size();
+        kept.resize(keptSize + 2 * (last - first));
+        char* out = kept.data() + keptSize;
+        const std::size_t startCount = starts.size();
+        starts.resize(startCount + (last - first));
+        uint32_t* start = starts.data() + startCount;
+        const char* text = m_inText.data();
+        for (std::size_t line = first; line < last; ++line)
+        {
+            const std::size_t end = lineStarts[line + 1] - 1;
+            if (end > lineStarts[line] && text[end - 1] == '\r')
+                *out++ = '\r';
+            *out++ = '\n';
+            *start++ = static_cast<uint32_t>(out - kept.data());
+        }
+        kept.resize(static_cast<std::size_t>(out - kept.data()));
+    };
     for (std::size_t index = 0; index < NumInLines(); ++index)
     {
         const int n = static_cast<int>(index) + 1;
         for (; next < m_entityLines.size() && m_entityLines[next].start <= n; ++next)
             insideUntil = std::max(insideUntil, m_entityLines[next].end);
+        // Unchanged lines inside entities up to the next banner keep only their line ends: taken as a run.
+        if (!changed && n <= insideUntil)
+        {
+            while (nextBanner != bannerLines.end() && *nextBanner < index)
+                ++nextBanner;
+            std::size_t last = std::min(static_cast<std::size_t>(insideUntil), NumInLines());
+            if (nextBanner != bannerLines.end())
+                last = std::min(last, *nextBanner);
+            if (last > index)
+            {
+                if (m_wideLineStarts)
+                    keepLineEnds(m_lineStarts, index, last);
+                else
+                    keepLineEnds(m_narrowLineStarts, index, last);
+                index = last - 1;
+                continue;
+            }
+        }
         if (n > insideUntil || holdsBanner(index))
             kept.append(InLine(index));
         else if (endsWithReturn(index))

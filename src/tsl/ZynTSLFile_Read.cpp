@@ -182,8 +182,19 @@ void ZynTSLFile::ScanPass(int pass, std::string& lastOldStyleId, std::string& la
         return pass == 0 ? (ZynTSLTypeUtils::IsItemRevRelType(type) || ZynTSLTypeUtils::IsItmToVisRelType(type))
                          : ZynTSLTypeUtils::IsRegisteredEntityType(type) != 0;
     };
+    // Outside an element only a line with a '<' can begin one: the lines before the next '<' are passed over
+    // in one search of the text.
+    const bool skipsPlainLines = !detailed && m_changedLines.empty();
     for (std::size_t index = 0; index < NumInLines(); ++index)
     {
+        if (skipsPlainLines && !inEntity)
+        {
+            const std::size_t open = m_inText.find('<', LineStart(index));
+            if (open == std::string::npos)
+                break;
+            while (LineStart(index + 1) <= open)
+                ++index;
+        }
         const int n = static_cast<int>(index) + 1;
         if (detailed)
             Trace(module, "currLine = >" + std::string(InLine(index)) + "<", 2);

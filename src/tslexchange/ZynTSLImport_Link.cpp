@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace
@@ -45,6 +46,10 @@ bool ParsePlainDecimal(const char* begin, const char* end, double& value)
     {
         if (point == at || point + 1 == end)
             return false;
+        // The zeros that end a cell's sixteen-digit fraction are passed over eight at a time.
+        static constexpr char kZeros[] = "00000000";
+        while (end - point > 8 && std::memcmp(end - 8, kZeros, 8) == 0)
+            end -= 8;
         while (end[-1] == '0')
             --end;
         if (end == point + 1)

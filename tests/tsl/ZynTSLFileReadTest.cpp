@@ -313,6 +313,28 @@ TEST_F(ZynTSLFileReadTest, ElementsEndEitherWayWithLinesOutsideThemBetween)
     EXPECT_EQ(entities[2]->GetRightClass(), "j0PrtVer");
 }
 
+// Lines between elements, with or without a '<' anywhere in them, hide no element begun after them, in the
+// pass for item revisions as in the one for all entities.
+TEST_F(ZynTSLFileReadTest, ElementsAfterLinesWithAndWithoutOpeningBrackets)
+{
+    const std::string path = folder.Write(
+        "between.tsl",
+        TslText({"<J0prtmst x-id=\"ID1\" Class=\"aMst\"/>", "plain text", "", "  text with a <b> inside",
+                 "text ending in <", "   <Itemrev x-id=\"ID3\"", "  Class1=\"aMst\" Class2=\"aVer\"",
+                 "  Left-r=\"ID1\" Right-r=\"ID2\"", "/>", "more text", "\t", "  <J0prtver x-id=\"ID2\"/>"}));
+    ZynTSLFile* file = Read(path);
+    const auto& entities = file->GetEntities();
+    ASSERT_EQ(entities.size(), 3u);
+    EXPECT_EQ(entities[0]->GetId(), "1");
+    EXPECT_EQ(entities[1]->GetId(), "3");
+    EXPECT_EQ(file->GetEntityAtLine(17, 1), entities[1]);
+    EXPECT_EQ(file->GetEntityAtLine(20, 0), entities[1]);
+    EXPECT_EQ(entities[2]->GetId(), "2");
+    EXPECT_EQ(file->GetEntityAtLine(23, 1), entities[2]);
+    EXPECT_EQ(ZynTSLTypeUtils::GetVersionTypeForMaster("aMst"), "aVer");
+    EXPECT_EQ(file->HasError(), 0);
+}
+
 // A valid element opened and closed by its own tag on one line reads as the same element over two lines.
 TEST_F(ZynTSLFileReadTest, ElementClosedByItsOwnTagOnItsOneLine)
 {
