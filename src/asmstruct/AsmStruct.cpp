@@ -174,13 +174,15 @@ AsmStruct::Index::Slot& AsmStruct::Index::SlotFor(uint32_t hash)
     // Grown at half taken to twice its entries: probes stay short and mostly within one cache line.
     if ((mEntries.size() + 1) * 2 > mSlots.size())
         Rehash(CapacityFor(mHolding));
-    if (Slot* entry = Find(hash))
-        return *entry;
+    // One probe: the hash's entry lies before the first free slot, where a new one goes.
     const auto mask = static_cast<uint32_t>(mSlots.size() - 1);
+    const uint32_t high = hash & ~mask;
     uint32_t i = hash & mask;
-    while (mSlots[i])
-        i = (i + 1) & mask;
-    mSlots[i] = (hash & ~mask) | static_cast<uint32_t>(mEntries.size() + 1);
+    for (; mSlots[i]; i = (i + 1) & mask)
+        if ((mSlots[i] & ~mask) == high)
+            if (Slot& entry = mEntries[(mSlots[i] & mask) - 1]; entry.hash == hash)
+                return entry;
+    mSlots[i] = high | static_cast<uint32_t>(mEntries.size() + 1);
     mEntries.push_back({kEmptied, 0, 0, hash});
     return mEntries.back();
 }

@@ -78,7 +78,9 @@ void AsmStruct::RemoveNode(AsmNode* node, int keepLinks)
                 }
             }
     }
-    if (ZynSystemTools::TestSwitchIsSetTo("AsmStructRemoveNode"))
+    // Made once: a name past the short-text room would take a heap block on every removal.
+    static const std::string traceSwitch = "AsmStructRemoveNode";
+    if (ZynSystemTools::TestSwitchIsSetTo(traceSwitch))
         gRoxLumen.DebugMessage("AsmStruct::RemoveNode", "Removing node " + node->GetAddressString());
     // The entry becomes a hole; the list closes up at the next access by index.
     mNodes[position] = Hole();
