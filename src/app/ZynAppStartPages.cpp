@@ -7,6 +7,7 @@
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -82,14 +83,19 @@ int ReleaseObject(dl_phdr_info* info, size_t, void* total)
             relro.to = (info->dlpi_addr + header.p_vaddr + header.p_memsz + page - 1) / page * page;
         }
     }
+    // The program headers lie in the first read-only segment: all of them are read before any page is given
+    // back, since reading one afterwards would bring that page and its neighbours back for the whole run.
+    std::vector<Range> readOnly;
     for (int i = 0; i < info->dlpi_phnum; ++i)
     {
         const ElfW(Phdr)& header = info->dlpi_phdr[i];
         if (header.p_type != PT_LOAD || (header.p_flags & PF_W) != 0)
             continue;
         const uintptr_t from = info->dlpi_addr + header.p_vaddr;
-        *static_cast<size_t*>(total) += ReleaseOutside(from, from + header.p_filesz, relro, page);
+        readOnly.push_back({from, from + header.p_filesz});
     }
+    for (const Range& segment : readOnly)
+        *static_cast<size_t*>(total) += ReleaseOutside(segment.from, segment.to, relro, page);
     return 0;
 }
 } // namespace
