@@ -2,6 +2,8 @@
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
 #include "ZynSystemTools.h"
+#include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -18,6 +20,26 @@ bool PathsTakenAsGiven()
 }
 
 const AsmNodePaths::FolderCheck* gFolderCheck = nullptr;
+
+// Set once and for the rest of the run.
+bool gTextBeyondAscii = false;
+
+// Eight bytes at a time: the names are read as they are stored, a few words each.
+bool HasByteAbove127(std::string_view text)
+{
+    const char* at = text.data();
+    size_t left = text.size();
+    uint64_t bits = 0;
+    for (; left >= sizeof bits; at += sizeof bits, left -= sizeof bits)
+    {
+        uint64_t word = 0;
+        std::memcpy(&word, at, sizeof word);
+        bits |= word;
+    }
+    for (; left > 0; ++at, --left)
+        bits |= static_cast<unsigned char>(*at);
+    return (bits & 0x8080808080808080ull) != 0;
+}
 
 bool IsFolder(const std::string& path)
 {
@@ -87,8 +109,26 @@ std::string AsmNodePaths::UniqueJoined(const std::string& folder, const std::str
     return Unique(Joined(std::string_view(folder).substr(0, kept == std::string::npos ? 0 : kept + 1), name));
 }
 
+void AsmNodePaths::NoteNodeText(std::string_view text)
+{
+    if (!gTextBeyondAscii && HasByteAbove127(text))
+        gTextBeyondAscii = true;
+}
+
+bool AsmNodePaths::AnyNodeTextBeyondAscii()
+{
+    return gTextBeyondAscii;
+}
+
+void AsmNodePaths::ForgetNodeTexts()
+{
+    gTextBeyondAscii = false;
+}
+
 AsmNodePaths::Parts AsmNodePaths::Split(const std::string& fullPath)
 {
+    // The parts are the constructor's names.
+    NoteNodeText(fullPath);
     const size_t end = EndOfFolder(fullPath);
     Parts parts;
     if (end == 0)

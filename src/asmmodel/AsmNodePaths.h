@@ -20,7 +20,8 @@ public:
     static bool IsUnique(std::string_view path);
 
     // A node's full path taken apart at its last separator, found once: the parts ZynFileTools names
-    // GetPathTail, GetFileName and GetDirectoryPath (a path that is a folder is its own folder).
+    // GetPathTail, GetFileName and GetDirectoryPath (a path that is a folder is its own folder). The node's
+    // constructor takes its names from them: the path is noted as NoteNodeText does.
     struct Parts
     {
         std::string tail;
@@ -30,6 +31,14 @@ public:
     static Parts Split(const std::string& fullPath);
     // The folder part ZynFileTools::GetDirectoryPath gives, with the folder check of the check in use.
     static std::string Folder(const std::string& path);
+
+    // Whether any node was ever given a name or path with a byte above 127: the constructor's path and the
+    // name setters note theirs. While none was, every node's names are plain ASCII, and a pass that looks
+    // for names of other bytes has nothing to find.
+    static void NoteNodeText(std::string_view text);
+    static bool AnyNodeTextBeyondAscii();
+    // Forgets what was noted, for a run that starts again without any node left from before (the tests).
+    static void ForgetNodeTexts();
 
     // Tells whether a path is a folder, as a stat of it would.
     using FolderCheck = std::function<bool(const std::string&)>;

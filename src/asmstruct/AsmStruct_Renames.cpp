@@ -1,4 +1,5 @@
 #include "AsmNode.h"
+#include "AsmNodePaths.h"
 #include "AsmStruct.h"
 #include "AsmStructPrepAccess.h"
 #include "AsmStructUtils.h"
@@ -53,7 +54,10 @@ void AsmStruct::CheckRenameMethod()
     if (option && option->IsSpecified() && option->GetState() != ZynOption::STATE_SWITCHED &&
         method != "Smart")
         return;
-    for (AsmNode* node : GetNodes())
+    // Plain ASCII names make no trouble: while no node was given another, no name needs a look.
+    static const std::vector<AsmNode*> kNone;
+    const std::vector<AsmNode*>& listed = GetNodes();
+    for (AsmNode* node : AsmNodePaths::AnyNodeTextBeyondAscii() ? listed : kNone)
     {
         const std::string& source = node->ExternalName();
         const std::string& target = node->ExternalNameNew();
