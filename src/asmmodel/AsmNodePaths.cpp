@@ -23,6 +23,23 @@ const AsmNodePaths::FolderCheck* gFolderCheck = nullptr;
 
 // Set once and for the rest of the run.
 bool gTextBeyondAscii = false;
+bool gTextEndsLikeCatProduct = false;
+
+// Ends in the suffix with ASCII letters in any case; a byte above 127 may stand for any letter, as the
+// letter case of a locale may take it.
+bool EndsLike(std::string_view text, std::string_view suffix)
+{
+    if (text.size() < suffix.size())
+        return false;
+    const std::string_view tail = text.substr(text.size() - suffix.size());
+    for (size_t at = 0; at < suffix.size(); ++at)
+    {
+        const auto c = static_cast<unsigned char>(tail[at]);
+        if (c < 0x80 && (c | 0x20) != (static_cast<unsigned char>(suffix[at]) | 0x20))
+            return false;
+    }
+    return true;
+}
 
 // Eight bytes at a time: the names are read as they are stored, a few words each.
 bool HasByteAbove127(std::string_view text)
@@ -113,6 +130,8 @@ void AsmNodePaths::NoteNodeText(std::string_view text)
 {
     if (!gTextBeyondAscii && HasByteAbove127(text))
         gTextBeyondAscii = true;
+    if (!gTextEndsLikeCatProduct && EndsLike(text, "CATProduct"))
+        gTextEndsLikeCatProduct = true;
 }
 
 bool AsmNodePaths::AnyNodeTextBeyondAscii()
@@ -120,9 +139,15 @@ bool AsmNodePaths::AnyNodeTextBeyondAscii()
     return gTextBeyondAscii;
 }
 
+bool AsmNodePaths::AnyNodeTextEndsLikeCatProduct()
+{
+    return gTextEndsLikeCatProduct;
+}
+
 void AsmNodePaths::ForgetNodeTexts()
 {
     gTextBeyondAscii = false;
+    gTextEndsLikeCatProduct = false;
 }
 
 AsmNodePaths::Parts AsmNodePaths::Split(const std::string& fullPath)

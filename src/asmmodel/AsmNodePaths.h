@@ -32,11 +32,14 @@ public:
     // The folder part ZynFileTools::GetDirectoryPath gives, with the folder check of the check in use.
     static std::string Folder(const std::string& path);
 
-    // Whether any node was ever given a name or path with a byte above 127: the constructor's path and the
-    // name setters note theirs. While none was, every node's names are plain ASCII, and a pass that looks
-    // for names of other bytes has nothing to find.
+    // What the names and paths ever given to a node tell of all of them: the constructor's path and the name
+    // setters note theirs. While no name had a trait, no node's name has it, and a pass that looks for
+    // such names has nothing to find.
     static void NoteNodeText(std::string_view text);
+    // A byte above 127 in any name.
     static bool AnyNodeTextBeyondAscii();
+    // A name that may end in "CATProduct" in any letter case.
+    static bool AnyNodeTextEndsLikeCatProduct();
     // Forgets what was noted, for a run that starts again without any node left from before (the tests).
     static void ForgetNodeTexts();
 
