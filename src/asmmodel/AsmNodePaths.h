@@ -40,6 +40,9 @@ public:
     static bool AnyNodeTextBeyondAscii();
     // A name that may end in "CATProduct" in any letter case.
     static bool AnyNodeTextEndsLikeCatProduct();
+    // A name that may end, in any letter case, as the files of leaves of their own do: "CATPart", "cgr",
+    // "vrml", "model" or "CATDrawing".
+    static bool AnyNodeTextEndsLikeLeafFile();
     // Forgets what was noted, for a run that starts again without any node left from before (the tests).
     static void ForgetNodeTexts();
 
