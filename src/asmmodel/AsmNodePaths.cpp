@@ -202,8 +202,6 @@ void AsmNodePaths::ForgetNodeTexts()
 
 AsmNodePaths::Parts AsmNodePaths::Split(const std::string& fullPath)
 {
-    // The parts are the constructor's names.
-    NoteNodeText(fullPath);
     const size_t end = EndOfFolder(fullPath);
     Parts parts;
     if (end == 0)
@@ -218,6 +216,7 @@ AsmNodePaths::Parts AsmNodePaths::Split(const std::string& fullPath)
         parts.fileName = end == 1 || end == fullPath.size() ? fullPath : parts.tail;
     }
     parts.folder = Folder(fullPath);
+    NoteNodeText(parts.fileName);
     return parts;
 }
 

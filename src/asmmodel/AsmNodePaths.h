@@ -21,7 +21,7 @@ public:
 
     // A node's full path taken apart at its last separator, found once: the parts ZynFileTools names
     // GetPathTail, GetFileName and GetDirectoryPath (a path that is a folder is its own folder). The node's
-    // constructor takes its names from them: the path is noted as NoteNodeText does.
+    // constructor takes its names from them: the file name is noted as NoteNodeText does.
     struct Parts
     {
         std::string tail;
