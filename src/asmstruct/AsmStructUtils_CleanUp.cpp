@@ -37,10 +37,12 @@ bool IsTslInput()
     return ZynStringTools::EndsWith(ZynOptionList::Text("InFile"), "tsl", true);
 }
 
+// The name is read only where some node's name may end in either suffix.
 bool IsGeometryNode(const AsmNode* node)
 {
     return AsmStructUtils::NodeIsA(node, ASMNODE_TYPE_NX_PART) ||
-           EndsNoCase(node->ExternalName(), "CATPart") || EndsNoCase(node->ExternalName(), "model");
+           (AsmNodePaths::AnyNodeTextEndsLikeLeafFile() &&
+            (EndsNoCase(node->ExternalName(), "CATPart") || EndsNoCase(node->ExternalName(), "model")));
 }
 
 // The child goes with all its links when this is its only father; otherwise only this link goes.
