@@ -82,23 +82,6 @@ bool EndsLikeLeafFile(std::string_view text, int key)
     return false;
 }
 
-// Eight bytes at a time: the names are read as they are stored, a few words each.
-bool HasByteAbove127(std::string_view text)
-{
-    const char* at = text.data();
-    size_t left = text.size();
-    uint64_t bits = 0;
-    for (; left >= sizeof bits; at += sizeof bits, left -= sizeof bits)
-    {
-        uint64_t word = 0;
-        std::memcpy(&word, at, sizeof word);
-        bits |= word;
-    }
-    for (; left > 0; ++at, --left)
-        bits |= static_cast<unsigned char>(*at);
-    return (bits & 0x8080808080808080ull) != 0;
-}
-
 bool IsFolder(const std::string& path)
 {
     return gFolderCheck ? (*gFolderCheck)(path) : ZynFolderTools::IsDirectory(path) != 0;
@@ -167,9 +150,25 @@ std::string AsmNodePaths::UniqueJoined(const std::string& folder, const std::str
     return Unique(Joined(std::string_view(folder).substr(0, kept == std::string::npos ? 0 : kept + 1), name));
 }
 
+bool AsmNodePaths::IsPlainAscii(std::string_view text)
+{
+    const char* at = text.data();
+    size_t left = text.size();
+    uint64_t bits = 0;
+    for (; left >= sizeof bits; at += sizeof bits, left -= sizeof bits)
+    {
+        uint64_t word = 0;
+        std::memcpy(&word, at, sizeof word);
+        bits |= word;
+    }
+    for (; left > 0; ++at, --left)
+        bits |= static_cast<unsigned char>(*at);
+    return (bits & 0x8080808080808080ull) == 0;
+}
+
 void AsmNodePaths::NoteNodeText(std::string_view text)
 {
-    if (!gTextBeyondAscii && HasByteAbove127(text))
+    if (!gTextBeyondAscii && !IsPlainAscii(text))
         gTextBeyondAscii = true;
     const int key = LastTwoKey(text);
     if (!gTextEndsLikeCatProduct && MayEndLike(text, key, kCatProduct))

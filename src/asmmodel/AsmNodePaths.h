@@ -32,6 +32,9 @@ public:
     // The folder part ZynFileTools::GetDirectoryPath gives, with the folder check of the check in use.
     static std::string Folder(const std::string& path);
 
+    // No byte above 127: looked at eight bytes at a time, as names are mostly a few words long.
+    static bool IsPlainAscii(std::string_view text);
+
     // What the names and paths ever given to a node tell of all of them: the constructor's path and the name
     // setters note theirs. While no name had a trait, no node's name has it, and a pass that looks for
     // such names has nothing to find.

@@ -9,8 +9,6 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
-#include <cstdint>
-#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -31,18 +29,7 @@ bool DrawingsOnly(const std::vector<AsmNode*>& nodes)
 // tells more cheaply than a search for each of them.
 bool HasNoUmlauts(const std::string& name)
 {
-    const char* at = name.data();
-    size_t left = name.size();
-    uint64_t bits = 0;
-    for (; left >= sizeof bits; at += sizeof bits, left -= sizeof bits)
-    {
-        uint64_t word = 0;
-        std::memcpy(&word, at, sizeof word);
-        bits |= word;
-    }
-    for (; left > 0; ++at, --left)
-        bits |= static_cast<unsigned char>(*at);
-    return (bits & 0x8080808080808080ull) == 0 || ZynStringTools::HasNoUmlauts(name);
+    return AsmNodePaths::IsPlainAscii(name) || ZynStringTools::HasNoUmlauts(name);
 }
 } // namespace
 
