@@ -2,6 +2,9 @@
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
 #include "ZynSystemTools.h"
+#include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -18,6 +21,66 @@ bool PathsTakenAsGiven()
 }
 
 const AsmNodePaths::FolderCheck* gFolderCheck = nullptr;
+
+// Set once and for the rest of the run.
+bool gTextBeyondAscii = false;
+bool gTextEndsLikeCatProduct = false;
+bool gTextEndsLikeLeafFile = false;
+
+// Ends in the suffix with ASCII letters in any case; a byte above 127 may stand for any letter, as the
+// letter case of a locale may take it. From the end, where the suffixes differ.
+bool EndsLike(std::string_view text, std::string_view suffix)
+{
+    if (text.size() < suffix.size())
+        return false;
+    const std::string_view tail = text.substr(text.size() - suffix.size());
+    for (size_t at = suffix.size(); at > 0; --at)
+    {
+        const auto c = static_cast<unsigned char>(tail[at - 1]);
+        if (c < 0x80 && (c | 0x20) != (static_cast<unsigned char>(suffix[at - 1]) | 0x20))
+            return false;
+    }
+    return true;
+}
+
+// The last two letters of a text in lower case; a byte above 127 makes it no key.
+constexpr int kNoKey = -1;
+constexpr int LastTwoKey(std::string_view text)
+{
+    if (text.size() < 2)
+        return kNoKey;
+    const auto before = static_cast<unsigned char>(text[text.size() - 2]);
+    const auto last = static_cast<unsigned char>(text.back());
+    return before >= 0x80 || last >= 0x80 ? kNoKey : ((before | 0x20) << 8) | (last | 0x20);
+}
+
+// A suffix with its key: the last two letters tell nearly every name apart before its text is compared.
+struct Suffix
+{
+    std::string_view text;
+    int key;
+};
+constexpr Suffix MakeSuffix(std::string_view text)
+{
+    return {text, LastTwoKey(text)};
+}
+constexpr Suffix kCatProduct = MakeSuffix("CATProduct");
+constexpr std::array<Suffix, 5> kLeafFileSuffixes = {MakeSuffix("CATPart"), MakeSuffix("cgr"),
+                                                     MakeSuffix("vrml"), MakeSuffix("model"),
+                                                     MakeSuffix("CATDrawing")};
+
+bool MayEndLike(std::string_view text, int key, const Suffix& suffix)
+{
+    return (key == kNoKey || key == suffix.key) && EndsLike(text, suffix.text);
+}
+
+bool EndsLikeLeafFile(std::string_view text, int key)
+{
+    for (const Suffix& suffix : kLeafFileSuffixes)
+        if (MayEndLike(text, key, suffix))
+            return true;
+    return false;
+}
 
 bool IsFolder(const std::string& path)
 {
@@ -87,6 +150,55 @@ std::string AsmNodePaths::UniqueJoined(const std::string& folder, const std::str
     return Unique(Joined(std::string_view(folder).substr(0, kept == std::string::npos ? 0 : kept + 1), name));
 }
 
+bool AsmNodePaths::IsPlainAscii(std::string_view text)
+{
+    const char* at = text.data();
+    size_t left = text.size();
+    uint64_t bits = 0;
+    for (; left >= sizeof bits; at += sizeof bits, left -= sizeof bits)
+    {
+        uint64_t word = 0;
+        std::memcpy(&word, at, sizeof word);
+        bits |= word;
+    }
+    for (; left > 0; ++at, --left)
+        bits |= static_cast<unsigned char>(*at);
+    return (bits & 0x8080808080808080ull) == 0;
+}
+
+void AsmNodePaths::NoteNodeText(std::string_view text)
+{
+    if (!gTextBeyondAscii && !IsPlainAscii(text))
+        gTextBeyondAscii = true;
+    const int key = LastTwoKey(text);
+    if (!gTextEndsLikeCatProduct && MayEndLike(text, key, kCatProduct))
+        gTextEndsLikeCatProduct = true;
+    if (!gTextEndsLikeLeafFile && EndsLikeLeafFile(text, key))
+        gTextEndsLikeLeafFile = true;
+}
+
+bool AsmNodePaths::AnyNodeTextBeyondAscii()
+{
+    return gTextBeyondAscii;
+}
+
+bool AsmNodePaths::AnyNodeTextEndsLikeCatProduct()
+{
+    return gTextEndsLikeCatProduct;
+}
+
+bool AsmNodePaths::AnyNodeTextEndsLikeLeafFile()
+{
+    return gTextEndsLikeLeafFile;
+}
+
+void AsmNodePaths::ForgetNodeTexts()
+{
+    gTextBeyondAscii = false;
+    gTextEndsLikeCatProduct = false;
+    gTextEndsLikeLeafFile = false;
+}
+
 AsmNodePaths::Parts AsmNodePaths::Split(const std::string& fullPath)
 {
     const size_t end = EndOfFolder(fullPath);
@@ -103,6 +215,7 @@ AsmNodePaths::Parts AsmNodePaths::Split(const std::string& fullPath)
         parts.fileName = end == 1 || end == fullPath.size() ? fullPath : parts.tail;
     }
     parts.folder = Folder(fullPath);
+    NoteNodeText(parts.fileName);
     return parts;
 }
 

@@ -62,6 +62,7 @@ void AsmNode::SetExternalNameAsGiven(const std::string& name)
     const std::string given = name;
     DetachNewFollower(EXT_NAME_NEW, ExternalName(), &NewNameFields::extName);
     SetRecordFollower(mOldNames, EXT_NAME, mId, &OldNameFields::extName, given);
+    AsmNodePaths::NoteNodeText(given);
     KeysChanged();
 }
 
@@ -98,6 +99,7 @@ void AsmNode::StoreExternalName(const std::string& name)
     const std::string stored = asGiven ? std::string() : NameWithPending(name, &SideFields::pendingPostfix);
     DetachNewFollower(EXT_NAME_NEW, ExternalName(), &NewNameFields::extName);
     SetRecordFollower(mOldNames, EXT_NAME, mId, &OldNameFields::extName, asGiven ? name : stored);
+    AsmNodePaths::NoteNodeText(ExternalName());
 }
 
 void AsmNode::StoreExternalPath(std::string path)
@@ -115,6 +117,7 @@ void AsmNode::StoreExternalNameNew(const std::string& name)
     else
         SetNewFollower(EXT_NAME_NEW, ExternalName(), &NewNameFields::extName,
                        NameWithPending(name, &SideFields::pendingPostfixNew));
+    AsmNodePaths::NoteNodeText(ExternalNameNew());
 }
 
 void AsmNode::StoreExternalPathNew(const std::string& path)

@@ -12,12 +12,14 @@
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
 #include "ZynLog.h"
+#include "ZynOptionB.h"
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -201,6 +203,23 @@ bool SuffixListed(const std::string& option, AsmNode* node, const std::string& s
         }
     return listed;
 }
+
+// ZynOptionList::Bool("RoxLumenTslExport") for every product a walk absorbs: the option is found again only
+// once the option list changed, its value is read on every call.
+bool TslExport()
+{
+    static const std::string name = "RoxLumenTslExport";
+    static ZynOption* option = nullptr;
+    static uint64_t foundAt = UINT64_MAX;
+    if (foundAt != ZynOptionList::ChangeCount())
+    {
+        option = ZynOptionList::Find(name);
+        foundAt = ZynOptionList::ChangeCount();
+    }
+    if (const auto* boolean = dynamic_cast<const ZynOptionB*>(option))
+        return boolean->GetValue();
+    return option && ZynOptionList::Bool(name);
+}
 } // namespace
 
 void AsmStruct::ScanForRoxLumenNodes(int handleLU)
@@ -278,8 +297,10 @@ void AsmStruct::CompleteNodeNames(AsmNode* node, const std::string& inFileDir)
         node->SetExternalPathNew(inFileDir, 0);
     }
     node->SetIsExternal(1, 0);
-    // The full path ends as the name does: a separator stands between the two.
-    if (std::string_view(node->ExternalName()).ends_with("CATProduct"))
+    // The full path ends as the name does: a separator stands between the two. The name's text is read only
+    // where some node's name may end so.
+    if (AsmNodePaths::AnyNodeTextEndsLikeCatProduct() &&
+        std::string_view(node->ExternalName()).ends_with("CATProduct"))
         node->SetCreateFile(ZynFileTools::Exists(node->GetExternalFullPath()) ? 1 : 0);
     if (!node->HasExternalPath())
         node->SetExternalPath(inFileDir, 0);
@@ -389,7 +410,9 @@ void AsmStruct::AbsorbChild(AsmNode* node, AsmNode* child, AsmLink* link)
     node->SetTslFileEntity(child->GetTslFileEntity(), 0);
     node->SetTslFolderToFileEntity(link->GetTslEntity(), 1);
     node->CopyMarkers(child);
-    node->SynchExtNamesWProdId();
+    // Outside the TSL export the synchronisation does nothing.
+    if (TslExport())
+        node->SynchExtNamesWProdId();
     // A name taken over that no node bore before brings the sweeps back.
     gSweepChildren = gSweepChildren || !AsmStructUtils::HasSupportedSuffix(node->ExternalName());
     gVisited.Forget(child);

@@ -1,4 +1,5 @@
 #include "AsmNode.h"
+#include "AsmNodePaths.h"
 #include "AsmStruct.h"
 #include "AsmStructPrepAccess.h"
 #include "AsmStructUtils.h"
@@ -8,8 +9,6 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
-#include <cstdint>
-#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -30,18 +29,7 @@ bool DrawingsOnly(const std::vector<AsmNode*>& nodes)
 // tells more cheaply than a search for each of them.
 bool HasNoUmlauts(const std::string& name)
 {
-    const char* at = name.data();
-    size_t left = name.size();
-    uint64_t bits = 0;
-    for (; left >= sizeof bits; at += sizeof bits, left -= sizeof bits)
-    {
-        uint64_t word = 0;
-        std::memcpy(&word, at, sizeof word);
-        bits |= word;
-    }
-    for (; left > 0; ++at, --left)
-        bits |= static_cast<unsigned char>(*at);
-    return (bits & 0x8080808080808080ull) == 0 || ZynStringTools::HasNoUmlauts(name);
+    return AsmNodePaths::IsPlainAscii(name) || ZynStringTools::HasNoUmlauts(name);
 }
 } // namespace
 
@@ -53,7 +41,10 @@ void AsmStruct::CheckRenameMethod()
     if (option && option->IsSpecified() && option->GetState() != ZynOption::STATE_SWITCHED &&
         method != "Smart")
         return;
-    for (AsmNode* node : GetNodes())
+    // Plain ASCII names make no trouble: while no node was given another, no name needs a look.
+    static const std::vector<AsmNode*> kNone;
+    const std::vector<AsmNode*>& listed = GetNodes();
+    for (AsmNode* node : AsmNodePaths::AnyNodeTextBeyondAscii() ? listed : kNone)
     {
         const std::string& source = node->ExternalName();
         const std::string& target = node->ExternalNameNew();

@@ -1,3 +1,4 @@
+#include "AsmNodePaths.h"
 #include "AsmPrepTestSupport.h"
 #include "TempFolder.h"
 #include "ZynFileTools.h"
@@ -204,6 +205,24 @@ TEST_F(AsmStructCleanUpTest, MixedV4AndV5ChildrenLoseTheV4Ones)
     EXPECT_TRUE(main->Contains(shared));
     EXPECT_TRUE(Logged("Master structure for MIX shows mixed V4/V5 model files,"));
     EXPECT_TRUE(Logged("The V4 child  b.model of MIX will be removed"));
+}
+
+// The walk looks only once some node's name may end in "CATProduct": a product renamed so, in any letter
+// case, is found as one built with the name.
+TEST_F(AsmStructCleanUpTest, AProductRenamedToAnyLetterCaseOfTheSuffixIsFound)
+{
+    for (const char* name : {"M.CATProduct", "m.catproduct", "m.CatPRODUCT"})
+    {
+        SCOPED_TRACE(name);
+        main->Clear();
+        AsmNodePaths::ForgetNodeTexts();
+        AsmNode* mixed = Add("M.prt", PLAIN, "MIX");
+        Link(mixed, Add("a.CATPart", PLAIN));
+        Link(mixed, Add("b.model", PLAIN));
+        mixed->SetExternalName(name, 0);
+        AsmStructUtils::DeleteInhomV4Children(main);
+        EXPECT_EQ(ChildNames(mixed), (std::vector<std::string>{"a.CATPart"}));
+    }
 }
 
 TEST_F(AsmStructCleanUpTest, MarkedNodesAreDeletedWhateverTheMarkersValue)

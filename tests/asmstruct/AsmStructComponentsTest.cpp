@@ -1,3 +1,4 @@
+#include "AsmNodePaths.h"
 #include "ComponentTestSupport.h"
 #include "TempFolder.h"
 #include "TestOptionList.h"
@@ -281,4 +282,22 @@ TEST_F(AsmStructComponentsTest, LeavesOfTheirOwnFileTypesAreNoComponentsByTheExa
     Main().ScanForRoxLumenComponents();
     for (size_t i = 0; i < leaves.size(); ++i)
         EXPECT_EQ(leaves[i]->GetIsComp(), cases[i].component) << cases[i].name;
+}
+
+// The walk reads the names only once some node's name may end in such a type: a leaf renamed to one, after
+// every other node got a name of none, is found as one built with it.
+TEST_F(AsmStructComponentsTest, ALeafRenamedToAFileTypeOfItsOwnIsNoComponent)
+{
+    for (const char* name : {"a.CATPart", "b.cgr", "c.vrml", "d.model", "e.CATDrawing"})
+    {
+        SCOPED_TRACE(name);
+        AsmNodePaths::ForgetNodeTexts();
+        AsmNode* leaf = Add(folder.File("x.prt"));
+        leaf->SetIsComp(1);
+        Link(root, leaf);
+        leaf->SetExternalName(name, 0);
+        Main().ScanForRoxLumenComponents();
+        EXPECT_EQ(leaf->GetIsComp(), 0);
+        Main().RemoveNode(leaf, 0);
+    }
 }

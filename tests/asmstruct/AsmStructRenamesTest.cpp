@@ -1,7 +1,10 @@
+#include "AsmNodePaths.h"
 #include "PrepTestSupport.h"
 #include "ZynFileTools.h"
 #include "ZynOptionList.h"
 #include <array>
+#include <functional>
+#include <utility>
 
 namespace
 {
@@ -84,6 +87,50 @@ TEST_F(RenamesTest, AnUmlautAnywhereInANameIsFoundAlsoWhereTheNewNameFollowsTheC
                                                   "make trouble in UF_Clone() : >" +
                                                       c.name + "<"}
                        : std::vector<std::string>{};
+        EXPECT_EQ(LogLines("WARNING : "), expected);
+    }
+}
+
+// The check looks at the names only once some node was given a byte above ASCII: every way a name reaches a
+// node must tell of it, or the umlaut passes unseen.
+TEST_F(RenamesTest, AnUmlautIsFoundWhicheverWayTheNodeGotItsName)
+{
+    const std::string umlaut = "m\xE4rz.prt";
+    struct Case
+    {
+        const char* way;
+        std::function<void(const std::string&)> give;
+        bool source;
+        bool target;
+    };
+    const auto plain = [this] { return Add(new AsmLeafNXPart(folder.File("plain.prt"))); };
+    const Case cases[] = {
+        {"constructor", [this](const std::string& name) { Add(new AsmLeafNXPart(folder.File(name))); }, true,
+         true},
+        {"name as given", [](const std::string& name) { Add(new AsmLeafV5(name, name)); }, true, false},
+        {"name setter", [&plain](const std::string& name) { plain()->SetExternalName(name, 0); }, true,
+         false},
+        {"new name setter", [&plain](const std::string& name) { plain()->SetExternalNameNew(name, 0); },
+         false, true},
+        {"all names at once",
+         [this, &plain](const std::string& name)
+         { plain()->SetExternalNames(name, folder.Path(), "plain.prt", folder.Path()); },
+         true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.way);
+        Main().Clear();
+        ClearLog();
+        SetOption("RoxLumenRenameMethod", "Smart");
+        AsmNodePaths::ForgetNodeTexts();
+        c.give(umlaut);
+        Main().CheckRenameMethod();
+        std::vector<std::string> expected;
+        for (const auto& [troubled, side] : {std::pair{c.source, "source"}, std::pair{c.target, "target"}})
+            if (troubled)
+                expected.push_back(std::string("Asm contains a file with character(s) in the ") + side +
+                                   " name, which make trouble in UF_Clone() : >" + umlaut + "<");
         EXPECT_EQ(LogLines("WARNING : "), expected);
     }
 }
