@@ -18,6 +18,11 @@ uint64_t sNextNodeSerial = 1;
 
 int AsmNode::smDumpDepth = 0;
 
+void AsmNode::ResetSerialsForTests()
+{
+    sNextNodeSerial = 1;
+}
+
 // Seven lines: see LabelFields.
 static_assert(sizeof(AsmNode) <= 448, "a node past seven cache lines takes a pool block of eight");
 

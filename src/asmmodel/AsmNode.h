@@ -100,6 +100,8 @@ public:
     // Identity text of the node in log lines and keyed maps: a per-process serial number.
     std::string GetAddressString() const;
     uint64_t GetSerial() const { return mSerial; }
+    // Numbers the next node 1 again, as in a fresh process; only for tests, with no node left alive.
+    static void ResetSerialsForTests();
     static uint64_t GetDataFormatRep(uint64_t* cell, const char* typeName);
     int GetProdDefGeometryCount() const;
     std::string GetExternalFullPath() const;

@@ -13,6 +13,14 @@ protected:
         preptest::PrepTest::SetUp();
         gRoxLumen.Init();
         gRoxLumen.SetWorkingDir(folder.Path());
+        // The send-to names of an earlier test would rename the files of this one.
+        AsmStructUtils::ClearSendtoMappings();
+    }
+    void TearDown() override
+    {
+        // A test that ends early leaves its master data access registered after it is gone.
+        ZynMDAccess::ResetForTests();
+        preptest::PrepTest::TearDown();
     }
 };
 

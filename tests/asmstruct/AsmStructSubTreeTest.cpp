@@ -1,6 +1,7 @@
 #include "PrepTestSupport.h"
 #include "ZYNNXObjectManager.h"
 #include "ZYNNXPart.h"
+#include "ZYNNXSysUtils.h"
 #include "ZynEngineServices.h"
 
 namespace
@@ -22,6 +23,8 @@ protected:
     {
         preptest::PrepTest::SetUp();
         ZYNNXObjectManager::GetInstance().Cleanup();
+        // The records are the walk's own: no open or close counts of the library from an engine set up before.
+        ZYNNXSysUtils_SetStatsCallbackMethod(nullptr);
         ZynEngineServices::Register(&stats);
         AsmStructUtils::ResetSubTreeDecisionsForTests();
     }

@@ -1,5 +1,6 @@
 #include "TempFolder.h"
 #include "TestOptionList.h"
+#include "TestStateReset.h"
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     {
         TempFolder work("morlex_cwd_");
         std::filesystem::current_path(work.Path());
+        ::testing::UnitTest::GetInstance()->listeners().Append(new TestStateReset);
         result = RUN_ALL_TESTS();
         std::filesystem::current_path(start);
     }
