@@ -72,6 +72,8 @@ public:
     static void CheckForDisallowedNXPrt(ZYNNXPart* part);
     // 1 when the part matches the rule set of the template definition file.
     static int CheckForDisallowedNXTplNew(ZYNNXObject* part, const std::string& ruleFile);
+    // Makes the next template check read its rule file again; only for tests, the run reads it once.
+    static void ForgetTemplateRulesForTests();
     static void TestCheckMultiPattern();
     static void TestComparatorBag();
 

@@ -182,6 +182,12 @@ void ZynRoxLumenUtils::CheckForDisallowedNXPrt(ZYNNXPart* part)
     gRoxLumen.InfoMessage("Finished " + step);
 }
 
+void ZynRoxLumenUtils::ForgetTemplateRulesForTests()
+{
+    gRuleSet = nullptr;
+    gRelevantNames.clear();
+}
+
 int ZynRoxLumenUtils::CheckForDisallowedNXTplNew(ZYNNXObject* part, const std::string& ruleFile)
 {
     if (!gRuleSet)

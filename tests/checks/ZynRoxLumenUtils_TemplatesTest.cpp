@@ -13,6 +13,7 @@ protected:
     {
         NXPartsTest::SetUp();
         ZynRoxLumenStats::ResetForTests();
+        ZynRoxLumenUtils::ForgetTemplateRulesForTests();
         // The program registers the NX objects of the XML layer at start-up.
         ZynNXPartsServices::Register();
         SetOption("RoxLumenScanDisallowed", "Only");

@@ -6,6 +6,7 @@
 #include "ZynOptionList.h"
 #include "ZynOptionListItf.h"
 #include "ZynRoxLumen.h"
+#include "ZynRoxLumenStats.h"
 #include "ZynSystemTools.h"
 
 TestStateReset::TestStateReset() : mDirectory(std::filesystem::current_path()), mList(ZynOptionList::Get())
@@ -22,6 +23,8 @@ void TestStateReset::OnTestStart(const ::testing::TestInfo& /*test*/)
     AsmNode::ResetSerialsForTests();
     AsmNodePaths::ForgetNodeTexts();
     AsmStructUtils::ClearSendtoMappings();
+    AsmStructUtils::ClearNodeSizes();
+    ZynRoxLumenStats::ResetForTests();
     gRoxLumen.ResetForTests();
 }
 

@@ -8,7 +8,8 @@ class ZynOptionListItf;
 
 // Puts the run-wide state back to what a fresh test process starts with before every test, so that a test
 // program passes whole and in any order as it does one test per process: the option values, the current
-// directory, the node serial numbers, the send-to names and the engine's run flags.
+// directory, the node serial numbers, the send-to names, the node sizes, the
+// run statistics and the engine's run flags.
 class TestStateReset : public ::testing::EmptyTestEventListener
 {
 public:
