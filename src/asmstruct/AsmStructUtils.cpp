@@ -641,6 +641,12 @@ void AsmStructUtils::ClearNodeSizes()
     sCacheI.clear();
 }
 
+void AsmStructUtils::ForgetAllNodeSizesForTests()
+{
+    SizeCache(false).clear();
+    ClearNodeSizes();
+}
+
 void AsmStructUtils::ClearNodeSizes(AsmNode* changed)
 {
     auto& cache = SizeCache(true);

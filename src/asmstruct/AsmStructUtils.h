@@ -100,6 +100,8 @@ public:
     static int64_t GetLinkCount(const AsmNode* node);
     static int64_t GetLinkCount(AsmStruct* structure);
     static void ClearNodeSizes();
+    // Both size caches; only for tests, which number their nodes from 1 again.
+    static void ForgetAllNodeSizesForTests();
     // Only the sizes a change of the node's classification can change: its own and those of every node above
     // it.
     static void ClearNodeSizes(AsmNode* changed);

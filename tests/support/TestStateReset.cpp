@@ -23,7 +23,8 @@ void TestStateReset::OnTestStart(const ::testing::TestInfo& /*test*/)
     AsmNode::ResetSerialsForTests();
     AsmNodePaths::ForgetNodeTexts();
     AsmStructUtils::ClearSendtoMappings();
-    AsmStructUtils::ClearNodeSizes();
+    AsmStructUtils::ForgetAllNodeSizesForTests();
+    AsmStructUtils::ClearHasChildWithNameCaches();
     ZynRoxLumenStats::ResetForTests();
     gRoxLumen.ResetForTests();
 }
