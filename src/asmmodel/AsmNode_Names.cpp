@@ -3,7 +3,8 @@
 #include "AsmNodePaths.h"
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
-#include "ZynOptionList.h"
+#include "ZynKeptOption.h"
+#include "ZynOption.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
@@ -42,17 +43,11 @@ bool TracesNameChanges()
     return ZynSystemTools::TestSwitchIsSetTo(traceSwitch) != 0;
 }
 
-// Whether the input file named by the InFile option is a TSL file. The option's pointer is kept until the
-// option list is installed again or files an option; its value is read on every call, so a change counts.
+// Whether the input file named by the InFile option is a TSL file; the option's value is read on every call.
 bool InFileIsTsl()
 {
-    static ZynOption* option = nullptr;
-    static uint64_t foundAt = 0;
-    if (!option || foundAt != ZynOptionList::ChangeCount())
-    {
-        option = ZynOptionList::Find("InFile");
-        foundAt = ZynOptionList::ChangeCount();
-    }
+    static ZynKeptOption inFile("InFile");
+    ZynOption* option = inFile.Get();
     return option && ZynStringTools::EndsWith(option->GetValueString(), "tsl");
 }
 } // namespace

@@ -11,6 +11,8 @@
 #include "ZynEngineOptions.h"
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
+#include "ZynKeptOption.h"
+#include "ZynOption.h"
 #include "ZynLog.h"
 #include "ZynOptionB.h"
 #include "ZynOptionList.h"
@@ -204,21 +206,14 @@ bool SuffixListed(const std::string& option, AsmNode* node, const std::string& s
     return listed;
 }
 
-// ZynOptionList::Bool("RoxLumenTslExport") for every product a walk absorbs: the option is found again only
-// once the option list changed, its value is read on every call.
+// ZynOptionList::Bool("RoxLumenTslExport") for every product a walk absorbs, without a look-up by name each time.
 bool TslExport()
 {
-    static const std::string name = "RoxLumenTslExport";
-    static ZynOption* option = nullptr;
-    static uint64_t foundAt = UINT64_MAX;
-    if (foundAt != ZynOptionList::ChangeCount())
-    {
-        option = ZynOptionList::Find(name);
-        foundAt = ZynOptionList::ChangeCount();
-    }
+    static ZynKeptOption tslExport("RoxLumenTslExport");
+    ZynOption* option = tslExport.Get();
     if (const auto* boolean = dynamic_cast<const ZynOptionB*>(option))
         return boolean->GetValue();
-    return option && ZynOptionList::Bool(name);
+    return option && ZynOptionList::Bool("RoxLumenTslExport");
 }
 } // namespace
 
