@@ -26,6 +26,7 @@ const AsmNodePaths::FolderCheck* gFolderCheck = nullptr;
 bool gTextBeyondAscii = false;
 bool gTextEndsLikeCatProduct = false;
 bool gTextEndsLikeLeafFile = false;
+bool gProductIdWithBlank = false;
 
 // Ends in the suffix with ASCII letters in any case; a byte above 127 may stand for any letter, as the
 // letter case of a locale may take it. From the end, where the suffixes differ.
@@ -192,8 +193,20 @@ bool AsmNodePaths::AnyNodeTextEndsLikeLeafFile()
     return gTextEndsLikeLeafFile;
 }
 
+void AsmNodePaths::NoteProductId(std::string_view id)
+{
+    if (!gProductIdWithBlank && id.find(' ') != std::string_view::npos)
+        gProductIdWithBlank = true;
+}
+
+bool AsmNodePaths::AnyProductIdWithBlank()
+{
+    return gProductIdWithBlank;
+}
+
 void AsmNodePaths::ForgetNodeTexts()
 {
+    gProductIdWithBlank = false;
     gTextBeyondAscii = false;
     gTextEndsLikeCatProduct = false;
     gTextEndsLikeLeafFile = false;

@@ -46,6 +46,10 @@ public:
     // A name that may end, in any letter case, as the files of leaves of their own do: "CATPart", "cgr",
     // "vrml", "model" or "CATDrawing".
     static bool AnyNodeTextEndsLikeLeafFile();
+    // Product identifiers are noted as they are given: a blank in any of them. While none had one, no two
+    // identifiers differ by blanks alone.
+    static void NoteProductId(std::string_view id);
+    static bool AnyProductIdWithBlank();
     // Forgets what was noted, for a run that starts again without any node left from before (the tests).
     static void ForgetNodeTexts();
 

@@ -1,6 +1,7 @@
 #include "AsmLabelHookAccess.h"
 #include "AsmLink.h"
 #include "AsmNode.h"
+#include "AsmNodePaths.h"
 #include "AsmStructAccess.h"
 #include "ZynFileTools.h"
 #include "ZynOptionList.h"
@@ -29,6 +30,7 @@ void AsmNode::SetProductIdentifier(const std::string& id)
             SetSideText(&SideFields::initialProductId, mProductId);
         }
         mProductId = id;
+        AsmNodePaths::NoteProductId(mProductId);
     }
     if (firstId)
         SetInitialProductIdentifier(mProductId);

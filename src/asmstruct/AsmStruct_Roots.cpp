@@ -286,6 +286,9 @@ void AsmStruct::CreateArtificialRoot()
         fatherless = &listed;
     }
     const std::vector<AsmNode*> tops = *fatherless;
+    // A top node made here for this list is its one root once every node without a father has one.
+    bool newTop = false;
+    bool oneFatherEach = true;
     for (AsmNode* node : tops)
     {
         if (node == mArtificialRoot)
@@ -293,6 +296,7 @@ void AsmStruct::CreateArtificialRoot()
         if (!mArtificialRoot)
         {
             mArtificialRoot = CreateArtificialTopNode(node, 0, -1);
+            newTop = true;
             if (debug)
                 gRoxLumen.DebugMessage(module, "CreateArtificialRoot for the first root node " +
                                                    node->GetExternalName());
@@ -305,8 +309,13 @@ void AsmStruct::CreateArtificialRoot()
                                                    node->GetExternalName());
         }
         if (node->GetNumFatherLinks() != 1)
+        {
+            oneFatherEach = false;
             gRoxLumen.Abort("Internal error in Asm::CreateArtificialRoot");
+        }
     }
+    if (newTop && oneFatherEach && main == this && mArtificialRoot->GetNumFatherLinks() == 0)
+        KeepRoots({mArtificialRoot});
     DebugDump(debug, module, "Asm after CreateArtificialRoot");
 }
 

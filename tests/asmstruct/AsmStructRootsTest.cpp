@@ -1,5 +1,6 @@
 #include "AsmConnector.h"
 #include "AsmPrepTestSupport.h"
+#include "ZynStringTools.h"
 #include "ZynSystemTools.h"
 #include <functional>
 #include <random>
@@ -127,6 +128,28 @@ TEST_F(AsmStructRootsTest, TheTopNodeTakesTheRootsAsTheyAreAfterAnEditSinceTheMa
         EXPECT_EQ(ChildNames(top), expected);
         EXPECT_EQ(Names(main->GetRootNodes()), (std::vector<std::string>{"ARR00000000.prt"}));
     }
+}
+
+// The roots kept once the top node is made are those a sweep of the list finds, under either root rule.
+TEST_F(AsmStructRootsTest, TheRootsKeptOnceTheTopNodeIsMadeAreThoseASweepFinds)
+{
+    for (unsigned seed = 1; seed <= 10; ++seed)
+        for (const int mode : {1, 6})
+        {
+            SCOPED_TRACE(seed * 10 + mode);
+            std::mt19937 random(seed);
+            AsmStruct::SetArtificialRoot(nullptr);
+            RandomNodes(random, 20);
+            gRoxLumen.SetCustMode(mode);
+            main->CreateArtificialRoot();
+            std::vector<AsmNode*> swept;
+            for (AsmNode* node : main->GetNodes())
+                if (node->GetNumFatherLinks() == 0 &&
+                    (mode == 6 || !ZynStringTools::EndsWith(node->ExternalName(), "CATDrawing", false)))
+                    swept.push_back(node);
+            EXPECT_EQ(main->GetRootNodes(), swept);
+            EXPECT_EQ(swept.size(), 1u);
+        }
 }
 
 TEST_F(AsmStructRootsTest, RootsAreBundledInGroupsOfTheOptionsSize)
