@@ -69,6 +69,11 @@ void ZynTSLEntityHoldDebugLevel(bool hold)
         gHeldDebugLevel = NewEntityDebugLevel();
 }
 
+void ZynTSLEntityReservePrefixedIds(std::size_t more)
+{
+    PrefixedIds().Reserve(PrefixedIds().Size() + more);
+}
+
 int ZynTSLEntityAttrAccessTrace()
 {
     return gAttrAccessTrace;

@@ -37,6 +37,11 @@ void ZynTSLEntityGrid::ResetForTests()
     Instance().reset();
 }
 
+void ZynTSLEntityGrid::Reserve(std::size_t more)
+{
+    mEntitiesById.Reserve(mEntitiesById.Size() + more);
+}
+
 void ZynTSLEntityGrid::AddEntity(ZynTSLEntity* entity)
 {
     // Asked for every entity a read keeps: the name is made once.

@@ -18,6 +18,8 @@ public:
     virtual ~ZynTSLEntityGrid() = default;
 
     void AddEntity(ZynTSLEntity* entity);
+    // Room for that many more entities in the look-up by id.
+    void Reserve(std::size_t more);
     void Complete();
     ZynTSLEntity* GetEntityById(const std::string& id) const;
     ZynTSLEntity* GetEntityByPrefixedId(const std::string& prefixedId) const;

@@ -97,7 +97,8 @@ private:
 
     void Trace(const std::string& module, const std::string& text, int minLevel = 1) const;
     void InputError(int line, const std::string& text);
-    void ScanPass(int pass, std::string& lastOldStyleId, std::string& last121StyleId);
+    // One pass over the lines; gives the number of elements begun.
+    std::size_t ScanPass(int pass, std::string& lastOldStyleId, std::string& last121StyleId);
     void HandleScannedEntity(int pass, ZynTSLEntity* entity, int startLine, int endLine,
                              std::string& lastOldStyleId, std::string& last121StyleId);
     void RetainEntity(ZynTSLEntity* entity, int startLine, int endLine);

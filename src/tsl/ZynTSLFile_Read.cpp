@@ -15,6 +15,8 @@
 
 // Holds the trace level of new entities while a read makes them: the test switches stay as they are.
 void ZynTSLEntityHoldDebugLevel(bool hold);
+// Makes room in the look-up of entities by prefixed id for that many more.
+void ZynTSLEntityReservePrefixedIds(std::size_t more);
 
 namespace
 {
@@ -116,8 +118,17 @@ void ZynTSLFile::ScanInFile()
     std::string last121StyleId;
     {
         const HeldEntityDebugLevel held;
-        for (int pass = 0; pass <= 1; ++pass)
-            ScanPass(pass, lastOldStyleId, last121StyleId);
+        // The second pass keeps an entity for nearly every element: the look-ups by id are made large enough
+        // at once instead of growing, which moves every entry at each step. An entity's element holds at
+        // least its type, id and class: a file of many other small elements is not given room for each.
+        constexpr std::size_t kSmallestEntityBytes = 32;
+        const std::size_t elements =
+            std::min(ScanPass(0, lastOldStyleId, last121StyleId), m_inText.size() / kSmallestEntityBytes);
+        ZynTSLEntityReservePrefixedIds(elements);
+        ZynTSLEntityGrid::GetInstance()->Reserve(elements);
+        m_entities.reserve(m_entities.size() + elements);
+        m_entityLines.reserve(m_entityLines.size() + elements);
+        ScanPass(1, lastOldStyleId, last121StyleId);
     }
 
     bool closed = false;
@@ -156,7 +167,7 @@ void ZynTSLFile::ScanInFile()
     Handlej0NoteOptions();
 }
 
-void ZynTSLFile::ScanPass(int pass, std::string& lastOldStyleId, std::string& last121StyleId)
+std::size_t ZynTSLFile::ScanPass(int pass, std::string& lastOldStyleId, std::string& last121StyleId)
 {
     const std::string module = "ScanInFile";
     const bool detailed = m_debug >= 2;
@@ -168,6 +179,7 @@ void ZynTSLFile::ScanPass(int pass, std::string& lastOldStyleId, std::string& la
     bool closingTagStale = false;
     bool inEntity = false;
     int startLine = -1;
+    std::size_t elements = 0;
     // A file holds a handful of element types: each one is asked for once while the registry stands still.
     struct KnownType
     {
@@ -211,6 +223,7 @@ void ZynTSLFile::ScanPass(int pass, std::string& lastOldStyleId, std::string& la
                 currLine.substr(1, blank == std::string_view::npos ? std::string_view::npos : blank - 1));
             // Made where a line of an element asks for it: most elements a pass meets are not its own.
             closingTagStale = true;
+            ++elements;
             if (detailed)
                 Trace(module, "possibleType = >" + possibleType + "<", 2);
             if (knownGeneration != ZynTSLTypeUtils::Generation())
@@ -343,6 +356,7 @@ void ZynTSLFile::ScanPass(int pass, std::string& lastOldStyleId, std::string& la
     }
     if (inEntity && pass == 1)
         InputError(startLine, "the file ends inside the element that begins here");
+    return elements;
 }
 
 void ZynTSLFile::HandleScannedEntity(int pass, ZynTSLEntity* entity, int startLine, int endLine,

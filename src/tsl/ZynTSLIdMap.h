@@ -62,6 +62,8 @@ public:
     }
 
     std::size_t Size() const { return mByNumber.size() + mByText.size(); }
+    // Room for that many numbered keys in all, so that adding them never moves the entries made so far.
+    void Reserve(std::size_t numbered) { mByNumber.reserve(numbered); }
 
 private:
     // The value of a key that is the prefix and a decimal number as it is written (no leading zero, at

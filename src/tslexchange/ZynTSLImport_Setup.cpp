@@ -1,4 +1,6 @@
+#include "AsmFolderListings.h"
 #include "AsmNode.h"
+#include "AsmNodePaths.h"
 #include "AsmStruct.h"
 #include "ZynFileTools.h"
 #include "ZynOptionList.h"
@@ -136,6 +138,11 @@ int ZynTSLImport::CreateAsmStruct(const std::string& path, const std::vector<Zyn
     }
     gRoxLumen.ForcedInfo("Start    to set up the master structure");
     const std::string directory = ZynFileTools::GetDirectoryPath(path);
+    // Every node made asks whether its path is a folder: one listing per folder answers as a stat of each
+    // path would, since no folder is made or removed here (a drawing-information file is only renamed).
+    AsmFolderListings listings;
+    const AsmNodePaths::FolderCheckInUse folderCheck([&listings](const std::string& folderPath)
+                                                     { return listings.IsDirectory(folderPath); });
     int nodes = 0;
     int relations = 0;
     std::vector<OwnProductFile> ownFiles;
