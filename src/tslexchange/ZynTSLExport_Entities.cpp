@@ -37,7 +37,8 @@ bool HasIsLu(const ZynTSLEntity& entity)
     if (ZynTSLEntity::TracesAttrAccess())
         return entity.HasAttr(kIsLu) != 0;
     const ZynTSLAttrValue* value = nullptr;
-    entity.FindAttrVals(std::span<const std::string>(&kIsLu, 1), std::span<const ZynTSLAttrValue*>(&value, 1));
+    entity.FindAttrVals(std::span<const std::string>(&kIsLu, 1),
+                        std::span<const ZynTSLAttrValue*>(&value, 1));
     return value != nullptr;
 }
 const int kUnknownTypeCode = 299;
@@ -187,7 +188,8 @@ void NoOriginalEntity(std::string_view id)
     gRoxLumen.LazyDebugMessage(kRelModule,
                                [id]
                                {
-                                   std::string text = "[INFOWARNING] No original entity for serialized entity >";
+                                   std::string text =
+                                       "[INFOWARNING] No original entity for serialized entity >";
                                    text.append(id).append("<");
                                    return text;
                                });
@@ -411,32 +413,32 @@ std::string ZynTSLExport::OutTslNode(const std::string& type, AsmNode* node, Nod
 std::string_view ZynTSLExport::WriteTslNode(const std::string& type, AsmNode* node, NodeOutInfo* info,
                                             std::string& id)
 {
-    if (IsDebug() && node)
+    if (IsDebug() && node) [[unlikely]]
         gRoxLumen.DebugMessage(kNodeModule, "Entering for >" + node->GetAddressString() + "< >" +
                                                 node->GetProductIdentifier() + "<");
-    if (!FolderMode() && ZynTSLTypeUtils::IsFolderType(type))
+    if (!FolderMode() && ZynTSLTypeUtils::IsFolderType(type)) [[unlikely]]
     {
         gRoxLumen.Abort(std::string("Internal error in ") + kNodeModule +
                         ", trying to write a folder entity");
         return kUnknownItemId;
     }
     CountNode(50, " assembly nodes");
-    if (!node)
+    if (!node) [[unlikely]]
         return kUnknownItemId;
     const NodeType kind = NodeTypeInfo(type);
-    if (!kind.registered)
+    if (!kind.registered) [[unlikely]]
     {
         gRoxLumen.Message("Try to output unknown node type : " + type, "", ZynRoxLumen::MSG_WARNING);
         return kUnknownItemId;
     }
     ZynTSLEntity* carried = nullptr;
-    if (!CarriedEntity(kind.master, kind.version, kind.folder, kind.file, node, info, carried))
+    if (!CarriedEntity(kind.master, kind.version, kind.folder, kind.file, node, info, carried)) [[unlikely]]
     {
         gRoxLumen.AbortWithCode(kUnknownTypeCode, std::string("Unknown input type in ") + kNodeModule +
                                                       ", tslNodeType = " + type);
         return kUnknownItemId;
     }
-    if (!carried)
+    if (!carried) [[unlikely]]
     {
         node->DumpInfo();
         gRoxLumen.Abort("Internal error in OutTslNode, addr = " + node->GetAddressString() +
@@ -458,7 +460,13 @@ std::string_view ZynTSLExport::WriteTslNode(const std::string& type, AsmNode* no
         }
         id = digits;
     }
-    ZynTSLEntity copy(*carried);
+    return WriteNodeCopy(kind, node, info, *carried, id);
+}
+
+std::string_view ZynTSLExport::WriteNodeCopy(const NodeType& kind, AsmNode* node, NodeOutInfo* info,
+                                             ZynTSLEntity& carried, std::string& id)
+{
+    ZynTSLEntity copy(carried);
     if (id.empty())
         id = NodeID(kind, node, info);
     copy.SetId(id, 1);
@@ -502,8 +510,8 @@ std::string_view ZynTSLExport::WriteTslNode(const std::string& type, AsmNode* no
     if (activation == 10 ||
         (activation == 1 && ZynTSLEntity::GetSerializationMode() == TSL_SERIALIZATION_SUBPROC_INFILE))
         mCopyWritten = true;
-    if (HasIsLu(*carried))
-        carried->SetActivationAttr(kIsLu, 0);
+    if (HasIsLu(carried))
+        carried.SetActivationAttr(kIsLu, 0);
     if (IsDebug())
         gRoxLumen.DebugMessage(kNodeModule, "Exiting for " + node->GetAddressString());
     return id;
@@ -615,9 +623,9 @@ std::string ZynTSLExport::OutTslRel(const std::string& type, AsmNode* node, AsmL
     }
     if (EndsWritten(id, left, right))
     {
-        const bool shaped = !original && (placement || ends) && !FindRelationShape(type, leftClass, rightClass) &&
-                            ZynTSLEntity::SerializesById("ID" + left) &&
-                            ZynTSLEntity::SerializesById("ID" + right);
+        const bool shaped =
+            !original && (placement || ends) && !FindRelationShape(type, leftClass, rightClass) &&
+            ZynTSLEntity::SerializesById("ID" + left) && ZynTSLEntity::SerializesById("ID" + right);
         WriteEntity(*entity, id);
         if (shaped && placement)
             NoteRelationShape(type, leftClass, rightClass, *entity);
@@ -634,8 +642,8 @@ void ZynTSLExport::OutLinkRel(const std::string& type, AsmLink* link, int left, 
 {
     // Only a placement written from its shape goes without texts; the general writer asks the same ids
     // again, which then exist, and traces of the id map would show that.
-    bool straight = !IsDebug() && !ZynTSLExportUtils::IsDebug() && left >= 0 && right >= 0 && ClassicStream() &&
-                    (FolderMode() || !ZynTSLTypeUtils::IsFolderRelType(type));
+    bool straight = !IsDebug() && !ZynTSLExportUtils::IsDebug() && left >= 0 && right >= 0 &&
+                    ClassicStream() && (FolderMode() || !ZynTSLTypeUtils::IsFolderRelType(type));
     RelType* relType = nullptr;
     RelationShape* shape = nullptr;
     if (straight)
@@ -647,9 +655,10 @@ void ZynTSLExport::OutLinkRel(const std::string& type, AsmLink* link, int left, 
         shape = straight ? FindRelationShape(type, leftClass, rightClass) : nullptr;
         straight = shape && shape->direct;
     }
-    if (!straight)
+    if (!straight) [[unlikely]]
     {
-        OutTslRel(type, nullptr, link, IdDigits(left).String(), IdDigits(right).String(), leftClass, rightClass);
+        OutTslRel(type, nullptr, link, IdDigits(left).String(), IdDigits(right).String(), leftClass,
+                  rightClass);
         return;
     }
     // The pair takes its id as the general writer asks it, then the link's own replaces it.
@@ -658,7 +667,7 @@ void ZynTSLExport::OutLinkRel(const std::string& type, AsmLink* link, int left, 
     const std::string_view id = KeptDigits(mLinkDigits, idNumber);
     const std::string_view leftId = KeptDigits(mLeftDigits, left);
     const std::string_view rightId = KeptDigits(mNodeDigits, right);
-    if (idNumber < 0 || !PassesWithoutTrace(idNumber, *relType->prototype))
+    if (idNumber < 0 || !PassesWithoutTrace(idNumber, *relType->prototype)) [[unlikely]]
     {
         OutTslRel(type, nullptr, link, std::string(leftId), std::string(rightId), leftClass, rightClass);
         return;
@@ -700,7 +709,8 @@ ZynTSLExport::RelationShape* ZynTSLExport::FindRelationShape(const std::string& 
     return nullptr;
 }
 
-ZynTSLExport::RelationShape& ZynTSLExport::AddRelationShape(const std::string& type, const std::string& leftClass,
+ZynTSLExport::RelationShape& ZynTSLExport::AddRelationShape(const std::string& type,
+                                                            const std::string& leftClass,
                                                             const std::string& rightClass,
                                                             const ZynTSLEntity& written)
 {
@@ -823,12 +833,14 @@ bool ZynTSLExport::PassesWithoutTrace(std::string_view id, const ZynTSLEntity& p
 
 bool ZynTSLExport::PassesWithoutTrace(int number, const ZynTSLEntity& prototype)
 {
-    return PassesUnknownId(prototype) && !ZynTSLEntity::FindRegisteredNumberedId(static_cast<uint64_t>(number));
+    return PassesUnknownId(prototype) &&
+           !ZynTSLEntity::FindRegisteredNumberedId(static_cast<uint64_t>(number));
 }
 
 void ZynTSLExport::WriteRelationElement(RelationShape& shape, std::string_view id, std::string_view left,
-                                        std::string_view right, const AsmLink* link, const std::string& relCount,
-                                        const std::string& findNumber, bool documentType, bool numberedEnds)
+                                        std::string_view right, const AsmLink* link,
+                                        const std::string& relCount, const std::string& findNumber,
+                                        bool documentType, bool numberedEnds)
 {
     const bool utf8 = gRoxLumen.GetTSLOutEncoding() == TSL_ENCODING_UTF8;
     const auto attribute =
@@ -915,7 +927,7 @@ void ZynTSLExport::NoteEndsRelationShape(const std::string& type, const std::str
     RelationShape& shape = AddRelationShape(type, leftClass, rightClass, written);
     shape.ends = true;
     // The element holds these single values in this order; the effective-OBID code is empty.
-    static const std::array<const char*, 7> kNames = {"Class",   "Obid",    "Effectiveobid", "Left-r",
+    static const std::array<const char*, 7> kNames = {"Class",   "Obid",   "Effectiveobid", "Left-r",
                                                       "Right-r", "Class1", "Class2"};
     shape.effObid = written.GetNumAttrs() == static_cast<int>(kNames.size());
     bool expected = shape.effObid || written.GetNumAttrs() == static_cast<int>(kNames.size()) - 1;
@@ -948,7 +960,10 @@ bool ZynTSLExport::WriteEndsRelation(const std::string& type, const RelType& rel
     if (!shape || !shape->direct || !shape->ends || !CanWriteWithoutEntity(id, *relType.prototype))
         return false;
     const auto digits = [](const std::string& text)
-    { return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }); };
+    {
+        return !text.empty() &&
+               std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
     if (!digits(left) || !digits(right))
         return false;
     // The effective-OBID step of the write names every relation that has a code (a relation has no part
@@ -968,8 +983,10 @@ bool ZynTSLExport::WriteEndsRelation(const std::string& type, const RelType& rel
     {
         static const std::string kNoModule;
         gRoxLumen.LazyDebugMessage(kNoModule,
-                                   [&] { return "Detected Effectiveobid=>< on non-file tsl entity ID" + id + " | " +
-                                                shape->elementType; });
+                                   [&] {
+                                       return "Detected Effectiveobid=>< on non-file tsl entity ID" + id +
+                                              " | " + shape->elementType;
+                                   });
     }
     PrepareShapeTexts(*shape);
     ZynTSLOutputFile::Element line(*mClassicFile, kRelationElementRoom);
@@ -1017,7 +1034,8 @@ const std::string& ZynTSLExport::PlacementText(const std::array<std::array<doubl
         PlacementCell& kept = mPlacementCells[cell];
         const std::string& name = PlacementCellLinePrefix(static_cast<int>(cell));
         std::memcpy(kept.text, name.data(), name.size());
-        char* end = ZynTSLExportUtils::WritePlacementCell(kept.text + name.size(), matrix[cell / 4][cell % 4]);
+        char* end =
+            ZynTSLExportUtils::WritePlacementCell(kept.text + name.size(), matrix[cell / 4][cell % 4]);
         *end++ = '"';
         *end++ = '\n';
         const auto size = static_cast<std::size_t>(end - kept.text);
