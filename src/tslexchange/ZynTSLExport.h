@@ -90,6 +90,10 @@ public:
     // relation is written as an entity.
     void OutLinkRel(const std::string& type, AsmLink* link, int left, int right, const std::string& leftClass,
                     const std::string& rightClass);
+    // OutTslRel with the ends' texts made from their numbers: where the relation is not written from its
+    // shape, kept apart from the write that is.
+    [[gnu::noinline]] void OutLinkRelByTexts(const std::string& type, AsmLink* link, int left, int right,
+                                             const std::string& leftClass, const std::string& rightClass);
     void OutAsmConnectors(AsmStruct* structure);
     void OutAsmConnector(AsmStruct* structure, AsmConnector* connector);
     void OutAsmNodeExtras(AsmNode* node);

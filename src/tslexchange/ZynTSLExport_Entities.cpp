@@ -195,6 +195,36 @@ void NoOriginalEntity(std::string_view id)
                                });
 }
 
+// An end id that is not plain, put as the entity would write it. Rare: kept apart from the lines of every
+// relation.
+[[gnu::cold, gnu::noinline]] void PutEscapedValue(ZynTSLOutputFile::Element& line, std::string_view value,
+                                                  bool utf8)
+{
+    std::string text;
+    AppendValue(text, std::string(value), utf8);
+    line.Put(text);
+}
+
+// The link's own values after the placement cells, those it has.
+[[gnu::noinline]] void PutLinkValues(ZynTSLOutputFile::Element& line, const std::string& relCount,
+                                     const std::string& findNumber, bool documentType, bool utf8)
+{
+    const auto attribute = [utf8](std::string& text, std::string_view name, const std::string& value)
+    {
+        text.append("  ").append(name).append("=\"");
+        AppendValue(text, value, utf8);
+        text.append("\"\n");
+    };
+    std::string tail;
+    if (!relCount.empty())
+        attribute(tail, "J0relcount", relCount);
+    if (!findNumber.empty())
+        attribute(tail, "Findnumber", findNumber);
+    if (documentType)
+        attribute(tail, "J0documenttype", "j0BTBP");
+    line.Put(tail);
+}
+
 bool IsPlacementType(const std::string& type)
 {
     return ZynTSLTypeUtils::IsRegisteredAssmStrcType(type) || (type == "j2Attach" && FolderMode()) ||
@@ -657,8 +687,7 @@ void ZynTSLExport::OutLinkRel(const std::string& type, AsmLink* link, int left, 
     }
     if (!straight) [[unlikely]]
     {
-        OutTslRel(type, nullptr, link, IdDigits(left).String(), IdDigits(right).String(), leftClass,
-                  rightClass);
+        OutLinkRelByTexts(type, link, left, right, leftClass, rightClass);
         return;
     }
     // The pair takes its id as the general writer asks it, then the link's own replaces it.
@@ -669,7 +698,7 @@ void ZynTSLExport::OutLinkRel(const std::string& type, AsmLink* link, int left, 
     const std::string_view rightId = KeptDigits(mNodeDigits, right);
     if (idNumber < 0 || !PassesWithoutTrace(idNumber, *relType->prototype)) [[unlikely]]
     {
-        OutTslRel(type, nullptr, link, std::string(leftId), std::string(rightId), leftClass, rightClass);
+        OutLinkRelByTexts(type, link, left, right, leftClass, rightClass);
         return;
     }
     if (!gRoxLumen.IsReverse() && relType->versionToFile)
@@ -687,6 +716,12 @@ void ZynTSLExport::OutLinkRel(const std::string& type, AsmLink* link, int left, 
         WriteRelationElement(*shape, id, leftId, rightId, link, relCount, findNumber,
                              relType->versionToFile && !FolderMode(), true);
     }
+}
+
+void ZynTSLExport::OutLinkRelByTexts(const std::string& type, AsmLink* link, int left, int right,
+                                     const std::string& leftClass, const std::string& rightClass)
+{
+    OutTslRel(type, nullptr, link, IdDigits(left).String(), IdDigits(right).String(), leftClass, rightClass);
 }
 
 ZynTSLExport::RelationShape* ZynTSLExport::FindRelationShape(const std::string& type,
@@ -843,27 +878,16 @@ void ZynTSLExport::WriteRelationElement(RelationShape& shape, std::string_view i
                                         bool documentType, bool numberedEnds)
 {
     const bool utf8 = gRoxLumen.GetTSLOutEncoding() == TSL_ENCODING_UTF8;
-    const auto attribute =
-        [utf8](std::string& line, std::string_view name, std::string_view prefix, const std::string& value)
-    {
-        line.append("  ").append(name).append("=\"").append(prefix);
-        AppendValue(line, value, utf8);
-        line.append("\"\n");
-    };
     PrepareShapeTexts(shape);
     // The element is put together straight in the file's room and joins the file at once.
     ZynTSLOutputFile::Element line(*mClassicFile, kRelationElementRoom);
     // An end id is digits but for an odd input: then it is escaped as the entity would.
     const auto putValue = [&line, utf8, numberedEnds](std::string_view value)
     {
-        if (numberedEnds || ZynTSLXml::IsPlain(value))
+        if (numberedEnds || ZynTSLXml::IsPlain(value)) [[likely]]
             line.Put(value);
         else
-        {
-            std::string text;
-            AppendValue(text, std::string(value), utf8);
-            line.Put(text);
-        }
+            PutEscapedValue(line, value, utf8);
     };
     line.Put(shape.open);
     line.Put(id);
@@ -877,16 +901,7 @@ void ZynTSLExport::WriteRelationElement(RelationShape& shape, std::string_view i
     line.Put(shape.afterRight);
     line.Put(PlacementText(PlacementMatrix(link)));
     if (!relCount.empty() || !findNumber.empty() || documentType)
-    {
-        std::string tail;
-        if (!relCount.empty())
-            attribute(tail, "J0relcount", "", relCount);
-        if (!findNumber.empty())
-            attribute(tail, "Findnumber", "", findNumber);
-        if (documentType)
-            attribute(tail, "J0documenttype", "", "j0BTBP");
-        line.Put(tail);
-    }
+        PutLinkValues(line, relCount, findNumber, documentType, utf8);
     line.Put("/>\n");
     line.Finish();
 }
