@@ -1,14 +1,9 @@
 #include "ZynTSLExport.h"
 #include "ZynRoxLumen.h"
-#include "ZynStringTools.h"
 #include "ZynSystemTools.h"
 #include "ZynTSLEntity.h"
 #include "ZynTSLOutputFile.h"
-
-namespace
-{
-int gSerializedNodes = 0;
-} // namespace
+#include <charconv>
 
 ZynTSLExport::ZynTSLExport()
 {
@@ -88,24 +83,29 @@ bool ZynTSLExport::DecideDebug()
     return sDebug;
 }
 
-void ZynTSLExport::CountNode(int every, const char* text)
+void ZynTSLExport::ReportNodeCount(const char* text)
 {
-    ++gSerializedNodes;
-    if (gSerializedNodes % every == 0)
-        gRoxLumen.ForcedInfo("Finished serializing the first " +
-                             ZynStringTools::FillUp(std::to_string(gSerializedNodes), 4, true) + text);
+    // The count filled up to four places at the front with blanks.
+    char digits[16];
+    const auto size = static_cast<std::size_t>(
+        std::to_chars(digits, digits + sizeof digits, sSerializedNodes).ptr - digits);
+    std::string message = "Finished serializing the first ";
+    if (size < 4)
+        message.append(4 - size, ' ');
+    message.append(digits, size).append(text);
+    gRoxLumen.ForcedInfo(message);
 }
 
 int ZynTSLExport::GetSerializedNodeCount()
 {
-    return gSerializedNodes;
+    return sSerializedNodes;
 }
 
 void ZynTSLExport::ResetForTests()
 {
     sDebugDecided = false;
     sDebug = false;
-    gSerializedNodes = 0;
+    sSerializedNodes = 0;
 }
 
 std::ostream* ZynTSLExport::AsmStream()
@@ -115,5 +115,5 @@ std::ostream* ZynTSLExport::AsmStream()
 
 void ZynTSLExport::ResetNodeCount()
 {
-    gSerializedNodes = 0;
+    sSerializedNodes = 0;
 }

@@ -90,6 +90,10 @@ public:
     // relation is written as an entity.
     void OutLinkRel(const std::string& type, AsmLink* link, int left, int right, const std::string& leftClass,
                     const std::string& rightClass);
+    // OutTslRel with the ends' texts made from their numbers: where the relation is not written from its
+    // shape, kept apart from the write that is.
+    [[gnu::noinline]] void OutLinkRelByTexts(const std::string& type, AsmLink* link, int left, int right,
+                                             const std::string& leftClass, const std::string& rightClass);
     void OutAsmConnectors(AsmStruct* structure);
     void OutAsmConnector(AsmStruct* structure, AsmConnector* connector);
     void OutAsmNodeExtras(AsmNode* node);
@@ -122,7 +126,14 @@ private:
     static bool DecideDebug();
     static inline bool sDebugDecided = false;
     static inline bool sDebug = false;
-    static void CountNode(int every, const char* text);
+    // Counted for every node written; the message every so many nodes is built and shown out of the way.
+    static void CountNode(int every, const char* text)
+    {
+        if (++sSerializedNodes % every == 0)
+            ReportNodeCount(text);
+    }
+    [[gnu::cold, gnu::noinline]] static void ReportNodeCount(const char* text);
+    static inline int sSerializedNodes = 0;
     static void ResetNodeCount();
     // Closes the classic file and puts it in place; a failure ends the run with the code (0: the default).
     void FinishClassicFile(std::unique_ptr<ZynTSLOutputFile> file, int code);
@@ -247,6 +258,10 @@ private:
     // OutTslNode, giving the id as a view of kept digits, of a fixed text or of the room given: a leaf's id
     // is not wanted.
     std::string_view WriteTslNode(const std::string& type, AsmNode* node, NodeOutInfo* info, std::string& id);
+    // The part of it that writes the node's carried entity as a prepared copy under the id (empty: the id is
+    // asked here). Kept apart from the direct write that most nodes take.
+    [[gnu::noinline]] std::string_view WriteNodeCopy(const NodeType& kind, AsmNode* node, NodeOutInfo* info,
+                                                     ZynTSLEntity& carried, std::string& id);
     // Writes a node's carried entity under the id as a copy of it given that id would be written, straight
     // from the carried one; false (nothing done) when writing the copy would do more than write its element.
     // isLu: whether the entity has Zyn_is_lu when its element was written, else -1.
@@ -256,6 +271,8 @@ private:
     // What the attribute walk of a carried entity found that the direct write must know.
     struct CarriedAttrs;
     // Puts the element of the copy into the element being written; found tells what the walk met.
+    // Makes the stored spellings of the names the direct write looks for, under the spelling setting now.
+    [[gnu::cold, gnu::noinline]] void KeepSpellings();
     void PutCarriedElement(ZynTSLOutputFile::Element& element, const ZynTSLEntity& carried,
                            const std::string& type, std::string_view id, CarriedAttrs& found);
     // True when a trace of this run wants to see entities as they are prepared and written.

@@ -358,6 +358,14 @@ std::string ZynTSLExportUtils::GetNodeVersionType(AsmNode* node, int readFromNod
 namespace
 {
 const char* const kFileTypeModule = "ZynTSLExportUtils::GetNodeFileType";
+
+// A node of no known file type warns. Rare beside the files written: kept apart from them.
+[[gnu::cold, gnu::noinline]] const char* UnknownFileType(const AsmNode* node)
+{
+    gRoxLumen.Message(std::string(kFileTypeModule) + " does not yet support this type of node : ",
+                      node->GetExternalFullPath(), ZynRoxLumen::MSG_WARNING);
+    return "<unknown node file type (missing extension?)>";
+}
 } // namespace
 
 std::string ZynTSLExportUtils::GetNodeFileType(AsmNode* node, int readFromNode)
@@ -409,9 +417,7 @@ const char* ZynTSLExportUtils::NodeFileTypeText(AsmNode* node, int nxProduct)
         return "j0CatArc";
     if (ZynFileTools::IsXLSNode(node))
         return "j0NXDt";
-    gRoxLumen.Message(std::string(kFileTypeModule) + " does not yet support this type of node : ",
-                      node->GetExternalFullPath(), ZynRoxLumen::MSG_WARNING);
-    return "<unknown node file type (missing extension?)>";
+    return UnknownFileType(node);
 }
 
 bool ZynTSLExportUtils::IsAssemblyLink(AsmLink* link)

@@ -42,20 +42,12 @@ bool IsXId(const std::string& name)
     return name.size() == 4 && std::string_view(name) == "x-id";
 }
 
-// An attribute's line as the entity writes it when no trace watches: two blanks, the name, '=' and the value
-// in quotes; the value as it is when plain, else escaped, and an ISO-8859 value that is not ASCII becomes
-// UTF-8 when the run writes UTF-8.
-void PutEntityAttribute(ZynTSLOutputFile::Element& element, std::string_view name, std::string_view value,
-                        int encoding, bool utf8)
+// An attribute line of a value that is not plain: escaped, and converted to UTF-8 when the run writes UTF-8.
+// Rare: kept apart from the lines of every element.
+[[gnu::cold, gnu::noinline]] void PutEscapedAttribute(ZynTSLOutputFile::Element& element,
+                                                      std::string_view name, std::string_view value,
+                                                      int encoding, bool utf8)
 {
-    if (ZynTSLXml::IsPlain(value))
-    {
-        // Most values: the line is sized once and its pieces copied in.
-        const std::size_t size = ZynTSLXml::AttributeLineSize(name, value);
-        ZynTSLXml::PutAttributeLine(element.Room(size), name, value);
-        element.Advance(size);
-        return;
-    }
     element.Put("  ");
     element.Put(name);
     element.Put("=\"");
@@ -67,23 +59,30 @@ void PutEntityAttribute(ZynTSLOutputFile::Element& element, std::string_view nam
     element.Put(converted);
     element.Put("\"\n");
 }
+
+// An attribute's line as the entity writes it when no trace watches: two blanks, the name, '=' and the value
+// in quotes; the value as it is when plain, else escaped, and an ISO-8859 value that is not ASCII becomes
+// UTF-8 when the run writes UTF-8.
+void PutEntityAttribute(ZynTSLOutputFile::Element& element, std::string_view name, std::string_view value,
+                        int encoding, bool utf8)
+{
+    if (ZynTSLXml::IsPlain(value)) [[likely]]
+    {
+        // Most values: the line is sized once and its pieces copied in.
+        const std::size_t size = ZynTSLXml::AttributeLineSize(name, value);
+        ZynTSLXml::PutAttributeLine(element.Room(size), name, value);
+        element.Advance(size);
+        return;
+    }
+    PutEscapedAttribute(element, name, value, encoding, utf8);
+}
 } // namespace
 
 void ZynTSLExport::PutCarriedElement(ZynTSLOutputFile::Element& element, const ZynTSLEntity& carried,
                                      const std::string& type, std::string_view id, CarriedAttrs& found)
 {
-    if (mSpellingSetting != ZynTSLTypeUtils::GetTslification() || mObidName.empty())
-    {
-        mSpellingSetting = ZynTSLTypeUtils::GetTslification();
-        mObidName = ZynTSLTypeUtils::Tslify("Obid");
-        mEffObidName = ZynTSLTypeUtils::Tslify("Effectiveobid");
-        mInflationSourceName = ZynTSLTypeUtils::Tslify("J0inflationsourceclass");
-        mClassName = ZynTSLTypeUtils::Tslify("Class");
-        mIsLuName = ZynTSLTypeUtils::Tslify("Zyn_is_lu");
-        mObidLineStart = "  " + mObidName + "=\"#";
-        mNameKinds = {};
-        mPositionKinds = {};
-    }
+    if (mSpellingSetting != ZynTSLTypeUtils::GetTslification() || mObidName.empty()) [[unlikely]]
+        KeepSpellings();
     const bool settles = SettlesEffObid();
     const bool utf8 = gRoxLumen.GetTSLOutEncoding() == TSL_ENCODING_UTF8;
     const auto putObid = [&](bool active)
@@ -124,8 +123,8 @@ void ZynTSLExport::PutCarriedElement(ZynTSLOutputFile::Element& element, const Z
             else if (kind == NameKind::InflationSource || (settles && kind == NameKind::EffObid))
                 found.blocked = true;
             // Lists and matrices are written apart, an attribute without a type ends the run.
-            else if (attr.valueType == TSL_ATTR_LIST || attr.valueType == TSL_ATTR_MATRIX || attr.valueType == 0 ||
-                     (xId && !single))
+            else if (attr.valueType == TSL_ATTR_LIST || attr.valueType == TSL_ATTR_MATRIX ||
+                     attr.valueType == 0 || (xId && !single))
                 found.blocked = true;
             if (!attr.active || !single || xId)
                 return;
@@ -134,6 +133,19 @@ void ZynTSLExport::PutCarriedElement(ZynTSLOutputFile::Element& element, const Z
     if (!found.obid)
         putObid(true);
     element.Put("/>\n");
+}
+
+void ZynTSLExport::KeepSpellings()
+{
+    mSpellingSetting = ZynTSLTypeUtils::GetTslification();
+    mObidName = ZynTSLTypeUtils::Tslify("Obid");
+    mEffObidName = ZynTSLTypeUtils::Tslify("Effectiveobid");
+    mInflationSourceName = ZynTSLTypeUtils::Tslify("J0inflationsourceclass");
+    mClassName = ZynTSLTypeUtils::Tslify("Class");
+    mIsLuName = ZynTSLTypeUtils::Tslify("Zyn_is_lu");
+    mObidLineStart = "  " + mObidName + "=\"#";
+    mNameKinds = {};
+    mPositionKinds = {};
 }
 
 const std::string& ZynTSLExport::FindOpening(const std::string& type)
@@ -193,7 +205,8 @@ bool ZynTSLExport::WriteCarriedEntity(const NodeType& kind, AsmNode* node, ZynTS
     bool written = activation == 10;
     if (activation == 1 && mode == TSL_SERIALIZATION_SUBPROC_INFILE)
         written = true;
-    else if (activation != 0 && activation != 10 && !(activation == 1 && mode == TSL_SERIALIZATION_FINAL_OUTPUT))
+    else if (activation != 0 && activation != 10 &&
+             !(activation == 1 && mode == TSL_SERIALIZATION_FINAL_OUTPUT))
         return false;
     const std::string& type = carried.GetTypeRef();
     const bool folders = ZynMDAccess::Get().GetTslFolderWriteMode() == 1;

@@ -69,6 +69,13 @@ bool IsParkedComponent(const AsmNode* node)
     return node->HasMarker(kParkedMarker) && gRoxLumen.GetTslExportForSubProc() == 0;
 }
 
+// Rare beside the nodes written: kept apart from them.
+[[gnu::cold, gnu::noinline]] void NoteParked(AsmNode* node)
+{
+    gRoxLumen.InfoMessage("Do not serialize 'parked product' >" + node->GetExternalName() + "|" +
+                          node->GetExternalNameNew() + "< as a file, but like a component");
+}
+
 // nxProduct: whether the node is an NX product when that was asked (1 or 0), else -1; the node's file type
 // asks the same.
 bool IsProduct(const AsmNode* node, int& nxProduct)
@@ -162,9 +169,8 @@ void ZynTSLExport::OutAsmNode(AsmNode* node)
     if (!mWrittenNodes.Insert(masterId))
         return;
     const bool parked = IsParkedComponent(node);
-    if (parked)
-        gRoxLumen.InfoMessage("Do not serialize 'parked product' >" + node->GetExternalName() + "|" +
-                              node->GetExternalNameNew() + "< as a file, but like a component");
+    if (parked) [[unlikely]]
+        NoteParked(node);
     bool leaf = false;
     int nxProduct = -1;
     if (node->GetIsComp() || parked)
@@ -308,7 +314,7 @@ void ZynTSLExport::OutFileLink(AsmLink* link, const std::string& type)
     }
     const int rightNumber = NodeEndNumber(IdOf::File, child->GetSerial());
     const std::string& rightClass = LinkedFileType(child);
-    if (IsDebug())
+    if (IsDebug()) [[unlikely]]
         gRoxLumen.DebugMessage(kLinkModule, text);
     OutLinkRel(type, link, leftNumber, rightNumber, *leftClass, rightClass);
 }

@@ -37,7 +37,8 @@ bool HasIsLu(const ZynTSLEntity& entity)
     if (ZynTSLEntity::TracesAttrAccess())
         return entity.HasAttr(kIsLu) != 0;
     const ZynTSLAttrValue* value = nullptr;
-    entity.FindAttrVals(std::span<const std::string>(&kIsLu, 1), std::span<const ZynTSLAttrValue*>(&value, 1));
+    entity.FindAttrVals(std::span<const std::string>(&kIsLu, 1),
+                        std::span<const ZynTSLAttrValue*>(&value, 1));
     return value != nullptr;
 }
 const int kUnknownTypeCode = 299;
@@ -187,10 +188,41 @@ void NoOriginalEntity(std::string_view id)
     gRoxLumen.LazyDebugMessage(kRelModule,
                                [id]
                                {
-                                   std::string text = "[INFOWARNING] No original entity for serialized entity >";
+                                   std::string text =
+                                       "[INFOWARNING] No original entity for serialized entity >";
                                    text.append(id).append("<");
                                    return text;
                                });
+}
+
+// An end id that is not plain, put as the entity would write it. Rare: kept apart from the lines of every
+// relation.
+[[gnu::cold, gnu::noinline]] void PutEscapedValue(ZynTSLOutputFile::Element& line, std::string_view value,
+                                                  bool utf8)
+{
+    std::string text;
+    AppendValue(text, std::string(value), utf8);
+    line.Put(text);
+}
+
+// The link's own values after the placement cells, those it has.
+[[gnu::noinline]] void PutLinkValues(ZynTSLOutputFile::Element& line, const std::string& relCount,
+                                     const std::string& findNumber, bool documentType, bool utf8)
+{
+    const auto attribute = [utf8](std::string& text, std::string_view name, const std::string& value)
+    {
+        text.append("  ").append(name).append("=\"");
+        AppendValue(text, value, utf8);
+        text.append("\"\n");
+    };
+    std::string tail;
+    if (!relCount.empty())
+        attribute(tail, "J0relcount", relCount);
+    if (!findNumber.empty())
+        attribute(tail, "Findnumber", findNumber);
+    if (documentType)
+        attribute(tail, "J0documenttype", "j0BTBP");
+    line.Put(tail);
 }
 
 bool IsPlacementType(const std::string& type)
@@ -411,32 +443,32 @@ std::string ZynTSLExport::OutTslNode(const std::string& type, AsmNode* node, Nod
 std::string_view ZynTSLExport::WriteTslNode(const std::string& type, AsmNode* node, NodeOutInfo* info,
                                             std::string& id)
 {
-    if (IsDebug() && node)
+    if (IsDebug() && node) [[unlikely]]
         gRoxLumen.DebugMessage(kNodeModule, "Entering for >" + node->GetAddressString() + "< >" +
                                                 node->GetProductIdentifier() + "<");
-    if (!FolderMode() && ZynTSLTypeUtils::IsFolderType(type))
+    if (!FolderMode() && ZynTSLTypeUtils::IsFolderType(type)) [[unlikely]]
     {
         gRoxLumen.Abort(std::string("Internal error in ") + kNodeModule +
                         ", trying to write a folder entity");
         return kUnknownItemId;
     }
     CountNode(50, " assembly nodes");
-    if (!node)
+    if (!node) [[unlikely]]
         return kUnknownItemId;
     const NodeType kind = NodeTypeInfo(type);
-    if (!kind.registered)
+    if (!kind.registered) [[unlikely]]
     {
         gRoxLumen.Message("Try to output unknown node type : " + type, "", ZynRoxLumen::MSG_WARNING);
         return kUnknownItemId;
     }
     ZynTSLEntity* carried = nullptr;
-    if (!CarriedEntity(kind.master, kind.version, kind.folder, kind.file, node, info, carried))
+    if (!CarriedEntity(kind.master, kind.version, kind.folder, kind.file, node, info, carried)) [[unlikely]]
     {
         gRoxLumen.AbortWithCode(kUnknownTypeCode, std::string("Unknown input type in ") + kNodeModule +
                                                       ", tslNodeType = " + type);
         return kUnknownItemId;
     }
-    if (!carried)
+    if (!carried) [[unlikely]]
     {
         node->DumpInfo();
         gRoxLumen.Abort("Internal error in OutTslNode, addr = " + node->GetAddressString() +
@@ -458,7 +490,13 @@ std::string_view ZynTSLExport::WriteTslNode(const std::string& type, AsmNode* no
         }
         id = digits;
     }
-    ZynTSLEntity copy(*carried);
+    return WriteNodeCopy(kind, node, info, *carried, id);
+}
+
+std::string_view ZynTSLExport::WriteNodeCopy(const NodeType& kind, AsmNode* node, NodeOutInfo* info,
+                                             ZynTSLEntity& carried, std::string& id)
+{
+    ZynTSLEntity copy(carried);
     if (id.empty())
         id = NodeID(kind, node, info);
     copy.SetId(id, 1);
@@ -502,8 +540,8 @@ std::string_view ZynTSLExport::WriteTslNode(const std::string& type, AsmNode* no
     if (activation == 10 ||
         (activation == 1 && ZynTSLEntity::GetSerializationMode() == TSL_SERIALIZATION_SUBPROC_INFILE))
         mCopyWritten = true;
-    if (HasIsLu(*carried))
-        carried->SetActivationAttr(kIsLu, 0);
+    if (HasIsLu(carried))
+        carried.SetActivationAttr(kIsLu, 0);
     if (IsDebug())
         gRoxLumen.DebugMessage(kNodeModule, "Exiting for " + node->GetAddressString());
     return id;
@@ -615,9 +653,9 @@ std::string ZynTSLExport::OutTslRel(const std::string& type, AsmNode* node, AsmL
     }
     if (EndsWritten(id, left, right))
     {
-        const bool shaped = !original && (placement || ends) && !FindRelationShape(type, leftClass, rightClass) &&
-                            ZynTSLEntity::SerializesById("ID" + left) &&
-                            ZynTSLEntity::SerializesById("ID" + right);
+        const bool shaped =
+            !original && (placement || ends) && !FindRelationShape(type, leftClass, rightClass) &&
+            ZynTSLEntity::SerializesById("ID" + left) && ZynTSLEntity::SerializesById("ID" + right);
         WriteEntity(*entity, id);
         if (shaped && placement)
             NoteRelationShape(type, leftClass, rightClass, *entity);
@@ -634,8 +672,8 @@ void ZynTSLExport::OutLinkRel(const std::string& type, AsmLink* link, int left, 
 {
     // Only a placement written from its shape goes without texts; the general writer asks the same ids
     // again, which then exist, and traces of the id map would show that.
-    bool straight = !IsDebug() && !ZynTSLExportUtils::IsDebug() && left >= 0 && right >= 0 && ClassicStream() &&
-                    (FolderMode() || !ZynTSLTypeUtils::IsFolderRelType(type));
+    bool straight = !IsDebug() && !ZynTSLExportUtils::IsDebug() && left >= 0 && right >= 0 &&
+                    ClassicStream() && (FolderMode() || !ZynTSLTypeUtils::IsFolderRelType(type));
     RelType* relType = nullptr;
     RelationShape* shape = nullptr;
     if (straight)
@@ -647,9 +685,9 @@ void ZynTSLExport::OutLinkRel(const std::string& type, AsmLink* link, int left, 
         shape = straight ? FindRelationShape(type, leftClass, rightClass) : nullptr;
         straight = shape && shape->direct;
     }
-    if (!straight)
+    if (!straight) [[unlikely]]
     {
-        OutTslRel(type, nullptr, link, IdDigits(left).String(), IdDigits(right).String(), leftClass, rightClass);
+        OutLinkRelByTexts(type, link, left, right, leftClass, rightClass);
         return;
     }
     // The pair takes its id as the general writer asks it, then the link's own replaces it.
@@ -658,9 +696,9 @@ void ZynTSLExport::OutLinkRel(const std::string& type, AsmLink* link, int left, 
     const std::string_view id = KeptDigits(mLinkDigits, idNumber);
     const std::string_view leftId = KeptDigits(mLeftDigits, left);
     const std::string_view rightId = KeptDigits(mNodeDigits, right);
-    if (idNumber < 0 || !PassesWithoutTrace(idNumber, *relType->prototype))
+    if (idNumber < 0 || !PassesWithoutTrace(idNumber, *relType->prototype)) [[unlikely]]
     {
-        OutTslRel(type, nullptr, link, std::string(leftId), std::string(rightId), leftClass, rightClass);
+        OutLinkRelByTexts(type, link, left, right, leftClass, rightClass);
         return;
     }
     if (!gRoxLumen.IsReverse() && relType->versionToFile)
@@ -678,6 +716,12 @@ void ZynTSLExport::OutLinkRel(const std::string& type, AsmLink* link, int left, 
         WriteRelationElement(*shape, id, leftId, rightId, link, relCount, findNumber,
                              relType->versionToFile && !FolderMode(), true);
     }
+}
+
+void ZynTSLExport::OutLinkRelByTexts(const std::string& type, AsmLink* link, int left, int right,
+                                     const std::string& leftClass, const std::string& rightClass)
+{
+    OutTslRel(type, nullptr, link, IdDigits(left).String(), IdDigits(right).String(), leftClass, rightClass);
 }
 
 ZynTSLExport::RelationShape* ZynTSLExport::FindRelationShape(const std::string& type,
@@ -700,7 +744,8 @@ ZynTSLExport::RelationShape* ZynTSLExport::FindRelationShape(const std::string& 
     return nullptr;
 }
 
-ZynTSLExport::RelationShape& ZynTSLExport::AddRelationShape(const std::string& type, const std::string& leftClass,
+ZynTSLExport::RelationShape& ZynTSLExport::AddRelationShape(const std::string& type,
+                                                            const std::string& leftClass,
                                                             const std::string& rightClass,
                                                             const ZynTSLEntity& written)
 {
@@ -823,35 +868,26 @@ bool ZynTSLExport::PassesWithoutTrace(std::string_view id, const ZynTSLEntity& p
 
 bool ZynTSLExport::PassesWithoutTrace(int number, const ZynTSLEntity& prototype)
 {
-    return PassesUnknownId(prototype) && !ZynTSLEntity::FindRegisteredNumberedId(static_cast<uint64_t>(number));
+    return PassesUnknownId(prototype) &&
+           !ZynTSLEntity::FindRegisteredNumberedId(static_cast<uint64_t>(number));
 }
 
 void ZynTSLExport::WriteRelationElement(RelationShape& shape, std::string_view id, std::string_view left,
-                                        std::string_view right, const AsmLink* link, const std::string& relCount,
-                                        const std::string& findNumber, bool documentType, bool numberedEnds)
+                                        std::string_view right, const AsmLink* link,
+                                        const std::string& relCount, const std::string& findNumber,
+                                        bool documentType, bool numberedEnds)
 {
     const bool utf8 = gRoxLumen.GetTSLOutEncoding() == TSL_ENCODING_UTF8;
-    const auto attribute =
-        [utf8](std::string& line, std::string_view name, std::string_view prefix, const std::string& value)
-    {
-        line.append("  ").append(name).append("=\"").append(prefix);
-        AppendValue(line, value, utf8);
-        line.append("\"\n");
-    };
     PrepareShapeTexts(shape);
     // The element is put together straight in the file's room and joins the file at once.
     ZynTSLOutputFile::Element line(*mClassicFile, kRelationElementRoom);
     // An end id is digits but for an odd input: then it is escaped as the entity would.
     const auto putValue = [&line, utf8, numberedEnds](std::string_view value)
     {
-        if (numberedEnds || ZynTSLXml::IsPlain(value))
+        if (numberedEnds || ZynTSLXml::IsPlain(value)) [[likely]]
             line.Put(value);
         else
-        {
-            std::string text;
-            AppendValue(text, std::string(value), utf8);
-            line.Put(text);
-        }
+            PutEscapedValue(line, value, utf8);
     };
     line.Put(shape.open);
     line.Put(id);
@@ -865,16 +901,7 @@ void ZynTSLExport::WriteRelationElement(RelationShape& shape, std::string_view i
     line.Put(shape.afterRight);
     line.Put(PlacementText(PlacementMatrix(link)));
     if (!relCount.empty() || !findNumber.empty() || documentType)
-    {
-        std::string tail;
-        if (!relCount.empty())
-            attribute(tail, "J0relcount", "", relCount);
-        if (!findNumber.empty())
-            attribute(tail, "Findnumber", "", findNumber);
-        if (documentType)
-            attribute(tail, "J0documenttype", "", "j0BTBP");
-        line.Put(tail);
-    }
+        PutLinkValues(line, relCount, findNumber, documentType, utf8);
     line.Put("/>\n");
     line.Finish();
 }
@@ -915,7 +942,7 @@ void ZynTSLExport::NoteEndsRelationShape(const std::string& type, const std::str
     RelationShape& shape = AddRelationShape(type, leftClass, rightClass, written);
     shape.ends = true;
     // The element holds these single values in this order; the effective-OBID code is empty.
-    static const std::array<const char*, 7> kNames = {"Class",   "Obid",    "Effectiveobid", "Left-r",
+    static const std::array<const char*, 7> kNames = {"Class",   "Obid",   "Effectiveobid", "Left-r",
                                                       "Right-r", "Class1", "Class2"};
     shape.effObid = written.GetNumAttrs() == static_cast<int>(kNames.size());
     bool expected = shape.effObid || written.GetNumAttrs() == static_cast<int>(kNames.size()) - 1;
@@ -948,7 +975,10 @@ bool ZynTSLExport::WriteEndsRelation(const std::string& type, const RelType& rel
     if (!shape || !shape->direct || !shape->ends || !CanWriteWithoutEntity(id, *relType.prototype))
         return false;
     const auto digits = [](const std::string& text)
-    { return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }); };
+    {
+        return !text.empty() &&
+               std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
     if (!digits(left) || !digits(right))
         return false;
     // The effective-OBID step of the write names every relation that has a code (a relation has no part
@@ -968,8 +998,10 @@ bool ZynTSLExport::WriteEndsRelation(const std::string& type, const RelType& rel
     {
         static const std::string kNoModule;
         gRoxLumen.LazyDebugMessage(kNoModule,
-                                   [&] { return "Detected Effectiveobid=>< on non-file tsl entity ID" + id + " | " +
-                                                shape->elementType; });
+                                   [&] {
+                                       return "Detected Effectiveobid=>< on non-file tsl entity ID" + id +
+                                              " | " + shape->elementType;
+                                   });
     }
     PrepareShapeTexts(*shape);
     ZynTSLOutputFile::Element line(*mClassicFile, kRelationElementRoom);
@@ -1017,7 +1049,8 @@ const std::string& ZynTSLExport::PlacementText(const std::array<std::array<doubl
         PlacementCell& kept = mPlacementCells[cell];
         const std::string& name = PlacementCellLinePrefix(static_cast<int>(cell));
         std::memcpy(kept.text, name.data(), name.size());
-        char* end = ZynTSLExportUtils::WritePlacementCell(kept.text + name.size(), matrix[cell / 4][cell % 4]);
+        char* end =
+            ZynTSLExportUtils::WritePlacementCell(kept.text + name.size(), matrix[cell / 4][cell % 4]);
         *end++ = '"';
         *end++ = '\n';
         const auto size = static_cast<std::size_t>(end - kept.text);
