@@ -309,18 +309,18 @@ int ZYNNXObject::TrackValidity(const char* checkName, int validity)
     if (!mValidity)
     {
         mValidity = std::make_unique<ValidityRecord>();
-        mValidity->first = {ZYNNXInternedText(label), validity};
+        mValidity->Add({ZYNNXInternedText(label), validity});
         mValidity->last = 0;
     }
     else
     {
         ValidityRecord& record = *mValidity;
         uint32_t place = 0;
-        const uint32_t count = static_cast<uint32_t>(record.more.size()) + 1;
+        const uint32_t count = record.Count();
         while (place < count && !(record.At(place).first == label))
             ++place;
         if (place == count)
-            record.more.emplace_back(ZYNNXInternedText(label), validity);
+            record.Add({ZYNNXInternedText(label), validity});
         else
         {
             int& kept = record.At(place).second;
@@ -329,7 +329,7 @@ int ZYNNXObject::TrackValidity(const char* checkName, int validity)
         }
         record.last = place;
     }
-    mValidity->lastChange = answer;
+    mValidity->lastChange = static_cast<int8_t>(answer);
     return answer;
 }
 

@@ -86,15 +86,29 @@ private:
     // Kept only by the objects a check tracks: most components and occurrences never are.
     // An object meets few checks: their labels sit in a short list, the last one named by its place.
     // The labels are the same few texts for every object: each is kept once.
-    // The first label lies in the record itself: nearly every object meets one check only.
+    // The first two labels lie in the record itself: an object meets one or two checks, nearly never more.
     struct ValidityRecord
     {
         using Entry = std::pair<ZYNNXInternedText, int>;
-        Entry first;
-        std::vector<Entry> more;
+        static constexpr uint32_t kInline = 2;
+        Entry inlineEntries[kInline];
+        std::unique_ptr<std::vector<Entry>> more;
         uint32_t last = 0;
-        int lastChange = 2;
-        Entry& At(uint32_t place) { return place == 0 ? first : more[place - 1]; }
+        int8_t lastChange = 2;
+        uint8_t inlineCount = 0;
+        uint32_t Count() const { return inlineCount + (more ? static_cast<uint32_t>(more->size()) : 0); }
+        Entry& At(uint32_t place) { return place < kInline ? inlineEntries[place] : (*more)[place - kInline]; }
+        void Add(Entry entry)
+        {
+            if (inlineCount < kInline)
+                inlineEntries[inlineCount++] = entry;
+            else
+            {
+                if (!more)
+                    more = std::make_unique<std::vector<Entry>>();
+                more->push_back(entry);
+            }
+        }
     };
 
     // The markers the library knows are small numbers: each is a bit. Any other number (never seen in a

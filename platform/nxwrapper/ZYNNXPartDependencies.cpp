@@ -70,18 +70,13 @@ int ZYNNXPartDependencies::Retrieve(int refType)
     }
     }
     Entries& entries = mEntries[refType];
-    size_t length = 0;
-    for (const ZYNNXPartGraph::Reference* ref : found)
-        length += ZYNNXPartGraph::EntryText(*ref).size();
-    entries.texts.reserve(length);
     entries.ends.reserve(found.size());
+    entries.shared.reserve(found.size());
     entries.bestTypes.reserve(found.size());
     for (const ZYNNXPartGraph::Reference* ref : found)
-    {
-        entries.texts += ZYNNXPartGraph::EntryText(*ref);
-        entries.ends.push_back(entries.texts.size());
-        entries.bestTypes.push_back(ref->path.empty() ? 0 : graph.BestType(ref->path));
-    }
+        entries.Add(ZYNNXPartGraph::EntryText(*ref), ref->path.empty() ? 0 : graph.BestType(ref->path));
+    entries.Close();
+    entries.rests.shrink_to_fit();
     return journal.Result(0);
 }
 
@@ -116,15 +111,17 @@ int ZYNNXPartDependencies::Get(char** paths, char** second, int s1, int s2, int 
     const Entries& all = found->second;
     if (!paths && CountPassing(partTypes, refType) != 0)
         return journal.Result(-1);
-    for (size_t i = 0, n = 0; i < all.bestTypes.size(); ++i)
-    {
-        if (!Passes(all.bestTypes[i], partTypes))
-            continue;
-        ZYNNXTextTools::CopyToBuffer(paths[n], ZYN_NXBUF_NAME, all.Text(i));
-        if (second)
-            ZYNNXTextTools::CopyToBuffer(second[n], ZYN_NXBUF_NAME, "");
-        ++n;
-    }
+    size_t n = 0;
+    all.ForEach(
+        [&](size_t i, std::string_view text)
+        {
+            if (!Passes(all.bestTypes[i], partTypes))
+                return;
+            ZYNNXTextTools::CopyToBuffer(paths[n], ZYN_NXBUF_NAME, text);
+            if (second)
+                ZYNNXTextTools::CopyToBuffer(second[n], ZYN_NXBUF_NAME, "");
+            ++n;
+        });
     return journal.Result(0);
 }
 
@@ -135,9 +132,8 @@ void ZYNNXPartDependencies::Dump(int indent)
     {
         char type[ZYN_NXBUF_SHORT_TEXT] = "";
         RefTypeToStringC(refType, type);
-        ZYNNXLibLog::Dump(indent + 2, std::string(type) + ": " + std::to_string(entries.ends.size()));
-        for (size_t i = 0; i < entries.ends.size(); ++i)
-            ZYNNXLibLog::Dump(indent + 4, std::string(entries.Text(i)));
+        ZYNNXLibLog::Dump(indent + 2, std::string(type) + ": " + std::to_string(entries.Size()));
+        entries.ForEach([&](size_t, std::string_view text) { ZYNNXLibLog::Dump(indent + 4, std::string(text)); });
     }
 }
 

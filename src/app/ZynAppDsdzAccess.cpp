@@ -59,7 +59,7 @@ void ZynAppDsdzAccess::ProcessTslExport(ZynTSLFile* file)
 
 void ZynAppDsdzAccess::WriteNodeDSDZ(AsmNode* node, std::ostream& out)
 {
-    ZynDSDZDataMap& attached = ZynDSDZManager::GetInstance().GetAsmNodeDsdzData(node);
+    const ZynDSDZDataMap& attached = ZynDSDZManager::GetInstance().GetAsmNodeDsdzData(node);
     for (ZynDSDZData* data : ZynSTLTools::SortMap(attached))
     {
         // A node without version gives its items no relation end: they are not written.

@@ -51,9 +51,11 @@ void ZynDSDZManager::SetPropagationMode(ZYN_DSDZ_PROPAGATION_MODE mode)
     mPropagationMode = mode;
 }
 
-ZynDSDZDataMap& ZynDSDZManager::GetAsmNodeDsdzData(AsmNode* node)
+const ZynDSDZDataMap& ZynDSDZManager::GetAsmNodeDsdzData(AsmNode* node) const
 {
-    return mAttachments[node];
+    static const ZynDSDZDataMap none;
+    const auto attached = mAttachments.find(node);
+    return attached == mAttachments.end() ? none : attached->second;
 }
 
 void ZynDSDZManager::ProcessTslExport(ZynTSLFile& file)

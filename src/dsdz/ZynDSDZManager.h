@@ -33,8 +33,9 @@ public:
     void SetPropagationMode(ZYN_DSDZ_PROPAGATION_MODE mode);
     int HasDSDZData() const { return NumDSDZData() > 0 ? 1 : 0; }
     int NumDSDZData() const { return static_cast<int>(mDataSet.size()); }
-    // The items attached to the node; an empty entry is made for a node without any.
-    ZynDSDZDataMap& GetAsmNodeDsdzData(AsmNode* node);
+    // The items attached to the node; a node without any gets the empty map, and no entry is made for it
+    // (the TSL write asks this of every node).
+    const ZynDSDZDataMap& GetAsmNodeDsdzData(AsmNode* node) const;
 
     // --- reading the input TSL file (gated)
     void ProcessTslExport(ZynTSLFile& file);
