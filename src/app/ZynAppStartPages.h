@@ -4,7 +4,8 @@
 
 // The loader and the start-up read much of the program and its libraries once: relocation tables, the
 // libraries' set-up code, static tables. Those pages stay mapped, but need not stay resident: a run then
-// keeps only what it touches after the start.
+// keeps only what it touches after the start. The same holds for the code of a finished stretch of the road
+// (src/app/ZynAppNXExportAccess.cpp).
 class ZynAppStartPages
 {
 public:
