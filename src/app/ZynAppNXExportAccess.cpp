@@ -33,7 +33,7 @@ public:
     void StartTask(const std::string& name) override
     {
         if (BeginsNewStretch(name))
-            ZynAppStartPages::Release();
+            ZynAppStartPages::ReleaseProgram();
         ZynAppMeasuredTasks::StartTask(name);
     }
     void FinishTask(const std::string& name, int finalize) override

@@ -15,4 +15,9 @@ public:
     // debugger, whose breakpoints live in the code's pages.
     // Returns the bytes given back.
     static size_t Release();
+
+    // The same for the program's own segments only, where a road's finished stretch leaves most of its
+    // code: every segment given back costs a flush of the processor's address cache, dear on a virtual
+    // machine.
+    static size_t ReleaseProgram();
 };
