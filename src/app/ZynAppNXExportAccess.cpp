@@ -1,5 +1,6 @@
 #include "ZynAppNXExportAccess.h"
 #include "ZynAppMeasuredTasks.h"
+#include "ZynAppStartPages.h"
 #include "ZynAppSubProcAccess.h"
 #include "ZynJtBrepStripper.h"
 #include "ZynJtCloneMgr.h"
@@ -16,10 +17,25 @@
 
 namespace
 {
+// The opening of the parts, the meta data after every component is in, and the writing of all files each
+// begin a stretch of the road that runs little of the code before it: that code need not stay resident
+// through the rest of the run, when the structure and the parts have grown to their largest. The function
+// order places the code of the later stretches first (scripts/record-function-order).
+bool BeginsNewStretch(const std::string& task)
+{
+    return task == "ZynNXExport::OutOpen" || task == "ZynNXExport::AddMetaDatas" ||
+           task == "ZynNXExport::WriteAllFiles";
+}
+
 class PartToolsAccess final : public ZynNXExportAccess
 {
 public:
-    void StartTask(const std::string& name) override { ZynAppMeasuredTasks::StartTask(name); }
+    void StartTask(const std::string& name) override
+    {
+        if (BeginsNewStretch(name))
+            ZynAppStartPages::ReleaseProgram();
+        ZynAppMeasuredTasks::StartTask(name);
+    }
     void FinishTask(const std::string& name, int finalize) override
     {
         ZynAppMeasuredTasks::FinishTask(name, finalize);

@@ -59,14 +59,25 @@ bool HasTextRelocations(const dl_phdr_info* info)
             continue;
         const auto* entry = reinterpret_cast<const ElfW(Dyn)*>(info->dlpi_addr + header.p_vaddr);
         for (; entry->d_tag != DT_NULL; ++entry)
-            if (entry->d_tag == DT_TEXTREL || (entry->d_tag == DT_FLAGS && (entry->d_un.d_val & DF_TEXTREL) != 0))
+            if (entry->d_tag == DT_TEXTREL ||
+                (entry->d_tag == DT_FLAGS && (entry->d_un.d_val & DF_TEXTREL) != 0))
                 return true;
     }
     return false;
 }
 
-int ReleaseObject(dl_phdr_info* info, size_t, void* total)
+struct Scope
 {
+    bool programOnly = false;
+    size_t released = 0;
+};
+
+int ReleaseObject(dl_phdr_info* info, size_t, void* data)
+{
+    auto& scope = *static_cast<Scope*>(data);
+    // The program itself is the object without a name.
+    if (scope.programOnly && info->dlpi_name && *info->dlpi_name)
+        return 0;
     // The kernel's virtual library has no file to read its pages from again.
     if (info->dlpi_name && std::strstr(info->dlpi_name, "linux-vdso"))
         return 0;
@@ -95,16 +106,27 @@ int ReleaseObject(dl_phdr_info* info, size_t, void* total)
         readOnly.push_back({from, from + header.p_filesz});
     }
     for (const Range& segment : readOnly)
-        *static_cast<size_t*>(total) += ReleaseOutside(segment.from, segment.to, relro, page);
+        scope.released += ReleaseOutside(segment.from, segment.to, relro, page);
     return 0;
+}
+
+size_t ReleaseIn(bool programOnly)
+{
+    if (UnderDebugger())
+        return 0;
+    Scope scope;
+    scope.programOnly = programOnly;
+    dl_iterate_phdr(&ReleaseObject, &scope);
+    return scope.released;
 }
 } // namespace
 
 size_t ZynAppStartPages::Release()
 {
-    size_t total = 0;
-    if (UnderDebugger())
-        return 0;
-    dl_iterate_phdr(&ReleaseObject, &total);
-    return total;
+    return ReleaseIn(false);
+}
+
+size_t ZynAppStartPages::ReleaseProgram()
+{
+    return ReleaseIn(true);
 }

@@ -4,7 +4,8 @@
 
 // The loader and the start-up read much of the program and its libraries once: relocation tables, the
 // libraries' set-up code, static tables. Those pages stay mapped, but need not stay resident: a run then
-// keeps only what it touches after the start.
+// keeps only what it touches after the start. The same holds for the code of a finished stretch of the road
+// (src/app/ZynAppNXExportAccess.cpp).
 class ZynAppStartPages
 {
 public:
@@ -14,4 +15,9 @@ public:
     // debugger, whose breakpoints live in the code's pages.
     // Returns the bytes given back.
     static size_t Release();
+
+    // The same for the program's own segments only, where a road's finished stretch leaves most of its
+    // code: every segment given back costs a flush of the processor's address cache, dear on a virtual
+    // machine.
+    static size_t ReleaseProgram();
 };

@@ -24,9 +24,28 @@ constexpr int kLargestHeapBlock = 32 << 20;
 // The padding the heap takes per step once the room is made.
 constexpr int kUsualTopPad = 128 << 10;
 
+// A stretch shorter than this is left to the heap as it is.
+constexpr uintptr_t kLeastSkip = 64 << 10;
+
 uintptr_t RoundUp(uintptr_t value, uintptr_t step)
 {
     return (value + step - 1) / step * step;
+}
+
+// Takes `bytes` off the start of the heap's free top, which begins at `topFrom`, in a block that is never
+// written and never freed: its pages stay untouched. Kept reachable for leak checkers.
+void* gSkipped = nullptr;
+
+void SkipHeapStretch(uintptr_t topFrom, uintptr_t bytes)
+{
+    if (bytes < kLeastSkip)
+        return;
+    // A block takes its size and a size field, in steps of 16 bytes; `bytes` is such a step.
+    void* skipped = malloc(bytes - sizeof(size_t));
+    if (reinterpret_cast<uintptr_t>(skipped) == topFrom + 2 * sizeof(size_t))
+        gSkipped = skipped;
+    else
+        free(skipped);
 }
 } // namespace
 #endif
@@ -65,10 +84,19 @@ size_t ZynHugePageHeap::Reserve(size_t bytes)
     free(probe);
     const auto after = reinterpret_cast<uintptr_t>(sbrk(0));
     mallopt(M_TOP_PAD, kUsualTopPad);
-    const uintptr_t first = RoundUp(before, HUGE_PAGE);
-    const uintptr_t last = after / HUGE_PAGE * HUGE_PAGE;
-    if (after == static_cast<uintptr_t>(-1) || last <= first)
+    if (before == static_cast<uintptr_t>(-1) || after == static_cast<uintptr_t>(-1))
         return 0;
+    // Where the system starts the heap decides how much of its free top lies below the first huge page:
+    // anything up to a whole huge page, used on small pages. The huge pages begin a fixed stretch above the
+    // free top instead, and the part of the top below that stretch is skipped, so that a run's memory no
+    // longer depends on where its heap starts.
+    const uintptr_t topFrom = after - mallinfo2().keepcost;
+    const uintptr_t first = RoundUp(std::max(before, topFrom + SMALL_PAGE_STRETCH), HUGE_PAGE);
+    const uintptr_t last = after / HUGE_PAGE * HUGE_PAGE;
+    if (last <= first)
+        return 0;
+    if (topFrom < before)
+        SkipHeapStretch(topFrom, first - SMALL_PAGE_STRETCH - topFrom);
     // Advice only: where the system has no huge pages the heap keeps small ones.
     if (madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE) != 0)
         return 0;

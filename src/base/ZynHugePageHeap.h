@@ -18,4 +18,6 @@ public:
     static size_t DefaultReserve();
 
     static constexpr size_t HUGE_PAGE = size_t{2} << 20;
+    // The heap's small pages below its first huge page: the same for every run, wherever the heap starts.
+    static constexpr size_t SMALL_PAGE_STRETCH = size_t{512} << 10;
 };

@@ -27,14 +27,16 @@ const std::map<int, std::string>& Table()
 } // namespace
 
 // Code, constants and relocated tables (virtual calls, static data, library calls) work as before once the
-// start-up pages are given back, and again after a second release.
+// start-up pages are given back, again after a second release, and after a release of the program's own
+// pages alone.
 TEST(ZynAppStartPages, CodeAndDataWorkAfterTheRelease)
 {
     const std::unique_ptr<Shape> before = std::make_unique<Square>();
     const std::string text = before->Name() + Table().at(2);
-    for (int round = 0; round < 2; ++round)
+    for (auto release :
+         {&ZynAppStartPages::Release, &ZynAppStartPages::Release, &ZynAppStartPages::ReleaseProgram})
     {
-        ZynAppStartPages::Release();
+        release();
         const std::unique_ptr<Shape> after = std::make_unique<Square>();
         EXPECT_EQ(after->Name() + Table().at(2), text);
         EXPECT_EQ(before->Name(), "square");

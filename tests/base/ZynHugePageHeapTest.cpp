@@ -59,6 +59,14 @@ TEST(ZynHugePageHeap, LaterHeapBlocksLandInTheAdvisedRoom)
     // Large blocks and a run of small ones come from the advised room once the old free top is used up
     // (the first block may begin below it), and they work.
     std::unique_ptr<char[]> large(new char[8 << 20]);
+    // Wherever the heap starts, the same stretch of small pages lies below its huge ones: the first block
+    // after the set-up begins that stretch below a huge page.
+    const auto begin = reinterpret_cast<uintptr_t>(large.get());
+    const uintptr_t belowHugePages =
+        (begin / ZynHugePageHeap::HUGE_PAGE + 1) * ZynHugePageHeap::HUGE_PAGE - begin;
+    EXPECT_GE(belowHugePages, ZynHugePageHeap::SMALL_PAGE_STRETCH - 16);
+    EXPECT_LE(belowHugePages, ZynHugePageHeap::SMALL_PAGE_STRETCH + (64 << 10));
+    EXPECT_EQ(FlagsOfMappingHolding(large.get()).find(" hg"), std::string::npos);
     large[0] = 'a';
     large[(8 << 20) - 1] = 'z';
     EXPECT_NE(FlagsOfMappingHolding(&large[(8 << 20) - 1]).find(" hg"), std::string::npos);
