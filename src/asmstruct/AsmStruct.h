@@ -53,6 +53,8 @@ public:
     int GetNXDrawingNodesStatus() const { return mNXDrawingNodesStatus; }
     void SetNXDrawingNodesStatus(int status) { mNXDrawingNodesStatus = status; }
     bool IsCyclicFlagSet() const { return mCyclic; }
+    // Forgets a cycle found before, as a new structure knows none; used only by tests.
+    void ForgetCycleForTests() { mCyclic = false; }
     bool Contains(const AsmNode* node) const;
     // Counts the nodes that ever left the list: a walk over a copy of the list that sees the count unchanged
     // knows every node of its copy still listed, without asking for each.

@@ -7,12 +7,23 @@ ZynScratchBuffers& ZynScratchBuffers::GetInstance()
     static ZynScratchBuffers* instance = []
     {
         auto* pool = new ZynScratchBuffers;
-        pool->GetBuffer(3, 2048);
-        pool->GetBuffer(2, 2048);
-        pool->GetBuffer(1, DefaultCharBufferSize());
+        pool->MakeStartingSlots();
         return pool;
     }();
     return *instance;
+}
+
+void ZynScratchBuffers::MakeStartingSlots()
+{
+    GetBuffer(3, 2048);
+    GetBuffer(2, 2048);
+    GetBuffer(1, DefaultCharBufferSize());
+}
+
+void ZynScratchBuffers::ResetForTests()
+{
+    ReleaseAll();
+    MakeStartingSlots();
 }
 
 char* ZynScratchBuffers::GetBuffer(int slot, std::size_t bytes)

@@ -17,6 +17,8 @@ public:
     char* GetAnonymousBuffer(std::size_t bytes);
     void Release(int slot);
     void ReleaseAll();
+    // Goes back to the slots a new process starts with; used only by tests.
+    void ResetForTests();
 
     char* GetCharBuffer1(std::size_t count = DefaultCharBufferSize());
     char* GetCharBuffer2(std::size_t count);
@@ -37,6 +39,7 @@ private:
     ZynScratchBuffers& operator=(const ZynScratchBuffers&) = delete;
 
     char* GetCharSlot(int slot, std::size_t count);
+    void MakeStartingSlots();
 
     struct Slot
     {

@@ -130,6 +130,8 @@ public:
 
     // Built-in checks of replacement and matching, run under test switch "VeuillezTesterMoi".
     static void SelfTest();
+    // Numbers the next self-test's checks from 1 again, as in a new process; used only by tests.
+    static void ResetSelfTestNumbersForTests();
 
 #include "ZynStringTools_Encoding.inc"
 

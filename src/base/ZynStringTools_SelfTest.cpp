@@ -70,6 +70,11 @@ void ZynMatchPathSingle(const char* path, const char* patternPath, int matchType
     Passed("ZynMatchPathSingle");
 }
 
+void ZynStringTools::ResetSelfTestNumbersForTests()
+{
+    gCheckCounter = 0;
+}
+
 void ZynStringTools::SelfTest()
 {
     // Replacement: single characters, whole runs and pairs inside runs of three and four, each with a

@@ -17,6 +17,13 @@ ZynZipFileMgr::~ZynZipFileMgr()
         delete entry.second;
 }
 
+void ZynZipFileMgr::ForgetAllForTests()
+{
+    for (auto& entry : mZipFiles)
+        delete entry.second;
+    mZipFiles.clear();
+}
+
 ZynZipFile* ZynZipFileMgr::GetZipFile(const std::string& archive)
 {
     std::string name = ZynFileTools::GetFileName(archive);

@@ -11,6 +11,8 @@ public:
     static ZynZipFileMgr& GetInstance();
     // The archive of that file name in the working directory; never null.
     ZynZipFile* GetZipFile(const std::string& archive);
+    // Forgets every archive object, as a new process starts without them; used only by tests.
+    void ForgetAllForTests();
 
     virtual ~ZynZipFileMgr();
 

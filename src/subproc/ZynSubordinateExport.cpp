@@ -48,6 +48,11 @@ void ZynFinishSubordinateExport()
         WriteStepOutputModels(true);
 }
 
+void ZynForgetSubordinateExportForTests()
+{
+    gSubordinate = nullptr;
+}
+
 void ZynSubordinateExport::Register()
 {
     ZynRoadServices::RegisterSubordinateExport(&gServices);

@@ -12,6 +12,8 @@ ZynSpecExport* ZynGetSubordinateExport();
 // Finishes the outer output after the main processing: PLMXML opens (writes) its file, STEP writes the output
 // models; nothing for other modules or without one.
 void ZynFinishSubordinateExport();
+// Forgets the selected module, as a new process starts without one; used only by tests.
+void ZynForgetSubordinateExportForTests();
 
 // Serves the engine's subordinate-export operations with the functions above.
 class ZynSubordinateExport

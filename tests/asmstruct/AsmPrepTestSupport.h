@@ -72,6 +72,7 @@ protected:
         ZynTSLTypeUtils::SetRegistrationChecks(0);
         main = AsmStruct::GetMainStruct();
         main->Clear();
+        main->ForgetCycleForTests();
         main->SetNXDrawingNodesStatus(-1);
         AsmStruct::SetArtificialRoot(nullptr);
         AsmPrepAccess::Register(&services);

@@ -91,6 +91,7 @@ protected:
         LogCaptureTest::SetUp();
         ZynTSLTypeUtils::SetRegistrationChecks(0);
         AsmStruct::GetMainStruct()->Clear();
+        AsmStruct::GetMainStruct()->ForgetCycleForTests();
         AsmStruct::SetArtificialRoot(nullptr);
         SetOption("InFile", folder.File("in.tsl"));
         gRoxLumen.SetWorkingDir(folder.Path());

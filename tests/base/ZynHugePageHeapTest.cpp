@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -43,17 +44,12 @@ constexpr bool kSanitized = false;
 #else
 constexpr bool kSanitized = false;
 #endif
-} // namespace
 
-TEST(ZynHugePageHeap, LaterHeapBlocksLandInTheAdvisedRoom)
+// The program reserves at its start; blocks that earlier work freed would be served before the room, so the
+// checks run in a fresh process of this test program.
+void ExpectLaterHeapBlocksInTheAdvisedRoom()
 {
     const size_t advised = ZynHugePageHeap::Reserve(64 << 20);
-    if (kSanitized)
-    {
-        // The sanitizer's allocator owns the heap: nothing is changed.
-        EXPECT_EQ(advised, 0u);
-        return;
-    }
     ASSERT_GE(advised, 60u << 20);
     EXPECT_EQ(advised % ZynHugePageHeap::HUGE_PAGE, 0u);
     // Large blocks and a run of small ones come from the advised room once the old free top is used up
@@ -77,6 +73,39 @@ TEST(ZynHugePageHeap, LaterHeapBlocksLandInTheAdvisedRoom)
         small.push_back(std::make_unique<int>(i));
     EXPECT_NE(FlagsOfMappingHolding(small.back().get()).find(" hg"), std::string::npos);
     EXPECT_EQ(*small.back(), 9999);
+}
+
+// The exit code of a death test's child: 1 after its failed checks, written where the parent shows them.
+int ExitWithFailuresShown()
+{
+    const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+    for (int i = 0; i < result->total_part_count(); ++i)
+        if (result->GetTestPartResult(i).failed())
+            std::cerr << result->GetTestPartResult(i).file_name() << ':'
+                      << result->GetTestPartResult(i).line_number() << ": "
+                      << result->GetTestPartResult(i).message() << '\n';
+    return result->Failed() ? 1 : 0;
+}
+} // namespace
+
+TEST(ZynHugePageHeap, LaterHeapBlocksLandInTheAdvisedRoom)
+{
+    if (kSanitized)
+    {
+        // The sanitizer's allocator owns the heap: nothing is changed.
+        EXPECT_EQ(ZynHugePageHeap::Reserve(64 << 20), 0u);
+        return;
+    }
+    // "threadsafe" starts the test program again for the checks instead of forking this process.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ExpectLaterHeapBlocksInTheAdvisedRoom();
+            std::exit(ExitWithFailuresShown());
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST(ZynHugePageHeap, RefusesRoomsOutsideOneHeapStep)

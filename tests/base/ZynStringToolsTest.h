@@ -21,6 +21,7 @@ protected:
     {
         LogCaptureTest::SetUp();
         ZynStringTools::ResetDebugFlagForTests();
+        ZynStringTools::ResetSelfTestNumbersForTests();
     }
     void TearDown() override
     {

@@ -149,6 +149,7 @@ TEST(UnicodeConversion, ReferenceRoutinesReportWhereTheyStopped)
 TEST(ScratchBuffers, SlotsGrowOnlyAndAreClearedAtEveryRequest)
 {
     ZynScratchBuffers& pool = ZynScratchBuffers::GetInstance();
+    pool.ResetForTests();
     EXPECT_EQ(pool.GetSlotSize(1), 4096u);
     EXPECT_EQ(pool.GetSlotSize(2), 2048u);
     EXPECT_EQ(pool.GetSlotSize(3), 2048u);

@@ -38,9 +38,16 @@ std::string UserValue(const std::string& title, const std::string& value, const 
            (type.empty() ? "" : " type=\"" + type + "\"") + "/>";
 }
 
+// The builder hangs its nodes into the main structure, which starts empty.
 class PlmxmlBuild : public LogCaptureTest
 {
 protected:
+    void SetUp() override
+    {
+        LogCaptureTest::SetUp();
+        AsmStruct::GetMainStruct()->Clear();
+    }
+
     // Parses the body (the root instance "root" names the part "top" unless told otherwise) and builds.
     int Build(const std::string& body, const std::string& author = kOwnAuthor,
               const std::string& roots = "<InstanceGraph rootInstanceRef=\"root\"/>" +

@@ -19,9 +19,16 @@ namespace
 {
 const std::string kFixtures = std::string(MORLEX_FIXTURES_DIR) + "/plmxml/import/";
 
+// The import reads into the main structure, which starts empty.
 class PlmxmlImport : public LogCaptureTest
 {
 protected:
+    void SetUp() override
+    {
+        LogCaptureTest::SetUp();
+        AsmStruct::GetMainStruct()->Clear();
+    }
+
     // A copy of a fixture in the test's folder, named as the run's input.
     std::string Input(const std::string& name)
     {

@@ -80,9 +80,16 @@ ZynMetaAttribute* Attribute(const std::string& name, const std::string& value, i
     return attribute;
 }
 
+// The structure is built in the main structure, which starts empty.
 class PlmxmlRoundTrip : public LogCaptureTest
 {
 protected:
+    void SetUp() override
+    {
+        LogCaptureTest::SetUp();
+        AsmStruct::GetMainStruct()->Clear();
+    }
+
     // A product with a sub-assembly and a leaf, the leaf used twice; ids as the exporter numbers them.
     void BuildStructure()
     {

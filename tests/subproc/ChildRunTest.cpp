@@ -1,3 +1,4 @@
+#include "AsmStruct.h"
 #include "ChildRunTestSupport.h"
 #include "LogCaptureTest.h"
 #include "ScopedEnv.h"
@@ -26,6 +27,8 @@ protected:
     {
         LogCaptureTest::SetUp();
         ZynSubAssManager::GetState() = ZynSubAssState{};
+        // A child run without a node is named after the main structure's first root: here there is none.
+        AsmStruct::GetMainStruct()->Clear();
         input = folder.Write("assembly.tsl", "<tsl/>\n");
         SetOption("InFile", input);
         gRoxLumen.SetWorkingDir(folder.Path());

@@ -8,8 +8,10 @@ class ZynOptionListItf;
 
 // Puts the run-wide state back to what a fresh test process starts with before every test, so that a test
 // program passes whole and in any order as it does one test per process: the option values, the current
-// directory, the node serial numbers, the send-to names, the node sizes, the
-// run statistics and the engine's run flags.
+// directory, the node serial numbers, the send-to names, the node sizes, the run statistics, the engine's
+// run flags, the archive objects, the clone names, the subordinate export, the sub-assembly manager's record,
+// the elapsed time shown, the NX stand-in's controls and the UTF-8
+// conversion.
 class TestStateReset : public ::testing::EmptyTestEventListener
 {
 public:
@@ -33,4 +35,5 @@ private:
     std::filesystem::path mDirectory;
     ZynOptionListItf* mList;
     std::vector<OptionState> mOptions;
+    std::string mElapsedTime;
 };

@@ -45,6 +45,7 @@ protected:
     static void ResetModel()
     {
         AsmStruct::GetMainStruct()->Clear();
+        AsmStruct::GetMainStruct()->ForgetCycleForTests();
         AsmStruct::SetArtificialRoot(nullptr);
         ZynTSLFile::ResetModelForTests();
         ZynTSLTypeUtils::ResetForTests();
