@@ -285,15 +285,19 @@ uint32_t AsmStruct::HashOf(const AsmNode* node)
     return static_cast<uint32_t>(mixed >> 32);
 }
 
+AsmStruct::PositionAt AsmStruct::FindPosition(const AsmNode* node) const
+{
+    if (Index::Slot* slot = mPositions.Find(HashOf(node)))
+        for (size_t i = 0; i < mPositions.Size(*slot); ++i)
+            if (mPositions.At(*slot, i).node == node)
+                return {slot, i};
+    return {};
+}
+
 AsmStruct::IndexEntry* AsmStruct::PositionEntry(const AsmNode* node) const
 {
-    Index::Slot* slot = mPositions.Find(HashOf(node));
-    if (!slot)
-        return nullptr;
-    for (size_t i = 0; i < mPositions.Size(*slot); ++i)
-        if (mPositions.At(*slot, i).node == node)
-            return &mPositions.At(*slot, i);
-    return nullptr;
+    const PositionAt at = FindPosition(node);
+    return at.slot ? &mPositions.At(*at.slot, at.i) : nullptr;
 }
 
 void AsmStruct::SetPosition(AsmNode* node, size_t position)
@@ -306,15 +310,8 @@ void AsmStruct::SetPosition(AsmNode* node, size_t position)
 
 void AsmStruct::ForgetPosition(const AsmNode* node)
 {
-    Index::Slot* slot = mPositions.Find(HashOf(node));
-    if (!slot)
-        return;
-    for (size_t i = 0; i < mPositions.Size(*slot); ++i)
-        if (mPositions.At(*slot, i).node == node)
-        {
-            mPositions.RemoveAt(*slot, i);
-            return;
-        }
+    if (const PositionAt at = FindPosition(node); at.slot)
+        mPositions.RemoveAt(*at.slot, at.i);
 }
 
 // Each listed node keeps the place of its first entry. The places are moved in the table rather than the

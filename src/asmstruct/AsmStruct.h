@@ -332,6 +332,14 @@ private:
     IndexEntry* PositionEntry(const AsmNode* node) const;
     void SetPosition(AsmNode* node, size_t position);
     void ForgetPosition(const AsmNode* node);
+    // Where the node's position entry lies: its hash's slot and its number under the hash; no slot when the
+    // node is not listed. It stays valid until the next node is added.
+    struct PositionAt
+    {
+        Index::Slot* slot = nullptr;
+        size_t i = 0;
+    };
+    PositionAt FindPosition(const AsmNode* node) const;
     // After the list closed up, the places kept in the key indexes move with their nodes.
     void MovePlaces(const std::vector<uint32_t>& newPlaces) const;
     bool Cyclic(AsmNode* node, uint64_t walk);

@@ -19,8 +19,9 @@
 
 void AsmStruct::RemoveNode(AsmNode* node, int keepLinks)
 {
-    const size_t position = PositionOf(node);
-    if (!node || position == SIZE_MAX)
+    // Found once: the entry stays where it is while the node's links go, since nothing is added meanwhile.
+    const PositionAt at = node ? FindPosition(node) : PositionAt{};
+    if (!at.slot)
     {
         WriteAlways("fatal error: try to delete non-existing node");
         return;
@@ -83,10 +84,10 @@ void AsmStruct::RemoveNode(AsmNode* node, int keepLinks)
     if (ZynSystemTools::TestSwitchIsSetTo(traceSwitch))
         gRoxLumen.DebugMessage("AsmStruct::RemoveNode", "Removing node " + node->GetAddressString());
     // The entry becomes a hole; the list closes up at the next access by index.
-    mNodes[position] = Hole();
+    mNodes[mPositions.At(*at.slot, at.i).place] = Hole();
     ++mDepartures;
     ++mHoles;
-    ForgetPosition(node);
+    mPositions.RemoveAt(*at.slot, at.i);
     AsmStructUtils::ClearNodeSizes();
 }
 

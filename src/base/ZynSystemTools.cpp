@@ -38,6 +38,8 @@ NumberBuffers<64> gLtoaBuffers;
 NumberBuffers<64> gUltoaBuffers;
 NumberBuffers<64> gLltoaBuffers;
 NumberBuffers<64> gFtoaBuffers;
+// The length of the switch text up to its first NUL character, taken with the text.
+size_t gTestSwitchLength = 0;
 NumberBuffers<64> gDtoaBuffers;
 char gArrayBuffer[64];
 
@@ -94,8 +96,13 @@ int ZynSystemTools::TestSwitchIsSetTo(const std::string& name)
         ZynOption* option = ZynOptionList::Get()->GetOption("RoxLumenGenericTestSwitch");
         smTestSwitchText = option ? option->GetValueString() : std::string();
         smTestSwitchState = smTestSwitchText.empty() ? 0 : 1;
+        gTestSwitchLength = std::strlen(smTestSwitchText.c_str());
     }
     if (smTestSwitchState == 0)
+        return 0;
+    // A name that runs past the text's length cannot occur in it: the short default text ends most asks here,
+    // without a search.
+    if (name.size() > gTestSwitchLength && !std::memchr(name.data(), '\0', gTestSwitchLength + 1))
         return 0;
     // Both texts end at their first NUL character.
     return std::strstr(smTestSwitchText.c_str(), name.c_str()) != nullptr ? 1 : 0;

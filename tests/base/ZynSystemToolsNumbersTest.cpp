@@ -13,6 +13,9 @@ TEST(SystemToolsSwitches, SubstringOfTheSwitchText)
     EXPECT_EQ(ZynSystemTools::TestSwitchIsSetTo(""), 1);
     SetTestSwitches(">void<");
     EXPECT_EQ(ZynSystemTools::TestSwitchIsSetTo("void"), 1);
+    EXPECT_EQ(ZynSystemTools::TestSwitchIsSetTo("AsmStructRemoveNode"), 0);
+    // A name ends at its first NUL character, however long the rest.
+    EXPECT_EQ(ZynSystemTools::TestSwitchIsSetTo(std::string("void\0AndMoreAfterIt", 20)), 1);
     SetTestSwitches("");
     EXPECT_EQ(ZynSystemTools::TestSwitchIsSetTo(""), 0);
 }
