@@ -1,9 +1,11 @@
 #include "RunProgram.h"
 #include "TempFolder.h"
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gmock/gmock.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 using ::testing::HasSubstr;
@@ -18,6 +20,21 @@ char ProcessState(const std::string& pid)
     std::getline(stat, text);
     const size_t close = text.rfind(')');
     return close == std::string::npos || close + 2 >= text.size() ? ' ' : text[close + 2];
+}
+
+// Whether the process is gone or a zombie. A killed process may still be on its way out when its killer's
+// parent returns (on a busy machine), so this asks again for a few seconds; one that survived the kill never
+// ends within them.
+bool HasEnded(const std::string& pid)
+{
+    for (int attempt = 0; attempt < 500; ++attempt)
+    {
+        const char state = ProcessState(pid);
+        if (state == ' ' || state == 'Z')
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
 }
 
 // The built program works locally through one child run; the child is a script named by ZYN_EXECUTABLE
@@ -76,8 +93,7 @@ TEST_F(ChildRunRoad, TimeOutEndsChildAndGrandchildAndFailsTheRun)
     std::string grandchild = ReadWholeFile(local.File("grandchild.pid"));
     grandchild.erase(grandchild.find_last_not_of("\n") + 1);
     ASSERT_FALSE(grandchild.empty()) << run.output;
-    const char state = ProcessState(grandchild);
-    EXPECT_TRUE(state == ' ' || state == 'Z') << "grandchild " << grandchild << " is still there";
+    EXPECT_TRUE(HasEnded(grandchild)) << "grandchild " << grandchild << " is still there";
 }
 // The parent of the local work ends before the engine is set up; its exit code still follows the customer
 // mode the options select, as the code of any other run with a failed child does.
