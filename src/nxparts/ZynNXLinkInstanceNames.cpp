@@ -2,9 +2,9 @@
 #include "AsmInstanceNames.h"
 #include "AsmLink.h"
 #include "AsmStructAccess.h"
-#include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -15,61 +15,34 @@ const int kNodeTypeCatProduct = 7;
 const int kNodeTypeNXProduct = 21;
 
 // The walk's names by link serial (a serial is never given twice in a process, an address may be). A large
-// assembly walks thousands of links: the names lie one after the other in one text, and an open hash table
-// holds where each one lies, where a table of a block per name would cost several times the names.
+// assembly walks thousands of links: the names lie one after the other in one text, and the table holds only
+// where each one lies, where a text block per name would cost several times the names.
 class WalkNameTable
 {
 public:
     // The name kept for the serial, if any.
     std::optional<std::string> Find(uint64_t serial) const
     {
-        if (mSlots.empty())
+        const auto it = mPlaces.find(serial);
+        if (it == mPlaces.end())
             return std::nullopt;
-        const Slot& slot = mSlots[SlotOf(serial)];
-        if (!slot.used)
-            return std::nullopt;
-        return mText.substr(slot.offset, slot.length);
+        return mText.substr(it->second.offset, it->second.length);
     }
     // Keeps the name of a serial that has none yet.
     void Add(uint64_t serial, const std::string& name)
     {
-        if (4 * (mCount + 1) > 3 * mSlots.size())
-            Grow();
-        Slot& slot = mSlots[SlotOf(serial)];
-        slot = Slot{serial, mText.size(), static_cast<uint32_t>(name.size()), true};
-        mText += name;
-        ++mCount;
+        if (mPlaces.try_emplace(serial, Place{mText.size(), name.size()}).second)
+            mText += name;
     }
 
 private:
-    struct Slot
+    struct Place
     {
-        uint64_t serial = 0;
-        size_t offset = 0;
-        uint32_t length = 0;
-        bool used = false;
+        size_t offset;
+        size_t length;
     };
-    // The slot of the serial, or the free one where it would go.
-    size_t SlotOf(uint64_t serial) const
-    {
-        const size_t mask = mSlots.size() - 1;
-        size_t i = static_cast<size_t>((serial * 0x9E3779B97F4A7C15ULL) >> 32) & mask;
-        while (mSlots[i].used && mSlots[i].serial != serial)
-            i = (i + 1) & mask;
-        return i;
-    }
-    void Grow()
-    {
-        std::vector<Slot> old(std::max<size_t>(64, 2 * mSlots.size()));
-        old.swap(mSlots);
-        for (const Slot& slot : old)
-            if (slot.used)
-                mSlots[SlotOf(slot.serial)] = slot;
-    }
-
-    std::vector<Slot> mSlots; // a power of two in size, at most three quarters taken
+    std::unordered_map<uint64_t, Place> mPlaces;
     std::string mText;
-    size_t mCount = 0;
 };
 
 WalkNameTable& WalkNames()
