@@ -1,4 +1,5 @@
 #include "AsmFolderListings.h"
+#include "AsmSendtoNames.h"
 #include "ZynFileSystem.h"
 #include <algorithm>
 #include <sys/stat.h>
@@ -12,14 +13,6 @@ bool StatSays(const std::string& path)
     return ZynFileSystem::Stat(path, status);
 }
 
-std::string UpperAscii(std::string name)
-{
-    for (char& c : name)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return name;
-}
-
 // Names a listing cannot answer alone: "." and "..", names that other file systems fold (non-ASCII letters,
 // trailing dots and blanks).
 bool NeedsOwnLook(std::string_view name)
@@ -28,6 +21,16 @@ bool NeedsOwnLook(std::string_view name)
            std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 } // namespace
+
+size_t AsmFolderListings::NoCaseHash::operator()(std::string_view name) const
+{
+    return AsmSendtoNames::NoCaseHash(name);
+}
+
+bool AsmFolderListings::NoCaseEqual::operator()(std::string_view a, std::string_view b) const
+{
+    return AsmSendtoNames::EqualNoCase(a, b);
+}
 
 const AsmFolderListings::Folder& AsmFolderListings::Listing(std::string_view folderName)
 {
@@ -50,7 +53,7 @@ const AsmFolderListings::Folder& AsmFolderListings::Listing(std::string_view fol
         listed.searchable = plain != entries.end() && StatSays(folder + "/" + plain->name);
         for (ZynFileSystem::Entry& entry : entries)
         {
-            listed.upperNames.insert(UpperAscii(entry.name));
+            listed.noCaseNames.insert(entry.name);
             if (entry.isLink)
                 listed.links.insert(entry.name);
             if (entry.isDir)
@@ -94,7 +97,7 @@ AsmFolderListings::Listed AsmFolderListings::LookIn(std::string_view folderName,
         return folder.folders.find(name) != folder.folders.end() ? Listed::Folder : Listed::File;
     }
     // A name listed only in other letter case exists where the file system ignores case.
-    return folder.upperNames.count(UpperAscii(std::string(name))) ? Listed::Unknown : Listed::Absent;
+    return folder.noCaseNames.find(name) != folder.noCaseNames.end() ? Listed::Unknown : Listed::Absent;
 }
 
 bool AsmFolderListings::Exists(const std::string& path)

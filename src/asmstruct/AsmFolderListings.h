@@ -38,6 +38,19 @@ private:
         size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
     };
     using Names = std::unordered_set<std::string, NameHash, std::equal_to<>>;
+    // Names that differ only in the letter case of ASCII letters are one: a name is found without a copy of
+    // it in upper case.
+    struct NoCaseHash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const;
+    };
+    struct NoCaseEqual
+    {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+    using NoCaseNames = std::unordered_set<std::string, NoCaseHash, NoCaseEqual>;
     struct Folder
     {
         // Examined: the folder was listed, or cannot hold anything that exists.
@@ -51,8 +64,8 @@ private:
         Names links;
         // Entries that are folders (links among them as what they point to).
         Names folders;
-        // The names in upper case (ASCII letters), for file systems that ignore letter case.
-        Names upperNames;
+        // The names regardless of letter case (ASCII letters), for file systems that ignore it.
+        NoCaseNames noCaseNames;
     };
     const Folder& Listing(std::string_view folder);
     std::unordered_map<std::string, Folder> mFolders;

@@ -62,6 +62,46 @@ TEST(AsmFolderListingsTest, AnswersAsAStatOfEachPath)
     EXPECT_EQ(listings.ExistsByListing(base, "missing.prt"), std::optional<bool>(false));
 }
 
+// A name listed only in other letter case is left to a stat (a file system that ignores case holds it); a
+// name that differs otherwise, even in a letter's neighbour or its length, is absent from the listing.
+TEST(AsmFolderListingsTest, ANameInOtherLetterCaseIsLeftToAStat)
+{
+    TempFolder folder;
+    folder.Write("Mixed.PRT", "x");
+    folder.Write("part_0123456789_long_name.prt", "x");
+    // Beside the letters: '@' and '[' lie 32 below '`' and '{'.
+    folder.Write("at@sign[1].prt", "x");
+    folder.Write("\xc3\xa4nderung.prt", "x");
+    const std::string& base = folder.Path();
+    struct Case
+    {
+        const char* name;
+        std::optional<bool> listed;
+    };
+    const Case cases[] = {
+        {"Mixed.PRT", true},
+        {"mixed.prt", std::nullopt},
+        {"MIXED.PRT", std::nullopt},
+        {"mIXED.pRT", std::nullopt},
+        {"Mixed.PRS", false},
+        {"Mixed.PR", false},
+        {"Mixed.PRTX", false},
+        {"Mixed@PRT", false},
+        {"PART_0123456789_LONG_NAME.PRT", std::nullopt},
+        {"part_0123456789_long_name.prx", false},
+        {"PART_0123456789_LONG_NAME.PR", false},
+        {"part_0123456789-long_name.prt", false},
+        {"AT@SIGN[1].PRT", std::nullopt},
+        {"at`sign[1].prt", false},
+        {"at@sign{1].prt", false},
+        {"\xc3\x84nderung.prt", std::nullopt},
+        {"xnderung.prt", false},
+    };
+    AsmFolderListings listings;
+    for (const Case& c : cases)
+        EXPECT_EQ(listings.ExistsByListing(base, c.name), c.listed) << c.name;
+}
+
 // A folder that can be listed but not searched lists names that a stat cannot reach.
 TEST(AsmFolderListingsTest, AFolderWithoutSearchPermissionAnswersAsAStat)
 {
