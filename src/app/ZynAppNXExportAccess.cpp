@@ -2,6 +2,7 @@
 #include "ZynAppMeasuredTasks.h"
 #include "ZynAppStartPages.h"
 #include "ZynAppSubProcAccess.h"
+#include "ZynHugePageHeap.h"
 #include "ZynJtBrepStripper.h"
 #include "ZynJtCloneMgr.h"
 #include "ZynMMLTools.h"
@@ -27,6 +28,13 @@ bool BeginsNewStretch(const std::string& task)
            task == "ZynNXExport::WriteAllFiles";
 }
 
+// From the meta data on, the heap grows by a few megabytes of which the run touches only a part: on small
+// pages only that part stays in memory, at the cost of a few thousand first touches.
+bool EndsHeapGrowth(const std::string& task)
+{
+    return task == "ZynNXExport::AddMetaDatas";
+}
+
 class PartToolsAccess final : public ZynNXExportAccess
 {
 public:
@@ -34,6 +42,8 @@ public:
     {
         if (BeginsNewStretch(name))
             ZynAppStartPages::ReleaseProgram();
+        if (EndsHeapGrowth(name))
+            ZynHugePageHeap::KeepLaterGrowthOnSmallPages();
         ZynAppMeasuredTasks::StartTask(name);
     }
     void FinishTask(const std::string& name, int finalize) override

@@ -15,8 +15,8 @@
 #include <unordered_map>
 #include <utility>
 
-std::map<int, AsmLink*> AsmStructUtils::s_LocalOccComponentTagMap;
-std::map<int, AsmLink*> AsmStructUtils::s_LocalInstComponentTagMap;
+AsmStructUtils::ComponentTagLinks AsmStructUtils::s_LocalOccComponentTagMap;
+AsmStructUtils::ComponentTagLinks AsmStructUtils::s_LocalInstComponentTagMap;
 
 namespace
 {
@@ -671,26 +671,55 @@ void AsmStructUtils::ClearNodeSizes(AsmNode* changed)
 
 // --- tags and NX parts
 
+namespace
+{
+using TagLink = std::pair<int, AsmLink*>;
+
+bool TagBefore(const TagLink& entry, int tag)
+{
+    return entry.first < tag;
+}
+
+// A tag set again keeps its place and takes the new link.
+void SetTagLink(std::deque<TagLink>& links, int tag, AsmLink* link)
+{
+    if (links.empty() || links.back().first < tag)
+    {
+        links.emplace_back(tag, link);
+        return;
+    }
+    const auto it = std::lower_bound(links.begin(), links.end(), tag, TagBefore);
+    if (it != links.end() && it->first == tag)
+        it->second = link;
+    else
+        links.emplace(it, tag, link);
+}
+
+AsmLink* FindTagLink(const std::deque<TagLink>& links, int tag)
+{
+    const auto it = std::lower_bound(links.begin(), links.end(), tag, TagBefore);
+    return it != links.end() && it->first == tag ? it->second : nullptr;
+}
+} // namespace
+
 void AsmStructUtils::SetLinkFromLocalOccComponent(int tag, AsmLink* link)
 {
-    s_LocalOccComponentTagMap[tag] = link;
+    SetTagLink(s_LocalOccComponentTagMap, tag, link);
 }
 
 void AsmStructUtils::SetLinkFromLocalInstComponent(int tag, AsmLink* link)
 {
-    s_LocalInstComponentTagMap[tag] = link;
+    SetTagLink(s_LocalInstComponentTagMap, tag, link);
 }
 
 AsmLink* AsmStructUtils::GetLinkFromLocalOccComponent(int tag)
 {
-    auto it = s_LocalOccComponentTagMap.find(tag);
-    return it == s_LocalOccComponentTagMap.end() ? nullptr : it->second;
+    return FindTagLink(s_LocalOccComponentTagMap, tag);
 }
 
 AsmLink* AsmStructUtils::GetLinkFromLocalInstComponent(int tag)
 {
-    auto it = s_LocalInstComponentTagMap.find(tag);
-    return it == s_LocalInstComponentTagMap.end() ? nullptr : it->second;
+    return FindTagLink(s_LocalInstComponentTagMap, tag);
 }
 
 AsmNode* AsmStructUtils::GetNodeByNXPart(ZYNNXPart* part)

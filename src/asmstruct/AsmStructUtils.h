@@ -2,6 +2,7 @@
 #include "AsmSendtoNames.h"
 #include "ZYNNXTypes.h"
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <list>
 #include <map>
@@ -228,8 +229,11 @@ private:
     static int64_t GetNodeSize(AsmNode* node, int useOldNames, asmnode_type type);
     static int NodeIsAByRule(const AsmNode* node, asmnode_type type);
     static bool Trace();
-    static std::map<int, AsmLink*> s_LocalOccComponentTagMap;
-    static std::map<int, AsmLink*> s_LocalInstComponentTagMap;
+    // Links by component tag, sorted by tag. The library hands tags out in rising order, so an entry is
+    // almost always added at the end; blocks of entries take a third of a tree's room and never move.
+    using ComponentTagLinks = std::deque<std::pair<int, AsmLink*>>;
+    static ComponentTagLinks s_LocalOccComponentTagMap;
+    static ComponentTagLinks s_LocalInstComponentTagMap;
     // One entry per known file name, for its mapping as an old name and as a new name: a name kept as it is
     // takes one look-up and no copies. The other name is stored only where it differs from the key.
     static AsmSendtoNames s_Sendto;

@@ -103,3 +103,18 @@ size_t ZynHugePageHeap::Reserve(size_t bytes)
     return last - first;
 #endif
 }
+
+size_t ZynHugePageHeap::KeepLaterGrowthOnSmallPages()
+{
+#ifdef ZYN_HEAP_OWNED_BY_SANITIZER
+    return 0;
+#else
+    const auto end = reinterpret_cast<uintptr_t>(sbrk(0));
+    if (end == static_cast<uintptr_t>(-1))
+        return 0;
+    const uintptr_t from = RoundUp(end - mallinfo2().keepcost, HUGE_PAGE);
+    if (from >= end || madvise(reinterpret_cast<void*>(from), end - from, MADV_NOHUGEPAGE) != 0)
+        return 0;
+    return end - from;
+#endif
+}

@@ -13,6 +13,11 @@ public:
     // bytes advised; 0 when nothing was done (a sanitizer owns the heap, or the system gave no room).
     static size_t Reserve(size_t bytes);
 
+    // The heap's growth from here on stays on small pages: the room above the huge page its free top begins
+    // in is no longer advised. Once the heap is near its largest, a huge page there would hold much that is
+    // never touched; a small page only what is. Returns the bytes no longer advised; 0 when nothing was done.
+    static size_t KeepLaterGrowthOnSmallPages();
+
     // The room the program takes at start: a quarter of the physical memory, at most what one heap step
     // can take.
     static size_t DefaultReserve();

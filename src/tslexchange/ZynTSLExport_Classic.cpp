@@ -339,14 +339,16 @@ void ZynTSLExport::OutVersionToMasterLink(AsmLink* link, const std::string& type
 {
     AsmNode* father = link->GetFather();
     AsmNode* child = link->GetChild();
+    // The father's version and the child's master are asked by number, as a file's ends are.
+    using IdOf = ZynTSLExportUtils::IdOf;
     std::string domain;
-    const std::string left = GetTslVersionID(father, 0);
+    const int left = NodeEndNumber(IdOf::Version, father->GetSerial());
     const std::string leftClass = ZynTSLExportUtils::GetNodeVersionType(father, 0);
-    const std::string right = GetTslMasterID(child);
+    const int right = NodeEndNumber(IdOf::Master, child->GetSerial());
     const std::string rightClass = ZynTSLExportUtils::GetNodeMasterType(child, 0, domain);
     if (IsDebug())
         gRoxLumen.DebugMessage(kLinkModule, "link part version to part master");
-    OutTslRel(type, nullptr, link, left, right, leftClass, rightClass);
+    OutLinkRel(type, link, left, right, leftClass, rightClass);
 }
 
 void ZynTSLExport::OutAsmConnectors(AsmStruct* structure)

@@ -3,6 +3,7 @@
 #include "ZYNNXPart.h"
 #include "ZYNNXSysUtils.h"
 #include "ZynEngineServices.h"
+#include <map>
 
 namespace
 {
@@ -169,4 +170,53 @@ TEST_F(SubTreeTest, TheTagMapDumpListsOccurrenceTagsInOrder)
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].rfind("TAGMAP[10] = [", 0), 0u);
     EXPECT_EQ(lines[1].rfind("TAGMAP[20] = [", 0), 0u);
+}
+
+// Tags set in any order, some set again: each look-up gives the link last set for its tag (as a map of tags
+// would), an unknown tag gives none, and the dump lists the tags in rising order.
+TEST_F(SubTreeTest, TheTagMapsAnswerAsATreeOfTheLastLinkPerTag)
+{
+    AsmNode* father = Add(new AsmNodeNXProd("/w/f.prt"));
+    AsmNode* child = Add(new AsmLeafNXPart("/w/c.prt"));
+    std::vector<AsmLink*> links;
+    for (int i = 0; i < 6; ++i)
+    {
+        links.push_back(Link(father, child));
+        links.back()->SetInstanceName("L" + std::to_string(i));
+    }
+    std::mt19937 random(20);
+    std::map<int, AsmLink*> occurrences;
+    std::map<int, AsmLink*> instances;
+    for (int step = 0; step < 400; ++step)
+    {
+        // Mostly rising tags, as the library hands them out, with earlier ones set again in between.
+        const int tag = step % 3 == 0 ? static_cast<int>(random() % 200) : 200 + step;
+        AsmLink* link = links[random() % links.size()];
+        if (random() % 2)
+        {
+            AsmStructUtils::SetLinkFromLocalOccComponent(tag, link);
+            occurrences[tag] = link;
+        }
+        else
+        {
+            AsmStructUtils::SetLinkFromLocalInstComponent(tag, link);
+            instances[tag] = link;
+        }
+    }
+    for (int tag = -1; tag < 700; ++tag)
+    {
+        const auto occurrence = occurrences.find(tag);
+        const auto instance = instances.find(tag);
+        EXPECT_EQ(AsmStructUtils::GetLinkFromLocalOccComponent(tag),
+                  occurrence == occurrences.end() ? nullptr : occurrence->second)
+            << tag;
+        EXPECT_EQ(AsmStructUtils::GetLinkFromLocalInstComponent(tag),
+                  instance == instances.end() ? nullptr : instance->second)
+            << tag;
+    }
+    AsmStructUtils::DumpLocalComponentTagMap();
+    std::vector<std::string> expected;
+    for (const auto& [tag, link] : occurrences)
+        expected.push_back("TAGMAP[" + std::to_string(tag) + "] = [" + link->GetAssembledInstanceName(0, 0) + "]");
+    EXPECT_EQ(LogLines("INFO    : "), expected);
 }

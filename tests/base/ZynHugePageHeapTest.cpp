@@ -75,6 +75,26 @@ void ExpectLaterHeapBlocksInTheAdvisedRoom()
     EXPECT_EQ(*small.back(), 9999);
 }
 
+// Blocks placed before the switch keep their huge pages and their contents; blocks the heap grows by
+// afterwards lie in room no longer advised.
+void ExpectGrowthAfterTheSwitchOnSmallPages()
+{
+    ASSERT_GE(ZynHugePageHeap::Reserve(64 << 20), 60u << 20);
+    std::unique_ptr<char[]> before(new char[4 << 20]);
+    before[(4 << 20) - 1] = 'b';
+    EXPECT_NE(FlagsOfMappingHolding(&before[(4 << 20) - 1]).find(" hg"), std::string::npos);
+    const size_t switched = ZynHugePageHeap::KeepLaterGrowthOnSmallPages();
+    EXPECT_GE(switched, 50u << 20);
+    std::unique_ptr<char[]> after(new char[8 << 20]);
+    after[(8 << 20) - 1] = 'a';
+    const std::string flags = FlagsOfMappingHolding(&after[(8 << 20) - 1]);
+    EXPECT_EQ(flags.find(" hg"), std::string::npos);
+    EXPECT_NE(flags.find(" nh"), std::string::npos);
+    EXPECT_NE(FlagsOfMappingHolding(&before[(4 << 20) - 1]).find(" hg"), std::string::npos);
+    EXPECT_EQ(before[(4 << 20) - 1], 'b');
+    EXPECT_EQ(after[(8 << 20) - 1], 'a');
+}
+
 // The exit code of a death test's child: 1 after its failed checks, written where the parent shows them.
 int ExitWithFailuresShown()
 {
@@ -102,6 +122,24 @@ TEST(ZynHugePageHeap, LaterHeapBlocksLandInTheAdvisedRoom)
     EXPECT_EXIT(
         {
             ExpectLaterHeapBlocksInTheAdvisedRoom();
+            std::exit(ExitWithFailuresShown());
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+}
+
+TEST(ZynHugePageHeap, GrowthAfterTheSwitchStaysOnSmallPages)
+{
+    if (kSanitized)
+    {
+        EXPECT_EQ(ZynHugePageHeap::KeepLaterGrowthOnSmallPages(), 0u);
+        return;
+    }
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ExpectGrowthAfterTheSwitchOnSmallPages();
             std::exit(ExitWithFailuresShown());
         },
         ::testing::ExitedWithCode(0), "");

@@ -461,6 +461,55 @@ TEST_F(TslExportWriteTest, RelationsWrittenWithoutTheirEntityAreTheEntitiesWritt
     gRoxLumen.SetTSLOutEncoding(runEncoding);
 }
 
+// Links between assemblies are written straight after the first one of their kind: the file is the one the
+// entities give, with and without folders, for an assembly used twice, one below another and one whose master
+// is switched off.
+TEST_F(TslExportWriteTest, AssemblyLinksWrittenWithoutTheirEntityAreTheEntitiesWritten)
+{
+    for (const int folderMode : {1, 2})
+    {
+        SCOPED_TRACE("folder mode " + std::to_string(folderMode));
+        const auto write = [&](const std::string& switches)
+        {
+            ResetAll();
+            ZynMDAccess::Get().SetTslFolderWriteMode(folderMode);
+            SetTestSwitches(switches);
+            ClearLog();
+            AsmNode* root = Product("ROOT");
+            const double places[][3] = {{1, 2, 3}, {-4.5, 0, 1e-7}};
+            std::vector<AsmNode*> subs;
+            for (const char* name : {"SUB1", "SUB2", "SUB3"})
+            {
+                subs.push_back(Product(name));
+                Link(root, subs.back(), places[0]);
+                Link(subs.back(), Part(std::string(name) + "-P"));
+            }
+            Link(root, subs[0], places[1]);
+            Link(subs[1], Product("SUB21"));
+            AsmNode* off = Product("OFF");
+            off->GetTslMasterEntity()->SetOutputActivation(0);
+            Link(root, off);
+            std::vector<std::string> lines = Lines(Write("out.tsl"));
+            lines.erase(std::remove_if(lines.begin(), lines.end(),
+                                       [](const std::string& line)
+                                       { return line.find("<time_stamp>") != std::string::npos; }),
+                        lines.end());
+            for (const std::string& line : LogLines("is not written"))
+                lines.push_back(line);
+            return lines;
+        };
+        const std::vector<std::string> direct = write("");
+        const std::vector<std::string> entities = write("ReplaceSpecialXMLChars");
+        SetTestSwitches("");
+        ASSERT_EQ(direct.size(), entities.size());
+        for (std::size_t line = 0; line < direct.size(); ++line)
+            EXPECT_EQ(direct[line], entities[line]) << "line " << line + 1;
+        // Five of the six links between assemblies are in the file: the one to the switched-off master is
+        // not.
+        EXPECT_EQ(std::count(direct.begin(), direct.end(), "  Class2=\"j0PrtMst\""), 5);
+    }
+}
+
 namespace
 {
 // The master data's TSL mode and folder write mode as a run sets them.
