@@ -69,7 +69,7 @@ void AsmNodeSerialize::SynchFromMetaData()
     }
     meta->SetId(meta->GetAddressAsString(), 0);
     auto text = [meta](const char* name, const std::string& value) { meta->SetAttrVal(name, value, 2); };
-    auto number = [&text](const char* name, int64_t value) { text(name, ZynSystemTools::Itoa(value)); };
+    auto number = [&text](const char* name, int64_t value) { text(name, std::to_string(value)); };
     const AsmNode& n = *mNode;
     text("Asm-node-id", n.GetId());
     text("Filename", n.GetFilename());
