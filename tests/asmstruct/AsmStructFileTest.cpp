@@ -196,3 +196,21 @@ TEST_F(AsmStructFileTest, HandWrittenFileWithAndWithoutKeysReads)
         EXPECT_EQ(top->GetExternalFullPath(), "/d/top.prt");
     }
 }
+
+TEST_F(AsmStructFileTest, EntityNamedButNotInTheFileIsWarnedAboutAndLeftOut)
+{
+    const std::string path =
+        std::string(MORLEX_FIXTURES_DIR) + "/asmmodel/roxlumen_internal_asm.two_nodes.tsl";
+    std::string text = ReadWholeFile(path);
+    const std::string named = "ASM_SER_ENTITY_TYPE_TSL_VERSION_ENTITY=\"ID7\"";
+    ASSERT_NE(text.find(named), std::string::npos);
+    // The second node names an entity the file does not hold; the first still finds its own.
+    text.replace(text.find(" Asm-node-key=\"2\""), 0, " ASM_SER_ENTITY_TYPE_TSL_MASTER_ENTITY=\"ID8\"");
+    AsmStruct read;
+    AsmStructFile file;
+    ASSERT_TRUE(file.ReadText(text, read));
+    EXPECT_TRUE(Logged("Entity >ID8< named by the internal structure file is missing"));
+    EXPECT_EQ(read.GetNodeById("part.prt")->GetTslMasterEntity(), nullptr);
+    ASSERT_NE(read.GetNodeById("top.prt")->GetTslVersionEntity(), nullptr);
+    EXPECT_EQ(read.GetNodeById("top.prt")->GetTslVersionEntity()->GetAttrVal("Partnumber"), "P1");
+}
