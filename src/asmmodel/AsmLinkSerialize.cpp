@@ -16,6 +16,9 @@ const char* const kMatrix[3][3] = {{"Matrix00", "Matrix01", "Matrix02"},
                                    {"Matrix20", "Matrix21", "Matrix22"}};
 const char* const kTrans[3] = {"Trans0", "Trans1", "Trans2"};
 
+// The fields a link writes into its meta entity, the relation and the two keys among them.
+constexpr std::size_t kMetaFields = 23;
+
 // The text Ftoa gives (seven decimals), made without the C library's formatter: a link writes thirteen of
 // them. Values the short form cannot hold go through Ftoa itself.
 std::string RealText(double value)
@@ -56,6 +59,8 @@ void AsmLinkSerialize::SynchFromMetaData()
         return;
     }
     meta->SetId(meta->GetAddressAsString(), 0);
+    // Room for all of them at once: the class, the link's fields, its relation and its two ends.
+    meta->ReserveAttrs(meta->GetNumAttrs() + kMetaFields);
     auto text = [meta](const std::string& name, const std::string& value)
     { meta->SetAttrVal(name, value, 2); };
     double rotation[3][3], translation[3], scale = 1.0;

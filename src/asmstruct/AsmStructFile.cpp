@@ -68,13 +68,13 @@ public:
             return;
         AsmNodeSerialize nodeGroup(node);
         nodeGroup.SynchFromNode();
-        nodeGroup.Serialize(&mOut);
+        nodeGroup.SerializeOnce(&mOut);
         for (AsmLink* link : node->ChildLinks())
         {
             WriteNode(link->GetChild());
             AsmLinkSerialize linkGroup(link);
             linkGroup.SynchFromLink();
-            linkGroup.Serialize(&mOut);
+            linkGroup.SerializeOnce(&mOut);
         }
     }
 
