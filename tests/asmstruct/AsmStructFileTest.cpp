@@ -12,6 +12,7 @@
 #include "ZynTSLEntity.h"
 #include "ZynTSLTypeUtils.h"
 #include <cmath>
+#include <expat.h>
 #include <functional>
 #include <memory>
 #include <regex>
@@ -301,4 +302,23 @@ TEST_F(AsmStructFileTest, GroupsAreWrittenAsThroughCopiesOfTheirEntities)
     const std::string expected = DataWrittenThroughCopies(source);
     ASSERT_NE(written.find("ASM_SER_ENTITY_TYPE_TSL_REL_ENTITY"), std::string::npos);
     EXPECT_EQ(WithIdsFromFirst(written), WithIdsFromFirst(expected));
+}
+
+TEST_F(AsmStructFileTest, LargeBrokenFileIsRefusedWithTheLineTheParserFindsInTheWholeText)
+{
+    asmgen::Generate(source, 300);
+    std::string text = AsmStructFile::WriteToText("x", source, nullptr);
+    ASSERT_GT(text.size(), 200000u);
+    // An element left open far into the text, beyond the first pieces the reader feeds.
+    text.replace(text.find("/>", text.size() * 4 / 5), 2, ">");
+    XML_Parser whole = XML_ParserCreate("UTF-8");
+    ASSERT_EQ(XML_Parse(whole, text.data(), static_cast<int>(text.size()), 1), XML_STATUS_ERROR);
+    const std::string reason = std::string(XML_ErrorString(XML_GetErrorCode(whole))) + " in line " +
+                               std::to_string(XML_GetCurrentLineNumber(whole));
+    XML_ParserFree(whole);
+    AsmStruct read;
+    AsmStructFile file;
+    EXPECT_FALSE(file.ReadText(text, read));
+    EXPECT_TRUE(Logged(reason)) << reason;
+    EXPECT_EQ(read.GetNumNodes(), 0);
 }
