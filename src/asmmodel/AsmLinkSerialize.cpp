@@ -5,6 +5,8 @@
 #include "ZynRoxLumen.h"
 #include "ZynSystemTools.h"
 #include "ZynTSLEntity.h"
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 namespace
@@ -13,6 +15,23 @@ const char* const kMatrix[3][3] = {{"Matrix00", "Matrix01", "Matrix02"},
                                    {"Matrix10", "Matrix11", "Matrix12"},
                                    {"Matrix20", "Matrix21", "Matrix22"}};
 const char* const kTrans[3] = {"Trans0", "Trans1", "Trans2"};
+
+// The fields a link writes into its meta entity, the relation and the two keys among them.
+constexpr std::size_t kMetaFields = 23;
+
+// The text Ftoa gives (seven decimals), made without the C library's formatter: a link writes thirteen of
+// them. Values the short form cannot hold go through Ftoa itself.
+std::string RealText(double value)
+{
+    char text[32];
+    if (std::isfinite(value))
+    {
+        const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 7);
+        if (error == std::errc())
+            return std::string(text, end);
+    }
+    return ZynSystemTools::Ftoa(value);
+}
 } // namespace
 
 AsmLinkSerialize::AsmLinkSerialize(ZynTSLEntity* meta)
@@ -40,20 +59,22 @@ void AsmLinkSerialize::SynchFromMetaData()
         return;
     }
     meta->SetId(meta->GetAddressAsString(), 0);
+    // Room for all of them at once: the class, the link's fields, its relation and its two ends.
+    meta->ReserveAttrs(meta->GetNumAttrs() + kMetaFields);
     auto text = [meta](const std::string& name, const std::string& value)
     { meta->SetAttrVal(name, value, 2); };
     double rotation[3][3], translation[3], scale = 1.0;
     mLink->GetTransformation(rotation, translation, scale);
-    text("Asm-link-id", ZynSystemTools::Itoa(mLink->GetId()));
+    text("Asm-link-id", std::to_string(mLink->GetId()));
     text("Asm-link-father-id", mLink->GetFather() ? mLink->GetFather()->GetId() : "");
     text("Asm-link-child-id", mLink->GetChild() ? mLink->GetChild()->GetId() : "");
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
-            text(kMatrix[i][j], ZynSystemTools::Ftoa(rotation[i][j]));
+            text(kMatrix[i][j], RealText(rotation[i][j]));
     for (int i = 0; i < 3; ++i)
-        text(kTrans[i], ZynSystemTools::Ftoa(translation[i]));
-    text("Scale", ZynSystemTools::Ftoa(scale));
-    text("Visstate", ZynSystemTools::Itoa(mLink->GetVisstate()));
+        text(kTrans[i], RealText(translation[i]));
+    text("Scale", RealText(scale));
+    text("Visstate", std::to_string(mLink->GetVisstate()));
     text("Instancename", mLink->GetInstanceName());
     text("Product_description", mLink->GetProductDescription());
     text("Rel_count", mLink->GetRelCountString());
@@ -61,9 +82,9 @@ void AsmLinkSerialize::SynchFromMetaData()
         text(GetEntityTypeName(ASM_SER_ENTITY_TYPE_TSL_REL_ENTITY), relation->GetPrefixedIdForOutput());
     // The ends by their keys in the file, so that repeated node ids still join the right nodes.
     if (mLink->GetFather())
-        text(FATHER_KEY, ZynSystemTools::Itoa(mLink->GetFather()->GetSerial()));
+        text(FATHER_KEY, std::to_string(mLink->GetFather()->GetSerial()));
     if (mLink->GetChild())
-        text(CHILD_KEY, ZynSystemTools::Itoa(mLink->GetChild()->GetSerial()));
+        text(CHILD_KEY, std::to_string(mLink->GetChild()->GetSerial()));
 }
 
 void AsmLinkSerialize::AddRelEntity()

@@ -4,6 +4,7 @@
 #include "ZynSystemTools.h"
 #include "ZynTSLEntity.h"
 #include <cstdlib>
+#include <iterator>
 
 namespace
 {
@@ -16,6 +17,9 @@ const std::pair<int, int> kSlotKinds[] = {
     {ASM_SER_ENTITY_TYPE_TSL_FILE_ENTITY, AsmNode::TSL_FILE},
     {ASM_SER_ENTITY_TYPE_TSL_V5FILE_ENTITY, AsmNode::TSL_V5_FILE},
     {ASM_SER_ENTITY_TYPE_TSL_ITEMREV_ENTITY, AsmNode::TSL_ITEMREV}};
+
+// The fields a node writes into its meta entity, its key among them.
+constexpr std::size_t kMetaFields = 25;
 
 int ToInt(const std::string& text)
 {
@@ -68,8 +72,10 @@ void AsmNodeSerialize::SynchFromMetaData()
         return;
     }
     meta->SetId(meta->GetAddressAsString(), 0);
+    // Room for all of them at once: the class, the node's fields, its key and the names of its entities.
+    meta->ReserveAttrs(meta->GetNumAttrs() + kMetaFields + std::size(kSlotKinds));
     auto text = [meta](const char* name, const std::string& value) { meta->SetAttrVal(name, value, 2); };
-    auto number = [&text](const char* name, int64_t value) { text(name, ZynSystemTools::Itoa(value)); };
+    auto number = [&text](const char* name, int64_t value) { text(name, std::to_string(value)); };
     const AsmNode& n = *mNode;
     text("Asm-node-id", n.GetId());
     text("Filename", n.GetFilename());

@@ -76,13 +76,26 @@ ZynTSLEntity* AsmSerialize::GetEntity(int kind, int nodeFlag, int create)
 
 void AsmSerialize::Serialize(std::ostream* out)
 {
+    WriteEntities(out, false);
+}
+
+void AsmSerialize::SerializeOnce(std::ostream* out)
+{
+    WriteEntities(out, true);
+}
+
+void AsmSerialize::WriteEntities(std::ostream* out, bool consumeOwnMeta)
+{
     if (!out)
     {
         gRoxLumen.Abort("Internal error in AsmSerialize::Serialize");
         return;
     }
     for (const auto& entry : mEntities)
-        entry.first->Serialize(*out);
+        if (consumeOwnMeta && entry.first == mOwnMeta.get())
+            entry.first->SerializeConsumed(*out);
+        else
+            entry.first->Serialize(*out);
 }
 
 void AsmSerialize::DumpEntities()

@@ -35,6 +35,9 @@ public:
     virtual std::string GetAddressString() const;
     virtual void Dump() {}
     virtual void Serialize(std::ostream* out);
+    // As Serialize, for a group made only to be written and then dropped: the meta entity the group made
+    // itself is written as it is instead of through a copy.
+    void SerializeOnce(std::ostream* out);
 
     static std::string GetEntityTypeName(int kind);
     void AddEntity(ZynTSLEntity* entity, int kind);
@@ -46,6 +49,8 @@ public:
     static constexpr const char* LINK_TYPE = "Internal_entity_type_asmlink";
 
 private:
+    // consumeOwnMeta: the meta entity the group made is written as it is, not through a copy.
+    void WriteEntities(std::ostream* out, bool consumeOwnMeta);
     // Ordered by the entity's serial number, which stands for its address.
     struct ByEntitySerial
     {

@@ -60,7 +60,7 @@ void WriteFooter(std::ostream& out)
 class GroupWriter
 {
 public:
-    explicit GroupWriter(std::ostream& out) : mOut(out) {}
+    GroupWriter(std::ostream& out, std::size_t nodes) : mOut(out) { mWritten.reserve(nodes); }
 
     void WriteNode(AsmNode* node)
     {
@@ -68,13 +68,13 @@ public:
             return;
         AsmNodeSerialize nodeGroup(node);
         nodeGroup.SynchFromNode();
-        nodeGroup.Serialize(&mOut);
+        nodeGroup.SerializeOnce(&mOut);
         for (AsmLink* link : node->ChildLinks())
         {
             WriteNode(link->GetChild());
             AsmLinkSerialize linkGroup(link);
             linkGroup.SynchFromLink();
-            linkGroup.Serialize(&mOut);
+            linkGroup.SerializeOnce(&mOut);
         }
     }
 
@@ -95,8 +95,13 @@ public:
 // Collects every element inside the data section as an entity: element name = type, "x-id" = prefixed id.
 struct Parser
 {
+    explicit Parser(std::vector<std::unique_ptr<ZynTSLEntity>>& read) : entities(&read) {}
+
     std::vector<std::unique_ptr<ZynTSLEntity>>* entities;
     int depth = 0;
+    // The texts of the attribute in hand, kept for the next one so that a value takes no block of its own.
+    std::string key;
+    std::string value;
 
     static void Start(void* data, const XML_Char* name, const XML_Char** attributes)
     {
@@ -105,19 +110,63 @@ struct Parser
         // Depth 1 is iso_10303_28, 2 its header and express_data, 3 osb:uos, 4 the entities.
         if (self->depth != 4)
             return;
-        auto entity = std::make_unique<ZynTSLEntity>(name, TSL_ENTITY_SOURCE_INFILE);
+        std::size_t pairs = 0;
+        while (attributes[2 * pairs])
+            ++pairs;
+        // Room for every attribute and the class the entity starts with.
+        auto entity = std::make_unique<ZynTSLEntity>(name, TSL_ENTITY_SOURCE_INFILE, pairs + 1);
         for (int i = 0; attributes[i]; i += 2)
         {
-            const std::string key = attributes[i];
-            const std::string value = attributes[i + 1];
-            if (key == "x-id")
-                entity->SetId(ZynStringTools::StartsWith(value, "ID") ? value.substr(2) : value, 0);
+            self->key.assign(attributes[i]);
+            self->value.assign(attributes[i + 1]);
+            if (self->key == "x-id")
+                entity->SetId(
+                    ZynStringTools::StartsWith(self->value, "ID") ? self->value.substr(2) : self->value, 0);
             else
-                entity->SetAttrVal(key, value, TSL_ENCODING_UTF8);
+                entity->SetAttrVal(self->key, self->value, TSL_ENCODING_UTF8);
         }
         self->entities->push_back(std::move(entity));
     }
     static void End(void* data, const XML_Char*) { --static_cast<Parser*>(data)->depth; }
+};
+
+// The names of the entity kinds a node or link group names, made once.
+const std::string& KindName(int kind)
+{
+    static const std::vector<std::string> names = []
+    {
+        std::vector<std::string> made;
+        for (int each = ASM_SER_ENTITY_TYPE_UNDEF; each <= ASM_SER_ENTITY_TYPE_TSL_REL_ENTITY; ++each)
+            made.push_back(AsmSerialize::GetEntityTypeName(each));
+        return made;
+    }();
+    return names[kind];
+}
+
+// The entities of a file by their prefixed ids, made when a group first names one: a structure without TSL
+// entities needs none.
+class EntitiesById
+{
+public:
+    explicit EntitiesById(const std::vector<ZynTSLEntity*>& entities) : mEntities(entities) {}
+
+    ZynTSLEntity* Find(const std::string& prefixedId)
+    {
+        if (!mMade)
+        {
+            mById.reserve(mEntities.size());
+            for (ZynTSLEntity* entity : mEntities)
+                mById.emplace(entity->GetPrefixedId(), entity);
+            mMade = true;
+        }
+        auto it = mById.find(prefixedId);
+        return it == mById.end() ? nullptr : it->second;
+    }
+
+private:
+    const std::vector<ZynTSLEntity*>& mEntities;
+    std::unordered_map<std::string, ZynTSLEntity*> mById;
+    bool mMade = false;
 };
 } // namespace
 
@@ -140,14 +189,15 @@ std::string AsmStructFile::WriteToText(const std::string& documentName, AsmStruc
     SpecialSettings special;
     std::ostringstream out;
     WriteHeader(out, documentName);
-    GroupWriter groups(out);
+    GroupWriter groups(out, singleRoot ? 0 : static_cast<std::size_t>(structure.GetNumNodes()));
     if (singleRoot)
         groups.WriteNode(singleRoot);
     else
         for (AsmNode* root : structure.GetRootNodes())
             groups.WriteNode(root);
     WriteFooter(out);
-    return out.str();
+    // The text is handed over, not copied: it is as large as the structure.
+    return std::move(out).str();
 }
 
 bool AsmStructFile::Write(const std::string& path, AsmStruct& structure, AsmNode* singleRoot)
@@ -179,7 +229,7 @@ bool AsmStructFile::ReadText(const std::string& text, AsmStruct& structure)
     }
     ZynTSLTypeUtils::SetSpecialAsmSerializeSettings(1);
     std::vector<std::unique_ptr<ZynTSLEntity>> read;
-    Parser parser{&read, 0};
+    Parser parser(read);
     XML_Parser xml = XML_ParserCreate("UTF-8");
     XML_SetUserData(xml, &parser);
     XML_SetElementHandler(xml, Parser::Start, Parser::End);
@@ -198,27 +248,27 @@ bool AsmStructFile::ReadText(const std::string& text, AsmStruct& structure)
     for (auto& entity : read)
         mEntities.push_back(std::move(entity));
     std::vector<ZynTSLEntity*> entities;
+    entities.reserve(mEntities.size() - first);
     for (size_t i = first; i < mEntities.size(); ++i)
         entities.push_back(mEntities[i].get());
-    std::unordered_map<std::string, ZynTSLEntity*> byPrefixedId;
-    for (ZynTSLEntity* entity : entities)
-        byPrefixedId.emplace(entity->GetPrefixedId(), entity);
+    EntitiesById byPrefixedId(entities);
     auto attached = [&byPrefixedId](ZynTSLEntity* meta, AsmSerialize& group, int kind)
     {
-        const std::string name = AsmSerialize::GetEntityTypeName(kind);
+        const std::string& name = KindName(kind);
         if (!meta->HasAttr(name))
             return;
         const std::string id = meta->GetAttrVal(name);
-        auto it = byPrefixedId.find(id);
-        if (it == byPrefixedId.end())
-            gRoxLumen.SevereWarning("Entity >" + id + "< named by the internal structure file is missing");
+        if (ZynTSLEntity* entity = byPrefixedId.Find(id))
+            group.AddEntity(entity, kind);
         else
-            group.AddEntity(it->second, kind);
+            gRoxLumen.SevereWarning("Entity >" + id + "< named by the internal structure file is missing");
     };
     std::unordered_map<std::string, AsmNode*> byKey;
     std::unordered_map<std::string, AsmNode*> byId;
+    byKey.reserve(entities.size());
+    byId.reserve(entities.size());
     for (ZynTSLEntity* entity : entities)
-        if (entity->GetType() == AsmSerialize::NODE_TYPE)
+        if (entity->GetTypeRef() == AsmSerialize::NODE_TYPE)
         {
             AsmNodeSerialize group(entity);
             for (int kind = ASM_SER_ENTITY_TYPE_TSL_MASTER_ENTITY;
@@ -238,7 +288,7 @@ bool AsmStructFile::ReadText(const std::string& text, AsmStruct& structure)
         return it == map.end() ? nullptr : it->second;
     };
     for (ZynTSLEntity* entity : entities)
-        if (entity->GetType() == AsmSerialize::LINK_TYPE)
+        if (entity->GetTypeRef() == AsmSerialize::LINK_TYPE)
         {
             AsmLinkSerialize group(entity);
             attached(entity, group, ASM_SER_ENTITY_TYPE_TSL_REL_ENTITY);

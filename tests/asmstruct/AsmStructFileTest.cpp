@@ -1,15 +1,23 @@
 #include "AsmStructFile.h"
 #include "AsmLink.h"
+#include "AsmLinkSerialize.h"
 #include "AsmNode.h"
 #include "AsmNodeKinds.h"
+#include "AsmNodeSerialize.h"
 #include "AsmStruct.h"
+#include "AsmStructGenerator.h"
 #include "LogCaptureTest.h"
 #include "TempFolder.h"
 #include "ZynError.h"
 #include "ZynTSLEntity.h"
 #include "ZynTSLTypeUtils.h"
 #include <cmath>
+#include <expat.h>
+#include <functional>
 #include <memory>
+#include <regex>
+#include <set>
+#include <sstream>
 
 namespace
 {
@@ -195,4 +203,122 @@ TEST_F(AsmStructFileTest, HandWrittenFileWithAndWithoutKeysReads)
         EXPECT_EQ(top->GetTslVersionEntity()->GetAttrVal("Partnumber"), "P1");
         EXPECT_EQ(top->GetExternalFullPath(), "/d/top.prt");
     }
+}
+
+TEST_F(AsmStructFileTest, EntityNamedButNotInTheFileIsWarnedAboutAndLeftOut)
+{
+    const std::string path =
+        std::string(MORLEX_FIXTURES_DIR) + "/asmmodel/roxlumen_internal_asm.two_nodes.tsl";
+    std::string text = ReadWholeFile(path);
+    const std::string named = "ASM_SER_ENTITY_TYPE_TSL_VERSION_ENTITY=\"ID7\"";
+    ASSERT_NE(text.find(named), std::string::npos);
+    // The second node names an entity the file does not hold; the first still finds its own.
+    text.replace(text.find(" Asm-node-key=\"2\""), 0, " ASM_SER_ENTITY_TYPE_TSL_MASTER_ENTITY=\"ID8\"");
+    AsmStruct read;
+    AsmStructFile file;
+    ASSERT_TRUE(file.ReadText(text, read));
+    EXPECT_TRUE(Logged("Entity >ID8< named by the internal structure file is missing"));
+    EXPECT_EQ(read.GetNodeById("part.prt")->GetTslMasterEntity(), nullptr);
+    ASSERT_NE(read.GetNodeById("top.prt")->GetTslVersionEntity(), nullptr);
+    EXPECT_EQ(read.GetNodeById("top.prt")->GetTslVersionEntity()->GetAttrVal("Partnumber"), "P1");
+}
+
+namespace
+{
+// The data section of a file as the writer wrote it before groups wrote their meta entities without a copy:
+// every entity through a copy, in the same order.
+std::string DataWrittenThroughCopies(AsmStruct& structure)
+{
+    std::ostringstream out;
+    ZynTSLTypeUtils::SetSpecialAsmSerializeSettings(1);
+    std::set<const AsmNode*> written;
+    std::function<void(AsmNode*)> write = [&](AsmNode* node)
+    {
+        if (!written.insert(node).second)
+            return;
+        AsmNodeSerialize nodeGroup(node);
+        nodeGroup.SynchFromNode();
+        nodeGroup.Serialize(&out);
+        for (AsmLink* link : node->ChildLinks())
+        {
+            write(link->GetChild());
+            AsmLinkSerialize linkGroup(link);
+            linkGroup.SynchFromLink();
+            linkGroup.Serialize(&out);
+        }
+    };
+    for (AsmNode* root : structure.GetRootNodes())
+        write(root);
+    ZynTSLTypeUtils::SetSpecialAsmSerializeSettings(0);
+    return out.str();
+}
+
+// The text with each meta entity's id (its serial number in hexadecimal) given as its distance from the
+// first one: two writings compare equal when they made the same entities in the same steps.
+std::string WithIdsFromFirst(const std::string& text)
+{
+    static const std::regex id("x-id=\"ID([0-9A-F]{16})\"");
+    std::string result;
+    long long first = -1;
+    auto from = text.cbegin();
+    for (std::sregex_iterator it(text.begin(), text.end(), id), end; it != end; ++it)
+    {
+        const long long serial = std::stoll((*it)[1].str(), nullptr, 16);
+        if (first < 0)
+            first = serial;
+        result.append(from, (*it)[0].first);
+        result += "x-id=\"+" + std::to_string(serial - first) + "\"";
+        from = (*it)[0].second;
+    }
+    result.append(from, text.cend());
+    return result;
+}
+} // namespace
+
+TEST_F(AsmStructFileTest, GroupsAreWrittenAsThroughCopiesOfTheirEntities)
+{
+    asmgen::Generate(source, 300);
+    // Entities on some nodes and links, so that groups write more than their meta entity.
+    std::vector<std::unique_ptr<ZynTSLEntity>> entities;
+    int number = 100;
+    for (AsmNode* node : source.GetNodes())
+        if (node->GetNumChildLinks() > 0)
+        {
+            auto& version =
+                entities.emplace_back(std::make_unique<ZynTSLEntity>("j0PrtVer", TSL_ENTITY_SOURCE_INFILE));
+            version->SetId(std::to_string(number++), 0);
+            version->SetAttrVal("Partnumber", "P & " + node->GetId(), 2);
+            node->SetTslVersionEntity(version.get(), 0);
+            auto& relation =
+                entities.emplace_back(std::make_unique<ZynTSLEntity>("ItemRev", TSL_ENTITY_SOURCE_INFILE));
+            relation->SetId(std::to_string(number++), 0);
+            node->GetChildLink(0)->SetTslEntity(relation.get());
+        }
+    const std::string marker = "c=\"\">\n";
+    const std::string text = AsmStructFile::WriteToText("x", source, nullptr);
+    const size_t data = text.find(marker) + marker.size();
+    const std::string footer = "</osb:uos>\n";
+    const std::string written = text.substr(data, text.rfind(footer) - data);
+    const std::string expected = DataWrittenThroughCopies(source);
+    ASSERT_NE(written.find("ASM_SER_ENTITY_TYPE_TSL_REL_ENTITY"), std::string::npos);
+    EXPECT_EQ(WithIdsFromFirst(written), WithIdsFromFirst(expected));
+}
+
+TEST_F(AsmStructFileTest, LargeBrokenFileIsRefusedWithTheLineTheParserFindsInTheWholeText)
+{
+    asmgen::Generate(source, 300);
+    std::string text = AsmStructFile::WriteToText("x", source, nullptr);
+    ASSERT_GT(text.size(), 200000u);
+    // An element left open far into the text, beyond the first pieces the reader feeds.
+    text.replace(text.find("/>", text.size() * 4 / 5), 2, ">");
+    XML_Parser whole = XML_ParserCreate("UTF-8");
+    ASSERT_EQ(XML_Parse(whole, text.data(), static_cast<int>(text.size()), 1), XML_STATUS_ERROR);
+    const std::string reason = std::string(XML_ErrorString(XML_GetErrorCode(whole))) + " in line " +
+                               std::to_string(XML_GetCurrentLineNumber(whole));
+    XML_ParserFree(whole);
+    AsmStruct read;
+    AsmStructFile file;
+    EXPECT_FALSE(file.ReadText(text, read));
+    EXPECT_TRUE(Logged(reason)) << reason;
+    EXPECT_EQ(read.GetNumNodes(), 0);
 }

@@ -1,0 +1,63 @@
+#include "AsmLinkSerialize.h"
+#include "AsmLink.h"
+#include "AsmNode.h"
+#include "LogCaptureTest.h"
+#include "ZynSystemTools.h"
+#include "ZynTSLEntity.h"
+#include "ZynTSLTypeUtils.h"
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace
+{
+class AsmLinkSerializeTest : public LogCaptureTest
+{
+protected:
+    void SetUp() override
+    {
+        LogCaptureTest::SetUp();
+        ZynTSLTypeUtils::SetRegistrationChecks(0);
+    }
+
+    AsmNode father{"/d/f.prt", ""};
+    AsmNode child{"/d/c.prt", ""};
+};
+} // namespace
+
+// The written numbers are the texts Ftoa and Itoa give, also for halves at the seventh decimal, signed
+// zeros, and values too long or not finite.
+TEST_F(AsmLinkSerializeTest, NumbersAreWrittenAsFtoaAndItoaWriteThem)
+{
+    const double cases[][3] = {{0.1234567, -0.0000001, 25.5},
+                               {0.00000005, -0.00000005, 0.00000015},
+                               {-0.0, 1e-300, -1e-8},
+                               {123456789.98765432, -987654321.12345678, 2.5e-7},
+                               {1e20, -1e22, 1e30},
+                               {1e300, -1.7976931348623157e308, 4.9e-324},
+                               {std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN()}};
+    const double rotation[3][3] = {{0.6, -0.8, 0}, {0.8, 0.6, 0}, {0, 0, 1}};
+    for (const auto& translation : cases)
+    {
+        // Owned by the father, which deletes its child links.
+        AsmLink& link = *new AsmLink(&father, &child, rotation, translation, 1.0, 1);
+        link.SetVisstate(-3);
+        AsmLinkSerialize group(&link);
+        group.SynchFromMetaData();
+        ZynTSLEntity* meta = group.GetEntity(ASM_SER_ENTITY_TYPE_META, 0, 0);
+        ASSERT_NE(meta, nullptr);
+        double placedRotation[3][3], placed[3], scale = 0;
+        link.GetTransformation(placedRotation, placed, scale);
+        const char* names[3] = {"Trans0", "Trans1", "Trans2"};
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(meta->GetAttrVal(names[i]), ZynSystemTools::Ftoa(placed[i])) << translation[i];
+        EXPECT_EQ(meta->GetAttrVal("Matrix01"), ZynSystemTools::Ftoa(placedRotation[0][1]));
+        EXPECT_EQ(meta->GetAttrVal("Scale"), ZynSystemTools::Ftoa(scale));
+        EXPECT_EQ(meta->GetAttrVal("Visstate"), std::string(ZynSystemTools::Itoa(-3)));
+        EXPECT_EQ(meta->GetAttrVal("Asm-link-id"), std::string(ZynSystemTools::Itoa(link.GetId())));
+        EXPECT_EQ(meta->GetAttrVal("Asm-link-child-key"),
+                  std::string(ZynSystemTools::Itoa(child.GetSerial())));
+    }
+}
