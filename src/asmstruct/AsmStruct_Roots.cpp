@@ -337,7 +337,8 @@ void AsmStruct::CreateArtificialRoot()
     if (newTop && oneFatherEach && main == this && mArtificialRoot->GetNumFatherLinks() == 0)
     {
         KeepRoots({mArtificialRoot});
-        gOnlyFatherless = {this, mArtificialRoot, AsmNode::GetRootingEdits(), GetDepartures(), GetNodes().size()};
+        gOnlyFatherless = {this, mArtificialRoot, AsmNode::GetRootingEdits(), GetDepartures(),
+                           GetNodes().size()};
     }
     DebugDump(debug, module, "Asm after CreateArtificialRoot");
 }

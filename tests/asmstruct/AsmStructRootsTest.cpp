@@ -374,7 +374,8 @@ TEST_F(AsmStructRootsTest, StandaloneNodesLeftAfterTheTopNodeAreStillFound)
             continue;
         EXPECT_EQ(ChildNames(top), c.children) << c.edit;
         for (AsmNode* node : main->GetNodes())
-            EXPECT_EQ(node->GetNumFatherLinks(), node == top ? 0 : 1) << c.edit << " " << node->GetExternalName();
+            EXPECT_EQ(node->GetNumFatherLinks(), node == top ? 0 : 1)
+                << c.edit << " " << node->GetExternalName();
     }
 }
 
