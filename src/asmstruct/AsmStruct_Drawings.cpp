@@ -1,6 +1,7 @@
 // Drawings between the two forms of the structure: below their masters (exchange file) or above them (NX).
 #include "AsmLink.h"
 #include "AsmNode.h"
+#include "AsmNodePaths.h"
 #include "AsmPrepAccess.h"
 #include "AsmStruct.h"
 #include "AsmStructUtils.h"
@@ -17,10 +18,13 @@ const std::string kOrphan = "ASM-NODE-IS-DRW-ORPHAN";
 const std::string kHierarchy = "Most likely this is due to an invalid hierarchy ASM-PRT => DWG-PRT";
 constexpr int kStatsFileExists = 0;
 
+// The name is read only where some node's name may end in "CATDrawing": on a large structure the text of
+// every name is a memory read of its own.
 bool IsDrawing(const AsmNode* node)
 {
     return AsmStructUtils::NodeIsA(node, ASMNODE_TYPE_NX_DRAWING) ||
-           AsmStructUtils::NodeIsA(node, "CATDrawing", false);
+           (AsmNodePaths::AnyNodeTextEndsLikeLeafFile() &&
+            AsmStructUtils::NodeIsA(node, "CATDrawing", false));
 }
 
 std::string Label(const AsmNode* node)

@@ -88,6 +88,26 @@ struct OrigRootSetting
 };
 OrigRootSetting gLastSetting;
 
+// After the top node was made above every node without a father, it is the one node without one. While no
+// node entered or left the list and no node's father links or keys changed since (AsmNode::GetRootingEdits),
+// that still holds: no node is isolated and no further root is left, and the standalone pass has nothing to
+// read.
+struct OnlyFatherless
+{
+    const AsmStruct* structure = nullptr;
+    const AsmNode* top = nullptr;
+    uint64_t rootingEdits = 0;
+    uint64_t departures = 0;
+    size_t listed = 0;
+
+    bool Holds(const AsmStruct& now, const AsmNode* root) const
+    {
+        return top && structure == &now && root == top && rootingEdits == AsmNode::GetRootingEdits() &&
+               departures == now.GetDepartures() && listed == now.GetNodes().size();
+    }
+};
+OnlyFatherless gOnlyFatherless;
+
 // Whether setting the flag of the node does more than set its own or its child's flag.
 bool SettingSaysMore(const AsmNode* node)
 {
@@ -315,7 +335,11 @@ void AsmStruct::CreateArtificialRoot()
         }
     }
     if (newTop && oneFatherEach && main == this && mArtificialRoot->GetNumFatherLinks() == 0)
+    {
         KeepRoots({mArtificialRoot});
+        gOnlyFatherless = {this, mArtificialRoot, AsmNode::GetRootingEdits(), GetDepartures(),
+                           GetNodes().size()};
+    }
     DebugDump(debug, module, "Asm after CreateArtificialRoot");
 }
 
@@ -443,6 +467,8 @@ void AsmStruct::HandleStandaloneNodes()
     if (GetNumNodes() == 1)
         return;
     AsmNode* root = GetRootNode();
+    if (gOnlyFatherless.Holds(*this, root))
+        return;
     AsmStruct* main = GetMainStruct();
     bool orphanReported = false;
     // A removal only takes away an isolated node and its connectors; every node before the current one is

@@ -1,3 +1,4 @@
+#include "AsmNodePaths.h"
 #include "AsmPrepTestSupport.h"
 #include "TempFolder.h"
 #include "ZynFileTools.h"
@@ -174,4 +175,37 @@ TEST_F(AsmStructDrawingsTest, ADrawingsOnlyRenameRefusesNamesOutsideTheWorkingFo
     }
     EXPECT_TRUE(ZynFileTools::Exists(victim));
     EXPECT_FALSE(ZynFileTools::Exists(folder.Path() + "/../escape.prt"));
+}
+
+// A name ending in "CATDrawing" in any letter case makes a drawing, whether the node was made with it or
+// renamed to it later.
+TEST_F(AsmStructDrawingsTest, DrawingsByNameAreFoundInAnyLetterCaseAndAfterARename)
+{
+    struct Case
+    {
+        const char* made;
+        const char* renamed;
+        // The new name stays what it was made.
+        const char* label;
+    };
+    for (const Case& c :
+         {Case{"E.catdrawing", "", "E.catdrawing"}, Case{"F.prt", "F.CATDRAWING", "F.CATDRAWING|F.prt"}})
+    {
+        main->Clear();
+        AsmNodePaths::ForgetNodeTexts();
+        ClearLog();
+        AsmNode* drawing = AddFile(c.made, PLAIN);
+        Link(drawing, AddFile("a.prt", PART));
+        Link(drawing, AddFile("b.prt", PART), 1.0);
+        if (*c.renamed)
+        {
+            folder.Write(c.renamed, "x");
+            drawing->SetExternalName(c.renamed, 0);
+        }
+        main->SetNXDrawingNodesStatus(-1);
+        EXPECT_EQ(main->ScanForDrawingNodes(0), 0) << c.label;
+        EXPECT_TRUE(Logged(std::string("Found a suspicious drawing >") + c.label +
+                           "< in the internal master struct, #children = 2"))
+            << c.label;
+    }
 }

@@ -341,6 +341,44 @@ TEST_F(AsmStructRootsTest, StandaloneNodesAreHungBelowTheRootOrDroppedWithTheirC
     EXPECT_EQ(CountInFile("@@ INFO    : Node tied.prt will not be converted!"), 1);
 }
 
+// Right after the top node was made the standalone pass finds nothing; a node added or a father link
+// dropped since must still be found as in a structure that never had the top node made.
+TEST_F(AsmStructRootsTest, StandaloneNodesLeftAfterTheTopNodeAreStillFound)
+{
+    struct Case
+    {
+        const char* edit;
+        std::function<void(AsmNode* top)> apply;
+        std::vector<std::string> children;
+        std::string abort;
+    };
+    const std::vector<Case> cases = {
+        {"none", [](AsmNode*) {}, {"A.prt", "B.prt", "C.prt"}, ""},
+        {"lone node added", [&](AsmNode*) { Add("lone.prt"); }, {"A.prt", "B.prt", "C.prt", "lone.prt"}, ""},
+        // The run ends there: what the links look like after is not asked.
+        {"top link dropped", [&](AsmNode* top) { main->RemoveLink(top->GetChildLink(1), 0); }, {},
+         "Found more than one root product node, this is not supported"},
+    };
+    for (const Case& c : cases)
+    {
+        main->Clear();
+        AsmStruct::SetArtificialRoot(nullptr);
+        ClearLog();
+        ThreeRoots();
+        main->CreateArtificialRoot();
+        AsmNode* top = AsmStruct::GetArtificialRoot();
+        ASSERT_NE(top, nullptr) << c.edit;
+        c.apply(top);
+        EXPECT_EQ(AbortReason([&] { main->HandleStandaloneNodes(); }), c.abort) << c.edit;
+        if (!c.abort.empty())
+            continue;
+        EXPECT_EQ(ChildNames(top), c.children) << c.edit;
+        for (AsmNode* node : main->GetNodes())
+            EXPECT_EQ(node->GetNumFatherLinks(), node == top ? 0 : 1)
+                << c.edit << " " << node->GetExternalName();
+    }
+}
+
 TEST_F(AsmStructRootsTest, ASecondProductTreeEndsTheRun)
 {
     AsmNode* a = Add("A.prt", PRODUCT);
