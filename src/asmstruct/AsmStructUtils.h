@@ -216,6 +216,9 @@ public:
     static int PreProcessClosedSubTree(AsmNode* node);
     // Forgets the two cached run-wide decisions; used only by tests.
     static void ResetSubTreeDecisionsForTests();
+    // Forgets the links recorded by component tag (a run records them once, a test program many times over
+    // structures it deletes); used only by tests.
+    static void ForgetComponentTagsForTests();
 
 private:
     static std::map<AsmNode*, int> s_LoadSubTreeVisited;

@@ -191,3 +191,9 @@ void AsmStructUtils::ResetSubTreeDecisionsForTests()
     s_NumTransientifications = -1;
     s_KinematicLoadAndSave = -1;
 }
+
+void AsmStructUtils::ForgetComponentTagsForTests()
+{
+    s_LocalOccComponentTagMap.clear();
+    s_LocalInstComponentTagMap.clear();
+}

@@ -28,6 +28,7 @@ protected:
         ZYNNXSysUtils_SetStatsCallbackMethod(nullptr);
         ZynEngineServices::Register(&stats);
         AsmStructUtils::ResetSubTreeDecisionsForTests();
+        AsmStructUtils::ForgetComponentTagsForTests();
     }
     void TearDown() override
     {
