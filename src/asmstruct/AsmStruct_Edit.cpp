@@ -149,6 +149,9 @@ AsmStruct* AsmStruct::CopyStruct(AsmStruct* source)
         AsmNode* nodeCopy = node->Create(false);
         if (!nodeCopy)
             throw ZynError("AsmStruct::CopyStruct - internal error");
+        // The copy's link lists take their final size at once, beside the node, instead of growing link by
+        // link later.
+        nodeCopy->ReserveLinks(node->ChildLinks().size(), node->FatherLinks().size());
         // A copy is new to the new structure, which has no look-up index built yet: it takes its place
         // without the search for an earlier entry of its own that AddNode makes.
         copy->mNodes.push_back(nodeCopy);
