@@ -118,12 +118,18 @@ void CopyLinksBelow(AsmNode* source, uint64_t walk, const std::vector<AsmNode*>&
     copied = 1;
     AsmLink::PrefetchChildren(source->ChildLinks());
     AsmNode* father = copies[static_cast<size_t>(source->GetWalkValue())];
+    // Each copied list takes its final room on its first link, in the order the walk writes the lists,
+    // instead of growing link by link.
+    father->ReserveLinks(source->ChildLinks().size(), 0);
     for (AsmLink* link : source->ChildLinks())
     {
         AsmNode* child = link->GetChild();
         if (!child || child->GetWalkMark() != walk)
             throw ZynError("AsmStruct::CopyLinks - internal error");
-        AsmLink* linkCopy = new AsmLink(*link, father, copies[static_cast<size_t>(child->GetWalkValue())]);
+        AsmNode* childCopy = copies[static_cast<size_t>(child->GetWalkValue())];
+        if (childCopy->FatherLinks().empty())
+            childCopy->ReserveLinks(0, child->FatherLinks().size());
+        AsmLink* linkCopy = new AsmLink(*link, father, childCopy);
         father->AddChildLink(linkCopy);
         linkCopy->GetChild()->AddFatherLink(linkCopy);
         CopyLinksBelow(child, walk, copies, linksCopied);
@@ -149,9 +155,6 @@ AsmStruct* AsmStruct::CopyStruct(AsmStruct* source)
         AsmNode* nodeCopy = node->Create(false);
         if (!nodeCopy)
             throw ZynError("AsmStruct::CopyStruct - internal error");
-        // The copy's link lists take their final size at once, beside the node, instead of growing link by
-        // link later.
-        nodeCopy->ReserveLinks(node->ChildLinks().size(), node->FatherLinks().size());
         // A copy is new to the new structure, which has no look-up index built yet: it takes its place
         // without the search for an earlier entry of its own that AddNode makes.
         copy->mNodes.push_back(nodeCopy);
