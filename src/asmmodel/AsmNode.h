@@ -151,6 +151,12 @@ public:
     void RemoveFather(int index, int keep);
     void RemoveFatherLink(AsmLink* link, int keep);
     void AddChildLink(AsmLink* link) { mChildLinks.PushBack(link); }
+    // Room for this many child and father links without growing: a copy knows its counts ahead.
+    void ReserveLinks(size_t children, size_t fathers)
+    {
+        mChildLinks.Reserve(children);
+        mFatherLinks.reserve(fathers);
+    }
     AsmLink* GetChildLink(int index) const { return mChildLinks[index]; }
     int GetNumChildLinks() const { return static_cast<int>(mChildLinks.size()); }
     void RemoveChildLink(int index, int keep);

@@ -118,12 +118,18 @@ void CopyLinksBelow(AsmNode* source, uint64_t walk, const std::vector<AsmNode*>&
     copied = 1;
     AsmLink::PrefetchChildren(source->ChildLinks());
     AsmNode* father = copies[static_cast<size_t>(source->GetWalkValue())];
+    // Each copied list takes its final room on its first link, in the order the walk writes the lists,
+    // instead of growing link by link.
+    father->ReserveLinks(source->ChildLinks().size(), 0);
     for (AsmLink* link : source->ChildLinks())
     {
         AsmNode* child = link->GetChild();
         if (!child || child->GetWalkMark() != walk)
             throw ZynError("AsmStruct::CopyLinks - internal error");
-        AsmLink* linkCopy = new AsmLink(*link, father, copies[static_cast<size_t>(child->GetWalkValue())]);
+        AsmNode* childCopy = copies[static_cast<size_t>(child->GetWalkValue())];
+        if (childCopy->FatherLinks().empty())
+            childCopy->ReserveLinks(0, child->FatherLinks().size());
+        AsmLink* linkCopy = new AsmLink(*link, father, childCopy);
         father->AddChildLink(linkCopy);
         linkCopy->GetChild()->AddFatherLink(linkCopy);
         CopyLinksBelow(child, walk, copies, linksCopied);

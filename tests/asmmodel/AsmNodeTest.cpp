@@ -270,6 +270,44 @@ TEST_F(AsmNodeTest, RemovingALinkListedTwiceErasesTheFirstEntry)
     EXPECT_EQ(father.GetChildLink(1), link);
 }
 
+// Room reserved for links, ahead of them, between them or less than they take, keeps every link and its child
+// in order, and lists grow past the room as before.
+TEST_F(AsmNodeTest, ReservedLinkRoomKeepsTheLinksAndTheirChildrenInOrder)
+{
+    AsmNode father("f", "");
+    std::vector<std::unique_ptr<AsmNode>> children;
+    for (int i = 0; i < 9; ++i)
+        children.push_back(std::make_unique<AsmNode>("c" + std::to_string(i), ""));
+    std::vector<AsmLink*> links;
+    father.ReserveLinks(2, 0);
+    for (int i = 0; i < 9; ++i)
+    {
+        if (i == 4)
+            father.ReserveLinks(20, 0);
+        if (i == 6)
+            father.ReserveLinks(1, 0);
+        links.push_back(new AsmLink(&father, children[i].get(), 1));
+    }
+    // A child changed under its link after the room was taken is read anew.
+    links[3]->SetChild(children[8].get());
+    father.ReserveLinks(40, 0);
+    ASSERT_EQ(father.ChildLinks(), links);
+    const std::span<AsmNode* const> kids = father.ChildLinks().Children();
+    for (size_t i = 0; i < links.size(); ++i)
+        EXPECT_EQ(kids[i], links[i]->GetChild()) << i;
+
+    AsmNode shared("s", "");
+    shared.ReserveLinks(0, 3);
+    AsmLink* first = new AsmLink(&father, &shared, 1);
+    AsmNode other("o", "");
+    AsmLink* second = new AsmLink(&other, &shared, 1);
+    EXPECT_EQ(shared.FatherLinks(), (std::vector<AsmLink*>{first, second}));
+    EXPECT_EQ(shared.IsRoot(), 0);
+    shared.RemoveFatherLink(first, 1);
+    shared.RemoveFatherLink(second, 1);
+    other.RemoveChildLink(second, 0);
+}
+
 TEST_F(AsmNodeTest, LUKindsAndTheirTexts)
 {
     AsmStruct::GetMainStruct()->SetHasLUNodes(0);
