@@ -22,6 +22,7 @@
 #include "ZynTSLMappingUtils.h"
 #include "ZynTSLMappingUtilsSpec.h"
 #include "ZynTSLTypeUtils.h"
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -116,6 +117,17 @@ protected:
             lines.push_back(text.substr(start, end - start));
         if (start < text.size())
             lines.push_back(text.substr(start));
+        return lines;
+    }
+
+    // The lines of a file but its time stamp, which differs between two writes.
+    static std::vector<std::string> LinesButTimeStamp(const std::string& path)
+    {
+        std::vector<std::string> lines = Lines(path);
+        lines.erase(std::remove_if(lines.begin(), lines.end(),
+                                   [](const std::string& line)
+                                   { return line.find("<time_stamp>") != std::string::npos; }),
+                    lines.end());
         return lines;
     }
 

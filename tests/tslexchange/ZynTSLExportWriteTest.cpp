@@ -439,11 +439,7 @@ TEST_F(TslExportWriteTest, RelationsWrittenWithoutTheirEntityAreTheEntitiesWritt
                     new AsmLink(sub, part, turn, places[0], 1.0, 1);
                 Link(root, Product("SUB2"));
                 Link(part, Part("P2")); // a part has no version: this relation is left out
-                std::vector<std::string> lines = Lines(Write("out.tsl"));
-                lines.erase(std::remove_if(lines.begin(), lines.end(),
-                                           [](const std::string& line)
-                                           { return line.find("<time_stamp>") != std::string::npos; }),
-                            lines.end());
+                std::vector<std::string> lines = LinesButTimeStamp(Write("out.tsl"));
                 return lines;
             };
             const std::vector<std::string> direct = write("");
@@ -489,11 +485,7 @@ TEST_F(TslExportWriteTest, AssemblyLinksWrittenWithoutTheirEntityAreTheEntitiesW
             AsmNode* off = Product("OFF");
             off->GetTslMasterEntity()->SetOutputActivation(0);
             Link(root, off);
-            std::vector<std::string> lines = Lines(Write("out.tsl"));
-            lines.erase(std::remove_if(lines.begin(), lines.end(),
-                                       [](const std::string& line)
-                                       { return line.find("<time_stamp>") != std::string::npos; }),
-                        lines.end());
+            std::vector<std::string> lines = LinesButTimeStamp(Write("out.tsl"));
             for (const std::string& line : LogLines("is not written"))
                 lines.push_back(line);
             return lines;
@@ -560,11 +552,7 @@ TEST_F(TslExportWriteTest, MasterVersionAndFolderRelationsWrittenWithoutTheirEnt
                     AsmNode* off = Product("OFF");
                     off->GetTslMasterEntity()->SetOutputActivation(0);
                     Link(root, off);
-                    std::vector<std::string> lines = Lines(Write("out.tsl"));
-                    lines.erase(std::remove_if(lines.begin(), lines.end(),
-                                               [](const std::string& line)
-                                               { return line.find("<time_stamp>") != std::string::npos; }),
-                                lines.end());
+                    std::vector<std::string> lines = LinesButTimeStamp(Write("out.tsl"));
                     for (const char* marker : {"No original entity", "non-file tsl entity", "is not written"})
                         for (const std::string& line : LogLines(marker))
                             lines.push_back(marker + line);
