@@ -1008,16 +1008,9 @@ bool AsmStruct::IsCyclic(AsmNode* start)
     }
     // From the end of the list: a structure listed from the top down is walked from its leaves up, each
     // node's children already finished and close in memory.
-    // The nodes a few places further on are asked for ahead: in a large structure each one's line comes from
-    // memory, and the loads then overlap instead of queueing.
-    constexpr size_t kAhead = 8;
     const uint64_t walk = AsmNode::NewWalk();
-    for (size_t i = nodes.size(); i-- > 0;)
-    {
-        if (i >= kAhead)
-            __builtin_prefetch(nodes[i - kAhead]);
-        if (nodes[i] && !FinishedIn(nodes[i], walk) && Cyclic(nodes[i], walk))
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
+        if (*it && !FinishedIn(*it, walk) && Cyclic(*it, walk))
             return true;
-    }
     return false;
 }
