@@ -131,6 +131,21 @@ protected:
         return lines;
     }
 
+    // One write made straight and again through its entities (the test switch that writes every value through
+    // its entity) gives the same lines, line for line. Returns the straight write's lines.
+    static std::vector<std::string> SameStraightAndThroughEntities(
+        const std::function<std::vector<std::string>(const std::string&)>& write, const std::string& switches = "")
+    {
+        const std::vector<std::string> direct = write(switches);
+        const std::vector<std::string> entities =
+            write(switches.empty() ? "ReplaceSpecialXMLChars" : switches + ",ReplaceSpecialXMLChars");
+        SetTestSwitches("");
+        EXPECT_EQ(direct.size(), entities.size());
+        for (std::size_t line = 0; line < std::min(direct.size(), entities.size()); ++line)
+            EXPECT_EQ(direct[line], entities[line]) << "line " << line + 1;
+        return direct;
+    }
+
     static constexpr const char* kTouchedOptions[] = {"OutFile", "RoxLumenWriteTslFile",
                                                       "RoxLumenTslValidation", "RoxLumenTslExport"};
 

@@ -442,12 +442,7 @@ TEST_F(TslExportWriteTest, RelationsWrittenWithoutTheirEntityAreTheEntitiesWritt
                 std::vector<std::string> lines = LinesButTimeStamp(Write("out.tsl"));
                 return lines;
             };
-            const std::vector<std::string> direct = write("");
-            const std::vector<std::string> entities = write("ReplaceSpecialXMLChars");
-            SetTestSwitches("");
-            ASSERT_EQ(direct.size(), entities.size());
-            for (std::size_t line = 0; line < direct.size(); ++line)
-                EXPECT_EQ(direct[line], entities[line]) << "line " << line + 1;
+            const std::vector<std::string> direct = SameStraightAndThroughEntities(write);
             const std::string text = ReadWholeFile(folder.File("out.tsl"));
             EXPECT_NE(text.find("Findnumber=\"12 &lt;&amp;&gt; &quot;M"), std::string::npos);
             EXPECT_NE(text.find("Tmatrix42=\"100000000000000000000.0000000000000000\""), std::string::npos);
@@ -490,12 +485,7 @@ TEST_F(TslExportWriteTest, AssemblyLinksWrittenWithoutTheirEntityAreTheEntitiesW
                 lines.push_back(line);
             return lines;
         };
-        const std::vector<std::string> direct = write("");
-        const std::vector<std::string> entities = write("ReplaceSpecialXMLChars");
-        SetTestSwitches("");
-        ASSERT_EQ(direct.size(), entities.size());
-        for (std::size_t line = 0; line < direct.size(); ++line)
-            EXPECT_EQ(direct[line], entities[line]) << "line " << line + 1;
+        const std::vector<std::string> direct = SameStraightAndThroughEntities(write);
         // Five of the six links between assemblies are in the file: the one to the switched-off master is
         // not.
         EXPECT_EQ(std::count(direct.begin(), direct.end(), "  Class2=\"j0PrtMst\""), 5);
@@ -559,13 +549,7 @@ TEST_F(TslExportWriteTest, MasterVersionAndFolderRelationsWrittenWithoutTheirEnt
                     ZynMDAccess::Register(nullptr);
                     return lines;
                 };
-                const std::vector<std::string> direct = write(omit);
-                const std::vector<std::string> entities =
-                    write(omit.empty() ? "ReplaceSpecialXMLChars" : omit + ",ReplaceSpecialXMLChars");
-                SetTestSwitches("");
-                ASSERT_EQ(direct.size(), entities.size());
-                for (std::size_t line = 0; line < direct.size(); ++line)
-                    EXPECT_EQ(direct[line], entities[line]) << "line " << line + 1;
+                const std::vector<std::string> direct = SameStraightAndThroughEntities(write, omit);
                 const auto count = [&](const std::string& text)
                 {
                     return std::count_if(direct.begin(), direct.end(), [&](const std::string& line)
