@@ -19,7 +19,24 @@ int64_t sNextLinkId = AsmLink::FIRST_ID;
 // Node types of the structure utilities asked here.
 constexpr int NODE_TYPE_CATPRODUCT = 7;
 constexpr int NODE_TYPE_NX_PRODUCT = 21;
+
+// Out of line, so that the check stays a compare in every constructor.
+[[gnu::cold, gnu::noinline]] void SerialsExhausted()
+{
+    gRoxLumen.Abort("Internal error in AsmLink: link serials exhausted");
+}
+
+// The serial of a new link is its first id. Four billion links would take a terabyte: a count past 32 bits
+// is a fault, not a structure.
+uint32_t SerialOf(int64_t id)
+{
+    if (id > int64_t{UINT32_MAX}) [[unlikely]]
+        SerialsExhausted();
+    return static_cast<uint32_t>(id);
+}
 } // namespace
+
+static_assert(sizeof(AsmLink) <= 256, "a link past four cache lines takes a pool block of five");
 
 void AsmLink::ClearChildNameCaches()
 {
@@ -41,7 +58,7 @@ AsmLink::AsmLink(AsmNode* father, AsmNode* child, const double rotation[3][3], c
                  double scale, int registerLink)
     : mId(sNextLinkId++)
 {
-    mSerial = static_cast<uint64_t>(mId);
+    mSerial = SerialOf(mId);
     // Identity texts are serial numbers: two nodes share one only when they are the same node.
     if (father == child || (father && child && father->GetSerial() == child->GetSerial()))
     {
@@ -57,7 +74,7 @@ AsmLink::AsmLink(AsmNode* father, AsmNode* child, const double rotation[3][3], c
 
 AsmLink::AsmLink(AsmNode* father, AsmNode* child, int registerLink) : mId(sNextLinkId++)
 {
-    mSerial = static_cast<uint64_t>(mId);
+    mSerial = SerialOf(mId);
     if (father && child)
     {
         if (father == child)
@@ -80,7 +97,7 @@ AsmLink::AsmLink(const AsmLink& s)
       mStepEmitted(s.mStepEmitted), mHasRotationAxis(s.mHasRotationAxis),
       mHasAxis2Placement(s.mHasAxis2Placement), mInstanceNameSize(s.mInstanceNameSize)
 {
-    mSerial = static_cast<uint64_t>(mId);
+    mSerial = SerialOf(mId);
     if (mInstanceNameSize != LONG_INSTANCE_NAME)
         std::memcpy(mInstanceName, s.mInstanceName, mInstanceNameSize);
     std::memcpy(mTranslation, s.mTranslation, sizeof mTranslation);

@@ -167,16 +167,19 @@ private:
     uint64_t mSrcPlacement = 0;
     uint64_t mTgtPlacement = 0;
     int64_t mId;
-    uint64_t mSerial;
     ZynTSLEntity* mTslEntity = nullptr;
     int mLocalOccComponentTag = -1;
     int mLocalInstComponentTag = -1;
+    // The first id, which a process never counts past 32 bits (see SerialOf): four bytes leave the instance
+    // name its room within four cache lines.
+    uint32_t mSerial;
     int8_t mStepEmitted = 0;
     int8_t mHasRotationAxis = 0;
     int8_t mHasAxis2Placement = 0;
     // Instance names are nearly always short (the child's name and a number): such a name is kept inside the
-    // link, which then needs no block of its own; a longer one lives in the record of rare fields.
-    static constexpr size_t INLINE_INSTANCE_NAME = 88;
+    // link, which then needs no block of its own; a longer one lives in the record of rare fields. The room
+    // fills the link up to four cache lines: a copy or a walk over many links reads and writes whole lines.
+    static constexpr size_t INLINE_INSTANCE_NAME = 32;
     static constexpr uint8_t LONG_INSTANCE_NAME = UINT8_MAX;
     uint8_t mInstanceNameSize = 0;
     char mInstanceName[INLINE_INSTANCE_NAME];

@@ -133,6 +133,8 @@ TEST_F(AsmLinkTest, InstanceNamesOfEveryLengthReadBackThroughCopiesAndChanges)
     const std::vector<std::string> names = {"",
                                             "i",
                                             "part_000123_component_name.prt_1",
+                                            std::string(32, 'e'),
+                                            std::string(33, 'f'),
                                             std::string(88, 'a'),
                                             std::string(89, 'b'),
                                             std::string(300, 'c') + "_1",
@@ -153,11 +155,27 @@ TEST_F(AsmLinkTest, InstanceNamesOfEveryLengthReadBackThroughCopiesAndChanges)
         EXPECT_EQ(copy.Compare(&link, 0), names[i] == names[(i + 1) % names.size()] ? 0 : 1);
     }
     // A long name set apart and then an external instance name: each keeps its own text.
-    link.SetInstanceName(names[5]);
+    link.SetInstanceName(names[7]);
     link.SetExtInstanceName("ext");
     link.SetInstanceName("short");
     EXPECT_EQ(link.GetInstanceName(), "short");
     EXPECT_EQ(link.GetExtInstanceName(), "ext");
+}
+
+// A link's serial is the id it was made with: it names the link in log lines and keyed caches, so it stays
+// when the id is set again, and a copy takes a serial of its own.
+TEST_F(AsmLinkTest, SerialIsTheFirstIdAndStaysWhenTheIdIsSet)
+{
+    AsmLink link(nullptr, nullptr, 0);
+    const int64_t first = link.GetId();
+    EXPECT_GE(first, AsmLink::FIRST_ID);
+    EXPECT_EQ(link.GetSerial(), static_cast<uint64_t>(first));
+    link.SetId(first + 1000000);
+    EXPECT_EQ(link.GetSerial(), static_cast<uint64_t>(first));
+    EXPECT_EQ(link.GetAddressString(), "L" + std::to_string(first));
+    AsmLink copy(link);
+    EXPECT_GT(copy.GetSerial(), link.GetSerial());
+    EXPECT_EQ(copy.GetSerial(), static_cast<uint64_t>(copy.GetId()));
 }
 
 TEST_F(AsmLinkTest, RerouteAndRevertMoveTheEndsAndKeepThePlacement)
