@@ -56,6 +56,10 @@ void WriteFooter(std::ostream& out)
     out << "</osb:uos>\n</express_data>\n</iso_10303_28>\n";
 }
 
+// What a node group and its father link's group take in the file when the node holds no entities, a little
+// more than most such pairs take.
+constexpr std::size_t kBytesPerNode = 2048;
+
 // Nodes depth first from each start node, each once; a link after its child's subtree.
 class GroupWriter
 {
@@ -92,12 +96,20 @@ public:
     ~SpecialSettings() { ZynTSLTypeUtils::SetSpecialAsmSerializeSettings(0); }
 };
 
+// What the names of the entity kinds begin with.
+constexpr const char* kKindNamePrefix = "ASM_SER_ENTITY_TYPE_";
+
 // Collects every element inside the data section as an entity: element name = type, "x-id" = prefixed id.
 struct Parser
 {
-    explicit Parser(std::vector<std::unique_ptr<ZynTSLEntity>>& read) : entities(&read) {}
+    Parser(std::vector<std::unique_ptr<ZynTSLEntity>>& read, std::unordered_set<std::string>& namedIds)
+        : entities(&read), named(&namedIds)
+    {
+    }
 
     std::vector<std::unique_ptr<ZynTSLEntity>>* entities;
+    // The ids that attributes naming an entity of a group hold, whatever the element.
+    std::unordered_set<std::string>* named;
     int depth = 0;
     // The texts of the attribute in hand, kept for the next one so that a value takes no block of its own.
     std::string key;
@@ -123,7 +135,11 @@ struct Parser
                 entity->SetId(
                     ZynStringTools::StartsWith(self->value, "ID") ? self->value.substr(2) : self->value, 0);
             else
+            {
                 entity->SetAttrVal(self->key, self->value, TSL_ENCODING_UTF8);
+                if (self->key.starts_with(kKindNamePrefix))
+                    self->named->insert(self->value);
+            }
         }
         self->entities->push_back(std::move(entity));
     }
@@ -155,8 +171,10 @@ public:
         if (!mMade)
         {
             mById.reserve(mEntities.size());
+            // A meta entity dropped before the look-up is made is one that no group names.
             for (ZynTSLEntity* entity : mEntities)
-                mById.emplace(entity->GetPrefixedId(), entity);
+                if (entity)
+                    mById.emplace(entity->GetPrefixedId(), entity);
             mMade = true;
         }
         auto it = mById.find(prefixedId);
@@ -187,7 +205,11 @@ std::string AsmStructFile::WriteToText(const std::string& documentName, AsmStruc
                                        AsmNode* singleRoot)
 {
     SpecialSettings special;
-    std::ostringstream out;
+    // Room for the whole text at once: grown step by step, the text of a large structure would be copied and
+    // take fresh memory at every step.
+    std::string room;
+    room.reserve(kBytesPerNode * static_cast<std::size_t>(singleRoot ? 1 : structure.GetNumNodes()));
+    std::ostringstream out(std::move(room));
     WriteHeader(out, documentName);
     GroupWriter groups(out, singleRoot ? 0 : static_cast<std::size_t>(structure.GetNumNodes()));
     if (singleRoot)
@@ -229,7 +251,8 @@ bool AsmStructFile::ReadText(const std::string& text, AsmStruct& structure)
     }
     ZynTSLTypeUtils::SetSpecialAsmSerializeSettings(1);
     std::vector<std::unique_ptr<ZynTSLEntity>> read;
-    Parser parser(read);
+    std::unordered_set<std::string> named;
+    Parser parser(read, named);
     XML_Parser xml = XML_ParserCreate("UTF-8");
     XML_SetUserData(xml, &parser);
     XML_SetElementHandler(xml, Parser::Start, Parser::End);
@@ -263,12 +286,21 @@ bool AsmStructFile::ReadText(const std::string& text, AsmStruct& structure)
         else
             gRoxLumen.SevereWarning("Entity >" + id + "< named by the internal structure file is missing");
     };
+    // A group's meta entity is dropped as soon as its node or link is made, while it is still at hand, unless
+    // some group may name it as one of its entities.
+    auto dropMeta = [this, first, &named, &entities](std::size_t index)
+    {
+        if (!named.empty() && named.contains(entities[index]->GetPrefixedId()))
+            return;
+        entities[index] = nullptr;
+        mEntities[first + index].reset();
+    };
     std::unordered_map<std::string, AsmNode*> byKey;
     std::unordered_map<std::string, AsmNode*> byId;
     byKey.reserve(entities.size());
     byId.reserve(entities.size());
-    for (ZynTSLEntity* entity : entities)
-        if (entity->GetTypeRef() == AsmSerialize::NODE_TYPE)
+    for (std::size_t index = 0; index < entities.size(); ++index)
+        if (ZynTSLEntity* entity = entities[index]; entity->GetTypeRef() == AsmSerialize::NODE_TYPE)
         {
             AsmNodeSerialize group(entity);
             for (int kind = ASM_SER_ENTITY_TYPE_TSL_MASTER_ENTITY;
@@ -280,6 +312,7 @@ bool AsmStructFile::ReadText(const std::string& text, AsmStruct& structure)
             if (entity->HasAttr(AsmNodeSerialize::KEY))
                 byKey.emplace(entity->GetAttrVal(AsmNodeSerialize::KEY), node);
             byId.emplace(node->GetId(), node);
+            dropMeta(index);
         }
     auto finder = [&byKey, &byId](const std::string& key, const std::string& id) -> AsmNode*
     {
@@ -287,14 +320,16 @@ bool AsmStructFile::ReadText(const std::string& text, AsmStruct& structure)
         auto it = map.find(key.empty() ? id : key);
         return it == map.end() ? nullptr : it->second;
     };
-    for (ZynTSLEntity* entity : entities)
-        if (entity->GetTypeRef() == AsmSerialize::LINK_TYPE)
+    for (std::size_t index = 0; index < entities.size(); ++index)
+        if (ZynTSLEntity* entity = entities[index]; entity && entity->GetTypeRef() == AsmSerialize::LINK_TYPE)
         {
             AsmLinkSerialize group(entity);
             attached(entity, group, ASM_SER_ENTITY_TYPE_TSL_REL_ENTITY);
             group.SetNodeFinder(finder);
             group.SynchToLink();
+            dropMeta(index);
         }
+    std::erase(mEntities, nullptr);
     return true;
 }
 
