@@ -11,6 +11,7 @@
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
 #include "ZynTSLEntity.h"
+#include "ZynTSLIdMap.h"
 #include "ZynTSLTypeUtils.h"
 #include <expat.h>
 #include <sstream>
@@ -186,6 +187,53 @@ private:
     std::unordered_map<std::string, ZynTSLEntity*> mById;
     bool mMade = false;
 };
+// The nodes of a file as they are made, found by their keys or, for links written without keys, by their node
+// ids; of nodes with the same key or id the first is found. A key that is a decimal number is kept as its
+// value, so that nodes made one after the other lie side by side in the look-up.
+class NodesRead
+{
+public:
+    explicit NodesRead(std::size_t count) : mByKey("")
+    {
+        mInOrder.reserve(count);
+        mByKey.Reserve(count);
+    }
+
+    void Add(AsmNode* node, const ZynTSLEntity& meta)
+    {
+        mInOrder.push_back(node);
+        if (!meta.HasAttr(AsmNodeSerialize::KEY))
+            return;
+        AsmNode*& slot = mByKey[meta.GetAttrVal(AsmNodeSerialize::KEY)];
+        if (!slot)
+            slot = node;
+    }
+
+    AsmNode* Find(const std::string& key, const std::string& id)
+    {
+        if (!key.empty())
+        {
+            AsmNode* const* found = mByKey.Find(key);
+            return found ? *found : nullptr;
+        }
+        // Made when a link first joins by node id: a file written with keys never needs it.
+        if (!mByIdMade)
+        {
+            mById.reserve(mInOrder.size());
+            for (AsmNode* node : mInOrder)
+                mById.emplace(node->GetId(), node);
+            mByIdMade = true;
+        }
+        auto it = mById.find(id);
+        return it == mById.end() ? nullptr : it->second;
+    }
+
+private:
+    std::vector<AsmNode*> mInOrder;
+    ZynTSLIdMap<AsmNode*> mByKey;
+    std::unordered_map<std::string, AsmNode*> mById;
+    bool mByIdMade = false;
+};
 } // namespace
 
 AsmStructFile::AsmStructFile() = default;
@@ -295,10 +343,7 @@ bool AsmStructFile::ReadText(const std::string& text, AsmStruct& structure)
         entities[index] = nullptr;
         mEntities[first + index].reset();
     };
-    std::unordered_map<std::string, AsmNode*> byKey;
-    std::unordered_map<std::string, AsmNode*> byId;
-    byKey.reserve(entities.size());
-    byId.reserve(entities.size());
+    NodesRead nodes(entities.size());
     for (std::size_t index = 0; index < entities.size(); ++index)
         if (ZynTSLEntity* entity = entities[index]; entity->GetTypeRef() == AsmSerialize::NODE_TYPE)
         {
@@ -309,17 +354,10 @@ bool AsmStructFile::ReadText(const std::string& text, AsmStruct& structure)
             group.SynchToNode();
             AsmNode* node = group.GetNode();
             structure.AddNode(node);
-            if (entity->HasAttr(AsmNodeSerialize::KEY))
-                byKey.emplace(entity->GetAttrVal(AsmNodeSerialize::KEY), node);
-            byId.emplace(node->GetId(), node);
+            nodes.Add(node, *entity);
             dropMeta(index);
         }
-    auto finder = [&byKey, &byId](const std::string& key, const std::string& id) -> AsmNode*
-    {
-        auto& map = key.empty() ? byId : byKey;
-        auto it = map.find(key.empty() ? id : key);
-        return it == map.end() ? nullptr : it->second;
-    };
+    auto finder = [&nodes](const std::string& key, const std::string& id) { return nodes.Find(key, id); };
     for (std::size_t index = 0; index < entities.size(); ++index)
         if (ZynTSLEntity* entity = entities[index]; entity && entity->GetTypeRef() == AsmSerialize::LINK_TYPE)
         {

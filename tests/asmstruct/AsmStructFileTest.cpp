@@ -380,7 +380,50 @@ TEST_F(AsmStructFileTest, ReaderKeepsTheEntitiesGroupsNameAndDropsTheOtherMetaEn
         EXPECT_EQ(relation ? relation->GetTypeRef() : "", each.linkEntity ? each.linkEntity : "");
         // A named meta entity is whole: what its group wrote is still there.
         if (relation)
+        {
             EXPECT_EQ(relation->GetAttrVal("Asm-node-id"), "top.prt");
+        }
         EXPECT_EQ(read.GetNodeById("top.prt")->GetTslVersionEntity()->GetAttrVal("Partnumber"), "P1");
+    }
+}
+
+TEST_F(AsmStructFileTest, LinksJoinTheFirstNodeOfTheirKeyTakenAsText)
+{
+    const std::string path =
+        std::string(MORLEX_FIXTURES_DIR) + "/asmmodel/roxlumen_internal_asm.two_nodes.tsl";
+    const std::string original = ReadWholeFile(path);
+    struct Case
+    {
+        const char* partKey;
+        const char* childKey;
+        const char* child; // null: the link's child is not found
+    };
+    const Case cases[] = {{"02", "02", "part.prt"},
+                          {"02", "2", nullptr},
+                          {"2", "02", nullptr},
+                          {"1", "1", "top.prt"},
+                          {"x2", "x2", "part.prt"}};
+    for (const Case& each : cases)
+    {
+        SCOPED_TRACE(std::string(each.partKey) + " / " + each.childKey);
+        std::string text = original;
+        const std::string partKey = "Asm-node-key=\"2\"";
+        text.replace(text.find(partKey), partKey.size(),
+                     "Asm-node-key=\"" + std::string(each.partKey) + "\"");
+        const std::string childKey = "Asm-link-child-key=\"2\"";
+        text.replace(text.find(childKey), childKey.size(),
+                     "Asm-link-child-key=\"" + std::string(each.childKey) + "\"");
+        AsmStruct read;
+        AsmStructFile file;
+        if (!each.child)
+        {
+            EXPECT_THROW(file.ReadText(text, read), ZynError);
+            EXPECT_TRUE(Logged("Did not find child node with ID part.prt"));
+            continue;
+        }
+        ASSERT_TRUE(file.ReadText(text, read));
+        AsmNode* top = read.GetNodeById("top.prt");
+        ASSERT_EQ(top->GetNumChildLinks(), 1);
+        EXPECT_EQ(top->GetChildLink(0)->GetChild()->GetId(), each.child);
     }
 }
