@@ -187,6 +187,7 @@ private:
     std::unordered_map<std::string, ZynTSLEntity*> mById;
     bool mMade = false;
 };
+
 // The nodes of a file as they are made, found by their keys or, for links written without keys, by their node
 // ids; of nodes with the same key or id the first is found. A key that is a decimal number is kept as its
 // value, so that nodes made one after the other lie side by side in the look-up.
