@@ -11,6 +11,7 @@
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
 #include "ZynTSLEntity.h"
+#include "ZynTSLIdMap.h"
 #include "ZynTSLTypeUtils.h"
 #include <expat.h>
 #include <sstream>
@@ -56,6 +57,10 @@ void WriteFooter(std::ostream& out)
     out << "</osb:uos>\n</express_data>\n</iso_10303_28>\n";
 }
 
+// What a node group and its father link's group take in the file when the node holds no entities, a little
+// more than most such pairs take.
+constexpr std::size_t kBytesPerNode = 2048;
+
 // Nodes depth first from each start node, each once; a link after its child's subtree.
 class GroupWriter
 {
@@ -92,12 +97,20 @@ public:
     ~SpecialSettings() { ZynTSLTypeUtils::SetSpecialAsmSerializeSettings(0); }
 };
 
+// What the names of the entity kinds begin with.
+constexpr const char* kKindNamePrefix = "ASM_SER_ENTITY_TYPE_";
+
 // Collects every element inside the data section as an entity: element name = type, "x-id" = prefixed id.
 struct Parser
 {
-    explicit Parser(std::vector<std::unique_ptr<ZynTSLEntity>>& read) : entities(&read) {}
+    Parser(std::vector<std::unique_ptr<ZynTSLEntity>>& read, std::unordered_set<std::string>& namedIds)
+        : entities(&read), named(&namedIds)
+    {
+    }
 
     std::vector<std::unique_ptr<ZynTSLEntity>>* entities;
+    // The ids that attributes naming an entity of a group hold, whatever the element.
+    std::unordered_set<std::string>* named;
     int depth = 0;
     // The texts of the attribute in hand, kept for the next one so that a value takes no block of its own.
     std::string key;
@@ -123,7 +136,11 @@ struct Parser
                 entity->SetId(
                     ZynStringTools::StartsWith(self->value, "ID") ? self->value.substr(2) : self->value, 0);
             else
+            {
                 entity->SetAttrVal(self->key, self->value, TSL_ENCODING_UTF8);
+                if (self->key.starts_with(kKindNamePrefix))
+                    self->named->insert(self->value);
+            }
         }
         self->entities->push_back(std::move(entity));
     }
@@ -155,8 +172,10 @@ public:
         if (!mMade)
         {
             mById.reserve(mEntities.size());
+            // A meta entity dropped before the look-up is made is one that no group names.
             for (ZynTSLEntity* entity : mEntities)
-                mById.emplace(entity->GetPrefixedId(), entity);
+                if (entity)
+                    mById.emplace(entity->GetPrefixedId(), entity);
             mMade = true;
         }
         auto it = mById.find(prefixedId);
@@ -167,6 +186,54 @@ private:
     const std::vector<ZynTSLEntity*>& mEntities;
     std::unordered_map<std::string, ZynTSLEntity*> mById;
     bool mMade = false;
+};
+
+// The nodes of a file as they are made, found by their keys or, for links written without keys, by their node
+// ids; of nodes with the same key or id the first is found. A key that is a decimal number is kept as its
+// value, so that nodes made one after the other lie side by side in the look-up.
+class NodesRead
+{
+public:
+    explicit NodesRead(std::size_t count) : mByKey("")
+    {
+        mInOrder.reserve(count);
+        mByKey.Reserve(count);
+    }
+
+    void Add(AsmNode* node, const ZynTSLEntity& meta)
+    {
+        mInOrder.push_back(node);
+        if (!meta.HasAttr(AsmNodeSerialize::KEY))
+            return;
+        AsmNode*& slot = mByKey[meta.GetAttrVal(AsmNodeSerialize::KEY)];
+        if (!slot)
+            slot = node;
+    }
+
+    AsmNode* Find(const std::string& key, const std::string& id)
+    {
+        if (!key.empty())
+        {
+            AsmNode* const* found = mByKey.Find(key);
+            return found ? *found : nullptr;
+        }
+        // Made when a link first joins by node id: a file written with keys never needs it.
+        if (!mByIdMade)
+        {
+            mById.reserve(mInOrder.size());
+            for (AsmNode* node : mInOrder)
+                mById.emplace(node->GetId(), node);
+            mByIdMade = true;
+        }
+        auto it = mById.find(id);
+        return it == mById.end() ? nullptr : it->second;
+    }
+
+private:
+    std::vector<AsmNode*> mInOrder;
+    ZynTSLIdMap<AsmNode*> mByKey;
+    std::unordered_map<std::string, AsmNode*> mById;
+    bool mByIdMade = false;
 };
 } // namespace
 
@@ -187,7 +254,11 @@ std::string AsmStructFile::WriteToText(const std::string& documentName, AsmStruc
                                        AsmNode* singleRoot)
 {
     SpecialSettings special;
-    std::ostringstream out;
+    // Room for the whole text at once: grown step by step, the text of a large structure would be copied and
+    // take fresh memory at every step.
+    std::string room;
+    room.reserve(kBytesPerNode * static_cast<std::size_t>(singleRoot ? 1 : structure.GetNumNodes()));
+    std::ostringstream out(std::move(room));
     WriteHeader(out, documentName);
     GroupWriter groups(out, singleRoot ? 0 : static_cast<std::size_t>(structure.GetNumNodes()));
     if (singleRoot)
@@ -229,7 +300,8 @@ bool AsmStructFile::ReadText(const std::string& text, AsmStruct& structure)
     }
     ZynTSLTypeUtils::SetSpecialAsmSerializeSettings(1);
     std::vector<std::unique_ptr<ZynTSLEntity>> read;
-    Parser parser(read);
+    std::unordered_set<std::string> named;
+    Parser parser(read, named);
     XML_Parser xml = XML_ParserCreate("UTF-8");
     XML_SetUserData(xml, &parser);
     XML_SetElementHandler(xml, Parser::Start, Parser::End);
@@ -263,12 +335,18 @@ bool AsmStructFile::ReadText(const std::string& text, AsmStruct& structure)
         else
             gRoxLumen.SevereWarning("Entity >" + id + "< named by the internal structure file is missing");
     };
-    std::unordered_map<std::string, AsmNode*> byKey;
-    std::unordered_map<std::string, AsmNode*> byId;
-    byKey.reserve(entities.size());
-    byId.reserve(entities.size());
-    for (ZynTSLEntity* entity : entities)
-        if (entity->GetTypeRef() == AsmSerialize::NODE_TYPE)
+    // A group's meta entity is dropped as soon as its node or link is made, while it is still at hand, unless
+    // some group may name it as one of its entities.
+    auto dropMeta = [this, first, &named, &entities](std::size_t index)
+    {
+        if (!named.empty() && named.contains(entities[index]->GetPrefixedId()))
+            return;
+        entities[index] = nullptr;
+        mEntities[first + index].reset();
+    };
+    NodesRead nodes(entities.size());
+    for (std::size_t index = 0; index < entities.size(); ++index)
+        if (ZynTSLEntity* entity = entities[index]; entity->GetTypeRef() == AsmSerialize::NODE_TYPE)
         {
             AsmNodeSerialize group(entity);
             for (int kind = ASM_SER_ENTITY_TYPE_TSL_MASTER_ENTITY;
@@ -277,24 +355,20 @@ bool AsmStructFile::ReadText(const std::string& text, AsmStruct& structure)
             group.SynchToNode();
             AsmNode* node = group.GetNode();
             structure.AddNode(node);
-            if (entity->HasAttr(AsmNodeSerialize::KEY))
-                byKey.emplace(entity->GetAttrVal(AsmNodeSerialize::KEY), node);
-            byId.emplace(node->GetId(), node);
+            nodes.Add(node, *entity);
+            dropMeta(index);
         }
-    auto finder = [&byKey, &byId](const std::string& key, const std::string& id) -> AsmNode*
-    {
-        auto& map = key.empty() ? byId : byKey;
-        auto it = map.find(key.empty() ? id : key);
-        return it == map.end() ? nullptr : it->second;
-    };
-    for (ZynTSLEntity* entity : entities)
-        if (entity->GetTypeRef() == AsmSerialize::LINK_TYPE)
+    auto finder = [&nodes](const std::string& key, const std::string& id) { return nodes.Find(key, id); };
+    for (std::size_t index = 0; index < entities.size(); ++index)
+        if (ZynTSLEntity* entity = entities[index]; entity && entity->GetTypeRef() == AsmSerialize::LINK_TYPE)
         {
             AsmLinkSerialize group(entity);
             attached(entity, group, ASM_SER_ENTITY_TYPE_TSL_REL_ENTITY);
             group.SetNodeFinder(finder);
             group.SynchToLink();
+            dropMeta(index);
         }
+    std::erase(mEntities, nullptr);
     return true;
 }
 

@@ -322,3 +322,108 @@ TEST_F(AsmStructFileTest, LargeBrokenFileIsRefusedWithTheLineTheParserFindsInThe
     EXPECT_TRUE(Logged(reason)) << reason;
     EXPECT_EQ(read.GetNumNodes(), 0);
 }
+
+TEST_F(AsmStructFileTest, ReaderKeepsTheEntitiesGroupsNameAndDropsTheOtherMetaEntities)
+{
+    const std::string path =
+        std::string(MORLEX_FIXTURES_DIR) + "/asmmodel/roxlumen_internal_asm.two_nodes.tsl";
+    const std::string original = ReadWholeFile(path);
+    ASSERT_FALSE(original.empty());
+    // As written; a node naming the link's meta entity; a link naming the first node's meta entity, which the
+    // second node's group comes after.
+    const std::string partKey = " Asm-node-key=\"2\"";
+    const std::string linkKey = " Asm-link-father-key=\"1\"";
+    struct Case
+    {
+        const char* what;
+        std::string before;
+        std::string inserted;
+        const char* partMaster;
+        const char* linkEntity;
+        std::vector<std::string> kept;
+    };
+    const Case cases[] = {
+        {"as written", partKey, "", nullptr, nullptr, {"ID7"}},
+        {"node names a link's meta",
+         partKey,
+         " ASM_SER_ENTITY_TYPE_TSL_MASTER_ENTITY=\"IDA3\"",
+         AsmSerialize::LINK_TYPE,
+         nullptr,
+         {"ID7", "IDA3"}},
+        {"link names a node's meta",
+         linkKey,
+         " ASM_SER_ENTITY_TYPE_TSL_REL_ENTITY=\"IDA1\"",
+         nullptr,
+         AsmSerialize::NODE_TYPE,
+         {"IDA1", "ID7"}},
+    };
+    for (const Case& each : cases)
+    {
+        SCOPED_TRACE(each.what);
+        std::string text = original;
+        const size_t at = text.find(each.before);
+        ASSERT_NE(at, std::string::npos);
+        text.insert(at + each.before.size(), each.inserted);
+        AsmStruct read;
+        AsmStructFile file;
+        ASSERT_TRUE(file.ReadText(text, read));
+        std::vector<std::string> kept;
+        for (const auto& entity : file.GetEntities())
+            kept.push_back(entity->GetPrefixedId());
+        EXPECT_EQ(kept, each.kept);
+        AsmNode* part = read.GetNodeById("part.prt");
+        ASSERT_NE(part, nullptr);
+        ZynTSLEntity* master = part->GetTslMasterEntity();
+        EXPECT_EQ(master ? master->GetTypeRef() : "", each.partMaster ? each.partMaster : "");
+        ASSERT_EQ(part->GetNumFatherLinks(), 1);
+        ZynTSLEntity* relation = part->GetFatherLink(0)->GetTslEntity();
+        EXPECT_EQ(relation ? relation->GetTypeRef() : "", each.linkEntity ? each.linkEntity : "");
+        // A named meta entity is whole: what its group wrote is still there.
+        if (relation)
+        {
+            EXPECT_EQ(relation->GetAttrVal("Asm-node-id"), "top.prt");
+        }
+        EXPECT_EQ(read.GetNodeById("top.prt")->GetTslVersionEntity()->GetAttrVal("Partnumber"), "P1");
+    }
+}
+
+TEST_F(AsmStructFileTest, LinksJoinTheFirstNodeOfTheirKeyTakenAsText)
+{
+    const std::string path =
+        std::string(MORLEX_FIXTURES_DIR) + "/asmmodel/roxlumen_internal_asm.two_nodes.tsl";
+    const std::string original = ReadWholeFile(path);
+    struct Case
+    {
+        const char* partKey;
+        const char* childKey;
+        const char* child; // null: the link's child is not found
+    };
+    const Case cases[] = {{"02", "02", "part.prt"},
+                          {"02", "2", nullptr},
+                          {"2", "02", nullptr},
+                          {"1", "1", "top.prt"},
+                          {"x2", "x2", "part.prt"}};
+    for (const Case& each : cases)
+    {
+        SCOPED_TRACE(std::string(each.partKey) + " / " + each.childKey);
+        std::string text = original;
+        const std::string partKey = "Asm-node-key=\"2\"";
+        text.replace(text.find(partKey), partKey.size(),
+                     "Asm-node-key=\"" + std::string(each.partKey) + "\"");
+        const std::string childKey = "Asm-link-child-key=\"2\"";
+        text.replace(text.find(childKey), childKey.size(),
+                     "Asm-link-child-key=\"" + std::string(each.childKey) + "\"");
+        AsmStruct read;
+        AsmStructFile file;
+        if (!each.child)
+        {
+            EXPECT_THROW(file.ReadText(text, read), ZynError);
+            EXPECT_TRUE(Logged("Did not find child node with ID part.prt"));
+            continue;
+        }
+        ASSERT_TRUE(file.ReadText(text, read));
+        AsmNode* top = read.GetNodeById("top.prt");
+        ASSERT_EQ(top->GetNumChildLinks(), 1);
+        EXPECT_EQ(top->GetChildLink(0)->GetChild()->GetId(), each.child);
+    }
+}
