@@ -376,9 +376,9 @@ void AsmStruct::HandleRootLUProducts(AsmNode* node, int handleLU)
                 gVisited.Forget(child);
                 main->RemoveNode(child, 0);
             }
-            else if (AsmStructUtils::NodeIsA(child, ASMNODE_TYPE_NX_PRODUCT) &&
-                     child->ExternalName() != kNoName && childless &&
-                     !gVisited.Visited(child) &&
+            // The link counts lie beside the walk's marks; the name is read only of a childless product.
+            else if (childless && AsmStructUtils::NodeIsA(child, ASMNODE_TYPE_NX_PRODUCT) &&
+                     child->ExternalName() != kNoName && !gVisited.Visited(child) &&
                      (luCount == 0 || (luCount == 1 && vxrCount > 0 && id == vxrId)))
                 AbsorbChild(node, child, link);
         }
