@@ -17,7 +17,8 @@ namespace
 {
 bool IsLeafComponent(const AsmNode* node)
 {
-    return node->GetIsComp() && node->GetNumChildLinks() == 0;
+    // The link count first: it lies beside the links, the flag apart.
+    return node->GetNumChildLinks() == 0 && node->GetIsComp();
 }
 
 // The node that carries the candidate links of child into father's storage (a component) or into a product
@@ -90,13 +91,17 @@ void AsmStruct::OmitLeafComponents()
 {
     if (!ZynOptionList::Bool("RoxLumenOmitLeafComponents", true))
         return;
-    const std::vector<AsmNode*> nodes = GetNodes();
     std::priority_queue<size_t, std::vector<size_t>, std::greater<size_t>> candidates;
-    for (size_t i = 0; i < nodes.size(); ++i)
-        if (nodes[i] && IsLeafComponent(nodes[i]))
-            candidates.push(i);
+    {
+        // Finding candidates changes nothing: the list is read in place, and copied only for removals.
+        const std::vector<AsmNode*>& listed = GetNodes();
+        for (size_t i = 0; i < listed.size(); ++i)
+            if (listed[i] && IsLeafComponent(listed[i]))
+                candidates.push(i);
+    }
     if (candidates.empty())
         return;
+    const std::vector<AsmNode*> nodes = GetNodes();
     // Fathers of removed nodes are looked up by their place in the list.
     std::unordered_map<const AsmNode*, size_t> positions;
     positions.reserve(nodes.size());

@@ -224,8 +224,8 @@ void AsmStruct::ScanForRoxLumenInstances(bool sortChildLinks)
     NumberInstances(*this, true, 1, sortChildLinks ? &fathers : nullptr);
     if (sortChildLinks && !fathers.empty())
     {
-        // Ordering the links of one father changes no other father's children.
-        for (AsmNode* node : std::vector<AsmNode*>(GetNodes()))
+        // Ordering the links of one father changes no other father's children, nor the list.
+        for (AsmNode* node : GetNodes())
             if (node && fathers.count(node))
             {
                 std::vector<AsmLink*> links = node->ChildLinks();
