@@ -17,8 +17,7 @@ namespace
 {
 bool IsLeafComponent(const AsmNode* node)
 {
-    // The link count first: it lies beside the links, the flag apart.
-    return node->GetNumChildLinks() == 0 && node->GetIsComp();
+    return node->GetIsComp() && node->GetNumChildLinks() == 0;
 }
 
 // The node that carries the candidate links of child into father's storage (a component) or into a product
