@@ -14,6 +14,7 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
+#include <utility>
 
 namespace
 {
@@ -273,9 +274,11 @@ void AsmStruct::CreateArtificialRoot()
     const std::vector<AsmNode*>* fatherless = nullptr;
     if (mArtificialRoot && main == this)
     {
-        const Tops tops = ScanTops(*this);
+        Tops tops = ScanTops(*this);
         CheckArtificialRoot(*this, tops.roots);
         roots = tops.fatherless;
+        // The walk found the roots as a sweep for them would: the next question for them needs none.
+        KeepRoots(std::move(tops.roots));
     }
     else if (!mArtificialRoot && subProcMode != 6 && subProcMode != 8)
     {

@@ -152,6 +152,30 @@ TEST_F(AsmStructRootsTest, TheRootsKeptOnceTheTopNodeIsMadeAreThoseASweepFinds)
         }
 }
 
+TEST_F(AsmStructRootsTest, TheRootsKeptByTheCheckOfTheTopNodeAreThoseASweepFinds)
+{
+    for (unsigned seed = 1; seed <= 20; ++seed)
+        for (const int mode : {1, 6})
+        {
+            SCOPED_TRACE(seed * 10 + mode);
+            std::mt19937 random(seed);
+            AsmStruct::SetArtificialRoot(nullptr);
+            RandomNodes(random, 20);
+            gRoxLumen.SetCustMode(mode);
+            main->CreateArtificialRoot();
+            // Further nodes without a father, drawings by name among them, or none.
+            for (int k = static_cast<int>(random() % 3); k > 0; --k)
+                Add("late" + std::to_string(k) + (random() % 2 ? ".CATDrawing" : ".prt"), PLAIN);
+            main->CreateArtificialRoot();
+            std::vector<AsmNode*> swept;
+            for (AsmNode* node : main->GetNodes())
+                if (node->GetNumFatherLinks() == 0 &&
+                    (mode == 6 || !ZynStringTools::EndsWith(node->ExternalName(), "CATDrawing", false)))
+                    swept.push_back(node);
+            EXPECT_EQ(main->GetRootNodes(), swept);
+        }
+}
+
 TEST_F(AsmStructRootsTest, RootsAreBundledInGroupsOfTheOptionsSize)
 {
     SetOption("RoxLumenPerRootBundle", "2");
