@@ -95,13 +95,22 @@ void AsmStructUtils::ProcessVisuFiles(AsmStruct* structure)
     // A handled geometry node is left without child links or leaves the structure, and no node before it
     // gains children, so one walk over the nodes as listed handles them in the order of walks that start
     // again from the first node after each change.
-    const std::vector<AsmNode*> nodes = structure->GetNodes();
+    // Until the first geometry node with children nothing changes: the list is read in place up to there,
+    // and the rest of the walk goes over a copy of it as it stood then, which is the list as it stood before.
+    const std::vector<AsmNode*>* walked = &structure->GetNodes();
+    std::vector<AsmNode*> held;
     const uint64_t departures = structure->GetDepartures();
-    for (AsmNode* node : nodes)
+    for (size_t at = 0; at < walked->size(); ++at)
     {
+        AsmNode* node = (*walked)[at];
         if (!node || (structure->GetDepartures() != departures && !structure->Contains(node)) ||
             node->GetNumChildLinks() == 0 || !IsGeometryNode(node))
             continue;
+        if (walked != &held)
+        {
+            held = *walked;
+            walked = &held;
+        }
         const std::string name = node->GetExternalName();
         if (AsmPrepAccess::ActiveAndSelected(node))
         {

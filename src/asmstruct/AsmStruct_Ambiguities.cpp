@@ -122,8 +122,9 @@ private:
 // of the first father; null when there is none.
 AsmNode* DistinctFather(AsmStruct& structure, AsmNode* node, bool trace)
 {
-    // The father count lies beside the links the walk reads; the component flag lies apart.
-    if (node->GetNumFatherLinks() < 2 || !node->GetIsComp())
+    // The component flag first: the walks around this one over every node ask it too, and the line that
+    // holds it stays in the cache from one walk to the next; the father count lies on another.
+    if (!node->GetIsComp() || node->GetNumFatherLinks() < 2)
         return nullptr;
     AsmNode* first = node->GetFatherLink(0)->GetFather();
     std::set<const AsmNode*> met{first};
@@ -157,7 +158,10 @@ void AsmStruct::BreakupAmbiguities(int loopCount)
 {
     const bool trace = ZynSystemTools::TestSwitchIsSetTo("AsmStructBreakupAmbiguities");
     const bool fullScans = trace || ZynSystemTools::TestSwitchIsSetTo("ComparePhysicalFatherLists");
-    std::vector<AsmNode*> nodes = GetNodes();
+    // Until the first break-up nothing changes: the list is read in place up to there, and the walk goes on
+    // over a copy of it as it stood then.
+    const std::vector<AsmNode*>* nodes = &GetNodes();
+    std::vector<AsmNode*> held;
     // Copies join both the list and the walk; only a departure makes a node of the walk unlisted.
     const uint64_t departures = GetDepartures();
     // Every place from the cursor on is still to be examined (a copy is added at the end); places before it
@@ -177,15 +181,20 @@ void AsmStruct::BreakupAmbiguities(int loopCount)
             pending.All();
         AsmNode* node = nullptr;
         AsmNode* distinct = nullptr;
-        while (!pending.Empty(nodes.size()) && !distinct)
+        while (!pending.Empty(nodes->size()) && !distinct)
         {
-            node = nodes[pending.TakeFirst()];
+            node = (*nodes)[pending.TakeFirst()];
             distinct = node && (GetDepartures() == departures || Contains(node))
                            ? DistinctFather(*this, node, trace)
                            : nullptr;
         }
         if (!distinct)
             break;
+        if (nodes != &held)
+        {
+            held = *nodes;
+            nodes = &held;
+        }
         gRoxLumen.DebugMessage(kBreakupModule,
                                "BreakupAmbiguities of component >" + node->GetProductIdentifier() + "<");
         AsmNode* copy = node->Create(false);
@@ -223,13 +232,13 @@ void AsmStruct::BreakupAmbiguities(int loopCount)
         }
         if (positions.empty())
         {
-            positions.reserve(nodes.size() + 1);
-            for (size_t i = 0; i < nodes.size(); ++i)
-                if (nodes[i])
-                    positions[nodes[i]] = i;
+            positions.reserve(held.size() + 1);
+            for (size_t i = 0; i < held.size(); ++i)
+                if (held[i])
+                    positions[held[i]] = i;
         }
-        positions[copy] = nodes.size();
-        nodes.push_back(copy);
+        positions[copy] = held.size();
+        held.push_back(copy);
         pending.Insert(positions[node]);
         pending.Insert(positions[copy]);
         for (const AsmLink* link : node->ChildLinks())

@@ -90,13 +90,17 @@ void AsmStruct::OmitLeafComponents()
 {
     if (!ZynOptionList::Bool("RoxLumenOmitLeafComponents", true))
         return;
-    const std::vector<AsmNode*> nodes = GetNodes();
     std::priority_queue<size_t, std::vector<size_t>, std::greater<size_t>> candidates;
-    for (size_t i = 0; i < nodes.size(); ++i)
-        if (nodes[i] && IsLeafComponent(nodes[i]))
-            candidates.push(i);
+    {
+        // Finding candidates changes nothing: the list is read in place, and copied only for removals.
+        const std::vector<AsmNode*>& listed = GetNodes();
+        for (size_t i = 0; i < listed.size(); ++i)
+            if (listed[i] && IsLeafComponent(listed[i]))
+                candidates.push(i);
+    }
     if (candidates.empty())
         return;
+    const std::vector<AsmNode*> nodes = GetNodes();
     // Fathers of removed nodes are looked up by their place in the list.
     std::unordered_map<const AsmNode*, size_t> positions;
     positions.reserve(nodes.size());

@@ -193,7 +193,8 @@ void AsmStruct::ScanForRoxLumenComponents()
     const int custMode = gRoxLumen.GetCustMode();
     const bool tslExport = ZynOptionList::Bool("RoxLumenTslExport");
     const bool recoverUuids = ZynOptionList::Bool("RoxLumenRecoverUUIDImport");
-    const std::vector<AsmNode*> nodes = GetNodes();
+    // The decisions change flags, never the list: they read it in place.
+    const std::vector<AsmNode*>& nodes = GetNodes();
     if (custMode == 1)
         DecideComponentsInOneWalk(nodes, !recoverUuids && !tslExport);
     else

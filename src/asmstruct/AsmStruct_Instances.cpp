@@ -224,8 +224,8 @@ void AsmStruct::ScanForRoxLumenInstances(bool sortChildLinks)
     NumberInstances(*this, true, 1, sortChildLinks ? &fathers : nullptr);
     if (sortChildLinks && !fathers.empty())
     {
-        // Ordering the links of one father changes no other father's children.
-        for (AsmNode* node : std::vector<AsmNode*>(GetNodes()))
+        // Ordering the links of one father changes no other father's children, nor the list.
+        for (AsmNode* node : GetNodes())
             if (node && fathers.count(node))
             {
                 std::vector<AsmLink*> links = node->ChildLinks();
@@ -287,19 +287,17 @@ void NumberInstances(AsmStruct& structure, bool renumber, int relCountMode,
         gRoxLumen.DebugMessage(module, "Entering with asm:");
         structure.Dump(1);
     }
-    const std::vector<AsmNode*> nodes = structure.GetNodes();
+    // The walk changes no node's place in the list, only names and counts of links.
+    const std::vector<AsmNode*>& nodes = structure.GetNodes();
     // Renumbering empties the name of every link below a listed node first. A link is emptied at its child's
-    // first turn instead, when its father is marked listed: every link is touched once, not twice.
+    // first turn instead, when its father is listed: every link is touched once, not twice. A node is marked
+    // at its own turn; a father without the mark has not had its turn yet, and the list is asked for it, which
+    // spares a walk that marks every node beforehand.
     const uint64_t walk = renumber ? AsmNode::NewWalk() : 0;
+    auto hadTurn = [walk](const AsmNode* node)
+    { return node->GetWalkMark() == walk && (node->GetWalkValue() & kHadTurn) != 0; };
     size_t belowListed = 0;
     size_t emptied = 0;
-    if (renumber)
-        for (AsmNode* node : nodes)
-            if (node)
-            {
-                node->SetWalk(walk, kListed);
-                belowListed += node->ChildLinks().size();
-            }
     const std::string detail = RelCountDetail(relCountMode);
     std::vector<const AsmNode*> fathersSeen;
     for (size_t at = 0; at < nodes.size(); ++at)
@@ -308,11 +306,13 @@ void NumberInstances(AsmStruct& structure, bool renumber, int relCountMode,
         AsmNode* child = nodes[at];
         if (!child)
             continue;
-        if (renumber && !(child->GetWalkValue() & kHadTurn))
+        if (renumber)
+            belowListed += child->ChildLinks().size();
+        if (renumber && !hadTurn(child))
         {
             child->SetWalk(walk, kListed | kHadTurn);
             for (AsmLink* link : child->FatherLinks())
-                if (link->GetFather()->GetWalkMark() == walk)
+                if (const AsmNode* father = link->GetFather(); hadTurn(father) || structure.Contains(father))
                 {
                     link->SetInstanceName("");
                     ++emptied;
@@ -379,7 +379,7 @@ void NumberInstances(AsmStruct& structure, bool renumber, int relCountMode,
         for (AsmNode* node : nodes)
             if (node)
                 for (AsmLink* link : node->ChildLinks())
-                    if (link->GetChild()->GetWalkMark() != walk || !(link->GetChild()->GetWalkValue() & kHadTurn))
+                    if (!hadTurn(link->GetChild()))
                         link->SetInstanceName("");
     if (trace)
     {

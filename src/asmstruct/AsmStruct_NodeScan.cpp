@@ -324,20 +324,19 @@ void AsmStruct::HandleRootLUProducts(AsmNode* node, int handleLU)
 
     if (handleLU && node->GetNumChildLinks() > 0)
     {
-        // The children lie far apart in a large structure: their loads overlap instead of queueing.
-        AsmLink::PrefetchChildren(node->ChildLinks());
-        for (const AsmLink* link : node->ChildLinks())
+        // The children lie far apart in a large structure: their loads overlap instead of queueing. The walk
+        // takes them from beside the links and loads a link itself only where it absorbs the child.
+        for (const AsmNode* child : node->ChildLinks().Children())
         {
-            link->GetChild()->PrefetchKindAndFlags();
-            link->GetChild()->PrefetchLinkLists();
+            child->PrefetchKindAndFlags();
+            child->PrefetchLinkLists();
         }
         std::string luId;
         std::string vxrId;
         int luCount = 0;
         int vxrCount = 0;
-        for (AsmLink* link : node->ChildLinks())
+        for (AsmNode* child : node->ChildLinks().Children())
         {
-            AsmNode* child = link->GetChild();
             if (child->GetIsLU() == 1)
             {
                 if (luCount > 0)
@@ -361,8 +360,7 @@ void AsmStruct::HandleRootLUProducts(AsmNode* node, int handleLU)
             i = std::min(i, node->GetNumChildLinks() - 1);
             if (i < 0)
                 break;
-            AsmLink* link = node->GetChildLink(i);
-            AsmNode* child = link->GetChild();
+            AsmNode* child = node->ChildLinks().Children()[i];
             const std::string& id = child->Id(); // not read once the child is removed
             const bool childless = child->GetNumChildLinks() == 0;
             if (luCount == 1 && id != luId && !(vxrCount > 0 && id == vxrId) &&
@@ -376,11 +374,11 @@ void AsmStruct::HandleRootLUProducts(AsmNode* node, int handleLU)
                 gVisited.Forget(child);
                 main->RemoveNode(child, 0);
             }
-            else if (AsmStructUtils::NodeIsA(child, ASMNODE_TYPE_NX_PRODUCT) &&
-                     child->ExternalName() != kNoName && childless &&
-                     !gVisited.Visited(child) &&
+            // The link counts lie beside the walk's marks; the name is read only of a childless product.
+            else if (childless && AsmStructUtils::NodeIsA(child, ASMNODE_TYPE_NX_PRODUCT) &&
+                     child->ExternalName() != kNoName && !gVisited.Visited(child) &&
                      (luCount == 0 || (luCount == 1 && vxrCount > 0 && id == vxrId)))
-                AbsorbChild(node, child, link);
+                AbsorbChild(node, child, node->GetChildLink(i));
         }
     }
     for (int i = node->GetNumChildLinks() - 1; i >= 0; --i)
@@ -388,7 +386,7 @@ void AsmStruct::HandleRootLUProducts(AsmNode* node, int handleLU)
         i = std::min(i, node->GetNumChildLinks() - 1);
         if (i < 0)
             break;
-        AsmNode* child = node->GetChildLink(i)->GetChild();
+        AsmNode* child = node->ChildLinks().Children()[i];
         gChildrenChecked = gWalkEdits == checkedAt ? child : nullptr;
         HandleRootLUProducts(child, handleLU);
     }

@@ -14,6 +14,9 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -46,13 +49,13 @@ void DebugDump(bool on, const std::string& module, const std::string& text)
 }
 
 // A plain walk: the first look-up by name would build every name and path index of the structure for a
-// question asked once or twice.
+// question asked once or twice. It goes from the last node to the first: the walks that follow read the
+// names from the first node on, and find the lines read last here still in the cache.
 bool HasNodeNamedNoCase(const AsmStruct& structure, const std::string& name)
 {
-    for (const AsmNode* node : structure.GetNodes())
-        if (node && ZynStringTools::EqualsNoCase(node->ExternalName(), name))
-            return true;
-    return false;
+    const std::vector<AsmNode*>& nodes = structure.GetNodes();
+    return std::any_of(nodes.rbegin(), nodes.rend(), [&name](const AsmNode* node)
+                       { return node && ZynStringTools::EqualsNoCase(node->ExternalName(), name); });
 }
 
 int CountFatherless(const AsmStruct& structure)
@@ -138,6 +141,10 @@ int MarkOrigRootFlags(const AsmStruct& structure)
         fatherless += value;
         if (value)
             fatherlessNodes.push_back(node);
+        // A childless node with a father is left as it is whatever its flag: the flag, which lies apart from
+        // the links, is not read.
+        if (!traced && !value && node->GetNumChildLinks() == 0)
+            continue;
         const int flag = node->GetIsOrigRoot();
         if ((flag && !value) || (!traced && flag == value && node->GetNumChildLinks() == 0))
             continue;
@@ -157,18 +164,22 @@ struct Tops
     int fatherless = 0;
 };
 
+// The walk goes from the last node to the first: the walk that follows reads the links from the first node
+// on, and finds the lines read last here still in the cache.
 Tops ScanTops(const AsmStruct& structure)
 {
     const int mode = gRoxLumen.GetCustMode();
     const bool drawingsAreRoots = mode == 6 || mode == 8;
     Tops tops;
-    for (AsmNode* node : structure.GetNodes())
-        if (node && node->GetNumFatherLinks() == 0)
+    const std::vector<AsmNode*>& nodes = structure.GetNodes();
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
+        if (AsmNode* node = *it; node && node->GetNumFatherLinks() == 0)
         {
             ++tops.fatherless;
             if (drawingsAreRoots || !ZynStringTools::EndsWith(node->ExternalName(), "CATDrawing", false))
                 tops.roots.push_back(node);
         }
+    std::reverse(tops.roots.begin(), tops.roots.end());
     return tops;
 }
 
@@ -269,9 +280,11 @@ void AsmStruct::CreateArtificialRoot()
     const std::vector<AsmNode*>* fatherless = nullptr;
     if (mArtificialRoot && main == this)
     {
-        const Tops tops = ScanTops(*this);
+        Tops tops = ScanTops(*this);
         CheckArtificialRoot(*this, tops.roots);
         roots = tops.fatherless;
+        // The walk found the roots as a sweep for them would: the next question for them needs none.
+        KeepRoots(std::move(tops.roots));
     }
     else if (!mArtificialRoot && subProcMode != 6 && subProcMode != 8)
     {

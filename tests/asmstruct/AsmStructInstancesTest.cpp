@@ -1,6 +1,9 @@
 #include "ComponentTestSupport.h"
 #include "LiteralPasses.h"
 #include "TestOptionList.h"
+#include <algorithm>
+#include <map>
+#include <memory>
 #include <random>
 
 using comptest::Link;
@@ -23,6 +26,70 @@ protected:
         for (const AsmLink* link : node->ChildLinks())
             names.push_back(link->GetInstanceName());
         return names;
+    }
+
+    // A random graph whose fathers stand before or after their children in the list, or outside it; link
+    // names kept, empty or taken. The nodes in the order they were made.
+    static std::vector<AsmNode*> GenerateShuffled(AsmStruct& structure,
+                                                  std::vector<std::unique_ptr<AsmNode>>& outside, unsigned seed)
+    {
+        std::mt19937 random(seed);
+        const int count = 3 + static_cast<int>(random() % 10);
+        std::vector<AsmNode*> nodes;
+        for (int i = 0; i < count; ++i)
+        {
+            nodes.push_back(new AsmNode("/d/n" + std::to_string(i) + ".prt"));
+            nodes.back()->SetId("id" + std::to_string(random() % 3));
+        }
+        std::vector<AsmNode*> listed = nodes;
+        std::shuffle(listed.begin(), listed.end(), random);
+        for (AsmNode* node : listed)
+            if (random() % 5 == 0)
+                outside.emplace_back(node);
+            else
+                structure.AddNode(node);
+        const std::string names[] = {"", "x", "5"};
+        for (int k = static_cast<int>(random() % (3 * count)); k > 0; --k)
+        {
+            const size_t father = random() % count;
+            const size_t child = (father + 1 + random() % (count - 1)) % count;
+            Link(nodes[father], nodes[child], 1, names[random() % 3]);
+        }
+        return nodes;
+    }
+
+    // The renumbering as written out: every link below a listed node loses its name first; then each listed
+    // node in list order numbers its father links without a name, one sequence per father id beside the
+    // names left.
+    static void RenumberLiterally(AsmStruct& structure)
+    {
+        for (AsmNode* node : structure.GetNodes())
+            for (AsmLink* link : node->ChildLinks())
+                link->SetInstanceName("");
+        for (AsmNode* child : structure.GetNodes())
+        {
+            const bool several = child->GetNumFatherLinks() > 1;
+            std::map<std::string, int> named;
+            if (several)
+                for (const AsmLink* link : child->FatherLinks())
+                    if (!link->GetInstanceName().empty())
+                        ++named[link->GetFather()->GetId()];
+            for (AsmLink* link : child->FatherLinks())
+                if (link->GetInstanceName().empty())
+                    link->SetInstanceName(several ? std::to_string(++named[link->GetFather()->GetId()]) : "1");
+        }
+    }
+
+    static std::string LinkNames(const std::vector<AsmNode*>& nodes)
+    {
+        std::string text;
+        for (const AsmNode* node : nodes)
+        {
+            for (const AsmLink* link : node->ChildLinks())
+                text += " " + link->GetInstanceName();
+            text += " |";
+        }
+        return text;
     }
 
     // A random structure: later nodes below earlier ones, external names shared by several nodes, placements
@@ -157,6 +224,22 @@ TEST_F(AsmStructInstancesTest, RenumberingEmptiesOnlyTheLinksBelowListedNodes)
     EXPECT_EQ(listed->GetInstanceName(), "2"); // the kept name of the same father id counts first
     EXPECT_EQ(fromOutside->GetInstanceName(), "7");
     EXPECT_EQ(toOutside->GetInstanceName(), "");
+}
+
+TEST_F(AsmStructInstancesTest, RenumberingNamesAsEmptyingEveryLinkBelowAListedNodeFirst)
+{
+    for (unsigned seed = 1; seed <= 300; ++seed)
+    {
+        SCOPED_TRACE(seed);
+        AsmStruct numbered;
+        AsmStruct literal;
+        std::vector<std::unique_ptr<AsmNode>> outside;
+        const std::vector<AsmNode*> numberedNodes = GenerateShuffled(numbered, outside, seed);
+        const std::vector<AsmNode*> literalNodes = GenerateShuffled(literal, outside, seed);
+        numbered.ProcessInstanceCounters(true, 0);
+        RenumberLiterally(literal);
+        ASSERT_EQ(LinkNames(numberedNodes), LinkNames(literalNodes));
+    }
 }
 
 TEST_F(AsmStructInstancesTest, IdenticalLinksGoOnlyWhenDuplicateLinksAreNotAllowed)

@@ -341,4 +341,13 @@ TEST_F(AsmStructNodeRulesTest, TheChecksNamesNotesHoldUntilTheListOrANameChanges
         edit(root);
         EXPECT_EQ(AsmStructUtils::KeptFileNameNotes(*main), nullptr) << name;
     }
+
+    // Of several unsupported suffixes the first in the list is noted.
+    main->Clear();
+    AsmNode* top = Add("T.prt", PRODUCT);
+    for (const char* name : {"a.prt", "b.igs", "c.prt", "d.stp"})
+        Link(top, Add(name, PLAIN));
+    AsmStructUtils::CheckDuplicateFileNames(main);
+    ASSERT_NE(AsmStructUtils::KeptFileNameNotes(*main), nullptr);
+    EXPECT_EQ(AsmStructUtils::KeptFileNameNotes(*main)->firstUnsupported, 2u);
 }

@@ -131,6 +131,8 @@ TEST_F(AsmStructRootsTest, TheTopNodeTakesTheRootsAsTheyAreAfterAnEditSinceTheMa
 }
 
 // The roots kept once the top node is made are those a sweep of the list finds, under either root rule.
+// The roots kept once the top node is made, and those kept by the check of the top node in a second call
+// after further nodes without a father (drawings by name among them) or none.
 TEST_F(AsmStructRootsTest, TheRootsKeptOnceTheTopNodeIsMadeAreThoseASweepFinds)
 {
     for (unsigned seed = 1; seed <= 10; ++seed)
@@ -141,14 +143,22 @@ TEST_F(AsmStructRootsTest, TheRootsKeptOnceTheTopNodeIsMadeAreThoseASweepFinds)
             AsmStruct::SetArtificialRoot(nullptr);
             RandomNodes(random, 20);
             gRoxLumen.SetCustMode(mode);
+            auto swept = [this, mode]
+            {
+                std::vector<AsmNode*> roots;
+                for (AsmNode* node : main->GetNodes())
+                    if (node->GetNumFatherLinks() == 0 &&
+                        (mode == 6 || !ZynStringTools::EndsWith(node->ExternalName(), "CATDrawing", false)))
+                        roots.push_back(node);
+                return roots;
+            };
             main->CreateArtificialRoot();
-            std::vector<AsmNode*> swept;
-            for (AsmNode* node : main->GetNodes())
-                if (node->GetNumFatherLinks() == 0 &&
-                    (mode == 6 || !ZynStringTools::EndsWith(node->ExternalName(), "CATDrawing", false)))
-                    swept.push_back(node);
-            EXPECT_EQ(main->GetRootNodes(), swept);
-            EXPECT_EQ(swept.size(), 1u);
+            EXPECT_EQ(main->GetRootNodes(), swept());
+            EXPECT_EQ(swept().size(), 1u);
+            for (int k = static_cast<int>(random() % 3); k > 0; --k)
+                Add("late" + std::to_string(k) + (random() % 2 ? ".CATDrawing" : ".prt"), PLAIN);
+            main->CreateArtificialRoot();
+            EXPECT_EQ(main->GetRootNodes(), swept());
         }
 }
 
