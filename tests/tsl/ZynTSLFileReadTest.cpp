@@ -375,6 +375,18 @@ TEST_F(ZynTSLFileReadTest, ElementOverLinesReadsAsItsJoinedLine)
         {"<J0prtmst x-id=\"ID7\"", "  x-id=\"ID8\"", "  Partnumber=\"0123456789&amp;\"", "/>"},
         {"<J0prtmst x-id=\"ID7\"", "  Partnumber=\"01234567&lt;89\"", "  Nomenclature=\"0123456789\xC3\x84\"",
          "/>"},
+        // Values longer than a block of sixteen, with what ends them or makes them not plain before, at and
+        // after its end.
+        {"<J0prtmst x-id=\"ID7\"", "  Partnumber=\"0123456789abcdefghij\"", "  Nomenclature=\"0123456789abcdef\"",
+         "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "  Partnumber=\"0123456789abcdefghij<k>\"", "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "  Partnumber=\"0123456789abcde<k>\"", "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "  Partnumber=\"0123456789abcdefghij&amp;\"", "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "  Partnumber=\"0123456789abcde&amp;fghij\"", "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "  Partnumber=\"0123456789abcdefghij\xC3\x84\"", "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "  Partnumber=\"0123456789abcdefghij\" Nomenclature=\"\xC3\x84 n\"", "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "  Partnumber=\"0123456789abcdefghijklmnopqrstuvwxyz0123456789", "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "  Partnumber=\"0123456789abcdefghijklmnopqrstuvwxyz\"x=\"w\"", "/>"},
     };
     struct Picture
     {
