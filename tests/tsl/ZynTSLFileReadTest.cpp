@@ -153,6 +153,34 @@ TEST_F(ZynTSLFileReadTest, ItemRevisionRelationsRegisterTheirEndClasses)
     EXPECT_EQ(ZynTSLEntityGrid::GetInstance()->GetEntityByPrefixedId("id2"), file->GetEntities()[2]);
 }
 
+// The grid finds an entity by its prefixed id written in any letter case, as the upper-case form of the id
+// names it: an entity whose id holds lower-case letters is not found by any of them.
+TEST_F(ZynTSLFileReadTest, TheGridFindsEntitiesByTheUpperCaseFormOfTheirPrefixedId)
+{
+    const std::string path = folder.Write(
+        "cases.tsl", TslText({"<J0prtmst x-id=\"ID1\"/>", "<J0prtmst x-id=\"IDAB7\"/>",
+                              "<J0prtmst x-id=\"IDcd8\"/>"}));
+    ZynTSLFile* file = Read(path);
+    ASSERT_EQ(file->GetEntities().size(), 3u);
+    ZynTSLEntityGrid* grid = ZynTSLEntityGrid::GetInstance();
+    grid->Complete();
+    const ZynTSLEntity* none = nullptr;
+    const struct
+    {
+        const char* prefixedId;
+        const ZynTSLEntity* found;
+    } cases[] = {{"ID1", file->GetEntities()[0]},   {"id1", file->GetEntities()[0]},
+                 {"Id1", file->GetEntities()[0]},   {"iD1", file->GetEntities()[0]},
+                 {"IDAB7", file->GetEntities()[1]}, {"idab7", file->GetEntities()[1]},
+                 {"IDaB7", file->GetEntities()[1]}, {"IDcd8", none},
+                 {"IDCD8", none},                   {"1", none},
+                 {"ID", none},                      {"", none},
+                 {"I", none},                       {"IX1", none},
+                 {"ID1 ", none},                    {"ID\xC3\x84" "1", none}};
+    for (const auto& wanted : cases)
+        EXPECT_EQ(grid->GetEntityByPrefixedId(wanted.prefixedId), wanted.found) << wanted.prefixedId;
+}
+
 // The trace level of the entities a read makes is the one the test switches give when it reads, and holds
 // for that read alone; the id's name warns once for the whole read.
 TEST_F(ZynTSLFileReadTest, EntitiesOfAReadTakeItsTraceLevel)
