@@ -19,7 +19,8 @@ const std::string kStep = "setting up the entity grid";
 // Whether the text is its own upper-case form: no ASCII lower-case letter and no byte above ASCII.
 bool IsOwnUpperForm(std::string_view text)
 {
-    return std::none_of(text.begin(), text.end(), [](char c)
+    return std::none_of(text.begin(), text.end(),
+                        [](char c)
                         { return (c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80; });
 }
 } // namespace

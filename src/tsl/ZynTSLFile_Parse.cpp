@@ -38,24 +38,6 @@ constexpr std::array<uint8_t, 256> kNameBytes = []
     return table;
 }();
 
-// What a byte of a value is to its scan: a plain part of it, one that makes it not plain as read ('&' and the
-// bytes above ASCII), or its end ('"', and '<', which might close the element).
-enum : uint8_t
-{
-    kPlainValuePart = 0,
-    kUnplainValuePart = 1,
-    kValueStop = 2
-};
-constexpr std::array<uint8_t, 256> kValueBytes = []
-{
-    std::array<uint8_t, 256> table{};
-    for (int c = 0x80; c < 256; ++c)
-        table[c] = kUnplainValuePart;
-    table['&'] = kUnplainValuePart;
-    table['"'] = table['<'] = kValueStop;
-    return table;
-}();
-
 // The stops and the bytes that make a value not plain among sixteen bytes, one bit for each.
 struct ValueBits
 {
@@ -98,10 +80,10 @@ const char* ValueStop(const char* const begin, const char* at, const char* const
 #endif
     for (; at < end; ++at)
     {
-        const uint8_t kind = kValueBytes[static_cast<unsigned char>(*at)];
-        if (kind == kValueStop)
+        const auto c = static_cast<unsigned char>(*at);
+        if (c == '"' || c == '<')
             return at;
-        plain = plain && kind == kPlainValuePart;
+        plain = plain && c != '&' && c < 0x80;
     }
     return end;
 }

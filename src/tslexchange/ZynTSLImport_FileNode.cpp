@@ -66,7 +66,10 @@ public:
             mEntity.FindLastingAttrVals(Names(), mFound);
     }
     static const std::string& NameOf(Name name) { return Names()[name]; }
-    bool Has(Name name) const { return mWalked ? mFound[name] != nullptr : mEntity.HasAttr(NameOf(name)) != 0; }
+    bool Has(Name name) const
+    {
+        return mWalked ? mFound[name] != nullptr : mEntity.HasAttr(NameOf(name)) != 0;
+    }
     // As GetOptAttrVal.
     std::string Optional(Name name) const
     {
@@ -84,8 +87,8 @@ private:
     static const std::array<std::string, kCount>& Names()
     {
         static const std::array<std::string, kCount> names = {
-            "Dataitemdesc", "Sequence",      "Relativepath", "Workingrelativepath", kDiaPosition,
-            "Zyn_is_lu",    kTransient,      "Obid",         "Effectiveobid",       "J0largecomment"};
+            "Dataitemdesc", "Sequence", "Relativepath", "Workingrelativepath", kDiaPosition,
+            "Zyn_is_lu",    kTransient, "Obid",         "Effectiveobid",       "J0largecomment"};
         return names;
     }
     const ZynTSLEntity& mEntity;
@@ -138,7 +141,8 @@ std::string CheckedName(ZynTSLEntity* entity, const std::string& name)
 }
 
 // A value the entity must have to name its file; a missing or empty one is an input error.
-std::string RequiredName(ZynTSLEntity* entity, const std::string& attribute, const std::string& value, bool has)
+std::string RequiredName(ZynTSLEntity* entity, const std::string& attribute, const std::string& value,
+                         bool has)
 {
     if (!has || value.empty())
     {
