@@ -78,7 +78,9 @@ void ZynTSLAttrValue::Reserve(std::size_t size, std::size_t keep)
     const std::size_t capacity = Capacity();
     if (size <= capacity)
         return;
-    const std::size_t grown = std::max(size, 2 * capacity);
+    // The room doubles, but never past the largest size a value may have.
+    const std::size_t grown = std::max<std::size_t>(
+        size, std::min<std::size_t>(2 * capacity, std::numeric_limits<uint32_t>::max()));
     const uint32_t room = CheckedSize(grown);
     auto text = std::make_unique<char[]>(grown);
     std::memcpy(text.get(), data(), keep);
