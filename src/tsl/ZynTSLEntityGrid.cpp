@@ -16,8 +16,8 @@ std::unique_ptr<ZynTSLEntityGrid>& Instance()
 
 const std::string kStep = "setting up the entity grid";
 
-// Whether the text is its own upper-case form: no ASCII lower-case letter and no byte above ASCII.
-bool IsOwnUpperForm(std::string_view text)
+// Whether upper case leaves the text as it is: no ASCII lower-case letter and no byte above ASCII.
+bool HasNoLowerCase(std::string_view text)
 {
     return std::none_of(text.begin(), text.end(),
                         [](char c)
@@ -148,7 +148,7 @@ ZynTSLEntity* ZynTSLEntityGrid::GetEntityByPrefixedId(const std::string& prefixe
     // Ids mostly come in capitals and digits already: those are looked up as they are, without a copy.
     std::string upper;
     std::string_view key = prefixedId;
-    if (!IsOwnUpperForm(key))
+    if (!HasNoLowerCase(key))
     {
         upper = ZynStringTools::ToUpper(prefixedId);
         key = upper;
