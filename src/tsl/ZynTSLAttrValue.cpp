@@ -15,7 +15,7 @@ uint32_t CheckedSize(std::size_t size)
 }
 } // namespace
 
-ZynTSLAttrValue::ZynTSLAttrValue(ZynTSLAttrValue&& other) noexcept : mInline{}
+ZynTSLAttrValue::ZynTSLAttrValue(ZynTSLAttrValue&& other) noexcept : mBytes{}
 {
     *this = std::move(other);
 }
@@ -32,14 +32,10 @@ ZynTSLAttrValue& ZynTSLAttrValue::operator=(ZynTSLAttrValue&& other) noexcept
     if (this == &other)
         return *this;
     Release();
-    if (other.mOnHeap)
-        mBlock = other.mBlock;
-    else
-        std::memcpy(mInline, other.mInline, other.mSize);
-    mSize = other.mSize;
-    mOnHeap = other.mOnHeap;
-    other.mOnHeap = false;
-    other.mSize = 0;
+    // The text in place or the block's record: either lies in the bytes.
+    std::memcpy(mBytes, other.mBytes, kInline);
+    mTag = other.mTag;
+    other.mTag = 0;
     return *this;
 }
 
@@ -49,66 +45,70 @@ ZynTSLAttrValue& ZynTSLAttrValue::operator=(std::string_view text)
     return *this;
 }
 
+void ZynTSLAttrValue::SetSize(std::size_t size) noexcept
+{
+    if (!OnHeap())
+    {
+        mTag = static_cast<uint8_t>(size);
+        return;
+    }
+    Block block = HeapBlock();
+    block.size = static_cast<uint32_t>(size);
+    SetHeapBlock(block);
+}
+
 void ZynTSLAttrValue::Assign(std::string_view text)
 {
     const uint32_t size = CheckedSize(text.size());
     // The text may be part of this value: it is copied before a smaller block could replace the room.
-    if (size <= kInline && !mOnHeap)
+    if (size <= Capacity())
     {
-        std::memmove(mInline, text.data(), size);
-        mSize = size;
-        return;
-    }
-    if (mOnHeap && size <= mBlock.capacity)
-    {
-        std::memmove(mBlock.text, text.data(), size);
-        mSize = size;
+        std::memmove(Text(), text.data(), size);
+        SetSize(size);
         return;
     }
     ZynTSLAttrValue fresh;
-    if (size > kInline)
-    {
-        fresh.mBlock = {new char[size], size};
-        fresh.mOnHeap = true;
-    }
+    fresh.SetHeapBlock({new char[size], size, size});
     std::memcpy(fresh.Text(), text.data(), size);
-    fresh.mSize = size;
     *this = std::move(fresh);
 }
 
 void ZynTSLAttrValue::Reserve(std::size_t size, std::size_t keep)
 {
-    const std::size_t capacity = mOnHeap ? mBlock.capacity : kInline;
+    const std::size_t capacity = Capacity();
     if (size <= capacity)
         return;
-    const std::size_t grown = std::max(size, 2 * capacity);
+    // The room doubles, but never past the largest size a value may have.
+    const std::size_t grown = std::max<std::size_t>(
+        size, std::min<std::size_t>(2 * capacity, std::numeric_limits<uint32_t>::max()));
+    const uint32_t room = CheckedSize(grown);
     auto text = std::make_unique<char[]>(grown);
     std::memcpy(text.get(), data(), keep);
     Release();
-    mBlock = {text.release(), grown};
-    mOnHeap = true;
+    SetHeapBlock({text.release(), static_cast<uint32_t>(keep), room});
 }
 
 ZynTSLAttrValue& ZynTSLAttrValue::append(std::string_view text)
 {
-    const std::size_t size = mSize + text.size();
-    CheckedSize(size);
-    if (size > (mOnHeap ? mBlock.capacity : kInline))
+    const std::size_t old = size();
+    const std::size_t grown = old + text.size();
+    CheckedSize(grown);
+    if (grown > Capacity())
     {
         // The text may be part of this value: it is kept until the new room holds it.
         const std::string copy(text);
-        Reserve(size, mSize);
-        std::memcpy(mBlock.text + mSize, copy.data(), copy.size());
+        Reserve(grown, old);
+        std::memcpy(Text() + old, copy.data(), copy.size());
     }
     else
-        std::memmove(Text() + mSize, text.data(), text.size());
-    mSize = static_cast<uint32_t>(size);
+        std::memmove(Text() + old, text.data(), text.size());
+    SetSize(grown);
     return *this;
 }
 
 void ZynTSLAttrValue::Release() noexcept
 {
-    if (mOnHeap)
-        delete[] mBlock.text;
-    mOnHeap = false;
+    if (OnHeap())
+        delete[] HeapBlock().text;
+    mTag = 0;
 }

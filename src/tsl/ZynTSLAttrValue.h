@@ -1,33 +1,41 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 // The text of an attribute value. Most values of a file are short (numbers, ids, names, placement cells):
 // up to kInline characters lie in the value itself, so an entity's values need no block of memory each
 // and are read where the entity's attributes lie; a longer text has a block of its own. Read as a view;
-// converts to a text where one is wanted.
+// converts to a text where one is wanted. The value is bytes only, kInline and one more: an attribute
+// record holds it beside its name and flags in four words.
 class ZynTSLAttrValue
 {
 public:
-    static constexpr std::size_t kInline = 24;
+    static constexpr std::size_t kInline = 20;
 
-    ZynTSLAttrValue() noexcept : mInline{} {}
-    ZynTSLAttrValue(std::string_view text) : mInline{} { Assign(text); }
-    ZynTSLAttrValue(const ZynTSLAttrValue& other) : mInline{} { Assign(other.View()); }
+    ZynTSLAttrValue() noexcept : mBytes{} {}
+    ZynTSLAttrValue(std::string_view text) : mBytes{} { Assign(text); }
+    ZynTSLAttrValue(const ZynTSLAttrValue& other) : mBytes{} { Assign(other.View()); }
     ZynTSLAttrValue(ZynTSLAttrValue&& other) noexcept;
     ZynTSLAttrValue& operator=(const ZynTSLAttrValue& other);
     ZynTSLAttrValue& operator=(ZynTSLAttrValue&& other) noexcept;
     ZynTSLAttrValue& operator=(std::string_view text);
     ~ZynTSLAttrValue() { Release(); }
 
-    std::string_view View() const noexcept { return {data(), mSize}; }
+    std::string_view View() const noexcept
+    {
+        if (!OnHeap())
+            return {mBytes, mTag};
+        const Block block = HeapBlock();
+        return {block.text, block.size};
+    }
     operator std::string_view() const noexcept { return View(); }
     operator std::string() const { return std::string(View()); }
-    const char* data() const noexcept { return mOnHeap ? mBlock.text : mInline; }
-    std::size_t size() const noexcept { return mSize; }
-    bool empty() const noexcept { return mSize == 0; }
+    const char* data() const noexcept { return OnHeap() ? HeapBlock().text : mBytes; }
+    std::size_t size() const noexcept { return OnHeap() ? HeapBlock().size : mTag; }
+    bool empty() const noexcept { return size() == 0; }
     // Grows the text where it lies: a list built item by item is not copied whole for every item.
     ZynTSLAttrValue& append(std::string_view text);
 
@@ -41,22 +49,39 @@ public:
     }
 
 private:
+    // A longer text's block, kept in the value's bytes.
     struct Block
     {
         char* text;
-        std::size_t capacity;
+        uint32_t size;
+        uint32_t capacity;
     };
+    static_assert(sizeof(Block) <= kInline);
+    // The tag of a value whose text has a block; any other tag is the size of the text in place.
+    static constexpr uint8_t kOnHeap = 0xFF;
+    static_assert(kInline < kOnHeap);
+
+    bool OnHeap() const noexcept { return mTag == kOnHeap; }
+    Block HeapBlock() const noexcept
+    {
+        Block block;
+        std::memcpy(&block, mBytes, sizeof block);
+        return block;
+    }
+    void SetHeapBlock(const Block& block) noexcept
+    {
+        std::memcpy(mBytes, &block, sizeof block);
+        mTag = kOnHeap;
+    }
     void Assign(std::string_view text);
     // Room for at least the size, keeping the first keep characters.
     void Reserve(std::size_t size, std::size_t keep);
     void Release() noexcept;
-    char* Text() noexcept { return mOnHeap ? mBlock.text : mInline; }
+    char* Text() noexcept { return OnHeap() ? HeapBlock().text : mBytes; }
+    std::size_t Capacity() const noexcept { return OnHeap() ? HeapBlock().capacity : kInline; }
+    // The value's new size, where its text lies.
+    void SetSize(std::size_t size) noexcept;
 
-    union
-    {
-        char mInline[kInline];
-        Block mBlock;
-    };
-    uint32_t mSize = 0;
-    bool mOnHeap = false;
+    char mBytes[kInline];
+    uint8_t mTag = 0;
 };

@@ -304,14 +304,15 @@ private:
     {
         // Names are kept once per process: an entity holds only a pointer to its spelling.
         const std::string* name = nullptr;
-        // Short values lie in the attribute itself; the flags below take the room the value leaves at its
-        // end, so an attribute is five words.
-        [[no_unique_address]] ZynTSLAttrValue value;
+        // Short values lie in the attribute itself; the value is bytes only, so the flags below follow it
+        // without a gap and an attribute is four words.
+        ZynTSLAttrValue value;
         // Each takes a handful of values: narrow, as a file holds a few attributes for every line.
         int8_t active = 1;
         int8_t valueType = TSL_ATTR_SINGLE;
         int8_t encoding = TSL_ENCODING_ISO8859;
     };
+    static_assert(sizeof(Attr) == 4 * sizeof(void*));
 
     // Takes the entity out of the prefixed-id cache when the cache still leads to it.
     void Withdraw();

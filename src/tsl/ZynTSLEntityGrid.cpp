@@ -15,6 +15,14 @@ std::unique_ptr<ZynTSLEntityGrid>& Instance()
 }
 
 const std::string kStep = "setting up the entity grid";
+
+// Whether upper case leaves the text as it is: no ASCII lower-case letter and no byte above ASCII.
+bool HasNoLowerCase(std::string_view text)
+{
+    return std::none_of(text.begin(), text.end(),
+                        [](char c)
+                        { return (c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80; });
+}
 } // namespace
 
 ZynTSLEntityGrid::ZynTSLEntityGrid()
@@ -137,10 +145,17 @@ ZynTSLEntity* ZynTSLEntityGrid::GetEntityById(const std::string& id) const
 
 ZynTSLEntity* ZynTSLEntityGrid::GetEntityByPrefixedId(const std::string& prefixedId) const
 {
-    const std::string upper = ZynStringTools::ToUpper(prefixedId);
-    if (upper.compare(0, 2, "ID") != 0)
+    // Ids mostly come in capitals and digits already: those are looked up as they are, without a copy.
+    std::string upper;
+    std::string_view key = prefixedId;
+    if (!HasNoLowerCase(key))
+    {
+        upper = ZynStringTools::ToUpper(prefixedId);
+        key = upper;
+    }
+    if (!key.starts_with("ID"))
         return nullptr;
-    ZynTSLEntity* const* found = mEntitiesById.Find(std::string_view(upper).substr(2));
+    ZynTSLEntity* const* found = mEntitiesById.Find(key.substr(2));
     return found ? *found : nullptr;
 }
 

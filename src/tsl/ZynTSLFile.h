@@ -153,9 +153,11 @@ private:
                           ZynTSLEntity*& scanned);
     // Whether every pair of the element is set as it lies: no value to decode or break, and the id's name
     // warned of where it is spelled; false, with nothing done, when a pair takes the way of a joined line.
-    bool TakesPairsAsRead(const std::vector<PlainPair>& pairs);
-    // Adds the pairs of a text of blanks and name="value" pairs; false for any other text.
-    static bool TakePlainPairs(std::string_view text, std::vector<PlainPair>& pairs);
+    // plainValues: every value is known to be ASCII without a reference.
+    bool TakesPairsAsRead(const std::vector<PlainPair>& pairs, bool plainValues);
+    // Adds the pairs of a text of blanks and name="value" pairs; false for any other text. plainValues
+    // turns false when a value added holds a reference or a byte above ASCII.
+    static bool TakePlainPairs(std::string_view text, std::vector<PlainPair>& pairs, bool& plainValues);
     // The pairs of the element being scanned in place; kept for the next one.
     std::vector<PlainPair> m_plainPairs;
     // The line without its carriage return and surrounding blanks; asked for every line of every pass.

@@ -10,6 +10,9 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -34,6 +37,56 @@ constexpr std::array<uint8_t, 256> kNameBytes = []
     table['"'] = table['='] = table[' '] = kNameEnd;
     return table;
 }();
+
+// The stops and the bytes that make a value not plain among sixteen bytes, one bit for each.
+struct ValueBits
+{
+    unsigned stops;
+    unsigned unplain;
+};
+#if defined(__SSE2__)
+ValueBits ValueBitsOf(const char* at)
+{
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const auto is = [&bytes](char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
+    // Bytes above ASCII have their top bit set.
+    return {static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(is('"'), is('<')))),
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(is('&'), bytes)))};
+}
+#endif
+
+// The first '"' or '<' from at on (end when there is none); plain turns false when a byte before it is '&' or
+// above ASCII. Values are scanned for every pair of a file: the bytes are looked at sixteen at a time, the
+// last ones read with the bytes before them when the text from begin on holds sixteen, never past end.
+const char* ValueStop(const char* const begin, const char* at, const char* const end, bool& plain)
+{
+#if defined(__SSE2__)
+    while (at < end && end - begin >= 16)
+    {
+        // Sixteen bytes from at, or the last sixteen with the bytes before at shifted out.
+        const std::ptrdiff_t left = end - at;
+        const int skipped = left >= 16 ? 0 : static_cast<int>(16 - left);
+        const ValueBits bits = ValueBitsOf(at - skipped);
+        const unsigned stops = bits.stops >> skipped;
+        const unsigned unplain = bits.unplain >> skipped;
+        if (stops)
+        {
+            plain = plain && !(unplain & ((stops & -stops) - 1));
+            return at + __builtin_ctz(stops);
+        }
+        plain = plain && !unplain;
+        at += left >= 16 ? 16 : left;
+    }
+#endif
+    for (; at < end; ++at)
+    {
+        const auto c = static_cast<unsigned char>(*at);
+        if (c == '"' || c == '<')
+            return at;
+        plain = plain && c != '&' && c < 0x80;
+    }
+    return end;
+}
 
 // Names of XML attributes.
 bool IsAttributeName(std::string_view name)
@@ -174,8 +227,9 @@ bool ZynTSLFile::ScanPlainElement(std::string_view firstLine, bool registered, s
     const std::string_view type = rest.substr(0, rest.find(' '));
     std::vector<PlainPair>& pairs = m_plainPairs;
     pairs.clear();
+    bool plainValues = true;
     if (type.empty() || !IsAttributeName(type) || type.starts_with("osb") ||
-        !TakePlainPairs(rest.substr(type.size()), pairs))
+        !TakePlainPairs(rest.substr(type.size()), pairs, plainValues))
         return false;
     // The lines up to the one that closes the element hold nothing but pairs.
     std::size_t index = lastIndex + 1;
@@ -186,7 +240,7 @@ bool ZynTSLFile::ScanPlainElement(std::string_view firstLine, bool registered, s
         const std::string_view line = TrimmedInLine(index);
         if (line == "/>")
             break;
-        if (line.empty() || !TakePlainPairs(line, pairs))
+        if (line.empty() || !TakePlainPairs(line, pairs, plainValues))
             return false;
     }
     thread_local std::string name;
@@ -198,7 +252,7 @@ bool ZynTSLFile::ScanPlainElement(std::string_view firstLine, bool registered, s
     for (const PlainPair& pair : pairs)
         setsClass = setsClass || pair.name == "Class" || pair.value.ends_with(" Class=");
     std::unique_ptr<ZynTSLEntity> entity = MakeScannedEntity(name, pairs.size(), setsClass);
-    if (TakesPairsAsRead(pairs))
+    if (TakesPairsAsRead(pairs, plainValues))
         entity->SetReadAttrVals(pairs);
     else
     {
@@ -216,7 +270,7 @@ bool ZynTSLFile::ScanPlainElement(std::string_view firstLine, bool registered, s
     return true;
 }
 
-bool ZynTSLFile::TakesPairsAsRead(const std::vector<PlainPair>& pairs)
+bool ZynTSLFile::TakesPairsAsRead(const std::vector<PlainPair>& pairs, bool plainValues)
 {
     // As TakeScannedItem takes each pair: a value with a reference is unescaped, one to convert from UTF-8
     // converted (every value while the conversion is traced), and note data may be broken.
@@ -224,7 +278,7 @@ bool ZynTSLFile::TakesPairsAsRead(const std::vector<PlainPair>& pairs)
     int idNames = 0;
     for (const PlainPair& pair : pairs)
     {
-        if (!IsAsciiWithoutReference(pair.value))
+        if (!plainValues && !IsAsciiWithoutReference(pair.value))
         {
             if (m_inEncoding == 2 || pair.value.find('&') != std::string_view::npos)
                 return false;
@@ -247,7 +301,7 @@ bool ZynTSLFile::TakesPairsAsRead(const std::vector<PlainPair>& pairs)
     return true;
 }
 
-bool ZynTSLFile::TakePlainPairs(std::string_view text, std::vector<PlainPair>& pairs)
+bool ZynTSLFile::TakePlainPairs(std::string_view text, std::vector<PlainPair>& pairs, bool& plainValues)
 {
     const char* at = text.data();
     const char* const end = at + text.size();
@@ -264,10 +318,9 @@ bool ZynTSLFile::TakePlainPairs(std::string_view text, std::vector<PlainPair>& p
         if (nameEnd == at || end - nameEnd < 2 || nameEnd[0] != '=' || nameEnd[1] != '"')
             return false;
         const char* const open = nameEnd + 2;
-        const auto* close = static_cast<const char*>(std::memchr(open, '"', static_cast<std::size_t>(end - open)));
+        const char* const close = ValueStop(text.data(), open, end, plainValues);
         // A value with '<' might close the element: the joined line decides.
-        if (!close || (close + 1 < end && close[1] != ' ') ||
-            std::memchr(open, '<', static_cast<std::size_t>(close - open)))
+        if (close == end || *close != '"' || (close + 1 < end && close[1] != ' '))
             return false;
         pairs.push_back({std::string_view(at, static_cast<std::size_t>(nameEnd - at)),
                          std::string_view(open, static_cast<std::size_t>(close - open))});

@@ -6,6 +6,7 @@
 #include "ZynSystemTools.h"
 #include "ZynTSLEntity.h"
 #include "ZynTSLImport.h"
+#include <array>
 #include <memory>
 
 namespace
@@ -33,6 +34,67 @@ bool IsPlainName(const std::string& name)
 {
     return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
 }
+
+// The values of a file entity a node is made from. Every node asks for a dozen of them: they are found in
+// one walk over the entity's attributes, unless every read is traced, when each is read where it is asked.
+class FileEntityValues
+{
+public:
+    enum Name
+    {
+        kLabel,
+        kSequence,
+        kRelativePath,
+        kWorkingPath,
+        kDiaPositionName,
+        kLU,
+        kTransientName,
+        kObid,
+        kEffectiveObid,
+        kLargeComment,
+        kCount
+    };
+    explicit FileEntityValues(const ZynTSLEntity& entity)
+        : mEntity(entity), mWalked(!ZynTSLEntity::TracesAttrAccess())
+    {
+        Walk();
+    }
+    // Finds the values again after the entity changed.
+    void Walk()
+    {
+        if (mWalked)
+            mEntity.FindLastingAttrVals(Names(), mFound);
+    }
+    static const std::string& NameOf(Name name) { return Names()[name]; }
+    bool Has(Name name) const
+    {
+        return mWalked ? mFound[name] != nullptr : mEntity.HasAttr(NameOf(name)) != 0;
+    }
+    // As GetOptAttrVal.
+    std::string Optional(Name name) const
+    {
+        if (!mWalked)
+            return mEntity.GetOptAttrVal(NameOf(name));
+        return mFound[name] ? std::string(mFound[name]->View()) : std::string();
+    }
+    // As GetAttrVal, which tells of a missing value.
+    std::string Required(Name name) const
+    {
+        return mWalked && mFound[name] ? std::string(mFound[name]->View()) : mEntity.GetAttrVal(NameOf(name));
+    }
+
+private:
+    static const std::array<std::string, kCount>& Names()
+    {
+        static const std::array<std::string, kCount> names = {
+            "Dataitemdesc", "Sequence", "Relativepath", "Workingrelativepath", kDiaPosition,
+            "Zyn_is_lu",    kTransient, "Obid",         "Effectiveobid",       "J0largecomment"};
+        return names;
+    }
+    const ZynTSLEntity& mEntity;
+    const bool mWalked;
+    std::array<const ZynTSLAttrValue*, kCount> mFound{};
+};
 } // namespace
 
 std::string ZynTSLImport::UniquePathIn(const std::string& directory, const std::string& name)
@@ -79,16 +141,28 @@ std::string CheckedName(ZynTSLEntity* entity, const std::string& name)
 }
 
 // A value the entity must have to name its file; a missing or empty one is an input error.
-std::string RequiredName(ZynTSLEntity* entity, const std::string& attribute)
+std::string RequiredName(ZynTSLEntity* entity, const std::string& attribute, const std::string& value,
+                         bool has)
 {
-    const std::string value = entity->GetOptAttrVal(attribute);
-    if (!entity->HasAttr(attribute) || value.empty())
+    if (!has || value.empty())
     {
         gRoxLumen.AbortWithCode(299, "TSL entity >" + entity->GetPrefixedId() +
                                          "< has a missing or empty attribute >" + attribute + "<");
         return "";
     }
     return CheckedName(entity, value);
+}
+
+std::string RequiredName(ZynTSLEntity* entity, const std::string& attribute)
+{
+    const std::string value = entity->GetOptAttrVal(attribute);
+    return RequiredName(entity, attribute, value, entity->HasAttr(attribute));
+}
+
+std::string RequiredName(ZynTSLEntity* entity, const FileEntityValues& values, FileEntityValues::Name name)
+{
+    const std::string value = values.Optional(name);
+    return RequiredName(entity, FileEntityValues::NameOf(name), value, values.Has(name));
 }
 
 // The target name from the original file name of an import repair.
@@ -157,10 +231,12 @@ bool RepairTBSV(ZynTSLEntity* entity, const std::string& pathAttribute, std::str
     return true;
 }
 
-void SetObid(AsmNode& node, ZynTSLEntity* entity, const std::string& source)
+void SetObid(AsmNode& node, ZynTSLEntity* entity, const FileEntityValues& values, const std::string& source)
 {
-    const std::string attribute = ZynOptionList::Int(kSubProcLevel) > 0 ? "Effectiveobid" : "Obid";
-    const std::string obid = entity->GetOptAttrVal(attribute);
+    const FileEntityValues::Name name =
+        ZynOptionList::Int(kSubProcLevel) > 0 ? FileEntityValues::kEffectiveObid : FileEntityValues::kObid;
+    const std::string& attribute = FileEntityValues::NameOf(name);
+    const std::string obid = values.Optional(name);
     if (!obid.empty())
     {
         node.SetGeneralAttribute(kObidAttribute, obid);
@@ -171,7 +247,7 @@ void SetObid(AsmNode& node, ZynTSLEntity* entity, const std::string& source)
         return;
     const std::string text =
         "Attribute >" + attribute + "< from tsl entity " + entity->GetPrefixedId() + " (" + source + ") is ";
-    if (entity->HasAttr(attribute))
+    if (values.Has(name))
         gRoxLumen.Message(text + "empty",
                           "This may result in erroneous instance lists in tsl output (if any)");
     else
@@ -196,17 +272,20 @@ AsmNode* ZynTSLImport::CreateNodeForFileEntity(ZynTSLEntity* entity, const std::
         Trace("Do not create a node for suppressed file entity >" + id + "<");
         return nullptr;
     }
-    const std::string label = entity->GetAttrVal("Dataitemdesc");
-    const int labelEncoding = entity->GetAttrEncoding("Dataitemdesc");
+    FileEntityValues values(*entity);
+    const std::string label = values.Required(FileEntityValues::kLabel);
+    const int labelEncoding = entity->GetAttrEncoding(FileEntityValues::NameOf(FileEntityValues::kLabel));
     std::string sequence = "0";
-    if (entity->HasAttr("Sequence"))
-        sequence = entity->GetAttrVal("Sequence");
+    if (values.Has(FileEntityValues::kSequence))
+        sequence = values.Required(FileEntityValues::kSequence);
     else
         Trace("[DBGWARNING] No Sequence within " + id);
 
-    const std::string pathAttribute =
-        ZynSystemTools::TestSwitchIsSetTo(kWorkingPathSwitch) ? "Workingrelativepath" : "Relativepath";
-    std::string source = RequiredName(entity, pathAttribute);
+    const FileEntityValues::Name pathName = ZynSystemTools::TestSwitchIsSetTo(kWorkingPathSwitch)
+                                                ? FileEntityValues::kWorkingPath
+                                                : FileEntityValues::kRelativePath;
+    const std::string& pathAttribute = FileEntityValues::NameOf(pathName);
+    std::string source = RequiredName(entity, values, pathName);
     const int tslMode = ZynMDAccess::Get().GetTslMode();
     const std::string entityClass = entity->GetClass();
     std::string target = source;
@@ -238,6 +317,7 @@ AsmNode* ZynTSLImport::CreateNodeForFileEntity(ZynTSLEntity* entity, const std::
         if (!RepairTBSV(entity, pathAttribute, source, target))
             return nullptr;
         repairedTBSV = true;
+        values.Walk();
     }
 
     std::string baseName = source;
@@ -250,12 +330,12 @@ AsmNode* ZynTSLImport::CreateNodeForFileEntity(ZynTSLEntity* entity, const std::
     node->SetProductIdentifier(baseName);
     node->SetProductLabel(label);
     node->SetProductRevision(sequence);
-    node->SetProductDefinition(entity->GetOptAttrVal(kDiaPosition));
-    node->SetLUFromString(entity->GetOptAttrVal("Zyn_is_lu"));
-    if (entity->GetOptAttrVal(kTransient) == "1")
+    node->SetProductDefinition(values.Optional(FileEntityValues::kDiaPositionName));
+    node->SetLUFromString(values.Optional(FileEntityValues::kLU));
+    if (values.Optional(FileEntityValues::kTransientName) == "1")
         node->SetMarker(kTransient, "This node needs to be transientified in [TRSFCN]");
-    SetObid(*node, entity, source);
-    if (entity->GetOptAttrVal("J0largecomment") == "PARKED INCOMING FILE.")
+    SetObid(*node, entity, values, source);
+    if (values.Optional(FileEntityValues::kLargeComment) == "PARKED INCOMING FILE.")
         node->SetMarker("ASM-NODE-IS-PARKED-PRODUCT", "");
     if (repairedTBSV)
         node->SetMarker("ASM-NODE-IS-INVALID-DUMMY-TBSV", "Patch 'dummy' xml for Tsl 16.2");

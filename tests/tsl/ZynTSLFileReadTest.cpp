@@ -153,6 +153,44 @@ TEST_F(ZynTSLFileReadTest, ItemRevisionRelationsRegisterTheirEndClasses)
     EXPECT_EQ(ZynTSLEntityGrid::GetInstance()->GetEntityByPrefixedId("id2"), file->GetEntities()[2]);
 }
 
+// The grid finds an entity by its prefixed id written in any letter case, as the upper-case form of the id
+// names it: an entity whose id holds lower-case letters is not found by any of them.
+TEST_F(ZynTSLFileReadTest, TheGridFindsEntitiesByTheUpperCaseFormOfTheirPrefixedId)
+{
+    const std::string path = folder.Write(
+        "cases.tsl",
+        TslText({"<J0prtmst x-id=\"ID1\"/>", "<J0prtmst x-id=\"IDAB7\"/>", "<J0prtmst x-id=\"IDcd8\"/>"}));
+    ZynTSLFile* file = Read(path);
+    ASSERT_EQ(file->GetEntities().size(), 3u);
+    ZynTSLEntityGrid* grid = ZynTSLEntityGrid::GetInstance();
+    grid->Complete();
+    const ZynTSLEntity* none = nullptr;
+    const struct
+    {
+        const char* prefixedId;
+        const ZynTSLEntity* found;
+    } cases[] = {{"ID1", file->GetEntities()[0]},
+                 {"id1", file->GetEntities()[0]},
+                 {"Id1", file->GetEntities()[0]},
+                 {"iD1", file->GetEntities()[0]},
+                 {"IDAB7", file->GetEntities()[1]},
+                 {"idab7", file->GetEntities()[1]},
+                 {"IDaB7", file->GetEntities()[1]},
+                 {"IDcd8", none},
+                 {"IDCD8", none},
+                 {"1", none},
+                 {"ID", none},
+                 {"", none},
+                 {"I", none},
+                 {"IX1", none},
+                 {"ID1 ", none},
+                 {"ID\xC3\x84"
+                  "1",
+                  none}};
+    for (const auto& wanted : cases)
+        EXPECT_EQ(grid->GetEntityByPrefixedId(wanted.prefixedId), wanted.found) << wanted.prefixedId;
+}
+
 // The trace level of the entities a read makes is the one the test switches give when it reads, and holds
 // for that read alone; the id's name warns once for the whole read.
 TEST_F(ZynTSLFileReadTest, EntitiesOfAReadTakeItsTraceLevel)
@@ -358,7 +396,8 @@ TEST_F(ZynTSLFileReadTest, ElementOverLinesReadsAsItsJoinedLine)
     const std::vector<std::vector<std::string>> elements = {
         {"<J0prtmst x-id=\"ID7\"", "  Class=\"j0PrtMst\"", "  Partnumber=\"a b=c\"", "/>"},
         {"<J0prtmst x-id=\"ID7\" Partnumber=\"x\"  Nomenclature=\"\"", "/>"},
-        {"<J0prtmst x-id=\"ID7\"", "  Nomenclature=\"ends Class=\"", "  Partnumber=\"a\"", "  Partnumber=\"b\"", "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "  Nomenclature=\"ends Class=\"", "  Partnumber=\"a\"",
+         "  Partnumber=\"b\"", "/>"},
         {"<J0prtmst x-id=\"ID7\"", "  Partnumber=\"a&amp;b\"", "  Nomenclature=\"\xC3\x84\"", "/>"},
         {"<J0prtmst", "  x-id=\"ID7\" Partnumber=\"v\"", "/>"},
         {"<J0prtmst x-id=\"ID7\"", "  Part number=\"v\"", "/>"},
@@ -375,6 +414,18 @@ TEST_F(ZynTSLFileReadTest, ElementOverLinesReadsAsItsJoinedLine)
         {"<J0prtmst x-id=\"ID7\"", "  x-id=\"ID8\"", "  Partnumber=\"0123456789&amp;\"", "/>"},
         {"<J0prtmst x-id=\"ID7\"", "  Partnumber=\"01234567&lt;89\"", "  Nomenclature=\"0123456789\xC3\x84\"",
          "/>"},
+        // Values longer than a block of sixteen, with what ends them or makes them not plain before, at and
+        // after its end.
+        {"<J0prtmst x-id=\"ID7\"", "  Partnumber=\"0123456789abcdefghij\"",
+         "  Nomenclature=\"0123456789abcdef\"", "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "  Partnumber=\"0123456789abcdefghij<k>\"", "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "  Partnumber=\"0123456789abcde<k>\"", "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "  Partnumber=\"0123456789abcdefghij&amp;\"", "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "  Partnumber=\"0123456789abcde&amp;fghij\"", "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "  Partnumber=\"0123456789abcdefghij\xC3\x84\"", "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "  Partnumber=\"0123456789abcdefghij\" Nomenclature=\"\xC3\x84 n\"", "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "  Partnumber=\"0123456789abcdefghijklmnopqrstuvwxyz0123456789", "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "  Partnumber=\"0123456789abcdefghijklmnopqrstuvwxyz\"x=\"w\"", "/>"},
     };
     struct Picture
     {
