@@ -21,14 +21,19 @@ std::unique_ptr<ZynTSLFile>& Instance()
 }
 } // namespace
 
-ZynTSLFile* ZynTSLFile::GetInstance()
+ZynTSLFile* ZynTSLFile::MakeInstance()
 {
     if (!Instance())
         Instance().reset(new ZynTSLFile());
-    return Instance().get();
+    sInstance = Instance().get();
+    return sInstance;
 }
 
-ZynTSLFile::~ZynTSLFile() = default;
+ZynTSLFile::~ZynTSLFile()
+{
+    if (sInstance == this)
+        sInstance = nullptr;
+}
 
 void ZynTSLFile::ResetForTests()
 {

@@ -17,7 +17,8 @@ class AsmLink;
 class ZynTSLFile
 {
 public:
-    static ZynTSLFile* GetInstance();
+    // Asked for every id a writer hands out: the made file is found in place.
+    static ZynTSLFile* GetInstance() { return sInstance ? sInstance : MakeInstance(); }
     virtual ~ZynTSLFile();
 
     int GetHighestEntityId() const;
@@ -88,6 +89,9 @@ public:
     static void ResetModelForTests();
 
 private:
+    static ZynTSLFile* MakeInstance();
+    // The file its owner holds, while it lives.
+    static inline ZynTSLFile* sInstance = nullptr;
     ZynTSLFile() = default;
     ZynTSLFile(const ZynTSLFile&) = delete;
     ZynTSLFile& operator=(const ZynTSLFile&) = delete;

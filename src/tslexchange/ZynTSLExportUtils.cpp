@@ -274,6 +274,10 @@ private:
 
 bool IsType(const AsmNode* node, asmnode_type type)
 {
+    // A node of the NX part class is an NX part by the rule NodeIsA asks first: asked for every part, so
+    // the class is told in place.
+    if (type == ASMNODE_TYPE_NX_PART && node && node->GetClassId() == AsmNode::ASMNODE_LEAF_NXPART)
+        return true;
     return AsmStructUtils::NodeIsA(node, type) != 0;
 }
 

@@ -97,38 +97,46 @@ void ZynTSLExport::PutCarriedElement(ZynTSLOutputFile::Element& element, const Z
     element.Put(OpeningOf(type));
     element.Put(id);
     element.Put("\"\n");
+    // Notes what an attribute of a name the write treats on its own, or of a value that is not single, means
+    // for the write; true when it is then put as a line (if active).
+    const auto special = [&](const ZynTSLEntity::AttrView& attr, NameKind kind, bool single)
+    {
+        if (kind == NameKind::Obid)
+        {
+            found.blocked = found.blocked || !single;
+            putObid(attr.active && single);
+            return false;
+        }
+        if (kind == NameKind::IsLu)
+            found.isLu = true;
+        const bool xId = kind == NameKind::XId;
+        if (kind == NameKind::Class)
+        {
+            found.hasClass = true;
+            found.className = attr.value;
+            found.blocked = found.blocked || !single;
+        }
+        // The source class is moved to the master file class; an effective-OBID code is settled.
+        else if (kind == NameKind::InflationSource || (settles && kind == NameKind::EffObid))
+            found.blocked = true;
+        // Lists and matrices are written apart, an attribute without a type ends the run.
+        else if (attr.valueType == TSL_ATTR_LIST || attr.valueType == TSL_ATTR_MATRIX ||
+                 attr.valueType == 0 || (xId && !single))
+            found.blocked = true;
+        return single && !xId;
+    };
     std::size_t position = 0;
     carried.VisitAttrs(
         [&](const ZynTSLEntity::AttrView& attr)
         {
-            const std::string& name = attr.name;
             const bool single = attr.valueType == TSL_ATTR_SINGLE;
-            const NameKind kind = KindOfNameAt(position++, name);
-            if (kind == NameKind::Obid)
-            {
-                found.blocked = found.blocked || !single;
-                putObid(attr.active && single);
-                return;
-            }
-            if (kind == NameKind::IsLu)
-                found.isLu = true;
-            const bool xId = kind == NameKind::XId;
-            if (kind == NameKind::Class)
-            {
-                found.hasClass = true;
-                found.className = attr.value;
-                found.blocked = found.blocked || !single;
-            }
-            // The source class is moved to the master file class; an effective-OBID code is settled.
-            else if (kind == NameKind::InflationSource || (settles && kind == NameKind::EffObid))
-                found.blocked = true;
-            // Lists and matrices are written apart, an attribute without a type ends the run.
-            else if (attr.valueType == TSL_ATTR_LIST || attr.valueType == TSL_ATTR_MATRIX ||
-                     attr.valueType == 0 || (xId && !single))
-                found.blocked = true;
-            if (!attr.active || !single || xId)
-                return;
-            PutEntityAttribute(element, name, attr.value, attr.encoding, utf8);
+            const NameKind kind = KindOfNameAt(position++, attr.name);
+            // Most attributes are single values of no name the write treats on its own: put as they are.
+            if (kind != NameKind::Other || !single) [[unlikely]]
+                if (!special(attr, kind, single))
+                    return;
+            if (attr.active)
+                PutEntityAttribute(element, attr.name, attr.value, attr.encoding, utf8);
         });
     if (!found.obid)
         putObid(true);

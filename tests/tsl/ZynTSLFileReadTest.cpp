@@ -469,3 +469,16 @@ TEST_F(ZynTSLFileReadTest, ElementOverLinesReadsAsItsJoinedLine)
         EXPECT_TRUE(fromLines == picture(entity.get(), file->HasError())) << joined;
     }
 }
+
+TEST_F(ZynTSLFileReadTest, ADroppedFileGivesWayToANewOne)
+{
+    ZynTSLFile* first = ZynTSLFile::GetInstance();
+    EXPECT_EQ(ZynTSLFile::GetInstance(), first);
+    first->SetHighestEntityId(5000);
+    EXPECT_EQ(ZynTSLFile::GetInstance()->TakeNextEntityId(), 5001);
+    ZynTSLFile::ResetForTests();
+    // The new file starts from the default number, not from what the dropped one had taken.
+    ZynTSLFile* second = ZynTSLFile::GetInstance();
+    EXPECT_EQ(ZynTSLFile::GetInstance(), second);
+    EXPECT_EQ(second->TakeNextEntityId(), 2001);
+}

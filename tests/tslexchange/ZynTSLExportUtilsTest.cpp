@@ -6,6 +6,7 @@
 #include <iterator>
 #include <limits>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -288,6 +289,43 @@ TEST_F(TslExportUtilsTest, FileTypeOfANodeByItsSuffixOrKind)
               "<unknown node file type (missing extension?)>");
     EXPECT_TRUE(Logged("does not yet support this type of node"));
     EXPECT_EQ(ZynTSLExportUtils::GetJ0dataitemproctype(&unknown, 0), "");
+}
+
+// An NX node's file type follows what NodeIsA says of its class and of its stored node type, the product
+// before the part and the part before the drawing; a file suffix comes first.
+TEST_F(TslExportUtilsTest, FileTypeOfAnNXNodeByItsClassOrStoredType)
+{
+    struct Case
+    {
+        std::unique_ptr<AsmNode> node;
+        std::string stored;
+        std::string type;
+    };
+    Case cases[] = {
+        {std::make_unique<AsmLeafNXPart>("/w/a.prt"), "", "j0NXPrt"},
+        {std::make_unique<AsmLeafNXPart>("/w/a.prt"), "DRW-PRT", "j0NXPrt"},
+        {std::make_unique<AsmLeafNXPart>("/w/a.prt"), "ASM-PRT", "j0NXAsm"},
+        {std::make_unique<AsmLeafNXPart>("/w/a.CATPart"), "", "j0CatPrt"},
+        {std::make_unique<AsmLeafNXDrw>("/w/a.prt"), "", "j0NXDrw"},
+        {std::make_unique<AsmLeafNXDrw>("/w/a.prt"), "GEO-PRT", "j0NXPrt"},
+        {std::make_unique<AsmNode>("/w/a.prt"), "GEO-PRT", "j0NXPrt"},
+        {std::make_unique<AsmNode>("/w/a.prt"), "DRW-PRT", "j0NXDrw"},
+    };
+    for (Case& c : cases)
+    {
+        if (!c.stored.empty())
+            c.node->SetZynNodeType(c.stored);
+        EXPECT_EQ(ZynTSLExportUtils::GetNodeFileType(c.node.get(), 0), c.type)
+            << c.node->GetClassId() << " " << c.stored;
+        const bool nxPart = c.type == "j0NXPrt";
+        EXPECT_EQ(AsmStructUtils::NodeIsA(c.node.get(), ASMNODE_TYPE_NX_PART) != 0,
+                  nxPart || (c.node->GetClassId() == AsmNode::ASMNODE_LEAF_NXPART))
+            << c.node->GetClassId() << " " << c.stored;
+    }
+    // A 4.6 unit is an archive whatever its class.
+    AsmLeafNXPart lu("/w/a.prt");
+    lu.SetIsLU(2);
+    EXPECT_EQ(ZynTSLExportUtils::GetNodeFileType(&lu, 0), "j0CatArc");
 }
 
 TEST_F(TslExportUtilsTest, ReadingTypesFromNodesOrLinksEndsTheRun)
