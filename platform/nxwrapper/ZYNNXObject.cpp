@@ -17,6 +17,13 @@ int sWarnOnRemoved = 1;
 ZYNNXObject::ZYNNXObject() : mTag(ZYNNXObjectManager::NextTag()) {}
 ZYNNXObject::~ZYNNXObject() = default;
 
+ZYNNXObject::RareState& ZYNNXObject::Rare()
+{
+    if (!mRare)
+        mRare = std::make_unique<RareState>();
+    return *mRare;
+}
+
 const char* ZYNNXObject::ClassIdText(int classId)
 {
     switch (classId)
@@ -69,7 +76,8 @@ bool ZYNNXObject::CarriesMarker(int marker) const
 {
     if (IsBitMarker(marker))
         return (mMarkerBits >> marker) & 1;
-    return mOtherMarkers && std::find(mOtherMarkers->begin(), mOtherMarkers->end(), marker) != mOtherMarkers->end();
+    const std::vector<int>* others = mRare ? mRare->otherMarkers.get() : nullptr;
+    return others && std::find(others->begin(), others->end(), marker) != others->end();
 }
 
 void ZYNNXObject::SetMarker(int marker)
@@ -80,9 +88,10 @@ void ZYNNXObject::SetMarker(int marker)
         mMarkerBits |= uint64_t{1} << marker;
     else
     {
-        if (!mOtherMarkers)
-            mOtherMarkers = std::make_unique<std::vector<int>>();
-        mOtherMarkers->push_back(marker);
+        std::unique_ptr<std::vector<int>>& others = Rare().otherMarkers;
+        if (!others)
+            others = std::make_unique<std::vector<int>>();
+        others->push_back(marker);
     }
     Track("marker " + std::to_string(marker) + " set");
 }
@@ -91,8 +100,8 @@ void ZYNNXObject::RemoveMarker(int marker)
 {
     if (IsBitMarker(marker))
         mMarkerBits &= ~(uint64_t{1} << marker);
-    else if (mOtherMarkers)
-        std::erase(*mOtherMarkers, marker);
+    else if (mRare && mRare->otherMarkers)
+        std::erase(*mRare->otherMarkers, marker);
 }
 
 int ZYNNXObject::HasMarker(int marker, int filtering) const
@@ -306,15 +315,14 @@ int ZYNNXObject::TrackValidity(const char* checkName, int validity)
 {
     const std::string_view label = checkName ? checkName : "";
     int answer = 2;
-    if (!mValidity)
+    ValidityRecord& record = Rare().validity;
+    if (record.Count() == 0)
     {
-        mValidity = std::make_unique<ValidityRecord>();
-        mValidity->Add({ZYNNXInternedText(label), validity});
-        mValidity->last = 0;
+        record.Add({ZYNNXInternedText(label), validity});
+        record.last = 0;
     }
     else
     {
-        ValidityRecord& record = *mValidity;
         uint32_t place = 0;
         const uint32_t count = record.Count();
         while (place < count && !(record.At(place).first == label))
@@ -329,18 +337,19 @@ int ZYNNXObject::TrackValidity(const char* checkName, int validity)
         }
         record.last = place;
     }
-    mValidity->lastChange = static_cast<int8_t>(answer);
+    record.lastChange = static_cast<int8_t>(answer);
     return answer;
 }
 
 void ZYNNXObject::ReportValidityChange(int /*mode*/)
 {
-    if (!mValidity)
+    const ValidityRecord* record = Validity();
+    if (!record)
         return;
-    const auto& [label, validity] = mValidity->At(mValidity->last);
-    const char* change = mValidity->lastChange == 0   ? "improved"
-                         : mValidity->lastChange == 1 ? "regressed"
-                                                      : "unchanged";
+    const auto& [label, validity] = record->At(record->last);
+    const char* change = record->lastChange == 0   ? "improved"
+                         : record->lastChange == 1 ? "regressed"
+                                                   : "unchanged";
     ZYNNXLibLog::Info("Validity of >" + GetObjectName() + "< " + change + " at >" + label.str() +
                       "<: " + GetValidityAsString(validity));
 }

@@ -83,7 +83,7 @@ protected:
 private:
     int Guard(const char* operation) const;
 
-    // Kept only by the objects a check tracks: most components and occurrences never are.
+    // The validity history of an object a check tracks: most components and occurrences never are.
     // An object meets few checks: their labels sit in a short list, the last one named by its place.
     // The labels are the same few texts for every object: each is kept once.
     // The first two labels lie in the record itself: an object meets one or two checks, nearly never more.
@@ -97,7 +97,14 @@ private:
         int8_t lastChange = 2;
         uint8_t inlineCount = 0;
         uint32_t Count() const { return inlineCount + (more ? static_cast<uint32_t>(more->size()) : 0); }
-        Entry& At(uint32_t place) { return place < kInline ? inlineEntries[place] : (*more)[place - kInline]; }
+        Entry& At(uint32_t place)
+        {
+            return place < kInline ? inlineEntries[place] : (*more)[place - kInline];
+        }
+        const Entry& At(uint32_t place) const
+        {
+            return place < kInline ? inlineEntries[place] : (*more)[place - kInline];
+        }
         void Add(Entry entry)
         {
             if (inlineCount < kInline)
@@ -111,6 +118,19 @@ private:
         }
     };
 
+    // What few objects carry: a validity history or markers outside the bits. One pointer in every object,
+    // a block only in those that carry any.
+    struct RareState
+    {
+        ValidityRecord validity; // no entry: never tracked
+        std::unique_ptr<std::vector<int>> otherMarkers;
+    };
+    RareState& Rare();
+    const ValidityRecord* Validity() const
+    {
+        return mRare && mRare->validity.Count() ? &mRare->validity : nullptr;
+    }
+
     // The markers the library knows are small numbers: each is a bit. Any other number (never seen in a
     // run) goes to a list of its own.
     static constexpr int kMarkerBits = 64;
@@ -119,6 +139,5 @@ private:
     int mTag;
     int mNeededLength = 0;
     uint64_t mMarkerBits = 0;
-    std::unique_ptr<std::vector<int>> mOtherMarkers;
-    std::unique_ptr<ValidityRecord> mValidity;
+    std::unique_ptr<RareState> mRare;
 };

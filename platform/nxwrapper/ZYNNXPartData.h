@@ -1,6 +1,7 @@
 #pragma once
 #include "ZYNNXAttributeTable.h"
 #include "ZYNNXStoredPlacement.h"
+#include "ZYNNXTeamcenterKeys.h"
 #include "ZYNNXTransform.h"
 #include <string>
 #include <utility>
@@ -34,7 +35,7 @@ struct ZYNNXComponentData
     // names an item that many components may use.
     ZYNNXInternedText tcUid; // Teamcenter-based: no file, key attributes instead
     ZYNNXInternedText stableId;
-    std::vector<std::pair<std::string, std::string>> tcKeys;
+    ZYNNXTeamcenterKeys tcKeys;
     ZYNNXAttributeTable attributes;
 };
 

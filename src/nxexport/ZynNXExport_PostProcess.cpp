@@ -11,6 +11,7 @@
 #include "ZynNXExport.h"
 #include "ZynNXExportAccess.h"
 #include "ZynNXInvDataMgr.h"
+#include "ZynNXLinkInstanceNames.h"
 #include "ZynNXPDMTools.h"
 #include "ZynNXSingleton.h"
 #include "ZynOptionList.h"
@@ -165,6 +166,8 @@ void ZynNXExport::AddMetaDatas()
                                access.AddOwnedCompMetaData(part);
                            });
     gRoxLumen.ForcedInfo("Finished setting meta data on all prts");
+    // Only this step asks for the walk's names.
+    ZynNXLinkInstanceNames::ForgetWalk();
     DumpDrawingViews();
     access.FinishTask("ZynNXExport::AddMetaDatas", 1);
 }

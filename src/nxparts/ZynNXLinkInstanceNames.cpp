@@ -34,6 +34,11 @@ public:
         if (mPlaces.try_emplace(serial, Place{mText.size(), name.size()}).second)
             mText += name;
     }
+    void Clear()
+    {
+        std::unordered_map<uint64_t, Place>().swap(mPlaces);
+        std::string().swap(mText);
+    }
 
 private:
     struct Place
@@ -92,4 +97,9 @@ std::string ZynNXLinkInstanceNames::NewStyle(AsmLink* link)
     if (std::optional<std::string> kept = WalkNames().Find(link->GetSerial()))
         return std::move(*kept);
     return link->GetAssembledInstanceName(0, kNewStyle);
+}
+
+void ZynNXLinkInstanceNames::ForgetWalk()
+{
+    WalkNames().Clear();
 }

@@ -15,4 +15,6 @@ public:
     static std::string AssembleForWalk(AsmLink* link);
     // The new-style name: the link's own, else the walk's, else assembled and kept on the link.
     static std::string NewStyle(AsmLink* link);
+    // The meta-data step is done with the walk's names: their room goes back.
+    static void ForgetWalk();
 };

@@ -344,6 +344,35 @@ TEST_F(NXExportTest, MetaDataStepReadsTheWalksNewStyleName)
     EXPECT_EQ(ZynNXLinkInstanceNames::NewStyle(unwalked), first);
 }
 
+// Once the meta-data step is done, the walk's names are given back: a link the walk saw is then named as
+// it stands, the same text the walk would give it now.
+TEST_F(NXExportTest, MetaDataStepGivesTheWalksNamesBack)
+{
+    OpenNew("car.prt", "product");
+    Write("wheel.prt", PartText("part"));
+    AsmNode* car = Node("car.prt");
+    AsmNode* wheel = Node<AsmLeafNXPart>("wheel.prt");
+    auto* link = new AsmLink(car, wheel, 1);
+    link->SetRelCount(3);
+    const std::string walked = ZynNXLinkInstanceNames::Assemble(link, 0);
+    mExport.OutAddRefBegin(link);
+    link->SetRelCount(4);
+    const std::string now = ZynNXLinkInstanceNames::Assemble(link, 0);
+    ASSERT_NE(now, walked);
+    ZynNXExport::AddMetaDatas();
+    EXPECT_EQ(ZynNXLinkInstanceNames::NewStyle(link), now);
+
+    // Without the meta-data step the walk's name stays.
+    auto* other = new AsmLink(car, Node<AsmLeafNXPart>("rim.prt", PartText("part")), 1);
+    other->SetRelCount(3);
+    const std::string otherWalked = ZynNXLinkInstanceNames::Assemble(other, 0);
+    mExport.OutAddRefBegin(other);
+    other->SetRelCount(4);
+    SetOption("RoxLumenMetaDataProcessing", "None");
+    ZynNXExport::AddMetaDatas();
+    EXPECT_EQ(ZynNXLinkInstanceNames::NewStyle(other), otherWalked);
+}
+
 // The closed pre-processing takes the answer of the question asked for a node right before it, and only
 // there: a file removed after a question is seen as gone when a later step handles its node.
 TEST_F(NXExportTest, ClosedPreProcessingSeesFilesAsTheyAreWhenItsNodeIsHandled)

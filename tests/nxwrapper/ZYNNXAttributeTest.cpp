@@ -307,6 +307,42 @@ TEST_F(ZYNNXAttributeTest, EveryLabelKeepsItsOwnLastValidity)
         << Log();
 }
 
+// Markers outside the bits and the validity history share one record: whichever comes first, the other
+// finds none of its own yet, and removing the markers keeps the history.
+TEST_F(ZYNNXAttributeTest, OddMarkersAndValidityHistoryLiveSideBySide)
+{
+    for (const bool markerFirst : {true, false})
+    {
+        SCOPED_TRACE(markerFirst ? "marker first" : "validity first");
+        const std::string path = Write(markerFirst ? "m.prt" : "v.prt", PartText("part", ""));
+        ZYNNXPart* part = ZYNNXPart::Open(path.c_str(), nullptr, 0, 0, 1, "", 0);
+        ASSERT_NE(part, nullptr);
+        const std::string reported = "Validity of >" + part->FullPath() + "<";
+        if (markerFirst)
+        {
+            part->SetMarker(1000);
+            part->ReportValidityChange(2);
+            EXPECT_EQ(Log().find(reported), std::string::npos) << "no check made yet";
+        }
+        EXPECT_EQ(part->TrackValidity("After initial file/open", 2), 2);
+        if (!markerFirst)
+        {
+            EXPECT_EQ(part->HasMarker(1000, ZYN_NXOBJECT_MARKER_FILTERING_WITH), 0);
+            part->SetMarker(1000);
+        }
+        part->SetMarker(-7);
+        EXPECT_EQ(part->HasMarker(1000, ZYN_NXOBJECT_MARKER_FILTERING_WITH), 1);
+        part->RemoveMarker(1000);
+        part->RemoveMarker(-7);
+        EXPECT_EQ(part->HasMarker(1000, ZYN_NXOBJECT_MARKER_FILTERING_WITH), 0);
+        EXPECT_EQ(part->HasMarker(-7, ZYN_NXOBJECT_MARKER_FILTERING_WITH), 0);
+        EXPECT_EQ(part->TrackValidity("After initial file/open", 0), 0);
+        part->ReportValidityChange(2);
+        EXPECT_NE(Log().find(reported + " improved at >After initial file/open<: VALID"), std::string::npos)
+            << Log();
+    }
+}
+
 // Values up to 15 bytes lie in the holder, longer ones beside it: both kinds copy, move and take their own
 // text (or a part of it) back without losing it.
 TEST(ZYNNXShortTextTest, KeepsShortAndLongTextsThroughCopiesAndMoves)

@@ -292,3 +292,29 @@ TEST_F(ZYNNXPartFileWriteTest, ReadsInTurnDoNotLeakIntoEachOther)
         }
     }
 }
+
+// Component keys are held behind one pointer: copies, moves and comparisons go by the keys in order, and an
+// empty set equals one that never had a key.
+TEST(ZYNNXTeamcenterKeysTest, CopiesMovesAndComparesByTheKeysInOrder)
+{
+    ZYNNXTeamcenterKeys none;
+    EXPECT_TRUE(none.empty());
+    EXPECT_EQ(none.begin(), none.end());
+    EXPECT_EQ(none, ZYNNXTeamcenterKeys({}));
+    ZYNNXTeamcenterKeys keys;
+    keys.emplace_back("item_id", "000123");
+    keys.emplace_back("revision", "A");
+    EXPECT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys, ZYNNXTeamcenterKeys({{"item_id", "000123"}, {"revision", "A"}}));
+    EXPECT_FALSE(keys == ZYNNXTeamcenterKeys({{"revision", "A"}, {"item_id", "000123"}}));
+    EXPECT_FALSE(keys == none);
+    ZYNNXTeamcenterKeys copy = keys;
+    copy.emplace_back("sequence", "1");
+    EXPECT_EQ(keys.size(), 2u) << "a copy has keys of its own";
+    ZYNNXTeamcenterKeys moved = std::move(copy);
+    EXPECT_EQ(moved.size(), 3u);
+    moved = none;
+    EXPECT_TRUE(moved.empty());
+    moved = keys;
+    EXPECT_EQ(moved, keys);
+}
