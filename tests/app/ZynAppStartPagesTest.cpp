@@ -46,7 +46,7 @@ TEST(ZynAppStartPages, CodeAndDataWorkAfterTheRelease)
 }
 
 // The road gives the libraries' pages back in the middle of a run too, with files open: a stream written
-// before the release goes on where it stood, and the C library still formats and reads numbers.
+// before the release goes on where it stood, and the C library still formats numbers.
 TEST(ZynAppStartPages, OpenStreamsGoOnAfterTheRelease)
 {
     std::FILE* file = std::tmpfile();
