@@ -28,6 +28,14 @@ bool BeginsNewStretch(const std::string& task)
            task == "ZynNXExport::WriteAllFiles";
 }
 
+// The run's memory peaks in the last two stretches: there the libraries' code is given back too. By then the
+// C library has most of its code resident again, since the system maps the neighbours of every page a call
+// reaches along with it.
+bool EndsBeforePeak(const std::string& task)
+{
+    return task == "ZynNXExport::AddMetaDatas" || task == "ZynNXExport::WriteAllFiles";
+}
+
 // From the meta data on, the heap grows by a few megabytes of which the run touches only a part: on small
 // pages only that part stays in memory, at the cost of a few thousand first touches.
 bool EndsHeapGrowth(const std::string& task)
@@ -40,7 +48,9 @@ class PartToolsAccess final : public ZynNXExportAccess
 public:
     void StartTask(const std::string& name) override
     {
-        if (BeginsNewStretch(name))
+        if (EndsBeforePeak(name))
+            ZynAppStartPages::Release();
+        else if (BeginsNewStretch(name))
             ZynAppStartPages::ReleaseProgram();
         if (EndsHeapGrowth(name))
             ZynHugePageHeap::KeepLaterGrowthOnSmallPages();

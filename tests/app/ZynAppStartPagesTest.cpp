@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -42,4 +43,23 @@ TEST(ZynAppStartPages, CodeAndDataWorkAfterTheRelease)
         EXPECT_EQ(before->Name(), "square");
         EXPECT_EQ(std::to_string(12345), "12345");
     }
+}
+
+// The road gives the libraries' pages back in the middle of a run too, with files open: a stream written
+// before the release goes on where it stood, and the C library still formats numbers.
+TEST(ZynAppStartPages, OpenStreamsGoOnAfterTheRelease)
+{
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    std::fprintf(file, "%d;", 1);
+    for (auto release : {&ZynAppStartPages::Release, &ZynAppStartPages::ReleaseProgram})
+    {
+        release();
+        std::fprintf(file, "%.2f;", 2.5);
+    }
+    std::rewind(file);
+    char text[32] = {};
+    ASSERT_NE(std::fgets(text, sizeof text, file), nullptr);
+    std::fclose(file);
+    EXPECT_STREQ(text, "1;2.50;2.50;");
 }
