@@ -37,28 +37,20 @@ int ZYNNXPartDependencies::Retrieve(int refType)
     ZYNNXJournal journal("ZYNNXPartDependencies::Retrieve");
     journal.Args(mPath, refType);
     mEntries.erase(refType);
+    Entries entries;
+    const auto add = [&](const ZYNNXPartGraph::Reference& ref, int bestType)
+    { entries.Add(ZYNNXPartGraph::EntryText(ref), bestType); };
     ZYNNXPartGraph graph;
-    if (mPath.empty() || !graph.Get(mPath).readable)
+    bool readable = false;
+    if (refType == ZYN_NXPART_REF_TYPE_ASSEMBLY || refType == ZYN_NXPART_REF_TYPE_ALL)
+        // The closure is walked without keeping the graph: only the entries stay.
+        readable = !mPath.empty() &&
+                   graph.Walk(mPath, refType == ZYN_NXPART_REF_TYPE_ASSEMBLY ? FollowComponents : FollowAll, add);
+    else if (!mPath.empty() && graph.Get(mPath).readable)
     {
-        ZYNNXLibLog::Trace("Cannot retrieve the dependencies of >" + mPath +
-                           "<: the part file cannot be read");
-        return journal.Result(-1);
-    }
-    // The closures are taken where the graph keeps them: a copy of every reference would stand beside
-    // the graph and the entries.
-    std::vector<const ZYNNXPartGraph::Reference*> found;
-    std::vector<ZYNNXPartGraph::Reference> direct;
-    switch (refType)
-    {
-    case ZYN_NXPART_REF_TYPE_ASSEMBLY:
-        found = graph.ClosureOf(mPath, FollowComponents);
-        break;
-    case ZYN_NXPART_REF_TYPE_ALL:
-        found = graph.ClosureOf(mPath, FollowAll);
-        break;
-    default:
-    {
+        readable = true;
         std::set<std::string> seen;
+        std::vector<ZYNNXPartGraph::Reference> direct;
         for (const ZYNNXPartGraph::Reference& ref : graph.Get(mPath).references)
             if (ref.type == refType && seen.insert(ZYNNXPartGraph::EntryText(ref)).second)
                 direct.push_back(ref);
@@ -66,17 +58,20 @@ int ZYNNXPartDependencies::Retrieve(int refType)
         if (refType == ZYN_NXPART_REF_TYPE_WAVE && !direct.empty())
             direct.insert(direct.begin(), {ZYNNXPartGraph::WAVE, ZYNNXPathTools::FileName(mPath), mPath});
         for (const ZYNNXPartGraph::Reference& ref : direct)
-            found.push_back(&ref);
+            add(ref, ref.path.empty() ? 0 : graph.BestType(ref.path));
     }
+    if (!readable)
+    {
+        ZYNNXLibLog::Trace("Cannot retrieve the dependencies of >" + mPath +
+                           "<: the part file cannot be read");
+        return journal.Result(-1);
     }
-    Entries& entries = mEntries[refType];
-    entries.ends.reserve(found.size());
-    entries.shared.reserve(found.size());
-    entries.bestTypes.reserve(found.size());
-    for (const ZYNNXPartGraph::Reference* ref : found)
-        entries.Add(ZYNNXPartGraph::EntryText(*ref), ref->path.empty() ? 0 : graph.BestType(ref->path));
     entries.Close();
     entries.rests.shrink_to_fit();
+    entries.ends.shrink_to_fit();
+    entries.shared.shrink_to_fit();
+    entries.bestTypes.shrink_to_fit();
+    mEntries[refType] = std::move(entries);
     return journal.Result(0);
 }
 
@@ -97,6 +92,17 @@ int ZYNNXPartDependencies::GetSize(int s1, int s2, int s3, int s4, int partTypes
     return journal.Result(static_cast<int>(CountPassing(partTypes, refType)));
 }
 
+void ZYNNXPartDependencies::VisitPassing(const Entries& entries, int partTypes,
+                                         const std::function<void(std::string_view text)>& visit)
+{
+    entries.ForEach(
+        [&](size_t i, std::string_view text)
+        {
+            if (Passes(entries.bestTypes[i], partTypes))
+                visit(text);
+        });
+}
+
 int ZYNNXPartDependencies::Get(char** paths, char** second, int s1, int s2, int s3, int s4, int partTypes,
                                int refType)
 {
@@ -108,20 +114,36 @@ int ZYNNXPartDependencies::Get(char** paths, char** second, int s1, int s2, int 
         return journal.Result(-1);
     // The passing entries are written as they are met: a list of their places would stand beside the
     // caller's buffers, which are at their largest now.
-    const Entries& all = found->second;
     if (!paths && CountPassing(partTypes, refType) != 0)
         return journal.Result(-1);
     size_t n = 0;
-    all.ForEach(
-        [&](size_t i, std::string_view text)
-        {
-            if (!Passes(all.bestTypes[i], partTypes))
-                return;
-            ZYNNXTextTools::CopyToBuffer(paths[n], ZYN_NXBUF_NAME, text);
-            if (second)
-                ZYNNXTextTools::CopyToBuffer(second[n], ZYN_NXBUF_NAME, "");
-            ++n;
-        });
+    VisitPassing(found->second, partTypes,
+                 [&](std::string_view text)
+                 {
+                     ZYNNXTextTools::CopyToBuffer(paths[n], ZYN_NXBUF_NAME, text);
+                     if (second)
+                         ZYNNXTextTools::CopyToBuffer(second[n], ZYN_NXBUF_NAME, "");
+                     ++n;
+                 });
+    return journal.Result(0);
+}
+
+int ZYNNXPartDependencies::GetEach(int s1, int s2, int s3, int s4, int partTypes, int refType,
+                                   const std::function<void(const char* path)>& visit)
+{
+    ZYNNXJournal journal("ZYNNXPartDependencies::GetEach");
+    journal.Args(mPath, s1, s2, s3, s4, partTypes, refType);
+    mSelectors = {s1, s2, s3, s4};
+    const auto found = mEntries.find(refType);
+    if (found == mEntries.end())
+        return journal.Result(-1);
+    char buffer[ZYN_NXBUF_NAME];
+    VisitPassing(found->second, partTypes,
+                 [&](std::string_view text)
+                 {
+                     ZYNNXTextTools::CopyToBuffer(buffer, ZYN_NXBUF_NAME, text);
+                     visit(buffer);
+                 });
     return journal.Result(0);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "ZYNNXTypes.h"
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -21,6 +22,10 @@ public:
     int GetSize(int s1, int s2, int s3, int s4, int partTypes, int refType);
     // paths (and second, when given) are GetSize buffers of 512 bytes; second gets empty texts. 0 ok.
     int Get(char** paths, char** second, int s1, int s2, int s3, int s4, int partTypes, int refType);
+    // The texts Get would write, each handed to visit in turn from one 512-byte buffer, so that a long
+    // list needs no buffer per entry. 0 ok; -1 when the type was not retrieved.
+    int GetEach(int s1, int s2, int s3, int s4, int partTypes, int refType,
+                const std::function<void(const char* path)>& visit);
     void Dump(int indent);
     // The wave query XML of all loaded parts, truncated at size; 0 when it fitted, -1 when it was cut.
     static int GetWaveQueryXMLC(char* buf, int size);
@@ -74,6 +79,9 @@ private:
     }
     // How many entries pass the part-type mask.
     size_t CountPassing(int partTypes, int refType) const;
+    // Each passing entry of entries, in order.
+    static void VisitPassing(const Entries& entries, int partTypes,
+                             const std::function<void(std::string_view text)>& visit);
 
     std::string mPath;
     std::map<int, Entries> mEntries; // by retrieved reference type

@@ -6,6 +6,7 @@
 #include "ZYNNXPartLoader.h"
 #include "ZYNNXPathTools.h"
 #include "ZYNNXReadAhead.h"
+#include <deque>
 #include <unordered_set>
 
 namespace
@@ -106,41 +107,81 @@ ZYNNXPartGraph::Node ZYNNXPartGraph::Build(const std::string& fullPath, bool wit
     return node;
 }
 
+bool ZYNNXPartGraph::WalkFrom(const std::string& path, bool (*follow)(int), bool keep,
+                              const std::function<void(const Reference&, int)>& visit)
+{
+    // The references of each file on the way down and the next one to look at. A kept node's references
+    // are read where the graph holds them (its nodes never move once made); else the frame holds them.
+    struct Frame
+    {
+        std::vector<Reference> owned;
+        const std::vector<Reference>* references = nullptr;
+        size_t next = 0;
+    };
+    std::deque<Frame> frames; // stays where it is while frames are added and taken off
+    auto enter = [&](const std::string& from) -> int
+    {
+        Frame& frame = frames.emplace_back();
+        if (keep)
+        {
+            const Node& node = Get(from);
+            frame.references = &node.references;
+            return node.readable ? node.bestType : -1;
+        }
+        Node node = Build(from);
+        frame.owned = std::move(node.references);
+        frame.references = &frame.owned;
+        return node.readable ? node.bestType : -1;
+    };
+    // The texts compared stay in the graph's nodes when it keeps them; else the walk keeps its own copy.
+    std::deque<std::string> copies;
+    auto held = [&](const std::string& text) -> std::string_view
+    { return keep ? std::string_view(text) : std::string_view(copies.emplace_back(text)); };
+    if (enter(path) < 0)
+        return false;
+    std::unordered_set<std::string_view> seen{held(path)};
+    std::unordered_set<std::string_view> unknown;
+    while (!frames.empty())
+    {
+        Frame& frame = frames.back();
+        if (frame.next == frame.references->size())
+        {
+            frames.pop_back();
+            continue;
+        }
+        const Reference& ref = (*frame.references)[frame.next++];
+        if (!follow(ref.type))
+            continue;
+        if (ref.path.empty())
+        {
+            if (!unknown.contains(ref.name))
+            {
+                unknown.insert(held(ref.name));
+                visit(ref, 0);
+            }
+            continue;
+        }
+        if (seen.contains(ref.path))
+            continue;
+        seen.insert(held(ref.path));
+        const int bestType = enter(ref.path);
+        visit(ref, bestType < 0 ? 0 : bestType);
+    }
+    return true;
+}
+
 std::vector<const ZYNNXPartGraph::Reference*> ZYNNXPartGraph::ClosureOf(const std::string& path,
                                                                        bool (*follow)(int))
 {
     std::vector<const Reference*> out;
-    // The walk keeps no copies: the texts it compares and the references it gives stay in the graph's
-    // nodes, which never move once made.
-    std::unordered_set<std::string_view> seen{path};
-    std::unordered_set<std::string_view> unknown;
-    // An explicit stack keeps deep assemblies off the call stack; references are pushed in reverse so
-    // that they come off in their stored order.
-    std::vector<const Reference*> stack;
-    auto push = [&](const std::string& from)
-    {
-        const std::vector<Reference>& references = Get(from).references;
-        for (auto ref = references.rbegin(); ref != references.rend(); ++ref)
-            if (follow(ref->type))
-                stack.push_back(&*ref);
-    };
-    push(path);
-    while (!stack.empty())
-    {
-        const Reference* ref = stack.back();
-        stack.pop_back();
-        if (ref->path.empty())
-        {
-            if (unknown.insert(ref->name).second)
-                out.push_back(ref);
-            continue;
-        }
-        if (!seen.insert(ref->path).second)
-            continue;
-        out.push_back(ref);
-        push(ref->path);
-    }
+    WalkFrom(path, follow, true, [&](const Reference& ref, int) { out.push_back(&ref); });
     return out;
+}
+
+bool ZYNNXPartGraph::Walk(const std::string& path, bool (*follow)(int),
+                          const std::function<void(const Reference&, int)>& visit)
+{
+    return WalkFrom(path, follow, false, visit);
 }
 
 std::vector<ZYNNXPartGraph::Reference> ZYNNXPartGraph::Closure(const std::string& path, bool (*follow)(int))

@@ -1,5 +1,6 @@
 #pragma once
 #include "ZYNNXPartData.h"
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,6 +46,11 @@ public:
     std::vector<Reference> Closure(const std::string& path, bool (*follow)(int type));
     // The same, each reference where the graph keeps it: valid as long as the graph.
     std::vector<const Reference*> ClosureOf(const std::string& path, bool (*follow)(int type));
+    // The same files in the same order, each handed to visit with its best type (0 when unresolved),
+    // while the graph keeps nothing: a file's references are held only while the walk is below it.
+    // false, and no visit, when path cannot be read.
+    bool Walk(const std::string& path, bool (*follow)(int type),
+              const std::function<void(const Reference& reference, int bestType)>& visit);
 
     // A stored reference or WAVE source lies beside the part that names it: its path, empty when there
     // is no such file.
@@ -60,6 +66,10 @@ public:
 private:
     // withReferences false: readable and bestType only.
     Node Build(const std::string& fullPath, bool withReferences = true);
+    // The walk behind ClosureOf and Walk; keep: the nodes stay in the graph and visit gets the references
+    // where the graph keeps them.
+    bool WalkFrom(const std::string& path, bool (*follow)(int type), bool keep,
+                  const std::function<void(const Reference& reference, int bestType)>& visit);
     bool mKeepFileData;
     std::unordered_map<std::string, Node> mNodes;
 };

@@ -13,56 +13,13 @@
 #include "ZynStringTools.h"
 #include <algorithm>
 #include <deque>
-#include <memory>
-#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 namespace
 {
-constexpr int kNameBuffer = 512;
 constexpr int kCheckStep = 2;
-
-// The library's name buffers for one dependency query. They come in blocks of a few buffers: the heap
-// keeps the room the run freed before, and small blocks fit into it where one block for all of them (512
-// bytes per dependency) would make the heap grow by its whole size. Each holds the empty text; a null
-// entry ends the list.
-class DependencyTexts
-{
-public:
-    explicit DependencyTexts(int count) : mCount(static_cast<size_t>(count < 0 ? 0 : count))
-    {
-        mPointers.reserve(mCount + 1);
-        for (size_t i = 0; i < mCount; ++i)
-        {
-            if (i % kBuffersPerBlock == 0)
-                mBlocks.emplace_back(new char[std::min(kBuffersPerBlock, mCount - i) * kNameBuffer]);
-            mPointers.push_back(mBlocks.back().get() + i % kBuffersPerBlock * kNameBuffer);
-            mPointers.back()[0] = '\0';
-        }
-        mPointers.push_back(nullptr);
-    }
-    char** Data() { return mPointers.data(); }
-    // Each entry as the library left it (the empty text when it cleared it), in order; a block is given
-    // back as soon as its texts are handed over, so that the copies never stand beside all the buffers.
-    template <class Visit> void Drain(Visit visit)
-    {
-        for (size_t i = 0; i < mCount; ++i)
-        {
-            visit(std::string(mPointers[i] ? mPointers[i] : ""));
-            if ((i + 1) % kBuffersPerBlock == 0 || i + 1 == mCount)
-                mBlocks[i / kBuffersPerBlock].reset();
-        }
-    }
-
-private:
-    static constexpr size_t kBuffersPerBlock = 32;
-
-    size_t mCount;
-    std::vector<std::unique_ptr<char[]>> mBlocks;
-    std::vector<char*> mPointers;
-};
 
 std::string Padded(const std::string& name, int width)
 {
@@ -186,25 +143,6 @@ std::list<std::string> ZynNXPDMTools::GetDependentPrts(const std::string& path, 
     if (DebugOn())
         gRoxLumen.DebugMessage(module, "Entering for " + path, "");
     std::list<std::string> result;
-    std::optional<DependencyTexts> paths;
-    {
-        // The library's record of the dependencies goes as soon as it has filled the buffers.
-        ZYNNXPartDependencies dependencies(path.c_str());
-        if (dependencies.Retrieve(refType) != 0)
-        {
-            gRoxLumen.Abort("Error retrieving dependent files of >" + path + "<");
-            return result;
-        }
-        if (DebugOn())
-            dependencies.Dump(0);
-        const int count = dependencies.GetSize(selector1, 1, selector3, selector4, types, refType);
-        paths.emplace(count);
-        if (dependencies.Get(paths->Data(), nullptr, selector1, 1, selector3, selector4, types, refType) != 0)
-        {
-            gRoxLumen.Abort("Error getting dependent files of >" + path + "<");
-            return result;
-        }
-    }
     auto entry = [&](std::string text) -> std::string
     {
         if (fullPaths)
@@ -213,8 +151,24 @@ std::list<std::string> ZynNXPDMTools::GetDependentPrts(const std::string& path, 
     };
     if (refType == ZYN_NXPART_REF_TYPE_ASSEMBLY || refType == ZYN_NXPART_REF_TYPE_ALL)
         result.push_back(entry(path));
-    paths->Drain([&](std::string text) { result.push_back(entry(std::move(text))); });
-    paths.reset();
+    {
+        // The library hands the texts over one by one: a name buffer per dependency would stand beside
+        // the list at its largest.
+        ZYNNXPartDependencies dependencies(path.c_str());
+        if (dependencies.Retrieve(refType) != 0)
+        {
+            gRoxLumen.Abort("Error retrieving dependent files of >" + path + "<");
+            return {};
+        }
+        if (DebugOn())
+            dependencies.Dump(0);
+        if (dependencies.GetEach(selector1, 1, selector3, selector4, types, refType,
+                                 [&](const char* text) { result.push_back(entry(text)); }) != 0)
+        {
+            gRoxLumen.Abort("Error getting dependent files of >" + path + "<");
+            return {};
+        }
+    }
     gRoxLumen.LazyDebugMessage(
         module,
         [&]

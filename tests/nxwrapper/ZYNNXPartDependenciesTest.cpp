@@ -30,6 +30,10 @@ protected:
             others.push_back(second[i].data());
         }
         EXPECT_EQ(deps.Get(paths.data(), others.data(), 1, 1, 1, 1, mask, refType), 0);
+        // Handed over one by one, the texts are those of the buffers.
+        std::vector<std::string> each;
+        EXPECT_EQ(deps.GetEach(1, 1, 1, 1, mask, refType, [&](const char* text) { each.emplace_back(text); }), 0);
+        EXPECT_EQ(each, std::vector<std::string>(paths.begin(), paths.end()));
         std::vector<std::string> out;
         const std::string prefix = mFolder.Path() + "/deps/";
         for (int i = 0; i < n; ++i)
@@ -133,6 +137,7 @@ TEST_F(ZYNNXPartDependenciesTest, UnreadableRootsAndTypesNotRetrieved)
     char buffer[512];
     char* paths[] = {buffer};
     EXPECT_NE(top.Get(paths, nullptr, 1, 1, 1, 1, 127, 255), 0);
+    EXPECT_NE(top.GetEach(1, 1, 1, 1, 127, 255, [](const char*) { ADD_FAILURE(); }), 0);
 }
 
 // The dump lists each retrieved type with its count and its entries in order, a retrieved type again
