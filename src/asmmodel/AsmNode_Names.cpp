@@ -185,6 +185,9 @@ void AsmNode::SetExternalNames(const std::string& name, std::string path, const 
         return;
     }
     // Nothing reads a unique path between the setters: each is made once, after the texts it is made of.
+    // The new texts are all set below, so none needs a copy of the old text it follows now: a node whose new
+    // names end up as its names takes no record for them.
+    mFollowers &= static_cast<uint8_t>(~(EXT_NAME_NEW | EXT_PATH_NEW | UNIQUE_PATH_NEW));
     StoreExternalName(name);
     StoreExternalPath(std::move(path));
     RecomputeUniquePath();

@@ -64,9 +64,10 @@ constexpr size_t kLine = 64;
 // Block sizes step by this much: a node, a link and a label record each fill their block up to a few bytes.
 constexpr size_t kSizeStep = 16;
 // A size's first chunk holds this many blocks, each further chunk twice as many as the one before, up to
-// the largest chunk.
+// the largest chunk. The last chunk of each size is partly unused, and several sizes reach the largest chunk
+// in a large structure: a quarter of a MiB keeps that idle room small and is still long enough to read ahead.
 constexpr size_t kFirstChunkBlocks = 16;
-constexpr size_t kLargestChunk = size_t{1} << 20;
+constexpr size_t kLargestChunk = size_t{1} << 18;
 
 // The blocks of one size, carved from its chunks front to back. A freed block goes on a list of its own,
 // linked through the block's first word, and the next block asked for takes the last one freed: a free takes

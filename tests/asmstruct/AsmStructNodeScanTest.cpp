@@ -359,22 +359,28 @@ TEST_F(AsmStructNodeScanTest, TheFourNamesSetAtOnceMatchTheSettersInARow)
             node.GetExternalName(),    node.GetExternalPath(),           node.GetExternalNameNew(),
             node.GetExternalPathNew(), node.GetUniqueExternalFullPath(), node.GetUniqueExternalFullPathNew()};
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name + "|" + c.path + "|" + c.nameNew + "|" + c.pathNew);
-        main->Clear();
-        AsmNode* node = Add("id.prt", PART, "P", "/start");
-        // Set apart from the start, so that each follower has a text of its own to let go.
-        node->SetExternalNameNew("other.prt", 0);
-        ASSERT_EQ(main->GetNodeByUniquePath(node->GetUniqueExternalFullPath()), node);
-        AsmLeafNXPart inRow("/start/id.prt");
-        inRow.SetExternalNameNew("other.prt", 0);
-        inRow.SetExternalName(c.name, 0);
-        inRow.SetExternalPath(c.path, 0);
-        inRow.SetExternalNameNew(c.nameNew, 0);
-        inRow.SetExternalPathNew(c.pathNew, 0);
-        node->SetExternalNames(c.name, c.path, c.nameNew, c.pathNew);
-        EXPECT_EQ(texts(*node), texts(inRow));
-        EXPECT_EQ(main->GetNodeByUniquePath(node->GetUniqueExternalFullPath()), node);
-    }
+    // The new names set apart from the start, so that each follower has a text of its own to let go, or
+    // still following the names.
+    for (const bool setApart : {true, false})
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.name + "|" + c.path + "|" + c.nameNew + "|" + c.pathNew +
+                         (setApart ? "|apart" : ""));
+            main->Clear();
+            AsmNode* node = Add("id.prt", PART, "P", "/start");
+            AsmLeafNXPart inRow("/start/id.prt");
+            if (setApart)
+            {
+                node->SetExternalNameNew("other.prt", 0);
+                inRow.SetExternalNameNew("other.prt", 0);
+            }
+            ASSERT_EQ(main->GetNodeByUniquePath(node->GetUniqueExternalFullPath()), node);
+            inRow.SetExternalName(c.name, 0);
+            inRow.SetExternalPath(c.path, 0);
+            inRow.SetExternalNameNew(c.nameNew, 0);
+            inRow.SetExternalPathNew(c.pathNew, 0);
+            node->SetExternalNames(c.name, c.path, c.nameNew, c.pathNew);
+            EXPECT_EQ(texts(*node), texts(inRow));
+            EXPECT_EQ(main->GetNodeByUniquePath(node->GetUniqueExternalFullPath()), node);
+        }
 }
