@@ -43,6 +43,9 @@ public:
     // The worst status over the part's WAVE links of the filter's kind (empty: all); logs the verdict.
     static int GetWaveLinkStatus(ZYNNXPart* part, const std::string& filter);
     static void ResetWaveLinkStatus();
+    // Gives the cached document, its records and its buffer back once no later step asks; a later ask
+    // fetches the document again.
+    static void ReleaseWaveQuery();
     static std::string GetWaveLinkStatusAsString(int status);
     // Empties the cache and fills it with the given text in place of the one NX would give; used only by
     // tests.

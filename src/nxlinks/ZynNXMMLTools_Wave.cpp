@@ -170,6 +170,15 @@ void ZynNXMMLTools::ResetWaveLinkStatus()
     smpWaveQueryReader.reset();
 }
 
+void ZynNXMMLTools::ReleaseWaveQuery()
+{
+    smWaveQueryFetched = false;
+    smWaveQueryXml = {};
+    smpWaveQuery.reset();
+    smpWaveQueryReader.reset();
+    smpWaveQueryBuffer.reset();
+}
+
 void ZynNXMMLTools::UseWaveQueryXmlForTests(const std::string& xml)
 {
     ResetWaveLinkStatus();

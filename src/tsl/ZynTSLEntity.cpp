@@ -86,10 +86,11 @@ int ZynTSLEntityUsesGrid()
 ZynTSLEntity::ZynTSLEntity(const std::string& type, const tsl_entity_source& source, std::size_t attrs)
     : mSource(source), mType(type), mSerial(++gNextSerial)
 {
-    // The class below is the first attribute: with the room made first, the entity has one block of them.
-    mAttrs.reserve(attrs);
     // A file holds a handful of types: their kinds are asked once while the registry stays as it is.
     const ZynTSLTypeUtils::EntityKinds* kept = ZynTSLTypeUtils::FindEntityKinds(type);
+    // The class below is the first attribute: with the room made first, the entity has one block of them.
+    // A file entity read from a file gets its size added later: room for it now spares a second block.
+    mAttrs.reserve(attrs + (attrs > 0 && kept && kept->file ? 1 : 0));
     if (!kept && !ZynTSLTypeUtils::IsRegisteredEntityType(type))
         gRoxLumen.Abort("Bad type in ctor of ZynTSLEntity : " + type);
     mDebug = NewEntityDebugLevel();

@@ -145,6 +145,23 @@ TEST_F(NXWaveTest, TheQueryIsFetchedOnceUntilReset)
     EXPECT_FALSE(std::filesystem::exists(Path("WaveQuery.xml")));
 }
 
+// A released query is given back whole, silently: an ask after it fetches the current document again and
+// answers as before the release, from a buffer of its own.
+TEST_F(NXWaveTest, AReleasedQueryIsFetchedAgainOnTheNextAsk)
+{
+    ZYNNXPart* a = Part("a.prt", WaveLink("EXTRACT(1)", "b.prt"));
+    Part("b.prt", "");
+    EXPECT_EQ(ZynNXMMLTools::GetWaveLinkStatus(a, ""), 0);
+    ClearLog();
+    ZynNXMMLTools::ReleaseWaveQuery();
+    ZynNXMMLTools::ReleaseWaveQuery();
+    EXPECT_EQ(Log(), "");
+    ZYNNXPart* late = Part("late.prt", WaveLink("EXTRACT(3)", "gone.prt"));
+    EXPECT_EQ(ZynNXMMLTools::GetWaveLinkStatus(late, ""), 3);
+    EXPECT_EQ(ZynNXMMLTools::GetWaveLinkStatus(a, ""), 0);
+    EXPECT_EQ(CountInFile("Start    setting up the wave information mappings"), 1);
+}
+
 // The buffer outlives a reset: a shorter document written over a longer one is read alone, without the
 // rest of the earlier one behind it.
 TEST_F(NXWaveTest, AShorterDocumentAfterALongerOneIsReadAlone)
