@@ -19,8 +19,6 @@
 
 namespace
 {
-const char* const kLastLinkCheck = "After post-processing";
-
 // The opening of the parts, the meta data after every component is in, and the writing of all files each
 // begin a stretch of the road that runs little of the code before it: that code need not stay resident
 // through the rest of the run, when the structure and the parts have grown to their largest. The function
@@ -77,11 +75,8 @@ public:
     void CheckAllLinkStatus(const std::string& label) override
     {
         ZynRoxLumenUtils::CheckAllLinkStatus(label);
-        // The check after post-processing is the road's last ask of the WAVE query: its cache need not
-        // stay through the checks of the dependent parts and the writing of the files.
-        if (label == kLastLinkCheck)
-            ZynNXMMLTools::ReleaseWaveQuery();
     }
+    void ReleaseWaveQuery() override { ZynNXMMLTools::ReleaseWaveQuery(); }
     bool IsAtHome() override { return ZynRoxLumenUtils::IsAtHome() != 0; }
     void AddPartMetaData(ZYNNXPart* part) override { ZynNXMetaDataMgr::AddPartMetaData(part); }
     void AddOwnedCompMetaData(ZYNNXPart* part) override { ZynNXMetaDataMgr::AddOwnedCompMetaData(part); }

@@ -24,6 +24,8 @@ public:
     virtual void CheckForDisallowedNXPrt(ZYNNXPart* part) = 0;
     virtual void CheckLinkStatus(ZYNNXPart* part, const std::string& label) = 0;
     virtual void CheckAllLinkStatus(const std::string& label) = 0;
+    // Gives the WAVE query's cache back once the road asks it no more; a later ask fetches it again.
+    virtual void ReleaseWaveQuery() {}
     virtual bool IsAtHome() = 0;
     // --- meta and master data on NX parts
     virtual void AddPartMetaData(ZYNNXPart* part) = 0;

@@ -91,6 +91,9 @@ void ZynNXExport::PostProcessOpen()
         ZynNXPDMTools::ProductDump(root, 0, "");
     }
     access.CheckAllLinkStatus("After post-processing");
+    // The road's last ask of the WAVE links: their cache need not stay through the dependency check and
+    // the writing of the files.
+    access.ReleaseWaveQuery();
     ZynNXPDMTools::CheckDependentPrts(MainStruct());
     TransientifyAll(1, 1);
     if (detailed)
