@@ -1,5 +1,6 @@
 #pragma once
 #include "ZynTSLIdHash.h"
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -7,11 +8,14 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 // A look-up by entity id text. Nearly every id of a file is a decimal number after a fixed prefix ("ID6975"
-// or "6975"): such a key is kept as its value, an entry of three words, instead of a text of its own; any
-// other key ("007", "IDX1", "id5") is kept as its text. Keys stay distinct as texts: "ID7" and "ID007" are
-// two entries. Looked up only, never walked.
+// or "6975"): such a key is kept as its value instead of a text of its own; any other key ("007", "IDX1",
+// "id5") is kept as its text. Keys stay distinct as texts: "ID7" and "ID007" are two entries. A file hands out
+// its numbers close together from a small start: the numbers up to a few times the number of entries lie in a
+// table indexed by the number itself (a slot of one value each, no block of memory per entry); a number far
+// beyond them is hashed. Looked up only, never walked; an entry may move when another is added.
 template <typename Value> class ZynTSLIdMap
 {
 public:
@@ -21,10 +25,7 @@ public:
     Value* Find(std::string_view key)
     {
         if (const std::optional<uint64_t> number = Number(key))
-        {
-            auto it = mByNumber.find(*number);
-            return it != mByNumber.end() ? &it->second : nullptr;
-        }
+            return FindNumbered(*number);
         auto it = mByText.find(key);
         return it != mByText.end() ? &it->second : nullptr;
     }
@@ -32,6 +33,8 @@ public:
     // Find of the prefix and the number as it is written, without the text.
     Value* FindNumbered(uint64_t number)
     {
+        if (number < mSlots.size())
+            return mUsed[number] ? &mSlots[number] : nullptr;
         auto it = mByNumber.find(number);
         return it != mByNumber.end() ? &it->second : nullptr;
     }
@@ -40,7 +43,7 @@ public:
     Value& operator[](std::string_view key)
     {
         if (const std::optional<uint64_t> number = Number(key))
-            return mByNumber[*number];
+            return Numbered(*number);
         auto it = mByText.find(key);
         if (it == mByText.end())
             it = mByText.emplace(std::string(key), Value()).first;
@@ -50,22 +53,84 @@ public:
     void Erase(std::string_view key)
     {
         if (const std::optional<uint64_t> number = Number(key))
-            mByNumber.erase(*number);
+            EraseNumbered(*number);
         else if (auto it = mByText.find(key); it != mByText.end())
             mByText.erase(it);
     }
 
     void Clear()
     {
+        mSlots.clear();
+        mUsed.clear();
+        mInSlots = 0;
         mByNumber.clear();
         mByText.clear();
     }
 
-    std::size_t Size() const { return mByNumber.size() + mByText.size(); }
-    // Room for that many numbered keys in all, so that adding them never moves the entries made so far.
-    void Reserve(std::size_t numbered) { mByNumber.reserve(numbered); }
+    std::size_t Size() const { return mInSlots + mByNumber.size() + mByText.size(); }
+    // Room for that many numbered keys in all, for a reader that knows how many it will add.
+    void Reserve(std::size_t numbered)
+    {
+        mSlots.reserve(numbered);
+        mUsed.reserve(numbered);
+    }
 
 private:
+    // A number below this lies in the table however few entries there are; the table grows to at most four
+    // slots for every entry, doubling at a time so that hashed numbers are taken over rarely.
+    static constexpr uint64_t kLeastTableSize = 1024;
+
+    Value& Numbered(uint64_t number)
+    {
+        const uint64_t most = kLeastTableSize + 4 * (uint64_t{Size()} + 1);
+        if (number >= mSlots.size() && number < most)
+            GrowTable(std::max(number + 1, std::min<uint64_t>(2 * mSlots.size(), most)));
+        if (number < mSlots.size())
+        {
+            if (!mUsed[number])
+            {
+                mUsed[number] = true;
+                ++mInSlots;
+            }
+            return mSlots[number];
+        }
+        return mByNumber[number];
+    }
+
+    void EraseNumbered(uint64_t number)
+    {
+        if (number >= mSlots.size())
+        {
+            mByNumber.erase(number);
+            return;
+        }
+        if (!mUsed[number])
+            return;
+        // A slot left behind holds a value-initialised value again, as a new entry would.
+        mUsed[number] = false;
+        mSlots[number] = Value();
+        --mInSlots;
+    }
+
+    // Makes the table hold the numbers below the size, taking the hashed ones among them into it.
+    void GrowTable(uint64_t size)
+    {
+        mSlots.resize(size);
+        mUsed.resize(size);
+        for (auto it = mByNumber.begin(); it != mByNumber.end();)
+        {
+            if (it->first >= size)
+            {
+                ++it;
+                continue;
+            }
+            mSlots[it->first] = std::move(it->second);
+            mUsed[it->first] = true;
+            ++mInSlots;
+            it = mByNumber.erase(it);
+        }
+    }
+
     // The value of a key that is the prefix and a decimal number as it is written (no leading zero, at
     // most eighteen digits, so it never overflows); nothing for any other key.
     std::optional<uint64_t> Number(std::string_view key) const
@@ -86,6 +151,10 @@ private:
     }
 
     std::string_view mPrefix;
+    // The numbers below the table's size: the value of each, and whether it is an entry.
+    std::vector<Value> mSlots;
+    std::vector<bool> mUsed;
+    std::size_t mInSlots = 0;
     std::unordered_map<uint64_t, Value> mByNumber;
     std::unordered_map<std::string, Value, ZynTSLIdHash, std::equal_to<>> mByText;
 };

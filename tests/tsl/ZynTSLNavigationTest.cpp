@@ -1,5 +1,7 @@
 #include "TslTestSupport.h"
 #include "ZynTSLIdMap.h"
+#include <map>
+#include <random>
 
 class ZynTSLNavigationTest : public TslTest
 {
@@ -162,4 +164,82 @@ TEST_F(ZynTSLNavigationTest, IdLookUpKeepsNumberedAndOtherKeysApart)
     EXPECT_EQ(*byPrefixed.Find("ID999999999999999999"), 12);
     EXPECT_EQ(*byPrefixed.Find("ID1000000000000000000"), 13);
     EXPECT_EQ(byPrefixed.Size(), keys.size() - 3);
+}
+
+// The look-up answers as a map of the key texts does, whatever mix of near, far and other keys is added, changed
+// and taken out: numbers that start in the hashed part and are taken into the table as it grows, numbers
+// taken out and added again, keys that are no numbers.
+TEST(ZynTSLIdMapTest, AnswersAsAMapOfTextsOnRandomKeys)
+{
+    std::mt19937 random(20261217);
+    const auto randomKey = [&random]() -> std::string
+    {
+        const unsigned kind = random() % 10;
+        if (kind < 6)
+            return "ID" + std::to_string(random() % 6000);
+        if (kind < 8)
+            return "ID" + std::to_string(random() % 200000000);
+        if (kind == 8)
+            return "ID0" + std::to_string(random() % 50);
+        return "x" + std::to_string(random() % 100);
+    };
+    for (int round = 0; round < 4; ++round)
+    {
+        ZynTSLIdMap<int> map("ID");
+        std::map<std::string, int> expected;
+        if (round % 2 == 1)
+            map.Reserve(3000);
+        for (int step = 0; step < 30000; ++step)
+        {
+            const std::string key = randomKey();
+            const unsigned action = random() % 4;
+            if (action < 2)
+            {
+                map[key] = step;
+                expected[key] = step;
+            }
+            else if (action == 2)
+            {
+                map.Erase(key);
+                expected.erase(key);
+            }
+            else
+            {
+                // A key asked for with [] is made with a zero value.
+                EXPECT_EQ(map[key], expected[key]) << key;
+            }
+            const std::string probe = randomKey();
+            const int* found = map.Find(probe);
+            const auto it = expected.find(probe);
+            ASSERT_EQ(found != nullptr, it != expected.end()) << probe << " at step " << step;
+            if (found)
+            {
+                EXPECT_EQ(*found, it->second) << probe;
+            }
+        }
+        EXPECT_EQ(map.Size(), expected.size());
+        for (const auto& [key, value] : expected)
+        {
+            const int* found = map.Find(key);
+            ASSERT_NE(found, nullptr) << key;
+            EXPECT_EQ(*found, value) << key;
+        }
+        map.Clear();
+        EXPECT_EQ(map.Size(), 0u);
+        EXPECT_EQ(map.Find("ID1"), nullptr);
+    }
+}
+
+// A value taken out and added again starts as a new one, in the table and in the hashed part alike.
+TEST(ZynTSLIdMapTest, KeyAddedAgainStartsEmpty)
+{
+    ZynTSLIdMap<std::vector<int>> map("ID");
+    for (const std::string key : {"ID5", "ID99999999", "IDx"})
+    {
+        map[key].push_back(1);
+        map.Erase(key);
+        EXPECT_EQ(map.Find(key), nullptr) << key;
+        EXPECT_TRUE(map[key].empty()) << key;
+    }
+    EXPECT_EQ(map.Size(), 3u);
 }
