@@ -76,13 +76,16 @@ public:
     }
 
 private:
-    // A number below this lies in the table however few entries there are; the table grows to at most four
-    // slots for every entry, doubling at a time so that hashed numbers are taken over rarely.
+    // A number below this lies in the table however few entries there are.
     static constexpr uint64_t kLeastTableSize = 1024;
+    // The table grows, doubling at a time so that hashed numbers are taken over rarely, to at most as many
+    // slots for every entry as take the room of a hashed entry (its value, the key, a link, a bucket and the
+    // block's header): four or five for a word, two for a list.
+    static constexpr uint64_t kSlotsPerEntry = std::max<std::size_t>(1, (sizeof(Value) + 32) / sizeof(Value));
 
     Value& Numbered(uint64_t number)
     {
-        const uint64_t most = kLeastTableSize + 4 * (uint64_t{Size()} + 1);
+        const uint64_t most = kLeastTableSize + kSlotsPerEntry * (uint64_t{Size()} + 1);
         if (number >= mSlots.size() && number < most)
             GrowTable(std::max(number + 1, std::min<uint64_t>(2 * mSlots.size(), most)));
         if (number < mSlots.size())
