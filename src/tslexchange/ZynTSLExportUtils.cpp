@@ -177,6 +177,8 @@ private:
 
 struct IdMap : ZynTSLIdAccess
 {
+    // Made once: kept apart, so that asking for the map every time stays a test of whether it is made.
+    [[gnu::noinline]] IdMap() {}
     // Keys of no numbered form, with the number of their id.
     std::unordered_map<std::string, IdNumber> ids;
     // The parts after an entity's number in the keys of its list and matrix ids ("listID_" and the list's
