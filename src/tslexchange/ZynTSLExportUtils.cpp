@@ -145,21 +145,18 @@ public:
     IdNumber* Slot(uint32_t high, uint32_t low)
     {
         const uint64_t key = Key(high, low);
-        if (mEntries.empty() || key > Key(mEntries.back()))
+        if (key > mLastKey || mEntries.empty())
         {
-            mEntries.push_back({high, low, kNoId});
-            return &mEntries.back().id;
+            mLastKey = key;
+            return &mEntries.emplace_back(Entry{high, low, kNoId}).id;
         }
-        // A key asked again is mostly one of the last few kept.
-        auto first = mEntries.begin();
-        if (mEntries.size() > kRecent && Key(mEntries[mEntries.size() - kRecent]) <= key)
-            first = mEntries.end() - kRecent;
-        const auto it =
-            std::lower_bound(first, mEntries.end(), key,
-                             [](const Entry& entry, uint64_t wanted) { return Key(entry) < wanted; });
-        return it != mEntries.end() && Key(*it) == key ? &it->id : nullptr;
+        return Find(key);
     }
-    void Clear() { mEntries.clear(); }
+    void Clear()
+    {
+        mEntries.clear();
+        mLastKey = 0;
+    }
 
 private:
     struct Entry
@@ -171,8 +168,21 @@ private:
     static constexpr std::size_t kRecent = 16;
     static uint64_t Key(uint32_t high, uint32_t low) { return uint64_t{high} << 32 | low; }
     static uint64_t Key(const Entry& entry) { return Key(entry.high, entry.low); }
+    // The slot of a key not above the last one kept; apart from the appending of new keys, most questions.
+    [[gnu::noinline]] IdNumber* Find(uint64_t key)
+    {
+        // A key asked again is mostly one of the last few kept.
+        auto first = mEntries.begin();
+        if (mEntries.size() > kRecent && Key(mEntries[mEntries.size() - kRecent]) <= key)
+            first = mEntries.end() - kRecent;
+        const auto it =
+            std::lower_bound(first, mEntries.end(), key,
+                             [](const Entry& entry, uint64_t wanted) { return Key(entry) < wanted; });
+        return it != mEntries.end() && Key(*it) == key ? &it->id : nullptr;
+    }
     // A deque grows without copying what it holds and without room held free for growing.
     std::deque<Entry> mEntries;
+    uint64_t mLastKey = 0;
 };
 
 struct IdMap : ZynTSLIdAccess
