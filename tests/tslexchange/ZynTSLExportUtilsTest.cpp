@@ -317,7 +317,7 @@ TEST_F(TslExportUtilsTest, PairsAndListIdsAskedInAnyOrderKeepTheIdOfTheirFirstQu
         items.emplace_back(entity, 9);
     std::shuffle(pairs.begin(), pairs.end(), random);
     std::shuffle(items.begin(), items.end(), random);
-    for (int round = 0; round < 2; ++round)
+    for (int pass = 0; pass < 2; ++pass)
         for (std::size_t n = 0; n < std::max(pairs.size(), items.size()); ++n)
         {
             if (n < pairs.size())
