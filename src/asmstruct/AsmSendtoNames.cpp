@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <stdexcept>
 
 namespace
 {
@@ -126,7 +127,7 @@ size_t AsmSendtoNames::SlotsFor(size_t names)
 size_t AsmSendtoNames::FindSlot(std::string_view name, size_t hash) const
 {
     return Probe(mSlots, hash, [&](const Slot& slot) {
-        return IsFree(slot) || (slot.hash == static_cast<uint32_t>(hash) && mEntries[slot.entry].key == name);
+        return IsFree(slot) || (slot.hash == static_cast<uint32_t>(hash) && mEntries[slot.entry].Key() == name);
     });
 }
 
@@ -134,7 +135,7 @@ size_t AsmSendtoNames::FindNoCaseSlot(std::string_view name, size_t hash) const
 {
     return Probe(mNoCaseSlots, hash, [&](const NoCaseSlot& slot) {
         return IsFree(slot) ||
-               (slot.hash == static_cast<uint32_t>(hash) && EqualNoCase(mEntries[slot.entry].key, name));
+               (slot.hash == static_cast<uint32_t>(hash) && EqualNoCase(mEntries[slot.entry].Key(), name));
     });
 }
 
@@ -143,7 +144,7 @@ void AsmSendtoNames::Rehash(size_t slots)
     std::vector<Slot>(slots).swap(mSlots);
     for (uint32_t entry = 0; entry < mEntries.size(); ++entry)
     {
-        const size_t hash = Hash(mEntries[entry].key);
+        const size_t hash = Hash(mEntries[entry].Key());
         mSlots[Probe(mSlots, hash, IsFree<Slot>)] = {static_cast<uint32_t>(hash), entry};
     }
 }
@@ -155,7 +156,7 @@ void AsmSendtoNames::RehashNoCase(size_t slots)
     old.swap(mNoCaseSlots);
     for (const NoCaseSlot& slot : old)
         if (!IsFree(slot))
-            mNoCaseSlots[Probe(mNoCaseSlots, NoCaseHash(mEntries[slot.entry].key), IsFree<NoCaseSlot>)] = slot;
+            mNoCaseSlots[Probe(mNoCaseSlots, NoCaseHash(mEntries[slot.entry].Key()), IsFree<NoCaseSlot>)] = slot;
 }
 
 uint32_t AsmSendtoNames::Find(std::string_view name) const
@@ -173,8 +174,12 @@ uint32_t AsmSendtoNames::Insert(std::string_view name)
     Slot& slot = mSlots[FindSlot(name, hash)];
     if (slot.entry != kNone)
         return slot.entry;
+    if (name.size() > UINT32_MAX)
+        throw std::length_error("file name too long for the send-to table");
     Entry entry;
-    entry.key = Keep(name);
+    const std::string_view kept = Keep(name);
+    entry.text = kept.data();
+    entry.size = static_cast<uint32_t>(kept.size());
     mEntries.push_back(entry);
     slot = {static_cast<uint32_t>(hash), static_cast<uint32_t>(mEntries.size() - 1)};
     return slot.entry;
@@ -208,7 +213,7 @@ void AsmSendtoNames::InsertNoCaseRoles(uint32_t entry, unsigned char roles)
     }
     if (2 * (mNoCaseCount + 1) > mNoCaseSlots.size())
         RehashNoCase(std::max<size_t>(16, 2 * mNoCaseSlots.size()));
-    const std::string_view key = mEntries[entry].key;
+    const std::string_view key = mEntries[entry].Key();
     const size_t hash = NoCaseHash(key);
     const size_t at = FindNoCaseSlot(key, hash);
     NoCaseSlot& slot = mNoCaseSlots[at];

@@ -16,7 +16,11 @@ public:
     static constexpr uint32_t kNone = UINT32_MAX;
     struct Entry
     {
-        std::string_view key;
+        std::string_view Key() const { return {text, size}; }
+        // The name's text, kept by the table (see Keep): a pointer and a 32-bit length, where a view would take
+        // a further eight bytes of every entry.
+        const char* text = nullptr;
+        uint32_t size = 0;
         // The entries whose keys are the new name (where the name is old) and the old name (where it is new),
         // the entry itself for a name kept as it is: each name's text is kept once, as a key.
         uint32_t newEntry = kNone;

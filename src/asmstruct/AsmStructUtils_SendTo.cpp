@@ -70,7 +70,7 @@ void AsmStructUtils::AddSendtoMapping(const std::string& oldPath, const std::str
     // A name flagged in a role has that role in the letter-case table too: mapping it again needs no look-up
     // there.
     const bool flaggedOld = asOld.isOld;
-    const std::string_view knownNew = flaggedOld ? s_Sendto.At(asOld.newEntry).key : std::string_view();
+    const std::string_view knownNew = flaggedOld ? s_Sendto.At(asOld.newEntry).Key() : std::string_view();
     if (flaggedOld && knownNew != newName)
     {
         if (!ambiguityAllowed)
@@ -89,7 +89,7 @@ void AsmStructUtils::AddSendtoMapping(const std::string& oldPath, const std::str
         s_Sendto.At(oldAt).newEntry = newAt;
     AsmSendtoNames::Entry& asNew = s_Sendto.At(newAt);
     const bool flaggedNew = asNew.isNew;
-    const std::string_view knownOld = flaggedNew ? s_Sendto.At(asNew.oldEntry).key : std::string_view();
+    const std::string_view knownOld = flaggedNew ? s_Sendto.At(asNew.oldEntry).Key() : std::string_view();
     if (flaggedNew && knownOld != oldName)
     {
         if (!ambiguityAllowed)
@@ -109,7 +109,7 @@ std::string AsmStructUtils::GetNewSendtoName(const std::string& oldName)
     const uint32_t at = s_Sendto.Find(oldName);
     if (at != AsmSendtoNames::kNone && s_Sendto.At(at).isOld)
     {
-        return std::string(s_Sendto.At(s_Sendto.At(at).newEntry).key);
+        return std::string(s_Sendto.At(s_Sendto.At(at).newEntry).Key());
     }
     if (ZynOptionList::Bool("RoxLumenActivateSendTo"))
         gRoxLumen.InfoMessage("Old->new mapping for >" + oldName +
@@ -122,7 +122,7 @@ std::string AsmStructUtils::GetOldSendtoName(const std::string& newName)
     const uint32_t at = s_Sendto.Find(newName);
     if (at != AsmSendtoNames::kNone && s_Sendto.At(at).isNew)
     {
-        return std::string(s_Sendto.At(s_Sendto.At(at).oldEntry).key);
+        return std::string(s_Sendto.At(s_Sendto.At(at).oldEntry).Key());
     }
     if (ZynOptionList::Bool("RoxLumenActivateSendTo"))
         gRoxLumen.Message("New->old mapping for >" + newName + "< is not defined, return the identical name");

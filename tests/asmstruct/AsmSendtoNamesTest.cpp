@@ -79,7 +79,7 @@ TEST(AsmSendtoNamesTest, AnswersAsPlainMapsThroughGrowthReservationAndClearing)
         {
             const uint32_t at = names.Find(name);
             ASSERT_NE(at, AsmSendtoNames::kNone) << name;
-            EXPECT_EQ(names.At(at).key, name);
+            EXPECT_EQ(names.At(at).Key(), name);
             EXPECT_EQ(views.count(name) ? views[name] : std::string_view(), text);
         }
         names.Clear();
