@@ -225,7 +225,8 @@ struct NodesOfName
 };
 
 // The same nodes as the walk notes them for every listed name at once: by their places in the structure's
-// list of nodes, half the size of their addresses.
+// list of nodes, half the size of their addresses. Listing the files adds and removes no node, so the places
+// stay those of the walk.
 struct NodePlaces
 {
     static constexpr uint32_t kNone = UINT32_MAX;
