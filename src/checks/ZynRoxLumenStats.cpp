@@ -143,7 +143,8 @@ private:
     }
     // Enters a new key's slot, the table kept at most seven eighths full: an entry holds its hash, so a
     // probe past another key's entry rarely reads a key, and the longer runs of a fuller table lie in a few
-    // neighbouring lines of the table. A larger table takes the entries by their hashes without reading a key.
+    // neighbouring lines of the table. A larger table takes the entries by their hashes without reading
+    // a key.
     void Enter(uint32_t hash, uint32_t number)
     {
         if (8 * (mEntered + 1) > 7 * mTable.size())

@@ -284,8 +284,8 @@ public:
     NodesOfName operator[](size_t i) const
     {
         const NodePlaces& places = mNodes[i];
-        return {NodeAt(places.noCase), NodeAt(places.exactFile), NodeAt(places.exact), places.exactFileIsOrigRoot,
-                places.type};
+        return {NodeAt(places.noCase), NodeAt(places.exactFile), NodeAt(places.exact),
+                places.exactFileIsOrigRoot, places.type};
     }
     // Where the nodes of the i-th name are noted, to fetch it ahead.
     const void* PlacesOf(size_t i) const { return &mNodes[i]; }
@@ -437,7 +437,10 @@ private:
         }
     }
 
-    AsmNode* NodeAt(uint32_t place) const { return place == NodePlaces::kNone ? nullptr : (*mStructNodes)[place]; }
+    AsmNode* NodeAt(uint32_t place) const
+    {
+        return place == NodePlaces::kNone ? nullptr : (*mStructNodes)[place];
+    }
 
     // The node's part type, when the node answers it without a word: a node of no NX kind may warn and
     // is asked in its line.
