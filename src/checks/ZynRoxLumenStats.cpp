@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string_view>
 #include <functional>
+#include <unordered_map>
 
 ZynRoxLumenStats gRoxLumenStats;
 
@@ -92,8 +93,24 @@ public:
         SortByKey(entries);
         return entries;
     }
+    // The detail texts of a record, each tagged with its value, in order of arrival (repeats kept).
+    void AddDetail(const Record& record, int value, const std::string& text)
+    {
+        mDetails[&record].emplace_back(value, text);
+    }
+    // The texts of one value of a record, in order of arrival.
+    ZynRoxLumenStats::StringList DetailsOf(const Record& record, int value) const
+    {
+        ZynRoxLumenStats::StringList texts;
+        if (const auto found = mDetails.find(&record); found != mDetails.end())
+            for (const auto& [itemValue, text] : found->second)
+                if (itemValue == value)
+                    texts.push_back(text);
+        return texts;
+    }
     void Clear()
     {
+        mDetails.clear();
         mSorted.clear();
         mTable.clear();
         mEntered = 0;
@@ -124,12 +141,13 @@ private:
         const size_t index = number - 1;
         return mBlocks[index / kBlockSize][index % kBlockSize];
     }
-    // Enters a new key's slot, the table kept at most three quarters full (an entry holds its hash, so a
-    // probe past another key's entry rarely reads a key): a larger table takes the entries by their hashes
-    // without reading a key.
+    // Enters a new key's slot, the table kept at most seven eighths full: an entry holds its hash, so a
+    // probe past another key's entry rarely reads a key, and the longer runs of a fuller table lie in a few
+    // neighbouring lines of the table. A larger table takes the entries by their hashes without reading
+    // a key.
     void Enter(uint32_t hash, uint32_t number)
     {
-        if (4 * (mEntered + 1) > 3 * mTable.size())
+        if (8 * (mEntered + 1) > 7 * mTable.size())
         {
             std::vector<TableEntry> old(std::max<size_t>(64, 2 * mTable.size()));
             old.swap(mTable);
@@ -193,6 +211,8 @@ private:
     size_t mEntered = 0;
     std::vector<Entry> mSorted;
     bool mIsSorted = true;
+    // Records stay where they are until a reset, so a record's address finds its texts.
+    std::unordered_map<const Record*, std::vector<std::pair<int, std::string>>> mDetails;
 };
 
 // Outlives every caller: the wrapper library may still report while statics are torn down.
@@ -397,7 +417,7 @@ void ZynRoxLumenStats::AddStats(const std::string& file, ROXL_STATS_VAL value, c
     {
         info->set(record);
         if (detail)
-            record.details.Add(value, *detail);
+            Index().AddDetail(record, value, *detail);
     }
 
     if (debug)
@@ -491,7 +511,7 @@ ZynRoxLumenStats::StringList ZynRoxLumenStats::GetDetails(const std::string& key
         gRoxLumen.SevereWarning("Internal error in Stats handling", "");
         return {};
     }
-    return found->details.Of<StringList>(value);
+    return Index().DetailsOf(*found, value);
 }
 
 std::string ZynRoxLumenStats::GetStatValName(int value)

@@ -59,51 +59,11 @@ enum ROXL_STATS_VAL : int
     ROXL_STATS_WAS_EXTRACTED = 84
 };
 
-// What the run learnt about one file: its existence, and per statistics value a flag and the detail texts
-// that came with it (in order of arrival, repeats kept).
+// What the run learnt about one file: its existence, and per statistics value a flag. The detail texts
+// that came with the values are kept beside the records (few records carry any), found by the record.
 struct ZynRoxLumenFileStat
 {
-    // The detail texts of all values of a record, each tagged with its value, in order of arrival: one
-    // pointer while there are none, as for nearly every record. A copy copies the texts.
-    class Details
-    {
-    public:
-        Details() = default;
-        Details(const Details& other) { *this = other; }
-        Details& operator=(const Details& other)
-        {
-            if (this != &other)
-                mItems = other.mItems ? std::make_unique<Items>(*other.mItems) : nullptr;
-            return *this;
-        }
-        Details(Details&&) noexcept = default;
-        Details& operator=(Details&&) noexcept = default;
-
-        void Add(int value, const std::string& text)
-        {
-            if (!mItems)
-                mItems = std::make_unique<Items>();
-            mItems->emplace_back(value, text);
-        }
-        // The texts of one value, in order of arrival.
-        template <typename List> List Of(int value) const
-        {
-            List texts;
-            if (mItems)
-                for (const auto& [itemValue, text] : *mItems)
-                    if (itemValue == value)
-                        texts.push_back(text);
-            return texts;
-        }
-        bool empty() const { return !mItems || mItems->empty(); }
-
-    private:
-        using Items = std::vector<std::pair<int, std::string>>;
-        std::unique_ptr<Items> mItems;
-    };
-
     // A flag per value, one bit each: a record is made for every file and instance the run reports on.
-    // The texts of all values share one list, as few records carry any.
     bool file_existence_is_defined : 1 = false;
     bool file_exists : 1 = false;
     bool attr_changed : 1 = false;
@@ -146,7 +106,6 @@ struct ZynRoxLumenFileStat
     bool nonassoc_draw : 1 = false;
     int32_t open_count = 0;
     int32_t lock_count = 0;
-    Details details;
 };
 
 // The run statistics: one record per file key (the file-name part of the reported name), the values

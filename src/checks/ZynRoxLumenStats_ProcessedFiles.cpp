@@ -224,6 +224,19 @@ struct NodesOfName
     static constexpr uint16_t kNoType = UINT16_MAX;
 };
 
+// The same nodes as the walk notes them for every listed name at once: by their places in the structure's
+// list of nodes, half the size of their addresses. Listing the files adds and removes no node, so the places
+// stay those of the walk.
+struct NodePlaces
+{
+    static constexpr uint32_t kNone = UINT32_MAX;
+    uint32_t noCase = kNone;
+    uint32_t exactFile = kNone;
+    uint32_t exact = kNone;
+    bool exactFileIsOrigRoot = false;
+    uint16_t type = NodesOfName::kNoType;
+};
+
 // What the listed files need of the structure's nodes, gathered in one walk over the nodes in the
 // structure's order, so that the nodes are read one after the other (as they lie in memory) and never
 // again while the lines are written. The listed names go into an open table, one slot per name but for
@@ -258,12 +271,24 @@ public:
     // Finds the nodes of each listed name.
     void Gather(const AsmStruct& structure)
     {
-        mNodes.assign(mListed.size(), NodesOfName{});
         TakeNames();
-        WalkNodes(structure.GetNodes());
+        mStructNodes = &structure.GetNodes();
+        mNodes.assign(mListed.size(), NodePlaces{});
+        WalkNodes(*mStructNodes);
+        // The table served the walk only.
+        std::vector<Slot>().swap(mSlots);
+        std::vector<uint32_t>().swap(mNext);
     }
 
-    const NodesOfName& operator[](size_t i) const { return mNodes[i]; }
+    // The nodes of the i-th name.
+    NodesOfName operator[](size_t i) const
+    {
+        const NodePlaces& places = mNodes[i];
+        return {NodeAt(places.noCase), NodeAt(places.exactFile), NodeAt(places.exact),
+                places.exactFileIsOrigRoot, places.type};
+    }
+    // Where the nodes of the i-th name are noted, to fetch it ahead.
+    const void* PlacesOf(size_t i) const { return &mNodes[i]; }
     std::string_view Name(size_t i) const { return *mListed[i].first; }
     // Whether the i-th name is a file name without a directory.
     bool Plain(size_t i) const { return mPlain[i] != 0; }
@@ -289,6 +314,7 @@ private:
     struct Step
     {
         AsmNode* node = nullptr;
+        uint32_t place = 0;
         std::string_view name;
         uint64_t hash = 0;
     };
@@ -345,6 +371,7 @@ private:
             {
                 Step& step = steps[(at - kStage) % steps.size()];
                 step.node = nodes[at - kStage];
+                step.place = static_cast<uint32_t>(at - kStage);
                 if (step.node)
                 {
                     step.name = step.node->ExternalName();
@@ -382,30 +409,37 @@ private:
                 const Step& step = steps[(at - 4 * kStage) % steps.size()];
                 if (step.node)
                     for (uint32_t index = SlotOf(step.name, step.hash).first; index != kEnd; index = mNext[index])
-                        Note(step.node, index);
+                        Note(step.node, step.place, index);
             }
         }
     }
 
     // Notes the node for the listed name when it is the first node of a kind for it.
-    void Note(AsmNode* node, uint32_t index)
+    void Note(AsmNode* node, uint32_t place, uint32_t index)
     {
+        constexpr uint32_t kNone = NodePlaces::kNone;
         const std::string_view name = Name(index);
-        NodesOfName& nodes = mNodes[index];
+        NodePlaces& nodes = mNodes[index];
         const bool exact = node->ExternalName() == name;
-        if (!nodes.noCase && (exact || ZynStringTools::EqualsNoCase(node->ExternalName(), std::string(name))))
+        if (nodes.noCase == kNone &&
+            (exact || ZynStringTools::EqualsNoCase(node->ExternalName(), std::string(name))))
         {
-            nodes.noCase = node;
+            nodes.noCase = place;
             if (mPlain[index] && name != kArtificialRoot)
                 nodes.type = TypeOf(*node);
         }
-        if (exact && !nodes.exact)
-            nodes.exact = node;
-        if (exact && !nodes.exactFile && node->GetIsComp() == 0)
+        if (exact && nodes.exact == kNone)
+            nodes.exact = place;
+        if (exact && nodes.exactFile == kNone && node->GetIsComp() == 0)
         {
-            nodes.exactFile = node;
+            nodes.exactFile = place;
             nodes.exactFileIsOrigRoot = node->GetIsOrigRoot() != 0;
         }
+    }
+
+    AsmNode* NodeAt(uint32_t place) const
+    {
+        return place == NodePlaces::kNone ? nullptr : (*mStructNodes)[place];
     }
 
     // The node's part type, when the node answers it without a word: a node of no NX kind may warn and
@@ -513,7 +547,8 @@ private:
     std::vector<Slot> mSlots;
     // The next listed name of the same slot.
     std::vector<uint32_t> mNext;
-    std::vector<NodesOfName> mNodes;
+    std::vector<NodePlaces> mNodes;
+    const std::vector<AsmNode*>* mStructNodes = nullptr;
     std::vector<std::string> mTypes;
     // The type number of each open type met on a node without its part.
     std::vector<std::pair<int, uint16_t>> mOpenTypes;
@@ -888,11 +923,11 @@ void ZynRoxLumenStats::WriteProcessedFilesReport()
             const size_t ahead = listed[j + kAhead];
             __builtin_prefetch(nodes.Name(ahead).data());
             __builtin_prefetch(listedRecords[ahead].second);
-            __builtin_prefetch(&nodes[ahead]);
+            __builtin_prefetch(nodes.PlacesOf(ahead));
         }
         const size_t n = listed[j];
         const auto& [key, record] = listedRecords[n];
-        const NodesOfName& nodesOfFile = nodes[n];
+        const NodesOfName nodesOfFile = nodes[n];
         const std::string* nodeType =
             nodesOfFile.type == NodesOfName::kNoType ? nullptr : &nodes.TypeText(nodesOfFile.type);
         const std::string_view name = nodes.Name(n);

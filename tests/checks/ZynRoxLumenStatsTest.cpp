@@ -157,6 +157,33 @@ TEST_F(StatsTest, InterleavedDetailsOfValuesOfOneFileStayApart)
     EXPECT_TRUE(gRoxLumenStats.GetFileStat("b.prt")->md_attr_changed);
 }
 
+// The texts of many files stay with their own file while the store grows over several blocks of records,
+// and a reset forgets them: a file recorded anew starts without texts.
+TEST_F(StatsTest, DetailsStayWithTheirFileWhileTheStoreGrowsAndAreForgottenByAReset)
+{
+    const auto key = [](int i) { return "d" + std::to_string(i) + ".prt"; };
+    for (int i = 0; i < 1000; ++i)
+        Add(folder.File(key(i)), i % 2 ? ROXL_STATS_ATTR_CHANGED : ROXL_STATS_FILEEXISTS,
+            i % 2 ? std::string("text of ") + key(i) : std::string());
+    for (int i = 1; i < 1000; i += 2)
+        Add(folder.File(key(i)), ROXL_STATS_ATTR_CHANGED, "again");
+    for (int i = 0; i < 1000; ++i)
+    {
+        SCOPED_TRACE(key(i));
+        if (i % 2)
+            EXPECT_THAT(gRoxLumenStats.GetDetails(key(i), ROXL_STATS_ATTR_CHANGED),
+                        ElementsAre("text of " + key(i), "again"));
+        else
+            EXPECT_THAT(gRoxLumenStats.GetDetails(key(i), ROXL_STATS_ATTR_CHANGED), IsEmpty());
+    }
+
+    ZynRoxLumenStats::ResetForTests();
+    for (int i = 0; i < 1000; ++i)
+        Add(folder.File(key(i)), ROXL_STATS_ATTR_CHANGED);
+    for (int i = 0; i < 1000; ++i)
+        EXPECT_THAT(gRoxLumenStats.GetDetails(key(i), ROXL_STATS_ATTR_CHANGED), IsEmpty()) << key(i);
+}
+
 // Every value with a flag sets exactly its own flag and list; the counters follow opens and locks.
 TEST_F(StatsTest, EachValueSetsItsOwnFlagAndDetailList)
 {
