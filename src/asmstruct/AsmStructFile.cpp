@@ -15,6 +15,7 @@
 #include "ZynTSLTypeUtils.h"
 #include <expat.h>
 #include <sstream>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -146,6 +147,23 @@ struct Parser
     }
     static void End(void* data, const XML_Char*) { --static_cast<Parser*>(data)->depth; }
 };
+
+// Feeds the text in pieces: given at once, a large text would first be copied whole into the parser's own
+// buffer, fresh memory as large as the text. True when the whole text parsed.
+bool ParseInPieces(XML_Parser xml, std::string_view text)
+{
+    constexpr std::size_t kPiece = 64 * 1024;
+    bool last = false;
+    while (!last)
+    {
+        const std::string_view piece = text.substr(0, kPiece);
+        text.remove_prefix(piece.size());
+        last = text.empty();
+        if (XML_Parse(xml, piece.data(), static_cast<int>(piece.size()), last ? 1 : 0) != XML_STATUS_OK)
+            return false;
+    }
+    return true;
+}
 
 // The names of the entity kinds a node or link group names, made once.
 const std::string& KindName(int kind)
@@ -305,7 +323,7 @@ bool AsmStructFile::ReadText(const std::string& text, AsmStruct& structure)
     XML_Parser xml = XML_ParserCreate("UTF-8");
     XML_SetUserData(xml, &parser);
     XML_SetElementHandler(xml, Parser::Start, Parser::End);
-    const bool parsed = XML_Parse(xml, text.data(), static_cast<int>(text.size()), 1) == XML_STATUS_OK;
+    const bool parsed = ParseInPieces(xml, text);
     const std::string reason = parsed ? "" : XML_ErrorString(XML_GetErrorCode(xml));
     const unsigned long line = parsed ? 0 : XML_GetCurrentLineNumber(xml);
     XML_ParserFree(xml);
