@@ -11,10 +11,28 @@
 
 namespace
 {
-const char* const kMatrix[3][3] = {{"Matrix00", "Matrix01", "Matrix02"},
-                                   {"Matrix10", "Matrix11", "Matrix12"},
-                                   {"Matrix20", "Matrix21", "Matrix22"}};
-const char* const kTrans[3] = {"Trans0", "Trans1", "Trans2"};
+
+// The fields a link is read from besides its ends, in the order they are read.
+enum Field
+{
+    VISSTATE = 0,
+    INSTANCENAME = 1,
+    PRODUCT_DESCRIPTION = 2,
+    REL_COUNT = 3,
+    MATRIX = 4,
+    TRANS = 13,
+    SCALE = 16
+};
+const char* const kFields[] = {"Visstate",  "Instancename", "Product_description",
+                               "Rel_count", "Matrix00",     "Matrix01",
+                               "Matrix02",  "Matrix10",     "Matrix11",
+                               "Matrix12",  "Matrix20",     "Matrix21",
+                               "Matrix22",  "Trans0",       "Trans1",
+                               "Trans2",    "Scale"};
+static_assert(std::size(kFields) == std::tuple_size_v<decltype(AsmLinkSerialize::MetaData::values)>);
+static_assert(SCALE + 1 == std::size(kFields));
+const std::string kFatherId = "Asm-link-father-id";
+const std::string kChildId = "Asm-link-child-id";
 
 // The fields a link writes into its meta entity, the relation and the two keys among them.
 constexpr std::size_t kMetaFields = 23;
@@ -66,18 +84,18 @@ void AsmLinkSerialize::SynchFromMetaData()
     double rotation[3][3], translation[3], scale = 1.0;
     mLink->GetTransformation(rotation, translation, scale);
     text("Asm-link-id", std::to_string(mLink->GetId()));
-    text("Asm-link-father-id", mLink->GetFather() ? mLink->GetFather()->GetId() : "");
-    text("Asm-link-child-id", mLink->GetChild() ? mLink->GetChild()->GetId() : "");
+    text(kFatherId, mLink->GetFather() ? mLink->GetFather()->GetId() : "");
+    text(kChildId, mLink->GetChild() ? mLink->GetChild()->GetId() : "");
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
-            text(kMatrix[i][j], RealText(rotation[i][j]));
+            text(kFields[MATRIX + 3 * i + j], RealText(rotation[i][j]));
     for (int i = 0; i < 3; ++i)
-        text(kTrans[i], RealText(translation[i]));
-    text("Scale", RealText(scale));
-    text("Visstate", std::to_string(mLink->GetVisstate()));
-    text("Instancename", mLink->GetInstanceName());
-    text("Product_description", mLink->GetProductDescription());
-    text("Rel_count", mLink->GetRelCountString());
+        text(kFields[TRANS + i], RealText(translation[i]));
+    text(kFields[SCALE], RealText(scale));
+    text(kFields[VISSTATE], std::to_string(mLink->GetVisstate()));
+    text(kFields[INSTANCENAME], mLink->GetInstanceName());
+    text(kFields[PRODUCT_DESCRIPTION], mLink->GetProductDescription());
+    text(kFields[REL_COUNT], mLink->GetRelCountString());
     if (ZynTSLEntity* relation = mLink->GetTslEntity())
         text(GetEntityTypeName(ASM_SER_ENTITY_TYPE_TSL_REL_ENTITY), relation->GetPrefixedIdForOutput());
     // The ends by their keys in the file, so that repeated node ids still join the right nodes.
@@ -107,6 +125,38 @@ void AsmLinkSerialize::SynchToLink()
     SetLinkRelEntity();
 }
 
+void AsmLinkSerialize::SynchToLink(const MetaData& data)
+{
+    if (mLink)
+    {
+        gRoxLumen.Abort("Internal error in AsmLinkSerialize::SynchToLink");
+        return;
+    }
+    mLink = new AsmLink(nullptr, nullptr, 0);
+    JoinEnds(data.fatherId, data.childId,
+             [&data](bool father) -> const std::string& { return father ? data.fatherKey : data.childKey; });
+    if (!mLink)
+        return;
+    SetMetaData([&data](int field) -> const std::string& { return data.values[field]; });
+    SetLinkRelEntity();
+}
+
+bool AsmLinkSerialize::ReadMetaData(const ZynTSLEntity& meta, MetaData& data)
+{
+    if (ZynTSLEntity::TracesAttrAccess() || !meta.HasAttr(kFatherId) || !meta.HasAttr(kChildId))
+        return false;
+    for (const char* name : kFields)
+        if (!meta.HasAttr(name))
+            return false;
+    data.fatherId = meta.GetAttrVal(kFatherId);
+    data.childId = meta.GetAttrVal(kChildId);
+    data.fatherKey = meta.HasAttr(FATHER_KEY) ? meta.GetAttrVal(FATHER_KEY) : "";
+    data.childKey = meta.HasAttr(CHILD_KEY) ? meta.GetAttrVal(CHILD_KEY) : "";
+    for (std::size_t field = 0; field < std::size(kFields); ++field)
+        data.values[field] = meta.GetAttrVal(kFields[field]);
+    return true;
+}
+
 void AsmLinkSerialize::SynchToFatherAndChild()
 {
     ZynTSLEntity* meta = GetEntity(ASM_SER_ENTITY_TYPE_META, 0, 0);
@@ -115,14 +165,25 @@ void AsmLinkSerialize::SynchToFatherAndChild()
         gRoxLumen.Abort("Internal error in AsmLinkSerialize::SynchToFatherAndChild : no meta entity present");
         return;
     }
-    const std::string fatherId = meta->GetAttrVal("Asm-link-father-id");
-    const std::string childId = meta->GetAttrVal("Asm-link-child-id");
-    auto find = [&](const char* keyName, const std::string& id) -> AsmNode*
+    const std::string fatherId = meta->GetAttrVal(kFatherId);
+    const std::string childId = meta->GetAttrVal(kChildId);
+    JoinEnds(fatherId, childId,
+             [meta](bool father)
+             {
+                 const char* name = father ? FATHER_KEY : CHILD_KEY;
+                 return meta->HasAttr(name) ? meta->GetAttrVal(name) : std::string();
+             });
+}
+
+template <typename Key>
+void AsmLinkSerialize::JoinEnds(const std::string& fatherId, const std::string& childId, Key&& key)
+{
+    auto find = [&](bool father, const std::string& id) -> AsmNode*
     {
-        const std::string key = meta->HasAttr(keyName) ? meta->GetAttrVal(keyName) : "";
-        return mFinder ? mFinder(key, id) : nullptr;
+        const std::string& keyText = key(father);
+        return mFinder ? mFinder(keyText, id) : nullptr;
     };
-    AsmNode* father = find(FATHER_KEY, fatherId);
+    AsmNode* father = find(true, fatherId);
     if (!father)
     {
         // Not attached to any node yet: the link is not owned by anyone.
@@ -133,7 +194,7 @@ void AsmLinkSerialize::SynchToFatherAndChild()
     }
     mLink->SetFather(father);
     father->AddChildLink(mLink);
-    AsmNode* child = find(CHILD_KEY, childId);
+    AsmNode* child = find(false, childId);
     if (!child)
     {
         gRoxLumen.Abort("Did not find child node with ID " + childId);
@@ -151,12 +212,17 @@ void AsmLinkSerialize::SynchToMetaData()
         gRoxLumen.Abort("Internal error in AsmLinkSerialize::SynchToMetaData : no meta entity present");
         return;
     }
-    auto real = [meta](const char* name) { return std::atof(meta->GetAttrVal(name).c_str()); };
-    mLink->SetVisstate(std::atoi(meta->GetAttrVal("Visstate").c_str()));
-    mLink->SetInstanceName(meta->GetAttrVal("Instancename"));
-    mLink->SetProductDescription(meta->GetAttrVal("Product_description"));
+    SetMetaData([meta](int field) { return meta->GetAttrVal(kFields[field]); });
+}
+
+template <typename Value> void AsmLinkSerialize::SetMetaData(Value&& value)
+{
+    auto real = [&value](int field) { return std::atof(value(field).c_str()); };
+    mLink->SetVisstate(std::atoi(value(VISSTATE).c_str()));
+    mLink->SetInstanceName(value(INSTANCENAME));
+    mLink->SetProductDescription(value(PRODUCT_DESCRIPTION));
     // An empty count was unset when written: it stays unset.
-    const std::string count = meta->GetAttrVal("Rel_count");
+    const std::string count = value(REL_COUNT);
     if (count.empty())
         mLink->SetRelCount(-1);
     else
@@ -164,10 +230,10 @@ void AsmLinkSerialize::SynchToMetaData()
     double rotation[3][3], translation[3];
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
-            rotation[i][j] = real(kMatrix[i][j]);
+            rotation[i][j] = real(MATRIX + 3 * i + j);
     for (int i = 0; i < 3; ++i)
-        translation[i] = real(kTrans[i]);
-    const double scale = real("Scale");
+        translation[i] = real(TRANS + i);
+    const double scale = real(SCALE);
     mLink->SetTransformation(rotation, translation, &scale);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 #include "AsmSerialize.h"
+#include <array>
+#include <string>
 
 class AsmNode;
 
@@ -19,9 +21,27 @@ public:
     void SynchToMetaData();
     void SynchToTslEntities();
 
+    // What a node's meta entity holds, read out of it, so that the entity can go before the node is made.
+    struct MetaData
+    {
+        std::array<std::string, 14> texts;
+        std::array<int, 10> numbers{};
+        int encoding = 0;
+    };
+    // Reads the values a node is made of, as SynchToNode would read them from the meta entity. False, with
+    // nothing read, when the meta entity lacks one of them or a trace follows the reads of attributes: the
+    // node is then made from the entity itself, whose reads say so.
+    static bool ReadMetaData(const ZynTSLEntity& meta, MetaData& data);
+    // As SynchToNode, from values read before; the group holds no meta entity.
+    void SynchToNode(const MetaData& data);
+
     // The key of a node group, unique in its file: links join their ends by it.
     static constexpr const char* KEY = "Asm-node-key";
 
 private:
+    // Sets the node's values in the order SynchToNode always set them; text(i) and number(i) give the values
+    // of the i-th text and number field.
+    template <typename Text, typename Number> void SetMetaData(int encoding, Text&& text, Number&& number);
+
     AsmNode* mNode = nullptr;
 };
