@@ -5,6 +5,7 @@
 #include "ZynRoxLumen.h"
 #include "ZynSystemTools.h"
 #include "ZynTSLEntity.h"
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -29,8 +30,15 @@ const char* const kFields[] = {"Visstate",  "Instancename", "Product_description
                                "Matrix12",  "Matrix20",     "Matrix21",
                                "Matrix22",  "Trans0",       "Trans1",
                                "Trans2",    "Scale"};
-static_assert(std::size(kFields) == std::tuple_size_v<decltype(AsmLinkSerialize::MetaData::values)>);
+static_assert(MATRIX == std::tuple_size_v<decltype(AsmLinkSerialize::MetaData::texts)>);
+static_assert(std::size(kFields) - MATRIX == std::tuple_size_v<decltype(AsmLinkSerialize::MetaData::reals)>);
 static_assert(SCALE + 1 == std::size(kFields));
+// A number of the placement or the scale as its text reads.
+double ToReal(const std::string& text)
+{
+    return std::atof(text.c_str());
+}
+
 const std::string kFatherId = "Asm-link-father-id";
 const std::string kChildId = "Asm-link-child-id";
 
@@ -137,23 +145,51 @@ void AsmLinkSerialize::SynchToLink(const MetaData& data)
              [&data](bool father) -> const std::string& { return father ? data.fatherKey : data.childKey; });
     if (!mLink)
         return;
-    SetMetaData([&data](int field) -> const std::string& { return data.values[field]; });
+    SetMetaData([&data](int field) -> const std::string& { return data.texts[field]; },
+                [&data](int field) { return data.reals[field - MATRIX]; });
     SetLinkRelEntity();
 }
 
 bool AsmLinkSerialize::ReadMetaData(const ZynTSLEntity& meta, MetaData& data)
 {
-    if (ZynTSLEntity::TracesAttrAccess() || !meta.HasAttr(kFatherId) || !meta.HasAttr(kChildId))
+    // In the order a link writes them, so that each is found right after the one before: the ends' ids, the
+    // placement and scale, the other fields, the relation and the ends' keys.
+    constexpr std::size_t kFieldsAt = 2;
+    constexpr std::size_t kRelationAt = kFieldsAt + std::size(kFields);
+    constexpr std::size_t kAll = kRelationAt + 3;
+    static const std::array<std::size_t, std::size(kFields)> written = {
+        MATRIX,       MATRIX + 1,          MATRIX + 2, MATRIX + 3, MATRIX + 4, MATRIX + 5, MATRIX + 6,
+        MATRIX + 7,   MATRIX + 8,          TRANS,      TRANS + 1,  TRANS + 2,  SCALE,      VISSTATE,
+        INSTANCENAME, PRODUCT_DESCRIPTION, REL_COUNT};
+    static const std::array<std::string, kAll> names = []
+    {
+        std::array<std::string, kAll> made;
+        made[0] = kFatherId;
+        made[1] = kChildId;
+        for (std::size_t at = 0; at < written.size(); ++at)
+            made[kFieldsAt + at] = kFields[written[at]];
+        made[kRelationAt] = GetEntityTypeName(ASM_SER_ENTITY_TYPE_TSL_REL_ENTITY);
+        made[kRelationAt + 1] = FATHER_KEY;
+        made[kRelationAt + 2] = CHILD_KEY;
+        return made;
+    }();
+    if (ZynTSLEntity::TracesAttrAccess())
         return false;
-    for (const char* name : kFields)
-        if (!meta.HasAttr(name))
-            return false;
-    data.fatherId = meta.GetAttrVal(kFatherId);
-    data.childId = meta.GetAttrVal(kChildId);
-    data.fatherKey = meta.HasAttr(FATHER_KEY) ? meta.GetAttrVal(FATHER_KEY) : "";
-    data.childKey = meta.HasAttr(CHILD_KEY) ? meta.GetAttrVal(CHILD_KEY) : "";
-    for (std::size_t field = 0; field < std::size(kFields); ++field)
-        data.values[field] = meta.GetAttrVal(kFields[field]);
+    std::array<const ZynTSLAttrValue*, kAll> values{};
+    meta.FindLastingAttrVals(names, values);
+    if (std::find(values.begin(), values.begin() + kRelationAt, nullptr) != values.begin() + kRelationAt)
+        return false;
+    data.fatherId = values[0]->View();
+    data.childId = values[1]->View();
+    for (std::size_t at = 0; at < written.size(); ++at)
+        if (written[at] < MATRIX)
+            data.texts[written[at]] = values[kFieldsAt + at]->View();
+        else
+            data.reals[written[at] - MATRIX] = ToReal(std::string(values[kFieldsAt + at]->View()));
+    if (values[kRelationAt])
+        data.named.emplace_back(ASM_SER_ENTITY_TYPE_TSL_REL_ENTITY, values[kRelationAt]->View());
+    data.fatherKey = values[kRelationAt + 1] ? values[kRelationAt + 1]->View() : std::string_view();
+    data.childKey = values[kRelationAt + 2] ? values[kRelationAt + 2]->View() : std::string_view();
     return true;
 }
 
@@ -212,17 +248,17 @@ void AsmLinkSerialize::SynchToMetaData()
         gRoxLumen.Abort("Internal error in AsmLinkSerialize::SynchToMetaData : no meta entity present");
         return;
     }
-    SetMetaData([meta](int field) { return meta->GetAttrVal(kFields[field]); });
+    SetMetaData([meta](int field) { return meta->GetAttrVal(kFields[field]); },
+                [meta](int field) { return ToReal(meta->GetAttrVal(kFields[field])); });
 }
 
-template <typename Value> void AsmLinkSerialize::SetMetaData(Value&& value)
+template <typename Text, typename Real> void AsmLinkSerialize::SetMetaData(Text&& text, Real&& real)
 {
-    auto real = [&value](int field) { return std::atof(value(field).c_str()); };
-    mLink->SetVisstate(std::atoi(value(VISSTATE).c_str()));
-    mLink->SetInstanceName(value(INSTANCENAME));
-    mLink->SetProductDescription(value(PRODUCT_DESCRIPTION));
+    mLink->SetVisstate(std::atoi(text(VISSTATE).c_str()));
+    mLink->SetInstanceName(text(INSTANCENAME));
+    mLink->SetProductDescription(text(PRODUCT_DESCRIPTION));
     // An empty count was unset when written: it stays unset.
-    const std::string count = value(REL_COUNT);
+    const std::string count = text(REL_COUNT);
     if (count.empty())
         mLink->SetRelCount(-1);
     else

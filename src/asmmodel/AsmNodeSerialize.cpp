@@ -3,6 +3,7 @@
 #include "ZynRoxLumen.h"
 #include "ZynSystemTools.h"
 #include "ZynTSLEntity.h"
+#include <algorithm>
 #include <cstdlib>
 #include <iterator>
 
@@ -69,7 +70,7 @@ enum NumberField
 const char* const kNumbers[] = {
     "Is_additional_rep", "Create_file", "Is_external",  "Is_external_imported", "Zyn_is_lu", "Is_vxr",
     "Is_suppr",          "Is_comp",     "Is_orig_root", "Node_classification"};
-static_assert(std::size(kTexts) == std::tuple_size_v<decltype(AsmNodeSerialize::MetaData::texts)>);
+static_assert(std::size(kTexts) == std::tuple_size_v<decltype(AsmNodeSerialize::MetaData::ends)>);
 static_assert(std::size(kNumbers) == std::tuple_size_v<decltype(AsmNodeSerialize::MetaData::numbers)>);
 // The field whose encoding is the node's.
 const std::string kEncodingField = kTexts[PRODUCT_LABEL];
@@ -194,19 +195,42 @@ void AsmNodeSerialize::SynchToMetaData()
 
 bool AsmNodeSerialize::ReadMetaData(const ZynTSLEntity& meta, MetaData& data)
 {
-    if (ZynTSLEntity::TracesAttrAccess() || !meta.HasAttr(kEncodingField))
+    // In the order a node writes them, so that each is found right after the one before: the texts, the
+    // numbers, the key and the names of the entity kinds.
+    constexpr std::size_t kKeyAt = std::size(kTexts) + std::size(kNumbers);
+    constexpr std::size_t kAll = kKeyAt + 1 + std::size(kSlotKinds);
+    static const std::array<std::string, kAll> names = []
+    {
+        std::array<std::string, kAll> made;
+        std::copy(std::begin(kTexts), std::end(kTexts), made.begin());
+        std::copy(std::begin(kNumbers), std::end(kNumbers), made.begin() + std::size(kTexts));
+        made[kKeyAt] = KEY;
+        for (std::size_t slot = 0; slot < std::size(kSlotKinds); ++slot)
+            made[kKeyAt + 1 + slot] = GetEntityTypeName(kSlotKinds[slot].first);
+        return made;
+    }();
+    if (ZynTSLEntity::TracesAttrAccess())
         return false;
-    for (const char* name : kTexts)
-        if (!meta.HasAttr(name))
-            return false;
-    for (const char* name : kNumbers)
-        if (!meta.HasAttr(name))
-            return false;
+    std::array<const ZynTSLAttrValue*, kAll> values{};
+    meta.FindLastingAttrVals(names, values);
+    if (std::find(values.begin(), values.begin() + kKeyAt, nullptr) != values.begin() + kKeyAt)
+        return false;
     data.encoding = meta.GetAttrEncoding(kEncodingField);
     for (std::size_t field = 0; field < std::size(kTexts); ++field)
-        data.texts[field] = meta.GetAttrVal(kTexts[field]);
+    {
+        data.texts += values[field]->View();
+        data.ends[field] = static_cast<std::uint32_t>(data.texts.size());
+    }
     for (std::size_t field = 0; field < std::size(kNumbers); ++field)
-        data.numbers[field] = ToInt(meta.GetAttrVal(kNumbers[field]));
+        data.numbers[field] = ToInt(std::string(values[std::size(kTexts) + field]->View()));
+    if (values[kKeyAt])
+        data.key = std::string(values[kKeyAt]->View());
+    // The kinds in the order the reader attaches them.
+    for (int kind = ASM_SER_ENTITY_TYPE_TSL_MASTER_ENTITY; kind <= ASM_SER_ENTITY_TYPE_TSL_ITEMREV_ENTITY;
+         ++kind)
+        for (std::size_t slot = 0; slot < std::size(kSlotKinds); ++slot)
+            if (kSlotKinds[slot].first == kind && values[kKeyAt + 1 + slot])
+                data.named.emplace_back(kind, values[kKeyAt + 1 + slot]->View());
     return true;
 }
 
@@ -219,7 +243,12 @@ void AsmNodeSerialize::SynchToNode(const MetaData& data)
     }
     mNode = new AsmNode("dummy", "dummy");
     SetMetaData(
-        data.encoding, [&data](int field) -> const std::string& { return data.texts[field]; },
+        data.encoding,
+        [&data](int field)
+        {
+            const std::uint32_t begin = field == 0 ? 0 : data.ends[field - 1];
+            return data.texts.substr(begin, data.ends[field] - begin);
+        },
         [&data](int field) { return data.numbers[field]; });
     SynchToTslEntities();
 }

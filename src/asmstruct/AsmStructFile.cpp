@@ -162,15 +162,12 @@ const std::string& KindName(int kind)
 }
 
 // A node or link group of the file. Its meta entity is kept among the entities read (at kept), or, when no
-// group may name it, read out and dropped as soon as it is read: then the values, the ids of the entities the
-// group names (by kind) and its key stand here.
+// group may name it, read out and dropped as soon as it is read: then what the group needs of it stands here.
 template <typename Serialize> struct Group
 {
     static constexpr std::size_t kNotKept = static_cast<std::size_t>(-1);
     std::size_t kept = kNotKept;
     typename Serialize::MetaData read;
-    std::vector<std::pair<int, std::string>> named;
-    std::optional<std::string> key;
 };
 using NodeGroup = Group<AsmNodeSerialize>;
 using LinkGroup = Group<AsmLinkSerialize>;
@@ -224,11 +221,9 @@ struct Parser
         }
         const std::string& type = entity->GetTypeRef();
         if (type == AsmSerialize::NODE_TYPE)
-            self->AddGroup(self->nodes, std::move(entity), ASM_SER_ENTITY_TYPE_TSL_MASTER_ENTITY,
-                           ASM_SER_ENTITY_TYPE_TSL_ITEMREV_ENTITY);
+            self->AddGroup(self->nodes, std::move(entity));
         else if (type == AsmSerialize::LINK_TYPE)
-            self->AddGroup(self->links, std::move(entity), ASM_SER_ENTITY_TYPE_TSL_REL_ENTITY,
-                           ASM_SER_ENTITY_TYPE_TSL_REL_ENTITY);
+            self->AddGroup(self->links, std::move(entity));
         else
             self->entities->push_back(std::move(entity));
     }
@@ -236,19 +231,12 @@ struct Parser
 
     // A meta entity no group can name is read out while it is at hand and goes at once.
     template <typename Serialize>
-    void AddGroup(std::vector<Group<Serialize>>& groups, std::unique_ptr<ZynTSLEntity> meta, int firstKind,
-                  int lastKind)
+    void AddGroup(std::vector<Group<Serialize>>& groups, std::unique_ptr<ZynTSLEntity> meta)
     {
         Group<Serialize>& group = groups.emplace_back();
         if (!MayBeNamed(*meta) && Serialize::ReadMetaData(*meta, group.read))
-        {
-            for (int kind = firstKind; kind <= lastKind; ++kind)
-                if (meta->HasAttr(KindName(kind)))
-                    group.named.emplace_back(kind, meta->GetAttrVal(KindName(kind)));
-            if (meta->HasAttr(AsmNodeSerialize::KEY))
-                group.key = meta->GetAttrVal(AsmNodeSerialize::KEY);
             return;
-        }
+        group.read = {};
         group.kept = entities->size();
         entities->push_back(std::move(meta));
     }
@@ -473,16 +461,18 @@ bool AsmStructFile::ReadText(const std::string& text, AsmStruct& structure)
         mEntities[first + index].reset();
     };
     NodesRead nodes(parser.nodes.size());
-    for (const NodeGroup& each : parser.nodes)
+    // A group's values go as soon as its node or link is made: their room serves the structure.
+    for (NodeGroup& each : parser.nodes)
         if (each.kept == NodeGroup::kNotKept)
         {
+            const AsmNodeSerialize::MetaData read = std::move(each.read);
             AsmNodeSerialize group(static_cast<AsmNode*>(nullptr));
-            for (const auto& [kind, id] : each.named)
+            for (const auto& [kind, id] : read.named)
                 attach(group, kind, id);
-            group.SynchToNode(each.read);
+            group.SynchToNode(read);
             AsmNode* node = group.GetNode();
             structure.AddNode(node);
-            nodes.Add(node, each.key);
+            nodes.Add(node, read.key);
         }
         else
         {
@@ -498,14 +488,15 @@ bool AsmStructFile::ReadText(const std::string& text, AsmStruct& structure)
             dropMeta(each.kept);
         }
     auto finder = [&nodes](const std::string& key, const std::string& id) { return nodes.Find(key, id); };
-    for (const LinkGroup& each : parser.links)
+    for (LinkGroup& each : parser.links)
         if (each.kept == LinkGroup::kNotKept)
         {
+            const AsmLinkSerialize::MetaData read = std::move(each.read);
             AsmLinkSerialize group;
-            for (const auto& [kind, id] : each.named)
+            for (const auto& [kind, id] : read.named)
                 attach(group, kind, id);
             group.SetNodeFinder(finder);
-            group.SynchToLink(each.read);
+            group.SynchToLink(read);
         }
         else
         {
