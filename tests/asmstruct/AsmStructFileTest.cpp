@@ -68,6 +68,27 @@ protected:
         return shape;
     }
 
+    // A version entity on every node with children and a relation entity on its first child link.
+    std::vector<std::unique_ptr<ZynTSLEntity>> AddEntitiesToFathers()
+    {
+        std::vector<std::unique_ptr<ZynTSLEntity>> entities;
+        int number = 100;
+        for (AsmNode* node : source.GetNodes())
+            if (node->GetNumChildLinks() > 0)
+            {
+                auto& version = entities.emplace_back(
+                    std::make_unique<ZynTSLEntity>("j0PrtVer", TSL_ENTITY_SOURCE_INFILE));
+                version->SetId(std::to_string(number++), 0);
+                version->SetAttrVal("Partnumber", "P & " + node->GetId(), 2);
+                node->SetTslVersionEntity(version.get(), 0);
+                auto& relation = entities.emplace_back(
+                    std::make_unique<ZynTSLEntity>("ItemRev", TSL_ENTITY_SOURCE_INFILE));
+                relation->SetId(std::to_string(number++), 0);
+                node->GetChildLink(0)->SetTslEntity(relation.get());
+            }
+        return entities;
+    }
+
     AsmStruct source;
     TempFolder folder;
 };
@@ -279,21 +300,7 @@ TEST_F(AsmStructFileTest, GroupsAreWrittenAsThroughCopiesOfTheirEntities)
 {
     asmgen::Generate(source, 300);
     // Entities on some nodes and links, so that groups write more than their meta entity.
-    std::vector<std::unique_ptr<ZynTSLEntity>> entities;
-    int number = 100;
-    for (AsmNode* node : source.GetNodes())
-        if (node->GetNumChildLinks() > 0)
-        {
-            auto& version =
-                entities.emplace_back(std::make_unique<ZynTSLEntity>("j0PrtVer", TSL_ENTITY_SOURCE_INFILE));
-            version->SetId(std::to_string(number++), 0);
-            version->SetAttrVal("Partnumber", "P & " + node->GetId(), 2);
-            node->SetTslVersionEntity(version.get(), 0);
-            auto& relation =
-                entities.emplace_back(std::make_unique<ZynTSLEntity>("ItemRev", TSL_ENTITY_SOURCE_INFILE));
-            relation->SetId(std::to_string(number++), 0);
-            node->GetChildLink(0)->SetTslEntity(relation.get());
-        }
+    const std::vector<std::unique_ptr<ZynTSLEntity>> entities = AddEntitiesToFathers();
     const std::string marker = "c=\"\">\n";
     const std::string text = AsmStructFile::WriteToText("x", source, nullptr);
     const size_t data = text.find(marker) + marker.size();
@@ -458,21 +465,7 @@ TEST_F(AsmStructFileTest, GroupsReadOutOfTheirMetaEntitiesMakeWhatTheKeptEntitie
 {
     asmgen::Generate(source, 300);
     // Entities on some nodes and links, which the groups name, and one node with texts that need escaping.
-    std::vector<std::unique_ptr<ZynTSLEntity>> entities;
-    int number = 100;
-    for (AsmNode* node : source.GetNodes())
-        if (node->GetNumChildLinks() > 0)
-        {
-            auto& version =
-                entities.emplace_back(std::make_unique<ZynTSLEntity>("j0PrtVer", TSL_ENTITY_SOURCE_INFILE));
-            version->SetId(std::to_string(number++), 0);
-            version->SetAttrVal("Partnumber", "P & " + node->GetId(), 2);
-            node->SetTslVersionEntity(version.get(), 0);
-            auto& relation =
-                entities.emplace_back(std::make_unique<ZynTSLEntity>("ItemRev", TSL_ENTITY_SOURCE_INFILE));
-            relation->SetId(std::to_string(number++), 0);
-            node->GetChildLink(0)->SetTslEntity(relation.get());
-        }
+    const std::vector<std::unique_ptr<ZynTSLEntity>> entities = AddEntitiesToFathers();
     source.GetNodes()[1]->SetProductDescription("<a & \"b\">\tc");
     source.GetNodes()[1]->GetChildLink(0)->SetInstanceName("i & 'j'");
     const std::string text = AsmStructFile::WriteToText("x", source, nullptr);
