@@ -23,8 +23,8 @@ void AsmNode::ResetSerialsForTests()
     sNextNodeSerial = 1;
 }
 
-// Seven lines: see LabelFields.
-static_assert(sizeof(AsmNode) <= 448, "a node past seven cache lines takes a pool block of eight");
+// Six lines: see LabelFields.
+static_assert(sizeof(AsmNode) <= 384, "a node past six cache lines takes a pool block of seven");
 
 AsmNode::AsmNode(const std::string& fileName, const std::string& localName)
     : mId(localName.empty() ? ZynFileTools::GetPathTail(fileName) : localName), mFileName(fileName),
@@ -58,7 +58,9 @@ AsmNode::AsmNode(const AsmNode& s, bool copyLinks)
       mGeneralAttributes(s.mGeneralAttributes ? std::make_unique<std::map<std::string, ZynMetaAttribute*>>(
                                                     *s.mGeneralAttributes)
                                               : nullptr),
-      mStep(s.mStep ? std::make_unique<StepFields>(*s.mStep) : nullptr), mSerial(sNextNodeSerial++),
+      mStep(s.mStep ? std::make_unique<StepFields>(*s.mStep) : nullptr), mTslFile(s.mTslFile),
+      mTslVersion(s.mTslVersion), mTslSlots(s.mTslSlots ? std::make_unique<TslSlots>(*s.mTslSlots) : nullptr),
+      mSerial(sNextNodeSerial++),
       mIsAdditionalRep(s.mIsAdditionalRep), mCreateFile(s.mCreateFile),
       mIsExternalImported(s.mIsExternalImported), mNodeClassification(s.mNodeClassification), mHash(0),
       mMetaDataEncoding(s.mMetaDataEncoding), mFileNameEncoding(s.mFileNameEncoding),
@@ -67,7 +69,6 @@ AsmNode::AsmNode(const AsmNode& s, bool copyLinks)
       mPostfixApplied(s.mPostfixApplied)
 {
     std::copy(std::begin(s.mWasSet), std::end(s.mWasSet), mWasSet);
-    std::copy(std::begin(s.mTslEntities), std::end(s.mTslEntities), mTslEntities);
     if (copyLinks)
     {
         ++smRootingEdits;
@@ -84,17 +85,6 @@ void* AsmNode::operator new(size_t size)
 void AsmNode::operator delete(void* node, size_t size) noexcept
 {
     AsmPool::Free(node, size);
-}
-
-// A line of the pool, beside the nodes, rather than a heap block with its header.
-void* AsmNode::LabelFields::operator new(size_t size)
-{
-    return AsmPool::Allocate(size);
-}
-
-void AsmNode::LabelFields::operator delete(void* record, size_t size) noexcept
-{
-    AsmPool::Free(record, size);
 }
 
 AsmNode::~AsmNode()

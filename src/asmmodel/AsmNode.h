@@ -2,6 +2,7 @@
 // The assembly model and the TSL entities call each other: a node carries the entities it came from or will
 // be written to, and the entity reader builds nodes and links. Only pointers of ZynTSLEntity are held here.
 #include "AsmChildLinks.h"
+#include "AsmPooled.h"
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -355,47 +356,47 @@ public:
     static uint64_t FindOrAddIdentityPlacement(uint64_t shapeRep);
 
     // --- TSL entity slots
-    ZynTSLEntity* GetTslEntity(int slot) const { return mTslEntities[slot]; }
+    ZynTSLEntity* GetTslEntity(int slot) const { return TslEntity(slot); }
     void SetTslEntity(int slot, ZynTSLEntity* entity, int overwrite);
     void SetTslMasterEntity(ZynTSLEntity* e, int overwrite) { SetTslEntity(TSL_MASTER, e, overwrite); }
-    ZynTSLEntity* GetTslMasterEntity() const { return mTslEntities[TSL_MASTER]; }
+    ZynTSLEntity* GetTslMasterEntity() const { return TslEntity(TSL_MASTER); }
     void SetTslItemrevEntity(ZynTSLEntity* e, int overwrite) { SetTslEntity(TSL_ITEMREV, e, overwrite); }
-    ZynTSLEntity* GetTslItemrevEntity() const { return mTslEntities[TSL_ITEMREV]; }
+    ZynTSLEntity* GetTslItemrevEntity() const { return TslEntity(TSL_ITEMREV); }
     void SetTslVersionEntity(ZynTSLEntity* e, int overwrite) { SetTslEntity(TSL_VERSION, e, overwrite); }
-    ZynTSLEntity* GetTslVersionEntity() const { return mTslEntities[TSL_VERSION]; }
+    ZynTSLEntity* GetTslVersionEntity() const { return TslEntity(TSL_VERSION); }
     void SetTslToPrimFolderEntity(ZynTSLEntity* e, int overwrite)
     {
         SetTslEntity(TSL_TO_PRIM_FOLDER, e, overwrite);
     }
-    ZynTSLEntity* GetTslToPrimFolderEntity() const { return mTslEntities[TSL_TO_PRIM_FOLDER]; }
+    ZynTSLEntity* GetTslToPrimFolderEntity() const { return TslEntity(TSL_TO_PRIM_FOLDER); }
     void SetTslPrimFolderEntity(ZynTSLEntity* e, int overwrite)
     {
         SetTslEntity(TSL_PRIM_FOLDER, e, overwrite);
     }
-    ZynTSLEntity* GetTslPrimFolderEntity() const { return mTslEntities[TSL_PRIM_FOLDER]; }
+    ZynTSLEntity* GetTslPrimFolderEntity() const { return TslEntity(TSL_PRIM_FOLDER); }
     void SetTslToSecFolderEntity(ZynTSLEntity* e, int overwrite)
     {
         SetTslEntity(TSL_TO_SEC_FOLDER, e, overwrite);
     }
-    ZynTSLEntity* GetTslToSecFolderEntity() const { return mTslEntities[TSL_TO_SEC_FOLDER]; }
+    ZynTSLEntity* GetTslToSecFolderEntity() const { return TslEntity(TSL_TO_SEC_FOLDER); }
     void SetTslSecFolderEntity(ZynTSLEntity* e, int overwrite) { SetTslEntity(TSL_SEC_FOLDER, e, overwrite); }
-    ZynTSLEntity* GetTslSecFolderEntity() const { return mTslEntities[TSL_SEC_FOLDER]; }
+    ZynTSLEntity* GetTslSecFolderEntity() const { return TslEntity(TSL_SEC_FOLDER); }
     void SetTslFolderToFileEntity(ZynTSLEntity* e, int overwrite)
     {
         SetTslEntity(TSL_FOLDER_TO_FILE, e, overwrite);
     }
-    ZynTSLEntity* GetTslFolderToFileEntity() const { return mTslEntities[TSL_FOLDER_TO_FILE]; }
+    ZynTSLEntity* GetTslFolderToFileEntity() const { return TslEntity(TSL_FOLDER_TO_FILE); }
     void SetTslVersionToFileEntity(ZynTSLEntity* e, int overwrite)
     {
         SetTslEntity(TSL_VERSION_TO_FILE, e, overwrite);
     }
-    ZynTSLEntity* GetTslVersionToFileEntity() const { return mTslEntities[TSL_VERSION_TO_FILE]; }
+    ZynTSLEntity* GetTslVersionToFileEntity() const { return TslEntity(TSL_VERSION_TO_FILE); }
     void SetTslFileEntity(ZynTSLEntity* e, int overwrite) { SetTslEntity(TSL_FILE, e, overwrite); }
-    ZynTSLEntity* GetTslFileEntity() const { return mTslEntities[TSL_FILE]; }
+    ZynTSLEntity* GetTslFileEntity() const { return TslEntity(TSL_FILE); }
     void SetTslV5FileEntity(ZynTSLEntity* e, int overwrite) { SetTslEntity(TSL_V5_FILE, e, overwrite); }
-    ZynTSLEntity* GetTslV5FileEntity() const { return mTslEntities[TSL_V5_FILE]; }
+    ZynTSLEntity* GetTslV5FileEntity() const { return TslEntity(TSL_V5_FILE); }
     void ClearTslEntities();
-    void ClearTslFileEntity() { mTslEntities[TSL_FILE] = nullptr; }
+    void ClearTslFileEntity() { mTslFile = nullptr; }
     int GetOwnsTslEntities() const { return mOwnsTslEntities; }
     void SetOwnsTslEntities(int owns) { mOwnsTslEntities = static_cast<int8_t>(owns); }
     std::string GetTslEntityAttr(int slot, const std::string& name, const char* operation) const;
@@ -671,7 +672,12 @@ private:
     std::unique_ptr<LabelFields> mLabels;
     std::unique_ptr<std::map<std::string, ZynMetaAttribute*>> mGeneralAttributes;
     std::unique_ptr<StepFields> mStep;
-    ZynTSLEntity* mTslEntities[TSL_SLOT_COUNT] = {};
+    // The file and the version entity, which every node of a TSL import has one of, here; the other slots in a
+    // record made on the first entity set in one of them (see TslEntity).
+    ZynTSLEntity* mTslFile = nullptr;
+    ZynTSLEntity* mTslVersion = nullptr;
+    struct TslSlots;
+    std::unique_ptr<TslSlots> mTslSlots;
     // The identity in log lines and keyed caches; no pass tests it beside the flags.
     uint64_t mSerial;
     int mIsAdditionalRep = 0;
@@ -690,28 +696,40 @@ private:
     int8_t mProcessed = 0;
     int8_t mPostfixApplied = 0;
 
-    struct OldNameFields
+    struct OldNameFields : AsmPooled
     {
         std::string extName;
         std::string uniquePath;
         std::string localName;
     };
-    struct NewNameFields
+    struct NewNameFields : AsmPooled
     {
         std::string extName;
         std::string extPath;
         std::string uniquePath;
     };
-    // Without the label and the revision a node takes seven cache lines, an odd number: the first lines of
-    // nodes built one after another fall on every set of a cache instead of on every eighth, and a walk over
-    // a large structure keeps them in the cache. A labelled node adds a pool block of one line.
-    struct LabelFields
+    // Without the label and the revision a node takes six cache lines; a labelled node adds a pool block of
+    // one line.
+    struct LabelFields : AsmPooled
     {
         std::string label;
         std::string revision;
-        static void* operator new(size_t size);
-        static void operator delete(void* record, size_t size) noexcept;
     };
+    // The entities of the slots other than the file's and the version's; those two stay unused here.
+    struct TslSlots : AsmPooled
+    {
+        ZynTSLEntity* entities[TSL_SLOT_COUNT] = {};
+    };
+    ZynTSLEntity* TslEntity(int slot) const
+    {
+        if (slot == TSL_FILE)
+            return mTslFile;
+        if (slot == TSL_VERSION)
+            return mTslVersion;
+        return mTslSlots ? mTslSlots->entities[slot] : nullptr;
+    }
+    // The place of a slot's entity, making the record of the other slots when needed.
+    ZynTSLEntity*& EditTslEntity(int slot);
     const LabelFields& Labels() const
     {
         static const LabelFields none;

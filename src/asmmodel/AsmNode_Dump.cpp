@@ -180,7 +180,7 @@ void AsmNode::DumpTslEntities(int indentation, int longForm)
         {TSL_FILE, "File       entity"},        {TSL_V5_FILE, "V5 File    entity"}};
     for (const auto& [slot, label] : slots)
     {
-        ZynTSLEntity* entity = mTslEntities[slot];
+        ZynTSLEntity* entity = TslEntity(slot);
         if (longForm)
             DumpLine("---------");
         if (!entity)

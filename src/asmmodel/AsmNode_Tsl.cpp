@@ -13,30 +13,43 @@ const int kVisitOrder[] = {
     AsmNode::TSL_SEC_FOLDER,      AsmNode::TSL_ITEMREV};
 } // namespace
 
+ZynTSLEntity*& AsmNode::EditTslEntity(int slot)
+{
+    if (slot == TSL_FILE)
+        return mTslFile;
+    if (slot == TSL_VERSION)
+        return mTslVersion;
+    if (!mTslSlots)
+        mTslSlots = std::make_unique<TslSlots>();
+    return mTslSlots->entities[slot];
+}
+
 void AsmNode::DeleteOwnedTslEntities()
 {
-    for (ZynTSLEntity*& entity : mTslEntities)
-    {
-        delete entity;
-        entity = nullptr;
-    }
+    for (int slot = 0; slot < TSL_SLOT_COUNT; ++slot)
+        delete TslEntity(slot);
+    ClearTslEntities();
 }
 
 void AsmNode::SetTslEntity(int slot, ZynTSLEntity* entity, int overwrite)
 {
-    if (!mTslEntities[slot] || overwrite)
-        mTslEntities[slot] = entity;
+    // An empty slot set empty makes no record.
+    if (!entity && !TslEntity(slot))
+        return;
+    if (!TslEntity(slot) || overwrite)
+        EditTslEntity(slot) = entity;
 }
 
 void AsmNode::ClearTslEntities()
 {
-    for (ZynTSLEntity*& entity : mTslEntities)
-        entity = nullptr;
+    mTslFile = nullptr;
+    mTslVersion = nullptr;
+    mTslSlots.reset();
 }
 
 std::string AsmNode::GetTslEntityAttr(int slot, const std::string& name, const char* operation) const
 {
-    if (ZynTSLEntity* entity = mTslEntities[slot])
+    if (ZynTSLEntity* entity = TslEntity(slot))
         return entity->GetAttrVal(name);
     gRoxLumen.DebugMessage("", std::string("[DBGWARNING] ") + operation + ": AsmNode " + GetAddressString() +
                                    " / " + ExternalName() + " does not have a tsl entity attached");
@@ -46,7 +59,7 @@ std::string AsmNode::GetTslEntityAttr(int slot, const std::string& name, const c
 void AsmNode::SetTslEntityAttr(int slot, const std::string& name, const std::string& value,
                                const char* operation)
 {
-    if (ZynTSLEntity* entity = mTslEntities[slot])
+    if (ZynTSLEntity* entity = TslEntity(slot))
     {
         entity->SetAttrVal(name, value, TSL_ENCODING_UTF8);
         return;
@@ -57,21 +70,21 @@ void AsmNode::SetTslEntityAttr(int slot, const std::string& name, const std::str
 
 std::string AsmNode::GetTslVersionEntityAttr(const std::string& name) const
 {
-    if (ZynTSLEntity* entity = mTslEntities[TSL_VERSION])
+    if (ZynTSLEntity* entity = mTslVersion)
         return entity->GetOptAttrVal(name);
     return GetTslEntityAttr(TSL_VERSION, name, "GetTslVersionEntityAttr");
 }
 
 std::string AsmNode::GetTslFileEntityAttr(const std::string& name) const
 {
-    if (mTslEntities[TSL_FILE] || gRoxLumen.GetCustMode() == 1)
+    if (mTslFile || gRoxLumen.GetCustMode() == 1)
         return GetTslEntityAttr(TSL_FILE, name, "GetTslFileEntityAttr");
     return "";
 }
 
 std::string AsmNode::GetTslFileEntityOptAttr(const std::string& name) const
 {
-    if (ZynTSLEntity* entity = mTslEntities[TSL_FILE])
+    if (ZynTSLEntity* entity = mTslFile)
         return entity->GetOptAttrVal(name);
     if (gRoxLumen.GetCustMode() == 1)
         return GetTslEntityAttr(TSL_FILE, name, "GetTslFileEntityOptAttr");
@@ -80,15 +93,15 @@ std::string AsmNode::GetTslFileEntityOptAttr(const std::string& name) const
 
 void AsmNode::SetTslFileEntityAttr(const std::string& name, const std::string& value)
 {
-    if (mTslEntities[TSL_FILE] || gRoxLumen.GetCustMode() == 1)
+    if (mTslFile || gRoxLumen.GetCustMode() == 1)
         SetTslEntityAttr(TSL_FILE, name, value, "SetTslFileEntityAttr");
 }
 
 std::string AsmNode::GetTslClass() const
 {
-    if (ZynTSLEntity* version = mTslEntities[TSL_VERSION])
+    if (ZynTSLEntity* version = mTslVersion)
         return version->GetClass();
-    if (ZynTSLEntity* file = mTslEntities[TSL_FILE])
+    if (ZynTSLEntity* file = mTslFile)
         return file->GetClass();
     return "<Unknown tsl class for node " + GetAddressString() + ">";
 }
@@ -97,7 +110,7 @@ void AsmNode::ReplaceTslAttrVals(const std::string& oldValue, const std::string&
                                  const std::map<std::string, int>& keep)
 {
     for (int slot : kVisitOrder)
-        if (ZynTSLEntity* entity = mTslEntities[slot])
+        if (ZynTSLEntity* entity = TslEntity(slot))
             entity->ReplaceAttrVals(oldValue, newValue, keep);
 }
 
@@ -110,7 +123,7 @@ void AsmNode::Rename(const std::string& productId, const std::string& extName, c
     SetExternalNameNew(extNameNew, 0);
     ReplaceTslAttrVals(oldName, extName, keep);
     ReplaceTslAttrVals(extName, extNameNew, keep);
-    if (ZynTSLEntity* file = mTslEntities[TSL_FILE])
+    if (ZynTSLEntity* file = mTslFile)
     {
         if (ZynStringTools::ListContains(keep, "J0originalfilename"))
             file->SetAttrVal("J0originalfilename", extName, TSL_ENCODING_UTF8);
@@ -126,10 +139,11 @@ AsmNode* AsmNode::CopyTslEntities(const AsmNode* other)
 {
     ClearTslEntities();
     for (int slot : kVisitOrder)
-        if (ZynTSLEntity* entity = other->mTslEntities[slot])
+        if (ZynTSLEntity* entity = other->TslEntity(slot))
         {
-            mTslEntities[slot] = new ZynTSLEntity(*entity);
-            mTslEntities[slot]->SetSource(TSL_ENTITY_SOURCE_INTERNAL);
+            ZynTSLEntity*& copy = EditTslEntity(slot);
+            copy = new ZynTSLEntity(*entity);
+            copy->SetSource(TSL_ENTITY_SOURCE_INTERNAL);
         }
     mOwnsTslEntities = 1;
     return this;

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -1037,6 +1038,51 @@ TEST_F(AsmNodeTest, EntitySlotsKeepTheFirstEntityUnlessOverwritten)
     node.SetVXRArchive(nullptr);
     EXPECT_EQ(node.GetVXRArchive(), &archive);
     EXPECT_EQ(node.GetTslClass().rfind("<Unknown tsl class for node ", 0), 0u);
+}
+
+// Every slot keeps its own entity, whichever others are set: a node read slot by slot after a random mix of
+// sets, overwrites and clears answers as a plain array of the slots; copies and owned copies carry every slot.
+TEST_F(AsmNodeTest, EverySlotKeepsItsOwnEntityThroughSetsCopiesAndClears)
+{
+    std::vector<std::unique_ptr<ZynTSLEntity>> entities;
+    for (int i = 0; i < 4; ++i)
+        entities.push_back(std::make_unique<ZynTSLEntity>("j0PrtMst", TSL_ENTITY_SOURCE_INFILE));
+    std::mt19937 random(12);
+    for (int round = 0; round < 20; ++round)
+    {
+        AsmNode node("x", "");
+        ZynTSLEntity* expected[AsmNode::TSL_SLOT_COUNT] = {};
+        for (int step = 0; step < 30; ++step)
+        {
+            const int slot = static_cast<int>(random() % AsmNode::TSL_SLOT_COUNT);
+            const size_t pick = random() % (entities.size() + 1);
+            ZynTSLEntity* entity = pick < entities.size() ? entities[pick].get() : nullptr;
+            const int overwrite = static_cast<int>(random() % 2);
+            node.SetTslEntity(slot, entity, overwrite);
+            if (!expected[slot] || overwrite)
+                expected[slot] = entity;
+        }
+        std::unique_ptr<AsmNode> copy(node.Create(false));
+        for (int slot = 0; slot < AsmNode::TSL_SLOT_COUNT; ++slot)
+        {
+            EXPECT_EQ(node.GetTslEntity(slot), expected[slot]) << "slot " << slot;
+            EXPECT_EQ(copy->GetTslEntity(slot), expected[slot]) << "slot " << slot;
+        }
+        EXPECT_EQ(node.GetTslFileEntity(), expected[AsmNode::TSL_FILE]);
+        EXPECT_EQ(node.GetTslVersionEntity(), expected[AsmNode::TSL_VERSION]);
+        EXPECT_EQ(node.GetTslV5FileEntity(), expected[AsmNode::TSL_V5_FILE]);
+
+        AsmNode owner("y", "");
+        owner.CopyTslEntities(&node);
+        for (int slot = 0; slot < AsmNode::TSL_SLOT_COUNT; ++slot)
+            EXPECT_EQ(owner.GetTslEntity(slot) != nullptr, expected[slot] != nullptr) << "slot " << slot;
+
+        node.ClearTslFileEntity();
+        EXPECT_EQ(node.GetTslFileEntity(), nullptr);
+        node.ClearTslEntities();
+        for (int slot = 0; slot < AsmNode::TSL_SLOT_COUNT; ++slot)
+            EXPECT_EQ(node.GetTslEntity(slot), nullptr) << "slot " << slot;
+    }
 }
 
 TEST_F(AsmNodeTest, RenameCarriesTheNewNamesIntoTheEntities)
