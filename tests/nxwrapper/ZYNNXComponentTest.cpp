@@ -425,3 +425,31 @@ TEST_F(ZYNNXComponentTest, OccurrencesAnswerTheOwnerOfTheirInstance)
     leaf->GetDirectOwnerPartNameC(name);
     EXPECT_EQ(std::string(name), midPart->GetShortObjectName());
 }
+
+// The reference set given an assembly holds for each of its later insertions and for no other assembly, until
+// another (or none) is given.
+TEST_F(ZYNNXComponentTest, TheInsertionRefsetBelongsToItsAssemblyAndStays)
+{
+    Write("child.prt", PartText("part"));
+    ZYNNXPart* first = ZYNNXPart::Open(Path("first.prt").c_str(), nullptr, 1, 0, 1, nullptr, 2);
+    ZYNNXPart* second = ZYNNXPart::Open(Path("second.prt").c_str(), nullptr, 1, 0, 1, nullptr, 2);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ZYNNXComponentAssembly* a = first->GetComponentAssembly();
+    ZYNNXComponentAssembly* b = second->GetComponentAssembly();
+    const auto add = [&](ZYNNXComponentAssembly* assembly)
+    {
+        ZYNNXComponent* c = assembly->AddComponent(Path("child.prt").c_str(), ZYNNXTransform(), "CH", "");
+        return c ? c->Data().refset.str() : std::string("(failed)");
+    };
+    a->SetInsertionRefsetName("FINAL_PART");
+    EXPECT_EQ(add(a), "FINAL_PART");
+    EXPECT_EQ(add(a), "FINAL_PART");
+    EXPECT_EQ(add(b), "");
+    b->SetInsertionRefsetName("LIGHT");
+    EXPECT_EQ(add(b), "LIGHT");
+    EXPECT_EQ(add(a), "FINAL_PART");
+    a->SetInsertionRefsetName("");
+    EXPECT_EQ(add(a), "");
+    EXPECT_EQ(add(b), "LIGHT");
+}
