@@ -37,17 +37,17 @@ ZYNNXComponent* Adopt(ZYNNXComponent::Kind kind, ZYNNXPart* owner, ZYNNXPart* co
 }
 } // namespace
 
-ZYNNXComponent::ZYNNXComponent(Kind kind, ZYNNXPart* owner, ZYNNXPart* context, ZYNNXComponent* instance,
-                               ZYNNXComponent* parent)
-    : mKind(kind), mOwner(owner), mContext(context), mInstance(instance), mParent(parent)
+ZYNNXComponent::ZYNNXComponent(Kind kind, ZYNNXPart* context, ZYNNXComponent* instance, ZYNNXComponent* parent)
+    : mKind(kind), mContext(context), mInstance(instance), mParent(parent)
 {
 }
 
 std::unique_ptr<ZYNNXComponent> ZYNNXComponent::Make(Kind kind, ZYNNXPart* owner, ZYNNXPart* context,
                                                      ZYNNXComponent* instance, ZYNNXComponent* parent)
 {
+    // An occurrence's owner is its instance's.
     if (kind == OCCURRENCE)
-        return std::unique_ptr<ZYNNXComponent>(new ZYNNXComponent(kind, owner, context, instance, parent));
+        return std::unique_ptr<ZYNNXComponent>(new ZYNNXComponent(kind, context, instance, parent));
     return std::make_unique<Owning>(kind, owner, context, instance, parent);
 }
 
@@ -69,13 +69,22 @@ const std::string& ZYNNXComponent::Name() const
 ZYNNXPart* ZYNNXComponent::Prototype() const
 {
     if (mKind == ROOT_OCCURRENCE)
-        return mOwner;
+        return Mine().owner;
     return WasRemoved() ? nullptr : Source()->Mine().prototype;
 }
 
 int ZYNNXComponent::LoadFailureCause() const
 {
-    return mKind == ROOT_OCCURRENCE ? 0 : Source()->mLoadFailureCause;
+    if (mKind == ROOT_OCCURRENCE)
+        return 0;
+    const ZYNNXComponent* source = Source();
+    return source->mLoadFailure == kStoredCause ? source->Data().loadFailureCause : source->mLoadFailure;
+}
+
+void ZYNNXComponent::SetLoadFailureCause(int cause)
+{
+    const bool own = cause >= 0 && cause < kStoredCause;
+    mLoadFailure = own ? static_cast<uint8_t>(cause) : kStoredCause;
 }
 
 ZYNNXComponent* ZYNNXComponent::LocalOccurrence()
@@ -84,7 +93,10 @@ ZYNNXComponent* ZYNNXComponent::LocalOccurrence()
         return GetLocalEquivalent();
     ZYNNXComponent*& occurrence = Mine().localOccurrence;
     if (!occurrence)
-        occurrence = Adopt(OCCURRENCE, mOwner, mOwner, this, mOwner->GetRootComponent());
+    {
+        ZYNNXPart* owner = Owner();
+        occurrence = Adopt(OCCURRENCE, owner, owner, this, owner->GetRootComponent());
+    }
     return occurrence;
 }
 
@@ -98,13 +110,13 @@ const std::vector<ZYNNXComponent*>& ZYNNXComponent::OccurrenceChildren()
         return LocalOccurrence()->OccurrenceChildren();
     // The occurrence of an instance, once made, stays the same; so the list only changes with the part's
     // instances (or with the part itself).
-    if (!mChildOccurrences)
+    if (!mExtras)
     {
         if (part->Instances().empty())
             return none;
-        mChildOccurrences = std::make_unique<ChildOccurrences>();
+        mExtras = std::make_unique<Extras>();
     }
-    ChildOccurrences& children = *mChildOccurrences;
+    ChildOccurrences& children = mExtras->children;
     if (children.stamp == part->InstancesStamp())
         return children.last;
     // An instance once gone never comes back, so the occurrences of the last answer are all that can be
@@ -243,7 +255,7 @@ int ZYNNXComponent::IsRootOccurrence()
 }
 ZYNNXPart* ZYNNXComponent::GetDirectOwnerPart()
 {
-    return mOwner;
+    return Owner();
 }
 ZYNNXPart* ZYNNXComponent::GetGlobalOwnerPart()
 {
@@ -269,7 +281,7 @@ int ZYNNXComponent::IsSuppressed()
 
 void ZYNNXComponent::MarkOwnerModified()
 {
-    if (ZYNNXPart* owner = Source()->mOwner)
+    if (ZYNNXPart* owner = Owner())
         owner->MarkModified();
 }
 
@@ -303,7 +315,7 @@ int ZYNNXComponent::SetNXHidden(int hidden)
 
 int ZYNNXComponent::GetTransience(char* buf)
 {
-    ZYNNXPart* owner = Source()->mOwner;
+    ZYNNXPart* owner = Owner();
     if (!owner || !owner->IsTransient())
         return 0;
     ZYNNXTextTools::CopyToBuffer(buf, ZYN_NXBUF_NAME, owner->GetShortObjectName());
@@ -401,9 +413,9 @@ int ZYNNXComponent::ReplaceComponentCPP(ZYNNXComponent* c, const char* newPath, 
     instance->Mine().data.loadFailureCause = 0;
     instance->Mine().prototype = child;
     child->NoteReferencingInstance(instance);
-    instance->mLoadFailureCause = 0;
-    if (instance->mChildOccurrences)
-        *instance->mChildOccurrences = ChildOccurrences();
+    instance->mLoadFailure = 0;
+    if (instance->mExtras)
+        instance->mExtras->children = ChildOccurrences();
     instance->MarkOwnerModified();
     return 0;
 }
@@ -455,7 +467,8 @@ int ZYNNXComponent::DisplayNameC(char* buf)
 
 int ZYNNXComponent::GetDirectOwnerPartNameC(char* buf)
 {
-    return ZYNNXTextTools::CopyToBuffer(buf, ZYN_NXBUF_NAME, mOwner ? mOwner->GetShortObjectName() : "");
+    ZYNNXPart* owner = Owner();
+    return ZYNNXTextTools::CopyToBuffer(buf, ZYN_NXBUF_NAME, owner ? owner->GetShortObjectName() : "");
 }
 
 int ZYNNXComponent::GetGlobalOwnerPartNameC(char* buf)
@@ -465,23 +478,24 @@ int ZYNNXComponent::GetGlobalOwnerPartNameC(char* buf)
 
 std::string ZYNNXComponent::GetObjectName() const
 {
-    std::string owner = mOwner ? mOwner->GetShortObjectName() : "";
+    std::string owner = Owner() ? Owner()->GetShortObjectName() : "";
     return mKind == ROOT_OCCURRENCE ? owner : owner + ":" + Name();
 }
 
 std::string ZYNNXComponent::GetShortObjectName() const
 {
-    return mKind == ROOT_OCCURRENCE && mOwner ? mOwner->GetShortObjectName() : Name();
+    return mKind == ROOT_OCCURRENCE && Owner() ? Owner()->GetShortObjectName() : Name();
 }
 
 std::string ZYNNXComponent::GetVeryShortObjectName() const
 {
-    return mKind == ROOT_OCCURRENCE && mOwner ? mOwner->GetVeryShortObjectName() : Name();
+    return mKind == ROOT_OCCURRENCE && Owner() ? Owner()->GetVeryShortObjectName() : Name();
 }
 
 int ZYNNXComponent::WasRemoved() const
 {
-    if ((mOwner && mOwner->IsClosed()) || (mContext && mContext->IsClosed()))
+    ZYNNXPart* owner = Owner();
+    if ((owner && owner->IsClosed()) || (mContext && mContext->IsClosed()))
         return 1;
     switch (mKind)
     {
@@ -500,14 +514,15 @@ int ZYNNXComponent::GetPID() const
 }
 ZYNNXPart* ZYNNXComponent::GetStoringPart() const
 {
-    return Source()->mOwner;
+    return Owner();
 }
 
 const ZYNNXAttributeTable* ZYNNXComponent::AttributesForRead() const
 {
     if (mKind == ROOT_OCCURRENCE)
         return nullptr;
-    return mOverrides ? mOverrides.get() : &Source()->Mine().data.attributes;
+    const ZYNNXAttributeTable* overrides = Overrides();
+    return overrides ? overrides : &Source()->Mine().data.attributes;
 }
 
 ZYNNXAttributeTable* ZYNNXComponent::AttributesForWrite(bool onOccurrence)
@@ -515,7 +530,12 @@ ZYNNXAttributeTable* ZYNNXComponent::AttributesForWrite(bool onOccurrence)
     if (mKind == ROOT_OCCURRENCE)
         return nullptr;
     bool deeper = mKind == OCCURRENCE && mParent && mParent->mKind != ROOT_OCCURRENCE;
-    if (deeper && onOccurrence && !mOverrides)
-        mOverrides = std::make_unique<ZYNNXAttributeTable>(mInstance->Mine().data.attributes);
-    return mOverrides ? mOverrides.get() : &Source()->Mine().data.attributes;
+    if (deeper && onOccurrence && !Overrides())
+    {
+        if (!mExtras)
+            mExtras = std::make_unique<Extras>();
+        mExtras->overrides = std::make_unique<ZYNNXAttributeTable>(mInstance->Mine().data.attributes);
+    }
+    ZYNNXAttributeTable* overrides = Overrides();
+    return overrides ? overrides : &Source()->Mine().data.attributes;
 }

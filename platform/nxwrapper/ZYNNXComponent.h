@@ -94,8 +94,7 @@ public:
     int LoadFailureCause() const;
 
 protected:
-    ZYNNXComponent(Kind kind, ZYNNXPart* owner, ZYNNXPart* context, ZYNNXComponent* instance,
-                   ZYNNXComponent* parent);
+    ZYNNXComponent(Kind kind, ZYNNXPart* context, ZYNNXComponent* instance, ZYNNXComponent* parent);
 
 private:
     friend class ZYNNXPart;
@@ -112,29 +111,41 @@ private:
     void MarkOwnerModified();
     bool IsReferencedByBlockingConstraint() const;
 
+    // The part that holds the instance (root occurrence: the part itself); an occurrence's is its instance's.
+    ZYNNXPart* Owner() const { return Source()->Mine().owner; }
+    void SetLoadFailureCause(int cause);
+
     // The small fields side by side, ahead of the pointers: a component is made for every instance and
     // occurrence.
     Kind mKind;
     bool mRemoved = false;
-    int mLoadFailureCause = 0;
-    ZYNNXPart* mOwner;         // the part that holds the instance (root occurrence: the part itself)
+    // Instances: why the child did not load. The library's causes are small numbers; a cause the part file
+    // gives the component that does not fit in a byte is read from the component's data (kStoredCause).
+    static constexpr uint8_t kStoredCause = 0xFF;
+    uint8_t mLoadFailure = 0;
     ZYNNXPart* mContext;       // the top part of an occurrence's context
     ZYNNXComponent* mInstance; // occurrences: their instance
     ZYNNXComponent* mParent;   // occurrences: the parent occurrence
-    // The occurrence children: only occurrences of parts with instances ever hold any.
+    // What only some occurrences hold: the occurrence children (occurrences of parts with instances) and,
+    // on deeper occurrences, attributes written on the occurrence.
     struct ChildOccurrences
     {
         std::vector<ZYNNXComponent*> last; // the last answer of OccurrenceChildren
         unsigned long long stamp = 0;      // the part's instance stamp it was made for; 0 none yet
     };
-    std::unique_ptr<ChildOccurrences> mChildOccurrences;
-    // Deeper occurrences: attributes written on the occurrence.
-    std::unique_ptr<ZYNNXAttributeTable> mOverrides;
+    struct Extras
+    {
+        ChildOccurrences children;
+        std::unique_ptr<ZYNNXAttributeTable> overrides;
+    };
+    std::unique_ptr<Extras> mExtras;
+    ZYNNXAttributeTable* Overrides() const { return mExtras ? mExtras->overrides.get() : nullptr; }
 
     // What an instance or a root occurrence holds for itself; an occurrence reads its instance's. It lies in
     // the object's own block (an Owning), so that an occurrence, the most numerous kind, carries none of it.
     struct Own
     {
+        ZYNNXPart* owner = nullptr;
         ZYNNXComponentData data;
         ZYNNXPart* prototype = nullptr;
         ZYNNXComponent* localOccurrence = nullptr; // instances: their occurrence in the owner
@@ -147,8 +158,9 @@ private:
 struct ZYNNXComponent::Owning final : ZYNNXComponent
 {
     Owning(Kind kind, ZYNNXPart* owner, ZYNNXPart* context, ZYNNXComponent* instance, ZYNNXComponent* parent)
-        : ZYNNXComponent(kind, owner, context, instance, parent)
+        : ZYNNXComponent(kind, context, instance, parent)
     {
+        own.owner = owner;
     }
     Own own;
 };

@@ -6,8 +6,25 @@
 #include "ZYNNXPart.h"
 #include "ZYNNXPathTools.h"
 #include "ZYNNXTextTools.h"
+#include <unordered_map>
+
+namespace
+{
+// The reference set names the program gave assemblies: an assembly is made for every loaded part, but only
+// those the program adds components to ever get one. Kept to process end, past the objects that use it.
+std::unordered_map<const ZYNNXComponentAssembly*, ZYNNXInternedText>& InsertionRefsets()
+{
+    static auto* refsets = new std::unordered_map<const ZYNNXComponentAssembly*, ZYNNXInternedText>;
+    return *refsets;
+}
+} // namespace
 
 ZYNNXComponentAssembly::ZYNNXComponentAssembly(ZYNNXPart* owner) : mOwner(owner) {}
+
+ZYNNXComponentAssembly::~ZYNNXComponentAssembly()
+{
+    InsertionRefsets().erase(this);
+}
 
 ZYNNXPart* ZYNNXComponentAssembly::GetOwnerPart()
 {
@@ -15,7 +32,10 @@ ZYNNXPart* ZYNNXComponentAssembly::GetOwnerPart()
 }
 void ZYNNXComponentAssembly::SetInsertionRefsetName(const std::string& name)
 {
-    mInsertionRefset = name;
+    if (name.empty())
+        InsertionRefsets().erase(this);
+    else
+        InsertionRefsets()[this] = name;
 }
 
 std::string ZYNNXComponentAssembly::GetObjectName() const
@@ -83,7 +103,9 @@ ZYNNXComponent* ZYNNXComponentAssembly::Insert(ZYNNXPart* child, const std::stri
     const std::string& target = viaJt ? child->mJtPath : childPath;
     data.file = ZYNNXPathTools::FileName(target);
     data.savedDir = ZYNNXPathTools::Directory(target);
-    data.refset = mInsertionRefset;
+    const auto refset = InsertionRefsets().find(this);
+    if (refset != InsertionRefsets().end())
+        data.refset = refset->second;
     data.placement = t;
     if (child->IsTransient() && !viaJt)
         data.attributes.Set("VEK_TRANSIENT", "1", nullptr);

@@ -26,6 +26,7 @@ public:
 
     // Library side.
     explicit ZYNNXComponentAssembly(ZYNNXPart* owner);
+    ~ZYNNXComponentAssembly() override;
     std::string GetObjectName() const override;
     std::string GetShortObjectName() const override;
     std::string GetVeryShortObjectName() const override;
@@ -36,7 +37,6 @@ private:
     ZYNNXComponent* Insert(ZYNNXPart* child, const std::string& childPath, const ZYNNXTransform& t,
                            const char* partNumber, const char* instanceName);
 
+    // An assembly is made for every loaded part: the reference set of its next insertion is kept aside.
     ZYNNXPart* mOwner;
-    // Made for every loaded part; the few reference set names are shared.
-    ZYNNXInternedText mInsertionRefset;
 };

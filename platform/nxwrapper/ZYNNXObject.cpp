@@ -76,7 +76,7 @@ bool ZYNNXObject::CarriesMarker(int marker) const
 {
     if (IsBitMarker(marker))
         return (mMarkerBits >> marker) & 1;
-    const std::vector<int>* others = mRare ? mRare->otherMarkers.get() : nullptr;
+    const std::vector<int>* others = mRare ? mRare->OtherMarkers() : nullptr;
     return others && std::find(others->begin(), others->end(), marker) != others->end();
 }
 
@@ -87,12 +87,7 @@ void ZYNNXObject::SetMarker(int marker)
     if (IsBitMarker(marker))
         mMarkerBits |= uint64_t{1} << marker;
     else
-    {
-        std::unique_ptr<std::vector<int>>& others = Rare().otherMarkers;
-        if (!others)
-            others = std::make_unique<std::vector<int>>();
-        others->push_back(marker);
-    }
+        Rare().Spill().otherMarkers.push_back(marker);
     Track("marker " + std::to_string(marker) + " set");
 }
 
@@ -100,8 +95,8 @@ void ZYNNXObject::RemoveMarker(int marker)
 {
     if (IsBitMarker(marker))
         mMarkerBits &= ~(uint64_t{1} << marker);
-    else if (mRare && mRare->otherMarkers)
-        std::erase(*mRare->otherMarkers, marker);
+    else if (mRare && mRare->overflow)
+        std::erase(mRare->overflow->otherMarkers, marker);
 }
 
 int ZYNNXObject::HasMarker(int marker, int filtering) const
@@ -315,27 +310,27 @@ int ZYNNXObject::TrackValidity(const char* checkName, int validity)
 {
     const std::string_view label = checkName ? checkName : "";
     int answer = 2;
-    ValidityRecord& record = Rare().validity;
-    if (record.Count() == 0)
+    RareState& record = Rare();
+    if (record.ValidityCount() == 0)
     {
-        record.Add({ZYNNXInternedText(label), validity});
-        record.last = 0;
+        record.AddValidity({ZYNNXInternedText(label), validity});
+        record.lastValidity = 0;
     }
     else
     {
         uint32_t place = 0;
-        const uint32_t count = record.Count();
-        while (place < count && !(record.At(place).first == label))
+        const uint32_t count = record.ValidityCount();
+        while (place < count && !(record.ValidityAt(place).first == label))
             ++place;
         if (place == count)
-            record.Add({ZYNNXInternedText(label), validity});
+            record.AddValidity({ZYNNXInternedText(label), validity});
         else
         {
-            int& kept = record.At(place).second;
+            int& kept = record.ValidityAt(place).second;
             answer = validity < kept ? 0 : validity > kept ? 1 : 2;
             kept = validity;
         }
-        record.last = place;
+        record.lastValidity = place;
     }
     record.lastChange = static_cast<int8_t>(answer);
     return answer;
@@ -343,10 +338,10 @@ int ZYNNXObject::TrackValidity(const char* checkName, int validity)
 
 void ZYNNXObject::ReportValidityChange(int /*mode*/)
 {
-    const ValidityRecord* record = Validity();
+    const RareState* record = Validity();
     if (!record)
         return;
-    const auto& [label, validity] = record->At(record->last);
+    const auto& [label, validity] = record->ValidityAt(record->lastValidity);
     const char* change = record->lastChange == 0   ? "improved"
                          : record->lastChange == 1 ? "regressed"
                                                    : "unchanged";

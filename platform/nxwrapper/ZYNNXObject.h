@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class ZYNNXAttributeTable;
@@ -83,53 +84,56 @@ protected:
 private:
     int Guard(const char* operation) const;
 
-    // The validity history of an object a check tracks: most components and occurrences never are.
-    // An object meets few checks: their labels sit in a short list, the last one named by its place.
-    // The labels are the same few texts for every object: each is kept once.
-    // The first two labels lie in the record itself: an object meets one or two checks, nearly never more.
-    struct ValidityRecord
+    // What few objects carry: a validity history (most components and occurrences never meet a check) or
+    // markers outside the bits. One pointer in every object, a block only in those that carry any.
+    // An object meets one or two checks, nearly never more: the first two labels lie in the block, further
+    // ones and the other markers in a second block. The labels are the same few texts for every object: each
+    // is kept once.
+    struct RareState
     {
         using Entry = std::pair<ZYNNXInternedText, int>;
         static constexpr uint32_t kInline = 2;
-        Entry inlineEntries[kInline];
-        std::unique_ptr<std::vector<Entry>> more;
-        uint32_t last = 0;
+        struct Overflow
+        {
+            std::vector<Entry> validity; // the labels after the inline ones
+            std::vector<int> otherMarkers;
+        };
+
+        Entry inlineValidity[kInline];
+        uint32_t lastValidity = 0; // the place of the label of the last check
         int8_t lastChange = 2;
         uint8_t inlineCount = 0;
-        uint32_t Count() const { return inlineCount + (more ? static_cast<uint32_t>(more->size()) : 0); }
-        Entry& At(uint32_t place)
+        std::unique_ptr<Overflow> overflow;
+
+        uint32_t ValidityCount() const
         {
-            return place < kInline ? inlineEntries[place] : (*more)[place - kInline];
+            return inlineCount + (overflow ? static_cast<uint32_t>(overflow->validity.size()) : 0);
         }
-        const Entry& At(uint32_t place) const
+        Entry& ValidityAt(uint32_t place)
         {
-            return place < kInline ? inlineEntries[place] : (*more)[place - kInline];
+            return place < kInline ? inlineValidity[place] : overflow->validity[place - kInline];
         }
-        void Add(Entry entry)
+        const Entry& ValidityAt(uint32_t place) const
+        {
+            return place < kInline ? inlineValidity[place] : overflow->validity[place - kInline];
+        }
+        void AddValidity(Entry entry)
         {
             if (inlineCount < kInline)
-                inlineEntries[inlineCount++] = entry;
+                inlineValidity[inlineCount++] = entry;
             else
-            {
-                if (!more)
-                    more = std::make_unique<std::vector<Entry>>();
-                more->push_back(entry);
-            }
+                Spill().validity.push_back(entry);
+        }
+        const std::vector<int>* OtherMarkers() const { return overflow ? &overflow->otherMarkers : nullptr; }
+        Overflow& Spill()
+        {
+            if (!overflow)
+                overflow = std::make_unique<Overflow>();
+            return *overflow;
         }
     };
-
-    // What few objects carry: a validity history or markers outside the bits. One pointer in every object,
-    // a block only in those that carry any.
-    struct RareState
-    {
-        ValidityRecord validity; // no entry: never tracked
-        std::unique_ptr<std::vector<int>> otherMarkers;
-    };
     RareState& Rare();
-    const ValidityRecord* Validity() const
-    {
-        return mRare && mRare->validity.Count() ? &mRare->validity : nullptr;
-    }
+    const RareState* Validity() const { return mRare && mRare->ValidityCount() ? mRare.get() : nullptr; }
 
     // The markers the library knows are small numbers: each is a bit. Any other number (never seen in a
     // run) goes to a list of its own.

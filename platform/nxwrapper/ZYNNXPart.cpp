@@ -264,7 +264,7 @@ ZYNNXObjectList* ZYNNXPart::GetReferencingComponents()
     std::vector<std::pair<std::pair<unsigned long, size_t>, ZYNNXComponent*>> found;
     for (ZYNNXComponent* instance : mReferencingInstances)
     {
-        ZYNNXPart* owner = instance->mOwner;
+        ZYNNXPart* owner = instance->Owner();
         if (instance->Prototype() != this || !owner || owner->mLoadOrder == 0)
             continue;
         const auto place = std::find(owner->mInstances.begin(), owner->mInstances.end(), instance);

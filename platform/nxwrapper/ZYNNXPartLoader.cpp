@@ -365,25 +365,25 @@ void ZYNNXPartLoader::ResolveOne(ZYNNXComponent* instance, std::deque<ZYNNXPart*
 {
     ZYNNXComponentData& data = instance->Mine().data;
     instance->Mine().prototype = nullptr;
-    instance->mLoadFailureCause = ZYN_NXPART_LOAD_FAILURE_NOT_BROKEN;
+    instance->SetLoadFailureCause(ZYN_NXPART_LOAD_FAILURE_NOT_BROKEN);
     if (data.loadFailureCause != 0)
     {
-        instance->mLoadFailureCause = data.loadFailureCause;
+        instance->SetLoadFailureCause(data.loadFailureCause);
         return;
     }
     if (data.file.empty() || data.suppressed)
         return;
     if (!ZYNNXLoadOptions::LoadsComponents())
     {
-        instance->mLoadFailureCause = ZYN_NXPART_LOAD_FAILURE_NOT_LOADED;
+        instance->SetLoadFailureCause(ZYN_NXPART_LOAD_FAILURE_NOT_LOADED);
         return;
     }
     int cause = 0;
     OpenedFile opened(nullptr, &std::fclose);
-    std::string path = FindReference(instance->mOwner->FullPath(), data, cause, &opened);
+    std::string path = FindReference(instance->Owner()->FullPath(), data, cause, &opened);
     if (path.empty())
     {
-        instance->mLoadFailureCause = cause;
+        instance->SetLoadFailureCause(cause);
         return;
     }
     bool loadedNow = false;
@@ -391,7 +391,7 @@ void ZYNNXPartLoader::ResolveOne(ZYNNXComponent* instance, std::deque<ZYNNXPart*
     opened.reset();
     if (!part)
     {
-        instance->mLoadFailureCause = ZYN_NXPART_LOAD_FAILURE_UNLOADABLE_FILE;
+        instance->SetLoadFailureCause(ZYN_NXPART_LOAD_FAILURE_UNLOADABLE_FILE);
         return;
     }
     instance->Mine().prototype = part;

@@ -374,3 +374,82 @@ TEST_F(ZYNNXComponentTest, StableIdIsSetOnceAndSaved)
     EXPECT_EQ(data.components[0].stableId.str(), "wheel FL [7]");
     EXPECT_TRUE(data.components[1].stableId.empty());
 }
+
+// A cause the part file gives a component is answered as given, by the instance and its occurrence, whether
+// it is one of the library's own causes or any other number.
+TEST_F(ZYNNXComponentTest, ACauseFromThePartFileIsAnsweredAsGiven)
+{
+    const std::vector<int> causes = {4, 254, 255, 300, -7};
+    std::string body;
+    for (size_t i = 0; i < causes.size(); ++i)
+        body += "<Component id=\"" + std::to_string(i + 1) + "\" name=\"C" + std::to_string(i) +
+                "\" file=\"c.prt\" loadFailureCause=\"" + std::to_string(causes[i]) + "\"/>\n";
+    Write("c.prt", PartText("part"));
+    const std::string path = Write("causes.prt", PartText("product", body));
+    ZYNNXPart* part = ZYNNXPart::Open(path.c_str(), nullptr, 0, 0, 1, "", 0);
+    ASSERT_NE(part, nullptr);
+    ASSERT_EQ(part->GetChildCount(2), static_cast<int>(causes.size()));
+    for (size_t i = 0; i < causes.size(); ++i)
+    {
+        ZYNNXComponent* instance = Instance(part, static_cast<int>(i));
+        EXPECT_EQ(instance->IsBroken(1), causes[i]) << causes[i];
+        EXPECT_EQ(instance->LocalOccurrence()->IsBroken(1), causes[i]) << causes[i];
+        EXPECT_EQ(instance->GetPrototype(), nullptr);
+    }
+}
+
+// Occurrences answer the owner of their instance, at every depth; the root occurrence its own part.
+TEST_F(ZYNNXComponentTest, OccurrencesAnswerTheOwnerOfTheirInstance)
+{
+    Write("leaf.prt", PartText("part"));
+    Write("mid.prt", PartText("product", "<Component id=\"1\" name=\"LEAF\" file=\"leaf.prt\"/>\n"));
+    const std::string path =
+        Write("top.prt", PartText("product", "<Component id=\"1\" name=\"MID\" file=\"mid.prt\"/>\n"));
+    ZYNNXPart* top = ZYNNXPart::Open(path.c_str(), nullptr, 0, 0, 1, "", 0);
+    ASSERT_NE(top, nullptr);
+    ZYNNXComponent* root = top->GetRootComponent();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->GetDirectOwnerPart(), top);
+    ZYNNXComponent* mid = root->GetChild(ZYN_NXCHILD_KIND_OCCURRENCE_CHILDREN, 0);
+    ASSERT_NE(mid, nullptr);
+    EXPECT_EQ(mid->GetDirectOwnerPart(), top);
+    EXPECT_EQ(mid->GetOccurrenceAsInstance()->GetDirectOwnerPart(), top);
+    ZYNNXComponent* leaf = mid->GetChild(ZYN_NXCHILD_KIND_OCCURRENCE_CHILDREN, 0);
+    ASSERT_NE(leaf, nullptr);
+    ZYNNXPart* midPart = mid->GetPrototype();
+    ASSERT_NE(midPart, nullptr);
+    EXPECT_EQ(leaf->GetDirectOwnerPart(), midPart);
+    EXPECT_EQ(leaf->GetOccurrenceAsInstance()->GetDirectOwnerPart(), midPart);
+    EXPECT_EQ(leaf->GetGlobalOwnerPart(), top);
+    char name[512] = "";
+    leaf->GetDirectOwnerPartNameC(name);
+    EXPECT_EQ(std::string(name), midPart->GetShortObjectName());
+}
+
+// The reference set given an assembly holds for each of its later insertions and for no other assembly, until
+// another (or none) is given.
+TEST_F(ZYNNXComponentTest, TheInsertionRefsetBelongsToItsAssemblyAndStays)
+{
+    Write("child.prt", PartText("part"));
+    ZYNNXPart* first = ZYNNXPart::Open(Path("first.prt").c_str(), nullptr, 1, 0, 1, nullptr, 2);
+    ZYNNXPart* second = ZYNNXPart::Open(Path("second.prt").c_str(), nullptr, 1, 0, 1, nullptr, 2);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ZYNNXComponentAssembly* a = first->GetComponentAssembly();
+    ZYNNXComponentAssembly* b = second->GetComponentAssembly();
+    const auto add = [&](ZYNNXComponentAssembly* assembly)
+    {
+        ZYNNXComponent* c = assembly->AddComponent(Path("child.prt").c_str(), ZYNNXTransform(), "CH", "");
+        return c ? c->Data().refset.str() : std::string("(failed)");
+    };
+    a->SetInsertionRefsetName("FINAL_PART");
+    EXPECT_EQ(add(a), "FINAL_PART");
+    EXPECT_EQ(add(a), "FINAL_PART");
+    EXPECT_EQ(add(b), "");
+    b->SetInsertionRefsetName("LIGHT");
+    EXPECT_EQ(add(b), "LIGHT");
+    EXPECT_EQ(add(a), "FINAL_PART");
+    a->SetInsertionRefsetName("");
+    EXPECT_EQ(add(a), "");
+    EXPECT_EQ(add(b), "LIGHT");
+}
