@@ -21,6 +21,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <memory>
 #include <string_view>
@@ -131,33 +132,77 @@ struct DenseIds
     std::vector<IdNumber> ids;
 };
 
-// The ids of pairs, indexed by the right id's number from the first one asked: a written relation pairs
-// its ends, and most right ends (a file, a master) are paired with one left end only. The first left end of
-// a right one keeps the slot; pairs of other left ends go to the hashed map.
-struct DensePairs
+// Ids of keys of two 32-bit numbers, kept in the order of their keys: 12 bytes a key, without the free room
+// of a hashed or an indexed table. The keys of a write come mostly in rising order (a relation pairs its ends
+// right after the right end got its id; an entity's list items follow its list), so a new key is mostly
+// appended. A new key below the last one kept is not kept here: the caller keeps it in its hashed map, and
+// since the last key only rises, it is never kept here later.
+class OrderedIds
 {
-    struct Slot
+public:
+    // The id of the key, found or appended unset (kNoId) when the key is above every kept one; null when the
+    // key is not kept here. The slot stays in place while keys are added.
+    IdNumber* Slot(uint32_t high, uint32_t low)
     {
-        uint32_t left = 0;
-        IdNumber id = kNoId;
+        const uint64_t key = Key(high, low);
+        if (key > mLastKey || mEntries.empty())
+        {
+            mLastKey = key;
+            return &mEntries.emplace_back(Entry{high, low, kNoId}).id;
+        }
+        return Find(key);
+    }
+    void Clear()
+    {
+        mEntries.clear();
+        mLastKey = 0;
+    }
+
+private:
+    struct Entry
+    {
+        uint32_t high;
+        uint32_t low;
+        IdNumber id;
     };
-    bool based = false;
-    uint64_t base = 0;
-    std::vector<Slot> slots;
+    static constexpr std::size_t kRecent = 16;
+    static uint64_t Key(uint32_t high, uint32_t low) { return uint64_t{high} << 32 | low; }
+    static uint64_t Key(const Entry& entry) { return Key(entry.high, entry.low); }
+    // The slot of a key not above the last one kept; apart from the appending of new keys, most questions.
+    [[gnu::noinline]] IdNumber* Find(uint64_t key)
+    {
+        // A key asked again is mostly one of the last few kept.
+        auto first = mEntries.begin();
+        if (mEntries.size() > kRecent && Key(mEntries[mEntries.size() - kRecent]) <= key)
+            first = mEntries.end() - kRecent;
+        const auto it =
+            std::lower_bound(first, mEntries.end(), key,
+                             [](const Entry& entry, uint64_t wanted) { return Key(entry) < wanted; });
+        return it != mEntries.end() && Key(*it) == key ? &it->id : nullptr;
+    }
+    // A deque grows without copying what it holds and without room held free for growing.
+    std::deque<Entry> mEntries;
+    uint64_t mLastKey = 0;
 };
 
 struct IdMap : ZynTSLIdAccess
 {
+    // Made once: kept apart, so that asking for the map every time stays a test of whether it is made.
+    [[gnu::noinline]] IdMap() {}
     // Keys of no numbered form, with the number of their id.
     std::unordered_map<std::string, IdNumber> ids;
     // The parts after an entity's number in the keys of its list and matrix ids ("listID_" and the list's
     // name, with an item's number; "matrixID"), kept once each: the same few for every entity.
     std::unordered_map<std::string, uint64_t> entityParts;
-    // The ids of entity parts, by the entity's number (high half) and the part's (low half).
+    // The ids of entity parts, by the entity's number and the part's; those not kept in order by both
+    // numbers packed, the entity's in the high half.
+    OrderedIds entityPartsInOrder;
     std::unordered_map<uint64_t, IdNumber> entityPartIds;
     std::unordered_map<NumberedKey, IdNumber, NumberedKeyHash> numbered;
     std::array<DenseIds, 6> dense;
-    DensePairs pairs;
+    // The ids of pairs of ids within 32 bits, by the right id's number and the left one's; other pairs and
+    // those not kept in order are in the numbered map.
+    OrderedIds pairs;
     std::string GetIntTSLID(const std::string& key) override { return ZynTSLExportUtils::GetIntTSLID(key); }
 };
 
@@ -530,27 +575,12 @@ template <typename Entry>
     table.resize(std::max(index + 1, table.size() * 2), empty);
 }
 
-// The slot of a pair in the pair table, or null when the pair goes to the hashed map.
+// The slot of a pair kept in order, or null when the pair goes to the hashed map.
 IdNumber* PairSlot(const NumberedKey& key)
 {
-    DensePairs& pairs = Ids().pairs;
-    if (!pairs.based)
-    {
-        pairs.based = true;
-        pairs.base = key.second;
-    }
-    // Left ends beyond 32 bits, which no written id reaches, stay in the hashed map.
-    if (key.second < pairs.base || key.second - pairs.base >= kDenseSerials || key.first > UINT32_MAX)
+    if (key.first > UINT32_MAX || key.second > UINT32_MAX)
         return nullptr;
-    const auto index = static_cast<std::size_t>(key.second - pairs.base);
-    if (index >= pairs.slots.size())
-        GrowToHold(pairs.slots, index, DensePairs::Slot());
-    DensePairs::Slot& slot = pairs.slots[index];
-    if (slot.id == kNoId)
-        slot.left = static_cast<uint32_t>(key.first);
-    else if (slot.left != key.first)
-        return nullptr;
-    return &slot.id;
+    return Ids().pairs.Slot(static_cast<uint32_t>(key.second), static_cast<uint32_t>(key.first));
 }
 
 // The slot of a node's or link's serial in the table of its kind, or null when it goes to the hashed map.
@@ -595,8 +625,12 @@ std::string ZynTSLExportUtils::GetIntTSLID(const std::string& key)
     // The list and matrix ids of entities are kept by numbers, the key's text only once for all entities.
     if (ParseEntityPartKey(key, numbered) && numbered.first <= UINT32_MAX && numbered.second <= UINT32_MAX)
     {
-        const uint64_t packed = numbered.first << 32 | numbered.second;
-        return IdText(IdFor(Ids().entityPartIds.try_emplace(packed, kNoId).first->second, IsDebug(), text));
+        IdNumber* slot = Ids().entityPartsInOrder.Slot(static_cast<uint32_t>(numbered.first),
+                                                       static_cast<uint32_t>(numbered.second));
+        if (!slot)
+            slot =
+                &Ids().entityPartIds.try_emplace(numbered.first << 32 | numbered.second, kNoId).first->second;
+        return IdText(IdFor(*slot, IsDebug(), text));
     }
     auto [it, added] = Ids().ids.try_emplace(key, kNoId);
     return IdText(IdFor(it->second, IsDebug(), text));
@@ -696,6 +730,7 @@ void ZynTSLExportUtils::ResetForTests()
 {
     Ids().ids.clear();
     Ids().entityParts.clear();
+    Ids().entityPartsInOrder.Clear();
     Ids().entityPartIds.clear();
     Ids().numbered.clear();
     // The tables keep their room: the next write hands out ids for as many serials, which then need not
@@ -705,8 +740,7 @@ void ZynTSLExportUtils::ResetForTests()
         dense.based = false;
         dense.ids.clear();
     }
-    Ids().pairs.based = false;
-    Ids().pairs.slots.clear();
+    Ids().pairs.Clear();
     sDebugDecided = false;
     sDebug = false;
 }

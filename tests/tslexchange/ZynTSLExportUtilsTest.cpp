@@ -7,7 +7,9 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <random>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace
@@ -252,6 +254,78 @@ TEST_F(TslExportUtilsTest, LargeSerialsAndPairsGiveTheIdOfTheirText)
         EXPECT_TRUE(ids.insert(id).second) << left << "_" << right;
     }
     EXPECT_EQ(ZynTSLExportUtils::GetIntTSLIDOfPair("12", "34"), ZynTSLExportUtils::GetIntTSLID("12_34"));
+}
+
+// Pairs of ids and list ids of entities, asked in rising order as a write mostly asks them, then again and
+// in shuffled order, by number and by text: the first question of a key takes the next entity number and
+// every later one repeats it, wherever the map keeps the key.
+TEST_F(TslExportUtilsTest, PairsAndListIdsAskedInAnyOrderKeepTheIdOfTheirFirstQuestion)
+{
+    std::mt19937 random(16);
+    std::vector<std::pair<uint64_t, uint64_t>> pairs;
+    for (uint64_t right = 100; right < 400; right += 1 + random() % 3)
+        for (uint64_t left = 1 + random() % 5; left < 20; left += 3 + random() % 9)
+            pairs.emplace_back(left, right);
+    pairs.emplace_back(UINT32_MAX, UINT32_MAX);
+    pairs.emplace_back(uint64_t{1} << 32, 500);
+    pairs.emplace_back(7, uint64_t{1} << 32);
+    std::vector<std::pair<uint64_t, int>> items;
+    for (uint64_t entity = 50; entity < 150; entity += 1 + random() % 4)
+        for (int item = 0; item < 4; ++item)
+            items.emplace_back(entity, item);
+    const auto pairText = [](const std::pair<uint64_t, uint64_t>& pair)
+    { return std::to_string(pair.first) + "_" + std::to_string(pair.second); };
+    const auto itemText = [](const std::pair<uint64_t, int>& item)
+    { return std::to_string(item.first) + "_listID_name" + std::to_string(item.second); };
+    std::map<std::string, int> expected;
+    int next = ZynTSLFile::GetInstance()->GetHighestEntityId() + 1;
+    const auto check = [&](const std::string& key, const std::string& id)
+    {
+        const auto [it, added] = expected.try_emplace(key, next);
+        next += added ? 1 : 0;
+        EXPECT_EQ(id, std::to_string(it->second)) << key;
+    };
+    const auto askPair = [&](const std::pair<uint64_t, uint64_t>& pair, int way)
+    {
+        const std::string key = pairText(pair);
+        if (way == 0)
+            check(key, std::to_string(ZynTSLExportUtils::GetIntTSLNumberOfPair(pair.first, pair.second)));
+        else if (way == 1)
+            check(key, ZynTSLExportUtils::GetIntTSLIDOfPair(std::to_string(pair.first),
+                                                            std::to_string(pair.second)));
+        else
+            check(key, ZynTSLExportUtils::GetIntTSLID(key));
+    };
+    const auto askItem = [&](const std::pair<uint64_t, int>& item, int way)
+    {
+        ZynTSLEntity entity("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
+        entity.SetId(std::to_string(item.first), 0);
+        check(itemText(item), way == 0 ? entity.GetListItemId("name", item.second)
+                                       : ZynTSLExportUtils::GetIntTSLID(itemText(item)));
+    };
+    // Rising, each asked twice in a row, by changing ways; then all again shuffled, interleaved, with keys
+    // not asked before.
+    for (std::size_t n = 0; n < pairs.size(); ++n)
+        for (int repeat = 0; repeat < 2; ++repeat)
+            askPair(pairs[n], static_cast<int>((n + repeat) % 3));
+    for (std::size_t n = 0; n < items.size(); ++n)
+        for (int repeat = 0; repeat < 2; ++repeat)
+            askItem(items[n], static_cast<int>((n + repeat) % 2));
+    for (uint64_t right = 399; right >= 100; right -= 7)
+        pairs.emplace_back(3, right);
+    for (uint64_t entity = 149; entity >= 50; entity -= 5)
+        items.emplace_back(entity, 9);
+    std::shuffle(pairs.begin(), pairs.end(), random);
+    std::shuffle(items.begin(), items.end(), random);
+    for (int pass = 0; pass < 2; ++pass)
+        for (std::size_t n = 0; n < std::max(pairs.size(), items.size()); ++n)
+        {
+            if (n < pairs.size())
+                askPair(pairs[n], static_cast<int>(random() % 3));
+            if (n < items.size())
+                askItem(items[n], static_cast<int>(random() % 2));
+        }
+    EXPECT_EQ(ZynTSLFile::GetInstance()->GetHighestEntityId(), next - 1);
 }
 
 TEST_F(TslExportUtilsTest, FileTypeOfANodeByItsSuffixOrKind)
