@@ -39,6 +39,13 @@ const std::string* KeptClass(const std::string& text)
     return &*classes.insert(text).first;
 }
 
+// The one copy of a type text, as for classes.
+const std::string* KeptType(const std::string& text)
+{
+    static std::unordered_set<std::string> types;
+    return &*types.insert(text).first;
+}
+
 uint64_t gNextSerial = 0;
 int gAttrAccessTrace = -1;
 int gUseEntityGrid = -1;
@@ -84,7 +91,7 @@ int ZynTSLEntityUsesGrid()
 }
 
 ZynTSLEntity::ZynTSLEntity(const std::string& type, const tsl_entity_source& source, std::size_t attrs)
-    : mSource(source), mType(type), mSerial(++gNextSerial)
+    : mSource(source), mType(KeptType(type)), mSerial(++gNextSerial)
 {
     // A file holds a handful of types: their kinds are asked once while the registry stays as it is.
     const ZynTSLTypeUtils::EntityKinds* kept = ZynTSLTypeUtils::FindEntityKinds(type);
@@ -251,20 +258,18 @@ bool ZynTSLEntity::Equals(const ZynTSLEntity* other) const
 
 void ZynTSLEntity::CreateShadowCopy()
 {
-    if (mShadowCopy)
+    if (GetShadowCopy())
     {
         gRoxLumen.DebugMessage("", "TSL entity >" + GetPrefixedId() +
                                        "< already has a shadow copy, do not recreate");
         return;
     }
-    mShadowCopy = std::make_unique<ZynTSLEntity>(*this);
+    Side().shadowCopy = std::make_unique<ZynTSLEntity>(*this);
 }
 
 void ZynTSLEntity::UseShadowCopyInMode(int mode)
 {
-    if (!mShadowModes)
-        mShadowModes = std::make_unique<std::map<int, int>>();
-    (*mShadowModes)[mode] = 1;
+    Side().shadowModes[mode] = 1;
 }
 
 void ZynTSLEntity::ResetRelKindCache()
@@ -275,9 +280,9 @@ void ZynTSLEntity::ResetRelKindCache()
 
 void ZynTSLEntity::SetType(const std::string& type)
 {
-    mType = ZynTSLTypeUtils::Tslify(type);
+    mType = KeptType(ZynTSLTypeUtils::Tslify(type));
     mClass = nullptr;
-    SetAttrVal("Class", ZynTSLTypeUtils::GetTypeForTslType(mType));
+    SetAttrVal("Class", ZynTSLTypeUtils::GetTypeForTslType(*mType));
 }
 
 std::string ZynTSLEntity::GetClass()
@@ -289,7 +294,7 @@ std::string ZynTSLEntity::GetClass()
         found = GetAttrVal("Class");
     else
     {
-        found = ZynTSLTypeUtils::GetTypeForTslType(mType);
+        found = ZynTSLTypeUtils::GetTypeForTslType(*mType);
         gRoxLumen.Message("Entity " + GetPrefixedId() + " does not have the attribute Class",
                           "Retrieved the value from the xml tag name : " + found, ZynRoxLumen::MSG_WARNING);
     }

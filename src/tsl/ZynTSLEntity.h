@@ -54,13 +54,13 @@ public:
     bool Equals(const ZynTSLEntity* other) const;
     void CreateShadowCopy();
     void UseShadowCopyInMode(int mode);
-    ZynTSLEntity* GetShadowCopy() const { return mShadowCopy.get(); }
+    ZynTSLEntity* GetShadowCopy() const { return mSide ? mSide->shadowCopy.get() : nullptr; }
     void ResetRelKindCache();
 
     // Identity.
-    std::string GetType() const { return mType; }
+    std::string GetType() const { return *mType; }
     // The type without a copy, for a writer that only reads it while the entity stays as it is.
-    const std::string& GetTypeRef() const { return mType; }
+    const std::string& GetTypeRef() const { return *mType; }
     void SetType(const std::string& type);
     std::string GetClass();
     std::string GetId() const { return mId; }
@@ -197,9 +197,9 @@ public:
     int IsKEMRelEntity();
     int IsAssyRelEntity();
     int IsExportCollectionEntity();
-    int IsInternalAsmNodeEntity() const { return mType == "Internal_entity_type_asmnode"; }
-    int IsInternalAsmLinkEntity() const { return mType == "Internal_entity_type_asmlink"; }
-    int IsJ0NoteEntity() const { return mType == "J0note"; }
+    int IsInternalAsmNodeEntity() const { return *mType == "Internal_entity_type_asmnode"; }
+    int IsInternalAsmLinkEntity() const { return *mType == "Internal_entity_type_asmlink"; }
+    int IsJ0NoteEntity() const { return *mType == "J0note"; }
     int IsProductClassEntity();
     int IsPartClassEntity();
     int IsDrawingClassEntity();
@@ -371,7 +371,8 @@ private:
     bool mCanonical = true;
     // Whether the entity is registered under its prefixed id.
     bool mRegistered = false;
-    std::string mType;
+    // Kept once per process for all entities of that type: a file holds a handful of types.
+    const std::string* mType;
     // The class as first asked, kept once per process for all entities of that class; null until asked.
     const std::string* mClass = nullptr;
     std::string mId;
@@ -385,19 +386,19 @@ private:
         std::map<int, ZynTSLEntity*> father;
         std::map<int, ZynTSLEntity*> fatherRel;
     };
-    // What few entities need: made when first needed, as most entities are never navigated from and have
-    // no loose value types.
+    // What few entities need: made when first needed, as most entities are never navigated from, have
+    // no loose value types and no shadow copy.
     struct SideRecord
     {
         // Value types set for names without an attribute.
         std::map<std::string, int> looseValueTypes;
         NavigationCaches navigation;
+        // The serialisation modes that write the shadow copy.
+        std::map<int, int> shadowModes;
+        std::unique_ptr<ZynTSLEntity> shadowCopy;
     };
     SideRecord& Side();
     NavigationCaches& Caches() { return Side().navigation; }
     std::unique_ptr<SideRecord> mSide;
-    // The serialisation modes that write the shadow copy; made by the first such mode.
-    std::unique_ptr<std::map<int, int>> mShadowModes;
-    std::unique_ptr<ZynTSLEntity> mShadowCopy;
     uint64_t mSerial = 0;
 };

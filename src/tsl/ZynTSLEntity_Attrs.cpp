@@ -210,9 +210,9 @@ void ZynTSLEntity::TraceAccess(const char* module, const std::string& name) cons
         return;
     std::string label = const_cast<ZynTSLEntity*>(this)->GetCategoryAsString();
     if (label.empty())
-        label = mType;
+        label = *mType;
     else if (label == "<file>")
-        label = "<file " + mType + ">";
+        label = "<file " + *mType + ">";
     gRoxLumen.DebugMessage(module, "accessing attribute [" + label + "][" + name + "]");
 }
 

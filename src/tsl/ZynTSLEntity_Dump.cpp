@@ -62,7 +62,7 @@ void ZynTSLEntity::Dump(int* indent, const std::string& filter) const
     }
     if (!indent)
         LogLine(indent, "-----------");
-    LogLine(indent, "Entity Type : " + mType);
+    LogLine(indent, "Entity Type : " + *mType);
     LogLine(indent, "Entity ID   : " + mId);
     LogLine(indent, "Entity Addr : " + GetAddressAsString());
     LogLine(indent, "Entity Src  : " + GetSourceAsString());
@@ -86,10 +86,10 @@ void ZynTSLEntity::Dump(int* indent, const std::string& filter) const
     }
     if (!indent)
         LogLine(indent, "-----------");
-    if (mShadowCopy)
+    if (const ZynTSLEntity* shadow = GetShadowCopy())
     {
         gRoxLumen.Message("**** Shadow copy **** :", "", ZynRoxLumen::MSG_INFO, 2);
-        mShadowCopy->Dump(indent, "");
+        shadow->Dump(indent, "");
     }
 }
 
@@ -104,9 +104,9 @@ int ZynTSLEntity::Validate() const
         gRoxLumen.Message("Invalid tsl entity ID : " + mId, "", ZynRoxLumen::MSG_WARNING);
         valid = false;
     }
-    if (mType.empty() || mType == "<unknown tsl entity type>")
+    if (mType->empty() || *mType == "<unknown tsl entity type>")
     {
-        gRoxLumen.Message("Invalid tsl entity type : " + mType, "", ZynRoxLumen::MSG_WARNING);
+        gRoxLumen.Message("Invalid tsl entity type : " + *mType, "", ZynRoxLumen::MSG_WARNING);
         valid = false;
     }
     if (ZynTSLTypeUtils::GetRegistrationChecks() &&

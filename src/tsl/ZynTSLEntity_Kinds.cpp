@@ -129,37 +129,37 @@ int ZynTSLEntity::IsVersionToFileRelEntity()
 int ZynTSLEntity::IsFolderToFileRelEntity()
 {
     if (mFolderToFile < 0)
-        mFolderToFile = ZynTSLTypeUtils::HasTslSpelling(mType, "j2Attach") ? 1 : 0;
+        mFolderToFile = ZynTSLTypeUtils::HasTslSpelling(*mType, "j2Attach") ? 1 : 0;
     return mFolderToFile;
 }
 
 int ZynTSLEntity::IsFileToVisuFileRelEntity()
 {
     if (mFileToVisu < 0)
-        mFileToVisu = static_cast<int8_t>(ZynTSLTypeUtils::IsItmToVisRelType(mType));
+        mFileToVisu = static_cast<int8_t>(ZynTSLTypeUtils::IsItmToVisRelType(*mType));
     return mFileToVisu;
 }
 
 int ZynTSLEntity::IsKEMRelEntity()
 {
     if (mKEMRel < 0)
-        mKEMRel = static_cast<int8_t>(ZynTSLTypeUtils::IsKEMRelType(mType));
+        mKEMRel = static_cast<int8_t>(ZynTSLTypeUtils::IsKEMRelType(*mType));
     return mKEMRel;
 }
 
 int ZynTSLEntity::IsAssyRelEntity()
 {
     if (mAssyRel < 0)
-        mAssyRel = static_cast<int8_t>(ZynTSLTypeUtils::IsAssemblyRelTslType(mType));
+        mAssyRel = static_cast<int8_t>(ZynTSLTypeUtils::IsAssemblyRelTslType(*mType));
     return mAssyRel;
 }
 
 int ZynTSLEntity::IsExportCollectionEntity()
 {
     if (mExportCollection < 0)
-        mExportCollection = (ZynTSLTypeUtils::HasTslSpelling(mType, "I4sccol") ||
-                             ZynTSLTypeUtils::HasTslSpelling(mType, "j0DspOrd") ||
-                             ZynTSLTypeUtils::HasTslSpelling(mType, "I4secol"))
+        mExportCollection = (ZynTSLTypeUtils::HasTslSpelling(*mType, "I4sccol") ||
+                             ZynTSLTypeUtils::HasTslSpelling(*mType, "j0DspOrd") ||
+                             ZynTSLTypeUtils::HasTslSpelling(*mType, "I4secol"))
                                 ? 1
                                 : 0;
     return mExportCollection;

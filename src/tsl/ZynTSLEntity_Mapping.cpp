@@ -226,9 +226,9 @@ void ZynTSLEntity::CheckClasses()
 {
     if (WritesWithFolders())
         return;
-    if (HasAttr("Class") && !ZynStringTools::Matches(GetAttrVal("Class"), mType, 2))
+    if (HasAttr("Class") && !ZynStringTools::Matches(GetAttrVal("Class"), *mType, 2))
         gRoxLumen.SevereWarning("Entity >" + GetPrefixedId() + "< has a class mismatch >" +
-                                GetAttrVal("Class") + "< >" + ZynTSLTypeUtils::GetTypeForTslType(mType) +
+                                GetAttrVal("Class") + "< >" + ZynTSLTypeUtils::GetTypeForTslType(*mType) +
                                 "<");
     if (mIsRel && !Has121StyleRelClass())
         gRoxLumen.SevereWarning("Relation entity >" + GetPrefixedId() + "< has a pre-Tessal 12.1 class >" +

@@ -365,7 +365,7 @@ void ZynTSLEntity::MakeAssmRelEntity()
         Dump();
         return;
     }
-    mShadowCopy = std::make_unique<ZynTSLEntity>(*this);
+    Side().shadowCopy = std::make_unique<ZynTSLEntity>(*this);
     ResetRelKindCache();
     SetType("j2pPrdSt");
 }
@@ -379,7 +379,7 @@ void ZynTSLEntity::MakeGeoRelEntity()
         Dump();
         return;
     }
-    if (!mShadowCopy)
+    if (!GetShadowCopy())
     {
         gRoxLumen.SevereWarning(
             "Called " + method +
@@ -388,5 +388,5 @@ void ZynTSLEntity::MakeGeoRelEntity()
         return;
     }
     ResetRelKindCache();
-    SetType(mShadowCopy->GetType());
+    SetType(GetShadowCopy()->GetType());
 }

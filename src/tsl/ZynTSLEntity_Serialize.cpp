@@ -199,9 +199,10 @@ void ZynTSLEntity::SerializeEntity(std::ostream& out, bool consume)
         }
     }
     const ZynTSLEntity* source = this;
-    if (mShadowModes && mShadowModes->count(gSerializationMode))
+    if (mSide && mSide->shadowModes.count(gSerializationMode))
     {
-        if (!mShadowCopy)
+        const ZynTSLEntity* shadow = mSide->shadowCopy.get();
+        if (!shadow)
         {
             gRoxLumen.Abort(ZynRoxLumen::InternalErrorText(
                 module, __LINE__, __FILE__,
@@ -209,8 +210,8 @@ void ZynTSLEntity::SerializeEntity(std::ostream& out, bool consume)
             return;
         }
         gRoxLumen.InfoMessage("Entity >" + GetPrefixedId() + "< will be serialized as shadow copy >" +
-                              mShadowCopy->GetPrefixedId() + "<");
-        source = mShadowCopy.get();
+                              shadow->GetPrefixedId() + "<");
+        source = shadow;
     }
     // The entity in memory stays as it is; a working copy is prepared and written. An entity made only to
     // be written is its own working copy.
@@ -235,7 +236,7 @@ void ZynTSLEntity::WriteWorkingCopy(std::ostream& out, const std::string& module
     const bool utf8 = gRoxLumen.GetTSLOutEncoding() == TSL_ENCODING_UTF8;
     if (mDebug)
         Trace(module, std::string("Write as UTF-8 ? ") + (utf8 ? "YES" : "NO"));
-    if (ZynTSLTypeUtils::IsMatrixEntityType(mType))
+    if (ZynTSLTypeUtils::IsMatrixEntityType(*mType))
         SetActivationAttr("Class", 0);
     ConvertInflationClassForWrite();
     ZynEffObidMgr::GetInstance()->Finalize(this);
@@ -297,14 +298,14 @@ void ZynTSLEntity::WriteElement(std::ostream& out, std::string& matrixName, std:
                            !(utf8 && ZynSystemTools::TestSwitchIsSetTo(encodingTrace));
     // A numbered id is written as it is, without making its prefixed text.
     if (!mId.empty() && std::all_of(mId.begin(), mId.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        writeLine({"<", mType, " x-id=\"ID", mId, "\""});
+        writeLine({"<", *mType, " x-id=\"ID", mId, "\""});
     else
     {
         const std::string xid = GetPrefixedIdForOutput();
         if (ZynTSLXml::IsPlain(xid))
-            writeLine({"<", mType, " x-id=\"", xid, "\""});
+            writeLine({"<", *mType, " x-id=\"", xid, "\""});
         else
-            writeLine({"<", mType, " x-id=\"", ZynTSLXml::Escape(xid), "\""});
+            writeLine({"<", *mType, " x-id=\"", ZynTSLXml::Escape(xid), "\""});
     }
     for (const Attr& attr : mAttrs)
     {

@@ -132,6 +132,48 @@ TEST_F(ZynTSLSerializeTest, ShadowCopyIsWrittenInItsMode)
     EXPECT_NE(Serialized(entity).find("State=\"after\""), std::string::npos);
 }
 
+// A copy keeps the loose value types of its original but neither its shadow copy nor the modes that write
+// it; the original keeps both, with or without loose value types beside them.
+TEST_F(ZynTSLSerializeTest, ACopyWritesItselfWhereItsOriginalWritesTheShadowCopy)
+{
+    for (bool loose : {false, true})
+    {
+        ZynTSLEntity entity("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
+        entity.SetId("5", 0);
+        entity.SetAttrVal("State", "before");
+        if (loose)
+            entity.SetAttrValType("Pending", TSL_ATTR_LIST);
+        entity.CreateShadowCopy();
+        entity.UseShadowCopyInMode(TSL_SERIALIZATION_FINAL_OUTPUT);
+        entity.SetAttrVal("State", "after");
+        ZynTSLEntity copy(entity);
+        EXPECT_EQ(copy.GetShadowCopy(), nullptr) << loose;
+        EXPECT_EQ(copy.GetAttrValType("Pending"), loose ? TSL_ATTR_LIST : TSL_ATTR_SINGLE) << loose;
+        ZynTSLEntity::SetSerializationMode(TSL_SERIALIZATION_FINAL_OUTPUT);
+        EXPECT_NE(Serialized(copy).find("State=\"after\""), std::string::npos) << loose;
+        EXPECT_NE(Serialized(entity).find("State=\"before\""), std::string::npos) << loose;
+        ASSERT_NE(entity.GetShadowCopy(), nullptr);
+        EXPECT_EQ(entity.GetShadowCopy()->GetAttrVal("State"), "before");
+    }
+}
+
+// Entities of one type share nothing that a change of type on one of them would change on the others.
+TEST_F(ZynTSLSerializeTest, AChangedTypeIsTheEntitysOwn)
+{
+    ZynTSLEntity first("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
+    ZynTSLEntity second("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
+    first.SetId("6", 0);
+    second.SetId("7", 0);
+    first.SetType("j2pPrdSt");
+    EXPECT_EQ(first.GetType(), ZynTSLTypeUtils::Tslify("j2pPrdSt"));
+    EXPECT_EQ(second.GetType(), "J0prtver");
+    EXPECT_EQ(second.GetTypeRef(), "J0prtver");
+    ZynTSLEntity::SetSerializationMode(TSL_SERIALIZATION_FINAL_OUTPUT);
+    EXPECT_NE(Serialized(second).find("<J0prtver x-id=\"ID7\""), std::string::npos) << Serialized(second);
+    ZynTSLEntity copy(first);
+    EXPECT_EQ(copy.GetType(), first.GetType());
+}
+
 TEST_F(ZynTSLSerializeTest, InactiveAndEmptyContainers)
 {
     ZynTSLEntity entity("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
