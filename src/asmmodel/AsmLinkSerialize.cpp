@@ -5,16 +5,42 @@
 #include "ZynRoxLumen.h"
 #include "ZynSystemTools.h"
 #include "ZynTSLEntity.h"
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 
 namespace
 {
-const char* const kMatrix[3][3] = {{"Matrix00", "Matrix01", "Matrix02"},
-                                   {"Matrix10", "Matrix11", "Matrix12"},
-                                   {"Matrix20", "Matrix21", "Matrix22"}};
-const char* const kTrans[3] = {"Trans0", "Trans1", "Trans2"};
+
+// The fields a link is read from besides its ends, in the order they are read.
+enum Field
+{
+    VISSTATE = 0,
+    INSTANCENAME = 1,
+    PRODUCT_DESCRIPTION = 2,
+    REL_COUNT = 3,
+    MATRIX = 4,
+    TRANS = 13,
+    SCALE = 16
+};
+const char* const kFields[] = {"Visstate",  "Instancename", "Product_description",
+                               "Rel_count", "Matrix00",     "Matrix01",
+                               "Matrix02",  "Matrix10",     "Matrix11",
+                               "Matrix12",  "Matrix20",     "Matrix21",
+                               "Matrix22",  "Trans0",       "Trans1",
+                               "Trans2",    "Scale"};
+static_assert(MATRIX == std::tuple_size_v<decltype(AsmLinkSerialize::MetaData::texts)>);
+static_assert(std::size(kFields) - MATRIX == std::tuple_size_v<decltype(AsmLinkSerialize::MetaData::reals)>);
+static_assert(SCALE + 1 == std::size(kFields));
+// A number of the placement or the scale as its text reads.
+double ToReal(const std::string& text)
+{
+    return std::atof(text.c_str());
+}
+
+const std::string kFatherId = "Asm-link-father-id";
+const std::string kChildId = "Asm-link-child-id";
 
 // The fields a link writes into its meta entity, the relation and the two keys among them.
 constexpr std::size_t kMetaFields = 23;
@@ -66,18 +92,18 @@ void AsmLinkSerialize::SynchFromMetaData()
     double rotation[3][3], translation[3], scale = 1.0;
     mLink->GetTransformation(rotation, translation, scale);
     text("Asm-link-id", std::to_string(mLink->GetId()));
-    text("Asm-link-father-id", mLink->GetFather() ? mLink->GetFather()->GetId() : "");
-    text("Asm-link-child-id", mLink->GetChild() ? mLink->GetChild()->GetId() : "");
+    text(kFatherId, mLink->GetFather() ? mLink->GetFather()->GetId() : "");
+    text(kChildId, mLink->GetChild() ? mLink->GetChild()->GetId() : "");
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
-            text(kMatrix[i][j], RealText(rotation[i][j]));
+            text(kFields[MATRIX + 3 * i + j], RealText(rotation[i][j]));
     for (int i = 0; i < 3; ++i)
-        text(kTrans[i], RealText(translation[i]));
-    text("Scale", RealText(scale));
-    text("Visstate", std::to_string(mLink->GetVisstate()));
-    text("Instancename", mLink->GetInstanceName());
-    text("Product_description", mLink->GetProductDescription());
-    text("Rel_count", mLink->GetRelCountString());
+        text(kFields[TRANS + i], RealText(translation[i]));
+    text(kFields[SCALE], RealText(scale));
+    text(kFields[VISSTATE], std::to_string(mLink->GetVisstate()));
+    text(kFields[INSTANCENAME], mLink->GetInstanceName());
+    text(kFields[PRODUCT_DESCRIPTION], mLink->GetProductDescription());
+    text(kFields[REL_COUNT], mLink->GetRelCountString());
     if (ZynTSLEntity* relation = mLink->GetTslEntity())
         text(GetEntityTypeName(ASM_SER_ENTITY_TYPE_TSL_REL_ENTITY), relation->GetPrefixedIdForOutput());
     // The ends by their keys in the file, so that repeated node ids still join the right nodes.
@@ -107,6 +133,66 @@ void AsmLinkSerialize::SynchToLink()
     SetLinkRelEntity();
 }
 
+void AsmLinkSerialize::SynchToLink(const MetaData& data)
+{
+    if (mLink)
+    {
+        gRoxLumen.Abort("Internal error in AsmLinkSerialize::SynchToLink");
+        return;
+    }
+    mLink = new AsmLink(nullptr, nullptr, 0);
+    JoinEnds(data.fatherId, data.childId,
+             [&data](bool father) -> const std::string& { return father ? data.fatherKey : data.childKey; });
+    if (!mLink)
+        return;
+    SetMetaData([&data](int field) -> const std::string& { return data.texts[field]; },
+                [&data](int field) { return data.reals[field - MATRIX]; });
+    SetLinkRelEntity();
+}
+
+bool AsmLinkSerialize::ReadMetaData(const ZynTSLEntity& meta, MetaData& data)
+{
+    // In the order a link writes them, so that each is found right after the one before: the ends' ids, the
+    // placement and scale, the other fields, the relation and the ends' keys.
+    constexpr std::size_t kFieldsAt = 2;
+    constexpr std::size_t kRelationAt = kFieldsAt + std::size(kFields);
+    constexpr std::size_t kAll = kRelationAt + 3;
+    static const std::array<std::size_t, std::size(kFields)> written = {
+        MATRIX,       MATRIX + 1,          MATRIX + 2, MATRIX + 3, MATRIX + 4, MATRIX + 5, MATRIX + 6,
+        MATRIX + 7,   MATRIX + 8,          TRANS,      TRANS + 1,  TRANS + 2,  SCALE,      VISSTATE,
+        INSTANCENAME, PRODUCT_DESCRIPTION, REL_COUNT};
+    static const std::array<std::string, kAll> names = []
+    {
+        std::array<std::string, kAll> made;
+        made[0] = kFatherId;
+        made[1] = kChildId;
+        for (std::size_t at = 0; at < written.size(); ++at)
+            made[kFieldsAt + at] = kFields[written[at]];
+        made[kRelationAt] = GetEntityTypeName(ASM_SER_ENTITY_TYPE_TSL_REL_ENTITY);
+        made[kRelationAt + 1] = FATHER_KEY;
+        made[kRelationAt + 2] = CHILD_KEY;
+        return made;
+    }();
+    if (ZynTSLEntity::TracesAttrAccess())
+        return false;
+    std::array<const ZynTSLAttrValue*, kAll> values{};
+    meta.FindLastingAttrVals(names, values);
+    if (std::find(values.begin(), values.begin() + kRelationAt, nullptr) != values.begin() + kRelationAt)
+        return false;
+    data.fatherId = values[0]->View();
+    data.childId = values[1]->View();
+    for (std::size_t at = 0; at < written.size(); ++at)
+        if (written[at] < MATRIX)
+            data.texts[written[at]] = values[kFieldsAt + at]->View();
+        else
+            data.reals[written[at] - MATRIX] = ToReal(std::string(values[kFieldsAt + at]->View()));
+    if (values[kRelationAt])
+        data.named.emplace_back(ASM_SER_ENTITY_TYPE_TSL_REL_ENTITY, values[kRelationAt]->View());
+    data.fatherKey = values[kRelationAt + 1] ? values[kRelationAt + 1]->View() : std::string_view();
+    data.childKey = values[kRelationAt + 2] ? values[kRelationAt + 2]->View() : std::string_view();
+    return true;
+}
+
 void AsmLinkSerialize::SynchToFatherAndChild()
 {
     ZynTSLEntity* meta = GetEntity(ASM_SER_ENTITY_TYPE_META, 0, 0);
@@ -115,14 +201,25 @@ void AsmLinkSerialize::SynchToFatherAndChild()
         gRoxLumen.Abort("Internal error in AsmLinkSerialize::SynchToFatherAndChild : no meta entity present");
         return;
     }
-    const std::string fatherId = meta->GetAttrVal("Asm-link-father-id");
-    const std::string childId = meta->GetAttrVal("Asm-link-child-id");
-    auto find = [&](const char* keyName, const std::string& id) -> AsmNode*
+    const std::string fatherId = meta->GetAttrVal(kFatherId);
+    const std::string childId = meta->GetAttrVal(kChildId);
+    JoinEnds(fatherId, childId,
+             [meta](bool father)
+             {
+                 const char* name = father ? FATHER_KEY : CHILD_KEY;
+                 return meta->HasAttr(name) ? meta->GetAttrVal(name) : std::string();
+             });
+}
+
+template <typename Key>
+void AsmLinkSerialize::JoinEnds(const std::string& fatherId, const std::string& childId, Key&& key)
+{
+    auto find = [&](bool father, const std::string& id) -> AsmNode*
     {
-        const std::string key = meta->HasAttr(keyName) ? meta->GetAttrVal(keyName) : "";
-        return mFinder ? mFinder(key, id) : nullptr;
+        const std::string& keyText = key(father);
+        return mFinder ? mFinder(keyText, id) : nullptr;
     };
-    AsmNode* father = find(FATHER_KEY, fatherId);
+    AsmNode* father = find(true, fatherId);
     if (!father)
     {
         // Not attached to any node yet: the link is not owned by anyone.
@@ -133,7 +230,7 @@ void AsmLinkSerialize::SynchToFatherAndChild()
     }
     mLink->SetFather(father);
     father->AddChildLink(mLink);
-    AsmNode* child = find(CHILD_KEY, childId);
+    AsmNode* child = find(false, childId);
     if (!child)
     {
         gRoxLumen.Abort("Did not find child node with ID " + childId);
@@ -151,12 +248,17 @@ void AsmLinkSerialize::SynchToMetaData()
         gRoxLumen.Abort("Internal error in AsmLinkSerialize::SynchToMetaData : no meta entity present");
         return;
     }
-    auto real = [meta](const char* name) { return std::atof(meta->GetAttrVal(name).c_str()); };
-    mLink->SetVisstate(std::atoi(meta->GetAttrVal("Visstate").c_str()));
-    mLink->SetInstanceName(meta->GetAttrVal("Instancename"));
-    mLink->SetProductDescription(meta->GetAttrVal("Product_description"));
+    SetMetaData([meta](int field) { return meta->GetAttrVal(kFields[field]); },
+                [meta](int field) { return ToReal(meta->GetAttrVal(kFields[field])); });
+}
+
+template <typename Text, typename Real> void AsmLinkSerialize::SetMetaData(Text&& text, Real&& real)
+{
+    mLink->SetVisstate(std::atoi(text(VISSTATE).c_str()));
+    mLink->SetInstanceName(text(INSTANCENAME));
+    mLink->SetProductDescription(text(PRODUCT_DESCRIPTION));
     // An empty count was unset when written: it stays unset.
-    const std::string count = meta->GetAttrVal("Rel_count");
+    const std::string count = text(REL_COUNT);
     if (count.empty())
         mLink->SetRelCount(-1);
     else
@@ -164,10 +266,10 @@ void AsmLinkSerialize::SynchToMetaData()
     double rotation[3][3], translation[3];
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
-            rotation[i][j] = real(kMatrix[i][j]);
+            rotation[i][j] = real(MATRIX + 3 * i + j);
     for (int i = 0; i < 3; ++i)
-        translation[i] = real(kTrans[i]);
-    const double scale = real("Scale");
+        translation[i] = real(TRANS + i);
+    const double scale = real(SCALE);
     mLink->SetTransformation(rotation, translation, &scale);
 }
 

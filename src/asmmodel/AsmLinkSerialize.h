@@ -1,6 +1,10 @@
 #pragma once
 #include "AsmSerialize.h"
+#include <array>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 class AsmLink;
 class AsmNode;
@@ -26,10 +30,38 @@ public:
     void AddRelEntity();
     void SetLinkRelEntity();
 
+    // What a link's meta entity holds, read out of it, so that the entity can go before the link is made.
+    struct MetaData
+    {
+        std::string fatherId;
+        std::string childId;
+        // Empty when the meta entity has none, as the finder is asked then.
+        std::string fatherKey;
+        std::string childKey;
+        // Visstate, instance name, description and relation count as written; the placement and the scale.
+        std::array<std::string, 4> texts;
+        std::array<double, 13> reals{};
+        // The id of the relation entity the group names, by its kind.
+        std::vector<std::pair<int, std::string>> named;
+    };
+    // Reads the values a link is made of, as SynchToLink would read them from the meta entity, with the id
+    // the group names. False when the meta entity lacks one of the values or a trace follows the reads of
+    // attributes: the link is then made from the entity itself, whose reads say so.
+    static bool ReadMetaData(const ZynTSLEntity& meta, MetaData& data);
+    // As SynchToLink, from values read before; the group holds no meta entity.
+    void SynchToLink(const MetaData& data);
+
     static constexpr const char* FATHER_KEY = "Asm-link-father-key";
     static constexpr const char* CHILD_KEY = "Asm-link-child-key";
 
 private:
+    // Joins the new link to its ends, found by their ids and by the keys key(true) (the father's) and
+    // key(false) give, asked in turn.
+    template <typename Key> void JoinEnds(const std::string& fatherId, const std::string& childId, Key&& key);
+    // Sets the link's values in the order SynchToLink always set them; text(i) gives the i-th field's text
+    // and real(i) the number of a field of the placement or the scale.
+    template <typename Text, typename Real> void SetMetaData(Text&& text, Real&& real);
+
     AsmLink* mLink = nullptr;
     NodeFinder mFinder;
 };

@@ -3,6 +3,7 @@
 #include "ZynRoxLumen.h"
 #include "ZynSystemTools.h"
 #include "ZynTSLEntity.h"
+#include <algorithm>
 #include <cstdlib>
 #include <iterator>
 
@@ -20,6 +21,59 @@ const std::pair<int, int> kSlotKinds[] = {
 
 // The fields a node writes into its meta entity, its key among them.
 constexpr std::size_t kMetaFields = 25;
+
+// The text and number fields a node is read from, in the order they are read.
+enum TextField
+{
+    ID,
+    FILENAME,
+    LOCALNAME,
+    EXTERNAL_NAME,
+    EXTERNAL_PATH,
+    EXTERNAL_NAME_NEW,
+    EXTERNAL_PATH_NEW,
+    PRODUCT_IDENTIFIER,
+    PRODUCT_IDENTIFIER_TESSAL,
+    PRODUCT_LABEL,
+    PRODUCT_REVISION,
+    PRODUCT_DEFINITION,
+    PRODUCT_DESCRIPTION,
+    DOC_UUID
+};
+const char* const kTexts[] = {"Asm-node-id",
+                              "Filename",
+                              "Localname",
+                              "External_name",
+                              "External_path",
+                              "External_name_new",
+                              "External_path_new",
+                              "Product_identifier",
+                              "Product_identifier_tessal",
+                              "Product_label",
+                              "Product_revision",
+                              "Product_definition",
+                              "Product_description",
+                              "Doc_uuid"};
+enum NumberField
+{
+    IS_ADDITIONAL_REP,
+    CREATE_FILE,
+    IS_EXTERNAL,
+    IS_EXTERNAL_IMPORTED,
+    IS_LU,
+    IS_VXR,
+    IS_SUPPR,
+    IS_COMP,
+    IS_ORIG_ROOT,
+    NODE_CLASSIFICATION
+};
+const char* const kNumbers[] = {
+    "Is_additional_rep", "Create_file", "Is_external",  "Is_external_imported", "Zyn_is_lu", "Is_vxr",
+    "Is_suppr",          "Is_comp",     "Is_orig_root", "Node_classification"};
+static_assert(std::size(kTexts) == std::tuple_size_v<decltype(AsmNodeSerialize::MetaData::ends)>);
+static_assert(std::size(kNumbers) == std::tuple_size_v<decltype(AsmNodeSerialize::MetaData::numbers)>);
+// The field whose encoding is the node's.
+const std::string kEncodingField = kTexts[PRODUCT_LABEL];
 
 int ToInt(const std::string& text)
 {
@@ -77,30 +131,30 @@ void AsmNodeSerialize::SynchFromMetaData()
     auto text = [meta](const char* name, const std::string& value) { meta->SetAttrVal(name, value, 2); };
     auto number = [&text](const char* name, int64_t value) { text(name, std::to_string(value)); };
     const AsmNode& n = *mNode;
-    text("Asm-node-id", n.GetId());
-    text("Filename", n.GetFilename());
-    text("Localname", n.GetLocalname());
-    text("External_name", n.GetExternalName());
-    text("External_path", n.GetExternalPath());
-    text("External_name_new", n.GetExternalNameNew());
-    text("External_path_new", n.GetExternalPathNew());
-    text("Product_identifier", n.GetProductIdentifier());
-    text("Product_identifier_tessal", n.GetTslProductIdentifier());
-    text("Product_label", n.GetProductLabel());
-    text("Product_revision", n.GetProductRevision());
-    text("Product_definition", n.GetProductDefinition());
-    text("Product_description", n.GetProductDescription());
-    text("Doc_uuid", n.GetDocUuid());
-    number("Is_additional_rep", n.GetIsAdditionalRep());
-    number("Create_file", n.GetCreateFile());
-    number("Is_external", n.GetIsExternal());
-    number("Is_external_imported", n.GetIsExternalImported());
-    number("Zyn_is_lu", n.GetIsLU());
-    number("Is_vxr", n.GetIsVxr());
-    number("Is_suppr", n.GetIsSuppr());
-    number("Is_comp", n.GetIsComp());
-    number("Is_orig_root", n.GetIsOrigRoot());
-    number("Node_classification", n.GetNodeClassification());
+    text(kTexts[ID], n.GetId());
+    text(kTexts[FILENAME], n.GetFilename());
+    text(kTexts[LOCALNAME], n.GetLocalname());
+    text(kTexts[EXTERNAL_NAME], n.GetExternalName());
+    text(kTexts[EXTERNAL_PATH], n.GetExternalPath());
+    text(kTexts[EXTERNAL_NAME_NEW], n.GetExternalNameNew());
+    text(kTexts[EXTERNAL_PATH_NEW], n.GetExternalPathNew());
+    text(kTexts[PRODUCT_IDENTIFIER], n.GetProductIdentifier());
+    text(kTexts[PRODUCT_IDENTIFIER_TESSAL], n.GetTslProductIdentifier());
+    text(kTexts[PRODUCT_LABEL], n.GetProductLabel());
+    text(kTexts[PRODUCT_REVISION], n.GetProductRevision());
+    text(kTexts[PRODUCT_DEFINITION], n.GetProductDefinition());
+    text(kTexts[PRODUCT_DESCRIPTION], n.GetProductDescription());
+    text(kTexts[DOC_UUID], n.GetDocUuid());
+    number(kNumbers[IS_ADDITIONAL_REP], n.GetIsAdditionalRep());
+    number(kNumbers[CREATE_FILE], n.GetCreateFile());
+    number(kNumbers[IS_EXTERNAL], n.GetIsExternal());
+    number(kNumbers[IS_EXTERNAL_IMPORTED], n.GetIsExternalImported());
+    number(kNumbers[IS_LU], n.GetIsLU());
+    number(kNumbers[IS_VXR], n.GetIsVxr());
+    number(kNumbers[IS_SUPPR], n.GetIsSuppr());
+    number(kNumbers[IS_COMP], n.GetIsComp());
+    number(kNumbers[IS_ORIG_ROOT], n.GetIsOrigRoot());
+    number(kNumbers[NODE_CLASSIFICATION], n.GetNodeClassification());
     // Node ids may repeat in a structure; the key does not.
     number(KEY, static_cast<int64_t>(n.GetSerial()));
     for (const auto& [kind, slot] : kSlotKinds)
@@ -134,34 +188,100 @@ void AsmNodeSerialize::SynchToMetaData()
         gRoxLumen.Abort("Internal error in AsmNodeSerialize::SynchToMetaData : no meta entity present");
         return;
     }
+    SetMetaData(
+        meta->GetAttrEncoding(kEncodingField), [meta](int field) { return meta->GetAttrVal(kTexts[field]); },
+        [meta](int field) { return ToInt(meta->GetAttrVal(kNumbers[field])); });
+}
+
+bool AsmNodeSerialize::ReadMetaData(const ZynTSLEntity& meta, MetaData& data)
+{
+    // In the order a node writes them, so that each is found right after the one before: the texts, the
+    // numbers, the key and the names of the entity kinds.
+    constexpr std::size_t kKeyAt = std::size(kTexts) + std::size(kNumbers);
+    constexpr std::size_t kAll = kKeyAt + 1 + std::size(kSlotKinds);
+    static const std::array<std::string, kAll> names = []
+    {
+        std::array<std::string, kAll> made;
+        std::copy(std::begin(kTexts), std::end(kTexts), made.begin());
+        std::copy(std::begin(kNumbers), std::end(kNumbers), made.begin() + std::size(kTexts));
+        made[kKeyAt] = KEY;
+        for (std::size_t slot = 0; slot < std::size(kSlotKinds); ++slot)
+            made[kKeyAt + 1 + slot] = GetEntityTypeName(kSlotKinds[slot].first);
+        return made;
+    }();
+    if (ZynTSLEntity::TracesAttrAccess())
+        return false;
+    std::array<const ZynTSLAttrValue*, kAll> values{};
+    meta.FindLastingAttrVals(names, values);
+    if (std::find(values.begin(), values.begin() + kKeyAt, nullptr) != values.begin() + kKeyAt)
+        return false;
+    data.encoding = meta.GetAttrEncoding(kEncodingField);
+    for (std::size_t field = 0; field < std::size(kTexts); ++field)
+    {
+        data.texts += values[field]->View();
+        data.ends[field] = static_cast<std::uint32_t>(data.texts.size());
+    }
+    for (std::size_t field = 0; field < std::size(kNumbers); ++field)
+        data.numbers[field] = ToInt(std::string(values[std::size(kTexts) + field]->View()));
+    if (values[kKeyAt])
+        data.key = std::string(values[kKeyAt]->View());
+    // The kinds in the order the reader attaches them.
+    for (int kind = ASM_SER_ENTITY_TYPE_TSL_MASTER_ENTITY; kind <= ASM_SER_ENTITY_TYPE_TSL_ITEMREV_ENTITY;
+         ++kind)
+        for (std::size_t slot = 0; slot < std::size(kSlotKinds); ++slot)
+            if (kSlotKinds[slot].first == kind && values[kKeyAt + 1 + slot])
+                data.named.emplace_back(kind, values[kKeyAt + 1 + slot]->View());
+    return true;
+}
+
+void AsmNodeSerialize::SynchToNode(const MetaData& data)
+{
+    if (mNode)
+    {
+        gRoxLumen.Abort("Internal error in AsmNodeSerialize::SynchToNode");
+        return;
+    }
+    mNode = new AsmNode("dummy", "dummy");
+    SetMetaData(
+        data.encoding,
+        [&data](int field)
+        {
+            const std::uint32_t begin = field == 0 ? 0 : data.ends[field - 1];
+            return data.texts.substr(begin, data.ends[field] - begin);
+        },
+        [&data](int field) { return data.numbers[field]; });
+    SynchToTslEntities();
+}
+
+template <typename Text, typename Number>
+void AsmNodeSerialize::SetMetaData(int encoding, Text&& text, Number&& number)
+{
     AsmNode& n = *mNode;
-    n.SetMetaDataEncoding(meta->GetAttrEncoding("Product_label"));
-    auto text = [meta](const char* name) { return meta->GetAttrVal(name); };
-    auto number = [meta](const char* name) { return ToInt(meta->GetAttrVal(name)); };
-    n.SetId(text("Asm-node-id"));
-    n.SetFilename(text("Filename"));
-    n.SetLocalname(text("Localname"));
-    n.SetExternalName(text("External_name"), 0);
-    n.SetExternalPath(text("External_path"), 0);
-    n.SetExternalNameNew(text("External_name_new"), 0);
-    n.SetExternalPathNew(text("External_path_new"), 0);
-    n.SetProductIdentifier(text("Product_identifier"));
-    n.SetTslProductIdentifier(text("Product_identifier_tessal"));
-    n.SetProductLabel(text("Product_label"));
-    n.SetProductRevision(text("Product_revision"));
-    n.SetProductDefinition(text("Product_definition"));
-    n.SetProductDescription(text("Product_description"));
-    n.SetDocUuid(text("Doc_uuid"));
-    n.SetIsAdditionalRep(number("Is_additional_rep"));
-    n.SetCreateFile(number("Create_file"));
-    n.SetIsExternal(number("Is_external"), 0);
-    n.SetIsExternalImported(number("Is_external_imported"), 0);
-    n.SetIsLU(number("Zyn_is_lu"));
-    n.SetIsVxr(number("Is_vxr"));
-    n.SetIsSuppr(number("Is_suppr"));
-    n.SetIsComp(number("Is_comp"));
-    n.SetOrigRoot(number("Is_orig_root"));
-    n.SetNodeClassification(number("Node_classification"));
+    n.SetMetaDataEncoding(encoding);
+    n.SetId(text(ID));
+    n.SetFilename(text(FILENAME));
+    n.SetLocalname(text(LOCALNAME));
+    n.SetExternalName(text(EXTERNAL_NAME), 0);
+    n.SetExternalPath(text(EXTERNAL_PATH), 0);
+    n.SetExternalNameNew(text(EXTERNAL_NAME_NEW), 0);
+    n.SetExternalPathNew(text(EXTERNAL_PATH_NEW), 0);
+    n.SetProductIdentifier(text(PRODUCT_IDENTIFIER));
+    n.SetTslProductIdentifier(text(PRODUCT_IDENTIFIER_TESSAL));
+    n.SetProductLabel(text(PRODUCT_LABEL));
+    n.SetProductRevision(text(PRODUCT_REVISION));
+    n.SetProductDefinition(text(PRODUCT_DEFINITION));
+    n.SetProductDescription(text(PRODUCT_DESCRIPTION));
+    n.SetDocUuid(text(DOC_UUID));
+    n.SetIsAdditionalRep(number(IS_ADDITIONAL_REP));
+    n.SetCreateFile(number(CREATE_FILE));
+    n.SetIsExternal(number(IS_EXTERNAL), 0);
+    n.SetIsExternalImported(number(IS_EXTERNAL_IMPORTED), 0);
+    n.SetIsLU(number(IS_LU));
+    n.SetIsVxr(number(IS_VXR));
+    n.SetIsSuppr(number(IS_SUPPR));
+    n.SetIsComp(number(IS_COMP));
+    n.SetOrigRoot(number(IS_ORIG_ROOT));
+    n.SetNodeClassification(number(NODE_CLASSIFICATION));
 }
 
 void AsmNodeSerialize::SynchToTslEntities()

@@ -1,5 +1,11 @@
 #pragma once
 #include "AsmSerialize.h"
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 class AsmNode;
 
@@ -19,9 +25,33 @@ public:
     void SynchToMetaData();
     void SynchToTslEntities();
 
+    // What a node's meta entity holds, read out of it, so that the entity can go before the node is made.
+    struct MetaData
+    {
+        // The texts one after the other, each ending where ends says.
+        std::string texts;
+        std::array<std::uint32_t, 14> ends{};
+        std::array<int, 10> numbers{};
+        int encoding = 0;
+        // The key, when the group has one.
+        std::optional<std::string> key;
+        // The ids of the entities the group names, by kind.
+        std::vector<std::pair<int, std::string>> named;
+    };
+    // Reads the values a node is made of, as SynchToNode would read them from the meta entity, with the
+    // group's key and the ids it names. False when the meta entity lacks one of the values or a trace follows
+    // the reads of attributes: the node is then made from the entity itself, whose reads say so.
+    static bool ReadMetaData(const ZynTSLEntity& meta, MetaData& data);
+    // As SynchToNode, from values read before; the group holds no meta entity.
+    void SynchToNode(const MetaData& data);
+
     // The key of a node group, unique in its file: links join their ends by it.
     static constexpr const char* KEY = "Asm-node-key";
 
 private:
+    // Sets the node's values in the order SynchToNode always set them; text(i) and number(i) give the values
+    // of the i-th text and number field.
+    template <typename Text, typename Number> void SetMetaData(int encoding, Text&& text, Number&& number);
+
     AsmNode* mNode = nullptr;
 };

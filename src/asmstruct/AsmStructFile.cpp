@@ -13,8 +13,12 @@
 #include "ZynTSLEntity.h"
 #include "ZynTSLIdMap.h"
 #include "ZynTSLTypeUtils.h"
+#include <algorithm>
 #include <expat.h>
+#include <functional>
+#include <optional>
 #include <sstream>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -100,17 +104,90 @@ public:
 // What the names of the entity kinds begin with.
 constexpr const char* kKindNamePrefix = "ASM_SER_ENTITY_TYPE_";
 
+// The values of the attributes whose names hold the kind prefix, as they stand in the text, sorted: every id
+// a group names is among them, as the parser reads it. Nothing when a value may read otherwise once parsed
+// (with a reference, a character a line break or an encoding changes, or in a text of two-byte characters).
+std::optional<std::vector<std::string_view>> IdsGroupsMayName(std::string_view text)
+{
+    if (text.size() >= 2 &&
+        (text[0] == '\0' || text[1] == '\0' || static_cast<unsigned char>(text[0]) >= 0xFE))
+        return std::nullopt;
+    const std::string_view prefix = kKindNamePrefix;
+    const std::boyer_moore_horspool_searcher searcher(prefix.begin(), prefix.end());
+    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    std::vector<std::string_view> ids;
+    // The prefix does not overlap itself: each occurrence is looked at on its own, as one inside a value may
+    // be followed by a real attribute.
+    for (auto at = std::search(text.begin(), text.end(), searcher); at != text.end();
+         at = std::search(at + prefix.size(), text.end(), searcher))
+    {
+        std::size_t pos = static_cast<std::size_t>(at - text.begin()) + prefix.size();
+        while (pos < text.size() && !isSpace(text[pos]) && text[pos] != '=' && text[pos] != '"' &&
+               text[pos] != '\'' && text[pos] != '>' && text[pos] != '/')
+            ++pos;
+        while (pos < text.size() && isSpace(text[pos]))
+            ++pos;
+        if (pos >= text.size() || text[pos] != '=')
+            continue;
+        ++pos;
+        while (pos < text.size() && isSpace(text[pos]))
+            ++pos;
+        if (pos >= text.size() || (text[pos] != '"' && text[pos] != '\''))
+            continue;
+        const std::size_t end = text.find(text[pos], pos + 1);
+        if (end == std::string_view::npos)
+            return std::nullopt;
+        const std::string_view value = text.substr(pos + 1, end - pos - 1);
+        if (std::any_of(value.begin(), value.end(),
+                        [](char c) { return c == '&' || c == '\t' || c == '\n' || c == '\r' || c & 0x80; }))
+            return std::nullopt;
+        ids.push_back(value);
+    }
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+}
+
+// The names of the entity kinds a node or link group names, made once.
+const std::string& KindName(int kind)
+{
+    static const std::vector<std::string> names = []
+    {
+        std::vector<std::string> made;
+        for (int each = ASM_SER_ENTITY_TYPE_UNDEF; each <= ASM_SER_ENTITY_TYPE_TSL_REL_ENTITY; ++each)
+            made.push_back(AsmSerialize::GetEntityTypeName(each));
+        return made;
+    }();
+    return names[kind];
+}
+
+// A node or link group of the file. Its meta entity is kept among the entities read (at kept), or, when no
+// group may name it, read out and dropped as soon as it is read: then what the group needs of it stands here.
+template <typename Serialize> struct Group
+{
+    static constexpr std::size_t kNotKept = static_cast<std::size_t>(-1);
+    std::size_t kept = kNotKept;
+    typename Serialize::MetaData read;
+};
+using NodeGroup = Group<AsmNodeSerialize>;
+using LinkGroup = Group<AsmLinkSerialize>;
+
 // Collects every element inside the data section as an entity: element name = type, "x-id" = prefixed id.
 struct Parser
 {
-    Parser(std::vector<std::unique_ptr<ZynTSLEntity>>& read, std::unordered_set<std::string>& namedIds)
-        : entities(&read), named(&namedIds)
+    Parser(std::vector<std::unique_ptr<ZynTSLEntity>>& read, std::unordered_set<std::string>& namedIds,
+           std::optional<std::vector<std::string_view>> mayBeNamed)
+        : entities(&read), named(&namedIds), mayBeNamed(std::move(mayBeNamed))
     {
     }
 
     std::vector<std::unique_ptr<ZynTSLEntity>>* entities;
     // The ids that attributes naming an entity of a group hold, whatever the element.
     std::unordered_set<std::string>* named;
+    // What IdsGroupsMayName found; nothing: any id may be named.
+    std::optional<std::vector<std::string_view>> mayBeNamed;
+    std::vector<NodeGroup> nodes;
+    std::vector<LinkGroup> links;
     int depth = 0;
     // The texts of the attribute in hand, kept for the next one so that a value takes no block of its own.
     std::string key;
@@ -142,22 +219,50 @@ struct Parser
                     self->named->insert(self->value);
             }
         }
-        self->entities->push_back(std::move(entity));
+        const std::string& type = entity->GetTypeRef();
+        if (type == AsmSerialize::NODE_TYPE)
+            self->AddGroup(self->nodes, std::move(entity));
+        else if (type == AsmSerialize::LINK_TYPE)
+            self->AddGroup(self->links, std::move(entity));
+        else
+            self->entities->push_back(std::move(entity));
     }
     static void End(void* data, const XML_Char*) { --static_cast<Parser*>(data)->depth; }
+
+    // A meta entity no group can name is read out while it is at hand and goes at once.
+    template <typename Serialize>
+    void AddGroup(std::vector<Group<Serialize>>& groups, std::unique_ptr<ZynTSLEntity> meta)
+    {
+        Group<Serialize>& group = groups.emplace_back();
+        if (!MayBeNamed(*meta) && Serialize::ReadMetaData(*meta, group.read))
+            return;
+        group.read = {};
+        group.kept = entities->size();
+        entities->push_back(std::move(meta));
+    }
+
+    bool MayBeNamed(const ZynTSLEntity& meta) const
+    {
+        return !mayBeNamed ||
+               std::binary_search(mayBeNamed->begin(), mayBeNamed->end(), meta.GetPrefixedId());
+    }
 };
 
-// The names of the entity kinds a node or link group names, made once.
-const std::string& KindName(int kind)
+// Feeds the text in pieces: given at once, a large text would first be copied whole into the parser's own
+// buffer, fresh memory as large as the text. True when the whole text parsed.
+bool ParseInPieces(XML_Parser xml, std::string_view text)
 {
-    static const std::vector<std::string> names = []
+    constexpr std::size_t kPiece = 64 * 1024;
+    bool last = false;
+    while (!last)
     {
-        std::vector<std::string> made;
-        for (int each = ASM_SER_ENTITY_TYPE_UNDEF; each <= ASM_SER_ENTITY_TYPE_TSL_REL_ENTITY; ++each)
-            made.push_back(AsmSerialize::GetEntityTypeName(each));
-        return made;
-    }();
-    return names[kind];
+        const std::string_view piece = text.substr(0, kPiece);
+        text.remove_prefix(piece.size());
+        last = text.empty();
+        if (XML_Parse(xml, piece.data(), static_cast<int>(piece.size()), last ? 1 : 0) != XML_STATUS_OK)
+            return false;
+    }
+    return true;
 }
 
 // The entities of a file by their prefixed ids, made when a group first names one: a structure without TSL
@@ -202,10 +307,17 @@ public:
 
     void Add(AsmNode* node, const ZynTSLEntity& meta)
     {
+        Add(node, meta.HasAttr(AsmNodeSerialize::KEY)
+                      ? std::optional<std::string>(meta.GetAttrVal(AsmNodeSerialize::KEY))
+                      : std::nullopt);
+    }
+
+    void Add(AsmNode* node, const std::optional<std::string>& key)
+    {
         mInOrder.push_back(node);
-        if (!meta.HasAttr(AsmNodeSerialize::KEY))
+        if (!key)
             return;
-        AsmNode*& slot = mByKey[meta.GetAttrVal(AsmNodeSerialize::KEY)];
+        AsmNode*& slot = mByKey[*key];
         if (!slot)
             slot = node;
     }
@@ -301,11 +413,11 @@ bool AsmStructFile::ReadText(const std::string& text, AsmStruct& structure)
     ZynTSLTypeUtils::SetSpecialAsmSerializeSettings(1);
     std::vector<std::unique_ptr<ZynTSLEntity>> read;
     std::unordered_set<std::string> named;
-    Parser parser(read, named);
+    Parser parser(read, named, IdsGroupsMayName(text));
     XML_Parser xml = XML_ParserCreate("UTF-8");
     XML_SetUserData(xml, &parser);
     XML_SetElementHandler(xml, Parser::Start, Parser::End);
-    const bool parsed = XML_Parse(xml, text.data(), static_cast<int>(text.size()), 1) == XML_STATUS_OK;
+    const bool parsed = ParseInPieces(xml, text);
     const std::string reason = parsed ? "" : XML_ErrorString(XML_GetErrorCode(xml));
     const unsigned long line = parsed ? 0 : XML_GetCurrentLineNumber(xml);
     XML_ParserFree(xml);
@@ -317,26 +429,30 @@ bool AsmStructFile::ReadText(const std::string& text, AsmStruct& structure)
     }
     // The entities live with this object from now on, whatever happens below.
     const size_t first = mEntities.size();
-    for (auto& entity : read)
-        mEntities.push_back(std::move(entity));
+    if (mEntities.empty())
+        mEntities = std::move(read);
+    else
+        std::move(read.begin(), read.end(), std::back_inserter(mEntities));
     std::vector<ZynTSLEntity*> entities;
     entities.reserve(mEntities.size() - first);
     for (size_t i = first; i < mEntities.size(); ++i)
         entities.push_back(mEntities[i].get());
     EntitiesById byPrefixedId(entities);
-    auto attached = [&byPrefixedId](ZynTSLEntity* meta, AsmSerialize& group, int kind)
+    auto attach = [&byPrefixedId](AsmSerialize& group, int kind, const std::string& id)
     {
-        const std::string& name = KindName(kind);
-        if (!meta->HasAttr(name))
-            return;
-        const std::string id = meta->GetAttrVal(name);
         if (ZynTSLEntity* entity = byPrefixedId.Find(id))
             group.AddEntity(entity, kind);
         else
             gRoxLumen.SevereWarning("Entity >" + id + "< named by the internal structure file is missing");
     };
-    // A group's meta entity is dropped as soon as its node or link is made, while it is still at hand, unless
-    // some group may name it as one of its entities.
+    auto attached = [&attach](ZynTSLEntity* meta, AsmSerialize& group, int kind)
+    {
+        const std::string& name = KindName(kind);
+        if (meta->HasAttr(name))
+            attach(group, kind, meta->GetAttrVal(name));
+    };
+    // A kept meta entity is dropped as soon as its node or link is made, while it is still at hand, unless
+    // some group names it as one of its entities.
     auto dropMeta = [this, first, &named, &entities](std::size_t index)
     {
         if (!named.empty() && named.contains(entities[index]->GetPrefixedId()))
@@ -344,10 +460,23 @@ bool AsmStructFile::ReadText(const std::string& text, AsmStruct& structure)
         entities[index] = nullptr;
         mEntities[first + index].reset();
     };
-    NodesRead nodes(entities.size());
-    for (std::size_t index = 0; index < entities.size(); ++index)
-        if (ZynTSLEntity* entity = entities[index]; entity->GetTypeRef() == AsmSerialize::NODE_TYPE)
+    NodesRead nodes(parser.nodes.size());
+    // A group's values go as soon as its node or link is made: their room serves the structure.
+    for (NodeGroup& each : parser.nodes)
+        if (each.kept == NodeGroup::kNotKept)
         {
+            const AsmNodeSerialize::MetaData read = std::move(each.read);
+            AsmNodeSerialize group(static_cast<AsmNode*>(nullptr));
+            for (const auto& [kind, id] : read.named)
+                attach(group, kind, id);
+            group.SynchToNode(read);
+            AsmNode* node = group.GetNode();
+            structure.AddNode(node);
+            nodes.Add(node, read.key);
+        }
+        else
+        {
+            ZynTSLEntity* entity = entities[each.kept];
             AsmNodeSerialize group(entity);
             for (int kind = ASM_SER_ENTITY_TYPE_TSL_MASTER_ENTITY;
                  kind <= ASM_SER_ENTITY_TYPE_TSL_ITEMREV_ENTITY; ++kind)
@@ -356,17 +485,27 @@ bool AsmStructFile::ReadText(const std::string& text, AsmStruct& structure)
             AsmNode* node = group.GetNode();
             structure.AddNode(node);
             nodes.Add(node, *entity);
-            dropMeta(index);
+            dropMeta(each.kept);
         }
     auto finder = [&nodes](const std::string& key, const std::string& id) { return nodes.Find(key, id); };
-    for (std::size_t index = 0; index < entities.size(); ++index)
-        if (ZynTSLEntity* entity = entities[index]; entity && entity->GetTypeRef() == AsmSerialize::LINK_TYPE)
+    for (LinkGroup& each : parser.links)
+        if (each.kept == LinkGroup::kNotKept)
         {
+            const AsmLinkSerialize::MetaData read = std::move(each.read);
+            AsmLinkSerialize group;
+            for (const auto& [kind, id] : read.named)
+                attach(group, kind, id);
+            group.SetNodeFinder(finder);
+            group.SynchToLink(read);
+        }
+        else
+        {
+            ZynTSLEntity* entity = entities[each.kept];
             AsmLinkSerialize group(entity);
             attached(entity, group, ASM_SER_ENTITY_TYPE_TSL_REL_ENTITY);
             group.SetNodeFinder(finder);
             group.SynchToLink();
-            dropMeta(index);
+            dropMeta(each.kept);
         }
     std::erase(mEntities, nullptr);
     return true;

@@ -11,7 +11,8 @@ class ZynTSLEntity;
 // The internal structure file: a prepared structure (nodes, links with their placements, the TSL entities
 // of both) carried from one run to the next as a TSL exchange file with node and link groups. The object
 // owns the entities it has read; they must live as long as the nodes and links that refer to them. The meta
-// entity of a group is dropped once its node or link is made, unless a group names it as one of its entities.
+// entity of a group no group can name is read out and dropped as soon as it is read; any other meta entity is
+// dropped once its node or link is made, unless a group names it as one of its entities.
 class AsmStructFile
 {
 public:

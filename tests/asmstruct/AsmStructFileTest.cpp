@@ -68,6 +68,27 @@ protected:
         return shape;
     }
 
+    // A version entity on every node with children and a relation entity on its first child link.
+    std::vector<std::unique_ptr<ZynTSLEntity>> AddEntitiesToFathers()
+    {
+        std::vector<std::unique_ptr<ZynTSLEntity>> entities;
+        int number = 100;
+        for (AsmNode* node : source.GetNodes())
+            if (node->GetNumChildLinks() > 0)
+            {
+                auto& version = entities.emplace_back(
+                    std::make_unique<ZynTSLEntity>("j0PrtVer", TSL_ENTITY_SOURCE_INFILE));
+                version->SetId(std::to_string(number++), 0);
+                version->SetAttrVal("Partnumber", "P & " + node->GetId(), 2);
+                node->SetTslVersionEntity(version.get(), 0);
+                auto& relation = entities.emplace_back(
+                    std::make_unique<ZynTSLEntity>("ItemRev", TSL_ENTITY_SOURCE_INFILE));
+                relation->SetId(std::to_string(number++), 0);
+                node->GetChildLink(0)->SetTslEntity(relation.get());
+            }
+        return entities;
+    }
+
     AsmStruct source;
     TempFolder folder;
 };
@@ -279,21 +300,7 @@ TEST_F(AsmStructFileTest, GroupsAreWrittenAsThroughCopiesOfTheirEntities)
 {
     asmgen::Generate(source, 300);
     // Entities on some nodes and links, so that groups write more than their meta entity.
-    std::vector<std::unique_ptr<ZynTSLEntity>> entities;
-    int number = 100;
-    for (AsmNode* node : source.GetNodes())
-        if (node->GetNumChildLinks() > 0)
-        {
-            auto& version =
-                entities.emplace_back(std::make_unique<ZynTSLEntity>("j0PrtVer", TSL_ENTITY_SOURCE_INFILE));
-            version->SetId(std::to_string(number++), 0);
-            version->SetAttrVal("Partnumber", "P & " + node->GetId(), 2);
-            node->SetTslVersionEntity(version.get(), 0);
-            auto& relation =
-                entities.emplace_back(std::make_unique<ZynTSLEntity>("ItemRev", TSL_ENTITY_SOURCE_INFILE));
-            relation->SetId(std::to_string(number++), 0);
-            node->GetChildLink(0)->SetTslEntity(relation.get());
-        }
+    const std::vector<std::unique_ptr<ZynTSLEntity>> entities = AddEntitiesToFathers();
     const std::string marker = "c=\"\">\n";
     const std::string text = AsmStructFile::WriteToText("x", source, nullptr);
     const size_t data = text.find(marker) + marker.size();
@@ -425,5 +432,95 @@ TEST_F(AsmStructFileTest, LinksJoinTheFirstNodeOfTheirKeyTakenAsText)
         AsmNode* top = read.GetNodeById("top.prt");
         ASSERT_EQ(top->GetNumChildLinks(), 1);
         EXPECT_EQ(top->GetChildLink(0)->GetChild()->GetId(), each.child);
+    }
+}
+
+namespace
+{
+// The text with every number a key attribute holds given as its distance from the first key: two structures
+// read from one file write the same text when they were made alike, whatever serial numbers their nodes took.
+std::string WithKeysFromFirst(const std::string& text)
+{
+    static const std::regex key("(Asm-node-key|Asm-link-father-key|Asm-link-child-key)=\"([0-9]+)\"");
+    static const std::regex linkId("Asm-link-id=\"[0-9]+\"");
+    std::string result;
+    long long first = -1;
+    auto from = text.cbegin();
+    for (std::sregex_iterator it(text.begin(), text.end(), key), end; it != end; ++it)
+    {
+        const long long serial = std::stoll((*it)[2].str());
+        if (first < 0)
+            first = serial;
+        result.append(from, (*it)[0].first);
+        result += (*it)[1].str() + "=\"+" + std::to_string(serial - first) + "\"";
+        from = (*it)[0].second;
+    }
+    result.append(from, text.cend());
+    // Link ids are serial numbers too; nothing refers to them.
+    return std::regex_replace(result, linkId, "Asm-link-id=\"\"");
+}
+} // namespace
+
+TEST_F(AsmStructFileTest, GroupsReadOutOfTheirMetaEntitiesMakeWhatTheKeptEntitiesMake)
+{
+    asmgen::Generate(source, 300);
+    // Entities on some nodes and links, which the groups name, and one node with texts that need escaping.
+    const std::vector<std::unique_ptr<ZynTSLEntity>> entities = AddEntitiesToFathers();
+    source.GetNodes()[1]->SetProductDescription("<a & \"b\">\tc");
+    source.GetNodes()[1]->GetChildLink(0)->SetInstanceName("i & 'j'");
+    const std::string text = AsmStructFile::WriteToText("x", source, nullptr);
+    // A value with a reference anywhere keeps every meta entity until its node or link is made, as before
+    // meta entities were read out.
+    std::string keptText = text;
+    const std::string header = "<iso_10303_28_header";
+    keptText.insert(keptText.find(header) + header.size(), " ASM_SER_ENTITY_TYPE_NONE=\"&amp;\"");
+    const std::string marker = "c=\"\">\n";
+    std::string written[2];
+    std::vector<std::string> kept[2];
+    for (int each = 0; each < 2; ++each)
+    {
+        AsmStruct read;
+        AsmStructFile file;
+        ASSERT_TRUE(file.ReadText(each == 0 ? text : keptText, read));
+        EXPECT_EQ(read.GetNumNodes(), source.GetNumNodes());
+        for (const auto& entity : file.GetEntities())
+            kept[each].push_back(entity->GetPrefixedId());
+        const std::string again = AsmStructFile::WriteToText("x", read, nullptr);
+        written[each] = WithKeysFromFirst(WithIdsFromFirst(again.substr(again.find(marker))));
+    }
+    EXPECT_EQ(kept[0], kept[1]);
+    EXPECT_EQ(kept[0].size(), entities.size());
+    EXPECT_EQ(written[0], written[1]);
+}
+
+TEST_F(AsmStructFileTest, MetaEntityALaterGroupNamesIsKeptWhateverTheNameIsWrittenWith)
+{
+    AsmNode* father = Node("/d/f.prt", "f");
+    AsmNode* child = Node("/d/c.prt", "c");
+    Place(father, child, 1, "i");
+    const std::string text = AsmStructFile::WriteToText("x", source, nullptr);
+    // The first group is the father's node; the link's group comes last.
+    const std::string node = "<" + std::string(AsmSerialize::NODE_TYPE) + " x-id=\"";
+    const size_t idAt = text.find(node) + node.size();
+    const std::string id = text.substr(idAt, text.find('"', idAt) - idAt);
+    const std::string link = "<" + std::string(AsmSerialize::LINK_TYPE);
+    for (const std::string& written :
+         {id, id.substr(0, id.size() - 1) + "&#" + std::to_string(int{id.back()}) + ";"})
+    {
+        SCOPED_TRACE(written);
+        std::string named = text;
+        named.insert(named.find(link) + link.size(),
+                     " ASM_SER_ENTITY_TYPE_TSL_REL_ENTITY=\"" + written + "\"");
+        AsmStruct read;
+        AsmStructFile file;
+        ASSERT_TRUE(file.ReadText(named, read));
+        ASSERT_EQ(file.GetEntities().size(), 1u);
+        EXPECT_EQ(file.GetEntities()[0]->GetPrefixedId(), id);
+        AsmNode* readChild = read.GetNodeById("c");
+        ASSERT_EQ(readChild->GetNumFatherLinks(), 1);
+        ZynTSLEntity* relation = readChild->GetFatherLink(0)->GetTslEntity();
+        ASSERT_NE(relation, nullptr);
+        EXPECT_EQ(relation->GetTypeRef(), AsmSerialize::NODE_TYPE);
+        EXPECT_EQ(relation->GetAttrVal("Asm-node-id"), "f");
     }
 }
