@@ -680,8 +680,8 @@ private:
     // The label and the revision, in a record of their own made on the first text set: a node without them
     // fits a smaller block (see LabelFields).
     std::unique_ptr<LabelFields> mLabels;
-    // The file and the version entity, which every node of a TSL import has one of, here; the other slots in a
-    // rare record made on the first entity set in one of them (see TslEntity).
+    // The file and the version entity, which every node of a TSL import has one of, here; the other slots in
+    // the rare record, made on the first entity set in one of them (see TslEntity).
     ZynTSLEntity* mTslFile = nullptr;
     ZynTSLEntity* mTslVersion = nullptr;
     // The identity in log lines and keyed caches; no pass tests it beside the flags.

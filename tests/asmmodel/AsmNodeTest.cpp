@@ -690,7 +690,8 @@ TEST_F(AsmNodeTest, IdLocalNameAndNameReadAsLastSetInAnyOrder)
     const char* const values[] = {"", "a.prt", "b.prt", "c", "a_long_name_beyond_the_inline_room.prt"};
     std::mt19937 random(20);
     std::uniform_int_distribution<int> pick(0, 4);
-    const auto step = [&](AsmNode& node, Texts& texts, std::string& trace) {
+    const auto step = [&](AsmNode& node, Texts& texts, std::string& trace)
+    {
         const std::string value = values[pick(random)];
         switch (pick(random) % 3)
         {
