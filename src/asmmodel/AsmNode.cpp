@@ -36,7 +36,7 @@ AsmNode::AsmNode(const std::string& fullPath) : mFileName(fullPath), mSerial(sNe
 {
     AsmNodePaths::Parts parts = AsmNodePaths::Split(fullPath);
     mId = std::move(parts.tail);
-    SetRecordFollower(mOldNames, EXT_NAME, mId, &OldNameFields::extName, parts.fileName);
+    SetFollower(EXT_NAME, mId, mExtName, parts.fileName);
     mExtPath = std::move(parts.folder);
     SetRecordFollower(mOldNames, UNIQUE_PATH, mFileName, &OldNameFields::uniquePath,
                       AsmNodePaths::Unique(GetExternalFullPath()));
@@ -47,20 +47,15 @@ AsmNode::AsmNode(const std::string& fullPath) : mFileName(fullPath), mSerial(sNe
 AsmNode::AsmNode(const AsmNode& s, bool copyLinks)
     : mClassId(s.mClassId), mIsArtificialRoot(s.mIsArtificialRoot), mIsSuppr(s.mIsSuppr), mIsComp(s.mIsComp),
       mIsOrigRoot(s.mIsOrigRoot), mLUKind(s.mLUKind), mIsVxr(s.mIsVxr), mExtFileSize(s.mExtFileSize),
-      mExtFileSizeNew(s.mExtFileSizeNew),
-      mMarkers(s.mMarkers ? std::make_unique<std::map<std::string, std::string>>(*s.mMarkers) : nullptr),
+      mExtFileSizeNew(s.mExtFileSizeNew), mRare(CopyOf(s.mRare)),
       mSide(s.mSide ? std::make_unique<SideFields>(*s.mSide) : nullptr), mpNXPart(s.mpNXPart),
       mFollowers(s.mFollowers), mOwnsTslEntities(0), mVisited(s.mVisited), mRootVisible(s.mRootVisible),
       mIsExternal(s.mIsExternal), mId(s.mId), mProductId(s.mProductId), mFileName(s.mFileName),
-      mExtPath(s.mExtPath), mOldNames(s.mOldNames ? std::make_unique<OldNameFields>(*s.mOldNames) : nullptr),
+      mExtPath(s.mExtPath), mExtName(s.mExtName),
+      mOldNames(s.mOldNames ? std::make_unique<OldNameFields>(*s.mOldNames) : nullptr),
       mNewNames(s.mNewNames ? std::make_unique<NewNameFields>(*s.mNewNames) : nullptr),
-      mLabels(s.mLabels ? std::make_unique<LabelFields>(*s.mLabels) : nullptr),
-      mGeneralAttributes(s.mGeneralAttributes ? std::make_unique<std::map<std::string, ZynMetaAttribute*>>(
-                                                    *s.mGeneralAttributes)
-                                              : nullptr),
-      mStep(s.mStep ? std::make_unique<StepFields>(*s.mStep) : nullptr), mTslFile(s.mTslFile),
-      mTslVersion(s.mTslVersion), mTslSlots(s.mTslSlots ? std::make_unique<TslSlots>(*s.mTslSlots) : nullptr),
-      mSerial(sNextNodeSerial++),
+      mLabels(s.mLabels ? std::make_unique<LabelFields>(*s.mLabels) : nullptr), mTslFile(s.mTslFile),
+      mTslVersion(s.mTslVersion), mSerial(sNextNodeSerial++),
       mIsAdditionalRep(s.mIsAdditionalRep), mCreateFile(s.mCreateFile),
       mIsExternalImported(s.mIsExternalImported), mNodeClassification(s.mNodeClassification), mHash(0),
       mMetaDataEncoding(s.mMetaDataEncoding), mFileNameEncoding(s.mFileNameEncoding),

@@ -235,13 +235,15 @@ public:
     std::string GetFilename() const { return mFileName; }
     void SetFilename(const std::string& name);
     std::string GetLocalname() const { return LocalName(); }
-    const std::string& LocalName() const { return Follows(LOCAL_NAME) ? mId : OldNames().localName; }
-    void SetLocalname(const std::string& name)
+    const std::string& LocalName() const
     {
-        SetRecordFollower(mOldNames, LOCAL_NAME, mId, &OldNameFields::localName, name);
+        if (Follows(LOCAL_NAME))
+            return mId;
+        return Follows(LOCAL_NAME_EXT) ? ExternalName() : OldNames().localName;
     }
+    void SetLocalname(const std::string& name);
     std::string GetExternalName() const { return ExternalName(); }
-    const std::string& ExternalName() const { return Follows(EXT_NAME) ? mId : OldNames().extName; }
+    const std::string& ExternalName() const { return Follows(EXT_NAME) ? mId : mExtName; }
     void SetExternalName(const std::string& name, int recursive);
     std::string GetExternalNameRefd() const { return Side().extNameRefd; }
     void SetExternalNameRefd(const std::string& name) { SetSideText(&SideFields::extNameRefd, name); }
@@ -523,13 +525,13 @@ public:
     }
     void SetGeneralAttributes(const std::map<std::string, ZynMetaAttribute*>& attributes)
     {
-        if (mGeneralAttributes || !attributes.empty())
+        if (Rare().generalAttributes || !attributes.empty())
             EditGeneralAttributes() = attributes;
     }
     void ClearGeneralAttributes()
     {
-        if (mGeneralAttributes)
-            mGeneralAttributes->clear();
+        if (Rare().generalAttributes)
+            mRare->generalAttributes->clear();
     }
     std::map<std::string, ZynMetaAttribute*> GetGeneralAttributes() const { return GeneralAttributes(); }
 
@@ -613,7 +615,8 @@ private:
         INITIAL_PRODUCT_ID = 8, // the first product identifier follows the product identifier
         LOCAL_NAME = 16,        // the local name follows the id
         EXT_NAME = 32,          // the name follows the id
-        UNIQUE_PATH = 64        // the unique path follows the file name
+        UNIQUE_PATH = 64,       // the unique path follows the file name
+        LOCAL_NAME_EXT = 128    // the local name follows the name
     };
 
     // The records of rarely set fields, each made on its first write (defined further down).
@@ -621,6 +624,8 @@ private:
     struct NewNameFields;
     struct LabelFields;
     struct StepFields;
+    struct TslSlots;
+    struct RareFields;
 
     // A node starts at a cache line (see AsmPool). What the walks and the root tests read fills the first line:
     // the walk's mark and value, the child links and the father links' ends. The second holds what the passes
@@ -648,8 +653,10 @@ private:
     // The file sizes asked last (0: not known), kept here since nearly every node is asked.
     uint32_t mExtFileSize = 0;
     uint32_t mExtFileSizeNew = 0;
-    // Asked of every node by the marker and node-type tests, mostly to find none: beside the kind.
-    std::unique_ptr<std::map<std::string, std::string>> mMarkers;
+    // The markers, the general attributes, the STEP handles and the rare TSL slots, which most nodes never
+    // set, in one record made on the first write (see RareFields). The marker tests ask it of every node,
+    // mostly to find none: beside the kind.
+    std::unique_ptr<RareFields> mRare;
     std::unique_ptr<SideFields> mSide;
     ZYNNXPart* mpNXPart = nullptr;
     uint8_t mFollowers = LOCAL_NAME | EXT_NAME_NEW | EXT_PATH_NEW | UNIQUE_PATH_NEW;
@@ -662,22 +669,21 @@ private:
     std::string mProductId;
     std::string mFileName;
     std::string mExtPath;
-    // The local name, the name and the unique path mostly repeat the id and the file name; the new name, the
-    // new path and the new unique path mostly repeat the old ones. A field that follows reads its leader (see
+    // The name mostly repeats the id, or the file name's last part when an import gives the node an id of
+    // its own: the latter kept here, since a record of its own would cost more than the text.
+    std::string mExtName;
+    // The local name mostly repeats the id or the name, the unique path the file name; the new name, the new
+    // path and the new unique path mostly repeat the old ones. A field that follows reads its leader (see
     // Follows), and the record of such texts of their own is made only when one of them is set apart.
     std::unique_ptr<OldNameFields> mOldNames;
     std::unique_ptr<NewNameFields> mNewNames;
     // The label and the revision, in a record of their own made on the first text set: a node without them
     // fits a smaller block (see LabelFields).
     std::unique_ptr<LabelFields> mLabels;
-    std::unique_ptr<std::map<std::string, ZynMetaAttribute*>> mGeneralAttributes;
-    std::unique_ptr<StepFields> mStep;
-    // The file and the version entity, which every node of a TSL import has one of, here; the other slots in a
-    // record made on the first entity set in one of them (see TslEntity).
+    // The file and the version entity, which every node of a TSL import has one of, here; the other slots in
+    // the rare record, made on the first entity set in one of them (see TslEntity).
     ZynTSLEntity* mTslFile = nullptr;
     ZynTSLEntity* mTslVersion = nullptr;
-    struct TslSlots;
-    std::unique_ptr<TslSlots> mTslSlots;
     // The identity in log lines and keyed caches; no pass tests it beside the flags.
     uint64_t mSerial;
     int mIsAdditionalRep = 0;
@@ -698,7 +704,6 @@ private:
 
     struct OldNameFields : AsmPooled
     {
-        std::string extName;
         std::string uniquePath;
         std::string localName;
     };
@@ -726,7 +731,8 @@ private:
             return mTslFile;
         if (slot == TSL_VERSION)
             return mTslVersion;
-        return mTslSlots ? mTslSlots->entities[slot] : nullptr;
+        const TslSlots* slots = Rare().tslSlots.get();
+        return slots ? slots->entities[slot] : nullptr;
     }
     // The place of a slot's entity, making the record of the other slots when needed.
     ZynTSLEntity*& EditTslEntity(int slot);
@@ -816,18 +822,18 @@ private:
     const std::map<std::string, std::string>& Markers() const
     {
         static const std::map<std::string, std::string> none;
-        return mMarkers ? *mMarkers : none;
+        const RareFields& rare = Rare();
+        return rare.markers ? *rare.markers : none;
     }
     const std::map<std::string, ZynMetaAttribute*>& GeneralAttributes() const
     {
         static const std::map<std::string, ZynMetaAttribute*> none;
-        return mGeneralAttributes ? *mGeneralAttributes : none;
+        const RareFields& rare = Rare();
+        return rare.generalAttributes ? *rare.generalAttributes : none;
     }
     std::map<std::string, ZynMetaAttribute*>& EditGeneralAttributes()
     {
-        if (!mGeneralAttributes)
-            mGeneralAttributes = std::make_unique<std::map<std::string, ZynMetaAttribute*>>();
-        return *mGeneralAttributes;
+        return EditRecord(EditRare().generalAttributes);
     }
 
     // Fields most nodes never set live in a side record made on the first write, so that a node stays small
@@ -885,14 +891,46 @@ private:
     const StepFields& Step() const
     {
         static const StepFields none;
-        return mStep ? *mStep : none;
+        const RareFields& rare = Rare();
+        return rare.step ? *rare.step : none;
     }
-    StepFields& EditStep()
+    StepFields& EditStep() { return EditRecord(EditRare().step); }
+
+    // The rare records, each made on its own first write; a node without any keeps none of them.
+    struct RareFields : AsmPooled
     {
-        if (!mStep)
-            mStep = std::make_unique<StepFields>();
-        return *mStep;
+        RareFields() = default;
+        RareFields(const RareFields& other)
+            : markers(CopyOf(other.markers)), generalAttributes(CopyOf(other.generalAttributes)),
+              step(CopyOf(other.step)), tslSlots(CopyOf(other.tslSlots))
+        {
+        }
+        RareFields& operator=(const RareFields&) = delete;
+        std::unique_ptr<std::map<std::string, std::string>> markers;
+        std::unique_ptr<std::map<std::string, ZynMetaAttribute*>> generalAttributes;
+        std::unique_ptr<StepFields> step;
+        std::unique_ptr<TslSlots> tslSlots;
+    };
+    template <typename Record>
+    static std::unique_ptr<Record> CopyOf(const std::unique_ptr<Record>& record)
+    {
+        return record ? std::make_unique<Record>(*record) : nullptr;
     }
+    template <typename Record>
+    static Record& EditRecord(std::unique_ptr<Record>& record)
+    {
+        if (!record)
+            record = std::make_unique<Record>();
+        return *record;
+    }
+    const RareFields& Rare() const
+    {
+        static const RareFields none;
+        return mRare ? *mRare : none;
+    }
+    RareFields& EditRare() { return EditRecord(mRare); }
+    // Sets the name's own text; a local name that follows the name keeps the old text first.
+    void SetExternalNameText(const std::string& name);
 
     static int smDumpDepth;
     static inline uint64_t smWalkCount = 0;

@@ -56,9 +56,29 @@ void AsmNode::SetExternalNameAsGiven(const std::string& name)
 {
     const std::string given = name;
     DetachNewFollower(EXT_NAME_NEW, ExternalName(), &NewNameFields::extName);
-    SetRecordFollower(mOldNames, EXT_NAME, mId, &OldNameFields::extName, given);
+    SetExternalNameText(given);
     AsmNodePaths::NoteNodeText(given);
     KeysChanged();
+}
+
+void AsmNode::SetExternalNameText(const std::string& name)
+{
+    if (Follows(LOCAL_NAME_EXT) && name != ExternalName())
+        DetachRecordFollower(mOldNames, LOCAL_NAME_EXT, ExternalName(), &OldNameFields::localName);
+    SetFollower(EXT_NAME, mId, mExtName, name);
+}
+
+void AsmNode::SetLocalname(const std::string& name)
+{
+    if (name != mId && !name.empty() && name == ExternalName())
+    {
+        mFollowers = static_cast<uint8_t>((mFollowers & ~LOCAL_NAME) | LOCAL_NAME_EXT);
+        if (mOldNames)
+            std::string().swap(mOldNames->localName);
+        return;
+    }
+    mFollowers &= static_cast<uint8_t>(~LOCAL_NAME_EXT);
+    SetRecordFollower(mOldNames, LOCAL_NAME, mId, &OldNameFields::localName, name);
 }
 
 // The unique paths leave the keys to the setters: a setter of several texts tells of its change once.
@@ -93,7 +113,7 @@ void AsmNode::StoreExternalName(const std::string& name)
     const bool asGiven = StoredAsGiven(name, Side().pendingPostfix);
     const std::string stored = asGiven ? std::string() : NameWithPending(name, &SideFields::pendingPostfix);
     DetachNewFollower(EXT_NAME_NEW, ExternalName(), &NewNameFields::extName);
-    SetRecordFollower(mOldNames, EXT_NAME, mId, &OldNameFields::extName, asGiven ? name : stored);
+    SetExternalNameText(asGiven ? name : stored);
     AsmNodePaths::NoteNodeText(ExternalName());
 }
 

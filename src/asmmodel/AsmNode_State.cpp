@@ -41,9 +41,12 @@ void AsmNode::SetId(const std::string& id)
 {
     if (id == mId)
         return;
-    // The names that follow the id keep its old text.
+    // The names that follow the id keep its old text: the local name by following the name where the two
+    // are the same.
+    DetachFollower(EXT_NAME, mId, mExtName);
+    if (Follows(LOCAL_NAME) && mId == mExtName)
+        mFollowers = static_cast<uint8_t>((mFollowers & ~LOCAL_NAME) | LOCAL_NAME_EXT);
     DetachRecordFollower(mOldNames, LOCAL_NAME, mId, &OldNameFields::localName);
-    DetachRecordFollower(mOldNames, EXT_NAME, mId, &OldNameFields::extName);
     mId = id;
     KeysChanged();
 }
@@ -144,25 +147,25 @@ uint64_t AsmNode::GetFileSize(int useOldFile, int refresh)
 
 void AsmNode::SetMarker(const std::string& name, const std::string& value)
 {
-    if (!mMarkers)
-        mMarkers = std::make_unique<std::map<std::string, std::string>>();
-    auto it = mMarkers->find(name);
-    if (it != mMarkers->end() && it->second != value)
+    std::map<std::string, std::string>& markers = EditRecord(EditRare().markers);
+    auto it = markers.find(name);
+    if (it != markers.end() && it->second != value)
         gRoxLumen.InfoMessage("Resetting marker on >" + ExternalName() + "< from >" + it->second + "< to >" +
                                   value + "<",
                               "", ZynRoxLumen::MSG_INFO);
-    (*mMarkers)[name] = value;
+    markers[name] = value;
 }
 
 void AsmNode::DeleteMarker(const std::string& name)
 {
-    if (!mMarkers)
+    if (!Rare().markers)
         return;
-    auto it = mMarkers->find(name);
-    if (it == mMarkers->end())
+    std::map<std::string, std::string>& markers = *mRare->markers;
+    auto it = markers.find(name);
+    if (it == markers.end())
         return;
     gRoxLumen.DebugMessage("", "Deleting marker >" + name + "< on >" + ExternalName() + "<", "");
-    mMarkers->erase(it);
+    markers.erase(it);
 }
 
 int AsmNode::GetMarker(const std::string& name, std::string& value) const

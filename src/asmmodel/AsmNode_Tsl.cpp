@@ -19,9 +19,7 @@ ZynTSLEntity*& AsmNode::EditTslEntity(int slot)
         return mTslFile;
     if (slot == TSL_VERSION)
         return mTslVersion;
-    if (!mTslSlots)
-        mTslSlots = std::make_unique<TslSlots>();
-    return mTslSlots->entities[slot];
+    return EditRecord(EditRare().tslSlots).entities[slot];
 }
 
 void AsmNode::DeleteOwnedTslEntities()
@@ -44,7 +42,8 @@ void AsmNode::ClearTslEntities()
 {
     mTslFile = nullptr;
     mTslVersion = nullptr;
-    mTslSlots.reset();
+    if (mRare)
+        mRare->tslSlots.reset();
 }
 
 std::string AsmNode::GetTslEntityAttr(int slot, const std::string& name, const char* operation) const

@@ -677,6 +677,67 @@ TEST_F(AsmNodeTest, NewNamesSetApartAndBackKeepTheirTextEitherWay)
     }
 }
 
+// The id, the local name and the name each read as the text last set on them, whichever of them the others
+// repeat at the time: random orders of setters on a node made from a full path (an import's case: the id is
+// set, the names keep the file name) and from a file and id, checked after every step against their plain
+// texts, also on a copy that goes on being edited apart from its source.
+TEST_F(AsmNodeTest, IdLocalNameAndNameReadAsLastSetInAnyOrder)
+{
+    struct Texts
+    {
+        std::string id, local, name;
+    };
+    const char* const values[] = {"", "a.prt", "b.prt", "c", "a_long_name_beyond_the_inline_room.prt"};
+    std::mt19937 random(20);
+    std::uniform_int_distribution<int> pick(0, 4);
+    const auto step = [&](AsmNode& node, Texts& texts, std::string& trace)
+    {
+        const std::string value = values[pick(random)];
+        switch (pick(random) % 3)
+        {
+        case 0:
+            node.SetId(value);
+            texts.id = value;
+            trace += "I";
+            break;
+        case 1:
+            node.SetLocalname(value);
+            texts.local = value;
+            trace += "L";
+            break;
+        default:
+            node.SetExternalName(value, 0);
+            texts.name = value;
+            trace += "E";
+        }
+        trace += value + " ";
+        EXPECT_EQ(node.GetId(), texts.id) << trace;
+        EXPECT_EQ(node.LocalName(), texts.local) << trace;
+        EXPECT_EQ(node.GetLocalname(), texts.local) << trace;
+        EXPECT_EQ(node.ExternalName(), texts.name) << trace;
+        EXPECT_EQ(node.GetExternalName(), texts.name) << trace;
+    };
+    for (int round = 0; round < 300; ++round)
+    {
+        const bool fromPath = round % 2 == 0;
+        std::unique_ptr<AsmNode> node =
+            fromPath ? std::make_unique<AsmNode>("/d/a.prt") : std::make_unique<AsmNode>("/d/a.prt", "c");
+        Texts texts = fromPath ? Texts{"a.prt", "a.prt", "a.prt"} : Texts{"c", "c", ""};
+        std::string trace = fromPath ? "path: " : "file and id: ";
+        for (int i = 0; i < 6; ++i)
+            step(*node, texts, trace);
+        std::unique_ptr<AsmNode> copy(node->Create(false));
+        Texts copyTexts = texts;
+        std::string copyTrace = trace + "| copy: ";
+        trace += "| source: ";
+        for (int i = 0; i < 4; ++i)
+        {
+            step(*copy, copyTexts, copyTrace);
+            step(*node, texts, trace);
+        }
+    }
+}
+
 TEST_F(AsmNodeTest, RecursivePathSetterReachesTheSubtree)
 {
     AsmNode top("t", ""), mid("m", ""), leaf("l", "");
