@@ -1,5 +1,6 @@
 #pragma once
-#include <unordered_map>
+#include <cstddef>
+#include <vector>
 
 class ZYNNXComponent;
 
@@ -15,11 +16,24 @@ public:
     // Library side.
     // True and the cached answer (which may be null) when the component was looked up before.
     bool Find(const ZYNNXComponent* component, ZYNNXComponent*& equivalent) const;
+    // The component is never null.
     void Remember(const ZYNNXComponent* component, ZYNNXComponent* equivalent);
     // Empties the cache without a journal line (the objects it points to are going).
-    void Forget() { mCache.clear(); }
+    void Forget();
 
 private:
     ZYNNXEquiManager() = default;
-    std::unordered_map<const ZYNNXComponent*, ZYNNXComponent*> mCache;
+
+    // The cache holds an answer for about every component of a large assembly: the pairs lie side by side
+    // in one block (open addressing, linear probing) rather than one node each plus a bucket array.
+    struct Slot
+    {
+        const ZYNNXComponent* component = nullptr; // null: free
+        ZYNNXComponent* equivalent = nullptr;
+    };
+    size_t PlaceOf(const ZYNNXComponent* component) const;
+    void Grow();
+
+    std::vector<Slot> mSlots; // empty or a power of two long
+    size_t mCount = 0;
 };
