@@ -1,6 +1,5 @@
 #pragma once
-#include <cstddef>
-#include <vector>
+#include <unordered_map>
 
 class ZYNNXComponent;
 
@@ -16,24 +15,13 @@ public:
     // Library side.
     // True and the cached answer (which may be null) when the component was looked up before.
     bool Find(const ZYNNXComponent* component, ZYNNXComponent*& equivalent) const;
-    // The component is never null.
     void Remember(const ZYNNXComponent* component, ZYNNXComponent* equivalent);
     // Empties the cache without a journal line (the objects it points to are going).
-    void Forget();
+    void Forget() { mCache.clear(); }
 
 private:
-    ZYNNXEquiManager() = default;
-
-    // The cache holds an answer for about every component of a large assembly: the pairs lie side by side
-    // in one block (open addressing, linear probing) rather than one node each plus a bucket array.
-    struct Slot
-    {
-        const ZYNNXComponent* component = nullptr; // null: free
-        ZYNNXComponent* equivalent = nullptr;
-    };
-    size_t PlaceOf(const ZYNNXComponent* component) const;
-    void Grow();
-
-    std::vector<Slot> mSlots; // empty or a power of two long
-    size_t mCount = 0;
+    // The cache holds an answer for about every component of a large assembly: two entries to a bucket
+    // halve the bucket array, and a chain of two is still found at once.
+    ZYNNXEquiManager() { mCache.max_load_factor(2.0f); }
+    std::unordered_map<const ZYNNXComponent*, ZYNNXComponent*> mCache;
 };
