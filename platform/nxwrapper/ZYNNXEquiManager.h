@@ -20,6 +20,8 @@ public:
     void Forget() { mCache.clear(); }
 
 private:
-    ZYNNXEquiManager() = default;
+    // The cache holds an answer for about every component of a large assembly: two entries to a bucket
+    // halve the bucket array, and a chain of two is still found at once.
+    ZYNNXEquiManager() { mCache.max_load_factor(2.0f); }
     std::unordered_map<const ZYNNXComponent*, ZYNNXComponent*> mCache;
 };

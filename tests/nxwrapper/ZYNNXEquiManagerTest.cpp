@@ -5,6 +5,10 @@
 #include "ZYNNXComponentAssembly.h"
 #include "ZYNNXComponentList.h"
 #include "ZYNNXPart.h"
+#include <cstddef>
+#include <map>
+#include <random>
+#include <vector>
 
 using ZYNNXEquiManagerTest = NXWrapperTest;
 
@@ -33,4 +37,41 @@ TEST_F(ZYNNXEquiManagerTest, NoRemovedOccurrenceIsALocalEquivalentAfterClear)
     ZYNNXEquiManager::GetInstance().Clear();
     EXPECT_EQ(leafInTop->GetLocalEquivalent(), nullptr);
     EXPECT_EQ(local->GetLocalEquivalent(), nullptr);
+}
+
+// The cache answers as a map of component to equivalent would: on many components whose addresses lie close
+// together, with answers replaced, null answers and an emptied cache.
+TEST(ZYNNXEquiManagerCacheTest, AnswersAsAMapDoes)
+{
+    // Addresses only: the cache never reaches through them.
+    std::vector<std::max_align_t> storage(5000);
+    auto component = [&](size_t i) { return reinterpret_cast<ZYNNXComponent*>(&storage[i]); };
+    ZYNNXEquiManager& cache = ZYNNXEquiManager::GetInstance();
+    cache.Forget();
+    std::map<const ZYNNXComponent*, ZYNNXComponent*> expected;
+    std::mt19937 random(20);
+    for (int step = 0; step < 20000; ++step)
+    {
+        const size_t i = random() % storage.size();
+        const size_t j = random() % (storage.size() + 1);
+        ZYNNXComponent* equivalent = j == storage.size() ? nullptr : component(j);
+        cache.Remember(component(i), equivalent);
+        expected[component(i)] = equivalent;
+    }
+    for (size_t i = 0; i < storage.size(); ++i)
+    {
+        ZYNNXComponent* answer = component(0);
+        const auto found = expected.find(component(i));
+        ASSERT_EQ(cache.Find(component(i), answer), found != expected.end()) << i;
+        if (found != expected.end())
+            EXPECT_EQ(answer, found->second) << i;
+    }
+    cache.Forget();
+    ZYNNXComponent* answer = nullptr;
+    for (size_t i = 0; i < storage.size(); ++i)
+        EXPECT_FALSE(cache.Find(component(i), answer)) << i;
+    cache.Remember(component(7), nullptr);
+    ASSERT_TRUE(cache.Find(component(7), answer));
+    EXPECT_EQ(answer, nullptr);
+    cache.Forget();
 }
