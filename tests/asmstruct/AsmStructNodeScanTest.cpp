@@ -299,6 +299,70 @@ TEST_F(AsmStructNodeScanTest, AChildlessProductIsTakenOverUnlessItsIdWasMetBefor
     }
 }
 
+// A childless product is kept when the walk met another node of its id before, whatever that node's name: it
+// may be named by the id or only bear it (its name being another), and stand before or after the product in
+// the list, with a node without a name listed first or not. A node that bears another id counts for nothing.
+TEST_F(AsmStructNodeScanTest, ANodeOfTheSameIdKeepsAProductFromBeingTakenOverWhereverItIsListed)
+{
+    struct Case
+    {
+        const char* label;
+        bool metBeforeCandidate;
+        bool metNamedById; // else the met node is named m.prt and given the id c.prt
+        bool unnamedNodeFirst;
+    };
+    for (const Case& c : {Case{"named, after", false, true, false}, Case{"named, before", true, true, false},
+                          Case{"id only, after", false, false, false}, Case{"id only, before", true, false, false},
+                          Case{"named, after, unnamed node first", false, true, true},
+                          Case{"id only, after, unnamed node first", false, false, true}})
+    {
+        main->Clear();
+        AsmNode* unnamed = c.unnamedNodeFirst ? Add("", PLAIN, "U") : nullptr;
+        AsmNode* root = Add("R.prt", PRODUCT);
+        AsmNode* first = Add("a.prt", PRODUCT);
+        AsmNode* second = Add("b.prt", PRODUCT);
+        auto addMet = [&]
+        {
+            AsmNode* node = Add(c.metNamedById ? "c.prt" : "m.prt", PART, "M", "/other");
+            if (!c.metNamedById)
+                node->SetId("c.prt");
+            return node;
+        };
+        AsmNode* met = c.metBeforeCandidate ? addMet() : nullptr;
+        AsmNode* candidate = Add("c.prt", PRODUCT);
+        if (!met)
+            met = addMet();
+        if (unnamed)
+            Link(root, unnamed);
+        Link(root, first);
+        Link(root, second);
+        Link(second, met);
+        Link(first, candidate);
+        main->ScanForRoxLumenNodes(1);
+        EXPECT_TRUE(main->Contains(candidate)) << c.label;
+        EXPECT_EQ(first->GetExternalName(), "a.prt") << c.label;
+    }
+    // Without another node of its id the product is taken over, however the other nodes are named.
+    for (const bool unnamedFirst : {false, true})
+    {
+        main->Clear();
+        AsmNode* unnamed = unnamedFirst ? Add("", PLAIN, "U") : nullptr;
+        AsmNode* root = Add("R.prt", PRODUCT);
+        if (unnamed)
+            Link(root, unnamed);
+        AsmNode* first = Add("a.prt", PRODUCT);
+        AsmNode* other = Add("m.prt", PART, "M", "/other");
+        other->SetId("n.prt");
+        AsmNode* candidate = Add("c.prt", PRODUCT);
+        Link(root, first);
+        Link(root, other);
+        Link(first, candidate);
+        main->ScanForRoxLumenNodes(1);
+        EXPECT_FALSE(main->Contains(candidate)) << unnamedFirst;
+        EXPECT_EQ(first->GetExternalName(), "c.prt") << unnamedFirst;
+    }
+}
+
 // The scan takes from each part number the characters the option names invalid, each becoming '_', and says
 // so; a part number without one stays as it is, unmentioned. The option's set is the whole of what counts:
 // characters it leaves out stay, and an empty set changes nothing.
