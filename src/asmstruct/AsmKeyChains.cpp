@@ -83,3 +83,15 @@ size_t AsmKeyChains::Add(std::string_view key, uint32_t hash)
         }
     }
 }
+
+size_t AsmKeyChains::Last(std::string_view key, uint32_t hash) const
+{
+    for (size_t at = hash & mMask;; at = (at + 1) & mMask)
+    {
+        const Slot& slot = mSlots[at];
+        if (slot.last == kFree)
+            return kNone;
+        if (slot.hash == hash && mKeys[slot.last] == key)
+            return slot.last;
+    }
+}

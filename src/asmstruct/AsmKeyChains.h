@@ -21,6 +21,8 @@ public:
     // The same with the key's hash as Hash gives it, where the caller has it already.
     size_t Add(std::string_view key, uint32_t hash);
     static uint32_t Hash(std::string_view key);
+    // The number of the last item added with the key (hash as Hash gives it), or kNone.
+    size_t Last(std::string_view key, uint32_t hash) const;
 
 private:
     // Eight bytes a slot, so that a large list's table takes half the memory it would with full-width

@@ -175,6 +175,8 @@ public:
     {
         static constexpr size_t kNone = SIZE_MAX;
         std::vector<uint32_t> hashes;
+        // For each place, 1 where another node of the list bears the same id.
+        std::vector<uint8_t> sharedIds;
         // The list place of the first name whose suffix is not supported, kNone for none.
         size_t firstUnsupported = kNone;
     };

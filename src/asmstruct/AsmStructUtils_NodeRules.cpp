@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <list>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -53,8 +54,70 @@ struct KeptNotes
 };
 KeptNotes gKept;
 
+// Notes which listed nodes bear an id that another listed node bears, from the chains of names. A named node
+// whose id is its name meets the others of its id in its name's chain; the few other nodes (named otherwise
+// than by their id, or without a name) are looked up in the chains and among themselves once the chains are
+// complete.
+class IdSharing
+{
+public:
+    IdSharing(std::vector<uint8_t>& shared, size_t listed) : mShared(shared)
+    {
+        mShared.assign(listed, 0);
+        mPrevious.reserve(listed);
+        mById.reserve(listed);
+    }
+
+    // The next item of the chains: its place, the previous item of its name, whether its id is its name.
+    void Chained(const std::vector<Place>& places, Place place, size_t previous, bool byId)
+    {
+        mPrevious.push_back(previous == AsmKeyChains::kNone ? kEnd : static_cast<Place>(previous));
+        mById.push_back(byId ? 1 : 0);
+        if (!byId)
+        {
+            mOthers.push_back(place);
+            return;
+        }
+        for (Place item = mPrevious.back(); item != kEnd; item = mPrevious[item])
+            if (mById[item])
+            {
+                mShared[places[item]] = mShared[place] = 1;
+                return;
+            }
+    }
+
+    void Unchained(Place place) { mOthers.push_back(place); }
+
+    void Finish(const std::vector<AsmNode*>& nodes, const std::vector<Place>& places,
+                const AsmKeyChains& files)
+    {
+        std::unordered_map<std::string_view, Place> firstOfId;
+        for (const Place place : mOthers)
+        {
+            const std::string& id = nodes[place]->Id();
+            const auto [first, fresh] = firstOfId.try_emplace(id, place);
+            if (!fresh)
+                mShared[first->second] = mShared[place] = 1;
+            const size_t last = files.Last(id, AsmKeyChains::Hash(id));
+            for (Place item = last == AsmKeyChains::kNone ? kEnd : static_cast<Place>(last); item != kEnd;
+                 item = mPrevious[item])
+                if (mById[item])
+                    mShared[places[item]] = mShared[place] = 1;
+        }
+    }
+
+private:
+    std::vector<uint8_t>& mShared;
+    // For each item of the chains, the previous item of its name (kEnd for none), and whether its id is its
+    // name.
+    std::vector<Place> mPrevious;
+    std::vector<uint8_t> mById;
+    std::vector<Place> mOthers;
+};
+
 // For each named node, the place of the next named node of its file (kEnd for none). Each name is hashed
-// and its suffix read here once, for the node scan that follows as well.
+// and its suffix read here once, for the node scan that follows as well, which also learns here which ids
+// several nodes bear.
 std::vector<Place> NextOfFile(const AsmStruct& structure)
 {
     const std::vector<AsmNode*>& nodes = structure.GetNodes();
@@ -65,6 +128,7 @@ std::vector<Place> NextOfFile(const AsmStruct& structure)
     AsmStructUtils::FileNameNotes& notes = gKept.notes;
     gKept.structure = nullptr;
     notes.hashes.resize(nodes.size());
+    IdSharing ids(notes.sharedIds, nodes.size());
     notes.firstUnsupported = AsmStructUtils::FileNameNotes::kNone;
     for (Place i = 0; i < nodes.size(); ++i)
     {
@@ -82,8 +146,12 @@ std::vector<Place> NextOfFile(const AsmStruct& structure)
             if (previous != AsmKeyChains::kNone)
                 next[places[previous]] = i;
             places.push_back(i);
+            ids.Chained(places, i, previous, &nodes[i]->Id() == &name);
         }
+        else
+            ids.Unchained(i);
     }
+    ids.Finish(nodes, places, files);
     gKept.structure = &structure;
     gKept.rootingEdits = AsmNode::GetRootingEdits();
     gKept.departures = structure.GetDepartures();
@@ -212,6 +280,7 @@ void AsmStructUtils::ReleaseFileNameNotes()
 {
     gKept.structure = nullptr;
     std::vector<uint32_t>().swap(gKept.notes.hashes);
+    std::vector<uint8_t>().swap(gKept.notes.sharedIds);
 }
 
 bool AsmStructUtils::HasSupportedSuffix(const std::string& name)

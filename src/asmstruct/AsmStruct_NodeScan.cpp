@@ -35,7 +35,8 @@ AsmNameSet gVisitedIds;
 // lie close together: a node whose id no other node bears is met when the node itself is, which the walk
 // notes beside its place. Only the ids several nodes bear go into the set. A node the list did not hold
 // then, or whose mark another walk took over, turns the walk back to the set of every id, filled from the
-// notes.
+// notes. While the duplicate check's notes hold, they tell which ids several nodes bear: the ids need no
+// chains of their own until the notes end.
 class VisitedIdNotes
 {
 public:
@@ -46,21 +47,27 @@ public:
         mNodes = nodes;
         mState.assign(nodes.size(), 0);
         mAllInSet = false;
-        mIds = std::make_unique<AsmKeyChains>(nodes.size());
+        mIds.reset();
         mPlaces.clear();
     }
+
+    // Whether another listed node bears the node's id is known. Only until the first node noted with a chain.
+    void NoteShared(size_t at, AsmNode* node, bool shared)
+    {
+        node->SetWalk(mWalk, static_cast<int64_t>(at));
+        if (shared)
+            mState[at] |= kShared;
+    }
+
+    bool Chained() const { return mIds != nullptr; }
 
     // hash: the id's hash where it is known (AsmKeyChains::Hash).
     void Note(size_t at, AsmNode* node, const uint32_t* hash)
     {
+        if (!mIds)
+            ChainNotedBefore(at);
         node->SetWalk(mWalk, static_cast<int64_t>(at));
-        const size_t previous = hash ? mIds->Add(node->Id(), *hash) : mIds->Add(node->Id());
-        mPlaces.push_back(static_cast<uint32_t>(at));
-        if (previous != AsmKeyChains::kNone)
-        {
-            mState[mPlaces[previous]] |= kShared;
-            mState[at] |= kShared;
-        }
+        Chain(at, node->Id(), hash);
     }
 
     // The chains are not needed on the walk.
@@ -123,6 +130,30 @@ private:
         }
         AllInSet();
         return nullptr;
+    }
+
+    void Chain(size_t at, const std::string& id, const uint32_t* hash)
+    {
+        const size_t previous = hash ? mIds->Add(id, *hash) : mIds->Add(id);
+        mPlaces.push_back(static_cast<uint32_t>(at));
+        if (previous != AsmKeyChains::kNone)
+        {
+            mState[mPlaces[previous]] |= kShared;
+            mState[at] |= kShared;
+        }
+    }
+
+    // The nodes noted from the notes so far are chained by id as they would have been when noted: their ids
+    // have not changed since, and what the duplicate check said of them is said again by the chains.
+    void ChainNotedBefore(size_t end)
+    {
+        mIds = std::make_unique<AsmKeyChains>(mNodes.size());
+        for (size_t at = 0; at < end; ++at)
+            if (const AsmNode* node = mNodes[at])
+            {
+                mState[at] &= static_cast<uint8_t>(~kShared);
+                Chain(at, node->Id(), nullptr);
+            }
     }
 
     void AllInSet()
@@ -256,7 +287,10 @@ void AsmStruct::ScanForRoxLumenNodes(int handleLU)
             if (!notes)
                 unsupported = unsupported || !AsmStructUtils::HasSupportedSuffix(node->ExternalName());
             const bool idIsName = notes && &node->Id() == &node->ExternalName();
-            gVisited.Note(at, node, idIsName ? &notes->hashes[at] : nullptr);
+            if (notes && !gVisited.Chained())
+                gVisited.NoteShared(at, node, notes->sharedIds[at] != 0);
+            else
+                gVisited.Note(at, node, idIsName ? &notes->hashes[at] : nullptr);
         }
     if (notes)
         unsupported = notes->firstUnsupported != AsmStructUtils::FileNameNotes::kNone;

@@ -351,3 +351,42 @@ TEST_F(AsmStructNodeRulesTest, TheChecksNamesNotesHoldUntilTheListOrANameChanges
     ASSERT_NE(AsmStructUtils::KeptFileNameNotes(*main), nullptr);
     EXPECT_EQ(AsmStructUtils::KeptFileNameNotes(*main)->firstUnsupported, 2u);
 }
+
+// The notes tell of each listed node whether another listed node bears its id, as a comparison of every pair
+// of ids does: on random structures where some nodes bear an id other than their name (another node's name,
+// a name no node bears, or none), some have no name, and some places are empty.
+TEST_F(AsmStructNodeRulesTest, TheChecksNotesTellWhichIdsSeveralNodesBear)
+{
+    const char* texts[] = {"a.prt", "b.prt", "c.prt", "/NULL", "", "x.prt"};
+    for (unsigned seed = 1; seed <= 200; ++seed)
+    {
+        Build(seed);
+        std::mt19937 random(seed);
+        auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+        for (AsmNode* node : main->GetNodes())
+        {
+            if (node == main->GetRootNode())
+                continue;
+            if (pick(4) == 0)
+                node->SetId(texts[pick(6)]);
+            else if (pick(8) == 0)
+                node->SetExternalName(pick(2) ? "" : "/NULL", 0);
+        }
+        if (pick(3) == 0)
+            main->RemoveNode(main->GetNodes()[static_cast<size_t>(1 + pick(5))], 0);
+        AsmStructUtils::CheckDuplicateFileNames(main);
+        const AsmStructUtils::FileNameNotes* notes = AsmStructUtils::KeptFileNameNotes(*main);
+        ASSERT_NE(notes, nullptr) << "seed " << seed;
+        const std::vector<AsmNode*>& nodes = main->GetNodes();
+        ASSERT_EQ(notes->sharedIds.size(), nodes.size()) << "seed " << seed;
+        for (size_t a = 0; a < nodes.size(); ++a)
+        {
+            if (!nodes[a])
+                continue;
+            bool shared = false;
+            for (size_t b = 0; b < nodes.size(); ++b)
+                shared = shared || (b != a && nodes[b] && nodes[b]->Id() == nodes[a]->Id());
+            EXPECT_EQ(notes->sharedIds[a] != 0, shared) << "seed " << seed << " place " << a;
+        }
+    }
+}

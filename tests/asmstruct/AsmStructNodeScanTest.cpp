@@ -311,10 +311,11 @@ TEST_F(AsmStructNodeScanTest, ANodeOfTheSameIdKeepsAProductFromBeingTakenOverWhe
         bool metNamedById; // else the met node is named m.prt and given the id c.prt
         bool unnamedNodeFirst;
     };
-    for (const Case& c : {Case{"named, after", false, true, false}, Case{"named, before", true, true, false},
-                          Case{"id only, after", false, false, false}, Case{"id only, before", true, false, false},
-                          Case{"named, after, unnamed node first", false, true, true},
-                          Case{"id only, after, unnamed node first", false, false, true}})
+    for (const Case& c :
+         {Case{"named, after", false, true, false}, Case{"named, before", true, true, false},
+          Case{"id only, after", false, false, false}, Case{"id only, before", true, false, false},
+          Case{"named, after, unnamed node first", false, true, true},
+          Case{"id only, after, unnamed node first", false, false, true}})
     {
         main->Clear();
         AsmNode* unnamed = c.unnamedNodeFirst ? Add("", PLAIN, "U") : nullptr;
