@@ -365,6 +365,26 @@ TEST_F(NXWaveCheckTest, MissingSourceIsOnlyInformationWhileBrokenLinksAreCleaned
                                        " are BROKEN (MISSING SRC FILE)"});
 }
 
+// The check's start and end lines name the part's file at trace level; below it they are skipped and still
+// take their line numbers.
+TEST_F(NXWaveCheckTest, StartAndEndLinesNameTheFileOnlyAtTraceButAreCountedAlways)
+{
+    const std::string lines[] = {"Start    checking wave link status for >short.prt<",
+                                 "Finished checking wave link status for >short.prt<"};
+    std::vector<int> used;
+    for (const char* verbosity : {"Trace", "Info"})
+    {
+        SetOption("RoxLumenVerbosity", verbosity);
+        NewRound();
+        const int before = ZYNNXSysUtils_GetConsoleWarningCount();
+        ZynNXMMLTools::CheckWaveLinkStatus(shortName, "A");
+        used.push_back(ZYNNXSysUtils_GetConsoleWarningCount() - before);
+        for (const std::string& line : lines)
+            EXPECT_EQ(Logged(line), verbosity == std::string("Trace")) << verbosity << Log();
+    }
+    EXPECT_EQ(used[0], used[1]);
+}
+
 TEST_F(NXWaveCheckTest, UnreadableStatusLeavesNoRecord)
 {
     // The text is fetched before the late part is loaded: its status cannot be read.
