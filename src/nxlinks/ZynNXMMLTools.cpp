@@ -176,8 +176,15 @@ void ZynNXMMLTools::CheckWaveLinkStatus(ZYNNXPart* part, const std::string& chec
     if (ZynSystemTools::TestSwitchIsSetTo("OmitCheckWaveLinkStatus") || !part || !part->IsPart() ||
         part->IsJTWrapper() != 0)
         return;
-    const std::string fileName = ZynNXPDMTools::GetFileName(part);
-    gRoxLumen.DebugMessage(kCheckWave, "Start    checking wave link status for >" + fileName + "<");
+    // The file name is read only for a debug line that is shown: the check runs for every part.
+    std::string fileName;
+    const auto named = [&](const char* text)
+    {
+        if (fileName.empty())
+            fileName = ZynNXPDMTools::GetFileName(part);
+        return text + fileName + "<";
+    };
+    gRoxLumen.LazyDebugMessage(kCheckWave, [&] { return named("Start    checking wave link status for >"); });
     if (DebugOn())
         ZYNNXSession::DumpLoadedParts(0);
     const int status = GetWaveLinkStatus(part, "");
@@ -202,7 +209,7 @@ void ZynNXMMLTools::CheckWaveLinkStatus(ZYNNXPart* part, const std::string& chec
         if (answer == 0 || answer == 1)
             part->ReportValidityChange(2);
     }
-    gRoxLumen.DebugMessage(kCheckWave, "Finished checking wave link status for >" + fileName + "<");
+    gRoxLumen.LazyDebugMessage(kCheckWave, [&] { return named("Finished checking wave link status for >"); });
 }
 
 void ZynNXMMLTools::AddMirrorLinkInfos(std::ostream* infoFile)

@@ -3,6 +3,7 @@
 #include "ZYNNXObject.h"
 #include "ZYNNXObjectManager.h"
 #include "ZynEngineOptions.h"
+#include "ZynKeptOption.h"
 #include "ZynNXPDMTools.h"
 #include "ZynNXTextBuffers.h"
 #include "ZynOptionList.h"
@@ -241,9 +242,10 @@ bool ZynNXObjectUtils::IsOmittedFromSynch(const std::string& name)
 {
     static std::string splitText;
     static std::map<std::string, std::string> omitted = ZynStringTools::TokenizeToSet(splitText, "; ", 0);
-    // Asked for every attribute set: the option's name is made once.
-    static const std::string kOption = "RoxLumenOmitAttrSynch";
-    const std::string text = ZynOptionList::Text(kOption);
+    // Asked for every attribute set: the option is looked up by its name once, its value read every time.
+    static ZynKeptOption option("RoxLumenOmitAttrSynch");
+    ZynOption* kept = option.Get();
+    const std::string text = kept ? kept->GetValueString() : std::string();
     if (text != splitText)
     {
         omitted = ZynStringTools::TokenizeToSet(text, "; ", 0);

@@ -69,6 +69,23 @@ protected:
         Write(name, PartText("part", links));
         return Open(name);
     }
+    // Runs the action at trace level and below it: the lines are written only at trace, and the action takes
+    // the same number of line numbers either way.
+    template <class Action> void ExpectLinesOnlyAtTrace(const std::vector<std::string>& lines, Action action)
+    {
+        std::vector<int> used;
+        for (const char* verbosity : {"Trace", "Info"})
+        {
+            SetOption("RoxLumenVerbosity", verbosity);
+            ClearLog();
+            const int before = ZYNNXSysUtils_GetConsoleWarningCount();
+            action(verbosity);
+            used.push_back(ZYNNXSysUtils_GetConsoleWarningCount() - before);
+            for (const std::string& line : lines)
+                EXPECT_EQ(Logged(line), verbosity == std::string("Trace")) << verbosity << Log();
+        }
+        EXPECT_EQ(used[0], used[1]);
+    }
 };
 } // namespace
 
@@ -204,21 +221,12 @@ TEST_F(NXWaveTest, LinkLinesAreWrittenOnlyAtTraceButCountedAlways)
     ZYNNXPart* part = Part("m.prt", WaveLink("EXTRACT(1)", "src.prt", " outOfDate=\"1\"") +
                                         WaveLink("EXTRACT(2)", "axle.prt", " broken=\"1\""));
     ZynNXMMLTools::GetWaveLinkStatus(part, "");
-    const std::string lines[] = {ZynStringTools::FillUp(">EXTRACT(1)<", 30) + " isOutOfDate = true",
-                                 ZynStringTools::FillUp(">EXTRACT(2)<", 30) +
-                                     " (source not found) (source = [axle (not loaded)] , FILE EXISTS !)"};
-    std::vector<int> used;
-    for (const char* verbosity : {"Trace", "Info"})
-    {
-        SetOption("RoxLumenVerbosity", verbosity);
-        ClearLog();
-        const int before = ZYNNXSysUtils_GetConsoleWarningCount();
-        EXPECT_EQ(ZynNXMMLTools::GetWaveLinkStatus(part, ""), 4) << verbosity;
-        used.push_back(ZYNNXSysUtils_GetConsoleWarningCount() - before);
-        for (const std::string& line : lines)
-            EXPECT_EQ(Logged(line), verbosity == std::string("Trace")) << verbosity << Log();
-    }
-    EXPECT_EQ(used[0], used[1]);
+    const std::vector<std::string> lines = {
+        ZynStringTools::FillUp(">EXTRACT(1)<", 30) + " isOutOfDate = true",
+        ZynStringTools::FillUp(">EXTRACT(2)<", 30) +
+            " (source not found) (source = [axle (not loaded)] , FILE EXISTS !)"};
+    ExpectLinesOnlyAtTrace(lines, [&](const char* verbosity)
+                           { EXPECT_EQ(ZynNXMMLTools::GetWaveLinkStatus(part, ""), 4) << verbosity; });
 }
 
 namespace
@@ -363,6 +371,19 @@ TEST_F(NXWaveCheckTest, MissingSourceIsOnlyInformationWhileBrokenLinksAreCleaned
     EXPECT_EQ(LogLines("WARNING!: "),
               std::vector<std::string>{"(Some) wave links of >short.prt<" + std::string(19, ' ') +
                                        " are BROKEN (MISSING SRC FILE)"});
+}
+
+// The check's start and end lines name the part's file at trace level; below it they are skipped and still
+// take their line numbers.
+TEST_F(NXWaveCheckTest, StartAndEndLinesNameTheFileOnlyAtTraceButAreCountedAlways)
+{
+    ExpectLinesOnlyAtTrace({"Start    checking wave link status for >short.prt<",
+                            "Finished checking wave link status for >short.prt<"},
+                           [&](const char*)
+                           {
+                               ZynNXMMLTools::ResetWaveLinkStatus();
+                               ZynNXMMLTools::CheckWaveLinkStatus(shortName, "A");
+                           });
 }
 
 TEST_F(NXWaveCheckTest, UnreadableStatusLeavesNoRecord)
