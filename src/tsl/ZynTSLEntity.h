@@ -1,5 +1,6 @@
 #pragma once
 #include "ZynTSLAttrValue.h"
+#include "ZynTSLPoolAllocator.h"
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -50,6 +51,10 @@ public:
     ZynTSLEntity(const ZynTSLEntity& other);
     ZynTSLEntity& operator=(const ZynTSLEntity&) = delete;
     ~ZynTSLEntity();
+    // A file keeps an entity for every element: each takes a block of the pool (see AsmPool) in place of a
+    // block of the heap.
+    static void* operator new(std::size_t size) { return AsmPool::Allocate(size); }
+    static void operator delete(void* entity, std::size_t size) noexcept { AsmPool::Free(entity, size); }
 
     bool Equals(const ZynTSLEntity* other) const;
     void CreateShadowCopy();
@@ -383,8 +388,9 @@ private:
     // The class as first asked, kept once per process for all entities of that class; null until asked.
     const std::string* mClass = nullptr;
     std::string mId;
-    // In position order; entities have a few dozen attributes at most, so a scan beats a tree.
-    std::vector<Attr> mAttrs;
+    // In position order; entities have a few dozen attributes at most, so a scan beats a tree. From the pool
+    // as the entity itself.
+    std::vector<Attr, ZynTSLPoolAllocator<Attr>> mAttrs;
     // What the navigation found, by category.
     struct NavigationCaches
     {
