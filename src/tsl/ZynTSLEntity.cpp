@@ -232,9 +232,9 @@ bool ZynTSLEntity::Equals(const ZynTSLEntity* other) const
     }
     for (const Attr* attr : AttrsByName())
     {
-        const std::string& key = *attr->name;
+        const std::string& key = NameText(attr->name);
         auto it = std::find_if(other->mAttrs.begin(), other->mAttrs.end(),
-                               [&key](const Attr& candidate) { return *candidate.name == key; });
+                               [&key](const Attr& candidate) { return NameText(candidate.name) == key; });
         if (it == other->mAttrs.end())
         {
             gRoxLumen.DebugMessage(module, "attribute [" + key + "] not found in second map");

@@ -1,5 +1,6 @@
 #pragma once
 #include "ZynTSLAttrValue.h"
+#include "ZynTSLPoolAllocator.h"
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -50,6 +51,10 @@ public:
     ZynTSLEntity(const ZynTSLEntity& other);
     ZynTSLEntity& operator=(const ZynTSLEntity&) = delete;
     ~ZynTSLEntity();
+    // A file keeps an entity for every element: each takes a block of the pool (see AsmPool) in place of a
+    // block of the heap.
+    static void* operator new(std::size_t size) { return AsmPool::Allocate(size); }
+    static void operator delete(void* entity, std::size_t size) noexcept { AsmPool::Free(entity, size); }
 
     bool Equals(const ZynTSLEntity* other) const;
     void CreateShadowCopy();
@@ -293,26 +298,33 @@ public:
     template <typename Visit> void VisitAttrs(Visit&& visit) const
     {
         for (const Attr& attr : mAttrs)
-            visit(AttrView{*attr.name, attr.active != 0, attr.valueType, attr.encoding, attr.value.View()});
+            visit(AttrView{NameText(attr.name), attr.active != 0, attr.valueType, attr.encoding,
+                           attr.value.View()});
     }
     // End of the read-only attribute walk.
 
 private:
     static inline uint64_t sPrefixedIdChanges = 0;
+    // The number of an attribute name's spelling, kept once per process; kNoName for none. The same spelling
+    // is always the same number.
+    using NameNumber = uint32_t;
+    static constexpr NameNumber kNoName = 0;
+    // The spelling of a kept name.
+    static const std::string& NameText(NameNumber name);
     // One attribute; its position is its index in the store.
     struct Attr
     {
-        // Names are kept once per process: an entity holds only a pointer to its spelling.
-        const std::string* name = nullptr;
+        // Names are kept once per process: an entity holds only the number of its spelling.
+        NameNumber name = kNoName;
         // Short values lie in the attribute itself; the value is bytes only, so the flags below follow it
-        // without a gap and an attribute is four words.
+        // without a gap and an attribute is three words.
         ZynTSLAttrValue value;
         // Each takes a handful of values: narrow, as a file holds a few attributes for every line.
         int8_t active = 1;
         int8_t valueType = TSL_ATTR_SINGLE;
         int8_t encoding = TSL_ENCODING_ISO8859;
     };
-    static_assert(sizeof(Attr) == 4 * sizeof(void*));
+    static_assert(sizeof(Attr) == 3 * sizeof(void*));
 
     // Takes the entity out of the prefixed-id cache when the cache still leads to it.
     void Withdraw();
@@ -325,9 +337,9 @@ private:
     // The attribute stored under the spelling Tslify gives.
     const Attr* FindSpelled(std::string_view spelling) const;
     // The attribute whose name is the kept copy key, or null.
-    const Attr* FindKept(const std::string* key) const;
+    const Attr* FindKept(NameNumber key) const;
     // Sets a read value under the kept name, in the attribute found under it (null: a new one).
-    void SetKeptReadAttrVal(Attr* attr, const std::string* kept, std::string_view value);
+    void SetKeptReadAttrVal(Attr* attr, NameNumber kept, std::string_view value);
     // Sets the value (a new attribute gets the encoding) and gives the attribute. adding: the name is most
     // likely new to the entity, as in a read.
     Attr& StoreAttrVal(const std::string& name, std::string_view value, int encoding, bool adding = false);
@@ -376,8 +388,9 @@ private:
     // The class as first asked, kept once per process for all entities of that class; null until asked.
     const std::string* mClass = nullptr;
     std::string mId;
-    // In position order; entities have a few dozen attributes at most, so a scan beats a tree.
-    std::vector<Attr> mAttrs;
+    // In position order; entities have a few dozen attributes at most, so a scan beats a tree. From the pool
+    // as the entity itself.
+    std::vector<Attr, ZynTSLPoolAllocator<Attr>> mAttrs;
     // What the navigation found, by category.
     struct NavigationCaches
     {

@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
+#include <stdexcept>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -36,14 +39,29 @@ struct NameHash
     std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
 };
 
-// The one copy of an attribute name; the set's elements never move.
-const std::string* InternName(std::string_view key)
+using NameNumber = uint32_t;
+
+// The spellings of the kept names by their numbers; the first number is none. The set's elements never move.
+std::vector<const std::string*>& NameTexts()
 {
-    static std::unordered_set<std::string, NameHash, std::equal_to<>> names;
+    static std::vector<const std::string*> texts(1, nullptr);
+    return texts;
+}
+
+// The number of the one copy of an attribute name.
+NameNumber InternName(std::string_view key)
+{
+    static std::unordered_map<std::string, NameNumber, NameHash, std::equal_to<>> names;
     auto it = names.find(key);
     if (it == names.end())
-        it = names.emplace(key).first;
-    return &*it;
+    {
+        std::vector<const std::string*>& texts = NameTexts();
+        if (texts.size() > std::numeric_limits<NameNumber>::max())
+            throw std::length_error("too many attribute names");
+        it = names.emplace(key, static_cast<NameNumber>(texts.size())).first;
+        texts.push_back(&it->first);
+    }
+    return it->second;
 }
 // The last spelling kept for a name: a name of up to sixteen letters is told apart by its length and its
 // first and last eight letters (all of them when shorter), so only a longer one is compared letter by letter.
@@ -52,7 +70,7 @@ struct KeptEntry
     uint64_t head = 0;
     uint64_t tail = 0;
     std::size_t size = 0;
-    const std::string* key = nullptr;
+    NameNumber key = 0;
     int tslification = -1;
     // The whole name when it is longer than sixteen letters.
     const std::string* longName = nullptr;
@@ -67,13 +85,13 @@ struct KeptEntry
 constinit std::array<KeptEntry, 512> gKeptEntries{};
 
 // The spelling of a name not in its places, kept in one of them; null when the name is too long to spell.
-[[gnu::noinline]] const std::string* KeepSpelling(std::string_view name, uint64_t head, uint64_t tail,
-                                                  int tslification, KeptEntry& first, KeptEntry& second)
+[[gnu::noinline]] NameNumber KeepSpelling(std::string_view name, uint64_t head, uint64_t tail,
+                                          int tslification, KeptEntry& first, KeptEntry& second)
 {
     char buffer[64];
     std::string_view spelling;
     if (!ZynTSLTypeUtils::SpellInto(name, buffer, sizeof buffer, spelling))
-        return nullptr;
+        return 0;
     KeptEntry& entry = first.key && !second.key ? second : first;
     entry.head = head;
     entry.tail = tail;
@@ -93,10 +111,10 @@ constinit std::array<KeptEntry, 512> gKeptEntries{};
     return entry.key;
 }
 
-// The kept copy of a name's spelling, or null when the name is too long to be spelled in place. A file
+// The number of a name's kept spelling, or 0 when the name is too long to be spelled in place. A file
 // repeats a few dozen names on every element and readers ask for the same few names of every entity, so
 // the last spelling of each is remembered, with the spelling setting it was made under.
-const std::string* KeptSpelling(std::string_view name)
+NameNumber KeptSpelling(std::string_view name)
 {
     // Words that overlap where the name is shorter than both: with the length, they hold every letter.
     const char* at = name.data();
@@ -135,6 +153,11 @@ const std::string* KeptSpelling(std::string_view name)
 }
 } // namespace
 
+const std::string& ZynTSLEntity::NameText(NameNumber name)
+{
+    return *NameTexts()[name];
+}
+
 std::string ZynTSLEntity::GetAttrKey(const std::string& name) const
 {
     return name == "x-id" ? name : ZynTSLTypeUtils::Tslify(name);
@@ -142,12 +165,12 @@ std::string ZynTSLEntity::GetAttrKey(const std::string& name) const
 
 const ZynTSLEntity::Attr* ZynTSLEntity::FindAttr(const std::string& name) const
 {
-    // Names are kept once: the kept copy of the name's spelling is compared by address with every stored
-    // name. Readers ask for the same few names of every entity, so the copy is mostly found at once.
-    if (const std::string* kept = KeptSpelling(name))
+    // Names are kept once: the number of the name's kept spelling is compared with every stored name.
+    // Readers ask for the same few names of every entity, so the spelling is mostly found at once.
+    if (const NameNumber kept = KeptSpelling(name))
         return FindKept(kept);
     for (const Attr& attr : mAttrs)
-        if (ZynTSLTypeUtils::HasTslSpelling(*attr.name, name))
+        if (ZynTSLTypeUtils::HasTslSpelling(NameText(attr.name), name))
             return &attr;
     return nullptr;
 }
@@ -155,12 +178,12 @@ const ZynTSLEntity::Attr* ZynTSLEntity::FindAttr(const std::string& name) const
 const ZynTSLEntity::Attr* ZynTSLEntity::FindSpelled(std::string_view spelling) const
 {
     for (const Attr& attr : mAttrs)
-        if (*attr.name == spelling)
+        if (NameText(attr.name) == spelling)
             return &attr;
     return nullptr;
 }
 
-const ZynTSLEntity::Attr* ZynTSLEntity::FindKept(const std::string* key) const
+const ZynTSLEntity::Attr* ZynTSLEntity::FindKept(NameNumber key) const
 {
     for (const Attr& attr : mAttrs)
         if (attr.name == key)
@@ -179,7 +202,8 @@ std::vector<const ZynTSLEntity::Attr*> ZynTSLEntity::AttrsByName() const
     sorted.reserve(mAttrs.size());
     for (const Attr& attr : mAttrs)
         sorted.push_back(&attr);
-    std::sort(sorted.begin(), sorted.end(), [](const Attr* a, const Attr* b) { return *a->name < *b->name; });
+    std::sort(sorted.begin(), sorted.end(),
+              [](const Attr* a, const Attr* b) { return NameText(a->name) < NameText(b->name); });
     return sorted;
 }
 
@@ -248,11 +272,11 @@ namespace
 {
 constexpr std::size_t kMostAtOnce = 32;
 
-// Names are kept once, so the same name is the same pointer, and an entity holds one attribute of a name.
+// Names are kept once, so the same name is the same number, and an entity holds one attribute of a name.
 // Names are mostly asked in the order the attributes stand, so each look starts after the attribute the last
 // one found.
 template <typename Attrs>
-void FindKeyedValues(const Attrs& attrs, const std::string* const* keys, std::size_t count,
+void FindKeyedValues(const Attrs& attrs, const NameNumber* keys, std::size_t count,
                      std::span<const ZynTSLAttrValue*> values)
 {
     const std::size_t size = attrs.size();
@@ -275,14 +299,14 @@ void FindKeyedValues(const Attrs& attrs, const std::string* const* keys, std::si
 
 // The kept spellings of names that lie in one place for the life of the process, remembered by that place
 // under the spelling setting they were made under; null when a name has none.
-const std::string* const* LastingKeys(std::span<const std::string> names)
+const NameNumber* LastingKeys(std::span<const std::string> names)
 {
     struct Entry
     {
         const std::string* names = nullptr;
         std::size_t count = 0;
         int tslification = -1;
-        std::array<const std::string*, kMostAtOnce> keys{};
+        std::array<NameNumber, kMostAtOnce> keys{};
     };
     static std::array<Entry, 4> entries;
     static std::size_t next = 0;
@@ -310,7 +334,7 @@ void ZynTSLEntity::FindAttrVals(std::span<const std::string> names,
                                 std::span<const ZynTSLAttrValue*> values) const
 {
     const std::size_t count = std::min(names.size(), values.size());
-    std::array<const std::string*, kMostAtOnce> keys{};
+    std::array<NameNumber, kMostAtOnce> keys{};
     bool oneByOne = count > kMostAtOnce;
     for (std::size_t n = 0; n < count && !oneByOne; ++n)
     {
@@ -337,7 +361,7 @@ void ZynTSLEntity::FindAttrVals(std::span<const std::string> names,
 void ZynTSLEntity::FindLastingAttrVals(std::span<const std::string> names,
                                        std::span<const ZynTSLAttrValue*> values) const
 {
-    const std::string* const* keys = ZynTSLEntityAttrAccessTrace() == 1 ? nullptr : LastingKeys(names);
+    const NameNumber* keys = ZynTSLEntityAttrAccessTrace() == 1 ? nullptr : LastingKeys(names);
     if (!keys)
     {
         FindAttrVals(names, values);
@@ -396,7 +420,7 @@ int ZynTSLEntity::GetAttrPosition(const std::string& name) const
 std::string ZynTSLEntity::GetAttrNameByPosition(int position) const
 {
     if (position >= 0 && position < GetNumAttrs())
-        return *mAttrs[position].name;
+        return NameText(mAttrs[position].name);
     gRoxLumen.Message("Try to access non-existing attribute ## >" + std::to_string(position) +
                           "< within tsl entity " + GetPrefixedId(),
                       "", ZynRoxLumen::MSG_WARNING);
@@ -408,7 +432,7 @@ std::map<std::string, std::string> ZynTSLEntity::GetAttributes() const
 {
     std::map<std::string, std::string> result;
     for (const Attr& attr : mAttrs)
-        result.emplace(*attr.name, attr.value.View());
+        result.emplace(NameText(attr.name), attr.value.View());
     return result;
 }
 
@@ -416,7 +440,7 @@ std::map<std::string, int> ZynTSLEntity::GetAttrPositions() const
 {
     std::map<std::string, int> result;
     for (std::size_t position = 0; position < mAttrs.size(); ++position)
-        result.emplace(*mAttrs[position].name, static_cast<int>(position));
+        result.emplace(NameText(mAttrs[position].name), static_cast<int>(position));
     return result;
 }
 
@@ -424,7 +448,7 @@ std::map<int, std::string> ZynTSLEntity::GetAttrNamesByPosition() const
 {
     std::map<int, std::string> result;
     for (std::size_t position = 0; position < mAttrs.size(); ++position)
-        result.emplace(static_cast<int>(position), *mAttrs[position].name);
+        result.emplace(static_cast<int>(position), NameText(mAttrs[position].name));
     return result;
 }
 
@@ -432,7 +456,7 @@ std::map<std::string, int> ZynTSLEntity::GetAttrActiveFlags() const
 {
     std::map<std::string, int> result;
     for (const Attr& attr : mAttrs)
-        result.emplace(*attr.name, attr.active);
+        result.emplace(NameText(attr.name), attr.active);
     return result;
 }
 
@@ -442,7 +466,7 @@ std::map<std::string, int> ZynTSLEntity::GetAttrValTypes() const
     if (mSide)
         result = mSide->looseValueTypes;
     for (const Attr& attr : mAttrs)
-        result[*attr.name] = attr.valueType;
+        result[NameText(attr.name)] = attr.valueType;
     return result;
 }
 
@@ -450,7 +474,7 @@ std::map<std::string, int> ZynTSLEntity::GetAttrEncodings() const
 {
     std::map<std::string, int> result;
     for (const Attr& attr : mAttrs)
-        result.emplace(*attr.name, attr.encoding);
+        result.emplace(NameText(attr.name), attr.encoding);
     return result;
 }
 
@@ -480,7 +504,7 @@ ZynTSLEntity::Attr& ZynTSLEntity::StoreAttrVal(const std::string& name, std::str
     const bool spelled = ZynTSLTypeUtils::SpellInto(name, buffer, sizeof buffer, spelling);
     // Names are kept once: the attribute of a name is the one that holds its kept copy. A read adds nearly
     // every name it sets and keeps it anyway, so it looks the copy up first and compares no texts.
-    const std::string* kept = spelled && adding ? InternName(spelling) : nullptr;
+    const NameNumber kept = spelled && adding ? InternName(spelling) : kNoName;
     Attr* found = kept      ? const_cast<Attr*>(FindKept(kept))
                   : spelled ? const_cast<Attr*>(FindSpelled(spelling))
                             : FindAttr(name);
@@ -489,13 +513,13 @@ ZynTSLEntity::Attr& ZynTSLEntity::StoreAttrVal(const std::string& name, std::str
     {
         // The value may live in this store: it is copied before the store can move.
         ZynTSLAttrValue taken(value);
-        const std::string* key = kept ? kept : spelled ? InternName(spelling) : InternName(GetAttrKey(name));
+        const NameNumber key = kept ? kept : spelled ? InternName(spelling) : InternName(GetAttrKey(name));
         found = &mAttrs.emplace_back();
         found->name = key;
         found->value = std::move(taken);
     }
     Attr& attr = *found;
-    const std::string& key = *attr.name;
+    const std::string& key = NameText(attr.name);
     if (mDebug >= 2)
         Trace(module, "intAttrName = " + key, 2);
     if (added)
@@ -540,7 +564,7 @@ void ZynTSLEntity::SetReadAttrVal(const std::string& name, std::string_view valu
 {
     // Untraced, a name is set here as StoreAttrVal would set it: the id sets the entity's id first, a name
     // the entity has gets the value, a new one is added.
-    const std::string* kept = mDebug == 0 ? KeptSpelling(name) : nullptr;
+    const NameNumber kept = mDebug == 0 ? KeptSpelling(name) : kNoName;
     if (!kept)
     {
         Attr& attr = StoreAttrVal(name, value, TSL_ENCODING_UTF8, true);
@@ -553,7 +577,7 @@ void ZynTSLEntity::SetReadAttrVal(const std::string& name, std::string_view valu
     SetKeptReadAttrVal(const_cast<Attr*>(FindKept(kept)), kept, value);
 }
 
-void ZynTSLEntity::SetKeptReadAttrVal(Attr* attr, const std::string* kept, std::string_view value)
+void ZynTSLEntity::SetKeptReadAttrVal(Attr* attr, NameNumber kept, std::string_view value)
 {
     if (attr)
     {
@@ -577,7 +601,7 @@ void ZynTSLEntity::SetKeptReadAttrVal(Attr* attr, const std::string* kept, std::
     {
         attr->name = kept;
         if (mSide)
-            mSide->looseValueTypes.erase(*kept);
+            mSide->looseValueTypes.erase(NameText(kept));
     }
     attr->encoding = TSL_ENCODING_ISO8859;
     attr->valueType = TSL_ATTR_SINGLE;
@@ -587,15 +611,14 @@ void ZynTSLEntity::SetReadAttrVals(std::span<const ReadPair> pairs)
 {
     // A name is looked for among the attributes only when one of the same mark may be there: the pairs of
     // an element mostly name new attributes, so the walk over the attributes is mostly left out.
-    const auto mark = [](const std::string* key)
-    { return uint64_t{1} << ((reinterpret_cast<uintptr_t>(key) >> 4) & 63); };
+    const auto mark = [](NameNumber key) { return uint64_t{1} << (key & 63); };
     uint64_t marks = 0;
     for (const Attr& attr : mAttrs)
         marks |= attr.name ? mark(attr.name) : ~uint64_t{0};
     thread_local std::string name;
     for (const ReadPair& pair : pairs)
     {
-        const std::string* kept = mDebug == 0 ? KeptSpelling(pair.name) : nullptr;
+        const NameNumber kept = mDebug == 0 ? KeptSpelling(pair.name) : kNoName;
         if (!kept)
         {
             name.assign(pair.name);
@@ -615,7 +638,7 @@ void ZynTSLEntity::SetAttrVals(std::span<const std::string> names, std::span<std
 {
     // Traces show every set on its own, and a name of the id sets the id as well: those go one by one.
     bool oneByOne = mDebug != 0 || names.size() != values.size() || names.size() > kMostAtOnce;
-    std::array<const std::string*, kMostAtOnce> keys{};
+    std::array<NameNumber, kMostAtOnce> keys{};
     char buffer[64];
     for (std::size_t n = 0; n < names.size() && !oneByOne; ++n)
     {
@@ -634,7 +657,7 @@ void ZynTSLEntity::SetAttrVals(std::span<const std::string> names, std::span<std
             SetAttrVal(names[n], std::move(values[n]));
         return;
     }
-    // Names are kept once, so the same name is the same pointer; the first attribute of a name is its own.
+    // Names are kept once, so the same name is the same number; the first attribute of a name is its own.
     constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     std::array<std::size_t, kMostAtOnce> positions;
     positions.fill(kNone);
@@ -660,9 +683,9 @@ void ZynTSLEntity::SetAttrVals(std::span<const std::string> names, std::span<std
         Attr& attr = mAttrs.emplace_back();
         attr.name = keys[n];
         attr.value = values[n];
-        attr.valueType = IsMatrixKey(*attr.name) ? TSL_ATTR_MATRIX : TSL_ATTR_SINGLE;
+        attr.valueType = IsMatrixKey(NameText(attr.name)) ? TSL_ATTR_MATRIX : TSL_ATTR_SINGLE;
         if (mSide)
-            mSide->looseValueTypes.erase(*attr.name);
+            mSide->looseValueTypes.erase(NameText(attr.name));
         attr.encoding = TSL_ENCODING_ISO8859;
     }
 }
@@ -730,7 +753,7 @@ void ZynTSLEntity::ReplaceAttrVals(const std::string& oldValue, const std::strin
     std::vector<std::string> keys;
     for (const Attr* attr : AttrsByName())
     {
-        const std::string& key = *attr->name;
+        const std::string& key = NameText(attr->name);
         if (key != "x-id" && key != "Obid" && key != "Class" && attr->value == oldValue &&
             !(!exclusions.empty() && ZynStringTools::ListContains(exclusions, key)))
             keys.push_back(key);
@@ -760,7 +783,7 @@ void ZynTSLEntity::MergeAttributes(const ZynTSLEntity* other)
     // New attributes arrive in the order of their names.
     for (const Attr* attr : other->AttrsByName())
     {
-        const std::string& key = *attr->name;
+        const std::string& key = NameText(attr->name);
         if (key == "Class" || key == "x-id")
             continue;
         gRoxLumen.DebugMessage("ZynTSLEntity::MergeAttributes",
@@ -800,8 +823,8 @@ void ZynTSLEntity::SetActivationAttrs(const std::map<std::string, int>& names, i
 {
     std::vector<std::string> keys;
     for (const Attr* attr : AttrsByName())
-        if (ZynStringTools::ListContains(names, *attr->name))
-            keys.push_back(*attr->name);
+        if (ZynStringTools::ListContains(names, NameText(attr->name)))
+            keys.push_back(NameText(attr->name));
     for (const std::string& key : keys)
         SetAttrActive(key, flag);
 }

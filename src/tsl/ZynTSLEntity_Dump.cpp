@@ -73,13 +73,14 @@ void ZynTSLEntity::Dump(int* indent, const std::string& filter) const
     LogLine(indent, "Entity is a " + word + (kinds.empty() ? "" : " (" + kinds + ")"));
     for (const Attr* attr : AttrsByName())
     {
-        const std::string& key = *attr->name;
+        const std::string& key = NameText(attr->name);
         if (!filter.empty() && !ZynStringTools::IsLike(key, filter))
             continue;
         const std::string position = std::to_string(attr - mAttrs.data());
         std::string line = ZynStringTools::FillUp(key, 20) + " [#" +
-                           ZynStringTools::FillUp(position, 3, true, '0') + "] = >" + std::string(attr->value.View()) + "< " +
-                           ValueTypeTag(attr->valueType) + " " + (attr->active ? "" : "[INACTIVE]") + " ";
+                           ZynStringTools::FillUp(position, 3, true, '0') + "] = >" +
+                           std::string(attr->value.View()) + "< " + ValueTypeTag(attr->valueType) + " " +
+                           (attr->active ? "" : "[INACTIVE]") + " ";
         const std::string tag = EncodingTag(attr->encoding);
         line += ZynStringTools::FillUp(tag, std::max(0, 80 - static_cast<int>(line.size())), true);
         LogLine(indent, line);

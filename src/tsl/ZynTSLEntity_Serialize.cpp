@@ -309,7 +309,7 @@ void ZynTSLEntity::WriteElement(std::ostream& out, std::string& matrixName, std:
     }
     for (const Attr& attr : mAttrs)
     {
-        const std::string& name = *attr.name;
+        const std::string& name = NameText(attr.name);
         if (!attr.active)
         {
             if (mDebug)
@@ -411,7 +411,7 @@ void ZynTSLEntity::SerializeLists(std::ostream& out)
 {
     for (const Attr& attr : mAttrs)
     {
-        const std::string& name = *attr.name;
+        const std::string& name = NameText(attr.name);
         if (attr.valueType == TSL_ATTR_LIST && attr.active)
             SerializeList(out, name);
         else if (attr.valueType == 0)

@@ -1,7 +1,9 @@
 #include "TslTestSupport.h"
 #include "ZynZipTools.h"
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <random>
 #include <tuple>
 
 using ZynTSLEntityTest = TslTest;
@@ -332,6 +334,49 @@ TEST_F(ZynTSLEntityTest, SettingSeveralAttributesAtOnceEqualsSettingThemOneByOne
     }
 }
 
+TEST_F(ZynTSLEntityTest, ReadPairsOfManyNamesKeepTheOrderAndLastValueOfEachName)
+{
+    // More names than a read tells apart by their marks, some given again, values on both sides of the
+    // length kept in place: the pairs set at once, one by one and by name all give the first-seen order of
+    // the names with the last value of each.
+    std::vector<std::string> names;
+    for (int n = 0; n < 150; ++n)
+        names.push_back("Attrname" + std::to_string(n));
+    std::mt19937 random(20);
+    for (int round = 0; round < 20; ++round)
+    {
+        std::vector<std::string> texts;
+        std::vector<std::string> values;
+        for (int n = 0; n < 60; ++n)
+        {
+            texts.push_back(names[random() % names.size()]);
+            values.push_back(std::string(random() % (2 * ZynTSLAttrValue::kInline), 'a' + n % 26));
+        }
+        std::vector<ZynTSLEntity::ReadPair> pairs;
+        for (std::size_t n = 0; n < texts.size(); ++n)
+            pairs.push_back({texts[n], values[n]});
+        ZynTSLEntity atOnce("J0prtver", TSL_ENTITY_SOURCE_INFILE);
+        ZynTSLEntity oneByOne("J0prtver", TSL_ENTITY_SOURCE_INFILE);
+        ZynTSLEntity byName("J0prtver", TSL_ENTITY_SOURCE_INFILE);
+        atOnce.SetReadAttrVals(pairs);
+        std::map<int, std::string> order{{0, "Class"}};
+        std::map<std::string, std::string> expected{{"Class", "j0PrtVer"}};
+        for (std::size_t n = 0; n < texts.size(); ++n)
+        {
+            oneByOne.SetReadAttrVal(texts[n], values[n]);
+            byName.SetAttrVal(texts[n], values[n]);
+            if (!expected.count(texts[n]))
+                order.emplace(static_cast<int>(order.size()), texts[n]);
+            expected[texts[n]] = values[n];
+        }
+        for (const ZynTSLEntity* entity : {&atOnce, &oneByOne, &byName})
+        {
+            EXPECT_EQ(entity->GetAttrNamesByPosition(), order) << round;
+            EXPECT_EQ(entity->GetAttributes(), expected) << round;
+        }
+    }
+}
+
 TEST_F(ZynTSLEntityTest, AValueReadOnlyWhenPresentIsReadAsTheOptionalValue)
 {
     ZynTSLEntity entity("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
@@ -447,9 +492,9 @@ TEST_F(ZynTSLEntityTest, EveryChangeOfThePrefixedIdLookUpMovesItsCount)
     EXPECT_TRUE(moved());
 }
 
-// The unknown id every new entity starts with is found like any other prefixed id: it leads to the last entity
-// that took it while that entity keeps it, an entity that moves on to its own id takes it out only when it
-// still leads to that entity, and the entity then is found by its own id.
+// The unknown id every new entity starts with is found like any other prefixed id: it leads to the last
+// entity that took it while that entity keeps it, an entity that moves on to its own id takes it out only
+// when it still leads to that entity, and the entity then is found by its own id.
 TEST_F(ZynTSLEntityTest, TheUnknownIdLeadsToTheLastEntityThatKeepsIt)
 {
     const std::string unknown = "ID<unknown tsl entity ID>";
