@@ -321,9 +321,9 @@ private:
 
     void TakeNames()
     {
-        // At most three quarters full.
+        // At most seven eighths full: the table lives while the report holds its largest lists.
         size_t size = 16;
-        while (3 * size < 4 * mListed.size())
+        while (7 * size < 8 * mListed.size())
             size *= 2;
         mSlots.resize(size);
         mNext.assign(mListed.size(), kEnd);
