@@ -673,53 +673,51 @@ void AsmStructUtils::ClearNodeSizes(AsmNode* changed)
 
 namespace
 {
-using TagLink = std::pair<int, AsmLink*>;
-
-bool TagBefore(const TagLink& entry, int tag)
-{
-    return entry.first < tag;
-}
-
 // A tag set again keeps its place and takes the new link.
-void SetTagLink(std::deque<TagLink>& links, int tag, AsmLink* link)
+void SetTagLink(std::deque<int>& tags, std::deque<AsmLink*>& links, int tag, AsmLink* link)
 {
-    if (links.empty() || links.back().first < tag)
+    if (tags.empty() || tags.back() < tag)
     {
-        links.emplace_back(tag, link);
+        tags.push_back(tag);
+        links.push_back(link);
         return;
     }
-    const auto it = std::lower_bound(links.begin(), links.end(), tag, TagBefore);
-    if (it != links.end() && it->first == tag)
-        it->second = link;
+    const auto it = std::lower_bound(tags.begin(), tags.end(), tag);
+    const auto place = it - tags.begin();
+    if (it != tags.end() && *it == tag)
+        links[place] = link;
     else
-        links.emplace(it, tag, link);
+    {
+        tags.insert(it, tag);
+        links.insert(links.begin() + place, link);
+    }
 }
 
-AsmLink* FindTagLink(const std::deque<TagLink>& links, int tag)
+AsmLink* FindTagLink(const std::deque<int>& tags, const std::deque<AsmLink*>& links, int tag)
 {
-    const auto it = std::lower_bound(links.begin(), links.end(), tag, TagBefore);
-    return it != links.end() && it->first == tag ? it->second : nullptr;
+    const auto it = std::lower_bound(tags.begin(), tags.end(), tag);
+    return it != tags.end() && *it == tag ? links[it - tags.begin()] : nullptr;
 }
 } // namespace
 
 void AsmStructUtils::SetLinkFromLocalOccComponent(int tag, AsmLink* link)
 {
-    SetTagLink(s_LocalOccComponentTagMap, tag, link);
+    SetTagLink(s_LocalOccComponentTagMap.tags, s_LocalOccComponentTagMap.links, tag, link);
 }
 
 void AsmStructUtils::SetLinkFromLocalInstComponent(int tag, AsmLink* link)
 {
-    SetTagLink(s_LocalInstComponentTagMap, tag, link);
+    SetTagLink(s_LocalInstComponentTagMap.tags, s_LocalInstComponentTagMap.links, tag, link);
 }
 
 AsmLink* AsmStructUtils::GetLinkFromLocalOccComponent(int tag)
 {
-    return FindTagLink(s_LocalOccComponentTagMap, tag);
+    return FindTagLink(s_LocalOccComponentTagMap.tags, s_LocalOccComponentTagMap.links, tag);
 }
 
 AsmLink* AsmStructUtils::GetLinkFromLocalInstComponent(int tag)
 {
-    return FindTagLink(s_LocalInstComponentTagMap, tag);
+    return FindTagLink(s_LocalInstComponentTagMap.tags, s_LocalInstComponentTagMap.links, tag);
 }
 
 AsmNode* AsmStructUtils::GetNodeByNXPart(ZYNNXPart* part)

@@ -235,8 +235,14 @@ private:
     static int NodeIsAByRule(const AsmNode* node, asmnode_type type);
     static bool Trace();
     // Links by component tag, sorted by tag. The library hands tags out in rising order, so an entry is
-    // almost always added at the end; blocks of entries take a third of a tree's room and never move.
-    using ComponentTagLinks = std::deque<std::pair<int, AsmLink*>>;
+    // almost always added at the end; blocks of entries take a third of a tree's room and never move. Tags
+    // and links lie in blocks of their own, the i-th link beside the i-th tag: a pair would carry four
+    // bytes of padding per entry.
+    struct ComponentTagLinks
+    {
+        std::deque<int> tags;
+        std::deque<AsmLink*> links;
+    };
     static ComponentTagLinks s_LocalOccComponentTagMap;
     static ComponentTagLinks s_LocalInstComponentTagMap;
     // One entry per known file name, for its mapping as an old name and as a new name: a name kept as it is

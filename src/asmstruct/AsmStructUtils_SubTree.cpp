@@ -67,9 +67,10 @@ AsmNode* NodeOfFile(const std::string& path, const char* module)
 
 void AsmStructUtils::DumpLocalComponentTagMap()
 {
-    for (const auto& [tag, link] : s_LocalOccComponentTagMap)
-        gRoxLumen.InfoMessage("TAGMAP[" + std::to_string(tag) + "] = [" +
-                              link->GetAssembledInstanceName(0, 0) + "]");
+    const ComponentTagLinks& map = s_LocalOccComponentTagMap;
+    for (size_t i = 0; i < map.tags.size(); ++i)
+        gRoxLumen.InfoMessage("TAGMAP[" + std::to_string(map.tags[i]) + "] = [" +
+                              map.links[i]->GetAssembledInstanceName(0, 0) + "]");
 }
 
 int AsmStructUtils::LoadSubTree(const std::string& path, ZYN_CLASSIFY_VALIDATE_MODE mode, int withJTs)
@@ -194,6 +195,9 @@ void AsmStructUtils::ResetSubTreeDecisionsForTests()
 
 void AsmStructUtils::ForgetComponentTagsForTests()
 {
-    s_LocalOccComponentTagMap.clear();
-    s_LocalInstComponentTagMap.clear();
+    for (ComponentTagLinks* map : {&s_LocalOccComponentTagMap, &s_LocalInstComponentTagMap})
+    {
+        map->tags.clear();
+        map->links.clear();
+    }
 }

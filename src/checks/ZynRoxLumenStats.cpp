@@ -20,10 +20,10 @@ namespace
 {
 using Record = ZynRoxLumenFileStat;
 // The per-file records, found by hash; their keys in ascending byte order are sorted again only when a
-// query walks them after new keys came in. Keys and records live together in blocks that are never moved
-// or freed before a reset, so the hash table holds only 32 bits of each key's hash and the number of its
-// slot (8 bytes an entry): a look-up reads one entry of the table, then the key it compares and the record
-// beside it.
+// query walks them after new keys came in. Records live in blocks and the texts of their keys in blocks of
+// texts, neither moved nor freed before a reset: a record takes 24 bytes with the place of its key, and a
+// key only its characters. The hash table holds only 32 bits of each key's hash and the number of its slot
+// (8 bytes an entry): a look-up reads one entry of the table, then the slot and the key it compares.
 class FileIndex
 {
 public:
@@ -37,11 +37,11 @@ public:
         const size_t mask = mTable.size() - 1;
         for (size_t i = hash & mask; mTable[i].number; i = (i + 1) & mask)
             if (mTable[i].hash == hash)
-                if (Slot& slot = SlotOf(mTable[i].number); slot.key == key)
+                if (Slot& slot = SlotOf(mTable[i].number); KeyOf(slot) == key)
                     return &slot.record;
         return nullptr;
     }
-    Record& Add(std::string key, Record record)
+    Record& Add(std::string_view key, Record record)
     {
         if (mUsed == kBlockSize || mBlocks.empty())
         {
@@ -49,9 +49,10 @@ public:
             mUsed = 0;
         }
         Slot& slot = mBlocks.back()[mUsed++];
-        slot.key = std::move(key);
         slot.record = std::move(record);
-        Enter(HashOf(slot.key), static_cast<uint32_t>((mBlocks.size() - 1) * kBlockSize + mUsed));
+        slot.keyAt = StoreText(key);
+        slot.keyLength = static_cast<uint32_t>(key.size());
+        Enter(HashOf(key), static_cast<uint32_t>((mBlocks.size() - 1) * kBlockSize + mUsed));
         mIsSorted = mEntered < 2;
         return slot.record;
     }
@@ -65,7 +66,7 @@ public:
             for (size_t number = mSorted.size() + 1; number <= mEntered; ++number)
             {
                 Slot& slot = SlotOf(static_cast<uint32_t>(number));
-                mSorted.emplace_back(&slot.key, &slot.record);
+                mSorted.emplace_back(KeyOf(slot), &slot.record);
             }
         }
         if (!mIsSorted)
@@ -76,20 +77,28 @@ public:
     // The entries whose keys keep passes, keys ascending; widest and count over all keys.
     std::vector<Entry> SortedWhere(bool (*keep)(const std::string&), size_t& widest, size_t& count)
     {
+        // The filter takes a key as a text of its own: one text takes each key in turn.
+        std::string key;
+        std::vector<uint8_t> kept(mEntered);
         size_t passing = 0;
         widest = 0;
         for (size_t number = 1; number <= mEntered; ++number)
         {
-            const std::string& key = SlotOf(static_cast<uint32_t>(number)).key;
+            key.assign(KeyOf(SlotOf(static_cast<uint32_t>(number))));
             widest = std::max(widest, key.size());
-            passing += keep(key) ? 1 : 0;
+            kept[number - 1] = keep(key) ? 1 : 0;
+            passing += kept[number - 1];
         }
         count = mEntered;
         std::vector<Entry> entries;
         entries.reserve(passing);
         for (size_t number = 1; number <= mEntered; ++number)
-            if (Slot& slot = SlotOf(static_cast<uint32_t>(number)); keep(slot.key))
-                entries.emplace_back(&slot.key, &slot.record);
+            if (kept[number - 1])
+            {
+                Slot& slot = SlotOf(static_cast<uint32_t>(number));
+                entries.emplace_back(KeyOf(slot), &slot.record);
+            }
+        std::vector<uint8_t>().swap(kept);
         SortByKey(entries);
         return entries;
     }
@@ -116,14 +125,20 @@ public:
         mEntered = 0;
         mBlocks.clear();
         mUsed = 0;
+        mTexts.clear();
+        mFilling = 0;
+        mTextUsed = 0;
         mIsSorted = true;
     }
 
 private:
+    // A record and where its key's text lies: the number of its block of texts in the high half, the place
+    // in the block in the low half.
     struct Slot
     {
-        std::string key;
         Record record;
+        uint32_t keyAt = 0;
+        uint32_t keyLength = 0;
     };
     // An entry of the open hash table: the slot's number counts from 1, so that an entry of 0 is empty.
     struct TableEntry
@@ -140,6 +155,32 @@ private:
     {
         const size_t index = number - 1;
         return mBlocks[index / kBlockSize][index % kBlockSize];
+    }
+    std::string_view KeyOf(const Slot& slot) const
+    {
+        return {mTexts[slot.keyAt >> 16].get() + (slot.keyAt & 0xFFFF), slot.keyLength};
+    }
+    // Copies a key's text into the block of texts being filled; a text as long as a block gets a block of
+    // its own. A place always lies below 64 KiB in its block.
+    uint32_t StoreText(std::string_view text)
+    {
+        if (text.size() >= kTextBlockSize)
+        {
+            mTexts.push_back(std::make_unique<char[]>(text.size()));
+            std::memcpy(mTexts.back().get(), text.data(), text.size());
+            return static_cast<uint32_t>((mTexts.size() - 1) << 16);
+        }
+        if (mTexts.empty() || mTextUsed + text.size() >= kTextBlockSize)
+        {
+            mTexts.push_back(std::make_unique<char[]>(kTextBlockSize));
+            mFilling = mTexts.size() - 1;
+            mTextUsed = 0;
+        }
+        const auto at = static_cast<uint32_t>((mFilling << 16) | mTextUsed);
+        if (!text.empty())
+            std::memcpy(mTexts[mFilling].get() + mTextUsed, text.data(), text.size());
+        mTextUsed += text.size();
+        return at;
     }
     // Enters a new key's slot, the table kept at most seven eighths full: an entry holds its hash, so a
     // probe past another key's entry rarely reads a key, and the longer runs of a fuller table lie in a few
@@ -166,15 +207,16 @@ private:
             i = (i + 1) & mask;
         mTable[i] = entry;
     }
-    // An entry with the first 16 bytes of its key packed in byte order, so that nearly every comparison of
-    // the sort is decided by two numbers beside it instead of by reading both keys from wherever they live.
+    // An entry's place with the first 16 bytes of its key packed in byte order, so that nearly every
+    // comparison of the sort is decided by two numbers beside it instead of by reading both keys from
+    // wherever they live.
     struct SortItem
     {
         uint64_t high;
         uint64_t low;
-        Entry entry;
+        uint32_t place;
     };
-    static uint64_t Packed(const std::string& key, size_t from)
+    static uint64_t Packed(std::string_view key, size_t from)
     {
         unsigned char bytes[8] = {};
         if (from + 8 <= key.size())
@@ -190,23 +232,46 @@ private:
     {
         std::vector<SortItem> items;
         items.reserve(entries.size());
-        for (const Entry& entry : entries)
-            items.push_back({Packed(*entry.first, 0), Packed(*entry.first, 8), entry});
+        for (size_t i = 0; i < entries.size(); ++i)
+            items.push_back({Packed(entries[i].first, 0), Packed(entries[i].first, 8), static_cast<uint32_t>(i)});
         std::sort(items.begin(), items.end(),
-                  [](const SortItem& a, const SortItem& b)
+                  [&entries](const SortItem& a, const SortItem& b)
                   {
                       if (a.high != b.high)
                           return a.high < b.high;
                       if (a.low != b.low)
                           return a.low < b.low;
-                      return *a.entry.first < *b.entry.first;
+                      return entries[a.place].first < entries[b.place].first;
                   });
+        // The entries take their sorted places in place, cycle by cycle; a place taken is marked in its item.
         for (size_t i = 0; i < items.size(); ++i)
-            entries[i] = items[i].entry;
+        {
+            if (items[i].place == i)
+                continue;
+            const Entry first = entries[i];
+            size_t to = i;
+            for (;;)
+            {
+                const size_t from = items[to].place;
+                items[to].place = static_cast<uint32_t>(to);
+                if (from == i)
+                {
+                    entries[to] = first;
+                    break;
+                }
+                entries[to] = entries[from];
+                to = from;
+            }
+        }
     }
     static constexpr size_t kBlockSize = 256;
+    static constexpr size_t kTextBlockSize = size_t{64} << 10;
     std::vector<std::unique_ptr<Slot[]>> mBlocks;
     size_t mUsed = 0;
+    std::vector<std::unique_ptr<char[]>> mTexts;
+    // The block of texts being filled, and how much of it is.
+    size_t mFilling = 0;
+    size_t mTextUsed = 0;
     std::vector<TableEntry> mTable;
     size_t mEntered = 0;
     std::vector<Entry> mSorted;
@@ -405,7 +470,7 @@ void ZynRoxLumenStats::AddStats(const std::string& file, ROXL_STATS_VAL value, c
         else if (value != ROXL_STATS_FILEEXISTS_NOT)
             record.file_exists =
                 ZynFileTools::Exists(bare ? ZynFolderTools::GetInFileDir() + file : file) != 0;
-        found = &Index().Add(std::string(key), std::move(record));
+        found = &Index().Add(key, std::move(record));
     }
     Record& record = *found;
 
@@ -456,12 +521,12 @@ ZynRoxLumenStats::StringList ZynRoxLumenStats::MatchStats(ROXL_STATS_VAL value, 
         }
         for (const auto& [key, record] : Index().Sorted())
             if (Matches(*record, value))
-                result.push_back(*key);
+                result.emplace_back(key);
         return result;
     }
     for (const auto& [keyText, recordOfKey] : Index().Sorted())
     {
-        const std::string& key = *keyText;
+        const std::string key(keyText);
         const Record& record = *recordOfKey;
         gRoxLumen.DebugMessage(kMatchStats, "traversing " + key, "");
         const bool add = Matches(record, value);
@@ -554,7 +619,7 @@ std::vector<std::string> ZynRoxLumenStats::GetKeys() const
     const std::vector<FileIndex::Entry>& sorted = Index().Sorted();
     keys.reserve(sorted.size());
     for (const auto& entry : sorted)
-        keys.push_back(*entry.first);
+        keys.emplace_back(entry.first);
     return keys;
 }
 

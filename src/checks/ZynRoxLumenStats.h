@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The statistics values a run records per file. Numbers are fixed: they also arrive from the NX wrapper
@@ -138,7 +139,7 @@ public:
     // Every key of the per-file map, ascending.
     std::vector<std::string> GetKeys() const;
     // Every key with its record, keys ascending, without copies; valid until the next record or reset.
-    using RecordList = std::vector<std::pair<const std::string*, const ZynRoxLumenFileStat*>>;
+    using RecordList = std::vector<std::pair<std::string_view, const ZynRoxLumenFileStat*>>;
     const RecordList& GetRecords() const;
     // The keys that keep passes with their records, keys ascending, made for the caller (the list of every
     // key is not made for it); widest gets the length of the longest of all keys, count their number.

@@ -261,8 +261,8 @@ public:
         mPlain.reserve(listed.size());
         for (const auto& entry : listed)
         {
-            mHashes.push_back(Hash(*entry.first));
-            mPlain.push_back(IsPlainName(*entry.first));
+            mHashes.push_back(Hash(entry.first));
+            mPlain.push_back(IsPlainName(entry.first));
         }
     }
     ListedNodes(const ListedNodes&) = delete;
@@ -289,7 +289,7 @@ public:
     }
     // Where the nodes of the i-th name are noted, to fetch it ahead.
     const void* PlacesOf(size_t i) const { return &mNodes[i]; }
-    std::string_view Name(size_t i) const { return *mListed[i].first; }
+    std::string_view Name(size_t i) const { return mListed[i].first; }
     // Whether the i-th name is a file name without a directory.
     bool Plain(size_t i) const { return mPlain[i] != 0; }
     // The part type text of a type number of a file's nodes.
@@ -321,9 +321,9 @@ private:
 
     void TakeNames()
     {
-        // At most three quarters full.
+        // At most seven eighths full: the table lives while the report holds its largest lists.
         size_t size = 16;
-        while (3 * size < 4 * mListed.size())
+        while (7 * size < 8 * mListed.size())
             size *= 2;
         mSlots.resize(size);
         mNext.assign(mListed.size(), kEnd);
@@ -398,7 +398,7 @@ private:
                     const Slot& home = mSlots[Home(step.hash)];
                     if (home.first != kEnd && home.check == CheckOf(step.hash))
                     {
-                        __builtin_prefetch(mListed[home.first].first);
+                        __builtin_prefetch(mListed[home.first].first.data());
                         __builtin_prefetch(&mNodes[home.first]);
                     }
                 }
@@ -707,14 +707,13 @@ std::string PartNumberColumn(const FileQuery& file, std::string_view type)
 
 // The pass of the file list that takes the key: 1 products, 2 parts, JT and assembly files, 3 design tables,
 // 0 none.
-int PassOf(const std::string& key)
+int PassOf(std::string_view name)
 {
-    const std::string_view name = key;
     if (name.ends_with("CATProduct") || name.ends_with("prt"))
         return 1;
     if (name.ends_with("CATPart") || name.ends_with("jt") || name.ends_with("asm"))
         return 2;
-    return ZynFileTools::IsXLSFile(key) ? 3 : 0;
+    return ZynFileTools::IsXLSFile(std::string(name)) ? 3 : 0;
 }
 
 // The new name of the file in the report; empty when the key is itself a new name and not listed.
@@ -872,7 +871,7 @@ void ZynRoxLumenStats::WriteProcessedFilesReport()
     std::vector<uint8_t> passes;
     passes.reserve(listedRecords.size());
     for (const auto& entry : listedRecords)
-        passes.push_back(static_cast<uint8_t>(PassOf(*entry.first)));
+        passes.push_back(static_cast<uint8_t>(PassOf(entry.first)));
     ListedNodes nodes(listedRecords);
     layout.root = RootName();
     layout.workingDir = ZynSystemTools::GetUniquePath(gRoxLumen.GetWorkingDir(0));
@@ -926,12 +925,13 @@ void ZynRoxLumenStats::WriteProcessedFilesReport()
             __builtin_prefetch(nodes.PlacesOf(ahead));
         }
         const size_t n = listed[j];
-        const auto& [key, record] = listedRecords[n];
+        const auto& [keyText, record] = listedRecords[n];
+        const std::string key(keyText);
         const NodesOfName nodesOfFile = nodes[n];
         const std::string* nodeType =
             nodesOfFile.type == NodesOfName::kNoType ? nullptr : &nodes.TypeText(nodesOfFile.type);
         const std::string_view name = nodes.Name(n);
-        FileQuery file{layout, *key, name, record, nodesOfFile, nodeType, out, nodes.Plain(n), {}, {}, {}};
+        FileQuery file{layout, key, name, record, nodesOfFile, nodeType, out, nodes.Plain(n), {}, {}, {}};
         WriteFileLine(*this, file, passes[n]);
     }
     out.Flush();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <gmock/gmock.h>
 #include <iterator>
+#include <random>
 
 namespace
 {
@@ -62,6 +63,48 @@ TEST_F(StatsTest, ManyKeysAreFoundAgainWhileTheStoreGrowsAndAfterAReset)
     }
 }
 
+// Keys of every length, one longer than any block of texts among them, fill block after block: each is found
+// again with its own record, and the keys come back in byte order, all of them and a filtered part alike.
+TEST_F(StatsTest, KeysOfAnyLengthAreKeptWholeAcrossBlocks)
+{
+    std::mt19937 random(29);
+    std::vector<std::string> keys;
+    for (int i = 0; i < 400; ++i)
+    {
+        std::string key = "k" + std::to_string(i) + "_";
+        key.append(random() % 2000, static_cast<char>('a' + random() % 26));
+        keys.push_back(key + (i % 2 ? ".prt" : ".jt0"));
+        if (i == 150)
+            keys.push_back("huge_" + std::string(70000, 'h') + ".prt");
+    }
+    for (size_t i = 0; i < keys.size(); ++i)
+        Add("/nowhere/" + keys[i], i % 3 ? ROXL_STATS_ATTR_CHANGED : ROXL_STATS_C_TRAFO_CHANGED);
+    for (size_t i = 0; i < keys.size(); ++i)
+    {
+        const ZynRoxLumenFileStat* record = gRoxLumenStats.GetFileStat(keys[i]);
+        ASSERT_NE(record, nullptr) << i;
+        EXPECT_EQ(record->attr_changed, i % 3 != 0) << i;
+        EXPECT_EQ(record->c_trafo_changed, i % 3 == 0) << i;
+    }
+    std::vector<std::string> expected = keys;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(gRoxLumenStats.GetKeys(), expected);
+    size_t widest = 0;
+    size_t count = 0;
+    const ZynRoxLumenStats::RecordList listed = gRoxLumenStats.GetRecordsWhere(
+        [](const std::string& key) { return key.ends_with(".prt"); }, widest, count);
+    std::vector<std::string> listedKeys;
+    for (const auto& [key, record] : listed)
+    {
+        listedKeys.emplace_back(key);
+        EXPECT_EQ(record, gRoxLumenStats.GetFileStat(std::string(key)));
+    }
+    std::erase_if(expected, [](const std::string& key) { return !key.ends_with(".prt"); });
+    EXPECT_EQ(listedKeys, expected);
+    EXPECT_EQ(widest, 70009u);
+    EXPECT_EQ(count, keys.size());
+}
+
 // Files of one name in two folders share one record, whose existence is that of the first; a bare name is
 // looked for in the input's folder.
 TEST_F(StatsTest, KeysAreFileNamesAndBareNamesAreTestedInTheInputFolder)
@@ -116,8 +159,8 @@ TEST_F(StatsTest, KeysAreInByteOrderWhereverTheyDiffer)
     std::vector<std::string> listedKeys;
     for (const auto& [key, record] : listed)
     {
-        listedKeys.push_back(*key);
-        EXPECT_EQ(record, gRoxLumenStats.GetFileStat(*key));
+        listedKeys.emplace_back(key);
+        EXPECT_EQ(record, gRoxLumenStats.GetFileStat(std::string(key)));
     }
     EXPECT_EQ(listedKeys, prts);
     EXPECT_EQ(widest, std::string(kLongest).size());
