@@ -42,16 +42,6 @@ ZYNNXComponent::ZYNNXComponent(Kind kind, ZYNNXPart* context, ZYNNXComponent* in
 {
 }
 
-void* ZYNNXComponent::operator new(size_t size)
-{
-    return ZYNNXObjectManager::GetInstance().AllocateSideBySide(size);
-}
-
-void ZYNNXComponent::operator delete(void* component, size_t size)
-{
-    ZYNNXObjectManager::GetInstance().FreeSideBySide(component, size);
-}
-
 std::unique_ptr<ZYNNXComponent> ZYNNXComponent::Make(Kind kind, ZYNNXPart* owner, ZYNNXPart* context,
                                                      ZYNNXComponent* instance, ZYNNXComponent* parent)
 {

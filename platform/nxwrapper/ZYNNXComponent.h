@@ -71,9 +71,6 @@ public:
     int GetGlobalOwnerPartNameC(char* buf);
 
     // Library side.
-    // Components lie side by side in the object manager's blocks.
-    static void* operator new(size_t size);
-    static void operator delete(void* component, size_t size);
     // A new component of the kind; an instance and a root occurrence come with their own data.
     static std::unique_ptr<ZYNNXComponent> Make(Kind kind, ZYNNXPart* owner, ZYNNXPart* context,
                                                 ZYNNXComponent* instance, ZYNNXComponent* parent);

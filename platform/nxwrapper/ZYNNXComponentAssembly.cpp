@@ -3,7 +3,6 @@
 #include "ZYNNXComponent.h"
 #include "ZYNNXLibLog.h"
 #include "ZYNNXLoadOptions.h"
-#include "ZYNNXObjectManager.h"
 #include "ZYNNXPart.h"
 #include "ZYNNXPathTools.h"
 #include "ZYNNXTextTools.h"
@@ -19,16 +18,6 @@ std::unordered_map<const ZYNNXComponentAssembly*, ZYNNXInternedText>& InsertionR
     return *refsets;
 }
 } // namespace
-
-void* ZYNNXComponentAssembly::operator new(size_t size)
-{
-    return ZYNNXObjectManager::GetInstance().AllocateSideBySide(size);
-}
-
-void ZYNNXComponentAssembly::operator delete(void* assembly, size_t size)
-{
-    ZYNNXObjectManager::GetInstance().FreeSideBySide(assembly, size);
-}
 
 ZYNNXComponentAssembly::ZYNNXComponentAssembly(ZYNNXPart* owner) : mOwner(owner) {}
 

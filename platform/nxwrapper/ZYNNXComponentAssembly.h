@@ -25,9 +25,6 @@ public:
     int RemoveChildComponents(ZYNNXComparator& c, int flag, int& removed);
 
     // Library side.
-    // Assemblies lie side by side in the object manager's blocks.
-    static void* operator new(size_t size);
-    static void operator delete(void* assembly, size_t size);
     explicit ZYNNXComponentAssembly(ZYNNXPart* owner);
     ~ZYNNXComponentAssembly() override;
     std::string GetObjectName() const override;

@@ -153,8 +153,6 @@ void ZYNNXObjectManager::Cleanup()
     mUnloadable.clear();
     mObjects.clear();
     mObjectCount = 0;
-    // Every object that lay side by side is gone with the list.
-    mSideBySide.release();
 }
 
 void ZYNNXObjectManager::AddPermission(int permission)

@@ -4,7 +4,6 @@
 #include <deque>
 #include <map>
 #include <memory>
-#include <memory_resource>
 #include <set>
 #include <string>
 #include <vector>
@@ -43,14 +42,6 @@ public:
 
     // Library side.
     static int NextTag();
-    // Room for a component or a component assembly. They are made by the hundred thousand and released
-    // only all together (Cleanup), so they lie side by side in large blocks, each without a header and
-    // rounding of its own; giving one back frees nothing before Cleanup.
-    void* AllocateSideBySide(size_t size) { return mSideBySide.allocate(size, alignof(ZYNNXObjectManager*)); }
-    void FreeSideBySide(void* object, size_t size)
-    {
-        mSideBySide.deallocate(object, size, alignof(ZYNNXObjectManager*));
-    }
     template <class T> T* Adopt(std::unique_ptr<T> object)
     {
         T* raw = object.get();
@@ -84,7 +75,6 @@ private:
     // In blocks: tens of thousands of components are stored one after the other, with neither room kept
     // for as many again nor a copy of the whole list when it grows.
     std::deque<std::unique_ptr<ZYNNXObject>> mObjects;
-    std::pmr::monotonic_buffer_resource mSideBySide{64 * 1024};
     size_t mObjectCount = 0;
     std::vector<ZYNNXPart*> mParts;                       // loaded, in load order
     std::vector<ZYNNXPart*> mConstrainedParts;

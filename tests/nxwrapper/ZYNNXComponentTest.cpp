@@ -329,12 +329,12 @@ TEST_F(ZYNNXComponentTest, APartThatContainsItselfIsListedOnce)
     ZYNNXComponent::TidyChildrenList(all);
 }
 
-// Components and assemblies lie side by side in blocks the object manager releases all together: many of
-// them keep their own data, and those made after a cleanup (perhaps where earlier ones lay) start afresh.
+// Many components of one assembly keep their own data, and components and assemblies made after a cleanup
+// (perhaps where earlier ones lay) start afresh.
 TEST_F(ZYNNXComponentTest, ComponentsMadeInBulkKeepTheirOwnDataAcrossCleanups)
 {
     Write("child.prt", PartText("part"));
-    const int count = 600; // more than the first block holds
+    const int count = 600;
     for (int round = 0; round < 3; ++round)
     {
         SCOPED_TRACE(round);
