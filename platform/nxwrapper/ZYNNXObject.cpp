@@ -17,8 +17,34 @@ int sWarnOnRemoved = 1;
 ZYNNXObject::ZYNNXObject() : mTag(ZYNNXObjectManager::NextTag()) {}
 ZYNNXObject::~ZYNNXObject() = default;
 
+std::unordered_map<const ZYNNXObject::RareState*, ZYNNXObject::RareState::Overflow>&
+ZYNNXObject::RareState::Overflows()
+{
+    // Never destroyed, as the objects that may still hold an overflow.
+    static auto* overflows = new std::unordered_map<const RareState*, Overflow>;
+    return *overflows;
+}
+
+ZYNNXObject::RareState::~RareState()
+{
+    if (spilled)
+        Overflows().erase(this);
+}
+
+ZYNNXObject::RareState::Overflow* ZYNNXObject::RareState::Overflowed() const
+{
+    return spilled ? &Overflows().at(this) : nullptr;
+}
+
+ZYNNXObject::RareState::Overflow& ZYNNXObject::RareState::Spill()
+{
+    spilled = true;
+    return Overflows()[this];
+}
+
 ZYNNXObject::RareState& ZYNNXObject::Rare()
 {
+    static_assert(sizeof(RareState) == 24, "a validity history of one or two checks fills 24 bytes");
     if (!mRare)
         mRare = std::make_unique<RareState>();
     return *mRare;
@@ -95,8 +121,8 @@ void ZYNNXObject::RemoveMarker(int marker)
 {
     if (IsBitMarker(marker))
         mMarkerBits &= ~(uint64_t{1} << marker);
-    else if (mRare && mRare->overflow)
-        std::erase(mRare->overflow->otherMarkers, marker);
+    else if (RareState::Overflow* overflow = mRare ? mRare->Overflowed() : nullptr)
+        std::erase(overflow->otherMarkers, marker);
 }
 
 int ZYNNXObject::HasMarker(int marker, int filtering) const

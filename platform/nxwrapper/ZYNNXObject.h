@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -87,8 +88,8 @@ private:
     // What few objects carry: a validity history (most components and occurrences never meet a check) or
     // markers outside the bits. One pointer in every object, a block only in those that carry any.
     // An object meets one or two checks, nearly never more: the first two labels lie in the block, further
-    // ones and the other markers in a second block. The labels are the same few texts for every object: each
-    // is kept once.
+    // ones and the other markers in an overflow kept aside by the block's address, so that the block fills
+    // 24 bytes. The labels are the same few texts for every object: each is kept once.
     struct RareState
     {
         using Entry = std::pair<ZYNNXInternedText, int>;
@@ -99,23 +100,28 @@ private:
             std::vector<int> otherMarkers;
         };
 
+        RareState() = default;
+        RareState(const RareState&) = delete;
+        RareState& operator=(const RareState&) = delete;
+        ~RareState();
+
         Entry inlineValidity[kInline];
         uint32_t lastValidity = 0; // the place of the label of the last check
         int8_t lastChange = 2;
         uint8_t inlineCount = 0;
-        std::unique_ptr<Overflow> overflow;
+        bool spilled = false; // an overflow is kept for this block
 
         uint32_t ValidityCount() const
         {
-            return inlineCount + (overflow ? static_cast<uint32_t>(overflow->validity.size()) : 0);
+            return inlineCount + (spilled ? static_cast<uint32_t>(Overflowed()->validity.size()) : 0);
         }
         Entry& ValidityAt(uint32_t place)
         {
-            return place < kInline ? inlineValidity[place] : overflow->validity[place - kInline];
+            return place < kInline ? inlineValidity[place] : Overflowed()->validity[place - kInline];
         }
         const Entry& ValidityAt(uint32_t place) const
         {
-            return place < kInline ? inlineValidity[place] : overflow->validity[place - kInline];
+            return place < kInline ? inlineValidity[place] : Overflowed()->validity[place - kInline];
         }
         void AddValidity(Entry entry)
         {
@@ -124,13 +130,13 @@ private:
             else
                 Spill().validity.push_back(entry);
         }
-        const std::vector<int>* OtherMarkers() const { return overflow ? &overflow->otherMarkers : nullptr; }
-        Overflow& Spill()
-        {
-            if (!overflow)
-                overflow = std::make_unique<Overflow>();
-            return *overflow;
-        }
+        const std::vector<int>* OtherMarkers() const { return spilled ? &Overflowed()->otherMarkers : nullptr; }
+        // The overflow of this block, null when it has none.
+        Overflow* Overflowed() const;
+        Overflow& Spill();
+
+    private:
+        static std::unordered_map<const RareState*, Overflow>& Overflows();
     };
     RareState& Rare();
     const RareState* Validity() const { return mRare && mRare->ValidityCount() ? mRare.get() : nullptr; }

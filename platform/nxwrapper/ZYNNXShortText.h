@@ -4,9 +4,10 @@
 #include <string>
 #include <string_view>
 
-// A text that is nearly always short, such as an attribute's value: up to 15 bytes lie in the holder
-// itself, a longer text in a block of exactly its length. The holder takes 16 bytes where a std::string
-// takes 32, and a part or component carries several.
+// A text that is nearly always short, such as an attribute's value: up to 14 bytes lie in the holder
+// itself, a longer text in a block of exactly its length. The holder takes 15 bytes where a std::string
+// takes 32, and a part or component carries several. It asks for no alignment, so that an attribute
+// holding it together with three kept texts and a flag fills 28 bytes, not 32.
 class ZYNNXShortText
 {
 public:
@@ -34,16 +35,17 @@ public:
     friend bool operator==(const ZYNNXShortText& a, const char* b) { return a.view() == b; }
 
 private:
-    // Bytes 0 to 14 hold a short text, byte 15 its length; a long text's block address and length lie in
-    // bytes 0 to 11 and byte 15 is kOnHeap.
-    static constexpr size_t kInline = 15;
-    static constexpr size_t kTagByte = 15;
+    // Bytes 0 to 13 hold a short text, byte 14 its length; a long text's block address and length lie in
+    // bytes 0 to 11 and byte 14 is kOnHeap.
+    static constexpr size_t kInline = 14;
+    static constexpr size_t kTagByte = 14;
     static constexpr unsigned char kOnHeap = 0xFF;
+    static_assert(sizeof(char*) + sizeof(uint32_t) <= kTagByte, "a long text's address and length fit");
 
     bool OnHeap() const { return mBytes[kTagByte] == kOnHeap; }
     char* HeapData() const;
     void Assign(std::string_view text);
     void Release();
 
-    alignas(8) unsigned char mBytes[16] = {};
+    unsigned char mBytes[kTagByte + 1] = {};
 };

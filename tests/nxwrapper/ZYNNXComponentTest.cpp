@@ -329,6 +329,46 @@ TEST_F(ZYNNXComponentTest, APartThatContainsItselfIsListedOnce)
     ZYNNXComponent::TidyChildrenList(all);
 }
 
+// Many components of one assembly keep their own data, and components and assemblies made after a cleanup
+// (perhaps where earlier ones lay) start afresh.
+TEST_F(ZYNNXComponentTest, ComponentsMadeInBulkKeepTheirOwnDataAcrossCleanups)
+{
+    Write("child.prt", PartText("part"));
+    const int count = 600;
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE(round);
+        ZYNNXPart* top = ZYNNXPart::Open(Path("top.prt").c_str(), nullptr, 1, 0, 1, nullptr, 2);
+        ASSERT_NE(top, nullptr);
+        ZYNNXComponentAssembly* assembly = top->GetComponentAssembly();
+        ZYNNXComponent* plain = assembly->AddComponent(Path("child.prt").c_str(), ZYNNXTransform(), "PLAIN", "");
+        ASSERT_NE(plain, nullptr);
+        EXPECT_EQ(plain->Data().refset, "") << "no reference set left from an earlier assembly";
+        assembly->SetInsertionRefsetName("R" + std::to_string(round));
+        std::vector<ZYNNXComponent*> made; // their local occurrences
+        for (int i = 0; i < count; ++i)
+        {
+            made.push_back(assembly->AddComponent(Path("child.prt").c_str(), ZYNNXTransform(),
+                                                  ("C" + std::to_string(i)).c_str(), ""));
+            ASSERT_NE(made.back(), nullptr);
+            made.back()->SetAttributeC("N", std::to_string(i).c_str());
+        }
+        for (int i = 0; i < count; ++i)
+        {
+            ZYNNXComponent* c = made[static_cast<size_t>(i)];
+            EXPECT_EQ(c->Data().name, "C" + std::to_string(i));
+            EXPECT_EQ(c->Data().refset, "R" + std::to_string(round));
+            EXPECT_EQ(c->GetPrototype(), plain->GetPrototype());
+            char value[64] = "";
+            EXPECT_EQ(c->GetAttributeC("N", value), 1);
+            EXPECT_EQ(std::string(value), std::to_string(i));
+            EXPECT_EQ(c->GetOccurrenceAsInstance()->LocalOccurrence(), c);
+        }
+        EXPECT_EQ(top->GetChildCount(2), count + 1);
+        ZYNNXObjectManager::GetInstance().Cleanup();
+    }
+}
+
 TEST_F(ZYNNXComponentTest, UsersOfAJtWrapperFollowItWhenItBecomesPersistent)
 {
     const std::string jt = Write("bolt.jt", "ZYNJT 1\nkind part\n");
