@@ -1347,3 +1347,51 @@ TEST_F(AsmNodeTest, FlagsKeepAnyNumberTheyAreGivenAndTravelWithACopy)
     // A node still fits the pool's block of its size class.
     EXPECT_LE(sizeof(AsmNodeProdV5), 512u);
 }
+
+// The flags that live in the rare record read as given, through a copy as well, alone or beside the records of
+// that record (side fields, names set apart), and read 0 again when set back.
+TEST_F(AsmNodeTest, RareFlagsReadAsGivenThroughCopies)
+{
+    struct Flag
+    {
+        const char* name;
+        void (*set)(AsmNode&, int);
+        int (*get)(const AsmNode&);
+    };
+    const Flag flags[] = {
+        {"suppr", [](AsmNode& n, int v) { n.SetIsSuppr(v); }, [](const AsmNode& n) { return n.GetIsSuppr(); }},
+        {"vxr", [](AsmNode& n, int v) { n.SetIsVxr(v); }, [](const AsmNode& n) { return n.GetIsVxr(); }},
+        {"lu", [](AsmNode& n, int v) { n.SetIsLU(v); }, [](const AsmNode& n) { return n.GetIsLU(); }},
+        {"additional rep", [](AsmNode& n, int v) { n.SetIsAdditionalRep(v); },
+         [](const AsmNode& n) { return n.GetIsAdditionalRep(); }},
+        {"external imported", [](AsmNode& n, int v) { n.SetIsExternalImported(v, 0); },
+         [](const AsmNode& n) { return n.GetIsExternalImported(); }},
+    };
+    for (const Flag& flag : flags)
+        for (bool withRecords : {false, true})
+        {
+            SCOPED_TRACE(std::string(flag.name) + (withRecords ? " with records" : ""));
+            AsmNode node("/work/a.prt");
+            if (withRecords)
+            {
+                node.SetProductDescription("described");
+                node.SetLocalname("own local name");
+            }
+            EXPECT_EQ(flag.get(node), 0);
+            flag.set(node, 300);
+            EXPECT_EQ(flag.get(node), 300);
+            AsmNode copy(node, false);
+            EXPECT_EQ(flag.get(copy), 300);
+            EXPECT_EQ(copy.GetProductDescription(), withRecords ? "described" : "");
+            EXPECT_EQ(copy.GetLocalname(), node.GetLocalname());
+            flag.set(node, 0);
+            EXPECT_EQ(flag.get(node), 0);
+            EXPECT_EQ(flag.get(copy), 300);
+            for (const Flag& other : flags)
+            {
+                if (&other == &flag)
+                    continue;
+                EXPECT_EQ(other.get(copy), 0) << other.name;
+            }
+        }
+}
