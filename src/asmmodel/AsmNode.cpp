@@ -57,10 +57,10 @@ AsmNode::AsmNode(const AsmNode& s, bool copyLinks)
       mVisited(s.mVisited), mRootVisible(s.mRootVisible), mId(s.mId), mProductId(s.mProductId),
       mFileName(s.mFileName), mExtPath(s.mExtPath), mExtName(s.mExtName),
       mLabels(s.mLabels ? std::make_unique<LabelFields>(*s.mLabels) : nullptr), mCreateFile(s.mCreateFile),
-      mNodeClassification(s.mNodeClassification), mMetaDataEncoding(s.mMetaDataEncoding), mFileNameEncoding(s.mFileNameEncoding),
-      mSubProcessStatus(s.mSubProcessStatus), mIsNewFile(s.mIsNewFile),
-      mHasOutputFileName(s.mHasOutputFileName), mEmitted(s.mEmitted), mProcessed(s.mProcessed),
-      mPostfixApplied(s.mPostfixApplied)
+      mNodeClassification(s.mNodeClassification), mMetaDataEncoding(s.mMetaDataEncoding),
+      mFileNameEncoding(s.mFileNameEncoding), mSubProcessStatus(s.mSubProcessStatus),
+      mIsNewFile(s.mIsNewFile), mHasOutputFileName(s.mHasOutputFileName), mEmitted(s.mEmitted),
+      mProcessed(s.mProcessed), mPostfixApplied(s.mPostfixApplied)
 {
     std::copy(std::begin(s.mWasSet), std::end(s.mWasSet), mWasSet);
     if (copyLinks)
@@ -271,7 +271,8 @@ void AsmNode::SetFilename(const std::string& name)
     mFileName = name;
     // Equal again: the unique path lets its copy go.
     if (OldNames().uniquePath == mFileName)
-        SetRecordFollower(&RareFields::oldNames, UNIQUE_PATH, mFileName, &OldNameFields::uniquePath, mFileName);
+        SetRecordFollower(&RareFields::oldNames, UNIQUE_PATH, mFileName, &OldNameFields::uniquePath,
+                          mFileName);
 }
 
 void AsmNode::SetFollower(Follower field, const std::string& leader, std::string& own,

@@ -628,13 +628,14 @@ private:
     struct TslSlots;
     struct RareFields;
 
-    // A node starts at a cache line (see AsmPool) and takes five: an odd count, so that the nodes' first lines
-    // spread over the cache sets. What the walks and the root tests read fills the first line: the walk's mark
-    // and value, the child links and the father links' ends, with the serial and the hash after them. The
-    // second holds what the passes test on every node: the kind, the flags (the rare ones in the rare record,
-    // see RareFields), the cached file sizes, the rare record, the NX part, the file and version entities and
-    // the follower bits. The third is what the look-ups compare: the id, which the names mostly follow, and
-    // the product identifier. Then the other texts and the label record, and last the plain values.
+    // A node starts at a cache line (see AsmPool) and takes five: an odd count, so that the nodes' first
+    // lines spread over the cache sets. What the walks and the root tests read fills the first line: the
+    // walk's mark and value, the child links and the father links' ends, with the serial and the hash after
+    // them. The second holds what the passes test on every node: the kind, the flags (the rare ones in the
+    // rare record, see RareFields), the cached file sizes, the rare record, the NX part, the file and version
+    // entities and the follower bits. The third is what the look-ups compare: the id, which the names mostly
+    // follow, and the product identifier. Then the other texts and the label record, and last the plain
+    // values.
     mutable uint64_t mWalkMark = 0;
     mutable int64_t mWalkValue = 0;
     AsmChildLinks mChildLinks;
@@ -658,8 +659,8 @@ private:
     uint32_t mExtFileSizeNew = 0;
     // The markers, the general attributes, the STEP handles, the rare TSL slots, the side fields, the names
     // set apart from their leaders and the flags that are mostly 0, which most nodes never set, in one record
-    // made on the first write (see RareFields). The marker and flag tests ask it of every node, mostly to find
-    // none: beside the kind.
+    // made on the first write (see RareFields). The marker and flag tests ask it of every node, mostly to
+    // find none: beside the kind.
     std::unique_ptr<RareFields> mRare;
     ZYNNXPart* mpNXPart = nullptr;
     // The file and the version entity, which every node of a TSL import has one of, here; the other slots in
@@ -785,8 +786,8 @@ private:
         DetachFollower(field, leader, EditRecord(EditRare().*record).*own);
     }
     template <typename Record>
-    void SetRecordFollower(std::unique_ptr<Record> RareFields::*record, Follower field, const std::string& leader,
-                           std::string Record::*own, const std::string& value)
+    void SetRecordFollower(std::unique_ptr<Record> RareFields::*record, Follower field,
+                           const std::string& leader, std::string Record::*own, const std::string& value)
     {
         if (!HasRareRecord(record) && (value == leader || value.empty()))
         {
@@ -917,13 +918,11 @@ private:
         int isAdditionalRep = 0;
         int isExternalImported = 0;
     };
-    template <typename Record>
-    static std::unique_ptr<Record> CopyOf(const std::unique_ptr<Record>& record)
+    template <typename Record> static std::unique_ptr<Record> CopyOf(const std::unique_ptr<Record>& record)
     {
         return record ? std::make_unique<Record>(*record) : nullptr;
     }
-    template <typename Record>
-    static Record& EditRecord(std::unique_ptr<Record>& record)
+    template <typename Record> static Record& EditRecord(std::unique_ptr<Record>& record)
     {
         if (!record)
             record = std::make_unique<Record>();

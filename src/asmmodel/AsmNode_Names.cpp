@@ -64,7 +64,8 @@ void AsmNode::SetExternalNameAsGiven(const std::string& name)
 void AsmNode::SetExternalNameText(const std::string& name)
 {
     if (Follows(LOCAL_NAME_EXT) && name != ExternalName())
-        DetachRecordFollower(&RareFields::oldNames, LOCAL_NAME_EXT, ExternalName(), &OldNameFields::localName);
+        DetachRecordFollower(&RareFields::oldNames, LOCAL_NAME_EXT, ExternalName(),
+                             &OldNameFields::localName);
     SetFollower(EXT_NAME, mId, mExtName, name);
 }
 

@@ -1,6 +1,6 @@
 #include "AsmFatherLinks.h"
-#include <gtest/gtest.h>
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <random>
 #include <vector>
 

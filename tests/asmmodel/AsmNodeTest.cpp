@@ -1102,7 +1102,8 @@ TEST_F(AsmNodeTest, EntitySlotsKeepTheFirstEntityUnlessOverwritten)
 }
 
 // Every slot keeps its own entity, whichever others are set: a node read slot by slot after a random mix of
-// sets, overwrites and clears answers as a plain array of the slots; copies and owned copies carry every slot.
+// sets, overwrites and clears answers as a plain array of the slots; copies and owned copies carry every
+// slot.
 TEST_F(AsmNodeTest, EverySlotKeepsItsOwnEntityThroughSetsCopiesAndClears)
 {
     std::vector<std::unique_ptr<ZynTSLEntity>> entities;
@@ -1331,7 +1332,8 @@ TEST_F(AsmNodeTest, FlagsKeepAnyNumberTheyAreGivenAndTravelWithACopy)
     source.SetRootVisible(0);
     std::unique_ptr<AsmNode> copy(source.Create(false));
     ASSERT_NE(copy, nullptr);
-    for (const AsmNode* node : {static_cast<const AsmNode*>(&source), static_cast<const AsmNode*>(copy.get())})
+    for (const AsmNode* node :
+         {static_cast<const AsmNode*>(&source), static_cast<const AsmNode*>(copy.get())})
     {
         EXPECT_EQ(node->GetClassId(), AsmNode::ASMNODE_PRODV5);
         EXPECT_EQ(node->GetIsLU(), 70000);
@@ -1348,8 +1350,8 @@ TEST_F(AsmNodeTest, FlagsKeepAnyNumberTheyAreGivenAndTravelWithACopy)
     EXPECT_LE(sizeof(AsmNodeProdV5), 512u);
 }
 
-// The flags that live in the rare record read as given, through a copy as well, alone or beside the records of
-// that record (side fields, names set apart), and read 0 again when set back.
+// The flags that live in the rare record read as given, through a copy as well, alone or beside the records
+// of that record (side fields, names set apart), and read 0 again when set back.
 TEST_F(AsmNodeTest, RareFlagsReadAsGivenThroughCopies)
 {
     struct Flag
@@ -1359,7 +1361,8 @@ TEST_F(AsmNodeTest, RareFlagsReadAsGivenThroughCopies)
         int (*get)(const AsmNode&);
     };
     const Flag flags[] = {
-        {"suppr", [](AsmNode& n, int v) { n.SetIsSuppr(v); }, [](const AsmNode& n) { return n.GetIsSuppr(); }},
+        {"suppr", [](AsmNode& n, int v) { n.SetIsSuppr(v); },
+         [](const AsmNode& n) { return n.GetIsSuppr(); }},
         {"vxr", [](AsmNode& n, int v) { n.SetIsVxr(v); }, [](const AsmNode& n) { return n.GetIsVxr(); }},
         {"lu", [](AsmNode& n, int v) { n.SetIsLU(v); }, [](const AsmNode& n) { return n.GetIsLU(); }},
         {"additional rep", [](AsmNode& n, int v) { n.SetIsAdditionalRep(v); },
