@@ -105,5 +105,5 @@ void AsmChildLinks::TakeChildren() const
     AsmNode** kids = Kids();
     for (uint32_t i = 0; i < mSize; ++i)
         kids[i] = mLinks[i]->GetChild();
-    mStale = false;
+    mStale = 0;
 }

@@ -61,6 +61,7 @@ private:
 
     AsmLink** mLinks = nullptr;
     uint32_t mSize = 0;
-    uint32_t mCapacity = 0;
-    mutable bool mStale = false;
+    // The stale mark shares the word of the room: the list takes two words of its node.
+    uint32_t mCapacity : 31 = 0;
+    mutable uint32_t mStale : 1 = 0;
 };

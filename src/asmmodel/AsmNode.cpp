@@ -14,7 +14,12 @@
 namespace
 {
 uint64_t sNextNodeSerial = 1;
+
+uint32_t NextSerial()
+{
+    return static_cast<uint32_t>(sNextNodeSerial++);
 }
+} // namespace
 
 int AsmNode::smDumpDepth = 0;
 
@@ -23,45 +28,39 @@ void AsmNode::ResetSerialsForTests()
     sNextNodeSerial = 1;
 }
 
-// Six lines: see LabelFields.
-static_assert(sizeof(AsmNode) <= 384, "a node past six cache lines takes a pool block of seven");
+// Five lines: see LabelFields.
+static_assert(sizeof(AsmNode) <= 320, "a node past five cache lines takes a pool block of six");
 
 AsmNode::AsmNode(const std::string& fileName, const std::string& localName)
-    : mId(localName.empty() ? ZynFileTools::GetPathTail(fileName) : localName), mFileName(fileName),
-      mSerial(sNextNodeSerial++)
+    : mSerial(NextSerial()), mId(localName.empty() ? ZynFileTools::GetPathTail(fileName) : localName),
+      mFileName(fileName)
 {
 }
 
-AsmNode::AsmNode(const std::string& fullPath) : mFileName(fullPath), mSerial(sNextNodeSerial++)
+AsmNode::AsmNode(const std::string& fullPath) : mSerial(NextSerial()), mFileName(fullPath)
 {
     AsmNodePaths::Parts parts = AsmNodePaths::Split(fullPath);
     mId = std::move(parts.tail);
     SetFollower(EXT_NAME, mId, mExtName, parts.fileName);
     mExtPath = std::move(parts.folder);
-    SetRecordFollower(mOldNames, UNIQUE_PATH, mFileName, &OldNameFields::uniquePath,
+    SetRecordFollower(&RareFields::oldNames, UNIQUE_PATH, mFileName, &OldNameFields::uniquePath,
                       AsmNodePaths::Unique(GetExternalFullPath()));
     SetNewFollower(UNIQUE_PATH_NEW, UniqueExternalFullPath(), &NewNameFields::uniquePath,
                    AsmNodePaths::UniqueJoined(ExternalPathNew(), ExternalNameNew()));
 }
 
 AsmNode::AsmNode(const AsmNode& s, bool copyLinks)
-    : mClassId(s.mClassId), mIsArtificialRoot(s.mIsArtificialRoot), mIsSuppr(s.mIsSuppr), mIsComp(s.mIsComp),
-      mIsOrigRoot(s.mIsOrigRoot), mLUKind(s.mLUKind), mIsVxr(s.mIsVxr), mExtFileSize(s.mExtFileSize),
-      mExtFileSizeNew(s.mExtFileSizeNew), mRare(CopyOf(s.mRare)),
-      mSide(s.mSide ? std::make_unique<SideFields>(*s.mSide) : nullptr), mpNXPart(s.mpNXPart),
-      mFollowers(s.mFollowers), mOwnsTslEntities(0), mVisited(s.mVisited), mRootVisible(s.mRootVisible),
-      mIsExternal(s.mIsExternal), mId(s.mId), mProductId(s.mProductId), mFileName(s.mFileName),
-      mExtPath(s.mExtPath), mExtName(s.mExtName),
-      mOldNames(s.mOldNames ? std::make_unique<OldNameFields>(*s.mOldNames) : nullptr),
-      mNewNames(s.mNewNames ? std::make_unique<NewNameFields>(*s.mNewNames) : nullptr),
-      mLabels(s.mLabels ? std::make_unique<LabelFields>(*s.mLabels) : nullptr), mTslFile(s.mTslFile),
-      mTslVersion(s.mTslVersion), mSerial(sNextNodeSerial++),
-      mIsAdditionalRep(s.mIsAdditionalRep), mCreateFile(s.mCreateFile),
-      mIsExternalImported(s.mIsExternalImported), mNodeClassification(s.mNodeClassification), mHash(0),
-      mMetaDataEncoding(s.mMetaDataEncoding), mFileNameEncoding(s.mFileNameEncoding),
-      mSubProcessStatus(s.mSubProcessStatus), mIsNewFile(s.mIsNewFile),
-      mHasOutputFileName(s.mHasOutputFileName), mEmitted(s.mEmitted), mProcessed(s.mProcessed),
-      mPostfixApplied(s.mPostfixApplied)
+    : mSerial(NextSerial()), mHash(0), mClassId(s.mClassId), mIsArtificialRoot(s.mIsArtificialRoot),
+      mIsComp(s.mIsComp), mIsOrigRoot(s.mIsOrigRoot), mExtFileSize(s.mExtFileSize),
+      mExtFileSizeNew(s.mExtFileSizeNew), mRare(CopyOf(s.mRare)), mpNXPart(s.mpNXPart), mTslFile(s.mTslFile),
+      mTslVersion(s.mTslVersion), mIsExternal(s.mIsExternal), mFollowers(s.mFollowers), mOwnsTslEntities(0),
+      mVisited(s.mVisited), mRootVisible(s.mRootVisible), mId(s.mId), mProductId(s.mProductId),
+      mFileName(s.mFileName), mExtPath(s.mExtPath), mExtName(s.mExtName),
+      mLabels(s.mLabels ? std::make_unique<LabelFields>(*s.mLabels) : nullptr), mCreateFile(s.mCreateFile),
+      mNodeClassification(s.mNodeClassification), mMetaDataEncoding(s.mMetaDataEncoding),
+      mFileNameEncoding(s.mFileNameEncoding), mSubProcessStatus(s.mSubProcessStatus),
+      mIsNewFile(s.mIsNewFile), mHasOutputFileName(s.mHasOutputFileName), mEmitted(s.mEmitted),
+      mProcessed(s.mProcessed), mPostfixApplied(s.mPostfixApplied)
 {
     std::copy(std::begin(s.mWasSet), std::end(s.mWasSet), mWasSet);
     if (copyLinks)
@@ -87,7 +86,7 @@ AsmNode::~AsmNode()
     for (AsmLink* link : mChildLinks)
         delete link;
     mChildLinks.Clear();
-    mFatherLinks.clear();
+    mFatherLinks.Clear();
     ++smRootingEdits;
     if (mOwnsTslEntities)
         DeleteOwnedTslEntities();
@@ -268,11 +267,12 @@ void AsmNode::SetFilename(const std::string& name)
 {
     if (name == mFileName)
         return;
-    DetachRecordFollower(mOldNames, UNIQUE_PATH, mFileName, &OldNameFields::uniquePath);
+    DetachRecordFollower(&RareFields::oldNames, UNIQUE_PATH, mFileName, &OldNameFields::uniquePath);
     mFileName = name;
     // Equal again: the unique path lets its copy go.
     if (OldNames().uniquePath == mFileName)
-        SetRecordFollower(mOldNames, UNIQUE_PATH, mFileName, &OldNameFields::uniquePath, mFileName);
+        SetRecordFollower(&RareFields::oldNames, UNIQUE_PATH, mFileName, &OldNameFields::uniquePath,
+                          mFileName);
 }
 
 void AsmNode::SetFollower(Follower field, const std::string& leader, std::string& own,
@@ -322,13 +322,9 @@ void AsmNode::RemoveFather(int index, int keep)
 
 namespace
 {
-void RemoveFirst(std::vector<AsmLink*>& links, AsmLink* link, int keep)
+void RemoveFirst(AsmFatherLinks& links, AsmLink* link, int keep)
 {
-    auto it = std::find(links.begin(), links.end(), link);
-    if (it == links.end())
-        return;
-    links.erase(it);
-    if (!keep)
+    if (links.EraseFirst(link) && !keep)
         delete link;
 }
 } // namespace

@@ -2,6 +2,7 @@
 // The assembly model and the TSL entities call each other: a node carries the entities it came from or will
 // be written to, and the entity reader builds nodes and links. Only pointers of ZynTSLEntity are held here.
 #include "AsmChildLinks.h"
+#include "AsmFatherLinks.h"
 #include "AsmPooled.h"
 #include <cstdint>
 #include <functional>
@@ -140,14 +141,14 @@ public:
     void AddFatherLink(AsmLink* link)
     {
         ++smRootingEdits;
-        mFatherLinks.push_back(link);
+        mFatherLinks.PushBack(link);
     }
     AsmLink* GetFatherLink(int index) const { return mFatherLinks[index]; }
     int GetNumFatherLinks() const { return static_cast<int>(mFatherLinks.size()); }
     void SetFatherLink(int index, AsmLink* link)
     {
         ++smRootingEdits;
-        mFatherLinks[index] = link;
+        mFatherLinks.Set(index, link);
     }
     void RemoveFather(int index, int keep);
     void RemoveFatherLink(AsmLink* link, int keep);
@@ -156,7 +157,7 @@ public:
     void ReserveLinks(size_t children, size_t fathers)
     {
         mChildLinks.Reserve(children);
-        mFatherLinks.reserve(fathers);
+        mFatherLinks.Reserve(fathers);
     }
     AsmLink* GetChildLink(int index) const { return mChildLinks[index]; }
     int GetNumChildLinks() const { return static_cast<int>(mChildLinks.size()); }
@@ -167,19 +168,19 @@ public:
     void RemoveChildLinksIf(const std::function<bool(AsmLink*)>& taken, int keep);
     int IsRoot() const { return mFatherLinks.empty() ? 1 : 0; }
     int IsIsolated() const { return mFatherLinks.empty() && mChildLinks.empty() ? 1 : 0; }
-    const std::vector<AsmLink*>& FatherLinks() const { return mFatherLinks; }
+    const AsmFatherLinks& FatherLinks() const { return mFatherLinks; }
     const AsmChildLinks& ChildLinks() const { return mChildLinks; }
     // A child link of this node took another child: the children kept beside the links are taken anew.
     void ChildOfLinkChanged() { mChildLinks.MarkStale(); }
 
     // --- flags, markers, general attributes
-    int GetIsAdditionalRep() const { return mIsAdditionalRep; }
-    void SetIsAdditionalRep(int value) { mIsAdditionalRep = value; }
+    int GetIsAdditionalRep() const { return Rare().isAdditionalRep; }
+    void SetIsAdditionalRep(int value) { SetRareFlag(&RareFields::isAdditionalRep, value); }
     int GetCreateFile() const { return mCreateFile; }
     void SetCreateFile(int value) { mCreateFile = value; }
     int GetIsExternal() const { return mIsExternal; }
     void SetIsExternal(int value, int recursive);
-    int GetIsExternalImported() const { return mIsExternalImported; }
+    int GetIsExternalImported() const { return Rare().isExternalImported; }
     void SetIsExternalImported(int value, int recursive);
     int GetVisited() const { return mVisited; }
     void SetVisited(int value) { mVisited = static_cast<int8_t>(value); }
@@ -191,14 +192,14 @@ public:
     const std::string& GetId() const { return mId; }
     const std::string& Id() const { return mId; }
     void SetId(const std::string& id);
-    int GetIsLU() const { return mLUKind; }
+    int GetIsLU() const { return Rare().luKind; }
     std::string GetLUString() const;
     void SetIsLU(int kind);
     void SetLUFromString(const std::string& text);
-    int GetIsVxr() const { return mIsVxr; }
-    void SetIsVxr(int value) { mIsVxr = value; }
-    int GetIsSuppr() const { return mIsSuppr; }
-    void SetIsSuppr(int value) { mIsSuppr = value; }
+    int GetIsVxr() const { return Rare().isVxr; }
+    void SetIsVxr(int value) { SetRareFlag(&RareFields::isVxr, value); }
+    int GetIsSuppr() const { return Rare().isSuppr; }
+    void SetIsSuppr(int value) { SetRareFlag(&RareFields::isSuppr, value); }
     int GetIsComp() const { return mIsComp; }
     void SetIsComp(int value);
     int GetIsOrigRoot() const { return mIsOrigRoot; }
@@ -494,7 +495,7 @@ public:
     const std::string& GetZynNodeTypeRef() const { return Side().zynNodeType; }
     void SetZynNodeType(const std::string& type)
     {
-        if (mSide || !type.empty())
+        if (SideRecord() || !type.empty())
             EditSide().zynNodeType = type;
     }
 
@@ -627,16 +628,22 @@ private:
     struct TslSlots;
     struct RareFields;
 
-    // A node starts at a cache line (see AsmPool). What the walks and the root tests read fills the first line:
-    // the walk's mark and value, the child links and the father links' ends. The second holds what the passes
-    // test on every node: the kind, the flags (LU and VXR beside the component flags, the artificial-root
-    // flag), the cached file sizes, the rare records and the NX part. The third is what the look-ups compare:
-    // the follower bits beside the id, which the names mostly follow, and the product identifier.
-    // Then everything a delete or a copy must visit (texts and records) together, and last the plain values.
+    // A node starts at a cache line (see AsmPool) and takes five: an odd count, so that the nodes' first
+    // lines spread over the cache sets. What the walks and the root tests read fills the first line: the
+    // walk's mark and value, the child links and the father links' ends, with the serial and the hash after
+    // them. The second holds what the passes test on every node: the kind, the flags (the rare ones in the
+    // rare record, see RareFields), the cached file sizes, the rare record, the NX part, the file and version
+    // entities and the follower bits. The third is what the look-ups compare: the id, which the names mostly
+    // follow, and the product identifier. Then the other texts and the label record, and last the plain
+    // values.
     mutable uint64_t mWalkMark = 0;
     mutable int64_t mWalkValue = 0;
     AsmChildLinks mChildLinks;
-    std::vector<AsmLink*> mFatherLinks;
+    AsmFatherLinks mFatherLinks;
+    // The identity in log lines and keyed caches; no pass tests it beside the flags. A process never makes
+    // more nodes than 32 bits count.
+    uint32_t mSerial;
+    uint32_t mHash = 0;
 
 protected:
     // The kinds are numbers around a thousand: two bytes leave room on the line for the flags beside them.
@@ -645,26 +652,27 @@ protected:
 private:
     int8_t mIsArtificialRoot = 0;
     // Stored as given: the internal structure file reads these back as any number.
-    int mIsSuppr = 0;
     int mIsComp = 0;
     int mIsOrigRoot = 0;
-    int mLUKind = 0;
-    int mIsVxr = 0;
     // The file sizes asked last (0: not known), kept here since nearly every node is asked.
     uint32_t mExtFileSize = 0;
     uint32_t mExtFileSizeNew = 0;
-    // The markers, the general attributes, the STEP handles and the rare TSL slots, which most nodes never
-    // set, in one record made on the first write (see RareFields). The marker tests ask it of every node,
-    // mostly to find none: beside the kind.
+    // The markers, the general attributes, the STEP handles, the rare TSL slots, the side fields, the names
+    // set apart from their leaders and the flags that are mostly 0, which most nodes never set, in one record
+    // made on the first write (see RareFields). The marker and flag tests ask it of every node, mostly to
+    // find none: beside the kind.
     std::unique_ptr<RareFields> mRare;
-    std::unique_ptr<SideFields> mSide;
     ZYNNXPart* mpNXPart = nullptr;
+    // The file and the version entity, which every node of a TSL import has one of, here; the other slots in
+    // the rare record, made on the first entity set in one of them (see TslEntity).
+    ZynTSLEntity* mTslFile = nullptr;
+    ZynTSLEntity* mTslVersion = nullptr;
+    // Stored as given, as the flags above.
+    int mIsExternal = 0;
     uint8_t mFollowers = LOCAL_NAME | EXT_NAME_NEW | EXT_PATH_NEW | UNIQUE_PATH_NEW;
     int8_t mOwnsTslEntities = 0;
     int8_t mVisited = 0;
     int8_t mRootVisible = 1;
-    // Stored as given, as the flags above; few ask for it, so it waits beside the id.
-    int mIsExternal = 0;
     std::string mId;
     std::string mProductId;
     std::string mFileName;
@@ -674,23 +682,13 @@ private:
     std::string mExtName;
     // The local name mostly repeats the id or the name, the unique path the file name; the new name, the new
     // path and the new unique path mostly repeat the old ones. A field that follows reads its leader (see
-    // Follows), and the record of such texts of their own is made only when one of them is set apart.
-    std::unique_ptr<OldNameFields> mOldNames;
-    std::unique_ptr<NewNameFields> mNewNames;
+    // Follows), and the records of such texts of their own (in the rare record) are made only when one of
+    // them is set apart.
     // The label and the revision, in a record of their own made on the first text set: a node without them
     // fits a smaller block (see LabelFields).
     std::unique_ptr<LabelFields> mLabels;
-    // The file and the version entity, which every node of a TSL import has one of, here; the other slots in
-    // the rare record, made on the first entity set in one of them (see TslEntity).
-    ZynTSLEntity* mTslFile = nullptr;
-    ZynTSLEntity* mTslVersion = nullptr;
-    // The identity in log lines and keyed caches; no pass tests it beside the flags.
-    uint64_t mSerial;
-    int mIsAdditionalRep = 0;
     int mCreateFile = -1;
-    int mIsExternalImported = 0;
     int mNodeClassification = 1;
-    uint32_t mHash = 0;
     // Encodings and flags the program sets to small numbers only.
     int8_t mMetaDataEncoding = 0;
     int8_t mFileNameEncoding = 0;
@@ -713,7 +711,7 @@ private:
         std::string extPath;
         std::string uniquePath;
     };
-    // Without the label and the revision a node takes six cache lines; a labelled node adds a pool block of
+    // Without the label and the revision a node takes five cache lines; a labelled node adds a pool block of
     // one line.
     struct LabelFields : AsmPooled
     {
@@ -762,36 +760,36 @@ private:
     const NewNameFields& NewNames() const
     {
         static const NewNameFields none;
-        return mNewNames ? *mNewNames : none;
+        const RareFields& rare = Rare();
+        return rare.newNames ? *rare.newNames : none;
     }
     const OldNameFields& OldNames() const
     {
         static const OldNameFields none;
-        return mOldNames ? *mOldNames : none;
+        const RareFields& rare = Rare();
+        return rare.oldNames ? *rare.oldNames : none;
     }
     // The counterparts of DetachFollower and SetFollower for a text kept in a record: the record is made
     // only for a text of its own that is not empty (a missing record reads empty), and stays once made, since
     // a caller's text may still refer into it.
     template <typename Record>
-    void DetachRecordFollower(std::unique_ptr<Record>& record, Follower field, const std::string& leader,
-                              std::string Record::*own)
+    void DetachRecordFollower(std::unique_ptr<Record> RareFields::*record, Follower field,
+                              const std::string& leader, std::string Record::*own)
     {
         if (!Follows(field))
             return;
-        if (!record && leader.empty())
+        if (!HasRareRecord(record) && leader.empty())
         {
             mFollowers &= static_cast<uint8_t>(~field);
             return;
         }
-        if (!record)
-            record = std::make_unique<Record>();
-        DetachFollower(field, leader, record.get()->*own);
+        DetachFollower(field, leader, EditRecord(EditRare().*record).*own);
     }
     template <typename Record>
-    void SetRecordFollower(std::unique_ptr<Record>& record, Follower field, const std::string& leader,
-                           std::string Record::*own, const std::string& value)
+    void SetRecordFollower(std::unique_ptr<Record> RareFields::*record, Follower field,
+                           const std::string& leader, std::string Record::*own, const std::string& value)
     {
-        if (!record && (value == leader || value.empty()))
+        if (!HasRareRecord(record) && (value == leader || value.empty()))
         {
             if (value == leader)
                 mFollowers |= field;
@@ -799,18 +797,16 @@ private:
                 mFollowers &= static_cast<uint8_t>(~field);
             return;
         }
-        if (!record)
-            record = std::make_unique<Record>();
-        SetFollower(field, leader, record.get()->*own, value);
+        SetFollower(field, leader, EditRecord(EditRare().*record).*own, value);
     }
     void DetachNewFollower(Follower field, const std::string& leader, std::string NewNameFields::*own)
     {
-        DetachRecordFollower(mNewNames, field, leader, own);
+        DetachRecordFollower(&RareFields::newNames, field, leader, own);
     }
     void SetNewFollower(Follower field, const std::string& leader, std::string NewNameFields::*own,
                         const std::string& value)
     {
-        SetRecordFollower(mNewNames, field, leader, own, value);
+        SetRecordFollower(&RareFields::newNames, field, leader, own, value);
     }
     const std::string& InitialProductId() const
     {
@@ -866,18 +862,16 @@ private:
     const SideFields& Side() const
     {
         static const SideFields none;
-        return mSide ? *mSide : none;
+        const SideFields* side = SideRecord();
+        return side ? *side : none;
     }
-    SideFields& EditSide()
-    {
-        if (!mSide)
-            mSide = std::make_unique<SideFields>();
-        return *mSide;
-    }
+    // The side record when one was made.
+    SideFields* SideRecord() const { return mRare ? mRare->side.get() : nullptr; }
+    SideFields& EditSide() { return EditRecord(EditRare().side); }
     // Sets a text of the side record; an empty text makes no record, since a missing one reads empty.
     void SetSideText(std::string SideFields::*field, const std::string& text)
     {
-        if (mSide || !text.empty())
+        if (SideRecord() || !text.empty())
             EditSide().*field = text;
     }
     // The STEP handles stay apart from the other rare fields: a STEP read sets them on every product.
@@ -896,13 +890,17 @@ private:
     }
     StepFields& EditStep() { return EditRecord(EditRare().step); }
 
-    // The rare records, each made on its own first write; a node without any keeps none of them.
+    // The rare records, each made on its own first write, and the flags that are mostly 0; a node without
+    // any keeps none of them.
     struct RareFields : AsmPooled
     {
         RareFields() = default;
         RareFields(const RareFields& other)
             : markers(CopyOf(other.markers)), generalAttributes(CopyOf(other.generalAttributes)),
-              step(CopyOf(other.step)), tslSlots(CopyOf(other.tslSlots))
+              step(CopyOf(other.step)), tslSlots(CopyOf(other.tslSlots)), side(CopyOf(other.side)),
+              oldNames(CopyOf(other.oldNames)), newNames(CopyOf(other.newNames)), isSuppr(other.isSuppr),
+              luKind(other.luKind), isVxr(other.isVxr), isAdditionalRep(other.isAdditionalRep),
+              isExternalImported(other.isExternalImported)
         {
         }
         RareFields& operator=(const RareFields&) = delete;
@@ -910,14 +908,21 @@ private:
         std::unique_ptr<std::map<std::string, ZynMetaAttribute*>> generalAttributes;
         std::unique_ptr<StepFields> step;
         std::unique_ptr<TslSlots> tslSlots;
+        std::unique_ptr<SideFields> side;
+        std::unique_ptr<OldNameFields> oldNames;
+        std::unique_ptr<NewNameFields> newNames;
+        // Stored as given, as the flags of the node.
+        int isSuppr = 0;
+        int luKind = 0;
+        int isVxr = 0;
+        int isAdditionalRep = 0;
+        int isExternalImported = 0;
     };
-    template <typename Record>
-    static std::unique_ptr<Record> CopyOf(const std::unique_ptr<Record>& record)
+    template <typename Record> static std::unique_ptr<Record> CopyOf(const std::unique_ptr<Record>& record)
     {
         return record ? std::make_unique<Record>(*record) : nullptr;
     }
-    template <typename Record>
-    static Record& EditRecord(std::unique_ptr<Record>& record)
+    template <typename Record> static Record& EditRecord(std::unique_ptr<Record>& record)
     {
         if (!record)
             record = std::make_unique<Record>();
@@ -929,6 +934,16 @@ private:
         return mRare ? *mRare : none;
     }
     RareFields& EditRare() { return EditRecord(mRare); }
+    template <typename Record> bool HasRareRecord(std::unique_ptr<Record> RareFields::*record) const
+    {
+        return mRare && mRare.get()->*record;
+    }
+    // A flag of the rare record: 0 makes no record, since a missing one reads 0.
+    void SetRareFlag(int RareFields::*flag, int value)
+    {
+        if (mRare || value != 0)
+            EditRare().*flag = value;
+    }
     // Sets the name's own text; a local name that follows the name keeps the old text first.
     void SetExternalNameText(const std::string& name);
 

@@ -102,11 +102,11 @@ void AsmNode::DumpInfo()
     if (Plus("NUuid", longForm))
         DumpLine("doc UUID     = " + Side().docUuid);
     if (Plus("NIVxr", longForm))
-        DumpLine("is_vxr       = " + number(mIsVxr));
-    if (mLUKind != 0 ? Minus("NIslu") : Plus("NIslu", longForm))
+        DumpLine("is_vxr       = " + number(GetIsVxr()));
+    if (GetIsLU() != 0 ? Minus("NIslu") : Plus("NIslu", longForm))
         DumpLine("is_lu        = " + GetLUString());
     if (Plus("NSupp", longForm))
-        DumpLine("is_suppr     = " + number(mIsSuppr));
+        DumpLine("is_suppr     = " + number(GetIsSuppr()));
     if (mIsComp && Minus("NComp"))
         DumpLine("is_comp      = " + number(mIsComp));
     if (mIsNewFile && Minus("NIsnew"))

@@ -85,7 +85,7 @@ void AsmNode::AddMetaAttribute(ZynMetaAttribute* attribute)
         return;
     }
     if (name == "ZYN_NODETYPE")
-        mSide->zynNodeType = attribute->GetValue();
+        EditSide().zynNodeType = attribute->GetValue();
     attributes[name] = attribute;
 }
 
@@ -113,7 +113,7 @@ void AsmNode::AddPhysMetaAttribute(ZynMetaAttribute* attribute)
         attribute->Dump(2);
     }
     auto it = EditSide().physMetaAttributes.find(name);
-    if (it != mSide->physMetaAttributes.end())
+    if (it != SideRecord()->physMetaAttributes.end())
     {
         gRoxLumen.Message("Phys.attribute with name >" + name + "< is already present");
         it->second->Dump(0);

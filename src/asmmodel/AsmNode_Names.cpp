@@ -64,7 +64,8 @@ void AsmNode::SetExternalNameAsGiven(const std::string& name)
 void AsmNode::SetExternalNameText(const std::string& name)
 {
     if (Follows(LOCAL_NAME_EXT) && name != ExternalName())
-        DetachRecordFollower(mOldNames, LOCAL_NAME_EXT, ExternalName(), &OldNameFields::localName);
+        DetachRecordFollower(&RareFields::oldNames, LOCAL_NAME_EXT, ExternalName(),
+                             &OldNameFields::localName);
     SetFollower(EXT_NAME, mId, mExtName, name);
 }
 
@@ -73,12 +74,12 @@ void AsmNode::SetLocalname(const std::string& name)
     if (name != mId && !name.empty() && name == ExternalName())
     {
         mFollowers = static_cast<uint8_t>((mFollowers & ~LOCAL_NAME) | LOCAL_NAME_EXT);
-        if (mOldNames)
-            std::string().swap(mOldNames->localName);
+        if (HasRareRecord(&RareFields::oldNames))
+            std::string().swap(mRare->oldNames->localName);
         return;
     }
     mFollowers &= static_cast<uint8_t>(~LOCAL_NAME_EXT);
-    SetRecordFollower(mOldNames, LOCAL_NAME, mId, &OldNameFields::localName, name);
+    SetRecordFollower(&RareFields::oldNames, LOCAL_NAME, mId, &OldNameFields::localName, name);
 }
 
 // The unique paths leave the keys to the setters: a setter of several texts tells of its change once.
@@ -86,7 +87,7 @@ void AsmNode::RecomputeUniquePath()
 {
     std::string unique = AsmNodePaths::Unique(GetExternalFullPath());
     DetachNewFollower(UNIQUE_PATH_NEW, UniqueExternalFullPath(), &NewNameFields::uniquePath);
-    SetRecordFollower(mOldNames, UNIQUE_PATH, mFileName, &OldNameFields::uniquePath, unique);
+    SetRecordFollower(&RareFields::oldNames, UNIQUE_PATH, mFileName, &OldNameFields::uniquePath, unique);
 }
 
 void AsmNode::RecomputeUniquePathNew()
@@ -100,10 +101,10 @@ std::string AsmNode::NameWithPending(const std::string& name, std::string SideFi
     if (IsNoName(name))
         return name;
     std::string field = AsmNodePaths::Unique(name);
-    if (mSide && !(mSide.get()->*pending).empty())
+    if (SideFields* side = SideRecord(); side && !(side->*pending).empty())
     {
-        field = ZynFileTools::AppendToBaseName(field, mSide.get()->*pending);
-        (mSide.get()->*pending).clear();
+        field = ZynFileTools::AppendToBaseName(field, side->*pending);
+        (side->*pending).clear();
     }
     return field;
 }

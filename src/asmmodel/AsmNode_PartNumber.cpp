@@ -119,10 +119,10 @@ void AsmNode::PostFix()
                                "Changing product identifier from >" + old + "< to >" + mProductId + "<");
         SetInitialProductIdentifier(old);
     }
-    if (mSide)
+    if (SideFields* side = SideRecord())
     {
-        mSide->pendingPostfix.clear();
-        mSide->pendingPostfixNew.clear();
+        side->pendingPostfix.clear();
+        side->pendingPostfixNew.clear();
     }
     if (fileName)
     {
@@ -143,7 +143,7 @@ void AsmNode::PostFix()
             gRoxLumen.DebugMessage(module, "Changing product file name  from >" + old + "< to >" + renamed +
                                                " (pending)<");
             EditSide().pendingPostfix = postfix;
-            mSide->pendingPostfixNew = postfix;
+            EditSide().pendingPostfixNew = postfix;
         }
     }
     if (trace)

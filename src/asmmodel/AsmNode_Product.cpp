@@ -43,8 +43,8 @@ void AsmNode::SetInitialProductIdentifier(const std::string& id)
     if (id == mProductId)
     {
         mFollowers |= INITIAL_PRODUCT_ID;
-        if (mSide)
-            std::string().swap(mSide->initialProductId);
+        if (SideFields* side = SideRecord())
+            std::string().swap(side->initialProductId);
         return;
     }
     mFollowers &= static_cast<uint8_t>(~INITIAL_PRODUCT_ID);

@@ -31,7 +31,7 @@ void AsmNode::SetIsExternal(int value, int recursive)
 
 void AsmNode::SetIsExternalImported(int value, int recursive)
 {
-    mIsExternalImported = value;
+    SetRareFlag(&RareFields::isExternalImported, value);
     if (recursive)
         for (AsmLink* link : mChildLinks)
             link->GetChild()->SetIsExternalImported(value, recursive);
@@ -46,7 +46,7 @@ void AsmNode::SetId(const std::string& id)
     DetachFollower(EXT_NAME, mId, mExtName);
     if (Follows(LOCAL_NAME) && mId == mExtName)
         mFollowers = static_cast<uint8_t>((mFollowers & ~LOCAL_NAME) | LOCAL_NAME_EXT);
-    DetachRecordFollower(mOldNames, LOCAL_NAME, mId, &OldNameFields::localName);
+    DetachRecordFollower(&RareFields::oldNames, LOCAL_NAME, mId, &OldNameFields::localName);
     mId = id;
     KeysChanged();
 }
@@ -66,12 +66,13 @@ std::string AsmNode::GetLUString() const
                                   "<Export 46 LU>",
                                   "<Extracted LU root (102)>",
                                   "<Extracted LU sub  (102)>"};
-    return mLUKind >= 0 && mLUKind <= 5 ? texts[mLUKind] : "<unknown LU>";
+    const int kind = GetIsLU();
+    return kind >= 0 && kind <= 5 ? texts[kind] : "<unknown LU>";
 }
 
 void AsmNode::SetIsLU(int kind)
 {
-    mLUKind = kind;
+    SetRareFlag(&RareFields::luKind, kind);
     if (kind != 0)
         if (AsmStructAccess* structure = Structure())
             structure->SetMainHasLUNodes(1);
@@ -87,7 +88,7 @@ void AsmNode::SetLUFromString(const std::string& text)
                                 "");
         return;
     }
-    mLUKind = std::stoi(text);
+    SetRareFlag(&RareFields::luKind, std::stoi(text));
 }
 
 void AsmNode::SetIsComp(int value)

@@ -77,7 +77,7 @@ uint64_t AsmNode::GetProdDef()
 {
     if (IsValid(GetStepHandle(STEP_PROD_DEF)))
         return GetStepHandle(STEP_PROD_DEF);
-    if (mIsAdditionalRep)
+    if (GetIsAdditionalRep())
         return GetStepHandle(STEP_SHAPE_REP);
     BuildStepStructure();
     return GetStepHandle(STEP_PROD_DEF);

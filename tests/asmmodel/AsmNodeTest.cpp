@@ -1102,7 +1102,8 @@ TEST_F(AsmNodeTest, EntitySlotsKeepTheFirstEntityUnlessOverwritten)
 }
 
 // Every slot keeps its own entity, whichever others are set: a node read slot by slot after a random mix of
-// sets, overwrites and clears answers as a plain array of the slots; copies and owned copies carry every slot.
+// sets, overwrites and clears answers as a plain array of the slots; copies and owned copies carry every
+// slot.
 TEST_F(AsmNodeTest, EverySlotKeepsItsOwnEntityThroughSetsCopiesAndClears)
 {
     std::vector<std::unique_ptr<ZynTSLEntity>> entities;
@@ -1331,7 +1332,8 @@ TEST_F(AsmNodeTest, FlagsKeepAnyNumberTheyAreGivenAndTravelWithACopy)
     source.SetRootVisible(0);
     std::unique_ptr<AsmNode> copy(source.Create(false));
     ASSERT_NE(copy, nullptr);
-    for (const AsmNode* node : {static_cast<const AsmNode*>(&source), static_cast<const AsmNode*>(copy.get())})
+    for (const AsmNode* node :
+         {static_cast<const AsmNode*>(&source), static_cast<const AsmNode*>(copy.get())})
     {
         EXPECT_EQ(node->GetClassId(), AsmNode::ASMNODE_PRODV5);
         EXPECT_EQ(node->GetIsLU(), 70000);
@@ -1346,4 +1348,53 @@ TEST_F(AsmNodeTest, FlagsKeepAnyNumberTheyAreGivenAndTravelWithACopy)
     }
     // A node still fits the pool's block of its size class.
     EXPECT_LE(sizeof(AsmNodeProdV5), 512u);
+}
+
+// The flags that live in the rare record read as given, through a copy as well, alone or beside the records
+// of that record (side fields, names set apart), and read 0 again when set back.
+TEST_F(AsmNodeTest, RareFlagsReadAsGivenThroughCopies)
+{
+    struct Flag
+    {
+        const char* name;
+        void (*set)(AsmNode&, int);
+        int (*get)(const AsmNode&);
+    };
+    const Flag flags[] = {
+        {"suppr", [](AsmNode& n, int v) { n.SetIsSuppr(v); },
+         [](const AsmNode& n) { return n.GetIsSuppr(); }},
+        {"vxr", [](AsmNode& n, int v) { n.SetIsVxr(v); }, [](const AsmNode& n) { return n.GetIsVxr(); }},
+        {"lu", [](AsmNode& n, int v) { n.SetIsLU(v); }, [](const AsmNode& n) { return n.GetIsLU(); }},
+        {"additional rep", [](AsmNode& n, int v) { n.SetIsAdditionalRep(v); },
+         [](const AsmNode& n) { return n.GetIsAdditionalRep(); }},
+        {"external imported", [](AsmNode& n, int v) { n.SetIsExternalImported(v, 0); },
+         [](const AsmNode& n) { return n.GetIsExternalImported(); }},
+    };
+    for (const Flag& flag : flags)
+        for (bool withRecords : {false, true})
+        {
+            SCOPED_TRACE(std::string(flag.name) + (withRecords ? " with records" : ""));
+            AsmNode node("/work/a.prt");
+            if (withRecords)
+            {
+                node.SetProductDescription("described");
+                node.SetLocalname("own local name");
+            }
+            EXPECT_EQ(flag.get(node), 0);
+            flag.set(node, 300);
+            EXPECT_EQ(flag.get(node), 300);
+            AsmNode copy(node, false);
+            EXPECT_EQ(flag.get(copy), 300);
+            EXPECT_EQ(copy.GetProductDescription(), withRecords ? "described" : "");
+            EXPECT_EQ(copy.GetLocalname(), node.GetLocalname());
+            flag.set(node, 0);
+            EXPECT_EQ(flag.get(node), 0);
+            EXPECT_EQ(flag.get(copy), 300);
+            for (const Flag& other : flags)
+            {
+                if (&other == &flag)
+                    continue;
+                EXPECT_EQ(other.get(copy), 0) << other.name;
+            }
+        }
 }
