@@ -11,6 +11,7 @@
 #include "ZYNNXReadAhead.h"
 #include "ZYNNXSession.h"
 #include "ZYNNXSysUtilsState.h"
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <fstream>
@@ -326,6 +327,9 @@ std::string ZYNNXPartLoader::FindReference(const std::string& ownerPath, const Z
         dirs = ZYNNXLoadOptions::GetLoadFromDirs();
         break;
     case ZYN_NXLOAD_FROM_AS_SAVED:
+        // A component whose file lies beside its owner loads from there, as when it was saved beside it: an
+        // assembly copied to another folder must not load, change and save the parts it was copied from.
+        dirs.push_back(ownerDir);
         if (!data.savedDir.empty())
             dirs.push_back(data.savedDir.str());
         else if (data.file.find_first_of("/\\") != std::string::npos)
@@ -334,7 +338,8 @@ std::string ZYNNXPartLoader::FindReference(const std::string& ownerPath, const Z
     default:
         break;
     }
-    dirs.push_back(ownerDir);
+    if (std::find(dirs.begin(), dirs.end(), ownerDir) == dirs.end())
+        dirs.push_back(ownerDir);
     for (const std::string& dir : dirs)
     {
         std::string candidate = ZYNNXPathTools::Normalize(ZYNNXPathTools::Join(dir, name));

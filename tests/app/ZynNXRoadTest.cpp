@@ -119,6 +119,34 @@ TEST_F(NXRoad, FirstRunBuildsTheAssemblyAndAnIdenticalSecondRunChangesNothing)
     EXPECT_EQ(WithoutHeaderStamps(ReadWholeFile(In("second.tsl"))), WithoutHeaderStamps(firstTsl));
 }
 
+// A copy of a folder the road has run on, run on again in its new place, loads and changes only its own part
+// files: the folder it came from keeps its components, and the copy, already in step, is left as it was.
+TEST_F(NXRoad, RunOnACopiedFolderLeavesTheOriginalFolderAlone)
+{
+    const RunResult first = Forward("first.tsl");
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    const std::map<std::string, PartState> original = Parts();
+    const std::string copy = In("copy");
+    std::filesystem::create_directory(copy);
+    for (const char* name : {"assembly.tsl", "CAR.prt", "AXLE.prt", "WHEEL.prt", "rim.prt"})
+        std::filesystem::copy_file(In(name), copy + "/" + name);
+    std::map<std::string, std::string> copied;
+    for (const char* name : kParts)
+        copied[name] = ReadWholeFile(copy + "/" + name);
+
+    const RunResult again =
+        RunProgram(MORLEX_EXE,
+                   {"-InFile=" + copy + "/assembly.tsl", "-OutFormat=NX", "-RoxLumenVerbosity=Info",
+                    "-RoxLumenWriteTslFile=" + copy + "/back.tsl", "-RoxLumenGotoSleepMode=No"},
+                   copy, {{"ASAN_OPTIONS", "detect_leaks=0"}});
+    ASSERT_EQ(again.exitCode, 0) << again.output;
+    EXPECT_EQ(Parts(), original);
+    for (const char* name : kParts)
+        EXPECT_EQ(ReadWholeFile(copy + "/" + name), copied[name]) << name;
+    EXPECT_THAT(again.output, Not(HasSubstr("obsolete instance links from")));
+    EXPECT_THAT(again.output, Not(HasSubstr("add child component")));
+}
+
 // Revisions in the PDM's whole-number form (main part, sequence), the form a part's revision can be read
 // back from.
 TEST_F(NXRoad, ReverseRoadOnTheSavedRootGivesBackTheStructure)

@@ -214,6 +214,38 @@ TEST_F(ZYNNXSessionTest, SearchDirectoriesAndTheFoundButNotLoadedCause)
     EXPECT_EQ(static_cast<ZYNNXComponent*>(part->GetChild(2, 0))->IsBroken(0), 4);
 }
 
+// As saved, a component whose file lies beside its owner loads from there: an assembly copied to another
+// folder loads its own components, not those of the folder it was copied from. Only a file that is not
+// beside the owner is taken from where it was saved.
+TEST_F(ZYNNXSessionTest, AsSavedAComponentBesideItsOwnerLoadsFromTheOwnersFolder)
+{
+    Write("old/child.prt", PartText("part"));
+    Write("old/other.prt", PartText("part"));
+    Write("new/child.prt", PartText("part"));
+    const std::string old = Path("old");
+    const std::string body = "<Component id=\"1\" name=\"C\" file=\"child.prt\" savedDir=\"" + old +
+                             "\"/>\n" + "<Component id=\"2\" name=\"O\" file=\"other.prt\" savedDir=\"" +
+                             old + "\"/>\n";
+    const std::string top = Write("new/top.prt", PartText("product", body));
+    const struct
+    {
+        int loadFrom;
+        const char* child;
+        const char* other; // empty: broken
+    } cases[] = {{2, "new/child.prt", "old/other.prt"}, {0, "new/child.prt", ""}};
+    for (const auto& c : cases)
+    {
+        ZYNNXObjectManager::GetInstance().Cleanup();
+        ZYNNXLoadOptions::SetLoadFrom(c.loadFrom);
+        ZYNNXPart* part = Load(top);
+        ASSERT_NE(part, nullptr);
+        ZYNNXPart* child = static_cast<ZYNNXComponent*>(part->GetChild(2, 0))->GetPrototype();
+        ZYNNXPart* other = static_cast<ZYNNXComponent*>(part->GetChild(2, 1))->GetPrototype();
+        EXPECT_EQ(child ? child->FullPath() : "", Path(c.child)) << c.loadFrom;
+        EXPECT_EQ(other ? other->FullPath() : "", *c.other ? Path(c.other) : "") << c.loadFrom;
+    }
+}
+
 // A reference is taken from the first place that holds its file, read from there; a place whose entry of
 // that name is not a part file ends the search with an unloadable reference, and no place at all with a
 // missing file.
