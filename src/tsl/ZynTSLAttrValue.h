@@ -9,11 +9,11 @@
 // up to kInline characters lie in the value itself, so an entity's values need no block of memory each
 // and are read where the entity's attributes lie; a longer text has a block of its own. Read as a view;
 // converts to a text where one is wanted. The value is bytes only, kInline and one more: an attribute
-// record holds it beside its name and flags in three words.
+// record holds it beside its name and a byte of flags in three words.
 class ZynTSLAttrValue
 {
 public:
-    static constexpr std::size_t kInline = 16;
+    static constexpr std::size_t kInline = 18;
 
     ZynTSLAttrValue() noexcept : mBytes{} {}
     ZynTSLAttrValue(std::string_view text) : mBytes{} { Assign(text); }

@@ -319,12 +319,14 @@ private:
         // Short values lie in the attribute itself; the value is bytes only, so the flags below follow it
         // without a gap and an attribute is three words.
         ZynTSLAttrValue value;
-        // Each takes a handful of values: narrow, as a file holds a few attributes for every line.
-        int8_t active = 1;
-        int8_t valueType = TSL_ATTR_SINGLE;
-        int8_t encoding = TSL_ENCODING_ISO8859;
+        // The flags share one byte, as a file holds a few attributes for every line. Callers set only the
+        // values named above (a value type of 0 marks a broken attribute), which the widths hold exactly.
+        uint8_t active : 1 = 1;
+        uint8_t valueType : 2 = TSL_ATTR_SINGLE;
+        uint8_t encoding : 2 = TSL_ENCODING_ISO8859;
     };
     static_assert(sizeof(Attr) == 3 * sizeof(void*));
+    static_assert(TSL_ATTR_MATRIX < 4 && TSL_ATTR_LIST < 4 && TSL_ENCODING_UTF8 < 4);
 
     // Takes the entity out of the prefixed-id cache when the cache still leads to it.
     void Withdraw();

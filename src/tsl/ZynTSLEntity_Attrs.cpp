@@ -456,7 +456,7 @@ std::map<std::string, int> ZynTSLEntity::GetAttrActiveFlags() const
 {
     std::map<std::string, int> result;
     for (const Attr& attr : mAttrs)
-        result.emplace(NameText(attr.name), attr.active);
+        result.emplace(NameText(attr.name), int{attr.active});
     return result;
 }
 
@@ -474,7 +474,7 @@ std::map<std::string, int> ZynTSLEntity::GetAttrEncodings() const
 {
     std::map<std::string, int> result;
     for (const Attr& attr : mAttrs)
-        result.emplace(NameText(attr.name), attr.encoding);
+        result.emplace(NameText(attr.name), int{attr.encoding});
     return result;
 }
 
@@ -529,7 +529,7 @@ ZynTSLEntity::Attr& ZynTSLEntity::StoreAttrVal(const std::string& name, std::str
             Trace(module, "intAttrName = " + key + " is a matrix attr", 2);
         if (mSide)
             mSide->looseValueTypes.erase(key);
-        attr.encoding = static_cast<int8_t>(encoding);
+        attr.encoding = static_cast<uint8_t>(encoding);
     }
     if (added || attr.value != value)
     {
@@ -815,7 +815,7 @@ void ZynTSLEntity::SetActivationAttr(const std::string& name, int flag)
                           "", ZynRoxLumen::MSG_WARNING);
         return;
     }
-    attr->active = static_cast<int8_t>(flag);
+    attr->active = flag != 0;
     Trace(module, "exiting");
 }
 
@@ -848,7 +848,7 @@ int ZynTSLEntity::GetAttrValType(const std::string& name) const
 void ZynTSLEntity::SetAttrValType(const std::string& name, int valueType)
 {
     if (Attr* attr = FindAttr(name))
-        attr->valueType = static_cast<int8_t>(valueType);
+        attr->valueType = static_cast<uint8_t>(valueType);
     else
     {
         Side().looseValueTypes[GetAttrKey(name)] = valueType;
@@ -875,7 +875,7 @@ void ZynTSLEntity::SetAttrEncoding(const std::string& name, int encoding)
                           "", ZynRoxLumen::MSG_WARNING);
         return;
     }
-    attr->encoding = static_cast<int8_t>(encoding);
+    attr->encoding = static_cast<uint8_t>(encoding);
 }
 
 void ZynTSLEntity::SetAttrValIfNotOmitted(const std::string& name, const std::string& value, int encoding)

@@ -5,6 +5,7 @@
 #include <memory>
 #include <random>
 #include <tuple>
+#include <utility>
 
 using ZynTSLEntityTest = TslTest;
 
@@ -695,4 +696,52 @@ TEST_F(ZynTSLEntityTest, TheClassIsKeptAsFirstAsked)
     EXPECT_EQ(empty.GetClass(), "");
     empty.SetAttrVal("Class", "j0Now");
     EXPECT_EQ(empty.GetClass(), "j0Now");
+}
+
+TEST_F(ZynTSLEntityTest, FlagsOfAnAttributeStayExactBesideValuesAroundTheRoomInPlace)
+{
+    // The flags lie in the byte after a value's text: each of their values comes back beside values of
+    // lengths that end just before, at and just past that byte, also when the value is set again at
+    // another length and when the entity is copied.
+    const std::size_t lengths[] = {16, 17, 18, 19};
+    struct Flags
+    {
+        int active;
+        int valueType;
+        int encoding;
+    };
+    std::vector<Flags> cases;
+    for (int active : {0, 1})
+        for (int valueType : {0, int{TSL_ATTR_SINGLE}, int{TSL_ATTR_LIST}, int{TSL_ATTR_MATRIX}})
+            for (int encoding : {TSL_ENCODING_UNDEFINED, TSL_ENCODING_ISO8859, TSL_ENCODING_UTF8})
+                cases.push_back({active, valueType, encoding});
+    for (std::size_t l = 0; l < std::size(lengths); ++l)
+    {
+        ZynTSLEntity entity("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
+        const auto name = [](std::size_t n) { return "Attr" + std::to_string(n); };
+        const auto value = [](std::size_t length, std::size_t n)
+        { return std::string(length, static_cast<char>('a' + n % 26)); };
+        for (std::size_t n = 0; n < cases.size(); ++n)
+        {
+            entity.SetAttrVal(name(n), value(lengths[l], n), TSL_ENCODING_UTF8);
+            entity.SetAttrActive(name(n), cases[n].active);
+            entity.SetAttrValType(name(n), cases[n].valueType);
+            entity.SetAttrEncoding(name(n), cases[n].encoding);
+        }
+        const std::size_t again = lengths[(l + 1) % std::size(lengths)];
+        for (std::size_t n = 0; n < cases.size(); n += 2)
+            entity.SetAttrVal(name(n), value(again, n), TSL_ENCODING_UTF8);
+        const ZynTSLEntity copy(entity);
+        for (const ZynTSLEntity* shown : {&std::as_const(entity), &copy})
+            for (std::size_t n = 0; n < cases.size(); ++n)
+            {
+                SCOPED_TRACE("length " + std::to_string(lengths[l]) + ", " + name(n));
+                EXPECT_EQ(shown->GetAttrVal(name(n)), value(n % 2 ? lengths[l] : again, n));
+                EXPECT_EQ(shown->IsAttrActive(name(n)), cases[n].active);
+                EXPECT_EQ(shown->GetAttrValType(name(n)), cases[n].valueType);
+                EXPECT_EQ(shown->GetAttrEncoding(name(n)), cases[n].encoding);
+                EXPECT_EQ(shown->GetAttrEncodings().at(name(n)), cases[n].encoding);
+                EXPECT_EQ(shown->GetAttrActiveFlags().at(name(n)), cases[n].active);
+            }
+    }
 }
