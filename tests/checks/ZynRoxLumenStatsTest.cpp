@@ -14,6 +14,20 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using Keys = std::list<std::string>;
 
+// The keys of the part files listed, in list order; each listed record is the one its key finds.
+std::vector<std::string> ListedPartKeys(size_t& widest, size_t& count)
+{
+    const ZynRoxLumenStats::RecordList listed = gRoxLumenStats.GetRecordsWhere(
+        [](const std::string& key) { return key.ends_with(".prt"); }, widest, count);
+    std::vector<std::string> listedKeys;
+    for (const auto& [key, record] : listed)
+    {
+        listedKeys.emplace_back(key);
+        EXPECT_EQ(record, gRoxLumenStats.GetFileStat(std::string(key)));
+    }
+    return listedKeys;
+}
+
 // The first report of a key decides its existence for good; change values list only existing files,
 // the duplicate-file value lists them whatever their existence.
 TEST_F(StatsTest, ExistenceIsDecidedByTheFirstReportOfAKey)
@@ -91,14 +105,7 @@ TEST_F(StatsTest, KeysOfAnyLengthAreKeptWholeAcrossBlocks)
     EXPECT_EQ(gRoxLumenStats.GetKeys(), expected);
     size_t widest = 0;
     size_t count = 0;
-    const ZynRoxLumenStats::RecordList listed = gRoxLumenStats.GetRecordsWhere(
-        [](const std::string& key) { return key.ends_with(".prt"); }, widest, count);
-    std::vector<std::string> listedKeys;
-    for (const auto& [key, record] : listed)
-    {
-        listedKeys.emplace_back(key);
-        EXPECT_EQ(record, gRoxLumenStats.GetFileStat(std::string(key)));
-    }
+    const std::vector<std::string> listedKeys = ListedPartKeys(widest, count);
     std::erase_if(expected, [](const std::string& key) { return !key.ends_with(".prt"); });
     EXPECT_EQ(listedKeys, expected);
     EXPECT_EQ(widest, 70009u);
@@ -154,14 +161,7 @@ TEST_F(StatsTest, KeysAreInByteOrderWhereverTheyDiffer)
                  [](const std::string& key) { return key.ends_with(".prt"); });
     size_t widest = 0;
     size_t count = 0;
-    const ZynRoxLumenStats::RecordList listed = gRoxLumenStats.GetRecordsWhere(
-        [](const std::string& key) { return key.ends_with(".prt"); }, widest, count);
-    std::vector<std::string> listedKeys;
-    for (const auto& [key, record] : listed)
-    {
-        listedKeys.emplace_back(key);
-        EXPECT_EQ(record, gRoxLumenStats.GetFileStat(std::string(key)));
-    }
+    const std::vector<std::string> listedKeys = ListedPartKeys(widest, count);
     EXPECT_EQ(listedKeys, prts);
     EXPECT_EQ(widest, std::string(kLongest).size());
     EXPECT_EQ(count, expected.size() + 1);
