@@ -115,10 +115,15 @@ void ZynTSLExport::OutAsmStruct(AsmStruct* structure)
     int number = 0;
     for (AsmNode* root : main->GetRootNodes())
     {
-        const std::string label = std::to_string(++number) + " / " + root->GetProductIdentifier();
-        gRoxLumen.DebugMessage(kStructModule, "Start    processing root node " + label);
+        ++number;
+        // The messages' texts are made only when they are shown, with the identifier the root had before.
+        const std::string identifier = root->GetProductIdentifier();
+        const auto label = [number, &identifier] { return std::to_string(number) + " / " + identifier; };
+        gRoxLumen.LazyDebugMessage(kStructModule,
+                                   [&label] { return "Start    processing root node " + label(); });
         OutAsmNode(root);
-        gRoxLumen.DebugMessage(kStructModule, "Finished processing root node " + label);
+        gRoxLumen.LazyDebugMessage(kStructModule,
+                                   [&label] { return "Finished processing root node " + label(); });
     }
     OutAsmConnectors(main);
     if (gRoxLumen.IsReverse())

@@ -21,6 +21,7 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 namespace
 {
@@ -777,17 +778,27 @@ void ZynTSLExport::NoteRelationShape(const std::string& type, const std::string&
     static const std::array<const char*, 3> kTail = {"J0relcount", "Findnumber", "J0documenttype"};
     bool expected =
         written.GetNumAttrs() >= 22 && written.GetNumAttrs() <= 22 + static_cast<int>(kTail.size());
-    for (int position = 0; expected && position < written.GetNumAttrs(); ++position)
-    {
-        const std::string name = written.GetAttrNameByPosition(position);
-        if (position < 6)
-            expected = name == kHead[position];
-        else if (position < 22)
-            expected = name == PlacementCellName(position - 6);
-        else
-            expected = std::find(kTail.begin(), kTail.end(), name) != kTail.end();
-        expected = expected && written.IsAttrActive(name) && written.GetAttrValType(name) == TSL_ATTR_SINGLE;
-    }
+    // Walked in place: the names are all different, so each one's attribute is the one at its position.
+    std::size_t position = 0;
+    std::array<bool, kTail.size()> tailSeen{};
+    written.VisitAttrs(
+        [&](const ZynTSLEntity::AttrView& attr)
+        {
+            if (!expected)
+                return;
+            const std::string& name = attr.name;
+            if (position < 6)
+                expected = name == kHead[position];
+            else if (position < 22)
+                expected = name == PlacementCellName(static_cast<int>(position) - 6);
+            else
+            {
+                const auto tail = std::find(kTail.begin(), kTail.end(), name);
+                expected = tail != kTail.end() && !std::exchange(tailSeen[tail - kTail.begin()], true);
+            }
+            expected = expected && attr.active && attr.valueType == TSL_ATTR_SINGLE;
+            ++position;
+        });
     const bool warns = ClassChecksWarn(shape, written);
     shape.direct = expected && !warns && written.IsRelEntity() && written.GetDebugLevel() == 0 &&
                    ZynTSLTypeUtils::IsRegisteredNodeType(leftClass) &&
@@ -946,14 +957,18 @@ void ZynTSLExport::NoteEndsRelationShape(const std::string& type, const std::str
                                                       "Right-r", "Class1", "Class2"};
     shape.effObid = written.GetNumAttrs() == static_cast<int>(kNames.size());
     bool expected = shape.effObid || written.GetNumAttrs() == static_cast<int>(kNames.size()) - 1;
-    for (int position = 0, name = 0; expected && position < written.GetNumAttrs(); ++position, ++name)
-    {
-        if (!shape.effObid && name == 2)
+    // Walked in place: the names are all different, so each one's attribute is the one at its position.
+    std::size_t name = 0;
+    written.VisitAttrs(
+        [&](const ZynTSLEntity::AttrView& attr)
+        {
+            if (!expected)
+                return;
+            if (!shape.effObid && name == 2)
+                ++name;
+            expected = attr.name == kNames[name] && attr.active && attr.valueType == TSL_ATTR_SINGLE;
             ++name;
-        const std::string attribute = written.GetAttrNameByPosition(position);
-        expected = attribute == kNames[static_cast<std::size_t>(name)] && written.IsAttrActive(attribute) &&
-                   written.GetAttrValType(attribute) == TSL_ATTR_SINGLE;
-    }
+        });
     expected = expected && (!shape.effObid || written.GetOptAttrVal("Effectiveobid").empty());
     const bool warns = ClassChecksWarn(shape, written);
     shape.direct = expected && !warns && written.IsRelEntity() && !written.IsFileEntity() &&

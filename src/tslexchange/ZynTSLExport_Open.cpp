@@ -70,7 +70,8 @@ int ZynTSLExport::OutOpen(AsmNode*, const std::string& fileName)
             gRoxLumen.AbortWithCode(kSaveFailed, "Output file " + mClassicFileName + " cannot be opened");
             return 1;
         }
-        gRoxLumen.DebugMessage("ZynTSLExport::OutOpen", "Opened output file " + DisplayName());
+        gRoxLumen.LazyDebugMessage("ZynTSLExport::OutOpen",
+                                   [this] { return "Opened output file " + DisplayName(); });
     }
     if (mWriteAsm)
     {
@@ -81,7 +82,8 @@ int ZynTSLExport::OutOpen(AsmNode*, const std::string& fileName)
             gRoxLumen.Abort("Asm output file " + mAsmFileName + " cannot be opened");
             return 1;
         }
-        gRoxLumen.DebugMessage("ZynTSLExport::OutOpen", "Opened asm output file " + mAsmFileName);
+        gRoxLumen.LazyDebugMessage("ZynTSLExport::OutOpen",
+                                   [this] { return "Opened asm output file " + mAsmFileName; });
     }
     return 1;
 }
@@ -96,7 +98,8 @@ std::string ZynTSLExport::DisplayName() const
 
 void ZynTSLExport::FinishClassicFile(std::unique_ptr<ZynTSLOutputFile> file, int code)
 {
-    if (!file->Commit() || !ZynFileTools::Exists(mClassicFileName))
+    // A commit that succeeded renamed the file into place: the target is there.
+    if (!file->Commit())
     {
         const std::string message = "Could not save output file " + mClassicFileName;
         if (code)
@@ -112,7 +115,7 @@ void ZynTSLExport::FinishClassicFile(std::unique_ptr<ZynTSLOutputFile> file, int
 
 void ZynTSLExport::FinishAsmFile(std::unique_ptr<ZynTSLOutputFile> file)
 {
-    if (!file->Commit() || !ZynFileTools::Exists(mAsmFileName))
+    if (!file->Commit())
     {
         gRoxLumen.Abort("Could not save asm output file " + mAsmFileName);
         return;

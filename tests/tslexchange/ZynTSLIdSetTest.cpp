@@ -1,6 +1,9 @@
 #include "ZynTSLIdSet.h"
 #include <gtest/gtest.h>
+#include <random>
+#include <set>
 #include <string>
+#include <vector>
 
 // Texts that read as the same number are still different ids.
 TEST(ZynTSLIdSetTest, EveryTextIsItsOwnId)
@@ -23,4 +26,37 @@ TEST(ZynTSLIdSetTest, EveryTextIsItsOwnId)
     for (const std::string& id : ids)
         EXPECT_FALSE(set.Contains(id)) << id;
     EXPECT_TRUE(set.Insert("7"));
+}
+
+// Clear forgets every id, wherever the ids of the rounds before lay: a round's ids are drawn close to a base
+// that changes from round to round, across word edges of the bits, beyond their room and outside them, and
+// the set answers as a set that knows only the ids of its own round.
+TEST(ZynTSLIdSetTest, ClearForgetsEveryIdOfEarlierRounds)
+{
+    const int bases[] = {0, 60, 64, 127, 2000, 95000, 3, 16777200, 500000, 64};
+    std::mt19937 random(16);
+    ZynTSLIdSet set;
+    std::vector<int> everInserted;
+    for (const int base : bases)
+    {
+        std::set<int> round;
+        std::uniform_int_distribution<int> near(0, 200);
+        for (int i = 0; i < 150; ++i)
+        {
+            const int id = base + near(random);
+            const bool added = round.insert(id).second;
+            // Every third id comes as its text.
+            EXPECT_EQ(i % 3 == 0 ? set.Insert(std::to_string(id)) : set.Insert(id), added) << id;
+            everInserted.push_back(id);
+        }
+        for (const int id : everInserted)
+        {
+            const bool expected = round.count(id) != 0;
+            EXPECT_EQ(set.Contains(id), expected) << id;
+            EXPECT_EQ(set.Contains(std::to_string(id)), expected) << id;
+        }
+        set.Clear();
+        for (const int id : everInserted)
+            ASSERT_FALSE(set.Contains(id)) << id;
+    }
 }
