@@ -31,7 +31,6 @@ bool ZynTSLIdSet::Insert(const std::string& id)
     if (mDense[index])
         return false;
     mDense[index] = true;
-    Touch(static_cast<std::size_t>(index));
     return true;
 }
 
@@ -45,7 +44,6 @@ bool ZynTSLIdSet::InsertOutside(int id)
     if (mDense[index])
         return false;
     mDense[index] = true;
-    Touch(static_cast<std::size_t>(index));
     return true;
 }
 
@@ -68,12 +66,7 @@ bool ZynTSLIdSet::ContainsOutside(int id) const
 void ZynTSLIdSet::Clear()
 {
     // The bits keep their room: the next file hands out ids of the same range, which then need not grow the
-    // bits again from nothing. A file's ids lie close together, far above zero: only the bits between the
-    // lowest and the highest set are cleared.
-    if (mTouchedBegin < mTouchedEnd)
-        std::fill(mDense.begin() + static_cast<std::ptrdiff_t>(mTouchedBegin),
-                  mDense.begin() + static_cast<std::ptrdiff_t>(mTouchedEnd), false);
-    mTouchedBegin = std::numeric_limits<std::size_t>::max();
-    mTouchedEnd = 0;
+    // bits again from nothing.
+    std::fill(mDense.begin(), mDense.end(), false);
     mOthers.clear();
 }

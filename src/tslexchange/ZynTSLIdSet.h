@@ -1,7 +1,4 @@
 #pragma once
-#include <algorithm>
-#include <cstddef>
-#include <limits>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -24,7 +21,6 @@ public:
         if (bit)
             return false;
         bit = true;
-        Touch(index);
         return true;
     }
     bool Contains(const std::string& id) const;
@@ -44,16 +40,7 @@ private:
     bool ContainsOutside(int id) const;
     // The value of a decimal id without leading zeros and below the bit limit, or -1.
     static long DenseIndex(const std::string& id);
-    // Notes a bit set, so that Clear clears only the range of bits set since the last Clear.
-    void Touch(std::size_t index)
-    {
-        mTouchedBegin = std::min(mTouchedBegin, index);
-        mTouchedEnd = std::max(mTouchedEnd, index + 1);
-    }
 
     std::vector<bool> mDense;
-    // The bits from begin to end hold every bit set; none when begin is not below end.
-    std::size_t mTouchedBegin = std::numeric_limits<std::size_t>::max();
-    std::size_t mTouchedEnd = 0;
     std::unordered_set<std::string> mOthers;
 };
