@@ -364,13 +364,18 @@ void FindPositionedValues(const Attrs& attrs, const LastingNames& lasting, std::
     }
     std::fill_n(values.begin(), count, nullptr);
     const std::size_t numbers = lasting.positions.size();
+    // The walk ends when every name is found: the attributes after them are not brought in.
+    std::size_t missing = count;
     for (const auto& attr : attrs)
     {
         if (attr.name >= numbers)
             continue;
         const std::size_t position = lasting.positions[attr.name];
-        if (position != 0 && position <= count)
-            values[position - 1] = &attr.value;
+        if (position == 0 || position > count)
+            continue;
+        values[position - 1] = &attr.value;
+        if (--missing == 0)
+            break;
     }
 }
 } // namespace
