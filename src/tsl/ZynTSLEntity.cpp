@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <functional>
 #include <unordered_set>
 
 namespace
@@ -33,10 +34,19 @@ bool IsUnknownPrefixedId(const std::string& prefixedId)
 }
 
 // The one copy of a class text; the set's elements never move.
-const std::string* KeptClass(const std::string& text)
+const std::string* KeptClass(std::string_view text)
 {
-    static std::unordered_set<std::string> classes;
-    return &*classes.insert(text).first;
+    // Asked once for every entity: a class already kept is found without a copy of the text.
+    struct Hash
+    {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+    };
+    static std::unordered_set<std::string, Hash, std::equal_to<>> classes;
+    auto kept = classes.find(text);
+    if (kept == classes.end())
+        kept = classes.emplace(text).first;
+    return &*kept;
 }
 
 // The one copy of a type text, as for classes.
@@ -289,9 +299,19 @@ std::string ZynTSLEntity::GetClass()
 {
     if (mClass)
         return *mClass;
+    static const std::string kClass = "Class";
+    // Unless every read is traced, the class is read where it lies, once.
+    if (!TracesAttrAccess())
+        if (const Attr* attr = FindAttr(kClass))
+        {
+            if (attr->value.empty())
+                return std::string();
+            mClass = KeptClass(attr->value.View());
+            return *mClass;
+        }
     std::string found;
-    if (HasAttr("Class"))
-        found = GetAttrVal("Class");
+    if (HasAttr(kClass))
+        found = GetAttrVal(kClass);
     else
     {
         found = ZynTSLTypeUtils::GetTypeForTslType(*mType);

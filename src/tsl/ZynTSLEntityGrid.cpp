@@ -4,6 +4,7 @@
 #include "ZynSystemTools.h"
 #include "ZynTSLEntity.h"
 #include <algorithm>
+#include <array>
 #include <memory>
 
 namespace
@@ -88,53 +89,82 @@ void ZynTSLEntityGrid::Complete()
     }
     gRoxLumen.ForcedInfo("Start    " + kStep);
     ZynSystemTools::TrackMemoryUsage("Before " + kStep);
-    // By address, each relation once under the id it was last added with.
-    std::stable_sort(mRelEntities.begin(), mRelEntities.end(),
-                     [](const auto& a, const auto& b)
-                     { return std::less<const ZynTSLEntity*>()(a.first, b.first); });
-    auto last = std::unique(mRelEntities.rbegin(), mRelEntities.rend(),
-                            [](const auto& a, const auto& b) { return a.first == b.first; });
-    mRelEntities.erase(mRelEntities.begin(), last.base());
+    // By address, each relation once under the id it was last added with: the places in the list are sorted,
+    // not the ids.
+    std::vector<std::pair<const ZynTSLEntity*, std::size_t>> byAddress;
+    byAddress.reserve(mRelEntities.size());
+    for (std::size_t added = 0; added < mRelEntities.size(); ++added)
+        byAddress.emplace_back(mRelEntities[added].first, added);
+    std::sort(byAddress.begin(), byAddress.end(),
+              [](const auto& a, const auto& b)
+              {
+                  return std::less<const ZynTSLEntity*>()(a.first, b.first) ||
+                         (a.first == b.first && a.second < b.second);
+              });
+    std::vector<std::size_t> order;
+    order.reserve(byAddress.size());
+    for (std::size_t n = 0; n < byAddress.size(); ++n)
+        if (n + 1 == byAddress.size() || byAddress[n + 1].first != byAddress[n].first)
+            order.push_back(byAddress[n].second);
     int counter = 0;
-    for (std::size_t index = 0; index < mRelEntities.size(); ++index)
+    std::string leftMade;
+    std::string rightMade;
+    for (std::size_t index = 0; index < order.size(); ++index)
     {
-        const auto& [relation, id] = mRelEntities[index];
+        const auto& [relation, id] = mRelEntities[order[index]];
         // The relations lie apart in memory: the ends of the next ones are asked for ahead of their use.
-        if (index + 2 < mRelEntities.size())
-            __builtin_prefetch(mRelEntities[index + 2].first);
-        if (index + 1 < mRelEntities.size())
-            mRelEntities[index + 1].first->PrefetchAttrs(false);
+        if (index + 2 < order.size())
+            __builtin_prefetch(mRelEntities[order[index + 2]].first);
+        if (index + 1 < order.size())
+            mRelEntities[order[index + 1]].first->PrefetchAttrs(false);
         if (++counter % 100 == 0)
             gRoxLumen.ForcedInfo("Finished " + kStep + " for the first " + std::to_string(counter) +
                                  " relations");
-        const std::string leftId = relation->GetLeftId();
-        const std::string rightId = relation->GetRightId();
-        ZynTSLEntity* left = GetEntityByPrefixedId(leftId);
+        // The ends are looked up where they lie in the relation, unless reading them says something.
+        const std::string_view leftId = RelationEndView(*relation, true, leftMade);
+        const std::string_view rightId = RelationEndView(*relation, false, rightMade);
+        ZynTSLEntity* left = FindByPrefixedId(leftId);
         if (!left)
-            gRoxLumen.DebugMessage(method, "For relation entity >" + id +
-                                               "< , no 'left entity' was found (left-id = " + leftId + ")");
-        ZynTSLEntity* right = GetEntityByPrefixedId(rightId);
+            gRoxLumen.DebugMessage(
+                method, "For relation entity >" + id +
+                            "< , no 'left entity' was found (left-id = " + std::string(leftId) + ")");
+        ZynTSLEntity* right = FindByPrefixedId(rightId);
         if (!right)
-            gRoxLumen.DebugMessage(method, "For relation entity >" + id +
-                                               "< , no 'right entity' was found (right-id = " + rightId +
-                                               ")");
+            gRoxLumen.DebugMessage(
+                method, "For relation entity >" + id +
+                            "< , no 'right entity' was found (right-id = " + std::string(rightId) + ")");
         if (!left || !right)
             continue;
         if (mDebug)
         {
             gRoxLumen.DebugMessage(method, "Adding father relation >" + id + "< for 'right' object entity >" +
-                                               rightId + "<");
+                                               std::string(rightId) + "<");
             gRoxLumen.DebugMessage(method, "Adding child  relation >" + id + "< for 'left'  object entity >" +
-                                               leftId + "<");
+                                               std::string(leftId) + "<");
         }
-        mFatherRels[right->GetPrefixedId()].push_back(relation);
-        mChildRels[left->GetPrefixedId()].push_back(relation);
+        mFatherRels[right->GetId()].push_back(relation);
+        mChildRels[left->GetId()].push_back(relation);
     }
     // A completed grid takes no more entities: the list of relations is not needed again.
     std::vector<std::pair<ZynTSLEntity*, std::string>>().swap(mRelEntities);
     gRoxLumen.ForcedInfo("Finished " + kStep);
     ZynSystemTools::TrackMemoryUsage("After  " + kStep);
     mCompleted = 1;
+}
+
+std::string_view ZynTSLEntityGrid::RelationEndView(const ZynTSLEntity& relation, bool left, std::string& made)
+{
+    // Both ends are found in one walk, under one set of lasting names.
+    static const std::array<std::string, 2> names = {"Left-r", "Right-r"};
+    if (relation.IsRelEntity() && !ZynTSLEntity::TracesAttrAccess())
+    {
+        std::array<const ZynTSLAttrValue*, 2> values{};
+        relation.FindLastingAttrVals(names, values);
+        if (const ZynTSLAttrValue* value = values[left ? 0 : 1])
+            return value->View();
+    }
+    made = left ? relation.GetLeftId() : relation.GetRightId();
+    return made;
 }
 
 ZynTSLEntity* ZynTSLEntityGrid::GetEntityById(const std::string& id) const
@@ -145,12 +175,17 @@ ZynTSLEntity* ZynTSLEntityGrid::GetEntityById(const std::string& id) const
 
 ZynTSLEntity* ZynTSLEntityGrid::GetEntityByPrefixedId(const std::string& prefixedId) const
 {
+    return FindByPrefixedId(prefixedId);
+}
+
+ZynTSLEntity* ZynTSLEntityGrid::FindByPrefixedId(std::string_view prefixedId) const
+{
     // Ids mostly come in capitals and digits already: those are looked up as they are, without a copy.
     std::string upper;
     std::string_view key = prefixedId;
     if (!HasNoLowerCase(key))
     {
-        upper = ZynStringTools::ToUpper(prefixedId);
+        upper = ZynStringTools::ToUpper(std::string(prefixedId));
         key = upper;
     }
     if (!key.starts_with("ID"))
@@ -162,13 +197,13 @@ ZynTSLEntity* ZynTSLEntityGrid::GetEntityByPrefixedId(const std::string& prefixe
 const std::vector<ZynTSLEntity*>& ZynTSLEntityGrid::GetFatherRelEntities(const ZynTSLEntity* entity) const
 {
     static const std::vector<ZynTSLEntity*> none;
-    const std::vector<ZynTSLEntity*>* found = mFatherRels.Find(entity->GetPrefixedId());
+    const std::vector<ZynTSLEntity*>* found = mFatherRels.Find(entity->GetId());
     return found ? *found : none;
 }
 
 const std::vector<ZynTSLEntity*>& ZynTSLEntityGrid::GetChildRelEntities(const ZynTSLEntity* entity) const
 {
     static const std::vector<ZynTSLEntity*> none;
-    const std::vector<ZynTSLEntity*>* found = mChildRels.Find(entity->GetPrefixedId());
+    const std::vector<ZynTSLEntity*>* found = mChildRels.Find(entity->GetId());
     return found ? *found : none;
 }

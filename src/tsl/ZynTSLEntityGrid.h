@@ -27,20 +27,26 @@ public:
     const std::vector<ZynTSLEntity*>& GetFatherRelEntities(const ZynTSLEntity* entity) const;
     const std::vector<ZynTSLEntity*>& GetChildRelEntities(const ZynTSLEntity* entity) const;
 
+    // The left or right id of a relation as GetLeftId and GetRightId give it, read where it lies when reading
+    // it says nothing (a relation that has it, no trace of reads); otherwise made into made, with what the
+    // read says. Valid while the relation and made stay as they are.
+    static std::string_view RelationEndView(const ZynTSLEntity& relation, bool left, std::string& made);
+
     // Forgets every entity; used only by tests.
     static void ResetForTests();
 
 private:
     ZynTSLEntityGrid();
+    ZynTSLEntity* FindByPrefixedId(std::string_view prefixedId) const;
 
     // Looked up only, never walked; ids looked up as views without a copy of the text. A prefixed id is "ID"
     // and the id, so one index serves both.
     ZynTSLIdMap<ZynTSLEntity*> mEntitiesById{""};
     // In the order they were added; walked in the order of their addresses when the grid is completed.
     std::vector<std::pair<ZynTSLEntity*, std::string>> mRelEntities;
-    // By the prefixed id of the end.
-    ZynTSLIdMap<std::vector<ZynTSLEntity*>> mFatherRels{"ID"};
-    ZynTSLIdMap<std::vector<ZynTSLEntity*>> mChildRels{"ID"};
+    // By the id of the end (its prefixed id less "ID", so one to one).
+    ZynTSLIdMap<std::vector<ZynTSLEntity*>> mFatherRels{""};
+    ZynTSLIdMap<std::vector<ZynTSLEntity*>> mChildRels{""};
     int mDebug = 0;
     int mCompleted = 0;
 };

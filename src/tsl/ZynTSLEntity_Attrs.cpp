@@ -298,35 +298,85 @@ void FindKeyedValues(const Attrs& attrs, const NameNumber* keys, std::size_t cou
 }
 
 // The kept spellings of names that lie in one place for the life of the process, remembered by that place
-// under the spelling setting they were made under; null when a name has none.
-const NameNumber* LastingKeys(std::span<const std::string> names)
+// under the spelling setting they were made under, with the position of each among the names by its number.
+struct LastingNames
 {
-    struct Entry
+    const std::string* names = nullptr;
+    std::size_t count = 0;
+    int tslification = -1;
+    std::array<NameNumber, kMostAtOnce> keys{};
+    // By name number: the position of the name and one, or 0 for a number not among them; empty when a name
+    // stands twice among them.
+    std::vector<uint8_t> positions;
+};
+
+// Fills the positions of the names, unless a name stands twice.
+void MapPositions(LastingNames& made)
+{
+    const NameNumber most = *std::max_element(made.keys.begin(), made.keys.begin() + made.count);
+    made.positions.assign(std::size_t{most} + 1, 0);
+    for (std::size_t n = 0; n < made.count; ++n)
     {
-        const std::string* names = nullptr;
-        std::size_t count = 0;
-        int tslification = -1;
-        std::array<NameNumber, kMostAtOnce> keys{};
-    };
-    static std::array<Entry, 4> entries;
+        if (made.positions[made.keys[n]] != 0)
+        {
+            made.positions.clear();
+            return;
+        }
+        made.positions[made.keys[n]] = static_cast<uint8_t>(n + 1);
+    }
+}
+
+// The names' kept spellings; null when a name has none.
+const LastingNames* LastingKeys(std::span<const std::string> names)
+{
+    static std::array<LastingNames, 4> entries;
     static std::size_t next = 0;
     const int tslification = ZynTSLTypeUtils::GetTslification();
-    for (const Entry& entry : entries)
+    for (const LastingNames& entry : entries)
         if (entry.names == names.data() && entry.count == names.size() && entry.tslification == tslification)
-            return entry.keys.data();
-    if (names.size() > kMostAtOnce)
+            return &entry;
+    if (names.size() > kMostAtOnce || names.empty())
         return nullptr;
-    Entry made;
+    LastingNames made;
     for (std::size_t n = 0; n < names.size(); ++n)
         if (!(made.keys[n] = KeptSpelling(names[n])))
             return nullptr;
     made.names = names.data();
     made.count = names.size();
     made.tslification = tslification;
-    Entry& entry = entries[next];
+    MapPositions(made);
+    LastingNames& entry = entries[next];
     next = (next + 1) % entries.size();
-    entry = made;
-    return entry.keys.data();
+    entry = std::move(made);
+    return &entry;
+}
+
+// As FindKeyedValues, in one walk over the attributes: an entity holds one attribute of a name, so the one
+// found for a name is the one the search by name finds.
+template <typename Attrs>
+void FindPositionedValues(const Attrs& attrs, const LastingNames& lasting, std::size_t count,
+                          std::span<const ZynTSLAttrValue*> values)
+{
+    if (lasting.positions.empty())
+    {
+        FindKeyedValues(attrs, lasting.keys.data(), count, values);
+        return;
+    }
+    std::fill_n(values.begin(), count, nullptr);
+    const std::size_t numbers = lasting.positions.size();
+    // The walk ends when every name is found: the attributes after them are not brought in.
+    std::size_t missing = count;
+    for (const auto& attr : attrs)
+    {
+        if (attr.name >= numbers)
+            continue;
+        const std::size_t position = lasting.positions[attr.name];
+        if (position == 0 || position > count)
+            continue;
+        values[position - 1] = &attr.value;
+        if (--missing == 0)
+            break;
+    }
 }
 } // namespace
 
@@ -361,13 +411,13 @@ void ZynTSLEntity::FindAttrVals(std::span<const std::string> names,
 void ZynTSLEntity::FindLastingAttrVals(std::span<const std::string> names,
                                        std::span<const ZynTSLAttrValue*> values) const
 {
-    const NameNumber* keys = ZynTSLEntityAttrAccessTrace() == 1 ? nullptr : LastingKeys(names);
-    if (!keys)
+    const LastingNames* lasting = ZynTSLEntityAttrAccessTrace() == 1 ? nullptr : LastingKeys(names);
+    if (!lasting)
     {
         FindAttrVals(names, values);
         return;
     }
-    FindKeyedValues(mAttrs, keys, std::min(names.size(), values.size()), values);
+    FindPositionedValues(mAttrs, *lasting, std::min(names.size(), values.size()), values);
 }
 
 bool ZynTSLEntity::TracesAttrAccess()

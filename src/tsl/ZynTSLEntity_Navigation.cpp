@@ -14,10 +14,10 @@ std::string PrefixedIdOf(const ZynTSLEntity* entity)
 }
 
 // A relation end names its entity by prefixed id; a bare id is taken too.
-bool NamesEntity(const std::string& end, const std::string& prefixedId)
+bool NamesEntity(std::string_view end, std::string_view prefixedId)
 {
-    return end == prefixedId || (prefixedId.size() == end.size() + 2 && prefixedId.compare(0, 2, "ID") == 0 &&
-                                 prefixedId.compare(2, std::string::npos, end) == 0);
+    return end == prefixedId || (prefixedId.size() == end.size() + 2 && prefixedId.starts_with("ID") &&
+                                 prefixedId.substr(2) == end);
 }
 } // namespace
 
@@ -111,9 +111,10 @@ int ZynTSLEntity::GetUniqueChildEntity(const std::vector<ZynTSLEntity*>& entitie
         ZynTSLEntityUsesGrid() == 1 ? ZynTSLEntityGrid::GetInstance()->GetChildRelEntities(this) : entities;
     ZynTSLEntity* matched = nullptr;
     std::string childId;
+    std::string made;
     for (ZynTSLEntity* candidate : candidates)
     {
-        if (!candidate || !candidate->IsRelEntity() || !NamesEntity(candidate->GetLeftId(), id))
+        if (!candidate || !candidate->IsRelEntity() || !NamesEntity(ZynTSLEntityGrid::RelationEndView(*candidate, true, made), id))
             continue;
         bool fits = candidate->HasRelCategory(category, candidates);
         if (fits && childClass != "<undef>")
@@ -164,9 +165,10 @@ ZynTSLEntity* ZynTSLEntity::FindFatherRelation(const std::vector<ZynTSLEntity*>&
     const std::vector<ZynTSLEntity*>& candidates =
         ZynTSLEntityUsesGrid() == 1 ? ZynTSLEntityGrid::GetInstance()->GetFatherRelEntities(this) : entities;
     candidatesOut = &candidates;
+    std::string made;
     for (ZynTSLEntity* candidate : candidates)
     {
-        if (!candidate || !candidate->IsRelEntity() || !NamesEntity(candidate->GetRightId(), id))
+        if (!candidate || !candidate->IsRelEntity() || !NamesEntity(ZynTSLEntityGrid::RelationEndView(*candidate, false, made), id))
             continue;
         if (candidate->HasRelCategory(category, candidates))
             return candidate;
@@ -254,6 +256,7 @@ ZynTSLEntity::GetAllFatherOrChildRelEntities(const std::vector<ZynTSLEntity*>& e
     std::vector<ZynTSLEntity*> result;
     // Asked for every file entity of a read: the trace texts are made only when traced.
     const bool traced = mDebug >= 1;
+    std::string made;
     for (ZynTSLEntity* candidate : candidates)
     {
         if (!candidate)
@@ -263,11 +266,12 @@ ZynTSLEntity::GetAllFatherOrChildRelEntities(const std::vector<ZynTSLEntity*>& e
         }
         if (traced)
             Trace(module, "Found    rel  entity " + candidate->GetPrefixedId());
-        if (!candidate->IsRelEntity() || (!spelled.empty() && candidate->GetType() != spelled))
+        if (!candidate->IsRelEntity() || (!spelled.empty() && candidate->GetTypeRef() != spelled))
             continue;
         if (traced)
             Trace(module, "Found    rel  entity matching the type >" + spelled + "<");
-        const std::string end = fathers ? candidate->GetRightId() : candidate->GetLeftId();
+        const std::string_view end =
+            fathers ? ZynTSLEntityGrid::RelationEndView(*candidate, false, made) : ZynTSLEntityGrid::RelationEndView(*candidate, true, made);
         if (NamesEntity(end, id))
         {
             if (traced)

@@ -1,6 +1,7 @@
 #include "TslTestSupport.h"
 #include "ZynZipTools.h"
 #include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
 #include <random>
@@ -744,4 +745,113 @@ TEST_F(ZynTSLEntityTest, FlagsOfAnAttributeStayExactBesideValuesAroundTheRoomInP
                 EXPECT_EQ(shown->GetAttrActiveFlags().at(name(n)), cases[n].active);
             }
     }
+}
+
+// The ends read in place are the ends GetLeftId and GetRightId give, with the same log: on a relation with an
+// end, an empty one, one beyond ASCII, a missing one, on an entity that is no relation, and with every read
+// traced.
+TEST_F(ZynTSLEntityTest, RelationEndsReadInPlaceAreTheEndTexts)
+{
+    const struct
+    {
+        const char* type;
+        const char* left;
+        const char* right;
+    } cases[] = {{"Itemrev", "ID1", "ID22"},       {"Itemrev", "", "ID7"},
+                 {"Itemrev", "ID\xC3\xA4", "id5"}, {"Itemrev", nullptr, "ID3"},
+                 {"Itemrev", "ID1", nullptr},      {"J0prtver", "ID1", "ID2"},
+                 {"Itemrev", "a&amp;b", "ID009"}};
+    for (const char* switches : {"", "DumpEntityAttrAccess"})
+    {
+        ZynTSLEntity::ResetForTests();
+        SetTestSwitches(switches);
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << switches << " " << c.type << " " << (c.left ? c.left : "-")
+                                            << " " << (c.right ? c.right : "-"));
+            ZynTSLEntity entity(c.type, TSL_ENTITY_SOURCE_INTERNAL);
+            if (c.left)
+                entity.SetReadAttrVal("Left-r", c.left);
+            if (c.right)
+                entity.SetReadAttrVal("Right-r", c.right);
+            ClearLog();
+            const std::string left = entity.GetLeftId();
+            const std::string right = entity.GetRightId();
+            const std::string textLog = Log();
+            ClearLog();
+            std::string leftMade = "stale";
+            std::string rightMade = "stale";
+            EXPECT_EQ(ZynTSLEntityGrid::RelationEndView(entity, true, leftMade), left);
+            EXPECT_EQ(ZynTSLEntityGrid::RelationEndView(entity, false, rightMade), right);
+            EXPECT_EQ(Log(), textLog);
+        }
+        SetTestSwitches("");
+    }
+}
+
+// The class read in place, as an untraced entity reads it, is the class the traced read gives, and is kept
+// as that one is: the class of the type, another one, an empty one (asked again), one beyond ASCII, one with
+// a reference, each then changed after the first question.
+TEST_F(ZynTSLEntityTest, TheClassReadInPlaceIsTheClassReadTraced)
+{
+    const char* const cases[] = {"j0PrtVer", "j2PbiDti", "", "j0\xC3\xA4", "a&amp;b"};
+    for (const char* value : cases)
+    {
+        SCOPED_TRACE(value);
+        std::vector<std::string> answers[2];
+        for (const char* switches : {"DumpEntityAttrAccess", ""})
+        {
+            ZynTSLEntity::ResetForTests();
+            SetTestSwitches(switches);
+            ZynTSLEntity entity("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
+            entity.SetAttrVal("Class", value);
+            std::vector<std::string>& answer = answers[*switches ? 0 : 1];
+            answer.push_back(entity.GetClass());
+            entity.SetAttrVal("Class", "j0Later");
+            answer.push_back(entity.GetClass());
+            answer.push_back(std::to_string(entity.IsVersionToFileRelEntity()));
+            SetTestSwitches("");
+        }
+        EXPECT_EQ(answers[1], answers[0]);
+    }
+}
+
+// Lasting names without a repeat are found in one walk over the attributes: on random entities, with
+// names missing, empty values, values beyond ASCII, attributes whose names were first kept after the names
+// asked, and under either spelling setting, each value is the one found one by one.
+TEST_F(ZynTSLEntityTest, LastingValuesFoundInOneWalkAreTheValuesFoundOneByOne)
+{
+    static const std::array<std::string, 6> asked = {"Relativepath", "SEQUENCE",   "Tmatrix43",
+                                                     "Dataitemdesc", "Nevergiven", "Tmatrix11"};
+    const std::vector<std::string> pool = {"Relativepath", "Sequence",   "Tmatrix43",  "Dataitemdesc",
+                                           "Tmatrix11",    "Keptlater1", "Keptlater2", "Obid",
+                                           "Findnumber",   "J0relcount"};
+    const std::vector<std::string> texts = {
+        "", "0", "1.0000000000000000", "a&amp;b", "\xC3\xA4\xC3\xB6", std::string(40, 'x')};
+    std::mt19937 random(16);
+    for (int round = 0; round < 200; ++round)
+    {
+        ZynTSLTypeUtils::SetTslification(round % 7 == 3 ? 0 : 1);
+        ZynTSLEntity entity("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
+        const std::size_t count = random() % pool.size();
+        for (std::size_t n = 0; n < count; ++n)
+            entity.SetAttrVal(pool[random() % pool.size()], texts[random() % texts.size()]);
+        const ZynTSLAttrValue unset("unset");
+        std::array<const ZynTSLAttrValue*, asked.size()> values;
+        values.fill(&unset);
+        entity.FindLastingAttrVals(asked, values);
+        for (std::size_t n = 0; n < asked.size(); ++n)
+        {
+            SCOPED_TRACE(testing::Message() << round << " " << asked[n]);
+            std::string one;
+            if (entity.GetOptAttrValIfPresent(asked[n], one))
+            {
+                ASSERT_NE(values[n], nullptr);
+                EXPECT_EQ(values[n]->View(), one);
+            }
+            else
+                EXPECT_EQ(values[n], nullptr);
+        }
+    }
+    ZynTSLTypeUtils::SetTslification(1);
 }

@@ -1,5 +1,6 @@
 #include "TslTestSupport.h"
 #include "ZynTSLIdMap.h"
+#include <algorithm>
 #include <map>
 #include <random>
 
@@ -242,4 +243,59 @@ TEST(ZynTSLIdMapTest, KeyAddedAgainStartsEmpty)
         EXPECT_TRUE(map[key].empty()) << key;
     }
     EXPECT_EQ(map.Size(), 3u);
+}
+
+// The grid gives each entity the relations whose ends lead to it by their prefixed id, for ids that are
+// numbers, numbers with leading zeros, texts and ends spelled in lower case, on random files.
+TEST_F(ZynTSLNavigationTest, GridRelationsAreTheRelationsWhoseEndsLeadToTheEntity)
+{
+    const std::vector<std::string> ids = {"ID7", "ID007", "IDX1", "ID12a", "ID70", "ID0", "ID00"};
+    std::mt19937 random(1216);
+    for (int round = 0; round < 20; ++round)
+    {
+        ZynTSLFile::ResetForTests();
+        ZynTSLEntityGrid::ResetForTests();
+        ZynTSLEntity::ResetForTests();
+        std::vector<std::string> lines;
+        for (std::size_t n = 0; n < ids.size(); ++n)
+            lines.push_back("<J0prtmst x-id=\"" + ids[n] + "\"/>");
+        const auto end = [&]
+        {
+            std::string id = ids[random() % ids.size()];
+            if (random() % 3 == 0)
+                id.replace(0, 2, "id");
+            return id;
+        };
+        for (int relation = 0; relation < 12; ++relation)
+            lines.push_back("<J2pprdst x-id=\"ID9" + std::to_string(relation) + "\" Left-r=\"" + end() +
+                            "\" Right-r=\"" + end() + "\"/>");
+        const std::string path = folder.Write("random.tsl", TslText(lines));
+        const std::vector<ZynTSLEntity*> read = Read(path)->GetEntities();
+        ZynTSLEntityGrid& grid = *ZynTSLEntityGrid::GetInstance();
+        grid.Complete();
+        for (std::size_t n = 0; n < ids.size(); ++n)
+        {
+            SCOPED_TRACE(testing::Message() << round << " " << ids[n]);
+            std::vector<ZynTSLEntity*> fathers;
+            std::vector<ZynTSLEntity*> children;
+            for (ZynTSLEntity* relation : read)
+            {
+                if (!relation->IsRelEntity())
+                    continue;
+                ZynTSLEntity* left = grid.GetEntityByPrefixedId(relation->GetLeftId());
+                ZynTSLEntity* right = grid.GetEntityByPrefixedId(relation->GetRightId());
+                if (left && right && right == read[n])
+                    fathers.push_back(relation);
+                if (left && right && left == read[n])
+                    children.push_back(relation);
+            }
+            auto sorted = [](std::vector<ZynTSLEntity*> list)
+            {
+                std::sort(list.begin(), list.end());
+                return list;
+            };
+            EXPECT_EQ(sorted(grid.GetFatherRelEntities(read[n])), sorted(fathers));
+            EXPECT_EQ(sorted(grid.GetChildRelEntities(read[n])), sorted(children));
+        }
+    }
 }
