@@ -106,6 +106,28 @@ TEST_F(TslRoad, DisallowedScanWritesTheStructureBackAsTsl)
     EXPECT_THAT(second.output, Not(HasSubstr("identical part number")));
 }
 
+// A file named without a folder is the file of the current directory: the run writes what it writes for the
+// same file named with its folder, and the written file reads back alike.
+TEST_F(TslRoad, InputNamedWithoutItsFolderIsWrittenAndReadBackAsWithIt)
+{
+    Place("assembly.tsl");
+    // The run in the folder on files named with it or without it; the file it writes without its header
+    // stamps.
+    const auto written = [this](const std::string& input, const std::string& output, bool withFolder)
+    {
+        const auto named = [&](const std::string& name) { return withFolder ? folder.File(name) : name; };
+        const RunResult run = Run({"-InFile=" + named(input), "-RoxLumenScanDisallowed=Only",
+                                   "-OutFormat=TSL", "-OutFile=" + named(output)});
+        EXPECT_EQ(run.exitCode, 0) << named(input) << "\n" << run.output;
+        return std::regex_replace(ReadWholeFile(folder.File(output)),
+                                  std::regex("  <(document_name|time_stamp)>[^<]*</\\1>\n"), "");
+    };
+    const std::string withFolder = written("assembly.tsl", "named.tsl", true);
+    ASSERT_THAT(withFolder, HasSubstr("Relativepath=\"ROOT.prt\""));
+    EXPECT_EQ(written("assembly.tsl", "bare.tsl", false), withFolder);
+    EXPECT_EQ(written("bare.tsl", "bare.again.tsl", false), written("named.tsl", "named.again.tsl", true));
+}
+
 TEST_F(TslRoad, PatchRoadRewritesTheFileInPlace)
 {
     const std::string input = Place("assembly.tsl");
