@@ -354,12 +354,13 @@ AsmStructFile::~AsmStructFile() = default;
 
 std::string AsmStructFile::NameFor(const std::string& tslPath)
 {
-    return ZynFileTools::GetDirectoryPath(tslPath) + NAME_PREFIX + ZynFileTools::GetFileNamePart(tslPath);
+    // A name without a folder is the file's name itself.
+    return ZynFileTools::GetDirectoryPath(tslPath) + NAME_PREFIX + ZynFileTools::GetFileName(tslPath);
 }
 
 bool AsmStructFile::IsInternalFileName(const std::string& path)
 {
-    return ZynStringTools::StartsWith(ZynFileTools::GetFileNamePart(path), NAME_PREFIX);
+    return ZynStringTools::StartsWith(ZynFileTools::GetFileName(path), NAME_PREFIX);
 }
 
 std::string AsmStructFile::WriteToText(const std::string& documentName, AsmStruct& structure,

@@ -70,6 +70,9 @@ public:
     static int IsLocalPath(const std::string& path);
     static std::string GetOutFileDir();
     static std::string GetInFileDir();
+    // The folder of a file with its trailing delimiter (ZynFileTools::GetDirectoryPath); a name without any
+    // folder lies in the current directory.
+    static std::string GetFileDir(const std::string& path);
     static std::string GoUpInPath(const std::string& path, int levels, const std::string& fragment);
     static std::string GetRelativePath(const std::string& target, const std::string& base);
     static std::string GetDrive(const std::string& path);

@@ -43,6 +43,11 @@ std::string ToPlatformDelims(std::string path)
             c = '/';
     return path;
 }
+
+std::string CurrentDirWithDelim()
+{
+    return ToPlatformDelims(CurrentDirOrThrow() + "/");
+}
 } // namespace
 
 int ZynFolderTools::ContainsPath(const std::string& outer, const std::string& inner)
@@ -103,8 +108,15 @@ std::string ZynFolderTools::GetInFileDir()
         return ToPlatformDelims(inFile + "/");
     size_t pos = inFile.find_last_of("/\\");
     if (pos == std::string::npos)
-        return ToPlatformDelims(CurrentDirOrThrow() + "/");
+        return CurrentDirWithDelim();
     return ToPlatformDelims(inFile.substr(0, pos + 1));
+}
+
+std::string ZynFolderTools::GetFileDir(const std::string& path)
+{
+    if (path.find_first_of("/\\") == std::string::npos && !IsDirectory(path))
+        return CurrentDirWithDelim();
+    return ZynFileTools::GetDirectoryPath(path);
 }
 
 std::string ZynFolderTools::GoUpInPath(const std::string& path, int levels, const std::string& fragment)

@@ -2,7 +2,7 @@
 #include "AsmNode.h"
 #include "AsmNodePaths.h"
 #include "AsmStruct.h"
-#include "ZynFileTools.h"
+#include "ZynFolderTools.h"
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynSystemTools.h"
@@ -137,7 +137,8 @@ int ZynTSLImport::CreateAsmStruct(const std::string& path, const std::vector<Zyn
         return 0;
     }
     gRoxLumen.ForcedInfo("Start    to set up the master structure");
-    const std::string directory = ZynFileTools::GetDirectoryPath(path);
+    // A file named without a folder is read from the current directory: its nodes lie there too.
+    const std::string directory = ZynFolderTools::GetFileDir(path);
     // Every node made asks whether its path is a folder: one listing per folder answers as a stat of each
     // path would, since no folder is made or removed here (a drawing-information file is only renamed).
     AsmFolderListings listings;

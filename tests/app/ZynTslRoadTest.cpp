@@ -53,6 +53,12 @@ void ExpectWrittenForm(const std::string& text, bool classic = true)
     EXPECT_EQ(cells % 16, 0);
 }
 
+// A written file without the lines that name it and the moment it was written.
+std::string WithoutHeaderStamps(const std::string& text)
+{
+    return std::regex_replace(text, std::regex("  <(document_name|time_stamp)>[^<]*</\\1>\n"), "");
+}
+
 class TslRoad : public TslImportTest
 {
 protected:
@@ -106,6 +112,27 @@ TEST_F(TslRoad, DisallowedScanWritesTheStructureBackAsTsl)
     EXPECT_THAT(second.output, Not(HasSubstr("identical part number")));
 }
 
+// A file named without a folder is the file of the current directory: the run writes what it writes for the
+// same file named with its folder, and the written file reads back alike.
+TEST_F(TslRoad, InputNamedWithoutItsFolderIsWrittenAndReadBackAsWithIt)
+{
+    Place("assembly.tsl");
+    // The run in the folder on files named with it or without it; the file it writes without its header
+    // stamps.
+    const auto written = [this](const std::string& input, const std::string& output, bool withFolder)
+    {
+        const auto named = [&](const std::string& name) { return withFolder ? folder.File(name) : name; };
+        const RunResult run = Run({"-InFile=" + named(input), "-RoxLumenScanDisallowed=Only",
+                                   "-OutFormat=TSL", "-OutFile=" + named(output)});
+        EXPECT_EQ(run.exitCode, 0) << named(input) << "\n" << run.output;
+        return WithoutHeaderStamps(ReadWholeFile(folder.File(output)));
+    };
+    const std::string withFolder = written("assembly.tsl", "named.tsl", true);
+    ASSERT_THAT(withFolder, HasSubstr("Relativepath=\"ROOT.prt\""));
+    EXPECT_EQ(written("assembly.tsl", "bare.tsl", false), withFolder);
+    EXPECT_EQ(written("bare.tsl", "bare.again.tsl", false), written("named.tsl", "named.again.tsl", true));
+}
+
 TEST_F(TslRoad, PatchRoadRewritesTheFileInPlace)
 {
     const std::string input = Place("assembly.tsl");
@@ -138,6 +165,26 @@ TEST_F(TslRoad, InternalStructureFileIsReadDirectlyAndWrittenBack)
     ASSERT_EQ(second.exitCode, 0) << second.output;
     ExpectWrittenForm(ReadWholeFile(back));
     EXPECT_EQ(ReadStructure(back), ReadStructure(input));
+}
+
+// An internal structure file named without its folder is read directly too, and written back alike.
+TEST_F(TslRoad, InternalStructureFileNamedWithoutItsFolderIsReadDirectly)
+{
+    Place("assembly.tsl");
+    const RunResult first = Run({"-InFile=assembly.tsl", "-RoxLumenScanDisallowed=Only", "-OutFormat=TSL",
+                                 "-OutFile=b.tsl", "-RoxLumenGenericTestSwitch=WriteOnlyAsmFile"});
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    const auto readBack = [this](const std::string& output, bool withFolder)
+    {
+        const auto named = [&](const std::string& name) { return withFolder ? folder.File(name) : name; };
+        const RunResult run =
+            Run({"-InFile=" + named("roxlumen_internal_asm.b.tsl"), "-RoxLumenScanDisallowed=Only",
+                 "-OutFormat=TSL", "-OutFile=" + named(output)});
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_THAT(run.output, Not(HasSubstr("Start    to set up the master structure"))) << withFolder;
+        return WithoutHeaderStamps(ReadWholeFile(folder.File(output)));
+    };
+    EXPECT_EQ(readBack("bare.tsl", false), readBack("named.tsl", true));
 }
 
 // The NX road needs the root's product file; the run stops before anything is written.

@@ -171,6 +171,10 @@ TEST_F(AsmStructFileTest, FrameIsThatOfATslFile)
     EXPECT_EQ(AsmStructFile::NameFor("/out/x.tsl"), "/out/roxlumen_internal_asm.x.tsl");
     EXPECT_TRUE(AsmStructFile::IsInternalFileName("/out/roxlumen_internal_asm.x.tsl"));
     EXPECT_FALSE(AsmStructFile::IsInternalFileName("/out/ROXLUMEN_INTERNAL_ASM.x.tsl"));
+    // A file named without a folder is named as the same file with its folder.
+    EXPECT_EQ(AsmStructFile::NameFor("x.tsl"), "roxlumen_internal_asm.x.tsl");
+    EXPECT_TRUE(AsmStructFile::IsInternalFileName("roxlumen_internal_asm.x.tsl"));
+    EXPECT_FALSE(AsmStructFile::IsInternalFileName("x.tsl"));
 }
 
 TEST_F(AsmStructFileTest, LinkWithAMissingEndEndsTheRun)

@@ -267,6 +267,26 @@ TEST_F(ZynFolderPaths, InAndOutFileDirectories)
     EXPECT_EQ(ZynFolderTools::ChangeDir(Path("")), 0);
 }
 
+// A file named without a folder lies in the current directory, as the input file does.
+TEST_F(ZynFolderPaths, FolderOfAFile)
+{
+    fs::current_path(dir);
+    fs::create_directory(Path("sub"));
+    const std::string here = fs::current_path().string() + "/";
+    const std::pair<std::string, std::string> cases[] = {
+        {"model.tsl", here},
+        {"in/model.tsl", "in/"},
+        {"/in/model.tsl", "/in/"},
+        {"C:\\in\\model.tsl", "C:\\in\\"},
+        {dir + "/model.tsl", dir + "/"},
+        {"sub", "sub/"},
+    };
+    for (const auto& [path, folderOfFile] : cases)
+        EXPECT_EQ(ZynFolderTools::GetFileDir(path), folderOfFile) << path;
+    SetOption("InFile", "model.tsl");
+    EXPECT_EQ(ZynFolderTools::GetFileDir("model.tsl"), ZynFolderTools::GetInFileDir());
+}
+
 TEST_F(ZynFolderDump, GroupLinesAndReverseListing)
 {
     Write("a.prt", std::string(1000, 'x'));
