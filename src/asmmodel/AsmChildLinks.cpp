@@ -1,14 +1,21 @@
 #include "AsmChildLinks.h"
 #include "AsmLink.h"
+#include "AsmPool.h"
 #include <algorithm>
-#include <new>
 
 namespace
 {
-// A block of a capacity: the link pointers, then as many child pointers.
+// A block of a capacity: the link pointers, then as many child pointers. The blocks come from the pool of the
+// nodes and links: a structure's lists lie beside each other in the order they were made, without a heap
+// block per node.
+size_t BlockBytes(size_t capacity)
+{
+    return 2 * capacity * sizeof(void*);
+}
+
 void** NewBlock(size_t capacity)
 {
-    return static_cast<void**>(::operator new(2 * capacity * sizeof(void*)));
+    return static_cast<void**>(AsmPool::Allocate(BlockBytes(capacity)));
 }
 } // namespace
 
@@ -33,7 +40,7 @@ AsmChildLinks& AsmChildLinks::operator=(const AsmChildLinks& other)
 void AsmChildLinks::Release()
 {
     if (mLinks)
-        ::operator delete(mLinks);
+        AsmPool::Free(mLinks, BlockBytes(mCapacity));
     mLinks = nullptr;
     mSize = mCapacity = 0;
 }

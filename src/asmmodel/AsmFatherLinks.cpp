@@ -1,6 +1,15 @@
 #include "AsmFatherLinks.h"
+#include "AsmPool.h"
 #include <algorithm>
-#include <memory>
+
+namespace
+{
+// The block of a node with several fathers comes from the pool of the nodes and links, as the child lists do.
+AsmLink** NewBlock(size_t capacity)
+{
+    return static_cast<AsmLink**>(AsmPool::Allocate(capacity * sizeof(AsmLink*)));
+}
+} // namespace
 
 AsmFatherLinks::AsmFatherLinks(const AsmFatherLinks& other)
 {
@@ -21,7 +30,7 @@ AsmFatherLinks& AsmFatherLinks::operator=(const AsmFatherLinks& other)
 void AsmFatherLinks::Release()
 {
     if (mCapacity > 1)
-        std::allocator<AsmLink*>().deallocate(mMany, mCapacity);
+        AsmPool::Free(mMany, mCapacity * sizeof(AsmLink*));
     mOne = nullptr;
     mSize = 0;
     mCapacity = 1;
@@ -36,7 +45,7 @@ void AsmFatherLinks::Reserve(size_t count)
 {
     if (count <= mCapacity)
         return;
-    AsmLink** links = std::allocator<AsmLink*>().allocate(count);
+    AsmLink** links = NewBlock(count);
     std::copy(begin(), end(), links);
     const uint32_t size = mSize;
     Release();

@@ -88,6 +88,14 @@ bool IsFolder(const std::string& path)
     return gFolderCheck ? (*gFolderCheck)(path) : ZynFolderTools::IsDirectory(path) != 0;
 }
 
+// A path that ends in one separator after a name is its own folder part whether it names a folder on disk or
+// not: the file system is asked only where the answer tells the two apart.
+bool FolderAnswerMatters(const std::string& path)
+{
+    const size_t size = path.size();
+    return size < 2 || !IsDelim(path[size - 1]) || IsDelim(path[size - 2]);
+}
+
 // folder + "/" + name, made in one allocation.
 std::string Joined(std::string_view folder, const std::string& name)
 {
@@ -234,7 +242,7 @@ AsmNodePaths::Parts AsmNodePaths::Split(const std::string& fullPath)
 
 std::string AsmNodePaths::Folder(const std::string& path)
 {
-    return ZynFileTools::GetDirectoryPath(path, IsFolder(path));
+    return ZynFileTools::GetDirectoryPath(path, FolderAnswerMatters(path) && IsFolder(path));
 }
 
 AsmNodePaths::FolderCheckInUse::FolderCheckInUse(FolderCheck check)

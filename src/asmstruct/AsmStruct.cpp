@@ -219,7 +219,22 @@ void AsmStruct::Index::Rehash(size_t capacity)
 
 void AsmStruct::Index::Add(uint32_t hash, const IndexEntry& entry)
 {
+    AddTo(SlotFor(hash), entry);
+}
+
+bool AsmStruct::Index::AddIfAbsent(uint32_t hash, const IndexEntry& entry)
+{
     Slot& slot = SlotFor(hash);
+    for (size_t i = 0; i < Size(slot); ++i)
+        if (At(slot, i).node == entry.node)
+            return false;
+    AddTo(slot, entry);
+    return true;
+}
+
+void AsmStruct::Index::AddTo(Slot& slot, const IndexEntry& entry)
+{
+    const uint32_t hash = slot.hash;
     ++mCount;
     if (slot.node == kEmptied)
     {
@@ -424,9 +439,8 @@ void AsmStruct::AddNode(AsmNode* node)
     if (node)
     {
         // A node new to the list has no entry but stale ones from an earlier stay, which look-ups pass over.
-        const bool fresh = !PositionEntry(node);
-        if (fresh)
-            mPositions.Add(HashOf(node), {node, static_cast<uint32_t>(mNodes.size() - 1), 0, 0});
+        const bool fresh =
+            mPositions.AddIfAbsent(HashOf(node), {node, static_cast<uint32_t>(mNodes.size() - 1), 0, 0});
         IndexNodeInBuilt(node, fresh);
     }
 }
@@ -969,19 +983,22 @@ bool AsmStruct::Cyclic(AsmNode* node, uint64_t walk)
     if (node->GetWalkMark() == walk && node->GetWalkValue() == 1)
     {
         WriteAlways("fatal error: cyclic assembly");
-        mPathStack.clear();
         mCyclic = true;
         return true;
     }
-    node->SetWalk(walk, 1);
-    mPathStack.push_back(node);
+    // Most nodes are leaves: finished at once, never on the path.
     const std::span<AsmNode* const> children = node->ChildLinks().Children();
+    if (children.empty())
+    {
+        node->SetWalk(walk, 2);
+        return false;
+    }
+    node->SetWalk(walk, 1);
     for (const AsmNode* child : children)
         __builtin_prefetch(child);
     for (AsmNode* child : children)
         if (!FinishedIn(child, walk) && Cyclic(child, walk))
             return true;
-    mPathStack.pop_back();
     node->SetWalk(walk, 2);
     return false;
 }

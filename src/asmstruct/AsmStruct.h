@@ -262,6 +262,8 @@ private:
         Slot* Find(uint32_t hash);
         // May move every entry: a Slot found before is found again after.
         void Add(uint32_t hash, const IndexEntry& entry);
+        // Add, unless the hash holds an entry of the node already: one probe for both. Whether it added.
+        bool AddIfAbsent(uint32_t hash, const IndexEntry& entry);
         size_t Size(const Slot& slot) const;
         IndexEntry& At(Slot& slot, size_t i);
         void RemoveAt(Slot& slot, size_t i);
@@ -294,6 +296,7 @@ private:
         using SlotArray = std::vector<uint32_t, UnwrittenAllocator<uint32_t>>;
         using EntryArray = std::vector<IndexEntry, UnwrittenAllocator<IndexEntry>>;
         Slot& SlotFor(uint32_t hash);
+        void AddTo(Slot& slot, const IndexEntry& entry);
         void Rehash(size_t capacity);
         SlotArray mSlots;
         // One entry per taken slot; room for as many as the slots may take, so adding moves none.
@@ -361,7 +364,6 @@ private:
     };
     mutable KeptRoots mRoots;
 
-    std::vector<AsmNode*> mPathStack;
     bool mCyclic = false;
     mutable std::vector<AsmNode*> mNodes;
     std::vector<AsmConnector*> mConnectors;

@@ -1,4 +1,5 @@
 #include "AsmFatherLinks.h"
+#include "AsmPool.h"
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
@@ -71,5 +72,34 @@ TEST(AsmFatherLinksTest, ReserveKeepsTheLinks)
     EXPECT_EQ(links.front(), Fake(1));
     EXPECT_EQ(links.back(), Fake(2));
     EXPECT_EQ(links[1], Fake(2));
+}
+
+// The block of a node with several fathers comes from the pool of the nodes and links, small and past the
+// pool's largest block alike, and goes back to it when the list grows, is copied over or ends.
+TEST(AsmFatherLinksTest, BlocksComeFromThePoolAndGoBackToIt)
+{
+    const size_t start = AsmPool::BytesHandedOut();
+    for (const int count : {2, 5, 100, 300})
+    {
+        SCOPED_TRACE(count);
+        {
+            AsmFatherLinks links;
+            std::vector<AsmLink*> expected;
+            for (int i = 0; i < count; ++i)
+            {
+                links.PushBack(Fake(i));
+                expected.push_back(Fake(i));
+            }
+            if (AsmPool::BytesInChunks() != 0)
+                EXPECT_GE(AsmPool::BytesHandedOut() - start, count * sizeof(AsmLink*));
+            AsmFatherLinks copy;
+            copy.PushBack(Fake(1));
+            copy.PushBack(Fake(2));
+            copy = links;
+            EXPECT_EQ(copy, expected);
+            EXPECT_EQ(links, expected);
+        }
+        EXPECT_EQ(AsmPool::BytesHandedOut(), start);
+    }
 }
 } // namespace

@@ -153,11 +153,55 @@ TEST_F(AsmNodePathsTest, AFolderCheckInUseAnswersInPlaceOfTheFileSystem)
                 });
             EXPECT_EQ(AsmNodePaths::Split(existing).folder, folder.Path() + "/");
         }
-        EXPECT_EQ(AsmNodePaths::Folder("/no/such/y/"), "/no/such/y/");
+        EXPECT_EQ(AsmNodePaths::Folder("/no/such/y"), "/no/such/y/");
     }
     EXPECT_EQ(AsmNodePaths::Folder("/no/such/x"), "/no/such/");
     EXPECT_EQ(AsmNodePaths::Folder(existing), existing + "/");
-    EXPECT_EQ(asked, (std::vector<std::string>{"outer /no/such/x", "inner " + existing, "outer /no/such/y/"}));
+    EXPECT_EQ(asked, (std::vector<std::string>{"outer /no/such/x", "inner " + existing, "outer /no/such/y"}));
+}
+
+// A path that ends in one separator after a name is its own folder part, a folder on disk or not: only the
+// other paths are asked about, and every path, on real folders and missing ones, gets the folder part the
+// file tools give.
+TEST_F(AsmNodePathsTest, OnlyPathsWhoseFolderPartTheAnswerDecidesAreAsked)
+{
+    TempFolder folder;
+    folder.Write("Sub/file.prt", "x");
+    struct Case
+    {
+        std::string path;
+        bool asked;
+    };
+    const std::vector<Case> cases = {
+        {folder.File("Sub"), true},
+        {folder.File("Sub/"), false},
+        {folder.File("Sub//"), true},
+        {folder.File("Sub\\"), false},
+        {folder.File("Sub/file.prt"), true},
+        {folder.File("missing/"), false},
+        {folder.File("missing"), true},
+        {"/", true},
+        {"", true},
+        {"x/", false},
+        {"x//", true},
+        {"/no/such/y/", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("path >" + c.path + "<");
+        const std::string expected = ZynFileTools::GetDirectoryPath(c.path);
+        EXPECT_EQ(AsmNodePaths::Folder(c.path), expected);
+        EXPECT_EQ(AsmLeafNXPart(c.path).GetExternalPath(), expected);
+        bool asked = false;
+        const AsmNodePaths::FolderCheckInUse check(
+            [&asked](const std::string& path)
+            {
+                asked = true;
+                return ZynFileTools::IsDirectory(path) != 0;
+            });
+        EXPECT_EQ(AsmNodePaths::Folder(c.path), expected);
+        EXPECT_EQ(asked, c.asked);
+    }
 }
 
 TEST_F(AsmNodePathsTest, RecognisesOnlyPlainPathsAsUnique)

@@ -6,7 +6,11 @@
 #include "AsmStruct.h"
 #include "LogCaptureTest.h"
 #include "ZynTSLTypeUtils.h"
+#include <algorithm>
 #include <memory>
+#include <numeric>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -225,4 +229,118 @@ TEST_F(AsmStructLargeIndexTest, EveryNodeIsFoundRightAfterEachGrowth)
                 << count << " nodes";
         }
     }
+}
+
+// Nodes listed, listed again while listed, taken away and listed anew in random order: the list, the nodes
+// it knows and the look-ups by id answer as a plain list does in which a node's first listing is its place.
+// Only a node listed once is taken away.
+TEST_F(AsmStructLargeIndexTest, RandomListingsAndRemovalsAnswerAsAPlainList)
+{
+    std::mt19937 random(5);
+    for (int i = 0; i < 60; ++i)
+        Make(i)->SetId("id" + std::to_string(i % 40));
+    struct Listing
+    {
+        AsmNode* node;
+        bool place;
+    };
+    std::vector<Listing> model;
+    auto placed = [&model](const AsmNode* node)
+    {
+        return std::any_of(model.begin(), model.end(),
+                           [node](const Listing& l) { return l.node == node && l.place; });
+    };
+    for (int step = 0; step < 4000; ++step)
+    {
+        AsmNode* node = owned[random() % owned.size()].get();
+        const auto listings =
+            std::count_if(model.begin(), model.end(), [node](const Listing& l) { return l.node == node; });
+        if (random() % 3 != 0)
+        {
+            model.push_back({node, !placed(node)});
+            structure.AddNode(node);
+        }
+        else if (listings == 1)
+        {
+            std::erase_if(model, [node](const Listing& l) { return l.node == node && l.place; });
+            structure.RemoveNode(node, 1);
+        }
+        if (step % 50 != 0)
+            continue;
+        std::vector<AsmNode*> listed;
+        for (const Listing& listing : model)
+            listed.push_back(listing.node);
+        for (const auto& each : owned)
+        {
+            ASSERT_EQ(structure.Contains(each.get()), placed(each.get())) << "step " << step;
+            const std::string& id = each->Id();
+            auto first = std::find_if(model.begin(), model.end(),
+                                      [&id](const Listing& l) { return l.place && l.node->Id() == id; });
+            ASSERT_EQ(structure.GetNodeById(id), first == model.end() ? nullptr : first->node)
+                << "step " << step;
+        }
+        ASSERT_EQ(structure.GetNodes(), listed) << "step " << step;
+        ASSERT_EQ(structure.GetNumNodes(), static_cast<int>(listed.size()));
+    }
+}
+
+// On random structures, acyclic or with a cycle closed anywhere, the whole check answers as a plain walk down
+// from every node does, and a check from one node as a plain walk from that node.
+TEST_F(AsmStructLargeIndexTest, CycleCheckAnswersAsAPlainWalkOnRandomStructures)
+{
+    std::mt19937 random(3);
+    AsmStruct* main = AsmStruct::GetMainStruct();
+    for (int round = 0; round < 200; ++round)
+    {
+        main->Clear();
+        const int count = 2 + static_cast<int>(random() % 40);
+        std::vector<AsmNode*> nodes;
+        for (int i = 0; i < count; ++i)
+            nodes.push_back(new AsmNode("/d/r" + std::to_string(i) + ".prt"));
+        // Links from lower to higher numbers only, then now and then one back up.
+        for (int i = 1; i < count; ++i)
+            for (int k = 0; k < 1 + static_cast<int>(random() % 2); ++k)
+                new AsmLink(nodes[random() % i], nodes[i], 1);
+        if (round % 2)
+        {
+            const int low = static_cast<int>(random() % (count - 1));
+            const int high = low + 1 + static_cast<int>(random() % (count - 1 - low));
+            new AsmLink(nodes[high], nodes[low], 1);
+        }
+        std::vector<int> order(count);
+        std::iota(order.begin(), order.end(), 0);
+        std::shuffle(order.begin(), order.end(), random);
+        for (int i : order)
+            main->AddNode(nodes[i]);
+        const auto reaches = [](const AsmNode* from, const AsmNode* to)
+        {
+            std::vector<const AsmNode*> pending{from};
+            std::set<const AsmNode*> seen;
+            while (!pending.empty())
+            {
+                const AsmNode* node = pending.back();
+                pending.pop_back();
+                for (const AsmLink* link : node->ChildLinks())
+                {
+                    if (link->GetChild() == to)
+                        return true;
+                    if (seen.insert(link->GetChild()).second)
+                        pending.push_back(link->GetChild());
+                }
+            }
+            return false;
+        };
+        bool cyclic = false;
+        for (const AsmNode* node : nodes)
+            cyclic = cyclic || reaches(node, node);
+        AsmStruct checker;
+        AsmNode* start = nodes[random() % count];
+        bool fromStart = false;
+        for (const AsmNode* node : nodes)
+            fromStart = fromStart || ((node == start || reaches(start, node)) && reaches(node, node));
+        EXPECT_EQ(checker.IsCyclic(start), fromStart) << "round " << round;
+        AsmStruct whole;
+        EXPECT_EQ(whole.IsCyclic(nullptr), cyclic) << "round " << round;
+    }
+    main->Clear();
 }
