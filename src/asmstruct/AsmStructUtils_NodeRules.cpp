@@ -5,6 +5,7 @@
 #include "AsmStruct.h"
 #include "AsmStructUtils.h"
 #include "ZynEngineServices.h"
+#include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include <algorithm>
@@ -130,10 +131,16 @@ std::vector<Place> NextOfFile(const AsmStruct& structure)
     notes.hashes.resize(nodes.size());
     IdSharing ids(notes.sharedIds, nodes.size());
     notes.firstUnsupported = AsmStructUtils::FileNameNotes::kNone;
+    // The product identifier lies beside the id, which the name mostly is: the node scan finds here which
+    // identifiers it need not clean, and reads no node for them.
+    notes.invalidIdChars = AsmStructUtils::InvalidProductIdChars();
+    notes.plainProductIds.assign(nodes.size(), 0);
     for (Place i = 0; i < nodes.size(); ++i)
     {
         if (!nodes[i])
             continue;
+        notes.plainProductIds[i] =
+            AsmStructUtils::HoldsNoneOf(nodes[i]->ProductIdentifier(), notes.invalidIdChars);
         const std::string& name = nodes[i]->ExternalName();
         const uint32_t hash = AsmKeyChains::Hash(name);
         notes.hashes[i] = hash;
@@ -281,6 +288,21 @@ void AsmStructUtils::ReleaseFileNameNotes()
     gKept.structure = nullptr;
     std::vector<uint32_t>().swap(gKept.notes.hashes);
     std::vector<uint8_t>().swap(gKept.notes.sharedIds);
+    std::vector<uint8_t>().swap(gKept.notes.plainProductIds);
+}
+
+AsmStructUtils::CharTable AsmStructUtils::InvalidProductIdChars()
+{
+    CharTable table{};
+    for (const char c : ZynOptionList::Text("RoxLumenInvalidPNChars", "/\\!:*"))
+        table[static_cast<unsigned char>(c)] = true;
+    return table;
+}
+
+bool AsmStructUtils::HoldsNoneOf(const std::string& text, const CharTable& chars)
+{
+    return std::none_of(text.begin(), text.end(),
+                        [&chars](char c) { return chars[static_cast<unsigned char>(c)]; });
 }
 
 bool AsmStructUtils::HasSupportedSuffix(const std::string& name)

@@ -196,29 +196,45 @@ const std::string kNoName = "/NULL";
 class UntouchedProdIds
 {
 public:
-    UntouchedProdIds()
+    UntouchedProdIds() : mInvalid(AsmStructUtils::InvalidProductIdChars())
     {
-        const std::string invalid = ZynOptionList::Text("RoxLumenInvalidPNChars", "/\\!:*");
+        const bool anyInvalid = std::find(mInvalid.begin(), mInvalid.end(), true) != mInvalid.end();
         mQuiet = !ZynSystemTools::TestSwitchIsSetTo("AsmNode::ExportifyProdId") &&
-                 (invalid.empty() || !ZynStringTools::IsDebugOn());
-        for (const char c : invalid)
-            mInvalid[static_cast<unsigned char>(c)] = true;
+                 (!anyInvalid || !ZynStringTools::IsDebugOn());
     }
 
-    bool Untouched(const AsmNode* node) const
+    // Whether the duplicate check's notes tell of every node (see Untouched): they were made for the same
+    // characters, and no node is asked anyway.
+    bool Noted(const AsmStructUtils::FileNameNotes* notes) const
+    {
+        return mQuiet && notes && notes->invalidIdChars == mInvalid;
+    }
+
+    // noted: the notes where Noted said so and they still hold; they tell of the node at the place without a
+    // read of the node.
+    bool Untouched(const AsmNode* node, const AsmStructUtils::FileNameNotes* noted, size_t at) const
     {
         if (!mQuiet)
             return false;
-        for (const char c : node->ProductIdentifier())
-            if (mInvalid[static_cast<unsigned char>(c)])
-                return false;
-        return true;
+        if (noted)
+            return noted->plainProductIds[at] != 0;
+        return AsmStructUtils::HoldsNoneOf(node->ProductIdentifier(), mInvalid);
     }
 
 private:
     bool mQuiet = false;
-    std::array<bool, 256> mInvalid{};
+    AsmStructUtils::CharTable mInvalid;
 };
+
+// While the duplicate check's notes hold, the scan reads of a node only the line its walk mark lies on, to
+// note its place there.
+void NoteAhead(const std::vector<AsmNode*>& nodes, size_t at)
+{
+    constexpr size_t kAhead = 8;
+    if (at + kAhead < nodes.size())
+        if (const AsmNode* node = nodes[at + kAhead])
+            node->PrefetchLinkLists();
+}
 
 // Whether an item of the "+"-separated suffix option names the suffix; logs the match.
 bool SuffixListed(const std::string& option, AsmNode* node, const std::string& suffix, bool is3D)
@@ -262,6 +278,9 @@ void AsmStruct::ScanForRoxLumenNodes(int handleLU)
     // Every id starts unvisited.
     gVisitedIds.Clear();
     gChildrenChecked = nullptr;
+    // Notes left from another check may have missed a later edit of a product identifier: only this
+    // check's notes are taken.
+    AsmStructUtils::ReleaseFileNameNotes();
     gRoxLumen.CheckDuplicateFileNames(main);
     // The names are read in list order here, beside the product ids, rather than child by child in the walk.
     // Where the duplicate check just read them, its notes answer instead: the hash of an id that is the
@@ -271,12 +290,17 @@ void AsmStruct::ScanForRoxLumenNodes(int handleLU)
     bool unsupported = false;
     const std::vector<AsmNode*>& listed = GetNodes();
     const UntouchedProdIds untouched;
+    const bool idsNoted = untouched.Noted(notes);
     gVisited.Start(listed);
     for (size_t at = 0; at < listed.size(); ++at)
         if (AsmNode* node = listed[at])
         {
-            asmprefetch::NodesAhead(listed, at);
-            if (!untouched.Untouched(node))
+            const AsmStructUtils::FileNameNotes* noted = idsNoted ? notes : nullptr;
+            if (noted)
+                NoteAhead(listed, at);
+            else
+                asmprefetch::NodesAhead(listed, at);
+            if (!untouched.Untouched(node, noted, at))
                 node->ExportifyProdId();
             if (notes && AsmNode::GetRootingEdits() != notedAt)
             {
@@ -286,11 +310,13 @@ void AsmStruct::ScanForRoxLumenNodes(int handleLU)
             }
             if (!notes)
                 unsupported = unsupported || !AsmStructUtils::HasSupportedSuffix(node->ExternalName());
-            const bool idIsName = notes && &node->Id() == &node->ExternalName();
             if (notes && !gVisited.Chained())
                 gVisited.NoteShared(at, node, notes->sharedIds[at] != 0);
             else
+            {
+                const bool idIsName = notes && &node->Id() == &node->ExternalName();
                 gVisited.Note(at, node, idIsName ? &notes->hashes[at] : nullptr);
+            }
         }
     if (notes)
         unsupported = notes->firstUnsupported != AsmStructUtils::FileNameNotes::kNone;

@@ -1,6 +1,7 @@
 #include "AsmPrepTestSupport.h"
 #include "TempFolder.h"
 #include "ZynTSLEntity.h"
+#include <algorithm>
 
 namespace
 {
@@ -401,6 +402,48 @@ TEST_F(AsmStructNodeScanTest, PartNumbersLoseTheCharactersTheOptionNamesInvalid)
                 << c.partNumber;
         }
     }
+}
+
+// The duplicate check notes which part numbers hold an invalid character, and the scan takes its word for
+// them: on a list where such part numbers stand first, last, side by side or between plain ones, beside a
+// node without a name and nodes of one file, every one is cleaned and said in list order, as when each node
+// is read, and a plain one stays unmentioned. A change of one part number is an edit that ends the notes'
+// use for the nodes after it.
+TEST_F(AsmStructNodeScanTest, PartNumbersNotedByTheDuplicateCheckAreCleanedInListOrder)
+{
+    const std::vector<std::vector<std::string>> lists{
+        {"A/1", "B", "C:3"}, {"A", "B*2", "C!3", "D"}, {"A", "B", "C"}, {"A\\1", "B/2", "C:3", "D*4"}};
+    for (const std::vector<std::string>& partNumbers : lists)
+        for (const bool unnamedFirst : {false, true})
+        {
+            SCOPED_TRACE(partNumbers.front() + (unnamedFirst ? " unnamed first" : ""));
+            main->Clear();
+            AsmNode* root = Add("R.prt", PRODUCT, "R");
+            if (unnamedFirst)
+                Link(root, Add("", PLAIN, "U"));
+            std::vector<AsmNode*> nodes;
+            for (size_t i = 0; i < partNumbers.size(); ++i)
+            {
+                // The second node shares its file with the first.
+                const std::string name = i == 1 ? "p0.prt" : "p" + std::to_string(i) + ".prt";
+                nodes.push_back(Add(name, PART, partNumbers[i], "/d" + std::to_string(i)));
+                Link(root, nodes.back());
+            }
+            ClearLog();
+            main->ScanForRoxLumenNodes(1);
+            std::vector<std::string> said;
+            for (size_t i = 0; i < partNumbers.size(); ++i)
+            {
+                std::string cleaned = partNumbers[i];
+                std::replace_if(
+                    cleaned.begin(), cleaned.end(),
+                    [](char c) { return std::string("/\\!:*").find(c) != std::string::npos; }, '_');
+                EXPECT_EQ(nodes[i]->GetProductIdentifier(), cleaned) << i;
+                if (cleaned != partNumbers[i])
+                    said.push_back("Changing product identifier from >" + partNumbers[i] + "<");
+            }
+            EXPECT_EQ(LogLines("WARNING : "), said);
+        }
 }
 
 // A product takes over its file's four names at once: the names, paths and unique paths come out as the four
