@@ -14,6 +14,7 @@
 #include "ZynTSLIdMap.h"
 #include "ZynTSLTypeUtils.h"
 #include <algorithm>
+#include <deque>
 #include <expat.h>
 #include <functional>
 #include <optional>
@@ -186,8 +187,9 @@ struct Parser
     std::unordered_set<std::string>* named;
     // What IdsGroupsMayName found; nothing: any id may be named.
     std::optional<std::vector<std::string_view>> mayBeNamed;
-    std::vector<NodeGroup> nodes;
-    std::vector<LinkGroup> links;
+    // In file order, kept in blocks: a growing array would move every group read so far at each step.
+    std::deque<NodeGroup> nodes;
+    std::deque<LinkGroup> links;
     int depth = 0;
     // The texts of the attribute in hand, kept for the next one so that a value takes no block of its own.
     std::string key;
@@ -231,7 +233,7 @@ struct Parser
 
     // A meta entity no group can name is read out while it is at hand and goes at once.
     template <typename Serialize>
-    void AddGroup(std::vector<Group<Serialize>>& groups, std::unique_ptr<ZynTSLEntity> meta)
+    void AddGroup(std::deque<Group<Serialize>>& groups, std::unique_ptr<ZynTSLEntity> meta)
     {
         Group<Serialize>& group = groups.emplace_back();
         if (!MayBeNamed(*meta) && Serialize::ReadMetaData(*meta, group.read))
@@ -461,18 +463,19 @@ bool AsmStructFile::ReadText(const std::string& text, AsmStruct& structure)
         mEntities[first + index].reset();
     };
     NodesRead nodes(parser.nodes.size());
-    // A group's values go as soon as its node or link is made: their room serves the structure.
-    for (NodeGroup& each : parser.nodes)
+    // A group goes as soon as its node or link is made: its room serves the structure.
+    for (; !parser.nodes.empty(); parser.nodes.pop_front())
+    {
+        const NodeGroup& each = parser.nodes.front();
         if (each.kept == NodeGroup::kNotKept)
         {
-            const AsmNodeSerialize::MetaData read = std::move(each.read);
             AsmNodeSerialize group(static_cast<AsmNode*>(nullptr));
-            for (const auto& [kind, id] : read.named)
+            for (const auto& [kind, id] : each.read.named)
                 attach(group, kind, id);
-            group.SynchToNode(read);
+            group.SynchToNode(each.read);
             AsmNode* node = group.GetNode();
             structure.AddNode(node);
-            nodes.Add(node, read.key);
+            nodes.Add(node, each.read.key);
         }
         else
         {
@@ -487,16 +490,18 @@ bool AsmStructFile::ReadText(const std::string& text, AsmStruct& structure)
             nodes.Add(node, *entity);
             dropMeta(each.kept);
         }
+    }
     auto finder = [&nodes](const std::string& key, const std::string& id) { return nodes.Find(key, id); };
-    for (LinkGroup& each : parser.links)
+    for (; !parser.links.empty(); parser.links.pop_front())
+    {
+        const LinkGroup& each = parser.links.front();
         if (each.kept == LinkGroup::kNotKept)
         {
-            const AsmLinkSerialize::MetaData read = std::move(each.read);
             AsmLinkSerialize group;
-            for (const auto& [kind, id] : read.named)
+            for (const auto& [kind, id] : each.read.named)
                 attach(group, kind, id);
             group.SetNodeFinder(finder);
-            group.SynchToLink(read);
+            group.SynchToLink(each.read);
         }
         else
         {
@@ -507,6 +512,7 @@ bool AsmStructFile::ReadText(const std::string& text, AsmStruct& structure)
             group.SynchToLink();
             dropMeta(each.kept);
         }
+    }
     std::erase(mEntities, nullptr);
     return true;
 }
