@@ -194,6 +194,7 @@ struct Parser
     // The texts of the attribute in hand, kept for the next one so that a value takes no block of its own.
     std::string key;
     std::string value;
+    std::string id;
 
     static void Start(void* data, const XML_Char* name, const XML_Char** attributes)
     {
@@ -212,8 +213,14 @@ struct Parser
             self->key.assign(attributes[i]);
             self->value.assign(attributes[i + 1]);
             if (self->key == "x-id")
-                entity->SetId(
-                    ZynStringTools::StartsWith(self->value, "ID") ? self->value.substr(2) : self->value, 0);
+            {
+                // The id without its prefix, in a text kept from one entity to the next.
+                if (ZynStringTools::StartsWith(self->value, "ID"))
+                    self->id.assign(self->value, 2);
+                else
+                    self->id.assign(self->value);
+                entity->SetId(self->id, 0);
+            }
             else
             {
                 entity->SetAttrVal(self->key, self->value, TSL_ENCODING_UTF8);
@@ -245,8 +252,10 @@ struct Parser
 
     bool MayBeNamed(const ZynTSLEntity& meta) const
     {
+        // Most files name no meta entity: the id is then not made at all.
         return !mayBeNamed ||
-               std::binary_search(mayBeNamed->begin(), mayBeNamed->end(), meta.GetPrefixedId());
+               (!mayBeNamed->empty() &&
+                std::binary_search(mayBeNamed->begin(), mayBeNamed->end(), meta.GetPrefixedId()));
     }
 };
 
