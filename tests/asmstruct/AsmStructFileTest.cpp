@@ -14,6 +14,7 @@
 #include <cmath>
 #include <expat.h>
 #include <functional>
+#include <map>
 #include <memory>
 #include <regex>
 #include <set>
@@ -522,5 +523,61 @@ TEST_F(AsmStructFileTest, MetaEntityALaterGroupNamesIsKeptWhateverTheNameIsWritt
         ASSERT_NE(relation, nullptr);
         EXPECT_EQ(relation->GetTypeRef(), AsmSerialize::NODE_TYPE);
         EXPECT_EQ(relation->GetAttrVal("Asm-node-id"), "f");
+    }
+}
+
+namespace
+{
+// The nodes below the roots as the file holds their groups: depth first, each once.
+std::vector<std::string> FileNamesInWritingOrder(AsmStruct& structure)
+{
+    std::vector<std::string> names;
+    std::set<const AsmNode*> seen;
+    std::function<void(AsmNode*)> visit = [&](AsmNode* node)
+    {
+        if (!seen.insert(node).second)
+            return;
+        names.push_back(node->GetFilename());
+        for (AsmLink* link : node->ChildLinks())
+            visit(link->GetChild());
+    };
+    for (AsmNode* root : structure.GetRootNodes())
+        visit(root);
+    return names;
+}
+
+// Each father's child links by child file name and instance name, in their order.
+std::map<std::string, std::vector<std::string>> ChildLinksInOrder(AsmStruct& structure)
+{
+    std::map<std::string, std::vector<std::string>> links;
+    for (AsmNode* node : structure.GetNodes())
+        for (AsmLink* link : node->ChildLinks())
+            links[node->GetFilename()].push_back(link->GetChild()->GetFilename() + "/" +
+                                                 link->GetInstanceName());
+    return links;
+}
+} // namespace
+
+TEST_F(AsmStructFileTest, NodesAndLinksAreMadeInTheOrderOfTheirGroups)
+{
+    // More groups than the reader holds in one block, with entities on some of them.
+    asmgen::Generate(source, 300);
+    const std::vector<std::unique_ptr<ZynTSLEntity>> entities = AddEntitiesToFathers();
+    const std::string text = AsmStructFile::WriteToText("x", source, nullptr);
+    // A reference anywhere keeps every meta entity until its node or link is made.
+    std::string keptText = text;
+    const std::string header = "<iso_10303_28_header";
+    keptText.insert(keptText.find(header) + header.size(), " ASM_SER_ENTITY_TYPE_NONE=\"&amp;\"");
+    for (const std::string* each : std::vector<const std::string*>{&text, &keptText})
+    {
+        SCOPED_TRACE(each == &text ? "meta entities read out" : "meta entities kept");
+        AsmStruct read;
+        AsmStructFile file;
+        ASSERT_TRUE(file.ReadText(*each, read));
+        std::vector<std::string> made;
+        for (AsmNode* node : read.GetNodes())
+            made.push_back(node->GetFilename());
+        EXPECT_EQ(made, FileNamesInWritingOrder(source));
+        EXPECT_EQ(ChildLinksInOrder(read), ChildLinksInOrder(source));
     }
 }
