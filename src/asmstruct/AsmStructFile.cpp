@@ -70,11 +70,21 @@ constexpr std::size_t kBytesPerNode = 2048;
 class GroupWriter
 {
 public:
-    GroupWriter(std::ostream& out, std::size_t nodes) : mOut(out) { mWritten.reserve(nodes); }
+    GroupWriter(std::ostream& out, std::vector<AsmNode*> starts)
+        : mOut(out), mStarts(std::move(starts)), mStartSet(mStarts.begin(), mStarts.end())
+    {
+    }
 
+    void Write()
+    {
+        for (AsmNode* start : mStarts)
+            WriteNode(start);
+    }
+
+private:
     void WriteNode(AsmNode* node)
     {
-        if (!mWritten.insert(node).second)
+        if (MayBeMetAgain(node) && !mWritten.insert(node).second)
             return;
         AsmNodeSerialize nodeGroup(node);
         nodeGroup.SynchFromNode();
@@ -88,8 +98,17 @@ public:
         }
     }
 
-private:
+    // A node with one father link that no walk starts at is met only when its father is written, which
+    // happens once: only the other nodes are remembered. A cycle is still left where it is met again, as
+    // the walk enters it at a start node or at a node with a father outside it.
+    bool MayBeMetAgain(const AsmNode* node) const
+    {
+        return node->GetNumFatherLinks() != 1 || mStartSet.contains(node);
+    }
+
     std::ostream& mOut;
+    const std::vector<AsmNode*> mStarts;
+    const std::unordered_set<const AsmNode*> mStartSet;
     std::unordered_set<const AsmNode*> mWritten;
 };
 
@@ -383,12 +402,7 @@ std::string AsmStructFile::WriteToText(const std::string& documentName, AsmStruc
     room.reserve(kBytesPerNode * static_cast<std::size_t>(singleRoot ? 1 : structure.GetNumNodes()));
     std::ostringstream out(std::move(room));
     WriteHeader(out, documentName);
-    GroupWriter groups(out, singleRoot ? 0 : static_cast<std::size_t>(structure.GetNumNodes()));
-    if (singleRoot)
-        groups.WriteNode(singleRoot);
-    else
-        for (AsmNode* root : structure.GetRootNodes())
-            groups.WriteNode(root);
+    GroupWriter(out, singleRoot ? std::vector<AsmNode*>{singleRoot} : structure.GetRootNodes()).Write();
     WriteFooter(out);
     // The text is handed over, not copied: it is as large as the structure.
     return std::move(out).str();

@@ -581,3 +581,87 @@ TEST_F(AsmStructFileTest, NodesAndLinksAreMadeInTheOrderOfTheirGroups)
         EXPECT_EQ(ChildLinksInOrder(read), ChildLinksInOrder(source));
     }
 }
+
+namespace
+{
+// The groups of a written text in their order: "node id" for a node group, "father id>child id" for a link's.
+std::vector<std::string> GroupsInOrder(const std::string& text)
+{
+    static const std::regex group("Asm-node-id=\"([^\"]*)\"|Asm-link-father-id=\"([^\"]*)\"|"
+                                  "Asm-link-child-id=\"([^\"]*)\"");
+    std::vector<std::string> groups;
+    for (std::sregex_iterator it(text.begin(), text.end(), group), end; it != end; ++it)
+        if ((*it)[1].matched)
+            groups.push_back((*it)[1].str());
+        else if ((*it)[2].matched)
+            groups.push_back((*it)[2].str() + ">");
+        else
+            groups.back() += (*it)[3].str();
+    return groups;
+}
+
+// The groups a walk writes from the start nodes that remembers every node it wrote.
+std::vector<std::string> GroupsOfAWalkRememberingEveryNode(const std::vector<AsmNode*>& starts)
+{
+    std::vector<std::string> groups;
+    std::set<const AsmNode*> written;
+    std::function<void(AsmNode*)> write = [&](AsmNode* node)
+    {
+        if (!written.insert(node).second)
+            return;
+        groups.push_back(node->GetId());
+        for (AsmLink* link : node->ChildLinks())
+        {
+            write(link->GetChild());
+            groups.push_back(node->GetId() + ">" + link->GetChild()->GetId());
+        }
+    };
+    for (AsmNode* start : starts)
+        write(start);
+    return groups;
+}
+} // namespace
+
+TEST_F(AsmStructFileTest, WriterWritesEveryNodeOnceWhereverItIsMetAgain)
+{
+    // r above a and b, which share s (once through two links of a); c below s alone; x above d, which is in a
+    // cycle with e; a cycle of f and g that nothing else reaches.
+    AsmNode* r = Node("/d/r.prt", "r");
+    AsmNode* a = Node("/d/a.prt", "a");
+    AsmNode* b = Node("/d/b.prt", "b");
+    AsmNode* s = Node("/d/s.prt", "s");
+    AsmNode* c = Node("/d/c.prt", "c");
+    AsmNode* x = Node("/d/x.prt", "x");
+    AsmNode* d = Node("/d/d.prt", "d");
+    AsmNode* e = Node("/d/e.prt", "e");
+    AsmNode* f = Node("/d/f.prt", "f");
+    AsmNode* g = Node("/d/g.prt", "g");
+    Place(r, a, 1, "a1");
+    Place(r, b, 2, "b1");
+    Place(a, s, 3, "s1");
+    Place(a, s, 4, "s2");
+    Place(b, s, 5, "s3");
+    Place(s, c, 6, "c1");
+    Place(x, d, 7, "d1");
+    Place(d, e, 8, "e1");
+    Place(e, d, 9, "d2");
+    Place(f, g, 10, "g1");
+    Place(g, f, 11, "f1");
+    const struct
+    {
+        const char* name;
+        AsmNode* singleRoot;
+    } cases[] = {{"the roots", nullptr},
+                 {"a node with one father", a},
+                 {"a shared node", s},
+                 {"a node in a cycle", d},
+                 {"a node in a cycle nothing reaches", f}};
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE(each.name);
+        const std::string text = AsmStructFile::WriteToText("x", source, each.singleRoot);
+        EXPECT_EQ(GroupsInOrder(text),
+                  GroupsOfAWalkRememberingEveryNode(each.singleRoot ? std::vector<AsmNode*>{each.singleRoot}
+                                                                    : source.GetRootNodes()));
+    }
+}
