@@ -323,16 +323,45 @@ private:
     bool mMade = false;
 };
 
+// A key that is a decimal number as it is written (no leading zero, at most eighteen digits): its value.
+std::optional<uint64_t> NumberedKey(std::string_view key)
+{
+    if (key.empty() || key.size() > 18 || (key.size() > 1 && key[0] == '0'))
+        return std::nullopt;
+    uint64_t value = 0;
+    for (char c : key)
+    {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + static_cast<uint64_t>(c - '0');
+    }
+    return value;
+}
+
 // The nodes of a file as they are made, found by their keys or, for links written without keys, by their node
-// ids; of nodes with the same key or id the first is found. A key that is a decimal number is kept as its
-// value, so that nodes made one after the other lie side by side in the look-up.
+// ids; of nodes with the same key or id the first is found. The keys a writer gives are serial numbers of one
+// structure's nodes, close together wherever they start: the numbered keys between the least and the most
+// lie in a table from the least, when it takes few slots for every node; any other key is looked up by its
+// text.
 class NodesRead
 {
 public:
-    explicit NodesRead(std::size_t count) : mByKey("")
+    // keys: each node group's key, when it has one.
+    explicit NodesRead(const std::vector<std::optional<uint64_t>>& keys) : mByKey("")
     {
-        mInOrder.reserve(count);
-        mByKey.Reserve(count);
+        mInOrder.reserve(keys.size());
+        uint64_t least = UINT64_MAX, most = 0;
+        for (const std::optional<uint64_t>& key : keys)
+            if (key)
+            {
+                least = std::min(least, *key);
+                most = std::max(most, *key);
+            }
+        if (least <= most && most - least < kSlotsPerNode * keys.size() + kLeastTable)
+        {
+            mLeast = least;
+            mTable.resize(most - least + 1);
+        }
     }
 
     void Add(AsmNode* node, const ZynTSLEntity& meta)
@@ -347,7 +376,7 @@ public:
         mInOrder.push_back(node);
         if (!key)
             return;
-        AsmNode*& slot = mByKey[*key];
+        AsmNode*& slot = Slot(*key);
         if (!slot)
             slot = node;
     }
@@ -356,6 +385,8 @@ public:
     {
         if (!key.empty())
         {
+            if (AsmNode** slot = TableSlot(key))
+                return *slot;
             AsmNode* const* found = mByKey.Find(key);
             return found ? *found : nullptr;
         }
@@ -372,11 +403,42 @@ public:
     }
 
 private:
+    static constexpr uint64_t kSlotsPerNode = 4;
+    static constexpr uint64_t kLeastTable = 1024;
+
+    AsmNode** TableSlot(std::string_view key)
+    {
+        const std::optional<uint64_t> number = NumberedKey(key);
+        if (!number || *number < mLeast || *number - mLeast >= mTable.size())
+            return nullptr;
+        return &mTable[*number - mLeast];
+    }
+
+    AsmNode*& Slot(const std::string& key)
+    {
+        if (AsmNode** slot = TableSlot(key))
+            return *slot;
+        return mByKey[key];
+    }
+
     std::vector<AsmNode*> mInOrder;
+    uint64_t mLeast = 0;
+    std::vector<AsmNode*> mTable;
     ZynTSLIdMap<AsmNode*> mByKey;
     std::unordered_map<std::string, AsmNode*> mById;
     bool mByIdMade = false;
 };
+// The numbered keys of the node groups read out of their meta entities; a kept meta entity's key is read only
+// when its node is made, so that its reads come in their order.
+std::vector<std::optional<uint64_t>> NumberedKeys(const std::deque<NodeGroup>& groups)
+{
+    std::vector<std::optional<uint64_t>> keys;
+    keys.reserve(groups.size());
+    for (const NodeGroup& group : groups)
+        keys.push_back(group.kept == NodeGroup::kNotKept && group.read.key ? NumberedKey(*group.read.key)
+                                                                           : std::nullopt);
+    return keys;
+}
 } // namespace
 
 AsmStructFile::AsmStructFile() = default;
@@ -485,7 +547,7 @@ bool AsmStructFile::ReadText(const std::string& text, AsmStruct& structure)
         entities[index] = nullptr;
         mEntities[first + index].reset();
     };
-    NodesRead nodes(parser.nodes.size());
+    NodesRead nodes(NumberedKeys(parser.nodes));
     // A group goes as soon as its node or link is made: its room serves the structure.
     for (; !parser.nodes.empty(); parser.nodes.pop_front())
     {

@@ -410,7 +410,15 @@ TEST_F(AsmStructFileTest, LinksJoinTheFirstNodeOfTheirKeyTakenAsText)
                           {"02", "2", nullptr},
                           {"2", "02", nullptr},
                           {"1", "1", "top.prt"},
-                          {"x2", "x2", "part.prt"}};
+                          {"x2", "x2", "part.prt"},
+                          // Keys close to the other node's, far from it, beyond the keys read and the least.
+                          {"3", "3", "part.prt"},
+                          {"3", "4", nullptr},
+                          {"0", "0", "part.prt"},
+                          {"0", "00", nullptr},
+                          {"900000000000", "900000000000", "part.prt"},
+                          {"900000000000", "900000000001", nullptr},
+                          {"1234567890123456789", "1234567890123456789", "part.prt"}};
     for (const Case& each : cases)
     {
         SCOPED_TRACE(std::string(each.partKey) + " / " + each.childKey);
