@@ -634,27 +634,21 @@ TEST_F(AsmStructFileTest, WriterWritesEveryNodeOnceWhereverItIsMetAgain)
 {
     // r above a and b, which share s (once through two links of a); c below s alone; x above d, which is in a
     // cycle with e; a cycle of f and g that nothing else reaches.
-    AsmNode* r = Node("/d/r.prt", "r");
-    AsmNode* a = Node("/d/a.prt", "a");
-    AsmNode* b = Node("/d/b.prt", "b");
-    AsmNode* s = Node("/d/s.prt", "s");
-    AsmNode* c = Node("/d/c.prt", "c");
-    AsmNode* x = Node("/d/x.prt", "x");
-    AsmNode* d = Node("/d/d.prt", "d");
-    AsmNode* e = Node("/d/e.prt", "e");
-    AsmNode* f = Node("/d/f.prt", "f");
-    AsmNode* g = Node("/d/g.prt", "g");
-    Place(r, a, 1, "a1");
-    Place(r, b, 2, "b1");
-    Place(a, s, 3, "s1");
-    Place(a, s, 4, "s2");
-    Place(b, s, 5, "s3");
-    Place(s, c, 6, "c1");
-    Place(x, d, 7, "d1");
-    Place(d, e, 8, "e1");
-    Place(e, d, 9, "d2");
-    Place(f, g, 10, "g1");
-    Place(g, f, 11, "f1");
+    std::map<std::string, AsmNode*> nodes;
+    for (const char* name : {"r", "a", "b", "s", "c", "x", "d", "e", "f", "g"})
+        nodes[name] = Node("/d/" + std::string(name) + ".prt", name);
+    const std::pair<const char*, const char*> links[] = {{"r", "a"}, {"r", "b"}, {"a", "s"}, {"a", "s"},
+                                                         {"b", "s"}, {"s", "c"}, {"x", "d"}, {"d", "e"},
+                                                         {"e", "d"}, {"f", "g"}, {"g", "f"}};
+    for (int number = 0; const auto& [father, child] : links)
+    {
+        ++number;
+        Place(nodes[father], nodes[child], number, child + std::to_string(number));
+    }
+    AsmNode* const a = nodes["a"];
+    AsmNode* const s = nodes["s"];
+    AsmNode* const d = nodes["d"];
+    AsmNode* const f = nodes["f"];
     const struct
     {
         const char* name;
