@@ -323,6 +323,21 @@ private:
     bool mMade = false;
 };
 
+// A key that is a decimal number as it is written (no leading zero, at most eighteen digits): its value.
+std::optional<uint64_t> NumberedKey(std::string_view key)
+{
+    if (key.empty() || key.size() > 18 || (key.size() > 1 && key[0] == '0'))
+        return std::nullopt;
+    uint64_t value = 0;
+    for (char c : key)
+    {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + static_cast<uint64_t>(c - '0');
+    }
+    return value;
+}
+
 // The nodes of a file as they are made, found by their keys or, for links written without keys, by their node
 // ids; of nodes with the same key or id the first is found. The keys a writer gives are serial numbers of one
 // structure's nodes, close together wherever they start: the numbered keys between the least and the most
@@ -393,7 +408,7 @@ private:
 
     AsmNode** TableSlot(std::string_view key)
     {
-        const std::optional<uint64_t> number = ZynTSLIdMap<AsmNode*>::NumberAfter("", key);
+        const std::optional<uint64_t> number = NumberedKey(key);
         if (!number || *number < mLeast || *number - mLeast >= mTable.size())
             return nullptr;
         return &mTable[*number - mLeast];
@@ -420,9 +435,8 @@ std::vector<std::optional<uint64_t>> NumberedKeys(const std::deque<NodeGroup>& g
     std::vector<std::optional<uint64_t>> keys;
     keys.reserve(groups.size());
     for (const NodeGroup& group : groups)
-        keys.push_back(group.kept == NodeGroup::kNotKept && group.read.key
-                           ? ZynTSLIdMap<AsmNode*>::NumberAfter("", *group.read.key)
-                           : std::nullopt);
+        keys.push_back(group.kept == NodeGroup::kNotKept && group.read.key ? NumberedKey(*group.read.key)
+                                                                           : std::nullopt);
     return keys;
 }
 } // namespace

@@ -75,25 +75,6 @@ public:
         mUsed.reserve(numbered);
     }
 
-    // The value of a key that is the prefix and a decimal number as it is written (no leading zero, at
-    // most eighteen digits, so it never overflows); nothing for any other key.
-    static std::optional<uint64_t> NumberAfter(std::string_view prefix, std::string_view key)
-    {
-        if (key.size() <= prefix.size() || key.compare(0, prefix.size(), prefix) != 0)
-            return std::nullopt;
-        const std::string_view digits = key.substr(prefix.size());
-        if (digits.size() > 18 || (digits.size() > 1 && digits[0] == '0'))
-            return std::nullopt;
-        uint64_t value = 0;
-        for (char c : digits)
-        {
-            if (c < '0' || c > '9')
-                return std::nullopt;
-            value = value * 10 + static_cast<uint64_t>(c - '0');
-        }
-        return value;
-    }
-
 private:
     // A number below this lies in the table however few entries there are.
     static constexpr uint64_t kLeastTableSize = 1024;
@@ -153,7 +134,24 @@ private:
         }
     }
 
-    std::optional<uint64_t> Number(std::string_view key) const { return NumberAfter(mPrefix, key); }
+    // The value of a key that is the prefix and a decimal number as it is written (no leading zero, at
+    // most eighteen digits, so it never overflows); nothing for any other key.
+    std::optional<uint64_t> Number(std::string_view key) const
+    {
+        if (key.size() <= mPrefix.size() || key.compare(0, mPrefix.size(), mPrefix) != 0)
+            return std::nullopt;
+        const std::string_view digits = key.substr(mPrefix.size());
+        if (digits.size() > 18 || (digits.size() > 1 && digits[0] == '0'))
+            return std::nullopt;
+        uint64_t value = 0;
+        for (char c : digits)
+        {
+            if (c < '0' || c > '9')
+                return std::nullopt;
+            value = value * 10 + static_cast<uint64_t>(c - '0');
+        }
+        return value;
+    }
 
     std::string_view mPrefix;
     // The numbers below the table's size: the value of each, and whether it is an entry.
