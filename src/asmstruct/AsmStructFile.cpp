@@ -14,6 +14,7 @@
 #include "ZynTSLIdMap.h"
 #include "ZynTSLTypeUtils.h"
 #include <algorithm>
+#include <deque>
 #include <expat.h>
 #include <functional>
 #include <optional>
@@ -69,11 +70,21 @@ constexpr std::size_t kBytesPerNode = 2048;
 class GroupWriter
 {
 public:
-    GroupWriter(std::ostream& out, std::size_t nodes) : mOut(out) { mWritten.reserve(nodes); }
+    GroupWriter(std::ostream& out, std::vector<AsmNode*> starts)
+        : mOut(out), mStarts(std::move(starts)), mStartSet(mStarts.begin(), mStarts.end())
+    {
+    }
 
+    void Write()
+    {
+        for (AsmNode* start : mStarts)
+            WriteNode(start);
+    }
+
+private:
     void WriteNode(AsmNode* node)
     {
-        if (!mWritten.insert(node).second)
+        if (MayBeMetAgain(node) && !mWritten.insert(node).second)
             return;
         AsmNodeSerialize nodeGroup(node);
         nodeGroup.SynchFromNode();
@@ -87,8 +98,17 @@ public:
         }
     }
 
-private:
+    // A node with one father link that no walk starts at is met only when its father is written, which
+    // happens once: only the other nodes are remembered. A cycle is still left where it is met again, as
+    // the walk enters it at a start node or at a node with a father outside it.
+    bool MayBeMetAgain(const AsmNode* node) const
+    {
+        return node->GetNumFatherLinks() != 1 || mStartSet.contains(node);
+    }
+
     std::ostream& mOut;
+    const std::vector<AsmNode*> mStarts;
+    const std::unordered_set<const AsmNode*> mStartSet;
     std::unordered_set<const AsmNode*> mWritten;
 };
 
@@ -186,12 +206,14 @@ struct Parser
     std::unordered_set<std::string>* named;
     // What IdsGroupsMayName found; nothing: any id may be named.
     std::optional<std::vector<std::string_view>> mayBeNamed;
-    std::vector<NodeGroup> nodes;
-    std::vector<LinkGroup> links;
+    // In file order, kept in blocks: a growing array would move every group read so far at each step.
+    std::deque<NodeGroup> nodes;
+    std::deque<LinkGroup> links;
     int depth = 0;
     // The texts of the attribute in hand, kept for the next one so that a value takes no block of its own.
     std::string key;
     std::string value;
+    std::string id;
 
     static void Start(void* data, const XML_Char* name, const XML_Char** attributes)
     {
@@ -210,8 +232,14 @@ struct Parser
             self->key.assign(attributes[i]);
             self->value.assign(attributes[i + 1]);
             if (self->key == "x-id")
-                entity->SetId(
-                    ZynStringTools::StartsWith(self->value, "ID") ? self->value.substr(2) : self->value, 0);
+            {
+                // The id without its prefix, in a text kept from one entity to the next.
+                if (ZynStringTools::StartsWith(self->value, "ID"))
+                    self->id.assign(self->value, 2);
+                else
+                    self->id.assign(self->value);
+                entity->SetId(self->id, 0);
+            }
             else
             {
                 entity->SetAttrVal(self->key, self->value, TSL_ENCODING_UTF8);
@@ -231,7 +259,7 @@ struct Parser
 
     // A meta entity no group can name is read out while it is at hand and goes at once.
     template <typename Serialize>
-    void AddGroup(std::vector<Group<Serialize>>& groups, std::unique_ptr<ZynTSLEntity> meta)
+    void AddGroup(std::deque<Group<Serialize>>& groups, std::unique_ptr<ZynTSLEntity> meta)
     {
         Group<Serialize>& group = groups.emplace_back();
         if (!MayBeNamed(*meta) && Serialize::ReadMetaData(*meta, group.read))
@@ -243,8 +271,10 @@ struct Parser
 
     bool MayBeNamed(const ZynTSLEntity& meta) const
     {
+        // Most files name no meta entity: the id is then not made at all.
         return !mayBeNamed ||
-               std::binary_search(mayBeNamed->begin(), mayBeNamed->end(), meta.GetPrefixedId());
+               (!mayBeNamed->empty() &&
+                std::binary_search(mayBeNamed->begin(), mayBeNamed->end(), meta.GetPrefixedId()));
     }
 };
 
@@ -293,16 +323,45 @@ private:
     bool mMade = false;
 };
 
+// A key that is a decimal number as it is written (no leading zero, at most eighteen digits): its value.
+std::optional<uint64_t> NumberedKey(std::string_view key)
+{
+    if (key.empty() || key.size() > 18 || (key.size() > 1 && key[0] == '0'))
+        return std::nullopt;
+    uint64_t value = 0;
+    for (char c : key)
+    {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + static_cast<uint64_t>(c - '0');
+    }
+    return value;
+}
+
 // The nodes of a file as they are made, found by their keys or, for links written without keys, by their node
-// ids; of nodes with the same key or id the first is found. A key that is a decimal number is kept as its
-// value, so that nodes made one after the other lie side by side in the look-up.
+// ids; of nodes with the same key or id the first is found. The keys a writer gives are serial numbers of one
+// structure's nodes, close together wherever they start: the numbered keys between the least and the most
+// lie in a table from the least, when it takes few slots for every node; any other key is looked up by its
+// text.
 class NodesRead
 {
 public:
-    explicit NodesRead(std::size_t count) : mByKey("")
+    // keys: each node group's key, when it has one.
+    explicit NodesRead(const std::vector<std::optional<uint64_t>>& keys) : mByKey("")
     {
-        mInOrder.reserve(count);
-        mByKey.Reserve(count);
+        mInOrder.reserve(keys.size());
+        uint64_t least = UINT64_MAX, most = 0;
+        for (const std::optional<uint64_t>& key : keys)
+            if (key)
+            {
+                least = std::min(least, *key);
+                most = std::max(most, *key);
+            }
+        if (least <= most && most - least < kSlotsPerNode * keys.size() + kLeastTable)
+        {
+            mLeast = least;
+            mTable.resize(most - least + 1);
+        }
     }
 
     void Add(AsmNode* node, const ZynTSLEntity& meta)
@@ -317,7 +376,7 @@ public:
         mInOrder.push_back(node);
         if (!key)
             return;
-        AsmNode*& slot = mByKey[*key];
+        AsmNode*& slot = Slot(*key);
         if (!slot)
             slot = node;
     }
@@ -326,6 +385,8 @@ public:
     {
         if (!key.empty())
         {
+            if (AsmNode** slot = TableSlot(key))
+                return *slot;
             AsmNode* const* found = mByKey.Find(key);
             return found ? *found : nullptr;
         }
@@ -342,11 +403,42 @@ public:
     }
 
 private:
+    static constexpr uint64_t kSlotsPerNode = 4;
+    static constexpr uint64_t kLeastTable = 1024;
+
+    AsmNode** TableSlot(std::string_view key)
+    {
+        const std::optional<uint64_t> number = NumberedKey(key);
+        if (!number || *number < mLeast || *number - mLeast >= mTable.size())
+            return nullptr;
+        return &mTable[*number - mLeast];
+    }
+
+    AsmNode*& Slot(const std::string& key)
+    {
+        if (AsmNode** slot = TableSlot(key))
+            return *slot;
+        return mByKey[key];
+    }
+
     std::vector<AsmNode*> mInOrder;
+    uint64_t mLeast = 0;
+    std::vector<AsmNode*> mTable;
     ZynTSLIdMap<AsmNode*> mByKey;
     std::unordered_map<std::string, AsmNode*> mById;
     bool mByIdMade = false;
 };
+// The numbered keys of the node groups read out of their meta entities; a kept meta entity's key is read only
+// when its node is made, so that its reads come in their order.
+std::vector<std::optional<uint64_t>> NumberedKeys(const std::deque<NodeGroup>& groups)
+{
+    std::vector<std::optional<uint64_t>> keys;
+    keys.reserve(groups.size());
+    for (const NodeGroup& group : groups)
+        keys.push_back(group.kept == NodeGroup::kNotKept && group.read.key ? NumberedKey(*group.read.key)
+                                                                           : std::nullopt);
+    return keys;
+}
 } // namespace
 
 AsmStructFile::AsmStructFile() = default;
@@ -373,12 +465,7 @@ std::string AsmStructFile::WriteToText(const std::string& documentName, AsmStruc
     room.reserve(kBytesPerNode * static_cast<std::size_t>(singleRoot ? 1 : structure.GetNumNodes()));
     std::ostringstream out(std::move(room));
     WriteHeader(out, documentName);
-    GroupWriter groups(out, singleRoot ? 0 : static_cast<std::size_t>(structure.GetNumNodes()));
-    if (singleRoot)
-        groups.WriteNode(singleRoot);
-    else
-        for (AsmNode* root : structure.GetRootNodes())
-            groups.WriteNode(root);
+    GroupWriter(out, singleRoot ? std::vector<AsmNode*>{singleRoot} : structure.GetRootNodes()).Write();
     WriteFooter(out);
     // The text is handed over, not copied: it is as large as the structure.
     return std::move(out).str();
@@ -461,19 +548,20 @@ bool AsmStructFile::ReadText(const std::string& text, AsmStruct& structure)
         entities[index] = nullptr;
         mEntities[first + index].reset();
     };
-    NodesRead nodes(parser.nodes.size());
-    // A group's values go as soon as its node or link is made: their room serves the structure.
-    for (NodeGroup& each : parser.nodes)
+    NodesRead nodes(NumberedKeys(parser.nodes));
+    // A group goes as soon as its node or link is made: its room serves the structure.
+    for (; !parser.nodes.empty(); parser.nodes.pop_front())
+    {
+        const NodeGroup& each = parser.nodes.front();
         if (each.kept == NodeGroup::kNotKept)
         {
-            const AsmNodeSerialize::MetaData read = std::move(each.read);
             AsmNodeSerialize group(static_cast<AsmNode*>(nullptr));
-            for (const auto& [kind, id] : read.named)
+            for (const auto& [kind, id] : each.read.named)
                 attach(group, kind, id);
-            group.SynchToNode(read);
+            group.SynchToNode(each.read);
             AsmNode* node = group.GetNode();
             structure.AddNode(node);
-            nodes.Add(node, read.key);
+            nodes.Add(node, each.read.key);
         }
         else
         {
@@ -488,16 +576,18 @@ bool AsmStructFile::ReadText(const std::string& text, AsmStruct& structure)
             nodes.Add(node, *entity);
             dropMeta(each.kept);
         }
+    }
     auto finder = [&nodes](const std::string& key, const std::string& id) { return nodes.Find(key, id); };
-    for (LinkGroup& each : parser.links)
+    for (; !parser.links.empty(); parser.links.pop_front())
+    {
+        const LinkGroup& each = parser.links.front();
         if (each.kept == LinkGroup::kNotKept)
         {
-            const AsmLinkSerialize::MetaData read = std::move(each.read);
             AsmLinkSerialize group;
-            for (const auto& [kind, id] : read.named)
+            for (const auto& [kind, id] : each.read.named)
                 attach(group, kind, id);
             group.SetNodeFinder(finder);
-            group.SynchToLink(read);
+            group.SynchToLink(each.read);
         }
         else
         {
@@ -508,6 +598,7 @@ bool AsmStructFile::ReadText(const std::string& text, AsmStruct& structure)
             group.SynchToLink();
             dropMeta(each.kept);
         }
+    }
     std::erase(mEntities, nullptr);
     return true;
 }

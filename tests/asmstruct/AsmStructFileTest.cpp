@@ -14,6 +14,7 @@
 #include <cmath>
 #include <expat.h>
 #include <functional>
+#include <map>
 #include <memory>
 #include <regex>
 #include <set>
@@ -413,7 +414,15 @@ TEST_F(AsmStructFileTest, LinksJoinTheFirstNodeOfTheirKeyTakenAsText)
                           {"02", "2", nullptr},
                           {"2", "02", nullptr},
                           {"1", "1", "top.prt"},
-                          {"x2", "x2", "part.prt"}};
+                          {"x2", "x2", "part.prt"},
+                          // Keys close to the other node's, far from it, beyond the keys read and the least.
+                          {"3", "3", "part.prt"},
+                          {"3", "4", nullptr},
+                          {"0", "0", "part.prt"},
+                          {"0", "00", nullptr},
+                          {"900000000000", "900000000000", "part.prt"},
+                          {"900000000000", "900000000001", nullptr},
+                          {"1234567890123456789", "1234567890123456789", "part.prt"}};
     for (const Case& each : cases)
     {
         SCOPED_TRACE(std::string(each.partKey) + " / " + each.childKey);
@@ -526,5 +535,139 @@ TEST_F(AsmStructFileTest, MetaEntityALaterGroupNamesIsKeptWhateverTheNameIsWritt
         ASSERT_NE(relation, nullptr);
         EXPECT_EQ(relation->GetTypeRef(), AsmSerialize::NODE_TYPE);
         EXPECT_EQ(relation->GetAttrVal("Asm-node-id"), "f");
+    }
+}
+
+namespace
+{
+// The nodes below the roots as the file holds their groups: depth first, each once.
+std::vector<std::string> FileNamesInWritingOrder(AsmStruct& structure)
+{
+    std::vector<std::string> names;
+    std::set<const AsmNode*> seen;
+    std::function<void(AsmNode*)> visit = [&](AsmNode* node)
+    {
+        if (!seen.insert(node).second)
+            return;
+        names.push_back(node->GetFilename());
+        for (AsmLink* link : node->ChildLinks())
+            visit(link->GetChild());
+    };
+    for (AsmNode* root : structure.GetRootNodes())
+        visit(root);
+    return names;
+}
+
+// Each father's child links by child file name and instance name, in their order.
+std::map<std::string, std::vector<std::string>> ChildLinksInOrder(AsmStruct& structure)
+{
+    std::map<std::string, std::vector<std::string>> links;
+    for (AsmNode* node : structure.GetNodes())
+        for (AsmLink* link : node->ChildLinks())
+            links[node->GetFilename()].push_back(link->GetChild()->GetFilename() + "/" +
+                                                 link->GetInstanceName());
+    return links;
+}
+} // namespace
+
+TEST_F(AsmStructFileTest, NodesAndLinksAreMadeInTheOrderOfTheirGroups)
+{
+    // More groups than the reader holds in one block, with entities on some of them.
+    asmgen::Generate(source, 300);
+    const std::vector<std::unique_ptr<ZynTSLEntity>> entities = AddEntitiesToFathers();
+    const std::string text = AsmStructFile::WriteToText("x", source, nullptr);
+    // A reference anywhere keeps every meta entity until its node or link is made.
+    std::string keptText = text;
+    const std::string header = "<iso_10303_28_header";
+    keptText.insert(keptText.find(header) + header.size(), " ASM_SER_ENTITY_TYPE_NONE=\"&amp;\"");
+    for (const std::string* each : std::vector<const std::string*>{&text, &keptText})
+    {
+        SCOPED_TRACE(each == &text ? "meta entities read out" : "meta entities kept");
+        AsmStruct read;
+        AsmStructFile file;
+        ASSERT_TRUE(file.ReadText(*each, read));
+        std::vector<std::string> made;
+        for (AsmNode* node : read.GetNodes())
+            made.push_back(node->GetFilename());
+        EXPECT_EQ(made, FileNamesInWritingOrder(source));
+        EXPECT_EQ(ChildLinksInOrder(read), ChildLinksInOrder(source));
+    }
+}
+
+namespace
+{
+// The groups of a written text in their order: "node id" for a node group, "father id>child id" for a link's.
+std::vector<std::string> GroupsInOrder(const std::string& text)
+{
+    static const std::regex group("Asm-node-id=\"([^\"]*)\"|Asm-link-father-id=\"([^\"]*)\"|"
+                                  "Asm-link-child-id=\"([^\"]*)\"");
+    std::vector<std::string> groups;
+    for (std::sregex_iterator it(text.begin(), text.end(), group), end; it != end; ++it)
+        if ((*it)[1].matched)
+            groups.push_back((*it)[1].str());
+        else if ((*it)[2].matched)
+            groups.push_back((*it)[2].str() + ">");
+        else
+            groups.back() += (*it)[3].str();
+    return groups;
+}
+
+// The groups a walk writes from the start nodes that remembers every node it wrote.
+std::vector<std::string> GroupsOfAWalkRememberingEveryNode(const std::vector<AsmNode*>& starts)
+{
+    std::vector<std::string> groups;
+    std::set<const AsmNode*> written;
+    std::function<void(AsmNode*)> write = [&](AsmNode* node)
+    {
+        if (!written.insert(node).second)
+            return;
+        groups.push_back(node->GetId());
+        for (AsmLink* link : node->ChildLinks())
+        {
+            write(link->GetChild());
+            groups.push_back(node->GetId() + ">" + link->GetChild()->GetId());
+        }
+    };
+    for (AsmNode* start : starts)
+        write(start);
+    return groups;
+}
+} // namespace
+
+TEST_F(AsmStructFileTest, WriterWritesEveryNodeOnceWhereverItIsMetAgain)
+{
+    // r above a and b, which share s (once through two links of a); c below s alone; x above d, which is in a
+    // cycle with e; a cycle of f and g that nothing else reaches.
+    std::map<std::string, AsmNode*> nodes;
+    for (const char* name : {"r", "a", "b", "s", "c", "x", "d", "e", "f", "g"})
+        nodes[name] = Node("/d/" + std::string(name) + ".prt", name);
+    const std::pair<const char*, const char*> links[] = {{"r", "a"}, {"r", "b"}, {"a", "s"}, {"a", "s"},
+                                                         {"b", "s"}, {"s", "c"}, {"x", "d"}, {"d", "e"},
+                                                         {"e", "d"}, {"f", "g"}, {"g", "f"}};
+    for (int number = 0; const auto& [father, child] : links)
+    {
+        ++number;
+        Place(nodes[father], nodes[child], number, child + std::to_string(number));
+    }
+    AsmNode* const a = nodes["a"];
+    AsmNode* const s = nodes["s"];
+    AsmNode* const d = nodes["d"];
+    AsmNode* const f = nodes["f"];
+    const struct
+    {
+        const char* name;
+        AsmNode* singleRoot;
+    } cases[] = {{"the roots", nullptr},
+                 {"a node with one father", a},
+                 {"a shared node", s},
+                 {"a node in a cycle", d},
+                 {"a node in a cycle nothing reaches", f}};
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE(each.name);
+        const std::string text = AsmStructFile::WriteToText("x", source, each.singleRoot);
+        EXPECT_EQ(GroupsInOrder(text),
+                  GroupsOfAWalkRememberingEveryNode(each.singleRoot ? std::vector<AsmNode*>{each.singleRoot}
+                                                                    : source.GetRootNodes()));
     }
 }
