@@ -323,21 +323,6 @@ private:
     bool mMade = false;
 };
 
-// A key that is a decimal number as it is written (no leading zero, at most eighteen digits): its value.
-std::optional<uint64_t> NumberedKey(std::string_view key)
-{
-    if (key.empty() || key.size() > 18 || (key.size() > 1 && key[0] == '0'))
-        return std::nullopt;
-    uint64_t value = 0;
-    for (char c : key)
-    {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        value = value * 10 + static_cast<uint64_t>(c - '0');
-    }
-    return value;
-}
-
 // The nodes of a file as they are made, found by their keys or, for links written without keys, by their node
 // ids; of nodes with the same key or id the first is found. The keys a writer gives are serial numbers of one
 // structure's nodes, close together wherever they start: the numbered keys between the least and the most
@@ -408,7 +393,7 @@ private:
 
     AsmNode** TableSlot(std::string_view key)
     {
-        const std::optional<uint64_t> number = NumberedKey(key);
+        const std::optional<uint64_t> number = ZynTSLDecimalValue(key);
         if (!number || *number < mLeast || *number - mLeast >= mTable.size())
             return nullptr;
         return &mTable[*number - mLeast];
@@ -435,7 +420,7 @@ std::vector<std::optional<uint64_t>> NumberedKeys(const std::deque<NodeGroup>& g
     std::vector<std::optional<uint64_t>> keys;
     keys.reserve(groups.size());
     for (const NodeGroup& group : groups)
-        keys.push_back(group.kept == NodeGroup::kNotKept && group.read.key ? NumberedKey(*group.read.key)
+        keys.push_back(group.kept == NodeGroup::kNotKept && group.read.key ? ZynTSLDecimalValue(*group.read.key)
                                                                            : std::nullopt);
     return keys;
 }

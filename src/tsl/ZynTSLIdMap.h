@@ -10,6 +10,22 @@
 #include <unordered_map>
 #include <vector>
 
+// The value of a decimal number as it is written (no leading zero, at most eighteen digits, so it never
+// overflows); nothing for an empty text or any other.
+inline std::optional<uint64_t> ZynTSLDecimalValue(std::string_view digits)
+{
+    if (digits.empty() || digits.size() > 18 || (digits.size() > 1 && digits[0] == '0'))
+        return std::nullopt;
+    uint64_t value = 0;
+    for (char c : digits)
+    {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + static_cast<uint64_t>(c - '0');
+    }
+    return value;
+}
+
 // A look-up by entity id text. Nearly every id of a file is a decimal number after a fixed prefix ("ID6975"
 // or "6975"): such a key is kept as its value instead of a text of its own; any other key ("007", "IDX1",
 // "id5") is kept as its text. Keys stay distinct as texts: "ID7" and "ID007" are two entries. A file hands out
@@ -140,17 +156,7 @@ private:
     {
         if (key.size() <= mPrefix.size() || key.compare(0, mPrefix.size(), mPrefix) != 0)
             return std::nullopt;
-        const std::string_view digits = key.substr(mPrefix.size());
-        if (digits.size() > 18 || (digits.size() > 1 && digits[0] == '0'))
-            return std::nullopt;
-        uint64_t value = 0;
-        for (char c : digits)
-        {
-            if (c < '0' || c > '9')
-                return std::nullopt;
-            value = value * 10 + static_cast<uint64_t>(c - '0');
-        }
-        return value;
+        return ZynTSLDecimalValue(key.substr(mPrefix.size()));
     }
 
     std::string_view mPrefix;
