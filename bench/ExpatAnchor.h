@@ -68,18 +68,23 @@ inline void TimeBareParse(benchmark::State& state, const std::string& path)
     }
     BareSeconds()[state.range(0)] = total / static_cast<double>(state.iterations());
 }
-// The plain anchor of the file readers: the whole file read from disk, then parsed by expat in one call;
-// items processed = the state's argument.
+// The whole file read from disk, then parsed by expat in one call without handlers; false when expat
+// refuses it.
+inline bool WholeFileParse(const std::string& path)
+{
+    const std::string text = ReadWholeFile(path);
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    const bool parsed = XML_Parse(parser, text.data(), static_cast<int>(text.size()), 1) == XML_STATUS_OK;
+    XML_ParserFree(parser);
+    return parsed;
+}
+
+// The plain anchor of the file readers: `WholeFileParse` of the file; items processed = the state's argument.
 inline void TimeWholeFileParse(benchmark::State& state, const std::string& path)
 {
     for (auto _ : state)
-    {
-        const std::string text = ReadWholeFile(path);
-        XML_Parser parser = XML_ParserCreate(nullptr);
-        if (XML_Parse(parser, text.data(), static_cast<int>(text.size()), 1) != XML_STATUS_OK)
+        if (!WholeFileParse(path))
             state.SkipWithError("expat refused the file");
-        XML_ParserFree(parser);
-    }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 } // namespace expat_anchor

@@ -7,7 +7,8 @@
 // before the read would leave out what the read takes from memory freed before it; the files are written by a
 // child process so that their structures never enter this one. Memory the earlier benchmarks of the run left
 // free counts as the read's when it exceeds the read's own: run one size alone (--benchmark_filter) for its
-// figure.
+// figure. expat_pair_ratio: the median over the reads of the bare parse time / the read time, each read beside
+// the bare parse of the same file right before it.
 #include "AsmStruct.h"
 #include "BenchSupport.h"
 #include "ExpatAnchor.h"
@@ -23,6 +24,7 @@
 #include "ZynTSLImportServices.h"
 #include "ZynTSLTypeUtils.h"
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -33,6 +35,7 @@
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -133,13 +136,21 @@ void TslRead(benchmark::State& state)
     double scanSeconds = 0;
     double gridSeconds = 0;
     double structureSeconds = 0;
+    std::vector<double> pairRatios;
     for (auto _ : state)
     {
         state.PauseTiming();
         ResetModel();
+        // The bare parse right before each read, with the model as empty as for the read: the pair sees the
+        // same machine state.
+        const auto parseStart = std::chrono::steady_clock::now();
+        if (!expat_anchor::WholeFileParse(path))
+            state.SkipWithError("expat refused the file");
+        const double parseSeconds = SecondsSince(parseStart);
         ResetHighWaterMark();
         const Usage before = UsageNow();
         state.ResumeTiming();
+        const auto readStart = std::chrono::steady_clock::now();
         ZynTSLFile* file = ZynTSLFile::GetInstance();
         double step = ThreadSeconds();
         file->Init(path, "");
@@ -152,6 +163,7 @@ void TslRead(benchmark::State& state)
         step = ThreadSeconds();
         ZynTSLImport::CreateAsmStruct(path, file->GetEntities());
         structureSeconds += ThreadSeconds() - step;
+        pairRatios.push_back(parseSeconds / SecondsSince(readStart));
         state.PauseTiming();
         const Usage after = UsageNow();
         cpuSeconds += after.cpuSeconds - before.cpuSeconds;
@@ -175,6 +187,8 @@ void TslRead(benchmark::State& state)
     state.counters["scan_us"] = scanSeconds * 1e6 / reads;
     state.counters["grid_us"] = gridSeconds * 1e6 / reads;
     state.counters["structure_us"] = structureSeconds * 1e6 / reads;
+    // Bare parse time / read time, the median of the pairs: each read beside the bare parse right after it.
+    state.counters["expat_pair_ratio"] = Median(pairRatios);
     state.SetItemsProcessed(state.iterations() * entities);
 }
 } // namespace
