@@ -3,6 +3,7 @@
 #include "ZynAppGotoSleep.h"
 #include "ZynAppMeasuredTasks.h"
 #include "ZynAppNXExportAccess.h"
+#include "ZynAppNXToolsAccess.h"
 #include "ZynAppPlmxmlAccess.h"
 #include "ZynAppRoadAccess.h"
 #include "ZynAppStartPages.h"
@@ -57,6 +58,8 @@ int main(int argc, char** argv, char**)
     ZynNXExport::RegisterStructureAccess();
     // The NX session, its system log and the NX objects for the XML layer.
     ZynNXPartsServices::Register();
+    // The road's NX part tools: load options, classify/validate mode, kinematics dump, design tables.
+    ZynAppNXToolsAccess::Register();
     // The zip tools list the members of NX kinematics sets.
     ZynNXKinematics::RegisterAccess();
     // The kinematics scan after an NX scan; served before the master-data manager takes the other steps.

@@ -9,6 +9,7 @@
 #include "ZynMain.h"
 #include "ZynOptionList.h"
 #include "ZynProcessorInfo.h"
+#include "ZynRoadServices.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
@@ -58,6 +59,7 @@ void ZynMainFinishRun(int withReport)
     if (withReport != 0 && ZynMDModes::GetTslMode() != ZynMDModes::IMPORT_PATCH)
         ZynEngineServices::WriteProcessedFilesReport();
     ZynFolderTools::DumpDirectory(ZynOptionList::Text("InFile"), "*", 0, 1, 0, 0, 0);
+    ZynRoadServices::Get().DumpAllKinematics(ZynOptionList::Text("InFile"));
     WriteFinishedLine();
     WriteRunErrorFile();
     if (Opt::TestSwitch("DumpNXSession"))

@@ -9,6 +9,7 @@ ZynRoadMasterData* gMasterData = nullptr;
 ZynRoadSubordinateExport* gSubordinate = nullptr;
 ZynRoadStep* gStep = nullptr;
 ZynRoadDsdz* gDsdz = nullptr;
+ZynRoadNXTools* gNXTools = nullptr;
 
 class NoServices : public ZynRoadServices
 {
@@ -53,10 +54,23 @@ public:
         ZynEngineServices::SetupEstimatesFromMasterStructure();
     }
     void FinalizeTask(const std::string& name) override { ZynEngineServices::FinalizeTask(name); }
-    void SetLoadOptions(int, int) override { ReportNone("SetLoadOptions"); }
-    void SettleClassificationAndValidation() override { ReportNone("SettleClassificationAndValidation"); }
-    void DumpAllKinematics(const std::string&) override { ReportNone("DumpAllKinematics"); }
-    void AddDesignTablesToGlobalAsm() override { ReportNone("AddDesignTablesToGlobalAsm"); }
+    void SetLoadOptions(int tslMode, int tslSubMode) override
+    {
+        gNXTools ? gNXTools->SetLoadOptions(tslMode, tslSubMode) : ReportNone("SetLoadOptions");
+    }
+    void SettleClassificationAndValidation() override
+    {
+        gNXTools ? gNXTools->SettleClassificationAndValidation()
+                 : ReportNone("SettleClassificationAndValidation");
+    }
+    void DumpAllKinematics(const std::string& inFile) override
+    {
+        gNXTools ? gNXTools->DumpAllKinematics(inFile) : ReportNone("DumpAllKinematics");
+    }
+    void AddDesignTablesToGlobalAsm() override
+    {
+        gNXTools ? gNXTools->AddDesignTablesToGlobalAsm() : ReportNone("AddDesignTablesToGlobalAsm");
+    }
     void SelectSubordinateExport(const std::string& formatName) override
     {
         gSubordinate ? gSubordinate->SelectSubordinateExport(formatName)
@@ -77,6 +91,8 @@ public:
     }
     bool IsAtHome() override
     {
+        if (gNXTools)
+            return gNXTools->IsAtHome();
         ReportNone("IsAtHome");
         return false;
     }
@@ -109,6 +125,11 @@ void ZynRoadServices::RegisterStep(ZynRoadStep* step)
 void ZynRoadServices::RegisterDsdz(ZynRoadDsdz* dsdz)
 {
     gDsdz = dsdz;
+}
+
+void ZynRoadServices::RegisterNXTools(ZynRoadNXTools* nxTools)
+{
+    gNXTools = nxTools;
 }
 
 ZynRoadServices& ZynRoadServices::Get()

@@ -57,6 +57,22 @@ protected:
     ~ZynRoadDsdz() = default;
 };
 
+// The NX part tools' part of the road: the load options, the classify/validate mode, the kinematics dump of
+// the input, the design tables of the patched structure, and whether the program runs from its build tree;
+// registered on its own.
+class ZynRoadNXTools
+{
+public:
+    virtual void SetLoadOptions(int tslMode, int tslSubMode) = 0;
+    virtual void SettleClassificationAndValidation() = 0;
+    virtual void DumpAllKinematics(const std::string& inFile) = 0;
+    virtual void AddDesignTablesToGlobalAsm() = 0;
+    virtual bool IsAtHome() = 0;
+
+protected:
+    ~ZynRoadNXTools() = default;
+};
+
 // What the run's road asks of subsystems that this build does not hold yet: master data, DS/DZ data,
 // measured tasks, the NX part tools and kinematics, the sub-process orchestration, the STEP layer and
 // the run utilities. Each later subsystem registers its part at start-up. Unregistered, an operation does
@@ -95,6 +111,9 @@ public:
     static void RegisterStep(ZynRoadStep* step);
     // Serves the DS/DZ operations while no full registration replaces them; null takes it back.
     static void RegisterDsdz(ZynRoadDsdz* dsdz);
+    // Serves the NX part tools and the home check while no full registration replaces them; null takes it
+    // back.
+    static void RegisterNXTools(ZynRoadNXTools* nxTools);
     // The registered services or the "none" answers.
     static ZynRoadServices& Get();
     // Says once per operation that no subsystem of this build serves it.

@@ -110,7 +110,10 @@ void ZynRoxLumen::PreProcess()
     services.SetupEstimatesFromWorkingDir();
     ZYNNXSetup::VekInitialize(ZynOptionList::Text("RoxLumenVEKLoadBehavior") == "Full" ? 1 : 0);
 
-    services.SetLoadOptions(ZynMDModes::GetTslMode(), ZynMDModes::GetTslSubMode());
+    // The part tools know load rules only for the TSL modes (any other mode is an internal error to them): a
+    // run that settles none (a STEP or XPDM input read into NX, an NX scan to STEP) keeps the standard ones.
+    if (ZynMDModes::GetTslMode() != ZynMDModes::UNKNOWN)
+        services.SetLoadOptions(ZynMDModes::GetTslMode(), ZynMDModes::GetTslSubMode());
     const std::string designTableVariable = ZynEngineOptions::DesignTableVariable();
     if (
         ZynSystemTools::SetEnvVar(designTableVariable, GetWorkingDir(0) + ZynSystemTools::PathDelimStr()) !=

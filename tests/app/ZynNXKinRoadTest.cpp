@@ -80,10 +80,12 @@ TEST_F(NXKinRoad, ReverseRoadWritesOneArchiveNodeForASetFoundTwice)
 {
     const RunResult run = Reverse();
     ASSERT_EQ(run.exitCode, 0) << run.output;
+    // Every search for the input's sets says so: the listing of the input's kinematics at the start of the
+    // run, the scan that builds the structure, and the listing at the end of the run.
     EXPECT_EQ(Count(run.output,
                     "'Removing' duplicate kinematics node [robot], maybe it's data is present both "
                     "zipped *AND* unzipped"),
-              1u)
+              3u)
         << run.output;
     const std::string tsl = ReadWholeFile(dir.File("assembly.tsl"));
     EXPECT_EQ(Count(tsl, "Class=\"j0NXKin\""), 1u) << tsl;

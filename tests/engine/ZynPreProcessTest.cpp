@@ -2,6 +2,8 @@
 #include "StubExport.h"
 #include "ZynExportFactory.h"
 #include "ZynMDModes.h"
+#include "ZynMain.h"
+#include "ZynRoadServices.h"
 #include "ZynSpecExport.h"
 
 namespace
@@ -37,7 +39,88 @@ protected:
     }
     TempFolder dir{"morlex_preprocess_"};
 };
+
+// The NX part tools as the program registers them, recording what the road asks of them.
+class RecordingNXTools final : public ZynRoadNXTools
+{
+public:
+    void SetLoadOptions(int tslMode, int tslSubMode) override
+    {
+        calls.push_back("SetLoadOptions " + std::to_string(tslMode) + " " + std::to_string(tslSubMode));
+    }
+    void SettleClassificationAndValidation() override
+    {
+        calls.push_back("SettleClassificationAndValidation");
+    }
+    void DumpAllKinematics(const std::string& inFile) override
+    {
+        calls.push_back("DumpAllKinematics " + inFile);
+    }
+    void AddDesignTablesToGlobalAsm() override { calls.push_back("AddDesignTablesToGlobalAsm"); }
+    bool IsAtHome() override
+    {
+        calls.push_back("IsAtHome");
+        return false;
+    }
+    std::vector<std::string> calls;
+};
+
+class PreProcessNXTools : public PreProcess
+{
+protected:
+    void SetUp() override
+    {
+        PreProcess::SetUp();
+        ZynRoadServices::RegisterNXTools(&tools);
+    }
+    void TearDown() override
+    {
+        ZynRoadServices::RegisterNXTools(nullptr);
+        PreProcess::TearDown();
+    }
+    RecordingNXTools tools;
+};
 } // namespace
+
+// Registered, the NX part tools are asked in the road's order: the home check for the program folder's
+// listing, the kinematics of the input, the load options for the settled modes, the classify/validate mode.
+TEST_F(PreProcessNXTools, RoadAsksTheRegisteredNXTools)
+{
+    const std::string input = dir.Path() + "/a.tsl";
+    EXPECT_EQ(Run(input, "NX", {{"RoxLumenScanDisallowed", "Only"}}), "");
+    const std::vector<std::string> expected = {"IsAtHome", "DumpAllKinematics " + input, "SetLoadOptions 1 1",
+                                               "SettleClassificationAndValidation"};
+    EXPECT_EQ(tools.calls, expected);
+    EXPECT_FALSE(Contains(file.str(), "not available in this build")) << file.str();
+
+    // The end of the run logs the input's kinematics again, right after the input's listing.
+    tools.calls.clear();
+    gRoxLumen.SetWorkingDir(dir.Path());
+    ZynMainFinishRun(1);
+    EXPECT_EQ(tools.calls, std::vector<std::string>{"DumpAllKinematics " + input});
+}
+
+// A run that settles no TSL mode (here a STEP input read into NX) keeps the standard load options: the part
+// tools would end it as an internal error.
+TEST_F(PreProcessNXTools, RunWithoutTslModeKeepsTheStandardLoadOptions)
+{
+    const std::string input = dir.Path() + "/a.stp";
+    EXPECT_EQ(Run(input, "NX"), "");
+    EXPECT_EQ(ZynMDModes::GetTslMode(), ZynMDModes::UNKNOWN);
+    const std::vector<std::string> expected = {"IsAtHome", "DumpAllKinematics " + input,
+                                               "SettleClassificationAndValidation"};
+    EXPECT_EQ(tools.calls, expected);
+}
+
+// A child run does not list the program folder, so it needs no home check.
+TEST_F(PreProcessNXTools, ChildRunSkipsTheHomeCheck)
+{
+    const std::string input = dir.Path() + "/a.tsl";
+    EXPECT_EQ(Run(input, "NX", {{"RoxLumenSubProcLevel", "1"}}), "");
+    ASSERT_FALSE(tools.calls.empty());
+    EXPECT_EQ(tools.calls.front(), "DumpAllKinematics " + input);
+    EXPECT_EQ(tools.calls[1], "SetLoadOptions 4 0");
+}
 
 TEST_F(PreProcess, TslModeFollowsInputOutputAndOptions)
 {
