@@ -77,7 +77,8 @@ protected:
 // measured tasks, the NX part tools and kinematics, the sub-process orchestration, the STEP layer and
 // the run utilities. Each later subsystem registers its part at start-up. Unregistered, an operation does
 // nothing and a question answers "none" (0, false); each says so once in the log (DEBUG). The master-data
-// operations may be registered on their own (ZynRoadMasterData), so may the STEP ones (ZynRoadStep).
+// operations may be registered on their own (ZynRoadMasterData), so may the STEP ones (ZynRoadStep) and the
+// NX part tools (ZynRoadNXTools).
 class ZynRoadServices : public ZynRoadMasterData, public ZynRoadStep
 {
 public:

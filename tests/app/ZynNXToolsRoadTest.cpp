@@ -6,17 +6,17 @@
 #include <gmock/gmock.h>
 #include <sstream>
 
-using ::testing::HasSubstr;
-using ::testing::Not;
-
 namespace
 {
 namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::Not;
 
+// How often a text stands in the log, occurrences not overlapping.
 size_t Count(const std::string& text, const std::string& what)
 {
     size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+    for (size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += what.size())
         ++n;
     return n;
 }

@@ -214,6 +214,30 @@ TEST_F(ZYNNXSessionTest, SearchDirectoriesAndTheFoundButNotLoadedCause)
     EXPECT_EQ(static_cast<ZYNNXComponent*>(part->GetChild(2, 0))->IsBroken(0), 4);
 }
 
+// Handing over the directories to load from does not choose them: until the load-from option says so, a
+// component saved in a folder outside those directories still loads from where it was saved.
+TEST_F(ZYNNXSessionTest, LoadFromDirectoriesAreSearchedOnlyWhenChosen)
+{
+    Write("other/child.prt", PartText("part"));
+    const std::string other = Path("other");
+    const std::string top = Write("asm/top.prt", PartText("product", "<Component id=\"1\" name=\"C\" "
+                                                                      "file=\"child.prt\" savedDir=\"" +
+                                                                          other + "\"/>\n"));
+    const std::string asmDir = Path("asm");
+    const char* dirs[] = {asmDir.c_str(), nullptr};
+    ZYNNXLoadOptions::SetLoadFromDirs(dirs);
+    ZYNNXPart* part = Load(top);
+    ZYNNXPart* child = static_cast<ZYNNXComponent*>(part->GetChild(2, 0))->GetPrototype();
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->FullPath(), Path("other/child.prt"));
+
+    ZYNNXObjectManager::GetInstance().Cleanup();
+    ZYNNXLoadOptions::SetLoadFrom(1);
+    part = Load(top);
+    EXPECT_EQ(static_cast<ZYNNXComponent*>(part->GetChild(2, 0))->IsBroken(0),
+              ZYN_NXPART_LOAD_FAILURE_FILE_NOT_FOUND);
+}
+
 // As saved, a component whose file lies beside its owner loads from there: an assembly copied to another
 // folder loads its own components, not those of the folder it was copied from. Only a file that is not
 // beside the owner is taken from where it was saved.
