@@ -58,12 +58,16 @@ void ZynMainFinishRun(int withReport)
         gRoxLumen.DeleteOldFiles();
     if (withReport != 0 && ZynMDModes::GetTslMode() != ZynMDModes::IMPORT_PATCH)
         ZynEngineServices::WriteProcessedFilesReport();
+    ZynEngineServices::LogTasks(1);
     ZynFolderTools::DumpDirectory(ZynOptionList::Text("InFile"), "*", 0, 1, 0, 0, 0);
     ZynRoadServices::Get().DumpAllKinematics(ZynOptionList::Text("InFile"));
     WriteFinishedLine();
     WriteRunErrorFile();
     if (Opt::TestSwitch("DumpNXSession"))
+    {
+        ZynEngineServices::LogTasks(1);
         ZYNNXSession::Dump(0, 0, 0);
+    }
     ZynEngineServices::FinishMeasuredRun();
     ZynSystemTools::TrackMemoryUsage("Final");
     ZynSystemTools::DumpMemoryUsage();

@@ -3,7 +3,9 @@
 #include "ZYNNXSetup.h"
 #include "ZynError.h"
 #include "ZynFileTools.h"
+#include "ZynMain.h"
 #include "ZynStringTools.h"
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -363,4 +365,21 @@ TEST_F(EngineServices, OwnTaskListUnderItsSwitch)
     log = file.str();
     EXPECT_FALSE(Contains(log, "[ALL RUNNING PROCESSES]")) << log;
     EXPECT_TRUE(Contains(log, "@@ INFO    : engine_tests ")) << log;
+}
+
+// The end of a run lists the program's own processes, and once more before the NX session's dump.
+TEST_F(EngineServices, RunFinishLogsOwnTasks)
+{
+    RegisterAll();
+    gRoxLumen.SetWorkingDir(dir.Path());
+    const auto ownTaskLogs = [this]
+    { return std::count(services.calls.begin(), services.calls.end(), "tasks 1"); };
+    ZynMainFinishRun(1);
+    EXPECT_EQ(ownTaskLogs(), 1);
+
+    services.calls.clear();
+    SetTestSwitches("DumpNXSession");
+    ZynMainFinishRun(1);
+    EXPECT_EQ(ownTaskLogs(), 2);
+    EXPECT_EQ(std::count(services.calls.begin(), services.calls.end(), "tasks 0"), 0);
 }
