@@ -171,9 +171,10 @@ AsmStruct::Index::Slot* AsmStruct::Index::Find(uint32_t hash)
 
 AsmStruct::Index::Slot& AsmStruct::Index::SlotFor(uint32_t hash)
 {
-    // Grown at half taken to twice its entries: probes stay short and mostly within one cache line.
+    // Grown at half taken to room for four times its entries: probes stay short and mostly within one cache
+    // line, and a table filled one entry at a time moves a third as many entries in all as at twice the room.
     if ((mEntries.size() + 1) * 2 > mSlots.size())
-        Rehash(CapacityFor(mHolding));
+        Rehash(CapacityFor(4 * mHolding));
     // One probe: the hash's entry lies before the first free slot, where a new one goes.
     const auto mask = static_cast<uint32_t>(mSlots.size() - 1);
     const uint32_t high = hash & ~mask;

@@ -232,8 +232,9 @@ TEST_F(AsmStructLargeIndexTest, EveryNodeIsFoundRightAfterEachGrowth)
 }
 
 // Nodes listed, listed again while listed, taken away and listed anew in random order: the list, the nodes
-// it knows and the look-ups by id answer as a plain list does in which a node's first listing is its place.
-// Only a node listed once is taken away.
+// it knows and the look-ups by id and by name answer as a plain list does in which a node's first listing is
+// its place, while the tables built at the first look-up grow with the list. Only a node listed once is taken
+// away.
 TEST_F(AsmStructLargeIndexTest, RandomListingsAndRemovalsAnswerAsAPlainList)
 {
     std::mt19937 random(5);
@@ -277,6 +278,12 @@ TEST_F(AsmStructLargeIndexTest, RandomListingsAndRemovalsAnswerAsAPlainList)
             auto first = std::find_if(model.begin(), model.end(),
                                       [&id](const Listing& l) { return l.place && l.node->Id() == id; });
             ASSERT_EQ(structure.GetNodeById(id), first == model.end() ? nullptr : first->node)
+                << "step " << step;
+            const std::string& name = each->ExternalName();
+            auto named =
+                std::find_if(model.begin(), model.end(),
+                             [&name](const Listing& l) { return l.place && l.node->ExternalName() == name; });
+            ASSERT_EQ(structure.GetNodeByExtName(name, 0, 1), named == model.end() ? nullptr : named->node)
                 << "step " << step;
         }
         ASSERT_EQ(structure.GetNodes(), listed) << "step " << step;
