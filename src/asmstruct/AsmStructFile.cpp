@@ -209,6 +209,8 @@ struct Parser
     // In file order, kept in blocks: a growing array would move every group read so far at each step.
     std::deque<NodeGroup> nodes;
     std::deque<LinkGroup> links;
+    // For each group in file order: true for a link's.
+    std::vector<bool> linkAt;
     int depth = 0;
     // The texts of the attribute in hand, kept for the next one so that a value takes no block of its own.
     std::string key;
@@ -249,9 +251,15 @@ struct Parser
         }
         const std::string& type = entity->GetTypeRef();
         if (type == AsmSerialize::NODE_TYPE)
+        {
             self->AddGroup(self->nodes, std::move(entity));
+            self->linkAt.push_back(false);
+        }
         else if (type == AsmSerialize::LINK_TYPE)
+        {
             self->AddGroup(self->links, std::move(entity));
+            self->linkAt.push_back(true);
+        }
         else
             self->entities->push_back(std::move(entity));
     }
@@ -359,6 +367,8 @@ public:
     void Add(AsmNode* node, const std::optional<std::string>& key)
     {
         mInOrder.push_back(node);
+        if (mByIdMade)
+            mById.emplace(node->GetId(), node);
         if (!key)
             return;
         AsmNode*& slot = Slot(*key);
@@ -535,7 +545,7 @@ bool AsmStructFile::ReadText(const std::string& text, AsmStruct& structure)
     };
     NodesRead nodes(NumberedKeys(parser.nodes));
     // A group goes as soon as its node or link is made: its room serves the structure.
-    for (; !parser.nodes.empty(); parser.nodes.pop_front())
+    auto makeNode = [&]
     {
         const NodeGroup& each = parser.nodes.front();
         if (each.kept == NodeGroup::kNotKept)
@@ -561,9 +571,10 @@ bool AsmStructFile::ReadText(const std::string& text, AsmStruct& structure)
             nodes.Add(node, *entity);
             dropMeta(each.kept);
         }
-    }
+        parser.nodes.pop_front();
+    };
     auto finder = [&nodes](const std::string& key, const std::string& id) { return nodes.Find(key, id); };
-    for (; !parser.links.empty(); parser.links.pop_front())
+    auto makeLink = [&]
     {
         const LinkGroup& each = parser.links.front();
         if (each.kept == LinkGroup::kNotKept)
@@ -583,7 +594,32 @@ bool AsmStructFile::ReadText(const std::string& text, AsmStruct& structure)
             group.SynchToLink();
             dropMeta(each.kept);
         }
-    }
+        parser.links.pop_front();
+    };
+    // A link made now says nothing, as it would once every node is made: it was read out of its meta entity,
+    // the entities it names are there and both its ends are made (of nodes with the same key or id the first
+    // is found, which later nodes do not change).
+    auto quietNow = [&](const LinkGroup& each)
+    {
+        return each.kept == LinkGroup::kNotKept &&
+               std::all_of(each.read.named.begin(), each.read.named.end(),
+                           [&](const auto& named) { return byPrefixedId.Find(named.second) != nullptr; }) &&
+               nodes.Find(each.read.fatherKey, each.read.fatherId) &&
+               nodes.Find(each.read.childKey, each.read.childId);
+    };
+    // Nodes are made in the order of their groups and so are links; a link is made at its place among the
+    // nodes while its ends are still at hand, unless it must wait until every node is made: then every later
+    // link waits too.
+    bool linksWait = false;
+    for (const bool isLink : parser.linkAt)
+        if (!isLink)
+            makeNode();
+        else if (!linksWait && quietNow(parser.links.front()))
+            makeLink();
+        else
+            linksWait = true;
+    while (!parser.links.empty())
+        makeLink();
     std::erase(mEntities, nullptr);
     return true;
 }
