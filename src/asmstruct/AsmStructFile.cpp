@@ -191,6 +191,7 @@ template <typename Serialize> struct Group
 };
 using NodeGroup = Group<AsmNodeSerialize>;
 using LinkGroup = Group<AsmLinkSerialize>;
+using LinkMeta = AsmLinkSerialize::MetaData;
 
 // Collects every element inside the data section as an entity: element name = type, "x-id" = prefixed id.
 struct Parser
@@ -376,7 +377,7 @@ public:
             slot = node;
     }
 
-    AsmNode* Find(const std::string& key, const std::string& id)
+    AsmNode* Find(std::string_view key, std::string_view id)
     {
         if (!key.empty())
         {
@@ -393,7 +394,7 @@ public:
                 mById.emplace(node->GetId(), node);
             mByIdMade = true;
         }
-        auto it = mById.find(id);
+        auto it = mById.find(std::string(id));
         return it == mById.end() ? nullptr : it->second;
     }
 
@@ -604,8 +605,8 @@ bool AsmStructFile::ReadText(const std::string& text, AsmStruct& structure)
         return each.kept == LinkGroup::kNotKept &&
                std::all_of(each.read.named.begin(), each.read.named.end(),
                            [&](const auto& named) { return byPrefixedId.Find(named.second) != nullptr; }) &&
-               nodes.Find(each.read.fatherKey, each.read.fatherId) &&
-               nodes.Find(each.read.childKey, each.read.childId);
+               nodes.Find(each.read.Text(LinkMeta::FATHER_KEY), each.read.Text(LinkMeta::FATHER_ID)) &&
+               nodes.Find(each.read.Text(LinkMeta::CHILD_KEY), each.read.Text(LinkMeta::CHILD_ID));
     };
     // Nodes are made in the order of their groups and so are links; a link is made at its place among the
     // nodes while its ends are still at hand, unless it must wait until every node is made: then every later
