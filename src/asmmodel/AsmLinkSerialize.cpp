@@ -30,7 +30,7 @@ const char* const kFields[] = {"Visstate",  "Instancename", "Product_description
                                "Matrix12",  "Matrix20",     "Matrix21",
                                "Matrix22",  "Trans0",       "Trans1",
                                "Trans2",    "Scale"};
-static_assert(MATRIX == std::tuple_size_v<decltype(AsmLinkSerialize::MetaData::texts)>);
+static_assert(AsmLinkSerialize::MetaData::VISSTATE + MATRIX == AsmLinkSerialize::MetaData::TEXT_COUNT);
 static_assert(std::size(kFields) - MATRIX == std::tuple_size_v<decltype(AsmLinkSerialize::MetaData::reals)>);
 static_assert(SCALE + 1 == std::size(kFields));
 // A number of the placement or the scale as its text reads.
@@ -141,11 +141,13 @@ void AsmLinkSerialize::SynchToLink(const MetaData& data)
         return;
     }
     mLink = new AsmLink(nullptr, nullptr, 0);
-    JoinEnds(data.fatherId, data.childId,
-             [&data](bool father) -> const std::string& { return father ? data.fatherKey : data.childKey; });
+    JoinEnds(std::string(data.Text(MetaData::FATHER_ID)), std::string(data.Text(MetaData::CHILD_ID)),
+             [&data](bool father)
+             { return std::string(data.Text(father ? MetaData::FATHER_KEY : MetaData::CHILD_KEY)); });
     if (!mLink)
         return;
-    SetMetaData([&data](int field) -> const std::string& { return data.texts[field]; },
+    SetMetaData([&data](int field)
+                { return std::string(data.Text(static_cast<MetaData::TextAt>(MetaData::VISSTATE + field))); },
                 [&data](int field) { return data.reals[field - MATRIX]; });
     SetLinkRelEntity();
 }
@@ -179,17 +181,26 @@ bool AsmLinkSerialize::ReadMetaData(const ZynTSLEntity& meta, MetaData& data)
     meta.FindLastingAttrVals(names, values);
     if (std::find(values.begin(), values.begin() + kRelationAt, nullptr) != values.begin() + kRelationAt)
         return false;
-    data.fatherId = values[0]->View();
-    data.childId = values[1]->View();
+    // The texts in the order of MetaData::TextAt: where each is among the values, a key possibly missing.
+    std::array<const ZynTSLAttrValue*, MetaData::TEXT_COUNT> texts{values[0], values[1], values[kRelationAt + 1],
+                                                                    values[kRelationAt + 2]};
     for (std::size_t at = 0; at < written.size(); ++at)
         if (written[at] < MATRIX)
-            data.texts[written[at]] = values[kFieldsAt + at]->View();
+            texts[MetaData::VISSTATE + written[at]] = values[kFieldsAt + at];
         else
             data.reals[written[at] - MATRIX] = ToReal(std::string(values[kFieldsAt + at]->View()));
+    std::size_t size = 0;
+    for (const ZynTSLAttrValue* text : texts)
+        size += text ? text->size() : 0;
+    data.texts.reserve(size);
+    for (std::size_t at = 0; at < texts.size(); ++at)
+    {
+        if (texts[at])
+            data.texts += texts[at]->View();
+        data.ends[at] = static_cast<std::uint32_t>(data.texts.size());
+    }
     if (values[kRelationAt])
         data.named.emplace_back(ASM_SER_ENTITY_TYPE_TSL_REL_ENTITY, values[kRelationAt]->View());
-    data.fatherKey = values[kRelationAt + 1] ? values[kRelationAt + 1]->View() : std::string_view();
-    data.childKey = values[kRelationAt + 2] ? values[kRelationAt + 2]->View() : std::string_view();
     return true;
 }
 

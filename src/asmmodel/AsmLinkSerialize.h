@@ -1,8 +1,10 @@
 #pragma once
 #include "AsmSerialize.h"
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -33,16 +35,33 @@ public:
     // What a link's meta entity holds, read out of it, so that the entity can go before the link is made.
     struct MetaData
     {
-        std::string fatherId;
-        std::string childId;
-        // Empty when the meta entity has none, as the finder is asked then.
-        std::string fatherKey;
-        std::string childKey;
-        // Visstate, instance name, description and relation count as written; the placement and the scale.
-        std::array<std::string, 4> texts;
+        // The texts in the order below, one after the other, each ending where ends says: a file's groups are
+        // all held until the last one is read, each with one block of text. A key is empty when the meta
+        // entity has none, as the finder is asked then; the fields as written.
+        enum TextAt
+        {
+            FATHER_ID,
+            CHILD_ID,
+            FATHER_KEY,
+            CHILD_KEY,
+            VISSTATE,
+            INSTANCENAME,
+            PRODUCT_DESCRIPTION,
+            REL_COUNT,
+            TEXT_COUNT
+        };
+        std::string texts;
+        std::array<std::uint32_t, TEXT_COUNT> ends{};
+        // The placement and the scale.
         std::array<double, 13> reals{};
         // The id of the relation entity the group names, by its kind.
         std::vector<std::pair<int, std::string>> named;
+
+        std::string_view Text(TextAt at) const
+        {
+            const std::uint32_t begin = at == 0 ? 0 : ends[at - 1];
+            return std::string_view(texts).substr(begin, ends[at] - begin);
+        }
     };
     // Reads the values a link is made of, as SynchToLink would read them from the meta entity, with the id
     // the group names. False when the meta entity lacks one of the values or a trace follows the reads of

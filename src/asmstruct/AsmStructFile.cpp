@@ -20,6 +20,7 @@
 #include <optional>
 #include <sstream>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -187,10 +188,32 @@ template <typename Serialize> struct Group
 {
     static constexpr std::size_t kNotKept = static_cast<std::size_t>(-1);
     std::size_t kept = kNotKept;
+    // The number of groups before it in the file.
+    std::size_t at = 0;
     typename Serialize::MetaData read;
 };
 using NodeGroup = Group<AsmNodeSerialize>;
 using LinkGroup = Group<AsmLinkSerialize>;
+using LinkMeta = AsmLinkSerialize::MetaData;
+
+// The least and the most numbered key of the node groups read out of their meta entities; a kept meta entity's
+// key is read only when its node is made, so that its reads come in their order.
+struct KeyRange
+{
+    uint64_t least = UINT64_MAX;
+    uint64_t most = 0;
+
+    void Add(const NodeGroup& group)
+    {
+        if (group.kept != NodeGroup::kNotKept || !group.read.key)
+            return;
+        if (const std::optional<uint64_t> number = ZynTSLDecimalValue(*group.read.key))
+        {
+            least = std::min(least, *number);
+            most = std::max(most, *number);
+        }
+    }
+};
 
 // Collects every element inside the data section as an entity: element name = type, "x-id" = prefixed id.
 struct Parser
@@ -209,6 +232,9 @@ struct Parser
     // In file order, kept in blocks: a growing array would move every group read so far at each step.
     std::deque<NodeGroup> nodes;
     std::deque<LinkGroup> links;
+    std::size_t groupsRead = 0;
+    // Taken while each node group is at hand.
+    KeyRange keys;
     int depth = 0;
     // The texts of the attribute in hand, kept for the next one so that a value takes no block of its own.
     std::string key;
@@ -262,11 +288,15 @@ struct Parser
     void AddGroup(std::deque<Group<Serialize>>& groups, std::unique_ptr<ZynTSLEntity> meta)
     {
         Group<Serialize>& group = groups.emplace_back();
-        if (!MayBeNamed(*meta) && Serialize::ReadMetaData(*meta, group.read))
-            return;
-        group.read = {};
-        group.kept = entities->size();
-        entities->push_back(std::move(meta));
+        group.at = groupsRead++;
+        if (MayBeNamed(*meta) || !Serialize::ReadMetaData(*meta, group.read))
+        {
+            group.read = {};
+            group.kept = entities->size();
+            entities->push_back(std::move(meta));
+        }
+        if constexpr (std::is_same_v<Serialize, AsmNodeSerialize>)
+            keys.Add(group);
     }
 
     bool MayBeNamed(const ZynTSLEntity& meta) const
@@ -331,21 +361,13 @@ private:
 class NodesRead
 {
 public:
-    // keys: each node group's key, when it has one.
-    explicit NodesRead(const std::vector<std::optional<uint64_t>>& keys) : mByKey("")
+    NodesRead(const KeyRange& keys, std::size_t count) : mByKey("")
     {
-        mInOrder.reserve(keys.size());
-        uint64_t least = UINT64_MAX, most = 0;
-        for (const std::optional<uint64_t>& key : keys)
-            if (key)
-            {
-                least = std::min(least, *key);
-                most = std::max(most, *key);
-            }
-        if (least <= most && most - least < kSlotsPerNode * keys.size() + kLeastTable)
+        mInOrder.reserve(count);
+        if (keys.least <= keys.most && keys.most - keys.least < kSlotsPerNode * count + kLeastTable)
         {
-            mLeast = least;
-            mTable.resize(most - least + 1);
+            mLeast = keys.least;
+            mTable.resize(keys.most - keys.least + 1);
         }
     }
 
@@ -359,6 +381,8 @@ public:
     void Add(AsmNode* node, const std::optional<std::string>& key)
     {
         mInOrder.push_back(node);
+        if (mByIdMade)
+            mById.emplace(node->GetId(), node);
         if (!key)
             return;
         AsmNode*& slot = Slot(*key);
@@ -366,7 +390,7 @@ public:
             slot = node;
     }
 
-    AsmNode* Find(const std::string& key, const std::string& id)
+    AsmNode* Find(std::string_view key, std::string_view id)
     {
         if (!key.empty())
         {
@@ -383,7 +407,7 @@ public:
                 mById.emplace(node->GetId(), node);
             mByIdMade = true;
         }
-        auto it = mById.find(id);
+        auto it = mById.find(std::string(id));
         return it == mById.end() ? nullptr : it->second;
     }
 
@@ -413,17 +437,6 @@ private:
     std::unordered_map<std::string, AsmNode*> mById;
     bool mByIdMade = false;
 };
-// The numbered keys of the node groups read out of their meta entities; a kept meta entity's key is read only
-// when its node is made, so that its reads come in their order.
-std::vector<std::optional<uint64_t>> NumberedKeys(const std::deque<NodeGroup>& groups)
-{
-    std::vector<std::optional<uint64_t>> keys;
-    keys.reserve(groups.size());
-    for (const NodeGroup& group : groups)
-        keys.push_back(group.kept == NodeGroup::kNotKept && group.read.key ? ZynTSLDecimalValue(*group.read.key)
-                                                                           : std::nullopt);
-    return keys;
-}
 } // namespace
 
 AsmStructFile::AsmStructFile() = default;
@@ -533,9 +546,9 @@ bool AsmStructFile::ReadText(const std::string& text, AsmStruct& structure)
         entities[index] = nullptr;
         mEntities[first + index].reset();
     };
-    NodesRead nodes(NumberedKeys(parser.nodes));
+    NodesRead nodes(parser.keys, parser.nodes.size());
     // A group goes as soon as its node or link is made: its room serves the structure.
-    for (; !parser.nodes.empty(); parser.nodes.pop_front())
+    auto makeNode = [&]
     {
         const NodeGroup& each = parser.nodes.front();
         if (each.kept == NodeGroup::kNotKept)
@@ -561,9 +574,10 @@ bool AsmStructFile::ReadText(const std::string& text, AsmStruct& structure)
             nodes.Add(node, *entity);
             dropMeta(each.kept);
         }
-    }
+        parser.nodes.pop_front();
+    };
     auto finder = [&nodes](const std::string& key, const std::string& id) { return nodes.Find(key, id); };
-    for (; !parser.links.empty(); parser.links.pop_front())
+    auto makeLink = [&]
     {
         const LinkGroup& each = parser.links.front();
         if (each.kept == LinkGroup::kNotKept)
@@ -583,7 +597,32 @@ bool AsmStructFile::ReadText(const std::string& text, AsmStruct& structure)
             group.SynchToLink();
             dropMeta(each.kept);
         }
-    }
+        parser.links.pop_front();
+    };
+    // A link made now says nothing, as it would once every node is made: it was read out of its meta entity,
+    // the entities it names are there and both its ends are made (of nodes with the same key or id the first
+    // is found, which later nodes do not change).
+    auto quietNow = [&](const LinkGroup& each)
+    {
+        return each.kept == LinkGroup::kNotKept &&
+               std::all_of(each.read.named.begin(), each.read.named.end(),
+                           [&](const auto& named) { return byPrefixedId.Find(named.second) != nullptr; }) &&
+               nodes.Find(each.read.Text(LinkMeta::FATHER_KEY), each.read.Text(LinkMeta::FATHER_ID)) &&
+               nodes.Find(each.read.Text(LinkMeta::CHILD_KEY), each.read.Text(LinkMeta::CHILD_ID));
+    };
+    // Nodes are made in the order of their groups and so are links; a link is made at its place among the
+    // nodes while its ends are still at hand, unless it must wait until every node is made: then every later
+    // link waits too.
+    bool linksWait = false;
+    while (!parser.nodes.empty())
+        if (linksWait || parser.links.empty() || parser.nodes.front().at < parser.links.front().at)
+            makeNode();
+        else if (quietNow(parser.links.front()))
+            makeLink();
+        else
+            linksWait = true;
+    while (!parser.links.empty())
+        makeLink();
     std::erase(mEntities, nullptr);
     return true;
 }

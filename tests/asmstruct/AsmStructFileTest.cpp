@@ -11,11 +11,13 @@
 #include "ZynError.h"
 #include "ZynTSLEntity.h"
 #include "ZynTSLTypeUtils.h"
+#include <algorithm>
 #include <cmath>
 #include <expat.h>
 #include <functional>
 #include <map>
 #include <memory>
+#include <random>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -669,5 +671,159 @@ TEST_F(AsmStructFileTest, WriterWritesEveryNodeOnceWhereverItIsMetAgain)
         EXPECT_EQ(GroupsInOrder(text),
                   GroupsOfAWalkRememberingEveryNode(each.singleRoot ? std::vector<AsmNode*>{each.singleRoot}
                                                                     : source.GetRootNodes()));
+    }
+}
+
+namespace
+{
+// A random structure: file names of their own, ids from a few (a father and its child never share one), every
+// node below one or two earlier ones, a relation entity on some links and a version entity on some nodes.
+std::vector<std::unique_ptr<ZynTSLEntity>> RandomStructure(AsmStruct& structure, std::mt19937& random)
+{
+    std::vector<std::unique_ptr<ZynTSLEntity>> entities;
+    auto entity = [&](const char* type, int number)
+    {
+        auto& made = entities.emplace_back(std::make_unique<ZynTSLEntity>(type, TSL_ENTITY_SOURCE_INFILE));
+        made->SetId(std::to_string(number), 0);
+        return made.get();
+    };
+    const int count = 20 + static_cast<int>(random() % 60);
+    std::vector<AsmNode*> nodes;
+    for (int i = 0; i < count; ++i)
+    {
+        AsmNode* node = new AsmNodeNXProd("/d/n" + std::to_string(i) + ".prt");
+        node->SetId("id" + std::to_string(random() % 7));
+        if (random() % 4 == 0)
+            node->SetTslVersionEntity(entity("j0PrtVer", 1000 + i), 0);
+        structure.AddNode(node);
+        for (int fathers = i == 0 ? 0 : 1 + static_cast<int>(random() % 2); fathers > 0; --fathers)
+        {
+            AsmNode* father = nodes[random() % nodes.size()];
+            if (father->GetId() == node->GetId())
+                continue;
+            const double rotation[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+            const double translation[3] = {static_cast<double>(i), 0, 0};
+            AsmLink* link = new AsmLink(father, node, rotation, translation, 1.0, 1);
+            link->SetInstanceName("i" + std::to_string(i) + "_" + std::to_string(fathers));
+            if (random() % 4 == 0)
+                link->SetTslEntity(entity("ItemRev", 2000 + 2 * i + fathers));
+        }
+        nodes.push_back(node);
+    }
+    return entities;
+}
+
+// The structure read, by the nodes' places in it: each node with its links in their order, their values and
+// the entities of nodes and links.
+std::string Described(AsmStruct& structure)
+{
+    const std::vector<AsmNode*> nodes = structure.GetNodes();
+    std::map<const AsmNode*, size_t> place;
+    for (size_t i = 0; i < nodes.size(); ++i)
+        place[nodes[i]] = i;
+    auto entity = [](const ZynTSLEntity* each) { return each ? each->GetPrefixedId() : std::string("-"); };
+    std::ostringstream out;
+    for (AsmNode* node : nodes)
+    {
+        out << node->GetFilename() << " " << node->GetId() << " " << entity(node->GetTslVersionEntity())
+            << " children";
+        for (AsmLink* link : node->ChildLinks())
+        {
+            double rotation[3][3], translation[3], scale = 0;
+            link->GetTransformation(rotation, translation, scale);
+            out << " " << place[link->GetChild()] << "/" << link->GetInstanceName() << "/" << translation[0]
+                << "/" << entity(link->GetTslEntity());
+        }
+        out << " fathers";
+        for (AsmLink* link : node->FatherLinks())
+            out << " " << place[link->GetFather()] << "/" << link->GetInstanceName();
+        out << "\n";
+    }
+    return out.str();
+}
+
+std::string WithoutKeys(std::string text)
+{
+    static const std::regex key(" (Asm-node-key|Asm-link-father-key|Asm-link-child-key)=\"[0-9]+\"");
+    return std::regex_replace(text, key, "");
+}
+
+// The elements of the data section in a random order.
+std::string GroupsShuffled(const std::string& text, std::mt19937& random)
+{
+    const std::string marker = "c=\"\">\n";
+    const size_t begin = text.find(marker) + marker.size();
+    const size_t end = text.find("</osb:uos>");
+    std::vector<std::string> elements;
+    for (size_t at = begin; at < end;)
+    {
+        const size_t next = text.find("/>\n", at) + 3;
+        elements.push_back(text.substr(at, next - at));
+        at = next;
+    }
+    std::shuffle(elements.begin(), elements.end(), random);
+    std::string shuffled = text.substr(0, begin);
+    for (const std::string& element : elements)
+        shuffled += element;
+    return shuffled + text.substr(end);
+}
+
+// The first name of an entity of the kind in the text made to name one the file does not hold.
+std::string NamingAMissingEntity(std::string text, const std::string& kind)
+{
+    const std::string named = kind + "=\"ID";
+    if (const size_t at = text.find(named); at != std::string::npos)
+        text.insert(at + named.size(), "9");
+    return text;
+}
+} // namespace
+
+TEST_F(AsmStructFileTest, LinksMadeAmongTheNodesGiveWhatLinksMadeAfterEveryNodeGive)
+{
+    // A reference in the header keeps every meta entity until its node or link is made, and a link read from a
+    // kept meta entity is made once every node is made, as every link was before.
+    auto afterEveryNode = [](std::string text)
+    {
+        const std::string header = "<iso_10303_28_header";
+        return text.insert(text.find(header) + header.size(), " ASM_SER_ENTITY_TYPE_NONE=\"&amp;\"");
+    };
+    for (unsigned seed = 1; seed <= 12; ++seed)
+    {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        AsmStruct written;
+        const std::vector<std::unique_ptr<ZynTSLEntity>> entities = RandomStructure(written, random);
+        const std::string text = AsmStructFile::WriteToText("x", written, nullptr);
+        const std::string shuffled = GroupsShuffled(text, random);
+        const struct
+        {
+            const char* name;
+            std::string text;
+        } cases[] = {
+            {"as written", text},
+            {"without keys", WithoutKeys(text)},
+            {"groups shuffled", shuffled},
+            {"groups shuffled, without keys", WithoutKeys(shuffled)},
+            {"missing entities",
+             NamingAMissingEntity(NamingAMissingEntity(text, "ASM_SER_ENTITY_TYPE_TSL_REL_ENTITY"),
+                                  "ASM_SER_ENTITY_TYPE_TSL_VERSION_ENTITY")},
+        };
+        for (const auto& each : cases)
+        {
+            SCOPED_TRACE(each.name);
+            std::string made[2];
+            for (int old = 0; old < 2; ++old)
+            {
+                ClearLog();
+                AsmStruct read;
+                AsmStructFile file;
+                const std::string aborted = AbortText(
+                    [&] { ASSERT_TRUE(file.ReadText(old ? afterEveryNode(each.text) : each.text, read)); });
+                made[old] = Described(read) + aborted;
+                for (const std::string& line : LogLines("named by the internal structure file is missing"))
+                    made[old] += "\n" + line;
+            }
+            EXPECT_EQ(made[0], made[1]);
+        }
     }
 }
