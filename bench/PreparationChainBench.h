@@ -15,9 +15,9 @@
 
 namespace prepbench
 {
-// The chain lists the current and the working folder (the letter-case check, the size report of the artificial
-// top node's file): the runs work in an empty folder of their own, removed at exit, which is both, so that what
-// lies beside the benchmark changes nothing.
+// The chain lists the current and the working folder (the letter-case check, the size report of the
+// artificial top node's file): the runs work in an empty folder of their own, removed at exit, which is both,
+// so that what lies beside the benchmark changes nothing.
 inline std::string& OwnFolder()
 {
     static std::string folder;
@@ -42,8 +42,8 @@ inline void Quiet()
         gRoxLumen.SetCustMode(1);
         WorkInOwnFolder();
         // As a run's start does, and not within the first run measured. Without an input file the working
-        // folder would be none, and the artificial top node's file, which the size report looks for, would lie
-        // in the root folder.
+        // folder would be none, and the artificial top node's file, which the size report looks for, would
+        // lie in the root folder.
         gRoxLumen.Init();
         gRoxLumen.SetWorkingDir(OwnFolder());
         return true;
