@@ -216,6 +216,11 @@ inline int ScanForDrawingNodes(AsmStruct& structure, int drawingsToTop)
         if (!link->IsIdentity())
             gRoxLumen.SevereWarning("Drawing >" + label + how);
     };
+    auto unexpected = [&](const std::string& label, const std::string& missing)
+    {
+        gRoxLumen.SevereWarning("Internal error in " + module + " --- Unexpected flow, drawing >" + label +
+                                "< has no " + missing + ". " + hierarchy);
+    };
     // The link turned around, its relation entity kept: the child hangs below the other end.
     auto turn = [&](AsmLink* link, AsmNode* father, AsmNode* child, const std::string& label, const char* how)
     {
@@ -264,8 +269,7 @@ inline int ScanForDrawingNodes(AsmStruct& structure, int drawingsToTop)
             }
             if (d->GetNumFatherLinks() == 0)
             {
-                gRoxLumen.SevereWarning("Internal error in " + module + " --- Unexpected flow, drawing >" +
-                                        label + "< has no father. " + hierarchy);
+                unexpected(label, "father");
                 continue;
             }
             AsmNode* m = d->GetFatherLink(0)->GetFather();
@@ -279,28 +283,22 @@ inline int ScanForDrawingNodes(AsmStruct& structure, int drawingsToTop)
             }
             continue;
         }
-        bool inBetween = false;
-        if (fathers != artificial)
-        {
-            if (fathers != 1)
-            {
-                gRoxLumen.SevereWarning(text + coupled);
-                continue;
-            }
-            inBetween = true;
-            if (!d->HasMarker("ASM-NODE-IS-DRW-ORPHAN"))
-                gRoxLumen.Message(text + coupled);
-        }
-        else if (children != 1)
-        {
+        // Not at the top: one father makes an in-between drawing, any other number is refused; at the top the
+        // drawing must have its one master below it.
+        const bool orphan = d->HasMarker("ASM-NODE-IS-DRW-ORPHAN") != 0;
+        const bool inBetween = fathers != artificial && fathers == 1;
+        if (fathers != artificial && !inBetween)
+            gRoxLumen.SevereWarning(text + coupled);
+        else if (inBetween && !orphan)
+            gRoxLumen.Message(text + coupled);
+        else if (fathers == artificial && children != 1)
             gRoxLumen.SevereWarning(text + ", #children = " + std::to_string(children));
+        if ((fathers != artificial && !inBetween) || (fathers == artificial && children != 1))
             continue;
-        }
         if (d->GetNumChildLinks() == 0)
         {
-            if (!d->HasMarker("ASM-NODE-IS-DRW-ORPHAN"))
-                gRoxLumen.SevereWarning("Internal error in " + module + " --- Unexpected flow, drawing >" +
-                                        label + "< has no child. " + hierarchy);
+            if (!orphan)
+                unexpected(label, "child");
             continue;
         }
         AsmNode* m = d->GetChildLink(0)->GetChild();
