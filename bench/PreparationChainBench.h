@@ -15,16 +15,22 @@
 
 namespace prepbench
 {
-// The chain lists the working folder (the letter-case check): the runs work in an empty folder of their own,
-// removed at exit, so that what lies beside the benchmark changes nothing.
-inline void WorkInOwnFolder()
+// The chain lists the current and the working folder (the letter-case check, the size report of the
+// artificial top node's file): the runs work in an empty folder of their own, removed at exit, which is both,
+// so that what lies beside the benchmark changes nothing.
+inline std::string& OwnFolder()
 {
     static std::string folder;
+    return folder;
+}
+
+inline void WorkInOwnFolder()
+{
     std::string pattern = (std::filesystem::temp_directory_path() / "prepchain.XXXXXX").string();
     if (!::mkdtemp(pattern.data()) || ::chdir(pattern.c_str()) != 0)
         return;
-    folder = pattern;
-    std::atexit([] { std::filesystem::remove_all(folder); });
+    OwnFolder() = pattern;
+    std::atexit([] { std::filesystem::remove_all(OwnFolder()); });
 }
 
 inline void Quiet()
@@ -35,6 +41,11 @@ inline void Quiet()
         ZynTSLTypeUtils::SetRegistrationChecks(0);
         gRoxLumen.SetCustMode(1);
         WorkInOwnFolder();
+        // As a run's start does, and not within the first run measured. Without an input file the working
+        // folder would be none, and the artificial top node's file, which the size report looks for, would
+        // lie in the root folder.
+        gRoxLumen.Init();
+        gRoxLumen.SetWorkingDir(OwnFolder());
         return true;
     }();
     (void)ready;
@@ -49,6 +60,9 @@ inline AsmStruct& Fresh(int nodes)
     AsmStructUtils::ClearNodeSizes();
     // Every run maps its names afresh, as the first did.
     AsmStructUtils::ClearSendtoMappings();
+    // The structure's drawing form is its own, kept through a clear: a run starts on a structure not turned
+    // yet, as a process's first does.
+    structure.SetNXDrawingNodesStatus(-1);
     prepchain::GenerateMixed(structure, nodes);
     return structure;
 }

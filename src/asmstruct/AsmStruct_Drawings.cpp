@@ -9,6 +9,7 @@
 #include "ZynEngineServices.h"
 #include "ZynFileTools.h"
 #include "ZynRoxLumen.h"
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -25,6 +26,26 @@ bool IsDrawing(const AsmNode* node)
     return AsmStructUtils::NodeIsA(node, ASMNODE_TYPE_NX_DRAWING) ||
            (AsmNodePaths::AnyNodeTextEndsLikeLeafFile() &&
             AsmStructUtils::NodeIsA(node, "CATDrawing", false));
+}
+
+// The drawings of the list, in list order. Moving a drawing changes links only, no node's kind or name nor
+// the list, so the drawings are known before the first moves. The list is read from its end: the pass before
+// mostly reads it up to the last node, whose lines are then still at hand.
+std::vector<AsmNode*> DrawingsOf(const std::vector<AsmNode*>& nodes)
+{
+    constexpr size_t kAhead = 8;
+    std::vector<AsmNode*> drawings;
+    for (size_t at = nodes.size(); at > 0; --at)
+    {
+        if (at > kAhead)
+            if (const AsmNode* ahead = nodes[at - 1 - kAhead])
+                ahead->PrefetchKindAndFlags();
+        AsmNode* node = nodes[at - 1];
+        if (node && IsDrawing(node))
+            drawings.push_back(node);
+    }
+    std::reverse(drawings.begin(), drawings.end());
+    return drawings;
 }
 
 std::string Label(const AsmNode* node)
@@ -81,11 +102,8 @@ int AsmStruct::ScanForDrawingNodes(int drawingsToTop)
     const int artificial = HasArtificialRoot();
     const std::string form = drawingsToTop ? "tessal" : "internal";
     int moved = 0;
-    const std::vector<AsmNode*> nodes = GetNodes();
-    for (AsmNode* drawing : nodes)
+    for (AsmNode* drawing : DrawingsOf(GetNodes()))
     {
-        if (!drawing || !IsDrawing(drawing))
-            continue;
         const std::string label = Label(drawing);
         if (!FileExists(drawing))
         {

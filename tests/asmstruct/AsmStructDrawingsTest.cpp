@@ -1,8 +1,11 @@
 #include "AsmNodePaths.h"
 #include "AsmPrepTestSupport.h"
+#include "LiteralPasses.h"
 #include "TempFolder.h"
 #include "ZynFileTools.h"
 #include "ZynTSLEntity.h"
+#include <functional>
+#include <random>
 
 namespace
 {
@@ -20,9 +23,75 @@ protected:
         return node->GetFatherLink(index)->GetFather();
     }
 
+    // About 30 nodes of the seed: products, parts, NX drawings and drawings by name, most with a file; links
+    // from earlier to later nodes, some placed, so drawings stand above, below and between other nodes and
+    // drawings; orphan marks; with an artificial root or without.
+    void BuildRandom(unsigned seed)
+    {
+        main->Clear();
+        AsmStruct::SetArtificialRoot(nullptr);
+        main->SetNXDrawingNodesStatus(-1);
+        std::mt19937 random(seed);
+        auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+        const Kind kinds[] = {PRODUCT, PART, DRAWING, DRAWING, PLAIN};
+        std::vector<AsmNode*> nodes;
+        for (int i = 0; i < 30; ++i)
+        {
+            const Kind kind = kinds[pick(5)];
+            const std::string name = "n" + std::to_string(i) + (kind == PLAIN ? ".CATDrawing" : ".prt");
+            AsmNode* node = pick(5) > 0 ? AddFile(name, kind) : Add(name, kind);
+            if (pick(6) == 0)
+                node->SetMarker("ASM-NODE-IS-DRW-ORPHAN", "");
+            for (int k = pick(3); k > 0 && i > 0; --k)
+                Link(nodes[static_cast<size_t>(pick(i))], node, pick(4) == 0 ? 1.5 : 0.0);
+            nodes.push_back(node);
+        }
+        if (seed % 2 == 0)
+            main->CreateArtificialRoot();
+    }
+    // The structure in list order with each node's children (placed ones marked), then the log.
+    std::string Snapshot()
+    {
+        std::string text;
+        for (AsmNode* node : main->GetNodes())
+        {
+            text += node->GetExternalName() + ":";
+            for (AsmLink* link : node->ChildLinks())
+                text += " " + link->GetChild()->GetExternalName() + (link->IsIdentity() ? "" : "*");
+            text += "\n";
+        }
+        text += Log();
+        ClearLog();
+        return text;
+    }
+    // The pass to the top and back below the masters, with what each call answered.
+    std::string TurnTwice(const std::function<int(int)>& pass)
+    {
+        std::string text;
+        for (const int toTop : {1, 0})
+            text += std::to_string(pass(toTop)) + "\n" + Snapshot();
+        return text;
+    }
+
     TempFolder folder{"morlex_drawings_"};
 };
 } // namespace
+
+// Each drawing is tested and moved in list order as if the scan tested every node when it reached it.
+TEST_F(AsmStructDrawingsTest, RandomDrawingsAreMovedAsATestOfEachListedNodeInTurnMovesThem)
+{
+    for (unsigned seed = 1; seed <= 40; ++seed)
+    {
+        SCOPED_TRACE(seed);
+        BuildRandom(seed);
+        ClearLog();
+        const std::string literal =
+            TurnTwice([this](int toTop) { return literal::ScanForDrawingNodes(*main, toTop); });
+        BuildRandom(seed);
+        ClearLog();
+        EXPECT_EQ(TurnTwice([this](int toTop) { return main->ScanForDrawingNodes(toTop); }), literal);
+    }
+}
 
 TEST_F(AsmStructDrawingsTest, DrawingsGoOnTopOfTheirMastersAndBackBelowThem)
 {

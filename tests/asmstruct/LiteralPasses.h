@@ -4,6 +4,8 @@
 #include "AsmLink.h"
 #include "AsmNode.h"
 #include "AsmStruct.h"
+#include "AsmStructUtils.h"
+#include "ZynFileTools.h"
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include <algorithm>
@@ -196,5 +198,125 @@ inline void PropagateComponentNames(AsmNode* father)
         }
         PropagateComponentNames(child);
     }
+}
+
+// The drawing-node pass on a structure whose drawings were not turned yet: each listed node tested as the
+// scan reaches it, the moves spelled out as the steps describe them.
+inline int ScanForDrawingNodes(AsmStruct& structure, int drawingsToTop)
+{
+    const std::string module = "AsmStruct::ScanForDrawingNodes";
+    const std::string hierarchy = "Most likely this is due to an invalid hierarchy ASM-PRT => DWG-PRT";
+    auto unlink = [](AsmLink* link)
+    {
+        link->GetChild()->RemoveFatherLink(link, 1);
+        link->GetFather()->RemoveChildLink(link, 0);
+    };
+    auto placed = [](AsmLink* link, const std::string& label, const std::string& how)
+    {
+        if (!link->IsIdentity())
+            gRoxLumen.SevereWarning("Drawing >" + label + how);
+    };
+    auto unexpected = [&](const std::string& label, const std::string& missing)
+    {
+        gRoxLumen.SevereWarning("Internal error in " + module + " --- Unexpected flow, drawing >" + label +
+                                "< has no " + missing + ". " + hierarchy);
+    };
+    // The link turned around, its relation entity kept: the child hangs below the other end.
+    auto turn = [&](AsmLink* link, AsmNode* father, AsmNode* child, const std::string& label, const char* how)
+    {
+        placed(link, label, how);
+        auto* entity = link->GetTslEntity();
+        unlink(link);
+        (new AsmLink(father, child, 1))->SetTslEntity(entity);
+    };
+    structure.SetNXDrawingNodesStatus(drawingsToTop);
+    const int artificial = structure.HasArtificialRoot();
+    AsmNode* top = AsmStruct::GetArtificialRoot();
+    int moved = 0;
+    const std::vector<AsmNode*> nodes = structure.GetNodes();
+    for (AsmNode* d : nodes)
+    {
+        if (!AsmStructUtils::NodeIsA(d, ASMNODE_TYPE_NX_DRAWING) &&
+            !AsmStructUtils::NodeIsA(d, "CATDrawing", false))
+            continue;
+        std::string label = d->GetExternalName();
+        if (!d->GetExternalNameNew().empty() && d->GetExternalNameNew() != d->GetExternalName())
+            label += "|" + d->GetExternalNameNew();
+        const std::string fullNew =
+            d->GetExternalNameNew().empty() ? d->GetExternalFullPath() : d->GetExternalFullPathNew();
+        if (!ZynFileTools::Exists(d->GetExternalFullPath()) && !ZynFileTools::Exists(fullNew))
+        {
+            gRoxLumen.DebugMessage(module, "Do not handle missing >" + label + "<");
+            continue;
+        }
+        const std::string text = "Found a suspicious drawing >" + label + "< in the " +
+                                 (drawingsToTop ? "tessal" : "internal") + " master struct";
+        const int fathers = d->GetNumFatherLinks();
+        const int children = d->GetNumChildLinks();
+        const std::string coupled =
+            ", #fathers = " + std::to_string(fathers) + " (most likely a 'coupled' file)";
+        if (drawingsToTop)
+        {
+            if (fathers != 1)
+            {
+                gRoxLumen.SevereWarning(text + coupled);
+                structure.SingularizeFathers(d);
+            }
+            if (children > 0)
+            {
+                gRoxLumen.SevereWarning(text + ", #children = " + std::to_string(children));
+                continue;
+            }
+            if (d->GetNumFatherLinks() == 0)
+            {
+                unexpected(label, "father");
+                continue;
+            }
+            AsmNode* m = d->GetFatherLink(0)->GetFather();
+            turn(d->GetFatherLink(0), d, m, label, "< is instantiated with non-identity transformation!");
+            moved = 1;
+            if (artificial && top)
+            {
+                new AsmLink(top, d, 1);
+                if (m->GetIsOrigRoot() && m->GetNumFatherLinks() > 0)
+                    unlink(m->GetFatherLink(0));
+            }
+            continue;
+        }
+        // Not at the top: one father makes an in-between drawing, any other number is refused; at the top the
+        // drawing must have its one master below it.
+        const bool orphan = d->HasMarker("ASM-NODE-IS-DRW-ORPHAN") != 0;
+        const bool inBetween = fathers != artificial && fathers == 1;
+        if (fathers != artificial && !inBetween)
+            gRoxLumen.SevereWarning(text + coupled);
+        else if (inBetween && !orphan)
+            gRoxLumen.Message(text + coupled);
+        else if (fathers == artificial && children != 1)
+            gRoxLumen.SevereWarning(text + ", #children = " + std::to_string(children));
+        if ((fathers != artificial && !inBetween) || (fathers == artificial && children != 1))
+            continue;
+        if (d->GetNumChildLinks() == 0)
+        {
+            if (!orphan)
+                unexpected(label, "child");
+            continue;
+        }
+        AsmNode* m = d->GetChildLink(0)->GetChild();
+        turn(d->GetChildLink(0), m, d, label, "< has a child with non-identity transformation!");
+        moved = 1;
+        // Below the artificial root the master takes the drawing's place there; otherwise the father of an
+        // in-between drawing takes the master instead of the drawing.
+        if (artificial && top && m->GetIsOrigRoot())
+            new AsmLink(top, m, 1);
+        if ((artificial && top) || inBetween)
+        {
+            AsmLink* above = d->GetFatherLink(0);
+            placed(above, label, "< is instantiated with non-identity transformation!");
+            if (!(artificial && top))
+                new AsmLink(above->GetFather(), m, 1);
+            unlink(above);
+        }
+    }
+    return moved;
 }
 } // namespace literal
