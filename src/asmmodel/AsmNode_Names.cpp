@@ -52,6 +52,16 @@ bool InFileIsTsl()
 }
 } // namespace
 
+void AsmNode::TakeExternalNames(const ExternalNames& names)
+{
+    // A traced run reports the name's change from the name the full path gives.
+    if (TracesNameChanges())
+        TakeNamesOfFullPath();
+    else
+        mId = AsmNodePaths::SplitName(mFileName).tail;
+    SetExternalNames(names.name, names.path, names.nameNew, names.pathNew);
+}
+
 void AsmNode::SetExternalNameAsGiven(const std::string& name)
 {
     const std::string given = name;
@@ -214,7 +224,12 @@ void AsmNode::SetExternalNames(const std::string& name, std::string path, const 
     RecomputeUniquePath();
     StoreExternalNameNew(nameNew);
     StoreExternalPathNew(pathNew);
-    RecomputeUniquePathNew();
+    // New texts equal to the old ones have the unique path just made, where they join alike.
+    if (Follows(EXT_NAME_NEW) && Follows(EXT_PATH_NEW) && AsmNodePaths::JoinsLikeFullPath(mExtPath))
+        SetNewFollower(UNIQUE_PATH_NEW, UniqueExternalFullPath(), &NewNameFields::uniquePath,
+                       UniqueExternalFullPath());
+    else
+        RecomputeUniquePathNew();
     KeysChanged();
 }
 
