@@ -93,8 +93,30 @@ void AsmNode::SetLocalname(const std::string& name)
 }
 
 // The unique paths leave the keys to the setters: a setter of several texts tells of its change once.
+namespace
+{
+// Whether the text is the full path GetExternalFullPath makes of the folder and the name, compared in place.
+bool IsFullPathOf(const std::string& text, const std::string& folder, const std::string& name)
+{
+    if (folder.empty())
+        return text == name;
+    const char delim = ZynSystemTools::PathDelimChar();
+    const size_t kept = folder.find_last_not_of(delim);
+    const size_t length = kept == std::string::npos ? 0 : kept + 1;
+    return text.size() == length + 1 + name.size() && text.compare(0, length, folder, 0, length) == 0 &&
+           text[length] == delim && text.compare(length + 1, std::string::npos, name) == 0;
+}
+} // namespace
+
 void AsmNode::RecomputeUniquePath()
 {
+    // Mostly the full path is the file name, in its unique form: the unique path follows it, made of nothing.
+    if (IsFullPathOf(mFileName, mExtPath, ExternalName()) && AsmNodePaths::IsUnique(mFileName))
+    {
+        DetachNewFollower(UNIQUE_PATH_NEW, UniqueExternalFullPath(), &NewNameFields::uniquePath);
+        SetRecordFollower(&RareFields::oldNames, UNIQUE_PATH, mFileName, &OldNameFields::uniquePath, mFileName);
+        return;
+    }
     std::string unique = AsmNodePaths::Unique(GetExternalFullPath());
     DetachNewFollower(UNIQUE_PATH_NEW, UniqueExternalFullPath(), &NewNameFields::uniquePath);
     SetRecordFollower(&RareFields::oldNames, UNIQUE_PATH, mFileName, &OldNameFields::uniquePath, unique);

@@ -387,3 +387,35 @@ TEST_F(AsmNodePathsTest, NodeGivenItsNamesAsItIsMadeEqualsOneGivenThemAfter)
     EXPECT_TRUE(AsmNodePaths::AnyNodeTextEndsLikeLeafFile());
     AsmNodePaths::ForgetNodeTexts();
 }
+
+// A node whose full path is its file name takes the unique form of that path, whether the file name is in
+// that form already or not, and keeps it when the file name changes after.
+TEST_F(AsmNodePathsTest, AFullPathThatIsTheFileNameGivesItsUniqueForm)
+{
+    const struct
+    {
+        const char* fileName;
+        const char* folder;
+        const char* name;
+    } cases[] = {{"/d/x.prt", "/d/", "x.prt"},   {"/d/x.prt", "/d", "x.prt"},     {"/d/x.prt", "/d//", "x.prt"},
+                 {"/d/./x.prt", "/d/.", "x.prt"}, {"/d//x.prt", "/d//", "x.prt"}, {"x.prt", "", "x.prt"},
+                 {"a\\x.prt", "a\\", "x.prt"},    {"/x.prt", "/", "x.prt"},       {"./x.prt", "./", "x.prt"},
+                 {"/e/x.prt", "/d/", "x.prt"}};
+    UnderBothSwitches(
+        [&]
+        {
+            for (const auto& c : cases)
+            {
+                SCOPED_TRACE(std::string("file >") + c.fileName + "< folder >" + c.folder + "< name >" + c.name +
+                             "<");
+                AsmNode node(c.fileName, c.name);
+                node.SetExternalNames(c.name, c.folder, c.name, c.folder);
+                const std::string unique = ZynSystemTools::GetUniquePath(node.GetExternalFullPath());
+                EXPECT_EQ(node.GetUniqueExternalFullPath(), unique);
+                EXPECT_EQ(node.GetUniqueExternalFullPathNew(),
+                          ZynSystemTools::GetUniquePath(node.GetExternalFullPathNew()));
+                node.SetFilename("/other/y.prt");
+                EXPECT_EQ(node.GetUniqueExternalFullPath(), unique);
+            }
+        });
+}
