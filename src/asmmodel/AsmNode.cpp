@@ -39,14 +39,29 @@ AsmNode::AsmNode(const std::string& fileName, const std::string& localName)
 
 AsmNode::AsmNode(const std::string& fullPath) : mSerial(NextSerial()), mFileName(fullPath)
 {
-    AsmNodePaths::Parts parts = AsmNodePaths::Split(fullPath);
+    TakeNamesOfFullPath();
+}
+
+AsmNode::AsmNode(const std::string& fullPath, const ExternalNames& names)
+    : mSerial(NextSerial()), mFileName(fullPath)
+{
+    TakeExternalNames(names);
+}
+
+void AsmNode::TakeNamesOfFullPath()
+{
+    AsmNodePaths::Parts parts = AsmNodePaths::Split(mFileName);
     mId = std::move(parts.tail);
     SetFollower(EXT_NAME, mId, mExtName, parts.fileName);
     mExtPath = std::move(parts.folder);
     SetRecordFollower(&RareFields::oldNames, UNIQUE_PATH, mFileName, &OldNameFields::uniquePath,
                       AsmNodePaths::Unique(GetExternalFullPath()));
-    SetNewFollower(UNIQUE_PATH_NEW, UniqueExternalFullPath(), &NewNameFields::uniquePath,
-                   AsmNodePaths::UniqueJoined(ExternalPathNew(), ExternalNameNew()));
+    // The new name and path follow the old ones: so does the new unique path, unless they join otherwise.
+    if (AsmNodePaths::JoinsLikeFullPath(mExtPath))
+        SetNewFollower(UNIQUE_PATH_NEW, UniqueExternalFullPath(), &NewNameFields::uniquePath,
+                       UniqueExternalFullPath());
+    else
+        RecomputeUniquePathNew();
 }
 
 AsmNode::AsmNode(const AsmNode& s, bool copyLinks)

@@ -81,8 +81,20 @@ public:
         STEP_HANDLE_COUNT
     };
 
+    // The four texts SetExternalNames takes, for a node given them as it is made.
+    struct ExternalNames
+    {
+        const std::string& name;
+        const std::string& path;
+        const std::string& nameNew;
+        const std::string& pathNew;
+    };
+
     AsmNode(const std::string& fileName, const std::string& localName);
     explicit AsmNode(const std::string& fullPath);
+    // As the node of the full path with SetExternalNames called next; the names the path alone would give
+    // are not made.
+    AsmNode(const std::string& fullPath, const ExternalNames& names);
     AsmNode(const AsmNode& source, bool copyLinks);
     AsmNode(const AsmNode&) = delete;
     AsmNode& operator=(const AsmNode&) = delete;
@@ -590,6 +602,10 @@ private:
     std::string ConvertToEncoding(const std::string& text, int encoding) const;
     void RecomputeUniquePath();
     void RecomputeUniquePathNew();
+    // The names and paths the constructor takes from the full path alone.
+    void TakeNamesOfFullPath();
+    // Those of the constructor given its external names.
+    void TakeExternalNames(const ExternalNames& names);
     // The setters' texts without the unique paths made from them.
     void StoreExternalName(const std::string& name);
     void StoreExternalPath(std::string path);

@@ -60,7 +60,15 @@ AsmNodeNX::AsmNodeNX(const std::string& fullPath) : AsmNode(fullPath)
 {
     mClassId = ASMNODE_NX;
 }
+AsmNodeNX::AsmNodeNX(const std::string& fullPath, const ExternalNames& names) : AsmNode(fullPath, names)
+{
+    mClassId = ASMNODE_NX;
+}
 AsmLeafNXPart::AsmLeafNXPart(const std::string& fullPath) : AsmNodeNX(fullPath)
+{
+    mClassId = ASMNODE_LEAF_NXPART;
+}
+AsmLeafNXPart::AsmLeafNXPart(const std::string& fullPath, const ExternalNames& names) : AsmNodeNX(fullPath, names)
 {
     mClassId = ASMNODE_LEAF_NXPART;
 }
@@ -68,7 +76,15 @@ AsmLeafNXDrw::AsmLeafNXDrw(const std::string& fullPath) : AsmNodeNX(fullPath)
 {
     mClassId = ASMNODE_LEAF_NXDRW;
 }
+AsmLeafNXDrw::AsmLeafNXDrw(const std::string& fullPath, const ExternalNames& names) : AsmNodeNX(fullPath, names)
+{
+    mClassId = ASMNODE_LEAF_NXDRW;
+}
 AsmNodeNXProd::AsmNodeNXProd(const std::string& fullPath) : AsmNodeNX(fullPath)
+{
+    mClassId = ASMNODE_NXPROD;
+}
+AsmNodeNXProd::AsmNodeNXProd(const std::string& fullPath, const ExternalNames& names) : AsmNodeNX(fullPath, names)
 {
     mClassId = ASMNODE_NXPROD;
 }
@@ -76,7 +92,15 @@ AsmLeafNXJT::AsmLeafNXJT(const std::string& fullPath) : AsmNodeNX(fullPath)
 {
     mClassId = ASMNODE_LEAF_NX_JT;
 }
+AsmLeafNXJT::AsmLeafNXJT(const std::string& fullPath, const ExternalNames& names) : AsmNodeNX(fullPath, names)
+{
+    mClassId = ASMNODE_LEAF_NX_JT;
+}
 AsmLeafNXKinArc::AsmLeafNXKinArc(const std::string& fullPath) : AsmNodeNX(fullPath)
+{
+    mClassId = ASMNODE_LEAF_NX_KIN_ARC;
+}
+AsmLeafNXKinArc::AsmLeafNXKinArc(const std::string& fullPath, const ExternalNames& names) : AsmNodeNX(fullPath, names)
 {
     mClassId = ASMNODE_LEAF_NX_KIN_ARC;
 }

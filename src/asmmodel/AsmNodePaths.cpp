@@ -153,10 +153,17 @@ std::string AsmNodePaths::UniqueJoined(const std::string& folder, const std::str
         return Unique(Joined(folder, name));
     // The folder's trailing separators fall out of the unique form as any doubled separator does, except
     // where the path is handed back as written: under the test switch, and behind a leading "./".
-    if (PathsTakenAsGiven() || (folder.size() >= 2 && folder[0] == '.' && IsDelim(folder[1])))
+    if (!JoinsLikeFullPath(folder))
         return ZynSystemTools::GetUniquePath(folder + "/" + name);
     const size_t kept = folder.find_last_not_of('/');
     return Unique(Joined(std::string_view(folder).substr(0, kept == std::string::npos ? 0 : kept + 1), name));
+}
+
+bool AsmNodePaths::JoinsLikeFullPath(const std::string& folder)
+{
+    // The cases UniqueJoined hands over whole to GetUniquePath, trailing separators and all.
+    return folder.empty() || folder.back() != '/' ||
+           !(PathsTakenAsGiven() || (folder.size() >= 2 && folder[0] == '.' && IsDelim(folder[1])));
 }
 
 bool AsmNodePaths::IsPlainAscii(std::string_view text)
@@ -222,6 +229,13 @@ void AsmNodePaths::ForgetNodeTexts()
 
 AsmNodePaths::Parts AsmNodePaths::Split(const std::string& fullPath)
 {
+    Parts parts = SplitName(fullPath);
+    parts.folder = Folder(fullPath);
+    return parts;
+}
+
+AsmNodePaths::Parts AsmNodePaths::SplitName(const std::string& fullPath)
+{
     const size_t end = EndOfFolder(fullPath);
     Parts parts;
     if (end == 0)
@@ -235,7 +249,6 @@ AsmNodePaths::Parts AsmNodePaths::Split(const std::string& fullPath)
         // A separator first or last leaves no file name: the whole path stands for it.
         parts.fileName = end == 1 || end == fullPath.size() ? fullPath : parts.tail;
     }
-    parts.folder = Folder(fullPath);
     NoteNodeText(parts.fileName);
     return parts;
 }

@@ -15,6 +15,10 @@ public:
     static std::string Unique(std::string&& path);
     // GetUniquePath(folder + "/" + name), or of the name alone when the folder is empty.
     static std::string UniqueJoined(const std::string& folder, const std::string& name);
+    // True when UniqueJoined(folder, name) is, for every name, the unique form of the folder less its trailing
+    // '/' joined to the name by one '/' (as a node's full path is made): a node whose new name and path follow
+    // the old ones then has the unique path it has already.
+    static bool JoinsLikeFullPath(const std::string& folder);
     // True when the path is its own unique form: '/' separators only and no empty, "." or ".." element.
     // False may still be such a path; it is then asked in full.
     static bool IsUnique(std::string_view path);
@@ -29,6 +33,8 @@ public:
         std::string folder;
     };
     static Parts Split(const std::string& fullPath);
+    // The same without the folder part, which is left empty: for a node given its folder as it is made.
+    static Parts SplitName(const std::string& fullPath);
     // The folder part ZynFileTools::GetDirectoryPath gives, with the folder check of the check in use.
     static std::string Folder(const std::string& path);
 

@@ -52,6 +52,16 @@ bool InFileIsTsl()
 }
 } // namespace
 
+void AsmNode::TakeExternalNames(const ExternalNames& names)
+{
+    // A traced run reports the name's change from the name the full path gives.
+    if (TracesNameChanges())
+        TakeNamesOfFullPath();
+    else
+        mId = AsmNodePaths::SplitName(mFileName).tail;
+    SetExternalNames(names.name, names.path, names.nameNew, names.pathNew);
+}
+
 void AsmNode::SetExternalNameAsGiven(const std::string& name)
 {
     const std::string given = name;
@@ -83,8 +93,30 @@ void AsmNode::SetLocalname(const std::string& name)
 }
 
 // The unique paths leave the keys to the setters: a setter of several texts tells of its change once.
+namespace
+{
+// Whether the text is the full path GetExternalFullPath makes of the folder and the name, compared in place.
+bool IsFullPathOf(const std::string& text, const std::string& folder, const std::string& name)
+{
+    if (folder.empty())
+        return text == name;
+    const char delim = ZynSystemTools::PathDelimChar();
+    const size_t kept = folder.find_last_not_of(delim);
+    const size_t length = kept == std::string::npos ? 0 : kept + 1;
+    return text.size() == length + 1 + name.size() && text.compare(0, length, folder, 0, length) == 0 &&
+           text[length] == delim && text.compare(length + 1, std::string::npos, name) == 0;
+}
+} // namespace
+
 void AsmNode::RecomputeUniquePath()
 {
+    // Mostly the full path is the file name, in its unique form: the unique path follows it, made of nothing.
+    if (IsFullPathOf(mFileName, mExtPath, ExternalName()) && AsmNodePaths::IsUnique(mFileName))
+    {
+        DetachNewFollower(UNIQUE_PATH_NEW, UniqueExternalFullPath(), &NewNameFields::uniquePath);
+        SetRecordFollower(&RareFields::oldNames, UNIQUE_PATH, mFileName, &OldNameFields::uniquePath, mFileName);
+        return;
+    }
     std::string unique = AsmNodePaths::Unique(GetExternalFullPath());
     DetachNewFollower(UNIQUE_PATH_NEW, UniqueExternalFullPath(), &NewNameFields::uniquePath);
     SetRecordFollower(&RareFields::oldNames, UNIQUE_PATH, mFileName, &OldNameFields::uniquePath, unique);
@@ -214,7 +246,12 @@ void AsmNode::SetExternalNames(const std::string& name, std::string path, const 
     RecomputeUniquePath();
     StoreExternalNameNew(nameNew);
     StoreExternalPathNew(pathNew);
-    RecomputeUniquePathNew();
+    // New texts equal to the old ones have the unique path just made, where they join alike.
+    if (Follows(EXT_NAME_NEW) && Follows(EXT_PATH_NEW) && AsmNodePaths::JoinsLikeFullPath(mExtPath))
+        SetNewFollower(UNIQUE_PATH_NEW, UniqueExternalFullPath(), &NewNameFields::uniquePath,
+                       UniqueExternalFullPath());
+    else
+        RecomputeUniquePathNew();
     KeysChanged();
 }
 

@@ -198,7 +198,9 @@ void AsmNode::SetGeneralAttribute(const std::string& name, const std::string& va
                               ZynStringTools::ShortenInMiddle(old, 100, 30) + "< to >" +
                               ZynStringTools::ShortenInMiddle(value, 100, 30) + "<",
                           "", ZynRoxLumen::MSG_WARNING);
-    const int encoding = ZynOptionList::Bool("RoxLumenEnableUTF8", true) ? 2 : 1;
+    // Asked for every attribute set: the name is made once.
+    static const std::string utf8Option = "RoxLumenEnableUTF8";
+    const int encoding = ZynOptionList::Bool(utf8Option, true) ? 2 : 1;
     // Copies of the node share the attribute, so it lives to process end.
     static std::vector<std::unique_ptr<ZynMetaAttribute>> made;
     made.emplace_back(

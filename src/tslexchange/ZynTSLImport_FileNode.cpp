@@ -1,4 +1,5 @@
 #include "AsmNodeKinds.h"
+#include "AsmNodePaths.h"
 #include "ZynFileTools.h"
 #include "ZynMDAccess.h"
 #include "ZynOptionList.h"
@@ -137,7 +138,8 @@ std::string CheckedName(ZynTSLEntity* entity, const std::string& name)
                                          "< outside the folder of the TSL file");
         return "";
     }
-    return ZynSystemTools::GetUniquePath(name, 0);
+    // Nearly every name is in normal form already: it is recognised without being taken apart.
+    return AsmNodePaths::Unique(name);
 }
 
 // A value the entity must have to name its file; a missing or empty one is an input error.
@@ -186,20 +188,26 @@ std::string RepairTargetName(ZynTSLEntity* entity, const std::string& source)
     return source;
 }
 
+// The node of the entity's class with its external names; the NX kinds take them as they are made, so the
+// names their path alone would give are never made.
 std::unique_ptr<AsmNode> MakeNode(const std::string& entityClass, const std::string& nodePath,
-                                  const std::string& baseName)
+                                  const std::string& baseName, const std::string& id,
+                                  const AsmNode::ExternalNames& names)
 {
     if (entityClass == "j0NXAsm")
-        return std::make_unique<AsmNodeNXProd>(nodePath + ".prt");
+        return std::make_unique<AsmNodeNXProd>(nodePath + ".prt", names);
     if (entityClass == "j0NXPrt")
-        return std::make_unique<AsmLeafNXPart>(nodePath + ".prt");
+        return std::make_unique<AsmLeafNXPart>(nodePath + ".prt", names);
     if (entityClass == "j0NXDrw")
-        return std::make_unique<AsmLeafNXDrw>(nodePath + ".prt");
+        return std::make_unique<AsmLeafNXDrw>(nodePath + ".prt", names);
     if (entityClass == "JT" || entityClass == "j0JTAsm")
-        return std::make_unique<AsmLeafNXJT>(nodePath + ".jt");
+        return std::make_unique<AsmLeafNXJT>(nodePath + ".jt", names);
     if (entityClass == "j0NXKin")
-        return std::make_unique<AsmLeafNXKinArc>(nodePath + ".zip");
-    return std::make_unique<AsmNode>(nodePath, baseName);
+        return std::make_unique<AsmLeafNXKinArc>(nodePath + ".zip", names);
+    auto node = std::make_unique<AsmNode>(nodePath, baseName);
+    node->SetId(id);
+    node->SetExternalNames(names.name, names.path, names.nameNew, names.pathNew);
+    return node;
 }
 
 // A drawing-information file without suffix gets ".xml", on disk and in the entity; false when its names
@@ -323,9 +331,9 @@ AsmNode* ZynTSLImport::CreateNodeForFileEntity(ZynTSLEntity* entity, const std::
     std::string baseName = source;
     ZynFileTools::RemoveSuffix(baseName);
     const std::string nodePath = UniquePathIn(directory, baseName);
-    std::unique_ptr<AsmNode> node = MakeNode(entityClass, nodePath, baseName);
+    std::unique_ptr<AsmNode> node =
+        MakeNode(entityClass, nodePath, baseName, id, {source, directory, target, directory});
     node->SetId(id);
-    node->SetExternalNames(source, directory, target, directory);
     node->SetMetaDataEncoding(labelEncoding);
     node->SetProductIdentifier(baseName);
     node->SetProductLabel(label);

@@ -280,3 +280,142 @@ TEST_F(AsmNodePathsTest, NodeNamesTakeTheUniqueFormOfTheGivenName)
             }
         });
 }
+
+// Where a folder joins alike, the joined unique form is that of the node's full path made from the folder
+// and the name; a node whose new texts follow the old ones takes the old unique path for the new one.
+TEST_F(AsmNodePathsTest, FoldersThatJoinAlikeGiveTheUniqueFormOfTheFullPath)
+{
+    UnderBothSwitches(
+        [&]
+        {
+            for (const std::string& folder : kFolders)
+            {
+                if (!AsmNodePaths::JoinsLikeFullPath(folder))
+                    continue;
+                for (const std::string& name : kNames)
+                {
+                    SCOPED_TRACE("folder >" + folder + "< name >" + name + "<");
+                    AsmLeafNXPart node("/d/x.prt");
+                    node.SetExternalName(name.empty() ? "x" : name, 0);
+                    node.SetExternalPath(folder, 0);
+                    EXPECT_EQ(AsmNodePaths::UniqueJoined(folder, node.GetExternalName()),
+                              node.GetUniqueExternalFullPath());
+                }
+            }
+        });
+}
+
+// Setting the four texts in one call leaves the node as the four setters do one after the other: the same
+// texts and unique paths, the new ones equal to the old ones or not.
+TEST_F(AsmNodePathsTest, SettingAllNamesAtOnceEqualsTheSettersOneByOne)
+{
+    UnderBothSwitches(
+        [&]
+        {
+            for (const std::string& folder : kFolders)
+                for (const std::string& name : kNames)
+                    for (const bool same : {true, false})
+                    {
+                        const std::string given = name.empty() ? "x" : name;
+                        const std::string nameNew = same ? given : "n_" + given;
+                        const std::string folderNew = same ? folder : folder + "n/";
+                        SCOPED_TRACE("folder >" + folder + "< name >" + given + "< same " +
+                                     std::to_string(same));
+                        AsmLeafNXPart oneByOne("/d/x.prt");
+                        oneByOne.SetExternalName(given, 0);
+                        oneByOne.SetExternalPath(folder, 0);
+                        oneByOne.SetExternalNameNew(nameNew, 0);
+                        oneByOne.SetExternalPathNew(folderNew, 0);
+                        AsmLeafNXPart atOnce("/d/x.prt");
+                        atOnce.SetExternalNames(given, folder, nameNew, folderNew);
+                        EXPECT_EQ(atOnce.GetExternalName(), oneByOne.GetExternalName());
+                        EXPECT_EQ(atOnce.GetExternalPath(), oneByOne.GetExternalPath());
+                        EXPECT_EQ(atOnce.GetExternalNameNew(), oneByOne.GetExternalNameNew());
+                        EXPECT_EQ(atOnce.GetExternalPathNew(), oneByOne.GetExternalPathNew());
+                        EXPECT_EQ(atOnce.GetUniqueExternalFullPath(), oneByOne.GetUniqueExternalFullPath());
+                        EXPECT_EQ(atOnce.GetUniqueExternalFullPathNew(),
+                                  oneByOne.GetUniqueExternalFullPathNew());
+                        EXPECT_EQ(atOnce.GetUniqueExternalFullPathNew(),
+                                  ZynSystemTools::GetUniquePath(atOnce.GetExternalFullPathNew()));
+                    }
+        });
+}
+
+// A node given its external names as it is made, then its id, equals one made from its path alone and given
+// its id and then the names, field by field: for paths of every form, ids equal to the path's last part or
+// not, names equal to it or not, new names equal to the old ones or not, and with the name changes traced.
+TEST_F(AsmNodePathsTest, NodeGivenItsNamesAsItIsMadeEqualsOneGivenThemAfter)
+{
+    const std::vector<std::string> fullPaths = {"/d/x.prt", "x.prt", "/d/sub/../x.prt", "d\\x.prt",
+                                                "/d/x/",    "/",     "./x.prt",         "/d/\xc3\xbc.prt"};
+    for (const char* switches : {"", "OmitGetUniquePath", "AsmNode::SetExternalName"})
+    {
+        SetTestSwitches(switches);
+        for (const std::string& fullPath : fullPaths)
+            for (const std::string& folder : {std::string("/d/"), std::string("./d"), std::string()})
+                for (const std::string& name : {std::string("x.prt"), std::string("a\\b.prt"), std::string("y")})
+                    for (const bool sameNew : {true, false})
+                        for (const bool idOfPath : {true, false})
+                        {
+                            SCOPED_TRACE(std::string("switches >") + switches + "< path >" + fullPath +
+                                         "< folder >" + folder + "< name >" + name + "< same new " +
+                                         std::to_string(sameNew) + " id of path " + std::to_string(idOfPath));
+                            const std::string nameNew = sameNew ? name : "n_" + name;
+                            const std::string id = idOfPath ? ZynFileTools::GetPathTail(fullPath) : "ID-7";
+                            AsmLeafNXPart after(fullPath);
+                            after.SetId(id);
+                            after.SetExternalNames(name, folder, nameNew, folder);
+                            AsmLeafNXPart made(fullPath, {name, folder, nameNew, folder});
+                            made.SetId(id);
+                            EXPECT_EQ(made.GetClassId(), after.GetClassId());
+                            EXPECT_EQ(made.GetId(), after.GetId());
+                            EXPECT_EQ(made.GetFilename(), after.GetFilename());
+                            EXPECT_EQ(made.GetLocalname(), after.GetLocalname());
+                            EXPECT_EQ(made.GetExternalName(), after.GetExternalName());
+                            EXPECT_EQ(made.GetExternalPath(), after.GetExternalPath());
+                            EXPECT_EQ(made.GetExternalNameNew(), after.GetExternalNameNew());
+                            EXPECT_EQ(made.GetExternalPathNew(), after.GetExternalPathNew());
+                            EXPECT_EQ(made.GetExternalFullPath(), after.GetExternalFullPath());
+                            EXPECT_EQ(made.GetUniqueExternalFullPath(), after.GetUniqueExternalFullPath());
+                            EXPECT_EQ(made.GetUniqueExternalFullPathNew(), after.GetUniqueExternalFullPathNew());
+                        }
+    }
+    SetTestSwitches("");
+    // The path's own name is noted as the node of the path alone notes it.
+    AsmNodePaths::ForgetNodeTexts();
+    AsmLeafNXPart made("/d/x.CATPart", {"x.prt", "/d/", "x.prt", "/d/"});
+    EXPECT_TRUE(AsmNodePaths::AnyNodeTextEndsLikeLeafFile());
+    AsmNodePaths::ForgetNodeTexts();
+}
+
+// A node whose full path is its file name takes the unique form of that path, whether the file name is in
+// that form already or not, and keeps it when the file name changes after.
+TEST_F(AsmNodePathsTest, AFullPathThatIsTheFileNameGivesItsUniqueForm)
+{
+    const struct
+    {
+        const char* fileName;
+        const char* folder;
+        const char* name;
+    } cases[] = {{"/d/x.prt", "/d/", "x.prt"},   {"/d/x.prt", "/d", "x.prt"},     {"/d/x.prt", "/d//", "x.prt"},
+                 {"/d/./x.prt", "/d/.", "x.prt"}, {"/d//x.prt", "/d//", "x.prt"}, {"x.prt", "", "x.prt"},
+                 {"a\\x.prt", "a\\", "x.prt"},    {"/x.prt", "/", "x.prt"},       {"./x.prt", "./", "x.prt"},
+                 {"/e/x.prt", "/d/", "x.prt"}};
+    UnderBothSwitches(
+        [&]
+        {
+            for (const auto& c : cases)
+            {
+                SCOPED_TRACE(std::string("file >") + c.fileName + "< folder >" + c.folder + "< name >" + c.name +
+                             "<");
+                AsmNode node(c.fileName, c.name);
+                node.SetExternalNames(c.name, c.folder, c.name, c.folder);
+                const std::string unique = ZynSystemTools::GetUniquePath(node.GetExternalFullPath());
+                EXPECT_EQ(node.GetUniqueExternalFullPath(), unique);
+                EXPECT_EQ(node.GetUniqueExternalFullPathNew(),
+                          ZynSystemTools::GetUniquePath(node.GetExternalFullPathNew()));
+                node.SetFilename("/other/y.prt");
+                EXPECT_EQ(node.GetUniqueExternalFullPath(), unique);
+            }
+        });
+}
