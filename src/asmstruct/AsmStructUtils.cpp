@@ -311,6 +311,11 @@ int AsmStructUtils::HasOnlyChildrenOfTypes(const AsmNode* node, const std::vecto
     return 1;
 }
 
+bool AsmStructUtils::ByNodeSerial::operator()(const AsmNode* a, const AsmNode* b) const
+{
+    return a->GetSerial() < b->GetSerial();
+}
+
 AsmStructUtils::NodeSet AsmStructUtils::GetNodesOfType(AsmStruct& structure, asmnode_type type)
 {
     NodeSet nodes;

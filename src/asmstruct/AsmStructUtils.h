@@ -65,7 +65,13 @@ enum asmnode_type
 class AsmStructUtils
 {
 public:
-    using NodeSet = std::map<AsmNode*, int>;
+    // Nodes in the order they were made, wherever they lie in memory: what is done for each node of a set
+    // comes in the same order from run to run.
+    struct ByNodeSerial
+    {
+        bool operator()(const AsmNode* a, const AsmNode* b) const;
+    };
+    using NodeSet = std::map<AsmNode*, int, ByNodeSerial>;
 
     // --- node types
     static int NodeIsA(const AsmNode* node, asmnode_type type);
@@ -115,8 +121,8 @@ public:
     static void ReserveSendtoMappings(size_t more);
     static void AddSendtoMapping(const std::string& oldName, const std::string& newName,
                                  int ambiguityAllowed);
-    // With conflicts given, a mapping that contradicts an earlier one is noted there in the words of the abort
-    // instead of ending the run, and the mapping goes on as after an abort that lets the run continue.
+    // With conflicts given, a mapping that contradicts an earlier one is noted there in the words of the
+    // abort instead of ending the run, and the mapping goes on as after an abort that lets the run continue.
     static void AddSendtoMapping(const std::string& oldName, const std::string& newName, int ambiguityAllowed,
                                  std::vector<std::string>* conflicts);
     static std::string GetNewSendtoName(const std::string& oldName);
@@ -175,8 +181,9 @@ public:
     static CharTable InvalidProductIdChars();
     static bool HoldsNoneOf(const std::string& text, const CharTable& chars);
     // What the last duplicate check learned of each listed node's file name, for the node scan that follows
-    // it: the name's hash (AsmKeyChains::Hash) and where the first suffix the scan does not support lies. Null when
-    // the structure's list or any node's names or links changed since (or another structure was checked).
+    // it: the name's hash (AsmKeyChains::Hash) and where the first suffix the scan does not support lies.
+    // Null when the structure's list or any node's names or links changed since (or another structure was
+    // checked).
     struct FileNameNotes
     {
         static constexpr size_t kNone = SIZE_MAX;

@@ -200,9 +200,14 @@ TEST_F(AsmStructUtilsTest, SendToNamesAreKeyedByTheTextAfterTheLastSeparatorOfEi
         const char* path;
         const char* key;
     };
-    const Case cases[] = {{"x\\y/m1.prt", "m1.prt"}, {"x/y\\m2.prt", "m2.prt"},     {"\\m3.prt", "\\m3.prt"},
-                          {"dir\\", "dir\\"},        {"a/b\\", "a/b\\"},            {"m6.prt", "m6.prt"},
-                          {"", ""},                  {"\\\\srv\\m8.prt", "m8.prt"}};
+    const Case cases[] = {{"x\\y/m1.prt", "m1.prt"},
+                          {"x/y\\m2.prt", "m2.prt"},
+                          {"\\m3.prt", "\\m3.prt"},
+                          {"dir\\", "dir\\"},
+                          {"a/b\\", "a/b\\"},
+                          {"m6.prt", "m6.prt"},
+                          {"", ""},
+                          {"\\\\srv\\m8.prt", "m8.prt"}};
     for (size_t i = 0; i < std::size(cases); ++i)
     {
         SCOPED_TRACE(cases[i].path);
@@ -270,4 +275,35 @@ TEST_F(AsmStructUtilsTest, NoCaseTextsCompareWithoutLetterCaseAndBlankTextsWitho
     EXPECT_TRUE(ZynNoCaseBlankString("a_") == ZynNoCaseBlankString("a "));
     EXPECT_FALSE(ZynNoCaseString("a_") == ZynNoCaseString("a "));
     EXPECT_FALSE(ZynNoCaseString("ab") == ZynNoCaseString("AB "));
+}
+
+// Nodes of one hash keep the order they were made in, even where a later node lies before an earlier one in
+// memory (here in the room a node made before them left).
+TEST_F(AsmStructUtilsTest, SortedNodesOfOneHashComeInTheOrderTheyWereMade)
+{
+    AsmNode* placeholder = new AsmLeafNXPart(folder.File("placeholder.prt"));
+    AsmNode* first = Part("first.prt", 1);
+    delete placeholder;
+    AsmNode* second = Part("second.prt", 1);
+    AsmNode* other = Part("other.prt", 1);
+    for (AsmNode* node : {first, second})
+    {
+        node->SetProductIdentifier("SAME");
+        node->SetId("SAME");
+    }
+    ASSERT_EQ(first->GetHash(), second->GetHash());
+    ASSERT_NE(first->GetHash(), other->GetHash());
+    ASSERT_TRUE(std::less<AsmNode*>()(second, first)) << "the later node should lie first in memory";
+
+    const std::vector<AsmNode*> sorted =
+        AsmStructUtils::GetNodesOfTypeSorted(*AsmStruct::GetMainStruct(), ASMNODE_TYPE_NX_PRT);
+    std::vector<AsmNode*> expected{first, second};
+    expected.insert(other->GetHash() > first->GetHash() ? expected.begin() : expected.end(), other);
+    EXPECT_EQ(sorted, expected);
+    const AsmStructUtils::NodeSet set =
+        AsmStructUtils::GetNodesOfType(*AsmStruct::GetMainStruct(), ASMNODE_TYPE_NX_PRT);
+    std::vector<AsmNode*> inSet;
+    for (const auto& entry : set)
+        inSet.push_back(entry.first);
+    EXPECT_EQ(inSet, (std::vector<AsmNode*>{first, second, other}));
 }
