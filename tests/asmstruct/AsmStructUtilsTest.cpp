@@ -9,7 +9,9 @@
 #include "ZynNoCaseBlankTraits.h"
 #include "ZynRoxLumen.h"
 #include "ZynTSLTypeUtils.h"
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace
 {
@@ -278,32 +280,51 @@ TEST_F(AsmStructUtilsTest, NoCaseTextsCompareWithoutLetterCaseAndBlankTextsWitho
 }
 
 // Nodes of one hash keep the order they were made in, even where a later node lies before an earlier one in
-// memory (here in the room a node made before them left).
+// memory (in the room a node made before them left).
 TEST_F(AsmStructUtilsTest, SortedNodesOfOneHashComeInTheOrderTheyWereMade)
 {
-    AsmNode* placeholder = new AsmLeafNXPart(folder.File("placeholder.prt"));
-    AsmNode* first = Part("first.prt", 1);
-    delete placeholder;
-    AsmNode* second = Part("second.prt", 1);
-    AsmNode* other = Part("other.prt", 1);
+    // Nodes are made and the lowest in memory dropped until a new node lies before one made earlier.
+    std::vector<std::unique_ptr<AsmNode>> made;
+    AsmNode* first = nullptr;
+    AsmNode* second = nullptr;
+    for (int attempt = 0; attempt < 64 && !second; ++attempt)
+    {
+        auto node = std::make_unique<AsmLeafNXPart>(folder.File("n" + std::to_string(attempt) + ".prt"));
+        for (const auto& earlier : made)
+            if (std::less<AsmNode*>()(node.get(), earlier.get()))
+            {
+                first = earlier.get();
+                second = node.get();
+            }
+        made.push_back(std::move(node));
+        if (!second && made.size() > 1)
+        {
+            auto lowest = std::min_element(made.begin(), made.end(),
+                                           [](const auto& a, const auto& b)
+                                           { return std::less<AsmNode*>()(a.get(), b.get()); });
+            made.erase(lowest);
+        }
+    }
+    ASSERT_NE(second, nullptr) << "no node was made before another in memory";
     for (AsmNode* node : {first, second})
     {
         node->SetProductIdentifier("SAME");
         node->SetId("SAME");
     }
+    AsmNode* other = Part("other.prt", 1);
     ASSERT_EQ(first->GetHash(), second->GetHash());
     ASSERT_NE(first->GetHash(), other->GetHash());
-    ASSERT_TRUE(std::less<AsmNode*>()(second, first)) << "the later node should lie first in memory";
+    AsmStruct& main = *AsmStruct::GetMainStruct();
+    for (auto& node : made)
+        if (node.get() == first || node.get() == second)
+            main.AddNode(node.release());
 
-    const std::vector<AsmNode*> sorted =
-        AsmStructUtils::GetNodesOfTypeSorted(*AsmStruct::GetMainStruct(), ASMNODE_TYPE_NX_PRT);
+    const std::vector<AsmNode*> sorted = AsmStructUtils::GetNodesOfTypeSorted(main, ASMNODE_TYPE_NX_PRT);
     std::vector<AsmNode*> expected{first, second};
     expected.insert(other->GetHash() > first->GetHash() ? expected.begin() : expected.end(), other);
     EXPECT_EQ(sorted, expected);
-    const AsmStructUtils::NodeSet set =
-        AsmStructUtils::GetNodesOfType(*AsmStruct::GetMainStruct(), ASMNODE_TYPE_NX_PRT);
     std::vector<AsmNode*> inSet;
-    for (const auto& entry : set)
+    for (const auto& entry : AsmStructUtils::GetNodesOfType(main, ASMNODE_TYPE_NX_PRT))
         inSet.push_back(entry.first);
     EXPECT_EQ(inSet, (std::vector<AsmNode*>{first, second, other}));
 }

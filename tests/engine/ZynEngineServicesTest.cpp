@@ -103,6 +103,8 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
+        // What earlier tests of the process asked of the services is forgotten.
+        ZynEngineServices::ResetForTests();
         unsetenv("MORLEX_CHEAT_SHEET");
         SetOption("InFile", dir.Write("top.tsl", "x"));
         SetOption("OutFormat", "NX");
