@@ -6,6 +6,7 @@
 #include "AsmNameSet.h"
 #include "AsmNode.h"
 #include "AsmNodePaths.h"
+#include "AsmRootRule.h"
 #include "AsmStruct.h"
 #include "AsmStructUtils.h"
 #include "ZynEngineOptions.h"
@@ -333,12 +334,21 @@ void AsmStruct::ScanForRoxLumenNodes(int handleLU)
     gVisited.Stop();
     const std::string inFileDir = ZynFolderTools::GetInFileDir();
     const std::vector<AsmNode*>& remaining = GetNodes();
+    // Completing a node's names changes no link and no other node: the roots, which the next pass asks for
+    // after the removals above, are taken on the way, each node as its names stand once completed.
+    const bool drawingsAreRoots = asmroots::DrawingsAreRoots();
+    std::vector<AsmNode*> roots;
     for (size_t at = 0; at < remaining.size(); ++at)
     {
         asmprefetch::NodesAhead(remaining, at);
         if (AsmNode* node = remaining[at])
+        {
             CompleteNodeNames(node, inFileDir);
+            if (asmroots::IsRoot(node, drawingsAreRoots))
+                roots.push_back(node);
+        }
     }
+    KeepRoots(std::move(roots));
     gSweepChildren = true;
 }
 

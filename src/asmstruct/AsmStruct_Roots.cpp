@@ -4,6 +4,7 @@
 #include "AsmNode.h"
 #include "AsmNodeKinds.h"
 #include "AsmPrepAccess.h"
+#include "AsmRootRule.h"
 #include "AsmStruct.h"
 #include "AsmStructUtils.h"
 #include "AsmSubAssAccess.h"
@@ -168,15 +169,14 @@ struct Tops
 // on, and finds the lines read last here still in the cache.
 Tops ScanTops(const AsmStruct& structure)
 {
-    const int mode = gRoxLumen.GetCustMode();
-    const bool drawingsAreRoots = mode == 6 || mode == 8;
+    const bool drawingsAreRoots = asmroots::DrawingsAreRoots();
     Tops tops;
     const std::vector<AsmNode*>& nodes = structure.GetNodes();
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
         if (AsmNode* node = *it; node && node->GetNumFatherLinks() == 0)
         {
             ++tops.fatherless;
-            if (drawingsAreRoots || !ZynStringTools::EndsWith(node->ExternalName(), "CATDrawing", false))
+            if (asmroots::IsRoot(node, drawingsAreRoots))
                 tops.roots.push_back(node);
         }
     std::reverse(tops.roots.begin(), tops.roots.end());

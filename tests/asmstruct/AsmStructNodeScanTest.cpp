@@ -1,7 +1,9 @@
 #include "AsmPrepTestSupport.h"
 #include "TempFolder.h"
 #include "ZynTSLEntity.h"
+#include "ZynStringTools.h"
 #include <algorithm>
+#include <random>
 
 namespace
 {
@@ -490,5 +492,41 @@ TEST_F(AsmStructNodeScanTest, TheFourNamesSetAtOnceMatchTheSettersInARow)
             node->SetExternalNames(c.name, c.path, c.nameNew, c.pathNew);
             EXPECT_EQ(texts(*node), texts(inRow));
             EXPECT_EQ(main->GetNodeByUniquePath(node->GetUniqueExternalFullPath()), node);
+        }
+}
+
+// The scan keeps the roots it met while completing the names: on random structures (files of unsupported
+// types, drawings by name and nodes without names among them, under either root rule) they are those a sweep
+// of the list finds after the scan.
+TEST_F(AsmStructNodeScanTest, TheRootsKeptByTheScanAreThoseASweepFinds)
+{
+    const char* const suffixes[] = {".prt", ".prt", ".jt", ".igs", ".CATDrawing", ""};
+    const Kind kinds[] = {PRODUCT, PRODUCT, PART, DRAWING, PLAIN};
+    for (unsigned seed = 1; seed <= 20; ++seed)
+        for (const int mode : {1, 6})
+        {
+            SCOPED_TRACE(seed * 10 + mode);
+            std::mt19937 random(seed);
+            main->Clear();
+            AsmStruct::SetArtificialRoot(nullptr);
+            gRoxLumen.SetCustMode(mode);
+            std::vector<AsmNode*> nodes;
+            for (int i = 0; i < 25; ++i)
+            {
+                AsmNode* node = Add("n" + std::to_string(i) + suffixes[random() % 6], kinds[random() % 5]);
+                if (random() % 8 == 0)
+                    node->SetExternalName(random() % 2 ? "" : "/NULL", 0);
+                for (int k = 0; k < 2 && i > 0; ++k)
+                    if (random() % 2 == 0)
+                        Link(nodes[random() % i], node);
+                nodes.push_back(node);
+            }
+            main->ScanForRoxLumenNodes(1);
+            std::vector<AsmNode*> swept;
+            for (AsmNode* node : main->GetNodes())
+                if (node->GetNumFatherLinks() == 0 &&
+                    (mode == 6 || !ZynStringTools::EndsWith(node->ExternalName(), "CATDrawing", false)))
+                    swept.push_back(node);
+            EXPECT_EQ(main->GetRootNodes(), swept);
         }
 }
