@@ -1,12 +1,12 @@
 // The first preparation pass: unsupported file types, root LU and VXR products, complete names.
 #include "AsmFolderListings.h"
+#include "AsmKeptTops.h"
 #include "AsmKeyChains.h"
 #include "AsmListPrefetch.h"
 #include "AsmLink.h"
 #include "AsmNameSet.h"
 #include "AsmNode.h"
 #include "AsmNodePaths.h"
-#include "AsmRootRule.h"
 #include "AsmStruct.h"
 #include "AsmStructUtils.h"
 #include "ZynEngineOptions.h"
@@ -334,21 +334,22 @@ void AsmStruct::ScanForRoxLumenNodes(int handleLU)
     gVisited.Stop();
     const std::string inFileDir = ZynFolderTools::GetInFileDir();
     const std::vector<AsmNode*>& remaining = GetNodes();
-    // Completing a node's names changes no link and no other node: the roots, which the next pass asks for
-    // after the removals above, are taken on the way, each node as its names stand once completed.
-    const bool drawingsAreRoots = asmroots::DrawingsAreRoots();
-    std::vector<AsmNode*> roots;
+    // Completing a node's names changes no link and no other node: the roots and the nodes without a father,
+    // which the passes that follow ask for after the removals above, are taken on the way, each node as its
+    // names stand once completed.
+    const bool drawingsAreRoots = AsmKeptTops::DrawingsAreRoots();
+    AsmKeptTops::Tops tops;
     for (size_t at = 0; at < remaining.size(); ++at)
     {
         asmprefetch::NodesAhead(remaining, at);
         if (AsmNode* node = remaining[at])
         {
             CompleteNodeNames(node, inFileDir);
-            if (asmroots::IsRoot(node, drawingsAreRoots))
-                roots.push_back(node);
+            AsmKeptTops::Add(tops, node, drawingsAreRoots);
         }
     }
-    KeepRoots(std::move(roots));
+    AsmKeptTops::Keep(*this, tops);
+    KeepRoots(std::move(tops.roots));
     gSweepChildren = true;
 }
 

@@ -1,10 +1,10 @@
 // The single top node above the product roots, the views below it, and the standalone-node pass.
 #include "AsmConnector.h"
+#include "AsmKeptTops.h"
 #include "AsmLink.h"
 #include "AsmNode.h"
 #include "AsmNodeKinds.h"
 #include "AsmPrepAccess.h"
-#include "AsmRootRule.h"
 #include "AsmStruct.h"
 #include "AsmStructUtils.h"
 #include "AsmSubAssAccess.h"
@@ -16,6 +16,7 @@
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -157,28 +158,19 @@ int MarkOrigRootFlags(const AsmStruct& structure)
     return fatherless;
 }
 
-// What one walk over the node list tells of its top: the roots as GetRootNodes lists them (drawings are
-// roots only in the drawing modes) and the number of nodes without a father, drawings among them.
-struct Tops
+// The roots and the nodes without a father, as a pass that walked the list after its last edit noted them, or
+// from a walk of its own. The walk goes from the last node to the first: the walk that follows reads the links
+// from the first node on, and finds the lines read last here still in the cache.
+AsmKeptTops::Tops ScanTops(const AsmStruct& structure)
 {
-    std::vector<AsmNode*> roots;
-    int fatherless = 0;
-};
-
-// The walk goes from the last node to the first: the walk that follows reads the links from the first node
-// on, and finds the lines read last here still in the cache.
-Tops ScanTops(const AsmStruct& structure)
-{
-    const bool drawingsAreRoots = asmroots::DrawingsAreRoots();
-    Tops tops;
+    if (std::optional<AsmKeptTops::Tops> kept = AsmKeptTops::Kept(structure))
+        return std::move(*kept);
+    const bool drawingsAreRoots = AsmKeptTops::DrawingsAreRoots();
+    AsmKeptTops::Tops tops;
     const std::vector<AsmNode*>& nodes = structure.GetNodes();
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
-        if (AsmNode* node = *it; node && node->GetNumFatherLinks() == 0)
-        {
-            ++tops.fatherless;
-            if (asmroots::IsRoot(node, drawingsAreRoots))
-                tops.roots.push_back(node);
-        }
+        if (AsmNode* node = *it)
+            AsmKeptTops::Add(tops, node, drawingsAreRoots);
     std::reverse(tops.roots.begin(), tops.roots.end());
     return tops;
 }
@@ -280,7 +272,7 @@ void AsmStruct::CreateArtificialRoot()
     const std::vector<AsmNode*>* fatherless = nullptr;
     if (mArtificialRoot && main == this)
     {
-        Tops tops = ScanTops(*this);
+        AsmKeptTops::Tops tops = ScanTops(*this);
         CheckArtificialRoot(*this, tops.roots);
         roots = tops.fatherless;
         // The walk found the roots as a sweep for them would: the next question for them needs none.
