@@ -1,8 +1,8 @@
 #include "AsmKeptTops.h"
 #include "AsmPrepTestSupport.h"
 #include "TempFolder.h"
-#include "ZynTSLEntity.h"
 #include "ZynStringTools.h"
+#include "ZynTSLEntity.h"
 #include <algorithm>
 #include <random>
 
