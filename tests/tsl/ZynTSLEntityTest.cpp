@@ -855,3 +855,65 @@ TEST_F(ZynTSLEntityTest, LastingValuesFoundInOneWalkAreTheValuesFoundOneByOne)
     }
     ZynTSLTypeUtils::SetTslification(1);
 }
+
+// Pairs set together give what setting them one by one gives: on random elements of two types read in turn,
+// with names in and out of the order the last element of the type had, names repeated, spelled otherwise,
+// too long to be spelled in place, the id's name, and under either spelling setting.
+TEST_F(ZynTSLEntityTest, ReadPairsSetTogetherAreThePairsSetOneByOne)
+{
+    const std::vector<std::string> pool = {"x-id",
+                                           "Class",
+                                           "Obid",
+                                           "Left-r",
+                                           "Right-r",
+                                           "Tmatrix11",
+                                           "TMATRIX11",
+                                           "Relativepath",
+                                           "Sequence",
+                                           "Nm",
+                                           "Abc",
+                                           "Abcd",
+                                           "Abcdefgh",
+                                           "Abcdefghijklmnop",
+                                           "Abcdefghijklmnopq",
+                                           std::string(70, 'L'),
+                                           "j0StandardsMatrix"};
+    const std::vector<std::string> texts = {"", "7", "ID12", "1.0000000000000000",
+                                            "a value longer than inline"};
+    const std::string types[] = {"J0prtver", "J2attach"};
+    std::mt19937 random(32);
+    std::vector<std::string> shape[2];
+    for (int round = 0; round < 300; ++round)
+    {
+        SCOPED_TRACE(round);
+        ZynTSLTypeUtils::SetTslification(round % 11 == 5 ? 0 : 1);
+        const int kind = round % 2;
+        // Mostly the names of the last element of the type, now and then one changed, added or left out.
+        std::vector<std::string>& names = shape[kind];
+        if (names.empty() || random() % 4 == 0)
+        {
+            names.clear();
+            for (std::size_t n = random() % 8; n > 0; --n)
+                names.push_back(pool[random() % pool.size()]);
+        }
+        else if (random() % 2 == 0)
+            names[random() % names.size()] = pool[random() % pool.size()];
+        std::vector<std::string> values;
+        std::vector<ZynTSLEntity::ReadPair> pairs;
+        for (std::size_t n = 0; n < names.size(); ++n)
+            values.push_back(texts[random() % texts.size()]);
+        for (std::size_t n = 0; n < names.size(); ++n)
+            pairs.push_back({names[n], values[n]});
+        ZynTSLEntity together(types[kind], TSL_ENTITY_SOURCE_INFILE, pairs.size());
+        ZynTSLEntity oneByOne(types[kind], TSL_ENTITY_SOURCE_INFILE, pairs.size());
+        together.SetReadAttrVals(pairs);
+        for (const ZynTSLEntity::ReadPair& pair : pairs)
+            oneByOne.SetReadAttrVal(std::string(pair.name), pair.value);
+        EXPECT_EQ(together.GetAttrNamesByPosition(), oneByOne.GetAttrNamesByPosition());
+        EXPECT_EQ(together.GetAttributes(), oneByOne.GetAttributes());
+        EXPECT_EQ(together.GetAttrValTypes(), oneByOne.GetAttrValTypes());
+        EXPECT_EQ(together.GetAttrEncodings(), oneByOne.GetAttrEncodings());
+        EXPECT_EQ(together.GetId(), oneByOne.GetId());
+    }
+    ZynTSLTypeUtils::SetTslification(1);
+}
