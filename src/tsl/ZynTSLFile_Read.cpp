@@ -55,6 +55,34 @@ std::string YesNo(bool value)
 {
     return value ? "YES" : "NO";
 }
+
+// The styles a file entity's class may have; both depend on the class name alone.
+struct FileClassStyle
+{
+    bool style121;
+    bool oldStyle;
+};
+
+// Asked for every file entity a read scans, of the handful of classes a file holds: each class is looked up
+// once.
+FileClassStyle StyleOfFileClass(const std::string& className)
+{
+    struct KnownClass
+    {
+        std::string name;
+        FileClassStyle style;
+    };
+    constexpr std::size_t kMostKnownClasses = 32;
+    static std::vector<KnownClass> known;
+    for (const KnownClass& kept : known)
+        if (kept.name == className)
+            return kept.style;
+    const FileClassStyle style{ZynTSLTypeUtils::Is121StyleFileClass(className) != 0,
+                               ZynTSLTypeUtils::IsOldStyleFileClass(className) != 0};
+    if (known.size() < kMostKnownClasses)
+        known.push_back({className, style});
+    return style;
+}
 } // namespace
 
 void ZynTSLFile::InputError(int line, const std::string& text)
@@ -191,8 +219,9 @@ std::size_t ZynTSLFile::ScanPass(int pass, std::string& lastOldStyleId, std::str
     uint64_t knownGeneration = ZynTSLTypeUtils::Generation();
     const auto accepts = [pass](const std::string& type)
     {
-        return pass == 0 ? (ZynTSLTypeUtils::IsItemRevRelType(type) || ZynTSLTypeUtils::IsItmToVisRelType(type))
-                         : ZynTSLTypeUtils::IsRegisteredEntityType(type) != 0;
+        return pass == 0
+                   ? (ZynTSLTypeUtils::IsItemRevRelType(type) || ZynTSLTypeUtils::IsItmToVisRelType(type))
+                   : ZynTSLTypeUtils::IsRegisteredEntityType(type) != 0;
     };
     // Outside an element only a line with a '<' can begin one: the lines before the next '<' are passed over
     // in one search of the text.
@@ -371,9 +400,10 @@ void ZynTSLFile::HandleScannedEntity(int pass, ZynTSLEntity* entity, int startLi
         return;
     }
     std::unique_ptr<ZynTSLEntity> owned(entity);
-    // The style of a file entity's class is asked twice below: it is asked once.
+    // The style of a file entity's class is asked twice below: it is asked once. The class is asked as the
+    // entity's own tests ask it.
     const bool file = entity->IsFileEntity();
-    const bool style121 = file && entity->Has121StyleClass();
+    const bool style121 = file && StyleOfFileClass(entity->GetClass()).style121;
     if (file)
     {
         if (style121)
@@ -383,7 +413,7 @@ void ZynTSLFile::HandleScannedEntity(int pass, ZynTSLEntity* entity, int startLi
             if (!ZynOptionList::IsSpecified(kUseTslFolder))
                 ZynMDAccess::Get().SetTslFolderWriteMode(2);
         }
-        else if (entity->HasOldStyleClass())
+        else if (StyleOfFileClass(entity->GetClass()).oldStyle)
         {
             lastOldStyleId = entity->GetPrefixedId();
             ZynMDAccess::Get().SetTslFolderReadMode(1);
