@@ -1,7 +1,6 @@
 #include "ZynTSLEntity.h"
 #include "ZynMDAccess.h"
 #include "ZynRoxLumen.h"
-#include "ZynStringTools.h"
 #include "ZynSystemTools.h"
 #include "ZynTSLFile.h"
 #include "ZynTSLIdMap.h"
@@ -36,17 +35,22 @@ bool IsUnknownPrefixedId(const std::string& prefixedId)
 // The one copy of a class text; the set's elements never move.
 const std::string* KeptClass(std::string_view text)
 {
-    // Asked once for every entity: a class already kept is found without a copy of the text.
+    // Asked once for every entity: a class already kept is found without a copy of the text. Entities of one
+    // class mostly come one after another, so the class kept last is compared first.
     struct Hash
     {
         using is_transparent = void;
         std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
     };
     static std::unordered_set<std::string, Hash, std::equal_to<>> classes;
+    static const std::string* last = nullptr;
+    if (last && *last == text)
+        return last;
     auto kept = classes.find(text);
     if (kept == classes.end())
         kept = classes.emplace(text).first;
-    return &*kept;
+    last = &*kept;
+    return last;
 }
 
 // The one copy of a type text, as for classes.
@@ -363,16 +367,19 @@ std::string ZynTSLEntity::GetPrefixedIdForOutput() const
 
 int ZynTSLEntity::GetNumericId() const
 {
-    if (!ZynStringTools::IsDigitsOnly(mId))
+    // Asked for every entity a read keeps: the digits are checked and added up in one walk. An id of digits
+    // only whose number is too large for an int has none.
+    if (mId.empty())
         return -1;
     long long value = 0;
     for (char c : mId)
     {
-        value = value * 10 + (c - '0');
-        if (value > INT32_MAX)
+        if (c < '0' || c > '9')
             return -1;
+        if (value <= INT32_MAX)
+            value = value * 10 + (c - '0');
     }
-    return static_cast<int>(value);
+    return value > INT32_MAX ? -1 : static_cast<int>(value);
 }
 
 void ZynTSLEntity::SetArtificialIDs()

@@ -80,6 +80,86 @@ struct KeptEntry
                tslification == otherTslification && (size <= 16 || *longName == other);
     }
 };
+// Whether the two names are the same: one of four to sixteen letters is compared in two overlapping words.
+bool SameName(std::string_view a, std::string_view b)
+{
+    const std::size_t size = a.size();
+    if (size != b.size())
+        return false;
+    const auto same = [&](auto word)
+    {
+        decltype(word) a1, a2, b1, b2;
+        std::memcpy(&a1, a.data(), sizeof word);
+        std::memcpy(&b1, b.data(), sizeof word);
+        std::memcpy(&a2, a.data() + size - sizeof word, sizeof word);
+        std::memcpy(&b2, b.data() + size - sizeof word, sizeof word);
+        return a1 == b1 && a2 == b2;
+    };
+    if (size >= 8 && size <= 16)
+        return same(uint64_t{});
+    if (size >= 4 && size < 8)
+        return same(uint32_t{});
+    return a == b;
+}
+
+// The names of the last element read of one type, by their places in the element, with the numbers of
+// their spellings under the spelling setting they were made in.
+struct LastReadNames
+{
+    const std::string* type = nullptr;
+    int tslification = -1;
+    std::vector<std::string> names;
+    std::vector<NameNumber> keys;
+
+    // The number of the name's spelling, looked up only when the last element had another name at the place.
+    NameNumber KeyAt(std::size_t place, std::string_view name, NameNumber (*lookUp)(std::string_view))
+    {
+        if (place < names.size() && SameName(names[place], name))
+            return keys[place];
+        const NameNumber key = lookUp(name);
+        // A name too long to be spelled keeps no place.
+        if (key == 0 || place > names.size())
+            return key;
+        if (place == names.size())
+        {
+            names.emplace_back(name);
+            keys.push_back(key);
+        }
+        else
+        {
+            names[place].assign(name);
+            keys[place] = key;
+        }
+        return key;
+    }
+};
+
+// The last names read of the type, forgotten when the spelling setting changed. A file holds a handful of
+// types: each keeps its names while no more types than places come between two of its elements.
+LastReadNames& LastReadNamesOf(const std::string* type, int tslification)
+{
+    thread_local std::array<LastReadNames, 16> kept;
+    thread_local std::size_t next = 0;
+    LastReadNames* found = nullptr;
+    for (LastReadNames& names : kept)
+        if (names.type == type)
+            found = &names;
+    if (!found)
+    {
+        found = &kept[next];
+        next = (next + 1) % kept.size();
+        found->type = type;
+        found->tslification = -1;
+    }
+    if (found->tslification != tslification)
+    {
+        found->tslification = tslification;
+        found->names.clear();
+        found->keys.clear();
+    }
+    return *found;
+}
+
 // Each name has two places, so that two names a file repeats on every element do not keep taking the same one
 // from each other. Made before any code runs: no check of its making on every look-up.
 constinit std::array<KeptEntry, 512> gKeptEntries{};
@@ -666,9 +746,13 @@ void ZynTSLEntity::SetReadAttrVals(std::span<const ReadPair> pairs)
     for (const Attr& attr : mAttrs)
         marks |= attr.name ? mark(attr.name) : ~uint64_t{0};
     thread_local std::string name;
-    for (const ReadPair& pair : pairs)
+    // Elements of one type mostly name the same attributes in the same order: a name read where the last
+    // element of the type had it takes that one's spelling without a look-up.
+    LastReadNames* last = mDebug == 0 ? &LastReadNamesOf(mType, ZynTSLTypeUtils::GetTslification()) : nullptr;
+    for (std::size_t n = 0; n < pairs.size(); ++n)
     {
-        const NameNumber kept = mDebug == 0 ? KeptSpelling(pair.name) : kNoName;
+        const ReadPair& pair = pairs[n];
+        const NameNumber kept = last ? last->KeyAt(n, pair.name, KeptSpelling) : kNoName;
         if (!kept)
         {
             name.assign(pair.name);

@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -216,17 +219,29 @@ void ZynTSLFile::SplitInLines(std::string text)
         m_lineStarts.reserve(starts);
     else
         m_narrowLineStarts.reserve(starts);
-    for (std::size_t pos = base; pos < m_inText.size();)
+    // A line is a few dozen bytes: the line feeds are looked for sixteen bytes at a time rather than with a
+    // search per line.
+    const char* const bytes = m_inText.data();
+    const std::size_t size = m_inText.size();
+    std::size_t pos = base;
+#if defined(__SSE2__)
+    const __m128i feed = _mm_set1_epi8('\n');
+    for (; size - pos >= 16; pos += 16)
     {
-        std::size_t end = m_inText.find('\n', pos);
-        if (end == std::string::npos)
-        {
-            // Every kept line ends with a line feed, so the next line starts one past it.
-            end = m_inText.size();
-            m_inText.push_back('\n');
-        }
-        pos = end + 1;
-        AddLineStart(pos);
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + pos));
+        for (auto feeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, feed))); feeds;
+             feeds &= feeds - 1)
+            AddLineStart(pos + static_cast<std::size_t>(__builtin_ctz(feeds)) + 1);
+    }
+#endif
+    for (; pos < size; ++pos)
+        if (bytes[pos] == '\n')
+            AddLineStart(pos + 1);
+    // Every kept line ends with a line feed, so the next line starts one past it.
+    if (size > base && bytes[size - 1] != '\n')
+    {
+        m_inText.push_back('\n');
+        AddLineStart(m_inText.size());
     }
 }
 
@@ -360,7 +375,11 @@ void ZynTSLFile::DropEntityLineTexts()
 std::size_t ZynTSLFile::LineAt(std::size_t pos) const
 {
     const auto before = [pos](const auto& starts)
-    { return static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), pos) - starts.begin()) - 1; };
+    {
+        return static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), pos) -
+                                        starts.begin()) -
+               1;
+    };
     return m_wideLineStarts ? before(m_lineStarts) : before(m_narrowLineStarts);
 }
 

@@ -160,8 +160,10 @@ private:
     // plainValues: every value is known to be ASCII without a reference.
     bool TakesPairsAsRead(const std::vector<PlainPair>& pairs, bool plainValues);
     // Adds the pairs of a text of blanks and name="value" pairs; false for any other text. plainValues
-    // turns false when a value added holds a reference or a byte above ASCII.
-    static bool TakePlainPairs(std::string_view text, std::vector<PlainPair>& pairs, bool& plainValues);
+    // turns false when a value added holds a reference or a byte above ASCII. readable: the bytes around the
+    // text that may be read with it.
+    static bool TakePlainPairs(std::string_view text, std::string_view readable,
+                               std::vector<PlainPair>& pairs, bool& plainValues);
     // The pairs of the element being scanned in place; kept for the next one.
     std::vector<PlainPair> m_plainPairs;
     // The line without its carriage return and surrounding blanks; asked for every line of every pass.

@@ -53,7 +53,44 @@ ValueBits ValueBitsOf(const char* at)
     return {static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(is('"'), is('<')))),
             static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(is('&'), bytes)))};
 }
+
+// The bytes that an XML attribute name may hold among sixteen, one bit for each: as kNameBytes tells them.
+unsigned NameBitsOf(const char* at)
+{
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const auto within = [](__m128i values, char low, char high)
+    {
+        return _mm_and_si128(_mm_cmpgt_epi8(values, _mm_set1_epi8(static_cast<char>(low - 1))),
+                             _mm_cmplt_epi8(values, _mm_set1_epi8(static_cast<char>(high + 1))));
+    };
+    // Letters of either case are the lower-case ones with the case bit set; bytes above ASCII are the
+    // negative ones.
+    const __m128i letters = _mm_or_si128(bytes, _mm_set1_epi8(0x20));
+    const __m128i parts = _mm_or_si128(
+        _mm_or_si128(within(bytes, '0', ':'), within(letters, 'a', 'z')),
+        _mm_or_si128(_mm_or_si128(within(bytes, '-', '.'), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('_'))),
+                     _mm_cmplt_epi8(bytes, _mm_setzero_si128())));
+    return static_cast<unsigned>(_mm_movemask_epi8(parts));
+}
 #endif
+
+// The end of the name that starts at at: the first byte before end that an XML attribute name does not hold,
+// or end. The bytes are looked at sixteen at a time while that many lie before readableEnd.
+const char* NameEnd(const char* at, const char* const end, const char* const readableEnd)
+{
+#if defined(__SSE2__)
+    while (at < end && readableEnd - at >= 16)
+    {
+        const unsigned others = ~NameBitsOf(at) & 0xFFFFu;
+        if (others)
+            return std::min(at + __builtin_ctz(others), end);
+        at += 16;
+    }
+#endif
+    while (at < end && kNameBytes[static_cast<unsigned char>(*at)] == kXmlNamePart)
+        ++at;
+    return std::min(at, end);
+}
 
 // The first '"' or '<' from at on (end when there is none); plain turns false when a byte before it is '&' or
 // above ASCII. Values are scanned for every pair of a file: the bytes are looked at sixteen at a time, the
@@ -228,8 +265,10 @@ bool ZynTSLFile::ScanPlainElement(std::string_view firstLine, bool registered, s
     std::vector<PlainPair>& pairs = m_plainPairs;
     pairs.clear();
     bool plainValues = true;
+    // The bytes around the lines that may be read with them: the whole text while no line was changed.
+    const std::string_view readable = m_changedLines.empty() ? std::string_view(m_inText) : firstLine;
     if (type.empty() || !IsAttributeName(type) || type.starts_with("osb") ||
-        !TakePlainPairs(rest.substr(type.size()), pairs, plainValues))
+        !TakePlainPairs(rest.substr(type.size()), readable, pairs, plainValues))
         return false;
     // The lines up to the one that closes the element hold nothing but pairs.
     std::size_t index = lastIndex + 1;
@@ -240,7 +279,8 @@ bool ZynTSLFile::ScanPlainElement(std::string_view firstLine, bool registered, s
         const std::string_view line = TrimmedInLine(index);
         if (line == "/>")
             break;
-        if (line.empty() || !TakePlainPairs(line, pairs, plainValues))
+        if (line.empty() ||
+            !TakePlainPairs(line, m_changedLines.empty() ? readable : line, pairs, plainValues))
             return false;
     }
     thread_local std::string name;
@@ -301,10 +341,12 @@ bool ZynTSLFile::TakesPairsAsRead(const std::vector<PlainPair>& pairs, bool plai
     return true;
 }
 
-bool ZynTSLFile::TakePlainPairs(std::string_view text, std::vector<PlainPair>& pairs, bool& plainValues)
+bool ZynTSLFile::TakePlainPairs(std::string_view text, std::string_view readable,
+                                std::vector<PlainPair>& pairs, bool& plainValues)
 {
     const char* at = text.data();
     const char* const end = at + text.size();
+    const char* const readableEnd = readable.data() + readable.size();
     while (at < end)
     {
         if (*at == ' ')
@@ -312,13 +354,11 @@ bool ZynTSLFile::TakePlainPairs(std::string_view text, std::vector<PlainPair>& p
             ++at;
             continue;
         }
-        const char* nameEnd = at;
-        while (nameEnd < end && kNameBytes[static_cast<unsigned char>(*nameEnd)] == kXmlNamePart)
-            ++nameEnd;
+        const char* const nameEnd = NameEnd(at, end, readableEnd);
         if (nameEnd == at || end - nameEnd < 2 || nameEnd[0] != '=' || nameEnd[1] != '"')
             return false;
         const char* const open = nameEnd + 2;
-        const char* const close = ValueStop(text.data(), open, end, plainValues);
+        const char* const close = ValueStop(readable.data(), open, end, plainValues);
         // A value with '<' might close the element: the joined line decides.
         if (close == end || *close != '"' || (close + 1 < end && close[1] != ' '))
             return false;
@@ -507,8 +547,7 @@ bool ZynTSLFile::TakeScannedItem(const std::string& line, const std::string& nam
     const bool idName = name == "x-id";
     if (idName)
         ZynTSLTypeUtils::SpellIdName();
-    if (!idName && ZynTSLTypeUtils::HasTslSpelling("Notedata", name) &&
-        entity->GetClass() == "j0Note" &&
+    if (!idName && ZynTSLTypeUtils::HasTslSpelling("Notedata", name) && entity->GetClass() == "j0Note" &&
         entity->GetOptAttrVal("Notetitle").compare(0, 17, "FeatureData for [") == 0)
     {
         decoded = BreakFeatureData(value);

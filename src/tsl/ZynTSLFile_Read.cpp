@@ -55,6 +55,34 @@ std::string YesNo(bool value)
 {
     return value ? "YES" : "NO";
 }
+
+// The styles a file entity's class may have; both depend on the class name alone.
+struct FileClassStyle
+{
+    bool style121;
+    bool oldStyle;
+};
+
+// Asked for every file entity a read scans, of the handful of classes a file holds: each class is looked up
+// once.
+FileClassStyle StyleOfFileClass(const std::string& className)
+{
+    struct KnownClass
+    {
+        std::string name;
+        FileClassStyle style;
+    };
+    constexpr std::size_t kMostKnownClasses = 32;
+    static std::vector<KnownClass> known;
+    for (const KnownClass& kept : known)
+        if (kept.name == className)
+            return kept.style;
+    const FileClassStyle style{ZynTSLTypeUtils::Is121StyleFileClass(className) != 0,
+                               ZynTSLTypeUtils::IsOldStyleFileClass(className) != 0};
+    if (known.size() < kMostKnownClasses)
+        known.push_back({className, style});
+    return style;
+}
 } // namespace
 
 void ZynTSLFile::InputError(int line, const std::string& text)
@@ -173,7 +201,8 @@ std::size_t ZynTSLFile::ScanPass(int pass, std::string& lastOldStyleId, std::str
     const bool detailed = m_debug >= 2;
     Trace(module, "pass #" + std::to_string(pass));
     std::string entityLine;
-    std::string possibleType;
+    // The type of the last element begun, as it lies in its line: the text stays as it is during a pass.
+    std::string_view possibleType;
     // The closing tag of the last element begun.
     std::string closingTag = "</>";
     bool closingTagStale = false;
@@ -191,8 +220,9 @@ std::size_t ZynTSLFile::ScanPass(int pass, std::string& lastOldStyleId, std::str
     uint64_t knownGeneration = ZynTSLTypeUtils::Generation();
     const auto accepts = [pass](const std::string& type)
     {
-        return pass == 0 ? (ZynTSLTypeUtils::IsItemRevRelType(type) || ZynTSLTypeUtils::IsItmToVisRelType(type))
-                         : ZynTSLTypeUtils::IsRegisteredEntityType(type) != 0;
+        return pass == 0
+                   ? (ZynTSLTypeUtils::IsItemRevRelType(type) || ZynTSLTypeUtils::IsItmToVisRelType(type))
+                   : ZynTSLTypeUtils::IsRegisteredEntityType(type) != 0;
     };
     // Outside an element only a line with a '<' can begin one: the lines before the next '<' are passed over
     // in one search of the text.
@@ -219,13 +249,13 @@ std::size_t ZynTSLFile::ScanPass(int pass, std::string& lastOldStyleId, std::str
         if (!currLine.empty() && currLine[0] == '<' && (currLine.size() < 2 || currLine[1] != '/'))
         {
             const std::size_t blank = currLine.find(' ');
-            possibleType.assign(
-                currLine.substr(1, blank == std::string_view::npos ? std::string_view::npos : blank - 1));
+            possibleType =
+                currLine.substr(1, blank == std::string_view::npos ? std::string_view::npos : blank - 1);
             // Made where a line of an element asks for it: most elements a pass meets are not its own.
             closingTagStale = true;
             ++elements;
             if (detailed)
-                Trace(module, "possibleType = >" + possibleType + "<", 2);
+                Trace(module, "possibleType = >" + std::string(possibleType) + "<", 2);
             if (knownGeneration != ZynTSLTypeUtils::Generation())
             {
                 knownTypes.clear();
@@ -238,17 +268,18 @@ std::size_t ZynTSLFile::ScanPass(int pass, std::string& lastOldStyleId, std::str
                 accepted = known->accepted;
             else
             {
-                accepted = accepts(possibleType);
+                std::string type(possibleType);
+                accepted = accepts(type);
                 if (knownTypes.size() < kMostKnownTypes)
-                    knownTypes.push_back({possibleType, accepted});
+                    knownTypes.push_back({std::move(type), accepted});
             }
             if (detailed)
                 Trace(module,
-                      possibleType + (pass == 0
-                                          ? (accepted ? " is an itemrev/itmtovis, register left/right class"
-                                                      : " is not an itemrev/itmtovis")
-                                          : (accepted ? " is a registered node/rel type"
-                                                      : " is not a registered node/rel type")),
+                      std::string(possibleType) +
+                          (pass == 0 ? (accepted ? " is an itemrev/itmtovis, register left/right class"
+                                                 : " is not an itemrev/itmtovis")
+                                     : (accepted ? " is a registered node/rel type"
+                                                 : " is not a registered node/rel type")),
                       2);
             if (accepted)
             {
@@ -256,22 +287,14 @@ std::size_t ZynTSLFile::ScanPass(int pass, std::string& lastOldStyleId, std::str
                     InputError(startLine, "the element does not close before line " + std::to_string(n) +
                                               " starts the next one");
                 inEntity = true;
-                entityLine.assign(currLine);
                 startLine = n;
                 begins = true;
-                if (detailed)
-                    Trace(module, "entityLine 0 = >" + entityLine + "<", 2);
             }
         }
 
         // Outside an element a line that does not begin one changes nothing.
         if (!begins && !inEntity && !detailed)
             continue;
-        if (closingTagStale)
-        {
-            closingTag.assign("</").append(possibleType).append(">");
-            closingTagStale = false;
-        }
         // Most elements are plain: they are scanned straight from their lines, not joined first. The second
         // pass takes only elements of registered types.
         ZynTSLEntity* plain = nullptr;
@@ -283,6 +306,19 @@ std::size_t ZynTSLFile::ScanPass(int pass, std::string& lastOldStyleId, std::str
             inEntity = false;
             index = lastIndex;
             continue;
+        }
+        // Any other element is joined from its lines; neither the joined line nor the closing tag is read
+        // before this point.
+        if (begins)
+        {
+            entityLine.assign(currLine);
+            if (detailed)
+                Trace(module, "entityLine 0 = >" + entityLine + "<", 2);
+        }
+        if (closingTagStale)
+        {
+            closingTag.assign("</").append(possibleType).append(">");
+            closingTagStale = false;
         }
         const bool usualFinish = (currLine.size() >= 2 && EndsWith(currLine, "/>")) || currLine == closingTag;
         const bool pdtecFinish = currLine.find(closingTag) != std::string_view::npos;
@@ -371,9 +407,10 @@ void ZynTSLFile::HandleScannedEntity(int pass, ZynTSLEntity* entity, int startLi
         return;
     }
     std::unique_ptr<ZynTSLEntity> owned(entity);
-    // The style of a file entity's class is asked twice below: it is asked once.
+    // The style of a file entity's class is asked twice below: it is asked once. The class is asked as the
+    // entity's own tests ask it.
     const bool file = entity->IsFileEntity();
-    const bool style121 = file && entity->Has121StyleClass();
+    const bool style121 = file && StyleOfFileClass(entity->GetClass()).style121;
     if (file)
     {
         if (style121)
@@ -383,7 +420,7 @@ void ZynTSLFile::HandleScannedEntity(int pass, ZynTSLEntity* entity, int startLi
             if (!ZynOptionList::IsSpecified(kUseTslFolder))
                 ZynMDAccess::Get().SetTslFolderWriteMode(2);
         }
-        else if (entity->HasOldStyleClass())
+        else if (StyleOfFileClass(entity->GetClass()).oldStyle)
         {
             lastOldStyleId = entity->GetPrefixedId();
             ZynMDAccess::Get().SetTslFolderReadMode(1);

@@ -34,7 +34,11 @@ TEST_F(ZynTSLEntityTest, SetIdPrefixRules)
                  {"0042", "0042", "ID0042", 42},
                  {"12a", "12a", "ID12a", -1},
                  {"-5", "-5", "ID-5", -1},
-                 {"99999999999", "99999999999", "ID99999999999", -1}};
+                 {"99999999999", "99999999999", "ID99999999999", -1},
+                 {"2147483647", "2147483647", "ID2147483647", 2147483647},
+                 {"2147483648", "2147483648", "ID2147483648", -1},
+                 {"99999999999x", "99999999999x", "ID99999999999x", -1},
+                 {"999999999999999999999999", "999999999999999999999999", "ID999999999999999999999999", -1}};
     for (const auto& c : cases)
     {
         ZynTSLEntity entity("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
@@ -852,6 +856,68 @@ TEST_F(ZynTSLEntityTest, LastingValuesFoundInOneWalkAreTheValuesFoundOneByOne)
             else
                 EXPECT_EQ(values[n], nullptr);
         }
+    }
+    ZynTSLTypeUtils::SetTslification(1);
+}
+
+// Pairs set together give what setting them one by one gives: on random elements of two types read in turn,
+// with names in and out of the order the last element of the type had, names repeated, spelled otherwise,
+// too long to be spelled in place, the id's name, and under either spelling setting.
+TEST_F(ZynTSLEntityTest, ReadPairsSetTogetherAreThePairsSetOneByOne)
+{
+    const std::vector<std::string> pool = {"x-id",
+                                           "Class",
+                                           "Obid",
+                                           "Left-r",
+                                           "Right-r",
+                                           "Tmatrix11",
+                                           "TMATRIX11",
+                                           "Relativepath",
+                                           "Sequence",
+                                           "Nm",
+                                           "Abc",
+                                           "Abcd",
+                                           "Abcdefgh",
+                                           "Abcdefghijklmnop",
+                                           "Abcdefghijklmnopq",
+                                           std::string(70, 'L'),
+                                           "j0StandardsMatrix"};
+    const std::vector<std::string> texts = {"", "7", "ID12", "1.0000000000000000",
+                                            "a value longer than inline"};
+    const std::string types[] = {"J0prtver", "J2attach"};
+    std::mt19937 random(32);
+    std::vector<std::string> shape[2];
+    for (int round = 0; round < 300; ++round)
+    {
+        SCOPED_TRACE(round);
+        ZynTSLTypeUtils::SetTslification(round % 11 == 5 ? 0 : 1);
+        const int kind = round % 2;
+        // Mostly the names of the last element of the type, now and then one changed, added or left out.
+        std::vector<std::string>& names = shape[kind];
+        if (names.empty() || random() % 4 == 0)
+        {
+            names.clear();
+            for (std::size_t n = random() % 8; n > 0; --n)
+                names.push_back(pool[random() % pool.size()]);
+        }
+        else if (random() % 2 == 0)
+            names[random() % names.size()] = pool[random() % pool.size()];
+        std::vector<std::string> values;
+        std::vector<ZynTSLEntity::ReadPair> pairs;
+        for (std::size_t n = 0; n < names.size(); ++n)
+            values.push_back(texts[random() % texts.size()]);
+        for (std::size_t n = 0; n < names.size(); ++n)
+            pairs.push_back({names[n], values[n]});
+        ZynTSLEntity together(types[kind], TSL_ENTITY_SOURCE_INFILE, pairs.size());
+        ZynTSLEntity oneByOne(types[kind], TSL_ENTITY_SOURCE_INFILE, pairs.size());
+        together.SetReadAttrVals(pairs);
+        for (const ZynTSLEntity::ReadPair& pair : pairs)
+            oneByOne.SetReadAttrVal(std::string(pair.name), pair.value);
+        EXPECT_EQ(together.GetAttrNamesByPosition(), oneByOne.GetAttrNamesByPosition());
+        EXPECT_EQ(together.GetAttributes(), oneByOne.GetAttributes());
+        EXPECT_EQ(together.GetAttrValTypes(), oneByOne.GetAttrValTypes());
+        EXPECT_EQ(together.GetAttrEncodings(), oneByOne.GetAttrEncodings());
+        EXPECT_EQ(together.GetId(), oneByOne.GetId());
     }
     ZynTSLTypeUtils::SetTslification(1);
 }

@@ -196,11 +196,12 @@ TEST_F(ZynTSLFileReadTest, TheGridFindsEntitiesByTheUpperCaseFormOfTheirPrefixed
 TEST_F(ZynTSLFileReadTest, EntitiesOfAReadTakeItsTraceLevel)
 {
     const std::string path = folder.Write(
-        "traced.tsl", TslText({"<Mymst x-id=\"ID1\" Class=\"myMst\"/>", "<Myver x-id=\"ID2\" Class=\"myVer\"/>",
-                               "<Itemrev x-id=\"ID3\" Class1=\"myMst\" Class2=\"myVer\" Left-r=\"ID1\" "
-                               "Right-r=\"ID2\"/>"}));
-    for (const auto& [switches, level] : {std::pair<std::string, int>{"", 0}, {"ZynTSLEntity", 1},
-                                          {"ZYNTSLDEBUG2", 2}, {"", 0}})
+        "traced.tsl",
+        TslText({"<Mymst x-id=\"ID1\" Class=\"myMst\"/>", "<Myver x-id=\"ID2\" Class=\"myVer\"/>",
+                 "<Itemrev x-id=\"ID3\" Class1=\"myMst\" Class2=\"myVer\" Left-r=\"ID1\" "
+                 "Right-r=\"ID2\"/>"}));
+    for (const auto& [switches, level] :
+         {std::pair<std::string, int>{"", 0}, {"ZynTSLEntity", 1}, {"ZYNTSLDEBUG2", 2}, {"", 0}})
     {
         ZynTSLFile::ResetForTests();
         ZynTSLEntityGrid::ResetForTests();
@@ -376,9 +377,9 @@ TEST_F(ZynTSLFileReadTest, ElementsAfterLinesWithAndWithoutOpeningBrackets)
 // A valid element opened and closed by its own tag on one line reads as the same element over two lines.
 TEST_F(ZynTSLFileReadTest, ElementClosedByItsOwnTagOnItsOneLine)
 {
-    const std::string path = folder.Write(
-        "oneline.tsl", TslText({"<J0prtver x-id=\"ID8\" Partnumber=\"A\"></J0prtver>",
-                                "<J0prtver x-id=\"ID9\" Partnumber=\"B\">", "</J0prtver>"}));
+    const std::string path =
+        folder.Write("oneline.tsl", TslText({"<J0prtver x-id=\"ID8\" Partnumber=\"A\"></J0prtver>",
+                                             "<J0prtver x-id=\"ID9\" Partnumber=\"B\">", "</J0prtver>"}));
     ZynTSLFile* file = Read(path);
     const auto& entities = file->GetEntities();
     ASSERT_EQ(entities.size(), 2u);
@@ -426,6 +427,28 @@ TEST_F(ZynTSLFileReadTest, ElementOverLinesReadsAsItsJoinedLine)
         {"<J0prtmst x-id=\"ID7\"", "  Partnumber=\"0123456789abcdefghij\" Nomenclature=\"\xC3\x84 n\"", "/>"},
         {"<J0prtmst x-id=\"ID7\"", "  Partnumber=\"0123456789abcdefghijklmnopqrstuvwxyz0123456789", "/>"},
         {"<J0prtmst x-id=\"ID7\"", "  Partnumber=\"0123456789abcdefghijklmnopqrstuvwxyz\"x=\"w\"", "/>"},
+        // Names shorter and longer than a block of sixteen, with a byte no name holds before, at and after
+        // its end, and the bytes next to those a name holds.
+        {"<J0prtmst x-id=\"ID7\"", "  Abcdefghijklmno=\"v\"", "  Abcdefghijklmnop=\"w\"", "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "  Abcdefghijklmnopq=\"v\"", "  Abcdefghijklmnopqrstuvwxyz0123456=\"w\"",
+         "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "  Abcdefghijklmn!=\"v\"", "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "  Abcdefghijklmno!=\"v\"", "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "  Abcdefghijklmnop!=\"v\"", "/>"},
+        {"<J0prtmst x-id=\"ID7\"",
+         "  Abcdefghijklmnopqrstuvwxyz0123456=\"v\" Ab;cdefghijklmnopqrstuvwxyz=\"w\"", "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "  A-b.c:d_e9Z0z=\"v\" Abcdefghij\xC3\xA4klmnopq=\"w\"", "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "  Abcdefghijklmn@=\"v\"", "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "  Abcdefghijklmn[=\"v\"", "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "  Abcdefghijklmn`=\"v\"", "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "  Abcdefghijklmn{=\"v\"", "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "  Abcdefghijklmn/=\"v\"", "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "  Abcdefghijklmn,=\"v\"", "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "  Abcdefghijklmn;=\"v\"", "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "  Abcdefghijklmn\x7F=\"v\"", "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "  Abcdefghijklmnopqrstuvw", "/>"},
+        // Values of lines shorter than sixteen, first on their line and after another.
+        {"<J0prtmst x-id=\"ID7\"", "  Obid=\"#7\"", "  A=\"<\"", "  B=\"&amp;\" C=\"c\"", "/>"},
     };
     struct Picture
     {
@@ -481,4 +504,29 @@ TEST_F(ZynTSLFileReadTest, ADroppedFileGivesWayToANewOne)
     ZynTSLFile* second = ZynTSLFile::GetInstance();
     EXPECT_EQ(ZynTSLFile::GetInstance(), second);
     EXPECT_EQ(second->TakeNextEntityId(), 2001);
+}
+
+// The lines of a file are found wherever their line feeds lie, with either line end and with or without one
+// at the end of the file: an element after a line of any length lies on its lines.
+TEST_F(ZynTSLFileReadTest, LinesOfEveryLengthKeepTheLinesOfTheElementsAfterThem)
+{
+    for (const std::string eol : {"\n", "\r\n"})
+        for (const bool lastFeed : {true, false})
+            for (std::size_t length = 0; length <= 40; ++length)
+            {
+                SCOPED_TRACE(testing::Message() << eol.size() << " " << lastFeed << " " << length);
+                std::string text = TslText(
+                    {std::string(length, 'x'), "<J0prtmst x-id=\"ID7\"", "  Partnumber=\"P\"", "/>"}, eol);
+                if (!lastFeed)
+                    text.resize(text.size() - eol.size());
+                ZynTSLFile::ResetModelForTests();
+                ZynTSLFile* file = Read(folder.Write("lines.tsl", text));
+                ASSERT_EQ(file->GetEntities().size(), 1u);
+                EXPECT_EQ(file->GetEntityAtLine(13, 1), file->GetEntities()[0]);
+                EXPECT_EQ(file->GetEntityAtLine(15, 0), file->GetEntities()[0]);
+                EXPECT_EQ(file->GetEntities()[0]->GetAttrVal("Partnumber"), "P");
+                // The start number, above the file's, raised by its eighteen lines.
+                EXPECT_EQ(file->GetHighestEntityId(), 2000 + 18);
+                EXPECT_EQ(file->HasError(), 0);
+            }
 }
