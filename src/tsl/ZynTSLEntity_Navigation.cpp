@@ -60,7 +60,8 @@ ZynTSLEntity* ZynTSLEntity::GetRelChildEntity(const std::vector<ZynTSLEntity*>& 
         gRoxLumen.Abort("Called GetRelChildEntity for non-relation entity " + GetPrefixedId());
         return nullptr;
     }
-    const std::string id = GetRightId();
+    std::string made;
+    const std::string id(ZynTSLEntityGrid::RelationEndView(*this, false, made));
     ZynTSLEntity* end = GetEntityByPrefixedId(entities, id);
     if (!end)
         gRoxLumen.Message("Relation >" + GetPrefixedId() +
@@ -77,7 +78,8 @@ ZynTSLEntity* ZynTSLEntity::GetRelFatherEntity(const std::vector<ZynTSLEntity*>&
         gRoxLumen.Abort("Called GetRelFatherEntity for non-relation entity " + GetPrefixedId());
         return nullptr;
     }
-    const std::string id = GetLeftId();
+    std::string made;
+    const std::string id(ZynTSLEntityGrid::RelationEndView(*this, true, made));
     ZynTSLEntity* end = GetEntityByPrefixedId(entities, id);
     if (!end)
         gRoxLumen.Message("Relation >" + GetPrefixedId() +
@@ -186,10 +188,10 @@ int ZynTSLEntity::GetUniqueFatherEntity(const std::vector<ZynTSLEntity*>& entiti
 {
     static const std::string module = "ZynTSLEntity::GetUniqueFatherEntity";
     father = nullptr;
-    const std::string id = GetPrefixedId();
     if (mDebug >= 1)
-        Trace(module, "Entering for this = >" + id + "< and relcat = >" +
+        Trace(module, "Entering for this = >" + GetPrefixedId() + "< and relcat = >" +
                           ZynTSLTypeUtils::GetCategoryName(category) + "<");
+    // Asked for every file relation of a read, mostly answered from the cache: the id is made after it.
     auto cached = Caches().father.find(category);
     if (cached != Caches().father.end())
     {
@@ -198,6 +200,7 @@ int ZynTSLEntity::GetUniqueFatherEntity(const std::vector<ZynTSLEntity*>& entiti
             Trace(module, "Found father entity >" + PrefixedIdOf(father) + "< in the cache ");
         return 0;
     }
+    const std::string id = GetPrefixedId();
     const std::vector<ZynTSLEntity*>* candidates = nullptr;
     if (ZynTSLEntity* relation = FindFatherRelation(entities, category, candidates))
     {

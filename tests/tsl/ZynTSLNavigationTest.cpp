@@ -299,3 +299,41 @@ TEST_F(ZynTSLNavigationTest, GridRelationsAreTheRelationsWhoseEndsLeadToTheEntit
         }
     }
 }
+
+// The kinds a relation's type tells are those of its type under the registry's settings when first asked,
+// for entities of one type made before and after a setting changed; the version-to-file kind is its class,
+// asked before and after the class was read.
+TEST_F(ZynTSLNavigationTest, RelationKindsFollowTheTypeAndTheSettings)
+{
+    const auto relation = [](const std::string& type, const std::string& className)
+    {
+        auto entity = std::make_unique<ZynTSLEntity>(ZynTSLTypeUtils::Tslify(type), TSL_ENTITY_SOURCE_INFILE);
+        entity->SetAttrVal("Class", className);
+        return entity;
+    };
+    for (const int checks : {1, 0, 1})
+    {
+        ZynTSLTypeUtils::SetRegistrationChecks(checks);
+        for (const char* type : {"j2Attach", "ItmToVis", "j2PbiDti"})
+        {
+            SCOPED_TRACE(std::string("type ") + type + " checks " + std::to_string(checks));
+            const auto first = relation(type, type);
+            const auto second = relation(type, "j2PbiDti");
+            for (ZynTSLEntity* entity : {first.get(), second.get()})
+            {
+                EXPECT_EQ(entity->IsFolderToFileRelEntity(),
+                          ZynTSLTypeUtils::HasTslSpelling(entity->GetTypeRef(), "j2Attach") ? 1 : 0);
+                EXPECT_EQ(entity->IsFileToVisuFileRelEntity(),
+                          ZynTSLTypeUtils::IsItmToVisRelType(entity->GetTypeRef()));
+                EXPECT_EQ(entity->IsExportCollectionEntity(), 0);
+            }
+            EXPECT_EQ(first->IsVersionToFileRelEntity(), std::string(type) == "j2PbiDti" ? 1 : 0);
+            EXPECT_EQ(first->GetClass(), type);
+            EXPECT_EQ(first->IsVersionToFileRelEntity(), std::string(type) == "j2PbiDti" ? 1 : 0);
+            EXPECT_EQ(second->IsVersionToFileRelEntity(), 1);
+        }
+    }
+    const auto collection = std::make_unique<ZynTSLEntity>(ZynTSLTypeUtils::Tslify("I4secol"),
+                                                           TSL_ENTITY_SOURCE_INFILE);
+    EXPECT_EQ(collection->IsExportCollectionEntity(), 1);
+}
