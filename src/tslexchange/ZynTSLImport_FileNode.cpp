@@ -1,14 +1,18 @@
 #include "AsmNodeKinds.h"
 #include "AsmNodePaths.h"
 #include "ZynFileTools.h"
+#include "ZynKeptOption.h"
 #include "ZynMDAccess.h"
+#include "ZynOptionI.h"
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynSystemTools.h"
 #include "ZynTSLEntity.h"
 #include "ZynTSLImport.h"
+#include <algorithm>
 #include <array>
 #include <memory>
+#include <string_view>
 
 namespace
 {
@@ -31,9 +35,23 @@ void Trace(const std::string& text, const std::string& detail = "")
         gRoxLumen.DebugMessage(kFileNode, text, detail);
 }
 
+// The two texts joined, made in one allocation: a path and its suffix are joined for every node.
+std::string Concat(std::string_view first, std::string_view second)
+{
+    std::string text;
+    text.reserve(first.size() + second.size());
+    return text.append(first).append(second);
+}
+
+bool IsDelimiter(char c)
+{
+    return c == '/' || c == '\\';
+}
+
+// Looked at character by character: a search of the text for each delimiter costs more for a short name.
 bool IsPlainName(const std::string& name)
 {
-    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
+    return !name.empty() && name != "." && name != ".." && std::none_of(name.begin(), name.end(), IsDelimiter);
 }
 
 // The values of a file entity a node is made from. Every node asks for a dozen of them: they are found in
@@ -121,7 +139,19 @@ std::string ZynTSLImport::UniquePathIn(const std::string& directory, const std::
         kept.omitted = omitted;
         kept.valid = true;
     }
-    return kept.prefix + name;
+    return Concat(kept.prefix, name);
+}
+
+bool ZynTSLImport::NameStaysInFolder(const std::string& name)
+{
+    // A plain name is one part that does not climb, and nearly every file name is one; a name with a drive
+    // letter or a NUL is asked in full, as is every other.
+    if (IsPlainName(name) && std::none_of(name.begin(), name.end(), [](char c) { return c == ':' || c == '\0'; }))
+        return true;
+    // Whether a name stays inside the TSL file's folder does not depend on the folder: the join is asked
+    // without it.
+    std::string joined;
+    return ZynFileTools::SafeJoin("", name, joined);
 }
 
 namespace
@@ -129,10 +159,7 @@ namespace
 // A file name of the entity, checked to stay inside the TSL file's folder, in normal form.
 std::string CheckedName(ZynTSLEntity* entity, const std::string& name)
 {
-    // Whether a name stays inside the TSL file's folder does not depend on the folder: the join is asked
-    // without it, so no joined path is made for every node.
-    std::string joined;
-    if (!ZynFileTools::SafeJoin("", name, joined))
+    if (!ZynTSLImport::NameStaysInFolder(name))
     {
         gRoxLumen.AbortWithCode(299, "TSL entity >" + entity->GetPrefixedId() + "< names the file >" + name +
                                          "< outside the folder of the TSL file");
@@ -195,15 +222,15 @@ std::unique_ptr<AsmNode> MakeNode(const std::string& entityClass, const std::str
                                   const AsmNode::ExternalNames& names)
 {
     if (entityClass == "j0NXAsm")
-        return std::make_unique<AsmNodeNXProd>(nodePath + ".prt", names);
+        return std::make_unique<AsmNodeNXProd>(Concat(nodePath, ".prt"), names);
     if (entityClass == "j0NXPrt")
-        return std::make_unique<AsmLeafNXPart>(nodePath + ".prt", names);
+        return std::make_unique<AsmLeafNXPart>(Concat(nodePath, ".prt"), names);
     if (entityClass == "j0NXDrw")
-        return std::make_unique<AsmLeafNXDrw>(nodePath + ".prt", names);
+        return std::make_unique<AsmLeafNXDrw>(Concat(nodePath, ".prt"), names);
     if (entityClass == "JT" || entityClass == "j0JTAsm")
-        return std::make_unique<AsmLeafNXJT>(nodePath + ".jt", names);
+        return std::make_unique<AsmLeafNXJT>(Concat(nodePath, ".jt"), names);
     if (entityClass == "j0NXKin")
-        return std::make_unique<AsmLeafNXKinArc>(nodePath + ".zip", names);
+        return std::make_unique<AsmLeafNXKinArc>(Concat(nodePath, ".zip"), names);
     auto node = std::make_unique<AsmNode>(nodePath, baseName);
     node->SetId(id);
     node->SetExternalNames(names.name, names.path, names.nameNew, names.pathNew);
@@ -239,10 +266,19 @@ bool RepairTBSV(ZynTSLEntity* entity, const std::string& pathAttribute, std::str
     return true;
 }
 
+// ZynOptionList::Int(kSubProcLevel), asked for every file node without a look-up by name each time.
+int SubProcLevel()
+{
+    static ZynKeptOption level(kSubProcLevel);
+    if (const auto* integer = dynamic_cast<const ZynOptionI*>(level.Get()))
+        return integer->GetValue();
+    return ZynOptionList::Int(kSubProcLevel);
+}
+
 void SetObid(AsmNode& node, ZynTSLEntity* entity, const FileEntityValues& values, const std::string& source)
 {
     const FileEntityValues::Name name =
-        ZynOptionList::Int(kSubProcLevel) > 0 ? FileEntityValues::kEffectiveObid : FileEntityValues::kObid;
+        SubProcLevel() > 0 ? FileEntityValues::kEffectiveObid : FileEntityValues::kObid;
     const std::string& attribute = FileEntityValues::NameOf(name);
     const std::string obid = values.Optional(name);
     if (!obid.empty())
