@@ -13,6 +13,19 @@ std::string PrefixedIdOf(const ZynTSLEntity* entity)
     return entity ? entity->GetPrefixedId() : "<NULL>";
 }
 
+// The entity at one end of a relation by the end's id; side names the end in the warning for an id that
+// leads nowhere.
+ZynTSLEntity* EndEntity(const ZynTSLEntity& relation, const std::vector<ZynTSLEntity*>& entities,
+                        const std::string& id, const char* side)
+{
+    ZynTSLEntity* end = ZynTSLEntity::GetEntityByPrefixedId(entities, id);
+    if (!end)
+        gRoxLumen.Message("Relation >" + relation.GetPrefixedId() + "< : Cannot get registered '" + side +
+                              "' entity with ID >" + id + "< , maybe this has an obsolete Tessal type",
+                          "", ZynRoxLumen::MSG_WARNING);
+    return end;
+}
+
 // A relation end names its entity by prefixed id; a bare id is taken too.
 bool NamesEntity(std::string_view end, std::string_view prefixedId)
 {
@@ -61,14 +74,7 @@ ZynTSLEntity* ZynTSLEntity::GetRelChildEntity(const std::vector<ZynTSLEntity*>& 
         return nullptr;
     }
     std::string made;
-    const std::string id(ZynTSLEntityGrid::RelationEndView(*this, false, made));
-    ZynTSLEntity* end = GetEntityByPrefixedId(entities, id);
-    if (!end)
-        gRoxLumen.Message("Relation >" + GetPrefixedId() +
-                              "< : Cannot get registered 'right' entity with ID >" + id +
-                              "< , maybe this has an obsolete Tessal type",
-                          "", ZynRoxLumen::MSG_WARNING);
-    return end;
+    return EndEntity(*this, entities, std::string(ZynTSLEntityGrid::RelationEndView(*this, false, made)), "right");
 }
 
 ZynTSLEntity* ZynTSLEntity::GetRelFatherEntity(const std::vector<ZynTSLEntity*>& entities)
@@ -79,14 +85,7 @@ ZynTSLEntity* ZynTSLEntity::GetRelFatherEntity(const std::vector<ZynTSLEntity*>&
         return nullptr;
     }
     std::string made;
-    const std::string id(ZynTSLEntityGrid::RelationEndView(*this, true, made));
-    ZynTSLEntity* end = GetEntityByPrefixedId(entities, id);
-    if (!end)
-        gRoxLumen.Message("Relation >" + GetPrefixedId() +
-                              "< : Cannot get registered 'left' entity with ID >" + id +
-                              "< , maybe this has an obsolete Tessal type",
-                          "", ZynRoxLumen::MSG_WARNING);
-    return end;
+    return EndEntity(*this, entities, std::string(ZynTSLEntityGrid::RelationEndView(*this, true, made)), "left");
 }
 
 int ZynTSLEntity::GetUniqueChildEntity(const std::vector<ZynTSLEntity*>& entities, int category,
@@ -116,12 +115,20 @@ int ZynTSLEntity::GetUniqueChildEntity(const std::vector<ZynTSLEntity*>& entitie
     std::string made;
     for (ZynTSLEntity* candidate : candidates)
     {
-        if (!candidate || !candidate->IsRelEntity() || !NamesEntity(ZynTSLEntityGrid::RelationEndView(*candidate, true, made), id))
+        if (!candidate || !candidate->IsRelEntity())
+            continue;
+        // A folder has a relation to every file in it: both ends are found in one walk where reading them
+        // says nothing, otherwise each is read as it is asked.
+        std::string_view left;
+        std::string_view right;
+        const bool viewed = ZynTSLEntityGrid::RelationEndViews(*candidate, left, right);
+        if (!NamesEntity(viewed ? left : ZynTSLEntityGrid::RelationEndView(*candidate, true, made), id))
             continue;
         bool fits = candidate->HasRelCategory(category, candidates);
         if (fits && childClass != "<undef>")
         {
-            ZynTSLEntity* end = candidate->GetRelChildEntity(candidates);
+            ZynTSLEntity* end = viewed ? EndEntity(*candidate, candidates, std::string(right), "right")
+                                       : candidate->GetRelChildEntity(candidates);
             fits = end && end->GetClass() == childClass;
         }
         if (!fits)
@@ -137,7 +144,7 @@ int ZynTSLEntity::GetUniqueChildEntity(const std::vector<ZynTSLEntity*>& entitie
         if (mDebug >= 1)
             Trace(module, "Found first child >" + candidate->GetRightId() + "< for >" + id + "<");
         matched = candidate;
-        childId = candidate->GetRightId();
+        childId = viewed ? std::string(right) : candidate->GetRightId();
         break;
     }
     if (matched)

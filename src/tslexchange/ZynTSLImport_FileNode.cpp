@@ -13,6 +13,7 @@
 #include <array>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 namespace
 {
@@ -35,11 +36,15 @@ void Trace(const std::string& text, const std::string& detail = "")
         gRoxLumen.DebugMessage(kFileNode, text, detail);
 }
 
-// The two texts joined, made in one allocation: a path and its suffix are joined for every node.
+// Room a node's path is made with for the suffix its file name adds (".prt", ".jt", ".zip"), so that the
+// file name is made in the same allocation.
+constexpr std::size_t kSuffixRoom = 4;
+
+// The two texts joined, made in one allocation with room for a suffix after them.
 std::string Concat(std::string_view first, std::string_view second)
 {
     std::string text;
-    text.reserve(first.size() + second.size());
+    text.reserve(first.size() + second.size() + kSuffixRoom);
     return text.append(first).append(second);
 }
 
@@ -217,20 +222,20 @@ std::string RepairTargetName(ZynTSLEntity* entity, const std::string& source)
 
 // The node of the entity's class with its external names; the NX kinds take them as they are made, so the
 // names their path alone would give are never made.
-std::unique_ptr<AsmNode> MakeNode(const std::string& entityClass, const std::string& nodePath,
+std::unique_ptr<AsmNode> MakeNode(const std::string& entityClass, std::string nodePath,
                                   const std::string& baseName, const std::string& id,
                                   const AsmNode::ExternalNames& names)
 {
     if (entityClass == "j0NXAsm")
-        return std::make_unique<AsmNodeNXProd>(Concat(nodePath, ".prt"), names);
+        return std::make_unique<AsmNodeNXProd>(nodePath.append(".prt"), names);
     if (entityClass == "j0NXPrt")
-        return std::make_unique<AsmLeafNXPart>(Concat(nodePath, ".prt"), names);
+        return std::make_unique<AsmLeafNXPart>(nodePath.append(".prt"), names);
     if (entityClass == "j0NXDrw")
-        return std::make_unique<AsmLeafNXDrw>(Concat(nodePath, ".prt"), names);
+        return std::make_unique<AsmLeafNXDrw>(nodePath.append(".prt"), names);
     if (entityClass == "JT" || entityClass == "j0JTAsm")
-        return std::make_unique<AsmLeafNXJT>(Concat(nodePath, ".jt"), names);
+        return std::make_unique<AsmLeafNXJT>(nodePath.append(".jt"), names);
     if (entityClass == "j0NXKin")
-        return std::make_unique<AsmLeafNXKinArc>(Concat(nodePath, ".zip"), names);
+        return std::make_unique<AsmLeafNXKinArc>(nodePath.append(".zip"), names);
     auto node = std::make_unique<AsmNode>(nodePath, baseName);
     node->SetId(id);
     node->SetExternalNames(names.name, names.path, names.nameNew, names.pathNew);
@@ -366,9 +371,9 @@ AsmNode* ZynTSLImport::CreateNodeForFileEntity(ZynTSLEntity* entity, const std::
 
     std::string baseName = source;
     ZynFileTools::RemoveSuffix(baseName);
-    const std::string nodePath = UniquePathIn(directory, baseName);
+    std::string nodePath = UniquePathIn(directory, baseName);
     std::unique_ptr<AsmNode> node =
-        MakeNode(entityClass, nodePath, baseName, id, {source, directory, target, directory});
+        MakeNode(entityClass, std::move(nodePath), baseName, id, {source, directory, target, directory});
     node->SetId(id);
     node->SetMetaDataEncoding(labelEncoding);
     node->SetProductIdentifier(baseName);
