@@ -45,7 +45,8 @@ std::string Concat(std::string_view first, std::string_view second)
 {
     std::string text;
     text.reserve(first.size() + second.size() + kSuffixRoom);
-    return text.append(first).append(second);
+    text.append(first).append(second);
+    return text;
 }
 
 bool IsDelimiter(char c)
