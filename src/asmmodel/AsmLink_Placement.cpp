@@ -241,7 +241,8 @@ int AsmLink::IsIdentity() const
 
 int AsmLink::CheckTransformation() const
 {
-    // Every link of a read is checked and nearly all pass: the entity's part of a warning is made only for one.
+    // Every link of a read is checked and nearly all pass: the entity's part of a warning is made only for
+    // one.
     auto suffix = [this]()
     { return mTslEntity ? " on trafo entity >" + mTslEntity->GetPrefixedId() + "<" : std::string(); };
     auto dumpMatrix = [this]()

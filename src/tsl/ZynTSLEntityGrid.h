@@ -33,7 +33,8 @@ public:
     static std::string_view RelationEndView(const ZynTSLEntity& relation, bool left, std::string& made);
     // Both ids of a relation where they lie, found in one walk, when reading them says nothing (as above, for
     // a relation that has both); false otherwise, and the caller reads them as GetLeftId and GetRightId do.
-    static bool RelationEndViews(const ZynTSLEntity& relation, std::string_view& left, std::string_view& right);
+    static bool RelationEndViews(const ZynTSLEntity& relation, std::string_view& left,
+                                 std::string_view& right);
 
     // Forgets every entity; used only by tests.
     static void ResetForTests();

@@ -74,7 +74,8 @@ ZynTSLEntity* ZynTSLEntity::GetRelChildEntity(const std::vector<ZynTSLEntity*>& 
         return nullptr;
     }
     std::string made;
-    return EndEntity(*this, entities, std::string(ZynTSLEntityGrid::RelationEndView(*this, false, made)), "right");
+    return EndEntity(*this, entities, std::string(ZynTSLEntityGrid::RelationEndView(*this, false, made)),
+                     "right");
 }
 
 ZynTSLEntity* ZynTSLEntity::GetRelFatherEntity(const std::vector<ZynTSLEntity*>& entities)
@@ -85,7 +86,8 @@ ZynTSLEntity* ZynTSLEntity::GetRelFatherEntity(const std::vector<ZynTSLEntity*>&
         return nullptr;
     }
     std::string made;
-    return EndEntity(*this, entities, std::string(ZynTSLEntityGrid::RelationEndView(*this, true, made)), "left");
+    return EndEntity(*this, entities, std::string(ZynTSLEntityGrid::RelationEndView(*this, true, made)),
+                     "left");
 }
 
 int ZynTSLEntity::GetUniqueChildEntity(const std::vector<ZynTSLEntity*>& entities, int category,

@@ -19,7 +19,8 @@ const std::string kInternal = "Internal error in GetFatherOrChildNodeById - ";
 bool RelationEnds(ZynTSLEntity* relation, const std::vector<ZynTSLEntity*>& entities, std::string& fid,
                   std::string& cid)
 {
-    // Asked for every relation of a read: the ids are read where they lie, unless reading them says something.
+    // Asked for every relation of a read: the ids are read where they lie, unless reading them says
+    // something.
     std::string_view left;
     std::string_view right;
     const bool viewed = ZynTSLEntityGrid::RelationEndViews(*relation, left, right);

@@ -57,7 +57,8 @@ bool IsDelimiter(char c)
 // Looked at character by character: a search of the text for each delimiter costs more for a short name.
 bool IsPlainName(const std::string& name)
 {
-    return !name.empty() && name != "." && name != ".." && std::none_of(name.begin(), name.end(), IsDelimiter);
+    return !name.empty() && name != "." && name != ".." &&
+           std::none_of(name.begin(), name.end(), IsDelimiter);
 }
 
 // The values of a file entity a node is made from. Every node asks for a dozen of them: they are found in
@@ -152,7 +153,8 @@ bool ZynTSLImport::NameStaysInFolder(const std::string& name)
 {
     // A plain name is one part that does not climb, and nearly every file name is one; a name with a drive
     // letter or a NUL is asked in full, as is every other.
-    if (IsPlainName(name) && std::none_of(name.begin(), name.end(), [](char c) { return c == ':' || c == '\0'; }))
+    if (IsPlainName(name) &&
+        std::none_of(name.begin(), name.end(), [](char c) { return c == ':' || c == '\0'; }))
         return true;
     // Whether a name stays inside the TSL file's folder does not depend on the folder: the join is asked
     // without it.
