@@ -118,8 +118,9 @@ TEST_F(ZynMetaAttributeTest, PrintLineHasItsColumnsAndEncoding)
 TEST_F(ZynMetaAttributeTest, EachAttributeKeepsItsNameAfterTheGivenTextIsGone)
 {
     std::vector<std::unique_ptr<ZynMetaAttribute>> attributes;
-    const std::vector<std::string> names = {"AsmNodeGenAttr_DCMFL_OBID", "", "x", "Gr\xc3\xbc\xc3\x9f" "e",
-                                            "USERPROP_DELETE::a", "AsmNodeGenAttr_DCMFL_OBID"};
+    const std::vector<std::string> names = {
+        "AsmNodeGenAttr_DCMFL_OBID", "", "x", "Gr\u00fc\u00dfe", "USERPROP_DELETE::a",
+        "AsmNodeGenAttr_DCMFL_OBID"};
     for (int round = 0; round < 3; ++round)
         for (const std::string& given : names)
         {

@@ -336,7 +336,8 @@ TEST_F(ZynTSLImportSetupTest, PathsInAFolderAreTheNormalFormOfTheWholePath)
 }
 
 // Whether a file name stays inside the TSL file's folder is what the safe join answers for it, for plain
-// names and for names with delimiters of both kinds, climbs, drive letters, NULs, escapes and non-ASCII bytes.
+// names and for names with delimiters of both kinds, climbs, drive letters, NULs, escapes and non-ASCII
+// bytes.
 TEST_F(ZynTSLImportSetupTest, FileNamesStayInTheFolderAsTheSafeJoinTells)
 {
     const std::vector<std::string> names = {"",
@@ -363,7 +364,8 @@ TEST_F(ZynTSLImportSetupTest, FileNamesStayInTheFolderAsTheSafeJoinTells)
                                             std::string("\0", 1),
                                             "a&amp;b.prt",
                                             "&lt;x&gt;.prt",
-                                            "Gr\xc3\xbc\xc3\x9f" "e.prt",
+                                            "Gr\xc3\xbc\xc3\x9f"
+                                            "e.prt",
                                             "\xe9t\xe9.prt",
                                             "a//b.prt",
                                             "a/./b.prt",
