@@ -241,7 +241,10 @@ int AsmLink::IsIdentity() const
 
 int AsmLink::CheckTransformation() const
 {
-    const std::string suffix = mTslEntity ? " on trafo entity >" + mTslEntity->GetPrefixedId() + "<" : "";
+    // Every link of a read is checked and nearly all pass: the entity's part of a warning is made only for
+    // one.
+    auto suffix = [this]()
+    { return mTslEntity ? " on trafo entity >" + mTslEntity->GetPrefixedId() + "<" : std::string(); };
     auto dumpMatrix = [this]()
     {
         if (mTslEntity)
@@ -250,14 +253,14 @@ int AsmLink::CheckTransformation() const
     if (Differs(mScale, 1.0))
     {
         gRoxLumen.SevereWarning(std::string("Bad trafo scale >") + ZynSystemTools::Ftoa(mScale) + "<" +
-                                suffix);
+                                suffix());
         dumpMatrix();
     }
     const double determinant = GetDeterminant();
     if (Differs(std::fabs(determinant), 1.0))
     {
         gRoxLumen.SevereWarning(std::string("Bad determinant >") + ZynSystemTools::Ftoa(determinant) + "<" +
-                                suffix);
+                                suffix());
         dumpMatrix();
     }
     return 1;

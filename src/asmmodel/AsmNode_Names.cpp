@@ -56,10 +56,31 @@ void AsmNode::TakeExternalNames(const ExternalNames& names)
 {
     // A traced run reports the name's change from the name the full path gives.
     if (TracesNameChanges())
+    {
         TakeNamesOfFullPath();
+        SetExternalNames(names.name, names.path, names.nameNew, names.pathNew);
+        return;
+    }
+    mId = AsmNodePaths::SplitName(mFileName).tail;
+    // Mostly the new name and path are the old ones (an empty new name still warns, as its setter does).
+    // A new node has no postfix pending and no record of new names: the new texts would be stored as the old
+    // ones are, so they follow them.
+    if (mRare || names.nameNew.empty() || names.nameNew != names.name || names.pathNew != names.path)
+    {
+        SetExternalNames(names.name, names.path, names.nameNew, names.pathNew);
+        return;
+    }
+    mFollowers &= static_cast<uint8_t>(~(EXT_NAME_NEW | EXT_PATH_NEW | UNIQUE_PATH_NEW));
+    StoreExternalName(names.name);
+    StoreExternalPath(names.path);
+    RecomputeUniquePath();
+    mFollowers |= EXT_NAME_NEW | EXT_PATH_NEW;
+    if (AsmNodePaths::JoinsLikeFullPath(mExtPath))
+        SetNewFollower(UNIQUE_PATH_NEW, UniqueExternalFullPath(), &NewNameFields::uniquePath,
+                       UniqueExternalFullPath());
     else
-        mId = AsmNodePaths::SplitName(mFileName).tail;
-    SetExternalNames(names.name, names.path, names.nameNew, names.pathNew);
+        RecomputeUniquePathNew();
+    KeysChanged();
 }
 
 void AsmNode::SetExternalNameAsGiven(const std::string& name)

@@ -7,6 +7,7 @@
 #include "ZynSystemTools.h"
 #include <algorithm>
 #include <cstdlib>
+#include <unordered_set>
 
 namespace
 {
@@ -34,11 +35,18 @@ bool IsDoubleText(const std::string& text)
     }
     return digits;
 }
+
+// The one copy of a name for every attribute of that name; a set of nodes keeps its texts where they are.
+const std::string* KeptName(const std::string& name)
+{
+    static std::unordered_set<std::string> names;
+    return &*names.insert(name).first;
+}
 } // namespace
 
 ZynMetaAttribute::ZynMetaAttribute(const std::string& name, const std::string& value, int encoding,
                                    int valueType, int metaType)
-    : mName(name), mValue(value), mValueType(valueType), mEncoding(encoding), mMetaType(metaType)
+    : mName(KeptName(name)), mValue(value), mValueType(valueType), mEncoding(encoding), mMetaType(metaType)
 {
     if (valueType == ZYN_VALUE_TYPE_UNDEFINED)
     {
@@ -75,7 +83,7 @@ double ZynMetaAttribute::GetRealValue() const
     const double result = std::strtod(text.c_str(), nullptr);
     ZynSystemTools::ResetLocale();
     if (log)
-        gRoxLumen.DebugMessage("ZynMetaAttribute::GetRealValue", mName + " = [" + mValue +
+        gRoxLumen.DebugMessage("ZynMetaAttribute::GetRealValue", *mName + " = [" + mValue +
                                                                      "], FTOA(ret) = >" +
                                                                      ZynSystemTools::Ftoa(result) + "<");
     return result;
@@ -226,7 +234,7 @@ bool ZynMetaAttribute::IsDeleteRequest(const ZynMetaAttribute* attribute)
 {
     const int mode = gRoxLumen.GetCustMode();
     return attribute && (mode == 6 || mode == 8) &&
-           ZynStringTools::StartsWith(attribute->mName, DELETE_PREFIX);
+           ZynStringTools::StartsWith(*attribute->mName, DELETE_PREFIX);
 }
 
 int ZynMetaAttribute::Reject(const std::string& message, int type) const
@@ -241,16 +249,16 @@ int ZynMetaAttribute::Reject(const std::string& message, int type) const
 
 int ZynMetaAttribute::Validate() const
 {
-    const std::string on = "< on meta attribute >" + mName + "<, attribute will not by synched";
+    const std::string on = "< on meta attribute >" + *mName + "<, attribute will not by synched";
     switch (mValueType)
     {
     case ZYN_VALUE_TYPE_UNDEFINED:
-        return Reject("Undefined type on meta attribute >" + mName + "<", ZynRoxLumen::MSG_WARNING);
+        return Reject("Undefined type on meta attribute >" + *mName + "<", ZynRoxLumen::MSG_WARNING);
     case ZYN_VALUE_TYPE_STRING:
     case ZYN_VALUE_TYPE_STRING_SPECIAL:
     case ZYN_VALUE_TYPE_TIME:
         if (mEncoding == 0)
-            return Reject("Invalid encoding on string meta attribute >" + mName + "<", 1);
+            return Reject("Invalid encoding on string meta attribute >" + *mName + "<", 1);
         return 1;
     case ZYN_VALUE_TYPE_INT:
         return ZynSystemTools::IsInteger(mValue) ? 1
@@ -261,14 +269,14 @@ int ZynMetaAttribute::Validate() const
     case ZYN_VALUE_TYPE_REAL:
         return IsDoubleText(mValue) ? 1 : Reject("Invalid double string value >" + mValue + on, 1);
     default:
-        return Reject("Validate is NYI on this type on meta attribute >" + mName + "<", 1);
+        return Reject("Validate is NYI on this type on meta attribute >" + *mName + "<", 1);
     }
 }
 
 void ZynMetaAttribute::Dump(int indentation) const
 {
     const std::string pad(indentation > 0 ? indentation : 0, ' ');
-    gRoxLumen.ForcedInfo(pad + "Name        = >" + mName + "<");
+    gRoxLumen.ForcedInfo(pad + "Name        = >" + *mName + "<");
     gRoxLumen.ForcedInfo(pad + "StringValue = >" + mValue + "<");
     gRoxLumen.ForcedInfo(pad + "StringEnc   = >" + EncodingAsString(mEncoding) + "<");
     gRoxLumen.ForcedInfo(pad + "Type        = >" + GetValueTypeName(mValueType) + "<");
@@ -281,7 +289,7 @@ void ZynMetaAttribute::Dump(int indentation) const
 void ZynMetaAttribute::Print(int indentation) const
 {
     std::string line(indentation > 0 ? indentation : 0, ' ');
-    line += ZynStringTools::FillUp(">" + mName + "<", 30) + " ";
+    line += ZynStringTools::FillUp(">" + *mName + "<", 30) + " ";
     line += ZynStringTools::FillUp(">" + GetValue() + "<", 50) + " ";
     line += ZynStringTools::FillUp(">" + GetValueTypeName(mValueType) + "<", 9);
     if (!mAttrType.empty())

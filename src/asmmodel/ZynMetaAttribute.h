@@ -1,4 +1,5 @@
 #pragma once
+#include "AsmPooled.h"
 #include <string>
 
 // How the value text of a meta attribute is read.
@@ -24,8 +25,9 @@ enum zyn_meta_type
 };
 
 // One typed, encoded name/value pair of a node. The value is kept as text. Its creator deletes it when it is
-// not kept; a node that keeps it never deletes it.
-class ZynMetaAttribute
+// not kept; a node that keeps it never deletes it. An import gives many nodes one each: it takes a block of
+// the nodes' pool (see AsmPool), and its name, which repeats from node to node, is kept once per process.
+class ZynMetaAttribute : public AsmPooled
 {
 public:
     ZynMetaAttribute(const std::string& name, const std::string& value, int encoding, int valueType,
@@ -33,7 +35,7 @@ public:
     ~ZynMetaAttribute() = default;
     void Destroy() { delete this; }
 
-    std::string GetName() const { return mName; }
+    std::string GetName() const { return *mName; }
     int GetValueType() const { return mValueType; }
     int GetEncoding() const { return mEncoding; }
     int GetMetaType() const { return mMetaType; }
@@ -85,7 +87,8 @@ public:
 private:
     int Reject(const std::string& message, int type) const;
 
-    std::string mName;
+    // Kept for the life of the process, as every attribute of that name.
+    const std::string* mName;
     std::string mValue;
     int mValueType;
     std::string mAttrType;

@@ -152,19 +152,37 @@ void ZynTSLEntityGrid::Complete()
     mCompleted = 1;
 }
 
+namespace
+{
+// The ends of a relation where they lie, found in one walk under one set of lasting names; both null when
+// reading them would say something (a trace of reads) or the entity is no relation.
+std::array<const ZynTSLAttrValue*, 2> EndValues(const ZynTSLEntity& relation)
+{
+    static const std::array<std::string, 2> names = {"Left-r", "Right-r"};
+    std::array<const ZynTSLAttrValue*, 2> values{};
+    if (relation.IsRelEntity() && !ZynTSLEntity::TracesAttrAccess())
+        relation.FindLastingAttrVals(names, values);
+    return values;
+}
+} // namespace
+
 std::string_view ZynTSLEntityGrid::RelationEndView(const ZynTSLEntity& relation, bool left, std::string& made)
 {
-    // Both ends are found in one walk, under one set of lasting names.
-    static const std::array<std::string, 2> names = {"Left-r", "Right-r"};
-    if (relation.IsRelEntity() && !ZynTSLEntity::TracesAttrAccess())
-    {
-        std::array<const ZynTSLAttrValue*, 2> values{};
-        relation.FindLastingAttrVals(names, values);
-        if (const ZynTSLAttrValue* value = values[left ? 0 : 1])
-            return value->View();
-    }
+    if (const ZynTSLAttrValue* value = EndValues(relation)[left ? 0 : 1])
+        return value->View();
     made = left ? relation.GetLeftId() : relation.GetRightId();
     return made;
+}
+
+bool ZynTSLEntityGrid::RelationEndViews(const ZynTSLEntity& relation, std::string_view& left,
+                                        std::string_view& right)
+{
+    const auto values = EndValues(relation);
+    if (!values[0] || !values[1])
+        return false;
+    left = values[0]->View();
+    right = values[1]->View();
+    return true;
 }
 
 ZynTSLEntity* ZynTSLEntityGrid::GetEntityById(const std::string& id) const

@@ -31,6 +31,10 @@ public:
     // it says nothing (a relation that has it, no trace of reads); otherwise made into made, with what the
     // read says. Valid while the relation and made stay as they are.
     static std::string_view RelationEndView(const ZynTSLEntity& relation, bool left, std::string& made);
+    // Both ids of a relation where they lie, found in one walk, when reading them says nothing (as above, for
+    // a relation that has both); false otherwise, and the caller reads them as GetLeftId and GetRightId do.
+    static bool RelationEndViews(const ZynTSLEntity& relation, std::string_view& left,
+                                 std::string_view& right);
 
     // Forgets every entity; used only by tests.
     static void ResetForTests();

@@ -1,6 +1,30 @@
 #include "ZynRoxLumen.h"
 #include "ZynTSLEntity.h"
 #include "ZynTSLTypeUtils.h"
+#include <unordered_map>
+
+namespace
+{
+// What its type alone tells of an entity, asked of every entity of a read: kept per type, each of which is
+// kept once per process (see KeptType), while the type registry stays as it is. -1 until asked.
+struct TypeKinds
+{
+    uint64_t generation = 0;
+    int8_t exportCollection = -1;
+    int8_t fileToVisu = -1;
+    int8_t folderToFile = -1;
+};
+
+TypeKinds& KindsOfType(const std::string* type)
+{
+    static std::unordered_map<const std::string*, TypeKinds> kinds;
+    TypeKinds& kept = kinds[type];
+    const uint64_t generation = ZynTSLTypeUtils::Generation();
+    if (kept.generation != generation)
+        kept = TypeKinds{generation};
+    return kept;
+}
+} // namespace
 
 std::string ZynTSLEntity::RelEnd(const char* attr, const char* what) const
 {
@@ -123,20 +147,33 @@ int ZynTSLEntity::IsVersionToFolderRelEntity(const std::vector<ZynTSLEntity*>& e
 
 int ZynTSLEntity::IsVersionToFileRelEntity()
 {
+    // Asked several times of every relation of a read: a class kept already is compared where it lies.
+    if (mClass)
+        return *mClass == "j2PbiDti";
     return GetClass() == "j2PbiDti";
 }
 
 int ZynTSLEntity::IsFolderToFileRelEntity()
 {
     if (mFolderToFile < 0)
-        mFolderToFile = ZynTSLTypeUtils::HasTslSpelling(*mType, "j2Attach") ? 1 : 0;
+    {
+        TypeKinds& kinds = KindsOfType(mType);
+        if (kinds.folderToFile < 0)
+            kinds.folderToFile = ZynTSLTypeUtils::HasTslSpelling(*mType, "j2Attach") ? 1 : 0;
+        mFolderToFile = kinds.folderToFile;
+    }
     return mFolderToFile;
 }
 
 int ZynTSLEntity::IsFileToVisuFileRelEntity()
 {
     if (mFileToVisu < 0)
-        mFileToVisu = static_cast<int8_t>(ZynTSLTypeUtils::IsItmToVisRelType(*mType));
+    {
+        TypeKinds& kinds = KindsOfType(mType);
+        if (kinds.fileToVisu < 0)
+            kinds.fileToVisu = static_cast<int8_t>(ZynTSLTypeUtils::IsItmToVisRelType(*mType));
+        mFileToVisu = kinds.fileToVisu;
+    }
     return mFileToVisu;
 }
 
@@ -157,11 +194,16 @@ int ZynTSLEntity::IsAssyRelEntity()
 int ZynTSLEntity::IsExportCollectionEntity()
 {
     if (mExportCollection < 0)
-        mExportCollection = (ZynTSLTypeUtils::HasTslSpelling(*mType, "I4sccol") ||
-                             ZynTSLTypeUtils::HasTslSpelling(*mType, "j0DspOrd") ||
-                             ZynTSLTypeUtils::HasTslSpelling(*mType, "I4secol"))
-                                ? 1
-                                : 0;
+    {
+        TypeKinds& kinds = KindsOfType(mType);
+        if (kinds.exportCollection < 0)
+            kinds.exportCollection = (ZynTSLTypeUtils::HasTslSpelling(*mType, "I4sccol") ||
+                                      ZynTSLTypeUtils::HasTslSpelling(*mType, "j0DspOrd") ||
+                                      ZynTSLTypeUtils::HasTslSpelling(*mType, "I4secol"))
+                                         ? 1
+                                         : 0;
+        mExportCollection = kinds.exportCollection;
+    }
     return mExportCollection;
 }
 

@@ -13,6 +13,19 @@ std::string PrefixedIdOf(const ZynTSLEntity* entity)
     return entity ? entity->GetPrefixedId() : "<NULL>";
 }
 
+// The entity at one end of a relation by the end's id; side names the end in the warning for an id that
+// leads nowhere.
+ZynTSLEntity* EndEntity(const ZynTSLEntity& relation, const std::vector<ZynTSLEntity*>& entities,
+                        const std::string& id, const char* side)
+{
+    ZynTSLEntity* end = ZynTSLEntity::GetEntityByPrefixedId(entities, id);
+    if (!end)
+        gRoxLumen.Message("Relation >" + relation.GetPrefixedId() + "< : Cannot get registered '" + side +
+                              "' entity with ID >" + id + "< , maybe this has an obsolete Tessal type",
+                          "", ZynRoxLumen::MSG_WARNING);
+    return end;
+}
+
 // A relation end names its entity by prefixed id; a bare id is taken too.
 bool NamesEntity(std::string_view end, std::string_view prefixedId)
 {
@@ -60,14 +73,9 @@ ZynTSLEntity* ZynTSLEntity::GetRelChildEntity(const std::vector<ZynTSLEntity*>& 
         gRoxLumen.Abort("Called GetRelChildEntity for non-relation entity " + GetPrefixedId());
         return nullptr;
     }
-    const std::string id = GetRightId();
-    ZynTSLEntity* end = GetEntityByPrefixedId(entities, id);
-    if (!end)
-        gRoxLumen.Message("Relation >" + GetPrefixedId() +
-                              "< : Cannot get registered 'right' entity with ID >" + id +
-                              "< , maybe this has an obsolete Tessal type",
-                          "", ZynRoxLumen::MSG_WARNING);
-    return end;
+    std::string made;
+    return EndEntity(*this, entities, std::string(ZynTSLEntityGrid::RelationEndView(*this, false, made)),
+                     "right");
 }
 
 ZynTSLEntity* ZynTSLEntity::GetRelFatherEntity(const std::vector<ZynTSLEntity*>& entities)
@@ -77,14 +85,9 @@ ZynTSLEntity* ZynTSLEntity::GetRelFatherEntity(const std::vector<ZynTSLEntity*>&
         gRoxLumen.Abort("Called GetRelFatherEntity for non-relation entity " + GetPrefixedId());
         return nullptr;
     }
-    const std::string id = GetLeftId();
-    ZynTSLEntity* end = GetEntityByPrefixedId(entities, id);
-    if (!end)
-        gRoxLumen.Message("Relation >" + GetPrefixedId() +
-                              "< : Cannot get registered 'left' entity with ID >" + id +
-                              "< , maybe this has an obsolete Tessal type",
-                          "", ZynRoxLumen::MSG_WARNING);
-    return end;
+    std::string made;
+    return EndEntity(*this, entities, std::string(ZynTSLEntityGrid::RelationEndView(*this, true, made)),
+                     "left");
 }
 
 int ZynTSLEntity::GetUniqueChildEntity(const std::vector<ZynTSLEntity*>& entities, int category,
@@ -114,12 +117,20 @@ int ZynTSLEntity::GetUniqueChildEntity(const std::vector<ZynTSLEntity*>& entitie
     std::string made;
     for (ZynTSLEntity* candidate : candidates)
     {
-        if (!candidate || !candidate->IsRelEntity() || !NamesEntity(ZynTSLEntityGrid::RelationEndView(*candidate, true, made), id))
+        if (!candidate || !candidate->IsRelEntity())
+            continue;
+        // A folder has a relation to every file in it: both ends are found in one walk where reading them
+        // says nothing, otherwise each is read as it is asked.
+        std::string_view left;
+        std::string_view right;
+        const bool viewed = ZynTSLEntityGrid::RelationEndViews(*candidate, left, right);
+        if (!NamesEntity(viewed ? left : ZynTSLEntityGrid::RelationEndView(*candidate, true, made), id))
             continue;
         bool fits = candidate->HasRelCategory(category, candidates);
         if (fits && childClass != "<undef>")
         {
-            ZynTSLEntity* end = candidate->GetRelChildEntity(candidates);
+            ZynTSLEntity* end = viewed ? EndEntity(*candidate, candidates, std::string(right), "right")
+                                       : candidate->GetRelChildEntity(candidates);
             fits = end && end->GetClass() == childClass;
         }
         if (!fits)
@@ -135,7 +146,7 @@ int ZynTSLEntity::GetUniqueChildEntity(const std::vector<ZynTSLEntity*>& entitie
         if (mDebug >= 1)
             Trace(module, "Found first child >" + candidate->GetRightId() + "< for >" + id + "<");
         matched = candidate;
-        childId = candidate->GetRightId();
+        childId = viewed ? std::string(right) : candidate->GetRightId();
         break;
     }
     if (matched)
@@ -186,10 +197,10 @@ int ZynTSLEntity::GetUniqueFatherEntity(const std::vector<ZynTSLEntity*>& entiti
 {
     static const std::string module = "ZynTSLEntity::GetUniqueFatherEntity";
     father = nullptr;
-    const std::string id = GetPrefixedId();
     if (mDebug >= 1)
-        Trace(module, "Entering for this = >" + id + "< and relcat = >" +
+        Trace(module, "Entering for this = >" + GetPrefixedId() + "< and relcat = >" +
                           ZynTSLTypeUtils::GetCategoryName(category) + "<");
+    // Asked for every file relation of a read, mostly answered from the cache: the id is made after it.
     auto cached = Caches().father.find(category);
     if (cached != Caches().father.end())
     {
@@ -198,6 +209,7 @@ int ZynTSLEntity::GetUniqueFatherEntity(const std::vector<ZynTSLEntity*>& entiti
             Trace(module, "Found father entity >" + PrefixedIdOf(father) + "< in the cache ");
         return 0;
     }
+    const std::string id = GetPrefixedId();
     const std::vector<ZynTSLEntity*>* candidates = nullptr;
     if (ZynTSLEntity* relation = FindFatherRelation(entities, category, candidates))
     {

@@ -45,6 +45,9 @@ public:
     // the two joined; a plain name (no delimiter, not "." or "..") takes the normal form of its directory
     // made once for all names of that directory.
     static std::string UniquePathIn(const std::string& directory, const std::string& name);
+    // Whether a file name that an entity names stays inside the TSL file's folder, as ZynFileTools::SafeJoin
+    // tells it for any folder.
+    static bool NameStaysInFolder(const std::string& name);
     static std::string GetDiaPartNumber(const std::string& partNumber, const std::string& diaNumber,
                                         ZynTSLEntity* versionEntity);
 

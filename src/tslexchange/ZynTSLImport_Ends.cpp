@@ -5,6 +5,7 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynTSLEntity.h"
+#include "ZynTSLEntityGrid.h"
 #include "ZynTSLImport.h"
 #include "ZynTSLTypeUtils.h"
 
@@ -18,9 +19,16 @@ const std::string kInternal = "Internal error in GetFatherOrChildNodeById - ";
 bool RelationEnds(ZynTSLEntity* relation, const std::vector<ZynTSLEntity*>& entities, std::string& fid,
                   std::string& cid)
 {
+    // Asked for every relation of a read: the ids are read where they lie, unless reading them says
+    // something.
+    std::string_view left;
+    std::string_view right;
+    const bool viewed = ZynTSLEntityGrid::RelationEndViews(*relation, left, right);
+    const auto leftId = [&] { return viewed ? std::string(left) : relation->GetLeftId(); };
+    const auto rightId = [&] { return viewed ? std::string(right) : relation->GetRightId(); };
     if (relation->IsAssyRelEntity())
     {
-        fid = relation->GetLeftId();
+        fid = leftId();
         ZynTSLEntity* master = relation->GetRelChildEntity(entities);
         if (!master)
         {
@@ -41,12 +49,12 @@ bool RelationEnds(ZynTSLEntity* relation, const std::vector<ZynTSLEntity*>& enti
     }
     else if (relation->IsFileToVisuFileRelEntity() || relation->IsVersionToFileRelEntity())
     {
-        fid = relation->GetLeftId();
-        cid = relation->GetRightId();
+        fid = leftId();
+        cid = rightId();
     }
     else if (relation->IsFolderToFileRelEntity())
     {
-        cid = relation->GetRightId();
+        cid = rightId();
         ZynTSLEntity* folder = relation->GetRelFatherEntity(entities);
         if (!folder)
         {

@@ -1,14 +1,19 @@
 #include "AsmNodeKinds.h"
 #include "AsmNodePaths.h"
 #include "ZynFileTools.h"
+#include "ZynKeptOption.h"
 #include "ZynMDAccess.h"
+#include "ZynOptionI.h"
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynSystemTools.h"
 #include "ZynTSLEntity.h"
 #include "ZynTSLImport.h"
+#include <algorithm>
 #include <array>
 #include <memory>
+#include <string_view>
+#include <utility>
 
 namespace
 {
@@ -31,9 +36,29 @@ void Trace(const std::string& text, const std::string& detail = "")
         gRoxLumen.DebugMessage(kFileNode, text, detail);
 }
 
+// Room a node's path is made with for the suffix its file name adds (".prt", ".jt", ".zip"), so that the
+// file name is made in the same allocation.
+constexpr std::size_t kSuffixRoom = 4;
+
+// The two texts joined, made in one allocation with room for a suffix after them.
+std::string Concat(std::string_view first, std::string_view second)
+{
+    std::string text;
+    text.reserve(first.size() + second.size() + kSuffixRoom);
+    text.append(first).append(second);
+    return text;
+}
+
+bool IsDelimiter(char c)
+{
+    return c == '/' || c == '\\';
+}
+
+// Looked at character by character: a search of the text for each delimiter costs more for a short name.
 bool IsPlainName(const std::string& name)
 {
-    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
+    return !name.empty() && name != "." && name != ".." &&
+           std::none_of(name.begin(), name.end(), IsDelimiter);
 }
 
 // The values of a file entity a node is made from. Every node asks for a dozen of them: they are found in
@@ -121,7 +146,20 @@ std::string ZynTSLImport::UniquePathIn(const std::string& directory, const std::
         kept.omitted = omitted;
         kept.valid = true;
     }
-    return kept.prefix + name;
+    return Concat(kept.prefix, name);
+}
+
+bool ZynTSLImport::NameStaysInFolder(const std::string& name)
+{
+    // A plain name is one part that does not climb, and nearly every file name is one; a name with a drive
+    // letter or a NUL is asked in full, as is every other.
+    if (IsPlainName(name) &&
+        std::none_of(name.begin(), name.end(), [](char c) { return c == ':' || c == '\0'; }))
+        return true;
+    // Whether a name stays inside the TSL file's folder does not depend on the folder: the join is asked
+    // without it.
+    std::string joined;
+    return ZynFileTools::SafeJoin("", name, joined);
 }
 
 namespace
@@ -129,10 +167,7 @@ namespace
 // A file name of the entity, checked to stay inside the TSL file's folder, in normal form.
 std::string CheckedName(ZynTSLEntity* entity, const std::string& name)
 {
-    // Whether a name stays inside the TSL file's folder does not depend on the folder: the join is asked
-    // without it, so no joined path is made for every node.
-    std::string joined;
-    if (!ZynFileTools::SafeJoin("", name, joined))
+    if (!ZynTSLImport::NameStaysInFolder(name))
     {
         gRoxLumen.AbortWithCode(299, "TSL entity >" + entity->GetPrefixedId() + "< names the file >" + name +
                                          "< outside the folder of the TSL file");
@@ -190,20 +225,20 @@ std::string RepairTargetName(ZynTSLEntity* entity, const std::string& source)
 
 // The node of the entity's class with its external names; the NX kinds take them as they are made, so the
 // names their path alone would give are never made.
-std::unique_ptr<AsmNode> MakeNode(const std::string& entityClass, const std::string& nodePath,
+std::unique_ptr<AsmNode> MakeNode(const std::string& entityClass, std::string nodePath,
                                   const std::string& baseName, const std::string& id,
                                   const AsmNode::ExternalNames& names)
 {
     if (entityClass == "j0NXAsm")
-        return std::make_unique<AsmNodeNXProd>(nodePath + ".prt", names);
+        return std::make_unique<AsmNodeNXProd>(nodePath.append(".prt"), names);
     if (entityClass == "j0NXPrt")
-        return std::make_unique<AsmLeafNXPart>(nodePath + ".prt", names);
+        return std::make_unique<AsmLeafNXPart>(nodePath.append(".prt"), names);
     if (entityClass == "j0NXDrw")
-        return std::make_unique<AsmLeafNXDrw>(nodePath + ".prt", names);
+        return std::make_unique<AsmLeafNXDrw>(nodePath.append(".prt"), names);
     if (entityClass == "JT" || entityClass == "j0JTAsm")
-        return std::make_unique<AsmLeafNXJT>(nodePath + ".jt", names);
+        return std::make_unique<AsmLeafNXJT>(nodePath.append(".jt"), names);
     if (entityClass == "j0NXKin")
-        return std::make_unique<AsmLeafNXKinArc>(nodePath + ".zip", names);
+        return std::make_unique<AsmLeafNXKinArc>(nodePath.append(".zip"), names);
     auto node = std::make_unique<AsmNode>(nodePath, baseName);
     node->SetId(id);
     node->SetExternalNames(names.name, names.path, names.nameNew, names.pathNew);
@@ -239,10 +274,19 @@ bool RepairTBSV(ZynTSLEntity* entity, const std::string& pathAttribute, std::str
     return true;
 }
 
+// ZynOptionList::Int(kSubProcLevel), asked for every file node without a look-up by name each time.
+int SubProcLevel()
+{
+    static ZynKeptOption level(kSubProcLevel);
+    if (const auto* integer = dynamic_cast<const ZynOptionI*>(level.Get()))
+        return integer->GetValue();
+    return ZynOptionList::Int(kSubProcLevel);
+}
+
 void SetObid(AsmNode& node, ZynTSLEntity* entity, const FileEntityValues& values, const std::string& source)
 {
     const FileEntityValues::Name name =
-        ZynOptionList::Int(kSubProcLevel) > 0 ? FileEntityValues::kEffectiveObid : FileEntityValues::kObid;
+        SubProcLevel() > 0 ? FileEntityValues::kEffectiveObid : FileEntityValues::kObid;
     const std::string& attribute = FileEntityValues::NameOf(name);
     const std::string obid = values.Optional(name);
     if (!obid.empty())
@@ -330,9 +374,9 @@ AsmNode* ZynTSLImport::CreateNodeForFileEntity(ZynTSLEntity* entity, const std::
 
     std::string baseName = source;
     ZynFileTools::RemoveSuffix(baseName);
-    const std::string nodePath = UniquePathIn(directory, baseName);
+    std::string nodePath = UniquePathIn(directory, baseName);
     std::unique_ptr<AsmNode> node =
-        MakeNode(entityClass, nodePath, baseName, id, {source, directory, target, directory});
+        MakeNode(entityClass, std::move(nodePath), baseName, id, {source, directory, target, directory});
     node->SetId(id);
     node->SetMetaDataEncoding(labelEncoding);
     node->SetProductIdentifier(baseName);

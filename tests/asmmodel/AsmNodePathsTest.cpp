@@ -57,6 +57,23 @@ const std::vector<std::string> kFolders = {
 
 const std::vector<std::string> kNames = {"x.prt", "/NULL", "/x", "a/b.prt", "", "..", "./y", "\\y", "X Y.PRT"};
 
+// The two nodes have the same kind, file name and names, field by field.
+void ExpectSameNames(const AsmNode& made, const AsmNode& after)
+{
+    EXPECT_EQ(made.GetClassId(), after.GetClassId());
+    EXPECT_EQ(made.GetId(), after.GetId());
+    EXPECT_EQ(made.GetFilename(), after.GetFilename());
+    EXPECT_EQ(made.GetLocalname(), after.GetLocalname());
+    EXPECT_EQ(made.GetExternalName(), after.GetExternalName());
+    EXPECT_EQ(made.GetExternalPath(), after.GetExternalPath());
+    EXPECT_EQ(made.GetExternalNameNew(), after.GetExternalNameNew());
+    EXPECT_EQ(made.GetExternalPathNew(), after.GetExternalPathNew());
+    EXPECT_EQ(made.GetExternalFullPath(), after.GetExternalFullPath());
+    EXPECT_EQ(made.GetExternalFullPathNew(), after.GetExternalFullPathNew());
+    EXPECT_EQ(made.GetUniqueExternalFullPath(), after.GetUniqueExternalFullPath());
+    EXPECT_EQ(made.GetUniqueExternalFullPathNew(), after.GetUniqueExternalFullPathNew());
+}
+
 class AsmNodePathsTest : public LogCaptureTest
 {
 protected:
@@ -367,17 +384,7 @@ TEST_F(AsmNodePathsTest, NodeGivenItsNamesAsItIsMadeEqualsOneGivenThemAfter)
                             after.SetExternalNames(name, folder, nameNew, folder);
                             AsmLeafNXPart made(fullPath, {name, folder, nameNew, folder});
                             made.SetId(id);
-                            EXPECT_EQ(made.GetClassId(), after.GetClassId());
-                            EXPECT_EQ(made.GetId(), after.GetId());
-                            EXPECT_EQ(made.GetFilename(), after.GetFilename());
-                            EXPECT_EQ(made.GetLocalname(), after.GetLocalname());
-                            EXPECT_EQ(made.GetExternalName(), after.GetExternalName());
-                            EXPECT_EQ(made.GetExternalPath(), after.GetExternalPath());
-                            EXPECT_EQ(made.GetExternalNameNew(), after.GetExternalNameNew());
-                            EXPECT_EQ(made.GetExternalPathNew(), after.GetExternalPathNew());
-                            EXPECT_EQ(made.GetExternalFullPath(), after.GetExternalFullPath());
-                            EXPECT_EQ(made.GetUniqueExternalFullPath(), after.GetUniqueExternalFullPath());
-                            EXPECT_EQ(made.GetUniqueExternalFullPathNew(), after.GetUniqueExternalFullPathNew());
+                            ExpectSameNames(made, after);
                         }
     }
     SetTestSwitches("");
@@ -418,4 +425,36 @@ TEST_F(AsmNodePathsTest, AFullPathThatIsTheFileNameGivesItsUniqueForm)
                 EXPECT_EQ(node.GetUniqueExternalFullPath(), unique);
             }
         });
+}
+
+// A node made with new names equal to its names (the import's common case) equals one made from its path
+// alone and given the names after, field by field and in what it notes of its names, for every folder and
+// name of the tables, and a node with an empty name warns of it as the setter does.
+TEST_F(AsmNodePathsTest, NodeMadeWithTheSameNewNamesEqualsOneGivenThemAfter)
+{
+    const std::vector<std::string> fullPaths = {"/d/x.prt", "x.prt", "d\\x.prt", "/d/\xc3\xbc.CATPart",
+                                                "./x.prt"};
+    UnderBothSwitches(
+        [&]
+        {
+            for (const std::string& fullPath : fullPaths)
+                for (const std::string& folder : kFolders)
+                    for (const std::string& name : kNames)
+                    {
+                        SCOPED_TRACE("path >" + fullPath + "< folder >" + folder + "< name >" + name + "<");
+                        AsmNodePaths::ForgetNodeTexts();
+                        AsmLeafNXPart after(fullPath);
+                        after.SetExternalNames(name, folder, name, folder);
+                        const bool beyondAscii = AsmNodePaths::AnyNodeTextBeyondAscii();
+                        const bool leafFile = AsmNodePaths::AnyNodeTextEndsLikeLeafFile();
+                        AsmNodePaths::ForgetNodeTexts();
+                        ClearLog();
+                        AsmLeafNXPart made(fullPath, {name, folder, name, folder});
+                        EXPECT_EQ(Logged("Setting empty new extname"), name.empty());
+                        EXPECT_EQ(AsmNodePaths::AnyNodeTextBeyondAscii(), beyondAscii);
+                        EXPECT_EQ(AsmNodePaths::AnyNodeTextEndsLikeLeafFile(), leafFile);
+                        ExpectSameNames(made, after);
+                    }
+        });
+    AsmNodePaths::ForgetNodeTexts();
 }

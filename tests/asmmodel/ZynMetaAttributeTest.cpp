@@ -1,6 +1,9 @@
 #include "ZynMetaAttribute.h"
 #include "LogCaptureTest.h"
 #include "ZynRoxLumen.h"
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -108,4 +111,29 @@ TEST_F(ZynMetaAttributeTest, PrintLineHasItsColumnsAndEncoding)
     EXPECT_NE(log.find(">INT<    \n"), std::string::npos);
     EXPECT_EQ(SameDirectoryFlag("/a/x", "/a/y"), "LV_TRUE");
     EXPECT_EQ(SameDirectoryFlag("/a/x", "/b/y"), "LV_FALSE");
+}
+
+// Attributes of one name share the kept name: each keeps the name it was given, whatever became of the text
+// it was given from, copies and deletes of others and attributes of other names made between them.
+TEST_F(ZynMetaAttributeTest, EachAttributeKeepsItsNameAfterTheGivenTextIsGone)
+{
+    std::vector<std::unique_ptr<ZynMetaAttribute>> attributes;
+    const std::vector<std::string> names = {
+        "AsmNodeGenAttr_DCMFL_OBID", "", "x", "Gr\u00fc\u00dfe", "USERPROP_DELETE::a",
+        "AsmNodeGenAttr_DCMFL_OBID"};
+    for (int round = 0; round < 3; ++round)
+        for (const std::string& given : names)
+        {
+            std::string name = given;
+            attributes.push_back(std::make_unique<ZynMetaAttribute>(name, "v", 2, ZYN_VALUE_TYPE_STRING, 0));
+            name.assign(40, '#');
+        }
+    const ZynMetaAttribute copy(*attributes.front());
+    attributes.erase(attributes.begin() + 1);
+    for (std::size_t i = 0; i < attributes.size(); ++i)
+    {
+        const std::size_t made = i == 0 ? 0 : i + 1;
+        EXPECT_EQ(attributes[i]->GetName(), names[made % names.size()]) << "attribute " << i;
+    }
+    EXPECT_EQ(copy.GetName(), "AsmNodeGenAttr_DCMFL_OBID");
 }

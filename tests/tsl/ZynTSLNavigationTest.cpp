@@ -299,3 +299,117 @@ TEST_F(ZynTSLNavigationTest, GridRelationsAreTheRelationsWhoseEndsLeadToTheEntit
         }
     }
 }
+
+// The kinds a relation's type tells are those of its type under the registry's settings when first asked,
+// for entities of one type made before and after a setting changed; the version-to-file kind is its class,
+// asked before and after the class was read.
+TEST_F(ZynTSLNavigationTest, RelationKindsFollowTheTypeAndTheSettings)
+{
+    const auto relation = [](const std::string& type, const std::string& className)
+    {
+        auto entity = std::make_unique<ZynTSLEntity>(ZynTSLTypeUtils::Tslify(type), TSL_ENTITY_SOURCE_INFILE);
+        entity->SetAttrVal("Class", className);
+        return entity;
+    };
+    for (const int checks : {1, 0, 1})
+    {
+        ZynTSLTypeUtils::SetRegistrationChecks(checks);
+        for (const char* type : {"j2Attach", "ItmToVis", "j2PbiDti"})
+        {
+            SCOPED_TRACE(std::string("type ") + type + " checks " + std::to_string(checks));
+            const auto first = relation(type, type);
+            const auto second = relation(type, "j2PbiDti");
+            for (ZynTSLEntity* entity : {first.get(), second.get()})
+            {
+                EXPECT_EQ(entity->IsFolderToFileRelEntity(),
+                          ZynTSLTypeUtils::HasTslSpelling(entity->GetTypeRef(), "j2Attach") ? 1 : 0);
+                EXPECT_EQ(entity->IsFileToVisuFileRelEntity(),
+                          ZynTSLTypeUtils::IsItmToVisRelType(entity->GetTypeRef()));
+                EXPECT_EQ(entity->IsExportCollectionEntity(), 0);
+            }
+            EXPECT_EQ(first->IsVersionToFileRelEntity(), std::string(type) == "j2PbiDti" ? 1 : 0);
+            EXPECT_EQ(first->GetClass(), type);
+            EXPECT_EQ(first->IsVersionToFileRelEntity(), std::string(type) == "j2PbiDti" ? 1 : 0);
+            EXPECT_EQ(second->IsVersionToFileRelEntity(), 1);
+        }
+    }
+    const auto collection =
+        std::make_unique<ZynTSLEntity>(ZynTSLTypeUtils::Tslify("I4secol"), TSL_ENTITY_SOURCE_INFILE);
+    EXPECT_EQ(collection->IsExportCollectionEntity(), 1);
+}
+
+// A folder's first file child of a class: none of the class, one, several (the first relation decides), and
+// relations with an end missing (each end is read alone, with its warning), with and without a trace of
+// reads.
+TEST_F(ZynTSLNavigationTest, FolderFileChildOfAClassIsTheFirstMatchingRelation)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> files; // the class of each file, in the order of their relations
+        std::vector<bool> rightMissing; // the relation to that file has no Right-r
+        int expected;                   // the index of the file found, -1 for none
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"none of the class", {"j0NXPrt", "j0NXAsm"}, {false, false}, -1, ""},
+        {"no child at all", {}, {}, -1, ""},
+        {"one", {"j0NXPrt", "j0CatPrd", "j0NXAsm"}, {false, false, false}, 1, ""},
+        {"several", {"j0CatPrd", "j0NXPrt", "j0CatPrd"}, {false, false, false}, 0, ""},
+        {"a right end missing",
+         {"j0CatPrd", "j0CatPrd"},
+         {true, false},
+         1,
+         "Cannot get registered 'right' entity"},
+    };
+    // Without the grid every relation is a candidate, the one without its right end too.
+    for (const std::string trace :
+         {"", "DumpEntityAttrAccess", "DontUseEntityGrid", "DontUseEntityGrid DumpEntityAttrAccess"})
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.name) + " switches >" + trace + "<");
+            ZynTSLFile::ResetForTests();
+            ZynTSLEntityGrid::ResetForTests();
+            ZynTSLEntity::ResetForTests();
+            SetTestSwitches(trace);
+            std::vector<std::string> lines = {"<J0prodoc x-id=\"ID1\" Class=\"j0ProDoc\"/>"};
+            for (std::size_t f = 0; f < c.files.size(); ++f)
+            {
+                const std::string file = std::to_string(100 + f);
+                const std::string rel = std::to_string(200 + f);
+                lines.push_back("<J0nxprt x-id=\"ID" + file + "\" Class=\"" + c.files[f] + "\"/>");
+                lines.push_back("<J2attach x-id=\"ID" + rel + "\" Class=\"j2Attach\" Left-r=\"ID1\"" +
+                                (c.rightMissing[f] ? std::string() : " Right-r=\"ID" + file + "\"") + "/>");
+            }
+            const std::string path = folder.Write("folder.tsl", TslText(lines));
+            const std::vector<ZynTSLEntity*> read = Read(path)->GetEntities();
+            ZynTSLEntityGrid::GetInstance()->Complete();
+            ClearLog();
+            ZynTSLEntity* relation = nullptr;
+            ZynTSLEntity* child = nullptr;
+            // The relations are asked in the grid's order (that of their places in memory) or in file order.
+            const bool grid = trace.find("DontUseEntityGrid") == std::string::npos;
+            const std::vector<ZynTSLEntity*>& candidates =
+                grid ? ZynTSLEntityGrid::GetInstance()->GetChildRelEntities(read[0]) : read;
+            int expected = -1;
+            for (ZynTSLEntity* candidate : candidates)
+                for (std::size_t f = 0; expected < 0 && f < c.files.size(); ++f)
+                    if (candidate == read[2 + 2 * f] && !c.rightMissing[f] && c.files[f] == "j0CatPrd")
+                        expected = static_cast<int>(f);
+            EXPECT_EQ(expected < 0, c.expected < 0);
+            const int answer =
+                read[0]->GetUniqueChildEntity(read, REL_FOLDER_TO_FILE, "j0CatPrd", relation, child);
+            EXPECT_EQ(answer, expected < 0 ? 1 : 0);
+            EXPECT_EQ(child, expected < 0 ? nullptr : read[1 + 2 * expected]);
+            EXPECT_EQ(relation, expected < 0 ? nullptr : read[2 + 2 * expected]);
+            if (!grid)
+            {
+                EXPECT_EQ(expected, c.expected);
+            }
+            if (*c.warning && !grid)
+            {
+                EXPECT_TRUE(Logged(c.warning));
+            }
+        }
+    SetTestSwitches("");
+}

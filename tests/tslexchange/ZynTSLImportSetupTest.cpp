@@ -1,4 +1,5 @@
 #include "TslImportTestSupport.h"
+#include "ZynFileTools.h"
 #include "ZynSystemTools.h"
 #include <charconv>
 #include <cstring>
@@ -332,4 +333,47 @@ TEST_F(ZynTSLImportSetupTest, PathsInAFolderAreTheNormalFormOfTheWholePath)
     EXPECT_EQ(ZynTSLImport::UniquePathIn("a/./b/", "p"), "a/./b/p");
     SetTestSwitches("");
     EXPECT_EQ(ZynTSLImport::UniquePathIn("a/./b/", "p"), "a/b/p");
+}
+
+// Whether a file name stays inside the TSL file's folder is what the safe join answers for it, for plain
+// names and for names with delimiters of both kinds, climbs, drive letters, NULs, escapes and non-ASCII
+// bytes.
+TEST_F(ZynTSLImportSetupTest, FileNamesStayInTheFolderAsTheSafeJoinTells)
+{
+    const std::vector<std::string> names = {"",
+                                            "p1.prt",
+                                            ".",
+                                            "..",
+                                            "...",
+                                            ".hidden",
+                                            "a..b.prt",
+                                            "a/b.prt",
+                                            "a\\b.prt",
+                                            "/abs.prt",
+                                            "\\abs.prt",
+                                            "a/../b.prt",
+                                            "a\\..\\..\\b.prt",
+                                            "../b.prt",
+                                            "..\\b.prt",
+                                            "C:x.prt",
+                                            "C:\\x.prt",
+                                            "x:",
+                                            "1:x.prt",
+                                            "a:b.prt",
+                                            std::string("a\0b.prt", 7),
+                                            std::string("\0", 1),
+                                            "a&amp;b.prt",
+                                            "&lt;x&gt;.prt",
+                                            "Gr\xc3\xbc\xc3\x9f"
+                                            "e.prt",
+                                            "\xe9t\xe9.prt",
+                                            "a//b.prt",
+                                            "a/./b.prt",
+                                            "x/"};
+    for (const std::string& name : names)
+    {
+        std::string joined;
+        EXPECT_EQ(ZynTSLImport::NameStaysInFolder(name), ZynFileTools::SafeJoin("", name, joined))
+            << "name >" << name << "<";
+    }
 }
