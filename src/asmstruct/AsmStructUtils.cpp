@@ -615,7 +615,10 @@ int64_t LinkCount(const AsmNode* node, uint64_t walk)
 {
     if (node->GetWalkMark() == walk)
         return node->GetWalkValue();
+    // A leaf counts none and keeps no mark: its line stays unwritten.
     const std::span<AsmNode* const> children = node->ChildLinks().Children();
+    if (children.empty())
+        return 0;
     int64_t count = static_cast<int64_t>(children.size());
     for (const AsmNode* child : children)
         __builtin_prefetch(child);
