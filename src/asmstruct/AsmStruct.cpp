@@ -975,6 +975,12 @@ bool FinishedIn(const AsmNode* node, uint64_t walk)
 {
     return node->GetWalkMark() == walk && node->GetWalkValue() == 2;
 }
+
+// A leaf, or a node finished without a cycle below.
+bool Passed(const AsmNode* node, uint64_t walk)
+{
+    return node->ChildLinks().empty() || FinishedIn(node, walk);
+}
 } // namespace
 
 bool AsmStruct::Cyclic(AsmNode* node, uint64_t walk)
@@ -989,8 +995,8 @@ bool AsmStruct::Cyclic(AsmNode* node, uint64_t walk)
         mCyclic = true;
         return true;
     }
-    // Most nodes are leaves: finished at once, never on the path. A leaf keeps no mark: its line stays
-    // unwritten, and a later visit finds it a leaf again at the same cost as finished.
+    // Most nodes are leaves: finished at once, never on the path. A leaf keeps no mark, so that its line
+    // stays unwritten: the callers pass over a leaf as over a finished node, from the same line.
     const std::span<AsmNode* const> children = node->ChildLinks().Children();
     if (children.empty())
         return false;
@@ -998,7 +1004,7 @@ bool AsmStruct::Cyclic(AsmNode* node, uint64_t walk)
     for (const AsmNode* child : children)
         __builtin_prefetch(child);
     for (AsmNode* child : children)
-        if (!FinishedIn(child, walk) && Cyclic(child, walk))
+        if (!Passed(child, walk) && Cyclic(child, walk))
             return true;
     node->SetWalk(walk, 2);
     return false;
@@ -1033,7 +1039,7 @@ bool AsmStruct::IsCyclic(AsmNode* start)
     {
         if (i >= kAhead)
             __builtin_prefetch(nodes[i - kAhead]);
-        if (AsmNode* node = nodes[i]; node && !FinishedIn(node, walk) && Cyclic(node, walk))
+        if (AsmNode* node = nodes[i]; node && !Passed(node, walk) && Cyclic(node, walk))
             return true;
     }
     return false;

@@ -623,7 +623,8 @@ int64_t LinkCount(const AsmNode* node, uint64_t walk)
     for (const AsmNode* child : children)
         __builtin_prefetch(child);
     for (const AsmNode* child : children)
-        count += LinkCount(child, walk);
+        if (!child->ChildLinks().empty())
+            count += LinkCount(child, walk);
     node->SetWalk(walk, count);
     return count;
 }
