@@ -718,7 +718,9 @@ void AsmStruct::IndexNode(AsmNode* node, int kind, bool fresh) const
             for (size_t i = 0; i < index.Size(*slot); ++i)
                 if (index.At(*slot, i).node == node)
                     return;
-    index.Add(hash, {node, static_cast<uint32_t>(PositionOf(node)), 0, 0});
+    // A node just added at the end of the list has its place there: no search of the position table.
+    const size_t place = fresh && mNodes.back() == node ? mNodes.size() - 1 : PositionOf(node);
+    index.Add(hash, {node, static_cast<uint32_t>(place), 0, 0});
 }
 
 void AsmStruct::IndexNodeInBuilt(AsmNode* node, bool fresh) const
@@ -973,6 +975,12 @@ bool FinishedIn(const AsmNode* node, uint64_t walk)
 {
     return node->GetWalkMark() == walk && node->GetWalkValue() == 2;
 }
+
+// A leaf, or a node finished without a cycle below.
+bool Passed(const AsmNode* node, uint64_t walk)
+{
+    return node->ChildLinks().empty() || FinishedIn(node, walk);
+}
 } // namespace
 
 bool AsmStruct::Cyclic(AsmNode* node, uint64_t walk)
@@ -987,18 +995,16 @@ bool AsmStruct::Cyclic(AsmNode* node, uint64_t walk)
         mCyclic = true;
         return true;
     }
-    // Most nodes are leaves: finished at once, never on the path.
+    // Most nodes are leaves: finished at once, never on the path. A leaf keeps no mark, so that its line
+    // stays unwritten: the callers pass over a leaf as over a finished node, from the same line.
     const std::span<AsmNode* const> children = node->ChildLinks().Children();
     if (children.empty())
-    {
-        node->SetWalk(walk, 2);
         return false;
-    }
     node->SetWalk(walk, 1);
     for (const AsmNode* child : children)
         __builtin_prefetch(child);
     for (AsmNode* child : children)
-        if (!FinishedIn(child, walk) && Cyclic(child, walk))
+        if (!Passed(child, walk) && Cyclic(child, walk))
             return true;
     node->SetWalk(walk, 2);
     return false;
@@ -1010,10 +1016,10 @@ bool AsmStruct::IsCyclic(AsmNode* start)
         return mCyclic ? !start->ChildLinks().empty() : Cyclic(start, AsmNode::NewWalk());
     // Every node starts a walk of its own, so the roots need no walks first: every cycle is found either way.
     const std::vector<AsmNode*>& nodes = GetMainStruct()->GetNodes();
-    if (std::none_of(nodes.begin(), nodes.end(), [](const AsmNode* node) { return node != nullptr; }))
-        return false;
     if (mCyclic)
     {
+        if (std::none_of(nodes.begin(), nodes.end(), [](const AsmNode* node) { return node != nullptr; }))
+            return false;
         // A check after a cycle was found answers for the first root, else the first node.
         const bool drawingsAreRoots = DrawingsAreRoots();
         auto root = std::find_if(nodes.begin(), nodes.end(),
@@ -1025,10 +1031,16 @@ bool AsmStruct::IsCyclic(AsmNode* start)
         return !first->ChildLinks().empty();
     }
     // From the end of the list: a structure listed from the top down is walked from its leaves up, each
-    // node's children already finished and close in memory.
+    // node's children already finished and close in memory. A list without nodes walks none. Each node is
+    // read for its mark: its first line is asked for a few nodes ahead, as the list names it long before.
+    constexpr size_t kAhead = 16;
     const uint64_t walk = AsmNode::NewWalk();
-    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
-        if (*it && !FinishedIn(*it, walk) && Cyclic(*it, walk))
+    for (size_t i = nodes.size(); i-- > 0;)
+    {
+        if (i >= kAhead)
+            __builtin_prefetch(nodes[i - kAhead]);
+        if (AsmNode* node = nodes[i]; node && !Passed(node, walk) && Cyclic(node, walk))
             return true;
+    }
     return false;
 }

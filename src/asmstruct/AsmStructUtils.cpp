@@ -615,12 +615,16 @@ int64_t LinkCount(const AsmNode* node, uint64_t walk)
 {
     if (node->GetWalkMark() == walk)
         return node->GetWalkValue();
+    // A leaf counts none and keeps no mark: its line stays unwritten.
     const std::span<AsmNode* const> children = node->ChildLinks().Children();
+    if (children.empty())
+        return 0;
     int64_t count = static_cast<int64_t>(children.size());
     for (const AsmNode* child : children)
         __builtin_prefetch(child);
     for (const AsmNode* child : children)
-        count += LinkCount(child, walk);
+        if (!child->ChildLinks().empty())
+            count += LinkCount(child, walk);
     node->SetWalk(walk, count);
     return count;
 }

@@ -1,9 +1,10 @@
 // The look-up tables of a large structure: they grow, reuse emptied places and move with the list as it closes
 // up, and still answer like a scan of the list. The cycle check answers alike whatever order the nodes are
-// listed in.
+// listed in; the cycle check and the link count answer as plain walks.
 #include "AsmLink.h"
 #include "AsmNode.h"
 #include "AsmStruct.h"
+#include "AsmStructUtils.h"
 #include "LogCaptureTest.h"
 #include "ZynTSLTypeUtils.h"
 #include <algorithm>
@@ -348,6 +349,48 @@ TEST_F(AsmStructLargeIndexTest, CycleCheckAnswersAsAPlainWalkOnRandomStructures)
         EXPECT_EQ(checker.IsCyclic(start), fromStart) << "round " << round;
         AsmStruct whole;
         EXPECT_EQ(whole.IsCyclic(nullptr), cyclic) << "round " << round;
+        // A second walk over an acyclic structure meets the first one's nodes, the leaves among them unmarked.
+        if (!cyclic)
+            EXPECT_FALSE(whole.IsCyclic(nullptr)) << "round " << round;
     }
     main->Clear();
+}
+
+// On random acyclic structures with shared children, the link count of the structure and of any node is the
+// plain count of occurrences below, and stays so when asked again.
+TEST_F(AsmStructLargeIndexTest, LinkCountAnswersAsAPlainCountOnRandomStructures)
+{
+    std::mt19937 random(7);
+    for (int round = 0; round < 200; ++round)
+    {
+        AsmStruct tree;
+        const int count = 1 + static_cast<int>(random() % 40);
+        std::vector<AsmNode*> nodes;
+        for (int i = 0; i < count; ++i)
+        {
+            nodes.push_back(new AsmNode("/d/c" + std::to_string(i) + ".prt"));
+            tree.AddNode(nodes.back());
+        }
+        // Links from lower to higher numbers only, some nodes under two or three fathers, some without any.
+        for (int i = 1; i < count; ++i)
+        {
+            const int fathers = static_cast<int>(random() % 4);
+            for (int k = 0; k < fathers; ++k)
+                new AsmLink(nodes[random() % i], nodes[i], 1);
+        }
+        const auto plain = [](const auto& self, const AsmNode* node) -> int64_t
+        {
+            int64_t links = 0;
+            for (const AsmLink* link : node->ChildLinks())
+                links += 1 + self(self, link->GetChild());
+            return links;
+        };
+        int64_t expected = 0;
+        for (const AsmNode* node : tree.GetRootNodes())
+            expected += plain(plain, node);
+        EXPECT_EQ(AsmStructUtils::GetLinkCount(&tree), expected) << "round " << round;
+        const AsmNode* node = nodes[random() % count];
+        EXPECT_EQ(AsmStructUtils::GetLinkCount(node), plain(plain, node)) << "round " << round;
+        EXPECT_EQ(AsmStructUtils::GetLinkCount(&tree), expected) << "round " << round;
+    }
 }
