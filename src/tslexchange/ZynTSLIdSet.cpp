@@ -31,6 +31,7 @@ bool ZynTSLIdSet::Insert(const std::string& id)
     if (mDense[index])
         return false;
     mDense[index] = true;
+    Touch(static_cast<std::size_t>(index));
     return true;
 }
 
@@ -44,6 +45,7 @@ bool ZynTSLIdSet::InsertOutside(int id)
     if (mDense[index])
         return false;
     mDense[index] = true;
+    Touch(index);
     return true;
 }
 
@@ -67,6 +69,10 @@ void ZynTSLIdSet::Clear()
 {
     // The bits keep their room: the next file hands out ids of the same range, which then need not grow the
     // bits again from nothing.
-    std::fill(mDense.begin(), mDense.end(), false);
+    if (mLowest <= mHighest)
+        std::fill(mDense.begin() + static_cast<std::ptrdiff_t>(mLowest),
+                  mDense.begin() + static_cast<std::ptrdiff_t>(mHighest) + 1, false);
+    mLowest = SIZE_MAX;
+    mHighest = 0;
     mOthers.clear();
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -21,6 +23,7 @@ public:
         if (bit)
             return false;
         bit = true;
+        Touch(index);
         return true;
     }
     bool Contains(const std::string& id) const;
@@ -35,6 +38,12 @@ public:
     void Clear();
 
 private:
+    // Widens the stretch of bits that may be set to the index.
+    void Touch(std::size_t index)
+    {
+        mLowest = index < mLowest ? index : mLowest;
+        mHighest = index > mHighest ? index : mHighest;
+    }
     // Insert and Contains of an id the bits do not reach yet.
     bool InsertOutside(int id);
     bool ContainsOutside(int id) const;
@@ -42,5 +51,9 @@ private:
     static long DenseIndex(const std::string& id);
 
     std::vector<bool> mDense;
+    // The bits outside this stretch are all clear: ids of a file lie close together, and a set kept for the
+    // next file clears only them.
+    std::size_t mLowest = SIZE_MAX;
+    std::size_t mHighest = 0;
     std::unordered_set<std::string> mOthers;
 };
