@@ -26,7 +26,10 @@ const AsmNodePaths::FolderCheck* gFolderCheck = nullptr;
 bool gTextBeyondAscii = false;
 bool gTextEndsLikeCatProduct = false;
 bool gTextEndsLikeLeafFile = false;
+bool gTextMayNameArtificialTop = false;
 bool gProductIdWithBlank = false;
+
+const std::string_view kArtificialTopFile = "ARR00000000.prt";
 
 // Ends in the suffix with ASCII letters in any case; a byte above 127 may stand for any letter, as the
 // letter case of a locale may take it. From the end, where the suffixes differ.
@@ -191,6 +194,9 @@ void AsmNodePaths::NoteNodeText(std::string_view text)
         gTextEndsLikeCatProduct = true;
     if (!gTextEndsLikeLeafFile && EndsLikeLeafFile(text, key))
         gTextEndsLikeLeafFile = true;
+    if (!gTextMayNameArtificialTop && text.size() == kArtificialTopFile.size() &&
+        EndsLike(text, kArtificialTopFile))
+        gTextMayNameArtificialTop = true;
 }
 
 bool AsmNodePaths::AnyNodeTextBeyondAscii()
@@ -206,6 +212,11 @@ bool AsmNodePaths::AnyNodeTextEndsLikeCatProduct()
 bool AsmNodePaths::AnyNodeTextEndsLikeLeafFile()
 {
     return gTextEndsLikeLeafFile;
+}
+
+bool AsmNodePaths::AnyNodeTextMayNameArtificialTop()
+{
+    return gTextMayNameArtificialTop;
 }
 
 void AsmNodePaths::NoteProductId(std::string_view id)
@@ -225,6 +236,7 @@ void AsmNodePaths::ForgetNodeTexts()
     gTextBeyondAscii = false;
     gTextEndsLikeCatProduct = false;
     gTextEndsLikeLeafFile = false;
+    gTextMayNameArtificialTop = false;
 }
 
 AsmNodePaths::Parts AsmNodePaths::Split(const std::string& fullPath)

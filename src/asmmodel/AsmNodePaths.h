@@ -52,6 +52,8 @@ public:
     // A name that may end, in any letter case, as the files of leaves of their own do: "CATPart", "cgr",
     // "vrml", "model" or "CATDrawing".
     static bool AnyNodeTextEndsLikeLeafFile();
+    // A name that may be the artificial top node's file, "ARR00000000.prt", in any letter case.
+    static bool AnyNodeTextMayNameArtificialTop();
     // Product identifiers are noted as they are given: a blank in any of them. While none had one, no two
     // identifiers differ by blanks alone.
     static void NoteProductId(std::string_view id);
