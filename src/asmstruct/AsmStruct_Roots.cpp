@@ -4,6 +4,7 @@
 #include "AsmLink.h"
 #include "AsmNode.h"
 #include "AsmNodeKinds.h"
+#include "AsmNodePaths.h"
 #include "AsmPrepAccess.h"
 #include "AsmStruct.h"
 #include "AsmStructUtils.h"
@@ -50,11 +51,16 @@ void DebugDump(bool on, const std::string& module, const std::string& text)
     AsmStruct::GetMainStruct()->Dump(1);
 }
 
-// A plain walk: the first look-up by name would build every name and path index of the structure for a
-// question asked once or twice. It goes from the last node to the first: the walks that follow read the
-// names from the first node on, and find the lines read last here still in the cache.
-bool HasNodeNamedNoCase(const AsmStruct& structure, const std::string& name)
+// Whether a node bears the top node's file name in any letter case. While no node was ever given a name that
+// may be it, none bears it, and no node is read. Otherwise a plain walk: the first look-up by name would
+// build every name and path index of the structure for a question asked once or twice. It goes from the last
+// node to the first: the walks that follow read the names from the first node on, and find the lines read
+// last here still in the cache.
+bool HasNodeNamedLikeTopNoCase(const AsmStruct& structure)
 {
+    if (!AsmNodePaths::AnyNodeTextMayNameArtificialTop())
+        return false;
+    const std::string name = kArtificialId + ".prt";
     const std::vector<AsmNode*>& nodes = structure.GetNodes();
     return std::any_of(nodes.rbegin(), nodes.rend(), [&name](const AsmNode* node)
                        { return node && ZynStringTools::EqualsNoCase(node->ExternalName(), name); });
@@ -226,7 +232,7 @@ AsmNode* AsmStruct::CreateArtificialTopNode(AsmNode* child, int uuidVariant, int
     std::string suffix;
     if (bundleIndex >= 0)
         suffix = std::string("_").append(std::to_string(bundleIndex));
-    else if (HasNodeNamedNoCase(*main, kArtificialId + ".prt"))
+    else if (HasNodeNamedLikeTopNoCase(*main))
         suffix = "_" + child->GetAddressString();
     const std::string productId = (uuidVariant ? kUuidId : kArtificialId) + suffix;
     const std::string filePath = ZynSystemTools::GetUniquePath(workDir + delim + productId + ".prt");

@@ -1,7 +1,9 @@
 #include "AsmConnector.h"
+#include "AsmNodePaths.h"
 #include "AsmPrepTestSupport.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <sstream>
@@ -210,6 +212,52 @@ TEST_F(AsmStructRootsTest, AnExistingTopNodeNameGivesTheNewOneASuffixAndADeleteC
     const auto& candidates = gRoxLumen.GetDeleteCandidates();
     ASSERT_EQ(candidates.count("/work/run/" + id + ".prt"), 1u);
     EXPECT_EQ(candidates.at("/work/run/" + id + ".prt"), "DELETE_EVENTUALLY");
+}
+
+// The top node's names take a suffix exactly where a sweep finds a listed node named as its file in some
+// letter case, whichever way that node took its name, on random structures that start with nothing noted.
+TEST_F(AsmStructRootsTest, TheTopNodeTakesASuffixWhereASweepFindsANodeNamedAsItsFile)
+{
+    gRoxLumen.SetWorkingDir("/work/run");
+    const std::vector<std::string> names = {"ARR00000000.prt", "arr00000000.PRT", "ARR00000001.prt",
+                                            "xARR00000000.prt", "ARR00000000.jt", "\xc1RR00000000.prt"};
+    int suffixed = 0;
+    for (unsigned seed = 1; seed <= 60; ++seed)
+    {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        main->Clear();
+        AsmStruct::SetArtificialRoot(nullptr);
+        AsmNodePaths::ForgetNodeTexts();
+        std::vector<AsmNode*> nodes = RandomNodes(random, 2 + static_cast<int>(random() % 12));
+        const std::string& name = names[random() % names.size()];
+        AsmNode* named = nodes[random() % nodes.size()];
+        switch (random() % 4)
+        {
+        case 0:
+            named->SetExternalName(name, 0);
+            break;
+        case 1:
+            named->SetExternalNames(name, "/data/", name, "/data/");
+            break;
+        case 2:
+            Add(name, PRODUCT);
+            break;
+        default:
+            break;
+        }
+        const std::vector<AsmNode*>& listed = main->GetNodes();
+        const bool sweep =
+            std::any_of(listed.begin(), listed.end(), [](const AsmNode* node)
+                        { return ZynStringTools::EqualsNoCase(node->GetExternalName(), "ARR00000000.prt"); });
+        main->CreateArtificialRoot();
+        const AsmNode* top = AsmStruct::GetArtificialRoot();
+        if (!top)
+            continue;
+        EXPECT_EQ(top->GetProductIdentifier() != "ARR00000000", sweep);
+        suffixed += sweep ? 1 : 0;
+    }
+    EXPECT_GT(suffixed, 0);
 }
 
 TEST_F(AsmStructRootsTest, UuidVariantAndBundleIndexNameTheTopNode)
