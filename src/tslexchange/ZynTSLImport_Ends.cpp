@@ -6,6 +6,7 @@
 #include "ZynStringTools.h"
 #include "ZynTSLEntity.h"
 #include "ZynTSLEntityGrid.h"
+#include "ZynTSLIdMap.h"
 #include "ZynTSLImport.h"
 #include "ZynTSLTypeUtils.h"
 
@@ -126,10 +127,17 @@ AsmNode* ZynTSLImport::GetFatherOrChildNodeById(ZynTSLEntity* relation,
     return found;
 }
 
-AsmNode* ZynTSLImport::FindEndNode(ZynTSLEntity* relation, const std::string& id, bool father)
+AsmNode* ZynTSLImport::FindEndNode(ZynTSLEntity* relation, const std::string& id, bool father,
+                                   const NodesById* nodes)
 {
-    // The index gives the first node of the list with that id, as the visit would.
-    AsmNode* found = id.empty() ? nullptr : AsmStruct::GetMainStruct()->GetNodeById(id);
+    // The index gives the first node of the list with that id, as the visit would; the read's own look-up
+    // gives the same by the id's number, in one place for every node.
+    AsmNode* found = nullptr;
+    if (!id.empty() && !nodes)
+        found = AsmStruct::GetMainStruct()->GetNodeById(id);
+    else if (!id.empty())
+        if (AsmNode* const* made = nodes->Find(id))
+            found = *made;
     if (!found)
         gRoxLumen.DebugMessage(kEnds, std::string(" - did not find ") + (father ? "father" : "child") +
                                           " AsmNode for relation entity " + relation->GetPrefixedId());
@@ -137,7 +145,7 @@ AsmNode* ZynTSLImport::FindEndNode(ZynTSLEntity* relation, const std::string& id
 }
 
 void ZynTSLImport::GetRelationNodes(ZynTSLEntity* relation, const std::vector<ZynTSLEntity*>& entities,
-                                    AsmNode*& father, AsmNode*& child)
+                                    AsmNode*& father, AsmNode*& child, const NodesById* nodes)
 {
     child = nullptr;
     if (Debug() || !relation)
@@ -157,10 +165,10 @@ void ZynTSLImport::GetRelationNodes(ZynTSLEntity* relation, const std::vector<Zy
         return;
     }
     const bool quiet = lines == ZYNNXSysUtils_GetConsoleWarningCount();
-    father = FindEndNode(relation, fid, true);
+    father = FindEndNode(relation, fid, true, nodes);
     if (father)
-        child =
-            quiet ? FindEndNode(relation, cid, false) : GetFatherOrChildNodeById(relation, entities, false);
+        child = quiet ? FindEndNode(relation, cid, false, nodes)
+                      : GetFatherOrChildNodeById(relation, entities, false);
 }
 
 std::string ZynTSLImport::GetDiaPartNumber(const std::string& partNumber, const std::string& diaNumber,

@@ -171,7 +171,8 @@ void SetLinkValues(AsmLink& link, ZynTSLEntity* relation)
 } // namespace
 
 AsmLink* ZynTSLImport::CreateLinkForRelEntity(ZynTSLEntity* entity,
-                                              const std::vector<ZynTSLEntity*>& entities)
+                                              const std::vector<ZynTSLEntity*>& entities,
+                                              const NodesById* nodes)
 {
     if (!entity || !entity->IsRelEntity())
     {
@@ -183,7 +184,7 @@ AsmLink* ZynTSLImport::CreateLinkForRelEntity(ZynTSLEntity* entity,
         DebugLine(kLink, "Entering for " + entity->GetAddressAsString());
     AsmNode* father = nullptr;
     AsmNode* child = nullptr;
-    GetRelationNodes(entity, entities, father, child);
+    GetRelationNodes(entity, entities, father, child, nodes);
     if (!father || !child)
     {
         if (entity->GetRightClass() != "j0Note")
