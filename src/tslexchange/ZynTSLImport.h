@@ -1,5 +1,6 @@
 #pragma once
 #include "ZynSpecImport.h"
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -33,21 +34,32 @@ public:
     // The nodes a read made, by their ids: each id leads to the first node made with it, as the structure's
     // look-up by id answers while nodes are only added.
     using NodesById = ZynTSLIdMap<AsmNode*>;
+    // What the links of a read find their ends with: the read's nodes by id, and the version's id last found
+    // for a folder, taken again for the folder's next relation while finding it said nothing and no entity
+    // changed its id since.
+    struct LinkEnds
+    {
+        const NodesById* nodes = nullptr;
+        std::string folderId;
+        std::string versionId;
+        uint64_t idChanges = 0;
+        bool known = false;
+    };
     static int CreateAsmStruct(const std::string& path, const std::vector<ZynTSLEntity*>& entities);
     static AsmNode* CreateNodeForVersionAndItemRevEntity(ZynTSLEntity* entity,
                                                          const std::vector<ZynTSLEntity*>& entities,
                                                          const std::string& directory);
     static AsmNode* CreateNodeForFileEntity(ZynTSLEntity* entity, const std::string& directory);
-    // nodes: the nodes of the read by id, when every node of the structure is in it; otherwise the ends are
+    // ends: the read's look-ups, when every node of the structure is among its nodes; otherwise the ends are
     // looked up in the structure.
     static AsmLink* CreateLinkForRelEntity(ZynTSLEntity* entity, const std::vector<ZynTSLEntity*>& entities,
-                                           const NodesById* nodes = nullptr);
+                                           LinkEnds* ends = nullptr);
     static AsmNode* GetFatherOrChildNodeById(ZynTSLEntity* relation,
                                              const std::vector<ZynTSLEntity*>& entities, bool father);
     // The nodes at the two ends of a relation, as GetFatherOrChildNodeById gives them for the father and
     // then, when there is one, for the child; the relation's ends are found once for both.
     static void GetRelationNodes(ZynTSLEntity* relation, const std::vector<ZynTSLEntity*>& entities,
-                                 AsmNode*& father, AsmNode*& child, const NodesById* nodes = nullptr);
+                                 AsmNode*& father, AsmNode*& child, LinkEnds* ends = nullptr);
     // The normal form of the path of a name inside a directory, as ZynSystemTools::GetUniquePath gives it for
     // the two joined; a plain name (no delimiter, not "." or "..") takes the normal form of its directory
     // made once for all names of that directory.

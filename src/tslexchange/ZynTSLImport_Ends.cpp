@@ -15,10 +15,25 @@ namespace
 constexpr const char* kEnds = "ZynTSLImport::GetFatherOrChildNodeById";
 const std::string kInternal = "Internal error in GetFatherOrChildNodeById - ";
 
+// Finding a folder's version again by the same left id gives the same answer and says nothing, while nothing
+// was said the first time: the folder is found under that id in the look-up by prefixed id (and stays so
+// while no entity changes its id), it keeps the version it found, and it traces nothing.
+void RememberFolderVersion(ZynTSLImport::LinkEnds& ends, bool viewed, std::string_view left,
+                           const ZynTSLEntity& folder, const std::string& versionId, int lines)
+{
+    ends.known = viewed && lines == ZYNNXSysUtils_GetConsoleWarningCount() && folder.GetDebugLevel() == 0 &&
+                 ZynTSLEntity::FindRegisteredPrefixedId(std::string(left)) == &folder;
+    if (!ends.known)
+        return;
+    ends.folderId = left;
+    ends.versionId = versionId;
+    ends.idChanges = ZynTSLEntity::GetPrefixedIdChanges();
+}
+
 // The ids of the nodes at the two ends of a relation; false when the relation leads to a note whose folder
 // has no owning version (no link for it, after a warning).
 bool RelationEnds(ZynTSLEntity* relation, const std::vector<ZynTSLEntity*>& entities, std::string& fid,
-                  std::string& cid)
+                  std::string& cid, ZynTSLImport::LinkEnds* ends = nullptr)
 {
     // Asked for every relation of a read: the ids are read where they lie, unless reading them says
     // something.
@@ -56,6 +71,13 @@ bool RelationEnds(ZynTSLEntity* relation, const std::vector<ZynTSLEntity*>& enti
     else if (relation->IsFolderToFileRelEntity())
     {
         cid = rightId();
+        if (ends && viewed && ends->known && left == ends->folderId &&
+            ends->idChanges == ZynTSLEntity::GetPrefixedIdChanges())
+        {
+            fid = ends->versionId;
+            return true;
+        }
+        const int lines = ZYNNXSysUtils_GetConsoleWarningCount();
         ZynTSLEntity* folder = relation->GetRelFatherEntity(entities);
         if (!folder)
         {
@@ -76,6 +98,8 @@ bool RelationEnds(ZynTSLEntity* relation, const std::vector<ZynTSLEntity*>& enti
             return false;
         }
         fid = version->GetPrefixedId();
+        if (ends)
+            RememberFolderVersion(*ends, viewed, left, *folder, fid, lines);
     }
     else
     {
@@ -145,7 +169,7 @@ AsmNode* ZynTSLImport::FindEndNode(ZynTSLEntity* relation, const std::string& id
 }
 
 void ZynTSLImport::GetRelationNodes(ZynTSLEntity* relation, const std::vector<ZynTSLEntity*>& entities,
-                                    AsmNode*& father, AsmNode*& child, const NodesById* nodes)
+                                    AsmNode*& father, AsmNode*& child, LinkEnds* ends)
 {
     child = nullptr;
     if (Debug() || !relation)
@@ -159,12 +183,13 @@ void ZynTSLImport::GetRelationNodes(ZynTSLEntity* relation, const std::vector<Zy
     const int lines = ZYNNXSysUtils_GetConsoleWarningCount();
     std::string fid;
     std::string cid;
-    if (!RelationEnds(relation, entities, fid, cid))
+    if (!RelationEnds(relation, entities, fid, cid, ends))
     {
         father = nullptr;
         return;
     }
     const bool quiet = lines == ZYNNXSysUtils_GetConsoleWarningCount();
+    const NodesById* nodes = ends ? ends->nodes : nullptr;
     father = FindEndNode(relation, fid, true, nodes);
     if (father)
         child = quiet ? FindEndNode(relation, cid, false, nodes)

@@ -171,8 +171,7 @@ void SetLinkValues(AsmLink& link, ZynTSLEntity* relation)
 } // namespace
 
 AsmLink* ZynTSLImport::CreateLinkForRelEntity(ZynTSLEntity* entity,
-                                              const std::vector<ZynTSLEntity*>& entities,
-                                              const NodesById* nodes)
+                                              const std::vector<ZynTSLEntity*>& entities, LinkEnds* ends)
 {
     if (!entity || !entity->IsRelEntity())
     {
@@ -184,7 +183,7 @@ AsmLink* ZynTSLImport::CreateLinkForRelEntity(ZynTSLEntity* entity,
         DebugLine(kLink, "Entering for " + entity->GetAddressAsString());
     AsmNode* father = nullptr;
     AsmNode* child = nullptr;
-    GetRelationNodes(entity, entities, father, child, nodes);
+    GetRelationNodes(entity, entities, father, child, ends);
     if (!father || !child)
     {
         if (entity->GetRightClass() != "j0Note")

@@ -154,6 +154,8 @@ int ZynTSLImport::CreateAsmStruct(const std::string& path, const std::vector<Zyn
     std::vector<ZynTSLEntity*> relationEntities;
     // Every node of the structure is made here: the links find their ends among them.
     NodesById nodesById("ID");
+    LinkEnds ends;
+    ends.nodes = &nodesById;
     const auto append = [&](AsmNode* node)
     {
         Progress(++nodes, "nodes");
@@ -197,7 +199,7 @@ int ZynTSLImport::CreateAsmStruct(const std::string& path, const std::vector<Zyn
                 if (Debug())
                     DebugLine(kSetup, "Create an asmlink for rel entity " + entity->GetAddressAsString());
                 Progress(++relations, "relations");
-                CreateLinkForRelEntity(entity, entities, &nodesById);
+                CreateLinkForRelEntity(entity, entities, &ends);
                 continue;
             }
             if (entity->IsRelEntity())

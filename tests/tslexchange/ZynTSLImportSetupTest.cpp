@@ -439,6 +439,47 @@ std::string RandomStructure(std::mt19937& random)
 }
 } // namespace
 
+namespace
+{
+// Each relation links the nodes the structure's own look-up by id gives for its ends, or nothing when an end
+// has no node; in every father the links keep the order of their relations in the file.
+void ExpectLinksAsTheStructureFindsTheirEnds()
+{
+    AsmStruct& main = *AsmStruct::GetMainStruct();
+    const std::vector<ZynTSLEntity*>& entities = ZynTSLFile::GetInstance()->GetEntities();
+    std::map<ZynTSLEntity*, std::pair<AsmNode*, AsmNode*>> linked;
+    std::map<AsmNode*, std::vector<ZynTSLEntity*>> childOrder;
+    for (AsmNode* node : main.GetNodes())
+        for (AsmLink* link : node->ChildLinks())
+        {
+            EXPECT_TRUE(
+                linked.emplace(link->GetTslEntity(), std::pair(link->GetFather(), link->GetChild())).second);
+            childOrder[node].push_back(link->GetTslEntity());
+        }
+    std::map<AsmNode*, std::vector<ZynTSLEntity*>> expectedOrder;
+    for (ZynTSLEntity* entity : entities)
+    {
+        if (!entity->IsRelEntity() || !(entity->IsVersionToFileRelEntity() ||
+                                        entity->IsFolderToFileRelEntity() || entity->IsAssyRelEntity()))
+            continue;
+        AsmNode* father = nullptr;
+        AsmNode* child = nullptr;
+        ZynTSLImport::GetRelationNodes(entity, entities, father, child);
+        const auto found = linked.find(entity);
+        if (!father || !child)
+        {
+            EXPECT_EQ(found, linked.end()) << entity->GetPrefixedId();
+            continue;
+        }
+        ASSERT_NE(found, linked.end()) << entity->GetPrefixedId();
+        EXPECT_EQ(found->second.first, father) << entity->GetPrefixedId();
+        EXPECT_EQ(found->second.second, child) << entity->GetPrefixedId();
+        expectedOrder[father].push_back(entity);
+    }
+    EXPECT_EQ(childOrder, expectedOrder);
+}
+} // namespace
+
 // The links find their ends among the nodes the read made: each relation links the nodes the structure's own
 // look-up by id gives for its ends, or nothing when an end has no node; in every father the links keep the
 // order of their relations in the file.
@@ -451,37 +492,57 @@ TEST_F(ZynTSLImportSetupTest, LinksJoinTheNodesTheStructureFindsByTheEndsIds)
         ResetModel();
         const std::string body = RandomStructure(random);
         ASSERT_EQ(Read(body), "") << body;
-        const std::vector<ZynTSLEntity*>& entities = ZynTSLFile::GetInstance()->GetEntities();
-        std::map<ZynTSLEntity*, std::pair<AsmNode*, AsmNode*>> linked;
-        std::map<AsmNode*, std::vector<ZynTSLEntity*>> childOrder;
-        for (AsmNode* node : Main().GetNodes())
-            for (AsmLink* link : node->ChildLinks())
-            {
-                EXPECT_TRUE(
-                    linked.emplace(link->GetTslEntity(), std::pair(link->GetFather(), link->GetChild()))
-                        .second);
-                childOrder[node].push_back(link->GetTslEntity());
-            }
-        std::map<AsmNode*, std::vector<ZynTSLEntity*>> expectedOrder;
-        for (ZynTSLEntity* entity : entities)
-        {
-            if (!entity->IsRelEntity() || !(entity->IsVersionToFileRelEntity() ||
-                                            entity->IsFolderToFileRelEntity() || entity->IsAssyRelEntity()))
-                continue;
-            AsmNode* father = nullptr;
-            AsmNode* child = nullptr;
-            ZynTSLImport::GetRelationNodes(entity, entities, father, child);
-            const auto found = linked.find(entity);
-            if (!father || !child)
-            {
-                EXPECT_EQ(found, linked.end()) << entity->GetPrefixedId();
-                continue;
-            }
-            ASSERT_NE(found, linked.end()) << entity->GetPrefixedId();
-            EXPECT_EQ(found->second.first, father) << entity->GetPrefixedId();
-            EXPECT_EQ(found->second.second, child) << entity->GetPrefixedId();
-            expectedOrder[father].push_back(entity);
-        }
-        EXPECT_EQ(childOrder, expectedOrder);
+        ExpectLinksAsTheStructureFindsTheirEnds();
+    }
+}
+
+// Relations of one folder follow each other, of another folder in between, of a folder without a version
+// (each says so), and with the folder's id written otherwise: each links the version of its own folder.
+TEST_F(ZynTSLImportSetupTest, FolderRelationsLinkTheVersionOfTheirOwnFolder)
+{
+    const auto folder = [](int id, int version)
+    {
+        return "<J0prodoc x-id=\"ID" + std::to_string(id) + "\" Class=\"j0ProDoc\"/>\n" +
+               (version
+                    ? "<J2pprodc x-id=\"ID" + std::to_string(id + 1) + "\" Class=\"j2PProDc\" Left-r=\"ID" +
+                          std::to_string(version) + "\" Right-r=\"ID" + std::to_string(id) +
+                          "\" Class1=\"j0PrtVer\" Class2=\"j0ProDoc\"/>\n"
+                    : std::string());
+    };
+    const auto file = [](int id, const char* type, const char* className)
+    {
+        return "<" + std::string(type) + " x-id=\"ID" + std::to_string(id) + "\" Class=\"" + className +
+               "\" Relativepath=\"F" + std::to_string(id) + ".prt\" Dataitemdesc=\"D\"/>\n";
+    };
+    const auto attach = [](int id, const std::string& folderId, int fileId, const char* className)
+    {
+        return "<J2attach x-id=\"ID" + std::to_string(id) + "\" Class=\"j2Attach\" Left-r=\"" + folderId +
+               "\" Right-r=\"ID" + std::to_string(fileId) + "\" Class1=\"j0ProDoc\" Class2=\"" + className +
+               "\"/>\n";
+    };
+    std::string body = Part(1, "A") + Part(11, "B") + folder(20, 2) + folder(30, 12) + folder(40, 0);
+    for (int f = 0; f < 6; ++f)
+        body += file(100 + f, "J0nxprt", "j0NXPrt");
+    body += file(110, "J0note", "j0Note") + file(111, "J0note", "j0Note");
+    body += attach(200, "ID20", 100, "j0NXPrt") + attach(201, "ID20", 101, "j0NXPrt") +
+            attach(202, "ID30", 102, "j0NXPrt") + attach(203, "ID20", 103, "j0NXPrt") +
+            attach(204, "ID40", 110, "j0Note") + attach(205, "ID40", 111, "j0Note") +
+            attach(206, "id20", 104, "j0NXPrt") + attach(207, "ID30", 105, "j0NXPrt");
+    ASSERT_EQ(Read(body), "");
+    // Each relation of the folder without a version says so, in its turn.
+    const std::string said = "no (unique) father version entity for folder(?) entity ID40, relation = >ID";
+    const std::string log = Log();
+    EXPECT_NE(log.find(said + "204<"), std::string::npos);
+    EXPECT_LT(log.find(said + "204<"), log.find(said + "205<"));
+    ExpectLinksAsTheStructureFindsTheirEnds();
+    const std::vector<std::pair<const char*, const char*>> linked = {{"ID100", "ID2"},  {"ID101", "ID2"},
+                                                                     {"ID102", "ID12"}, {"ID103", "ID2"},
+                                                                     {"ID104", "ID2"},  {"ID105", "ID12"}};
+    for (const auto& [child, father] : linked)
+    {
+        AsmNode* node = Node(child);
+        ASSERT_NE(node, nullptr) << child;
+        ASSERT_EQ(node->GetNumFatherLinks(), 1) << child;
+        EXPECT_EQ((*node->FatherLinks().begin())->GetFather(), Node(father)) << child;
     }
 }
