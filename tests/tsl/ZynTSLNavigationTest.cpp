@@ -420,7 +420,7 @@ TEST_F(ZynTSLNavigationTest, FolderFileChildOfAClassIsTheFirstMatchingRelation)
 TEST_F(ZynTSLNavigationTest, GridRelationsComeInAddressOrderEachOnce)
 {
     std::mt19937 random(1707);
-    for (const char* order : {"as made", "reversed", "shuffled", "some twice"})
+    for (const char* order : {"as made", "reversed", "shuffled", "some twice", "two blocks", "interleaved"})
     {
         SCOPED_TRACE(order);
         ZynTSLEntityGrid::ResetForTests();
@@ -444,7 +444,24 @@ TEST_F(ZynTSLNavigationTest, GridRelationsComeInAddressOrderEachOnce)
             relations.push_back(relation);
         }
         std::vector<ZynTSLEntity*> added = relations;
-        if (std::string(order) == "reversed")
+        std::vector<ZynTSLEntity*> byAddress = relations;
+        std::sort(byAddress.begin(), byAddress.end(), std::less<ZynTSLEntity*>());
+        if (std::string(order) == "two blocks")
+        {
+            // Each half in address order, the later half first.
+            added.assign(byAddress.begin() + 6, byAddress.end());
+            added.insert(added.end(), byAddress.begin(), byAddress.begin() + 6);
+        }
+        else if (std::string(order) == "interleaved")
+        {
+            // Two runs in address order whose addresses overlap.
+            added.clear();
+            for (std::size_t n = 0; n < byAddress.size(); n += 2)
+                added.push_back(byAddress[n]);
+            for (std::size_t n = 1; n < byAddress.size(); n += 2)
+                added.push_back(byAddress[n]);
+        }
+        else if (std::string(order) == "reversed")
             std::reverse(added.begin(), added.end());
         else if (std::string(order) == "shuffled")
             std::shuffle(added.begin(), added.end(), random);
@@ -458,9 +475,8 @@ TEST_F(ZynTSLNavigationTest, GridRelationsComeInAddressOrderEachOnce)
         for (ZynTSLEntity* relation : added)
             grid.AddEntity(relation);
         grid.Complete();
-        std::sort(relations.begin(), relations.end(), std::less<ZynTSLEntity*>());
-        EXPECT_EQ(grid.GetFatherRelEntities(master), relations);
-        EXPECT_EQ(grid.GetChildRelEntities(version), relations);
+        EXPECT_EQ(grid.GetFatherRelEntities(master), byAddress);
+        EXPECT_EQ(grid.GetChildRelEntities(version), byAddress);
         ZynTSLEntityGrid::ResetForTests();
     }
 }
