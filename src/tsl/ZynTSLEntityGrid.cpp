@@ -82,32 +82,18 @@ std::vector<std::size_t> ZynTSLEntityGrid::AddressOrder() const
 {
     std::vector<std::size_t> order;
     order.reserve(mRelEntities.size());
-    // Entities are carved from memory in the order a file is read, block after block, and a block may lie
-    // before the one carved ahead of it: the list mostly is a few runs in address order, one per block. When
-    // the runs, put in the order of their first addresses, follow each other without overlap, that is the
-    // order, each relation once.
-    const auto address = [this](std::size_t place) { return mRelEntities[place].first; };
-    const std::less<const ZynTSLEntity*> before;
-    std::vector<std::pair<std::size_t, std::size_t>> runs; // first place, end of the run
-    for (std::size_t place = 0; place < mRelEntities.size(); ++place)
-        if (runs.empty() || !before(address(place - 1), address(place)))
-            runs.emplace_back(place, place + 1);
-        else
-            runs.back().second = place + 1;
-    std::sort(runs.begin(), runs.end(),
-              [&](const auto& a, const auto& b) { return before(address(a.first), address(b.first)); });
-    bool apart = true;
-    for (std::size_t run = 1; run < runs.size() && apart; ++run)
-        apart = before(address(runs[run - 1].second - 1), address(runs[run].first));
-    if (apart)
+    // Entities are carved from memory in the order a file is read: the list mostly lies in address order
+    // already, each relation once, and is then taken as it is.
+    const auto before = [](const auto& a, const auto& b)
+    { return std::less<const ZynTSLEntity*>()(a.first, b.first); };
+    if (std::adjacent_find(mRelEntities.begin(), mRelEntities.end(),
+                           [&](const auto& a, const auto& b) { return !before(a, b); }) == mRelEntities.end())
     {
-        for (const auto& [first, end] : runs)
-            for (std::size_t place = first; place < end; ++place)
-                order.push_back(place);
+        for (std::size_t added = 0; added < mRelEntities.size(); ++added)
+            order.push_back(added);
         return order;
     }
-    // A relation added more than once, or runs that overlap: each relation once under the id it was last
-    // added with; the places in the list are sorted, not the ids.
+    // Each relation once under the id it was last added with: the places in the list are sorted, not the ids.
     std::vector<std::pair<const ZynTSLEntity*, std::size_t>> byAddress;
     byAddress.reserve(mRelEntities.size());
     for (std::size_t added = 0; added < mRelEntities.size(); ++added)
