@@ -78,6 +78,38 @@ void ZynTSLEntityGrid::AddEntity(ZynTSLEntity* entity)
         gRoxLumen.DebugMessage(method, "Adding object   entity >" + id + "<");
 }
 
+std::vector<std::size_t> ZynTSLEntityGrid::AddressOrder() const
+{
+    std::vector<std::size_t> order;
+    order.reserve(mRelEntities.size());
+    // Entities are carved from memory in the order a file is read: the list mostly lies in address order
+    // already, each relation once, and is then taken as it is.
+    const auto before = [](const auto& a, const auto& b)
+    { return std::less<const ZynTSLEntity*>()(a.first, b.first); };
+    if (std::adjacent_find(mRelEntities.begin(), mRelEntities.end(),
+                           [&](const auto& a, const auto& b) { return !before(a, b); }) == mRelEntities.end())
+    {
+        for (std::size_t added = 0; added < mRelEntities.size(); ++added)
+            order.push_back(added);
+        return order;
+    }
+    // Each relation once under the id it was last added with: the places in the list are sorted, not the ids.
+    std::vector<std::pair<const ZynTSLEntity*, std::size_t>> byAddress;
+    byAddress.reserve(mRelEntities.size());
+    for (std::size_t added = 0; added < mRelEntities.size(); ++added)
+        byAddress.emplace_back(mRelEntities[added].first, added);
+    std::sort(byAddress.begin(), byAddress.end(),
+              [](const auto& a, const auto& b)
+              {
+                  return std::less<const ZynTSLEntity*>()(a.first, b.first) ||
+                         (a.first == b.first && a.second < b.second);
+              });
+    for (std::size_t n = 0; n < byAddress.size(); ++n)
+        if (n + 1 == byAddress.size() || byAddress[n + 1].first != byAddress[n].first)
+            order.push_back(byAddress[n].second);
+    return order;
+}
+
 void ZynTSLEntityGrid::Complete()
 {
     const std::string method = "ZynTSLEntityGrid::Complete";
@@ -89,23 +121,7 @@ void ZynTSLEntityGrid::Complete()
     }
     gRoxLumen.ForcedInfo("Start    " + kStep);
     ZynSystemTools::TrackMemoryUsage("Before " + kStep);
-    // By address, each relation once under the id it was last added with: the places in the list are sorted,
-    // not the ids.
-    std::vector<std::pair<const ZynTSLEntity*, std::size_t>> byAddress;
-    byAddress.reserve(mRelEntities.size());
-    for (std::size_t added = 0; added < mRelEntities.size(); ++added)
-        byAddress.emplace_back(mRelEntities[added].first, added);
-    std::sort(byAddress.begin(), byAddress.end(),
-              [](const auto& a, const auto& b)
-              {
-                  return std::less<const ZynTSLEntity*>()(a.first, b.first) ||
-                         (a.first == b.first && a.second < b.second);
-              });
-    std::vector<std::size_t> order;
-    order.reserve(byAddress.size());
-    for (std::size_t n = 0; n < byAddress.size(); ++n)
-        if (n + 1 == byAddress.size() || byAddress[n + 1].first != byAddress[n].first)
-            order.push_back(byAddress[n].second);
+    const std::vector<std::size_t> order = AddressOrder();
     int counter = 0;
     std::string leftMade;
     std::string rightMade;
@@ -120,9 +136,15 @@ void ZynTSLEntityGrid::Complete()
         if (++counter % 100 == 0)
             gRoxLumen.ForcedInfo("Finished " + kStep + " for the first " + std::to_string(counter) +
                                  " relations");
-        // The ends are looked up where they lie in the relation, unless reading them says something.
-        const std::string_view leftId = RelationEndView(*relation, true, leftMade);
-        const std::string_view rightId = RelationEndView(*relation, false, rightMade);
+        // The ends are looked up where they lie in the relation, both found in one walk, unless reading them
+        // says something.
+        std::string_view leftId;
+        std::string_view rightId;
+        if (!RelationEndViews(*relation, leftId, rightId))
+        {
+            leftId = RelationEndView(*relation, true, leftMade);
+            rightId = RelationEndView(*relation, false, rightMade);
+        }
         ZynTSLEntity* left = FindByPrefixedId(leftId);
         if (!left)
             gRoxLumen.DebugMessage(

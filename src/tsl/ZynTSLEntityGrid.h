@@ -42,6 +42,9 @@ public:
 private:
     ZynTSLEntityGrid();
     ZynTSLEntity* FindByPrefixedId(std::string_view prefixedId) const;
+    // The places in the list of relations in the order of the relations' addresses, each relation once under
+    // the place it was last added at.
+    std::vector<std::size_t> AddressOrder() const;
 
     // Looked up only, never walked; ids looked up as views without a copy of the text. A prefixed id is "ID"
     // and the id, so one index serves both.

@@ -1,5 +1,6 @@
 #pragma once
 #include "ZynSpecImport.h"
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@ class AsmLink;
 class AsmNode;
 class AsmSerialize;
 class ZynTSLEntity;
+template <typename Value> class ZynTSLIdMap;
 
 // The importer of TSL exchange files (type 17): reads a classic TSL file into the main assembly structure
 // and prepares it, or reads an internal structure file back as it was written.
@@ -29,18 +31,35 @@ public:
     static bool IsTslFile(const std::string& path);
 
     // --- classic read
+    // The nodes a read made, by their ids: each id leads to the first node made with it, as the structure's
+    // look-up by id answers while nodes are only added.
+    using NodesById = ZynTSLIdMap<AsmNode*>;
+    // What the links of a read find their ends with: the read's nodes by id, and the version's id last found
+    // for a folder, taken again for the folder's next relation while finding it said nothing and no entity
+    // changed its id since.
+    struct LinkEnds
+    {
+        const NodesById* nodes = nullptr;
+        std::string folderId;
+        std::string versionId;
+        uint64_t idChanges = 0;
+        bool known = false;
+    };
     static int CreateAsmStruct(const std::string& path, const std::vector<ZynTSLEntity*>& entities);
     static AsmNode* CreateNodeForVersionAndItemRevEntity(ZynTSLEntity* entity,
                                                          const std::vector<ZynTSLEntity*>& entities,
                                                          const std::string& directory);
     static AsmNode* CreateNodeForFileEntity(ZynTSLEntity* entity, const std::string& directory);
-    static AsmLink* CreateLinkForRelEntity(ZynTSLEntity* entity, const std::vector<ZynTSLEntity*>& entities);
+    // ends: the read's look-ups, when every node of the structure is among its nodes; otherwise the ends are
+    // looked up in the structure.
+    static AsmLink* CreateLinkForRelEntity(ZynTSLEntity* entity, const std::vector<ZynTSLEntity*>& entities,
+                                           LinkEnds* ends = nullptr);
     static AsmNode* GetFatherOrChildNodeById(ZynTSLEntity* relation,
                                              const std::vector<ZynTSLEntity*>& entities, bool father);
     // The nodes at the two ends of a relation, as GetFatherOrChildNodeById gives them for the father and
     // then, when there is one, for the child; the relation's ends are found once for both.
     static void GetRelationNodes(ZynTSLEntity* relation, const std::vector<ZynTSLEntity*>& entities,
-                                 AsmNode*& father, AsmNode*& child);
+                                 AsmNode*& father, AsmNode*& child, LinkEnds* ends = nullptr);
     // The normal form of the path of a name inside a directory, as ZynSystemTools::GetUniquePath gives it for
     // the two joined; a plain name (no delimiter, not "." or "..") takes the normal form of its directory
     // made once for all names of that directory.
@@ -76,7 +95,8 @@ private:
     static void OpenExtendedFile(const std::string& path);
     static void CheckRenameMethod();
     // The node of the id at one end of a relation, or null with a debug message.
-    static AsmNode* FindEndNode(ZynTSLEntity* relation, const std::string& id, bool father);
+    static AsmNode* FindEndNode(ZynTSLEntity* relation, const std::string& id, bool father,
+                                const NodesById* nodes = nullptr);
     static void HandleExportCollection(ZynTSLEntity* entity);
     static void Progress(int count, const char* what);
     static void DebugLine(const std::string& module, const std::string& text);

@@ -6,6 +6,7 @@
 #include "ZynStringTools.h"
 #include "ZynTSLEntity.h"
 #include "ZynTSLEntityGrid.h"
+#include "ZynTSLIdMap.h"
 #include "ZynTSLImport.h"
 #include "ZynTSLTypeUtils.h"
 
@@ -14,10 +15,25 @@ namespace
 constexpr const char* kEnds = "ZynTSLImport::GetFatherOrChildNodeById";
 const std::string kInternal = "Internal error in GetFatherOrChildNodeById - ";
 
+// Finding a folder's version again by the same left id gives the same answer and says nothing, while nothing
+// was said the first time: the folder is found under that id in the look-up by prefixed id (and stays so
+// while no entity changes its id), it keeps the version it found, and it traces nothing.
+void RememberFolderVersion(ZynTSLImport::LinkEnds& ends, bool viewed, std::string_view left,
+                           const ZynTSLEntity& folder, const std::string& versionId, int lines)
+{
+    ends.known = viewed && lines == ZYNNXSysUtils_GetConsoleWarningCount() && folder.GetDebugLevel() == 0 &&
+                 ZynTSLEntity::FindRegisteredPrefixedId(std::string(left)) == &folder;
+    if (!ends.known)
+        return;
+    ends.folderId = left;
+    ends.versionId = versionId;
+    ends.idChanges = ZynTSLEntity::GetPrefixedIdChanges();
+}
+
 // The ids of the nodes at the two ends of a relation; false when the relation leads to a note whose folder
 // has no owning version (no link for it, after a warning).
 bool RelationEnds(ZynTSLEntity* relation, const std::vector<ZynTSLEntity*>& entities, std::string& fid,
-                  std::string& cid)
+                  std::string& cid, ZynTSLImport::LinkEnds* ends = nullptr)
 {
     // Asked for every relation of a read: the ids are read where they lie, unless reading them says
     // something.
@@ -55,6 +71,13 @@ bool RelationEnds(ZynTSLEntity* relation, const std::vector<ZynTSLEntity*>& enti
     else if (relation->IsFolderToFileRelEntity())
     {
         cid = rightId();
+        if (ends && viewed && ends->known && left == ends->folderId &&
+            ends->idChanges == ZynTSLEntity::GetPrefixedIdChanges())
+        {
+            fid = ends->versionId;
+            return true;
+        }
+        const int lines = ZYNNXSysUtils_GetConsoleWarningCount();
         ZynTSLEntity* folder = relation->GetRelFatherEntity(entities);
         if (!folder)
         {
@@ -75,6 +98,8 @@ bool RelationEnds(ZynTSLEntity* relation, const std::vector<ZynTSLEntity*>& enti
             return false;
         }
         fid = version->GetPrefixedId();
+        if (ends)
+            RememberFolderVersion(*ends, viewed, left, *folder, fid, lines);
     }
     else
     {
@@ -126,10 +151,17 @@ AsmNode* ZynTSLImport::GetFatherOrChildNodeById(ZynTSLEntity* relation,
     return found;
 }
 
-AsmNode* ZynTSLImport::FindEndNode(ZynTSLEntity* relation, const std::string& id, bool father)
+AsmNode* ZynTSLImport::FindEndNode(ZynTSLEntity* relation, const std::string& id, bool father,
+                                   const NodesById* nodes)
 {
-    // The index gives the first node of the list with that id, as the visit would.
-    AsmNode* found = id.empty() ? nullptr : AsmStruct::GetMainStruct()->GetNodeById(id);
+    // The index gives the first node of the list with that id, as the visit would; the read's own look-up
+    // gives the same by the id's number, in one place for every node.
+    AsmNode* found = nullptr;
+    if (!id.empty() && !nodes)
+        found = AsmStruct::GetMainStruct()->GetNodeById(id);
+    else if (!id.empty())
+        if (AsmNode* const* made = nodes->Find(id))
+            found = *made;
     if (!found)
         gRoxLumen.DebugMessage(kEnds, std::string(" - did not find ") + (father ? "father" : "child") +
                                           " AsmNode for relation entity " + relation->GetPrefixedId());
@@ -137,7 +169,7 @@ AsmNode* ZynTSLImport::FindEndNode(ZynTSLEntity* relation, const std::string& id
 }
 
 void ZynTSLImport::GetRelationNodes(ZynTSLEntity* relation, const std::vector<ZynTSLEntity*>& entities,
-                                    AsmNode*& father, AsmNode*& child)
+                                    AsmNode*& father, AsmNode*& child, LinkEnds* ends)
 {
     child = nullptr;
     if (Debug() || !relation)
@@ -151,16 +183,17 @@ void ZynTSLImport::GetRelationNodes(ZynTSLEntity* relation, const std::vector<Zy
     const int lines = ZYNNXSysUtils_GetConsoleWarningCount();
     std::string fid;
     std::string cid;
-    if (!RelationEnds(relation, entities, fid, cid))
+    if (!RelationEnds(relation, entities, fid, cid, ends))
     {
         father = nullptr;
         return;
     }
     const bool quiet = lines == ZYNNXSysUtils_GetConsoleWarningCount();
-    father = FindEndNode(relation, fid, true);
+    const NodesById* nodes = ends ? ends->nodes : nullptr;
+    father = FindEndNode(relation, fid, true, nodes);
     if (father)
-        child =
-            quiet ? FindEndNode(relation, cid, false) : GetFatherOrChildNodeById(relation, entities, false);
+        child = quiet ? FindEndNode(relation, cid, false, nodes)
+                      : GetFatherOrChildNodeById(relation, entities, false);
 }
 
 std::string ZynTSLImport::GetDiaPartNumber(const std::string& partNumber, const std::string& diaNumber,

@@ -171,7 +171,7 @@ void SetLinkValues(AsmLink& link, ZynTSLEntity* relation)
 } // namespace
 
 AsmLink* ZynTSLImport::CreateLinkForRelEntity(ZynTSLEntity* entity,
-                                              const std::vector<ZynTSLEntity*>& entities)
+                                              const std::vector<ZynTSLEntity*>& entities, LinkEnds* ends)
 {
     if (!entity || !entity->IsRelEntity())
     {
@@ -183,7 +183,7 @@ AsmLink* ZynTSLImport::CreateLinkForRelEntity(ZynTSLEntity* entity,
         DebugLine(kLink, "Entering for " + entity->GetAddressAsString());
     AsmNode* father = nullptr;
     AsmNode* child = nullptr;
-    GetRelationNodes(entity, entities, father, child);
+    GetRelationNodes(entity, entities, father, child, ends);
     if (!father || !child)
     {
         if (entity->GetRightClass() != "j0Note")

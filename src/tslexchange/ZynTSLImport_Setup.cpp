@@ -7,6 +7,7 @@
 #include "ZynRoxLumen.h"
 #include "ZynSystemTools.h"
 #include "ZynTSLEntity.h"
+#include "ZynTSLIdMap.h"
 #include "ZynTSLImport.h"
 #include "ZynTSLTypeUtils.h"
 
@@ -62,9 +63,11 @@ bool FindOwningVersion(ZynTSLEntity* file, const std::vector<ZynTSLEntity*>& fat
 }
 
 // The version node takes its own file; without a version node the file gets a node of its own after all.
-AsmNode* AttachOwnProductFile(const OwnProductFile& own, const std::string& directory)
+AsmNode* AttachOwnProductFile(const OwnProductFile& own, const std::string& directory,
+                              const ZynTSLImport::NodesById& nodes)
 {
-    AsmNode* versionNode = AsmStruct::GetMainStruct()->GetNodeById(own.version->GetPrefixedId());
+    AsmNode* const* made = nodes.Find(own.version->GetPrefixedId());
+    AsmNode* versionNode = made ? *made : nullptr;
     if (!versionNode)
         return ZynTSLImport::CreateNodeForFileEntity(own.file, directory);
     versionNode->SetTslFileEntity(own.file, 0);
@@ -149,10 +152,16 @@ int ZynTSLImport::CreateAsmStruct(const std::string& path, const std::vector<Zyn
     std::vector<OwnProductFile> ownFiles;
     // The relations in file order, gathered by the node pass: the link pass, unless traced, visits only them.
     std::vector<ZynTSLEntity*> relationEntities;
+    // Every node of the structure is made here: the links find their ends among them.
+    NodesById nodesById("ID");
+    LinkEnds ends;
+    ends.nodes = &nodesById;
     const auto append = [&](AsmNode* node)
     {
         Progress(++nodes, "nodes");
         main.AddNode(node);
+        if (AsmNode*& first = nodesById[node->Id()]; !first)
+            first = node;
         if (Debug())
             DebugLine(kSetup, "Asm after node append #" + std::to_string(main.GetNumNodes()));
     };
@@ -161,7 +170,7 @@ int ZynTSLImport::CreateAsmStruct(const std::string& path, const std::vector<Zyn
         // Version nodes exist now, wherever their entities stood in the file.
         if (pass == 2)
             for (const OwnProductFile& own : ownFiles)
-                if (AsmNode* node = AttachOwnProductFile(own, directory))
+                if (AsmNode* node = AttachOwnProductFile(own, directory, nodesById))
                     append(node);
         const bool onlyRelations = pass == 2 && !Debug();
         const std::vector<ZynTSLEntity*>& visited = onlyRelations ? relationEntities : entities;
@@ -190,7 +199,7 @@ int ZynTSLImport::CreateAsmStruct(const std::string& path, const std::vector<Zyn
                 if (Debug())
                     DebugLine(kSetup, "Create an asmlink for rel entity " + entity->GetAddressAsString());
                 Progress(++relations, "relations");
-                CreateLinkForRelEntity(entity, entities);
+                CreateLinkForRelEntity(entity, entities, &ends);
                 continue;
             }
             if (entity->IsRelEntity())

@@ -2,6 +2,7 @@
 #include "ZynTSLIdMap.h"
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <random>
 
 class ZynTSLNavigationTest : public TslTest
@@ -167,9 +168,9 @@ TEST_F(ZynTSLNavigationTest, IdLookUpKeepsNumberedAndOtherKeysApart)
     EXPECT_EQ(byPrefixed.Size(), keys.size() - 3);
 }
 
-// The look-up answers as a map of the key texts does, whatever mix of near, far and other keys is added, changed
-// and taken out: numbers that start in the hashed part and are taken into the table as it grows, numbers
-// taken out and added again, keys that are no numbers.
+// The look-up answers as a map of the key texts does, whatever mix of near, far and other keys is added,
+// changed and taken out: numbers that start in the hashed part and are taken into the table as it grows,
+// numbers taken out and added again, keys that are no numbers.
 TEST(ZynTSLIdMapTest, AnswersAsAMapOfTextsOnRandomKeys)
 {
     std::mt19937 random(20261217);
@@ -412,4 +413,70 @@ TEST_F(ZynTSLNavigationTest, FolderFileChildOfAClassIsTheFirstMatchingRelation)
             }
         }
     SetTestSwitches("");
+}
+
+// The relations of an entity come in the order of their places in memory, each once, whether they were added
+// in that order, in another or more than once.
+TEST_F(ZynTSLNavigationTest, GridRelationsComeInAddressOrderEachOnce)
+{
+    std::mt19937 random(1707);
+    for (const char* order : {"as made", "reversed", "shuffled", "some twice", "two blocks", "interleaved"})
+    {
+        SCOPED_TRACE(order);
+        ZynTSLEntityGrid::ResetForTests();
+        ZynTSLEntity::ResetForTests();
+        std::vector<std::unique_ptr<ZynTSLEntity>> made;
+        const auto make = [&made](const std::string& type, int id)
+        {
+            made.push_back(
+                std::make_unique<ZynTSLEntity>(ZynTSLTypeUtils::Tslify(type), TSL_ENTITY_SOURCE_INFILE));
+            made.back()->SetId("ID" + std::to_string(id), 0);
+            return made.back().get();
+        };
+        ZynTSLEntity* master = make("j0PrtMst", 1);
+        ZynTSLEntity* version = make("j0PrtVer", 2);
+        std::vector<ZynTSLEntity*> relations;
+        for (int n = 0; n < 12; ++n)
+        {
+            ZynTSLEntity* relation = make("j2pPrdSt", 10 + n);
+            relation->SetLeftId("ID2");
+            relation->SetRightId("ID1");
+            relations.push_back(relation);
+        }
+        std::vector<ZynTSLEntity*> added = relations;
+        std::vector<ZynTSLEntity*> byAddress = relations;
+        std::sort(byAddress.begin(), byAddress.end(), std::less<ZynTSLEntity*>());
+        if (std::string(order) == "two blocks")
+        {
+            // Each half in address order, the later half first.
+            added.assign(byAddress.begin() + 6, byAddress.end());
+            added.insert(added.end(), byAddress.begin(), byAddress.begin() + 6);
+        }
+        else if (std::string(order) == "interleaved")
+        {
+            // Two runs in address order whose addresses overlap.
+            added.clear();
+            for (std::size_t n = 0; n < byAddress.size(); n += 2)
+                added.push_back(byAddress[n]);
+            for (std::size_t n = 1; n < byAddress.size(); n += 2)
+                added.push_back(byAddress[n]);
+        }
+        else if (std::string(order) == "reversed")
+            std::reverse(added.begin(), added.end());
+        else if (std::string(order) == "shuffled")
+            std::shuffle(added.begin(), added.end(), random);
+        else if (std::string(order) == "some twice")
+            for (int n = 0; n < 4; ++n)
+                added.insert(added.begin() + static_cast<long>(random() % added.size()),
+                             relations[random() % relations.size()]);
+        ZynTSLEntityGrid& grid = *ZynTSLEntityGrid::GetInstance();
+        grid.AddEntity(master);
+        grid.AddEntity(version);
+        for (ZynTSLEntity* relation : added)
+            grid.AddEntity(relation);
+        grid.Complete();
+        EXPECT_EQ(grid.GetFatherRelEntities(master), byAddress);
+        EXPECT_EQ(grid.GetChildRelEntities(version), byAddress);
+        ZynTSLEntityGrid::ResetForTests();
+    }
 }

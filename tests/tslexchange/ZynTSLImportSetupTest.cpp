@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstring>
 #include <gmock/gmock.h>
+#include <map>
+#include <random>
 #include <string_view>
 
 namespace
@@ -375,5 +377,172 @@ TEST_F(ZynTSLImportSetupTest, FileNamesStayInTheFolderAsTheSafeJoinTells)
         std::string joined;
         EXPECT_EQ(ZynTSLImport::NameStaysInFolder(name), ZynFileTools::SafeJoin("", name, joined))
             << "name >" << name << "<";
+    }
+}
+
+namespace
+{
+// A random file of parts, their folders and files, with the relations between them: ends that lead nowhere,
+// ids given twice, files without a father and ids that are no number among them.
+std::string RandomStructure(std::mt19937& random)
+{
+    const auto pick = [&random](int count)
+    { return static_cast<int>(random() % static_cast<unsigned>(count)); };
+    const auto id = [](int number) { return "ID" + std::to_string(number); };
+    const int parts = 2 + pick(5);
+    std::string body;
+    for (int part = 0; part < parts; ++part)
+        body += Part(100 * part + 1, "P" + std::to_string(part)) + "<J0prodoc x-id=\"ID" +
+                std::to_string(100 * part + 4) + "\" Class=\"j0ProDoc\"/>\n" + "<J2pprodc x-id=\"ID" +
+                std::to_string(100 * part + 5) + "\" Class=\"j2PProDc\" Left-r=\"ID" +
+                std::to_string(100 * part + 2) + "\" Right-r=\"ID" + std::to_string(100 * part + 4) +
+                "\" Class1=\"j0PrtVer\" Class2=\"j0ProDoc\"/>\n";
+    // Files: mostly new numbers, now and then one given twice or one that is no number.
+    std::vector<std::string> files;
+    for (int file = 0; file < 4 + pick(8); ++file)
+    {
+        std::string fileId = id(5000 + file);
+        if (pick(6) == 0 && !files.empty())
+            fileId = files[pick(static_cast<int>(files.size()))];
+        else if (pick(8) == 0)
+            fileId = "IDX" + std::to_string(file);
+        files.push_back(fileId);
+        body += "<J0nxprt x-id=\"" + fileId + "\" Class=\"j0NXPrt\" Relativepath=\"F" + std::to_string(file) +
+                ".prt\" Dataitemdesc=\"D\"/>\n";
+    }
+    int relation = 9000;
+    for (int link = 0; link < 6 + pick(10); ++link)
+    {
+        const int part = pick(parts);
+        // Now and then a file that is not in the file.
+        const std::string file = pick(7) == 0 ? id(7000 + link) : files[pick(static_cast<int>(files.size()))];
+        switch (pick(3))
+        {
+        case 0:
+            body += "<J2pbidti x-id=\"" + id(relation++) + "\" Class=\"j2PbiDti\" Left-r=\"" +
+                    (pick(8) == 0 ? id(8000 + link) : id(100 * part + 2)) + "\" Right-r=\"" + file +
+                    "\" Class1=\"j0PrtVer\" Class2=\"j0NXPrt\"/>\n";
+            break;
+        case 1:
+            body += "<J2attach x-id=\"" + id(relation++) + "\" Class=\"j2Attach\" Left-r=\"" +
+                    id(100 * part + 4) + "\" Right-r=\"" + file +
+                    "\" Class1=\"j0ProDoc\" Class2=\"j0NXPrt\" Tmatrix41=\"" + std::to_string(link) +
+                    "\"/>\n";
+            break;
+        default:
+            // Another part: a part is never its own child.
+            body += AssemblyRelation(relation++, 100 * part + 2,
+                                     100 * ((part + 1 + pick(parts - 1)) % parts) + 1);
+        }
+    }
+    return body;
+}
+} // namespace
+
+namespace
+{
+// Each relation links the nodes the structure's own look-up by id gives for its ends, or nothing when an end
+// has no node; in every father the links keep the order of their relations in the file.
+void ExpectLinksAsTheStructureFindsTheirEnds()
+{
+    AsmStruct& main = *AsmStruct::GetMainStruct();
+    const std::vector<ZynTSLEntity*>& entities = ZynTSLFile::GetInstance()->GetEntities();
+    std::map<ZynTSLEntity*, std::pair<AsmNode*, AsmNode*>> linked;
+    std::map<AsmNode*, std::vector<ZynTSLEntity*>> childOrder;
+    for (AsmNode* node : main.GetNodes())
+        for (AsmLink* link : node->ChildLinks())
+        {
+            EXPECT_TRUE(
+                linked.emplace(link->GetTslEntity(), std::pair(link->GetFather(), link->GetChild())).second);
+            childOrder[node].push_back(link->GetTslEntity());
+        }
+    std::map<AsmNode*, std::vector<ZynTSLEntity*>> expectedOrder;
+    for (ZynTSLEntity* entity : entities)
+    {
+        if (!entity->IsRelEntity() || !(entity->IsVersionToFileRelEntity() ||
+                                        entity->IsFolderToFileRelEntity() || entity->IsAssyRelEntity()))
+            continue;
+        AsmNode* father = nullptr;
+        AsmNode* child = nullptr;
+        ZynTSLImport::GetRelationNodes(entity, entities, father, child);
+        const auto found = linked.find(entity);
+        if (!father || !child)
+        {
+            EXPECT_EQ(found, linked.end()) << entity->GetPrefixedId();
+            continue;
+        }
+        ASSERT_NE(found, linked.end()) << entity->GetPrefixedId();
+        EXPECT_EQ(found->second.first, father) << entity->GetPrefixedId();
+        EXPECT_EQ(found->second.second, child) << entity->GetPrefixedId();
+        expectedOrder[father].push_back(entity);
+    }
+    EXPECT_EQ(childOrder, expectedOrder);
+}
+} // namespace
+
+// The links find their ends among the nodes the read made: each relation links the nodes the structure's own
+// look-up by id gives for its ends, or nothing when an end has no node; in every father the links keep the
+// order of their relations in the file.
+TEST_F(ZynTSLImportSetupTest, LinksJoinTheNodesTheStructureFindsByTheEndsIds)
+{
+    std::mt19937 random(1633);
+    for (int round = 0; round < 40; ++round)
+    {
+        SCOPED_TRACE(round);
+        ResetModel();
+        const std::string body = RandomStructure(random);
+        ASSERT_EQ(Read(body), "") << body;
+        ExpectLinksAsTheStructureFindsTheirEnds();
+    }
+}
+
+// Relations of one folder follow each other, of another folder in between, of a folder without a version
+// (each says so), and with the folder's id written otherwise: each links the version of its own folder.
+TEST_F(ZynTSLImportSetupTest, FolderRelationsLinkTheVersionOfTheirOwnFolder)
+{
+    const auto folder = [](int id, int version)
+    {
+        return "<J0prodoc x-id=\"ID" + std::to_string(id) + "\" Class=\"j0ProDoc\"/>\n" +
+               (version
+                    ? "<J2pprodc x-id=\"ID" + std::to_string(id + 1) + "\" Class=\"j2PProDc\" Left-r=\"ID" +
+                          std::to_string(version) + "\" Right-r=\"ID" + std::to_string(id) +
+                          "\" Class1=\"j0PrtVer\" Class2=\"j0ProDoc\"/>\n"
+                    : std::string());
+    };
+    const auto file = [](int id, const char* type, const char* className)
+    {
+        return "<" + std::string(type) + " x-id=\"ID" + std::to_string(id) + "\" Class=\"" + className +
+               "\" Relativepath=\"F" + std::to_string(id) + ".prt\" Dataitemdesc=\"D\"/>\n";
+    };
+    const auto attach = [](int id, const std::string& folderId, int fileId, const char* className)
+    {
+        return "<J2attach x-id=\"ID" + std::to_string(id) + "\" Class=\"j2Attach\" Left-r=\"" + folderId +
+               "\" Right-r=\"ID" + std::to_string(fileId) + "\" Class1=\"j0ProDoc\" Class2=\"" + className +
+               "\"/>\n";
+    };
+    std::string body = Part(1, "A") + Part(11, "B") + folder(20, 2) + folder(30, 12) + folder(40, 0);
+    for (int f = 0; f < 6; ++f)
+        body += file(100 + f, "J0nxprt", "j0NXPrt");
+    body += file(110, "J0note", "j0Note") + file(111, "J0note", "j0Note");
+    body += attach(200, "ID20", 100, "j0NXPrt") + attach(201, "ID20", 101, "j0NXPrt") +
+            attach(202, "ID30", 102, "j0NXPrt") + attach(203, "ID20", 103, "j0NXPrt") +
+            attach(204, "ID40", 110, "j0Note") + attach(205, "ID40", 111, "j0Note") +
+            attach(206, "id20", 104, "j0NXPrt") + attach(207, "ID30", 105, "j0NXPrt");
+    ASSERT_EQ(Read(body), "");
+    // Each relation of the folder without a version says so, in its turn.
+    const std::string said = "no (unique) father version entity for folder(?) entity ID40, relation = >ID";
+    const std::string log = Log();
+    EXPECT_NE(log.find(said + "204<"), std::string::npos);
+    EXPECT_LT(log.find(said + "204<"), log.find(said + "205<"));
+    ExpectLinksAsTheStructureFindsTheirEnds();
+    const std::vector<std::pair<const char*, const char*>> linked = {{"ID100", "ID2"},  {"ID101", "ID2"},
+                                                                     {"ID102", "ID12"}, {"ID103", "ID2"},
+                                                                     {"ID104", "ID2"},  {"ID105", "ID12"}};
+    for (const auto& [child, father] : linked)
+    {
+        AsmNode* node = Node(child);
+        ASSERT_NE(node, nullptr) << child;
+        ASSERT_EQ(node->GetNumFatherLinks(), 1) << child;
+        EXPECT_EQ((*node->FatherLinks().begin())->GetFather(), Node(father)) << child;
     }
 }
