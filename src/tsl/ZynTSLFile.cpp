@@ -214,19 +214,51 @@ void ZynTSLFile::SplitInLines(std::string text)
     }
     if (NumLineStarts() == 0)
         AddLineStart(base);
-    const std::size_t starts = NumLineStarts() + CountOf(std::string_view(m_inText).substr(base), '\n') + 1;
-    if (m_wideLineStarts)
-        m_lineStarts.reserve(starts);
-    else
-        m_narrowLineStarts.reserve(starts);
+    const char* const bytes = m_inText.data();
+    const std::size_t size = m_inText.size();
+    // The text streams from memory once: a part of it is counted, room is made for its line starts and its
+    // line feeds are found while it is in the cache. The room is made for the whole text at the density of
+    // lines seen so far, with a little to spare: a file of even lines is given its room once.
+    constexpr std::size_t kPart = std::size_t{1} << 16;
+    const std::size_t startsBefore = NumLineStarts();
+    std::size_t feedsSeen = 0;
+    for (std::size_t part = base; part < size; part += kPart)
+    {
+        const std::size_t partEnd = std::min(size, part + kPart);
+        feedsSeen += CountOf(std::string_view(bytes + part, partEnd - part), '\n');
+        // One more start where the last line has no line feed.
+        const std::size_t needed = startsBefore + feedsSeen + 1;
+        const std::size_t room = m_wideLineStarts ? m_lineStarts.capacity() : m_narrowLineStarts.capacity();
+        if (needed > room)
+        {
+            const double expected = static_cast<double>(feedsSeen) * static_cast<double>(size - base) /
+                                    static_cast<double>(partEnd - base);
+            const std::size_t wanted = std::max(
+                {needed, startsBefore + static_cast<std::size_t>(expected * 1.03) + 1, room + room / 4});
+            if (m_wideLineStarts)
+                m_lineStarts.reserve(wanted);
+            else
+                m_narrowLineStarts.reserve(wanted);
+        }
+        AddLineStartsOf(part, partEnd);
+    }
+    // Every kept line ends with a line feed, so the next line starts one past it.
+    if (size > base && bytes[size - 1] != '\n')
+    {
+        m_inText.push_back('\n');
+        AddLineStart(m_inText.size());
+    }
+}
+
+void ZynTSLFile::AddLineStartsOf(std::size_t begin, std::size_t end)
+{
     // A line is a few dozen bytes: the line feeds are looked for sixteen bytes at a time rather than with a
     // search per line.
     const char* const bytes = m_inText.data();
-    const std::size_t size = m_inText.size();
-    std::size_t pos = base;
+    std::size_t pos = begin;
 #if defined(__SSE2__)
     const __m128i feed = _mm_set1_epi8('\n');
-    for (; size - pos >= 16; pos += 16)
+    for (; end - pos >= 16; pos += 16)
     {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + pos));
         for (auto feeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, feed))); feeds;
@@ -234,15 +266,9 @@ void ZynTSLFile::SplitInLines(std::string text)
             AddLineStart(pos + static_cast<std::size_t>(__builtin_ctz(feeds)) + 1);
     }
 #endif
-    for (; pos < size; ++pos)
+    for (; pos < end; ++pos)
         if (bytes[pos] == '\n')
             AddLineStart(pos + 1);
-    // Every kept line ends with a line feed, so the next line starts one past it.
-    if (size > base && bytes[size - 1] != '\n')
-    {
-        m_inText.push_back('\n');
-        AddLineStart(m_inText.size());
-    }
 }
 
 std::size_t ZynTSLFile::CountOf(std::string_view text, char wanted)

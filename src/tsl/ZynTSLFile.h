@@ -132,6 +132,8 @@ private:
     std::string_view ChangedOrInLine(std::size_t index) const;
     void SetInLine(std::size_t index, std::string text);
     void SplitInLines(std::string text);
+    // Adds the start of the line after each line feed of the input text between begin and end.
+    void AddLineStartsOf(std::size_t begin, std::size_t end);
     // How often the byte occurs in the text.
     static std::size_t CountOf(std::string_view text, char wanted);
     // The scan of an entity line that traces every character, and the one that takes each name and value at
@@ -164,6 +166,14 @@ private:
     // text that may be read with it.
     static bool TakePlainPairs(std::string_view text, std::string_view readable,
                                std::vector<PlainPair>& pairs, bool& plainValues);
+    // Adds the pairs of an element from the rest of its first line (after the type) to its "/>" line, as
+    // TakePlainPairs would take them from each of its lines; index: the first line, made the "/>" line. False
+    // for an element of any other lines. The first takes them from the lines as they stand, the second from
+    // the text read where no line was changed, in one walk from at.
+    bool TakePlainLinePairs(std::string_view firstLineRest, std::size_t& index, std::vector<PlainPair>& pairs,
+                            bool& plainValues);
+    bool TakePlainElementPairs(const char* at, std::size_t& index, std::vector<PlainPair>& pairs,
+                               bool& plainValues);
     // The pairs of the element being scanned in place; kept for the next one.
     std::vector<PlainPair> m_plainPairs;
     // The line without its carriage return and surrounding blanks; asked for every line of every pass.
