@@ -241,6 +241,7 @@ void ZynTSLFile::SplitInLines(std::string text)
                 m_narrowLineStarts.reserve(wanted);
         }
         AddLineStartsOf(part, partEnd);
+        NoteBannersAndReturns(part, partEnd);
     }
     // Every kept line ends with a line feed, so the next line starts one past it.
     if (size > base && bytes[size - 1] != '\n')
@@ -269,6 +270,18 @@ void ZynTSLFile::AddLineStartsOf(std::size_t begin, std::size_t end)
     for (; pos < end; ++pos)
         if (bytes[pos] == '\n')
             AddLineStart(pos + 1);
+}
+
+void ZynTSLFile::NoteBannersAndReturns(std::size_t begin, std::size_t end)
+{
+    // A banner that starts before end is read on past it: no banner spans lines.
+    const std::string_view text(m_inText);
+    const std::string_view window = text.substr(begin, end - begin + kAuthorshipMark.size() - 1);
+    for (std::size_t pos = window.find(kAuthorshipMark); pos != std::string_view::npos && begin + pos < end;
+         pos = window.find(kAuthorshipMark, pos + 1))
+        m_bannerStarts.push_back(begin + pos);
+    m_inTextHasReturn =
+        m_inTextHasReturn || text.substr(begin, end - begin).find('\r') != std::string_view::npos;
 }
 
 std::size_t ZynTSLFile::CountOf(std::string_view text, char wanted)
@@ -301,11 +314,10 @@ void ZynTSLFile::DropEntityLineTexts()
 {
     if (m_debug || m_entityLines.empty())
         return;
-    // The text is searched for banners once instead of line by line (no banner spans lines); a line changed
-    // after the read is searched itself.
+    // The banners of the text were noted as it was split into lines; a line changed after the read is
+    // searched itself.
     std::vector<std::size_t> bannerLines;
-    for (std::size_t pos = m_inText.find(kAuthorshipMark); pos != std::string::npos;
-         pos = m_inText.find(kAuthorshipMark, pos + 1))
+    for (const std::size_t pos : m_bannerStarts)
         bannerLines.push_back(LineAt(pos));
     // The lines are asked in order: the next banner line is the one to look for.
     auto nextBanner = bannerLines.begin();
@@ -324,7 +336,7 @@ void ZynTSLFile::DropEntityLineTexts()
         if (changed)
             return InLine(index).ends_with('\r');
         const std::size_t end = LineStart(index + 1) - 1;
-        return end > LineStart(index) && m_inText[end - 1] == '\r';
+        return m_inTextHasReturn && end > LineStart(index) && m_inText[end - 1] == '\r';
     };
     // The kept text is far smaller than the input: its line starts are narrow. A line inside an entity keeps
     // at most two characters.
@@ -350,7 +362,7 @@ void ZynTSLFile::DropEntityLineTexts()
         for (std::size_t line = first; line < last; ++line)
         {
             const std::size_t end = lineStarts[line + 1] - 1;
-            if (end > lineStarts[line] && text[end - 1] == '\r')
+            if (m_inTextHasReturn && end > lineStarts[line] && text[end - 1] == '\r')
                 *out++ = '\r';
             *out++ = '\n';
             *start++ = static_cast<uint32_t>(out - kept.data());
@@ -394,6 +406,9 @@ void ZynTSLFile::DropEntityLineTexts()
     m_narrowLineStarts = std::move(starts);
     std::vector<std::size_t>().swap(m_lineStarts);
     m_wideLineStarts = false;
+    m_bannerStarts.clear();
+    m_inTextHasReturn = false;
+    NoteBannersAndReturns(0, m_inText.size());
     // No entity is retained after the scan: the look-up by line keeps no room to grow.
     m_entityLines.shrink_to_fit();
 }

@@ -219,6 +219,13 @@ private:
     std::vector<std::size_t> m_lineStarts;
     bool m_wideLineStarts = false;
     std::map<std::size_t, std::string> m_changedLines;
+    // Noted for the input text while it is split into lines or made anew, so that dropping the entities'
+    // lines does not read it all again: where its authorship banners start, and whether it holds a carriage
+    // return at all.
+    std::vector<std::size_t> m_bannerStarts;
+    bool m_inTextHasReturn = false;
+    // Notes the banners and carriage returns of the input text from begin to end.
+    void NoteBannersAndReturns(std::size_t begin, std::size_t end);
     std::vector<ZynTSLEntity*> m_addtlEntities;
     std::vector<ZynTSLEntity*> m_entities;
     // The retained entities with their first and last lines, in the order of the file: both lines grow

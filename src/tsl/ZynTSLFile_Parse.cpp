@@ -271,7 +271,6 @@ bool ZynTSLFile::ScanPlainElement(std::string_view firstLine, bool registered, s
     std::vector<PlainPair>& pairs = m_plainPairs;
     pairs.clear();
     bool plainValues = true;
-    // The bytes around the lines that may be read with them: the whole text while no line was changed.
     if (type.empty() || !IsAttributeName(type) || type.starts_with("osb"))
         return false;
     // The lines up to the one that closes the element hold nothing but pairs. Unchanged lines are scanned in
