@@ -125,22 +125,11 @@ TEST_F(ZynTSLFilePatchTest, SuppressedEntityDisappearsWithItsRelation)
 TEST_F(ZynTSLFilePatchTest, DroppedEntityLinesWriteTheSameFile)
 {
     const std::vector<std::string> body = {
-        "<J0prtver x-id=\"ID2001\"",
-        "  Class=\"j0PrtVer\"",
-        "  Nomenclature=\"Bolt &lt;M8&gt;\"",
-        "  J0destablist-r=\"ID2002\"",
-        "/>",
-        "<osb:ctn x-id=\"ID2002\" ctype=\"osb:ctn[]\">",
-        "  <c>ID2003</c>",
-        "</osb:ctn>",
-        "<osb:string x-id=\"ID2003\" val=\"T1\"/>",
-        "stray text",
-        "",
-        "<J0prtmst x-id=\"ID2004\"",
-        "  Partnumber=\"A\"",
-        "  Nomenclature=\"File written by kolvat\"",
-        "</J0prtmst>",
-        "<!-- a note -->",
+        "<J0prtver x-id=\"ID2001\"", "  Class=\"j0PrtVer\"", "  Nomenclature=\"Bolt &lt;M8&gt;\"",
+        "  J0destablist-r=\"ID2002\"", "/>", "<osb:ctn x-id=\"ID2002\" ctype=\"osb:ctn[]\">", "  <c>ID2003</c>",
+        "</osb:ctn>", "<osb:string x-id=\"ID2003\" val=\"T1\"/>", "stray text", "",
+        "<J0prtmst x-id=\"ID2004\"", "  Partnumber=\"A\"", "  Nomenclature=\"File written by kolvat\"",
+        "</J0prtmst>", "<!-- a note -->",
         "<Itemrev x-id=\"ID2005\" Class=\"ItemRev\" Left-r=\"ID2004\" Right-r=\"ID2001\" Class1=\"j0PrtMst\" "
         "Class2=\"j0PrtVer\"/>"};
     const struct
