@@ -39,12 +39,6 @@ ZynTSLAttrValue& ZynTSLAttrValue::operator=(ZynTSLAttrValue&& other) noexcept
     return *this;
 }
 
-ZynTSLAttrValue& ZynTSLAttrValue::operator=(std::string_view text)
-{
-    Assign(text);
-    return *this;
-}
-
 void ZynTSLAttrValue::SetSize(std::size_t size) noexcept
 {
     if (!OnHeap())

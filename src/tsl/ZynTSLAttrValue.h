@@ -21,7 +21,19 @@ public:
     ZynTSLAttrValue(ZynTSLAttrValue&& other) noexcept;
     ZynTSLAttrValue& operator=(const ZynTSLAttrValue& other);
     ZynTSLAttrValue& operator=(ZynTSLAttrValue&& other) noexcept;
-    ZynTSLAttrValue& operator=(std::string_view text);
+    // A read sets most values, short ones, on values that hold their text in place: those are set where they
+    // lie without a call.
+    ZynTSLAttrValue& operator=(std::string_view text)
+    {
+        if (text.size() <= kInline && !OnHeap())
+        {
+            std::memmove(mBytes, text.data(), text.size());
+            mTag = static_cast<uint8_t>(text.size());
+        }
+        else
+            Assign(text);
+        return *this;
+    }
     ~ZynTSLAttrValue() { Release(); }
 
     std::string_view View() const noexcept

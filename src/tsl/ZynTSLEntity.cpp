@@ -357,6 +357,28 @@ void ZynTSLEntity::SetId(const std::string& id, int update)
     }
 }
 
+void ZynTSLEntity::SetReadId(std::string_view id)
+{
+    // A file's ids are "ID" and a number as it is written: such an id enters the look-up by its number, as
+    // SetId would enter it, without the texts SetId makes on the way. Any other id, and a traced entity or a
+    // copy, takes the way of SetId.
+    const std::size_t prefix = id.starts_with("ID") || id.starts_with("id") ? 2 : 0;
+    const std::optional<uint64_t> number = ZynTSLDecimalValue(id.substr(prefix));
+    if (mDebug || !mCanonical || !number)
+    {
+        SetId(std::string(id), 0);
+        return;
+    }
+    Withdraw();
+    mId.assign(id.substr(prefix));
+    static const std::size_t inPlace = std::string().capacity();
+    if (mId.capacity() > inPlace && mId.size() <= inPlace)
+        mId.shrink_to_fit();
+    PrefixedIds().AtNumber(*number) = this;
+    ++sPrefixedIdChanges;
+    mRegistered = true;
+}
+
 std::string ZynTSLEntity::GetPrefixedIdForOutput() const
 {
     const std::string prefixed = GetPrefixedId();

@@ -340,6 +340,8 @@ private:
     const Attr* FindSpelled(std::string_view spelling) const;
     // The attribute whose name is the kept copy key, or null.
     const Attr* FindKept(NameNumber key) const;
+    // Sets the id read from a file, as SetId(id, 0) would.
+    void SetReadId(std::string_view id);
     // Sets a read value under the kept name, in the attribute found under it (null: a new one).
     void SetKeptReadAttrVal(Attr* attr, NameNumber kept, std::string_view value);
     // Sets the value (a new attribute gets the encoding) and gives the attribute. adding: the name is most

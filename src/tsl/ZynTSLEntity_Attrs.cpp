@@ -703,7 +703,7 @@ void ZynTSLEntity::SetReadAttrVal(const std::string& name, std::string_view valu
         return;
     }
     if (name == "x-id")
-        SetId(std::string(value), 0);
+        SetReadId(value);
     SetKeptReadAttrVal(const_cast<Attr*>(FindKept(kept)), kept, value);
 }
 
@@ -761,7 +761,7 @@ void ZynTSLEntity::SetReadAttrVals(std::span<const ReadPair> pairs)
             continue;
         }
         if (pair.name == "x-id")
-            SetId(std::string(pair.value), 0);
+            SetReadId(pair.value);
         const uint64_t keptMark = mark(kept);
         SetKeptReadAttrVal(marks & keptMark ? const_cast<Attr*>(FindKept(kept)) : nullptr, kept, pair.value);
         marks |= keptMark;

@@ -214,19 +214,52 @@ void ZynTSLFile::SplitInLines(std::string text)
     }
     if (NumLineStarts() == 0)
         AddLineStart(base);
-    const std::size_t starts = NumLineStarts() + CountOf(std::string_view(m_inText).substr(base), '\n') + 1;
-    if (m_wideLineStarts)
-        m_lineStarts.reserve(starts);
-    else
-        m_narrowLineStarts.reserve(starts);
+    const char* const bytes = m_inText.data();
+    const std::size_t size = m_inText.size();
+    // The text streams from memory once: a part of it is counted, room is made for its line starts and its
+    // line feeds are found while it is in the cache. The room is made for the whole text at the density of
+    // lines seen so far, with a little to spare: a file of even lines is given its room once.
+    constexpr std::size_t kPart = std::size_t{1} << 16;
+    const std::size_t startsBefore = NumLineStarts();
+    std::size_t feedsSeen = 0;
+    for (std::size_t part = base; part < size; part += kPart)
+    {
+        const std::size_t partEnd = std::min(size, part + kPart);
+        feedsSeen += CountOf(std::string_view(bytes + part, partEnd - part), '\n');
+        // One more start where the last line has no line feed.
+        const std::size_t needed = startsBefore + feedsSeen + 1;
+        const std::size_t room = m_wideLineStarts ? m_lineStarts.capacity() : m_narrowLineStarts.capacity();
+        if (needed > room)
+        {
+            const double expected = static_cast<double>(feedsSeen) * static_cast<double>(size - base) /
+                                    static_cast<double>(partEnd - base);
+            const std::size_t wanted = std::max(
+                {needed, startsBefore + static_cast<std::size_t>(expected * 1.03) + 1, room + room / 4});
+            if (m_wideLineStarts)
+                m_lineStarts.reserve(wanted);
+            else
+                m_narrowLineStarts.reserve(wanted);
+        }
+        AddLineStartsOf(part, partEnd);
+        NoteBannersAndReturns(part, partEnd);
+    }
+    // Every kept line ends with a line feed, so the next line starts one past it.
+    if (size > base && bytes[size - 1] != '\n')
+    {
+        m_inText.push_back('\n');
+        AddLineStart(m_inText.size());
+    }
+}
+
+void ZynTSLFile::AddLineStartsOf(std::size_t begin, std::size_t end)
+{
     // A line is a few dozen bytes: the line feeds are looked for sixteen bytes at a time rather than with a
     // search per line.
     const char* const bytes = m_inText.data();
-    const std::size_t size = m_inText.size();
-    std::size_t pos = base;
+    std::size_t pos = begin;
 #if defined(__SSE2__)
     const __m128i feed = _mm_set1_epi8('\n');
-    for (; size - pos >= 16; pos += 16)
+    for (; end - pos >= 16; pos += 16)
     {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + pos));
         for (auto feeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, feed))); feeds;
@@ -234,15 +267,21 @@ void ZynTSLFile::SplitInLines(std::string text)
             AddLineStart(pos + static_cast<std::size_t>(__builtin_ctz(feeds)) + 1);
     }
 #endif
-    for (; pos < size; ++pos)
+    for (; pos < end; ++pos)
         if (bytes[pos] == '\n')
             AddLineStart(pos + 1);
-    // Every kept line ends with a line feed, so the next line starts one past it.
-    if (size > base && bytes[size - 1] != '\n')
-    {
-        m_inText.push_back('\n');
-        AddLineStart(m_inText.size());
-    }
+}
+
+void ZynTSLFile::NoteBannersAndReturns(std::size_t begin, std::size_t end)
+{
+    // A banner that starts before end is read on past it: no banner spans lines.
+    const std::string_view text(m_inText);
+    const std::string_view window = text.substr(begin, end - begin + kAuthorshipMark.size() - 1);
+    for (std::size_t pos = window.find(kAuthorshipMark); pos != std::string_view::npos && begin + pos < end;
+         pos = window.find(kAuthorshipMark, pos + 1))
+        m_bannerStarts.push_back(begin + pos);
+    m_inTextHasReturn =
+        m_inTextHasReturn || text.substr(begin, end - begin).find('\r') != std::string_view::npos;
 }
 
 std::size_t ZynTSLFile::CountOf(std::string_view text, char wanted)
@@ -275,11 +314,10 @@ void ZynTSLFile::DropEntityLineTexts()
 {
     if (m_debug || m_entityLines.empty())
         return;
-    // The text is searched for banners once instead of line by line (no banner spans lines); a line changed
-    // after the read is searched itself.
+    // The banners of the text were noted as it was split into lines; a line changed after the read is
+    // searched itself.
     std::vector<std::size_t> bannerLines;
-    for (std::size_t pos = m_inText.find(kAuthorshipMark); pos != std::string::npos;
-         pos = m_inText.find(kAuthorshipMark, pos + 1))
+    for (const std::size_t pos : m_bannerStarts)
         bannerLines.push_back(LineAt(pos));
     // The lines are asked in order: the next banner line is the one to look for.
     auto nextBanner = bannerLines.begin();
@@ -298,7 +336,7 @@ void ZynTSLFile::DropEntityLineTexts()
         if (changed)
             return InLine(index).ends_with('\r');
         const std::size_t end = LineStart(index + 1) - 1;
-        return end > LineStart(index) && m_inText[end - 1] == '\r';
+        return m_inTextHasReturn && end > LineStart(index) && m_inText[end - 1] == '\r';
     };
     // The kept text is far smaller than the input: its line starts are narrow. A line inside an entity keeps
     // at most two characters.
@@ -324,7 +362,7 @@ void ZynTSLFile::DropEntityLineTexts()
         for (std::size_t line = first; line < last; ++line)
         {
             const std::size_t end = lineStarts[line + 1] - 1;
-            if (end > lineStarts[line] && text[end - 1] == '\r')
+            if (m_inTextHasReturn && end > lineStarts[line] && text[end - 1] == '\r')
                 *out++ = '\r';
             *out++ = '\n';
             *start++ = static_cast<uint32_t>(out - kept.data());
@@ -368,6 +406,9 @@ void ZynTSLFile::DropEntityLineTexts()
     m_narrowLineStarts = std::move(starts);
     std::vector<std::size_t>().swap(m_lineStarts);
     m_wideLineStarts = false;
+    m_bannerStarts.clear();
+    m_inTextHasReturn = false;
+    NoteBannersAndReturns(0, m_inText.size());
     // No entity is retained after the scan: the look-up by line keeps no room to grow.
     m_entityLines.shrink_to_fit();
 }

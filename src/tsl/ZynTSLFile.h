@@ -132,6 +132,8 @@ private:
     std::string_view ChangedOrInLine(std::size_t index) const;
     void SetInLine(std::size_t index, std::string text);
     void SplitInLines(std::string text);
+    // Adds the start of the line after each line feed of the input text between begin and end.
+    void AddLineStartsOf(std::size_t begin, std::size_t end);
     // How often the byte occurs in the text.
     static std::size_t CountOf(std::string_view text, char wanted);
     // The scan of an entity line that traces every character, and the one that takes each name and value at
@@ -164,6 +166,14 @@ private:
     // text that may be read with it.
     static bool TakePlainPairs(std::string_view text, std::string_view readable,
                                std::vector<PlainPair>& pairs, bool& plainValues);
+    // Adds the pairs of an element from the rest of its first line (after the type) to its "/>" line, as
+    // TakePlainPairs would take them from each of its lines; index: the first line, made the "/>" line. False
+    // for an element of any other lines. The first takes them from the lines as they stand, the second from
+    // the text read where no line was changed, in one walk from at.
+    bool TakePlainLinePairs(std::string_view firstLineRest, std::size_t& index, std::vector<PlainPair>& pairs,
+                            bool& plainValues);
+    bool TakePlainElementPairs(const char* at, std::size_t& index, std::vector<PlainPair>& pairs,
+                               bool& plainValues);
     // The pairs of the element being scanned in place; kept for the next one.
     std::vector<PlainPair> m_plainPairs;
     // The line without its carriage return and surrounding blanks; asked for every line of every pass.
@@ -209,6 +219,13 @@ private:
     std::vector<std::size_t> m_lineStarts;
     bool m_wideLineStarts = false;
     std::map<std::size_t, std::string> m_changedLines;
+    // Noted for the input text while it is split into lines or made anew, so that dropping the entities'
+    // lines does not read it all again: where its authorship banners start, and whether it holds a carriage
+    // return at all.
+    std::vector<std::size_t> m_bannerStarts;
+    bool m_inTextHasReturn = false;
+    // Notes the banners and carriage returns of the input text from begin to end.
+    void NoteBannersAndReturns(std::size_t begin, std::size_t end);
     std::vector<ZynTSLEntity*> m_addtlEntities;
     std::vector<ZynTSLEntity*> m_entities;
     // The retained entities with their first and last lines, in the order of the file: both lines grow

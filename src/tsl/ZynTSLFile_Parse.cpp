@@ -45,12 +45,16 @@ struct ValueBits
     unsigned unplain;
 };
 #if defined(__SSE2__)
-ValueBits ValueBitsOf(const char* at)
+// atFeed: a line feed stops as well.
+ValueBits ValueBitsOf(const char* at, bool atFeed)
 {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     const auto is = [&bytes](char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
+    __m128i stops = _mm_or_si128(is('"'), is('<'));
+    if (atFeed)
+        stops = _mm_or_si128(stops, is('\n'));
     // Bytes above ASCII have their top bit set.
-    return {static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(is('"'), is('<')))),
+    return {static_cast<unsigned>(_mm_movemask_epi8(stops)),
             static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(is('&'), bytes)))};
 }
 
@@ -92,10 +96,12 @@ const char* NameEnd(const char* at, const char* const end, const char* const rea
     return std::min(at, end);
 }
 
-// The first '"' or '<' from at on (end when there is none); plain turns false when a byte before it is '&' or
-// above ASCII. Values are scanned for every pair of a file: the bytes are looked at sixteen at a time, the
-// last ones read with the bytes before them when the text from begin on holds sixteen, never past end.
-const char* ValueStop(const char* const begin, const char* at, const char* const end, bool& plain)
+// The first '"' or '<' from at on (end when there is none), or a line feed when atFeed; plain turns false
+// when a byte before it is '&' or above ASCII. Values are scanned for every pair of a file: the bytes are
+// looked at sixteen at a time, the last ones read with the bytes before them when the text from begin on
+// holds sixteen, never past end.
+const char* ValueStop(const char* const begin, const char* at, const char* const end, bool& plain,
+                      bool atFeed = false)
 {
 #if defined(__SSE2__)
     while (at < end && end - begin >= 16)
@@ -103,7 +109,7 @@ const char* ValueStop(const char* const begin, const char* at, const char* const
         // Sixteen bytes from at, or the last sixteen with the bytes before at shifted out.
         const std::ptrdiff_t left = end - at;
         const int skipped = left >= 16 ? 0 : static_cast<int>(16 - left);
-        const ValueBits bits = ValueBitsOf(at - skipped);
+        const ValueBits bits = ValueBitsOf(at - skipped, atFeed);
         const unsigned stops = bits.stops >> skipped;
         const unsigned unplain = bits.unplain >> skipped;
         if (stops)
@@ -118,7 +124,7 @@ const char* ValueStop(const char* const begin, const char* at, const char* const
     for (; at < end; ++at)
     {
         const auto c = static_cast<unsigned char>(*at);
-        if (c == '"' || c == '<')
+        if (c == '"' || c == '<' || (atFeed && c == '\n'))
             return at;
         plain = plain && c != '&' && c < 0x80;
     }
@@ -265,24 +271,14 @@ bool ZynTSLFile::ScanPlainElement(std::string_view firstLine, bool registered, s
     std::vector<PlainPair>& pairs = m_plainPairs;
     pairs.clear();
     bool plainValues = true;
-    // The bytes around the lines that may be read with them: the whole text while no line was changed.
-    const std::string_view readable = m_changedLines.empty() ? std::string_view(m_inText) : firstLine;
-    if (type.empty() || !IsAttributeName(type) || type.starts_with("osb") ||
-        !TakePlainPairs(rest.substr(type.size()), readable, pairs, plainValues))
+    if (type.empty() || !IsAttributeName(type) || type.starts_with("osb"))
         return false;
-    // The lines up to the one that closes the element hold nothing but pairs.
-    std::size_t index = lastIndex + 1;
-    for (;; ++index)
-    {
-        if (index >= NumInLines())
-            return false;
-        const std::string_view line = TrimmedInLine(index);
-        if (line == "/>")
-            break;
-        if (line.empty() ||
-            !TakePlainPairs(line, m_changedLines.empty() ? readable : line, pairs, plainValues))
-            return false;
-    }
+    // The lines up to the one that closes the element hold nothing but pairs. Unchanged lines are scanned in
+    // one walk over the text read.
+    std::size_t index = lastIndex;
+    if (!(m_changedLines.empty() ? TakePlainElementPairs(rest.data() + type.size(), index, pairs, plainValues)
+                                 : TakePlainLinePairs(rest.substr(type.size()), index, pairs, plainValues)))
+        return false;
     thread_local std::string name;
     name.assign(type);
     if (!registered && !ZynTSLTypeUtils::IsRegisteredEntityType(name))
@@ -339,6 +335,71 @@ bool ZynTSLFile::TakesPairsAsRead(const std::vector<PlainPair>& pairs, bool plai
     for (; idNames > 0; --idNames)
         ZynTSLTypeUtils::SpellIdName();
     return true;
+}
+
+bool ZynTSLFile::TakePlainLinePairs(std::string_view firstLineRest, std::size_t& index,
+                                    std::vector<PlainPair>& pairs, bool& plainValues)
+{
+    if (!TakePlainPairs(firstLineRest, firstLineRest, pairs, plainValues))
+        return false;
+    for (++index;; ++index)
+    {
+        if (index >= NumInLines())
+            return false;
+        const std::string_view line = TrimmedInLine(index);
+        if (line == "/>")
+            return true;
+        if (line.empty() || !TakePlainPairs(line, line, pairs, plainValues))
+            return false;
+    }
+}
+
+bool ZynTSLFile::TakePlainElementPairs(const char* at, std::size_t& index, std::vector<PlainPair>& pairs,
+                                       bool& plainValues)
+{
+    // Every line of the text ends with a line feed, so a line's bytes are read up to it without a bound. A
+    // line ends at its line feed or at a carriage return right before it: the blanks and that carriage
+    // return are what trimming takes off a line.
+    const char* const begin = m_inText.data();
+    const char* const end = begin + m_inText.size();
+    const auto skipBlanks = [](const char* from)
+    {
+        while (*from == ' ')
+            ++from;
+        return from;
+    };
+    const auto endsLine = [](const char* from)
+    { return *from == '\n' || (from[0] == '\r' && from[1] == '\n'); };
+    for (bool firstLine = true;; firstLine = false)
+    {
+        at = skipBlanks(at);
+        if (!firstLine)
+        {
+            if (at[0] == '/' && at[1] == '>')
+                return endsLine(skipBlanks(at + 2));
+            // A line of blanks only is not one of pairs.
+            if (endsLine(at))
+                return false;
+        }
+        while (!endsLine(at))
+        {
+            const char* const nameEnd = NameEnd(at, end, end);
+            if (nameEnd == at || nameEnd[0] != '=' || nameEnd[1] != '"')
+                return false;
+            const char* const open = nameEnd + 2;
+            const char* const close = ValueStop(begin, open, end, plainValues, true);
+            // A value with '<' might close the element and one that runs on past its line is joined: the
+            // joined line decides.
+            if (close == end || *close != '"' || (close[1] != ' ' && !endsLine(close + 1)))
+                return false;
+            pairs.push_back({std::string_view(at, static_cast<std::size_t>(nameEnd - at)),
+                             std::string_view(open, static_cast<std::size_t>(close - open))});
+            at = skipBlanks(close + 1);
+        }
+        at += *at == '\r' ? 2 : 1;
+        if (++index >= NumInLines())
+            return false;
+    }
 }
 
 bool ZynTSLFile::TakePlainPairs(std::string_view text, std::string_view readable,

@@ -66,6 +66,9 @@ public:
         return it->second;
     }
 
+    // operator[] of the prefix and the number as it is written, without the text.
+    Value& AtNumber(uint64_t number) { return Numbered(number); }
+
     void Erase(std::string_view key)
     {
         if (const std::optional<uint64_t> number = Number(key))

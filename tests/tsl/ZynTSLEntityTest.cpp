@@ -921,3 +921,68 @@ TEST_F(ZynTSLEntityTest, ReadPairsSetTogetherAreThePairsSetOneByOne)
     }
     ZynTSLTypeUtils::SetTslification(1);
 }
+
+// An id read from a file is set as SetId sets it: the same id, prefixed id and number, found under the same
+// keys, the same entity found under the unknown id, and the look-up's count moved as often; over an id set
+// before and on a copy as well.
+TEST_F(ZynTSLEntityTest, AnIdReadIsSetAsSetIdSetsIt)
+{
+    const std::string ids[] = {"ID0",
+                               "ID007",
+                               "ID2147483647",
+                               "ID2147483648",
+                               "ID123456789012345678901234",
+                               "id12",
+                               "12",
+                               "0",
+                               "IDX1",
+                               "ID",
+                               "",
+                               "Id5",
+                               "ID-5",
+                               "ID5 ",
+                               "ID999999999999999999"};
+    struct Picture
+    {
+        std::string id;
+        std::string prefixed;
+        int number;
+        bool found;
+        bool foundBefore;
+        bool foundUnknown;
+        uint64_t moves;
+        bool operator==(const Picture&) const = default;
+    };
+    const std::string unknown = "ID<unknown tsl entity ID>";
+    for (const bool copy : {false, true})
+        for (const bool before : {false, true})
+            for (const std::string& id : ids)
+            {
+                SCOPED_TRACE(id + (before ? " over ID31" : "") + (copy ? " on a copy" : ""));
+                const auto set = [&](bool read)
+                {
+                    ZynTSLEntity::ResetForTests();
+                    // Made first, the other entity holds the unknown id until the entity takes it.
+                    auto other = std::make_unique<ZynTSLEntity>("J0prtver", TSL_ENTITY_SOURCE_INFILE);
+                    auto entity = std::make_unique<ZynTSLEntity>("J0prtver", TSL_ENTITY_SOURCE_INFILE);
+                    if (before)
+                        entity->SetId("ID31", 0);
+                    if (copy)
+                        entity = std::make_unique<ZynTSLEntity>(*entity);
+                    const uint64_t start = ZynTSLEntity::GetPrefixedIdChanges();
+                    if (read)
+                        entity->SetReadAttrVal("x-id", id);
+                    else
+                        entity->SetId(id, 0);
+                    return Picture{entity->GetId(),
+                                   entity->GetPrefixedId(),
+                                   entity->GetNumericId(),
+                                   ZynTSLEntity::FindRegisteredPrefixedId(entity->GetPrefixedId()) ==
+                                       entity.get(),
+                                   ZynTSLEntity::FindRegisteredPrefixedId("ID31") != nullptr,
+                                   ZynTSLEntity::FindRegisteredPrefixedId(unknown) != nullptr,
+                                   ZynTSLEntity::GetPrefixedIdChanges() - start};
+                };
+                EXPECT_TRUE(set(true) == set(false));
+            }
+}

@@ -182,3 +182,63 @@ TEST_F(ZynTSLFilePatchTest, DroppedEntityLinesWriteTheSameFile)
         EXPECT_EQ(logs[0].find("Could not adjust"), std::string::npos) << c.name;
     }
 }
+
+// The banners and carriage returns of a long text are noted part by part as it is split into lines: a banner
+// that a value holds across the end of a part, and carriage returns only far into the text, still keep the
+// dropped lines writing the same file.
+TEST_F(ZynTSLFilePatchTest, DroppedEntityLinesOfALongTextWriteTheSameFile)
+{
+    constexpr std::size_t kPart = std::size_t{1} << 16;
+    const std::string banner = "File written by kolvat";
+    const auto body = [&](std::size_t pad)
+    {
+        return std::vector<std::string>{std::string(pad, 'x'),  "<J0prtmst x-id=\"ID2004\"",
+                                        "  Partnumber=\"A\"",   "  Nomenclature=\"" + banner + "\"",
+                                        "</J0prtmst>",          "<J0prtver x-id=\"ID2001\"",
+                                        "  Class=\"j0PrtVer\"", "/>"};
+    };
+    // The value holds the file's only banner.
+    const auto textOf = [&](std::size_t pad)
+    {
+        std::string text = TslText(body(pad));
+        return text.replace(text.find("File written by Tessal server"), 29, "Written elsewhere");
+    };
+    const std::size_t unpadded = textOf(0).find(banner);
+    for (const bool crFarIn : {false, true})
+        for (std::size_t before = 0; before <= banner.size() + 1; ++before)
+        {
+            SCOPED_TRACE(testing::Message() << crFarIn << " " << before);
+            std::string text = textOf(kPart - before - unpadded);
+            ASSERT_EQ(text.find(banner), kPart - before);
+            // A carriage return only on the line that ends the element after the banner.
+            if (crFarIn)
+                text.insert(text.find("\n", text.find("</J0prtmst>")), "\r");
+            const std::string path = folder.Write("in.tsl", text);
+            std::string written[2];
+            std::string logs[2];
+            for (int drop = 0; drop <= 1; ++drop)
+            {
+                ZynTSLFile::ResetForTests();
+                ZynTSLEntityGrid::ResetForTests();
+                ZynTSLEntity::ResetForTests();
+                const std::string out = folder.File("out.tsl");
+                ZynTSLFile* file = Read(path, out);
+                ASSERT_EQ(file->GetEntities().size(), 2u);
+                if (drop)
+                    file->DropEntityLineTexts();
+                ZynTSLEntity::SetSerializationMode(TSL_SERIALIZATION_FINAL_OUTPUT);
+                file->WriteOutFile();
+                ZynTSLEntity::SetSerializationMode(TSL_SERIALIZATION_UNDEFINED);
+                written[drop] = ReadWholeFile(out);
+                // This read's lines, without the warning the first read of the process gives.
+                std::string log = Log().substr(Log().rfind("Opening  input tsl file"));
+                const std::string once = "@@ WARNING : Called Tslify for x-id\n";
+                if (const std::size_t at = log.find(once); at != std::string::npos)
+                    log.erase(at, once.size());
+                logs[drop] = log;
+            }
+            EXPECT_EQ(written[1], written[0]);
+            EXPECT_EQ(logs[1], logs[0]);
+            EXPECT_EQ(logs[0].find("Could not adjust"), std::string::npos);
+        }
+}

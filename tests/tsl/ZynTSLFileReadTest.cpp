@@ -530,3 +530,117 @@ TEST_F(ZynTSLFileReadTest, LinesOfEveryLengthKeepTheLinesOfTheElementsAfterThem)
                 EXPECT_EQ(file->HasError(), 0);
             }
 }
+
+// A plain element is read straight from the text as the way that joins its lines reads it (the way every
+// element takes while the scan is traced), and its id as the traced entity sets it: the same entities with
+// the same ids, attributes, lines and errors, whatever blanks, carriage returns, references, non-ASCII bytes
+// or broken pairs its lines hold.
+TEST_F(ZynTSLFileReadTest, PlainElementsReadAsTheirJoinedLines)
+{
+    const std::vector<std::vector<std::string>> elements = {
+        {"<J0prtmst x-id=\"ID7\"", "  Partnumber=\"P\"", "  Nomenclature=\"N\"", "/>"},
+        {"<J0prtmst x-id=\"ID7\"   ", "  Partnumber=\"P\"   ", "   />   "},
+        {"<J0prtmst x-id=\"ID7\" \r", "  Partnumber=\"P\" \r", "/> \r"},
+        {"<J0prtmst x-id=\"ID7\"", "  Partnumber=\"P\"\r\r", "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "  Partnumber=\"P\" \r ", "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "  Partnumber=\"a\rb\"", "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "\r  Partnumber=\"P\"", "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "\r", "  Partnumber=\"P\"", "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "   ", "  Partnumber=\"P\"", "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "  Partnumber=\"P\"", "/>\r\r"},
+        {"<J0prtmst x-id=\"ID7\"", "  Partnumber=\"P\"", "/> x"},
+        {"<J0prtmst x-id=\"ID7\"", "  Partnumber=\"P\"", "/>/>"},
+        {"<J0prtmst x-id=\"ID7\"", "  Partnumber=\"P\"/>"},
+        {"<J0prtmst", "  x-id=\"ID7\"", "  Partnumber=\"P\"", "/>"},
+        {"<J0prtmst\r", "  x-id=\"ID7\" Partnumber=\"P\"", "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "  Partnumber=\"P", "  Q\"", "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "  Partnumber=\"0123456789abcdefghijklmnop", "qrstuvwxyz\"", "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "  Partnumber=\"P", "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "  Partnumber=", "\"P\"", "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "  Partnumber", "=\"P\"", "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "  Partnumber=\"a&amp;b &lt;c&gt; &#65;&#x42;\"", "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "  Partnumber=\"\xC3\x84\xC3\xB6\"",
+         "  Nomenclature=\"0123456789abcdef\xE2\x82\xAC\"", "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "  Partnumber=\"\"", "  Nomenclature=\"\" Obid=\"\"", "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "  Partnumber=\"a<b\"", "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "  Partnumber=\"P\">", "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "  Partnumber=\"P\"", "  Partnumber=\"Q\" Partnumber=\"R\"", "/>"},
+        // The element runs into the lines after it.
+        {"<J0prtmst x-id=\"ID7\"", "  Partnumber=\"P\""},
+        {"<J0prtmst x-id=\"ID7\"", "  Partnumber=\"P\"", "<J0prtmst x-id=\"ID8\"", "/>"},
+        // Ids at the edges of what a number holds and ids that are no number.
+        {"<J0prtmst x-id=\"ID0\"", "/>"},
+        {"<J0prtmst x-id=\"ID007\"", "/>"},
+        {"<J0prtmst x-id=\"ID2147483647\"", "/>"},
+        {"<J0prtmst x-id=\"ID2147483648\"", "/>"},
+        {"<J0prtmst x-id=\"ID123456789012345678901234\"", "/>"},
+        {"<J0prtmst x-id=\"id12\"", "/>"},
+        {"<J0prtmst x-id=\"12\"", "/>"},
+        {"<J0prtmst x-id=\"IDX1\"", "/>"},
+        {"<J0prtmst x-id=\"ID\"", "/>"},
+        {"<J0prtmst x-id=\"\"", "/>"},
+        {"<J0prtmst Partnumber=\"no id\"", "/>"},
+        {"<J0prtmst x-id=\"ID7\"", "  x-id=\"ID9\"", "/>"},
+    };
+    struct Picture
+    {
+        bool refused;
+        int error;
+        std::vector<std::string> ids;
+        std::vector<bool> found;
+        std::vector<int> numbers;
+        std::vector<std::map<int, std::string>> names;
+        std::vector<std::map<std::string, std::string>> values;
+        std::vector<std::pair<int, int>> lines;
+        bool operator==(const Picture&) const = default;
+    };
+    const auto read = [this](const std::string& text, const std::string& switches)
+    {
+        ZynTSLFile::ResetModelForTests();
+        SetTestSwitches(switches);
+        Picture picture{};
+        try
+        {
+            Read(folder.Write("lines.tsl", text));
+        }
+        catch (const ZynError&)
+        {
+            picture.refused = true;
+        }
+        SetTestSwitches("");
+        ZynTSLFile* file = ZynTSLFile::GetInstance();
+        picture.error = file->HasError();
+        for (ZynTSLEntity* entity : file->GetEntities())
+        {
+            picture.ids.push_back(entity->GetPrefixedId());
+            picture.found.push_back(ZynTSLEntity::FindRegisteredPrefixedId(entity->GetPrefixedId()) ==
+                                    entity);
+            picture.numbers.push_back(entity->GetNumericId());
+            picture.names.push_back(entity->GetAttrNamesByPosition());
+            picture.values.push_back(entity->GetAttributes());
+            int start = 0;
+            while (start < 40 && file->GetEntityAtLine(start, 1) != entity)
+                ++start;
+            int end = 0;
+            while (end < 40 && file->GetEntityAtLine(end, 0) != entity)
+                ++end;
+            picture.lines.emplace_back(start, end);
+        }
+        return picture;
+    };
+    for (const std::string eol : {"\n", "\r\n"})
+        for (const auto& lines : elements)
+        {
+            std::vector<std::string> body = lines;
+            body.push_back("<J0prtmst x-id=\"ID8000\" Partnumber=\"after\" />");
+            const std::string text = TslText(body, eol);
+            SCOPED_TRACE(testing::Message() << eol.size() << " " << testing::PrintToString(text));
+            const Picture plain = read(text, "");
+            const Picture joined = read(text, "ZynTSLFile2");
+            EXPECT_TRUE(plain == joined);
+            // Traced entities take their ids the way every id is set.
+            const Picture traced = read(text, "ZynTSLEntity");
+            EXPECT_TRUE(plain == traced);
+            EXPECT_FALSE(plain.ids.empty());
+        }
+}
