@@ -13,12 +13,14 @@ void AsmLabelHookAccess::Register(Hook hook)
     gHook = hook;
 }
 
-std::string AsmLabelHookAccess::Apply(const std::string& label)
+std::string AsmLabelHookAccess::Apply(std::string label)
 {
     if (gHook)
     {
-        const std::string firstWord = gHook(label);
-        return firstWord.empty() ? label : firstWord;
+        std::string firstWord = gHook(label);
+        if (firstWord.empty())
+            return label;
+        return firstWord;
     }
     if (!gReported && ZynStringTools::Contains(label, "-RoxLumen"))
     {

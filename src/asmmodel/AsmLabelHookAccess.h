@@ -11,6 +11,6 @@ public:
 
     // Null takes the registration back.
     static void Register(Hook hook);
-    // The label as the node keeps it.
-    static std::string Apply(const std::string& label);
+    // The label as the node keeps it; taken by value, so that a label handed over is kept without a copy.
+    static std::string Apply(std::string label);
 };

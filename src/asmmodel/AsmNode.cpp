@@ -42,8 +42,8 @@ AsmNode::AsmNode(const std::string& fullPath) : mSerial(NextSerial()), mFileName
     TakeNamesOfFullPath();
 }
 
-AsmNode::AsmNode(const std::string& fullPath, const ExternalNames& names)
-    : mSerial(NextSerial()), mFileName(fullPath)
+AsmNode::AsmNode(std::string fullPath, const ExternalNames& names)
+    : mSerial(NextSerial()), mFileName(std::move(fullPath))
 {
     TakeExternalNames(names);
 }

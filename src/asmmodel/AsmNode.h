@@ -81,20 +81,22 @@ public:
         STEP_HANDLE_COUNT
     };
 
-    // The four texts SetExternalNames takes, for a node given them as it is made.
+    // The four texts SetExternalNames takes, for a node given them as it is made, and the id SetId would give
+    // it next (none: the id of its path).
     struct ExternalNames
     {
         const std::string& name;
         const std::string& path;
         const std::string& nameNew;
         const std::string& pathNew;
+        const std::string* id = nullptr;
     };
 
     AsmNode(const std::string& fileName, const std::string& localName);
     explicit AsmNode(const std::string& fullPath);
-    // As the node of the full path with SetExternalNames called next; the names the path alone would give
-    // are not made.
-    AsmNode(const std::string& fullPath, const ExternalNames& names);
+    // As the node of the full path with SetExternalNames called next (and SetId, given an id); the names the
+    // path alone would give are not made.
+    AsmNode(std::string fullPath, const ExternalNames& names);
     AsmNode(const AsmNode& source, bool copyLinks);
     AsmNode(const AsmNode&) = delete;
     AsmNode& operator=(const AsmNode&) = delete;
@@ -299,7 +301,7 @@ public:
     std::string GetOriginalSNR() const;
     void SetOriginalSNR(const std::string& snr);
     std::string GetProductLabel() const { return Labels().label; }
-    void SetProductLabel(const std::string& label);
+    void SetProductLabel(std::string label);
     std::string GetProductLabelInEncoding(int encoding) const;
     std::string GetProductLabelEn() const;
     void SetProductLabelEn(const std::string& label);
@@ -756,13 +758,13 @@ private:
         return mLabels ? *mLabels : none;
     }
     // Sets a text of the label record; an empty text makes no record, since a missing one reads empty.
-    void SetLabelText(std::string LabelFields::*field, const std::string& text)
+    void SetLabelText(std::string LabelFields::*field, std::string text)
     {
         if (!mLabels && text.empty())
             return;
         if (!mLabels)
             mLabels = std::make_unique<LabelFields>();
-        mLabels.get()->*field = text;
+        mLabels.get()->*field = std::move(text);
     }
     bool Follows(Follower field) const { return (mFollowers & field) != 0; }
     // Before the leading field changes, a follower takes its own copy of the text.

@@ -1,5 +1,6 @@
 #include "AsmNodeKinds.h"
 #include "ZynRoxLumen.h"
+#include <utility>
 
 namespace
 {
@@ -60,7 +61,8 @@ AsmNodeNX::AsmNodeNX(const std::string& fullPath) : AsmNode(fullPath)
 {
     mClassId = ASMNODE_NX;
 }
-AsmNodeNX::AsmNodeNX(const std::string& fullPath, const ExternalNames& names) : AsmNode(fullPath, names)
+AsmNodeNX::AsmNodeNX(std::string fullPath, const ExternalNames& names)
+    : AsmNode(std::move(fullPath), names)
 {
     mClassId = ASMNODE_NX;
 }
@@ -68,7 +70,8 @@ AsmLeafNXPart::AsmLeafNXPart(const std::string& fullPath) : AsmNodeNX(fullPath)
 {
     mClassId = ASMNODE_LEAF_NXPART;
 }
-AsmLeafNXPart::AsmLeafNXPart(const std::string& fullPath, const ExternalNames& names) : AsmNodeNX(fullPath, names)
+AsmLeafNXPart::AsmLeafNXPart(std::string fullPath, const ExternalNames& names)
+    : AsmNodeNX(std::move(fullPath), names)
 {
     mClassId = ASMNODE_LEAF_NXPART;
 }
@@ -76,7 +79,8 @@ AsmLeafNXDrw::AsmLeafNXDrw(const std::string& fullPath) : AsmNodeNX(fullPath)
 {
     mClassId = ASMNODE_LEAF_NXDRW;
 }
-AsmLeafNXDrw::AsmLeafNXDrw(const std::string& fullPath, const ExternalNames& names) : AsmNodeNX(fullPath, names)
+AsmLeafNXDrw::AsmLeafNXDrw(std::string fullPath, const ExternalNames& names)
+    : AsmNodeNX(std::move(fullPath), names)
 {
     mClassId = ASMNODE_LEAF_NXDRW;
 }
@@ -84,7 +88,8 @@ AsmNodeNXProd::AsmNodeNXProd(const std::string& fullPath) : AsmNodeNX(fullPath)
 {
     mClassId = ASMNODE_NXPROD;
 }
-AsmNodeNXProd::AsmNodeNXProd(const std::string& fullPath, const ExternalNames& names) : AsmNodeNX(fullPath, names)
+AsmNodeNXProd::AsmNodeNXProd(std::string fullPath, const ExternalNames& names)
+    : AsmNodeNX(std::move(fullPath), names)
 {
     mClassId = ASMNODE_NXPROD;
 }
@@ -92,7 +97,8 @@ AsmLeafNXJT::AsmLeafNXJT(const std::string& fullPath) : AsmNodeNX(fullPath)
 {
     mClassId = ASMNODE_LEAF_NX_JT;
 }
-AsmLeafNXJT::AsmLeafNXJT(const std::string& fullPath, const ExternalNames& names) : AsmNodeNX(fullPath, names)
+AsmLeafNXJT::AsmLeafNXJT(std::string fullPath, const ExternalNames& names)
+    : AsmNodeNX(std::move(fullPath), names)
 {
     mClassId = ASMNODE_LEAF_NX_JT;
 }
@@ -100,7 +106,8 @@ AsmLeafNXKinArc::AsmLeafNXKinArc(const std::string& fullPath) : AsmNodeNX(fullPa
 {
     mClassId = ASMNODE_LEAF_NX_KIN_ARC;
 }
-AsmLeafNXKinArc::AsmLeafNXKinArc(const std::string& fullPath, const ExternalNames& names) : AsmNodeNX(fullPath, names)
+AsmLeafNXKinArc::AsmLeafNXKinArc(std::string fullPath, const ExternalNames& names)
+    : AsmNodeNX(std::move(fullPath), names)
 {
     mClassId = ASMNODE_LEAF_NX_KIN_ARC;
 }

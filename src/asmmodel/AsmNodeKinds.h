@@ -64,7 +64,7 @@ class AsmNodeNX : public AsmNode
 {
 public:
     explicit AsmNodeNX(const std::string& fullPath);
-    AsmNodeNX(const std::string& fullPath, const ExternalNames& names);
+    AsmNodeNX(std::string fullPath, const ExternalNames& names);
     AsmNodeNX(const AsmNode& source, bool copyLinks) : AsmNode(source, copyLinks) { mClassId = ASMNODE_NX; }
     const char* GetTypeName(uint64_t** cell) const override;
     void SynchFrom(ZYNNXPart* part, ZYNNXComponent* component) override;
@@ -74,7 +74,7 @@ class AsmLeafNXPart : public AsmNodeNX
 {
 public:
     explicit AsmLeafNXPart(const std::string& fullPath);
-    AsmLeafNXPart(const std::string& fullPath, const ExternalNames& names);
+    AsmLeafNXPart(std::string fullPath, const ExternalNames& names);
     AsmLeafNXPart(const AsmNode& source, bool copyLinks) : AsmNodeNX(source, copyLinks)
     {
         mClassId = ASMNODE_LEAF_NXPART;
@@ -86,7 +86,7 @@ class AsmLeafNXDrw : public AsmNodeNX
 {
 public:
     explicit AsmLeafNXDrw(const std::string& fullPath);
-    AsmLeafNXDrw(const std::string& fullPath, const ExternalNames& names);
+    AsmLeafNXDrw(std::string fullPath, const ExternalNames& names);
     AsmLeafNXDrw(const AsmNode& source, bool copyLinks) : AsmNodeNX(source, copyLinks)
     {
         mClassId = ASMNODE_LEAF_NXDRW;
@@ -98,7 +98,7 @@ class AsmNodeNXProd : public AsmNodeNX
 {
 public:
     explicit AsmNodeNXProd(const std::string& fullPath);
-    AsmNodeNXProd(const std::string& fullPath, const ExternalNames& names);
+    AsmNodeNXProd(std::string fullPath, const ExternalNames& names);
     AsmNodeNXProd(const AsmNode& source, bool copyLinks) : AsmNodeNX(source, copyLinks)
     {
         mClassId = ASMNODE_NXPROD;
@@ -110,7 +110,7 @@ class AsmLeafNXJT : public AsmNodeNX
 {
 public:
     explicit AsmLeafNXJT(const std::string& fullPath);
-    AsmLeafNXJT(const std::string& fullPath, const ExternalNames& names);
+    AsmLeafNXJT(std::string fullPath, const ExternalNames& names);
     AsmLeafNXJT(const AsmNode& source, bool copyLinks) : AsmNodeNX(source, copyLinks)
     {
         mClassId = ASMNODE_LEAF_NX_JT;
@@ -122,7 +122,7 @@ class AsmLeafNXKinArc : public AsmNodeNX
 {
 public:
     explicit AsmLeafNXKinArc(const std::string& fullPath);
-    AsmLeafNXKinArc(const std::string& fullPath, const ExternalNames& names);
+    AsmLeafNXKinArc(std::string fullPath, const ExternalNames& names);
     AsmLeafNXKinArc(const AsmNode& source, bool copyLinks) : AsmNodeNX(source, copyLinks)
     {
         mClassId = ASMNODE_LEAF_NX_KIN_ARC;

@@ -248,21 +248,26 @@ AsmNodePaths::Parts AsmNodePaths::Split(const std::string& fullPath)
 
 AsmNodePaths::Parts AsmNodePaths::SplitName(const std::string& fullPath)
 {
-    const size_t end = EndOfFolder(fullPath);
+    const NameViews views = SplitNameViews(fullPath);
     Parts parts;
-    if (end == 0)
-    {
-        parts.tail = fullPath;
-        parts.fileName = fullPath;
-    }
-    else
-    {
-        parts.tail = fullPath.substr(end);
-        // A separator first or last leaves no file name: the whole path stands for it.
-        parts.fileName = end == 1 || end == fullPath.size() ? fullPath : parts.tail;
-    }
-    NoteNodeText(parts.fileName);
+    parts.tail = views.tail;
+    parts.fileName = views.fileName;
     return parts;
+}
+
+AsmNodePaths::NameViews AsmNodePaths::SplitNameViews(const std::string& fullPath)
+{
+    const size_t end = EndOfFolder(fullPath);
+    const std::string_view path = fullPath;
+    NameViews views{path, path};
+    if (end != 0)
+    {
+        views.tail = path.substr(end);
+        // A separator first or last leaves no file name: the whole path stands for it.
+        views.fileName = end == 1 || end == fullPath.size() ? path : views.tail;
+    }
+    NoteNodeText(views.fileName);
+    return views;
 }
 
 std::string AsmNodePaths::Folder(const std::string& path)

@@ -35,6 +35,14 @@ public:
     static Parts Split(const std::string& fullPath);
     // The same without the folder part, which is left empty: for a node given its folder as it is made.
     static Parts SplitName(const std::string& fullPath);
+    // The tail and the file name of SplitName as views into the path, the file name noted as there: for a node
+    // given its id as it is made, which compares the tail only.
+    struct NameViews
+    {
+        std::string_view tail;
+        std::string_view fileName;
+    };
+    static NameViews SplitNameViews(const std::string& fullPath);
     // The folder part ZynFileTools::GetDirectoryPath gives, with the folder check of the check in use.
     static std::string Folder(const std::string& path);
 

@@ -59,19 +59,34 @@ void AsmNode::TakeExternalNames(const ExternalNames& names)
     {
         TakeNamesOfFullPath();
         SetExternalNames(names.name, names.path, names.nameNew, names.pathNew);
+        if (names.id)
+            SetId(*names.id);
         return;
     }
-    mId = AsmNodePaths::SplitName(mFileName).tail;
+    const std::string_view tail = AsmNodePaths::SplitNameViews(mFileName).tail;
     // Mostly the new name and path are the old ones (an empty new name still warns, as its setter does).
     // A new node has no postfix pending and no record of new names: the new texts would be stored as the old
     // ones are, so they follow them.
     if (mRare || names.nameNew.empty() || names.nameNew != names.name || names.pathNew != names.path)
     {
+        mId = tail;
         SetExternalNames(names.name, names.path, names.nameNew, names.pathNew);
+        if (names.id)
+            SetId(*names.id);
         return;
     }
+    // A given id is the id from the start: the local name, the path's last part, follows it, the name or
+    // neither, as after SetId.
+    mId = names.id ? std::string_view(*names.id) : tail;
     mFollowers &= static_cast<uint8_t>(~(EXT_NAME_NEW | EXT_PATH_NEW | UNIQUE_PATH_NEW));
     StoreExternalName(names.name);
+    if (tail != mId)
+    {
+        if (tail == ExternalName())
+            mFollowers = static_cast<uint8_t>((mFollowers & ~LOCAL_NAME) | LOCAL_NAME_EXT);
+        else
+            SetLocalname(std::string(tail));
+    }
     StoreExternalPath(names.path);
     RecomputeUniquePath();
     mFollowers |= EXT_NAME_NEW | EXT_PATH_NEW;

@@ -90,21 +90,21 @@ void AsmNode::SetOriginalSNR(const std::string& snr)
 
 namespace
 {
-void CheckLabelEncoding(int encoding, const std::string& operation, const std::string& productId)
+void CheckLabelEncoding(int encoding, const char* operation, const std::string& productId)
 {
     if (encoding != 0)
         return;
-    std::string text = "Internal error in " + operation;
+    std::string text = std::string("Internal error in ") + operation;
     if (!productId.empty())
         text += ", productId = >" + productId + "<";
     gRoxLumen.Abort(text);
 }
 } // namespace
 
-void AsmNode::SetProductLabel(const std::string& label)
+void AsmNode::SetProductLabel(std::string label)
 {
     CheckLabelEncoding(mMetaDataEncoding, "AsmNode::SetProductLabel", mProductId);
-    SetLabelText(&LabelFields::label, AsmLabelHookAccess::Apply(label));
+    SetLabelText(&LabelFields::label, AsmLabelHookAccess::Apply(std::move(label)));
     mWasSet[1] = 1;
 }
 

@@ -2,8 +2,10 @@
 #include "AsmNode.h"
 #include "AsmStructAccess.h"
 #include "ZynFileTools.h"
+#include "ZynKeptOption.h"
 #include "ZynMDAccess.h"
 #include "ZynMetaAttribute.h"
+#include "ZynOptionB.h"
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
@@ -190,17 +192,33 @@ std::string AsmNode::GetGeneralAttribute(const std::string& name) const
     return it == attributes.end() || !it->second ? "" : it->second->GetValue();
 }
 
+namespace
+{
+// ZynOptionList::Bool("RoxLumenEnableUTF8", true), asked for every attribute set without a look-up by name
+// each time.
+bool UTF8Enabled()
+{
+    static const std::string name = "RoxLumenEnableUTF8";
+    static ZynKeptOption option(name);
+    if (const auto* boolean = dynamic_cast<const ZynOptionB*>(option.Get()))
+        return boolean->GetValue();
+    return ZynOptionList::Bool(name, true);
+}
+} // namespace
+
 void AsmNode::SetGeneralAttribute(const std::string& name, const std::string& value)
 {
-    const std::string old = GetGeneralAttribute(name);
-    if (!old.empty() && old != value)
-        gRoxLumen.Message("Resetting attribute >" + name + "< on >" + ExternalName() + "< from >" +
-                              ZynStringTools::ShortenInMiddle(old, 100, 30) + "< to >" +
-                              ZynStringTools::ShortenInMiddle(value, 100, 30) + "<",
-                          "", ZynRoxLumen::MSG_WARNING);
-    // Asked for every attribute set: the name is made once.
-    static const std::string utf8Option = "RoxLumenEnableUTF8";
-    const int encoding = ZynOptionList::Bool(utf8Option, true) ? 2 : 1;
+    // Mostly the node has none of that name yet: its value is read only when it has one.
+    if (HasGeneralAttribute(name))
+    {
+        const std::string old = GetGeneralAttribute(name);
+        if (!old.empty() && old != value)
+            gRoxLumen.Message("Resetting attribute >" + name + "< on >" + ExternalName() + "< from >" +
+                                  ZynStringTools::ShortenInMiddle(old, 100, 30) + "< to >" +
+                                  ZynStringTools::ShortenInMiddle(value, 100, 30) + "<",
+                              "", ZynRoxLumen::MSG_WARNING);
+    }
+    const int encoding = UTF8Enabled() ? 2 : 1;
     // Copies of the node share the attribute, so it lives to process end.
     static std::vector<std::unique_ptr<ZynMetaAttribute>> made;
     made.emplace_back(

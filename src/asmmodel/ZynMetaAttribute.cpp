@@ -40,7 +40,12 @@ bool IsDoubleText(const std::string& text)
 const std::string* KeptName(const std::string& name)
 {
     static std::unordered_set<std::string> names;
-    return &*names.insert(name).first;
+    // An import gives node after node an attribute of one name: the name kept last is compared before the set
+    // is searched. The set's elements stay where they are as it grows.
+    static const std::string* last = nullptr;
+    if (!last || *last != name)
+        last = &*names.insert(name).first;
+    return last;
 }
 } // namespace
 

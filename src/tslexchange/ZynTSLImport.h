@@ -2,6 +2,7 @@
 #include "ZynSpecImport.h"
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class AsmLink;
@@ -67,6 +68,10 @@ public:
     // Whether a file name that an entity names stays inside the TSL file's folder, as ZynFileTools::SafeJoin
     // tells it for any folder.
     static bool NameStaysInFolder(const std::string& name);
+    // A file name's suffix and the name without it, as ZynFileTools::GetSuffix and RemoveSuffix give them,
+    // read in place.
+    static std::string_view SuffixOf(std::string_view name);
+    static std::string_view WithoutSuffix(std::string_view name);
     static std::string GetDiaPartNumber(const std::string& partNumber, const std::string& diaNumber,
                                         ZynTSLEntity* versionEntity);
 

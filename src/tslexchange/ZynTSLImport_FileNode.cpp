@@ -61,6 +61,16 @@ bool IsPlainName(const std::string& name)
            std::none_of(name.begin(), name.end(), IsDelimiter);
 }
 
+// Where a file name's suffix starts, as ZynFileTools::GetSuffix and RemoveSuffix find it: at its last '.' that
+// no separator follows; npos without one.
+std::size_t SuffixDot(std::string_view name)
+{
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || std::any_of(name.begin() + dot + 1, name.end(), IsDelimiter))
+        return std::string_view::npos;
+    return dot;
+}
+
 // The values of a file entity a node is made from. Every node asks for a dozen of them: they are found in
 // one walk over the entity's attributes, unless every read is traced, when each is read where it is asked.
 class FileEntityValues
@@ -123,6 +133,18 @@ private:
 };
 } // namespace
 
+std::string_view ZynTSLImport::SuffixOf(std::string_view name)
+{
+    const std::size_t dot = SuffixDot(name);
+    return dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+}
+
+std::string_view ZynTSLImport::WithoutSuffix(std::string_view name)
+{
+    const std::size_t dot = SuffixDot(name);
+    return dot == std::string_view::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
 std::string ZynTSLImport::UniquePathIn(const std::string& directory, const std::string& name)
 {
     if (!IsPlainName(name))
@@ -165,7 +187,7 @@ bool ZynTSLImport::NameStaysInFolder(const std::string& name)
 namespace
 {
 // A file name of the entity, checked to stay inside the TSL file's folder, in normal form.
-std::string CheckedName(ZynTSLEntity* entity, const std::string& name)
+std::string CheckedName(ZynTSLEntity* entity, std::string name)
 {
     if (!ZynTSLImport::NameStaysInFolder(name))
     {
@@ -174,12 +196,11 @@ std::string CheckedName(ZynTSLEntity* entity, const std::string& name)
         return "";
     }
     // Nearly every name is in normal form already: it is recognised without being taken apart.
-    return AsmNodePaths::Unique(name);
+    return AsmNodePaths::Unique(std::move(name));
 }
 
 // A value the entity must have to name its file; a missing or empty one is an input error.
-std::string RequiredName(ZynTSLEntity* entity, const std::string& attribute, const std::string& value,
-                         bool has)
+std::string RequiredName(ZynTSLEntity* entity, const std::string& attribute, std::string value, bool has)
 {
     if (!has || value.empty())
     {
@@ -187,19 +208,21 @@ std::string RequiredName(ZynTSLEntity* entity, const std::string& attribute, con
                                          "< has a missing or empty attribute >" + attribute + "<");
         return "";
     }
-    return CheckedName(entity, value);
+    return CheckedName(entity, std::move(value));
 }
 
 std::string RequiredName(ZynTSLEntity* entity, const std::string& attribute)
 {
-    const std::string value = entity->GetOptAttrVal(attribute);
-    return RequiredName(entity, attribute, value, entity->HasAttr(attribute));
+    std::string value = entity->GetOptAttrVal(attribute);
+    const bool has = entity->HasAttr(attribute);
+    return RequiredName(entity, attribute, std::move(value), has);
 }
 
 std::string RequiredName(ZynTSLEntity* entity, const FileEntityValues& values, FileEntityValues::Name name)
 {
-    const std::string value = values.Optional(name);
-    return RequiredName(entity, FileEntityValues::NameOf(name), value, values.Has(name));
+    std::string value = values.Optional(name);
+    const bool has = values.Has(name);
+    return RequiredName(entity, FileEntityValues::NameOf(name), std::move(value), has);
 }
 
 // The target name from the original file name of an import repair.
@@ -223,24 +246,23 @@ std::string RepairTargetName(ZynTSLEntity* entity, const std::string& source)
     return source;
 }
 
-// The node of the entity's class with its external names; the NX kinds take them as they are made, so the
-// names their path alone would give are never made.
+// The node of the entity's class with its external names and id; the NX kinds take them as they are made, so
+// the names and the id their path alone would give are never made.
 std::unique_ptr<AsmNode> MakeNode(const std::string& entityClass, std::string nodePath,
-                                  const std::string& baseName, const std::string& id,
-                                  const AsmNode::ExternalNames& names)
+                                  const std::string& baseName, const AsmNode::ExternalNames& names)
 {
     if (entityClass == "j0NXAsm")
-        return std::make_unique<AsmNodeNXProd>(nodePath.append(".prt"), names);
+        return std::make_unique<AsmNodeNXProd>(std::move(nodePath.append(".prt")), names);
     if (entityClass == "j0NXPrt")
-        return std::make_unique<AsmLeafNXPart>(nodePath.append(".prt"), names);
+        return std::make_unique<AsmLeafNXPart>(std::move(nodePath.append(".prt")), names);
     if (entityClass == "j0NXDrw")
-        return std::make_unique<AsmLeafNXDrw>(nodePath.append(".prt"), names);
+        return std::make_unique<AsmLeafNXDrw>(std::move(nodePath.append(".prt")), names);
     if (entityClass == "JT" || entityClass == "j0JTAsm")
-        return std::make_unique<AsmLeafNXJT>(nodePath.append(".jt"), names);
+        return std::make_unique<AsmLeafNXJT>(std::move(nodePath.append(".jt")), names);
     if (entityClass == "j0NXKin")
-        return std::make_unique<AsmLeafNXKinArc>(nodePath.append(".zip"), names);
+        return std::make_unique<AsmLeafNXKinArc>(std::move(nodePath.append(".zip")), names);
     auto node = std::make_unique<AsmNode>(nodePath, baseName);
-    node->SetId(id);
+    node->SetId(*names.id);
     node->SetExternalNames(names.name, names.path, names.nameNew, names.pathNew);
     return node;
 }
@@ -325,7 +347,7 @@ AsmNode* ZynTSLImport::CreateNodeForFileEntity(ZynTSLEntity* entity, const std::
         return nullptr;
     }
     FileEntityValues values(*entity);
-    const std::string label = values.Required(FileEntityValues::kLabel);
+    std::string label = values.Required(FileEntityValues::kLabel);
     const int labelEncoding = entity->GetAttrEncoding(FileEntityValues::NameOf(FileEntityValues::kLabel));
     std::string sequence = "0";
     if (values.Has(FileEntityValues::kSequence))
@@ -346,8 +368,8 @@ AsmNode* ZynTSLImport::CreateNodeForFileEntity(ZynTSLEntity* entity, const std::
     if (tslMode == kTslModeExportRepair && entityClass == "j0CatArc")
         target = RequiredName(entity, "X0archiverootpartnumber") + ".zip";
 
-    const std::string sourceSuffix = ZynFileTools::GetSuffix(source);
-    const std::string targetSuffix = target == source ? sourceSuffix : ZynFileTools::GetSuffix(target);
+    const std::string_view sourceSuffix = ZynTSLImport::SuffixOf(source);
+    const std::string_view targetSuffix = target == source ? sourceSuffix : ZynTSLImport::SuffixOf(target);
     if (sourceSuffix != targetSuffix && sourceSuffix != "zip" && sourceSuffix != "VXRArchive")
     {
         gRoxLumen.SevereWarning("TSL entity >" + id + "< shows incompatible file names >" + source +
@@ -372,15 +394,13 @@ AsmNode* ZynTSLImport::CreateNodeForFileEntity(ZynTSLEntity* entity, const std::
         values.Walk();
     }
 
-    std::string baseName = source;
-    ZynFileTools::RemoveSuffix(baseName);
+    const std::string baseName(ZynTSLImport::WithoutSuffix(source));
     std::string nodePath = UniquePathIn(directory, baseName);
     std::unique_ptr<AsmNode> node =
-        MakeNode(entityClass, std::move(nodePath), baseName, id, {source, directory, target, directory});
-    node->SetId(id);
+        MakeNode(entityClass, std::move(nodePath), baseName, {source, directory, target, directory, &id});
     node->SetMetaDataEncoding(labelEncoding);
     node->SetProductIdentifier(baseName);
-    node->SetProductLabel(label);
+    node->SetProductLabel(std::move(label));
     node->SetProductRevision(sequence);
     node->SetProductDefinition(values.Optional(FileEntityValues::kDiaPositionName));
     node->SetLUFromString(values.Optional(FileEntityValues::kLU));

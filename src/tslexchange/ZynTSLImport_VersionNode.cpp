@@ -142,7 +142,7 @@ AsmNode* ZynTSLImport::CreateNodeForVersionAndItemRevEntity(ZynTSLEntity* entity
     node->SetExternalNames("/NULL", directory, "/NULL", directory);
     node->SetMetaDataEncoding(TSL_ENCODING_UTF8);
     node->SetProductIdentifier(data.partNumber);
-    node->SetProductLabel(data.nomenclature);
+    node->SetProductLabel(std::move(data.nomenclature));
     node->SetProductRevision(data.revisionText);
     node->SetProductDefinition(data.diaNumber);
     node->SetLUFromString(data.lu);

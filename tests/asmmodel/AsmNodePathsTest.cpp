@@ -362,6 +362,8 @@ TEST_F(AsmNodePathsTest, SettingAllNamesAtOnceEqualsTheSettersOneByOne)
 // A node given its external names as it is made, then its id, equals one made from its path alone and given
 // its id and then the names, field by field: for paths of every form, ids equal to the path's last part or
 // not, names equal to it or not, new names equal to the old ones or not, and with the name changes traced.
+// So does a node given its id with the names as it is made, and stays equal through later changes of its id
+// and names.
 TEST_F(AsmNodePathsTest, NodeGivenItsNamesAsItIsMadeEqualsOneGivenThemAfter)
 {
     const std::vector<std::string> fullPaths = {"/d/x.prt", "x.prt", "/d/sub/../x.prt", "d\\x.prt",
@@ -386,6 +388,17 @@ TEST_F(AsmNodePathsTest, NodeGivenItsNamesAsItIsMadeEqualsOneGivenThemAfter)
                             AsmLeafNXPart made(fullPath, {name, folder, nameNew, folder});
                             made.SetId(id);
                             ExpectSameNames(made, after);
+                            AsmLeafNXPart withId(fullPath, {name, folder, nameNew, folder, &id});
+                            ExpectSameNames(withId, after);
+                            for (AsmNode* node : {static_cast<AsmNode*>(&withId), static_cast<AsmNode*>(&after)})
+                            {
+                                node->SetId("ID-9");
+                                node->SetExternalName("z.prt", 0);
+                            }
+                            ExpectSameNames(withId, after);
+                            for (AsmNode* node : {static_cast<AsmNode*>(&withId), static_cast<AsmNode*>(&after)})
+                                node->SetId(name);
+                            ExpectSameNames(withId, after);
                         }
     }
     SetTestSwitches("");

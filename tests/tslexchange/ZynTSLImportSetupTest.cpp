@@ -337,6 +337,41 @@ TEST_F(ZynTSLImportSetupTest, PathsInAFolderAreTheNormalFormOfTheWholePath)
     EXPECT_EQ(ZynTSLImport::UniquePathIn("a/./b/", "p"), "a/b/p");
 }
 
+// A file name's suffix and the name without it, read in place, are what the file tools give: no suffix,
+// several dots, a leading dot, a dot before a delimiter of either kind, suffixes in other letter case, empty,
+// escaped and non-ASCII names.
+TEST_F(ZynTSLImportSetupTest, SuffixesReadInPlaceAreThoseOfTheFileTools)
+{
+    const std::vector<std::string> names = {"",
+                                            "p1.prt",
+                                            "p1.PRT",
+                                            "p1.Prt",
+                                            "a.b.c.jt",
+                                            "noSuffix",
+                                            ".",
+                                            "..",
+                                            ".prt",
+                                            "..prt",
+                                            "x.",
+                                            "a.b/c",
+                                            "a.b\\c",
+                                            "a/b.zip",
+                                            "a\\b.ZIP",
+                                            "dir.d/",
+                                            "x.VXRArchive",
+                                            "a&amp;b.prt",
+                                            "Gr\xc3\xbc\xc3\x9f"
+                                            "e.prt",
+                                            "\xe9t\xe9.pr\xe9"};
+    for (const std::string& name : names)
+    {
+        std::string base = name;
+        ZynFileTools::RemoveSuffix(base);
+        EXPECT_EQ(ZynTSLImport::SuffixOf(name), ZynFileTools::GetSuffix(name)) << "name >" << name << "<";
+        EXPECT_EQ(ZynTSLImport::WithoutSuffix(name), base) << "name >" << name << "<";
+    }
+}
+
 // Whether a file name stays inside the TSL file's folder is what the safe join answers for it, for plain
 // names and for names with delimiters of both kinds, climbs, drive letters, NULs, escapes and non-ASCII
 // bytes.
