@@ -201,14 +201,9 @@ std::span<const std::string> AsmLinkSerialize::MetaDataNames()
 
 bool AsmLinkSerialize::ReadMetaData(const ZynTSLEntity& meta, MetaData& data)
 {
-    if (ZynTSLEntity::TracesAttrAccess())
-        return false;
-    std::array<const ZynTSLAttrValue*, kAllNames> found{};
-    meta.FindLastingAttrVals(MetaDataNames(), found);
     std::array<std::optional<std::string_view>, kAllNames> values;
-    for (std::size_t at = 0; at < kAllNames; ++at)
-        if (found[at])
-            values[at] = found[at]->View();
+    if (!FindTexts(meta, MetaDataNames(), values))
+        return false;
     return ReadMetaData(values, data);
 }
 

@@ -3,6 +3,7 @@
 #include "ZynSystemTools.h"
 #include "ZynTSLEntity.h"
 #include <algorithm>
+#include <array>
 
 namespace
 {
@@ -73,6 +74,18 @@ ZynTSLEntity* AsmSerialize::GetEntity(int kind, int nodeFlag, int create)
     mOwnMeta = std::make_unique<ZynTSLEntity>(nodeFlag ? NODE_TYPE : LINK_TYPE, TSL_ENTITY_SOURCE_INTERNAL);
     mEntities.emplace(mOwnMeta.get(), kind);
     return mOwnMeta.get();
+}
+
+bool AsmSerialize::FindTexts(const ZynTSLEntity& meta, std::span<const std::string> names,
+                             std::span<std::optional<std::string_view>> values)
+{
+    std::array<const ZynTSLAttrValue*, 32> found{};
+    if (ZynTSLEntity::TracesAttrAccess() || names.size() > found.size() || values.size() < names.size())
+        return false;
+    meta.FindLastingAttrVals(names, std::span(found).first(names.size()));
+    for (std::size_t at = 0; at < names.size(); ++at)
+        values[at] = found[at] ? std::optional<std::string_view>(found[at]->View()) : std::nullopt;
+    return true;
 }
 
 void AsmSerialize::SetTexts(ZynTSLEntity& meta, std::span<const std::string> names,
