@@ -231,6 +231,11 @@ bool AsmNodeSerialize::ReadMetaData(std::span<const std::optional<std::string_vi
         std::find(values.begin(), values.begin() + kKeyAt, std::nullopt) != values.begin() + kKeyAt)
         return false;
     data.encoding = encoding;
+    // One block for all the texts: the groups of a file are held until the last one is read.
+    std::size_t size = 0;
+    for (std::size_t field = 0; field < std::size(kTexts); ++field)
+        size += values[field]->size();
+    data.texts.reserve(size);
     for (std::size_t field = 0; field < std::size(kTexts); ++field)
     {
         data.texts += *values[field];
