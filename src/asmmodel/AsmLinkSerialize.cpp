@@ -6,6 +6,7 @@
 #include "ZynSystemTools.h"
 #include "ZynTSLEntity.h"
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -91,19 +92,35 @@ void AsmLinkSerialize::SynchFromMetaData()
     { meta->SetAttrVal(name, value, 2); };
     double rotation[3][3], translation[3], scale = 1.0;
     mLink->GetTransformation(rotation, translation, scale);
-    text("Asm-link-id", std::to_string(mLink->GetId()));
-    text(kFatherId, mLink->GetFather() ? mLink->GetFather()->GetId() : "");
-    text(kChildId, mLink->GetChild() ? mLink->GetChild()->GetId() : "");
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            text(kFields[MATRIX + 3 * i + j], RealText(rotation[i][j]));
-    for (int i = 0; i < 3; ++i)
-        text(kFields[TRANS + i], RealText(translation[i]));
-    text(kFields[SCALE], RealText(scale));
-    text(kFields[VISSTATE], std::to_string(mLink->GetVisstate()));
-    text(kFields[INSTANCENAME], mLink->GetInstanceName());
-    text(kFields[PRODUCT_DESCRIPTION], mLink->GetProductDescription());
-    text(kFields[REL_COUNT], mLink->GetRelCountString());
+    // The fields every link writes, in the order it writes them.
+    static const std::array<std::string, 20> names = {
+        "Asm-link-id", kFatherId,          kChildId,          kFields[MATRIX],           kFields[MATRIX + 1],
+        kFields[MATRIX + 2], kFields[MATRIX + 3], kFields[MATRIX + 4], kFields[MATRIX + 5], kFields[MATRIX + 6],
+        kFields[MATRIX + 7], kFields[MATRIX + 8], kFields[TRANS],      kFields[TRANS + 1],  kFields[TRANS + 2],
+        kFields[SCALE],      kFields[VISSTATE],   kFields[INSTANCENAME], kFields[PRODUCT_DESCRIPTION],
+        kFields[REL_COUNT]};
+    std::array<std::string, names.size()> values = {
+        std::to_string(mLink->GetId()),
+        mLink->GetFather() ? mLink->GetFather()->GetId() : "",
+        mLink->GetChild() ? mLink->GetChild()->GetId() : "",
+        RealText(rotation[0][0]),
+        RealText(rotation[0][1]),
+        RealText(rotation[0][2]),
+        RealText(rotation[1][0]),
+        RealText(rotation[1][1]),
+        RealText(rotation[1][2]),
+        RealText(rotation[2][0]),
+        RealText(rotation[2][1]),
+        RealText(rotation[2][2]),
+        RealText(translation[0]),
+        RealText(translation[1]),
+        RealText(translation[2]),
+        RealText(scale),
+        std::to_string(mLink->GetVisstate()),
+        mLink->GetInstanceName(),
+        mLink->GetProductDescription(),
+        mLink->GetRelCountString()};
+    SetTexts(*meta, names, values);
     if (ZynTSLEntity* relation = mLink->GetTslEntity())
         text(GetEntityTypeName(ASM_SER_ENTITY_TYPE_TSL_REL_ENTITY), relation->GetPrefixedIdForOutput());
     // The ends by their keys in the file, so that repeated node ids still join the right nodes.
@@ -152,55 +169,70 @@ void AsmLinkSerialize::SynchToLink(const MetaData& data)
     SetLinkRelEntity();
 }
 
-bool AsmLinkSerialize::ReadMetaData(const ZynTSLEntity& meta, MetaData& data)
+namespace
 {
-    // In the order a link writes them, so that each is found right after the one before: the ends' ids, the
-    // placement and scale, the other fields, the relation and the ends' keys.
-    constexpr std::size_t kFieldsAt = 2;
-    constexpr std::size_t kRelationAt = kFieldsAt + std::size(kFields);
-    constexpr std::size_t kAll = kRelationAt + 3;
-    static const std::array<std::size_t, std::size(kFields)> written = {
-        MATRIX,       MATRIX + 1,          MATRIX + 2, MATRIX + 3, MATRIX + 4, MATRIX + 5, MATRIX + 6,
-        MATRIX + 7,   MATRIX + 8,          TRANS,      TRANS + 1,  TRANS + 2,  SCALE,      VISSTATE,
-        INSTANCENAME, PRODUCT_DESCRIPTION, REL_COUNT};
-    static const std::array<std::string, kAll> names = []
+// In the order a link writes them, so that each is found right after the one before: the ends' ids, the
+// placement and scale, the other fields, the relation and the ends' keys.
+constexpr std::size_t kFieldsAt = 2;
+constexpr std::size_t kRelationAt = kFieldsAt + std::size(kFields);
+constexpr std::size_t kAllNames = kRelationAt + 3;
+constexpr std::array<std::size_t, std::size(kFields)> kWritten = {
+    MATRIX,       MATRIX + 1,          MATRIX + 2, MATRIX + 3, MATRIX + 4, MATRIX + 5, MATRIX + 6,
+    MATRIX + 7,   MATRIX + 8,          TRANS,      TRANS + 1,  TRANS + 2,  SCALE,      VISSTATE,
+    INSTANCENAME, PRODUCT_DESCRIPTION, REL_COUNT};
+} // namespace
+
+std::span<const std::string> AsmLinkSerialize::MetaDataNames()
+{
+    static const std::array<std::string, kAllNames> names = []
     {
-        std::array<std::string, kAll> made;
+        std::array<std::string, kAllNames> made;
         made[0] = kFatherId;
         made[1] = kChildId;
-        for (std::size_t at = 0; at < written.size(); ++at)
-            made[kFieldsAt + at] = kFields[written[at]];
+        for (std::size_t at = 0; at < kWritten.size(); ++at)
+            made[kFieldsAt + at] = kFields[kWritten[at]];
         made[kRelationAt] = GetEntityTypeName(ASM_SER_ENTITY_TYPE_TSL_REL_ENTITY);
         made[kRelationAt + 1] = FATHER_KEY;
         made[kRelationAt + 2] = CHILD_KEY;
         return made;
     }();
-    if (ZynTSLEntity::TracesAttrAccess())
+    return names;
+}
+
+bool AsmLinkSerialize::ReadMetaData(const ZynTSLEntity& meta, MetaData& data)
+{
+    std::array<std::optional<std::string_view>, kAllNames> values;
+    if (!FindTexts(meta, MetaDataNames(), values))
         return false;
-    std::array<const ZynTSLAttrValue*, kAll> values{};
-    meta.FindLastingAttrVals(names, values);
-    if (std::find(values.begin(), values.begin() + kRelationAt, nullptr) != values.begin() + kRelationAt)
+    return ReadMetaData(values, data);
+}
+
+bool AsmLinkSerialize::ReadMetaData(std::span<const std::optional<std::string_view>> values, MetaData& data)
+{
+    if (values.size() != kAllNames ||
+        std::find(values.begin(), values.begin() + kRelationAt, std::nullopt) != values.begin() + kRelationAt)
         return false;
     // The texts in the order of MetaData::TextAt: where each is among the values, a key possibly missing.
-    std::array<const ZynTSLAttrValue*, MetaData::TEXT_COUNT> texts{values[0], values[1], values[kRelationAt + 1],
-                                                                    values[kRelationAt + 2]};
-    for (std::size_t at = 0; at < written.size(); ++at)
-        if (written[at] < MATRIX)
-            texts[MetaData::VISSTATE + written[at]] = values[kFieldsAt + at];
+    std::array<std::optional<std::string_view>, MetaData::TEXT_COUNT> texts{values[0], values[1],
+                                                                           values[kRelationAt + 1],
+                                                                           values[kRelationAt + 2]};
+    for (std::size_t at = 0; at < kWritten.size(); ++at)
+        if (kWritten[at] < MATRIX)
+            texts[MetaData::VISSTATE + kWritten[at]] = values[kFieldsAt + at];
         else
-            data.reals[written[at] - MATRIX] = ToReal(std::string(values[kFieldsAt + at]->View()));
+            data.reals[kWritten[at] - MATRIX] = ToReal(std::string(*values[kFieldsAt + at]));
     std::size_t size = 0;
-    for (const ZynTSLAttrValue* text : texts)
+    for (const std::optional<std::string_view>& text : texts)
         size += text ? text->size() : 0;
     data.texts.reserve(size);
     for (std::size_t at = 0; at < texts.size(); ++at)
     {
         if (texts[at])
-            data.texts += texts[at]->View();
+            data.texts += *texts[at];
         data.ends[at] = static_cast<std::uint32_t>(data.texts.size());
     }
     if (values[kRelationAt])
-        data.named.emplace_back(ASM_SER_ENTITY_TYPE_TSL_REL_ENTITY, values[kRelationAt]->View());
+        data.named.emplace_back(ASM_SER_ENTITY_TYPE_TSL_REL_ENTITY, *values[kRelationAt]);
     return true;
 }
 

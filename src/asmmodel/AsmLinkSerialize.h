@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -67,6 +69,11 @@ public:
     // the group names. False when the meta entity lacks one of the values or a trace follows the reads of
     // attributes: the link is then made from the entity itself, whose reads say so.
     static bool ReadMetaData(const ZynTSLEntity& meta, MetaData& data);
+    // The attribute names ReadMetaData looks for, in the order it looks for them.
+    static std::span<const std::string> MetaDataNames();
+    // As ReadMetaData, from the values found under MetaDataNames (none where the entity has no such
+    // attribute), for a reader that finds them without making the entity.
+    static bool ReadMetaData(std::span<const std::optional<std::string_view>> values, MetaData& data);
     // As SynchToLink, from values read before; the group holds no meta entity.
     void SynchToLink(const MetaData& data);
 

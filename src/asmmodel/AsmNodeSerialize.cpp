@@ -75,6 +75,11 @@ static_assert(std::size(kNumbers) == std::tuple_size_v<decltype(AsmNodeSerialize
 // The field whose encoding is the node's.
 const std::string kEncodingField = kTexts[PRODUCT_LABEL];
 
+// The names a node is written and read by, in the order a node writes them, so that each is found right after
+// the one before: the texts, the numbers, the key and the names of the entity kinds.
+constexpr std::size_t kKeyAt = std::size(kTexts) + std::size(kNumbers);
+constexpr std::size_t kAllNames = kKeyAt + 1 + std::size(kSlotKinds);
+
 int ToInt(const std::string& text)
 {
     return std::atoi(text.c_str());
@@ -129,34 +134,35 @@ void AsmNodeSerialize::SynchFromMetaData()
     // Room for all of them at once: the class, the node's fields, its key and the names of its entities.
     meta->ReserveAttrs(meta->GetNumAttrs() + kMetaFields + std::size(kSlotKinds));
     auto text = [meta](const char* name, const std::string& value) { meta->SetAttrVal(name, value, 2); };
-    auto number = [&text](const char* name, int64_t value) { text(name, std::to_string(value)); };
     const AsmNode& n = *mNode;
-    text(kTexts[ID], n.GetId());
-    text(kTexts[FILENAME], n.GetFilename());
-    text(kTexts[LOCALNAME], n.GetLocalname());
-    text(kTexts[EXTERNAL_NAME], n.GetExternalName());
-    text(kTexts[EXTERNAL_PATH], n.GetExternalPath());
-    text(kTexts[EXTERNAL_NAME_NEW], n.GetExternalNameNew());
-    text(kTexts[EXTERNAL_PATH_NEW], n.GetExternalPathNew());
-    text(kTexts[PRODUCT_IDENTIFIER], n.GetProductIdentifier());
-    text(kTexts[PRODUCT_IDENTIFIER_TESSAL], n.GetTslProductIdentifier());
-    text(kTexts[PRODUCT_LABEL], n.GetProductLabel());
-    text(kTexts[PRODUCT_REVISION], n.GetProductRevision());
-    text(kTexts[PRODUCT_DEFINITION], n.GetProductDefinition());
-    text(kTexts[PRODUCT_DESCRIPTION], n.GetProductDescription());
-    text(kTexts[DOC_UUID], n.GetDocUuid());
-    number(kNumbers[IS_ADDITIONAL_REP], n.GetIsAdditionalRep());
-    number(kNumbers[CREATE_FILE], n.GetCreateFile());
-    number(kNumbers[IS_EXTERNAL], n.GetIsExternal());
-    number(kNumbers[IS_EXTERNAL_IMPORTED], n.GetIsExternalImported());
-    number(kNumbers[IS_LU], n.GetIsLU());
-    number(kNumbers[IS_VXR], n.GetIsVxr());
-    number(kNumbers[IS_SUPPR], n.GetIsSuppr());
-    number(kNumbers[IS_COMP], n.GetIsComp());
-    number(kNumbers[IS_ORIG_ROOT], n.GetIsOrigRoot());
-    number(kNumbers[NODE_CLASSIFICATION], n.GetNodeClassification());
-    // Node ids may repeat in a structure; the key does not.
-    number(KEY, static_cast<int64_t>(n.GetSerial()));
+    // The texts, the numbers and the key in the order of their names.
+    std::array<std::string, kKeyAt + 1> values = {n.GetId(),
+                                                  n.GetFilename(),
+                                                  n.GetLocalname(),
+                                                  n.GetExternalName(),
+                                                  n.GetExternalPath(),
+                                                  n.GetExternalNameNew(),
+                                                  n.GetExternalPathNew(),
+                                                  n.GetProductIdentifier(),
+                                                  n.GetTslProductIdentifier(),
+                                                  n.GetProductLabel(),
+                                                  n.GetProductRevision(),
+                                                  n.GetProductDefinition(),
+                                                  n.GetProductDescription(),
+                                                  n.GetDocUuid(),
+                                                  std::to_string(n.GetIsAdditionalRep()),
+                                                  std::to_string(n.GetCreateFile()),
+                                                  std::to_string(n.GetIsExternal()),
+                                                  std::to_string(n.GetIsExternalImported()),
+                                                  std::to_string(n.GetIsLU()),
+                                                  std::to_string(n.GetIsVxr()),
+                                                  std::to_string(n.GetIsSuppr()),
+                                                  std::to_string(n.GetIsComp()),
+                                                  std::to_string(n.GetIsOrigRoot()),
+                                                  std::to_string(n.GetNodeClassification()),
+                                                  // Node ids may repeat in a structure; the key does not.
+                                                  std::to_string(static_cast<int64_t>(n.GetSerial()))};
+    SetTexts(*meta, MetaDataNames().first(values.size()), values);
     for (const auto& [kind, slot] : kSlotKinds)
         if (ZynTSLEntity* entity = n.GetTslEntity(slot))
             text(GetEntityTypeName(kind).c_str(), entity->GetPrefixedIdForOutput());
@@ -193,15 +199,11 @@ void AsmNodeSerialize::SynchToMetaData()
         [meta](int field) { return ToInt(meta->GetAttrVal(kNumbers[field])); });
 }
 
-bool AsmNodeSerialize::ReadMetaData(const ZynTSLEntity& meta, MetaData& data)
+std::span<const std::string> AsmNodeSerialize::MetaDataNames()
 {
-    // In the order a node writes them, so that each is found right after the one before: the texts, the
-    // numbers, the key and the names of the entity kinds.
-    constexpr std::size_t kKeyAt = std::size(kTexts) + std::size(kNumbers);
-    constexpr std::size_t kAll = kKeyAt + 1 + std::size(kSlotKinds);
-    static const std::array<std::string, kAll> names = []
+    static const std::array<std::string, kAllNames> names = []
     {
-        std::array<std::string, kAll> made;
+        std::array<std::string, kAllNames> made;
         std::copy(std::begin(kTexts), std::end(kTexts), made.begin());
         std::copy(std::begin(kNumbers), std::end(kNumbers), made.begin() + std::size(kTexts));
         made[kKeyAt] = KEY;
@@ -209,28 +211,46 @@ bool AsmNodeSerialize::ReadMetaData(const ZynTSLEntity& meta, MetaData& data)
             made[kKeyAt + 1 + slot] = GetEntityTypeName(kSlotKinds[slot].first);
         return made;
     }();
-    if (ZynTSLEntity::TracesAttrAccess())
+    return names;
+}
+
+bool AsmNodeSerialize::ReadMetaData(const ZynTSLEntity& meta, MetaData& data)
+{
+    std::array<std::optional<std::string_view>, kAllNames> values;
+    if (!FindTexts(meta, MetaDataNames(), values))
         return false;
-    std::array<const ZynTSLAttrValue*, kAll> values{};
-    meta.FindLastingAttrVals(names, values);
-    if (std::find(values.begin(), values.begin() + kKeyAt, nullptr) != values.begin() + kKeyAt)
+    if (std::find(values.begin(), values.begin() + kKeyAt, std::nullopt) != values.begin() + kKeyAt)
         return false;
-    data.encoding = meta.GetAttrEncoding(kEncodingField);
+    return ReadMetaData(values, meta.GetAttrEncoding(kEncodingField), data);
+}
+
+bool AsmNodeSerialize::ReadMetaData(std::span<const std::optional<std::string_view>> values, int encoding,
+                                    MetaData& data)
+{
+    if (values.size() != kAllNames ||
+        std::find(values.begin(), values.begin() + kKeyAt, std::nullopt) != values.begin() + kKeyAt)
+        return false;
+    data.encoding = encoding;
+    // One block for all the texts: the groups of a file are held until the last one is read.
+    std::size_t size = 0;
+    for (std::size_t field = 0; field < std::size(kTexts); ++field)
+        size += values[field]->size();
+    data.texts.reserve(size);
     for (std::size_t field = 0; field < std::size(kTexts); ++field)
     {
-        data.texts += values[field]->View();
+        data.texts += *values[field];
         data.ends[field] = static_cast<std::uint32_t>(data.texts.size());
     }
     for (std::size_t field = 0; field < std::size(kNumbers); ++field)
-        data.numbers[field] = ToInt(std::string(values[std::size(kTexts) + field]->View()));
+        data.numbers[field] = ToInt(std::string(*values[std::size(kTexts) + field]));
     if (values[kKeyAt])
-        data.key = std::string(values[kKeyAt]->View());
+        data.key = std::string(*values[kKeyAt]);
     // The kinds in the order the reader attaches them.
     for (int kind = ASM_SER_ENTITY_TYPE_TSL_MASTER_ENTITY; kind <= ASM_SER_ENTITY_TYPE_TSL_ITEMREV_ENTITY;
          ++kind)
         for (std::size_t slot = 0; slot < std::size(kSlotKinds); ++slot)
             if (kSlotKinds[slot].first == kind && values[kKeyAt + 1 + slot])
-                data.named.emplace_back(kind, values[kKeyAt + 1 + slot]->View());
+                data.named.emplace_back(kind, *values[kKeyAt + 1 + slot]);
     return true;
 }
 

@@ -3,7 +3,9 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -42,6 +44,12 @@ public:
     // group's key and the ids it names. False when the meta entity lacks one of the values or a trace follows
     // the reads of attributes: the node is then made from the entity itself, whose reads say so.
     static bool ReadMetaData(const ZynTSLEntity& meta, MetaData& data);
+    // The attribute names ReadMetaData looks for, in the order it looks for them.
+    static std::span<const std::string> MetaDataNames();
+    // As ReadMetaData, from the values found under MetaDataNames (none where the entity has no such attribute)
+    // and the encoding of the product label, for a reader that finds them without making the entity.
+    static bool ReadMetaData(std::span<const std::optional<std::string_view>> values, int encoding,
+                             MetaData& data);
     // As SynchToNode, from values read before; the group holds no meta entity.
     void SynchToNode(const MetaData& data);
 

@@ -2,6 +2,8 @@
 #include "ZynRoxLumen.h"
 #include "ZynSystemTools.h"
 #include "ZynTSLEntity.h"
+#include <algorithm>
+#include <array>
 
 namespace
 {
@@ -72,6 +74,33 @@ ZynTSLEntity* AsmSerialize::GetEntity(int kind, int nodeFlag, int create)
     mOwnMeta = std::make_unique<ZynTSLEntity>(nodeFlag ? NODE_TYPE : LINK_TYPE, TSL_ENTITY_SOURCE_INTERNAL);
     mEntities.emplace(mOwnMeta.get(), kind);
     return mOwnMeta.get();
+}
+
+bool AsmSerialize::FindTexts(const ZynTSLEntity& meta, std::span<const std::string> names,
+                             std::span<std::optional<std::string_view>> values)
+{
+    std::array<const ZynTSLAttrValue*, 32> found{};
+    if (ZynTSLEntity::TracesAttrAccess() || names.size() > found.size() || values.size() < names.size())
+        return false;
+    meta.FindLastingAttrVals(names, std::span(found).first(names.size()));
+    for (std::size_t at = 0; at < names.size(); ++at)
+        values[at] = found[at] ? std::optional<std::string_view>(found[at]->View()) : std::nullopt;
+    return true;
+}
+
+void AsmSerialize::SetTexts(ZynTSLEntity& meta, std::span<const std::string> names,
+                            std::span<std::string> values)
+{
+    // The made meta entity holds only its class; traced, each value is set on its own.
+    if (&meta != mOwnMeta.get() || meta.GetNumAttrs() != 1 || meta.GetDebugLevel() != 0)
+    {
+        for (std::size_t n = 0; n < std::min(names.size(), values.size()); ++n)
+            meta.SetAttrVal(names[n], values[n], TSL_ENCODING_UTF8);
+        return;
+    }
+    meta.SetAttrVals(names, values);
+    for (const std::string& name : names)
+        meta.SetAttrEncoding(name, TSL_ENCODING_UTF8);
 }
 
 void AsmSerialize::Serialize(std::ostream* out)

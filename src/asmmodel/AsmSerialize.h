@@ -1,8 +1,11 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
+#include <span>
 #include <string>
+#include <string_view>
 
 class ZynTSLEntity;
 
@@ -47,6 +50,16 @@ public:
     // Attribute names of the meta entities.
     static constexpr const char* NODE_TYPE = "Internal_entity_type_asmnode";
     static constexpr const char* LINK_TYPE = "Internal_entity_type_asmlink";
+
+protected:
+    // The values the meta entity has under the names (at most 32), found as FindLastingAttrVals finds them;
+    // none for a name it lacks. False, with nothing found, when a trace follows the reads of attributes.
+    static bool FindTexts(const ZynTSLEntity& meta, std::span<const std::string> names,
+                          std::span<std::optional<std::string_view>> values);
+    // Sets the texts into the meta entity as SetAttrVal(name, value, TSL_ENCODING_UTF8) would one after the
+    // other, taking the values. The names differ from each other and from the class: set into the meta entity
+    // the serialiser has just made, they are set at once.
+    void SetTexts(ZynTSLEntity& meta, std::span<const std::string> names, std::span<std::string> values);
 
 private:
     // consumeOwnMeta: the meta entity the group made is written as it is, not through a copy.

@@ -14,10 +14,13 @@
 #include "ZynTSLIdMap.h"
 #include "ZynTSLTypeUtils.h"
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <deque>
 #include <expat.h>
 #include <functional>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string_view>
 #include <type_traits>
@@ -218,6 +221,72 @@ struct KeyRange
     }
 };
 
+// The most names a meta entity is read by.
+constexpr std::size_t kMostNames = 32;
+
+// Names spelled as an entity keeps its attribute names, made again when the spelling setting changes.
+class SpelledNames
+{
+public:
+    // The value each name has among an element's attributes, as an entity made of them would give it: that of
+    // the last attribute kept under the name's spelling. False when a name is too long to be spelled in place.
+    bool Find(std::span<const std::string> names, const XML_Char** attributes,
+              std::array<std::optional<std::string_view>, kMostNames>& values)
+    {
+        if (!Spell(names))
+            return false;
+        // The attributes mostly come in the order of the names: the next name is compared first.
+        std::size_t next = 0;
+        for (int i = 0; attributes[i]; i += 2)
+        {
+            const std::string_view name = attributes[i];
+            char buffer[kSpellingRoom];
+            std::string_view spelling;
+            // A name too long to be spelled in place is kept under a spelling as long as it is, longer than
+            // any of the names looked for.
+            if (name == "x-id" || !ZynTSLTypeUtils::SpellInto(name, buffer, sizeof buffer, spelling))
+                continue;
+            std::size_t at = next;
+            if (at >= mSpelled.size() || mSpelled[at] != spelling)
+                at = static_cast<std::size_t>(std::find(mSpelled.begin(), mSpelled.end(), spelling) -
+                                              mSpelled.begin());
+            if (at == mSpelled.size())
+                continue;
+            values[at] = attributes[i + 1];
+            next = at + 1;
+        }
+        return true;
+    }
+
+private:
+    // As much as an entity spells a name in place.
+    static constexpr std::size_t kSpellingRoom = 64;
+
+    bool Spell(std::span<const std::string> names)
+    {
+        const int tslification = ZynTSLTypeUtils::GetTslification();
+        if (tslification == mTslification && mSpelled.size() == names.size())
+            return true;
+        mTslification = -1;
+        mSpelled.clear();
+        if (names.size() > kMostNames)
+            return false;
+        for (const std::string& name : names)
+        {
+            char buffer[kSpellingRoom];
+            std::string_view spelling;
+            if (!ZynTSLTypeUtils::SpellInto(name, buffer, sizeof buffer, spelling))
+                return false;
+            mSpelled.emplace_back(spelling);
+        }
+        mTslification = tslification;
+        return true;
+    }
+
+    int mTslification = -1;
+    std::vector<std::string> mSpelled;
+};
+
 // Collects every element inside the data section as an entity: element name = type, "x-id" = prefixed id.
 struct Parser
 {
@@ -243,6 +312,10 @@ struct Parser
     std::string key;
     std::string value;
     std::string id;
+    std::string typeText;
+    // The names the meta entities of nodes and of links are read by, as the entity keeps them.
+    SpelledNames nodeNames;
+    SpelledNames linkNames;
 
     static void Start(void* data, const XML_Char* name, const XML_Char** attributes)
     {
@@ -250,6 +323,8 @@ struct Parser
         ++self->depth;
         // Depth 1 is iso_10303_28, 2 its header and express_data, 3 osb:uos, 4 the entities.
         if (self->depth != 4)
+            return;
+        if (self->ReadOutQuietly(name, attributes))
             return;
         std::size_t pairs = 0;
         while (attributes[2 * pairs])
@@ -292,7 +367,7 @@ struct Parser
     {
         Group<Serialize>& group = groups.emplace_back();
         group.at = groupsRead++;
-        if (MayBeNamed(*meta) || !Serialize::ReadMetaData(*meta, group.read))
+        if (MayBeNamed(meta->GetPrefixedId()) || !Serialize::ReadMetaData(*meta, group.read))
         {
             group.read = {};
             group.kept = entities->size();
@@ -302,12 +377,70 @@ struct Parser
             keys.Add(group);
     }
 
-    bool MayBeNamed(const ZynTSLEntity& meta) const
+    bool MayBeNamed(const std::string& prefixedId) const
     {
         // Most files name no meta entity: the id is then not made at all.
         return !mayBeNamed ||
-               (!mayBeNamed->empty() &&
-                std::binary_search(mayBeNamed->begin(), mayBeNamed->end(), meta.GetPrefixedId()));
+               (!mayBeNamed->empty() && std::binary_search(mayBeNamed->begin(), mayBeNamed->end(), prefixedId));
+    }
+
+    // A meta entity that no group can name and whose making and dropping would leave nothing behind but its
+    // serial number is read out of the element's attributes without being made. False, with nothing changed,
+    // where the entity must be made.
+    bool ReadOutQuietly(const XML_Char* type, const XML_Char** attributes)
+    {
+        if (std::strcmp(type, AsmSerialize::NODE_TYPE) == 0)
+            return ReadOutQuietly(nodes, nodeNames, type, attributes);
+        if (std::strcmp(type, AsmSerialize::LINK_TYPE) == 0)
+            return ReadOutQuietly(links, linkNames, type, attributes);
+        return false;
+    }
+
+    template <typename Serialize>
+    bool ReadOutQuietly(std::deque<Group<Serialize>>& groups, SpelledNames& names, const XML_Char* type,
+                        const XML_Char** attributes)
+    {
+        const char* xid = nullptr;
+        for (int i = 0; attributes[i]; i += 2)
+            if (std::strcmp(attributes[i], "x-id") == 0)
+                xid = attributes[i + 1];
+        if (!xid)
+            return false;
+        // The id as the entity keeps it: the reader takes one prefix off, setting the id another.
+        std::string_view kept = xid;
+        for (int strip = 0; strip < 2; ++strip)
+            if (kept.starts_with("ID") || (strip == 1 && kept.starts_with("id")))
+                kept.remove_prefix(2);
+        id.assign(kept);
+        key.assign("ID").append(id);
+        typeText.assign(type);
+        if (MayBeNamed(key) || !ZynTSLEntity::PassesWithoutTrace(id) ||
+            !(ZynTSLTypeUtils::FindEntityKinds(typeText) || ZynTSLTypeUtils::IsRegisteredEntityType(typeText)))
+            return false;
+        std::array<std::optional<std::string_view>, kMostNames> values;
+        if (!names.Find(Serialize::MetaDataNames(), attributes, values))
+            return false;
+        typename Serialize::MetaData read;
+        const std::span<const std::optional<std::string_view>> found(values.data(),
+                                                                     Serialize::MetaDataNames().size());
+        bool complete = false;
+        // A new attribute of the entity takes the encoding the reader sets them with.
+        if constexpr (std::is_same_v<Serialize, AsmNodeSerialize>)
+            complete = Serialize::ReadMetaData(found, TSL_ENCODING_UTF8, read);
+        else
+            complete = Serialize::ReadMetaData(found, read);
+        if (!complete)
+            return false;
+        for (int i = 0; attributes[i]; i += 2)
+            if (std::string_view(attributes[i]).starts_with(kKindNamePrefix))
+                named->emplace(attributes[i + 1]);
+        ZynTSLEntity::SkipSerials(1);
+        Group<Serialize>& group = groups.emplace_back();
+        group.at = groupsRead++;
+        group.read = std::move(read);
+        if constexpr (std::is_same_v<Serialize, AsmNodeSerialize>)
+            keys.Add(group);
+        return true;
     }
 };
 

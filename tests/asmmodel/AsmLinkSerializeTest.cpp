@@ -1,12 +1,15 @@
 #include "AsmLinkSerialize.h"
 #include "AsmLink.h"
 #include "AsmNode.h"
+#include "AsmNodeSerialize.h"
 #include "LogCaptureTest.h"
 #include "ZynSystemTools.h"
 #include "ZynTSLEntity.h"
 #include "ZynTSLTypeUtils.h"
 #include <cmath>
 #include <limits>
+#include <map>
+#include <memory>
 #include <string>
 
 namespace
@@ -59,5 +62,67 @@ TEST_F(AsmLinkSerializeTest, NumbersAreWrittenAsFtoaAndItoaWriteThem)
         EXPECT_EQ(meta->GetAttrVal("Asm-link-id"), std::string(ZynSystemTools::Itoa(link.GetId())));
         EXPECT_EQ(meta->GetAttrVal("Asm-link-child-key"),
                   std::string(ZynSystemTools::Itoa(child.GetSerial())));
+    }
+}
+
+namespace
+{
+// The meta entity as it was made before its texts were set at once: each set on its own, in the order of the
+// positions the given entity holds them at.
+std::unique_ptr<ZynTSLEntity> MadeTextByText(const ZynTSLEntity& meta)
+{
+    auto made = std::make_unique<ZynTSLEntity>(meta.GetType(), TSL_ENTITY_SOURCE_INTERNAL);
+    const std::map<std::string, std::string> values = meta.GetAttributes();
+    for (const auto& [position, name] : meta.GetAttrNamesByPosition())
+        if (position > 0)
+            made->SetAttrVal(name, values.at(name), TSL_ENCODING_UTF8);
+    return made;
+}
+
+// Everything a walk over the attributes shows, in position order.
+std::string Attributes(const ZynTSLEntity& entity)
+{
+    std::string shown;
+    entity.VisitAttrs(
+        [&shown](const ZynTSLEntity::AttrView& attr)
+        {
+            shown += attr.name + "=" + std::string(attr.value) + " " + std::to_string(attr.active) +
+                     std::to_string(attr.valueType) + std::to_string(attr.encoding) + "\n";
+        });
+    return shown;
+}
+} // namespace
+
+// Node and link groups set the texts of their meta entities at once: the entities hold what setting them
+// one by one made, names, positions, values, value types and encodings, with texts outside ASCII.
+TEST_F(AsmLinkSerializeTest, MetaTextsSetAtOnceGiveWhatSetOneByOneGave)
+{
+    const double rotation[3][3] = {{0.6, -0.8, 0}, {0.8, 0.6, 0}, {0, 0, 1}};
+    const double translation[3] = {1.5, -2.25, 1e-7};
+    for (const std::string& text : {std::string("plain"), std::string("L\xC3\xA4nge & <mehr>"), std::string()})
+    {
+        SCOPED_TRACE(text);
+        AsmNode node("/d/n" + text + ".prt", "");
+        node.SetMetaDataEncoding(2);
+        node.SetProductLabel(text);
+        node.SetProductDescription(text);
+        ZynTSLEntity version("j0PrtVer", TSL_ENTITY_SOURCE_INFILE);
+        version.SetId("77", 0);
+        node.SetTslVersionEntity(&version, 0);
+        AsmNodeSerialize nodeGroup(&node);
+        nodeGroup.SynchFromMetaData();
+        const ZynTSLEntity* nodeMeta = nodeGroup.GetEntity(ASM_SER_ENTITY_TYPE_META, 1, 0);
+        ASSERT_NE(nodeMeta, nullptr);
+        EXPECT_EQ(Attributes(*nodeMeta), Attributes(*MadeTextByText(*nodeMeta)));
+
+        AsmLink& link = *new AsmLink(&father, &child, rotation, translation, 1.0, 1);
+        link.SetInstanceName(text);
+        link.SetProductDescription(text);
+        AsmLinkSerialize linkGroup(&link);
+        linkGroup.SynchFromMetaData();
+        const ZynTSLEntity* linkMeta = linkGroup.GetEntity(ASM_SER_ENTITY_TYPE_META, 0, 0);
+        ASSERT_NE(linkMeta, nullptr);
+        EXPECT_EQ(Attributes(*linkMeta), Attributes(*MadeTextByText(*linkMeta)));
+        node.SetTslVersionEntity(nullptr, 1);
     }
 }

@@ -827,3 +827,145 @@ TEST_F(AsmStructFileTest, LinksMadeAmongTheNodesGiveWhatLinksMadeAfterEveryNodeG
         }
     }
 }
+
+namespace
+{
+// The lines of every meta element's attributes in reverse order.
+std::string MetaAttributesReversed(const std::string& text)
+{
+    std::istringstream in(text);
+    std::ostringstream out;
+    std::vector<std::string> attributes;
+    bool inMeta = false;
+    for (std::string line; std::getline(in, line);)
+    {
+        if (!inMeta && (line.starts_with("<Internal_entity_type_asmnode") ||
+                        line.starts_with("<Internal_entity_type_asmlink")))
+        {
+            out << line << "\n";
+            inMeta = line.find("/>") == std::string::npos;
+            continue;
+        }
+        if (inMeta && line == "/>")
+        {
+            for (auto it = attributes.rbegin(); it != attributes.rend(); ++it)
+                out << *it << "\n";
+            attributes.clear();
+            inMeta = false;
+        }
+        if (inMeta)
+            attributes.push_back(line);
+        else
+            out << line << "\n";
+    }
+    return out.str();
+}
+
+// The text with the n-th occurrence of what replaced by with.
+std::string ReplacedAt(std::string text, const std::string& what, const std::string& with, int n)
+{
+    size_t at = text.find(what);
+    for (; at != std::string::npos && n > 0; --n)
+        at = text.find(what, at + 1);
+    if (at != std::string::npos)
+        text.replace(at, what.size(), with);
+    return text;
+}
+
+// The id the n-th meta element of nodes is written with, as the entity keeps it.
+std::string NodeMetaId(const std::string& text, int n)
+{
+    const std::string start = "<Internal_entity_type_asmnode x-id=\"ID";
+    size_t at = text.find(start);
+    for (; n > 0; --n)
+        at = text.find(start, at + 1);
+    at += start.size();
+    return text.substr(at, text.find('"', at) - at);
+}
+
+uint64_t NextEntitySerial()
+{
+    // Writing a file turns the checks of registered types back on.
+    ZynTSLTypeUtils::SetRegistrationChecks(0);
+    const ZynTSLEntity probe("j0PrtVer", TSL_ENTITY_SOURCE_INTERNAL);
+    return std::stoull(probe.GetAddressAsString(), nullptr, 16);
+}
+} // namespace
+
+TEST_F(AsmStructFileTest, MetaElementsReadWithoutTheirEntitiesGiveWhatTheEntitiesGive)
+{
+    // A reference in the header makes every meta entity, as every one was made before elements were read out.
+    auto withEntities = [](std::string text)
+    {
+        const std::string header = "<iso_10303_28_header";
+        return text.insert(text.find(header) + header.size(), " ASM_SER_ENTITY_TYPE_NONE=\"&amp;\"");
+    };
+    for (unsigned seed = 1; seed <= 8; ++seed)
+    {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        ZynTSLTypeUtils::SetRegistrationChecks(0);
+        std::mt19937 random(seed);
+        AsmStruct written;
+        const std::vector<std::unique_ptr<ZynTSLEntity>> entities = RandomStructure(written, random);
+        written.GetNodes()[1]->SetProductDescription("<a & \"b\">");
+        written.GetNodes()[2]->SetMetaDataEncoding(2);
+        written.GetNodes()[2]->SetProductLabel("L\xC3\xA4nge");
+        const std::string text = AsmStructFile::WriteToText("x", written, nullptr);
+        const std::string registeredId = NodeMetaId(text, 2);
+        const struct
+        {
+            const char* name;
+            std::string text;
+            // An entity made before the read under the id of the third node's meta element.
+            bool registered = false;
+        } cases[] = {
+            {"as written", text},
+            {"without keys", WithoutKeys(text)},
+            {"attributes reversed", MetaAttributesReversed(text)},
+            {"attributes reversed, without keys", MetaAttributesReversed(WithoutKeys(text))},
+            {"ids without their prefix", std::regex_replace(text, std::regex("x-id=\"ID"), "x-id=\"")},
+            {"ids with two prefixes", std::regex_replace(text, std::regex("x-id=\"ID"), "x-id=\"IDid")},
+            {"an element without id", ReplacedAt(text, "x-id=\"ID", "Other=\"ID", 3)},
+            {"an element without a value", ReplacedAt(text, "Product_label=", "Other=", 1)},
+            {"an element with more", ReplacedAt(text, "  Filename=", "  Extra=\"1\"\n  Filename=", 2)},
+            {"an id already taken", text, true},
+        };
+        for (const auto& each : cases)
+        {
+            SCOPED_TRACE(each.name);
+            std::string made[2];
+            for (int old = 0; old < 2; ++old)
+            {
+                ClearLog();
+                const uint64_t before = NextEntitySerial();
+                std::unique_ptr<ZynTSLEntity> taken;
+                if (each.registered)
+                {
+                    taken = std::make_unique<ZynTSLEntity>("j0PrtVer", TSL_ENTITY_SOURCE_INFILE);
+                    taken->SetId(registeredId, 0);
+                }
+                AsmStruct read;
+                AsmStructFile file;
+                const std::string aborted = AbortText(
+                    [&] { ASSERT_TRUE(file.ReadText(old ? withEntities(each.text) : each.text, read)); });
+                made[old] =
+                    Described(read) + aborted + "\nserials " + std::to_string(NextEntitySerial() - before);
+                for (AsmNode* node : read.GetNodes())
+                    made[old] += "\n" + node->GetProductLabel() + "|" + node->GetProductDescription() + "|" +
+                                 std::to_string(node->GetMetaDataEncoding()) + "|" + node->GetExternalName();
+                if (each.registered)
+                    made[old] += "\nregistered " +
+                                 std::to_string(ZynTSLEntity::FindRegisteredPrefixedId("ID" + registeredId) ==
+                                                taken.get());
+                for (const char* marker : {"internal structure file", "Did not find", "Bad type", "SetAttrVal"})
+                    for (const std::string& line : LogLines(marker))
+                        made[old] += "\n" + line;
+                if (!aborted.empty())
+                    continue;
+                const std::string again = AsmStructFile::WriteToText("x", read, nullptr);
+                made[old] += "\n" + WithKeysFromFirst(WithIdsFromFirst(again.substr(again.find("c=\"\">"))));
+            }
+            EXPECT_EQ(made[0], made[1]);
+        }
+    }
+}
