@@ -184,23 +184,7 @@ private:
         explicit IdDigits(int id) { Set(id); }
         void Set(int id);
         // Set for ids handed out in rising order: a few above the kept one, the kept digits are counted up.
-        // Most steps change the last digit only: that is done in place.
-        void Step(int id)
-        {
-            if (size != 0 && number >= 0 && id > number && id - number < 10)
-            {
-                const int last = text[size - 1] - '0' + (id - number);
-                if (last < 10)
-                {
-                    text[size - 1] = static_cast<char>('0' + last);
-                    number = id;
-                    return;
-                }
-            }
-            Carry(id);
-        }
-        // Step for a step that carries into the digits before the last, or any other id.
-        void Carry(int id);
+        void Step(int id);
         std::string_view View() const { return {text, size}; }
         std::string String() const { return std::string(View()); }
         int number = -1;
@@ -329,23 +313,8 @@ private:
         std::string afterId;
         std::string afterRight;
     };
-    // Links of a kind come in runs: the shape found last is compared first, in place.
     RelationShape* FindRelationShape(const std::string& type, const std::string& leftClass,
-                                     const std::string& rightClass)
-    {
-        if (mLastShape < mRelationShapes.size() &&
-            IsShapeOf(mRelationShapes[mLastShape], type, leftClass, rightClass))
-            return &mRelationShapes[mLastShape];
-        return ScanRelationShapes(type, leftClass, rightClass);
-    }
-    static bool IsShapeOf(const RelationShape& shape, const std::string& type, const std::string& leftClass,
-                          const std::string& rightClass)
-    {
-        return SameText(shape.rightClass, rightClass) && SameText(shape.type, type) &&
-               SameText(shape.leftClass, leftClass);
-    }
-    RelationShape* ScanRelationShapes(const std::string& type, const std::string& leftClass,
-                                      const std::string& rightClass);
+                                     const std::string& rightClass);
     // A new shape of the kind with what its first written entity holds, and whether the write's class checks
     // warn for that kind.
     RelationShape& AddRelationShape(const std::string& type, const std::string& leftClass,

@@ -645,32 +645,21 @@ std::string ZynTSLExportUtils::GetIntTSLIDOfPair(const std::string& left, const 
     return IdText(IdFor(NumberedSlot(key), IsDebug(), [&] { return left + "_" + right; }));
 }
 
-namespace
-{
-// The id of a numbered key through the general key: traced, or kept outside the tables. Asked for every
-// written element, the common look-up stays lean with this kept apart from it.
-[[gnu::noinline]] IdNumber NumberedKeyId(const NumberedKey& key)
-{
-    return IdFor(NumberedSlot(key), ZynTSLExportUtils::IsDebug(), [&key] { return KeyText(key); });
-}
-
-// The id in the slot, made from the next free entity number when the slot is empty.
-IdNumber SlotId(IdNumber& slot)
-{
-    if (slot == kNoId)
-        slot = NextId();
-    return slot;
-}
-} // namespace
-
 int ZynTSLExportUtils::GetIntTSLNumberOfPair(uint64_t left, uint64_t right)
 {
     // Untraced, a pair of the table is found or given its id without the general key.
-    const NumberedKey key{kPairKind, left, right};
     if (!IsDebug())
-        if (IdNumber* slot = PairSlot(key))
-            return SlotId(*slot);
-    return NumberedKeyId(key);
+        if (IdNumber* slot = PairSlot(NumberedKey{kPairKind, left, right}))
+        {
+            if (*slot == kNoId)
+                *slot = NextId();
+            return *slot;
+        }
+    NumberedKey key;
+    key.kind = kPairKind;
+    key.first = left;
+    key.second = right;
+    return IdFor(NumberedSlot(key), IsDebug(), [&key] { return KeyText(key); });
 }
 
 std::string ZynTSLExportUtils::GetIntTSLID(IdOf what, uint64_t serial)
@@ -683,8 +672,15 @@ int ZynTSLExportUtils::GetIntTSLNumber(IdOf what, uint64_t serial)
     // Untraced, a serial of the table is found or given its id without the general key.
     if (!IsDebug())
         if (IdNumber* slot = DenseSlot(static_cast<uint8_t>(what), serial))
-            return SlotId(*slot);
-    return NumberedKeyId(NumberedKey{static_cast<uint8_t>(what), serial, 0});
+        {
+            if (*slot == kNoId)
+                *slot = NextId();
+            return *slot;
+        }
+    NumberedKey key;
+    key.kind = static_cast<uint8_t>(what);
+    key.first = serial;
+    return IdFor(NumberedSlot(key), IsDebug(), [&key] { return KeyText(key); });
 }
 
 void ZynTSLExportUtils::RegisterIdMap()

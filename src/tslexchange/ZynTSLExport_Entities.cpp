@@ -256,7 +256,7 @@ void ZynTSLExport::StartFile()
     mKeptNumbers = {};
 }
 
-void ZynTSLExport::IdDigits::Carry(int id)
+void ZynTSLExport::IdDigits::Step(int id)
 {
     // The difference is added to the last digit and carried to the left, as on paper; a number that gains a
     // digit is spelled anew.
@@ -725,12 +725,19 @@ void ZynTSLExport::OutLinkRelByTexts(const std::string& type, AsmLink* link, int
     OutTslRel(type, nullptr, link, IdDigits(left).String(), IdDigits(right).String(), leftClass, rightClass);
 }
 
-ZynTSLExport::RelationShape* ZynTSLExport::ScanRelationShapes(const std::string& type,
-                                                              const std::string& leftClass,
-                                                              const std::string& rightClass)
+ZynTSLExport::RelationShape* ZynTSLExport::FindRelationShape(const std::string& type,
+                                                             const std::string& leftClass,
+                                                             const std::string& rightClass)
 {
+    const auto matches = [&](const RelationShape& shape)
+    {
+        return SameText(shape.rightClass, rightClass) && SameText(shape.type, type) &&
+               SameText(shape.leftClass, leftClass);
+    };
+    if (mLastShape < mRelationShapes.size() && matches(mRelationShapes[mLastShape]))
+        return &mRelationShapes[mLastShape];
     for (std::size_t i = 0; i < mRelationShapes.size(); ++i)
-        if (IsShapeOf(mRelationShapes[i], type, leftClass, rightClass))
+        if (matches(mRelationShapes[i]))
         {
             mLastShape = i;
             return &mRelationShapes[i];
