@@ -256,6 +256,41 @@ TEST_F(TslExportUtilsTest, LargeSerialsAndPairsGiveTheIdOfTheirText)
     EXPECT_EQ(ZynTSLExportUtils::GetIntTSLIDOfPair("12", "34"), ZynTSLExportUtils::GetIntTSLID("12_34"));
 }
 
+// The ids of node ends, links and pairs asked by number are the same whether the id map is traced or not:
+// the same questions, asked once untraced and once traced from the same start, give the same ids, for
+// serials kept by index and for those kept apart, asked first, again and out of order.
+TEST_F(TslExportUtilsTest, IdsByNumberAreTheSameTracedOrNot)
+{
+    using IdOf = ZynTSLExportUtils::IdOf;
+    const IdOf kinds[] = {IdOf::Master,    IdOf::Version, IdOf::PrimFolder,
+                          IdOf::SecFolder, IdOf::File,    IdOf::Link};
+    const uint64_t serials[] = {40, 41, 42, 41, 7, uint64_t{1} << 23, 40, uint64_t{1} << 40, 43};
+    const std::pair<uint64_t, uint64_t> pairs[] = {{5, 6}, {5, 7}, {5, 6}, {4, 9}, {uint64_t{1} << 33, 1},
+                                                   {8, 8}, {4, 9}};
+    const auto ask = [&]
+    {
+        // The ids handed out before stay taken: the ids are compared by their distance from the start.
+        ZynTSLExportUtils::ResetForTests();
+        const int start = ZynTSLFile::GetInstance()->GetHighestEntityId();
+        std::vector<int> ids;
+        for (uint64_t serial : serials)
+            for (IdOf kind : kinds)
+                ids.push_back(ZynTSLExportUtils::GetIntTSLNumber(kind, serial) - start);
+        for (const auto& [left, right] : pairs)
+            ids.push_back(ZynTSLExportUtils::GetIntTSLNumberOfPair(left, right) - start);
+        return ids;
+    };
+    const std::vector<int> untraced = ask();
+    SetTestSwitches("ZynTSLExportUtils");
+    const std::vector<int> traced = ask();
+    const bool wasTraced = ZynTSLExportUtils::IsDebug();
+    SetTestSwitches("");
+    EXPECT_TRUE(wasTraced);
+    EXPECT_EQ(traced, untraced);
+    // Each distinct question took one new id.
+    EXPECT_EQ(std::set<int>(untraced.begin(), untraced.end()).size(), 7 * std::size(kinds) + 5);
+}
+
 // Pairs of ids and list ids of entities, asked in rising order as a write mostly asks them, then again and
 // in shuffled order, by number and by text: the first question of a key takes the next entity number and
 // every later one repeats it, wherever the map keeps the key.
