@@ -1,21 +1,31 @@
 #include "AsmChildLinks.h"
 #include "AsmLink.h"
+#include "AsmNode.h"
 #include "AsmPool.h"
 #include <algorithm>
 
 namespace
 {
-// A block of a capacity: the link pointers, then as many child pointers. The blocks come from the pool of the
-// nodes and links: a structure's lists lie beside each other in the order they were made, without a heap
-// block per node.
-size_t BlockBytes(size_t capacity)
+// A block of a capacity: the leaf marks' age, the child pointers, as many leaf marks, as many link pointers.
+// The blocks come from the pool of the nodes and links: a structure's lists lie beside each other in the order
+// they were made, without a heap block per node.
+size_t Words(size_t capacity)
 {
-    return 2 * capacity * sizeof(void*);
+    return 1 + 2 * capacity + (capacity + 7) / 8;
 }
 
-void** NewBlock(size_t capacity)
+// The links' place in a new block, whose marks are old.
+AsmLink** NewBlock(size_t capacity)
 {
-    return static_cast<void**>(AsmPool::Allocate(BlockBytes(capacity)));
+    auto* block = static_cast<uint64_t*>(AsmPool::Allocate(Words(capacity) * sizeof(uint64_t)));
+    *block = 0;
+    return reinterpret_cast<AsmLink**>(block + Words(capacity) - capacity);
+}
+
+void FreeBlock(AsmLink** links, size_t capacity)
+{
+    AsmPool::Free(reinterpret_cast<uint64_t*>(links + capacity) - Words(capacity),
+                  Words(capacity) * sizeof(uint64_t));
 }
 } // namespace
 
@@ -32,17 +42,27 @@ AsmChildLinks& AsmChildLinks::operator=(const AsmChildLinks& other)
     Reserve(other.mSize);
     std::copy(other.begin(), other.end(), mLinks);
     std::copy(other.Kids(), other.Kids() + other.mSize, Kids());
-    mSize = other.mSize;
+    Resize(other.mSize);
+    if (mLinks)
+        LeafAge() = 0;
     mStale = other.mStale;
     return *this;
 }
 
 void AsmChildLinks::Release()
 {
+    Resize(0);
     if (mLinks)
-        AsmPool::Free(mLinks, BlockBytes(mCapacity));
+        FreeBlock(mLinks, mCapacity);
     mLinks = nullptr;
-    mSize = mCapacity = 0;
+    mCapacity = 0;
+}
+
+void AsmChildLinks::Resize(uint32_t size)
+{
+    if ((mSize == 0) != (size == 0))
+        ++smLeafAge;
+    mSize = size;
 }
 
 bool AsmChildLinks::operator==(const std::vector<AsmLink*>& other) const
@@ -54,14 +74,14 @@ void AsmChildLinks::Reserve(size_t count)
 {
     if (count <= mCapacity)
         return;
-    AsmLink** links = reinterpret_cast<AsmLink**>(NewBlock(count));
-    AsmNode** kids = reinterpret_cast<AsmNode**>(links + count);
+    AsmLink** links = NewBlock(count);
+    AsmNode** kids = KidsOf(links, count);
     std::copy(begin(), end(), links);
     std::copy(Kids(), Kids() + mSize, kids);
-    const uint32_t size = mSize;
-    Release();
+    // The size stays: the list neither turns empty nor stops being so.
+    if (mLinks)
+        FreeBlock(mLinks, mCapacity);
     mLinks = links;
-    mSize = size;
     mCapacity = static_cast<uint32_t>(count);
 }
 
@@ -72,7 +92,9 @@ void AsmChildLinks::PushBack(AsmLink* link)
         Reserve(mCapacity ? 2 * size_t{mCapacity} : 3);
     mLinks[mSize] = link;
     Kids()[mSize] = link->GetChild();
-    ++mSize;
+    // The new child's mark is taken with the others'.
+    LeafAge() = 0;
+    Resize(mSize + 1);
 }
 
 bool AsmChildLinks::EraseFirst(AsmLink* link)
@@ -83,7 +105,8 @@ bool AsmChildLinks::EraseFirst(AsmLink* link)
     const size_t index = static_cast<size_t>(at - mLinks);
     std::copy(at + 1, mLinks + mSize, at);
     std::copy(Kids() + index + 1, Kids() + mSize, Kids() + index);
-    --mSize;
+    std::copy(Leaves() + index + 1, Leaves() + mSize, Leaves() + index);
+    Resize(mSize - 1);
     return true;
 }
 
@@ -91,6 +114,7 @@ void AsmChildLinks::EraseIf(const std::function<bool(AsmLink*)>& taken,
                             const std::function<void(AsmLink*)>& done)
 {
     AsmNode** kids = Kids();
+    uint8_t* leaves = Leaves();
     uint32_t kept = 0;
     for (uint32_t i = 0; i < mSize; ++i)
     {
@@ -102,9 +126,10 @@ void AsmChildLinks::EraseIf(const std::function<bool(AsmLink*)>& taken,
         }
         mLinks[kept] = link;
         kids[kept] = kids[i];
+        leaves[kept] = leaves[i];
         ++kept;
     }
-    mSize = kept;
+    Resize(kept);
 }
 
 void AsmChildLinks::TakeChildren() const
@@ -113,4 +138,15 @@ void AsmChildLinks::TakeChildren() const
     for (uint32_t i = 0; i < mSize; ++i)
         kids[i] = mLinks[i]->GetChild();
     mStale = 0;
+    if (mLinks)
+        LeafAge() = 0;
+}
+
+void AsmChildLinks::TakeLeaves() const
+{
+    AsmNode* const* kids = Kids();
+    uint8_t* leaves = Leaves();
+    for (uint32_t i = 0; i < mSize; ++i)
+        leaves[i] = kids[i] && kids[i]->ChildLinks().empty() ? 1 : 0;
+    LeafAge() = smLeafAge;
 }

@@ -997,14 +997,17 @@ bool AsmStruct::Cyclic(AsmNode* node, uint64_t walk)
     }
     // Most nodes are leaves: finished at once, never on the path. A leaf keeps no mark, so that its line
     // stays unwritten: the callers pass over a leaf as over a finished node, from the same line.
+    // The father's list tells its leaves without reading them.
     const std::span<AsmNode* const> children = node->ChildLinks().Children();
     if (children.empty())
         return false;
+    const std::span<const uint8_t> isLeaf = node->ChildLinks().ChildIsLeaf();
     node->SetWalk(walk, 1);
-    for (const AsmNode* child : children)
-        __builtin_prefetch(child);
-    for (AsmNode* child : children)
-        if (!Passed(child, walk) && Cyclic(child, walk))
+    for (size_t i = 0; i < children.size(); ++i)
+        if (!isLeaf[i])
+            __builtin_prefetch(children[i]);
+    for (size_t i = 0; i < children.size(); ++i)
+        if (!isLeaf[i] && !FinishedIn(children[i], walk) && Cyclic(children[i], walk))
             return true;
     node->SetWalk(walk, 2);
     return false;

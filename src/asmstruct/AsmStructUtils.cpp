@@ -615,16 +615,19 @@ int64_t LinkCount(const AsmNode* node, uint64_t walk)
 {
     if (node->GetWalkMark() == walk)
         return node->GetWalkValue();
-    // A leaf counts none and keeps no mark: its line stays unwritten.
+    // A leaf counts none and keeps no mark: its line stays unwritten, and its father's list tells it a leaf
+    // without reading it.
     const std::span<AsmNode* const> children = node->ChildLinks().Children();
     if (children.empty())
         return 0;
+    const std::span<const uint8_t> isLeaf = node->ChildLinks().ChildIsLeaf();
     int64_t count = static_cast<int64_t>(children.size());
-    for (const AsmNode* child : children)
-        __builtin_prefetch(child);
-    for (const AsmNode* child : children)
-        if (!child->ChildLinks().empty())
-            count += LinkCount(child, walk);
+    for (size_t i = 0; i < children.size(); ++i)
+        if (!isLeaf[i])
+            __builtin_prefetch(children[i]);
+    for (size_t i = 0; i < children.size(); ++i)
+        if (!isLeaf[i])
+            count += LinkCount(children[i], walk);
     node->SetWalk(walk, count);
     return count;
 }

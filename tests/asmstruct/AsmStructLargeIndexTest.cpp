@@ -292,6 +292,38 @@ TEST_F(AsmStructLargeIndexTest, RandomListingsAndRemovalsAnswerAsAPlainList)
     }
 }
 
+namespace
+{
+// Whether a plain walk down from one node meets the other.
+bool Reaches(const AsmNode* from, const AsmNode* to)
+{
+    std::vector<const AsmNode*> pending{from};
+    std::set<const AsmNode*> seen;
+    while (!pending.empty())
+    {
+        const AsmNode* node = pending.back();
+        pending.pop_back();
+        for (const AsmLink* link : node->ChildLinks())
+        {
+            if (link->GetChild() == to)
+                return true;
+            if (seen.insert(link->GetChild()).second)
+                pending.push_back(link->GetChild());
+        }
+    }
+    return false;
+}
+
+// The occurrences below a node, each child read and counted once per path to it.
+int64_t PlainLinkCount(const AsmNode* node)
+{
+    int64_t links = 0;
+    for (const AsmLink* link : node->ChildLinks())
+        links += 1 + PlainLinkCount(link->GetChild());
+    return links;
+}
+} // namespace
+
 // On random structures, acyclic or with a cycle closed anywhere, the whole check answers as a plain walk down
 // from every node does, and a check from one node as a plain walk from that node.
 TEST_F(AsmStructLargeIndexTest, CycleCheckAnswersAsAPlainWalkOnRandomStructures)
@@ -320,32 +352,14 @@ TEST_F(AsmStructLargeIndexTest, CycleCheckAnswersAsAPlainWalkOnRandomStructures)
         std::shuffle(order.begin(), order.end(), random);
         for (int i : order)
             main->AddNode(nodes[i]);
-        const auto reaches = [](const AsmNode* from, const AsmNode* to)
-        {
-            std::vector<const AsmNode*> pending{from};
-            std::set<const AsmNode*> seen;
-            while (!pending.empty())
-            {
-                const AsmNode* node = pending.back();
-                pending.pop_back();
-                for (const AsmLink* link : node->ChildLinks())
-                {
-                    if (link->GetChild() == to)
-                        return true;
-                    if (seen.insert(link->GetChild()).second)
-                        pending.push_back(link->GetChild());
-                }
-            }
-            return false;
-        };
         bool cyclic = false;
         for (const AsmNode* node : nodes)
-            cyclic = cyclic || reaches(node, node);
+            cyclic = cyclic || Reaches(node, node);
         AsmStruct checker;
         AsmNode* start = nodes[random() % count];
         bool fromStart = false;
         for (const AsmNode* node : nodes)
-            fromStart = fromStart || ((node == start || reaches(start, node)) && reaches(node, node));
+            fromStart = fromStart || ((node == start || Reaches(start, node)) && Reaches(node, node));
         EXPECT_EQ(checker.IsCyclic(start), fromStart) << "round " << round;
         AsmStruct whole;
         EXPECT_EQ(whole.IsCyclic(nullptr), cyclic) << "round " << round;
@@ -378,19 +392,79 @@ TEST_F(AsmStructLargeIndexTest, LinkCountAnswersAsAPlainCountOnRandomStructures)
             for (int k = 0; k < fathers; ++k)
                 new AsmLink(nodes[random() % i], nodes[i], 1);
         }
-        const auto plain = [](const auto& self, const AsmNode* node) -> int64_t
-        {
-            int64_t links = 0;
-            for (const AsmLink* link : node->ChildLinks())
-                links += 1 + self(self, link->GetChild());
-            return links;
-        };
         int64_t expected = 0;
         for (const AsmNode* node : tree.GetRootNodes())
-            expected += plain(plain, node);
+            expected += PlainLinkCount(node);
         EXPECT_EQ(AsmStructUtils::GetLinkCount(&tree), expected) << "round " << round;
         const AsmNode* node = nodes[random() % count];
-        EXPECT_EQ(AsmStructUtils::GetLinkCount(node), plain(plain, node)) << "round " << round;
+        EXPECT_EQ(AsmStructUtils::GetLinkCount(node), PlainLinkCount(node)) << "round " << round;
         EXPECT_EQ(AsmStructUtils::GetLinkCount(&tree), expected) << "round " << round;
     }
+}
+
+// The walks pass over leaves by the marks their fathers' lists keep: between walks, random edits turn leaves
+// into products and products into leaves (links added, removed one or all at once, moved to another child),
+// and the link count and the cycle check still answer as plain walks that read every child.
+TEST_F(AsmStructLargeIndexTest, LinkCountAndCycleCheckFollowLeavesMadeAndLostBetweenWalks)
+{
+    std::mt19937 random(17);
+    AsmStruct* main = AsmStruct::GetMainStruct();
+    for (int trial = 0; trial < 40; ++trial)
+    {
+        main->Clear();
+        const int count = 2 + static_cast<int>(random() % 30);
+        std::vector<AsmNode*> nodes;
+        for (int i = 0; i < count; ++i)
+        {
+            nodes.push_back(new AsmNode("/d/e" + std::to_string(i) + ".prt"));
+            main->AddNode(nodes.back());
+        }
+        for (int i = 1; i < count; ++i)
+            if (random() % 4 != 0)
+                new AsmLink(nodes[random() % i], nodes[i], 1);
+        for (int step = 0; step < 30; ++step)
+        {
+            // Links only from lower to higher numbers, so that the count stays finite; now and then one back up
+            // for the cycle check, taken out again before the count.
+            const int what = static_cast<int>(random() % 4);
+            const int low = static_cast<int>(random() % (count - 1));
+            const int high = low + 1 + static_cast<int>(random() % (count - 1 - low));
+            AsmNode* father = nodes[low];
+            if (what == 0)
+                new AsmLink(father, nodes[high], 1);
+            else if (what == 1 && father->GetNumChildLinks() > 0)
+            {
+                AsmLink* link = father->GetChildLink(static_cast<int>(random() % father->GetNumChildLinks()));
+                link->GetChild()->RemoveFatherLink(link, 1);
+                father->RemoveChildLink(link, 0);
+            }
+            else if (what == 2 && father->GetNumChildLinks() > 0)
+                father->GetChildLink(static_cast<int>(random() % father->GetNumChildLinks()))
+                    ->RerouteToChild(nodes[high]);
+            else if (what == 3)
+                // Every child link at once: the father turns a leaf.
+                father->RemoveChildLinksIf(
+                    [](AsmLink* link)
+                    {
+                        link->GetChild()->RemoveFatherLink(link, 1);
+                        return true;
+                    },
+                    0);
+            int64_t expected = 0;
+            for (const AsmNode* root : main->GetRootNodes())
+                expected += PlainLinkCount(root);
+            ASSERT_EQ(AsmStructUtils::GetLinkCount(main), expected) << "trial " << trial << " step " << step;
+            AsmStruct checker;
+            ASSERT_FALSE(checker.IsCyclic(nullptr)) << "trial " << trial << " step " << step;
+            AsmLink* back = new AsmLink(nodes[high], nodes[low], 1);
+            bool cyclic = false;
+            for (const AsmNode* node : nodes)
+                cyclic = cyclic || Reaches(node, node);
+            AsmStruct cycleChecker;
+            ASSERT_EQ(cycleChecker.IsCyclic(nullptr), cyclic) << "trial " << trial << " step " << step;
+            nodes[low]->RemoveFatherLink(back, 1);
+            nodes[high]->RemoveChildLink(back, 0);
+        }
+    }
+    main->Clear();
 }
