@@ -1,7 +1,47 @@
 #include "TslTestSupport.h"
 #include <filesystem>
 
-using ZynTSLFilePatchTest = TslTest;
+// The bytes a read of a file writes back and the read's log lines (without the warning only the process's
+// first read gives): once as read, once with the entities' lines dropped.
+struct WrittenBackTwice
+{
+    std::string written[2];
+    std::string logs[2];
+};
+
+class ZynTSLFilePatchTest : public TslTest
+{
+protected:
+    void WriteBackWithAndWithoutDrop(const std::string& path, std::size_t entities, bool addEntity,
+                                     WrittenBackTwice& result)
+    {
+        for (int drop = 0; drop <= 1; ++drop)
+        {
+            ZynTSLFile::ResetForTests();
+            ZynTSLEntityGrid::ResetForTests();
+            ZynTSLEntity::ResetForTests();
+            const std::string out = folder.File("out.tsl");
+            ZynTSLFile* file = Read(path, out);
+            ASSERT_EQ(file->GetEntities().size(), entities);
+            if (drop)
+                file->DropEntityLineTexts();
+            ZynTSLEntity added("J0prtmst", TSL_ENTITY_SOURCE_INTERNAL);
+            added.SetAttrVal("Partnumber", "NEW");
+            if (addEntity)
+                file->AddAddtlEntity(&added);
+            ZynTSLEntity::SetSerializationMode(TSL_SERIALIZATION_FINAL_OUTPUT);
+            file->WriteOutFile();
+            ZynTSLEntity::SetSerializationMode(TSL_SERIALIZATION_UNDEFINED);
+            result.written[drop] = ReadWholeFile(out);
+            std::string log = Log();
+            log.erase(0, log.rfind("Opening  input tsl file"));
+            const std::string once = "@@ WARNING : Called Tslify for x-id\n";
+            if (const std::size_t at = log.find(once); at != std::string::npos)
+                log.erase(at, once.size());
+            result.logs[drop] = log;
+        }
+    }
+};
 
 namespace
 {
@@ -148,34 +188,10 @@ TEST_F(ZynTSLFilePatchTest, DroppedEntityLinesWriteTheSameFile)
         if (!c.banner)
             text.replace(text.find("File written by Tessal server"), 29, "Written elsewhere");
         const std::string path = folder.Write("in.tsl", text);
-        std::string written[2];
-        std::string logs[2];
-        for (int drop = 0; drop <= 1; ++drop)
-        {
-            ZynTSLFile::ResetForTests();
-            ZynTSLEntityGrid::ResetForTests();
-            ZynTSLEntity::ResetForTests();
-            const std::string out = folder.File("out.tsl");
-            ZynTSLFile* file = Read(path, out);
-            ASSERT_EQ(file->GetEntities().size(), 3u) << c.name;
-            if (drop)
-                file->DropEntityLineTexts();
-            ZynTSLEntity added("J0prtmst", TSL_ENTITY_SOURCE_INTERNAL);
-            added.SetAttrVal("Partnumber", "NEW");
-            if (c.added)
-                file->AddAddtlEntity(&added);
-            ZynTSLEntity::SetSerializationMode(TSL_SERIALIZATION_FINAL_OUTPUT);
-            file->WriteOutFile();
-            ZynTSLEntity::SetSerializationMode(TSL_SERIALIZATION_UNDEFINED);
-            written[drop] = ReadWholeFile(out);
-            // This read's lines, without the warning the first read of the process gives.
-            std::string log = Log();
-            log.erase(0, log.rfind("Opening  input tsl file"));
-            const std::string once = "@@ WARNING : Called Tslify for x-id\n";
-            if (const std::size_t at = log.find(once); at != std::string::npos)
-                log.erase(at, once.size());
-            logs[drop] = log;
-        }
+        WrittenBackTwice back;
+        ASSERT_NO_FATAL_FAILURE(WriteBackWithAndWithoutDrop(path, 3, c.added, back)) << c.name;
+        const auto& written = back.written;
+        const auto& logs = back.logs;
         EXPECT_EQ(written[1], written[0]) << c.name;
         EXPECT_EQ(logs[1], logs[0]) << c.name;
         EXPECT_NE(written[0].find("stray text"), std::string::npos) << c.name;
@@ -214,29 +230,10 @@ TEST_F(ZynTSLFilePatchTest, DroppedEntityLinesOfALongTextWriteTheSameFile)
             if (crFarIn)
                 text.insert(text.find("\n", text.find("</J0prtmst>")), "\r");
             const std::string path = folder.Write("in.tsl", text);
-            std::string written[2];
-            std::string logs[2];
-            for (int drop = 0; drop <= 1; ++drop)
-            {
-                ZynTSLFile::ResetForTests();
-                ZynTSLEntityGrid::ResetForTests();
-                ZynTSLEntity::ResetForTests();
-                const std::string out = folder.File("out.tsl");
-                ZynTSLFile* file = Read(path, out);
-                ASSERT_EQ(file->GetEntities().size(), 2u);
-                if (drop)
-                    file->DropEntityLineTexts();
-                ZynTSLEntity::SetSerializationMode(TSL_SERIALIZATION_FINAL_OUTPUT);
-                file->WriteOutFile();
-                ZynTSLEntity::SetSerializationMode(TSL_SERIALIZATION_UNDEFINED);
-                written[drop] = ReadWholeFile(out);
-                // This read's lines, without the warning the first read of the process gives.
-                std::string log = Log().substr(Log().rfind("Opening  input tsl file"));
-                const std::string once = "@@ WARNING : Called Tslify for x-id\n";
-                if (const std::size_t at = log.find(once); at != std::string::npos)
-                    log.erase(at, once.size());
-                logs[drop] = log;
-            }
+            WrittenBackTwice back;
+            ASSERT_NO_FATAL_FAILURE(WriteBackWithAndWithoutDrop(path, 2, false, back));
+            const auto& written = back.written;
+            const auto& logs = back.logs;
             EXPECT_EQ(written[1], written[0]);
             EXPECT_EQ(logs[1], logs[0]);
             EXPECT_EQ(logs[0].find("Could not adjust"), std::string::npos);
