@@ -11,6 +11,7 @@
 #include "ZynTSLFile.h"
 #include "ZynTSLTypeUtils.h"
 #include <algorithm>
+#include <limits>
 #include <string_view>
 
 // Holds the trace level of new entities while a read makes them: the test switches stay as they are.
@@ -184,7 +185,10 @@ void ZynTSLFile::ScanInFile()
         ZynMDAccess::Get().SetTslFolderWriteMode(2);
         MapFrom121Style();
     }
-    SetHighestEntityId(GetHighestEntityId() + static_cast<int>(NumInLines()));
+    // Room above the file's highest id; an id near the top of the range keeps the top, never wraps below it.
+    const long long room =
+        static_cast<long long>(GetHighestEntityId()) + static_cast<long long>(NumInLines());
+    SetHighestEntityId(static_cast<int>(std::min<long long>(room, std::numeric_limits<int>::max())));
     if (m_debug)
     {
         Trace("ScanInFile", "dumping the result ");

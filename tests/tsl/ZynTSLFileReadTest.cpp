@@ -1,5 +1,6 @@
 #include "TslTestSupport.h"
 #include "ZynMDAccess.h"
+#include <limits>
 
 using ZynTSLFileReadTest = TslTest;
 
@@ -85,6 +86,21 @@ TEST_F(ZynTSLFileReadTest, NoEntitiesLeavesTheStartNumberRaisedByTheLines)
     ZynTSLFile* file = Read(folder.Write("empty.tsl", TslText({})));
     EXPECT_TRUE(file->GetEntities().empty());
     EXPECT_EQ(file->GetHighestEntityId(), 2000 + 14);
+}
+
+// An id at the top of the number range keeps the start number there; it never wraps below the file's ids.
+TEST_F(ZynTSLFileReadTest, AnIdAtTheTopOfTheRangeKeepsTheStartNumberAtTheTop)
+{
+    for (const char* id : {"2147483647", "2147483640"})
+    {
+        ZynTSLFile::ResetForTests();
+        ZynTSLEntityGrid::ResetForTests();
+        ZynTSLEntity::ResetForTests();
+        const std::string element = std::string("<J0prtmst x-id=\"ID") + id + "\" Partnumber=\"A\"/>";
+        ZynTSLFile* file = Read(folder.Write("top.tsl", TslText({element})));
+        ASSERT_EQ(file->GetEntities().size(), 1u) << id;
+        EXPECT_EQ(file->GetHighestEntityId(), std::numeric_limits<int>::max()) << id;
+    }
 }
 
 TEST_F(ZynTSLFileReadTest, BrokenInputIsRefusedWithFileAndLine)
