@@ -9,6 +9,7 @@
 #include "LogCaptureTest.h"
 #include "TempFolder.h"
 #include "ZynError.h"
+#include "ZynStringTools.h"
 #include "ZynTSLEntity.h"
 #include "ZynTSLTypeUtils.h"
 #include <algorithm>
@@ -281,25 +282,52 @@ std::string DataWrittenThroughCopies(AsmStruct& structure)
     return out.str();
 }
 
+// The text with every attribute value that follows one of the starts (an attribute's name, '=' and the quote,
+// and any fixed start of the value) and holds only the given digits, up to its closing quote, given to edit,
+// which answers what stands in the place of the whole attribute. Left to right, as a regular expression's
+// alternatives would match; a plain scan keeps the sanitizer builds of these tests quick.
+std::string
+EditNumberAttributes(const std::string& text, const std::vector<std::string>& starts, const char* digits,
+                     size_t length,
+                     const std::function<std::string(const std::string&, const std::string&)>& edit)
+{
+    std::string result;
+    size_t from = 0;
+    for (size_t at = 0;;)
+    {
+        size_t found = std::string::npos;
+        const std::string* start = nullptr;
+        for (const std::string& each : starts)
+            if (const size_t place = text.find(each, at); place < found)
+                found = place, start = &each;
+        if (!start)
+            break;
+        const size_t value = found + start->size();
+        const size_t end = text.find_first_not_of(digits, value);
+        at = found + 1;
+        if (end == std::string::npos || text[end] != '"' || end == value || (length && end - value != length))
+            continue;
+        result.append(text, from, found - from);
+        result += edit(*start, text.substr(value, end - value));
+        from = at = end + 1;
+    }
+    result.append(text, from, std::string::npos);
+    return result;
+}
+
 // The text with each meta entity's id (its serial number in hexadecimal) given as its distance from the
 // first one: two writings compare equal when they made the same entities in the same steps.
 std::string WithIdsFromFirst(const std::string& text)
 {
-    static const std::regex id("x-id=\"ID([0-9A-F]{16})\"");
-    std::string result;
     long long first = -1;
-    auto from = text.cbegin();
-    for (std::sregex_iterator it(text.begin(), text.end(), id), end; it != end; ++it)
-    {
-        const long long serial = std::stoll((*it)[1].str(), nullptr, 16);
-        if (first < 0)
-            first = serial;
-        result.append(from, (*it)[0].first);
-        result += "x-id=\"+" + std::to_string(serial - first) + "\"";
-        from = (*it)[0].second;
-    }
-    result.append(from, text.cend());
-    return result;
+    return EditNumberAttributes(text, {"x-id=\"ID"}, "0123456789ABCDEF", 16,
+                                [&first](const std::string&, const std::string& digits)
+                                {
+                                    const long long serial = std::stoll(digits, nullptr, 16);
+                                    if (first < 0)
+                                        first = serial;
+                                    return "x-id=\"+" + std::to_string(serial - first) + "\"";
+                                });
 }
 } // namespace
 
@@ -456,23 +484,19 @@ namespace
 // read from one file write the same text when they were made alike, whatever serial numbers their nodes took.
 std::string WithKeysFromFirst(const std::string& text)
 {
-    static const std::regex key("(Asm-node-key|Asm-link-father-key|Asm-link-child-key)=\"([0-9]+)\"");
-    static const std::regex linkId("Asm-link-id=\"[0-9]+\"");
-    std::string result;
     long long first = -1;
-    auto from = text.cbegin();
-    for (std::sregex_iterator it(text.begin(), text.end(), key), end; it != end; ++it)
-    {
-        const long long serial = std::stoll((*it)[2].str());
-        if (first < 0)
-            first = serial;
-        result.append(from, (*it)[0].first);
-        result += (*it)[1].str() + "=\"+" + std::to_string(serial - first) + "\"";
-        from = (*it)[0].second;
-    }
-    result.append(from, text.cend());
+    const std::string keys = EditNumberAttributes(
+        text, {"Asm-node-key=\"", "Asm-link-father-key=\"", "Asm-link-child-key=\""}, "0123456789", 0,
+        [&first](const std::string& start, const std::string& digits)
+        {
+            const long long serial = std::stoll(digits);
+            if (first < 0)
+                first = serial;
+            return start.substr(0, start.size() - 1) + "\"+" + std::to_string(serial - first) + "\"";
+        });
     // Link ids are serial numbers too; nothing refers to them.
-    return std::regex_replace(result, linkId, "Asm-link-id=\"\"");
+    return EditNumberAttributes(keys, {"Asm-link-id=\""}, "0123456789", 0,
+                                [](const std::string&, const std::string&) { return "Asm-link-id=\"\""; });
 }
 } // namespace
 
@@ -742,10 +766,11 @@ std::string Described(AsmStruct& structure)
     return out.str();
 }
 
-std::string WithoutKeys(std::string text)
+std::string WithoutKeys(const std::string& text)
 {
-    static const std::regex key(" (Asm-node-key|Asm-link-father-key|Asm-link-child-key)=\"[0-9]+\"");
-    return std::regex_replace(text, key, "");
+    return EditNumberAttributes(text,
+                                {" Asm-node-key=\"", " Asm-link-father-key=\"", " Asm-link-child-key=\""},
+                                "0123456789", 0, [](const std::string&, const std::string&) { return ""; });
 }
 
 // The elements of the data section in a random order.
@@ -780,8 +805,8 @@ std::string NamingAMissingEntity(std::string text, const std::string& kind)
 
 TEST_F(AsmStructFileTest, LinksMadeAmongTheNodesGiveWhatLinksMadeAfterEveryNodeGive)
 {
-    // A reference in the header keeps every meta entity until its node or link is made, and a link read from a
-    // kept meta entity is made once every node is made, as every link was before.
+    // A reference in the header keeps every meta entity until its node or link is made, and a link read from
+    // a kept meta entity is made once every node is made, as every link was before.
     auto afterEveryNode = [](std::string text)
     {
         const std::string header = "<iso_10303_28_header";
@@ -923,8 +948,8 @@ TEST_F(AsmStructFileTest, MetaElementsReadWithoutTheirEntitiesGiveWhatTheEntitie
             {"without keys", WithoutKeys(text)},
             {"attributes reversed", MetaAttributesReversed(text)},
             {"attributes reversed, without keys", MetaAttributesReversed(WithoutKeys(text))},
-            {"ids without their prefix", std::regex_replace(text, std::regex("x-id=\"ID"), "x-id=\"")},
-            {"ids with two prefixes", std::regex_replace(text, std::regex("x-id=\"ID"), "x-id=\"IDid")},
+            {"ids without their prefix", ZynStringTools::ReplaceSubString(text, "x-id=\"ID", "x-id=\"")},
+            {"ids with two prefixes", ZynStringTools::ReplaceSubString(text, "x-id=\"ID", "x-id=\"IDid")},
             {"an element without id", ReplacedAt(text, "x-id=\"ID", "Other=\"ID", 3)},
             {"an element without a value", ReplacedAt(text, "Product_label=", "Other=", 1)},
             {"an element with more", ReplacedAt(text, "  Filename=", "  Extra=\"1\"\n  Filename=", 2)},
@@ -954,10 +979,10 @@ TEST_F(AsmStructFileTest, MetaElementsReadWithoutTheirEntitiesGiveWhatTheEntitie
                     made[old] += "\n" + node->GetProductLabel() + "|" + node->GetProductDescription() + "|" +
                                  std::to_string(node->GetMetaDataEncoding()) + "|" + node->GetExternalName();
                 if (each.registered)
-                    made[old] += "\nregistered " +
-                                 std::to_string(ZynTSLEntity::FindRegisteredPrefixedId("ID" + registeredId) ==
-                                                taken.get());
-                for (const char* marker : {"internal structure file", "Did not find", "Bad type", "SetAttrVal"})
+                    made[old] += "\nregistered " + std::to_string(ZynTSLEntity::FindRegisteredPrefixedId(
+                                                                      "ID" + registeredId) == taken.get());
+                for (const char* marker :
+                     {"internal structure file", "Did not find", "Bad type", "SetAttrVal"})
                     for (const std::string& line : LogLines(marker))
                         made[old] += "\n" + line;
                 if (!aborted.empty())
