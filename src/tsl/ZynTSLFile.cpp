@@ -286,18 +286,28 @@ void ZynTSLFile::NoteBannersAndReturns(std::size_t begin, std::size_t end)
 
 std::size_t ZynTSLFile::CountOf(std::string_view text, char wanted)
 {
-    // Counted a block at a time in byte-wide sums, which the compiler does many bytes in one step; a block
-    // is short enough that its sum never overflows.
-    constexpr std::size_t kBlock = 240;
+    const char* at = text.data();
+    const char* const end = at + text.size();
     std::size_t count = 0;
-    for (std::size_t start = 0; start < text.size(); start += kBlock)
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: a match takes one from its byte of the sums (a match compares as -1), and the
+    // sums are added up before a byte can overflow.
+    constexpr int kMostSteps = 255;
+    const __m128i byte = _mm_set1_epi8(wanted);
+    while (end - at >= 16)
     {
-        const std::string_view block = text.substr(start, kBlock);
-        uint8_t inBlock = 0;
-        for (const char c : block)
-            inBlock = static_cast<uint8_t>(inBlock + (c == wanted));
-        count += inBlock;
+        __m128i sums = _mm_setzero_si128();
+        for (int step = 0; step < kMostSteps && end - at >= 16; ++step, at += 16)
+            sums = _mm_sub_epi8(sums,
+                                _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), byte));
+        // Each half's eight sums added, at most 8 * 255, in the low sixteen bits of the half.
+        const __m128i halves = _mm_sad_epu8(sums, _mm_setzero_si128());
+        count += static_cast<std::size_t>(_mm_extract_epi16(halves, 0)) +
+                 static_cast<std::size_t>(_mm_extract_epi16(halves, 4));
     }
+#endif
+    for (; at < end; ++at)
+        count += *at == wanted ? 1 : 0;
     return count;
 }
 

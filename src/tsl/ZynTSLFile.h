@@ -61,6 +61,8 @@ public:
     // banner. The lines outside entities stay as read; a traced file keeps every line for its traces.
     void DropEntityLineTexts();
     int HasError() const { return m_error; }
+    // How often the byte occurs in the text; the read counts the line feeds of every file with it.
+    static std::size_t CountOf(std::string_view text, char wanted);
 
     // Option notes.
     std::string Getj0NoteOptions();
@@ -134,8 +136,6 @@ private:
     void SplitInLines(std::string text);
     // Adds the start of the line after each line feed of the input text between begin and end.
     void AddLineStartsOf(std::size_t begin, std::size_t end);
-    // How often the byte occurs in the text.
-    static std::size_t CountOf(std::string_view text, char wanted);
     // The scan of an entity line that traces every character, and the one that takes each name and value at
     // once; both give the same entity.
     ZynTSLEntity* ScanTracedEntityLine(const std::string& line);

@@ -1,6 +1,8 @@
 #include "TslTestSupport.h"
 #include "ZynMDAccess.h"
+#include <algorithm>
 #include <limits>
+#include <random>
 
 using ZynTSLFileReadTest = TslTest;
 
@@ -659,4 +661,37 @@ TEST_F(ZynTSLFileReadTest, PlainElementsReadAsTheirJoinedLines)
             EXPECT_TRUE(plain == traced);
             EXPECT_FALSE(plain.ids.empty());
         }
+}
+
+// A byte is counted as a plain count counts it, whatever the length of the text and where it starts: texts
+// of every short length, lengths around the points where the sums of a block are added up, texts of that
+// byte alone (the most any sum holds) or without it, and bytes above ASCII.
+TEST(ZynTSLFileCountTest, CountsAsAPlainCountOnTextsOfEveryLengthAndPlace)
+{
+    std::vector<std::size_t> lengths;
+    for (std::size_t length = 0; length <= 80; ++length)
+        lengths.push_back(length);
+    for (const std::size_t around : {255 * 16, 2 * 255 * 16, 65536})
+        for (std::size_t length = around - 17; length <= around + 17; ++length)
+            lengths.push_back(length);
+    std::mt19937 random(20261219);
+    for (const char wanted : {'\n', '"', '\0', '\xff'})
+        for (const int density : {0, 1, 4, 16})
+            for (const std::size_t length : lengths)
+            {
+                // The text lies at every place within sixteen bytes, between bytes that are counted.
+                std::string buffer(length + 32, wanted);
+                const std::size_t offset = random() % 16;
+                for (std::size_t pos = offset; pos < offset + length; ++pos)
+                {
+                    const auto other = static_cast<char>(random() % 256);
+                    const bool matches =
+                        density == 16 || (density > 0 && static_cast<int>(random() % 16) < density);
+                    buffer[pos] = matches ? wanted : (other == wanted ? 'x' : other);
+                }
+                const std::string_view text(buffer.data() + offset, length);
+                ASSERT_EQ(ZynTSLFile::CountOf(text, wanted),
+                          static_cast<std::size_t>(std::count(text.begin(), text.end(), wanted)))
+                    << static_cast<int>(wanted) << " " << density << " " << length << " " << offset;
+            }
 }
