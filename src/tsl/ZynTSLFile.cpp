@@ -22,6 +22,53 @@ std::unique_ptr<ZynTSLFile>& Instance()
     static std::unique_ptr<ZynTSLFile> file;
     return file;
 }
+
+// Adds the start of the line after each of the feeds line feeds of bytes between begin and end, and notes
+// the number of each line that holds a '<', once. A line is a few dozen bytes: the bytes are looked at
+// sixteen at a time rather than with a search per line, and the starts are written in place.
+template <typename Start>
+void AddLineStartsTo(std::vector<Start>& starts, std::vector<std::size_t>& openingLines, const char* bytes,
+                     std::size_t begin, std::size_t end, std::size_t feeds)
+{
+    const std::size_t before = starts.size();
+    starts.resize(before + feeds);
+    Start* const first = starts.data();
+    Start* next = first + before;
+    // A '<' lies on the last line begun.
+    const auto noteOpening = [&]
+    {
+        const auto line = static_cast<std::size_t>(next - first) - 1;
+        if (openingLines.empty() || openingLines.back() != line)
+            openingLines.push_back(line);
+    };
+    std::size_t pos = begin;
+#if defined(__SSE2__)
+    const __m128i feed = _mm_set1_epi8('\n');
+    const __m128i opening = _mm_set1_epi8('<');
+    for (; end - pos >= 16; pos += 16)
+    {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + pos));
+        auto feedBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, feed)));
+        // Most blocks hold no '<': the lines begun before a '<' are added before it is noted.
+        for (auto openings = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, opening)));
+             openings; openings &= openings - 1)
+        {
+            const unsigned below = (openings & -openings) - 1;
+            for (unsigned feedsBelow = feedBits & below; feedsBelow; feedsBelow &= feedsBelow - 1)
+                *next++ = static_cast<Start>(pos + static_cast<std::size_t>(__builtin_ctz(feedsBelow)) + 1);
+            feedBits &= ~below;
+            noteOpening();
+        }
+        for (; feedBits; feedBits &= feedBits - 1)
+            *next++ = static_cast<Start>(pos + static_cast<std::size_t>(__builtin_ctz(feedBits)) + 1);
+    }
+#endif
+    for (; pos < end; ++pos)
+        if (bytes[pos] == '\n')
+            *next++ = static_cast<Start>(pos + 1);
+        else if (bytes[pos] == '<')
+            noteOpening();
+}
 } // namespace
 
 ZynTSLFile* ZynTSLFile::MakeInstance()
@@ -225,7 +272,8 @@ void ZynTSLFile::SplitInLines(std::string text)
     for (std::size_t part = base; part < size; part += kPart)
     {
         const std::size_t partEnd = std::min(size, part + kPart);
-        feedsSeen += CountOf(std::string_view(bytes + part, partEnd - part), '\n');
+        const std::size_t partFeeds = CountOf(std::string_view(bytes + part, partEnd - part), '\n');
+        feedsSeen += partFeeds;
         // One more start where the last line has no line feed.
         const std::size_t needed = startsBefore + feedsSeen + 1;
         const std::size_t room = m_wideLineStarts ? m_lineStarts.capacity() : m_narrowLineStarts.capacity();
@@ -240,7 +288,7 @@ void ZynTSLFile::SplitInLines(std::string text)
             else
                 m_narrowLineStarts.reserve(wanted);
         }
-        AddLineStartsOf(part, partEnd);
+        AddLineStartsOf(part, partEnd, partFeeds);
         NoteBannersAndReturns(part, partEnd);
     }
     // Every kept line ends with a line feed, so the next line starts one past it.
@@ -251,25 +299,12 @@ void ZynTSLFile::SplitInLines(std::string text)
     }
 }
 
-void ZynTSLFile::AddLineStartsOf(std::size_t begin, std::size_t end)
+void ZynTSLFile::AddLineStartsOf(std::size_t begin, std::size_t end, std::size_t feeds)
 {
-    // A line is a few dozen bytes: the line feeds are looked for sixteen bytes at a time rather than with a
-    // search per line.
-    const char* const bytes = m_inText.data();
-    std::size_t pos = begin;
-#if defined(__SSE2__)
-    const __m128i feed = _mm_set1_epi8('\n');
-    for (; end - pos >= 16; pos += 16)
-    {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + pos));
-        for (auto feeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, feed))); feeds;
-             feeds &= feeds - 1)
-            AddLineStart(pos + static_cast<std::size_t>(__builtin_ctz(feeds)) + 1);
-    }
-#endif
-    for (; pos < end; ++pos)
-        if (bytes[pos] == '\n')
-            AddLineStart(pos + 1);
+    if (m_wideLineStarts)
+        AddLineStartsTo(m_lineStarts, m_openingLines, m_inText.data(), begin, end, feeds);
+    else
+        AddLineStartsTo(m_narrowLineStarts, m_openingLines, m_inText.data(), begin, end, feeds);
 }
 
 void ZynTSLFile::NoteBannersAndReturns(std::size_t begin, std::size_t end)
