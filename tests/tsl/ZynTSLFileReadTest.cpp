@@ -719,12 +719,15 @@ TEST_F(ZynTSLFileReadTest, ElementsFoundFromLineToLineAsWhenEveryLineIsRead)
         ClearLog();
         SetTestSwitches(switches);
         Picture picture{};
-        picture.abort = AbortText(
+        const std::string abort = AbortText(
             [&]
             {
                 for (std::size_t n = 0; n < texts.size(); ++n)
                     Read(folder.Write("between" + std::to_string(n) + ".tsl", texts[n]));
             });
+        // The abort's text without the time it starts with.
+        const std::size_t afterTime = abort.find("]; ");
+        picture.abort = afterTime == std::string::npos ? abort : abort.substr(afterTime + 3);
         SetTestSwitches("");
         const ZynTSLFile* file = ZynTSLFile::GetInstance();
         picture.error = file->HasError();
