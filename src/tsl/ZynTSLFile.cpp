@@ -390,6 +390,8 @@ void ZynTSLFile::DropEntityLineTexts()
     std::vector<uint32_t> starts;
     starts.reserve(NumLineStarts());
     starts.push_back(0);
+    // Only the lines kept whole may hold a '<'.
+    std::vector<std::size_t> openingLines;
     // The entities' lines, sorted by their first lines; a line lies inside one while it is not past the
     // furthest last line of the entities begun so far.
     std::size_t next = 0;
@@ -438,7 +440,12 @@ void ZynTSLFile::DropEntityLineTexts()
             }
         }
         if (n > insideUntil || holdsBanner(index))
-            kept.append(InLine(index));
+        {
+            const std::string_view line = InLine(index);
+            if (line.find('<') != std::string_view::npos)
+                openingLines.push_back(index);
+            kept.append(line);
+        }
         else if (endsWithReturn(index))
             kept.push_back('\r');
         kept.push_back('\n');
@@ -454,6 +461,7 @@ void ZynTSLFile::DropEntityLineTexts()
     m_bannerStarts.clear();
     m_inTextHasReturn = false;
     NoteBannersAndReturns(0, m_inText.size());
+    m_openingLines = std::move(openingLines);
     // No entity is retained after the scan: the look-up by line keeps no room to grow.
     m_entityLines.shrink_to_fit();
 }

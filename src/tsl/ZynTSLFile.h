@@ -227,9 +227,8 @@ private:
     bool m_inTextHasReturn = false;
     // Notes the banners and carriage returns of the input text from begin to end.
     void NoteBannersAndReturns(std::size_t begin, std::size_t end);
-    // The lines that hold a '<', in order, noted as the text is split: outside elements a pass goes from one
-    // to the next without reading the lines between. A line noted may have lost its text since; none with a
-    // '<' is missing.
+    // The lines that hold a '<', in order, noted as the text is split or made anew: outside elements a pass
+    // goes from one to the next without reading the lines between.
     std::vector<std::size_t> m_openingLines;
     std::vector<ZynTSLEntity*> m_addtlEntities;
     std::vector<ZynTSLEntity*> m_entities;

@@ -667,8 +667,9 @@ TEST_F(ZynTSLFileReadTest, PlainElementsReadAsTheirJoinedLines)
 // one or more lines (item revisions among them, which the first pass reads), lines between them with and
 // without a '<' anywhere, blanks and tabs before a '<', closing tags, a lone '<', elements left open, either
 // line end, elements at the end of the text and across the split's parts, and a second file read after the
-// first, it finds the same entities at the same lines, with the same warnings and the same classes
-// registered, as the read that looks at every line while it traces.
+// first (with or without the first one's entity lines dropped before), it finds the same entities at the same
+// lines, with the same warnings and the same classes registered, as the read that looks at every line while
+// it traces.
 TEST_F(ZynTSLFileReadTest, ElementsFoundFromLineToLineAsWhenEveryLineIsRead)
 {
     const std::vector<std::vector<std::string>> pieces = {
@@ -710,20 +711,28 @@ TEST_F(ZynTSLFileReadTest, ElementsFoundFromLineToLineAsWhenEveryLineIsRead)
         std::string versionOfB;
         bool operator==(const Picture&) const = default;
     };
-    // The files are read one after the other into the same file object.
-    const auto read = [this](const std::vector<std::string>& texts, const std::string& switches)
+    // The files are read one after the other into the same file object, the first one's entity lines
+    // dropped after it where asked; the switches hold for the reads after the drop.
+    const auto read = [this](const std::vector<std::string>& texts, const std::string& switches, bool drop)
     {
         ZynTSLFile::ResetModelForTests();
         ZynTSLTypeUtils::ResetForTests();
         ZynTSLTypeUtils::RegisterAllTypes();
         ClearLog();
-        SetTestSwitches(switches);
+        SetTestSwitches(drop ? "" : switches);
         Picture picture{};
         const std::string abort = AbortText(
             [&]
             {
                 for (std::size_t n = 0; n < texts.size(); ++n)
+                {
                     Read(folder.Write("between" + std::to_string(n) + ".tsl", texts[n]));
+                    if (drop && n == 0)
+                    {
+                        ZynTSLFile::GetInstance()->DropEntityLineTexts();
+                        SetTestSwitches(switches);
+                    }
+                }
             });
         // The abort's text without the time it starts with.
         const std::size_t afterTime = abort.find("]; ");
@@ -787,7 +796,8 @@ TEST_F(ZynTSLFileReadTest, ElementsFoundFromLineToLineAsWhenEveryLineIsRead)
     };
     for (int round = 0; round < 150; ++round)
     {
-        // Some rounds read a second file after the first.
+        // Some rounds read a second file after the first, some of them after dropping the first one's entity
+        // lines.
         std::vector<std::string> texts = {randomText()};
         if (random() % 4 == 0)
             texts.push_back(randomText());
@@ -795,8 +805,9 @@ TEST_F(ZynTSLFileReadTest, ElementsFoundFromLineToLineAsWhenEveryLineIsRead)
         for (const std::string& text : texts)
             shown += testing::PrintToString(text.substr(text.size() > 65536 ? 65000 : 0)) + "\n";
         SCOPED_TRACE(testing::Message() << round << " " << shown);
-        const Picture stepping = read(texts, "");
-        const Picture everyLine = read(texts, "ZynTSLFile2");
+        const bool drop = texts.size() > 1 && random() % 2 == 0;
+        const Picture stepping = read(texts, "", drop);
+        const Picture everyLine = read(texts, "ZynTSLFile2", drop);
         EXPECT_TRUE(stepping == everyLine);
         withEntities += stepping.ids.empty() ? 0 : 1;
         withWarnings += stepping.warnings.empty() ? 0 : 1;
