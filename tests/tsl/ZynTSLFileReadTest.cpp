@@ -672,7 +672,8 @@ TEST_F(ZynTSLFileReadTest, PlainElementsReadAsTheirJoinedLines)
 // it traces.
 TEST_F(ZynTSLFileReadTest, ElementsFoundFromLineToLineAsWhenEveryLineIsRead)
 {
-    const std::vector<std::vector<std::string>> pieces = {
+    // Groups of lines a file is made of.
+    const std::vector<std::vector<std::string>> lineGroups = {
         {"<J0prtmst x-id=\"ID#\" Class=\"aMst\" Partnumber=\"P#\"/>"},
         {"<J0prtver x-id=\"ID#\"", "  Class=\"aVer\"", "  Partnumber=\"V\"", "/>"},
         {"   <Itemrev x-id=\"ID#\"", "  Class1=\"aMst\" Class2=\"aVer\"", "  Left-r=\"ID1\" Right-r=\"ID2\"",
@@ -767,8 +768,8 @@ TEST_F(ZynTSLFileReadTest, ElementsFoundFromLineToLineAsWhenEveryLineIsRead)
     {
         std::vector<std::string> body;
         int id = 100;
-        for (int piece = static_cast<int>(random() % 30); piece > 0; --piece)
-            for (std::string line : pieces[random() % pieces.size()])
+        for (int groups = static_cast<int>(random() % 30); groups > 0; --groups)
+            for (std::string line : lineGroups[random() % lineGroups.size()])
             {
                 if (const std::size_t mark = line.find('#'); mark != std::string::npos)
                     line.replace(mark, 1, std::to_string(++id));
