@@ -22,6 +22,53 @@ std::unique_ptr<ZynTSLFile>& Instance()
     static std::unique_ptr<ZynTSLFile> file;
     return file;
 }
+
+// Adds the start of the line after each of the feeds line feeds of bytes between begin and end, and notes
+// the number of each line that holds a '<', once. A line is a few dozen bytes: the bytes are looked at
+// sixteen at a time rather than with a search per line, and the starts are written in place.
+template <typename Start>
+void AddLineStartsTo(std::vector<Start>& starts, std::vector<std::size_t>& openingLines, const char* bytes,
+                     std::size_t begin, std::size_t end, std::size_t feeds)
+{
+    const std::size_t before = starts.size();
+    starts.resize(before + feeds);
+    Start* const first = starts.data();
+    Start* next = first + before;
+    // A '<' lies on the last line begun.
+    const auto noteOpening = [&]
+    {
+        const auto line = static_cast<std::size_t>(next - first) - 1;
+        if (openingLines.empty() || openingLines.back() != line)
+            openingLines.push_back(line);
+    };
+    std::size_t pos = begin;
+#if defined(__SSE2__)
+    const __m128i feed = _mm_set1_epi8('\n');
+    const __m128i opening = _mm_set1_epi8('<');
+    for (; end - pos >= 16; pos += 16)
+    {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + pos));
+        auto feedBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, feed)));
+        // Most blocks hold no '<': the lines begun before a '<' are added before it is noted.
+        for (auto openings = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, opening)));
+             openings; openings &= openings - 1)
+        {
+            const unsigned below = (openings & -openings) - 1;
+            for (unsigned feedsBelow = feedBits & below; feedsBelow; feedsBelow &= feedsBelow - 1)
+                *next++ = static_cast<Start>(pos + static_cast<std::size_t>(__builtin_ctz(feedsBelow)) + 1);
+            feedBits &= ~below;
+            noteOpening();
+        }
+        for (; feedBits; feedBits &= feedBits - 1)
+            *next++ = static_cast<Start>(pos + static_cast<std::size_t>(__builtin_ctz(feedBits)) + 1);
+    }
+#endif
+    for (; pos < end; ++pos)
+        if (bytes[pos] == '\n')
+            *next++ = static_cast<Start>(pos + 1);
+        else if (bytes[pos] == '<')
+            noteOpening();
+}
 } // namespace
 
 ZynTSLFile* ZynTSLFile::MakeInstance()
@@ -225,7 +272,8 @@ void ZynTSLFile::SplitInLines(std::string text)
     for (std::size_t part = base; part < size; part += kPart)
     {
         const std::size_t partEnd = std::min(size, part + kPart);
-        feedsSeen += CountOf(std::string_view(bytes + part, partEnd - part), '\n');
+        const std::size_t partFeeds = CountOf(std::string_view(bytes + part, partEnd - part), '\n');
+        feedsSeen += partFeeds;
         // One more start where the last line has no line feed.
         const std::size_t needed = startsBefore + feedsSeen + 1;
         const std::size_t room = m_wideLineStarts ? m_lineStarts.capacity() : m_narrowLineStarts.capacity();
@@ -240,7 +288,7 @@ void ZynTSLFile::SplitInLines(std::string text)
             else
                 m_narrowLineStarts.reserve(wanted);
         }
-        AddLineStartsOf(part, partEnd);
+        AddLineStartsOf(part, partEnd, partFeeds);
         NoteBannersAndReturns(part, partEnd);
     }
     // Every kept line ends with a line feed, so the next line starts one past it.
@@ -251,25 +299,12 @@ void ZynTSLFile::SplitInLines(std::string text)
     }
 }
 
-void ZynTSLFile::AddLineStartsOf(std::size_t begin, std::size_t end)
+void ZynTSLFile::AddLineStartsOf(std::size_t begin, std::size_t end, std::size_t feeds)
 {
-    // A line is a few dozen bytes: the line feeds are looked for sixteen bytes at a time rather than with a
-    // search per line.
-    const char* const bytes = m_inText.data();
-    std::size_t pos = begin;
-#if defined(__SSE2__)
-    const __m128i feed = _mm_set1_epi8('\n');
-    for (; end - pos >= 16; pos += 16)
-    {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + pos));
-        for (auto feeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, feed))); feeds;
-             feeds &= feeds - 1)
-            AddLineStart(pos + static_cast<std::size_t>(__builtin_ctz(feeds)) + 1);
-    }
-#endif
-    for (; pos < end; ++pos)
-        if (bytes[pos] == '\n')
-            AddLineStart(pos + 1);
+    if (m_wideLineStarts)
+        AddLineStartsTo(m_lineStarts, m_openingLines, m_inText.data(), begin, end, feeds);
+    else
+        AddLineStartsTo(m_narrowLineStarts, m_openingLines, m_inText.data(), begin, end, feeds);
 }
 
 void ZynTSLFile::NoteBannersAndReturns(std::size_t begin, std::size_t end)
@@ -286,18 +321,28 @@ void ZynTSLFile::NoteBannersAndReturns(std::size_t begin, std::size_t end)
 
 std::size_t ZynTSLFile::CountOf(std::string_view text, char wanted)
 {
-    // Counted a block at a time in byte-wide sums, which the compiler does many bytes in one step; a block
-    // is short enough that its sum never overflows.
-    constexpr std::size_t kBlock = 240;
+    const char* at = text.data();
+    const char* const end = at + text.size();
     std::size_t count = 0;
-    for (std::size_t start = 0; start < text.size(); start += kBlock)
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: a match takes one from its byte of the sums (a match compares as -1), and the
+    // sums are added up before a byte can overflow.
+    constexpr int kMostSteps = 255;
+    const __m128i byte = _mm_set1_epi8(wanted);
+    while (end - at >= 16)
     {
-        const std::string_view block = text.substr(start, kBlock);
-        uint8_t inBlock = 0;
-        for (const char c : block)
-            inBlock = static_cast<uint8_t>(inBlock + (c == wanted));
-        count += inBlock;
+        __m128i sums = _mm_setzero_si128();
+        for (int step = 0; step < kMostSteps && end - at >= 16; ++step, at += 16)
+            sums = _mm_sub_epi8(sums,
+                                _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), byte));
+        // Each half's eight sums added, at most 8 * 255, in the low sixteen bits of the half.
+        const __m128i halves = _mm_sad_epu8(sums, _mm_setzero_si128());
+        count += static_cast<std::size_t>(_mm_extract_epi16(halves, 0)) +
+                 static_cast<std::size_t>(_mm_extract_epi16(halves, 4));
     }
+#endif
+    for (; at < end; ++at)
+        count += *at == wanted ? 1 : 0;
     return count;
 }
 
@@ -345,6 +390,8 @@ void ZynTSLFile::DropEntityLineTexts()
     std::vector<uint32_t> starts;
     starts.reserve(NumLineStarts());
     starts.push_back(0);
+    // Only the lines kept whole may hold a '<'.
+    std::vector<std::size_t> openingLines;
     // The entities' lines, sorted by their first lines; a line lies inside one while it is not past the
     // furthest last line of the entities begun so far.
     std::size_t next = 0;
@@ -393,7 +440,12 @@ void ZynTSLFile::DropEntityLineTexts()
             }
         }
         if (n > insideUntil || holdsBanner(index))
-            kept.append(InLine(index));
+        {
+            const std::string_view line = InLine(index);
+            if (line.find('<') != std::string_view::npos)
+                openingLines.push_back(index);
+            kept.append(line);
+        }
         else if (endsWithReturn(index))
             kept.push_back('\r');
         kept.push_back('\n');
@@ -409,6 +461,7 @@ void ZynTSLFile::DropEntityLineTexts()
     m_bannerStarts.clear();
     m_inTextHasReturn = false;
     NoteBannersAndReturns(0, m_inText.size());
+    m_openingLines = std::move(openingLines);
     // No entity is retained after the scan: the look-up by line keeps no room to grow.
     m_entityLines.shrink_to_fit();
 }

@@ -61,6 +61,8 @@ public:
     // banner. The lines outside entities stay as read; a traced file keeps every line for its traces.
     void DropEntityLineTexts();
     int HasError() const { return m_error; }
+    // How often the byte occurs in the text; the read counts the line feeds of every file with it.
+    static std::size_t CountOf(std::string_view text, char wanted);
 
     // Option notes.
     std::string Getj0NoteOptions();
@@ -132,10 +134,9 @@ private:
     std::string_view ChangedOrInLine(std::size_t index) const;
     void SetInLine(std::size_t index, std::string text);
     void SplitInLines(std::string text);
-    // Adds the start of the line after each line feed of the input text between begin and end.
-    void AddLineStartsOf(std::size_t begin, std::size_t end);
-    // How often the byte occurs in the text.
-    static std::size_t CountOf(std::string_view text, char wanted);
+    // Adds the start of the line after each of the feeds line feeds of the input text between begin and end,
+    // and notes the lines that hold a '<'.
+    void AddLineStartsOf(std::size_t begin, std::size_t end, std::size_t feeds);
     // The scan of an entity line that traces every character, and the one that takes each name and value at
     // once; both give the same entity.
     ZynTSLEntity* ScanTracedEntityLine(const std::string& line);
@@ -226,6 +227,9 @@ private:
     bool m_inTextHasReturn = false;
     // Notes the banners and carriage returns of the input text from begin to end.
     void NoteBannersAndReturns(std::size_t begin, std::size_t end);
+    // The lines that hold a '<', in order, noted as the text is split or made anew: outside elements a pass
+    // goes from one to the next without reading the lines between.
+    std::vector<std::size_t> m_openingLines;
     std::vector<ZynTSLEntity*> m_addtlEntities;
     std::vector<ZynTSLEntity*> m_entities;
     // The retained entities with their first and last lines, in the order of the file: both lines grow

@@ -228,18 +228,19 @@ std::size_t ZynTSLFile::ScanPass(int pass, std::string& lastOldStyleId, std::str
                    ? (ZynTSLTypeUtils::IsItemRevRelType(type) || ZynTSLTypeUtils::IsItmToVisRelType(type))
                    : ZynTSLTypeUtils::IsRegisteredEntityType(type) != 0;
     };
-    // Outside an element only a line with a '<' can begin one: the lines before the next '<' are passed over
-    // in one search of the text.
+    // Outside an element only a line with a '<' can begin one: the lines up to the next such line, noted as
+    // the text was split, are passed over without being read.
     const bool skipsPlainLines = !detailed && m_changedLines.empty();
+    auto nextOpeningLine = m_openingLines.cbegin();
     for (std::size_t index = 0; index < NumInLines(); ++index)
     {
         if (skipsPlainLines && !inEntity)
         {
-            const std::size_t open = m_inText.find('<', LineStart(index));
-            if (open == std::string::npos)
+            while (nextOpeningLine != m_openingLines.cend() && *nextOpeningLine < index)
+                ++nextOpeningLine;
+            if (nextOpeningLine == m_openingLines.cend())
                 break;
-            while (LineStart(index + 1) <= open)
-                ++index;
+            index = *nextOpeningLine;
         }
         const int n = static_cast<int>(index) + 1;
         if (detailed)

@@ -1,6 +1,8 @@
 #include "TslTestSupport.h"
 #include "ZynMDAccess.h"
+#include <algorithm>
 #include <limits>
+#include <random>
 
 using ZynTSLFileReadTest = TslTest;
 
@@ -659,4 +661,194 @@ TEST_F(ZynTSLFileReadTest, PlainElementsReadAsTheirJoinedLines)
             EXPECT_TRUE(plain == traced);
             EXPECT_FALSE(plain.ids.empty());
         }
+}
+
+// Outside elements the read passes from one line with a '<' to the next: on random files of elements over
+// one or more lines (item revisions among them, which the first pass reads), lines between them with and
+// without a '<' anywhere, blanks and tabs before a '<', closing tags, a lone '<', elements left open, either
+// line end, elements at the end of the text and across the split's parts, and a second file read after the
+// first (with or without the first one's entity lines dropped before), it finds the same entities at the same
+// lines, with the same warnings and the same classes registered, as the read that looks at every line while
+// it traces.
+TEST_F(ZynTSLFileReadTest, ElementsFoundFromLineToLineAsWhenEveryLineIsRead)
+{
+    // Groups of lines a file is made of.
+    const std::vector<std::vector<std::string>> lineGroups = {
+        {"<J0prtmst x-id=\"ID#\" Class=\"aMst\" Partnumber=\"P#\"/>"},
+        {"<J0prtver x-id=\"ID#\"", "  Class=\"aVer\"", "  Partnumber=\"V\"", "/>"},
+        {"   <Itemrev x-id=\"ID#\"", "  Class1=\"aMst\" Class2=\"aVer\"", "  Left-r=\"ID1\" Right-r=\"ID2\"",
+         "/>"},
+        {"<Itemrev x-id=\"ID#\" Class1=\"bMst\" Class2=\"bVer\" Left-r=\"ID1\" Right-r=\"ID2\"/>"},
+        {"<J0prtmst x-id=\"ID#\"", "  Partnumber=\"A\"", "</J0prtmst>"},
+        {"<J0prtmst x-id=\"ID#\""},
+        {"  <J0prtmst x-id=\"ID#\" Partnumber=\"<J0prtver\"/>"},
+        {"plain text"},
+        {""},
+        {"   "},
+        {"  text with a <b> inside"},
+        {"text ending in <"},
+        {"</J0prtmst>"},
+        {"  </x>"},
+        {"<"},
+        {"  <"},
+        {"< /"},
+        {"\t<J0prtmst x-id=\"ID#\"/>"},
+        {"<!-- a note -->"},
+        {"<osb:string x-id=\"ID#\" val=\"T1\"/>"},
+        {"<Unknowntype a=\"b\"/>"},
+        {"/>"},
+    };
+    // Short elements, to end a file with: a '<' among its last bytes.
+    const std::vector<std::string> shortEnds = {"<J0prtmst", "<J0prtmst/>", " <Itemrev", "<"};
+    struct Picture
+    {
+        std::string abort;
+        int error;
+        std::vector<std::string> ids;
+        std::vector<std::map<std::string, std::string>> values;
+        std::vector<std::pair<int, int>> lines;
+        std::vector<std::string> warnings;
+        std::string versionOfA;
+        std::string versionOfB;
+        bool operator==(const Picture&) const = default;
+    };
+    // The files are read one after the other into the same file object, the first one's entity lines
+    // dropped after it where asked; the switches hold for the reads after the drop.
+    const auto read = [this](const std::vector<std::string>& texts, const std::string& switches, bool drop)
+    {
+        ZynTSLFile::ResetModelForTests();
+        ZynTSLTypeUtils::ResetForTests();
+        ZynTSLTypeUtils::RegisterAllTypes();
+        ClearLog();
+        SetTestSwitches(drop ? "" : switches);
+        Picture picture{};
+        const std::string abort = AbortText(
+            [&]
+            {
+                for (std::size_t n = 0; n < texts.size(); ++n)
+                {
+                    Read(folder.Write("between" + std::to_string(n) + ".tsl", texts[n]));
+                    if (drop && n == 0)
+                    {
+                        ZynTSLFile::GetInstance()->DropEntityLineTexts();
+                        SetTestSwitches(switches);
+                    }
+                }
+            });
+        // The abort's text without the time it starts with.
+        const std::size_t afterTime = abort.find("]; ");
+        picture.abort = afterTime == std::string::npos ? abort : abort.substr(afterTime + 3);
+        SetTestSwitches("");
+        const ZynTSLFile* file = ZynTSLFile::GetInstance();
+        picture.error = file->HasError();
+        // The first or last line of an entity, as the look-up by line finds it.
+        const auto lineOf = [file](const ZynTSLEntity* entity, int first)
+        {
+            int line = 0;
+            while (line < 400 && file->GetEntityAtLine(line, first) != entity)
+                ++line;
+            return line;
+        };
+        for (ZynTSLEntity* entity : file->GetEntities())
+        {
+            picture.ids.push_back(entity->GetPrefixedId());
+            picture.values.push_back(entity->GetAttributes());
+            picture.lines.emplace_back(lineOf(entity, 1), lineOf(entity, 0));
+        }
+        picture.warnings = LogLines("@@ WARNING!: ");
+        picture.versionOfA = ZynTSLTypeUtils::GetVersionTypeForMaster("aMst");
+        picture.versionOfB = ZynTSLTypeUtils::GetVersionTypeForMaster("bMst");
+        return picture;
+    };
+    std::mt19937 random(20261219);
+    int withEntities = 0;
+    int withWarnings = 0;
+    int registering = 0;
+    const auto randomText = [&]
+    {
+        std::vector<std::string> body;
+        int id = 100;
+        for (int groups = static_cast<int>(random() % 30); groups > 0; --groups)
+            for (std::string line : lineGroups[random() % lineGroups.size()])
+            {
+                if (const std::size_t mark = line.find('#'); mark != std::string::npos)
+                    line.replace(mark, 1, std::to_string(++id));
+                if (const std::size_t mark = line.find('#'); mark != std::string::npos)
+                    line.replace(mark, 1, std::to_string(id));
+                body.push_back(random() % 8 == 0 ? line + "\r" : line);
+            }
+        const std::string eol = random() % 2 ? "\n" : "\r\n";
+        // Some files have the first of the split's parts end among their first elements; some end with their
+        // elements, without the closing lines.
+        if (random() % 5 == 0)
+        {
+            const std::size_t header = TslText({"@"}, eol).find('@');
+            body.insert(body.begin(), std::string(65536 - header - eol.size() - random() % 200, 'x'));
+        }
+        const bool endsWithElements = random() % 3 == 0;
+        if (endsWithElements)
+            body.push_back(shortEnds[random() % shortEnds.size()]);
+        std::string text = TslText(body, eol);
+        if (endsWithElements)
+            text.resize(text.rfind("</osb:uos>"));
+        if (random() % 4 == 0)
+            text.pop_back();
+        return text;
+    };
+    for (int round = 0; round < 150; ++round)
+    {
+        // Some rounds read a second file after the first, some of them after dropping the first one's entity
+        // lines.
+        std::vector<std::string> texts = {randomText()};
+        if (random() % 4 == 0)
+            texts.push_back(randomText());
+        std::string shown;
+        for (const std::string& text : texts)
+            shown += testing::PrintToString(text.substr(text.size() > 65536 ? 65000 : 0)) + "\n";
+        SCOPED_TRACE(testing::Message() << round << " " << shown);
+        const bool drop = texts.size() > 1 && random() % 2 == 0;
+        const Picture stepping = read(texts, "", drop);
+        const Picture everyLine = read(texts, "ZynTSLFile2", drop);
+        EXPECT_TRUE(stepping == everyLine);
+        withEntities += stepping.ids.empty() ? 0 : 1;
+        withWarnings += stepping.warnings.empty() ? 0 : 1;
+        registering += stepping.versionOfA.empty() ? 0 : 1;
+    }
+    // The files hold every case often enough.
+    EXPECT_GT(withEntities, 100);
+    EXPECT_GT(withWarnings, 50);
+    EXPECT_GT(registering, 50);
+}
+
+// A byte is counted as a plain count counts it, whatever the length of the text and where it starts: texts
+// of every short length, lengths around the points where the sums of a block are added up, texts of that
+// byte alone (the most any sum holds) or without it, and bytes above ASCII.
+TEST(ZynTSLFileCountTest, CountsAsAPlainCountOnTextsOfEveryLengthAndPlace)
+{
+    std::vector<std::size_t> lengths;
+    for (std::size_t length = 0; length <= 80; ++length)
+        lengths.push_back(length);
+    for (const std::size_t around : {255 * 16, 2 * 255 * 16, 65536})
+        for (std::size_t length = around - 17; length <= around + 17; ++length)
+            lengths.push_back(length);
+    std::mt19937 random(20261219);
+    for (const char wanted : {'\n', '"', '\0', '\xff'})
+        for (const int density : {0, 1, 4, 16})
+            for (const std::size_t length : lengths)
+            {
+                // The text lies at every place within sixteen bytes, between bytes that are counted.
+                std::string buffer(length + 32, wanted);
+                const std::size_t offset = random() % 16;
+                for (std::size_t pos = offset; pos < offset + length; ++pos)
+                {
+                    const auto other = static_cast<char>(random() % 256);
+                    const bool matches =
+                        density == 16 || (density > 0 && static_cast<int>(random() % 16) < density);
+                    buffer[pos] = matches ? wanted : (other == wanted ? 'x' : other);
+                }
+                const std::string_view text(buffer.data() + offset, length);
+                ASSERT_EQ(ZynTSLFile::CountOf(text, wanted),
+                          static_cast<std::size_t>(std::count(text.begin(), text.end(), wanted)))
+                    << static_cast<int>(wanted) << " " << density << " " << length << " " << offset;
+            }
 }
