@@ -206,7 +206,8 @@ struct IdMap : ZynTSLIdAccess
     std::string GetIntTSLID(const std::string& key) override { return ZynTSLExportUtils::GetIntTSLID(key); }
 };
 
-IdMap& Ids()
+// Asked for every id: in place.
+[[gnu::always_inline]] inline IdMap& Ids()
 {
     static IdMap map;
     return map;
@@ -592,7 +593,7 @@ std::string IdText(IdNumber id)
 }
 
 // The next free entity number, taken.
-IdNumber NextId()
+[[gnu::always_inline]] inline IdNumber NextId()
 {
     return ZynTSLFile::GetInstance()->TakeNextEntityId();
 }
@@ -629,7 +630,8 @@ IdNumber* PairSlot(const NumberedKey& key)
 }
 
 // The slot of a node's or link's serial in the table of its kind, or null when it goes to the hashed map.
-IdNumber* DenseSlot(uint8_t kind, uint64_t serial)
+// Asked for nearly every id: in place.
+[[gnu::always_inline]] inline IdNumber* DenseSlot(uint8_t kind, uint64_t serial)
 {
     DenseIds& dense = Ids().dense[kind];
     if (!dense.based)
