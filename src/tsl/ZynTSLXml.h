@@ -37,6 +37,14 @@ public:
             return !HasSpecialByte(TwoWords<uint64_t>(text, text + size - 8));
         if (size >= 4)
             return !HasSpecialByte(TwoWords<uint32_t>(text, text + size - 4));
+        // One to three bytes: the first, the middle and the last are all of them; the bytes left zero are
+        // plain.
+        if (size != 0)
+            return !HasSpecialByte(_mm_cvtsi32_si128(
+                static_cast<int>(static_cast<unsigned char>(text[0]) |
+                                 static_cast<unsigned>(static_cast<unsigned char>(text[size / 2])) << 8 |
+                                 static_cast<unsigned>(static_cast<unsigned char>(text[size - 1])) << 16)));
+        return true;
 #endif
         return !HasSpecialByte(text, size);
     }
@@ -46,7 +54,8 @@ public:
     {
         return name.size() + value.size() + 6;
     }
-    static void PutAttributeLine(char* room, std::string_view name, std::string_view value)
+    [[gnu::always_inline]] static void PutAttributeLine(char* room, std::string_view name,
+                                                        std::string_view value)
     {
         room[0] = ' ';
         room[1] = ' ';

@@ -184,7 +184,29 @@ private:
         explicit IdDigits(int id) { Set(id); }
         void Set(int id);
         // Set for ids handed out in rising order: a few above the kept one, the kept digits are counted up.
-        void Step(int id);
+        // Asked for most written ids: in place.
+        [[gnu::always_inline]] void Step(int id)
+        {
+            // The difference is added to the last digit and carried to the left, as on paper; a number that
+            // gains a digit is spelled anew.
+            if (size != 0 && number >= 0 && id > number && id - number <= 9)
+            {
+                int carry = id - number;
+                // A digit and a carry of at most nine make at most 18: the carry on is one or none.
+                for (std::size_t at = size; at-- > 0 && carry != 0;)
+                {
+                    const int digit = text[at] - '0' + carry;
+                    carry = digit >= 10 ? 1 : 0;
+                    text[at] = static_cast<char>('0' + digit - 10 * carry);
+                }
+                if (carry == 0)
+                {
+                    number = id;
+                    return;
+                }
+            }
+            Set(id);
+        }
         std::string_view View() const { return {text, size}; }
         std::string String() const { return std::string(View()); }
         int number = -1;
@@ -230,7 +252,7 @@ private:
     };
     // A link's relation type is asked twice in a row, and links of a kind come in runs: the type asked last
     // is compared first, in place.
-    RelType& RelTypeInfo(const std::string& type)
+    [[gnu::always_inline]] RelType& RelTypeInfo(const std::string& type)
     {
         if (mLastRelType && SameText(mLastRelTypeName, type))
             return *mLastRelType;
@@ -286,7 +308,8 @@ private:
     // GetTslNodeID for a type of the kind.
     static std::string NodeID(const NodeType& kind, AsmNode* node, const NodeOutInfo* info);
     // The number of that id, for a type of one of the four node kinds.
-    int NodeNumber(const NodeType& kind, AsmNode* node, const NodeOutInfo* info);
+    // Asked for every node entity written: in place.
+    [[gnu::always_inline]] int NodeNumber(const NodeType& kind, AsmNode* node, const NodeOutInfo* info);
     // What the first written placement relation of a type between two end classes became in the file. A
     // relation made only for the file is the same for every relation of that kind but for its id, ends,
     // cells and link values, so later ones are written from this without an entity.
@@ -313,8 +336,24 @@ private:
         std::string afterId;
         std::string afterRight;
     };
-    RelationShape* FindRelationShape(const std::string& type, const std::string& leftClass,
-                                     const std::string& rightClass);
+    // Relations of a kind come in runs: the shape found last is compared first, in place.
+    [[gnu::always_inline]] RelationShape*
+    FindRelationShape(const std::string& type, const std::string& leftClass, const std::string& rightClass)
+    {
+        if (mLastShape < mRelationShapes.size() &&
+            ShapeMatches(mRelationShapes[mLastShape], type, leftClass, rightClass))
+            return &mRelationShapes[mLastShape];
+        return SearchRelationShape(type, leftClass, rightClass);
+    }
+    RelationShape* SearchRelationShape(const std::string& type, const std::string& leftClass,
+                                       const std::string& rightClass);
+    [[gnu::always_inline]] static bool ShapeMatches(const RelationShape& shape, const std::string& type,
+                                                    const std::string& leftClass,
+                                                    const std::string& rightClass)
+    {
+        return SameText(shape.rightClass, rightClass) && SameText(shape.type, type) &&
+               SameText(shape.leftClass, leftClass);
+    }
     // A new shape of the kind with what its first written entity holds, and whether the write's class checks
     // warn for that kind.
     RelationShape& AddRelationShape(const std::string& type, const std::string& leftClass,
@@ -331,8 +370,14 @@ private:
     bool WriteEndsRelation(const std::string& type, const RelType& relType, AsmNode* node,
                            const std::string& id, const std::string& left, const std::string& right,
                            const std::string& leftClass, const std::string& rightClass);
-    // Makes the texts of a shape that are the same for every relation of it, in the run's output encoding.
-    void PrepareShapeTexts(RelationShape& shape);
+    // Makes the texts of a shape that are the same for every relation of it, in the run's output encoding,
+    // once: asked for every relation, the made ones are found in place.
+    void PrepareShapeTexts(RelationShape& shape)
+    {
+        if (shape.open.empty() || shape.textsUtf8 != (gRoxLumen.GetTSLOutEncoding() == TSL_ENCODING_UTF8))
+            MakeShapeTexts(shape);
+    }
+    void MakeShapeTexts(RelationShape& shape);
     // Whether writing an entity settles its effective-OBID code in this file.
     bool SettlesEffObid();
     // True when nothing of this run asks to see the entity that a relation of the id would be, made as a

@@ -206,7 +206,8 @@ struct IdMap : ZynTSLIdAccess
     std::string GetIntTSLID(const std::string& key) override { return ZynTSLExportUtils::GetIntTSLID(key); }
 };
 
-IdMap& Ids()
+// Asked for every id: in place.
+[[gnu::always_inline]] inline IdMap& Ids()
 {
     static IdMap map;
     return map;
@@ -269,6 +270,13 @@ bool HasSuffix(const AsmNode* node, std::string_view suffix)
                       [](char a, char b) { return Capital(a) == Capital(b); });
 }
 
+// The last three letters of a text, packed into one number.
+constexpr uint32_t LastThree(char first, char second, char third)
+{
+    return uint32_t{static_cast<unsigned char>(first)} << 16 |
+           uint32_t{static_cast<unsigned char>(second)} << 8 | uint32_t{static_cast<unsigned char>(third)};
+}
+
 // A file suffix in capitals as the last bytes of sixteen, with the mask of those bytes: compared with a
 // name's tail in two words.
 struct SuffixPattern
@@ -282,11 +290,43 @@ struct SuffixPattern
             word[at / 8] |= uint64_t{static_cast<unsigned char>(suffix[i])} << (8 * (at % 8));
             mask[at / 8] |= uint64_t{0xFF} << (8 * (at % 8));
         }
+        // A name can end with the suffix only when it ends with its last three letters.
+        if (suffix.size() < 3)
+            throw "a file suffix has three letters at least";
+        end = LastThree(suffix[size - 3], suffix[size - 2], suffix[size - 1]);
     }
     uint64_t word[2] = {};
     uint64_t mask[2] = {};
     std::size_t size = 0;
+    uint32_t end = 0;
 };
+
+// The file suffixes a file type asks, in the order it asks them.
+constexpr SuffixPattern kCatProduct("CATPRODUCT");
+struct SuffixRow
+{
+    SuffixPattern suffix;
+    const char* type;
+};
+constexpr SuffixRow kSuffixRows[] = {
+    {SuffixPattern("CATPART"), "j0CatPrt"}, {SuffixPattern("CATDRAWING"), "j0CatDrw"},
+    {SuffixPattern("MODEL"), "j0CTMod"},    {SuffixPattern("CGR"), "j0CatCgr"},
+    {SuffixPattern("TXT"), "j0CatTxt"},     {SuffixPattern("XML"), "j0TBPar"},
+    {SuffixPattern("TIF"), "TIFF"},         {SuffixPattern("TIFF"), "TIFF"}};
+constexpr SuffixPattern kArchive("VXRARCHIVE");
+constexpr SuffixPattern kZip("ZIP");
+
+// The last three letters of every file suffix.
+constexpr auto kSuffixEnds = []
+{
+    std::array<uint32_t, std::size(kSuffixRows) + 3> ends{};
+    ends[0] = kCatProduct.end;
+    for (std::size_t i = 0; i < std::size(kSuffixRows); ++i)
+        ends[i + 1] = kSuffixRows[i].suffix.end;
+    ends[ends.size() - 2] = kArchive.end;
+    ends[ends.size() - 1] = kZip.end;
+    return ends;
+}();
 
 // The last characters of a node's name in capitals, as many as the longest file suffix a file type asks:
 // the suffixes are then compared without changing letter case again, and without a library call.
@@ -316,6 +356,20 @@ private:
     uint64_t mWord[2] = {};
     std::size_t mSize = 0;
 };
+
+// Whether the node's name may end with a file suffix, letter case aside: it ends with the last three letters
+// of one. A missing node takes the way of the suffixes.
+bool MayEndWithFileSuffix(const AsmNode* node)
+{
+    if (!node)
+        return true;
+    const std::string& name = node->ExternalName();
+    if (name.size() < 3)
+        return false;
+    const char* tail = name.data() + name.size() - 3;
+    const uint32_t end = LastThree(Capital(tail[0]), Capital(tail[1]), Capital(tail[2]));
+    return std::find(kSuffixEnds.begin(), kSuffixEnds.end(), end) != kSuffixEnds.end();
+}
 
 bool IsType(const AsmNode* node, asmnode_type type)
 {
@@ -426,28 +480,20 @@ std::string ZynTSLExportUtils::GetNodeFileType(AsmNode* node, int readFromNode)
 
 const char* ZynTSLExportUtils::NodeFileTypeText(AsmNode* node, int nxProduct)
 {
-    // Asked for every file and link: texts are made only for a message.
-    struct SuffixRow
-    {
-        SuffixPattern suffix;
-        const char* type;
-    };
+    // Asked for every file and link: texts are made only for a message. Most names (".prt") end with no
+    // file suffix: then none is compared.
+    const bool suffixed = MayEndWithFileSuffix(node);
     // The name's letter case is set aside once for all the suffixes.
-    const UpperNameTail tail(node);
-    static constexpr SuffixPattern kCatProduct("CATPRODUCT");
-    static constexpr SuffixPattern kArchive("VXRARCHIVE");
-    static constexpr SuffixPattern kZip("ZIP");
-    if (tail.EndsWith(kCatProduct) && !Is46LU(node))
-        return "j0CatPrd";
-    static constexpr SuffixRow suffixes[] = {
-        {SuffixPattern("CATPART"), "j0CatPrt"}, {SuffixPattern("CATDRAWING"), "j0CatDrw"},
-        {SuffixPattern("MODEL"), "j0CTMod"},    {SuffixPattern("CGR"), "j0CatCgr"},
-        {SuffixPattern("TXT"), "j0CatTxt"},     {SuffixPattern("XML"), "j0TBPar"},
-        {SuffixPattern("TIF"), "TIFF"},         {SuffixPattern("TIFF"), "TIFF"}};
-    for (const SuffixRow& row : suffixes)
-        if (tail.EndsWith(row.suffix))
-            return row.type;
-    if (tail.EndsWith(kArchive) || Is46LU(node))
+    const UpperNameTail tail(suffixed ? node : nullptr);
+    if (suffixed)
+    {
+        if (tail.EndsWith(kCatProduct) && !Is46LU(node))
+            return "j0CatPrd";
+        for (const SuffixRow& row : kSuffixRows)
+            if (tail.EndsWith(row.suffix))
+                return row.type;
+    }
+    if ((suffixed && tail.EndsWith(kArchive)) || Is46LU(node))
         return "j0CatArc";
     struct TypeRow
     {
@@ -462,7 +508,7 @@ const char* ZynTSLExportUtils::NodeFileTypeText(AsmNode* node, int nxProduct)
     for (const TypeRow& row : types)
         if (row.type == ASMNODE_TYPE_NX_PRODUCT && nxProduct >= 0 ? nxProduct == 1 : IsType(node, row.type))
             return row.fileType;
-    if (tail.EndsWith(kZip))
+    if (suffixed && tail.EndsWith(kZip))
         return "j0CatArc";
     if (ZynFileTools::IsXLSNode(node))
         return "j0NXDt";
@@ -547,7 +593,7 @@ std::string IdText(IdNumber id)
 }
 
 // The next free entity number, taken.
-IdNumber NextId()
+[[gnu::always_inline]] inline IdNumber NextId()
 {
     return ZynTSLFile::GetInstance()->TakeNextEntityId();
 }
@@ -584,7 +630,8 @@ IdNumber* PairSlot(const NumberedKey& key)
 }
 
 // The slot of a node's or link's serial in the table of its kind, or null when it goes to the hashed map.
-IdNumber* DenseSlot(uint8_t kind, uint64_t serial)
+// Asked for nearly every id: in place.
+[[gnu::always_inline]] inline IdNumber* DenseSlot(uint8_t kind, uint64_t serial)
 {
     DenseIds& dense = Ids().dense[kind];
     if (!dense.based)

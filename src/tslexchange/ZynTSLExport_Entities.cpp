@@ -83,7 +83,8 @@ std::string Cell(double value)
 }
 
 // The placement of a link as the sixteen cells of the file, row by row; the unit matrix without a link.
-std::array<std::array<double, 4>, 4> PlacementMatrix(const AsmLink* link)
+// Asked for every relation with a placement: in place.
+[[gnu::always_inline]] inline std::array<std::array<double, 4>, 4> PlacementMatrix(const AsmLink* link)
 {
     double rotation[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     double translation[3] = {0, 0, 0};
@@ -256,29 +257,6 @@ void ZynTSLExport::StartFile()
     mKeptNumbers = {};
 }
 
-void ZynTSLExport::IdDigits::Step(int id)
-{
-    // The difference is added to the last digit and carried to the left, as on paper; a number that gains a
-    // digit is spelled anew.
-    if (size != 0 && number >= 0 && id > number && id - number <= 9)
-    {
-        int carry = id - number;
-        // A digit and a carry of at most nine make at most 18: the carry on is one or none.
-        for (std::size_t at = size; at-- > 0 && carry != 0;)
-        {
-            const int digit = text[at] - '0' + carry;
-            carry = digit >= 10 ? 1 : 0;
-            text[at] = static_cast<char>('0' + digit - 10 * carry);
-        }
-        if (carry == 0)
-        {
-            number = id;
-            return;
-        }
-    }
-    Set(id);
-}
-
 void ZynTSLExport::IdDigits::Set(int id)
 {
     number = id;
@@ -381,7 +359,7 @@ std::string ZynTSLExport::GetTslNodeID(const std::string& type, AsmNode* node, N
     return NodeID(NodeTypeInfo(type), node, info);
 }
 
-int ZynTSLExport::NodeNumber(const NodeType& kind, AsmNode* node, const NodeOutInfo* info)
+inline int ZynTSLExport::NodeNumber(const NodeType& kind, AsmNode* node, const NodeOutInfo* info)
 {
     using IdOf = ZynTSLExportUtils::IdOf;
     IdOf what = IdOf::File;
@@ -725,19 +703,12 @@ void ZynTSLExport::OutLinkRelByTexts(const std::string& type, AsmLink* link, int
     OutTslRel(type, nullptr, link, IdDigits(left).String(), IdDigits(right).String(), leftClass, rightClass);
 }
 
-ZynTSLExport::RelationShape* ZynTSLExport::FindRelationShape(const std::string& type,
-                                                             const std::string& leftClass,
-                                                             const std::string& rightClass)
+ZynTSLExport::RelationShape* ZynTSLExport::SearchRelationShape(const std::string& type,
+                                                               const std::string& leftClass,
+                                                               const std::string& rightClass)
 {
-    const auto matches = [&](const RelationShape& shape)
-    {
-        return SameText(shape.rightClass, rightClass) && SameText(shape.type, type) &&
-               SameText(shape.leftClass, leftClass);
-    };
-    if (mLastShape < mRelationShapes.size() && matches(mRelationShapes[mLastShape]))
-        return &mRelationShapes[mLastShape];
     for (std::size_t i = 0; i < mRelationShapes.size(); ++i)
-        if (matches(mRelationShapes[i]))
+        if (ShapeMatches(mRelationShapes[i], type, leftClass, rightClass))
         {
             mLastShape = i;
             return &mRelationShapes[i];
@@ -917,12 +888,9 @@ void ZynTSLExport::WriteRelationElement(RelationShape& shape, std::string_view i
     line.Finish();
 }
 
-void ZynTSLExport::PrepareShapeTexts(RelationShape& shape)
+void ZynTSLExport::MakeShapeTexts(RelationShape& shape)
 {
     const bool utf8 = gRoxLumen.GetTSLOutEncoding() == TSL_ENCODING_UTF8;
-    // The texts that are the same for every relation of the shape are made once.
-    if (!shape.open.empty() && shape.textsUtf8 == utf8)
-        return;
     const auto attribute = [utf8](std::string& line, std::string_view name, const std::string& value)
     {
         line.append("  ").append(name).append("=\"");

@@ -32,29 +32,24 @@ bool ZynTSLOutputFile::Buffer::Drain()
     return !mFailed;
 }
 
-char* ZynTSLOutputFile::Buffer::Room(std::size_t size, std::size_t keep, std::size_t& available)
+void ZynTSLOutputFile::Buffer::MakeRoom(std::size_t size, std::size_t keep)
 {
-    if (static_cast<std::size_t>(epptr() - pptr()) < size)
+    // The kept start lies after the pending text, which goes first.
+    const char* kept = pptr();
+    const std::size_t pending = static_cast<std::size_t>(pptr() - pbase());
+    if (pending && !mFailed && (!mFile || std::fwrite(pbase(), 1, pending, mFile) != pending))
+        mFailed = true;
+    if (size > mBlockSize)
     {
-        // The kept start lies after the pending text, which goes first.
-        const char* kept = pptr();
-        const std::size_t pending = static_cast<std::size_t>(pptr() - pbase());
-        if (pending && !mFailed && (!mFile || std::fwrite(pbase(), 1, pending, mFile) != pending))
-            mFailed = true;
-        if (size > mBlockSize)
-        {
-            const std::size_t grown = std::max(size, 2 * mBlockSize);
-            std::unique_ptr<char[]> block(new char[grown]);
-            std::memcpy(block.get(), kept, keep);
-            mBlock = std::move(block);
-            mBlockSize = grown;
-        }
-        else
-            std::memmove(mBlock.get(), kept, keep);
-        setp(mBlock.get(), mBlock.get() + mBlockSize);
+        const std::size_t grown = std::max(size, 2 * mBlockSize);
+        std::unique_ptr<char[]> block(new char[grown]);
+        std::memcpy(block.get(), kept, keep);
+        mBlock = std::move(block);
+        mBlockSize = grown;
     }
-    available = static_cast<std::size_t>(epptr() - pptr());
-    return pptr();
+    else
+        std::memmove(mBlock.get(), kept, keep);
+    setp(mBlock.get(), mBlock.get() + mBlockSize);
 }
 
 ZynTSLOutputFile::Buffer::int_type ZynTSLOutputFile::Buffer::overflow(int_type c)
@@ -115,14 +110,6 @@ void ZynTSLOutputFile::Write(const char* text, std::size_t size)
         mStream.setstate(std::ios::badbit);
 }
 
-ZynTSLOutputFile::Element::Element(ZynTSLOutputFile& file, std::size_t expected) : mFile(file)
-{
-    std::size_t available = 0;
-    mBegin = mFile.mBuffer.Room(expected, 0, available);
-    mEnd = mBegin;
-    mLimit = mBegin + available;
-}
-
 void ZynTSLOutputFile::Element::Grow(std::size_t size)
 {
     const std::size_t used = Size();
@@ -130,16 +117,6 @@ void ZynTSLOutputFile::Element::Grow(std::size_t size)
     mBegin = mFile.mBuffer.Room(used + size, used, available);
     mEnd = mBegin + used;
     mLimit = mBegin + available;
-}
-
-void ZynTSLOutputFile::Element::Finish()
-{
-    // A file whose stream failed takes nothing more, as its writes do not.
-    if (mFile.mStream.good())
-        mFile.mBuffer.Take(Size());
-    if (mFile.mBuffer.Failed())
-        mFile.mStream.setstate(std::ios::badbit);
-    mEnd = mBegin;
 }
 
 bool ZynTSLOutputFile::Commit()

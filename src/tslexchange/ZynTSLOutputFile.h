@@ -37,8 +37,15 @@ public:
     class Element
     {
     public:
-        // expected: the size the element most likely has, so that its room is found once.
-        Element(ZynTSLOutputFile& file, std::size_t expected);
+        // expected: the size the element most likely has, so that its room is found once. Made for every
+        // element: in place.
+        Element(ZynTSLOutputFile& file, std::size_t expected) : mFile(file)
+        {
+            std::size_t available = 0;
+            mBegin = mFile.mBuffer.Room(expected, 0, available);
+            mEnd = mBegin;
+            mLimit = mBegin + available;
+        }
         Element(const Element&) = delete;
         Element& operator=(const Element&) = delete;
 
@@ -62,7 +69,15 @@ public:
         }
         void Advance(std::size_t size) { mEnd += size; }
         std::size_t Size() const { return static_cast<std::size_t>(mEnd - mBegin); }
-        void Finish();
+        void Finish()
+        {
+            // A file whose stream failed takes nothing more, as its writes do not.
+            if (mFile.mStream.good())
+                mFile.mBuffer.Take(Size());
+            if (mFile.mBuffer.Failed())
+                mFile.mStream.setstate(std::ios::badbit);
+            mEnd = mBegin;
+        }
 
     private:
         void Need(std::size_t size)
@@ -93,8 +108,15 @@ private:
         // Writes the pending text and closes the file; false when anything failed on the way.
         bool Close();
         // Room for at least size characters after the pending text, keeping the first keep characters of
-        // the room given before; gives its start, and its size in available.
-        char* Room(std::size_t size, std::size_t keep, std::size_t& available);
+        // the room given before; gives its start, and its size in available. Most elements fit in the room
+        // the block has left: found in place.
+        char* Room(std::size_t size, std::size_t keep, std::size_t& available)
+        {
+            if (static_cast<std::size_t>(epptr() - pptr()) < size)
+                MakeRoom(size, keep);
+            available = static_cast<std::size_t>(epptr() - pptr());
+            return pptr();
+        }
         // Takes the first size characters of the room into the pending text.
         void Take(std::size_t size) { pbump(static_cast<int>(size)); }
 
@@ -105,6 +127,8 @@ private:
 
     private:
         bool Drain();
+        // Writes the pending text and moves the kept characters to the start of a block that holds size.
+        [[gnu::noinline]] void MakeRoom(std::size_t size, std::size_t keep);
 
         std::FILE* mFile = nullptr;
         // Filled before it is read: not set to zeros first.

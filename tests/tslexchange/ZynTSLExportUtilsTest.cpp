@@ -1,6 +1,8 @@
 #include "AsmStructUtils.h"
+#include "ZynFileTools.h"
 #include "ZynTSLExportTestSupport.h"
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
@@ -435,6 +437,110 @@ TEST_F(TslExportUtilsTest, FileTypeOfAnNXNodeByItsClassOrStoredType)
     AsmLeafNXPart lu("/w/a.prt");
     lu.SetIsLU(2);
     EXPECT_EQ(ZynTSLExportUtils::GetNodeFileType(&lu, 0), "j0CatArc");
+}
+
+// The file type as its rows give it, each suffix compared letter by letter, letter case aside.
+std::string PlainFileType(AsmNode* node, int nxProduct)
+{
+    const std::string name = node->GetExternalName();
+    const auto capital = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    const auto endsWith = [&](const std::string& suffix)
+    {
+        if (name.size() < suffix.size())
+            return false;
+        for (std::size_t i = 0; i < suffix.size(); ++i)
+            if (capital(name[name.size() - suffix.size() + i]) != suffix[i])
+                return false;
+        return true;
+    };
+    const bool lu46 = node->GetIsLU() == 2 || node->GetIsLU() == 3;
+    if (endsWith("CATPRODUCT") && !lu46)
+        return "j0CatPrd";
+    const std::pair<const char*, const char*> suffixes[] = {
+        {"CATPART", "j0CatPrt"}, {"CATDRAWING", "j0CatDrw"}, {"MODEL", "j0CTMod"}, {"CGR", "j0CatCgr"},
+        {"TXT", "j0CatTxt"},     {"XML", "j0TBPar"},         {"TIF", "TIFF"},      {"TIFF", "TIFF"}};
+    for (const auto& [suffix, type] : suffixes)
+        if (endsWith(suffix))
+            return type;
+    if (endsWith("VXRARCHIVE") || lu46)
+        return "j0CatArc";
+    if (nxProduct >= 0 ? nxProduct == 1 : AsmStructUtils::NodeIsA(node, ASMNODE_TYPE_NX_PRODUCT) != 0)
+        return "j0NXAsm";
+    const std::pair<asmnode_type, const char*> kinds[] = {{ASMNODE_TYPE_NX_PART, "j0NXPrt"},
+                                                          {ASMNODE_TYPE_NX_DRAWING, "j0NXDrw"},
+                                                          {ASMNODE_TYPE_NX_JT, "JT"},
+                                                          {ASMNODE_TYPE_NX_KIN_ARCHIVE, "j0NXKin"}};
+    for (const auto& [kind, type] : kinds)
+        if (AsmStructUtils::NodeIsA(node, kind))
+            return type;
+    if (endsWith("ZIP"))
+        return "j0CatArc";
+    if (ZynFileTools::IsXLSNode(node))
+        return "j0NXDt";
+    return "<unknown node file type (missing extension?)>";
+}
+
+std::unique_ptr<AsmNode> NodeOfKind(int kind, const std::string& path)
+{
+    switch (kind)
+    {
+    case 0:
+        return std::make_unique<AsmLeafNXPart>(path);
+    case 1:
+        return std::make_unique<AsmNodeNXProd>(path);
+    case 2:
+        return std::make_unique<AsmLeafNXDrw>(path);
+    case 3:
+        return std::make_unique<AsmLeafNXJT>(path);
+    case 4:
+        return std::make_unique<AsmLeafNXKinArc>(path);
+    case 5:
+        return std::make_unique<AsmLeafCGR>(path, "");
+    default:
+        return std::make_unique<AsmNode>(path);
+    }
+}
+
+// Names that end with no file suffix skip the suffixes; every name gets the type the rows give, whatever its
+// kind, its unit kind and what the caller knows of it being an NX product.
+TEST_F(TslExportUtilsTest, FileTypeOfAnyNameIsTheTypeItsRowsGive)
+{
+    // Suffixes, their last letters and near misses, in any letter case; names shorter than three letters.
+    const std::vector<std::string> ends = {
+        "",           "p",       "rt",         "prt",      "PRT",      ".prt",       "part",    "Part",
+        "ART",        "CATPart", "catpartx",   "xcatpart", "uct",      "CATProduct", "product", "PRODUCT",
+        "CATDrawing", "ing",     "drawing",    "model",    "DEL",      "odel",       "cgr",     "gr",
+        "CGRX",       "txt",     "TXT",        "xt",       "xml",      "ML",         "tif",     "TIFF",
+        "iff",        "IF",      "vxrarchive", "ARCHIVE",  "ive",      "zip",        "ZIP",     "ip",
+        "jt",         "xls",     "XLSX",       "dwg",      "\xC3\xA9", "\xC3\xA9t",  "\xFFzip", "ZI\xD0"};
+    const std::vector<std::string> starts = {"", "a", "/w/b.", "\xC3\xA9.", "x.y."};
+    std::mt19937 random(20261219);
+    const auto anyCase = [&random](std::string text)
+    {
+        for (char& c : text)
+            if (random() % 2)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            else
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    int compared = 0;
+    for (const std::string& end : ends)
+        for (int round = 0; round < 6; ++round)
+        {
+            const std::string name = starts[random() % starts.size()] + (round == 0 ? end : anyCase(end));
+            std::unique_ptr<AsmNode> node = NodeOfKind(static_cast<int>(random() % 7), "/w/" + name);
+            node->SetIsLU(static_cast<int>(random() % 6));
+            for (int nxProduct : {-1, 0, 1})
+            {
+                EXPECT_EQ(ZynTSLExportUtils::NodeFileTypeText(node.get(), nxProduct),
+                          PlainFileType(node.get(), nxProduct))
+                    << "name " << node->GetExternalName() << " class " << node->GetClassId() << " lu "
+                    << node->GetIsLU() << " nxProduct " << nxProduct;
+                ++compared;
+            }
+        }
+    EXPECT_EQ(compared, static_cast<int>(ends.size()) * 6 * 3);
 }
 
 TEST_F(TslExportUtilsTest, ReadingTypesFromNodesOrLinksEndsTheRun)
