@@ -91,7 +91,9 @@ TEST(AsmFatherLinksTest, BlocksComeFromThePoolAndGoBackToIt)
                 expected.push_back(Fake(i));
             }
             if (AsmPool::BytesInChunks() != 0)
+            {
                 EXPECT_GE(AsmPool::BytesHandedOut() - start, count * sizeof(AsmLink*));
+            }
             AsmFatherLinks copy;
             copy.PushBack(Fake(1));
             copy.PushBack(Fake(2));

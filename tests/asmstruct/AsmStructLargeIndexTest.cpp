@@ -365,7 +365,9 @@ TEST_F(AsmStructLargeIndexTest, CycleCheckAnswersAsAPlainWalkOnRandomStructures)
         EXPECT_EQ(whole.IsCyclic(nullptr), cyclic) << "round " << round;
         // A second walk over an acyclic structure meets the first one's nodes, the leaves among them unmarked.
         if (!cyclic)
+        {
             EXPECT_FALSE(whole.IsCyclic(nullptr)) << "round " << round;
+        }
     }
     main->Clear();
 }

@@ -64,7 +64,9 @@ TEST(ZYNNXEquiManagerCacheTest, AnswersAsAMapDoes)
         const auto found = expected.find(component(i));
         ASSERT_EQ(cache.Find(component(i), answer), found != expected.end()) << i;
         if (found != expected.end())
+        {
             EXPECT_EQ(answer, found->second) << i;
+        }
     }
     cache.Forget();
     ZYNNXComponent* answer = nullptr;
