@@ -54,17 +54,17 @@ private:
     const std::string* mLast = nullptr;
 };
 
-const std::string* KeptName(const std::string& name)
+KeptTexts& Names()
 {
     static KeptTexts names;
-    return names.Keep(name);
+    return names;
 }
 
 // Type texts and categories, which few attributes have.
-const std::string* KeptDetail(const std::string& text)
+KeptTexts& Details()
 {
     static KeptTexts details;
-    return details.Keep(text);
+    return details;
 }
 
 const std::string* NoText()
@@ -82,7 +82,7 @@ const std::string* NoCategory()
 
 ZynMetaAttribute::ZynMetaAttribute(const std::string& name, const std::string& value, int encoding,
                                    int valueType, int metaType)
-    : mName(KeptName(name)), mValue(value), mAttrType(NoText()), mCategory(NoCategory()),
+    : mName(&KeptName(name)), mValue(value), mAttrType(NoText()), mCategory(NoCategory()),
       mValueType(valueType), mEncoding(encoding), mMetaType(metaType)
 {
     if (valueType == ZYN_VALUE_TYPE_UNDEFINED)
@@ -94,9 +94,14 @@ ZynMetaAttribute::ZynMetaAttribute(const std::string& name, const std::string& v
     }
 }
 
+const std::string& ZynMetaAttribute::KeptName(const std::string& name)
+{
+    return *Names().Keep(name);
+}
+
 void ZynMetaAttribute::SetCategory(const std::string& category)
 {
-    mCategory = KeptDetail(category);
+    mCategory = Details().Keep(category);
 }
 
 std::string ZynMetaAttribute::GetValue() const
@@ -188,7 +193,7 @@ void ZynMetaAttribute::SetAttrTypeForStringSpecial(const std::string& text)
                           "< on ZynMetaAttribute with unexpected ZYN_VALUE_TYPE:");
         Dump(2);
     }
-    mAttrType = KeptDetail(text);
+    mAttrType = Details().Keep(text);
 }
 
 std::string ZynMetaAttribute::GetValueTypeName(int valueType)

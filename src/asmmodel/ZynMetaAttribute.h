@@ -36,6 +36,8 @@ public:
     void Destroy() { delete this; }
 
     std::string GetName() const { return *mName; }
+    // The one copy of the name the process keeps for every attribute of that name, for its life.
+    static const std::string& KeptName(const std::string& name);
     int GetValueType() const { return mValueType; }
     int GetEncoding() const { return mEncoding; }
     int GetMetaType() const { return mMetaType; }
