@@ -243,8 +243,8 @@ public:
     const std::map<std::string, std::string>& GetMarkers() const { return Markers(); }
     void SetGeneralAttribute(const std::string& name, const std::string& value);
     std::string GetGeneralAttribute(const std::string& name) const;
-    int HasGeneralAttribute(const std::string& name) const { return GeneralAttributes().count(name) ? 1 : 0; }
-    void CopyGeneralAttributes(const AsmNode* other) { SetGeneralAttributes(other->GeneralAttributes()); }
+    int HasGeneralAttribute(const std::string& name) const { return FindGeneralAttribute(name) ? 1 : 0; }
+    void CopyGeneralAttributes(const AsmNode* other);
 
     // --- names and paths
     std::string GetFilename() const { return mFileName; }
@@ -534,21 +534,14 @@ public:
     {
         return Side().physMetaAttributes;
     }
-    void PutGeneralAttribute(const std::string& name, ZynMetaAttribute* attribute)
-    {
-        EditGeneralAttributes()[name] = attribute;
-    }
-    void SetGeneralAttributes(const std::map<std::string, ZynMetaAttribute*>& attributes)
-    {
-        if (Rare().generalAttributes || !attributes.empty())
-            EditGeneralAttributes() = attributes;
-    }
+    void PutGeneralAttribute(const std::string& name, ZynMetaAttribute* attribute);
+    void SetGeneralAttributes(const std::map<std::string, ZynMetaAttribute*>& attributes);
     void ClearGeneralAttributes()
     {
-        if (Rare().generalAttributes)
-            mRare->generalAttributes->clear();
+        if (mRare)
+            mRare->generalAttributes.clear();
     }
-    std::map<std::string, ZynMetaAttribute*> GetGeneralAttributes() const { return GeneralAttributes(); }
+    std::map<std::string, ZynMetaAttribute*> GetGeneralAttributes() const;
 
     // --- scratch of the structure's walks: a walk takes a new number, and a node whose mark differs from it
     // is not yet visited by that walk; the value is what the walk noted for the node
@@ -839,16 +832,14 @@ private:
         const RareFields& rare = Rare();
         return rare.markers ? *rare.markers : none;
     }
-    const std::map<std::string, ZynMetaAttribute*>& GeneralAttributes() const
-    {
-        static const std::map<std::string, ZynMetaAttribute*> none;
-        const RareFields& rare = Rare();
-        return rare.generalAttributes ? *rare.generalAttributes : none;
-    }
-    std::map<std::string, ZynMetaAttribute*>& EditGeneralAttributes()
-    {
-        return EditRecord(EditRare().generalAttributes);
-    }
+    // The general attributes in the order of their names, each name the one copy the process keeps of it
+    // (ZynMetaAttribute::KeptName): a node keeps one block for the list, not blocks and a name per attribute.
+    using GeneralAttribute = std::pair<const std::string&, ZynMetaAttribute*>;
+    using GeneralAttributeList = std::vector<GeneralAttribute>;
+    const GeneralAttributeList& GeneralAttributes() const { return Rare().generalAttributes; }
+    GeneralAttributeList& EditGeneralAttributes() { return EditRare().generalAttributes; }
+    // The attribute of that name, or null.
+    const GeneralAttribute* FindGeneralAttribute(const std::string& name) const;
 
     // Fields most nodes never set live in a side record made on the first write, so that a node stays small
     // and a large structure stays close together in memory.
@@ -914,7 +905,7 @@ private:
     {
         RareFields() = default;
         RareFields(const RareFields& other)
-            : markers(CopyOf(other.markers)), generalAttributes(CopyOf(other.generalAttributes)),
+            : markers(CopyOf(other.markers)), generalAttributes(other.generalAttributes),
               step(CopyOf(other.step)), tslSlots(CopyOf(other.tslSlots)), side(CopyOf(other.side)),
               oldNames(CopyOf(other.oldNames)), newNames(CopyOf(other.newNames)), isSuppr(other.isSuppr),
               luKind(other.luKind), isVxr(other.isVxr), isAdditionalRep(other.isAdditionalRep),
@@ -923,7 +914,8 @@ private:
         }
         RareFields& operator=(const RareFields&) = delete;
         std::unique_ptr<std::map<std::string, std::string>> markers;
-        std::unique_ptr<std::map<std::string, ZynMetaAttribute*>> generalAttributes;
+        // In the record itself: nearly every node of a read has one, and it would take a block of its own.
+        GeneralAttributeList generalAttributes;
         std::unique_ptr<StepFields> step;
         std::unique_ptr<TslSlots> tslSlots;
         std::unique_ptr<SideFields> side;

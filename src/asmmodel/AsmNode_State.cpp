@@ -10,6 +10,7 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -185,11 +186,75 @@ void AsmNode::CopyMarkers(const AsmNode* other)
         SetMarker(name, value);
 }
 
+namespace
+{
+// Where the attribute of that name is or would go in a list in the order of the names.
+template <typename List> auto PlaceOfName(List& attributes, const std::string& name)
+{
+    return std::lower_bound(attributes.begin(), attributes.end(), name,
+                            [](const auto& attribute, const std::string& wanted)
+                            { return attribute.first < wanted; });
+}
+} // namespace
+
+const AsmNode::GeneralAttribute* AsmNode::FindGeneralAttribute(const std::string& name) const
+{
+    const GeneralAttributeList& attributes = GeneralAttributes();
+    auto it = PlaceOfName(attributes, name);
+    return it != attributes.end() && it->first == name ? &*it : nullptr;
+}
+
 std::string AsmNode::GetGeneralAttribute(const std::string& name) const
 {
-    const auto& attributes = GeneralAttributes();
-    auto it = attributes.find(name);
-    return it == attributes.end() || !it->second ? "" : it->second->GetValue();
+    const GeneralAttribute* attribute = FindGeneralAttribute(name);
+    return !attribute || !attribute->second ? "" : attribute->second->GetValue();
+}
+
+void AsmNode::PutGeneralAttribute(const std::string& name, ZynMetaAttribute* attribute)
+{
+    GeneralAttributeList& attributes = EditGeneralAttributes();
+    auto it = PlaceOfName(attributes, name);
+    if (it != attributes.end() && it->first == name)
+    {
+        it->second = attribute;
+        return;
+    }
+    // An entry names its text and cannot be assigned: one in the middle makes the list again.
+    const std::size_t place = static_cast<std::size_t>(it - attributes.begin());
+    GeneralAttributeList grown;
+    grown.reserve(attributes.size() + 1);
+    for (std::size_t n = 0; n <= attributes.size(); ++n)
+    {
+        if (n == place)
+            grown.emplace_back(ZynMetaAttribute::KeptName(name), attribute);
+        if (n < attributes.size())
+            grown.push_back(attributes[n]);
+    }
+    attributes = std::move(grown);
+}
+
+void AsmNode::SetGeneralAttributes(const std::map<std::string, ZynMetaAttribute*>& attributes)
+{
+    if (Rare().generalAttributes.empty() && attributes.empty())
+        return;
+    GeneralAttributeList list;
+    list.reserve(attributes.size());
+    for (const auto& [name, attribute] : attributes)
+        list.emplace_back(ZynMetaAttribute::KeptName(name), attribute);
+    EditGeneralAttributes() = std::move(list);
+}
+
+std::map<std::string, ZynMetaAttribute*> AsmNode::GetGeneralAttributes() const
+{
+    const GeneralAttributeList& attributes = GeneralAttributes();
+    return std::map<std::string, ZynMetaAttribute*>(attributes.begin(), attributes.end());
+}
+
+void AsmNode::CopyGeneralAttributes(const AsmNode* other)
+{
+    const GeneralAttributeList& attributes = other->GeneralAttributes();
+    if (!Rare().generalAttributes.empty() || !attributes.empty())
+        EditGeneralAttributes() = GeneralAttributeList(attributes);
 }
 
 namespace
@@ -223,5 +288,5 @@ void AsmNode::SetGeneralAttribute(const std::string& name, const std::string& va
     static std::vector<std::unique_ptr<ZynMetaAttribute>> made;
     made.emplace_back(
         new ZynMetaAttribute(name, value, encoding, ZYN_VALUE_TYPE_STRING, ZYN_META_TYPE_UNDEFINED));
-    EditGeneralAttributes()[name] = made.back().get();
+    PutGeneralAttribute(name, made.back().get());
 }

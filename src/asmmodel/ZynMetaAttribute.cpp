@@ -36,22 +36,54 @@ bool IsDoubleText(const std::string& text)
     return digits;
 }
 
-// The one copy of a name for every attribute of that name; a set of nodes keeps its texts where they are.
-const std::string* KeptName(const std::string& name)
+// The one copy of a text for every attribute that has it; a set of nodes keeps its texts where they are.
+class KeptTexts
 {
-    static std::unordered_set<std::string> names;
-    // An import gives node after node an attribute of one name: the name kept last is compared before the set
-    // is searched. The set's elements stay where they are as it grows.
-    static const std::string* last = nullptr;
-    if (!last || *last != name)
-        last = &*names.insert(name).first;
-    return last;
+public:
+    const std::string* Keep(const std::string& text)
+    {
+        // An import gives node after node an attribute of one name: the text kept last is compared before the
+        // set is searched. The set's elements stay where they are as it grows.
+        if (!mLast || *mLast != text)
+            mLast = &*mTexts.insert(text).first;
+        return mLast;
+    }
+
+private:
+    std::unordered_set<std::string> mTexts;
+    const std::string* mLast = nullptr;
+};
+
+KeptTexts& Names()
+{
+    static KeptTexts names;
+    return names;
+}
+
+// Type texts and categories, which few attributes have.
+KeptTexts& Details()
+{
+    static KeptTexts details;
+    return details;
+}
+
+const std::string* NoText()
+{
+    static const std::string none;
+    return &none;
+}
+
+const std::string* NoCategory()
+{
+    static const std::string none = ZynMetaAttribute::NO_CATEGORY;
+    return &none;
 }
 } // namespace
 
 ZynMetaAttribute::ZynMetaAttribute(const std::string& name, const std::string& value, int encoding,
                                    int valueType, int metaType)
-    : mName(KeptName(name)), mValue(value), mValueType(valueType), mEncoding(encoding), mMetaType(metaType)
+    : mName(&KeptName(name)), mValue(value), mAttrType(NoText()), mCategory(NoCategory()),
+      mValueType(valueType), mEncoding(encoding), mMetaType(metaType)
 {
     if (valueType == ZYN_VALUE_TYPE_UNDEFINED)
     {
@@ -60,6 +92,16 @@ ZynMetaAttribute::ZynMetaAttribute(const std::string& name, const std::string& v
                           "", ZynRoxLumen::MSG_WARNING);
         mValueType = ZYN_VALUE_TYPE_STRING;
     }
+}
+
+const std::string& ZynMetaAttribute::KeptName(const std::string& name)
+{
+    return *Names().Keep(name);
+}
+
+void ZynMetaAttribute::SetCategory(const std::string& category)
+{
+    mCategory = Details().Keep(category);
 }
 
 std::string ZynMetaAttribute::GetValue() const
@@ -118,7 +160,7 @@ std::string ZynMetaAttribute::TypeAsPLMXMLSchemaType(int valueType)
 
 std::string ZynMetaAttribute::GetPLMXMLSchemaType() const
 {
-    return mValueType == ZYN_VALUE_TYPE_STRING_SPECIAL ? mAttrType : TypeAsPLMXMLSchemaType(mValueType);
+    return mValueType == ZYN_VALUE_TYPE_STRING_SPECIAL ? *mAttrType : TypeAsPLMXMLSchemaType(mValueType);
 }
 
 int ZynMetaAttribute::TypeFromPLMXMLSchemaType(const std::string& text)
@@ -151,7 +193,7 @@ void ZynMetaAttribute::SetAttrTypeForStringSpecial(const std::string& text)
                           "< on ZynMetaAttribute with unexpected ZYN_VALUE_TYPE:");
         Dump(2);
     }
-    mAttrType = text;
+    mAttrType = Details().Keep(text);
 }
 
 std::string ZynMetaAttribute::GetValueTypeName(int valueType)
@@ -285,7 +327,7 @@ void ZynMetaAttribute::Dump(int indentation) const
     gRoxLumen.ForcedInfo(pad + "StringValue = >" + mValue + "<");
     gRoxLumen.ForcedInfo(pad + "StringEnc   = >" + EncodingAsString(mEncoding) + "<");
     gRoxLumen.ForcedInfo(pad + "Type        = >" + GetValueTypeName(mValueType) + "<");
-    gRoxLumen.ForcedInfo(pad + "Type (spec) = >" + mAttrType + "<");
+    gRoxLumen.ForcedInfo(pad + "Type (spec) = >" + *mAttrType + "<");
     gRoxLumen.ForcedInfo(pad + "MetaType    = >" + GetMetaTypeName(mMetaType) + "<");
     if (mIsHidden)
         gRoxLumen.ForcedInfo(pad + "IsHidden !");
@@ -297,8 +339,8 @@ void ZynMetaAttribute::Print(int indentation) const
     line += ZynStringTools::FillUp(">" + *mName + "<", 30) + " ";
     line += ZynStringTools::FillUp(">" + GetValue() + "<", 50) + " ";
     line += ZynStringTools::FillUp(">" + GetValueTypeName(mValueType) + "<", 9);
-    if (!mAttrType.empty())
-        line += " " + ZynStringTools::FillUp(">" + mAttrType + "<", 15);
+    if (!mAttrType->empty())
+        line += " " + ZynStringTools::FillUp(">" + *mAttrType + "<", 15);
     if (mIsHidden)
         line += " [HIDDEN]";
     if (mValueType == ZYN_VALUE_TYPE_STRING || mValueType == ZYN_VALUE_TYPE_STRING_SPECIAL)

@@ -36,14 +36,16 @@ public:
     void Destroy() { delete this; }
 
     std::string GetName() const { return *mName; }
+    // The one copy of the name the process keeps for every attribute of that name, for its life.
+    static const std::string& KeptName(const std::string& name);
     int GetValueType() const { return mValueType; }
     int GetEncoding() const { return mEncoding; }
     int GetMetaType() const { return mMetaType; }
     std::string GetEncodingName() const { return EncodingAsString(mEncoding); }
-    std::string GetAttrType() const { return mAttrType; }
-    void SetCategory(const std::string& category) { mCategory = category; }
-    std::string GetCategory() const { return mCategory; }
-    std::string GetCategoryPostfix() const { return MakeCategoryPostfix(mCategory); }
+    std::string GetAttrType() const { return *mAttrType; }
+    void SetCategory(const std::string& category);
+    std::string GetCategory() const { return *mCategory; }
+    std::string GetCategoryPostfix() const { return MakeCategoryPostfix(*mCategory); }
     std::string GetMetaTypePrefix() const { return GetPrefixForMetaType(mMetaType); }
     int GetOrigin() const { return mOrigin; }
     void SetOrigin(int origin) { mOrigin = origin; }
@@ -87,15 +89,16 @@ public:
 private:
     int Reject(const std::string& message, int type) const;
 
-    // Kept for the life of the process, as every attribute of that name.
+    // Kept for the life of the process, as every attribute of that name; the type text and the category
+    // likewise, so that an attribute, mostly without either, takes no room for them.
     const std::string* mName;
     std::string mValue;
+    const std::string* mAttrType;
+    const std::string* mCategory;
     int mValueType;
-    std::string mAttrType;
     int mEncoding;
     int mMetaType;
     int mIsHidden = 0;
-    std::string mCategory = NO_CATEGORY;
     int mOrigin = 0;
 };
 

@@ -5,6 +5,8 @@
 #include "ZynTSLEntity.h"
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <memory>
 
 namespace
@@ -23,6 +25,59 @@ bool HasNoLowerCase(std::string_view text)
     return std::none_of(text.begin(), text.end(),
                         [](char c)
                         { return (c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80; });
+}
+
+// A relation whose ends both lead to entities, with the numbers its lists are kept under.
+struct LinkedRelation
+{
+    ZynTSLEntity* relation;
+    uint32_t left;
+    uint32_t right;
+};
+
+// The lists of the relations by the number of one end, each in the order of the relations: the list of each
+// number is made once with room for all of its relations.
+void MakeLists(const std::vector<LinkedRelation>& linked, uint32_t LinkedRelation::*end, std::size_t numbers,
+               std::vector<uint32_t>& listOf, std::vector<std::vector<ZynTSLEntity*>>& lists)
+{
+    listOf.assign(numbers, 0);
+    std::vector<uint32_t> sizes;
+    for (const LinkedRelation& relation : linked)
+    {
+        uint32_t& list = listOf[relation.*end - 1];
+        if (!list)
+        {
+            sizes.push_back(0);
+            list = static_cast<uint32_t>(sizes.size());
+        }
+        ++sizes[list - 1];
+    }
+    lists.resize(sizes.size());
+    for (std::size_t list = 0; list < sizes.size(); ++list)
+        lists[list].reserve(sizes[list]);
+    for (const LinkedRelation& relation : linked)
+        lists[listOf[relation.*end - 1] - 1].push_back(relation.relation);
+}
+
+// Sorts the keys by their bits above the low ones, of which bits are in use, a digit at a time from the
+// lowest: keys of equal high bits keep their order.
+void SortByDistance(std::vector<uint64_t>& keys, unsigned lowBits, int bits)
+{
+    constexpr int kDigitBits = 11;
+    std::vector<uint64_t> sorted(keys.size());
+    for (int digit = 0; digit < bits; digit += kDigitBits)
+    {
+        std::array<std::size_t, (1u << kDigitBits) + 1> starts{};
+        const auto digitOf = [&](uint64_t key)
+        { return (key >> (lowBits + digit)) & ((1u << kDigitBits) - 1); };
+        for (uint64_t key : keys)
+            ++starts[digitOf(key) + 1];
+        for (std::size_t n = 1; n < starts.size(); ++n)
+            starts[n] += starts[n - 1];
+        for (uint64_t key : keys)
+            sorted[starts[digitOf(key)]++] = key;
+        keys.swap(sorted);
+    }
 }
 } // namespace
 
@@ -48,7 +103,8 @@ void ZynTSLEntityGrid::ResetForTests()
 
 void ZynTSLEntityGrid::Reserve(std::size_t more)
 {
-    mEntitiesById.Reserve(mEntitiesById.Size() + more);
+    mNumberById.Reserve(mNumberById.Size() + more);
+    mEntityByNumber.reserve(mEntityByNumber.size() + more);
 }
 
 void ZynTSLEntityGrid::AddEntity(ZynTSLEntity* entity)
@@ -67,7 +123,13 @@ void ZynTSLEntityGrid::AddEntity(ZynTSLEntity* entity)
         return;
     }
     std::string id = entity->GetId();
-    mEntitiesById[id] = entity;
+    if (uint32_t& number = mNumberById[id])
+        mEntityByNumber[number - 1] = entity;
+    else
+    {
+        mEntityByNumber.push_back(entity);
+        number = static_cast<uint32_t>(mEntityByNumber.size());
+    }
     if (entity->IsRelEntity())
     {
         if (mDebug)
@@ -93,6 +155,8 @@ std::vector<std::size_t> ZynTSLEntityGrid::AddressOrder() const
             order.push_back(added);
         return order;
     }
+    if (PackedAddressOrder(order))
+        return order;
     // Each relation once under the id it was last added with: the places in the list are sorted, not the ids.
     std::vector<std::pair<const ZynTSLEntity*, std::size_t>> byAddress;
     byAddress.reserve(mRelEntities.size());
@@ -110,6 +174,42 @@ std::vector<std::size_t> ZynTSLEntityGrid::AddressOrder() const
     return order;
 }
 
+bool ZynTSLEntityGrid::PackedAddressOrder(std::vector<std::size_t>& order) const
+{
+    // A relation's distance from the lowest one, less the zero bits every distance ends with, and its place
+    // fit one word for any list of a file's relations: sorting the words by distance, places of equal
+    // distances kept in order, costs a few walks over them instead of comparing pairs.
+    constexpr unsigned kPlaceBits = 24;
+    constexpr uint64_t kPlaces = uint64_t{1} << kPlaceBits;
+    if (mRelEntities.empty() || mRelEntities.size() > kPlaces)
+        return false;
+    const auto address = [](const ZynTSLEntity* entity) { return reinterpret_cast<std::uintptr_t>(entity); };
+    std::uintptr_t low = address(mRelEntities.front().first);
+    std::uintptr_t high = low;
+    for (const auto& relation : mRelEntities)
+    {
+        low = std::min(low, address(relation.first));
+        high = std::max(high, address(relation.first));
+    }
+    uint64_t allBits = 0;
+    for (const auto& relation : mRelEntities)
+        allBits |= address(relation.first) - low;
+    const int shift = allBits ? std::countr_zero(allBits) : 0;
+    const int distanceBits = std::bit_width(uint64_t{high - low} >> shift);
+    if (distanceBits > 64 - static_cast<int>(kPlaceBits))
+        return false;
+    std::vector<uint64_t> keys;
+    keys.reserve(mRelEntities.size());
+    for (std::size_t added = 0; added < mRelEntities.size(); ++added)
+        keys.push_back((uint64_t{address(mRelEntities[added].first) - low} >> shift << kPlaceBits) | added);
+    SortByDistance(keys, kPlaceBits, distanceBits);
+    // The last place of a relation added more than once is the last of its keys.
+    for (std::size_t n = 0; n < keys.size(); ++n)
+        if (n + 1 == keys.size() || keys[n + 1] >> kPlaceBits != keys[n] >> kPlaceBits)
+            order.push_back(keys[n] & (kPlaces - 1));
+    return true;
+}
+
 void ZynTSLEntityGrid::Complete()
 {
     const std::string method = "ZynTSLEntityGrid::Complete";
@@ -125,6 +225,8 @@ void ZynTSLEntityGrid::Complete()
     int counter = 0;
     std::string leftMade;
     std::string rightMade;
+    std::vector<LinkedRelation> linked;
+    linked.reserve(order.size());
     for (std::size_t index = 0; index < order.size(); ++index)
     {
         const auto& [relation, id] = mRelEntities[order[index]];
@@ -145,17 +247,17 @@ void ZynTSLEntityGrid::Complete()
             leftId = RelationEndView(*relation, true, leftMade);
             rightId = RelationEndView(*relation, false, rightMade);
         }
-        ZynTSLEntity* left = FindByPrefixedId(leftId);
-        if (!left)
+        const uint32_t leftNumber = FindNumberByPrefixedId(leftId);
+        if (!leftNumber)
             gRoxLumen.DebugMessage(
                 method, "For relation entity >" + id +
                             "< , no 'left entity' was found (left-id = " + std::string(leftId) + ")");
-        ZynTSLEntity* right = FindByPrefixedId(rightId);
-        if (!right)
+        const uint32_t rightNumber = FindNumberByPrefixedId(rightId);
+        if (!rightNumber)
             gRoxLumen.DebugMessage(
                 method, "For relation entity >" + id +
                             "< , no 'right entity' was found (right-id = " + std::string(rightId) + ")");
-        if (!left || !right)
+        if (!leftNumber || !rightNumber)
             continue;
         if (mDebug)
         {
@@ -164,9 +266,11 @@ void ZynTSLEntityGrid::Complete()
             gRoxLumen.DebugMessage(method, "Adding child  relation >" + id + "< for 'left'  object entity >" +
                                                std::string(leftId) + "<");
         }
-        mFatherRels[right->GetId()].push_back(relation);
-        mChildRels[left->GetId()].push_back(relation);
+        linked.push_back({relation, ListNumberOf(*mEntityByNumber[leftNumber - 1], leftId, leftNumber),
+                          ListNumberOf(*mEntityByNumber[rightNumber - 1], rightId, rightNumber)});
     }
+    MakeLists(linked, &LinkedRelation::right, mEntityByNumber.size(), mFatherListOf, mFatherLists);
+    MakeLists(linked, &LinkedRelation::left, mEntityByNumber.size(), mChildListOf, mChildLists);
     // A completed grid takes no more entities: the list of relations is not needed again.
     std::vector<std::pair<ZynTSLEntity*, std::string>>().swap(mRelEntities);
     gRoxLumen.ForcedInfo("Finished " + kStep);
@@ -209,8 +313,8 @@ bool ZynTSLEntityGrid::RelationEndViews(const ZynTSLEntity& relation, std::strin
 
 ZynTSLEntity* ZynTSLEntityGrid::GetEntityById(const std::string& id) const
 {
-    ZynTSLEntity* const* found = mEntitiesById.Find(id);
-    return found ? *found : nullptr;
+    const uint32_t* number = mNumberById.Find(id);
+    return number ? mEntityByNumber[*number - 1] : nullptr;
 }
 
 ZynTSLEntity* ZynTSLEntityGrid::GetEntityByPrefixedId(const std::string& prefixedId) const
@@ -219,6 +323,12 @@ ZynTSLEntity* ZynTSLEntityGrid::GetEntityByPrefixedId(const std::string& prefixe
 }
 
 ZynTSLEntity* ZynTSLEntityGrid::FindByPrefixedId(std::string_view prefixedId) const
+{
+    const uint32_t number = FindNumberByPrefixedId(prefixedId);
+    return number ? mEntityByNumber[number - 1] : nullptr;
+}
+
+uint32_t ZynTSLEntityGrid::FindNumberByPrefixedId(std::string_view prefixedId) const
 {
     // Ids mostly come in capitals and digits already: those are looked up as they are, without a copy.
     std::string upper;
@@ -229,21 +339,47 @@ ZynTSLEntity* ZynTSLEntityGrid::FindByPrefixedId(std::string_view prefixedId) co
         key = upper;
     }
     if (!key.starts_with("ID"))
-        return nullptr;
-    ZynTSLEntity* const* found = mEntitiesById.Find(key.substr(2));
-    return found ? *found : nullptr;
+        return 0;
+    const uint32_t* number = mNumberById.Find(key.substr(2));
+    return number && mEntityByNumber[*number - 1] ? *number : 0;
+}
+
+uint32_t ZynTSLEntityGrid::ListNumberOf(const ZynTSLEntity& entity, std::string_view endId,
+                                        uint32_t foundNumber)
+{
+    // The entity was found under the id it was added with; only one whose id changed since is kept under
+    // another number, that of its id now.
+    const std::string id = entity.GetId();
+    if (HasNoLowerCase(endId) && endId.substr(2) == id)
+        return foundNumber;
+    if (const uint32_t* number = mNumberById.Find(id); number && *number == foundNumber)
+        return foundNumber;
+    uint32_t& number = mNumberById[id];
+    if (!number)
+    {
+        mEntityByNumber.push_back(nullptr);
+        number = static_cast<uint32_t>(mEntityByNumber.size());
+    }
+    return number;
+}
+
+const std::vector<ZynTSLEntity*>&
+ZynTSLEntityGrid::ListOf(const ZynTSLEntity* entity, const std::vector<uint32_t>& listOf,
+                         const std::vector<std::vector<ZynTSLEntity*>>& lists) const
+{
+    static const std::vector<ZynTSLEntity*> none;
+    const uint32_t* number = mNumberById.Find(entity->GetId());
+    if (!number || *number > listOf.size() || !listOf[*number - 1])
+        return none;
+    return lists[listOf[*number - 1] - 1];
 }
 
 const std::vector<ZynTSLEntity*>& ZynTSLEntityGrid::GetFatherRelEntities(const ZynTSLEntity* entity) const
 {
-    static const std::vector<ZynTSLEntity*> none;
-    const std::vector<ZynTSLEntity*>* found = mFatherRels.Find(entity->GetId());
-    return found ? *found : none;
+    return ListOf(entity, mFatherListOf, mFatherLists);
 }
 
 const std::vector<ZynTSLEntity*>& ZynTSLEntityGrid::GetChildRelEntities(const ZynTSLEntity* entity) const
 {
-    static const std::vector<ZynTSLEntity*> none;
-    const std::vector<ZynTSLEntity*>* found = mChildRels.Find(entity->GetId());
-    return found ? *found : none;
+    return ListOf(entity, mChildListOf, mChildLists);
 }

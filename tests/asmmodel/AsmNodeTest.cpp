@@ -22,6 +22,7 @@
 #include <memory>
 #include <random>
 #include <set>
+#include <sstream>
 #include <vector>
 
 namespace
@@ -1397,4 +1398,125 @@ TEST_F(AsmNodeTest, RareFlagsReadAsGivenThroughCopies)
                 EXPECT_EQ(other.get(copy), 0) << other.name;
             }
         }
+}
+
+// On random edits the general attributes are those a plain map by name keeps: values set (with the warning
+// for a value replaced), attributes put under names of their own or none, whole sets given, cleared, copied
+// from another node or with the node; each node's set read as a map, by name and in its dump, in name order.
+TEST_F(AsmNodeTest, GeneralAttributesAreThoseOfAPlainMap)
+{
+    using Map = std::map<std::string, ZynMetaAttribute*>;
+    const std::vector<std::string> names = {"AsmNodeGenAttr_DCMFL_OBID",
+                                            "AsmNodeGenAttr_ObjectHandle",
+                                            "a",
+                                            "",
+                                            "Z",
+                                            "AsmNodeGenAttr_DCMFL_OBIDX",
+                                            "LastSaveVersion",
+                                            "\xc3\xa4"};
+    const std::vector<std::string> values = {"", "#1", "#2", "a value longer than a short text holds"};
+    std::vector<std::unique_ptr<ZynMetaAttribute>> kept;
+    std::mt19937 random(2718);
+    const auto pick = [&random](std::size_t count) { return static_cast<std::size_t>(random() % count); };
+    std::size_t dumpedAttributes = 0;
+    for (int round = 0; round < 30; ++round)
+    {
+        SCOPED_TRACE(round);
+        std::vector<std::unique_ptr<AsmNode>> nodes;
+        std::vector<Map> plain(3);
+        for (int n = 0; n < 3; ++n)
+            nodes.push_back(std::make_unique<AsmNode>("n" + std::to_string(n), ""));
+        for (int step = 0; step < 40; ++step)
+        {
+            const std::size_t target = pick(nodes.size());
+            AsmNode& node = *nodes[target];
+            Map& model = plain[target];
+            const std::string name = names[pick(names.size())];
+            switch (pick(7))
+            {
+            case 0:
+            case 1:
+            {
+                const std::string value = values[pick(values.size())];
+                const auto it = model.find(name);
+                const bool warns = it != model.end() && it->second && !it->second->GetValue().empty() &&
+                                   it->second->GetValue() != value;
+                ClearLog();
+                node.SetGeneralAttribute(name, value);
+                EXPECT_EQ(Logged("Resetting attribute >" + name + "<"), warns);
+                kept.push_back(std::make_unique<ZynMetaAttribute>(name, value, 2, ZYN_VALUE_TYPE_STRING, 0));
+                // The attribute the node made is known only to the node; its value is checked below.
+                model[name] = node.GetGeneralAttributes().at(name);
+                EXPECT_EQ(model[name]->GetValue(), value);
+                break;
+            }
+            case 2:
+            {
+                ZynMetaAttribute* attribute = pick(3) == 0   ? nullptr
+                                              : kept.empty() ? nullptr
+                                                             : kept[pick(kept.size())].get();
+                node.PutGeneralAttribute(name, attribute);
+                model[name] = attribute;
+                break;
+            }
+            case 3:
+            {
+                Map given;
+                for (std::size_t n = pick(4); n > 0; --n)
+                    given[names[pick(names.size())]] = kept.empty() ? nullptr : kept[pick(kept.size())].get();
+                node.SetGeneralAttributes(given);
+                model = given;
+                break;
+            }
+            case 4:
+                node.ClearGeneralAttributes();
+                model.clear();
+                break;
+            case 5:
+            {
+                const std::size_t from = pick(nodes.size());
+                node.CopyGeneralAttributes(nodes[from].get());
+                model = plain[from];
+                break;
+            }
+            default:
+            {
+                const std::size_t from = pick(nodes.size());
+                nodes[target].reset(nodes[from]->Create(false));
+                model = plain[from];
+                break;
+            }
+            }
+            for (std::size_t n = 0; n < nodes.size(); ++n)
+            {
+                EXPECT_EQ(nodes[n]->GetGeneralAttributes(), plain[n]);
+                for (const std::string& asked : names)
+                {
+                    const auto it = plain[n].find(asked);
+                    EXPECT_EQ(nodes[n]->HasGeneralAttribute(asked), it != plain[n].end() ? 1 : 0);
+                    EXPECT_EQ(nodes[n]->GetGeneralAttribute(asked),
+                              it != plain[n].end() && it->second ? it->second->GetValue() : "");
+                }
+            }
+        }
+        for (std::size_t n = 0; n < nodes.size(); ++n)
+        {
+            ClearLog();
+            nodes[n]->DumpGeneralAttributes();
+            std::string expected;
+            for (const auto& [name, attribute] : plain[n])
+                expected += "GenAttr name = " + name +
+                            "|        val  = " + (attribute ? attribute->GetValue() : "") + "|";
+            std::string dumped;
+            std::istringstream lines(file.str());
+            for (std::string line; std::getline(lines, line);)
+                if (const std::size_t at = line.find("GenAttr name = "); at != std::string::npos)
+                    dumped += line.substr(at) + "|";
+                else if (const std::size_t val = line.find("        val  = "); val != std::string::npos)
+                    dumped += line.substr(val) + "|";
+            EXPECT_EQ(dumped, expected);
+            dumpedAttributes += plain[n].size();
+        }
+    }
+    EXPECT_GT(dumpedAttributes, 30u);
 }

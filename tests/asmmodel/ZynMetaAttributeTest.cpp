@@ -137,3 +137,63 @@ TEST_F(ZynMetaAttributeTest, EachAttributeKeepsItsNameAfterTheGivenTextIsGone)
     }
     EXPECT_EQ(copy.GetName(), "AsmNodeGenAttr_DCMFL_OBID");
 }
+
+// The type text and the category: an attribute without them has the empty type text and "<No Category>";
+// each attribute keeps what it was given, one after the other or changed again, whatever became of the text
+// it was given from, and copies keep theirs when the original changes.
+TEST_F(ZynMetaAttributeTest, EachAttributeKeepsItsTypeTextAndCategory)
+{
+    struct Case
+    {
+        const char* category;
+        const char* type;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"<No Category>", "string"},
+        {"Masses", "xs:double"},
+        {"Masses", "xs:double"},
+        {"Gr\u00fc\u00dfe aus einer sehr langen Kategorie", "a type text longer than fifteen"},
+        {"Masses", ""}};
+    const ZynMetaAttribute bare("a", "v", 2, ZYN_VALUE_TYPE_STRING_SPECIAL, 0);
+    EXPECT_EQ(bare.GetCategory(), ZynMetaAttribute::NO_CATEGORY);
+    EXPECT_EQ(bare.GetCategoryPostfix(),
+              ZynMetaAttribute::MakeCategoryPostfix(ZynMetaAttribute::NO_CATEGORY));
+    EXPECT_EQ(bare.GetAttrType(), "");
+    EXPECT_EQ(bare.GetPLMXMLSchemaType(), "");
+    std::vector<std::unique_ptr<ZynMetaAttribute>> attributes;
+    std::vector<ZynMetaAttribute> copies;
+    for (const Case& c : cases)
+    {
+        attributes.push_back(
+            std::make_unique<ZynMetaAttribute>("a", "v", 2, ZYN_VALUE_TYPE_STRING_SPECIAL, 0));
+        std::string category = c.category;
+        std::string type = c.type;
+        attributes.back()->SetCategory(category);
+        attributes.back()->SetAttrTypeForStringSpecial(type);
+        category.assign(50, '#');
+        type.assign(50, '#');
+        copies.push_back(*attributes.back());
+    }
+    for (const auto& attribute : attributes)
+    {
+        attribute->SetCategory("changed");
+        attribute->SetAttrTypeForStringSpecial("changed");
+    }
+    for (std::size_t i = 0; i < copies.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(copies[i].GetCategory(), cases[i].category);
+        EXPECT_EQ(copies[i].GetCategoryPostfix(), ZynMetaAttribute::MakeCategoryPostfix(cases[i].category));
+        EXPECT_EQ(copies[i].GetAttrType(), cases[i].type);
+        EXPECT_EQ(copies[i].GetPLMXMLSchemaType(), cases[i].type);
+        EXPECT_EQ(attributes[i]->GetCategory(), "changed");
+        EXPECT_EQ(attributes[i]->GetAttrType(), "changed");
+    }
+    // The type text shows in the printed line and the dump only when there is one.
+    copies[2].Print(0);
+    copies[0].Print(0);
+    copies[4].Dump(0);
+    EXPECT_NE(file.str().find(" >xs:double<"), std::string::npos);
+    EXPECT_TRUE(Logged("Type (spec) = >a type text longer than fifteen<"));
+}

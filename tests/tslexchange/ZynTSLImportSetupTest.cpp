@@ -2,6 +2,7 @@
 #include "ZynFileTools.h"
 #include "ZynSystemTools.h"
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <gmock/gmock.h>
 #include <map>
@@ -139,6 +140,106 @@ TEST_F(ZynTSLImportSetupTest, PlacementCellsTakeTheValueOfTheFullParse)
         double expected = 0;
         std::from_chars(text.data(), text.data() + text.size(), expected);
         EXPECT_EQ(std::memcmp(&read[i], &expected, sizeof expected), 0) << texts[i] << " read as " << read[i];
+    }
+}
+
+// Cells in the exporter's form and near it (signs, one to seven whole digits, leading zeros, fractions of 14
+// to 18 digits ending in zeros or not, nines, a byte that is no digit, blanks around) on random relations:
+// every cell is the double the full parse gives, to the last bit, or the cell's default where that parse
+// takes no number.
+TEST_F(ZynTSLImportSetupTest, RandomCellsTakeTheValueOfTheFullParse)
+{
+    std::mt19937 random(3301);
+    const auto pick = [&random](unsigned count) { return static_cast<unsigned>(random() % count); };
+    const auto digits = [&](unsigned count, unsigned zerosFrom)
+    {
+        std::string text;
+        for (unsigned i = 0; i < count; ++i)
+            text += i >= zerosFrom || pick(3) == 0 ? '0'
+                    : pick(5) == 0                 ? '9'
+                                                   : static_cast<char>('0' + pick(10));
+        return text;
+    };
+    // Edge cases first, then random cells.
+    std::vector<std::string> edges = {
+        "0.0000000000000005",      "-0.0000000000000000",     "0.0000000000000000",
+        "999999.0000000000000000", "999999.9999999990000000", "1234567.0000000000000000",
+        "0.9999999999999999",      "0.1234567890123456",      "9.0071992547409920",
+        "000001.5000000000000000", "1.000000000000000x",      "1.00000000000000000",
+        "1.000000000000000",       "-.0000000000000000",      ".0000000000000000",
+        "-1.0000000000000000",     "12345.6789012345000000",  "0.0000000000000010",
+        "5.0000000000000001",      "-0.5000000000000000",     "1.5e00000000000000",
+        "1:0000000000000000",      "1.00000000/0000000",      "+1.0000000000000000",
+        "1.0000000000000000 ",     " -2.2500000000000000"};
+    const auto cell = [&]
+    {
+        if (!edges.empty())
+        {
+            std::string text = edges.back();
+            edges.pop_back();
+            return text;
+        }
+        const char* signs[] = {"", "", "", "-", "+"};
+        const unsigned places = pick(2) ? 16 : 14 + pick(5);
+        std::string text = signs[pick(5)] + digits(pick(8), pick(8)) + "." + digits(places, pick(18));
+        if (pick(12) == 0)
+            text[pick(static_cast<unsigned>(text.size()))] = ":/a,-."[pick(6)];
+        if (pick(15) == 0)
+            text = " " + text + (pick(2) ? " " : "");
+        return text;
+    };
+    const auto fullParse = [](const std::string& text, double fallback)
+    {
+        const std::size_t first = text.find_first_not_of(' ');
+        if (first == std::string::npos)
+            return fallback;
+        const char* begin = text.data() + first + (text[first] == '+' ? 1 : 0);
+        const char* end = text.data() + text.find_last_not_of(' ') + 1;
+        double value = 0;
+        const auto result = std::from_chars(begin, end, value);
+        return begin < end && result.ec == std::errc() && result.ptr == end && std::isfinite(value)
+                   ? value
+                   : fallback;
+    };
+    constexpr int kChildren = 80;
+    std::string body = Part(1, "ROOT");
+    std::map<std::string, std::vector<std::string>> cellsById;
+    for (int child = 0; child < kChildren; ++child)
+    {
+        body += Part(10 + 3 * child, "C" + std::to_string(child));
+        const std::string id = std::to_string(1000 + child);
+        std::string relation = AssemblyRelation(1000 + child, 2, 10 + 3 * child);
+        std::string cells;
+        for (int i = 0; i < 13; ++i)
+        {
+            cellsById[id].push_back(cell());
+            cells += " Tmatrix" + (i < 12 ? std::to_string((i / 3 + 1) * 10 + i % 3 + 1) : "44") + "=\"" +
+                     cellsById[id].back() + "\"";
+        }
+        relation.insert(relation.size() - 3, cells);
+        body += relation;
+    }
+    ASSERT_EQ(Read(body), "");
+    AsmNode* root = Node("ID2");
+    ASSERT_EQ(root->GetNumChildLinks(), kChildren);
+    for (int n = 0; n < kChildren; ++n)
+    {
+        AsmLink* link = root->GetChildLink(n);
+        const std::vector<std::string>& texts = cellsById.at(link->GetTslEntity()->GetId());
+        double rotation[3][3];
+        double translation[3];
+        double scale = 0;
+        link->GetTransformation(rotation, translation, scale);
+        const double read[13] = {rotation[0][0], rotation[0][1], rotation[0][2], rotation[1][0],
+                                 rotation[1][1], rotation[1][2], rotation[2][0], rotation[2][1],
+                                 rotation[2][2], translation[0], translation[1], translation[2],
+                                 scale};
+        for (int i = 0; i < 13; ++i)
+        {
+            const double expected = fullParse(texts[i], i == 0 || i == 4 || i == 8 || i == 12 ? 1 : 0);
+            EXPECT_EQ(std::memcmp(&read[i], &expected, sizeof expected), 0)
+                << texts[i] << " read as " << read[i] << ", full parse " << expected;
+        }
     }
 }
 
