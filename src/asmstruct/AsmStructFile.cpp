@@ -167,9 +167,10 @@ struct KeyRange
 
     void Add(const NodeGroup& group)
     {
-        if (group.kept != NodeGroup::kNotKept || !group.read.key)
+        const std::optional<std::string_view> key = group.read.Key();
+        if (group.kept != NodeGroup::kNotKept || !key)
             return;
-        if (const std::optional<uint64_t> number = ZynTSLDecimalValue(*group.read.key))
+        if (const std::optional<uint64_t> number = ZynTSLDecimalValue(*key))
         {
             least = std::min(least, *number);
             most = std::max(most, *number);
@@ -698,7 +699,8 @@ bool AsmStructFile::ReadText(const std::string& text, AsmStruct& structure)
             group.SynchToNode(each.read);
             AsmNode* node = group.GetNode();
             structure.AddNode(node);
-            nodes.Add(node, each.read.key);
+            const std::optional<std::string_view> key = each.read.Key();
+            nodes.Add(node, key ? std::optional<std::string>(*key) : std::nullopt);
         }
         else
         {

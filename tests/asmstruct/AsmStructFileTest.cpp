@@ -1118,3 +1118,27 @@ TEST_F(AsmStructFileTest, IdsGroupsMayNameAreThoseFoundFrontToBack)
     EXPECT_GT(named, 200);
     EXPECT_GT(none, 200);
 }
+
+TEST_F(AsmStructFileTest, NodesWhoseTextsAreTooLongToBeHeldReadAsWritten)
+{
+    // Beyond 65535 bytes of texts a node's group keeps its meta entity; its names repeating each other are
+    // held once.
+    AsmNode* father = Node("/d/f.prt", "f");
+    AsmNode* child = Node("/d/c.prt", "c");
+    AsmNode* repeated = Node("/d/r.prt", "r");
+    child->SetProductDescription(std::string(70000, 'd'));
+    repeated->SetProductDescription(std::string(40000, 'e'));
+    repeated->SetProductLabel(std::string(40000, 'e'));
+    Place(father, child, 1, "i");
+    Place(father, repeated, 2, "j");
+    const std::string text = AsmStructFile::WriteToText("x", source, nullptr);
+    AsmStruct read;
+    AsmStructFile file;
+    ASSERT_TRUE(file.ReadText(text, read));
+    EXPECT_EQ(Shape(read), Shape(source));
+    EXPECT_EQ(read.GetNodeById("c")->GetProductDescription(), child->GetProductDescription());
+    EXPECT_EQ(read.GetNodeById("r")->GetProductDescription(), repeated->GetProductDescription());
+    EXPECT_EQ(read.GetNodeById("f")->GetProductDescription(), "");
+    EXPECT_TRUE(file.GetEntities().empty());
+    EXPECT_TRUE(LogLines("internal structure file").empty());
+}
