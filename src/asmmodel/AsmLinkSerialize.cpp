@@ -31,7 +31,8 @@ const char* const kFields[] = {"Visstate",  "Instancename", "Product_description
                                "Matrix12",  "Matrix20",     "Matrix21",
                                "Matrix22",  "Trans0",       "Trans1",
                                "Trans2",    "Scale"};
-static_assert(AsmLinkSerialize::MetaData::VISSTATE + MATRIX == AsmLinkSerialize::MetaData::TEXT_COUNT);
+static_assert(int{AsmLinkSerialize::MetaData::VISSTATE} + int{MATRIX} ==
+              AsmLinkSerialize::MetaData::TEXT_COUNT);
 static_assert(std::size(kFields) - MATRIX == std::tuple_size_v<decltype(AsmLinkSerialize::MetaData::reals)>);
 static_assert(SCALE + 1 == std::size(kFields));
 // A number of the placement or the scale as its text reads.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <limits>
 
 namespace
 {
@@ -70,7 +71,7 @@ enum NumberField
 const char* const kNumbers[] = {
     "Is_additional_rep", "Create_file", "Is_external",  "Is_external_imported", "Zyn_is_lu", "Is_vxr",
     "Is_suppr",          "Is_comp",     "Is_orig_root", "Node_classification"};
-static_assert(std::size(kTexts) == std::tuple_size_v<decltype(AsmNodeSerialize::MetaData::ends)>);
+static_assert(std::size(kTexts) == AsmNodeSerialize::MetaData::kTexts);
 static_assert(std::size(kNumbers) == std::tuple_size_v<decltype(AsmNodeSerialize::MetaData::numbers)>);
 // The field whose encoding is the node's.
 const std::string kEncodingField = kTexts[PRODUCT_LABEL];
@@ -231,20 +232,31 @@ bool AsmNodeSerialize::ReadMetaData(std::span<const std::optional<std::string_vi
         std::find(values.begin(), values.begin() + kKeyAt, std::nullopt) != values.begin() + kKeyAt)
         return false;
     data.encoding = encoding;
-    // One block for all the texts: the groups of a file are held until the last one is read.
-    std::size_t size = 0;
+    // One block for all the texts, each once: a node's names mostly repeat each other.
+    std::size_t size = values[kKeyAt] ? values[kKeyAt]->size() : 0;
     for (std::size_t field = 0; field < std::size(kTexts); ++field)
-        size += values[field]->size();
+    {
+        std::size_t same = 0;
+        while (*values[same] != *values[field])
+            ++same;
+        data.sameAs[field] = static_cast<std::uint8_t>(same);
+        size += same == field ? values[field]->size() : 0;
+    }
+    if (size > std::numeric_limits<std::uint16_t>::max())
+        return false;
     data.texts.reserve(size);
     for (std::size_t field = 0; field < std::size(kTexts); ++field)
     {
-        data.texts += *values[field];
-        data.ends[field] = static_cast<std::uint32_t>(data.texts.size());
+        if (data.sameAs[field] == field)
+            data.texts += *values[field];
+        data.ends[field] = static_cast<std::uint16_t>(data.texts.size());
     }
+    data.hasKey = values[kKeyAt].has_value();
+    if (data.hasKey)
+        data.texts += *values[kKeyAt];
+    data.ends[std::size(kTexts)] = static_cast<std::uint16_t>(data.texts.size());
     for (std::size_t field = 0; field < std::size(kNumbers); ++field)
         data.numbers[field] = ToInt(std::string(*values[std::size(kTexts) + field]));
-    if (values[kKeyAt])
-        data.key = std::string(*values[kKeyAt]);
     // The kinds in the order the reader attaches them.
     for (int kind = ASM_SER_ENTITY_TYPE_TSL_MASTER_ENTITY; kind <= ASM_SER_ENTITY_TYPE_TSL_ITEMREV_ENTITY;
          ++kind)
@@ -263,12 +275,7 @@ void AsmNodeSerialize::SynchToNode(const MetaData& data)
     }
     mNode = new AsmNode("dummy", "dummy");
     SetMetaData(
-        data.encoding,
-        [&data](int field)
-        {
-            const std::uint32_t begin = field == 0 ? 0 : data.ends[field - 1];
-            return data.texts.substr(begin, data.ends[field] - begin);
-        },
+        data.encoding, [&data](int field) { return std::string(data.Text(static_cast<std::size_t>(field))); },
         [&data](int field) { return data.numbers[field]; });
     SynchToTslEntities();
 }

@@ -131,50 +131,6 @@ public:
 // What the names of the entity kinds begin with.
 constexpr const char* kKindNamePrefix = "ASM_SER_ENTITY_TYPE_";
 
-// The values of the attributes whose names hold the kind prefix, as they stand in the text, sorted: every id
-// a group names is among them, as the parser reads it. Nothing when a value may read otherwise once parsed
-// (with a reference, a character a line break or an encoding changes, or in a text of two-byte characters).
-std::optional<std::vector<std::string_view>> IdsGroupsMayName(std::string_view text)
-{
-    if (text.size() >= 2 &&
-        (text[0] == '\0' || text[1] == '\0' || static_cast<unsigned char>(text[0]) >= 0xFE))
-        return std::nullopt;
-    const std::string_view prefix = kKindNamePrefix;
-    const std::boyer_moore_horspool_searcher searcher(prefix.begin(), prefix.end());
-    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    std::vector<std::string_view> ids;
-    // The prefix does not overlap itself: each occurrence is looked at on its own, as one inside a value may
-    // be followed by a real attribute.
-    for (auto at = std::search(text.begin(), text.end(), searcher); at != text.end();
-         at = std::search(at + prefix.size(), text.end(), searcher))
-    {
-        std::size_t pos = static_cast<std::size_t>(at - text.begin()) + prefix.size();
-        while (pos < text.size() && !isSpace(text[pos]) && text[pos] != '=' && text[pos] != '"' &&
-               text[pos] != '\'' && text[pos] != '>' && text[pos] != '/')
-            ++pos;
-        while (pos < text.size() && isSpace(text[pos]))
-            ++pos;
-        if (pos >= text.size() || text[pos] != '=')
-            continue;
-        ++pos;
-        while (pos < text.size() && isSpace(text[pos]))
-            ++pos;
-        if (pos >= text.size() || (text[pos] != '"' && text[pos] != '\''))
-            continue;
-        const std::size_t end = text.find(text[pos], pos + 1);
-        if (end == std::string_view::npos)
-            return std::nullopt;
-        const std::string_view value = text.substr(pos + 1, end - pos - 1);
-        if (std::any_of(value.begin(), value.end(),
-                        [](char c) { return c == '&' || c == '\t' || c == '\n' || c == '\r' || c & 0x80; }))
-            return std::nullopt;
-        ids.push_back(value);
-    }
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    return ids;
-}
-
 // The names of the entity kinds a node or link group names, made once.
 const std::string& KindName(int kind)
 {
@@ -202,8 +158,8 @@ using NodeGroup = Group<AsmNodeSerialize>;
 using LinkGroup = Group<AsmLinkSerialize>;
 using LinkMeta = AsmLinkSerialize::MetaData;
 
-// The least and the most numbered key of the node groups read out of their meta entities; a kept meta entity's
-// key is read only when its node is made, so that its reads come in their order.
+// The least and the most numbered key of the node groups read out of their meta entities; a kept meta
+// entity's key is read only when its node is made, so that its reads come in their order.
 struct KeyRange
 {
     uint64_t least = UINT64_MAX;
@@ -211,9 +167,10 @@ struct KeyRange
 
     void Add(const NodeGroup& group)
     {
-        if (group.kept != NodeGroup::kNotKept || !group.read.key)
+        const std::optional<std::string_view> key = group.read.Key();
+        if (group.kept != NodeGroup::kNotKept || !key)
             return;
-        if (const std::optional<uint64_t> number = ZynTSLDecimalValue(*group.read.key))
+        if (const std::optional<uint64_t> number = ZynTSLDecimalValue(*key))
         {
             least = std::min(least, *number);
             most = std::max(most, *number);
@@ -229,7 +186,8 @@ class SpelledNames
 {
 public:
     // The value each name has among an element's attributes, as an entity made of them would give it: that of
-    // the last attribute kept under the name's spelling. False when a name is too long to be spelled in place.
+    // the last attribute kept under the name's spelling. False when a name is too long to be spelled in
+    // place.
     bool Find(std::span<const std::string> names, const XML_Char** attributes,
               std::array<std::optional<std::string_view>, kMostNames>& values)
     {
@@ -380,8 +338,8 @@ struct Parser
     bool MayBeNamed(const std::string& prefixedId) const
     {
         // Most files name no meta entity: the id is then not made at all.
-        return !mayBeNamed ||
-               (!mayBeNamed->empty() && std::binary_search(mayBeNamed->begin(), mayBeNamed->end(), prefixedId));
+        return !mayBeNamed || (!mayBeNamed->empty() &&
+                               std::binary_search(mayBeNamed->begin(), mayBeNamed->end(), prefixedId));
     }
 
     // A meta entity that no group can name and whose making and dropping would leave nothing behind but its
@@ -415,7 +373,8 @@ struct Parser
         key.assign("ID").append(id);
         typeText.assign(type);
         if (MayBeNamed(key) || !ZynTSLEntity::PassesWithoutTrace(id) ||
-            !(ZynTSLTypeUtils::FindEntityKinds(typeText) || ZynTSLTypeUtils::IsRegisteredEntityType(typeText)))
+            !(ZynTSLTypeUtils::FindEntityKinds(typeText) ||
+              ZynTSLTypeUtils::IsRegisteredEntityType(typeText)))
             return false;
         std::array<std::optional<std::string_view>, kMostNames> values;
         if (!names.Find(Serialize::MetaDataNames(), attributes, values))
@@ -589,6 +548,51 @@ bool AsmStructFile::IsInternalFileName(const std::string& path)
     return ZynStringTools::StartsWith(ZynFileTools::GetFileName(path), NAME_PREFIX);
 }
 
+std::optional<std::vector<std::string_view>> AsmStructFile::IdsGroupsMayName(std::string_view text)
+{
+    if (text.size() >= 2 &&
+        (text[0] == '\0' || text[1] == '\0' || static_cast<unsigned char>(text[0]) >= 0xFE))
+        return std::nullopt;
+    const std::string_view prefix = kKindNamePrefix;
+    // Searched from the end: the end of a text just written or read in is what the cache still holds, and the
+    // parse that follows starts at the beginning, which this scan reads last.
+    const std::string reversed(prefix.rbegin(), prefix.rend());
+    const std::boyer_moore_horspool_searcher searcher(reversed.begin(), reversed.end());
+    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    std::vector<std::string_view> ids;
+    // The prefix does not overlap itself: each occurrence is looked at on its own, as one inside a value may
+    // be followed by a real attribute, and the ids found do not depend on the order they are found in.
+    for (auto at = std::search(text.rbegin(), text.rend(), searcher); at != text.rend();
+         at = std::search(at + prefix.size(), text.rend(), searcher))
+    {
+        // Where the occurrence ends, counted from the beginning.
+        std::size_t pos = static_cast<std::size_t>(text.rend() - at);
+        while (pos < text.size() && !isSpace(text[pos]) && text[pos] != '=' && text[pos] != '"' &&
+               text[pos] != '\'' && text[pos] != '>' && text[pos] != '/')
+            ++pos;
+        while (pos < text.size() && isSpace(text[pos]))
+            ++pos;
+        if (pos >= text.size() || text[pos] != '=')
+            continue;
+        ++pos;
+        while (pos < text.size() && isSpace(text[pos]))
+            ++pos;
+        if (pos >= text.size() || (text[pos] != '"' && text[pos] != '\''))
+            continue;
+        const std::size_t end = text.find(text[pos], pos + 1);
+        if (end == std::string_view::npos)
+            return std::nullopt;
+        const std::string_view value = text.substr(pos + 1, end - pos - 1);
+        if (std::any_of(value.begin(), value.end(),
+                        [](char c) { return c == '&' || c == '\t' || c == '\n' || c == '\r' || c & 0x80; }))
+            return std::nullopt;
+        ids.push_back(value);
+    }
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+}
+
 std::string AsmStructFile::WriteToText(const std::string& documentName, AsmStruct& structure,
                                        AsmNode* singleRoot)
 {
@@ -635,7 +639,7 @@ bool AsmStructFile::ReadText(const std::string& text, AsmStruct& structure)
     ZynTSLTypeUtils::SetSpecialAsmSerializeSettings(1);
     std::vector<std::unique_ptr<ZynTSLEntity>> read;
     std::unordered_set<std::string> named;
-    Parser parser(read, named, IdsGroupsMayName(text));
+    Parser parser(read, named, AsmStructFile::IdsGroupsMayName(text));
     XML_Parser xml = XML_ParserCreate("UTF-8");
     XML_SetUserData(xml, &parser);
     XML_SetElementHandler(xml, Parser::Start, Parser::End);
@@ -695,7 +699,8 @@ bool AsmStructFile::ReadText(const std::string& text, AsmStruct& structure)
             group.SynchToNode(each.read);
             AsmNode* node = group.GetNode();
             structure.AddNode(node);
-            nodes.Add(node, each.read.key);
+            const std::optional<std::string_view> key = each.read.Key();
+            nodes.Add(node, key ? std::optional<std::string>(*key) : std::nullopt);
         }
         else
         {

@@ -1,7 +1,9 @@
 #pragma once
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class AsmNode;
@@ -46,6 +48,12 @@ public:
     bool ReadText(const std::string& text, AsmStruct& structure);
 
     const std::vector<std::unique_ptr<ZynTSLEntity>>& GetEntities() const { return mEntities; }
+
+    // What a file's groups may name: the values of the attributes whose names begin with the prefix of the
+    // entity kinds, as they stand in the text, sorted, each once. Nothing when a value may read otherwise
+    // once parsed (with a reference, a character a line break or an encoding changes, or in a text of
+    // two-byte characters); the reader then keeps every meta entity it reads.
+    static std::optional<std::vector<std::string_view>> IdsGroupsMayName(std::string_view text);
 
 private:
     std::vector<std::unique_ptr<ZynTSLEntity>> mEntities;

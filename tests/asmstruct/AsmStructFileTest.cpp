@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <regex>
 #include <set>
@@ -993,4 +994,151 @@ TEST_F(AsmStructFileTest, MetaElementsReadWithoutTheirEntitiesGiveWhatTheEntitie
             EXPECT_EQ(made[0], made[1]);
         }
     }
+}
+
+namespace
+{
+// The ids groups may name, found the plain way: at every place the prefix stands at, front to back, a name
+// going on up to an equals sign and a quoted value.
+std::optional<std::vector<std::string>> IdsNamedFrontToBack(const std::string& text)
+{
+    if (text.size() >= 2 &&
+        (text[0] == '\0' || text[1] == '\0' || static_cast<unsigned char>(text[0]) >= 0xFE))
+        return std::nullopt;
+    const std::string prefix = "ASM_SER_ENTITY_TYPE_";
+    const std::regex nameAndEquals(R"([^ \t\n\r="'>/]*[ \t\n\r]*=[ \t\n\r]*(["']))");
+    std::set<std::string> ids;
+    for (size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1))
+    {
+        std::smatch match;
+        const auto rest = text.begin() + static_cast<std::ptrdiff_t>(at + prefix.size());
+        if (!std::regex_search(rest, text.end(), match, nameAndEquals,
+                               std::regex_constants::match_continuous))
+            continue;
+        const size_t open = at + prefix.size() + static_cast<size_t>(match.length(0));
+        const size_t close = text.find(match.str(1), open);
+        if (close == std::string::npos)
+            return std::nullopt;
+        const std::string value = text.substr(open, close - open);
+        for (char c : value)
+            if (c == '&' || c == '\t' || c == '\n' || c == '\r' || static_cast<unsigned char>(c) >= 0x80)
+                return std::nullopt;
+        ids.insert(value);
+    }
+    return std::vector<std::string>(ids.begin(), ids.end());
+}
+
+std::optional<std::vector<std::string>> IdsGroupsMayName(const std::string& text)
+{
+    const auto found = AsmStructFile::IdsGroupsMayName(text);
+    if (!found)
+        return std::nullopt;
+    return std::vector<std::string>(found->begin(), found->end());
+}
+} // namespace
+
+TEST_F(AsmStructFileTest, IdsGroupsMayNameAreThoseFoundFrontToBack)
+{
+    using Ids = std::optional<std::vector<std::string>>;
+    auto found = [](std::initializer_list<std::string> ids) { return Ids(std::vector<std::string>(ids)); };
+    const std::string zero(1, '\0');
+    const struct
+    {
+        const char* what;
+        std::string text;
+        Ids ids;
+    } cases[] = {
+        {"empty", "", found({})},
+        {"one zero byte", zero, found({})},
+        {"two-byte text", "<" + zero + "a", std::nullopt},
+        {"two-byte text, second byte", zero + "<", std::nullopt},
+        {"byte order mark", "\xFE\xFF", std::nullopt},
+        {"at the start", "ASM_SER_ENTITY_TYPE_A=\"ID1\"", found({"ID1"})},
+        {"prefix at the end", "<a x=\"1\" ASM_SER_ENTITY_TYPE_", found({})},
+        {"no value", "<a ASM_SER_ENTITY_TYPE_A ASM_SER_ENTITY_TYPE_B=ID2/>", found({})},
+        {"value not closed", "<a ASM_SER_ENTITY_TYPE_A=\"ID1\"/> <b ASM_SER_ENTITY_TYPE_B=\"ID2",
+         std::nullopt},
+        {"reference", "<a ASM_SER_ENTITY_TYPE_A=\"ID&#49;\"/>", std::nullopt},
+        {"tab", "<a ASM_SER_ENTITY_TYPE_A='I\tD'/>", std::nullopt},
+        {"eight-bit", "<a ASM_SER_ENTITY_TYPE_A='\xC3\xA4'/>", std::nullopt},
+        {"spaces and quotes", "<a ASM_SER_ENTITY_TYPE_A \n= 'ID3' ASM_SER_ENTITY_TYPE_B=\"I'D\"/>",
+         found({"I'D", "ID3"})},
+        {"sorted, each once",
+         "<a ASM_SER_ENTITY_TYPE_A=\"ID9\" ASM_SER_ENTITY_TYPE_B=\"ID1\"/><b ASM_SER_ENTITY_TYPE_A=\"ID9\"/>",
+         found({"ID1", "ID9"})},
+        {"inside a value", "<a x=\"ASM_SER_ENTITY_TYPE_\" ASM_SER_ENTITY_TYPE_B='ID2'/>", found({"ID2"})},
+        {"value holding one", "<a x=\"ASM_SER_ENTITY_TYPE_C='ID4'\"/>", found({"ID4"})},
+        {"twice in a row", "ASM_SER_ENTITY_TYPE_ASM_SER_ENTITY_TYPE_X=\"\"", found({""})},
+    };
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE(each.what);
+        EXPECT_EQ(IdsGroupsMayName(each.text), each.ids);
+        EXPECT_EQ(IdsNamedFrontToBack(each.text), each.ids);
+    }
+    // Texts of pieces the scan reacts to, in random order.
+    const std::vector<std::string> pieces = {" ASM_SER_ENTITY_TYPE_A=\"ID7\"",
+                                             " ASM_SER_ENTITY_TYPE_B = 'ID12'",
+                                             " ASM_SER_ENTITY_TYPE_C=\"",
+                                             "ASM_SER_ENTITY_TYPE_",
+                                             "ASM_SER_ENTITY_TYPE",
+                                             "SER_ENTITY_TYPE_",
+                                             "_",
+                                             "TSL_REL_ENTITY",
+                                             "=",
+                                             "\"",
+                                             "'",
+                                             " ",
+                                             "\t",
+                                             "\n",
+                                             "\r",
+                                             ">",
+                                             "/",
+                                             "&amp;",
+                                             "\xC3\xA4",
+                                             "ID7",
+                                             "ID12",
+                                             "<a ",
+                                             zero,
+                                             "\xFE"};
+    std::mt19937 random(7);
+    int named = 0, none = 0;
+    for (int round = 0; round < 4000; ++round)
+    {
+        std::string text;
+        const int count = std::uniform_int_distribution<int>(0, 24)(random);
+        for (int n = 0; n < count; ++n)
+            text += pieces[std::uniform_int_distribution<size_t>(0, pieces.size() - 1)(random)];
+        const Ids expected = IdsNamedFrontToBack(text);
+        named += expected && !expected->empty();
+        none += !expected;
+        ASSERT_EQ(IdsGroupsMayName(text), expected) << "text >" << text << "<";
+    }
+    // The random texts reach both kinds of answer often.
+    EXPECT_GT(named, 200);
+    EXPECT_GT(none, 200);
+}
+
+TEST_F(AsmStructFileTest, NodesWhoseTextsAreTooLongToBeHeldReadAsWritten)
+{
+    // Beyond 65535 bytes of texts a node's group keeps its meta entity; its names repeating each other are
+    // held once.
+    AsmNode* father = Node("/d/f.prt", "f");
+    AsmNode* child = Node("/d/c.prt", "c");
+    AsmNode* repeated = Node("/d/r.prt", "r");
+    child->SetProductDescription(std::string(70000, 'd'));
+    repeated->SetProductDescription(std::string(40000, 'e'));
+    repeated->SetProductLabel(std::string(40000, 'e'));
+    Place(father, child, 1, "i");
+    Place(father, repeated, 2, "j");
+    const std::string text = AsmStructFile::WriteToText("x", source, nullptr);
+    AsmStruct read;
+    AsmStructFile file;
+    ASSERT_TRUE(file.ReadText(text, read));
+    EXPECT_EQ(Shape(read), Shape(source));
+    EXPECT_EQ(read.GetNodeById("c")->GetProductDescription(), child->GetProductDescription());
+    EXPECT_EQ(read.GetNodeById("r")->GetProductDescription(), repeated->GetProductDescription());
+    EXPECT_EQ(read.GetNodeById("f")->GetProductDescription(), "");
+    EXPECT_TRUE(file.GetEntities().empty());
+    EXPECT_TRUE(LogLines("internal structure file").empty());
 }
