@@ -843,7 +843,7 @@ TEST_F(AsmStructFileTest, LinksMadeAmongTheNodesGiveWhatLinksMadeAfterEveryNodeG
                 ClearLog();
                 AsmStruct read;
                 AsmStructFile file;
-                const std::string aborted = AbortText(
+                const std::string aborted = AbortTextWithoutTime(
                     [&] { ASSERT_TRUE(file.ReadText(old ? afterEveryNode(each.text) : each.text, read)); });
                 made[old] = Described(read) + aborted;
                 for (const std::string& line : LogLines("named by the internal structure file is missing"))
@@ -972,7 +972,7 @@ TEST_F(AsmStructFileTest, MetaElementsReadWithoutTheirEntitiesGiveWhatTheEntitie
                 }
                 AsmStruct read;
                 AsmStructFile file;
-                const std::string aborted = AbortText(
+                const std::string aborted = AbortTextWithoutTime(
                     [&] { ASSERT_TRUE(file.ReadText(old ? withEntities(each.text) : each.text, read)); });
                 made[old] =
                     Described(read) + aborted + "\nserials " + std::to_string(NextEntitySerial() - before);

@@ -90,6 +90,13 @@ std::string LogCaptureTest::AbortText(const std::function<void()>& operation)
     return "";
 }
 
+std::string LogCaptureTest::AbortTextWithoutTime(const std::function<void()>& operation)
+{
+    const std::string text = AbortText(operation);
+    const std::size_t afterTime = text.find("]; ");
+    return afterTime == std::string::npos ? text : text.substr(afterTime + 3);
+}
+
 void LogCaptureTest::ClearLog()
 {
     console.str("");

@@ -1,6 +1,6 @@
 #pragma once
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,6 +35,8 @@ protected:
 
     // The text of the error an operation ended the run with; "" when it returned.
     static std::string AbortText(const std::function<void()>& operation);
+    // That text without the time of day it starts with: two runs a second apart give the same text.
+    static std::string AbortTextWithoutTime(const std::function<void()>& operation);
 
     std::ostringstream console;
     std::ostringstream file;

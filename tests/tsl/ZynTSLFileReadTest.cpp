@@ -722,7 +722,7 @@ TEST_F(ZynTSLFileReadTest, ElementsFoundFromLineToLineAsWhenEveryLineIsRead)
         ClearLog();
         SetTestSwitches(drop ? "" : switches);
         Picture picture{};
-        const std::string abort = AbortText(
+        picture.abort = AbortTextWithoutTime(
             [&]
             {
                 for (std::size_t n = 0; n < texts.size(); ++n)
@@ -735,9 +735,6 @@ TEST_F(ZynTSLFileReadTest, ElementsFoundFromLineToLineAsWhenEveryLineIsRead)
                     }
                 }
             });
-        // The abort's text without the time it starts with.
-        const std::size_t afterTime = abort.find("]; ");
-        picture.abort = afterTime == std::string::npos ? abort : abort.substr(afterTime + 3);
         SetTestSwitches("");
         const ZynTSLFile* file = ZynTSLFile::GetInstance();
         picture.error = file->HasError();
