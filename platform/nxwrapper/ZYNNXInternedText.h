@@ -25,6 +25,13 @@ public:
     operator std::string_view() const { return str(); }
     bool empty() const { return mNumber == 0; }
     friend bool operator==(const ZYNNXInternedText& a, std::string_view b) { return a.str() == b; }
+    friend bool operator==(const ZYNNXInternedText& a, const std::string& b) { return a.str() == b; }
+    friend bool operator==(const ZYNNXInternedText& a, const char* b) { return a == std::string_view(b); }
+    // Each distinct text has one number: equal numbers are equal texts.
+    friend bool operator==(const ZYNNXInternedText& a, const ZYNNXInternedText& b)
+    {
+        return a.mNumber == b.mNumber;
+    }
 
 private:
     // The number of the one kept copy of the text; 0 is the empty text.

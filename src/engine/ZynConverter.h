@@ -26,6 +26,7 @@ public:
 
 private:
     std::string mBannerFormat;
-    ZynInputFile* mInput;
+    // Kept with the converter; the walk itself does not read it.
+    [[maybe_unused]] ZynInputFile* mInput;
     bool mOutputOpened = false;
 };

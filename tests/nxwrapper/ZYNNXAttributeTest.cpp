@@ -1,8 +1,8 @@
 #include "NXWrapperTestSupport.h"
 #include "ZYNNXComponent.h"
-#include "ZYNNXPart.h"
 #include "ZYNNXInternedText.h"
 #include "ZYNNXObjectManager.h"
+#include "ZYNNXPart.h"
 #include "ZYNNXShortText.h"
 #include <cstdlib>
 #include <thread>
@@ -238,7 +238,7 @@ TEST_F(ZYNNXAttributeTest, MarkersOfAnyNumberAreKeptApart)
     for (int marker : {2, 62, 65, -1, 999, 1064})
         EXPECT_EQ(part->HasMarker(marker, ZYN_NXOBJECT_MARKER_FILTERING_WITH), 0) << marker;
     EXPECT_EQ(ZYNNXObjectManager::GetInstance().GetNumberOfObjects(ZYN_NXOBJECT_CLASSID_PART, 1000,
-                                                                    ZYN_NXOBJECT_MARKER_FILTERING_WITH),
+                                                                   ZYN_NXOBJECT_MARKER_FILTERING_WITH),
               1);
 
     part->RemoveMarker(63);
@@ -264,10 +264,13 @@ TEST(ZYNNXInternedTextTest, EveryTextReadsBackAsKeptOnce)
         texts.emplace_back(expected.back());
     }
     std::vector<ZYNNXInternedText> fromThread;
-    std::thread([&] {
-        for (int i = 12990; i < 13010; ++i)
-            fromThread.emplace_back("interned text " + std::to_string(i));
-    }).join();
+    std::thread(
+        [&]
+        {
+            for (int i = 12990; i < 13010; ++i)
+                fromThread.emplace_back("interned text " + std::to_string(i));
+        })
+        .join();
     for (size_t i = 0; i < texts.size(); ++i)
     {
         ASSERT_EQ(texts[i].str(), expected[i]);
@@ -276,6 +279,10 @@ TEST(ZYNNXInternedTextTest, EveryTextReadsBackAsKeptOnce)
     for (int i = 0; i < 20; ++i)
         EXPECT_EQ(fromThread[i].str(), "interned text " + std::to_string(12990 + i));
     EXPECT_EQ(&fromThread[5].str(), &texts[12995].str());
+    // Two holders compare as their texts do.
+    EXPECT_EQ(fromThread[5], texts[12995]);
+    EXPECT_FALSE(fromThread[5] == texts[12996]);
+    EXPECT_EQ(ZYNNXInternedText(), ZYNNXInternedText(""));
 
     ZYNNXInternedText none;
     ZYNNXInternedText empty("");
@@ -303,7 +310,8 @@ TEST_F(ZYNNXAttributeTest, EveryLabelKeepsItsOwnLastValidity)
     EXPECT_EQ(part->TrackValidity("third check", 1), 2);
     EXPECT_EQ(part->TrackValidity("fourth check", 3), 1);
     part->ReportValidityChange(2);
-    EXPECT_NE(Log().find("regressed at >fourth check<: " + ZYNNXObject::GetValidityAsString(3)), std::string::npos)
+    EXPECT_NE(Log().find("regressed at >fourth check<: " + ZYNNXObject::GetValidityAsString(3)),
+              std::string::npos)
         << Log();
 }
 
@@ -385,9 +393,9 @@ TEST_F(ZYNNXAttributeTest, LabelsAndMarkersKeptAsideBelongToTheirObjectAlone)
 // text (or a part of it) back without losing it.
 TEST(ZYNNXShortTextTest, KeepsShortAndLongTextsThroughCopiesAndMoves)
 {
-    for (const std::string& text : {std::string(), std::string("A"), std::string(14, 's'), std::string(15, 's'),
-                                    std::string(16, 'l'), std::string("ab\0cdefghijklm", 14),
-                                    std::string("a\0b", 3), std::string(300, 'x') + "end"})
+    for (const std::string& text :
+         {std::string(), std::string("A"), std::string(14, 's'), std::string(15, 's'), std::string(16, 'l'),
+          std::string("ab\0cdefghijklm", 14), std::string("a\0b", 3), std::string(300, 'x') + "end"})
     {
         ZYNNXShortText held(text);
         EXPECT_EQ(held.view(), text);

@@ -33,7 +33,9 @@ TEST_F(ObjModelTest, SubtypesAreWrappedByTheHandlerOfTheirSupertype)
     const Obj* placement = gSdai.GetObj(Inst(1));
     ASSERT_NE(placement, nullptr);
     EXPECT_TRUE(placement->IsKindOf("axis2_placement_3d"));
-    EXPECT_EQ(typeid(*placement).name(), typeid(*gSdai.GetObj(Inst(1), "placement", nullptr)).name());
+    const Obj* asPlacement = gSdai.GetObj(Inst(1), "placement", nullptr);
+    ASSERT_NE(asPlacement, nullptr);
+    EXPECT_EQ(typeid(*placement).name(), typeid(*asPlacement).name());
     const Obj* layer = gSdai.GetObj(Inst(3));
     ASSERT_NE(layer, nullptr);
     EXPECT_NE(typeid(*layer).name(), typeid(Obj).name());
