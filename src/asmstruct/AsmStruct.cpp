@@ -1057,7 +1057,8 @@ bool AsmStruct::CyclicAnywhere()
     for (AsmNode* root : GetMainStruct()->Roots())
         if (!fromRoots.tooDeep && !Passed(root, fromRoots.mark) && Cyclic(root, fromRoots))
             return true;
-    if (!fromRoots.tooDeep && fromRoots.entered == AsmChildLinks::CountListsWithLinks())
+    // A walk that went too deep left a node with children unentered.
+    if (fromRoots.entered == AsmChildLinks::CountListsWithLinks())
         return false;
     // Every node starts a walk of its own, so the roots need no walks first: every cycle is found either way.
     // From the end of the list: a structure listed from the top down is walked from its leaves up, each

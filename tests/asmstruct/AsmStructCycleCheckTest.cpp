@@ -33,9 +33,6 @@ protected:
         unlisted.clear();
         LogCaptureTest::TearDown();
     }
-
-public:
-    // The builders of the shapes below.
     // A node listed in the main structure.
     AsmNode* Listed(const std::string& name)
     {
@@ -61,8 +58,6 @@ public:
         }
         return nodes;
     }
-
-protected:
     // The answer and the report of the check, against a plain walk from every listed node.
     void ExpectCheckAsPlainWalk(const std::string& what)
     {
@@ -110,108 +105,60 @@ protected:
     std::vector<std::unique_ptr<AsmNode>> unlisted;
 };
 
-// The shapes the walk from the roots may miss, each once without and once with a cycle, and the edit that
-// closes the cycle in each.
+// The shapes the walk from the roots may miss, each checked open and closed by one more link. A node whose
+// name starts with '~' stays out of the list; a chain adds that many listed nodes after the named ones, each
+// the only child of the one before.
 struct Shape
 {
     const char* name;
-    // Builds the structure and hands back the ends of the link that closes its cycle.
-    std::pair<AsmNode*, AsmNode*> (*build)(AsmStructCycleCheckTest& test);
+    std::vector<std::string> nodes;
+    std::vector<std::pair<int, int>> links;
+    std::pair<int, int> closing;
+    int chain = 0;
 };
 } // namespace
 
 TEST_F(AsmStructCycleCheckTest, ShapesTheWalkFromTheRootsCannotSettleAnswerAsAPlainWalk)
 {
     const std::vector<Shape> shapes = {
-        {"tree under one root",
-         [](AsmStructCycleCheckTest& test)
-         {
-             AsmNode* root = test.Listed("root.prt");
-             AsmNode* a = test.Listed("a.prt");
-             AsmNode* b = test.Listed("b.prt");
-             new AsmLink(root, a, 1);
-             new AsmLink(a, b, 1);
-             new AsmLink(b, test.Listed("leaf.prt"), 1);
-             return std::pair{b, a};
-         }},
-        {"two nodes and no root",
-         [](AsmStructCycleCheckTest& test)
-         {
-             AsmNode* a = test.Listed("a.prt");
-             AsmNode* b = test.Listed("b.prt");
-             new AsmLink(a, b, 1);
-             // Without the cycle a stands as the root; with it no root is left.
-             return std::pair{b, a};
-         }},
-        {"cycle beside a tree, no root above it",
-         [](AsmStructCycleCheckTest& test)
-         {
-             AsmNode* root = test.Listed("root.prt");
-             AsmNode* leaf = test.Listed("leaf.prt");
-             new AsmLink(root, leaf, 1);
-             AsmNode* a = test.Listed("a.prt");
-             AsmNode* b = test.Listed("b.prt");
-             AsmNode* c = test.Listed("c.prt");
-             new AsmLink(b, c, 1);
-             new AsmLink(c, leaf, 1);
-             new AsmLink(a, b, 1);
-             // The cycle b -> c -> a -> b: a, the root without it, gets a father.
-             return std::pair{c, a};
-         }},
+        {"tree under one root", {"root.prt", "a.prt", "b.prt", "leaf.prt"}, {{0, 1}, {1, 2}, {2, 3}}, {2, 1}},
+        // Closed, no root is left.
+        {"two nodes", {"a.prt", "b.prt"}, {{0, 1}}, {1, 0}},
+        // Closed, the root a of the cycle b -> c -> a gets a father; a tree beside it keeps its root.
+        {"cycle beside a tree",
+         {"root.prt", "leaf.prt", "a.prt", "b.prt", "c.prt"},
+         {{0, 1}, {3, 4}, {4, 1}, {2, 3}},
+         {4, 2}},
         {"drawing at the top",
-         [](AsmStructCycleCheckTest& test)
-         {
-             AsmNode* drawing = test.Listed("top.CATDrawing");
-             AsmNode* a = test.Listed("a.prt");
-             AsmNode* b = test.Listed("b.prt");
-             new AsmLink(drawing, a, 1);
-             new AsmLink(a, b, 1);
-             new AsmLink(b, test.Listed("leaf.prt"), 1);
-             return std::pair{b, a};
-         }},
+         {"top.CATDrawing", "a.prt", "b.prt", "leaf.prt"},
+         {{0, 1}, {1, 2}, {2, 3}},
+         {2, 1}},
         {"node with children outside the list",
-         [](AsmStructCycleCheckTest& test)
-         {
-             AsmNode* root = test.Listed("root.prt");
-             AsmNode* outside = test.Unlisted("outside.prt");
-             AsmNode* a = test.Listed("a.prt");
-             new AsmLink(root, outside, 1);
-             new AsmLink(outside, a, 1);
-             new AsmLink(a, test.Listed("leaf.prt"), 1);
-             return std::pair{a, outside};
-         }},
-        {"unlisted node with a child, beside the structure",
-         [](AsmStructCycleCheckTest& test)
-         {
-             AsmNode* root = test.Listed("root.prt");
-             AsmNode* a = test.Listed("a.prt");
-             new AsmLink(root, a, 1);
-             new AsmLink(a, test.Listed("leaf.prt"), 1);
-             new AsmLink(test.Unlisted("aside.prt"), test.Unlisted("asideleaf.prt"), 1);
-             return std::pair{a, root};
-         }},
-        {"chain as deep as the walk from the roots goes",
-         [](AsmStructCycleCheckTest& test)
-         {
-             // A thousand nodes with children, then the leaf.
-             const std::vector<AsmNode*> nodes = test.ListedChain(1001, "k");
-             return std::pair{nodes[999], nodes[500]};
-         }},
-        {"chain deeper than the walk from the roots goes",
-         [](AsmStructCycleCheckTest& test)
-         {
-             const std::vector<AsmNode*> nodes = test.ListedChain(1500, "d");
-             return std::pair{nodes.back(), nodes[1200]};
-         }},
+         {"root.prt", "~outside.prt", "a.prt", "leaf.prt"},
+         {{0, 1}, {1, 2}, {2, 3}},
+         {2, 1}},
+        {"unlisted node with a child beside the structure",
+         {"root.prt", "a.prt", "leaf.prt", "~aside.prt", "~asideleaf.prt"},
+         {{0, 1}, {1, 2}, {3, 4}},
+         {1, 0}},
+        // A thousand nodes with children, then the leaf.
+        {"chain as deep as the walk from the roots goes", {}, {}, {999, 500}, 1001},
+        {"chain deeper than the walk from the roots goes", {}, {}, {1499, 1200}, 1500},
     };
     for (const Shape& shape : shapes)
         for (bool closed : {false, true})
         {
             AsmStruct::GetMainStruct()->Clear();
             unlisted.clear();
-            const auto [from, to] = shape.build(*this);
+            std::vector<AsmNode*> nodes;
+            for (const std::string& name : shape.nodes)
+                nodes.push_back(name[0] == '~' ? Unlisted(name.substr(1)) : Listed(name));
+            for (auto [father, child] : shape.links)
+                new AsmLink(nodes[father], nodes[child], 1);
+            const std::vector<AsmNode*> chain = ListedChain(shape.chain, "k");
+            nodes.insert(nodes.end(), chain.begin(), chain.end());
             if (closed)
-                new AsmLink(from, to, 1);
+                new AsmLink(nodes[shape.closing.first], nodes[shape.closing.second], 1);
             ExpectCheckAsPlainWalk(std::string(shape.name) + (closed ? ", closed" : ""));
         }
 }
