@@ -7,8 +7,8 @@
 namespace
 {
 // A block of a capacity: the leaf marks' age, the child pointers, as many leaf marks, as many link pointers.
-// The blocks come from the pool of the nodes and links: a structure's lists lie beside each other in the order
-// they were made, without a heap block per node.
+// The blocks come from the pool of the nodes and links: a structure's lists lie beside each other in the
+// order they were made, without a heap block per node.
 size_t Words(size_t capacity)
 {
     return 1 + 2 * capacity + (capacity + 7) / 8;
@@ -61,7 +61,13 @@ void AsmChildLinks::Release()
 void AsmChildLinks::Resize(uint32_t size)
 {
     if ((mSize == 0) != (size == 0))
+    {
         ++smLeafAge;
+        if (size == 0)
+            --smListsWithLinks;
+        else
+            ++smListsWithLinks;
+    }
     mSize = size;
 }
 

@@ -67,6 +67,9 @@ public:
     void EraseIf(const std::function<bool(AsmLink*)>& taken, const std::function<void(AsmLink*)>& done);
     void Clear() { Resize(0); }
     void MarkStale() { mStale = true; }
+    // The lists of the process that hold a link now: a walk that entered this many lists with links has
+    // entered every one.
+    static uint64_t CountListsWithLinks() { return smListsWithLinks; }
 
 private:
     // The words the leaf marks of a capacity take.
@@ -81,12 +84,13 @@ private:
     uint64_t& LeafAge() const { return reinterpret_cast<uint64_t*>(Kids())[-1]; }
     void TakeChildren() const;
     void TakeLeaves() const;
-    // Sets the size; a list that turns empty or stops being empty makes every leaf mark old.
+    // Sets the size; a list that turns empty or stops being empty makes every leaf mark old and is counted.
     void Resize(uint32_t size);
     void Release();
 
     // The age of the current leaf marks; a list's marks are current while they carry it.
     static inline uint64_t smLeafAge = 1;
+    static inline uint64_t smListsWithLinks = 0;
 
     AsmLink** mLinks = nullptr;
     uint32_t mSize = 0;

@@ -771,8 +771,8 @@ template <typename Visit> void AsmStruct::ForEachIndexed(int kind, const std::st
     BuildIndex(kind);
     Index& index = mIndexes[kind];
     const uint32_t hash = HashOf(key);
-    // Taking out an entry leaves the slot in place; a visit that adds to the index may move it, so the slot is
-    // found again after such a visit.
+    // Taking out an entry leaves the slot in place; a visit that adds to the index may move it, so the slot
+    // is found again after such a visit.
     Index::Slot* slot = index.Find(hash);
     for (size_t i = 0;; slot = kReadsOnly<Visit> ? slot : index.Find(hash))
     {
@@ -983,13 +983,13 @@ bool Passed(const AsmNode* node, uint64_t walk)
 }
 } // namespace
 
-bool AsmStruct::Cyclic(AsmNode* node, uint64_t walk)
+bool AsmStruct::Cyclic(AsmNode* node, CycleWalk& walk)
 {
     // Most nodes are met finished (from their fathers, or from the list after their fathers' walks): the
     // callers pass those over without a call.
-    if (FinishedIn(node, walk))
+    if (FinishedIn(node, walk.mark))
         return false;
-    if (node->GetWalkMark() == walk && node->GetWalkValue() == 1)
+    if (node->GetWalkMark() == walk.mark && node->GetWalkValue() == 1)
     {
         WriteAlways("fatal error: cyclic assembly");
         mCyclic = true;
@@ -1001,48 +1001,76 @@ bool AsmStruct::Cyclic(AsmNode* node, uint64_t walk)
     const std::span<AsmNode* const> children = node->ChildLinks().Children();
     if (children.empty())
         return false;
+    if (walk.depth == walk.deepest)
+    {
+        walk.tooDeep = true;
+        return false;
+    }
     const std::span<const uint8_t> isLeaf = node->ChildLinks().ChildIsLeaf();
-    node->SetWalk(walk, 1);
+    node->SetWalk(walk.mark, 1);
+    ++walk.entered;
+    ++walk.depth;
     for (size_t i = 0; i < children.size(); ++i)
         if (!isLeaf[i])
             __builtin_prefetch(children[i]);
-    for (size_t i = 0; i < children.size(); ++i)
-        if (!isLeaf[i] && !FinishedIn(children[i], walk) && Cyclic(children[i], walk))
+    for (size_t i = 0; i < children.size() && !walk.tooDeep; ++i)
+        if (!isLeaf[i] && !FinishedIn(children[i], walk.mark) && Cyclic(children[i], walk))
             return true;
-    node->SetWalk(walk, 2);
+    --walk.depth;
+    node->SetWalk(walk.mark, 2);
     return false;
 }
 
 bool AsmStruct::IsCyclic(AsmNode* start)
 {
     if (start)
-        return mCyclic ? !start->ChildLinks().empty() : Cyclic(start, AsmNode::NewWalk());
-    // Every node starts a walk of its own, so the roots need no walks first: every cycle is found either way.
-    const std::vector<AsmNode*>& nodes = GetMainStruct()->GetNodes();
-    if (mCyclic)
     {
-        if (std::none_of(nodes.begin(), nodes.end(), [](const AsmNode* node) { return node != nullptr; }))
-            return false;
-        // A check after a cycle was found answers for the first root, else the first node.
-        const bool drawingsAreRoots = DrawingsAreRoots();
-        auto root = std::find_if(nodes.begin(), nodes.end(),
-                                 [&](const AsmNode* node) { return IsRootNode(node, drawingsAreRoots); });
-        const AsmNode* first = root != nodes.end()
-                                   ? *root
-                                   : *std::find_if(nodes.begin(), nodes.end(),
-                                                   [](const AsmNode* node) { return node != nullptr; });
-        return !first->ChildLinks().empty();
+        if (mCyclic)
+            return !start->ChildLinks().empty();
+        CycleWalk walk{AsmNode::NewWalk()};
+        return Cyclic(start, walk);
     }
+    if (!mCyclic)
+        return CyclicAnywhere();
+    const std::vector<AsmNode*>& nodes = GetMainStruct()->GetNodes();
+    if (std::none_of(nodes.begin(), nodes.end(), [](const AsmNode* node) { return node != nullptr; }))
+        return false;
+    // A check after a cycle was found answers for the first root, else the first node.
+    const bool drawingsAreRoots = DrawingsAreRoots();
+    auto root = std::find_if(nodes.begin(), nodes.end(),
+                             [&](const AsmNode* node) { return IsRootNode(node, drawingsAreRoots); });
+    const AsmNode* first =
+        root != nodes.end()
+            ? *root
+            : *std::find_if(nodes.begin(), nodes.end(), [](const AsmNode* node) { return node != nullptr; });
+    return !first->ChildLinks().empty();
+}
+
+bool AsmStruct::CyclicAnywhere()
+{
+    // Only nodes with children lie on a cycle. A walk down from the roots that entered every list with links
+    // of the process has met all of them, and never read a leaf: it answers for the whole list. It goes only
+    // so deep, and a node on a cycle above which no root stands is left unwalked: the list then answers.
+    constexpr size_t kDeepestFromRoots = 1000;
+    const std::vector<AsmNode*>& nodes = GetMainStruct()->GetNodes();
+    CycleWalk fromRoots{AsmNode::NewWalk(), kDeepestFromRoots};
+    for (AsmNode* root : GetMainStruct()->Roots())
+        if (!fromRoots.tooDeep && !Passed(root, fromRoots.mark) && Cyclic(root, fromRoots))
+            return true;
+    // A walk that went too deep left a node with children unentered.
+    if (fromRoots.entered == AsmChildLinks::CountListsWithLinks())
+        return false;
+    // Every node starts a walk of its own, so the roots need no walks first: every cycle is found either way.
     // From the end of the list: a structure listed from the top down is walked from its leaves up, each
     // node's children already finished and close in memory. A list without nodes walks none. Each node is
     // read for its mark: its first line is asked for a few nodes ahead, as the list names it long before.
     constexpr size_t kAhead = 16;
-    const uint64_t walk = AsmNode::NewWalk();
+    CycleWalk walk{AsmNode::NewWalk()};
     for (size_t i = nodes.size(); i-- > 0;)
     {
         if (i >= kAhead)
             __builtin_prefetch(nodes[i - kAhead]);
-        if (AsmNode* node = nodes[i]; node && !Passed(node, walk) && Cyclic(node, walk))
+        if (AsmNode* node = nodes[i]; node && !Passed(node, walk.mark) && Cyclic(node, walk))
             return true;
     }
     return false;

@@ -345,7 +345,20 @@ private:
     PositionAt FindPosition(const AsmNode* node) const;
     // After the list closed up, the places kept in the key indexes move with their nodes.
     void MovePlaces(const std::vector<uint32_t>& newPlaces) const;
-    bool Cyclic(AsmNode* node, uint64_t walk);
+    // One walk of the cycle check: its mark, how deep it may go (past that it gives up and says so), and the
+    // nodes with children it entered.
+    struct CycleWalk
+    {
+        uint64_t mark;
+        size_t deepest = SIZE_MAX;
+        size_t depth = 0;
+        size_t entered = 0;
+        bool tooDeep = false;
+    };
+    bool Cyclic(AsmNode* node, CycleWalk& walk);
+    // The check of every listed node: from the roots first, then from the list while a node with children may
+    // be left unwalked.
+    bool CyclicAnywhere();
     void WriteAlways(const std::string& line) const;
     // The roots in list order. They are swept again when the list may hold other nodes (it grew, or a node
     // left it: every departure counts), when any node's father links or keys changed (see
