@@ -19,10 +19,6 @@
 
 void AsmStruct::RemoveNode(AsmNode* node, int keepLinks)
 {
-    // In a large structure the node, its links and the ends they lead to lie far apart: asked for ahead, their
-    // loads overlap with the search for the node's place and with each other instead of queueing.
-    if (node && !keepLinks)
-        node->PrefetchLinkLists();
     // Found once: the entry stays where it is while the node's links go, since nothing is added meanwhile.
     const PositionAt at = node ? FindPosition(node) : PositionAt{};
     if (!at.slot)
@@ -32,9 +28,6 @@ void AsmStruct::RemoveNode(AsmNode* node, int keepLinks)
     }
     if (!keepLinks)
     {
-        for (const AsmLink* link : node->FatherLinks())
-            __builtin_prefetch(link);
-        AsmLink::PrefetchChildren(node->ChildLinks());
         // A child link its child knows leaves both ends; all in one pass in list order, since a node with
         // thousands of children (the artificial root) would move its list once per link taken from the front.
         node->RemoveChildLinksIf(
