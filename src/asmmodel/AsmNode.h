@@ -834,7 +834,11 @@ private:
     }
     // The general attributes in the order of their names, each name the one copy the process keeps of it
     // (ZynMetaAttribute::KeptName): a node keeps one block for the list, not blocks and a name per attribute.
-    using GeneralAttribute = std::pair<const std::string&, ZynMetaAttribute*>;
+    struct GeneralAttribute
+    {
+        const std::string* name;
+        ZynMetaAttribute* attribute;
+    };
     using GeneralAttributeList = std::vector<GeneralAttribute>;
     const GeneralAttributeList& GeneralAttributes() const { return Rare().generalAttributes; }
     GeneralAttributeList& EditGeneralAttributes() { return EditRare().generalAttributes; }

@@ -203,7 +203,7 @@ void AsmNode::DumpGeneralAttributes()
         return;
     for (const auto& [name, attribute] : GeneralAttributes())
     {
-        DumpLine("GenAttr name = " + name);
+        DumpLine("GenAttr name = " + *name);
         DumpLine("        val  = " + (attribute ? attribute->GetValue() : std::string()));
     }
 }

@@ -193,7 +193,7 @@ template <typename List> auto PlaceOfName(List& attributes, const std::string& n
 {
     return std::lower_bound(attributes.begin(), attributes.end(), name,
                             [](const auto& attribute, const std::string& wanted)
-                            { return attribute.first < wanted; });
+                            { return *attribute.name < wanted; });
 }
 } // namespace
 
@@ -201,36 +201,23 @@ const AsmNode::GeneralAttribute* AsmNode::FindGeneralAttribute(const std::string
 {
     const GeneralAttributeList& attributes = GeneralAttributes();
     auto it = PlaceOfName(attributes, name);
-    return it != attributes.end() && it->first == name ? &*it : nullptr;
+    return it != attributes.end() && *it->name == name ? &*it : nullptr;
 }
 
 std::string AsmNode::GetGeneralAttribute(const std::string& name) const
 {
     const GeneralAttribute* attribute = FindGeneralAttribute(name);
-    return !attribute || !attribute->second ? "" : attribute->second->GetValue();
+    return !attribute || !attribute->attribute ? "" : attribute->attribute->GetValue();
 }
 
 void AsmNode::PutGeneralAttribute(const std::string& name, ZynMetaAttribute* attribute)
 {
     GeneralAttributeList& attributes = EditGeneralAttributes();
     auto it = PlaceOfName(attributes, name);
-    if (it != attributes.end() && it->first == name)
-    {
-        it->second = attribute;
-        return;
-    }
-    // An entry names its text and cannot be assigned: one in the middle makes the list again.
-    const std::size_t place = static_cast<std::size_t>(it - attributes.begin());
-    GeneralAttributeList grown;
-    grown.reserve(attributes.size() + 1);
-    for (std::size_t n = 0; n <= attributes.size(); ++n)
-    {
-        if (n == place)
-            grown.emplace_back(ZynMetaAttribute::KeptName(name), attribute);
-        if (n < attributes.size())
-            grown.push_back(attributes[n]);
-    }
-    attributes = std::move(grown);
+    if (it != attributes.end() && *it->name == name)
+        it->attribute = attribute;
+    else
+        attributes.insert(it, {&ZynMetaAttribute::KeptName(name), attribute});
 }
 
 void AsmNode::SetGeneralAttributes(const std::map<std::string, ZynMetaAttribute*>& attributes)
@@ -240,14 +227,17 @@ void AsmNode::SetGeneralAttributes(const std::map<std::string, ZynMetaAttribute*
     GeneralAttributeList list;
     list.reserve(attributes.size());
     for (const auto& [name, attribute] : attributes)
-        list.emplace_back(ZynMetaAttribute::KeptName(name), attribute);
+        list.push_back({&ZynMetaAttribute::KeptName(name), attribute});
     EditGeneralAttributes() = std::move(list);
 }
 
 std::map<std::string, ZynMetaAttribute*> AsmNode::GetGeneralAttributes() const
 {
     const GeneralAttributeList& attributes = GeneralAttributes();
-    return std::map<std::string, ZynMetaAttribute*>(attributes.begin(), attributes.end());
+    std::map<std::string, ZynMetaAttribute*> map;
+    for (const auto& [name, attribute] : attributes)
+        map.emplace_hint(map.end(), *name, attribute);
+    return map;
 }
 
 void AsmNode::CopyGeneralAttributes(const AsmNode* other)
