@@ -28,10 +28,11 @@ inline std::optional<uint64_t> ZynTSLDecimalValue(std::string_view digits)
 
 // A look-up by entity id text. Nearly every id of a file is a decimal number after a fixed prefix ("ID6975"
 // or "6975"): such a key is kept as its value instead of a text of its own; any other key ("007", "IDX1",
-// "id5") is kept as its text. Keys stay distinct as texts: "ID7" and "ID007" are two entries. A file hands out
-// its numbers close together from a small start: the numbers up to a few times the number of entries lie in a
-// table indexed by the number itself (a slot of one value each, no block of memory per entry); a number far
-// beyond them is hashed. Looked up only, never walked; an entry may move when another is added.
+// "id5") is kept as its text. Keys stay distinct as texts: "ID7" and "ID007" are two entries. A file hands
+// out its numbers close together, though not always from a small start (a written file numbers its entities
+// above the ones its writer held): the numbers of a span a few times the number of entries wide lie in a
+// table indexed by the number from the span's start (a slot of one value each, no block of memory per entry);
+// a number far outside it is hashed. Looked up only, never walked; an entry may move when another is added.
 template <typename Value> class ZynTSLIdMap
 {
 public:
@@ -49,8 +50,8 @@ public:
     // Find of the prefix and the number as it is written, without the text.
     Value* FindNumbered(uint64_t number)
     {
-        if (number < mSlots.size())
-            return mUsed[number] ? &mSlots[number] : nullptr;
+        if (InTable(number))
+            return mUsed[number - mBase] ? &mSlots[number - mBase] : nullptr;
         auto it = mByNumber.find(number);
         return it != mByNumber.end() ? &it->second : nullptr;
     }
@@ -81,6 +82,7 @@ public:
     {
         mSlots.clear();
         mUsed.clear();
+        mBase = 0;
         mInSlots = 0;
         mByNumber.clear();
         mByText.clear();
@@ -95,59 +97,91 @@ public:
     }
 
 private:
-    // A number below this lies in the table however few entries there are.
+    // The table may span this many numbers however few entries there are.
     static constexpr uint64_t kLeastTableSize = 1024;
     // The table grows, doubling at a time so that hashed numbers are taken over rarely, to at most as many
     // slots for every entry as take the room of a hashed entry (its value, the key, a link, a bucket and the
     // block's header): four or five for a word, two for a list.
     static constexpr uint64_t kSlotsPerEntry = std::max<std::size_t>(1, (sizeof(Value) + 32) / sizeof(Value));
 
+    bool InTable(uint64_t number) const { return number >= mBase && number - mBase < mSlots.size(); }
+
     Value& Numbered(uint64_t number)
     {
-        const uint64_t most = kLeastTableSize + kSlotsPerEntry * (uint64_t{Size()} + 1);
-        if (number >= mSlots.size() && number < most)
-            GrowTable(std::max(number + 1, std::min<uint64_t>(2 * mSlots.size(), most)));
-        if (number < mSlots.size())
+        if (!InTable(number))
+            WidenTable(number);
+        if (InTable(number))
         {
-            if (!mUsed[number])
+            const uint64_t slot = number - mBase;
+            if (!mUsed[slot])
             {
-                mUsed[number] = true;
+                mUsed[slot] = true;
                 ++mInSlots;
             }
-            return mSlots[number];
+            return mSlots[slot];
         }
         return mByNumber[number];
     }
 
     void EraseNumbered(uint64_t number)
     {
-        if (number >= mSlots.size())
+        if (!InTable(number))
         {
             mByNumber.erase(number);
             return;
         }
-        if (!mUsed[number])
+        const uint64_t slot = number - mBase;
+        if (!mUsed[slot])
             return;
         // A slot left behind holds a value-initialised value again, as a new entry would.
-        mUsed[number] = false;
-        mSlots[number] = Value();
+        mUsed[slot] = false;
+        mSlots[slot] = Value();
         --mInSlots;
     }
 
-    // Makes the table hold the numbers below the size, taking the hashed ones among them into it.
-    void GrowTable(uint64_t size)
+    // Makes the table reach the number, towards higher or lower numbers, when its span then stays within
+    // the room the entries may take; a first number starts the span.
+    void WidenTable(uint64_t number)
     {
-        mSlots.resize(size);
-        mUsed.resize(size);
+        const uint64_t most = kLeastTableSize + kSlotsPerEntry * (uint64_t{Size()} + 1);
+        if (mSlots.empty())
+            mBase = number;
+        const uint64_t size = mSlots.size();
+        const uint64_t end = mBase + size;
+        const uint64_t doubled = std::min<uint64_t>(2 * size, most);
+        if (number >= end)
+        {
+            if (number - mBase >= most)
+                return;
+            GrowTable(mBase, std::max(number + 1, mBase + doubled));
+        }
+        else
+        {
+            if (end - number > most)
+                return;
+            GrowTable(std::min(number, end >= doubled ? end - doubled : 0), end);
+        }
+    }
+
+    // Makes the table hold the numbers from begin to end (not included), a span that holds the one it had,
+    // taking the hashed ones among them into it.
+    void GrowTable(uint64_t begin, uint64_t end)
+    {
+        const uint64_t below = mBase - begin;
+        mSlots.insert(mSlots.begin(), below, Value());
+        mUsed.insert(mUsed.begin(), below, false);
+        mSlots.resize(end - begin);
+        mUsed.resize(end - begin);
+        mBase = begin;
         for (auto it = mByNumber.begin(); it != mByNumber.end();)
         {
-            if (it->first >= size)
+            if (!InTable(it->first))
             {
                 ++it;
                 continue;
             }
-            mSlots[it->first] = std::move(it->second);
-            mUsed[it->first] = true;
+            mSlots[it->first - mBase] = std::move(it->second);
+            mUsed[it->first - mBase] = true;
             ++mInSlots;
             it = mByNumber.erase(it);
         }
@@ -163,7 +197,8 @@ private:
     }
 
     std::string_view mPrefix;
-    // The numbers below the table's size: the value of each, and whether it is an entry.
+    // The numbers of the table's span, from mBase on: the value of each, and whether it is an entry.
+    uint64_t mBase = 0;
     std::vector<Value> mSlots;
     std::vector<bool> mUsed;
     std::size_t mInSlots = 0;
