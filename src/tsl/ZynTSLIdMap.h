@@ -140,7 +140,9 @@ private:
     }
 
     // Makes the table reach the number, towards higher or lower numbers, when its span then stays within
-    // the room the entries may take; a first number starts the span.
+    // the room the entries may take; a first number starts the span. Growing down moves every slot: the span
+    // then grows by a quarter at least (unless it reaches zero), so that numbers read downwards close to the
+    // room's limit do not move the table at every few entries; a number it cannot reach is hashed.
     void WidenTable(uint64_t number)
     {
         const uint64_t most = kLeastTableSize + kSlotsPerEntry * (uint64_t{Size()} + 1);
@@ -157,9 +159,10 @@ private:
         }
         else
         {
-            if (end - number > most)
+            const uint64_t begin = std::min(number, end >= doubled ? end - doubled : 0);
+            if (end - begin > most || (begin > 0 && end - begin < size + size / 4))
                 return;
-            GrowTable(std::min(number, end >= doubled ? end - doubled : 0), end);
+            GrowTable(begin, end);
         }
     }
 

@@ -103,6 +103,9 @@ TEST(ZynTSLIdMapTest, AnswersAsAMapOfTextsWhereverTheNumbersStart)
     const auto upwards = std::make_shared<NumberRun>(NumberRun{53000, 4});
     const auto downwards = std::make_shared<NumberRun>(NumberRun{900000, -3});
     const auto sparse = std::make_shared<NumberRun>(NumberRun{120000, 12});
+    // As far apart as the table of an int (nine slots an entry) or of a text (two) may hold them.
+    const auto downwardsAtTheLimit = std::make_shared<NumberRun>(NumberRun{700000, -9});
+    const auto downwardsAtTheTextLimit = std::make_shared<NumberRun>(NumberRun{300000, -2});
     const std::vector<Scenario> scenarios = {
         {"upwards from far above zero", [=](std::mt19937& random)
          { return random() % 3 == 0 ? id(53000 + random() % 30000) : id(upwards->Next()); }},
@@ -118,6 +121,8 @@ TEST(ZynTSLIdMapTest, AnswersAsAMapOfTextsWhereverTheNumbersStart)
                  return id(60000 + random() % 30000);
              return id(random() % 2 == 0 ? random() % 500 : 1000000000 + random() % 100);
          }},
+        {"downwards as far apart as the table may hold", [=](std::mt19937& random)
+         { return id(random() % 2 == 0 ? downwardsAtTheLimit->Next() : downwardsAtTheTextLimit->Next()); }},
         {"sparser than the table may hold", [=](std::mt19937& random)
          { return random() % 4 == 0 ? id(random() % 200000) : id(sparse->Next()); }},
         {"numbers and other keys",
