@@ -118,7 +118,9 @@ private:
 
 // For each named node, the place of the next named node of its file (kEnd for none). Each name is hashed
 // and its suffix read here once, for the node scan that follows as well, which also learns here which ids
-// several nodes bear.
+// several nodes bear. The list is read from its end: the nodes made last are the likeliest to be in the cache
+// still, and each name's chain, built from the end, leads from a node to the next one of its file. Which ids
+// are shared does not depend on the order.
 std::vector<Place> NextOfFile(const AsmStruct& structure)
 {
     const std::vector<AsmNode*>& nodes = structure.GetNodes();
@@ -135,7 +137,7 @@ std::vector<Place> NextOfFile(const AsmStruct& structure)
     // identifiers it need not clean, and reads no node for them.
     notes.invalidIdChars = AsmStructUtils::InvalidProductIdChars();
     notes.plainProductIds.assign(nodes.size(), 0);
-    for (Place i = 0; i < nodes.size(); ++i)
+    for (Place i = static_cast<Place>(nodes.size()); i-- > 0;)
     {
         if (!nodes[i])
             continue;
@@ -144,14 +146,13 @@ std::vector<Place> NextOfFile(const AsmStruct& structure)
         const std::string& name = nodes[i]->ExternalName();
         const uint32_t hash = AsmKeyChains::Hash(name);
         notes.hashes[i] = hash;
-        if (notes.firstUnsupported == AsmStructUtils::FileNameNotes::kNone &&
-            !AsmStructUtils::HasSupportedSuffix(name))
+        if (!AsmStructUtils::HasSupportedSuffix(name))
             notes.firstUnsupported = i;
         if (IsNamed(nodes[i]))
         {
             const size_t previous = files.Add(name, hash);
             if (previous != AsmKeyChains::kNone)
-                next[places[previous]] = i;
+                next[i] = places[previous];
             places.push_back(i);
             ids.Chained(places, i, previous, &nodes[i]->Id() == &name);
         }

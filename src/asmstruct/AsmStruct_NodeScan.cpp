@@ -254,6 +254,52 @@ bool SuffixListed(const std::string& option, AsmNode* node, const std::string& s
     return listed;
 }
 
+// Whether AsmStruct::CompleteNodeNames would change more of the node than its external flag.
+bool NeedsNameCompletion(const AsmNode* node)
+{
+    const std::string& name = node->ExternalName();
+    return name.empty() || name == kNoName ||
+           (AsmNodePaths::AnyNodeTextEndsLikeCatProduct() &&
+            std::string_view(name).ends_with("CATProduct")) ||
+           !node->HasExternalPath() || !node->HasExternalPathNew() || node->ExternalNameNew().empty();
+}
+
+// Asks the memory some places back for what the marking reads of a node next: its link lists, flags and id.
+void ReadBehind(const std::vector<AsmNode*>& nodes, size_t at)
+{
+    constexpr size_t kBehind = 8;
+    if (at >= kBehind)
+        if (const AsmNode* node = nodes[at - kBehind])
+        {
+            node->PrefetchLinkLists();
+            node->PrefetchKindAndFlags();
+            __builtin_prefetch(&node->Id());
+        }
+}
+
+// Where no node's names need completing, marks every node external, as completing them would, and takes the
+// tops of the list; false as soon as a node's names do (tops is then partly filled). No name setter reads the
+// flag: the nodes marked before then are marked again as their names are completed in list order. The list is
+// read from its end: the passes that follow read it from its start and find the names and paths read last
+// still in the cache.
+bool MarkedWithCompleteNames(const std::vector<AsmNode*>& nodes, bool drawingsAreRoots,
+                             AsmKeptTops::Tops& tops)
+{
+    for (size_t at = nodes.size(); at-- > 0;)
+    {
+        ReadBehind(nodes, at);
+        AsmNode* node = nodes[at];
+        if (!node)
+            continue;
+        if (NeedsNameCompletion(node))
+            return false;
+        node->SetIsExternal(1, 0);
+        AsmKeptTops::Add(tops, node, drawingsAreRoots);
+    }
+    std::reverse(tops.roots.begin(), tops.roots.end());
+    return true;
+}
+
 // ZynOptionList::Bool("RoxLumenTslExport") for every product a walk absorbs, without a look-up by name each time.
 bool TslExport()
 {
@@ -339,13 +385,18 @@ void AsmStruct::ScanForRoxLumenNodes(int handleLU)
     // names stand once completed.
     const bool drawingsAreRoots = AsmKeptTops::DrawingsAreRoots();
     AsmKeptTops::Tops tops;
-    for (size_t at = 0; at < remaining.size(); ++at)
+    // Where the names all stand complete the nodes are only marked.
+    if (!MarkedWithCompleteNames(remaining, drawingsAreRoots, tops))
     {
-        asmprefetch::NodesAhead(remaining, at);
-        if (AsmNode* node = remaining[at])
+        tops = AsmKeptTops::Tops();
+        for (size_t at = 0; at < remaining.size(); ++at)
         {
-            CompleteNodeNames(node, inFileDir);
-            AsmKeptTops::Add(tops, node, drawingsAreRoots);
+            asmprefetch::NodesAhead(remaining, at);
+            if (AsmNode* node = remaining[at])
+            {
+                CompleteNodeNames(node, inFileDir);
+                AsmKeptTops::Add(tops, node, drawingsAreRoots);
+            }
         }
     }
     AsmKeptTops::Keep(*this, tops);
