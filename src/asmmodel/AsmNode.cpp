@@ -35,47 +35,57 @@ AsmNode::AsmNode(const std::string& fileName, const std::string& localName)
     : mSerial(NextSerial()), mId(localName.empty() ? ZynFileTools::GetPathTail(fileName) : localName),
       mFileName(fileName)
 {
+    JoinFileName();
 }
 
-AsmNode::AsmNode(const std::string& fullPath) : mSerial(NextSerial()), mFileName(fullPath)
+AsmNode::AsmNode(const std::string& fullPath) : mSerial(NextSerial())
 {
-    TakeNamesOfFullPath();
+    TakeNamesOfFullPath(fullPath);
 }
 
 AsmNode::AsmNode(std::string fullPath, const ExternalNames& names)
     : mSerial(NextSerial()), mFileName(std::move(fullPath))
 {
     TakeExternalNames(names);
+    JoinFileName();
 }
 
-void AsmNode::TakeNamesOfFullPath()
+void AsmNode::TakeNamesOfFullPath(const std::string& fullPath)
 {
-    AsmNodePaths::Parts parts = AsmNodePaths::Split(mFileName);
+    AsmNodePaths::Parts parts = AsmNodePaths::Split(fullPath);
     mId = std::move(parts.tail);
     SetFollower(EXT_NAME, mId, mExtName, parts.fileName);
     mExtPath = std::move(parts.folder);
-    SetRecordFollower(&RareFields::oldNames, UNIQUE_PATH, mFileName, &OldNameFields::uniquePath,
+    // The file name mostly is the path joined with the name: then it keeps no text of its own.
+    mFileNameIsFullPath = IsFullPath(fullPath);
+    if (mFileNameIsFullPath)
+        std::string().swap(mFileName);
+    else
+        mFileName = fullPath;
+    SetRecordFollower(&RareFields::oldNames, UNIQUE_PATH, fullPath, &OldNameFields::uniquePath,
                       AsmNodePaths::Unique(GetExternalFullPath()));
-    // The new name and path follow the old ones: so does the new unique path, unless they join otherwise.
+    // The new name and path follow the old ones: so does the new unique path, unless they join otherwise. The
+    // file name's text is the full path, kept or not.
+    const std::string& unique = Follows(UNIQUE_PATH) ? fullPath : OldNames().uniquePath;
     if (AsmNodePaths::JoinsLikeFullPath(mExtPath))
-        SetNewFollower(UNIQUE_PATH_NEW, UniqueExternalFullPath(), &NewNameFields::uniquePath,
-                       UniqueExternalFullPath());
+        SetNewFollower(UNIQUE_PATH_NEW, unique, &NewNameFields::uniquePath, unique);
     else
         RecomputeUniquePathNew();
 }
 
 AsmNode::AsmNode(const AsmNode& s, bool copyLinks)
     : mSerial(NextSerial()), mHash(0), mClassId(s.mClassId), mIsArtificialRoot(s.mIsArtificialRoot),
-      mIsComp(s.mIsComp), mIsOrigRoot(s.mIsOrigRoot), mExtFileSize(s.mExtFileSize),
-      mExtFileSizeNew(s.mExtFileSizeNew), mRare(CopyOf(s.mRare)), mpNXPart(s.mpNXPart), mTslFile(s.mTslFile),
-      mTslVersion(s.mTslVersion), mIsExternal(s.mIsExternal), mFollowers(s.mFollowers), mOwnsTslEntities(0),
-      mVisited(s.mVisited), mRootVisible(s.mRootVisible), mId(s.mId), mProductId(s.mProductId),
-      mFileName(s.mFileName), mExtPath(s.mExtPath), mExtName(s.mExtName),
-      mLabels(s.mLabels ? std::make_unique<LabelFields>(*s.mLabels) : nullptr), mCreateFile(s.mCreateFile),
-      mNodeClassification(s.mNodeClassification), mMetaDataEncoding(s.mMetaDataEncoding),
-      mFileNameEncoding(s.mFileNameEncoding), mSubProcessStatus(s.mSubProcessStatus),
-      mIsNewFile(s.mIsNewFile), mHasOutputFileName(s.mHasOutputFileName), mEmitted(s.mEmitted),
-      mProcessed(s.mProcessed), mPostfixApplied(s.mPostfixApplied)
+      mFileNameIsFullPath(s.mFileNameIsFullPath), mIsComp(s.mIsComp), mIsOrigRoot(s.mIsOrigRoot),
+      mExtFileSize(s.mExtFileSize), mExtFileSizeNew(s.mExtFileSizeNew), mRare(CopyOf(s.mRare)),
+      mpNXPart(s.mpNXPart), mTslFile(s.mTslFile), mTslVersion(s.mTslVersion), mIsExternal(s.mIsExternal),
+      mFollowers(s.mFollowers), mOwnsTslEntities(0), mVisited(s.mVisited), mRootVisible(s.mRootVisible),
+      mId(s.mId), mProductId(s.mProductId), mFileName(s.mFileName), mExtPath(s.mExtPath),
+      mExtName(s.mExtName), mLabels(s.mLabels ? std::make_unique<LabelFields>(*s.mLabels) : nullptr),
+      mCreateFile(s.mCreateFile), mNodeClassification(s.mNodeClassification),
+      mMetaDataEncoding(s.mMetaDataEncoding), mFileNameEncoding(s.mFileNameEncoding),
+      mSubProcessStatus(s.mSubProcessStatus), mIsNewFile(s.mIsNewFile),
+      mHasOutputFileName(s.mHasOutputFileName), mEmitted(s.mEmitted), mProcessed(s.mProcessed),
+      mPostfixApplied(s.mPostfixApplied)
 {
     std::copy(std::begin(s.mWasSet), std::end(s.mWasSet), mWasSet);
     if (copyLinks)
@@ -280,14 +290,20 @@ void AsmNode::DetachFollower(Follower field, const std::string& leader, std::str
 
 void AsmNode::SetFilename(const std::string& name)
 {
-    if (name == mFileName)
+    if (mFileNameIsFullPath ? IsFullPath(name) : name == mFileName)
         return;
-    DetachRecordFollower(&RareFields::oldNames, UNIQUE_PATH, mFileName, &OldNameFields::uniquePath);
+    {
+        std::string room;
+        DetachRecordFollower(&RareFields::oldNames, UNIQUE_PATH, FileNameText(room),
+                             &OldNameFields::uniquePath);
+    }
     mFileName = name;
+    mFileNameIsFullPath = false;
     // Equal again: the unique path lets its copy go.
     if (OldNames().uniquePath == mFileName)
         SetRecordFollower(&RareFields::oldNames, UNIQUE_PATH, mFileName, &OldNameFields::uniquePath,
                           mFileName);
+    JoinFileName();
 }
 
 void AsmNode::SetFollower(Follower field, const std::string& leader, std::string& own,

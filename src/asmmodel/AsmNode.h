@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class AsmLink;
@@ -122,16 +123,29 @@ public:
     int GetProdDefGeometryCount() const;
     std::string GetExternalFullPath() const;
     std::string GetUniqueExternalFullPath() const { return UniqueExternalFullPath(); }
-    const std::string& UniqueExternalFullPath() const
+    // By value: a unique path that follows a file name made of the path and the name is kept nowhere as one
+    // text (see mFileNameIsFullPath).
+    std::string UniqueExternalFullPath() const
     {
-        return Follows(UNIQUE_PATH) ? mFileName : OldNames().uniquePath;
+        if (!Follows(UNIQUE_PATH))
+            return OldNames().uniquePath;
+        return GetFilename();
     }
     std::string GetExternalFullPathNew() const;
     std::string GetUniqueExternalFullPathNew() const { return UniqueExternalFullPathNew(); }
-    const std::string& UniqueExternalFullPathNew() const
+    std::string UniqueExternalFullPathNew() const
     {
         return Follows(UNIQUE_PATH_NEW) ? UniqueExternalFullPath() : NewNames().uniquePath;
     }
+    // The unique paths as views of a kept text, or of the room filled with them where none keeps them: a
+    // look-up that asks for many nodes takes no copy of each.
+    std::string_view UniqueExternalFullPathIn(std::string& room) const { return UniquePathText(room); }
+    std::string_view UniqueExternalFullPathNewIn(std::string& room) const
+    {
+        return Follows(UNIQUE_PATH_NEW) ? UniquePathText(room) : NewNames().uniquePath;
+    }
+    // Whether the new unique path is another text than the unique path; compared in place.
+    bool RenamesUniquePath() const;
 
     virtual int IsCatiaV5() const { return 0; }
     virtual int IsCatiaV4() const { return 0; }
@@ -247,7 +261,7 @@ public:
     void CopyGeneralAttributes(const AsmNode* other);
 
     // --- names and paths
-    std::string GetFilename() const { return mFileName; }
+    std::string GetFilename() const { return mFileNameIsFullPath ? GetExternalFullPath() : mFileName; }
     void SetFilename(const std::string& name);
     std::string GetLocalname() const { return LocalName(); }
     const std::string& LocalName() const
@@ -598,7 +612,28 @@ private:
     void RecomputeUniquePath();
     void RecomputeUniquePathNew();
     // The names and paths the constructor takes from the full path alone.
-    void TakeNamesOfFullPath();
+    void TakeNamesOfFullPath(const std::string& fullPath);
+    // The file name's text kept, or the room filled with the path and the name it is made of.
+    const std::string& FileNameText(std::string& room) const
+    {
+        if (!mFileNameIsFullPath)
+            return mFileName;
+        room = GetExternalFullPath();
+        return room;
+    }
+    // The unique path's text kept, or the room filled with it.
+    const std::string& UniquePathText(std::string& room) const
+    {
+        if (!Follows(UNIQUE_PATH))
+            return OldNames().uniquePath;
+        return FileNameText(room);
+    }
+    // A file name that is the path joined with the name lets its own text go; before the path or the name
+    // changes, such a file name takes its text again.
+    void JoinFileName();
+    void DetachFileName();
+    // Whether the text is the full path GetExternalFullPath makes of the path and the name.
+    bool IsFullPath(const std::string& text) const;
     // Those of the constructor given its external names.
     void TakeExternalNames(const ExternalNames& names);
     // The setters' texts without the unique paths made from them.
@@ -662,6 +697,9 @@ protected:
 
 private:
     int8_t mIsArtificialRoot = 0;
+    // The file name is the full path of the path and the name (GetExternalFullPath), as it mostly is, and
+    // keeps no text of its own: a copy or a delete of the node takes no heap block for it.
+    bool mFileNameIsFullPath = false;
     // Stored as given: the internal structure file reads these back as any number.
     int mIsComp = 0;
     int mIsOrigRoot = 0;

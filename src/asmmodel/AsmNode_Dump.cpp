@@ -81,7 +81,7 @@ void AsmNode::DumpInfo()
         DumpLine("shp_rep      = " +
                  (step ? step->GetInstanceName(GetStepHandle(STEP_SHAPE_REP)) : std::string()));
     if (Plus("NFnam", longForm))
-        DumpLine("filename     = " + mFileName);
+        DumpLine("filename     = " + GetFilename());
     if (Plus("NLnam", longForm))
         DumpLine("localname    = " + LocalName());
     if (Plus("NId", longForm))

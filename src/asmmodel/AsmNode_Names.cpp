@@ -57,7 +57,8 @@ void AsmNode::TakeExternalNames(const ExternalNames& names)
     // A traced run reports the name's change from the name the full path gives.
     if (TracesNameChanges())
     {
-        TakeNamesOfFullPath();
+        // A copy: the file name's own text may go while the names are taken from it.
+        TakeNamesOfFullPath(std::string(mFileName));
         SetExternalNames(names.name, names.path, names.nameNew, names.pathNew);
         if (names.id)
             SetId(*names.id);
@@ -91,8 +92,11 @@ void AsmNode::TakeExternalNames(const ExternalNames& names)
     RecomputeUniquePath();
     mFollowers |= EXT_NAME_NEW | EXT_PATH_NEW;
     if (AsmNodePaths::JoinsLikeFullPath(mExtPath))
-        SetNewFollower(UNIQUE_PATH_NEW, UniqueExternalFullPath(), &NewNameFields::uniquePath,
-                       UniqueExternalFullPath());
+    {
+        std::string room;
+        const std::string& unique = UniquePathText(room);
+        SetNewFollower(UNIQUE_PATH_NEW, unique, &NewNameFields::uniquePath, unique);
+    }
     else
         RecomputeUniquePathNew();
     KeysChanged();
@@ -109,6 +113,8 @@ void AsmNode::SetExternalNameAsGiven(const std::string& name)
 
 void AsmNode::SetExternalNameText(const std::string& name)
 {
+    if (name != ExternalName())
+        DetachFileName();
     if (Follows(LOCAL_NAME_EXT) && name != ExternalName())
         DetachRecordFollower(&RareFields::oldNames, LOCAL_NAME_EXT, ExternalName(),
                              &OldNameFields::localName);
@@ -146,21 +152,57 @@ bool IsFullPathOf(const std::string& text, const std::string& folder, const std:
 
 void AsmNode::RecomputeUniquePath()
 {
+    std::string room;
+    const std::string& fileName = FileNameText(room);
     // Mostly the full path is the file name, in its unique form: the unique path follows it, made of nothing.
-    if (IsFullPathOf(mFileName, mExtPath, ExternalName()) && AsmNodePaths::IsUnique(mFileName))
+    if (IsFullPath(fileName) && AsmNodePaths::IsUnique(fileName))
     {
-        DetachNewFollower(UNIQUE_PATH_NEW, UniqueExternalFullPath(), &NewNameFields::uniquePath);
-        SetRecordFollower(&RareFields::oldNames, UNIQUE_PATH, mFileName, &OldNameFields::uniquePath, mFileName);
+        std::string uniqueRoom;
+        DetachNewFollower(UNIQUE_PATH_NEW, UniquePathText(uniqueRoom), &NewNameFields::uniquePath);
+        SetRecordFollower(&RareFields::oldNames, UNIQUE_PATH, fileName, &OldNameFields::uniquePath, fileName);
         return;
     }
     std::string unique = AsmNodePaths::Unique(GetExternalFullPath());
-    DetachNewFollower(UNIQUE_PATH_NEW, UniqueExternalFullPath(), &NewNameFields::uniquePath);
-    SetRecordFollower(&RareFields::oldNames, UNIQUE_PATH, mFileName, &OldNameFields::uniquePath, unique);
+    std::string uniqueRoom;
+    DetachNewFollower(UNIQUE_PATH_NEW, UniquePathText(uniqueRoom), &NewNameFields::uniquePath);
+    SetRecordFollower(&RareFields::oldNames, UNIQUE_PATH, fileName, &OldNameFields::uniquePath, unique);
+}
+
+bool AsmNode::IsFullPath(const std::string& text) const
+{
+    return IsFullPathOf(text, mExtPath, ExternalName());
+}
+
+void AsmNode::JoinFileName()
+{
+    if (mFileNameIsFullPath || !IsFullPath(mFileName))
+        return;
+    mFileNameIsFullPath = true;
+    std::string().swap(mFileName);
+}
+
+void AsmNode::DetachFileName()
+{
+    if (!mFileNameIsFullPath)
+        return;
+    mFileName = GetExternalFullPath();
+    mFileNameIsFullPath = false;
+}
+
+bool AsmNode::RenamesUniquePath() const
+{
+    if (Follows(UNIQUE_PATH_NEW))
+        return false;
+    const std::string& next = NewNames().uniquePath;
+    if (!Follows(UNIQUE_PATH))
+        return next != OldNames().uniquePath;
+    return mFileNameIsFullPath ? !IsFullPath(next) : next != mFileName;
 }
 
 void AsmNode::RecomputeUniquePathNew()
 {
-    SetNewFollower(UNIQUE_PATH_NEW, UniqueExternalFullPath(), &NewNameFields::uniquePath,
+    std::string room;
+    SetNewFollower(UNIQUE_PATH_NEW, UniquePathText(room), &NewNameFields::uniquePath,
                    AsmNodePaths::UniqueJoined(ExternalPathNew(), ExternalNameNew()));
 }
 
@@ -188,6 +230,8 @@ void AsmNode::StoreExternalName(const std::string& name)
 
 void AsmNode::StoreExternalPath(std::string path)
 {
+    if (path != mExtPath)
+        DetachFileName();
     DetachNewFollower(EXT_PATH_NEW, mExtPath, &NewNameFields::extPath);
     mExtPath = std::move(path);
 }
@@ -284,8 +328,11 @@ void AsmNode::SetExternalNames(const std::string& name, std::string path, const 
     StoreExternalPathNew(pathNew);
     // New texts equal to the old ones have the unique path just made, where they join alike.
     if (Follows(EXT_NAME_NEW) && Follows(EXT_PATH_NEW) && AsmNodePaths::JoinsLikeFullPath(mExtPath))
-        SetNewFollower(UNIQUE_PATH_NEW, UniqueExternalFullPath(), &NewNameFields::uniquePath,
-                       UniqueExternalFullPath());
+    {
+        std::string room;
+        const std::string& unique = UniquePathText(room);
+        SetNewFollower(UNIQUE_PATH_NEW, unique, &NewNameFields::uniquePath, unique);
+    }
     else
         RecomputeUniquePathNew();
     KeysChanged();
@@ -353,7 +400,8 @@ void AsmNode::AdjustFileNames(int removeSuffix)
     if (!IsNoName(ExternalName()))
     {
         // The folder, then the name joined to it in place.
-        std::string path = AsmNodePaths::Folder(mFileName);
+        std::string room;
+        std::string path = AsmNodePaths::Folder(FileNameText(room));
         if (path.empty())
             path = mExtPath;
         if (path.empty())
@@ -361,6 +409,9 @@ void AsmNode::AdjustFileNames(int removeSuffix)
         const std::string& name = ExternalName();
         path.append(name, 0, removeSuffix ? EndWithoutSuffix(name) : name.size());
         SetFilename(path);
+        // The file name is the path now, whether it keeps a text of its own or not.
+        SetLocalname(ZynFileTools::GetFileNamePart(path));
+        return;
     }
-    SetLocalname(ZynFileTools::GetFileNamePart(mFileName));
+    SetLocalname(ZynFileTools::GetFileNamePart(GetFilename()));
 }

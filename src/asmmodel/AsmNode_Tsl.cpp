@@ -130,7 +130,7 @@ void AsmNode::Rename(const std::string& productId, const std::string& extName, c
             if (ZynStringTools::ListContains(keep, name))
                 file->SetAttrVal(name, extNameNew, TSL_ENCODING_UTF8);
     }
-    SetFilename(ZynStringTools::ReplaceSubString(mFileName, oldName, extName));
+    SetFilename(ZynStringTools::ReplaceSubString(GetFilename(), oldName, extName));
     SetLocalname(ZynStringTools::ReplaceSubString(LocalName(), oldName, extName));
 }
 

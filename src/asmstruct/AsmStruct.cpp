@@ -630,7 +630,7 @@ std::string AsmStruct::KeyOf(const AsmNode* node, int kind)
     }
 }
 
-uint32_t AsmStruct::HashOf(const std::string& key)
+uint32_t AsmStruct::HashOf(std::string_view key)
 {
     // Eight bytes at a time, each word mixed in by a multiplication whose high half is folded back; a key of
     // eight bytes or more ends with its last eight bytes, a shorter one is read byte by byte.
@@ -663,6 +663,17 @@ uint32_t AsmStruct::HashOf(const std::string& key)
     return static_cast<uint32_t>(hash);
 }
 
+namespace
+{
+// The text a unique path is made into when no node keeps it as one: taken again by every question, so that
+// a look-up or an index over many nodes makes no copy per node.
+std::string& UniquePathRoom()
+{
+    thread_local std::string room;
+    return room;
+}
+} // namespace
+
 uint32_t AsmStruct::KeyHashOf(const AsmNode* node, int kind)
 {
     switch (kind)
@@ -674,9 +685,9 @@ uint32_t AsmStruct::KeyHashOf(const AsmNode* node, int kind)
     case BY_EXT_NAME_NEW:
         return HashOf(node->ExternalNameNew());
     case BY_UNIQUE_PATH:
-        return HashOf(node->UniqueExternalFullPath());
+        return HashOf(node->UniqueExternalFullPathIn(UniquePathRoom()));
     case BY_UNIQUE_PATH_NEW:
-        return HashOf(node->UniqueExternalFullPathNew());
+        return HashOf(node->UniqueExternalFullPathNewIn(UniquePathRoom()));
     case BY_PRODUCT_ID:
         return HashOf(node->ProductIdentifier());
     default:
@@ -697,9 +708,9 @@ bool AsmStruct::HasKey(const AsmNode* node, int kind, const std::string& key)
     case BY_EXT_NAME_NEW:
         return node->ExternalNameNew() == key;
     case BY_UNIQUE_PATH:
-        return node->UniqueExternalFullPath() == key;
+        return node->UniqueExternalFullPathIn(UniquePathRoom()) == key;
     case BY_UNIQUE_PATH_NEW:
-        return node->UniqueExternalFullPathNew() == key;
+        return node->UniqueExternalFullPathNewIn(UniquePathRoom()) == key;
     case BY_PRODUCT_ID:
         return node->ProductIdentifier() == key;
     default:

@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -317,7 +318,7 @@ private:
     // Adds the node to every index kind built so far.
     void IndexNodeInBuilt(AsmNode* node, bool fresh) const;
     static std::string KeyOf(const AsmNode* node, int kind);
-    static uint32_t HashOf(const std::string& key);
+    static uint32_t HashOf(std::string_view key);
     // The hash of the node's key, without a copy where the key is stored as is.
     static uint32_t KeyHashOf(const AsmNode* node, int kind);
     static uint32_t HashOf(const AsmNode* node);

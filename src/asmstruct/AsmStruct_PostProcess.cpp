@@ -71,13 +71,9 @@ void PostfixMissingProducts(AsmStruct& structure, const std::string& postfix)
 // A name that shows the file will be renamed: a UUID prefix, or a new path other than the current one.
 bool ShowsRename(const AsmNode* node)
 {
-    const std::string& current = node->UniqueExternalFullPath();
-    const std::string& next = node->UniqueExternalFullPathNew();
-    // The prefixes in exact letter case, compared in place. A new path that follows the current one is the
-    // same text: its letters need not be read.
+    // The prefixes in exact letter case, compared in place.
     const std::string_view name = node->ExternalName();
-    return name.starts_with("GOOD_UUID_") || name.starts_with("BAD_UUID_") ||
-           (&next != &current && next != current);
+    return name.starts_with("GOOD_UUID_") || name.starts_with("BAD_UUID_") || node->RenamesUniquePath();
 }
 
 // A node whose names go into the send-to mapping: no component, a file of LU kind 0, 4 or 5 (kind 5 only

@@ -1520,3 +1520,100 @@ TEST_F(AsmNodeTest, GeneralAttributesAreThoseOfAPlainMap)
     }
     EXPECT_GT(dumpedAttributes, 30u);
 }
+
+// A file name that is the path joined with the name keeps no text of its own. Through random edits of the
+// names, paths, id and file name (set or adjusted), and through copies, the file name reads as set last (a
+// plain model), the unique paths read alike by value, as views and on a copy, a rename shows exactly where
+// the texts differ, and the structure's index finds the node under its unique paths.
+TEST_F(AsmNodeTest, FileNameReadsAsSetLastWhileNamesAndPathsChange)
+{
+    const std::vector<std::string> names = {
+        "a.prt", "part_000123_component_name.prt", "b", "x_long_name_of_a_model_file.prt", "/NULL", "A.PRT"};
+    const std::vector<std::string> paths = {
+        "/data/assy/", "/data/assy", "/", "", "/e//", "rel/dir/", "/a/folder/deep/enough/to/be/long/"};
+    std::mt19937 random(3141);
+    const auto pick = [&random](const std::vector<std::string>& texts)
+    { return texts[random() % texts.size()]; };
+    int joinedFileNames = 0;
+    for (int round = 0; round < 40; ++round)
+    {
+        const std::string start = pick(paths) + pick(names);
+        auto node = std::make_unique<AsmLeafNXPart>(start);
+        std::string fileName = start;
+        std::string steps = start + ": ";
+        for (int step = 0; step < 30; ++step)
+        {
+            const std::string name = pick(names);
+            const std::string path = pick(paths);
+            switch (random() % 10)
+            {
+            case 0:
+                node->SetId(name);
+                break;
+            case 1:
+                node->SetLocalname(name);
+                break;
+            case 2:
+                node->SetExternalName(name, 0);
+                break;
+            case 3:
+                node->SetExternalPath(path, 0);
+                break;
+            case 4:
+                node->SetExternalNameNew(name, 0);
+                break;
+            case 5:
+                node->SetExternalPathNew(path, 0);
+                break;
+            case 6:
+                node->SetExternalNames(name, path, random() % 2 ? name : pick(names), path);
+                break;
+            case 7:
+                // Mostly the full path the node's names make, else any path.
+                fileName = random() % 3 ? node->GetExternalFullPath() : path + name;
+                node->SetFilename(fileName);
+                break;
+            case 8:
+                // The folder of the file name joined with the name: the local name is the new file name's
+                // part.
+                node->AdjustFileNames(static_cast<int>(random() % 2));
+                fileName = node->GetFilename();
+                EXPECT_EQ(node->GetLocalname(), ZynFileTools::GetFileNamePart(fileName)) << steps;
+                break;
+            default:
+                node.reset(static_cast<AsmLeafNXPart*>(node->Create(false)));
+            }
+            steps += std::to_string(step) + " ";
+            std::string room;
+            std::string roomNew;
+            const std::string unique = node->GetUniqueExternalFullPath();
+            const std::string uniqueNew = node->GetUniqueExternalFullPathNew();
+            ASSERT_EQ(node->GetFilename(), fileName) << steps;
+            EXPECT_EQ(node->UniqueExternalFullPath(), unique) << steps;
+            EXPECT_EQ(node->UniqueExternalFullPathIn(room), unique) << steps;
+            EXPECT_EQ(node->UniqueExternalFullPathNew(), uniqueNew) << steps;
+            EXPECT_EQ(node->UniqueExternalFullPathNewIn(roomNew), uniqueNew) << steps;
+            EXPECT_EQ(node->RenamesUniquePath(), uniqueNew != unique) << steps;
+            joinedFileNames += fileName == node->GetExternalFullPath() ? 1 : 0;
+            const std::unique_ptr<AsmNode> copy(node->Create(false));
+            EXPECT_EQ(copy->GetFilename(), fileName) << steps;
+            EXPECT_EQ(copy->GetUniqueExternalFullPath(), unique) << steps;
+            EXPECT_EQ(copy->GetUniqueExternalFullPathNew(), uniqueNew) << steps;
+            EXPECT_EQ(copy->GetExternalFullPath(), node->GetExternalFullPath()) << steps;
+            copy->SetExternalPath("/elsewhere/", 0);
+            copy->SetExternalName("other.prt", 0);
+            EXPECT_EQ(copy->GetFilename(), fileName) << steps;
+        }
+        // The index built before the last edits follows them.
+        AsmStruct structure;
+        structure.SetNotOwning(true);
+        structure.AddNode(node.get());
+        EXPECT_EQ(structure.GetFileNodeByPath(node->GetUniqueExternalFullPath(), 0), node.get()) << steps;
+        EXPECT_EQ(structure.GetFileNodeByPath(node->GetUniqueExternalFullPathNew(), 1), node.get()) << steps;
+        node->SetExternalPath("/moved/", 0);
+        node->SetFilename(node->GetExternalFullPath());
+        EXPECT_EQ(structure.GetFileNodeByPath(node->GetUniqueExternalFullPath(), 0), node.get()) << steps;
+        EXPECT_EQ(node->GetFilename(), node->GetExternalFullPath()) << steps;
+    }
+    EXPECT_GT(joinedFileNames, 150);
+}
