@@ -15,11 +15,13 @@ namespace
 {
 const char* const kUnknownId = "<unknown tsl entity ID>";
 
-// Every canonical entity of a read is kept here: its numbered prefixed id takes no text of its own.
+// Every canonical entity of a read is kept here: its numbered prefixed id takes no text of its own. Never
+// destroyed: entities that other statics hold (the main structure's nodes own theirs) withdraw from it when
+// the process ends, after the statics made before them are gone.
 ZynTSLIdMap<ZynTSLEntity*>& PrefixedIds()
 {
-    static ZynTSLIdMap<ZynTSLEntity*> cache("ID");
-    return cache;
+    static ZynTSLIdMap<ZynTSLEntity*>* const cache = new ZynTSLIdMap<ZynTSLEntity*>("ID");
+    return *cache;
 }
 
 // Every new entity passes through the unknown id before it gets its own: the one entity under that id is
