@@ -1,6 +1,6 @@
 #include "AsmFolderListings.h"
-#include "AsmListPrefetch.h"
 #include "AsmLink.h"
+#include "AsmListPrefetch.h"
 #include "AsmNode.h"
 #include "AsmNodePaths.h"
 #include "AsmStruct.h"
@@ -13,7 +13,6 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
-#include "ZynTSLEntity.h"
 #include <algorithm>
 #include <string_view>
 #include <unordered_map>
