@@ -1,8 +1,9 @@
 // The assembly structure at 1k, 10k and 100k nodes (the generator the tests use): build, walk every
 // occurrence, look every node up by id and by external name, cycle check, link count, copy, removal of one
 // node in ten, and the internal structure file written and read. Anchors in the same run: a plain vector of
-// the same records built and walked, its walk alone, and a bare expat parse of the written file. A last
-// benchmark reports the memory per node from the growth of the resident set between 1k and 100k nodes.
+// the same records built and walked, its walk alone, its copy, the records looked up by id and by external
+// name in two standard hash maps, and a bare expat parse of the written file. A last benchmark reports the
+// memory per node from the growth of the resident set between 1k and 100k nodes.
 #include "../tests/asmstruct/AsmStructGenerator.h"
 #include "AsmStructFile.h"
 #include "AsmStructUtils.h"
@@ -17,7 +18,9 @@
 #include <malloc.h>
 #include <memory>
 #include <sstream>
+#include <string_view>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace
 {
@@ -67,30 +70,67 @@ int64_t WalkRecords(const std::vector<PlainRecord>& records)
     return visits;
 }
 
+std::vector<PlainRecord> PlainRecords(int count)
+{
+    std::vector<PlainRecord> records;
+    records.reserve(count);
+    for (int i = 0; i < count; ++i)
+    {
+        const std::string name = asmgen::Name("part", i, ".prt");
+        records.push_back({name,
+                           name.substr(11),
+                           name.substr(11),
+                           "/data/assy/",
+                           "PN-" + std::to_string(i),
+                           name.substr(11),
+                           {1, 0, 0, 0, 1, 0, 0, 0, 1, i * 0.1234567, 0, 25.5},
+                           {}});
+        if (i > 0)
+            records[(i - 1) / 10].children.push_back(i);
+    }
+    return records;
+}
+
 void BM_Anchor_VectorBuildAndWalk(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
     Quiet();
     for (auto _ : state)
     {
-        std::vector<PlainRecord> records;
-        records.reserve(count);
-        for (int i = 0; i < count; ++i)
-        {
-            const std::string name = asmgen::Name("part", i, ".prt");
-            records.push_back({name,
-                               name.substr(11),
-                               name.substr(11),
-                               "/data/assy/",
-                               "PN-" + std::to_string(i),
-                               name.substr(11),
-                               {1, 0, 0, 0, 1, 0, 0, 0, 1, i * 0.1234567, 0, 25.5},
-                               {}});
-            if (i > 0)
-                records[(i - 1) / 10].children.push_back(i);
-        }
+        const std::vector<PlainRecord> records = PlainRecords(count);
         benchmark::DoNotOptimize(WalkRecords(records));
     }
+}
+
+// Beside the structure's copy: the records copied whole and dropped again.
+void BM_Anchor_VectorCopy(benchmark::State& state)
+{
+    const std::vector<PlainRecord> records = PlainRecords(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+    {
+        std::vector<PlainRecord> copy = records;
+        benchmark::DoNotOptimize(copy.data());
+    }
+}
+
+// Beside the structure's look-ups: every record found by its id and by its external name in two standard
+// hash maps, in list order.
+void BM_Anchor_MapLookUp(benchmark::State& state)
+{
+    const std::vector<PlainRecord> records = PlainRecords(static_cast<int>(state.range(0)));
+    std::unordered_map<std::string_view, const PlainRecord*> byId;
+    std::unordered_map<std::string_view, const PlainRecord*> byExtName;
+    for (const PlainRecord& record : records)
+    {
+        byId.emplace(record.id, &record);
+        byExtName.emplace(record.extName, &record);
+    }
+    for (auto _ : state)
+        for (const PlainRecord& record : records)
+        {
+            benchmark::DoNotOptimize(byId.find(record.id)->second);
+            benchmark::DoNotOptimize(byExtName.find(record.extName)->second);
+        }
 }
 
 // The walk alone, for the phases that only walk a built structure (cycle check, link count).
@@ -255,6 +295,8 @@ void ThreeSizes(benchmark::internal::Benchmark* benchmark)
 BENCHMARK(BM_MemoryPerNode)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Anchor_VectorBuildAndWalk)->Apply(ThreeSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Anchor_VectorWalk)->Apply(ThreeSizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Anchor_VectorCopy)->Apply(ThreeSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Anchor_MapLookUp)->Apply(ThreeSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildAndWalk)->Apply(ThreeSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LookUpEveryNode)->Apply(ThreeSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddAndLookUpInTurn)->Apply(ThreeSizes)->Unit(benchmark::kMillisecond);
