@@ -1260,20 +1260,27 @@ TEST_F(AsmNodeTest, DumpSwitchesRemoveAndAddItems)
 TEST_F(AsmNodeTest, ThePoolCountsWhatItHandsOutWhileItLives)
 {
     const size_t start = AsmPool::BytesHandedOut();
+    bool poolOn = false;
     {
         AsmNodeNXProd father("/d/father.prt");
         AsmLeafNXPart child("/d/child.prt");
         auto* product = new AsmNodeNXProd("/d/product.prt");
         auto* link = new AsmLink(&father, &child, 1);
         const size_t during = AsmPool::BytesHandedOut();
-        if (AsmPool::BytesInChunks() == 0)
-            GTEST_SKIP() << "the pool is off in this build";
-        EXPECT_GE(during - start, sizeof(AsmNodeNXProd) + sizeof(AsmLink));
-        EXPECT_LE(during, AsmPool::BytesInChunks());
+        // Without the pool the test still frees what it made, so that a leak check stays quiet.
+        poolOn = AsmPool::BytesInChunks() != 0;
+        if (poolOn)
+        {
+            EXPECT_GE(during - start, sizeof(AsmNodeNXProd) + sizeof(AsmLink));
+            EXPECT_LE(during, AsmPool::BytesInChunks());
+        }
         delete product;
-        EXPECT_EQ(AsmPool::BytesHandedOut(), during - sizeof(AsmNodeNXProd));
+        if (poolOn)
+            EXPECT_EQ(AsmPool::BytesHandedOut(), during - sizeof(AsmNodeNXProd));
         father.RemoveChildLink(link, 0);
     }
+    if (!poolOn)
+        GTEST_SKIP() << "the pool is off in this build";
     EXPECT_EQ(AsmPool::BytesHandedOut(), start);
 }
 
