@@ -301,11 +301,20 @@ uint32_t AsmStruct::HashOf(const AsmNode* node)
     return static_cast<uint32_t>(mixed >> 32);
 }
 
+void AsmStruct::MakePositions() const
+{
+    mPositionsPending = false;
+    mPositions.Reserve(mNodes.size());
+    for (size_t place = 0; place < mNodes.size(); ++place)
+        mPositions.Add(HashOf(mNodes[place]), {mNodes[place], static_cast<uint32_t>(place), 0, 0});
+}
+
 AsmStruct::PositionAt AsmStruct::FindPosition(const AsmNode* node) const
 {
-    if (Index::Slot* slot = mPositions.Find(HashOf(node)))
-        for (size_t i = 0; i < mPositions.Size(*slot); ++i)
-            if (mPositions.At(*slot, i).node == node)
+    Index& positions = Positions();
+    if (Index::Slot* slot = positions.Find(HashOf(node)))
+        for (size_t i = 0; i < positions.Size(*slot); ++i)
+            if (positions.At(*slot, i).node == node)
                 return {slot, i};
     return {};
 }
@@ -337,6 +346,8 @@ void AsmStruct::Compact() const
     if (mHoles == 0)
         return;
     mHoles = 0;
+    // Made before the list moves: the pending entries name the places as they are now.
+    Index& positions = Positions();
     std::vector<uint32_t> newPlaces(mNodes.size(), NO_PLACE);
     size_t placed = 0;
     size_t kept = 0;
@@ -355,7 +366,7 @@ void AsmStruct::Compact() const
         IndexEntry* entry = PositionEntry(node);
         if (!entry)
         {
-            mPositions.Add(HashOf(node), {node, static_cast<uint32_t>(place), 0, 0});
+            positions.Add(HashOf(node), {node, static_cast<uint32_t>(place), 0, 0});
             ++placed;
         }
         else if (entry->place >= place)
@@ -366,12 +377,12 @@ void AsmStruct::Compact() const
     }
     mNodes.resize(kept);
     // A node that left the list without leaving the table: start afresh.
-    if (placed != mPositions.Count())
+    if (placed != positions.Count())
     {
-        mPositions.Clear();
+        positions.Clear();
         for (size_t i = 0; i < mNodes.size(); ++i)
             if (mNodes[i] && !PositionEntry(mNodes[i]))
-                mPositions.Add(HashOf(mNodes[i]), {mNodes[i], static_cast<uint32_t>(i), 0, 0});
+                positions.Add(HashOf(mNodes[i]), {mNodes[i], static_cast<uint32_t>(i), 0, 0});
     }
     MovePlaces(newPlaces);
 }
@@ -424,6 +435,7 @@ void AsmStruct::Clear()
             delete node;
     mDepartures += mNodes.size();
     mNodes.clear();
+    mPositionsPending = false;
     mPositions.Clear();
     mHoles = 0;
     mAnyBuilt = false;
@@ -436,12 +448,13 @@ void AsmStruct::Clear()
 
 void AsmStruct::AddNode(AsmNode* node)
 {
+    Index& positions = Positions();
     mNodes.push_back(node);
     if (node)
     {
         // A node new to the list has no entry but stale ones from an earlier stay, which look-ups pass over.
         const bool fresh =
-            mPositions.AddIfAbsent(HashOf(node), {node, static_cast<uint32_t>(mNodes.size() - 1), 0, 0});
+            positions.AddIfAbsent(HashOf(node), {node, static_cast<uint32_t>(mNodes.size() - 1), 0, 0});
         IndexNodeInBuilt(node, fresh);
     }
 }

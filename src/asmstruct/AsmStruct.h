@@ -344,6 +344,14 @@ private:
         size_t i = 0;
     };
     PositionAt FindPosition(const AsmNode* node) const;
+    // The position index, made at its first use when the list was filled without it.
+    Index& Positions() const
+    {
+        if (mPositionsPending)
+            MakePositions();
+        return mPositions;
+    }
+    void MakePositions() const;
     // After the list closed up, the places kept in the key indexes move with their nodes.
     void MovePlaces(const std::vector<uint32_t>& newPlaces) const;
     // One walk of the cycle check: its mark, how deep it may go (past that it gives up and says so), and the
@@ -390,6 +398,9 @@ private:
     // Position of each listed node, by the hash of the node's address; removed entries leave holes in the
     // list that the next indexed access closes.
     mutable Index mPositions;
+    // A copy lists its fresh nodes, each once and none null, and leaves the position index to its first use:
+    // a copy that is walked and dropped never makes it.
+    mutable bool mPositionsPending = false;
     mutable size_t mHoles = 0;
     uint64_t mDepartures = 0;
     mutable bool mBuilt[INDEX_COUNT] = {};

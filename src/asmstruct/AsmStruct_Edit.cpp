@@ -143,9 +143,8 @@ AsmStruct* AsmStruct::CopyStruct(AsmStruct* source)
     const uint64_t walk = AsmNode::NewWalk();
     // The copies in the copy's list, at the places the source nodes' walk values name.
     const std::vector<AsmNode*>& copies = copy->mNodes;
-    // The count is known: the copy's list and its position index take their room at once instead of growing.
+    // The count is known: the copy's list takes its room at once instead of growing.
     copy->mNodes.reserve(source->GetNodes().size());
-    copy->mPositions.Reserve(source->GetNodes().size());
     // The nodes without fathers, in list order, found while each node is at hand for its copy.
     std::vector<AsmNode*> roots;
     for (AsmNode* node : source->GetNodes())
@@ -156,13 +155,14 @@ AsmStruct* AsmStruct::CopyStruct(AsmStruct* source)
         if (!nodeCopy)
             throw ZynError("AsmStruct::CopyStruct - internal error");
         // A copy is new to the new structure, which has no look-up index built yet: it takes its place
-        // without the search for an earlier entry of its own that AddNode makes.
+        // without the search for an earlier entry of its own that AddNode makes, and its position entry is
+        // made at the first use of the position index.
         copy->mNodes.push_back(nodeCopy);
-        copy->mPositions.Add(HashOf(nodeCopy), {nodeCopy, static_cast<uint32_t>(copy->mNodes.size() - 1), 0, 0});
         node->SetWalk(walk, static_cast<int64_t>(copies.size() - 1));
         if (node->GetNumFatherLinks() == 0)
             roots.push_back(node);
     }
+    copy->mPositionsPending = true;
     std::vector<char> linksCopied(copies.size(), 0);
     for (AsmNode* root : roots)
         CopyLinksBelow(root, walk, copies, linksCopied);
