@@ -160,6 +160,22 @@ void DecideComponentsInOneWalk(const std::vector<AsmNode*>& nodes, bool missingP
     DecideNodesWithoutFile(withoutFile, 1);
 }
 
+// Whether the break-up of ambiguities and the propagation of component names may change anything or trace:
+// without a component they change nothing, so one look at the flags answers for both, where each would look
+// at every node.
+bool MayChangeComponents(const AsmStruct& structure)
+{
+    if (ZynSystemTools::TestSwitchIsSetTo("AsmStructBreakupAmbiguities") ||
+        ZynSystemTools::TestSwitchIsSetTo("PropagateComponentNames"))
+        return true;
+    // The names are propagated over the main structure.
+    if (&structure != AsmStruct::GetMainStruct())
+        return true;
+    const std::vector<AsmNode*>& nodes = structure.GetNodes();
+    return std::any_of(nodes.begin(), nodes.end(),
+                       [](const AsmNode* node) { return node && node->GetIsComp(); });
+}
+
 // Records for the run statistics whether each node's file exists.
 void RecordFileStats(const std::vector<AsmNode*>& listed)
 {
@@ -225,8 +241,11 @@ void AsmStruct::ScanForRoxLumenComponents()
         gRoxLumen.InfoMessage("Top assembly node is a component node in the master structure!", action);
     }
     ExternalizeRoofComps();
-    BreakupAmbiguities(0);
-    PropagateComponentNames();
+    if (MayChangeComponents(*this))
+    {
+        BreakupAmbiguities(0);
+        PropagateComponentNames();
+    }
     if (ZynOptionList::Bool("RoxLumenSwitchExtNames"))
         ChangeSendtoName();
     if (recoverUuids && custMode == 1)
