@@ -209,19 +209,19 @@ void ZynTSLExport::OutAsmNodeProductNoFile(AsmNode* node, std::string& versionId
     const std::string versionType = ZynTSLExportUtils::GetNodeVersionType(node, 0);
     const std::string masterId = OutTslNode(masterType, node, &info);
     versionId = OutTslNode(versionType, node, &info);
-    OutTslRel("ItemRev", node, nullptr, masterId, versionId, masterType, versionType);
+    OutEndsRel("ItemRev", node, masterId, versionId, masterType, versionType);
     if (!FolderMode())
         return;
     if (!node->GetIsComp() || AsmStructUtils::HasChildOfType(node, ASMNODE_TYPE_NOT_CATPRODUCT, 0))
     {
         primFolderId = OutTslNode(kFolderType, node);
-        OutTslRel("j2PProDc", node, nullptr, versionId, primFolderId, versionType, kFolderType);
+        OutEndsRel("j2PProDc", node, versionId, primFolderId, versionType, kFolderType);
     }
     if (HasCgrChild(node))
     {
         info.isSecondFolder = 1;
         secFolderId = OutTslNode(kFolderType, node, &info);
-        OutTslRel("j2PProDc", node, nullptr, versionId, secFolderId, versionType, kFolderType);
+        OutEndsRel("j2PProDc", node, versionId, secFolderId, versionType, kFolderType);
     }
 }
 
