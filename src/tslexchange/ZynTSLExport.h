@@ -94,10 +94,10 @@ public:
     // shape, kept apart from the write that is.
     [[gnu::noinline]] void OutLinkRelByTexts(const std::string& type, AsmLink* link, int left, int right,
                                              const std::string& leftClass, const std::string& rightClass);
-    // OutTslRel for a node's relation between its master and its version or its version and a folder: when
-    // nothing is traced and the ends are numbers, written from the shape its kind took by those numbers,
-    // without the ids' texts.
-    void OutEndsRel(const std::string& type, AsmNode* node, const std::string& left, const std::string& right,
+    // OutTslRel for a relation between a node's own entities (its master and version, its version and a
+    // folder, its folder or version and its file): when nothing is traced and the ends are numbers, written
+    // from the shape its kind took by those numbers, without the ids' texts.
+    void OutNodeRel(const std::string& type, AsmNode* node, const std::string& left, const std::string& right,
                     const std::string& leftClass, const std::string& rightClass);
     void OutAsmConnectors(AsmStruct* structure);
     void OutAsmConnector(AsmStruct* structure, AsmConnector* connector);
@@ -379,6 +379,9 @@ private:
     // needed.
     bool WriteEndsRelationByNumbers(const std::string& type, AsmNode* node, int left, int right,
                                     const std::string& leftClass, const std::string& rightClass);
+    // The same for a node's relation from its folder or version to its file, a placement without a link.
+    bool WriteFileRelationByNumbers(const std::string& type, AsmNode* node, int left, int right,
+                                    const std::string& leftClass, const std::string& rightClass);
     // The steps of both once the relation is known to be written from its shape: the note of a missing
     // original, the serial numbers, the test of its ends and the element, with the id and the ends as texts
     // or numbers.
@@ -404,8 +407,14 @@ private:
     bool CanWriteWithoutEntity(const std::string& id, const ZynTSLEntity& prototype);
     // ZynTSLEntity::SerializesById("ID" + id), spelling the prefixed id in kept room.
     bool SerializesById(const std::string& id);
-    // The same for a numbered id given by its number, asked only where no trace is on.
-    static bool SerializesById(int number);
+    // The same for a numbered id given by its number, asked only where no trace is on. Asked for every
+    // relation: in place.
+    [[gnu::always_inline]] static bool SerializesById(int number)
+    {
+        // A numbered id is its own key, as ZynTSLEntity::SerializesById finds.
+        const ZynTSLEntity* entity = ZynTSLEntity::FindRegisteredNumberedId(static_cast<uint64_t>(number));
+        return entity ? entity->EffectivelySerialize() : true;
+    }
     // The same for a link's left end: siblings share it, so the entity found under it is kept while the
     // look-up has not changed.
     bool LeftEndSerializes(int number);
@@ -490,7 +499,7 @@ private:
     IdDigits mNodeDigits;
     // The text of the id of the link written last.
     IdDigits mLinkDigits;
-    // The text of the id of the master-to-version or version-to-folder relation written last.
+    // The text of the id of the relation between a node's own entities written last.
     IdDigits mEndsDigits;
     // The id number asked last of each kind of ZynTSLExportUtils::IdOf in this file, by serial.
     std::array<KeptNumber, 6> mKeptNumbers{};

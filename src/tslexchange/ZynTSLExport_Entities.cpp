@@ -818,13 +818,6 @@ bool ZynTSLExport::CanWriteWithoutEntity(const std::string& id, const ZynTSLEnti
            PassesWithoutTrace(id, prototype);
 }
 
-bool ZynTSLExport::SerializesById(int number)
-{
-    // Asked only where no trace is on: a numbered id is its own key, as ZynTSLEntity::SerializesById finds.
-    const ZynTSLEntity* entity = ZynTSLEntity::FindRegisteredNumberedId(static_cast<uint64_t>(number));
-    return entity ? entity->EffectivelySerialize() : true;
-}
-
 bool ZynTSLExport::LeftEndSerializes(int number)
 {
     const uint64_t changes = ZynTSLEntity::GetPrefixedIdChanges();
@@ -1034,7 +1027,7 @@ void ZynTSLExport::WriteEndsElement(RelationShape& shape, bool settles, std::str
     line.Finish();
 }
 
-void ZynTSLExport::OutEndsRel(const std::string& type, AsmNode* node, const std::string& left,
+void ZynTSLExport::OutNodeRel(const std::string& type, AsmNode* node, const std::string& left,
                               const std::string& right, const std::string& leftClass,
                               const std::string& rightClass)
 {
@@ -1045,8 +1038,46 @@ void ZynTSLExport::OutEndsRel(const std::string& type, AsmNode* node, const std:
     const bool straight = !IsDebug() && !ZynTSLExportUtils::IsDebug() && ClassicStream() &&
                           IdNumberOf(left, leftNumber) && IdNumberOf(right, rightNumber) &&
                           (FolderMode() || !ZynTSLTypeUtils::IsFolderRelType(type));
-    if (!straight || !WriteEndsRelationByNumbers(type, node, leftNumber, rightNumber, leftClass, rightClass))
+    const bool ends = type == "ItemRev" || type == "j2PProDc";
+    if (!straight ||
+        !(ends ? WriteEndsRelationByNumbers(type, node, leftNumber, rightNumber, leftClass, rightClass)
+               : WriteFileRelationByNumbers(type, node, leftNumber, rightNumber, leftClass, rightClass)))
         OutTslRel(type, node, nullptr, left, right, leftClass, rightClass);
+}
+
+bool ZynTSLExport::WriteFileRelationByNumbers(const std::string& type, AsmNode* node, int left, int right,
+                                              const std::string& leftClass, const std::string& rightClass)
+{
+    // The relation takes the id of its pair of ends first, as the general writer asks it.
+    const int idNumber =
+        ZynTSLExportUtils::GetIntTSLNumberOfPair(static_cast<uint64_t>(left), static_cast<uint64_t>(right));
+    RelType& relType = RelTypeInfo(type);
+    const bool forward = !gRoxLumen.IsReverse();
+    // A file relation the node carries is copied as an entity.
+    if (!relType.registered || relType.itemRev || relType.versionToFolder ||
+        (forward && relType.versionToFile && node && node->GetTslFolderToFileEntity()) ||
+        !IsPlacement(relType, type))
+        return false;
+    RelationShape* shape = FindRelationShape(type, leftClass, rightClass);
+    if (!shape || !shape->direct || TracesWrite() || idNumber < 0 ||
+        !PassesWithoutTrace(idNumber, *relType.prototype))
+        return false;
+    const std::string_view id = KeptDigits(mEndsDigits, idNumber);
+    if (forward && relType.versionToFile)
+        NoOriginalEntity(id);
+    // The entity would take a serial number when made and another when prepared for the file.
+    ZynTSLEntity::SkipSerials(1);
+    if (!EndsWritten(idNumber, left, right))
+        return true;
+    mWrittenIds.Insert(idNumber);
+    if (SerializesById(left) && SerializesById(right))
+    {
+        ZynTSLEntity::SkipSerials(1);
+        static const std::string kNoValue;
+        WriteRelationElement(*shape, id, IdDigits(left).View(), IdDigits(right).View(), nullptr, kNoValue,
+                             kNoValue, relType.versionToFile && !FolderMode(), true);
+    }
+    return true;
 }
 
 bool ZynTSLExport::WriteEndsRelationByNumbers(const std::string& type, AsmNode* node, int left, int right,

@@ -574,10 +574,10 @@ TEST_F(TslExportWriteTest, MasterVersionAndFolderRelationsWrittenWithoutTheirEnt
             }
 }
 
-// The same relations between products of every kind: one carrying its own item revision (copied as an entity)
-// between products without, one whose version and one whose folder are switched off for the output (their
-// relations are not written, with a warning), written without and with document folders. Each relation that
-// is not written straight goes to the entity after its pair took its id.
+// The same relations between products of every kind: one carrying its own item revision and one its own file
+// relation (each copied as an entity) between products without, one whose version and one whose folder are
+// switched off for the output (their relations are not written, with a warning), written without and with
+// document folders. Each relation that is not written straight goes to the entity after its pair took its id.
 TEST_F(TslExportWriteTest, EndsRelationsOfProductsOfEveryKindAreTheEntitiesWritten)
 {
     for (const int folderMode : {1, 2})
@@ -596,6 +596,8 @@ TEST_F(TslExportWriteTest, EndsRelationsOfProductsOfEveryKindAreTheEntitiesWritt
             };
             sub("SUB1");
             sub("OWN")->SetTslItemrevEntity(TslSynthetic::Entity("ItemRev", {{"Revision", "B"}}), 1);
+            sub("OWN-FILE")
+                ->SetTslFolderToFileEntity(TslSynthetic::Entity("j2PbiDti", {{"Sequence", "007"}}), 1);
             sub("SUB2");
             sub("VERSION-OFF")->GetTslVersionEntity()->SetOutputActivation(0);
             sub("FOLDER-OFF")->GetTslPrimFolderEntity()->SetOutputActivation(0);
@@ -614,8 +616,10 @@ TEST_F(TslExportWriteTest, EndsRelationsOfProductsOfEveryKindAreTheEntitiesWritt
                                  { return line.find(text) != std::string::npos; });
         };
         // Every product but the one without its version writes its item revision, the copied one included.
-        EXPECT_EQ(count("<Itemrev x-id"), 6);
+        EXPECT_EQ(count("<Itemrev x-id"), 7);
         EXPECT_EQ(count("Revision=\"B\""), 1);
+        // A file hung on its version copies the relation the product carries.
+        EXPECT_EQ(count("Sequence=\"007\""), folderMode == 2 ? 1 : 0);
         // The switched-off version leaves out its item revision and what hangs on it: its folder relation, or
         // without folders its file relations. The switched-off folder leaves out its relation and its files'.
         EXPECT_EQ(count("is not written"), folderMode == 1 ? 2 + 3 : 3);
