@@ -94,6 +94,11 @@ public:
     // shape, kept apart from the write that is.
     [[gnu::noinline]] void OutLinkRelByTexts(const std::string& type, AsmLink* link, int left, int right,
                                              const std::string& leftClass, const std::string& rightClass);
+    // OutTslRel for a relation between a node's own entities (its master and version, its version and a
+    // folder, its folder or version and its file): when nothing is traced and the ends are numbers, written
+    // from the shape its kind took by those numbers, without the ids' texts.
+    void OutNodeRel(const std::string& type, AsmNode* node, const std::string& left, const std::string& right,
+                    const std::string& leftClass, const std::string& rightClass);
     void OutAsmConnectors(AsmStruct* structure);
     void OutAsmConnector(AsmStruct* structure, AsmConnector* connector);
     void OutAsmNodeExtras(AsmNode* node);
@@ -145,7 +150,7 @@ private:
     bool EndsWritten(const std::string& relationId, const std::string& left, const std::string& right);
     // The same for ids given by their numbers: asked for every link, the common answer is found in place, and
     // the texts are made only where the numbers do not settle it.
-    bool EndsWritten(int relationId, int left, int right)
+    [[gnu::always_inline]] bool EndsWritten(int relationId, int left, int right)
     {
         return (mWrittenIds.Contains(left) && mWrittenIds.Contains(right)) ||
                EndsWrittenAsTexts(relationId, left, right);
@@ -214,7 +219,7 @@ private:
         char text[16] = {};
     };
     // The digits of the number, kept in the room given while the number stays.
-    static std::string_view KeptDigits(IdDigits& kept, int number)
+    [[gnu::always_inline]] static std::string_view KeptDigits(IdDigits& kept, int number)
     {
         if (kept.number != number || kept.size == 0)
             kept.Step(number);
@@ -370,6 +375,23 @@ private:
     bool WriteEndsRelation(const std::string& type, const RelType& relType, AsmNode* node,
                            const std::string& id, const std::string& left, const std::string& right,
                            const std::string& leftClass, const std::string& rightClass);
+    // The same for ends given by their numbers, untraced; false (nothing done) when the general writer is
+    // needed.
+    bool WriteEndsRelationByNumbers(const std::string& type, AsmNode* node, int left, int right,
+                                    const std::string& leftClass, const std::string& rightClass);
+    // The same for a node's relation from its folder or version to its file, a placement without a link.
+    bool WriteFileRelationByNumbers(const std::string& type, AsmNode* node, int left, int right,
+                                    const std::string& leftClass, const std::string& rightClass);
+    // The steps of both once the relation is known to be written from its shape: the note of a missing
+    // original, the serial numbers, the test of its ends and the element, with the id and the ends as texts
+    // or numbers.
+    template <typename Id, typename End>
+    void WriteEndsRelationOfShape(RelationShape& shape, bool settles, bool noteOriginal, const Id& id,
+                                  std::string_view idText, const End& left, const End& right);
+    // The element of such a relation from its shape, with the debug note of an empty effective-OBID code
+    // the write settles.
+    void WriteEndsElement(RelationShape& shape, bool settles, std::string_view id, std::string_view left,
+                          std::string_view right);
     // Makes the texts of a shape that are the same for every relation of it, in the run's output encoding,
     // once: asked for every relation, the made ones are found in place.
     void PrepareShapeTexts(RelationShape& shape)
@@ -385,8 +407,14 @@ private:
     bool CanWriteWithoutEntity(const std::string& id, const ZynTSLEntity& prototype);
     // ZynTSLEntity::SerializesById("ID" + id), spelling the prefixed id in kept room.
     bool SerializesById(const std::string& id);
-    // The same for a numbered id given by its number, asked only where no trace is on.
-    static bool SerializesById(int number);
+    // The same for a numbered id given by its number, asked only where no trace is on. Asked for every
+    // relation: in place.
+    [[gnu::always_inline]] static bool SerializesById(int number)
+    {
+        // A numbered id is its own key, as ZynTSLEntity::SerializesById finds.
+        const ZynTSLEntity* entity = ZynTSLEntity::FindRegisteredNumberedId(static_cast<uint64_t>(number));
+        return entity ? entity->EffectivelySerialize() : true;
+    }
     // The same for a link's left end: siblings share it, so the entity found under it is kept while the
     // look-up has not changed.
     bool LeftEndSerializes(int number);
@@ -471,6 +499,8 @@ private:
     IdDigits mNodeDigits;
     // The text of the id of the link written last.
     IdDigits mLinkDigits;
+    // The text of the id of the relation between a node's own entities written last.
+    IdDigits mEndsDigits;
     // The id number asked last of each kind of ZynTSLExportUtils::IdOf in this file, by serial.
     std::array<KeptNumber, 6> mKeptNumbers{};
     // The left end looked up last, with the entity registered under it and the look-up's change count then.

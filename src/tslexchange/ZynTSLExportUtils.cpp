@@ -692,6 +692,11 @@ std::string ZynTSLExportUtils::GetIntTSLIDOfPair(const std::string& left, const 
     return IdText(IdFor(NumberedSlot(key), IsDebug(), [&] { return left + "_" + right; }));
 }
 
+bool ZynTSLExportUtils::ParseIdNumber(std::string_view text, uint64_t& number)
+{
+    return ParseNumber(text, number);
+}
+
 int ZynTSLExportUtils::GetIntTSLNumberOfPair(uint64_t left, uint64_t right)
 {
     // Untraced, a pair of the table is found or given its id without the general key.

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 
 class AsmLink;
 class AsmNode;
@@ -66,6 +67,9 @@ public:
     static std::string GetIntTSLIDOfPair(const std::string& left, const std::string& right);
     // The number of that id for two ids given by their numbers.
     static int GetIntTSLNumberOfPair(uint64_t left, uint64_t right);
+    // The number of an id as this map spells its ids and their pairs read them: digits only, no leading zero
+    // but for "0" itself, within 64 bits; false for any other text.
+    static bool ParseIdNumber(std::string_view text, uint64_t& number);
     // Puts this id map behind the entity writer's container ids.
     static void RegisterIdMap();
 
@@ -91,5 +95,4 @@ private:
     static bool DecideDebug();
     static inline bool sDebugDecided = false;
     static inline bool sDebug = false;
-
 };

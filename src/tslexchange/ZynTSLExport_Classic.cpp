@@ -209,19 +209,19 @@ void ZynTSLExport::OutAsmNodeProductNoFile(AsmNode* node, std::string& versionId
     const std::string versionType = ZynTSLExportUtils::GetNodeVersionType(node, 0);
     const std::string masterId = OutTslNode(masterType, node, &info);
     versionId = OutTslNode(versionType, node, &info);
-    OutTslRel("ItemRev", node, nullptr, masterId, versionId, masterType, versionType);
+    OutNodeRel("ItemRev", node, masterId, versionId, masterType, versionType);
     if (!FolderMode())
         return;
     if (!node->GetIsComp() || AsmStructUtils::HasChildOfType(node, ASMNODE_TYPE_NOT_CATPRODUCT, 0))
     {
         primFolderId = OutTslNode(kFolderType, node);
-        OutTslRel("j2PProDc", node, nullptr, versionId, primFolderId, versionType, kFolderType);
+        OutNodeRel("j2PProDc", node, versionId, primFolderId, versionType, kFolderType);
     }
     if (HasCgrChild(node))
     {
         info.isSecondFolder = 1;
         secFolderId = OutTslNode(kFolderType, node, &info);
-        OutTslRel("j2PProDc", node, nullptr, versionId, secFolderId, versionType, kFolderType);
+        OutNodeRel("j2PProDc", node, versionId, secFolderId, versionType, kFolderType);
     }
 }
 
@@ -238,10 +238,10 @@ void ZynTSLExport::OutAsmNodeProduct(AsmNode* node)
     const std::string fileType = NodeFileType(node);
     const std::string fileId = OutTslNode(fileType, node);
     if (FolderMode())
-        OutTslRel("j2Attach", node, nullptr, primFolderId, fileId, kFolderType, fileType);
+        OutNodeRel("j2Attach", node, primFolderId, fileId, kFolderType, fileType);
     else
-        OutTslRel("j2PbiDti", node, nullptr, versionId, fileId,
-                  ZynTSLExportUtils::GetNodeVersionType(node, 0), fileType);
+        OutNodeRel("j2PbiDti", node, versionId, fileId, ZynTSLExportUtils::GetNodeVersionType(node, 0),
+                   fileType);
 }
 
 void ZynTSLExport::OutAsmNodeLeaf(AsmNode* node, int nxProduct)

@@ -19,8 +19,10 @@
 #include <bit>
 #include <charconv>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace
@@ -225,6 +227,17 @@ void NoOriginalEntity(std::string_view id)
     if (documentType)
         attribute(tail, "J0documenttype", "j0BTBP");
     line.Put(tail);
+}
+
+// The number of an id as the map hands it out, within int.
+bool IdNumberOf(const std::string& id, int& number)
+{
+    uint64_t value = 0;
+    if (!ZynTSLExportUtils::ParseIdNumber(id, value) ||
+        value > static_cast<uint64_t>(std::numeric_limits<int>::max()))
+        return false;
+    number = static_cast<int>(value);
+    return true;
 }
 
 bool IsPlacementType(const std::string& type)
@@ -805,13 +818,6 @@ bool ZynTSLExport::CanWriteWithoutEntity(const std::string& id, const ZynTSLEnti
            PassesWithoutTrace(id, prototype);
 }
 
-bool ZynTSLExport::SerializesById(int number)
-{
-    // Asked only where no trace is on: a numbered id is its own key, as ZynTSLEntity::SerializesById finds.
-    const ZynTSLEntity* entity = ZynTSLEntity::FindRegisteredNumberedId(static_cast<uint64_t>(number));
-    return entity ? entity->EffectivelySerialize() : true;
-}
-
 bool ZynTSLExport::LeftEndSerializes(int number)
 {
     const uint64_t changes = ZynTSLEntity::GetPrefixedIdChanges();
@@ -967,38 +973,131 @@ bool ZynTSLExport::WriteEndsRelation(const std::string& type, const RelType& rel
     // The effective-OBID step of the write names every relation that has a code (a relation has no part
     // number, and the register of entities with a missing file holds none that is empty).
     const bool settles = shape->effObid && SettlesEffObid();
-    if (forward && relType.itemRev)
-        NoOriginalEntity(id);
+    WriteEndsRelationOfShape(*shape, settles, forward && relType.itemRev, id, id, left, right);
+    return true;
+}
+
+template <typename Id, typename End>
+void ZynTSLExport::WriteEndsRelationOfShape(RelationShape& shape, bool settles, bool noteOriginal,
+                                            const Id& id, std::string_view idText, const End& left,
+                                            const End& right)
+{
+    if (noteOriginal)
+        NoOriginalEntity(idText);
     // The entity would take a serial number when made and another when prepared for the file.
     ZynTSLEntity::SkipSerials(1);
     if (!EndsWritten(id, left, right))
-        return true;
+        return;
     mWrittenIds.Insert(id);
     if (!SerializesById(left) || !SerializesById(right))
-        return true;
+        return;
     ZynTSLEntity::SkipSerials(1);
+    if constexpr (std::is_same_v<End, int>)
+        WriteEndsElement(shape, settles, idText, IdDigits(left).View(), IdDigits(right).View());
+    else
+        WriteEndsElement(shape, settles, idText, left, right);
+}
+
+void ZynTSLExport::WriteEndsElement(RelationShape& shape, bool settles, std::string_view id,
+                                    std::string_view left, std::string_view right)
+{
     if (settles)
     {
         static const std::string kNoModule;
         gRoxLumen.LazyDebugMessage(kNoModule,
-                                   [&] {
-                                       return "Detected Effectiveobid=>< on non-file tsl entity ID" + id +
-                                              " | " + shape->elementType;
+                                   [&]
+                                   {
+                                       std::string text =
+                                           "Detected Effectiveobid=>< on non-file tsl entity ID";
+                                       return text.append(id).append(" | ").append(shape.elementType);
                                    });
     }
-    PrepareShapeTexts(*shape);
+    PrepareShapeTexts(shape);
     ZynTSLOutputFile::Element line(*mClassicFile, kRelationElementRoom);
-    line.Put(shape->open);
+    line.Put(shape.open);
     line.Put(id);
-    line.Put(shape->afterId);
+    line.Put(shape.afterId);
     line.Put(id);
-    line.Put(shape->effObid ? "\"\n  Effectiveobid=\"\"\n  Left-r=\"ID" : "\"\n  Left-r=\"ID");
+    line.Put(shape.effObid ? "\"\n  Effectiveobid=\"\"\n  Left-r=\"ID" : "\"\n  Left-r=\"ID");
     line.Put(left);
     line.Put("\"\n  Right-r=\"ID");
     line.Put(right);
-    line.Put(shape->afterRight);
+    line.Put(shape.afterRight);
     line.Put("/>\n");
     line.Finish();
+}
+
+void ZynTSLExport::OutNodeRel(const std::string& type, AsmNode* node, const std::string& left,
+                              const std::string& right, const std::string& leftClass,
+                              const std::string& rightClass)
+{
+    int leftNumber = 0;
+    int rightNumber = 0;
+    // Only an untraced write goes without texts: the general writer asks the same ids again, which then
+    // exist, and traces of the id map would show that.
+    const bool straight = !IsDebug() && !ZynTSLExportUtils::IsDebug() && ClassicStream() &&
+                          IdNumberOf(left, leftNumber) && IdNumberOf(right, rightNumber) &&
+                          (FolderMode() || !ZynTSLTypeUtils::IsFolderRelType(type));
+    const bool ends = type == "ItemRev" || type == "j2PProDc";
+    if (!straight ||
+        !(ends ? WriteEndsRelationByNumbers(type, node, leftNumber, rightNumber, leftClass, rightClass)
+               : WriteFileRelationByNumbers(type, node, leftNumber, rightNumber, leftClass, rightClass)))
+        OutTslRel(type, node, nullptr, left, right, leftClass, rightClass);
+}
+
+bool ZynTSLExport::WriteFileRelationByNumbers(const std::string& type, AsmNode* node, int left, int right,
+                                              const std::string& leftClass, const std::string& rightClass)
+{
+    // The relation takes the id of its pair of ends first, as the general writer asks it.
+    const int idNumber =
+        ZynTSLExportUtils::GetIntTSLNumberOfPair(static_cast<uint64_t>(left), static_cast<uint64_t>(right));
+    RelType& relType = RelTypeInfo(type);
+    const bool forward = !gRoxLumen.IsReverse();
+    // A file relation the node carries is copied as an entity.
+    if (!relType.registered || relType.itemRev || relType.versionToFolder ||
+        (forward && relType.versionToFile && node && node->GetTslFolderToFileEntity()) ||
+        !IsPlacement(relType, type))
+        return false;
+    RelationShape* shape = FindRelationShape(type, leftClass, rightClass);
+    if (!shape || !shape->direct || TracesWrite() || idNumber < 0 ||
+        !PassesWithoutTrace(idNumber, *relType.prototype))
+        return false;
+    const std::string_view id = KeptDigits(mEndsDigits, idNumber);
+    if (forward && relType.versionToFile)
+        NoOriginalEntity(id);
+    // The entity would take a serial number when made and another when prepared for the file.
+    ZynTSLEntity::SkipSerials(1);
+    if (!EndsWritten(idNumber, left, right))
+        return true;
+    mWrittenIds.Insert(idNumber);
+    if (SerializesById(left) && SerializesById(right))
+    {
+        ZynTSLEntity::SkipSerials(1);
+        static const std::string kNoValue;
+        WriteRelationElement(*shape, id, IdDigits(left).View(), IdDigits(right).View(), nullptr, kNoValue,
+                             kNoValue, relType.versionToFile && !FolderMode(), true);
+    }
+    return true;
+}
+
+bool ZynTSLExport::WriteEndsRelationByNumbers(const std::string& type, AsmNode* node, int left, int right,
+                                              const std::string& leftClass, const std::string& rightClass)
+{
+    // The relation takes the id of its pair of ends first, as the general writer asks it.
+    const int idNumber =
+        ZynTSLExportUtils::GetIntTSLNumberOfPair(static_cast<uint64_t>(left), static_cast<uint64_t>(right));
+    const RelType& relType = RelTypeInfo(type);
+    // A relation with the node's own entity to copy or bring up to date is made as an entity.
+    if (!relType.registered || !(relType.itemRev || relType.versionToFolder) ||
+        (relType.itemRev && node && node->GetTslItemrevEntity()))
+        return false;
+    RelationShape* shape = FindRelationShape(type, leftClass, rightClass);
+    if (!shape || !shape->direct || !shape->ends || TracesWrite() || idNumber < 0 ||
+        !PassesWithoutTrace(idNumber, *relType.prototype))
+        return false;
+    const bool settles = shape->effObid && SettlesEffObid();
+    WriteEndsRelationOfShape(*shape, settles, !gRoxLumen.IsReverse() && relType.itemRev, idNumber,
+                             KeptDigits(mEndsDigits, idNumber), left, right);
     return true;
 }
 

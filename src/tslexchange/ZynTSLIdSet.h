@@ -14,7 +14,7 @@ public:
     bool Insert(const std::string& id);
     // Insert of the id's decimal text, without making the text for a small one. Asked for nearly every
     // written entity: an id within the bits is settled here.
-    bool Insert(int id)
+    [[gnu::always_inline]] bool Insert(int id)
     {
         const auto index = static_cast<std::size_t>(id);
         if (id < 0 || index >= mDense.size())
@@ -27,8 +27,9 @@ public:
         return true;
     }
     bool Contains(const std::string& id) const;
-    // Contains of the id's decimal text, without making the text for a small one.
-    bool Contains(int id) const
+    // Contains of the id's decimal text, without making the text for a small one. Asked for the ends of
+    // nearly every relation: in place.
+    [[gnu::always_inline]] bool Contains(int id) const
     {
         const auto index = static_cast<std::size_t>(id);
         if (id >= 0 && index < mDense.size())

@@ -52,6 +52,15 @@ protected:
         return found;
     }
 
+    // A fresh write with files hung on folders (1) or versions (2) and the test switches given.
+    void StartWrite(int folderMode, const std::string& switches)
+    {
+        ResetAll();
+        ZynMDAccess::Get().SetTslFolderWriteMode(folderMode);
+        SetTestSwitches(switches);
+        ClearLog();
+    }
+
     // Every relation names entities of the same file.
     static void ExpectNoDanglingEnds(const std::vector<Element>& elements)
     {
@@ -431,7 +440,8 @@ TEST_F(TslExportWriteTest, RelationsWrittenWithoutTheirEntityAreTheEntitiesWritt
                 counted->SetRelCount(3);
                 counted->SetInstanceName("BZB_1");
                 counted->SetProductDescription("EF: 12 <&> \"M\xFCller\"");
-                // Rows of rotations that differ from the row before only in the sign of a zero, or not at all.
+                // Rows of rotations that differ from the row before only in the sign of a zero, or not at
+                // all.
                 const double turns[][3][3] = {{{1, -0.0, 0}, {0, 1, 0}, {0, 0, -1}},
                                               {{1, 0, 0}, {0, 1, 0}, {0, 0, -1}},
                                               {{1, 0, 0}, {0, -0.0, 1}, {0, 0, -1}}};
@@ -462,10 +472,7 @@ TEST_F(TslExportWriteTest, AssemblyLinksWrittenWithoutTheirEntityAreTheEntitiesW
         SCOPED_TRACE("folder mode " + std::to_string(folderMode));
         const auto write = [&](const std::string& switches)
         {
-            ResetAll();
-            ZynMDAccess::Get().SetTslFolderWriteMode(folderMode);
-            SetTestSwitches(switches);
-            ClearLog();
+            StartWrite(folderMode, switches);
             AsmNode* root = Product("ROOT");
             const double places[][3] = {{1, 2, 3}, {-4.5, 0, 1e-7}};
             std::vector<AsmNode*> subs;
@@ -552,7 +559,8 @@ TEST_F(TslExportWriteTest, MasterVersionAndFolderRelationsWrittenWithoutTheirEnt
                 const std::vector<std::string> direct = SameStraightAndThroughEntities(write, omit);
                 const auto count = [&](const std::string& text)
                 {
-                    return std::count_if(direct.begin(), direct.end(), [&](const std::string& line)
+                    return std::count_if(direct.begin(), direct.end(),
+                                         [&](const std::string& line)
                                          { return line.find(text) != std::string::npos; });
                 };
                 EXPECT_EQ(count("<Itemrev x-id"), 4);
@@ -560,7 +568,60 @@ TEST_F(TslExportWriteTest, MasterVersionAndFolderRelationsWrittenWithoutTheirEnt
                 const long relations = 4 + (folderMode == 1 ? 5 : 0);
                 EXPECT_EQ(count("non-file tsl entity"), tslMode == 1 && omit.empty() ? relations : 0);
                 EXPECT_EQ(count("Effectiveobid=\"\""), omit.empty() ? relations : 0);
-                // Every master-to-version relation is named, written or not; without folders every file relation too.
+                // Every master-to-version relation is named, written or not; without folders every file
+                // relation too.
                 EXPECT_EQ(count("No original entity"), 5 + 8 * (folderMode == 2));
             }
+}
+
+// The same relations between products of every kind: one carrying its own item revision and one its own file
+// relation (each copied as an entity) between products without, one whose version and one whose folder are
+// switched off for the output (their relations are not written, with a warning), written without and with
+// document folders. Each relation that is not written straight goes to the entity after its pair took its id.
+TEST_F(TslExportWriteTest, EndsRelationsOfProductsOfEveryKindAreTheEntitiesWritten)
+{
+    for (const int folderMode : {1, 2})
+    {
+        SCOPED_TRACE("folder mode " + std::to_string(folderMode));
+        const auto write = [&](const std::string& switches)
+        {
+            StartWrite(folderMode, switches);
+            AsmNode* root = Product("ROOT");
+            const auto sub = [root](const std::string& name)
+            {
+                AsmNode* node = Product(name);
+                Link(root, node);
+                Link(node, Part(name + "-P"));
+                return node;
+            };
+            sub("SUB1");
+            sub("OWN")->SetTslItemrevEntity(TslSynthetic::Entity("ItemRev", {{"Revision", "B"}}), 1);
+            sub("OWN-FILE")
+                ->SetTslFolderToFileEntity(TslSynthetic::Entity("j2PbiDti", {{"Sequence", "007"}}), 1);
+            sub("SUB2");
+            sub("VERSION-OFF")->GetTslVersionEntity()->SetOutputActivation(0);
+            sub("FOLDER-OFF")->GetTslPrimFolderEntity()->SetOutputActivation(0);
+            sub("SUB3");
+            std::vector<std::string> lines = LinesButTimeStamp(Write("out.tsl"));
+            for (const char* marker : {"No original entity", "is not written"})
+                for (const std::string& line : LogLines(marker))
+                    lines.push_back(marker + line);
+            return lines;
+        };
+        const std::vector<std::string> direct = SameStraightAndThroughEntities(write);
+        const auto count = [&](const std::string& text)
+        {
+            return std::count_if(direct.begin(), direct.end(),
+                                 [&](const std::string& line)
+                                 { return line.find(text) != std::string::npos; });
+        };
+        // Every product but the one without its version writes its item revision, the copied one included.
+        EXPECT_EQ(count("<Itemrev x-id"), 7);
+        EXPECT_EQ(count("Revision=\"B\""), 1);
+        // A file hung on its version copies the relation the product carries.
+        EXPECT_EQ(count("Sequence=\"007\""), folderMode == 2 ? 1 : 0);
+        // The switched-off version leaves out its item revision and what hangs on it: its folder relation, or
+        // without folders its file relations. The switched-off folder leaves out its relation and its files'.
+        EXPECT_EQ(count("is not written"), folderMode == 1 ? 2 + 3 : 3);
+    }
 }
