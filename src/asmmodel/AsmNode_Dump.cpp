@@ -8,6 +8,8 @@
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
 #include "ZynTSLEntity.h"
+#include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -28,6 +30,28 @@ bool VerbosityShowsDumps()
 }
 
 const char* const kRuler = "+--------------------------------+";
+
+// The nodes whose child links are being dumped, from the root down.
+std::vector<const AsmNode*>& DumpPath()
+{
+    static std::vector<const AsmNode*> path;
+    return path;
+}
+
+bool OnDumpPath(const AsmNode* node)
+{
+    const std::vector<const AsmNode*>& path = DumpPath();
+    return std::find(path.begin(), path.end(), node) != path.end();
+}
+
+// A node on the dump path while its child links are dumped.
+struct DumpPathStep
+{
+    explicit DumpPathStep(const AsmNode* node) { DumpPath().push_back(node); }
+    ~DumpPathStep() { DumpPath().pop_back(); }
+    DumpPathStep(const DumpPathStep&) = delete;
+    DumpPathStep& operator=(const DumpPathStep&) = delete;
+};
 } // namespace
 
 void AsmNode::DumpIndent()
@@ -235,6 +259,7 @@ void AsmNode::DumpWithChildLinks()
     gFileLog << kRuler << std::endl;
     DumpInfo();
     ++smDumpDepth;
+    const DumpPathStep onPath(this);
     AsmStepAccess* step = AsmStepAccess::Get();
     for (AsmLink* link : mChildLinks)
     {
@@ -279,7 +304,9 @@ void AsmNode::DumpWithChildLinks()
         }
         if (Minus("LSSim"))
             link->DumpMarkers(4 * smDumpDepth + 5);
-        if (link->GetChild())
+        // In a cyclic structure a child may be a node on its own path: its links are dumped above, and
+        // dumping them again would never end.
+        if (link->GetChild() && !OnDumpPath(link->GetChild()))
             link->GetChild()->DumpWithChildLinks();
     }
     --smDumpDepth;

@@ -625,6 +625,9 @@ int64_t LinkCount(const AsmNode* node, uint64_t walk)
     for (size_t i = 0; i < children.size(); ++i)
         if (!isLeaf[i])
             __builtin_prefetch(children[i]);
+    // A cyclic structure has no end below a node on its own path: met again there, the node adds no
+    // occurrences, so that the count ends, where the walk would recurse until the stack is gone.
+    node->SetWalk(walk, 0);
     for (size_t i = 0; i < children.size(); ++i)
         if (!isLeaf[i])
             count += LinkCount(children[i], walk);

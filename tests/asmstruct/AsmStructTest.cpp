@@ -587,6 +587,39 @@ TEST_F(AsmStructTest, LinkCountCountsEveryOccurrence)
     EXPECT_EQ(AsmStructUtils::GetLinkCount(&empty), 0);
 }
 
+// A cycle below a second root passes the import's cycle check, which looks below the first root only. The
+// count and the dump then end: a node met again on its own path adds no occurrences and is not dumped below
+// itself again.
+TEST_F(AsmStructTest, LinkCountAndDumpEndOnACycle)
+{
+    SetOption("RoxLumenVerbosity", "Info");
+    AsmStruct* main = AsmStruct::GetMainStruct();
+    auto add = [main](const std::string& path)
+    {
+        AsmNode* node = new AsmNodeNXProd(path);
+        main->AddNode(node);
+        return node;
+    };
+    AsmNode* first = add("/d/first.prt");
+    new AsmLink(first, add("/d/leaf.prt"), 1);
+    AsmNode* second = add("/d/second.prt");
+    AsmNode* a = add("/d/cycle_a.prt");
+    AsmNode* b = add("/d/cycle_b.prt");
+    new AsmLink(second, a, 1);
+    new AsmLink(a, b, 1);
+    new AsmLink(b, a, 1);
+    EXPECT_EQ(AsmStructUtils::GetLinkCount(a), 2);
+    EXPECT_EQ(AsmStructUtils::GetLinkCount(b), 2);
+    EXPECT_EQ(AsmStructUtils::GetLinkCount(main), 1 + 3);
+    ClearLog();
+    main->Dump(1);
+    EXPECT_TRUE(Logged("Assembly has [4] occurrences (in root ctxt)"));
+    EXPECT_EQ(CountInFile(" AsmStruct Root ["), 2);
+    // Below the second root: a, then b, then the link back to a, whose node is not dumped again.
+    EXPECT_EQ(CountInFile("cycle_a.prt"), CountInFile("cycle_b.prt"));
+    EXPECT_GT(CountInFile("cycle_a.prt"), 0);
+}
+
 TEST_F(AsmStructTest, DumpIsSkippedForLargeStructuresUnlessEnforced)
 {
     SetOption("RoxLumenVerbosity", "Info");
