@@ -6,6 +6,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
@@ -61,6 +63,38 @@ inline std::filesystem::path BenchFolder(const std::string& prefix)
     std::filesystem::create_directories(path);
     return path;
 }
+
+// The input files of a benchmark program, one per size, written on first use into a scratch folder of the
+// process and removed with it at the end.
+class BenchFiles
+{
+public:
+    using Writer = std::function<void(const std::string& path, int size)>;
+
+    BenchFiles(const std::string& folderPrefix, std::string extension, Writer writer)
+        : mRoot(BenchFolder(folderPrefix)), mExtension(std::move(extension)), mWriter(std::move(writer))
+    {
+    }
+    ~BenchFiles() { std::filesystem::remove_all(mRoot); }
+    BenchFiles(const BenchFiles&) = delete;
+    BenchFiles& operator=(const BenchFiles&) = delete;
+
+    const std::string& File(int size)
+    {
+        auto it = mFiles.find(size);
+        if (it != mFiles.end())
+            return it->second;
+        const std::string path = (mRoot / ("bench_" + std::to_string(size) + mExtension)).string();
+        mWriter(path, size);
+        return mFiles[size] = path;
+    }
+
+private:
+    std::filesystem::path mRoot;
+    std::string mExtension;
+    Writer mWriter;
+    std::map<int, std::string> mFiles;
+};
 
 // Processor seconds (user and system) and minor page faults of this process so far.
 struct Usage

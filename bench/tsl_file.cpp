@@ -17,7 +17,6 @@
 #include <expat.h>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
 
@@ -45,71 +44,58 @@ long ResidentBytes()
     return resident * 4096;
 }
 
-// The files of all benchmarks, written once by the element writer and removed at the end of the program.
-class BenchData
+// The elements of a file as a PDM export has them, written by the element writer.
+void WriteElements(const std::string& path, int entities)
 {
-public:
-    static BenchData& Get()
+    std::ofstream out(path, std::ios::binary);
+    out << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+        << "<iso_10303_28 representation_category=\"OSEB\" version=\"TS-1\">\n"
+        << "<express_data id=\"DS1\">\n<osb:uos>\n";
+    for (int i = 0; i < entities; ++i)
     {
-        static BenchData data;
-        return data;
-    }
-    ~BenchData() { fs::remove_all(mRoot); }
-
-    const std::string& File(int entities)
-    {
-        auto it = mFiles.find(entities);
-        if (it != mFiles.end())
-            return it->second;
-        const std::string path = mRoot + "/bench_" + std::to_string(entities) + ".tsl";
-        std::ofstream out(path, std::ios::binary);
-        out << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-            << "<iso_10303_28 representation_category=\"OSEB\" version=\"TS-1\">\n"
-            << "<express_data id=\"DS1\">\n<osb:uos>\n";
-        for (int i = 0; i < entities; ++i)
+        // Masters, versions and the item-revision relations between them, as a PDM export has them.
+        const int kind = i % 3;
+        ZynTSLEntity entity(kind == 0 ? "J0prtmst" : (kind == 1 ? "J0prtver" : "Itemrev"),
+                            TSL_ENTITY_SOURCE_INTERNAL);
+        const std::string id = std::to_string(10000 + i);
+        entity.SetId(id, 0);
+        entity.SetAttrVal("Obid", std::string("#").append(id));
+        if (kind == 2)
         {
-            // Masters, versions and the item-revision relations between them, as a PDM export has them.
-            const int kind = i % 3;
-            ZynTSLEntity entity(kind == 0 ? "J0prtmst" : (kind == 1 ? "J0prtver" : "Itemrev"),
-                                TSL_ENTITY_SOURCE_INTERNAL);
-            const std::string id = std::to_string(10000 + i);
-            entity.SetId(id, 0);
-            entity.SetAttrVal("Obid", std::string("#").append(id));
-            if (kind == 2)
-            {
-                entity.SetLeftId(Prefixed(10000 + i - 2));
-                entity.SetRightId(Prefixed(10000 + i - 1));
-                entity.SetLeftClass("J0prtmst");
-                entity.SetRightClass("J0prtver");
-            }
-            else
-            {
-                entity.SetAttrVal("Partnumber", "P-" + std::to_string(i / 3));
-                entity.SetAttrVal("Nomenclature", "Bolt <M8> & nut " + std::to_string(i));
-                entity.SetAttrVal("Creator", "M\xfcller");
-            }
-            entity.Serialize(out);
+            entity.SetLeftId(Prefixed(10000 + i - 2));
+            entity.SetRightId(Prefixed(10000 + i - 1));
+            entity.SetLeftClass("J0prtmst");
+            entity.SetRightClass("J0prtver");
         }
-        out << "</osb:uos>\n</express_data>\n</iso_10303_28>\n";
-        return mFiles[entities] = path;
+        else
+        {
+            entity.SetAttrVal("Partnumber", "P-" + std::to_string(i / 3));
+            entity.SetAttrVal("Nomenclature", "Bolt <M8> & nut " + std::to_string(i));
+            entity.SetAttrVal("Creator", "M\xfcller");
+        }
+        entity.Serialize(out);
     }
+    out << "</osb:uos>\n</express_data>\n</iso_10303_28>\n";
+}
 
-private:
-    BenchData()
+// The files of all benchmarks, written once and removed at the end of the program.
+BenchFiles& Files()
+{
+    static const bool ready = []
     {
         QuietEngine();
         ZynTSLTypeUtils::RegisterAllTypes();
         gRoxLumen.SetTSLOutEncoding(2);
-        std::string pattern = (fs::temp_directory_path() / "morlex_bench_tsl_XXXXXX").string();
-        mRoot = ::mkdtemp(pattern.data());
-    }
-    std::string mRoot;
-    std::map<int, std::string> mFiles;
-};
+        return true;
+    }();
+    (void)ready;
+    static BenchFiles files("morlex_bench_tsl_", ".tsl", WriteElements);
+    return files;
+}
 
 void ExpatParse(benchmark::State& state)
 {
-    const std::string& path = BenchData::Get().File(static_cast<int>(state.range(0)));
+    const std::string& path = Files().File(static_cast<int>(state.range(0)));
     for (auto _ : state)
     {
         // The file is read from disk as the TSL reader does, then parsed.
@@ -130,7 +116,7 @@ void ExpatParse(benchmark::State& state)
 void ScanInFile(benchmark::State& state)
 {
     const int entities = static_cast<int>(state.range(0));
-    const std::string& path = BenchData::Get().File(entities);
+    const std::string& path = Files().File(entities);
     long growth = 0;
     for (auto _ : state)
     {
@@ -157,7 +143,7 @@ void SerializeAll(benchmark::State& state)
     const int entities = static_cast<int>(state.range(0));
     ResetTsl();
     ZynTSLFile* file = ZynTSLFile::GetInstance();
-    file->Init(BenchData::Get().File(entities), "");
+    file->Init(Files().File(entities), "");
     file->ScanInFile();
     for (auto _ : state)
     {

@@ -1,14 +1,15 @@
 // Reading a TSL file into the main structure (file -> entities -> grid -> structure, without the preparation
-// that follows an import; the entities' lines are forgotten after the scan, as the importer does) beside a bare expat parse (no handlers) of the same file, for files of 1k to 1M
-// entities that the program's own exporter wrote from a synthetic structure. Counters: processor time (user
-// and system), minor page faults and the processor time of each step per entity of the read, and bytes per
-// entity of the read, from the process's high-water mark during the read above the resident size the process
-// had before it read or wrote any file. Freed memory stays with the process, so a mark above the size just
-// before the read would leave out what the read takes from memory freed before it; the files are written by a
-// child process so that their structures never enter this one. Memory the earlier benchmarks of the run left
-// free counts as the read's when it exceeds the read's own: run one size alone (--benchmark_filter) for its
-// figure. expat_pair_ratio: the median over the reads of the bare parse time / the read time, each read beside
-// the bare parse of the same file right before it.
+// that follows an import; the entities' lines are forgotten after the scan, as the importer does) beside a
+// bare expat parse (no handlers) of the same file, for files of 1k to 1M entities that the program's own
+// exporter wrote from a synthetic structure. Counters: processor time (user and system), minor page faults
+// and the processor time of each step per entity of the read, and bytes per entity of the read, from the
+// process's high-water mark during the read above the resident size the process had before it read or wrote
+// any file. Freed memory stays with the process, so a mark above the size just before the read would leave
+// out what the read takes from memory freed before it; the files are written by a child process so that their
+// structures never enter this one. Memory the earlier benchmarks of the run left free counts as the read's
+// when it exceeds the read's own: run one size alone (--benchmark_filter) for its figure. expat_pair_ratio:
+// the median over the reads of the bare parse time / the read time, each read beside the bare parse of the
+// same file right before it.
 #include "AsmStruct.h"
 #include "BenchSupport.h"
 #include "ExpatAnchor.h"
@@ -27,7 +28,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -71,63 +71,49 @@ void ResetHighWaterMark()
 }
 
 // The files of the benchmarks, written once by the program's own TSL exporter from a synthetic structure and
-// removed at the end; with each file the number of nodes the structure had.
-class BenchData
+// removed at the end; the writing happens in a child process so that its structure never enters this one.
+void WriteInChild(const std::string& path, int entities)
 {
-public:
-    static BenchData& Get()
+    const pid_t child = ::fork();
+    if (child == 0)
     {
-        static BenchData data;
-        return data;
+        TslSynthetic::WriteTslFile(path, static_cast<std::size_t>(entities));
+        std::_Exit(0);
     }
-    ~BenchData() { fs::remove_all(mRoot); }
+    int status = 1;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("could not write " + path);
+}
 
-    const std::string& File(int entities)
-    {
-        auto it = mFiles.find(entities);
-        if (it != mFiles.end())
-            return it->second;
-        const std::string path = mRoot + "/bench_" + std::to_string(entities) + ".tsl";
-        const pid_t child = ::fork();
-        if (child == 0)
-        {
-            TslSynthetic::WriteTslFile(path, static_cast<std::size_t>(entities));
-            std::_Exit(0);
-        }
-        int status = 1;
-        if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
-            WEXITSTATUS(status) != 0)
-            throw std::runtime_error("could not write " + path);
-        return mFiles[entities] = path;
-    }
-
-    // The resident size before any file was read or written.
-    long StartKiB() const { return mStartKiB; }
-
-private:
-    BenchData()
+// The resident size before any file was read or written.
+long StartKiB()
+{
+    static const long start = []
     {
         QuietEngine();
         ZynTSLTypeUtils::RegisterAllTypes();
-        std::string pattern = (fs::temp_directory_path() / "morlex_bench_tslread_XXXXXX").string();
-        mRoot = ::mkdtemp(pattern.data());
-        mStartKiB = StatusKiB("VmRSS");
-    }
-    std::string mRoot;
-    long mStartKiB = 0;
-    std::map<int, std::string> mFiles;
-};
+        return StatusKiB("VmRSS");
+    }();
+    return start;
+}
+
+BenchFiles& Files()
+{
+    StartKiB();
+    static BenchFiles files("morlex_bench_tslread_", ".tsl", WriteInChild);
+    return files;
+}
 
 void ExpatParse(benchmark::State& state)
 {
-    expat_anchor::TimeWholeFileParse(state, BenchData::Get().File(static_cast<int>(state.range(0))));
+    expat_anchor::TimeWholeFileParse(state, Files().File(static_cast<int>(state.range(0))));
 }
 
 void TslRead(benchmark::State& state)
 {
     const int entities = static_cast<int>(state.range(0));
-    const std::string& path = BenchData::Get().File(entities);
-    const long start = BenchData::Get().StartKiB();
+    const std::string& path = Files().File(entities);
+    const long start = StartKiB();
     ResetModel();
     long peak = 0;
     int firstNodes = -1;

@@ -19,7 +19,6 @@
 #include <expat.h>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
@@ -101,31 +100,14 @@ private:
 };
 
 // The generated files, written once and removed at the end.
-class BenchData
+BenchFiles& Files()
 {
-public:
-    static BenchData& Get()
-    {
-        static BenchData data;
-        return data;
-    }
-    ~BenchData() { fs::remove_all(mRoot); }
-
-    const std::string& File(int instances)
-    {
-        auto it = mFiles.find(instances);
-        if (it != mFiles.end())
-            return it->second;
-        const std::string path = (mRoot / ("bench_" + std::to_string(instances) + ".xpdm")).string();
-        std::ofstream(path, std::ios::binary) << Generate(instances);
-        return mFiles[instances] = path;
-    }
-
-private:
-    BenchData() : mRoot(BenchFolder("morlex_bench_xpdmread_")) { QuietEngine(); }
-    fs::path mRoot;
-    std::map<int, std::string> mFiles;
-};
+    QuietEngine();
+    static BenchFiles files("morlex_bench_xpdmread_", ".xpdm",
+                            [](const std::string& path, int instances)
+                            { std::ofstream(path, std::ios::binary) << Generate(instances); });
+    return files;
+}
 
 // One bare parse as the anchor times it: the whole file read, then parsed in one call.
 void WholeFileParse(const std::string& path)
@@ -138,7 +120,7 @@ void WholeFileParse(const std::string& path)
 
 void ExpatParse(benchmark::State& state)
 {
-    const std::string& path = BenchData::Get().File(static_cast<int>(state.range(0)));
+    const std::string& path = Files().File(static_cast<int>(state.range(0)));
     const FaultCounter faults;
     const auto start = std::chrono::steady_clock::now();
     expat_anchor::TimeWholeFileParse(state, path);
@@ -162,7 +144,7 @@ ZynXPDMFile* ParsedFile(benchmark::State& state, const std::string& path)
 // The document alone.
 void XpdmParse(benchmark::State& state)
 {
-    const std::string& path = BenchData::Get().File(static_cast<int>(state.range(0)));
+    const std::string& path = Files().File(static_cast<int>(state.range(0)));
     const FaultCounter faults;
     for (auto _ : state)
         benchmark::DoNotOptimize(ParsedFile(state, path));
@@ -173,7 +155,7 @@ void XpdmParse(benchmark::State& state)
 void XpdmRead(benchmark::State& state)
 {
     const int instances = static_cast<int>(state.range(0));
-    const std::string& path = BenchData::Get().File(instances);
+    const std::string& path = Files().File(instances);
     const FaultCounter faults;
     double seconds = 0;
     double pairedBare = 0;
