@@ -4,6 +4,7 @@
 #include "ZynOptionListImpl.h"
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -69,7 +70,7 @@ inline std::filesystem::path BenchFolder(const std::string& prefix)
 class BenchFiles
 {
 public:
-    using Writer = std::function<void(const std::string& path, int size)>;
+    using Writer = std::function<void(const std::string& path, int64_t size)>;
 
     BenchFiles(const std::string& folderPrefix, std::string extension, Writer writer)
         : mRoot(BenchFolder(folderPrefix)), mExtension(std::move(extension)), mWriter(std::move(writer))
@@ -79,7 +80,7 @@ public:
     BenchFiles(const BenchFiles&) = delete;
     BenchFiles& operator=(const BenchFiles&) = delete;
 
-    const std::string& File(int size)
+    const std::string& File(int64_t size)
     {
         auto it = mFiles.find(size);
         if (it != mFiles.end())
@@ -93,7 +94,7 @@ private:
     std::filesystem::path mRoot;
     std::string mExtension;
     Writer mWriter;
-    std::map<int, std::string> mFiles;
+    std::map<int64_t, std::string> mFiles;
 };
 
 // Processor seconds (user and system) and minor page faults of this process so far.

@@ -22,12 +22,6 @@ namespace
 {
 // A top assembly of sub-assemblies, each holding its share of the instances of a pool of leaf parts, as this
 // program writes them: user data per part, a Transform per instance.
-std::map<int64_t, std::string>& Documents()
-{
-    static std::map<int64_t, std::string> paths;
-    return paths;
-}
-
 std::string PartElement(const std::string& id, const std::string& type, const std::string& refs,
                         const std::string& file)
 {
@@ -43,14 +37,8 @@ std::string PartElement(const std::string& id, const std::string& type, const st
            "</Part>\n";
 }
 
-const std::string& Document(int64_t instances)
+void WriteDocument(const std::string& path, int64_t instances)
 {
-    std::string& path = Documents()[instances];
-    if (!path.empty())
-        return path;
-    path = (std::filesystem::temp_directory_path() /
-            ("morlex_bench_plmxml_" + std::to_string(instances) + ".plmxml"))
-               .string();
     const int64_t subs = 100;
     const int64_t leaves = std::max<int64_t>(instances / 10, 1);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -84,7 +72,12 @@ const std::string& Document(int64_t instances)
     for (int64_t l = 0; l < leaves; ++l)
         out << PartElement("leaf" + std::to_string(l), "", "", "leaf" + std::to_string(l) + ".prt");
     out << "</InstanceGraph>\n</ProductDef>\n</PLMXML>\n";
-    return path;
+}
+
+const std::string& Document(int64_t instances)
+{
+    static BenchFiles files("morlex_bench_plmxml_", ".plmxml", WriteDocument);
+    return files.File(instances);
 }
 
 void BareExpatParse(benchmark::State& state)
@@ -146,7 +139,5 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    for (const auto& [size, path] : Documents())
-        std::filesystem::remove(path);
     return 0;
 }

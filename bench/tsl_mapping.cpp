@@ -32,28 +32,21 @@ std::string Family(int64_t i)
     return std::string("F").append(std::to_string(10000 + i));
 }
 
-std::map<int64_t, std::string>& Files()
-{
-    static std::map<int64_t, std::string> files;
-    return files;
-}
-
 // A site file of PART_INFO entries, each with two part-number families and a priority.
-const std::string& MappingFile(int64_t entries)
+void WriteMappingFile(const std::string& path, int64_t entries)
 {
-    std::string& path = Files()[entries];
-    if (!path.empty())
-        return path;
-    path = (std::filesystem::temp_directory_path() /
-            ("morlex_bench_mapping_" + std::to_string(entries) + ".cfg"))
-               .string();
     std::ofstream out(path, std::ios::trunc);
     out << "ISO-10303-21;\nHEADER;\nENDSEC;\nDATA;\n";
     for (int64_t i = 0; i < entries; ++i)
         out << "#" << i << "=PART_INFO('j0M" << i << "','j0V" << i << "','DOM" << i % 17 << "','-'," << i % 5
             << ",('" << Family(i) << "*','X" << i << "-###'));\n";
     out << "ENDSEC;\nEND-ISO-10303-21;\n";
-    return path;
+}
+
+const std::string& MappingFile(int64_t entries)
+{
+    static BenchFiles files("morlex_bench_mapping_", ".cfg", WriteMappingFile);
+    return files.File(entries);
 }
 
 void Scan(int64_t entries)
@@ -163,7 +156,5 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    for (const auto& [entries, path] : Files())
-        std::filesystem::remove(path);
     return 0;
 }

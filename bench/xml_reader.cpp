@@ -32,19 +32,8 @@ void Setup()
 }
 
 // A document of parts as an exchange file holds them: attributes, text, nested elements, a namespace.
-std::map<int64_t, std::string>& Documents()
+void WriteDocument(const std::string& path, int64_t size)
 {
-    static std::map<int64_t, std::string> paths;
-    return paths;
-}
-
-const std::string& Document(int64_t size)
-{
-    std::string& path = Documents()[size];
-    if (!path.empty())
-        return path;
-    path = (std::filesystem::temp_directory_path() / ("morlex_bench_xml_" + std::to_string(size) + ".xml"))
-               .string();
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<p:Structure xmlns:p=\"urn:morlex:bench\">\n";
     int64_t written = 100;
@@ -59,7 +48,12 @@ const std::string& Document(int64_t size)
         written += static_cast<int64_t>(part.size());
     }
     out << "</p:Structure>\n";
-    return path;
+}
+
+const std::string& Document(int64_t size)
+{
+    static BenchFiles files("morlex_bench_xml_", ".xml", WriteDocument);
+    return files.File(size);
 }
 
 using expat_anchor::BareSeconds;
@@ -160,7 +154,5 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    for (const auto& [size, path] : Documents())
-        std::filesystem::remove(path);
     return 0;
 }
