@@ -107,7 +107,8 @@ int AsmStruct::ScanForDrawingNodes(int drawingsToTop)
         const std::string label = Label(drawing);
         if (!FileExists(drawing))
         {
-            gRoxLumen.DebugMessage(kModule, "Do not handle missing >" + label + "<");
+            // Most drawings of a fresh import have no file yet: the line is made only where a log shows it.
+            gRoxLumen.LazyDebugMessage(kModule, [&label] { return "Do not handle missing >" + label + "<"; });
             continue;
         }
         const std::string text =
