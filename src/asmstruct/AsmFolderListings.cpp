@@ -68,17 +68,24 @@ const AsmFolderListings::Folder& AsmFolderListings::Listing(std::string_view fol
     return listed;
 }
 
-AsmFolderListings::Listed AsmFolderListings::Look(const std::string& path)
+std::optional<std::pair<std::string_view, std::string_view>> AsmFolderListings::Parts(const std::string& path)
 {
-    // The path as a stat sees it: trailing separators left out.
+    // Trailing separators left out, as a stat leaves them.
     size_t end = path.size();
     while (end > 1 && (path[end - 1] == '/' || path[end - 1] == '\\'))
         --end;
     const std::string_view trimmed(path.data(), end);
     const size_t slash = trimmed.rfind('/');
     if (slash == std::string_view::npos || slash + 1 == trimmed.size() || trimmed.find('\0') != trimmed.npos)
-        return Listed::Unknown;
-    return LookIn(slash == 0 ? std::string_view("/") : trimmed.substr(0, slash), trimmed.substr(slash + 1));
+        return std::nullopt;
+    return std::pair(slash == 0 ? std::string_view("/") : trimmed.substr(0, slash),
+                     trimmed.substr(slash + 1));
+}
+
+AsmFolderListings::Listed AsmFolderListings::Look(const std::string& path)
+{
+    const auto parts = Parts(path);
+    return parts ? LookIn(parts->first, parts->second) : Listed::Unknown;
 }
 
 AsmFolderListings::Listed AsmFolderListings::LookIn(std::string_view folderName, std::string_view name)
@@ -122,6 +129,23 @@ std::optional<bool> AsmFolderListings::ExistsByListing(std::string_view folder, 
     if (listed == Listed::Unknown)
         return std::nullopt;
     return listed != Listed::Absent;
+}
+
+bool AsmFolderListings::ExistsUnlisted(const std::string& path)
+{
+    // Nothing below a folder that a stat does not find is found, however the rest of the path reads. A
+    // folder ending in a backslash is left to the path's own stat, which reads that backslash as a letter.
+    const auto parts = Parts(path);
+    if (parts && parts->first.back() != '\\')
+    {
+        auto found = mFoldersThere.find(parts->first);
+        if (found == mFoldersThere.end())
+            found =
+                mFoldersThere.emplace(std::string(parts->first), StatSays(std::string(parts->first))).first;
+        if (!found->second)
+            return false;
+    }
+    return StatSays(path);
 }
 
 bool AsmFolderListings::IsDirectory(const std::string& path)

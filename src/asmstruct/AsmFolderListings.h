@@ -5,6 +5,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 // Answers whether paths exist or are folders, as a stat of each path would, from one listing per folder: a
 // pass that asks for every node of a large structure makes one call per folder instead of one per node. The
@@ -19,6 +20,9 @@ public:
     // empty folder, a name with a separator) below a folder that is there: the caller then asks Exists of
     // the whole path, which the answer here never contradicts.
     std::optional<bool> ExistsByListing(std::string_view folder, std::string_view name);
+    // As Exists, for a pass that asks for few files of a folder: no folder is listed. A path below a folder
+    // that is not there is answered by one stat of that folder, any other path by a stat of its own.
+    bool ExistsUnlisted(const std::string& path);
 
 private:
     // What the listing of its folder tells of a path; Unknown leaves the answer to a stat.
@@ -29,6 +33,9 @@ private:
         Folder,
         Unknown
     };
+    // The path as a stat sees it, split at its last '/' into the folder and the name; none where the path has
+    // no such parts.
+    static std::optional<std::pair<std::string_view, std::string_view>> Parts(const std::string& path);
     Listed Look(const std::string& path);
     Listed LookIn(std::string_view folder, std::string_view name);
 
@@ -69,6 +76,8 @@ private:
     };
     const Folder& Listing(std::string_view folder);
     std::unordered_map<std::string, Folder> mFolders;
+    // Whether a stat finds each folder ExistsUnlisted was asked below.
+    std::unordered_map<std::string, bool, NameHash, std::equal_to<>> mFoldersThere;
     // Nodes of one folder mostly follow each other.
     const std::string* mLastKey = nullptr;
     const Folder* mLast = nullptr;

@@ -1,4 +1,5 @@
 // Drawings between the two forms of the structure: below their masters (exchange file) or above them (NX).
+#include "AsmFolderListings.h"
 #include "AsmLink.h"
 #include "AsmNode.h"
 #include "AsmNodePaths.h"
@@ -55,11 +56,17 @@ std::string Label(const AsmNode* node)
     return !renamed.empty() && renamed != name ? name + "|" + renamed : name;
 }
 
-bool FileExists(const AsmNode* node)
+// The new path is asked only where it may name another file than the current one. With the name and the path
+// kept, the two differ at most in the separators that end the folder, which a stat reads as one. The pass
+// creates no file: a folder found missing stays so for every drawing below it.
+bool FileExists(const AsmNode* node, AsmFolderListings& files)
 {
-    const std::string renamed =
-        node->GetExternalNameNew().empty() ? node->GetExternalFullPath() : node->GetExternalFullPathNew();
-    return ZynFileTools::Exists(node->GetExternalFullPath()) || ZynFileTools::Exists(renamed);
+    if (files.ExistsUnlisted(node->GetExternalFullPath()))
+        return true;
+    if (node->ExternalNameNew().empty() || (node->ExternalNameNew() == node->ExternalName() &&
+                                            node->GetExternalPathNew() == node->GetExternalPath()))
+        return false;
+    return files.ExistsUnlisted(node->GetExternalFullPathNew());
 }
 
 void Unlink(AsmLink* link)
@@ -102,12 +109,14 @@ int AsmStruct::ScanForDrawingNodes(int drawingsToTop)
     const int artificial = HasArtificialRoot();
     const std::string form = drawingsToTop ? "tessal" : "internal";
     int moved = 0;
+    AsmFolderListings files;
     for (AsmNode* drawing : DrawingsOf(GetNodes()))
     {
         const std::string label = Label(drawing);
-        if (!FileExists(drawing))
+        if (!FileExists(drawing, files))
         {
-            gRoxLumen.DebugMessage(kModule, "Do not handle missing >" + label + "<");
+            // Most drawings of a fresh import have no file yet: the line is made only where a log shows it.
+            gRoxLumen.LazyDebugMessage(kModule, [&label] { return "Do not handle missing >" + label + "<"; });
             continue;
         }
         const std::string text =

@@ -107,6 +107,10 @@ void PrefetchAhead(const std::vector<AsmNode*>& nodes, size_t at)
             __builtin_prefetch(link);
 }
 
+// The name of a child's only father link, and the empty name a renumbered link starts with.
+const std::string kFirstInstance = "1";
+const std::string kNoInstance;
+
 // Marks of the renumbering walk.
 constexpr int64_t kListed = 1;  // the node is listed
 constexpr int64_t kHadTurn = 2; // its father links were emptied and numbered
@@ -314,7 +318,7 @@ void NumberInstances(AsmStruct& structure, bool renumber, int relCountMode,
             for (AsmLink* link : child->FatherLinks())
                 if (const AsmNode* father = link->GetFather(); hadTurn(father) || structure.Contains(father))
                 {
-                    link->SetInstanceName("");
+                    link->SetInstanceName(kNoInstance);
                     ++emptied;
                 }
         }
@@ -329,8 +333,8 @@ void NumberInstances(AsmStruct& structure, bool renumber, int relCountMode,
             NoteRepeatingFathers(child, fathersSeen, *repeatedFathers);
         if (renumber && several)
             for (const AsmLink* link : child->FatherLinks())
-                if (!link->GetInstanceName().empty())
-                    ++named[link->GetFather()->GetId()];
+                if (!link->InstanceName().empty())
+                    ++named[link->GetFather()->Id()];
         for (AsmLink* link : child->FatherLinks())
         {
             AsmNode* father = link->GetFather();
@@ -359,8 +363,13 @@ void NumberInstances(AsmStruct& structure, bool renumber, int relCountMode,
                 }
                 seen.insert(key);
             }
-            if (renumber && link->GetInstanceName().empty())
-                link->SetInstanceName(several ? std::to_string(++named[father->GetId()]) : "1");
+            if (renumber && link->InstanceName().empty())
+            {
+                if (several)
+                    link->SetInstanceName(std::to_string(++named[father->Id()]));
+                else
+                    link->SetInstanceName(kFirstInstance);
+            }
         }
         if (relCountMode == 0 || ignored.empty())
             continue;
@@ -380,7 +389,7 @@ void NumberInstances(AsmStruct& structure, bool renumber, int relCountMode,
             if (node)
                 for (AsmLink* link : node->ChildLinks())
                     if (!hadTurn(link->GetChild()))
-                        link->SetInstanceName("");
+                        link->SetInstanceName(kNoInstance);
     if (trace)
     {
         gRoxLumen.DebugMessage(module, "Exiting with asm:");
