@@ -196,6 +196,14 @@ private:
             // gains a digit is spelled anew.
             if (size != 0 && number >= 0 && id > number && id - number <= 9)
             {
+                // Mostly the last digit takes the difference without a carry.
+                const int last = text[size - 1] - '0' + (id - number);
+                if (last < 10)
+                {
+                    text[size - 1] = static_cast<char>('0' + last);
+                    number = id;
+                    return;
+                }
                 int carry = id - number;
                 // A digit and a carry of at most nine make at most 18: the carry on is one or none.
                 for (std::size_t at = size; at-- > 0 && carry != 0;)

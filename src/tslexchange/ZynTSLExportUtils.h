@@ -92,6 +92,9 @@ public:
     static bool IsDebug() { return sDebugDecided ? sDebug : DecideDebug(); }
 
 private:
+    // GetIntTSLNumber and GetIntTSLNumberOfPair for what they do not find in place: kept apart from it.
+    [[gnu::noinline]] static int NumberByKey(IdOf what, uint64_t serial);
+    [[gnu::noinline]] static int NumberOfPairByKey(uint64_t left, uint64_t right);
     static bool DecideDebug();
     static inline bool sDebugDecided = false;
     static inline bool sDebug = false;

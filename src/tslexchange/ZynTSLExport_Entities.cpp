@@ -199,14 +199,21 @@ void NoOriginalEntity(std::string_view id)
                                });
 }
 
-// An end id that is not plain, put as the entity would write it. Rare: kept apart from the lines of every
-// relation.
-[[gnu::cold, gnu::noinline]] void PutEscapedValue(ZynTSLOutputFile::Element& line, std::string_view value,
-                                                  bool utf8)
+// The lines of a relation's ends up to the right end's id.
+constexpr std::string_view kLeftEnd = "\"\n  Left-r=\"ID";
+constexpr std::string_view kRightEnd = "\"\n  Right-r=\"ID";
+
+// The ends' lines when an end id is not plain: each one as the entity would write it. Rare: kept apart from
+// the lines of every relation.
+[[gnu::cold, gnu::noinline]] void PutEscapedEnds(ZynTSLOutputFile::Element& line, std::string_view left,
+                                                 std::string_view right, bool utf8)
 {
-    std::string text;
-    AppendValue(text, std::string(value), utf8);
-    line.Put(text);
+    for (const auto& [start, value] : {std::pair(kLeftEnd, left), std::pair(kRightEnd, right)})
+    {
+        std::string text(start);
+        AppendValue(text, std::string(value), utf8);
+        line.Put(text);
+    }
 }
 
 // The link's own values after the placement cells, those it has.
@@ -695,7 +702,8 @@ void ZynTSLExport::OutLinkRel(const std::string& type, AsmLink* link, int left, 
     }
     if (!gRoxLumen.IsReverse() && relType->versionToFile)
         NoOriginalEntity(id);
-    const std::string relCount = link->GetRelCountString();
+    // A link without a relation count has none to write.
+    const std::string relCount = link->GetRelCount() >= 0 ? link->GetRelCountString() : std::string();
     const std::string findNumber = FindNumber(link);
     // The entity would take a serial number when made and another when prepared for the file.
     ZynTSLEntity::SkipSerials(1);
@@ -869,25 +877,17 @@ void ZynTSLExport::WriteRelationElement(RelationShape& shape, std::string_view i
     PrepareShapeTexts(shape);
     // The element is put together straight in the file's room and joins the file at once.
     ZynTSLOutputFile::Element line(*mClassicFile, kRelationElementRoom);
-    // An end id is digits but for an odd input: then it is escaped as the entity would.
-    const auto putValue = [&line, utf8, numberedEnds](std::string_view value)
+    // A written id is digits only: plain. An end id is digits but for an odd input: then it is escaped as the
+    // entity would.
+    if (numberedEnds || (ZynTSLXml::IsPlain(left) && ZynTSLXml::IsPlain(right))) [[likely]]
+        line.PutAll(shape.open, id, shape.afterId, id, kLeftEnd, left, kRightEnd, right, shape.afterRight,
+                    PlacementText(PlacementMatrix(link)));
+    else
     {
-        if (numberedEnds || ZynTSLXml::IsPlain(value)) [[likely]]
-            line.Put(value);
-        else
-            PutEscapedValue(line, value, utf8);
-    };
-    line.Put(shape.open);
-    line.Put(id);
-    line.Put(shape.afterId);
-    // A written id is digits only: plain.
-    line.Put(id);
-    line.Put("\"\n  Left-r=\"ID");
-    putValue(left);
-    line.Put("\"\n  Right-r=\"ID");
-    putValue(right);
-    line.Put(shape.afterRight);
-    line.Put(PlacementText(PlacementMatrix(link)));
+        line.PutAll(shape.open, id, shape.afterId, id);
+        PutEscapedEnds(line, left, right, utf8);
+        line.PutAll(shape.afterRight, PlacementText(PlacementMatrix(link)));
+    }
     if (!relCount.empty() || !findNumber.empty() || documentType)
         PutLinkValues(line, relCount, findNumber, documentType, utf8);
     line.Put("/>\n");
@@ -1014,16 +1014,9 @@ void ZynTSLExport::WriteEndsElement(RelationShape& shape, bool settles, std::str
     }
     PrepareShapeTexts(shape);
     ZynTSLOutputFile::Element line(*mClassicFile, kRelationElementRoom);
-    line.Put(shape.open);
-    line.Put(id);
-    line.Put(shape.afterId);
-    line.Put(id);
-    line.Put(shape.effObid ? "\"\n  Effectiveobid=\"\"\n  Left-r=\"ID" : "\"\n  Left-r=\"ID");
-    line.Put(left);
-    line.Put("\"\n  Right-r=\"ID");
-    line.Put(right);
-    line.Put(shape.afterRight);
-    line.Put("/>\n");
+    line.PutAll(shape.open, id, shape.afterId, id,
+                shape.effObid ? "\"\n  Effectiveobid=\"\"\n  Left-r=\"ID" : "\"\n  Left-r=\"ID", left,
+                kRightEnd, right, shape.afterRight, "/>\n");
     line.Finish();
 }
 

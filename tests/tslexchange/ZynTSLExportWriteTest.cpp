@@ -3,6 +3,7 @@
 #include "ZynTSLExportTestSupport.h"
 #include "ZynXMLReaderGeneric.h"
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -624,4 +625,40 @@ TEST_F(TslExportWriteTest, EndsRelationsOfProductsOfEveryKindAreTheEntitiesWritt
         // without folders its file relations. The switched-off folder leaves out its relation and its files'.
         EXPECT_EQ(count("is not written"), folderMode == 1 ? 2 + 3 : 3);
     }
+}
+
+// The straight write spells a rising id by counting the last one's digits up. Ids handed out across a number
+// that gains a digit, with and without a carry, in both ways to hang files, are spelled as the entities spell
+// them, line for line.
+TEST_F(TslExportWriteTest, IdsThatGainADigitAreSpelledAsTheEntitiesSpellThem)
+{
+    for (const int folderMode : {1, 2})
+        for (const int start : {9950, 99950, 9999950, 999999950})
+        {
+            SCOPED_TRACE("folder mode " + std::to_string(folderMode) + ", ids after " +
+                         std::to_string(start));
+            const auto write = [&](const std::string& switches)
+            {
+                StartWrite(folderMode, switches);
+                AsmNode* root = Product("ROOT");
+                for (int sub = 0; sub < 3; ++sub)
+                {
+                    AsmNode* assembly = Product("SUB" + std::to_string(sub));
+                    Link(root, assembly);
+                    for (int part = 0; part < 7; ++part)
+                        Link(assembly, Part("SUB" + std::to_string(sub) + "-P" + std::to_string(part)));
+                }
+                // The write's ids follow the highest one taken.
+                ZynTSLFile::GetInstance()->SetHighestEntityId(start);
+                return LinesButTimeStamp(Write("out.tsl"));
+            };
+            const std::vector<std::string> direct = SameStraightAndThroughEntities(write);
+            // The written ids have as many digits as the start and one more.
+            std::set<std::size_t> digits;
+            for (const std::string& line : direct)
+                if (line.find(" x-id=\"ID") != std::string::npos)
+                    digits.insert(line.size() - line.find(" x-id=\"ID") - std::strlen(" x-id=\"ID") - 1);
+            const std::size_t before = std::to_string(start).size();
+            EXPECT_EQ(digits, (std::set<std::size_t>{before, before + 1}));
+        }
 }
