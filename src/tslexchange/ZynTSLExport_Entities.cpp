@@ -1104,33 +1104,40 @@ const std::string& ZynTSLExport::PlacementText(const std::array<std::array<doubl
     for (unsigned row = 0; row < 4; ++row)
     {
         uint64_t* kept = mPlacementBits.data() + 4 * row;
-        if (std::memcmp(kept, matrix[row].data(), 4 * sizeof(uint64_t)) == 0)
+        uint64_t bits[4];
+        std::memcpy(bits, matrix[row].data(), sizeof bits);
+        if (((bits[0] ^ kept[0]) | (bits[1] ^ kept[1]) | (bits[2] ^ kept[2]) | (bits[3] ^ kept[3])) == 0)
             continue;
         for (unsigned column = 0; column < 4; ++column)
         {
-            uint64_t bits;
-            std::memcpy(&bits, &matrix[row][column], sizeof bits);
-            if (bits != kept[column])
+            if (bits[column] != kept[column])
                 changed |= 1u << (4 * row + column);
-            kept[column] = bits;
+            kept[column] = bits[column];
         }
     }
-    bool moved = !mPlacementWritten;
-    if (moved)
+    // A cell's line keeps its name once made: only its value and the line's end are made again.
+    const bool first = !mPlacementWritten;
+    bool moved = first;
+    if (first)
         changed = 0xFFFF;
     for (; changed != 0; changed &= changed - 1)
     {
         const auto cell = static_cast<std::size_t>(std::countr_zero(changed));
         PlacementCell& kept = mPlacementCells[cell];
-        const std::string& name = PlacementCellLinePrefix(static_cast<int>(cell));
-        std::memcpy(kept.text, name.data(), name.size());
+        if (first)
+        {
+            const std::string& name = PlacementCellLinePrefix(static_cast<int>(cell));
+            std::memcpy(kept.text, name.data(), name.size());
+            kept.valueStart = name.size();
+        }
         char* end =
-            ZynTSLExportUtils::WritePlacementCell(kept.text + name.size(), matrix[cell / 4][cell % 4]);
+            ZynTSLExportUtils::WritePlacementCell(kept.text + kept.valueStart, matrix[cell / 4][cell % 4]);
         *end++ = '"';
         *end++ = '\n';
         const auto size = static_cast<std::size_t>(end - kept.text);
         if (!moved && size == kept.size)
-            std::memcpy(mPlacementText.data() + kept.start, kept.text, size);
+            ZynTSLXml::CopyPiece(mPlacementText.data() + kept.start + kept.valueStart,
+                                 std::string_view(kept.text + kept.valueStart, size - kept.valueStart));
         else
             moved = true;
         kept.size = size;
