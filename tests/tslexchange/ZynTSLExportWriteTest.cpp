@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <random>
 #include <regex>
 #include <set>
 
@@ -408,6 +409,56 @@ TEST_F(TslExportWriteTest, PlacementCellsKeepTheSignOfZeroAndEveryDigit)
     EXPECT_EQ(assembly[0].attributes.at("Tmatrix42"), "1.0000000000000002");
     EXPECT_EQ(assembly[0].attributes.at("Tmatrix43"), "1.0000000000000000");
     EXPECT_EQ(assembly[0].attributes.at("Tmatrix12"), "0.0000000000000000");
+}
+
+// The straight write makes again only the placement cells that changed from the link before. Links in a row
+// whose cells change at random, one to all of them, to values whose texts are longer, shorter or as long as
+// before (zeros of both signs, ones, binary fractions, tiny and huge values), are written as their entities
+// write them, line for line.
+TEST_F(TslExportWriteTest, PlacementsThatChangeFromLinkToLinkAreTheEntitiesWritten)
+{
+    const double values[] = {0.0,
+                             -0.0,
+                             1.0,
+                             -1.0,
+                             10.5,
+                             -2.25,
+                             0.125,
+                             1.0000000000000002,
+                             1e-300,
+                             1e20,
+                             123456.789,
+                             -7.0,
+                             65535.99998474121,
+                             3.0};
+    const auto write = [&](const std::string& switches)
+    {
+        ResetAll();
+        SetTestSwitches(switches);
+        std::mt19937 random(61);
+        double cells[13] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+        AsmNode* root = Product("ROOT");
+        AsmNode* sub = Product("SUB");
+        Link(root, sub);
+        for (int n = 0; n < 80; ++n)
+        {
+            for (std::size_t change = 1 + random() % (n % 10 == 0 ? 13 : 3); change > 0; --change)
+                cells[random() % 13] = values[random() % std::size(values)];
+            const double rotation[3][3] = {{cells[0], cells[1], cells[2]},
+                                           {cells[3], cells[4], cells[5]},
+                                           {cells[6], cells[7], cells[8]}};
+            const double translation[3] = {cells[9], cells[10], cells[11]};
+            new AsmLink(sub, Part("P" + std::to_string(n)), rotation, translation, cells[12], 1);
+        }
+        return LinesButTimeStamp(Write("out.tsl"));
+    };
+    const std::vector<std::string> direct = SameStraightAndThroughEntities(write);
+    EXPECT_GT(std::count_if(direct.begin(), direct.end(),
+                            [](const std::string& line) {
+                                return line.find("=\"100000000000000000000.0000000000000000\"") !=
+                                       std::string::npos;
+                            }),
+              0);
 }
 
 // After the first relation of a kind the others are written straight from what their entity would hold; a
