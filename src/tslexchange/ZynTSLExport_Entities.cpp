@@ -199,7 +199,7 @@ void NoOriginalEntity(std::string_view id)
                                });
 }
 
-// The lines of a relation's ends up to the right end's id.
+// The starts of a relation's lines of its ends, each up to the end's id.
 constexpr std::string_view kLeftEnd = "\"\n  Left-r=\"ID";
 constexpr std::string_view kRightEnd = "\"\n  Right-r=\"ID";
 
