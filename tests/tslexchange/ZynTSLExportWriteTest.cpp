@@ -417,20 +417,20 @@ TEST_F(TslExportWriteTest, PlacementCellsKeepTheSignOfZeroAndEveryDigit)
 // write them, line for line.
 TEST_F(TslExportWriteTest, PlacementsThatChangeFromLinkToLinkAreTheEntitiesWritten)
 {
-    const double values[] = {0.0,
+    const double values[] = {1.0,
+                             0.0,
+                             3.0,
                              -0.0,
-                             1.0,
-                             -1.0,
-                             10.5,
-                             -2.25,
-                             0.125,
-                             1.0000000000000002,
-                             1e-300,
-                             1e20,
-                             123456.789,
                              -7.0,
-                             65535.99998474121,
-                             3.0};
+                             10.5,
+                             1e20,
+                             0.125,
+                             1e-300,
+                             -2.25,
+                             123456.789,
+                             -1.0,
+                             1.0000000000000002,
+                             65535.99998474121};
     const auto write = [&](const std::string& switches)
     {
         ResetAll();
