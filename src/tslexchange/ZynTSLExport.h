@@ -70,26 +70,28 @@ public:
     void OutAsmLinkAsAsm(AsmLink* link);
 
     // --- classic file
+    // The functions every written node and link passes through are marked hot: kept together, the write's
+    // code collides less with itself in the instruction cache.
     void OutAsmStruct(AsmStruct* structure);
     void OutAsmStruct(AsmNode* root);
-    void OutAsmNode(AsmNode* node);
+    [[gnu::hot]] void OutAsmNode(AsmNode* node);
     void OutAsmNodeComp(AsmNode* node);
     void OutAsmNodeProduct(AsmNode* node);
     // nxProduct: whether the node is an NX product when already asked (1 or 0), else -1.
-    void OutAsmNodeLeaf(AsmNode* node, int nxProduct = -1);
+    [[gnu::hot]] void OutAsmNodeLeaf(AsmNode* node, int nxProduct = -1);
     void OutAsmNodeProductNoFile(AsmNode* node, std::string& versionId, std::string& primFolderId,
                                  std::string& secFolderId);
-    void OutAsmLink(AsmLink* link);
+    [[gnu::hot]] void OutAsmLink(AsmLink* link);
     // The parts of OutAsmLink: a link to an assembly; a link of the given relation type, written as one of
     // the two that follow: a link whose relation type is an assembly one, and a link to a file.
     void OutAssemblyLink(AsmLink* link);
-    void OutLinkOfType(AsmLink* link, const std::string& type);
+    [[gnu::hot]] void OutLinkOfType(AsmLink* link, const std::string& type);
     void OutVersionToMasterLink(AsmLink* link, const std::string& type);
-    void OutFileLink(AsmLink* link, const std::string& type);
+    [[gnu::hot]] void OutFileLink(AsmLink* link, const std::string& type);
     // OutTslRel for a link between two ends given by their id numbers; the texts are made only where the
     // relation is written as an entity.
-    void OutLinkRel(const std::string& type, AsmLink* link, int left, int right, const std::string& leftClass,
-                    const std::string& rightClass);
+    [[gnu::hot]] void OutLinkRel(const std::string& type, AsmLink* link, int left, int right,
+                                 const std::string& leftClass, const std::string& rightClass);
     // OutTslRel with the ends' texts made from their numbers: where the relation is not written from its
     // shape, kept apart from the write that is.
     [[gnu::noinline]] void OutLinkRelByTexts(const std::string& type, AsmLink* link, int left, int right,
@@ -158,7 +160,7 @@ private:
     bool EndsWrittenAsTexts(int relationId, int left, int right);
     std::ostream* ClassicStream() { return mClassicFile ? mClassicFile->Stream() : nullptr; }
     // The file type of a node being written, kept for the link to it that follows.
-    const std::string& NodeFileType(AsmNode* node, int nxProduct = -1);
+    [[gnu::hot]] const std::string& NodeFileType(AsmNode* node, int nxProduct = -1);
     // The file type of a link's child: the kept one when the child was the node written last.
     const std::string& LinkedFileType(AsmNode* child);
     // a == b for the short names and types the writer compares for every node and link: texts of 4 to 16
@@ -196,6 +198,14 @@ private:
             // gains a digit is spelled anew.
             if (size != 0 && number >= 0 && id > number && id - number <= 9)
             {
+                // Mostly the last digit takes the difference without a carry.
+                const int last = text[size - 1] - '0' + (id - number);
+                if (last < 10)
+                {
+                    text[size - 1] = static_cast<char>('0' + last);
+                    number = id;
+                    return;
+                }
                 int carry = id - number;
                 // A digit and a carry of at most nine make at most 18: the carry on is one or none.
                 for (std::size_t at = size; at-- > 0 && carry != 0;)
@@ -239,7 +249,7 @@ private:
         const KeptNumber& kept = mKeptNumbers[static_cast<std::size_t>(what)];
         return kept.kept && kept.serial == serial ? kept.number : AskNodeEndNumber(what, serial);
     }
-    int AskNodeEndNumber(ZynTSLExportUtils::IdOf what, uint64_t serial);
+    [[gnu::hot]] int AskNodeEndNumber(ZynTSLExportUtils::IdOf what, uint64_t serial);
     // What the registry says of a relation type, asked once per file.
     struct RelType
     {
@@ -284,7 +294,8 @@ private:
     NodeType FindNodeTypeInfo(const std::string& type);
     // OutTslNode, giving the id as a view of kept digits, of a fixed text or of the room given: a leaf's id
     // is not wanted.
-    std::string_view WriteTslNode(const std::string& type, AsmNode* node, NodeOutInfo* info, std::string& id);
+    [[gnu::hot]] std::string_view WriteTslNode(const std::string& type, AsmNode* node, NodeOutInfo* info,
+                                               std::string& id);
     // The part of it that writes the node's carried entity as a prepared copy under the id (empty: the id is
     // asked here). Kept apart from the direct write that most nodes take.
     [[gnu::noinline]] std::string_view WriteNodeCopy(const NodeType& kind, AsmNode* node, NodeOutInfo* info,
@@ -293,15 +304,15 @@ private:
     // from the carried one; false (nothing done) when writing the copy would do more than write its element.
     // isLu: whether the entity has Zyn_is_lu when its element was written, else -1.
     // number: the id's number.
-    bool WriteCarriedEntity(const NodeType& kind, AsmNode* node, ZynTSLEntity& carried, std::string_view id,
-                            int number, const NodeOutInfo* info, int& isLu);
+    [[gnu::hot]] bool WriteCarriedEntity(const NodeType& kind, AsmNode* node, ZynTSLEntity& carried,
+                                         std::string_view id, int number, const NodeOutInfo* info, int& isLu);
     // What the attribute walk of a carried entity found that the direct write must know.
     struct CarriedAttrs;
     // Puts the element of the copy into the element being written; found tells what the walk met.
     // Makes the stored spellings of the names the direct write looks for, under the spelling setting now.
     [[gnu::cold, gnu::noinline]] void KeepSpellings();
-    void PutCarriedElement(ZynTSLOutputFile::Element& element, const ZynTSLEntity& carried,
-                           const std::string& type, std::string_view id, CarriedAttrs& found);
+    [[gnu::hot]] void PutCarriedElement(ZynTSLOutputFile::Element& element, const ZynTSLEntity& carried,
+                                        const std::string& type, std::string_view id, CarriedAttrs& found);
     // True when a trace of this run wants to see entities as they are prepared and written.
     // Asked for every node and link: the answer kept for the file's encoding is found in place.
     bool TracesWrite()
@@ -426,11 +437,12 @@ private:
     bool PassesUnknownId(const ZynTSLEntity& prototype);
     // Writes a placement relation's element as the entity of its shape would be written. numberedEnds: the
     // ends are the texts of id numbers, digits only.
-    void WriteRelationElement(RelationShape& shape, std::string_view id, std::string_view left,
-                              std::string_view right, const AsmLink* link, const std::string& relCount,
-                              const std::string& findNumber, bool documentType, bool numberedEnds = false);
+    [[gnu::hot]] void WriteRelationElement(RelationShape& shape, std::string_view id, std::string_view left,
+                                           std::string_view right, const AsmLink* link,
+                                           const std::string& relCount, const std::string& findNumber,
+                                           bool documentType, bool numberedEnds = false);
     // The lines of the sixteen placement cells, as the entity writes them, for the values row by row.
-    const std::string& PlacementText(const std::array<std::array<double, 4>, 4>& matrix);
+    [[gnu::hot]] const std::string& PlacementText(const std::array<std::array<double, 4>, 4>& matrix);
     // Forgets what was asked of the registry and the nodes and ids written: a new file starts.
     void StartFile();
     std::ostream* AsmStream();
@@ -461,11 +473,13 @@ private:
     int mEncodingTraced = -1;
     // TracesWrite's answer without and with UTF-8 output: -1 until asked in the file.
     std::array<int, 2> mTracesWrite = {-1, -1};
-    // The last line of each placement cell, and where it lies in the text of all sixteen.
+    // The last line of each placement cell, where it lies in the text of all sixteen, and where its value
+    // starts after the cell's name.
     struct PlacementCell
     {
         std::size_t start = 0;
         std::size_t size = 0;
+        std::size_t valueStart = 0;
         char text[16 + ZynTSLExportUtils::kPlacementCellRoom];
     };
     std::array<PlacementCell, 16> mPlacementCells;

@@ -17,6 +17,7 @@
 #include "ZynTSLTypeUtils.h"
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <charconv>
 #include <cstdint>
@@ -206,11 +207,21 @@ struct IdMap : ZynTSLIdAccess
     std::string GetIntTSLID(const std::string& key) override { return ZynTSLExportUtils::GetIntTSLID(key); }
 };
 
+// The map once made, so that asking for it is a test of a pointer without the guard of a static's making.
+std::atomic<IdMap*> gIds = nullptr;
+
+[[gnu::noinline]] IdMap& MakeIds()
+{
+    static IdMap map;
+    gIds.store(&map, std::memory_order_release);
+    return map;
+}
+
 // Asked for every id: in place.
 [[gnu::always_inline]] inline IdMap& Ids()
 {
-    static IdMap map;
-    return map;
+    IdMap* made = gIds.load(std::memory_order_acquire);
+    return made ? *made : MakeIds();
 }
 
 // The numbers of a key that names a part of an entity with a numbered id, "<id>_<part>", as the keys of list
@@ -699,14 +710,20 @@ bool ZynTSLExportUtils::ParseIdNumber(std::string_view text, uint64_t& number)
 
 int ZynTSLExportUtils::GetIntTSLNumberOfPair(uint64_t left, uint64_t right)
 {
-    // Untraced, a pair of the table is found or given its id without the general key.
-    if (!IsDebug())
+    // Untraced, a pair of the table is found or given its id without the general key. A new pair above every
+    // kept one, as most pairs of a write are, is appended in place.
+    if (!IsDebug()) [[likely]]
         if (IdNumber* slot = PairSlot(NumberedKey{kPairKind, left, right}))
         {
             if (*slot == kNoId)
                 *slot = NextId();
             return *slot;
         }
+    return NumberOfPairByKey(left, right);
+}
+
+int ZynTSLExportUtils::NumberOfPairByKey(uint64_t left, uint64_t right)
+{
     NumberedKey key;
     key.kind = kPairKind;
     key.first = left;
@@ -720,6 +737,25 @@ std::string ZynTSLExportUtils::GetIntTSLID(IdOf what, uint64_t serial)
 }
 
 int ZynTSLExportUtils::GetIntTSLNumber(IdOf what, uint64_t serial)
+{
+    // Untraced, a serial within the table of its kind is found or given its id in place: nearly every
+    // question of a write.
+    if (!IsDebug()) [[likely]]
+    {
+        DenseIds& dense = Ids().dense[static_cast<uint8_t>(what)];
+        if (dense.based && serial >= dense.base && serial - dense.base < kDenseSerials &&
+            serial - dense.base < dense.ids.size())
+        {
+            IdNumber& slot = dense.ids[static_cast<std::size_t>(serial - dense.base)];
+            if (slot == kNoId)
+                slot = NextId();
+            return slot;
+        }
+    }
+    return NumberByKey(what, serial);
+}
+
+int ZynTSLExportUtils::NumberByKey(IdOf what, uint64_t serial)
 {
     // Untraced, a serial of the table is found or given its id without the general key.
     if (!IsDebug())

@@ -90,13 +90,9 @@ void ZynTSLExport::PutCarriedElement(ZynTSLOutputFile::Element& element, const Z
         found.obid = true;
         if (!active)
             return;
-        element.Put(mObidLineStart);
-        element.Put(id);
-        element.Put("\"\n");
+        element.PutAll(mObidLineStart, id, "\"\n");
     };
-    element.Put(OpeningOf(type));
-    element.Put(id);
-    element.Put("\"\n");
+    element.PutAll(OpeningOf(type), id, "\"\n");
     // Notes what an attribute of a name the write treats on its own, or of a value that is not single, means
     // for the write; true when it is then put as a line (if active).
     const auto special = [&](const ZynTSLEntity::AttrView& attr, NameKind kind, bool single)

@@ -199,14 +199,21 @@ void NoOriginalEntity(std::string_view id)
                                });
 }
 
-// An end id that is not plain, put as the entity would write it. Rare: kept apart from the lines of every
-// relation.
-[[gnu::cold, gnu::noinline]] void PutEscapedValue(ZynTSLOutputFile::Element& line, std::string_view value,
-                                                  bool utf8)
+// The starts of a relation's lines of its ends, each up to the end's id.
+constexpr std::string_view kLeftEnd = "\"\n  Left-r=\"ID";
+constexpr std::string_view kRightEnd = "\"\n  Right-r=\"ID";
+
+// The ends' lines when an end id is not plain: each one as the entity would write it. Rare: kept apart from
+// the lines of every relation.
+[[gnu::cold, gnu::noinline]] void PutEscapedEnds(ZynTSLOutputFile::Element& line, std::string_view left,
+                                                 std::string_view right, bool utf8)
 {
-    std::string text;
-    AppendValue(text, std::string(value), utf8);
-    line.Put(text);
+    for (const auto& [start, value] : {std::pair(kLeftEnd, left), std::pair(kRightEnd, right)})
+    {
+        std::string text(start);
+        AppendValue(text, std::string(value), utf8);
+        line.Put(text);
+    }
 }
 
 // The link's own values after the placement cells, those it has.
@@ -695,7 +702,8 @@ void ZynTSLExport::OutLinkRel(const std::string& type, AsmLink* link, int left, 
     }
     if (!gRoxLumen.IsReverse() && relType->versionToFile)
         NoOriginalEntity(id);
-    const std::string relCount = link->GetRelCountString();
+    // A link without a relation count has none to write.
+    const std::string relCount = link->GetRelCount() >= 0 ? link->GetRelCountString() : std::string();
     const std::string findNumber = FindNumber(link);
     // The entity would take a serial number when made and another when prepared for the file.
     ZynTSLEntity::SkipSerials(1);
@@ -869,25 +877,17 @@ void ZynTSLExport::WriteRelationElement(RelationShape& shape, std::string_view i
     PrepareShapeTexts(shape);
     // The element is put together straight in the file's room and joins the file at once.
     ZynTSLOutputFile::Element line(*mClassicFile, kRelationElementRoom);
-    // An end id is digits but for an odd input: then it is escaped as the entity would.
-    const auto putValue = [&line, utf8, numberedEnds](std::string_view value)
+    // A written id is digits only: plain. An end id is digits but for an odd input: then it is escaped as the
+    // entity would.
+    if (numberedEnds || (ZynTSLXml::IsPlain(left) && ZynTSLXml::IsPlain(right))) [[likely]]
+        line.PutAll(shape.open, id, shape.afterId, id, kLeftEnd, left, kRightEnd, right, shape.afterRight,
+                    PlacementText(PlacementMatrix(link)));
+    else
     {
-        if (numberedEnds || ZynTSLXml::IsPlain(value)) [[likely]]
-            line.Put(value);
-        else
-            PutEscapedValue(line, value, utf8);
-    };
-    line.Put(shape.open);
-    line.Put(id);
-    line.Put(shape.afterId);
-    // A written id is digits only: plain.
-    line.Put(id);
-    line.Put("\"\n  Left-r=\"ID");
-    putValue(left);
-    line.Put("\"\n  Right-r=\"ID");
-    putValue(right);
-    line.Put(shape.afterRight);
-    line.Put(PlacementText(PlacementMatrix(link)));
+        line.PutAll(shape.open, id, shape.afterId, id);
+        PutEscapedEnds(line, left, right, utf8);
+        line.PutAll(shape.afterRight, PlacementText(PlacementMatrix(link)));
+    }
     if (!relCount.empty() || !findNumber.empty() || documentType)
         PutLinkValues(line, relCount, findNumber, documentType, utf8);
     line.Put("/>\n");
@@ -1014,16 +1014,9 @@ void ZynTSLExport::WriteEndsElement(RelationShape& shape, bool settles, std::str
     }
     PrepareShapeTexts(shape);
     ZynTSLOutputFile::Element line(*mClassicFile, kRelationElementRoom);
-    line.Put(shape.open);
-    line.Put(id);
-    line.Put(shape.afterId);
-    line.Put(id);
-    line.Put(shape.effObid ? "\"\n  Effectiveobid=\"\"\n  Left-r=\"ID" : "\"\n  Left-r=\"ID");
-    line.Put(left);
-    line.Put("\"\n  Right-r=\"ID");
-    line.Put(right);
-    line.Put(shape.afterRight);
-    line.Put("/>\n");
+    line.PutAll(shape.open, id, shape.afterId, id,
+                shape.effObid ? "\"\n  Effectiveobid=\"\"\n  Left-r=\"ID" : "\"\n  Left-r=\"ID", left,
+                kRightEnd, right, shape.afterRight, "/>\n");
     line.Finish();
 }
 
@@ -1111,33 +1104,40 @@ const std::string& ZynTSLExport::PlacementText(const std::array<std::array<doubl
     for (unsigned row = 0; row < 4; ++row)
     {
         uint64_t* kept = mPlacementBits.data() + 4 * row;
-        if (std::memcmp(kept, matrix[row].data(), 4 * sizeof(uint64_t)) == 0)
+        uint64_t bits[4];
+        std::memcpy(bits, matrix[row].data(), sizeof bits);
+        if (((bits[0] ^ kept[0]) | (bits[1] ^ kept[1]) | (bits[2] ^ kept[2]) | (bits[3] ^ kept[3])) == 0)
             continue;
         for (unsigned column = 0; column < 4; ++column)
         {
-            uint64_t bits;
-            std::memcpy(&bits, &matrix[row][column], sizeof bits);
-            if (bits != kept[column])
+            if (bits[column] != kept[column])
                 changed |= 1u << (4 * row + column);
-            kept[column] = bits;
+            kept[column] = bits[column];
         }
     }
-    bool moved = !mPlacementWritten;
-    if (moved)
+    // A cell's line keeps its name once made: only its value and the line's end are made again.
+    const bool first = !mPlacementWritten;
+    bool moved = first;
+    if (first)
         changed = 0xFFFF;
     for (; changed != 0; changed &= changed - 1)
     {
         const auto cell = static_cast<std::size_t>(std::countr_zero(changed));
         PlacementCell& kept = mPlacementCells[cell];
-        const std::string& name = PlacementCellLinePrefix(static_cast<int>(cell));
-        std::memcpy(kept.text, name.data(), name.size());
+        if (first)
+        {
+            const std::string& name = PlacementCellLinePrefix(static_cast<int>(cell));
+            std::memcpy(kept.text, name.data(), name.size());
+            kept.valueStart = name.size();
+        }
         char* end =
-            ZynTSLExportUtils::WritePlacementCell(kept.text + name.size(), matrix[cell / 4][cell % 4]);
+            ZynTSLExportUtils::WritePlacementCell(kept.text + kept.valueStart, matrix[cell / 4][cell % 4]);
         *end++ = '"';
         *end++ = '\n';
         const auto size = static_cast<std::size_t>(end - kept.text);
         if (!moved && size == kept.size)
-            std::memcpy(mPlacementText.data() + kept.start, kept.text, size);
+            ZynTSLXml::CopyPiece(mPlacementText.data() + kept.start + kept.valueStart,
+                                 std::string_view(kept.text + kept.valueStart, size - kept.valueStart));
         else
             moved = true;
         kept.size = size;

@@ -56,6 +56,15 @@ public:
             ZynTSLXml::CopyPiece(mEnd, piece);
             mEnd += piece.size();
         }
+        // The texts one after the other, with room found once for all of them: the fixed texts and ids that
+        // are put together for every element.
+        template <typename... Texts> [[gnu::always_inline]] void PutAll(const Texts&... texts)
+        {
+            Need((std::string_view(texts).size() + ...));
+            char* at = mEnd;
+            ((at = CopyTo(at, std::string_view(texts))), ...);
+            mEnd = at;
+        }
         void Put(char c)
         {
             Need(1);
@@ -80,6 +89,11 @@ public:
         }
 
     private:
+        [[gnu::always_inline]] static char* CopyTo(char* at, std::string_view text)
+        {
+            ZynTSLXml::CopyPiece(at, text);
+            return at + text.size();
+        }
         void Need(std::size_t size)
         {
             if (size > static_cast<std::size_t>(mLimit - mEnd))

@@ -293,6 +293,46 @@ TEST_F(TslExportUtilsTest, IdsByNumberAreTheSameTracedOrNot)
     EXPECT_EQ(std::set<int>(untraced.begin(), untraced.end()).size(), 7 * std::size(kinds) + 5);
 }
 
+// Node ends and links asked untraced in a random order, by number and by their keys' texts, answer as a plain
+// map of first questions: the first question of a key takes the next entity number, every later one repeats
+// it. Among the serials: the first one asked of each kind, serials below it, at the end of the indexed
+// range and past it, far away, and serials that make the table grow past the indexed range.
+TEST_F(TslExportUtilsTest, IdsByNumberAnswerAsAPlainMapOfFirstQuestions)
+{
+    using IdOf = ZynTSLExportUtils::IdOf;
+    constexpr uint64_t kBase = 1000;
+    constexpr uint64_t kIndexed = uint64_t{1} << 22;
+    std::mt19937 random(61);
+    std::vector<uint64_t> serials = {
+        kBase, kBase - 1, 0, kBase + kIndexed - 1, kBase + kIndexed, kBase + kIndexed + 1, uint64_t{1} << 40};
+    for (int n = 0; n < 300; ++n)
+        serials.push_back(kBase + random() % 5000);
+    for (int n = 0; n < 10; ++n)
+        serials.push_back(kBase + kIndexed / 2 + random() % kIndexed);
+    const char* const suffixes[] = {"_MstID", "_VsnID", "_1FdID", "_2FdID", "_FilID"};
+    const auto keyText = [&](int kind, uint64_t serial)
+    {
+        return kind == static_cast<int>(IdOf::Link) ? "L" + std::to_string(serial)
+                                                    : "N" + std::to_string(serial) + suffixes[kind];
+    };
+    std::map<std::pair<int, uint64_t>, int> expected;
+    int next = ZynTSLFile::GetInstance()->GetHighestEntityId() + 1;
+    const auto ask = [&](int kind, uint64_t serial, bool byText)
+    {
+        const auto [it, added] = expected.try_emplace({kind, serial}, next);
+        next += added ? 1 : 0;
+        const int id = byText ? std::stoi(ZynTSLExportUtils::GetIntTSLID(keyText(kind, serial)))
+                              : ZynTSLExportUtils::GetIntTSLNumber(static_cast<IdOf>(kind), serial);
+        EXPECT_EQ(id, it->second) << keyText(kind, serial) << (byText ? " by text" : " by number");
+    };
+    // The first serial asked of each kind is where its table starts.
+    for (int kind = 0; kind < 6; ++kind)
+        ask(kind, kBase, false);
+    for (int n = 0; n < 6000; ++n)
+        ask(static_cast<int>(random() % 6), serials[random() % serials.size()], random() % 4 == 0);
+    EXPECT_FALSE(ZynTSLExportUtils::IsDebug());
+}
+
 // Pairs of ids and list ids of entities, asked in rising order as a write mostly asks them, then again and
 // in shuffled order, by number and by text: the first question of a key takes the next entity number and
 // every later one repeats it, wherever the map keeps the key.

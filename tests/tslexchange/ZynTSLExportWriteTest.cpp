@@ -3,8 +3,10 @@
 #include "ZynTSLExportTestSupport.h"
 #include "ZynXMLReaderGeneric.h"
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <map>
+#include <random>
 #include <regex>
 #include <set>
 
@@ -409,6 +411,56 @@ TEST_F(TslExportWriteTest, PlacementCellsKeepTheSignOfZeroAndEveryDigit)
     EXPECT_EQ(assembly[0].attributes.at("Tmatrix12"), "0.0000000000000000");
 }
 
+// The straight write makes again only the placement cells that changed from the link before. Links in a row
+// whose cells change at random, one to all of them, to values whose texts are longer, shorter or as long as
+// before (zeros of both signs, ones, binary fractions, tiny and huge values), are written as their entities
+// write them, line for line.
+TEST_F(TslExportWriteTest, PlacementsThatChangeFromLinkToLinkAreTheEntitiesWritten)
+{
+    const double values[] = {1.0,
+                             0.0,
+                             3.0,
+                             -0.0,
+                             -7.0,
+                             10.5,
+                             1e20,
+                             0.125,
+                             1e-300,
+                             -2.25,
+                             123456.789,
+                             -1.0,
+                             1.0000000000000002,
+                             65535.99998474121};
+    const auto write = [&](const std::string& switches)
+    {
+        ResetAll();
+        SetTestSwitches(switches);
+        std::mt19937 random(61);
+        double cells[13] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+        AsmNode* root = Product("ROOT");
+        AsmNode* sub = Product("SUB");
+        Link(root, sub);
+        for (int n = 0; n < 80; ++n)
+        {
+            for (std::size_t change = 1 + random() % (n % 10 == 0 ? 13 : 3); change > 0; --change)
+                cells[random() % 13] = values[random() % std::size(values)];
+            const double rotation[3][3] = {{cells[0], cells[1], cells[2]},
+                                           {cells[3], cells[4], cells[5]},
+                                           {cells[6], cells[7], cells[8]}};
+            const double translation[3] = {cells[9], cells[10], cells[11]};
+            new AsmLink(sub, Part("P" + std::to_string(n)), rotation, translation, cells[12], 1);
+        }
+        return LinesButTimeStamp(Write("out.tsl"));
+    };
+    const std::vector<std::string> direct = SameStraightAndThroughEntities(write);
+    EXPECT_GT(std::count_if(direct.begin(), direct.end(),
+                            [](const std::string& line) {
+                                return line.find("=\"100000000000000000000.0000000000000000\"") !=
+                                       std::string::npos;
+                            }),
+              0);
+}
+
 // After the first relation of a kind the others are written straight from what their entity would hold; a
 // trace of the escaping makes every one an entity again. Both files are the same, byte for byte: escaped and
 // non-ASCII link values, both encodings, both ways to hang files, a relation left out for its missing end,
@@ -624,4 +676,40 @@ TEST_F(TslExportWriteTest, EndsRelationsOfProductsOfEveryKindAreTheEntitiesWritt
         // without folders its file relations. The switched-off folder leaves out its relation and its files'.
         EXPECT_EQ(count("is not written"), folderMode == 1 ? 2 + 3 : 3);
     }
+}
+
+// The straight write spells a rising id by counting the last one's digits up. Ids handed out across a number
+// that gains a digit, with and without a carry, in both ways to hang files, are spelled as the entities spell
+// them, line for line.
+TEST_F(TslExportWriteTest, IdsThatGainADigitAreSpelledAsTheEntitiesSpellThem)
+{
+    for (const int folderMode : {1, 2})
+        for (const int start : {9950, 99950, 9999950, 999999950})
+        {
+            SCOPED_TRACE("folder mode " + std::to_string(folderMode) + ", ids after " +
+                         std::to_string(start));
+            const auto write = [&](const std::string& switches)
+            {
+                StartWrite(folderMode, switches);
+                AsmNode* root = Product("ROOT");
+                for (int sub = 0; sub < 3; ++sub)
+                {
+                    AsmNode* assembly = Product("SUB" + std::to_string(sub));
+                    Link(root, assembly);
+                    for (int part = 0; part < 7; ++part)
+                        Link(assembly, Part("SUB" + std::to_string(sub) + "-P" + std::to_string(part)));
+                }
+                // The write's ids follow the highest one taken.
+                ZynTSLFile::GetInstance()->SetHighestEntityId(start);
+                return LinesButTimeStamp(Write("out.tsl"));
+            };
+            const std::vector<std::string> direct = SameStraightAndThroughEntities(write);
+            // The written ids have as many digits as the start and one more.
+            std::set<std::size_t> digits;
+            for (const std::string& line : direct)
+                if (line.find(" x-id=\"ID") != std::string::npos)
+                    digits.insert(line.size() - line.find(" x-id=\"ID") - std::strlen(" x-id=\"ID") - 1);
+            const std::size_t before = std::to_string(start).size();
+            EXPECT_EQ(digits, (std::set<std::size_t>{before, before + 1}));
+        }
 }
