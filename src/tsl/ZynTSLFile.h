@@ -145,9 +145,9 @@ private:
     ZynTSLEntity* FinishScannedLine(const std::string& line, bool withinAttrVal,
                                     std::unique_ptr<ZynTSLEntity>& entity);
     // The entity of a scanned line's first name: room for a value per pair of quotes and for the class the
-    // entity starts with, unless the line sets the class.
+    // entity starts with, unless the line sets the class; readId: the id the line sets first, if known.
     static std::unique_ptr<ZynTSLEntity> MakeScannedEntity(const std::string& type, std::size_t values,
-                                                           bool setsClass);
+                                                           bool setsClass, std::string_view readId = {});
     // False (with the warning and the dump) for an entity that does not validate.
     bool ValidScannedEntity(const ZynTSLEntity& entity);
     // A name and its value as they lie in a line.

@@ -75,3 +75,78 @@ TEST_F(ZynTSLFileTypesAndIdsTest, KemRelationsAreToldByTheTypesOfTheFile)
         EXPECT_EQ(file->HasKEMRelEntity(), kemRelations) << body.size();
     }
 }
+
+// On random files whose elements name numbered ids (some twice, with leading zeros, lower case), ids that are
+// no number, no id, or two ids, read while an entity made before holds the unknown id: every entity gets
+// the id, and the look-up by prefixed id (the unknown one too) finds the entities, that it gets when each
+// entity is traced and so takes every id the way every id is set.
+TEST_F(ZynTSLFileTypesAndIdsTest, ReadIdsAreLookedUpAsTracedEntitiesTakeThem)
+{
+    const std::string type = ZynTSLTypeUtils::Tslify("j0PrtMst");
+    const std::vector<std::string> shapes = {"ID%", "ID%", "ID%", "ID0%", "id%", "%", "IDX%", "ID", ""};
+    std::mt19937 random(6102);
+    const auto someId = [&]
+    {
+        std::string id = shapes[random() % shapes.size()];
+        if (const std::size_t at = id.find('%'); at != std::string::npos)
+            id.replace(at, 1, std::to_string(random() % 40));
+        return id;
+    };
+    struct Picture
+    {
+        std::vector<std::string> ids;
+        // Of each entity's id, and of the unknown id: the entity the look-up finds, by its place in the read
+        // (-1: the one made before the read, -2: another or none).
+        std::vector<int> found;
+        int unknown;
+        bool operator==(const Picture&) const = default;
+    };
+    const auto read = [&](const std::string& text, const std::string& switches)
+    {
+        ZynTSLFile::ResetModelForTests();
+        const ZynTSLEntity before(type, TSL_ENTITY_SOURCE_INTERNAL);
+        SetTestSwitches(switches);
+        ZynTSLFile* file = Read(folder.Write("ids.tsl", text));
+        SetTestSwitches("");
+        const std::vector<ZynTSLEntity*>& entities = file->GetEntities();
+        const auto placeOf = [&](const ZynTSLEntity* entity)
+        {
+            if (entity == &before)
+                return -1;
+            const auto at = std::find(entities.begin(), entities.end(), entity);
+            return at == entities.end() ? -2 : static_cast<int>(at - entities.begin());
+        };
+        Picture picture{};
+        for (ZynTSLEntity* entity : entities)
+        {
+            picture.ids.push_back(entity->GetPrefixedId());
+            picture.found.push_back(placeOf(ZynTSLEntity::FindRegisteredPrefixedId(entity->GetPrefixedId())));
+        }
+        picture.unknown = placeOf(ZynTSLEntity::FindRegisteredPrefixedId(before.GetPrefixedId()));
+        ZynTSLFile::ResetForTests();
+        return picture;
+    };
+    for (int file = 0; file < 40; ++file)
+    {
+        std::vector<std::string> body;
+        for (int element = 0; element < 30; ++element)
+        {
+            const unsigned shape = random() % 6;
+            std::string line = "<" + type;
+            if (shape != 0)
+                line += " Partnumber=\"P" + std::to_string(element) + "\"";
+            if (shape != 1)
+                line += " x-id=\"" + someId() + "\"";
+            if (shape == 2)
+                line += " x-id=\"" + someId() + "\"";
+            body.push_back(line);
+            body.push_back("/>");
+        }
+        const std::string text = TslText(body);
+        SCOPED_TRACE(text);
+        const Picture plain = read(text, "");
+        const Picture traced = read(text, "ZynTSLEntity");
+        EXPECT_TRUE(plain == traced);
+        EXPECT_EQ(plain.ids.size(), 30u);
+    }
+}
