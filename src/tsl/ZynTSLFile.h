@@ -134,9 +134,9 @@ private:
     std::string_view ChangedOrInLine(std::size_t index) const;
     void SetInLine(std::size_t index, std::string text);
     void SplitInLines(std::string text);
-    // Adds the start of the line after each of the feeds line feeds of the input text between begin and end,
-    // and notes the lines that hold a '<'.
-    void AddLineStartsOf(std::size_t begin, std::size_t end, std::size_t feeds);
+    // Adds the start of the line after each line feed of the input text between begin and end, and notes the
+    // lines that hold a '<'.
+    void AddLineStartsOf(std::size_t begin, std::size_t end);
     // The scan of an entity line that traces every character, and the one that takes each name and value at
     // once; both give the same entity.
     ZynTSLEntity* ScanTracedEntityLine(const std::string& line);
