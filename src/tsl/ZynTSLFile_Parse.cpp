@@ -286,13 +286,14 @@ bool ZynTSLFile::ScanPlainElement(std::string_view firstLine, bool registered, s
     // The joined line would hold " Class=\"" where a pair sets the class or a value ends with " Class=".
     bool setsClass = false;
     // The entity starts with the id its first id pair sets.
-    std::string_view readId;
+    const PlainPair* firstId = nullptr;
     for (const PlainPair& pair : pairs)
     {
         setsClass = setsClass || pair.name == "Class" || pair.value.ends_with(" Class=");
-        if (readId.empty() && pair.name == "x-id")
-            readId = pair.value;
+        if (!firstId && pair.name == "x-id")
+            firstId = &pair;
     }
+    const std::string_view readId = firstId ? firstId->value : std::string_view();
     std::unique_ptr<ZynTSLEntity> entity = MakeScannedEntity(name, pairs.size(), setsClass, readId);
     if (TakesPairsAsRead(pairs, plainValues))
         entity->SetReadAttrVals(pairs);
