@@ -106,7 +106,8 @@ int ZynTSLEntityUsesGrid()
     return gUseEntityGrid;
 }
 
-ZynTSLEntity::ZynTSLEntity(const std::string& type, const tsl_entity_source& source, std::size_t attrs)
+ZynTSLEntity::ZynTSLEntity(const std::string& type, const tsl_entity_source& source, std::size_t attrs,
+                           std::string_view readId)
     : mSource(source), mType(KeptType(type)), mSerial(++gNextSerial)
 {
     // A file holds a handful of types: their kinds are asked once while the registry stays as it is.
@@ -117,8 +118,7 @@ ZynTSLEntity::ZynTSLEntity(const std::string& type, const tsl_entity_source& sou
     if (!kept && !ZynTSLTypeUtils::IsRegisteredEntityType(type))
         gRoxLumen.Abort("Bad type in ctor of ZynTSLEntity : " + type);
     mDebug = NewEntityDebugLevel();
-    static const std::string unknownId = kUnknownId;
-    SetId(unknownId, 0);
+    StartWithId(readId);
     ZynTSLTypeUtils::EntityKinds kinds;
     if (!kept)
     {
@@ -359,6 +359,30 @@ void ZynTSLEntity::SetId(const std::string& id, int update)
     }
 }
 
+void ZynTSLEntity::StartWithId(std::string_view readId)
+{
+    // The unknown id takes a block of its own, which the read id gives back: a numbered read id is entered at
+    // once, and the unknown id's entity is left none, as passing through it would leave it.
+    const std::size_t prefix = readId.starts_with("ID") || readId.starts_with("id") ? 2 : 0;
+    const std::optional<uint64_t> number =
+        readId.empty() ? std::nullopt : ZynTSLDecimalValue(readId.substr(prefix));
+    if (mDebug || !mCanonical || !number)
+    {
+        static const std::string unknownId = kUnknownId;
+        SetId(unknownId, 0);
+        return;
+    }
+    if (gUnknownIdEntity)
+    {
+        gUnknownIdEntity = nullptr;
+        ++sPrefixedIdChanges;
+    }
+    mId.assign(readId.substr(prefix));
+    PrefixedIds().AtNumber(*number) = this;
+    ++sPrefixedIdChanges;
+    mRegistered = true;
+}
+
 void ZynTSLEntity::SetReadId(std::string_view id)
 {
     // A file's ids are "ID" and a number as it is written: such an id enters the look-up by its number, as
@@ -371,6 +395,11 @@ void ZynTSLEntity::SetReadId(std::string_view id)
         SetId(std::string(id), 0);
         return;
     }
+    // An entity made with this id holds it already where setting it again would enter it.
+    if (mRegistered && mId == id.substr(prefix))
+        if (ZynTSLEntity** registered = PrefixedIds().FindNumbered(*number);
+            registered && *registered == this)
+            return;
     Withdraw();
     mId.assign(id.substr(prefix));
     static const std::size_t inPlace = std::string().capacity();

@@ -46,8 +46,10 @@ class ZynTSLEntity
 {
 public:
     // attrs: room for that many attributes (the class the entity starts with among them), for a reader
-    // that knows how many it will set.
-    ZynTSLEntity(const std::string& type, const tsl_entity_source& source, std::size_t attrs = 0);
+    // that knows how many it will set. readId: the id a reader will set first, if it knows it; the entity
+    // then starts with it as setting it would leave it.
+    ZynTSLEntity(const std::string& type, const tsl_entity_source& source, std::size_t attrs = 0,
+                 std::string_view readId = {});
     ZynTSLEntity(const ZynTSLEntity& other);
     ZynTSLEntity& operator=(const ZynTSLEntity&) = delete;
     ~ZynTSLEntity();
@@ -342,6 +344,9 @@ private:
     const Attr* FindKept(NameNumber key) const;
     // Sets the id read from a file, as SetId(id, 0) would.
     void SetReadId(std::string_view id);
+    // The first id of an entity: the read id, when it is numbered and the entity untraced, else the unknown
+    // id.
+    void StartWithId(std::string_view readId);
     // Sets a read value under the kept name, in the attribute found under it (null: a new one).
     void SetKeptReadAttrVal(Attr* attr, NameNumber kept, std::string_view value);
     // Sets the value (a new attribute gets the encoding) and gives the attribute. adding: the name is most

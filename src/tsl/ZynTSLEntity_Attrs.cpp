@@ -716,9 +716,14 @@ void ZynTSLEntity::SetKeptReadAttrVal(Attr* attr, NameNumber kept, std::string_v
     }
     else if (mAttrs.size() < mAttrs.capacity())
     {
-        // With room to spare the store stays where it is: the value is set where it will lie.
-        attr = &mAttrs.emplace_back();
-        attr->value = value;
+        // With room to spare the store stays where it is: the value is set where it will lie. A new attribute
+        // has the flags of a read value already; most pairs of a read come here.
+        Attr& added = mAttrs.emplace_back();
+        added.name = kept;
+        added.value = value;
+        if (mSide)
+            mSide->looseValueTypes.erase(NameText(kept));
+        return;
     }
     else
     {

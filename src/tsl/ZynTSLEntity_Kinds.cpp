@@ -13,6 +13,7 @@ struct TypeKinds
     int8_t exportCollection = -1;
     int8_t fileToVisu = -1;
     int8_t folderToFile = -1;
+    int8_t kemRel = -1;
 };
 
 TypeKinds& KindsOfType(const std::string* type)
@@ -179,8 +180,14 @@ int ZynTSLEntity::IsFileToVisuFileRelEntity()
 
 int ZynTSLEntity::IsKEMRelEntity()
 {
+    // Asked of every entity a read keeps: the type's answer is kept with the type.
     if (mKEMRel < 0)
-        mKEMRel = static_cast<int8_t>(ZynTSLTypeUtils::IsKEMRelType(*mType));
+    {
+        TypeKinds& kinds = KindsOfType(mType);
+        if (kinds.kemRel < 0)
+            kinds.kemRel = static_cast<int8_t>(ZynTSLTypeUtils::IsKEMRelType(*mType));
+        mKEMRel = kinds.kemRel;
+    }
     return mKEMRel;
 }
 

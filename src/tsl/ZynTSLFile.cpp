@@ -23,21 +23,17 @@ std::unique_ptr<ZynTSLFile>& Instance()
     return file;
 }
 
-// Adds the start of the line after each of the feeds line feeds of bytes between begin and end, and notes
-// the number of each line that holds a '<', once. A line is a few dozen bytes: the bytes are looked at
-// sixteen at a time rather than with a search per line, and the starts are written in place.
+// Adds the start of the line after each line feed of bytes between begin and end, and notes the number of
+// each line that holds a '<', once. A line is a few dozen bytes: the bytes are looked at sixteen at a time
+// rather than with a search per line, and they are read once, while the starts are added.
 template <typename Start>
 void AddLineStartsTo(std::vector<Start>& starts, std::vector<std::size_t>& openingLines, const char* bytes,
-                     std::size_t begin, std::size_t end, std::size_t feeds)
+                     std::size_t begin, std::size_t end)
 {
-    const std::size_t before = starts.size();
-    starts.resize(before + feeds);
-    Start* const first = starts.data();
-    Start* next = first + before;
     // A '<' lies on the last line begun.
     const auto noteOpening = [&]
     {
-        const auto line = static_cast<std::size_t>(next - first) - 1;
+        const std::size_t line = starts.size() - 1;
         if (openingLines.empty() || openingLines.back() != line)
             openingLines.push_back(line);
     };
@@ -55,17 +51,18 @@ void AddLineStartsTo(std::vector<Start>& starts, std::vector<std::size_t>& openi
         {
             const unsigned below = (openings & -openings) - 1;
             for (unsigned feedsBelow = feedBits & below; feedsBelow; feedsBelow &= feedsBelow - 1)
-                *next++ = static_cast<Start>(pos + static_cast<std::size_t>(__builtin_ctz(feedsBelow)) + 1);
+                starts.push_back(
+                    static_cast<Start>(pos + static_cast<std::size_t>(__builtin_ctz(feedsBelow)) + 1));
             feedBits &= ~below;
             noteOpening();
         }
         for (; feedBits; feedBits &= feedBits - 1)
-            *next++ = static_cast<Start>(pos + static_cast<std::size_t>(__builtin_ctz(feedBits)) + 1);
+            starts.push_back(static_cast<Start>(pos + static_cast<std::size_t>(__builtin_ctz(feedBits)) + 1));
     }
 #endif
     for (; pos < end; ++pos)
         if (bytes[pos] == '\n')
-            *next++ = static_cast<Start>(pos + 1);
+            starts.push_back(static_cast<Start>(pos + 1));
         else if (bytes[pos] == '<')
             noteOpening();
 }
@@ -263,32 +260,32 @@ void ZynTSLFile::SplitInLines(std::string text)
         AddLineStart(base);
     const char* const bytes = m_inText.data();
     const std::size_t size = m_inText.size();
-    // The text streams from memory once: a part of it is counted, room is made for its line starts and its
-    // line feeds are found while it is in the cache. The room is made for the whole text at the density of
-    // lines seen so far, with a little to spare: a file of even lines is given its room once.
+    // The text streams from memory once: a part of it is split while it is in the cache. The room is made for
+    // the whole text at the density of lines seen so far, with a little to spare and room for a part of
+    // nothing but line feeds: a file of even lines is given its room once.
     constexpr std::size_t kPart = std::size_t{1} << 16;
     const std::size_t startsBefore = NumLineStarts();
-    std::size_t feedsSeen = 0;
     for (std::size_t part = base; part < size; part += kPart)
     {
         const std::size_t partEnd = std::min(size, part + kPart);
-        const std::size_t partFeeds = CountOf(std::string_view(bytes + part, partEnd - part), '\n');
-        feedsSeen += partFeeds;
         // One more start where the last line has no line feed.
-        const std::size_t needed = startsBefore + feedsSeen + 1;
+        const std::size_t needed = NumLineStarts() + (partEnd - part) + 1;
         const std::size_t room = m_wideLineStarts ? m_lineStarts.capacity() : m_narrowLineStarts.capacity();
         if (needed > room)
         {
-            const double expected = static_cast<double>(feedsSeen) * static_cast<double>(size - base) /
-                                    static_cast<double>(partEnd - base);
-            const std::size_t wanted = std::max(
-                {needed, startsBefore + static_cast<std::size_t>(expected * 1.03) + 1, room + room / 4});
+            const double feedsSeen = static_cast<double>(NumLineStarts() - startsBefore);
+            const double expected =
+                part > base ? feedsSeen * static_cast<double>(size - base) / static_cast<double>(part - base)
+                            : 0.0;
+            const std::size_t wanted =
+                std::max({needed, startsBefore + static_cast<std::size_t>(expected * 1.03) + kPart + 1,
+                          room + room / 4});
             if (m_wideLineStarts)
                 m_lineStarts.reserve(wanted);
             else
                 m_narrowLineStarts.reserve(wanted);
         }
-        AddLineStartsOf(part, partEnd, partFeeds);
+        AddLineStartsOf(part, partEnd);
         NoteBannersAndReturns(part, partEnd);
     }
     // Every kept line ends with a line feed, so the next line starts one past it.
@@ -299,12 +296,12 @@ void ZynTSLFile::SplitInLines(std::string text)
     }
 }
 
-void ZynTSLFile::AddLineStartsOf(std::size_t begin, std::size_t end, std::size_t feeds)
+void ZynTSLFile::AddLineStartsOf(std::size_t begin, std::size_t end)
 {
     if (m_wideLineStarts)
-        AddLineStartsTo(m_lineStarts, m_openingLines, m_inText.data(), begin, end, feeds);
+        AddLineStartsTo(m_lineStarts, m_openingLines, m_inText.data(), begin, end);
     else
-        AddLineStartsTo(m_narrowLineStarts, m_openingLines, m_inText.data(), begin, end, feeds);
+        AddLineStartsTo(m_narrowLineStarts, m_openingLines, m_inText.data(), begin, end);
 }
 
 void ZynTSLFile::NoteBannersAndReturns(std::size_t begin, std::size_t end)

@@ -134,9 +134,9 @@ private:
     std::string_view ChangedOrInLine(std::size_t index) const;
     void SetInLine(std::size_t index, std::string text);
     void SplitInLines(std::string text);
-    // Adds the start of the line after each of the feeds line feeds of the input text between begin and end,
-    // and notes the lines that hold a '<'.
-    void AddLineStartsOf(std::size_t begin, std::size_t end, std::size_t feeds);
+    // Adds the start of the line after each line feed of the input text between begin and end, and notes the
+    // lines that hold a '<'.
+    void AddLineStartsOf(std::size_t begin, std::size_t end);
     // The scan of an entity line that traces every character, and the one that takes each name and value at
     // once; both give the same entity.
     ZynTSLEntity* ScanTracedEntityLine(const std::string& line);
@@ -145,9 +145,9 @@ private:
     ZynTSLEntity* FinishScannedLine(const std::string& line, bool withinAttrVal,
                                     std::unique_ptr<ZynTSLEntity>& entity);
     // The entity of a scanned line's first name: room for a value per pair of quotes and for the class the
-    // entity starts with, unless the line sets the class.
+    // entity starts with, unless the line sets the class; readId: the id the line sets first, if known.
     static std::unique_ptr<ZynTSLEntity> MakeScannedEntity(const std::string& type, std::size_t values,
-                                                           bool setsClass);
+                                                           bool setsClass, std::string_view readId = {});
     // False (with the warning and the dump) for an entity that does not validate.
     bool ValidScannedEntity(const ZynTSLEntity& entity);
     // A name and its value as they lie in a line.

@@ -285,9 +285,16 @@ bool ZynTSLFile::ScanPlainElement(std::string_view firstLine, bool registered, s
         return false;
     // The joined line would hold " Class=\"" where a pair sets the class or a value ends with " Class=".
     bool setsClass = false;
+    // The entity starts with the id its first id pair sets.
+    const PlainPair* firstId = nullptr;
     for (const PlainPair& pair : pairs)
+    {
         setsClass = setsClass || pair.name == "Class" || pair.value.ends_with(" Class=");
-    std::unique_ptr<ZynTSLEntity> entity = MakeScannedEntity(name, pairs.size(), setsClass);
+        if (!firstId && pair.name == "x-id")
+            firstId = &pair;
+    }
+    const std::string_view readId = firstId ? firstId->value : std::string_view();
+    std::unique_ptr<ZynTSLEntity> entity = MakeScannedEntity(name, pairs.size(), setsClass, readId);
     if (TakesPairsAsRead(pairs, plainValues))
         entity->SetReadAttrVals(pairs);
     else
@@ -562,12 +569,12 @@ ZynTSLEntity* ZynTSLFile::FinishScannedLine(const std::string& line, bool within
 }
 
 std::unique_ptr<ZynTSLEntity> ZynTSLFile::MakeScannedEntity(const std::string& type, std::size_t values,
-                                                            bool setsClass)
+                                                            bool setsClass, std::string_view readId)
 {
     // A value per pair of quotes, and the class the entity starts with unless the line sets it; a line of
     // stray quotes gets no more than a large entity would.
     return std::make_unique<ZynTSLEntity>(type, TSL_ENTITY_SOURCE_INFILE,
-                                          std::min<std::size_t>(values + (setsClass ? 0 : 1), 64));
+                                          std::min<std::size_t>(values + (setsClass ? 0 : 1), 64), readId);
 }
 
 bool ZynTSLFile::TakeScannedItem(const std::string& line, const std::string& name, std::string_view value,

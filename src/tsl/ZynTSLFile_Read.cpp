@@ -1,8 +1,9 @@
 #include "ZynEffObidMgr.h"
 #include "ZynFileSystem.h"
 #include "ZynFileTools.h"
+#include "ZynKeptOption.h"
 #include "ZynMDAccess.h"
-#include "ZynOptionList.h"
+#include "ZynOption.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
@@ -11,6 +12,8 @@
 #include "ZynTSLFile.h"
 #include "ZynTSLTypeUtils.h"
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string_view>
 
@@ -49,13 +52,79 @@ void DropTrailing(std::string& text, char c)
         text.pop_back();
 }
 
-// Asked for every file entity a read scans: made once.
-const std::string kUseTslFolder = "RoxLumenUseTslFolder";
+// Asked for every file entity a read scans: the option is looked up by name once, as long as the list stays.
+bool UseTslFolderIsSpecified()
+{
+    static ZynKeptOption useTslFolder("RoxLumenUseTslFolder");
+    ZynOption* option = useTslFolder.Get();
+    return option && option->IsSpecified();
+}
 
 std::string YesNo(bool value)
 {
     return value ? "YES" : "NO";
 }
+
+// The element types a pass has met, with whether it takes them. A file holds a handful, and every element
+// asks: a type is told from the others by its length and first eight bytes, and only a longer one compares
+// the rest of its text. Elements mostly come in runs of a type: the type met last is asked first.
+class KnownTypes
+{
+public:
+    // Whether the pass takes the type, or null for a type not kept. readableEnd: the end of the bytes from
+    // the type on that may be read.
+    const bool* Find(std::string_view type, const char* readableEnd)
+    {
+        const uint64_t head = Head(type, readableEnd);
+        if (mLast < mKept.size() && Is(mKept[mLast], type, head))
+            return &mKept[mLast].accepted;
+        for (std::size_t n = 0; n < mKept.size(); ++n)
+            if (Is(mKept[n], type, head))
+            {
+                mLast = n;
+                return &mKept[n].accepted;
+            }
+        return nullptr;
+    }
+    void Keep(std::string_view type, bool accepted)
+    {
+        if (mKept.size() < kMostKept)
+            mKept.push_back({std::string(type), Head(type, type.data()), accepted});
+    }
+    void Clear() { mKept.clear(); }
+
+private:
+    static constexpr std::size_t kHeadBytes = 8;
+    static constexpr std::size_t kMostKept = 32;
+    struct Kept
+    {
+        std::string type;
+        uint64_t head;
+        bool accepted;
+    };
+    // The first eight bytes of the type, zeros past its end; read at once where that many may be read.
+    static uint64_t Head(std::string_view type, const char* readableEnd)
+    {
+        uint64_t head = 0;
+        if (readableEnd - type.data() >= static_cast<std::ptrdiff_t>(kHeadBytes))
+        {
+            std::memcpy(&head, type.data(), kHeadBytes);
+            return type.size() >= kHeadBytes ? head : head & ((uint64_t{1} << (8 * type.size())) - 1);
+        }
+        const std::size_t bytes = std::min(type.size(), kHeadBytes);
+        for (std::size_t n = 0; n < bytes; ++n)
+            head |= uint64_t{static_cast<unsigned char>(type[n])} << (8 * n);
+        return head;
+    }
+    static bool Is(const Kept& kept, std::string_view type, uint64_t head)
+    {
+        return kept.head == head && kept.type.size() == type.size() &&
+               (type.size() <= kHeadBytes ||
+                std::string_view(kept.type).substr(kHeadBytes) == type.substr(kHeadBytes));
+    }
+    std::vector<Kept> mKept;
+    std::size_t mLast = 0;
+};
 
 // The styles a file entity's class may have; both depend on the class name alone.
 struct FileClassStyle
@@ -214,13 +283,7 @@ std::size_t ZynTSLFile::ScanPass(int pass, std::string& lastOldStyleId, std::str
     int startLine = -1;
     std::size_t elements = 0;
     // A file holds a handful of element types: each one is asked for once while the registry stands still.
-    struct KnownType
-    {
-        std::string type;
-        bool accepted;
-    };
-    constexpr std::size_t kMostKnownTypes = 32;
-    std::vector<KnownType> knownTypes;
+    KnownTypes knownTypes;
     uint64_t knownGeneration = ZynTSLTypeUtils::Generation();
     const auto accepts = [pass](const std::string& type)
     {
@@ -263,20 +326,16 @@ std::size_t ZynTSLFile::ScanPass(int pass, std::string& lastOldStyleId, std::str
                 Trace(module, "possibleType = >" + std::string(possibleType) + "<", 2);
             if (knownGeneration != ZynTSLTypeUtils::Generation())
             {
-                knownTypes.clear();
+                knownTypes.Clear();
                 knownGeneration = ZynTSLTypeUtils::Generation();
             }
-            const auto known = std::find_if(knownTypes.begin(), knownTypes.end(),
-                                            [&](const KnownType& kept) { return kept.type == possibleType; });
             bool accepted = false;
-            if (known != knownTypes.end())
-                accepted = known->accepted;
+            if (const bool* known = knownTypes.Find(possibleType, currLine.data() + currLine.size()))
+                accepted = *known;
             else
             {
-                std::string type(possibleType);
-                accepted = accepts(type);
-                if (knownTypes.size() < kMostKnownTypes)
-                    knownTypes.push_back({std::move(type), accepted});
+                accepted = accepts(std::string(possibleType));
+                knownTypes.Keep(possibleType, accepted);
             }
             if (detailed)
                 Trace(module,
@@ -412,24 +471,26 @@ void ZynTSLFile::HandleScannedEntity(int pass, ZynTSLEntity* entity, int startLi
         return;
     }
     std::unique_ptr<ZynTSLEntity> owned(entity);
-    // The style of a file entity's class is asked twice below: it is asked once. The class is asked as the
-    // entity's own tests ask it.
+    // The style of a file entity's class is asked twice below: it is asked once, and so is the class unless
+    // its reads are traced. The class is asked as the entity's own tests ask it.
     const bool file = entity->IsFileEntity();
-    const bool style121 = file && StyleOfFileClass(entity->GetClass()).style121;
+    const FileClassStyle style = file ? StyleOfFileClass(entity->GetClass()) : FileClassStyle{false, false};
+    const bool style121 = style.style121;
     if (file)
     {
         if (style121)
         {
             last121StyleId = entity->GetPrefixedId();
             ZynMDAccess::Get().SetTslFolderReadMode(2);
-            if (!ZynOptionList::IsSpecified(kUseTslFolder))
+            if (!UseTslFolderIsSpecified())
                 ZynMDAccess::Get().SetTslFolderWriteMode(2);
         }
-        else if (StyleOfFileClass(entity->GetClass()).oldStyle)
+        // A traced read of the class shows each time it is read.
+        else if ((ZynTSLEntity::TracesAttrAccess() ? StyleOfFileClass(entity->GetClass()) : style).oldStyle)
         {
             lastOldStyleId = entity->GetPrefixedId();
             ZynMDAccess::Get().SetTslFolderReadMode(1);
-            if (!ZynOptionList::IsSpecified(kUseTslFolder))
+            if (!UseTslFolderIsSpecified())
                 ZynMDAccess::Get().SetTslFolderWriteMode(1);
         }
     }
@@ -438,7 +499,7 @@ void ZynTSLFile::HandleScannedEntity(int pass, ZynTSLEntity* entity, int startLi
         RegisterLeftRightType(entity);
         return;
     }
-    const std::string type = entity->GetType();
+    const std::string& type = entity->GetTypeRef();
     if (ZynMDAccess::Get().GetTslMode() == 3 &&
         (type == ZynTSLTypeUtils::Tslify("j0StandardsMatrix") || type.compare(0, 4, "osb:") == 0))
     {
