@@ -1276,7 +1276,9 @@ TEST_F(AsmNodeTest, ThePoolCountsWhatItHandsOutWhileItLives)
         }
         delete product;
         if (poolOn)
+        {
             EXPECT_EQ(AsmPool::BytesHandedOut(), during - sizeof(AsmNodeNXProd));
+        }
         father.RemoveChildLink(link, 0);
     }
     if (!poolOn)
