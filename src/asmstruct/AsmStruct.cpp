@@ -297,8 +297,16 @@ template <typename Visit> void AsmStruct::Index::ForEachEntry(Visit visit)
 
 uint32_t AsmStruct::HashOf(const AsmNode* node)
 {
-    const uint64_t mixed = (reinterpret_cast<uintptr_t>(node) >> 4) * 0x9E3779B97F4A7C15ull;
-    return static_cast<uint32_t>(mixed >> 32);
+    // The low bits are the node's cache line within its page, the others a mix of the page: nodes listed in
+    // the order they were made, as the pool lays them out side by side, take slots a few lines long for a
+    // page of them, where a mix of the whole address took a line of slots per node. Pages still spread over
+    // the table.
+    constexpr unsigned kLineBits = 6;
+    constexpr unsigned kPageBits = 12;
+    const auto address = reinterpret_cast<uintptr_t>(node);
+    const uint64_t page = (address >> kPageBits) * 0x9E3779B97F4A7C15ull;
+    const auto line = static_cast<uint32_t>(address >> kLineBits) & ((1u << (kPageBits - kLineBits)) - 1);
+    return static_cast<uint32_t>(page >> 32) << (kPageBits - kLineBits) | line;
 }
 
 void AsmStruct::MakePositions() const

@@ -1,6 +1,7 @@
-// The look-up tables of a large structure: they grow, reuse emptied places and move with the list as it closes
-// up, and still answer like a scan of the list. The cycle check answers alike whatever order the nodes are
-// listed in; the cycle check and the link count answer as plain walks.
+// The look-up tables of a large structure: they grow, reuse emptied places and move with the list as it
+// closes up, and still answer like a scan of the list, wherever its nodes lie in memory. The cycle check
+// answers alike whatever order the nodes are listed in; the cycle check and the link count answer as plain
+// walks.
 #include "AsmLink.h"
 #include "AsmNode.h"
 #include "AsmStruct.h"
@@ -289,6 +290,104 @@ TEST_F(AsmStructLargeIndexTest, RandomListingsAndRemovalsAnswerAsAPlainList)
         }
         ASSERT_EQ(structure.GetNodes(), listed) << "step " << step;
         ASSERT_EQ(structure.GetNumNodes(), static_cast<int>(listed.size()));
+    }
+}
+
+// The list knows its nodes by their addresses, and nodes made one after another lie side by side. Nodes made
+// in a row or in the gaps that freed ones left, listed as made, backwards or shuffled, taken away at random
+// and listed again answer Contains, the list and the look-ups by id as a plain list does.
+TEST_F(AsmStructLargeIndexTest, NodesSideBySideOrApartAnswerAsAPlainListInEveryListingOrder)
+{
+    enum class Listing
+    {
+        AS_MADE,
+        BACKWARDS,
+        SHUFFLED
+    };
+    struct Case
+    {
+        const char* name;
+        bool inFreedGaps;
+        Listing listing;
+    };
+    const Case cases[] = {{"in a row, as made", false, Listing::AS_MADE},
+                          {"in a row, backwards", false, Listing::BACKWARDS},
+                          {"in a row, shuffled", false, Listing::SHUFFLED},
+                          {"in freed gaps, as made", true, Listing::AS_MADE},
+                          {"in freed gaps, backwards", true, Listing::BACKWARDS},
+                          {"in freed gaps, shuffled", true, Listing::SHUFFLED}};
+    constexpr int kNodes = 5000;
+    for (const Case& c : cases)
+    {
+        std::mt19937 random(17);
+        owned.clear();
+        AsmStruct list;
+        list.SetNotOwning(true);
+        for (int i = 0; i < kNodes; ++i)
+            Make(i);
+        if (c.inFreedGaps)
+        {
+            // Every other node freed and made again: the new ones take the freed places, last freed first.
+            for (int i = 0; i < kNodes; i += 2)
+                owned[static_cast<size_t>(i)].reset();
+            for (int i = 0; i < kNodes; i += 2)
+                owned[static_cast<size_t>(i)] =
+                    std::make_unique<AsmNode>("/d/m" + std::to_string(i) + ".prt");
+        }
+        std::vector<AsmNode*> order;
+        for (const auto& node : owned)
+            order.push_back(node.get());
+        if (c.listing == Listing::BACKWARDS)
+            std::reverse(order.begin(), order.end());
+        if (c.listing == Listing::SHUFFLED)
+            std::shuffle(order.begin(), order.end(), random);
+        std::vector<AsmNode*> model;
+        auto expectAsModel = [&](const std::string& stage)
+        {
+            const std::set<AsmNode*> listed(model.begin(), model.end());
+            for (const auto& node : owned)
+            {
+                ASSERT_EQ(list.Contains(node.get()), listed.count(node.get()) == 1)
+                    << c.name << ", " << stage;
+                ASSERT_EQ(list.GetNodeById(node->Id()), listed.count(node.get()) ? node.get() : nullptr)
+                    << c.name << ", " << stage;
+            }
+            ASSERT_EQ(list.GetNodes(), model) << c.name << ", " << stage;
+        };
+        for (AsmNode* node : order)
+        {
+            list.AddNode(node);
+            model.push_back(node);
+        }
+        expectAsModel("listed");
+        std::vector<AsmNode*> taken;
+        for (AsmNode* node : order)
+            if (random() % 3 == 0)
+            {
+                list.RemoveNode(node, 1);
+                std::erase(model, node);
+                taken.push_back(node);
+            }
+        expectAsModel("taken away");
+        std::shuffle(taken.begin(), taken.end(), random);
+        for (size_t i = 0; i < taken.size(); i += 2)
+        {
+            list.AddNode(taken[i]);
+            model.push_back(taken[i]);
+        }
+        expectAsModel("listed again");
+        // The others freed and made anew at their places under other ids, then listed.
+        for (auto& node : owned)
+            if (std::find(model.begin(), model.end(), node.get()) == model.end())
+            {
+                const std::string id = node->Id();
+                node.reset();
+                node = std::make_unique<AsmNode>("/d/again_" + id);
+                list.AddNode(node.get());
+                model.push_back(node.get());
+                ASSERT_EQ(list.GetNodeById(id), nullptr) << c.name;
+            }
+        expectAsModel("made anew");
     }
 }
 
