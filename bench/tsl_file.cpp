@@ -45,13 +45,13 @@ long ResidentBytes()
 }
 
 // The elements of a file as a PDM export has them, written by the element writer.
-void WriteElements(const std::string& path, int entities)
+void WriteElements(const std::string& path, int64_t entities)
 {
     std::ofstream out(path, std::ios::binary);
     out << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
         << "<iso_10303_28 representation_category=\"OSEB\" version=\"TS-1\">\n"
         << "<express_data id=\"DS1\">\n<osb:uos>\n";
-    for (int i = 0; i < entities; ++i)
+    for (int i = 0; i < static_cast<int>(entities); ++i)
     {
         // Masters, versions and the item-revision relations between them, as a PDM export has them.
         const int kind = i % 3;

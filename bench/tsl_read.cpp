@@ -72,7 +72,7 @@ void ResetHighWaterMark()
 
 // The files of the benchmarks, written once by the program's own TSL exporter from a synthetic structure and
 // removed at the end; the writing happens in a child process so that its structure never enters this one.
-void WriteInChild(const std::string& path, int entities)
+void WriteInChild(const std::string& path, int64_t entities)
 {
     const pid_t child = ::fork();
     if (child == 0)
@@ -99,6 +99,7 @@ long StartKiB()
 
 BenchFiles& Files()
 {
+    // The start size is taken before the first file is written.
     StartKiB();
     static BenchFiles files("morlex_bench_tslread_", ".tsl", WriteInChild);
     return files;
