@@ -7,6 +7,7 @@
 #include "ZynTSLTypeUtils.h"
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -42,10 +43,23 @@ struct NameHash
 using NameNumber = uint32_t;
 
 // The spellings of the kept names by their numbers; the first number is none. The set's elements never move.
-std::vector<const std::string*>& NameTexts()
+[[gnu::cold, gnu::noinline]] std::vector<const std::string*>* MakeNameTexts()
 {
     static std::vector<const std::string*> texts(1, nullptr);
-    return texts;
+    return &texts;
+}
+// Asked for every attribute a walk shows: reached through a pointer set once, without the guard of the
+// static around every look-up.
+std::atomic<std::vector<const std::string*>*> gNameTexts{nullptr};
+[[gnu::always_inline]] inline std::vector<const std::string*>& NameTexts()
+{
+    std::vector<const std::string*>* texts = gNameTexts.load(std::memory_order_acquire);
+    if (!texts) [[unlikely]]
+    {
+        texts = MakeNameTexts();
+        gNameTexts.store(texts, std::memory_order_release);
+    }
+    return *texts;
 }
 
 // The number of the one copy of an attribute name.

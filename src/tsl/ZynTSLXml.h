@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -37,13 +38,9 @@ public:
             return !HasSpecialByte(TwoWords<uint64_t>(text, text + size - 8));
         if (size >= 4)
             return !HasSpecialByte(TwoWords<uint32_t>(text, text + size - 4));
-        // One to three bytes: the first, the middle and the last are all of them; the bytes left zero are
-        // plain.
+        // One to three bytes: the first, the middle and the last are all of them.
         if (size != 0)
-            return !HasSpecialByte(_mm_cvtsi32_si128(
-                static_cast<int>(static_cast<unsigned char>(text[0]) |
-                                 static_cast<unsigned>(static_cast<unsigned char>(text[size / 2])) << 8 |
-                                 static_cast<unsigned>(static_cast<unsigned char>(text[size - 1])) << 16)));
+            return !HasSpecialByte(BytesOf(text[0], text[size / 2], text[size - 1]));
         return true;
 #endif
         return !HasSpecialByte(text, size);
@@ -67,6 +64,24 @@ public:
         end += 2 + value.size();
         end[0] = '"';
         end[1] = '\n';
+    }
+    // PutAttributeLine for a value that is plain: true when it is, with the line in the room; false, the room
+    // holding anything, when the value must be escaped. Each of the value's bytes is read once for both.
+    [[gnu::always_inline]] static bool PutPlainAttributeLine(char* room, std::string_view name,
+                                                             std::string_view value)
+    {
+        room[0] = ' ';
+        room[1] = ' ';
+        CopyPiece(room + 2, name);
+        char* end = room + 2 + name.size();
+        end[0] = '=';
+        end[1] = '"';
+        if (!CopyIfPlain(end + 2, value))
+            return false;
+        end += 2 + value.size();
+        end[0] = '"';
+        end[1] = '\n';
+        return true;
     }
     // Copies the piece to the room. The pieces of an element (names, ids, short values) are mostly a few
     // bytes long: up to 32 are copied in two overlapping moves, without a library call or a call of its own.
@@ -98,6 +113,46 @@ public:
     static std::string Unescape(const std::string& value, bool utf8);
 
 private:
+    // CopyPiece and IsPlain at once: the piece is copied, plain or not, and the answer is whether it is
+    // plain.
+    [[gnu::always_inline]] static bool CopyIfPlain(char* room, std::string_view piece)
+    {
+#if defined(__SSE2__)
+        const char* from = piece.data();
+        const std::size_t size = piece.size();
+        if (size >= 8)
+        {
+            if (size <= 16)
+                return !HasSpecialByte(CopyEndWords<uint64_t>(room, from, size));
+            if (size <= 32)
+            {
+                const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+                const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + size - 16));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(room), first);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(room + size - 16), last);
+                return _mm_movemask_epi8(_mm_or_si128(SpecialBytes(first), SpecialBytes(last))) == 0;
+            }
+        }
+        else if (size >= 4)
+            return !HasSpecialByte(CopyEndWords<uint32_t>(room, from, size));
+        else if (size != 0)
+        {
+            const char first = from[0];
+            const char middle = from[size / 2];
+            const char last = from[size - 1];
+            room[0] = first;
+            room[size / 2] = middle;
+            room[size - 1] = last;
+            return !HasSpecialByte(BytesOf(first, middle, last));
+        }
+        else
+            return true;
+#endif
+        if (!IsPlain(piece))
+            return false;
+        std::memcpy(room, piece.data(), piece.size());
+        return true;
+    }
     // One table look-up per byte.
     static bool HasSpecialByte(const char* text, std::size_t size);
 #if defined(__SSE2__)
@@ -105,13 +160,25 @@ private:
     // apart are found with one comparison each: tab and carriage return, '&' and '\'', '<' and '>'.
     static bool HasSpecialByte(__m128i bytes)
     {
+        return _mm_movemask_epi8(SpecialBytes(bytes)) != 0;
+    }
+    // The top bit of each byte tells whether it is special.
+    static __m128i SpecialBytes(__m128i bytes)
+    {
         const auto is = [](__m128i value, char c) { return _mm_cmpeq_epi8(value, _mm_set1_epi8(c)); };
         const auto with = [](__m128i value, char bit) { return _mm_or_si128(value, _mm_set1_epi8(bit)); };
         const __m128i lineEnds = _mm_or_si128(is(with(bytes, 4), '\r'), is(bytes, '\n'));
         const __m128i quotes = _mm_or_si128(is(bytes, '"'), is(with(bytes, 1), '\''));
         const __m128i found = _mm_or_si128(_mm_or_si128(lineEnds, quotes), is(with(bytes, 2), '>'));
         // Bytes from 0x80 up have their top bit set.
-        return _mm_movemask_epi8(_mm_or_si128(found, bytes)) != 0;
+        return _mm_or_si128(found, bytes);
+    }
+    // Copies a piece of sizeof(Word) to twice that many bytes as CopyEnds does, and gives the two words read
+    // for the check of its bytes.
+    template <typename Word> static __m128i CopyEndWords(char* room, const char* from, std::size_t size)
+    {
+        const auto [first, last] = CopyEnds<Word>(room, from, size);
+        return WordsOf(first, last);
     }
     template <typename Word> static __m128i TwoWords(const char* first, const char* second)
     {
@@ -119,6 +186,18 @@ private:
         Word b;
         std::memcpy(&a, first, sizeof a);
         std::memcpy(&b, second, sizeof b);
+        return WordsOf(a, b);
+    }
+    // Three bytes and thirteen zeros, which are plain.
+    static __m128i BytesOf(char first, char middle, char last)
+    {
+        return _mm_cvtsi32_si128(
+            static_cast<int>(static_cast<unsigned char>(first) |
+                             static_cast<unsigned>(static_cast<unsigned char>(middle)) << 8 |
+                             static_cast<unsigned>(static_cast<unsigned char>(last)) << 16));
+    }
+    template <typename Word> static __m128i WordsOf(Word a, Word b)
+    {
         if constexpr (sizeof(Word) == 8)
             return _mm_set_epi64x(static_cast<long long>(b), static_cast<long long>(a));
         else
@@ -129,8 +208,10 @@ private:
     {
         char bytes[16];
     };
-    // The first and the last sizeof(Word) bytes of a piece of sizeof(Word) to twice that many.
-    template <typename Word> static void CopyEnds(char* room, const char* from, std::size_t size)
+    // The first and the last sizeof(Word) bytes of a piece of sizeof(Word) to twice that many; gives the
+    // two words it copied.
+    template <typename Word>
+    static std::pair<Word, Word> CopyEnds(char* room, const char* from, std::size_t size)
     {
         Word first;
         Word last;
@@ -138,5 +219,6 @@ private:
         std::memcpy(&last, from + size - sizeof last, sizeof last);
         std::memcpy(room, &first, sizeof first);
         std::memcpy(room + size - sizeof last, &last, sizeof last);
+        return {first, last};
     }
 };

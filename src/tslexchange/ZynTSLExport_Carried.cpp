@@ -66,11 +66,11 @@ bool IsXId(const std::string& name)
 void PutEntityAttribute(ZynTSLOutputFile::Element& element, std::string_view name, std::string_view value,
                         int encoding, bool utf8)
 {
-    if (ZynTSLXml::IsPlain(value)) [[likely]]
+    // Most values: the line is sized once and its pieces copied in; a value found not plain on the way is
+    // written again, escaped, over what was put.
+    const std::size_t size = ZynTSLXml::AttributeLineSize(name, value);
+    if (ZynTSLXml::PutPlainAttributeLine(element.Room(size), name, value)) [[likely]]
     {
-        // Most values: the line is sized once and its pieces copied in.
-        const std::size_t size = ZynTSLXml::AttributeLineSize(name, value);
-        ZynTSLXml::PutAttributeLine(element.Room(size), name, value);
         element.Advance(size);
         return;
     }
