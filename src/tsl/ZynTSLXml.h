@@ -54,34 +54,14 @@ public:
     [[gnu::always_inline]] static void PutAttributeLine(char* room, std::string_view name,
                                                         std::string_view value)
     {
-        room[0] = ' ';
-        room[1] = ' ';
-        CopyPiece(room + 2, name);
-        char* end = room + 2 + name.size();
-        end[0] = '=';
-        end[1] = '"';
-        CopyPiece(end + 2, value);
-        end += 2 + value.size();
-        end[0] = '"';
-        end[1] = '\n';
+        PutLine<false>(room, name, value);
     }
     // PutAttributeLine for a value that is plain: true when it is, with the line in the room; false, the room
     // holding anything, when the value must be escaped. Each of the value's bytes is read once for both.
     [[gnu::always_inline]] static bool PutPlainAttributeLine(char* room, std::string_view name,
                                                              std::string_view value)
     {
-        room[0] = ' ';
-        room[1] = ' ';
-        CopyPiece(room + 2, name);
-        char* end = room + 2 + name.size();
-        end[0] = '=';
-        end[1] = '"';
-        if (!CopyIfPlain(end + 2, value))
-            return false;
-        end += 2 + value.size();
-        end[0] = '"';
-        end[1] = '\n';
-        return true;
+        return PutLine<true>(room, name, value);
     }
     // Copies the piece to the room. The pieces of an element (names, ids, short values) are mostly a few
     // bytes long: up to 32 are copied in two overlapping moves, without a library call or a call of its own.
@@ -113,6 +93,28 @@ public:
     static std::string Unescape(const std::string& value, bool utf8);
 
 private:
+    // An attribute line; onlyPlain: false, and the line left unfinished, when the value is not plain.
+    template <bool onlyPlain>
+    [[gnu::always_inline]] static bool PutLine(char* room, std::string_view name, std::string_view value)
+    {
+        room[0] = ' ';
+        room[1] = ' ';
+        CopyPiece(room + 2, name);
+        char* end = room + 2 + name.size();
+        end[0] = '=';
+        end[1] = '"';
+        if constexpr (onlyPlain)
+        {
+            if (!CopyIfPlain(end + 2, value))
+                return false;
+        }
+        else
+            CopyPiece(end + 2, value);
+        end += 2 + value.size();
+        end[0] = '"';
+        end[1] = '\n';
+        return true;
+    }
     // CopyPiece and IsPlain at once: the piece is copied, plain or not, and the answer is whether it is
     // plain.
     [[gnu::always_inline]] static bool CopyIfPlain(char* room, std::string_view piece)
