@@ -13,10 +13,6 @@ struct Registry
     std::set<std::string, std::less<>> reportedNone;
     // The operation found reported last.
     std::string lastReported;
-    // Asked for every node entity written straight: whether its "none" was reported.
-    bool revertReported = false;
-    // Asked for every node written: whether the DS/DZ write's "none" was reported.
-    bool dsdzReported = false;
 };
 
 Registry& Reg()
@@ -24,6 +20,13 @@ Registry& Reg()
     static Registry registry;
     return registry;
 }
+
+// Asked for every node written, so kept apart from the registry and its making: the "none" services once
+// made, whether the DS/DZ write's "none" was reported, and whether the revert's was (asked for every node
+// entity written straight).
+const ZynTSLExportServices* gNone = nullptr;
+bool gDsdzReported = false;
+bool gRevertReported = false;
 } // namespace
 
 void ZynTSLExportServices::Register(ZynTSLExportServices* services)
@@ -34,6 +37,7 @@ void ZynTSLExportServices::Register(ZynTSLExportServices* services)
 ZynTSLExportServices& ZynTSLExportServices::None()
 {
     sServing = &Reg().none;
+    gNone = sServing;
     return *sServing;
 }
 
@@ -42,8 +46,8 @@ void ZynTSLExportServices::ResetForTests()
     sServing = nullptr;
     Reg().reportedNone.clear();
     Reg().lastReported.clear();
-    Reg().revertReported = false;
-    Reg().dsdzReported = false;
+    gRevertReported = false;
+    gDsdzReported = false;
 }
 
 void ZynTSLExportServices::ReportNone(std::string_view operation)
@@ -76,10 +80,9 @@ ZynTSLEntity* ZynTSLExportServices::CreateDefaultRelEntity(AsmLink*)
 
 void ZynTSLExportServices::WriteNodeDSDZ(AsmNode*, std::ostream&)
 {
-    bool& reported = Reg().dsdzReported;
-    if (!reported)
+    if (!gDsdzReported)
         ReportNone("WriteNodeDSDZ");
-    reported = true;
+    gDsdzReported = true;
 }
 
 void ZynTSLExportServices::RevertJtCloneChanges(AsmNode*, ZynTSLEntity*)
@@ -90,12 +93,12 @@ void ZynTSLExportServices::RevertJtCloneChanges(AsmNode*, ZynTSLEntity*)
 bool ZynTSLExportServices::RevertLeavesEntity(AsmNode*, const ZynTSLEntity&)
 {
     // Only the "none" services are known to change nothing; an override of the revert may change anything.
-    Registry& registry = Reg();
-    if (this != &registry.none)
+    // They are reached only once made.
+    if (this != gNone)
         return false;
-    if (!registry.revertReported)
+    if (!gRevertReported)
         ReportNone("RevertJtCloneChanges");
-    registry.revertReported = true;
+    gRevertReported = true;
     return true;
 }
 

@@ -2,6 +2,7 @@
 // changes nothing but its id and Obid: the file is the one the copies give, byte for byte.
 #include "TestOptionList.h"
 #include "ZynTSLExportTestSupport.h"
+#include <sstream>
 
 namespace
 {
@@ -79,7 +80,8 @@ protected:
         const std::string path = Write("out.tsl");
         std::string text;
         for (const std::string& line : Lines(path))
-            if (line.find("<document_name>") == std::string::npos && line.find("<time_stamp>") == std::string::npos)
+            if (line.find("<document_name>") == std::string::npos &&
+                line.find("<time_stamp>") == std::string::npos)
                 text += line + "\n";
         return text;
     }
@@ -149,3 +151,36 @@ TEST_F(TslExportCarriedTest, RegisteredRevertServicesGetACopy)
     EXPECT_GE(services.calls, 14);
 }
 } // namespace
+
+// Only the services that serve nothing may have the node's own entity written: any other object, made before
+// or after them, gets a copy. Their "none" of the revert and of the DS/DZ write is told once for all nodes,
+// and once again after a reset.
+TEST_F(TslExportCarriedTest, OnlyTheNoneServicesLeaveTheEntityAndSayNoneOnce)
+{
+    struct Serving : ZynTSLExportServices
+    {
+    };
+    ZynTSLEntity entity("J0nxprt", TSL_ENTITY_SOURCE_INTERNAL);
+    std::ostringstream out;
+    Serving before;
+    EXPECT_FALSE(before.RevertLeavesEntity(nullptr, entity));
+    for (int round = 0; round < 2; ++round)
+    {
+        ClearLog();
+        for (int node = 0; node < 3; ++node)
+        {
+            ZynTSLExportServices& none = ZynTSLExportServices::Get();
+            EXPECT_TRUE(none.RevertLeavesEntity(nullptr, entity));
+            none.WriteNodeDSDZ(nullptr, out);
+        }
+        Serving after;
+        EXPECT_FALSE(after.RevertLeavesEntity(nullptr, entity));
+        EXPECT_FALSE(before.RevertLeavesEntity(nullptr, entity));
+        for (const char* operation : {"RevertJtCloneChanges", "WriteNodeDSDZ"})
+            EXPECT_EQ(CountInFile(std::string(operation) + ": none, not available in this build"), 1)
+                << operation << " round " << round << "\n"
+                << Log();
+        ZynTSLExportServices::ResetForTests();
+    }
+    EXPECT_TRUE(out.str().empty());
+}
