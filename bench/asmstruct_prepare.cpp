@@ -1,7 +1,8 @@
 // The TSL importer's preparation of the main structure (without the expansion of external STEP assemblies),
 // then the removal of the artificial root, on the mixed generated structure at 1k, 10k and 100k nodes. The
-// anchor in the same run is the model's build and walk of the same structure. A last benchmark reports the
-// peak heap of the chain against the heap of the built structure.
+// anchor in the same run is the model's build and walk of the same structure; beside it, the two kinds of
+// walk the chain's passes are made of, each alone on the freshly built structure. A last benchmark reports
+// the peak heap of the chain against the heap of the built structure.
 #include "PreparationChainBench.h"
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
@@ -13,6 +14,7 @@
 #include <map>
 #include <string>
 #include <time.h>
+#include <utility>
 
 namespace
 {
@@ -35,6 +37,35 @@ void BM_Anchor_ModelBuildAndWalk(benchmark::State& state)
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         benchmark::DoNotOptimize(visits);
     }
+}
+
+// One walk of the kinds every pass of the chain makes, alone: down from the roots, or along the node list
+// reading each node's id and child count. Timed on the structure just built, as the chain is; the build is
+// not timed. A walk takes microseconds at 1k: the smaller sizes run more iterations.
+template <bool FromRoots> void BM_Anchor_ModelWalk(benchmark::State& state)
+{
+    double seconds = 0;
+    int64_t seen = 0;
+    for (auto _ : state)
+    {
+        const AsmStruct& structure = Fresh(static_cast<int>(state.range(0)));
+        const auto start = std::chrono::steady_clock::now();
+        seen = 0;
+        if constexpr (FromRoots)
+            seen = asmgen::WalkFromRoots(structure);
+        else
+            for (const AsmNode* node : structure.GetNodes())
+                seen += static_cast<int64_t>(node->GetId().size() + node->ChildLinks().size());
+        const double walk = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(walk);
+        seconds += walk;
+        benchmark::DoNotOptimize(seen);
+    }
+    state.counters["ns_per_node"] =
+        seconds * 1e9 / (static_cast<double>(state.iterations()) * static_cast<double>(state.range(0)));
+    // A node below several fathers is met once per path to it.
+    if constexpr (FromRoots)
+        state.counters["visits_per_node"] = static_cast<double>(seen) / static_cast<double>(state.range(0));
 }
 
 // Processor time of this process in milliseconds: under a loaded machine it swings less than wall time.
@@ -114,6 +145,22 @@ BENCHMARK(BM_Anchor_ModelBuildAndWalk)
     ->UseManualTime()
     ->Repetitions(3)
     ->Unit(benchmark::kMillisecond);
+const bool kModelWalksRegistered = []
+{
+    const std::pair<const char*, void (*)(benchmark::State&)> walks[] = {
+        {"BM_Anchor_ModelWalkFromRoots", BM_Anchor_ModelWalk<true>},
+        {"BM_Anchor_ModelListPass", BM_Anchor_ModelWalk<false>}};
+    const std::pair<int, int> runs[] = {{1000, 50}, {10000, 10}, {100000, 3}};
+    for (const auto& [name, walk] : walks)
+        for (const auto& [nodes, iterations] : runs)
+            benchmark::RegisterBenchmark(name, walk)
+                ->Arg(nodes)
+                ->Iterations(iterations)
+                ->UseManualTime()
+                ->Repetitions(3)
+                ->Unit(benchmark::kMicrosecond);
+    return true;
+}();
 BENCHMARK(BM_PreparationChain)
     ->Arg(1000)
     ->Arg(10000)
