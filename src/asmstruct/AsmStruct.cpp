@@ -783,8 +783,8 @@ void AsmStruct::BuildIndex(int kind) const
 void AsmStruct::NodeKeysChanged(AsmNode* node)
 {
     // Entries under the node's old keys stay behind; every look-up checks that a candidate still carries the
-    // key.
-    if (Contains(node))
+    // key. While no index is built there is nothing to follow, and the node's place is not looked up.
+    if (mAnyBuilt && Contains(node))
         IndexNodeInBuilt(node, false);
 }
 
