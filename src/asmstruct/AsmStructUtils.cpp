@@ -9,8 +9,10 @@
 #include "ZynSystemTools.h"
 #include "ZynTSLEntity.h"
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -59,40 +61,34 @@ bool NamedByText(asmnode_type type)
     }
 }
 
-// The class of a kind that the class alone decides beside the stored type text; 0 for the other kinds.
-int ClassOfKind(asmnode_type type)
-{
-    switch (type)
-    {
-    case ASMNODE_TYPE_NX_PRODUCT:
-        return AsmNode::ASMNODE_NXPROD;
-    case ASMNODE_TYPE_NX_PART:
-        return AsmNode::ASMNODE_LEAF_NXPART;
-    case ASMNODE_TYPE_NX_DRAWING:
-        return AsmNode::ASMNODE_LEAF_NXDRW;
-    case ASMNODE_TYPE_NX_JT:
-        return AsmNode::ASMNODE_LEAF_NX_JT;
-    case ASMNODE_TYPE_NX_KIN_ARCHIVE:
-        return AsmNode::ASMNODE_LEAF_NX_KIN_ARC;
-    case ASMNODE_TYPE_CREO_ASSEMBLY:
-        return AsmNode::ASMNODE_CREOPROD;
-    case ASMNODE_TYPE_CREO_PART:
-        return AsmNode::ASMNODE_LEAF_CREOPART;
-    case ASMNODE_TYPE_CREO_DRAWING:
-        return AsmNode::ASMNODE_LEAF_CREODRW;
-    default:
-        return 0;
-    }
-}
-
-// The kinds of NX file and the class of each; every one is named by a stored type text too. An NX JT
-// assembly is an NX JT by class and by text: the JT kind answers for it.
-constexpr std::pair<asmnode_type, int> kNxFileKinds[] = {
+// The kinds the node's class alone decides beside a stored type text, and the class of each. The first four
+// are the kinds of NX file; an NX JT assembly is an NX JT by class and by text: the JT kind answers for it.
+constexpr std::pair<asmnode_type, int> kClassKinds[] = {
     {ASMNODE_TYPE_NX_PRODUCT, AsmNode::ASMNODE_NXPROD},
     {ASMNODE_TYPE_NX_PART, AsmNode::ASMNODE_LEAF_NXPART},
     {ASMNODE_TYPE_NX_JT, AsmNode::ASMNODE_LEAF_NX_JT},
     {ASMNODE_TYPE_NX_DRAWING, AsmNode::ASMNODE_LEAF_NXDRW},
+    {ASMNODE_TYPE_NX_KIN_ARCHIVE, AsmNode::ASMNODE_LEAF_NX_KIN_ARC},
+    {ASMNODE_TYPE_CREO_ASSEMBLY, AsmNode::ASMNODE_CREOPROD},
+    {ASMNODE_TYPE_CREO_PART, AsmNode::ASMNODE_LEAF_CREOPART},
+    {ASMNODE_TYPE_CREO_DRAWING, AsmNode::ASMNODE_LEAF_CREODRW},
 };
+constexpr std::span<const std::pair<asmnode_type, int>> kNxFileKinds = std::span(kClassKinds).first(4);
+
+// The class of each kind in kClassKinds by the kind's number, 0 for the other kinds.
+constexpr auto kClassOfKind = []
+{
+    std::array<int, ASMNODE_TYPE_NON_CATIA + 1> classes{};
+    for (const auto& [kind, kindClass] : kClassKinds)
+        classes[kind] = kindClass;
+    return classes;
+}();
+
+int ClassOfKind(asmnode_type type)
+{
+    const auto number = static_cast<size_t>(type);
+    return number < kClassOfKind.size() ? kClassOfKind[number] : 0;
+}
 
 // Whether the node is of any NX file kind, as the rule of each kind in turn tells: the passes ask it of
 // every node, and the class answers without a call per kind; the stored text is read only where no class
