@@ -357,42 +357,45 @@ void AsmStruct::Compact() const
     // Made before the list moves: the pending entries name the places as they are now.
     Index& positions = Positions();
     std::vector<uint32_t> newPlaces(mNodes.size(), NO_PLACE);
-    size_t placed = 0;
     size_t kept = 0;
+    size_t listed = 0;
     for (size_t old = 0; old < mNodes.size(); ++old)
     {
         AsmNode* node = mNodes[old];
         if (node == kHole)
             continue;
-        const size_t place = kept++;
-        newPlaces[old] = static_cast<uint32_t>(place);
-        mNodes[place] = node;
-        if (!node)
-            continue;
-        // A place not yet moved is the old place of one of the node's entries, never before this one; a
-        // moved place lies before this one.
-        IndexEntry* entry = PositionEntry(node);
-        if (!entry)
-        {
-            positions.Add(HashOf(node), {node, static_cast<uint32_t>(place), 0, 0});
-            ++placed;
-        }
-        else if (entry->place >= place)
-        {
-            entry->place = static_cast<uint32_t>(place);
-            ++placed;
-        }
+        newPlaces[old] = static_cast<uint32_t>(kept);
+        mNodes[kept++] = node;
+        listed += node != nullptr;
     }
     mNodes.resize(kept);
-    // A node that left the list without leaving the table: start afresh.
-    if (placed != positions.Count())
+    if (positions.Count() != listed || !MovePositions(newPlaces))
     {
+        // A node listed twice, or one that left the list without leaving the table: start afresh.
         positions.Clear();
         for (size_t i = 0; i < mNodes.size(); ++i)
             if (mNodes[i] && !PositionEntry(mNodes[i]))
                 positions.Add(HashOf(mNodes[i]), {mNodes[i], static_cast<uint32_t>(i), 0, 0});
     }
     MovePlaces(newPlaces);
+}
+
+bool AsmStruct::MovePositions(const std::vector<uint32_t>& newPlaces) const
+{
+    // As many entries as listed nodes, each naming a place that holds its node: each node is listed once,
+    // at the place its entry names. The entries are walked in the order they were made, mostly the list's,
+    // instead of looking up each node.
+    bool held = true;
+    mPositions.ForEachEntry(
+        [&](IndexEntry& entry)
+        {
+            const uint32_t place = entry.place < newPlaces.size() ? newPlaces[entry.place] : NO_PLACE;
+            if (place == NO_PLACE || mNodes[place] != entry.node)
+                held = false;
+            else
+                entry.place = place;
+        });
+    return held;
 }
 
 void AsmStruct::MovePlaces(const std::vector<uint32_t>& newPlaces) const
@@ -780,8 +783,8 @@ void AsmStruct::BuildIndex(int kind) const
 void AsmStruct::NodeKeysChanged(AsmNode* node)
 {
     // Entries under the node's old keys stay behind; every look-up checks that a candidate still carries the
-    // key.
-    if (Contains(node))
+    // key. While no index is built there is nothing to follow, and the node's place is not looked up.
+    if (mAnyBuilt && Contains(node))
         IndexNodeInBuilt(node, false);
 }
 

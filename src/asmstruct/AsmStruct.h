@@ -352,6 +352,9 @@ private:
         return mPositions;
     }
     void MakePositions() const;
+    // After the list closed up, each position entry takes its node's new place; false when the entries do not
+    // name every listed node at its one place, and then some may have moved and some not.
+    bool MovePositions(const std::vector<uint32_t>& newPlaces) const;
     // After the list closed up, the places kept in the key indexes move with their nodes.
     void MovePlaces(const std::vector<uint32_t>& newPlaces) const;
     // One walk of the cycle check: its mark, how deep it may go (past that it gives up and says so), and the

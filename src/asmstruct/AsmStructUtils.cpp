@@ -9,8 +9,10 @@
 #include "ZynSystemTools.h"
 #include "ZynTSLEntity.h"
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -59,14 +61,34 @@ bool NamedByText(asmnode_type type)
     }
 }
 
-// The kinds of NX file and the class of each; every one is named by a stored type text too. An NX JT
-// assembly is an NX JT by class and by text: the JT kind answers for it.
-constexpr std::pair<asmnode_type, int> kNxFileKinds[] = {
+// The kinds the node's class alone decides beside a stored type text, and the class of each. The first four
+// are the kinds of NX file; an NX JT assembly is an NX JT by class and by text: the JT kind answers for it.
+constexpr std::pair<asmnode_type, int> kClassKinds[] = {
     {ASMNODE_TYPE_NX_PRODUCT, AsmNode::ASMNODE_NXPROD},
     {ASMNODE_TYPE_NX_PART, AsmNode::ASMNODE_LEAF_NXPART},
     {ASMNODE_TYPE_NX_JT, AsmNode::ASMNODE_LEAF_NX_JT},
     {ASMNODE_TYPE_NX_DRAWING, AsmNode::ASMNODE_LEAF_NXDRW},
+    {ASMNODE_TYPE_NX_KIN_ARCHIVE, AsmNode::ASMNODE_LEAF_NX_KIN_ARC},
+    {ASMNODE_TYPE_CREO_ASSEMBLY, AsmNode::ASMNODE_CREOPROD},
+    {ASMNODE_TYPE_CREO_PART, AsmNode::ASMNODE_LEAF_CREOPART},
+    {ASMNODE_TYPE_CREO_DRAWING, AsmNode::ASMNODE_LEAF_CREODRW},
 };
+constexpr std::span<const std::pair<asmnode_type, int>> kNxFileKinds = std::span(kClassKinds).first(4);
+
+// The class of each kind in kClassKinds by the kind's number, 0 for the other kinds.
+constexpr auto kClassOfKind = []
+{
+    std::array<int, ASMNODE_TYPE_NON_CATIA + 1> classes{};
+    for (const auto& [kind, kindClass] : kClassKinds)
+        classes[kind] = kindClass;
+    return classes;
+}();
+
+int ClassOfKind(asmnode_type type)
+{
+    const auto number = static_cast<size_t>(type);
+    return number < kClassOfKind.size() ? kClassOfKind[number] : 0;
+}
 
 // Whether the node is of any NX file kind, as the rule of each kind in turn tells: the passes ask it of
 // every node, and the class answers without a call per kind; the stored text is read only where no class
@@ -139,14 +161,19 @@ int AsmStructUtils::NodeIsA(const AsmNode* node, asmnode_type type)
     // An NX assembly is what an NX product is.
     if (type == ASMNODE_TYPE_NX_ASSEMBLY)
         type = ASMNODE_TYPE_NX_PRODUCT;
-    // The rule first: the types a stored text can name are decided by the node's class, which lies beside
-    // its links, where the stored text lies apart; it is read only when the rule says no.
+    // The class first: the types a stored text can name are decided by the node's class, which lies beside
+    // its links, where the stored text lies apart; it is read only when the class says no. The passes ask
+    // these kinds of every node: they are answered without the rule's walk.
+    auto storedNames = [node, type]
+    {
+        const std::string& stored = node->GetZynNodeTypeRef();
+        return !stored.empty() && CompareZynNodeType(type, stored);
+    };
+    if (const int kindClass = ClassOfKind(type))
+        return node->GetClassId() == kindClass || storedNames() ? 1 : 0;
     if (NodeIsAByRule(node, type))
         return 1;
-    if (!NamedByText(type))
-        return 0;
-    const std::string& stored = node->GetZynNodeTypeRef();
-    return !stored.empty() && CompareZynNodeType(type, stored) ? 1 : 0;
+    return NamedByText(type) && storedNames() ? 1 : 0;
 }
 
 int AsmStructUtils::NodeIsAByRule(const AsmNode* node, asmnode_type type)
@@ -207,30 +234,14 @@ int AsmStructUtils::NodeIsAByRule(const AsmNode* node, asmnode_type type)
         return any({21, 22, 24, 25, 23});
     case ASMNODE_TYPE_NX_PRT:
         return any({21, 22, 23});
-    case ASMNODE_TYPE_NX_PRODUCT:
-        return classId == AsmNode::ASMNODE_NXPROD;
-    case ASMNODE_TYPE_NX_PART:
-        return classId == AsmNode::ASMNODE_LEAF_NXPART;
-    case ASMNODE_TYPE_NX_DRAWING:
-        return classId == AsmNode::ASMNODE_LEAF_NXDRW;
-    case ASMNODE_TYPE_NX_JT:
-        return classId == AsmNode::ASMNODE_LEAF_NX_JT;
     case ASMNODE_TYPE_NX_JT_ASSEMBLY:
         return classId == AsmNode::ASMNODE_LEAF_NX_JT && node->GetTslClass() == "j0JTAsm";
     case ASMNODE_TYPE_NX_GEOMETRY:
         return any({22, 24, 25});
     case ASMNODE_TYPE_NX_PART_OR_PRODUCT:
         return any({22, 21});
-    case ASMNODE_TYPE_NX_KIN_ARCHIVE:
-        return classId == AsmNode::ASMNODE_LEAF_NX_KIN_ARC;
     case ASMNODE_TYPE_XLS:
         return ZynFileTools::IsXLSNode(node);
-    case ASMNODE_TYPE_CREO_ASSEMBLY:
-        return classId == AsmNode::ASMNODE_CREOPROD;
-    case ASMNODE_TYPE_CREO_PART:
-        return classId == AsmNode::ASMNODE_LEAF_CREOPART;
-    case ASMNODE_TYPE_CREO_DRAWING:
-        return classId == AsmNode::ASMNODE_LEAF_CREODRW;
     case ASMNODE_TYPE_NX_LEAF:
         return is(26);
     case ASMNODE_TYPE_NON_NX:

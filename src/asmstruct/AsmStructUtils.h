@@ -249,6 +249,7 @@ private:
     // classified nodes is emptied by ClearNodeSizes, the other lives to process end.
     static std::map<std::pair<uint64_t, int>, int64_t>& SizeCache(bool stopAtClassified);
     static int64_t GetNodeSize(AsmNode* node, int useOldNames, asmnode_type type);
+    // The rule of a kind the node's class alone does not decide (see NodeIsA).
     static int NodeIsAByRule(const AsmNode* node, asmnode_type type);
     static bool Trace();
     // Links by component tag, sorted by tag. The library hands tags out in rising order, so an entry is

@@ -30,20 +30,22 @@ void AsmStruct::RemoveNode(AsmNode* node, int keepLinks)
     {
         // A child link its child knows leaves both ends; all in one pass in list order, since a node with
         // thousands of children (the artificial root) would move its list once per link taken from the front.
-        node->RemoveChildLinksIf(
-            [](AsmLink* link)
-            {
-                AsmNode* child = link->GetChild();
-                if (!child)
-                    return false;
-                const AsmFatherLinks& fathers = child->FatherLinks();
-                const auto at = std::find(fathers.begin(), fathers.end(), link);
-                if (at == fathers.end())
-                    return false;
-                child->RemoveFather(static_cast<int>(at - fathers.begin()), 1);
-                return true;
-            },
-            0);
+        // Most removed nodes are leaves: they have no list to pass over.
+        if (!node->ChildLinks().empty())
+            node->RemoveChildLinksIf(
+                [](AsmLink* link)
+                {
+                    AsmNode* child = link->GetChild();
+                    if (!child)
+                        return false;
+                    const AsmFatherLinks& fathers = child->FatherLinks();
+                    const auto at = std::find(fathers.begin(), fathers.end(), link);
+                    if (at == fathers.end())
+                        return false;
+                    child->RemoveFather(static_cast<int>(at - fathers.begin()), 1);
+                    return true;
+                },
+                0);
         for (bool removed = true; removed;)
         {
             removed = false;
