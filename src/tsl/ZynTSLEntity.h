@@ -311,8 +311,12 @@ private:
     // is always the same number.
     using NameNumber = uint32_t;
     static constexpr NameNumber kNoName = 0;
+    // The kept spellings by name number, none at kNoName; only the name keeping adds to them. Read in
+    // place for every attribute a walk shows.
+    static inline constinit std::vector<const std::string*> sNameTexts;
+    friend std::vector<const std::string*>& ZynTSLNameTexts();
     // The spelling of a kept name.
-    static const std::string& NameText(NameNumber name);
+    static const std::string& NameText(NameNumber name) { return *sNameTexts[name]; }
     // One attribute; its position is its index in the store.
     struct Attr
     {

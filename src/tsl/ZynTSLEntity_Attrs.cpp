@@ -7,7 +7,6 @@
 #include "ZynTSLTypeUtils.h"
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -16,6 +15,8 @@
 #include <utility>
 
 int ZynTSLEntityAttrAccessTrace();
+// The table of kept spellings, with its first number, none, in place.
+std::vector<const std::string*>& ZynTSLNameTexts();
 
 namespace
 {
@@ -42,26 +43,6 @@ struct NameHash
 
 using NameNumber = uint32_t;
 
-// The spellings of the kept names by their numbers; the first number is none. The set's elements never move.
-[[gnu::cold, gnu::noinline]] std::vector<const std::string*>* MakeNameTexts()
-{
-    static std::vector<const std::string*> texts(1, nullptr);
-    return &texts;
-}
-// Asked for every attribute a walk shows: reached through a pointer set once, without the guard of the
-// static around every look-up.
-std::atomic<std::vector<const std::string*>*> gNameTexts{nullptr};
-[[gnu::always_inline]] inline std::vector<const std::string*>& NameTexts()
-{
-    std::vector<const std::string*>* texts = gNameTexts.load(std::memory_order_acquire);
-    if (!texts) [[unlikely]]
-    {
-        texts = MakeNameTexts();
-        gNameTexts.store(texts, std::memory_order_release);
-    }
-    return *texts;
-}
-
 // The number of the one copy of an attribute name.
 NameNumber InternName(std::string_view key)
 {
@@ -69,7 +50,7 @@ NameNumber InternName(std::string_view key)
     auto it = names.find(key);
     if (it == names.end())
     {
-        std::vector<const std::string*>& texts = NameTexts();
+        std::vector<const std::string*>& texts = ZynTSLNameTexts();
         if (texts.size() > std::numeric_limits<NameNumber>::max())
             throw std::length_error("too many attribute names");
         it = names.emplace(key, static_cast<NameNumber>(texts.size())).first;
@@ -247,9 +228,12 @@ NameNumber KeptSpelling(std::string_view name)
 }
 } // namespace
 
-const std::string& ZynTSLEntity::NameText(NameNumber name)
+std::vector<const std::string*>& ZynTSLNameTexts()
 {
-    return *NameTexts()[name];
+    std::vector<const std::string*>& texts = ZynTSLEntity::sNameTexts;
+    if (texts.empty())
+        texts.push_back(nullptr);
+    return texts;
 }
 
 std::string ZynTSLEntity::GetAttrKey(const std::string& name) const

@@ -52,6 +52,9 @@ public:
     {
         if (InTable(number))
             return mUsed[number - mBase] ? &mSlots[number - mBase] : nullptr;
+        // Most files hash no number at all: a writer asks for many that were never read.
+        if (mByNumber.empty())
+            return nullptr;
         auto it = mByNumber.find(number);
         return it != mByNumber.end() ? &it->second : nullptr;
     }

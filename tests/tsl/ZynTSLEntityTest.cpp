@@ -986,3 +986,54 @@ TEST_F(ZynTSLEntityTest, AnIdReadIsSetAsSetIdSetsIt)
                 EXPECT_TRUE(set(true) == set(false));
             }
 }
+
+// Entities made one after another with names new and old, short, just sixteen letters and longer: a walk over
+// each, after all are made, shows every name spelled as Tslify spells it, in the order first set, with the
+// last value set under it. New names keep coming, so the kept spellings grow many times meanwhile.
+TEST_F(ZynTSLEntityTest, AWalkShowsEveryNameAsSetAmongManyNewNames)
+{
+    std::mt19937 random(20261219);
+    const auto randomName = [&random]
+    {
+        static const std::array<std::size_t, 6> lengths = {1, 7, 8, 16, 17, 40};
+        std::string name = "n";
+        const std::size_t length = lengths[random() % lengths.size()] + random() % 3;
+        while (name.size() < length)
+            name += static_cast<char>((random() % 2 ? 'a' : 'A') + random() % 26);
+        return name;
+    };
+    const auto walk = [](const ZynTSLEntity& entity)
+    {
+        std::vector<std::pair<std::string, std::string>> shown;
+        entity.VisitAttrs([&shown](const ZynTSLEntity::AttrView& attr)
+                          { shown.emplace_back(attr.name, std::string(attr.value)); });
+        return shown;
+    };
+    std::vector<std::string> seen;
+    std::vector<std::unique_ptr<ZynTSLEntity>> entities;
+    std::vector<std::vector<std::pair<std::string, std::string>>> expected;
+    for (int made = 0; made < 600; ++made)
+    {
+        entities.push_back(std::make_unique<ZynTSLEntity>("J0prtver", TSL_ENTITY_SOURCE_INTERNAL));
+        // What a new entity holds comes first.
+        expected.push_back(walk(*entities.back()));
+        for (int n = 0; n < 8; ++n)
+        {
+            if (seen.empty() || random() % 3 == 0)
+                seen.push_back(randomName());
+            const std::string& name = seen[random() % seen.size()];
+            const std::string value = "v" + std::to_string(made) + "." + std::to_string(n);
+            entities.back()->SetAttrVal(name, value, TSL_ENCODING_UTF8);
+            const std::string spelled = ZynTSLTypeUtils::Tslify(name);
+            auto& attrs = expected.back();
+            auto it = std::find_if(attrs.begin(), attrs.end(),
+                                   [&](const auto& attr) { return attr.first == spelled; });
+            if (it == attrs.end())
+                attrs.emplace_back(spelled, value);
+            else
+                it->second = value;
+        }
+    }
+    for (std::size_t e = 0; e < entities.size(); ++e)
+        ASSERT_EQ(walk(*entities[e]), expected[e]) << "entity " << e;
+}
