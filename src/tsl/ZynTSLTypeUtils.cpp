@@ -26,7 +26,6 @@ struct TypeRegistry
     int builtInRelSpelling = -1;
     bool warnedIdSpelling = false;
     int checks = 1;
-    int tslification = 1;
     int debug = -1;
     // Counts every change of the registers and settings: kept answers are good while it stands still.
     uint64_t generation = 0;
@@ -154,20 +153,14 @@ std::string ZynTSLTypeUtils::GetCategoryName(int category)
     return "<unknown tsl entity category name>";
 }
 
-bool ZynTSLTypeUtils::IsMatrixEntityType(const std::string& type)
+bool ZynTSLTypeUtils::IsMatrixSpelling(const std::string& type)
 {
-    // A spelling keeps the length of the name: only types as long as a matrix name are spelled out.
-    constexpr std::size_t kStandards = sizeof("j0StandardsMatrix") - 1;
-    constexpr std::size_t kMaterial = sizeof("j0MaterialDetailMatrix") - 1;
-    if (type.size() != kStandards && type.size() != kMaterial)
-        return false;
     return type == Tslify("j0StandardsMatrix") || type == Tslify("j0MaterialDetailMatrix");
 }
 
 std::string ZynTSLTypeUtils::Tslify(const std::string& name)
 {
-    TypeRegistry& reg = Reg();
-    if (!reg.tslification)
+    if (!sTslification)
         return name;
     if (name == "x-id")
     {
@@ -186,7 +179,7 @@ std::string ZynTSLTypeUtils::Tslify(const std::string& name)
 void ZynTSLTypeUtils::SpellIdName()
 {
     TypeRegistry& reg = Reg();
-    if (!reg.tslification)
+    if (!sTslification)
         return;
     if (!reg.warnedIdSpelling)
         gRoxLumen.Message("Called Tslify for x-id", "", ZynRoxLumen::MSG_WARNING);
@@ -197,7 +190,7 @@ bool ZynTSLTypeUtils::HasTslSpelling(std::string_view spelled, std::string_view 
 {
     if (spelled.size() != name.size())
         return false;
-    if (!Reg().tslification || name == "x-id" || name.compare(0, 4, "osb:") == 0 || name == "CAD")
+    if (!sTslification || name == "x-id" || name.compare(0, 4, "osb:") == 0 || name == "CAD")
         return spelled == name;
     for (std::size_t i = 0; i < name.size(); ++i)
         if (spelled[i] != (i == 0 ? AsciiUpper(name[i]) : AsciiLower(name[i])))
@@ -208,7 +201,7 @@ bool ZynTSLTypeUtils::HasTslSpelling(std::string_view spelled, std::string_view 
 bool ZynTSLTypeUtils::SpellInto(std::string_view name, char* buffer, std::size_t size,
                                 std::string_view& spelling)
 {
-    if (!Reg().tslification || name == "x-id" || name.compare(0, 4, "osb:") == 0 || name == "CAD")
+    if (!sTslification || name == "x-id" || name.compare(0, 4, "osb:") == 0 || name == "CAD")
     {
         spelling = name;
         return true;
@@ -224,17 +217,13 @@ bool ZynTSLTypeUtils::SpellInto(std::string_view name, char* buffer, std::size_t
 void ZynTSLTypeUtils::SetTslification(int on)
 {
     gRoxLumen.DebugMessage("", "[DBGWARNING] " + SetText(on) + " tslification");
-    Changing().tslification = on;
+    Changing();
+    sTslification = on;
 }
 
 uint64_t ZynTSLTypeUtils::Generation()
 {
     return Reg().generation;
-}
-
-int ZynTSLTypeUtils::GetTslification()
-{
-    return Reg().tslification;
 }
 
 void ZynTSLTypeUtils::SetRegistrationChecks(int on)
@@ -323,18 +312,27 @@ void ZynTSLTypeUtils::RegisterAllTypes()
     gRoxLumen.InfoMessage("Finished registering all TSL type informations");
 }
 
+namespace
+{
+// The registered master types, the built-in one and those of the item map registered when none is yet.
+const std::map<std::string, std::string>& CheckedMasters()
+{
+    if (Reg().masters.empty())
+    {
+        ZynTSLTypeUtils::RegisterMasterType("j0PrtMst", "j0PrtVer");
+        for (const auto& [key, entry] : ZynTSLMappingAccess::ItemMap())
+            if (entry.type == PART_INFO)
+                ZynTSLTypeUtils::RegisterMasterType(Text(entry, "1p"), Text(entry, "2p"));
+    }
+    return Reg().masters;
+}
+} // namespace
+
 int ZynTSLTypeUtils::IsRegisteredMasterType(const std::string& type)
 {
     if (!Reg().checks)
         return 1;
-    if (Reg().masters.empty())
-    {
-        RegisterMasterType("j0PrtMst", "j0PrtVer");
-        for (const auto& [key, entry] : ZynTSLMappingAccess::ItemMap())
-            if (entry.type == PART_INFO)
-                RegisterMasterType(Text(entry, "1p"), Text(entry, "2p"));
-    }
-    return Reg().masters.count(type) ? 1 : 0;
+    return CheckedMasters().count(type) ? 1 : 0;
 }
 
 int ZynTSLTypeUtils::IsRegisteredVersionType(const std::string& type)
@@ -391,11 +389,11 @@ int ZynTSLTypeUtils::IsRegisteredRelType(const std::string& type)
         return 1;
     // Registered once per spelling: the register only grows, so a second pass would add nothing.
     TypeRegistry& reg = Reg();
-    if (reg.builtInRelSpelling != reg.tslification)
+    if (reg.builtInRelSpelling != sTslification)
     {
         for (const char* builtIn : kBuiltInRelTypes)
             RegisterRelType(builtIn);
-        reg.builtInRelSpelling = reg.tslification;
+        reg.builtInRelSpelling = sTslification;
     }
     return Reg().relations.count(type) ? 1 : 0;
 }
@@ -467,7 +465,7 @@ void ZynTSLTypeUtils::KeepEntityKinds(const std::string& tslType, const EntityKi
     // again in the mapping on every question.
     const bool settled = !reg.checks || (!reg.masters.empty() && !reg.versions.empty() &&
                                          !reg.folders.empty() && !reg.files.empty() &&
-                                         !reg.assmStrc.empty() && reg.builtInRelSpelling == reg.tslification);
+                                         !reg.assmStrc.empty() && reg.builtInRelSpelling == sTslification);
     if (settled)
         reg.kinds[tslType] = {reg.generation, kinds};
 }
@@ -502,7 +500,7 @@ bool SpelledAsAnyOf(const std::string& type, std::initializer_list<std::string_v
                 return true;
         return false;
     }
-    if (!Reg().tslification)
+    if (!ZynTSLTypeUtils::GetTslification())
         return std::find(names.begin(), names.end(), type) != names.end();
     // Tslify leaves these as they are.
     const bool kept = type.compare(0, 4, "osb:") == 0 || type == "CAD";
@@ -615,12 +613,10 @@ std::string ZynTSLTypeUtils::GetRegisteredRelType(const std::string& type, int k
 // While checks are off an unknown type is answered with the placeholder, and no empty entry is made.
 std::string ZynTSLTypeUtils::GetVersionTypeForMaster(const std::string& master)
 {
-    if (IsRegisteredMasterType(master))
-    {
-        auto it = Reg().masters.find(master);
-        if (it != Reg().masters.end())
-            return it->second;
-    }
+    // Asked for every product: one look-up tells whether the type is registered and gives its version.
+    const std::map<std::string, std::string>& masters = Reg().checks ? CheckedMasters() : Reg().masters;
+    if (auto it = masters.find(master); it != masters.end())
+        return it->second;
     gRoxLumen.Message(master + " is not a registered tsl master type", "", ZynRoxLumen::MSG_WARNING);
     return "<unknown master type>";
 }
@@ -639,7 +635,7 @@ std::string ZynTSLTypeUtils::GetMasterTypeForVersion(const std::string& version)
 
 std::string ZynTSLTypeUtils::GetTypeForTslType(const std::string& tslType)
 {
-    if (!Reg().tslification)
+    if (!sTslification)
         return tslType;
     auto it = Reg().entityTypes.find(tslType);
     return it != Reg().entityTypes.end() ? it->second : tslType;
@@ -657,8 +653,10 @@ std::string ZynTSLTypeUtils::GetAssmStrcFromVersionMaster(const std::string& ver
     const std::string result = it != Reg().assmStrc.end() ? it->second : "<unknown assmstrc>";
     if (it == Reg().assmStrc.end())
         gRoxLumen.InfoMessage("No AssmStrc rel type was found for (" + version + "/" + master + ")");
-    Debug("ZynTSLTypeUtils::GetAssmStrcFromVersionMaster",
-          "AssmStrcRelType(" + version + "/" + master + ") = " + result);
+    // Asked for every assembly link: the trace text is made only when it is shown.
+    if (IsDebug())
+        Debug("ZynTSLTypeUtils::GetAssmStrcFromVersionMaster",
+              "AssmStrcRelType(" + version + "/" + master + ") = " + result);
     return result;
 }
 
@@ -731,5 +729,6 @@ void ZynTSLTypeUtils::ResetForTests()
 {
     const uint64_t generation = Reg().generation;
     Reg() = TypeRegistry();
+    sTslification = 1;
     Reg().generation = generation + 1;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -40,10 +41,18 @@ public:
     // nothing made) when it would not fit. For look-ups that compare one name against many.
     static bool SpellInto(std::string_view name, char* buffer, std::size_t size, std::string_view& spelling);
     static void SetTslification(int on);
-    // The two matrix entity types, in the run's spelling: their Class is switched off for the file.
-    static bool IsMatrixEntityType(const std::string& type);
-    static int GetTslification();
-    // Counts every change of the registers and settings: an answer kept under one count holds while it stands.
+    // The two matrix entity types, in the run's spelling: their Class is switched off for the file. Asked for
+    // every entity written: a spelling keeps the length of the name, so only a type as long as a matrix name
+    // is compared.
+    static bool IsMatrixEntityType(const std::string& type)
+    {
+        return (type.size() == kStandardsMatrixSize || type.size() == kMaterialMatrixSize) &&
+               IsMatrixSpelling(type);
+    }
+    // Asked for every attribute name and carried element: read in place.
+    static int GetTslification() { return sTslification; }
+    // Counts every change of the registers and settings: an answer kept under one count holds while it
+    // stands.
     static uint64_t Generation();
 
     static void RegisterMasterType(const std::string& master, const std::string& version);
@@ -118,6 +127,12 @@ public:
     static void ResetForTests();
 
 private:
+    static constexpr std::size_t kStandardsMatrixSize = sizeof("j0StandardsMatrix") - 1;
+    static constexpr std::size_t kMaterialMatrixSize = sizeof("j0MaterialDetailMatrix") - 1;
+    // Whether a type as long as a matrix name is one in the run's spelling.
+    static bool IsMatrixSpelling(const std::string& type);
+    // Whether names are given their TSL spelling; on unless switched off.
+    static inline constinit int sTslification = 1;
     static bool IsDebug();
     static void Debug(const std::string& module, const std::string& text);
     static void FillAssmStrcRegister();

@@ -5,14 +5,16 @@
 #include "ZynTSLMappingUtils.h"
 #include "ZynTSLSubModeAccess.h"
 #include <algorithm>
+#include <string>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
 
 namespace
 {
-const char* const kBestModule = "ZynTSLMappingUtilsSpec::GetBestPartInfoMatch";
-const char* const kCheckModule = "ZynTSLMappingUtilsSpec::CheckPartNumMatch";
+// Made once: the switches are asked by these names for every product.
+const std::string kBestModule = "ZynTSLMappingUtilsSpec::GetBestPartInfoMatch";
+const std::string kCheckModule = "ZynTSLMappingUtilsSpec::CheckPartNumMatch";
 // The characters with a meaning of their own in a wildcard pattern.
 const char* const kPatternCharacters = "?#@^\\!*&$";
 

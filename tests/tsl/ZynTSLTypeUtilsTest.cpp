@@ -149,3 +149,70 @@ TEST_F(ZynTSLTypeUtilsTest, RelationTypeQuestionsAnswerAsTheSpelledType)
     ZynTSLTypeUtils::SetTslification(1);
     EXPECT_EQ(CountInFile("Called Tslify for x-id"), 1);
 }
+
+// A master type's version, with the checks on and off: a registered type gives its version; an unknown one
+// gives the unknown text with a warning, and with the checks off counts as registered all the same. The
+// built-in type is registered only while no other is.
+TEST_F(ZynTSLTypeUtilsTest, AMastersVersionIsFoundWhereverItIsRegistered)
+{
+    const struct
+    {
+        int checks;
+        bool registerOwn;
+        std::string master;
+        int registered;
+        std::string version;
+    } cases[] = {
+        {1, false, "j0PrtMst", 1, "j0PrtVer"},
+        {1, true, "j0PrtMst", 0, "<unknown master type>"},
+        {1, true, "myMst", 1, "myVer"},
+        {1, false, "myMst", 0, "<unknown master type>"},
+        {1, true, "MYMST", 0, "<unknown master type>"},
+        {0, false, "j0PrtMst", 1, "<unknown master type>"},
+        {0, true, "myMst", 1, "myVer"},
+        {0, true, "j0PrtMst", 1, "<unknown master type>"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.checks) + " " + std::to_string(c.registerOwn) + " " + c.master);
+        ZynTSLTypeUtils::ResetForTests();
+        ClearLog();
+        ZynTSLTypeUtils::SetRegistrationChecks(c.checks);
+        if (c.registerOwn)
+            ZynTSLTypeUtils::RegisterMasterType("myMst", "myVer");
+        EXPECT_EQ(ZynTSLTypeUtils::IsRegisteredMasterType(c.master), c.registered);
+        EXPECT_EQ(ZynTSLTypeUtils::GetVersionTypeForMaster(c.master), c.version);
+        EXPECT_EQ(Logged(c.master + " is not a registered tsl master type"),
+                  c.version == "<unknown master type>");
+    }
+    ZynTSLTypeUtils::ResetForTests();
+}
+
+// The matrix types under both spellings, beside names of their lengths and of other lengths that are not.
+TEST_F(ZynTSLTypeUtilsTest, MatrixTypesAreKnownInTheRunsSpelling)
+{
+    const std::string names[] = {"j0StandardsMatrix",
+                                 "J0standardsmatrix",
+                                 "j0MaterialDetailMatrix",
+                                 "J0materialdetailmatrix",
+                                 "j0StandardsMatrik",
+                                 "J0materialdetailmatriX",
+                                 "j0StandardsMatri",
+                                 "j0StandardsMatrixx",
+                                 "",
+                                 "J0prtver"};
+    for (int spelling : {1, 0})
+    {
+        ZynTSLTypeUtils::SetTslification(spelling);
+        for (const std::string& name : names)
+        {
+            const bool expected = name == ZynTSLTypeUtils::Tslify("j0StandardsMatrix") ||
+                                  name == ZynTSLTypeUtils::Tslify("j0MaterialDetailMatrix");
+            EXPECT_EQ(ZynTSLTypeUtils::IsMatrixEntityType(name), expected) << spelling << " " << name;
+            EXPECT_EQ(ZynTSLTypeUtils::GetTslification(), spelling);
+        }
+    }
+    ZynTSLTypeUtils::SetTslification(1);
+    ZynTSLTypeUtils::ResetForTests();
+    EXPECT_EQ(ZynTSLTypeUtils::GetTslification(), 1);
+}
