@@ -11,8 +11,11 @@
 #include <chrono>
 #include <cstdio>
 #include <ext/stdio_sync_filebuf.h>
+#include <initializer_list>
 #include <iostream>
 #include <stdio_ext.h>
+#include <string>
+#include <string_view>
 #include <typeinfo>
 
 std::unordered_set<std::string> ZynRoxLumen::smErrorTexts;
@@ -107,6 +110,19 @@ bool gFlushLogFiles = true;
 std::ostream& NewLine(std::ostream& stream)
 {
     return stream.put('\n');
+}
+
+// The parts one after another, made in one piece: a message line is written for most steps of a run.
+std::string Joined(std::initializer_list<std::string_view> parts)
+{
+    std::size_t size = 0;
+    for (std::string_view part : parts)
+        size += part.size();
+    std::string joined;
+    joined.reserve(size);
+    for (std::string_view part : parts)
+        joined.append(part);
+    return joined;
 }
 
 void WriteLine(ZynLog* log, const std::string& line, bool flush = true)
@@ -393,15 +409,22 @@ void ZynRoxLumen::WriteMessageLines(const std::string& message, const std::strin
                                     bool console, bool file, bool compressed, const std::string& timePrefix,
                                     const std::string& fileTimeInfo)
 {
+    if (console)
+        WriteLine(gConsoleTarget, Joined({timePrefix, gSettings.consolePrefix, typePrefix, message}));
+    // The log file and the compressed log show the same line.
+    if (file || compressed)
+    {
+        const std::string line = Joined({timePrefix, gSettings.filePrefix, typePrefix, message});
+        if (file)
+            WriteLine(gFileTarget, line, gFlushLogFiles);
+        if (compressed)
+            WriteLine(gCompressedTarget, line, gFlushLogFiles);
+    }
+    if (detail.empty() && fileTimeInfo.empty())
+        return;
+
     const std::string consoleHead = timePrefix + gSettings.consolePrefix;
     const std::string fileHead = timePrefix + gSettings.filePrefix;
-    if (console)
-        WriteLine(gConsoleTarget, consoleHead + typePrefix + message);
-    if (file)
-        WriteLine(gFileTarget, fileHead + typePrefix + message, gFlushLogFiles);
-    if (compressed)
-        WriteLine(gCompressedTarget, fileHead + typePrefix + message, gFlushLogFiles);
-
     const std::string marker = "\n" + kContinuation;
     if (console && !detail.empty())
     {
@@ -409,7 +432,7 @@ void ZynRoxLumen::WriteMessageLines(const std::string& message, const std::strin
             ZynStringTools::ReplaceSubString(detail, marker, "\n" + consoleHead + contPrefix);
         WriteLine(gConsoleTarget, consoleHead + contPrefix + lines);
     }
-    if ((file || compressed) && !(detail.empty() && fileTimeInfo.empty()))
+    if (file || compressed)
     {
         const std::string lines =
             ZynStringTools::ReplaceSubString(detail, marker, "\n" + fileHead + contPrefix + fileTimeInfo);

@@ -110,3 +110,51 @@ TEST_F(MessageLayout, SevereWarningRecordDropsMarkerAndKeepsPrefix)
     gRoxLumen.SevereWarning("bad [OMIT-IN-DIFF]thing", "d");
     EXPECT_EQ(gRoxLumen.GetSevereWarnings().size(), 2u);
 }
+
+// A forced message reaches the console, the log file and the compressed log, each line with the prefix of
+// its log, the indentation, and the detail lines after it; the two log files get the same lines.
+TEST_F(MessageLayout, EachLogGetsItsPrefixIndentationAndDetailLines)
+{
+    const std::string longText(100, 'x');
+    struct Case
+    {
+        const char* consolePrefix;
+        const char* filePrefix;
+        int indent;
+        std::string message;
+        std::string detail;
+        std::string console;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"", "", 0, "m", "", "@@ INFO    : m\n", "@@ INFO    : m\n"},
+        {"P", "F", 0, "m", "", "P @@ INFO    : m\n", "F @@ INFO    : m\n"},
+        {"P", "", 1, longText, "", "P @@ INFO    :   " + longText + "\n",
+         "@@ INFO    :   " + longText + "\n"},
+        {"P", "F", 0, "m", "one\n@@           two",
+         "P @@ INFO    : m\nP @@           one\nP @@           two\n",
+         "F @@ INFO    : m\nF @@           one\nF @@           two\n"},
+        {"", "F", 2, "", longText, "@@ INFO    :     \n@@               " + longText + "\n",
+         "F @@ INFO    :     \nF @@               " + longText + "\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.message + "|" + c.detail);
+        SetOption("RoxLumenConsoleLogPrefix", c.consolePrefix);
+        SetOption("RoxLumenFileLogPrefix", c.filePrefix);
+        gRoxLumen.ResetOutputSettings();
+        for (int i = 0; i < c.indent; ++i)
+            gRoxLumen.IncreaseIndent();
+        std::ostringstream compressed;
+        gCompressedLog.SetStream(&compressed);
+        console.str("");
+        file.str("");
+        gRoxLumen.ForcedInfo(c.message, c.detail);
+        gCompressedLog.SetStream(nullptr);
+        for (int i = 0; i < c.indent; ++i)
+            gRoxLumen.DecreaseIndent();
+        EXPECT_EQ(console.str(), c.console);
+        EXPECT_EQ(file.str(), c.file);
+        EXPECT_EQ(compressed.str(), c.file);
+    }
+}
