@@ -11,18 +11,19 @@
 #include <functional>
 #include <unordered_set>
 
-namespace
-{
-const char* const kUnknownId = "<unknown tsl entity ID>";
-
 // Every canonical entity of a read is kept here: its numbered prefixed id takes no text of its own. Never
 // destroyed: entities that other statics hold (the main structure's nodes own theirs) withdraw from it when
 // the process ends, after the statics made before them are gone.
-ZynTSLIdMap<ZynTSLEntity*>& PrefixedIds()
+ZynTSLIdMap<ZynTSLEntity*>& ZynTSLPrefixedIds()
 {
-    static ZynTSLIdMap<ZynTSLEntity*>* const cache = new ZynTSLIdMap<ZynTSLEntity*>("ID");
-    return *cache;
+    if (!ZynTSLEntity::sPrefixedIds)
+        ZynTSLEntity::sPrefixedIds = new ZynTSLIdMap<ZynTSLEntity*>("ID");
+    return *ZynTSLEntity::sPrefixedIds;
 }
+
+namespace
+{
+const char* const kUnknownId = "<unknown tsl entity ID>";
 
 // Every new entity passes through the unknown id before it gets its own: the one entity under that id is
 // kept apart from the look-up, so that a read does not add and remove it for every entity.
@@ -94,7 +95,7 @@ void ZynTSLEntityHoldDebugLevel(bool hold)
 
 void ZynTSLEntityReservePrefixedIds(std::size_t more)
 {
-    PrefixedIds().Reserve(PrefixedIds().Size() + more);
+    ZynTSLPrefixedIds().Reserve(ZynTSLPrefixedIds().Size() + more);
 }
 
 int ZynTSLEntityAttrAccessTrace()
@@ -197,10 +198,10 @@ void ZynTSLEntity::Withdraw()
         return;
     }
     const std::string prefixedId = GetPrefixedId();
-    ZynTSLEntity** registered = PrefixedIds().Find(prefixedId);
+    ZynTSLEntity** registered = ZynTSLPrefixedIds().Find(prefixedId);
     if (registered && *registered == this)
     {
-        PrefixedIds().Erase(prefixedId);
+        ZynTSLPrefixedIds().Erase(prefixedId);
         ++sPrefixedIdChanges;
     }
 }
@@ -378,7 +379,7 @@ void ZynTSLEntity::StartWithId(std::string_view readId)
         ++sPrefixedIdChanges;
     }
     mId.assign(readId.substr(prefix));
-    PrefixedIds().AtNumber(*number) = this;
+    ZynTSLPrefixedIds().AtNumber(*number) = this;
     ++sPrefixedIdChanges;
     mRegistered = true;
 }
@@ -397,7 +398,7 @@ void ZynTSLEntity::SetReadId(std::string_view id)
     }
     // An entity made with this id holds it already where setting it again would enter it.
     if (mRegistered && mId == id.substr(prefix))
-        if (ZynTSLEntity** registered = PrefixedIds().FindNumbered(*number);
+        if (ZynTSLEntity** registered = ZynTSLPrefixedIds().FindNumbered(*number);
             registered && *registered == this)
             return;
     Withdraw();
@@ -405,7 +406,7 @@ void ZynTSLEntity::SetReadId(std::string_view id)
     static const std::size_t inPlace = std::string().capacity();
     if (mId.capacity() > inPlace && mId.size() <= inPlace)
         mId.shrink_to_fit();
-    PrefixedIds().AtNumber(*number) = this;
+    ZynTSLPrefixedIds().AtNumber(*number) = this;
     ++sPrefixedIdChanges;
     mRegistered = true;
 }
@@ -477,7 +478,7 @@ void ZynTSLEntity::RegisterPrefixedId(const std::string& prefixedId, ZynTSLEntit
     if (IsUnknownPrefixedId(prefixedId))
         gUnknownIdEntity = entity;
     else
-        PrefixedIds()[prefixedId] = entity;
+        ZynTSLPrefixedIds()[prefixedId] = entity;
     ++sPrefixedIdChanges;
 }
 
@@ -485,13 +486,7 @@ ZynTSLEntity* ZynTSLEntity::FindRegisteredPrefixedId(const std::string& prefixed
 {
     if (IsUnknownPrefixedId(prefixedId))
         return gUnknownIdEntity;
-    ZynTSLEntity* const* registered = PrefixedIds().Find(prefixedId);
-    return registered ? *registered : nullptr;
-}
-
-ZynTSLEntity* ZynTSLEntity::FindRegisteredNumberedId(uint64_t number)
-{
-    ZynTSLEntity* const* registered = PrefixedIds().FindNumbered(number);
+    ZynTSLEntity* const* registered = ZynTSLPrefixedIds().Find(prefixedId);
     return registered ? *registered : nullptr;
 }
 
@@ -512,7 +507,7 @@ void ZynTSLEntity::SkipSerials(int count)
 
 void ZynTSLEntity::ResetForTests()
 {
-    PrefixedIds().Clear();
+    ZynTSLPrefixedIds().Clear();
     ++sPrefixedIdChanges;
     gUnknownIdEntity = nullptr;
     gAttrAccessTrace = -1;

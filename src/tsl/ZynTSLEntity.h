@@ -1,5 +1,6 @@
 #pragma once
 #include "ZynTSLAttrValue.h"
+#include "ZynTSLIdMap.h"
 #include "ZynTSLPoolAllocator.h"
 #include <cstdint>
 #include <map>
@@ -84,8 +85,13 @@ public:
     static void RegisterPrefixedId(const std::string& prefixedId, ZynTSLEntity* entity);
     // The entity registered under a prefixed id in the process-wide cache, or null.
     static ZynTSLEntity* FindRegisteredPrefixedId(const std::string& prefixedId);
-    // The same for "ID" and the number as it is written, without the text.
-    static ZynTSLEntity* FindRegisteredNumberedId(uint64_t number);
+    // The same for "ID" and the number as it is written, without the text. Asked for both ends of every link
+    // a write relates: reached in place; before the first registration nothing is registered.
+    static ZynTSLEntity* FindRegisteredNumberedId(uint64_t number)
+    {
+        ZynTSLEntity* const* registered = sPrefixedIds ? sPrefixedIds->FindNumbered(number) : nullptr;
+        return registered ? *registered : nullptr;
+    }
     // Counts the changes of that cache (an entity registered, withdrawn or the cache emptied, under the
     // unknown id too): an entity found there stays the answer while the count stays the same.
     static uint64_t GetPrefixedIdChanges() { return sPrefixedIdChanges; }
@@ -307,6 +313,9 @@ public:
 
 private:
     static inline uint64_t sPrefixedIdChanges = 0;
+    // The process-wide cache of registered entities, made at the first registration and never destroyed.
+    static inline constinit ZynTSLIdMap<ZynTSLEntity*>* sPrefixedIds = nullptr;
+    friend ZynTSLIdMap<ZynTSLEntity*>& ZynTSLPrefixedIds();
     // The number of an attribute name's spelling, kept once per process; kNoName for none. The same spelling
     // is always the same number.
     using NameNumber = uint32_t;

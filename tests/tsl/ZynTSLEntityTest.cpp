@@ -1037,3 +1037,46 @@ TEST_F(ZynTSLEntityTest, AWalkShowsEveryNameAsSetAmongManyNewNames)
     for (std::size_t e = 0; e < entities.size(); ++e)
         ASSERT_EQ(walk(*entities[e]), expected[e]) << "entity " << e;
 }
+
+// Entities given numbered ids close together and far apart, moved to other ids and deleted at random: a
+// look-up by number answers as the look-up by text and as a plain map of the live ids, for numbers asked
+// that were never given too.
+TEST_F(ZynTSLEntityTest, ALookUpByNumberAnswersAsTheLookUpByText)
+{
+    std::mt19937 random(20261219);
+    const auto randomNumber = [&random]() -> uint64_t
+    {
+        switch (random() % 4)
+        {
+        case 0:
+            return 90000 + random() % 3000;
+        case 1:
+            return random() % 50;
+        case 2:
+            return 5000000000ull + random() % 20;
+        default:
+            return 90000 + random() % 200;
+        }
+    };
+    std::map<uint64_t, std::unique_ptr<ZynTSLEntity>> live;
+    for (int step = 0; step < 4000; ++step)
+    {
+        const uint64_t number = randomNumber();
+        auto it = live.find(number);
+        if (it != live.end() && random() % 2)
+            live.erase(it);
+        else if (it == live.end())
+        {
+            auto entity = std::make_unique<ZynTSLEntity>("J0prtver", TSL_ENTITY_SOURCE_INFILE);
+            entity->SetId(std::to_string(number), 0);
+            live[number] = std::move(entity);
+        }
+        const uint64_t asked = randomNumber();
+        const auto found = live.find(asked);
+        ZynTSLEntity* const expected = found != live.end() ? found->second.get() : nullptr;
+        ASSERT_EQ(ZynTSLEntity::FindRegisteredNumberedId(asked), expected) << asked << " at step " << step;
+        ASSERT_EQ(ZynTSLEntity::FindRegisteredPrefixedId("ID" + std::to_string(asked)), expected) << asked;
+    }
+    live.clear();
+    ZynTSLEntity::ResetForTests();
+}
