@@ -23,15 +23,10 @@ namespace
 // Shared by all entities: a matrix is built one at a time.
 int gMatrixColumn = 0;
 
+// A matrix attribute bears the name of its matrix entity type.
 bool IsMatrixKey(const std::string& key)
 {
-    // Only names as long as one of the two matrix names need their spelling looked up.
-    constexpr std::size_t kStandards = sizeof("j0StandardsMatrix") - 1;
-    constexpr std::size_t kMaterial = sizeof("j0MaterialDetailMatrix") - 1;
-    if (key.size() != kStandards && key.size() != kMaterial)
-        return false;
-    return key == ZynTSLTypeUtils::Tslify("j0StandardsMatrix") ||
-           key == ZynTSLTypeUtils::Tslify("j0MaterialDetailMatrix");
+    return ZynTSLTypeUtils::IsMatrixEntityType(key);
 }
 
 // Names are looked up as views, without a copy of the text.
