@@ -102,6 +102,8 @@ struct Usage
 {
     double cpuSeconds = 0;
     long minorFaults = 0;
+    // The part of cpuSeconds spent in the program itself, outside the kernel.
+    double userSeconds = 0;
 };
 
 inline Usage UsageNow()
@@ -109,5 +111,5 @@ inline Usage UsageNow()
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
-    return {seconds(usage.ru_utime) + seconds(usage.ru_stime), usage.ru_minflt};
+    return {seconds(usage.ru_utime) + seconds(usage.ru_stime), usage.ru_minflt, seconds(usage.ru_utime)};
 }
