@@ -326,6 +326,30 @@ private:
     // The number of that id, for a type of one of the four node kinds.
     // Asked for every node entity written: in place.
     [[gnu::always_inline]] int NodeNumber(const NodeType& kind, AsmNode* node, const NodeOutInfo* info);
+    // A placement relation's element as the last one of its shape was written, up to the end of its cells,
+    // and where the texts that change from relation to relation lie in it, each in a slot: the ids of x-id
+    // and Obid, the ends' ids and the cells' values. Relations of a shape come in runs of siblings that
+    // differ in their ids and a cell or two: the next one writes only those over the kept ones, and a text of
+    // another length moves what follows it.
+    struct KeptElement
+    {
+        static constexpr std::size_t kIdSlot = 0;
+        static constexpr std::size_t kObidSlot = 1;
+        static constexpr std::size_t kLeftSlot = 2;
+        static constexpr std::size_t kRightSlot = 3;
+        static constexpr std::size_t kFirstCellSlot = 4;
+        struct Slot
+        {
+            std::size_t at = 0;
+            std::size_t size = 0;
+        };
+        bool made = false;
+        std::string text;
+        std::array<Slot, kFirstCellSlot + 16> slots{};
+        // The link's thirteen placement values the cells show (the rotation's rows, the translation and the
+        // scale), bit for bit.
+        std::array<uint64_t, 13> bits{};
+    };
     // What the first written placement relation of a type between two end classes became in the file. A
     // relation made only for the file is the same for every relation of that kind but for its id, ends,
     // cells and link values, so later ones are written from this without an entity.
@@ -351,6 +375,8 @@ private:
         std::string open;
         std::string afterId;
         std::string afterRight;
+        // The last placement relation written from these texts.
+        KeptElement element;
     };
     // Relations of a kind come in runs: the shape found last is compared first, in place.
     [[gnu::always_inline]] RelationShape*
@@ -441,8 +467,29 @@ private:
                                            std::string_view right, const AsmLink* link,
                                            const std::string& relCount, const std::string& findNumber,
                                            bool documentType, bool numberedEnds = false);
-    // The lines of the sixteen placement cells, as the entity writes them, for the values row by row.
-    [[gnu::hot]] const std::string& PlacementText(const std::array<std::array<double, 4>, 4>& matrix);
+    // The element of a placement relation of the shape up to the end of its cells, as the entity writes it:
+    // the shape's kept element with the ids and cells given.
+    [[gnu::hot]] static const std::string& ElementText(RelationShape& shape, std::string_view id,
+                                                       std::string_view left, std::string_view right,
+                                                       const AsmLink* link);
+    // The shape's element made anew: its first relation, or one after its texts were made again.
+    [[gnu::noinline]] static void MakeElement(RelationShape& shape, std::string_view id,
+                                              std::string_view left, std::string_view right,
+                                              const AsmLink* link);
+    // The lines of the sixteen placement cells of the link (the unit placement without one), as the entity
+    // writes them, in the kept element: only the cells whose value changed, bit for bit, are made again.
+    [[gnu::hot]] static void PlacementText(KeptElement& kept, const AsmLink* link);
+    // Writes the value over the one kept in the slot. Mostly it keeps its length: in place.
+    [[gnu::always_inline]] static void SetSlot(KeptElement& kept, std::size_t slot, std::string_view value)
+    {
+        const KeptElement::Slot& place = kept.slots[slot];
+        if (value.size() == place.size) [[likely]]
+            ZynTSLXml::CopyPiece(kept.text.data() + place.at, value);
+        else
+            MoveSlot(kept, slot, value);
+    }
+    // The same for a value of another length: the text after it moves.
+    [[gnu::noinline]] static void MoveSlot(KeptElement& kept, std::size_t slot, std::string_view value);
     // Forgets what was asked of the registry and the nodes and ids written: a new file starts.
     void StartFile();
     std::ostream* AsmStream();
@@ -473,20 +520,6 @@ private:
     int mEncodingTraced = -1;
     // TracesWrite's answer without and with UTF-8 output: -1 until asked in the file.
     std::array<int, 2> mTracesWrite = {-1, -1};
-    // The last line of each placement cell, where it lies in the text of all sixteen, and where its value
-    // starts after the cell's name.
-    struct PlacementCell
-    {
-        std::size_t start = 0;
-        std::size_t size = 0;
-        std::size_t valueStart = 0;
-        char text[16 + ZynTSLExportUtils::kPlacementCellRoom];
-    };
-    std::array<PlacementCell, 16> mPlacementCells;
-    // The lines of the last placement written, once one was, with the values they show, bit for bit.
-    bool mPlacementWritten = false;
-    std::array<uint64_t, 16> mPlacementBits{};
-    std::string mPlacementText;
     // The node whose file type was asked last, while nothing else was asked since, and the type.
     const AsmNode* mFileTypeNode = nullptr;
     std::string mFileType;

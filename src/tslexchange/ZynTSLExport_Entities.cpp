@@ -84,19 +84,55 @@ std::string Cell(double value)
     return text;
 }
 
-// The placement of a link as the sixteen cells of the file, row by row; the unit matrix without a link.
-// Asked for every relation with a placement: in place.
-[[gnu::always_inline]] inline std::array<std::array<double, 4>, 4> PlacementMatrix(const AsmLink* link)
+// A link's placement as it holds it: the rotation's rows, the translation and the scale.
+struct Placement
 {
-    double rotation[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    double translation[3] = {0, 0, 0};
-    double scale = 1;
+    double rotation[3][3];
+    double translation[3];
+    double scale;
+};
+constexpr std::size_t kPlacementValues = 13;
+static_assert(sizeof(Placement) == kPlacementValues * sizeof(double));
+constexpr Placement kUnitPlacement = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {0, 0, 0}, 1};
+
+// The unit placement without a link. Asked for every relation with a placement: in place.
+[[gnu::always_inline]] inline Placement PlacementOf(const AsmLink* link)
+{
+    Placement placement;
     if (link)
-        link->GetTransformation(rotation, translation, scale);
-    return {{{rotation[0][0], rotation[0][1], rotation[0][2], 0},
-             {rotation[1][0], rotation[1][1], rotation[1][2], 0},
-             {rotation[2][0], rotation[2][1], rotation[2][2], 0},
-             {translation[0], translation[1], translation[2], scale}}};
+        link->GetTransformation(placement.rotation, placement.translation, placement.scale);
+    else
+        placement = kUnitPlacement;
+    return placement;
+}
+
+// The value at the index in the order the placement holds them, as its bits.
+[[gnu::always_inline]] inline uint64_t ValueBits(const Placement& placement, std::size_t value)
+{
+    uint64_t bits = 0;
+    std::memcpy(&bits, reinterpret_cast<const char*>(&placement) + value * sizeof bits, sizeof bits);
+    return bits;
+}
+
+// The bits of the values from the first on that differ from the kept bits.
+template <std::size_t First, std::size_t... Values>
+[[gnu::always_inline]] inline unsigned ChangedValues(const Placement& placement, const uint64_t* kept,
+                                                     std::index_sequence<Values...>)
+{
+    return ((static_cast<unsigned>(ValueBits(placement, First + Values) != kept[First + Values])
+             << (First + Values)) |
+            ...);
+}
+
+// The file's sixteen cells hold the values row by row, each rotation row closed by a zero: the cell of each
+// value in the order the placement holds them, and the value of each cell.
+constexpr std::array<unsigned, kPlacementValues> kCellOfValue = {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 15};
+
+double CellValue(const Placement& placement, std::size_t cell)
+{
+    if (cell < 12)
+        return cell % 4 == 3 ? 0.0 : placement.rotation[cell / 4][cell % 4];
+    return cell == 15 ? placement.scale : placement.translation[cell - 12];
 }
 
 // The sixteen cell names, made once, row by row.
@@ -133,11 +169,10 @@ const std::string& PlacementCellLinePrefix(int cell)
 
 void SetPlacement(ZynTSLEntity& entity, const AsmLink* link)
 {
-    const auto matrix = PlacementMatrix(link);
+    const Placement placement = PlacementOf(link);
     std::array<std::string, 16> cells;
-    for (int row = 0; row < 4; ++row)
-        for (int column = 0; column < 4; ++column)
-            cells[4 * row + column] = Cell(matrix[row][column]);
+    for (std::size_t cell = 0; cell < cells.size(); ++cell)
+        cells[cell] = Cell(CellValue(placement, cell));
     entity.SetAttrVals(PlacementCellNames(), cells);
 }
 
@@ -156,10 +191,16 @@ void AppendValue(std::string& text, const std::string& value, bool utf8)
     text += utf8 && !ascii ? ZynStringTools::ConvertToUTF8(escaped) : escaped;
 }
 
-std::string FindNumber(const AsmLink* link)
+// Only links of these instance names have a find number. Asked for every link: in place.
+bool MayHaveFindNumber(const AsmLink* link)
 {
     const std::string_view instance = link->InstanceName();
-    if (!instance.starts_with("BZB_") && !instance.starts_with("BET_"))
+    return instance.starts_with("BZB_") || instance.starts_with("BET_");
+}
+
+std::string FindNumber(const AsmLink* link)
+{
+    if (!MayHaveFindNumber(link))
         return {};
     const std::string description = link->GetProductDescription();
     return description.empty() ? std::string() : AsmLink::ExtractEFNumber(description);
@@ -675,10 +716,11 @@ void ZynTSLExport::OutLinkRel(const std::string& type, AsmLink* link, int left, 
                     ClassicStream() && (FolderMode() || !ZynTSLTypeUtils::IsFolderRelType(type));
     RelType* relType = nullptr;
     RelationShape* shape = nullptr;
+    bool forward = true;
     if (straight)
     {
         relType = &RelTypeInfo(type);
-        const bool forward = !gRoxLumen.IsReverse();
+        forward = !gRoxLumen.IsReverse();
         straight = relType->registered && !(forward && link->GetTslEntity()) && !relType->itemRev &&
                    !relType->versionToFolder && IsPlacement(*relType, type) && !TracesWrite();
         shape = straight ? FindRelationShape(type, leftClass, rightClass) : nullptr;
@@ -700,11 +742,11 @@ void ZynTSLExport::OutLinkRel(const std::string& type, AsmLink* link, int left, 
         OutLinkRelByTexts(type, link, left, right, leftClass, rightClass);
         return;
     }
-    if (!gRoxLumen.IsReverse() && relType->versionToFile)
+    if (forward && relType->versionToFile)
         NoOriginalEntity(id);
-    // A link without a relation count has none to write.
+    // A link without a relation count has none to write, nor a find number without its instance name.
     const std::string relCount = link->GetRelCount() >= 0 ? link->GetRelCountString() : std::string();
-    const std::string findNumber = FindNumber(link);
+    const std::string findNumber = MayHaveFindNumber(link) ? FindNumber(link) : std::string();
     // The entity would take a serial number when made and another when prepared for the file.
     ZynTSLEntity::SkipSerials(1);
     if (!EndsWritten(idNumber, left, right))
@@ -877,21 +919,83 @@ void ZynTSLExport::WriteRelationElement(RelationShape& shape, std::string_view i
     PrepareShapeTexts(shape);
     // The element is put together straight in the file's room and joins the file at once.
     ZynTSLOutputFile::Element line(*mClassicFile, kRelationElementRoom);
+    const std::string& text = ElementText(shape, id, left, right, link);
     // A written id is digits only: plain. An end id is digits but for an odd input: then it is escaped as the
     // entity would.
     if (numberedEnds || (ZynTSLXml::IsPlain(left) && ZynTSLXml::IsPlain(right))) [[likely]]
-        line.PutAll(shape.open, id, shape.afterId, id, kLeftEnd, left, kRightEnd, right, shape.afterRight,
-                    PlacementText(PlacementMatrix(link)));
+        line.Put(text);
     else
     {
+        const KeptElement::Slot& rightEnd = shape.element.slots[KeptElement::kRightSlot];
         line.PutAll(shape.open, id, shape.afterId, id);
         PutEscapedEnds(line, left, right, utf8);
-        line.PutAll(shape.afterRight, PlacementText(PlacementMatrix(link)));
+        line.Put(std::string_view(text).substr(rightEnd.at + rightEnd.size));
     }
     if (!relCount.empty() || !findNumber.empty() || documentType)
         PutLinkValues(line, relCount, findNumber, documentType, utf8);
     line.Put("/>\n");
     line.Finish();
+}
+
+const std::string& ZynTSLExport::ElementText(RelationShape& shape, std::string_view id, std::string_view left,
+                                             std::string_view right, const AsmLink* link)
+{
+    KeptElement& kept = shape.element;
+    if (!kept.made) [[unlikely]]
+    {
+        MakeElement(shape, id, left, right, link);
+        return kept.text;
+    }
+    SetSlot(kept, KeptElement::kIdSlot, id);
+    SetSlot(kept, KeptElement::kObidSlot, id);
+    SetSlot(kept, KeptElement::kLeftSlot, left);
+    SetSlot(kept, KeptElement::kRightSlot, right);
+    PlacementText(kept, link);
+    return kept.text;
+}
+
+void ZynTSLExport::MakeElement(RelationShape& shape, std::string_view id, std::string_view left,
+                               std::string_view right, const AsmLink* link)
+{
+    KeptElement& kept = shape.element;
+    std::string& text = kept.text;
+    text.clear();
+    std::size_t next = 0;
+    const auto slot = [&](std::string_view value)
+    {
+        kept.slots[next++] = {text.size(), value.size()};
+        text.append(value);
+    };
+    text.append(shape.open);
+    slot(id);
+    text.append(shape.afterId);
+    slot(id);
+    text.append(kLeftEnd);
+    slot(left);
+    text.append(kRightEnd);
+    slot(right);
+    text.append(shape.afterRight);
+    const Placement placement = PlacementOf(link);
+    for (std::size_t cell = 0; cell < 16; ++cell)
+    {
+        char digits[ZynTSLExportUtils::kPlacementCellRoom];
+        text.append(PlacementCellLinePrefix(static_cast<int>(cell)));
+        slot(std::string_view(digits,
+                              ZynTSLExportUtils::WritePlacementCell(digits, CellValue(placement, cell))));
+        text.append("\"\n");
+    }
+    std::memcpy(kept.bits.data(), &placement, sizeof kept.bits);
+    kept.made = true;
+}
+
+void ZynTSLExport::MoveSlot(KeptElement& kept, std::size_t slot, std::string_view value)
+{
+    KeptElement::Slot& place = kept.slots[slot];
+    kept.text.replace(place.at, place.size, value);
+    const std::size_t oldSize = place.size;
+    place.size = value.size();
+    for (std::size_t after = slot + 1; after < kept.slots.size(); ++after)
+        kept.slots[after].at = kept.slots[after].at - oldSize + value.size();
 }
 
 void ZynTSLExport::MakeShapeTexts(RelationShape& shape)
@@ -904,6 +1008,7 @@ void ZynTSLExport::MakeShapeTexts(RelationShape& shape)
         line.append("\"\n");
     };
     shape.textsUtf8 = utf8;
+    shape.element.made = false;
     shape.open = "<" + shape.elementType + " x-id=\"ID";
     shape.afterId = "\"\n";
     attribute(shape.afterId, "Class", shape.className);
@@ -1094,68 +1199,31 @@ bool ZynTSLExport::WriteEndsRelationByNumbers(const std::string& type, AsmNode* 
     return true;
 }
 
-const std::string& ZynTSLExport::PlacementText(const std::array<std::array<double, 4>, 4>& matrix)
+void ZynTSLExport::PlacementText(KeptElement& kept, const AsmLink* link)
 {
     // Most links of a structure share their rotation and move along one axis from sibling to sibling: only
-    // the cells whose value changed, bit for bit, are made again, and a line that keeps its length takes
-    // the old one's place in the text.
-    static_assert(sizeof mPlacementBits == sizeof matrix);
-    unsigned changed = 0;
-    for (unsigned row = 0; row < 4; ++row)
-    {
-        uint64_t* kept = mPlacementBits.data() + 4 * row;
-        uint64_t bits[4];
-        std::memcpy(bits, matrix[row].data(), sizeof bits);
-        if (((bits[0] ^ kept[0]) | (bits[1] ^ kept[1]) | (bits[2] ^ kept[2]) | (bits[3] ^ kept[3])) == 0)
-            continue;
-        for (unsigned column = 0; column < 4; ++column)
-        {
-            if (bits[column] != kept[column])
-                changed |= 1u << (4 * row + column);
-            kept[column] = bits[column];
-        }
-    }
-    // A cell's line keeps its name once made: only its value and the line's end are made again.
-    const bool first = !mPlacementWritten;
-    bool moved = first;
-    if (first)
-        changed = 0xFFFF;
+    // the cells whose value changed, bit for bit, are made again, mostly in the place of the old value.
+    static_assert(sizeof kept.bits == sizeof(Placement));
+    constexpr std::size_t kRotationValues = 9;
+    const Placement placement = PlacementOf(link);
+    const uint64_t* bits = kept.bits.data();
+    unsigned changed = ChangedValues<kRotationValues>(
+        placement, bits, std::make_index_sequence<kPlacementValues - kRotationValues>());
+    // The rotation's values are compared one by one only when it changed.
+    if (std::memcmp(&placement.rotation, bits, sizeof placement.rotation) != 0) [[unlikely]]
+        changed |= ChangedValues<0>(placement, bits, std::make_index_sequence<kRotationValues>());
+    if (changed == 0)
+        return;
+    std::memcpy(kept.bits.data(), &placement, sizeof kept.bits);
     for (; changed != 0; changed &= changed - 1)
     {
-        const auto cell = static_cast<std::size_t>(std::countr_zero(changed));
-        PlacementCell& kept = mPlacementCells[cell];
-        if (first)
-        {
-            const std::string& name = PlacementCellLinePrefix(static_cast<int>(cell));
-            std::memcpy(kept.text, name.data(), name.size());
-            kept.valueStart = name.size();
-        }
-        char* end =
-            ZynTSLExportUtils::WritePlacementCell(kept.text + kept.valueStart, matrix[cell / 4][cell % 4]);
-        *end++ = '"';
-        *end++ = '\n';
-        const auto size = static_cast<std::size_t>(end - kept.text);
-        if (!moved && size == kept.size)
-            ZynTSLXml::CopyPiece(mPlacementText.data() + kept.start + kept.valueStart,
-                                 std::string_view(kept.text + kept.valueStart, size - kept.valueStart));
-        else
-            moved = true;
-        kept.size = size;
+        const auto value = static_cast<std::size_t>(std::countr_zero(changed));
+        char digits[ZynTSLExportUtils::kPlacementCellRoom];
+        const char* end =
+            ZynTSLExportUtils::WritePlacementCell(digits, std::bit_cast<double>(kept.bits[value]));
+        SetSlot(kept, KeptElement::kFirstCellSlot + kCellOfValue[value],
+                std::string_view(digits, static_cast<std::size_t>(end - digits)));
     }
-    if (moved)
-    {
-        std::size_t size = 0;
-        for (PlacementCell& kept : mPlacementCells)
-        {
-            kept.start = size;
-            size += kept.size;
-        }
-        mPlacementText.resize(size);
-        for (const PlacementCell& kept : mPlacementCells)
-            std::memcpy(mPlacementText.data() + kept.start, kept.text, kept.size);
-        mPlacementWritten = true;
-    }
-    return mPlacementText;
 }
 
 std::string ZynTSLExport::OutTslRel(const std::string& type, AsmConnector*, const std::string& left,

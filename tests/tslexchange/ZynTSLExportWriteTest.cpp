@@ -461,6 +461,71 @@ TEST_F(TslExportWriteTest, PlacementsThatChangeFromLinkToLinkAreTheEntitiesWritt
               0);
 }
 
+// Each kind of placement relation keeps the last one it wrote, and the next one writes only what changed over
+// it. A random tree of products and parts mixes the kinds (a product's link to a part, to another product,
+// and its own file relation), with placements whose cells change at random to texts of other lengths,
+// rotations that change now and then, and ids that gain a digit half way. Written straight and through the
+// entities, in both ways to hang files, the files are the same, line for line.
+TEST_F(TslExportWriteTest, RelationKindsInTurnWithChangingPlacementsAreTheEntitiesWritten)
+{
+    const double values[] = {0.0,  -0.0,  1.0,  -1.0,   2.5, 10.5, -2.25,      0.125,
+                             99.5, 100.0, 1e20, 1e-300, 0.1, -7.0, 123456.789, 1.0000000000000002};
+    const double turns[][3][3] = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+                                  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+                                  {{0.5, -0.8660254037844386, 0}, {0.8660254037844386, 0.5, 0}, {0, 0, 1}},
+                                  {{1, -0.0, 0}, {0, -1, 0}, {0, 0, -1}}};
+    for (const int folderMode : {1, 2})
+        for (const int start : {0, 99850})
+        {
+            SCOPED_TRACE("folder mode " + std::to_string(folderMode) + ", ids after " +
+                         std::to_string(start));
+            const auto write = [&](const std::string& switches)
+            {
+                StartWrite(folderMode, switches);
+                std::mt19937 random(static_cast<unsigned>(folderMode + start));
+                std::vector<AsmNode*> products = {Product("ROOT")};
+                const double(*turn)[3] = turns[0];
+                double translation[3] = {0, 0, 0};
+                double scale = 1;
+                for (int n = 0; n < 120; ++n)
+                {
+                    AsmNode* father = products[random() % products.size()];
+                    AsmNode* child = nullptr;
+                    if (random() % 4 == 0)
+                        products.push_back(child = Product("SUB" + std::to_string(n)));
+                    else
+                        child = Part("P" + std::to_string(n));
+                    translation[random() % 3] = values[random() % std::size(values)];
+                    if (random() % 6 == 0)
+                        turn = turns[random() % std::size(turns)];
+                    if (random() % 10 == 0)
+                        scale = values[random() % std::size(values)];
+                    new AsmLink(father, child, turn, translation, scale, 1);
+                }
+                if (start != 0)
+                    ZynTSLFile::GetInstance()->SetHighestEntityId(start);
+                return LinesButTimeStamp(Write("out.tsl"));
+            };
+            const std::vector<std::string> direct = SameStraightAndThroughEntities(write);
+            // All three kinds are in the file, and ids of both lengths.
+            for (const char* kind :
+                 {"<J2pprdst x-id=", folderMode == 1 ? "<J2attach x-id=" : "<J2pbidti x-id="})
+                EXPECT_GT(std::count_if(direct.begin(), direct.end(),
+                                        [&](const std::string& line) { return line.starts_with(kind); }),
+                          10)
+                    << kind;
+            if (start == 0)
+                continue;
+            for (const char* id : {" x-id=\"ID9", " x-id=\"ID10"})
+            {
+                EXPECT_TRUE(std::any_of(direct.begin(), direct.end(),
+                                        [&](const std::string& line)
+                                        { return line.find(id) != std::string::npos; }))
+                    << id;
+            }
+        }
+}
+
 // After the first relation of a kind the others are written straight from what their entity would hold; a
 // trace of the escaping makes every one an entity again. Both files are the same, byte for byte: escaped and
 // non-ASCII link values, both encodings, both ways to hang files, a relation left out for its missing end,
