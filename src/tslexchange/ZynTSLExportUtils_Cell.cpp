@@ -18,32 +18,68 @@ constexpr uint64_t kPlaceUnit = 152587890625ULL;
 // Below 2^53 every whole number is a double, and the scaled value is exact.
 constexpr double kExactLimit = 9007199254740992.0;
 
+constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                          "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                          "8081828384858687888990919293949596979899";
+
+// Writes a number below 100 as two digits, a zero in front.
+void WriteTwoDigits(char* out, uint32_t value)
+{
+    std::memcpy(out, kPairs + 2 * value, 2);
+}
+
 // Writes a number below 10^8 as eight digits, zeros in front, two digits at a time.
 void WriteEightDigits(char* out, uint32_t value)
 {
-    static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                                     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                                     "8081828384858687888990919293949596979899";
     for (int pair = 3; pair >= 0; --pair)
     {
-        const uint32_t two = value % 100;
+        WriteTwoDigits(out + 2 * pair, value % 100);
         value /= 100;
-        out[2 * pair] = kPairs[2 * two];
-        out[2 * pair + 1] = kPairs[2 * two + 1];
     }
 }
+
+// Writes a whole number as std::to_chars does: the numbers before the point of placements are mostly below
+// 10^4, and their digits are taken two at a time without the general count of digits.
+char* WriteWhole(char* out, char* limit, uint64_t whole)
+{
+    if (whole >= 10000)
+        return std::to_chars(out, limit, whole).ptr;
+    const auto high = static_cast<uint32_t>(whole / 100);
+    const auto low = static_cast<uint32_t>(whole % 100);
+    if (high != 0)
+    {
+        if (high >= 10)
+        {
+            WriteTwoDigits(out, high);
+            out += 2;
+        }
+        else
+            *out++ = static_cast<char>('0' + high);
+        WriteTwoDigits(out, low);
+        return out + 2;
+    }
+    if (low >= 10)
+    {
+        WriteTwoDigits(out, low);
+        return out + 2;
+    }
+    *out = static_cast<char>('0' + low);
+    return out + 1;
+}
+
 // The sixteen decimal places of a number of 1/65536ths below one. A placement repeats a few fractions from
 // cell to cell (offsets of the same step): the places of the last fractions are kept, by fraction.
-std::string_view PlacesOf(uint32_t fraction)
+struct KeptPlaces
 {
-    struct Kept
-    {
-        bool made = false;
-        uint32_t fraction = 0;
-        char text[16];
-    };
-    static std::array<Kept, 16> kept;
-    Kept& slot = kept[(fraction ^ (fraction >> 4) ^ (fraction >> 8) ^ (fraction >> 12)) & 15];
+    bool made = false;
+    uint32_t fraction = 0;
+    char text[16];
+};
+std::array<KeptPlaces, 16> gKeptPlaces;
+
+const char* PlacesOf(uint32_t fraction)
+{
+    KeptPlaces& slot = gKeptPlaces[(fraction ^ (fraction >> 4) ^ (fraction >> 8) ^ (fraction >> 12)) & 15];
     if (!slot.made || slot.fraction != fraction)
     {
         const uint64_t places = fraction * kPlaceUnit;
@@ -52,7 +88,7 @@ std::string_view PlacesOf(uint32_t fraction)
         slot.made = true;
         slot.fraction = fraction;
     }
-    return {slot.text, sizeof slot.text};
+    return slot.text;
 }
 } // namespace
 
@@ -64,28 +100,26 @@ void ZynTSLExportUtils::AppendPlacementCell(std::string& text, double value)
 
 char* ZynTSLExportUtils::WritePlacementCell(char* out, double value)
 {
-    // Rotations are mostly zeros and ones.
-    static constexpr std::string_view zero = "0.0000000000000000";
-    static constexpr std::string_view one = "1.0000000000000000";
-    if (value == 0 && !std::signbit(value))
-        return std::copy(zero.begin(), zero.end(), out);
-    if (value == 1)
-        return std::copy(one.begin(), one.end(), out);
     const double scaled = value * kBinaryPlaces;
-    // A negative zero keeps its sign in the general form. Below the exact limit a whole value survives the
-    // trip through a 64-bit integer unchanged, which tells it without a library call.
-    if (std::fabs(scaled) < kExactLimit && scaled == static_cast<double>(static_cast<int64_t>(scaled)) &&
-        value != 0)
+    // Below the exact limit a whole value survives the trip through a 64-bit integer unchanged, which tells
+    // it without a library call. Zeros and ones are such values; a negative zero keeps its sign in the
+    // general form.
+    if (std::fabs(scaled) < kExactLimit)
     {
-        const auto units = static_cast<uint64_t>(std::fabs(scaled));
-        char* end = out;
-        if (value < 0)
-            *end++ = '-';
-        end = std::to_chars(end, out + kPlacementCellRoom, units >> 16).ptr;
-        *end++ = '.';
-        const std::string_view places = PlacesOf(static_cast<uint32_t>(units & 0xFFFF));
-        std::memcpy(end, places.data(), places.size());
-        return end + places.size();
+        const auto whole = static_cast<int64_t>(scaled);
+        if (static_cast<double>(whole) == scaled && (whole != 0 || !std::signbit(value)))
+        {
+            const uint64_t units =
+                whole < 0 ? 0 - static_cast<uint64_t>(whole) : static_cast<uint64_t>(whole);
+            char* end = out;
+            if (whole < 0)
+                *end++ = '-';
+            end = WriteWhole(end, out + kPlacementCellRoom, units >> 16);
+            *end++ = '.';
+            constexpr std::size_t kPlaces = sizeof KeptPlaces::text;
+            std::memcpy(end, PlacesOf(static_cast<uint32_t>(units & 0xFFFF)), kPlaces);
+            return end + kPlaces;
+        }
     }
     return std::to_chars(out, out + kPlacementCellRoom, value, std::chars_format::fixed, 16).ptr;
 }

@@ -115,6 +115,33 @@ TEST_F(TslExportUtilsTest, PlacementCellsOfFractionsMetBeforeAreWrittenAsTheFirs
     }
 }
 
+// The whole number before the point of a binary fraction is spelled without the general count of digits up to
+// four digits: every whole number of one to seven digits, at each end of its length, of both signs, with no
+// fraction, a half, the smallest and the largest fraction, gives what "%.16f" gives; so do random whole
+// numbers of any length.
+TEST_F(TslExportUtilsTest, PlacementCellsOfWholeNumbersOfEveryLengthAreWrittenAsSixteenDecimalPlaces)
+{
+    std::vector<double> wholes = {0};
+    for (double power = 10; power <= 1e7; power *= 10)
+        for (const double whole : {power / 10 + 1, power - 1, power, power + 1})
+            wholes.push_back(whole);
+    std::mt19937_64 random(63);
+    for (int n = 0; n < 400; ++n)
+        wholes.push_back(static_cast<double>(random() >> (27 + n % 37)));
+    const double fractions[] = {0, 0.5, 1.0 / 65536, 65535.0 / 65536};
+    for (const double whole : wholes)
+        for (const double fraction : fractions)
+            for (const double sign : {1.0, -1.0})
+            {
+                const double value = sign * (whole + fraction);
+                std::string text;
+                ZynTSLExportUtils::AppendPlacementCell(text, value);
+                char expected[400];
+                std::snprintf(expected, sizeof expected, "%.16f", value);
+                ASSERT_EQ(text, expected) << whole << " + " << fraction;
+            }
+}
+
 TEST_F(TslExportUtilsTest, IdMapGivesOneIdPerKeyFromTheHighestEntityId)
 {
     EXPECT_EQ(ZynTSLExportUtils::GetIntTSLID("first"), "2001");
