@@ -172,10 +172,13 @@ private:
     // The slot of a key not above the last one kept; apart from the appending of new keys, most questions.
     [[gnu::noinline]] IdNumber* Find(uint64_t key)
     {
-        // A key asked again is mostly one of the last few kept.
-        auto first = mEntries.begin();
-        if (mEntries.size() > kRecent && Key(mEntries[mEntries.size() - kRecent]) <= key)
-            first = mEntries.end() - kRecent;
+        // A key asked again, or one below the last that is not kept here, mostly lies among the last ones
+        // kept: the search starts with the last few and takes twice as many back each time it goes on.
+        std::size_t back = kRecent;
+        while (back < mEntries.size() && Key(mEntries[mEntries.size() - back]) > key)
+            back *= 2;
+        const auto first =
+            back < mEntries.size() ? mEntries.end() - static_cast<std::ptrdiff_t>(back) : mEntries.begin();
         const auto it =
             std::lower_bound(first, mEntries.end(), key,
                              [](const Entry& entry, uint64_t wanted) { return Key(entry) < wanted; });
@@ -624,12 +627,12 @@ template <typename Text> IdNumber& IdFor(IdNumber& slot, bool debug, const Text&
     return slot;
 }
 
-// Makes the table hold the index, at least doubling it, new entries empty. Rare beside the look-ups of
-// every id, so kept apart from them.
+// Makes the table hold the index, at least doubling it but never past the serials kept by indexing, new
+// entries empty. Rare beside the look-ups of every id, so kept apart from them.
 template <typename Entry>
 [[gnu::noinline]] void GrowToHold(std::vector<Entry>& table, std::size_t index, const Entry& empty)
 {
-    table.resize(std::max(index + 1, table.size() * 2), empty);
+    table.resize(std::min<std::size_t>(std::max(index + 1, table.size() * 2), kDenseSerials), empty);
 }
 
 // The slot of a pair kept in order, or null when the pair goes to the hashed map.
@@ -713,13 +716,25 @@ int ZynTSLExportUtils::GetIntTSLNumberOfPair(uint64_t left, uint64_t right)
     // Untraced, a pair of the table is found or given its id without the general key. A new pair above every
     // kept one, as most pairs of a write are, is appended in place.
     if (!IsDebug()) [[likely]]
+    {
         if (IdNumber* slot = PairSlot(NumberedKey{kPairKind, left, right}))
         {
             if (*slot == kNoId)
                 *slot = NextId();
             return *slot;
         }
+        return NumberOfUnorderedPair(left, right);
+    }
     return NumberOfPairByKey(left, right);
+}
+
+int ZynTSLExportUtils::NumberOfUnorderedPair(uint64_t left, uint64_t right)
+{
+    // Where the general key finds a pair the table does not keep, without asking the table again.
+    IdNumber& slot = Ids().numbered.try_emplace(NumberedKey{kPairKind, left, right}, kNoId).first->second;
+    if (slot == kNoId)
+        slot = NextId();
+    return slot;
 }
 
 int ZynTSLExportUtils::NumberOfPairByKey(uint64_t left, uint64_t right)
@@ -743,8 +758,9 @@ int ZynTSLExportUtils::GetIntTSLNumber(IdOf what, uint64_t serial)
     if (!IsDebug()) [[likely]]
     {
         DenseIds& dense = Ids().dense[static_cast<uint8_t>(what)];
-        if (dense.based && serial >= dense.base && serial - dense.base < kDenseSerials &&
-            serial - dense.base < dense.ids.size())
+        // The table is empty until based, and holds no more than the serials kept by indexing: one test
+        // tells a serial of the table, below the base or not.
+        if (serial - dense.base < dense.ids.size())
         {
             IdNumber& slot = dense.ids[static_cast<std::size_t>(serial - dense.base)];
             if (slot == kNoId)

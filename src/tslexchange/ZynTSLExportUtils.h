@@ -96,6 +96,8 @@ private:
     // GetIntTSLNumber and GetIntTSLNumberOfPair for what they do not find in place: kept apart from it.
     [[gnu::noinline]] static int NumberByKey(IdOf what, uint64_t serial);
     [[gnu::noinline]] static int NumberOfPairByKey(uint64_t left, uint64_t right);
+    // The same, untraced, for a pair the table of pairs in order does not keep.
+    [[gnu::noinline]] static int NumberOfUnorderedPair(uint64_t left, uint64_t right);
     static bool DecideDebug();
     static inline bool sDebugDecided = false;
     static inline bool sDebug = false;

@@ -142,6 +142,59 @@ TEST_F(TslExportUtilsTest, PlacementCellsOfWholeNumbersOfEveryLengthAreWrittenAs
             }
 }
 
+// Pairs asked again, or asked for the first time below the last pair kept in order, at every distance from
+// the last one and around the sizes the search steps back by, between pairs that keep rising: each takes the
+// id of its first question, as a plain map of first questions gives it.
+TEST_F(TslExportUtilsTest, PairsAskedAtAnyDistanceBelowTheLastKeepTheIdOfTheirFirstQuestion)
+{
+    std::map<std::pair<uint64_t, uint64_t>, int> expected;
+    int next = ZynTSLFile::GetInstance()->GetHighestEntityId() + 1;
+    const auto ask = [&](uint64_t left, uint64_t right)
+    {
+        const auto [it, added] = expected.try_emplace({left, right}, next);
+        next += added ? 1 : 0;
+        EXPECT_EQ(ZynTSLExportUtils::GetIntTSLNumberOfPair(left, right), it->second) << left << "_" << right;
+    };
+    // The pairs kept in order: rights rising by two, each with a left of 1.
+    std::vector<std::pair<uint64_t, uint64_t>> kept;
+    uint64_t right = 10;
+    const auto rise = [&](int count)
+    {
+        for (int n = 0; n < count; ++n, right += 2)
+        {
+            ask(1, right);
+            kept.emplace_back(1, right);
+        }
+    };
+    rise(3000);
+    std::mt19937 random(64);
+    for (const std::size_t distance :
+         {0, 1, 2, 14, 15, 16, 17, 31, 32, 33, 63, 64, 65, 127, 128, 129, 1000, 2047, 2048, 2049, 2999})
+    {
+        const auto [left, keptRight] = kept[kept.size() - 1 - distance];
+        ask(left, keptRight);
+        // Just below and just above the kept pair, and between it and its neighbour: not kept in order.
+        ask(left, keptRight - 1);
+        ask(left + 1, keptRight);
+        ask(left - 1, keptRight);
+        ask(left, keptRight + 1);
+        ask(left, keptRight);
+        rise(1 + static_cast<int>(random() % 40));
+    }
+    // Everything again, in a random order, with new pairs in between.
+    std::vector<std::pair<uint64_t, uint64_t>> asked;
+    for (const auto& [pair, id] : expected)
+        asked.push_back(pair);
+    std::shuffle(asked.begin(), asked.end(), random);
+    for (std::size_t n = 0; n < asked.size(); ++n)
+    {
+        ask(asked[n].first, asked[n].second);
+        if (n % 97 == 0)
+            rise(1);
+    }
+    EXPECT_EQ(ZynTSLFile::GetInstance()->GetHighestEntityId(), next - 1);
+}
+
 TEST_F(TslExportUtilsTest, IdMapGivesOneIdPerKeyFromTheHighestEntityId)
 {
     EXPECT_EQ(ZynTSLExportUtils::GetIntTSLID("first"), "2001");
