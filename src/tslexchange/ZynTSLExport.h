@@ -350,7 +350,8 @@ private:
         // The size of all texts, and how often the id follows one.
         std::size_t textSize = 0;
         std::size_t ids = 0;
-        // What the walk finds: as in CarriedAttrs, with the class's position (-1: none).
+        // What the walk finds: as in CarriedAttrs, with the class's position (-1: none), and whether the
+        // entity has an Obid attribute (then it is written in its place, else after the others).
         bool obid = false;
         bool blocked = false;
         bool isLu = false;

@@ -19,8 +19,6 @@
 
 struct ZynTSLExport::CarriedAttrs
 {
-    // The carried entity has an Obid attribute (then it is written in its place, else after the others).
-    bool obid = false;
     // Something the copy's preparation would act on, or an attribute that is not written as one line.
     bool blocked = false;
     // The entity has the flag the writer switches off once the entity is written.
@@ -66,7 +64,6 @@ inline void ZynTSLExport::PutCarriedElement(ZynTSLOutputFile::Element& element, 
     if (mSpellingSetting != ZynTSLTypeUtils::GetTslification() || mObidName.empty()) [[unlikely]]
         KeepSpellings();
     const CarriedLayout& layout = CarriedLayoutOf(carried, type, SettlesEffObid());
-    found.obid = layout.obid;
     found.blocked = layout.blocked;
     found.isLu = layout.isLu;
     found.hasClass = layout.classAt >= 0;
