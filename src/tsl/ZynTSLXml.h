@@ -115,6 +115,8 @@ private:
         end[1] = '\n';
         return true;
     }
+
+public:
     // CopyPiece and IsPlain at once: the piece is copied, plain or not, and the answer is whether it is
     // plain.
     [[gnu::always_inline]] static bool CopyIfPlain(char* room, std::string_view piece)
@@ -155,6 +157,8 @@ private:
         std::memcpy(room, piece.data(), piece.size());
         return true;
     }
+
+private:
     // One table look-up per byte.
     static bool HasSpecialByte(const char* text, std::size_t size);
 #if defined(__SSE2__)

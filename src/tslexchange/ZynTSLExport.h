@@ -303,16 +303,98 @@ private:
     // Writes a node's carried entity under the id as a copy of it given that id would be written, straight
     // from the carried one; false (nothing done) when writing the copy would do more than write its element.
     // isLu: whether the entity has Zyn_is_lu when its element was written, else -1.
-    // number: the id's number.
+    // number: the id's number; folders: whether the file has document folders.
     [[gnu::hot]] bool WriteCarriedEntity(const NodeType& kind, AsmNode* node, ZynTSLEntity& carried,
-                                         std::string_view id, int number, const NodeOutInfo* info, int& isLu);
+                                         std::string_view id, int number, const NodeOutInfo* info,
+                                         bool folders, int& isLu);
     // What the attribute walk of a carried entity found that the direct write must know.
     struct CarriedAttrs;
     // Puts the element of the copy into the element being written; found tells what the walk met.
     // Makes the stored spellings of the names the direct write looks for, under the spelling setting now.
     [[gnu::cold, gnu::noinline]] void KeepSpellings();
-    [[gnu::hot]] void PutCarriedElement(ZynTSLOutputFile::Element& element, const ZynTSLEntity& carried,
-                                        const std::string& type, std::string_view id, CarriedAttrs& found);
+    [[gnu::always_inline]] void PutCarriedElement(ZynTSLOutputFile::Element& element,
+                                                  const ZynTSLEntity& carried, const std::string& type,
+                                                  std::string_view id, CarriedAttrs& found);
+    // Takes what was put up to at into the element and finds room for size more characters there; gives
+    // where they go. Rare: kept apart from the elements.
+    [[gnu::cold, gnu::noinline]] static char* TakeAndFindRoom(ZynTSLOutputFile::Element& element, char* at,
+                                                              std::size_t size);
+    // The same, with the value put escaped at the element's end first.
+    [[gnu::cold, gnu::noinline]] static char* PutEscapedValueAt(ZynTSLOutputFile::Element& element, char* at,
+                                                                std::string_view value, int encoding,
+                                                                std::size_t size);
+    // What the direct write makes of the carried entities of one layout: one type, and attributes of the
+    // same layouts in the same order (ZynTSLEntity::AttrLayoutAt), under one answer of SettlesEffObid. The
+    // element is then a row of fixed texts, each followed by the id, by an attribute's value or by nothing;
+    // and the walk of every such entity finds the same.
+    struct CarriedLayout
+    {
+        const std::string* type = nullptr;
+        bool settles = false;
+        std::vector<uint64_t> attrs;
+        // A fixed text lies in room of kText characters and is copied whole: a longer one takes several
+        // steps.
+        static constexpr std::size_t kText = 32;
+        static constexpr int kFollowsId = -1;
+        static constexpr int kFollowsNothing = -2;
+        struct Step
+        {
+            char text[kText] = {};
+            uint8_t size = 0;
+            // The encoding of the attribute whose value follows, for a value that must be escaped.
+            uint8_t encoding = 0;
+            // An attribute's position, kFollowsId or kFollowsNothing.
+            int follows = kFollowsNothing;
+        };
+        std::vector<Step> steps;
+        // The size of all texts, and how often the id follows one.
+        std::size_t textSize = 0;
+        std::size_t ids = 0;
+        // What the walk finds: as in CarriedAttrs, with the class's position (-1: none), and whether the
+        // entity has an Obid attribute (then it is written in its place, else after the others).
+        bool obid = false;
+        bool blocked = false;
+        bool isLu = false;
+        int classAt = -1;
+    };
+    // Parts come in runs of one layout, and a product writes a few others between them: the layouts met
+    // last are kept, the one used last compared first.
+    std::array<CarriedLayout, 8> mCarriedLayouts;
+    std::size_t mLastCarriedLayout = 0;
+    std::size_t mNextCarriedLayout = 0;
+    const CarriedLayout& CarriedLayoutOf(const ZynTSLEntity& carried, const std::string& type, bool settles)
+    {
+        const CarriedLayout& last = mCarriedLayouts[mLastCarriedLayout];
+        return HasCarriedLayout(last, carried, type, settles) ? last
+                                                              : FindCarriedLayout(carried, type, settles);
+    }
+    static bool HasCarriedLayout(const CarriedLayout& layout, const ZynTSLEntity& carried,
+                                 const std::string& type, bool settles)
+    {
+        if (layout.type != &type || layout.settles != settles || layout.attrs.size() != carried.AttrCount())
+            return false;
+        for (std::size_t position = 0; position < layout.attrs.size(); ++position)
+            if (layout.attrs[position] != carried.AttrLayoutAt(position))
+                return false;
+        return true;
+    }
+    const CarriedLayout& FindCarriedLayout(const ZynTSLEntity& carried, const std::string& type,
+                                           bool settles);
+    // Makes the layout of the entity in the slot: the walk's decisions for each attribute, as texts.
+    void MakeCarriedLayout(CarriedLayout& layout, const ZynTSLEntity& carried, const std::string& type,
+                           bool settles);
+    // What the direct write puts for an attribute: nothing, a line of its value or the Obid line; notes in
+    // the layout what the attribute means for the write.
+    enum class CarriedLine : uint8_t
+    {
+        None,
+        Value,
+        Obid
+    };
+    CarriedLine CarriedLineOf(const ZynTSLEntity::AttrView& attr, std::size_t position, bool settles,
+                              CarriedLayout& layout);
+    // Forgets the layouts: the names' spellings changed, or a new file starts.
+    void ForgetCarriedLayouts();
     // True when a trace of this run wants to see entities as they are prepared and written.
     // Asked for every node and link: the answer kept for the file's encoding is found in place.
     bool TracesWrite()
@@ -527,6 +609,8 @@ private:
     const char* mFileTypeText = nullptr;
     // The file type of a link's child that was not the node written last.
     std::string mLinkedFileType;
+    // Room for a leaf's id where its entity is written as a copy: kept from leaf to leaf.
+    std::string mLeafIdRoom;
     // The node OutAsmNode wrote last, when it wrote it as a leaf: a leaf's link is no assembly link.
     const AsmNode* mLeafWritten = nullptr;
     // The prefixed id a new entity has before it is given its own; asked once per file.
@@ -573,23 +657,6 @@ private:
     std::string mIsLuName;
     // The start of the Obid line up to its id.
     std::string mObidLineStart;
-    // The opening of an element up to its id. Nodes of a type come in runs, and a product writes a handful
-    // of types between the runs of its parts: the openings of the last few types are kept, each with its
-    // type, the one used last compared first.
-    struct Opening
-    {
-        std::string type;
-        std::string text;
-    };
-    std::array<Opening, 8> mOpenings;
-    std::size_t mLastOpening = 0;
-    std::size_t mNextOpening = 0;
-    const std::string& OpeningOf(const std::string& type)
-    {
-        const Opening& last = mOpenings[mLastOpening];
-        return SameText(last.type, type) && !last.text.empty() ? last.text : FindOpening(type);
-    }
-    const std::string& FindOpening(const std::string& type);
     // What the direct write makes of an attribute name. Names are kept once per process, so a name's kind is
     // kept by the address of its spelling, in a few slots picked by that address.
     enum class NameKind : uint8_t

@@ -371,6 +371,21 @@ private:
     std::size_t mSize = 0;
 };
 
+// A bit for the last three letters of each file suffix, picked by a hash of them: a name whose bit is clear
+// ends with none, and most names (".prt") are told so without the list's search.
+constexpr unsigned SuffixEndBit(uint32_t end)
+{
+    return static_cast<uint32_t>(end * 0x9E3779B1u) >> 26;
+}
+constexpr uint64_t kSuffixEndBits = []
+{
+    uint64_t bits = 0;
+    for (const uint32_t end : kSuffixEnds)
+        bits |= uint64_t{1} << SuffixEndBit(end);
+    return bits;
+}();
+static_assert((kSuffixEndBits >> SuffixEndBit(LastThree('P', 'R', 'T')) & 1) == 0);
+
 // Whether the node's name may end with a file suffix, letter case aside: it ends with the last three letters
 // of one. A missing node takes the way of the suffixes.
 bool MayEndWithFileSuffix(const AsmNode* node)
@@ -381,6 +396,10 @@ bool MayEndWithFileSuffix(const AsmNode* node)
     if (name.size() < 3)
         return false;
     const char* tail = name.data() + name.size() - 3;
+    // The suffixes end with letters, whose capitals the bit of case aside gives: the bit is asked of the
+    // letters so, before any is made a capital.
+    if ((kSuffixEndBits >> SuffixEndBit(LastThree(tail[0], tail[1], tail[2]) & 0xDFDFDFu) & 1) == 0)
+        return false;
     const uint32_t end = LastThree(Capital(tail[0]), Capital(tail[1]), Capital(tail[2]));
     return std::find(kSuffixEnds.begin(), kSuffixEnds.end(), end) != kSuffixEnds.end();
 }

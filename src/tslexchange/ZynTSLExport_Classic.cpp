@@ -246,8 +246,7 @@ void ZynTSLExport::OutAsmNodeProduct(AsmNode* node)
 
 void ZynTSLExport::OutAsmNodeLeaf(AsmNode* node, int nxProduct)
 {
-    std::string room;
-    WriteTslNode(NodeFileType(node, nxProduct), node, nullptr, room);
+    WriteTslNode(NodeFileType(node, nxProduct), node, nullptr, mLeafIdRoom);
 }
 
 const std::string& ZynTSLExport::NodeFileType(AsmNode* node, int nxProduct)

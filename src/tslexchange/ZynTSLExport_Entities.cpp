@@ -486,7 +486,9 @@ std::string_view ZynTSLExport::WriteTslNode(const std::string& type, AsmNode* no
     if (IsDebug() && node) [[unlikely]]
         gRoxLumen.DebugMessage(kNodeModule, "Entering for >" + node->GetAddressString() + "< >" +
                                                 node->GetProductIdentifier() + "<");
-    if (!FolderMode() && ZynTSLTypeUtils::IsFolderType(type)) [[unlikely]]
+    // The folder mode is asked once for the node: nothing the node's write does changes it.
+    const bool folders = FolderMode();
+    if (!folders && ZynTSLTypeUtils::IsFolderType(type)) [[unlikely]]
     {
         gRoxLumen.Abort(std::string("Internal error in ") + kNodeModule +
                         ", trying to write a folder entity");
@@ -522,7 +524,7 @@ std::string_view ZynTSLExport::WriteTslNode(const std::string& type, AsmNode* no
         const int number = NodeNumber(kind, node, info);
         const std::string_view digits = KeptDigits(mNodeDigits, number);
         int isLu = -1;
-        if (WriteCarriedEntity(kind, node, *carried, digits, number, info, isLu))
+        if (WriteCarriedEntity(kind, node, *carried, digits, number, info, folders, isLu))
         {
             if (isLu == 1 || (isLu < 0 && HasIsLu(*carried)))
                 carried->SetActivationAttr(kIsLu, 0);

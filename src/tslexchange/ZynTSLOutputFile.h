@@ -77,6 +77,8 @@ public:
             return mEnd;
         }
         void Advance(std::size_t size) { mEnd += size; }
+        // The room found at the element's end: at least what Room asked for last.
+        std::size_t Available() const { return static_cast<std::size_t>(mLimit - mEnd); }
         std::size_t Size() const { return static_cast<std::size_t>(mEnd - mBegin); }
         void Finish()
         {

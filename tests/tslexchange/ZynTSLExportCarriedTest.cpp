@@ -2,6 +2,7 @@
 // changes nothing but its id and Obid: the file is the one the copies give, byte for byte.
 #include "TestOptionList.h"
 #include "ZynTSLExportTestSupport.h"
+#include <random>
 #include <sstream>
 
 namespace
@@ -107,6 +108,108 @@ TEST_F(TslExportCarriedTest, TheFileIsTheOneTheCopiesWrite)
         EXPECT_NE(straight.find("  J0note=\"Gr\xc3\xbc\xc3\x9f\""), std::string::npos);
         AsmStruct::GetMainStruct()->Clear();
     }
+}
+
+// Parts whose file entities take more layouts than the writer keeps, in random order, with random values:
+// plain and not, of the lengths around a value kept in place and around a text step, attributes switched off,
+// lists, other encodings, the names the write treats on its own and a name longer than a step. Each structure
+// is made twice from its seed, since a write switches the run's flag off: the file written straight is the
+// one the copies write.
+TEST_F(TslExportCarriedTest, RandomLayoutsAndValuesGiveTheFileTheCopiesWrite)
+{
+    struct Shape
+    {
+        std::string name;
+        bool active;
+        int valueType;
+        int encoding;
+    };
+    const std::vector<std::string> names = {"Relativepath",
+                                            "Dataitemdesc",
+                                            "Sequence",
+                                            "Nomenclature",
+                                            "J0note",
+                                            "Class",
+                                            "Obid",
+                                            "Zyn_is_lu",
+                                            "x-id",
+                                            "J0keywords",
+                                            "Effectiveobid",
+                                            "J0revision",
+                                            "J0averyveryverylongattributenamethattakestwosteps"};
+    const auto value = [](std::mt19937& random)
+    {
+        static const int lengths[] = {0, 1, 2, 3, 4, 7, 8, 9, 15, 16, 17, 18, 19, 31, 32, 33, 47};
+        std::string text(static_cast<std::size_t>(lengths[random() % std::size(lengths)]), ' ');
+        for (char& c : text)
+            c = static_cast<char>('0' + random() % 75);
+        static const std::string special = "&<>\"'\n\r\t\xe4\xc3";
+        if (!text.empty() && random() % 4 == 0)
+            text[random() % text.size()] = special[random() % special.size()];
+        return text;
+    };
+    const auto build = [&](unsigned seed)
+    {
+        std::mt19937 random(seed);
+        std::vector<std::vector<Shape>> layouts(12);
+        for (std::vector<Shape>& layout : layouts)
+        {
+            std::vector<std::string> pool = names;
+            std::shuffle(pool.begin(), pool.end(), random);
+            pool.resize(1 + random() % 7);
+            for (const std::string& name : pool)
+                layout.push_back({name, random() % 8 != 0,
+                                  random() % 20 == 0 ? TSL_ATTR_LIST : TSL_ATTR_SINGLE,
+                                  random() % 5 == 0 ? TSL_ENCODING_UTF8 : TSL_ENCODING_ISO8859});
+        }
+        AsmNode* root = Product("ROOT");
+        AsmNode* sub = Product("SUB");
+        Link(root, sub);
+        double place[3] = {0, 0, 0};
+        for (int part = 0; part < 150; ++part)
+        {
+            // Runs of one layout, as a file has them, and layouts met again after others.
+            const std::vector<Shape>& layout =
+                layouts[random() % 3 == 0 ? random() % layouts.size() : part / 10 % 3];
+            auto* entity = new ZynTSLEntity(ZynTSLTypeUtils::Tslify("j0NXPrt"), TSL_ENTITY_SOURCE_INFILE);
+            entity->SetId(std::to_string(20000 + part), 1);
+            // Some entities differ from their layout in one attribute's flags only.
+            const std::size_t changed = random() % 3 == 0 ? random() % layout.size() : layout.size();
+            for (std::size_t at = 0; at < layout.size(); ++at)
+            {
+                const Shape& shape = layout[at];
+                const bool other = at == changed;
+                const int encoding = other && random() % 2 == 0
+                                         ? TSL_ENCODING_UTF8 + TSL_ENCODING_ISO8859 - shape.encoding
+                                         : shape.encoding;
+                entity->SetAttrVal(shape.name, value(random), encoding);
+                if (shape.valueType != TSL_ATTR_SINGLE)
+                    entity->SetAttrValType(shape.name, shape.valueType);
+                if (shape.active == (other && encoding == shape.encoding))
+                    entity->SetActivationAttr(shape.name, 0);
+            }
+            place[0] += 1.5;
+            Link(sub, PartWith("RANDOM" + std::to_string(part), entity), place);
+        }
+    };
+    for (const int folderMode : {1, 2})
+        for (const unsigned seed : {11u, 12u, 13u})
+        {
+            SCOPED_TRACE(testing::Message() << "folder mode " << folderMode << ", seed " << seed);
+            const auto write = [&](const std::string& switches)
+            {
+                ResetAll();
+                ZynMDAccess::Get().SetTslFolderWriteMode(folderMode);
+                build(seed);
+                SetTestSwitches(switches);
+                const std::string text = WrittenText();
+                SetTestSwitches("");
+                return text;
+            };
+            const std::string straight = write("");
+            EXPECT_EQ(straight, write("ReplaceSpecialXMLChars"));
+            EXPECT_NE(straight.find("&amp;"), std::string::npos);
+        }
 }
 
 // The run's own flag on an entity is written with it once: the entity written straight has it switched off
