@@ -329,6 +329,8 @@ private:
     // and the walk of every such entity finds the same.
     struct CarriedLayout
     {
+        // The entity's type as it keeps it (ZynTSLEntity::GetTypeRef): one lasting copy per type, so that
+        // its address tells the type.
         const std::string* type = nullptr;
         bool settles = false;
         std::vector<uint64_t> attrs;
