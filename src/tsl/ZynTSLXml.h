@@ -92,31 +92,6 @@ public:
     // above 127 becomes UTF-8 when utf8 is set, else its byte when below 256; anything else stays as it is.
     static std::string Unescape(const std::string& value, bool utf8);
 
-private:
-    // An attribute line; onlyPlain: false, and the line left unfinished, when the value is not plain.
-    template <bool onlyPlain>
-    [[gnu::always_inline]] static bool PutLine(char* room, std::string_view name, std::string_view value)
-    {
-        room[0] = ' ';
-        room[1] = ' ';
-        CopyPiece(room + 2, name);
-        char* end = room + 2 + name.size();
-        end[0] = '=';
-        end[1] = '"';
-        if constexpr (onlyPlain)
-        {
-            if (!CopyIfPlain(end + 2, value))
-                return false;
-        }
-        else
-            CopyPiece(end + 2, value);
-        end += 2 + value.size();
-        end[0] = '"';
-        end[1] = '\n';
-        return true;
-    }
-
-public:
     // CopyPiece and IsPlain at once: the piece is copied, plain or not, and the answer is whether it is
     // plain.
     [[gnu::always_inline]] static bool CopyIfPlain(char* room, std::string_view piece)
@@ -159,6 +134,28 @@ public:
     }
 
 private:
+    // An attribute line; onlyPlain: false, and the line left unfinished, when the value is not plain.
+    template <bool onlyPlain>
+    [[gnu::always_inline]] static bool PutLine(char* room, std::string_view name, std::string_view value)
+    {
+        room[0] = ' ';
+        room[1] = ' ';
+        CopyPiece(room + 2, name);
+        char* end = room + 2 + name.size();
+        end[0] = '=';
+        end[1] = '"';
+        if constexpr (onlyPlain)
+        {
+            if (!CopyIfPlain(end + 2, value))
+                return false;
+        }
+        else
+            CopyPiece(end + 2, value);
+        end += 2 + value.size();
+        end[0] = '"';
+        end[1] = '\n';
+        return true;
+    }
     // One table look-up per byte.
     static bool HasSpecialByte(const char* text, std::size_t size);
 #if defined(__SSE2__)

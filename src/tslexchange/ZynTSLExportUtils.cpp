@@ -681,6 +681,12 @@ IdNumber* PairSlot(const NumberedKey& key)
     return &table[index];
 }
 
+// The slot of a key in the hashed map, made empty when the key is new.
+IdNumber& MappedSlot(const NumberedKey& key)
+{
+    return Ids().numbered.try_emplace(key, kNoId).first->second;
+}
+
 IdNumber& NumberedSlot(const NumberedKey& key)
 {
     if (key.kind == kPairKind)
@@ -692,7 +698,7 @@ IdNumber& NumberedSlot(const NumberedKey& key)
     if (key.kind < kPairKind)
         if (IdNumber* slot = DenseSlot(key.kind, key.first))
             return *slot;
-    return Ids().numbered.try_emplace(key, kNoId).first->second;
+    return MappedSlot(key);
 }
 } // namespace
 
@@ -750,7 +756,7 @@ int ZynTSLExportUtils::GetIntTSLNumberOfPair(uint64_t left, uint64_t right)
 int ZynTSLExportUtils::NumberOfUnorderedPair(uint64_t left, uint64_t right)
 {
     // Where the general key finds a pair the table does not keep, without asking the table again.
-    IdNumber& slot = Ids().numbered.try_emplace(NumberedKey{kPairKind, left, right}, kNoId).first->second;
+    IdNumber& slot = MappedSlot(NumberedKey{kPairKind, left, right});
     if (slot == kNoId)
         slot = NextId();
     return slot;
