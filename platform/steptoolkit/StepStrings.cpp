@@ -88,7 +88,8 @@ std::string StepStrings::Lower(std::string_view text)
 
 void StepStrings::AppendUtf8(char32_t code, std::string& out)
 {
-    if (code > 0x10FFFF)
+    // A surrogate on its own is no character: UTF-8 cannot hold it.
+    if (code > 0x10FFFF || (code >= 0xD800 && code < 0xE000))
         code = 0xFFFD;
     if (code < 0x80)
         out += static_cast<char>(code);
@@ -184,7 +185,8 @@ std::string StepStrings::Decode(std::string_view raw)
             if (raw.compare(p, 3, "\\S\\") == 0 && p + 3 < raw.size())
             {
                 AppendUtf8(static_cast<unsigned char>(raw[p + 3]) + 128u, out);
-                p += 4;
+                // The apostrophe after \S\ (U+00A7) stands doubled in the file, like every apostrophe.
+                p += raw[p + 3] == '\'' && p + 4 < raw.size() && raw[p + 4] == '\'' ? 5 : 4;
                 continue;
             }
             if (p + 3 < raw.size() && raw[p + 1] == 'P' && raw[p + 3] == '\\' && raw[p + 2] >= 'A' &&

@@ -1,4 +1,5 @@
 #include "ZynImportFactory.h"
+#include "ZynFileSystem.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include <fstream>
@@ -41,6 +42,9 @@ const ImportRow kImportTable[] = {
 
 bool ZynImportFactory::IsPart21File(const std::string& fileName)
 {
+    // Only a regular file is opened: a pipe would block the read.
+    if (!ZynFileSystem::IsRegularFile(fileName))
+        return false;
     std::ifstream file(fileName, std::ios::binary);
     if (!file)
         return false;

@@ -185,6 +185,12 @@ bool IsRegularFile(const std::string& path)
     return Stat(path, status) && S_ISREG(status.st_mode);
 }
 
+bool IsSpecialFile(const std::string& path)
+{
+    struct stat status;
+    return Stat(path, status) && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
+}
+
 bool IsLink(const std::string& path)
 {
     struct stat status;

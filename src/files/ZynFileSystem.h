@@ -27,6 +27,8 @@ bool Stat(const std::string& path, struct stat& status);
 bool IsDir(const std::string& path);
 bool IsRegularFile(const std::string& path);
 bool IsLink(const std::string& path);
+// A pipe, socket or device: something that exists and is neither a regular file nor a directory.
+bool IsSpecialFile(const std::string& path);
 bool SameFile(const std::string& a, const std::string& b);
 
 // Entries of a directory ("." and ".." left out), sorted by name; false when it cannot be read.

@@ -145,6 +145,30 @@ bool ZynZipTools::CheckStaged(const std::string& archive, const std::string& tar
     return false;
 }
 
+namespace
+{
+// The first path below target, on the way to the entry name (the entry itself included), that is a
+// symbolic link; empty when there is none.
+std::string FirstLinkOnTheWay(const std::string& target, const std::string& name)
+{
+    std::string path = target;
+    for (std::size_t begin = 0; begin < name.size();)
+    {
+        std::size_t end = name.find('/', begin);
+        if (end == std::string::npos)
+            end = name.size();
+        if (end > begin)
+        {
+            path += "/" + name.substr(begin, end - begin);
+            if (ZynFileSystem::IsLink(path))
+                return path;
+        }
+        begin = end + 1;
+    }
+    return {};
+}
+} // namespace
+
 bool ZynZipTools::MoveStaged(const std::string& staging, const std::string& targetDir,
                              const std::vector<std::string>& dirs, const std::vector<std::string>& files)
 {
@@ -157,6 +181,12 @@ bool ZynZipTools::MoveStaged(const std::string& staging, const std::string& targ
     };
     if (!ZynFolderTools::IsDirectory(target) && !ZynFolderTools::CreateDirRec(target))
         return failed(target, ZynFileSystem::LastErrorText());
+    // A link already in the target would take an entry elsewhere: checked for every entry before anything
+    // moves.
+    for (const std::vector<std::string>* names : {&dirs, &files})
+        for (const std::string& name : *names)
+            if (const std::string link = FirstLinkOnTheWay(target, name); !link.empty())
+                return failed(name, ">" + link + "< is a symbolic link");
     // Folders come before what they hold.
     for (const std::string& dir : dirs)
         if (!ZynFolderTools::IsDirectory(target + "/" + dir) &&

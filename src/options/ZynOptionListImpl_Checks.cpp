@@ -1,3 +1,4 @@
+#include "ZynFileSystem.h"
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
 #include "ZynImportFactory.h"
@@ -145,14 +146,18 @@ void ZynOptionListImpl::PerformChecks(int mode)
     if (outFile->IsSpecified())
         outFile->SetValue(ZynSystemTools::CorrectPathDelim(outFile->GetValueString()));
 
+    const std::string inPath = inFile->GetValueString();
+    // A pipe or a device would block the first read of the input, or never end: it is not opened at all,
+    // and nothing is written beside it.
+    if (ZynFileSystem::IsSpecialFile(inPath))
+        throw ZynOptError("Input file >" + inPath + "< is not a regular file, execution stopped !");
     CheckLogFileOption(mode);
 
-    const std::string inPath = inFile->GetValueString();
     if (mInFileMustExist && mode == 0)
     {
         if (ZynFolderTools::IsDirectory(inPath))
             gRoxLumen.DebugMessage("", "Infile seems to be a directory : " + inPath);
-        else if (!std::ifstream(inPath))
+        else if (!ZynFileSystem::IsRegularFile(inPath))
             gRoxLumen.DebugMessage("", "Infile does not (yet?) exist : " + inPath);
     }
 

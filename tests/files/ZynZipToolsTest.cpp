@@ -223,6 +223,36 @@ TEST_F(ZynZipToolsTest, CraftedArchivesAreRefusedBeforeAnythingIsWritten)
     EXPECT_EQ(Read("target/inner/good.txt"), "fine");
 }
 
+// A link that already stands in the target folder is never followed: an entry below it, or the entry's
+// own name, would write elsewhere. Nothing of such an archive is moved in.
+TEST_F(ZynZipToolsTest, LinksAlreadyInTheTargetAreNotFollowed)
+{
+    Write("elsewhere/keep.txt", "kept");
+    Write("in.zip", StoredZip({{"a.txt", "first"}, {"lnk/evil.txt", "escaped"}}));
+    Write("named.zip", StoredZip({{"a.txt", "first"}, {"evil.txt", "escaped"}}));
+    struct Case
+    {
+        const char* archive;
+        const char* link;
+    };
+    const Case cases[] = {{"in.zip", "lnk"}, {"named.zip", "evil.txt"}};
+    int n = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.archive);
+        const std::string target = "target" + std::to_string(++n);
+        fs::create_directories(Path(target));
+        const std::string pointsTo =
+            std::string(c.link) == "lnk" ? Path("elsewhere") : Path("elsewhere/evil.txt");
+        fs::create_symlink(pointsTo, Path(target + "/" + c.link));
+        EXPECT_EQ(ZynZipTools::Unzip(Path(c.archive), Path(target)), 1);
+        EXPECT_FALSE(Has("elsewhere/evil.txt"));
+        EXPECT_FALSE(Has(target + "/a.txt")) << "nothing moves once one entry is refused";
+        EXPECT_EQ(CountEntries(Path("elsewhere")), 1u);
+        EXPECT_TRUE(Logged("is a symbolic link"));
+    }
+}
+
 TEST_F(ZynZipToolsTest, EntryNamesFromTheCentralDirectory)
 {
     Write("c.zip", StoredZip({{"dir/", ""}, {"dir/a.sim", "0123456789"}, {"l", "t", true}}));
