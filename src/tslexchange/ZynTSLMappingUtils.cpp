@@ -5,6 +5,7 @@
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
 #include "ZynTSLMappingAccess.h"
+#include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
@@ -168,7 +169,10 @@ void ZynTSLMappingUtils::ScanStream(std::istream& in)
         {
             if (debug)
                 Debug("ScanMappingFile", "entityLine 2 (end)    = >" + entry + "<");
-            ScanEntityLine(entry);
+            if (!ScanEntityLine(entry))
+                gRoxLumen.SevereWarning("Mapping configuration entry starting in line " +
+                                        std::to_string(entryLine) +
+                                        " does not scan as ISO 10303-21 items, it is ignored");
             inEntry = false;
         }
     }
@@ -176,22 +180,99 @@ void ZynTSLMappingUtils::ScanStream(std::istream& in)
         gRoxLumen.SevereWarning(NotClosedText(entryLine, "before the end of the file"));
 }
 
-void ZynTSLMappingUtils::ScanEntityLine(const std::string& entry)
+namespace
+{
+// The end of a string that begins at begin: the next apostrophe that is not doubled; npos when the string
+// is left open.
+size_t StringEnd(const std::string& text, size_t begin)
+{
+    for (size_t i = begin + 1; i < text.size(); ++i)
+        if (text[i] == '\'')
+        {
+            if (i + 1 < text.size() && text[i + 1] == '\'')
+                ++i;
+            else
+                return i;
+        }
+    return std::string::npos;
+}
+
+// The next comma at depth 0 from begin, outside strings, or the end of the text (stop at ',');  with stop
+// at ')' the bracket that takes the depth below 0. npos when a string or a bracket is left open.
+size_t ScanTo(const std::string& text, size_t begin, char stop)
+{
+    int depth = 0;
+    for (size_t i = begin; i < text.size(); ++i)
+    {
+        const char c = text[i];
+        if (c == '\'')
+        {
+            i = StringEnd(text, i);
+            if (i == std::string::npos)
+                return i;
+        }
+        else if (c == '(')
+            ++depth;
+        else if (c == ')' && --depth < 0)
+            return stop == ')' ? i : std::string::npos;
+        else if (c == ',' && depth == 0 && stop == ',')
+            return i;
+    }
+    return depth == 0 && stop == ',' ? text.size() : std::string::npos;
+}
+
+// The text without its comments ("/* ... */" outside strings), as ISO 10303-21 reads it.
+std::string WithoutComments(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] == '\'')
+        {
+            const size_t end = StringEnd(text, i);
+            const size_t stop = end == std::string::npos ? text.size() : end + 1;
+            out.append(text, i, stop - i);
+            i = stop - 1;
+        }
+        else if (text.compare(i, 2, "/*") == 0)
+        {
+            const size_t end = text.find("*/", i + 2);
+            i = end == std::string::npos ? text.size() : end + 1;
+        }
+        else
+            out += text[i];
+    }
+    return out;
+}
+
+bool IsEnumeration(const std::string& item)
+{
+    if (item.size() < 3 || item.front() != '.' || item.back() != '.')
+        return false;
+    for (size_t i = 1; i + 1 < item.size(); ++i)
+        if (!(std::isalnum(static_cast<unsigned char>(item[i])) || item[i] == '_'))
+            return false;
+    return std::isalpha(static_cast<unsigned char>(item[1])) != 0;
+}
+} // namespace
+
+bool ZynTSLMappingUtils::ScanEntityLine(const std::string& entry)
 {
     const bool debug = IsDebugOn() || ZynSystemTools::TestSwitchIsSetTo("ScanEntityLine");
     if (entry.empty())
-        return;
+        return true;
     if (entry.front() != '#')
     {
         gRoxLumen.Abort("Called ScanEntity with wrong input >" + entry + "<");
-        return;
+        return true;
     }
     const std::string text = entry.substr(0, entry.size() - 1);
     const size_t equals = text.find('=');
     if (equals == std::string::npos)
     {
         Warn("Line " + text + " does not contain a '=' ");
-        return;
+        return true;
     }
     const std::string hashval = text.substr(1, equals - 1);
     const std::string rest = text.substr(equals + 1);
@@ -201,10 +282,10 @@ void ZynTSLMappingUtils::ScanEntityLine(const std::string& entry)
     if (paren == std::string::npos)
     {
         Warn("Line " + rest + " does not contain a '(' ");
-        return;
+        return true;
     }
     const std::string typeName = rest.substr(0, paren);
-    const std::string items = rest.substr(paren);
+    const std::string items = WithoutComments(rest.substr(paren));
     if (debug)
         Debug("ScanEntityLine", "locLine      = " + items);
     if (debug)
@@ -213,7 +294,7 @@ void ZynTSLMappingUtils::ScanEntityLine(const std::string& entry)
     {
         if (debug)
             Debug("ScanEntityLine", "entityType   = " + typeName + " is not registered, ignore");
-        return;
+        return true;
     }
     if (debug)
         Debug("ScanEntityLine", "entityType   = " + typeName);
@@ -222,26 +303,26 @@ void ZynTSLMappingUtils::ScanEntityLine(const std::string& entry)
     ZynTSLMapEntity& entity = Instance().mItemMap[hashval];
     entity = ZynTSLMapEntity{GetEntityType(typeName), {}};
     ++Instance().mGeneration;
-    ScanItems(entity.items, items, 1);
+    if (!ScanItems(entity.items, items, 1))
+    {
+        Instance().mItemMap.erase(hashval);
+        return false;
+    }
+    return true;
 }
 
-void ZynTSLMappingUtils::ScanItems(std::list<ZynTSLMapItem>& items, const std::string& text, int level)
+bool ZynTSLMappingUtils::ScanItems(std::list<ZynTSLMapItem>& items, const std::string& text, int level)
 {
     const bool debug = IsDebugOn() || ZynSystemTools::TestSwitchIsSetTo("ScanItems");
     if (text.size() < 2 || text.front() != '(' || text.back() != ')')
     {
         gRoxLumen.Abort("Called ScanItems with wrong input >" + text + "<");
-        return;
+        return false;
     }
     if (debug)
         Debug("ScanItems", "parenLevel = " + std::to_string(level) + " , itemLine = " + text);
     const std::string inner = text.substr(1, text.size() - 2);
-    bool quote = false;
-    bool enumeration = false;
-    int depth = 0;
     int counter = 0;
-    std::string gathered;
-    size_t quoteStart = 0, enumerationStart = 0, aggregateStart = 0;
     auto append = [&](const std::string& kind, const std::string& itemText,
                       std::shared_ptr<std::list<ZynTSLMapItem>> subList = nullptr) -> ZynTSLMapItem&
     {
@@ -249,67 +330,42 @@ void ZynTSLMappingUtils::ScanItems(std::list<ZynTSLMapItem>& items, const std::s
         if (debug)
             Debug("ScanItems", "found " + kind + " item at level = " + std::to_string(level) +
                                    " , position = " + std::to_string(counter) + " , item = " + itemText);
-        gathered.clear();
         return items.back();
     };
-    for (size_t i = 0; i < inner.size(); ++i)
+    // Items split as ISO 10303-21 defines them: at commas outside strings and brackets. An item left out
+    // between two commas keeps its position, as an empty one.
+    if (ZynStringTools::Strip(inner, " ").empty())
+        return true;
+    for (size_t begin = 0; begin <= inner.size();)
     {
-        const char c = inner[i];
-        gathered += c;
-        if (c == '(')
+        const size_t end = ScanTo(inner, begin, ',');
+        if (end == std::string::npos)
+            return false;
+        const std::string item = ZynStringTools::Strip(inner.substr(begin, end - begin), " ");
+        begin = end + 1;
+        if (item.empty())
+            append("a (lost)", item);
+        else if (item.front() == '(' && ScanTo(item, 1, ')') == item.size() - 1)
         {
-            if (!quote && !enumeration && depth++ == 0)
-                aggregateStart = i;
+            ZynTSLMapItem& aggregate = append("an aggregated", "<aggregated item : " + item + ">",
+                                              std::make_shared<std::list<ZynTSLMapItem>>());
+            if (!ScanItems(*aggregate.subList, item, level + 1))
+                return false;
         }
-        else if (c == ')')
+        else if (item.front() == '\'' && StringEnd(item, 0) == item.size() - 1)
+            append("a '", item);
+        else if (IsEnumeration(item))
+            append("a .", item);
+        else if (item == "$")
+            append("a $", "$");
+        else
         {
-            if (!quote && depth > 0 && !enumeration && --depth == 0)
-            {
-                const std::string written = inner.substr(aggregateStart, i - aggregateStart + 1);
-                ZynTSLMapItem& item = append("an aggregated", "<aggregated item : " + written + ">",
-                                             std::make_shared<std::list<ZynTSLMapItem>>());
-                ScanItems(*item.subList, written, level + 1);
-            }
-        }
-        else if (c == '\'')
-        {
-            if (depth == 0 && !enumeration)
-            {
-                if (!quote)
-                    quoteStart = i;
-                else
-                    append("a '", inner.substr(quoteStart, i - quoteStart + 1));
-                quote = !quote;
-            }
-        }
-        else if (c == '.')
-        {
-            if (depth == 0 && !quote)
-            {
-                if (!enumeration)
-                    enumerationStart = i;
-                else
-                    append("a .", inner.substr(enumerationStart, i - enumerationStart + 1));
-                enumeration = !enumeration;
-            }
-        }
-        else if (c == '$')
-        {
-            if (depth == 0 && !quote && !enumeration)
-                append("a $", "$");
-        }
-        else if (depth == 0 && !quote)
-        {
-            const bool ends = c == ',' || i + 1 == inner.size();
-            if (ends && gathered.size() > 1)
-            {
-                const std::string lost = ZynStringTools::Strip(ZynStringTools::Strip(gathered, ","), " ");
-                if (debug)
-                    Debug("ScanItems", "(lost) item after trimming = >" + lost + "<");
-                append("a (lost)", lost);
-            }
+            if (debug)
+                Debug("ScanItems", "(lost) item after trimming = >" + item + "<");
+            append("a (lost)", item);
         }
     }
+    return true;
 }
 
 namespace

@@ -24,8 +24,9 @@ public:
     static int GetMappingRevision();
     // Reads the entries of an open configuration text into the item map.
     static void ScanStream(std::istream& in);
-    static void ScanEntityLine(const std::string& entry);
-    static void ScanItems(std::list<ZynTSLMapItem>& items, const std::string& text, int level);
+    // False when the entry's items do not scan (a string or a bracket left open): nothing is stored.
+    static bool ScanEntityLine(const std::string& entry);
+    static bool ScanItems(std::list<ZynTSLMapItem>& items, const std::string& text, int level);
 
     static bool IsRegisteredEntityType(const std::string& name);
     static int GetEntityType(const std::string& name);

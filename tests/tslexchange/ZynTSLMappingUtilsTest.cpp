@@ -93,7 +93,7 @@ TEST_F(MappingFile, AccessCodesAddressItemsAndAggregates)
         EXPECT_EQ(size, c.size) << c.code;
     }
     EXPECT_EQ(LogLines("@@ WARNING : "), (std::vector<std::string>{"Position 9 not present in item list",
-                                                                "Position 3 not present in item list"}));
+                                                                   "Position 3 not present in item list"}));
     ClearLog();
     EXPECT_EQ(
         ZynTSLMappingUtils::GetTslMapAggrItem("40", "1p"),
@@ -107,7 +107,8 @@ TEST_F(MappingFile, AccessCodesAddressItemsAndAggregates)
                   "Called GetTslMapAggrItem for a non-aggregate, hashval = 77 ,accessCode = 1p"}));
 }
 
-TEST_F(MappingFile, ScannerQuirks)
+// Items split as ISO 10303-21 defines them; an item left out keeps its position.
+TEST_F(MappingFile, ItemsSplitAsTheFileFormatDefinesThem)
 {
     struct Case
     {
@@ -115,23 +116,47 @@ TEST_F(MappingFile, ScannerQuirks)
         const char* texts;
     } cases[] = {
         {"('a','b,c')", ">'a'< | >'b,c'<"},
-        {"('a' ,'b')", ">'a'< | >< | >'b'<"},
-        {"('a''b')", ">'a'< | >'b'<"},
+        {"('a' ,'b')", ">'a'< | >'b'<"},
+        {"('DOM''S','x')", ">'DOM''S'< | >'x'<"},
         {"('x',$,'y')", ">'x'< | >$< | >'y'<"},
-        {"(ab$)", ">$<"},
-        {"(.T.,1.5,'z')", ">.T.< | >1.5<"},
+        {"(.T.,1.5,'z')", ">.T.< | >1.5< | >'z'<"},
+        {"(1.5E3,.F.)", ">1.5E3< | >.F.<"},
+        {"(1,2,3)", ">1< | >2< | >3<"},
+        {"(0)", ">0<"},
         {"('(a)',(1,'(x)'),'y')", ">'(a)'< | [>1< | >'(x)'<] | >'y'<"},
+        {"(('a(b',2),'c')", "[>'a(b'< | >2<] | >'c'<"},
         {"( 12 ,abc)", ">12< | >abc<"},
+        {"('a',,'b')", ">'a'< | >< | >'b'<"},
         {"()", ""},
     };
     for (const Case& c : cases)
     {
-        ZynTSLMappingUtils::ScanEntityLine(std::string("#1=PART_INFO") + c.items + ";");
+        EXPECT_TRUE(ZynTSLMappingUtils::ScanEntityLine(std::string("#1=PART_INFO") + c.items + ";"))
+            << c.items;
         EXPECT_EQ(EntryTexts("1"), c.texts) << c.items;
     }
     EXPECT_EQ(ZynTSLMappingUtils::RemoveQuotes("'"), "'");
     EXPECT_EQ(ZynTSLMappingUtils::RemoveQuotes("''"), "");
     EXPECT_EQ(ZynTSLMappingUtils::RemoveQuotes("'a'"), "a");
+}
+
+// A string or a bracket left open: the entry is not stored, and the file's scan names its line.
+TEST_F(MappingFile, EntriesThatDoNotScanAreReportedWithTheirLine)
+{
+    for (const char* items : {"('a,'b')", "(('a',2)", "('a'))x()", "(('a)',1)"})
+    {
+        EXPECT_FALSE(ZynTSLMappingUtils::ScanEntityLine(std::string("#1=PART_INFO") + items + ";")) << items;
+        EXPECT_EQ(EntryTexts("1"), "<none>") << items;
+    }
+    std::istringstream in("DATA;\n#1=PART_INFO('a');\n#2=PART_INFO('b\n,'c');\n#3=PART_INFO('d');\n");
+    ZynTSLMappingUtils::ScanStream(in);
+    EXPECT_EQ(LogLines("@@ WARNING!: "),
+              (std::vector<std::string>{"Mapping configuration entry starting in line 3 "
+                                        "does not scan as ISO 10303-21 items, it is "
+                                        "ignored"}));
+    EXPECT_EQ(EntryTexts("1"), ">'a'<");
+    EXPECT_EQ(EntryTexts("2"), "<none>");
+    EXPECT_EQ(EntryTexts("3"), ">'d'<");
 }
 
 TEST_F(MappingFile, EntriesThatAreNotKept)
