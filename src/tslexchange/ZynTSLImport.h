@@ -68,6 +68,9 @@ public:
     // Whether a file name that an entity names stays inside the TSL file's folder, as ZynFileTools::SafeJoin
     // tells it for any folder.
     static bool NameStaysInFolder(const std::string& name);
+    // Whether the last part of a name without its suffix is a name: not empty, "." or "..", which would make
+    // the folder itself, or its parent, once the suffix is put back.
+    static bool EndsInAName(std::string_view base);
     // A file name's suffix and the name without it, as ZynFileTools::GetSuffix and RemoveSuffix give them,
     // read in place.
     static std::string_view SuffixOf(std::string_view name);

@@ -184,6 +184,13 @@ bool ZynTSLImport::NameStaysInFolder(const std::string& name)
     return ZynFileTools::SafeJoin("", name, joined);
 }
 
+bool ZynTSLImport::EndsInAName(std::string_view base)
+{
+    const std::size_t delimiter = base.find_last_of("/\\");
+    const std::string_view last = delimiter == std::string_view::npos ? base : base.substr(delimiter + 1);
+    return !last.empty() && last != "." && last != "..";
+}
+
 namespace
 {
 // A file name of the entity, checked to stay inside the TSL file's folder, in normal form.
@@ -395,6 +402,12 @@ AsmNode* ZynTSLImport::CreateNodeForFileEntity(ZynTSLEntity* entity, const std::
     }
 
     const std::string baseName(ZynTSLImport::WithoutSuffix(source));
+    if (!EndsInAName(baseName))
+    {
+        gRoxLumen.AbortWithCode(299, "TSL entity >" + id + "< names the file >" + source +
+                                         "< outside the folder of the TSL file");
+        return nullptr;
+    }
     std::string nodePath = UniquePathIn(directory, baseName);
     std::unique_ptr<AsmNode> node =
         MakeNode(entityClass, std::move(nodePath), baseName, {source, directory, target, directory, &id});

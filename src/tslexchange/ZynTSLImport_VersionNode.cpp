@@ -130,14 +130,15 @@ AsmNode* ZynTSLImport::CreateNodeForVersionAndItemRevEntity(ZynTSLEntity* entity
 
     // The part number becomes a file name in the TSL file's folder: it may not leave that folder.
     std::string joined;
-    if (!ZynFileTools::SafeJoin(directory, data.partNumber + ".prt", joined))
+    if (!ZynTSLImport::EndsInAName(data.partNumber) ||
+        !ZynFileTools::SafeJoin(directory, data.partNumber + ".prt", joined))
     {
         gRoxLumen.AbortWithCode(299, "TSL entity >" + id + "< has a part number >" + data.partNumber +
                                          "< that leaves the folder of the TSL file");
         return nullptr;
     }
-    const std::string path = ZynSystemTools::GetUniquePath(directory + data.partNumber, 0);
-    auto node = std::make_unique<AsmNodeNXProd>(path + ".prt");
+    // The path used is the one checked.
+    auto node = std::make_unique<AsmNodeNXProd>(ZynSystemTools::GetUniquePath(joined, 0));
     node->SetId(id);
     node->SetExternalNames("/NULL", directory, "/NULL", directory);
     node->SetMetaDataEncoding(TSL_ENCODING_UTF8);

@@ -22,6 +22,32 @@ std::map<std::string, std::string> Snapshot(const std::string& root)
     return entries;
 }
 
+// A TSL file of one product, and optionally a part file entity below it.
+std::string TslOf(const std::string& partNumber, const std::string& fileName = "")
+{
+    std::string text =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+        "<iso_10303_28 representation_category=\"OSEB\" version=\"TS-1\">\n"
+        "<express_data id=\"DS1\">\n"
+        "<osb:uos xmlns=\"urn:iso10303-28:oseb/Tessal_pdm_schema\" xmlns:osb=\"urn:iso10303-28:oseb\" "
+        "schema_name=\"Tessal_pdm_schema\" schema_identifier=\"tessal_pdm_schema\" c=\"\">\n"
+        "<J0prtmst x-id=\"ID1\" Class=\"j0PrtMst\" Partnumber=\"" +
+        partNumber +
+        "\"/>\n"
+        "<J0prtver x-id=\"ID2\" Class=\"j0PrtVer\" Partnumber=\"" +
+        partNumber +
+        "\" Nomenclature=\"x\" Revision=\"A\" Sequence=\"1\"/>\n"
+        "<Itemrev x-id=\"ID3\" Class=\"ItemRev\" Left-r=\"ID1\" Right-r=\"ID2\" Class1=\"j0PrtMst\" "
+        "Class2=\"j0PrtVer\"/>\n";
+    if (!fileName.empty())
+        text +=
+            "<J0nxprt x-id=\"ID13\" Class=\"j0NXPrt\" Relativepath=\"" + fileName +
+            "\" Dataitemdesc=\"g\" Sequence=\"1\"/>\n"
+            "<J2pbidti x-id=\"ID14\" Class=\"j2PbiDti\" Left-r=\"ID2\" Right-r=\"ID13\" Class1=\"j0PrtVer\" "
+            "Class2=\"j0NXPrt\"/>\n";
+    return text + "</osb:uos>\n</express_data>\n</iso_10303_28>\n";
+}
+
 class HostileInputRoad : public ::testing::Test
 {
 protected:
@@ -48,5 +74,42 @@ TEST_F(HostileInputRoad, APipeAsInputIsRefusedBeforeItIsOpened)
         EXPECT_EQ(run.exitCode, 204) << run.output;
         EXPECT_THAT(run.output, HasSubstr("Input file >" + input + "< is not a regular file"));
         EXPECT_EQ(Snapshot(dir.Path()), before);
+    }
+}
+
+// A part number or file name whose last part is "." or "..", once its suffix is put back, would name the
+// TSL file's folder itself as "<parent>/<folder>.prt": such a name is refused before any file is made.
+TEST_F(HostileInputRoad, NamesThatEndInAFolderStepAreRefused)
+{
+    struct Case
+    {
+        const char* partNumber;
+        const char* fileName;
+        const char* message;
+    };
+    const Case cases[] = {
+        {".", "", "TSL entity >ID2< has a part number >.< that leaves the folder of the TSL file"},
+        {"TOP", "..prt", "TSL entity >ID13< names the file >..prt< outside the folder of the TSL file"},
+        {"TOP", "a/...prt", "TSL entity >ID13< names the file >a/...prt< outside the folder of the TSL file"},
+    };
+    std::filesystem::create_directories(dir.File("work"));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        dir.Write("in/a.tsl", TslOf(c.partNumber, c.fileName));
+        const auto before = Snapshot(dir.Path());
+        const RunResult run =
+            Run({"-InFile=" + dir.File("in/a.tsl"), "-OutFormat=NX", "-RoxLumenGotoSleepMode=No"});
+        EXPECT_EQ(run.exitCode, 255) << run.output;
+        EXPECT_THAT(run.output, HasSubstr(c.message));
+        EXPECT_THAT(run.output, HasSubstr("[RC = 299]"));
+        // Nothing outside the input's folder changes; "<parent>/<folder>.prt" would be "in.prt" here.
+        auto outside = [](std::map<std::string, std::string> entries)
+        {
+            std::erase_if(entries, [](const auto& entry) { return entry.first.rfind("in/", 0) == 0; });
+            return entries;
+        };
+        EXPECT_EQ(outside(Snapshot(dir.Path())), outside(before));
+        std::filesystem::remove_all(dir.File("in"));
     }
 }
