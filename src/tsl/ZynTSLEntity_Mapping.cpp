@@ -176,6 +176,9 @@ void ZynTSLEntity::MapFrom121Style(const std::vector<ZynTSLEntity*>& entities)
                 Dump();
                 gRoxLumen.Message(module + " - >" + target + "< is not a registered old-style class", "",
                                   ZynRoxLumen::MSG_WARNING);
+                // No write could map such a class back: the entity keeps the type it was read with, so
+                // that the patched file still holds it.
+                target = currentClass;
             }
         }
         if (target != currentClass && !target.empty())

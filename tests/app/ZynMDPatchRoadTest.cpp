@@ -39,8 +39,9 @@ std::map<std::string, std::map<std::string, std::string>> Entities(const std::st
     return entities;
 }
 
-// A TSL file of one NX product: master, version without revision text, item revision and the product's file.
-std::string TslFile(const std::string& fileName)
+// A TSL file of one NX product: master, version without revision text, item revision and the product's file,
+// and the entities given beside them.
+std::string TslFile(const std::string& fileName, const std::string& more = "")
 {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
            "<iso_10303_28 representation_category=\"OSEB\" version=\"TS-1\">\n"
@@ -57,8 +58,8 @@ std::string TslFile(const std::string& fileName)
            fileName +
            "\" Dataitemdesc=\"Assembly\"/>\n"
            "<J2pbidti x-id=\"ID5\" Class=\"j2PbiDti\" Left-r=\"ID2\" Right-r=\"ID4\" Class1=\"j0PrtVer\" "
-           "Class2=\"j0CdiAss\"/>\n"
-           "</osb:uos>\n</express_data>\n</iso_10303_28>\n";
+           "Class2=\"j0CdiAss\"/>\n" +
+           more + "</osb:uos>\n</express_data>\n</iso_10303_28>\n";
 }
 
 // A stand-in NX product carrying master data in its feature extension.
@@ -116,3 +117,29 @@ TEST_F(MDPatchRoad, FailedPatchLeavesTheInputAsItWas)
     EXPECT_EQ(ReadText(input), before);
 }
 } // namespace
+
+// A file entity whose original class is one the registry does not know keeps the type it was read with: the
+// patched file still holds it and the relation to it, and reads back with both.
+TEST_F(MDPatchRoad, AFileEntityOfAnUnknownOriginalClassKeepsItsType)
+{
+    folder.Write("top.prt", ProductPart("Revision:B"));
+    const std::string input = folder.Write(
+        "patch.tsl", TslFile("top.prt", "<J0cdi3d x-id=\"ID6\" Class=\"j0Cdi3D\" "
+                                        "J0masterfileclass=\"j0NXPart\" J0originalfilename=\"g.prt\"/>\n"
+                                        "<J2pbidti x-id=\"ID7\" Class=\"j2PbiDti\" Left-r=\"ID2\" "
+                                        "Right-r=\"ID6\" Class1=\"j0PrtVer\" Class2=\"j0Cdi3D\"/>\n"));
+    const auto before = Entities(ReadText(input));
+    ASSERT_EQ(before.size(), 7u);
+    const RunResult run = Patch(input);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_THAT(run.output, HasSubstr(">j0NXPart< is not a registered old-style class"));
+    const auto after = Entities(ReadText(input));
+    ASSERT_EQ(after.count("ID6"), 1u) << ReadText(input);
+    EXPECT_EQ(after.at("ID6"), before.at("ID6"));
+    ASSERT_EQ(after.count("ID7"), 1u);
+    EXPECT_EQ(after.at("ID7"), before.at("ID7"));
+    // A second patch reads what the first wrote.
+    const RunResult again = Patch(input);
+    ASSERT_EQ(again.exitCode, 0) << again.output;
+    EXPECT_EQ(Entities(ReadText(input)).size(), after.size());
+}
