@@ -3,6 +3,8 @@
 #include "ZynSystemTools.h"
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <csignal>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -245,6 +247,32 @@ std::string TempNameBeside(const std::string& path)
     return path + ".zyn~" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
 }
 
+int RemoveStaleTempsBeside(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".zyn~";
+    int removed = 0;
+    VisitDir(directory,
+             [&](const char* name, unsigned char)
+             {
+                 const std::string_view entry(name);
+                 if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0)
+                     return;
+                 const std::string_view rest = entry.substr(prefix.size());
+                 pid_t pid = 0;
+                 const auto [end, failure] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
+                 // Only a name of the form "<pid>_<n>" whose process is gone.
+                 if (failure != std::errc() || end == rest.data() + rest.size() || *end != '_' || pid <= 0 ||
+                     pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH)
+                     return;
+                 const std::string stale = (slash == std::string::npos ? "" : directory) + std::string(entry);
+                 if (!IsLink(stale) && IsRegularFile(stale) && ::unlink(stale.c_str()) == 0)
+                     ++removed;
+             });
+    return removed;
+}
+
 CopyResult CopyFile(const std::string& source, const std::string& target, std::string& error)
 {
     Descriptor from(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
@@ -295,6 +323,17 @@ CopyResult CopyFile(const std::string& source, const std::string& target, std::s
         return CopyResult::Failed;
     }
     return CopyResult::Copied;
+}
+
+bool IsReadOnlyTarget(const std::string& path, std::string& error)
+{
+    struct stat status;
+    if (::stat(path.c_str(), &status) != 0)
+        return false;
+    if ((status.st_mode & 0222) != 0 && ::access(path.c_str(), W_OK) == 0)
+        return false;
+    error = ">" + path + "< is read-only";
+    return true;
 }
 
 bool WriteFileReplacing(const std::string& path, const std::string& content, std::string& error)

@@ -39,6 +39,9 @@ bool VisitDir(const std::string& directory, const std::function<void(const char*
 
 // A name for a temporary file beside path, unique in this process.
 std::string TempNameBeside(const std::string& path);
+// Removes the temporary files beside path that a process no longer running left there (a run killed while
+// it wrote path); answers how many went.
+int RemoveStaleTempsBeside(const std::string& path);
 
 enum class CopyResult
 {
@@ -51,6 +54,10 @@ enum class CopyResult
 // copy written beside it and renamed over it. Nothing is left behind on failure; error receives the reason.
 // Two names of one file give SameFile, and nothing is written.
 CopyResult CopyFile(const std::string& source, const std::string& target, std::string& error);
+
+// True when path exists and is read-only, for this user or by its mode bits (which bind the superuser too):
+// such a file is never replaced by a write. error then tells why.
+bool IsReadOnlyTarget(const std::string& path, std::string& error);
 
 // Writes content to a temporary file beside path and renames it over path; every write is checked.
 bool WriteFileReplacing(const std::string& path, const std::string& content, std::string& error);

@@ -209,6 +209,13 @@ int ZynPLMXMLExport::OutOpen(AsmNode*, const std::string&)
     return 1;
 }
 
+void ZynPLMXMLExport::WriteAllFiles()
+{
+    // An output that is not written is a failed run, never a success.
+    if (mCurrentFile && !mCurrentFile->Finish())
+        gRoxLumen.Abort("Could not save output file " + GetPLMXMLFileName());
+}
+
 void ZynPLMXMLExport::EmitAsmStruct(AsmStruct* structure)
 {
     // A large structure is written as it stands when that gives the same file: its copy would cost more

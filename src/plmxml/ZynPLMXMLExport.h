@@ -26,7 +26,8 @@ public:
     // Finishing a root writes nothing: the file is complete after OutOpen.
     void SaveOutput(AsmNode* root) override { FinishRoot(root); }
     void FinishRoot(AsmNode*) {}
-    void WriteAllFiles() override {}
+    // Puts the written file in place; a file that cannot be saved ends the run.
+    void WriteAllFiles() override;
     void Prepare() override {}
     // Writes the whole file; both arguments are ignored; 1.
     int OutOpen(AsmNode* root, const std::string& fileName) override;

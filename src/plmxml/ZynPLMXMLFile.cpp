@@ -192,6 +192,8 @@ ZynPLMXMLFile::ZynPLMXMLFile(const std::string& fileName)
     : ZynXMLFile(ZynFileSystem::TempNameBeside(fileName)), mFinalName(fileName), mSettings(ReadSettings()),
       mTrafoAsFloat(ZynSystemTools::TestSwitchIsSetTo("PLMXMLTrafoAsFloat") != 0)
 {
+    // What a killed run left of this output goes.
+    ZynFileSystem::RemoveStaleTempsBeside(fileName);
     // The file is written in one go: a large buffer saves most of the system calls.
     if (mFile)
         std::setvbuf(mFile, nullptr, _IOFBF, 1 << 20);
@@ -240,7 +242,10 @@ bool ZynPLMXMLFile::Finish()
     const bool written = std::fflush(mFile) == 0 && std::ferror(mFile) == 0;
     const bool closed = std::fclose(mFile) == 0;
     mFile = nullptr;
-    if (written && closed && std::rename(temp.c_str(), mFinalName.c_str()) == 0)
+    // A read-only target is the user's: it is not replaced.
+    std::string readOnly;
+    if (written && closed && !ZynFileSystem::IsReadOnlyTarget(mFinalName, readOnly) &&
+        std::rename(temp.c_str(), mFinalName.c_str()) == 0)
         return true;
     std::remove(temp.c_str());
     mDiscarded = true;

@@ -69,7 +69,10 @@ public:
     // --- Header and output writing
     void WriteHeader(const char* schemaName);
     std::string GetHeaderSender(SdaiModel modelId);
-    void WriteModel(ZynCDAModel* model);
+    // False when the model could not be written to its file.
+    bool WriteModel(ZynCDAModel* model);
+    // Writes every output model; a model that could not be written ends the run once the others are
+    // written.
     void WriteOutputModels(bool onlyFlagged);
     void DumpCDAModel(ZynCDAModel* model, std::ostream* log);
     void ListInputModels();

@@ -202,15 +202,15 @@ std::string SdaiC::GetHeaderSender(SdaiModel modelId)
     return sender;
 }
 
-void SdaiC::WriteModel(ZynCDAModel* model)
+bool SdaiC::WriteModel(ZynCDAModel* model)
 {
     if (!model)
-        return;
+        return true;
     const int closeCode = CloseModel(model, 1);
     if (closeCode != 0 && closeCode != CD_ALREADY_CLOSED)
     {
         ZynMessageCatalogue::Report(gMessageCatalogue, 21, "STEP FileFormatter failed");
-        return;
+        return false;
     }
     ZynSystemTools::SetLocaleToEnglish();
     const std::string target = ZynFileTools::ReplaceSuffix(model->GetTargetName(), "stp");
@@ -224,10 +224,12 @@ void SdaiC::WriteModel(ZynCDAModel* model)
         gRoxLumen.Message("Closed output file " + target, "", ZynRoxLumen::MSG_INFO);
     }
     ZynSystemTools::ResetLocale();
+    return code == 0;
 }
 
 void SdaiC::WriteOutputModels(bool onlyFlagged)
 {
+    std::vector<std::string> failed;
     ZynModelList models = ZynModelRegistry::GetInstance()->GetIterator();
     while (models.HasNext())
     {
@@ -235,9 +237,14 @@ void SdaiC::WriteOutputModels(bool onlyFlagged)
         if (!model || IsLeftUnwritten(*model, onlyFlagged) || TargetTakenByOtherModel(*model))
             continue;
         ZynSystemTools::SetLocaleToEnglish();
-        WriteModel(model);
+        if (!WriteModel(model))
+            failed.push_back(ZynFileTools::ReplaceSuffix(model->GetTargetName(), "stp"));
         ZynSystemTools::ResetLocale();
     }
+    // An output that is not written is a failed run, never a success.
+    if (!failed.empty())
+        gRoxLumen.Abort("Could not save output file " + failed.front() +
+                        (failed.size() > 1 ? " (and " + std::to_string(failed.size() - 1) + " more)" : ""));
 }
 
 void SdaiC::DumpCDAModel(ZynCDAModel* model, std::ostream* log)

@@ -268,7 +268,9 @@ void ZynTSLFile::CopyToFinal()
         gRoxLumen.DebugMessage("", "Moving the temporary patch file " + m_outFileName,
                                "to it's final destination " + m_finalOutFileName);
     std::string error;
-    if (!ZynFileSystem::WriteFileReplacing(m_finalOutFileName, m_outText, error))
+    // A read-only file is the user's: a patch does not replace it.
+    if (ZynFileSystem::IsReadOnlyTarget(m_finalOutFileName, error) ||
+        !ZynFileSystem::WriteFileReplacing(m_finalOutFileName, m_outText, error))
     {
         m_error = 1;
         gRoxLumen.SevereWarning(

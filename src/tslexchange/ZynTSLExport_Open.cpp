@@ -101,6 +101,7 @@ void ZynTSLExport::FinishClassicFile(std::unique_ptr<ZynTSLOutputFile> file, int
     // A commit that succeeded renamed the file into place: the target is there.
     if (!file->Commit())
     {
+        gRoxLumen.Message(file->GetError());
         const std::string message = "Could not save output file " + mClassicFileName;
         if (code)
             gRoxLumen.AbortWithCode(code, message);
@@ -117,6 +118,7 @@ void ZynTSLExport::FinishAsmFile(std::unique_ptr<ZynTSLOutputFile> file)
 {
     if (!file->Commit())
     {
+        gRoxLumen.Message(file->GetError());
         gRoxLumen.Abort("Could not save asm output file " + mAsmFileName);
         return;
     }

@@ -92,6 +92,8 @@ bool ZynTSLOutputFile::Buffer::Close()
 ZynTSLOutputFile::ZynTSLOutputFile(const std::string& target)
     : mTarget(target), mTemp(ZynFileSystem::TempNameBeside(target)), mBuffer(mTemp), mStream(&mBuffer)
 {
+    // What a killed run left of this output goes.
+    ZynFileSystem::RemoveStaleTempsBeside(target);
 }
 
 ZynTSLOutputFile::~ZynTSLOutputFile()
@@ -123,13 +125,17 @@ bool ZynTSLOutputFile::Commit()
 {
     if (!IsOpen())
         return false;
-    const bool written = mStream.good() && mBuffer.Close();
-    if (!written || std::rename(mTemp.c_str(), mTarget.c_str()) != 0)
+    if (!mStream.good() || !mBuffer.Close())
+        mError = "cannot write >" + mTemp + "<";
+    // A read-only target is the user's: it is not replaced.
+    else if (!ZynFileSystem::IsReadOnlyTarget(mTarget, mError))
     {
-        std::remove(mTemp.c_str());
-        return false;
+        if (std::rename(mTemp.c_str(), mTarget.c_str()) == 0)
+            return true;
+        mError = "cannot rename >" + mTemp + "< to >" + mTarget + "<: " + ZynFileSystem::LastErrorText();
     }
-    return true;
+    std::remove(mTemp.c_str());
+    return false;
 }
 
 void ZynTSLOutputFile::Discard()

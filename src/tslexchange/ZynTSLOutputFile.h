@@ -112,6 +112,8 @@ public:
     // Writes what is pending, closes and renames the file over the target; false (nothing replaced, the
     // temporary file removed) when any of it failed.
     bool Commit();
+    // Why the last Commit failed.
+    const std::string& GetError() const { return mError; }
 
 private:
     class Buffer : public std::streambuf
@@ -157,6 +159,7 @@ private:
 
     std::string mTarget;
     std::string mTemp;
+    std::string mError;
     Buffer mBuffer;
     std::ostream mStream;
 };

@@ -53,7 +53,17 @@ class HostileInputRoad : public ::testing::Test
 protected:
     RunResult Run(const std::vector<std::string>& arguments)
     {
-        return RunProgram(MORLEX_EXE, arguments, dir.Path() + "/work", {{"ASAN_OPTIONS", "detect_leaks=0"}});
+        return RunProgram(
+            MORLEX_EXE, arguments, dir.Path() + "/work",
+            {{"ASAN_OPTIONS", "detect_leaks=0"},
+             {"ZYN_TOOLKIT_CONFIG", std::string(MORLEX_FIXTURES_DIR) + "/steptoolkit/toolkit.cfg"}});
+    }
+    // The car assembly of the NX road tests with its part files, in folder in/.
+    void WriteCar()
+    {
+        for (const char* name : {"assembly.tsl", "CAR.prt", "AXLE.prt", "WHEEL.prt", "rim.prt"})
+            dir.Write(std::string("in/") + name,
+                      ReadWholeFile(std::string(MORLEX_FIXTURES_DIR) + "/app/nxroad/" + name));
     }
     TempFolder dir{"hostileroad_"};
 };
@@ -112,4 +122,46 @@ TEST_F(HostileInputRoad, NamesThatEndInAFolderStepAreRefused)
         EXPECT_EQ(outside(Snapshot(dir.Path())), outside(before));
         std::filesystem::remove_all(dir.File("in"));
     }
+}
+
+// An output the user made read-only is not replaced by any writer, and the run fails with the write's
+// error; what a killed run left beside the output goes with the next run that writes it.
+TEST_F(HostileInputRoad, AReadOnlyOutputIsRefusedByEveryWriter)
+{
+    WriteCar();
+    std::filesystem::create_directories(dir.File("work"));
+    struct Case
+    {
+        const char* format;
+        const char* output;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"TSL", "out.tsl", "is read-only"},
+        {"STEP-AP214", "out.stp", "Could not save output file "},
+        {"PLMXML", "out.plmxml", "out.plmxml"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.format);
+        const std::string output = dir.Write(std::string("out/") + c.output, "kept");
+        std::filesystem::permissions(output,
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+        const auto before = Snapshot(dir.File("out"));
+        const RunResult run = Run({"-RoxLumenScanDisallowed=Only", "-InFile=../in/assembly.tsl",
+                                   std::string("-OutFormat=") + c.format,
+                                   "-OutFile=../out/" + std::string(c.output), "-RoxLumenGotoSleepMode=No"});
+        EXPECT_NE(run.exitCode, 0) << run.output;
+        EXPECT_THAT(run.output, HasSubstr(c.message));
+        EXPECT_EQ(Snapshot(dir.File("out")), before);
+        EXPECT_EQ(std::filesystem::status(output).permissions() & std::filesystem::perms::owner_write,
+                  std::filesystem::perms::none);
+    }
+    // A temporary output of a process that is gone.
+    const std::string stale = dir.Write("out/back.tsl.zyn~999999999_2", "half");
+    const RunResult run = Run({"-RoxLumenScanDisallowed=Only", "-InFile=../in/assembly.tsl", "-OutFormat=TSL",
+                               "-OutFile=../out/back.tsl", "-RoxLumenGotoSleepMode=No"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(dir.File("out/back.tsl")));
 }

@@ -131,12 +131,15 @@ TEST_F(OutputWriting, TargetSuffixBecomesStpAndTheInfoLineNamesThePath)
     EXPECT_EQ(gSdai.GetModel(), nullptr) << "a written model is no longer current";
 }
 
-TEST_F(OutputWriting, AFormatterFailureIsReportedAndTheNextModelIsWritten)
+TEST_F(OutputWriting, AFormatterFailureIsReportedTheNextModelIsWrittenAndTheRunEnds)
 {
     ZynCDAModelStep* broken = NewOutputModel(temp.File("broken.stp"));
     broken->SetTargetName(temp.File("missing/dir/broken.stp"));
     ZynCDAModelStep* good = NewOutputModel(temp.File("good.stp"));
-    gSdai.WriteOutputModels(false);
+    // The run ends on the failed output once the others are written.
+    EXPECT_NE(AbortText([] { gSdai.WriteOutputModels(false); })
+                  .find("Could not save output file " + temp.File("missing/dir/broken.stp")),
+              std::string::npos);
     EXPECT_TRUE(Logged("STEP FileFormatter failed"));
     EXPECT_FALSE(ModelFileText(good->GetTargetName()).empty());
 }
