@@ -54,15 +54,16 @@ struct StepValue
 static_assert(sizeof(StepValue) == 12);
 
 // Where the members of one aggregate sit: a run in the model's member pool, so a file's many short lists
-// cost no allocation each. 16 bytes.
+// cost no allocation each. The owner is the instance whose attribute holds the list (0 until known), so
+// that a change of the list is a change of that instance.
 struct StepList
 {
     std::uint32_t first = 0;
     std::uint32_t count = 0;
     std::uint32_t room = 0;
     StepAggrKind kind = StepAggrKind::List;
+    CD_Key owner = 0;
 };
-static_assert(sizeof(StepList) == 16);
 
 // The members of one aggregate, seen through its run in the pool. A list that grows where another list
 // follows it moves to the end of the pool with room to spare. Pointers to members, and the view itself,
@@ -181,7 +182,8 @@ public:
     {
         return std::string_view(texts).substr(text.offset, text.length);
     }
-    // The number + 1 of a type name; 0 once the model holds StepValue::kMaxTypeName names and this one is new.
+    // The number + 1 of a type name; 0 once the model holds StepValue::kMaxTypeName names and this one is
+    // new.
     std::uint32_t InternTypeName(std::string_view upperName);
     std::uint32_t InternType(const std::vector<StepPart>& parts, bool complex);
     // The record type of instances created through SDAI: the named types and all their supertypes.
@@ -203,7 +205,7 @@ public:
     void SetNumber(StepInstance& instance, CD_Key key, std::uint64_t number);
     StepValue* Attrs(const StepInstance& instance) { return attrs.data() + instance.first; }
     const StepRecordType& TypeOf(const StepInstance& instance) const { return types[instance.type]; }
-    std::uint32_t AddList(StepAggrKind kind);
+    std::uint32_t AddList(StepAggrKind kind, CD_Key owner = 0);
     StepMembers Members(std::uint32_t list) { return StepMembers(members, lists[list]); }
     std::span<const StepValue> Members(std::uint32_t list) const
     {
@@ -212,23 +214,35 @@ public:
 
     // Instances that reference the instance through any attribute or aggregate member, in model order.
     std::vector<CD_Key> ReferencesTo(CD_Key instanceKey);
+    // Every instance may have changed (a file was read).
     void Changed() { mInverseValid = false; }
+    // A value of the instance (an attribute, or a member of one of its aggregates) is added or replaced:
+    // the inverse index follows at once, so that a model written instance by instance is not indexed
+    // again after each one. An owner of 0 (not known) makes the index be built again.
+    void ValueAdded(CD_Key owner, const StepValue& value);
+    void ValueReplaced(CD_Key owner, const StepValue& old);
+    void Deleted(CD_Key instanceKey) { MarkRewritten(instanceKey); }
+    CD_Key OwnerOf(std::uint32_t list) const { return list < lists.size() ? lists[list].owner : 0; }
 
 private:
     void BuildInverse();
+    void MarkRewritten(CD_Key instanceKey);
     // The distinct instances one instance references, in key order.
     void InstanceTargets(const StepInstance& instance, std::vector<CD_Key>& targets) const;
     bool ValueRefers(const StepValue& value, std::vector<CD_Key>& targets, int depth) const;
+    void SetListOwners(const StepValue& value, CD_Key owner, int depth);
 
     StepText mLastText{0, 0};
     std::unordered_map<std::string, std::uint32_t> mTypeIndex;
     std::unordered_map<std::string, std::uint32_t> mTypeNameIndex;
+    // The inverse index as built over the first mIndexed instances: the referrers of instance k are
+    // mReferrers[mReferrerStart[k - 1] .. mReferrerStart[k]). References added since then are in
+    // mLaterReferrers by target. An instance that lost a value or was deleted since is marked in
+    // mRewritten: its entries are asked again.
     bool mInverseValid = false;
-    // The inverse index, packed: every instance's referrers as a byte count and then the keys as varint
-    // steps (the first relative to the instance itself); mInverseBlocks holds where the lists of each
-    // kInverseBlock instances start. Most instances have one or two referrers close by, so a reference
-    // costs about a byte instead of four, and an instance a byte instead of four.
-    static constexpr std::size_t kInverseBlock = 16;
-    std::vector<std::uint64_t> mInverseBlocks;
-    std::vector<std::uint8_t> mInverse;
+    std::size_t mIndexed = 0;
+    std::vector<std::size_t> mReferrerStart;
+    std::vector<CD_Key> mReferrers;
+    std::vector<bool> mRewritten;
+    std::unordered_map<CD_Key, std::vector<CD_Key>> mLaterReferrers;
 };
