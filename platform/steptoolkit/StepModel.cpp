@@ -1,5 +1,4 @@
 #include "StepModel.h"
-#include "StepPages.h"
 #include "StepStrings.h"
 
 #include <algorithm>
@@ -39,7 +38,7 @@ StepText StepModel::AddText(std::string_view text)
 {
     if (!text.empty() && text.size() == mLastText.length && Text(mLastText) == text)
         return mLastText;
-    StepText result{static_cast<std::uint32_t>(texts.size()), static_cast<std::uint32_t>(text.size())};
+    StepText result{texts.size(), text.size()};
     texts.append(text);
     if (!text.empty())
         mLastText = result;
@@ -48,12 +47,8 @@ StepText StepModel::AddText(std::string_view text)
 
 std::uint32_t StepModel::InternTypeName(std::string_view upperName)
 {
-    if (typeNames.size() >= StepValue::kMaxTypeName)
-    {
-        const auto known = mTypeNameIndex.find(std::string(upperName));
-        return known == mTypeNameIndex.end() ? 0 : known->second;
-    }
-    auto [it, added] = mTypeNameIndex.try_emplace(std::string(upperName), typeNames.size() + 1);
+    auto [it, added] =
+        mTypeNameIndex.try_emplace(std::string(upperName), static_cast<std::uint32_t>(typeNames.size() + 1));
     if (added)
         typeNames.emplace_back(upperName);
     return it->second;
@@ -170,15 +165,9 @@ StepInstance* StepModel::FindHeader(CD_Key headerKey)
     return &header[position - 1];
 }
 
-void StepModel::SetNumber(StepInstance& instance, CD_Key key, std::uint64_t number)
+void StepModel::SetNumber(StepInstance& instance, CD_Key, std::uint64_t number)
 {
-    if (number < StepInstance::kLongNumber)
-    {
-        instance.number = static_cast<std::uint32_t>(number);
-        return;
-    }
-    instance.number = StepInstance::kLongNumber;
-    longNumbers[key] = number;
+    instance.number = number;
 }
 
 CD_Key StepModel::AddInstance(std::uint32_t type, std::uint64_t number)
@@ -186,10 +175,8 @@ CD_Key StepModel::AddInstance(std::uint32_t type, std::uint64_t number)
     StepInstance instance;
     SetNumber(instance, static_cast<CD_Key>(instances.size() + 1), number);
     instance.type = type;
-    instance.first = static_cast<std::uint32_t>(attrs.size());
+    instance.first = attrs.size();
     const StepRecordType& record = types[type];
-    StepPages::Reserve(attrs, record.attrCount);
-    StepPages::Reserve(instances, 1);
     attrs.resize(attrs.size() + record.attrCount);
     for (const StepSlot& slot : record.slots)
         if (slot.derived)
@@ -201,31 +188,28 @@ CD_Key StepModel::AddInstance(std::uint32_t type, std::uint64_t number)
 
 std::uint32_t StepModel::AddList(StepAggrKind kind, CD_Key owner)
 {
-    StepPages::Reserve(lists, 1);
-    lists.push_back(StepList{static_cast<std::uint32_t>(members.size()), 0, 0, kind, owner});
+    lists.push_back(StepList{members.size(), 0, 0, kind, owner});
     return static_cast<std::uint32_t>(lists.size() - 1);
 }
 
-void StepMembers::Grow(std::uint32_t more)
+void StepMembers::Grow(std::size_t more)
 {
     StepList& list = *mList;
     if (list.count + more <= list.room)
         return;
-    const std::uint32_t room = std::max(list.count + more, 2 * list.room);
+    const std::size_t room = std::max(list.count + more, 2 * list.room);
     if (list.first + list.room == mPool->size())
     {
         // The last run of the pool grows in place.
-        StepPages::Reserve(*mPool, room - list.room);
         mPool->resize(list.first + room);
     }
     else
     {
         const std::size_t first = mPool->size();
-        StepPages::Reserve(*mPool, room);
         mPool->resize(first + room);
         std::copy_n(mPool->begin() + list.first, list.count,
                     mPool->begin() + static_cast<std::ptrdiff_t>(first));
-        list.first = static_cast<std::uint32_t>(first);
+        list.first = first;
     }
     list.room = room;
 }
@@ -245,7 +229,7 @@ void StepMembers::insert(const StepValue* at, const StepValue& value)
 void StepMembers::assign(const StepValue* first, const StepValue* last)
 {
     // A fresh list read from a file sits at the end of the pool and takes exactly its room there.
-    const auto count = static_cast<std::uint32_t>(last - first);
+    const auto count = static_cast<std::size_t>(last - first);
     mList->count = 0;
     Grow(count);
     std::copy(first, last, begin());

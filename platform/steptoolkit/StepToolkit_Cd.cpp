@@ -267,7 +267,7 @@ int CD_061(const CD_Key* modelKey, const char* entityName, const char* mode, con
         ++position;
     StepInstance instance;
     instance.type = type;
-    instance.first = static_cast<std::uint32_t>(model->attrs.size());
+    instance.first = model->attrs.size();
     model->attrs.resize(model->attrs.size() + shape->count);
     if (position < model->header.size())
         model->header[position] = instance;
