@@ -193,3 +193,43 @@ TEST_F(StepFilesRoad, AFileThatIsNoStepFileIsNamedAsSuch)
     }
     ExpectInputKept({"empty.stp.result.log", "text.stp.result.log", "MorlexError.txt"});
 }
+
+// STEP to NX in a folder that holds the STEP file alone: the run makes the product and part files the
+// structure names from the template and builds the assembly in them; a second run changes no file.
+TEST_F(StepFilesRoad, StepToNxMakesThePartFilesAndASecondRunChangesNothing)
+{
+    fs::create_directories(folder.File("in"));
+    fs::create_directories(folder.File("work"));
+    fs::create_directories(folder.File("tmp"));
+    fs::copy_file(std::string(MORLEX_STEP_SAMPLES) + "/as1-oc-214.stp", folder.File("in/as1-oc-214.stp"));
+    const std::vector<std::string> arguments = {"-InFile=" + folder.File("in/as1-oc-214.stp"),
+                                                "-OutFormat=NX", "-RoxLumenGotoSleepMode=No"};
+    const RunResult first = Run(arguments);
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    std::map<std::string, std::string> parts;
+    for (const auto& [name, bytes] : Contents(folder.File("in")))
+        if (fs::path(name).extension() == ".prt")
+            parts[name] = bytes;
+    std::multiset<std::string> components;
+    for (const auto& [name, bytes] : parts)
+        for (const std::string& element : Elements(bytes, "Component"))
+            components.insert(name + " -> " + Attribute(element, "file"));
+    EXPECT_EQ(
+        components,
+        (std::multiset<std::string>{
+            "as1.prt -> l-bracket-assembly.prt", "as1.prt -> l-bracket-assembly.prt", "as1.prt -> plate.prt",
+            "as1.prt -> rod-assembly.prt", "l-bracket-assembly.prt -> l-bracket.prt",
+            "l-bracket-assembly.prt -> nut-bolt-assembly.prt",
+            "l-bracket-assembly.prt -> nut-bolt-assembly.prt",
+            "l-bracket-assembly.prt -> nut-bolt-assembly.prt", "nut-bolt-assembly.prt -> bolt.prt",
+            "nut-bolt-assembly.prt -> nut.prt", "rod-assembly.prt -> nut.prt", "rod-assembly.prt -> nut.prt",
+            "rod-assembly.prt -> rod.prt"}));
+    EXPECT_EQ(parts.size(), 9u);
+
+    const RunResult second = Run(arguments);
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    for (const auto& [name, bytes] : parts)
+        EXPECT_EQ(ReadWholeFile(folder.File("in/" + name)), bytes) << name << " changed";
+    EXPECT_TRUE(Contents(folder.File("work")).empty());
+    EXPECT_TRUE(Contents(folder.File("tmp")).empty());
+}
