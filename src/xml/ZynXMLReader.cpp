@@ -100,7 +100,7 @@ int ZynXMLReader::ParseBlocks(std::istream& in, XML_Parser parser)
 {
     // The parser scans a token that a block cuts again with the next block, so a long value fed in small
     // blocks costs time by the square of its length: a block grows while a token stays open across it.
-    // A piece never takes a token past the limit unseen: a token still open there is refused.
+    // A feed never takes a token past the limit unseen: a token still open there is refused.
     size_t block = BLOCK_SIZE;
     std::vector<char> buffer;
     XML_Size fed = 0;
@@ -113,14 +113,14 @@ int ZynXMLReader::ParseBlocks(std::istream& in, XML_Parser parser)
         const bool final = count < block;
         for (size_t done = 0; done < count || (final && done == count);)
         {
-            const size_t piece = std::min(count - done, MAX_VALUE_SIZE + 1 - std::min(open, MAX_VALUE_SIZE));
-            const bool last = final && done + piece == count;
-            if (XML_Parse(parser, buffer.data() + done, static_cast<int>(piece), last) == XML_STATUS_ERROR)
+            const size_t chunk = std::min(count - done, MAX_VALUE_SIZE + 1 - std::min(open, MAX_VALUE_SIZE));
+            const bool last = final && done + chunk == count;
+            if (XML_Parse(parser, buffer.data() + done, static_cast<int>(chunk), last) == XML_STATUS_ERROR)
                 return 1;
             if (last)
                 return 0;
-            done += piece;
-            fed += piece;
+            done += chunk;
+            fed += chunk;
             const XML_Index at = XML_GetCurrentByteIndex(parser);
             open = at < 0 ? 0 : static_cast<size_t>(fed - static_cast<XML_Size>(at));
             if (open > MAX_VALUE_SIZE)

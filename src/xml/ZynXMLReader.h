@@ -29,7 +29,7 @@ public:
     // A file goes to the parser in blocks of at least this size.
     static constexpr size_t BLOCK_SIZE = 64 * 1024;
     // A longer tag (with its attribute values) is refused: no PDM exchange file holds one, and the parser
-    // keeps it whole in memory. Texts reach the handlers piece by piece and have no such limit.
+    // keeps it whole in memory. Texts reach the handlers in parts and have no such limit.
     static constexpr size_t MAX_VALUE_SIZE = 64 * 1024 * 1024;
     // Text in memory goes to the parser in pieces of this size, which keeps the parser's own copy small.
     static constexpr size_t PIECE_SIZE = 64 * 1024;
