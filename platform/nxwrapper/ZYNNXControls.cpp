@@ -47,8 +47,10 @@ ZYNNXControls Read()
         if (auto eq = item.find('='); eq != std::string::npos && eq > 0)
             c.sessionVars[item.substr(0, eq)] = item.substr(eq + 1);
     c.sysLogPath = Env("ZYNNX_STANDIN_SYSLOG");
-    if (c.sysLogPath.empty())
+    c.sysLogIsOwn = c.sysLogPath.empty();
+    if (c.sysLogIsOwn)
         c.sysLogPath = DefaultSysLogPath();
+    c.keepSysLog = Env("ZYNNX_STANDIN_KEEP_SYSLOG") == "1";
     c.autoInvalidations = Env("ZYNNX_STANDIN_AUTO_INVALIDATIONS") == "1";
     c.templateDir = Env("ZYNNX_STANDIN_TEMPLATE_DIR");
     c.strictTemplates = Env("ZYNNX_STANDIN_STRICT_TEMPLATES") == "1";

@@ -13,6 +13,8 @@ struct ZYNNXControls
     std::string version = "NX 12.0.2.9";            // ZYNNX_STANDIN_VERSION
     std::map<std::string, std::string> sessionVars; // ZYNNX_STANDIN_SESSIONVARS "name=value;..."
     std::string sysLogPath;                         // ZYNNX_STANDIN_SYSLOG
+    bool sysLogIsOwn = false;                       // the default path: removed at process end
+    bool keepSysLog = false;                        // ZYNNX_STANDIN_KEEP_SYSLOG=1
     bool autoInvalidations = false;                 // ZYNNX_STANDIN_AUTO_INVALIDATIONS=1
     std::string templateDir;                        // ZYNNX_STANDIN_TEMPLATE_DIR
     bool strictTemplates = false;                   // ZYNNX_STANDIN_STRICT_TEMPLATES=1

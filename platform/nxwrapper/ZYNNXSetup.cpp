@@ -6,12 +6,27 @@
 #include "ZYNNXSession.h"
 #include "ZYNNXTextTools.h"
 #include "ZYNNXTypes.h"
+#include <cstdio>
 #include <fstream>
+#include <string>
 
 namespace
 {
 bool sInitialized = false;
 int sVekFull = -1;
+
+// The system log the session writes into the temporary folder is the session's own: it goes when the
+// process ends, unless it was named from outside or is to be kept for a look afterwards.
+struct SysLogRemoval
+{
+    std::string path;
+    ~SysLogRemoval()
+    {
+        if (!path.empty())
+            std::remove(path.c_str());
+    }
+};
+SysLogRemoval sSysLogRemoval;
 } // namespace
 
 int ZYNNXSetup::UFInitialize(int /*argc*/, char** /*argv*/)
@@ -28,6 +43,8 @@ int ZYNNXSetup::UFInitialize(int /*argc*/, char** /*argv*/)
     {
         std::ofstream(ZYNNXSession::SysLogPath(), std::ios::trunc)
             << "NX system log of the simulated session, " << ZYNNXControls::Get().version << "\n";
+        if (ZYNNXControls::Get().sysLogIsOwn && !ZYNNXControls::Get().keepSysLog)
+            sSysLogRemoval.path = ZYNNXSession::SysLogPath();
         sInitialized = true;
     }
     return journal.Result(0);

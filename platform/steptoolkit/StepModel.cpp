@@ -1,5 +1,4 @@
 #include "StepModel.h"
-#include "StepPages.h"
 #include "StepStrings.h"
 
 #include <algorithm>
@@ -39,7 +38,7 @@ StepText StepModel::AddText(std::string_view text)
 {
     if (!text.empty() && text.size() == mLastText.length && Text(mLastText) == text)
         return mLastText;
-    StepText result{static_cast<std::uint32_t>(texts.size()), static_cast<std::uint32_t>(text.size())};
+    StepText result{texts.size(), text.size()};
     texts.append(text);
     if (!text.empty())
         mLastText = result;
@@ -48,12 +47,8 @@ StepText StepModel::AddText(std::string_view text)
 
 std::uint32_t StepModel::InternTypeName(std::string_view upperName)
 {
-    if (typeNames.size() >= StepValue::kMaxTypeName)
-    {
-        const auto known = mTypeNameIndex.find(std::string(upperName));
-        return known == mTypeNameIndex.end() ? 0 : known->second;
-    }
-    auto [it, added] = mTypeNameIndex.try_emplace(std::string(upperName), typeNames.size() + 1);
+    auto [it, added] =
+        mTypeNameIndex.try_emplace(std::string(upperName), static_cast<std::uint32_t>(typeNames.size() + 1));
     if (added)
         typeNames.emplace_back(upperName);
     return it->second;
@@ -170,15 +165,9 @@ StepInstance* StepModel::FindHeader(CD_Key headerKey)
     return &header[position - 1];
 }
 
-void StepModel::SetNumber(StepInstance& instance, CD_Key key, std::uint64_t number)
+void StepModel::SetNumber(StepInstance& instance, CD_Key, std::uint64_t number)
 {
-    if (number < StepInstance::kLongNumber)
-    {
-        instance.number = static_cast<std::uint32_t>(number);
-        return;
-    }
-    instance.number = StepInstance::kLongNumber;
-    longNumbers[key] = number;
+    instance.number = number;
 }
 
 CD_Key StepModel::AddInstance(std::uint32_t type, std::uint64_t number)
@@ -186,46 +175,41 @@ CD_Key StepModel::AddInstance(std::uint32_t type, std::uint64_t number)
     StepInstance instance;
     SetNumber(instance, static_cast<CD_Key>(instances.size() + 1), number);
     instance.type = type;
-    instance.first = static_cast<std::uint32_t>(attrs.size());
+    instance.first = attrs.size();
     const StepRecordType& record = types[type];
-    StepPages::Reserve(attrs, record.attrCount);
-    StepPages::Reserve(instances, 1);
     attrs.resize(attrs.size() + record.attrCount);
     for (const StepSlot& slot : record.slots)
         if (slot.derived)
             attrs[instance.first + slot.position].kind = StepValueKind::Derived;
     instances.push_back(instance);
     maxNumber = std::max(maxNumber, number);
-    Changed();
     return static_cast<CD_Key>(instances.size());
 }
 
-std::uint32_t StepModel::AddList(StepAggrKind kind)
+std::uint32_t StepModel::AddList(StepAggrKind kind, CD_Key owner)
 {
-    StepPages::Reserve(lists, 1);
-    lists.push_back(StepList{static_cast<std::uint32_t>(members.size()), 0, 0, kind});
+    lists.push_back(StepList{members.size(), 0, 0, kind, owner});
     return static_cast<std::uint32_t>(lists.size() - 1);
 }
 
-void StepMembers::Grow(std::uint32_t more)
+void StepMembers::Grow(std::size_t more)
 {
     StepList& list = *mList;
     if (list.count + more <= list.room)
         return;
-    const std::uint32_t room = std::max(list.count + more, 2 * list.room);
+    const std::size_t room = std::max(list.count + more, 2 * list.room);
     if (list.first + list.room == mPool->size())
     {
         // The last run of the pool grows in place.
-        StepPages::Reserve(*mPool, room - list.room);
         mPool->resize(list.first + room);
     }
     else
     {
         const std::size_t first = mPool->size();
-        StepPages::Reserve(*mPool, room);
         mPool->resize(first + room);
-        std::copy_n(mPool->begin() + list.first, list.count, mPool->begin() + static_cast<std::ptrdiff_t>(first));
-        list.first = static_cast<std::uint32_t>(first);
+        std::copy_n(mPool->begin() + list.first, list.count,
+                    mPool->begin() + static_cast<std::ptrdiff_t>(first));
+        list.first = first;
     }
     list.room = room;
 }
@@ -245,7 +229,7 @@ void StepMembers::insert(const StepValue* at, const StepValue& value)
 void StepMembers::assign(const StepValue* first, const StepValue* last)
 {
     // A fresh list read from a file sits at the end of the pool and takes exactly its room there.
-    const auto count = static_cast<std::uint32_t>(last - first);
+    const auto count = static_cast<std::size_t>(last - first);
     mList->count = 0;
     Grow(count);
     std::copy(first, last, begin());
@@ -279,53 +263,20 @@ void StepModel::InstanceTargets(const StepInstance& instance, std::vector<CD_Key
     targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
 }
 
-namespace
+void StepModel::SetListOwners(const StepValue& value, CD_Key owner, int depth)
 {
-// The step from one referrer to the next (or from the instance to its first referrer), zigzag coded so
-// that a referrer before the instance is a small number too.
-std::uint64_t InverseStep(CD_Key from, CD_Key to)
-{
-    const std::int64_t step = static_cast<std::int64_t>(to) - static_cast<std::int64_t>(from);
-    return (static_cast<std::uint64_t>(step) << 1) ^ static_cast<std::uint64_t>(step >> 63);
+    if ((value.kind != StepValueKind::List && value.kind != StepValueKind::Typed) || depth >= 64)
+        return;
+    lists[value.list].owner = owner;
+    for (const StepValue& member : Members(value.list))
+        SetListOwners(member, owner, depth + 1);
 }
-
-std::size_t VarintSize(std::uint64_t value)
-{
-    std::size_t size = 1;
-    for (; value >= 0x80; value >>= 7)
-        ++size;
-    return size;
-}
-
-std::uint8_t* PutVarint(std::uint64_t value, std::uint8_t* out)
-{
-    for (; value >= 0x80; value >>= 7)
-        *out++ = static_cast<std::uint8_t>(value | 0x80);
-    *out++ = static_cast<std::uint8_t>(value);
-    return out;
-}
-
-std::uint64_t GetVarint(const std::uint8_t*& in)
-{
-    std::uint64_t value = 0;
-    for (int shift = 0;; shift += 7)
-    {
-        const std::uint8_t byte = *in++;
-        value |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
-        if (byte < 0x80)
-            return value;
-    }
-}
-} // namespace
 
 void StepModel::BuildInverse()
 {
-    // Two passes over every reference: the first sizes each instance's list, the second fills them in
-    // model order, so no list of all references is held on the way.
+    // Counted first, then filled in model order: each instance's referrers come out sorted.
     const std::size_t count = instances.size();
     std::vector<CD_Key> targets;
-    std::vector<CD_Key> last(count + 1, 0);
-    std::vector<std::uint32_t> bytes(count + 1, 0);
     const auto forEachReference = [&](auto&& visit)
     {
         for (std::size_t i = 0; i < count; ++i)
@@ -333,49 +284,72 @@ void StepModel::BuildInverse()
             if (instances[i].deleted)
                 continue;
             InstanceTargets(instances[i], targets);
-            const auto referrer = static_cast<CD_Key>(i + 1);
             for (CD_Key target : targets)
                 if (target != 0 && target <= count)
-                {
-                    visit(target, InverseStep(last[target] == 0 ? target : last[target], referrer));
-                    last[target] = referrer;
-                }
+                    visit(target, static_cast<CD_Key>(i + 1));
         }
     };
-    forEachReference([&](CD_Key target, std::uint64_t step)
-                     { bytes[target] += static_cast<std::uint32_t>(VarintSize(step)); });
+    mReferrerStart.assign(count + 1, 0);
+    forEachReference([&](CD_Key target, CD_Key) { ++mReferrerStart[target]; });
+    for (std::size_t key = 1; key <= count; ++key)
+        mReferrerStart[key] += mReferrerStart[key - 1];
+    mReferrers.assign(mReferrerStart[count], 0);
+    std::vector<std::size_t> next(mReferrerStart.begin(), mReferrerStart.end() - 1);
+    forEachReference([&](CD_Key target, CD_Key referrer) { mReferrers[next[target - 1]++] = referrer; });
 
-    // Each list starts with its byte count. The cursor of a list, where its next referrer goes, counts
-    // from the start of its block.
-    std::vector<std::uint32_t>& cursor = bytes;
-    mInverseBlocks.assign((count + kInverseBlock - 1) / kInverseBlock, 0);
-    std::uint64_t total = 0;
-    for (std::size_t key = 1; key <= count; ++key)
+    for (std::size_t i = 0; i < count; ++i)
     {
-        if ((key - 1) % kInverseBlock == 0)
-            mInverseBlocks[(key - 1) / kInverseBlock] = total;
-        total += VarintSize(bytes[key]) + bytes[key];
+        const StepRecordType& type = types[instances[i].type];
+        for (std::uint32_t a = 0; a < type.attrCount; ++a)
+            SetListOwners(attrs[instances[i].first + a], static_cast<CD_Key>(i + 1), 0);
     }
-    mInverse.clear();
-    mInverse.shrink_to_fit();
-    mInverse.resize(total);
-    const auto blockStart = [this](CD_Key key) { return mInverse.data() + mInverseBlocks[(key - 1) / kInverseBlock]; };
-    std::uint8_t* out = mInverse.data();
-    for (std::size_t key = 1; key <= count; ++key)
-    {
-        const std::uint32_t size = bytes[key];
-        out = PutVarint(size, out);
-        cursor[key] = static_cast<std::uint32_t>(out - blockStart(static_cast<CD_Key>(key)));
-        out += size;
-    }
-    std::fill(last.begin(), last.end(), 0);
-    forEachReference(
-        [&](CD_Key target, std::uint64_t step)
-        {
-            std::uint8_t* const start = blockStart(target);
-            cursor[target] = static_cast<std::uint32_t>(PutVarint(step, start + cursor[target]) - start);
-        });
+    mIndexed = count;
+    mRewritten.assign(count, false);
+    mLaterReferrers.clear();
     mInverseValid = true;
+}
+
+void StepModel::MarkRewritten(CD_Key instanceKey)
+{
+    if (!mInverseValid)
+        return;
+    if (mRewritten.size() < instances.size())
+        mRewritten.resize(instances.size(), false);
+    if (instanceKey != 0 && instanceKey <= mRewritten.size())
+        mRewritten[instanceKey - 1] = true;
+}
+
+void StepModel::ValueAdded(CD_Key owner, const StepValue& value)
+{
+    if (!mInverseValid)
+        return;
+    if (owner == 0)
+    {
+        Changed();
+        return;
+    }
+    std::vector<CD_Key> targets;
+    ValueRefers(value, targets, 0);
+    for (CD_Key target : targets)
+        if (target != 0 && target <= instances.size())
+        {
+            std::vector<CD_Key>& later = mLaterReferrers[target];
+            if (later.empty() || later.back() != owner)
+                later.push_back(owner);
+        }
+}
+
+void StepModel::ValueReplaced(CD_Key owner, const StepValue& old)
+{
+    if (!mInverseValid)
+        return;
+    std::vector<CD_Key> targets;
+    if (!ValueRefers(old, targets, 0))
+        return;
+    if (owner == 0)
+        Changed();
+    else
+        MarkRewritten(owner);
 }
 
 std::vector<CD_Key> StepModel::ReferencesTo(CD_Key instanceKey)
@@ -384,23 +358,33 @@ std::vector<CD_Key> StepModel::ReferencesTo(CD_Key instanceKey)
         BuildInverse();
     if (instanceKey == 0 || instanceKey > instances.size())
         return {};
-    const std::size_t index = instanceKey - 1;
-    const std::uint8_t* in = mInverse.data() + mInverseBlocks[index / kInverseBlock];
-    for (std::size_t skip = index % kInverseBlock; skip > 0; --skip)
+    std::vector<CD_Key> targets;
+    // An instance that lost a value is asked again: it may have dropped the reference.
+    const auto stillRefers = [&](CD_Key referrer)
     {
-        const std::uint64_t size = GetVarint(in);
-        in += size;
-    }
-    const std::uint64_t size = GetVarint(in);
-    const std::uint8_t* end = in + size;
+        if (referrer > mRewritten.size() || !mRewritten[referrer - 1])
+            return true;
+        const StepInstance& instance = instances[referrer - 1];
+        if (instance.deleted)
+            return false;
+        InstanceTargets(instance, targets);
+        return std::binary_search(targets.begin(), targets.end(), instanceKey);
+    };
     std::vector<CD_Key> referrers;
-    CD_Key referrer = instanceKey;
-    while (in < end)
-    {
-        const std::uint64_t step = GetVarint(in);
-        const auto delta = static_cast<std::int64_t>(step >> 1) ^ -static_cast<std::int64_t>(step & 1);
-        referrer = static_cast<CD_Key>(static_cast<std::int64_t>(referrer) + delta);
-        referrers.push_back(referrer);
-    }
+    if (instanceKey <= mIndexed)
+        for (std::size_t at = mReferrerStart[instanceKey - 1]; at < mReferrerStart[instanceKey]; ++at)
+        {
+            const CD_Key referrer = mReferrers[at];
+            if (stillRefers(referrer))
+                referrers.push_back(referrer);
+        }
+    const auto later = mLaterReferrers.find(instanceKey);
+    if (later == mLaterReferrers.end())
+        return referrers;
+    for (CD_Key referrer : later->second)
+        if (stillRefers(referrer))
+            referrers.push_back(referrer);
+    std::sort(referrers.begin(), referrers.end());
+    referrers.erase(std::unique(referrers.begin(), referrers.end()), referrers.end());
     return referrers;
 }

@@ -26,19 +26,16 @@ enum class StepValueKind : std::uint8_t
 
 struct StepText
 {
-    std::uint32_t offset;
-    std::uint32_t length;
+    std::size_t offset;
+    std::size_t length;
 };
 
-// One attribute value or aggregate member; 12 bytes, as a large file holds millions of them. A value with
-// a type name (LENGTH_MEASURE(1.)) keeps the name's number in typeName and its inner value in place.
-#pragma pack(push, 4)
+// One attribute value or aggregate member. A value with a type name (LENGTH_MEASURE(1.)) keeps the name's
+// number in typeName and its inner value in place.
 struct StepValue
 {
-    static constexpr std::uint32_t kMaxTypeName = (1u << 24) - 1;
-
     StepValueKind kind = StepValueKind::Unset;
-    std::uint32_t typeName : 24 = 0; // 0 = untyped, else number + 1 in the model's type names
+    std::uint32_t typeName = 0; // 0 = untyped, else number + 1 in the model's type names
     union
     {
         std::int64_t integer;
@@ -48,21 +45,20 @@ struct StepValue
         std::uint64_t number;
         std::uint32_t list;
     };
-    StepValue() : integer(0) {}
+    StepValue() : text{0, 0} {}
 };
-#pragma pack(pop)
-static_assert(sizeof(StepValue) == 12);
 
 // Where the members of one aggregate sit: a run in the model's member pool, so a file's many short lists
-// cost no allocation each. 16 bytes.
+// cost no allocation each. The owner is the instance whose attribute holds the list (0 until known), so
+// that a change of the list is a change of that instance.
 struct StepList
 {
-    std::uint32_t first = 0;
-    std::uint32_t count = 0;
-    std::uint32_t room = 0;
+    std::size_t first = 0;
+    std::size_t count = 0;
+    std::size_t room = 0;
     StepAggrKind kind = StepAggrKind::List;
+    CD_Key owner = 0;
 };
-static_assert(sizeof(StepList) == 16);
 
 // The members of one aggregate, seen through its run in the pool. A list that grows where another list
 // follows it moves to the end of the pool with room to spare. Pointers to members, and the view itself,
@@ -89,7 +85,7 @@ public:
 
 private:
     // Room for `more` further members.
-    void Grow(std::uint32_t more);
+    void Grow(std::size_t more);
 
     std::vector<StepValue>* mPool;
     StepList* mList;
@@ -128,18 +124,13 @@ struct StepRecordType
     bool IsKnown() const;
 };
 
-// 12 bytes: a large file holds millions of these.
 struct StepInstance
 {
-    // The number of an instance whose ISO 10303-21 number does not fit in 32 bits: the model keeps it.
-    static constexpr std::uint32_t kLongNumber = 0xFFFFFFFFu;
-
-    std::uint32_t first = 0;     // first attribute in the model's attribute pool
-    std::uint32_t type : 31 = 0; // record type of the model
-    std::uint32_t deleted : 1 = 0;
-    std::uint32_t number = 0; // the ISO 10303-21 instance number, or kLongNumber (StepModel::NumberOf)
+    std::size_t first = 0;  // first attribute in the model's attribute pool
+    std::uint32_t type = 0; // record type of the model
+    bool deleted = false;
+    std::uint64_t number = 0; // the ISO 10303-21 instance number
 };
-static_assert(sizeof(StepInstance) == 12);
 
 class StepModel
 {
@@ -167,8 +158,6 @@ public:
     std::vector<StepRecordType> types;
     std::vector<std::string> typeNames;
     std::uint64_t maxNumber = 0;
-    // The ISO 10303-21 numbers beyond 32 bits, by instance key; few files have any.
-    std::unordered_map<CD_Key, std::uint64_t> longNumbers;
     // Instance head values, set for few instances if any.
     std::unordered_map<CD_Key, std::int32_t> heads;
 
@@ -181,7 +170,7 @@ public:
     {
         return std::string_view(texts).substr(text.offset, text.length);
     }
-    // The number + 1 of a type name; 0 once the model holds StepValue::kMaxTypeName names and this one is new.
+    // The number + 1 of a type name.
     std::uint32_t InternTypeName(std::string_view upperName);
     std::uint32_t InternType(const std::vector<StepPart>& parts, bool complex);
     // The record type of instances created through SDAI: the named types and all their supertypes.
@@ -193,17 +182,12 @@ public:
     StepInstance* FindHeader(CD_Key headerKey);
     CD_Key AddInstance(std::uint32_t type, std::uint64_t number);
     // The ISO 10303-21 number of an instance of the model (0 for header instances).
-    std::uint64_t NumberOf(const StepInstance& instance) const
-    {
-        if (instance.number != StepInstance::kLongNumber)
-            return instance.number;
-        return longNumbers.at(static_cast<CD_Key>(&instance - instances.data() + 1));
-    }
+    std::uint64_t NumberOf(const StepInstance& instance) const { return instance.number; }
     // Gives the instance that will have the key its number.
     void SetNumber(StepInstance& instance, CD_Key key, std::uint64_t number);
     StepValue* Attrs(const StepInstance& instance) { return attrs.data() + instance.first; }
     const StepRecordType& TypeOf(const StepInstance& instance) const { return types[instance.type]; }
-    std::uint32_t AddList(StepAggrKind kind);
+    std::uint32_t AddList(StepAggrKind kind, CD_Key owner = 0);
     StepMembers Members(std::uint32_t list) { return StepMembers(members, lists[list]); }
     std::span<const StepValue> Members(std::uint32_t list) const
     {
@@ -212,23 +196,35 @@ public:
 
     // Instances that reference the instance through any attribute or aggregate member, in model order.
     std::vector<CD_Key> ReferencesTo(CD_Key instanceKey);
+    // Every instance may have changed (a file was read).
     void Changed() { mInverseValid = false; }
+    // A value of the instance (an attribute, or a member of one of its aggregates) is added or replaced:
+    // the inverse index follows at once, so that a model written instance by instance is not indexed
+    // again after each one. An owner of 0 (not known) makes the index be built again.
+    void ValueAdded(CD_Key owner, const StepValue& value);
+    void ValueReplaced(CD_Key owner, const StepValue& old);
+    void Deleted(CD_Key instanceKey) { MarkRewritten(instanceKey); }
+    CD_Key OwnerOf(std::uint32_t list) const { return list < lists.size() ? lists[list].owner : 0; }
 
 private:
     void BuildInverse();
+    void MarkRewritten(CD_Key instanceKey);
     // The distinct instances one instance references, in key order.
     void InstanceTargets(const StepInstance& instance, std::vector<CD_Key>& targets) const;
     bool ValueRefers(const StepValue& value, std::vector<CD_Key>& targets, int depth) const;
+    void SetListOwners(const StepValue& value, CD_Key owner, int depth);
 
     StepText mLastText{0, 0};
     std::unordered_map<std::string, std::uint32_t> mTypeIndex;
     std::unordered_map<std::string, std::uint32_t> mTypeNameIndex;
+    // The inverse index as built over the first mIndexed instances: the referrers of instance k are
+    // mReferrers[mReferrerStart[k - 1] .. mReferrerStart[k]). References added since then are in
+    // mLaterReferrers by target. An instance that lost a value or was deleted since is marked in
+    // mRewritten: its entries are asked again.
     bool mInverseValid = false;
-    // The inverse index, packed: every instance's referrers as a byte count and then the keys as varint
-    // steps (the first relative to the instance itself); mInverseBlocks holds where the lists of each
-    // kInverseBlock instances start. Most instances have one or two referrers close by, so a reference
-    // costs about a byte instead of four, and an instance a byte instead of four.
-    static constexpr std::size_t kInverseBlock = 16;
-    std::vector<std::uint64_t> mInverseBlocks;
-    std::vector<std::uint8_t> mInverse;
+    std::size_t mIndexed = 0;
+    std::vector<std::size_t> mReferrerStart;
+    std::vector<CD_Key> mReferrers;
+    std::vector<bool> mRewritten;
+    std::unordered_map<CD_Key, std::vector<CD_Key>> mLaterReferrers;
 };

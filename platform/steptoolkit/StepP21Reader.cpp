@@ -1,6 +1,5 @@
 #include "StepP21Reader.h"
 
-#include "StepPages.h"
 #include "StepStrings.h"
 
 #include <algorithm>
@@ -391,14 +390,12 @@ private:
         if (!headerSection)
             mModel.SetNumber(instance, static_cast<CD_Key>(mModel.instances.size() + 1), number);
         instance.type = type;
-        instance.first = static_cast<std::uint32_t>(mModel.attrs.size());
-        StepPages::Reserve(mModel.attrs, mStack.size());
+        instance.first = mModel.attrs.size();
         mModel.attrs.insert(mModel.attrs.end(), mStack.begin(), mStack.end());
         if (headerSection)
             mModel.header.push_back(instance);
         else
         {
-            StepPages::Reserve(mModel.instances, 1);
             mModel.instances.push_back(instance);
             mModel.maxNumber = std::max(mModel.maxNumber, number);
         }
@@ -600,28 +597,14 @@ private:
 };
 } // namespace
 
-namespace
-{
-void AdvisePools(const StepModel& model)
-{
-    StepPages::AdviseHuge(model.instances);
-    StepPages::AdviseHuge(model.attrs);
-    StepPages::AdviseHuge(model.lists);
-    StepPages::AdviseHuge(model.members);
-    StepPages::AdviseHuge(model.texts);
-}
-} // namespace
-
 int StepP21Reader::Read(std::string_view text, StepModel& model)
 {
-    // Room for what a file of this size usually holds, so the pools grow without copying; pages not
-    // touched cost no memory.
+    // Room for what a file of this size usually holds, so the pools grow without copying.
     model.instances.reserve(text.size() / 48 + 16);
     model.attrs.reserve(text.size() / 12 + 64);
     model.lists.reserve(text.size() / 160 + 16);
     model.members.reserve(text.size() / 24 + 64);
     model.texts.reserve(text.size() / 8 + 64);
-    AdvisePools(model);
     Scanner scanner(text, model);
     int code = scanner.Run();
     if (code == SC_OK)
@@ -640,11 +623,6 @@ int StepP21Reader::Read(std::string_view text, StepModel& model)
                 model.schema = std::string(model.Text(identifiers[0].text));
         }
         model.Changed();
-        StepPages::ReleaseSpare(model.instances);
-        StepPages::ReleaseSpare(model.attrs);
-        StepPages::ReleaseSpare(model.lists);
-        StepPages::ReleaseSpare(model.members);
-        StepPages::ReleaseSpare(model.texts);
     }
     return code;
 }

@@ -145,5 +145,35 @@ void StepStore::Reset()
     mModels.clear();
     mKeyLists.clear();
     mInstanceLists.clear();
+    mADBs.clear();
+    mTypePaths.clear();
     currentRepository = "repository000000";
+}
+
+SdaiADB StepStore::AddADB(std::unique_ptr<StepADB> adb)
+{
+    SdaiADB handle = adb.get();
+    mADBs.emplace(handle, std::move(adb));
+    return handle;
+}
+
+bool StepStore::HasADB(SdaiADB adb) const
+{
+    return adb && mADBs.count(adb) != 0;
+}
+
+bool StepStore::DeleteADB(SdaiADB adb)
+{
+    return mADBs.erase(adb) != 0;
+}
+
+void StepStore::AddTypePath(SdaiAggr path, SdaiAggr aggregate, std::int64_t position)
+{
+    mTypePaths[path] = TypePath{aggregate, position};
+}
+
+const StepStore::TypePath* StepStore::FindTypePath(SdaiAggr path) const
+{
+    const auto found = mTypePaths.find(path);
+    return found == mTypePaths.end() ? nullptr : &found->second;
 }

@@ -1,9 +1,18 @@
 #pragma once
 #include "StepModel.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+// An aggregate member as the caller got it: its model's key and its stored value with the type names
+// around it.
+struct StepADB
+{
+    CD_Key model = 0;
+    StepValue value;
+};
 
 // The toolkit's process-wide state: start and session flags, the error state and handler stack, the CDA
 // store of models, the temporary key lists of the CD_ calls and the instance lists of the SDAI calls.
@@ -43,6 +52,20 @@ public:
     std::vector<SdaiInstance>* FindInstanceList(SdaiNPL list);
     bool DeleteInstanceList(SdaiNPL list);
 
+    // Aggregate members handed out as ADBs.
+    SdaiADB AddADB(std::unique_ptr<StepADB> adb);
+    bool HasADB(SdaiADB adb) const;
+    bool DeleteADB(SdaiADB adb);
+
+    // Type paths made for aggregate members: the member a name appended to the path gives its type.
+    struct TypePath
+    {
+        SdaiAggr aggregate;
+        std::int64_t position;
+    };
+    void AddTypePath(SdaiAggr path, SdaiAggr aggregate, std::int64_t position);
+    const TypePath* FindTypePath(SdaiAggr path) const;
+
     // Forgets every model and list; the toolkit stops.
     void Reset();
 
@@ -54,4 +77,6 @@ private:
     std::vector<std::unique_ptr<StepModel>> mModels; // key = position + 1; null once deleted
     std::vector<std::unique_ptr<std::vector<CD_Key>>> mKeyLists;
     std::vector<std::unique_ptr<std::vector<SdaiInstance>>> mInstanceLists;
+    std::map<SdaiADB, std::unique_ptr<StepADB>> mADBs;
+    std::map<SdaiAggr, TypePath> mTypePaths;
 };

@@ -267,7 +267,7 @@ int CD_061(const CD_Key* modelKey, const char* entityName, const char* mode, con
         ++position;
     StepInstance instance;
     instance.type = type;
-    instance.first = static_cast<std::uint32_t>(model->attrs.size());
+    instance.first = model->attrs.size();
     model->attrs.resize(model->attrs.size() + shape->count);
     if (position < model->header.size())
         model->header[position] = instance;
@@ -353,8 +353,8 @@ int CD_111(const CD_Key* modelKey, const CD_Key* instanceKey, const int* attribu
     StepValue text;
     text.kind = StepValueKind::String;
     text.text = model->AddText(value ? value : "");
+    model->ValueReplaced(*instanceKey, *slot);
     *slot = text;
-    model->Changed();
     return 0;
 }
 
@@ -394,7 +394,7 @@ int CD_131(const CD_Key* modelKey, const CD_Key* instanceKey, const int* attribu
         return code;
     if (slot->kind == StepValueKind::List)
         return CD_LIST_EXISTS;
-    std::uint32_t list = model->AddList(StepAggrKind::List);
+    std::uint32_t list = model->AddList(StepAggrKind::List, *instanceKey);
     slot->kind = StepValueKind::List;
     slot->list = list;
     return 0;

@@ -4,59 +4,26 @@
 #include "StepStore.h"
 #include "StepToolkit.h"
 
-#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <string>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
-// A regular file mapped read-only into memory; the pages come straight from the page cache.
-class MappedFile
+// The whole of a regular file; false when there is none to read.
+bool ReadWholeFile(const char* path, std::string& text)
 {
-public:
-    explicit MappedFile(const char* path)
-    {
-        int descriptor = ::open(path, O_RDONLY | O_CLOEXEC);
-        if (descriptor < 0)
-            return;
-        struct stat info
-        {
-        };
-        if (::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode))
-        {
-            mSize = static_cast<std::size_t>(info.st_size);
-            mOk = true;
-            if (mSize > 0)
-            {
-                mData = ::mmap(nullptr, mSize, PROT_READ, MAP_PRIVATE, descriptor, 0);
-                mOk = mData != MAP_FAILED;
-                if (mOk)
-                    ::madvise(mData, mSize, MADV_SEQUENTIAL);
-            }
-        }
-        ::close(descriptor);
-    }
-    ~MappedFile()
-    {
-        if (mOk && mSize > 0)
-            ::munmap(mData, mSize);
-    }
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
-
-    bool Ok() const { return mOk; }
-    std::string_view Text() const
-    {
-        return mSize > 0 ? std::string_view(static_cast<const char*>(mData), mSize) : std::string_view();
-    }
-
-private:
-    void* mData = nullptr;
-    std::size_t mSize = 0;
-    bool mOk = false;
-};
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return false;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    std::ifstream in(path, std::ios::binary);
+    if (error || !in)
+        return false;
+    text.resize(static_cast<std::size_t>(size));
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    return static_cast<std::uintmax_t>(in.gcount()) == size;
+}
 } // namespace
 
 int sc_stp(const char* fileName, const char* modelName, const char* headerName)
@@ -66,14 +33,14 @@ int sc_stp(const char* fileName, const char* modelName, const char* headerName)
         return SC_CDA_PROBLEM;
     if (!fileName || !*fileName)
         return SC_CANNOT_OPEN;
-    MappedFile file(fileName);
-    if (!file.Ok())
+    std::string text;
+    if (!ReadWholeFile(fileName, text))
         return SC_CANNOT_OPEN;
     StepModel* model = store.CreateModel(modelName ? modelName : fileName, store.currentRepository,
                                          headerName ? headerName : "");
     if (!model)
         return SC_CDA_PROBLEM;
-    int code = StepP21Reader::Read(file.Text(), *model);
+    int code = StepP21Reader::Read(text, *model);
     if (code != SC_OK)
     {
         store.DeleteModel(model->key);

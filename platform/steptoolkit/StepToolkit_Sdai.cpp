@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 
 struct StepIterator
@@ -184,7 +185,15 @@ bool GetValue(StepModel& model, const StepValue& stored, SdaiPrimitiveType type,
         *static_cast<SdaiAggr*>(out) = AggrHandle(model, value->list);
         return true;
     case sdaiADB:
-        return Fail(sdaiFN_NAVL);
+    {
+        if (!out)
+            return Fail(sdaiVA_NVLD);
+        auto adb = std::make_unique<StepADB>();
+        adb->model = model.key;
+        adb->value = stored;
+        *static_cast<SdaiADB*>(out) = Store().AddADB(std::move(adb));
+        return true;
+    }
     }
     return Fail(sdaiVT_NVLD);
 }
@@ -289,6 +298,19 @@ SdaiAppInstance CreateInstance(SdaiModel modelId, const std::vector<std::string_
     return CD_JoinId(model->key, key);
 }
 
+// The first name of a type path becomes the type of the member the path was made for.
+void ApplyTypePath(StepModel& model, const StepStore::TypePath& path, const StepMembers& names)
+{
+    AggrRef target;
+    if (names.empty() || names[0].kind != StepValueKind::String || !ResolveAggr(path.aggregate, target) ||
+        !target.list || path.position < 0 || path.position >= target.Count())
+        return;
+    const std::uint32_t typeName = model.InternTypeName(StepStrings::Upper(model.Text(names[0].text)));
+    if (typeName == 0)
+        return;
+    target.Values()[static_cast<std::size_t>(path.position)].typeName = typeName;
+}
+
 // Adds a member to a list; position is 0-based and may be the end.
 void InsertMember(SdaiAggr aggregate, std::int64_t position, bool ordered, SdaiPrimitiveType type,
                   va_list& args)
@@ -314,7 +336,9 @@ void InsertMember(SdaiAggr aggregate, std::int64_t position, bool ordered, SdaiP
     if (position < 0 || position > static_cast<std::int64_t>(values.size()))
         position = static_cast<std::int64_t>(values.size());
     values.insert(values.begin() + position, value);
-    ref.model->Changed();
+    ref.model->ValueAdded(ref.list->owner, value);
+    if (const StepStore::TypePath* path = Store().FindTypePath(aggregate))
+        ApplyTypePath(*ref.model, *path, values);
 }
 } // namespace
 
@@ -468,8 +492,9 @@ void sdaiPutAggrByIterator(SdaiIterator iterator, SdaiPrimitiveType type, ...)
     if (MakeValue(*ref.model, nullptr, type, args, value))
     {
         value.typeName = member->typeName;
+        ref.model->ValueReplaced(ref.list->owner, *member);
         *member = value;
-        ref.model->Changed();
+        ref.model->ValueAdded(ref.list->owner, value);
     }
     va_end(args);
 }
@@ -542,8 +567,9 @@ void sdaiPutAttrBN(SdaiInstance instance, const char* attributeName, SdaiPrimiti
         // A select type named before the value was put stays with the value.
         if (value.kind != StepValueKind::Ref)
             value.typeName = stored.typeName;
+        ref.model->ValueReplaced(ref.key, stored);
         stored = value;
-        ref.model->Changed();
+        ref.model->ValueAdded(ref.key, value);
     }
     va_end(args);
 }
@@ -603,7 +629,7 @@ void sdaiDeleteInstance(SdaiInstance instance)
     if (!Resolve(instance, ref))
         return;
     ref.instance->deleted = true;
-    ref.model->Changed();
+    ref.model->Deleted(ref.key);
 }
 
 SdaiAggr sdaiCreateAggrBN(SdaiInstance instance, const char* attributeName)
@@ -616,11 +642,11 @@ SdaiAggr sdaiCreateAggrBN(SdaiInstance instance, const char* attributeName)
         return 0;
     if (slot->def->aggregate == StepAggrKind::None || slot->derived)
         return Fail(sdaiAD_NVLD), 0;
-    std::uint32_t list = ref.model->AddList(slot->def->aggregate);
+    std::uint32_t list = ref.model->AddList(slot->def->aggregate, ref.key);
     StepValue& stored = ref.model->Attrs(*ref.instance)[slot->position];
+    ref.model->ValueReplaced(ref.key, stored);
     stored.kind = StepValueKind::List;
     stored.list = list;
-    ref.model->Changed();
     return AggrHandle(*ref.model, list);
 }
 
@@ -662,8 +688,9 @@ void sdaiPutAggrByIndex(SdaiAggr aggregate, SdaiInteger index, SdaiPrimitiveType
     {
         StepValue& member = ref.Values()[static_cast<std::size_t>(index - 1)];
         value.typeName = member.typeName;
+        ref.model->ValueReplaced(ref.list->owner, member);
         member = value;
-        ref.model->Changed();
+        ref.model->ValueAdded(ref.list->owner, value);
     }
     va_end(args);
 }
@@ -679,41 +706,115 @@ SdaiAggr sdaiCreateNestedAggrByIndex(SdaiAggr aggregate, SdaiInteger index)
         return Fail(sdaiIX_NVLD), 0;
     StepModel& model = *ref.model;
     std::size_t owner = static_cast<std::size_t>(ref.list - model.lists.data());
-    std::uint32_t nested = model.AddList(StepAggrKind::List); // may move the lists
+    std::uint32_t nested = model.AddList(StepAggrKind::List, ref.list->owner); // may move the lists
     StepValue value;
     value.kind = StepValueKind::List;
     value.list = nested;
     StepMembers values = model.Members(static_cast<std::uint32_t>(owner));
     values.insert(values.begin() + (index - 1), value);
-    model.Changed();
     return AggrHandle(model, nested);
 }
 
-SdaiAggr sdaiCreateAggrTypePathByItr(SdaiIterator)
+namespace
 {
-    Fail(sdaiFN_NAVL);
-    return 0;
+// A list of the type names around a value, outermost first, in the value's model.
+SdaiAggr TypePathList(StepModel& model, const StepValue& value)
+{
+    std::vector<std::uint32_t> names;
+    StepValue at = value;
+    for (int depth = 0; depth < 64; ++depth)
+    {
+        if (at.typeName != 0)
+            names.push_back(at.typeName);
+        if (at.kind != StepValueKind::Typed || model.Members(at.list).empty())
+            break;
+        at = model.Members(at.list)[0];
+    }
+    const std::uint32_t list = model.AddList(StepAggrKind::List);
+    for (std::uint32_t name : names)
+    {
+        StepValue text;
+        text.kind = StepValueKind::String;
+        text.text = model.AddText(model.typeNames[name - 1]);
+        model.Members(list).push_back(text);
+    }
+    return AggrHandle(model, list);
+}
+} // namespace
+
+SdaiAggr sdaiCreateAggrTypePathByItr(SdaiIterator iterator)
+{
+    AggrRef ref;
+    StepValue* member = CurrentMember(iterator, ref);
+    if (!member)
+    {
+        if (ref.instances)
+            Fail(sdaiVT_NVLD);
+        return 0;
+    }
+    // The path starts empty: the names appended to it give the member its type.
+    const SdaiAggr path = AggrHandle(*ref.model, ref.model->AddList(StepAggrKind::List));
+    Store().AddTypePath(path, iterator->aggregate, iterator->position);
+    return path;
 }
 
-SdaiPrimitiveType sdaiGetADBType(SdaiADB)
+SdaiPrimitiveType sdaiGetADBType(SdaiADB adb)
 {
-    Fail(sdaiFN_NAVL);
-    return sdaiADB;
+    if (!SessionOpen())
+        return sdaiADB;
+    StepModel* model = Store().HasADB(adb) ? Store().FindModel(adb->model) : nullptr;
+    if (!model)
+        return Fail(sdaiVA_NVLD), sdaiADB;
+    const StepValue* value = &adb->value;
+    if (value->kind == StepValueKind::Typed)
+    {
+        const StepMembers inner = model->Members(value->list);
+        if (!inner.empty())
+            value = &inner[0];
+    }
+    switch (value->kind)
+    {
+    case StepValueKind::Integer:
+        return sdaiINTEGER;
+    case StepValueKind::Real:
+        return sdaiREAL;
+    case StepValueKind::String:
+        return sdaiSTRING;
+    case StepValueKind::Binary:
+        return sdaiBINARY;
+    case StepValueKind::Enum:
+        return sdaiENUM;
+    case StepValueKind::Ref:
+        return sdaiINSTANCE;
+    case StepValueKind::List:
+        return sdaiAGGR;
+    default:
+        return Fail(sdaiVA_NSET), sdaiADB;
+    }
 }
 
-void* sdaiGetADBValue(SdaiADB, SdaiPrimitiveType, void*)
+void* sdaiGetADBValue(SdaiADB adb, SdaiPrimitiveType type, void* value)
 {
-    Fail(sdaiFN_NAVL);
-    return nullptr;
+    if (!SessionOpen())
+        return nullptr;
+    StepModel* model = Store().HasADB(adb) ? Store().FindModel(adb->model) : nullptr;
+    if (!model || type == sdaiADB)
+        return Fail(sdaiVA_NVLD), nullptr;
+    return GetValue(*model, adb->value, type, value) ? value : nullptr;
 }
 
-SdaiAggr sdaiGetADBTypePath(SdaiADB)
+SdaiAggr sdaiGetADBTypePath(SdaiADB adb)
 {
-    Fail(sdaiFN_NAVL);
-    return 0;
+    if (!SessionOpen())
+        return 0;
+    StepModel* model = Store().HasADB(adb) ? Store().FindModel(adb->model) : nullptr;
+    if (!model)
+        return Fail(sdaiVA_NVLD), 0;
+    return TypePathList(*model, adb->value);
 }
 
-void sdaiDeleteADB(SdaiADB)
+void sdaiDeleteADB(SdaiADB adb)
 {
-    Fail(sdaiFN_NAVL);
+    if (SessionOpen() && !Store().DeleteADB(adb))
+        Fail(sdaiVA_NVLD);
 }

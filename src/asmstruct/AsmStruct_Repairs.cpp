@@ -10,8 +10,13 @@
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
 #include "ZynImportFactory.h"
+#include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 int AsmStruct::smWrapCounter = 0;
 
@@ -30,16 +35,51 @@ AsmLink* IdentityLink(AsmNode* father, AsmNode* child)
 
 void AsmStruct::ExpandExternalStepAssemblies()
 {
+    // The files each node was reached through, the input first: a file met again on its own way down is a
+    // reference cycle, which would otherwise expand without end.
+    const std::string input = ZynFileTools::GetPathTail(ZynOptionList::Text("InFile"));
+    std::unordered_map<const AsmNode*, std::vector<std::string>> reachedThrough;
+    // The node that stands for each file taken: a file referenced from several places is read once and
+    // is one node with several fathers.
+    std::unordered_map<std::string, AsmNode*> standsFor;
+    bool merged = false;
     // Nodes appended while expanding are visited later in the same walk.
     for (int i = 0; i < GetNumNodes(); ++i)
     {
         AsmNode* node = GetNode(i);
-        if (!node || !node->GetIsExternal())
+        if (!node || !node->GetIsExternal() || node->GetIsExternalImported())
             continue;
-        const std::string file = ZynFolderTools::GetInFileDir() + node->GetExternalName();
-        if (ZynImportFactory::GetInstance().FindImportType(file) == kStepImport)
-            AsmPrepAccess::ExpandStepNode(GetMainStruct(), node);
+        const std::string& name = node->GetExternalName();
+        if (ZynImportFactory::GetInstance().FindImportType(ZynFolderTools::GetInFileDir() + name) !=
+            kStepImport)
+            continue;
+        const auto known = reachedThrough.find(node);
+        std::vector<std::string> way =
+            known == reachedThrough.end() ? std::vector<std::string>{input} : known->second;
+        if (std::find(way.begin(), way.end(), name) != way.end())
+            throw ZynError("Cyclic reference between STEP files: >" + way.back() + "< references >" + name +
+                           "<, which references it again");
+        const auto first = standsFor.find(name);
+        if (first != standsFor.end())
+        {
+            for (AsmLink* link : std::vector<AsmLink*>(node->FatherLinks()))
+                link->RerouteToChild(first->second);
+            RemoveNode(node, 0);
+            --i;
+            merged = true;
+            continue;
+        }
+        way.push_back(name);
+        const int before = GetNumNodes();
+        AsmPrepAccess::ExpandStepNode(GetMainStruct(), node);
+        standsFor.emplace(name, GetNode(i));
+        for (int added = before; added < GetNumNodes(); ++added)
+            reachedThrough[GetNode(added)] = way;
     }
+    // Files met again on different ways down may still close a loop between them.
+    if (merged && GetRootNode() && IsCyclic(GetRootNode()))
+        throw ZynError("Cyclic reference between STEP files: the files of >" + input +
+                       "< reference each other");
 }
 
 void AsmStruct::SplitGeometryFromRoot()

@@ -596,6 +596,14 @@ void AsmStruct::ExpandStepNodeFromModel(AsmNode* node)
     {
         if (!member)
             continue;
+        // A member that names a file of its own is expanded from that file in its turn; every other one
+        // lives in this file and is done with.
+        if (member != root && member->GetIsExternal() && !member->GetExternalName().empty() &&
+            member->GetExternalName() != node->GetExternalName())
+        {
+            AddNode(member);
+            continue;
+        }
         member->SetIsExternalImported(1, 0);
         member->SetExternalName(node->GetExternalName(), 0);
         if (member == root)

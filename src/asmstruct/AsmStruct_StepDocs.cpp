@@ -321,6 +321,17 @@ std::string OwnDocumentName(const AsmNode& node)
     const std::string name = node.GetProductIdentifier().empty() ? node.GetId() : node.GetProductIdentifier();
     return name + (node.GetNumChildLinks() > 0 ? ".CATProduct" : ".CATPart");
 }
+
+// A file name the STEP file gives (a product id, a document id) names a file beside the input, as a TSL
+// file's names do; one that is absolute or climbs out of the input folder is an error of the input.
+const std::string& CheckedFileName(const std::string& name)
+{
+    std::string joined;
+    if (!ZynFileTools::SafeJoin("", name, joined))
+        throw ZynError("The STEP file >" + ZynOptionList::Text("InFile") + "< names the file >" + name +
+                       "< outside its folder");
+    return name;
+}
 } // namespace
 
 void AsmStruct::SetStepExternalNames()
@@ -338,12 +349,15 @@ void AsmStruct::SetStepExternalNames()
         const std::string inFileDir = ZynFolderTools::GetInFileDir();
         if (!active)
         {
-            node->SetExternalName(external.empty() || external == "/NULL" ? OwnDocumentName(*node) : external,
-                                  0);
+            node->SetExternalName(
+                CheckedFileName(external.empty() || external == "/NULL" ? OwnDocumentName(*node) : external),
+                0);
             node->SetExternalPath(inFileDir, 0);
             continue;
         }
         const bool tsl = ZynOptionList::Bool("RoxLumenTslExport");
+        if (!external.empty() && external != "/NULL")
+            CheckedFileName(external);
         node->SetExternalName(external, 0);
         const bool keep = (tsl && node->GetIsLU() == 3) || (!tsl && node->GetIsLU() == 2);
         if (!keep)

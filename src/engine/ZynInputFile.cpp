@@ -23,6 +23,25 @@ std::string ResolveInputPath(const std::string& fileName)
     return !bareName.empty() && ZynFileTools::Exists(bareName) ? bareName : fileName;
 }
 
+// An input named as an exchange file that its import does not take (empty, or of another content) is no
+// such file: said so, before another road takes it and fails on what it made of it.
+void RefuseUnrecognisedExchangeFile(const std::string& name, int importType)
+{
+    struct Format
+    {
+        const char* suffix;
+        int importType;
+        const char* text;
+    };
+    static const Format kFormats[] = {{".stp", 1, "STEP"}, {".step", 1, "STEP"}, {".plmxml", 16, "PLMXML"}};
+    for (const Format& format : kFormats)
+        if (ZynStringTools::EndsWith(name, format.suffix, false) && importType != format.importType)
+        {
+            gRoxLumen.Abort("The input file >" + name + "< is not a " + format.text + " file");
+            return;
+        }
+}
+
 // Import types whose modules may leave the STEP model registry empty.
 bool MayReadWithoutModel(int importType)
 {
@@ -74,6 +93,8 @@ void ZynInputFile::Read()
     const std::string name = ResolveInputPath(mFileName);
     if (ZynEngineServices::HasStepModel(name))
         return;
+    if (ZynFileTools::Exists(name))
+        RefuseUnrecognisedExchangeFile(name, ZynImportFactory::GetInstance().FindImportType(name));
     mImport.reset(ZynImportFactory::GetInstance().CreateImportForFile(name));
     if (mImport)
     {

@@ -53,13 +53,15 @@ bool IsProductNode(AsmNode* node)
     if (IsLUArchive(lu))
         return false;
     return node->GetIsComp() || AsmStructUtils::NodeIsA(node, "CATProduct", false) ||
-           AsmStructUtils::NodeIsA(node, ASMNODE_TYPE_NX_PRODUCT);
+           AsmStructUtils::NodeIsA(node, ASMNODE_TYPE_NX_PRODUCT) ||
+           ZynTSLExportUtils::StandsForProduct(node);
 }
 
 bool IsFolderOwner(AsmNode* node)
 {
     return AsmStructUtils::NodeIsA(node, "CATProduct", false) ||
-           AsmStructUtils::NodeIsA(node, ASMNODE_TYPE_NX_PRODUCT);
+           AsmStructUtils::NodeIsA(node, ASMNODE_TYPE_NX_PRODUCT) ||
+           ZynTSLExportUtils::StandsForProduct(node);
 }
 
 bool IsUuidNode(AsmNode* node)

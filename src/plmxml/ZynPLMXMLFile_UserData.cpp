@@ -1,5 +1,6 @@
 #include "AsmNode.h"
 #include "ZynFileTools.h"
+#include "ZynGlobalFunctions.h"
 #include "ZynMetaAttribute.h"
 #include "ZynOptionList.h"
 #include "ZynPLMXMLFile.h"
@@ -163,6 +164,11 @@ void ZynPLMXMLFile::WritePhysMetaUserValues(AsmNode* node)
 
 void ZynPLMXMLFile::WriteRepresentation(const std::string& partId, AsmNode* node)
 {
+    // A node without a file of its own has no geometry to name; "/NULL" would read back as a path outside
+    // the input folder.
+    const std::string fileName = PartFileName(node);
+    if (fileName.empty() || KeywordEquals(fileName, "/NULL") || KeywordEquals(fileName, "/DUMMY"))
+        return;
     const std::string& option = mSettings.representation;
     std::string& attributes = mAttributes;
     attributes.assign("id=\"rep").append(partId, std::min<size_t>(partId.size(), 2), std::string::npos);
@@ -175,7 +181,7 @@ void ZynPLMXMLFile::WriteRepresentation(const std::string& partId, AsmNode* node
     else
         attributes += option == "jt" ? std::string("JT") : option;
     attributes += "\" location=\"";
-    AppendEscaped(attributes, PartFileName(node), 0);
+    AppendEscaped(attributes, fileName, 0);
     if (!option.empty())
     {
         attributes += '.';

@@ -1,14 +1,19 @@
 #include "ZynStepImport.h"
+#include "AsmNode.h"
 #include "AsmStruct.h"
 #include "SdaiC.h"
 #include "ZynCDAModel.h"
 #include "ZynError.h"
 #include "ZynFileTools.h"
+#include "ZynGlobalFunctions.h"
 #include "ZynImportFactory.h"
 #include "ZynLog.h"
 #include "ZynModel.h"
 #include "ZynModelRegistry.h"
+#include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
+#include "ZynRoxLumenUtils.h"
+#include "ZynStringTools.h"
 #include "ZynTime.h"
 
 namespace
@@ -37,6 +42,18 @@ void DebugDump(const std::string& text)
 {
     gRoxLumen.DebugMessage(kModule, text, "");
     AsmStruct::GetMainStruct()->Dump(1);
+}
+
+// The NX road opens the part files the structure names. A STEP file brings none: those missing are made
+// from the template, as the product files a TSL input lacks are.
+void CreateMissingNxFiles(AsmStruct& main)
+{
+    if (!KeywordEquals(ZynOptionList::Text("OutFormat"), "NX"))
+        return;
+    for (AsmNode* node : main.GetNodes())
+        if (node && ZynStringTools::EndsWith(node->GetExternalName(), ".prt") &&
+            !ZynFileTools::Exists(node->GetExternalFullPath()))
+            ZynRoxLumenUtils::CreateMissingProductFile(node->GetExternalFullPath(), 1);
 }
 } // namespace
 
@@ -127,6 +144,7 @@ void ZynStepImport::BuildStructure(const std::string& path)
     main.ScanForRoxLumenComponents();
     main.AddCompLayer();
     main.PostProcess();
+    CreateMissingNxFiles(main);
     DebugDump("AsmStruct after PostProcess");
     gRoxLumen.InfoMessage("Finished post-processing the master structure", "");
 }

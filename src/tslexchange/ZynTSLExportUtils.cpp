@@ -326,7 +326,8 @@ constexpr SuffixRow kSuffixRows[] = {
     {SuffixPattern("CATPART"), "j0CatPrt"}, {SuffixPattern("CATDRAWING"), "j0CatDrw"},
     {SuffixPattern("MODEL"), "j0CTMod"},    {SuffixPattern("CGR"), "j0CatCgr"},
     {SuffixPattern("TXT"), "j0CatTxt"},     {SuffixPattern("XML"), "j0TBPar"},
-    {SuffixPattern("TIF"), "TIFF"},         {SuffixPattern("TIFF"), "TIFF"}};
+    {SuffixPattern("TIF"), "TIFF"},         {SuffixPattern("TIFF"), "TIFF"},
+    {SuffixPattern("STP"), "j0STEP"},       {SuffixPattern("STEP"), "j0STEP"}};
 constexpr SuffixPattern kArchive("VXRARCHIVE");
 constexpr SuffixPattern kZip("ZIP");
 
@@ -552,9 +553,19 @@ bool ZynTSLExportUtils::IsAssemblyLink(AsmLink* link)
 {
     const AsmNode* child = link->GetChild();
     const int lu = child->GetIsLU();
-    const bool assembly =
-        child->GetIsComp() || HasSuffix(child, "CATProduct") || IsType(child, ASMNODE_TYPE_NX_PRODUCT);
+    const bool assembly = child->GetIsComp() || HasSuffix(child, "CATProduct") ||
+                          IsType(child, ASMNODE_TYPE_NX_PRODUCT) || StandsForProduct(child);
     return assembly && (lu == 0 || lu == 4 || lu == 5);
+}
+
+bool ZynTSLExportUtils::StandsForProduct(const AsmNode* node)
+{
+    if (!node)
+        return false;
+    if (node->GetNumChildLinks() > 0)
+        return HasSuffix(node, ".stp") || HasSuffix(node, ".step");
+    const AsmStruct* main = AsmStruct::GetMainStruct();
+    return node->GetNumFatherLinks() == 0 && main && main->GetNumNodes() == 1 && main->GetNode(0) == node;
 }
 
 std::string ZynTSLExportUtils::GetLinkRelType(AsmLink* link, int readFromLink)

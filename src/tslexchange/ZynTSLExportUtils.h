@@ -42,6 +42,9 @@ public:
     // True for a link to a component or an assembly of its own (an assembly-structure relation); any other
     // link's relation type is the file relation of the folder write mode.
     static bool IsAssemblyLink(AsmLink* link);
+    // A node whose file is no product file but that stands for a product as a CATProduct does: a STEP
+    // file with components, or the one node of a structure (a part alone is its own product).
+    static bool StandsForProduct(const AsmNode* node);
     static void GetLinkEndTypes(AsmLink* link, std::string& left, std::string& right, int readFromLink);
     static std::string GetRegisteredNodeFileType(AsmNode* node, int keep, int readFromNode);
     static std::string GetRegisteredLinkRelType(AsmLink* link, int keep, int readFromLink);

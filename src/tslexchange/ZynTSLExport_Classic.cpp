@@ -82,7 +82,7 @@ bool IsProduct(const AsmNode* node, int& nxProduct)
 {
     const int lu = node->GetIsLU();
     nxProduct = -1;
-    if (!EndsWithCapitals(node, "CATPRODUCT"))
+    if (!EndsWithCapitals(node, "CATPRODUCT") && !ZynTSLExportUtils::StandsForProduct(node))
     {
         nxProduct = AsmStructUtils::NodeIsA(node, ASMNODE_TYPE_NX_PRODUCT) ? 1 : 0;
         if (nxProduct == 0)

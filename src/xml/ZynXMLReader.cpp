@@ -5,6 +5,7 @@
 #include "ZynStringTools.h"
 #include <algorithm>
 #include <fstream>
+#include <vector>
 
 namespace
 {
@@ -45,6 +46,7 @@ void ZynXMLReader::ReportParseError(XML_Parser parser)
 
 int ZynXMLReader::ParseFile(const std::string& fileName)
 {
+    mDocument = fileName;
     DetectEncoding(fileName);
     std::ifstream in;
     if (!OpenDocument(fileName, in))
@@ -65,14 +67,18 @@ int ZynXMLReader::Parse(const std::function<int(XML_Parser)>& feed)
     ParserHolder holder;
     SetHandlers(holder.parser);
     XML_SetUserData(holder.parser, this);
-    if (feed(holder.parser) == 0)
+    const int fed = feed(holder.parser);
+    if (fed == 0)
         return 0;
-    ReportParseError(holder.parser);
+    // A refused value is reported where it was found.
+    if (fed == 1)
+        ReportParseError(holder.parser);
     return 1;
 }
 
 int ZynXMLReader::CheckFile(const std::string& fileName)
 {
+    mDocument = fileName;
     DetectEncoding(fileName);
     std::ifstream in;
     if (!OpenDocument(fileName, in))
@@ -92,16 +98,41 @@ int ZynXMLReader::CheckFile(const std::string& fileName)
 
 int ZynXMLReader::ParseBlocks(std::istream& in, XML_Parser parser)
 {
-    std::vector<char> buffer(BLOCK_SIZE);
+    // The parser scans a token that a block cuts again with the next block, so a long value fed in small
+    // blocks costs time by the square of its length: a block grows while a token stays open across it.
+    // A feed never takes a token past the limit unseen: a token still open there is refused.
+    size_t block = BLOCK_SIZE;
+    std::vector<char> buffer;
+    XML_Size fed = 0;
+    size_t open = 0;
     for (;;)
     {
-        in.read(buffer.data(), static_cast<std::streamsize>(BLOCK_SIZE));
-        const std::streamsize count = in.gcount();
-        const bool final = count < static_cast<std::streamsize>(BLOCK_SIZE);
-        if (XML_Parse(parser, buffer.data(), static_cast<int>(count), final) == XML_STATUS_ERROR)
-            return 1;
-        if (final)
-            return 0;
+        buffer.resize(block);
+        in.read(buffer.data(), static_cast<std::streamsize>(block));
+        const auto count = static_cast<size_t>(in.gcount());
+        const bool final = count < block;
+        for (size_t done = 0; done < count || (final && done == count);)
+        {
+            const size_t chunk = std::min(count - done, MAX_VALUE_SIZE + 1 - std::min(open, MAX_VALUE_SIZE));
+            const bool last = final && done + chunk == count;
+            if (XML_Parse(parser, buffer.data() + done, static_cast<int>(chunk), last) == XML_STATUS_ERROR)
+                return 1;
+            if (last)
+                return 0;
+            done += chunk;
+            fed += chunk;
+            const XML_Index at = XML_GetCurrentByteIndex(parser);
+            open = at < 0 ? 0 : static_cast<size_t>(fed - static_cast<XML_Size>(at));
+            if (open > MAX_VALUE_SIZE)
+            {
+                ReportXmlError("The XML document " + mDocument + " holds a value longer than " +
+                               std::to_string(MAX_VALUE_SIZE) + " bytes (line " +
+                               std::to_string(XML_GetCurrentLineNumber(parser)) + "), which is not read");
+                return 2;
+            }
+        }
+        if (open > block / 2)
+            block *= 2;
     }
 }
 

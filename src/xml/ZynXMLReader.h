@@ -26,7 +26,11 @@ public:
         ENCODING_UTF8 = 2
     };
     static constexpr char NAMESPACE_SEPARATOR = '>';
-    static constexpr size_t BLOCK_SIZE = 1024;
+    // A file goes to the parser in blocks of at least this size.
+    static constexpr size_t BLOCK_SIZE = 64 * 1024;
+    // A longer tag (with its attribute values) is refused: no PDM exchange file holds one, and the parser
+    // keeps it whole in memory. Texts reach the handlers in parts and have no such limit.
+    static constexpr size_t MAX_VALUE_SIZE = 64 * 1024 * 1024;
     // Text in memory goes to the parser in pieces of this size, which keeps the parser's own copy small.
     static constexpr size_t PIECE_SIZE = 64 * 1024;
 
@@ -68,7 +72,8 @@ public:
     static std::string StripNamespace(const std::string& name);
     static std::string_view LocalNameOf(std::string_view name);
 
-    // 0 when the parser accepted every block including the final one, else 1.
+    // 0 when the parser accepted every block including the final one, 1 when it failed; 2 when a tag above
+    // MAX_VALUE_SIZE stopped the parse, which is reported here.
     int ParseBlocks(std::istream& in, XML_Parser parser);
     // The same for text in memory, fed in pieces of PIECE_SIZE: results, errors and their lines and columns
     // are those of one call with the whole text, as the parser carries a token cut at a piece's end over.
@@ -97,4 +102,5 @@ private:
     std::vector<ZynXMLElementRecord> mStack;
     size_t mDepth = 0;
     int mEncoding = ENCODING_UNDEFINED;
+    std::string mDocument; // the file being parsed, for the messages
 };

@@ -167,3 +167,27 @@ TEST_F(AttrAccessTest, AggregatesAreCreatedEnlargedAndPutByPosition)
     ASSERT_EQ(members.size(), 2u);
     EXPECT_TRUE(SdaiC::IsSameInstance(members[1], first));
 }
+
+// Sets of mixed members: a typed integer found by its type name, a real before an instance, and reals put
+// into an aggregate with their type names written.
+TEST_F(AttrAccessTest, MixedSetMembersAreReadAndTypedRealsPut)
+{
+    ReadModel("#1=CARTESIAN_POINT('pt',(0.,0.,0.));\n"
+              "#2=GEOMETRIC_SET('a',(#1,COUNT_MEASURE(7),POSITIVE_LENGTH_MEASURE(2.5)));\n"
+              "#3=GEOMETRIC_SET('b',(#1));\n"
+              "#4=GEOMETRIC_SET('c',());\n");
+    EXPECT_EQ(gSdai.GetTypedIntFromSet(Inst(2), "elements", "count_measure", -1), 7);
+    EXPECT_EQ(gSdai.GetTypedIntFromSet(Inst(2), "elements", "length_measure", -1), -1);
+    double real = 0;
+    SdaiInstance instance{};
+    EXPECT_EQ(gSdai.GetRealOrInstFromSet(Inst(2), "elements", real, instance), 1);
+    EXPECT_DOUBLE_EQ(real, 2.5);
+    EXPECT_EQ(gSdai.GetRealOrInstFromSet(Inst(3), "elements", real, instance), 0);
+    EXPECT_TRUE(SdaiC::IsSameInstance(instance, Inst(1)));
+    EXPECT_NE(ErrorText([&] { gSdai.GetRealOrInstFromSet(Inst(4), "elements", real, instance); }),
+              "<no error>");
+
+    gSdai.PutTypedRealsInAggr(gSdai.CreateRealAggr(Inst(1), "coordinates", {0.0, 0.0, 0.0}), {1.0, 2.0, 3.0},
+                              {"length_measure", "length_measure"});
+    EXPECT_EQ(gSdai.GetRealAggrAttr(Inst(1), "coordinates"), (std::vector<double>{1.0, 2.0, 3.0}));
+}

@@ -251,7 +251,77 @@ TEST_F(StepToolkitTest, CallsNoCallerMakesAnswerWithAnError)
     EXPECT_EQ(sdaiGetAllAttrs(product), 0u);
     EXPECT_EQ(sdaiErrorQuery(), sdaiFN_NAVL);
     EXPECT_EQ(sdaiGetADBValue(nullptr, sdaiREAL, nullptr), nullptr);
-    EXPECT_EQ(sdaiErrorQuery(), sdaiFN_NAVL);
+    EXPECT_EQ(sdaiErrorQuery(), sdaiVA_NVLD) << "no such ADB";
     EXPECT_EQ(sdaiGetInstanceType(product), sdaiGetEntity(model, "product"));
     EXPECT_EQ(sdaiErrorQuery(), 0);
+}
+
+// Members of mixed types are read through ADBs: each one's type, value and type path (the names around
+// it); a type path made for a member gives it its type, which is written with it.
+TEST_F(StepToolkitTest, AggregateMembersReadAndTypedThroughAdbs)
+{
+    SdaiModel model;
+    ASSERT_EQ(ReadText("ISO-10303-21;HEADER;FILE_DESCRIPTION((''),'2;1');FILE_NAME('','',(''),(''),'','','');"
+                       "FILE_SCHEMA(('AUTOMOTIVE_DESIGN'));ENDSEC;DATA;\n"
+                       "#1=REPRESENTATION_CONTEXT('','');\n"
+                       "#2=CARTESIAN_POINT('p',(0.,0.,0.));\n"
+                       "#3=GEOMETRIC_SET('s',(COUNT_MEASURE(7),#2,POSITIVE_LENGTH_MEASURE(2.5)));\n"
+                       "ENDSEC;END-ISO-10303-21;\n",
+                       &model),
+              0);
+    CD_Key key = 0;
+    CD_SplitId(model, &key, nullptr);
+    SdaiAggr elements = 0;
+    ASSERT_NE(sdaiGetAttrBN(CD_JoinId(key, 3), "elements", sdaiAGGR, &elements), nullptr);
+    struct Expected
+    {
+        SdaiPrimitiveType type;
+        const char* path;
+    };
+    const Expected expected[] = {
+        {sdaiINTEGER, "COUNT_MEASURE"}, {sdaiINSTANCE, ""}, {sdaiREAL, "POSITIVE_LENGTH_MEASURE"}};
+    SdaiIterator it = sdaiCreateIterator(elements);
+    for (const Expected& want : expected)
+    {
+        ASSERT_TRUE(sdaiNext(it));
+        SdaiADB adb = nullptr;
+        ASSERT_NE(sdaiGetAggrByIterator(it, sdaiADB, &adb), nullptr);
+        EXPECT_EQ(sdaiGetADBType(adb), want.type);
+        std::string path;
+        SdaiIterator names = sdaiCreateIterator(sdaiGetADBTypePath(adb));
+        char* name = nullptr;
+        while (sdaiNext(names) && sdaiGetAggrByIterator(names, sdaiSTRING, &name))
+            path += name;
+        sdaiDeleteIterator(names);
+        EXPECT_EQ(path, want.path);
+        sdaiDeleteADB(adb);
+        EXPECT_EQ(sdaiErrorQuery(), 0);
+    }
+    sdaiBeginning(it);
+    sdaiNext(it);
+    SdaiADB first = nullptr;
+    sdaiGetAggrByIterator(it, sdaiADB, &first);
+    SdaiInteger count = 0;
+    EXPECT_NE(sdaiGetADBValue(first, sdaiINTEGER, &count), nullptr);
+    EXPECT_EQ(count, 7);
+    EXPECT_EQ(sdaiGetADBValue(first, sdaiREAL, nullptr), nullptr) << "no room for the value";
+    sdaiDeleteADB(first);
+    sdaiDeleteADB(first);
+    EXPECT_EQ(sdaiErrorQuery(), sdaiVA_NVLD) << "deleted once only";
+    sdaiDeleteIterator(it);
+
+    // A real put by index gets its type through the path made for it.
+    SdaiInstance point = CD_JoinId(key, 2);
+    SdaiAggr coordinates = 0;
+    ASSERT_NE(sdaiGetAttrBN(point, "coordinates", sdaiAGGR, &coordinates), nullptr);
+    sdaiPutAggrByIndex(coordinates, 2, sdaiREAL, 4.5);
+    SdaiIterator at = sdaiCreateIterator(coordinates);
+    sdaiNext(at);
+    sdaiNext(at);
+    sdaiAppend(sdaiCreateAggrTypePathByItr(at), sdaiSTRING, "length_measure");
+    sdaiDeleteIterator(at);
+    ASSERT_EQ(sdaiErrorQuery(), 0);
+    ASSERT_EQ(WriteModel(model, temp.File("typed.stp")), 0);
+    EXPECT_NE(FileText(temp.File("typed.stp")).find("(0.,LENGTH_MEASURE(4.5),0.)"), std::string::npos)
+        << FileText(temp.File("typed.stp"));
 }

@@ -251,3 +251,62 @@ TEST_F(StepToolkitTest, ReferrersAreFoundForEveryInstanceOfALargeModel)
         }
     }
 }
+
+// A model written instance by instance and asked for referrers between the changes, as the STEP writer does:
+// every answer is that of the model as it stands (new referrers, repointed and emptied attributes,
+// aggregate members added later, nested aggregates, deleted referrers).
+TEST_F(StepToolkitTest, ReferrersFollowAModelAsItIsWritten)
+{
+    SdaiModel model = NewModel();
+    CD_Key key = 0;
+    CD_SplitId(model, &key, nullptr);
+    const auto referrers = [&](SdaiInstance target)
+    {
+        CD_Key instance = 0;
+        CD_SplitId(target, nullptr, &instance);
+        CD_Key list = 0;
+        const int code = CD_081(&key, &instance, "", "o", &list);
+        std::vector<CD_Key> found;
+        if (code == 0)
+        {
+            found = ListOf(list);
+            CD_052(&list);
+        }
+        return found;
+    };
+    const auto keyOf = [](SdaiInstance instance)
+    {
+        CD_Key k = 0;
+        CD_SplitId(instance, nullptr, &k);
+        return k;
+    };
+    const SdaiInstance context = sdaiCreateInstanceBN(model, "representation_context");
+    const SdaiInstance point = sdaiCreateInstanceBN(model, "cartesian_point");
+    EXPECT_TRUE(referrers(context).empty());
+    const SdaiInstance first = sdaiCreateInstanceBN(model, "shape_representation");
+    sdaiPutAttrBN(first, "context_of_items", sdaiINSTANCE, context);
+    EXPECT_EQ(referrers(context), std::vector<CD_Key>{keyOf(first)});
+    const SdaiInstance second = sdaiCreateInstanceBN(model, "shape_representation");
+    sdaiPutAttrBN(second, "context_of_items", sdaiINSTANCE, context);
+    const SdaiAggr items = sdaiCreateAggrBN(second, "items");
+    EXPECT_TRUE(referrers(point).empty());
+    sdaiAdd(items, sdaiINSTANCE, point);
+    EXPECT_EQ(referrers(context), (std::vector<CD_Key>{keyOf(first), keyOf(second)}));
+    EXPECT_EQ(referrers(point), std::vector<CD_Key>{keyOf(second)});
+    // The first one points elsewhere now; the second one's member is replaced.
+    sdaiPutAttrBN(first, "context_of_items", sdaiINSTANCE, point);
+    sdaiPutAggrByIndex(items, 1, sdaiINSTANCE, first);
+    EXPECT_EQ(referrers(context), std::vector<CD_Key>{keyOf(second)});
+    EXPECT_EQ(referrers(point), std::vector<CD_Key>{keyOf(first)});
+    EXPECT_EQ(referrers(first), std::vector<CD_Key>{keyOf(second)});
+    // A member of a nested aggregate counts for the instance that holds it.
+    const SdaiInstance font = sdaiCreateInstanceBN(model, "curve_style_font");
+    const SdaiAggr patterns = sdaiCreateAggrBN(font, "pattern_list");
+    EXPECT_TRUE(referrers(point).size() == 1);
+    sdaiAppend(sdaiCreateNestedAggrByIndex(patterns, 1), sdaiINSTANCE, point);
+    EXPECT_EQ(referrers(point), (std::vector<CD_Key>{keyOf(first), keyOf(font)}));
+    sdaiDeleteInstance(second);
+    EXPECT_TRUE(referrers(context).empty());
+    EXPECT_TRUE(referrers(first).empty());
+    EXPECT_EQ(sdaiErrorQuery(), 0);
+}

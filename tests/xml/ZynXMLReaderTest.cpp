@@ -135,6 +135,29 @@ TEST_F(XmlReader, BlockBoundariesDoNotMatter)
     }
 }
 
+// Values many blocks long (a text, an attribute) read whole; a tag above the limit is refused, naming the
+// file, and the parse stops.
+TEST_F(XmlReader, LongValuesReadWholeUpToTheLimit)
+{
+    const std::size_t longSize = 5 * ZynXMLReader::BLOCK_SIZE + 17;
+    const std::string path = folder.Write("long.xml", "<a name=\"" + std::string(longSize, 'n') + "\"><b>" +
+                                                          std::string(longSize, 't') + "</b></a>\n");
+    ZynXMLReaderGeneric reader;
+    ASSERT_EQ(reader.ParseFile(path), 0);
+    const ZynXMLEntity* root = reader.GetXMLFile()->GetRoots().front();
+    EXPECT_EQ(root->GetAttrValOrEmpty("name").size(), longSize);
+    EXPECT_EQ(root->GetChildren().front()->GetAttrValOrEmpty(ZynXMLEntity::CDATA).size(), longSize);
+
+    ClearLog();
+    const std::string huge = folder.Write(
+        "huge.xml", "<a><b c=\"" + std::string(ZynXMLReader::MAX_VALUE_SIZE + 1, 'v') + "\"/></a>\n");
+    ZynXMLReaderGeneric refusing;
+    EXPECT_EQ(refusing.ParseFile(huge), 1);
+    EXPECT_TRUE(Logged("PLMXML error: The XML document " + huge + " holds a value longer than " +
+                       std::to_string(ZynXMLReader::MAX_VALUE_SIZE) + " bytes"))
+        << Log();
+}
+
 TEST_F(XmlReader, EncodingIsTakenFromTheFirstLineOfXmlFiles)
 {
     struct Case

@@ -1,0 +1,99 @@
+// PLMXML files on the scan road, started from another folder with the shipped defaults: what the writer
+// writes reads back, long values read, and a file that is no PLMXML is named as such.
+#include "RunProgram.h"
+#include "TempFolder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <regex>
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace
+{
+namespace fs = std::filesystem;
+
+class PlmxmlFilesRoad : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(folder.File("work"));
+        fs::create_directories(folder.File("tmp"));
+        fs::copy(std::string(MORLEX_FIXTURES_DIR) + "/app/plmxml", folder.File("in"));
+    }
+    RunResult Scan(const std::string& input, const std::string& format, const std::string& output)
+    {
+        return RunProgram(
+            MORLEX_EXE,
+            {"-RoxLumenScanDisallowed=Only", "-InFile=" + folder.File("in/" + input), "-OutFormat=" + format,
+             "-OutFile=" + folder.File("in/" + output), "-RoxLumenGotoSleepMode=No"},
+            folder.File("work"), {{"ASAN_OPTIONS", "detect_leaks=0"}, {"TMPDIR", folder.File("tmp")}});
+    }
+    std::map<std::string, std::string> PartFiles() const
+    {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::directory_iterator(folder.File("in")))
+            if (entry.path().extension() == ".prt" || entry.path().extension() == ".tsl")
+                files[entry.path().filename().string()] = ReadWholeFile(entry.path().string());
+        return files;
+    }
+
+    TempFolder folder{"morlex_plmxml_files_"};
+};
+} // namespace
+
+// A product without children and without a file of its own: the PLMXML file written from the TSL scan
+// names no representation for it, and the program reads that file back.
+TEST_F(PlmxmlFilesRoad, WhatTheWriterWritesForAChildlessProductReadsBack)
+{
+    const std::map<std::string, std::string> before = PartFiles();
+    const RunResult write = Scan("spare.tsl", "PLMXML", "car.plmxml");
+    ASSERT_EQ(write.exitCode, 0) << write.output;
+    const std::string plmxml = ReadWholeFile(folder.File("in/car.plmxml"));
+    EXPECT_THAT(plmxml, HasSubstr("name=\"SPARE\""));
+    EXPECT_THAT(plmxml, Not(HasSubstr("/NULL.")));
+
+    const RunResult read = Scan("car.plmxml", "TSL", "back.tsl");
+    ASSERT_EQ(read.exitCode, 0) << read.output;
+    EXPECT_THAT(ReadWholeFile(folder.File("in/back.tsl")), HasSubstr("Partnumber=\"SPARE\""));
+    std::map<std::string, std::string> after = PartFiles();
+    EXPECT_EQ(after.erase("back.tsl"), 1u);
+    // The TSL road makes the product file the childless product lacks.
+    EXPECT_EQ(after.erase("SPARE.prt"), 1u);
+    EXPECT_EQ(after, before) << "the part files and the TSL input stay as they were";
+    EXPECT_TRUE(fs::is_empty(folder.File("work")));
+    EXPECT_TRUE(fs::is_empty(folder.File("tmp")));
+}
+
+// A Part name of several megabytes reads as any other.
+TEST_F(PlmxmlFilesRoad, ALongPartNameReads)
+{
+    ASSERT_EQ(Scan("spare.tsl", "PLMXML", "car.plmxml").exitCode, 0);
+    const std::string plmxml = ReadWholeFile(folder.File("in/car.plmxml"));
+    folder.Write("in/long.plmxml", std::regex_replace(plmxml, std::regex("name=\"SPARE\""),
+                                                      "name=\"" + std::string(3000000, 'S') + "\""));
+    const RunResult read = Scan("long.plmxml", "TSL", "long.tsl");
+    EXPECT_EQ(read.exitCode, 0) << read.output.substr(0, 4000);
+    EXPECT_THAT(ReadWholeFile(folder.File("in/long.tsl")), HasSubstr("Partnumber=\"WHEEL\""));
+}
+
+// A .plmxml input that is not XML, or XML of another kind, is said to be no PLMXML file.
+TEST_F(PlmxmlFilesRoad, AFileThatIsNoPlmxmlIsNamedAsSuch)
+{
+    folder.Write("in/text.plmxml", "not XML at all\n");
+    folder.Write("in/other.plmxml", "<?xml version=\"1.0\"?>\n<Other/>\n");
+    for (const char* name : {"text.plmxml", "other.plmxml"})
+    {
+        SCOPED_TRACE(name);
+        const RunResult run = Scan(name, "TSL", "out.tsl");
+        EXPECT_EQ(run.exitCode, 210);
+        EXPECT_THAT(run.output, HasSubstr("The input file >" + folder.File(std::string("in/") + name) +
+                                          "< is not a PLMXML file"));
+        EXPECT_FALSE(fs::exists(folder.File("in/out.tsl")));
+    }
+}
