@@ -89,8 +89,10 @@ public:
     static void AddMDs();
     static void DumpDrawingViews();
 
-    // --- link and status clean-up; a null part removes from every component assembly
-    static void RemoveInstanceLinks(ZYNNXPart* part, ZYNNXComparator& comparator, int kind);
+    // --- link and status clean-up; a null part removes from every component assembly, or, with a walk
+    // given, from those of the parts that walk opened for its nodes
+    static void RemoveInstanceLinks(ZYNNXPart* part, ZYNNXComparator& comparator, int kind,
+                                    const ZynNXExport* walk = nullptr);
     static void RemoveInvalidConstraints();
 
     // --- Teamcenter-based link replacement

@@ -1,0 +1,133 @@
+#include "RunProgram.h"
+#include "TempFolder.h"
+#include <filesystem>
+#include <gmock/gmock.h>
+#include <map>
+#include <regex>
+#include <set>
+#include <sys/stat.h>
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace
+{
+namespace fs = std::filesystem;
+
+// Every file below a folder, by its path relative to the folder, with its bytes.
+using Tree = std::map<std::string, std::string>;
+
+Tree Files(const std::string& dir)
+{
+    Tree tree;
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+        if (entry.is_regular_file())
+            tree[fs::relative(entry.path(), dir).string()] = ReadWholeFile(entry.path().string());
+    return tree;
+}
+
+std::string RoadFixture(const std::string& name)
+{
+    return ReadWholeFile(std::string(MORLEX_FIXTURES_DIR) + "/app/nxroad/" + name);
+}
+
+std::string Component(int id, const std::string& file)
+{
+    return "  <Component id=\"" + std::to_string(id) + "\" name=\"C" + std::to_string(id) + "\" file=\"" +
+           file +
+           "\">\n    <Placement rotation=\"1 0 0 0 1 0 0 0 1\" translation=\"0 0 0\" scale=\"1\"/>\n"
+           "  </Component>\n";
+}
+
+std::string Part(const std::string& kind, const std::string& body = "")
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZynNXPart format=\"1\" kind=\"" + kind + "\">\n" +
+           body + "</ZynNXPart>\n";
+}
+
+// The files a main run writes of its own beside the TSL file.
+const std::set<std::string> kRunOutputs = {"job/assembly.tsl.result.log", "job/back.tsl", "job/result.log",
+                                           "job/MorlexError.txt"};
+
+// The main road on the car of the examples (car, axle, wheel shared by both, the wheel's rim) in the folder
+// job of a temporary folder, started from another folder with the shipped defaults. Every file of the
+// temporary folder, the job folder's parent, is compared before and after.
+class NXSafeRoad : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const char* name : {"assembly.tsl", "CAR.prt", "AXLE.prt", "WHEEL.prt", "rim.prt"})
+            Write(name, RoadFixture(name));
+    }
+
+    std::string Job(const std::string& name) const { return top.File("job/" + name); }
+    void Write(const std::string& name, const std::string& content) const
+    {
+        top.Write("job/" + name, content);
+    }
+    std::string Tsl() const { return ReadWholeFile(Job("assembly.tsl")); }
+
+    RunResult Forward(std::vector<std::string> more = {}, std::map<std::string, std::string> env = {})
+    {
+        before = Files(top.Path());
+        std::vector<std::string> arguments = {"-InFile=" + Job("assembly.tsl"), "-OutFormat=NX",
+                                              "-RoxLumenWriteTslFile=" + Job("back.tsl"),
+                                              "-RoxLumenGotoSleepMode=No"};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        env["ASAN_OPTIONS"] = "detect_leaks=0";
+        return RunProgram(MORLEX_EXE, arguments, here.Path(), env);
+    }
+
+    // The files that existed before the run and whose bytes changed or that went, without the run's own log
+    // and TSL file.
+    std::set<std::string> Changed() const
+    {
+        const Tree after = Files(top.Path());
+        std::set<std::string> changed;
+        for (const auto& [name, bytes] : before)
+        {
+            if (kRunOutputs.count(name))
+                continue;
+            const auto found = after.find(name);
+            if (found == after.end() || found->second != bytes)
+                changed.insert(name);
+        }
+        return changed;
+    }
+
+    // The files the run made, without its own log and TSL file.
+    std::set<std::string> Added() const
+    {
+        std::set<std::string> added;
+        for (const auto& entry : Files(top.Path()))
+            if (!before.count(entry.first) && !kRunOutputs.count(entry.first))
+                added.insert(entry.first);
+        return added;
+    }
+
+    std::string Now(const std::string& name) const { return ReadWholeFile(Job(name)); }
+
+    TempFolder top;
+    TempFolder here{"morlex_cwd_"};
+    Tree before;
+};
+
+// The parts the car run writes when every file is in order.
+const std::set<std::string> kCarWritten = {"job/CAR.prt", "job/AXLE.prt", "job/WHEEL.prt", "job/rim.prt"};
+
+TEST_F(NXSafeRoad, StaleProductKeepsItsComponents)
+{
+    Write("CAR.prt", Part("product", Component(1, "OLD.prt")));
+    Write("OLD.prt", Part("product", Component(1, "x.prt") + Component(2, "y.prt")));
+    Write("x.prt", Part("part"));
+    Write("y.prt", Part("part"));
+    const RunResult run = Forward();
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(Changed(), kCarWritten);
+    EXPECT_EQ(Added(), std::set<std::string>{});
+    EXPECT_THAT(Now("CAR.prt"), Not(HasSubstr("OLD.prt")));
+    EXPECT_THAT(run.output, HasSubstr("Finished to remove (1)       obsolete instance link  from >CAR.prt<"));
+    EXPECT_THAT(run.output, Not(HasSubstr("from >OLD.prt<")));
+}
+} // namespace
