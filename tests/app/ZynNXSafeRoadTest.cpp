@@ -130,4 +130,51 @@ TEST_F(NXSafeRoad, StaleProductKeepsItsComponents)
     EXPECT_THAT(run.output, HasSubstr("Finished to remove (1)       obsolete instance link  from >CAR.prt<"));
     EXPECT_THAT(run.output, Not(HasSubstr("from >OLD.prt<")));
 }
+
+// A component names its file by a plain name: a name with a folder in it makes its owner a corrupt part
+// file, and the file it names is neither read nor written.
+TEST_F(NXSafeRoad, ComponentNamesWithFoldersAreRefused)
+{
+    top.Write("evil.prt", Part("product", Component(1, "x.prt")));
+    top.Write("x.prt", Part("part"));
+    for (const std::string& name : {std::string("../evil.prt"), top.File("evil.prt")})
+    {
+        SCOPED_TRACE(name);
+        Write("WHEEL.prt", Part("product", Component(1, name)));
+        const RunResult run = Forward();
+        EXPECT_EQ(run.exitCode, 210) << run.output;
+        EXPECT_THAT(run.output, HasSubstr("[RC = 210]"));
+        EXPECT_THAT(run.output, HasSubstr("Cannot add child component >WHEEL.prt< to >AXLE.prt<"));
+        EXPECT_THAT(Now("assembly.tsl.result.log"),
+                    HasSubstr("Cannot load part file >" + Job("WHEEL.prt") +
+                              "<: Corrupt part file (line 3: field file is not a plain file name: >" + name +
+                              "<)"));
+        EXPECT_EQ(Changed(), std::set<std::string>{});
+        EXPECT_EQ(Added(), std::set<std::string>{});
+    }
+}
+
+// A part file the user may not write is not replaced: its save fails as NX's does and the run says so.
+TEST_F(NXSafeRoad, ReadOnlyPartIsNotRewritten)
+{
+    ASSERT_EQ(::chmod(Job("WHEEL.prt").c_str(), 0444), 0);
+    struct stat old
+    {
+    };
+    ASSERT_EQ(::stat(Job("WHEEL.prt").c_str(), &old), 0);
+    const RunResult run = Forward();
+    EXPECT_EQ(run.exitCode, 210) << run.output;
+    EXPECT_THAT(run.output, HasSubstr("[RC = 210]"));
+    EXPECT_THAT(run.output, HasSubstr("Cannot save the NX file(s) >WHEEL.prt<"));
+    EXPECT_THAT(run.output, HasSubstr("Cannot save part file >" + Job("WHEEL.prt") + "<"));
+    EXPECT_THAT(run.output, HasSubstr("is read-only"));
+    EXPECT_EQ(Changed().count("job/WHEEL.prt"), 0u);
+    struct stat now
+    {
+    };
+    ASSERT_EQ(::stat(Job("WHEEL.prt").c_str(), &now), 0);
+    EXPECT_EQ(now.st_ino, old.st_ino);
+    EXPECT_EQ(now.st_mode, old.st_mode);
+    EXPECT_EQ(Added(), std::set<std::string>{});
+}
 } // namespace
