@@ -49,7 +49,7 @@ bool ZynNXExport::PreProcessClosed(AsmNode* node, const std::string& foundOnDisk
     bool changed = false;
     ZynNXExportAccess& access = ZynNXExportAccess::Get();
     access.StartTask(kPreProcessClosed);
-    if (RecreateAsTransient(node, path))
+    if (!gRoxLumen.WritesNoCadFiles() && RecreateAsTransient(node, path))
     {
         gRoxLumen.DebugMessage(
             kPreProcessClosed,
@@ -60,7 +60,7 @@ bool ZynNXExport::PreProcessClosed(AsmNode* node, const std::string& foundOnDisk
         changed = true;
         node->SetMarker(kTransientCreationMarker, "Create me via UF_PART_new_transient_part_from_template()");
     }
-    if (ZynStringTools::EndsWith(path, ".jt", true))
+    if (!gRoxLumen.WritesNoCadFiles() && ZynStringTools::EndsWith(path, ".jt", true))
     {
         access.StripJtBrep(path);
         changed = true;

@@ -177,4 +177,22 @@ TEST_F(NXSafeRoad, ReadOnlyPartIsNotRewritten)
     EXPECT_EQ(now.st_mode, old.st_mode);
     EXPECT_EQ(Added(), std::set<std::string>{});
 }
+
+// A check reads the parts and writes none of them, renames none and edits no reference.
+TEST_F(NXSafeRoad, PureCheckModeWritesNoCadFile)
+{
+    Write("assembly.tsl", std::regex_replace(Tsl(), std::regex("Relativepath=\"rim.prt\""),
+                                             "Relativepath=\"rim.prt\" J0originalfilename=\"rim2.prt\""));
+    for (const char* method : {"UF_Clone", "NXEdit"})
+    {
+        SCOPED_TRACE(method);
+        const RunResult run = Forward({"-RoxLumenRoxProbe=Only", "-RoxLumenActivateSendTo=Yes",
+                                       std::string("-RoxLumenRenameMethod=") + method});
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_THAT(run.output, HasSubstr("Pure check mode: no NX file is saved"));
+        EXPECT_THAT(run.output, HasSubstr("Pure check mode: no NX file is renamed"));
+        EXPECT_EQ(Changed(), std::set<std::string>{});
+        EXPECT_EQ(Added(), std::set<std::string>{});
+    }
+}
 } // namespace
