@@ -195,4 +195,55 @@ TEST_F(NXSafeRoad, PureCheckModeWritesNoCadFile)
         EXPECT_EQ(Added(), std::set<std::string>{});
     }
 }
+
+std::string RenamedTo(const std::string& tsl, const std::string& file, const std::string& newName)
+{
+    return std::regex_replace(tsl, std::regex("Relativepath=\"" + file + "\""),
+                              "Relativepath=\"" + file + "\" J0originalfilename=\"" + newName + "\"");
+}
+
+const char* const kMethods[] = {"UF_Clone", "NXEdit"};
+
+// A new name that a file of the folder already has, though the structure does not name that file, is
+// refused before any file is written: the renamed copy would replace the user's file.
+TEST_F(NXSafeRoad, RenameOntoAnUnrelatedFileIsRefused)
+{
+    const std::string original = Tsl();
+    struct Case
+    {
+        const char* what;
+        std::string tsl;
+        const char* kept;
+        const char* old;
+    };
+    const std::string jt =
+        "<J0nxprt x-id=\"ID90\" Class=\"j0NXPrt\" Relativepath=\"hub.jt\" "
+        "Dataitemdesc=\"Hub\" Sequence=\"1\"/>\n<J2pbidti x-id=\"ID91\" Class=\"j2PbiDti\" "
+        "Left-r=\"ID8\" Right-r=\"ID90\" Class1=\"j0PrtVer\" Class2=\"j0NXPrt\"/>\n</osb:uos>";
+    const Case cases[] = {
+        {"part", RenamedTo(original, "rim.prt", "keep.prt"), "keep.prt", "rim.prt"},
+        {"JT file",
+         RenamedTo(std::regex_replace(original, std::regex("</osb:uos>"), jt), "hub.jt", "keep.jt"),
+         "keep.jt", "hub.jt"},
+    };
+    Write("hub.jt", "ZYNJT 1\nkind part\n");
+    for (const Case& c : cases)
+        for (const char* method : kMethods)
+        {
+            SCOPED_TRACE(std::string(c.what) + " by " + method);
+            Write("assembly.tsl", c.tsl);
+            Write(c.kept, "the user's own file\n");
+            const RunResult run =
+                Forward({"-RoxLumenActivateSendTo=Yes", std::string("-RoxLumenRenameMethod=") + method});
+            EXPECT_EQ(run.exitCode, 255) << run.output;
+            EXPECT_THAT(run.output, HasSubstr("[RC = 300]"));
+            EXPECT_THAT(run.output,
+                        HasSubstr(std::string("Ambiguous old->new filename mapping for NEW name >") + c.kept +
+                                  "< : it is impossible to rename ('merge') this file "
+                                  "from both >" +
+                                  c.kept + "< and >" + c.old + "<"));
+            EXPECT_EQ(Changed(), std::set<std::string>{});
+            EXPECT_EQ(Added(), std::set<std::string>{});
+        }
+}
 } // namespace
