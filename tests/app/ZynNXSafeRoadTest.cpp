@@ -246,4 +246,46 @@ TEST_F(NXSafeRoad, RenameOntoAnUnrelatedFileIsRefused)
             EXPECT_EQ(Added(), std::set<std::string>{});
         }
 }
+
+// The reference editor ends without editing (exit 0) or hangs until its time-out: the renaming fails with
+// its code before any old file goes, and no clone folder is left.
+TEST_F(NXSafeRoad, FailedReferenceEditKeepsTheOldFiles)
+{
+    struct Case
+    {
+        const char* mode;
+        std::vector<std::string> more;
+        int exitCode;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"nooutput",
+         {},
+         210,
+         {"[RC = 210]",
+          "Severe error from UF_Clone()/nx_edit, the renamed file >rim.prt< is still referred to"}},
+        {"hang",
+         {"-NXEditRefsTimeoutInSeconds=1"},
+         255,
+         {"[RC = 272]", "Killed child process due to timeout after 1 seconds",
+          "System call fails with return code >103<"}},
+    };
+    Write("assembly.tsl", RenamedTo(Tsl(), "rim.prt", "rim2.prt"));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        for (const char* name : {"CAR.prt", "AXLE.prt", "WHEEL.prt", "rim.prt"})
+            Write(name, RoadFixture(name));
+        std::vector<std::string> more = {"-RoxLumenActivateSendTo=Yes", "-RoxLumenRenameMethod=NXEdit"};
+        more.insert(more.end(), c.more.begin(), c.more.end());
+        const RunResult run = Forward(more, {{"ZYNNX_STANDIN_NX_EDIT_REFERENCES", c.mode}});
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+        for (const std::string& message : c.messages)
+            EXPECT_THAT(run.output, HasSubstr(message));
+        // The saves before the renaming are complete; the renaming itself changed nothing.
+        EXPECT_EQ(Changed(), kCarWritten);
+        EXPECT_THAT(Now("WHEEL.prt"), HasSubstr("file=\"rim.prt\""));
+        EXPECT_EQ(Added(), std::set<std::string>{});
+    }
+}
 } // namespace
