@@ -288,4 +288,20 @@ TEST_F(NXSafeRoad, FailedReferenceEditKeepsTheOldFiles)
         EXPECT_EQ(Added(), std::set<std::string>{});
     }
 }
+
+// Master data and meta data keep each other's attributes: the part keeps PARTNUMBER beside PartNumber, and
+// an identical second run writes nothing.
+TEST_F(NXSafeRoad, SecondMasterDataRunWritesNothing)
+{
+    const std::vector<std::string> masterData = {"-RoxLumenTslExport=Yes", "-RoxLumenMDProcessing=All"};
+    const RunResult first = Forward(masterData);
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    EXPECT_EQ(Changed(), kCarWritten);
+    for (const char* name : {"PARTNUMBER", "NOMENCLATURE", "PartNumber", "Nomenclature"})
+        EXPECT_THAT(Now("rim.prt"), HasSubstr(std::string("<Attribute name=\"") + name + "\"")) << name;
+    const RunResult second = Forward(masterData);
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_EQ(Changed(), std::set<std::string>{});
+    EXPECT_EQ(Added(), std::set<std::string>{});
+}
 } // namespace
