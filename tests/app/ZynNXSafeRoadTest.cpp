@@ -304,4 +304,19 @@ TEST_F(NXSafeRoad, SecondMasterDataRunWritesNothing)
     EXPECT_EQ(Changed(), std::set<std::string>{});
     EXPECT_EQ(Added(), std::set<std::string>{});
 }
+
+// A JT wrapper part that NX did not save is not named by its users: they keep the JT file, which stays, and
+// the run fails.
+TEST_F(NXSafeRoad, UnsavedJtWrapperIsNotNamed)
+{
+    const std::string product = Part("product", Component(1, "wheel.jt"));
+    Write("car.prt", product);
+    Write("wheel.jt", "ZYNJT 1\nkind part\nfixture saveFailure\n");
+    const RunResult run = Forward({"-RoxLumenJTInstantiation=JtAsWrapperOnly", "-RoxLumenTslExport=Yes"});
+    EXPECT_EQ(run.exitCode, 210) << run.output;
+    EXPECT_THAT(run.output, HasSubstr("[RC = 210]"));
+    EXPECT_THAT(run.output, HasSubstr("Cannot save the JT wrapper part(s) >wheel_jt.prt<"));
+    EXPECT_EQ(Changed(), std::set<std::string>{});
+    EXPECT_EQ(Added(), std::set<std::string>{});
+}
 } // namespace
