@@ -1,11 +1,13 @@
 #include "RunProgram.h"
 #include "TempFolder.h"
 #include <filesystem>
+#include <functional>
 #include <gmock/gmock.h>
 #include <map>
 #include <regex>
 #include <set>
 #include <sys/stat.h>
+#include <thread>
 
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -318,5 +320,156 @@ TEST_F(NXSafeRoad, UnsavedJtWrapperIsNotNamed)
     EXPECT_THAT(run.output, HasSubstr("Cannot save the JT wrapper part(s) >wheel_jt.prt<"));
     EXPECT_EQ(Changed(), std::set<std::string>{});
     EXPECT_EQ(Added(), std::set<std::string>{});
+}
+
+// A product with 1,000 child products, all of them part files still without components or attributes.
+class NXKillRoad : public ::testing::Test
+{
+protected:
+    static constexpr int kChildren = 1000;
+
+    static std::string Name(int k)
+    {
+        std::string digits = std::to_string(k);
+        return "P" + std::string(4 - digits.size(), '0') + digits + ".prt";
+    }
+
+    void SetUp() override
+    {
+        const std::string tsl = RoadFixture("assembly.tsl");
+        std::string body =
+            "<J0prtmst x-id=\"ID1\" Class=\"j0PrtMst\" Partnumber=\"ROOT\"/>\n"
+            "<J0prtver x-id=\"ID2\" Class=\"j0PrtVer\" Partnumber=\"ROOT\" Nomenclature=\"Root\" "
+            "Revision=\"A\" Sequence=\"1\"/>\n"
+            "<Itemrev x-id=\"ID3\" Class=\"ItemRev\" Left-r=\"ID1\" Right-r=\"ID2\" "
+            "Class1=\"j0PrtMst\" Class2=\"j0PrtVer\"/>\n";
+        originals["ROOT.prt"] = Part("product");
+        for (int k = 1; k <= kChildren; ++k)
+        {
+            const auto id = [k](int step) { return "\"ID" + std::to_string(10 + 4 * k + step) + "\""; };
+            const std::string number = "\"" + Name(k).substr(0, 5) + "\"";
+            body +=
+                "<J0prtmst x-id=" + id(0) + " Class=\"j0PrtMst\" Partnumber=" + number + "/>\n" +
+                "<J0prtver x-id=" + id(1) + " Class=\"j0PrtVer\" Partnumber=" + number +
+                " Nomenclature=\"N\" Revision=\"A\" Sequence=\"1\"/>\n" + "<Itemrev x-id=" + id(2) +
+                " Class=\"ItemRev\" Left-r=" + id(0) + " Right-r=" + id(1) +
+                " Class1=\"j0PrtMst\" Class2=\"j0PrtVer\"/>\n" + "<J2pprdst x-id=" + id(3) +
+                " Class=\"j2pPrdSt\" Left-r=\"ID2\" Right-r=" + id(0) +
+                " Class1=\"j0PrtVer\" Class2=\"j0PrtMst\" Tmatrix11=\"1\" Tmatrix12=\"0\" Tmatrix13=\"0\" "
+                "Tmatrix21=\"0\" Tmatrix22=\"1\" Tmatrix23=\"0\" Tmatrix31=\"0\" Tmatrix32=\"0\" "
+                "Tmatrix33=\"1\" Tmatrix41=\"" +
+                std::to_string(k) + "\" Tmatrix42=\"0\" Tmatrix43=\"0\" Tmatrix44=\"1\" J0relcount=\"1\"/>\n";
+            originals[Name(k)] = Part("product");
+        }
+        originals["assembly.tsl"] =
+            tsl.substr(0, tsl.find("<J0prtmst")) + body + tsl.substr(tsl.find("</osb:uos>"));
+        Restore();
+    }
+
+    // Puts back every file of the job that differs from its original and removes every other file; a file
+    // left as it was is not written again.
+    void Restore() const
+    {
+        const Tree now = Files(job.Path());
+        for (const auto& [name, bytes] : now)
+            if (!originals.count(name))
+                fs::remove(job.File(name));
+        for (const auto& [name, bytes] : originals)
+            if (const auto found = now.find(name); found == now.end() || found->second != bytes)
+                job.Write(name, bytes);
+    }
+
+    std::vector<std::string> Arguments() const
+    {
+        return {"-InFile=" + job.File("assembly.tsl"), "-OutFormat=NX",
+                "-RoxLumenWriteTslFile=" + job.File("back.tsl"), "-RoxLumenGotoSleepMode=No"};
+    }
+
+    // The part files of the job by name, without the temporary files of saves that were cut short.
+    Tree PartFiles() const
+    {
+        Tree parts;
+        for (const auto& [name, bytes] : Files(job.Path()))
+            if (name.ends_with(".prt"))
+                parts[name] = bytes;
+        return parts;
+    }
+
+    std::map<std::string, ino_t> Inodes() const
+    {
+        std::map<std::string, ino_t> inodes;
+        struct stat now
+        {
+        };
+        for (const auto& entry : originals)
+            if (::stat(job.File(entry.first).c_str(), &now) == 0)
+                inodes[entry.first] = now.st_ino;
+        return inodes;
+    }
+
+    // How many files a save has replaced since the inodes were taken (a save renames a new file over the old
+    // one).
+    size_t Replaced(const std::map<std::string, ino_t>& inodes) const
+    {
+        size_t count = 0;
+        struct stat now
+        {
+        };
+        for (const auto& [name, inode] : inodes)
+            if (::stat(job.File(name).c_str(), &now) == 0 && now.st_ino != inode)
+                ++count;
+        return count;
+    }
+
+    RunResult Complete() const
+    {
+        return RunProgram(MORLEX_EXE, Arguments(), here.Path(), {{"ASAN_OPTIONS", "detect_leaks=0"}});
+    }
+
+    Tree originals;
+    TempFolder job{"morlex_kill_"};
+    TempFolder here{"morlex_cwd_"};
+};
+
+// Killed at any point, the run leaves every part file as it was or as the completed run writes it, never
+// half-written, and the next run completes the job.
+TEST_F(NXKillRoad, KilledRunLeavesWholeFilesAndTheNextRunCompletes)
+{
+    const RunResult reference = Complete();
+    ASSERT_EQ(reference.exitCode, 0) << reference.output;
+    const Tree completed = PartFiles();
+    ASSERT_EQ(completed.size(), kChildren + 1u);
+
+    struct Point
+    {
+        const char* what;
+        std::function<bool(const StartedProgram&, size_t replaced)> reached;
+    };
+    const Point points[] = {
+        {"while reading the structure", [](const StartedProgram& run, size_t)
+         { return run.Output().find("Start    to set up the master structure") != std::string::npos; }},
+        {"after the first save", [](const StartedProgram&, size_t replaced) { return replaced >= 1; }},
+        {"halfway through the saves",
+         [](const StartedProgram&, size_t replaced) { return replaced >= kChildren / 2; }},
+    };
+    for (const Point& point : points)
+    {
+        SCOPED_TRACE(point.what);
+        Restore();
+        const auto inodes = Inodes();
+        StartedProgram run(MORLEX_EXE, Arguments(), here.Path(), {{"ASAN_OPTIONS", "detect_leaks=0"}});
+        while (run.Running() && !point.reached(run, Replaced(inodes)))
+            std::this_thread::yield();
+        run.Kill();
+        for (const auto& [name, bytes] : PartFiles())
+        {
+            ASSERT_TRUE(originals.count(name)) << name;
+            EXPECT_TRUE(bytes == originals.at(name) || bytes == completed.at(name)) << name << "\n" << bytes;
+        }
+    }
+    // The last run was killed halfway through its saves.
+    const RunResult next = Complete();
+    ASSERT_EQ(next.exitCode, 0) << next.output;
+    EXPECT_EQ(PartFiles(), completed);
 }
 } // namespace

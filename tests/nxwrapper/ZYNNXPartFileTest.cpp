@@ -243,8 +243,9 @@ TEST(ZYNNXPartFileTest, ReferencedNamesWithFoldersAreRefused)
                 << r.message;
         }
     ZYNNXPartData data;
-    EXPECT_EQ(ZYNNXPartFile::Parse(PartText("product", "<Component id=\"1\" file=\"a b.prt\"/>\n"), data).status,
-              ZYNNXPartFile::OK);
+    EXPECT_EQ(
+        ZYNNXPartFile::Parse(PartText("product", "<Component id=\"1\" file=\"a b.prt\"/>\n"), data).status,
+        ZYNNXPartFile::OK);
 }
 
 class ZYNNXPartFileWriteTest : public NXWrapperTest
@@ -256,7 +257,8 @@ class ZYNNXPartFileWriteTest : public NXWrapperTest
 TEST_F(ZYNNXPartFileWriteTest, ReadOnlyFileIsNotReplaced)
 {
     const std::string path = Write("p.prt", "old content");
-    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    std::filesystem::permissions(path,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
     struct stat before
     {
     };
