@@ -141,8 +141,6 @@ public:
 
     // --- registries and modes
     int GetRunMode() const { return mRunMode; }
-    // Pure check mode (run mode 2) reads the CAD files and writes none of them.
-    bool WritesNoCadFiles() const { return mRunMode == 2; }
     int GetCustMode() const { return (mActive || mReverse) ? mCustMode : 0; }
     void SetCustMode(int mode);
     static std::string GetCustModeName(int mode);

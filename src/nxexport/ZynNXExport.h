@@ -83,6 +83,8 @@ public:
 
     // --- saving
     static void SaveAllParts(int partType, int marker, int filtering);
+    // Pure check mode (run mode 2) reads the CAD files and writes none of them.
+    static bool WritesNoCadFiles();
 
     // --- post-processing phases
     static void AddMetaDatas();
@@ -121,6 +123,9 @@ public:
     static void DetailedLogExit(const std::string& logName);
 
     bool WasPreProcessed(ZYNNXPart* part) const;
+    // Records that the walk opened the part for a node; the first record starts its pre-processing. True
+    // when the part was recorded before.
+    bool NoteWalked(ZYNNXPart* part);
 
 private:
     // Whether OutOpen opened the root part; a tolerated failure leaves the walk undone.

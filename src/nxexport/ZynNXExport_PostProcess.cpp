@@ -113,7 +113,7 @@ void ZynNXExport::PostProcessClosed()
         ZynNXDTTools::AddDesignTablesToGlobalAsm(MainStruct(), true);
     }
     // A check leaves every CAD file under the name it has.
-    if (gRoxLumen.WritesNoCadFiles())
+    if (WritesNoCadFiles())
         gRoxLumen.ForcedInfo("Pure check mode: no NX file is renamed");
     else
     {

@@ -169,7 +169,7 @@ void ZynNXExport::WriteAllFiles()
     ZynNXExportAccess& access = ZynNXExportAccess::Get();
     if (!access.CurrentModeRequires(3))
         return;
-    if (gRoxLumen.WritesNoCadFiles())
+    if (WritesNoCadFiles())
     {
         gRoxLumen.ForcedInfo("Pure check mode: no NX file is saved");
         return;
@@ -236,6 +236,11 @@ void ZynNXExport::WriteAllFiles()
         gRoxLumen.InfoMessage(std::string("Exiting  ") + kWriteAllFiles);
         ZYNNXPart::DumpRootPart();
     }
+}
+
+bool ZynNXExport::WritesNoCadFiles()
+{
+    return gRoxLumen.GetRunMode() == 2;
 }
 
 void ZynNXExport::SaveAllParts(int partType, int marker, int filtering)
