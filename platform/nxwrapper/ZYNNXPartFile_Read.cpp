@@ -167,11 +167,12 @@ private:
     }
 
     // A referenced file lies beside the part, or is found by the load options: its name has no folder in
-    // it, so that no part reaches a file outside the folders the session searches.
+    // it, so that no part reaches a file outside the folders the session searches. An empty name names no
+    // file (a Teamcenter-based component, a link without its source).
     std::string PlainName(const Fields& f, const char* name)
     {
         std::string v = f.Text(name);
-        if (v.empty() || v == "." || v == ".." || v.find_first_of("/\\") != std::string::npos)
+        if (v == "." || v == ".." || v.find_first_of("/\\") != std::string::npos)
             Fail("field " + std::string(name) + " is not a plain file name: >" + v + "<");
         return v;
     }

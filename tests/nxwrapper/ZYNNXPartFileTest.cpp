@@ -232,7 +232,7 @@ TEST(ZYNNXPartFileTest, ReferencedNamesWithFoldersAreRefused)
         "<Sheet name=\"S\"><View name=\"V\" file=\"%\"/></Sheet>\n",
     };
     for (const char* entry : entries)
-        for (const char* name : {"../evil.prt", "/etc/hostname", "sub\\a.prt", "..", ""})
+        for (const char* name : {"../evil.prt", "/etc/hostname", "sub\\a.prt", ".."})
         {
             std::string body = entry;
             body.replace(body.find('%'), 1, name);
