@@ -322,6 +322,26 @@ TEST_F(NXSafeRoad, UnsavedJtWrapperIsNotNamed)
     EXPECT_EQ(Added(), std::set<std::string>{});
 }
 
+// A part file on disk in other letter case than the structure names it (rim.PRT for rim.prt) is the part
+// it names: its father gets the component, whatever the case check reports.
+TEST_F(NXSafeRoad, FileNamedInOtherLetterCaseKeepsItsComponent)
+{
+    fs::rename(Job("rim.prt"), Job("rim.PRT"));
+    for (const char* verify : {"No", "Informational", "Strict"})
+    {
+        SCOPED_TRACE(verify);
+        for (const char* name : {"CAR.prt", "AXLE.prt", "WHEEL.prt", "rim.PRT"})
+            Write(name, RoadFixture(std::string(name) == "rim.PRT" ? "rim.prt" : name));
+        const RunResult run = Forward({std::string("-RoxLumenVerifyLowerCasing=") + verify});
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_THAT(run.output, HasSubstr("Filename casing conflict: >rim.PRT<"));
+        EXPECT_THAT(Now("WHEEL.prt"), HasSubstr("file=\"rim.PRT\""));
+        EXPECT_EQ(Changed(),
+                  (std::set<std::string>{"job/CAR.prt", "job/AXLE.prt", "job/WHEEL.prt", "job/rim.PRT"}));
+        EXPECT_EQ(Added(), std::set<std::string>{});
+    }
+}
+
 // A product with 1,000 child products, all of them part files still without components or attributes.
 class NXKillRoad : public ::testing::Test
 {
