@@ -185,7 +185,9 @@ int ZynNXPDMTools::CanBeOpened(const std::string& path, int mustExist)
         gRoxLumen.DebugMessage("ZynNXPDMTools::CanBeOpened", ">" + fullPath + "< does not exist", "");
         return 0;
     }
-    const std::string suffix = ZynFileTools::GetSuffix(fullPath);
+    // NX opens "rim.PRT" as it opens "rim.prt": a file the structure names in other letter case is taken as
+    // the part it is, not dropped from its father.
+    const std::string suffix = ZynStringTools::ToLower(ZynFileTools::GetSuffix(fullPath));
     return suffix == "prt" || suffix == "jt" || suffix == "sim" ? 1 : 0;
 }
 
