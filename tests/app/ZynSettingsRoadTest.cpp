@@ -1,5 +1,6 @@
 #include "RunProgram.h"
 #include "TempFolder.h"
+#include <cstdlib>
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <map>
