@@ -33,6 +33,7 @@
 #include "ZynSystemTools.h"
 #include "ZynTachometer.h"
 #include "ZynVacuumCleaner.h"
+#include <filesystem>
 #include <iostream>
 #include <list>
 #include <memory>
@@ -47,6 +48,17 @@ using Opt = ZynEngineOptions;
 constexpr int kGoOn = -1;
 
 const std::string kDashRuler = "@@ " + std::string(62, '-');
+
+// The program's own path from the first command-line word. A word without a folder means the program was
+// found on the search path, and its folder, where the settings are looked for, is that of the file started.
+std::string ProgramPath(const std::string& firstWord)
+{
+    if (firstWord.find('/') != std::string::npos)
+        return firstWord;
+    std::error_code error;
+    const std::filesystem::path started = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? firstWord : started.string();
+}
 
 // The vacuum cleaners of the run in the order they were added. They are run and deleted only by the
 // final clean-up; endings without it leave their directories as they are.
@@ -375,7 +387,7 @@ int ZynMain(int argc, char** argv)
         return 0;
     }
     VacuumCleaners().clear();
-    gRoxLumen.SetExecutable(argv[0]);
+    gRoxLumen.SetExecutable(ProgramPath(argv[0]));
 
     int ending = kGoOn;
     try

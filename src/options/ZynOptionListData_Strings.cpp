@@ -237,7 +237,7 @@ const ZynOptionRowS gZynOptionTableS[] = {
      131},
     {{"RoxLumenMetaDataCategory", "rlmdc", "Meta data category", 1, 1, ZYN_ALL_FORMATS}, "", 9, 129},
     {{"RoxLumenCPTemplate", "rlcpt", "ASM-PRT template location", 1, 1, ZYN_ALL_FORMATS},
-     "./../../vaduvari_settings/empty.prt",
+     "./../va_duvari_settings/empty.prt",
      9,
      182},
     {{"RoxLumenSaveFailureToleration", "rlnatn", "Save failure toleration", 1, 1, ZYN_ALL_FORMATS},

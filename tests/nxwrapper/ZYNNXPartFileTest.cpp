@@ -393,3 +393,15 @@ TEST(ZYNNXTeamcenterKeysTest, CopiesMovesAndComparesByTheKeysInOrder)
     moved = keys;
     EXPECT_EQ(moved, keys);
 }
+
+// The product template the program ships in its settings folder reads as a product part with nothing else in
+// it, so that every product made from it starts empty.
+TEST(ZYNNXPartFileTest, TheShippedProductTemplateIsAnEmptyProduct)
+{
+    ZYNNXPartData data;
+    const ZYNNXPartFile::Result r = ZYNNXPartFile::Read(MORLEX_SETTINGS_DIR "/empty.prt", data);
+    ASSERT_EQ(r.status, ZYNNXPartFile::OK) << r.message << " at line " << r.line;
+    ZYNNXPartData empty;
+    empty.kind = ZYNNX_KIND_PRODUCT;
+    EXPECT_EQ(ZYNNXPartFile::Format(data), ZYNNXPartFile::Format(empty));
+}

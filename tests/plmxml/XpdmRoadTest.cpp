@@ -85,13 +85,9 @@ protected:
     {
         return folder.Write(as, XpdmFixture(fixture));
     }
-    // Products without a file get a copy of the folder's product template.
+    // Products without a file get a copy of the shipped product template.
     RunResult Run(std::vector<std::string> arguments)
     {
-        const std::string productTemplate = folder.File("empty.prt");
-        if (!std::filesystem::exists(productTemplate))
-            folder.Write("empty.prt", XpdmFixture("road_product.prt"));
-        arguments.push_back("-RoxLumenCPTemplate=" + productTemplate);
         arguments.push_back("-RoxLumenGotoSleepMode=No");
         return RunProgram(MORLEX_EXE, arguments, folder.Path(), {{"ASAN_OPTIONS", "detect_leaks=0"}});
     }
