@@ -203,8 +203,7 @@ ZynRoxLumenUtils::CreateMissingProductFiles(const std::vector<ZynTSLEntity*>& en
         return toCreate;
     }
     ZynSTLTools::DumpMap(toCreate, "[TO BE CREATED FILES]", 0, "");
-    const std::string listFile = ZynSystemTools::GetUniquePath(
-        gRoxLumen.GetWorkingDir(0) + ZynSystemTools::PathDelimStr() + "RoxLumenCreateProducts.txt");
+    const std::string listFile = gRoxLumen.InWorkingDir("RoxLumenCreateProducts.txt");
     ZynEngineOptions::Switch("RoxLumenProductCreationFile", listFile);
     ZynSTLTools::WriteMapToFile(toCreate, listFile, 0, "");
     gRoxLumen.AddDeleteCandidate(listFile, "DELETE_EVENTUALLY");

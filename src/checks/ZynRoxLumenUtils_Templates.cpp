@@ -85,9 +85,7 @@ void BuildRuleSet(const std::string& ruleFile)
     store->DumpEntities();
     reader->LogEntities(0);
     if (ZynSystemTools::TestSwitchIsSetTo("ZynXMLReaderGeneric"))
-        store->WriteEntities(ZynSystemTools::GetUniquePath(gRoxLumen.GetWorkingDir(0) +
-                                                           ZynSystemTools::PathDelimStr() +
-                                                           "ZynXMLFileGeneric.xml"),
+        store->WriteEntities(gRoxLumen.InWorkingDir("ZynXMLFileGeneric.xml"),
                              0);
     if (ZynSystemTools::TestSwitchIsSetTo("TestComparatorBag"))
         ZynRoxLumenUtils::TestComparatorBag();

@@ -194,8 +194,7 @@ ZynDSDZDataMap ZynDSDZXMLScanner::GetResultInternally()
     store->DumpEntities();
     if (ZynSystemTools::TestSwitchIsSetTo("DumpXMLFileGeneric"))
         store->WriteEntities(
-            ZynSystemTools::GetUniquePath(gRoxLumen.GetWorkingDir(0) + ZynSystemTools::PathDelimStr() +
-                                          "ZynXMLFileGeneric-" + std::to_string(scan) + ".xml"),
+            gRoxLumen.InWorkingDir("ZynXMLFileGeneric-" + std::to_string(scan) + ".xml"),
             0);
 
     ZynDSDZDataMap result;

@@ -11,7 +11,9 @@
 #include "ZynEngineServices.h"
 #include "ZynError.h"
 #include "ZynExportFactory.h"
+#include "ZynFileSystem.h"
 #include "ZynFileTools.h"
+#include "ZynFolderTools.h"
 #include "ZynFlatScanAccess.h"
 #include "ZynImportFactory.h"
 #include "ZynInputFile.h"
@@ -33,6 +35,7 @@
 #include "ZynSystemTools.h"
 #include "ZynTachometer.h"
 #include "ZynVacuumCleaner.h"
+#include <filesystem>
 #include <iostream>
 #include <list>
 #include <memory>
@@ -222,6 +225,23 @@ void RunRoad(ZynInputFile& input, const std::string& bannerFormat)
         RunMainRoad(input, bannerFormat);
 }
 
+// A relative input with a folder ("sub/a.tsl", "../x/a.tsl") is anchored at the current folder once, before
+// anything derives the working folder from it: the NX session names every part it opens by its absolute
+// path, and the run's own paths must compare equal to those. A bare name stays as it is (the current folder
+// is its working folder), and so does a value that names nothing from here, so that its error names it.
+void AnchorRelativeInFile()
+{
+    const std::string value = ZynOptionList::Text("InFile");
+    if (value.empty() || value[0] == '/' || value[0] == '\\' || ZynFileTools::GetDirectoryPath(value).empty())
+        return;
+    const std::string anchored =
+        std::filesystem::path(ZynFolderTools::GetCurrentDir() + "/" + ZynSystemTools::CorrectPathDelim(value))
+            .lexically_normal()
+            .string();
+    if (ZynFileTools::Exists(anchored))
+        ZynOptionList::Get()->SwitchOption("InFile", ZynFileSystem::TrimTrailingDelims(anchored));
+}
+
 // Steps from reading the options to the end of the road; returns kGoOn or the exit code of an ending
 // without final clean-up.
 int RunJob(int argc, char** argv, ZynOptionListImpl& optionList)
@@ -234,6 +254,7 @@ int RunJob(int argc, char** argv, ZynOptionListImpl& optionList)
     ZynSystemTools::SetLocaleToEnglish();
     ZynOptionListItf* list = ZynOptionList::Get();
     list->ProcessCmdLine(argc, argv);
+    AnchorRelativeInFile();
     const std::string givenOutFile =
         ZynOptionList::IsSpecified("OutFile") ? ZynOptionList::Text("OutFile") : "";
     ZynProgramReturnCode::GetInstance().RaiseRepeatLimits();

@@ -130,6 +130,11 @@ public:
     std::string GetExecutable() const { return mExecutable; }
     std::string GetExecutableDir() const { return mExecutableDir; }
     std::string GetWorkingDir(int withDelimiter = 0) const;
+    // A name taken in the working directory, in normal form. Without a working directory (a bare input
+    // name) the name stays bare, meaning the current folder: a delimiter in front would name the root.
+    std::string InWorkingDir(const std::string& name) const;
+    // The working directory to hand to a tool or a listing: "." when there is none.
+    std::string WorkingDirOrCurrent() const;
     void SetWorkingDir();
     void SetWorkingDir(const std::string& dir) { mWorkingDir = dir; }
     void SetWorkingBaseDir();
@@ -245,8 +250,6 @@ private:
     void ApplyNonVelmoraRules();
     void ApplyRulesForEveryCustMode();
     int DeleteCandidatesPass(bool directories, bool verbose);
-    // A name taken in the working directory, in normal form; a bare name when there is no working directory.
-    std::string InWorkingDir(const std::string& name) const;
     void PrintLoadFailureReport();
 
     bool mDebug = false;

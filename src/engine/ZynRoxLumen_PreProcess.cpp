@@ -116,7 +116,7 @@ void ZynRoxLumen::PreProcess()
         services.SetLoadOptions(ZynMDModes::GetTslMode(), ZynMDModes::GetTslSubMode());
     const std::string designTableVariable = ZynEngineOptions::DesignTableVariable();
     if (
-        ZynSystemTools::SetEnvVar(designTableVariable, GetWorkingDir(0) + ZynSystemTools::PathDelimStr()) !=
+        ZynSystemTools::SetEnvVar(designTableVariable, WorkingDirOrCurrent() + ZynSystemTools::PathDelimStr()) !=
             0)
         Message("Failed to set >" + designTableVariable + "< , design table scan/repair my be wrong");
 

@@ -62,11 +62,12 @@ std::list<std::string> ZynFolderTools::Win32ScanDir(const char* directory, const
     std::vector<ZynFileSystem::Entry> entries;
     if (!ZynFileSystem::ListDir(dir, entries))
         return result;
+    const std::string prefix = dir.empty() ? std::string() : dir + "/";
     for (const auto& entry : entries)
     {
         if (!ZynFileSystem::MatchesOsPattern(entry.name, pattern))
             continue;
-        std::string full = dir + "/" + entry.name;
+        std::string full = prefix + entry.name;
         bool endOk = ending.empty() || ZynStringTools::EndsWith(full, ending, true);
         bool kindOk = entry.isDir ? kind == SCAN_ALL || kind == SCAN_DIRS : kind != SCAN_DIRS;
         if (endOk && kindOk)
@@ -123,12 +124,14 @@ size_t ZynFolderTools::ScanAllUpTo(const std::string& directory, const std::stri
     WarnOfLongDirectory(directory);
     std::vector<std::string> names;
     size_t count = 0;
+    // An empty directory is the current one: its entries are named bare, not below the root.
+    const std::string prefix = directory.empty() ? std::string() : directory + "/";
     std::string full;
     const bool listed = ZynFileSystem::VisitDir(directory, [&](const char* item, unsigned char) {
         const std::string name = item;
         if (!ZynFileSystem::MatchesOsPattern(name, osPattern))
             return;
-        full.assign(directory).append("/").append(name);
+        full.assign(prefix).append(name);
         if ((!ending.empty() && !ZynStringTools::EndsWith(full, ending, true)) ||
             (anchored && !ZynStringTools::EndsWith(full, stem, true)))
             return;
@@ -141,7 +144,7 @@ size_t ZynFolderTools::ScanAllUpTo(const std::string& directory, const std::stri
         return 0;
     std::sort(names.begin(), names.end());
     for (const std::string& name : names)
-        paths.push_back(directory + "/" + name);
+        paths.push_back(prefix + name);
     return count;
 }
 

@@ -104,7 +104,7 @@ std::string ZynNXDTTools::ProcessDTFileRename(const std::string& oldName)
     gRoxLumen.DebugMessage(module, "Processing DT >" + oldName + "<");
     const std::string workDir = ZynSystemTools::GetUniquePath(gRoxLumen.GetWorkingDir());
     const std::string oldPath =
-        ZynSystemTools::GetUniquePath(gRoxLumen.GetWorkingDir() + ZynSystemTools::PathDelimStr() + oldName);
+        gRoxLumen.InWorkingDir(oldName);
     if (!IsBareFileName(oldName) || !ZynFileTools::Exists(oldPath))
     {
         gRoxLumen.DebugMessage(module, "DT >" + oldName + "< does NOT exist in the working dir");
@@ -115,7 +115,7 @@ std::string ZynNXDTTools::ProcessDTFileRename(const std::string& oldName)
     if (newName == oldName)
         return "";
     const std::string newPath =
-        ZynSystemTools::GetUniquePath(gRoxLumen.GetWorkingDir() + ZynSystemTools::PathDelimStr() + newName);
+        gRoxLumen.InWorkingDir(newName);
     // The send-to map comes from the input: a name that leaves the working directory is not followed.
     if (!IsBareFileName(newName) || !ZynFolderTools::ContainsPath(workDir, newPath))
     {

@@ -381,8 +381,7 @@ int ZynNXMMLTools::GetWaveLinkStatus(ZYNNXPart* part, const std::string& filter)
         if (!smpWaveQueryReader)
             ParseWaveQueryXmlGeneric();
         smpWaveQueryReader->GetXMLFile()->WriteEntities(
-            ZynSystemTools::GetUniquePath(gRoxLumen.GetWorkingDir(0) + ZynSystemTools::PathDelimStr() +
-                                          "ZynXMLFileGeneric.xml"),
+            gRoxLumen.InWorkingDir("ZynXMLFileGeneric.xml"),
             0);
     }
     const ZynNXWaveQuery& query = *smpWaveQuery;

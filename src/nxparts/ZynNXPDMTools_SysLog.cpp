@@ -70,9 +70,7 @@ void ZynNXPDMTools::EmbedNXSysLog()
     }
     gRoxLumen.InfoMessage("NX system logfile >" + name + "< gets copied to nxsys.log", "");
     ZynFileTools::ZynCopyFile(name,
-                              ZynSystemTools::GetUniquePath(gRoxLumen.GetWorkingDir(0) +
-                                                                ZynSystemTools::PathDelimStr() + "nxsys.log",
-                                                            0),
+                              gRoxLumen.InWorkingDir("nxsys.log"),
                               0);
 }
 
