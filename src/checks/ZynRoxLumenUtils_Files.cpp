@@ -158,7 +158,8 @@ void ZynRoxLumenUtils::CheckUUIDRepairFiles(AsmNode* node)
     if (ZynOptionList::Int("RoxLumenSubProcLevel") >= 1)
         return;
     const std::string oldPath = gRoxLumen.InWorkingDir(node->GetExternalName());
-    const std::string newPath = gRoxLumen.InWorkingDir(ZynRoxLumen::GetUUIDPrefix(1) + node->GetExternalNameNew());
+    const std::string newPath =
+        gRoxLumen.InWorkingDir(ZynRoxLumen::GetUUIDPrefix(1) + node->GetExternalNameNew());
     if (!ZynFileTools::Exists(oldPath))
         gRoxLumen.AbortWithCode(kAbortUUIDRepair,
                                 "UUID repair: expect presence of ('oldnamed' + bad-UUID) file >" +

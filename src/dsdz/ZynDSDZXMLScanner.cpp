@@ -193,9 +193,7 @@ ZynDSDZDataMap ZynDSDZXMLScanner::GetResultInternally()
     ZynXMLFileGeneric* store = reader.GetXMLFile();
     store->DumpEntities();
     if (ZynSystemTools::TestSwitchIsSetTo("DumpXMLFileGeneric"))
-        store->WriteEntities(
-            gRoxLumen.InWorkingDir("ZynXMLFileGeneric-" + std::to_string(scan) + ".xml"),
-            0);
+        store->WriteEntities(gRoxLumen.InWorkingDir("ZynXMLFileGeneric-" + std::to_string(scan) + ".xml"), 0);
 
     ZynDSDZDataMap result;
     const std::string owningId = OwningPartId(store);

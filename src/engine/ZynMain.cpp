@@ -13,8 +13,8 @@
 #include "ZynExportFactory.h"
 #include "ZynFileSystem.h"
 #include "ZynFileTools.h"
-#include "ZynFolderTools.h"
 #include "ZynFlatScanAccess.h"
+#include "ZynFolderTools.h"
 #include "ZynImportFactory.h"
 #include "ZynInputFile.h"
 #include "ZynLog.h"
@@ -242,6 +242,17 @@ void AnchorRelativeInFile()
         ZynOptionList::Get()->SwitchOption("InFile", ZynFileSystem::TrimTrailingDelims(anchored));
 }
 
+// Started through the search path, the program is given only its bare name; the folder of its settings then
+// comes from the running image.
+std::string OwnExecutable(const std::string& given)
+{
+    if (given.find('/') != std::string::npos)
+        return given;
+    std::error_code error;
+    const std::filesystem::path image = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? given : image.string();
+}
+
 // Steps from reading the options to the end of the road; returns kGoOn or the exit code of an ending
 // without final clean-up.
 int RunJob(int argc, char** argv, ZynOptionListImpl& optionList)
@@ -396,7 +407,7 @@ int ZynMain(int argc, char** argv)
         return 0;
     }
     VacuumCleaners().clear();
-    gRoxLumen.SetExecutable(argv[0]);
+    gRoxLumen.SetExecutable(OwnExecutable(argv[0] ? argv[0] : ""));
 
     int ending = kGoOn;
     try

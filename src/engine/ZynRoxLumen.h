@@ -194,6 +194,11 @@ public:
     int IsNewlyCreatedFile(const std::string& path) const;
     std::map<std::string, std::string> GetNewlyCreatedFiles() const { return mNewlyCreatedFiles; }
     void AddNewlyCreatedFileToBeDeletedWhenSuppChildrenAreThere(const std::string& path);
+    // A product file copied from the template for a run whose output is an exchange file: it is only a
+    // stand-in of the scan and goes at the end of the run, in every customer mode.
+    void AddTemplateCopy(const std::string& path);
+    void DeleteTemplateCopies();
+    static bool WritesExchangeFile();
     int IsToBeDeletedWhenSuppChildrenAreThere(const std::string& path) const;
 
     // --- end summary and the sub-process error info file
@@ -274,6 +279,7 @@ private:
     std::map<std::string, std::string> mProtectedFiles;
     std::set<std::string> mSuppChildrenFiles;
     std::map<std::string, std::string> mNewlyCreatedFiles;
+    std::set<std::string> mTemplateCopies;
     std::map<std::string, std::string> mConflictCandidates;
     int32_t mTslExportForSubProc = 0;
     ZYNNXPart* mRootPart = nullptr;

@@ -29,7 +29,6 @@ std::string ZynRoxLumen::InternalErrorText(const std::string& operation, int lin
            ZynFileTools::GetPathTail(sourceFile ? sourceFile : "") + "<" + " --- " + description;
 }
 
-
 std::string ZynRoxLumen::GetErrorFilePath() const
 {
     const std::string value = ZynOptionList::Text("RoxLumenErrorFile");

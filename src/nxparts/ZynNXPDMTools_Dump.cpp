@@ -34,8 +34,7 @@ std::string UnloadedMark(ZYNNXComponent* occurrence)
 {
     if (occurrence->IsBroken(1) == 0)
         return " [???]";
-    const std::string path =
-        gRoxLumen.InWorkingDir(ZynNXPDMTools::GetBrokenLinkFileName(occurrence));
+    const std::string path = gRoxLumen.InWorkingDir(ZynNXPDMTools::GetBrokenLinkFileName(occurrence));
     return ZynFileTools::Exists(path) ? " [UID/CORRUPT]" : " [BROKEN]";
 }
 

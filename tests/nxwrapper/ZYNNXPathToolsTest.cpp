@@ -104,8 +104,14 @@ TEST_F(ZYNNXPathToolsTest, FileNameIsWhatFollowsTheLastSeparator)
         const char* path;
         const char* expected;
     } cases[] = {
-        {"/a/b/c.prt", "c.prt"}, {"a\\b\\c.prt", "c.prt"}, {"a\\b/c.prt", "c.prt"}, {"c.prt", "c.prt"},
-        {"/a/b/", ""},           {"", ""},                   {"/", ""},                 {"a/b\\", ""},
+        {"/a/b/c.prt", "c.prt"},
+        {"a\\b\\c.prt", "c.prt"},
+        {"a\\b/c.prt", "c.prt"},
+        {"c.prt", "c.prt"},
+        {"/a/b/", ""},
+        {"", ""},
+        {"/", ""},
+        {"a/b\\", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ZYNNXPathTools::FileName(c.path), c.expected) << c.path;
@@ -115,9 +121,10 @@ TEST_F(ZYNNXPathToolsTest, FileNameIsWhatFollowsTheLastSeparator)
 // folders that are relative, carry backslashes or climb themselves.
 TEST_F(ZYNNXPathToolsTest, NormalizeMatchesThePlainRuleOnRandomPaths)
 {
-    const std::vector<std::string> pieces = {"/", "\\", ".", "..", "a", "b.prt", "...", ".x", "x.", "//", "ä"};
-    const std::vector<std::string> bases = {"/work/base", "relative/base", "C:\\work\\..\\x", "/", "/a/../..",
-                                            "base/"};
+    const std::vector<std::string> pieces = {"/",   "\\", ".",  "..", "a", "b.prt",
+                                             "...", ".x", "x.", "//", "ä"};
+    const std::vector<std::string> bases = {"/work/base", "relative/base", "C:\\work\\..\\x",
+                                            "/",          "/a/../..",      "base/"};
     const std::string current = std::filesystem::current_path().string();
     std::mt19937 random(20261215);
     for (int i = 0; i < 20000; ++i)
