@@ -254,3 +254,21 @@ INSTANTIATE_TEST_SUITE_P(Roads, WorkingFolderRoad,
                                                               Spelling::Below, Spelling::Beside)),
                          CaseName);
 } // namespace
+
+// Started through the search path by its bare name, as an installed program is, the program still finds the
+// product template its defaults name beside it.
+TEST(WorkingFolderRoadFromSearchPath, BareProgramNameFindsTheShippedTemplate)
+{
+    TempFolder job{"morlex_searchpath_"};
+    job.Write("assembly.tsl", ReadWholeFile(std::string(MORLEX_FIXTURES_DIR) + "/app/nxroad/assembly.tsl"));
+    const std::string folder = fs::path(MORLEX_EXE).parent_path().string();
+    const RunResult run = RunProgram(
+        "/bin/sh",
+        {"-c", "PATH=\"" + folder + ":$PATH\" exec " + fs::path(MORLEX_EXE).filename().string() +
+                   " -RoxLumenScanDisallowed=Only -InFile=assembly.tsl -OutFormat=TSL -OutFile=scan.tsl"
+                   " -RoxLumenGotoSleepMode=No"},
+        job.Path(), {{"ASAN_OPTIONS", "detect_leaks=0"}});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_FALSE(ReadWholeFile(job.File("scan.tsl")).empty()) << run.output;
+    EXPECT_FALSE(fs::exists(job.File("CAR.prt")));
+}
