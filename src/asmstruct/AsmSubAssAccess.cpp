@@ -115,8 +115,6 @@ bool AsmSubAssAccess::ProvideDummyFile(const std::string& path)
                         "< does not exist after copy, emptyCP = " + templatePath);
         return false;
     }
-    if (ZynRoxLumen::WritesExchangeFile())
-        gRoxLumen.AddTemplateCopy(path);
     return true;
 }
 

@@ -217,7 +217,7 @@ TEST_P(WorkingFolderRoad, RunsAndTouchesNothingOutsideTheJobAndTheTemporaryFolde
     EXPECT_EQ(NamesAtTheRoot(), rootBefore);
     // The run's helpers do not stay with the user's files: no product copied from the template for a scan,
     // no file of a child run. A run on an assembly already in step changes no part file.
-    const bool scanWithoutParts = Road().files.size() == 1;
+    const bool scanWithoutParts = Road().files.size() == 1 && Road().preparation.empty();
     for (const auto& [path, bytes] : after)
     {
         if (!path.starts_with("jobs/car"))
