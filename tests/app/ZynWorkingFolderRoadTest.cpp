@@ -201,6 +201,9 @@ TEST_P(WorkingFolderRoad, RunsAndTouchesNothingOutsideTheJobAndTheTemporaryFolde
 
     const RunResult run = Run(Road().arguments, Spelled());
     EXPECT_EQ(run.exitCode, 0) << run.output;
+    // The part files the session opened are the structure's own, however the input was named.
+    EXPECT_THAT(run.output, Not(HasSubstr("Did not find an asm node for")));
+    EXPECT_THAT(run.output, Not(HasSubstr("is NOT a dependent file")));
     const std::string written = ReadWholeFile((Job() / Road().output).string());
     EXPECT_FALSE(written.empty()) << Road().output << "\n" << run.output;
     EXPECT_THAT(written, Not(HasSubstr("Relativepath=\"/")));
