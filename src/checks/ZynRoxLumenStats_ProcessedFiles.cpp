@@ -408,8 +408,7 @@ private:
             {
                 const Step& step = steps[(at - 4 * kStage) % steps.size()];
                 if (step.node)
-                    for (uint32_t index = SlotOf(step.name, step.hash).first; index != kEnd;
-                         index = mNext[index])
+                    for (uint32_t index = SlotOf(step.name, step.hash).first; index != kEnd; index = mNext[index])
                         Note(step.node, step.place, index);
             }
         }
@@ -634,8 +633,7 @@ bool IsOrigRoot(const FileQuery& file)
 std::string_view PartType(FileQuery& file, const std::string& newName)
 {
     std::string_view type;
-    if (!file.layout.partsLoaded && file.nodeType && file.plain && file.nodes.noCase &&
-        file.name != kArtificialRoot)
+    if (!file.layout.partsLoaded && file.nodeType && file.plain && file.nodes.noCase && file.name != kArtificialRoot)
         type = *file.nodeType;
     else
     {
@@ -643,9 +641,8 @@ std::string_view PartType(FileQuery& file, const std::string& newName)
         if (!file.nodeType)
             file.out.Flush();
         // With no part loaded the wrapper library knows none by path.
-        ZYNNXPart* part = file.layout.partsLoaded
-                              ? ZYNNXObjectManager::GetInstance().GetC(file.OldPath().c_str(), 2)
-                              : nullptr;
+        ZYNNXPart* part =
+            file.layout.partsLoaded ? ZYNNXObjectManager::GetInstance().GetC(file.OldPath().c_str(), 2) : nullptr;
         file.ownType = part ? ZynNXPDMTools::GetBestTypeAsString(part) : BestType(file);
         type = file.ownType;
     }
@@ -796,8 +793,7 @@ void WriteFileLine(ZynRoxLumenStats& stats, FileQuery& file, int pass)
         column = " OC=" + std::to_string(record->open_count) + " LU=" + std::to_string(record->lock_count);
     const size_t nameWidth = file.name.size() + 7 + static_cast<size_t>(layout.width) + 7;
     const size_t typeWidth = std::max<size_t>(type.size() + 2, 10);
-    const size_t endWidth =
-        5 + std::size(kLetters) + column.size() + 13 + (layout.newNames ? newName.size() : 0);
+    const size_t endWidth = 5 + std::size(kLetters) + column.size() + 13 + (layout.newNames ? newName.size() : 0);
     LineCursor line(file.out.Room(3 + nameWidth + typeWidth + endWidth));
     line.Put("@@ ");
     const char* nameStart = line.At();
@@ -868,8 +864,8 @@ void ZynRoxLumenStats::WriteProcessedFilesReport()
     // written, even if a question on the way records something.
     size_t widest = 0;
     size_t recordCount = 0;
-    const RecordList listedRecords =
-        GetRecordsWhere([](const std::string& key) { return PassOf(key) != 0; }, widest, recordCount);
+    const RecordList listedRecords = GetRecordsWhere([](const std::string& key) { return PassOf(key) != 0; },
+                                                     widest, recordCount);
     const bool noRecords = recordCount == 0;
     layout.width = std::max(layout.width, static_cast<int>(widest));
     std::vector<uint8_t> passes;

@@ -56,8 +56,7 @@ TEST_F(ZynFolderScan, CountingScanAgreesWithTheListing)
         for (const char* pattern : {"", "*", "$", "prt", "prt$", "PRT$", ".p?t", "prt$$", "$prt", "none"})
         {
             const std::list<std::string> listed = ZynFolderTools::ScanDir(base, pattern, 0, 0);
-            for (size_t limit :
-                 {size_t{0}, listed.size() - std::min<size_t>(listed.size(), 1), listed.size()})
+            for (size_t limit : {size_t{0}, listed.size() - std::min<size_t>(listed.size(), 1), listed.size()})
                 for (bool whole : {false, true})
                 {
                     std::list<std::string> paths{"stale"};
