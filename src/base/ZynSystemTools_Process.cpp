@@ -4,6 +4,7 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
+#include "ZynSystemTools_Support.h"
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -257,7 +258,7 @@ std::string MakePrivateFolder()
     ZynSystemTools::GetOSTempFolder(temp);
     if (!ZynFileTools::Exists(temp))
         temp = gRoxLumen.GetWorkingDir(0);
-    std::string pattern = ZynSystemTools::TrimPathDelim(temp) + "/zynbatch_XXXXXX";
+    std::string pattern = ZynSystemToolsSupport::JoinPath(temp, "zynbatch_XXXXXX");
     if (!mkdtemp(pattern.data()))
         return "";
     return pattern;

@@ -72,8 +72,7 @@ void ZynRoxLumenUtils::CreateArtificialRootFile()
 {
     if (AsmStruct::GetMainStruct()->GetNumNonArtificialRootNodes() <= 1)
         return;
-    const std::string path = ZynSystemTools::GetUniquePath(
-        gRoxLumen.GetWorkingDir(0) + ZynSystemTools::PathDelimStr() + kArtificialRootFile);
+    const std::string path = gRoxLumen.InWorkingDir(kArtificialRootFile);
     CreateMissingProductFile(path, 1);
 }
 

@@ -56,6 +56,7 @@ void ZynMainFinishRun(int withReport)
 {
     if (gRoxLumen.GetCustMode() != 1)
         gRoxLumen.DeleteOldFiles();
+    gRoxLumen.DeleteTemplateCopies();
     if (withReport != 0 && ZynMDModes::GetTslMode() != ZynMDModes::IMPORT_PATCH)
         ZynEngineServices::WriteProcessedFilesReport();
     ZynEngineServices::LogTasks(1);

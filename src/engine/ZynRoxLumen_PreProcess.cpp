@@ -115,9 +115,8 @@ void ZynRoxLumen::PreProcess()
     if (ZynMDModes::GetTslMode() != ZynMDModes::UNKNOWN)
         services.SetLoadOptions(ZynMDModes::GetTslMode(), ZynMDModes::GetTslSubMode());
     const std::string designTableVariable = ZynEngineOptions::DesignTableVariable();
-    if (
-        ZynSystemTools::SetEnvVar(designTableVariable, GetWorkingDir(0) + ZynSystemTools::PathDelimStr()) !=
-            0)
+    if (ZynSystemTools::SetEnvVar(designTableVariable,
+                                  WorkingDirOrCurrent() + ZynSystemTools::PathDelimStr()) != 0)
         Message("Failed to set >" + designTableVariable + "< , design table scan/repair my be wrong");
 
     services.SettleClassificationAndValidation();

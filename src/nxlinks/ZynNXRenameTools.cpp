@@ -186,9 +186,7 @@ int ZynNXRenameTools::FinalizeSingleClone(ZynTmpDir* singleDir, ZynTmpDir* clone
     const std::string cloneLog = AppendCloneLog(singleDir);
     // The log travels with the results into the working directory and goes at the end of the run.
     if (!cloneLog.empty())
-        gRoxLumen.AddDeleteCandidate(ZynSystemTools::GetUniquePath(gRoxLumen.GetWorkingDir() +
-                                                                   ZynSystemTools::PathDelimStr() + cloneLog),
-                                     "DELETE_EVENTUALLY");
+        gRoxLumen.AddDeleteCandidate(gRoxLumen.InWorkingDir(cloneLog), "DELETE_EVENTUALLY");
     if (kin)
         ManuallyCopyToKinSubdir(singleDir, kin, cloneLog);
     gRoxLumen.InfoMessage("Start    to copy ALL (single-)cloned files to " + cloneDir->GetPath());

@@ -178,8 +178,7 @@ int ZynNXPDMTools::CanBeOpened(const std::string& path, int mustExist)
 {
     std::string fullPath = path;
     if (ZynFileTools::GetFileNamePart(path).empty())
-        fullPath = ZynSystemTools::GetUniquePath(
-            gRoxLumen.GetWorkingDir(0) + ZynSystemTools::PathDelimStr() + path, 0);
+        fullPath = gRoxLumen.InWorkingDir(path);
     if (mustExist && !ZynFileTools::Exists(fullPath))
     {
         gRoxLumen.DebugMessage("ZynNXPDMTools::CanBeOpened", ">" + fullPath + "< does not exist", "");

@@ -50,8 +50,7 @@ std::string BrokenTolerance()
 
 std::string WorkingPath(const std::string& fileName)
 {
-    return ZynSystemTools::GetUniquePath(gRoxLumen.GetWorkingDir(0) + ZynSystemTools::PathDelimStr() +
-                                         fileName);
+    return gRoxLumen.InWorkingDir(fileName);
 }
 
 // The folder of a path known to be a file, as ZynFileTools::GetDirectoryPath gives it, without asking the

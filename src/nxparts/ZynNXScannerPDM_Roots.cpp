@@ -32,7 +32,7 @@ void DumpLoadedParts(const std::string& label)
 
 std::string InfoFilePath(const std::string& name)
 {
-    return ZynSystemTools::GetUniquePath(gRoxLumen.GetWorkingDir(0) + ZynSystemTools::PathDelimStr() + name);
+    return gRoxLumen.InWorkingDir(name);
 }
 
 bool Suppressed(const std::string& name)

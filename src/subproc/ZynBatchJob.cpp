@@ -131,6 +131,9 @@ void ZynBatchJob::WriteOptionFile()
 
 void ZynBatchJob::CreateWorkDir(const std::string& directory)
 {
+    // No work folder is the current one (a job of a bare input name): there is nothing to create.
+    if (directory.empty())
+        return;
     if (!ZynFileTools::DirectoryExists(directory))
         ZynFolderTools::CreateDirRec(directory);
     if (!ZynFileTools::DirectoryExists(directory))
