@@ -1,0 +1,84 @@
+#include "../nxparts/NXScanFixture.h"
+#include "RunProgram.h"
+#include "TempFolder.h"
+#include <fstream>
+#include <gmock/gmock.h>
+
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Not;
+
+namespace
+{
+// The parts lie in "parts", the run starts in "work" and writes to "out", as a user with the shipped
+// defaults would start it.
+class NXScanRoad : public ::testing::Test
+{
+protected:
+    std::string Parts(const std::string& name = "") const { return dir.File("parts/" + name); }
+
+    RunResult Reverse(const std::string& outName, std::vector<std::string> more = {})
+    {
+        std::filesystem::create_directories(dir.File("work"));
+        std::filesystem::create_directories(dir.File("out"));
+        std::vector<std::string> arguments = {"-RoxLumenReverse=Yes", "-InFile=" + Parts(), "-OutFormat=TSL",
+                                              "-OutFile=" + dir.File("out/" + outName)};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return RunProgram(MORLEX_EXE, arguments, dir.File("work"), {{"ASAN_OPTIONS", "detect_leaks=0"}});
+    }
+
+    static void Write(const std::string& path, const ZYNNXPartData& data)
+    {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::string error;
+        ASSERT_TRUE(ZYNNXPartFile::Write(path, ZYNNXPartFile::Format(data), error)) << error;
+    }
+
+    // The file's name and time of writing are the header's only lines that differ from run to run.
+    static std::string WithoutHeader(const std::string& tsl)
+    {
+        const size_t end = tsl.find("</iso_10303_28_header>");
+        return end == std::string::npos ? tsl : tsl.substr(end);
+    }
+
+    TempFolder dir{"nxscanroad_"};
+};
+} // namespace
+
+// A product with its part, a drawing of the part, a design table the part takes its values from and a
+// classification record of the part: the drawing and the design table become nodes of the structure, the
+// record a rule violation of the part's node; the parts are left as they were and a second run writes the
+// same file.
+TEST_F(NXScanRoad, DrawingDesignTableAndClassificationRecordBecomeTheirNodes)
+{
+    ZYNNXPartData part;
+    part.designTables.push_back({"$VLM_DESIGNTABLE_DIR/table.xls", "the table", true, true});
+    part.invalidations.push_back({"The part could not be classified automatically", 0, 2, 0});
+    Write(Parts("P.prt"), part);
+    nxscan::WritePart(Parts("A.prt"), "product", {{"P.prt", "p"}});
+    ZYNNXPartData drawing;
+    drawing.kind = ZYNNX_KIND_DRAWING;
+    drawing.sheets.push_back({"SHT1", {{"TOP", "P.prt", false}}});
+    drawing.references.push_back({8, "P.prt"});
+    Write(Parts("P_dwg1.prt"), drawing);
+    std::ofstream(Parts("table.xls")) << "x;1\n";
+    const auto before = ReadFolderFiles(Parts());
+
+    const RunResult first = Reverse("first.tsl");
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    EXPECT_THAT(first.output, Not(HasSubstr("not available in this build")));
+    EXPECT_THAT(ReadWholeFile(Parts("result.log")),
+                HasSubstr("Proceed NX drawing detection: adding file >P_dwg1.prt<"));
+    const std::string tsl = ReadWholeFile(dir.File("out/first.tsl"));
+    EXPECT_THAT(tsl, HasSubstr("J0originalfilename=\"P_dwg1.prt\""));
+    EXPECT_THAT(tsl, Not(HasSubstr("NON-ASSIGNABLE FILE(s) FOR [P_dwg1]")));
+    EXPECT_THAT(tsl, HasSubstr("Dataitemdesc=\"designtable\""));
+    EXPECT_THAT(tsl, HasSubstr("J0originalfilename=\"table.xls\""));
+    EXPECT_THAT(tsl, HasSubstr("[Tessal rule violation: The part could not be classified automatically]"));
+    EXPECT_THAT(ChangedFiles(before, Parts()), IsEmpty());
+
+    const RunResult second = Reverse("second.tsl");
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_EQ(WithoutHeader(ReadWholeFile(dir.File("out/second.tsl"))), WithoutHeader(tsl));
+    EXPECT_THAT(ChangedFiles(before, Parts()), IsEmpty());
+}
