@@ -322,7 +322,6 @@ int FinalCleanup()
 {
     ZynMainReleaseResources();
     ZYNNXObjectManager::GetInstance().Cleanup();
-    ZynEngineServices::TidyGotoSleep();
     ZynRoadServices::Get().ClearDSDZData();
     ZynEngineServices::EndFunctionMonitor();
     for (ZynVacuumCleaner* cleaner : VacuumCleaners())
