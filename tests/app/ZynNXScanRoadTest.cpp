@@ -82,3 +82,21 @@ TEST_F(NXScanRoad, DrawingDesignTableAndClassificationRecordBecomeTheirNodes)
     EXPECT_EQ(WithoutHeader(ReadWholeFile(dir.File("out/second.tsl"))), WithoutHeader(tsl));
     EXPECT_THAT(ChangedFiles(before, Parts()), IsEmpty());
 }
+
+// A product without its own part number takes the one its master data holds, not its file name.
+TEST_F(NXScanRoad, ProductTakesThePartNumberOfItsMasterData)
+{
+    nxscan::WritePart(Parts("P.prt"), "part");
+    nxscan::WritePart(Parts("A.prt"), "product", {{"P.prt", "p"}},
+                      {{"VOZ_MasterData", "PartNumber:A1234567890"}});
+    const auto before = ReadFolderFiles(Parts());
+    const RunResult run = Reverse("out.tsl");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_THAT(ReadWholeFile(Parts("result.log")),
+                HasSubstr("Using PARTNUMBER from master data extension (VOZ_MasterData), adjusted value = "
+                          ">A1234567890<"));
+    const std::string tsl = ReadWholeFile(dir.File("out/out.tsl"));
+    EXPECT_THAT(tsl, HasSubstr("Partnumber=\"A1234567890\""));
+    EXPECT_THAT(tsl, Not(HasSubstr("Partnumber=\"A\"")));
+    EXPECT_THAT(ChangedFiles(before, Parts()), IsEmpty());
+}
