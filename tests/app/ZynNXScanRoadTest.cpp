@@ -100,3 +100,20 @@ TEST_F(NXScanRoad, ProductTakesThePartNumberOfItsMasterData)
     EXPECT_THAT(tsl, Not(HasSubstr("Partnumber=\"A\"")));
     EXPECT_THAT(ChangedFiles(before, Parts()), IsEmpty());
 }
+
+// A sub-assembly with a non-ASCII file name is known as a child of its product: the top is the only root.
+TEST_F(NXScanRoad, SubAssemblyWithANonAsciiNameIsNoSecondRoot)
+{
+    nxscan::WritePart(Parts("x.prt"), "part");
+    nxscan::WritePart(Parts("Geh\xC3\xA4use.prt"), "product", {{"x.prt", "x"}});
+    nxscan::WritePart(Parts("top.prt"), "product", {{"Geh\xC3\xA4use.prt", "g"}});
+    const auto before = ReadFolderFiles(Parts());
+    const RunResult run = Reverse("out.tsl");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const size_t line = run.output.find("File Geh\xC3\xA4use.prt ");
+    ASSERT_NE(line, std::string::npos) << run.output;
+    EXPECT_THAT(run.output.substr(line, run.output.find('\n', line) - line),
+                HasSubstr("is not     a root document"));
+    EXPECT_THAT(run.output, HasSubstr("< for (well, 1) root document"));
+    EXPECT_THAT(ChangedFiles(before, Parts()), IsEmpty());
+}
