@@ -1,0 +1,42 @@
+#include "RunProgram.h"
+#include "TempFolder.h"
+#include <filesystem>
+#include <gmock/gmock.h>
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace
+{
+// Jobs in "job", started from "work" with the shipped defaults.
+class RunChecksRoad : public ::testing::Test
+{
+protected:
+    void SetUp() override { std::filesystem::create_directories(dir.File("work")); }
+    RunResult Run(std::vector<std::string> arguments)
+    {
+        return RunProgram(MORLEX_EXE, arguments, dir.File("work"), {{"ASAN_OPTIONS", "detect_leaks=0"}});
+    }
+    std::string Job(const std::string& name) const { return dir.File("job/" + name); }
+
+    TempFolder dir{"runchecksroad_"};
+};
+} // namespace
+
+// JT wrapping of the parts beside a TSL input runs without the TSL export being asked for.
+TEST_F(RunChecksRoad, JtWrappingOfATslInputNeedsNoTslExport)
+{
+    dir.Write("job/assembly.tsl", "not read on this road\n");
+    dir.Write("job/car.prt", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                             "<ZynNXPart format=\"1\" kind=\"product\">\n"
+                             "  <Component id=\"1\" name=\"W\" file=\"wheel.jt\"/>\n"
+                             "</ZynNXPart>\n");
+    dir.Write("job/wheel.jt", "ZYNJT 1\nkind part\n");
+    const RunResult run =
+        Run({"-InFile=" + Job("assembly.tsl"), "-OutFormat=NX", "-RoxLumenJTInstantiation=JtAsWrapperOnly"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_THAT(run.output, Not(HasSubstr("mode gets overwritten")));
+    EXPECT_THAT(ReadWholeFile(Job("wheel_jt.prt")), HasSubstr("kind=\"jtwrapper\" jtSource=\"wheel.jt\""));
+    EXPECT_THAT(ReadWholeFile(Job("car.prt")), HasSubstr("file=\"wheel_jt.prt\""));
+    EXPECT_EQ(ReadWholeFile(Job("assembly.tsl")), "not read on this road\n");
+}
