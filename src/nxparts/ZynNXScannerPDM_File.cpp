@@ -193,6 +193,8 @@ void ZynNXScannerPDM::ScanFile(const std::string& path, int isBroken, int isSupp
         AsmStructUtils::CreateOrphansAsm(noGeometry, noDrawings);
         PostProcessAsmStruct(structure, doDrawings, doDesignTables, doKinematics, doMasterData,
                              doDisallowedCheck);
+        // The estimates of the rest of the road follow the structure now known.
+        ZynEngineServices::SetupEstimatesFromMasterStructure();
         if (WantsFinalDump())
         {
             gRoxLumen.InfoMessage("Asm in the end of " + kModule);
