@@ -117,3 +117,27 @@ TEST_F(NXScanRoad, SubAssemblyWithANonAsciiNameIsNoSecondRoot)
     EXPECT_THAT(run.output, HasSubstr("< for (well, 1) root document"));
     EXPECT_THAT(ChangedFiles(before, Parts()), IsEmpty());
 }
+
+// A kinematics archive that holds only the set's files below its folder name, as the program packs them,
+// is read as the set of its root part.
+TEST_F(NXScanRoad, KinematicsArchiveWithoutAFolderEntryIsRead)
+{
+    nxscan::WritePart(Parts("robot.prt"), "product");
+    ZYNNXPartData simulation;
+    simulation.kind = ZYNNX_KIND_SIMULATION;
+    Write(Parts("robot/robot.sim"), simulation);
+    std::ofstream(Parts("robot/robot.afu")) << "companion";
+    const RunResult zip = RunProgram("/usr/bin/zip", {"-q", "-r", "-D", "robot.zip", "robot"}, Parts());
+    ASSERT_EQ(zip.exitCode, 0) << zip.output;
+    std::filesystem::remove_all(Parts("robot"));
+    const RunResult listing = RunProgram("/usr/bin/unzip", {"-Z1", "robot.zip"}, Parts());
+    ASSERT_EQ(listing.output, "robot/robot.sim\nrobot/robot.afu\n");
+    const auto before = ReadFolderFiles(Parts());
+
+    const RunResult run = Reverse("out.tsl");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::string tsl = ReadWholeFile(dir.File("out/out.tsl"));
+    EXPECT_THAT(tsl, HasSubstr("Relativepath=\"robot.zip\""));
+    EXPECT_THAT(tsl, HasSubstr("Dataitemdesc=\"NX kinematics for robot.prt\""));
+    EXPECT_THAT(ChangedFiles(before, Parts()), IsEmpty());
+}
