@@ -144,3 +144,37 @@ TEST(ProgressRoad, ProgressOfASplitRunMovesWithTheWork)
     EXPECT_TRUE(std::is_sorted(figures.begin(), figures.end())) << ::testing::PrintToString(figures);
     EXPECT_THAT(ReadWholeFile(job + "progress.txt"), ::testing::StartsWith("100||"));
 }
+
+// The steps whose time the estimates foresee run as measured tasks: the scan of the reverse road, the
+// dependency check and the instance logging of the main road each end finalized in the task table.
+TEST(ProgressRoad, ScanAndChecksRunTheirMeasuredTasks)
+{
+    TempFolder dir("progressroad_");
+    for (const char* name : {"assembly.tsl", "CAR.prt", "AXLE.prt", "WHEEL.prt", "rim.prt"})
+        dir.Write("job/" + std::string(name),
+                  ReadWholeFile(std::string(MORLEX_FIXTURES_DIR) + "/app/nxroad/" + name));
+    std::filesystem::create_directories(dir.File("work"));
+    const std::string job = dir.File("job/");
+    const auto finalized = [](const std::string& task)
+    { return ::testing::ContainsRegex("\\| " + task + " +\\| +[0-9]+ \\| .*\\[Finalized\\]"); };
+
+    const RunResult forward =
+        RunProgram(MORLEX_EXE,
+                   {"-InFile=" + job + "assembly.tsl", "-OutFormat=NX", "-RoxLumenGotoSleepMode=No",
+                    "-RoxLumenWriteTslFile=" + job + "back.tsl", "-RoxLumenDoMeasureTasks=Yes",
+                    "-RoxLumenVerbosity=Info"},
+                   dir.File("work"), {{"ASAN_OPTIONS", "detect_leaks=0"}});
+    ASSERT_EQ(forward.exitCode, 0) << forward.output;
+    EXPECT_THAT(forward.output, finalized("ZynNXPDMTools::CheckDependentPrts"));
+    EXPECT_THAT(forward.output, finalized("ZynNXPDMTools::LogInstancesRH"));
+    EXPECT_THAT(forward.output, Not(HasSubstr("has been started, but has not been finalized")));
+
+    const RunResult reverse = RunProgram(MORLEX_EXE,
+                                         {"-RoxLumenReverse=Yes", "-InFile=" + job, "-OutFormat=TSL",
+                                          "-OutFile=" + dir.File("out.tsl"), "-RoxLumenDoMeasureTasks=Yes",
+                                          "-RoxLumenVerbosity=Info"},
+                                         dir.File("work"), {{"ASAN_OPTIONS", "detect_leaks=0"}});
+    ASSERT_EQ(reverse.exitCode, 0) << reverse.output;
+    EXPECT_THAT(reverse.output, finalized("ZynNXScannerPDM::CreateAsmStruct"));
+    EXPECT_THAT(reverse.output, Not(HasSubstr("has been started, but has not been finalized")));
+}
