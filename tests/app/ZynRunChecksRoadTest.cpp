@@ -40,3 +40,25 @@ TEST_F(RunChecksRoad, JtWrappingOfATslInputNeedsNoTslExport)
     EXPECT_THAT(ReadWholeFile(Job("car.prt")), HasSubstr("file=\"wheel_jt.prt\""));
     EXPECT_EQ(ReadWholeFile(Job("assembly.tsl")), "not read on this road\n");
 }
+
+// A scan of an XPDM input whose product gets a CATProduct file: the processed-files report cannot give an NX
+// part type for a kind this system does not process, and says so once, as information, not as a severe
+// warning of the run.
+TEST_F(RunChecksRoad, XpdmProductsOfAnotherKindAreNoSevereWarning)
+{
+    dir.Write("job/products.xpdm",
+              ReadWholeFile(std::string(MORLEX_FIXTURES_DIR) + "/plmxml/xpdm/products.xpdm"));
+    const std::string productTemplate = dir.Write("job/empty.prt", "template");
+    const auto before = ReadFolderFiles(dir.File("job"));
+    // Without its switch the scan of an XPDM input cannot write the TSL entities of its nodes.
+    const RunResult run =
+        Run({"-InFile=" + Job("products.xpdm"), "-RoxLumenScanDisallowed=Only", "-OutFormat=TSL",
+             "-OutFile=" + Job("out.tsl"), "-RoxLumenCPTemplate=" + productTemplate,
+             "-RoxLumenGenericTestSwitch=WriteOnlyAsmFile"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_THAT(run.output, Not(HasSubstr("WARNING!: Internal error in AsmNode::GetNXPartType()")));
+    const std::string log = ReadWholeFile(Job("products.xpdm.result.log"));
+    EXPECT_THAT(log,
+                HasSubstr("INFO    : Internal error in AsmNode::GetNXPartType() for node >4711.CATProduct<"));
+    EXPECT_THAT(ChangedFiles(before, dir.File("job")), ::testing::IsEmpty());
+}
