@@ -63,6 +63,10 @@ public:
     {
         return Rest().GetAllChildren(productPath, children);
     }
+    void ReportUnloadableFile(const std::string& path) override
+    {
+        ZynRoxLumenUtils::ReportUnloadableFile(path);
+    }
 
 private:
     static ZynNXPartsAccess& Rest() { return ZynNXPartsAccess::Unregistered(); }

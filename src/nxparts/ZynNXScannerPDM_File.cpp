@@ -12,6 +12,7 @@
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
 #include "ZynNXPDMTools.h"
+#include "ZynNXPartsAccess.h"
 #include "ZynNXScanWrapper.h"
 #include "ZynNXScannerPDM.h"
 #include "ZynOptionList.h"
@@ -152,6 +153,7 @@ void ZynNXScannerPDM::ScanFile(const std::string& path, int isBroken, int isSupp
     ZYNNXPart* part = ZynNXScanWrapper::OpenPart(path, ZynNXScanWrapper::ClassificationMode());
     if (!part)
     {
+        ZynNXPartsAccess::Get().ReportUnloadableFile(path);
         gRoxLumen.SevereWarning("Cannot open file >" + path + "<");
         return;
     }

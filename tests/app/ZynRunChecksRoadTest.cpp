@@ -62,3 +62,16 @@ TEST_F(RunChecksRoad, XpdmProductsOfAnotherKindAreNoSevereWarning)
                 HasSubstr("INFO    : Internal error in AsmNode::GetNXPartType() for node >4711.CATProduct<"));
     EXPECT_THAT(ChangedFiles(before, dir.File("job")), ::testing::IsEmpty());
 }
+
+// A scan of a file that NX cannot load says why, with the contents of a short file that is no part file.
+TEST_F(RunChecksRoad, ScanOfAnUnloadableFileSaysWhy)
+{
+    dir.Write("job/broken.prt", "not a part file at all\n");
+    const auto before = ReadFolderFiles(dir.File("job"));
+    const RunResult run = Run({"-RoxLumenReverse=Yes", "-InFile=" + Job("broken.prt"), "-OutFormat=TSL",
+                               "-OutFile=" + Job("out.tsl")});
+    EXPECT_NE(run.exitCode, 0) << run.output;
+    EXPECT_THAT(run.output, HasSubstr("WARNING!: broken.prt cannot be loaded, NX tells us: \""));
+    EXPECT_THAT(run.output, HasSubstr("Cannot open file >" + Job("broken.prt") + "<"));
+    EXPECT_THAT(ChangedFiles(before, dir.File("job")), ::testing::IsEmpty());
+}
