@@ -72,7 +72,8 @@ bool Reap(ChildProcess& child, int options)
     while (result < 0 && errno == EINTR);
     if (result == child.pid)
     {
-        child.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+        // A child the time-out ended counts as terminated, not as crashed.
+        child.signal = !child.terminated && WIFSIGNALED(status) ? WTERMSIG(status) : 0;
         Finish(child, ExitCodeOf(status, child.terminated));
     }
     else if (result < 0)
