@@ -1,4 +1,5 @@
 #include "RunProgram.h"
+#include "ShownProgress.h"
 #include "TempFolder.h"
 #include <algorithm>
 #include <filesystem>
@@ -101,16 +102,6 @@ private:
     std::map<std::string, int> mMasters;
     int mLastId = 0;
 };
-
-// The figures the progress display showed, in order.
-std::vector<int> ShownProgress(const std::string& output)
-{
-    std::vector<int> figures;
-    const std::regex shown(R"(@@ INFO    : +(\d+)% Remaining:)");
-    for (std::sregex_iterator it(output.begin(), output.end(), shown), end; it != end; ++it)
-        figures.push_back(std::stoi((*it)[1]));
-    return figures;
-}
 } // namespace
 
 // A measured run of 2,000 parts split into child runs, one per classified sub-assembly: the progress file
