@@ -36,6 +36,7 @@ struct ChildProcess
     bool finished = false;
     bool terminated = false;
     int exitCode = ZynSystemTools::EXIT_STILL_ACTIVE;
+    int signal = 0; // the signal that ended the child, 0 when it exited
 };
 
 std::list<ChildProcess> gChildren;
@@ -71,7 +72,11 @@ bool Reap(ChildProcess& child, int options)
         result = waitpid(child.pid, &status, options);
     while (result < 0 && errno == EINTR);
     if (result == child.pid)
+    {
+        // A child the time-out ended counts as terminated, not as crashed.
+        child.signal = !child.terminated && WIFSIGNALED(status) ? WTERMSIG(status) : 0;
         Finish(child, ExitCodeOf(status, child.terminated));
+    }
     else if (result < 0)
         Finish(child, ZynSystemTools::EXIT_STATUS_ERROR);
     return child.finished;
@@ -389,6 +394,8 @@ int ZynSystemTools::UnixExecute(const std::vector<std::string>& arguments, ZYN_S
             timeout = 0;
         }
     }
+    if (process)
+        *process = &child;
     return child.exitCode;
 }
 
@@ -440,6 +447,12 @@ int ZynSystemTools::ExecuteBatch(const std::string& command, ZYN_SYS_FLAGS flag)
     ZynFileTools::RemoveFile(batchFile);
     rmdir(folder.c_str());
     return result;
+}
+
+int ZynSystemTools::GetTermSignal(void* process)
+{
+    const ChildProcess* child = HandleToChild(process);
+    return child && child->finished ? child->signal : 0;
 }
 
 int ZynSystemTools::GetProcessExitCode(void* process)

@@ -354,7 +354,6 @@ int FinalCleanup()
 {
     ZynMainReleaseResources();
     ZYNNXObjectManager::GetInstance().Cleanup();
-    ZynEngineServices::TidyGotoSleep();
     ZynRoadServices::Get().ClearDSDZData();
     ZynEngineServices::EndFunctionMonitor();
     for (ZynVacuumCleaner* cleaner : VacuumCleaners())

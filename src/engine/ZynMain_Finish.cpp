@@ -88,6 +88,8 @@ void ZynMainReleaseResources()
         gFileLog << ZynLog::Trace << "CDA folder " << libraryFolder << " not removed!" << std::endl;
     }
     EndStepSession(!keepCDA);
+    // Also after a fatal error: a wake-up file left behind would stop the next run at once.
+    ZynEngineServices::TidyGotoSleep();
 }
 
 void ZynMainCheckRunMode()

@@ -55,8 +55,11 @@ void SettleTslMode(const TslFacts& facts)
         ZynMDModes::SetTslMode(ZynMDModes::IMPORT_CREATE_PLMXML);
     else if (facts.tslPatch)
         ZynMDModes::SetTslMode(ZynMDModes::IMPORT_PATCH);
+    // JT wrapping only works on the files of its input as a TSL export does, whether or not the export was
+    // asked for: its input does not give it another mode.
     else if (facts.tslInput || facts.writeBackNamed || facts.plmxmlInput)
-        ZynMDModes::SetTslMode(tslExport ? ZynMDModes::EXPORT_REPAIR : ZynMDModes::IMPORT_REPAIR);
+        ZynMDModes::SetTslMode(tslExport || facts.jtWrappingOnly ? ZynMDModes::EXPORT_REPAIR
+                                                                 : ZynMDModes::IMPORT_REPAIR);
 }
 
 // The patched file replaces the input: it is read here, before any road.

@@ -133,9 +133,10 @@ TEST_F(XpdmRoad, ScanRoadWritesTheProductsInstancesAndNewFiles)
     const std::string newFiles = folder.File("new-files.txt");
     const RunResult run = Scan(input, {"-RoxLumenNewFiles=" + newFiles});
     // The processed-files report asks every existing file for its NX part type; the CATIA product files made
-    // from the template have none, which is a severe warning of the report (run status 1).
-    ASSERT_EQ(run.exitCode, 203) << run.output;
-    EXPECT_THAT(run.output, HasSubstr("finished, but severe WARNINGS occurred"));
+    // from the template have none, a kind this system does not process: told as information, not as a severe
+    // warning of the run.
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_THAT(run.output, Not(HasSubstr("severe WARNING")));
     EXPECT_THAT(run.output, Not(HasSubstr("pretends to be a new file")));
     EXPECT_EQ(ReadWholeFile(newFiles), "P1|BIKE-100.CATProduct\nP2|FRAME-200.CATProduct\n");
     for (const char* made : {"BIKE-100.CATProduct", "FRAME-200.CATProduct"})
