@@ -3,6 +3,7 @@
 #include "AsmStruct.h"
 #include "AsmStructPrepAccess.h"
 #include "AsmStructUtils.h"
+#include "AsmSubAssAccess.h"
 #include "ZYNNXDrawing.h"
 #include "ZYNNXPart.h"
 #include "ZYNNXSession.h"
@@ -43,7 +44,7 @@ ZYNNXPart* OpenNodePart(AsmNode* node, const std::string& path, const std::strin
     }
     else if (node->HasMarker(kCreationMarker))
     {
-        const std::string templatePath = ZynOptionList::Text("RoxLumenCPTemplate");
+        const std::string templatePath = AsmSubAssAccess::ProductTemplate();
         part = ZYNNXPart::Open(path.c_str(), revision.c_str(), 0, 1, mode, templatePath.c_str(), 2);
         stats = kStatsFileExistsNot;
     }

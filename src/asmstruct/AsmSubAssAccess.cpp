@@ -97,10 +97,20 @@ bool AsmSubAssAccess::ProvideDummyFile(const std::string& path)
     }
     ZynEngineServices::AddStats(path, kStatsFileExistsNot);
     gRoxLumen.AddNewlyCreatedFile(path);
-    // A template starting with '.' is relative to the executable's directory.
-    std::string templatePath = ZynOptionList::Text("RoxLumenCPTemplate");
-    if (!templatePath.empty() && templatePath[0] == '.')
-        templatePath = ZynSystemToolsSupport::JoinPath(gRoxLumen.GetExecutableDir(), templatePath);
+    return CopyProductTemplate(path, module);
+}
+
+std::string AsmSubAssAccess::ProductTemplate()
+{
+    const std::string value = ZynOptionList::Text("RoxLumenCPTemplate");
+    if (!value.empty() && value[0] == '.')
+        return ZynSystemToolsSupport::JoinPath(gRoxLumen.GetExecutableDir(), value);
+    return value;
+}
+
+bool AsmSubAssAccess::CopyProductTemplate(const std::string& path, const char* module)
+{
+    const std::string templatePath = ProductTemplate();
     if (!ZynFileTools::Exists(templatePath))
     {
         gRoxLumen.AbortWithCode(kAbortBadInput, "Template prt >" + templatePath + "< does not exist");

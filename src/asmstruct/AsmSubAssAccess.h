@@ -20,6 +20,12 @@ public:
     // Copies the product template to the path unless a file is there already (never in drop mode); true when
     // the file is there. The manager and the structure's own slice both provide dummy products this way.
     static bool ProvideDummyFile(const std::string& path);
+    // The product template of option RoxLumenCPTemplate; a value starting with '.' is relative to the
+    // program's folder.
+    static std::string ProductTemplate();
+    // Copies the product template to the path: the one copy of it every product file made from the template
+    // comes from. A missing template ends the run.
+    static bool CopyProductTemplate(const std::string& path, const char* module);
 
     static void Register(AsmSubAssAccess* access);
     static AsmSubAssAccess& Get();

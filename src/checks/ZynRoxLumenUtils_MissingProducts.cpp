@@ -53,15 +53,6 @@ std::string KeyPath(const std::string& name)
     return ZynSystemTools::GetUniquePath(joined);
 }
 
-// The product template: a value beginning with '.' is relative to the program's directory.
-std::string ResolvedCPTemplate()
-{
-    const std::string value = ZynOptionList::Text("RoxLumenCPTemplate");
-    if (!value.empty() && value[0] == '.')
-        return ZynSystemToolsSupport::JoinPath(gRoxLumen.GetExecutableDir(), value);
-    return value;
-}
-
 void RecordMissing(const std::string& file)
 {
     gRoxLumenStats.AddStats(file, ROXL_STATS_FILEEXISTS_NOT);
@@ -148,7 +139,7 @@ int CreateThroughNX(const std::string& path)
 
 void CopyFallbackTemplate(const std::string& path)
 {
-    const std::string fallback = ResolvedCPTemplate();
+    const std::string fallback = AsmSubAssAccess::ProductTemplate();
     if (fallback.empty())
         gRoxLumen.SevereWarning(
             "Specify an existing fallback template prt file via -RoxLumenCPTemplate=<fullpath to xyz.prt>",
@@ -166,16 +157,7 @@ void CopyFallbackTemplate(const std::string& path)
 void CopyProductTemplate(const std::string& path)
 {
     gRoxLumen.AddNewlyCreatedFile(path);
-    const std::string productTemplate = ResolvedCPTemplate();
-    if (!ZynFileTools::Exists(productTemplate))
-    {
-        gRoxLumen.AbortWithCode(211, "Template prt >" + productTemplate + "< does not exist");
-        return;
-    }
-    gRoxLumen.InfoMessage("Start    to copy template >" + ZynFileTools::GetFileNamePart(productTemplate) +
-                          "< to " + ZynFileTools::GetFileNamePart(path));
-    ZynFileTools::ZynCopyFile(productTemplate, path);
-    if (ZynRoxLumen::WritesExchangeFile())
+    if (AsmSubAssAccess::CopyProductTemplate(path, kModule.c_str()) && ZynRoxLumen::WritesExchangeFile())
         gRoxLumen.AddTemplateCopy(path);
 }
 } // namespace
