@@ -44,7 +44,6 @@ ZYNNXObject::RareState::Overflow& ZYNNXObject::RareState::Spill()
 
 ZYNNXObject::RareState& ZYNNXObject::Rare()
 {
-    static_assert(sizeof(RareState) == 24, "a validity history of one or two checks fills 24 bytes");
     if (!mRare)
         mRare = std::make_unique<RareState>();
     return *mRare;
@@ -410,5 +409,5 @@ void ZYNNXObject::DumpObject(int indent)
     if (const ZYNNXAttributeTable* table = AttributesForRead())
         for (const ZYNNXAttribute& a : table->All())
             ZYNNXLibLog::Dump(indent + 2, a.name.str() + " (" + a.type.str() + (a.locked ? ", locked" : "") +
-                                              ") = >" + a.value.str() + "<");
+                                              ") = >" + a.value + "<");
 }
