@@ -1,5 +1,6 @@
 #pragma once
 // The generated inputs of the NX roads, shared by their benchmarks and the road guard (roads.cpp).
+#include "ZYNNXPart.h"
 #include "ZYNNXPartData.h"
 #include "ZYNNXPartFile.h"
 #include <algorithm>
@@ -82,6 +83,26 @@ inline std::vector<fs::path> WriteMainRoad(const fs::path& dir, int nodes, int p
                       kind + "\">\n</ZynNXPart>\n");
     }
     return parts;
+}
+
+// The main road's anchor: the stand-in opens every part file and saves each once. False when any fails.
+inline bool OpenAndSaveAll(const std::vector<fs::path>& parts)
+{
+    std::vector<ZYNNXPart*> opened;
+    for (const fs::path& path : parts)
+        opened.push_back(ZYNNXPart::Open(path.c_str(), nullptr, 0, 0, 1, nullptr, 0));
+    int failed = 0;
+    for (ZYNNXPart* part : opened)
+    {
+        if (!part)
+        {
+            ++failed;
+            continue;
+        }
+        part->MarkModified();
+        failed += part->Save() != 0 ? 1 : 0;
+    }
+    return failed == 0;
 }
 
 inline ZYNNXComponentData Component(int id, const std::string& file)

@@ -93,21 +93,7 @@ Measured RunFloor(const std::vector<fs::path>& parts)
     const pid_t pid = fork();
     if (pid == 0)
     {
-        std::vector<ZYNNXPart*> opened;
-        for (const fs::path& path : parts)
-            opened.push_back(ZYNNXPart::Open(path.c_str(), nullptr, 0, 0, 1, nullptr, 0));
-        int failed = 0;
-        for (ZYNNXPart* part : opened)
-        {
-            if (!part)
-            {
-                ++failed;
-                continue;
-            }
-            part->MarkModified();
-            failed += part->Save() != 0 ? 1 : 0;
-        }
-        _exit(failed == 0 ? 0 : 1);
+        _exit(nxroad::OpenAndSaveAll(parts) ? 0 : 1);
     }
     return Await(pid, start);
 }

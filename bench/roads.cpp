@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <iomanip>
 #include <iostream>
 #include <string>
@@ -92,21 +93,7 @@ int BareOpenAndSave(const fs::path& folder)
         if (entry.path().extension() == ".prt")
             files.push_back(entry.path());
     std::sort(files.begin(), files.end());
-    std::vector<ZYNNXPart*> opened;
-    for (const fs::path& path : files)
-        opened.push_back(ZYNNXPart::Open(path.c_str(), nullptr, 0, 0, 1, nullptr, 0));
-    int failed = 0;
-    for (ZYNNXPart* part : opened)
-    {
-        if (!part)
-        {
-            ++failed;
-            continue;
-        }
-        part->MarkModified();
-        failed += part->Save() != 0 ? 1 : 0;
-    }
-    return failed == 0 ? 0 : 1;
+    return nxroad::OpenAndSaveAll(files) ? 0 : 1;
 }
 
 int BareOpen(const fs::path& root)
@@ -200,19 +187,25 @@ int Run(const fs::path& data, const std::string& program, int rounds, const std:
 {
     const fs::path work = data / "work";
     std::vector<Row> rows;
+    // Each round the road in a fresh work folder, then its anchor.
+    auto alternate =
+        [&](Row& row, const std::vector<std::string>& options, const std::function<ChildRun()>& anchor)
+    {
+        for (int round = 0; round < rounds; ++round)
+        {
+            fs::remove_all(work);
+            const ChildRun run = Road(program, work, options);
+            row.Add(run, anchor());
+        }
+    };
     if (Wanted(roads, "scan"))
         for (int size : kScanSizes)
         {
-            Row& row = rows.emplace_back(Row{"TSL scan", size});
             const fs::path input = ScanInput(data, size);
-            for (int round = 0; round < rounds; ++round)
-            {
-                fs::remove_all(work);
-                const ChildRun run = Road(program, work,
-                                          {"-InFile=" + input.string(), "-RoxLumenScanDisallowed=Only",
-                                           "-OutFormat=TSL", "-OutFile=" + (work / "out.tsl").string()});
-                row.Add(run, AnchorRun("expat", input));
-            }
+            alternate(rows.emplace_back(Row{"TSL scan", size}),
+                      {"-InFile=" + input.string(), "-RoxLumenScanDisallowed=Only", "-OutFormat=TSL",
+                       "-OutFile=" + (work / "out.tsl").string()},
+                      [&] { return AnchorRun("expat", input); });
         }
     if (Wanted(roads, "main"))
         for (int size : kNXSizes)
@@ -220,14 +213,14 @@ int Run(const fs::path& data, const std::string& program, int rounds, const std:
             Row& first = rows.emplace_back(Row{"TSL -> NX first run", size});
             Row second{"TSL -> NX second run", size};
             const fs::path folder = data / "main";
+            const std::vector<std::string> options = {
+                "-InFile=" + (folder / "big.tsl").string(), "-OutFormat=NX",
+                "-RoxLumenWriteTslFile=" + (folder / "back.tsl").string()};
             for (int round = 0; round < rounds; ++round)
             {
                 nxroad::WriteMainRoad(folder, size);
                 const ChildRun floor = AnchorRun("open-save", folder);
                 nxroad::WriteMainRoad(folder, size);
-                const std::vector<std::string> options = {
-                    "-InFile=" + (folder / "big.tsl").string(), "-OutFormat=NX",
-                    "-RoxLumenWriteTslFile=" + (folder / "back.tsl").string()};
                 fs::remove_all(work);
                 first.Add(Road(program, work, options), floor);
                 fs::remove_all(work);
@@ -239,30 +232,22 @@ int Run(const fs::path& data, const std::string& program, int rounds, const std:
     if (Wanted(roads, "reverse"))
         for (int size : kNXSizes)
         {
-            Row& row = rows.emplace_back(Row{"NX -> TSL", size});
             const fs::path root = ReverseInput(data, size);
-            for (int round = 0; round < rounds; ++round)
-            {
-                fs::remove_all(work);
-                const ChildRun run = Road(program, work,
-                                          {"-RoxLumenReverse=Yes", "-InFile=" + root.string(),
-                                           "-OutFormat=TSL", "-OutFile=" + (work / "out.tsl").string()});
-                row.Add(run, AnchorRun("open", root));
-            }
+            alternate(rows.emplace_back(Row{"NX -> TSL", size}),
+                      {"-RoxLumenReverse=Yes", "-InFile=" + root.string(), "-OutFormat=TSL",
+                       "-OutFile=" + (work / "out.tsl").string()},
+                      [&] { return AnchorRun("open", root); });
         }
     if (Wanted(roads, "step"))
         for (int size : kStepSizes)
         {
-            Row& row = rows.emplace_back(Row{"STEP -> TSL", size});
             const fs::path input = StepInput(data, size);
-            for (int round = 0; round < rounds; ++round)
-            {
-                fs::remove_all(work);
-                const ChildRun run = Road(program, work,
-                                          {"-RoxLumenScanDisallowed=Only", "-InFile=" + input.string(),
-                                           "-OutFormat=TSL", "-OutFile=" + (work / "out.tsl").string()});
-                row.Add(run, RunChild({stepbench::OraclePath(), "status", input.string()}));
-            }
+            alternate(rows.emplace_back(Row{"STEP -> TSL", size}),
+                      {"-RoxLumenScanDisallowed=Only", "-InFile=" + input.string(), "-OutFormat=TSL",
+                       "-OutFile=" + (work / "out.tsl").string()},
+                      [&] {
+                          return RunChild({stepbench::OraclePath(), "status", input.string()});
+                      });
         }
     fs::remove_all(work);
     Print(rows);
