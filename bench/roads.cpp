@@ -25,6 +25,7 @@
 #include <iomanip>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -139,6 +140,8 @@ ChildRun AnchorRun(const std::string& kind, const fs::path& path)
 
 struct Row
 {
+    Row(std::string name, int items) : road(std::move(name)), size(items) {}
+
     std::string road;
     int size = 0;
     std::vector<double> seconds, anchorSeconds, ratios, peakMiB, anchorPeakMiB;
@@ -202,7 +205,7 @@ int Run(const fs::path& data, const std::string& program, int rounds, const std:
         for (int size : kScanSizes)
         {
             const fs::path input = ScanInput(data, size);
-            alternate(rows.emplace_back(Row{"TSL scan", size}),
+            alternate(rows.emplace_back("TSL scan", size),
                       {"-InFile=" + input.string(), "-RoxLumenScanDisallowed=Only", "-OutFormat=TSL",
                        "-OutFile=" + (work / "out.tsl").string()},
                       [&] { return AnchorRun("expat", input); });
@@ -210,8 +213,8 @@ int Run(const fs::path& data, const std::string& program, int rounds, const std:
     if (Wanted(roads, "main"))
         for (int size : kNXSizes)
         {
-            Row& first = rows.emplace_back(Row{"TSL -> NX first run", size});
-            Row second{"TSL -> NX second run", size};
+            Row& first = rows.emplace_back("TSL -> NX first run", size);
+            Row second("TSL -> NX second run", size);
             const fs::path folder = data / "main";
             const std::vector<std::string> options = {
                 "-InFile=" + (folder / "big.tsl").string(), "-OutFormat=NX",
@@ -233,7 +236,7 @@ int Run(const fs::path& data, const std::string& program, int rounds, const std:
         for (int size : kNXSizes)
         {
             const fs::path root = ReverseInput(data, size);
-            alternate(rows.emplace_back(Row{"NX -> TSL", size}),
+            alternate(rows.emplace_back("NX -> TSL", size),
                       {"-RoxLumenReverse=Yes", "-InFile=" + root.string(), "-OutFormat=TSL",
                        "-OutFile=" + (work / "out.tsl").string()},
                       [&] { return AnchorRun("open", root); });
@@ -242,7 +245,7 @@ int Run(const fs::path& data, const std::string& program, int rounds, const std:
         for (int size : kStepSizes)
         {
             const fs::path input = StepInput(data, size);
-            alternate(rows.emplace_back(Row{"STEP -> TSL", size}),
+            alternate(rows.emplace_back("STEP -> TSL", size),
                       {"-RoxLumenScanDisallowed=Only", "-InFile=" + input.string(), "-OutFormat=TSL",
                        "-OutFile=" + (work / "out.tsl").string()},
                       [&] {

@@ -43,7 +43,7 @@ public:
     // The worst status over the part's WAVE links of the filter's kind (empty: all); logs the verdict.
     static int GetWaveLinkStatus(ZYNNXPart* part, const std::string& filter);
     static void ResetWaveLinkStatus();
-    // Gives the cached document, its records and its buffer back once no later step asks; a later ask
+    // Gives the cached document and its records back once no later step asks; a later ask
     // fetches the document again.
     static void ReleaseWaveQuery();
     static std::string GetWaveLinkStatusAsString(int status);

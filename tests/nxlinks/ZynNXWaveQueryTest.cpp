@@ -109,13 +109,14 @@ TEST_F(NXWaveQueryTest, DocumentsAsTheXmlReaderTakesThem)
              Relation("R1", true) + Relation("R2", true) + "</RelationsCollection></x:BrowserModel>\n",
          {1, 0},
          {0, 0}},
-        // Missing ids, owners, names and icons: the placeholder texts of the missing values meet.
+        // Missing ids, owners, names and icons read as placeholder texts naming the attribute: a part without
+        // id owns none of the links without owner.
         {Document("<Parts><ObjectId tag=\"" + Tag(0) + "\"/></Parts>" + PartsElement("P2", 1),
                   "<GeometryLinks icon=\"extract\" parentRelations=\"R1\"/>"
                   "<BrokenLinks owningPart=\"P2\" statusReason=\"gone\" sourcePartName=\"a\"/>"
                   "<BrokenLinks owningPart=\"P2\" name=\"B2\" icon=\"MIRROR\"/>",
                   "<ObjectObjectRelations isOutOfDate=\"true\"/>" + Relation("R1", true)),
-         {1, 4},
+         {0, 4},
          {0, 2}},
         // Text beside an attribute of the name the reader keeps its text under; a tag twice.
         {Document(ids + "<Parts id=\"P3\"><ObjectId tag=\"" + Tag(1) + "\"/></Parts>",
