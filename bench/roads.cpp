@@ -159,26 +159,27 @@ struct Row
     double MicrosPerItem() const { return 1e6 * Median(seconds) / size; }
 };
 
-void Print(const std::vector<Row>& rows)
+void PrintHeader()
 {
     std::cout << "| road | size | time s | anchor s | ratio | peak MiB | anchor MiB | us/item | growth |\n"
-              << "|---|---|---|---|---|---|---|---|---|\n";
-    for (const Row& row : rows)
-    {
-        // Time per item against that of the same road at 10k.
-        double growth = 0;
-        for (const Row& small : rows)
-            if (small.road == row.road && small.size == 10000 && row.size != 10000)
-                growth = row.MicrosPerItem() / small.MicrosPerItem();
-        std::cout << std::fixed << "| " << row.road << (row.failed ? " (FAILED)" : "") << " | " << row.size
-                  << " | " << std::setprecision(2) << Median(row.seconds) << " | "
-                  << Median(row.anchorSeconds) << " | " << Median(row.ratios) << "x | "
-                  << std::setprecision(0) << Median(row.peakMiB) << " | " << Median(row.anchorPeakMiB)
-                  << " | " << std::setprecision(1) << row.MicrosPerItem() << " | ";
-        if (growth > 0)
-            std::cout << std::setprecision(2) << growth << "x";
-        std::cout << " |" << std::endl;
-    }
+              << "|---|---|---|---|---|---|---|---|---|" << std::endl;
+}
+
+// A row as soon as it is measured, so that a long run shows what it has; the growth is the time per item
+// against that of the same road at 10k.
+void Print(const Row& row, const std::vector<Row>& rows)
+{
+    double growth = 0;
+    for (const Row& small : rows)
+        if (small.road == row.road && small.size == 10000 && row.size != 10000)
+            growth = row.MicrosPerItem() / small.MicrosPerItem();
+    std::cout << std::fixed << "| " << row.road << (row.failed ? " (FAILED)" : "") << " | " << row.size
+              << " | " << std::setprecision(2) << Median(row.seconds) << " | " << Median(row.anchorSeconds)
+              << " | " << Median(row.ratios) << "x | " << std::setprecision(0) << Median(row.peakMiB) << " | "
+              << Median(row.anchorPeakMiB) << " | " << std::setprecision(1) << row.MicrosPerItem() << " | ";
+    if (growth > 0)
+        std::cout << std::setprecision(2) << growth << "x";
+    std::cout << " |" << std::endl;
 }
 
 bool Wanted(const std::vector<std::string>& roads, const std::string& road)
@@ -190,6 +191,7 @@ int Run(const fs::path& data, const std::string& program, int rounds, const std:
 {
     const fs::path work = data / "work";
     std::vector<Row> rows;
+    PrintHeader();
     // Each round the road in a fresh work folder, then its anchor.
     auto alternate =
         [&](Row& row, const std::vector<std::string>& options, const std::function<ChildRun()>& anchor)
@@ -200,6 +202,7 @@ int Run(const fs::path& data, const std::string& program, int rounds, const std:
             const ChildRun run = Road(program, work, options);
             row.Add(run, anchor());
         }
+        Print(row, rows);
     };
     if (Wanted(roads, "scan"))
         for (int size : kScanSizes)
@@ -230,7 +233,9 @@ int Run(const fs::path& data, const std::string& program, int rounds, const std:
                 second.Add(Road(program, work, options), floor);
             }
             fs::remove_all(folder);
+            Print(first, rows);
             rows.push_back(second);
+            Print(rows.back(), rows);
         }
     if (Wanted(roads, "reverse"))
         for (int size : kNXSizes)
@@ -253,7 +258,6 @@ int Run(const fs::path& data, const std::string& program, int rounds, const std:
                       });
         }
     fs::remove_all(work);
-    Print(rows);
     return std::any_of(rows.begin(), rows.end(), [](const Row& row) { return row.failed; }) ? 1 : 0;
 }
 } // namespace
