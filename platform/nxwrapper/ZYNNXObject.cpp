@@ -409,5 +409,5 @@ void ZYNNXObject::DumpObject(int indent)
     if (const ZYNNXAttributeTable* table = AttributesForRead())
         for (const ZYNNXAttribute& a : table->All())
             ZYNNXLibLog::Dump(indent + 2, a.name.str() + " (" + a.type.str() + (a.locked ? ", locked" : "") +
-                                              ") = >" + a.value + "<");
+                                              ") = >" + a.value.str() + "<");
 }

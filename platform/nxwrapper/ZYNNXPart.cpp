@@ -132,7 +132,7 @@ std::string ZYNNXPart::GetRefdFileName() const
 int ZYNNXPart::ReadNamedAttribute(const char* name, char* buf)
 {
     const ZYNNXAttribute* attribute = mClosed ? nullptr : mData.attributes.Find(name);
-    ZYNNXTextTools::CopyToBuffer(buf, ZYN_NXBUF_VALUE, attribute ? std::string_view(attribute->value) : "");
+    ZYNNXTextTools::CopyToBuffer(buf, ZYN_NXBUF_VALUE, attribute ? attribute->value.view() : "");
     return attribute ? 1 : 0;
 }
 

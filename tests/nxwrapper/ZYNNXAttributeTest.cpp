@@ -3,6 +3,7 @@
 #include "ZYNNXInternedText.h"
 #include "ZYNNXObjectManager.h"
 #include "ZYNNXPart.h"
+#include "ZYNNXShortText.h"
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -388,3 +389,28 @@ TEST_F(ZYNNXAttributeTest, LabelsAndMarkersKeptAsideBelongToTheirObjectAlone)
     }
 }
 
+// Values up to 14 bytes lie in the holder, longer ones beside it: both kinds copy, move and take their own
+// text (or a part of it) back without losing it.
+TEST(ZYNNXShortTextTest, KeepsShortAndLongTextsThroughCopiesAndMoves)
+{
+    for (const std::string& text :
+         {std::string(), std::string("A"), std::string(14, 's'), std::string(15, 's'), std::string(16, 'l'),
+          std::string("ab\0cdefghijklm", 14), std::string("a\0b", 3), std::string(300, 'x') + "end"})
+    {
+        ZYNNXShortText held(text);
+        EXPECT_EQ(held.view(), text);
+        EXPECT_EQ(held.size(), text.size());
+        EXPECT_EQ(held.empty(), text.empty());
+        ZYNNXShortText copy(held);
+        EXPECT_EQ(copy, held);
+        ZYNNXShortText moved(std::move(copy));
+        EXPECT_EQ(moved.view(), text);
+        EXPECT_TRUE(copy.empty());
+        held = held.view().substr(held.size() / 2);
+        EXPECT_EQ(held.view(), text.substr(text.size() / 2));
+        moved = ZYNNXShortText("other");
+        EXPECT_EQ(moved, "other");
+        moved = held;
+        EXPECT_EQ(moved.str(), text.substr(text.size() / 2));
+    }
+}
