@@ -246,6 +246,8 @@ int Run(const fs::path& data, const std::string& program, int rounds, const std:
                        "-OutFile=" + (work / "out.tsl").string()},
                       [&] { return AnchorRun("open", root); });
         }
+    // The STEP toolkit wants its configuration named; an empty one serves unless the caller names one.
+    ::setenv("ZYN_TOOLKIT_CONFIG", "/dev/null", 0);
     if (Wanted(roads, "step"))
         for (int size : kStepSizes)
         {
