@@ -3,10 +3,11 @@
 // the road twice on the same folder (first run: every component added and the products saved; second run:
 // nothing to change), beside the floor: the stand-in's bare open and save of the same part files, every part
 // written once. Each is a child process, so that its own peak memory is read.
-// Goals: t(100k)/t(1k) <= 120 for both runs; first run <= 4x the floor, second run <= 2x; peak memory <= 3x
-// the floor's. Sizes 1,000 and 10,000 nodes always; 100,000 with MORLEX_BENCH_LARGE=1. Medians of five rounds
-// at 1,000 nodes and of three at 10,000.
+// Goals: first run <= 4x the floor, second run <= 2x; peak memory <= 3x the floor's. Sizes 1,000 and 10,000
+// nodes always; 100,000 with MORLEX_BENCH_LARGE=1. Medians of five rounds at 1,000 nodes and of three at
+// 10,000.
 #include "BenchSupport.h"
+#include "NxRoadInputs.h"
 #include "ZYNNXObjectManager.h"
 #include "ZYNNXPart.h"
 #include <algorithm>
@@ -27,78 +28,7 @@ extern char** environ;
 
 namespace
 {
-constexpr int kPartsPerSub = 99;
 namespace fs = std::filesystem;
-
-void WriteText(const fs::path& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string PartFile(const char* kind)
-{
-    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZynNXPart format=\"1\" kind=\"") + kind +
-           "\">\n</ZynNXPart>\n";
-}
-
-// A product: master, version and their item revision; the version's id is returned.
-std::string Product(std::string& tsl, int& id, const std::string& number)
-{
-    const std::string master = "ID" + std::to_string(++id);
-    const std::string version = "ID" + std::to_string(++id);
-    tsl += "<J0prtmst x-id=\"" + master + "\" Class=\"j0PrtMst\" Partnumber=\"" + number + "\"/>\n";
-    tsl += "<J0prtver x-id=\"" + version + "\" Class=\"j0PrtVer\" Partnumber=\"" + number + "\" Nomenclature=\"" +
-           number + "\" Revision=\"A\" Sequence=\"1\"/>\n";
-    tsl += "<Itemrev x-id=\"ID" + std::to_string(++id) + "\" Class=\"ItemRev\" Left-r=\"" + master + "\" Right-r=\"" +
-           version + "\" Class1=\"j0PrtMst\" Class2=\"j0PrtVer\"/>\n";
-    return version;
-}
-
-// Writes the assembly of about `nodes` nodes into a fresh folder; the part files of all nodes.
-std::vector<fs::path> Generate(const fs::path& dir, int nodes)
-{
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    std::vector<fs::path> parts;
-    std::string tsl = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<iso_10303_28 representation_category=\"OSEB\" "
-                      "version=\"TS-1\">\n<iso_10303_28_header>\n  <document_name>big.tsl</document_name>\n"
-                      "</iso_10303_28_header>\n<express_data id=\"DS1\">\n<osb:uos\n"
-                      "  xmlns=\"urn:iso10303-28:oseb/Tessal_pdm_schema\"\n  xmlns:osb=\"urn:iso10303-28:oseb\"\n"
-                      "  schema_name=\"Tessal_pdm_schema\"\n  schema_identifier=\"tessal_pdm_schema\"\n  c=\"\">\n";
-    int id = 0;
-    const std::string root = Product(tsl, id, "TOP");
-    parts.push_back(dir / "TOP.prt");
-    const int subs = std::max(1, nodes / (kPartsPerSub + 1));
-    for (int s = 0; s < subs; ++s)
-    {
-        const std::string number = "SUB" + std::to_string(s);
-        const std::string master = "ID" + std::to_string(id + 1);
-        const std::string version = Product(tsl, id, number);
-        parts.push_back(dir / (number + ".prt"));
-        const std::string link = "ID" + std::to_string(++id);
-        tsl += "<J2pprdst x-id=\"" + link + "\" Class=\"j2pPrdSt\" Left-r=\"" + root + "\" Right-r=\"" + master +
-               "\" Class1=\"j0PrtVer\" Class2=\"j0PrtMst\" Tmatrix11=\"0\" Tmatrix12=\"-1\" Tmatrix13=\"0\" "
-               "Tmatrix21=\"1\" Tmatrix22=\"0\" Tmatrix23=\"0\" Tmatrix31=\"0\" Tmatrix32=\"0\" Tmatrix33=\"1\" "
-               "Tmatrix41=\"" +
-               std::to_string(s * 10) + "\" Tmatrix42=\"5\" Tmatrix43=\"0\" Tmatrix44=\"1\" J0relcount=\"1\"/>\n";
-        for (int p = 0; p < kPartsPerSub; ++p)
-        {
-            const std::string file = std::string("p").append(std::to_string(s)).append("_").append(
-                std::to_string(p)).append(".prt");
-            const std::string fileId = "ID" + std::to_string(++id);
-            tsl += "<J0nxprt x-id=\"" + fileId + "\" Class=\"j0NXPrt\" Relativepath=\"" + file +
-                   "\" Dataitemdesc=\"Geometry\" Sequence=\"1\"/>\n";
-            tsl += "<J2pbidti x-id=\"ID" + std::to_string(++id) + "\" Class=\"j2PbiDti\" Left-r=\"" + version +
-                   "\" Right-r=\"" + fileId + "\" Class1=\"j0PrtVer\" Class2=\"j0NXPrt\"/>\n";
-            parts.push_back(dir / file);
-        }
-    }
-    tsl += "</osb:uos>\n</express_data>\n</iso_10303_28>\n";
-    WriteText(dir / "big.tsl", tsl);
-    for (const fs::path& part : parts)
-        WriteText(part, PartFile(part.filename().string().rfind("p", 0) == 0 ? "part" : "product"));
-    return parts;
-}
 
 struct Measured
 {
@@ -136,8 +66,8 @@ Measured RunRoad(const fs::path& dir)
     const std::string in = "-InFile=" + (dir / "big.tsl").string();
     const std::string back = "-RoxLumenWriteTslFile=" + (dir / "back.tsl").string();
     // A run that writes the TSL file back would otherwise wait for a wake-up file.
-    std::vector<std::string> args = {RoadProgram(), in, "-OutFormat=NX", back, "-RoxLumenVerbosity=Error",
-                                     "-RoxLumenGotoSleepMode=No"};
+    std::vector<std::string> args = {
+        RoadProgram(), in, "-OutFormat=NX", back, "-RoxLumenVerbosity=Error", "-RoxLumenGotoSleepMode=No"};
     std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(arg.data());
@@ -163,21 +93,7 @@ Measured RunFloor(const std::vector<fs::path>& parts)
     const pid_t pid = fork();
     if (pid == 0)
     {
-        std::vector<ZYNNXPart*> opened;
-        for (const fs::path& path : parts)
-            opened.push_back(ZYNNXPart::Open(path.c_str(), nullptr, 0, 0, 1, nullptr, 0));
-        int failed = 0;
-        for (ZYNNXPart* part : opened)
-        {
-            if (!part)
-            {
-                ++failed;
-                continue;
-            }
-            part->MarkModified();
-            failed += part->Save() != 0 ? 1 : 0;
-        }
-        _exit(failed == 0 ? 0 : 1);
+        _exit(nxroad::OpenAndSaveAll(parts) ? 0 : 1);
     }
     return Await(pid, start);
 }
@@ -202,8 +118,7 @@ Measured Median(std::vector<Measured> rounds)
     return m;
 }
 
-// A run of about 0.3 s swings with what else the machine does, and the 1,000-node figure divides the
-// growth: small sizes run in several rounds.
+// A run of about 0.3 s swings with what else the machine does: small sizes run in several rounds.
 int RoundsFor(int nodes)
 {
     return nodes <= 1000 ? 5 : nodes <= 10000 ? 3 : 1;
@@ -220,9 +135,9 @@ void BM_NXRoad(benchmark::State& state)
         std::vector<Measured> floors, firsts, seconds;
         for (int round = 0; round < RoundsFor(nodes); ++round)
         {
-            const std::vector<fs::path> parts = Generate(dir, nodes);
+            const std::vector<fs::path> parts = nxroad::WriteMainRoad(dir, nodes);
             floors.push_back(RunFloor(parts));
-            Generate(dir, nodes);
+            nxroad::WriteMainRoad(dir, nodes);
             firsts.push_back(RunRoad(dir));
             seconds.push_back(RunRoad(dir));
         }

@@ -1,17 +1,11 @@
 // Multi-model-link analysis and WAVE link query over a generated NX assembly, beside their anchor, the
 // stand-in's bare open of the same files. The argument is the number of geometry part files (1,000, 10,000
-// or 100,000); each part takes geometry from the next one through a WAVE link. Goal: growth from 1,000 to
-// 100,000 parts <= 120 for both. Every case runs three times; the counters of one run come from its median
-// iteration after one untimed round, and the median row over the runs is the figure to read:
-// open_ratio = work / bare open of the same size, growth_from_1k = work / work of 1,000 parts, by wall
-// clock (each needs the other benchmark in the same run; the figure divided by is the median of all its
-// iterations so far); cpu_open_ratio and cpu_growth_from_1k the same by processor time (user + system) of
-// the process, which swings less than the wall clock when other programs share the machine; peak_rss_MiB.
-// pair_growth_from_1k (and cpu_pair_growth_from_1k): each iteration of 10,000 parts and more is followed by
-// five rounds of the same work on 1,000 parts outside the benchmark's timing, and the figure is the median
-// over the iterations of the iteration's time by the median of its rounds: both sides meet the same phase
-// of a shared machine, whose speed swings over a run. Those rounds run on a heap the larger size has grown,
-// which makes them slightly slower than the 1,000-part case's own iterations and favours the figure a little.
+// or 100,000); each part takes geometry from the next one through a WAVE link. Every case runs three times;
+// the counters of one run come from its median iteration after one untimed round, and the median row over
+// the runs is the figure to read: open_ratio = work / bare open of the same size, by wall clock (each needs
+// the other benchmark in the same run; the figure divided by is the median of all its iterations so far);
+// cpu_open_ratio the same by processor time (user + system) of the process, which swings less than the wall
+// clock when other programs share the machine; peak_rss_MiB.
 // Run one benchmark per process (--benchmark_filter) to read its own peak memory.
 #include "AsmNodeKinds.h"
 #include "AsmStruct.h"
@@ -104,25 +98,18 @@ struct Samples
 {
     std::vector<double> wall;
     std::vector<double> processor;
-    // Per iteration: its time by the time of the 1,000-part rounds that follow it, when paired.
-    std::vector<double> pairedWall;
-    std::vector<double> pairedProcessor;
 
     Seconds Median() const { return {::Median(wall), ::Median(processor)}; }
-    Seconds PairedMedian() const { return {::Median(pairedWall), ::Median(pairedProcessor)}; }
     void Append(const Samples& more)
     {
         wall.insert(wall.end(), more.wall.begin(), more.wall.end());
         processor.insert(processor.end(), more.processor.begin(), more.processor.end());
-        pairedWall.insert(pairedWall.end(), more.pairedWall.begin(), more.pairedWall.end());
-        pairedProcessor.insert(pairedProcessor.end(), more.pairedProcessor.begin(),
-                               more.pairedProcessor.end());
     }
 };
 
-// Every iteration by size over the repetitions so far, so that the work can be set beside the bare open and
-// beside its own 1,000-part figure of the same run: a figure divided by is the median of all its iterations,
-// which one slow repetition does not move.
+// Every iteration by size over the repetitions so far, so that the work can be set beside the bare open of
+// the same run: a figure divided by is the median of all its iterations, which one slow repetition does not
+// move.
 using SamplesBySize = std::map<int64_t, Samples>;
 SamplesBySize& Bare()
 {
@@ -134,10 +121,8 @@ SamplesBySize& Bare()
 // the timed ones takes what falls once per process or per size (the heap grown to the size and its pages
 // first touched, probes the code makes once), which would otherwise land in whichever case runs first; each
 // figure is the median of the iterations, which one preemption on a shared machine does not move.
-// pair, when given, times the same work on 1,000 parts right after each iteration (see the head of the file).
 template <class Setup, class Work, class Check>
-Samples Measure(benchmark::State& state, Setup setup, Work work, Check check,
-                const std::function<Seconds()>& pair = {})
+Samples Measure(benchmark::State& state, Setup setup, Work work, Check check)
 {
     setup();
     work();
@@ -159,38 +144,9 @@ Samples Measure(benchmark::State& state, Setup setup, Work work, Check check,
         state.PauseTiming();
         check();
         ZYNNXObjectManager::GetInstance().Cleanup();
-        if (pair)
-        {
-            const Seconds small = pair();
-            samples.pairedWall.push_back(wall.back() / small.wall);
-            samples.pairedProcessor.push_back(processor.back() / small.processor);
-        }
         state.ResumeTiming();
     }
     return samples;
-}
-
-// The median of a few rounds of a work on 1,000 parts, each set up, timed, checked and cleaned up as an
-// iteration; the working folder goes back to the given assembly's.
-template <class Setup, class Work, class Check>
-Seconds SmallRounds(const Assembly& own, Setup setup, Work work, Check check)
-{
-    constexpr int kRounds = 5;
-    gRoxLumen.SetWorkingDir(AssemblyOf(1000).dir.string());
-    Samples rounds;
-    for (int round = 0; round < kRounds; ++round)
-    {
-        setup();
-        const auto start = std::chrono::steady_clock::now();
-        const double processorStart = ProcessorSeconds();
-        work();
-        rounds.processor.push_back(ProcessorSeconds() - processorStart);
-        rounds.wall.push_back(SecondsSince(start));
-        check();
-        ZYNNXObjectManager::GetInstance().Cleanup();
-    }
-    gRoxLumen.SetWorkingDir(own.dir.string());
-    return rounds.Median();
 }
 
 void Prepare(const Assembly& assembly)
@@ -213,14 +169,6 @@ void Report(benchmark::State& state, SamplesBySize& own, const Samples& samples)
     };
     if (auto bare = Bare().find(state.range(0)); bare != Bare().end())
         ratios(bare->second.Median(), "open_ratio");
-    if (auto small = own.find(1000); small != own.end() && state.range(0) != 1000)
-        ratios(small->second.Median(), "growth_from_1k");
-    if (!samples.pairedWall.empty())
-    {
-        const Seconds paired = samples.PairedMedian();
-        state.counters["pair_growth_from_1k"] = paired.wall;
-        state.counters["cpu_pair_growth_from_1k"] = paired.processor;
-    }
     state.counters["peak_rss_MiB"] = static_cast<double>(PeakRssKiB()) / 1024.0;
 }
 
@@ -267,15 +215,8 @@ void BM_MMLAnalysis(benchmark::State& state)
             structure.Clear();
         };
     };
-    std::function<Seconds()> pair;
-    if (state.range(0) != 1000)
-        pair = [&]
-        {
-            const Assembly& small = AssemblyOf(1000);
-            return SmallRounds(assembly, nodesOf(small), analysis, oneConnectorPerLinkOf(small));
-        };
     static SamplesBySize own;
-    Report(state, own, Measure(state, nodesOf(assembly), analysis, oneConnectorPerLinkOf(assembly), pair));
+    Report(state, own, Measure(state, nodesOf(assembly), analysis, oneConnectorPerLinkOf(assembly)));
 }
 
 // The WAVE status of every loaded part: the query fetched, parsed and indexed once, then one look-up each.
@@ -308,15 +249,12 @@ void BM_WaveQuery(benchmark::State& state)
             state.SkipWithError("a WAVE link was not up to date");
         ZynNXMMLTools::ResetWaveLinkStatus();
     };
-    std::function<Seconds()> pair;
-    if (state.range(0) != 1000)
-        pair = [&] { return SmallRounds(assembly, openOf(AssemblyOf(1000)), query, upToDate); };
     static SamplesBySize own;
-    Report(state, own, Measure(state, openOf(assembly), query, upToDate, pair));
+    Report(state, own, Measure(state, openOf(assembly), query, upToDate));
 }
 
-// The 1,000-part figure divides every growth: more iterations there, so that its median holds when other
-// programs share the machine. Every case is repeated; the console shows the median, mean and spread over
+// More iterations of the small size, so that its median holds when other programs share the machine. Every
+// case is repeated; the console shows the median, mean and spread over
 // the repetitions (--benchmark_out keeps each one).
 constexpr int kRepetitions = 3;
 

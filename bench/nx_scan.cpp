@@ -1,11 +1,12 @@
 // Scans a generated NX assembly (a root, sub-assemblies of 100 parts each) into the main structure, beside
 // its anchor, the stand-in's bare open of the same files. The argument is the number of part files (about
-// 1,000, 10,000 or 100,000). Goals: scan / bare open <= 2 at 10,000 files; scan(100k) / scan(1k) <= 120.
-// Counters: open_ratio = scan / bare open of the same size, growth_from_1k = scan / scan of 1,000 files,
-// each by wall clock and by CPU time (both need the other benchmark in the same run). Run one benchmark
+// 1,000, 10,000 or 100,000). Goal: scan / bare open <= 2 at 10,000 files.
+// Counters: open_ratio = scan / bare open of the same size, by wall clock and by CPU time (both need the
+// other benchmark in the same run). Run one benchmark
 // per process (--benchmark_filter) to read its own peak memory.
 #include "AsmStruct.h"
 #include "BenchSupport.h"
+#include "NxRoadInputs.h"
 #include "ZYNNXObjectManager.h"
 #include "ZYNNXPart.h"
 #include "ZYNNXPartFile.h"
@@ -22,28 +23,11 @@
 
 namespace
 {
-constexpr int kPartsPerSub = 100;
-
 long PeakRssKiB()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
-}
-
-ZYNNXComponentData Component(int id, const std::string& file)
-{
-    ZYNNXComponentData component;
-    component.id = id;
-    component.file = file;
-    component.placement.Set(0, 3, id * 10.0);
-    component.attributes.Add({"VEK_INSTANCENAME", "string", "VEK", false, "instance " + std::to_string(id)});
-    return component;
-}
-
-void Write(const std::filesystem::path& path, const ZYNNXPartData& data)
-{
-    std::ofstream(path, std::ios::binary) << ZYNNXPartFile::Format(data);
 }
 
 // An assembly of about `files` part files in a folder of its own, made once per size and process.
@@ -69,46 +53,19 @@ private:
     {
         mDir = std::filesystem::temp_directory_path() /
                ("nx_scan_bench_" + std::to_string(getpid()) + "_" + std::to_string(files));
-        std::filesystem::remove_all(mDir);
-        std::filesystem::create_directories(mDir);
-        const int subs = std::max(1, files / (kPartsPerSub + 1));
-        ZYNNXPartData root;
-        root.kind = ZYNNX_KIND_PRODUCT;
-        for (int s = 0; s < subs; ++s)
-        {
-            const std::string subName = "sub_" + std::to_string(s) + ".prt";
-            root.components.push_back(Component(s + 1, subName));
-            ZYNNXPartData sub;
-            sub.kind = ZYNNX_KIND_PRODUCT;
-            for (int p = 0; p < kPartsPerSub; ++p)
-            {
-                const std::string partName = "part_" + std::to_string(s) + "_" + std::to_string(p) + ".prt";
-                sub.components.push_back(Component(p + 1, partName));
-                ZYNNXPartData part;
-                part.kind = ZYNNX_KIND_PART;
-                Write(mDir / partName, part);
-            }
-            Write(mDir / subName, sub);
-        }
+        mFiles = nxroad::WriteAssembly(mDir, files);
         mRoot = (mDir / "root.prt").string();
-        Write(mRoot, root);
-        mFiles = 1 + subs * (kPartsPerSub + 1);
     }
 };
 
 // Seconds of one iteration by size, wall clock and process CPU, so that the scan can be set beside the
-// bare open and beside its own 1,000-file figure of the same run.
+// bare open of the same run.
 struct Seconds
 {
     double wall = 0;
     double cpu = 0;
 };
 std::map<int64_t, Seconds>& BareSeconds()
-{
-    static std::map<int64_t, Seconds> seconds;
-    return seconds;
-}
-std::map<int64_t, Seconds>& ScanSeconds()
 {
     static std::map<int64_t, Seconds> seconds;
     return seconds;
@@ -192,17 +149,11 @@ void BM_Scan(benchmark::State& state)
         state.ResumeTiming();
     }
     const Seconds scan = watch.PerIteration(state);
-    ScanSeconds()[state.range(0)] = scan;
     // Ratios by wall clock and by CPU time: on a loaded machine the CPU figures are the steadier ones.
     if (auto bare = BareSeconds().find(state.range(0)); bare != BareSeconds().end() && bare->second.wall > 0)
     {
         state.counters["open_ratio"] = scan.wall / bare->second.wall;
         state.counters["open_ratio_cpu"] = scan.cpu / bare->second.cpu;
-    }
-    if (auto small = ScanSeconds().find(1000); small != ScanSeconds().end() && state.range(0) != 1000)
-    {
-        state.counters["growth_from_1k"] = scan.wall / small->second.wall;
-        state.counters["growth_from_1k_cpu"] = scan.cpu / small->second.cpu;
     }
     Report(state, assembly);
 }

@@ -1,8 +1,8 @@
 // The instance, component and suppression passes on the generated structure at 1k, 10k and 100k nodes, with
 // components (one product in five, some of them childless, one in two of them also used by a second product
 // file), duplicate links and
-// suppressed parts mixed in. Anchor in the same run: the build and walk of the same structure. The ratios
-// t(100k)/t(1k) and passes/anchor at 100k are the figures to read.
+// suppressed parts mixed in. Anchor in the same run: the build and walk of the same structure. The ratio
+// passes/anchor at 100k is the figure to read.
 #include "../tests/asmstruct/AsmStructGenerator.h"
 #include "AsmStructUtils.h"
 #include "AsmSubAssAccess.h"

@@ -7,9 +7,7 @@
 
 // One attribute of a part or a component. Type texts: "string", "int", "bool", "double", "time".
 // Names, types and categories repeat over all objects: each is kept once, the attribute points to it.
-// Values are mostly a few characters: they lie in the attribute itself. Tables are blocks of attributes,
-// two or three for most parts and components: 28 bytes an attribute keep such a block in the next smaller
-// size the allocator hands out.
+// Values are mostly a few characters: they lie in the attribute itself.
 struct ZYNNXAttribute
 {
     ZYNNXInternedText name;
@@ -20,7 +18,6 @@ struct ZYNNXAttribute
 
     bool operator==(const ZYNNXAttribute&) const = default;
 };
-static_assert(sizeof(ZYNNXAttribute) == 28, "an attribute holds three kept texts, a flag and a short text");
 
 // The attributes of one object in the order they were first set. Names are case-sensitive.
 class ZYNNXAttributeTable

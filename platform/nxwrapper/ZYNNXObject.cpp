@@ -44,7 +44,6 @@ ZYNNXObject::RareState::Overflow& ZYNNXObject::RareState::Spill()
 
 ZYNNXObject::RareState& ZYNNXObject::Rare()
 {
-    static_assert(sizeof(RareState) == 24, "a validity history of one or two checks fills 24 bytes");
     if (!mRare)
         mRare = std::make_unique<RareState>();
     return *mRare;

@@ -88,8 +88,8 @@ private:
     // What few objects carry: a validity history (most components and occurrences never meet a check) or
     // markers outside the bits. One pointer in every object, a block only in those that carry any.
     // An object meets one or two checks, nearly never more: the first two labels lie in the block, further
-    // ones and the other markers in an overflow kept aside by the block's address, so that the block fills
-    // 24 bytes. The labels are the same few texts for every object: each is kept once.
+    // ones and the other markers in an overflow kept aside by the block's address. The labels are the same
+    // few texts for every object: each is kept once.
     struct RareState
     {
         using Entry = std::pair<ZYNNXInternedText, int>;

@@ -39,7 +39,7 @@ int ZYNNXPartDependencies::Retrieve(int refType)
     mEntries.erase(refType);
     Entries entries;
     const auto add = [&](const ZYNNXPartGraph::Reference& ref, int bestType)
-    { entries.Add(ZYNNXPartGraph::EntryText(ref), bestType); };
+    { entries.push_back({ZYNNXPartGraph::EntryText(ref), bestType}); };
     ZYNNXPartGraph graph;
     bool readable = false;
     if (refType == ZYN_NXPART_REF_TYPE_ASSEMBLY || refType == ZYN_NXPART_REF_TYPE_ALL)
@@ -66,11 +66,6 @@ int ZYNNXPartDependencies::Retrieve(int refType)
                            "<: the part file cannot be read");
         return journal.Result(-1);
     }
-    entries.Close();
-    entries.rests.shrink_to_fit();
-    entries.ends.shrink_to_fit();
-    entries.shared.shrink_to_fit();
-    entries.bestTypes.shrink_to_fit();
     mEntries[refType] = std::move(entries);
     return journal.Result(0);
 }
@@ -79,8 +74,8 @@ size_t ZYNNXPartDependencies::CountPassing(int partTypes, int refType) const
 {
     size_t count = 0;
     if (const auto found = mEntries.find(refType); found != mEntries.end())
-        for (int bestType : found->second.bestTypes)
-            count += Passes(bestType, partTypes) ? 1 : 0;
+        for (const Entry& entry : found->second)
+            count += Passes(entry.bestType, partTypes) ? 1 : 0;
     return count;
 }
 
@@ -95,12 +90,9 @@ int ZYNNXPartDependencies::GetSize(int s1, int s2, int s3, int s4, int partTypes
 void ZYNNXPartDependencies::VisitPassing(const Entries& entries, int partTypes,
                                          const std::function<void(std::string_view text)>& visit)
 {
-    entries.ForEach(
-        [&](size_t i, std::string_view text)
-        {
-            if (Passes(entries.bestTypes[i], partTypes))
-                visit(text);
-        });
+    for (const Entry& entry : entries)
+        if (Passes(entry.bestType, partTypes))
+            visit(entry.text);
 }
 
 int ZYNNXPartDependencies::Get(char** paths, char** second, int s1, int s2, int s3, int s4, int partTypes,
@@ -154,8 +146,9 @@ void ZYNNXPartDependencies::Dump(int indent)
     {
         char type[ZYN_NXBUF_SHORT_TEXT] = "";
         RefTypeToStringC(refType, type);
-        ZYNNXLibLog::Dump(indent + 2, std::string(type) + ": " + std::to_string(entries.Size()));
-        entries.ForEach([&](size_t, std::string_view text) { ZYNNXLibLog::Dump(indent + 4, std::string(text)); });
+        ZYNNXLibLog::Dump(indent + 2, std::string(type) + ": " + std::to_string(entries.size()));
+        for (const Entry& entry : entries)
+            ZYNNXLibLog::Dump(indent + 4, entry.text);
     }
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 #include "ZYNNXTypes.h"
-#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -33,46 +32,13 @@ public:
     static int RefTypeToStringC(int refType, char* buf);
 
 private:
-    // The dependencies of one reference type. A large assembly has thousands, nearly all in one folder:
-    // each text keeps only what differs from the text before it (the length of the start they share and
-    // its own rest), the rests side by side in one buffer. They are read in order.
-    struct Entries
+    // One dependency of a reference type: its text and the best type of its file.
+    struct Entry
     {
-        std::string rests;             // each rest ends where the next one starts
-        std::vector<size_t> ends;      // the end of each rest in rests
-        std::vector<uint32_t> shared;  // how much of the text before each one starts
-        std::vector<int> bestTypes;    // of each file
-        void Add(std::string_view text, int bestType)
-        {
-            const std::string_view before = mLast;
-            size_t same = 0;
-            while (same < before.size() && same < text.size() && same < UINT32_MAX && before[same] == text[same])
-                ++same;
-            rests.append(text.substr(same));
-            ends.push_back(rests.size());
-            shared.push_back(static_cast<uint32_t>(same));
-            bestTypes.push_back(bestType);
-            mLast.assign(text);
-        }
-        // Done adding: the last text is not needed any more.
-        void Close() { std::string().swap(mLast); }
-        size_t Size() const { return ends.size(); }
-        // Calls visit with the index and the text of each entry, in order.
-        template <class Visit> void ForEach(Visit visit) const
-        {
-            std::string text;
-            for (size_t i = 0; i < ends.size(); ++i)
-            {
-                const size_t start = i == 0 ? 0 : ends[i - 1];
-                text.resize(shared[i]);
-                text.append(rests, start, ends[i] - start);
-                visit(i, std::string_view(text));
-            }
-        }
-
-    private:
-        std::string mLast;
+        std::string text;
+        int bestType = 0;
     };
+    using Entries = std::vector<Entry>;
     static bool Passes(int bestType, int partTypes)
     {
         return (bestType & partTypes) != 0 || partTypes == ZYN_NXPART_TYPE_ALL;

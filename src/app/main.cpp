@@ -6,14 +6,12 @@
 #include "ZynAppNXToolsAccess.h"
 #include "ZynAppPlmxmlAccess.h"
 #include "ZynAppRoadAccess.h"
-#include "ZynAppStartPages.h"
 #include "ZynAppStepAccess.h"
 #include "ZynAppSubProcAccess.h"
 #include "ZynAppTSLExportServices.h"
 #include "ZynAppTSLImportServices.h"
 #include "ZynAppUtilsAccess.h"
 #include "ZynExportFactory.h"
-#include "ZynHugePageHeap.h"
 #include "ZynImportFactory.h"
 #include "ZynJtToolsAccess.h"
 #include "ZynMDManager.h"
@@ -34,10 +32,6 @@
 
 int main(int argc, char** argv, char**)
 {
-    // A large structure touches memory page by page; on huge pages that first touch costs far less.
-    ZynHugePageHeap::Reserve(ZynHugePageHeap::DefaultReserve());
-    // What the loader and the static set-up alone read need not stay resident through the run.
-    ZynAppStartPages::Release();
     // The run statistics record what every subsystem reports and write the run's closing reports.
     ZynRoxLumenStats::RegisterWithEngine();
     // The subsystems above the TSL entities hand them what they ask for.

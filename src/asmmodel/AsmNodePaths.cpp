@@ -2,6 +2,7 @@
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
 #include "ZynSystemTools.h"
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -171,18 +172,7 @@ bool AsmNodePaths::JoinsLikeFullPath(const std::string& folder)
 
 bool AsmNodePaths::IsPlainAscii(std::string_view text)
 {
-    const char* at = text.data();
-    size_t left = text.size();
-    uint64_t bits = 0;
-    for (; left >= sizeof bits; at += sizeof bits, left -= sizeof bits)
-    {
-        uint64_t word = 0;
-        std::memcpy(&word, at, sizeof word);
-        bits |= word;
-    }
-    for (; left > 0; ++at, --left)
-        bits |= static_cast<unsigned char>(*at);
-    return (bits & 0x8080808080808080ull) == 0;
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 void AsmNodePaths::NoteNodeText(std::string_view text)

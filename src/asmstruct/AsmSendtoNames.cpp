@@ -24,8 +24,8 @@ size_t Hash(std::string_view name)
     return AsmKeyChains::Hash(name);
 }
 
-// Walks the table from the hash's home slot to the first slot the test takes; the tables are never full, so a free
-// slot always ends the walk.
+// Walks the table from the hash's home slot to the first slot the test takes; the tables are never full, so a
+// free slot always ends the walk.
 template <class SlotType, class Takes>
 size_t Probe(const std::vector<SlotType>& slots, size_t hash, Takes takes)
 {
@@ -36,47 +36,9 @@ size_t Probe(const std::vector<SlotType>& slots, size_t hash, Takes takes)
     return at;
 }
 
-template <class SlotType>
-bool IsFree(const SlotType& slot)
+template <class SlotType> bool IsFree(const SlotType& slot)
 {
     return slot.entry == AsmSendtoNames::kNone;
-}
-
-constexpr uint64_t kOnes = 0x0101010101010101ull;
-constexpr uint64_t kHigh = 0x8080808080808080ull;
-
-// Up to eight bytes of a name as one number, laid out as in memory; the bytes past the name are zero.
-uint64_t Load(const char* bytes, size_t count)
-{
-    uint64_t word = 0;
-    if (count == 8)
-        std::memcpy(&word, bytes, 8);
-    else if (count > 0) // an empty view may point nowhere
-        std::memcpy(&word, bytes, count);
-    return word;
-}
-
-// The same with each byte in upper case as Upper makes it.
-uint64_t UpperBytes(const char* bytes, size_t count)
-{
-    unsigned char upper[8] = {};
-    for (size_t i = 0; i < count; ++i)
-        upper[i] = Upper(bytes[i]);
-    uint64_t word = 0;
-    std::memcpy(&word, upper, sizeof word);
-    return word;
-}
-
-// Where all bytes are ASCII, all eight at once: only a-z change. Below 0x80 no sum carries into the next
-// byte, so the high bit of each tells "from 'a' on" and "past 'z'".
-inline uint64_t UpperWord(const char* bytes, size_t count)
-{
-    const uint64_t word = Load(bytes, count);
-    if (word & kHigh)
-        return UpperBytes(bytes, count);
-    const uint64_t fromA = (word + (0x80 - 'a') * kOnes) & kHigh;
-    const uint64_t pastZ = (word + (0x80 - 'z' - 1) * kOnes) & kHigh;
-    return word - ((fromA & ~pastZ) >> 2);
 }
 
 uint64_t Mix(uint64_t hash, uint64_t word)
@@ -89,12 +51,8 @@ uint64_t Mix(uint64_t hash, uint64_t word)
 size_t AsmSendtoNames::NoCaseHash(std::string_view name)
 {
     uint64_t hash = 14695981039346656037ull ^ name.size();
-    const char* bytes = name.data();
-    size_t left = name.size();
-    for (; left >= 8; bytes += 8, left -= 8)
-        hash = Mix(hash, UpperWord(bytes, 8));
-    if (left > 0)
-        hash = Mix(hash, UpperWord(bytes, left));
+    for (const char c : name)
+        hash = Mix(hash, Upper(c));
     // The low bits choose the slot: they take in every bit above.
     hash ^= hash >> 32;
     hash *= 0xD6E8FEB86659FD93ull;
@@ -103,16 +61,8 @@ size_t AsmSendtoNames::NoCaseHash(std::string_view name)
 
 bool AsmSendtoNames::EqualNoCase(std::string_view a, std::string_view b)
 {
-    if (a.size() != b.size())
-        return false;
-    for (size_t at = 0; at < a.size(); at += 8)
-    {
-        const size_t count = std::min<size_t>(8, a.size() - at);
-        if (Load(a.data() + at, count) != Load(b.data() + at, count) &&
-            UpperWord(a.data() + at, count) != UpperWord(b.data() + at, count))
-            return false;
-    }
-    return true;
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](char x, char y) { return Upper(x) == Upper(y); });
 }
 
 // At most half the slots are taken, and there are at least 16.
@@ -126,17 +76,21 @@ size_t AsmSendtoNames::SlotsFor(size_t names)
 
 size_t AsmSendtoNames::FindSlot(std::string_view name, size_t hash) const
 {
-    return Probe(mSlots, hash, [&](const Slot& slot) {
-        return IsFree(slot) || (slot.hash == static_cast<uint32_t>(hash) && mEntries[slot.entry].Key() == name);
-    });
+    return Probe(mSlots, hash,
+                 [&](const Slot& slot) {
+                     return IsFree(slot) ||
+                            (slot.hash == static_cast<uint32_t>(hash) && mEntries[slot.entry].Key() == name);
+                 });
 }
 
 size_t AsmSendtoNames::FindNoCaseSlot(std::string_view name, size_t hash) const
 {
-    return Probe(mNoCaseSlots, hash, [&](const NoCaseSlot& slot) {
-        return IsFree(slot) ||
-               (slot.hash == static_cast<uint32_t>(hash) && EqualNoCase(mEntries[slot.entry].Key(), name));
-    });
+    return Probe(mNoCaseSlots, hash,
+                 [&](const NoCaseSlot& slot)
+                 {
+                     return IsFree(slot) || (slot.hash == static_cast<uint32_t>(hash) &&
+                                             EqualNoCase(mEntries[slot.entry].Key(), name));
+                 });
 }
 
 void AsmSendtoNames::Rehash(size_t slots)
@@ -156,7 +110,8 @@ void AsmSendtoNames::RehashNoCase(size_t slots)
     old.swap(mNoCaseSlots);
     for (const NoCaseSlot& slot : old)
         if (!IsFree(slot))
-            mNoCaseSlots[Probe(mNoCaseSlots, NoCaseHash(mEntries[slot.entry].Key()), IsFree<NoCaseSlot>)] = slot;
+            mNoCaseSlots[Probe(mNoCaseSlots, NoCaseHash(mEntries[slot.entry].Key()), IsFree<NoCaseSlot>)] =
+                slot;
 }
 
 uint32_t AsmSendtoNames::Find(std::string_view name) const

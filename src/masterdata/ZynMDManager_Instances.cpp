@@ -58,8 +58,7 @@ AsmNode* FindChild(AsmNode* father, int childIsBBox, const std::string& childPro
             continue;
         if (!childIsBBox)
         {
-            const bool logged = ZynMDManager::DetailedLog();
-            if (logged)
+            if (ZynMDManager::DetailedLog())
                 Debug("cprodid = " + child->ProductIdentifier());
             if (!match && child->ProductIdentifier() == childProdName)
             {
@@ -67,9 +66,6 @@ AsmNode* FindChild(AsmNode* father, int childIsBBox, const std::string& childPro
                 obid = child->GetGeneralAttribute("AsmNodeGenAttr_DCMFL_OBID");
                 Debug("first child match! childObid = " + obid);
             }
-            // Past the first match only the log looks at the other children.
-            if (match && !logged)
-                break;
             continue;
         }
         if (child->GetIsLU() == 0)

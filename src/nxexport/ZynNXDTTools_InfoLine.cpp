@@ -5,6 +5,7 @@
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
+#include <charconv>
 #include <climits>
 #include <vector>
 
@@ -22,22 +23,18 @@ bool HasTag(const std::string& line)
 // beyond the int range are held at its ends.
 int LeadingInteger(const std::string& text)
 {
-    size_t i = text.find_first_not_of(" \t");
+    const size_t i = text.find_first_not_of(" \t");
     if (i == std::string::npos)
         return 0;
-    bool negative = false;
-    if (text[i] == '+' || text[i] == '-')
-        negative = text[i++] == '-';
-    long long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-    {
-        value = value * 10 + (text[i] - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1)
-            value = static_cast<long long>(INT_MAX) + 1;
-    }
-    if (negative)
-        return static_cast<int>(-value);
-    return value > INT_MAX ? INT_MAX : static_cast<int>(value);
+    const char* first = text.data() + i;
+    const char* last = text.data() + text.size();
+    if (*first == '+' && ++first != last && *first == '-')
+        return 0;
+    int value = 0;
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (error == std::errc::result_out_of_range)
+        return *first == '-' ? INT_MIN : INT_MAX;
+    return error == std::errc() ? value : 0;
 }
 } // namespace
 

@@ -13,7 +13,6 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
-#include <unordered_set>
 #include <utility>
 
 namespace
@@ -29,44 +28,6 @@ bool Switch(const std::string& name)
     return ZynSystemTools::TestSwitchIsSetTo(name) != 0;
 }
 
-// While the closed sub-tree is pre-processed, a node's file is asked for right before the node is handled:
-// the file found there is not looked for a second time. Only within that step, where nothing comes between
-// the two; any other question looks at the disk again.
-struct ClosedStep
-{
-    bool active = false;
-    std::string found; // the file the last question of the step found on disk
-};
-ClosedStep gClosedStep;
-
-// While the structure is opened, the closed pre-processing and then the loading ask for each node's file: a
-// file found on disk in that step is not looked for again within it. What the step itself changes on disk
-// makes it look again; every later step looks at the disk.
-struct OpeningStep
-{
-    bool active = false;
-    std::unordered_set<std::string> onDisk; // the files found so far, by the path they were asked by
-};
-OpeningStep gOpeningStep;
-
-class OpeningStepScope
-{
-public:
-    OpeningStepScope() { gOpeningStep.active = true; }
-    ~OpeningStepScope() { gOpeningStep = {}; }
-    OpeningStepScope(const OpeningStepScope&) = delete;
-    OpeningStepScope& operator=(const OpeningStepScope&) = delete;
-};
-
-class ClosedStepScope
-{
-public:
-    ClosedStepScope() { gClosedStep = {true, {}}; }
-    ~ClosedStepScope() { gClosedStep = {}; }
-    ClosedStepScope(const ClosedStepScope&) = delete;
-    ClosedStepScope& operator=(const ClosedStepScope&) = delete;
-};
-
 class StructureAccess final : public AsmStructNXExportAccess
 {
 public:
@@ -74,29 +35,14 @@ public:
     {
         return ZynNXSingleton::GetInstance().GetClassificationAndValidation();
     }
-    void PreProcessClosed(AsmNode* node) override
-    {
-        const std::string found = std::exchange(gClosedStep.found, std::string());
-        if (ZynNXExport::PreProcessClosed(node, found))
-            gOpeningStep.onDisk.clear();
-    }
+    void PreProcessClosed(AsmNode* node) override { ZynNXExport::PreProcessClosed(node); }
     void TransientifyAll(int apply, int removeFiles) override
     {
         ZynNXExport::TransientifyAll(apply, removeFiles);
     }
     bool CanBeOpened(const std::string& path, int mustExist) override
     {
-        const bool keep = gOpeningStep.active && mustExist;
-        const bool can =
-            (keep && gOpeningStep.onDisk.count(path)) || ZynNXPDMTools::CanBeOpened(path, mustExist) != 0;
-        if (keep && can)
-            gOpeningStep.onDisk.insert(path);
-        // A path without a file name is looked for in the working directory: not the node's own path.
-        gClosedStep.found =
-            gClosedStep.active && can && mustExist && !ZynFileTools::GetFileNamePart(path).empty()
-                ? path
-                : std::string();
-        return can;
+        return ZynNXPDMTools::CanBeOpened(path, mustExist) != 0;
     }
 };
 } // namespace
@@ -158,19 +104,13 @@ int ZynNXExport::OutOpen(AsmNode* root, const std::string&)
         gRoxLumen.InfoMessage(">" + path + "< does not yet exist");
     const ZYN_CLASSIFY_VALIDATE_MODE mode = ZynNXSingleton::GetInstance().GetClassificationAndValidation();
     ZynNXExportAccess& access = ZynNXExportAccess::Get();
+    AsmStructUtils::PreProcessClosedSubTree(root);
+    access.StartTask(kOutOpen);
+    if (access.CurrentModeRequires(0))
     {
-        const OpeningStepScope opening;
-        {
-            const ClosedStepScope step;
-            AsmStructUtils::PreProcessClosedSubTree(root);
-        }
-        access.StartTask(kOutOpen);
-        if (access.CurrentModeRequires(0))
-        {
-            // Parts to be created as transient assemblies first, from the template; then all the others.
-            for (const char* marker : {kTransientCreationMarker, ""})
-                AsmStructUtils::LoadSubTree(root, mode, Switch("dontLoadSubTreeWithJTs") ? 0 : 1, marker);
-        }
+        // Parts to be created as transient assemblies first, from the template; then all the others.
+        for (const char* marker : {kTransientCreationMarker, ""})
+            AsmStructUtils::LoadSubTree(root, mode, Switch("dontLoadSubTreeWithJTs") ? 0 : 1, marker);
     }
     access.LoadKins(AsmStruct::GetMainStruct());
     ZYNNXPart* part =

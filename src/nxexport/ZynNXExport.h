@@ -64,10 +64,8 @@ public:
     virtual void RemoveInstanceLinks();
 
     // --- pre-processing of a node whose part file is still closed
-    // foundOnDisk: a file the same step has just found on disk; when it is the node's file, that file is not
-    // looked for again.
     // Whether it changed files on disk (removed the node's file or stripped a JT file).
-    static bool PreProcessClosed(AsmNode* node, const std::string& foundOnDisk = std::string());
+    static bool PreProcessClosed(AsmNode* node);
 
     // --- finding and placing child components
     // newInstMatched is set to 1 only when the new instance name matched; the caller clears it first.

@@ -41,10 +41,10 @@ bool RecreateAsTransient(AsmNode* node, const std::string& path)
 }
 } // namespace
 
-bool ZynNXExport::PreProcessClosed(AsmNode* node, const std::string& foundOnDisk)
+bool ZynNXExport::PreProcessClosed(AsmNode* node)
 {
     const std::string path = node->GetUniqueExternalFullPath();
-    if (path != foundOnDisk && !ZynFileTools::Exists(path))
+    if (!ZynFileTools::Exists(path))
         return false;
     bool changed = false;
     ZynNXExportAccess& access = ZynNXExportAccess::Get();

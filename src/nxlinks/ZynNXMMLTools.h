@@ -43,7 +43,7 @@ public:
     // The worst status over the part's WAVE links of the filter's kind (empty: all); logs the verdict.
     static int GetWaveLinkStatus(ZYNNXPart* part, const std::string& filter);
     static void ResetWaveLinkStatus();
-    // Gives the cached document, its records and its buffer back once no later step asks; a later ask
+    // Gives the cached document and its records back once no later step asks; a later ask
     // fetches the document again.
     static void ReleaseWaveQuery();
     static std::string GetWaveLinkStatusAsString(int status);
@@ -68,29 +68,15 @@ private:
     // Fetches the wave query XML when nothing is cached; false when no buffer could be had.
     static bool FetchWaveQueryXml();
     static void ParseWaveQueryXml();
-    // The document through the generic reader, kept for its trace and for the dump of its XML file.
-    static void ParseWaveQueryXmlGeneric();
     // The records of the generic reader's elements at their places.
     static void TakeWaveElementsOfGenericReader();
     // The part element of the tag, when exactly one has it.
     static const ZynNXWaveQuery::Part* FindPartByTag(int tag);
 
-    // A block mapped on its own, away from the heap, and given back to the system as a whole.
-    struct MappedBlockRelease
-    {
-        size_t size = 0;
-        void operator()(char* block) const;
-    };
-    using MappedBlock = std::unique_ptr<char[], MappedBlockRelease>;
-    // Null when the system gives no room of that size.
-    static MappedBlock MapBlock(size_t size);
-
-    // The cached document: set by the fetch, and read where the fetch wrote it, in the buffer (which a
-    // reset keeps for the next fetch).
+    // The cached document, as the fetch got it.
     static bool smWaveQueryFetched;
-    static MappedBlock smpWaveQueryBuffer;
-    static std::string_view smWaveQueryXml;
+    static std::string smWaveQueryXml;
     static std::unique_ptr<ZynNXWaveQuery> smpWaveQuery;
-    // Only while the generic reader's trace or the dump of its XML file is asked for.
+    // Kept only while the dump of its XML file is asked for.
     static std::unique_ptr<ZynXMLReaderGeneric> smpWaveQueryReader;
 };

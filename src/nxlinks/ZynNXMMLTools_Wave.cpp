@@ -3,7 +3,6 @@
 #include "ZynFileTools.h"
 #include "ZynNXMMLTools.h"
 #include "ZynNXPDMTools.h"
-#include "ZynNXWaveQueryReader.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
@@ -14,12 +13,11 @@
 #include "ZynXMLReaderGeneric.h"
 #include <algorithm>
 #include <cctype>
+#include <new>
 #include <string_view>
-#include <sys/mman.h>
 
 bool ZynNXMMLTools::smWaveQueryFetched = false;
-ZynNXMMLTools::MappedBlock ZynNXMMLTools::smpWaveQueryBuffer;
-std::string_view ZynNXMMLTools::smWaveQueryXml;
+std::string ZynNXMMLTools::smWaveQueryXml;
 std::unique_ptr<ZynNXWaveQuery> ZynNXMMLTools::smpWaveQuery;
 std::unique_ptr<ZynXMLReaderGeneric> ZynNXMMLTools::smpWaveQueryReader;
 
@@ -28,8 +26,17 @@ namespace
 const char* const kGetStatus = "ZynNXMMLTools::GetWaveLinkStatus";
 constexpr unsigned kBufferStep = 258944;
 constexpr unsigned kBufferLimit = 33554432;
-// The first size the probe for the largest block tries, and its answer whenever a block of it can be had.
-constexpr unsigned kBufferSize = (kBufferLimit + kBufferStep - 1) / kBufferStep * kBufferStep;
+
+// Whole element names compared as the path queries compare them, without regard to case.
+bool SameName(std::string_view name, std::string_view wanted)
+{
+    return name.size() == wanted.size() &&
+           std::equal(name.begin(), name.end(), wanted.begin(),
+                      [](char a, char b) {
+                          return std::toupper(static_cast<unsigned char>(a)) ==
+                                 std::toupper(static_cast<unsigned char>(b));
+                      });
+}
 
 // The elements of the generic reader's tree at one path from the root, each element compared without regard
 // to case. The common case, names without the path delimiter, is settled by a walk up the fathers; any
@@ -45,7 +52,7 @@ public:
     bool MayAccept(const ZynXMLEntity* entity) const
     {
         const std::string& name = entity->GetNameRef();
-        return ZynNXWaveQueryReader::SameName(name, mElements.back()) || name.find('/') != std::string::npos;
+        return SameName(name, mElements.back()) || name.find('/') != std::string::npos;
     }
     bool Accepts(ZynXMLEntity* entity)
     {
@@ -56,7 +63,7 @@ public:
         if (depth != mElements.size())
             return false;
         for (const ZynXMLEntity* level = entity; level; level = level->GetFather())
-            if (!ZynNXWaveQueryReader::SameName(level->GetNameRef(), mElements[--depth]))
+            if (!SameName(level->GetNameRef(), mElements[--depth]))
                 return false;
         return true;
     }
@@ -162,75 +169,35 @@ std::string ZynNXMMLTools::GetWaveLinkStatusAsString(int status)
 void ZynNXMMLTools::ResetWaveLinkStatus()
 {
     gRoxLumen.DebugMessage("ZynNXMMLTools::ResetWaveLinkStatus", "Resetting the wave link status cache");
-    smWaveQueryFetched = false;
-    smWaveQueryXml = {};
-    // The buffer stays for the next fetch: the pages a document was written to are in memory already, and
-    // touching fresh small pages costs more than the writing.
-    smpWaveQuery.reset();
-    smpWaveQueryReader.reset();
+    ReleaseWaveQuery();
 }
 
 void ZynNXMMLTools::ReleaseWaveQuery()
 {
     smWaveQueryFetched = false;
-    smWaveQueryXml = {};
+    std::string().swap(smWaveQueryXml);
     smpWaveQuery.reset();
     smpWaveQueryReader.reset();
-    smpWaveQueryBuffer.reset();
 }
 
 void ZynNXMMLTools::UseWaveQueryXmlForTests(const std::string& xml)
 {
     ResetWaveLinkStatus();
-    smpWaveQueryBuffer = MapBlock(xml.size() + 1);
-    std::copy(xml.begin(), xml.end(), smpWaveQueryBuffer.get());
-    smWaveQueryXml = std::string_view(smpWaveQueryBuffer.get(), xml.size());
+    smWaveQueryXml = xml;
     smWaveQueryFetched = true;
-}
-
-void ZynNXMMLTools::MappedBlockRelease::operator()(char* block) const
-{
-    if (block)
-        munmap(block, size);
-}
-
-ZynNXMMLTools::MappedBlock ZynNXMMLTools::MapBlock(size_t size)
-{
-    void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (block == MAP_FAILED)
-        return MappedBlock(nullptr, MappedBlockRelease{size});
-    // Advice only: small pages, so that the unwritten rest of a page the document ends in stays out of
-    // memory.
-    madvise(block, size, MADV_NOHUGEPAGE);
-    return MappedBlock(static_cast<char*>(block), MappedBlockRelease{size});
 }
 
 bool ZynNXMMLTools::FetchWaveQueryXml()
 {
     if (smWaveQueryFetched)
         return true;
-    // The buffer is mapped on its own and kept for every fetch of the process: on the heap (kept on huge
-    // pages) every touched stretch of a block that is mostly never written stays in memory, and so does
-    // the heap's top a trial block moves. The probe is asked only when a block of its first size cannot be
-    // had; its answer serves until a block of that size cannot be had.
-    static unsigned size = 0;
-    MappedBlock& buffer = smpWaveQueryBuffer;
-    if (buffer && buffer.get_deleter().size != size)
-        buffer.reset();
-    if (size == 0)
-    {
-        buffer = MapBlock(kBufferSize);
-        size = buffer ? kBufferSize
-                      : ZynSystemTools::GetSizeOfLargestAvailableMemoryBlock(kBufferStep, kBufferLimit);
-    }
-    if (!buffer && size)
-        buffer = MapBlock(size);
+    const unsigned size = ZynSystemTools::GetSizeOfLargestAvailableMemoryBlock(kBufferStep, kBufferLimit);
+    // Left uninitialised: only the stretch the document is written to is touched.
+    std::unique_ptr<char[]> buffer(size > 0 ? new (std::nothrow) char[size] : nullptr);
     if (!buffer)
     {
-        const unsigned failed = size;
-        size = 0;
         gRoxLumen.SevereWarning(ZynRoxLumen::InternalErrorText(
-            kGetStatus, __LINE__, __FILE__, "Cannot alloc xml string of length " + std::to_string(failed)));
+            kGetStatus, __LINE__, __FILE__, "Cannot alloc xml string of length " + std::to_string(size)));
         return false;
     }
     buffer[0] = '\0';
@@ -244,9 +211,7 @@ bool ZynNXMMLTools::FetchWaveQueryXml()
         return true;
     }
     buffer[size - 1] = '\0';
-    // The document stays where the fetch wrote it: a copy of a large one costs more than its parse. Only
-    // the pages a fetch wrote become resident, so the block costs the largest document's size, not its own.
-    smWaveQueryXml = std::string_view(buffer.get());
+    smWaveQueryXml.assign(buffer.get());
     smWaveQueryFetched = true;
     return true;
 }
@@ -269,40 +234,23 @@ void Feed(ZynXMLReader& reader, std::string_view document)
         reader.ParseString(document);
     }
 }
-
-bool GenericReaderAskedFor()
-{
-    return ZynSystemTools::TestSwitchIsSetTo("ZynXMLReaderGeneric") ||
-           ZynSystemTools::TestSwitchIsSetTo("DumpXMLFileGeneric");
-}
 } // namespace
 
 void ZynNXMMLTools::ParseWaveQueryXml()
 {
     smpWaveQuery = std::make_unique<ZynNXWaveQuery>();
-    // The records are read straight from the document unless the generic reader's tree is asked for.
-    const bool generic = GenericReaderAskedFor();
-    if (generic)
-        ParseWaveQueryXmlGeneric();
-    else
-    {
-        ZynNXWaveQueryReader reader(*smpWaveQuery);
-        Feed(reader, smWaveQueryXml);
-    }
+    smpWaveQueryReader = std::make_unique<ZynXMLReaderGeneric>();
+    Feed(*smpWaveQueryReader, smWaveQueryXml);
     gRoxLumen.ForcedInfo(
         "Start    setting up the wave information mappings. This may take a while for large assemblies.");
     ZynTime start;
     ZynSystemTools::Time(start);
-    if (generic)
-        TakeWaveElementsOfGenericReader();
+    TakeWaveElementsOfGenericReader();
     smpWaveQuery->BuildIndex();
     ZynSystemTools::DumpTimeDiff(start, "Finished setting up the wave information mappings.");
-}
-
-void ZynNXMMLTools::ParseWaveQueryXmlGeneric()
-{
-    smpWaveQueryReader = std::make_unique<ZynXMLReaderGeneric>();
-    Feed(*smpWaveQueryReader, smWaveQueryXml);
+    // The records hold what the queries read; the tree serves only the dump of its XML file.
+    if (!ZynSystemTools::TestSwitchIsSetTo("DumpXMLFileGeneric"))
+        smpWaveQueryReader.reset();
 }
 
 void ZynNXMMLTools::TakeWaveElementsOfGenericReader()
@@ -377,10 +325,8 @@ int ZynNXMMLTools::GetWaveLinkStatus(ZYNNXPart* part, const std::string& filter)
     }
     if (!smpWaveQuery)
         ParseWaveQueryXml();
-    if (ZynSystemTools::TestSwitchIsSetTo("DumpXMLFileGeneric"))
+    if (smpWaveQueryReader && ZynSystemTools::TestSwitchIsSetTo("DumpXMLFileGeneric"))
     {
-        if (!smpWaveQueryReader)
-            ParseWaveQueryXmlGeneric();
         smpWaveQueryReader->GetXMLFile()->WriteEntities(gRoxLumen.InWorkingDir("ZynXMLFileGeneric.xml"), 0);
     }
     const ZynNXWaveQuery& query = *smpWaveQuery;

@@ -2,10 +2,10 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -19,8 +19,8 @@ public:
     // query, one after the other.
     template <size_t N> struct Element
     {
-        std::array<uint32_t, N> offsets{};
-        std::array<uint32_t, N> lengths{};
+        std::array<size_t, N> offsets{};
+        std::array<size_t, N> lengths{};
         unsigned char present = 0;
 
         bool Has(size_t slot) const { return (present >> slot) & 1u; }
@@ -60,8 +60,8 @@ public:
 
     template <size_t N> void Set(Element<N>& element, size_t slot, std::string_view value)
     {
-        element.offsets[slot] = static_cast<uint32_t>(mText.size());
-        element.lengths[slot] = static_cast<uint32_t>(value.size());
+        element.offsets[slot] = mText.size();
+        element.lengths[slot] = value.size();
         element.present = static_cast<unsigned char>(element.present | (1u << slot));
         mText.append(value);
     }
@@ -92,49 +92,24 @@ public:
     // Indexes into geometryLinks, brokenLinks and relations, in document order.
     std::span<const uint32_t> GeometryLinksOf(const std::string& partId) const
     {
-        return mGeometry.Of(partId);
+        return Of(mGeometry, partId);
     }
-    std::span<const uint32_t> BrokenLinksOf(const std::string& partId) const { return mBroken.Of(partId); }
-    std::span<const uint32_t> RelationsWithId(const std::string& id) const { return mRelations.Of(id); }
+    std::span<const uint32_t> BrokenLinksOf(const std::string& partId) const { return Of(mBroken, partId); }
+    std::span<const uint32_t> RelationsWithId(const std::string& id) const { return Of(mRelations, id); }
 
 private:
-    // Element indexes grouped by a key, each group in document order, all groups in one array. A document
-    // lists the elements of one key together and the keys in ascending order (shorter before longer, then
-    // by their bytes) as a rule: then the groups are runs found by a search from where the last one ended,
-    // else by a hash map.
-    struct Grouping
+    // Element indexes by key, each key's in document order.
+    using Grouping = std::map<std::string, std::vector<uint32_t>, std::less<>>;
+    static Grouping Group(size_t count, const std::function<std::string(size_t)>& keyOf);
+    template <class Key>
+    static std::span<const uint32_t> Of(const std::map<Key, std::vector<uint32_t>, std::less<>>& groups,
+                                        const Key& key)
     {
-        std::string keyText;           // the keys of the groups, one after the other
-        std::vector<uint32_t> keyEnds; // group g's key ends at keyEnds[g], the next begins there
-        std::vector<uint32_t> offsets; // group g: members[offsets[g]] up to members[offsets[g + 1]]
-        std::vector<uint32_t> members;
-        bool ascending = true;
-        std::unordered_map<std::string, uint32_t> groups; // only when not ascending
-        mutable size_t hint = 0;
+        const auto found = groups.find(key);
+        return found == groups.end() ? std::span<const uint32_t>() : std::span<const uint32_t>(found->second);
+    }
 
-        void Build(size_t count, const std::function<std::string(size_t)>& keyOf);
-        std::span<const uint32_t> Of(const std::string& key) const;
-
-    private:
-        size_t Count() const { return keyEnds.size(); }
-        std::string_view Key(size_t g) const
-        {
-            const uint32_t begin = g == 0 ? 0 : keyEnds[g - 1];
-            return std::string_view(keyText).substr(begin, keyEnds[g] - begin);
-        }
-        void AddKey(std::string_view key)
-        {
-            keyText.append(key);
-            keyEnds.push_back(static_cast<uint32_t>(keyText.size()));
-        }
-        size_t Find(const std::string& key) const;
-    };
-
-    // Tags in ascending order beside the index of their part; parts are mostly asked for in document
-    // order, so the next look-up starts where the last one ended.
-    std::vector<int> mTags;
-    std::vector<uint32_t> mTaggedParts;
-    mutable size_t mTagHint = 0;
+    std::map<int, std::vector<uint32_t>, std::less<>> mTaggedParts;
     std::string mText; // the values of the elements' attributes
     Grouping mGeometry;
     Grouping mBroken;

@@ -73,110 +73,6 @@ std::string Join(const std::vector<std::string>& items)
     return joined;
 }
 
-// |number| times 10^precision (precision 0 to 15) rounded to the nearest whole number, found exactly: one
-// fused multiply-add gives the product's rounding error, so that the product is known as the sum of two
-// doubles and compared with the half-way point without error. False for numbers beyond 2^52 once scaled,
-// the tiniest numbers and exact ties, which the general conversion writes.
-bool ScaledWhole(double number, int precision, uint64_t& scaled)
-{
-    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    const double magnitude = std::fabs(number);
-    if (precision < 0 || precision > 15 || !(magnitude > 1e-200))
-        return false;
-    const double high = magnitude * kPowersOfTen[precision];
-    if (!(high < 0x1p52))
-        return false;
-    // Well below one half: rounds to 0 whatever the rounding error.
-    if (high < 0.25)
-    {
-        scaled = 0;
-        return true;
-    }
-    const double low = std::fma(magnitude, kPowersOfTen[precision], -high);
-    const double whole = std::floor(high);
-    // Both differences are exact: the fraction holds the low bits of high, and lies within a factor of two
-    // of one half or has no bits below 2^-52.
-    const double aboveHalf = (high - whole) - 0.5;
-    if (aboveHalf == -low)
-        return false;
-    scaled = static_cast<uint64_t>(whole) + (aboveHalf > -low ? 1 : 0);
-    return true;
-}
-
-// A number as std::to_chars writes it in fixed notation with that precision. Placements are mostly whole
-// numbers (0, 1, -1) and short decimals, which are written from their exactly rounded digits.
-std::string_view FixedText(char* buffer, size_t size, double number, int precision)
-{
-    constexpr double kLargestDirect = 1e15;
-    if (number == std::trunc(number) && std::fabs(number) < kLargestDirect && size > 40)
-    {
-        char* end = buffer;
-        if (std::signbit(number))
-            *end++ = '-';
-        end = std::to_chars(end, buffer + size, static_cast<int64_t>(std::fabs(number))).ptr;
-        *end++ = '.';
-        for (int digit = 0; digit < precision; ++digit)
-            *end++ = '0';
-        return std::string_view(buffer, static_cast<size_t>(end - buffer));
-    }
-    uint64_t scaled = 0;
-    if (size > 40 && ScaledWhole(number, precision, scaled))
-    {
-        // At most 16 digits: the integer part, the point, then exactly `precision` decimals.
-        char digits[24];
-        char* digitsEnd = std::to_chars(digits, digits + sizeof digits, scaled).ptr;
-        size_t count = static_cast<size_t>(digitsEnd - digits);
-        const size_t decimals = static_cast<size_t>(precision);
-        char* end = buffer;
-        if (std::signbit(number))
-            *end++ = '-';
-        if (count <= decimals)
-        {
-            *end++ = '0';
-            *end++ = '.';
-            for (size_t pad = count; pad < decimals; ++pad)
-                *end++ = '0';
-            end = std::copy(digits, digitsEnd, end);
-        }
-        else
-        {
-            end = std::copy(digits, digitsEnd - decimals, end);
-            *end++ = '.';
-            end = std::copy(digitsEnd - decimals, digitsEnd, end);
-        }
-        return std::string_view(buffer, static_cast<size_t>(end - buffer));
-    }
-    const auto result = std::to_chars(buffer, buffer + size, number, std::chars_format::fixed, precision);
-    return std::string_view(buffer, result.ec == std::errc() ? static_cast<size_t>(result.ptr - buffer) : 0);
-}
-
-// The text of 0, 1 or -1 (most numbers of a rotation) in fixed notation with seven or ten decimals, made
-// once; empty for any other number or precision. A negative zero has the text of zero.
-std::string_view CommonNumberText(double number, int precision)
-{
-    static const auto texts = []
-    {
-        std::array<std::array<std::string, 3>, 2> made;
-        for (size_t set = 0; set < made.size(); ++set)
-        {
-            const std::string decimals(set == 0 ? 7 : 10, '0');
-            made[set] = {"0." + decimals, "1." + decimals, "-1." + decimals};
-        }
-        return made;
-    }();
-    if (precision != 7 && precision != 10)
-        return {};
-    const auto& set = texts[precision == 7 ? 0 : 1];
-    if (number == 0.0)
-        return set[0];
-    if (number == 1.0)
-        return set[1];
-    if (number == -1.0)
-        return set[2];
-    return {};
-}
-
 bool Suppressed(const AsmNode* node)
 {
     return node->HasMarker(kSuppressedInOutput) != 0;
@@ -502,28 +398,18 @@ void ZynPLMXMLFile::AppendTransform(std::string& text, AsmLink* link, bool asFlo
     // Fixed-point with ten decimals (seven as float), as "%12.10f" and "%f" write them, locale-free; at least
     // twelve characters, so the width never pads.
     const int precision = asFloat ? 7 : 10;
-    // The sixteen texts are put together here and appended at once.
-    char joined[16 * 48];
-    char* end = joined;
-    char buffer[512];
     for (size_t index = 0; index < std::size(numbers); ++index)
     {
-        std::string_view formatted = CommonNumberText(numbers[index], precision);
-        if (formatted.empty())
-            formatted = FixedText(buffer, sizeof buffer, numbers[index], precision);
+        char buffer[512];
+        const auto result =
+            std::to_chars(buffer, buffer + sizeof buffer, numbers[index], std::chars_format::fixed, precision);
+        std::string_view formatted(buffer, result.ec == std::errc() ? static_cast<size_t>(result.ptr - buffer) : 0);
         // A negative zero loses its sign.
         if (!formatted.empty() && formatted.front() == '-' &&
             formatted.find_first_of("123456789") == std::string_view::npos)
             formatted.remove_prefix(1);
-        // Only the general conversion of a huge number needs more room than the others leave.
-        if (formatted.size() + 1 > static_cast<size_t>(joined + sizeof joined - end))
-        {
-            text.append(joined, end);
-            end = joined;
-        }
         if (index > 0)
-            *end++ = ' ';
-        end = std::copy(formatted.begin(), formatted.end(), end);
+            text += ' ';
+        text += formatted;
     }
-    text.append(joined, end);
 }

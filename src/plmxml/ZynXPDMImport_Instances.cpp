@@ -34,49 +34,22 @@ bool IsPoint(char c)
     return c == '.' || c == ',';
 }
 
-// Exact powers of ten: a whole number below 2^53 divided by one of them is the correctly rounded value of
-// the decimal, as a full conversion gives it.
-constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr size_t kMostExactDigits = 15;
-
-// The plain decimal of the digits in [begin, end) with the point (if any) at `point`, when it has few
-// enough digits to be converted exactly by one division; false otherwise.
-bool ExactPlainDecimal(std::string_view text, size_t begin, size_t point, size_t end, double& value)
-{
-    const size_t digits = end - begin - (point < end ? 1 : 0);
-    if (digits > kMostExactDigits)
-        return false;
-    uint64_t whole = 0;
-    for (size_t at = begin; at < end; ++at)
-        if (at != point)
-            whole = whole * 10 + static_cast<uint64_t>(text[at] - '0');
-    const size_t fractionDigits = point < end ? end - point - 1 : 0;
-    value = static_cast<double>(whole) / kPowersOfTen[fractionDigits];
-    return true;
-}
-
 // The leading decimal number of an item ("." or "," as decimal point whatever the locale; optional sign,
 // fraction and exponent; the rest ignored). No leading number, or one out of range, is 0.0.
 double LeadingNumber(std::string_view item)
 {
-    const bool negative = !item.empty() && item[0] == '-';
-    size_t at = (!item.empty() && (item[0] == '+' || negative)) ? 1 : 0;
-    const size_t digitsBegin = at;
+    size_t at = (!item.empty() && (item[0] == '+' || item[0] == '-')) ? 1 : 0;
     const size_t integerEnd = DigitsFrom(item, at);
     bool digits = integerEnd > at;
     at = integerEnd;
-    size_t point = std::string_view::npos;
     if (at < item.size() && IsPoint(item[at]))
     {
-        point = at;
         const size_t fractionEnd = DigitsFrom(item, at + 1);
         digits = digits || fractionEnd > at + 1;
         at = fractionEnd;
     }
     if (!digits)
         return 0.0;
-    const size_t mantissaEnd = at;
     if (at < item.size() && (item[at] == 'e' || item[at] == 'E'))
     {
         size_t exponent = at + 1;
@@ -86,13 +59,10 @@ double LeadingNumber(std::string_view item)
         if (exponentEnd > exponent)
             at = exponentEnd;
     }
-    double value = 0.0;
-    // Most placements hold short plain decimals: those need no full conversion.
-    if (at == mantissaEnd && ExactPlainDecimal(item, digitsBegin, point, mantissaEnd, value))
-        return negative ? -value : value;
     const size_t first = item[0] == '+' ? 1 : 0;
     std::string number(item.substr(first, at - first));
     std::replace(number.begin(), number.end(), ',', '.');
+    double value = 0.0;
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
     return error == std::errc() && end == number.data() + number.size() ? value : 0.0;
 }

@@ -1,7 +1,6 @@
 #include "TestOptionList.h"
 #include "ZynMMLTestSupport.h"
 #include "ZynNXMMLTools.h"
-#include <sstream>
 
 namespace
 {
@@ -61,19 +60,6 @@ protected:
         return found;
     }
 
-    // The log lines of both readers alike: the generic reader's trace and the set-up time left out.
-    std::string ComparableLog() const
-    {
-        std::istringstream lines(file.str());
-        std::string line, kept;
-        while (std::getline(lines, line))
-            if (line.find("PXG_") == std::string::npos && line.find("Attr[") == std::string::npos &&
-                line.find("wave information mappings") == std::string::npos &&
-                line.find("This took") == std::string::npos)
-                kept += line + "\n";
-        return kept;
-    }
-
     std::vector<ZYNNXPart*> parts;
 };
 } // namespace
@@ -104,47 +90,52 @@ TEST_F(NXWaveQueryTest, LinksAndRelationsOutOfOrderStillMeetTheirParts)
     EXPECT_TRUE(Logged("Found multiple ObjectObjectRelations entities with id >R3<")) << Log();
 }
 
-TEST_F(NXWaveQueryTest, OwnReaderAnswersAsTheGenericReader)
+// Documents the way the XML reader takes them: namespaces, missing attributes, text beside attributes, a
+// tag twice, another encoding and a cut document. Statuses of a and b, with every link and with "mirror".
+TEST_F(NXWaveQueryTest, DocumentsAsTheXmlReaderTakesThem)
 {
     const std::string ids = PartsElement("P1", 0) + PartsElement("P2", 1);
-    const std::vector<std::string> documents = {
+    const struct
+    {
+        std::string document;
+        std::vector<int> all;
+        std::vector<int> mirror;
+    } cases[] = {
         // Names in a namespace lose it; an attribute in one is another attribute.
-        "<?xml version=\"1.0\"?>\n<x:BrowserModel xmlns:x=\"urn:w\"><x:DisplayedNodeCollection>" + ids +
-            "</x:DisplayedNodeCollection><x:TerminusCollection>" + Geometry("P1", "L1", "R1") +
-            "<GeometryLinks x:owningPart=\"P2\" icon=\"extract\" name=\"L2\" parentRelations=\"R2\"/>"
-            "</x:TerminusCollection><RelationsCollection>" +
-            Relation("R1", true) + Relation("R2", true) + "</RelationsCollection></x:BrowserModel>\n",
-        // Missing ids, owners, names and icons: the placeholder texts of the missing values meet.
-        Document("<Parts><ObjectId tag=\"" + Tag(0) + "\"/></Parts>" + PartsElement("P2", 1),
-                 "<GeometryLinks icon=\"extract\" parentRelations=\"R1\"/>"
-                 "<BrokenLinks owningPart=\"P2\" statusReason=\"gone\" sourcePartName=\"a\"/>"
-                 "<BrokenLinks owningPart=\"P2\" name=\"B2\" icon=\"MIRROR\"/>",
-                 "<ObjectObjectRelations isOutOfDate=\"true\"/>" + Relation("R1", true)),
-        // Text beside an attribute of the name the generic reader keeps its text under; a tag twice.
-        Document(ids + "<Parts id=\"P3\"><ObjectId tag=\"" + Tag(1) + "\"/></Parts>",
-                 "<GeometryLinks ZynInternalValueCData=\"v\" owningPart=\"P1\" icon=\"extract\" name=\"L1\" "
-                 "parentRelations=\"R1 R2\">\n some text \n</GeometryLinks>\n",
-                 Relation("R1", false) + Relation("R2", true)),
+        {"<?xml version=\"1.0\"?>\n<x:BrowserModel xmlns:x=\"urn:w\"><x:DisplayedNodeCollection>" + ids +
+             "</x:DisplayedNodeCollection><x:TerminusCollection>" + Geometry("P1", "L1", "R1") +
+             "<GeometryLinks x:owningPart=\"P2\" icon=\"extract\" name=\"L2\" parentRelations=\"R2\"/>"
+             "</x:TerminusCollection><RelationsCollection>" +
+             Relation("R1", true) + Relation("R2", true) + "</RelationsCollection></x:BrowserModel>\n",
+         {1, 0},
+         {0, 0}},
+        // Missing ids, owners, names and icons read as placeholder texts naming the attribute: a part without
+        // id owns none of the links without owner.
+        {Document("<Parts><ObjectId tag=\"" + Tag(0) + "\"/></Parts>" + PartsElement("P2", 1),
+                  "<GeometryLinks icon=\"extract\" parentRelations=\"R1\"/>"
+                  "<BrokenLinks owningPart=\"P2\" statusReason=\"gone\" sourcePartName=\"a\"/>"
+                  "<BrokenLinks owningPart=\"P2\" name=\"B2\" icon=\"MIRROR\"/>",
+                  "<ObjectObjectRelations isOutOfDate=\"true\"/>" + Relation("R1", true)),
+         {0, 4},
+         {0, 2}},
+        // Text beside an attribute of the name the reader keeps its text under; a tag twice.
+        {Document(ids + "<Parts id=\"P3\"><ObjectId tag=\"" + Tag(1) + "\"/></Parts>",
+                  "<GeometryLinks ZynInternalValueCData=\"v\" owningPart=\"P1\" icon=\"extract\" name=\"L1\" "
+                  "parentRelations=\"R1 R2\">\n some text \n</GeometryLinks>\n",
+                  Relation("R1", false) + Relation("R2", true)),
+         {1, -1},
+         {0, -1}},
         // ISO 8859-1, cut after the first link: what was read before the fault counts.
-        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<BrowserModel><DisplayedNodeCollection>" + ids +
-            "</DisplayedNodeCollection><TerminusCollection>"
-            "<BrokenLinks owningPart=\"P1\" icon=\"extract\" name=\"B\xFC\"/>\n<GeometryLinks "
-            "owningPart=\"P2\" "
-            "icon=\"extract\" name=\"L\" parentRelations=\"R1\"/><Broken",
+        {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<BrowserModel><DisplayedNodeCollection>" + ids +
+             "</DisplayedNodeCollection><TerminusCollection>"
+             "<BrokenLinks owningPart=\"P1\" icon=\"extract\" name=\"B\xFC\"/>\n<GeometryLinks "
+             "owningPart=\"P2\" icon=\"extract\" name=\"L\" parentRelations=\"R1\"/><Broken",
+         {2, 2},
+         {0, 0}},
     };
-    for (const std::string& document : documents)
-        for (const std::string filter : {"", "mirror"})
-        {
-            std::vector<int> statuses[2];
-            std::string logs[2];
-            for (int generic = 0; generic < 2; ++generic)
-            {
-                SetTestSwitches(generic ? "ZynXMLReaderGeneric" : "");
-                ClearLog();
-                statuses[generic] = Statuses(document, {0, 1}, filter);
-                logs[generic] = ComparableLog();
-            }
-            EXPECT_EQ(statuses[0], statuses[1]) << document;
-            EXPECT_EQ(logs[0], logs[1]) << document;
-        }
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(Statuses(c.document, {0, 1}), c.all) << c.document;
+        EXPECT_EQ(Statuses(c.document, {0, 1}, "mirror"), c.mirror) << c.document;
+    }
 }

@@ -253,7 +253,7 @@ TEST_F(ZYNNXAttributeTest, MarkersOfAnyNumberAreKeptApart)
 }
 
 // Each distinct text is kept once however many are kept, and reads back the same from any holder and on
-// any thread: across the blocks the kept texts are spread over, the empty text, texts made elsewhere.
+// any thread: many texts, the empty text, texts made elsewhere.
 TEST(ZYNNXInternedTextTest, EveryTextReadsBackAsKeptOnce)
 {
     std::vector<ZYNNXInternedText> texts;

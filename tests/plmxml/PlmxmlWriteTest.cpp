@@ -162,85 +162,48 @@ TEST_F(PlmxmlWrite, TransformNumbers)
     }
 }
 
-// Whole numbers are written without the general conversion; every number reads as std::to_chars writes it,
-// next to the whole ones: large, negative, just off a whole number, beyond the direct range.
-TEST_F(PlmxmlWrite, TransformNumbersReadAsTheGeneralConversionWritesThem)
+// Rounding at the last decimal (ties to even), tiny and huge numbers, negative numbers that round to zero.
+TEST_F(PlmxmlWrite, TransformNumbersAtTheirBoundaries)
 {
-    const double values[] = {0,    -0.0,   1,       -1,          7,   -123456,     99999999999999.0,
-                             1e15, -1e16,  0.5,     -2.5,        1e-11, 3.0000000000001, -0.99999999999,
-                             1e300, 4503599627370497.0, 123456.00000000005};
-    AsmNode* father = Node("f.prt", "F");
-    AsmNode* child = Node("c.prt", "C");
-    for (bool asFloat : {false, true})
-        for (double value : values)
-        {
-            const double rotation[3][3] = {{value, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-            const double translation[3] = {value * 1000.0, 0, 0};
-            const std::string written =
-                ZynPLMXMLFile::FormatTransform(Link(father, child, translation, 1.0, rotation), asFloat);
-            char buffer[512];
-            const auto general = [&](double number)
-            {
-                const auto result = std::to_chars(buffer, buffer + sizeof buffer, number,
-                                                  std::chars_format::fixed, asFloat ? 7 : 10);
-                std::string text(buffer, result.ptr);
-                if (text.front() == '-' && text.find_first_of("123456789") == std::string::npos)
-                    text.erase(0, 1);
-                return text;
-            };
-            const std::string zero = general(0.0);
-            const std::string expected = general(value) + " " + zero + " " + zero + " " + zero + " " + zero +
-                                         " " + general(1.0) + " " + zero + " " + zero + " " + zero + " " +
-                                         zero + " " + general(1.0) + " " + zero + " " +
-                                         general(value * 1000.0 / 1000.0) + " " + zero + " " + zero + " " +
-                                         general(1.0);
-            EXPECT_EQ(written, expected) << value;
-        }
-}
-
-// Decimals are written from their exactly rounded digits, not by the general conversion: every translation
-// reads as std::to_chars writes it, for decimals of every size, numbers a hair off the half-way point of
-// the last decimal, and exact ties, which round to the even digit.
-TEST_F(PlmxmlWrite, TranslationsReadAsTheGeneralConversionWritesThemNearTiesToo)
-{
-    std::vector<double> metres = {0x1p-11, -0x1p-11, 0x1p-8, 3 * 0x1p-8, 0x1p-11 * 5, 1e-11, 5e-11,
-                                  -4.9999999999e-11, 0.25e-10, 449999.99999999994, 450359.9, 0.00000000005,
-                                  123.45678901245, -0.00000000015, 1e-200, 1e-300};
-    std::mt19937_64 random(26);
-    for (int i = 0; i < 3000; ++i)
+    struct Case
     {
-        // Random bits at every scale up to the direct range, and short decimals.
-        const double bits = std::ldexp(static_cast<double>(random() >> 11), -static_cast<int>(random() % 80));
-        metres.push_back(i % 2 ? bits : -bits);
-        metres.push_back(static_cast<double>(static_cast<int64_t>(random() % 2000000001) - 1000000000) /
-                         std::pow(10.0, static_cast<double>(random() % 12)));
-        // Just off the half-way point of the seventh and tenth decimals.
-        const double half = (static_cast<double>(random() % 100000) + 0.5) / (i % 2 ? 1e10 : 1e7);
-        metres.push_back(std::nextafter(half, i % 3 ? 1.0 : -1.0));
-    }
+        double value;
+        const char* tenDecimals;
+        const char* sevenDecimals;
+    };
+    const Case cases[] = {
+        {0.5, "0.5000000000", "0.5000000"},
+        {-2.5, "-2.5000000000", "-2.5000000"},
+        {1e-11, "0.0000000000", "0.0000000"},
+        {-1e-11, "0.0000000000", "0.0000000"},
+        {5e-11, "0.0000000001", "0.0000000"},
+        {-0.99999999999, "-1.0000000000", "-1.0000000"},
+        {3.0000000000001, "3.0000000000", "3.0000000"},
+        {0.00000005, "0.0000000500", "0.0000000"},
+        {-0.00000015, "-0.0000001500", "-0.0000001"},
+        {0x1p-11, "0.0004882812", "0.0004883"},
+        {123.45678901245, "123.4567890125", "123.4567890"},
+        {99999999999999.0, "99999999999999.0000000000", "99999999999999.0000000"},
+        {-1e16, "-10000000000000000.0000000000", "-10000000000000000.0000000"},
+        {4503599627370497.0, "4503599627370497.0000000000", "4503599627370497.0000000"},
+        {1e-200, "0.0000000000", "0.0000000"},
+    };
     AsmNode* father = Node("f.prt", "F");
     AsmNode* child = Node("c.prt", "C");
-    const double identity[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    for (bool asFloat : {false, true})
-        for (double value : metres)
+    const double translation[3] = {0, 0, 0};
+    for (const Case& c : cases)
+        for (bool asFloat : {false, true})
         {
-            // Millimetres whose division by 1000 gives the value back.
-            const double translation[3] = {value * 1000.0, 0, 0};
-            const double written = translation[0] / 1000.0;
-            std::string text = ZynPLMXMLFile::FormatTransform(Link(father, child, translation, 1.0, identity),
-                                                              asFloat);
-            text = text.substr(0, text.rfind(' '));
-            text = text.substr(0, text.rfind(' '));
-            text = text.substr(0, text.rfind(' '));
-            text = text.substr(text.rfind(' ') + 1);
-            char buffer[512];
-            const auto result = std::to_chars(buffer, buffer + sizeof buffer, written, std::chars_format::fixed,
-                                              asFloat ? 7 : 10);
-            std::string expected(buffer, result.ptr);
-            if (expected.front() == '-' && expected.find_first_of("123456789") == std::string::npos)
-                expected.erase(0, 1);
-            ASSERT_EQ(text, expected) << std::hexfloat << written;
+            const double rotation[3][3] = {{c.value, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+            const std::string text =
+                ZynPLMXMLFile::FormatTransform(Link(father, child, translation, 1.0, rotation), asFloat);
+            EXPECT_EQ(text.substr(0, text.find(' ')), asFloat ? c.sevenDecimals : c.tenDecimals) << c.value;
         }
+    // A huge number is written whole.
+    const double huge[3][3] = {{1e300, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const std::string text = ZynPLMXMLFile::FormatTransform(Link(father, child, translation, 1.0, huge), false);
+    EXPECT_EQ(text.substr(0, text.find('.')).size(), 301u);
+    EXPECT_EQ(text.substr(0, 5), "10000");
 }
 
 TEST_F(PlmxmlWrite, RootsAndTheirMarkers)
