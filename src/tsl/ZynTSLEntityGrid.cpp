@@ -230,11 +230,6 @@ void ZynTSLEntityGrid::Complete()
     for (std::size_t index = 0; index < order.size(); ++index)
     {
         const auto& [relation, id] = mRelEntities[order[index]];
-        // The relations lie apart in memory: the ends of the next ones are asked for ahead of their use.
-        if (index + 2 < order.size())
-            __builtin_prefetch(mRelEntities[order[index + 2]].first);
-        if (index + 1 < order.size())
-            mRelEntities[order[index + 1]].first->PrefetchAttrs(false);
         if (++counter % 100 == 0)
             gRoxLumen.ForcedInfo("Finished " + kStep + " for the first " + std::to_string(counter) +
                                  " relations");

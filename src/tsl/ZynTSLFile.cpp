@@ -11,9 +11,6 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace
 {
@@ -24,47 +21,26 @@ std::unique_ptr<ZynTSLFile>& Instance()
 }
 
 // Adds the start of the line after each line feed of bytes between begin and end, and notes the number of
-// each line that holds a '<', once. A line is a few dozen bytes: the bytes are looked at sixteen at a time
-// rather than with a search per line, and they are read once, while the starts are added.
+// each line that holds a '<', once.
 template <typename Start>
 void AddLineStartsTo(std::vector<Start>& starts, std::vector<std::size_t>& openingLines, const char* bytes,
                      std::size_t begin, std::size_t end)
 {
-    // A '<' lies on the last line begun.
-    const auto noteOpening = [&]
-    {
-        const std::size_t line = starts.size() - 1;
-        if (openingLines.empty() || openingLines.back() != line)
-            openingLines.push_back(line);
-    };
+    const std::string_view text(bytes, end);
     std::size_t pos = begin;
-#if defined(__SSE2__)
-    const __m128i feed = _mm_set1_epi8('\n');
-    const __m128i opening = _mm_set1_epi8('<');
-    for (; end - pos >= 16; pos += 16)
+    while (pos < end)
     {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + pos));
-        auto feedBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, feed)));
-        // Most blocks hold no '<': the lines begun before a '<' are added before it is noted.
-        for (auto openings = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, opening)));
-             openings; openings &= openings - 1)
-        {
-            const unsigned below = (openings & -openings) - 1;
-            for (unsigned feedsBelow = feedBits & below; feedsBelow; feedsBelow &= feedsBelow - 1)
-                starts.push_back(
-                    static_cast<Start>(pos + static_cast<std::size_t>(__builtin_ctz(feedsBelow)) + 1));
-            feedBits &= ~below;
-            noteOpening();
-        }
-        for (; feedBits; feedBits &= feedBits - 1)
-            starts.push_back(static_cast<Start>(pos + static_cast<std::size_t>(__builtin_ctz(feedBits)) + 1));
+        const std::size_t feed = std::min(text.find('\n', pos), end);
+        // The bytes up to the feed lie on the last line begun.
+        const std::size_t line = starts.size() - 1;
+        if (text.substr(pos, feed - pos).find('<') != std::string_view::npos &&
+            (openingLines.empty() || openingLines.back() != line))
+            openingLines.push_back(line);
+        if (feed == end)
+            break;
+        starts.push_back(static_cast<Start>(feed + 1));
+        pos = feed + 1;
     }
-#endif
-    for (; pos < end; ++pos)
-        if (bytes[pos] == '\n')
-            starts.push_back(static_cast<Start>(pos + 1));
-        else if (bytes[pos] == '<')
-            noteOpening();
 }
 } // namespace
 
@@ -318,29 +294,7 @@ void ZynTSLFile::NoteBannersAndReturns(std::size_t begin, std::size_t end)
 
 std::size_t ZynTSLFile::CountOf(std::string_view text, char wanted)
 {
-    const char* at = text.data();
-    const char* const end = at + text.size();
-    std::size_t count = 0;
-#if defined(__SSE2__)
-    // Sixteen bytes at a time: a match takes one from its byte of the sums (a match compares as -1), and the
-    // sums are added up before a byte can overflow.
-    constexpr int kMostSteps = 255;
-    const __m128i byte = _mm_set1_epi8(wanted);
-    while (end - at >= 16)
-    {
-        __m128i sums = _mm_setzero_si128();
-        for (int step = 0; step < kMostSteps && end - at >= 16; ++step, at += 16)
-            sums = _mm_sub_epi8(sums,
-                                _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), byte));
-        // Each half's eight sums added, at most 8 * 255, in the low sixteen bits of the half.
-        const __m128i halves = _mm_sad_epu8(sums, _mm_setzero_si128());
-        count += static_cast<std::size_t>(_mm_extract_epi16(halves, 0)) +
-                 static_cast<std::size_t>(_mm_extract_epi16(halves, 4));
-    }
-#endif
-    for (; at < end; ++at)
-        count += *at == wanted ? 1 : 0;
-    return count;
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), wanted));
 }
 
 std::string_view ZynTSLFile::ChangedOrInLine(std::size_t index) const

@@ -163,10 +163,8 @@ private:
     // plainValues: every value is known to be ASCII without a reference.
     bool TakesPairsAsRead(const std::vector<PlainPair>& pairs, bool plainValues);
     // Adds the pairs of a text of blanks and name="value" pairs; false for any other text. plainValues
-    // turns false when a value added holds a reference or a byte above ASCII. readable: the bytes around the
-    // text that may be read with it.
-    static bool TakePlainPairs(std::string_view text, std::string_view readable,
-                               std::vector<PlainPair>& pairs, bool& plainValues);
+    // turns false when a value added holds a reference or a byte above ASCII.
+    static bool TakePlainPairs(std::string_view text, std::vector<PlainPair>& pairs, bool& plainValues);
     // Adds the pairs of an element from the rest of its first line (after the type) to its "/>" line, as
     // TakePlainPairs would take them from each of its lines; index: the first line, made the "/>" line. False
     // for an element of any other lines. The first takes them from the lines as they stand, the second from

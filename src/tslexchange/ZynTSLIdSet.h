@@ -14,7 +14,7 @@ public:
     bool Insert(const std::string& id);
     // Insert of the id's decimal text, without making the text for a small one. Asked for nearly every
     // written entity: an id within the bits is settled here.
-    [[gnu::always_inline]] bool Insert(int id)
+    bool Insert(int id)
     {
         const auto index = static_cast<std::size_t>(id);
         if (id < 0 || index >= mDense.size())
@@ -29,7 +29,7 @@ public:
     bool Contains(const std::string& id) const;
     // Contains of the id's decimal text, without making the text for a small one. Asked for the ends of
     // nearly every relation: in place.
-    [[gnu::always_inline]] bool Contains(int id) const
+    bool Contains(int id) const
     {
         const auto index = static_cast<std::size_t>(id);
         if (id >= 0 && index < mDense.size())
