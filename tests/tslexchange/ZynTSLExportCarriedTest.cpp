@@ -110,6 +110,24 @@ TEST_F(TslExportCarriedTest, TheFileIsTheOneTheCopiesWrite)
     }
 }
 
+// Every kind of attribute a node's entities carry (escaped, converted, switched off, lists, ids, settled
+// codes), placements and relations of both folder modes give the bytes of the kept files; a new way of
+// writing the elements must give them too.
+TEST_F(TslExportCarriedTest, EveryKindOfAttributeGivesTheKeptFile)
+{
+    for (const int folderMode : {1, 2})
+    {
+        SCOPED_TRACE(folderMode);
+        ResetAll();
+        ZynMDAccess::Get().SetTslFolderWriteMode(folderMode);
+        BuildStructure();
+        const std::string kept = std::string(MORLEX_FIXTURES_DIR) + "/tslexchange/every_kind_" +
+                                 std::to_string(folderMode) + ".tsl";
+        EXPECT_EQ(WrittenText(), ReadWholeFile(kept)) << kept;
+        AsmStruct::GetMainStruct()->Clear();
+    }
+}
+
 // Parts whose file entities take more layouts than the writer keeps, in random order, with random values:
 // plain and not, of the lengths around a value kept in place and around a text step, attributes switched off,
 // lists, other encodings, the names the write treats on its own and a name longer than a step. Each structure
