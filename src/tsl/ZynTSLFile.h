@@ -112,15 +112,8 @@ private:
     void InsertAddtlEntitiesBeforeDataEnd();
     // The lines of the input, without their line feeds.
     std::size_t NumInLines() const { return NumLineStarts() == 0 ? 0 : NumLineStarts() - 1; }
-    std::size_t NumLineStarts() const
-    {
-        return m_wideLineStarts ? m_lineStarts.size() : m_narrowLineStarts.size();
-    }
-    std::size_t LineStart(std::size_t index) const
-    {
-        return m_wideLineStarts ? m_lineStarts[index] : m_narrowLineStarts[index];
-    }
-    void AddLineStart(std::size_t start);
+    std::size_t NumLineStarts() const { return m_lineStarts.size(); }
+    std::size_t LineStart(std::size_t index) const { return m_lineStarts[index]; }
     // The index of the line that holds the character at pos of the input text.
     std::size_t LineAt(std::size_t pos) const;
     // Asked for every line of every pass: a line unchanged since the read is cut from the text in place.
@@ -212,11 +205,7 @@ private:
     // The input text, kept once: a line is found by where it starts; the last start is one past the end of
     // the text. A line changed after the read is kept apart.
     std::string m_inText;
-    // A file has a line for every few dozen bytes: while every start fits 32 bits (a text below 4 GiB),
-    // the narrow index is kept, at half the room.
-    std::vector<uint32_t> m_narrowLineStarts;
     std::vector<std::size_t> m_lineStarts;
-    bool m_wideLineStarts = false;
     std::map<std::size_t, std::string> m_changedLines;
     // Noted for the input text while it is split into lines or made anew, so that dropping the entities'
     // lines does not read it all again: where its authorship banners start, and whether it holds a carriage
