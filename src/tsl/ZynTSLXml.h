@@ -26,6 +26,15 @@ public:
     {
         PutLine(room, name, value);
     }
+    // PutAttributeLine for a value that is plain: true when it is, with the line in the room; false, the room
+    // left as it was, when the value must be escaped.
+    static bool PutPlainAttributeLine(char* room, std::string_view name, std::string_view value)
+    {
+        if (!IsPlain(value))
+            return false;
+        PutLine(room, name, value);
+        return true;
+    }
     static void CopyPiece(char* room, std::string_view piece)
     {
         std::memcpy(room, piece.data(), piece.size());
@@ -33,6 +42,15 @@ public:
     // Turns the five named references and numeric references back into characters. A numeric reference
     // above 127 becomes UTF-8 when utf8 is set, else its byte when below 256; anything else stays as it is.
     static std::string Unescape(const std::string& value, bool utf8);
+
+    // CopyPiece and IsPlain at once: the piece is copied when it is plain, and the answer is whether it is.
+    static bool CopyIfPlain(char* room, std::string_view piece)
+    {
+        if (!IsPlain(piece))
+            return false;
+        CopyPiece(room, piece);
+        return true;
+    }
 
 private:
     static void PutLine(char* room, std::string_view name, std::string_view value)

@@ -169,7 +169,7 @@ void ZynTSLExport::OutAsmNode(AsmNode* node)
         return;
     // The master id's number: the same set as its text, without making the text.
     using IdOf = ZynTSLExportUtils::IdOf;
-    const int masterId = ZynTSLExportUtils::GetIntTSLNumber(IdOf::Master, node->GetSerial());
+    const int masterId = NodeEndNumber(IdOf::Master, node->GetSerial());
     mLeafWritten = nullptr;
     if (!mWrittenNodes.Insert(masterId))
         return;
@@ -252,7 +252,13 @@ void ZynTSLExport::OutAsmNodeLeaf(AsmNode* node, int nxProduct)
 const std::string& ZynTSLExport::NodeFileType(AsmNode* node, int nxProduct)
 {
     mFileTypeNode = nullptr;
-    mFileType = ZynTSLExportUtils::NodeFileTypeText(node, nxProduct);
+    // The types are fixed texts: the one kept is copied again only when another is given.
+    const char* type = ZynTSLExportUtils::NodeFileTypeText(node, nxProduct);
+    if (type != mFileTypeText)
+    {
+        mFileType = type;
+        mFileTypeText = type;
+    }
     // A type that warned is asked again, so that the link to the node warns as well.
     if (!mFileType.starts_with('<'))
         mFileTypeNode = node;
@@ -300,18 +306,17 @@ void ZynTSLExport::OutFileLink(AsmLink* link, const std::string& type)
     const char* text = nullptr;
     if (FolderMode())
     {
-        leftNumber = ZynTSLExportUtils::GetIntTSLNumber(IsCgr(child) ? IdOf::SecFolder : IdOf::PrimFolder,
-                                                        father->GetSerial());
+        leftNumber = NodeEndNumber(IsCgr(child) ? IdOf::SecFolder : IdOf::PrimFolder, father->GetSerial());
         text = "link folder to file";
     }
     else
     {
-        leftNumber = ZynTSLExportUtils::GetIntTSLNumber(IdOf::Version, father->GetSerial());
+        leftNumber = NodeEndNumber(IdOf::Version, father->GetSerial());
         versionType = ZynTSLExportUtils::GetNodeVersionType(father, 0);
         leftClass = &versionType;
         text = "link version to file";
     }
-    const int rightNumber = ZynTSLExportUtils::GetIntTSLNumber(IdOf::File, child->GetSerial());
+    const int rightNumber = NodeEndNumber(IdOf::File, child->GetSerial());
     const std::string& rightClass = LinkedFileType(child);
     if (IsDebug())
         gRoxLumen.DebugMessage(kLinkModule, text);
@@ -341,9 +346,9 @@ void ZynTSLExport::OutVersionToMasterLink(AsmLink* link, const std::string& type
     // The father's version and the child's master are asked by number, as a file's ends are.
     using IdOf = ZynTSLExportUtils::IdOf;
     std::string domain;
-    const int left = ZynTSLExportUtils::GetIntTSLNumber(IdOf::Version, father->GetSerial());
+    const int left = NodeEndNumber(IdOf::Version, father->GetSerial());
     const std::string leftClass = ZynTSLExportUtils::GetNodeVersionType(father, 0);
-    const int right = ZynTSLExportUtils::GetIntTSLNumber(IdOf::Master, child->GetSerial());
+    const int right = NodeEndNumber(IdOf::Master, child->GetSerial());
     const std::string rightClass = ZynTSLExportUtils::GetNodeMasterType(child, 0, domain);
     if (IsDebug())
         gRoxLumen.DebugMessage(kLinkModule, "link part version to part master");

@@ -91,10 +91,12 @@ struct Placement
     double translation[3];
     double scale;
 };
+constexpr std::size_t kPlacementValues = 13;
+static_assert(sizeof(Placement) == kPlacementValues * sizeof(double));
 constexpr Placement kUnitPlacement = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {0, 0, 0}, 1};
 
 // The unit placement without a link. Asked for every relation with a placement: in place.
-Placement PlacementOf(const AsmLink* link)
+inline Placement PlacementOf(const AsmLink* link)
 {
     Placement placement;
     if (link)
@@ -104,7 +106,28 @@ Placement PlacementOf(const AsmLink* link)
     return placement;
 }
 
-// The file's sixteen cells hold the values row by row, each rotation row closed by a zero.
+// The value at the index in the order the placement holds them, as its bits.
+inline uint64_t ValueBits(const Placement& placement, std::size_t value)
+{
+    uint64_t bits = 0;
+    std::memcpy(&bits, reinterpret_cast<const char*>(&placement) + value * sizeof bits, sizeof bits);
+    return bits;
+}
+
+// The bits of the values from the first on that differ from the kept bits.
+template <std::size_t First, std::size_t... Values>
+inline unsigned ChangedValues(const Placement& placement, const uint64_t* kept,
+                              std::index_sequence<Values...>)
+{
+    return ((static_cast<unsigned>(ValueBits(placement, First + Values) != kept[First + Values])
+             << (First + Values)) |
+            ...);
+}
+
+// The file's sixteen cells hold the values row by row, each rotation row closed by a zero: the cell of each
+// value in the order the placement holds them, and the value of each cell.
+constexpr std::array<unsigned, kPlacementValues> kCellOfValue = {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 15};
+
 double CellValue(const Placement& placement, std::size_t cell)
 {
     if (cell < 12)
@@ -126,6 +149,24 @@ const std::array<std::string, 16>& PlacementCellNames()
     return names;
 }
 
+const std::string& PlacementCellName(int cell)
+{
+    return PlacementCellNames()[static_cast<std::size_t>(cell)];
+}
+
+// A cell's line up to its value: two blanks, the name, '=' and the quote.
+const std::string& PlacementCellLinePrefix(int cell)
+{
+    static const auto prefixes = []
+    {
+        std::array<std::string, 16> lines;
+        for (std::size_t cell = 0; cell < lines.size(); ++cell)
+            lines[cell] = "  " + PlacementCellNames()[cell] + "=\"";
+        return lines;
+    }();
+    return prefixes[static_cast<std::size_t>(cell)];
+}
+
 void SetPlacement(ZynTSLEntity& entity, const AsmLink* link)
 {
     const Placement placement = PlacementOf(link);
@@ -133,6 +174,21 @@ void SetPlacement(ZynTSLEntity& entity, const AsmLink* link)
     for (std::size_t cell = 0; cell < cells.size(); ++cell)
         cells[cell] = Cell(CellValue(placement, cell));
     entity.SetAttrVals(PlacementCellNames(), cells);
+}
+
+// A single value as the entity writes it: as it is when plain, else escaped, and an ISO-8859 value that is
+// not ASCII becomes UTF-8 when the run writes UTF-8.
+void AppendValue(std::string& text, const std::string& value, bool utf8)
+{
+    if (ZynTSLXml::IsPlain(value))
+    {
+        text += value;
+        return;
+    }
+    const std::string escaped = ZynTSLXml::Escape(value);
+    const bool ascii = std::all_of(escaped.begin(), escaped.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    text += utf8 && !ascii ? ZynStringTools::ConvertToUTF8(escaped) : escaped;
 }
 
 // Only links of these instance names have a find number. Asked for every link: in place.
@@ -159,6 +215,17 @@ void SetEnds(ZynTSLEntity& entity, const std::string& left, const std::string& r
     entity.SetRightClass(rightClass);
 }
 
+// The id with its "ID" prefix in the room kept for it: asked a few times per link, the prefix stays and
+// only the digits are copied.
+const std::string& Prefixed(std::string& room, std::string_view id)
+{
+    if (!room.starts_with("ID"))
+        room.assign("ID");
+    room.resize(2 + id.size());
+    std::memcpy(room.data() + 2, id.data(), id.size());
+    return room;
+}
+
 // The debug note of a relation written without the original entity it could have been copied from; the
 // text is made only when the note is shown.
 void NoOriginalEntity(std::string_view id)
@@ -173,6 +240,53 @@ void NoOriginalEntity(std::string_view id)
                                });
 }
 
+// The starts of a relation's lines of its ends, each up to the end's id.
+constexpr std::string_view kLeftEnd = "\"\n  Left-r=\"ID";
+constexpr std::string_view kRightEnd = "\"\n  Right-r=\"ID";
+
+// The ends' lines when an end id is not plain: each one as the entity would write it. Rare: kept apart from
+// the lines of every relation.
+void PutEscapedEnds(ZynTSLOutputFile::Element& line, std::string_view left, std::string_view right, bool utf8)
+{
+    for (const auto& [start, value] : {std::pair(kLeftEnd, left), std::pair(kRightEnd, right)})
+    {
+        std::string text(start);
+        AppendValue(text, std::string(value), utf8);
+        line.Put(text);
+    }
+}
+
+// The link's own values after the placement cells, those it has.
+void PutLinkValues(ZynTSLOutputFile::Element& line, const std::string& relCount,
+                   const std::string& findNumber, bool documentType, bool utf8)
+{
+    const auto attribute = [utf8](std::string& text, std::string_view name, const std::string& value)
+    {
+        text.append("  ").append(name).append("=\"");
+        AppendValue(text, value, utf8);
+        text.append("\"\n");
+    };
+    std::string tail;
+    if (!relCount.empty())
+        attribute(tail, "J0relcount", relCount);
+    if (!findNumber.empty())
+        attribute(tail, "Findnumber", findNumber);
+    if (documentType)
+        attribute(tail, "J0documenttype", "j0BTBP");
+    line.Put(tail);
+}
+
+// The number of an id as the map hands it out, within int.
+bool IdNumberOf(const std::string& id, int& number)
+{
+    uint64_t value = 0;
+    if (!ZynTSLExportUtils::ParseIdNumber(id, value) ||
+        value > static_cast<uint64_t>(std::numeric_limits<int>::max()))
+        return false;
+    number = static_cast<int>(value);
+    return true;
+}
+
 bool IsPlacementType(const std::string& type)
 {
     return ZynTSLTypeUtils::IsRegisteredAssmStrcType(type) || (type == "j2Attach" && FolderMode()) ||
@@ -185,14 +299,44 @@ void ZynTSLExport::StartFile()
     mWrittenNodes.Clear();
     mWrittenIds.Clear();
     mRelTypes.clear();
+    mLastRelType = nullptr;
     mNodeTypes.clear();
+    mLastNodeType = NodeType();
+    mRelationShapes.clear();
+    mLastShape = 0;
+    mEscapeTraced = -1;
+    mEncodingTraced = -1;
+    mTracesWrite = {-1, -1};
     mFileTypeNode = nullptr;
+    mUnknownPrefixedId.clear();
+    mUnknownIdFree = UnknownIdFree();
+    mCopyWritten = false;
+    mSettlesEffObid = -1;
+    mLeftEnd = FoundEnd();
     mLeafWritten = nullptr;
+    mKeptNumbers = {};
 }
 
-ZynTSLExport::RelType& ZynTSLExport::RelTypeInfo(const std::string& type)
+void ZynTSLExport::IdDigits::Set(int id)
+{
+    number = id;
+    size = static_cast<std::size_t>(std::to_chars(text, text + sizeof text, id).ptr - text);
+}
+
+int ZynTSLExport::AskNodeEndNumber(ZynTSLExportUtils::IdOf what, uint64_t serial)
+{
+    const int number = ZynTSLExportUtils::GetIntTSLNumber(what, serial);
+    // The trace of a traced id map shows every question: nothing is kept then.
+    if (!ZynTSLExportUtils::IsDebug())
+        mKeptNumbers[static_cast<std::size_t>(what)] = {true, serial, number};
+    return number;
+}
+
+ZynTSLExport::RelType& ZynTSLExport::FindRelTypeInfo(const std::string& type)
 {
     auto [it, added] = mRelTypes.try_emplace(type);
+    mLastRelTypeName = type;
+    mLastRelType = &it->second;
     RelType& info = it->second;
     if (added)
     {
@@ -217,11 +361,15 @@ bool ZynTSLExport::IsPlacement(RelType& info, const std::string& type)
     return info.placement == 1;
 }
 
-ZynTSLExport::NodeType ZynTSLExport::NodeTypeInfo(const std::string& type)
+ZynTSLExport::NodeType ZynTSLExport::FindNodeTypeInfo(const std::string& type)
 {
     auto found = mNodeTypes.find(type);
     if (found != mNodeTypes.end())
+    {
+        mLastNodeTypeName = type;
+        mLastNodeType = found->second;
         return found->second;
+    }
     NodeType info;
     info.master = ZynTSLTypeUtils::IsMasterType(type);
     info.version = ZynTSLTypeUtils::IsVersionType(type);
@@ -271,6 +419,19 @@ std::string ZynTSLExport::GetTslNodeID(const std::string& type, AsmNode* node, N
     return NodeID(NodeTypeInfo(type), node, info);
 }
 
+inline int ZynTSLExport::NodeNumber(const NodeType& kind, AsmNode* node, const NodeOutInfo* info)
+{
+    using IdOf = ZynTSLExportUtils::IdOf;
+    IdOf what = IdOf::File;
+    if (kind.master)
+        what = IdOf::Master;
+    else if (kind.version)
+        what = IdOf::Version;
+    else if (kind.folder)
+        what = info && info->isSecondFolder ? IdOf::SecFolder : IdOf::PrimFolder;
+    return NodeEndNumber(what, node->GetSerial());
+}
+
 std::string ZynTSLExport::NodeID(const NodeType& kind, AsmNode* node, const NodeOutInfo* info)
 {
     if (kind.master)
@@ -291,6 +452,11 @@ void ZynTSLExport::WriteEntity(ZynTSLEntity& entity, const std::string& id)
     if (entity.GetOutputActivation() == 10 || entity.EffectivelySerialize())
         mWrittenIds.Insert(id);
     entity.SerializeConsumed(*ClassicStream());
+}
+
+bool ZynTSLExport::EndsWrittenAsTexts(int relationId, int left, int right)
+{
+    return EndsWritten(std::to_string(relationId), std::to_string(left), std::to_string(right));
 }
 
 bool ZynTSLExport::EndsWritten(const std::string& relationId, const std::string& left,
@@ -350,7 +516,21 @@ std::string_view ZynTSLExport::WriteTslNode(const std::string& type, AsmNode* no
                         ", tslNodeType = " + type);
         return kUnknownItemId;
     }
+    // An untraced copy says nothing when made, so its id may be asked first.
     id.clear();
+    if (carried->GetDebugLevel() == 0)
+    {
+        const int number = NodeNumber(kind, node, info);
+        const std::string_view digits = KeptDigits(mNodeDigits, number);
+        int isLu = -1;
+        if (WriteCarriedEntity(kind, node, *carried, digits, number, info, folders, isLu))
+        {
+            if (isLu == 1 || (isLu < 0 && HasIsLu(*carried)))
+                carried->SetActivationAttr(kIsLu, 0);
+            return digits;
+        }
+        id = digits;
+    }
     return WriteNodeCopy(kind, node, info, *carried, id);
 }
 
@@ -396,6 +576,11 @@ std::string_view ZynTSLExport::WriteNodeCopy(const NodeType& kind, AsmNode* node
         return id;
     }
     WriteEntity(copy, id);
+    // What the preparation of a copy asks once has been asked in this file.
+    const int activation = copy.GetOutputActivation();
+    if (activation == 10 ||
+        (activation == 1 && ZynTSLEntity::GetSerializationMode() == TSL_SERIALIZATION_SUBPROC_INFILE))
+        mCopyWritten = true;
     if (HasIsLu(carried))
         carried.SetActivationAttr(kIsLu, 0);
     if (IsDebug())
@@ -433,6 +618,39 @@ std::string ZynTSLExport::OutTslRel(const std::string& type, AsmNode* node, AsmL
         original = node->GetTslItemrevEntity();
     else if (forward && relType.versionToFile && node && node->GetTslFolderToFileEntity())
         original = node->GetTslFolderToFileEntity();
+    const bool placement = !relType.itemRev && !relType.versionToFolder && IsPlacement(relType, type);
+    const bool ends = !link && (relType.itemRev || relType.versionToFolder);
+    if (!original && ends && WriteEndsRelation(type, relType, node, id, left, right, leftClass, rightClass))
+        return id;
+    if (!original && placement)
+    {
+        RelationShape* shape = FindRelationShape(type, leftClass, rightClass);
+        if (shape && shape->direct && CanWriteWithoutEntity(id, *relType.prototype))
+        {
+            if (forward && relType.versionToFile)
+                NoOriginalEntity(id);
+            const std::string relCount = link ? link->GetRelCountString() : "";
+            const std::string findNumber = link ? FindNumber(link) : "";
+            // The entity would take a serial number when made and another when prepared for the file.
+            ZynTSLEntity::SkipSerials(1);
+            if (!ClassicStream())
+            {
+                gRoxLumen.Abort(std::string("internal error in ") + kRelModule);
+                return id;
+            }
+            if (!EndsWritten(id, left, right))
+                return id;
+            mWrittenIds.Insert(id);
+            if (SerializesById(left) && SerializesById(right))
+            {
+                ZynTSLEntity::SkipSerials(1);
+                WriteRelationElement(*shape, id, left, right, link, relCount, findNumber,
+                                     relType.versionToFile && !FolderMode());
+            }
+            return id;
+        }
+    }
+    // Both end classes of a shape written without an entity are registered: naming them warns of nothing.
     const std::string class1 = ZynTSLTypeUtils::GetRegisteredNodeType(leftClass, 1);
     const std::string class2 = ZynTSLTypeUtils::GetRegisteredNodeType(rightClass, 1);
     std::unique_ptr<ZynTSLEntity> entity =
@@ -475,7 +693,16 @@ std::string ZynTSLExport::OutTslRel(const std::string& type, AsmNode* node, AsmL
         return id;
     }
     if (EndsWritten(id, left, right))
+    {
+        const bool shaped =
+            !original && (placement || ends) && !FindRelationShape(type, leftClass, rightClass) &&
+            ZynTSLEntity::SerializesById("ID" + left) && ZynTSLEntity::SerializesById("ID" + right);
         WriteEntity(*entity, id);
+        if (shaped && placement)
+            NoteRelationShape(type, leftClass, rightClass, *entity);
+        else if (shaped)
+            NoteEndsRelationShape(type, leftClass, rightClass, *entity);
+    }
     if (IsDebug())
         gRoxLumen.DebugMessage(kRelModule, "Exiting for " + type);
     return id;
@@ -484,14 +711,520 @@ std::string ZynTSLExport::OutTslRel(const std::string& type, AsmNode* node, AsmL
 void ZynTSLExport::OutLinkRel(const std::string& type, AsmLink* link, int left, int right,
                               const std::string& leftClass, const std::string& rightClass)
 {
-    OutTslRel(type, nullptr, link, std::to_string(left), std::to_string(right), leftClass, rightClass);
+    // Only a placement written from its shape goes without texts; the general writer asks the same ids
+    // again, which then exist, and traces of the id map would show that.
+    bool straight = !IsDebug() && !ZynTSLExportUtils::IsDebug() && left >= 0 && right >= 0 &&
+                    ClassicStream() && (FolderMode() || !ZynTSLTypeUtils::IsFolderRelType(type));
+    RelType* relType = nullptr;
+    RelationShape* shape = nullptr;
+    bool forward = true;
+    if (straight)
+    {
+        relType = &RelTypeInfo(type);
+        forward = !gRoxLumen.IsReverse();
+        straight = relType->registered && !(forward && link->GetTslEntity()) && !relType->itemRev &&
+                   !relType->versionToFolder && IsPlacement(*relType, type) && !TracesWrite();
+        shape = straight ? FindRelationShape(type, leftClass, rightClass) : nullptr;
+        straight = shape && shape->direct;
+    }
+    if (!straight)
+    {
+        OutLinkRelByTexts(type, link, left, right, leftClass, rightClass);
+        return;
+    }
+    // The pair takes its id as the general writer asks it, then the link's own replaces it.
+    ZynTSLExportUtils::GetIntTSLNumberOfPair(static_cast<uint64_t>(left), static_cast<uint64_t>(right));
+    const int idNumber = ZynTSLExportUtils::GetIntTSLNumber(ZynTSLExportUtils::IdOf::Link, link->GetSerial());
+    const std::string_view id = KeptDigits(mLinkDigits, idNumber);
+    const std::string_view leftId = KeptDigits(mLeftDigits, left);
+    const std::string_view rightId = KeptDigits(mNodeDigits, right);
+    if (idNumber < 0 || !PassesWithoutTrace(idNumber, *relType->prototype))
+    {
+        OutLinkRelByTexts(type, link, left, right, leftClass, rightClass);
+        return;
+    }
+    if (forward && relType->versionToFile)
+        NoOriginalEntity(id);
+    // A link without a relation count has none to write, nor a find number without its instance name.
+    const std::string relCount = link->GetRelCount() >= 0 ? link->GetRelCountString() : std::string();
+    const std::string findNumber = MayHaveFindNumber(link) ? FindNumber(link) : std::string();
+    // The entity would take a serial number when made and another when prepared for the file.
+    ZynTSLEntity::SkipSerials(1);
+    if (!EndsWritten(idNumber, left, right))
+        return;
+    mWrittenIds.Insert(idNumber);
+    if (LeftEndSerializes(left) && SerializesById(right))
+    {
+        ZynTSLEntity::SkipSerials(1);
+        WriteRelationElement(*shape, id, leftId, rightId, link, relCount, findNumber,
+                             relType->versionToFile && !FolderMode(), true);
+    }
+}
+
+void ZynTSLExport::OutLinkRelByTexts(const std::string& type, AsmLink* link, int left, int right,
+                                     const std::string& leftClass, const std::string& rightClass)
+{
+    OutTslRel(type, nullptr, link, IdDigits(left).String(), IdDigits(right).String(), leftClass, rightClass);
+}
+
+ZynTSLExport::RelationShape* ZynTSLExport::SearchRelationShape(const std::string& type,
+                                                               const std::string& leftClass,
+                                                               const std::string& rightClass)
+{
+    for (std::size_t i = 0; i < mRelationShapes.size(); ++i)
+        if (ShapeMatches(mRelationShapes[i], type, leftClass, rightClass))
+        {
+            mLastShape = i;
+            return &mRelationShapes[i];
+        }
+    return nullptr;
+}
+
+ZynTSLExport::RelationShape& ZynTSLExport::AddRelationShape(const std::string& type,
+                                                            const std::string& leftClass,
+                                                            const std::string& rightClass,
+                                                            const ZynTSLEntity& written)
+{
+    RelationShape& shape = mRelationShapes.emplace_back();
+    shape.type = type;
+    shape.leftClass = leftClass;
+    shape.rightClass = rightClass;
+    shape.elementType = written.GetType();
+    shape.className = written.GetOptAttrVal("Class");
+    shape.class1 = written.GetOptAttrVal("Class1");
+    shape.class2 = written.GetOptAttrVal("Class2");
+    return shape;
+}
+
+bool ZynTSLExport::ClassChecksWarn(const RelationShape& shape, ZynTSLEntity& written)
+{
+    // The class checks of the write warn the same way for every relation of the kind.
+    return !FolderMode() && (!ZynStringTools::Matches(shape.className, shape.elementType, 2) ||
+                             !written.Has121StyleRelClass());
+}
+
+void ZynTSLExport::NoteRelationShape(const std::string& type, const std::string& leftClass,
+                                     const std::string& rightClass, ZynTSLEntity& written)
+{
+    RelationShape& shape = AddRelationShape(type, leftClass, rightClass, written);
+    // The element holds these single values in this order, then the link's values.
+    static const std::array<const char*, 6> kHead = {"Class",   "Obid",   "Left-r",
+                                                     "Right-r", "Class1", "Class2"};
+    static const std::array<const char*, 3> kTail = {"J0relcount", "Findnumber", "J0documenttype"};
+    bool expected =
+        written.GetNumAttrs() >= 22 && written.GetNumAttrs() <= 22 + static_cast<int>(kTail.size());
+    // Walked in place: the names are all different, so each one's attribute is the one at its position.
+    std::size_t position = 0;
+    std::array<bool, kTail.size()> tailSeen{};
+    written.VisitAttrs(
+        [&](const ZynTSLEntity::AttrView& attr)
+        {
+            if (!expected)
+                return;
+            const std::string& name = attr.name;
+            if (position < 6)
+                expected = name == kHead[position];
+            else if (position < 22)
+                expected = name == PlacementCellName(static_cast<int>(position) - 6);
+            else
+            {
+                const auto tail = std::find(kTail.begin(), kTail.end(), name);
+                expected = tail != kTail.end() && !std::exchange(tailSeen[tail - kTail.begin()], true);
+            }
+            expected = expected && attr.active && attr.valueType == TSL_ATTR_SINGLE;
+            ++position;
+        });
+    const bool warns = ClassChecksWarn(shape, written);
+    shape.direct = expected && !warns && written.IsRelEntity() && written.GetDebugLevel() == 0 &&
+                   ZynTSLTypeUtils::IsRegisteredNodeType(leftClass) &&
+                   ZynTSLTypeUtils::IsRegisteredNodeType(rightClass);
+}
+
+bool ZynTSLExport::DecideTracesWrite()
+{
+    static const std::string escapeTrace = "ReplaceSpecialXMLChars";
+    static const std::string encodingTrace = "ZynStringTools::ConvertToUTF8";
+    const bool utf8 = gRoxLumen.GetTSLOutEncoding() == TSL_ENCODING_UTF8;
+    // The test switches stay as they are while a file is written, and the debug flags once decided: asked
+    // once per file, for each encoding.
+    int& traces = mTracesWrite[utf8 ? 1 : 0];
+    if (traces >= 0)
+        return traces == 1;
+    if (mEscapeTraced < 0)
+        mEscapeTraced = ZynSystemTools::TestSwitchIsSetTo(escapeTrace) ? 1 : 0;
+    if (utf8 && mEncodingTraced < 0)
+        mEncodingTraced = ZynSystemTools::TestSwitchIsSetTo(encodingTrace) ? 1 : 0;
+    // Traces that show values as they are escaped and encoded, or the entity's steps, need the entity.
+    const bool traced = IsDebug() || ZynStringTools::IsDebugOn() || mEscapeTraced == 1 ||
+                        (utf8 && mEncodingTraced == 1) || ZynEffObidMgr::IsDebug();
+    traces = traced ? 1 : 0;
+    return traced;
+}
+
+bool ZynTSLExport::CanWriteWithoutEntity(const std::string& id, const ZynTSLEntity& prototype)
+{
+    if (TracesWrite())
+        return false;
+    return !id.empty() && std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+           PassesWithoutTrace(id, prototype);
+}
+
+bool ZynTSLExport::LeftEndSerializes(int number)
+{
+    const uint64_t changes = ZynTSLEntity::GetPrefixedIdChanges();
+    if (mLeftEnd.number != number || mLeftEnd.changes != changes)
+        mLeftEnd = {number, changes, ZynTSLEntity::FindRegisteredNumberedId(static_cast<uint64_t>(number))};
+    return mLeftEnd.entity ? mLeftEnd.entity->EffectivelySerialize() : true;
+}
+
+bool ZynTSLExport::SerializesById(const std::string& id)
+{
+    return ZynTSLEntity::SerializesById(Prefixed(mPrefixedId, id));
+}
+
+bool ZynTSLExport::PassesUnknownId(const ZynTSLEntity& prototype)
+{
+    // What the entity's own test answers, with its test switches asked once per file: a shape is direct only
+    // when the entity it was noted from, made in this file, had no trace level, and the switches that set
+    // the level of new entities stay as they are while a file is written. A new entity enters the look-up
+    // under the unknown id (the id the type's prototype still has) and then under its own, and leaves it
+    // when it is dropped: taking out whatever another entity had put there.
+    if (ZynTSLEntity::TracesAttrAccess())
+        return false;
+    if (mUnknownPrefixedId.empty())
+        mUnknownPrefixedId = prototype.GetPrefixedId();
+    // Links write no entity between them: the answer stays while the look-up does not change.
+    const uint64_t changes = ZynTSLEntity::GetPrefixedIdChanges();
+    if (!mUnknownIdFree.asked || mUnknownIdFree.changes != changes)
+        mUnknownIdFree = {true, changes, !ZynTSLEntity::FindRegisteredPrefixedId(mUnknownPrefixedId)};
+    return mUnknownIdFree.free;
+}
+
+bool ZynTSLExport::PassesWithoutTrace(std::string_view id, const ZynTSLEntity& prototype)
+{
+    return PassesUnknownId(prototype) && !ZynTSLEntity::FindRegisteredPrefixedId(Prefixed(mPrefixedId, id));
+}
+
+bool ZynTSLExport::PassesWithoutTrace(int number, const ZynTSLEntity& prototype)
+{
+    return PassesUnknownId(prototype) &&
+           !ZynTSLEntity::FindRegisteredNumberedId(static_cast<uint64_t>(number));
+}
+
+void ZynTSLExport::WriteRelationElement(RelationShape& shape, std::string_view id, std::string_view left,
+                                        std::string_view right, const AsmLink* link,
+                                        const std::string& relCount, const std::string& findNumber,
+                                        bool documentType, bool numberedEnds)
+{
+    const bool utf8 = gRoxLumen.GetTSLOutEncoding() == TSL_ENCODING_UTF8;
+    PrepareShapeTexts(shape);
+    // The element is put together straight in the file's room and joins the file at once.
+    ZynTSLOutputFile::Element line(*mClassicFile, kRelationElementRoom);
+    const std::string& text = ElementText(shape, id, left, right, link);
+    // A written id is digits only: plain. An end id is digits but for an odd input: then it is escaped as the
+    // entity would.
+    if (numberedEnds || (ZynTSLXml::IsPlain(left) && ZynTSLXml::IsPlain(right)))
+        line.Put(text);
+    else
+    {
+        const KeptElement::Slot& rightEnd = shape.element.slots[KeptElement::kRightSlot];
+        line.PutAll(shape.open, id, shape.afterId, id);
+        PutEscapedEnds(line, left, right, utf8);
+        line.Put(std::string_view(text).substr(rightEnd.at + rightEnd.size));
+    }
+    if (!relCount.empty() || !findNumber.empty() || documentType)
+        PutLinkValues(line, relCount, findNumber, documentType, utf8);
+    line.Put("/>\n");
+    line.Finish();
+}
+
+const std::string& ZynTSLExport::ElementText(RelationShape& shape, std::string_view id, std::string_view left,
+                                             std::string_view right, const AsmLink* link)
+{
+    KeptElement& kept = shape.element;
+    if (!kept.made)
+    {
+        MakeElement(shape, id, left, right, link);
+        return kept.text;
+    }
+    SetSlot(kept, KeptElement::kIdSlot, id);
+    SetSlot(kept, KeptElement::kObidSlot, id);
+    SetSlot(kept, KeptElement::kLeftSlot, left);
+    SetSlot(kept, KeptElement::kRightSlot, right);
+    PlacementText(kept, link);
+    return kept.text;
+}
+
+void ZynTSLExport::MakeElement(RelationShape& shape, std::string_view id, std::string_view left,
+                               std::string_view right, const AsmLink* link)
+{
+    KeptElement& kept = shape.element;
+    std::string& text = kept.text;
+    text.clear();
+    std::size_t next = 0;
+    const auto slot = [&](std::string_view value)
+    {
+        kept.slots[next++] = {text.size(), value.size()};
+        text.append(value);
+    };
+    text.append(shape.open);
+    slot(id);
+    text.append(shape.afterId);
+    slot(id);
+    text.append(kLeftEnd);
+    slot(left);
+    text.append(kRightEnd);
+    slot(right);
+    text.append(shape.afterRight);
+    const Placement placement = PlacementOf(link);
+    for (std::size_t cell = 0; cell < 16; ++cell)
+    {
+        char digits[ZynTSLExportUtils::kPlacementCellRoom];
+        text.append(PlacementCellLinePrefix(static_cast<int>(cell)));
+        slot(std::string_view(digits,
+                              ZynTSLExportUtils::WritePlacementCell(digits, CellValue(placement, cell))));
+        text.append("\"\n");
+    }
+    std::memcpy(kept.bits.data(), &placement, sizeof kept.bits);
+    kept.made = true;
+}
+
+void ZynTSLExport::MoveSlot(KeptElement& kept, std::size_t slot, std::string_view value)
+{
+    KeptElement::Slot& place = kept.slots[slot];
+    kept.text.replace(place.at, place.size, value);
+    const std::size_t oldSize = place.size;
+    place.size = value.size();
+    for (std::size_t after = slot + 1; after < kept.slots.size(); ++after)
+        kept.slots[after].at = kept.slots[after].at - oldSize + value.size();
+}
+
+void ZynTSLExport::MakeShapeTexts(RelationShape& shape)
+{
+    const bool utf8 = gRoxLumen.GetTSLOutEncoding() == TSL_ENCODING_UTF8;
+    const auto attribute = [utf8](std::string& line, std::string_view name, const std::string& value)
+    {
+        line.append("  ").append(name).append("=\"");
+        AppendValue(line, value, utf8);
+        line.append("\"\n");
+    };
+    shape.textsUtf8 = utf8;
+    shape.element.made = false;
+    shape.open = "<" + shape.elementType + " x-id=\"ID";
+    shape.afterId = "\"\n";
+    attribute(shape.afterId, "Class", shape.className);
+    shape.afterId.append("  Obid=\"#");
+    shape.afterRight = "\"\n";
+    attribute(shape.afterRight, "Class1", shape.class1);
+    attribute(shape.afterRight, "Class2", shape.class2);
+}
+
+bool ZynTSLExport::SettlesEffObid()
+{
+    if (mSettlesEffObid < 0)
+        mSettlesEffObid =
+            ZynMDAccess::Get().GetTslMode() == 1 && ZynOptionList::Int("RoxLumenSubProcLevel") <= 0 ? 1 : 0;
+    return mSettlesEffObid == 1;
+}
+
+void ZynTSLExport::NoteEndsRelationShape(const std::string& type, const std::string& leftClass,
+                                         const std::string& rightClass, ZynTSLEntity& written)
+{
+    RelationShape& shape = AddRelationShape(type, leftClass, rightClass, written);
+    shape.ends = true;
+    // The element holds these single values in this order; the effective-OBID code is empty.
+    static const std::array<const char*, 7> kNames = {"Class",   "Obid",   "Effectiveobid", "Left-r",
+                                                      "Right-r", "Class1", "Class2"};
+    shape.effObid = written.GetNumAttrs() == static_cast<int>(kNames.size());
+    bool expected = shape.effObid || written.GetNumAttrs() == static_cast<int>(kNames.size()) - 1;
+    // Walked in place: the names are all different, so each one's attribute is the one at its position.
+    std::size_t name = 0;
+    written.VisitAttrs(
+        [&](const ZynTSLEntity::AttrView& attr)
+        {
+            if (!expected)
+                return;
+            if (!shape.effObid && name == 2)
+                ++name;
+            expected = attr.name == kNames[name] && attr.active && attr.valueType == TSL_ATTR_SINGLE;
+            ++name;
+        });
+    expected = expected && (!shape.effObid || written.GetOptAttrVal("Effectiveobid").empty());
+    const bool warns = ClassChecksWarn(shape, written);
+    shape.direct = expected && !warns && written.IsRelEntity() && !written.IsFileEntity() &&
+                   written.GetDebugLevel() == 0 && ZynTSLTypeUtils::IsRegisteredNodeType(leftClass) &&
+                   ZynTSLTypeUtils::IsRegisteredNodeType(rightClass);
+}
+
+bool ZynTSLExport::WriteEndsRelation(const std::string& type, const RelType& relType, AsmNode* node,
+                                     const std::string& id, const std::string& left, const std::string& right,
+                                     const std::string& leftClass, const std::string& rightClass)
+{
+    const bool forward = !gRoxLumen.IsReverse();
+    // A reverse run brings the node's own master-to-version relation up to date with the one made.
+    if (!forward && relType.itemRev && node && node->GetTslItemrevEntity())
+        return false;
+    if (!ClassicStream() || ZynTSLExportUtils::IsDebug())
+        return false;
+    RelationShape* shape = FindRelationShape(type, leftClass, rightClass);
+    if (!shape || !shape->direct || !shape->ends || !CanWriteWithoutEntity(id, *relType.prototype))
+        return false;
+    const auto digits = [](const std::string& text)
+    {
+        return !text.empty() &&
+               std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digits(left) || !digits(right))
+        return false;
+    // The effective-OBID step of the write names every relation that has a code (a relation has no part
+    // number, and the register of entities with a missing file holds none that is empty).
+    const bool settles = shape->effObid && SettlesEffObid();
+    WriteEndsRelationOfShape(*shape, settles, forward && relType.itemRev, id, id, left, right);
+    return true;
+}
+
+template <typename Id, typename End>
+void ZynTSLExport::WriteEndsRelationOfShape(RelationShape& shape, bool settles, bool noteOriginal,
+                                            const Id& id, std::string_view idText, const End& left,
+                                            const End& right)
+{
+    if (noteOriginal)
+        NoOriginalEntity(idText);
+    // The entity would take a serial number when made and another when prepared for the file.
+    ZynTSLEntity::SkipSerials(1);
+    if (!EndsWritten(id, left, right))
+        return;
+    mWrittenIds.Insert(id);
+    if (!SerializesById(left) || !SerializesById(right))
+        return;
+    ZynTSLEntity::SkipSerials(1);
+    if constexpr (std::is_same_v<End, int>)
+        WriteEndsElement(shape, settles, idText, IdDigits(left).View(), IdDigits(right).View());
+    else
+        WriteEndsElement(shape, settles, idText, left, right);
+}
+
+void ZynTSLExport::WriteEndsElement(RelationShape& shape, bool settles, std::string_view id,
+                                    std::string_view left, std::string_view right)
+{
+    if (settles)
+    {
+        static const std::string kNoModule;
+        gRoxLumen.LazyDebugMessage(kNoModule,
+                                   [&]
+                                   {
+                                       std::string text =
+                                           "Detected Effectiveobid=>< on non-file tsl entity ID";
+                                       return text.append(id).append(" | ").append(shape.elementType);
+                                   });
+    }
+    PrepareShapeTexts(shape);
+    ZynTSLOutputFile::Element line(*mClassicFile, kRelationElementRoom);
+    line.PutAll(shape.open, id, shape.afterId, id,
+                shape.effObid ? "\"\n  Effectiveobid=\"\"\n  Left-r=\"ID" : "\"\n  Left-r=\"ID", left,
+                kRightEnd, right, shape.afterRight, "/>\n");
+    line.Finish();
 }
 
 void ZynTSLExport::OutNodeRel(const std::string& type, AsmNode* node, const std::string& left,
                               const std::string& right, const std::string& leftClass,
                               const std::string& rightClass)
 {
-    OutTslRel(type, node, nullptr, left, right, leftClass, rightClass);
+    int leftNumber = 0;
+    int rightNumber = 0;
+    // Only an untraced write goes without texts: the general writer asks the same ids again, which then
+    // exist, and traces of the id map would show that.
+    const bool straight = !IsDebug() && !ZynTSLExportUtils::IsDebug() && ClassicStream() &&
+                          IdNumberOf(left, leftNumber) && IdNumberOf(right, rightNumber) &&
+                          (FolderMode() || !ZynTSLTypeUtils::IsFolderRelType(type));
+    const bool ends = type == "ItemRev" || type == "j2PProDc";
+    if (!straight ||
+        !(ends ? WriteEndsRelationByNumbers(type, node, leftNumber, rightNumber, leftClass, rightClass)
+               : WriteFileRelationByNumbers(type, node, leftNumber, rightNumber, leftClass, rightClass)))
+        OutTslRel(type, node, nullptr, left, right, leftClass, rightClass);
+}
+
+bool ZynTSLExport::WriteFileRelationByNumbers(const std::string& type, AsmNode* node, int left, int right,
+                                              const std::string& leftClass, const std::string& rightClass)
+{
+    // The relation takes the id of its pair of ends first, as the general writer asks it.
+    const int idNumber =
+        ZynTSLExportUtils::GetIntTSLNumberOfPair(static_cast<uint64_t>(left), static_cast<uint64_t>(right));
+    RelType& relType = RelTypeInfo(type);
+    const bool forward = !gRoxLumen.IsReverse();
+    // A file relation the node carries is copied as an entity.
+    if (!relType.registered || relType.itemRev || relType.versionToFolder ||
+        (forward && relType.versionToFile && node && node->GetTslFolderToFileEntity()) ||
+        !IsPlacement(relType, type))
+        return false;
+    RelationShape* shape = FindRelationShape(type, leftClass, rightClass);
+    if (!shape || !shape->direct || TracesWrite() || idNumber < 0 ||
+        !PassesWithoutTrace(idNumber, *relType.prototype))
+        return false;
+    const std::string_view id = KeptDigits(mEndsDigits, idNumber);
+    if (forward && relType.versionToFile)
+        NoOriginalEntity(id);
+    // The entity would take a serial number when made and another when prepared for the file.
+    ZynTSLEntity::SkipSerials(1);
+    if (!EndsWritten(idNumber, left, right))
+        return true;
+    mWrittenIds.Insert(idNumber);
+    if (SerializesById(left) && SerializesById(right))
+    {
+        ZynTSLEntity::SkipSerials(1);
+        static const std::string kNoValue;
+        WriteRelationElement(*shape, id, IdDigits(left).View(), IdDigits(right).View(), nullptr, kNoValue,
+                             kNoValue, relType.versionToFile && !FolderMode(), true);
+    }
+    return true;
+}
+
+bool ZynTSLExport::WriteEndsRelationByNumbers(const std::string& type, AsmNode* node, int left, int right,
+                                              const std::string& leftClass, const std::string& rightClass)
+{
+    // The relation takes the id of its pair of ends first, as the general writer asks it.
+    const int idNumber =
+        ZynTSLExportUtils::GetIntTSLNumberOfPair(static_cast<uint64_t>(left), static_cast<uint64_t>(right));
+    const RelType& relType = RelTypeInfo(type);
+    // A relation with the node's own entity to copy or bring up to date is made as an entity.
+    if (!relType.registered || !(relType.itemRev || relType.versionToFolder) ||
+        (relType.itemRev && node && node->GetTslItemrevEntity()))
+        return false;
+    RelationShape* shape = FindRelationShape(type, leftClass, rightClass);
+    if (!shape || !shape->direct || !shape->ends || TracesWrite() || idNumber < 0 ||
+        !PassesWithoutTrace(idNumber, *relType.prototype))
+        return false;
+    const bool settles = shape->effObid && SettlesEffObid();
+    WriteEndsRelationOfShape(*shape, settles, !gRoxLumen.IsReverse() && relType.itemRev, idNumber,
+                             KeptDigits(mEndsDigits, idNumber), left, right);
+    return true;
+}
+
+void ZynTSLExport::PlacementText(KeptElement& kept, const AsmLink* link)
+{
+    // Most links of a structure share their rotation and move along one axis from sibling to sibling: only
+    // the cells whose value changed, bit for bit, are made again, mostly in the place of the old value.
+    static_assert(sizeof kept.bits == sizeof(Placement));
+    constexpr std::size_t kRotationValues = 9;
+    const Placement placement = PlacementOf(link);
+    const uint64_t* bits = kept.bits.data();
+    unsigned changed = ChangedValues<kRotationValues>(
+        placement, bits, std::make_index_sequence<kPlacementValues - kRotationValues>());
+    // The rotation's values are compared one by one only when it changed.
+    if (std::memcmp(&placement.rotation, bits, sizeof placement.rotation) != 0)
+        changed |= ChangedValues<0>(placement, bits, std::make_index_sequence<kRotationValues>());
+    if (changed == 0)
+        return;
+    std::memcpy(kept.bits.data(), &placement, sizeof kept.bits);
+    for (; changed != 0; changed &= changed - 1)
+    {
+        const auto value = static_cast<std::size_t>(std::countr_zero(changed));
+        char digits[ZynTSLExportUtils::kPlacementCellRoom];
+        const char* end =
+            ZynTSLExportUtils::WritePlacementCell(digits, std::bit_cast<double>(kept.bits[value]));
+        SetSlot(kept, KeptElement::kFirstCellSlot + kCellOfValue[value],
+                std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    }
 }
 
 std::string ZynTSLExport::OutTslRel(const std::string& type, AsmConnector*, const std::string& left,

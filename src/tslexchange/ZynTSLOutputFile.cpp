@@ -32,6 +32,26 @@ bool ZynTSLOutputFile::Buffer::Drain()
     return !mFailed;
 }
 
+void ZynTSLOutputFile::Buffer::MakeRoom(std::size_t size, std::size_t keep)
+{
+    // The kept start lies after the pending text, which goes first.
+    const char* kept = pptr();
+    const std::size_t pending = static_cast<std::size_t>(pptr() - pbase());
+    if (pending && !mFailed && (!mFile || std::fwrite(pbase(), 1, pending, mFile) != pending))
+        mFailed = true;
+    if (size > mBlockSize)
+    {
+        const std::size_t grown = std::max(size, 2 * mBlockSize);
+        std::unique_ptr<char[]> block(new char[grown]);
+        std::memcpy(block.get(), kept, keep);
+        mBlock = std::move(block);
+        mBlockSize = grown;
+    }
+    else
+        std::memmove(mBlock.get(), kept, keep);
+    setp(mBlock.get(), mBlock.get() + mBlockSize);
+}
+
 ZynTSLOutputFile::Buffer::int_type ZynTSLOutputFile::Buffer::overflow(int_type c)
 {
     if (!mFile || !Drain())
@@ -88,6 +108,15 @@ void ZynTSLOutputFile::Write(const char* text, std::size_t size)
         mStream.setstate(std::ios::badbit);
     else if (mBuffer.Failed())
         mStream.setstate(std::ios::badbit);
+}
+
+void ZynTSLOutputFile::Element::Grow(std::size_t size)
+{
+    const std::size_t used = Size();
+    std::size_t available = 0;
+    mBegin = mFile.mBuffer.Room(used + size, used, available);
+    mEnd = mBegin + used;
+    mLimit = mBegin + available;
 }
 
 bool ZynTSLOutputFile::Commit()

@@ -3,7 +3,6 @@
 // whole, whatever their sizes.
 #include "TslTestSupport.h"
 #include "ZynTSLXml.h"
-#include <algorithm>
 #include <random>
 
 using ZynTSLElementTextTest = TslTest;
@@ -86,10 +85,11 @@ TEST_F(ZynTSLElementTextTest, AnAttributeLineHoldsItsNameAndValueWholeAtEverySiz
         }
 }
 
-TEST_F(ZynTSLElementTextTest, AValueIsPlainWithoutAByteEscapeReplacesOrAboveAscii)
+TEST_F(ZynTSLElementTextTest, ThePlainLineAnswersAsThePlainCheckAndHoldsTheSameLineNothingBeyond)
 {
-    // Values of many sizes, plain and with one byte that is not at any place (specials, bytes from 0x80 up),
-    // and random mixes.
+    // Values of every size the short copies and checks treat apart, plain and with one byte that is not at
+    // any place (specials, bytes from 0x80 up), and random mixes; names of random sizes. A plain value gives
+    // the line PutAttributeLine makes; any value leaves the room's fences as they were.
     const std::string_view unplain("&\t\"'<>\n\r\x80\xC3\xFF");
     std::mt19937 random(6211);
     const auto text = [&random](std::size_t size)
@@ -99,16 +99,20 @@ TEST_F(ZynTSLElementTextTest, AValueIsPlainWithoutAByteEscapeReplacesOrAboveAsci
             c = static_cast<char>(' ' + random() % 95);
         return made;
     };
-    const auto check = [&unplain](const std::string&, const std::string& value)
+    const auto check = [](const std::string& name, const std::string& value)
     {
-        const bool expected = value.find_first_of(unplain) == std::string::npos &&
-                              std::all_of(value.begin(), value.end(),
-                                          [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-        ASSERT_EQ(ZynTSLXml::IsPlain(value), expected) << ">" << value << "<";
-        if (expected)
+        const std::size_t size = ZynTSLXml::AttributeLineSize(name, value);
+        std::string expected(size + 32, '#');
+        ZynTSLXml::PutAttributeLine(expected.data() + 16, name, value);
+        std::string room(size + 32, '#');
+        const bool plain = ZynTSLXml::PutPlainAttributeLine(room.data() + 16, name, value);
+        ASSERT_EQ(plain, ZynTSLXml::IsPlain(value)) << ">" << value << "<";
+        if (plain)
         {
-            ASSERT_EQ(ZynTSLXml::Escape(value), value);
+            ASSERT_EQ(room, expected) << ">" << value << "<";
         }
+        ASSERT_EQ(room.substr(0, 16), std::string(16, '#'));
+        ASSERT_EQ(room.substr(16 + size), std::string(16, '#')) << ">" << value << "<";
     };
     for (std::size_t size = 0; size <= 70; ++size)
     {

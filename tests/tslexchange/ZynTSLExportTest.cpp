@@ -176,4 +176,139 @@ TEST_F(TslExporterTest, WritingAgainReplacesTheFileWhole)
     EXPECT_EQ(text.substr(text.size() - 16), "</iso_10303_28>\n");
 }
 
+TEST_F(TslExporterTest, ElementsPutInTheFileKeepTheirOrderAndAnUnfinishedOneLeavesNoTrace)
+{
+    const std::string target = folder.File("elements.tsl");
+    std::string expected;
+    {
+        ZynTSLOutputFile file(target);
+        ASSERT_TRUE(file.IsOpen());
+        *file.Stream() << "head\n";
+        expected += "head\n";
+        {
+            ZynTSLOutputFile::Element element(file, 16);
+            element.Put("<a");
+            element.Put('/');
+            element.Put(">\n");
+            element.Finish();
+            expected += "<a/>\n";
+        }
+        {
+            ZynTSLOutputFile::Element dropped(file, 16);
+            dropped.Put("<never/>\n");
+        }
+        file.Write("between\n", 8);
+        expected += "between\n";
+        // Elements larger than the block and elements that outgrow the room left in it, with the text
+        // before them still pending.
+        for (const std::size_t size : {std::size_t{3} << 20, std::size_t{700} << 10, std::size_t{700} << 10})
+        {
+            ZynTSLOutputFile::Element element(file, 64);
+            std::string piece;
+            for (std::size_t i = 0; piece.size() < size; ++i)
+                piece += std::to_string(i) + ' ';
+            piece.resize(size);
+            element.Put(piece.substr(0, size / 2));
+            char* room = element.Room(size - size / 2);
+            std::copy(piece.begin() + static_cast<std::ptrdiff_t>(size / 2), piece.end(), room);
+            element.Advance(piece.size() - size / 2);
+            element.Finish();
+            expected += piece;
+            *file.Stream() << "tail\n";
+            expected += "tail\n";
+        }
+        EXPECT_TRUE(file.Good());
+        ASSERT_TRUE(file.Commit());
+    }
+    EXPECT_EQ(ReadWholeFile(target), expected);
+}
+
+// Texts put all at once go into the file as they go one by one: random texts of every size the copy tells
+// apart, given as strings, views, C texts and literals, in elements whose expected room is too small for
+// them, so that the room is found again in the middle of an element, and some larger than the file's block.
+TEST_F(TslExporterTest, TextsPutAllAtOnceGiveTheFileThatPutOneByOneGives)
+{
+    std::mt19937 random(61);
+    const std::size_t sizes[] = {0, 1, 2, 3, 4, 7, 8, 9, 15, 16, 17, 31, 32, 33, 64, 300};
+    const auto randomText = [&]
+    {
+        std::size_t size = sizes[random() % std::size(sizes)];
+        if (random() % 60 == 0)
+            size = 300000 + random() % 100000;
+        std::string text(size, ' ');
+        for (char& c : text)
+            c = static_cast<char>('a' + random() % 26);
+        return text;
+    };
+    // An element's expected room and its texts.
+    struct Planned
+    {
+        std::size_t room;
+        std::vector<std::string> texts;
+    };
+    std::vector<Planned> elements;
+    for (int n = 0; n < 400; ++n)
+    {
+        const std::size_t counts[] = {1, 2, 3, 5, 10};
+        Planned element{1 + random() % 64, {}};
+        for (std::size_t i = counts[random() % std::size(counts)]; i > 0; --i)
+            element.texts.push_back(randomText());
+        elements.push_back(element);
+    }
+    // The literal a relation's line ends with stands last after three texts.
+    const auto putAll = [](ZynTSLOutputFile::Element& element, const std::vector<std::string>& p)
+    {
+        switch (p.size())
+        {
+        case 1:
+            element.PutAll(p[0]);
+            break;
+        case 2:
+            element.PutAll(std::string_view(p[0]), p[1].c_str());
+            break;
+        case 3:
+            element.PutAll(p[0], std::string_view(p[1]), p[2], "\"\n");
+            break;
+        case 5:
+            element.PutAll(p[0], p[1], p[2].c_str(), p[3], std::string_view(p[4]));
+            break;
+        default:
+            element.PutAll(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9]);
+            break;
+        }
+    };
+    std::string expected;
+    for (const Planned& element : elements)
+    {
+        for (const std::string& text : element.texts)
+            expected += text;
+        if (element.texts.size() == 3)
+            expected += "\"\n";
+    }
+    for (const bool allAtOnce : {false, true})
+    {
+        SCOPED_TRACE(allAtOnce ? "all at once" : "one by one");
+        const std::string target = folder.File(allAtOnce ? "all.tsl" : "each.tsl");
+        {
+            ZynTSLOutputFile file(target);
+            ASSERT_TRUE(file.IsOpen());
+            for (const Planned& element : elements)
+            {
+                ZynTSLOutputFile::Element put(file, element.room);
+                if (allAtOnce)
+                    putAll(put, element.texts);
+                else
+                {
+                    for (const std::string& text : element.texts)
+                        put.Put(text);
+                    if (element.texts.size() == 3)
+                        put.Put("\"\n");
+                }
+                put.Finish();
+            }
+            ASSERT_TRUE(file.Commit());
+        }
+        EXPECT_TRUE(ReadWholeFile(target) == expected);
+    }
+}
 } // namespace
