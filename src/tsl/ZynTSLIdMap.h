@@ -1,6 +1,5 @@
 #pragma once
 #include "ZynTSLTextHash.h"
-#include <array>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -24,8 +23,9 @@ inline std::optional<uint64_t> ZynTSLDecimalValue(std::string_view digits)
     return value;
 }
 
-// A look-up by entity id text, bare ("6975") or prefixed ("ID6975"). Keys are texts: "ID7" and "ID007" are
-// two entries. The numbered forms take the prefix and a number as it would be written.
+// A look-up by entity id text, bare ("6975") or prefixed ("ID6975"). Keys stay distinct as texts: "ID7" and
+// "ID007" are two entries. Nearly every id of a file is the prefix and a decimal number as it is written:
+// such a key is kept by its number, any other by its text.
 template <typename Value> class ZynTSLIdMap
 {
 public:
@@ -34,6 +34,8 @@ public:
 
     Value* Find(std::string_view key)
     {
+        if (const std::optional<uint64_t> number = Number(key))
+            return FindNumbered(*number);
         auto it = mByText.find(key);
         return it != mByText.end() ? &it->second : nullptr;
     }
@@ -41,13 +43,15 @@ public:
     // Find of the prefix and the number as it is written, without the text.
     Value* FindNumbered(uint64_t number)
     {
-        KeyText text;
-        return Find(KeyOf(number, text));
+        auto it = mByNumber.find(number);
+        return it != mByNumber.end() ? &it->second : nullptr;
     }
 
     // The entry of the key, made with a value-initialised value when missing.
     Value& operator[](std::string_view key)
     {
+        if (const std::optional<uint64_t> number = Number(key))
+            return mByNumber[*number];
         auto it = mByText.find(key);
         if (it == mByText.end())
             it = mByText.emplace(std::string(key), Value()).first;
@@ -55,37 +59,36 @@ public:
     }
 
     // operator[] of the prefix and the number as it is written, without the text.
-    Value& AtNumber(uint64_t number)
-    {
-        KeyText text;
-        return (*this)[KeyOf(number, text)];
-    }
+    Value& AtNumber(uint64_t number) { return mByNumber[number]; }
 
     void Erase(std::string_view key)
     {
-        if (auto it = mByText.find(key); it != mByText.end())
+        if (const std::optional<uint64_t> number = Number(key))
+            mByNumber.erase(*number);
+        else if (auto it = mByText.find(key); it != mByText.end())
             mByText.erase(it);
     }
 
-    void Clear() { mByText.clear(); }
+    void Clear()
+    {
+        mByNumber.clear();
+        mByText.clear();
+    }
 
-    std::size_t Size() const { return mByText.size(); }
-    // Room for that many keys in all, for a reader that knows how many it will add.
-    void Reserve(std::size_t count) { mByText.reserve(count); }
+    std::size_t Size() const { return mByNumber.size() + mByText.size(); }
+    // Room for that many numbered keys, for a reader that knows how many it will add.
+    void Reserve(std::size_t numbered) { mByNumber.reserve(numbered); }
 
 private:
-    // Room for the longest prefix a map is given and twenty digits.
-    using KeyText = std::array<char, 32>;
-
-    std::string_view KeyOf(uint64_t number, KeyText& text) const
+    // The value of a key that is the prefix and a decimal number as it is written; nothing for any other key.
+    std::optional<uint64_t> Number(std::string_view key) const
     {
-        const std::size_t prefix = mPrefix.copy(text.data(), text.size() - 20);
-        const auto [end, error] = std::to_chars(text.data() + prefix, text.data() + text.size(), number);
-        return error == std::errc()
-                   ? std::string_view(text.data(), static_cast<std::size_t>(end - text.data()))
-                   : std::string_view();
+        if (key.size() <= mPrefix.size() || key.compare(0, mPrefix.size(), mPrefix) != 0)
+            return std::nullopt;
+        return ZynTSLDecimalValue(key.substr(mPrefix.size()));
     }
 
     std::string_view mPrefix;
+    std::unordered_map<uint64_t, Value> mByNumber;
     std::unordered_map<std::string, Value, ZynTSLTextHash, std::equal_to<>> mByText;
 };

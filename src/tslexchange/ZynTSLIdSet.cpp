@@ -1,40 +1,29 @@
 #include "ZynTSLIdSet.h"
-#include <array>
 #include <charconv>
 
-namespace
+int ZynTSLIdSet::NumberOf(std::string_view id)
 {
-// Room for the digits and sign of any int.
-using Digits = std::array<char, 16>;
-
-std::string_view TextOf(int id, Digits& digits)
-{
-    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), id).ptr;
-    return {digits.data(), static_cast<std::size_t>(end - digits.data())};
+    if (id.empty() || (id[0] == '0' && id.size() > 1))
+        return -1;
+    int value = -1;
+    const char* const end = id.data() + id.size();
+    const auto [stop, error] = std::from_chars(id.data(), end, value);
+    return error == std::errc() && stop == end && value >= 0 ? value : -1;
 }
-} // namespace
 
 bool ZynTSLIdSet::Insert(std::string_view id)
 {
-    if (mIds.find(id) != mIds.end())
+    if (const int number = NumberOf(id); number >= 0)
+        return mNumbers.insert(number).second;
+    if (mOthers.find(id) != mOthers.end())
         return false;
-    mIds.emplace(id);
+    mOthers.emplace(id);
     return true;
-}
-
-bool ZynTSLIdSet::Insert(int id)
-{
-    Digits digits;
-    return Insert(TextOf(id, digits));
 }
 
 bool ZynTSLIdSet::Contains(std::string_view id) const
 {
-    return mIds.find(id) != mIds.end();
-}
-
-bool ZynTSLIdSet::Contains(int id) const
-{
-    Digits digits;
-    return Contains(TextOf(id, digits));
+    if (const int number = NumberOf(id); number >= 0)
+        return mNumbers.count(number) != 0;
+    return mOthers.find(id) != mOthers.end();
 }
