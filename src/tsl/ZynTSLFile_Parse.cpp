@@ -47,12 +47,17 @@ const char* NameEnd(const char* at, const char* const end)
 // when a byte before it is '&' or above ASCII.
 const char* ValueStop(const char* at, const char* const end, bool& plain, bool atFeed = false)
 {
-    const std::string_view stops = atFeed ? std::string_view("\"<\n") : std::string_view("\"<");
-    const std::size_t found = std::string_view(at, static_cast<std::size_t>(end - at)).find_first_of(stops);
-    const char* const stop = found == std::string_view::npos ? end : at + found;
-    plain = plain &&
-            std::none_of(at, stop, [](char c) { return c == '&' || static_cast<unsigned char>(c) >= 0x80; });
-    return stop;
+    // One walk over the value's bytes answers both.
+    bool clean = true;
+    for (; at < end; ++at)
+    {
+        const auto c = static_cast<unsigned char>(*at);
+        if (c == '"' || c == '<' || (atFeed && c == '\n'))
+            break;
+        clean = clean && c != '&' && c < 0x80;
+    }
+    plain = plain && clean;
+    return at;
 }
 
 // Names of XML attributes.
