@@ -117,6 +117,16 @@ struct IdMap : ZynTSLIdAccess
     std::unordered_map<std::string, uint64_t> entityParts;
     // Keys of the numbered forms, by their numbers.
     std::unordered_map<NumberedKey, IdNumber, NumberedKeyHash> numbered;
+    // The ids of nodes' and links' serials, a vector for each kind of IdOf from the first serial asked on: a
+    // structure numbers its objects on from those made before it. A serial before it or far past it is in
+    // the numbered map.
+    struct SerialIds
+    {
+        bool based = false;
+        uint64_t base = 0;
+        std::vector<IdNumber> ids;
+    };
+    std::array<SerialIds, kPairKind> bySerial;
     std::string GetIntTSLID(const std::string& key) override { return ZynTSLExportUtils::GetIntTSLID(key); }
 };
 
@@ -423,10 +433,33 @@ template <typename Text> IdNumber& IdFor(IdNumber& slot, bool debug, const Text&
     return slot;
 }
 
+// The id of the key, kNoId while it has none.
+IdNumber& Slot(const NumberedKey& key)
+{
+    // A vector of ids reaches this many serials past the first at most.
+    constexpr uint64_t kMostSerials = uint64_t{1} << 22;
+    if (key.kind < kPairKind)
+    {
+        IdMap::SerialIds& serials = Ids().bySerial[key.kind];
+        if (!serials.based)
+        {
+            serials.based = true;
+            serials.base = key.first;
+        }
+        if (key.first >= serials.base && key.first - serials.base < kMostSerials)
+        {
+            const auto index = static_cast<std::size_t>(key.first - serials.base);
+            if (index >= serials.ids.size())
+                serials.ids.resize(std::max(index + 1, 2 * serials.ids.size()), kNoId);
+            return serials.ids[index];
+        }
+    }
+    return Ids().numbered.try_emplace(key, kNoId).first->second;
+}
+
 IdNumber NumberOf(const NumberedKey& key)
 {
-    return IdFor(Ids().numbered.try_emplace(key, kNoId).first->second, ZynTSLExportUtils::IsDebug(),
-                 [&key] { return KeyText(key); });
+    return IdFor(Slot(key), ZynTSLExportUtils::IsDebug(), [&key] { return KeyText(key); });
 }
 } // namespace
 
@@ -436,7 +469,7 @@ std::string ZynTSLExportUtils::GetIntTSLID(const std::string& key)
     NumberedKey numbered;
     // The list and matrix ids of entities are kept by numbers, the key's text only once for all entities.
     if (ParseKey(key, numbered) || ParseEntityPartKey(key, numbered))
-        return IdText(IdFor(Ids().numbered.try_emplace(numbered, kNoId).first->second, IsDebug(), text));
+        return IdText(IdFor(Slot(numbered), IsDebug(), text));
     auto [it, added] = Ids().ids.try_emplace(key, kNoId);
     return IdText(IdFor(it->second, IsDebug(), text));
 }
@@ -447,8 +480,7 @@ std::string ZynTSLExportUtils::GetIntTSLIDOfPair(const std::string& left, const 
     key.kind = kPairKind;
     if (!ParseNumber(left, key.first) || !ParseNumber(right, key.second))
         return GetIntTSLID(left + "_" + right);
-    return IdText(IdFor(Ids().numbered.try_emplace(key, kNoId).first->second, IsDebug(),
-                        [&] { return left + "_" + right; }));
+    return IdText(IdFor(Slot(key), IsDebug(), [&] { return left + "_" + right; }));
 }
 
 bool ZynTSLExportUtils::ParseIdNumber(std::string_view text, uint64_t& number)
@@ -519,6 +551,8 @@ void ZynTSLExportUtils::ResetForTests()
     Ids().ids.clear();
     Ids().entityParts.clear();
     Ids().numbered.clear();
+    for (IdMap::SerialIds& serials : Ids().bySerial)
+        serials = IdMap::SerialIds();
     sDebugDecided = false;
     sDebug = false;
 }
