@@ -5,6 +5,7 @@
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
 #include "ZynTSLEntity.h"
+#include <algorithm>
 
 namespace
 {
@@ -46,31 +47,20 @@ std::string AsmNode::ExportifyProdId()
         DumpInfo();
     }
     const std::string invalid = ZynOptionList::Text("RoxLumenInvalidPNChars", kDefaultInvalidChars);
-    // Each invalid character in turn becomes '_': the same as one pass that replaces every one of them, which
-    // is taken unless the replacements are traced.
-    if (!trace && (invalid.empty() || !ZynStringTools::IsDebugOn()))
-    {
-        if (mProductId.find_first_of(invalid) == std::string::npos)
-            return mProductId;
-        std::string copy = mProductId;
-        for (char& c : copy)
-            if (invalid.find(c) != std::string::npos)
-                c = '_';
-        ChangeProductId(*this, copy);
-        return mProductId;
-    }
+    // Each invalid character in turn becomes '_'.
     std::string copy = mProductId;
-    for (char c : invalid)
+    for (const char c : invalid)
     {
-        const std::string character(1, c);
         if (trace)
         {
+            const std::string character(1, c);
             gRoxLumen.DebugMessage(module, "Processing replchar >" + character + "<");
             gRoxLumen.DebugMessage(module, "prodid (before replacing >" + character + "<)  >" + copy + "<");
         }
-        copy = ZynStringTools::ReplaceSubString(copy, character, "_");
+        std::replace(copy.begin(), copy.end(), c, '_');
         if (trace)
-            gRoxLumen.DebugMessage(module, "prodid (after  replacing >" + character + "<)  >" + copy + "<");
+            gRoxLumen.DebugMessage(module,
+                                   "prodid (after  replacing >" + std::string(1, c) + "<)  >" + copy + "<");
     }
     ChangeProductId(*this, copy);
     if (trace)

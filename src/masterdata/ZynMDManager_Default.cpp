@@ -272,49 +272,44 @@ void SetModelNumber(AsmNode* node, ZynTSLEntity* file, const NodeFacts& f)
                          f.encoding);
 }
 
-// The attributes of a new file entity, all worked out from the node.
+// The attributes of a new file entity, all worked out from the node. A node that already holds a file entity
+// keeps it and the new one goes unread: its id is still drawn, and what filling it says in the log is still
+// said; its attributes are left out, unless an undefined encoding warns on each of them or a JT file's
+// artificial attributes read them back.
 void FillFileEntity(AsmNode* node, ZynTSLEntity* file, const NodeFacts& f)
 {
-    ZynEffObidMgr::GetInstance()->SetEffObid(file, f.obid, 1);
-    if (!f.revisionSub.empty())
-        file->SetAttrVal("Sequence", f.revisionSub, f.encoding);
-    file->SetAttrVal("J0nomenclature", "document file for NX: " + f.fileName, f.encoding);
-    file->SetAttrVal("Dataitemdesc", f.description, f.encoding);
-    file->SetAttrVal("J0dataitemproctype", ZynTSLExportUtils::GetJ0dataitemproctype(node, 0), f.encoding);
-    file->SetAttrVal("Parentrelativepath", f.parentRelative, f.encoding);
-    file->SetAttrVal("Relativepath", f.relativeDir + f.fileName, f.encoding);
-    file->SetAttrVal("Workingrelativepath", f.relativeDir + f.fileName, f.encoding);
-    AsmStructPrep::SetArtificialAttributes(file, f.partNumber, f.fileName);
-    SuppressMissingFile(node, file, f);
-    file->SetAttrVal("J0originalfilename", f.relativeDir + f.unmirrored, f.encoding);
-    if (f.uuidNode)
-        file->SetAttrVal("J0catiav5uuid", node->GetDocUuid(), f.encoding);
-    if (!f.product && node->GetIsLU() == 0)
-        file->SetAttrVal("J0programversion", "5", f.encoding);
-    if (!f.product)
-        SetModelNumber(node, file, f);
-    if (gRoxLumen.IsReverse() && AsmStructUtils::NodeIsA(node, ASMNODE_TYPE_NX_KIN_ARCHIVE))
-        ZynZipTools::AddContainedFiles(file, node->GetKinematics());
-}
-
-// A node that already holds a file entity keeps it and the new one goes unread. Its id is still drawn,
-// and what filling it would say in the log is still said; its attributes are left out, unless it traces
-// them, an undefined encoding warns on each of them, or a JT file's artificial attributes read them back.
-bool FillingIsUnread(AsmNode* node, const ZynTSLEntity* file, const NodeFacts& f)
-{
-    return node->GetTslFileEntity() && file->GetDebugLevel() == 0 && f.encoding != TSL_ENCODING_UNDEFINED &&
-           !ZynStringTools::EndsWith(f.fileName, ".jt");
-}
-
-// Only the steps of FillFileEntity that may write a log line or touch anything beyond the new entity.
-void PassOverFileEntity(AsmNode* node, ZynTSLEntity* file, const NodeFacts& f)
-{
-    // An empty code never differs from the unset one: no line.
-    if (!f.obid.empty())
+    const bool unread = node->GetTslFileEntity() && f.encoding != TSL_ENCODING_UNDEFINED &&
+                        !ZynStringTools::EndsWith(f.fileName, ".jt");
+    // An empty code never differs from the unset one: an unread entity says nothing of it.
+    if (!unread || !f.obid.empty())
         ZynEffObidMgr::GetInstance()->SetEffObid(file, f.obid, 1);
-    ZynTSLExportUtils::GetJ0dataitemproctype(node, 0);
+    if (!unread)
+    {
+        if (!f.revisionSub.empty())
+            file->SetAttrVal("Sequence", f.revisionSub, f.encoding);
+        file->SetAttrVal("J0nomenclature", "document file for NX: " + f.fileName, f.encoding);
+        file->SetAttrVal("Dataitemdesc", f.description, f.encoding);
+    }
+    const std::string procType = ZynTSLExportUtils::GetJ0dataitemproctype(node, 0);
+    if (!unread)
+    {
+        file->SetAttrVal("J0dataitemproctype", procType, f.encoding);
+        file->SetAttrVal("Parentrelativepath", f.parentRelative, f.encoding);
+        file->SetAttrVal("Relativepath", f.relativeDir + f.fileName, f.encoding);
+        file->SetAttrVal("Workingrelativepath", f.relativeDir + f.fileName, f.encoding);
+    }
     AsmStructPrep::SetArtificialAttributes(file, f.partNumber, f.fileName);
     SuppressMissingFile(node, file, f);
+    if (!unread)
+    {
+        file->SetAttrVal("J0originalfilename", f.relativeDir + f.unmirrored, f.encoding);
+        if (f.uuidNode)
+            file->SetAttrVal("J0catiav5uuid", node->GetDocUuid(), f.encoding);
+        if (!f.product && node->GetIsLU() == 0)
+            file->SetAttrVal("J0programversion", "5", f.encoding);
+        if (!f.product)
+            SetModelNumber(node, file, f);
+    }
     if (gRoxLumen.IsReverse() && AsmStructUtils::NodeIsA(node, ASMNODE_TYPE_NX_KIN_ARCHIVE))
         ZynZipTools::AddContainedFiles(file, node->GetKinematics());
 }
@@ -322,10 +317,7 @@ void PassOverFileEntity(AsmNode* node, ZynTSLEntity* file, const NodeFacts& f)
 ZynTSLEntity* CreateFileEntity(AsmNode* node, const NodeFacts& f)
 {
     ZynTSLEntity* file = NewEntity(ZynTSLTypeUtils::GetRegisteredNodeType(f.fileType, 0));
-    if (FillingIsUnread(node, file, f))
-        PassOverFileEntity(node, file, f);
-    else
-        FillFileEntity(node, file, f);
+    FillFileEntity(node, file, f);
     file = Offer(node, AsmNode::TSL_FILE, file);
     if (!ZynOptionList::Bool("RoxLumenTslExport") && node->HasMarker("ZYN_NON_EXISTING_ROOT_PRODUCT_IN_MS"))
     {

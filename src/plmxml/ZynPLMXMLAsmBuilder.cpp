@@ -86,8 +86,7 @@ ZYN_PLMXML_NODE_DATA::~ZYN_PLMXML_NODE_DATA()
 }
 
 ZynPLMXMLAsmBuilder::ZynPLMXMLAsmBuilder(ZynPLMXMLReader* reader)
-    : mReader(reader), mPartsById(IdIndex<PartEntry>::allocator_type(&mIndexArena)),
-      mFirstInstanceById(IdIndex<const ZYN_PLMXML_INSTANCE*>::allocator_type(&mIndexArena))
+    : mReader(reader), mPartsById(&mIndexArena), mFirstInstanceById(&mIndexArena)
 {
     IndexRecords();
 }

@@ -1,6 +1,6 @@
 #pragma once
-#include "ZynXMLArena.h"
 #include <map>
+#include <memory_resource>
 #include <set>
 #include <string>
 #include <string_view>
@@ -81,11 +81,8 @@ private:
     ZynPLMXMLReader* mReader;
     // An index by the ids the reader's records hold (the reader outlives the builder), on the builder's
     // arena: one entry per instance of a large document.
-    template <class T>
-    using IdIndex =
-        std::unordered_map<std::string_view, T, std::hash<std::string_view>, std::equal_to<std::string_view>,
-                           ZynXMLArenaAllocator<std::pair<const std::string_view, T>>>;
-    ZynXMLArena mIndexArena;
+    template <class T> using IdIndex = std::pmr::unordered_map<std::string_view, T>;
+    std::pmr::monotonic_buffer_resource mIndexArena;
     IdIndex<PartEntry> mPartsById;
     IdIndex<const ZYN_PLMXML_INSTANCE*> mFirstInstanceById;
     // Nodes whose instances are being linked: meeting one again is a cycle.

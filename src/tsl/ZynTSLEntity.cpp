@@ -40,12 +40,7 @@ const std::string* KeptClass(std::string_view text)
 {
     // Asked once for every entity: a class already kept is found without a copy of the text. Entities of one
     // class mostly come one after another, so the class kept last is compared first.
-    struct Hash
-    {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
-    };
-    static std::unordered_set<std::string, Hash, std::equal_to<>> classes;
+    static std::unordered_set<std::string, ZynTSLTextHash, std::equal_to<>> classes;
     static const std::string* last = nullptr;
     if (last && *last == text)
         return last;

@@ -1,7 +1,6 @@
 #pragma once
 #include "ZynTSLAttrValue.h"
 #include "ZynTSLIdMap.h"
-#include "ZynTSLPoolAllocator.h"
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -54,10 +53,6 @@ public:
     ZynTSLEntity(const ZynTSLEntity& other);
     ZynTSLEntity& operator=(const ZynTSLEntity&) = delete;
     ~ZynTSLEntity();
-    // A file keeps an entity for every element: each takes a block of the pool (see AsmPool) in place of a
-    // block of the heap.
-    static void* operator new(std::size_t size) { return AsmPool::Allocate(size); }
-    static void operator delete(void* entity, std::size_t size) noexcept { AsmPool::Free(entity, size); }
 
     bool Equals(const ZynTSLEntity* other) const;
     void CreateShadowCopy();
@@ -124,9 +119,6 @@ public:
     int GetNumAttrs() const { return static_cast<int>(mAttrs.size()); }
     // Room for the given number of attributes, when a reader knows it before it sets them.
     void ReserveAttrs(std::size_t count) { mAttrs.reserve(count); }
-    // A hint for a reader that walks many entities in turn: the processor is asked to bring in the
-    // attributes ahead of their use (with values, the texts kept apart from them as well). Nothing changes.
-    void PrefetchAttrs(bool values) const;
     int GetAttrPosition(const std::string& name) const;
     std::string GetAttrNameByPosition(int position) const;
     std::map<std::string, std::string> GetAttributes() const;
@@ -423,9 +415,8 @@ private:
     // The class as first asked, kept once per process for all entities of that class; null until asked.
     const std::string* mClass = nullptr;
     std::string mId;
-    // In position order; entities have a few dozen attributes at most, so a scan beats a tree. From the pool
-    // as the entity itself.
-    std::vector<Attr, ZynTSLPoolAllocator<Attr>> mAttrs;
+    // In position order; entities have a few dozen attributes at most, so a scan beats a tree.
+    std::vector<Attr> mAttrs;
     // What the navigation found, by category.
     struct NavigationCaches
     {

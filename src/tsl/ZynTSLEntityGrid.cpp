@@ -5,9 +5,9 @@
 #include "ZynTSLEntity.h"
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 
 namespace
 {
@@ -59,26 +59,6 @@ void MakeLists(const std::vector<LinkedRelation>& linked, uint32_t LinkedRelatio
         lists[listOf[relation.*end - 1] - 1].push_back(relation.relation);
 }
 
-// Sorts the keys by their bits above the low ones, of which bits are in use, a digit at a time from the
-// lowest: keys of equal high bits keep their order.
-void SortByDistance(std::vector<uint64_t>& keys, unsigned lowBits, int bits)
-{
-    constexpr int kDigitBits = 11;
-    std::vector<uint64_t> sorted(keys.size());
-    for (int digit = 0; digit < bits; digit += kDigitBits)
-    {
-        std::array<std::size_t, (1u << kDigitBits) + 1> starts{};
-        const auto digitOf = [&](uint64_t key)
-        { return (key >> (lowBits + digit)) & ((1u << kDigitBits) - 1); };
-        for (uint64_t key : keys)
-            ++starts[digitOf(key) + 1];
-        for (std::size_t n = 1; n < starts.size(); ++n)
-            starts[n] += starts[n - 1];
-        for (uint64_t key : keys)
-            sorted[starts[digitOf(key)]++] = key;
-        keys.swap(sorted);
-    }
-}
 } // namespace
 
 ZynTSLEntityGrid::ZynTSLEntityGrid()
@@ -140,74 +120,21 @@ void ZynTSLEntityGrid::AddEntity(ZynTSLEntity* entity)
         gRoxLumen.DebugMessage(method, "Adding object   entity >" + id + "<");
 }
 
-std::vector<std::size_t> ZynTSLEntityGrid::AddressOrder() const
+std::vector<std::size_t> ZynTSLEntityGrid::AddedOrder() const
 {
+    std::unordered_map<const ZynTSLEntity*, std::size_t> lastPlace;
+    lastPlace.reserve(mRelEntities.size());
+    for (std::size_t added = 0; added < mRelEntities.size(); ++added)
+        lastPlace[mRelEntities[added].first] = added;
     std::vector<std::size_t> order;
-    order.reserve(mRelEntities.size());
-    // Entities are carved from memory in the order a file is read: the list mostly lies in address order
-    // already, each relation once, and is then taken as it is.
-    const auto before = [](const auto& a, const auto& b)
-    { return std::less<const ZynTSLEntity*>()(a.first, b.first); };
-    if (std::adjacent_find(mRelEntities.begin(), mRelEntities.end(),
-                           [&](const auto& a, const auto& b) { return !before(a, b); }) == mRelEntities.end())
-    {
-        for (std::size_t added = 0; added < mRelEntities.size(); ++added)
-            order.push_back(added);
-        return order;
-    }
-    if (PackedAddressOrder(order))
-        return order;
-    // Each relation once under the id it was last added with: the places in the list are sorted, not the ids.
-    std::vector<std::pair<const ZynTSLEntity*, std::size_t>> byAddress;
-    byAddress.reserve(mRelEntities.size());
-    for (std::size_t added = 0; added < mRelEntities.size(); ++added)
-        byAddress.emplace_back(mRelEntities[added].first, added);
-    std::sort(byAddress.begin(), byAddress.end(),
-              [](const auto& a, const auto& b)
-              {
-                  return std::less<const ZynTSLEntity*>()(a.first, b.first) ||
-                         (a.first == b.first && a.second < b.second);
-              });
-    for (std::size_t n = 0; n < byAddress.size(); ++n)
-        if (n + 1 == byAddress.size() || byAddress[n + 1].first != byAddress[n].first)
-            order.push_back(byAddress[n].second);
+    order.reserve(lastPlace.size());
+    for (const auto& [relation, id] : mRelEntities)
+        if (auto it = lastPlace.find(relation); it != lastPlace.end())
+        {
+            order.push_back(it->second);
+            lastPlace.erase(it);
+        }
     return order;
-}
-
-bool ZynTSLEntityGrid::PackedAddressOrder(std::vector<std::size_t>& order) const
-{
-    // A relation's distance from the lowest one, less the zero bits every distance ends with, and its place
-    // fit one word for any list of a file's relations: sorting the words by distance, places of equal
-    // distances kept in order, costs a few walks over them instead of comparing pairs.
-    constexpr unsigned kPlaceBits = 24;
-    constexpr uint64_t kPlaces = uint64_t{1} << kPlaceBits;
-    if (mRelEntities.empty() || mRelEntities.size() > kPlaces)
-        return false;
-    const auto address = [](const ZynTSLEntity* entity) { return reinterpret_cast<std::uintptr_t>(entity); };
-    std::uintptr_t low = address(mRelEntities.front().first);
-    std::uintptr_t high = low;
-    for (const auto& relation : mRelEntities)
-    {
-        low = std::min(low, address(relation.first));
-        high = std::max(high, address(relation.first));
-    }
-    uint64_t allBits = 0;
-    for (const auto& relation : mRelEntities)
-        allBits |= address(relation.first) - low;
-    const int shift = allBits ? std::countr_zero(allBits) : 0;
-    const int distanceBits = std::bit_width(uint64_t{high - low} >> shift);
-    if (distanceBits > 64 - static_cast<int>(kPlaceBits))
-        return false;
-    std::vector<uint64_t> keys;
-    keys.reserve(mRelEntities.size());
-    for (std::size_t added = 0; added < mRelEntities.size(); ++added)
-        keys.push_back((uint64_t{address(mRelEntities[added].first) - low} >> shift << kPlaceBits) | added);
-    SortByDistance(keys, kPlaceBits, distanceBits);
-    // The last place of a relation added more than once is the last of its keys.
-    for (std::size_t n = 0; n < keys.size(); ++n)
-        if (n + 1 == keys.size() || keys[n + 1] >> kPlaceBits != keys[n] >> kPlaceBits)
-            order.push_back(keys[n] & (kPlaces - 1));
-    return true;
 }
 
 void ZynTSLEntityGrid::Complete()
@@ -221,7 +148,7 @@ void ZynTSLEntityGrid::Complete()
     }
     gRoxLumen.ForcedInfo("Start    " + kStep);
     ZynSystemTools::TrackMemoryUsage("Before " + kStep);
-    const std::vector<std::size_t> order = AddressOrder();
+    const std::vector<std::size_t> order = AddedOrder();
     int counter = 0;
     std::string leftMade;
     std::string rightMade;
@@ -230,11 +157,6 @@ void ZynTSLEntityGrid::Complete()
     for (std::size_t index = 0; index < order.size(); ++index)
     {
         const auto& [relation, id] = mRelEntities[order[index]];
-        // The relations lie apart in memory: the ends of the next ones are asked for ahead of their use.
-        if (index + 2 < order.size())
-            __builtin_prefetch(mRelEntities[order[index + 2]].first);
-        if (index + 1 < order.size())
-            mRelEntities[order[index + 1]].first->PrefetchAttrs(false);
         if (++counter % 100 == 0)
             gRoxLumen.ForcedInfo("Finished " + kStep + " for the first " + std::to_string(counter) +
                                  " relations");

@@ -48,12 +48,9 @@ private:
     // The number an entity's relations are kept under, that of its id as it is now; the entity was found by
     // the end id under the number found.
     uint32_t ListNumberOf(const ZynTSLEntity& entity, std::string_view endId, uint32_t foundNumber);
-    // The places in the list of relations in the order of the relations' addresses, each relation once under
-    // the place it was last added at.
-    std::vector<std::size_t> AddressOrder() const;
-    // AddressOrder of a list out of order, by sorting numbers made of the addresses and places; false, with
-    // nothing added, for a list whose addresses lie too far apart.
-    bool PackedAddressOrder(std::vector<std::size_t>& order) const;
+    // The places in the list of relations in the order the relations were first added, each relation once
+    // under the place it was last added at.
+    std::vector<std::size_t> AddedOrder() const;
     const std::vector<ZynTSLEntity*>& ListOf(const ZynTSLEntity* entity, const std::vector<uint32_t>& listOf,
                                              const std::vector<std::vector<ZynTSLEntity*>>& lists) const;
 

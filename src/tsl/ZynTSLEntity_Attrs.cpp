@@ -4,6 +4,7 @@
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
 #include "ZynTSLEntity.h"
+#include "ZynTSLTextHash.h"
 #include "ZynTSLTypeUtils.h"
 #include <algorithm>
 #include <array>
@@ -29,19 +30,12 @@ bool IsMatrixKey(const std::string& key)
     return ZynTSLTypeUtils::IsMatrixEntityType(key);
 }
 
-// Names are looked up as views, without a copy of the text.
-struct NameHash
-{
-    using is_transparent = void;
-    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
-};
-
 using NameNumber = uint32_t;
 
 // The number of the one copy of an attribute name.
 NameNumber InternName(std::string_view key)
 {
-    static std::unordered_map<std::string, NameNumber, NameHash, std::equal_to<>> names;
+    static std::unordered_map<std::string, NameNumber, ZynTSLTextHash, std::equal_to<>> names;
     auto it = names.find(key);
     if (it == names.end())
     {
@@ -53,45 +47,6 @@ NameNumber InternName(std::string_view key)
     }
     return it->second;
 }
-// The last spelling kept for a name: a name of up to sixteen letters is told apart by its length and its
-// first and last eight letters (all of them when shorter), so only a longer one is compared letter by letter.
-struct KeptEntry
-{
-    uint64_t head = 0;
-    uint64_t tail = 0;
-    std::size_t size = 0;
-    NameNumber key = 0;
-    int tslification = -1;
-    // The whole name when it is longer than sixteen letters.
-    const std::string* longName = nullptr;
-    bool Holds(std::string_view other, uint64_t otherHead, uint64_t otherTail, int otherTslification) const
-    {
-        return key && size == other.size() && head == otherHead && tail == otherTail &&
-               tslification == otherTslification && (size <= 16 || *longName == other);
-    }
-};
-// Whether the two names are the same: one of four to sixteen letters is compared in two overlapping words.
-bool SameName(std::string_view a, std::string_view b)
-{
-    const std::size_t size = a.size();
-    if (size != b.size())
-        return false;
-    const auto same = [&](auto word)
-    {
-        decltype(word) a1, a2, b1, b2;
-        std::memcpy(&a1, a.data(), sizeof word);
-        std::memcpy(&b1, b.data(), sizeof word);
-        std::memcpy(&a2, a.data() + size - sizeof word, sizeof word);
-        std::memcpy(&b2, b.data() + size - sizeof word, sizeof word);
-        return a1 == b1 && a2 == b2;
-    };
-    if (size >= 8 && size <= 16)
-        return same(uint64_t{});
-    if (size >= 4 && size < 8)
-        return same(uint32_t{});
-    return a == b;
-}
-
 // The names of the last element read of one type, by their places in the element, with the numbers of
 // their spellings under the spelling setting they were made in.
 struct LastReadNames
@@ -104,7 +59,7 @@ struct LastReadNames
     // The number of the name's spelling, looked up only when the last element had another name at the place.
     NameNumber KeyAt(std::size_t place, std::string_view name, NameNumber (*lookUp)(std::string_view))
     {
-        if (place < names.size() && SameName(names[place], name))
+        if (place < names.size() && names[place] == name)
             return keys[place];
         const NameNumber key = lookUp(name);
         // A name too long to be spelled keeps no place.
@@ -150,76 +105,26 @@ LastReadNames& LastReadNamesOf(const std::string* type, int tslification)
     return *found;
 }
 
-// Each name has two places, so that two names a file repeats on every element do not keep taking the same one
-// from each other. Made before any code runs: no check of its making on every look-up.
-constinit std::array<KeptEntry, 512> gKeptEntries{};
-
-// The spelling of a name not in its places, kept in one of them; null when the name is too long to spell.
-[[gnu::noinline]] NameNumber KeepSpelling(std::string_view name, uint64_t head, uint64_t tail,
-                                          int tslification, KeptEntry& first, KeptEntry& second)
+// The number of a name's kept spelling, or 0 when the name is too long to be spelled in place. A file
+// repeats a few dozen names on every element and readers ask for the same few names of every entity, so
+// the spelling of each is remembered under the spelling setting it was made in.
+NameNumber KeptSpelling(std::string_view name)
 {
+    static std::unordered_map<std::string, NameNumber, ZynTSLTextHash, std::equal_to<>> spellings;
+    static int spelledUnder = -1;
+    const int tslification = ZynTSLTypeUtils::GetTslification();
+    if (tslification != spelledUnder)
+    {
+        spellings.clear();
+        spelledUnder = tslification;
+    }
+    if (auto kept = spellings.find(name); kept != spellings.end())
+        return kept->second;
     char buffer[64];
     std::string_view spelling;
     if (!ZynTSLTypeUtils::SpellInto(name, buffer, sizeof buffer, spelling))
         return 0;
-    KeptEntry& entry = first.key && !second.key ? second : first;
-    entry.head = head;
-    entry.tail = tail;
-    entry.size = name.size();
-    // Long names a file uses are few: each is kept once.
-    static std::unordered_set<std::string, NameHash, std::equal_to<>> longNames;
-    entry.longName = nullptr;
-    if (name.size() > 16)
-    {
-        auto kept = longNames.find(name);
-        if (kept == longNames.end())
-            kept = longNames.emplace(name).first;
-        entry.longName = &*kept;
-    }
-    entry.key = InternName(spelling);
-    entry.tslification = tslification;
-    return entry.key;
-}
-
-// The number of a name's kept spelling, or 0 when the name is too long to be spelled in place. A file
-// repeats a few dozen names on every element and readers ask for the same few names of every entity, so
-// the last spelling of each is remembered, with the spelling setting it was made under.
-NameNumber KeptSpelling(std::string_view name)
-{
-    // Words that overlap where the name is shorter than both: with the length, they hold every letter.
-    const char* at = name.data();
-    const std::size_t size = name.size();
-    uint64_t head = 0;
-    uint64_t tail = 0;
-    if (size >= 8)
-    {
-        std::memcpy(&head, at, 8);
-        std::memcpy(&tail, at + size - 8, 8);
-    }
-    else if (size >= 4)
-    {
-        uint32_t first = 0;
-        uint32_t last = 0;
-        std::memcpy(&first, at, 4);
-        std::memcpy(&last, at + size - 4, 4);
-        head = first | (uint64_t{last} << 32);
-    }
-    else if (size > 0)
-        head = static_cast<uint64_t>(static_cast<unsigned char>(at[0])) |
-               static_cast<uint64_t>(static_cast<unsigned char>(at[size / 2])) << 8 |
-               static_cast<uint64_t>(static_cast<unsigned char>(at[size - 1])) << 16;
-    // Mixed so that every letter reaches the top bytes, which pick the entries.
-    uint64_t hash = (head ^ (head >> 32)) * 0x9E3779B97F4A7C15ull;
-    hash = (hash ^ (hash >> 29) ^ tail ^ (tail >> 32)) * 0xC2B2AE3D27D4EB4Full;
-    hash = (hash ^ (hash >> 32) ^ size) * 0x9E3779B97F4A7C15ull;
-    KeptEntry& first = gKeptEntries[hash >> 56];
-    KeptEntry& second = gKeptEntries[256 + ((hash >> 48) & 0xFF)];
-    const int tslification = ZynTSLTypeUtils::GetTslification();
-    if (first.Holds(name, head, tail, tslification))
-        return first.key;
-    if (second.Holds(name, head, tail, tslification))
-        return second.key;
-    return KeepSpelling(name, head, tail, tslification, first, second);
+    return spellings.emplace(name, InternName(spelling)).first->second;
 }
 } // namespace
 
@@ -278,22 +183,6 @@ std::vector<const ZynTSLEntity::Attr*> ZynTSLEntity::AttrsByName() const
     std::sort(sorted.begin(), sorted.end(),
               [](const Attr* a, const Attr* b) { return NameText(a->name) < NameText(b->name); });
     return sorted;
-}
-
-void ZynTSLEntity::PrefetchAttrs(bool values) const
-{
-    constexpr std::size_t kLine = 64;
-    const char* begin = reinterpret_cast<const char*>(mAttrs.data());
-    const char* end = begin + mAttrs.size() * sizeof(Attr);
-    if (!values)
-    {
-        for (const char* line = begin; line < end; line += kLine)
-            __builtin_prefetch(line);
-        return;
-    }
-    // A text short enough to lie in the attribute itself is asked for again with it, at no cost.
-    for (const Attr& attr : mAttrs)
-        __builtin_prefetch(attr.value.data());
 }
 
 int ZynTSLEntity::HasAttr(const std::string& name) const

@@ -1,12 +1,15 @@
 #include "ZynRoxLumen.h"
 #include "ZynTSLEntity.h"
+#include "ZynTSLTextHash.h"
 #include "ZynTSLTypeUtils.h"
+#include <functional>
+#include <string_view>
 #include <unordered_map>
 
 namespace
 {
-// What its type alone tells of an entity, asked of every entity of a read: kept per type, each of which is
-// kept once per process (see KeptType), while the type registry stays as it is. -1 until asked.
+// What its type alone tells of an entity, asked of every entity of a read: kept per type while the type
+// registry stays as it is. -1 until asked.
 struct TypeKinds
 {
     uint64_t generation = 0;
@@ -16,10 +19,13 @@ struct TypeKinds
     int8_t kemRel = -1;
 };
 
-TypeKinds& KindsOfType(const std::string* type)
+TypeKinds& KindsOfType(const std::string& type)
 {
-    static std::unordered_map<const std::string*, TypeKinds> kinds;
-    TypeKinds& kept = kinds[type];
+    static std::unordered_map<std::string, TypeKinds, ZynTSLTextHash, std::equal_to<>> kinds;
+    auto it = kinds.find(type);
+    if (it == kinds.end())
+        it = kinds.emplace(type, TypeKinds{}).first;
+    TypeKinds& kept = it->second;
     const uint64_t generation = ZynTSLTypeUtils::Generation();
     if (kept.generation != generation)
         kept = TypeKinds{generation};
@@ -158,7 +164,7 @@ int ZynTSLEntity::IsFolderToFileRelEntity()
 {
     if (mFolderToFile < 0)
     {
-        TypeKinds& kinds = KindsOfType(mType);
+        TypeKinds& kinds = KindsOfType(*mType);
         if (kinds.folderToFile < 0)
             kinds.folderToFile = ZynTSLTypeUtils::HasTslSpelling(*mType, "j2Attach") ? 1 : 0;
         mFolderToFile = kinds.folderToFile;
@@ -170,7 +176,7 @@ int ZynTSLEntity::IsFileToVisuFileRelEntity()
 {
     if (mFileToVisu < 0)
     {
-        TypeKinds& kinds = KindsOfType(mType);
+        TypeKinds& kinds = KindsOfType(*mType);
         if (kinds.fileToVisu < 0)
             kinds.fileToVisu = static_cast<int8_t>(ZynTSLTypeUtils::IsItmToVisRelType(*mType));
         mFileToVisu = kinds.fileToVisu;
@@ -183,7 +189,7 @@ int ZynTSLEntity::IsKEMRelEntity()
     // Asked of every entity a read keeps: the type's answer is kept with the type.
     if (mKEMRel < 0)
     {
-        TypeKinds& kinds = KindsOfType(mType);
+        TypeKinds& kinds = KindsOfType(*mType);
         if (kinds.kemRel < 0)
             kinds.kemRel = static_cast<int8_t>(ZynTSLTypeUtils::IsKEMRelType(*mType));
         mKEMRel = kinds.kemRel;
@@ -202,7 +208,7 @@ int ZynTSLEntity::IsExportCollectionEntity()
 {
     if (mExportCollection < 0)
     {
-        TypeKinds& kinds = KindsOfType(mType);
+        TypeKinds& kinds = KindsOfType(*mType);
         if (kinds.exportCollection < 0)
             kinds.exportCollection = (ZynTSLTypeUtils::HasTslSpelling(*mType, "I4sccol") ||
                                       ZynTSLTypeUtils::HasTslSpelling(*mType, "j0DspOrd") ||

@@ -11,9 +11,6 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace
 {
@@ -24,47 +21,25 @@ std::unique_ptr<ZynTSLFile>& Instance()
 }
 
 // Adds the start of the line after each line feed of bytes between begin and end, and notes the number of
-// each line that holds a '<', once. A line is a few dozen bytes: the bytes are looked at sixteen at a time
-// rather than with a search per line, and they are read once, while the starts are added.
-template <typename Start>
-void AddLineStartsTo(std::vector<Start>& starts, std::vector<std::size_t>& openingLines, const char* bytes,
-                     std::size_t begin, std::size_t end)
+// each line that holds a '<', once.
+void AddLineStartsTo(std::vector<std::size_t>& starts, std::vector<std::size_t>& openingLines,
+                     const char* bytes, std::size_t begin, std::size_t end)
 {
-    // A '<' lies on the last line begun.
-    const auto noteOpening = [&]
-    {
-        const std::size_t line = starts.size() - 1;
-        if (openingLines.empty() || openingLines.back() != line)
-            openingLines.push_back(line);
-    };
+    const std::string_view text(bytes, end);
     std::size_t pos = begin;
-#if defined(__SSE2__)
-    const __m128i feed = _mm_set1_epi8('\n');
-    const __m128i opening = _mm_set1_epi8('<');
-    for (; end - pos >= 16; pos += 16)
+    while (pos < end)
     {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + pos));
-        auto feedBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, feed)));
-        // Most blocks hold no '<': the lines begun before a '<' are added before it is noted.
-        for (auto openings = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, opening)));
-             openings; openings &= openings - 1)
-        {
-            const unsigned below = (openings & -openings) - 1;
-            for (unsigned feedsBelow = feedBits & below; feedsBelow; feedsBelow &= feedsBelow - 1)
-                starts.push_back(
-                    static_cast<Start>(pos + static_cast<std::size_t>(__builtin_ctz(feedsBelow)) + 1));
-            feedBits &= ~below;
-            noteOpening();
-        }
-        for (; feedBits; feedBits &= feedBits - 1)
-            starts.push_back(static_cast<Start>(pos + static_cast<std::size_t>(__builtin_ctz(feedBits)) + 1));
+        const std::size_t feed = std::min(text.find('\n', pos), end);
+        // The bytes up to the feed lie on the last line begun.
+        const std::size_t line = starts.size() - 1;
+        if (text.substr(pos, feed - pos).find('<') != std::string_view::npos &&
+            (openingLines.empty() || openingLines.back() != line))
+            openingLines.push_back(line);
+        if (feed == end)
+            break;
+        starts.push_back(feed + 1);
+        pos = feed + 1;
     }
-#endif
-    for (; pos < end; ++pos)
-        if (bytes[pos] == '\n')
-            starts.push_back(static_cast<Start>(pos + 1));
-        else if (bytes[pos] == '<')
-            noteOpening();
 }
 } // namespace
 
@@ -249,15 +224,8 @@ void ZynTSLFile::SplitInLines(std::string text)
         m_inText = std::move(text);
     else
         m_inText.append(text);
-    // One past a last line without its line feed is one past the end of the text.
-    if (!m_wideLineStarts && m_inText.size() + 1 > std::numeric_limits<uint32_t>::max())
-    {
-        m_lineStarts.assign(m_narrowLineStarts.begin(), m_narrowLineStarts.end());
-        std::vector<uint32_t>().swap(m_narrowLineStarts);
-        m_wideLineStarts = true;
-    }
     if (NumLineStarts() == 0)
-        AddLineStart(base);
+        m_lineStarts.push_back(base);
     const char* const bytes = m_inText.data();
     const std::size_t size = m_inText.size();
     // The text streams from memory once: a part of it is split while it is in the cache. The room is made for
@@ -270,7 +238,7 @@ void ZynTSLFile::SplitInLines(std::string text)
         const std::size_t partEnd = std::min(size, part + kPart);
         // One more start where the last line has no line feed.
         const std::size_t needed = NumLineStarts() + (partEnd - part) + 1;
-        const std::size_t room = m_wideLineStarts ? m_lineStarts.capacity() : m_narrowLineStarts.capacity();
+        const std::size_t room = m_lineStarts.capacity();
         if (needed > room)
         {
             const double feedsSeen = static_cast<double>(NumLineStarts() - startsBefore);
@@ -280,10 +248,7 @@ void ZynTSLFile::SplitInLines(std::string text)
             const std::size_t wanted =
                 std::max({needed, startsBefore + static_cast<std::size_t>(expected * 1.03) + kPart + 1,
                           room + room / 4});
-            if (m_wideLineStarts)
-                m_lineStarts.reserve(wanted);
-            else
-                m_narrowLineStarts.reserve(wanted);
+            m_lineStarts.reserve(wanted);
         }
         AddLineStartsOf(part, partEnd);
         NoteBannersAndReturns(part, partEnd);
@@ -292,16 +257,13 @@ void ZynTSLFile::SplitInLines(std::string text)
     if (size > base && bytes[size - 1] != '\n')
     {
         m_inText.push_back('\n');
-        AddLineStart(m_inText.size());
+        m_lineStarts.push_back(m_inText.size());
     }
 }
 
 void ZynTSLFile::AddLineStartsOf(std::size_t begin, std::size_t end)
 {
-    if (m_wideLineStarts)
-        AddLineStartsTo(m_lineStarts, m_openingLines, m_inText.data(), begin, end);
-    else
-        AddLineStartsTo(m_narrowLineStarts, m_openingLines, m_inText.data(), begin, end);
+    AddLineStartsTo(m_lineStarts, m_openingLines, m_inText.data(), begin, end);
 }
 
 void ZynTSLFile::NoteBannersAndReturns(std::size_t begin, std::size_t end)
@@ -318,29 +280,7 @@ void ZynTSLFile::NoteBannersAndReturns(std::size_t begin, std::size_t end)
 
 std::size_t ZynTSLFile::CountOf(std::string_view text, char wanted)
 {
-    const char* at = text.data();
-    const char* const end = at + text.size();
-    std::size_t count = 0;
-#if defined(__SSE2__)
-    // Sixteen bytes at a time: a match takes one from its byte of the sums (a match compares as -1), and the
-    // sums are added up before a byte can overflow.
-    constexpr int kMostSteps = 255;
-    const __m128i byte = _mm_set1_epi8(wanted);
-    while (end - at >= 16)
-    {
-        __m128i sums = _mm_setzero_si128();
-        for (int step = 0; step < kMostSteps && end - at >= 16; ++step, at += 16)
-            sums = _mm_sub_epi8(sums,
-                                _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), byte));
-        // Each half's eight sums added, at most 8 * 255, in the low sixteen bits of the half.
-        const __m128i halves = _mm_sad_epu8(sums, _mm_setzero_si128());
-        count += static_cast<std::size_t>(_mm_extract_epi16(halves, 0)) +
-                 static_cast<std::size_t>(_mm_extract_epi16(halves, 4));
-    }
-#endif
-    for (; at < end; ++at)
-        count += *at == wanted ? 1 : 0;
-    return count;
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), wanted));
 }
 
 std::string_view ZynTSLFile::ChangedOrInLine(std::size_t index) const
@@ -380,11 +320,10 @@ void ZynTSLFile::DropEntityLineTexts()
         const std::size_t end = LineStart(index + 1) - 1;
         return m_inTextHasReturn && end > LineStart(index) && m_inText[end - 1] == '\r';
     };
-    // The kept text is far smaller than the input: its line starts are narrow. A line inside an entity keeps
-    // at most two characters.
+    // A line inside an entity keeps at most two characters.
     std::string kept;
     kept.reserve(2 * NumInLines());
-    std::vector<uint32_t> starts;
+    std::vector<std::size_t> starts;
     starts.reserve(NumLineStarts());
     starts.push_back(0);
     // Only the lines kept whole may hold a '<'.
@@ -401,7 +340,7 @@ void ZynTSLFile::DropEntityLineTexts()
         char* out = kept.data() + keptSize;
         const std::size_t startCount = starts.size();
         starts.resize(startCount + (last - first));
-        uint32_t* start = starts.data() + startCount;
+        std::size_t* start = starts.data() + startCount;
         const char* text = m_inText.data();
         for (std::size_t line = first; line < last; ++line)
         {
@@ -409,7 +348,7 @@ void ZynTSLFile::DropEntityLineTexts()
             if (m_inTextHasReturn && end > lineStarts[line] && text[end - 1] == '\r')
                 *out++ = '\r';
             *out++ = '\n';
-            *start++ = static_cast<uint32_t>(out - kept.data());
+            *start++ = static_cast<std::size_t>(out - kept.data());
         }
         kept.resize(static_cast<std::size_t>(out - kept.data()));
     };
@@ -428,10 +367,7 @@ void ZynTSLFile::DropEntityLineTexts()
                 last = std::min(last, *nextBanner);
             if (last > index)
             {
-                if (m_wideLineStarts)
-                    keepLineEnds(m_lineStarts, index, last);
-                else
-                    keepLineEnds(m_narrowLineStarts, index, last);
+                keepLineEnds(m_lineStarts, index, last);
                 index = last - 1;
                 continue;
             }
@@ -446,15 +382,11 @@ void ZynTSLFile::DropEntityLineTexts()
         else if (endsWithReturn(index))
             kept.push_back('\r');
         kept.push_back('\n');
-        starts.push_back(static_cast<uint32_t>(kept.size()));
+        starts.push_back(kept.size());
     }
-    if (kept.size() + 1 > std::numeric_limits<uint32_t>::max())
-        return;
     kept.shrink_to_fit();
     m_inText = std::move(kept);
-    m_narrowLineStarts = std::move(starts);
-    std::vector<std::size_t>().swap(m_lineStarts);
-    m_wideLineStarts = false;
+    m_lineStarts = std::move(starts);
     m_bannerStarts.clear();
     m_inTextHasReturn = false;
     NoteBannersAndReturns(0, m_inText.size());
@@ -465,21 +397,9 @@ void ZynTSLFile::DropEntityLineTexts()
 
 std::size_t ZynTSLFile::LineAt(std::size_t pos) const
 {
-    const auto before = [pos](const auto& starts)
-    {
-        return static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), pos) -
-                                        starts.begin()) -
-               1;
-    };
-    return m_wideLineStarts ? before(m_lineStarts) : before(m_narrowLineStarts);
-}
-
-void ZynTSLFile::AddLineStart(std::size_t start)
-{
-    if (m_wideLineStarts)
-        m_lineStarts.push_back(start);
-    else
-        m_narrowLineStarts.push_back(static_cast<uint32_t>(start));
+    return static_cast<std::size_t>(std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), pos) -
+                                    m_lineStarts.begin()) -
+           1;
 }
 
 void ZynTSLFile::SetInLine(std::size_t index, std::string text)

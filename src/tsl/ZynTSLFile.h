@@ -112,15 +112,8 @@ private:
     void InsertAddtlEntitiesBeforeDataEnd();
     // The lines of the input, without their line feeds.
     std::size_t NumInLines() const { return NumLineStarts() == 0 ? 0 : NumLineStarts() - 1; }
-    std::size_t NumLineStarts() const
-    {
-        return m_wideLineStarts ? m_lineStarts.size() : m_narrowLineStarts.size();
-    }
-    std::size_t LineStart(std::size_t index) const
-    {
-        return m_wideLineStarts ? m_lineStarts[index] : m_narrowLineStarts[index];
-    }
-    void AddLineStart(std::size_t start);
+    std::size_t NumLineStarts() const { return m_lineStarts.size(); }
+    std::size_t LineStart(std::size_t index) const { return m_lineStarts[index]; }
     // The index of the line that holds the character at pos of the input text.
     std::size_t LineAt(std::size_t pos) const;
     // Asked for every line of every pass: a line unchanged since the read is cut from the text in place.
@@ -163,10 +156,8 @@ private:
     // plainValues: every value is known to be ASCII without a reference.
     bool TakesPairsAsRead(const std::vector<PlainPair>& pairs, bool plainValues);
     // Adds the pairs of a text of blanks and name="value" pairs; false for any other text. plainValues
-    // turns false when a value added holds a reference or a byte above ASCII. readable: the bytes around the
-    // text that may be read with it.
-    static bool TakePlainPairs(std::string_view text, std::string_view readable,
-                               std::vector<PlainPair>& pairs, bool& plainValues);
+    // turns false when a value added holds a reference or a byte above ASCII.
+    static bool TakePlainPairs(std::string_view text, std::vector<PlainPair>& pairs, bool& plainValues);
     // Adds the pairs of an element from the rest of its first line (after the type) to its "/>" line, as
     // TakePlainPairs would take them from each of its lines; index: the first line, made the "/>" line. False
     // for an element of any other lines. The first takes them from the lines as they stand, the second from
@@ -214,11 +205,7 @@ private:
     // The input text, kept once: a line is found by where it starts; the last start is one past the end of
     // the text. A line changed after the read is kept apart.
     std::string m_inText;
-    // A file has a line for every few dozen bytes: while every start fits 32 bits (a text below 4 GiB),
-    // the narrow index is kept, at half the room.
-    std::vector<uint32_t> m_narrowLineStarts;
     std::vector<std::size_t> m_lineStarts;
-    bool m_wideLineStarts = false;
     std::map<std::size_t, std::string> m_changedLines;
     // Noted for the input text while it is split into lines or made anew, so that dropping the entities'
     // lines does not read it all again: where its authorship banners start, and whether it holds a carriage

@@ -10,9 +10,6 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace
 {
@@ -38,97 +35,29 @@ constexpr std::array<uint8_t, 256> kNameBytes = []
     return table;
 }();
 
-// The stops and the bytes that make a value not plain among sixteen bytes, one bit for each.
-struct ValueBits
-{
-    unsigned stops;
-    unsigned unplain;
-};
-#if defined(__SSE2__)
-// atFeed: a line feed stops as well.
-ValueBits ValueBitsOf(const char* at, bool atFeed)
-{
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    const auto is = [&bytes](char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
-    __m128i stops = _mm_or_si128(is('"'), is('<'));
-    if (atFeed)
-        stops = _mm_or_si128(stops, is('\n'));
-    // Bytes above ASCII have their top bit set.
-    return {static_cast<unsigned>(_mm_movemask_epi8(stops)),
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(is('&'), bytes)))};
-}
-
-// The bytes that an XML attribute name may hold among sixteen, one bit for each: as kNameBytes tells them.
-unsigned NameBitsOf(const char* at)
-{
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    const auto within = [](__m128i values, char low, char high)
-    {
-        return _mm_and_si128(_mm_cmpgt_epi8(values, _mm_set1_epi8(static_cast<char>(low - 1))),
-                             _mm_cmplt_epi8(values, _mm_set1_epi8(static_cast<char>(high + 1))));
-    };
-    // Letters of either case are the lower-case ones with the case bit set; bytes above ASCII are the
-    // negative ones.
-    const __m128i letters = _mm_or_si128(bytes, _mm_set1_epi8(0x20));
-    const __m128i parts = _mm_or_si128(
-        _mm_or_si128(within(bytes, '0', ':'), within(letters, 'a', 'z')),
-        _mm_or_si128(_mm_or_si128(within(bytes, '-', '.'), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('_'))),
-                     _mm_cmplt_epi8(bytes, _mm_setzero_si128())));
-    return static_cast<unsigned>(_mm_movemask_epi8(parts));
-}
-#endif
-
 // The end of the name that starts at at: the first byte before end that an XML attribute name does not hold,
-// or end. The bytes are looked at sixteen at a time while that many lie before readableEnd.
-const char* NameEnd(const char* at, const char* const end, const char* const readableEnd)
+// or end.
+const char* NameEnd(const char* at, const char* const end)
 {
-#if defined(__SSE2__)
-    while (at < end && readableEnd - at >= 16)
-    {
-        const unsigned others = ~NameBitsOf(at) & 0xFFFFu;
-        if (others)
-            return std::min(at + __builtin_ctz(others), end);
-        at += 16;
-    }
-#endif
-    while (at < end && kNameBytes[static_cast<unsigned char>(*at)] == kXmlNamePart)
-        ++at;
-    return std::min(at, end);
+    return std::find_if(at, end,
+                        [](char c) { return kNameBytes[static_cast<unsigned char>(c)] != kXmlNamePart; });
 }
 
 // The first '"' or '<' from at on (end when there is none), or a line feed when atFeed; plain turns false
-// when a byte before it is '&' or above ASCII. Values are scanned for every pair of a file: the bytes are
-// looked at sixteen at a time, the last ones read with the bytes before them when the text from begin on
-// holds sixteen, never past end.
-const char* ValueStop(const char* const begin, const char* at, const char* const end, bool& plain,
-                      bool atFeed = false)
+// when a byte before it is '&' or above ASCII.
+const char* ValueStop(const char* at, const char* const end, bool& plain, bool atFeed = false)
 {
-#if defined(__SSE2__)
-    while (at < end && end - begin >= 16)
-    {
-        // Sixteen bytes from at, or the last sixteen with the bytes before at shifted out.
-        const std::ptrdiff_t left = end - at;
-        const int skipped = left >= 16 ? 0 : static_cast<int>(16 - left);
-        const ValueBits bits = ValueBitsOf(at - skipped, atFeed);
-        const unsigned stops = bits.stops >> skipped;
-        const unsigned unplain = bits.unplain >> skipped;
-        if (stops)
-        {
-            plain = plain && !(unplain & ((stops & -stops) - 1));
-            return at + __builtin_ctz(stops);
-        }
-        plain = plain && !unplain;
-        at += left >= 16 ? 16 : left;
-    }
-#endif
+    // One walk over the value's bytes answers both.
+    bool clean = true;
     for (; at < end; ++at)
     {
         const auto c = static_cast<unsigned char>(*at);
         if (c == '"' || c == '<' || (atFeed && c == '\n'))
-            return at;
-        plain = plain && c != '&' && c < 0x80;
+            break;
+        clean = clean && c != '&' && c < 0x80;
     }
-    return end;
+    plain = plain && clean;
+    return at;
 }
 
 // Names of XML attributes.
@@ -156,49 +85,13 @@ std::string BreakFeatureData(std::string_view value)
 
 bool IsAscii(std::string_view text)
 {
-    // Eight characters at a time: a value is ASCII when no character has its top bit set.
-    constexpr uint64_t kTopBits = 0x8080808080808080ull;
-    const char* next = text.data();
-    const char* const end = next + text.size();
-    for (; end - next >= 8; next += 8)
-    {
-        uint64_t word = 0;
-        std::memcpy(&word, next, 8);
-        if (word & kTopBits)
-            return false;
-    }
-    for (; next < end; ++next)
-        if (static_cast<unsigned char>(*next) >= 0x80)
-            return false;
-    return true;
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// Whether the value is ASCII and holds no reference, eight characters at a time: a byte is '&' where the
-// word taken with '&' in every byte has a zero byte.
 bool IsAsciiWithoutReference(std::string_view text)
 {
-    const auto clean = [](const char* at)
-    {
-        constexpr uint64_t kTopBits = 0x8080808080808080ull;
-        constexpr uint64_t kOnes = 0x0101010101010101ull;
-        uint64_t word = 0;
-        std::memcpy(&word, at, 8);
-        const uint64_t other = word ^ (kOnes * '&');
-        return !(word & kTopBits) && !((other - kOnes) & ~other & kTopBits);
-    };
-    if (text.size() < 8)
-    {
-        for (char c : text)
-            if (static_cast<unsigned char>(c) >= 0x80 || c == '&')
-                return false;
-        return true;
-    }
-    // The last word ends with the text, taking again what the words before it took.
-    const char* const last = text.data() + text.size() - 8;
-    for (const char* next = text.data(); next < last; next += 8)
-        if (!clean(next))
-            return false;
-    return clean(last);
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != '&'; });
 }
 
 // Whether a trace of the conversion from UTF-8 wants to see every value.
@@ -342,7 +235,7 @@ bool ZynTSLFile::TakesPairsAsRead(const std::vector<PlainPair>& pairs, bool plai
 bool ZynTSLFile::TakePlainLinePairs(std::string_view firstLineRest, std::size_t& index,
                                     std::vector<PlainPair>& pairs, bool& plainValues)
 {
-    if (!TakePlainPairs(firstLineRest, firstLineRest, pairs, plainValues))
+    if (!TakePlainPairs(firstLineRest, pairs, plainValues))
         return false;
     for (++index;; ++index)
     {
@@ -351,7 +244,7 @@ bool ZynTSLFile::TakePlainLinePairs(std::string_view firstLineRest, std::size_t&
         const std::string_view line = TrimmedInLine(index);
         if (line == "/>")
             return true;
-        if (line.empty() || !TakePlainPairs(line, line, pairs, plainValues))
+        if (line.empty() || !TakePlainPairs(line, pairs, plainValues))
             return false;
     }
 }
@@ -385,11 +278,11 @@ bool ZynTSLFile::TakePlainElementPairs(const char* at, std::size_t& index, std::
         }
         while (!endsLine(at))
         {
-            const char* const nameEnd = NameEnd(at, end, end);
+            const char* const nameEnd = NameEnd(at, end);
             if (nameEnd == at || nameEnd[0] != '=' || nameEnd[1] != '"')
                 return false;
             const char* const open = nameEnd + 2;
-            const char* const close = ValueStop(begin, open, end, plainValues, true);
+            const char* const close = ValueStop(open, end, plainValues, true);
             // A value with '<' might close the element and one that runs on past its line is joined: the
             // joined line decides.
             if (close == end || *close != '"' || (close[1] != ' ' && !endsLine(close + 1)))
@@ -404,12 +297,10 @@ bool ZynTSLFile::TakePlainElementPairs(const char* at, std::size_t& index, std::
     }
 }
 
-bool ZynTSLFile::TakePlainPairs(std::string_view text, std::string_view readable,
-                                std::vector<PlainPair>& pairs, bool& plainValues)
+bool ZynTSLFile::TakePlainPairs(std::string_view text, std::vector<PlainPair>& pairs, bool& plainValues)
 {
     const char* at = text.data();
     const char* const end = at + text.size();
-    const char* const readableEnd = readable.data() + readable.size();
     while (at < end)
     {
         if (*at == ' ')
@@ -417,11 +308,11 @@ bool ZynTSLFile::TakePlainPairs(std::string_view text, std::string_view readable
             ++at;
             continue;
         }
-        const char* const nameEnd = NameEnd(at, end, readableEnd);
+        const char* const nameEnd = NameEnd(at, end);
         if (nameEnd == at || end - nameEnd < 2 || nameEnd[0] != '=' || nameEnd[1] != '"')
             return false;
         const char* const open = nameEnd + 2;
-        const char* const close = ValueStop(readable.data(), open, end, plainValues);
+        const char* const close = ValueStop(open, end, plainValues);
         // A value with '<' might close the element: the joined line decides.
         if (close == end || *close != '"' || (close + 1 < end && close[1] != ' '))
             return false;

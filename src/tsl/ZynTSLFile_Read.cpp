@@ -10,12 +10,14 @@
 #include "ZynTSLEntity.h"
 #include "ZynTSLEntityGrid.h"
 #include "ZynTSLFile.h"
+#include "ZynTSLTextHash.h"
 #include "ZynTSLTypeUtils.h"
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string_view>
+#include <unordered_map>
 
 // Holds the trace level of new entities while a read makes them: the test switches stay as they are.
 void ZynTSLEntityHoldDebugLevel(bool hold);
@@ -65,66 +67,8 @@ std::string YesNo(bool value)
     return value ? "YES" : "NO";
 }
 
-// The element types a pass has met, with whether it takes them. A file holds a handful, and every element
-// asks: a type is told from the others by its length and first eight bytes, and only a longer one compares
-// the rest of its text. Elements mostly come in runs of a type: the type met last is asked first.
-class KnownTypes
-{
-public:
-    // Whether the pass takes the type, or null for a type not kept. readableEnd: the end of the bytes from
-    // the type on that may be read.
-    const bool* Find(std::string_view type, const char* readableEnd)
-    {
-        const uint64_t head = Head(type, readableEnd);
-        if (mLast < mKept.size() && Is(mKept[mLast], type, head))
-            return &mKept[mLast].accepted;
-        for (std::size_t n = 0; n < mKept.size(); ++n)
-            if (Is(mKept[n], type, head))
-            {
-                mLast = n;
-                return &mKept[n].accepted;
-            }
-        return nullptr;
-    }
-    void Keep(std::string_view type, bool accepted)
-    {
-        if (mKept.size() < kMostKept)
-            mKept.push_back({std::string(type), Head(type, type.data()), accepted});
-    }
-    void Clear() { mKept.clear(); }
-
-private:
-    static constexpr std::size_t kHeadBytes = 8;
-    static constexpr std::size_t kMostKept = 32;
-    struct Kept
-    {
-        std::string type;
-        uint64_t head;
-        bool accepted;
-    };
-    // The first eight bytes of the type, zeros past its end; read at once where that many may be read.
-    static uint64_t Head(std::string_view type, const char* readableEnd)
-    {
-        uint64_t head = 0;
-        if (readableEnd - type.data() >= static_cast<std::ptrdiff_t>(kHeadBytes))
-        {
-            std::memcpy(&head, type.data(), kHeadBytes);
-            return type.size() >= kHeadBytes ? head : head & ((uint64_t{1} << (8 * type.size())) - 1);
-        }
-        const std::size_t bytes = std::min(type.size(), kHeadBytes);
-        for (std::size_t n = 0; n < bytes; ++n)
-            head |= uint64_t{static_cast<unsigned char>(type[n])} << (8 * n);
-        return head;
-    }
-    static bool Is(const Kept& kept, std::string_view type, uint64_t head)
-    {
-        return kept.head == head && kept.type.size() == type.size() &&
-               (type.size() <= kHeadBytes ||
-                std::string_view(kept.type).substr(kHeadBytes) == type.substr(kHeadBytes));
-    }
-    std::vector<Kept> mKept;
-    std::size_t mLast = 0;
-};
+// The element types a pass has met, with whether it takes them.
+using KnownTypes = std::unordered_map<std::string, bool, ZynTSLTextHash, std::equal_to<>>;
 
 // The styles a file entity's class may have; both depend on the class name alone.
 struct FileClassStyle
@@ -137,21 +81,14 @@ struct FileClassStyle
 // once.
 FileClassStyle StyleOfFileClass(const std::string& className)
 {
-    struct KnownClass
-    {
-        std::string name;
-        FileClassStyle style;
-    };
-    constexpr std::size_t kMostKnownClasses = 32;
-    static std::vector<KnownClass> known;
-    for (const KnownClass& kept : known)
-        if (kept.name == className)
-            return kept.style;
-    const FileClassStyle style{ZynTSLTypeUtils::Is121StyleFileClass(className) != 0,
-                               ZynTSLTypeUtils::IsOldStyleFileClass(className) != 0};
-    if (known.size() < kMostKnownClasses)
-        known.push_back({className, style});
-    return style;
+    static std::unordered_map<std::string, FileClassStyle, ZynTSLTextHash, std::equal_to<>> known;
+    auto it = known.find(className);
+    if (it == known.end())
+        it = known
+                 .emplace(className, FileClassStyle{ZynTSLTypeUtils::Is121StyleFileClass(className) != 0,
+                                                    ZynTSLTypeUtils::IsOldStyleFileClass(className) != 0})
+                 .first;
+    return it->second;
 }
 } // namespace
 
@@ -326,16 +263,16 @@ std::size_t ZynTSLFile::ScanPass(int pass, std::string& lastOldStyleId, std::str
                 Trace(module, "possibleType = >" + std::string(possibleType) + "<", 2);
             if (knownGeneration != ZynTSLTypeUtils::Generation())
             {
-                knownTypes.Clear();
+                knownTypes.clear();
                 knownGeneration = ZynTSLTypeUtils::Generation();
             }
             bool accepted = false;
-            if (const bool* known = knownTypes.Find(possibleType, currLine.data() + currLine.size()))
-                accepted = *known;
+            if (auto known = knownTypes.find(possibleType); known != knownTypes.end())
+                accepted = known->second;
             else
             {
                 accepted = accepts(std::string(possibleType));
-                knownTypes.Keep(possibleType, accepted);
+                knownTypes.emplace(possibleType, accepted);
             }
             if (detailed)
                 Trace(module,

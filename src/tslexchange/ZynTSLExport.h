@@ -74,28 +74,28 @@ public:
     // code collides less with itself in the instruction cache.
     void OutAsmStruct(AsmStruct* structure);
     void OutAsmStruct(AsmNode* root);
-    [[gnu::hot]] void OutAsmNode(AsmNode* node);
+    void OutAsmNode(AsmNode* node);
     void OutAsmNodeComp(AsmNode* node);
     void OutAsmNodeProduct(AsmNode* node);
     // nxProduct: whether the node is an NX product when already asked (1 or 0), else -1.
-    [[gnu::hot]] void OutAsmNodeLeaf(AsmNode* node, int nxProduct = -1);
+    void OutAsmNodeLeaf(AsmNode* node, int nxProduct = -1);
     void OutAsmNodeProductNoFile(AsmNode* node, std::string& versionId, std::string& primFolderId,
                                  std::string& secFolderId);
-    [[gnu::hot]] void OutAsmLink(AsmLink* link);
+    void OutAsmLink(AsmLink* link);
     // The parts of OutAsmLink: a link to an assembly; a link of the given relation type, written as one of
     // the two that follow: a link whose relation type is an assembly one, and a link to a file.
     void OutAssemblyLink(AsmLink* link);
-    [[gnu::hot]] void OutLinkOfType(AsmLink* link, const std::string& type);
+    void OutLinkOfType(AsmLink* link, const std::string& type);
     void OutVersionToMasterLink(AsmLink* link, const std::string& type);
-    [[gnu::hot]] void OutFileLink(AsmLink* link, const std::string& type);
+    void OutFileLink(AsmLink* link, const std::string& type);
     // OutTslRel for a link between two ends given by their id numbers; the texts are made only where the
     // relation is written as an entity.
-    [[gnu::hot]] void OutLinkRel(const std::string& type, AsmLink* link, int left, int right,
-                                 const std::string& leftClass, const std::string& rightClass);
+    void OutLinkRel(const std::string& type, AsmLink* link, int left, int right, const std::string& leftClass,
+                    const std::string& rightClass);
     // OutTslRel with the ends' texts made from their numbers: where the relation is not written from its
     // shape, kept apart from the write that is.
-    [[gnu::noinline]] void OutLinkRelByTexts(const std::string& type, AsmLink* link, int left, int right,
-                                             const std::string& leftClass, const std::string& rightClass);
+    void OutLinkRelByTexts(const std::string& type, AsmLink* link, int left, int right,
+                           const std::string& leftClass, const std::string& rightClass);
     // OutTslRel for a relation between a node's own entities (its master and version, its version and a
     // folder, its folder or version and its file): when nothing is traced and the ends are numbers, written
     // from the shape its kind took by those numbers, without the ids' texts.
@@ -139,7 +139,7 @@ private:
         if (++sSerializedNodes % every == 0)
             ReportNodeCount(text);
     }
-    [[gnu::cold, gnu::noinline]] static void ReportNodeCount(const char* text);
+    static void ReportNodeCount(const char* text);
     static inline int sSerializedNodes = 0;
     static void ResetNodeCount();
     // Closes the classic file and puts it in place; a failure ends the run with the code (0: the default).
@@ -152,7 +152,7 @@ private:
     bool EndsWritten(const std::string& relationId, const std::string& left, const std::string& right);
     // The same for ids given by their numbers: asked for every link, the common answer is found in place, and
     // the texts are made only where the numbers do not settle it.
-    [[gnu::always_inline]] bool EndsWritten(int relationId, int left, int right)
+    bool EndsWritten(int relationId, int left, int right)
     {
         return (mWrittenIds.Contains(left) && mWrittenIds.Contains(right)) ||
                EndsWrittenAsTexts(relationId, left, right);
@@ -160,12 +160,12 @@ private:
     bool EndsWrittenAsTexts(int relationId, int left, int right);
     std::ostream* ClassicStream() { return mClassicFile ? mClassicFile->Stream() : nullptr; }
     // The file type of a node being written, kept for the link to it that follows.
-    [[gnu::hot]] const std::string& NodeFileType(AsmNode* node, int nxProduct = -1);
+    const std::string& NodeFileType(AsmNode* node, int nxProduct = -1);
     // The file type of a link's child: the kept one when the child was the node written last.
     const std::string& LinkedFileType(AsmNode* child);
     // a == b for the short names and types the writer compares for every node and link: texts of 4 to 16
     // characters are compared in two overlapping words each, without a library call.
-    [[gnu::always_inline]] static bool SameText(std::string_view a, std::string_view b)
+    static bool SameText(std::string_view a, std::string_view b)
     {
         const std::size_t size = a.size();
         if (size != b.size())
@@ -192,7 +192,7 @@ private:
         void Set(int id);
         // Set for ids handed out in rising order: a few above the kept one, the kept digits are counted up.
         // Asked for most written ids: in place.
-        [[gnu::always_inline]] void Step(int id)
+        void Step(int id)
         {
             // The difference is added to the last digit and carried to the left, as on paper; a number that
             // gains a digit is spelled anew.
@@ -229,7 +229,7 @@ private:
         char text[16] = {};
     };
     // The digits of the number, kept in the room given while the number stays.
-    [[gnu::always_inline]] static std::string_view KeptDigits(IdDigits& kept, int number)
+    static std::string_view KeptDigits(IdDigits& kept, int number)
     {
         if (kept.number != number || kept.size == 0)
             kept.Step(number);
@@ -249,7 +249,7 @@ private:
         const KeptNumber& kept = mKeptNumbers[static_cast<std::size_t>(what)];
         return kept.kept && kept.serial == serial ? kept.number : AskNodeEndNumber(what, serial);
     }
-    [[gnu::hot]] int AskNodeEndNumber(ZynTSLExportUtils::IdOf what, uint64_t serial);
+    int AskNodeEndNumber(ZynTSLExportUtils::IdOf what, uint64_t serial);
     // What the registry says of a relation type, asked once per file.
     struct RelType
     {
@@ -267,7 +267,7 @@ private:
     };
     // A link's relation type is asked twice in a row, and links of a kind come in runs: the type asked last
     // is compared first, in place.
-    [[gnu::always_inline]] RelType& RelTypeInfo(const std::string& type)
+    RelType& RelTypeInfo(const std::string& type)
     {
         if (mLastRelType && SameText(mLastRelTypeName, type))
             return *mLastRelType;
@@ -294,35 +294,30 @@ private:
     NodeType FindNodeTypeInfo(const std::string& type);
     // OutTslNode, giving the id as a view of kept digits, of a fixed text or of the room given: a leaf's id
     // is not wanted.
-    [[gnu::hot]] std::string_view WriteTslNode(const std::string& type, AsmNode* node, NodeOutInfo* info,
-                                               std::string& id);
+    std::string_view WriteTslNode(const std::string& type, AsmNode* node, NodeOutInfo* info, std::string& id);
     // The part of it that writes the node's carried entity as a prepared copy under the id (empty: the id is
     // asked here). Kept apart from the direct write that most nodes take.
-    [[gnu::noinline]] std::string_view WriteNodeCopy(const NodeType& kind, AsmNode* node, NodeOutInfo* info,
-                                                     ZynTSLEntity& carried, std::string& id);
+    std::string_view WriteNodeCopy(const NodeType& kind, AsmNode* node, NodeOutInfo* info,
+                                   ZynTSLEntity& carried, std::string& id);
     // Writes a node's carried entity under the id as a copy of it given that id would be written, straight
     // from the carried one; false (nothing done) when writing the copy would do more than write its element.
     // isLu: whether the entity has Zyn_is_lu when its element was written, else -1.
     // number: the id's number; folders: whether the file has document folders.
-    [[gnu::hot]] bool WriteCarriedEntity(const NodeType& kind, AsmNode* node, ZynTSLEntity& carried,
-                                         std::string_view id, int number, const NodeOutInfo* info,
-                                         bool folders, int& isLu);
+    bool WriteCarriedEntity(const NodeType& kind, AsmNode* node, ZynTSLEntity& carried, std::string_view id,
+                            int number, const NodeOutInfo* info, bool folders, int& isLu);
     // What the attribute walk of a carried entity found that the direct write must know.
     struct CarriedAttrs;
     // Puts the element of the copy into the element being written; found tells what the walk met.
     // Makes the stored spellings of the names the direct write looks for, under the spelling setting now.
-    [[gnu::cold, gnu::noinline]] void KeepSpellings();
-    [[gnu::always_inline]] void PutCarriedElement(ZynTSLOutputFile::Element& element,
-                                                  const ZynTSLEntity& carried, const std::string& type,
-                                                  std::string_view id, CarriedAttrs& found);
+    void KeepSpellings();
+    void PutCarriedElement(ZynTSLOutputFile::Element& element, const ZynTSLEntity& carried,
+                           const std::string& type, std::string_view id, CarriedAttrs& found);
     // Takes what was put up to at into the element and finds room for size more characters there; gives
     // where they go. Rare: kept apart from the elements.
-    [[gnu::cold, gnu::noinline]] static char* TakeAndFindRoom(ZynTSLOutputFile::Element& element, char* at,
-                                                              std::size_t size);
+    static char* TakeAndFindRoom(ZynTSLOutputFile::Element& element, char* at, std::size_t size);
     // The same, with the value put escaped at the element's end first.
-    [[gnu::cold, gnu::noinline]] static char* PutEscapedValueAt(ZynTSLOutputFile::Element& element, char* at,
-                                                                std::string_view value, int encoding,
-                                                                std::size_t size);
+    static char* PutEscapedValueAt(ZynTSLOutputFile::Element& element, char* at, std::string_view value,
+                                   int encoding, std::size_t size);
     // What the direct write makes of the carried entities of one layout: one type, and attributes of the
     // same layouts in the same order (ZynTSLEntity::AttrLayoutAt), under one answer of SettlesEffObid. The
     // element is then a row of fixed texts, each followed by the id, by an attribute's value or by nothing;
@@ -409,7 +404,7 @@ private:
     static std::string NodeID(const NodeType& kind, AsmNode* node, const NodeOutInfo* info);
     // The number of that id, for a type of one of the four node kinds.
     // Asked for every node entity written: in place.
-    [[gnu::always_inline]] int NodeNumber(const NodeType& kind, AsmNode* node, const NodeOutInfo* info);
+    int NodeNumber(const NodeType& kind, AsmNode* node, const NodeOutInfo* info);
     // A placement relation's element as the last one of its shape was written, up to the end of its cells,
     // and where the texts that change from relation to relation lie in it, each in a slot: the ids of x-id
     // and Obid, the ends' ids and the cells' values. Relations of a shape come in runs of siblings that
@@ -463,8 +458,8 @@ private:
         KeptElement element;
     };
     // Relations of a kind come in runs: the shape found last is compared first, in place.
-    [[gnu::always_inline]] RelationShape*
-    FindRelationShape(const std::string& type, const std::string& leftClass, const std::string& rightClass)
+    RelationShape* FindRelationShape(const std::string& type, const std::string& leftClass,
+                                     const std::string& rightClass)
     {
         if (mLastShape < mRelationShapes.size() &&
             ShapeMatches(mRelationShapes[mLastShape], type, leftClass, rightClass))
@@ -473,9 +468,8 @@ private:
     }
     RelationShape* SearchRelationShape(const std::string& type, const std::string& leftClass,
                                        const std::string& rightClass);
-    [[gnu::always_inline]] static bool ShapeMatches(const RelationShape& shape, const std::string& type,
-                                                    const std::string& leftClass,
-                                                    const std::string& rightClass)
+    static bool ShapeMatches(const RelationShape& shape, const std::string& type,
+                             const std::string& leftClass, const std::string& rightClass)
     {
         return SameText(shape.rightClass, rightClass) && SameText(shape.type, type) &&
                SameText(shape.leftClass, leftClass);
@@ -530,7 +524,7 @@ private:
     bool SerializesById(const std::string& id);
     // The same for a numbered id given by its number, asked only where no trace is on. Asked for every
     // relation: in place.
-    [[gnu::always_inline]] static bool SerializesById(int number)
+    static bool SerializesById(int number)
     {
         // A numbered id is its own key, as ZynTSLEntity::SerializesById finds.
         const ZynTSLEntity* entity = ZynTSLEntity::FindRegisteredNumberedId(static_cast<uint64_t>(number));
@@ -547,33 +541,30 @@ private:
     bool PassesUnknownId(const ZynTSLEntity& prototype);
     // Writes a placement relation's element as the entity of its shape would be written. numberedEnds: the
     // ends are the texts of id numbers, digits only.
-    [[gnu::hot]] void WriteRelationElement(RelationShape& shape, std::string_view id, std::string_view left,
-                                           std::string_view right, const AsmLink* link,
-                                           const std::string& relCount, const std::string& findNumber,
-                                           bool documentType, bool numberedEnds = false);
+    void WriteRelationElement(RelationShape& shape, std::string_view id, std::string_view left,
+                              std::string_view right, const AsmLink* link, const std::string& relCount,
+                              const std::string& findNumber, bool documentType, bool numberedEnds = false);
     // The element of a placement relation of the shape up to the end of its cells, as the entity writes it:
     // the shape's kept element with the ids and cells given.
-    [[gnu::hot]] static const std::string& ElementText(RelationShape& shape, std::string_view id,
-                                                       std::string_view left, std::string_view right,
-                                                       const AsmLink* link);
+    static const std::string& ElementText(RelationShape& shape, std::string_view id, std::string_view left,
+                                          std::string_view right, const AsmLink* link);
     // The shape's element made anew: its first relation, or one after its texts were made again.
-    [[gnu::noinline]] static void MakeElement(RelationShape& shape, std::string_view id,
-                                              std::string_view left, std::string_view right,
-                                              const AsmLink* link);
+    static void MakeElement(RelationShape& shape, std::string_view id, std::string_view left,
+                            std::string_view right, const AsmLink* link);
     // The lines of the sixteen placement cells of the link (the unit placement without one), as the entity
     // writes them, in the kept element: only the cells whose value changed, bit for bit, are made again.
-    [[gnu::hot]] static void PlacementText(KeptElement& kept, const AsmLink* link);
+    static void PlacementText(KeptElement& kept, const AsmLink* link);
     // Writes the value over the one kept in the slot. Mostly it keeps its length: in place.
-    [[gnu::always_inline]] static void SetSlot(KeptElement& kept, std::size_t slot, std::string_view value)
+    static void SetSlot(KeptElement& kept, std::size_t slot, std::string_view value)
     {
         const KeptElement::Slot& place = kept.slots[slot];
-        if (value.size() == place.size) [[likely]]
+        if (value.size() == place.size)
             ZynTSLXml::CopyPiece(kept.text.data() + place.at, value);
         else
             MoveSlot(kept, slot, value);
     }
     // The same for a value of another length: the text after it moves.
-    [[gnu::noinline]] static void MoveSlot(KeptElement& kept, std::size_t slot, std::string_view value);
+    static void MoveSlot(KeptElement& kept, std::size_t slot, std::string_view value);
     // Forgets what was asked of the registry and the nodes and ids written: a new file starts.
     void StartFile();
     std::ostream* AsmStream();

@@ -17,12 +17,8 @@
 #include "ZynTSLTypeUtils.h"
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <bit>
 #include <charconv>
 #include <cstdint>
-#include <cstring>
-#include <deque>
 #include <limits>
 #include <memory>
 #include <string_view>
@@ -64,18 +60,11 @@ struct NumberedKeyHash
 // A number as UItoa writes it: digits only, no leading zero but for "0" itself, within 64 bits.
 bool ParseNumber(std::string_view text, uint64_t& value)
 {
-    if (text.empty() || text.size() > 19 || (text[0] == '0' && text.size() > 1))
+    if (text.empty() || (text[0] == '0' && text.size() > 1))
         return false;
-    // Nineteen digits stay within 64 bits.
-    uint64_t number = 0;
-    for (const char c : text)
-    {
-        if (c < '0' || c > '9')
-            return false;
-        number = number * 10 + static_cast<uint64_t>(c - '0');
-    }
-    value = number;
-    return true;
+    const char* const end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc() && stop == end;
 }
 
 // The numbers of a key of one of the numbered forms; false for any other text.
@@ -119,112 +108,32 @@ std::string KeyText(const NumberedKey& key)
 using IdNumber = int;
 constexpr IdNumber kNoId = std::numeric_limits<IdNumber>::min();
 
-// Node and link keys of serials this far from the first one asked are found by indexing; others go to the
-// hashed map, so that one odd serial cannot make the table large.
-constexpr uint64_t kDenseSerials = uint64_t{1} << 22;
-
-// The ids of one kind of IdOf, indexed by serial from the first serial asked: serials of a structure are
-// numbered on from those of the objects made before it.
-struct DenseIds
-{
-    bool based = false;
-    uint64_t base = 0;
-    // The id of the key, or kNoId.
-    std::vector<IdNumber> ids;
-};
-
-// Ids of keys of two 32-bit numbers, kept in the order of their keys: 12 bytes a key, without the free room
-// of a hashed or an indexed table. The keys of a write come mostly in rising order (a relation pairs its ends
-// right after the right end got its id; an entity's list items follow its list), so a new key is mostly
-// appended. A new key below the last one kept is not kept here: the caller keeps it in its hashed map, and
-// since the last key only rises, it is never kept here later.
-class OrderedIds
-{
-public:
-    // The id of the key, found or appended unset (kNoId) when the key is above every kept one; null when the
-    // key is not kept here. The slot stays in place while keys are added.
-    IdNumber* Slot(uint32_t high, uint32_t low)
-    {
-        const uint64_t key = Key(high, low);
-        if (key > mLastKey || mEntries.empty())
-        {
-            mLastKey = key;
-            return &mEntries.emplace_back(Entry{high, low, kNoId}).id;
-        }
-        return Find(key);
-    }
-    void Clear()
-    {
-        mEntries.clear();
-        mLastKey = 0;
-    }
-
-private:
-    struct Entry
-    {
-        uint32_t high;
-        uint32_t low;
-        IdNumber id;
-    };
-    static constexpr std::size_t kRecent = 16;
-    static uint64_t Key(uint32_t high, uint32_t low) { return uint64_t{high} << 32 | low; }
-    static uint64_t Key(const Entry& entry) { return Key(entry.high, entry.low); }
-    // The slot of a key not above the last one kept; apart from the appending of new keys, most questions.
-    [[gnu::noinline]] IdNumber* Find(uint64_t key)
-    {
-        // A key asked again, or one below the last that is not kept here, mostly lies among the last ones
-        // kept: the search starts with the last few and takes twice as many back each time it goes on.
-        std::size_t back = kRecent;
-        while (back < mEntries.size() && Key(mEntries[mEntries.size() - back]) > key)
-            back *= 2;
-        const auto first =
-            back < mEntries.size() ? mEntries.end() - static_cast<std::ptrdiff_t>(back) : mEntries.begin();
-        const auto it =
-            std::lower_bound(first, mEntries.end(), key,
-                             [](const Entry& entry, uint64_t wanted) { return Key(entry) < wanted; });
-        return it != mEntries.end() && Key(*it) == key ? &it->id : nullptr;
-    }
-    // A deque grows without copying what it holds and without room held free for growing.
-    std::deque<Entry> mEntries;
-    uint64_t mLastKey = 0;
-};
-
 struct IdMap : ZynTSLIdAccess
 {
-    // Made once: kept apart, so that asking for the map every time stays a test of whether it is made.
-    [[gnu::noinline]] IdMap() {}
     // Keys of no numbered form, with the number of their id.
     std::unordered_map<std::string, IdNumber> ids;
     // The parts after an entity's number in the keys of its list and matrix ids ("listID_" and the list's
     // name, with an item's number; "matrixID"), kept once each: the same few for every entity.
     std::unordered_map<std::string, uint64_t> entityParts;
-    // The ids of entity parts, by the entity's number and the part's; those not kept in order by both
-    // numbers packed, the entity's in the high half.
-    OrderedIds entityPartsInOrder;
-    std::unordered_map<uint64_t, IdNumber> entityPartIds;
+    // Keys of the numbered forms, by their numbers.
     std::unordered_map<NumberedKey, IdNumber, NumberedKeyHash> numbered;
-    std::array<DenseIds, 6> dense;
-    // The ids of pairs of ids within 32 bits, by the right id's number and the left one's; other pairs and
-    // those not kept in order are in the numbered map.
-    OrderedIds pairs;
+    // The ids of nodes' and links' serials, a vector for each kind of IdOf from the first serial asked on: a
+    // structure numbers its objects on from those made before it. A serial before it or far past it is in
+    // the numbered map.
+    struct SerialIds
+    {
+        bool based = false;
+        uint64_t base = 0;
+        std::vector<IdNumber> ids;
+    };
+    std::array<SerialIds, kPairKind> bySerial;
     std::string GetIntTSLID(const std::string& key) override { return ZynTSLExportUtils::GetIntTSLID(key); }
 };
 
-// The map once made, so that asking for it is a test of a pointer without the guard of a static's making.
-std::atomic<IdMap*> gIds = nullptr;
-
-[[gnu::noinline]] IdMap& MakeIds()
+IdMap& Ids()
 {
     static IdMap map;
-    gIds.store(&map, std::memory_order_release);
     return map;
-}
-
-// Asked for every id: in place.
-[[gnu::always_inline]] inline IdMap& Ids()
-{
-    IdMap* made = gIds.load(std::memory_order_acquire);
-    return made ? *made : MakeIds();
 }
 
 // The numbers of a key that names a part of an entity with a numbered id, "<id>_<part>", as the keys of list
@@ -284,126 +193,16 @@ bool HasSuffix(const AsmNode* node, std::string_view suffix)
                       [](char a, char b) { return Capital(a) == Capital(b); });
 }
 
-// The last three letters of a text, packed into one number.
-constexpr uint32_t LastThree(char first, char second, char third)
-{
-    return uint32_t{static_cast<unsigned char>(first)} << 16 |
-           uint32_t{static_cast<unsigned char>(second)} << 8 | uint32_t{static_cast<unsigned char>(third)};
-}
-
-// A file suffix in capitals as the last bytes of sixteen, with the mask of those bytes: compared with a
-// name's tail in two words.
-struct SuffixPattern
-{
-    static_assert(std::endian::native == std::endian::little, "the words are read little-endian");
-    consteval explicit SuffixPattern(std::string_view suffix) : size(suffix.size())
-    {
-        for (std::size_t i = 0; i < suffix.size(); ++i)
-        {
-            const std::size_t at = 16 - suffix.size() + i;
-            word[at / 8] |= uint64_t{static_cast<unsigned char>(suffix[i])} << (8 * (at % 8));
-            mask[at / 8] |= uint64_t{0xFF} << (8 * (at % 8));
-        }
-        // A name can end with the suffix only when it ends with its last three letters.
-        if (suffix.size() < 3)
-            throw "a file suffix has three letters at least";
-        end = LastThree(suffix[size - 3], suffix[size - 2], suffix[size - 1]);
-    }
-    uint64_t word[2] = {};
-    uint64_t mask[2] = {};
-    std::size_t size = 0;
-    uint32_t end = 0;
-};
-
-// The file suffixes a file type asks, in the order it asks them.
-constexpr SuffixPattern kCatProduct("CATPRODUCT");
+// The file suffixes a file type asks after "CATProduct", in the order it asks them.
 struct SuffixRow
 {
-    SuffixPattern suffix;
+    std::string_view suffix;
     const char* type;
 };
 constexpr SuffixRow kSuffixRows[] = {
-    {SuffixPattern("CATPART"), "j0CatPrt"}, {SuffixPattern("CATDRAWING"), "j0CatDrw"},
-    {SuffixPattern("MODEL"), "j0CTMod"},    {SuffixPattern("CGR"), "j0CatCgr"},
-    {SuffixPattern("TXT"), "j0CatTxt"},     {SuffixPattern("XML"), "j0TBPar"},
-    {SuffixPattern("TIF"), "TIFF"},         {SuffixPattern("TIFF"), "TIFF"},
-    {SuffixPattern("STP"), "j0STEP"},       {SuffixPattern("STEP"), "j0STEP"}};
-constexpr SuffixPattern kArchive("VXRARCHIVE");
-constexpr SuffixPattern kZip("ZIP");
-
-// The last three letters of every file suffix.
-constexpr auto kSuffixEnds = []
-{
-    std::array<uint32_t, std::size(kSuffixRows) + 3> ends{};
-    ends[0] = kCatProduct.end;
-    for (std::size_t i = 0; i < std::size(kSuffixRows); ++i)
-        ends[i + 1] = kSuffixRows[i].suffix.end;
-    ends[ends.size() - 2] = kArchive.end;
-    ends[ends.size() - 1] = kZip.end;
-    return ends;
-}();
-
-// The last characters of a node's name in capitals, as many as the longest file suffix a file type asks:
-// the suffixes are then compared without changing letter case again, and without a library call.
-class UpperNameTail
-{
-public:
-    explicit UpperNameTail(const AsmNode* node)
-    {
-        if (!node)
-            return;
-        const std::string& name = node->ExternalName();
-        const std::size_t count = std::min(name.size(), kLongestSuffix);
-        char text[16] = {};
-        for (std::size_t i = 0; i < count; ++i)
-            text[16 - count + i] = Capital(name[name.size() - count + i]);
-        std::memcpy(mWord, text, sizeof mWord);
-        mSize = count;
-    }
-    bool EndsWith(const SuffixPattern& suffix) const
-    {
-        return mSize >= suffix.size && (((mWord[0] ^ suffix.word[0]) & suffix.mask[0]) |
-                                        ((mWord[1] ^ suffix.word[1]) & suffix.mask[1])) == 0;
-    }
-
-private:
-    static constexpr std::size_t kLongestSuffix = 10;
-    uint64_t mWord[2] = {};
-    std::size_t mSize = 0;
-};
-
-// A bit for the last three letters of each file suffix, picked by a hash of them: a name whose bit is clear
-// ends with none, and most names (".prt") are told so without the list's search.
-constexpr unsigned SuffixEndBit(uint32_t end)
-{
-    return static_cast<uint32_t>(end * 0x9E3779B1u) >> 26;
-}
-constexpr uint64_t kSuffixEndBits = []
-{
-    uint64_t bits = 0;
-    for (const uint32_t end : kSuffixEnds)
-        bits |= uint64_t{1} << SuffixEndBit(end);
-    return bits;
-}();
-static_assert((kSuffixEndBits >> SuffixEndBit(LastThree('P', 'R', 'T')) & 1) == 0);
-
-// Whether the node's name may end with a file suffix, letter case aside: it ends with the last three letters
-// of one. A missing node takes the way of the suffixes.
-bool MayEndWithFileSuffix(const AsmNode* node)
-{
-    if (!node)
-        return true;
-    const std::string& name = node->ExternalName();
-    if (name.size() < 3)
-        return false;
-    const char* tail = name.data() + name.size() - 3;
-    // The suffixes end with letters, whose capitals the bit of case aside gives: the bit is asked of the
-    // letters so, before any is made a capital.
-    if ((kSuffixEndBits >> SuffixEndBit(LastThree(tail[0], tail[1], tail[2]) & 0xDFDFDFu) & 1) == 0)
-        return false;
-    const uint32_t end = LastThree(Capital(tail[0]), Capital(tail[1]), Capital(tail[2]));
-    return std::find(kSuffixEnds.begin(), kSuffixEnds.end(), end) != kSuffixEnds.end();
-}
+    {"CATPART", "j0CatPrt"}, {"CATDRAWING", "j0CatDrw"}, {"MODEL", "j0CTMod"}, {"CGR", "j0CatCgr"},
+    {"TXT", "j0CatTxt"},     {"XML", "j0TBPar"},         {"TIF", "TIFF"},      {"TIFF", "TIFF"},
+    {"STP", "j0STEP"},       {"STEP", "j0STEP"}};
 
 bool IsType(const AsmNode* node, asmnode_type type)
 {
@@ -497,7 +296,7 @@ namespace
 const char* const kFileTypeModule = "ZynTSLExportUtils::GetNodeFileType";
 
 // A node of no known file type warns. Rare beside the files written: kept apart from them.
-[[gnu::cold, gnu::noinline]] const char* UnknownFileType(const AsmNode* node)
+const char* UnknownFileType(const AsmNode* node)
 {
     gRoxLumen.Message(std::string(kFileTypeModule) + " does not yet support this type of node : ",
                       node->GetExternalFullPath(), ZynRoxLumen::MSG_WARNING);
@@ -514,20 +313,13 @@ std::string ZynTSLExportUtils::GetNodeFileType(AsmNode* node, int readFromNode)
 
 const char* ZynTSLExportUtils::NodeFileTypeText(AsmNode* node, int nxProduct)
 {
-    // Asked for every file and link: texts are made only for a message. Most names (".prt") end with no
-    // file suffix: then none is compared.
-    const bool suffixed = MayEndWithFileSuffix(node);
-    // The name's letter case is set aside once for all the suffixes.
-    const UpperNameTail tail(suffixed ? node : nullptr);
-    if (suffixed)
-    {
-        if (tail.EndsWith(kCatProduct) && !Is46LU(node))
-            return "j0CatPrd";
-        for (const SuffixRow& row : kSuffixRows)
-            if (tail.EndsWith(row.suffix))
-                return row.type;
-    }
-    if ((suffixed && tail.EndsWith(kArchive)) || Is46LU(node))
+    // Asked for every file and link: texts are made only for a message.
+    if (HasSuffix(node, "CATPRODUCT") && !Is46LU(node))
+        return "j0CatPrd";
+    for (const SuffixRow& row : kSuffixRows)
+        if (HasSuffix(node, row.suffix))
+            return row.type;
+    if (HasSuffix(node, "VXRARCHIVE") || Is46LU(node))
         return "j0CatArc";
     struct TypeRow
     {
@@ -542,7 +334,7 @@ const char* ZynTSLExportUtils::NodeFileTypeText(AsmNode* node, int nxProduct)
     for (const TypeRow& row : types)
         if (row.type == ASMNODE_TYPE_NX_PRODUCT && nxProduct >= 0 ? nxProduct == 1 : IsType(node, row.type))
             return row.fileType;
-    if (suffixed && tail.EndsWith(kZip))
+    if (HasSuffix(node, "ZIP"))
         return "j0CatArc";
     if (ZynFileTools::IsXLSNode(node))
         return "j0NXDt";
@@ -636,13 +428,8 @@ std::string IdText(IdNumber id)
     return std::string(digits, end);
 }
 
-// The next free entity number, taken.
-[[gnu::always_inline]] inline IdNumber NextId()
-{
-    return ZynTSLFile::GetInstance()->TakeNextEntityId();
-}
-
-// The id of a key: made from the next free entity number when the key is new.
+// The id of a key: made from the next free entity number when the key is new. text makes the key's text,
+// only for the trace.
 template <typename Text> IdNumber& IdFor(IdNumber& slot, bool debug, const Text& text)
 {
     if (slot != kNoId)
@@ -651,65 +438,39 @@ template <typename Text> IdNumber& IdFor(IdNumber& slot, bool debug, const Text&
             gRoxLumen.DebugMessage(kIdModule, "mapping already exists ", text());
     }
     else
-        slot = NextId();
+        slot = ZynTSLFile::GetInstance()->TakeNextEntityId();
     if (debug)
         gRoxLumen.DebugMessage(kIdModule, "IN/OUT = " + text() + " / " + std::to_string(slot));
     return slot;
 }
 
-// Makes the table hold the index, at least doubling it but never past the serials kept by indexing, new
-// entries empty. Rare beside the look-ups of every id, so kept apart from them.
-template <typename Entry>
-[[gnu::noinline]] void GrowToHold(std::vector<Entry>& table, std::size_t index, const Entry& empty)
+// The id of the key, kNoId while it has none.
+IdNumber& Slot(const NumberedKey& key)
 {
-    table.resize(std::min<std::size_t>(std::max(index + 1, table.size() * 2), kDenseSerials), empty);
-}
-
-// The slot of a pair kept in order, or null when the pair goes to the hashed map.
-IdNumber* PairSlot(const NumberedKey& key)
-{
-    if (key.first > UINT32_MAX || key.second > UINT32_MAX)
-        return nullptr;
-    return Ids().pairs.Slot(static_cast<uint32_t>(key.second), static_cast<uint32_t>(key.first));
-}
-
-// The slot of a node's or link's serial in the table of its kind, or null when it goes to the hashed map.
-// Asked for nearly every id: in place.
-[[gnu::always_inline]] inline IdNumber* DenseSlot(uint8_t kind, uint64_t serial)
-{
-    DenseIds& dense = Ids().dense[kind];
-    if (!dense.based)
+    // A vector of ids reaches this many serials past the first at most.
+    constexpr uint64_t kMostSerials = uint64_t{1} << 22;
+    if (key.kind < kPairKind)
     {
-        dense.based = true;
-        dense.base = serial;
+        IdMap::SerialIds& serials = Ids().bySerial[key.kind];
+        if (!serials.based)
+        {
+            serials.based = true;
+            serials.base = key.first;
+        }
+        if (key.first >= serials.base && key.first - serials.base < kMostSerials)
+        {
+            const auto index = static_cast<std::size_t>(key.first - serials.base);
+            if (index >= serials.ids.size())
+                serials.ids.resize(std::max(index + 1, 2 * serials.ids.size()), kNoId);
+            return serials.ids[index];
+        }
     }
-    if (serial < dense.base || serial - dense.base >= kDenseSerials)
-        return nullptr;
-    const auto index = static_cast<std::size_t>(serial - dense.base);
-    std::vector<IdNumber>& table = dense.ids;
-    if (index >= table.size())
-        GrowToHold(table, index, kNoId);
-    return &table[index];
-}
-
-// The slot of a key in the hashed map, made empty when the key is new.
-IdNumber& MappedSlot(const NumberedKey& key)
-{
     return Ids().numbered.try_emplace(key, kNoId).first->second;
 }
 
-IdNumber& NumberedSlot(const NumberedKey& key)
+IdNumber NumberOf(const NumberedKey& key)
 {
-    if (key.kind == kPairKind)
-    {
-        // A slot taken for a pair is given its id right away, so that it stays the pair's.
-        if (IdNumber* slot = PairSlot(key))
-            return *slot;
-    }
-    if (key.kind < kPairKind)
-        if (IdNumber* slot = DenseSlot(key.kind, key.first))
-            return *slot;
-    return MappedSlot(key);
+    return IdFor(Slot(key), ZynTSLExportUtils::IsDebug(), [&key] { return KeyText(key); });
 }
 } // namespace
 
@@ -717,18 +478,9 @@ std::string ZynTSLExportUtils::GetIntTSLID(const std::string& key)
 {
     const auto text = [&key] { return key; };
     NumberedKey numbered;
-    if (ParseKey(key, numbered))
-        return IdText(IdFor(NumberedSlot(numbered), IsDebug(), text));
     // The list and matrix ids of entities are kept by numbers, the key's text only once for all entities.
-    if (ParseEntityPartKey(key, numbered) && numbered.first <= UINT32_MAX && numbered.second <= UINT32_MAX)
-    {
-        IdNumber* slot = Ids().entityPartsInOrder.Slot(static_cast<uint32_t>(numbered.first),
-                                                       static_cast<uint32_t>(numbered.second));
-        if (!slot)
-            slot =
-                &Ids().entityPartIds.try_emplace(numbered.first << 32 | numbered.second, kNoId).first->second;
-        return IdText(IdFor(*slot, IsDebug(), text));
-    }
+    if (ParseKey(key, numbered) || ParseEntityPartKey(key, numbered))
+        return IdText(IdFor(Slot(numbered), IsDebug(), text));
     auto [it, added] = Ids().ids.try_emplace(key, kNoId);
     return IdText(IdFor(it->second, IsDebug(), text));
 }
@@ -739,7 +491,7 @@ std::string ZynTSLExportUtils::GetIntTSLIDOfPair(const std::string& left, const 
     key.kind = kPairKind;
     if (!ParseNumber(left, key.first) || !ParseNumber(right, key.second))
         return GetIntTSLID(left + "_" + right);
-    return IdText(IdFor(NumberedSlot(key), IsDebug(), [&] { return left + "_" + right; }));
+    return IdText(IdFor(Slot(key), IsDebug(), [&] { return left + "_" + right; }));
 }
 
 bool ZynTSLExportUtils::ParseIdNumber(std::string_view text, uint64_t& number)
@@ -749,37 +501,7 @@ bool ZynTSLExportUtils::ParseIdNumber(std::string_view text, uint64_t& number)
 
 int ZynTSLExportUtils::GetIntTSLNumberOfPair(uint64_t left, uint64_t right)
 {
-    // Untraced, a pair of the table is found or given its id without the general key. A new pair above every
-    // kept one, as most pairs of a write are, is appended in place.
-    if (!IsDebug()) [[likely]]
-    {
-        if (IdNumber* slot = PairSlot(NumberedKey{kPairKind, left, right}))
-        {
-            if (*slot == kNoId)
-                *slot = NextId();
-            return *slot;
-        }
-        return NumberOfUnorderedPair(left, right);
-    }
-    return NumberOfPairByKey(left, right);
-}
-
-int ZynTSLExportUtils::NumberOfUnorderedPair(uint64_t left, uint64_t right)
-{
-    // Where the general key finds a pair the table does not keep, without asking the table again.
-    IdNumber& slot = MappedSlot(NumberedKey{kPairKind, left, right});
-    if (slot == kNoId)
-        slot = NextId();
-    return slot;
-}
-
-int ZynTSLExportUtils::NumberOfPairByKey(uint64_t left, uint64_t right)
-{
-    NumberedKey key;
-    key.kind = kPairKind;
-    key.first = left;
-    key.second = right;
-    return IdFor(NumberedSlot(key), IsDebug(), [&key] { return KeyText(key); });
+    return NumberOf(NumberedKey{kPairKind, left, right});
 }
 
 std::string ZynTSLExportUtils::GetIntTSLID(IdOf what, uint64_t serial)
@@ -789,38 +511,7 @@ std::string ZynTSLExportUtils::GetIntTSLID(IdOf what, uint64_t serial)
 
 int ZynTSLExportUtils::GetIntTSLNumber(IdOf what, uint64_t serial)
 {
-    // Untraced, a serial within the table of its kind is found or given its id in place: nearly every
-    // question of a write.
-    if (!IsDebug()) [[likely]]
-    {
-        DenseIds& dense = Ids().dense[static_cast<uint8_t>(what)];
-        // The table is empty until based, and holds no more than the serials kept by indexing: one test
-        // tells a serial of the table, below the base or not.
-        if (serial - dense.base < dense.ids.size())
-        {
-            IdNumber& slot = dense.ids[static_cast<std::size_t>(serial - dense.base)];
-            if (slot == kNoId)
-                slot = NextId();
-            return slot;
-        }
-    }
-    return NumberByKey(what, serial);
-}
-
-int ZynTSLExportUtils::NumberByKey(IdOf what, uint64_t serial)
-{
-    // Untraced, a serial of the table is found or given its id without the general key.
-    if (!IsDebug())
-        if (IdNumber* slot = DenseSlot(static_cast<uint8_t>(what), serial))
-        {
-            if (*slot == kNoId)
-                *slot = NextId();
-            return *slot;
-        }
-    NumberedKey key;
-    key.kind = static_cast<uint8_t>(what);
-    key.first = serial;
-    return IdFor(NumberedSlot(key), IsDebug(), [&key] { return KeyText(key); });
+    return NumberOf(NumberedKey{static_cast<uint8_t>(what), serial, 0});
 }
 
 void ZynTSLExportUtils::RegisterIdMap()
@@ -870,17 +561,9 @@ void ZynTSLExportUtils::ResetForTests()
 {
     Ids().ids.clear();
     Ids().entityParts.clear();
-    Ids().entityPartsInOrder.Clear();
-    Ids().entityPartIds.clear();
     Ids().numbered.clear();
-    // The tables keep their room: the next write hands out ids for as many serials, which then need not
-    // grow the tables again from nothing.
-    for (DenseIds& dense : Ids().dense)
-    {
-        dense.based = false;
-        dense.ids.clear();
-    }
-    Ids().pairs.Clear();
+    for (IdMap::SerialIds& serials : Ids().bySerial)
+        serials = IdMap::SerialIds();
     sDebugDecided = false;
     sDebug = false;
 }

@@ -37,7 +37,7 @@ public:
     static std::string GetNodeFileType(AsmNode* node, int readFromNode);
     // The same without a read-from flag, as the type's kept text. nxProduct: whether the node is an NX
     // product when the caller asked already (1 or 0), else -1.
-    [[gnu::hot]] static const char* NodeFileTypeText(AsmNode* node, int nxProduct = -1);
+    static const char* NodeFileTypeText(AsmNode* node, int nxProduct = -1);
     static std::string GetLinkRelType(AsmLink* link, int readFromLink);
     // True for a link to a component or an assembly of its own (an assembly-structure relation); any other
     // link's relation type is the file relation of the folder write mode.
@@ -66,11 +66,11 @@ public:
     // The id GetIntTSLID gives for that key, without spelling the key.
     static std::string GetIntTSLID(IdOf what, uint64_t serial);
     // The number of that id.
-    [[gnu::hot]] static int GetIntTSLNumber(IdOf what, uint64_t serial);
+    static int GetIntTSLNumber(IdOf what, uint64_t serial);
     // The id GetIntTSLID gives for the key left + "_" + right.
     static std::string GetIntTSLIDOfPair(const std::string& left, const std::string& right);
     // The number of that id for two ids given by their numbers.
-    [[gnu::hot]] static int GetIntTSLNumberOfPair(uint64_t left, uint64_t right);
+    static int GetIntTSLNumberOfPair(uint64_t left, uint64_t right);
     // The number of an id as this map spells its ids and their pairs read them: digits only, no leading zero
     // but for "0" itself, within 64 bits; false for any other text.
     static bool ParseIdNumber(std::string_view text, uint64_t& number);
@@ -84,7 +84,7 @@ public:
     static constexpr std::size_t kPlacementCellRoom = 330;
     // Writes the cell AppendPlacementCell appends at out, which has kPlacementCellRoom characters of room;
     // gives the end of the cell.
-    [[gnu::hot]] static char* WritePlacementCell(char* out, double value);
+    static char* WritePlacementCell(char* out, double value);
 
     // --- artificial root
     static int KeepArtRootInTslFile();
@@ -96,11 +96,6 @@ public:
     static bool IsDebug() { return sDebugDecided ? sDebug : DecideDebug(); }
 
 private:
-    // GetIntTSLNumber and GetIntTSLNumberOfPair for what they do not find in place: kept apart from it.
-    [[gnu::noinline]] static int NumberByKey(IdOf what, uint64_t serial);
-    [[gnu::noinline]] static int NumberOfPairByKey(uint64_t left, uint64_t right);
-    // The same, untraced, for a pair the table of pairs in order does not keep.
-    [[gnu::noinline]] static int NumberOfUnorderedPair(uint64_t left, uint64_t right);
     static bool DecideDebug();
     static inline bool sDebugDecided = false;
     static inline bool sDebug = false;

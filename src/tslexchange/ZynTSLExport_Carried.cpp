@@ -43,8 +43,7 @@ bool IsXId(const std::string& name)
 
 // A value that is not plain, as its attribute line holds it: escaped, and converted to UTF-8 when the run
 // writes UTF-8. Rare: kept apart from the lines of every element.
-[[gnu::cold, gnu::noinline]] void PutEscapedValue(ZynTSLOutputFile::Element& element, std::string_view value,
-                                                  int encoding, bool utf8)
+void PutEscapedValue(ZynTSLOutputFile::Element& element, std::string_view value, int encoding, bool utf8)
 {
     std::string converted = ZynTSLXml::Escape(std::string(value));
     const bool ascii = std::all_of(converted.begin(), converted.end(),
@@ -61,7 +60,7 @@ bool IsXId(const std::string& name)
 inline void ZynTSLExport::PutCarriedElement(ZynTSLOutputFile::Element& element, const ZynTSLEntity& carried,
                                             const std::string& type, std::string_view id, CarriedAttrs& found)
 {
-    if (mSpellingSetting != ZynTSLTypeUtils::GetTslification() || mObidName.empty()) [[unlikely]]
+    if (mSpellingSetting != ZynTSLTypeUtils::GetTslification() || mObidName.empty())
         KeepSpellings();
     const CarriedLayout& layout = CarriedLayoutOf(carried, type, SettlesEffObid());
     found.blocked = layout.blocked;
@@ -84,12 +83,12 @@ inline void ZynTSLExport::PutCarriedElement(ZynTSLOutputFile::Element& element, 
         else if (step.follows >= 0)
         {
             const std::string_view value = carried.AttrValueAt(static_cast<std::size_t>(step.follows));
-            if (value.size() + fixed > static_cast<std::size_t>(limit - at)) [[unlikely]]
+            if (value.size() + fixed > static_cast<std::size_t>(limit - at))
             {
                 at = TakeAndFindRoom(element, at, value.size() + fixed);
                 limit = at + element.Available();
             }
-            if (ZynTSLXml::CopyIfPlain(at, value)) [[likely]]
+            if (ZynTSLXml::CopyIfPlain(at, value))
                 at += value.size();
             else
             {

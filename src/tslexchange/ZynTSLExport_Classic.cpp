@@ -70,7 +70,7 @@ bool IsParkedComponent(const AsmNode* node)
 }
 
 // Rare beside the nodes written: kept apart from them.
-[[gnu::cold, gnu::noinline]] void NoteParked(AsmNode* node)
+void NoteParked(AsmNode* node)
 {
     gRoxLumen.InfoMessage("Do not serialize 'parked product' >" + node->GetExternalName() + "|" +
                           node->GetExternalNameNew() + "< as a file, but like a component");
@@ -174,7 +174,7 @@ void ZynTSLExport::OutAsmNode(AsmNode* node)
     if (!mWrittenNodes.Insert(masterId))
         return;
     const bool parked = IsParkedComponent(node);
-    if (parked) [[unlikely]]
+    if (parked)
         NoteParked(node);
     bool leaf = false;
     int nxProduct = -1;
@@ -318,7 +318,7 @@ void ZynTSLExport::OutFileLink(AsmLink* link, const std::string& type)
     }
     const int rightNumber = NodeEndNumber(IdOf::File, child->GetSerial());
     const std::string& rightClass = LinkedFileType(child);
-    if (IsDebug()) [[unlikely]]
+    if (IsDebug())
         gRoxLumen.DebugMessage(kLinkModule, text);
     OutLinkRel(type, link, leftNumber, rightNumber, *leftClass, rightClass);
 }

@@ -96,7 +96,7 @@ static_assert(sizeof(Placement) == kPlacementValues * sizeof(double));
 constexpr Placement kUnitPlacement = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {0, 0, 0}, 1};
 
 // The unit placement without a link. Asked for every relation with a placement: in place.
-[[gnu::always_inline]] inline Placement PlacementOf(const AsmLink* link)
+inline Placement PlacementOf(const AsmLink* link)
 {
     Placement placement;
     if (link)
@@ -107,7 +107,7 @@ constexpr Placement kUnitPlacement = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {0, 0, 
 }
 
 // The value at the index in the order the placement holds them, as its bits.
-[[gnu::always_inline]] inline uint64_t ValueBits(const Placement& placement, std::size_t value)
+inline uint64_t ValueBits(const Placement& placement, std::size_t value)
 {
     uint64_t bits = 0;
     std::memcpy(&bits, reinterpret_cast<const char*>(&placement) + value * sizeof bits, sizeof bits);
@@ -116,8 +116,8 @@ constexpr Placement kUnitPlacement = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {0, 0, 
 
 // The bits of the values from the first on that differ from the kept bits.
 template <std::size_t First, std::size_t... Values>
-[[gnu::always_inline]] inline unsigned ChangedValues(const Placement& placement, const uint64_t* kept,
-                                                     std::index_sequence<Values...>)
+inline unsigned ChangedValues(const Placement& placement, const uint64_t* kept,
+                              std::index_sequence<Values...>)
 {
     return ((static_cast<unsigned>(ValueBits(placement, First + Values) != kept[First + Values])
              << (First + Values)) |
@@ -246,8 +246,7 @@ constexpr std::string_view kRightEnd = "\"\n  Right-r=\"ID";
 
 // The ends' lines when an end id is not plain: each one as the entity would write it. Rare: kept apart from
 // the lines of every relation.
-[[gnu::cold, gnu::noinline]] void PutEscapedEnds(ZynTSLOutputFile::Element& line, std::string_view left,
-                                                 std::string_view right, bool utf8)
+void PutEscapedEnds(ZynTSLOutputFile::Element& line, std::string_view left, std::string_view right, bool utf8)
 {
     for (const auto& [start, value] : {std::pair(kLeftEnd, left), std::pair(kRightEnd, right)})
     {
@@ -258,8 +257,8 @@ constexpr std::string_view kRightEnd = "\"\n  Right-r=\"ID";
 }
 
 // The link's own values after the placement cells, those it has.
-[[gnu::noinline]] void PutLinkValues(ZynTSLOutputFile::Element& line, const std::string& relCount,
-                                     const std::string& findNumber, bool documentType, bool utf8)
+void PutLinkValues(ZynTSLOutputFile::Element& line, const std::string& relCount,
+                   const std::string& findNumber, bool documentType, bool utf8)
 {
     const auto attribute = [utf8](std::string& text, std::string_view name, const std::string& value)
     {
@@ -483,34 +482,34 @@ std::string ZynTSLExport::OutTslNode(const std::string& type, AsmNode* node, Nod
 std::string_view ZynTSLExport::WriteTslNode(const std::string& type, AsmNode* node, NodeOutInfo* info,
                                             std::string& id)
 {
-    if (IsDebug() && node) [[unlikely]]
+    if (IsDebug() && node)
         gRoxLumen.DebugMessage(kNodeModule, "Entering for >" + node->GetAddressString() + "< >" +
                                                 node->GetProductIdentifier() + "<");
     // The folder mode is asked once for the node: nothing the node's write does changes it.
     const bool folders = FolderMode();
-    if (!folders && ZynTSLTypeUtils::IsFolderType(type)) [[unlikely]]
+    if (!folders && ZynTSLTypeUtils::IsFolderType(type))
     {
         gRoxLumen.Abort(std::string("Internal error in ") + kNodeModule +
                         ", trying to write a folder entity");
         return kUnknownItemId;
     }
     CountNode(50, " assembly nodes");
-    if (!node) [[unlikely]]
+    if (!node)
         return kUnknownItemId;
     const NodeType kind = NodeTypeInfo(type);
-    if (!kind.registered) [[unlikely]]
+    if (!kind.registered)
     {
         gRoxLumen.Message("Try to output unknown node type : " + type, "", ZynRoxLumen::MSG_WARNING);
         return kUnknownItemId;
     }
     ZynTSLEntity* carried = nullptr;
-    if (!CarriedEntity(kind.master, kind.version, kind.folder, kind.file, node, info, carried)) [[unlikely]]
+    if (!CarriedEntity(kind.master, kind.version, kind.folder, kind.file, node, info, carried))
     {
         gRoxLumen.AbortWithCode(kUnknownTypeCode, std::string("Unknown input type in ") + kNodeModule +
                                                       ", tslNodeType = " + type);
         return kUnknownItemId;
     }
-    if (!carried) [[unlikely]]
+    if (!carried)
     {
         node->DumpInfo();
         gRoxLumen.Abort("Internal error in OutTslNode, addr = " + node->GetAddressString() +
@@ -728,7 +727,7 @@ void ZynTSLExport::OutLinkRel(const std::string& type, AsmLink* link, int left, 
         shape = straight ? FindRelationShape(type, leftClass, rightClass) : nullptr;
         straight = shape && shape->direct;
     }
-    if (!straight) [[unlikely]]
+    if (!straight)
     {
         OutLinkRelByTexts(type, link, left, right, leftClass, rightClass);
         return;
@@ -739,7 +738,7 @@ void ZynTSLExport::OutLinkRel(const std::string& type, AsmLink* link, int left, 
     const std::string_view id = KeptDigits(mLinkDigits, idNumber);
     const std::string_view leftId = KeptDigits(mLeftDigits, left);
     const std::string_view rightId = KeptDigits(mNodeDigits, right);
-    if (idNumber < 0 || !PassesWithoutTrace(idNumber, *relType->prototype)) [[unlikely]]
+    if (idNumber < 0 || !PassesWithoutTrace(idNumber, *relType->prototype))
     {
         OutLinkRelByTexts(type, link, left, right, leftClass, rightClass);
         return;
@@ -924,7 +923,7 @@ void ZynTSLExport::WriteRelationElement(RelationShape& shape, std::string_view i
     const std::string& text = ElementText(shape, id, left, right, link);
     // A written id is digits only: plain. An end id is digits but for an odd input: then it is escaped as the
     // entity would.
-    if (numberedEnds || (ZynTSLXml::IsPlain(left) && ZynTSLXml::IsPlain(right))) [[likely]]
+    if (numberedEnds || (ZynTSLXml::IsPlain(left) && ZynTSLXml::IsPlain(right)))
         line.Put(text);
     else
     {
@@ -943,7 +942,7 @@ const std::string& ZynTSLExport::ElementText(RelationShape& shape, std::string_v
                                              std::string_view right, const AsmLink* link)
 {
     KeptElement& kept = shape.element;
-    if (!kept.made) [[unlikely]]
+    if (!kept.made)
     {
         MakeElement(shape, id, left, right, link);
         return kept.text;
@@ -1212,7 +1211,7 @@ void ZynTSLExport::PlacementText(KeptElement& kept, const AsmLink* link)
     unsigned changed = ChangedValues<kRotationValues>(
         placement, bits, std::make_index_sequence<kPlacementValues - kRotationValues>());
     // The rotation's values are compared one by one only when it changed.
-    if (std::memcmp(&placement.rotation, bits, sizeof placement.rotation) != 0) [[unlikely]]
+    if (std::memcmp(&placement.rotation, bits, sizeof placement.rotation) != 0)
         changed |= ChangedValues<0>(placement, bits, std::make_index_sequence<kRotationValues>());
     if (changed == 0)
         return;

@@ -1,60 +1,30 @@
 #pragma once
-#include <cstddef>
-#include <cstdint>
+#include "ZynTSLTextHash.h"
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
-#include <vector>
 
-// A set of entity id texts. The ids the exporter hands out are small decimal numbers: those are kept as bits
-// indexed by their value, any other text in a hashed set.
+// A set of entity id texts; an id given by its number is the number's decimal text. The ids the exporter
+// hands out are decimal numbers: those are kept by their value, any other text as it is.
 class ZynTSLIdSet
 {
 public:
     // True when the id was not in the set yet.
-    bool Insert(const std::string& id);
-    // Insert of the id's decimal text, without making the text for a small one. Asked for nearly every
-    // written entity: an id within the bits is settled here.
-    [[gnu::always_inline]] bool Insert(int id)
+    bool Insert(std::string_view id);
+    bool Insert(int id) { return id >= 0 ? mNumbers.insert(id).second : Insert(std::to_string(id)); }
+    bool Contains(std::string_view id) const;
+    bool Contains(int id) const { return id >= 0 ? mNumbers.count(id) != 0 : Contains(std::to_string(id)); }
+    void Clear()
     {
-        const auto index = static_cast<std::size_t>(id);
-        if (id < 0 || index >= mDense.size())
-            return InsertOutside(id);
-        auto bit = mDense[index];
-        if (bit)
-            return false;
-        bit = true;
-        Touch(index);
-        return true;
+        mNumbers.clear();
+        mOthers.clear();
     }
-    bool Contains(const std::string& id) const;
-    // Contains of the id's decimal text, without making the text for a small one. Asked for the ends of
-    // nearly every relation: in place.
-    [[gnu::always_inline]] bool Contains(int id) const
-    {
-        const auto index = static_cast<std::size_t>(id);
-        if (id >= 0 && index < mDense.size())
-            return mDense[index];
-        return ContainsOutside(id);
-    }
-    void Clear();
 
 private:
-    // Widens the stretch of bits that may be set to the index.
-    void Touch(std::size_t index)
-    {
-        mLowest = index < mLowest ? index : mLowest;
-        mHighest = index > mHighest ? index : mHighest;
-    }
-    // Insert and Contains of an id the bits do not reach yet.
-    bool InsertOutside(int id);
-    bool ContainsOutside(int id) const;
-    // The value of a decimal id without leading zeros and below the bit limit, or -1.
-    static long DenseIndex(const std::string& id);
+    // The value of a decimal id as an int writes it (no sign, no leading zero), or -1.
+    static int NumberOf(std::string_view id);
 
-    std::vector<bool> mDense;
-    // The bits outside this stretch are all clear: ids of a file lie close together, and a set kept for the
-    // next file clears only them.
-    std::size_t mLowest = SIZE_MAX;
-    std::size_t mHighest = 0;
-    std::unordered_set<std::string> mOthers;
+    std::unordered_set<int> mNumbers;
+    std::unordered_set<std::string, ZynTSLTextHash, std::equal_to<>> mOthers;
 };

@@ -78,20 +78,6 @@ AsmNode* AttachOwnProductFile(const OwnProductFile& own, const std::string& dire
     return nullptr;
 }
 
-// Asks for the entities a few places ahead of the one at index to be brought near the processor, each step
-// needing what the one before brought: the entity, then its attributes, then their texts. A structure of
-// many entities otherwise waits on main memory for each of them in turn.
-void PrefetchAhead(const std::vector<ZynTSLEntity*>& entities, std::size_t index)
-{
-    const std::size_t size = entities.size();
-    if (index + 4 < size)
-        __builtin_prefetch(entities[index + 4]);
-    if (index + 2 < size)
-        entities[index + 2]->PrefetchAttrs(false);
-    if (index + 1 < size)
-        entities[index + 1]->PrefetchAttrs(true);
-}
-
 bool IsLinkedRelation(ZynTSLEntity* entity)
 {
     return entity->IsRelEntity() &&
@@ -178,8 +164,6 @@ int ZynTSLImport::CreateAsmStruct(const std::string& path, const std::vector<Zyn
         for (std::size_t index = 0; index < count; ++index)
         {
             ZynTSLEntity* entity = visited[index];
-            if (pass > 0)
-                PrefetchAhead(visited, index);
             if (Debug())
             {
                 DebugLine(kSetup, "Loop = " + std::to_string(pass) + " / Processing entity " +

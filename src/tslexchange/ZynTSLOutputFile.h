@@ -50,7 +50,7 @@ public:
         Element& operator=(const Element&) = delete;
 
         // Called a dozen times for every element: always inline, so that a fixed piece's size is known.
-        [[gnu::always_inline]] void Put(std::string_view piece)
+        void Put(std::string_view piece)
         {
             Need(piece.size());
             ZynTSLXml::CopyPiece(mEnd, piece);
@@ -58,7 +58,7 @@ public:
         }
         // The texts one after the other, with room found once for all of them: the fixed texts and ids that
         // are put together for every element.
-        template <typename... Texts> [[gnu::always_inline]] void PutAll(const Texts&... texts)
+        template <typename... Texts> void PutAll(const Texts&... texts)
         {
             Need((std::string_view(texts).size() + ...));
             char* at = mEnd;
@@ -91,7 +91,7 @@ public:
         }
 
     private:
-        [[gnu::always_inline]] static char* CopyTo(char* at, std::string_view text)
+        static char* CopyTo(char* at, std::string_view text)
         {
             ZynTSLXml::CopyPiece(at, text);
             return at + text.size();
@@ -146,7 +146,7 @@ private:
     private:
         bool Drain();
         // Writes the pending text and moves the kept characters to the start of a block that holds size.
-        [[gnu::noinline]] void MakeRoom(std::size_t size, std::size_t keep);
+        void MakeRoom(std::size_t size, std::size_t keep);
 
         std::FILE* mFile = nullptr;
         // Filled before it is read: not set to zeros first.

@@ -1,8 +1,9 @@
 #pragma once
-#include "ZynXMLArenaArray.h"
 #include <cstddef>
 #include <iterator>
+#include <memory_resource>
 #include <string>
+#include <vector>
 
 class ZynXMLEntity;
 
@@ -50,25 +51,24 @@ public:
         const Entry* mAt = nullptr;
     };
 
-    const_iterator begin() const { return const_iterator(mEntries.begin()); }
-    const_iterator end() const { return const_iterator(mEntries.end()); }
+    ZynXMLChildList() = default;
+    explicit ZynXMLChildList(std::pmr::memory_resource* memory) : mEntries(memory) {}
+
+    const_iterator begin() const { return const_iterator(EntriesBegin()); }
+    const_iterator end() const { return const_iterator(EntriesEnd()); }
     size_t size() const { return mEntries.size(); }
     bool empty() const { return mEntries.empty(); }
     ZynXMLEntity* operator[](size_t index) const { return mEntries[index].child; }
     ZynXMLEntity* front() const { return mEntries.front().child; }
     ZynXMLEntity* back() const { return mEntries.back().child; }
     // The children with their names, for walks that pick children by name.
-    const Entry* EntriesBegin() const { return mEntries.begin(); }
-    const Entry* EntriesEnd() const { return mEntries.end(); }
+    const Entry* EntriesBegin() const { return mEntries.data(); }
+    const Entry* EntriesEnd() const { return mEntries.data() + mEntries.size(); }
 
     // `name` is the child's shared name.
-    void push_back(ZynXMLEntity* child, const std::string* name, ZynXMLArena* arena)
-    {
-        mEntries.push_back(Entry{child, name}, arena);
-    }
+    void push_back(ZynXMLEntity* child, const std::string* name) { mEntries.push_back(Entry{child, name}); }
     void clear() { mEntries.clear(); }
 
 private:
-    // Most elements hold a few children, if any.
-    ZynXMLArenaArray<Entry, 2> mEntries;
+    std::pmr::vector<Entry> mEntries;
 };

@@ -66,7 +66,10 @@ const std::string& ZynXMLEntity::CDataName()
     return name;
 }
 
-ZynXMLEntity::ZynXMLEntity(std::string_view name, ZynXMLArena* arena) : mName(Shared(name)), mArena(arena) {}
+ZynXMLEntity::ZynXMLEntity(std::string_view name, std::pmr::memory_resource* memory)
+    : mName(Shared(name)), mAttributes(memory), mChildren(memory)
+{
+}
 
 ZynXMLEntity::ZynXMLEntity(ZYNNXObject* object)
 {
@@ -151,7 +154,7 @@ void ZynXMLEntity::SetAttr(const std::string& name, const std::string& value)
     auto it = std::lower_bound(mAttributes.begin(), mAttributes.end(), name, NameBefore);
     if (it == mAttributes.end() || *it->name != name)
     {
-        mAttributes.insert(it, Attr{Shared(name), value}, mArena);
+        mAttributes.insert(it, Attr{Shared(name), value});
         return;
     }
     gRoxLumen.Message("Resetting attribute >" + name + "< on xml entity >" + *mName + "<", "",
@@ -177,7 +180,7 @@ void ZynXMLEntity::SetSharedAttr(const std::string* name, std::string&& value)
     auto it = std::lower_bound(mAttributes.begin(), mAttributes.end(), *name, NameBefore);
     if (it == mAttributes.end() || *it->name != *name)
     {
-        mAttributes.insert(it, Attr{name, std::move(value)}, mArena);
+        mAttributes.insert(it, Attr{name, std::move(value)});
         return;
     }
     gRoxLumen.Message("Resetting attribute >" + *name + "< on xml entity >" + *mName + "<", "",

@@ -1,10 +1,9 @@
 #pragma once
 #include "ZynComparable.h"
 #include "ZynPath.h"
-#include "ZynXMLArena.h"
-#include "ZynXMLArenaArray.h"
 #include "ZynXMLChildList.h"
 #include <map>
+#include <memory_resource>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -23,8 +22,9 @@ public:
     static const std::string& CDataName();
 
     explicit ZynXMLEntity(const std::string& name);
-    // An entity whose attribute and children lists live on the arena (a store's own entities).
-    ZynXMLEntity(std::string_view name, ZynXMLArena* arena);
+    // An entity whose attribute and children lists take their memory from the resource (a store's own
+    // entities).
+    ZynXMLEntity(std::string_view name, std::pmr::memory_resource* memory);
     // A mirror of an NX object: its short name and its properties as attributes.
     explicit ZynXMLEntity(ZYNNXObject* object);
     // A mirror of a TSL entity, so that a comparator can test it: named by its prefixed id, holding a
@@ -48,8 +48,7 @@ public:
         const std::string* name;
         std::string value;
     };
-    // Most elements hold one attribute or one text.
-    using AttrVector = ZynXMLArenaArray<Attr, 1>;
+    using AttrVector = std::pmr::vector<Attr>;
     using ChildVector = ZynXMLChildList;
 
     std::map<std::string, std::string> GetAttributes() const;
@@ -68,7 +67,7 @@ public:
         const Attr* attribute = Find(name);
         return attribute ? &attribute->value : nullptr;
     }
-    void ReserveAttrs(size_t count) { mAttributes.reserve(count, mArena); }
+    void ReserveAttrs(size_t count) { mAttributes.reserve(count); }
     // Replacing an existing attribute warns.
     void SetAttr(const std::string& name, const std::string& value);
     void SetAttr(const std::string& name, int value);
@@ -79,7 +78,7 @@ public:
     void SetCharacterData(std::string text);
 
     // Appends the child; its father is not set.
-    void AddChild(ZynXMLEntity* child) { mChildren.push_back(child, child->mName, mArena); }
+    void AddChild(ZynXMLEntity* child) { mChildren.push_back(child, child->mName); }
     // Replacing a father is a severe warning.
     void SetFather(ZynXMLEntity* father);
     ZynXMLEntity* GetFather() const { return mFather; }
@@ -99,6 +98,9 @@ public:
     static void ResetLineCounter() { smLineCounter = 0; }
     std::string GetLineNumber() const { return std::to_string(mLineNumber); }
 
+    // Where the entity's lists take their memory from.
+    std::pmr::memory_resource* Memory() const { return mAttributes.get_allocator().resource(); }
+
     // Deletes the subtree below this entity and empties the children list; not for entities a store owns.
     void DeleteChildren();
 
@@ -111,8 +113,6 @@ private:
 
     // Documents repeat a few names many times, so every entity shares one copy of each name.
     const std::string* mName = nullptr;
-    // Where the lists grow: the store's arena, or the heap (null).
-    ZynXMLArena* mArena = nullptr;
     AttrVector mAttributes;
     ChildVector mChildren;
     ZynXMLEntity* mFather = nullptr;

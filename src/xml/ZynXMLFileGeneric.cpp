@@ -24,22 +24,22 @@ void ZynXMLFileGeneric::AddEntity(ZynXMLEntity* entity, int root)
 
 ZynXMLEntity* ZynXMLFileGeneric::NewEntity(std::string_view name)
 {
-    void* place = mArena.Allocate(sizeof(ZynXMLEntity), alignof(ZynXMLEntity));
-    return new (place) ZynXMLEntity(name, &mArena);
+    void* place = mMemory.allocate(sizeof(ZynXMLEntity), alignof(ZynXMLEntity));
+    return new (place) ZynXMLEntity(name, &mMemory);
 }
 
 void ZynXMLFileGeneric::Clear()
 {
     for (ZynXMLEntity* entity : mEntities)
     {
-        if (mArena.Holds(entity))
+        if (entity->Memory() == &mMemory)
             entity->~ZynXMLEntity();
         else
             delete entity;
     }
     mEntities.clear();
     mRoots.clear();
-    mArena.Release();
+    mMemory.release();
 }
 
 void ZynXMLFileGeneric::LogEntities(int indent) const

@@ -1,5 +1,5 @@
 #pragma once
-#include "ZynXMLArena.h"
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -7,7 +7,8 @@
 class ZynXMLEntity;
 
 // The entity store of the generic reader: every entity in the order it was added, and the roots among them.
-// The store owns every entity and deletes them all in Clear; the entities it makes itself live on its arena.
+// The store owns every entity and deletes them all in Clear; the entities it makes itself, and their lists,
+// take their memory from the store's, which is given back all at once.
 class ZynXMLFileGeneric
 {
 public:
@@ -34,5 +35,5 @@ private:
     std::vector<ZynXMLEntity*> mRoots;
     std::vector<ZynXMLEntity*> mEntities;
     // Holds the entities of NewEntity; Clear destroys them before it gives the memory back.
-    ZynXMLArena mArena;
+    std::pmr::monotonic_buffer_resource mMemory;
 };

@@ -1,14 +1,14 @@
 #pragma once
-#include "ZynXMLArena.h"
 #include <cstddef>
-#include <mutex>
+#include <memory_resource>
 
-// Slots of one size for records a reader makes by the hundred thousand: taken from an arena, reused when
-// freed, and the arena given back when the last record is gone, so that a later document starts afresh.
+// Slots of one size for records a reader makes by the hundred thousand: taken from a pool, reused when
+// freed, and the pool's memory given back when the last record is gone, so that a later document starts
+// afresh.
 class ZynXMLSlotPool
 {
 public:
-    explicit ZynXMLSlotPool(size_t slotSize);
+    explicit ZynXMLSlotPool(size_t slotSize) : mSlotSize(slotSize) {}
     ZynXMLSlotPool(const ZynXMLSlotPool&) = delete;
     ZynXMLSlotPool& operator=(const ZynXMLSlotPool&) = delete;
 
@@ -19,13 +19,7 @@ public:
     size_t GetLiveSlots() const { return mLive; }
 
 private:
-    struct FreeSlot
-    {
-        FreeSlot* next;
-    };
-    std::mutex mMutex;
-    ZynXMLArena mArena;
-    FreeSlot* mFree = nullptr;
+    std::pmr::synchronized_pool_resource mPool;
     size_t mLive = 0;
     size_t mSlotSize;
 };

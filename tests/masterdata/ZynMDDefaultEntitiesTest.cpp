@@ -1,4 +1,5 @@
 #include "AsmStructPrepAccess.h"
+#include "TestOptionList.h"
 #include "TslImportTestSupport.h"
 #include "ZynMDManager.h"
 #include <array>
@@ -125,7 +126,8 @@ std::vector<std::string> Contents(const ZynTSLEntity* entity)
 } // namespace
 
 // A node that holds its file already keeps it untouched. The file entity made for it all the same still
-// draws its id, so later entities number as before, and the log still tells its effectivity code.
+// draws its id, so later entities number as before, and the log still tells its effectivity code; the same
+// work is done whether the entities are traced or not.
 TEST_F(MDDefaultEntitiesTest, AHeldFileStaysAsItIsWhileTheUnusedOneStillDrawsItsIdAndLogs)
 {
     AsmNode* part = Node("ID8");
@@ -134,15 +136,21 @@ TEST_F(MDDefaultEntitiesTest, AHeldFileStaysAsItIsWhileTheUnusedOneStillDrawsIts
     const std::vector<std::string> before = Contents(held);
     part->SetGeneralAttribute("AsmNodeGenAttr_DCMFL_OBID", "OB7");
     ZynTSLFile* tsl = ZynTSLFile::GetInstance();
-    const int highest = tsl->GetHighestEntityId();
-    ClearLog();
+    for (const char* switches : {"", "ZynTSLEntity"})
+    {
+        SCOPED_TRACE(switches);
+        SetTestSwitches(switches);
+        const int highest = tsl->GetHighestEntityId();
+        ClearLog();
 
-    ZynMDManager::CreateDefaultEntities(part);
+        ZynMDManager::CreateDefaultEntities(part);
 
-    EXPECT_EQ(part->GetTslFileEntity(), held);
-    EXPECT_EQ(Contents(held), before);
-    EXPECT_EQ(tsl->GetHighestEntityId(), highest + 1);
-    EXPECT_TRUE(Logged("Setting Effectiveobid [] => [OB7] on ID" + std::to_string(highest + 1))) << Log();
+        EXPECT_EQ(part->GetTslFileEntity(), held);
+        EXPECT_EQ(Contents(held), before);
+        EXPECT_EQ(tsl->GetHighestEntityId(), highest + 1);
+        EXPECT_TRUE(Logged("Setting Effectiveobid [] => [OB7] on ID" + std::to_string(highest + 1))) << Log();
+    }
+    SetTestSwitches("");
 }
 
 // The structure passes reach the default entities through their access while nothing else is registered

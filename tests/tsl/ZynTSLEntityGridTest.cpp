@@ -4,11 +4,12 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <unordered_set>
 
 namespace
 {
 // The grid as a plain walk gives it: each id leads to the entity last added under it, an end is upper-cased
-// and loses its "ID", the relations come in the order of their addresses, each once, and an entity's lists
+// and loses its "ID", the relations come in the order they were first added, each once, and an entity's lists
 // are those of its id when the grid is completed.
 class PlainGrid
 {
@@ -22,10 +23,12 @@ public:
 
     void Complete()
     {
-        std::vector<ZynTSLEntity*> byAddress = mRelations;
-        std::sort(byAddress.begin(), byAddress.end(), std::less<ZynTSLEntity*>());
-        byAddress.erase(std::unique(byAddress.begin(), byAddress.end()), byAddress.end());
-        for (ZynTSLEntity* relation : byAddress)
+        std::vector<ZynTSLEntity*> firstAdded;
+        std::unordered_set<const ZynTSLEntity*> seen;
+        for (ZynTSLEntity* relation : mRelations)
+            if (seen.insert(relation).second)
+                firstAdded.push_back(relation);
+        for (ZynTSLEntity* relation : firstAdded)
         {
             ZynTSLEntity* left = ByPrefixedId(relation->GetLeftId());
             ZynTSLEntity* right = ByPrefixedId(relation->GetRightId());

@@ -415,9 +415,9 @@ TEST_F(ZynTSLNavigationTest, FolderFileChildOfAClassIsTheFirstMatchingRelation)
     SetTestSwitches("");
 }
 
-// The relations of an entity come in the order of their places in memory, each once, whether they were added
-// in that order, in another or more than once.
-TEST_F(ZynTSLNavigationTest, GridRelationsComeInAddressOrderEachOnce)
+// The relations of an entity come in the order they were first added, each once, whatever order their places
+// in memory have and however often they were added.
+TEST_F(ZynTSLNavigationTest, GridRelationsComeInTheOrderTheyWereFirstAddedEachOnce)
 {
     std::mt19937 random(1707);
     for (const char* order : {"as made", "reversed", "shuffled", "some twice", "two blocks", "interleaved"})
@@ -475,8 +475,12 @@ TEST_F(ZynTSLNavigationTest, GridRelationsComeInAddressOrderEachOnce)
         for (ZynTSLEntity* relation : added)
             grid.AddEntity(relation);
         grid.Complete();
-        EXPECT_EQ(grid.GetFatherRelEntities(master), byAddress);
-        EXPECT_EQ(grid.GetChildRelEntities(version), byAddress);
+        std::vector<ZynTSLEntity*> expected;
+        for (ZynTSLEntity* relation : added)
+            if (std::find(expected.begin(), expected.end(), relation) == expected.end())
+                expected.push_back(relation);
+        EXPECT_EQ(grid.GetFatherRelEntities(master), expected);
+        EXPECT_EQ(grid.GetChildRelEntities(version), expected);
         ZynTSLEntityGrid::ResetForTests();
     }
 }

@@ -88,9 +88,10 @@ protected:
     }
 };
 
-// The escape trace makes every entity a copy and changes no byte: the file written straight is that file, in
+// The escape trace changes no byte, and every kind of attribute a node's entities carry (escaped, converted,
+// switched off, lists, ids, settled codes), placements and relations give the bytes of the kept files, in
 // either folder mode.
-TEST_F(TslExportCarriedTest, TheFileIsTheOneTheCopiesWrite)
+TEST_F(TslExportCarriedTest, TheFileIsTheKeptOneWhateverIsTraced)
 {
     for (const int folderMode : {1, 2})
     {
@@ -103,6 +104,9 @@ TEST_F(TslExportCarriedTest, TheFileIsTheOneTheCopiesWrite)
         const std::string copied = WrittenText();
         SetTestSwitches("");
         EXPECT_EQ(straight, copied);
+        const std::string kept = std::string(MORLEX_FIXTURES_DIR) + "/tslexchange/every_kind_" +
+                                 std::to_string(folderMode) + ".tsl";
+        EXPECT_EQ(straight, ReadWholeFile(kept)) << kept;
         EXPECT_NE(straight.find("  Dataitemdesc=\"A &amp; B &lt;c&gt;"), std::string::npos);
         EXPECT_NE(straight.find("  Nomenclature=\"M\xc3\xa4hne\""), std::string::npos);
         EXPECT_NE(straight.find("  J0note=\"Gr\xc3\xbc\xc3\x9f\""), std::string::npos);

@@ -55,8 +55,8 @@ TEST_F(TslExportUtilsTest, SplitsZgsTextsIntoFilledNumberParts)
     EXPECT_EQ(ZynTSLExportUtils::GetZGSSubPart("A.1"), "");
 }
 
-// Binary fractions down to 1/65536 take their digits from whole numbers; every other value, a negative zero
-// and values too large for exact whole numbers go the general way. Both give what "%.16f" gives.
+// Every value, binary fractions, a negative zero, the smallest and the largest doubles, gives what "%.16f"
+// gives.
 TEST_F(TslExportUtilsTest, PlacementCellsAreWrittenAsSixteenDecimalPlaces)
 {
     const double cases[] = {0.0,
@@ -93,53 +93,6 @@ TEST_F(TslExportUtilsTest, PlacementCellsAreWrittenAsSixteenDecimalPlaces)
         std::snprintf(expected, sizeof expected, "x%.16f", value);
         EXPECT_EQ(text, expected) << value;
     }
-}
-
-TEST_F(TslExportUtilsTest, PlacementCellsOfFractionsMetBeforeAreWrittenAsTheFirstTime)
-{
-    // Fractions come back in another order, beside others that share their place in what is kept of them.
-    std::vector<double> values;
-    for (int step = 0; step < 65536; step += 37)
-        values.push_back((step % 3 - 1) * (step / 7 + step / 65536.0));
-    for (int pass = 0; pass < 2; ++pass)
-    {
-        for (double value : values)
-        {
-            std::string text;
-            ZynTSLExportUtils::AppendPlacementCell(text, value);
-            char expected[400];
-            std::snprintf(expected, sizeof expected, "%.16f", value);
-            ASSERT_EQ(text, expected) << value;
-        }
-        std::reverse(values.begin(), values.end());
-    }
-}
-
-// The whole number before the point of a binary fraction is spelled without the general count of digits up to
-// four digits: every whole number of one to seven digits, at each end of its length, of both signs, with no
-// fraction, a half, the smallest and the largest fraction, gives what "%.16f" gives; so do random whole
-// numbers of any length.
-TEST_F(TslExportUtilsTest, PlacementCellsOfWholeNumbersOfEveryLengthAreWrittenAsSixteenDecimalPlaces)
-{
-    std::vector<double> wholes = {0};
-    for (double power = 10; power <= 1e7; power *= 10)
-        for (const double whole : {power / 10 + 1, power - 1, power, power + 1})
-            wholes.push_back(whole);
-    std::mt19937_64 random(63);
-    for (int n = 0; n < 400; ++n)
-        wholes.push_back(static_cast<double>(random() >> (27 + n % 37)));
-    const double fractions[] = {0, 0.5, 1.0 / 65536, 65535.0 / 65536};
-    for (const double whole : wholes)
-        for (const double fraction : fractions)
-            for (const double sign : {1.0, -1.0})
-            {
-                const double value = sign * (whole + fraction);
-                std::string text;
-                ZynTSLExportUtils::AppendPlacementCell(text, value);
-                char expected[400];
-                std::snprintf(expected, sizeof expected, "%.16f", value);
-                ASSERT_EQ(text, expected) << whole << " + " << fraction;
-            }
 }
 
 // Pairs asked again, or asked for the first time below the last pair kept in order, at every distance from
@@ -283,10 +236,20 @@ TEST_F(TslExportUtilsTest, NumberedKeysGiveTheIdOfTheirText)
 // still has its own id, asked again it keeps it, and the entity's own list ids are those of their texts.
 TEST_F(TslExportUtilsTest, ListAndMatrixIdsOfEntitiesGiveTheIdOfTheirText)
 {
-    const std::string keys[] = {"7_listID_name",  "7_listID_name0", "7_listID_name1",  "7_listID_name10",
-                                "7_listID_name1_0", "8_listID_name0", "07_listID_name0", "x7_listID_name0",
-                                "7_matrixID",     "7_matrixID_row0", "7_",              "7_listID_Name0",
-                                "4294967295_listID_name0", "4294967296_listID_name0"};
+    const std::string keys[] = {"7_listID_name",
+                                "7_listID_name0",
+                                "7_listID_name1",
+                                "7_listID_name10",
+                                "7_listID_name1_0",
+                                "8_listID_name0",
+                                "07_listID_name0",
+                                "x7_listID_name0",
+                                "7_matrixID",
+                                "7_matrixID_row0",
+                                "7_",
+                                "7_listID_Name0",
+                                "4294967295_listID_name0",
+                                "4294967296_listID_name0"};
     std::map<std::string, std::string> given;
     std::set<std::string> ids;
     for (const std::string& key : keys)
@@ -308,8 +271,8 @@ TEST_F(TslExportUtilsTest, ListAndMatrixIdsOfEntitiesGiveTheIdOfTheirText)
 TEST_F(TslExportUtilsTest, LargeSerialsAndPairsGiveTheIdOfTheirText)
 {
     using IdOf = ZynTSLExportUtils::IdOf;
-    const uint64_t serials[] = {0, 1, (uint64_t{1} << 22) - 1, uint64_t{1} << 22, uint64_t{1} << 40,
-                                uint64_t{1} << 62};
+    const uint64_t serials[] = {
+        0, 1, (uint64_t{1} << 22) - 1, uint64_t{1} << 22, uint64_t{1} << 40, uint64_t{1} << 62};
     std::set<std::string> ids;
     for (uint64_t serial : serials)
     {
@@ -494,14 +457,25 @@ TEST_F(TslExportUtilsTest, FileTypeOfANodeByItsSuffixOrKind)
         std::string type;
     };
     const Case cases[] = {
-        {"a.CATProduct", 0, "j0CatPrd"}, {"a.CATProduct", 3, "j0CatArc"}, {"a.CATPart", 3, "j0CatPrt"},
-        {"a.CATPART", 0, "j0CatPrt"},    {"a.cgr", 0, "j0CatCgr"},        {"a.tiff", 0, "TIFF"},
-        {"a.zip", 0, "j0CatArc"},        {"a.model", 0, "j0CTMod"},       {"a.xml", 0, "j0TBPar"},
+        {"a.CATProduct", 0, "j0CatPrd"},
+        {"a.CATProduct", 3, "j0CatArc"},
+        {"a.CATPart", 3, "j0CatPrt"},
+        {"a.CATPART", 0, "j0CatPrt"},
+        {"a.cgr", 0, "j0CatCgr"},
+        {"a.tiff", 0, "TIFF"},
+        {"a.zip", 0, "j0CatArc"},
+        {"a.model", 0, "j0CTMod"},
+        {"a.xml", 0, "j0TBPar"},
         // Letter case aside, and names no longer than the suffix.
-        {"a.CatDrawing", 0, "j0CatDrw"}, {"b.vxrARCHIVE", 0, "j0CatArc"}, {"a.TiF", 0, "TIFF"},
-        {"tif", 0, "TIFF"},              {"a.ZIP", 0, "j0CatArc"},        {"xMODEL", 0, "j0CTMod"},
+        {"a.CatDrawing", 0, "j0CatDrw"},
+        {"b.vxrARCHIVE", 0, "j0CatArc"},
+        {"a.TiF", 0, "TIFF"},
+        {"tif", 0, "TIFF"},
+        {"a.ZIP", 0, "j0CatArc"},
+        {"xMODEL", 0, "j0CTMod"},
         // Bytes of a UTF-8 name around the suffix stay as they are.
-        {"\xC3\xA9t\xC3\xA9.Cgr", 0, "j0CatCgr"}, {"\xC3\xA9.ziP", 0, "j0CatArc"},
+        {"\xC3\xA9t\xC3\xA9.Cgr", 0, "j0CatCgr"},
+        {"\xC3\xA9.ziP", 0, "j0CatArc"},
     };
     for (const Case& c : cases)
     {

@@ -1,6 +1,4 @@
-#include "ZynXMLArena.h"
 #include "XmlTestSupport.h"
-#include "ZynXMLArenaArray.h"
 #include "ZynXMLFileGeneric.h"
 #include "ZynXMLSlotPool.h"
 #include <algorithm>
@@ -17,86 +15,6 @@ bool Aligned(const void* address, size_t alignment)
 }
 } // namespace
 
-TEST(XmlArenaMemory, PiecesAreAlignedDisjointAndHeldUntilRelease)
-{
-    ZynXMLArena arena;
-    EXPECT_FALSE(arena.Holds(&arena));
-    // Small and odd sizes, then pieces larger than the first block and larger than a huge page.
-    const size_t sizes[] = {
-        1, 3, 8, 40, 104, 7, ZynXMLArena::FIRST_BLOCK + 1, ZynXMLArena::HUGE_PAGE * 3 + 5, 16, 1};
-    std::vector<std::pair<char*, size_t>> pieces;
-    for (size_t size : sizes)
-        for (size_t alignment : {size_t(1), size_t(8), alignof(std::max_align_t)})
-        {
-            auto* piece = static_cast<char*>(arena.Allocate(size, alignment));
-            ASSERT_TRUE(Aligned(piece, alignment)) << size << " " << alignment;
-            std::memset(piece, static_cast<int>(pieces.size() % 251), size);
-            pieces.emplace_back(piece, size);
-        }
-    for (size_t index = 0; index < pieces.size(); ++index)
-    {
-        const auto& [piece, size] = pieces[index];
-        EXPECT_TRUE(arena.Holds(piece));
-        EXPECT_TRUE(arena.Holds(piece + size - 1));
-        // No later piece overwrote this one.
-        EXPECT_EQ(piece[0], static_cast<char>(index % 251));
-        EXPECT_EQ(piece[size - 1], static_cast<char>(index % 251));
-    }
-    EXPECT_GE(arena.GetReservedBytes(), ZynXMLArena::HUGE_PAGE * 3);
-    int onTheHeap = 0;
-    EXPECT_FALSE(arena.Holds(&onTheHeap));
-    arena.Release();
-    EXPECT_EQ(arena.GetReservedBytes(), 0u);
-    EXPECT_FALSE(arena.Holds(pieces.front().first));
-    // A released arena serves again.
-    EXPECT_TRUE(arena.Holds(arena.Allocate(10, 8)));
-}
-
-TEST(XmlArenaMemory, ContainersOnTheArenaAndOnTheHeapCompareByTheirArena)
-{
-    ZynXMLArena arena;
-    ZynXMLArenaAllocator<int> onArena(&arena);
-    ZynXMLArenaAllocator<double> alsoOnArena(onArena);
-    ZynXMLArenaAllocator<int> onHeap;
-    EXPECT_TRUE(onArena == alsoOnArena);
-    EXPECT_FALSE(onArena == onHeap);
-    std::vector<int, ZynXMLArenaAllocator<int>> numbers(onArena);
-    for (int i = 0; i < 10000; ++i)
-        numbers.push_back(i);
-    EXPECT_TRUE(arena.Holds(numbers.data()));
-    EXPECT_EQ(numbers[9999], 9999);
-    std::vector<int, ZynXMLArenaAllocator<int>> plain(onHeap);
-    plain.assign(100, 7);
-    EXPECT_FALSE(arena.Holds(plain.data()));
-}
-
-// Inserts at the front, in the middle and at the end move long texts across every growth, on an arena and on
-// the heap alike; only the heap array's memory lies outside the arena.
-TEST(XmlArenaMemory, ArraysKeepTheirElementsInOrderAcrossGrowthOnTheArenaAndOnTheHeap)
-{
-    ZynXMLArena arena;
-    for (ZynXMLArena* where : {&arena, static_cast<ZynXMLArena*>(nullptr)})
-    {
-        ZynXMLArenaArray<std::string, 1> texts;
-        std::vector<std::string> expected;
-        for (int i = 0; i < 40; ++i)
-        {
-            const std::string text = "text number " + std::to_string(i) + " longer than the short buffer";
-            const size_t position = i % 3 == 0 ? 0 : i % 3 == 1 ? expected.size() / 2 : expected.size();
-            EXPECT_EQ(*texts.insert(texts.begin() + position, text, where), text);
-            expected.insert(expected.begin() + static_cast<long>(position), text);
-        }
-        EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.end()), expected);
-        EXPECT_EQ(arena.Holds(&texts.front()), where != nullptr);
-        texts.clear();
-        EXPECT_TRUE(texts.empty());
-        texts.push_back("again", where);
-        EXPECT_EQ(texts.back(), "again");
-    }
-}
-
-// A store holds the entities the reader made on its arena beside entities made elsewhere and added to it;
-// clearing it ends both kinds the right way, and the store serves a second document after it.
 TEST_F(XmlArena, StoreClearsReadEntitiesAndAddedOnesAlike)
 {
     ZynXMLReaderGeneric reader;
@@ -142,7 +60,7 @@ TEST_F(XmlArena, AttributeMapsEndWithTheirEntities)
     EXPECT_TRUE(root->GetChildren().front()->Attributes().empty());
 }
 
-TEST(XmlSlotPool, FreedSlotsAreReusedAndTheLastFreeGivesTheMemoryBack)
+TEST(XmlSlotPool, SlotsKeepTheirBytesAndThePoolServesAgainAfterTheLastFree)
 {
     struct Record
     {
@@ -163,7 +81,7 @@ TEST(XmlSlotPool, FreedSlotsAreReusedAndTheLastFreeGivesTheMemoryBack)
     pool.Free(freed);
     pool.Free(nullptr);
     EXPECT_EQ(pool.GetLiveSlots(), 4999u);
-    EXPECT_EQ(pool.Allocate(), freed);
+    slots[17] = pool.Allocate();
     for (void* slot : slots)
         pool.Free(slot);
     EXPECT_EQ(pool.GetLiveSlots(), 0u);
