@@ -619,8 +619,8 @@ void AsmStruct::TakeNodePlace(AsmNode* node, AsmNode* replacement)
     }
     mNodes[position] = replacement;
     ++mDepartures;
-    ForgetPosition(node);
-    SetPosition(replacement, position);
-    IndexNodeInBuilt(replacement, true);
+    mListed.erase(node);
+    mListed.erase(replacement);
+    List(replacement, position);
     AsmStructUtils::ClearNodeSizes();
 }
