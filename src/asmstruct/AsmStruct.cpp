@@ -122,11 +122,21 @@ AsmStruct* AsmStruct::GetMainStruct()
 
 // --- lists and places
 
+void AsmStruct::SetSerialAt(size_t place, uint64_t serial) const
+{
+    if (place >= mSerialAt.size())
+        mSerialAt.resize(mNodes.size(), 0);
+    mSerialAt[place] = serial;
+}
+
 void AsmStruct::List(AsmNode* node, size_t place) const
 {
     // A node listed twice keeps its first place and its entries.
-    if (mListed.try_emplace(node, Listing{place, ++mLastSerial}).second)
-        IndexNodeInBuilt(node, mLastSerial);
+    const auto [it, added] = mListed.try_emplace(node, Listing{place, ++mLastSerial});
+    if (!added)
+        return;
+    SetSerialAt(place, mLastSerial);
+    IndexNodeInBuilt(node, it->second);
 }
 
 void AsmStruct::MakeListing() const
@@ -145,6 +155,7 @@ void AsmStruct::Compact() const
     mHoles = 0;
     auto& listed = Listed();
     std::erase(mNodes, kHole);
+    mSerialAt.assign(mNodes.size(), 0);
     // Every listed node takes its first place in the closed list; a node listed twice whose first entry was
     // removed is still listed at its other one.
     for (auto& [node, listing] : listed)
@@ -156,7 +167,10 @@ void AsmStruct::Compact() const
             if (it == listed.end())
                 List(node, place);
             else if (it->second.place == SIZE_MAX)
+            {
                 it->second.place = place;
+                mSerialAt[place] = it->second.serial;
+            }
         }
 }
 
@@ -196,6 +210,7 @@ void AsmStruct::Clear()
     mNodes.clear();
     mListingPending = false;
     mListed.clear();
+    mSerialAt.clear();
     mHoles = 0;
     for (int kind = 0; kind < INDEX_COUNT; ++kind)
     {
@@ -419,25 +434,29 @@ bool AsmStruct::HasKey(const AsmNode* node, int kind, const std::string& key)
     }
 }
 
-void AsmStruct::IndexNode(AsmNode* node, int kind, uint64_t serial) const
+void AsmStruct::IndexNode(AsmNode* node, int kind, const Listing& listing) const
 {
-    auto& entries = mIndexes[kind][KeyOf(node, kind)];
-    entries.push_back({node, serial});
+    mIndexes[kind][KeyOf(node, kind)].push_back({node, listing.serial, listing.place});
 }
 
-void AsmStruct::IndexNodeInBuilt(AsmNode* node, uint64_t serial) const
+void AsmStruct::IndexNodeInBuilt(AsmNode* node, const Listing& listing) const
 {
     for (int kind = 0; kind < INDEX_COUNT; ++kind)
         if (mBuilt[kind])
-            IndexNode(node, kind, serial);
+            IndexNode(node, kind, listing);
 }
 
 void AsmStruct::BuildIndex(int kind) const
 {
     if (mBuilt[kind])
         return;
-    for (const auto& [node, listing] : Listed())
-        IndexNode(const_cast<AsmNode*>(node), kind, listing.serial);
+    // In list order, each listed node at its first place: a bucket's entries lie in the order of their
+    // places.
+    const auto& listed = Listed();
+    for (size_t place = 0; place < mNodes.size(); ++place)
+        if (AsmNode* node = mNodes[place]; node && node != kHole)
+            if (const auto it = listed.find(node); it != listed.end() && it->second.place == place)
+                IndexNode(node, kind, it->second);
     mBuilt[kind] = true;
 }
 
@@ -450,51 +469,61 @@ void AsmStruct::NodeKeysChanged(AsmNode* node)
         std::none_of(std::begin(mBuilt), std::end(mBuilt), [](bool built) { return built; }))
         return;
     it->second.serial = ++mLastSerial;
-    IndexNodeInBuilt(node, mLastSerial);
+    SetSerialAt(it->second.place, mLastSerial);
+    IndexNodeInBuilt(node, it->second);
 }
 
-std::vector<std::pair<AsmNode*, size_t>> AsmStruct::Indexed(int kind, const std::string& key) const
+template <typename Visit> void AsmStruct::ForEachIndexed(int kind, const std::string& key, Visit visit) const
 {
     BuildIndex(kind);
-    std::vector<std::pair<AsmNode*, size_t>> found;
     Index& index = mIndexes[kind];
     const auto bucket = index.find(key);
     if (bucket == index.end())
-        return found;
+        return;
     const auto& listed = Listed();
     std::erase_if(bucket->second,
-                  [&](const IndexEntry& entry)
+                  [&](IndexEntry& entry)
                   {
-                      const auto it = listed.find(entry.node);
-                      if (it == listed.end() || it->second.serial != entry.serial)
-                          return true;
+                      if (SerialAt(entry.place) != entry.serial)
+                      {
+                          // The list closed up since, or the entry is stale.
+                          const auto it = listed.find(entry.node);
+                          if (it == listed.end() || it->second.serial != entry.serial)
+                              return true;
+                          entry.place = it->second.place;
+                      }
                       if (HasKey(entry.node, kind, key))
-                          found.emplace_back(entry.node, it->second.place);
+                          visit(entry.node, entry.place);
                       return false;
                   });
     if (bucket->second.empty())
         index.erase(bucket);
-    return found;
 }
 
 template <typename Test> AsmNode* AsmStruct::FirstIndexed(int kind, const std::string& key, Test test) const
 {
     AsmNode* best = nullptr;
     size_t bestPosition = SIZE_MAX;
-    for (const auto& [node, position] : Indexed(kind, key))
-        if (position < bestPosition && test(node))
-        {
-            best = node;
-            bestPosition = position;
-        }
+    ForEachIndexed(kind, key,
+                   [&](AsmNode* node, size_t position)
+                   {
+                       if (position < bestPosition && test(node))
+                       {
+                           best = node;
+                           bestPosition = position;
+                       }
+                   });
     return best;
 }
 
 void AsmStruct::ForEachNodeWithExtName(const std::string& name,
                                        const std::function<void(AsmNode*)>& visit) const
 {
-    // A visit may take a later candidate out of the list: that one is passed over.
-    for (const auto& [node, position] : Indexed(BY_EXT_NAME, name))
+    // The candidates are taken first, since a visit may change the index; one a visit took out of the list
+    // is passed over.
+    std::vector<AsmNode*> found;
+    ForEachIndexed(BY_EXT_NAME, name, [&found](AsmNode* node, size_t) { found.push_back(node); });
+    for (AsmNode* node : found)
         if (Contains(node))
             visit(node);
 }
@@ -663,8 +692,8 @@ bool Passed(const AsmNode* node, uint64_t walk)
 bool AsmStruct::Cyclic(AsmNode* start, CycleWalk& walk)
 {
     // The path lives on the heap: a chain of products as deep as the input makes must not end the run.
-    // Each entry is a node on the path and the number of its children walked so far.
-    std::vector<std::pair<AsmNode*, size_t>> path;
+    std::vector<std::pair<AsmNode*, size_t>>& path = walk.path;
+    path.clear();
     enum class Step
     {
         Passed,
@@ -720,7 +749,7 @@ bool AsmStruct::IsCyclic(AsmNode* start)
     {
         if (mCyclic)
             return !start->ChildLinks().empty();
-        CycleWalk walk{AsmNode::NewWalk()};
+        CycleWalk walk{AsmNode::NewWalk(), SIZE_MAX, 0, false, {}};
         return Cyclic(start, walk);
     }
     if (!mCyclic)
@@ -746,7 +775,7 @@ bool AsmStruct::CyclicAnywhere()
     // so deep, and a node on a cycle above which no root stands is left unwalked: the list then answers.
     constexpr size_t kDeepestFromRoots = 1000;
     const std::vector<AsmNode*>& nodes = GetMainStruct()->GetNodes();
-    CycleWalk fromRoots{AsmNode::NewWalk(), kDeepestFromRoots};
+    CycleWalk fromRoots{AsmNode::NewWalk(), kDeepestFromRoots, 0, false, {}};
     for (AsmNode* root : GetMainStruct()->Roots())
         if (!fromRoots.tooDeep && !Passed(root, fromRoots.mark) && Cyclic(root, fromRoots))
             return true;
@@ -756,7 +785,7 @@ bool AsmStruct::CyclicAnywhere()
     // Every node starts a walk of its own, so the roots need no walks first: every cycle is found either way.
     // From the end of the list: a structure listed from the top down is walked from its leaves up, each
     // node's children already finished.
-    CycleWalk walk{AsmNode::NewWalk()};
+    CycleWalk walk{AsmNode::NewWalk(), SIZE_MAX, 0, false, {}};
     for (size_t i = nodes.size(); i-- > 0;)
         if (AsmNode* node = nodes[i]; node && !Passed(node, walk.mark) && Cyclic(node, walk))
             return true;

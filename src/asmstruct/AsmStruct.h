@@ -242,10 +242,13 @@ private:
         size_t place;
         uint64_t serial;
     };
+    // An entry also keeps the place its node had when it was last seen: while the list holds the entry's
+    // listing there, no look-up of the node's listing is needed.
     struct IndexEntry
     {
         AsmNode* node;
         uint64_t serial;
+        size_t place;
     };
     struct KeyHash
     {
@@ -259,13 +262,14 @@ private:
     void Compact() const;
     // An index kind is built at its first look-up, then kept current; kinds never asked cost nothing.
     void BuildIndex(int kind) const;
-    void IndexNode(AsmNode* node, int kind, uint64_t serial) const;
+    void IndexNode(AsmNode* node, int kind, const Listing& listing) const;
     // Adds the node's entries to every index kind built so far.
-    void IndexNodeInBuilt(AsmNode* node, uint64_t serial) const;
+    void IndexNodeInBuilt(AsmNode* node, const Listing& listing) const;
     static std::string KeyOf(const AsmNode* node, int kind);
     static bool HasKey(const AsmNode* node, int kind, const std::string& key);
-    // The listed nodes that carry the key, each once, with their places; stale entries met are dropped.
-    std::vector<std::pair<AsmNode*, size_t>> Indexed(int kind, const std::string& key) const;
+    // Visits the listed nodes that carry the key, each once, with their places; stale entries met are
+    // dropped. The visit must not change the index.
+    template <typename Visit> void ForEachIndexed(int kind, const std::string& key, Visit visit) const;
     // The first node in list order among those that carry the key and pass the test.
     template <typename Test> AsmNode* FirstIndexed(int kind, const std::string& key, Test test) const;
     size_t PositionOf(const AsmNode* node) const;
@@ -277,6 +281,9 @@ private:
         return mListed;
     }
     void MakeListing() const;
+    // The serial of the listing at the place, 0 when none is known there.
+    uint64_t SerialAt(size_t place) const { return place < mSerialAt.size() ? mSerialAt[place] : 0; }
+    void SetSerialAt(size_t place, uint64_t serial) const;
     // A node new to the list takes its place and fresh entries in the built indexes.
     void List(AsmNode* node, size_t place) const;
     // One walk of the cycle check: its mark, how deep it may go (past that it gives up and says so), and the
@@ -287,6 +294,8 @@ private:
         size_t deepest = SIZE_MAX;
         size_t entered = 0;
         bool tooDeep = false;
+        // The nodes on the path, each with the number of its children walked so far.
+        std::vector<std::pair<AsmNode*, size_t>> path;
     };
     bool Cyclic(AsmNode* start, CycleWalk& walk);
     // The check of every listed node: from the roots first, then from the list while a node with children may
@@ -321,6 +330,8 @@ private:
 
     mutable std::unordered_map<const AsmNode*, Listing> mListed;
     mutable uint64_t mLastSerial = 0;
+    // The serial of the listing at each place of the list.
+    mutable std::vector<uint64_t> mSerialAt;
     // A copy lists its fresh nodes, each once and none null, and leaves the listing to its first use: a copy
     // that is walked and dropped never makes it.
     mutable bool mListingPending = false;

@@ -1,5 +1,5 @@
-#include "AsmListPrefetch.h"
 #include "AsmKeyChains.h"
+#include "AsmListPrefetch.h"
 #include "AsmNode.h"
 #include "AsmNodePaths.h"
 #include "AsmStruct.h"

@@ -88,6 +88,7 @@ void AsmStruct::RemoveNode(AsmNode* node, int keepLinks)
     if (listing == mListed.end())
         return;
     mNodes[listing->second.place] = Hole();
+    SetSerialAt(listing->second.place, 0);
     ++mDepartures;
     ++mHoles;
     mListed.erase(listing);

@@ -295,8 +295,8 @@ void NumberInstances(AsmStruct& structure, bool renumber, int relCountMode,
     const std::vector<AsmNode*>& nodes = structure.GetNodes();
     // Renumbering empties the name of every link below a listed node first. A link is emptied at its child's
     // first turn instead, when its father is listed: every link is touched once, not twice. A node is marked
-    // at its own turn; a father without the mark has not had its turn yet, and the list is asked for it, which
-    // spares a walk that marks every node beforehand.
+    // at its own turn; a father without the mark has not had its turn yet, and the list is asked for it,
+    // which spares a walk that marks every node beforehand.
     const uint64_t walk = renumber ? AsmNode::NewWalk() : 0;
     auto hadTurn = [walk](const AsmNode* node)
     { return node->GetWalkMark() == walk && (node->GetWalkValue() & kHadTurn) != 0; };

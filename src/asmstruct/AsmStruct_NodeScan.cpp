@@ -2,8 +2,8 @@
 #include "AsmFolderListings.h"
 #include "AsmKeptTops.h"
 #include "AsmKeyChains.h"
-#include "AsmListPrefetch.h"
 #include "AsmLink.h"
+#include "AsmListPrefetch.h"
 #include "AsmNameSet.h"
 #include "AsmNode.h"
 #include "AsmNodePaths.h"
@@ -13,8 +13,8 @@
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
 #include "ZynKeptOption.h"
-#include "ZynOption.h"
 #include "ZynLog.h"
+#include "ZynOption.h"
 #include "ZynOptionB.h"
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
@@ -300,7 +300,8 @@ bool MarkedWithCompleteNames(const std::vector<AsmNode*>& nodes, bool drawingsAr
     return true;
 }
 
-// ZynOptionList::Bool("RoxLumenTslExport") for every product a walk absorbs, without a look-up by name each time.
+// ZynOptionList::Bool("RoxLumenTslExport") for every product a walk absorbs, without a look-up by name each
+// time.
 bool TslExport()
 {
     static ZynKeptOption tslExport("RoxLumenTslExport");

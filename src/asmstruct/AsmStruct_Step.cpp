@@ -621,6 +621,7 @@ void AsmStruct::TakeNodePlace(AsmNode* node, AsmNode* replacement)
     ++mDepartures;
     mListed.erase(node);
     mListed.erase(replacement);
+    SetSerialAt(position, 0);
     List(replacement, position);
     AsmStructUtils::ClearNodeSizes();
 }
