@@ -120,7 +120,6 @@ void CopyLinksBelow(AsmNode* source, uint64_t walk, const std::vector<AsmNode*>&
     if (copied)
         return;
     copied = 1;
-    AsmLink::PrefetchChildren(source->ChildLinks());
     AsmNode* father = copies[static_cast<size_t>(source->GetWalkValue())];
     // Each copied list takes its final room on its first link, in the order the walk writes the lists,
     // instead of growing link by link.
