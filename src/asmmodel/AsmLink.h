@@ -130,16 +130,6 @@ public:
     int CheckTransformation() const;
     void SynchToTslEntity();
 
-    // Asks the memory ahead for the links and their children, which a walk down from their father touches
-    // next: in a large structure they lie far apart, and the loads then overlap instead of queueing.
-    static void PrefetchChildren(const AsmChildLinks& links)
-    {
-        for (const AsmLink* link : links)
-            __builtin_prefetch(link);
-        for (const AsmNode* child : links.Children())
-            __builtin_prefetch(child);
-    }
-
     // First serial number of the process-wide link counter.
     static constexpr int64_t FIRST_ID = 400000;
 

@@ -588,14 +588,6 @@ public:
     // --- read-only questions of the preparation passes, answered without a copy of the text
     bool HasExternalPath() const { return !mExtPath.empty(); }
     bool HasExternalPathNew() const { return !ExternalPathNew().empty(); }
-    // Hints that ask the memory ahead for what a pass reads next of a node (they change nothing): its link
-    // lists, and the kind and flags the node scan tests of a child (one line: see the layout below).
-    void PrefetchLinkLists() const
-    {
-        __builtin_prefetch(&mChildLinks);
-        __builtin_prefetch(&mFatherLinks);
-    }
-    void PrefetchKindAndFlags() const { __builtin_prefetch(&mClassId); }
 
 protected:
     // The CATIA-side kinds stand for an external file named exactly as given.

@@ -120,296 +120,58 @@ AsmStruct* AsmStruct::GetMainStruct()
     return &mainStruct;
 }
 
-// --- the index tables
+// --- lists and places
 
-namespace
+void AsmStruct::SetSerialAt(size_t place, uint64_t serial) const
 {
-// The node of a slot that is taken without an entry: its hash's entries were all removed.
-char sEmptiedTag;
-const auto kEmptied = reinterpret_cast<AsmNode*>(&sEmptiedTag);
-
-bool HoldsEntry(const AsmNode* node)
-{
-    return node && node != kEmptied;
+    if (place >= mSerialAt.size())
+        mSerialAt.resize(mNodes.size(), 0);
+    mSerialAt[place] = serial;
 }
 
-// Room for the entries with at most half of the slots taken.
-size_t CapacityFor(size_t entries)
+void AsmStruct::List(AsmNode* node, size_t place) const
 {
-    size_t capacity = 16;
-    while (capacity < 2 * (entries + 1))
-        capacity *= 2;
-    return capacity;
-}
-} // namespace
-
-void AsmStruct::Index::Clear()
-{
-    mSlots.clear();
-    mEntries.clear();
-    mMore.clear();
-    mHolding = 0;
-    mCount = 0;
-}
-
-AsmStruct::Index::Slot* AsmStruct::Index::Find(uint32_t hash)
-{
-    if (mSlots.empty())
-        return nullptr;
-    const auto mask = static_cast<uint32_t>(mSlots.size() - 1);
-    const uint32_t high = hash & ~mask;
-    for (uint32_t i = hash & mask;; i = (i + 1) & mask)
-    {
-        const uint32_t slot = mSlots[i];
-        if (!slot)
-            return nullptr;
-        if ((slot & ~mask) == high)
-            if (Slot& entry = mEntries[(slot & mask) - 1]; entry.hash == hash)
-                return &entry;
-    }
-}
-
-AsmStruct::Index::Slot& AsmStruct::Index::SlotFor(uint32_t hash)
-{
-    // Grown at half taken to room for four times its entries: probes stay short and mostly within one cache
-    // line, and a table filled one entry at a time moves a third as many entries in all as at twice the room.
-    if ((mEntries.size() + 1) * 2 > mSlots.size())
-        Rehash(CapacityFor(4 * mHolding));
-    // One probe: the hash's entry lies before the first free slot, where a new one goes.
-    const auto mask = static_cast<uint32_t>(mSlots.size() - 1);
-    const uint32_t high = hash & ~mask;
-    uint32_t i = hash & mask;
-    for (; mSlots[i]; i = (i + 1) & mask)
-        if ((mSlots[i] & ~mask) == high)
-            if (Slot& entry = mEntries[(mSlots[i] & mask) - 1]; entry.hash == hash)
-                return entry;
-    mSlots[i] = high | static_cast<uint32_t>(mEntries.size() + 1);
-    mEntries.push_back({kEmptied, 0, 0, hash});
-    return mEntries.back();
-}
-
-void AsmStruct::Index::Reserve(size_t entries)
-{
-    if (CapacityFor(entries) > mSlots.size())
-        Rehash(CapacityFor(entries));
-}
-
-void AsmStruct::Index::Rehash(size_t capacity)
-{
-    // Emptied entries are left behind, the others keep their order; the further entries stay under their
-    // hashes.
-    EntryArray entries;
-    entries.reserve(capacity / 2);
-    for (const IndexEntry& entry : mEntries)
-        if (HoldsEntry(entry.node))
-            entries.push_back(entry);
-    mEntries.swap(entries);
-    SlotArray slots(capacity);
-    std::fill(slots.begin(), slots.end(), 0u);
-    mSlots.swap(slots);
-    const auto mask = static_cast<uint32_t>(capacity - 1);
-    for (size_t number = 0; number < mEntries.size(); ++number)
-    {
-        const uint32_t hash = mEntries[number].hash;
-        uint32_t i = hash & mask;
-        while (mSlots[i])
-            i = (i + 1) & mask;
-        mSlots[i] = (hash & ~mask) | static_cast<uint32_t>(number + 1);
-    }
-}
-
-void AsmStruct::Index::Add(uint32_t hash, const IndexEntry& entry)
-{
-    AddTo(SlotFor(hash), entry);
-}
-
-bool AsmStruct::Index::AddIfAbsent(uint32_t hash, const IndexEntry& entry)
-{
-    Slot& slot = SlotFor(hash);
-    for (size_t i = 0; i < Size(slot); ++i)
-        if (At(slot, i).node == entry.node)
-            return false;
-    AddTo(slot, entry);
-    return true;
-}
-
-void AsmStruct::Index::AddTo(Slot& slot, const IndexEntry& entry)
-{
-    const uint32_t hash = slot.hash;
-    ++mCount;
-    if (slot.node == kEmptied)
-    {
-        slot.node = entry.node;
-        slot.place = entry.place;
-        ++mHolding;
+    // A node listed twice keeps its first place and its entries.
+    const auto [it, added] = mListed.try_emplace(node, Listing{place, ++mLastSerial});
+    if (!added)
         return;
-    }
-    mMore[hash].push_back({entry.node, entry.place, 0, hash});
-    slot.more = 1;
+    SetSerialAt(place, mLastSerial);
+    IndexNodeInBuilt(node, it->second);
 }
 
-size_t AsmStruct::Index::Size(const Slot& slot) const
+void AsmStruct::MakeListing() const
 {
-    if (!HoldsEntry(slot.node))
-        return 0;
-    return 1 + (slot.more ? mMore.find(slot.hash)->second.size() : 0);
-}
-
-AsmStruct::IndexEntry& AsmStruct::Index::At(Slot& slot, size_t i)
-{
-    return i == 0 ? slot : mMore.find(slot.hash)->second[i - 1];
-}
-
-void AsmStruct::Index::RemoveAt(Slot& slot, size_t i)
-{
-    --mCount;
-    if (!slot.more)
-    {
-        slot.node = kEmptied;
-        slot.place = 0;
-        --mHolding;
-        return;
-    }
-    auto more = mMore.find(slot.hash);
-    // The last further entry takes the removed one's place; the slot keeps its hash and mark.
-    IndexEntry& removed = i == 0 ? slot : more->second[i - 1];
-    removed.node = more->second.back().node;
-    removed.place = more->second.back().place;
-    more->second.pop_back();
-    if (more->second.empty())
-    {
-        mMore.erase(more);
-        slot.more = 0;
-    }
-}
-
-template <typename Visit> void AsmStruct::Index::ForEachEntry(Visit visit)
-{
-    for (IndexEntry& entry : mEntries)
-        if (HoldsEntry(entry.node))
-            visit(entry);
-    for (auto& [hash, more] : mMore)
-        for (IndexEntry& entry : more)
-            visit(entry);
-}
-
-// --- lists and positions
-
-uint32_t AsmStruct::HashOf(const AsmNode* node)
-{
-    // The low bits are the node's cache line within its page, the others a mix of the page: nodes listed in
-    // the order they were made, as the pool lays them out side by side, take slots a few lines long for a
-    // page of them, where a mix of the whole address took a line of slots per node. Pages still spread over
-    // the table.
-    constexpr unsigned kLineBits = 6;
-    constexpr unsigned kPageBits = 12;
-    const auto address = reinterpret_cast<uintptr_t>(node);
-    const uint64_t page = (address >> kPageBits) * 0x9E3779B97F4A7C15ull;
-    const auto line = static_cast<uint32_t>(address >> kLineBits) & ((1u << (kPageBits - kLineBits)) - 1);
-    return static_cast<uint32_t>(page >> 32) << (kPageBits - kLineBits) | line;
-}
-
-void AsmStruct::MakePositions() const
-{
-    mPositionsPending = false;
-    mPositions.Reserve(mNodes.size());
+    mListingPending = false;
+    mListed.reserve(mNodes.size());
     for (size_t place = 0; place < mNodes.size(); ++place)
-        mPositions.Add(HashOf(mNodes[place]), {mNodes[place], static_cast<uint32_t>(place), 0, 0});
+        if (mNodes[place] && mNodes[place] != kHole)
+            List(mNodes[place], place);
 }
 
-AsmStruct::PositionAt AsmStruct::FindPosition(const AsmNode* node) const
-{
-    Index& positions = Positions();
-    if (Index::Slot* slot = positions.Find(HashOf(node)))
-        for (size_t i = 0; i < positions.Size(*slot); ++i)
-            if (positions.At(*slot, i).node == node)
-                return {slot, i};
-    return {};
-}
-
-AsmStruct::IndexEntry* AsmStruct::PositionEntry(const AsmNode* node) const
-{
-    const PositionAt at = FindPosition(node);
-    return at.slot ? &mPositions.At(*at.slot, at.i) : nullptr;
-}
-
-void AsmStruct::SetPosition(AsmNode* node, size_t position)
-{
-    if (IndexEntry* entry = PositionEntry(node))
-        entry->place = static_cast<uint32_t>(position);
-    else
-        mPositions.Add(HashOf(node), {node, static_cast<uint32_t>(position), 0, 0});
-}
-
-void AsmStruct::ForgetPosition(const AsmNode* node)
-{
-    if (const PositionAt at = FindPosition(node); at.slot)
-        mPositions.RemoveAt(*at.slot, at.i);
-}
-
-// Each listed node keeps the place of its first entry. The places are moved in the table rather than the
-// table built anew: a large structure would enter every node again each time the list closes up.
 void AsmStruct::Compact() const
 {
     if (mHoles == 0)
         return;
     mHoles = 0;
-    // Made before the list moves: the pending entries name the places as they are now.
-    Index& positions = Positions();
-    std::vector<uint32_t> newPlaces(mNodes.size(), NO_PLACE);
-    size_t kept = 0;
-    size_t listed = 0;
-    for (size_t old = 0; old < mNodes.size(); ++old)
-    {
-        AsmNode* node = mNodes[old];
-        if (node == kHole)
-            continue;
-        newPlaces[old] = static_cast<uint32_t>(kept);
-        mNodes[kept++] = node;
-        listed += node != nullptr;
-    }
-    mNodes.resize(kept);
-    if (positions.Count() != listed || !MovePositions(newPlaces))
-    {
-        // A node listed twice, or one that left the list without leaving the table: start afresh.
-        positions.Clear();
-        for (size_t i = 0; i < mNodes.size(); ++i)
-            if (mNodes[i] && !PositionEntry(mNodes[i]))
-                positions.Add(HashOf(mNodes[i]), {mNodes[i], static_cast<uint32_t>(i), 0, 0});
-    }
-    MovePlaces(newPlaces);
-}
-
-bool AsmStruct::MovePositions(const std::vector<uint32_t>& newPlaces) const
-{
-    // As many entries as listed nodes, each naming a place that holds its node: each node is listed once,
-    // at the place its entry names. The entries are walked in the order they were made, mostly the list's,
-    // instead of looking up each node.
-    bool held = true;
-    mPositions.ForEachEntry(
-        [&](IndexEntry& entry)
+    auto& listed = Listed();
+    std::erase(mNodes, kHole);
+    mSerialAt.assign(mNodes.size(), 0);
+    // Every listed node takes its first place in the closed list; a node listed twice whose first entry was
+    // removed is still listed at its other one.
+    for (auto& [node, listing] : listed)
+        listing.place = SIZE_MAX;
+    for (size_t place = 0; place < mNodes.size(); ++place)
+        if (AsmNode* node = mNodes[place])
         {
-            const uint32_t place = entry.place < newPlaces.size() ? newPlaces[entry.place] : NO_PLACE;
-            if (place == NO_PLACE || mNodes[place] != entry.node)
-                held = false;
-            else
-                entry.place = place;
-        });
-    return held;
-}
-
-void AsmStruct::MovePlaces(const std::vector<uint32_t>& newPlaces) const
-{
-    if (!mAnyBuilt)
-        return;
-    for (int kind = 0; kind < INDEX_COUNT; ++kind)
-        if (mBuilt[kind])
-            mIndexes[kind].ForEachEntry(
-                [&newPlaces](IndexEntry& entry)
-                {
-                    if (entry.place < newPlaces.size())
-                        entry.place = newPlaces[entry.place];
-                });
+            const auto it = listed.find(node);
+            if (it == listed.end())
+                List(node, place);
+            else if (it->second.place == SIZE_MAX)
+            {
+                it->second.place = place;
+                mSerialAt[place] = it->second.serial;
+            }
+        }
 }
 
 const std::vector<AsmNode*>& AsmStruct::GetNodes() const
@@ -446,28 +208,23 @@ void AsmStruct::Clear()
             delete node;
     mDepartures += mNodes.size();
     mNodes.clear();
-    mPositionsPending = false;
-    mPositions.Clear();
+    mListingPending = false;
+    mListed.clear();
+    mSerialAt.clear();
     mHoles = 0;
-    mAnyBuilt = false;
     for (int kind = 0; kind < INDEX_COUNT; ++kind)
     {
         mBuilt[kind] = false;
-        mIndexes[kind].Clear();
+        mIndexes[kind].clear();
     }
 }
 
 void AsmStruct::AddNode(AsmNode* node)
 {
-    Index& positions = Positions();
+    Listed();
     mNodes.push_back(node);
     if (node)
-    {
-        // A node new to the list has no entry but stale ones from an earlier stay, which look-ups pass over.
-        const bool fresh =
-            positions.AddIfAbsent(HashOf(node), {node, static_cast<uint32_t>(mNodes.size() - 1), 0, 0});
-        IndexNodeInBuilt(node, fresh);
-    }
+        List(node, mNodes.size() - 1);
 }
 
 void AsmStruct::AddConnector(AsmConnector* connector)
@@ -489,25 +246,14 @@ AsmNode* AsmStruct::GetNode(int index) const
 
 bool AsmStruct::Contains(const AsmNode* node) const
 {
-    return node && PositionEntry(node);
+    return node && Listed().contains(node);
 }
 
 size_t AsmStruct::PositionOf(const AsmNode* node) const
 {
-    const IndexEntry* entry = PositionEntry(node);
-    return entry ? entry->place : SIZE_MAX;
-}
-
-size_t AsmStruct::PositionOf(IndexEntry& entry) const
-{
-    // The place an entry was made with is the node's listed place; only a removal or a closing up of the
-    // list puts another entry there.
-    if (entry.place < mNodes.size() && mNodes[entry.place] == entry.node)
-        return entry.place;
-    const size_t position = PositionOf(entry.node);
-    if (position != SIZE_MAX)
-        entry.place = static_cast<uint32_t>(position);
-    return position;
+    const auto& listed = Listed();
+    const auto it = listed.find(node);
+    return it == listed.end() ? SIZE_MAX : it->second.place;
 }
 
 // --- roots
@@ -654,70 +400,16 @@ std::string AsmStruct::KeyOf(const AsmNode* node, int kind)
     }
 }
 
-uint32_t AsmStruct::HashOf(std::string_view key)
-{
-    // Eight bytes at a time, each word mixed in by a multiplication whose high half is folded back; a key of
-    // eight bytes or more ends with its last eight bytes, a shorter one is read byte by byte.
-    constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
-    const char* data = key.data();
-    const size_t size = key.size();
-    uint64_t hash = (size + 1) * kMultiplier;
-    auto mix = [&hash](uint64_t word)
-    {
-        hash = (hash ^ word) * kMultiplier;
-        hash ^= hash >> 32;
-    };
-    size_t at = 0;
-    for (; at + 8 <= size; at += 8)
-    {
-        uint64_t word;
-        std::memcpy(&word, data + at, sizeof word);
-        mix(word);
-    }
-    if (at < size)
-    {
-        uint64_t word = 0;
-        if (size >= 8)
-            std::memcpy(&word, data + size - 8, sizeof word);
-        else
-            for (size_t i = 0; i < size; ++i)
-                word |= static_cast<uint64_t>(static_cast<unsigned char>(data[i])) << (8 * i);
-        mix(word);
-    }
-    return static_cast<uint32_t>(hash);
-}
-
 namespace
 {
 // The text a unique path is made into when no node keeps it as one: taken again by every question, so that
-// a look-up or an index over many nodes makes no copy per node.
+// a look-up over many nodes makes no copy per node.
 std::string& UniquePathRoom()
 {
     thread_local std::string room;
     return room;
 }
 } // namespace
-
-uint32_t AsmStruct::KeyHashOf(const AsmNode* node, int kind)
-{
-    switch (kind)
-    {
-    case BY_ID:
-        return HashOf(node->Id());
-    case BY_EXT_NAME:
-        return HashOf(node->ExternalName());
-    case BY_EXT_NAME_NEW:
-        return HashOf(node->ExternalNameNew());
-    case BY_UNIQUE_PATH:
-        return HashOf(node->UniqueExternalFullPathIn(UniquePathRoom()));
-    case BY_UNIQUE_PATH_NEW:
-        return HashOf(node->UniqueExternalFullPathNewIn(UniquePathRoom()));
-    case BY_PRODUCT_ID:
-        return HashOf(node->ProductIdentifier());
-    default:
-        return HashOf(KeyOf(node, kind));
-    }
-}
 
 // Every look-up checks its candidates' keys: compared in place, without a copy, where the key is stored as
 // is.
@@ -742,97 +434,70 @@ bool AsmStruct::HasKey(const AsmNode* node, int kind, const std::string& key)
     }
 }
 
-void AsmStruct::IndexNode(AsmNode* node, int kind, bool fresh) const
+void AsmStruct::IndexNode(AsmNode* node, int kind, const Listing& listing) const
 {
-    // Many nodes share a key (every version node's external name is "/NULL"): a search for each new one
-    // would make building the index quadratic.
-    Index& index = mIndexes[kind];
-    const uint32_t hash = KeyHashOf(node, kind);
-    if (!fresh)
-        if (Index::Slot* slot = index.Find(hash))
-            for (size_t i = 0; i < index.Size(*slot); ++i)
-                if (index.At(*slot, i).node == node)
-                    return;
-    // A node just added at the end of the list has its place there: no search of the position table.
-    const size_t place = fresh && mNodes.back() == node ? mNodes.size() - 1 : PositionOf(node);
-    index.Add(hash, {node, static_cast<uint32_t>(place), 0, 0});
+    mIndexes[kind][KeyOf(node, kind)].push_back({node, listing.serial, listing.place});
 }
 
-void AsmStruct::IndexNodeInBuilt(AsmNode* node, bool fresh) const
+void AsmStruct::IndexNodeInBuilt(AsmNode* node, const Listing& listing) const
 {
-    if (!mAnyBuilt)
-        return;
     for (int kind = 0; kind < INDEX_COUNT; ++kind)
         if (mBuilt[kind])
-            IndexNode(node, kind, fresh);
+            IndexNode(node, kind, listing);
 }
 
 void AsmStruct::BuildIndex(int kind) const
 {
     if (mBuilt[kind])
         return;
-    // Room for every listed node at once: the table is not built again on its way up.
-    mIndexes[kind].Reserve(mNodes.size() - mHoles);
-    for (AsmNode* node : mNodes)
-        if (node && node != kHole)
-            IndexNode(node, kind, true);
+    // In list order, each listed node at its first place: a bucket's entries lie in the order of their
+    // places.
+    const auto& listed = Listed();
+    for (size_t place = 0; place < mNodes.size(); ++place)
+        if (AsmNode* node = mNodes[place]; node && node != kHole)
+            if (const auto it = listed.find(node); it != listed.end() && it->second.place == place)
+                IndexNode(node, kind, it->second);
     mBuilt[kind] = true;
-    mAnyBuilt = true;
 }
 
 void AsmStruct::NodeKeysChanged(AsmNode* node)
 {
-    // Entries under the node's old keys stay behind; every look-up checks that a candidate still carries the
-    // key. While no index is built there is nothing to follow, and the node's place is not looked up.
-    if (mAnyBuilt && Contains(node))
-        IndexNodeInBuilt(node, false);
+    // The node's entries under its old keys go stale; it is entered anew under its present ones.
+    auto& listed = Listed();
+    const auto it = listed.find(node);
+    if (it == listed.end() ||
+        std::none_of(std::begin(mBuilt), std::end(mBuilt), [](bool built) { return built; }))
+        return;
+    it->second.serial = ++mLastSerial;
+    SetSerialAt(it->second.place, mLastSerial);
+    IndexNodeInBuilt(node, it->second);
 }
-
-namespace
-{
-// A visit that adds nothing to any index (a look-up's test of its candidates): the slot it is made from stays
-// where it is.
-template <typename Visit> struct ReadingVisit : Visit
-{
-    using Visit::operator();
-};
-template <typename Visit> ReadingVisit(Visit) -> ReadingVisit<Visit>;
-template <typename Visit> constexpr bool kReadsOnly = false;
-template <typename Visit> constexpr bool kReadsOnly<ReadingVisit<Visit>> = true;
-} // namespace
 
 template <typename Visit> void AsmStruct::ForEachIndexed(int kind, const std::string& key, Visit visit) const
 {
     BuildIndex(kind);
     Index& index = mIndexes[kind];
-    const uint32_t hash = HashOf(key);
-    // Taking out an entry leaves the slot in place; a visit that adds to the index may move it, so the slot
-    // is found again after such a visit.
-    Index::Slot* slot = index.Find(hash);
-    for (size_t i = 0;; slot = kReadsOnly<Visit> ? slot : index.Find(hash))
-    {
-        if (!slot || i >= index.Size(*slot))
-            return;
-        IndexEntry& entry = index.At(*slot, i);
-        AsmNode* node = entry.node;
-        const size_t position = PositionOf(entry); // a candidate no longer listed is never touched
-        if (position == SIZE_MAX)
-        {
-            index.RemoveAt(*slot, i);
-            continue;
-        }
-        if (!HasKey(node, kind, key))
-        {
-            // A renamed node leaves; one whose other key shares the hash stays.
-            if (KeyHashOf(node, kind) != hash)
-                index.RemoveAt(*slot, i);
-            else
-                ++i;
-            continue;
-        }
-        visit(node, position);
-        ++i;
-    }
+    const auto bucket = index.find(key);
+    if (bucket == index.end())
+        return;
+    const auto& listed = Listed();
+    std::erase_if(bucket->second,
+                  [&](IndexEntry& entry)
+                  {
+                      if (SerialAt(entry.place) != entry.serial)
+                      {
+                          // The list closed up since, or the entry is stale.
+                          const auto it = listed.find(entry.node);
+                          if (it == listed.end() || it->second.serial != entry.serial)
+                              return true;
+                          entry.place = it->second.place;
+                      }
+                      if (HasKey(entry.node, kind, key))
+                          visit(entry.node, entry.place);
+                      return false;
+                  });
+    if (bucket->second.empty())
+        index.erase(bucket);
 }
 
 template <typename Test> AsmNode* AsmStruct::FirstIndexed(int kind, const std::string& key, Test test) const
@@ -840,21 +505,27 @@ template <typename Test> AsmNode* AsmStruct::FirstIndexed(int kind, const std::s
     AsmNode* best = nullptr;
     size_t bestPosition = SIZE_MAX;
     ForEachIndexed(kind, key,
-                   ReadingVisit{[&](AsmNode* node, size_t position)
-                                {
-                                    if (position < bestPosition && test(node))
-                                    {
-                                        best = node;
-                                        bestPosition = position;
-                                    }
-                                }});
+                   [&](AsmNode* node, size_t position)
+                   {
+                       if (position < bestPosition && test(node))
+                       {
+                           best = node;
+                           bestPosition = position;
+                       }
+                   });
     return best;
 }
 
 void AsmStruct::ForEachNodeWithExtName(const std::string& name,
                                        const std::function<void(AsmNode*)>& visit) const
 {
-    ForEachIndexed(BY_EXT_NAME, name, [&visit](AsmNode* node, size_t) { visit(node); });
+    // The candidates are taken first, since a visit may change the index; one a visit took out of the list
+    // is passed over.
+    std::vector<AsmNode*> found;
+    ForEachIndexed(BY_EXT_NAME, name, [&found](AsmNode* node, size_t) { found.push_back(node); });
+    for (AsmNode* node : found)
+        if (Contains(node))
+            visit(node);
 }
 
 AsmNode* AsmStruct::GetNodeByUniquePath(const std::string& path) const
@@ -1018,41 +689,57 @@ bool Passed(const AsmNode* node, uint64_t walk)
 }
 } // namespace
 
-bool AsmStruct::Cyclic(AsmNode* node, CycleWalk& walk)
+bool AsmStruct::Cyclic(AsmNode* start, CycleWalk& walk)
 {
-    // Most nodes are met finished (from their fathers, or from the list after their fathers' walks): the
-    // callers pass those over without a call.
-    if (FinishedIn(node, walk.mark))
-        return false;
-    if (node->GetWalkMark() == walk.mark && node->GetWalkValue() == 1)
+    // The path lives on the heap: a chain of products as deep as the input makes must not end the run.
+    std::vector<std::pair<AsmNode*, size_t>>& path = walk.path;
+    path.clear();
+    enum class Step
     {
-        WriteAlways("fatal error: cyclic assembly");
-        mCyclic = true;
+        Passed,
+        Entered,
+        Cycle
+    };
+    auto enter = [&](AsmNode* node)
+    {
+        if (FinishedIn(node, walk.mark))
+            return Step::Passed;
+        if (node->GetWalkMark() == walk.mark && node->GetWalkValue() == 1)
+        {
+            WriteAlways("fatal error: cyclic assembly");
+            mCyclic = true;
+            return Step::Cycle;
+        }
+        // A leaf keeps no mark: it is passed over as a finished node is.
+        if (node->ChildLinks().Children().empty())
+            return Step::Passed;
+        if (path.size() == walk.deepest)
+        {
+            walk.tooDeep = true;
+            return Step::Passed;
+        }
+        node->SetWalk(walk.mark, 1);
+        ++walk.entered;
+        path.emplace_back(node, 0);
+        return Step::Entered;
+    };
+    if (enter(start) == Step::Cycle)
         return true;
-    }
-    // Most nodes are leaves: finished at once, never on the path. A leaf keeps no mark, so that its line
-    // stays unwritten: the callers pass over a leaf as over a finished node, from the same line.
-    // The father's list tells its leaves without reading them.
-    const std::span<AsmNode* const> children = node->ChildLinks().Children();
-    if (children.empty())
-        return false;
-    if (walk.depth == walk.deepest)
+    while (!path.empty() && !walk.tooDeep)
     {
-        walk.tooDeep = true;
-        return false;
-    }
-    const std::span<const uint8_t> isLeaf = node->ChildLinks().ChildIsLeaf();
-    node->SetWalk(walk.mark, 1);
-    ++walk.entered;
-    ++walk.depth;
-    for (size_t i = 0; i < children.size(); ++i)
-        if (!isLeaf[i])
-            __builtin_prefetch(children[i]);
-    for (size_t i = 0; i < children.size() && !walk.tooDeep; ++i)
-        if (!isLeaf[i] && !FinishedIn(children[i], walk.mark) && Cyclic(children[i], walk))
+        auto& [node, next] = path.back();
+        const std::span<AsmNode* const> children = node->ChildLinks().Children();
+        if (next == children.size())
+        {
+            node->SetWalk(walk.mark, 2);
+            path.pop_back();
+            continue;
+        }
+        const size_t i = next++;
+        AsmNode* child = children[i];
+        if (!node->ChildLinks().ChildIsLeaf()[i] && enter(child) == Step::Cycle)
             return true;
-    --walk.depth;
-    node->SetWalk(walk.mark, 2);
+    }
     return false;
 }
 
@@ -1062,7 +749,7 @@ bool AsmStruct::IsCyclic(AsmNode* start)
     {
         if (mCyclic)
             return !start->ChildLinks().empty();
-        CycleWalk walk{AsmNode::NewWalk()};
+        CycleWalk walk{AsmNode::NewWalk(), SIZE_MAX, 0, false, {}};
         return Cyclic(start, walk);
     }
     if (!mCyclic)
@@ -1088,7 +775,7 @@ bool AsmStruct::CyclicAnywhere()
     // so deep, and a node on a cycle above which no root stands is left unwalked: the list then answers.
     constexpr size_t kDeepestFromRoots = 1000;
     const std::vector<AsmNode*>& nodes = GetMainStruct()->GetNodes();
-    CycleWalk fromRoots{AsmNode::NewWalk(), kDeepestFromRoots};
+    CycleWalk fromRoots{AsmNode::NewWalk(), kDeepestFromRoots, 0, false, {}};
     for (AsmNode* root : GetMainStruct()->Roots())
         if (!fromRoots.tooDeep && !Passed(root, fromRoots.mark) && Cyclic(root, fromRoots))
             return true;
@@ -1097,16 +784,10 @@ bool AsmStruct::CyclicAnywhere()
         return false;
     // Every node starts a walk of its own, so the roots need no walks first: every cycle is found either way.
     // From the end of the list: a structure listed from the top down is walked from its leaves up, each
-    // node's children already finished and close in memory. A list without nodes walks none. Each node is
-    // read for its mark: its first line is asked for a few nodes ahead, as the list names it long before.
-    constexpr size_t kAhead = 16;
-    CycleWalk walk{AsmNode::NewWalk()};
+    // node's children already finished.
+    CycleWalk walk{AsmNode::NewWalk(), SIZE_MAX, 0, false, {}};
     for (size_t i = nodes.size(); i-- > 0;)
-    {
-        if (i >= kAhead)
-            __builtin_prefetch(nodes[i - kAhead]);
         if (AsmNode* node = nodes[i]; node && !Passed(node, walk.mark) && Cyclic(node, walk))
             return true;
-    }
     return false;
 }

@@ -1,5 +1,4 @@
 #pragma once
-#include "AsmPool.h"
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -236,138 +235,69 @@ private:
         BY_PRODUCT_ID,
         INDEX_COUNT
     };
-    // A node under a key, with the place in the list that it had when indexed: the place is trusted while
-    // the list still holds the node there, and asked again after the list closed up. As the first entry of a
-    // hash in an Index, the entry also carries the hash and whether further entries share it.
+    // A listed node: its first place in the list and the number its index entries carry. Entries with an
+    // older number are stale (the node left the list or took other keys) and are dropped when met.
+    struct Listing
+    {
+        size_t place;
+        uint64_t serial;
+    };
+    // An entry also keeps the place its node had when it was last seen: while the list holds the entry's
+    // listing there, no look-up of the node's listing is needed.
     struct IndexEntry
     {
         AsmNode* node;
-        uint32_t place : 31;
-        uint32_t more : 1;
-        uint32_t hash;
+        uint64_t serial;
+        size_t place;
     };
-    static constexpr uint32_t NO_PLACE = UINT32_MAX;
-    // The nodes under 32-bit key hashes. A 4-byte slot of an open-addressed array holds an entry's number and
-    // the hash bits above the array's mask; the entries lie in a second array in the order their hashes were
-    // first taken. A look-up thus probes a small array at random and reads its entry from one that nodes
-    // looked up in list order walk through in order. Most hashes name one node, kept in the hash's entry; the
-    // others of a hash (every version node's external name is "/NULL") wait in a list of their own under the
-    // hash. An entry once taken stays, emptied, until the array grows, so a hash that comes back takes it
-    // again.
-    class Index
+    struct KeyHash
     {
-    public:
-        using Slot = IndexEntry;
-        void Clear();
-        // The entry of the hash, none when the hash has none.
-        Slot* Find(uint32_t hash);
-        // May move every entry: a Slot found before is found again after.
-        void Add(uint32_t hash, const IndexEntry& entry);
-        // Add, unless the hash holds an entry of the node already: one probe for both. Whether it added.
-        bool AddIfAbsent(uint32_t hash, const IndexEntry& entry);
-        size_t Size(const Slot& slot) const;
-        IndexEntry& At(Slot& slot, size_t i);
-        void RemoveAt(Slot& slot, size_t i);
-        // Visits every entry.
-        template <typename Visit> void ForEachEntry(Visit visit);
-        size_t Count() const { return mCount; }
-        // Room for the entries without growing on the way.
-        void Reserve(size_t entries);
-
-    private:
-        // An array's allocation leaves its elements unwritten: the rehash writes each one itself. Arrays come
-        // from AsmPool::AllocateArray, the one place where the memory of large tables is chosen.
-        template <typename T> struct UnwrittenAllocator : std::allocator<T>
-        {
-            template <typename U> struct rebind
-            {
-                using other = UnwrittenAllocator<U>;
-            };
-            UnwrittenAllocator() = default;
-            template <typename U> UnwrittenAllocator(const UnwrittenAllocator<U>&) noexcept {}
-            T* allocate(size_t count) { return static_cast<T*>(AsmPool::AllocateArray(count * sizeof(T))); }
-            void deallocate(T* array, size_t count) noexcept { AsmPool::FreeArray(array, count * sizeof(T)); }
-            template <typename U> void construct(U* at) noexcept { ::new (static_cast<void*>(at)) U; }
-            template <typename U, typename... Args> void construct(U* at, Args&&... args)
-            {
-                ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
-            }
-        };
-        // A slot: 0 when free, else the hash's bits above the mask beside the entry's number plus one.
-        using SlotArray = std::vector<uint32_t, UnwrittenAllocator<uint32_t>>;
-        using EntryArray = std::vector<IndexEntry, UnwrittenAllocator<IndexEntry>>;
-        Slot& SlotFor(uint32_t hash);
-        void AddTo(Slot& slot, const IndexEntry& entry);
-        void Rehash(size_t capacity);
-        SlotArray mSlots;
-        // One entry per taken slot; room for as many as the slots may take, so adding moves none.
-        EntryArray mEntries;
-        std::unordered_map<uint32_t, std::vector<IndexEntry>> mMore;
-        // Entries that hold a node (taken ones less the emptied): growing needs no count over the entries.
-        size_t mHolding = 0;
-        size_t mCount = 0;
+        using is_transparent = void;
+        size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
     };
+    using Index = std::unordered_map<std::string, std::vector<IndexEntry>, KeyHash, std::equal_to<>>;
 
     // Marks a removed entry of the node list until the list is closed up again.
     static AsmNode* Hole();
     void Compact() const;
     // An index kind is built at its first look-up, then kept current; kinds never asked cost nothing.
     void BuildIndex(int kind) const;
-    // fresh: the node is not in the index yet, so no entry needs to be looked for first.
-    void IndexNode(AsmNode* node, int kind, bool fresh) const;
-    // Adds the node to every index kind built so far.
-    void IndexNodeInBuilt(AsmNode* node, bool fresh) const;
+    void IndexNode(AsmNode* node, int kind, const Listing& listing) const;
+    // Adds the node's entries to every index kind built so far.
+    void IndexNodeInBuilt(AsmNode* node, const Listing& listing) const;
     static std::string KeyOf(const AsmNode* node, int kind);
-    static uint32_t HashOf(std::string_view key);
-    // The hash of the node's key, without a copy where the key is stored as is.
-    static uint32_t KeyHashOf(const AsmNode* node, int kind);
-    static uint32_t HashOf(const AsmNode* node);
     static bool HasKey(const AsmNode* node, int kind, const std::string& key);
-    // The first node in list order among the candidates of a key that still carries the key and passes the
-    // test.
-    template <typename Test> AsmNode* FirstIndexed(int kind, const std::string& key, Test test) const;
-    // Visits every listed node that still carries the key, with its position in the list.
+    // Visits the listed nodes that carry the key, each once, with their places; stale entries met are
+    // dropped. The visit must not change the index.
     template <typename Visit> void ForEachIndexed(int kind, const std::string& key, Visit visit) const;
+    // The first node in list order among those that carry the key and pass the test.
+    template <typename Test> AsmNode* FirstIndexed(int kind, const std::string& key, Test test) const;
     size_t PositionOf(const AsmNode* node) const;
-    // The entry's node's place in the list, SIZE_MAX when it is no longer listed; the entry learns a moved
-    // place.
-    size_t PositionOf(IndexEntry& entry) const;
-    // The position index follows the list: a node enters it with its first place and leaves it on removal.
-    IndexEntry* PositionEntry(const AsmNode* node) const;
-    void SetPosition(AsmNode* node, size_t position);
-    void ForgetPosition(const AsmNode* node);
-    // Where the node's position entry lies: its hash's slot and its number under the hash; no slot when the
-    // node is not listed. It stays valid until the next node is added.
-    struct PositionAt
+    // The listing of every listed node, made at its first use when the list was filled without it.
+    std::unordered_map<const AsmNode*, Listing>& Listed() const
     {
-        Index::Slot* slot = nullptr;
-        size_t i = 0;
-    };
-    PositionAt FindPosition(const AsmNode* node) const;
-    // The position index, made at its first use when the list was filled without it.
-    Index& Positions() const
-    {
-        if (mPositionsPending)
-            MakePositions();
-        return mPositions;
+        if (mListingPending)
+            MakeListing();
+        return mListed;
     }
-    void MakePositions() const;
-    // After the list closed up, each position entry takes its node's new place; false when the entries do not
-    // name every listed node at its one place, and then some may have moved and some not.
-    bool MovePositions(const std::vector<uint32_t>& newPlaces) const;
-    // After the list closed up, the places kept in the key indexes move with their nodes.
-    void MovePlaces(const std::vector<uint32_t>& newPlaces) const;
+    void MakeListing() const;
+    // The serial of the listing at the place, 0 when none is known there.
+    uint64_t SerialAt(size_t place) const { return place < mSerialAt.size() ? mSerialAt[place] : 0; }
+    void SetSerialAt(size_t place, uint64_t serial) const;
+    // A node new to the list takes its place and fresh entries in the built indexes.
+    void List(AsmNode* node, size_t place) const;
     // One walk of the cycle check: its mark, how deep it may go (past that it gives up and says so), and the
     // nodes with children it entered.
     struct CycleWalk
     {
         uint64_t mark;
         size_t deepest = SIZE_MAX;
-        size_t depth = 0;
         size_t entered = 0;
         bool tooDeep = false;
+        // The nodes on the path, each with the number of its children walked so far.
+        std::vector<std::pair<AsmNode*, size_t>> path;
     };
-    bool Cyclic(AsmNode* node, CycleWalk& walk);
+    bool Cyclic(AsmNode* start, CycleWalk& walk);
     // The check of every listed node: from the roots first, then from the list while a node with children may
     // be left unwalked.
     bool CyclicAnywhere();
@@ -398,16 +328,17 @@ private:
     int mHasLU = 0;
     int mNXDrawingNodesStatus = -1;
 
-    // Position of each listed node, by the hash of the node's address; removed entries leave holes in the
-    // list that the next indexed access closes.
-    mutable Index mPositions;
-    // A copy lists its fresh nodes, each once and none null, and leaves the position index to its first use:
-    // a copy that is walked and dropped never makes it.
-    mutable bool mPositionsPending = false;
+    mutable std::unordered_map<const AsmNode*, Listing> mListed;
+    mutable uint64_t mLastSerial = 0;
+    // The serial of the listing at each place of the list.
+    mutable std::vector<uint64_t> mSerialAt;
+    // A copy lists its fresh nodes, each once and none null, and leaves the listing to its first use: a copy
+    // that is walked and dropped never makes it.
+    mutable bool mListingPending = false;
+    // Removed entries leave holes in the list that the next access by index closes.
     mutable size_t mHoles = 0;
     uint64_t mDepartures = 0;
     mutable bool mBuilt[INDEX_COUNT] = {};
-    mutable bool mAnyBuilt = false;
     mutable Index mIndexes[INDEX_COUNT];
 
     static AsmNode* mArtificialRoot;

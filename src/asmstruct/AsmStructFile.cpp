@@ -92,7 +92,6 @@ private:
             return;
         // In a large structure the links and children lie far apart from their father: asked for now, they
         // come in while the node is written instead of each holding up the walk when its turn comes.
-        AsmLink::PrefetchChildren(node->ChildLinks());
         AsmNodeSerialize nodeGroup(node);
         nodeGroup.SynchFromNode();
         nodeGroup.SerializeOnce(&mOut);

@@ -633,9 +633,6 @@ int64_t LinkCount(const AsmNode* node, uint64_t walk)
         return 0;
     const std::span<const uint8_t> isLeaf = node->ChildLinks().ChildIsLeaf();
     int64_t count = static_cast<int64_t>(children.size());
-    for (size_t i = 0; i < children.size(); ++i)
-        if (!isLeaf[i])
-            __builtin_prefetch(children[i]);
     // A cyclic structure has no end below a node on its own path: met again there, the node adds no
     // occurrences, so that the count ends, where the walk would recurse until the stack is gone.
     node->SetWalk(walk, 0);

@@ -1,6 +1,6 @@
 // The engine's node rules that need the structure: files used by several nodes and part-number lists.
-#include "AsmLink.h"
 #include "AsmKeyChains.h"
+#include "AsmLink.h"
 #include "AsmNode.h"
 #include "AsmStruct.h"
 #include "AsmStructUtils.h"

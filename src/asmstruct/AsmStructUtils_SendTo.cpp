@@ -77,8 +77,8 @@ void AsmStructUtils::AddSendtoMapping(const std::string& oldPath, const std::str
     {
         if (!ambiguityAllowed)
             contradiction("Ambiguous old->new filename mapping for OLD name >" + std::string(oldName) +
-                          "< : it is impossible to rename ('split') this file to both >" + std::string(knownNew) +
-                          "< and >" + std::string(newName) + "<");
+                          "< : it is impossible to rename ('split') this file to both >" +
+                          std::string(knownNew) + "< and >" + std::string(newName) + "<");
     }
     // The old name points to the new one's entry once that is added.
     const bool remapOld = !flaggedOld || knownNew != newName;
@@ -96,8 +96,8 @@ void AsmStructUtils::AddSendtoMapping(const std::string& oldPath, const std::str
     {
         if (!ambiguityAllowed)
             contradiction("Ambiguous old->new filename mapping for NEW name >" + std::string(newName) +
-                          "< : it is impossible to rename ('merge') this file from both >" + std::string(knownOld) +
-                          "< and >" + std::string(oldName) + "<");
+                          "< : it is impossible to rename ('merge') this file from both >" +
+                          std::string(knownOld) + "< and >" + std::string(oldName) + "<");
     }
     asNew.isNew = true;
     if (!flaggedNew || knownOld != oldName)

@@ -1,6 +1,5 @@
 #include "AsmFolderListings.h"
 #include "AsmLink.h"
-#include "AsmListPrefetch.h"
 #include "AsmNode.h"
 #include "AsmStruct.h"
 #include "AsmStructUtils.h"
@@ -108,7 +107,6 @@ std::vector<int64_t> AsmStructUtils::GetAsmSizes(AsmStruct& structure, int useOl
     const std::vector<AsmNode*>& nodes = structure.GetNodes();
     for (size_t at = 0; at < nodes.size(); ++at)
     {
-        asmprefetch::NodesAhead(nodes, at);
         AsmNode* node = nodes[at];
         int64_t size = -1;
         for (size_t t = 0; t < types.size(); ++t)

@@ -1,4 +1,3 @@
-#include "AsmListPrefetch.h"
 #include "AsmKeyChains.h"
 #include "AsmNode.h"
 #include "AsmNodePaths.h"
@@ -148,7 +147,6 @@ void AsmStruct::CheckPartNumbers()
     bool blank = false;
     for (size_t at = 0; at < nodes.size(); ++at)
     {
-        asmprefetch::NodesAhead(nodes, at);
         AsmNode* node = nodes[at];
         blank = blank || (blankPossible && node->ProductIdentifier().find(' ') != std::string::npos);
         if (IdenticalCheck::TakesPart(node))

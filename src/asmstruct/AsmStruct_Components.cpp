@@ -1,6 +1,5 @@
 #include "AsmFolderListings.h"
 #include "AsmLink.h"
-#include "AsmListPrefetch.h"
 #include "AsmNode.h"
 #include "AsmNodePaths.h"
 #include "AsmStruct.h"
@@ -142,7 +141,6 @@ void DecideComponentsInOneWalk(const std::vector<AsmNode*>& nodes, bool missingP
     std::vector<AsmNode*> withoutFile;
     for (size_t at = 0; at < nodes.size(); ++at)
     {
-        asmprefetch::NodesAhead(nodes, at);
         AsmNode* node = nodes[at];
         if (!node)
             continue;
@@ -191,7 +189,6 @@ void RecordFileStats(const std::vector<AsmNode*>& listed)
     AsmFolderListings files;
     for (size_t at = 0; at < listed.size(); ++at)
     {
-        asmprefetch::NodesAhead(listed, at);
         AsmNode* node = listed[at];
         const std::string path = node->GetExternalFullPath();
         ZynEngineServices::AddStats(path, files.Exists(path) ? kStatsFileExists : kStatsFileExistsNot);

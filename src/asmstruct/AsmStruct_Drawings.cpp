@@ -34,13 +34,9 @@ bool IsDrawing(const AsmNode* node)
 // mostly reads it up to the last node, whose lines are then still at hand.
 std::vector<AsmNode*> DrawingsOf(const std::vector<AsmNode*>& nodes)
 {
-    constexpr size_t kAhead = 8;
     std::vector<AsmNode*> drawings;
     for (size_t at = nodes.size(); at > 0; --at)
     {
-        if (at > kAhead)
-            if (const AsmNode* ahead = nodes[at - 1 - kAhead])
-                ahead->PrefetchKindAndFlags();
         AsmNode* node = nodes[at - 1];
         if (node && IsDrawing(node))
             drawings.push_back(node);

@@ -19,9 +19,7 @@
 
 void AsmStruct::RemoveNode(AsmNode* node, int keepLinks)
 {
-    // Found once: the entry stays where it is while the node's links go, since nothing is added meanwhile.
-    const PositionAt at = node ? FindPosition(node) : PositionAt{};
-    if (!at.slot)
+    if (!Contains(node))
     {
         WriteAlways("fatal error: try to delete non-existing node");
         return;
@@ -86,10 +84,14 @@ void AsmStruct::RemoveNode(AsmNode* node, int keepLinks)
     if (ZynSystemTools::TestSwitchIsSetTo(traceSwitch))
         gRoxLumen.DebugMessage("AsmStruct::RemoveNode", "Removing node " + node->GetAddressString());
     // The entry becomes a hole; the list closes up at the next access by index.
-    mNodes[mPositions.At(*at.slot, at.i).place] = Hole();
+    const auto listing = mListed.find(node);
+    if (listing == mListed.end())
+        return;
+    mNodes[listing->second.place] = Hole();
+    SetSerialAt(listing->second.place, 0);
     ++mDepartures;
     ++mHoles;
-    mPositions.RemoveAt(*at.slot, at.i);
+    mListed.erase(listing);
     AsmStructUtils::ClearNodeSizes();
 }
 
@@ -118,7 +120,6 @@ void CopyLinksBelow(AsmNode* source, uint64_t walk, const std::vector<AsmNode*>&
     if (copied)
         return;
     copied = 1;
-    AsmLink::PrefetchChildren(source->ChildLinks());
     AsmNode* father = copies[static_cast<size_t>(source->GetWalkValue())];
     // Each copied list takes its final room on its first link, in the order the walk writes the lists,
     // instead of growing link by link.
@@ -164,7 +165,7 @@ AsmStruct* AsmStruct::CopyStruct(AsmStruct* source)
         if (node->GetNumFatherLinks() == 0)
             roots.push_back(node);
     }
-    copy->mPositionsPending = true;
+    copy->mListingPending = true;
     std::vector<char> linksCopied(copies.size(), 0);
     for (AsmNode* root : roots)
         CopyLinksBelow(root, walk, copies, linksCopied);

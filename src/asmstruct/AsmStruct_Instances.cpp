@@ -90,23 +90,6 @@ void NoteRepeatingFathers(const AsmNode* child, std::vector<const AsmNode*>& see
             fathers.insert(seen[i]);
 }
 
-// Asks the memory ahead for what the numbering reads of the nodes a few places further down the list: the
-// node's link lists, then its father links, then the links, each once the step before has brought it. The
-// nodes lie far apart in a large structure, and these loads then overlap instead of queueing.
-void PrefetchAhead(const std::vector<AsmNode*>& nodes, size_t at)
-{
-    constexpr size_t kNode = 12;
-    constexpr size_t kList = 6;
-    constexpr size_t kLinks = 3;
-    if (at + kNode < nodes.size() && nodes[at + kNode])
-        nodes[at + kNode]->PrefetchLinkLists();
-    if (at + kList < nodes.size() && nodes[at + kList])
-        __builtin_prefetch(nodes[at + kList]->FatherLinks().data());
-    if (at + kLinks < nodes.size() && nodes[at + kLinks])
-        for (const AsmLink* link : nodes[at + kLinks]->FatherLinks())
-            __builtin_prefetch(link);
-}
-
 // The name of a child's only father link, and the empty name a renumbered link starts with.
 const std::string kFirstInstance = "1";
 const std::string kNoInstance;
@@ -295,8 +278,8 @@ void NumberInstances(AsmStruct& structure, bool renumber, int relCountMode,
     const std::vector<AsmNode*>& nodes = structure.GetNodes();
     // Renumbering empties the name of every link below a listed node first. A link is emptied at its child's
     // first turn instead, when its father is listed: every link is touched once, not twice. A node is marked
-    // at its own turn; a father without the mark has not had its turn yet, and the list is asked for it, which
-    // spares a walk that marks every node beforehand.
+    // at its own turn; a father without the mark has not had its turn yet, and the list is asked for it,
+    // which spares a walk that marks every node beforehand.
     const uint64_t walk = renumber ? AsmNode::NewWalk() : 0;
     auto hadTurn = [walk](const AsmNode* node)
     { return node->GetWalkMark() == walk && (node->GetWalkValue() & kHadTurn) != 0; };
@@ -306,7 +289,6 @@ void NumberInstances(AsmStruct& structure, bool renumber, int relCountMode,
     std::vector<const AsmNode*> fathersSeen;
     for (size_t at = 0; at < nodes.size(); ++at)
     {
-        PrefetchAhead(nodes, at);
         AsmNode* child = nodes[at];
         if (!child)
             continue;

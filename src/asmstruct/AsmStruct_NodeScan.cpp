@@ -2,7 +2,6 @@
 #include "AsmFolderListings.h"
 #include "AsmKeptTops.h"
 #include "AsmKeyChains.h"
-#include "AsmListPrefetch.h"
 #include "AsmLink.h"
 #include "AsmNameSet.h"
 #include "AsmNode.h"
@@ -13,8 +12,8 @@
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
 #include "ZynKeptOption.h"
-#include "ZynOption.h"
 #include "ZynLog.h"
+#include "ZynOption.h"
 #include "ZynOptionB.h"
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
@@ -227,16 +226,6 @@ private:
     AsmStructUtils::CharTable mInvalid;
 };
 
-// While the duplicate check's notes hold, the scan reads of a node only the line its walk mark lies on, to
-// note its place there.
-void NoteAhead(const std::vector<AsmNode*>& nodes, size_t at)
-{
-    constexpr size_t kAhead = 8;
-    if (at + kAhead < nodes.size())
-        if (const AsmNode* node = nodes[at + kAhead])
-            node->PrefetchLinkLists();
-}
-
 // Whether an item of the "+"-separated suffix option names the suffix; logs the match.
 bool SuffixListed(const std::string& option, AsmNode* node, const std::string& suffix, bool is3D)
 {
@@ -264,19 +253,6 @@ bool NeedsNameCompletion(const AsmNode* node)
            !node->HasExternalPath() || !node->HasExternalPathNew() || node->ExternalNameNew().empty();
 }
 
-// Asks the memory some places back for what the marking reads of a node next: its link lists, flags and id.
-void ReadBehind(const std::vector<AsmNode*>& nodes, size_t at)
-{
-    constexpr size_t kBehind = 8;
-    if (at >= kBehind)
-        if (const AsmNode* node = nodes[at - kBehind])
-        {
-            node->PrefetchLinkLists();
-            node->PrefetchKindAndFlags();
-            __builtin_prefetch(&node->Id());
-        }
-}
-
 // Where no node's names need completing, marks every node external, as completing them would, and takes the
 // tops of the list; false as soon as a node's names do (tops is then partly filled). No name setter reads the
 // flag: the nodes marked before then are marked again as their names are completed in list order. The list is
@@ -287,7 +263,6 @@ bool MarkedWithCompleteNames(const std::vector<AsmNode*>& nodes, bool drawingsAr
 {
     for (size_t at = nodes.size(); at-- > 0;)
     {
-        ReadBehind(nodes, at);
         AsmNode* node = nodes[at];
         if (!node)
             continue;
@@ -300,7 +275,8 @@ bool MarkedWithCompleteNames(const std::vector<AsmNode*>& nodes, bool drawingsAr
     return true;
 }
 
-// ZynOptionList::Bool("RoxLumenTslExport") for every product a walk absorbs, without a look-up by name each time.
+// ZynOptionList::Bool("RoxLumenTslExport") for every product a walk absorbs, without a look-up by name each
+// time.
 bool TslExport()
 {
     static ZynKeptOption tslExport("RoxLumenTslExport");
@@ -343,10 +319,6 @@ void AsmStruct::ScanForRoxLumenNodes(int handleLU)
         if (AsmNode* node = listed[at])
         {
             const AsmStructUtils::FileNameNotes* noted = idsNoted ? notes : nullptr;
-            if (noted)
-                NoteAhead(listed, at);
-            else
-                asmprefetch::NodesAhead(listed, at);
             if (!untouched.Untouched(node, noted, at))
                 node->ExportifyProdId();
             if (notes && AsmNode::GetRootingEdits() != notedAt)
@@ -391,7 +363,6 @@ void AsmStruct::ScanForRoxLumenNodes(int handleLU)
         tops = AsmKeptTops::Tops();
         for (size_t at = 0; at < remaining.size(); ++at)
         {
-            asmprefetch::NodesAhead(remaining, at);
             if (AsmNode* node = remaining[at])
             {
                 CompleteNodeNames(node, inFileDir);
@@ -446,13 +417,6 @@ void AsmStruct::HandleRootLUProducts(AsmNode* node, int handleLU)
 
     if (handleLU && node->GetNumChildLinks() > 0)
     {
-        // The children lie far apart in a large structure: their loads overlap instead of queueing. The walk
-        // takes them from beside the links and loads a link itself only where it absorbs the child.
-        for (const AsmNode* child : node->ChildLinks().Children())
-        {
-            child->PrefetchKindAndFlags();
-            child->PrefetchLinkLists();
-        }
         std::string luId;
         std::string vxrId;
         int luCount = 0;

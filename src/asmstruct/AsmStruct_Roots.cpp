@@ -62,7 +62,8 @@ bool HasNodeNamedLikeTopNoCase(const AsmStruct& structure)
         return false;
     const std::string name = kArtificialId + ".prt";
     const std::vector<AsmNode*>& nodes = structure.GetNodes();
-    return std::any_of(nodes.rbegin(), nodes.rend(), [&name](const AsmNode* node)
+    return std::any_of(nodes.rbegin(), nodes.rend(),
+                       [&name](const AsmNode* node)
                        { return node && ZynStringTools::EqualsNoCase(node->ExternalName(), name); });
 }
 
@@ -125,8 +126,8 @@ bool SettingSaysMore(const AsmNode* node)
     if (!AsmStructUtils::NodeIsA(node, ASMNODE_TYPE_NX_DRAWING))
         return false;
     const int children = node->GetNumChildLinks();
-    return children > 1 ||
-           (children == 1 && AsmStructUtils::NodeIsA(node->GetChildLink(0)->GetChild(), ASMNODE_TYPE_NX_DRAWING));
+    return children > 1 || (children == 1 && AsmStructUtils::NodeIsA(node->GetChildLink(0)->GetChild(),
+                                                                     ASMNODE_TYPE_NX_DRAWING));
 }
 
 // Sets each node's orig-root flag from its fathers and gives the number of nodes without a father; the nodes

@@ -627,8 +627,9 @@ void AsmStruct::TakeNodePlace(AsmNode* node, AsmNode* replacement)
     }
     mNodes[position] = replacement;
     ++mDepartures;
-    ForgetPosition(node);
-    SetPosition(replacement, position);
-    IndexNodeInBuilt(replacement, true);
+    mListed.erase(node);
+    mListed.erase(replacement);
+    SetSerialAt(position, 0);
+    List(replacement, position);
     AsmStructUtils::ClearNodeSizes();
 }

@@ -10,6 +10,8 @@
 #include "ZynRoxLumen.h"
 #include "ZynSpecExport.h"
 #include "ZynStringTools.h"
+#include <utility>
+#include <vector>
 
 ZynConverter::ZynConverter(const std::string& bannerFormat, ZynInputFile* input)
     : mBannerFormat(bannerFormat), mInput(input)
@@ -55,13 +57,20 @@ void ZynConverter::AbortOnUnopenedOutput(ZynSpecExport& module, const std::strin
 
 void ZynConverter::ConvertAssemblyNode(AsmNode* node)
 {
+    if (!Enter(node))
+        return;
+    WalkBelow(node);
+    ZynRoadAccess::Get().SetProcessed(node);
+}
+
+bool ZynConverter::Enter(AsmNode* node)
+{
     ZynRoadAccess& road = ZynRoadAccess::Get();
     if (!node || road.GetVisited(node) || road.NodeIsA(node, "CATDrawing"))
-        return;
+        return false;
     road.SetVisited(node);
     DecideCreateFile(node);
-    ConvertAssemblyNodeChildren(node);
-    road.SetProcessed(node);
+    return true;
 }
 
 void ZynConverter::DecideCreateFile(AsmNode* node)
@@ -79,36 +88,91 @@ void ZynConverter::DecideCreateFile(AsmNode* node)
 
 void ZynConverter::ConvertAssemblyNodeChildren(AsmNode* node)
 {
+    WalkBelow(node);
+}
+
+bool ZynConverter::IsGeometryLeaf(AsmNode* node)
+{
     ZynRoadAccess& road = ZynRoadAccess::Get();
     const bool geometryLeaf =
         road.NodeIsA(node, "CATPart") || road.NodeIsA(node, "model") || road.NodeIsA(node, "cgr");
-    if (geometryLeaf && gRoxLumen.GetCustMode() != 7)
+    if (!geometryLeaf || gRoxLumen.GetCustMode() == 7)
+        return false;
+    gRoxLumen.DebugMessage("ZynConverter::ConvertAssemblyNodeChildren",
+                           "Exiting for geo node " + road.GetExternalName(node));
+    return true;
+}
+
+void ZynConverter::WalkBelow(AsmNode* top)
+{
+    // The path is kept on the heap, so that a structure as deep as the input makes cannot overflow the stack.
+    // Each level walks its links in a range fixed when it starts; a link handed to the module is closed
+    // after the walk below it.
+    struct Level
     {
-        gRoxLumen.DebugMessage("ZynConverter::ConvertAssemblyNodeChildren",
-                               "Exiting for geo node " + road.GetExternalName(node));
-        return;
-    }
-    const int count = road.GetNumChildLinks(node);
+        AsmNode* node;
+        int count;
+        int step = 0;
+        AsmLink* open = nullptr;
+        ZynSpecExport* module = nullptr;
+    };
+    ZynRoadAccess& road = ZynRoadAccess::Get();
     const bool reverse = ZynEngineOptions::TestSwitch("ReverseLinkTraversal");
-    for (int step = 0; step < count; ++step)
+    std::vector<Level> path;
+    auto start = [&](AsmNode* node)
     {
-        const int index = reverse ? count - 1 - step : step;
-        AsmLink* link = road.GetChildLink(node, index);
-        if (!link || !road.GetChild(link))
-            continue;
+        if (IsGeometryLeaf(node))
+            return false;
+        path.push_back({node, road.GetNumChildLinks(node)});
+        return true;
+    };
+    if (!start(top))
+        return;
+    while (!path.empty())
+    {
         try
         {
-            ZynSpecExport* module = ZynGetCurrentExport();
-            module->OutAddRefBegin(link);
-            ConvertAssemblyNode(road.GetChild(link));
-            module->OutAddRefEnd(link);
+            Level& level = path.back();
+            if (level.open)
+            {
+                AsmLink* link = std::exchange(level.open, nullptr);
+                level.module->OutAddRefEnd(link);
+                continue;
+            }
+            if (level.step == level.count)
+            {
+                AsmNode* done = level.node;
+                path.pop_back();
+                // The top is marked by its caller; every node below is marked inside its father's guard.
+                if (!path.empty())
+                    road.SetProcessed(done);
+                continue;
+            }
+            const int index = reverse ? level.count - 1 - level.step : level.step;
+            ++level.step;
+            AsmLink* link = road.GetChildLink(level.node, index);
+            if (!link || !road.GetChild(link))
+                continue;
+            level.module = ZynGetCurrentExport();
+            level.module->OutAddRefBegin(link);
+            level.open = link;
+            // The child is read again: the module may have changed it.
+            AsmNode* child = road.GetChild(link);
+            if (Enter(child) && !start(child))
+                road.SetProcessed(child);
         }
         catch (const ZynError& error)
         {
+            // Every level of the path reports as its own guard would: the first with the error's text, each
+            // enclosing one with the interruption.
+            const std::string interruption =
+                "    INTERRUPTION  OF  " +
+                ZynStringTools::ToUpper(ZynProcessorInfo::GetInstance().GetProgramName()) +
+                "  DUE  TO  SEVERE  ERROR !";
             ZynMessageCatalogue::Report(gMessageCatalogue, 21, error.GetMessage().c_str());
-            throw ZynError("    INTERRUPTION  OF  " +
-                           ZynStringTools::ToUpper(ZynProcessorInfo::GetInstance().GetProgramName()) +
-                           "  DUE  TO  SEVERE  ERROR !");
+            for (size_t level = 1; level < path.size(); ++level)
+                ZynMessageCatalogue::Report(gMessageCatalogue, 21, interruption.c_str());
+            throw ZynError(interruption);
         }
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+class AsmLink;
 class AsmNode;
 class ZynInputFile;
 class ZynSpecExport;
@@ -25,6 +26,12 @@ public:
     bool OutputOpened() const { return mOutputOpened; }
 
 private:
+    // Marks the node visited and decides its file; false when it is not walked (none, visited or a drawing).
+    bool Enter(AsmNode* node);
+    // Geometry leaves end the walk outside the XPDM mode.
+    static bool IsGeometryLeaf(AsmNode* node);
+    // The walk over the links below the node, depth first.
+    void WalkBelow(AsmNode* top);
     std::string mBannerFormat;
     // Kept with the converter; the walk itself does not read it.
     [[maybe_unused]] ZynInputFile* mInput;

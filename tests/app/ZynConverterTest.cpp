@@ -215,3 +215,26 @@ TEST_F(Converter, NoRootOpensNothing)
     Run();
     EXPECT_TRUE(gModule->calls.empty());
 }
+
+// A chain far deeper than any stack takes frames for: every link is handed over, the deepest closed first,
+// and every node is finished.
+TEST_F(Converter, ChainOfAQuarterMillionProductsIsWalkedToItsEnd)
+{
+    constexpr int kDepth = 250000;
+    gRoxLumen.SetCustMode(1);
+    AsmNode* father = Add("p0.CATProduct");
+    for (int i = 1; i < kDepth; ++i)
+    {
+        AsmNode* child = Add("p" + std::to_string(i) + ".CATProduct");
+        Link(father, child);
+        father = child;
+    }
+    const Calls calls = Run();
+    ASSERT_EQ(calls.size(), 1 + 2 * static_cast<size_t>(kDepth - 1));
+    EXPECT_EQ(calls[1], "begin p1.CATProduct");
+    EXPECT_EQ(calls[kDepth - 1], "begin p" + std::to_string(kDepth - 1) + ".CATProduct");
+    EXPECT_EQ(calls[kDepth], "end p" + std::to_string(kDepth - 1) + ".CATProduct");
+    EXPECT_EQ(calls.back(), "end p1.CATProduct");
+    for (AsmNode* node : AsmStruct::GetMainStruct()->GetNodes())
+        ASSERT_EQ(node->GetProcessed(), 1) << node->GetExternalName();
+}

@@ -302,3 +302,64 @@ TEST_F(TslRoad, MissingInputEndsTheRun)
     EXPECT_THAT(run.output, HasSubstr(missing));
     EXPECT_FALSE(std::filesystem::exists(folder.Path() + "/b.tsl"));
 }
+
+namespace
+{
+// A TSL file of products each holding the next one: a chain as deep as it is long.
+std::string ChainTsl(int depth)
+{
+    std::string text =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+        "<iso_10303_28 representation_category=\"OSEB\" version=\"TS-1\">\n"
+        "<iso_10303_28_header>\n  <document_name>chain.tsl</document_name>\n"
+        "</iso_10303_28_header>\n<express_data id=\"DS1\">\n"
+        "<osb:uos xmlns=\"urn:iso10303-28:oseb/Tessal_pdm_schema\" xmlns:osb=\"urn:iso10303-28:oseb\" "
+        "schema_name=\"Tessal_pdm_schema\" schema_identifier=\"tessal_pdm_schema\" c=\"\">\n";
+    for (int i = 0; i < depth; ++i)
+    {
+        const std::string number = std::to_string(i);
+        const std::string master = "ID" + std::to_string(4 * i + 1);
+        const std::string version = "ID" + std::to_string(4 * i + 2);
+        text += "<J0prtmst x-id=\"" + master + "\" Class=\"j0PrtMst\" Partnumber=\"P" + number + "\"/>\n";
+        text += "<J0prtver x-id=\"" + version + "\" Class=\"j0PrtVer\" Partnumber=\"P" + number +
+                "\" Revision=\"A\" Sequence=\"1\"/>\n";
+        text += "<Itemrev x-id=\"ID" + std::to_string(4 * i + 3) + "\" Class=\"ItemRev\" Left-r=\"" + master +
+                "\" Right-r=\"" + version + "\" Class1=\"j0PrtMst\" Class2=\"j0PrtVer\"/>\n";
+        if (i + 1 < depth)
+            text += "<J2pprdst x-id=\"ID" + std::to_string(4 * i + 4) + "\" Class=\"j2pPrdSt\" Left-r=\"" +
+                    version + "\" Right-r=\"ID" + std::to_string(4 * i + 5) +
+                    "\" Class1=\"j0PrtVer\" Class2=\"j0PrtMst\" J0relcount=\"1\"/>\n";
+    }
+    return text + "</osb:uos>\n</express_data>\n</iso_10303_28>\n";
+}
+
+size_t Occurrences(const std::string& text, const std::string& what)
+{
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++count;
+    return count;
+}
+} // namespace
+
+// A chain of 150,000 nested products, started with the shipped defaults from a folder beside the input's:
+// every relation is written back and the input is left as it was.
+TEST(TslDeepRoad, ChainOfProductsIsWrittenBackWhole)
+{
+    constexpr int kDepth = 150000;
+    TempFolder folder;
+    const std::string input = folder.Write("in/chain.tsl", ChainTsl(kDepth));
+    const std::string before = ReadWholeFile(input);
+    std::filesystem::create_directories(folder.File("work"));
+    std::filesystem::create_directories(folder.File("out"));
+    const RunResult run = RunProgram(MORLEX_EXE,
+                                     {"-InFile=../in/chain.tsl", "-RoxLumenScanDisallowed=Only",
+                                      "-OutFormat=TSL", "-OutFile=" + folder.File("out/chain.tsl")},
+                                     folder.File("work"), {{"ASAN_OPTIONS", "detect_leaks=0"}});
+    ASSERT_EQ(run.exitCode, 0) << run.output.substr(run.output.size() > 4000 ? run.output.size() - 4000 : 0);
+    EXPECT_THAT(run.output, HasSubstr("finished successfully"));
+    EXPECT_EQ(ReadWholeFile(input), before);
+    const std::string written = ReadWholeFile(folder.File("out/chain.tsl"));
+    EXPECT_EQ(Occurrences(written, "<J2pprdst "), static_cast<size_t>(kDepth - 1));
+    EXPECT_EQ(Occurrences(written, "<J0prtver "), static_cast<size_t>(kDepth));
+}

@@ -199,3 +199,20 @@ TEST_F(AsmStructCycleCheckTest, RandomStructuresAnswerAsAPlainWalk)
         ExpectCheckAsPlainWalk("round " + std::to_string(round));
     }
 }
+
+// A chain deeper than any stack takes frames for, checked from its root and from the list, open and closed
+// from its last node back to its first.
+TEST_F(AsmStructCycleCheckTest, ChainOfAQuarterMillionNodesIsChecked)
+{
+    const std::vector<AsmNode*> chain = ListedChain(250000, "deep");
+    AsmStruct open;
+    EXPECT_FALSE(open.IsCyclic(chain.front()));
+    EXPECT_FALSE(open.IsCyclic(nullptr));
+    new AsmLink(chain.back(), chain.front(), 1);
+    ClearLog();
+    AsmStruct fromList;
+    EXPECT_TRUE(fromList.IsCyclic(nullptr));
+    AsmStruct fromNode;
+    EXPECT_TRUE(fromNode.IsCyclic(chain[1]));
+    EXPECT_EQ(CountInFile("fatal error: cyclic assembly"), 2);
+}
