@@ -74,7 +74,10 @@ public:
     // code collides less with itself in the instruction cache.
     void OutAsmStruct(AsmStruct* structure);
     void OutAsmStruct(AsmNode* root);
-    void OutAsmNode(AsmNode* node);
+    void OutAsmNode(AsmNode* root);
+    // Writes the node itself, once; false when it was written before (or no file is open). leaf tells
+    // whether it went out as neither a component nor a product.
+    bool OutAsmNodeItself(AsmNode* node, bool& leaf);
     void OutAsmNodeComp(AsmNode* node);
     void OutAsmNodeProduct(AsmNode* node);
     // nxProduct: whether the node is an NX product when already asked (1 or 0), else -1.

@@ -163,20 +163,20 @@ void ZynTSLExport::OutAsmStruct(AsmNode* root)
         gRoxLumen.DebugMessage(kStructModule, "Exiting");
 }
 
-void ZynTSLExport::OutAsmNode(AsmNode* node)
+bool ZynTSLExport::OutAsmNodeItself(AsmNode* node, bool& leaf)
 {
     if (!ClassicStream())
-        return;
+        return false;
     // The master id's number: the same set as its text, without making the text.
     using IdOf = ZynTSLExportUtils::IdOf;
     const int masterId = NodeEndNumber(IdOf::Master, node->GetSerial());
     mLeafWritten = nullptr;
     if (!mWrittenNodes.Insert(masterId))
-        return;
+        return false;
     const bool parked = IsParkedComponent(node);
     if (parked)
         NoteParked(node);
-    bool leaf = false;
+    leaf = false;
     int nxProduct = -1;
     if (node->GetIsComp() || parked)
         OutAsmNodeComp(node);
@@ -187,15 +187,43 @@ void ZynTSLExport::OutAsmNode(AsmNode* node)
         OutAsmNodeLeaf(node, nxProduct);
         leaf = true;
     }
-    for (int i = 0; i < node->GetNumChildLinks(); ++i)
+    return true;
+}
+
+void ZynTSLExport::OutAsmNode(AsmNode* root)
+{
+    // Each node before its children, each child's sub-tree before the link to it, the node's extras after
+    // all of them. The path is kept on the heap: a structure may be nested deeper than the stack would take.
+    struct Step
     {
-        AsmLink* link = node->GetChildLink(i);
-        OutAsmNode(link->GetChild());
-        OutAsmLink(link);
+        AsmNode* node;
+        bool leaf;
+        int next;
+    };
+    std::vector<Step> path;
+    bool leaf = false;
+    if (OutAsmNodeItself(root, leaf))
+        path.push_back({root, leaf, 0});
+    while (!path.empty())
+    {
+        const std::size_t top = path.size() - 1;
+        AsmNode* node = path[top].node;
+        if (path[top].next < node->GetNumChildLinks())
+        {
+            AsmLink* link = node->GetChildLink(path[top].next++);
+            if (OutAsmNodeItself(link->GetChild(), leaf))
+                path.push_back({link->GetChild(), leaf, 0});
+            else
+                OutAsmLink(link);
+            continue;
+        }
+        OutAsmNodeExtras(node);
+        // Neither a component nor a product: the link to it that follows asks the same of it.
+        mLeafWritten = path[top].leaf ? node : nullptr;
+        path.pop_back();
+        if (!path.empty())
+            OutAsmLink(path.back().node->GetChildLink(path.back().next - 1));
     }
-    OutAsmNodeExtras(node);
-    // Neither a component nor a product: the link to it that follows asks the same of it.
-    mLeafWritten = leaf ? node : nullptr;
 }
 
 void ZynTSLExport::OutAsmNodeProductNoFile(AsmNode* node, std::string& versionId, std::string& primFolderId,
