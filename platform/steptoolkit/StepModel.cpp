@@ -3,6 +3,7 @@
 #include "StepStrings.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace
 {
@@ -39,6 +40,8 @@ StepText StepModel::AddText(std::string_view text)
 {
     if (!text.empty() && text.size() == mLastText.length && Text(mLastText) == text)
         return mLastText;
+    if (!HasRoomForText(text.size()))
+        throw std::length_error("the texts of a STEP model pass 4 GiB");
     StepText result{static_cast<std::uint32_t>(texts.size()), static_cast<std::uint32_t>(text.size())};
     texts.append(text);
     if (!text.empty())
@@ -224,7 +227,8 @@ void StepMembers::Grow(std::uint32_t more)
         const std::size_t first = mPool->size();
         StepPages::Reserve(*mPool, room);
         mPool->resize(first + room);
-        std::copy_n(mPool->begin() + list.first, list.count, mPool->begin() + static_cast<std::ptrdiff_t>(first));
+        std::copy_n(mPool->begin() + list.first, list.count,
+                    mPool->begin() + static_cast<std::ptrdiff_t>(first));
         list.first = static_cast<std::uint32_t>(first);
     }
     list.room = room;
@@ -359,7 +363,8 @@ void StepModel::BuildInverse()
     mInverse.clear();
     mInverse.shrink_to_fit();
     mInverse.resize(total);
-    const auto blockStart = [this](CD_Key key) { return mInverse.data() + mInverseBlocks[(key - 1) / kInverseBlock]; };
+    const auto blockStart = [this](CD_Key key)
+    { return mInverse.data() + mInverseBlocks[(key - 1) / kInverseBlock]; };
     std::uint8_t* out = mInverse.data();
     for (std::size_t key = 1; key <= count; ++key)
     {

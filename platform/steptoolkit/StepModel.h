@@ -176,12 +176,21 @@ public:
 
     // Texts, type names and record types. A text equal to the last one added shares its bytes: a record
     // often repeats a string (an id as the name).
+    // Texts are found by 32-bit offsets: a model holds at most 4 GiB of them, and a text past that throws
+    // std::length_error rather than take an offset that points elsewhere.
     StepText AddText(std::string_view text);
+    static constexpr std::size_t kMaxTextBytes = 0xFFFFFFFFu;
+    static bool TextsFit(std::size_t held, std::size_t more)
+    {
+        return held <= kMaxTextBytes && more <= kMaxTextBytes - held;
+    }
+    bool HasRoomForText(std::size_t more) const { return TextsFit(texts.size(), more); }
     std::string_view Text(StepText text) const
     {
         return std::string_view(texts).substr(text.offset, text.length);
     }
-    // The number + 1 of a type name; 0 once the model holds StepValue::kMaxTypeName names and this one is new.
+    // The number + 1 of a type name; 0 once the model holds StepValue::kMaxTypeName names and this one is
+    // new.
     std::uint32_t InternTypeName(std::string_view upperName);
     std::uint32_t InternType(const std::vector<StepPart>& parts, bool complex);
     // The record type of instances created through SDAI: the named types and all their supertypes.

@@ -23,6 +23,11 @@ std::map<std::string, std::string> FolderBytes(const std::string& root)
     return files;
 }
 
+std::string FixtureText(const std::string& name)
+{
+    return ReadWholeFile(std::string(MORLEX_FIXTURES_DIR) + "/tslexchange/import/" + name);
+}
+
 // A TSL file of one NX assembly with its master, version, item revision and file; extra lines stand before
 // the end of the data.
 std::string OnePartTsl(const std::string& versionAttributes = "Nomenclature=\"Top\" Revision=\"A\"",
@@ -59,8 +64,10 @@ protected:
     }
     std::map<std::string, std::string> InputFiles() const { return FolderBytes(folder.File("in")); }
 
-    RunResult Run(const std::vector<std::string>& arguments)
+    // Products without a file get a copy of the product template.
+    RunResult Run(std::vector<std::string> arguments)
     {
+        arguments.push_back("-RoxLumenCPTemplate=" + folder.Write("settings/empty.prt", "product template"));
         return RunProgram(MORLEX_EXE, arguments, folder.File("work"), {{"ASAN_OPTIONS", "detect_leaks=0"}});
     }
     // The program under a shell whose file size limit fails every write past the first few kilobytes.
@@ -132,5 +139,25 @@ TEST_F(TslDataRoad, MalformedFileEndsWithAnInputErrorNamingItsFileAndLine)
             files->erase("MorlexError.txt");
         EXPECT_EQ(after, expected) << c.name;
     }
+}
+
+TEST_F(TslDataRoad, PartPastFourGiBCountsItsWholeSize)
+{
+    Input("assembly.tsl", FixtureText("assembly.tsl"));
+    // Sparse: the file takes no room on the disk.
+    constexpr std::uintmax_t kSize = (std::uintmax_t{1} << 32) + 100;
+    std::filesystem::create_directories(folder.File("in/geo"));
+    Input("geo/part.prt", "");
+    std::filesystem::resize_file(folder.File("in/geo/part.prt"), kSize);
+
+    const RunResult run = Run({"-InFile=../in/assembly.tsl", "-RoxLumenScanDisallowed=Only", "-OutFormat=TSL",
+                               "-OutFile=../in/out.tsl"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_THAT(run.output, HasSubstr("To-be-processed      assembly has  a critical overall size of "
+                                      ">4.294.967.396< Bytes"));
+    EXPECT_THAT(run.output, HasSubstr("NX geom parts of the assembly have a critical overall size of "
+                                      ">4.294.967.396< Bytes"));
+    EXPECT_THAT(ReadWholeFile(folder.File("in/out.tsl")), HasSubstr("J0filesize=\"4294967396\""));
+    EXPECT_EQ(std::filesystem::file_size(folder.File("in/geo/part.prt")), kSize);
 }
 } // namespace

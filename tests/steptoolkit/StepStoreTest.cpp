@@ -1,5 +1,6 @@
 #include "StepTestSupport.h"
 
+#include "StepModel.h"
 #include <cstring>
 #include <map>
 #include <set>
@@ -250,4 +251,20 @@ TEST_F(StepToolkitTest, ReferrersAreFoundForEveryInstanceOfALargeModel)
             CD_052(&list);
         }
     }
+}
+
+// A model's texts are found by 32-bit offsets: a text that would end past 4 GiB does not fit, and adding it
+// fails instead of taking an offset that wraps to the start.
+TEST(StepModelTexts, TextsFitUpTo4GiBAndNoFurther)
+{
+    constexpr std::size_t kMax = 0xFFFFFFFFu;
+    const struct
+    {
+        std::size_t held;
+        std::size_t more;
+        bool fits;
+    } cases[] = {{0, 0, true},     {0, kMax, true},         {1, kMax, false},     {kMax, 0, true},
+                 {kMax, 1, false}, {kMax - 100, 100, true}, {kMax + 1, 0, false}, {100, kMax - 99, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(StepModel::TextsFit(c.held, c.more), c.fits) << c.held << " + " << c.more;
 }
