@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,48 @@ std::string OnePartTsl(const std::string& versionAttributes = "Nomenclature=\"To
            "<J2pbidti x-id=\"ID5\" Class=\"j2PbiDti\" Left-r=\"ID2\" Right-r=\"ID4\" Class1=\"j0PrtVer\" "
            "Class2=\"j0CdiAss\"/>\n" +
            extraLines + "</osb:uos>\n</express_data>\n</iso_10303_28>\n";
+}
+
+// A written TSL file without what differs from write to write: the numbers of the entities made on the way
+// and the header lines that name the file and its moment.
+std::string WithoutRunStamps(const std::string& text)
+{
+    std::string result = std::regex_replace(text, std::regex("ID[0-9]+"), "ID#");
+    result = std::regex_replace(result, std::regex("\"#[0-9]+\""), "\"#n\"");
+    return std::regex_replace(result, std::regex("  <(document_name|time_stamp)>[^<]*</\\1>\n"), "");
+}
+
+// A file in ISO-8859: a product whose part number and nomenclature hold letters beyond ASCII, and no file
+// entity, so that the run makes the product's file entity from its texts.
+std::string Iso8859Tsl()
+{
+    const std::string latin1PartNumber = "AS-\xC4 0002";
+    return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+           "<iso_10303_28 representation_category=\"OSEB\" version=\"TS-1\">\n"
+           "<iso_10303_28_header>\n  <document_name>iso.tsl</document_name>\n</iso_10303_28_header>\n"
+           "<express_data id=\"DS1\">\n"
+           "<osb:uos xmlns=\"urn:iso10303-28:oseb/Tessal_pdm_schema\" xmlns:osb=\"urn:iso10303-28:oseb\" "
+           "schema_name=\"Tessal_pdm_schema\" schema_identifier=\"tessal_pdm_schema\" c=\"\">\n"
+           "<J0prtmst x-id=\"ID1\" Class=\"j0PrtMst\" Partnumber=\"ROOT\"/>\n"
+           "<J0prtver x-id=\"ID2\" Class=\"j0PrtVer\" Partnumber=\"ROOT\" Nomenclature=\"Root\" "
+           "Revision=\"A\" "
+           "Sequence=\"1\"/>\n"
+           "<Itemrev x-id=\"ID3\" Class=\"ItemRev\" Left-r=\"ID1\" Right-r=\"ID2\" Class1=\"j0PrtMst\" "
+           "Class2=\"j0PrtVer\"/>\n"
+           "<J0prtmst x-id=\"ID4\" Class=\"j0PrtMst\" Partnumber=\"" +
+           latin1PartNumber +
+           "\"/>\n"
+           "<J0prtver x-id=\"ID5\" Class=\"j0PrtVer\" Partnumber=\"" +
+           latin1PartNumber +
+           "\" Nomenclature=\"Geh\xE4use\" Revision=\"B\" Sequence=\"2\"/>\n"
+           "<Itemrev x-id=\"ID6\" Class=\"ItemRev\" Left-r=\"ID4\" Right-r=\"ID5\" Class1=\"j0PrtMst\" "
+           "Class2=\"j0PrtVer\"/>\n"
+           "<J2pprdst x-id=\"ID7\" Class=\"j2pPrdSt\" Left-r=\"ID2\" Right-r=\"ID4\" Class1=\"j0PrtVer\" "
+           "Class2=\"j0PrtMst\" Tmatrix11=\"1\" Tmatrix12=\"0\" Tmatrix13=\"0\" Tmatrix21=\"0\" "
+           "Tmatrix22=\"1\" "
+           "Tmatrix23=\"0\" Tmatrix31=\"0\" Tmatrix32=\"0\" Tmatrix33=\"1\" Tmatrix41=\"0\" Tmatrix42=\"0\" "
+           "Tmatrix43=\"0\" Tmatrix44=\"1\" J0relcount=\"1\" Findnumber=\"10\"/>\n"
+           "</osb:uos>\n</express_data>\n</iso_10303_28>\n";
 }
 
 // The input files stand in "in", the program runs in "work", as a user starts it from a folder of his own.
@@ -159,5 +202,57 @@ TEST_F(TslDataRoad, PartPastFourGiBCountsItsWholeSize)
                                       ">4.294.967.396< Bytes"));
     EXPECT_THAT(ReadWholeFile(folder.File("in/out.tsl")), HasSubstr("J0filesize=\"4294967396\""));
     EXPECT_EQ(std::filesystem::file_size(folder.File("in/geo/part.prt")), kSize);
+}
+
+// The file entity made for the product takes its texts from the node, which holds them in UTF-8: they are
+// written once in UTF-8, as the read entities are, and the file read again gives the same structure.
+TEST_F(TslDataRoad, Iso8859PartNumberIsWrittenOnceInUtf8AndReadsBackTheSame)
+{
+    Input("iso.tsl", Iso8859Tsl());
+    const auto before = InputFiles();
+    const RunResult first = Run({"-InFile=../in/iso.tsl", "-RoxLumenScanDisallowed=Only", "-OutFormat=TSL",
+                                 "-OutFile=../in/out.tsl"});
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    const std::string written = ReadWholeFile(folder.File("in/out.tsl"));
+    const std::string utf8PartNumber = "AS-\xC3\x84 0002";
+    for (const std::string attribute : {"Partnumber", "Dataitemdesc"})
+        EXPECT_THAT(written, HasSubstr(attribute + "=\"" + utf8PartNumber + "\"")) << attribute;
+    for (const std::string attribute : {"Relativepath", "Workingrelativepath", "J0originalfilename"})
+        EXPECT_THAT(written, HasSubstr(attribute + "=\"" + utf8PartNumber + ".prt\"")) << attribute;
+    EXPECT_THAT(written, HasSubstr("Nomenclature=\"Geh\xC3\xA4use\""));
+    // No letter is encoded twice.
+    EXPECT_THAT(written, Not(HasSubstr("\xC3\x83")));
+
+    const RunResult second = Run({"-InFile=../in/out.tsl", "-RoxLumenScanDisallowed=Only", "-OutFormat=TSL",
+                                  "-OutFile=../in/again.tsl"});
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_THAT(second.output, Not(HasSubstr("identical part number")));
+    EXPECT_EQ(WithoutRunStamps(ReadWholeFile(folder.File("in/again.tsl"))), WithoutRunStamps(written));
+    EXPECT_EQ(ReadWholeFile(folder.File("in/iso.tsl")), before.at("iso.tsl"));
+}
+
+// The scan of NX parts holds their texts in UTF-8 and writes them so.
+TEST_F(TslDataRoad, ReverseRoadWritesNonAsciiNomenclaturesOnce)
+{
+    const std::string assembly = Input(
+        "A.prt",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<ZynNXPart format=\"1\" kind=\"product\" uid=\"UID-A\" version=\"NX 11.0.1.2\">\n"
+        "  <Attribute name=\"PARTNUMBER\" type=\"string\">A-0815</Attribute>\n"
+        "  <Attribute name=\"NOMENCLATURE\" type=\"string\" category=\"Title\">Geh\xC3\xA4use</Attribute>\n"
+        "  <Component id=\"1\" name=\"P\" file=\"p.prt\">\n"
+        "    <Placement rotation=\"1 0 0 0 1 0 0 0 1\" translation=\"0 0 0\" scale=\"1\"/>\n"
+        "  </Component>\n</ZynNXPart>\n");
+    Input("p.prt", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                   "<ZynNXPart format=\"1\" kind=\"part\" uid=\"UID-P\" version=\"NX 11.0.1.2\">\n"
+                   "  <Attribute name=\"NOMENCLATURE\" type=\"string\" category=\"Title\">Deckel f\xC3\xBCr "
+                   "Geh\xC3\xA4use</Attribute>\n</ZynNXPart>\n");
+    const RunResult run = Run({"-RoxLumenReverse=Yes", "-InFile=" + assembly, "-OutFormat=TSL",
+                               "-OutFile=" + folder.File("in/out.tsl")});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::string written = ReadWholeFile(folder.File("in/out.tsl"));
+    EXPECT_THAT(written, HasSubstr("Nomenclature=\"Geh\xC3\xA4use\""));
+    EXPECT_THAT(written, HasSubstr("Dataitemdesc=\"Deckel f\xC3\xBCr Geh\xC3\xA4use\""));
+    EXPECT_THAT(written, Not(HasSubstr("\xC3\x83")));
 }
 } // namespace
