@@ -1,7 +1,9 @@
 #include "ZynAppUtilsAccess.h"
 #include "AsmLabelHookAccess.h"
+#include "AsmNodePartDataAccess.h"
 #include "ZynEngineServices.h"
 #include "ZynNXPostScanAccess.h"
+#include "ZynNXScannerPDM.h"
 #include "ZynRoxLumenUtils.h"
 
 namespace
@@ -34,4 +36,5 @@ void ZynAppUtilsAccess::RegisterAll()
     ZynEngineServices::Register(&gRunUtils);
     ZynNXPostScanAccess::Register(&postScan);
     AsmLabelHookAccess::Register(&ZynRoxLumenUtils::OptionHook);
+    AsmNodePartDataAccess::Register(&ZynNXScannerPDM::FillFromPart);
 }

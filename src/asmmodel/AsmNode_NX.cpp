@@ -1,5 +1,6 @@
 #include "AsmNode.h"
 #include "AsmNodeKinds.h"
+#include "AsmNodePartDataAccess.h"
 #include "AsmStructAccess.h"
 #include "ZYNNXComponent.h"
 #include "ZYNNXObjectManager.h"
@@ -120,9 +121,12 @@ void AsmNodeNX::SynchFrom(ZYNNXPart* part, ZYNNXComponent* component)
         SetNXPart(part);
         SetExternalNameRefd(part->GetRefdFileName());
     }
-    SetMetaDataEncoding(ZynSystemTools::TestSwitchIsSetTo("Ticket6506") ? 1 : 2);
+    SetMetaDataEncoding(ZynSystemTools::TestSwitchIsSetTo("Mantis6506") ? 1 : 2);
     if (part)
-        return; // the product data readers of the NX part tools fill the rest
+    {
+        AsmNodePartDataAccess::Fill(part, this);
+        return;
+    }
     if (!component)
     {
         gRoxLumen.Abort("Internal error in AsmNodeNX::SynchFrom");

@@ -255,4 +255,35 @@ TEST_F(TslDataRoad, ReverseRoadWritesNonAsciiNomenclaturesOnce)
     EXPECT_THAT(written, HasSubstr("Dataitemdesc=\"Deckel f\xC3\xBCr Geh\xC3\xA4use\""));
     EXPECT_THAT(written, Not(HasSubstr("\xC3\x83")));
 }
+
+// An orphan part found in the scanned folder is filled from its part file, as every scanned part is: its
+// collector is named after the part number the file holds, not after the file's name.
+TEST_F(TslDataRoad, OrphanPartTakesItsProductDataFromItsFile)
+{
+    const std::string part = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                             "<ZynNXPart format=\"1\" kind=\"part\" uid=\"UID-%\" version=\"NX 11.0.1.2\">\n";
+    Input("A.prt", std::regex_replace(part, std::regex("%"), "A") +
+                       "  <Attribute name=\"PARTNUMBER\" type=\"string\">A-0815</Attribute>\n"
+                       "</ZynNXPart>\n");
+    Input(
+        "G.prt",
+        std::regex_replace(part, std::regex("%"), "G") +
+            "  <Attribute name=\"PARTNUMBER\" type=\"string\">P-4711</Attribute>\n"
+            "  <Attribute name=\"NOMENCLATURE\" type=\"string\" category=\"Title\">Lost bracket</Attribute>\n"
+            "  <Attribute name=\"REVISION\" type=\"string\">C</Attribute>\n"
+            "</ZynNXPart>\n");
+    const std::string product = std::regex_replace(part, std::regex("kind=\"part\""), "kind=\"product\"");
+    Input("TOP.prt", std::regex_replace(product, std::regex("%"), "TOP") +
+                         "  <Attribute name=\"PARTNUMBER\" type=\"string\">TOP-1</Attribute>\n"
+                         "  <Component id=\"1\" name=\"A\" file=\"A.prt\">\n"
+                         "    <Placement rotation=\"1 0 0 0 1 0 0 0 1\" translation=\"0 0 0\" scale=\"1\"/>\n"
+                         "  </Component>\n</ZynNXPart>\n");
+    const RunResult run = Run({"-RoxLumenReverse=Yes", "-InFile=" + folder.File("in"), "-OutFormat=TSL",
+                               "-OutFile=" + folder.File("out.tsl"), "-RoxLumenScanOrphans=Geo"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::string written = ReadWholeFile(folder.File("out.tsl"));
+    EXPECT_THAT(written, HasSubstr("Partnumber=\"NON-ASSIGNABLE FILE(s) FOR [P-4711]\""));
+    EXPECT_THAT(written, Not(HasSubstr("FOR [G]")));
+    EXPECT_THAT(written, HasSubstr("Dataitemdesc=\"Lost bracket\""));
+}
 } // namespace

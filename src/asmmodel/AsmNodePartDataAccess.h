@@ -1,0 +1,18 @@
+#pragma once
+
+class AsmNode;
+class ZYNNXPart;
+
+// The product data of an NX node (revision, nomenclature, part number and its source, the catalogue and the
+// additional properties) come from its part through the part-data readers of the NX part tools, which live
+// above the assembly model and register their reader at start-up. Unregistered, a node filled from its part
+// keeps the bound part only, and the log says so once.
+class AsmNodePartDataAccess
+{
+public:
+    using Reader = void (*)(ZYNNXPart* part, AsmNode* node);
+
+    // Null takes the registration back.
+    static void Register(Reader reader);
+    static void Fill(ZYNNXPart* part, AsmNode* node);
+};
