@@ -1,7 +1,9 @@
 #include "ZynAppUtilsAccess.h"
+#include "AsmKinematicsAccess.h"
 #include "AsmLabelHookAccess.h"
 #include "AsmNodePartDataAccess.h"
 #include "ZynEngineServices.h"
+#include "ZynNXKinematics.h"
 #include "ZynNXPostScanAccess.h"
 #include "ZynNXScannerPDM.h"
 #include "ZynRoxLumenUtils.h"
@@ -37,4 +39,5 @@ void ZynAppUtilsAccess::RegisterAll()
     ZynNXPostScanAccess::Register(&postScan);
     AsmLabelHookAccess::Register(&ZynRoxLumenUtils::OptionHook);
     AsmNodePartDataAccess::Register(&ZynNXScannerPDM::FillFromPart);
+    AsmKinematicsAccess::Register([](ZynNXKinematics* kinematics) { return kinematics->GetName(); });
 }

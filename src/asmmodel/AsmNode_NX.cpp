@@ -1,3 +1,4 @@
+#include "AsmKinematicsAccess.h"
 #include "AsmNode.h"
 #include "AsmNodeKinds.h"
 #include "AsmNodePartDataAccess.h"
@@ -104,8 +105,8 @@ void AsmNode::SetKinematics(ZynNXKinematics* kinematics)
         EditSide().kinematics = kinematics;
         return;
     }
-    // The kinematics set's name comes with the kinematics issue; the node is named here.
-    gRoxLumen.SevereWarning("Cannot assign the kinematic to the node >" + ExternalName() + "<",
+    gRoxLumen.SevereWarning("Cannot assign the kinematic >" + AsmKinematicsAccess::Name(kinematics) +
+                                "< to the node >" + ExternalName() + "<",
                             "because this is NOT an allowed NX kinematics root node");
 }
 
