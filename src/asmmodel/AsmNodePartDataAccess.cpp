@@ -1,9 +1,12 @@
 #include "AsmNodePartDataAccess.h"
+#include "ZYNNXPart.h"
+#include "ZynFileTools.h"
 #include "ZynRoxLumen.h"
 
 namespace
 {
 AsmNodePartDataAccess::Reader gReader = nullptr;
+AsmNodePartDataAccess::Opener gOpener = nullptr;
 bool gReported = false;
 } // namespace
 
@@ -25,4 +28,17 @@ void AsmNodePartDataAccess::Fill(ZYNNXPart* part, AsmNode* node)
         gRoxLumen.DebugMessage("AsmNodePartDataAccess",
                                "Product data of NX parts: none, not available in this build");
     }
+}
+
+void AsmNodePartDataAccess::RegisterOpener(Opener opener)
+{
+    gOpener = opener;
+}
+
+ZYNNXPart* AsmNodePartDataAccess::Open(const std::string& path, int openType)
+{
+    if (gOpener)
+        return gOpener(path, openType);
+    return ZynFileTools::Exists(path) ? ZYNNXPart::Open(path.c_str(), nullptr, 0, 0, 0, nullptr, openType)
+                                      : nullptr;
 }

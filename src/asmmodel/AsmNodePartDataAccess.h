@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 class AsmNode;
 class ZYNNXPart;
@@ -11,8 +12,14 @@ class AsmNodePartDataAccess
 {
 public:
     using Reader = void (*)(ZYNNXPart* part, AsmNode* node);
+    // Opens the part file when the NX part tools find it can be opened, in the session's classify and
+    // validate mode; null when it cannot or the open failed.
+    using Opener = ZYNNXPart* (*)(const std::string& path, int openType);
 
     // Null takes the registration back.
     static void Register(Reader reader);
     static void Fill(ZYNNXPart* part, AsmNode* node);
+    // Unregistered, an existing file is opened without classification.
+    static void RegisterOpener(Opener opener);
+    static ZYNNXPart* Open(const std::string& path, int openType);
 };

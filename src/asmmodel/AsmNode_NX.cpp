@@ -58,10 +58,9 @@ ZYNNXPart* AsmNode::GetNXPart()
         return mpNXPart;
     const std::string path = GetExternalFullPath();
     mpNXPart = ZYNNXObjectManager::GetInstance().GetC(path.c_str(), kPartObjectClass);
-    // Whether a file can be opened is the NX part tools' question; until they answer it, an existing file
-    // can.
-    if (!mpNXPart && ZynFileTools::Exists(path))
-        mpNXPart = ZYNNXPart::Open(path.c_str(), nullptr, 0, 0, 0, nullptr, GetNXOpenType());
+    // Whether a file can be opened is the NX part tools' question.
+    if (!mpNXPart)
+        mpNXPart = AsmNodePartDataAccess::Open(path, GetNXOpenType());
     return mpNXPart;
 }
 
