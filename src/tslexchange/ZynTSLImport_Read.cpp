@@ -151,6 +151,8 @@ void ZynTSLImport::ReadIntoEmptyStructure(const std::string& path, bool direct)
     }
     if (!direct)
         RunPreparationChain(full, verbose);
+    else if (AsmStruct* main = AsmStruct::GetMainStruct(); main->IsCyclic(main->GetFirstRootNode()))
+        gRoxLumen.AbortWithCode(300, "Cyclic assembly structure");
 }
 
 void ZynTSLImport::OpenExtendedFile(const std::string& path)

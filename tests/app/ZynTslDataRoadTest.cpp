@@ -286,4 +286,40 @@ TEST_F(TslDataRoad, OrphanPartTakesItsProductDataFromItsFile)
     EXPECT_THAT(written, Not(HasSubstr("FOR [G]")));
     EXPECT_THAT(written, HasSubstr("Dataitemdesc=\"Lost bracket\""));
 }
+
+// An internal structure file, as the program writes it, whose link from the root to its sub-assembly is
+// turned into a link of the root to itself: the read refuses it instead of dropping the products below.
+TEST_F(TslDataRoad, SelfLinkInAnInternalFileIsRefused)
+{
+    Input("assembly.tsl", FixtureText("assembly.tsl"));
+    const RunResult write =
+        Run({"-InFile=../in/assembly.tsl", "-RoxLumenScanDisallowed=Only", "-OutFormat=TSL",
+             "-OutFile=../in/b.tsl", "-RoxLumenGenericTestSwitch=WriteOnlyAsmFile"});
+    ASSERT_EQ(write.exitCode, 0) << write.output;
+    std::string internal = ReadWholeFile(folder.File("in/roxlumen_internal_asm.b.tsl"));
+    const std::string rootLink = "Asm-link-father-id=\"ID2\"\n  Asm-link-child-id=\"ID5\"";
+    const std::string rootKeys = "Asm-link-father-key=\"1\"\n  Asm-link-child-key=\"2\"";
+    ASSERT_NE(internal.find(rootLink), std::string::npos) << internal;
+    ASSERT_NE(internal.find(rootKeys), std::string::npos) << internal;
+    internal.replace(internal.find(rootLink), rootLink.size(),
+                     "Asm-link-father-id=\"ID2\"\n  Asm-link-child-id=\"ID2\"");
+    internal.replace(internal.find(rootKeys), rootKeys.size(),
+                     "Asm-link-father-key=\"1\"\n  Asm-link-child-key=\"1\"");
+    Input("roxlumen_internal_asm.self.tsl", internal);
+    const auto before = InputFiles();
+
+    const RunResult read = Run({"-InFile=../in/roxlumen_internal_asm.self.tsl",
+                                "-RoxLumenScanDisallowed=Only", "-OutFormat=TSL", "-OutFile=../in/back.tsl"});
+    EXPECT_EQ(read.exitCode, 255) << read.output;
+    EXPECT_THAT(read.output,
+                HasSubstr("[RC = 300] : \n@@           Link of the internal structure file joins the "
+                          "node with ID ID2 to itself"));
+    auto after = InputFiles();
+    EXPECT_EQ(after.count("back.tsl"), 0u);
+    EXPECT_TRUE(after.erase("roxlumen_internal_asm.self.tsl.result.log"));
+    after.erase("MorlexError.txt");
+    auto expected = before;
+    expected.erase("MorlexError.txt");
+    EXPECT_EQ(after, expected);
+}
 } // namespace
