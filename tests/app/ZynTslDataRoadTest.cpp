@@ -322,4 +322,45 @@ TEST_F(TslDataRoad, SelfLinkInAnInternalFileIsRefused)
     expected.erase("MorlexError.txt");
     EXPECT_EQ(after, expected);
 }
+
+// The internal structure file the program writes for a 12.1-style and a folder-style input is read back by
+// the program, and written back as TSL holds what the classic file of the input holds.
+TEST_F(TslDataRoad, InternalFilesOfBothStylesReadBack)
+{
+    const struct
+    {
+        std::string name;
+        std::string text;
+    } cases[] = {
+        {"style121.tsl", std::regex_replace(OnePartTsl(), std::regex("J0originalfilename"),
+                                            "Relativepath=\"top.prt\" J0originalfilename")},
+        {"folder.tsl", FixtureText("assembly.tsl")},
+    };
+    // Left aside: the direct read does not give the file sizes and effective obids again.
+    const auto comparable = [](const std::string& text)
+    {
+        return std::regex_replace(WithoutRunStamps(text),
+                                  std::regex("  (J0filesize|Effectiveobid)=\"[^\"]*\"\n"), "");
+    };
+    for (const auto& c : cases)
+    {
+        Input(c.name, c.text);
+        const std::string stem = c.name.substr(0, c.name.size() - 4);
+        const RunResult write =
+            Run({"-InFile=../in/" + c.name, "-RoxLumenScanDisallowed=Only", "-OutFormat=TSL",
+                 "-OutFile=../in/" + stem + "_b.tsl", "-RoxLumenGenericTestSwitch=WriteOnlyAsmFile"});
+        ASSERT_EQ(write.exitCode, 0) << c.name << write.output;
+        const std::string internal = "../in/roxlumen_internal_asm." + stem + "_b.tsl";
+        const RunResult read = Run({"-InFile=" + internal, "-RoxLumenScanDisallowed=Only", "-OutFormat=TSL",
+                                    "-OutFile=../in/" + stem + "_back.tsl"});
+        ASSERT_EQ(read.exitCode, 0) << c.name << read.output;
+        EXPECT_THAT(read.output, Not(HasSubstr("is NOT present"))) << c.name;
+        const RunResult classic = Run({"-InFile=../in/" + c.name, "-RoxLumenScanDisallowed=Only",
+                                       "-OutFormat=TSL", "-OutFile=../in/" + stem + "_classic.tsl"});
+        ASSERT_EQ(classic.exitCode, 0) << c.name << classic.output;
+        EXPECT_EQ(comparable(ReadWholeFile(folder.File("in/" + stem + "_back.tsl"))),
+                  comparable(ReadWholeFile(folder.File("in/" + stem + "_classic.tsl"))))
+            << c.name;
+    }
+}
 } // namespace
