@@ -6,6 +6,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstring>
+#include <stdexcept>
 #include <unordered_map>
 
 namespace
@@ -37,6 +38,11 @@ public:
         catch (const ScanError& error)
         {
             return error.code;
+        }
+        catch (const std::length_error&)
+        {
+            // More text than the model can point to: the file is refused, not read with wrong values.
+            return SC_CDA_PROBLEM;
         }
     }
 

@@ -1,7 +1,14 @@
 #include "ZynAppUtilsAccess.h"
+#include "AsmKinematicsAccess.h"
 #include "AsmLabelHookAccess.h"
+#include "AsmNodePartDataAccess.h"
+#include "ZYNNXPart.h"
 #include "ZynEngineServices.h"
+#include "ZynNXKinematics.h"
+#include "ZynNXPDMTools.h"
 #include "ZynNXPostScanAccess.h"
+#include "ZynNXScannerPDM.h"
+#include "ZynNXSingleton.h"
 #include "ZynRoxLumenUtils.h"
 
 namespace
@@ -28,10 +35,24 @@ public:
 RunUtils gRunUtils;
 } // namespace
 
+namespace
+{
+ZYNNXPart* OpenNodePart(const std::string& path, int openType)
+{
+    if (!ZynNXPDMTools::CanBeOpened(path, 1))
+        return nullptr;
+    return ZYNNXPart::Open(path.c_str(), nullptr, 0, 0,
+                           ZynNXSingleton::GetInstance().GetClassificationAndValidation(), nullptr, openType);
+}
+} // namespace
+
 void ZynAppUtilsAccess::RegisterAll()
 {
     static PostScan postScan(ZynNXPostScanAccess::Get());
     ZynEngineServices::Register(&gRunUtils);
     ZynNXPostScanAccess::Register(&postScan);
     AsmLabelHookAccess::Register(&ZynRoxLumenUtils::OptionHook);
+    AsmNodePartDataAccess::Register(&ZynNXScannerPDM::FillFromPart);
+    AsmNodePartDataAccess::RegisterOpener(&OpenNodePart);
+    AsmKinematicsAccess::Register([](ZynNXKinematics* kinematics) { return kinematics->GetName(); });
 }

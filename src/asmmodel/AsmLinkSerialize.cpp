@@ -13,6 +13,8 @@
 
 namespace
 {
+// The code of a structure in which a node holds itself, as a cyclic structure gets it.
+const int kCyclicStructure = 300;
 
 // The fields a link is read from besides its ends, in the order they are read.
 enum Field
@@ -278,6 +280,13 @@ void AsmLinkSerialize::JoinEnds(const std::string& fatherId, const std::string& 
     if (!child)
     {
         gRoxLumen.Abort("Did not find child node with ID " + childId);
+        return;
+    }
+    // A node that holds itself would drop everything below it from the structure.
+    if (child == father)
+    {
+        gRoxLumen.AbortWithCode(kCyclicStructure,
+                                "Link of the internal structure file joins the node with ID " + fatherId + " to itself");
         return;
     }
     mLink->SetChild(child);

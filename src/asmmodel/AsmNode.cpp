@@ -76,16 +76,15 @@ void AsmNode::TakeNamesOfFullPath(const std::string& fullPath)
 AsmNode::AsmNode(const AsmNode& s, bool copyLinks)
     : mSerial(NextSerial()), mHash(0), mClassId(s.mClassId), mIsArtificialRoot(s.mIsArtificialRoot),
       mFileNameIsFullPath(s.mFileNameIsFullPath), mIsComp(s.mIsComp), mIsOrigRoot(s.mIsOrigRoot),
-      mExtFileSize(s.mExtFileSize), mExtFileSizeNew(s.mExtFileSizeNew), mRare(CopyOf(s.mRare)),
-      mpNXPart(s.mpNXPart), mTslFile(s.mTslFile), mTslVersion(s.mTslVersion), mIsExternal(s.mIsExternal),
-      mFollowers(s.mFollowers), mOwnsTslEntities(0), mVisited(s.mVisited), mRootVisible(s.mRootVisible),
-      mId(s.mId), mProductId(s.mProductId), mFileName(s.mFileName), mExtPath(s.mExtPath),
-      mExtName(s.mExtName), mLabels(s.mLabels ? std::make_unique<LabelFields>(*s.mLabels) : nullptr),
-      mCreateFile(s.mCreateFile), mNodeClassification(s.mNodeClassification),
-      mMetaDataEncoding(s.mMetaDataEncoding), mFileNameEncoding(s.mFileNameEncoding),
-      mSubProcessStatus(s.mSubProcessStatus), mIsNewFile(s.mIsNewFile),
-      mHasOutputFileName(s.mHasOutputFileName), mEmitted(s.mEmitted), mProcessed(s.mProcessed),
-      mPostfixApplied(s.mPostfixApplied)
+      mExtFileSize(s.mExtFileSize), mRare(CopyOf(s.mRare)), mpNXPart(s.mpNXPart), mTslFile(s.mTslFile),
+      mTslVersion(s.mTslVersion), mIsExternal(s.mIsExternal), mFollowers(s.mFollowers), mOwnsTslEntities(0),
+      mVisited(s.mVisited), mRootVisible(s.mRootVisible), mId(s.mId), mProductId(s.mProductId),
+      mFileName(s.mFileName), mExtPath(s.mExtPath), mExtName(s.mExtName),
+      mLabels(s.mLabels ? std::make_unique<LabelFields>(*s.mLabels) : nullptr), mCreateFile(s.mCreateFile),
+      mNodeClassification(s.mNodeClassification), mMetaDataEncoding(s.mMetaDataEncoding),
+      mFileNameEncoding(s.mFileNameEncoding), mSubProcessStatus(s.mSubProcessStatus),
+      mIsNewFile(s.mIsNewFile), mHasOutputFileName(s.mHasOutputFileName), mEmitted(s.mEmitted),
+      mProcessed(s.mProcessed), mPostfixApplied(s.mPostfixApplied)
 {
     std::copy(std::begin(s.mWasSet), std::end(s.mWasSet), mWasSet);
     if (copyLinks)

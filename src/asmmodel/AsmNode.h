@@ -6,8 +6,10 @@
 #include "AsmPooled.h"
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -247,8 +249,12 @@ public:
     int IsRootVisible() const { return mRootVisible; }
     void SetRootVisible(int value) { mRootVisible = static_cast<int8_t>(value); }
     uint64_t GetFileSize(int useOldFile, int refresh);
-    // The size GetFileSize keeps from its last look; 0 makes it look again.
-    uint64_t GetKnownFileSize(int useOldFile) const { return useOldFile ? mExtFileSize : mExtFileSizeNew; }
+    // The size GetFileSize keeps from its last look, none before it looked.
+    std::optional<uint64_t> GetKnownFileSize(int useOldFile) const
+    {
+        const uint64_t size = useOldFile ? mExtFileSize : Rare().extFileSizeNew;
+        return size == kFileSizeNotLooked ? std::nullopt : std::optional<uint64_t>(size);
+    }
     void SetMarker(const std::string& name, const std::string& value);
     void DeleteMarker(const std::string& name);
     int GetMarker(const std::string& name, std::string& value) const;
@@ -695,9 +701,11 @@ private:
     // Stored as given: the internal structure file reads these back as any number.
     int mIsComp = 0;
     int mIsOrigRoot = 0;
-    // The file sizes asked last (0: not known), kept here since nearly every node is asked.
-    uint32_t mExtFileSize = 0;
-    uint32_t mExtFileSizeNew = 0;
+    // The file size asked last, kept here since nearly every node is asked; a file past 4 GiB keeps its
+    // size, an empty one is not looked at again. The size of the new file, which the passes do not ask, is in
+    // the rare record.
+    static constexpr uint64_t kFileSizeNotLooked = std::numeric_limits<uint64_t>::max();
+    uint64_t mExtFileSize = kFileSizeNotLooked;
     // The markers, the general attributes, the STEP handles, the rare TSL slots, the side fields, the names
     // set apart from their leaders and the flags that are mostly 0, which most nodes never set, in one record
     // made on the first write (see RareFields). The marker and flag tests ask it of every node, mostly to
@@ -943,7 +951,7 @@ private:
               step(CopyOf(other.step)), tslSlots(CopyOf(other.tslSlots)), side(CopyOf(other.side)),
               oldNames(CopyOf(other.oldNames)), newNames(CopyOf(other.newNames)), isSuppr(other.isSuppr),
               luKind(other.luKind), isVxr(other.isVxr), isAdditionalRep(other.isAdditionalRep),
-              isExternalImported(other.isExternalImported)
+              isExternalImported(other.isExternalImported), extFileSizeNew(other.extFileSizeNew)
         {
         }
         RareFields& operator=(const RareFields&) = delete;
@@ -961,6 +969,7 @@ private:
         int isVxr = 0;
         int isAdditionalRep = 0;
         int isExternalImported = 0;
+        uint64_t extFileSizeNew = kFileSizeNotLooked;
     };
     template <typename Record> static std::unique_ptr<Record> CopyOf(const std::unique_ptr<Record>& record)
     {

@@ -1,5 +1,7 @@
+#include "AsmKinematicsAccess.h"
 #include "AsmNode.h"
 #include "AsmNodeKinds.h"
+#include "AsmNodePartDataAccess.h"
 #include "AsmStructAccess.h"
 #include "ZYNNXComponent.h"
 #include "ZYNNXObjectManager.h"
@@ -58,10 +60,9 @@ ZYNNXPart* AsmNode::GetNXPart()
         return mpNXPart;
     const std::string path = GetExternalFullPath();
     mpNXPart = ZYNNXObjectManager::GetInstance().GetC(path.c_str(), kPartObjectClass);
-    // Whether a file can be opened is the NX part tools' question; until they answer it, an existing file
-    // can.
-    if (!mpNXPart && ZynFileTools::Exists(path))
-        mpNXPart = ZYNNXPart::Open(path.c_str(), nullptr, 0, 0, 0, nullptr, GetNXOpenType());
+    // Whether a file can be opened is the NX part tools' question.
+    if (!mpNXPart)
+        mpNXPart = AsmNodePartDataAccess::Open(path, GetNXOpenType());
     return mpNXPart;
 }
 
@@ -115,8 +116,8 @@ void AsmNode::SetKinematics(ZynNXKinematics* kinematics)
         EditSide().kinematics = kinematics;
         return;
     }
-    // The kinematics set's name comes with the kinematics issue; the node is named here.
-    gRoxLumen.SevereWarning("Cannot assign the kinematic to the node >" + ExternalName() + "<",
+    gRoxLumen.SevereWarning("Cannot assign the kinematic >" + AsmKinematicsAccess::Name(kinematics) +
+                                "< to the node >" + ExternalName() + "<",
                             "because this is NOT an allowed NX kinematics root node");
 }
 
@@ -132,9 +133,12 @@ void AsmNodeNX::SynchFrom(ZYNNXPart* part, ZYNNXComponent* component)
         SetNXPart(part);
         SetExternalNameRefd(part->GetRefdFileName());
     }
-    SetMetaDataEncoding(ZynSystemTools::TestSwitchIsSetTo("Ticket6506") ? 1 : 2);
+    SetMetaDataEncoding(ZynSystemTools::TestSwitchIsSetTo("Mantis6506") ? 1 : 2);
     if (part)
-        return; // the product data readers of the NX part tools fill the rest
+    {
+        AsmNodePartDataAccess::Fill(part, this);
+        return;
+    }
     if (!component)
     {
         gRoxLumen.Abort("Internal error in AsmNodeNX::SynchFrom");

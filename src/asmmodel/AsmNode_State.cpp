@@ -139,13 +139,17 @@ void AsmNode::SetOutputFileName(const std::string& name)
 
 uint64_t AsmNode::GetFileSize(int useOldFile, int refresh)
 {
-    const uint64_t cached = useOldFile ? mExtFileSize : mExtFileSizeNew;
-    if (!refresh && cached != 0)
-        return cached;
+    if (const std::optional<uint64_t> known = GetKnownFileSize(useOldFile); known && !refresh)
+        return *known;
     const std::string path = useOldFile ? GetExternalFullPath() : GetExternalFullPathNew();
-    const uint32_t size =
-        ZynFileTools::Exists(path) ? static_cast<uint32_t>(ZynFileTools::GetFileSize(path)) : 0;
-    (useOldFile ? mExtFileSize : mExtFileSizeNew) = size;
+    // A file the run has still to make is looked for again the next time.
+    const bool exists = ZynFileTools::Exists(path);
+    const uint64_t size = exists ? ZynFileTools::GetFileSize(path) : 0;
+    const uint64_t kept = exists ? size : kFileSizeNotLooked;
+    if (useOldFile)
+        mExtFileSize = kept;
+    else if (mRare || exists)
+        EditRare().extFileSizeNew = kept;
     return size;
 }
 

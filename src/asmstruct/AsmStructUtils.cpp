@@ -696,8 +696,9 @@ void AsmStructUtils::ClearNodeSizes(AsmNode* changed)
 
 namespace
 {
-// A tag set again keeps its place and takes the new link.
-void SetTagLink(std::deque<int>& tags, std::deque<AsmLink*>& links, int tag, AsmLink* link)
+// A tag set again keeps its place and takes the new link; another link than the one it had is reported.
+void SetTagLink(std::deque<int>& tags, std::deque<AsmLink*>& links, int tag, AsmLink* link,
+                const char* mapName)
 {
     if (tags.empty() || tags.back() < tag)
     {
@@ -708,7 +709,13 @@ void SetTagLink(std::deque<int>& tags, std::deque<AsmLink*>& links, int tag, Asm
     const auto it = std::lower_bound(tags.begin(), tags.end(), tag);
     const auto place = it - tags.begin();
     if (it != tags.end() && *it == tag)
+    {
+        if (links[place] != link)
+            gRoxLumen.SevereWarning(std::string("Resetting ") + mapName + " for >" + std::to_string(tag) +
+                                    "< and link [" + link->GetInstanceName() + "|" +
+                                    link->GetAddressString() + "]");
         links[place] = link;
+    }
     else
     {
         tags.insert(it, tag);
@@ -725,12 +732,14 @@ AsmLink* FindTagLink(const std::deque<int>& tags, const std::deque<AsmLink*>& li
 
 void AsmStructUtils::SetLinkFromLocalOccComponent(int tag, AsmLink* link)
 {
-    SetTagLink(s_LocalOccComponentTagMap.tags, s_LocalOccComponentTagMap.links, tag, link);
+    SetTagLink(s_LocalOccComponentTagMap.tags, s_LocalOccComponentTagMap.links, tag, link,
+               "s_LocalOccComponentTagMap");
 }
 
 void AsmStructUtils::SetLinkFromLocalInstComponent(int tag, AsmLink* link)
 {
-    SetTagLink(s_LocalInstComponentTagMap.tags, s_LocalInstComponentTagMap.links, tag, link);
+    SetTagLink(s_LocalInstComponentTagMap.tags, s_LocalInstComponentTagMap.links, tag, link,
+               "s_LocalInstComponentTagMap");
 }
 
 AsmLink* AsmStructUtils::GetLinkFromLocalOccComponent(int tag)

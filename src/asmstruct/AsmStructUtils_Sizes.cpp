@@ -47,7 +47,7 @@ bool FileExists(const AsmNode* node, int useOldNames, AsmFolderListings& files)
 // The node's GetFileSize, without a look at a file the listing of its folder lacks: its size is 0.
 uint64_t FileSize(AsmNode* node, int useOldNames, AsmFolderListings& files)
 {
-    if (node->GetKnownFileSize(useOldNames) == 0 && !FileExists(node, useOldNames, files))
+    if (!node->GetKnownFileSize(useOldNames) && !FileExists(node, useOldNames, files))
         return 0;
     return node->GetFileSize(useOldNames, 0);
 }

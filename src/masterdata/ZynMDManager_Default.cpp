@@ -87,7 +87,12 @@ bool IsCurrentDir(const std::string& path)
 // Everything the entities of one node are made of, worked out before the first entity is built.
 struct NodeFacts
 {
+    // The TSL output encoding, and the encodings the node holds its product texts and its file names in: an
+    // entity value is tagged with the encoding of the text it is made of, so that the write converts only
+    // what is not UTF-8 already.
     int encoding = 0;
+    int textEncoding = 0;
+    int nameEncoding = 0;
     int tslMode = 0;
     bool useNew = false;
     std::string masterType;
@@ -110,7 +115,14 @@ struct NodeFacts
     std::string relativeDir;
     std::string obid;
     std::string description;
+    int descriptionEncoding = 0;
 };
+
+// The encoding a node's text is held in: the one the node declares, else the given one.
+int HeldEncoding(int declared, int otherwise)
+{
+    return declared == TSL_ENCODING_ISO8859 || declared == TSL_ENCODING_UTF8 ? declared : otherwise;
+}
 
 // Where the node's file lies beside the main structure's root, in the form the file entity wants it.
 void SetRelativeDirs(AsmNode* node, AsmNode* root, NodeFacts& facts)
@@ -156,6 +168,8 @@ void SetNodeValues(AsmNode* node, AsmNode* root, NodeFacts& facts)
     facts.description = facts.product                 ? facts.partNumber
                         : !facts.nomenclature.empty() ? facts.nomenclature
                                                       : ZynFileTools::RemoveSuffix(bareName);
+    facts.descriptionEncoding =
+        facts.product || !facts.nomenclature.empty() ? facts.textEncoding : facts.nameEncoding;
     if (IsLUArchive(node->GetIsLU()))
         facts.fileName = facts.partNumber + ".VXRArchive";
 }
@@ -189,9 +203,9 @@ ZynTSLEntity* Relation(ZynTSLEntity* left, ZynTSLEntity* right, const char* numb
 void SetRevision(ZynTSLEntity* entity, const NodeFacts& facts)
 {
     if (!facts.revisionSub.empty())
-        entity->SetAttrVal("Sequence", facts.revisionSub, facts.encoding);
+        entity->SetAttrVal("Sequence", facts.revisionSub, facts.textEncoding);
     if (!facts.revisionMain.empty())
-        entity->SetAttrVal("Revision", facts.revisionMain, facts.encoding);
+        entity->SetAttrVal("Revision", facts.revisionMain, facts.textEncoding);
 }
 
 // Master, version and item revision, and for a folder owner the primary folder with its relation; answers
@@ -200,25 +214,25 @@ ZynTSLEntity* CreateProductEntities(AsmNode* node, const NodeFacts& f)
 {
     const std::string respDomain = ZynOptionList::Text("RoxLumenRespDomain");
     ZynTSLEntity* master = NewEntity(ZynTSLTypeUtils::GetRegisteredNodeType(f.masterType, 0));
-    master->SetAttrVal("Nomenclature", f.nomenclature, f.encoding);
-    master->SetAttrVal("Partnumber", f.partNumber, f.encoding);
-    master->SetAttrVal("J0nomenclature", f.nomenclature, f.encoding);
-    master->SetAttrValIfNotOmitted("J0respdomain", respDomain, f.encoding);
-    master->SetAttrValIfNotOmitted("J0shrpartnoqx", f.partNumber, f.encoding);
+    master->SetAttrVal("Nomenclature", f.nomenclature, f.textEncoding);
+    master->SetAttrVal("Partnumber", f.partNumber, f.textEncoding);
+    master->SetAttrVal("J0nomenclature", f.nomenclature, f.textEncoding);
+    master->SetAttrValIfNotOmitted("J0respdomain", respDomain, f.textEncoding);
+    master->SetAttrValIfNotOmitted("J0shrpartnoqx", f.partNumber, f.textEncoding);
     master = Offer(node, AsmNode::TSL_MASTER, master);
 
     ZynTSLEntity* version = NewEntity(ZynTSLTypeUtils::GetRegisteredNodeType(f.versionType, 0));
     SetRevision(version, f);
-    version->SetAttrVal("Nomenclature", f.nomenclature, f.encoding);
-    version->SetAttrVal("Partnumber", f.partNumber, f.encoding);
-    version->SetAttrVal("J0nomenclature", f.nomenclature, f.encoding);
+    version->SetAttrVal("Nomenclature", f.nomenclature, f.textEncoding);
+    version->SetAttrVal("Partnumber", f.partNumber, f.textEncoding);
+    version->SetAttrVal("J0nomenclature", f.nomenclature, f.textEncoding);
     if (!f.nomenclatureEn.empty())
-        version->SetAttrVal("J0nomenclature_en_us", f.nomenclatureEn, f.encoding);
-    version->SetAttrVal("J0changedescription", "", f.encoding);
-    version->SetAttrVal("J0lieferantsnr", f.partNumber, f.encoding);
-    version->SetAttrVal("J0lieferantver", f.revision, f.encoding);
-    version->SetAttrValIfNotOmitted("J0respdomain", respDomain, f.encoding);
-    version->SetAttrValIfNotOmitted("J0shrpartnoqx", f.partNumber, f.encoding);
+        version->SetAttrVal("J0nomenclature_en_us", f.nomenclatureEn, f.textEncoding);
+    version->SetAttrVal("J0changedescription", "", f.textEncoding);
+    version->SetAttrVal("J0lieferantsnr", f.partNumber, f.textEncoding);
+    version->SetAttrVal("J0lieferantver", f.revision, f.textEncoding);
+    version->SetAttrValIfNotOmitted("J0respdomain", respDomain, f.textEncoding);
+    version->SetAttrValIfNotOmitted("J0shrpartnoqx", f.partNumber, f.textEncoding);
     version = Offer(node, AsmNode::TSL_VERSION, version);
 
     ZynTSLEntity* itemRev = NewEntity(ZynTSLTypeUtils::Tslify("ItemRev"));
@@ -233,8 +247,8 @@ ZynTSLEntity* CreateProductEntities(AsmNode* node, const NodeFacts& f)
     ZynTSLEntity* folder = NewEntity(ZynTSLTypeUtils::GetRegisteredNodeType("j0ProDoc", 0));
     SetRevision(folder, f);
     folder->SetAttrVal("Documentdescription",
-                       ZynMDUtils::GetFolderDescription(0, f.partNumber, f.nomenclature), f.encoding);
-    folder->SetAttrVal("J0documenttype", "j0BTBP", f.encoding);
+                       ZynMDUtils::GetFolderDescription(0, f.partNumber, f.nomenclature), f.textEncoding);
+    folder->SetAttrVal("J0documenttype", "j0BTBP", f.textEncoding);
     folder = Offer(node, AsmNode::TSL_PRIM_FOLDER, folder);
     if (ZynTSLEntity* toFolder = Relation(version, folder, "X"))
         Offer(node, AsmNode::TSL_TO_PRIM_FOLDER, toFolder);
@@ -263,13 +277,13 @@ void SetModelNumber(AsmNode* node, ZynTSLEntity* file, const NodeFacts& f)
     std::string number;
     if (ZynStringTools::SplitTrailingNumber(f.partNumber, base, number))
     {
-        file->SetAttrVal("J0ctmodsnr", base, f.encoding);
-        file->SetAttrVal("J0ctmodnumber", number, f.encoding);
+        file->SetAttrVal("J0ctmodsnr", base, f.textEncoding);
+        file->SetAttrVal("J0ctmodnumber", number, f.textEncoding);
     }
     else if (!f.fatherPartNumber.empty())
         file->SetAttrVal("J0ctmodsnr",
                          node->HasMarker("ASM-NODE-IS-GEO-ORPHAN") ? f.partNumber : f.fatherPartNumber,
-                         f.encoding);
+                         f.textEncoding);
 }
 
 // The attributes of a new file entity, all worked out from the node. A node that already holds a file entity
@@ -278,7 +292,7 @@ void SetModelNumber(AsmNode* node, ZynTSLEntity* file, const NodeFacts& f)
 // artificial attributes read them back.
 void FillFileEntity(AsmNode* node, ZynTSLEntity* file, const NodeFacts& f)
 {
-    const bool unread = node->GetTslFileEntity() && f.encoding != TSL_ENCODING_UNDEFINED &&
+    const bool unread = node->GetTslFileEntity() && f.textEncoding != TSL_ENCODING_UNDEFINED && f.nameEncoding != TSL_ENCODING_UNDEFINED &&
                         !ZynStringTools::EndsWith(f.fileName, ".jt");
     // An empty code never differs from the unset one: an unread entity says nothing of it.
     if (!unread || !f.obid.empty())
@@ -286,27 +300,27 @@ void FillFileEntity(AsmNode* node, ZynTSLEntity* file, const NodeFacts& f)
     if (!unread)
     {
         if (!f.revisionSub.empty())
-            file->SetAttrVal("Sequence", f.revisionSub, f.encoding);
-        file->SetAttrVal("J0nomenclature", "document file for NX: " + f.fileName, f.encoding);
-        file->SetAttrVal("Dataitemdesc", f.description, f.encoding);
+            file->SetAttrVal("Sequence", f.revisionSub, f.textEncoding);
+        file->SetAttrVal("J0nomenclature", "document file for NX: " + f.fileName, f.nameEncoding);
+        file->SetAttrVal("Dataitemdesc", f.description, f.descriptionEncoding);
     }
     const std::string procType = ZynTSLExportUtils::GetJ0dataitemproctype(node, 0);
     if (!unread)
     {
-        file->SetAttrVal("J0dataitemproctype", procType, f.encoding);
-        file->SetAttrVal("Parentrelativepath", f.parentRelative, f.encoding);
-        file->SetAttrVal("Relativepath", f.relativeDir + f.fileName, f.encoding);
-        file->SetAttrVal("Workingrelativepath", f.relativeDir + f.fileName, f.encoding);
+        file->SetAttrVal("J0dataitemproctype", procType, f.textEncoding);
+        file->SetAttrVal("Parentrelativepath", f.parentRelative, f.nameEncoding);
+        file->SetAttrVal("Relativepath", f.relativeDir + f.fileName, f.nameEncoding);
+        file->SetAttrVal("Workingrelativepath", f.relativeDir + f.fileName, f.nameEncoding);
     }
     AsmStructPrep::SetArtificialAttributes(file, f.partNumber, f.fileName);
     SuppressMissingFile(node, file, f);
     if (!unread)
     {
-        file->SetAttrVal("J0originalfilename", f.relativeDir + f.unmirrored, f.encoding);
+        file->SetAttrVal("J0originalfilename", f.relativeDir + f.unmirrored, f.nameEncoding);
         if (f.uuidNode)
-            file->SetAttrVal("J0catiav5uuid", node->GetDocUuid(), f.encoding);
+            file->SetAttrVal("J0catiav5uuid", node->GetDocUuid(), f.textEncoding);
         if (!f.product && node->GetIsLU() == 0)
-            file->SetAttrVal("J0programversion", "5", f.encoding);
+            file->SetAttrVal("J0programversion", "5", f.textEncoding);
         if (!f.product)
             SetModelNumber(node, file, f);
     }
@@ -381,6 +395,8 @@ void CreateNodeEntities(AsmNode* node, AsmNode* root)
     f.tslMode = ZynMDManager::GetTslMode();
     f.useNew = f.tslMode == ZynMDManager::IMPORT_REPAIR;
     f.encoding = gRoxLumen.GetTSLOutEncoding();
+    f.textEncoding = HeldEncoding(node->GetMetaDataEncoding(), f.encoding);
+    f.nameEncoding = HeldEncoding(node->GetFilenameEncoding(), f.textEncoding);
     Debug("start");
     DebugDump("Creating a default tsl entity for node " + node->GetExternalName(), node);
     Debug(std::string("will use ") + (f.useNew ? "new" : "old") + " AsmNode extnames");

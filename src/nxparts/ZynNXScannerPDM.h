@@ -56,6 +56,8 @@ public:
 
     // Additional properties and identification keys.
     static void AddAddtlProps(ZYNNXObject* object, AsmNode* node, int isPart);
+    // The product data of a node filled from its part (AsmNode::SynchFrom), read by the part-data readers.
+    static void FillFromPart(ZYNNXPart* part, AsmNode* node);
     static PropertySet ScanUserProps(ZYNNXObject* object);
     static void ScanAdditionalProps(ZYNNXPart* part, AsmNode* node);
     static void GetTCKeysFromOpt(ZYNNXComponent* component, AsmNode* node, StringMap& keys);

@@ -69,28 +69,6 @@ bool WantsFinalDump()
     return AsmStruct::GetMainStruct()->GetNumNodes() < 500 || ZynEngineOptions::TestSwitch("EnforceAsmDump");
 }
 
-// The product data of a node filled from its part; the node's own synchronisation binds the part only, since
-// the part-data readers live above the assembly model.
-void FillFromPart(ZYNNXPart* part, AsmNode* node)
-{
-    const bool latin1 = ZynSystemTools::TestSwitchIsSetTo("Ticket6506") != 0;
-    node->SetProductRevision(latin1 ? ZynNXPDMTools::GetRevisionLatin1(part, 1)
-                                    : ZynNXPDMTools::GetRevision(part, 1));
-    node->SetProductLabel(latin1 ? ZynNXPDMTools::GetNomenclatureLatin1(part, 1)
-                                 : ZynNXPDMTools::GetNomenclature(part, 1));
-    std::string choice = "Part Property <PARTNUMBER>";
-    node->SetProductIdentifier(latin1 ? ZynNXPDMTools::GetPartNumberLatin1(part, 1)
-                                      : ZynNXPDMTools::GetPartNumber(part, 1, choice));
-    const std::string labelEn =
-        latin1 ? ZynNXPDMTools::GetNomenclatureEnFromUTF8(part) : ZynNXPDMTools::GetNomenclatureEn(part);
-    if (!labelEn.empty())
-        node->SetProductLabelEn(labelEn);
-    node->SetMarker("ASM-NODE-PARTNUM-CHOICE", choice);
-    if (part->HasAttribute("VEK_Catalog_Document"))
-        node->SetMarker("ASM-NODE-IS-CATALOG-PART", "");
-    ZynNXScannerPDM::AddAddtlProps(part, node, 1);
-}
-
 // Reports a followed component that has no part behind it; the run may end here.
 void ReportUnloadedComponent(bool broken, bool suppressed, const std::string& childPath,
                              const std::string& childName, const std::string& fatherPath,
@@ -227,7 +205,6 @@ AsmNode* ZynNXScannerPDM::CreateTopNode(ZYNNXPart* part, const std::string& path
     }
     node->AdjustFileNames(0);
     node->SynchFrom(part, nullptr);
-    FillFromPart(part, node);
     structure.AddNode(node);
     return node;
 }
@@ -376,8 +353,6 @@ void ZynNXScannerPDM::AddChild(AsmNode* father, Child& child, AsmStruct& structu
         }
         node->AdjustFileNames(0);
         node->SynchFrom(child.prototype, occurrence);
-        if (child.prototype)
-            FillFromPart(child.prototype, node);
         structure.AddNode(node);
     }
     auto* link = new AsmLink(father, node, 1);
@@ -452,4 +427,24 @@ int ZynNXScannerPDM::AcceptFile(const std::string& path, bool knownFile)
         gRoxLumen.DebugMessage("ZynNXScannerPDM::AcceptFile",
                                "ret(" + path + ") = " + std::to_string(result));
     return result;
+}
+
+void ZynNXScannerPDM::FillFromPart(ZYNNXPart* part, AsmNode* node)
+{
+    const bool latin1 = ZynSystemTools::TestSwitchIsSetTo("Mantis6506") != 0;
+    node->SetProductRevision(latin1 ? ZynNXPDMTools::GetRevisionLatin1(part, 1)
+                                    : ZynNXPDMTools::GetRevision(part, 1));
+    node->SetProductLabel(latin1 ? ZynNXPDMTools::GetNomenclatureLatin1(part, 1)
+                                 : ZynNXPDMTools::GetNomenclature(part, 1));
+    std::string choice = "Part Property <PARTNUMBER>";
+    node->SetProductIdentifier(latin1 ? ZynNXPDMTools::GetPartNumberLatin1(part, 1)
+                                      : ZynNXPDMTools::GetPartNumber(part, 1, choice));
+    const std::string labelEn =
+        latin1 ? ZynNXPDMTools::GetNomenclatureEnFromUTF8(part) : ZynNXPDMTools::GetNomenclatureEn(part);
+    if (!labelEn.empty())
+        node->SetProductLabelEn(labelEn);
+    node->SetMarker("ASM-NODE-PARTNUM-CHOICE", choice);
+    if (part->HasAttribute("VEK_Catalog_Document"))
+        node->SetMarker("ASM-NODE-IS-CATALOG-PART", "");
+    AddAddtlProps(part, node, 1);
 }

@@ -139,6 +139,8 @@ public:
     static int InitClassifiedRootNodes2(AsmNode* node, AsmLink* fatherLink, const std::string& path);
     // A node_classification value; changes nothing.
     static int IsClassifiedRootNode(AsmNode* node, AsmLink* fatherLink);
+    // The decision of IsClassifiedRootNode for a given node, which traces its entry and result around it.
+    static int DecideClassification(AsmNode* node, AsmLink* fatherLink, bool trace);
     static int VisitMaxUnclassifiedChild(AsmNode* node, const std::string& path);
     static void MarkRootVisibleNodes(AsmNode* node);
     static bool HasClassifiedRootNodes();

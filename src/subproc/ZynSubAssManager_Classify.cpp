@@ -117,6 +117,23 @@ int ZynSubAssManager::IsClassifiedRootNode(AsmNode* node, AsmLink* fatherLink)
         gRoxLumen.SevereWarning("Internal error IX in ZynSubAssManager::IsClassifiedRootNode");
         return CLASSIF_ERROR;
     }
+    if (trace)
+        gRoxLumen.DebugMessage(kDecisionModule, "Entering for " + node->GetAddressString());
+    const int kind = DecideClassification(node, fatherLink, trace);
+    if (trace)
+    {
+        const bool classified = kind != CLASSIF_ERROR && kind != CLASSIF_NOT_DEFINED;
+        gRoxLumen.DebugMessage(
+            kDecisionModule,
+            "Node " + node->GetAddressString() + " is " + (classified ? "" : "not") +
+                " classified as a root node for subassembly handling, ret = " + GetClassificationName(kind));
+        gRoxLumen.DebugMessage(kDecisionModule, "Exiting for " + node->GetAddressString());
+    }
+    return kind;
+}
+
+int ZynSubAssManager::DecideClassification(AsmNode* node, AsmLink* fatherLink, bool trace)
+{
     if (node->IsClassified())
     {
         if (trace)
@@ -145,6 +162,13 @@ int ZynSubAssManager::IsClassifiedRootNode(AsmNode* node, AsmLink* fatherLink)
                                ZynStringTools::FillUp("Current subasssize (stopAtClassifieds) for", 59) +
                                    node->GetAddressString() + " = " + Grouped(size));
     }
+    if (trace && generic)
+    {
+        gRoxLumen.DebugMessage(kDecisionModule, std::string("C4: subasssize < critthreshold : ") +
+                                                    (size < critical ? "TRUE" : "FALSE"));
+        gRoxLumen.DebugMessage(kDecisionModule, std::string("C8: subasssize > minthreshold  : ") +
+                                                    (minimal < size ? "TRUE" : "FALSE"));
+    }
     if (generic && !node->GetIsComp() && minimal < size && size < critical)
     {
         AsmNode* father = fatherLink ? fatherLink->GetFather() : nullptr;
@@ -163,6 +187,9 @@ int ZynSubAssManager::IsClassifiedRootNode(AsmNode* node, AsmLink* fatherLink)
             return CLASSIF_BY_SIZE;
         }
     }
+    if (trace)
+        gRoxLumen.DebugMessage(kDecisionModule,
+                               "Node " + node->GetAddressString() + " does NOT classify by size");
     ZynTSLEntity* version = node->GetTslVersionEntity();
     if (!version)
     {

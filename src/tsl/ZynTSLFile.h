@@ -193,6 +193,8 @@ private:
     int m_debug = 0;
     int m_scanned = 0;
     int m_error = 0;
+    // The first fault of the input, with its file and line: the run ends with it when the scan is done.
+    std::string m_firstInputError;
     int m_hasKEMRel = 0;
     std::string m_inFileName;
     std::string m_outFileName;

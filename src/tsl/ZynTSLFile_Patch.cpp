@@ -12,6 +12,9 @@
 
 namespace
 {
+// The code of a TSL file the run could not write, as the exporter gives it.
+const int kPatchSaveFailed = 299;
+
 std::string Right4(int n)
 {
     return ZynStringTools::FillUp(std::to_string(n), 4, true);
@@ -272,10 +275,13 @@ void ZynTSLFile::CopyToFinal()
     if (ZynFileSystem::IsReadOnlyTarget(m_finalOutFileName, error) ||
         !ZynFileSystem::WriteFileReplacing(m_finalOutFileName, m_outText, error))
     {
+        // A file that could not be written is a failed run, with the code the exporter gives its failed
+        // write.
         m_error = 1;
         gRoxLumen.SevereWarning(
             "An error occurred during tsl file patch, leave the original file untouched : " + m_inFileName,
             error);
+        gRoxLumen.AbortWithCode(kPatchSaveFailed, "Could not save output file " + m_finalOutFileName, 0);
         return;
     }
     if (!ZynFileTools::Exists(m_finalOutFileName))

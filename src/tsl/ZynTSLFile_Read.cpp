@@ -26,6 +26,9 @@ void ZynTSLEntityReservePrefixedIds(std::size_t more);
 
 namespace
 {
+// The code of a TSL input file the run cannot read.
+const int kInputFault = 299;
+
 struct HeldEntityDebugLevel
 {
     HeldEntityDebugLevel() { ZynTSLEntityHoldDebugLevel(true); }
@@ -94,8 +97,11 @@ FileClassStyle StyleOfFileClass(const std::string& className)
 
 void ZynTSLFile::InputError(int line, const std::string& text)
 {
-    gRoxLumen.SevereWarning("Input tsl file " + m_inFileName + ", line " + std::to_string(line) + ": " +
-                            text);
+    const std::string message =
+        "Input tsl file " + m_inFileName + ", line " + std::to_string(line) + ": " + text;
+    gRoxLumen.SevereWarning(message);
+    if (m_firstInputError.empty())
+        m_firstInputError = message;
     m_error = 1;
 }
 
@@ -202,6 +208,14 @@ void ZynTSLFile::ScanInFile()
     }
     CloseInFile();
     Trace("ScanInFile", "Finished scanning tsl file " + m_inFileName);
+    // A fault of the input ends the run as such, before the options of the file's notes are asked for.
+    if (m_error)
+    {
+        gRoxLumen.AbortWithCode(kInputFault, m_firstInputError.empty()
+                                                 ? "Input tsl file " + m_inFileName + " cannot be read"
+                                                 : m_firstInputError);
+        return;
+    }
     Handlej0NoteOptions();
 }
 
@@ -378,7 +392,10 @@ std::size_t ZynTSLFile::ScanPass(int pass, std::string& lastOldStyleId, std::str
                 }
                 if (detailed)
                     Trace(module, "entityLine 2  = " + entityLine, 2);
+                const int errorBefore = m_error;
                 ZynTSLEntity* entity = ScanEntityLine(entityLine);
+                if (m_error && !errorBefore)
+                    InputError(startLine, "the entity element that begins here cannot be read");
                 HandleScannedEntity(pass, entity, startLine, n, lastOldStyleId, last121StyleId);
             }
             inEntity = false;

@@ -302,6 +302,12 @@ void ZynTSLTypeUtils::RegisterEntityType(const std::string& type)
     Debug("ZynTSLTypeUtils::RegisterEntityType", "Register(" + spelling + ") = " + type);
 }
 
+void ZynTSLTypeUtils::RegisterEntityTypeAsHeld(const std::string& type)
+{
+    RegisterEntityType(type);
+    Changing().entityTypes[type] = type;
+}
+
 void ZynTSLTypeUtils::RegisterAllTypes()
 {
     gRoxLumen.InfoMessage("Start    registering all TSL type informations");
@@ -708,9 +714,16 @@ int ZynTSLTypeUtils::IsOldStyleFileClass(const std::string& className)
     return Table121().count(className) ? 1 : 0;
 }
 
+const std::vector<std::string>& ZynTSLTypeUtils::Style121FileClasses()
+{
+    static const std::vector<std::string> classes = {"j0CdiAss", "j0Cdi3D", "j0Cdi2D"};
+    return classes;
+}
+
 int ZynTSLTypeUtils::Is121StyleFileClass(const std::string& className)
 {
-    return (className == "j0CdiAss" || className == "j0Cdi3D" || className == "j0Cdi2D") ? 1 : 0;
+    const std::vector<std::string>& classes = Style121FileClasses();
+    return std::find(classes.begin(), classes.end(), className) != classes.end() ? 1 : 0;
 }
 
 std::string ZynTSLTypeUtils::Get121StyleRelClass(const std::string& relClass)

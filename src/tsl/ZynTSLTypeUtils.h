@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Categories of TSL entities: 1 to 6 node categories, 7 to 14 relation categories, 0 matches both.
 enum tsl_entity_category
@@ -62,6 +63,8 @@ public:
     static void RegisterRelType(const std::string& type);
     static void RegisterAssmStrcType(const std::string& key, const std::string& relType);
     static void RegisterEntityType(const std::string& type);
+    // Registers the type under its own spelling too, as a file that keeps a type as held names its elements.
+    static void RegisterEntityTypeAsHeld(const std::string& type);
     static void RegisterAllTypes();
 
     // What the registry answers for an entity of a TSL type: its class and its kinds.
@@ -115,6 +118,8 @@ public:
 
     static std::string Get121StyleClass(const std::string& className);
     static int IsOldStyleFileClass(const std::string& className);
+    // The file classes of the 12.1 style.
+    static const std::vector<std::string>& Style121FileClasses();
     static int Is121StyleFileClass(const std::string& className);
     static std::string Get121StyleRelClass(const std::string& relClass);
     static int GetFileRelStyle(const std::string& relClass);

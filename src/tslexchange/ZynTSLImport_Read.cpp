@@ -105,6 +105,13 @@ void ZynTSLImport::ReadIntoEmptyStructure(const std::string& path, bool direct)
         // checks types, with the two internal types known.
         ZynTSLTypeUtils::RegisterEntityType(AsmSerialize::NODE_TYPE);
         ZynTSLTypeUtils::RegisterEntityType(AsmSerialize::LINK_TYPE);
+        // The file entities of a 12.1-style structure are written under their classes, which no relation of
+        // the file registers.
+        for (const std::string& fileClass : ZynTSLTypeUtils::Style121FileClasses())
+        {
+            ZynTSLTypeUtils::RegisterFileType(fileClass);
+            ZynTSLTypeUtils::RegisterEntityTypeAsHeld(fileClass);
+        }
         ZynTSLTypeUtils::SetRegistrationChecks(1);
     }
     file->ScanInFile();
@@ -151,6 +158,8 @@ void ZynTSLImport::ReadIntoEmptyStructure(const std::string& path, bool direct)
     }
     if (!direct)
         RunPreparationChain(full, verbose);
+    else if (AsmStruct* main = AsmStruct::GetMainStruct(); main->IsCyclic(main->GetFirstRootNode()))
+        gRoxLumen.AbortWithCode(300, "Cyclic assembly structure");
 }
 
 void ZynTSLImport::OpenExtendedFile(const std::string& path)

@@ -444,6 +444,7 @@ TEST_F(AsmStructFileTest, LinksJoinTheFirstNodeOfTheirKeyTakenAsText)
     const Case cases[] = {{"02", "02", "part.prt"},
                           {"02", "2", nullptr},
                           {"2", "02", nullptr},
+                          // The top node's own key: a link of the node to itself is refused.
                           {"1", "1", "top.prt"},
                           {"x2", "x2", "part.prt"},
                           // Keys close to the other node's, far from it, beyond the keys read and the least.
@@ -470,6 +471,12 @@ TEST_F(AsmStructFileTest, LinksJoinTheFirstNodeOfTheirKeyTakenAsText)
         {
             EXPECT_THROW(file.ReadText(text, read), ZynError);
             EXPECT_TRUE(Logged("Did not find child node with ID part.prt"));
+            continue;
+        }
+        if (std::string(each.child) == "top.prt")
+        {
+            EXPECT_THROW(file.ReadText(text, read), ZynError);
+            EXPECT_TRUE(Logged("Link of the internal structure file joins the node with ID top.prt to itself"));
             continue;
         }
         ASSERT_TRUE(file.ReadText(text, read));

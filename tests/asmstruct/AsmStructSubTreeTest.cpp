@@ -24,7 +24,8 @@ protected:
     {
         preptest::PrepTest::SetUp();
         ZYNNXObjectManager::GetInstance().Cleanup();
-        // The records are the walk's own: no open or close counts of the library from an engine set up before.
+        // The records are the walk's own: no open or close counts of the library from an engine set up
+        // before.
         ZYNNXSysUtils_SetStatsCallbackMethod(nullptr);
         ZynEngineServices::Register(&stats);
         AsmStructUtils::ResetSubTreeDecisionsForTests();
@@ -173,6 +174,31 @@ TEST_F(SubTreeTest, TheTagMapDumpListsOccurrenceTagsInOrder)
     EXPECT_EQ(lines[1].rfind("TAGMAP[20] = [", 0), 0u);
 }
 
+// A tag recorded again for another link says so in each map; the same link again says nothing.
+TEST_F(SubTreeTest, ATagTakenByAnotherLinkIsReported)
+{
+    AsmNode* father = Add(new AsmNodeNXProd("/w/f.prt"));
+    AsmNode* child = Add(new AsmLeafNXPart("/w/c.prt"));
+    AsmLink* first = Link(father, child);
+    AsmLink* second = Link(father, child);
+    second->SetInstanceName("SECOND");
+    for (auto [set, map] :
+         {std::pair{&AsmStructUtils::SetLinkFromLocalOccComponent, "s_LocalOccComponentTagMap"},
+          std::pair{&AsmStructUtils::SetLinkFromLocalInstComponent, "s_LocalInstComponentTagMap"}})
+    {
+        ClearLog();
+        set(7, first);
+        set(7, first);
+        EXPECT_FALSE(Logged("Resetting")) << map;
+        set(7, second);
+        EXPECT_TRUE(Logged(std::string("Resetting ") + map + " for >7< and link [SECOND|" +
+                           second->GetAddressString() + "]"))
+            << map << Log();
+    }
+    EXPECT_EQ(AsmStructUtils::GetLinkFromLocalOccComponent(7), second);
+    EXPECT_EQ(AsmStructUtils::GetLinkFromLocalInstComponent(7), second);
+}
+
 // Tags set in any order, some set again: each look-up gives the link last set for its tag (as a map of tags
 // would), an unknown tag gives none, and the dump lists the tags in rising order.
 TEST_F(SubTreeTest, TheTagMapsAnswerAsATreeOfTheLastLinkPerTag)
@@ -218,6 +244,7 @@ TEST_F(SubTreeTest, TheTagMapsAnswerAsATreeOfTheLastLinkPerTag)
     AsmStructUtils::DumpLocalComponentTagMap();
     std::vector<std::string> expected;
     for (const auto& [tag, link] : occurrences)
-        expected.push_back("TAGMAP[" + std::to_string(tag) + "] = [" + link->GetAssembledInstanceName(0, 0) + "]");
+        expected.push_back("TAGMAP[" + std::to_string(tag) + "] = [" + link->GetAssembledInstanceName(0, 0) +
+                           "]");
     EXPECT_EQ(LogLines("INFO    : "), expected);
 }

@@ -52,12 +52,13 @@ TEST_F(MainRun, RunThatStopsOnAnErrorEndsWithTheExitLine)
 {
     const std::string input = dir.Write("car.tsl", "<tsl/>\n");
     const RunResult run = RunMorlex({"-InFile=" + input, "-OutFormat=NX"}, dir.Path());
-    // Customer mode 1 gives the abort code; an error raised without an abort still fails the run.
-    EXPECT_EQ(run.exitCode, 210) << run.output;
+    // Customer mode 1 gives the abort code, a code above 255 leaves the process as 255.
+    EXPECT_EQ(run.exitCode, 255) << run.output;
     // The NX road reads the input first; this one is no TSL file.
-    EXPECT_TRUE(Contains(run.output, "Internal error in ZynTSLFile::Getj0NoteOptions()")) << run.output;
+    EXPECT_TRUE(Contains(run.output, "Input tsl file " + input + ", line 1: the file does not end with"))
+        << run.output;
     EXPECT_TRUE(Contains(run.output, "@@ INFO    : Exiting Morlex at [")) << run.output;
-    EXPECT_TRUE(Contains(run.output, "@@           return code = [210]")) << run.output;
+    EXPECT_TRUE(Contains(run.output, "@@           return code = [299]")) << run.output;
 
     const std::string log = ReadWholeFile(input + ".result.log");
     EXPECT_TRUE(Contains(log, "@@ INFO    : Externally specified options at program start:")) << log;

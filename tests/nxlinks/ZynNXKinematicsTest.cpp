@@ -1,4 +1,6 @@
 #include "ZynNXKinematics.h"
+#include "AsmKinematicsAccess.h"
+#include "AsmNodeKinds.h"
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
 #include "ZynNXKinTestSupport.h"
@@ -243,5 +245,19 @@ TEST_F(KinematicsTest, DumpWithoutSubdirectory)
     EXPECT_TRUE(Logged("  #SimFiles         = >0<"));
     EXPECT_TRUE(Logged("  Validity          = >The referred root prt does not exist<"));
     EXPECT_FALSE(Logged("SimFile           = >"));
+}
+
+// A set given to a node that may not carry one stays off it, and the warning names the set and the node.
+TEST_F(KinematicsTest, SetRefusedByANodeIsNamedInTheWarning)
+{
+    AsmKinematicsAccess::Register([](ZynNXKinematics* kinematics) { return kinematics->GetName(); });
+    ZynNXKinematics kinematics(dir.Path() + "/robot.prt", ZynNXKinematics::SCAN_UNZIPPED);
+    AsmLeafNXDrw drawing(dir.Path() + "/robot_dwg.prt");
+    drawing.SetKinematics(&kinematics);
+    EXPECT_EQ(drawing.GetKinematics(), nullptr);
+    EXPECT_TRUE(
+        Logged("Cannot assign the kinematic >" + kinematics.GetName() + "< to the node >robot_dwg.prt<"))
+        << Log();
+    AsmKinematicsAccess::Register(nullptr);
 }
 } // namespace

@@ -60,6 +60,28 @@ TEST_F(ClassificationTest, GenericModeFollowsTheLargestChildAndRestartsAfterEach
     EXPECT_TRUE(Logged("(via subassembly sizes 470 (node) / 780 (father)"));
 }
 
+// With the decision's trace on, each node's decision shows its size tests, why it does not classify by size,
+// and its result.
+TEST_F(ClassificationTest, DecisionTraceShowsTheSizeTestsAndTheResult)
+{
+    SetOption("RoxLumenSubAssHandling", "PerGenericLDH");
+    SetOption("RoxLumenCritAssSizeRepair", "600");
+    SetOption("RoxLumenCritAssSizeRepairMin", "5");
+    SetTestSwitches("IsClassifiedRootNode");
+    AsmNode* root = Product("R.prt");
+    AsmNode* child = Product("C.prt", 100);
+    Use(root, child);
+    EXPECT_EQ(ZynSubAssManager::IsClassifiedRootNode(child, child->GetFatherLink(0)), CLASSIF_NOT_DEFINED);
+    const std::string node = child->GetAddressString();
+    for (const std::string& line :
+         {"Entering for " + node, std::string("C4: subasssize < critthreshold : TRUE"),
+          std::string("C8: subasssize > minthreshold  : TRUE"), "Node " + node + " does NOT classify by size",
+          "Node " + node +
+              " is not classified as a root node for subassembly handling, ret = CLASSIF_NOT_DEFINED",
+          "Exiting for " + node})
+        EXPECT_TRUE(Logged(line)) << line << "\n" << Log();
+}
+
 TEST_F(ClassificationTest, SizesOnTheThresholdsDoNotClassify)
 {
     SetOption("RoxLumenSubAssHandling", "PerGenericLDH");

@@ -132,7 +132,10 @@ TEST_F(ZynTSLFileReadTest, BrokenInputIsRefusedWithFileAndLine)
         const std::string path = folder.Write(c.name, c.text);
         EXPECT_THROW(Read(path), ZynError) << c.name;
         EXPECT_TRUE(Logged(c.message)) << c.name << "\n" << Log();
-        EXPECT_TRUE(Logged("Internal error in ZynTSLFile::Getj0NoteOptions()")) << c.name;
+        // The run ends with the first fault of the input, not with the notes' internal error.
+        EXPECT_TRUE(Logged("Input tsl file " + path + ", line ")) << c.name;
+        EXPECT_FALSE(Logged("Internal error in ZynTSLFile::Getj0NoteOptions()")) << c.name;
+        EXPECT_EQ(gRoxLumen.GetAbortCode(), 299) << c.name;
     }
 }
 
