@@ -85,7 +85,8 @@ std::string ZynRoxLumen::GetWorkingDir(int withDelimiter) const
 
 void ZynRoxLumen::SetWorkingDir()
 {
-    mWorkingDir = NormalDirectoryOf(ZynOptionList::Text("InFile"));
+    mWorkingDir = mInputRefused ? NormalForm(ZynSystemTools::GetCurrentWorkingDir())
+                                : NormalDirectoryOf(ZynOptionList::Text("InFile"));
     DebugMessage("", "Working     dir = " + ShownDirectory(mWorkingDir));
 }
 

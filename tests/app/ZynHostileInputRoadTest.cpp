@@ -165,3 +165,45 @@ TEST_F(HostileInputRoad, AReadOnlyOutputIsRefusedByEveryWriter)
     EXPECT_FALSE(std::filesystem::exists(stale));
     EXPECT_TRUE(std::filesystem::exists(dir.File("out/back.tsl")));
 }
+
+// An input the run refuses by its suffix gets nothing beside it: no log, no error file, no probe of the
+// output, no session files. The log and the error file go to the current folder.
+TEST_F(HostileInputRoad, ARefusedInputGetsNoFilesBesideIt)
+{
+    struct Case
+    {
+        std::vector<std::string> options;
+        const char* input;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"-OutFormat=NX"}, "shadow", "(Disallowed input file for Morlex (repair), suffix = ><)"},
+        {{"-OutFormat=NX"}, "list.txt", "(Disallowed input file for Morlex (repair), suffix = >txt<)"},
+        {{"-RoxLumenReverse=Yes", "-OutFormat=TSL"},
+         "list.txt",
+         "(Disallowed input file for Morlex (NX->TSL conversion), suffix = >txt<)"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string input = dir.Write(std::string("in/") + c.input, "secret\n");
+        for (const std::string& given : {"../in/" + std::string(c.input), input})
+        {
+            SCOPED_TRACE(given);
+            std::filesystem::remove_all(dir.File("work"));
+            std::filesystem::create_directories(dir.File("work"));
+            const auto before = Snapshot(dir.File("in"));
+            std::vector<std::string> arguments = c.options;
+            arguments.push_back("-InFile=" + given);
+            arguments.push_back("-RoxLumenGotoSleepMode=No");
+            const RunResult run = Run(arguments);
+            EXPECT_EQ(run.exitCode, 204) << run.output;
+            EXPECT_THAT(run.output, HasSubstr(c.message));
+            EXPECT_THAT(run.output, HasSubstr("[RC = 211]"));
+            EXPECT_EQ(Snapshot(dir.File("in")), before);
+            EXPECT_THAT(ReadWholeFile(dir.File("work/MorlexError.txt")), HasSubstr(c.message));
+            EXPECT_THAT(ReadWholeFile(dir.File("work/" + std::string(c.input) + ".result.log")),
+                        HasSubstr(c.message));
+        }
+        std::filesystem::remove(input);
+    }
+}
