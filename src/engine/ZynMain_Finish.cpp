@@ -128,7 +128,8 @@ std::string ReverseSuffixRefusal(const std::string& inFile, const std::string& s
 
 bool PatchOrScanRun()
 {
-    return ZynOptionList::Bool("RoxLumenPatchTslFile") || ZynOptionList::Text("RoxLumenScanDisallowed") == "Only";
+    return ZynOptionList::Bool("RoxLumenPatchTslFile") ||
+           ZynOptionList::Text("RoxLumenScanDisallowed") == "Only";
 }
 } // namespace
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace
 {
@@ -205,5 +206,36 @@ TEST_F(HostileInputRoad, ARefusedInputGetsNoFilesBesideIt)
                         HasSubstr(c.message));
         }
         std::filesystem::remove(input);
+    }
+}
+
+// A PLMXML file the XML parser rejects ends the run with the parser's error and the import's failure,
+// not with a missing file or an output without a name, on both roads; the input stays as it was.
+TEST_F(HostileInputRoad, AGarbledPlmxmlFileEndsWithTheParsersError)
+{
+    dir.Write("in/a.plmxml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                             "<PLMXML xmlns=\"http://www.plmxml.org/Schemas/PLMXMLSchema\">"
+                             "<ProductRevision id=\"a\"<<\n");
+    std::filesystem::create_directories(dir.File("work"));
+    for (const std::vector<std::string>& road :
+         {std::vector<std::string>{"-OutFormat=NX"},
+          std::vector<std::string>{"-RoxLumenReverse=Yes", "-OutFormat=TSL"}})
+    {
+        SCOPED_TRACE(road.back());
+        const std::string before = ReadWholeFile(dir.File("in/a.plmxml"));
+        std::vector<std::string> arguments = road;
+        arguments.push_back("-InFile=../in/a.plmxml");
+        arguments.push_back("-RoxLumenGotoSleepMode=No");
+        const RunResult run = Run(arguments);
+        EXPECT_EQ(run.exitCode, 210) << run.output;
+        EXPECT_THAT(run.output,
+                    HasSubstr("PLMXML error: Failed to process XML document. Error Message from XML "
+                              "parser is: \nnot well-formed (invalid token) (Line: 2 Column: "));
+        EXPECT_THAT(run.output, HasSubstr("PLMXML import failed!"));
+        EXPECT_THAT(run.output, Not(HasSubstr("Cannot open file")));
+        EXPECT_THAT(run.output, Not(HasSubstr("cannot save output file")));
+        EXPECT_EQ(ReadWholeFile(dir.File("in/a.plmxml")), before);
+        EXPECT_FALSE(std::filesystem::exists(dir.File("in/a.tsl")));
+        EXPECT_FALSE(std::filesystem::exists(dir.File("in/a.prt")));
     }
 }
