@@ -166,6 +166,17 @@ private:
         return false;
     }
 
+    // A referenced file lies beside the part, or is found by the load options: its name has no folder in
+    // it, so that no part reaches a file outside the folders the session searches. An empty name names no
+    // file (a Teamcenter-based component, a link without its source).
+    std::string PlainName(const Fields& f, const char* name)
+    {
+        std::string v = f.Text(name);
+        if (v == "." || v == ".." || v.find_first_of("/\\") != std::string::npos)
+            Fail("field " + std::string(name) + " is not a plain file name: >" + v + "<");
+        return v;
+    }
+
     int Int(const Fields& f, const char* name, int fallback)
     {
         if (!f.Has(name))
@@ -235,7 +246,7 @@ private:
         else if (parent == "Sheet" && name == "View")
         {
             Require(f, "View", {"file"});
-            mData.sheets.back().views.push_back({f.Text("name"), f.Text("file"), Flag(f, "outOfDate")});
+            mData.sheets.back().views.push_back({f.Text("name"), PlainName(f, "file"), Flag(f, "outOfDate")});
         }
         else if (parent == "Fixture" && name == "SysLogLine")
             StartText(f);
@@ -317,13 +328,13 @@ private:
         else if (name == "WaveLink")
         {
             Require(f, "WaveLink", {"name", "source"});
-            mData.waveLinks.push_back({f.Text("name"), f.Text("icon"), f.Text("source"), Flag(f, "outOfDate"),
-                                       Flag(f, "broken"), f.Text("statusReason")});
+            mData.waveLinks.push_back({f.Text("name"), f.Text("icon"), PlainName(f, "source"),
+                                       Flag(f, "outOfDate"), Flag(f, "broken"), f.Text("statusReason")});
         }
         else if (name == "Reference")
         {
             Require(f, "Reference", {"type", "file"});
-            mData.references.push_back({Int(f, "type", 8), f.Text("file")});
+            mData.references.push_back({Int(f, "type", 8), PlainName(f, "file")});
         }
         else if (name == "Invalidation")
         {
@@ -354,7 +365,7 @@ private:
         if (c.id <= 0 || !mComponentIds.insert(c.id).second)
             return Fail("component id >" + f.Text("id") + "< is not a new positive number");
         c.name = f.Text("name");
-        c.file = f.Text("file");
+        c.file = PlainName(f, "file");
         c.savedDir = f.Text("savedDir");
         c.refset = f.Text("refset");
         c.suppressed = Flag(f, "suppressed");

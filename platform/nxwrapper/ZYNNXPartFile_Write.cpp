@@ -302,6 +302,13 @@ bool ZYNNXPartFile::Write(const std::string& path, const std::string& text, std:
     {
     };
     const bool replacing = ::stat(path.c_str(), &old) == 0;
+    // NX refuses to save over a part file without write permission. The mode bits are asked as well as
+    // access(), which grants everything to root.
+    if (replacing && ((old.st_mode & S_IWUSR) == 0 || ::access(path.c_str(), W_OK) != 0))
+    {
+        error = "File \"" + path + "\" is read-only";
+        return false;
+    }
     std::string tempName(".");
     tempName += ZYNNXPathTools::FileName(path);
     tempName += ".tmp";
@@ -318,8 +325,16 @@ bool ZYNNXPartFile::Write(const std::string& path, const std::string& text, std:
         return fail("cannot create >" + temp + "<", errno);
     bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
     int code = errno;
-    if (written && replacing)
-        ::fchmod(fileno(file), old.st_mode & 07777);
+    // The replacement keeps the owner, the group and the mode of the file it replaces; where the group
+    // cannot be kept, the file is not replaced.
+    if (written && replacing &&
+        (::fchown(fileno(file), old.st_uid, old.st_gid) != 0 ||
+         ::fchmod(fileno(file), old.st_mode & 07777) != 0))
+    {
+        code = errno;
+        std::fclose(file);
+        return fail("cannot keep the owner, group and mode of >" + path + "< on >" + temp + "<", code);
+    }
     if (std::fclose(file) != 0 && written)
     {
         written = false;

@@ -40,6 +40,15 @@ int ZYNNXPart::Save()
         mTransient = false;
         mModified = true;
         RemoveMarker(ZYN_NXOBJECT_MARKER_TRANSIENT);
+        const int result = mData.fixture.saveFailure ? SaveFailed("forced save failure") : WriteFile();
+        if (result != 0 || !mWritten)
+        {
+            // Not on disk: the wrapper stays in the session only and its users keep naming the ".jt".
+            mTransient = true;
+            SetMarker(ZYN_NXOBJECT_MARKER_TRANSIENT);
+            return journal.Result(result);
+        }
+        mPendingTransience = -1;
         // Its users now refer to the wrapper part file instead of the ".jt".
         for (ZYNNXPart* part : ZYNNXObjectManager::GetInstance().LoadedParts())
             for (ZYNNXComponent* instance : part->Instances())
@@ -48,6 +57,7 @@ int ZYNNXPart::Save()
                     instance->Data().file = GetShortObjectName();
                     part->MarkModified();
                 }
+        return journal.Result(0);
     }
     mPendingTransience = -1;
     const bool writable = !mTransient && mJtWrapperType != ZYN_JT_WRAPPER_JT_AS_JT;

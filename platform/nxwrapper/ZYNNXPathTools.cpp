@@ -1,5 +1,4 @@
 #include "ZYNNXPathTools.h"
-#include "ZYNNXSysUtilsState.h"
 #include <cctype>
 #include <filesystem>
 #include <vector>
@@ -37,22 +36,18 @@ void AppendParts(std::string& result, std::string_view text)
 }
 } // namespace
 
-// Looked up on every open and reference search: the parts are appended to the result in one pass.
+// Looked up on every open and reference search: the parts are appended to the result in one pass. A relative
+// path names a file below the current folder, as the operating system reads it; the callers join the run's
+// working folder in front themselves, so resolving against it again would double a relative one.
 std::string ZYNNXPathTools::Normalize(std::string_view path)
 {
     std::string result;
     if (path.empty() || !IsSeparator(path[0]))
     {
-        const std::string& base = ZYNNXSysUtilsState::Get().workingBaseDir;
-        std::string current;
-        if (base.empty())
-        {
-            std::error_code ec;
-            current = std::filesystem::current_path(ec).string();
-        }
-        const std::string_view start = base.empty() ? std::string_view(current) : std::string_view(base);
-        result.reserve(start.size() + path.size() + 1);
-        AppendParts(result, start);
+        std::error_code ec;
+        const std::string current = std::filesystem::current_path(ec).string();
+        result.reserve(current.size() + path.size() + 1);
+        AppendParts(result, current);
     }
     else
         result.reserve(path.size());

@@ -80,6 +80,7 @@ public:
     int GetSubprocRangeMin() override { return Manager().GetSubprocRangeMin(); }
     int GetSubprocRangeMax(int index) override { return Manager().GetSubprocRangeMax(index); }
     int StartExistingTask(const std::string& name) override { return Started(Manager().FindTask(name)); }
+    int FindTask(const std::string& name) override { return Handle(Manager().FindTask(name)); }
     int StartSubprocTask(int index) override { return Started(Manager().GetSubprocTask(index)); }
     int GetNumSubProcs() override { return Manager().GetNumSubProcs(); }
     int GetSubProcsSetUp() override { return Manager().GetSubProcsSetUp(); }

@@ -2,6 +2,7 @@
 #include "AsmSubAssAccess.h"
 #include "ZynChildRunAccess.h"
 #include "ZynJtCloneMgr.h"
+#include "ZynMDManager.h"
 #include "ZynNXPartsAccess.h"
 #include "ZynNXSubProcInfoAccess.h"
 #include "ZynRoxLumen.h"
@@ -53,13 +54,18 @@ public:
         return ZynSubAssManager::CreateArtificialRoof(partNumber, 0, 0) != 0;
     }
     bool IsAtHome() override { return ZynRoxLumenUtils::IsAtHome() != 0; }
+    // The part tools ask for a product's own master data.
     int GetPRTMDDataAttr(ZYNNXPart* part, const std::string& name, std::string& value) override
     {
-        return Rest().GetPRTMDDataAttr(part, name, value);
+        return ZynMDManager::GetPRTMDDataAttr(part, 1, name, value);
     }
     bool GetAllChildren(const std::string& productPath, std::list<std::string>& children) override
     {
         return Rest().GetAllChildren(productPath, children);
+    }
+    void ReportUnloadableFile(const std::string& path) override
+    {
+        ZynRoxLumenUtils::ReportUnloadableFile(path);
     }
 
 private:

@@ -8,6 +8,7 @@
 #include "ZynFileTools.h"
 #include "ZynRoxLumen.h"
 #include "ZynSystemTools.h"
+#include <set>
 
 namespace
 {
@@ -21,7 +22,8 @@ enum
     NT_NX_JT_OTHER = 25,
     NT_NX_PART_OR_PRODUCT = 27,
     NT_NX_KIN_ARCHIVE = 28,
-    NT_XLS = 29
+    NT_XLS = 29,
+    NT_NOT_NX = 41
 };
 constexpr int kPartObjectClass = 2;
 
@@ -85,7 +87,17 @@ int AsmNode::GetNXPartType()
         return type;
     if (NodeIsA(this, NT_XLS))
         return 0;
-    gRoxLumen.SevereWarning("Internal error in AsmNode::GetNXPartType() for node >" + ExternalName() + "<");
+    const std::string text = "Internal error in AsmNode::GetNXPartType() for node >" + ExternalName() + "<";
+    // A document of a kind this system does not process (a CATIA product of an XPDM input) has no NX part
+    // type: that is told once per kind, as information. Only an NX node without one is an internal error.
+    if (NodeIsA(this, NT_NOT_NX))
+    {
+        static std::set<int> toldKinds;
+        if (toldKinds.insert(GetClassId()).second)
+            gRoxLumen.InfoMessage(text);
+        return 0;
+    }
+    gRoxLumen.SevereWarning(text);
     return 0;
 }
 

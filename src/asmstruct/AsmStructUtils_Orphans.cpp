@@ -65,11 +65,7 @@ void AddOrphans(const std::map<std::string, std::string>& files, const OrphanKin
             }
         node->SetMarker(kind.marker, "");
         main->AddNode(node);
-        const std::string folder = gRoxLumen.GetWorkingDir(0);
-        ZynEngineServices::AddStats(
-            ZynSystemTools::GetUniquePath(folder.empty() ? name
-                                                         : folder + ZynSystemTools::PathDelimStr() + name),
-            kStatsFileExists);
+        ZynEngineServices::AddStats(gRoxLumen.InWorkingDir(name), kStatsFileExists);
     }
 }
 

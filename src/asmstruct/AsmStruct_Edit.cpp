@@ -411,7 +411,7 @@ void AsmStruct::ExportifyNames()
 
 void AsmStruct::IsolateAsmFiles()
 {
-    const std::string folder = gRoxLumen.GetWorkingDir(0) + ZynSystemTools::PathDelimStr() + "IsolatedFiles";
+    const std::string folder = gRoxLumen.InWorkingDir("IsolatedFiles");
     ZynFolderTools::CreateDirRec(folder);
     for (AsmNode* node : GetNodes())
     {

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace
@@ -135,6 +136,35 @@ bool ReportSizes(AsmStruct& main, std::vector<std::string>* conflicts)
     return renamed;
 }
 
+// A renamed file may take the name of a file of the structure, which a rename check of its own judges, but
+// never that of a file the structure does not name: the renamed copy would replace it. Every such rename is
+// refused before any file is written.
+void RefuseRenamesOntoOtherFiles(AsmStruct& main)
+{
+    if (gRoxLumen.IsReverse() || !ZynOptionList::Bool("RoxLumenActivateSendTo") ||
+        ZynOptionList::Bool("RoxLumenRenameBySaveAs"))
+        return;
+    const std::vector<AsmNode*> nodes = main.GetNodes();
+    std::unordered_set<std::string> structureFiles;
+    for (const AsmNode* node : nodes)
+        if (!node->GetIsComp())
+            structureFiles.insert(node->GetUniqueExternalFullPath());
+    for (const AsmNode* node : nodes)
+    {
+        if (node->GetIsComp() || !node->RenamesUniquePath())
+            continue;
+        const std::string target = node->GetUniqueExternalFullPathNew();
+        if (structureFiles.count(target) || !ZynFileTools::Exists(node->GetUniqueExternalFullPath()) ||
+            !ZynFileTools::Exists(target))
+            continue;
+        const std::string newName = node->GetExternalNameNew();
+        gRoxLumen.AbortWithCode(300, "Ambiguous old->new filename mapping for NEW name >" + newName +
+                                         "< : it is impossible to rename ('merge') this file from both >" +
+                                         newName + "< and >" + node->GetExternalName() + "<");
+        return;
+    }
+}
+
 void PrepareMasterData()
 {
     if (ZynOptionList::Bool("RoxLumenTslExport") &&
@@ -164,6 +194,7 @@ void AsmStruct::PostProcess()
         return;
     TraceLine(*this, "AsmStruct before PostProcess");
     AsmStruct& main = *GetMainStruct();
+    RefuseRenamesOntoOtherFiles(main);
     if (ZynOptionList::Bool("RoxLumenRenameBySaveAs"))
         main.PrepareForSaveAs();
     else

@@ -159,14 +159,19 @@ int MarkOrigRootFlags(const AsmStruct& structure)
         repeatable = repeatable && !SettingSaysMore(node);
         node->SetOrigRoot(value);
     }
-    gLastSetting = {&structure,  AsmNode::GetRootingEdits(), structure.GetDepartures(),
-                    structure.GetNodes().size(), fatherless, repeatable, std::move(fatherlessNodes)};
+    gLastSetting = {&structure,
+                    AsmNode::GetRootingEdits(),
+                    structure.GetDepartures(),
+                    structure.GetNodes().size(),
+                    fatherless,
+                    repeatable,
+                    std::move(fatherlessNodes)};
     return fatherless;
 }
 
 // The roots and the nodes without a father, as a pass that walked the list after its last edit noted them, or
-// from a walk of its own. The walk goes from the last node to the first: the walk that follows reads the links
-// from the first node on, and finds the lines read last here still in the cache.
+// from a walk of its own. The walk goes from the last node to the first: the walk that follows reads the
+// links from the first node on, and finds the lines read last here still in the cache.
 AsmKeptTops::Tops ScanTops(const AsmStruct& structure)
 {
     if (std::optional<AsmKeptTops::Tops> kept = AsmKeptTops::Kept(structure))
@@ -227,21 +232,19 @@ void AsmStruct::MarkOrigRoots()
 AsmNode* AsmStruct::CreateArtificialTopNode(AsmNode* child, int uuidVariant, int bundleIndex)
 {
     AsmStruct* main = GetMainStruct();
-    const std::string workDir = gRoxLumen.GetWorkingDir(0);
-    const std::string delim = ZynSystemTools::PathDelimStr();
     std::string suffix;
     if (bundleIndex >= 0)
         suffix = std::string("_").append(std::to_string(bundleIndex));
     else if (HasNodeNamedLikeTopNoCase(*main))
         suffix = "_" + child->GetAddressString();
     const std::string productId = (uuidVariant ? kUuidId : kArtificialId) + suffix;
-    const std::string filePath = ZynSystemTools::GetUniquePath(workDir + delim + productId + ".prt");
+    const std::string filePath = gRoxLumen.InWorkingDir(productId + ".prt");
     if (bundleIndex < 0 && !suffix.empty())
         gRoxLumen.AddDeleteCandidate(filePath, "DELETE_EVENTUALLY");
 
     AsmNode* node = new AsmNodeNXProd(filePath);
     main->AddNode(node);
-    node->SetFilename(ZynSystemTools::GetUniquePath(workDir + delim + productId));
+    node->SetFilename(gRoxLumen.InWorkingDir(productId));
     node->SetId("Artificial_top_node-ID" + suffix);
     node->SetMetaDataEncoding(1);
     node->SetProductIdentifier(productId);
@@ -250,7 +253,7 @@ AsmNode* AsmStruct::CreateArtificialTopNode(AsmNode* child, int uuidVariant, int
     node->SetExternalName(ZynFileTools::AppendToBaseName(kArtificialId + ".prt", suffix), 0);
     if (uuidVariant)
         node->SetExternalName(ZynFileTools::AppendToBaseName(kUuidId + ".prt", suffix), 0);
-    node->SetExternalPath(workDir + delim, 0);
+    node->SetExternalPath(gRoxLumen.GetWorkingDir(1), 0);
     node->SetExternalNameNew(node->GetExternalName(), 0);
     node->SetExternalPathNew(node->GetExternalPath(), 0);
     node->SetStepHandle(AsmNode::STEP_SHAPE_REP, 0);

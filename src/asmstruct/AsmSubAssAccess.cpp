@@ -7,6 +7,7 @@
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynSystemTools.h"
+#include "ZynSystemTools_Support.h"
 #include "ZynTSLEntity.h"
 #include <set>
 
@@ -99,8 +100,7 @@ bool AsmSubAssAccess::ProvideDummyFile(const std::string& path)
     // A template starting with '.' is relative to the executable's directory.
     std::string templatePath = ZynOptionList::Text("RoxLumenCPTemplate");
     if (!templatePath.empty() && templatePath[0] == '.')
-        templatePath = ZynSystemTools::GetUniquePath(gRoxLumen.GetExecutableDir() +
-                                                     ZynSystemTools::PathDelimStr() + templatePath);
+        templatePath = ZynSystemToolsSupport::JoinPath(gRoxLumen.GetExecutableDir(), templatePath);
     if (!ZynFileTools::Exists(templatePath))
     {
         gRoxLumen.AbortWithCode(kAbortBadInput, "Template prt >" + templatePath + "< does not exist");

@@ -172,6 +172,9 @@ public:
                              ZYN_SYS_FLAGS flag = ZYN_SYS_WAIT);
     static int ExecuteBatch(const std::string& command, ZYN_SYS_FLAGS flag);
     static int GetProcessExitCode(void* process);
+    // The signal that ended a finished child, 0 when it exited or is still running. A waited-for child's
+    // handle is given back too.
+    static int GetTermSignal(void* process);
     static void TerminateProcess(void* process);
     // Splits a command line into its words: blanks separate, double quotes group and are dropped.
     static std::vector<std::string> SplitCommandLine(const std::string& command);

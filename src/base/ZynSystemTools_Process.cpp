@@ -4,6 +4,7 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
+#include "ZynSystemTools_Support.h"
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -35,6 +36,7 @@ struct ChildProcess
     bool finished = false;
     bool terminated = false;
     int exitCode = ZynSystemTools::EXIT_STILL_ACTIVE;
+    int signal = 0; // the signal that ended the child, 0 when it exited
 };
 
 std::list<ChildProcess> gChildren;
@@ -70,7 +72,11 @@ bool Reap(ChildProcess& child, int options)
         result = waitpid(child.pid, &status, options);
     while (result < 0 && errno == EINTR);
     if (result == child.pid)
+    {
+        // A child the time-out ended counts as terminated, not as crashed.
+        child.signal = !child.terminated && WIFSIGNALED(status) ? WTERMSIG(status) : 0;
         Finish(child, ExitCodeOf(status, child.terminated));
+    }
     else if (result < 0)
         Finish(child, ZynSystemTools::EXIT_STATUS_ERROR);
     return child.finished;
@@ -257,7 +263,7 @@ std::string MakePrivateFolder()
     ZynSystemTools::GetOSTempFolder(temp);
     if (!ZynFileTools::Exists(temp))
         temp = gRoxLumen.GetWorkingDir(0);
-    std::string pattern = ZynSystemTools::TrimPathDelim(temp) + "/zynbatch_XXXXXX";
+    std::string pattern = ZynSystemToolsSupport::JoinPath(temp, "zynbatch_XXXXXX");
     if (!mkdtemp(pattern.data()))
         return "";
     return pattern;
@@ -388,6 +394,8 @@ int ZynSystemTools::UnixExecute(const std::vector<std::string>& arguments, ZYN_S
             timeout = 0;
         }
     }
+    if (process)
+        *process = &child;
     return child.exitCode;
 }
 
@@ -439,6 +447,12 @@ int ZynSystemTools::ExecuteBatch(const std::string& command, ZYN_SYS_FLAGS flag)
     ZynFileTools::RemoveFile(batchFile);
     rmdir(folder.c_str());
     return result;
+}
+
+int ZynSystemTools::GetTermSignal(void* process)
+{
+    const ChildProcess* child = HandleToChild(process);
+    return child && child->finished ? child->signal : 0;
 }
 
 int ZynSystemTools::GetProcessExitCode(void* process)

@@ -4,7 +4,8 @@
 // Helpers shared by the system tools and the file-owning classes of the base tools.
 namespace ZynSystemToolsSupport
 {
-// folder + "/" + name, or name alone when folder is empty, normalised.
+// folder + "/" + name, or name alone when folder is empty, normalised: the one join of a folder and a name.
+// An empty folder is the current one; a delimiter in front of the name would name the root instead.
 std::string JoinPath(const std::string& folder, const std::string& name);
 
 // Appends line and a line break to the file (created when missing); false when any step failed.

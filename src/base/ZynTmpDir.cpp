@@ -66,7 +66,8 @@ std::string ZynTmpDir::GetPath() const
 int ZynTmpDir::Create()
 {
     const bool detail = IsDetailOn();
-    if (!ZynFileTools::Exists(mParentDir))
+    // No parent is the current folder (the working folder of a bare input name).
+    if (!mParentDir.empty() && !ZynFileTools::Exists(mParentDir))
     {
         gRoxLumen.SevereWarning(">" + mParentDir + "< does not exist, cannot create temporary directory", "");
         return 1;

@@ -579,7 +579,7 @@ std::string InWorkingDir(const Layout& layout, const std::string& name)
 {
     if (!HasDelimiter(name) && name != "." && name != "..")
         return layout.workingDir + name;
-    return ZynSystemTools::GetUniquePath(gRoxLumen.GetWorkingDir(0) + ZynSystemTools::PathDelimStr() + name);
+    return gRoxLumen.InWorkingDir(name);
 }
 
 // One listed file: its key, its record and the nodes of its name. The path in the working directory and

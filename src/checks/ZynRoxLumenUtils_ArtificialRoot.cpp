@@ -72,8 +72,7 @@ void ZynRoxLumenUtils::CreateArtificialRootFile()
 {
     if (AsmStruct::GetMainStruct()->GetNumNonArtificialRootNodes() <= 1)
         return;
-    const std::string path = ZynSystemTools::GetUniquePath(
-        gRoxLumen.GetWorkingDir(0) + ZynSystemTools::PathDelimStr() + kArtificialRootFile);
+    const std::string path = gRoxLumen.InWorkingDir(kArtificialRootFile);
     CreateMissingProductFile(path, 1);
 }
 
@@ -171,6 +170,8 @@ void ZynRoxLumenUtils::WrapperizeAll()
         toSave.push_back(part);
         gRoxLumen.InfoMessage(Padded(path) + " has at least one direct JT child, save it (later)");
     }
+    // The wrappers that did not reach the disk; their users keep naming the JT files.
+    std::string unsaved;
     std::vector<std::pair<ZYNNXPart*, std::string>> wrappers;
     for (const std::string& path : jts)
     {
@@ -193,9 +194,12 @@ void ZynRoxLumenUtils::WrapperizeAll()
         if (saved == 0 && ZynFileTools::Exists(wrapperPath))
             gRoxLumen.AddDeleteCandidate(path, "DELETE_EVENTUALLY");
         else
+        {
             gRoxLumen.SevereWarning("The JT wrapper part >" + ZynFileTools::GetFileName(wrapperPath) +
                                         "< was not saved",
                                     "The JT file >" + ZynFileTools::GetFileName(path) + "< is kept");
+            unsaved += (unsaved.empty() ? ">" : ", >") + ZynFileTools::GetFileName(wrapperPath) + "<";
+        }
     }
     for (ZYNNXPart* part : toSave)
         if (part->Save() != 0)
@@ -203,4 +207,6 @@ void ZynRoxLumenUtils::WrapperizeAll()
     gRoxLumen.InfoMessage("Finished " + task);
     ZYNNXSession::CloseAll();
     gRoxLumen.DeleteOldFiles();
+    if (!unsaved.empty())
+        gRoxLumen.Abort("Cannot save the JT wrapper part(s) " + unsaved);
 }

@@ -120,9 +120,11 @@ std::string ZynRoxLumenUtils::OptionHook(const std::string& text)
         if (parts.size() != 2)
             continue;
         const std::string& value = parts[1];
-        gRoxLumen.Message(kOptionHook + ": Switching option " +
-                          ZynStringTools::FillUp(">" + parts[0] + "<", 35) + " to >" + value + "<");
         const std::string name = parts[0].substr(1);
+        // An option the input may not set is not announced as switched: its refusal says what happens.
+        if (ZynOptionList::IsSettableFromInput(name))
+            gRoxLumen.Message(kOptionHook + ": Switching option " +
+                              ZynStringTools::FillUp(">" + parts[0] + "<", 35) + " to >" + value + "<");
         if (!ZynOptionList::Find(name))
         {
             gRoxLumen.Message(kOptionHook + ": Option " + name + " does not exist, cannot switch to >" +

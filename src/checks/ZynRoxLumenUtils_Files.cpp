@@ -157,9 +157,9 @@ void ZynRoxLumenUtils::CheckUUIDRepairFiles(AsmNode* node)
 {
     if (ZynOptionList::Int("RoxLumenSubProcLevel") >= 1)
         return;
-    const std::string dir = gRoxLumen.GetWorkingDir(0) + ZynSystemTools::PathDelimStr();
-    const std::string oldPath = dir + node->GetExternalName();
-    const std::string newPath = dir + ZynRoxLumen::GetUUIDPrefix(1) + node->GetExternalNameNew();
+    const std::string oldPath = gRoxLumen.InWorkingDir(node->GetExternalName());
+    const std::string newPath =
+        gRoxLumen.InWorkingDir(ZynRoxLumen::GetUUIDPrefix(1) + node->GetExternalNameNew());
     if (!ZynFileTools::Exists(oldPath))
         gRoxLumen.AbortWithCode(kAbortUUIDRepair,
                                 "UUID repair: expect presence of ('oldnamed' + bad-UUID) file >" +

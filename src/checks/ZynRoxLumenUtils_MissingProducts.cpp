@@ -13,6 +13,7 @@
 #include "ZynSTLTools.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
+#include "ZynSystemTools_Support.h"
 #include "ZynTSLEntity.h"
 
 namespace
@@ -57,8 +58,7 @@ std::string ResolvedCPTemplate()
 {
     const std::string value = ZynOptionList::Text("RoxLumenCPTemplate");
     if (!value.empty() && value[0] == '.')
-        return ZynSystemTools::GetUniquePath(gRoxLumen.GetExecutableDir() + ZynSystemTools::PathDelimStr() +
-                                             value);
+        return ZynSystemToolsSupport::JoinPath(gRoxLumen.GetExecutableDir(), value);
     return value;
 }
 
@@ -175,6 +175,8 @@ void CopyProductTemplate(const std::string& path)
     gRoxLumen.InfoMessage("Start    to copy template >" + ZynFileTools::GetFileNamePart(productTemplate) +
                           "< to " + ZynFileTools::GetFileNamePart(path));
     ZynFileTools::ZynCopyFile(productTemplate, path);
+    if (ZynRoxLumen::WritesExchangeFile())
+        gRoxLumen.AddTemplateCopy(path);
 }
 } // namespace
 
@@ -203,8 +205,7 @@ ZynRoxLumenUtils::CreateMissingProductFiles(const std::vector<ZynTSLEntity*>& en
         return toCreate;
     }
     ZynSTLTools::DumpMap(toCreate, "[TO BE CREATED FILES]", 0, "");
-    const std::string listFile = ZynSystemTools::GetUniquePath(
-        gRoxLumen.GetWorkingDir(0) + ZynSystemTools::PathDelimStr() + "RoxLumenCreateProducts.txt");
+    const std::string listFile = gRoxLumen.InWorkingDir("RoxLumenCreateProducts.txt");
     ZynEngineOptions::Switch("RoxLumenProductCreationFile", listFile);
     ZynSTLTools::WriteMapToFile(toCreate, listFile, 0, "");
     gRoxLumen.AddDeleteCandidate(listFile, "DELETE_EVENTUALLY");

@@ -20,7 +20,7 @@ constexpr int kTransientification = 7;
 
 std::string InWorkingDir(const std::string& name)
 {
-    return ZynSystemTools::GetUniquePath(gRoxLumen.GetWorkingDir(0) + ZynSystemTools::PathDelimStr() + name);
+    return gRoxLumen.InWorkingDir(name);
 }
 
 // The version entity of the part number: the last one in vector order (the look-up warns for further ones).

@@ -27,14 +27,12 @@ class ScratchFile
 public:
     ScratchFile(int scan, const std::string& text) : mKeep(ZynSystemTools::TestSwitchIsSetTo("KeepDSDZXml"))
     {
-        const std::string dir = gRoxLumen.GetWorkingDir(0);
         for (int tries = 0; tries < kMaxFileTries; ++tries)
         {
             const std::string name = std::to_string(ZynSystemTools::GetPID()) + "_" +
                                      std::to_string(++gFileCounter) + "_DSDZ-" + std::to_string(scan) +
                                      ".xml";
-            mPath = ZynSystemTools::GetUniquePath(dir.empty() ? name
-                                                              : dir + ZynSystemTools::PathDelimStr() + name);
+            mPath = gRoxLumen.InWorkingDir(name);
             std::string error;
             if (ZynFileSystem::WriteNewFile(mPath, text + "\n", error))
             {
@@ -193,10 +191,7 @@ ZynDSDZDataMap ZynDSDZXMLScanner::GetResultInternally()
     ZynXMLFileGeneric* store = reader.GetXMLFile();
     store->DumpEntities();
     if (ZynSystemTools::TestSwitchIsSetTo("DumpXMLFileGeneric"))
-        store->WriteEntities(
-            ZynSystemTools::GetUniquePath(gRoxLumen.GetWorkingDir(0) + ZynSystemTools::PathDelimStr() +
-                                          "ZynXMLFileGeneric-" + std::to_string(scan) + ".xml"),
-            0);
+        store->WriteEntities(gRoxLumen.InWorkingDir("ZynXMLFileGeneric-" + std::to_string(scan) + ".xml"), 0);
 
     ZynDSDZDataMap result;
     const std::string owningId = OwningPartId(store);

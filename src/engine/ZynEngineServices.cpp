@@ -305,6 +305,14 @@ int ZynEngineServices::StartExistingTask(const std::string& name)
     return 0;
 }
 
+int ZynEngineServices::FindTask(const std::string& name)
+{
+    if (TaskMonitor* services = Services().taskMonitor)
+        return services->FindTask(name);
+    ReportNone("FindTask");
+    return 0;
+}
+
 int ZynEngineServices::StartSubprocTask(int index)
 {
     if (TaskMonitor* services = Services().taskMonitor)

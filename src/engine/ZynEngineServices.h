@@ -74,6 +74,8 @@ public:
         // A child run's own tasks: a task that exists already, started (0 when there is none), the
         // sub-process task of an index, the number of sub-process tasks and whether they were set up.
         virtual int StartExistingTask(const std::string&) { return 0; }
+        // A task that exists, left as it is (0 when there is none).
+        virtual int FindTask(const std::string&) { return 0; }
         virtual int StartSubprocTask(int) { return 0; }
         virtual int GetNumSubProcs() { return 0; }
         virtual int GetSubProcsSetUp() { return 0; }
@@ -182,6 +184,25 @@ public:
     static int GetSubprocRangeMin();
     static int GetSubprocRangeMax(int index);
     static int StartExistingTask(const std::string& name);
+    static int FindTask(const std::string& name);
+
+    // A task started for a step and finished at every way out of it, finalized unless the step runs again
+    // later; nothing when measuring is off.
+    class TaskScope
+    {
+    public:
+        explicit TaskScope(const std::string& name, int finalize = 1)
+            : mTask(StartTask(name)), mFinalize(finalize)
+        {
+        }
+        ~TaskScope() { FinishTask(mTask, mFinalize); }
+        TaskScope(const TaskScope&) = delete;
+        TaskScope& operator=(const TaskScope&) = delete;
+
+    private:
+        int mTask;
+        int mFinalize;
+    };
     static int StartSubprocTask(int index);
     static int GetNumSubProcs();
     static int GetSubProcsSetUp();

@@ -11,8 +11,10 @@
 #include "ZynEngineServices.h"
 #include "ZynError.h"
 #include "ZynExportFactory.h"
+#include "ZynFileSystem.h"
 #include "ZynFileTools.h"
 #include "ZynFlatScanAccess.h"
+#include "ZynFolderTools.h"
 #include "ZynImportFactory.h"
 #include "ZynInputFile.h"
 #include "ZynLog.h"
@@ -33,6 +35,7 @@
 #include "ZynSystemTools.h"
 #include "ZynTachometer.h"
 #include "ZynVacuumCleaner.h"
+#include <filesystem>
 #include <iostream>
 #include <list>
 #include <memory>
@@ -47,6 +50,17 @@ using Opt = ZynEngineOptions;
 constexpr int kGoOn = -1;
 
 const std::string kDashRuler = "@@ " + std::string(62, '-');
+
+// The program's own path from the first command-line word. A word without a folder means the program was
+// found on the search path, and its folder, where the settings are looked for, is that of the file started.
+std::string ProgramPath(const std::string& firstWord)
+{
+    if (firstWord.find('/') != std::string::npos)
+        return firstWord;
+    std::error_code error;
+    const std::filesystem::path started = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? firstWord : started.string();
+}
 
 // The vacuum cleaners of the run in the order they were added. They are run and deleted only by the
 // final clean-up; endings without it leave their directories as they are.
@@ -222,6 +236,23 @@ void RunRoad(ZynInputFile& input, const std::string& bannerFormat)
         RunMainRoad(input, bannerFormat);
 }
 
+// A relative input with a folder ("sub/a.tsl", "../x/a.tsl") is anchored at the current folder once, before
+// anything derives the working folder from it: the NX session names every part it opens by its absolute
+// path, and the run's own paths must compare equal to those. A bare name stays as it is (the current folder
+// is its working folder), and so does a value that names nothing from here, so that its error names it.
+void AnchorRelativeInFile()
+{
+    const std::string value = ZynOptionList::Text("InFile");
+    if (value.empty() || value[0] == '/' || value[0] == '\\' || ZynFileTools::GetDirectoryPath(value).empty())
+        return;
+    const std::string anchored =
+        std::filesystem::path(ZynFolderTools::GetCurrentDir() + "/" + ZynSystemTools::CorrectPathDelim(value))
+            .lexically_normal()
+            .string();
+    if (ZynFileTools::Exists(anchored))
+        ZynOptionList::Get()->SwitchOption("InFile", ZynFileSystem::TrimTrailingDelims(anchored));
+}
+
 // Steps from reading the options to the end of the road; returns kGoOn or the exit code of an ending
 // without final clean-up.
 int RunJob(int argc, char** argv, ZynOptionListImpl& optionList)
@@ -234,6 +265,7 @@ int RunJob(int argc, char** argv, ZynOptionListImpl& optionList)
     ZynSystemTools::SetLocaleToEnglish();
     ZynOptionListItf* list = ZynOptionList::Get();
     list->ProcessCmdLine(argc, argv);
+    AnchorRelativeInFile();
     const std::string givenOutFile =
         ZynOptionList::IsSpecified("OutFile") ? ZynOptionList::Text("OutFile") : "";
     ZynProgramReturnCode::GetInstance().RaiseRepeatLimits();
@@ -325,7 +357,6 @@ int FinalCleanup()
 {
     ZynMainReleaseResources();
     ZYNNXObjectManager::GetInstance().Cleanup();
-    ZynEngineServices::TidyGotoSleep();
     ZynRoadServices::Get().ClearDSDZData();
     ZynEngineServices::EndFunctionMonitor();
     for (ZynVacuumCleaner* cleaner : VacuumCleaners())
@@ -378,7 +409,7 @@ int ZynMain(int argc, char** argv)
         return 0;
     }
     VacuumCleaners().clear();
-    gRoxLumen.SetExecutable(argv[0]);
+    gRoxLumen.SetExecutable(ProgramPath(argv[0] ? argv[0] : ""));
 
     int ending = kGoOn;
     try

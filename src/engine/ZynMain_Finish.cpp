@@ -56,6 +56,7 @@ void ZynMainFinishRun(int withReport)
 {
     if (gRoxLumen.GetCustMode() != 1)
         gRoxLumen.DeleteOldFiles();
+    gRoxLumen.DeleteTemplateCopies();
     if (withReport != 0 && ZynMDModes::GetTslMode() != ZynMDModes::IMPORT_PATCH)
         ZynEngineServices::WriteProcessedFilesReport();
     ZynEngineServices::LogTasks(1);
@@ -87,6 +88,8 @@ void ZynMainReleaseResources()
         gFileLog << ZynLog::Trace << "CDA folder " << libraryFolder << " not removed!" << std::endl;
     }
     EndStepSession(!keepCDA);
+    // Also after a fatal error: a wake-up file left behind would stop the next run at once.
+    ZynEngineServices::TidyGotoSleep();
 }
 
 namespace

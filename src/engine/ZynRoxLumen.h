@@ -134,6 +134,11 @@ public:
     std::string GetExecutable() const { return mExecutable; }
     std::string GetExecutableDir() const { return mExecutableDir; }
     std::string GetWorkingDir(int withDelimiter = 0) const;
+    // A name taken in the working directory, in normal form. Without a working directory (a bare input
+    // name) the name stays bare, meaning the current folder: a delimiter in front would name the root.
+    std::string InWorkingDir(const std::string& name) const;
+    // The working directory to hand to a tool or a listing: "." when there is none.
+    std::string WorkingDirOrCurrent() const;
     void SetWorkingDir();
     void SetWorkingDir(const std::string& dir) { mWorkingDir = dir; }
     void SetWorkingBaseDir();
@@ -193,6 +198,11 @@ public:
     int IsNewlyCreatedFile(const std::string& path) const;
     std::map<std::string, std::string> GetNewlyCreatedFiles() const { return mNewlyCreatedFiles; }
     void AddNewlyCreatedFileToBeDeletedWhenSuppChildrenAreThere(const std::string& path);
+    // A product file copied from the template for a run whose output is an exchange file: it is only a
+    // stand-in of the scan and goes at the end of the run, in every customer mode.
+    void AddTemplateCopy(const std::string& path);
+    void DeleteTemplateCopies();
+    static bool WritesExchangeFile();
     int IsToBeDeletedWhenSuppChildrenAreThere(const std::string& path) const;
 
     // --- end summary and the sub-process error info file
@@ -249,8 +259,6 @@ private:
     void ApplyNonVelmoraRules();
     void ApplyRulesForEveryCustMode();
     int DeleteCandidatesPass(bool directories, bool verbose);
-    // A name taken in the working directory, in normal form; a bare name when there is no working directory.
-    std::string InWorkingDir(const std::string& name) const;
     void PrintLoadFailureReport();
 
     bool mDebug = false;
@@ -276,6 +284,7 @@ private:
     std::map<std::string, std::string> mProtectedFiles;
     std::set<std::string> mSuppChildrenFiles;
     std::map<std::string, std::string> mNewlyCreatedFiles;
+    std::set<std::string> mTemplateCopies;
     std::map<std::string, std::string> mConflictCandidates;
     int32_t mTslExportForSubProc = 0;
     ZYNNXPart* mRootPart = nullptr;

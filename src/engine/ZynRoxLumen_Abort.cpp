@@ -29,12 +29,6 @@ std::string ZynRoxLumen::InternalErrorText(const std::string& operation, int lin
            ZynFileTools::GetPathTail(sourceFile ? sourceFile : "") + "<" + " --- " + description;
 }
 
-std::string ZynRoxLumen::InWorkingDir(const std::string& name) const
-{
-    const std::string dir = GetWorkingDir(0);
-    return ZynSystemTools::GetUniquePath(dir.empty() ? name : dir + ZynSystemTools::PathDelimStr() + name, 0);
-}
-
 std::string ZynRoxLumen::GetErrorFilePath() const
 {
     const std::string value = ZynOptionList::Text("RoxLumenErrorFile");

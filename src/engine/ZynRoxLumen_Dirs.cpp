@@ -5,6 +5,7 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
+#include "ZynSystemTools_Support.h"
 #include <vector>
 
 namespace
@@ -81,6 +82,16 @@ std::string ZynRoxLumen::GetWorkingDir(int withDelimiter) const
     if (!withDelimiter || mWorkingDir.empty() || ZynStringTools::EndsWith(mWorkingDir, delimiter, true))
         return mWorkingDir;
     return mWorkingDir + delimiter;
+}
+
+std::string ZynRoxLumen::InWorkingDir(const std::string& name) const
+{
+    return ZynSystemToolsSupport::JoinPath(mWorkingDir, name);
+}
+
+std::string ZynRoxLumen::WorkingDirOrCurrent() const
+{
+    return mWorkingDir.empty() ? std::string(".") : mWorkingDir;
 }
 
 void ZynRoxLumen::SetWorkingDir()

@@ -135,6 +135,34 @@ int ZynRoxLumen::DeleteCandidatesPass(bool directories, bool verbose)
     return count;
 }
 
+bool ZynRoxLumen::WritesExchangeFile()
+{
+    const std::string format = ZynOptionList::Text("OutFormat");
+    return format == "TSL" || format == "PLMXML" || format == "STEP-AP214" || format == "STEP-AP203";
+}
+
+void ZynRoxLumen::AddTemplateCopy(const std::string& path)
+{
+    if (mTemplateCopies.empty())
+        InfoMessage("Product files copied from the template for this run are removed at its end",
+                    "The output is an exchange file; the working directory keeps only its own files");
+    mTemplateCopies.insert(ZynSystemTools::GetUniquePath(path, 0));
+    AddDeleteCandidate(path, kDeleteEventually);
+}
+
+void ZynRoxLumen::DeleteTemplateCopies()
+{
+    if (KeepsEverything())
+        return;
+    for (const std::string& path : mTemplateCopies)
+        if (ZynFileTools::Exists(path) && !ZynFolderTools::IsDirectory(path))
+        {
+            DebugMessage("ZynRoxLumen::DeleteTemplateCopies", "Deleting " + path);
+            ZynFileTools::RemoveFile(path);
+        }
+    mTemplateCopies.clear();
+}
+
 void ZynRoxLumen::DeleteArtificialRoot()
 {
     if (KeepsEverything())

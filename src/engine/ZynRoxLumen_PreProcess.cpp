@@ -55,8 +55,11 @@ void SettleTslMode(const TslFacts& facts)
         ZynMDModes::SetTslMode(ZynMDModes::IMPORT_CREATE_PLMXML);
     else if (facts.tslPatch)
         ZynMDModes::SetTslMode(ZynMDModes::IMPORT_PATCH);
+    // JT wrapping only works on the files of its input as a TSL export does, whether or not the export was
+    // asked for: its input does not give it another mode.
     else if (facts.tslInput || facts.writeBackNamed || facts.plmxmlInput)
-        ZynMDModes::SetTslMode(tslExport ? ZynMDModes::EXPORT_REPAIR : ZynMDModes::IMPORT_REPAIR);
+        ZynMDModes::SetTslMode(tslExport || facts.jtWrappingOnly ? ZynMDModes::EXPORT_REPAIR
+                                                                 : ZynMDModes::IMPORT_REPAIR);
 }
 
 // The patched file replaces the input: it is read here, before any road.
@@ -115,9 +118,8 @@ void ZynRoxLumen::PreProcess()
     if (ZynMDModes::GetTslMode() != ZynMDModes::UNKNOWN)
         services.SetLoadOptions(ZynMDModes::GetTslMode(), ZynMDModes::GetTslSubMode());
     const std::string designTableVariable = ZynEngineOptions::DesignTableVariable();
-    if (
-        ZynSystemTools::SetEnvVar(designTableVariable, GetWorkingDir(0) + ZynSystemTools::PathDelimStr()) !=
-            0)
+    if (ZynSystemTools::SetEnvVar(designTableVariable,
+                                  WorkingDirOrCurrent() + ZynSystemTools::PathDelimStr()) != 0)
         Message("Failed to set >" + designTableVariable + "< , design table scan/repair my be wrong");
 
     services.SettleClassificationAndValidation();

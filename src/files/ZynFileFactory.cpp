@@ -49,9 +49,7 @@ void ZynFileFactory::ZipCreatedFiles(const ZYN_FILE_CHARACTERISTICS* selection, 
         return;
     if (selection)
         gRoxLumen.Abort(ZynFileSystem::InternalError(op, __LINE__, __FILE__, "This is NYI"));
-    std::string target = ZynFileTools::GetPath(archive).empty()
-                             ? ZynSystemTools::GetUniquePath(gRoxLumen.GetWorkingDir(0) + "/" + archive)
-                             : archive;
+    std::string target = ZynFileTools::GetPath(archive).empty() ? gRoxLumen.InWorkingDir(archive) : archive;
     std::string archiveName = ZynFileTools::GetFileName(archive);
     std::string summary = " to zip all (" + std::to_string(mCreatedFiles.size()) +
                           ") newly created file(s) to >" + archiveName + "<";

@@ -4,6 +4,7 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
+#include "ZynSystemTools_Support.h"
 #include "ZynTime.h"
 #include <algorithm>
 #include <cctype>
@@ -185,8 +186,8 @@ void ZynFileTools::ReplaceDotsInFileName(std::string& path)
 
 int ZynFileTools::ExistsInDirectory(const std::string& path, const std::string& directory)
 {
-    std::string dir = directory.empty() ? gRoxLumen.GetWorkingDir(0) : directory;
-    return Exists(ZynSystemTools::GetUniquePath(dir + "/" + GetFileName(path)));
+    const std::string dir = directory.empty() ? gRoxLumen.GetWorkingDir(0) : directory;
+    return Exists(ZynSystemToolsSupport::JoinPath(dir, GetFileName(path)));
 }
 
 int ZynFileTools::DirectoryExists(const std::string& path)

@@ -66,9 +66,7 @@ void ZynFileTools::ZynCopyFile(const std::string& source, const std::string& tar
 
 void ZynFileTools::ZynCopyFileInWorkDir(const std::string& source, const std::string& target, int move)
 {
-    std::string dir = gRoxLumen.GetWorkingDir(0);
-    ZynCopyFile(ZynSystemTools::GetUniquePath(dir + "/" + source),
-                ZynSystemTools::GetUniquePath(dir + "/" + target), move);
+    ZynCopyFile(gRoxLumen.InWorkingDir(source), gRoxLumen.InWorkingDir(target), move);
 }
 
 void ZynFileTools::CopyToOutFileDir(const std::string& path)

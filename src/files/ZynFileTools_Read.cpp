@@ -206,7 +206,7 @@ std::string ZynFileTools::SmarTeamCorrection(const std::string& name)
         gRoxLumen.Message("Unexpected filename of SMARTEAM based link (II):", ">" + name + "<");
         return name;
     }
-    std::string result = gRoxLumen.GetWorkingDir(0) + ZynSystemTools::PathDelimStr() + link.substr(delim + 1);
+    std::string result = gRoxLumen.InWorkingDir(link.substr(delim + 1));
     gRoxLumen.DebugMessage("ZynFileTools::SmarTeamCorrection", "Mapping >" + name + "< to >" + result + "<");
     if (ZynSystemTools::TestSwitchIsSetTo("TestTrimFromChar"))
         SelfTestTrimFromChar();

@@ -26,7 +26,8 @@ void WarnOfLongDirectory(const std::string& dir)
                           std::to_string(dir.size()));
 }
 
-// An OS pattern ending in "$" matches names by the rest and wants the full path to end with it, in exact case.
+// An OS pattern ending in "$" matches names by the rest and wants the full path to end with it, in exact
+// case.
 std::string SplitOffEnding(std::string& osPattern)
 {
     if (osPattern.size() < 2 || osPattern.back() != '$')
@@ -62,11 +63,12 @@ std::list<std::string> ZynFolderTools::Win32ScanDir(const char* directory, const
     std::vector<ZynFileSystem::Entry> entries;
     if (!ZynFileSystem::ListDir(dir, entries))
         return result;
+    const std::string prefix = dir.empty() ? std::string() : dir + "/";
     for (const auto& entry : entries)
     {
         if (!ZynFileSystem::MatchesOsPattern(entry.name, pattern))
             continue;
-        std::string full = dir + "/" + entry.name;
+        std::string full = prefix + entry.name;
         bool endOk = ending.empty() || ZynStringTools::EndsWith(full, ending, true);
         bool kindOk = entry.isDir ? kind == SCAN_ALL || kind == SCAN_DIRS : kind != SCAN_DIRS;
         if (endOk && kindOk)
@@ -123,25 +125,30 @@ size_t ZynFolderTools::ScanAllUpTo(const std::string& directory, const std::stri
     WarnOfLongDirectory(directory);
     std::vector<std::string> names;
     size_t count = 0;
+    // An empty directory is the current one: its entries are named bare, not below the root.
+    const std::string prefix = directory.empty() ? std::string() : directory + "/";
     std::string full;
-    const bool listed = ZynFileSystem::VisitDir(directory, [&](const char* item, unsigned char) {
-        const std::string name = item;
-        if (!ZynFileSystem::MatchesOsPattern(name, osPattern))
-            return;
-        full.assign(directory).append("/").append(name);
-        if ((!ending.empty() && !ZynStringTools::EndsWith(full, ending, true)) ||
-            (anchored && !ZynStringTools::EndsWith(full, stem, true)))
-            return;
-        if (++count <= limit || whole)
-            names.push_back(name);
-        else if (!names.empty())
-            std::vector<std::string>().swap(names);
-    });
+    const bool listed =
+        ZynFileSystem::VisitDir(directory,
+                                [&](const char* item, unsigned char)
+                                {
+                                    const std::string name = item;
+                                    if (!ZynFileSystem::MatchesOsPattern(name, osPattern))
+                                        return;
+                                    full.assign(prefix).append(name);
+                                    if ((!ending.empty() && !ZynStringTools::EndsWith(full, ending, true)) ||
+                                        (anchored && !ZynStringTools::EndsWith(full, stem, true)))
+                                        return;
+                                    if (++count <= limit || whole)
+                                        names.push_back(name);
+                                    else if (!names.empty())
+                                        std::vector<std::string>().swap(names);
+                                });
     if (!listed)
         return 0;
     std::sort(names.begin(), names.end());
     for (const std::string& name : names)
-        paths.push_back(directory + "/" + name);
+        paths.push_back(prefix + name);
     return count;
 }
 

@@ -155,7 +155,7 @@ std::string ZynFolderTools::DumpDirectory(const std::string& directory, const st
                 DumpDirectory(entry.path, pattern, fullPaths, details, timeOrder, recursive,
                               indentation + 22);
         }
-        std::string shown = fullPaths ? entry.path : ZynFileTools::GetFileNamePart(entry.path);
+        std::string shown = fullPaths ? entry.path : ZynFileTools::GetFileName(entry.path);
         Info(indent + detail + shown);
         result = shown;
     }

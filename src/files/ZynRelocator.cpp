@@ -6,6 +6,7 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
+#include "ZynSystemTools_Support.h"
 #include "ZynTmpDir.h"
 #include <vector>
 
@@ -15,6 +16,23 @@ void ReplaceInOptions(const std::string& search, const std::string& replacement)
 {
     if (ZynOptionListItf* list = ZynOptionList::GetIfInstalled())
         list->ReplaceOptionValues(search, replacement);
+}
+
+// The files the run made for itself in the local directory and registered for deletion (the log and option
+// file of its child run) are no files of the user's: they stay behind with the local directory. A registered
+// file the input directory holds as well goes back, as every file of the user's does.
+void DropRunFiles(const std::string& local, const std::string& inputDir)
+{
+    const std::string localDir = ZynSystemTools::GetUniquePath(local, 0);
+    for (const auto& candidate : gRoxLumen.GetDeleteCandidates())
+    {
+        const std::string& path = candidate.first;
+        const std::string name = ZynFileTools::GetFileName(path);
+        if (ZynSystemTools::GetUniquePath(ZynFileTools::GetDirectoryPath(path), 0) == localDir &&
+            !ZynFileTools::Exists(ZynSystemToolsSupport::JoinPath(inputDir, name)) &&
+            ZynFileTools::Exists(path))
+            ZynFileTools::RemoveFile(path);
+    }
 }
 } // namespace
 
@@ -91,6 +109,7 @@ ZynRelocator::~ZynRelocator()
     gRoxLumen.InfoMessage("To   : " + mInputDir);
     try
     {
+        DropRunFiles(local, mInputDir);
         ZynFolderTools::CopyDirRec(local, mInputDir, "", 0, "*", 1, 1);
     }
     catch (const ZynError& error)

@@ -11,7 +11,7 @@ ZynZipFile::ZynZipFile(const std::string& archive)
     if (part.empty())
     {
         mName = archive;
-        mPath = ZynSystemTools::GetUniquePath(gRoxLumen.GetWorkingDir(0) + "/" + archive);
+        mPath = gRoxLumen.InWorkingDir(archive);
     }
     else
     {
@@ -47,7 +47,7 @@ std::map<std::string, std::string> ZynZipFile::GetContents(int kind, int asListe
         std::string name = ZynStringTools::ReplaceTrailingSubString(entry, "/", "");
         name = ZynStringTools::ReplaceTrailingSubString(name, "\\", "");
         if (!asListed)
-            name = ZynSystemTools::GetUniquePath(gRoxLumen.GetWorkingDir(0) + "/" + name);
+            name = gRoxLumen.InWorkingDir(name);
         bool taken = isDir ? kind == DIRECTORIES || kind == ALL
                            : (kind == FILES || kind == ALL) &&
                                  (suffix.empty() || ZynStringTools::EndsWith(name, suffix, true));

@@ -30,7 +30,7 @@ ZynZipFile* ZynZipFileMgr::GetZipFile(const std::string& archive)
     for (const auto& [path, zipFile] : mZipFiles)
         if (ZynFileTools::GetFileName(path) == name)
             return zipFile;
-    std::string path = ZynSystemTools::GetUniquePath(gRoxLumen.GetWorkingDir(0) + "/" + name);
+    std::string path = gRoxLumen.InWorkingDir(name);
     auto* zipFile = new ZynZipFile(path);
     mZipFiles[path] = zipFile;
     return zipFile;

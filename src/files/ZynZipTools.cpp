@@ -272,11 +272,6 @@ int ZynZipTools::Unzip(const std::string& archive, const std::string& targetDir,
 
 int ZynZipTools::Zip(const std::string& archive, const std::string& sourceDir)
 {
-    return Zip(archive, sourceDir, false);
-}
-
-int ZynZipTools::Zip(const std::string& archive, const std::string& sourceDir, bool withFolderEntries)
-{
     static const char* const op = "ZynZipTools::Zip";
     if (ZynFileTools::Exists(archive))
     {
@@ -299,8 +294,7 @@ int ZynZipTools::Zip(const std::string& archive, const std::string& sourceDir, b
         archivePath = ZynFolderTools::GetCurrentDir() + "/" + archivePath;
     std::vector<std::string> words{tool};
     for (const auto& word : Words(options))
-        if (!withFolderEntries || word != "-D")
-            words.push_back(word);
+        words.push_back(word);
     words.push_back(archivePath);
     // Nothing expands "*": the entries of the source directory are given one by one.
     for (const auto& name : ZynFolderTools::ScanDir(sourceDir, "*", ZynFolderTools::SCAN_ALL, 1))

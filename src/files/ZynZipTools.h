@@ -17,8 +17,6 @@ public:
                      const std::map<std::string, std::string>* expected = nullptr);
     // Packs all of a directory; failures abort the run.
     static int Zip(const std::string& archive, const std::string& sourceDir);
-    // The same, keeping the entries of the folders even where the options leave them out ("-D").
-    static int Zip(const std::string& archive, const std::string& sourceDir, bool withFolderEntries);
     // Packs the files named by the keys side by side; failures abort the run.
     static int Zip(const std::string& archive, const std::map<std::string, std::string>& files);
     static int Read(const std::string& archive, std::map<std::string, std::string>* entries);

@@ -77,8 +77,7 @@ void AddDesignTable(ZynTSLEntity* file, const std::string& path, const std::stri
         Debug(newPath);
     }
     const std::string check = path;
-    const std::string check2 = ZynSystemTools::GetUniquePath(
-        gRoxLumen.GetWorkingDir(0) + ZynSystemTools::PathDelimStr() + ZynFileTools::GetFileName(check));
+    const std::string check2 = gRoxLumen.InWorkingDir(ZynFileTools::GetFileName(check));
     const bool inWorkingArea = gRoxLumen.IsInWorkingBaseDir(check) || gRoxLumen.IsInWorkingDirOrSubDir(check);
     const bool exists = ZynFileTools::Exists(check);
     const bool exists2 = ZynFileTools::Exists(check2);

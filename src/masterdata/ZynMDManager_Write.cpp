@@ -305,7 +305,9 @@ int ZynMDManager::ErasePRTPartMDAttrs(ZYNNXPart* part)
         }
         else
         {
-            const std::string nxName = ZynMDUtils::RevertAttrName(tslName);
+            // The time stamp is written under its own name, so it is erased there too.
+            const std::string nxName = toolName == kTimeStampName ? std::string(kTimeStampName)
+                                                                  : ZynMDUtils::RevertAttrName(tslName);
             gRoxLumen.DebugMessage("", "If present, erase the master data attribute " + nxName);
             r = ErasePRTPartMDAttr(part, nxName);
         }

@@ -63,15 +63,20 @@ void ZynMeasuredTaskMgr::Calibrate()
     mCalibrationFactor = kReferenceCount / count;
     const std::string factor = ZynSystemTools::Ftoa(mCalibrationFactor);
     const std::string counted = std::to_string(count);
-    // Both plausibility tests only report: the factor is used as measured.
+    // The build-tree test only reports. A count far from the reference is no measure of this machine (a
+    // fast machine makes hundreds of times the reference count): scaled by it, the estimates shrink to
+    // nothing and the progress stays at 99 % all run, so they are used uncalibrated.
     if (ZynRoadServices::Get().IsAtHome() && (count < 200 || count > 800))
         gRoxLumen.Message(kPrefix + "Suspicious calibration factor = " + factor + " (ct = " + counted +
                               ") in my homeplace",
                           "", ZynRoxLumen::MSG_MINOR_WARNING);
     if (count < 40 || count > 4000)
+    {
         gRoxLumen.Message(kPrefix + "Suspicious calibration factor = " + factor + " (ct = " + counted +
                               "), progress bar may show unrealistic measures",
                           "", ZynRoxLumen::MSG_MINOR_WARNING);
+        mCalibrationFactor = 1.0;
+    }
     else
         gRoxLumen.InfoMessage(kPrefix + "Calibration factor = " + factor + " (ct = " + counted + ")", "");
 }

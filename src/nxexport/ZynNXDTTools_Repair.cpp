@@ -103,8 +103,7 @@ std::string ZynNXDTTools::ProcessDTFileRename(const std::string& oldName)
     const char* module = "ZynNXDTTools::ProcessDTFileRename";
     gRoxLumen.DebugMessage(module, "Processing DT >" + oldName + "<");
     const std::string workDir = ZynSystemTools::GetUniquePath(gRoxLumen.GetWorkingDir());
-    const std::string oldPath =
-        ZynSystemTools::GetUniquePath(gRoxLumen.GetWorkingDir() + ZynSystemTools::PathDelimStr() + oldName);
+    const std::string oldPath = gRoxLumen.InWorkingDir(oldName);
     if (!IsBareFileName(oldName) || !ZynFileTools::Exists(oldPath))
     {
         gRoxLumen.DebugMessage(module, "DT >" + oldName + "< does NOT exist in the working dir");
@@ -114,8 +113,7 @@ std::string ZynNXDTTools::ProcessDTFileRename(const std::string& oldName)
     const std::string newName = AsmStructUtils::GetNewSendtoName(oldName);
     if (newName == oldName)
         return "";
-    const std::string newPath =
-        ZynSystemTools::GetUniquePath(gRoxLumen.GetWorkingDir() + ZynSystemTools::PathDelimStr() + newName);
+    const std::string newPath = gRoxLumen.InWorkingDir(newName);
     // The send-to map comes from the input: a name that leaves the working directory is not followed.
     if (!IsBareFileName(newName) || !ZynFolderTools::ContainsPath(workDir, newPath))
     {

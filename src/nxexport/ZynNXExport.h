@@ -83,14 +83,18 @@ public:
 
     // --- saving
     static void SaveAllParts(int partType, int marker, int filtering);
+    // Pure check mode (run mode 2) reads the CAD files and writes none of them.
+    static bool WritesNoCadFiles();
 
     // --- post-processing phases
     static void AddMetaDatas();
     static void AddMDs();
     static void DumpDrawingViews();
 
-    // --- link and status clean-up; a null part removes from every component assembly
-    static void RemoveInstanceLinks(ZYNNXPart* part, ZYNNXComparator& comparator, int kind);
+    // --- link and status clean-up; a null part removes from every component assembly, or, with a walk
+    // given, from those of the parts that walk opened for its nodes
+    static void RemoveInstanceLinks(ZYNNXPart* part, ZYNNXComparator& comparator, int kind,
+                                    const ZynNXExport* walk = nullptr);
     static void RemoveInvalidConstraints();
 
     // --- Teamcenter-based link replacement
@@ -119,6 +123,9 @@ public:
     static void DetailedLogExit(const std::string& logName);
 
     bool WasPreProcessed(ZYNNXPart* part) const;
+    // Records that the walk opened the part for a node; the first record starts its pre-processing. True
+    // when the part was recorded before.
+    bool NoteWalked(ZYNNXPart* part);
 
 private:
     // Whether OutOpen opened the root part; a tolerated failure leaves the walk undone.

@@ -178,7 +178,7 @@ void ZynNXExport::RemoveInstanceLinks()
     obsolete.SetLeftMarker(kMarkerUsed, kMustNot);
     if (cleanBroken == "No")
         obsolete.SetLeftMarker(kMarkerBroken, kMustNot);
-    RemoveInstanceLinks(nullptr, obsolete, REMOVE_OBSOLETE);
+    RemoveInstanceLinks(nullptr, obsolete, REMOVE_OBSOLETE, this);
 
     if (cleanBroken != "No")
     {
@@ -186,12 +186,13 @@ void ZynNXExport::RemoveInstanceLinks()
         broken.SetLeftMarker(kMarkerBroken, kMust);
         if (cleanBroken == "PerMaster")
             broken.SetLeftMarker(kMarkerUsed, kMustNot);
-        RemoveInstanceLinks(nullptr, broken, REMOVE_BROKEN);
+        RemoveInstanceLinks(nullptr, broken, REMOVE_BROKEN, this);
     }
     access.FinishTask(kRemoveInstanceLinks, 1);
 }
 
-void ZynNXExport::RemoveInstanceLinks(ZYNNXPart* part, ZYNNXComparator& comparator, int kind)
+void ZynNXExport::RemoveInstanceLinks(ZYNNXPart* part, ZYNNXComparator& comparator, int kind,
+                                      const ZynNXExport* walk)
 {
     if (!ZynNXExportAccess::Get().CurrentModeRequires(kStepAddAndRemove) ||
         ZynOptionList::Text("RoxLumenStructureProcessing") == "OnlyReplaceComponent" ||
@@ -217,6 +218,10 @@ void ZynNXExport::RemoveInstanceLinks(ZYNNXPart* part, ZYNNXComparator& comparat
         auto* assembly = static_cast<ZYNNXComponentAssembly*>(assemblies->Get(i));
         ZYNNXPart* owner = assembly ? assembly->GetOwnerPart() : nullptr;
         if (!owner || (part && owner != part))
+            continue;
+        // A product the structure does not name is only loaded as a component: what it holds is the
+        // user's, not the structure's.
+        if (walk && !walk->WasPreProcessed(owner))
             continue;
         if (dump)
             DumpOwner(owner, "before");

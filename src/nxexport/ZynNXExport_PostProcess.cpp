@@ -112,9 +112,15 @@ void ZynNXExport::PostProcessClosed()
         access.AddAllMMLConnectors(MainStruct(), 0);
         ZynNXDTTools::AddDesignTablesToGlobalAsm(MainStruct(), true);
     }
-    if (ZynOptionList::Bool("RoxLumenActivateSendTo"))
-        access.GlobalClone(MainStruct());
-    access.AdjustCasing();
+    // A check leaves every CAD file under the name it has.
+    if (WritesNoCadFiles())
+        gRoxLumen.ForcedInfo("Pure check mode: no NX file is renamed");
+    else
+    {
+        if (ZynOptionList::Bool("RoxLumenActivateSendTo"))
+            access.GlobalClone(MainStruct());
+        access.AdjustCasing();
+    }
     if (ZynTSLExportUtils::KeepArtRootInTslFile())
         ZynNXPDMTools::RerouteArtificialRoot();
     else

@@ -49,7 +49,7 @@ bool ZynNXExport::PreProcessClosed(AsmNode* node, const std::string& foundOnDisk
     bool changed = false;
     ZynNXExportAccess& access = ZynNXExportAccess::Get();
     access.StartTask(kPreProcessClosed);
-    if (RecreateAsTransient(node, path))
+    if (!WritesNoCadFiles() && RecreateAsTransient(node, path))
     {
         gRoxLumen.DebugMessage(
             kPreProcessClosed,
@@ -60,7 +60,7 @@ bool ZynNXExport::PreProcessClosed(AsmNode* node, const std::string& foundOnDisk
         changed = true;
         node->SetMarker(kTransientCreationMarker, "Create me via UF_PART_new_transient_part_from_template()");
     }
-    if (ZynStringTools::EndsWith(path, ".jt", true))
+    if (!WritesNoCadFiles() && ZynStringTools::EndsWith(path, ".jt", true))
     {
         access.StripJtBrep(path);
         changed = true;
@@ -82,14 +82,21 @@ bool ZynNXExport::WasPreProcessed(ZYNNXPart* part) const
     return slot < mPreProcessedTags.size() && mPreProcessedTags[slot];
 }
 
-void ZynNXExport::PreProcessOpen(ZYNNXPart* part, AsmNode* node)
+bool ZynNXExport::NoteWalked(ZYNNXPart* part)
 {
     if (WasPreProcessed(part))
-        return;
+        return true;
     const size_t slot = PreProcessSlot(part);
     if (slot >= mPreProcessedTags.size())
         mPreProcessedTags.resize(slot + 1);
     mPreProcessedTags[slot] = true;
+    return false;
+}
+
+void ZynNXExport::PreProcessOpen(ZYNNXPart* part, AsmNode* node)
+{
+    if (NoteWalked(part))
+        return;
     const bool detailed = DetailedLogIsOn(kPreProcessOpen);
     if (detailed)
         DetailedLogEntry(kPreProcessOpen);

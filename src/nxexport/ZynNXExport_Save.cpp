@@ -41,6 +41,13 @@ bool Switch(const std::string& name)
     return ZynSystemTools::TestSwitchIsSetTo(name) != 0;
 }
 
+// The files whose save failed in this run (a tolerated failure answers as a save), by name, in order.
+std::vector<std::string>& FailedSaves()
+{
+    static std::vector<std::string> failed;
+    return failed;
+}
+
 // The managed parts, marker 0 meaning any.
 std::unique_ptr<ZYNNXObjectList> ManagedParts(int marker = 0, int filtering = 1)
 {
@@ -162,6 +169,11 @@ void ZynNXExport::WriteAllFiles()
     ZynNXExportAccess& access = ZynNXExportAccess::Get();
     if (!access.CurrentModeRequires(3))
         return;
+    if (WritesNoCadFiles())
+    {
+        gRoxLumen.ForcedInfo("Pure check mode: no NX file is saved");
+        return;
+    }
     access.StartTask(kWriteAllFiles);
     gRoxLumen.ForcedInfo(std::string("Start    ") + kSaving);
     DumpWorkingDir();
@@ -204,6 +216,16 @@ void ZynNXExport::WriteAllFiles()
     DumpDrawingViews();
     CheckAfterSaving(before);
     access.FinishTask(kWriteAllFiles, 1);
+    // A part NX did not save is not what the structure asks for: the run fails, and the TSL file is not
+    // written as if it were.
+    if (!FailedSaves().empty())
+    {
+        std::string names;
+        for (const std::string& name : FailedSaves())
+            names += (names.empty() ? ">" : ", >") + name + "<";
+        gRoxLumen.Abort("Cannot save the NX file(s) " + names);
+        return;
+    }
     if (Switch("ExitAfterWriteAllFiles"))
     {
         gRoxLumen.Abort("TESTSWITCH(ExitAfterWriteAllFiles)");
@@ -214,6 +236,11 @@ void ZynNXExport::WriteAllFiles()
         gRoxLumen.InfoMessage(std::string("Exiting  ") + kWriteAllFiles);
         ZYNNXPart::DumpRootPart();
     }
+}
+
+bool ZynNXExport::WritesNoCadFiles()
+{
+    return gRoxLumen.GetRunMode() == 2;
 }
 
 void ZynNXExport::SaveAllParts(int partType, int marker, int filtering)
@@ -244,7 +271,12 @@ void ZynNXExport::SaveAllParts(int partType, int marker, int filtering)
         const bool dumpViews = Switch("DumpDrawingViewsFull");
         if (dumpViews)
             DumpDrawingViews();
-        part->Save();
+        if (part->Save() != 0)
+        {
+            const std::string name = ZynNXPDMTools::GetFileName(part);
+            if (std::find(FailedSaves().begin(), FailedSaves().end(), name) == FailedSaves().end())
+                FailedSaves().push_back(name);
+        }
         if (dumpViews)
             DumpDrawingViews();
         ZynNXCSTTools::DumpConstraints(part, 0);

@@ -96,7 +96,7 @@ void ZynNXExport::TransientifyAll(int effective, int removeFiles)
 void ZynNXExport::Transientify(ZYNNXPart* part, int removeFile)
 {
     const std::string name = ZynNXPDMTools::GetFileName(part);
-    if (removeFile)
+    if (removeFile && !WritesNoCadFiles())
     {
         const std::string path = ZynNXPDMTools::GetFullPath(part);
         if (!ZynFileTools::Exists(path))

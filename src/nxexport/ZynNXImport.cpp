@@ -1,6 +1,7 @@
 #include "ZynNXImport.h"
 #include "AsmStruct.h"
 #include "ZynEngineOptions.h"
+#include "ZynEngineServices.h"
 #include "ZynNXSingleton.h"
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
@@ -43,6 +44,7 @@ int ZynNXImport::ReadFile(const std::string& fileName)
             ZynNXScanAccess::NotAvailable("The NX scanner");
             return 1;
         }
+        const ZynEngineServices::TaskScope task("ZynNXScannerPDM::CreateAsmStruct");
         const std::string dtProcessing = ZynOptionList::Text("RoxLumenDTProcessing", "All");
         const int doDesignTables = dtProcessing == "All" || dtProcessing == "OnlyNX2TSL" ? 1 : 0;
         // Every kinematics value but "None" asks for the kinematics scan.

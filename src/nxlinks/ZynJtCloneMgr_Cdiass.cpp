@@ -58,9 +58,8 @@ void ZynJtCloneMgr::ModifyAsmForMissingCdiass()
         {
             gRoxLumen.DebugMessage(kModule, "=> move file >" + ext + "< to >" + newExt + "<");
             ZynFileTools::ZynCopyFileInWorkDir(ext, newExt, 1);
-            const std::string dir = gRoxLumen.GetWorkingDir(0) + ZynSystemTools::PathDelimStr();
-            gRoxLumen.RemoveNewlyCreatedFile(ZynSystemTools::GetUniquePath(dir + ext));
-            gRoxLumen.AddNewlyCreatedFile(ZynSystemTools::GetUniquePath(dir + newExt));
+            gRoxLumen.RemoveNewlyCreatedFile(gRoxLumen.InWorkingDir(ext));
+            gRoxLumen.AddNewlyCreatedFile(gRoxLumen.InWorkingDir(newExt));
             ZynEngineServices::AddStats(newExt, kStatsWasTransientified);
         }
         else

@@ -8,6 +8,7 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
+#include "ZynToolTimeout.h"
 
 #include <vector>
 
@@ -220,6 +221,8 @@ int ZynNXEditRefs::Run()
     ZynFileTools::AppendFileToLog(mSpecRefMappingFile, "[FILE_SPEC_MAPPING] ");
     // The editor starts in the directory of the first input; this process keeps its own.
     const std::string workingDir = DirectoryOf(GetFirstInFile());
+    // A hung editor is ended after its own time-out, unless the user set one for every outside program.
+    const ZynToolTimeout timeout("NXEditRefsTimeoutInSeconds", 600);
     const int code = ZynSystemTools::Execute(arguments, ZynSystemTools::ZYN_SYS_WAIT, nullptr, nullptr,
                                              workingDir.c_str());
     if (code != 0)

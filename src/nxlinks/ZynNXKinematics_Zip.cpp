@@ -124,9 +124,8 @@ void ZynNXKinematics::Zip()
     // The new archive is packed beside the old one and takes its place only once it is complete, so a
     // failed packing leaves the old archive as it was.
     PendingArchive pending(zip + "." + std::to_string(::getpid()) + ".part.zip");
-    // The set's folder entry stays in the archive: readers find the set by it.
-    if (ZynZipTools::Zip(pending.Path(), staging.GetPath(), true) != 0 ||
-        !ZynFileTools::Exists(pending.Path()))
+    // The entries are the set's files below its folder name; readers know the folder from them.
+    if (ZynZipTools::Zip(pending.Path(), staging.GetPath()) != 0 || !ZynFileTools::Exists(pending.Path()))
     {
         gRoxLumen.AbortWithCode(kAbortCode, "Failed to zip >" + zip + "<");
         return;

@@ -199,7 +199,8 @@ ZynNXMMLTools::MappedBlock ZynNXMMLTools::MapBlock(size_t size)
     void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (block == MAP_FAILED)
         return MappedBlock(nullptr, MappedBlockRelease{size});
-    // Advice only: small pages, so that the unwritten rest of a page the document ends in stays out of memory.
+    // Advice only: small pages, so that the unwritten rest of a page the document ends in stays out of
+    // memory.
     madvise(block, size, MADV_NOHUGEPAGE);
     return MappedBlock(static_cast<char*>(block), MappedBlockRelease{size});
 }
@@ -380,10 +381,7 @@ int ZynNXMMLTools::GetWaveLinkStatus(ZYNNXPart* part, const std::string& filter)
     {
         if (!smpWaveQueryReader)
             ParseWaveQueryXmlGeneric();
-        smpWaveQueryReader->GetXMLFile()->WriteEntities(
-            ZynSystemTools::GetUniquePath(gRoxLumen.GetWorkingDir(0) + ZynSystemTools::PathDelimStr() +
-                                          "ZynXMLFileGeneric.xml"),
-            0);
+        smpWaveQueryReader->GetXMLFile()->WriteEntities(gRoxLumen.InWorkingDir("ZynXMLFileGeneric.xml"), 0);
     }
     const ZynNXWaveQuery& query = *smpWaveQuery;
     const ZynNXWaveQuery::Part* objectId = FindPartByTag(part->GetTag());

@@ -1,6 +1,8 @@
 #include "ZynNXRenameTools.h"
 #include "ZynNXRenameToolsSupport.h"
 
+#include "ZYNNXLoadOptions.h"
+#include "ZYNNXPartDependencies.h"
 #include "ZYNNXUtils.h"
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
@@ -14,6 +16,7 @@
 #include "ZynTmpDir.h"
 
 #include <memory>
+#include <set>
 #include <vector>
 
 std::map<std::string, std::string> ZynNXRenameTools::mCloneSrcNames;
@@ -36,6 +39,23 @@ std::string ShownRoot(const std::string& root)
         return "<subdir>/" + ZynFileTools::GetFileName(root);
     return root;
 }
+
+// For its life, components are looked for in their owner's directory only: the results are judged by
+// themselves, not by the files they were made from.
+class OwnerDirectoryLoads
+{
+public:
+    OwnerDirectoryLoads() : mNoted(ZYNNXLoadOptions::GetLoadFrom())
+    {
+        ZYNNXLoadOptions::SetLoadFrom(ZYN_NXLOAD_FROM_PART_DIRECTORY);
+    }
+    ~OwnerDirectoryLoads() { ZYNNXLoadOptions::SetLoadFrom(mNoted); }
+    OwnerDirectoryLoads(const OwnerDirectoryLoads&) = delete;
+    OwnerDirectoryLoads& operator=(const OwnerDirectoryLoads&) = delete;
+
+private:
+    int mNoted;
+};
 
 bool IsCheckedSuffix(const std::string& path)
 {
@@ -86,6 +106,8 @@ void ZynNXRenameTools::SingleClone(const std::string& root, const RenameMap& ren
     SingleClone(root, srcArray.data(), tgtArray.data(), cloneDir, kin, ownDir);
     ZynSystemTools::TrackMemoryUsage("After clone of >" + ZynFileTools::GetFileName(root) + "<");
     CheckResultFiles(renameMap, cloneDir, kin);
+    if (!kin)
+        CheckResultReferences(renameMap, cloneDir);
     gRoxLumen.DebugMessage(op, "Exiting");
 }
 
@@ -164,9 +186,7 @@ int ZynNXRenameTools::FinalizeSingleClone(ZynTmpDir* singleDir, ZynTmpDir* clone
     const std::string cloneLog = AppendCloneLog(singleDir);
     // The log travels with the results into the working directory and goes at the end of the run.
     if (!cloneLog.empty())
-        gRoxLumen.AddDeleteCandidate(ZynSystemTools::GetUniquePath(gRoxLumen.GetWorkingDir() +
-                                                                   ZynSystemTools::PathDelimStr() + cloneLog),
-                                     "DELETE_EVENTUALLY");
+        gRoxLumen.AddDeleteCandidate(gRoxLumen.InWorkingDir(cloneLog), "DELETE_EVENTUALLY");
     if (kin)
         ManuallyCopyToKinSubdir(singleDir, kin, cloneLog);
     gRoxLumen.InfoMessage("Start    to copy ALL (single-)cloned files to " + cloneDir->GetPath());
@@ -233,4 +253,51 @@ void ZynNXRenameTools::CheckResultFiles(const RenameMap& renameMap, ZynTmpDir* c
         return;
     }
     gRoxLumen.DebugMessage(op, "Exiting");
+}
+
+void ZynNXRenameTools::CheckResultReferences(const RenameMap& renameMap, ZynTmpDir* cloneDir)
+{
+    const std::string op = Op("CheckResultReferences");
+    if (!cloneDir)
+    {
+        gRoxLumen.Abort("Internal error in " + op);
+        return;
+    }
+    // The names that go: renamed, and not the new name of another file.
+    std::set<std::string> gone;
+    for (const auto& [source, newName] : renameMap)
+        gone.insert(ZynFileTools::GetFileName(source));
+    for (const auto& [source, newName] : renameMap)
+        gone.erase(newName);
+    if (gone.empty())
+        return;
+    const OwnerDirectoryLoads loads;
+    // Each file of the clone directory is read once: a closure already walked is not walked again.
+    std::set<std::string> seen;
+    for (const std::string& result :
+         ZynFolderTools::ScanDir(cloneDir->GetPath(), "prt$", ZynFolderTools::SCAN_FILES, 0))
+    {
+        if (seen.count(ZynFileTools::GetFileName(result)))
+            continue;
+        ZYNNXPartDependencies dependencies(result.c_str());
+        if (dependencies.Retrieve(ZYN_NXPART_REF_TYPE_ASSEMBLY) != 0)
+            continue;
+        std::string stale;
+        dependencies.GetEach(1, 1, 1, 1, ZYN_NXPART_TYPE_ALL, ZYN_NXPART_REF_TYPE_ASSEMBLY,
+                             [&](const char* path)
+                             {
+                                 const std::string name = ZynFileTools::GetFileName(path);
+                                 seen.insert(name);
+                                 if (stale.empty() && gone.count(name))
+                                     stale = name;
+                             });
+        if (!stale.empty())
+        {
+            ZynFolderTools::DumpDirectory(cloneDir->GetPath(), "*", 0, 0);
+            gRoxLumen.Abort("Severe error from UF_Clone()/nx_edit, the renamed file >" + stale +
+                            "< is still referred to by the result >" + ZynFileTools::GetFileName(result) +
+                            "< or a part below it");
+            return;
+        }
+    }
 }

@@ -27,6 +27,9 @@ public:
     // The file name of the NX clone log in the directory, or "".
     static std::string AppendCloneLog(ZynTmpDir* dir);
     static void CheckResultFiles(const RenameMap& renameMap, ZynTmpDir* cloneDir, ZynNXKinematics* kin);
+    // Aborts when a part file of the clone directory still names a file the rename map takes away: its old
+    // file would be deleted while the result needs it.
+    static void CheckResultReferences(const RenameMap& renameMap, ZynTmpDir* cloneDir);
 
     // --- global clone
     static void GlobalClone(AsmStruct& structure);

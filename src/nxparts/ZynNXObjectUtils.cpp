@@ -2,6 +2,7 @@
 #include "ZYNNXComponent.h"
 #include "ZYNNXObject.h"
 #include "ZYNNXObjectManager.h"
+#include "ZYNNXPart.h"
 #include "ZynEngineOptions.h"
 #include "ZynKeptOption.h"
 #include "ZynNXPDMTools.h"
@@ -257,9 +258,13 @@ bool ZynNXObjectUtils::IsOmittedFromSynch(const std::string& name)
 int ZynNXObjectUtils::CleanupProperties(ZYNNXObject* object, const std::string& name)
 {
     int result = NOTHING_DONE;
+    // Meta data (PARTNUMBER) and master data (PartNumber) share names but for the letter case: each keeps
+    // the other's attributes, or every run would delete what the other wrote.
+    const bool meta = ZYNNXPart::IsMetaDataAttribute(name.c_str()) != 0;
     for (const std::string& form :
          {ZynStringTools::ToUpper(name), ZynStringTools::ToLower(name), ZynTSLTypeUtils::Tslify(name)})
-        if (form != name && CleanupProperty(object, form) == CHANGED)
+        if (form != name && (ZYNNXPart::IsMetaDataAttribute(form.c_str()) != 0) == meta &&
+            CleanupProperty(object, form) == CHANGED)
             result = CHANGED;
     return result;
 }

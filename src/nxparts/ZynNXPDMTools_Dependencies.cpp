@@ -4,6 +4,7 @@
 #include "AsmStructUtils.h"
 #include "ZYNNXPartDependencies.h"
 #include "ZynEngineOptions.h"
+#include "ZynEngineServices.h"
 #include "ZynFileTools.h"
 #include "ZynNXPDMTools.h"
 #include "ZynNXPartsAccess.h"
@@ -20,6 +21,7 @@
 namespace
 {
 constexpr int kCheckStep = 2;
+const char* const kCheckTask = "ZynNXPDMTools::CheckDependentPrts";
 
 std::string Padded(const std::string& name, int width)
 {
@@ -212,6 +214,7 @@ void ZynNXPDMTools::CheckDependentPrts(AsmStruct* structure)
             (AsmStructUtils::NodeIsA(node, ASMNODE_TYPE_NX_PRODUCT) ||
              AsmStructUtils::NodeIsA(node, ASMNODE_TYPE_NX_DRAWING)))
             CheckDependentPrts(node->GetUniqueExternalFullPath(), structure);
+    ZynEngineServices::FinalizeTask(kCheckTask);
 }
 
 void ZynNXPDMTools::CheckDependentPrts(const std::string& path, AsmStruct* structure)
@@ -232,6 +235,8 @@ void ZynNXPDMTools::CheckDependentPrts(const std::string& path, AsmStruct* struc
         return;
     if (!structure)
         structure = AsmStruct::GetMainStruct();
+    // One check per root: the structure's pass finalizes the task.
+    const ZynEngineServices::TaskScope task(kCheckTask, 0);
     gRoxLumen.ForcedInfo("Start    checking the consistency for >" + fileName + "<", "");
     if (!ZynFileTools::Exists(path))
         gRoxLumen.InfoMessage("[INFOWARNING] File " + path + " does not exist", "");

@@ -34,10 +34,7 @@ std::string UnloadedMark(ZYNNXComponent* occurrence)
 {
     if (occurrence->IsBroken(1) == 0)
         return " [???]";
-    const std::string path =
-        ZynSystemTools::GetUniquePath(gRoxLumen.GetWorkingDir(0) + ZynSystemTools::PathDelimStr() +
-                                          ZynNXPDMTools::GetBrokenLinkFileName(occurrence),
-                                      0);
+    const std::string path = gRoxLumen.InWorkingDir(ZynNXPDMTools::GetBrokenLinkFileName(occurrence));
     return ZynFileTools::Exists(path) ? " [UID/CORRUPT]" : " [BROKEN]";
 }
 

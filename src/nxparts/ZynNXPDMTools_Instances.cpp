@@ -87,6 +87,7 @@ void ZynNXPDMTools::LogInstancesRH(ZYNNXPart* part)
         Debug(module, "Exiting III");
         return;
     }
+    const ZynEngineServices::TaskScope task(module);
     gRoxLumen.ForcedInfo("Start    to log instance info of root product");
     std::set<const ZYNNXPart*> visited;
     LogInstances(part, "", nullptr, visited);

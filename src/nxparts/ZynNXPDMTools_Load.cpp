@@ -178,14 +178,15 @@ int ZynNXPDMTools::CanBeOpened(const std::string& path, int mustExist)
 {
     std::string fullPath = path;
     if (ZynFileTools::GetFileNamePart(path).empty())
-        fullPath = ZynSystemTools::GetUniquePath(
-            gRoxLumen.GetWorkingDir(0) + ZynSystemTools::PathDelimStr() + path, 0);
+        fullPath = gRoxLumen.InWorkingDir(path);
     if (mustExist && !ZynFileTools::Exists(fullPath))
     {
         gRoxLumen.DebugMessage("ZynNXPDMTools::CanBeOpened", ">" + fullPath + "< does not exist", "");
         return 0;
     }
-    const std::string suffix = ZynFileTools::GetSuffix(fullPath);
+    // NX opens "rim.PRT" as it opens "rim.prt": a file the structure names in other letter case is taken as
+    // the part it is, not dropped from its father.
+    const std::string suffix = ZynStringTools::ToLower(ZynFileTools::GetSuffix(fullPath));
     return suffix == "prt" || suffix == "jt" || suffix == "sim" ? 1 : 0;
 }
 

@@ -27,8 +27,7 @@ std::string ArtificialRootFile()
 
 std::string InWorkingDir(const std::string& name)
 {
-    return ZynSystemTools::GetUniquePath(gRoxLumen.GetWorkingDir(0) + ZynSystemTools::PathDelimStr() + name,
-                                         0);
+    return gRoxLumen.InWorkingDir(name);
 }
 
 // A stem names one file in the first part's folder: no folder of its own, no way out of it.

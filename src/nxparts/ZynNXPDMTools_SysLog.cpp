@@ -69,11 +69,7 @@ void ZynNXPDMTools::EmbedNXSysLog()
         return;
     }
     gRoxLumen.InfoMessage("NX system logfile >" + name + "< gets copied to nxsys.log", "");
-    ZynFileTools::ZynCopyFile(name,
-                              ZynSystemTools::GetUniquePath(gRoxLumen.GetWorkingDir(0) +
-                                                                ZynSystemTools::PathDelimStr() + "nxsys.log",
-                                                            0),
-                              0);
+    ZynFileTools::ZynCopyFile(name, gRoxLumen.InWorkingDir("nxsys.log"), 0);
 }
 
 void ZynNXPDMTools::ReportNXSysLogExceptions()

@@ -20,6 +20,8 @@ public:
     virtual int GetPRTMDDataAttr(ZYNNXPart* part, const std::string& name, std::string& value) = 0;
     // The part files below a product, duplicates removed; false when the product cannot be opened.
     virtual bool GetAllChildren(const std::string& productPath, std::list<std::string>& children) = 0;
+    // Tells why NX could not load a file that failed to open; unregistered, the failed open says it alone.
+    virtual void ReportUnloadableFile(const std::string&) {}
 
     // nullptr unregisters.
     static void Register(ZynNXPartsAccess* access);

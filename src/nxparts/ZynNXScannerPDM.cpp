@@ -5,6 +5,7 @@
 #include "ZYNNXPart.h"
 #include "ZYNNXSession.h"
 #include "ZynEngineOptions.h"
+#include "ZynEngineServices.h"
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
 #include "ZynNXPDMTools.h"
@@ -67,7 +68,13 @@ void ZynNXScannerPDM::CreateAsmStructFromDirectory(const std::string& dir, AsmSt
     StringMap dependencies;
     StringMap geometry;
     StringMap drawings;
+    // The search for the root documents is not counted in the scan's task.
+    const std::string taskName = "ZynNXScannerPDM::CreateAsmStruct";
+    const int task = ZynEngineServices::FindTask(taskName);
+    ZynEngineServices::FinishTask(task, 0);
     const std::list<std::string> roots = GetRootDocuments(dir, dependencies, geometry, drawings);
+    if (task)
+        ZynEngineServices::StartExistingTask(taskName);
     mRootDir = AbsoluteFolder(dir);
     if (!roots.empty())
     {

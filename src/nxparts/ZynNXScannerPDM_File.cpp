@@ -12,6 +12,7 @@
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
 #include "ZynNXPDMTools.h"
+#include "ZynNXPartsAccess.h"
 #include "ZynNXScanWrapper.h"
 #include "ZynNXScannerPDM.h"
 #include "ZynOptionList.h"
@@ -50,8 +51,7 @@ std::string BrokenTolerance()
 
 std::string WorkingPath(const std::string& fileName)
 {
-    return ZynSystemTools::GetUniquePath(gRoxLumen.GetWorkingDir(0) + ZynSystemTools::PathDelimStr() +
-                                         fileName);
+    return gRoxLumen.InWorkingDir(fileName);
 }
 
 // The folder of a path known to be a file, as ZynFileTools::GetDirectoryPath gives it, without asking the
@@ -152,6 +152,7 @@ void ZynNXScannerPDM::ScanFile(const std::string& path, int isBroken, int isSupp
     ZYNNXPart* part = ZynNXScanWrapper::OpenPart(path, ZynNXScanWrapper::ClassificationMode());
     if (!part)
     {
+        ZynNXPartsAccess::Get().ReportUnloadableFile(path);
         gRoxLumen.SevereWarning("Cannot open file >" + path + "<");
         return;
     }
@@ -193,6 +194,8 @@ void ZynNXScannerPDM::ScanFile(const std::string& path, int isBroken, int isSupp
         AsmStructUtils::CreateOrphansAsm(noGeometry, noDrawings);
         PostProcessAsmStruct(structure, doDrawings, doDesignTables, doKinematics, doMasterData,
                              doDisallowedCheck);
+        // The estimates of the rest of the road follow the structure now known.
+        ZynEngineServices::SetupEstimatesFromMasterStructure();
         if (WantsFinalDump())
         {
             gRoxLumen.InfoMessage("Asm in the end of " + kModule);

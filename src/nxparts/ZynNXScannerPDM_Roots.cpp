@@ -32,7 +32,7 @@ void DumpLoadedParts(const std::string& label)
 
 std::string InfoFilePath(const std::string& name)
 {
-    return ZynSystemTools::GetUniquePath(gRoxLumen.GetWorkingDir(0) + ZynSystemTools::PathDelimStr() + name);
+    return gRoxLumen.InWorkingDir(name);
 }
 
 bool Suppressed(const std::string& name)
@@ -113,10 +113,12 @@ std::list<std::string> ZynNXScannerPDM::GetRootDocumentsClassic(const std::strin
         }
         if (!ZynNXPDMTools::IsTypeOf(p, kAssemblyPart) || dependencies.count(p))
             continue;
+        // The query and the directory listing both give paths as the file system holds them (UTF-8): they
+        // are compared as given, so that a product with a non-ASCII name is known as a dependency.
         for (const std::string& file :
              ZynNXPDMTools::GetDependentPrts(p, 1, 1, 1, 1, ZYN_NXPART_TYPE_ALL, 255, 0))
-            if (const std::string latin1 = ZynStringTools::ConvertFromUTF8(file); latin1 != p)
-                dependencies[latin1] = "1";
+            if (file != p)
+                dependencies[file] = "1";
     }
     for (const std::string& jt : jtFiles)
         geometry[jt] = "1";

@@ -124,8 +124,9 @@ std::string ZynOptionListImpl::Value(const std::string& name)
 
 void ZynOptionListImpl::PerformChecks(int mode)
 {
-    for (const char* developerOption :
-         {"RoxLumenCompareDSIDOfFile1", "OpenLastFileOf", "DiffLastFileOf", "MergeVEKMsgFile"})
+    // The developer modes and the progress viewer read no input and write no output.
+    for (const char* developerOption : {"RoxLumenCompareDSIDOfFile1", "OpenLastFileOf", "DiffLastFileOf",
+                                        "MergeVEKMsgFile", "RoxLumenTrackTachometerFile"})
         if (!Value(developerOption).empty())
             return;
     mOutputFormats = 0xffffffff;

@@ -75,7 +75,10 @@ void ZynASynchMgr::Hookup()
         return;
     if (ZynOptionList::Int("RoxLumenSubProcLevel") > 0)
         return;
-    if (!ZynOptionList::IsSpecified("RoxLumenGotoSleepMode"))
+    // The handshake is the default of customer mode 1 only; every other mode has it off by default, which its
+    // option rules settle after this hook-up, when the switch would already count as given.
+    if (!ZynOptionList::IsSpecified("RoxLumenGotoSleepMode") &&
+        ZynOptionList::Text("RoxLumenCustMode") == "Velmora")
         ZynOptionList::Get()->GetOption("RoxLumenGotoSleepMode")->SwitchValue("Yes");
     if (!ZynOptionList::Bool("RoxLumenGotoSleepMode"))
         return;

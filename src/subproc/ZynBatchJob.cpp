@@ -18,7 +18,6 @@ const std::string kPreparationIssue = "Issue with batch job preparation: ";
 const std::string kEnvironmentPrefix = "ROXLUMEN_";
 const std::string kOwnExecutable = "/proc/self/exe";
 // Signals a child can end by; above them the code is the child's own.
-constexpr int kHighestSignal = 64;
 
 // The first control character of the text, or -1.
 int FirstControlCharacter(const std::string& text)
@@ -131,6 +130,9 @@ void ZynBatchJob::WriteOptionFile()
 
 void ZynBatchJob::CreateWorkDir(const std::string& directory)
 {
+    // No work folder is the current one (a job of a bare input name): there is nothing to create.
+    if (directory.empty())
+        return;
     if (!ZynFileTools::DirectoryExists(directory))
         ZynFolderTools::CreateDirRec(directory);
     if (!ZynFileTools::DirectoryExists(directory))
@@ -156,11 +158,9 @@ std::vector<std::string> ZynBatchJob::ChildEnvironment()
     return environment;
 }
 
-int ZynBatchJob::ChildExitCode(int processExitCode)
+int ZynBatchJob::ChildExitCode(int processExitCode, int signal)
 {
-    if (processExitCode > 128 && processExitCode <= 128 + kHighestSignal)
-        return -(processExitCode - 128);
-    return processExitCode;
+    return signal != 0 ? -signal : processExitCode;
 }
 
 std::string ZynBatchJob::ChildProgramName()
@@ -243,7 +243,10 @@ void ZynBatchJob::RunAndJudge(const std::vector<std::string>& arguments)
         gRoxLumen.AbortWithCode(ABORT_EXECUTION, "Processor batch execution aborted!");
         return;
     }
-    mExitCode = ChildExitCode(ZynSystemTools::Execute(arguments, environment, ZynSystemTools::ZYN_SYS_WAIT));
+    void* process = nullptr;
+    const int processExitCode =
+        ZynSystemTools::Execute(arguments, environment, ZynSystemTools::ZYN_SYS_WAIT, &process);
+    mExitCode = ChildExitCode(processExitCode, ZynSystemTools::GetTermSignal(process));
     LogFinished(mExitCode);
     if (!IsAcceptedExitCode(mExitCode))
     {
@@ -289,7 +292,7 @@ void ZynBatchJob::Poll()
             }
             else
             {
-                mExitCode = ChildExitCode(code);
+                mExitCode = ChildExitCode(code, ZynSystemTools::GetTermSignal(mProcess));
                 LogFinished(mExitCode);
                 mStatus = mExitCode == 0 || mExitCode == 4 ? STATUS_SUCCEEDED : STATUS_FAILED;
             }

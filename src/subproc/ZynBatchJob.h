@@ -82,7 +82,7 @@ public:
     // what they set).
     static std::vector<std::string> ChildEnvironment();
     // The exit code as the child run reports it: a child ended by a signal gives minus the signal number.
-    static int ChildExitCode(int processExitCode);
+    static int ChildExitCode(int processExitCode, int signal);
     // The program name a child run writes into its log: that of this run's customer mode or, before the
     // engine has decided it (local work starts first), that of option RoxLumenCustMode.
     static std::string ChildProgramName();

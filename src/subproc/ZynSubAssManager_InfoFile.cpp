@@ -26,7 +26,7 @@ void ZynSubAssManager::SetupSubProcInfoFile()
     std::string path = ZynOptionList::Text(kInfoFileOption);
     if (!ZynOptionList::IsSpecified(kInfoFileOption))
     {
-        path = gRoxLumen.GetWorkingDir(0) + ZynSystemTools::PathDelimStr() + "RoxlSubProcInfo.log";
+        path = gRoxLumen.InWorkingDir("RoxlSubProcInfo.log");
         if (GetState().mDebug)
             gRoxLumen.DebugMessage(module, "Setting RoxLumenLogSubProcInfoFile to " + path);
         ZynOptionList::Get()->SwitchOption(kInfoFileOption, path);

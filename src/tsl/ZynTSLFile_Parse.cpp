@@ -318,7 +318,6 @@ bool ZynTSLFile::TakesPairsAsRead(const std::vector<PlainPair>& pairs, bool plai
     // As TakeScannedItem takes each pair: a value with a reference is unescaped, one to convert from UTF-8
     // converted (every value while the conversion is traced), and note data may be broken.
     int tracedDecoding = -1;
-    int idNames = 0;
     for (const PlainPair& pair : pairs)
     {
         if (!plainValues && !IsAsciiWithoutReference(pair.value))
@@ -333,14 +332,10 @@ bool ZynTSLFile::TakesPairsAsRead(const std::vector<PlainPair>& pairs, bool plai
             if (tracedDecoding == 1)
                 return false;
         }
-        // Only names of their lengths are asked for.
-        if (pair.name.size() == 4 && pair.name == "x-id")
-            ++idNames;
-        else if (pair.name.size() == 8 && ZynTSLTypeUtils::HasTslSpelling("Notedata", pair.name))
+        // Only a name of its length is asked for.
+        if (pair.name.size() == 8 && ZynTSLTypeUtils::HasTslSpelling("Notedata", pair.name))
             return false;
     }
-    for (; idNames > 0; --idNames)
-        ZynTSLTypeUtils::SpellIdName();
     return true;
 }
 
@@ -610,12 +605,8 @@ bool ZynTSLFile::TakeScannedItem(const std::string& line, const std::string& nam
         decoded = ZynTSLXml::Unescape(std::string(value), m_inEncoding == 2);
         value = decoded;
     }
-    // Attribute names are stored in one spelling; the break must not depend on the file's. A spelling keeps
-    // the length of the name; the id's name is never that of the note data, but spelling it warns.
-    const bool idName = name == "x-id";
-    if (idName)
-        ZynTSLTypeUtils::SpellIdName();
-    if (!idName && ZynTSLTypeUtils::HasTslSpelling("Notedata", name) && entity->GetClass() == "j0Note" &&
+    // Attribute names are stored in one spelling; the break must not depend on the file's.
+    if (ZynTSLTypeUtils::HasTslSpelling("Notedata", name) && entity->GetClass() == "j0Note" &&
         entity->GetOptAttrVal("Notetitle").compare(0, 17, "FeatureData for [") == 0)
     {
         decoded = BreakFeatureData(value);

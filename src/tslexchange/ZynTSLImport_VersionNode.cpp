@@ -151,7 +151,13 @@ AsmNode* ZynTSLImport::CreateNodeForVersionAndItemRevEntity(ZynTSLEntity* entity
     const std::string file = directory + node->ExportifyProdId() + ".prt";
     const int isComp = ZynTSLTypeUtils::CPIsAllowed(entity->GetClass()) ? 0 : 1;
     if (ZynOptionList::Bool("RoxLumenTslExport") && !ZynFileTools::Exists(file))
-        AsmSubAssAccess::Get().RetrieveDummyProduct(node.get());
+    {
+        // The copy only stands in for the product while the structure is scanned: a run that writes an
+        // exchange file does not leave it in the user's folder.
+        const std::string copy = AsmSubAssAccess::Get().RetrieveDummyProduct(node.get());
+        if (ZynRoxLumen::WritesExchangeFile() && !copy.empty() && ZynFileTools::Exists(copy))
+            gRoxLumen.AddTemplateCopy(copy);
+    }
     node->SetIsComp(isComp);
     AttachSurroundingEntities(*node, entity, entities);
     if (Debug())

@@ -63,8 +63,8 @@ TEST_F(PlmxmlFilesRoad, WhatTheWriterWritesForAChildlessProductReadsBack)
     EXPECT_THAT(ReadWholeFile(folder.File("in/back.tsl")), HasSubstr("Partnumber=\"SPARE\""));
     std::map<std::string, std::string> after = PartFiles();
     EXPECT_EQ(after.erase("back.tsl"), 1u);
-    // The TSL road makes the product file the childless product lacks.
-    EXPECT_EQ(after.erase("SPARE.prt"), 1u);
+    // The product file the TSL road makes for the childless product goes again at the end of the run.
+    EXPECT_EQ(after.count("SPARE.prt"), 0u);
     EXPECT_EQ(after, before) << "the part files and the TSL input stay as they were";
     EXPECT_TRUE(fs::is_empty(folder.File("work")));
     EXPECT_TRUE(fs::is_empty(folder.File("tmp")));

@@ -16,12 +16,10 @@ protected:
         const std::string input =
             folder.Write("assembly.tsl", ReadWholeFile(std::string(MORLEX_FIXTURES_DIR) +
                                                        "/tslexchange/import/assembly.tsl"));
-        const std::string productTemplate = folder.Write("empty.prt", "product template");
         return RunProgram(
             MORLEX_EXE,
             {"-InFile=" + input, "-RoxLumenScanDisallowed=Only", "-OutFormat=" + format,
-             "-OutFile=" + folder.File("assembly.stp"), "-RoxLumenCPTemplate=" + productTemplate,
-             "-RoxLumenGotoSleepMode=No"},
+             "-OutFile=" + folder.File("assembly.stp"), "-RoxLumenGotoSleepMode=No"},
             folder.Path(),
             {{"ASAN_OPTIONS", "detect_leaks=0"},
              {"ZYN_TOOLKIT_CONFIG", std::string(MORLEX_FIXTURES_DIR) + "/steptoolkit/toolkit.cfg"}});

@@ -152,9 +152,9 @@ TEST_F(StepFilesRoad, ASinglePartRoundTripsThroughTsl)
              "-OutFormat=STEP-AP214", "-OutFile=" + folder.File("in/back.stp"), "-RoxLumenGotoSleepMode=No"});
     ASSERT_EQ(write.exitCode, 0) << write.output;
     EXPECT_THAT(ReadWholeFile(folder.File("in/back.stp")), HasSubstr("PRODUCT('single'"));
-    // The TSL road makes the product file its version lacks, as it does for every TSL input.
-    ExpectInputKept(
-        {"single.tsl", "single.stp.result.log", "back.stp", "single.tsl.result.log", "single.prt"});
+    // The product file the TSL road makes for the version that lacks one goes again at the end of a run
+    // whose output is an exchange file.
+    ExpectInputKept({"single.tsl", "single.stp.result.log", "back.stp", "single.tsl.result.log"});
 }
 
 // Product ids that would name files outside the input folder end the scan with an error naming the file;

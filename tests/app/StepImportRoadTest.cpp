@@ -305,10 +305,8 @@ TEST_F(StepImportRoad, AStepAssemblyGoesThroughTslBackToStepWithItsTree)
 
     // The products' files named in the TSL file are made from the product template on the way back.
     const std::string back = folder.File("back.stp");
-    const RunResult write =
-        Run({"-RoxLumenScanDisallowed=Only", "-InFile=" + tsl, "-OutFormat=STEP-AP214", "-OutFile=" + back,
-             "-RoxLumenGotoSleepMode=No", "-RoxLumenVerbosity=Info",
-             "-RoxLumenCPTemplate=" + std::string(MORLEX_FIXTURES_DIR) + "/nxwrapper/empty.prt"});
+    const RunResult write = Run({"-RoxLumenScanDisallowed=Only", "-InFile=" + tsl, "-OutFormat=STEP-AP214",
+                                 "-OutFile=" + back, "-RoxLumenGotoSleepMode=No", "-RoxLumenVerbosity=Info"});
     ASSERT_EQ(write.exitCode, 0) << write.output;
     EXPECT_THAT(write.output, HasSubstr("Closed output file " + back));
 #ifdef MORLEX_STEP_ORACLE

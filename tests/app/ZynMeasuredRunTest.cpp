@@ -1,4 +1,5 @@
 #include "RunProgram.h"
+#include "ShownProgress.h"
 #include "TempFolder.h"
 #include <algorithm>
 #include <filesystem>
@@ -40,16 +41,6 @@ protected:
         return false;
     }
 };
-
-// The figures the progress display showed, in order.
-std::vector<int> ShownProgress(const std::string& output)
-{
-    std::vector<int> figures;
-    const std::regex shown(R"(@@ INFO    : +(\d+)% Remaining:)");
-    for (std::sregex_iterator it(output.begin(), output.end(), shown), end; it != end; ++it)
-        figures.push_back(std::stoi((*it)[1]));
-    return figures;
-}
 } // namespace
 
 TEST_F(MeasuredRun, ProgressNeverGoesDownAndTheTaskTableEndsTheRun)

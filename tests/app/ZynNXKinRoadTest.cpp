@@ -191,7 +191,7 @@ TEST_F(NXKinRoad, SendToRenamingTakesTheSetAlong)
     std::vector<bool> links;
     ASSERT_TRUE(ZynZipTools::ListEntryNames(dir.File("robot2.zip"), names, links));
     EXPECT_EQ(std::set<std::string>(names.begin(), names.end()),
-              (std::set<std::string>{"robot2/", "robot2/robot.afu", "robot2/robot2.sim"}));
+              (std::set<std::string>{"robot2/robot.afu", "robot2/robot2.sim"}));
     const std::string command = "cd '" + dir.Path() + "' && unzip -q robot2.zip robot2/robot2.sim -d check";
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_THAT(ReadWholeFile(dir.File("check/robot2/robot2.sim")), HasSubstr("file=\"robot2.prt\""));

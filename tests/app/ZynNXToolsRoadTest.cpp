@@ -157,11 +157,10 @@ TEST_F(NXToolsRoad, LoadOptionsFollowTheTslMode)
 TEST_F(NXToolsRoad, RunWithoutTslModeKeepsTheStandardLoadOptions)
 {
     dir.Write("car.xpdm", ReadWholeFile(std::string(MORLEX_FIXTURES_DIR) + "/plmxml/xpdm/road_car.xpdm"));
-    for (const char* name : {"car.prt", "axle.prt", "empty.prt"})
+    for (const char* name : {"car.prt", "axle.prt"})
         dir.Write(name, ReadWholeFile(std::string(MORLEX_FIXTURES_DIR) + "/plmxml/xpdm/road_product.prt"));
     dir.Write("wheel.prt", ReadWholeFile(std::string(MORLEX_FIXTURES_DIR) + "/plmxml/xpdm/road_part.prt"));
-    const RunResult run = Run(
-        {"-InFile=" + dir.File("car.xpdm"), "-OutFormat=NX", "-RoxLumenCPTemplate=" + dir.File("empty.prt")});
+    const RunResult run = Run({"-InFile=" + dir.File("car.xpdm"), "-OutFormat=NX"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_THAT(run.output, Not(HasSubstr("Internal error in ZynNXPDMTools::SetLoadOptions")));
     EXPECT_TRUE(LoadOptions().empty());

@@ -67,15 +67,11 @@ protected:
     {
         return folder.Write(as.empty() ? name : as, FixtureText(name));
     }
-    // The program on the folder; products without a file get a copy of the folder's product template.
+    // The program on the folder; products without a file get a copy of the shipped product template.
     // The TSL file object does not release its scanned entities at the end of the process (reported to its
     // owners); leak detection would replace the program's exit code.
     RunResult Run(std::vector<std::string> arguments)
     {
-        const std::string productTemplate = folder.Path() + "/empty.prt";
-        if (!std::filesystem::exists(productTemplate))
-            folder.Write("empty.prt", "product template");
-        arguments.push_back("-RoxLumenCPTemplate=" + productTemplate);
         return RunProgram(MORLEX_EXE, arguments, folder.Path(), {{"ASAN_OPTIONS", "detect_leaks=0"}});
     }
     std::vector<std::string> ReadStructure(const std::string& path)

@@ -62,6 +62,7 @@ TEST_F(RoxLumenDiagnosticsTest, OptionHookWarnsForUnknownAndRefusesUnsafeOptions
     // other words are still processed: an empty value is a value.
     EXPECT_EQ(ZynOptionList::Text("RoxLumenGenericTestSwitch"), "");
     EXPECT_TRUE(Logged("cannot be set from >product label<"));
+    EXPECT_FALSE(Logged("Switching option >-RoxLumenGenericTestSwitch<"));
     EXPECT_EQ(ZynOptionList::Text("RoxLumenVerbosity"), "Warning");
     EXPECT_TRUE(
         Logged("ZynRoxLumenUtils::OptionHook: Option RoxLumenVerbosity cannot be switched to >Loud<"));

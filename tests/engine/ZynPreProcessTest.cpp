@@ -195,6 +195,19 @@ TEST_F(PreProcess, Aborts)
     ZynMDModes::ResetForTests();
     text = Run(input, "PLMXML", {{"RoxLumenJTInstantiation", "JtAsWrapperOnly"}});
     EXPECT_TRUE(Contains(text, "Internal error in ZynMDManager::SetTslMode, mode gets overwritten")) << text;
+
+    // JT wrapping of a TSL input keeps its own mode, with or without the TSL export.
+    for (const char* tslExport : {"No", "Yes"})
+    {
+        ResetAllOptions();
+        ZynMDModes::ResetForTests();
+        EXPECT_EQ(Run(input, "NX",
+                      {{"RoxLumenJTInstantiation", "JtAsWrapperOnly"}, {"RoxLumenTslExport", tslExport}}),
+                  "")
+            << tslExport;
+        EXPECT_EQ(ZynMDModes::GetTslMode(), ZynMDModes::EXPORT_REPAIR) << tslExport;
+        EXPECT_EQ(ZynMDModes::GetTslSubMode(), 2) << tslExport;
+    }
 }
 
 TEST_F(PreProcess, PostProcessingAbortsOutsideItsModes)

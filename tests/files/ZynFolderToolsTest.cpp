@@ -309,6 +309,19 @@ TEST_F(ZynFolderDump, GroupLinesAndReverseListing)
     EXPECT_TRUE(Logged("[      1.000] a.prt"));
 }
 
+// No folder is the current one (the working folder of a bare input name): its files are listed with their
+// sizes and names, not looked up at the root.
+TEST_F(ZynFolderDump, EmptyFolderDumpsTheCurrentOne)
+{
+    Write("a.prt", std::string(1000, 'x'));
+    Write("assembly.tsl", "xy");
+    fs::current_path(dir);
+    EXPECT_EQ(ZynFolderTools::DumpDirectory("", "*", 0, 1), "a.prt");
+    EXPECT_TRUE(Logged("[      1.000] a.prt")) << Log();
+    EXPECT_TRUE(Logged("[          2] assembly.tsl")) << Log();
+    EXPECT_TRUE(Logged("  1 prt          with [      1.000] Bytes")) << Log();
+}
+
 TEST_F(ZynFolderDump, LatestFileByModificationTime)
 {
     Write("old.txt", "x");

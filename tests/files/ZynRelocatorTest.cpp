@@ -32,6 +32,34 @@ TEST_F(ZynRelocatorTest, WorksInALocalCopyAndBringsTheResultsBack)
     EXPECT_TRUE(fs::is_empty(Path("local")));
 }
 
+// The child run of the local work leaves its log and option file in the local directory, registered for
+// deletion: they do not come back beside the user's input. A registered file the user had comes back.
+TEST_F(ZynRelocatorTest, FilesTheRunMadeForItselfStayBehind)
+{
+    Write("in/model.tsl", "tsl");
+    Write("in/old.prt", "old");
+    fs::create_directory(Path("local"));
+    SetOption("InFile", Path("in/model.tsl"));
+    SetOption("RoxLumenWorkLocallyIn", Path("local"));
+    SetOption("RoxLumenWorkLocally", "Always");
+    {
+        ZynRelocator relocator;
+        ASSERT_EQ(relocator.IsActive(), 1);
+        const std::string local = relocator.GetDirectory();
+        for (const char* name : {"4711_0x0_1.tsl.log", "4711_0x0_1.tsl.opt", "old.prt"})
+        {
+            std::ofstream(local + "/" + name) << "run";
+            gRoxLumen.AddDeleteCandidate(local + "/" + name, "DELETE_EVENTUALLY");
+        }
+        std::ofstream(local + "/model.tsl.result.log") << "result";
+    }
+    EXPECT_FALSE(fs::exists(Path("in/4711_0x0_1.tsl.log")));
+    EXPECT_FALSE(fs::exists(Path("in/4711_0x0_1.tsl.opt")));
+    EXPECT_EQ(Read("in/old.prt"), "run");
+    EXPECT_EQ(Read("in/model.tsl.result.log"), "result");
+    EXPECT_TRUE(fs::is_empty(Path("local")));
+}
+
 TEST_F(ZynRelocatorTest, StaysInactiveWhenNotAskedOrLocal)
 {
     Write("in/model.tsl", "tsl");

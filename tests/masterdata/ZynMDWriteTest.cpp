@@ -166,11 +166,15 @@ TEST_F(MDWriteTest, ProductTextsAreWrittenOnceAndErasedByStyle)
 TEST_F(MDWriteTest, UnsetPassWritesSpecialValuesAndEmptiesTheRest)
 {
     InitMode(4);
-    ZYNNXPart* part =
-        OpenNew("p.prt", "part", Attribute("j0CPColor", "red") + Attribute("NTA::OldVersion", "v1"));
+    ZYNNXPart* part = OpenNew("p.prt", "part",
+                              Attribute("j0CPColor", "red") + Attribute("NTA::OldVersion", "v1") +
+                                  Attribute("EDCode", "2026-01-02 03:04:05"));
     ASSERT_NE(part, nullptr);
     ZynMDManager::ErasePRTPartMDAttrs(part);
     const auto attrs = Attrs(part);
+    // The time stamp is emptied under the name it was written with.
+    EXPECT_EQ(attrs.at("EDCode"), "");
+    EXPECT_EQ(attrs.count("NTA::EDCode"), 0u);
     // Carried attributes are emptied, not deleted; absent ones stay absent.
     EXPECT_EQ(attrs.at("j0CPColor"), "");
     EXPECT_EQ(attrs.at("NTA::OldVersion"), "");

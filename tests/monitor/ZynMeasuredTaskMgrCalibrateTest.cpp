@@ -65,7 +65,8 @@ TEST_F(Calibration, FactorAndItsReportForEveryLoopCount)
     {
         const int statusBefore = gRoxLumen.GetRunStatus();
         Calibrate(c.loopCount);
-        EXPECT_EQ(Mgr().GetCalibrationFactor(), 400.0 / c.loopCount) << c.loopCount;
+        // A suspicious count leaves the estimates uncalibrated.
+        EXPECT_EQ(Mgr().GetCalibrationFactor(), c.suspicious ? 1.0 : 400.0 / c.loopCount) << c.loopCount;
         const std::string counted = " (ct = " + std::to_string(c.loopCount) + ")";
         EXPECT_EQ(LogLines("@@ INFO    : [MEASURED TASK] Start    to calibrate the task measurement manager")
                       .size(),
@@ -85,7 +86,7 @@ TEST_F(Calibration, FactorAndItsReportForEveryLoopCount)
             ASSERT_EQ(info.size(), 1u) << c.loopCount;
             EXPECT_EQ(info[0], c.factor + counted);
         }
-        // The report does not touch the run's status; the factor is used as measured.
+        // The report does not touch the run's status.
         EXPECT_EQ(gRoxLumen.GetRunStatus(), statusBefore) << c.loopCount;
         // Away from the build tree there is no homeplace test.
         EXPECT_FALSE(Logged("in my homeplace"));
@@ -102,7 +103,7 @@ TEST_F(Calibration, FileIsEmptiedAtItsLineLimitAndRemovedAtTheEnd)
     EXPECT_GT(gBiggest, (ZynMeasuredTaskMgr::kCalibrationFileLines - 2) * 3332u);
     EXPECT_LE(gBiggest, ZynMeasuredTaskMgr::kCalibrationFileLines * lineBytes);
     EXPECT_FALSE(CalibrationFileLeft());
-    EXPECT_EQ(Mgr().GetCalibrationFactor(), 400.0 / 8010);
+    EXPECT_EQ(Mgr().GetCalibrationFactor(), 1.0);
 }
 
 TEST_F(Calibration, FactorScalesTheSumsUnlessSwitchedOff)

@@ -72,6 +72,7 @@ TEST_F(ZynNXExportCleanupTest, ObsoleteAndBrokenLinksByCleanBrokenLinks)
                                              {"BROKEN_USED", {kBroken, kUsed}},
                                              {"KEEP", {kNeverRemoved}}});
         ZynNXExport exporter;
+        exporter.NoteWalked(car);
         exporter.RemoveInstanceLinks();
         EXPECT_EQ(Names(car), c.kept) << c.value;
         EXPECT_EQ(mStats.Count("car.prt", 32), 1) << c.value;
@@ -87,11 +88,27 @@ TEST_F(ZynNXExportCleanupTest, RemovalLinesCountTheComponents)
     ZYNNXPart* car = Product("car.prt", {{"USED", {kUsed}}, {"OLD", {}}});
     ZYNNXPart* bike = Product("bike.prt", {{"A", {}}, {"B", {}}});
     ZynNXExport exporter;
+    exporter.NoteWalked(car);
+    exporter.NoteWalked(bike);
     exporter.RemoveInstanceLinks();
     EXPECT_EQ(Names(car), std::vector<std::string>{"USED"});
     EXPECT_TRUE(Names(bike).empty());
     EXPECT_EQ(CountInFile("Finished to remove (1)       obsolete instance link  from >car.prt<"), 1);
     EXPECT_EQ(CountInFile("Finished to remove (2)       obsolete instance links from >bike.prt<"), 1);
+}
+
+// A product the walk did not open for a node of the structure is only loaded below one: its components
+// are the user's and stay.
+TEST_F(ZynNXExportCleanupTest, ProductsOutsideTheWalkKeepTheirComponents)
+{
+    ZYNNXPart* car = Product("car.prt", {{"USED", {kUsed}}, {"OLD", {}}});
+    ZYNNXPart* stale = Product("stale.prt", {{"A", {}}, {"B", {kBroken}}});
+    ZynNXExport exporter;
+    exporter.NoteWalked(car);
+    exporter.RemoveInstanceLinks();
+    EXPECT_EQ(Names(car), std::vector<std::string>{"USED"});
+    EXPECT_EQ(Names(stale), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(CountInFile("from >stale.prt<"), 0);
 }
 
 TEST_F(ZynNXExportCleanupTest, SwitchesAndOptionsThatKeepEveryLink)
@@ -109,6 +126,7 @@ TEST_F(ZynNXExportCleanupTest, SwitchesAndOptionsThatKeepEveryLink)
             SetOption(c.option, c.value);
         ZYNNXPart* car = Product("car.prt", {{"OLD", {}}});
         ZynNXExport exporter;
+        exporter.NoteWalked(car);
         exporter.RemoveInstanceLinks();
         EXPECT_EQ(Names(car), std::vector<std::string>{"OLD"}) << c.switches << c.option;
         if (!c.logged.empty())

@@ -89,9 +89,9 @@ TEST_F(KinRenameTest, ClonedUnpackedSetIsPackedUnderItsNewName)
     Cloned({"robot_new.sim", "robot.afu", "parts.txt"});
     ZynNXRenameTools::FinalizeKins(structure);
     EXPECT_TRUE(Logged("Result kinematics >robot_new< validates"));
-    EXPECT_EQ(Entries(dir.File("robot_new.zip")),
-              (std::vector<std::string>{"robot_new/", "robot_new/parts.txt", "robot_new/robot.afu",
-                                        "robot_new/robot_new.sim"}));
+    EXPECT_EQ(
+        Entries(dir.File("robot_new.zip")),
+        (std::vector<std::string>{"robot_new/parts.txt", "robot_new/robot.afu", "robot_new/robot_new.sim"}));
     for (const char* name : {"robot.zip", "robot", "robot/robot.sim", "robot_new", "robot_new/robot_new.sim"})
         EXPECT_TRUE(IsDeleteCandidate(name)) << name;
     EXPECT_FALSE(IsDeleteCandidate("robot_new.zip"));
@@ -108,9 +108,9 @@ TEST_F(KinRenameTest, ArchiveThatKeepsItsNameIsNotDeleted)
     ZynNXRenameTools::FinalizeKins(structure);
     EXPECT_FALSE(IsDeleteCandidate("robot.zip"));
     EXPECT_FALSE(fs::exists(dir.File("robot_new.zip")));
-    EXPECT_EQ(Entries(dir.File("robot.zip")),
-              (std::vector<std::string>{"robot_new/", "robot_new/parts.txt", "robot_new/robot.afu",
-                                        "robot_new/robot_new.sim"}));
+    EXPECT_EQ(
+        Entries(dir.File("robot.zip")),
+        (std::vector<std::string>{"robot_new/parts.txt", "robot_new/robot.afu", "robot_new/robot_new.sim"}));
 }
 
 TEST_F(KinRenameTest, ClonedSetThatWasNotUnpackedIsNotPacked)
@@ -190,7 +190,7 @@ TEST_F(KinRenameTest, TransientificationRunPacksWhatItUnpacked)
     ZynNXRenameTools::FinalizeKinsTrsfcn(structure);
     EXPECT_FALSE(fs::exists(dir.File("robot")));
     EXPECT_EQ(Entries(dir.File("robot.zip")),
-              (std::vector<std::string>{"robot/", "robot/changed.txt", "robot/parts.txt", "robot/robot.afu",
+              (std::vector<std::string>{"robot/changed.txt", "robot/parts.txt", "robot/robot.afu",
                                         "robot/robot.sim"}));
     EXPECT_FALSE(fs::exists(dir.File("tmp_archive_packaging")));
 }

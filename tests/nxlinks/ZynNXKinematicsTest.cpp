@@ -138,8 +138,7 @@ TEST_F(KinematicsTest, ZipPacksExactlyTheSubdirectoryAndUnzipRestoresIt)
     dir.Write("hand/nested/deep.sim", "deep");
     ZynNXKinematics set(root, ZynNXKinematics::SCAN_UNZIPPED);
     set.Zip();
-    EXPECT_EQ(Entries(dir.File("hand.zip")),
-              (std::vector<std::string>{"hand/", "hand/hand.sim", "hand/hand_1.afu"}));
+    EXPECT_EQ(Entries(dir.File("hand.zip")), (std::vector<std::string>{"hand/hand.sim", "hand/hand_1.afu"}));
     for (const auto& entry : fs::directory_iterator(dir.Path()))
         EXPECT_EQ(entry.path().filename().string().find("tmp_archive_packaging"), std::string::npos);
     EXPECT_FALSE(fs::exists(dir.File("hand.zip." + std::to_string(::getpid()) + ".part.zip")));

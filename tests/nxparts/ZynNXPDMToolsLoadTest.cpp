@@ -156,7 +156,10 @@ TEST_F(ZynNXPDMToolsLoadTest, FileIdentityAndOpenability)
     EXPECT_EQ(ZynNXPDMTools::GetFileName(part), "p.prt");
 
     EXPECT_EQ(ZynNXPDMTools::CanBeOpened("/nowhere/x.prt", 0), 1);
-    EXPECT_EQ(ZynNXPDMTools::CanBeOpened("/nowhere/x.PRT", 0), 0);
+    // The suffix in any letter case: NX opens x.PRT as a part.
+    EXPECT_EQ(ZynNXPDMTools::CanBeOpened("/nowhere/x.PRT", 0), 1);
+    EXPECT_EQ(ZynNXPDMTools::CanBeOpened("/nowhere/x.Jt", 0), 1);
+    EXPECT_EQ(ZynNXPDMTools::CanBeOpened("/nowhere/x.xls", 0), 0);
     EXPECT_EQ(ZynNXPDMTools::CanBeOpened("/nowhere/x.prt", 1), 0);
     EXPECT_EQ(ZynNXPDMTools::CanBeOpened("p.prt", 1), 1); // a bare name lies in the working directory
     EXPECT_EQ(ZynNXPDMTools::CanBeOpened("missing.prt", 1), 0);

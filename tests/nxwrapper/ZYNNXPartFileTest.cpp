@@ -2,6 +2,8 @@
 #include "NXWrapperTestSupport.h"
 #include <cmath>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -219,9 +221,82 @@ TEST(ZYNNXPartFileTest, DuplicateOrMissingComponentIdsAreRefused)
     EXPECT_NE(r.message.find("Component without id"), std::string::npos);
 }
 
+// Every name of a file that a part refers to is a plain file name: a folder in it would reach outside the
+// folders the session searches.
+TEST(ZYNNXPartFileTest, ReferencedNamesWithFoldersAreRefused)
+{
+    const char* const entries[] = {
+        "<Component id=\"1\" file=\"%\"/>\n",
+        "<Reference type=\"8\" file=\"%\"/>\n",
+        "<WaveLink name=\"W\" source=\"%\"/>\n",
+        "<Sheet name=\"S\"><View name=\"V\" file=\"%\"/></Sheet>\n",
+    };
+    for (const char* entry : entries)
+        for (const char* name : {"../evil.prt", "/etc/hostname", "sub\\a.prt", ".."})
+        {
+            std::string body = entry;
+            body.replace(body.find('%'), 1, name);
+            ZYNNXPartData data;
+            const auto r = ZYNNXPartFile::Parse(PartText("product", body), data);
+            EXPECT_EQ(r.status, ZYNNXPartFile::CORRUPT) << body;
+            EXPECT_NE(r.message.find(std::string("not a plain file name: >") + name + "<"), std::string::npos)
+                << r.message;
+        }
+    ZYNNXPartData data;
+    EXPECT_EQ(
+        ZYNNXPartFile::Parse(PartText("product", "<Component id=\"1\" file=\"a b.prt\"/>\n"), data).status,
+        ZYNNXPartFile::OK);
+}
+
 class ZYNNXPartFileWriteTest : public NXWrapperTest
 {
 };
+
+// A file without write permission is not replaced, also for root, who may write anything: the mode bits
+// decide.
+TEST_F(ZYNNXPartFileWriteTest, ReadOnlyFileIsNotReplaced)
+{
+    const std::string path = Write("p.prt", "old content");
+    std::filesystem::permissions(path,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    struct stat before
+    {
+    };
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    std::string error;
+    EXPECT_FALSE(ZYNNXPartFile::Write(path, "new content", error));
+    EXPECT_EQ(error, "File \"" + path + "\" is read-only");
+    EXPECT_EQ(Read(path), "old content");
+    struct stat after
+    {
+    };
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mDir), std::filesystem::directory_iterator()),
+              1);
+}
+
+// The replacement keeps the owner and group of the file it replaces.
+TEST_F(ZYNNXPartFileWriteTest, ReplacementKeepsOwnerAndGroup)
+{
+    const std::string path = Write("p.prt", "old content");
+    struct stat before
+    {
+    };
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    // Another group where the process may give one (as root), else the file's own.
+    const gid_t group = ::geteuid() == 0 ? before.st_gid + 1 : before.st_gid;
+    ASSERT_EQ(::chown(path.c_str(), before.st_uid, group), 0);
+    std::string error;
+    ASSERT_TRUE(ZYNNXPartFile::Write(path, "new content", error)) << error;
+    struct stat after
+    {
+    };
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, group);
+    EXPECT_EQ(Read(path), "new content");
+}
 
 TEST_F(ZYNNXPartFileWriteTest, WriteReplacesTheFileAndLeavesNoTemporaryFile)
 {
@@ -317,4 +392,16 @@ TEST(ZYNNXTeamcenterKeysTest, CopiesMovesAndComparesByTheKeysInOrder)
     EXPECT_TRUE(moved.empty());
     moved = keys;
     EXPECT_EQ(moved, keys);
+}
+
+// The product template the program ships in its settings folder reads as a product part with nothing else in
+// it, so that every product made from it starts empty.
+TEST(ZYNNXPartFileTest, TheShippedProductTemplateIsAnEmptyProduct)
+{
+    ZYNNXPartData data;
+    const ZYNNXPartFile::Result r = ZYNNXPartFile::Read(MORLEX_SETTINGS_DIR "/empty.prt", data);
+    ASSERT_EQ(r.status, ZYNNXPartFile::OK) << r.message << " at line " << r.line;
+    ZYNNXPartData empty;
+    empty.kind = ZYNNX_KIND_PRODUCT;
+    EXPECT_EQ(ZYNNXPartFile::Format(data), ZYNNXPartFile::Format(empty));
 }

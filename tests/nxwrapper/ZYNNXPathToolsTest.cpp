@@ -55,21 +55,24 @@ protected:
     std::string mSaved;
 };
 
+// The working base folder does not take part: the program joins its working folder in front of a name itself.
 TEST_F(ZYNNXPathToolsTest, NormalizeCasesOfTheRule)
 {
     ZYNNXSysUtilsState::Get().workingBaseDir = "/work/base";
+    const std::string current = std::filesystem::current_path().string();
+    const std::string parent = std::filesystem::current_path().parent_path().string();
     const struct
     {
         const char* path;
-        const char* expected;
+        std::string expected;
     } cases[] = {
         {"/a/b/c.prt", "/a/b/c.prt"},
-        {"", "/work/base"},
-        {"c.prt", "/work/base/c.prt"},
-        {"../c.prt", "/work/c.prt"},
-        {"../../../../c.prt", "/c.prt"},
+        {"", current},
+        {"c.prt", current + "/c.prt"},
+        {"../c.prt", parent + "/c.prt"},
+        {"../../../../../../../../../../../../c.prt", "/c.prt"},
         {"\\a\\b\\c.prt", "/a/b/c.prt"},
-        {"sub\\..\\c.prt", "/work/base/c.prt"},
+        {"sub\\..\\c.prt", current + "/c.prt"},
         {"//a//./b/", "/a/b"},
         {"/..", "/"},
         {"/", "/"},
@@ -81,6 +84,19 @@ TEST_F(ZYNNXPathToolsTest, NormalizeCasesOfTheRule)
         EXPECT_EQ(ZYNNXPathTools::Normalize(c.path), c.expected) << c.path;
 }
 
+// A relative working folder ("g8" of an input "g8/a.tsl") once became "/g8" and doubled the folder of every
+// part the program named as "g8/x.prt".
+TEST_F(ZYNNXPathToolsTest, RelativePathsStayBelowTheCurrentFolderWhateverTheBase)
+{
+    const std::string current = std::filesystem::current_path().string();
+    for (const char* base : {"g8", "", "/work/base", "../x"})
+    {
+        ZYNNXSysUtilsState::Get().workingBaseDir = base;
+        EXPECT_EQ(ZYNNXPathTools::Normalize("g8/AS0000001.prt"), current + "/g8/AS0000001.prt") << base;
+        EXPECT_EQ(ZYNNXPathTools::Normalize("AS0000001.prt"), current + "/AS0000001.prt") << base;
+    }
+}
+
 TEST_F(ZYNNXPathToolsTest, FileNameIsWhatFollowsTheLastSeparator)
 {
     const struct
@@ -88,28 +104,28 @@ TEST_F(ZYNNXPathToolsTest, FileNameIsWhatFollowsTheLastSeparator)
         const char* path;
         const char* expected;
     } cases[] = {
-        {"/a/b/c.prt", "c.prt"}, {"a\\b\\c.prt", "c.prt"}, {"a\\b/c.prt", "c.prt"}, {"c.prt", "c.prt"},
-        {"/a/b/", ""},           {"", ""},                   {"/", ""},                 {"a/b\\", ""},
+        {"/a/b/c.prt", "c.prt"},
+        {"a\\b\\c.prt", "c.prt"},
+        {"a\\b/c.prt", "c.prt"},
+        {"c.prt", "c.prt"},
+        {"/a/b/", ""},
+        {"", ""},
+        {"/", ""},
+        {"a/b\\", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ZYNNXPathTools::FileName(c.path), c.expected) << c.path;
 }
 
-TEST_F(ZYNNXPathToolsTest, NormalizeWithoutBaseStartsFromTheCurrentFolder)
-{
-    ZYNNXSysUtilsState::Get().workingBaseDir.clear();
-    const std::string current = std::filesystem::current_path().string();
-    EXPECT_EQ(ZYNNXPathTools::Normalize("x/./y.prt"), ReferenceNormalize("x/./y.prt", current));
-    EXPECT_EQ(ZYNNXPathTools::Normalize(""), ReferenceNormalize("", current));
-}
-
-// Random paths of separators, dots and short names against the plain form of the rule, with bases that are
-// relative, carry backslashes or climb themselves.
+// Random paths of separators, dots and short names against the plain form of the rule, with working base
+// folders that are relative, carry backslashes or climb themselves.
 TEST_F(ZYNNXPathToolsTest, NormalizeMatchesThePlainRuleOnRandomPaths)
 {
-    const std::vector<std::string> pieces = {"/", "\\", ".", "..", "a", "b.prt", "...", ".x", "x.", "//", "ä"};
-    const std::vector<std::string> bases = {"/work/base", "relative/base", "C:\\work\\..\\x", "/", "/a/../..",
-                                            "base/"};
+    const std::vector<std::string> pieces = {"/",   "\\", ".",  "..", "a", "b.prt",
+                                             "...", ".x", "x.", "//", "ä"};
+    const std::vector<std::string> bases = {"/work/base", "relative/base", "C:\\work\\..\\x",
+                                            "/",          "/a/../..",      "base/"};
+    const std::string current = std::filesystem::current_path().string();
     std::mt19937 random(20261215);
     for (int i = 0; i < 20000; ++i)
     {
@@ -119,7 +135,7 @@ TEST_F(ZYNNXPathToolsTest, NormalizeMatchesThePlainRuleOnRandomPaths)
         const int length = static_cast<int>(random() % 9);
         for (int k = 0; k < length; ++k)
             path += pieces[random() % pieces.size()];
-        ASSERT_EQ(ZYNNXPathTools::Normalize(path), ReferenceNormalize(path, base))
+        ASSERT_EQ(ZYNNXPathTools::Normalize(path), ReferenceNormalize(path, current))
             << "path >" << path << "< base >" << base << "<";
     }
 }

@@ -133,14 +133,23 @@ TEST_F(ZYNNXSessionTest, JtFileAsWrapperPart)
     EXPECT_EQ(loaded->HasMarker(20, 1), 0);
 }
 
+// The users of a wrapper part that was not written keep naming the JT file: saved, they stay as they were.
 TEST_F(ZYNNXSessionTest, JtFileWithSaveFailureLeavesNoWrapperPart)
 {
     const std::string jt = Write("broken.jt", "ZYNJT 1\nkind part\r\nfixture saveFailure\r\n");
+    const std::string product = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                "<ZynNXPart format=\"1\" kind=\"product\">\n"
+                                "  <Component id=\"1\" name=\"B\" file=\"broken.jt\"/>\n</ZynNXPart>\n";
+    const std::string user = Write("car.prt", product);
+    ZYNNXPart* car = Load(user);
+    ASSERT_NE(car, nullptr);
     ZYNNXPart* wrapper = ZYNNXPart::Open(jt.c_str(), nullptr, 0, 0, 1, "", 8);
     ASSERT_NE(wrapper, nullptr);
     wrapper->SetTargetTransience(0);
     EXPECT_NE(wrapper->Save(), 0);
     EXPECT_FALSE(std::filesystem::exists(Path("broken_jt.prt")));
+    EXPECT_EQ(car->Save(), 0);
+    EXPECT_EQ(Read(user), product);
 }
 
 TEST_F(ZYNNXSessionTest, JtFileAsJtAndRefusedTransienceSwitch)

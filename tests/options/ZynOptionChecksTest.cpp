@@ -40,6 +40,10 @@ protected:
 
 TEST_F(OptionChecks, DeveloperModesBypassEveryCheck)
 {
+    // The progress viewer only shows a progress file.
+    Give("RoxLumenTrackTachometerFile", TempDir() + "/progress.txt");
+    EXPECT_EQ(CheckError(), "");
+    Give("RoxLumenTrackTachometerFile", "");
     Give("OpenLastFileOf", "/some/dir");
     EXPECT_EQ(CheckError(), "");
     EXPECT_EQ(Value("OutFile"), "test.stp");

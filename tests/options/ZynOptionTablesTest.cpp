@@ -223,6 +223,16 @@ TEST_F(OptionListBuilt, DescriptionsAsTheTablesGiveThem)
         {"RoxLumenZipToolOptions", "Options for zip tool"},
         {"RoxLumenUnzipToolOptions", "Options for Unzip tool"},
         {"RoxLumenZipTool", "Full path of zip tool"},
+        {"RoxLumenCleanBrokenLinks", "Clean broken Links"},
+        {"RoxLumenKinProcessing", "Processing of NX kinematics"},
+        {"RoxLumenKinScanMode", "Scan mode of NX kinematics"},
+        {"RoxLumenMMLAnalysis", "MML analysis processing"},
+        {"RoxLumenRenameMethod", "method for renaming of prts"},
+        {"RoxLumenTCKeys", "key attrs for TC-based links"},
+        {"RoxLumenMetaDataAddtlPropsPart", "Addtl. meta data props to read (part)"},
+        {"RoxLumenMetaDataAddtlPropsProduct", "Addtl. meta data props to read (prod)"},
+        {"RoxLumenMetaDataAddtlPropsDraw", "Addtl. meta data props to read (draw)"},
+        {"RoxLumenMetaDataAddtlPropsBrokenComp", "Addtl. meta data props to read (br.comp.)"},
     };
     for (const auto& [name, description] : cases)
     {

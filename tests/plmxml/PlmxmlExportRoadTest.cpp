@@ -24,13 +24,11 @@ protected:
         for (const char* name : {"CAR.prt", "AXLE.prt", "WHEEL.prt", "rim.prt"})
             folder.Write(name, Fixture(std::string("parts/") + name));
         folder.Write("assembly.tsl", Fixture("assembly.tsl"));
-        folder.Write("empty.prt", "product template");
     }
     RunResult Run(std::vector<std::string> arguments) const
     {
         arguments.push_back("-OutFile=" + folder.File("test.stp"));
         arguments.push_back("-RoxLumenGotoSleepMode=No");
-        arguments.push_back("-RoxLumenCPTemplate=" + folder.File("empty.prt"));
         return RunProgram(
             MORLEX_EXE, arguments, folder.Path(),
             {{"ASAN_OPTIONS", "detect_leaks=0"},

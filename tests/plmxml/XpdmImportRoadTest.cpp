@@ -16,7 +16,7 @@ protected:
     {
         return folder.Write(name, ReadWholeFile(std::string(MORLEX_FIXTURES_DIR) + "/plmxml/xpdm/" + name));
     }
-    // The scan road into a TSL file; products without a file get a copy of the folder's product template.
+    // The scan road into a TSL file; products without a file get a copy of the shipped product template.
     RunResult Run(const std::string& input, std::vector<std::string> more = {})
     {
         std::vector<std::string> arguments = {"-InFile=" + input,
@@ -24,8 +24,7 @@ protected:
                                               "-OutFormat=TSL",
                                               "-OutFile=" + folder.File("out.tsl"),
                                               "-RoxLumenGotoSleepMode=No",
-                                              "-RoxLumenGenericTestSwitch=WriteOnlyAsmFile",
-                                              "-RoxLumenCPTemplate=" + folder.Write("empty.prt", "template")};
+                                              "-RoxLumenGenericTestSwitch=WriteOnlyAsmFile"};
         arguments.insert(arguments.end(), more.begin(), more.end());
         return RunProgram(MORLEX_EXE, arguments, folder.Path(), {{"ASAN_OPTIONS", "detect_leaks=0"}});
     }

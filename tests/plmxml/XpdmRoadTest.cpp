@@ -85,13 +85,9 @@ protected:
     {
         return folder.Write(as, XpdmFixture(fixture));
     }
-    // Products without a file get a copy of the folder's product template.
+    // Products without a file get a copy of the shipped product template.
     RunResult Run(std::vector<std::string> arguments)
     {
-        const std::string productTemplate = folder.File("empty.prt");
-        if (!std::filesystem::exists(productTemplate))
-            folder.Write("empty.prt", XpdmFixture("road_product.prt"));
-        arguments.push_back("-RoxLumenCPTemplate=" + productTemplate);
         arguments.push_back("-RoxLumenGotoSleepMode=No");
         return RunProgram(MORLEX_EXE, arguments, folder.Path(), {{"ASAN_OPTIONS", "detect_leaks=0"}});
     }
@@ -137,9 +133,10 @@ TEST_F(XpdmRoad, ScanRoadWritesTheProductsInstancesAndNewFiles)
     const std::string newFiles = folder.File("new-files.txt");
     const RunResult run = Scan(input, {"-RoxLumenNewFiles=" + newFiles});
     // The processed-files report asks every existing file for its NX part type; the CATIA product files made
-    // from the template have none, which is a severe warning of the report (run status 1).
-    ASSERT_EQ(run.exitCode, 203) << run.output;
-    EXPECT_THAT(run.output, HasSubstr("finished, but severe WARNINGS occurred"));
+    // from the template have none, a kind this system does not process: told as information, not as a severe
+    // warning of the run.
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_THAT(run.output, Not(HasSubstr("severe WARNING")));
     EXPECT_THAT(run.output, Not(HasSubstr("pretends to be a new file")));
     EXPECT_EQ(ReadWholeFile(newFiles), "P1|BIKE-100.CATProduct\nP2|FRAME-200.CATProduct\n");
     for (const char* made : {"BIKE-100.CATProduct", "FRAME-200.CATProduct"})

@@ -75,9 +75,14 @@ TEST_F(ASynchMgrTest, ActiveOnlyInAMainRunThatWritesATslFileWithoutExport)
         int active;
     };
     const Case cases[] = {
-        {"RoxLumenVerbosity", "Trace", "Trace", 1}, {"RoxLumenSubProcLevel", "1", "0", 0},
-        {"RoxLumenTslExport", "Yes", "No", 0},      {"RoxLumenWriteTslFile", "", "", 0},
-        {"RoxLumenGotoSleepMode", "No", "No", 0},   {"RoxLumenGotoSleepMode", "Yes", "No", 1},
+        {"RoxLumenVerbosity", "Trace", "Trace", 1},
+        {"RoxLumenSubProcLevel", "1", "0", 0},
+        {"RoxLumenTslExport", "Yes", "No", 0},
+        {"RoxLumenWriteTslFile", "", "", 0},
+        {"RoxLumenGotoSleepMode", "No", "No", 0},
+        {"RoxLumenGotoSleepMode", "Yes", "No", 1},
+        // Only customer mode 1 waits by default; another mode waits when asked to.
+        {"RoxLumenCustMode", "Vantor", "Velmora", 0},
     };
     for (const Case& c : cases)
     {
@@ -95,6 +100,13 @@ TEST_F(ASynchMgrTest, ActiveOnlyInAMainRunThatWritesATslFileWithoutExport)
     }
     EXPECT_EQ(polls, 0);
     EXPECT_FALSE(ZynFileTools::Exists(folder.File("wq-lic.txt")));
+
+    Restart();
+    SetOption("RoxLumenCustMode", "Vantor");
+    SetOption("RoxLumenGotoSleepMode", "Yes");
+    EXPECT_EQ(HookedUp().IsActivated(), 1);
+    SetOption("RoxLumenCustMode", "Velmora");
+    SetOption("RoxLumenGotoSleepMode", "No");
 }
 
 TEST_F(ASynchMgrTest, ControllerWakesOrStopsTheRun)

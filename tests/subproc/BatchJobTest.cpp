@@ -115,6 +115,7 @@ TEST_F(BatchJobTest, ExitCodesAreJudgedLikeTheChildRunReportsThem)
         {"exit 202", 202, ZynBatchJob::STATUS_FAILED, false},
         {"exit 204", 204, ZynBatchJob::STATUS_FAILED, false},
         {"kill -SEGV $$", -11, ZynBatchJob::STATUS_FAILED, false}, // crashed: the child's log decides
+        {"exit 139", 139, ZynBatchJob::STATUS_FAILED, true},       // an exit code, whatever its number
         {"exit 101", 101, ZynBatchJob::STATUS_FAILED, true},
         {"exit 205", 205, ZynBatchJob::STATUS_FAILED, true},
         {"exit 255", 255, ZynBatchJob::STATUS_FAILED, true}, // a code above 255 leaves the child as 255

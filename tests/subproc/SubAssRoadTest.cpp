@@ -47,7 +47,6 @@ protected:
     void Populate(TempFolder& folder, const std::vector<std::string>& leaveOut = {})
     {
         folder.Write("three-subs.tsl", Fixture("three-subs.tsl"));
-        folder.Write("template.prt", Fixture("product.prt"));
         for (const char* name : kProducts)
             if (std::find(leaveOut.begin(), leaveOut.end(), name) == leaveOut.end())
                 folder.Write(name, Fixture("product.prt"));
@@ -58,12 +57,9 @@ protected:
     RunResult Run(TempFolder& folder, std::vector<std::string> more,
                   std::map<std::string, std::string> env = {}, const TempFolder* cwd = nullptr)
     {
-        std::vector<std::string> arguments = {"-InFile=" + folder.File("three-subs.tsl"),
-                                              "-OutFormat=NX",
-                                              "-RoxLumenVerbosity=Info",
-                                              "-RoxLumenGotoSleepMode=No",
-                                              "-RoxLumenClassifiedRootTSLVersions=(J0prtver)",
-                                              "-RoxLumenCPTemplate=" + folder.File("template.prt")};
+        std::vector<std::string> arguments = {"-InFile=" + folder.File("three-subs.tsl"), "-OutFormat=NX",
+                                              "-RoxLumenVerbosity=Info", "-RoxLumenGotoSleepMode=No",
+                                              "-RoxLumenClassifiedRootTSLVersions=(J0prtver)"};
         arguments.insert(arguments.end(), more.begin(), more.end());
         env["ASAN_OPTIONS"] = "detect_leaks=0";
         return RunProgram(MORLEX_EXE, arguments, (cwd ? *cwd : folder).Path(), env);

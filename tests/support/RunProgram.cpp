@@ -1,5 +1,6 @@
 #include "RunProgram.h"
 #include "TempFolder.h"
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <spawn.h>
@@ -7,8 +8,11 @@
 
 extern char** environ;
 
-RunResult RunProgram(const std::string& executable, const std::vector<std::string>& arguments,
-                     const std::string& cwd, const std::map<std::string, std::string>& variables)
+namespace
+{
+// Starts the program with its output in outputFile; the process id, or -1 when it cannot be started.
+pid_t Spawn(const std::string& executable, const std::vector<std::string>& arguments, const std::string& cwd,
+            const std::map<std::string, std::string>& variables, const std::string& outputFile)
 {
     std::vector<std::string> environment;
     for (char** entry = environ; *entry; ++entry)
@@ -31,22 +35,75 @@ RunResult RunProgram(const std::string& executable, const std::vector<std::strin
         envp.push_back(entry.data());
     envp.push_back(nullptr);
 
-    const std::string outputFile = cwd + "/morlex_output.txt";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
     pid_t pid = 0;
+    const bool started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    return started ? pid : -1;
+}
+
+int ExitCodeOf(int status)
+{
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+} // namespace
+
+RunResult RunProgram(const std::string& executable, const std::vector<std::string>& arguments,
+                     const std::string& cwd, const std::map<std::string, std::string>& variables)
+{
+    const std::string outputFile = cwd + "/morlex_output.txt";
     RunResult result;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0)
+    const pid_t pid = Spawn(executable, arguments, cwd, variables, outputFile);
+    if (pid > 0)
     {
         int status = 0;
         waitpid(pid, &status, 0);
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.exitCode = ExitCodeOf(status);
     }
-    posix_spawn_file_actions_destroy(&actions);
     result.output = ReadWholeFile(outputFile);
     std::filesystem::remove(outputFile);
     return result;
+}
+
+StartedProgram::StartedProgram(const std::string& executable, const std::vector<std::string>& arguments,
+                               const std::string& cwd, const std::map<std::string, std::string>& variables)
+    : mOutputFile(cwd + "/morlex_output.txt"), mPid(Spawn(executable, arguments, cwd, variables, mOutputFile))
+{
+}
+
+StartedProgram::~StartedProgram()
+{
+    Kill();
+    std::filesystem::remove(mOutputFile);
+}
+
+bool StartedProgram::Running()
+{
+    if (mPid <= 0)
+        return false;
+    int status = 0;
+    if (waitpid(mPid, &status, WNOHANG) != mPid)
+        return true;
+    mExitCode = ExitCodeOf(status);
+    mPid = -1;
+    return false;
+}
+
+void StartedProgram::Kill()
+{
+    if (!Running())
+        return;
+    ::kill(mPid, SIGKILL);
+    int status = 0;
+    waitpid(mPid, &status, 0);
+    mPid = -1;
+}
+
+std::string StartedProgram::Output() const
+{
+    return ReadWholeFile(mOutputFile);
 }

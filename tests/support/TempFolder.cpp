@@ -52,3 +52,25 @@ std::string ReadWholeFile(const std::string& path)
     content << in.rdbuf();
     return content.str();
 }
+
+std::map<std::string, std::string> ReadFolderFiles(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    std::error_code walk;
+    for (auto it = fs::recursive_directory_iterator(folder, walk); !walk && it != fs::end(it);
+         it.increment(walk))
+        if (it->is_regular_file())
+            files[fs::relative(it->path(), folder).string()] = ReadWholeFile(it->path().string());
+    return files;
+}
+
+std::vector<std::string> ChangedFiles(const std::map<std::string, std::string>& before,
+                                      const std::string& folder)
+{
+    const std::map<std::string, std::string> now = ReadFolderFiles(folder);
+    std::vector<std::string> changed;
+    for (const auto& [name, bytes] : before)
+        if (const auto found = now.find(name); found == now.end() || found->second != bytes)
+            changed.push_back(name);
+    return changed;
+}

@@ -1,5 +1,7 @@
 #pragma once
+#include <map>
 #include <string>
+#include <vector>
 
 // A fresh folder under the temporary folder, removed with everything in it, read-only entries included,
 // when the object goes.
@@ -26,3 +28,12 @@ private:
 
 // The whole content of a file, byte for byte; "" when it cannot be read.
 std::string ReadWholeFile(const std::string& path);
+
+// Every file below a folder, by its path relative to the folder, with its bytes: what a road test compares
+// before and after a run.
+std::map<std::string, std::string> ReadFolderFiles(const std::string& folder);
+
+// The files of an earlier ReadFolderFiles of the folder that are gone or whose bytes differ now; the files
+// a run added are not among them.
+std::vector<std::string> ChangedFiles(const std::map<std::string, std::string>& before,
+                                      const std::string& folder);

@@ -210,7 +210,8 @@ TEST_F(ZynTSLFileReadTest, TheGridFindsEntitiesByTheUpperCaseFormOfTheirPrefixed
 }
 
 // The trace level of the entities a read makes is the one the test switches give when it reads, and holds
-// for that read alone; the id's name warns once for the whole read.
+// for that read alone. Reading the id's name, in either way of taking an entity's pairs, is no spelling of it
+// and never warns.
 TEST_F(ZynTSLFileReadTest, EntitiesOfAReadTakeItsTraceLevel)
 {
     const std::string path = folder.Write(
@@ -233,7 +234,7 @@ TEST_F(ZynTSLFileReadTest, EntitiesOfAReadTakeItsTraceLevel)
             << switches;
         SetTestSwitches("");
     }
-    EXPECT_EQ(CountInFile("Called Tslify for x-id"), 1);
+    EXPECT_EQ(CountInFile("Called Tslify for x-id"), 0);
 }
 
 TEST_F(ZynTSLFileReadTest, WrittenValuesReadBackUnchanged)
