@@ -38,9 +38,17 @@ static_assert(int{AsmLinkSerialize::MetaData::VISSTATE} + int{MATRIX} ==
 static_assert(std::size(kFields) - MATRIX == std::tuple_size_v<decltype(AsmLinkSerialize::MetaData::reals)>);
 static_assert(SCALE + 1 == std::size(kFields));
 // A number of the placement or the scale as its text reads.
+// Independent of the process locale; leading blanks and a '+' are taken as the C library took them.
 double ToReal(const std::string& text)
 {
-    return std::atof(text.c_str());
+    std::string_view digits = text;
+    while (!digits.empty() && (digits.front() == ' ' || digits.front() == '\t'))
+        digits.remove_prefix(1);
+    if (digits.size() > 1 && digits.front() == '+' && digits[1] != '-')
+        digits.remove_prefix(1);
+    double value = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    return value;
 }
 
 const std::string kFatherId = "Asm-link-father-id";
@@ -49,18 +57,19 @@ const std::string kChildId = "Asm-link-child-id";
 // The fields a link writes into its meta entity, the relation and the two keys among them.
 constexpr std::size_t kMetaFields = 23;
 
-// The text Ftoa gives (seven decimals), made without the C library's formatter: a link writes thirteen of
-// them. Values the short form cannot hold go through Ftoa itself.
+// The text Ftoa gives (seven decimals) when it reads back as the value, made without the C library's
+// formatter: a link writes thirteen of them. Any other finite value is written in the shortest text that
+// reads back exactly, so a child run places its parts where the parent had them.
 std::string RealText(double value)
 {
-    char text[32];
-    if (std::isfinite(value))
-    {
-        const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 7);
-        if (error == std::errc())
-            return std::string(text, end);
-    }
-    return ZynSystemTools::Ftoa(value);
+    if (!std::isfinite(value))
+        return ZynSystemTools::Ftoa(value);
+    char text[40];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 7);
+    if (error == std::errc() && ToReal(std::string(text, end)) == value)
+        return std::string(text, end);
+    const auto [shortestEnd, shortestError] = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, shortestEnd);
 }
 } // namespace
 
@@ -96,33 +105,46 @@ void AsmLinkSerialize::SynchFromMetaData()
     double rotation[3][3], translation[3], scale = 1.0;
     mLink->GetTransformation(rotation, translation, scale);
     // The fields every link writes, in the order it writes them.
-    static const std::array<std::string, 20> names = {
-        "Asm-link-id", kFatherId,          kChildId,          kFields[MATRIX],           kFields[MATRIX + 1],
-        kFields[MATRIX + 2], kFields[MATRIX + 3], kFields[MATRIX + 4], kFields[MATRIX + 5], kFields[MATRIX + 6],
-        kFields[MATRIX + 7], kFields[MATRIX + 8], kFields[TRANS],      kFields[TRANS + 1],  kFields[TRANS + 2],
-        kFields[SCALE],      kFields[VISSTATE],   kFields[INSTANCENAME], kFields[PRODUCT_DESCRIPTION],
-        kFields[REL_COUNT]};
-    std::array<std::string, names.size()> values = {
-        std::to_string(mLink->GetId()),
-        mLink->GetFather() ? mLink->GetFather()->GetId() : "",
-        mLink->GetChild() ? mLink->GetChild()->GetId() : "",
-        RealText(rotation[0][0]),
-        RealText(rotation[0][1]),
-        RealText(rotation[0][2]),
-        RealText(rotation[1][0]),
-        RealText(rotation[1][1]),
-        RealText(rotation[1][2]),
-        RealText(rotation[2][0]),
-        RealText(rotation[2][1]),
-        RealText(rotation[2][2]),
-        RealText(translation[0]),
-        RealText(translation[1]),
-        RealText(translation[2]),
-        RealText(scale),
-        std::to_string(mLink->GetVisstate()),
-        mLink->GetInstanceName(),
-        mLink->GetProductDescription(),
-        mLink->GetRelCountString()};
+    static const std::array<std::string, 20> names = {"Asm-link-id",
+                                                      kFatherId,
+                                                      kChildId,
+                                                      kFields[MATRIX],
+                                                      kFields[MATRIX + 1],
+                                                      kFields[MATRIX + 2],
+                                                      kFields[MATRIX + 3],
+                                                      kFields[MATRIX + 4],
+                                                      kFields[MATRIX + 5],
+                                                      kFields[MATRIX + 6],
+                                                      kFields[MATRIX + 7],
+                                                      kFields[MATRIX + 8],
+                                                      kFields[TRANS],
+                                                      kFields[TRANS + 1],
+                                                      kFields[TRANS + 2],
+                                                      kFields[SCALE],
+                                                      kFields[VISSTATE],
+                                                      kFields[INSTANCENAME],
+                                                      kFields[PRODUCT_DESCRIPTION],
+                                                      kFields[REL_COUNT]};
+    std::array<std::string, names.size()> values = {std::to_string(mLink->GetId()),
+                                                    mLink->GetFather() ? mLink->GetFather()->GetId() : "",
+                                                    mLink->GetChild() ? mLink->GetChild()->GetId() : "",
+                                                    RealText(rotation[0][0]),
+                                                    RealText(rotation[0][1]),
+                                                    RealText(rotation[0][2]),
+                                                    RealText(rotation[1][0]),
+                                                    RealText(rotation[1][1]),
+                                                    RealText(rotation[1][2]),
+                                                    RealText(rotation[2][0]),
+                                                    RealText(rotation[2][1]),
+                                                    RealText(rotation[2][2]),
+                                                    RealText(translation[0]),
+                                                    RealText(translation[1]),
+                                                    RealText(translation[2]),
+                                                    RealText(scale),
+                                                    std::to_string(mLink->GetVisstate()),
+                                                    mLink->GetInstanceName(),
+                                                    mLink->GetProductDescription(),
+                                                    mLink->GetRelCountString()};
     SetTexts(*meta, names, values);
     if (ZynTSLEntity* relation = mLink->GetTslEntity())
         text(GetEntityTypeName(ASM_SER_ENTITY_TYPE_TSL_REL_ENTITY), relation->GetPrefixedIdForOutput());
@@ -216,9 +238,8 @@ bool AsmLinkSerialize::ReadMetaData(std::span<const std::optional<std::string_vi
         std::find(values.begin(), values.begin() + kRelationAt, std::nullopt) != values.begin() + kRelationAt)
         return false;
     // The texts in the order of MetaData::TextAt: where each is among the values, a key possibly missing.
-    std::array<std::optional<std::string_view>, MetaData::TEXT_COUNT> texts{values[0], values[1],
-                                                                           values[kRelationAt + 1],
-                                                                           values[kRelationAt + 2]};
+    std::array<std::optional<std::string_view>, MetaData::TEXT_COUNT> texts{
+        values[0], values[1], values[kRelationAt + 1], values[kRelationAt + 2]};
     for (std::size_t at = 0; at < kWritten.size(); ++at)
         if (kWritten[at] < MATRIX)
             texts[MetaData::VISSTATE + kWritten[at]] = values[kFieldsAt + at];

@@ -254,6 +254,9 @@ struct Parser
     }
 
     std::vector<std::unique_ptr<ZynTSLEntity>>* entities;
+    // Set when the parse stopped at a document type declaration.
+    XML_Parser xml = nullptr;
+    bool doctype = false;
     // The ids that attributes naming an entity of a group hold, whatever the element.
     std::unordered_set<std::string>* named;
     // What IdsGroupsMayName found; nothing: any id may be named.
@@ -642,8 +645,20 @@ bool AsmStructFile::ReadText(const std::string& text, AsmStruct& structure)
     XML_Parser xml = XML_ParserCreate("UTF-8");
     XML_SetUserData(xml, &parser);
     XML_SetElementHandler(xml, Parser::Start, Parser::End);
+    // The program never writes a document type declaration; one could define entities that expand a small
+    // file into a huge structure.
+    parser.xml = xml;
+    XML_SetStartDoctypeDeclHandler(xml,
+                                   [](void* data, const XML_Char*, const XML_Char*, const XML_Char*, int)
+                                   {
+                                       auto* reading = static_cast<Parser*>(data);
+                                       reading->doctype = true;
+                                       XML_StopParser(reading->xml, XML_FALSE);
+                                   });
     const bool parsed = ParseInPieces(xml, text);
-    const std::string reason = parsed ? "" : XML_ErrorString(XML_GetErrorCode(xml));
+    const std::string reason = parsed           ? ""
+                               : parser.doctype ? "it holds a document type declaration"
+                                                : XML_ErrorString(XML_GetErrorCode(xml));
     const unsigned long line = parsed ? 0 : XML_GetCurrentLineNumber(xml);
     XML_ParserFree(xml);
     if (!parsed)

@@ -271,6 +271,9 @@ int RunJob(int argc, char** argv, ZynOptionListImpl& optionList)
     ZynProgramReturnCode::GetInstance().RaiseRepeatLimits();
     SetLogLevelFromVerbosity(gConsoleLog);
     list->SwitchAsmMap();
+    const bool inputRefused = !ZynMainInputRefusal().empty();
+    optionList.SetInputRefused(inputRefused);
+    gRoxLumen.SetInputRefused(inputRefused);
     list->PerformChecks(0);
     list->SetLogStream(ZynOptionList::LOGFILE);
     list->WriteOptions("Externally specified options at program start:");

@@ -11,6 +11,9 @@ int ZynMain(int argc, char** argv);
 void ZynMainPrintUsage();
 // Refuses input files and output formats the run cannot serve; initialises the engine.
 void ZynMainCheckRunMode();
+// The reason ZynMainCheckRunMode will refuse the input file by its suffix, told before the options are
+// checked and the engine is set up; empty when the input is taken or another check ends the run first.
+std::string ZynMainInputRefusal();
 // Finishes the run's work: obsolete files, the error file, the end summary.
 void ZynMainFinishRun(int withReport);
 // Releases what the run holds outside the process's own memory.

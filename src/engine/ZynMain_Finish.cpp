@@ -92,11 +92,67 @@ void ZynMainReleaseResources()
     ZynEngineServices::TidyGotoSleep();
 }
 
+namespace
+{
+bool OneOf(const std::string& text, std::initializer_list<const char*> values)
+{
+    for (const char* value : values)
+        if (text == value)
+            return true;
+    return false;
+}
+
+bool ForwardFormatAllowed(const std::string& outFormat)
+{
+    return OneOf(outFormat, {"CATIA", "NX", "CREO"}) && ZynOptionList::Text("AsmMap") == "CC6";
+}
+
+bool ReverseFormatAllowed(const std::string& outFormat)
+{
+    return OneOf(outFormat, {"STEP-AP214", "TSL", "PLMXML", "TXT"});
+}
+
+std::string ForwardSuffixRefusal(const std::string& suffix)
+{
+    if (OneOf(suffix, {"stp", "step", "tsl", "plmxml", "xpdm"}))
+        return "";
+    return "(Disallowed input file for " + ZynProcessorInfo::GetInstance().GetProgramName() +
+           " (repair), suffix = >" + suffix + "<)";
+}
+
+std::string ReverseSuffixRefusal(const std::string& inFile, const std::string& suffix,
+                                 const std::string& outFormat)
+{
+    if (OneOf(suffix, {"prt", "plmxml", "_dummy_"}) || ZynFolderTools::IsDirectory(inFile))
+        return "";
+    return "(Disallowed input file for " + ZynProcessorInfo::GetInstance().GetProgramName() + " (NX->" +
+           outFormat + " conversion), suffix = >" + suffix + "<)";
+}
+
+bool PatchOrScanRun()
+{
+    return ZynOptionList::Bool("RoxLumenPatchTslFile") ||
+           ZynOptionList::Text("RoxLumenScanDisallowed") == "Only";
+}
+} // namespace
+
+std::string ZynMainInputRefusal()
+{
+    if (PatchOrScanRun() || !gRoxLumen.IsSwitchedOn())
+        return "";
+    const std::string inFile = ZynOptionList::Text("InFile");
+    const std::string outFormat = ZynOptionList::Text("OutFormat");
+    const std::string suffix = ZynFileTools::GetSuffix(inFile);
+    // The engine sets up the reverse direction when the option asks for it.
+    if (ZynOptionList::Bool("RoxLumenReverse"))
+        return ReverseFormatAllowed(outFormat) ? ReverseSuffixRefusal(inFile, suffix, outFormat) : "";
+    return ForwardFormatAllowed(outFormat) ? ForwardSuffixRefusal(suffix) : "";
+}
+
 void ZynMainCheckRunMode()
 {
     const std::string inFile = ZynOptionList::Text("InFile");
-    if (ZynOptionList::Bool("RoxLumenPatchTslFile") ||
-        ZynOptionList::Text("RoxLumenScanDisallowed") == "Only")
+    if (PatchOrScanRun())
     {
         if (!ZynFileTools::Exists(inFile))
             gRoxLumen.Abort("File/directory subject to patch/scan does not exist : " + inFile);
@@ -105,42 +161,27 @@ void ZynMainCheckRunMode()
     }
     const std::string outFormat = ZynOptionList::Text("OutFormat");
     const std::string suffix = ZynFileTools::GetSuffix(inFile);
-    auto oneOf = [](const std::string& text, std::initializer_list<const char*> values)
-    {
-        for (const char* value : values)
-            if (text == value)
-                return true;
-        return false;
-    };
     if (gRoxLumen.IsActive())
     {
-        const std::string programName = ZynProcessorInfo::GetInstance().GetProgramName();
-        if (!oneOf(outFormat, {"CATIA", "NX", "CREO"}) || ZynOptionList::Text("AsmMap") != "CC6")
+        if (!ForwardFormatAllowed(outFormat))
             gRoxLumen.AbortWithCode(ZynRoxLumen::ABORT_DISALLOWED,
-                                    "(Disallowed option combination for " + programName +
+                                    "(Disallowed option combination for " +
+                                        ZynProcessorInfo::GetInstance().GetProgramName() +
                                         " (repair), OutFormat = >" + outFormat + "<)");
-        if (!oneOf(suffix, {"stp", "step", "tsl", "plmxml", "xpdm"}))
-            gRoxLumen.AbortWithCode(ZynRoxLumen::ABORT_DISALLOWED, "(Disallowed input file for " +
-                                                                       programName + " (repair), suffix = >" +
-                                                                       suffix + "<)");
+        if (const std::string text = ForwardSuffixRefusal(suffix); !text.empty())
+            gRoxLumen.AbortWithCode(ZynRoxLumen::ABORT_DISALLOWED, text);
     }
     if (gRoxLumen.IsReverse())
     {
-        const std::string programName = ZynProcessorInfo::GetInstance().GetProgramName();
-        const std::string conversion = std::string("NX") + "->" + outFormat + " conversion";
-        if (!oneOf(outFormat, {"STEP-AP214", "TSL", "PLMXML", "TXT"}))
-            gRoxLumen.AbortWithCode(ZynRoxLumen::ABORT_DISALLOWED, "(Disallowed option combination for " +
-                                                                       programName + " (" + conversion +
-                                                                       "))");
-        if (!oneOf(suffix, {"prt", "plmxml", "_dummy_"}))
-        {
-            if (ZynFolderTools::IsDirectory(inFile))
-                gRoxLumen.InfoMessage("Infile is a directory, scanning complete contents of", inFile);
-            else
-                gRoxLumen.AbortWithCode(ZynRoxLumen::ABORT_DISALLOWED, "(Disallowed input file for " +
-                                                                           programName + " (" + conversion +
-                                                                           "), suffix = >" + suffix + "<)");
-        }
+        if (!ReverseFormatAllowed(outFormat))
+            gRoxLumen.AbortWithCode(ZynRoxLumen::ABORT_DISALLOWED,
+                                    "(Disallowed option combination for " +
+                                        ZynProcessorInfo::GetInstance().GetProgramName() + " (NX->" +
+                                        outFormat + " conversion))");
+        if (!OneOf(suffix, {"prt", "plmxml", "_dummy_"}) && ZynFolderTools::IsDirectory(inFile))
+            gRoxLumen.InfoMessage("Infile is a directory, scanning complete contents of", inFile);
+        else if (const std::string text = ReverseSuffixRefusal(inFile, suffix, outFormat); !text.empty())
+            gRoxLumen.AbortWithCode(ZynRoxLumen::ABORT_DISALLOWED, text);
     }
     gRoxLumen.Init();
 }

@@ -47,6 +47,10 @@ public:
     bool IsActive();
     bool IsReverse();
     bool IsInitialised() const { return mInitialised; }
+    // Whether the facility is on in either direction, told without running Init.
+    bool IsSwitchedOn() const { return mActive || mReverse; }
+    // A run that will refuse its input works in the current folder: nothing is made beside the input.
+    void SetInputRefused(bool refused) { mInputRefused = refused; }
 
     // --- NX wrapper set-up and the tables derived from options
     void InitConsoleLogPrefix();
@@ -259,6 +263,7 @@ private:
 
     bool mDebug = false;
     bool mInitialised = false;
+    bool mInputRefused = false;
     bool mActive = false;
     bool mReverse = false;
     int32_t mRunMode = 0;

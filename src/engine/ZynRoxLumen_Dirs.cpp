@@ -96,7 +96,8 @@ std::string ZynRoxLumen::WorkingDirOrCurrent() const
 
 void ZynRoxLumen::SetWorkingDir()
 {
-    mWorkingDir = NormalDirectoryOf(ZynOptionList::Text("InFile"));
+    mWorkingDir = mInputRefused ? NormalForm(ZynSystemTools::GetCurrentWorkingDir())
+                                : NormalDirectoryOf(ZynOptionList::Text("InFile"));
     DebugMessage("", "Working     dir = " + ShownDirectory(mWorkingDir));
 }
 

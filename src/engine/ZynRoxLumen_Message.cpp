@@ -590,6 +590,7 @@ void ZynRoxLumen::ResetForTests()
 {
     mDebug = false;
     mInitialised = false;
+    mInputRefused = false;
     mActive = true;
     mReverse = false;
     mRootPart = nullptr;

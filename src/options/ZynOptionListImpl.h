@@ -28,6 +28,8 @@ public:
     void ProcessOptFile(const std::string& fileName, int lock) override;
     void PerformChecks(int mode) override;
     void SetInFileMustExist(bool mustExist) override { mInFileMustExist = mustExist; }
+    // The run will refuse its input: the checks make nothing beside it, the log goes to the current folder.
+    void SetInputRefused(bool refused) { mInputRefused = refused; }
     void SetInputFormatByImport(int importType) override;
     int ProcessWord(const char* word, int lock) override;
     void SwitchBackToDefaults() override;
@@ -89,6 +91,7 @@ private:
     int32_t mWordCount = 0;
     int32_t mInFileCount = 0;
     bool mInFileMustExist = true;
+    bool mInputRefused = false;
     int32_t mMaxGroup = 0;
     uint32_t mOutputFormats = 0x0000ffff;
     uint32_t mInputFormats = 0xffff0000;

@@ -183,7 +183,7 @@ void ZynOptionListImpl::PerformChecks(int mode)
             "OutFile " + outName +
             " would overwrite the input file, execution stopped ! Please specify -OutFile to solve "
             "this issue.");
-    if (!patching && format != "CATIA" && format != "DPE" &&
+    if (!patching && !mInputRefused && format != "CATIA" && format != "DPE" &&
         (mode != 1 || Value("SubordinateOutFormat") != "None"))
         ProbeOutFile(outName);
     outFile->SetValue(outName);

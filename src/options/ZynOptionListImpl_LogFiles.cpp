@@ -58,7 +58,12 @@ void ZynOptionListImpl::CheckLogFileOption(int mode)
     ZynOption* logFile = GetOption("LogFile");
     const std::string inPath = Value("InFile");
     std::string name = logFile->GetValueString();
-    if (name.empty())
+    if (name.empty() && mInputRefused)
+    {
+        name = ZynFileTools::GetPathTail(inPath) + ".result.log";
+        logFile->SetValue(name);
+    }
+    else if (name.empty())
     {
         name = ZynFolderTools::IsDirectory(inPath) ? JoinToDirectory(inPath, "result.log")
                                                    : inPath + ".result.log";

@@ -79,7 +79,8 @@ int ZynXPDMImport::ReadFile(const std::string& fileName)
         gRoxLumen.Abort("No root product", 1);
         return 0;
     }
-    if (main.IsCyclic(root))
+    // Every node is checked, not only those below the first root.
+    if (main.IsCyclic(nullptr))
     {
         gRoxLumen.Abort("Cyclic assembly structure", 1);
         return 0;

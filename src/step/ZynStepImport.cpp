@@ -126,7 +126,8 @@ void ZynStepImport::BuildStructure(const std::string& path)
     main.ReadMasterStructureFromStep(path);
     if (!main.GetRootNode())
         throw ZynError("No root product node found.");
-    if (main.IsCyclic(main.GetRootNode()))
+    // Every node is checked: a cycle below a later root would be dropped from the output unseen.
+    if (main.IsCyclic(nullptr))
         throw ZynError("Cyclic assembly structure found.");
     if (gRoxLumen.IsActive())
         gRoxLumen.InfoMessage("Start    post-processing the master structure", "");

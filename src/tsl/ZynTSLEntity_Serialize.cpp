@@ -305,7 +305,8 @@ void ZynTSLEntity::WriteElement(std::ostream& out, std::string& matrixName, std:
         if (ZynTSLXml::IsPlain(xid))
             writeLine({"<", *mType, " x-id=\"", xid, "\""});
         else
-            writeLine({"<", *mType, " x-id=\"", ZynTSLXml::Escape(xid), "\""});
+            // In the file's encoding, as the references to it in other entities' values are.
+            writeLine({"<", *mType, " x-id=\"", EncodedValue("x-id", xid, utf8), "\""});
     }
     for (const Attr& attr : mAttrs)
     {

@@ -29,7 +29,8 @@ void StepBanner(bool banners, const std::string& text)
 void ZynTSLImport::RunPreparationChain(bool full, bool verbose)
 {
     AsmStruct& main = *AsmStruct::GetMainStruct();
-    if (main.IsCyclic(main.GetFirstRootNode()))
+    // Every node is checked: a cycle below a later root would send the preparation round it for ever.
+    if (main.IsCyclic(nullptr))
     {
         gRoxLumen.AbortWithCode(300, "Cyclic assembly structure");
         return;

@@ -273,6 +273,11 @@ TEST_F(StepImportRoad, BrokenFilesEndWithTheirTextAndAFailureExitCode)
          header + common + makeProduct(10) + makeProduct(20) + makeProduct(50) + usage(60, 5, 1) +
              usage(30, 1, 2) + usage(40, 2, 1) + end,
          "Cyclic assembly structure found."},
+        // The first root's tree has no cycle; the second root's has one below it.
+        {"cyclic-below-second-root.stp",
+         header + common + makeProduct(10) + makeProduct(20) + makeProduct(50) + makeProduct(70) +
+             makeProduct(80) + usage(100, 5, 7) + usage(110, 8, 1) + usage(30, 1, 2) + usage(40, 2, 1) + end,
+         "Cyclic assembly structure found."},
     };
     for (const Case& c : cases)
     {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace
 {
@@ -164,4 +165,77 @@ TEST_F(HostileInputRoad, AReadOnlyOutputIsRefusedByEveryWriter)
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_FALSE(std::filesystem::exists(stale));
     EXPECT_TRUE(std::filesystem::exists(dir.File("out/back.tsl")));
+}
+
+// An input the run refuses by its suffix gets nothing beside it: no log, no error file, no probe of the
+// output, no session files. The log and the error file go to the current folder.
+TEST_F(HostileInputRoad, ARefusedInputGetsNoFilesBesideIt)
+{
+    struct Case
+    {
+        std::vector<std::string> options;
+        const char* input;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"-OutFormat=NX"}, "shadow", "(Disallowed input file for Morlex (repair), suffix = ><)"},
+        {{"-OutFormat=NX"}, "list.txt", "(Disallowed input file for Morlex (repair), suffix = >txt<)"},
+        {{"-RoxLumenReverse=Yes", "-OutFormat=TSL"},
+         "list.txt",
+         "(Disallowed input file for Morlex (NX->TSL conversion), suffix = >txt<)"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string input = dir.Write(std::string("in/") + c.input, "secret\n");
+        for (const std::string& given : {"../in/" + std::string(c.input), input})
+        {
+            SCOPED_TRACE(given);
+            std::filesystem::remove_all(dir.File("work"));
+            std::filesystem::create_directories(dir.File("work"));
+            const auto before = Snapshot(dir.File("in"));
+            std::vector<std::string> arguments = c.options;
+            arguments.push_back("-InFile=" + given);
+            arguments.push_back("-RoxLumenGotoSleepMode=No");
+            const RunResult run = Run(arguments);
+            EXPECT_EQ(run.exitCode, 204) << run.output;
+            EXPECT_THAT(run.output, HasSubstr(c.message));
+            EXPECT_THAT(run.output, HasSubstr("[RC = 211]"));
+            EXPECT_EQ(Snapshot(dir.File("in")), before);
+            EXPECT_THAT(ReadWholeFile(dir.File("work/MorlexError.txt")), HasSubstr(c.message));
+            EXPECT_THAT(ReadWholeFile(dir.File("work/" + std::string(c.input) + ".result.log")),
+                        HasSubstr(c.message));
+        }
+        std::filesystem::remove(input);
+    }
+}
+
+// A PLMXML file the XML parser rejects ends the run with the parser's error and the import's failure,
+// not with a missing file or an output without a name, on both roads; the input stays as it was.
+TEST_F(HostileInputRoad, AGarbledPlmxmlFileEndsWithTheParsersError)
+{
+    dir.Write("in/a.plmxml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                             "<PLMXML xmlns=\"http://www.plmxml.org/Schemas/PLMXMLSchema\">"
+                             "<ProductRevision id=\"a\"<<\n");
+    std::filesystem::create_directories(dir.File("work"));
+    for (const std::vector<std::string>& road :
+         {std::vector<std::string>{"-OutFormat=NX"},
+          std::vector<std::string>{"-RoxLumenReverse=Yes", "-OutFormat=TSL"}})
+    {
+        SCOPED_TRACE(road.back());
+        const std::string before = ReadWholeFile(dir.File("in/a.plmxml"));
+        std::vector<std::string> arguments = road;
+        arguments.push_back("-InFile=../in/a.plmxml");
+        arguments.push_back("-RoxLumenGotoSleepMode=No");
+        const RunResult run = Run(arguments);
+        EXPECT_EQ(run.exitCode, 210) << run.output;
+        EXPECT_THAT(run.output,
+                    HasSubstr("PLMXML error: Failed to process XML document. Error Message from XML "
+                              "parser is: \nnot well-formed (invalid token) (Line: 2 Column: "));
+        EXPECT_THAT(run.output, HasSubstr("PLMXML import failed!"));
+        EXPECT_THAT(run.output, Not(HasSubstr("Cannot open file")));
+        EXPECT_THAT(run.output, Not(HasSubstr("cannot save output file")));
+        EXPECT_EQ(ReadWholeFile(dir.File("in/a.plmxml")), before);
+        EXPECT_FALSE(std::filesystem::exists(dir.File("in/a.tsl")));
+        EXPECT_FALSE(std::filesystem::exists(dir.File("in/a.prt")));
+    }
 }

@@ -268,29 +268,22 @@ TEST_F(TslRoad, OutputThatCannotBeCreatedEndsTheRunBeforeReading)
     EXPECT_FALSE(std::filesystem::exists(folder.Path() + "/ROOT.prt"));
 }
 
-// The cycle check looks below the first root only, so a cycle below another root is read, prepared and
-// written. At verbosity Info the structure is dumped on the way: the occurrence count and the dump must end
-// there, and the run writes what it writes without the dumps.
-TEST_F(TslRoad, CycleBelowASecondRootIsDumpedAndWrittenAtEveryVerbosity)
+// A cycle below a root other than the first ends the run as any cycle does, at every verbosity: the check
+// covers every node, so neither the preparation nor the dumps go round it.
+TEST_F(TslRoad, CycleBelowASecondRootEndsTheRunAtEveryVerbosity)
 {
     const std::string input = Place("cyclic-below-second-root.tsl");
-    std::map<std::string, std::string> written;
     for (const std::string verbosity : {"Error", "Info", "Trace"})
     {
         SCOPED_TRACE(verbosity);
         const std::string output = folder.Path() + "/" + verbosity + ".tsl";
         const RunResult run = Run({"-InFile=" + input, "-RoxLumenScanDisallowed=Only", "-OutFormat=TSL",
                                    "-OutFile=" + output, "-RoxLumenVerbosity=" + verbosity});
-        ASSERT_EQ(run.exitCode, 0) << run.output;
-        written[verbosity] = WithoutHeaderStamps(ReadWholeFile(output));
-        ExpectWrittenForm(written[verbosity]);
-        if (verbosity != "Error")
-        {
-            EXPECT_THAT(run.output, HasSubstr("] occurrences (in root ctxt)"));
-        }
+        EXPECT_EQ(run.exitCode, 255) << run.output;
+        EXPECT_THAT(run.output, HasSubstr("] : Cyclic assembly structure"));
+        EXPECT_THAT(run.output, HasSubstr("return code = [300]"));
+        EXPECT_FALSE(std::filesystem::exists(output));
     }
-    EXPECT_EQ(written["Info"], written["Error"]);
-    EXPECT_EQ(written["Trace"], written["Error"]);
 }
 
 TEST_F(TslRoad, MissingInputEndsTheRun)

@@ -6,7 +6,9 @@
 #include "ZynSystemTools.h"
 #include "ZynTSLEntity.h"
 #include "ZynTSLTypeUtils.h"
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <map>
 #include <memory>
@@ -29,7 +31,8 @@ protected:
 } // namespace
 
 // The written numbers are the texts Ftoa and Itoa give, also for halves at the seventh decimal, signed
-// zeros, and values too long or not finite.
+// zeros, and values not finite; a finite value that Ftoa's text does not hold exactly (more decimals, or
+// too large for its buffer) is written in the shortest text that reads back as it.
 TEST_F(AsmLinkSerializeTest, NumbersAreWrittenAsFtoaAndItoaWriteThem)
 {
     const double cases[][3] = {{0.1234567, -0.0000001, 25.5},
@@ -55,7 +58,16 @@ TEST_F(AsmLinkSerializeTest, NumbersAreWrittenAsFtoaAndItoaWriteThem)
         link.GetTransformation(placedRotation, placed, scale);
         const char* names[3] = {"Trans0", "Trans1", "Trans2"};
         for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(meta->GetAttrVal(names[i]), ZynSystemTools::Ftoa(placed[i])) << translation[i];
+        {
+            const std::string written = meta->GetAttrVal(names[i]);
+            const std::string ftoa = ZynSystemTools::Ftoa(placed[i]);
+            double readBack = 0;
+            std::from_chars(written.data(), written.data() + written.size(), readBack);
+            if (!std::isfinite(placed[i]) || std::strtod(ftoa.c_str(), nullptr) == placed[i])
+                EXPECT_EQ(written, ftoa) << translation[i];
+            else
+                EXPECT_EQ(readBack, placed[i]) << written;
+        }
         EXPECT_EQ(meta->GetAttrVal("Matrix01"), ZynSystemTools::Ftoa(placedRotation[0][1]));
         EXPECT_EQ(meta->GetAttrVal("Scale"), ZynSystemTools::Ftoa(scale));
         EXPECT_EQ(meta->GetAttrVal("Visstate"), std::string(ZynSystemTools::Itoa(-3)));
@@ -99,7 +111,8 @@ TEST_F(AsmLinkSerializeTest, MetaTextsSetAtOnceGiveWhatSetOneByOneGave)
 {
     const double rotation[3][3] = {{0.6, -0.8, 0}, {0.8, 0.6, 0}, {0, 0, 1}};
     const double translation[3] = {1.5, -2.25, 1e-7};
-    for (const std::string& text : {std::string("plain"), std::string("L\xC3\xA4nge & <mehr>"), std::string()})
+    for (const std::string& text :
+         {std::string("plain"), std::string("L\xC3\xA4nge & <mehr>"), std::string()})
     {
         SCOPED_TRACE(text);
         AsmNode node("/d/n" + text + ".prt", "");

@@ -209,6 +209,14 @@ TEST_F(AsmStructFileTest, BrokenFilesAreRefusedWithTheirReason)
     EXPECT_TRUE(Logged("The internal structure file is no well-formed TSL file"));
     EXPECT_FALSE(file.Read(folder.File("missing.tsl"), read));
     EXPECT_EQ(read.GetNumNodes(), 0);
+    // Entities that would expand a short file into a huge name are never defined.
+    const std::string expanding =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+        "<!DOCTYPE a [<!ENTITY x \"xxxxxxxxxxxxxxxx\"><!ENTITY y \"&x;&x;&x;&x;\">]>\n"
+        "<iso_10303_28><express_data>&y;</express_data></iso_10303_28>\n";
+    EXPECT_FALSE(file.ReadText(expanding, read));
+    EXPECT_TRUE(Logged("it holds a document type declaration in line 2"));
+    EXPECT_EQ(read.GetNumNodes(), 0);
 }
 
 TEST_F(AsmStructFileTest, HandWrittenFileWithAndWithoutKeysReads)

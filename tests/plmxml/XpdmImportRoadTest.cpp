@@ -56,6 +56,7 @@ TEST_F(XpdmImportRoad, BrokenInputEndsTheRunWithItsTextAndAnErrorCode)
     const FailureCase cases[] = {
         {"malformed.xpdm", {"Failed to process XML document", "No root product"}},
         {"noroot.xpdm", {"No root product"}},
+        {"cyclic-below-second-root.xpdm", {"Cyclic assembly structure"}},
         {"doctype.xpdm", {"refused: it holds a document type declaration", "No root product"}},
         {"pathname.xpdm",
          {"the file name >../outside.CATProduct< of <Product> >P1< is not a plain file name"}},

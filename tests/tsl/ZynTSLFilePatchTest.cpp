@@ -165,11 +165,22 @@ TEST_F(ZynTSLFilePatchTest, SuppressedEntityDisappearsWithItsRelation)
 TEST_F(ZynTSLFilePatchTest, DroppedEntityLinesWriteTheSameFile)
 {
     const std::vector<std::string> body = {
-        "<J0prtver x-id=\"ID2001\"", "  Class=\"j0PrtVer\"", "  Nomenclature=\"Bolt &lt;M8&gt;\"",
-        "  J0destablist-r=\"ID2002\"", "/>", "<osb:ctn x-id=\"ID2002\" ctype=\"osb:ctn[]\">", "  <c>ID2003</c>",
-        "</osb:ctn>", "<osb:string x-id=\"ID2003\" val=\"T1\"/>", "stray text", "",
-        "<J0prtmst x-id=\"ID2004\"", "  Partnumber=\"A\"", "  Nomenclature=\"File written by kolvat\"",
-        "</J0prtmst>", "<!-- a note -->",
+        "<J0prtver x-id=\"ID2001\"",
+        "  Class=\"j0PrtVer\"",
+        "  Nomenclature=\"Bolt &lt;M8&gt;\"",
+        "  J0destablist-r=\"ID2002\"",
+        "/>",
+        "<osb:ctn x-id=\"ID2002\" ctype=\"osb:ctn[]\">",
+        "  <c>ID2003</c>",
+        "</osb:ctn>",
+        "<osb:string x-id=\"ID2003\" val=\"T1\"/>",
+        "stray text",
+        "",
+        "<J0prtmst x-id=\"ID2004\"",
+        "  Partnumber=\"A\"",
+        "  Nomenclature=\"File written by kolvat\"",
+        "</J0prtmst>",
+        "<!-- a note -->",
         "<Itemrev x-id=\"ID2005\" Class=\"ItemRev\" Left-r=\"ID2004\" Right-r=\"ID2001\" Class1=\"j0PrtMst\" "
         "Class2=\"j0PrtVer\"/>"};
     const struct
@@ -238,4 +249,32 @@ TEST_F(ZynTSLFilePatchTest, DroppedEntityLinesOfALongTextWriteTheSameFile)
             EXPECT_EQ(logs[1], logs[0]);
             EXPECT_EQ(logs[0].find("Could not adjust"), std::string::npos);
         }
+}
+
+// An id outside ASCII is written in the file's encoding, as the values that refer to it are, so the patched
+// file reads back with the same ids; a byte that is no UTF-8 of its own after a letter included.
+TEST_F(ZynTSLFilePatchTest, AnIdOutsideAsciiReadsBackTheSameAfterAPatch)
+{
+    for (const std::string id : {"\xC3\x9B\x90", "ID\xC3\xA9t\xC3\xA9", "e\xC3\x9B"})
+    {
+        SCOPED_TRACE(id);
+        ZynTSLFile::ResetForTests();
+        ZynTSLEntityGrid::ResetForTests();
+        ZynTSLEntity::ResetForTests();
+        const std::string path = folder.Write(
+            "patch.tsl", TslText({"<J0prtmst x-id=\"" + id + "\" Class=\"j0PrtMst\" Partnumber=\"P\"/>"}));
+        ZynTSLFile* file = Read(path, path);
+        ASSERT_EQ(file->GetEntities().size(), 1u);
+        const std::string before = file->GetEntities()[0]->GetId();
+        ZynTSLEntity::SetSerializationMode(TSL_SERIALIZATION_FINAL_OUTPUT);
+        file->WriteOutFile();
+        ZynTSLEntity::SetSerializationMode(TSL_SERIALIZATION_UNDEFINED);
+
+        ZynTSLFile::ResetForTests();
+        ZynTSLEntityGrid::ResetForTests();
+        ZynTSLEntity::ResetForTests();
+        ZynTSLFile* again = Read(path);
+        ASSERT_EQ(again->GetEntities().size(), 1u) << ReadWholeFile(path);
+        EXPECT_EQ(again->GetEntities()[0]->GetId(), before) << ReadWholeFile(path);
+    }
 }

@@ -1,0 +1,114 @@
+// Round trip of the TSL patch write (ZynTSLFile::WriteOutFile): a file the reader accepts is patched with one
+// changed value; the patched file reads again with the same entities, types, ids and values, the changed one
+// included (the matrix kinds without their Class, which the element writer leaves out).
+#include "FuzzSupport.h"
+#include "ZynError.h"
+#include "ZynTSLEntity.h"
+#include "ZynTSLFile.h"
+#include "ZynTSLTypeUtils.h"
+#include <sstream>
+
+namespace
+{
+const std::string kMarkName = "Zynpatchmark";
+const std::string kMarkValue = "a<b>&\"c' d";
+
+struct Read
+{
+    std::string type;
+    std::string id;
+    std::map<std::string, std::string> values;
+};
+
+Read Picture(ZynTSLEntity* entity)
+{
+    Read picture{entity->GetType(), entity->GetId(), entity->GetAttributes()};
+    picture.values.erase("x-id");
+    if (picture.type == ZynTSLTypeUtils::Tslify("j0StandardsMatrix") ||
+        picture.type == ZynTSLTypeUtils::Tslify("j0MaterialDetailMatrix"))
+        picture.values.erase("Class");
+    if (picture.id == "<unknown tsl entity ID>")
+        picture.id.clear();
+    return picture;
+}
+
+// The entities of a file opened for a patch into outPath, or false when the reader refuses it.
+bool ReadFile(const std::string& path, const std::string& outPath, std::vector<ZynTSLEntity*>& entities)
+{
+    try
+    {
+        ZynTSLFile* file = ZynTSLFile::GetInstance();
+        file->Init(path, outPath);
+        file->ScanInFile();
+        if (!file->IsScanned())
+            return false;
+        entities = file->GetEntities();
+        return true;
+    }
+    catch (const ZynError&)
+    {
+        return false;
+    }
+}
+
+std::string FileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const fuzz::Scope scope;
+    ZynTSLFile::ResetModelForTests();
+    ZynTSLTypeUtils::ResetForTests();
+    ZynTSLTypeUtils::RegisterAllTypes();
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    const std::string patched = fuzz::ScratchDir() + "/patched.tsl";
+    ::unlink(patched.c_str());
+    std::vector<ZynTSLEntity*> entities;
+    if (!ReadFile(fuzz::WriteScratchFile("in.tsl", text), patched, entities))
+        return 0;
+    std::vector<Read> expected;
+    bool marked = false;
+    for (ZynTSLEntity* entity : entities)
+    {
+        if (!marked)
+            entity->SetAttrVal(kMarkName, kMarkValue);
+        std::ostringstream element;
+        entity->Serialize(element);
+        if (element.str().empty())
+            continue;
+        marked = true;
+        expected.push_back(Picture(entity));
+    }
+    try
+    {
+        ZynTSLFile::GetInstance()->WriteOutFile();
+    }
+    catch (const ZynError& error)
+    {
+        FUZZ_CHECK(false, "patch write failed: " + error.GetMessage() + "\ninput " + fuzz::Show(text));
+    }
+    const std::string written = FileText(patched);
+
+    ZynTSLFile::ResetModelForTests();
+    std::vector<ZynTSLEntity*> again;
+    const bool reread = ReadFile(patched, "", again);
+    FUZZ_CHECK(reread, "input " + fuzz::Show(text) + "\npatched " + fuzz::Show(written));
+    FUZZ_CHECK(again.size() == expected.size(), std::to_string(again.size()) + " entities, not " +
+                                                    std::to_string(expected.size()) + "\ninput " +
+                                                    fuzz::Show(text) + "\npatched " + fuzz::Show(written));
+    for (std::size_t i = 0; i < again.size(); ++i)
+    {
+        const Read picture = Picture(again[i]);
+        const std::string where = "entity " + std::to_string(i) + "\ninput " + fuzz::Show(text) +
+                                  "\npatched " + fuzz::Show(written);
+        FUZZ_CHECK(picture.type == expected[i].type, where);
+        FUZZ_CHECK(expected[i].id.empty() || picture.id == expected[i].id, where);
+        FUZZ_CHECK(picture.values == expected[i].values, where);
+    }
+    ZynTSLFile::ResetModelForTests();
+    return 0;
+}
