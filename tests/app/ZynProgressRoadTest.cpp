@@ -110,7 +110,6 @@ TEST(ProgressRoad, ProgressOfASplitRunMovesWithTheWork)
 {
     TempFolder dir("progressroad_");
     AssemblyWriter(dir).Write();
-    dir.Write("job/template.prt", kProduct);
     std::filesystem::create_directories(dir.File("work"));
     const std::string job = dir.File("job/");
     // The manager's switch shows every figure written to the progress file.
@@ -118,8 +117,7 @@ TEST(ProgressRoad, ProgressOfASplitRunMovesWithTheWork)
         MORLEX_EXE,
         {"-InFile=" + job + "assembly.tsl", "-OutFormat=NX", "-RoxLumenTslExport=Yes",
          "-RoxLumenWriteTslFile=" + job + "out.tsl", "-RoxLumenClassifiedRootTSLVersions=(J0prtver)",
-         "-RoxLumenCPTemplate=" + job + "template.prt", "-RoxLumenDoMeasureTasks=Yes",
-         "-RoxLumenWriteTachometerFile=" + job + "progress.txt",
+         "-RoxLumenDoMeasureTasks=Yes", "-RoxLumenWriteTachometerFile=" + job + "progress.txt",
          "-RoxLumenGenericTestSwitch=ZynMeasuredTaskMgr"},
         dir.File("work"), {{"ASAN_OPTIONS", "detect_leaks=0"}});
     ASSERT_EQ(run.exitCode, 0) << run.output.substr(run.output.size() > 20000 ? run.output.size() - 20000

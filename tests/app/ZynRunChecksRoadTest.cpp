@@ -48,13 +48,11 @@ TEST_F(RunChecksRoad, XpdmProductsOfAnotherKindAreNoSevereWarning)
 {
     dir.Write("job/products.xpdm",
               ReadWholeFile(std::string(MORLEX_FIXTURES_DIR) + "/plmxml/xpdm/products.xpdm"));
-    const std::string productTemplate = dir.Write("job/empty.prt", "template");
     const auto before = ReadFolderFiles(dir.File("job"));
     // Without its switch the scan of an XPDM input cannot write the TSL entities of its nodes.
     const RunResult run =
         Run({"-InFile=" + Job("products.xpdm"), "-RoxLumenScanDisallowed=Only", "-OutFormat=TSL",
-             "-OutFile=" + Job("out.tsl"), "-RoxLumenCPTemplate=" + productTemplate,
-             "-RoxLumenGenericTestSwitch=WriteOnlyAsmFile"});
+             "-OutFile=" + Job("out.tsl"), "-RoxLumenGenericTestSwitch=WriteOnlyAsmFile"});
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_THAT(run.output, Not(HasSubstr("WARNING!: Internal error in AsmNode::GetNXPartType()")));
     const std::string log = ReadWholeFile(Job("products.xpdm.result.log"));

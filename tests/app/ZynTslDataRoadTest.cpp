@@ -107,10 +107,8 @@ protected:
     }
     std::map<std::string, std::string> InputFiles() const { return FolderBytes(folder.File("in")); }
 
-    // Products without a file get a copy of the product template.
     RunResult Run(std::vector<std::string> arguments)
     {
-        arguments.push_back("-RoxLumenCPTemplate=" + folder.Write("settings/empty.prt", "product template"));
         return RunProgram(MORLEX_EXE, arguments, folder.File("work"), {{"ASAN_OPTIONS", "detect_leaks=0"}});
     }
     // The program under a shell whose file size limit fails every write past the first few kilobytes.
@@ -141,9 +139,10 @@ TEST_F(TslDataRoad, PatchWhoseWriteFailsEndsWithTheFailedWriteCodeAndKeepsTheInp
                                                  "-OutFormat=TSL", "-RoxLumenMDProcessing=All"});
 
     EXPECT_EQ(run.exitCode, 255) << run.output;
-    EXPECT_THAT(run.output, HasSubstr("leave the original file untouched : ../in/top.tsl")) << run.output;
-    EXPECT_THAT(run.output,
-                HasSubstr("[RC = 299] : \n@@           Could not save output file ../in/top.tsl"));
+    // A relative input is named from the current folder once the run starts.
+    const std::string input = folder.File("in/top.tsl");
+    EXPECT_THAT(run.output, HasSubstr("leave the original file untouched : " + input)) << run.output;
+    EXPECT_THAT(run.output, HasSubstr("[RC = 299] : \n@@           Could not save output file " + input));
     auto after = InputFiles();
     EXPECT_TRUE(after.erase("top.tsl.result.log"));
     EXPECT_TRUE(after.erase("MorlexError.txt"));
@@ -170,8 +169,8 @@ TEST_F(TslDataRoad, MalformedFileEndsWithAnInputErrorNamingItsFileAndLine)
         const RunResult run = Run({"-InFile=../in/" + c.name, "-RoxLumenScanDisallowed=Only",
                                    "-OutFormat=TSL", "-OutFile=../in/out_" + c.name});
         EXPECT_EQ(run.exitCode, 255) << c.name << run.output;
-        EXPECT_THAT(run.output,
-                    HasSubstr("[RC = 299] : \n@@           Input tsl file ../in/" + c.name + ", " + c.fault))
+        EXPECT_THAT(run.output, HasSubstr("[RC = 299] : \n@@           Input tsl file " +
+                                          folder.File("in/" + c.name) + ", " + c.fault))
             << c.name << run.output;
         EXPECT_THAT(run.output, Not(HasSubstr("Internal error"))) << c.name;
         auto after = InputFiles();
