@@ -20,16 +20,6 @@ namespace
 {
 namespace fs = std::filesystem;
 
-// Every file below a folder with its bytes, by its path inside the folder.
-std::map<std::string, std::string> Contents(const std::string& folder)
-{
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file())
-            files[fs::relative(entry.path(), folder).string()] = ReadWholeFile(entry.path().string());
-    return files;
-}
-
 std::multiset<std::string> Values(const std::string& text, const std::string& tag, const std::string& name)
 {
     std::multiset<std::string> values;
@@ -49,7 +39,7 @@ protected:
         for (const auto& entry :
              fs::directory_iterator(std::string(MORLEX_FIXTURES_DIR) + "/app/step/" + fixture))
             fs::copy_file(entry.path(), folder.File("in/" + entry.path().filename().string()));
-        before = Contents(folder.File("in"));
+        before = ReadFolderFiles(folder.File("in"));
     }
     RunResult Run(const std::vector<std::string>& arguments)
     {
@@ -68,7 +58,7 @@ protected:
     // The input files are untouched; the run added exactly the named files to the input folder.
     void ExpectInputKept(const std::set<std::string>& added)
     {
-        std::map<std::string, std::string> after = Contents(folder.File("in"));
+        std::map<std::string, std::string> after = ReadFolderFiles(folder.File("in"));
         std::set<std::string> made;
         for (const auto& [name, bytes] : after)
             if (!before.count(name))
@@ -76,8 +66,8 @@ protected:
         EXPECT_EQ(made, added);
         for (const auto& [name, bytes] : before)
             EXPECT_EQ(after[name], bytes) << name << " changed";
-        EXPECT_TRUE(Contents(folder.File("work")).empty()) << "the current folder stays empty";
-        EXPECT_TRUE(Contents(folder.File("tmp")).empty()) << "the run leaves nothing in the temporary folder";
+        EXPECT_TRUE(ReadFolderFiles(folder.File("work")).empty()) << "the current folder stays empty";
+        EXPECT_TRUE(ReadFolderFiles(folder.File("tmp")).empty()) << "the run leaves nothing in the temporary folder";
     }
 
     TempFolder folder{"morlex_step_files_"};
@@ -207,7 +197,7 @@ TEST_F(StepFilesRoad, StepToNxMakesThePartFilesAndASecondRunChangesNothing)
     const RunResult first = Run(arguments);
     ASSERT_EQ(first.exitCode, 0) << first.output;
     std::map<std::string, std::string> parts;
-    for (const auto& [name, bytes] : Contents(folder.File("in")))
+    for (const auto& [name, bytes] : ReadFolderFiles(folder.File("in")))
         if (fs::path(name).extension() == ".prt")
             parts[name] = bytes;
     std::multiset<std::string> components;
@@ -230,6 +220,6 @@ TEST_F(StepFilesRoad, StepToNxMakesThePartFilesAndASecondRunChangesNothing)
     ASSERT_EQ(second.exitCode, 0) << second.output;
     for (const auto& [name, bytes] : parts)
         EXPECT_EQ(ReadWholeFile(folder.File("in/" + name)), bytes) << name << " changed";
-    EXPECT_TRUE(Contents(folder.File("work")).empty());
-    EXPECT_TRUE(Contents(folder.File("tmp")).empty());
+    EXPECT_TRUE(ReadFolderFiles(folder.File("work")).empty());
+    EXPECT_TRUE(ReadFolderFiles(folder.File("tmp")).empty());
 }

@@ -9,20 +9,6 @@ using ::testing::Not;
 
 namespace
 {
-// Every entry below a folder, with its bytes (a pipe or another special entry by its kind only).
-std::map<std::string, std::string> Snapshot(const std::string& root)
-{
-    std::map<std::string, std::string> entries;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
-    {
-        const std::string name = std::filesystem::relative(entry.path(), root).string();
-        entries[name] = entry.is_regular_file() ? ReadWholeFile(entry.path().string())
-                        : entry.is_directory()  ? "<dir>"
-                                                : "<special>";
-    }
-    return entries;
-}
-
 // A TSL file of one product, and optionally a part file entity below it.
 std::string TslOf(const std::string& partNumber, const std::string& fileName = "")
 {
@@ -77,14 +63,14 @@ TEST_F(HostileInputRoad, APipeAsInputIsRefusedBeforeItIsOpened)
     dir.Write("work/keep.txt", "kept");
     std::filesystem::create_directories(dir.File("in"));
     ASSERT_EQ(::mkfifo(dir.File("in/a.tsl").c_str(), 0600), 0);
-    const auto before = Snapshot(dir.Path());
+    const auto before = ReadFolderEntries(dir.Path());
     for (const std::string& input : {std::string("../in/a.tsl"), dir.File("in/a.tsl")})
     {
         SCOPED_TRACE(input);
         const RunResult run = Run({"-InFile=" + input, "-OutFormat=NX", "-RoxLumenGotoSleepMode=No"});
         EXPECT_EQ(run.exitCode, 204) << run.output;
         EXPECT_THAT(run.output, HasSubstr("in/a.tsl< is not a regular file"));
-        EXPECT_EQ(Snapshot(dir.Path()), before);
+        EXPECT_EQ(ReadFolderEntries(dir.Path()), before);
     }
 }
 
@@ -108,7 +94,7 @@ TEST_F(HostileInputRoad, NamesThatEndInAFolderStepAreRefused)
     {
         SCOPED_TRACE(c.message);
         dir.Write("in/a.tsl", TslOf(c.partNumber, c.fileName));
-        const auto before = Snapshot(dir.Path());
+        const auto before = ReadFolderEntries(dir.Path());
         const RunResult run =
             Run({"-InFile=" + dir.File("in/a.tsl"), "-OutFormat=NX", "-RoxLumenGotoSleepMode=No"});
         EXPECT_EQ(run.exitCode, 255) << run.output;
@@ -120,7 +106,7 @@ TEST_F(HostileInputRoad, NamesThatEndInAFolderStepAreRefused)
             std::erase_if(entries, [](const auto& entry) { return entry.first.rfind("in/", 0) == 0; });
             return entries;
         };
-        EXPECT_EQ(outside(Snapshot(dir.Path())), outside(before));
+        EXPECT_EQ(outside(ReadFolderEntries(dir.Path())), outside(before));
         std::filesystem::remove_all(dir.File("in"));
     }
 }
@@ -148,13 +134,13 @@ TEST_F(HostileInputRoad, AReadOnlyOutputIsRefusedByEveryWriter)
         const std::string output = dir.Write(std::string("out/") + c.output, "kept");
         std::filesystem::permissions(output,
                                      std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
-        const auto before = Snapshot(dir.File("out"));
+        const auto before = ReadFolderEntries(dir.File("out"));
         const RunResult run = Run({"-RoxLumenScanDisallowed=Only", "-InFile=../in/assembly.tsl",
                                    std::string("-OutFormat=") + c.format,
                                    "-OutFile=../out/" + std::string(c.output), "-RoxLumenGotoSleepMode=No"});
         EXPECT_NE(run.exitCode, 0) << run.output;
         EXPECT_THAT(run.output, HasSubstr(c.message));
-        EXPECT_EQ(Snapshot(dir.File("out")), before);
+        EXPECT_EQ(ReadFolderEntries(dir.File("out")), before);
         EXPECT_EQ(std::filesystem::status(output).permissions() & std::filesystem::perms::owner_write,
                   std::filesystem::perms::none);
     }
@@ -192,7 +178,7 @@ TEST_F(HostileInputRoad, ARefusedInputGetsNoFilesBesideIt)
             SCOPED_TRACE(given);
             std::filesystem::remove_all(dir.File("work"));
             std::filesystem::create_directories(dir.File("work"));
-            const auto before = Snapshot(dir.File("in"));
+            const auto before = ReadFolderEntries(dir.File("in"));
             std::vector<std::string> arguments = c.options;
             arguments.push_back("-InFile=" + given);
             arguments.push_back("-RoxLumenGotoSleepMode=No");
@@ -200,7 +186,7 @@ TEST_F(HostileInputRoad, ARefusedInputGetsNoFilesBesideIt)
             EXPECT_EQ(run.exitCode, 204) << run.output;
             EXPECT_THAT(run.output, HasSubstr(c.message));
             EXPECT_THAT(run.output, HasSubstr("[RC = 211]"));
-            EXPECT_EQ(Snapshot(dir.File("in")), before);
+            EXPECT_EQ(ReadFolderEntries(dir.File("in")), before);
             EXPECT_THAT(ReadWholeFile(dir.File("work/MorlexError.txt")), HasSubstr(c.message));
             EXPECT_THAT(ReadWholeFile(dir.File("work/" + std::string(c.input) + ".result.log")),
                         HasSubstr(c.message));

@@ -15,16 +15,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-// Every regular file below a folder, by its path relative to the folder, with its bytes.
-std::map<std::string, std::string> Contents(const std::string& folder)
-{
-    std::map<std::string, std::string> files;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file())
-            files[fs::relative(entry.path(), folder).string()] = ReadWholeFile(entry.path().string());
-    return files;
-}
-
 // The lines of a run's output that are warnings of either kind.
 std::vector<std::string> WarningLines(const std::string& output)
 {
@@ -66,7 +56,7 @@ protected:
     void ExpectScanWithShippedTemplate(const std::string& executable, const std::vector<std::string>& start,
                                        const std::string& label)
     {
-        const std::map<std::string, std::string> before = Contents(root.Path());
+        const std::map<std::string, std::string> before = ReadFolderFiles(root.Path());
         std::vector<std::string> arguments = start;
         const std::vector<std::string> scan = ScanArguments();
         arguments.insert(arguments.end(), scan.begin(), scan.end());
@@ -74,7 +64,7 @@ protected:
             RunProgram(executable, arguments, root.File("work"), {{"ASAN_OPTIONS", "detect_leaks=0"}});
         ASSERT_EQ(run.exitCode, 0) << label << "\n" << run.output;
         EXPECT_THAT(run.output, Not(HasSubstr("does not exist"))) << label;
-        const std::map<std::string, std::string> after = Contents(root.Path());
+        const std::map<std::string, std::string> after = ReadFolderFiles(root.Path());
         EXPECT_THAT(after.at("job/b.tsl"), HasSubstr("Partnumber=\"WHEEL\"")) << label;
         // Nothing that was there changes; what is new is the run's output, its log, the captured console and
         // the products' files.
@@ -106,13 +96,13 @@ protected:
 TEST_F(SettingsRoad, BothTreesHoldTheSettingsWhereTheDefaultsNameThem)
 {
     const std::string installed = Install() + "/bin/morlex";
-    const std::map<std::string, std::string> shipped = Contents(MORLEX_SETTINGS_DIR);
+    const std::map<std::string, std::string> shipped = ReadFolderFiles(MORLEX_SETTINGS_DIR);
     ASSERT_TRUE(shipped.count("empty.prt"));
     ASSERT_TRUE(shipped.count("jt_toolkit.config"));
     for (const std::string& program : {std::string(MORLEX_EXE), installed})
     {
         const fs::path folder = fs::path(program).parent_path();
-        EXPECT_EQ(Contents((folder / ".." / kSettings).string()), shipped) << program;
+        EXPECT_EQ(ReadFolderFiles((folder / ".." / kSettings).string()), shipped) << program;
         EXPECT_TRUE(fs::exists(folder / "JtBrepStripper/x64/jtBrepStripper")) << program;
         EXPECT_TRUE(fs::exists(folder / "JtMirrorMaker/x64/jtmirror")) << program;
         EXPECT_TRUE(fs::exists(folder / "NXEditRefs/x64/nx_edit_references")) << program;
@@ -142,7 +132,7 @@ TEST(ExampleRoad, RunsCleanAndASecondRunChangesNoFile)
 {
     TempFolder folder{"exampleroad_"};
     fs::copy(MORLEX_EXAMPLES_DIR, folder.Path(), fs::copy_options::recursive);
-    const std::map<std::string, std::string> examples = Contents(MORLEX_EXAMPLES_DIR);
+    const std::map<std::string, std::string> examples = ReadFolderFiles(MORLEX_EXAMPLES_DIR);
     const RunResult first =
         RunProgram(MORLEX_EXE, {"example.opt"}, folder.Path(), {{"ASAN_OPTIONS", "detect_leaks=0"}});
     ASSERT_EQ(first.exitCode, 0) << first.output;
@@ -153,7 +143,7 @@ TEST(ExampleRoad, RunsCleanAndASecondRunChangesNoFile)
             "file",
             HasSubstr("finished successfully, but with WARNING(s).")))
         << first.output;
-    const std::map<std::string, std::string> once = Contents(folder.Path());
+    const std::map<std::string, std::string> once = ReadFolderFiles(folder.Path());
     for (const char* product : {"CAR.prt", "AXLE.prt", "WHEEL.prt"})
         EXPECT_THAT(once.at(product), HasSubstr("<Component ")) << product;
     EXPECT_EQ(once.at("assembly.tsl"), examples.at("assembly.tsl"));
@@ -162,7 +152,7 @@ TEST(ExampleRoad, RunsCleanAndASecondRunChangesNoFile)
         RunProgram(MORLEX_EXE, {"example.opt"}, folder.Path(), {{"ASAN_OPTIONS", "detect_leaks=0"}});
     ASSERT_EQ(second.exitCode, 0) << second.output;
     EXPECT_EQ(WarningLines(second.output), WarningLines(first.output));
-    const std::map<std::string, std::string> twice = Contents(folder.Path());
+    const std::map<std::string, std::string> twice = ReadFolderFiles(folder.Path());
     const std::regex stamp("<time_stamp>[^<]*</time_stamp>");
     ASSERT_EQ(twice.size(), once.size());
     for (const auto& [name, bytes] : once)

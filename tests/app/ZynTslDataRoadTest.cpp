@@ -13,17 +13,6 @@ using ::testing::Not;
 
 namespace
 {
-// Every file below a folder by its path relative to it, with its bytes.
-std::map<std::string, std::string> FolderBytes(const std::string& root)
-{
-    std::map<std::string, std::string> files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
-        if (entry.is_regular_file())
-            files[std::filesystem::relative(entry.path(), root).string()] =
-                ReadWholeFile(entry.path().string());
-    return files;
-}
-
 std::string FixtureText(const std::string& name)
 {
     return ReadWholeFile(std::string(MORLEX_FIXTURES_DIR) + "/tslexchange/import/" + name);
@@ -105,7 +94,7 @@ protected:
     {
         return folder.Write("in/" + name, content);
     }
-    std::map<std::string, std::string> InputFiles() const { return FolderBytes(folder.File("in")); }
+    std::map<std::string, std::string> InputFiles() const { return ReadFolderFiles(folder.File("in")); }
 
     RunResult Run(std::vector<std::string> arguments)
     {

@@ -116,16 +116,6 @@ const Road kRoads[] = {
      "fromplmxml.tsl"},
 };
 
-// Every file below a folder with its bytes, keyed by its path relative to the folder; folders count too.
-std::map<std::string, std::string> Snapshot(const fs::path& root)
-{
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(root))
-        files[fs::relative(entry.path(), root).string()] =
-            entry.is_regular_file() ? ReadWholeFile(entry.path().string()) : std::string("<dir>");
-    return files;
-}
-
 std::set<std::string> NamesAtTheRoot()
 {
     std::set<std::string> names;
@@ -196,7 +186,7 @@ TEST_P(WorkingFolderRoad, RunsAndTouchesNothingOutsideTheJobAndTheTemporaryFolde
         const RunResult prepared = Run(arguments, Spelling::Absolute);
         ASSERT_EQ(prepared.exitCode, 0) << prepared.output;
     }
-    const std::map<std::string, std::string> before = Snapshot(scratch.Path());
+    const std::map<std::string, std::string> before = ReadFolderEntries(scratch.Path());
     const std::set<std::string> rootBefore = NamesAtTheRoot();
 
     const RunResult run = Run(Road().arguments, Spelled());
@@ -209,7 +199,7 @@ TEST_P(WorkingFolderRoad, RunsAndTouchesNothingOutsideTheJobAndTheTemporaryFolde
     EXPECT_THAT(written, Not(HasSubstr("Relativepath=\"/")));
 
     // Outside the job's folder and the temporary folder nothing is new, changed or gone.
-    std::map<std::string, std::string> after = Snapshot(scratch.Path());
+    std::map<std::string, std::string> after = ReadFolderEntries(scratch.Path());
     auto outside = [](std::map<std::string, std::string> files)
     {
         std::erase_if(files, [](const auto& file)

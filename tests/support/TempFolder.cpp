@@ -64,6 +64,20 @@ std::map<std::string, std::string> ReadFolderFiles(const std::string& folder)
     return files;
 }
 
+std::map<std::string, std::string> ReadFolderEntries(const std::string& folder)
+{
+    std::map<std::string, std::string> entries;
+    std::error_code walk;
+    for (auto it = fs::recursive_directory_iterator(folder, walk); !walk && it != fs::end(it);
+         it.increment(walk))
+        entries[fs::relative(it->path(), folder).string()] = it->is_symlink() ? std::string("<special>")
+                                                             : it->is_regular_file()
+                                                                 ? ReadWholeFile(it->path().string())
+                                                             : it->is_directory() ? std::string("<dir>")
+                                                                                  : std::string("<special>");
+    return entries;
+}
+
 std::vector<std::string> ChangedFiles(const std::map<std::string, std::string>& before,
                                       const std::string& folder)
 {

@@ -32,6 +32,9 @@ std::string ReadWholeFile(const std::string& path);
 // Every file below a folder, by its path relative to the folder, with its bytes: what a road test compares
 // before and after a run.
 std::map<std::string, std::string> ReadFolderFiles(const std::string& folder);
+// The same with every other entry too: a folder as "<dir>", a link, pipe or device as "<special>". A run
+// that only makes a folder or a pipe shows in it.
+std::map<std::string, std::string> ReadFolderEntries(const std::string& folder);
 
 // The files of an earlier ReadFolderFiles of the folder that are gone or whose bytes differ now; the files
 // a run added are not among them.
