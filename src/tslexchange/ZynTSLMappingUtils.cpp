@@ -221,7 +221,8 @@ size_t ScanTo(const std::string& text, size_t begin, char stop)
     return depth == 0 && stop == ',' ? text.size() : std::string::npos;
 }
 
-// The text without its comments ("/* ... */" outside strings), as ISO 10303-21 reads it.
+// The text without its comments ("/* ... */" outside strings), as ISO 10303-21 reads it; empty when a
+// comment is left open.
 std::string WithoutComments(const std::string& text)
 {
     std::string out;
@@ -237,8 +238,11 @@ std::string WithoutComments(const std::string& text)
         }
         else if (text.compare(i, 2, "/*") == 0)
         {
+            // A comment left open leaves the entry without its end: it does not scan.
             const size_t end = text.find("*/", i + 2);
-            i = end == std::string::npos ? text.size() : end + 1;
+            if (end == std::string::npos)
+                return {};
+            i = end + 1;
         }
         else
             out += text[i];
@@ -298,6 +302,8 @@ bool ZynTSLMappingUtils::ScanEntityLine(const std::string& entry)
     }
     if (debug)
         Debug("ScanEntityLine", "entityType   = " + typeName);
+    if (items.size() < 2 || items.front() != '(' || items.back() != ')')
+        return false;
     if (debug)
         Debug("ScanEntityLine", "adding a new tsl map entity");
     ZynTSLMapEntity& entity = Instance().mItemMap[hashval];

@@ -157,6 +157,16 @@ TEST_F(MappingFile, EntriesThatDoNotScanAreReportedWithTheirLine)
     EXPECT_EQ(EntryTexts("1"), ">'a'<");
     EXPECT_EQ(EntryTexts("2"), "<none>");
     EXPECT_EQ(EntryTexts("3"), ">'d'<");
+
+    // A comment left open takes the entry's end with it: the entry does not scan, and the run goes on.
+    ClearLog();
+    std::istringstream open("#1=PART_INFO('a');\n#2=PART_INFO('b',\n/*\xF4\xFF/\n('p'));\n");
+    ZynTSLMappingUtils::ScanStream(open);
+    EXPECT_EQ(LogLines("@@ WARNING!: "),
+              (std::vector<std::string>{"Mapping configuration entry starting in line 2 "
+                                        "does not scan as ISO 10303-21 items, it is "
+                                        "ignored"}));
+    EXPECT_EQ(EntryTexts("2"), "<none>");
 }
 
 TEST_F(MappingFile, EntriesThatAreNotKept)
