@@ -72,10 +72,11 @@ void ZynXPDMFile::Open(const std::string& inputName, const std::string& dumpName
         mDumpName = dumpName;
 }
 
-void ZynXPDMFile::Parse()
+bool ZynXPDMFile::Parse()
 {
     auto reader = std::make_unique<XPDMReader>();
-    if (reader->ParseFile(mInputName) != 0)
+    const bool parsed = reader->ParseFile(mInputName) == 0;
+    if (!parsed)
     {
         if (reader->RefusedDoctype())
             ZynMessageCatalogue::Report(
@@ -90,4 +91,5 @@ void ZynXPDMFile::Parse()
     mReaders.push_back(std::move(reader));
     if (mDumpFlag)
         mDocument->WriteEntities(mDumpName, 0);
+    return parsed;
 }

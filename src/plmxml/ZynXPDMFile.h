@@ -25,7 +25,8 @@ public:
     void Open(const std::string& inputName, const std::string& dumpName);
     // Reads the input into a new document; a file that cannot be read, is not well-formed or carries a
     // document type declaration leaves the document empty (the reader reports why).
-    void Parse();
+    // False when the file is no well-formed XML document: nothing of it is read.
+    bool Parse();
 
     // The parsed document; null before Parse.
     ZynXMLFileGeneric* GetEntityList() const { return mDocument; }

@@ -56,7 +56,11 @@ int ZynXPDMImport::ReadFile(const std::string& fileName)
     gRoxLumen.ForcedInfo(std::string("Start    ") + kScanning);
     ZynXPDMFile* file = ZynXPDMFile::GetInstance();
     file->Open(fileName, fileName + ".modified.xml");
-    file->Parse();
+    if (!file->Parse())
+    {
+        gRoxLumen.Abort("The input file >" + fileName + "< is not an XPDM file");
+        return 0;
+    }
     mDocument = file->GetEntityList();
     mDocumentEncoding = file->GetEncoding();
     if (!mDocument)

@@ -54,10 +54,11 @@ struct FailureCase
 TEST_F(XpdmImportRoad, BrokenInputEndsTheRunWithItsTextAndAnErrorCode)
 {
     const FailureCase cases[] = {
-        {"malformed.xpdm", {"Failed to process XML document", "No root product"}},
+        {"malformed.xpdm", {"Failed to process XML document", "malformed.xpdm< is not an XPDM file"}},
         {"noroot.xpdm", {"No root product"}},
         {"cyclic-below-second-root.xpdm", {"Cyclic assembly structure"}},
-        {"doctype.xpdm", {"refused: it holds a document type declaration", "No root product"}},
+        {"doctype.xpdm",
+         {"refused: it holds a document type declaration", "doctype.xpdm< is not an XPDM file"}},
         {"pathname.xpdm",
          {"the file name >../outside.CATProduct< of <Product> >P1< is not a plain file name"}},
     };

@@ -183,6 +183,7 @@ TEST_F(XpdmRoad, BrokenInputEndsWithItsTextAndAFailureExitCode)
         {"missing input", "", "does not exist"},
         {"malformed XML", "<?xml version=\"1.0\"?>\n<XPDMXML><ProductStructure rootRefs=\"P1\">",
          "Failed to process XML document"},
+        {"no XML at all", "this is no XPDM file\n", "< is not an XPDM file"},
         {"no product structure", "<?xml version=\"1.0\"?>\n<XPDMXML><File id=\"F1\"/></XPDMXML>\n",
          "No root product"},
         {"dangling root", document(files, product, "P9"), "Did not find <Product> entity with ID >P9<"},
