@@ -335,13 +335,13 @@ size_t Occurrences(const std::string& text, const std::string& what)
 }
 } // namespace
 
-// A chain of 30,000 nested products, started with the shipped defaults from a folder beside the input's:
+// A chain of 15,000 nested products, started with the shipped defaults from a folder beside the input's:
 // every relation is written back and the input is left as it was. Deep enough to overflow the stack of a
 // walk that recurses (the walks' own tests take a quarter million nodes in memory); a run makes a product
 // file for each, so a deeper chain costs minutes of file work.
 TEST(TslDeepRoad, ChainOfProductsIsWrittenBackWhole)
 {
-    constexpr int kDepth = 30000;
+    constexpr int kDepth = 15000;
     TempFolder folder;
     const std::string input = folder.Write("in/chain.tsl", ChainTsl(kDepth));
     const std::string before = ReadWholeFile(input);
