@@ -2,6 +2,7 @@
 // changed value; the patched file reads again with the same entities, types, ids and values, the changed one
 // included (the matrix kinds without their Class, which the element writer leaves out).
 #include "FuzzSupport.h"
+#include "TslEntityPicture.h"
 #include "ZynError.h"
 #include "ZynTSLEntity.h"
 #include "ZynTSLFile.h"
@@ -12,25 +13,6 @@ namespace
 {
 const std::string kMarkName = "Zynpatchmark";
 const std::string kMarkValue = "a<b>&\"c' d";
-
-struct Read
-{
-    std::string type;
-    std::string id;
-    std::map<std::string, std::string> values;
-};
-
-Read Picture(ZynTSLEntity* entity)
-{
-    Read picture{entity->GetType(), entity->GetId(), entity->GetAttributes()};
-    picture.values.erase("x-id");
-    if (picture.type == ZynTSLTypeUtils::Tslify("j0StandardsMatrix") ||
-        picture.type == ZynTSLTypeUtils::Tslify("j0MaterialDetailMatrix"))
-        picture.values.erase("Class");
-    if (picture.id == "<unknown tsl entity ID>")
-        picture.id.clear();
-    return picture;
-}
 
 // The entities of a file opened for a patch into outPath, or false when the reader refuses it.
 bool ReadFile(const std::string& path, const std::string& outPath, std::vector<ZynTSLEntity*>& entities)
@@ -70,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<ZynTSLEntity*> entities;
     if (!ReadFile(fuzz::WriteScratchFile("in.tsl", text), patched, entities))
         return 0;
-    std::vector<Read> expected;
+    std::vector<fuzz::TslEntityPicture> expected;
     bool marked = false;
     for (ZynTSLEntity* entity : entities)
     {
@@ -81,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (element.str().empty())
             continue;
         marked = true;
-        expected.push_back(Picture(entity));
+        expected.push_back(fuzz::PictureOf(entity));
     }
     try
     {
@@ -102,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                                     fuzz::Show(text) + "\npatched " + fuzz::Show(written));
     for (std::size_t i = 0; i < again.size(); ++i)
     {
-        const Read picture = Picture(again[i]);
+        const fuzz::TslEntityPicture picture = fuzz::PictureOf(again[i]);
         const std::string where = "entity " + std::to_string(i) + "\ninput " + fuzz::Show(text) +
                                   "\npatched " + fuzz::Show(written);
         FUZZ_CHECK(picture.type == expected[i].type, where);

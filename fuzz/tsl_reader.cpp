@@ -3,6 +3,7 @@
 // that, written by the element writer into a new file and read again, come back with the same types, ids and
 // attribute values (the matrix kinds without their Class, which the writer leaves out).
 #include "FuzzSupport.h"
+#include "TslEntityPicture.h"
 #include "ZynEffObidMgr.h"
 #include "ZynError.h"
 #include "ZynMDAccess.h"
@@ -15,12 +16,6 @@
 
 namespace
 {
-struct Read
-{
-    std::string type;
-    std::string id;
-    std::map<std::string, std::string> values;
-};
 
 void ResetTsl()
 {
@@ -46,17 +41,6 @@ bool ReadFile(const std::string& path, std::vector<ZynTSLEntity*>& entities)
     }
 }
 
-Read Picture(ZynTSLEntity* entity)
-{
-    Read picture{entity->GetType(), entity->GetId(), entity->GetAttributes()};
-    picture.values.erase("x-id");
-    if (picture.type == ZynTSLTypeUtils::Tslify("j0StandardsMatrix") ||
-        picture.type == ZynTSLTypeUtils::Tslify("j0MaterialDetailMatrix"))
-        picture.values.erase("Class");
-    if (picture.id == "<unknown tsl entity ID>")
-        picture.id.clear();
-    return picture;
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -77,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     out << "<?xml version=\"1.0\" encoding=\"" << (utf8 ? "utf-8" : "ISO-8859-1") << "\"?>\n"
         << "<iso_10303_28 representation_category=\"OSEB\" version=\"TS-1\">\n<express_data "
            "id=\"DS1\">\n<osb:uos>\n";
-    std::vector<Read> expected;
+    std::vector<fuzz::TslEntityPicture> expected;
     for (ZynTSLEntity* entity : entities)
     {
         std::ostringstream element;
@@ -85,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (element.str().empty())
             continue;
         out << element.str();
-        expected.push_back(Picture(entity));
+        expected.push_back(fuzz::PictureOf(entity));
     }
     out << "</osb:uos>\n</express_data>\n</iso_10303_28>\n";
     const std::string written = out.str();
@@ -97,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(again.size() == expected.size(), "written " + fuzz::Show(written));
     for (std::size_t i = 0; i < again.size(); ++i)
     {
-        const Read picture = Picture(again[i]);
+        const fuzz::TslEntityPicture picture = fuzz::PictureOf(again[i]);
         FUZZ_CHECK(picture.type == expected[i].type,
                    "entity " + std::to_string(i) + " " + fuzz::Show(written));
         FUZZ_CHECK(expected[i].id.empty() || picture.id == expected[i].id,
