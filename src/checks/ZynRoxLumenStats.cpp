@@ -9,9 +9,8 @@
 #include "ZynSystemTools.h"
 #include <algorithm>
 #include <array>
-#include <cstring>
+#include <map>
 #include <string_view>
-#include <functional>
 #include <unordered_map>
 
 ZynRoxLumenStats gRoxLumenStats;
@@ -19,11 +18,8 @@ ZynRoxLumenStats gRoxLumenStats;
 namespace
 {
 using Record = ZynRoxLumenFileStat;
-// The per-file records, found by hash; their keys in ascending byte order are sorted again only when a
-// query walks them after new keys came in. Records live in blocks and the texts of their keys in blocks of
-// texts, neither moved nor freed before a reset: a record takes 24 bytes with the place of its key, and a
-// key only its characters. The hash table holds only 32 bits of each key's hash and the number of its slot
-// (8 bytes an entry): a look-up reads one entry of the table, then the slot and the key it compares.
+// The per-file records by key, keys in ascending byte order. Records stay where they are until a reset, so
+// the detail texts are found by the record.
 class FileIndex
 {
 public:
@@ -31,75 +27,38 @@ public:
 
     Record* Find(std::string_view key)
     {
-        if (mTable.empty())
-            return nullptr;
-        const uint32_t hash = HashOf(key);
-        const size_t mask = mTable.size() - 1;
-        for (size_t i = hash & mask; mTable[i].number; i = (i + 1) & mask)
-            if (mTable[i].hash == hash)
-                if (Slot& slot = SlotOf(mTable[i].number); KeyOf(slot) == key)
-                    return &slot.record;
-        return nullptr;
+        const auto found = mRecords.find(key);
+        return found == mRecords.end() ? nullptr : &found->second;
     }
     Record& Add(std::string_view key, Record record)
     {
-        if (mUsed == kBlockSize || mBlocks.empty())
-        {
-            mBlocks.push_back(std::make_unique<Slot[]>(kBlockSize));
-            mUsed = 0;
-        }
-        Slot& slot = mBlocks.back()[mUsed++];
-        slot.record = std::move(record);
-        slot.keyAt = StoreText(key);
-        slot.keyLength = static_cast<uint32_t>(key.size());
-        Enter(HashOf(key), static_cast<uint32_t>((mBlocks.size() - 1) * kBlockSize + mUsed));
-        mIsSorted = mEntered < 2;
-        return slot.record;
+        return mRecords.emplace(std::string(key), record).first->second;
     }
-    // The list is made at the first query that walks the keys, and takes the keys that came in since then
-    // at the next one: a run that records many files holds it only once it asks for it.
+    // The list is made anew at the first query that walks the keys after new keys came in: records are only
+    // added, so a list of every key has as many entries as the map.
     const std::vector<Entry>& Sorted()
     {
-        if (mSorted.size() < mEntered)
+        if (mSorted.size() != mRecords.size())
         {
-            mSorted.reserve(mEntered);
-            for (size_t number = mSorted.size() + 1; number <= mEntered; ++number)
-            {
-                Slot& slot = SlotOf(static_cast<uint32_t>(number));
-                mSorted.emplace_back(KeyOf(slot), &slot.record);
-            }
+            mSorted.clear();
+            mSorted.reserve(mRecords.size());
+            for (auto& [key, record] : mRecords)
+                mSorted.emplace_back(key, &record);
         }
-        if (!mIsSorted)
-            SortByKey(mSorted);
-        mIsSorted = true;
         return mSorted;
     }
     // The entries whose keys keep passes, keys ascending; widest and count over all keys.
     std::vector<Entry> SortedWhere(bool (*keep)(const std::string&), size_t& widest, size_t& count)
     {
-        // The filter takes a key as a text of its own: one text takes each key in turn.
-        std::string key;
-        std::vector<uint8_t> kept(mEntered);
-        size_t passing = 0;
-        widest = 0;
-        for (size_t number = 1; number <= mEntered; ++number)
-        {
-            key.assign(KeyOf(SlotOf(static_cast<uint32_t>(number))));
-            widest = std::max(widest, key.size());
-            kept[number - 1] = keep(key) ? 1 : 0;
-            passing += kept[number - 1];
-        }
-        count = mEntered;
         std::vector<Entry> entries;
-        entries.reserve(passing);
-        for (size_t number = 1; number <= mEntered; ++number)
-            if (kept[number - 1])
-            {
-                Slot& slot = SlotOf(static_cast<uint32_t>(number));
-                entries.emplace_back(KeyOf(slot), &slot.record);
-            }
-        std::vector<uint8_t>().swap(kept);
-        SortByKey(entries);
+        widest = 0;
+        for (auto& [key, record] : mRecords)
+        {
+            widest = std::max(widest, key.size());
+            if (keep(key))
+                entries.emplace_back(key, &record);
+        }
+        count = mRecords.size();
         return entries;
     }
     // The detail texts of a record, each tagged with its value, in order of arrival (repeats kept).
@@ -121,162 +80,13 @@ public:
     {
         mDetails.clear();
         mSorted.clear();
-        mTable.clear();
-        mEntered = 0;
-        mBlocks.clear();
-        mUsed = 0;
-        mTexts.clear();
-        mFilling = 0;
-        mTextUsed = 0;
-        mIsSorted = true;
+        mRecords.clear();
     }
 
 private:
-    // A record and where its key's text lies: the number of its block of texts in the high half, the place
-    // in the block in the low half.
-    struct Slot
-    {
-        Record record;
-        uint32_t keyAt = 0;
-        uint32_t keyLength = 0;
-    };
-    // An entry of the open hash table: the slot's number counts from 1, so that an entry of 0 is empty.
-    struct TableEntry
-    {
-        uint32_t hash = 0;
-        uint32_t number = 0;
-    };
-    static uint32_t HashOf(std::string_view key)
-    {
-        const uint64_t hash = std::hash<std::string_view>{}(key);
-        return static_cast<uint32_t>(hash ^ (hash >> 32));
-    }
-    Slot& SlotOf(uint32_t number)
-    {
-        const size_t index = number - 1;
-        return mBlocks[index / kBlockSize][index % kBlockSize];
-    }
-    std::string_view KeyOf(const Slot& slot) const
-    {
-        return {mTexts[slot.keyAt >> 16].get() + (slot.keyAt & 0xFFFF), slot.keyLength};
-    }
-    // Copies a key's text into the block of texts being filled; a text as long as a block gets a block of
-    // its own. A place always lies below 64 KiB in its block.
-    uint32_t StoreText(std::string_view text)
-    {
-        if (text.size() >= kTextBlockSize)
-        {
-            mTexts.push_back(std::make_unique<char[]>(text.size()));
-            std::memcpy(mTexts.back().get(), text.data(), text.size());
-            return static_cast<uint32_t>((mTexts.size() - 1) << 16);
-        }
-        if (mTexts.empty() || mTextUsed + text.size() >= kTextBlockSize)
-        {
-            mTexts.push_back(std::make_unique<char[]>(kTextBlockSize));
-            mFilling = mTexts.size() - 1;
-            mTextUsed = 0;
-        }
-        const auto at = static_cast<uint32_t>((mFilling << 16) | mTextUsed);
-        if (!text.empty())
-            std::memcpy(mTexts[mFilling].get() + mTextUsed, text.data(), text.size());
-        mTextUsed += text.size();
-        return at;
-    }
-    // Enters a new key's slot, the table kept at most seven eighths full: an entry holds its hash, so a
-    // probe past another key's entry rarely reads a key, and the longer runs of a fuller table lie in a few
-    // neighbouring lines of the table. A larger table takes the entries by their hashes without reading
-    // a key.
-    void Enter(uint32_t hash, uint32_t number)
-    {
-        if (8 * (mEntered + 1) > 7 * mTable.size())
-        {
-            std::vector<TableEntry> old(std::max<size_t>(64, 2 * mTable.size()));
-            old.swap(mTable);
-            for (const TableEntry& entry : old)
-                if (entry.number)
-                    Place(entry);
-        }
-        Place({hash, number});
-        ++mEntered;
-    }
-    void Place(const TableEntry& entry)
-    {
-        const size_t mask = mTable.size() - 1;
-        size_t i = entry.hash & mask;
-        while (mTable[i].number)
-            i = (i + 1) & mask;
-        mTable[i] = entry;
-    }
-    // An entry's place with the first 16 bytes of its key packed in byte order, so that nearly every
-    // comparison of the sort is decided by two numbers beside it instead of by reading both keys from
-    // wherever they live.
-    struct SortItem
-    {
-        uint64_t high;
-        uint64_t low;
-        uint32_t place;
-    };
-    static uint64_t Packed(std::string_view key, size_t from)
-    {
-        unsigned char bytes[8] = {};
-        if (from + 8 <= key.size())
-            std::memcpy(bytes, key.data() + from, 8);
-        else if (from < key.size())
-            std::memcpy(bytes, key.data() + from, key.size() - from);
-        uint64_t packed = 0;
-        for (unsigned char byte : bytes)
-            packed = (packed << 8) | byte;
-        return packed;
-    }
-    static void SortByKey(std::vector<Entry>& entries)
-    {
-        std::vector<SortItem> items;
-        items.reserve(entries.size());
-        for (size_t i = 0; i < entries.size(); ++i)
-            items.push_back({Packed(entries[i].first, 0), Packed(entries[i].first, 8), static_cast<uint32_t>(i)});
-        std::sort(items.begin(), items.end(),
-                  [&entries](const SortItem& a, const SortItem& b)
-                  {
-                      if (a.high != b.high)
-                          return a.high < b.high;
-                      if (a.low != b.low)
-                          return a.low < b.low;
-                      return entries[a.place].first < entries[b.place].first;
-                  });
-        // The entries take their sorted places in place, cycle by cycle; a place taken is marked in its item.
-        for (size_t i = 0; i < items.size(); ++i)
-        {
-            if (items[i].place == i)
-                continue;
-            const Entry first = entries[i];
-            size_t to = i;
-            for (;;)
-            {
-                const size_t from = items[to].place;
-                items[to].place = static_cast<uint32_t>(to);
-                if (from == i)
-                {
-                    entries[to] = first;
-                    break;
-                }
-                entries[to] = entries[from];
-                to = from;
-            }
-        }
-    }
-    static constexpr size_t kBlockSize = 256;
-    static constexpr size_t kTextBlockSize = size_t{64} << 10;
-    std::vector<std::unique_ptr<Slot[]>> mBlocks;
-    size_t mUsed = 0;
-    std::vector<std::unique_ptr<char[]>> mTexts;
-    // The block of texts being filled, and how much of it is.
-    size_t mFilling = 0;
-    size_t mTextUsed = 0;
-    std::vector<TableEntry> mTable;
-    size_t mEntered = 0;
+    std::map<std::string, Record, std::less<>> mRecords;
     std::vector<Entry> mSorted;
-    bool mIsSorted = true;
-    // Records stay where they are until a reset, so a record's address finds its texts.
+    // Few records carry detail texts.
     std::unordered_map<const Record*, std::vector<std::pair<int, std::string>>> mDetails;
 };
 
@@ -285,18 +95,6 @@ FileIndex& Index()
 {
     static FileIndex* index = new FileIndex;
     return *index;
-}
-
-// The file-name part of a path as the file tools give it (after the last delimiter that is not the first
-// character), without a copy.
-std::string_view FileNamePart(const std::string& path)
-{
-    size_t pos = path.size();
-    while (pos > 0 && path[pos - 1] != '/' && path[pos - 1] != '\\')
-        --pos;
-    if (pos <= 1)
-        return {};
-    return std::string_view(path).substr(pos);
 }
 
 // What a value sets in a file's record.
@@ -456,7 +254,7 @@ void ZynRoxLumenStats::AddStats(const std::string& file, ROXL_STATS_VAL value, c
     else
         recorded_other_values.insert(value);
 
-    std::string_view key = FileNamePart(file);
+    std::string key = ZynFileTools::GetFileNamePart(file);
     const bool bare = key.empty();
     if (bare)
         key = file;

@@ -16,12 +16,15 @@
 #include "ZynSystemTools.h"
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace
 {
@@ -218,52 +221,24 @@ struct NodesOfName
     AsmNode* exact = nullptr;
     // The root mark of the file node.
     bool exactFileIsOrigRoot = false;
-    // The part type of the node of any case, as the report's table of types holds it; kNoType where the
-    // line asks the node itself.
-    uint16_t type = kNoType;
-    static constexpr uint16_t kNoType = UINT16_MAX;
-};
-
-// The same nodes as the walk notes them for every listed name at once: by their places in the structure's
-// list of nodes, half the size of their addresses. Listing the files adds and removes no node, so the places
-// stay those of the walk.
-struct NodePlaces
-{
-    static constexpr uint32_t kNone = UINT32_MAX;
-    uint32_t noCase = kNone;
-    uint32_t exactFile = kNone;
-    uint32_t exact = kNone;
-    bool exactFileIsOrigRoot = false;
-    uint16_t type = NodesOfName::kNoType;
+    // The part type of the node of any case; null where the line asks the node itself.
+    const std::string* type = nullptr;
 };
 
 // What the listed files need of the structure's nodes, gathered in one walk over the nodes in the
-// structure's order, so that the nodes are read one after the other (as they lie in memory) and never
-// again while the lines are written. The listed names go into an open table, one slot per name but for
-// case with its hash; each node's name is looked up there, and the first fitting nodes of each file are
-// noted with their root mark and part type. A node is read in stages a few nodes apart (its object, then
-// its name and side record, then its hash and slot, then what the slot points to), each stage fetching
-// what the next one reads, so that the memory reads of many nodes overlap.
+// structure's order, so that no node is asked again while the lines are written. Each node's name is
+// looked up among the listed names in small letters, and the first fitting nodes of each file are noted
+// with their root mark and part type.
 class ListedNodes
 {
 public:
     // The listed names are the keys of the listed records, which stay where they are while the report lists
-    // the files; each is hashed while its text is at hand.
+    // the files.
     explicit ListedNodes(const ZynRoxLumenStats::RecordList& listed) : mListed(listed)
     {
-        mAsciiFold = true;
-        for (int c = 0; c < 256; ++c)
-        {
-            mFold[c] = static_cast<unsigned char>(std::tolower(c));
-            mAsciiFold = mAsciiFold && mFold[c] == (c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
-        }
-        mHashes.reserve(listed.size());
         mPlain.reserve(listed.size());
         for (const auto& entry : listed)
-        {
-            mHashes.push_back(Hash(entry.first));
             mPlain.push_back(IsPlainName(entry.first));
-        }
     }
     ListedNodes(const ListedNodes&) = delete;
     ListedNodes& operator=(const ListedNodes&) = delete;
@@ -271,287 +246,85 @@ public:
     // Finds the nodes of each listed name.
     void Gather(const AsmStruct& structure)
     {
-        TakeNames();
-        mStructNodes = &structure.GetNodes();
-        mNodes.assign(mListed.size(), NodePlaces{});
-        WalkNodes(*mStructNodes);
-        // The table served the walk only.
-        std::vector<Slot>().swap(mSlots);
-        std::vector<uint32_t>().swap(mNext);
+        // The first listed name of each name in small letters, and the listed names of one such name chained
+        // by their places; these serve the walk only.
+        constexpr size_t kNone = SIZE_MAX;
+        std::unordered_map<std::string, size_t> firstOfName;
+        firstOfName.reserve(mListed.size());
+        std::vector<size_t> next(mListed.size(), kNone);
+        for (size_t i = 0; i < mListed.size(); ++i)
+        {
+            const auto [first, added] =
+                firstOfName.try_emplace(ZynStringTools::ToLower(std::string(Name(i))), i);
+            if (!added)
+            {
+                next[i] = first->second;
+                first->second = i;
+            }
+        }
+        mNodes.assign(mListed.size(), NodesOfName{});
+        for (AsmNode* node : structure.GetNodes())
+        {
+            if (!node)
+                continue;
+            const auto found = firstOfName.find(ZynStringTools::ToLower(node->ExternalName()));
+            if (found != firstOfName.end())
+                for (size_t index = found->second; index != kNone; index = next[index])
+                    Note(node, index);
+        }
     }
 
     // The nodes of the i-th name.
-    NodesOfName operator[](size_t i) const
-    {
-        const NodePlaces& places = mNodes[i];
-        return {NodeAt(places.noCase), NodeAt(places.exactFile), NodeAt(places.exact),
-                places.exactFileIsOrigRoot, places.type};
-    }
-    // Where the nodes of the i-th name are noted, to fetch it ahead.
-    const void* PlacesOf(size_t i) const { return &mNodes[i]; }
+    const NodesOfName& operator[](size_t i) const { return mNodes[i]; }
     std::string_view Name(size_t i) const { return mListed[i].first; }
     // Whether the i-th name is a file name without a directory.
     bool Plain(size_t i) const { return mPlain[i] != 0; }
-    // The part type text of a type number of a file's nodes.
-    const std::string& TypeText(uint16_t type) const { return mTypes[type]; }
 
 private:
-    static constexpr uint32_t kEnd = UINT32_MAX;
-    // How many names or nodes apart the stages of a look-up run.
-    static constexpr size_t kStage = 16;
-    static constexpr size_t kStages = 5;
-    // A slot names its first name by its place among the listed names; it holds the high half of the
-    // hash (the low bits chose the slot) and is empty while it names none.
-    struct Slot
-    {
-        uint32_t check = 0;
-        uint32_t first = kEnd;
-    };
-    static uint32_t CheckOf(uint64_t hash) { return static_cast<uint32_t>(hash >> 32); }
-    // The home slot of a hash (its lowest bit is always set, so it is left out).
-    size_t Home(uint64_t hash) const { return (hash >> 1) & (mSlots.size() - 1); }
-    // A node on its way through the stages of its look-up.
-    struct Step
-    {
-        AsmNode* node = nullptr;
-        uint32_t place = 0;
-        std::string_view name;
-        uint64_t hash = 0;
-    };
-
-    void TakeNames()
-    {
-        // At most seven eighths full: the table lives while the report holds its largest lists.
-        size_t size = 16;
-        while (7 * size < 8 * mListed.size())
-            size *= 2;
-        mSlots.resize(size);
-        mNext.assign(mListed.size(), kEnd);
-        // The names are entered in their order, each home slot fetched a stage ahead.
-        const std::vector<uint64_t>& hashes = mHashes;
-        for (size_t i = 0; i < mListed.size(); ++i)
-        {
-            if (i + kStage < mListed.size())
-                __builtin_prefetch(&mSlots[Home(hashes[i + kStage])]);
-            Slot& slot = SlotOf(Name(i), hashes[i]);
-            if (slot.first == kEnd)
-                slot.check = CheckOf(hashes[i]);
-            mNext[i] = slot.first;
-            slot.first = static_cast<uint32_t>(i);
-        }
-        // The hashes served the table only.
-        std::vector<uint64_t>().swap(mHashes);
-    }
-
-    // The lines of a node's object the walk reads: its first two (its type and class, its part, its marks and
-    // its side record) and its name. The lines between are left alone, so that the fetches of many nodes can
-    // be under way at once.
-    static void FetchObject(const AsmNode* node)
-    {
-        const char* start = reinterpret_cast<const char*>(node);
-        const char* name = reinterpret_cast<const char*>(&node->ExternalName());
-        __builtin_prefetch(start);
-        __builtin_prefetch(start + 64);
-        __builtin_prefetch(name);
-        __builtin_prefetch(name + sizeof(std::string) - 1);
-    }
-
-    void WalkNodes(const std::vector<AsmNode*>& nodes)
-    {
-        std::array<Step, 128> steps;
-        static_assert(steps.size() > kStages * kStage);
-        const size_t count = nodes.size();
-        for (size_t at = 0; at < count + (kStages - 1) * kStage; ++at)
-        {
-            // Stage 1: the node's object.
-            if (at < count && nodes[at])
-                FetchObject(nodes[at]);
-            // Stage 2: its name's text and its side record.
-            if (at >= kStage && at - kStage < count)
-            {
-                Step& step = steps[(at - kStage) % steps.size()];
-                step.node = nodes[at - kStage];
-                step.place = static_cast<uint32_t>(at - kStage);
-                if (step.node)
-                {
-                    step.name = step.node->ExternalName();
-                    __builtin_prefetch(step.name.data());
-                    __builtin_prefetch(&step.node->GetZynNodeTypeRef());
-                }
-            }
-            // Stage 3: its hash and home slot.
-            if (at >= 2 * kStage && at - 2 * kStage < count)
-            {
-                Step& step = steps[(at - 2 * kStage) % steps.size()];
-                if (step.node)
-                {
-                    step.hash = Hash(step.name);
-                    __builtin_prefetch(&mSlots[Home(step.hash)]);
-                }
-            }
-            // Stage 4: what the home slot points to.
-            if (at >= 3 * kStage && at - 3 * kStage < count)
-            {
-                const Step& step = steps[(at - 3 * kStage) % steps.size()];
-                if (step.node)
-                {
-                    const Slot& home = mSlots[Home(step.hash)];
-                    if (home.first != kEnd && home.check == CheckOf(step.hash))
-                    {
-                        __builtin_prefetch(mListed[home.first].first.data());
-                        __builtin_prefetch(&mNodes[home.first]);
-                    }
-                }
-            }
-            // Stage 5: the look-up.
-            if (at >= 4 * kStage && at - 4 * kStage < count)
-            {
-                const Step& step = steps[(at - 4 * kStage) % steps.size()];
-                if (step.node)
-                    for (uint32_t index = SlotOf(step.name, step.hash).first; index != kEnd; index = mNext[index])
-                        Note(step.node, step.place, index);
-            }
-        }
-    }
-
     // Notes the node for the listed name when it is the first node of a kind for it.
-    void Note(AsmNode* node, uint32_t place, uint32_t index)
+    void Note(AsmNode* node, size_t index)
     {
-        constexpr uint32_t kNone = NodePlaces::kNone;
         const std::string_view name = Name(index);
-        NodePlaces& nodes = mNodes[index];
+        NodesOfName& nodes = mNodes[index];
         const bool exact = node->ExternalName() == name;
-        if (nodes.noCase == kNone &&
-            (exact || ZynStringTools::EqualsNoCase(node->ExternalName(), std::string(name))))
+        if (!nodes.noCase && (exact || ZynStringTools::EqualsNoCase(node->ExternalName(), std::string(name))))
         {
-            nodes.noCase = place;
+            nodes.noCase = node;
             if (mPlain[index] && name != kArtificialRoot)
                 nodes.type = TypeOf(*node);
         }
-        if (exact && nodes.exact == kNone)
-            nodes.exact = place;
-        if (exact && nodes.exactFile == kNone && node->GetIsComp() == 0)
+        if (exact && !nodes.exact)
+            nodes.exact = node;
+        if (exact && !nodes.exactFile && node->GetIsComp() == 0)
         {
-            nodes.exactFile = place;
+            nodes.exactFile = node;
             nodes.exactFileIsOrigRoot = node->GetIsOrigRoot() != 0;
         }
     }
 
-    AsmNode* NodeAt(uint32_t place) const
-    {
-        return place == NodePlaces::kNone ? nullptr : (*mStructNodes)[place];
-    }
-
     // The node's part type, when the node answers it without a word: a node of no NX kind may warn and
     // is asked in its line.
-    uint16_t TypeOf(AsmNode& node)
+    const std::string* TypeOf(AsmNode& node)
     {
         const int openType = node.GetNXOpenType();
         if (openType == 0)
-            return NodesOfName::kNoType;
+            return nullptr;
         if (node.HoldsNXPart())
-            return TypeNumber(node.GetNXPartTypeString());
+            return Known(node.GetNXPartTypeString());
         // A node without its part is of the type it opens as: the text of each open type is made once.
-        for (const auto& [known, type] : mOpenTypes)
-            if (known == openType)
-                return type;
-        const uint16_t type = TypeNumber(PartTypeText(openType));
-        mOpenTypes.emplace_back(openType, type);
-        return type;
+        const auto [known, added] = mOpenTypes.try_emplace(openType, nullptr);
+        if (added)
+            known->second = Known(PartTypeText(openType));
+        return known->second;
     }
+    // The report's one copy of a part type text.
+    const std::string* Known(const std::string& type) { return &*mTypes.insert(type).first; }
 
-    // The number of a part type text in the report's table of types; kNoType once the table is full.
-    uint16_t TypeNumber(const std::string& type)
-    {
-        const auto known = std::find(mTypes.begin(), mTypes.end(), type);
-        if (known != mTypes.end())
-            return static_cast<uint16_t>(known - mTypes.begin());
-        if (mTypes.size() + 1 >= NodesOfName::kNoType)
-            return NodesOfName::kNoType;
-        mTypes.push_back(type);
-        return static_cast<uint16_t>(mTypes.size() - 1);
-    }
-
-    // Eight bytes with their capital letters A to Z made small, all at once.
-    static uint64_t FoldAscii(uint64_t word)
-    {
-        constexpr uint64_t kOnes = 0x0101010101010101ull;
-        constexpr uint64_t kHigh = 0x8080808080808080ull;
-        const uint64_t low = word & ~kHigh;
-        const uint64_t atLeastA = low + (0x80 - 'A') * kOnes;
-        const uint64_t aboveZ = low + (0x80 - 'Z' - 1) * kOnes;
-        const uint64_t capital = atLeastA & ~aboveZ & ~word & kHigh;
-        return word | (capital >> 2);
-    }
-    // The folded bytes of a name, eight to a word.
-    uint64_t FoldedWord(std::string_view text, size_t at) const
-    {
-        const size_t count = std::min<size_t>(8, text.size() - at);
-        uint64_t word = 0;
-        if (mAsciiFold)
-        {
-            // A whole word is copied as one; only the last, shorter one byte by byte.
-            if (count == 8)
-                std::memcpy(&word, text.data() + at, 8);
-            else
-                std::memcpy(&word, text.data() + at, count);
-            return FoldAscii(word);
-        }
-        for (size_t i = at; i < at + count; ++i)
-            word = (word << 8) | mFold[static_cast<unsigned char>(text[i])];
-        return word;
-    }
-    // Never 0, equal for names that are equal but for case. Each word of folded bytes is mixed in with one
-    // multiplication.
-    uint64_t Hash(std::string_view text) const
-    {
-        constexpr uint64_t kMix = 0x9E3779B97F4A7C15ull;
-        uint64_t hash = 14695981039346656037ull ^ text.size();
-        for (size_t i = 0; i < text.size(); i += 8)
-        {
-            hash = (hash ^ FoldedWord(text, i)) * kMix;
-            hash ^= hash >> 32;
-        }
-        hash = (hash ^ (hash >> 29)) * kMix;
-        return (hash ^ (hash >> 32)) | 1;
-    }
-    // Names of one file are nearly always equal byte for byte; only the others are compared folded.
-    bool SameButCase(std::string_view a, std::string_view b) const
-    {
-        if (a == b)
-            return true;
-        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                                  [this](char x, char y) {
-                                                      return mFold[static_cast<unsigned char>(x)] ==
-                                                             mFold[static_cast<unsigned char>(y)];
-                                                  });
-    }
-    // The slot of the name: its own, or the empty one where it would go.
-    Slot& SlotOf(std::string_view name, uint64_t hash)
-    {
-        const size_t mask = mSlots.size() - 1;
-        for (size_t i = Home(hash);; i = (i + 1) & mask)
-        {
-            Slot& slot = mSlots[i];
-            if (slot.first == kEnd || (slot.check == CheckOf(hash) && SameButCase(Name(slot.first), name)))
-                return slot;
-        }
-    }
-
-    std::array<unsigned char, 256> mFold{};
-    // Whether the fold of the locale makes small only A to Z, so that eight bytes are folded at once.
-    bool mAsciiFold = false;
     const ZynRoxLumenStats::RecordList& mListed;
-    std::vector<uint64_t> mHashes;
     std::vector<uint8_t> mPlain;
-    std::vector<Slot> mSlots;
-    // The next listed name of the same slot.
-    std::vector<uint32_t> mNext;
-    std::vector<NodePlaces> mNodes;
-    const std::vector<AsmNode*>* mStructNodes = nullptr;
-    std::vector<std::string> mTypes;
-    // The type number of each open type met on a node without its part.
-    std::vector<std::pair<int, uint16_t>> mOpenTypes;
+    std::vector<NodesOfName> mNodes;
+    std::set<std::string> mTypes;
+    std::map<int, const std::string*> mOpenTypes;
 };
 
 // What the report holds while it lists the files.
@@ -841,9 +614,6 @@ void WriteFileLine(ZynRoxLumenStats& stats, FileQuery& file, int pass)
         file.out.Line(longChanges);
 }
 
-// How many lines ahead the report fetches what a line reads.
-constexpr size_t kAhead = 32;
-
 } // namespace
 
 void ZynRoxLumenStats::WriteProcessedFilesReport()
@@ -905,33 +675,21 @@ void ZynRoxLumenStats::WriteProcessedFilesReport()
     layout.partsLoaded = !ZYNNXObjectManager::GetInstance().LoadedParts().empty();
     nodes.Gather(*AsmStruct::GetMainStruct());
     // The listed files (by their place among the listed keys) in the order they are listed.
-    std::vector<uint32_t> listed;
+    std::vector<size_t> listed;
     listed.reserve(listedRecords.size());
     for (int pass = 1; pass <= 3; ++pass)
         for (size_t n = 0; n < listedRecords.size(); ++n)
             if (passes[n] == pass)
-                listed.push_back(static_cast<uint32_t>(n));
+                listed.push_back(n);
     ListWriter out;
-    for (size_t j = 0; j < listed.size(); ++j)
+    for (const size_t n : listed)
     {
-        // What the lines further on read is fetched ahead: their names' texts, records and nodes. A line
-        // reads its key's text through the walk's view of it, so that the key itself is read only when a
-        // question needs it.
-        if (j + kAhead < listed.size())
-        {
-            const size_t ahead = listed[j + kAhead];
-            __builtin_prefetch(nodes.Name(ahead).data());
-            __builtin_prefetch(listedRecords[ahead].second);
-            __builtin_prefetch(nodes.PlacesOf(ahead));
-        }
-        const size_t n = listed[j];
         const auto& [keyText, record] = listedRecords[n];
         const std::string key(keyText);
-        const NodesOfName nodesOfFile = nodes[n];
-        const std::string* nodeType =
-            nodesOfFile.type == NodesOfName::kNoType ? nullptr : &nodes.TypeText(nodesOfFile.type);
-        const std::string_view name = nodes.Name(n);
-        FileQuery file{layout, key, name, record, nodesOfFile, nodeType, out, nodes.Plain(n), {}, {}, {}};
+        const NodesOfName& nodesOfFile = nodes[n];
+        FileQuery file{
+            layout, key, nodes.Name(n), record, nodesOfFile, nodesOfFile.type, out, nodes.Plain(n), {},
+            {},     {}};
         WriteFileLine(*this, file, passes[n]);
     }
     out.Flush();

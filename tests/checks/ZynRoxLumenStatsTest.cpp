@@ -77,9 +77,9 @@ TEST_F(StatsTest, ManyKeysAreFoundAgainWhileTheStoreGrowsAndAfterAReset)
     }
 }
 
-// Keys of every length, one longer than any block of texts among them, fill block after block: each is found
-// again with its own record, and the keys come back in byte order, all of them and a filtered part alike.
-TEST_F(StatsTest, KeysOfAnyLengthAreKeptWholeAcrossBlocks)
+// Keys of every length, one of 70,000 bytes among them: each is found again with its own record, and the
+// keys come back in byte order, all of them and a filtered part alike.
+TEST_F(StatsTest, KeysOfAnyLengthAreKeptWhole)
 {
     std::mt19937 random(29);
     std::vector<std::string> keys;
