@@ -14,9 +14,11 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
-#include <cstdint>
 #include <functional>
 #include <ostream>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 const std::string ZynMMLTools::UnknownLinkSource = "<unknown link source>";
 const std::string ZynMMLTools::UnknownLinkTarget = "<unknown link target>";
@@ -49,15 +51,11 @@ void DumpConnectors(const std::vector<AsmConnector*>& connectors)
 
 // The MML connectors of one structure by their two end nodes, kept while one pass adds connectors, so that
 // each addition looks at the connectors of its pair only instead of every connector of the structure.
-// One flat table of (from, to, connector) slots, open addressing: a look-up of a large assembly costs one
-// cache miss and an addition no allocation, where a node-based hash map costs several and two.
 class ConnectorIndex
 {
 public:
     explicit ConnectorIndex(AsmStruct* structure) : mStructure(structure), mOuter(smActive)
     {
-        // Room for a connector per node at once: a large table is not rebuilt on its way up.
-        Rebuild(structure->GetConnectors().size() + static_cast<size_t>(structure->GetNumNodes()));
         for (AsmConnector* connector : structure->GetConnectors())
             Add(connector);
         smActive = this;
@@ -76,61 +74,29 @@ public:
         if (!connector || connector->GetFromTo() != ASM_CONNECTOR_REF_TO_REF ||
             connector->GetType() != kConnectorTypeMML || !connector->GetFromNode() || !connector->GetToNode())
             return;
-        if (2 * (mAdded.size() + 1) > mSlots.size())
-            Rebuild(mAdded.size() + 1);
-        Place(connector);
-        mAdded.push_back(connector);
+        mByEnds[{connector->GetFromNode(), connector->GetToNode()}].push_back(connector);
     }
-    // In the order they were added: the slots of one pair follow each other along its probe sequence.
+    // In the order they were added.
     std::vector<AsmConnector*> Between(const AsmNode* from, const AsmNode* to) const
     {
-        std::vector<AsmConnector*> found;
-        for (size_t at = Home(from, to); mSlots[at].connector; at = (at + 1) & (mSlots.size() - 1))
-            if (mSlots[at].from == from && mSlots[at].to == to)
-                found.push_back(mSlots[at].connector);
-        return found;
+        const auto found = mByEnds.find({from, to});
+        return found == mByEnds.end() ? std::vector<AsmConnector*>() : found->second;
     }
 
 private:
-    struct Slot
+    using Ends = std::pair<const AsmNode*, const AsmNode*>;
+    struct EndsHash
     {
-        const AsmNode* from = nullptr;
-        const AsmNode* to = nullptr;
-        AsmConnector* connector = nullptr; // null: the slot is free
+        size_t operator()(const Ends& ends) const
+        {
+            const std::hash<const AsmNode*> hash;
+            return hash(ends.first) * 31 + hash(ends.second);
+        }
     };
-
-    size_t Home(const AsmNode* from, const AsmNode* to) const
-    {
-        uint64_t hash = reinterpret_cast<uintptr_t>(from) * 0x9e3779b97f4a7c15ULL ^
-                        reinterpret_cast<uintptr_t>(to) * 0xc2b2ae3d27d4eb4fULL;
-        hash ^= hash >> 29;
-        return static_cast<size_t>(hash) & (mSlots.size() - 1);
-    }
-    void Place(AsmConnector* connector)
-    {
-        const AsmNode* from = connector->GetFromNode();
-        const AsmNode* to = connector->GetToNode();
-        size_t at = Home(from, to);
-        while (mSlots[at].connector)
-            at = (at + 1) & (mSlots.size() - 1);
-        mSlots[at] = {from, to, connector};
-    }
-    // A table for at least the given number of connectors, at most half of its slots taken, refilled in the
-    // order the connectors were added.
-    void Rebuild(size_t connectors)
-    {
-        size_t size = 64;
-        while (size < 2 * connectors)
-            size *= 2;
-        mSlots.assign(size, Slot{});
-        for (AsmConnector* connector : mAdded)
-            Place(connector);
-    }
 
     AsmStruct* mStructure;
     ConnectorIndex* mOuter;
-    std::vector<Slot> mSlots;          // a power of two in size
-    std::vector<AsmConnector*> mAdded; // every indexed connector, in the order of addition
+    std::unordered_map<Ends, std::vector<AsmConnector*>, EndsHash> mByEnds;
     static inline ConnectorIndex* smActive = nullptr;
 };
 
