@@ -24,17 +24,12 @@ std::string Assignments()
     return ZynOptionList::Text("RoxLumenDrawingAssignments", kOrphansStandalone);
 }
 
-bool Switch(const char* name)
-{
-    return ZynSystemTools::TestSwitchIsSetTo(name) != 0;
-}
-
 // The part number a drawing file is looked up by; with the extended look-up only the part before the first
 // "_", which the info message names.
 std::string LookupNumber(const std::string& path, const char* kind)
 {
     const std::string full = ZynFileTools::GetBaseName(path);
-    if (!Switch("AssignDRWViaPartnumberExtended"))
+    if (!ZynSystemTools::TestSwitchIsSetTo("AssignDRWViaPartnumberExtended"))
         return full;
     const std::string shortened = full.substr(0, full.find('_'));
     if (shortened != full)
@@ -76,7 +71,7 @@ void WriteAssocLine(std::ostream* info, const std::string& f1, const std::string
 AsmNode* OrphanCollectorFor(AsmNode* drawing)
 {
     const std::string number = AsmStructUtils::GetOrphanPartNumber(drawing);
-    const bool bare = Switch("OnlyUsePartNumberForOrphans");
+    const bool bare = ZynSystemTools::TestSwitchIsSetTo("OnlyUsePartNumberForOrphans") != 0;
     const std::string prefix = bare ? "" : "NON-ASSIGNABLE FILE(s) FOR ";
     return ZynOrphanManager::GetInstance().GetCollectorNode(prefix + number, prefix, number);
 }
@@ -122,7 +117,7 @@ int ZynDRWTools::AddTiffToAsm(AsmStruct& structure, const std::string& path, std
 int ZynDRWTools::AssignDRWViaPartnumber(const std::string& path, AsmStruct& structure, AsmNode*& father)
 {
     const std::string name = ZynFileTools::GetFileName(path);
-    if (!father && !Switch("DontAssignDRWViaPartnumber"))
+    if (!father && !ZynSystemTools::TestSwitchIsSetTo("DontAssignDRWViaPartnumber"))
     {
         const std::string number = LookupNumber(path, "DRW");
         father = NodeByPartNumber(structure, number);
@@ -133,7 +128,7 @@ int ZynDRWTools::AssignDRWViaPartnumber(const std::string& path, AsmStruct& stru
     if (father)
         return 0;
     const std::string option = Assignments();
-    if (!Switch("EnforceOrphanDrawingAssignments") && option != kOrphansStandalone)
+    if (!ZynSystemTools::TestSwitchIsSetTo("EnforceOrphanDrawingAssignments") && option != kOrphansStandalone)
         return 0;
     gRoxLumen.InfoMessage(
         "Enforce assignment of 'orphanized' >" + name +

@@ -18,11 +18,6 @@ const std::string kParkedModule = "ZynRoxLumenUtils::AddParkedProductRelations";
 constexpr int kVersionCategory = 2;
 constexpr int kTransientification = 7;
 
-std::string InWorkingDir(const std::string& name)
-{
-    return gRoxLumen.InWorkingDir(name);
-}
-
 // The version entity of the part number: the last one in vector order (the look-up warns for further ones).
 ZynTSLEntity* FindVersion(const std::vector<ZynTSLEntity*>& entities, const std::string& partNumber)
 {
@@ -50,13 +45,13 @@ ZynTSLEntity* RelateParkedFile(const std::vector<ZynTSLEntity*>& entities, ZynTS
             "] does not name a file of the working directory, cannot handle part number " + partNumber);
         return nullptr;
     }
-    if (!ZynFileTools::Exists(InWorkingDir(incoming)))
+    if (!ZynFileTools::Exists(gRoxLumen.InWorkingDir(incoming)))
     {
         gRoxLumen.SevereWarning(incoming + " does NOT exist, this messes up handling of part number " +
                                 partNumber);
         return nullptr;
     }
-    if (working != incoming && ZynFileTools::Exists(InWorkingDir(working)))
+    if (working != incoming && ZynFileTools::Exists(gRoxLumen.InWorkingDir(working)))
     {
         gRoxLumen.SevereWarning(working + " DOES exist, this messes up handling of part number " +
                                 partNumber);

@@ -28,13 +28,6 @@ size_t LastDelim(const std::string& path)
     return std::string::npos;
 }
 
-std::string LowerCase(std::string text)
-{
-    for (auto& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 } // namespace
 
 std::string ZynFileTools::GetFileNamePart(const std::string& path)
@@ -203,13 +196,13 @@ bool ZynFileTools::IsOwnRegularFile(const std::string& path)
 
 int ZynFileTools::HasSuffix(const std::string& path, const std::string& suffix)
 {
-    return LowerCase(GetSuffix(path)) == LowerCase(suffix) ? 1 : 0;
+    return ZynStringTools::ToLower(GetSuffix(path)) == ZynStringTools::ToLower(suffix) ? 1 : 0;
 }
 
 int ZynFileTools::IsXLSFile(const std::string& path)
 {
     static const char* const suffixes[] = {"xls", "xlsx", "xlsm", "csv", "csvx", "sol"};
-    std::string suffix = LowerCase(GetSuffix(path));
+    std::string suffix = ZynStringTools::ToLower(GetSuffix(path));
     for (const char* known : suffixes)
         if (suffix == known)
             return 1;

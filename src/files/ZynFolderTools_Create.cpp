@@ -25,11 +25,6 @@ void DumpForCopy(const std::string& title, const std::string& directory)
     gRoxLumen.DebugMessage("ZynFolderTools::CopyToDirList", title);
     ZynFolderTools::DumpDirectory(directory, "*", 0, 1, 0, 0, 0);
 }
-
-bool EndsWith(const std::string& text, const char* ending)
-{
-    return ZynStringTools::EndsWith(text, ending, true);
-}
 } // namespace
 
 int ZynFolderTools::CreateDirRec(const std::string& path)
@@ -141,11 +136,11 @@ std::list<std::string> ZynFolderTools::CopyToDirList(const std::string& sourceDi
             gRoxLumen.Abort(
                 "Internal error in " + std::string(op) + ", srcfile >" + source + "< does not exist", 1);
         std::string shown = name;
-        if (EndsWith(source, ".log"))
+        if (ZynStringTools::EndsWith(source, ".log"))
             shown = "a logfile";
-        else if (EndsWith(source, ".tsl"))
+        else if (ZynStringTools::EndsWith(source, ".tsl"))
             shown = "a tslfile";
-        else if (EndsWith(source, ".opt"))
+        else if (ZynStringTools::EndsWith(source, ".opt"))
             shown = "an optfile";
         if (!label.empty())
             shown = label + "/" + shown;

@@ -2,7 +2,7 @@
 #include "ZynCDAModel.h"
 #include "ZynGlobalFunctions.h"
 #include "ZynSdaiError.h"
-#include <cctype>
+#include "ZynStringTools.h"
 
 namespace
 {
@@ -38,14 +38,6 @@ std::vector<std::string> ReadTextMembers(SdaiAggr aggregate)
     for (char* text : ReadMembers<char*>(aggregate, sdaiSTRING))
         texts.emplace_back(text != nullptr ? text : "");
     return texts;
-}
-
-std::string Lowered(const char* text)
-{
-    std::string lowered(text != nullptr ? text : "");
-    for (char& c : lowered)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lowered;
 }
 
 // The "sdaiAdd, else sdaiAppend" rule that enlarges an aggregate by one value: sets take the value by the
@@ -133,7 +125,7 @@ std::string SdaiC::GetEnumAttr(SdaiInstance instance, const char* attr)
     char* value = nullptr;
     if (!ReadValue(instance, attr, sdaiENUM, value))
         RaiseAttrError("ENUMERATION attribute '", attr, "' not present for instance ", instance);
-    return Lowered(value);
+    return ZynStringTools::ToLower(value != nullptr ? value : "");
 }
 
 SdaiInstance SdaiC::GetInstAttr(SdaiInstance instance, const char* attr)
