@@ -116,12 +116,15 @@ inline ZYNNXComponentData Component(int id, const std::string& file)
 }
 
 // The reverse road's input: stand-in part files of a root ("root.prt"), sub-assemblies of `perSub` parts
-// each and the parts, the components placed and named. Returns the number of part files.
-inline int WriteAssembly(const fs::path& dir, int files, int perSub = 100)
+// each and the parts, the components placed and named, each part with `attributes` attributes of its own.
+// Returns the part files, the root first, then each sub-assembly's parts followed by the sub-assembly.
+inline std::vector<fs::path> WriteAssembly(const fs::path& dir, int files, int perSub = 100,
+                                           int attributes = 0)
 {
     fs::remove_all(dir);
     fs::create_directories(dir);
     const int subs = std::max(1, files / (perSub + 1));
+    std::vector<fs::path> written{dir / "root.prt"};
     ZYNNXPartData root;
     root.kind = ZYNNX_KIND_PRODUCT;
     for (int s = 0; s < subs; ++s)
@@ -136,11 +139,16 @@ inline int WriteAssembly(const fs::path& dir, int files, int perSub = 100)
             sub.components.push_back(Component(p + 1, partName));
             ZYNNXPartData part;
             part.kind = ZYNNX_KIND_PART;
-            WriteText(dir / partName, ZYNNXPartFile::Format(part));
+            for (int a = 0; a < attributes; ++a)
+                part.attributes.Add(
+                    {"ATTRIBUTE_" + std::to_string(a), "string", "", false, "value " + std::to_string(a)});
+            written.push_back(dir / partName);
+            WriteText(written.back(), ZYNNXPartFile::Format(part));
         }
-        WriteText(dir / subName, ZYNNXPartFile::Format(sub));
+        written.push_back(dir / subName);
+        WriteText(written.back(), ZYNNXPartFile::Format(sub));
     }
     WriteText(dir / "root.prt", ZYNNXPartFile::Format(root));
-    return 1 + subs * (perSub + 1);
+    return written;
 }
 } // namespace nxroad

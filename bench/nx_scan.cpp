@@ -53,7 +53,7 @@ private:
     {
         mDir = std::filesystem::temp_directory_path() /
                ("nx_scan_bench_" + std::to_string(getpid()) + "_" + std::to_string(files));
-        mFiles = nxroad::WriteAssembly(mDir, files);
+        mFiles = static_cast<int>(nxroad::WriteAssembly(mDir, files).size());
         mRoot = (mDir / "root.prt").string();
     }
 };

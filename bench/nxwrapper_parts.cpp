@@ -5,6 +5,7 @@
 // query of all reference types and the assembly clone of every file, each beside its anchor, the bare
 // open and save of the same files. Run one benchmark per process (--benchmark_filter) to read its own
 // peak memory.
+#include "NxRoadInputs.h"
 #include "ZYNNXAssemblyClone.h"
 #include "ZYNNXComponent.h"
 #include "ZYNNXObjectManager.h"
@@ -14,7 +15,6 @@
 #include "ZYNNXSysUtils.h"
 #include <benchmark/benchmark.h>
 #include <filesystem>
-#include <fstream>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -32,7 +32,7 @@ std::string PartName(int i)
 
 void WritePart(const std::filesystem::path& path, const ZYNNXPartData& data)
 {
-    std::ofstream(path, std::ios::binary) << ZYNNXPartFile::Format(data);
+    nxroad::WriteText(path, ZYNNXPartFile::Format(data));
 }
 
 // The assemblies and the leaf parts their components refer to.
@@ -145,45 +145,10 @@ private:
     {
         mDir = std::filesystem::temp_directory_path() / ("nxwrapper_asm_bench_" + std::to_string(getpid()));
         std::filesystem::remove_all(mDir);
-        std::filesystem::create_directories(mDir / "source");
-        ZYNNXPartData root;
-        root.kind = ZYNNX_KIND_PRODUCT;
-        for (int s = 0; s < kSubAssemblies; ++s)
-        {
-            const std::string subName = "sub_" + std::to_string(s) + ".prt";
-            root.components.push_back(Component(s + 1, subName));
-            ZYNNXPartData sub;
-            sub.kind = ZYNNX_KIND_PRODUCT;
-            for (int p = 0; p < kPartsPerSub; ++p)
-            {
-                const std::string partName = "part_" + std::to_string(s) + "_" + std::to_string(p) + ".prt";
-                sub.components.push_back(Component(p + 1, partName));
-                ZYNNXPartData part;
-                part.kind = ZYNNX_KIND_PART;
-                for (int a = 0; a < kAttributes; ++a)
-                    part.attributes.Add({"ATTRIBUTE_" + std::to_string(a), "string", "", false,
-                                         "value " + std::to_string(a)});
-                mFiles.push_back(Add(partName, part));
-            }
-            mFiles.push_back(Add(subName, sub));
-        }
-        mRoot = Add("root.prt", root);
-        mFiles.insert(mFiles.begin(), mRoot);
-    }
-
-    static ZYNNXComponentData Component(int id, const std::string& file)
-    {
-        ZYNNXComponentData component;
-        component.id = id;
-        component.file = file;
-        component.placement.Set(0, 3, id * 10.0);
-        return component;
-    }
-    std::string Add(const std::string& name, const ZYNNXPartData& data)
-    {
-        const std::filesystem::path path = mDir / "source" / name;
-        WritePart(path, data);
-        return path.string();
+        for (const auto& file : nxroad::WriteAssembly(
+                 mDir / "source", kSubAssemblies * (kPartsPerSub + 1) + 1, kPartsPerSub, kAttributes))
+            mFiles.push_back(file.string());
+        mRoot = mFiles.front();
     }
 };
 
