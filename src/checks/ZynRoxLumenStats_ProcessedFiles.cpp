@@ -252,10 +252,12 @@ public:
         std::unordered_map<std::string, size_t> firstOfName;
         firstOfName.reserve(mListed.size());
         std::vector<size_t> next(mListed.size(), kNone);
+        // The name passes through one reused text, so that its copy in small letters is the only text made.
+        std::string name;
         for (size_t i = 0; i < mListed.size(); ++i)
         {
-            const auto [first, added] =
-                firstOfName.try_emplace(ZynStringTools::ToLower(std::string(Name(i))), i);
+            name.assign(Name(i));
+            const auto [first, added] = firstOfName.try_emplace(ZynStringTools::ToLower(name), i);
             if (!added)
             {
                 next[i] = first->second;
