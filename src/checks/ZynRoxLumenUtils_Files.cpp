@@ -109,6 +109,11 @@ void ZynRoxLumenUtils::SaveDocument(std::string& path, ZynCATDocument* document)
     if (ZynOptionList::Text("RoxLumenDataProcessing", "All") == "None")
         return;
     const std::string name = ZynFileTools::GetFileNamePart(path);
+    if (!gRoxLumen.NeedsSave(path))
+    {
+        gRoxLumen.InfoMessage("File does not need to be saved  : " + name);
+        return;
+    }
     const unsigned long long size = SizeIfExists(path);
     std::string asNote;
     if (ZynOptionList::Bool("RoxLumenRenameBySaveAs"))

@@ -93,7 +93,7 @@ void ZynDSDZData::Init()
 
 void ZynDSDZData::InternalError(const char* operation, int line, const std::string& detail) const
 {
-    gRoxLumen.Abort(ZynRoxLumen::InternalErrorText(operation, line, __FILE__, detail), 1);
+    gRoxLumen.Abort(ZynRoxLumen::InternalErrorText(operation, line, "ZynDSDZData", detail), 1);
 }
 
 std::string ZynDSDZData::GetTypeAsString(ZYN_DSDZDATATYPE type)

@@ -40,8 +40,8 @@ ZynDSDZManager& ZynDSDZManager::GetInstance()
 
 void ZynDSDZManager::InternalError(const std::string& method, int line, const std::string& text)
 {
-    gRoxLumen.AbortWithCode(kAbortCode,
-                            ZynRoxLumen::InternalErrorText(method, line, "ZynDSDZManager.cpp", text), 1);
+    gRoxLumen.AbortWithCode(kAbortCode, ZynRoxLumen::InternalErrorText(method, line, "ZynDSDZManager", text),
+                            1);
 }
 
 void ZynDSDZManager::SetPropagationMode(ZYN_DSDZ_PROPAGATION_MODE mode)

@@ -57,7 +57,7 @@ void ZynDSDZManager::AddDataToTslFile(AsmNode* carrier, ZynDSDZData* data)
         }
         else
             gRoxLumen.SevereWarning(ZynRoxLumen::InternalErrorText("ZynDSDZManager::AddDataToTslFile",
-                                                                   __LINE__, "ZynDSDZManager.cpp",
+                                                                   __LINE__, "ZynDSDZManager",
                                                                    "Unsupported value >" + master + "<"));
     }
     ZynTSLFile* file = ZynTSLFile::GetInstance();

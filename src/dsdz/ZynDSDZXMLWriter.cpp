@@ -16,6 +16,7 @@ const char* const kRootStart =
     R"(xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">)";
 const char* const kPartReferences = R"(<PartReferences><Partref id="1"/></PartReferences>)";
 const char* const kDummySwitch = "ZynDSDZXMLWriter::GetResult::Dummy";
+const char* const kUnit = "ZynDSDZXMLWriter"; // internal errors name the unit, not its source file
 
 using Attributes = std::vector<std::pair<const char*, std::string>>;
 
@@ -80,9 +81,9 @@ ZynDSDZXMLWriter::ZynDSDZXMLWriter(AsmNode* node, ZynDSDZDataMap& dataMap) : mpN
 {
     static const char* const op = "ZynDSDZXMLWriter::ZynDSDZXMLWriter";
     if (!node)
-        gRoxLumen.Abort(ZynRoxLumen::InternalErrorText(op, __LINE__, __FILE__, "NULL AsmNode"), 1);
+        gRoxLumen.Abort(ZynRoxLumen::InternalErrorText(op, __LINE__, kUnit, "NULL AsmNode"), 1);
     else if (dataMap.empty())
-        gRoxLumen.Abort(ZynRoxLumen::InternalErrorText(op, __LINE__, __FILE__, "Empty data map"), 1);
+        gRoxLumen.Abort(ZynRoxLumen::InternalErrorText(op, __LINE__, kUnit, "Empty data map"), 1);
 }
 
 ZynDSDZXMLWriter::~ZynDSDZXMLWriter() = default;
@@ -150,7 +151,7 @@ bool ZynDSDZXMLWriter::CheckItem(ZynDSDZData* item) const
     ZynTSLEntity* relation = item->GetTSLRelEntity();
     if (!node || !relation)
     {
-        gRoxLumen.SevereWarning(ZynRoxLumen::InternalErrorText(op, __LINE__, __FILE__, "NULL entity"));
+        gRoxLumen.SevereWarning(ZynRoxLumen::InternalErrorText(op, __LINE__, kUnit, "NULL entity"));
         return false;
     }
     const std::string number = Value(relation, "J0featurenumber");
@@ -170,8 +171,7 @@ bool ZynDSDZXMLWriter::CheckItem(ZynDSDZData* item) const
     const ZYN_DSDZDATATYPE type = item->GetType();
     if (type != ZYN_DSDZDATATYPE_DS && type != ZYN_DSDZDATATYPE_DZ)
     {
-        gRoxLumen.AbortWithCode(291, ZynRoxLumen::InternalErrorText(op, __LINE__, __FILE__, "Wrong type on"),
-                                1);
+        gRoxLumen.AbortWithCode(291, ZynRoxLumen::InternalErrorText(op, __LINE__, kUnit, "Wrong type on"), 1);
         item->Dump(2);
     }
     return true;

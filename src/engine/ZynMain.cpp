@@ -253,6 +253,16 @@ void AnchorRelativeInFile()
         ZynOptionList::Get()->SwitchOption("InFile", ZynFileSystem::TrimTrailingDelims(anchored));
 }
 
+// A progress viewer's job is the progress file it watches: its display log lies in that file's folder,
+// never in the current one.
+std::string ViewerFolder(const std::string& progressFile)
+{
+    const std::string path = ZynSystemTools::CorrectPathDelim(progressFile);
+    const std::string absolute = path[0] == '/' ? path : ZynFolderTools::GetCurrentDir() + "/" + path;
+    return ZynFileSystem::TrimTrailingDelims(
+        std::filesystem::path(absolute).lexically_normal().parent_path().string());
+}
+
 // Steps from reading the options to the end of the road; returns kGoOn or the exit code of an ending
 // without final clean-up.
 int RunJob(int argc, char** argv, ZynOptionListImpl& optionList)
@@ -282,7 +292,10 @@ int RunJob(int argc, char** argv, ZynOptionListImpl& optionList)
 
     const std::string tachometerFile = ZynOptionList::Text("RoxLumenTrackTachometerFile");
     if (!tachometerFile.empty())
+    {
+        gRoxLumen.SetWorkingDir(ViewerFolder(tachometerFile));
         ZynTachometer::GetInstance().TrackTachometerFile(tachometerFile);
+    }
     ZynMainWorkLocally();
     if (ZynSystemTools::OddVlmHacks())
     {

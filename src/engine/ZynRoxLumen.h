@@ -196,6 +196,9 @@ public:
     void AddNewlyCreatedFile(const std::string& path);
     void RemoveNewlyCreatedFile(const std::string& path);
     int IsNewlyCreatedFile(const std::string& path) const;
+    // Whether the document at the path must be saved: always with the 'Always' save flag, otherwise
+    // whenever there is a path to save it under.
+    bool NeedsSave(const std::string& path) const { return mSaveAlways != 0 || !path.empty(); }
     std::map<std::string, std::string> GetNewlyCreatedFiles() const { return mNewlyCreatedFiles; }
     void AddNewlyCreatedFileToBeDeletedWhenSuppChildrenAreThere(const std::string& path);
     // A product file copied from the template for a run whose output is an exchange file: it is only a

@@ -138,7 +138,8 @@ ZYN_CLASSIFY_VALIDATE_MODE ZynNXSingleton::DecideMode()
     if (value != "Smart")
     {
         gRoxLumen.Abort(ZynRoxLumen::InternalErrorText("ZynNXSingleton::GetClassificationAndValidation",
-                                                       __LINE__, __FILE__, "Wrong optval >" + value + "<"));
+                                                       __LINE__, "ZynNXSingleton",
+                                                       "Wrong optval >" + value + "<"));
         return ZYN_CLASSIFY_VALIDATE_MODE_ALWAYS;
     }
     if (ZynEngineOptions::SubProcMode() == 6)

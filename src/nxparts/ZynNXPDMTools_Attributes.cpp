@@ -49,8 +49,8 @@ std::string ZynNXPDMTools::GetSaveFileName(ZYNNXPart* part)
         return "<unknown save file name>";
     // The is-a-part question of the library is its class id; IsPart asks for a geometry part.
     if (part->GetClassId() != ZYN_NXOBJECT_CLASSID_PART)
-        gRoxLumen.Abort(ZynRoxLumen::InternalErrorText("ZynNXPDMTools::GetSaveFileName", __LINE__, __FILE__,
-                                                       "Not a part"));
+        gRoxLumen.Abort(ZynRoxLumen::InternalErrorText("ZynNXPDMTools::GetSaveFileName", __LINE__,
+                                                       "ZynNXPDMTools", "Not a part"));
     return Read(part, &ZYNNXPart::GetSaveFileNameC, kNameBuffer);
 }
 

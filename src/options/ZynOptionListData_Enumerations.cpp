@@ -218,7 +218,7 @@ const ZynOptionRowE gZynOptionTableE[] = {
      "FileCopy",
      9,
      147},
-    {{"RoxLumenJTInstantiation", "rljwh", "JT instantiation", 1, 1, ZYN_ALL_FORMATS},
+    {{"RoxLumenJTInstantiation", "rljwh", "Assembly instantiation of JTs", 1, 1, ZYN_ALL_FORMATS},
      {"JtAsJt", "JtAsWrapper", "JtAsWrapperOnly"},
      "JtAsWrapper",
      9,

@@ -98,7 +98,10 @@ void ZynOptionListImpl::SetLogStream(int target)
     ZynOption* logFile = GetOption("LogFile");
     const std::string inPath = Value("InFile");
     std::string name = logFile->GetValueString();
-    if (!logFile->IsSpecified())
+    const std::string watched = Value("RoxLumenTrackTachometerFile");
+    if (!logFile->IsSpecified() && !watched.empty())
+        name = watched + ".log"; // a progress viewer logs beside the progress file it watches
+    else if (!logFile->IsSpecified())
     {
         const size_t dot = SuffixDot(inPath);
         name = dot == std::string::npos ? inPath + ".log" : inPath.substr(0, dot + 1) + "log";

@@ -148,6 +148,15 @@ void ZynTSLMappingUtils::ScanStream(std::istream& in)
             if (debug)
                 Debug("ScanMappingFile", "currLine ends with ^M");
         }
+        if (debug)
+        {
+            Debug("ScanMappingFile", "currLine = " + line);
+            if (line.size() >= 2)
+            {
+                Debug("ScanMappingFile", "currLine[len-1] = " + line.substr(line.size() - 1));
+                Debug("ScanMappingFile", "currLine[len-2] = " + line.substr(line.size() - 2, 1));
+            }
+        }
         if (!line.empty() && line.front() == '#')
         {
             if (inEntry)
@@ -334,8 +343,10 @@ bool ZynTSLMappingUtils::ScanItems(std::list<ZynTSLMapItem>& items, const std::s
     {
         items.push_back(ZynTSLMapItem{++counter, level, itemText, std::move(subList)});
         if (debug)
-            Debug("ScanItems", "found " + kind + " item at level = " + std::to_string(level) +
-                                   " , position = " + std::to_string(counter) + " , item = " + itemText);
+            Debug("ScanItems",
+                  "found " + kind + " item at level = " + std::to_string(level) +
+                      " , position = " + std::to_string(counter) +
+                      (kind == "a (lost)" ? " , item = >" + itemText + "<" : " , item = " + itemText));
         return items.back();
     };
     // Items split as ISO 10303-21 defines them: at commas outside strings and brackets. An item left out

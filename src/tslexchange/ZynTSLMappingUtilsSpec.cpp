@@ -193,27 +193,17 @@ std::string ZynTSLMappingUtilsSpec::GetBestPartInfoMatch(const std::string& part
     }
     const PartInfoIndex& index = Index();
     const bool oldStyle = ZynSystemTools::TestSwitchIsSetTo("UseOldStylePatternMatching") != 0;
-    // Every pattern is tried, in walk order, where the trace wants to see each one or the old-style
-    // comparison does not go by the pattern's leading text.
-    const std::vector<size_t> tried = debug || oldStyle ? AllPatterns(index) : Candidates(index, partNumber);
     // Lower is better: the priority, then a numbered entry before one without a usable priority.
     std::tuple<int, int> best{LOWEST_PRIORITY, 1};
     size_t bestLength = 0;
-    for (size_t ordinal : tried)
+    auto consider = [&](const PartInfo& entry, const Pattern& pattern)
     {
-        const PartInfo& entry = index.entries[index.patterns[ordinal].first];
-        const Pattern& pattern = entry.patterns[index.patterns[ordinal].second];
-        if (debug && index.patterns[ordinal].second == 0)
-        {
-            trace("hashval : " + entry.hashval);
-            trace("currType   : " + entry.masterType);
-        }
         const bool matches = oldStyle || debug ? CheckPartNumMatch(partNumber, pattern.matched) != 0
                                                : ZynStringTools::IsLike(partNumber, pattern.matched);
         if (!matches)
         {
             trace("partnum " + partNumber + " does NOT match pattern " + pattern.written);
-            continue;
+            return;
         }
         trace("partnum " + partNumber + " matches pattern >" + pattern.written + "< , prio = >" +
               std::to_string(entry.priority) + "<");
@@ -228,11 +218,38 @@ std::string ZynTSLMappingUtilsSpec::GetBestPartInfoMatch(const std::string& part
                   std::to_string(pattern.written.size() - 2) + ")");
         }
         else
-            continue;
+            return;
         best = rank;
         bestLength = pattern.written.size();
         result = entry.masterType;
         responsibleDomain = entry.responsibleDomain;
+    };
+    if (debug)
+    {
+        // The trace shows every entry of the map, in map order, and every pattern of each.
+        size_t next = 0;
+        for (const auto& [hashval, entity] : ZynTSLMappingUtils::GetItemMap())
+        {
+            trace("hashval : " + hashval);
+            if (entity.type != ZynTSLMappingUtils::PART_INFO)
+            {
+                trace("not a PART_INFO " + hashval);
+                continue;
+            }
+            const PartInfo& entry = index.entries[next++];
+            trace("currType   : " + entry.masterType);
+            for (const Pattern& pattern : entry.patterns)
+                consider(entry, pattern);
+        }
+    }
+    else
+    {
+        // The old-style comparison does not go by the pattern's leading text, so it tries every pattern.
+        for (size_t ordinal : oldStyle ? AllPatterns(index) : Candidates(index, partNumber))
+        {
+            const auto [entry, pattern] = index.patterns[ordinal];
+            consider(index.entries[entry], index.entries[entry].patterns[pattern]);
+        }
     }
     trace("Partnumber " + partNumber + " is categorized as " + result);
     return result;
@@ -273,6 +290,12 @@ int ZynTSLMappingUtilsSpec::OldStyleMatch(const std::string& partNumber, const s
     const size_t star1 = pattern.find('*'), star2 = pattern.rfind('*');
     const size_t hash1 = pattern.find('#'), hash2 = pattern.rfind('#');
     trace("locpattern = " + pattern);
+    auto position = [](size_t at)
+    { return at == std::string::npos ? std::string("-1") : std::to_string(at); };
+    trace("posstar1 = " + position(star1));
+    trace("posstar2 = " + position(star2));
+    trace("poshash1 = " + position(hash1));
+    trace("poshash2 = " + position(hash2));
     if (star1 != std::string::npos && star1 != star2)
     {
         if (hash1 != std::string::npos)

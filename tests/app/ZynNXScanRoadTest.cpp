@@ -141,3 +141,54 @@ TEST_F(NXScanRoad, KinematicsArchiveWithoutAFolderEntryIsRead)
     EXPECT_THAT(tsl, HasSubstr("Dataitemdesc=\"NX kinematics for robot.prt\""));
     EXPECT_THAT(ChangedFiles(before, Parts()), IsEmpty());
 }
+
+// A product file using two part files, named as the user names it: from another folder by a relative path,
+// by its bare name from its own folder and by its absolute path. Each run writes every node and leaves the
+// part files and everything outside the parts' folder and the output's folder as they were.
+TEST_F(NXScanRoad, ProductWithComponentsIsScannedHoweverItsPathIsWritten)
+{
+    struct Case
+    {
+        const char* form;
+        const char* cwd;
+        std::string inFile;
+        std::string outFile;
+        const char* written; // below the scratch folder
+    };
+    const Case cases[] = {
+        {"relative", "work", "../parts/A.prt", "../out/relative.tsl", "out/relative.tsl"},
+        {"bare", "parts", "A.prt", "bare.tsl", "parts/bare.tsl"},
+        {"absolute", "work", Parts("A.prt"), dir.File("out/absolute.tsl"), "out/absolute.tsl"},
+    };
+    nxscan::WritePart(Parts("B.prt"), "part");
+    nxscan::WritePart(Parts("C.prt"), "part");
+    nxscan::WritePart(Parts("A.prt"), "product", {{"B.prt", "b", 10}, {"C.prt", "c", 20}});
+    std::filesystem::create_directories(dir.File("work"));
+    std::filesystem::create_directories(dir.File("out"));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.form);
+        auto parts = ReadFolderFiles(Parts());
+        std::erase_if(parts, [](const auto& file) { return !file.first.ends_with(".prt"); });
+        const auto before = ReadFolderEntries(dir.Path());
+        const RunResult run = RunProgram(
+            MORLEX_EXE,
+            {"-RoxLumenReverse=Yes", "-InFile=" + c.inFile, "-OutFormat=TSL", "-OutFile=" + c.outFile},
+            dir.File(c.cwd), {{"ASAN_OPTIONS", "detect_leaks=0"}});
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const std::string tsl = ReadWholeFile(dir.File(c.written));
+        for (const char* node : {"A.prt", "B.prt", "C.prt"})
+            EXPECT_THAT(tsl, HasSubstr("Relativepath=\"" + std::string(node) + "\"")) << node;
+        EXPECT_THAT(tsl, Not(HasSubstr("Relativepath=\"/")));
+        EXPECT_THAT(tsl, Not(HasSubstr("Relativepath=\"..")));
+        EXPECT_THAT(ChangedFiles(parts, Parts()), IsEmpty());
+        // Only the output and the run's log beside the input are new.
+        for (const auto& [name, bytes] : ReadFolderEntries(dir.Path()))
+        {
+            if (name != c.written && !(name.starts_with("parts/") && name.ends_with(".log")))
+            {
+                EXPECT_TRUE(before.count(name) && before.at(name) == bytes) << name;
+            }
+        }
+    }
+}

@@ -81,6 +81,20 @@ TEST_F(RoxLumenFilesTest, NoSaveWhenDataProcessingIsNone)
     std::string path = folder.File("doc.CATPart");
     ZynRoxLumenUtils::SaveDocument(path, nullptr);
     EXPECT_FALSE(Logged("saving the document"));
+    EXPECT_FALSE(Logged("File does not need to be saved"));
+}
+
+// A document without a path has nothing to be saved under: it is said so, and no save is tried or missed.
+TEST_F(RoxLumenFilesTest, DocumentWithoutAPathNeedsNoSave)
+{
+    EXPECT_TRUE(gRoxLumen.NeedsSave(folder.File("doc.CATPart")));
+    EXPECT_FALSE(gRoxLumen.NeedsSave(""));
+    std::string path;
+    ZynRoxLumenUtils::SaveDocument(path, nullptr);
+    EXPECT_TRUE(Logged("@@ INFO    : File does not need to be saved  : \n"));
+    EXPECT_FALSE(Logged("saving the document"));
+    EXPECT_FALSE(Logged("File does not exist after save"));
+    EXPECT_EQ(path, "");
 }
 
 TEST_F(RoxLumenFilesTest, TempInstanceNamesStripBackWithTheirObject)

@@ -38,6 +38,7 @@ TEST_F(DsdzDataTest, ClassInOtherLetterCaseEndsTheRun)
     const std::string text = AbortText([&] { ZynDSDZData item(node, nullptr); });
     EXPECT_NE(text.find("Internal error in ZynDSDZData::SetTypeFromTSLEntity"), std::string::npos) << text;
     EXPECT_NE(text.find("Bad entity type >j0dsfetr<"), std::string::npos) << text;
+    EXPECT_NE(text.find(" of file >ZynDSDZData< --- "), std::string::npos) << text;
 }
 
 TEST_F(DsdzDataTest, NullNodeEntityEndsTheRun)

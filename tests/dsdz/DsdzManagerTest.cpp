@@ -113,6 +113,7 @@ TEST_F(DsdzManagerTest, ReadingFailuresEndTheRunWithTheDsdzCode)
         const std::string text = AbortText([&] { ZynDSDZManager::GetInstance().ReadDSDZFromTSLFile(*file); });
         EXPECT_THAT(text, HasSubstr(c.text));
         EXPECT_THAT(text, HasSubstr("Internal error in ZynDSDZManager::"));
+        EXPECT_THAT(text, HasSubstr(" of file >ZynDSDZManager< --- "));
         EXPECT_EQ(gRoxLumen.GetAbortCode(), 291) << c.text;
     }
 }

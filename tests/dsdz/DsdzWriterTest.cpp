@@ -215,7 +215,8 @@ TEST_F(DsdzWriterTest, ConstructionNeedsANodeAndItems)
     EXPECT_NE(AbortText([&] { ZynDSDZXMLWriter writer(Node("P1", nullptr), empty); }).find("Empty data map"),
               std::string::npos);
     ZynDSDZDataMap one{{DS({}, {}), 1}};
-    EXPECT_NE(AbortText([&] { ZynDSDZXMLWriter writer(nullptr, one); }).find("NULL AsmNode"),
+    EXPECT_NE(AbortText([&] { ZynDSDZXMLWriter writer(nullptr, one); })
+                  .find(" of file >ZynDSDZXMLWriter< --- NULL AsmNode"),
               std::string::npos);
 }
 

@@ -233,6 +233,7 @@ TEST_F(OptionListBuilt, DescriptionsAsTheTablesGiveThem)
         {"RoxLumenMetaDataAddtlPropsProduct", "Addtl. meta data props to read (prod)"},
         {"RoxLumenMetaDataAddtlPropsDraw", "Addtl. meta data props to read (draw)"},
         {"RoxLumenMetaDataAddtlPropsBrokenComp", "Addtl. meta data props to read (br.comp.)"},
+        {"RoxLumenJTInstantiation", "Assembly instantiation of JTs"},
     };
     for (const auto& [name, description] : cases)
     {
@@ -264,7 +265,8 @@ TEST_F(OptionListBuilt, AnOptionFiledAgainUnderItsNameReplacesTheFirst)
         ++before;
     list.InsertOption("RoxLumenAddedLate", new ZynOptionS("RoxLumenAddedLate", "al", "Added", false, false,
                                                           0xffffffffu, "first", 9, 1));
-    auto* second = new ZynOptionS("RoxLumenAddedLate", "al", "Added", false, false, 0xffffffffu, "second", 9, 1);
+    auto* second =
+        new ZynOptionS("RoxLumenAddedLate", "al", "Added", false, false, 0xffffffffu, "second", 9, 1);
     list.InsertOption("RoxLumenAddedLate", second);
     EXPECT_EQ(list.GetOption("AddedLate"), second);
     EXPECT_TRUE(list.HasOption("RoxLumenAddedLate"));

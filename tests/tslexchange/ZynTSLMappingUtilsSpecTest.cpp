@@ -63,6 +63,26 @@ TEST_F(Categorisation, TraceWalksEveryPatternAndAgrees)
     EXPECT_TRUE(Logged("partnum ARR45 does NOT match pattern 'Q*'"));
     EXPECT_TRUE(Logged("this is a length-prevailing match (via pattern length 5)"));
     EXPECT_TRUE(Logged("Partnumber ARR45 is categorized as j0SmlMst"));
+    // Every entry of the map is shown, in map order; the other kinds are passed over.
+    const std::string log = file.str();
+    size_t at = 0;
+    for (const char* trace : {"hashval : 10", "currType   : j0ArgMst", "hashval : 40", "not a PART_INFO 40",
+                              "hashval : 5", "hashval : 50", "not a PART_INFO 50", "hashval : 9"})
+    {
+        at = log.find(trace, at);
+        EXPECT_NE(at, std::string::npos) << trace;
+    }
+    EXPECT_FALSE(Logged("not a PART_INFO 9"));
+}
+
+TEST_F(Categorisation, OldStyleTraceShowsStarAndHashPositions)
+{
+    SetTestSwitches("UseOldStylePatternMatching ZYNTSLDEBUG2");
+    ZynTSLMappingUtilsSpec::ResetForTests();
+    EXPECT_EQ(ZynTSLMappingUtilsSpec::CheckPartNumMatch("AB9", "AB#"), 1);
+    for (const char* trace :
+         {"locpattern = AB#", "posstar1 = -1", "posstar2 = -1", "poshash1 = 2", "poshash2 = 2"})
+        EXPECT_TRUE(Logged(trace)) << trace;
 }
 
 TEST_F(Categorisation, UnusablePrioritiesAndDomains)

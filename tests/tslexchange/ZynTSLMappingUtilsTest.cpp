@@ -222,6 +222,26 @@ TEST_F(MappingFile, UnclosedEntriesAreReportedWithTheirLine)
     EXPECT_EQ(ZynTSLMappingUtils::GetTslMapItem("2", "2p1p"), "'" + longPattern + "'");
 }
 
+TEST_F(MappingFile, TraceShowsLinesEndsAndItems)
+{
+    SetTestSwitches("ZynTSLMappingUtils");
+    ZynTSLMappingUtils::ResetForTests();
+    std::istringstream in("#1=PART_INFO('a',7);\r\n");
+    ZynTSLMappingUtils::ScanStream(in);
+    const std::vector<std::string> traces = {
+        "currLine = #1=PART_INFO('a',7);\r",
+        "currLine ends with ^M",
+        "currLine = #1=PART_INFO('a',7);",
+        "currLine[len-1] = ;",
+        "currLine[len-2] = )",
+        "found a ' item at level = 1 , position = 1 , item = 'a'",
+        "(lost) item after trimming = >7<",
+        "found a (lost) item at level = 1 , position = 2 , item = >7<",
+    };
+    for (const std::string& trace : traces)
+        EXPECT_TRUE(Logged(trace)) << trace;
+}
+
 // The type registry of the TSL entities reads the relation types of the assembly-structure entries
 // through the access the mapping registers at start-up.
 TEST_F(MappingFile, TypeRegistryReadsTheRegisteredItemMap)
