@@ -76,18 +76,6 @@ ZynTSLEntity* AsmSerialize::GetEntity(int kind, int nodeFlag, int create)
     return mOwnMeta.get();
 }
 
-bool AsmSerialize::FindTexts(const ZynTSLEntity& meta, std::span<const std::string> names,
-                             std::span<std::optional<std::string_view>> values)
-{
-    std::array<const ZynTSLAttrValue*, 32> found{};
-    if (ZynTSLEntity::TracesAttrAccess() || names.size() > found.size() || values.size() < names.size())
-        return false;
-    meta.FindLastingAttrVals(names, std::span(found).first(names.size()));
-    for (std::size_t at = 0; at < names.size(); ++at)
-        values[at] = found[at] ? std::optional<std::string_view>(found[at]->View()) : std::nullopt;
-    return true;
-}
-
 void AsmSerialize::SetTexts(ZynTSLEntity& meta, std::span<const std::string> names,
                             std::span<std::string> values)
 {
@@ -105,26 +93,13 @@ void AsmSerialize::SetTexts(ZynTSLEntity& meta, std::span<const std::string> nam
 
 void AsmSerialize::Serialize(std::ostream* out)
 {
-    WriteEntities(out, false);
-}
-
-void AsmSerialize::SerializeOnce(std::ostream* out)
-{
-    WriteEntities(out, true);
-}
-
-void AsmSerialize::WriteEntities(std::ostream* out, bool consumeOwnMeta)
-{
     if (!out)
     {
         gRoxLumen.Abort("Internal error in AsmSerialize::Serialize");
         return;
     }
     for (const auto& entry : mEntities)
-        if (consumeOwnMeta && entry.first == mOwnMeta.get())
-            entry.first->SerializeConsumed(*out);
-        else
-            entry.first->Serialize(*out);
+        entry.first->Serialize(*out);
 }
 
 void AsmSerialize::DumpEntities()
