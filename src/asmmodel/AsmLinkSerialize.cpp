@@ -143,7 +143,7 @@ void AsmLinkSerialize::SynchFromMetaData()
                                                     mLink->GetInstanceName(),
                                                     mLink->GetProductDescription(),
                                                     mLink->GetRelCountString()};
-    SetTexts(*meta, names, values);
+    SetTexts(*meta, names, values, TSL_ENCODING_UTF8);
     if (ZynTSLEntity* relation = mLink->GetTslEntity())
         text(GetEntityTypeName(ASM_SER_ENTITY_TYPE_TSL_REL_ENTITY), relation->GetPrefixedIdForOutput());
     // The ends by their keys in the file, so that repeated node ids still join the right nodes.

@@ -156,7 +156,9 @@ void AsmNodeSerialize::SynchFromMetaData()
         std::to_string(n.GetNodeClassification()),
         // Node ids may repeat in a structure; the key does not.
         std::to_string(static_cast<int64_t>(n.GetSerial()))};
-    SetTexts(*meta, WrittenNames(), values);
+    // A node whose texts are held in ISO 8859-1 says so, so that they are written in the file's UTF-8.
+    SetTexts(*meta, WrittenNames(), values,
+             n.GetMetaDataEncoding() == TSL_ENCODING_ISO8859 ? TSL_ENCODING_ISO8859 : TSL_ENCODING_UTF8);
     for (const auto& [kind, slot] : kSlotKinds)
         if (ZynTSLEntity* entity = n.GetTslEntity(slot))
             text(GetEntityTypeName(kind).c_str(), entity->GetPrefixedIdForOutput());

@@ -77,18 +77,18 @@ ZynTSLEntity* AsmSerialize::GetEntity(int kind, int nodeFlag, int create)
 }
 
 void AsmSerialize::SetTexts(ZynTSLEntity& meta, std::span<const std::string> names,
-                            std::span<std::string> values)
+                            std::span<std::string> values, int encoding)
 {
     // The made meta entity holds only its class; traced, each value is set on its own.
     if (&meta != mOwnMeta.get() || meta.GetNumAttrs() != 1 || meta.GetDebugLevel() != 0)
     {
         for (std::size_t n = 0; n < std::min(names.size(), values.size()); ++n)
-            meta.SetAttrVal(names[n], values[n], TSL_ENCODING_UTF8);
+            meta.SetAttrVal(names[n], values[n], encoding);
         return;
     }
     meta.SetAttrVals(names, values);
     for (const std::string& name : names)
-        meta.SetAttrEncoding(name, TSL_ENCODING_UTF8);
+        meta.SetAttrEncoding(name, encoding);
 }
 
 void AsmSerialize::Serialize(std::ostream* out)

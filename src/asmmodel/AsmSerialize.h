@@ -49,10 +49,11 @@ public:
     static constexpr const char* LINK_TYPE = "Internal_entity_type_asmlink";
 
 protected:
-    // Sets the texts into the meta entity as SetAttrVal(name, value, TSL_ENCODING_UTF8) would one after the
-    // other, taking the values. The names differ from each other and from the class: set into the meta entity
-    // the serialiser has just made, they are set at once.
-    void SetTexts(ZynTSLEntity& meta, std::span<const std::string> names, std::span<std::string> values);
+    // Sets the texts into the meta entity as SetAttrVal(name, value, encoding) would one after the other,
+    // taking the values; the encoding is that the texts are held in. The names differ from each other and
+    // from the class: set into the meta entity the serialiser has just made, they are set at once.
+    void SetTexts(ZynTSLEntity& meta, std::span<const std::string> names, std::span<std::string> values,
+                  int encoding);
 
 private:
     // Ordered by the entity's serial number, which stands for its address.

@@ -5,8 +5,10 @@
 #include "AsmNodeSerialize.h"
 #include "AsmStruct.h"
 #include "ZynRoxLumen.h"
+#include "ZynStringTools.h"
 #include "ZynTSLEntity.h"
 #include "ZynTSLImport.h"
+#include <algorithm>
 #include <unordered_map>
 
 namespace
@@ -41,6 +43,43 @@ std::string EntityText(ZynTSLEntity* entity)
 {
     return entity->GetId() + "/" + entity->GetAddressAsString();
 }
+
+bool IsAscii(const std::string& text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The file holds every text in UTF-8, read as it stands. A node's or link's texts are held in UTF-8, as
+// they were written; any other text goes back to ISO 8859-1, where TSL texts are held, unless it has a
+// letter that ISO 8859-1 does not hold.
+void HoldTextsAsWritten(const std::vector<ZynTSLEntity*>& entities)
+{
+    ZynStringTools::SetUTF8Conversion(1);
+    for (ZynTSLEntity* entity : entities)
+    {
+        const bool internal = entity->IsInternalAsmNodeEntity() || entity->IsInternalAsmLinkEntity();
+        for (int position = 0; position < entity->GetNumAttrs(); ++position)
+        {
+            const std::string name = entity->GetAttrNameByPosition(position);
+            if (entity->IsListAttr(name) || entity->IsMatrixAttr(name))
+                continue;
+            const std::string value = entity->GetAttrVal(name);
+            if (internal)
+            {
+                entity->SetAttrEncoding(name, TSL_ENCODING_UTF8);
+                continue;
+            }
+            if (IsAscii(value))
+                continue;
+            std::string latin1 = ZynStringTools::ConvertFromUTF8(value);
+            if (ZynStringTools::ConvertToUTF8(latin1) == value)
+                entity->SetAttrVal(name, latin1, TSL_ENCODING_ISO8859);
+            else
+                entity->SetAttrEncoding(name, TSL_ENCODING_UTF8);
+        }
+    }
+    ZynStringTools::SetUTF8Conversion(0);
+}
 } // namespace
 
 int ZynTSLImport::CreateAsmStructDirect(const std::string&, const std::vector<ZynTSLEntity*>& entities)
@@ -54,6 +93,7 @@ int ZynTSLImport::CreateAsmStructDirect(const std::string&, const std::vector<Zy
         return 0;
     }
     NodesByKey().clear();
+    HoldTextsAsWritten(entities);
     int nodes = 0;
     int links = 0;
     for (int pass = 0; pass <= 1; ++pass)

@@ -2,6 +2,7 @@
 #include "AsmNodeKinds.h"
 #include "TslImportTestSupport.h"
 #include "ZynTSLExport.h"
+#include "ZynUnicodeTools.h"
 #include <gmock/gmock.h>
 #include <regex>
 #include <set>
@@ -58,12 +59,12 @@ protected:
         return facts;
     }
 
-    AsmNode* MakeNode(const std::string& path, const std::string& id)
+    AsmNode* MakeNode(const std::string& path, const std::string& id, int encoding = TSL_ENCODING_UTF8)
     {
         AsmNode* node = new AsmNodeNXProd(path);
         node->SetId(id);
         node->SetProductIdentifier("PN " + id);
-        node->SetMetaDataEncoding(2);
+        node->SetMetaDataEncoding(encoding);
         node->SetProductLabel("Label of " + id);
         Main().AddNode(node);
         return node;
@@ -323,5 +324,61 @@ TEST_F(ZynTSLImportDirectTest, LinkReadWithoutAFinderJoinsNodesOfTheMainStructur
     AsmLinkSerialize missing(&meta);
     EXPECT_THAT(AbortText([&] { missing.SynchToLink(); }),
                 ::testing::HasSubstr("Did not find child node with ID none"));
+    Main().Clear();
+}
+
+// Texts are written in the file's UTF-8 from the encoding they are held in and come back in that form: a
+// TSL text held in ISO 8859-1, a node's texts held in UTF-8 or in ISO 8859-1, a letter ISO 8859-1 does not
+// hold, and control characters, which stand in the file as character references.
+TEST_F(ZynTSLImportDirectTest, TextsComeBackInTheEncodingTheyAreHeldIn)
+{
+    AsmNode* root = MakeNode("/d/root.prt", "root");
+    root->SetProductLabel("Geh\xC3\xA4use");
+    AsmNode* part = MakeNode("/d/part.prt", "part", TSL_ENCODING_ISO8859);
+    part->SetProductLabel("Stra\xDF"
+                          "e");
+    Place(root, part, 1, "Teil \xE2\x82\xAC")
+        ->SetProductDescription("a\x01"
+                                "b\x1F"
+                                "c");
+    ZynTSLEntity version("J0prtver", TSL_ENTITY_SOURCE_INFILE);
+    version.SetId("7", 0);
+    version.SetAttrVal("Nomenclature", "Geh\xE4use\x02", TSL_ENCODING_ISO8859);
+    version.SetAttrVal("J0desc", "Preis \xE2\x82\xAC", TSL_ENCODING_UTF8);
+    root->SetTslVersionEntity(&version, 0);
+
+    const std::string internal = WriteMain();
+    const std::string text = FileText(internal);
+    for (const char* written : {"Nomenclature=\"Geh\xC3\xA4use&#x2;\"", "Product_label=\"Geh\xC3\xA4use\"",
+                                "Product_label=\"Stra\xC3\x9F"
+                                "e\"",
+                                "J0desc=\"Preis \xE2\x82\xAC\"", "Product_description=\"a&#x1;b&#x1f;c\""})
+        EXPECT_NE(text.find(written), std::string::npos) << written;
+    // No byte of the file stands outside a UTF-8 sequence.
+    EXPECT_EQ(ZynUnicodeTools::UTF16ToUTF8(ZynUnicodeTools::UTF8ToUTF16(text).c_str()), text);
+
+    Main().Clear();
+    ASSERT_EQ(ReadDirect(internal), "");
+    AsmNode* readRoot = Node("root");
+    ASSERT_NE(readRoot, nullptr);
+    EXPECT_EQ(readRoot->GetProductLabel(), "Geh\xC3\xA4use");
+    EXPECT_EQ(readRoot->GetMetaDataEncoding(), TSL_ENCODING_UTF8);
+    AsmNode* readPart = Node("part");
+    ASSERT_NE(readPart, nullptr);
+    // Held in UTF-8 once read, as a node's texts are written.
+    EXPECT_EQ(readPart->GetProductLabel(), "Stra\xC3\x9F"
+                                           "e");
+    EXPECT_EQ(readPart->GetMetaDataEncoding(), TSL_ENCODING_UTF8);
+    ASSERT_EQ(readPart->GetNumFatherLinks(), 1);
+    EXPECT_EQ(readPart->GetFatherLink(0)->GetInstanceName(), "Teil \xE2\x82\xAC");
+    EXPECT_EQ(readPart->GetFatherLink(0)->GetProductDescription(), "a\x01"
+                                                                   "b\x1F"
+                                                                   "c");
+    ZynTSLEntity* readVersion = readRoot->GetTslVersionEntity();
+    ASSERT_NE(readVersion, nullptr);
+    EXPECT_EQ(readVersion->GetAttrVal("Nomenclature"), "Geh\xE4use\x02");
+    EXPECT_EQ(readVersion->GetAttrEncoding("Nomenclature"), TSL_ENCODING_ISO8859);
+    EXPECT_EQ(readVersion->GetAttrVal("J0desc"), "Preis \xE2\x82\xAC");
+    EXPECT_EQ(readVersion->GetAttrEncoding("J0desc"), TSL_ENCODING_UTF8);
     Main().Clear();
 }
