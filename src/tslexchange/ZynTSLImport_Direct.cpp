@@ -4,6 +4,7 @@
 #include "AsmNodeKinds.h"
 #include "AsmNodeSerialize.h"
 #include "AsmStruct.h"
+#include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynTSLEntity.h"
@@ -150,6 +151,20 @@ int ZynTSLImport::CreateAsmStructDirect(const std::string&, const std::vector<Zy
 
 namespace
 {
+// The structure file keeps no general attribute of a node: the obid of a file read from the PDM's file stands
+// with its node as the classic reader puts it there (a child run takes the effective obid), so that the file
+// is written back with it. A file whose effective obid is already set keeps that one.
+void KeepObidOfItsFile(AsmNode& node)
+{
+    ZynTSLEntity* file = node.GetTslFileEntity();
+    if (!file || file->HasAttr("Effectiveobid"))
+        return;
+    const bool childRun = ZynOptionList::Int("RoxLumenSubProcLevel") > 0;
+    const std::string obid = file->GetOptAttrVal(childRun ? "Effectiveobid" : "Obid");
+    if (!obid.empty())
+        node.SetGeneralAttribute("AsmNodeGenAttr_DCMFL_OBID", obid);
+}
+
 // The structure file keeps no node kind: a node takes the kind that the classic reader gives its version or
 // file entity, so that the structure can be written back as TSL. Other nodes stay plain.
 AsmNode* WithKindOfItsEntities(AsmNode* node)
@@ -192,6 +207,8 @@ AsmNode* ZynTSLImport::CreateNodeForAsmNodeEntity(ZynTSLEntity* entity,
     AsmNodeSerialize serializer(entity);
     AddAllTslEntities(entity, entities, serializer, kNodeKinds);
     serializer.SynchToNode();
+    if (AsmNode* node = serializer.GetNode())
+        KeepObidOfItsFile(*node);
     DebugLine(kNodeMaker, "Exiting  for " + entity->GetAddressAsString());
     return WithKindOfItsEntities(serializer.GetNode());
 }

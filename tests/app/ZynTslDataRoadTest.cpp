@@ -324,15 +324,13 @@ TEST_F(TslDataRoad, InternalFilesOfBothStylesReadBack)
                                             "Relativepath=\"top.prt\" J0originalfilename")},
         {"folder.tsl", FixtureText("assembly.tsl")},
     };
-    // Left aside: the direct read does not give the file sizes and effective obids again.
-    const auto comparable = [](const std::string& text)
-    {
-        return std::regex_replace(WithoutRunStamps(text),
-                                  std::regex("  (J0filesize|Effectiveobid)=\"[^\"]*\"\n"), "");
-    };
+    const auto comparable = [](const std::string& text) { return WithoutRunStamps(text); };
     for (const auto& c : cases)
     {
         Input(c.name, c.text);
+        // Part files of their own sizes, which the TSL file gives.
+        Input("top.prt", "top part");
+        Input("geo/part.prt", "geometry part");
         const std::string stem = c.name.substr(0, c.name.size() - 4);
         const RunResult write =
             Run({"-InFile=../in/" + c.name, "-RoxLumenScanDisallowed=Only", "-OutFormat=TSL",
