@@ -1,16 +1,19 @@
 // The assembly structure at 1k, 10k and 100k nodes (the generator the tests use): build, walk every
 // occurrence, look every node up by id and by external name, cycle check, link count, copy, removal of one
-// node in ten, and the internal structure file written and read. Anchors in the same run: a plain vector of
-// the same records built and walked, its walk alone, its copy, the records looked up by id and by external
-// name in two standard hash maps, and a bare expat parse of the written file. A last benchmark reports the
-// memory per node from the growth of the resident set between 1k and 100k nodes.
+// node in ten, and the internal structure file written and read as the program writes and reads it. Anchors
+// in the same run: a plain vector of the same records built and walked, its walk alone, its copy, the records
+// looked up by id and by external name in two standard hash maps, and a bare expat parse of the written file.
+// A last benchmark reports the memory per node from the growth of the resident set between 1k and 100k nodes.
 #include "../tests/asmstruct/AsmStructGenerator.h"
-#include "AsmStructFile.h"
 #include "AsmStructUtils.h"
 #include "BenchSupport.h"
 #include "ZynLog.h"
 #include "ZynOptionList.h"
 #include "ZynOptionListImpl.h"
+#include "ZynTSLExport.h"
+#include "ZynTSLFile.h"
+#include "ZynTSLImport.h"
+#include "ZynTSLImportServices.h"
 #include "ZynTSLTypeUtils.h"
 #include <benchmark/benchmark.h>
 #include <expat.h>
@@ -226,21 +229,41 @@ void BM_RemoveOneNodeInTen(benchmark::State& state)
     }
 }
 
+// The internal structure file of the main structure as the program writes it, in the scratch folder.
+std::string WriteInternalFile()
+{
+    ZynTSLExport exporter;
+    exporter.SetWriteAsmFile(2);
+    exporter.OutOpen(nullptr, (BenchFolder("asm_struct_") / "bench.tsl").string());
+    exporter.WriteAllFiles();
+    return exporter.GetAsmFileName();
+}
+
+// The internal structure file read into the emptied main structure as the program reads it.
+void ReadInternalFile(const std::string& path)
+{
+    AsmStruct::GetMainStruct()->Clear();
+    ZynTSLFile::ResetModelForTests();
+    ZynTSLImport::ResetForTests();
+    ZynTSLImportServices::ResetForTests();
+    ZynTSLTypeUtils::ResetForTests();
+    ZynTSLTypeUtils::RegisterAllTypes();
+    ZynTSLImport().ReadFile(path);
+}
+
 std::string WrittenFile(int nodes)
 {
-    return AsmStructFile::WriteToText("bench.tsl", Fresh(nodes), nullptr);
+    Fresh(nodes);
+    return ReadWholeFile(WriteInternalFile());
 }
 
 void BM_InternalFileWriteAndRead(benchmark::State& state)
 {
-    AsmStruct& structure = Fresh(static_cast<int>(state.range(0)));
+    Fresh(static_cast<int>(state.range(0)));
     for (auto _ : state)
     {
-        const std::string text = AsmStructFile::WriteToText("bench.tsl", structure, nullptr);
-        AsmStruct read;
-        AsmStructFile file;
-        file.ReadText(text, read);
-        benchmark::DoNotOptimize(read.GetNumNodes());
+        ReadInternalFile(WriteInternalFile());
+        benchmark::DoNotOptimize(AsmStruct::GetMainStruct()->GetNumNodes());
     }
 }
 
@@ -306,4 +329,13 @@ BENCHMARK(BM_CopyStruct)->Apply(ThreeSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RemoveOneNodeInTen)->Apply(ThreeSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InternalFileWriteAndRead)->Apply(ThreeSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Anchor_ExpatParse)->Apply(ThreeSizes)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // The written files go with their scratch folder.
+    std::filesystem::remove_all(BenchFolder("asm_struct_"));
+    return 0;
+}

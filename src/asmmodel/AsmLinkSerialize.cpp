@@ -2,6 +2,7 @@
 #include "AsmLink.h"
 #include "AsmNode.h"
 #include "AsmNodeSerialize.h"
+#include "AsmStructAccess.h"
 #include "ZynRoxLumen.h"
 #include "ZynSystemTools.h"
 #include "ZynTSLEntity.h"
@@ -33,9 +34,6 @@ const char* const kFields[] = {"Visstate",  "Instancename", "Product_description
                                "Matrix12",  "Matrix20",     "Matrix21",
                                "Matrix22",  "Trans0",       "Trans1",
                                "Trans2",    "Scale"};
-static_assert(int{AsmLinkSerialize::MetaData::VISSTATE} + int{MATRIX} ==
-              AsmLinkSerialize::MetaData::TEXT_COUNT);
-static_assert(std::size(kFields) - MATRIX == std::tuple_size_v<decltype(AsmLinkSerialize::MetaData::reals)>);
 static_assert(SCALE + 1 == std::size(kFields));
 // A number of the placement or the scale as its text reads.
 // Independent of the process locale; leading blanks and a '+' are taken as the C library took them.
@@ -145,7 +143,7 @@ void AsmLinkSerialize::SynchFromMetaData()
                                                     mLink->GetInstanceName(),
                                                     mLink->GetProductDescription(),
                                                     mLink->GetRelCountString()};
-    SetTexts(*meta, names, values);
+    SetTexts(*meta, names, values, TSL_ENCODING_UTF8);
     if (ZynTSLEntity* relation = mLink->GetTslEntity())
         text(GetEntityTypeName(ASM_SER_ENTITY_TYPE_TSL_REL_ENTITY), relation->GetPrefixedIdForOutput());
     // The ends by their keys in the file, so that repeated node ids still join the right nodes.
@@ -175,91 +173,6 @@ void AsmLinkSerialize::SynchToLink()
     SetLinkRelEntity();
 }
 
-void AsmLinkSerialize::SynchToLink(const MetaData& data)
-{
-    if (mLink)
-    {
-        gRoxLumen.Abort("Internal error in AsmLinkSerialize::SynchToLink");
-        return;
-    }
-    mLink = new AsmLink(nullptr, nullptr, 0);
-    JoinEnds(std::string(data.Text(MetaData::FATHER_ID)), std::string(data.Text(MetaData::CHILD_ID)),
-             [&data](bool father)
-             { return std::string(data.Text(father ? MetaData::FATHER_KEY : MetaData::CHILD_KEY)); });
-    if (!mLink)
-        return;
-    SetMetaData([&data](int field)
-                { return std::string(data.Text(static_cast<MetaData::TextAt>(MetaData::VISSTATE + field))); },
-                [&data](int field) { return data.reals[field - MATRIX]; });
-    SetLinkRelEntity();
-}
-
-namespace
-{
-// In the order a link writes them, so that each is found right after the one before: the ends' ids, the
-// placement and scale, the other fields, the relation and the ends' keys.
-constexpr std::size_t kFieldsAt = 2;
-constexpr std::size_t kRelationAt = kFieldsAt + std::size(kFields);
-constexpr std::size_t kAllNames = kRelationAt + 3;
-constexpr std::array<std::size_t, std::size(kFields)> kWritten = {
-    MATRIX,       MATRIX + 1,          MATRIX + 2, MATRIX + 3, MATRIX + 4, MATRIX + 5, MATRIX + 6,
-    MATRIX + 7,   MATRIX + 8,          TRANS,      TRANS + 1,  TRANS + 2,  SCALE,      VISSTATE,
-    INSTANCENAME, PRODUCT_DESCRIPTION, REL_COUNT};
-} // namespace
-
-std::span<const std::string> AsmLinkSerialize::MetaDataNames()
-{
-    static const std::array<std::string, kAllNames> names = []
-    {
-        std::array<std::string, kAllNames> made;
-        made[0] = kFatherId;
-        made[1] = kChildId;
-        for (std::size_t at = 0; at < kWritten.size(); ++at)
-            made[kFieldsAt + at] = kFields[kWritten[at]];
-        made[kRelationAt] = GetEntityTypeName(ASM_SER_ENTITY_TYPE_TSL_REL_ENTITY);
-        made[kRelationAt + 1] = FATHER_KEY;
-        made[kRelationAt + 2] = CHILD_KEY;
-        return made;
-    }();
-    return names;
-}
-
-bool AsmLinkSerialize::ReadMetaData(const ZynTSLEntity& meta, MetaData& data)
-{
-    std::array<std::optional<std::string_view>, kAllNames> values;
-    if (!FindTexts(meta, MetaDataNames(), values))
-        return false;
-    return ReadMetaData(values, data);
-}
-
-bool AsmLinkSerialize::ReadMetaData(std::span<const std::optional<std::string_view>> values, MetaData& data)
-{
-    if (values.size() != kAllNames ||
-        std::find(values.begin(), values.begin() + kRelationAt, std::nullopt) != values.begin() + kRelationAt)
-        return false;
-    // The texts in the order of MetaData::TextAt: where each is among the values, a key possibly missing.
-    std::array<std::optional<std::string_view>, MetaData::TEXT_COUNT> texts{
-        values[0], values[1], values[kRelationAt + 1], values[kRelationAt + 2]};
-    for (std::size_t at = 0; at < kWritten.size(); ++at)
-        if (kWritten[at] < MATRIX)
-            texts[MetaData::VISSTATE + kWritten[at]] = values[kFieldsAt + at];
-        else
-            data.reals[kWritten[at] - MATRIX] = ToReal(std::string(*values[kFieldsAt + at]));
-    std::size_t size = 0;
-    for (const std::optional<std::string_view>& text : texts)
-        size += text ? text->size() : 0;
-    data.texts.reserve(size);
-    for (std::size_t at = 0; at < texts.size(); ++at)
-    {
-        if (texts[at])
-            data.texts += *texts[at];
-        data.ends[at] = static_cast<std::uint32_t>(data.texts.size());
-    }
-    if (values[kRelationAt])
-        data.named.emplace_back(ASM_SER_ENTITY_TYPE_TSL_REL_ENTITY, *values[kRelationAt]);
-    return true;
-}
-
 void AsmLinkSerialize::SynchToFatherAndChild()
 {
     ZynTSLEntity* meta = GetEntity(ASM_SER_ENTITY_TYPE_META, 0, 0);
@@ -270,23 +183,23 @@ void AsmLinkSerialize::SynchToFatherAndChild()
     }
     const std::string fatherId = meta->GetAttrVal(kFatherId);
     const std::string childId = meta->GetAttrVal(kChildId);
-    JoinEnds(fatherId, childId,
-             [meta](bool father)
-             {
-                 const char* name = father ? FATHER_KEY : CHILD_KEY;
-                 return meta->HasAttr(name) ? meta->GetAttrVal(name) : std::string();
-             });
+    auto key = [meta](const char* name)
+    { return meta->HasAttr(name) ? meta->GetAttrVal(name) : std::string(); };
+    JoinEnds(fatherId, childId, key(FATHER_KEY), key(CHILD_KEY));
 }
 
-template <typename Key>
-void AsmLinkSerialize::JoinEnds(const std::string& fatherId, const std::string& childId, Key&& key)
+AsmNode* AsmLinkSerialize::FindEnd(const std::string& key, const std::string& id) const
 {
-    auto find = [&](bool father, const std::string& id) -> AsmNode*
-    {
-        const std::string& keyText = key(father);
-        return mFinder ? mFinder(keyText, id) : nullptr;
-    };
-    AsmNode* father = find(true, fatherId);
+    if (mFinder)
+        return mFinder(key, id);
+    AsmStructAccess* structure = AsmStructAccess::Get();
+    return structure ? structure->GetMainNodeById(id) : nullptr;
+}
+
+void AsmLinkSerialize::JoinEnds(const std::string& fatherId, const std::string& childId,
+                                const std::string& fatherKey, const std::string& childKey)
+{
+    AsmNode* father = FindEnd(fatherKey, fatherId);
     if (!father)
     {
         // Not attached to any node yet: the link is not owned by anyone.
@@ -297,7 +210,7 @@ void AsmLinkSerialize::JoinEnds(const std::string& fatherId, const std::string& 
     }
     mLink->SetFather(father);
     father->AddChildLink(mLink);
-    AsmNode* child = find(false, childId);
+    AsmNode* child = FindEnd(childKey, childId);
     if (!child)
     {
         gRoxLumen.Abort("Did not find child node with ID " + childId);
@@ -307,7 +220,8 @@ void AsmLinkSerialize::JoinEnds(const std::string& fatherId, const std::string& 
     if (child == father)
     {
         gRoxLumen.AbortWithCode(kCyclicStructure,
-                                "Link of the internal structure file joins the node with ID " + fatherId + " to itself");
+                                "Link of the internal structure file joins the node with ID " + fatherId +
+                                    " to itself");
         return;
     }
     mLink->SetChild(child);
@@ -322,12 +236,7 @@ void AsmLinkSerialize::SynchToMetaData()
         gRoxLumen.Abort("Internal error in AsmLinkSerialize::SynchToMetaData : no meta entity present");
         return;
     }
-    SetMetaData([meta](int field) { return meta->GetAttrVal(kFields[field]); },
-                [meta](int field) { return ToReal(meta->GetAttrVal(kFields[field])); });
-}
-
-template <typename Text, typename Real> void AsmLinkSerialize::SetMetaData(Text&& text, Real&& real)
-{
+    auto text = [meta](int field) { return meta->GetAttrVal(kFields[field]); };
     mLink->SetVisstate(std::atoi(text(VISSTATE).c_str()));
     mLink->SetInstanceName(text(INSTANCENAME));
     mLink->SetProductDescription(text(PRODUCT_DESCRIPTION));
@@ -340,10 +249,10 @@ template <typename Text, typename Real> void AsmLinkSerialize::SetMetaData(Text&
     double rotation[3][3], translation[3];
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
-            rotation[i][j] = real(MATRIX + 3 * i + j);
+            rotation[i][j] = ToReal(text(MATRIX + 3 * i + j));
     for (int i = 0; i < 3; ++i)
-        translation[i] = real(TRANS + i);
-    const double scale = real(SCALE);
+        translation[i] = ToReal(text(TRANS + i));
+    const double scale = ToReal(text(SCALE));
     mLink->SetTransformation(rotation, translation, &scale);
 }
 

@@ -4,9 +4,9 @@
 #include "ZynSystemTools.h"
 #include "ZynTSLEntity.h"
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <iterator>
-#include <limits>
 
 namespace
 {
@@ -71,15 +71,23 @@ enum NumberField
 const char* const kNumbers[] = {
     "Is_additional_rep", "Create_file", "Is_external",  "Is_external_imported", "Zyn_is_lu", "Is_vxr",
     "Is_suppr",          "Is_comp",     "Is_orig_root", "Node_classification"};
-static_assert(std::size(kTexts) == AsmNodeSerialize::MetaData::kTexts);
-static_assert(std::size(kNumbers) == std::tuple_size_v<decltype(AsmNodeSerialize::MetaData::numbers)>);
 // The field whose encoding is the node's.
 const std::string kEncodingField = kTexts[PRODUCT_LABEL];
 
-// The names a node is written and read by, in the order a node writes them, so that each is found right after
-// the one before: the texts, the numbers, the key and the names of the entity kinds.
+// The names a node is written by, in the order it writes them: the texts, the numbers and the key.
 constexpr std::size_t kKeyAt = std::size(kTexts) + std::size(kNumbers);
-constexpr std::size_t kAllNames = kKeyAt + 1 + std::size(kSlotKinds);
+const std::array<std::string, kKeyAt + 1>& WrittenNames()
+{
+    static const std::array<std::string, kKeyAt + 1> names = []
+    {
+        std::array<std::string, kKeyAt + 1> made;
+        std::copy(std::begin(kTexts), std::end(kTexts), made.begin());
+        std::copy(std::begin(kNumbers), std::end(kNumbers), made.begin() + std::size(kTexts));
+        made[kKeyAt] = AsmNodeSerialize::KEY;
+        return made;
+    }();
+    return names;
+}
 
 int ToInt(const std::string& text)
 {
@@ -137,33 +145,20 @@ void AsmNodeSerialize::SynchFromMetaData()
     auto text = [meta](const char* name, const std::string& value) { meta->SetAttrVal(name, value, 2); };
     const AsmNode& n = *mNode;
     // The texts, the numbers and the key in the order of their names.
-    std::array<std::string, kKeyAt + 1> values = {n.GetId(),
-                                                  n.GetFilename(),
-                                                  n.GetLocalname(),
-                                                  n.GetExternalName(),
-                                                  n.GetExternalPath(),
-                                                  n.GetExternalNameNew(),
-                                                  n.GetExternalPathNew(),
-                                                  n.GetProductIdentifier(),
-                                                  n.GetTslProductIdentifier(),
-                                                  n.GetProductLabel(),
-                                                  n.GetProductRevision(),
-                                                  n.GetProductDefinition(),
-                                                  n.GetProductDescription(),
-                                                  n.GetDocUuid(),
-                                                  std::to_string(n.GetIsAdditionalRep()),
-                                                  std::to_string(n.GetCreateFile()),
-                                                  std::to_string(n.GetIsExternal()),
-                                                  std::to_string(n.GetIsExternalImported()),
-                                                  std::to_string(n.GetIsLU()),
-                                                  std::to_string(n.GetIsVxr()),
-                                                  std::to_string(n.GetIsSuppr()),
-                                                  std::to_string(n.GetIsComp()),
-                                                  std::to_string(n.GetIsOrigRoot()),
-                                                  std::to_string(n.GetNodeClassification()),
-                                                  // Node ids may repeat in a structure; the key does not.
-                                                  std::to_string(static_cast<int64_t>(n.GetSerial()))};
-    SetTexts(*meta, MetaDataNames().first(values.size()), values);
+    std::array<std::string, kKeyAt + 1> values = {
+        n.GetId(), n.GetFilename(), n.GetLocalname(), n.GetExternalName(), n.GetExternalPath(),
+        n.GetExternalNameNew(), n.GetExternalPathNew(), n.GetProductIdentifier(), n.GetTslProductIdentifier(),
+        n.GetProductLabel(), n.GetProductRevision(), n.GetProductDefinition(), n.GetProductDescription(),
+        n.GetDocUuid(), std::to_string(n.GetIsAdditionalRep()), std::to_string(n.GetCreateFile()),
+        std::to_string(n.GetIsExternal()), std::to_string(n.GetIsExternalImported()),
+        std::to_string(n.GetIsLU()), std::to_string(n.GetIsVxr()), std::to_string(n.GetIsSuppr()),
+        std::to_string(n.GetIsComp()), std::to_string(n.GetIsOrigRoot()),
+        std::to_string(n.GetNodeClassification()),
+        // Node ids may repeat in a structure; the key does not.
+        std::to_string(static_cast<int64_t>(n.GetSerial()))};
+    // A node whose texts are held in ISO 8859-1 says so, so that they are written in the file's UTF-8.
+    SetTexts(*meta, WrittenNames(), values,
+             n.GetMetaDataEncoding() == TSL_ENCODING_ISO8859 ? TSL_ENCODING_ISO8859 : TSL_ENCODING_UTF8);
     for (const auto& [kind, slot] : kSlotKinds)
         if (ZynTSLEntity* entity = n.GetTslEntity(slot))
             text(GetEntityTypeName(kind).c_str(), entity->GetPrefixedIdForOutput());
@@ -195,96 +190,10 @@ void AsmNodeSerialize::SynchToMetaData()
         gRoxLumen.Abort("Internal error in AsmNodeSerialize::SynchToMetaData : no meta entity present");
         return;
     }
-    SetMetaData(
-        meta->GetAttrEncoding(kEncodingField), [meta](int field) { return meta->GetAttrVal(kTexts[field]); },
-        [meta](int field) { return ToInt(meta->GetAttrVal(kNumbers[field])); });
-}
-
-std::span<const std::string> AsmNodeSerialize::MetaDataNames()
-{
-    static const std::array<std::string, kAllNames> names = []
-    {
-        std::array<std::string, kAllNames> made;
-        std::copy(std::begin(kTexts), std::end(kTexts), made.begin());
-        std::copy(std::begin(kNumbers), std::end(kNumbers), made.begin() + std::size(kTexts));
-        made[kKeyAt] = KEY;
-        for (std::size_t slot = 0; slot < std::size(kSlotKinds); ++slot)
-            made[kKeyAt + 1 + slot] = GetEntityTypeName(kSlotKinds[slot].first);
-        return made;
-    }();
-    return names;
-}
-
-bool AsmNodeSerialize::ReadMetaData(const ZynTSLEntity& meta, MetaData& data)
-{
-    std::array<std::optional<std::string_view>, kAllNames> values;
-    if (!FindTexts(meta, MetaDataNames(), values))
-        return false;
-    if (std::find(values.begin(), values.begin() + kKeyAt, std::nullopt) != values.begin() + kKeyAt)
-        return false;
-    return ReadMetaData(values, meta.GetAttrEncoding(kEncodingField), data);
-}
-
-bool AsmNodeSerialize::ReadMetaData(std::span<const std::optional<std::string_view>> values, int encoding,
-                                    MetaData& data)
-{
-    if (values.size() != kAllNames ||
-        std::find(values.begin(), values.begin() + kKeyAt, std::nullopt) != values.begin() + kKeyAt)
-        return false;
-    data.encoding = encoding;
-    // One block for all the texts, each once: a node's names mostly repeat each other.
-    std::size_t size = values[kKeyAt] ? values[kKeyAt]->size() : 0;
-    for (std::size_t field = 0; field < std::size(kTexts); ++field)
-    {
-        std::size_t same = 0;
-        while (*values[same] != *values[field])
-            ++same;
-        data.sameAs[field] = static_cast<std::uint8_t>(same);
-        size += same == field ? values[field]->size() : 0;
-    }
-    if (size > std::numeric_limits<std::uint16_t>::max())
-        return false;
-    data.texts.reserve(size);
-    for (std::size_t field = 0; field < std::size(kTexts); ++field)
-    {
-        if (data.sameAs[field] == field)
-            data.texts += *values[field];
-        data.ends[field] = static_cast<std::uint16_t>(data.texts.size());
-    }
-    data.hasKey = values[kKeyAt].has_value();
-    if (data.hasKey)
-        data.texts += *values[kKeyAt];
-    data.ends[std::size(kTexts)] = static_cast<std::uint16_t>(data.texts.size());
-    for (std::size_t field = 0; field < std::size(kNumbers); ++field)
-        data.numbers[field] = ToInt(std::string(*values[std::size(kTexts) + field]));
-    // The kinds in the order the reader attaches them.
-    for (int kind = ASM_SER_ENTITY_TYPE_TSL_MASTER_ENTITY; kind <= ASM_SER_ENTITY_TYPE_TSL_ITEMREV_ENTITY;
-         ++kind)
-        for (std::size_t slot = 0; slot < std::size(kSlotKinds); ++slot)
-            if (kSlotKinds[slot].first == kind && values[kKeyAt + 1 + slot])
-                data.named.emplace_back(kind, *values[kKeyAt + 1 + slot]);
-    return true;
-}
-
-void AsmNodeSerialize::SynchToNode(const MetaData& data)
-{
-    if (mNode)
-    {
-        gRoxLumen.Abort("Internal error in AsmNodeSerialize::SynchToNode");
-        return;
-    }
-    mNode = new AsmNode("dummy", "dummy");
-    SetMetaData(
-        data.encoding, [&data](int field) { return std::string(data.Text(static_cast<std::size_t>(field))); },
-        [&data](int field) { return data.numbers[field]; });
-    SynchToTslEntities();
-}
-
-template <typename Text, typename Number>
-void AsmNodeSerialize::SetMetaData(int encoding, Text&& text, Number&& number)
-{
+    auto text = [meta](int field) { return meta->GetAttrVal(kTexts[field]); };
+    auto number = [meta](int field) { return ToInt(meta->GetAttrVal(kNumbers[field])); };
     AsmNode& n = *mNode;
-    n.SetMetaDataEncoding(encoding);
+    n.SetMetaDataEncoding(meta->GetAttrEncoding(kEncodingField));
     n.SetId(text(ID));
     n.SetFilename(text(FILENAME));
     n.SetLocalname(text(LOCALNAME));

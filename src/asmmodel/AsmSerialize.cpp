@@ -76,44 +76,22 @@ ZynTSLEntity* AsmSerialize::GetEntity(int kind, int nodeFlag, int create)
     return mOwnMeta.get();
 }
 
-bool AsmSerialize::FindTexts(const ZynTSLEntity& meta, std::span<const std::string> names,
-                             std::span<std::optional<std::string_view>> values)
-{
-    std::array<const ZynTSLAttrValue*, 32> found{};
-    if (ZynTSLEntity::TracesAttrAccess() || names.size() > found.size() || values.size() < names.size())
-        return false;
-    meta.FindLastingAttrVals(names, std::span(found).first(names.size()));
-    for (std::size_t at = 0; at < names.size(); ++at)
-        values[at] = found[at] ? std::optional<std::string_view>(found[at]->View()) : std::nullopt;
-    return true;
-}
-
 void AsmSerialize::SetTexts(ZynTSLEntity& meta, std::span<const std::string> names,
-                            std::span<std::string> values)
+                            std::span<std::string> values, int encoding)
 {
     // The made meta entity holds only its class; traced, each value is set on its own.
     if (&meta != mOwnMeta.get() || meta.GetNumAttrs() != 1 || meta.GetDebugLevel() != 0)
     {
         for (std::size_t n = 0; n < std::min(names.size(), values.size()); ++n)
-            meta.SetAttrVal(names[n], values[n], TSL_ENCODING_UTF8);
+            meta.SetAttrVal(names[n], values[n], encoding);
         return;
     }
     meta.SetAttrVals(names, values);
     for (const std::string& name : names)
-        meta.SetAttrEncoding(name, TSL_ENCODING_UTF8);
+        meta.SetAttrEncoding(name, encoding);
 }
 
 void AsmSerialize::Serialize(std::ostream* out)
-{
-    WriteEntities(out, false);
-}
-
-void AsmSerialize::SerializeOnce(std::ostream* out)
-{
-    WriteEntities(out, true);
-}
-
-void AsmSerialize::WriteEntities(std::ostream* out, bool consumeOwnMeta)
 {
     if (!out)
     {
@@ -121,10 +99,7 @@ void AsmSerialize::WriteEntities(std::ostream* out, bool consumeOwnMeta)
         return;
     }
     for (const auto& entry : mEntities)
-        if (consumeOwnMeta && entry.first == mOwnMeta.get())
-            entry.first->SerializeConsumed(*out);
-        else
-            entry.first->Serialize(*out);
+        entry.first->Serialize(*out);
 }
 
 void AsmSerialize::DumpEntities()

@@ -38,9 +38,6 @@ public:
     virtual std::string GetAddressString() const;
     virtual void Dump() {}
     virtual void Serialize(std::ostream* out);
-    // As Serialize, for a group made only to be written and then dropped: the meta entity the group made
-    // itself is written as it is instead of through a copy.
-    void SerializeOnce(std::ostream* out);
 
     static std::string GetEntityTypeName(int kind);
     void AddEntity(ZynTSLEntity* entity, int kind);
@@ -52,18 +49,13 @@ public:
     static constexpr const char* LINK_TYPE = "Internal_entity_type_asmlink";
 
 protected:
-    // The values the meta entity has under the names (at most 32), found as FindLastingAttrVals finds them;
-    // none for a name it lacks. False, with nothing found, when a trace follows the reads of attributes.
-    static bool FindTexts(const ZynTSLEntity& meta, std::span<const std::string> names,
-                          std::span<std::optional<std::string_view>> values);
-    // Sets the texts into the meta entity as SetAttrVal(name, value, TSL_ENCODING_UTF8) would one after the
-    // other, taking the values. The names differ from each other and from the class: set into the meta entity
-    // the serialiser has just made, they are set at once.
-    void SetTexts(ZynTSLEntity& meta, std::span<const std::string> names, std::span<std::string> values);
+    // Sets the texts into the meta entity as SetAttrVal(name, value, encoding) would one after the other,
+    // taking the values; the encoding is that the texts are held in. The names differ from each other and
+    // from the class: set into the meta entity the serialiser has just made, they are set at once.
+    void SetTexts(ZynTSLEntity& meta, std::span<const std::string> names, std::span<std::string> values,
+                  int encoding);
 
 private:
-    // consumeOwnMeta: the meta entity the group made is written as it is, not through a copy.
-    void WriteEntities(std::ostream* out, bool consumeOwnMeta);
     // Ordered by the entity's serial number, which stands for its address.
     struct ByEntitySerial
     {

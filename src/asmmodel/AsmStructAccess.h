@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 class AsmLink;
 class AsmNode;
@@ -23,6 +24,8 @@ public:
     virtual void NodeKeysChanged(AsmNode* node) = 0;
     // The first root of the main structure; none without a structure.
     virtual AsmNode* GetMainRootNode() { return nullptr; }
+    // The first node of the main structure with the node id; none without a structure.
+    virtual AsmNode* GetMainNodeById(const std::string&) { return nullptr; }
 
     static void Register(AsmStructAccess* access) { smAccess = access; }
     static AsmStructAccess* Get() { return smAccess; }

@@ -59,6 +59,10 @@ public:
             structure->NodeKeysChanged(node);
     }
     AsmNode* GetMainRootNode() override { return AsmStruct::GetMainStruct()->GetRootNode(); }
+    AsmNode* GetMainNodeById(const std::string& id) override
+    {
+        return AsmStruct::GetMainStruct()->GetNodeById(id);
+    }
 };
 
 int NodeFileQuestion(const AsmNode* node, std::string& fileEntityClass, std::string& externalName)

@@ -6,12 +6,39 @@
 #include <cstdint>
 #include <cstring>
 
+namespace
+{
+// The control characters other than tab, line feed and carriage return, which the line breaks replace.
+bool IsControl(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return byte != 0 && byte < 0x20 && c != '\t' && c != '\n' && c != '\r';
+}
+} // namespace
+
 std::string ZynTSLXml::Escape(const std::string& value)
 {
     std::string escaped = ZynStringTools::ReplaceSpecialXMLChars(value, 1, 1);
     if (escaped.find('\r') != std::string::npos)
         escaped = ZynStringTools::ReplaceSubString(escaped, "\r", "&#xD;");
-    return escaped;
+    // A control character has no place in an XML document as it is; it is kept as a character reference,
+    // which the reader takes back.
+    if (std::none_of(escaped.begin(), escaped.end(), IsControl))
+        return escaped;
+    std::string kept;
+    kept.reserve(escaped.size() + 8);
+    for (const char c : escaped)
+    {
+        if (!IsControl(c))
+        {
+            kept += c;
+            continue;
+        }
+        char digits[2];
+        const auto [end, error] = std::to_chars(digits, digits + sizeof digits, static_cast<unsigned>(c), 16);
+        kept.append("&#x").append(digits, end).append(1, ';');
+    }
+    return kept;
 }
 
 bool ZynTSLXml::HasSpecialByte(const char* text, std::size_t size)
@@ -21,6 +48,8 @@ bool ZynTSLXml::HasSpecialByte(const char* text, std::size_t size)
         std::array<bool, 256> table{};
         for (const char c : std::string_view("&\t\"'<>\n\r"))
             table[static_cast<unsigned char>(c)] = true;
+        for (std::size_t c = 1; c < 0x20; ++c)
+            table[c] = true;
         for (std::size_t c = 0x80; c < table.size(); ++c)
             table[c] = true;
         return table;

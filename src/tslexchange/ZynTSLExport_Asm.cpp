@@ -4,6 +4,7 @@
 #include "AsmNodeSerialize.h"
 #include "AsmStruct.h"
 #include "ZynRoxLumen.h"
+#include "ZynStringTools.h"
 #include "ZynTSLExport.h"
 #include "ZynTSLExportUtils.h"
 #include "ZynTSLTypeUtils.h"
@@ -16,7 +17,12 @@ const char* const kStructModule = "ZynTSLExport::OutAsmStructAsAsm";
 class SpecialSettings
 {
 public:
-    SpecialSettings() { ZynTSLTypeUtils::SetSpecialAsmSerializeSettings(1); }
+    SpecialSettings()
+    {
+        ZynTSLTypeUtils::SetSpecialAsmSerializeSettings(1);
+        // Texts held in ISO 8859-1 are written in the file's UTF-8, as in every TSL file.
+        ZynStringTools::SetUTF8Conversion(1);
+    }
     ~SpecialSettings() { ZynTSLTypeUtils::SetSpecialAsmSerializeSettings(0); }
     SpecialSettings(const SpecialSettings&) = delete;
     SpecialSettings& operator=(const SpecialSettings&) = delete;

@@ -4,9 +4,12 @@
 #include "AsmNodeKinds.h"
 #include "AsmNodeSerialize.h"
 #include "AsmStruct.h"
+#include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
+#include "ZynStringTools.h"
 #include "ZynTSLEntity.h"
 #include "ZynTSLImport.h"
+#include <algorithm>
 #include <unordered_map>
 
 namespace
@@ -41,6 +44,43 @@ std::string EntityText(ZynTSLEntity* entity)
 {
     return entity->GetId() + "/" + entity->GetAddressAsString();
 }
+
+bool IsAscii(const std::string& text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The file holds every text in UTF-8, read as it stands. A node's or link's texts are held in UTF-8, as
+// they were written; any other text goes back to ISO 8859-1, where TSL texts are held, unless it has a
+// letter that ISO 8859-1 does not hold.
+void HoldTextsAsWritten(const std::vector<ZynTSLEntity*>& entities)
+{
+    ZynStringTools::SetUTF8Conversion(1);
+    for (ZynTSLEntity* entity : entities)
+    {
+        const bool internal = entity->IsInternalAsmNodeEntity() || entity->IsInternalAsmLinkEntity();
+        for (int position = 0; position < entity->GetNumAttrs(); ++position)
+        {
+            const std::string name = entity->GetAttrNameByPosition(position);
+            if (entity->IsListAttr(name) || entity->IsMatrixAttr(name))
+                continue;
+            const std::string value = entity->GetAttrVal(name);
+            if (internal)
+            {
+                entity->SetAttrEncoding(name, TSL_ENCODING_UTF8);
+                continue;
+            }
+            if (IsAscii(value))
+                continue;
+            std::string latin1 = ZynStringTools::ConvertFromUTF8(value);
+            if (ZynStringTools::ConvertToUTF8(latin1) == value)
+                entity->SetAttrVal(name, latin1, TSL_ENCODING_ISO8859);
+            else
+                entity->SetAttrEncoding(name, TSL_ENCODING_UTF8);
+        }
+    }
+    ZynStringTools::SetUTF8Conversion(0);
+}
 } // namespace
 
 int ZynTSLImport::CreateAsmStructDirect(const std::string&, const std::vector<ZynTSLEntity*>& entities)
@@ -54,6 +94,7 @@ int ZynTSLImport::CreateAsmStructDirect(const std::string&, const std::vector<Zy
         return 0;
     }
     NodesByKey().clear();
+    HoldTextsAsWritten(entities);
     int nodes = 0;
     int links = 0;
     for (int pass = 0; pass <= 1; ++pass)
@@ -110,6 +151,20 @@ int ZynTSLImport::CreateAsmStructDirect(const std::string&, const std::vector<Zy
 
 namespace
 {
+// The structure file keeps no general attribute of a node: the obid of a file read from the PDM's file stands
+// with its node as the classic reader puts it there (a child run takes the effective obid), so that the file
+// is written back with it. A file whose effective obid is already set keeps that one.
+void KeepObidOfItsFile(AsmNode& node)
+{
+    ZynTSLEntity* file = node.GetTslFileEntity();
+    if (!file || file->HasAttr("Effectiveobid"))
+        return;
+    const bool childRun = ZynOptionList::Int("RoxLumenSubProcLevel") > 0;
+    const std::string obid = file->GetOptAttrVal(childRun ? "Effectiveobid" : "Obid");
+    if (!obid.empty())
+        node.SetGeneralAttribute("AsmNodeGenAttr_DCMFL_OBID", obid);
+}
+
 // The structure file keeps no node kind: a node takes the kind that the classic reader gives its version or
 // file entity, so that the structure can be written back as TSL. Other nodes stay plain.
 AsmNode* WithKindOfItsEntities(AsmNode* node)
@@ -152,6 +207,8 @@ AsmNode* ZynTSLImport::CreateNodeForAsmNodeEntity(ZynTSLEntity* entity,
     AsmNodeSerialize serializer(entity);
     AddAllTslEntities(entity, entities, serializer, kNodeKinds);
     serializer.SynchToNode();
+    if (AsmNode* node = serializer.GetNode())
+        KeepObidOfItsFile(*node);
     DebugLine(kNodeMaker, "Exiting  for " + entity->GetAddressAsString());
     return WithKindOfItsEntities(serializer.GetNode());
 }

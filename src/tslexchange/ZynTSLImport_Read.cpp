@@ -1,6 +1,5 @@
 #include "AsmSerialize.h"
 #include "AsmStruct.h"
-#include "AsmStructFile.h"
 #include "ZynFileTools.h"
 #include "ZynMDAccess.h"
 #include "ZynOption.h"
@@ -10,6 +9,7 @@
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
 #include "ZynTSLEntityGrid.h"
+#include "ZynTSLExport.h"
 #include "ZynTSLFile.h"
 #include "ZynTSLImport.h"
 #include "ZynTSLImportServices.h"
@@ -48,6 +48,19 @@ public:
 private:
     bool mOn;
 };
+
+// True when the file-name part begins with the internal file's prefix (exact case).
+bool IsInternalFileName(const std::string& path)
+{
+    return ZynStringTools::StartsWith(ZynFileTools::GetFileName(path), ZynTSLExport::ASM_FILE_PREFIX);
+}
+
+// The internal file that lies beside a TSL file; a name without a folder gives a name without one.
+std::string InternalFileFor(const std::string& tslPath)
+{
+    return ZynFileTools::GetDirectoryPath(tslPath) + ZynTSLExport::ASM_FILE_PREFIX +
+           ZynFileTools::GetFileName(tslPath);
+}
 } // namespace
 
 int ZynTSLImport::ReadFile(const std::string& inFile)
@@ -58,7 +71,7 @@ int ZynTSLImport::ReadFile(const std::string& inFile)
 
     std::string path = inFile;
     bool direct = false;
-    if (AsmStructFile::IsInternalFileName(inFile))
+    if (IsInternalFileName(inFile))
     {
         direct = true;
         DebugLine(kReadFile, "Input file name prefix implies that we read an AsmSerialized tsl file");
@@ -66,7 +79,7 @@ int ZynTSLImport::ReadFile(const std::string& inFile)
     else if (ZynSystemTools::TestSwitchIsSetTo("ReadOnlyAsmFile"))
     {
         direct = true;
-        path = AsmStructFile::NameFor(inFile);
+        path = InternalFileFor(inFile);
     }
     DirectReadSettings settings(direct);
 

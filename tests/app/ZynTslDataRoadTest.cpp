@@ -324,15 +324,13 @@ TEST_F(TslDataRoad, InternalFilesOfBothStylesReadBack)
                                             "Relativepath=\"top.prt\" J0originalfilename")},
         {"folder.tsl", FixtureText("assembly.tsl")},
     };
-    // Left aside: the direct read does not give the file sizes and effective obids again.
-    const auto comparable = [](const std::string& text)
-    {
-        return std::regex_replace(WithoutRunStamps(text),
-                                  std::regex("  (J0filesize|Effectiveobid)=\"[^\"]*\"\n"), "");
-    };
+    const auto comparable = [](const std::string& text) { return WithoutRunStamps(text); };
     for (const auto& c : cases)
     {
         Input(c.name, c.text);
+        // Part files of their own sizes, which the TSL file gives.
+        Input("top.prt", "top part");
+        Input("geo/part.prt", "geometry part");
         const std::string stem = c.name.substr(0, c.name.size() - 4);
         const RunResult write =
             Run({"-InFile=../in/" + c.name, "-RoxLumenScanDisallowed=Only", "-OutFormat=TSL",
@@ -350,5 +348,51 @@ TEST_F(TslDataRoad, InternalFilesOfBothStylesReadBack)
                   comparable(ReadWholeFile(folder.File("in/" + stem + "_classic.tsl"))))
             << c.name;
     }
+}
+} // namespace
+
+namespace
+{
+// An ISO 8859-1 file whose product has a Latin-1 letter in its nomenclature and a control character in a
+// text.
+TEST_F(TslDataRoad, InternalFileCarriesLatin1LettersAndControlCharactersToTheReadingRun)
+{
+    std::string text =
+        std::regex_replace(OnePartTsl("Nomenclature=\"Geh\xE4use\" Revision=\"A\" J0desc=\"a\x01"
+                                      "b\""),
+                           std::regex("J0originalfilename"), "Relativepath=\"top.prt\" J0originalfilename");
+    text.replace(text.find("utf-8"), 5, "ISO-8859-1");
+    Input("geh.tsl", text);
+    const RunResult write = Run({"-InFile=../in/geh.tsl", "-RoxLumenScanDisallowed=Only", "-OutFormat=TSL",
+                                 "-OutFile=../in/geh_b.tsl", "-RoxLumenGenericTestSwitch=WriteOnlyAsmFile"});
+    ASSERT_EQ(write.exitCode, 0) << write.output;
+    const std::string internal = ReadWholeFile(folder.File("in/roxlumen_internal_asm.geh_b.tsl"));
+    EXPECT_NE(internal.find("Nomenclature=\"Geh\xC3\xA4use\""), std::string::npos) << internal;
+    EXPECT_NE(internal.find("J0desc=\"a&#x1;b\""), std::string::npos) << internal;
+    EXPECT_EQ(internal.find('\xE4'), std::string::npos);
+    EXPECT_EQ(internal.find('\x01'), std::string::npos);
+    const auto before = InputFiles();
+
+    // Read back as a child run reads the file its parent wrote.
+    const RunResult read =
+        Run({"-InFile=../in/roxlumen_internal_asm.geh_b.tsl", "-RoxLumenScanDisallowed=Only",
+             "-OutFormat=TSL", "-OutFile=../in/geh_back.tsl"});
+    ASSERT_EQ(read.exitCode, 0) << read.output;
+    EXPECT_THAT(read.output, Not(HasSubstr("is NOT present")));
+    const RunResult classic = Run({"-InFile=../in/geh.tsl", "-RoxLumenScanDisallowed=Only", "-OutFormat=TSL",
+                                   "-OutFile=../in/geh_classic.tsl"});
+    ASSERT_EQ(classic.exitCode, 0) << classic.output;
+    const std::string back = ReadWholeFile(folder.File("in/geh_back.tsl"));
+    EXPECT_NE(back.find("Nomenclature=\"Geh\xC3\xA4use\""), std::string::npos) << back;
+    EXPECT_NE(back.find("J0desc=\"a&#x1;b\""), std::string::npos) << back;
+    EXPECT_EQ(WithoutRunStamps(back), WithoutRunStamps(ReadWholeFile(folder.File("in/geh_classic.tsl"))));
+    // The read leaves the files it was given as they were.
+    auto after = InputFiles();
+    for (const char* made : {"geh_back.tsl", "geh_classic.tsl", "roxlumen_internal_asm.geh_b.tsl.result.log"})
+        after.erase(made);
+    auto expected = before;
+    expected.erase("geh.tsl.result.log");
+    after.erase("geh.tsl.result.log");
+    EXPECT_EQ(after, expected);
 }
 } // namespace

@@ -44,7 +44,7 @@ TEST_F(ZynTSLElementTextTest, ElementsLongerAndShorterThanTheOneBeforeAreWritten
 TEST_F(ZynTSLElementTextTest, APlainValueHasNoByteThatEscapingOrEncodingWouldChangeAtAnyPlace)
 {
     // Every byte value at every place of texts of every length up to a few blocks: plain exactly when the
-    // byte is printable ASCII or a control character that stays as it is.
+    // byte is printable ASCII or NUL; other control characters become references.
     const std::string_view specials("&\t\"'<>\n\r");
     for (std::size_t size = 1; size <= 40; ++size)
         for (std::size_t place = 0; place < size; ++place)
@@ -52,8 +52,8 @@ TEST_F(ZynTSLElementTextTest, APlainValueHasNoByteThatEscapingOrEncodingWouldCha
             {
                 std::string text(size, 'a');
                 text[place] = static_cast<char>(byte);
-                const bool plain =
-                    byte < 0x80 && specials.find(static_cast<char>(byte)) == std::string_view::npos;
+                const bool plain = byte < 0x80 && (byte == 0 || byte >= 0x20) &&
+                                   specials.find(static_cast<char>(byte)) == std::string_view::npos;
                 ASSERT_EQ(ZynTSLXml::IsPlain(text), plain)
                     << "size " << size << " place " << place << " byte " << byte;
             }
@@ -134,5 +134,25 @@ TEST_F(ZynTSLElementTextTest, ThePlainLineAnswersAsThePlainCheckAndHoldsTheSameL
             if (random() % 16 == 0)
                 c = unplain[random() % unplain.size()];
         check(text(random() % 24), value);
+    }
+}
+
+// A control character, which an XML document cannot hold as it is, is written as a character reference and
+// read back as itself.
+TEST_F(ZynTSLElementTextTest, ControlCharactersAreWrittenAsReferencesAndReadBack)
+{
+    const std::pair<std::string, std::string> cases[] = {{"a\x01"
+                                                          "b",
+                                                          "a&#x1;b"},
+                                                         {"\x1f", "&#x1f;"},
+                                                         {"\x0b\x0c", "&#xb;&#xc;"},
+                                                         {"x\x01&", "x&#x1;&amp;"}};
+    for (const auto& [value, written] : cases)
+        EXPECT_EQ(ZynTSLXml::Escape(value), written);
+    for (int byte = 1; byte < 0x20; ++byte)
+    {
+        const std::string value = "a" + std::string(1, static_cast<char>(byte)) + "b";
+        EXPECT_EQ(ZynTSLXml::Unescape(ZynTSLXml::Escape(value), true), value) << byte;
+        EXPECT_EQ(ZynTSLXml::Unescape(ZynTSLXml::Escape(value), false), value) << byte;
     }
 }

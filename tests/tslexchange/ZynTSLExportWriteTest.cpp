@@ -1,6 +1,7 @@
 #include "AsmConnector.h"
-#include "AsmStructFile.h"
 #include "ZynTSLExportTestSupport.h"
+#include "ZynTSLFile.h"
+#include "ZynTSLImport.h"
 #include "ZynXMLReaderGeneric.h"
 #include <algorithm>
 #include <cstring>
@@ -229,9 +230,10 @@ TEST_F(TslExportWriteTest, InternalStructureFileReadsBackIntoTheSameStructure)
     Link(sub, Part("P2"));
     const std::string classic = Write("out.tsl", 2);
     EXPECT_FALSE(fs::exists(classic));
-    AsmStruct copy;
-    AsmStructFile reader;
-    ASSERT_TRUE(reader.Read(folder.File("roxlumen_internal_asm.out.tsl"), copy));
+    AsmStruct::GetMainStruct()->Clear();
+    ZynTSLFile::ResetModelForTests();
+    ASSERT_EQ(AbortText([&] { ZynTSLImport().ReadFile(folder.File("roxlumen_internal_asm.out.tsl")); }), "");
+    AsmStruct& copy = *AsmStruct::GetMainStruct();
     ASSERT_EQ(copy.GetNumNodes(), 4);
     ASSERT_EQ(copy.GetRootNodes().size(), 1u);
     AsmNode* readRoot = copy.GetRootNodes()[0];
