@@ -221,6 +221,8 @@ public:
     void SerializeConsumed(std::ostream& out);
     void SerializeMatrix(std::ostream& out, const std::string& matrixId, const std::string& name,
                          const std::string& value);
+    // The columns of a matrix attribute of that name, in order; none for a name of no matrix kind.
+    static const std::vector<std::string>& MatrixColumns(const std::string& name);
     void SerializeLists(std::ostream& out);
     void SerializeList(std::ostream& out, const std::string& name);
     std::string GetListId(const std::string& name) const;

@@ -360,21 +360,29 @@ void ZynTSLEntity::WriteElement(std::ostream& out, std::string& matrixName, std:
     writeOut();
 }
 
+const std::vector<std::string>& ZynTSLEntity::MatrixColumns(const std::string& name)
+{
+    static const std::vector<std::string> none;
+    const bool standards = name == ZynTSLTypeUtils::Tslify("j0StandardsMatrix");
+    const bool material = name == ZynTSLTypeUtils::Tslify("j0MaterialDetailMatrix");
+    if (standards == material)
+        return none;
+    return standards ? StandardsColumns() : MaterialColumns();
+}
+
 void ZynTSLEntity::SerializeMatrix(std::ostream& out, const std::string& matrixId, const std::string& name,
                                    const std::string& value)
 {
     const std::string module = "ZynTSLEntity::SerializeMatrix";
     Trace(module, "Begin    serializing entity matrix attr " + name);
     const auto rows = MatrixCells(value);
-    const bool standards = name == ZynTSLTypeUtils::Tslify("j0StandardsMatrix");
-    const bool material = name == ZynTSLTypeUtils::Tslify("j0MaterialDetailMatrix");
-    if (standards == material)
+    const std::vector<std::string>& columns = MatrixColumns(name);
+    if (columns.empty())
     {
         gRoxLumen.SevereWarning("Internal error in " + module + " - unknown matrix type for entity >" + mId +
                                 "|" + name + "<");
         return;
     }
-    const std::vector<std::string>& columns = standards ? StandardsColumns() : MaterialColumns();
     if (rows[0].size() > columns.size())
         gRoxLumen.SevereWarning("Matrix attribute " + name + " of entity >" + mId + "< has " +
                                 std::to_string(rows[0].size()) + " columns, only the first " +

@@ -46,8 +46,13 @@ public:
     // The entity vector itself, for the passes that add entities right after the scan.
     std::vector<ZynTSLEntity*>& GetEntitiesForUpdate() { return m_entities; }
     std::vector<ZynTSLEntity*> GetEntitiesByType(const std::map<std::string, std::string>& types) const;
+    // The line of a list or matrix container or list item read (an osb element, no entity) by its prefixed
+    // id, as the reader joined it; null when none was read under that id.
+    const std::string* GetContainerLine(const std::string& prefixedId) const;
     void MapFrom121Style();
     int CheckInEncoding();
+    // The input's encoding as the scan found it (1 ISO-8859, 2 UTF-8).
+    int GetInEncoding() const { return m_inEncoding; }
     void Dump();
     void CloseInFile();
     void CloseOutFile();
@@ -221,6 +226,10 @@ private:
     std::vector<std::size_t> m_openingLines;
     std::vector<ZynTSLEntity*> m_addtlEntities;
     std::vector<ZynTSLEntity*> m_entities;
+    // The osb elements read, by their prefixed id: kept as plain lines, so that a writer can give their
+    // contents back.
+    std::map<std::string, std::string> m_containerLines;
+    void KeepContainerLine(const std::string& line);
     // The retained entities with their first and last lines, in the order of the file: both lines grow
     // from one entity to the next.
     struct EntityLines

@@ -122,6 +122,7 @@ ZynTSLEntity* ZynTSLFile::ScanEntityLine(const std::string& line)
     if (line.compare(0, 4, "<osb") == 0)
     {
         Trace(module, "line starts with a non-scannable osb item, returning NULL", 2);
+        KeepContainerLine(line);
         return nullptr;
     }
     if (line.size() < 3 || line[0] != '<' || line.compare(line.size() - 2, 2, "/>") != 0)
@@ -143,6 +144,21 @@ ZynTSLEntity* ZynTSLFile::ScanEntityLine(const std::string& line)
     if (detailed)
         gRoxLumen.DebugMessage("ZynTSLFile::ScanEntityLine", "Leaving for line", line);
     return entity.release();
+}
+
+void ZynTSLFile::KeepContainerLine(const std::string& line)
+{
+    static constexpr std::string_view idStart = " x-id=\"";
+    const std::size_t start = line.find(idStart);
+    const std::size_t end = start == std::string::npos ? start : line.find('"', start + idStart.size());
+    if (end != std::string::npos)
+        m_containerLines[line.substr(start + idStart.size(), end - start - idStart.size())] = line;
+}
+
+const std::string* ZynTSLFile::GetContainerLine(const std::string& prefixedId) const
+{
+    const auto found = m_containerLines.find(prefixedId);
+    return found == m_containerLines.end() ? nullptr : &found->second;
 }
 
 bool ZynTSLFile::ValidScannedEntity(const ZynTSLEntity& entity)

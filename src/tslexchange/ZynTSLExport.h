@@ -663,7 +663,9 @@ private:
         Class,
         InflationSource,
         EffObid,
-        XId
+        XId,
+        // A list's or matrix's container reference, which the copy turns back into the list or matrix.
+        Reference
     };
     struct KeptNameKind
     {

@@ -7,6 +7,7 @@
 
 class AsmLink;
 class AsmNode;
+class ZynTSLEntity;
 
 // What the program writes into TSL exchange files for nodes and links: entity and relation types, the ZGS
 // number parts, the integer entity ids, the artificial root, and the envelope of every written file. What the
@@ -91,6 +92,11 @@ public:
     static void AddArtRootToTslFile();
 
     // Forgets the id map and the debug flag; used only by tests.
+    // An entity read from a TSL file holds its lists and matrix as references to their containers
+    // ("J0destablist-r"="ID2002"). Each reference to a container the reader kept becomes the list or matrix
+    // attribute again, so that the written file holds the items and rows under ids of its own; a reference
+    // to nothing read stays as it is.
+    static void RestoreContainers(ZynTSLEntity& entity);
     static void ResetForTests();
     // True when the id map's steps are traced. Asked for every id: decided once.
     static bool IsDebug() { return sDebugDecided ? sDebug : DecideDebug(); }

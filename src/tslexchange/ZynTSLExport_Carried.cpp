@@ -208,7 +208,8 @@ ZynTSLExport::CarriedLine ZynTSLExport::CarriedLineOf(const ZynTSLEntity::AttrVi
         layout.blocked = layout.blocked || !single;
     }
     // The source class is moved to the master file class; an effective-OBID code is settled.
-    else if (kind == NameKind::InflationSource || (settles && kind == NameKind::EffObid))
+    else if (kind == NameKind::InflationSource || kind == NameKind::Reference ||
+             (settles && kind == NameKind::EffObid))
         layout.blocked = true;
     // Lists and matrices are written apart, an attribute without a type ends the run.
     else if (attr.valueType == TSL_ATTR_LIST || attr.valueType == TSL_ATTR_MATRIX || attr.valueType == 0 ||
@@ -250,7 +251,9 @@ ZynTSLExport::NameKind ZynTSLExport::NameKindOf(const std::string& name) const
         return NameKind::InflationSource;
     if (name == mEffObidName)
         return NameKind::EffObid;
-    return IsXId(name) ? NameKind::XId : NameKind::Other;
+    if (IsXId(name))
+        return NameKind::XId;
+    return name.ends_with("-r") ? NameKind::Reference : NameKind::Other;
 }
 
 bool ZynTSLExport::WriteCarriedEntity(const NodeType& kind, AsmNode* node, ZynTSLEntity& carried,

@@ -538,6 +538,7 @@ std::string_view ZynTSLExport::WriteNodeCopy(const NodeType& kind, AsmNode* node
                                              ZynTSLEntity& carried, std::string& id)
 {
     ZynTSLEntity copy(carried);
+    ZynTSLExportUtils::RestoreContainers(copy);
     if (id.empty())
         id = NodeID(kind, node, info);
     copy.SetId(id, 1);
