@@ -89,7 +89,9 @@ bool IsAscii(const std::string& text)
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-bool IsUTF8(const std::string& text)
+} // namespace
+
+bool ZynPLMXMLFile::IsUTF8(const std::string& text)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     for (size_t i = 0; i < text.size();)
@@ -107,6 +109,8 @@ bool IsUTF8(const std::string& text)
     return true;
 }
 
+namespace
+{
 // Control characters, and the first byte of U+FFFE and U+FFFF in UTF-8, need a second look.
 bool NeedsCharacterCheck(char c)
 {
@@ -195,8 +199,10 @@ std::string ZynPLMXMLFile::EscapeAttr(const std::string& text)
 
 int ZynPLMXMLFile::ConversionOf(const std::string& text, bool heldInUTF8) const
 {
-    const bool toISO = heldInUTF8 && GetEncoding() == 1;
-    const bool toUTF8 = GetEncoding() == 2 && (!heldInUTF8 || !IsUTF8(text));
+    // A text said to be UTF-8 that is none is taken as ISO 8859-1, in either file.
+    const bool utf8 = heldInUTF8 && IsUTF8(text);
+    const bool toISO = utf8 && GetEncoding() == 1;
+    const bool toUTF8 = !utf8 && GetEncoding() == 2;
     // Plain ASCII reads the same in both encodings.
     if ((!toISO && !toUTF8) || (mSettings.plainConversions && IsAscii(text)))
         return 0;

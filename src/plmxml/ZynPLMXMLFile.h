@@ -65,6 +65,8 @@ public:
     // A text of the structure escaped as an attribute value.
     static std::string EscapeAttr(const std::string& text);
     static const std::string& IdentityTransform();
+    // True when the text is well-formed UTF-8.
+    static bool IsUTF8(const std::string& text);
 
 private:
     std::string RootReferences(const std::vector<AsmNode*>& roots) const;

@@ -125,9 +125,14 @@ namespace
 {
 void WriteAttributeValues(ZynPLMXMLFile& file, const std::map<std::string, ZynMetaAttribute*>& attributes)
 {
-    // The value is taken as UTF-8; name and category are held in the attribute's encoding.
+    // The value is taken as UTF-8; name and category are held in the attribute's encoding, and each goes
+    // into the one title as UTF-8 of its own.
     const auto asUTF8 = [](const ZynMetaAttribute& attribute, const std::string& text)
-    { return attribute.GetEncoding() == 1 ? ZynStringTools::ConvertToUTF8(text) : text; };
+    {
+        return attribute.GetEncoding() == 1 || !ZynPLMXMLFile::IsUTF8(text)
+                   ? ZynStringTools::ConvertToUTF8(text)
+                   : text;
+    };
     for (const auto& [name, attribute] : attributes)
         file.WriteUserValue(asUTF8(*attribute, attribute->GetName()), attribute->GetValueUTF8(), true,
                             attribute->GetPLMXMLSchemaType(), attribute->GetMetaTypePrefix(),

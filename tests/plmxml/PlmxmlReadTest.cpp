@@ -203,6 +203,7 @@ TEST_F(PlmxmlRead, AnInstanceBeforeTheGraphNamingItIsNoRoot)
     EXPECT_TRUE(Logged("No rootInstanceRef / rootRefs present in PLMXML InstanceGraph"));
 }
 
+// The category is what follows the last category marker, colons and all.
 TEST_F(PlmxmlRead, UserValueTitlesSplitIntoNameAndCategoryAfterOneTrailingColonPair)
 {
     const struct
@@ -218,6 +219,8 @@ TEST_F(PlmxmlRead, UserValueTitlesSplitIntoNameAndCategoryAfterOneTrailingColonP
         {"ZYN_NODETYPE::", "ZYN_NODETYPE", ""},
         {"Product Identifier", "Product Identifier", ""},
         {"A::::", "A::", ""},
+        {"Hue::USERCATEGORY:::Paint::", "Hue", ":Paint"},
+        {"Tint:::USERCATEGORY::x::y::", "Tint:", "x::y"},
     };
     std::string body = "<Part id=\"id1\">";
     for (const auto& c : cases)
