@@ -21,6 +21,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <regex>
 #include <sstream>
 
@@ -145,7 +146,19 @@ protected:
         return path;
     }
 
+    // The file read back into the emptied main structure; the reader lives as long as the fixture.
+    std::unique_ptr<ZynPLMXMLAsmBuilder> ReadBack(const std::string& path)
+    {
+        AsmStruct::GetMainStruct()->Clear();
+        reader = std::make_unique<ZynPLMXMLReader>();
+        EXPECT_EQ(reader->ParseFile(path), 0);
+        auto builder = std::make_unique<ZynPLMXMLAsmBuilder>(reader.get());
+        EXPECT_EQ(builder->Build(), 0);
+        return builder;
+    }
+
     TempFolder folder{"plmxml_round_trip_"};
+    std::unique_ptr<ZynPLMXMLReader> reader;
     AsmNode* top = nullptr;
     AsmNode* sub = nullptr;
     AsmNode* leaf = nullptr;
@@ -212,12 +225,8 @@ TEST_F(PlmxmlRoundTrip, TheDifferencesTheFormatKeeps)
     const double scale = 2.0;
     const double translation[3] = {1, 2, 3};
     links[2]->SetTransformation(kIdentity, translation, &scale);
-    const std::string path = Write();
-    AsmStruct::GetMainStruct()->Clear();
-    ZynPLMXMLReader reader;
-    ASSERT_EQ(reader.ParseFile(path), 0);
-    ZynPLMXMLAsmBuilder builder(&reader);
-    ASSERT_EQ(builder.Build(), 0);
+    const auto back = ReadBack(Write());
+    ZynPLMXMLAsmBuilder& builder = *back;
 
     // A leaf's representation names its file with the representation format appended.
     EXPECT_EQ(builder.GetNode("id3")->GetExternalName(), "leaf.prt.jt");
@@ -289,16 +298,11 @@ TEST_F(PlmxmlRoundTrip, TextsComeBackInEitherEncoding)
         top->AddMetaAttribute(attribute);
         const std::string path = Write(c.file);
         ASSERT_EQ(plmxmltest::ParseError(ReadWholeFile(path)), "");
-        AsmStruct::GetMainStruct()->Clear();
-
-        ZynPLMXMLReader reader;
-        ASSERT_EQ(reader.ParseFile(path), 0);
-        ASSERT_EQ(reader.GetEncoding(), c.file);
-        EXPECT_EQ(AsUTF8(reader.GetParts().at(0)->name, c.file), c.back) << "the Part's name";
-        EXPECT_EQ(AsUTF8(reader.GetInstances().at(0)->description, c.file), c.back) << "the root's name";
-        ZynPLMXMLAsmBuilder builder(&reader);
-        ASSERT_EQ(builder.Build(), 0);
-        AsmNode* read = builder.GetNode("id1");
+        const auto builder = ReadBack(path);
+        ASSERT_EQ(reader->GetEncoding(), c.file);
+        EXPECT_EQ(AsUTF8(reader->GetParts().at(0)->name, c.file), c.back) << "the Part's name";
+        EXPECT_EQ(AsUTF8(reader->GetInstances().at(0)->description, c.file), c.back) << "the root's name";
+        AsmNode* read = builder->GetNode("id1");
         ASSERT_NE(read, nullptr);
         EXPECT_EQ(AsUTF8(read->GetProductIdentifier(), c.file), c.back);
         EXPECT_EQ(AsUTF8(read->GetProductLabel(), c.file), c.back + "L");
@@ -320,13 +324,7 @@ TEST_F(PlmxmlRoundTrip, AMetaAttributeNamedAsTheNodeTypeLeavesTheNodeType)
     BuildStructure();
     top->AddMetaAttribute(
         Attribute("ZYN_NODETYPE", "GEO", ZYN_VALUE_TYPE_STRING, ZYN_META_TYPE_UNDEFINED, ""));
-    const std::string path = Write();
-    AsmStruct::GetMainStruct()->Clear();
-    ZynPLMXMLReader reader;
-    ASSERT_EQ(reader.ParseFile(path), 0);
-    ZynPLMXMLAsmBuilder builder(&reader);
-    ASSERT_EQ(builder.Build(), 0);
-    EXPECT_EQ(builder.GetNode("id1")->GetZynNodeType(), "ASM-PRT");
+    EXPECT_EQ(ReadBack(Write())->GetNode("id1")->GetZynNodeType(), "ASM-PRT");
 }
 
 namespace
