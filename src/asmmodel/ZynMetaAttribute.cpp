@@ -254,9 +254,10 @@ std::string ZynMetaAttribute::RemoveCategoryFromName(const std::string& name)
 
 std::string ZynMetaAttribute::GetCategoryFromPLMXMLTitle(const std::string& title)
 {
-    if (title.find(CATEGORY_MARKER) == std::string::npos)
-        return "";
-    return title.substr(title.rfind("::") + 2);
+    // The category is all that follows the last marker: it may hold colons of its own.
+    const size_t marker = title.rfind(CATEGORY_MARKER);
+    return marker == std::string::npos ? std::string()
+                                       : title.substr(marker + std::string(CATEGORY_MARKER).size());
 }
 
 std::string ZynMetaAttribute::GetNameFromPLMXMLTitle(const std::string& title)

@@ -253,7 +253,7 @@ void ZynPLMXMLAsmBuilder::MapUserData(const ZYN_PLMXML_PART& part, ZYN_PLMXML_NO
     data.foundDescription = HoldsAny(u, {"Product Description", "Product Description::"});
     data.isComponent = FirstOf(u, {"Product Is Component", "Product Is Component::"});
     data.isAssembly = part.type == "assembly" ? 1 : 0;
-    data.nodeType = Read(u, "ZYN_NODETYPE");
+    data.nodeType = part.hasNodeType ? part.nodeType : Read(u, "ZYN_NODETYPE");
     if (!part.revisionRef.empty())
         MapTeamcenterData(part, data);
     else

@@ -11,9 +11,9 @@
 #include "ZynRoxLumen.h"
 #include "ZynSystemTools.h"
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <vector>
-#include <memory>
 
 namespace
 {
@@ -183,7 +183,7 @@ int ZynPLMXMLExport::ChooseEncoding()
 {
     if (!ZynOptionList::Bool("RoxLumenEnableUTF8", true))
         return 1;
-    return ZynSystemTools::TestSwitchIsSetTo("Ticket6506") ? 1 : 2;
+    return ZynSystemTools::TestSwitchIsSetTo("Mantis6506") ? 1 : 2;
 }
 
 int ZynPLMXMLExport::OutOpen(AsmNode*, const std::string&)

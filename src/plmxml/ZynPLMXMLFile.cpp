@@ -11,6 +11,7 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
+#include "ZynUnicodeTools.h"
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -81,6 +82,48 @@ bool Suppressed(const AsmNode* node)
 std::string ProgramName()
 {
     return ZynProcessorInfo::GetInstance().GetProgramName();
+}
+
+bool IsAscii(const std::string& text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+} // namespace
+
+bool ZynPLMXMLFile::IsUTF8(const std::string& text)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    for (size_t i = 0; i < text.size();)
+    {
+        if (bytes[i] < 0x80)
+        {
+            ++i;
+            continue;
+        }
+        const int length = ZynUnicodeTools::SequenceLength(bytes[i]);
+        if (static_cast<size_t>(length) > text.size() - i || !ZynUnicodeTools::IsLegalUTF8(bytes + i, length))
+            return false;
+        i += static_cast<size_t>(length);
+    }
+    return true;
+}
+
+namespace
+{
+// Control characters, and the first byte of U+FFFE and U+FFFF in UTF-8, need a second look.
+bool NeedsCharacterCheck(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0xEF;
+}
+
+bool IsNonCharacterAt(const std::string& text, size_t at)
+{
+    return at + 2 < text.size() && static_cast<unsigned char>(text[at]) == 0xEF &&
+           static_cast<unsigned char>(text[at + 1]) == 0xBF &&
+           (static_cast<unsigned char>(text[at + 2]) == 0xBE ||
+            static_cast<unsigned char>(text[at + 2]) == 0xBF);
 }
 } // namespace
 
@@ -154,6 +197,75 @@ std::string ZynPLMXMLFile::EscapeAttr(const std::string& text)
     return ZynStringTools::ReplaceSpecialXMLChars(text, 1, 0);
 }
 
+int ZynPLMXMLFile::ConversionOf(const std::string& text, bool heldInUTF8) const
+{
+    // A text said to be UTF-8 that is none is taken as ISO 8859-1, in either file.
+    const bool utf8 = heldInUTF8 && IsUTF8(text);
+    const bool toISO = utf8 && GetEncoding() == 1;
+    const bool toUTF8 = !utf8 && GetEncoding() == 2;
+    // Plain ASCII reads the same in both encodings.
+    if ((!toISO && !toUTF8) || (mSettings.plainConversions && IsAscii(text)))
+        return 0;
+    return toISO ? 1 : 2;
+}
+
+void ZynPLMXMLFile::AppendText(std::string& line, const std::string& text, bool heldInUTF8,
+                               int withLineFeeds) const
+{
+    const size_t start = line.size();
+    const int conversion = ConversionOf(text, heldInUTF8);
+    if (conversion == 0)
+        AppendEscaped(line, text, withLineFeeds);
+    else
+        AppendEscaped(line,
+                      conversion == 1 ? ZynStringTools::ConvertFromUTF8(text)
+                                      : ZynStringTools::ConvertToUTF8(text),
+                      withLineFeeds);
+    if (std::none_of(line.begin() + static_cast<std::ptrdiff_t>(start), line.end(), NeedsCharacterCheck))
+        return;
+    const bool utf8 = GetEncoding() == 2;
+    std::string checked;
+    for (size_t i = start; i < line.size(); ++i)
+    {
+        const char c = line[i];
+        if (c == '\n')
+            checked += "&#10;";
+        else if (c == '\r')
+            checked += "&#13;";
+        else if (c == '\t')
+            checked += "&#9;";
+        else if (static_cast<unsigned char>(c) < 0x20)
+            checked += '_';
+        else if (utf8 && IsNonCharacterAt(line, i))
+        {
+            checked += '_';
+            i += 2;
+        }
+        else
+            checked += c;
+    }
+    line.replace(start, std::string::npos, checked);
+}
+
+void ZynPLMXMLFile::WriteTextElement(const std::string& tag, const std::string& attributes,
+                                     const std::string& text, bool heldInUTF8)
+{
+    std::string& line = NewLine();
+    line += '<';
+    line += tag;
+    if (!attributes.empty())
+    {
+        line += ' ';
+        line += attributes;
+    }
+    line += '>';
+    AppendText(line, text, heldInUTF8, 1);
+    line += "</";
+    line += tag;
+    line += '>';
+    PutLine(line);
+}
+
 void ZynPLMXMLFile::EmitXMLHeader()
 {
     if (!mFile)
@@ -222,7 +334,8 @@ void ZynPLMXMLFile::StartAsmStruct(AsmStruct* structure)
     {
         const std::string number = std::to_string(kFirstRootInstance - static_cast<int>(index));
         WriteStartTag("Instance", Attr("id", "id" + number) + " " + Attr("partRef", NodeIdOf(roots[index])));
-        WriteElement("Description", "", roots[index]->GetProductIdentifier(), 0);
+        WriteTextElement("Description", "", roots[index]->GetProductIdentifier(),
+                         roots[index]->GetMetaDataEncoding() == 2);
         WriteElement("Transform", Attr("id", "tr" + number), IdentityTransform(), 0);
         WriteEndTag("Instance");
         WriteEmptyLine();
@@ -303,7 +416,7 @@ void ZynPLMXMLFile::WritePart(AsmNode* node)
     const std::string id = NodeIdOf(node);
     std::string& attributes = mAttributes;
     attributes.assign("id=\"").append(id).append("\" name=\"");
-    AppendEscaped(attributes, node->GetProductIdentifier(), 0);
+    AppendText(attributes, node->GetProductIdentifier(), node->GetMetaDataEncoding() == 2, 0);
     attributes += '"';
     if (assembly)
         AppendAttr(attributes, "type", "assembly");
@@ -325,9 +438,9 @@ void ZynPLMXMLFile::WritePart(AsmNode* node)
 void ZynPLMXMLFile::WriteInstance(AsmLink* link)
 {
     char digits[24];
-    const std::string_view number(digits, static_cast<size_t>(
-                                              std::to_chars(digits, digits + sizeof digits, LinkNumber(link)).ptr -
-                                              digits));
+    const std::string_view number(
+        digits,
+        static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, LinkNumber(link)).ptr - digits));
     AsmNode* part = link->HasMarker(kReversedLink) ? link->GetFather() : link->GetChild();
     // The texts of an instance are built in the writer's own buffers, which keep their room from one
     // instance to the next.
@@ -337,7 +450,9 @@ void ZynPLMXMLFile::WriteInstance(AsmLink* link)
     attributes += '"';
     WriteStartTag(kInstanceTag, attributes);
     if (gRoxLumen.GetCustMode() != 1)
-        WriteElement(kDescriptionTag, kNone, link->GetInstanceName(), 0);
+        // An instance name is held in its father's encoding.
+        WriteTextElement(kDescriptionTag, kNone, link->GetInstanceName(),
+                         link->GetFather()->GetMetaDataEncoding() == 2);
     attributes.assign("id=\"tr").append(number) += '"';
     mTransform.clear();
     AppendTransform(mTransform, link, mTrafoAsFloat);
@@ -401,9 +516,10 @@ void ZynPLMXMLFile::AppendTransform(std::string& text, AsmLink* link, bool asFlo
     for (size_t index = 0; index < std::size(numbers); ++index)
     {
         char buffer[512];
-        const auto result =
-            std::to_chars(buffer, buffer + sizeof buffer, numbers[index], std::chars_format::fixed, precision);
-        std::string_view formatted(buffer, result.ec == std::errc() ? static_cast<size_t>(result.ptr - buffer) : 0);
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, numbers[index],
+                                          std::chars_format::fixed, precision);
+        std::string_view formatted(buffer,
+                                   result.ec == std::errc() ? static_cast<size_t>(result.ptr - buffer) : 0);
         // A negative zero loses its sign.
         if (!formatted.empty() && formatted.front() == '-' &&
             formatted.find_first_of("123456789") == std::string_view::npos)

@@ -65,6 +65,8 @@ public:
     // A text of the structure escaped as an attribute value.
     static std::string EscapeAttr(const std::string& text);
     static const std::string& IdentityTransform();
+    // True when the text is well-formed UTF-8.
+    static bool IsUTF8(const std::string& text);
 
 private:
     std::string RootReferences(const std::vector<AsmNode*>& roots) const;
@@ -93,8 +95,17 @@ private:
     };
     static Settings ReadSettings();
     std::string PartFileName(const AsmNode* node) const;
-    // The text quoted and in the file's encoding, from UTF-8 (isUTF8) or ISO 8859-1, appended.
-    void AppendInFileEncoding(std::string& line, const std::string& text, bool isUTF8) const;
+    // How the text goes into the file's encoding from UTF-8 (heldInUTF8) or ISO 8859-1: 0 as it is, 1
+    // converted to ISO 8859-1, 2 to UTF-8. A text said to be UTF-8 that is none is taken as ISO 8859-1, so
+    // that a UTF-8 file stays well-formed.
+    int ConversionOf(const std::string& text, bool heldInUTF8) const;
+    // The text escaped (as element content with withLineFeeds) and in the file's encoding, appended. Line
+    // ends go as character references, which the reader's normalisation leaves alone; a character XML
+    // cannot hold at all becomes '_'.
+    void AppendText(std::string& line, const std::string& text, bool heldInUTF8, int withLineFeeds) const;
+    // A one-line element whose content is a text of the structure.
+    void WriteTextElement(const std::string& tag, const std::string& attributes, const std::string& text,
+                          bool heldInUTF8);
 
     std::string mFinalName;
     Settings mSettings;
@@ -107,5 +118,4 @@ private:
     std::string mAttributes;
     std::string mTransform;
     std::string mUserTitle;
-    std::string mUserValue;
 };

@@ -60,9 +60,11 @@ void ZynPLMXMLFile::WriteUserData(const std::string& partId, AsmNode* node)
             WriteUserValue(title, value, metaUTF8, "", "", "");
     };
     WriteUserValue("Product Identifier", node->GetProductIdentifier(), metaUTF8, "", "", "");
-    WriteUserValue("Product File Name", PartFileName(node), true, "", "", "");
+    // File names are UTF-8 unless the node says otherwise.
+    const bool fileNameUTF8 = node->GetFilenameEncoding() != 1;
+    WriteUserValue("Product File Name", PartFileName(node), fileNameUTF8, "", "", "");
     if (mSettings.addNewProductFileName)
-        WriteUserValue("Product File Name New", "NEW___" + node->GetExternalName(), true, "", "", "");
+        WriteUserValue("Product File Name New", "NEW___" + node->GetExternalName(), fileNameUTF8, "", "", "");
     if (node->GetIsComp())
         WriteUserValue("Product Is Component", "TRUE", metaUTF8, "", "", "");
     if (node->GetNumFatherLinks() == 0)
@@ -83,45 +85,23 @@ void ZynPLMXMLFile::WriteUserData(const std::string& partId, AsmNode* node)
     WriteEndTag(kUserDataTag);
 }
 
-void ZynPLMXMLFile::AppendInFileEncoding(std::string& line, const std::string& text, bool isUTF8) const
-{
-    const bool toISO = isUTF8 && GetEncoding() == 1;
-    const bool toUTF8 = !isUTF8 && GetEncoding() == 2;
-    // Plain ASCII reads the same in both encodings.
-    if ((!toISO && !toUTF8) ||
-        (mSettings.plainConversions &&
-         std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })))
-    {
-        line += '"';
-        line += text;
-        line += '"';
-        return;
-    }
-    // The quotes go through the conversion with the text, as one string.
-    line += toISO ? ZynStringTools::ConvertFromUTF8(Quote(text)) : ZynStringTools::ConvertToUTF8(Quote(text));
-}
-
 void ZynPLMXMLFile::WriteUserValue(const std::string& title, const std::string& value, bool isUTF8,
                                    const std::string& type, const std::string& prefix,
                                    const std::string& suffix)
 {
     // The writer's own buffers: a Part writes several user values, each into the room of the one before.
+    // The category in the suffix is a text of the structure too: it is escaped with the title.
     std::string& titleText = mUserTitle;
-    titleText.assign(prefix);
-    AppendEscaped(titleText, title, 0);
-    titleText += suffix;
+    titleText.assign(prefix).append(title).append(suffix);
     if (mSettings.colons)
         titleText += "::";
-    // Both texts are escaped before either is converted: the traces keep their order.
-    std::string& escapedValue = mUserValue;
-    escapedValue.clear();
-    AppendEscaped(escapedValue, value, 0);
     // A fixed tag and no content: the line needs no escaping beyond the attributes'.
     std::string& line = NewLine();
-    line += "<UserValue title=";
-    AppendInFileEncoding(line, titleText, isUTF8);
-    line += " value=";
-    AppendInFileEncoding(line, escapedValue, isUTF8);
+    line += "<UserValue title=\"";
+    AppendText(line, titleText, isUTF8, 0);
+    line += "\" value=\"";
+    AppendText(line, value, isUTF8, 0);
+    line += '"';
     if (!type.empty() && type != ZynMetaAttribute::TypeAsPLMXMLSchemaType(ZYN_VALUE_TYPE_STRING))
     {
         line += " type=\"";
@@ -145,10 +125,18 @@ namespace
 {
 void WriteAttributeValues(ZynPLMXMLFile& file, const std::map<std::string, ZynMetaAttribute*>& attributes)
 {
+    // The value is taken as UTF-8; name and category are held in the attribute's encoding, and each goes
+    // into the one title as UTF-8 of its own.
+    const auto asUTF8 = [](const ZynMetaAttribute& attribute, const std::string& text)
+    {
+        return attribute.GetEncoding() == 1 || !ZynPLMXMLFile::IsUTF8(text)
+                   ? ZynStringTools::ConvertToUTF8(text)
+                   : text;
+    };
     for (const auto& [name, attribute] : attributes)
-        file.WriteUserValue(attribute->GetName(), attribute->GetValueUTF8(), true,
+        file.WriteUserValue(asUTF8(*attribute, attribute->GetName()), attribute->GetValueUTF8(), true,
                             attribute->GetPLMXMLSchemaType(), attribute->GetMetaTypePrefix(),
-                            attribute->GetCategoryPostfix());
+                            asUTF8(*attribute, attribute->GetCategoryPostfix()));
 }
 } // namespace
 
@@ -181,7 +169,7 @@ void ZynPLMXMLFile::WriteRepresentation(const std::string& partId, AsmNode* node
     else
         attributes += option == "jt" ? std::string("JT") : option;
     attributes += "\" location=\"";
-    AppendEscaped(attributes, fileName, 0);
+    AppendText(attributes, fileName, node->GetFilenameEncoding() != 1, 0);
     if (!option.empty())
     {
         attributes += '.';

@@ -82,6 +82,21 @@ std::string Value(const ZynPLMXMLReader::Attributes& attributes, const char* nam
     return attributes.Value(name);
 }
 
+std::string Reference(const ZynPLMXMLReader::Attributes& attributes, const char* name)
+{
+    return attributes.Reference(name);
+}
+
+// A list of ids, each of which may be written as a reference.
+std::vector<std::string> References(const ZynPLMXMLReader::Attributes& attributes, const char* name)
+{
+    std::vector<std::string> items = SplitAtBlanks(attributes.Value(name));
+    for (std::string& item : items)
+        if (item.starts_with("#id"))
+            item.erase(0, 1);
+    return items;
+}
+
 // The leading decimal number of the item at `first`, 0 for none; false for a value that is not finite. The
 // item runs to the next white space at the latest, which no number holds, so the text after it may follow.
 // Answers where the number ends (the item's start when there is none).
@@ -223,9 +238,12 @@ const char* ZynPLMXMLReader::Attributes::Find(const char* name) const
 std::string ZynPLMXMLReader::Attributes::Value(const char* name) const
 {
     const char* raw = Find(name);
-    if (!raw)
-        return std::string();
-    std::string value = mReader.convertToISO8859(raw);
+    return raw ? mReader.convertToISO8859(raw) : std::string();
+}
+
+std::string ZynPLMXMLReader::Attributes::Reference(const char* name) const
+{
+    std::string value = Value(name);
     if (value.starts_with("#id"))
         value.erase(0, 1);
     return value;
@@ -403,18 +421,18 @@ ZYN_PLMXML_PART* ZynPLMXMLReader::NewPart(PartList& list)
 int ZynPLMXMLReader::AddPart(const Attributes& attributes)
 {
     ZYN_PLMXML_PART* part = NewPart(mParts);
-    part->id = Value(attributes, "id");
+    part->id = Reference(attributes, "id");
     part->type = Value(attributes, "type");
     if (part->type.empty() && mAuthor != PLMXML_AUTHOR_TEAMCENTER)
         part->type =
             (mAuthor == PLMXML_AUTHOR_MORLEX || mAuthor == PLMXML_AUTHOR_KORVAL) ? "part" : "assembly";
     part->name = Value(attributes, "name");
-    part->instanceRefs = SplitAtBlanks(Value(attributes, "instanceRefs"));
+    part->instanceRefs = References(attributes, "instanceRefs");
     if (mAuthor == PLMXML_AUTHOR_TEAMCENTER)
     {
         part->type = part->instanceRefs.empty() ? "part" : "assembly";
         part->name += "_" + part->id;
-        part->revisionRef = Value(attributes, "revisionRef");
+        part->revisionRef = Reference(attributes, "revisionRef");
     }
     mpCurPart = part;
     return 0;
@@ -424,8 +442,8 @@ int ZynPLMXMLReader::AddInstance(const Attributes& attributes)
 {
     mInstances.push_back(std::make_unique<ZYN_PLMXML_INSTANCE>());
     ZYN_PLMXML_INSTANCE* instance = mInstances.back().get();
-    instance->id = Value(attributes, "id");
-    instance->partRef = Value(attributes, "partRef");
+    instance->id = Reference(attributes, "id");
+    instance->partRef = Reference(attributes, "partRef");
     instance->rootFlag = mRootRefs.count(instance->id) ? 1 : 0;
     mpCurInstance = instance;
     return 0;
@@ -434,7 +452,7 @@ int ZynPLMXMLReader::AddInstance(const Attributes& attributes)
 int ZynPLMXMLReader::AddProductRevision(const Attributes& attributes)
 {
     ZYN_PLMXML_PART* revision = NewPart(mProductRevisions);
-    revision->id = Value(attributes, "id");
+    revision->id = Reference(attributes, "id");
     revision->type = "<ProductRevision>";
     revision->name = Value(attributes, "name");
     mpCurProductRevision = revision;
@@ -466,6 +484,14 @@ int ZynPLMXMLReader::AddUserValue(const Attributes& attributes)
     const int type = attributes.Has("type")
                          ? ZynMetaAttribute::TypeFromPLMXMLSchemaType(Value(attributes, "type"))
                          : ZYN_VALUE_TYPE_STRING;
+    // This program writes a Part's node type before its meta attributes: a meta attribute of that name,
+    // written after it, is the user's and leaves the node type alone.
+    if (mpCurPart && !mpCurPart->hasNodeType && mAuthor == PLMXML_AUTHOR_MORLEX && name == "ZYN_NODETYPE" &&
+        category.empty())
+    {
+        mpCurPart->nodeType = value;
+        mpCurPart->hasNodeType = true;
+    }
     for (ZYN_PLMXML_PART* part : {mpCurPart, mpCurProductRevision})
         if (part)
         {
@@ -491,7 +517,7 @@ int ZynPLMXMLReader::AddRepresentation(const Attributes& attributes)
     }
     mpCurPart->format = Value(attributes, "format");
     mpCurPart->location = Value(attributes, "location");
-    mpCurPart->representationId = Value(attributes, "id");
+    mpCurPart->representationId = Reference(attributes, "id");
     return 0;
 }
 
@@ -505,7 +531,7 @@ int ZynPLMXMLReader::AddRepAsLeafPart(const Attributes& attributes)
     }
     ZYN_PLMXML_PART* owner = mpCurPart;
     ZYN_PLMXML_PART* leaf = NewPart(mParts);
-    leaf->id = Value(attributes, "id");
+    leaf->id = Reference(attributes, "id");
     leaf->name = Value(attributes, "name");
     leaf->format = Value(attributes, "format");
     leaf->location = Value(attributes, "location");
@@ -517,10 +543,8 @@ int ZynPLMXMLReader::AddRepAsLeafPart(const Attributes& attributes)
 
 int ZynPLMXMLReader::AddRootRefs(const Attributes& attributes)
 {
-    std::string refs = Value(attributes, "rootInstanceRef");
-    if (refs.empty())
-        refs = Value(attributes, "rootRefs");
-    for (std::string& id : SplitAtBlanks(refs))
+    const char* name = attributes.Value("rootInstanceRef").empty() ? "rootRefs" : "rootInstanceRef";
+    for (std::string& id : References(attributes, name))
         mRootRefs.insert(std::move(id));
     if (mRootRefs.empty())
         gRoxLumen.SevereWarning("No rootInstanceRef / rootRefs present in PLMXML InstanceGraph");

@@ -35,6 +35,9 @@ struct ZYN_PLMXML_PART
     ZynPLMXMLUserValues userValues;
     ZynPLMXMLUserValueTypes userValueTypes;
     ZynPLMXMLUserValues userValueCategories;
+    // The node type as this program writes it: its first "ZYN_NODETYPE" user value.
+    std::string nodeType;
+    bool hasNodeType = false;
 
     // Records come by the thousand; they share pooled slots (see ZynXMLSlotPool).
     static void* operator new(size_t size);
@@ -64,14 +67,17 @@ class ZynPLMXMLReader : public ZynXMLReader
 {
 public:
     // The attributes of one element as the parser hands them over. A value is converted (see
-    // ZynXMLReader::ConvertAttributes, "#id..." loses its "#") only when it is read: an element reads a few
-    // of its attributes once each.
+    // ZynXMLReader::ConvertAttributes) only when it is read: an element reads a few of its attributes once
+    // each.
     class Attributes
     {
     public:
         Attributes(const ZynXMLReader& reader, const char** raw) : mReader(reader), mRaw(raw) {}
         // "" when the element has no attribute of that name.
         std::string Value(const char* name) const;
+        // A value that refers to ids: an id written as a reference, "#id...", loses its "#". Texts of the
+        // structure (names, titles, values) are read with Value and keep theirs.
+        std::string Reference(const char* name) const;
         bool Has(const char* name) const { return Find(name) != nullptr; }
 
     private:

@@ -114,14 +114,14 @@ TEST_F(PlmxmlExportRoad, FormatWithoutModuleStopsTheRun)
 }
 
 // One test switch keeps the NX parts' meta data and the PLMXML file in ISO-8859-1; its old name does nothing.
-TEST_F(PlmxmlExportRoad, Ticket6506KeepsTheFileInISO8859)
+TEST_F(PlmxmlExportRoad, Mantis6506KeepsTheFileInISO8859)
 {
     struct Case
     {
         const char* switches;
         const char* declaration;
     };
-    const Case cases[] = {{"Ticket6506", "encoding=\"ISO-8859-1\""}, {"Mantis6506", "encoding=\"UTF-8\""}};
+    const Case cases[] = {{"Mantis6506", "encoding=\"ISO-8859-1\""}, {"Ticket6506", "encoding=\"UTF-8\""}};
     for (const Case& c : cases)
     {
         const RunResult run = Reverse({std::string("-RoxLumenGenericTestSwitch=") + c.switches});

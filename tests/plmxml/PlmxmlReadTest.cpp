@@ -203,6 +203,7 @@ TEST_F(PlmxmlRead, AnInstanceBeforeTheGraphNamingItIsNoRoot)
     EXPECT_TRUE(Logged("No rootInstanceRef / rootRefs present in PLMXML InstanceGraph"));
 }
 
+// The category is what follows the last category marker, colons and all.
 TEST_F(PlmxmlRead, UserValueTitlesSplitIntoNameAndCategoryAfterOneTrailingColonPair)
 {
     const struct
@@ -218,6 +219,8 @@ TEST_F(PlmxmlRead, UserValueTitlesSplitIntoNameAndCategoryAfterOneTrailingColonP
         {"ZYN_NODETYPE::", "ZYN_NODETYPE", ""},
         {"Product Identifier", "Product Identifier", ""},
         {"A::::", "A::", ""},
+        {"Hue::USERCATEGORY:::Paint::", "Hue", ":Paint"},
+        {"Tint:::USERCATEGORY::x::y::", "Tint:", "x::y"},
     };
     std::string body = "<Part id=\"id1\">";
     for (const auto& c : cases)
@@ -305,6 +308,44 @@ TEST_F(PlmxmlRead, AttributesAreReadByTheirPlainNameAndConvertedWhenRead)
     ASSERT_EQ(reader.GetInstances().size(), 1u);
     EXPECT_EQ(Instance(0).partRef, "") << "a namespaced partRef is no partRef";
     EXPECT_EQ(Instance(0).id, "i1");
+}
+
+// Only attributes that refer to ids read "#id..." as a reference; a text of the structure keeps its "#".
+TEST_F(PlmxmlRead, OnlyIdReferencesLoseTheHashOfHashId)
+{
+    ASSERT_EQ(Parse(kOwnAuthor, "<InstanceGraph rootInstanceRef=\"#id8 #id9\"/>"
+                                "<Part id=\"#id1\" name=\"#id2\" instanceRefs=\"#id3 id4 #id5\">"
+                                "<UserValue title=\"#id6\" value=\"#id7\"/>"
+                                "<Representation id=\"#idr\" format=\"#idf\" location=\"#idl.prt\"/></Part>"
+                                "<Instance id=\"#id9\" partRef=\"#id1\"/>"),
+              0);
+    EXPECT_EQ(Part(0).id, "id1");
+    EXPECT_EQ(Part(0).name, "#id2");
+    EXPECT_THAT(Part(0).instanceRefs, ElementsAre("id3", "id4", "id5"));
+    EXPECT_EQ(Part(0).userValues.count("#id6"), 1u);
+    EXPECT_EQ(Part(0).userValues.at("#id6"), "#id7");
+    EXPECT_EQ(Part(0).representationId, "idr");
+    EXPECT_EQ(Part(0).format, "#idf");
+    EXPECT_EQ(Part(0).location, "#idl.prt");
+    EXPECT_EQ(Instance(0).id, "id9");
+    EXPECT_EQ(Instance(0).partRef, "id1");
+    EXPECT_EQ(Instance(0).rootFlag, 1) << "every root reference loses its #";
+}
+
+// This program writes a Part's node type before its meta attributes; in its documents a later user value of
+// that name (a meta attribute called so) does not replace it. Other documents keep the last value.
+TEST_F(PlmxmlRead, TheNodeTypeIsTheFirstOfItsNameInThisProgramsDocuments)
+{
+    const std::string body = "<Part id=\"id1\"><UserValue title=\"ZYN_NODETYPE::\" value=\"ASM-PRT\"/>"
+                             "<UserValue title=\"ZYN_NODETYPE::\" value=\"GEO\"/></Part>";
+    ASSERT_EQ(Parse(kOwnAuthor, body), 0);
+    EXPECT_TRUE(Part(0).hasNodeType);
+    EXPECT_EQ(Part(0).nodeType, "ASM-PRT");
+    ZynPLMXMLReader other;
+    other.SetEncoding(ZynXMLReader::ENCODING_UTF8);
+    ASSERT_EQ(other.ParseString(Document("", body)), 0);
+    EXPECT_FALSE(other.GetParts().at(0)->hasNodeType);
+    EXPECT_EQ(other.GetParts().at(0)->userValues.at("ZYN_NODETYPE"), "GEO");
 }
 
 TEST_F(PlmxmlRead, ADocumentTypeDeclarationIsRefusedBeforeAnyEntityIsExpanded)

@@ -6,12 +6,14 @@
 #include "AsmNodeKinds.h"
 #include "AsmStruct.h"
 #include "LogCaptureTest.h"
+#include "PlmxmlTestSupport.h"
 #include "RunProgram.h"
 #include "TempFolder.h"
 #include "ZynMetaAttribute.h"
 #include "ZynPLMXMLAsmBuilder.h"
 #include "ZynPLMXMLFile.h"
 #include "ZynPLMXMLReader.h"
+#include "ZynStringTools.h"
 
 #include <gmock/gmock.h>
 
@@ -19,6 +21,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <regex>
 #include <sstream>
 
@@ -91,7 +94,7 @@ protected:
     }
 
     // A product with a sub-assembly and a leaf, the leaf used twice; ids as the exporter numbers them.
-    void BuildStructure()
+    void BuildStructure(int encoding = 2)
     {
         AsmStruct& main = *AsmStruct::GetMainStruct();
         top = new AsmNodeNXProd(folder.File("top.prt"));
@@ -101,7 +104,7 @@ protected:
         for (AsmNode* node : {top, sub, leaf})
         {
             node->SetExternalNameNew("id" + std::to_string(number++), 0);
-            node->SetMetaDataEncoding(2);
+            node->SetMetaDataEncoding(encoding);
             main.AddNode(node);
         }
         top->SetProductIdentifier("TOP-1");
@@ -124,12 +127,12 @@ protected:
             links[i]->SetInstanceName("Inst." + std::to_string(i));
         }
     }
-    std::string Write()
+    std::string Write(int encoding = 2)
     {
         const std::string path = folder.File("test.plmxml");
         {
             ZynPLMXMLFile file(path);
-            file.SetEncoding(2);
+            file.SetEncoding(encoding);
             file.EmitXMLHeader();
             file.StartAsmStruct(AsmStruct::GetMainStruct());
             for (AsmNode* node : AsmStruct::GetMainStruct()->GetNodes())
@@ -143,7 +146,19 @@ protected:
         return path;
     }
 
+    // The file read back into the emptied main structure; the reader lives as long as the fixture.
+    std::unique_ptr<ZynPLMXMLAsmBuilder> ReadBack(const std::string& path)
+    {
+        AsmStruct::GetMainStruct()->Clear();
+        reader = std::make_unique<ZynPLMXMLReader>();
+        EXPECT_EQ(reader->ParseFile(path), 0);
+        auto builder = std::make_unique<ZynPLMXMLAsmBuilder>(reader.get());
+        EXPECT_EQ(builder->Build(), 0);
+        return builder;
+    }
+
     TempFolder folder{"plmxml_round_trip_"};
+    std::unique_ptr<ZynPLMXMLReader> reader;
     AsmNode* top = nullptr;
     AsmNode* sub = nullptr;
     AsmNode* leaf = nullptr;
@@ -210,12 +225,8 @@ TEST_F(PlmxmlRoundTrip, TheDifferencesTheFormatKeeps)
     const double scale = 2.0;
     const double translation[3] = {1, 2, 3};
     links[2]->SetTransformation(kIdentity, translation, &scale);
-    const std::string path = Write();
-    AsmStruct::GetMainStruct()->Clear();
-    ZynPLMXMLReader reader;
-    ASSERT_EQ(reader.ParseFile(path), 0);
-    ZynPLMXMLAsmBuilder builder(&reader);
-    ASSERT_EQ(builder.Build(), 0);
+    const auto back = ReadBack(Write());
+    ZynPLMXMLAsmBuilder& builder = *back;
 
     // A leaf's representation names its file with the representation format appended.
     EXPECT_EQ(builder.GetNode("id3")->GetExternalName(), "leaf.prt.jt");
@@ -230,6 +241,90 @@ TEST_F(PlmxmlRoundTrip, TheDifferencesTheFormatKeeps)
     EXPECT_NEAR(read[2], 3.0, 1e-9);
     // A root's placement and name are not read: the root Instance only names the root part.
     EXPECT_EQ(builder.GetNode("id1")->GetNumFatherLinks(), 0);
+}
+
+namespace
+{
+// A text as UTF-8, from the encoding it is held in.
+std::string AsUTF8(const std::string& text, int encoding)
+{
+    return encoding == 1 ? ZynStringTools::ConvertToUTF8(text) : text;
+}
+} // namespace
+
+// Every text comes back as it was, whichever encoding it is held in and the file is written in; line ends
+// and tabs survive the reader's normalisation. What XML or the file's encoding cannot hold becomes '_'.
+TEST_F(PlmxmlRoundTrip, TextsComeBackInEitherEncoding)
+{
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        int held;
+        int file;
+        std::string back; // UTF-8
+    };
+    const std::string latin1 = "L\xE4nge";
+    const std::string utf8 = "L\xC3\xA4nge";
+    const Case cases[] = {
+        {"ISO 8859-1 into UTF-8", latin1, 1, 2, utf8},
+        {"ISO 8859-1 into ISO 8859-1", latin1, 1, 1, utf8},
+        {"UTF-8 into ISO 8859-1", utf8, 2, 1, utf8},
+        {"UTF-8 into UTF-8", utf8, 2, 2, utf8},
+        {"said to be UTF-8 but ISO 8859-1", latin1, 2, 2, utf8},
+        {"line ends and tabs", "a\nb\r\nc\td\re", 2, 2, "a\nb\r\nc\td\re"},
+        {"line ends in ISO 8859-1", "a\nb\rc", 1, 1, "a\nb\rc"},
+        {"a reference's form", "#id5", 2, 2, "#id5"},
+        {"markup", "<a b=\"&amp;\" c='&#9;'>", 2, 2, "<a b=\"&amp;\" c='&#9;'>"},
+        {"control characters",
+         "a\x01"
+         "b\x1F"
+         "c",
+         2, 1, "a_b_c"},
+        {"no ISO 8859-1 letter", "\xE2\x82\xAC", 2, 1, "_"},
+        {"no XML character", "a\xEF\xBF\xBF", 2, 2, "a_"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        AsmStruct::GetMainStruct()->Clear();
+        BuildStructure(c.held);
+        top->SetProductIdentifier(c.text);
+        top->SetProductLabel(c.text + "L");
+        links[0]->SetInstanceName("I" + c.text + "I");
+        auto* attribute = new ZynMetaAttribute("N" + c.text, "V" + c.text, c.held, ZYN_VALUE_TYPE_STRING,
+                                               ZYN_META_TYPE_PRODUCT_USER_PROPERTY);
+        attribute->SetCategory("C" + c.text);
+        top->AddMetaAttribute(attribute);
+        const std::string path = Write(c.file);
+        ASSERT_EQ(plmxmltest::ParseError(ReadWholeFile(path)), "");
+        const auto builder = ReadBack(path);
+        ASSERT_EQ(reader->GetEncoding(), c.file);
+        EXPECT_EQ(AsUTF8(reader->GetParts().at(0)->name, c.file), c.back) << "the Part's name";
+        EXPECT_EQ(AsUTF8(reader->GetInstances().at(0)->description, c.file), c.back) << "the root's name";
+        AsmNode* read = builder->GetNode("id1");
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(AsUTF8(read->GetProductIdentifier(), c.file), c.back);
+        EXPECT_EQ(AsUTF8(read->GetProductLabel(), c.file), c.back + "L");
+        ASSERT_EQ(read->GetNumChildLinks(), 2);
+        EXPECT_EQ(AsUTF8(read->GetChildLink(0)->GetInstanceName(), c.file), "I" + c.back + "I");
+        const std::string name = "N" + c.back;
+        const ZynMetaAttribute* found =
+            read->FindMetaAttribute(c.file == 1 ? ZynStringTools::ConvertFromUTF8(name) : name);
+        ASSERT_NE(found, nullptr);
+        const ZynMetaAttribute& back = *found;
+        EXPECT_EQ(back.GetValueUTF8(), "V" + c.back);
+        EXPECT_EQ(AsUTF8(back.GetCategory(), c.file), "C" + c.back);
+    }
+}
+
+// A meta attribute named as the node type's user value does not replace the node type it follows.
+TEST_F(PlmxmlRoundTrip, AMetaAttributeNamedAsTheNodeTypeLeavesTheNodeType)
+{
+    BuildStructure();
+    top->AddMetaAttribute(
+        Attribute("ZYN_NODETYPE", "GEO", ZYN_VALUE_TYPE_STRING, ZYN_META_TYPE_UNDEFINED, ""));
+    EXPECT_EQ(ReadBack(Write())->GetNode("id1")->GetZynNodeType(), "ASM-PRT");
 }
 
 namespace

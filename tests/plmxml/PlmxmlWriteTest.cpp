@@ -1,4 +1,3 @@
-#include <charconv>
 #include "AsmLink.h"
 #include "AsmNode.h"
 #include "AsmNodeKinds.h"
@@ -11,6 +10,7 @@
 #include "ZynPLMXMLExport.h"
 #include "ZynPLMXMLFile.h"
 #include "ZynRoxLumen.h"
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <filesystem>
@@ -201,7 +201,8 @@ TEST_F(PlmxmlWrite, TransformNumbersAtTheirBoundaries)
         }
     // A huge number is written whole.
     const double huge[3][3] = {{1e300, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    const std::string text = ZynPLMXMLFile::FormatTransform(Link(father, child, translation, 1.0, huge), false);
+    const std::string text =
+        ZynPLMXMLFile::FormatTransform(Link(father, child, translation, 1.0, huge), false);
     EXPECT_EQ(text.substr(0, text.find('.')).size(), 301u);
     EXPECT_EQ(text.substr(0, 5), "10000");
 }
@@ -400,7 +401,11 @@ TEST_F(PlmxmlWrite, EncodingByOptionAndTestSwitch)
         const char* switches;
         int encoding;
     };
-    const Case cases[] = {{"No", "", 1}, {"No", "Ticket6506", 1}, {"Yes", "", 2}, {"Yes", "Ticket6506", 1}};
+    const Case cases[] = {{"No", "", 1},
+                          {"No", "Mantis6506", 1},
+                          {"Yes", "", 2},
+                          {"Yes", "Mantis6506", 1},
+                          {"Yes", "Ticket6506", 2}};
     for (const Case& c : cases)
     {
         SetOption("RoxLumenEnableUTF8", c.enableUTF8);

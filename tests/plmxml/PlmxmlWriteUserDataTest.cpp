@@ -138,6 +138,22 @@ TEST_F(PlmxmlUserData, ValuesConvertedToTheFileEncoding)
     EXPECT_THAT(latin1, HasSubstr("value=\"n\xE4.prt\""));
 }
 
+// A name and a category that are no UTF-8 though held so are taken as ISO 8859-1, each on its own: the title
+// stays well-formed and the UTF-8 letters of the other part are not converted twice.
+TEST_F(PlmxmlUserData, TitlePartsGoIntoTheFileEncodingEachOnItsOwn)
+{
+    AsmNode node("/p/n.prt");
+    ZynMetaAttribute* length =
+        Attribute("L\xC3\xA4nge", "M\xFC", ZYN_VALUE_TYPE_STRING, ZYN_META_TYPE_PRODUCT_USER_PROPERTY);
+    length->SetCategory("Ma\xDF");
+    node.AddMetaAttribute(length);
+    EXPECT_THAT(Write(node, 2),
+                HasSubstr("<UserValue title=\"USERPROP::L\xC3\xA4nge::USERCATEGORY::Ma\xC3\x9F::\" "
+                          "value=\"M\xC3\xBC\"></UserValue>"));
+    EXPECT_THAT(Write(node, 1), HasSubstr("<UserValue title=\"USERPROP::L\xE4nge::USERCATEGORY::Ma\xDF::\" "
+                                          "value=\"M\xFC\"></UserValue>"));
+}
+
 // A plain ASCII text skips the conversion, unless the conversion's trace would show it.
 TEST_F(PlmxmlUserData, PlainTextsAreConvertedOnlyUnderTheConversionTrace)
 {
