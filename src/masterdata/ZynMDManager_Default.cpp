@@ -1,5 +1,6 @@
 #include "ZynMDManager.h"
 
+#include "AsmFolderListings.h"
 #include "AsmLink.h"
 #include "AsmNode.h"
 #include "AsmNodeKinds.h"
@@ -26,17 +27,18 @@ namespace
 constexpr const char* kModule = "ZynMDManager::CreateDefaultEntities";
 constexpr const char* kUnknownFileType = "<unknown node file type (missing extension?)>";
 
-void Debug(const std::string& text)
+// The trace texts are made only when the detailed log is on: every node of the structure passes here.
+template <class MakeText> void Debug(MakeText&& makeText)
 {
     if (ZynMDManager::DetailedLog())
-        gRoxLumen.DebugMessage(kModule, text);
+        gRoxLumen.DebugMessage(kModule, makeText());
 }
 
-void DebugDump(const std::string& text, AsmNode* node)
+template <class MakeText> void DebugDump(MakeText&& makeText, AsmNode* node)
 {
     if (!ZynMDManager::DetailedLog())
         return;
-    gRoxLumen.DebugMessage(kModule, text);
+    gRoxLumen.DebugMessage(kModule, makeText());
     node->DumpInfo();
 }
 
@@ -116,6 +118,8 @@ struct NodeFacts
     std::string obid;
     std::string description;
     int descriptionEncoding = 0;
+    // Whether the node's file is there, answered from the listing of its folder; none: a stat answers.
+    AsmFolderListings* files = nullptr;
 };
 
 // The encoding a node's text is held in: the one the node declares, else the given one.
@@ -124,13 +128,35 @@ int HeldEncoding(int declared, int otherwise)
     return declared == TSL_ENCODING_ISO8859 || declared == TSL_ENCODING_UTF8 ? declared : otherwise;
 }
 
-// Where the node's file lies beside the main structure's root, in the form the file entity wants it.
-void SetRelativeDirs(AsmNode* node, AsmNode* root, NodeFacts& facts)
+// The relative path last worked out, with the two folders it was worked out from: the nodes of a structure
+// mostly share a few folders, and the path depends on the two texts alone.
+struct RelativeDir
 {
-    const std::string own = facts.useNew ? node->GetExternalPathNew() : node->GetExternalPath();
-    const std::string base =
-        root ? (facts.useNew ? root->GetExternalPathNew() : root->GetExternalPath()) : own;
-    const std::string relative = ZynMDManager::PdmPathForm(ZynFolderTools::GetRelativePath(own, base));
+    std::string own;
+    std::string base;
+    std::string relative;
+};
+
+// What one pass over the nodes works out once. The whole structure's pass lists the folders: no file is made,
+// moved or removed while its entities are made.
+struct PassFacts
+{
+    RelativeDir last;
+    AsmFolderListings* files = nullptr;
+};
+
+// Where the node's file lies beside the main structure's root, in the form the file entity wants it.
+void SetRelativeDirs(AsmNode* node, AsmNode* root, NodeFacts& facts, RelativeDir& last)
+{
+    std::string own = facts.useNew ? node->GetExternalPathNew() : node->GetExternalPath();
+    std::string base = root ? (facts.useNew ? root->GetExternalPathNew() : root->GetExternalPath()) : own;
+    if (own != last.own || base != last.base || last.relative.empty())
+    {
+        last.relative = ZynMDManager::PdmPathForm(ZynFolderTools::GetRelativePath(own, base));
+        last.own = std::move(own);
+        last.base = std::move(base);
+    }
+    const std::string& relative = last.relative;
     facts.parentRelative = IsCurrentDir(relative) ? "." : relative;
     if (IsCurrentDir(relative))
         facts.relativeDir.clear();
@@ -140,7 +166,7 @@ void SetRelativeDirs(AsmNode* node, AsmNode* root, NodeFacts& facts)
         facts.relativeDir = relative;
 }
 
-void SetNodeValues(AsmNode* node, AsmNode* root, NodeFacts& facts)
+void SetNodeValues(AsmNode* node, AsmNode* root, NodeFacts& facts, RelativeDir& last)
 {
     facts.folderOwner = IsFolderOwner(node);
     facts.fatherPartNumber = FatherPartNumber(node);
@@ -153,14 +179,13 @@ void SetNodeValues(AsmNode* node, AsmNode* root, NodeFacts& facts)
     facts.revisionMain = ZynTSLExportUtils::GetZGSMainPart(facts.revision);
     facts.revisionSub = ZynTSLExportUtils::GetZGSSubPart(facts.revision);
     facts.fileName = facts.useNew ? node->GetExternalNameNew() : node->GetExternalName();
+    facts.fullPath = node->GetExternalOrPrtFullPath();
     // "/NULL" marks a name derived from the part number; it never becomes a path in the file.
     if (facts.fileName.empty() || facts.fileName == "/NULL")
-        facts.fileName = ZynFileTools::GetFileName(node->GetExternalOrPrtFullPath());
-    facts.fullPath = node->GetExternalOrPrtFullPath();
-    const std::string current =
-        facts.useNew ? ZynFileTools::GetFileName(node->GetExternalOrPrtFullPath()) : facts.fileName;
+        facts.fileName = ZynFileTools::GetFileName(facts.fullPath);
+    const std::string current = facts.useNew ? ZynFileTools::GetFileName(facts.fullPath) : facts.fileName;
     facts.unmirrored = ZynStringTools::ReplaceSubString(current, "_VEK_MIRRORED", "");
-    SetRelativeDirs(node, root, facts);
+    SetRelativeDirs(node, root, facts, last);
     facts.obid = facts.tslMode == ZynMDManager::EXPORT_REPAIR
                      ? ""
                      : node->GetGeneralAttribute("AsmNodeGenAttr_DCMFL_OBID");
@@ -262,12 +287,16 @@ void SuppressMissingFile(AsmNode* node, ZynTSLEntity* file, const NodeFacts& f)
         return;
     const bool dummy = node->GetTslFileEntity() &&
                        node->GetTslFileEntityOptAttr("J0largecomment") == "TO BE CREATED; INVALID DUMMY.";
-    if (dummy || ZynFileTools::Exists(f.fullPath) || f.fileName == "ARR00000000.prt" ||
-        f.fileName == "UUID0000000.prt")
+    auto exists = [&] { return f.files ? f.files->Exists(f.fullPath) : ZynFileTools::Exists(f.fullPath); };
+    if (dummy || exists() || f.fileName == "ARR00000000.prt" || f.fileName == "UUID0000000.prt")
         return;
-    gRoxLumen.DebugMessage(
-        kModule, "Classifying the document as being suppressed (for tsl output) by setting effobid to 'D'",
-        std::string(">").append(ZynFileTools::GetFileName(f.fullPath)).append("< does not exist"));
+    if (gRoxLumen.ShowsDebugMessage())
+        gRoxLumen.DebugMessage(
+            kModule,
+            "Classifying the document as being suppressed (for tsl output) by setting effobid to 'D'",
+            std::string(">").append(ZynFileTools::GetFileName(f.fullPath)).append("< does not exist"));
+    else
+        gRoxLumen.SkipDebugMessage();
     ZynEffObidMgr::GetInstance()->SetEffObid(file, "D", 0);
 }
 
@@ -356,7 +385,7 @@ void RelateFile(AsmNode* node, ZynTSLEntity* folder, ZynTSLEntity* file)
     if (ZynTSLEntity* toFile = Relation(node->GetTslVersionEntity(), file, "XIII"))
         Offer(node, AsmNode::TSL_VERSION_TO_FILE, toFile);
 }
-void CreateNodeEntities(AsmNode* node, AsmNode* root);
+void CreateNodeEntities(AsmNode* node, AsmNode* root, PassFacts& pass);
 } // namespace
 
 std::string ZynMDManager::PdmPathForm(const std::string& path)
@@ -370,37 +399,42 @@ void ZynMDManager::CreateAllDefaultEntities()
     AsmStruct* main = AsmStruct::GetMainStruct();
     // The root is looked up once: finding it walks the whole structure.
     AsmNode* root = main->GetRootNode();
+    AsmFolderListings files;
+    PassFacts pass;
+    pass.files = &files;
     for (int i = 0; i < main->GetNumNodes(); ++i)
     {
         if ((i + 1) % 100 == 0)
             gRoxLumen.ForcedInfo(
                 "Creating default entity " + ZynStringTools::CounterTag(i + 1, main->GetNumNodes()), "");
-        CreateNodeEntities(main->GetNode(i), root);
+        CreateNodeEntities(main->GetNode(i), root, pass);
     }
 }
 
 void ZynMDManager::CreateDefaultEntities(AsmNode* node)
 {
-    CreateNodeEntities(node, AsmStruct::GetMainStruct()->GetRootNode());
+    PassFacts pass;
+    CreateNodeEntities(node, AsmStruct::GetMainStruct()->GetRootNode(), pass);
 }
 
 namespace
 {
 // The default entities of one node, its paths taken relative to the given root's directory.
-void CreateNodeEntities(AsmNode* node, AsmNode* root)
+void CreateNodeEntities(AsmNode* node, AsmNode* root, PassFacts& pass)
 {
     if (!node)
         return;
     NodeFacts f;
+    f.files = pass.files;
     f.tslMode = ZynMDManager::GetTslMode();
     f.useNew = f.tslMode == ZynMDManager::IMPORT_REPAIR;
     f.encoding = gRoxLumen.GetTSLOutEncoding();
     f.textEncoding = HeldEncoding(node->GetMetaDataEncoding(), f.encoding);
     f.nameEncoding = HeldEncoding(node->GetFilenameEncoding(), f.textEncoding);
-    Debug("start");
-    DebugDump("Creating a default tsl entity for node " + node->GetExternalName(), node);
-    Debug(std::string("will use ") + (f.useNew ? "new" : "old") + " AsmNode extnames");
-    Debug("encoding = " + std::to_string(f.encoding));
+    Debug([] { return "start"; });
+    DebugDump([&] { return "Creating a default tsl entity for node " + node->GetExternalName(); }, node);
+    Debug([&] { return std::string("will use ") + (f.useNew ? "new" : "old") + " AsmNode extnames"; });
+    Debug([&] { return "encoding = " + std::to_string(f.encoding); });
 
     std::string domain;
     f.masterType = ZynTSLExportUtils::GetNodeMasterType(node, 0, domain);
@@ -413,7 +447,7 @@ void CreateNodeEntities(AsmNode* node, AsmNode* root)
                                 "");
         return;
     }
-    SetNodeValues(node, root, f);
+    SetNodeValues(node, root, f, pass.last);
 
     ZynTSLEntity* folder = f.product ? CreateProductEntities(node, f) : nullptr;
     if (!node->GetIsComp())
@@ -422,7 +456,10 @@ void CreateNodeEntities(AsmNode* node, AsmNode* root)
         if (f.product)
             RelateFile(node, folder, file);
     }
-    DebugDump("Entity for AsmNode " + node->GetAddressString() + " after (over)write of meta data : ", node);
-    Debug("end");
+    DebugDump(
+        [&]
+        { return "Entity for AsmNode " + node->GetAddressString() + " after (over)write of meta data : "; },
+        node);
+    Debug([] { return "end"; });
 }
 } // namespace

@@ -48,8 +48,12 @@ void ZynEffObidMgr::SetEffObid(ZynTSLEntity* entity, const std::string& code, in
     }
     const std::string old = entity->GetOptAttrVal(kEffObid);
     if (old != code)
-        gRoxLumen.DebugMessage("", std::string("Setting ") + kEffObid + " [" + old + "] => [" + code +
-                                       "] on " + entity->GetPrefixedId());
+        gRoxLumen.LazyDebugMessage("",
+                                   [&]
+                                   {
+                                       return std::string("Setting ") + kEffObid + " [" + old + "] => [" +
+                                              code + "] on " + entity->GetPrefixedId();
+                                   });
     entity->SetAttrVal(kEffObid, code, TSL_ENCODING_UTF8);
 }
 

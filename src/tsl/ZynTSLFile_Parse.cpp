@@ -353,6 +353,7 @@ ZynTSLEntity* ZynTSLFile::ScanTracedEntityLine(const std::string& line)
         const char c = line[ic];
         if (c == '"')
         {
+            Trace(module, withinAttrVal ? "case 1a - finish an itemVal" : "case 1b - start an itemVal", 2);
             if (withinAttrVal)
                 withinAttrVal = false;
             else
@@ -362,8 +363,13 @@ ZynTSLEntity* ZynTSLFile::ScanTracedEntityLine(const std::string& line)
             }
         }
         else if (withinAttrVal || (c != '=' && c != ' '))
+        {
+            Trace(module, withinAttrVal ? "case 2 - within an itemVal" : "case 3 - within an itemName", 2);
             (withinAttrVal ? itemVal : itemName) += c;
-        else if (c == ' ' && !itemName.empty())
+        }
+        else if (c == '=')
+            Trace(module, "case 5", 2);
+        else if (Trace(module, "case 4 - finish an item", 2); !itemName.empty())
         {
             Trace(module, "final itemName = >" + itemName + "<", 2);
             Trace(module, "final itemVal  = >" + itemVal + "<", 2);

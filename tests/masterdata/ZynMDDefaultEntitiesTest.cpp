@@ -167,3 +167,39 @@ TEST_F(TslImportTest, ThePassesCreateDefaultEntitiesForEveryNodeOnceRegistered)
     for (const char* version : {"ID2", "ID5"})
         EXPECT_NE(Node(version)->GetTslFileEntity(), nullptr) << version;
 }
+
+// A document of a new structure whose file is not there is written as suppressed. The pass over the whole
+// structure answers from the listing of each folder, a single node from its own file: both find the same
+// files missing, and a file made between two calls for one node is found.
+TEST_F(TslImportTest, MissingDocumentsAreFoundAlikeByTheWholePassAndByOneNode)
+{
+    ASSERT_EQ(SetUpPath(folder.Write("in.tsl", kInput)), "");
+    folder.Write("SUB.prt", "");
+    ZynMDManager::ResetForTests();
+    ZynMDManager::SetTslMode(ZynMDManager::IMPORT_CREATE);
+    auto missing = [&]
+    {
+        std::vector<std::string> found;
+        const std::string log = Log();
+        for (const char* name : {">ROOT.prt<", ">SUB.prt<", ">part.prt<"})
+            if (log.find(std::string(name) + " does not exist") != std::string::npos)
+                found.emplace_back(name);
+        return found;
+    };
+    ClearLog();
+    ZynMDManager::CreateAllDefaultEntities();
+    const std::vector<std::string> whole = missing();
+    EXPECT_THAT(whole, testing::ElementsAre(">ROOT.prt<", ">part.prt<")) << Log();
+
+    ClearLog();
+    for (AsmNode* node : Main().GetNodes())
+        ZynMDManager::CreateDefaultEntities(node);
+    EXPECT_EQ(missing(), whole);
+
+    folder.Write("ROOT.prt", "");
+    ClearLog();
+    for (AsmNode* node : Main().GetNodes())
+        ZynMDManager::CreateDefaultEntities(node);
+    EXPECT_THAT(missing(), testing::ElementsAre(">part.prt<"));
+    ZynMDManager::ResetForTests();
+}

@@ -337,6 +337,47 @@ TEST_F(ZynTSLFileReadTest, EntityLinesScanAsWhenEveryCharacterIsTraced)
     EXPECT_EQ(plain[7].count(""), 1u);
 }
 
+// The detailed trace of an entity line names the case each character falls in, in the line's order.
+TEST_F(ZynTSLFileReadTest, DetailedTraceNamesTheCaseOfEachCharacter)
+{
+    const std::string path = folder.Write("one.tsl", TslText({}));
+    SetTestSwitches("ZynTSLFile2");
+    Read(path);
+    ClearLog();
+    std::unique_ptr<ZynTSLEntity> entity(
+        ZynTSLFile::GetInstance()->ScanEntityLine("<J0prtmst  x-id=\"ID7\" />"));
+    ASSERT_TRUE(entity);
+    std::vector<std::string> cases;
+    for (const std::string& line : LogLines("ZynTSLFile::ScanEntityLine"))
+        if (const std::size_t at = line.find("case "); at != std::string::npos)
+            cases.push_back(line.substr(at));
+    const std::string name = "case 3 - within an itemName";
+    const std::string blank = "case 4 - finish an item";
+    const std::vector<std::string> expected = {name,
+                                               name,
+                                               name,
+                                               name,
+                                               name,
+                                               name,
+                                               name,
+                                               name,
+                                               blank,
+                                               blank,
+                                               name,
+                                               name,
+                                               name,
+                                               name,
+                                               "case 5",
+                                               "case 1b - start an itemVal",
+                                               "case 2 - within an itemVal",
+                                               "case 2 - within an itemVal",
+                                               "case 2 - within an itemVal",
+                                               "case 1a - finish an itemVal",
+                                               blank};
+    EXPECT_EQ(cases, expected);
+    SetTestSwitches("");
+}
+
 // Lines outside elements are passed over, whatever they hold; an element ends with "/>" or with its own
 // closing tag, on its last line or alone; the item revision that the first pass reads spans lines too.
 TEST_F(ZynTSLFileReadTest, ElementsEndEitherWayWithLinesOutsideThemBetween)
