@@ -111,6 +111,24 @@ TEST_F(EditRefsTest, SimulationFilesNeedTheirKinematicsSet)
     editor.Finalize();
 }
 
+// Edited files that are moved on to another folder name that folder as the saved folder of the renamed ones.
+TEST_F(EditRefsTest, SavedFolderOfFilesThatMoveOn)
+{
+    dir.Write("Abc.prt", "root");
+    dir.Write("Abc/Abc_1.sim", "sim");
+    ZynNXKinematics kin(dir.File("Abc.prt"), ZynNXKinematics::SCAN_UNZIPPED);
+    kin.SetRenameScheme("Abc", "Xyz");
+    ZynNXEditRefs editor;
+    editor.SetKinematics(&kin);
+    editor.SetSavedDir("/final/place/");
+    editor.AddFileRefMapping("Abc_1.sim", "Xyz_1.sim");
+    editor.AddFileRefMapping("m.prt", "n.prt");
+    editor.AddInFile(dir.File("a.prt"));
+    editor.Setup();
+    EXPECT_EQ(Read("a.prt.specref.txt"), "Abc_1.sim==>/final/place/Xyz\nm.prt==>/final/place\n");
+    editor.Finalize();
+}
+
 TEST_F(EditRefsTest, MappingRulesAndRefusedNames)
 {
     ZynNXEditRefs editor;
