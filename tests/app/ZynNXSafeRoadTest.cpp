@@ -7,7 +7,9 @@
 #include <regex>
 #include <set>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -487,9 +489,18 @@ TEST_F(NXKillRoad, KilledRunLeavesWholeFilesAndTheNextRunCompletes)
             EXPECT_TRUE(bytes == originals.at(name) || bytes == completed.at(name)) << name << "\n" << bytes;
         }
     }
-    // The last run was killed halfway through its saves.
+    // The last run was killed halfway through its saves; a save cut short by an earlier kill left its
+    // temporary file too.
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    job.Write("." + Name(1) + ".tmp" + std::to_string(gone), "half a save");
     const RunResult next = Complete();
     ASSERT_EQ(next.exitCode, 0) << next.output;
     EXPECT_EQ(PartFiles(), completed);
+    // The next run removed the temporary files of the killed saves.
+    for (const auto& [name, bytes] : Files(job.Path()))
+        EXPECT_FALSE(std::regex_match(name, std::regex("\\..*\\.tmp[0-9]+"))) << name;
 }
 } // namespace
