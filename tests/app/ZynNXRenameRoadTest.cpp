@@ -353,6 +353,18 @@ protected:
     }
 };
 
+// The structure dump of a run lists the simulation documents of the set beside the node that carries it.
+TEST_F(NXKinRenameRoad, StructureDumpNamesTheSimulationDocuments)
+{
+    TempFolder dir;
+    Prepare(dir);
+    const RunResult run = Run(dir, {"-InFile=" + dir.File("assembly.tsl"), "-OutFormat=NX",
+                                    "-RoxLumenVerbosity=Info", "-RoxLumenGotoSleepMode=No"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_THAT(ReadWholeFile(dir.File("assembly.tsl.result.log")),
+                HasSubstr("simdoc       = " + dir.File("robot/robot.sim") + "\n"));
+}
+
 TEST_F(NXKinRenameRoad, CloneAndReferenceEditingRenameTheSetAlike)
 {
     std::map<std::string, std::map<std::string, std::string>> contents;
