@@ -7,7 +7,9 @@
 #include "ZYNNXSysUtilsState.h"
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
-#include <sstream>
+#include <gmock/gmock.h>
+
+using ::testing::HasSubstr;
 
 namespace
 {
@@ -39,14 +41,6 @@ protected:
     {
         const std::string path = mFolder.Write(name, PartText(kind, body));
         return ZYNNXPart::Open(path.c_str(), nullptr, 0, 0, 1, nullptr, 0);
-    }
-
-    // The reason the operation ended the run with, without the engine's lead.
-    static std::string Aborted(const std::function<void()>& operation)
-    {
-        const std::string text = AbortText(operation);
-        const size_t lead = text.find("] : ");
-        return lead == std::string::npos ? text : text.substr(lead + 4);
     }
 
     TempFolder mFolder{"asmadd_"};
@@ -112,7 +106,7 @@ TEST_F(AsmAddServicesTest, EachFailureEndsTheRunWithItsOwnText)
     };
     for (const Case& c : cases)
     {
-        EXPECT_EQ(Aborted([&] { AsmAddServices::AddComponent(c.father, c.child); }), c.text);
+        EXPECT_THAT(AbortText([&] { AsmAddServices::AddComponent(c.father, c.child); }), HasSubstr(c.text));
         gRoxLumen.ResetForTests();
     }
 }

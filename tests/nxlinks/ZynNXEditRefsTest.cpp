@@ -109,23 +109,11 @@ TEST_F(EditRefsTest, SimulationFilesNeedTheirKinematicsSet)
     EXPECT_EQ(Read("a.prt.specref.txt"),
               "Abc_1.sim==>" + dir.Path() + "/Xyz\nmotion.SIM==>" + dir.Path() + "\n");
     editor.Finalize();
-}
 
-// Edited files that are moved on to another folder name that folder as the saved folder of the renamed ones.
-TEST_F(EditRefsTest, SavedFolderOfFilesThatMoveOn)
-{
-    dir.Write("Abc.prt", "root");
-    dir.Write("Abc/Abc_1.sim", "sim");
-    ZynNXKinematics kin(dir.File("Abc.prt"), ZynNXKinematics::SCAN_UNZIPPED);
-    kin.SetRenameScheme("Abc", "Xyz");
-    ZynNXEditRefs editor;
-    editor.SetKinematics(&kin);
+    // Edited files that are moved on to another folder name that folder as the renamed files' saved folder.
     editor.SetSavedDir("/final/place/");
-    editor.AddFileRefMapping("Abc_1.sim", "Xyz_1.sim");
-    editor.AddFileRefMapping("m.prt", "n.prt");
-    editor.AddInFile(dir.File("a.prt"));
     editor.Setup();
-    EXPECT_EQ(Read("a.prt.specref.txt"), "Abc_1.sim==>/final/place/Xyz\nm.prt==>/final/place\n");
+    EXPECT_EQ(Read("a.prt.specref.txt"), "Abc_1.sim==>/final/place/Xyz\nmotion.SIM==>/final/place\n");
     editor.Finalize();
 }
 
