@@ -379,6 +379,9 @@ TEST_F(NXKinRenameRoad, CloneAndReferenceEditingRenameTheSetAlike)
                       "-RoxLumenWriteTslFile=" + dir.File("back.tsl"), "-RoxLumenGotoSleepMode=No"});
         ASSERT_EQ(run.exitCode, 0) << run.output;
         EXPECT_THAT(run.output, Not(HasSubstr("SEVERE")));
+        // The cell names the folder the renamed robot lies in.
+        EXPECT_THAT(ReadWholeFile(dir.File("cell.prt")),
+                    HasSubstr("file=\"robot2.prt\" savedDir=\"" + dir.Path() + "\""));
         contents[method] = Contents(dir);
         EXPECT_THAT(contents[method]["unpacked/robot2/robot2.sim"], HasSubstr("file=\"robot2.prt\""));
         EXPECT_THAT(contents[method]["cell.prt"], HasSubstr("file=\"robot2.prt\""));
