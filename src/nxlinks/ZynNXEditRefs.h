@@ -26,8 +26,8 @@ public:
     // Multi mode.
     void AddInFile(const std::string& path);
     void SetKinematics(ZynNXKinematics* kin) { mKin = kin; }
-    // The folder the edited files are moved on to: the spec-reference file names it as the saved folder of
-    // the renamed files. Unset, the folder of the first input file.
+    // The folder the edited files are moved on to: the editor is told it as the saved folder of the renamed
+    // files. Unset, the folder of the first input file.
     void SetSavedDir(const std::string& dir) { mSavedDir = dir; }
     void AddFileRefMapping(const std::string& oldName, const std::string& newName);
 
