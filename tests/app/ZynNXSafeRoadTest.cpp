@@ -251,6 +251,42 @@ TEST_F(NXSafeRoad, RenameOntoAnUnrelatedFileIsRefused)
         }
 }
 
+// The same rename job run again, after its first run renamed rim.prt to rim2.prt, finds the rename done: the
+// wheel keeps its renamed rim, and no file is written.
+TEST_F(NXSafeRoad, RepeatedRenameJobKeepsTheRenamedPart)
+{
+    const std::string renamed = RenamedTo(Tsl(), "rim.prt", "rim2.prt");
+    for (const char* method : kMethods)
+    {
+        SCOPED_TRACE(method);
+        fs::remove(Job("rim2.prt"));
+        for (const char* name : {"CAR.prt", "AXLE.prt", "WHEEL.prt", "rim.prt"})
+            Write(name, RoadFixture(name));
+        Write("assembly.tsl", renamed);
+        const std::vector<std::string> rename = {"-RoxLumenActivateSendTo=Yes",
+                                                 std::string("-RoxLumenRenameMethod=") + method};
+        const RunResult first = Forward(rename);
+        ASSERT_EQ(first.exitCode, 0) << first.output;
+        ASSERT_FALSE(fs::exists(Job("rim.prt")));
+        ASSERT_THAT(Now("WHEEL.prt"), HasSubstr("file=\"rim2.prt\""));
+        const std::string firstTsl = Now("back.tsl");
+
+        const RunResult second = Forward(rename);
+        EXPECT_EQ(second.exitCode, 0) << second.output;
+        EXPECT_THAT(second.output, Not(HasSubstr("Cannot find a node with file name >rim2.prt<")));
+        EXPECT_THAT(Now("assembly.tsl.result.log"),
+                    HasSubstr("File >rim.prt< is already renamed to >rim2.prt<, nothing to rename"));
+        EXPECT_EQ(Changed(), std::set<std::string>{});
+        EXPECT_EQ(Added(), std::set<std::string>{});
+        EXPECT_THAT(Now("WHEEL.prt"), HasSubstr("file=\"rim2.prt\""));
+        // The TSL file written back still lists the rim as the wheel's instance, as the first run wrote it.
+        const std::regex stamp("<time_stamp>.*</time_stamp>");
+        EXPECT_THAT(Now("back.tsl"), HasSubstr("val=\"rim_1\""));
+        EXPECT_TRUE(std::regex_replace(Now("back.tsl"), stamp, "") == std::regex_replace(firstTsl, stamp, ""))
+            << "the TSL file differs from the first run's";
+    }
+}
+
 // The reference editor ends without editing (exit 0) or hangs until its time-out: the renaming fails with
 // its code before any old file goes, and no clone folder is left.
 TEST_F(NXSafeRoad, FailedReferenceEditKeepsTheOldFiles)
