@@ -83,6 +83,13 @@ void ZYNNXAssemblyClone::SetupTargetDirC(const char* dir)
     mTargetDir = dir && *dir ? ZYNNXPathTools::Normalize(dir) : "";
 }
 
+void ZYNNXAssemblyClone::SetupSavedDirC(const char* dir)
+{
+    ZYNNXJournal journal("ZYNNXAssemblyClone::SetupSavedDirC");
+    journal.Args(dir);
+    mSavedDir = dir && *dir ? ZYNNXPathTools::Normalize(dir) : "";
+}
+
 void ZYNNXAssemblyClone::SetupMap(const char** src, const char** tgt)
 {
     ZYNNXJournal journal("ZYNNXAssemblyClone::SetupMap");
@@ -122,7 +129,8 @@ void ZYNNXAssemblyClone::Rewrite(const std::string& ownerPath, ZYNNXPartData& da
             continue;
         const std::string target = TargetName(path);
         component.file = target.empty() ? ZYNNXPathTools::FileName(component.file) : target;
-        component.savedDir = target.empty() ? ZYNNXPathTools::Directory(path) : mTargetDir;
+        component.savedDir =
+            !target.empty() ? (mSavedDir.empty() ? mTargetDir : mSavedDir) : ZYNNXPathTools::Directory(path);
     }
     auto rename = [&](std::string& name)
     {

@@ -18,6 +18,9 @@ public:
     virtual ~ZYNNXAssemblyClone() = default;
     void SetupRootC(const char* rootPath);
     void SetupTargetDirC(const char* dir);
+    // The folder the clones will be loaded from once they are moved on: the copies name it as the saved
+    // folder of their renamed components. Unset, they name the target directory.
+    void SetupSavedDirC(const char* dir);
     // Parallel NULL-terminated arrays: source full paths, target file names; copied during the call.
     void SetupMap(const char** src, const char** tgt);
     void Dump(int indent);
@@ -55,6 +58,7 @@ private:
 
     std::string mRoot;
     std::string mTargetDir;
+    std::string mSavedDir;
     std::vector<std::pair<std::string, std::string>> mMap;
     std::map<std::string, std::string> mTargets; // normalised source -> target name
 };

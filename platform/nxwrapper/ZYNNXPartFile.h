@@ -56,4 +56,12 @@ public:
     // Writes text to a temporary file in the same directory and renames it over path. The modification
     // time ends up later (to the second) than that of the file it replaces.
     static bool Write(const std::string& path, const std::string& text, std::string& error);
+
+    // The temporary file a save of path writes first: ".<name>.tmp<pid>" beside it.
+    static std::string TempPathOf(const std::string& path);
+    // Removes the temporary files of part, simulation and JT file saves in the directory whose process is
+    // gone (a save that was killed); the number removed. Saves of running processes and other files stay.
+    static int RemoveStaleTemps(const std::string& directory);
+    // The same at the first open or save in a directory of this process.
+    static void RemoveStaleTempsOnce(const std::string& directory);
 };

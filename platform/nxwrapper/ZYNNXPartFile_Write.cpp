@@ -309,11 +309,8 @@ bool ZYNNXPartFile::Write(const std::string& path, const std::string& text, std:
         error = "File \"" + path + "\" is read-only";
         return false;
     }
-    std::string tempName(".");
-    tempName += ZYNNXPathTools::FileName(path);
-    tempName += ".tmp";
-    tempName += std::to_string(getpid());
-    const std::string temp = ZYNNXPathTools::Join(ZYNNXPathTools::Directory(path), tempName);
+    RemoveStaleTempsOnce(ZYNNXPathTools::Directory(path));
+    const std::string temp = TempPathOf(path);
     auto fail = [&](const std::string& what, int code)
     {
         error = what + ": " + std::strerror(code);

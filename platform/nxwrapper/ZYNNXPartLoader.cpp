@@ -136,6 +136,8 @@ ZYNNXPart* ZYNNXPartLoader::LoadOne(const std::string& fullPath, const std::stri
     loadedNow = false;
     if (ZYNNXPart* loaded = Manager().FindLoaded(fullPath))
         return loaded;
+    // A save of this folder that was killed left its temporary file beside the part file.
+    ZYNNXPartFile::RemoveStaleTempsOnce(ZYNNXPathTools::Directory(fullPath));
     if (ZYNNXPathTools::HasExtension(fullPath, ".jt"))
         return OpenJt(fullPath, refdName, loadedNow);
     ZYNNXPartData data;

@@ -1,6 +1,7 @@
 #include "ZYNNXReferenceEdit.h"
 #include "ZYNNXPathTools.h"
 #include <algorithm>
+#include <optional>
 
 namespace
 {
@@ -21,6 +22,27 @@ bool Split(std::string_view line, std::string_view& left, std::string_view& righ
     left = line.substr(0, arrow);
     right = line.substr(arrow + kArrow.size());
     return true;
+}
+
+constexpr std::string_view kJt = ".jt";
+constexpr std::string_view kJtWrapper = "_jt.prt";
+
+// The entry of a list for a referenced file. The lists name a JT file x.jt by its wrapper part x_jt.prt, as
+// NX does; a component keeps naming the JT file, so its new name is the JT file of the new wrapper.
+std::optional<std::string> ListEntry(const std::map<std::string, std::string>& list, const std::string& file)
+{
+    const std::string name = ZYNNXPathTools::FileName(file);
+    if (const auto found = list.find(name); found != list.end())
+        return found->second;
+    if (!name.ends_with(kJt))
+        return std::nullopt;
+    const auto wrapper = list.find(ZYNNXPathTools::BaseName(name) + std::string(kJtWrapper));
+    if (wrapper == list.end())
+        return std::nullopt;
+    const std::string& to = wrapper->second;
+    if (!to.ends_with(kJtWrapper))
+        return to;
+    return to.substr(0, to.size() - kJtWrapper.size()) + std::string(kJt);
 }
 } // namespace
 
@@ -109,20 +131,20 @@ bool ZYNNXReferenceEdit::Apply(ZYNNXPartData& data) const
     bool changed = false;
     auto rename = [&](std::string& file)
     {
-        auto found = mNames.find(ZYNNXPathTools::FileName(file));
-        if (found == mNames.end() || file == found->second)
+        const std::optional<std::string> name = ListEntry(mNames, file);
+        if (!name || file == *name)
             return;
-        file = found->second;
+        file = *name;
         changed = true;
     };
     for (ZYNNXComponentData& component : data.components)
     {
         if (component.file.empty())
             continue;
-        auto dir = mDirs.find(ZYNNXPathTools::FileName(component.file));
-        if (dir != mDirs.end() && component.savedDir != dir->second)
+        const std::optional<std::string> dir = ListEntry(mDirs, component.file);
+        if (dir && component.savedDir != *dir)
         {
-            component.savedDir = dir->second;
+            component.savedDir = *dir;
             changed = true;
         }
         rename(component.file);

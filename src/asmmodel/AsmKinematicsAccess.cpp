@@ -3,6 +3,7 @@
 namespace
 {
 AsmKinematicsAccess::NameReader gReader = nullptr;
+AsmKinematicsAccess::SimDocsReader gSimDocsReader = nullptr;
 } // namespace
 
 void AsmKinematicsAccess::Register(NameReader reader)
@@ -13,4 +14,14 @@ void AsmKinematicsAccess::Register(NameReader reader)
 std::string AsmKinematicsAccess::Name(ZynNXKinematics* kinematics)
 {
     return gReader && kinematics ? gReader(kinematics) : "";
+}
+
+void AsmKinematicsAccess::RegisterSimDocs(SimDocsReader reader)
+{
+    gSimDocsReader = reader;
+}
+
+std::vector<std::string> AsmKinematicsAccess::SimDocs(ZynNXKinematics* kinematics)
+{
+    return gSimDocsReader && kinematics ? gSimDocsReader(kinematics) : std::vector<std::string>{};
 }

@@ -123,7 +123,11 @@ void AsmNode::SetKinematics(ZynNXKinematics* kinematics)
 
 void AsmNode::DumpSimDocs()
 {
-    // The simulation documents of a kinematics set are listed once the kinematics issue provides them.
+    ZynNXKinematics* kinematics = GetKinematics();
+    if (!kinematics)
+        return;
+    for (const std::string& path : AsmKinematicsAccess::SimDocs(kinematics))
+        DumpLine("simdoc       = " + path);
 }
 
 void AsmNodeNX::SynchFrom(ZYNNXPart* part, ZYNNXComponent* component)

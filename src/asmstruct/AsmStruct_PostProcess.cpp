@@ -135,19 +135,54 @@ bool ReportSizes(AsmStruct& main, std::vector<std::string>* conflicts)
     return renamed;
 }
 
+bool RenamesByClone()
+{
+    return !gRoxLumen.IsReverse() && ZynOptionList::Bool("RoxLumenActivateSendTo") &&
+           !ZynOptionList::Bool("RoxLumenRenameBySaveAs");
+}
+
+std::unordered_set<std::string> StructureFiles(const std::vector<AsmNode*>& nodes)
+{
+    std::unordered_set<std::string> files;
+    for (const AsmNode* node : nodes)
+        if (!node->GetIsComp())
+            files.insert(node->GetUniqueExternalFullPath());
+    return files;
+}
+
+// A job run again after its renames were done still names the old files, which are gone, while the renamed
+// ones are there and their fathers name them. Such a node stands for its renamed file: there is nothing left
+// to rename, and its fathers keep their components.
+void AdoptFinishedRenames(AsmStruct& main)
+{
+    if (!RenamesByClone())
+        return;
+    const std::vector<AsmNode*> nodes = main.GetNodes();
+    const std::unordered_set<std::string> structureFiles = StructureFiles(nodes);
+    for (AsmNode* node : nodes)
+    {
+        if (node->GetIsComp() || !node->RenamesUniquePath())
+            continue;
+        const std::string target = node->GetUniqueExternalFullPathNew();
+        if (structureFiles.count(target) || ZynFileTools::Exists(node->GetUniqueExternalFullPath()) ||
+            !ZynFileTools::Exists(target))
+            continue;
+        gRoxLumen.InfoMessage("File >" + node->GetExternalName() + "< is already renamed to >" +
+                              node->GetExternalNameNew() + "<, nothing to rename");
+        node->SetExternalName(node->GetExternalNameNew(), 0);
+        node->SetExternalPath(node->GetExternalPathNew(), 0);
+    }
+}
+
 // A renamed file may take the name of a file of the structure, which a rename check of its own judges, but
 // never that of a file the structure does not name: the renamed copy would replace it. Every such rename is
 // refused before any file is written.
 void RefuseRenamesOntoOtherFiles(AsmStruct& main)
 {
-    if (gRoxLumen.IsReverse() || !ZynOptionList::Bool("RoxLumenActivateSendTo") ||
-        ZynOptionList::Bool("RoxLumenRenameBySaveAs"))
+    if (!RenamesByClone())
         return;
     const std::vector<AsmNode*> nodes = main.GetNodes();
-    std::unordered_set<std::string> structureFiles;
-    for (const AsmNode* node : nodes)
-        if (!node->GetIsComp())
-            structureFiles.insert(node->GetUniqueExternalFullPath());
+    const std::unordered_set<std::string> structureFiles = StructureFiles(nodes);
     for (const AsmNode* node : nodes)
     {
         if (node->GetIsComp() || !node->RenamesUniquePath())
@@ -193,6 +228,7 @@ void AsmStruct::PostProcess()
         return;
     TraceLine(*this, "AsmStruct before PostProcess");
     AsmStruct& main = *GetMainStruct();
+    AdoptFinishedRenames(main);
     RefuseRenamesOntoOtherFiles(main);
     if (ZynOptionList::Bool("RoxLumenRenameBySaveAs"))
         main.PrepareForSaveAs();

@@ -29,13 +29,17 @@ std::string GoneWithTheWind(const std::string& path)
     return "Severe error in ZynNXEditRefs::Finalize, >" + path + "< has gone with the wind";
 }
 
-// The directory of a path without its trailing delimiter.
-std::string DirectoryOf(const std::string& path)
+std::string WithoutTrailingDelimiter(std::string dir)
 {
-    std::string dir = ZynFileTools::GetDirectoryPath(path);
     while (!dir.empty() && (dir.back() == '/' || dir.back() == '\\'))
         dir.pop_back();
     return dir;
+}
+
+// The directory of a path without its trailing delimiter.
+std::string DirectoryOf(const std::string& path)
+{
+    return WithoutTrailingDelimiter(ZynFileTools::GetDirectoryPath(path));
 }
 } // namespace
 
@@ -154,7 +158,8 @@ void ZynNXEditRefs::WriteFileRefMappingFile()
 void ZynNXEditRefs::WriteSpecRefMappingFile()
 {
     ZynFileTools::RemoveFile(mSpecRefMappingFile);
-    const std::string dir = DirectoryOf(GetFirstInFile());
+    const std::string dir =
+        mSavedDir.empty() ? DirectoryOf(GetFirstInFile()) : WithoutTrailingDelimiter(mSavedDir);
     for (const auto& entry : mFileRefMapping)
     {
         const std::string& oldName = entry.first;

@@ -26,6 +26,9 @@ public:
     // Multi mode.
     void AddInFile(const std::string& path);
     void SetKinematics(ZynNXKinematics* kin) { mKin = kin; }
+    // The folder the edited files are moved on to: the editor is told it as the saved folder of the renamed
+    // files. Unset, the folder of the first input file.
+    void SetSavedDir(const std::string& dir) { mSavedDir = dir; }
     void AddFileRefMapping(const std::string& oldName, const std::string& newName);
 
     void WriteFilesToProcessFile();
@@ -71,4 +74,5 @@ private:
     int mActive = 1;
     ZYN_NXEDITREFS_STATUS mStatus = ZYN_NXEDITREFS_OK;
     ZynNXKinematics* mKin = nullptr;
+    std::string mSavedDir;
 };

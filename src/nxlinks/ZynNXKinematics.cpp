@@ -1,5 +1,6 @@
 #include "ZynNXKinematics.h"
 
+#include "AsmKinematicsAccess.h"
 #include "AsmNode.h"
 #include "AsmStruct.h"
 #include "ZYNNXPart.h"
@@ -58,6 +59,16 @@ void ZynNXKinematics::RegisterAccess()
 {
     static KinematicsAccess access;
     ZynKinematicsAccess::Register(&access);
+    // The node dump lists the simulation documents of the set a node carries.
+    AsmKinematicsAccess::RegisterSimDocs(
+        [](ZynNXKinematics* kinematics)
+        {
+            std::vector<std::string> paths;
+            const int count = kinematics->GetSimDocCount();
+            for (int i = 0; i < count; ++i)
+                paths.push_back(kinematics->GetSimDocPath(i));
+            return paths;
+        });
 }
 
 uint32_t ZynNXKinematics::GetHash()

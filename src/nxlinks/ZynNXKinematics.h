@@ -60,6 +60,9 @@ public:
     std::string GetSimFilePath(int index) const;
     std::string GetSimFileName(int index) const;
     std::string GetSimFileRelPath(int index);
+    // The simulation documents of the set, as NX opens them: its simulation files.
+    int GetSimDocCount() const { return GetNumSimFiles(); }
+    std::string GetSimDocPath(int index) const { return GetSimFilePath(index); }
 
     int GetValidity();
     int CheckValidity();

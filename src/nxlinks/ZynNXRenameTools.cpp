@@ -72,7 +72,7 @@ bool ZynNXRenameTools::IsDebug()
 }
 
 void ZynNXRenameTools::SingleClone(const std::string& root, const RenameMap& renameMap, ZynTmpDir* cloneDir,
-                                   ZynNXKinematics* kin, int ownDir)
+                                   ZynNXKinematics* kin, int ownDir, const std::string& savedDir)
 {
     const std::string op = Op("SingleClone");
     gRoxLumen.DebugMessage(op, "Entering with root = >" + ShownRoot(root) + "<");
@@ -103,7 +103,7 @@ void ZynNXRenameTools::SingleClone(const std::string& root, const RenameMap& ren
     }
     srcArray.push_back(nullptr);
     tgtArray.push_back(nullptr);
-    SingleClone(root, srcArray.data(), tgtArray.data(), cloneDir, kin, ownDir);
+    SingleClone(root, srcArray.data(), tgtArray.data(), cloneDir, kin, ownDir, savedDir);
     ZynSystemTools::TrackMemoryUsage("After clone of >" + ZynFileTools::GetFileName(root) + "<");
     CheckResultFiles(renameMap, cloneDir, kin);
     if (!kin)
@@ -112,7 +112,8 @@ void ZynNXRenameTools::SingleClone(const std::string& root, const RenameMap& ren
 }
 
 void ZynNXRenameTools::SingleClone(const std::string& root, const char** srcNames, const char** tgtNames,
-                                   ZynTmpDir* cloneDir, ZynNXKinematics* kin, int ownDir)
+                                   ZynTmpDir* cloneDir, ZynNXKinematics* kin, int ownDir,
+                                   const std::string& savedDir)
 {
     const std::string op = Op("SingleClone");
     gRoxLumen.DebugMessage(op, "Entering with root = >" + ShownRoot(root) + "<");
@@ -143,9 +144,9 @@ void ZynNXRenameTools::SingleClone(const std::string& root, const char** srcName
     }
     const std::string method = ZynOptionList::Text("RoxLumenRenameMethod");
     if (method == "UF_Clone")
-        RenameByClone(root, srcNames, tgtNames, targetDir);
+        RenameByClone(root, srcNames, tgtNames, targetDir, savedDir);
     else if (method == "NXEdit")
-        RenameByNXEdit(root, srcNames, tgtNames, targetDir, kin);
+        RenameByNXEdit(root, srcNames, tgtNames, targetDir, kin, savedDir);
     else
     {
         gRoxLumen.Abort(

@@ -16,12 +16,15 @@ public:
     using RenameMap = std::map<std::string, std::string>;
 
     // --- single clone
-    // ownDir 1: the method writes into a directory of its own, copied into cloneDir afterwards.
+    // ownDir 1: the method writes into a directory of its own, copied into cloneDir afterwards. savedDir:
+    // the folder the results are moved on to, which the renamed references name as their saved folder;
+    // empty, the folder the method writes into.
     static void SingleClone(const std::string& root, const RenameMap& renameMap, ZynTmpDir* cloneDir,
-                            ZynNXKinematics* kin, int ownDir);
+                            ZynNXKinematics* kin, int ownDir, const std::string& savedDir = "");
     // Parallel null-terminated arrays: source full paths and new file names.
     static void SingleClone(const std::string& root, const char** srcNames, const char** tgtNames,
-                            ZynTmpDir* cloneDir, ZynNXKinematics* kin, int ownDir);
+                            ZynTmpDir* cloneDir, ZynNXKinematics* kin, int ownDir,
+                            const std::string& savedDir = "");
     static int PrepareSingleClone(ZynTmpDir* singleDir);
     static int FinalizeSingleClone(ZynTmpDir* singleDir, ZynTmpDir* cloneDir, ZynNXKinematics* kin);
     // The file name of the NX clone log in the directory, or "".
@@ -33,15 +36,18 @@ public:
 
     // --- global clone
     static void GlobalClone(AsmStruct& structure);
+    // Where the global clone leaves its results: the working directory, without a trailing delimiter.
+    static std::string GlobalCloneDir();
     static int PrepareGlobalClone(ZynTmpDir* resultsDir);
     // Deletes the directory object and sets the pointer to null.
     static int FinalizeGlobalClone(ZynTmpDir** resultsDir);
 
     // --- rename methods
     static void RenameByClone(const std::string& root, const char** srcNames, const char** tgtNames,
-                              const std::string& targetDir);
+                              const std::string& targetDir, const std::string& savedDir = "");
     static void RenameByNXEdit(const std::string& root, const char** srcNames, const char** tgtNames,
-                               const std::string& targetDir, ZynNXKinematics* kin);
+                               const std::string& targetDir, ZynNXKinematics* kin,
+                               const std::string& savedDir = "");
 
     // --- design tables and letter case
     // Old full path -> new full path of every renamed design table; the files are copied.

@@ -62,7 +62,7 @@ void ZynNXRenameTools::GlobalClone(AsmStruct& structure)
         tasks.FinishTask(kGlobalTask, 1);
         return;
     }
-    SingleClone(root, cloneMap, resultsDir.get(), nullptr, 1);
+    SingleClone(root, cloneMap, resultsDir.get(), nullptr, 1, GlobalCloneDir());
     // The kinematics cloning is not counted in the task.
     tasks.FinishTask(kGlobalTask, 0);
     RenameMap kinRenameMap;
@@ -81,6 +81,11 @@ void ZynNXRenameTools::GlobalClone(AsmStruct& structure)
     ZynSTLTools::MergeMap(cloneMap, RenameDTs(structure));
     ZynNXRenameReportAccess::ReportRenamedFiles(cloneMap, root, "");
     gRoxLumen.DebugMessage(op, "Exiting");
+}
+
+std::string ZynNXRenameTools::GlobalCloneDir()
+{
+    return gRoxLumen.GetWorkingDir();
 }
 
 int ZynNXRenameTools::PrepareGlobalClone(ZynTmpDir* resultsDir)
@@ -106,7 +111,7 @@ int ZynNXRenameTools::FinalizeGlobalClone(ZynTmpDir** resultsDir)
     }
     std::unique_ptr<ZynTmpDir> owned(*resultsDir);
     *resultsDir = nullptr;
-    const std::string workDir = gRoxLumen.GetWorkingDir();
+    const std::string workDir = GlobalCloneDir();
     gRoxLumen.InfoMessage("Start    to copy ALL (globally-)cloned files to " + workDir);
     const auto copied = ZynFolderTools::CopyDirRec(owned->GetPath(), workDir, "", 0, "*", 0, 0);
     gRoxLumen.InfoMessage(ZynNXRenameToolsSupport::CopiedText(copied.size()));

@@ -167,7 +167,8 @@ void ZynNXRenameTools::SingleKinClone(ZynNXKinematics* kinematics, const RenameM
         const std::string newName = kinematics->GetKinFileNameNew(file, 0);
         local[file] = newName;
         kinRenameMap[file] = newName;
-        SingleClone(file, local, resultsDir, kinematics, 1);
+        // The kinematics clones travel with the global results into the same folder.
+        SingleClone(file, local, resultsDir, kinematics, 1, GlobalCloneDir());
         kinematics->SetCloned();
     }
     gRoxLumen.DebugMessage(operation, "Exiting  with kin = >" + name + "<");

@@ -41,13 +41,15 @@ void DumpClone(ZYNNXAssemblyClone& clone)
 } // namespace
 
 void ZynNXRenameTools::RenameByClone(const std::string& root, const char** srcNames, const char** tgtNames,
-                                     const std::string& targetDir)
+                                     const std::string& targetDir, const std::string& savedDir)
 {
     const std::string op = "ZynNXRenameTools::RenameByClone";
     gRoxLumen.DebugMessage(op, "Entering");
     ZYNNXAssemblyClone clone;
     clone.SetupRootC(root.c_str());
     clone.SetupTargetDirC(targetDir.c_str());
+    if (!savedDir.empty())
+        clone.SetupSavedDirC(savedDir.c_str());
     clone.SetupMap(srcNames, tgtNames);
     if (IsDebug())
     {
@@ -63,7 +65,8 @@ void ZynNXRenameTools::RenameByClone(const std::string& root, const char** srcNa
 }
 
 void ZynNXRenameTools::RenameByNXEdit(const std::string& root, const char** srcNames, const char** tgtNames,
-                                      const std::string& targetDir, ZynNXKinematics* kin)
+                                      const std::string& targetDir, ZynNXKinematics* kin,
+                                      const std::string& savedDir)
 {
     const std::string op = "ZynNXRenameTools::RenameByNXEdit";
     gRoxLumen.DebugMessage(op, "Entering");
@@ -118,6 +121,7 @@ void ZynNXRenameTools::RenameByNXEdit(const std::string& root, const char** srcN
 
     ZynNXEditRefs editor;
     editor.SetKinematics(kin);
+    editor.SetSavedDir(savedDir);
     for (int i = 0; srcNames && tgtNames && srcNames[i]; ++i)
         if (rootIsSim || !EndsWithExact(srcNames[i], ".sim"))
             editor.AddFileRefMapping(ZynFileTools::GetFileName(srcNames[i]),

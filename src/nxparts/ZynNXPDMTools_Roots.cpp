@@ -1,6 +1,6 @@
+#include "AsmAddServices.h"
 #include "AsmStruct.h"
 #include "AsmStructUtils.h"
-#include "ZYNNXComponentAssembly.h"
 #include "ZYNNXPart.h"
 #include "ZYNNXPartClassificator.h"
 #include "ZYNNXSession.h"
@@ -127,12 +127,8 @@ std::string ZynNXPDMTools::CreateArtificialNXFather(const std::list<std::string>
             gRoxLumen.AbortWithCode(220, "Cannot open document " + childName);
             return "";
         }
-        ZYNNXComponentAssembly* assembly = top->GetComponentAssembly();
-        if (!assembly || !assembly->AddComponent(child, ZYNNXTransform(), "", ""))
-        {
-            gRoxLumen.Abort("Could not add child to the artificial father");
+        if (!AsmAddServices::AddComponent(top, child))
             return "";
-        }
         Debug(module, "Successfully added ref to : " + path);
     }
     if (top->Save() != 0 || !ZynFileTools::Exists(target))

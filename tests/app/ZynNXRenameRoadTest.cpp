@@ -185,6 +185,89 @@ TEST_F(NXRenameRoad, ChainsAndCyclesOfNewNames)
         }
 }
 
+// Every saved folder the part files of the folder name, by file.
+std::map<std::string, std::set<std::string>> SavedFolders(const std::string& folder)
+{
+    std::map<std::string, std::set<std::string>> folders;
+    const std::regex savedDir(" savedDir=\"([^\"]*)\"");
+    for (const auto& [name, bytes] : ReadFolderFiles(folder))
+        if (name.ends_with(".prt"))
+            for (auto it = std::sregex_iterator(bytes.begin(), bytes.end(), savedDir);
+                 it != std::sregex_iterator(); ++it)
+                folders[name].insert((*it)[1].str());
+    return folders;
+}
+
+// After a rename the renamed parts name the folder they lie in as their saved folder, not the temporary
+// clone folder the renaming wrote them in; the next delivery, which names the new files, finds them there
+// and a repeat of it changes no file.
+TEST_F(NXRenameRoad, RenamedPartsNameTheFolderTheyLieIn)
+{
+    TempFolder here("morlex_cwd_");
+    const std::string relative = fs::relative(folder.Path(), here.Path()).string();
+    for (const char* method : kMethods)
+    {
+        SCOPED_TRACE(method);
+        fs::remove_all(folder.Path());
+        fs::create_directories(folder.Path());
+        Prepare({{"rim.prt", "rim2.prt"}});
+        auto run = [&](const std::string& input, std::vector<std::string> more)
+        {
+            std::vector<std::string> arguments = {"-InFile=" + relative + "/" + input, "-OutFormat=NX",
+                                                  "-RoxLumenWriteTslFile=" + relative + "/back.tsl",
+                                                  "-RoxLumenGotoSleepMode=No"};
+            arguments.insert(arguments.end(), more.begin(), more.end());
+            return RunProgram(MORLEX_EXE, arguments, here.Path(), {{"ASAN_OPTIONS", "detect_leaks=0"}});
+        };
+        auto expectRealFolders = [&]()
+        {
+            const auto folders = SavedFolders(folder.Path());
+            EXPECT_EQ(folders.size(), 3u); // CAR, AXLE and WHEEL have components
+            for (const auto& [name, dirs] : folders)
+            {
+                for (const std::string& dir : dirs)
+                {
+                    std::error_code missing;
+                    EXPECT_TRUE(fs::equivalent(dir, folder.Path(), missing))
+                        << name << " names >" << dir << "<";
+                }
+            }
+            for (const auto& [name, bytes] : ReadFolderFiles(folder.Path()))
+            {
+                if (!name.ends_with(".log"))
+                {
+                    EXPECT_EQ(bytes.find("tmp_clone_dir_"), std::string::npos) << name;
+                }
+            }
+        };
+        const RunResult renamed = run(
+            "assembly.tsl", {"-RoxLumenActivateSendTo=Yes", std::string("-RoxLumenRenameMethod=") + method});
+        ASSERT_EQ(renamed.exitCode, 0) << renamed.output;
+        ASSERT_TRUE(fs::exists(folder.File("rim2.prt")));
+        EXPECT_THAT(ReadWholeFile(folder.File("WHEEL.prt")), HasSubstr("file=\"rim2.prt\""));
+        expectRealFolders();
+
+        // The PDM's next delivery names the renamed file.
+        folder.Write("next.tsl",
+                     std::regex_replace(RoadFixture("assembly.tsl"), std::regex("Relativepath=\"rim.prt\""),
+                                        "Relativepath=\"rim2.prt\""));
+        const RunResult next = run("next.tsl", {});
+        ASSERT_EQ(next.exitCode, 0) << next.output;
+        EXPECT_THAT(next.output, Not(HasSubstr("Cannot find a node")));
+        EXPECT_THAT(ReadWholeFile(folder.File("WHEEL.prt")), HasSubstr("file=\"rim2.prt\""));
+        expectRealFolders();
+        auto before = ReadFolderFiles(folder.Path());
+        const RunResult repeat = run("next.tsl", {});
+        ASSERT_EQ(repeat.exitCode, 0) << repeat.output;
+        std::vector<std::string> changed;
+        for (const std::string& name : ChangedFiles(before, folder.Path()))
+            if (!name.ends_with(".log") && name != "back.tsl")
+                changed.push_back(name);
+        EXPECT_EQ(changed, std::vector<std::string>{});
+        EXPECT_EQ(ReadFolderFiles(folder.Path()).size(), before.size());
+    }
+}
+
 // A failing reference editor ends the renaming before any old file is replaced or deleted.
 TEST_F(NXRenameRoad, FailingEditorStopsTheRenaming)
 {
@@ -270,6 +353,18 @@ protected:
     }
 };
 
+// The structure dump of a run lists the simulation documents of the set beside the node that carries it.
+TEST_F(NXKinRenameRoad, StructureDumpNamesTheSimulationDocuments)
+{
+    TempFolder dir;
+    Prepare(dir);
+    const RunResult run = Run(dir, {"-InFile=" + dir.File("assembly.tsl"), "-OutFormat=NX",
+                                    "-RoxLumenVerbosity=Info", "-RoxLumenGotoSleepMode=No"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_THAT(ReadWholeFile(dir.File("assembly.tsl.result.log")),
+                HasSubstr("simdoc       = " + dir.File("robot/robot.sim") + "\n"));
+}
+
 TEST_F(NXKinRenameRoad, CloneAndReferenceEditingRenameTheSetAlike)
 {
     std::map<std::string, std::map<std::string, std::string>> contents;
@@ -284,6 +379,9 @@ TEST_F(NXKinRenameRoad, CloneAndReferenceEditingRenameTheSetAlike)
                       "-RoxLumenWriteTslFile=" + dir.File("back.tsl"), "-RoxLumenGotoSleepMode=No"});
         ASSERT_EQ(run.exitCode, 0) << run.output;
         EXPECT_THAT(run.output, Not(HasSubstr("SEVERE")));
+        // The cell names the folder the renamed robot lies in.
+        EXPECT_THAT(ReadWholeFile(dir.File("cell.prt")),
+                    HasSubstr("file=\"robot2.prt\" savedDir=\"" + dir.Path() + "\""));
         contents[method] = Contents(dir);
         EXPECT_THAT(contents[method]["unpacked/robot2/robot2.sim"], HasSubstr("file=\"robot2.prt\""));
         EXPECT_THAT(contents[method]["cell.prt"], HasSubstr("file=\"robot2.prt\""));

@@ -7,7 +7,9 @@
 #include <regex>
 #include <set>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -249,6 +251,65 @@ TEST_F(NXSafeRoad, RenameOntoAnUnrelatedFileIsRefused)
         }
 }
 
+// The same rename job run again, after its first run renamed the file, finds the rename done: the wheel
+// keeps its renamed component, and no file is written.
+TEST_F(NXSafeRoad, RepeatedRenameJobKeepsTheRenamedFile)
+{
+    struct Case
+    {
+        const char* what;
+        std::string tsl;
+        const char* old;
+        const char* renamed;
+        const char* instance;
+    };
+    const std::string jt =
+        "<J0nxprt x-id=\"ID90\" Class=\"j0NXPrt\" Relativepath=\"hub.jt\" "
+        "Dataitemdesc=\"Hub\" Sequence=\"1\"/>\n<J2pbidti x-id=\"ID91\" Class=\"j2PbiDti\" "
+        "Left-r=\"ID8\" Right-r=\"ID90\" Class1=\"j0PrtVer\" Class2=\"j0NXPrt\"/>\n</osb:uos>";
+    const Case cases[] = {
+        {"part", RenamedTo(Tsl(), "rim.prt", "rim2.prt"), "rim.prt", "rim2.prt", "rim_1"},
+        {"JT file", RenamedTo(std::regex_replace(Tsl(), std::regex("</osb:uos>"), jt), "hub.jt", "hub2.jt"),
+         "hub.jt", "hub2.jt", "hub_1"},
+    };
+    const std::regex stamp("<time_stamp>.*</time_stamp>");
+    for (const Case& c : cases)
+        for (const char* method : kMethods)
+        {
+            SCOPED_TRACE(std::string(c.what) + " by " + method);
+            for (const auto& entry : fs::directory_iterator(top.File("job")))
+                fs::remove(entry.path());
+            for (const char* name : {"CAR.prt", "AXLE.prt", "WHEEL.prt", "rim.prt"})
+                Write(name, RoadFixture(name));
+            Write("hub.jt", "ZYNJT 1\nkind part\n");
+            Write("assembly.tsl", c.tsl);
+            const std::vector<std::string> rename = {"-RoxLumenActivateSendTo=Yes",
+                                                     std::string("-RoxLumenRenameMethod=") + method};
+            const RunResult first = Forward(rename);
+            ASSERT_EQ(first.exitCode, 0) << first.output;
+            ASSERT_FALSE(fs::exists(Job(c.old)));
+            ASSERT_THAT(Now("WHEEL.prt"), HasSubstr(std::string("file=\"") + c.renamed + "\""));
+            const std::string firstTsl = Now("back.tsl");
+
+            const RunResult second = Forward(rename);
+            EXPECT_EQ(second.exitCode, 0) << second.output;
+            EXPECT_THAT(second.output,
+                        Not(HasSubstr(std::string("Cannot find a node with file name >") + c.renamed + "<")));
+            EXPECT_THAT(Now("assembly.tsl.result.log"),
+                        HasSubstr(std::string("File >") + c.old + "< is already renamed to >" + c.renamed +
+                                  "<, nothing to rename"));
+            EXPECT_EQ(Changed(), std::set<std::string>{});
+            EXPECT_EQ(Added(), std::set<std::string>{});
+            EXPECT_THAT(Now("WHEEL.prt"), HasSubstr(std::string("file=\"") + c.renamed + "\""));
+            // The TSL file written back still lists the component as the wheel's instance, as the first run
+            // wrote it.
+            EXPECT_THAT(Now("back.tsl"), HasSubstr(std::string("val=\"") + c.instance + "\""));
+            EXPECT_TRUE(std::regex_replace(Now("back.tsl"), stamp, "") ==
+                        std::regex_replace(firstTsl, stamp, ""))
+                << "the TSL file differs from the first run's";
+        }
+}
+
 // The reference editor ends without editing (exit 0) or hangs until its time-out: the renaming fails with
 // its code before any old file goes, and no clone folder is left.
 TEST_F(NXSafeRoad, FailedReferenceEditKeepsTheOldFiles)
@@ -487,9 +548,18 @@ TEST_F(NXKillRoad, KilledRunLeavesWholeFilesAndTheNextRunCompletes)
             EXPECT_TRUE(bytes == originals.at(name) || bytes == completed.at(name)) << name << "\n" << bytes;
         }
     }
-    // The last run was killed halfway through its saves.
+    // The last run was killed halfway through its saves; a save cut short by an earlier kill left its
+    // temporary file too.
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    job.Write("." + Name(1) + ".tmp" + std::to_string(gone), "half a save");
     const RunResult next = Complete();
     ASSERT_EQ(next.exitCode, 0) << next.output;
     EXPECT_EQ(PartFiles(), completed);
+    // The next run removed the temporary files of the killed saves.
+    for (const auto& [name, bytes] : Files(job.Path()))
+        EXPECT_FALSE(std::regex_match(name, std::regex("\\..*\\.tmp[0-9]+"))) << name;
 }
 } // namespace

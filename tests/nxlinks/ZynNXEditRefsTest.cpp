@@ -109,6 +109,12 @@ TEST_F(EditRefsTest, SimulationFilesNeedTheirKinematicsSet)
     EXPECT_EQ(Read("a.prt.specref.txt"),
               "Abc_1.sim==>" + dir.Path() + "/Xyz\nmotion.SIM==>" + dir.Path() + "\n");
     editor.Finalize();
+
+    // Edited files that are moved on to another folder name that folder as the renamed files' saved folder.
+    editor.SetSavedDir("/final/place/");
+    editor.Setup();
+    EXPECT_EQ(Read("a.prt.specref.txt"), "Abc_1.sim==>/final/place/Xyz\nmotion.SIM==>/final/place\n");
+    editor.Finalize();
 }
 
 TEST_F(EditRefsTest, MappingRulesAndRefusedNames)

@@ -1,6 +1,7 @@
 #include "ZynNXKinematics.h"
 #include "AsmKinematicsAccess.h"
 #include "AsmNodeKinds.h"
+#include "AsmStruct.h"
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
 #include "ZynNXKinTestSupport.h"
@@ -109,6 +110,8 @@ TEST_F(KinematicsTest, PathsAndListings)
     EXPECT_EQ(set.GetNumSimFiles(), 2);
     EXPECT_EQ(set.GetSimFilePath(0), dir.File("arm/a.sim")); // sorted
     EXPECT_EQ(set.GetSimFileRelPath(1), "arm/b.sim");
+    EXPECT_EQ(set.GetSimDocCount(), 2);
+    EXPECT_EQ(set.GetSimDocPath(1), dir.File("arm/b.sim"));
     EXPECT_EQ(set.GetNumFiles(), 3);
     EXPECT_TRUE(set.ContainsFile("/elsewhere/arm.afu"));
     EXPECT_EQ(set.GetRelFileNames(),
@@ -245,6 +248,26 @@ TEST_F(KinematicsTest, DumpWithoutSubdirectory)
     EXPECT_TRUE(Logged("  #SimFiles         = >0<"));
     EXPECT_TRUE(Logged("  Validity          = >The referred root prt does not exist<"));
     EXPECT_FALSE(Logged("SimFile           = >"));
+}
+
+// The node dump lists the simulation documents of the set the node carries, each with its full path; a node
+// without a set lists none.
+TEST_F(KinematicsTest, NodeDumpListsTheSimulationDocumentsOfItsSet)
+{
+    ZynNXKinematics::RegisterAccess();
+    ZynNXKinematics kinematics(MakeSet("arm", {"b.sim", "a.sim", "arm.afu"}), ZynNXKinematics::SCAN_UNZIPPED);
+    // The structure answers which nodes may carry a set.
+    AsmStruct::GetMainStruct();
+    AsmNodeNXProd product(dir.File("arm.prt"));
+    product.DumpSimDocs();
+    EXPECT_FALSE(Logged("simdoc"));
+    product.SetKinematics(&kinematics);
+    product.DumpSimDocs();
+    EXPECT_EQ(CountInFile("simdoc       = "), 2);
+    EXPECT_TRUE(Logged("simdoc       = " + dir.File("arm/a.sim")));
+    EXPECT_TRUE(Logged("simdoc       = " + dir.File("arm/b.sim")));
+    EXPECT_FALSE(Logged("arm.afu"));
+    AsmKinematicsAccess::RegisterSimDocs(nullptr);
 }
 
 // A set given to a node that may not carry one stays off it, and the warning names the set and the node.

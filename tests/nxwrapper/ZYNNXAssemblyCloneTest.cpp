@@ -25,7 +25,8 @@ protected:
         Write("source/bolt.prt", PartText("part"));
     }
 
-    int Clone(const std::string& root, std::vector<std::pair<std::string, std::string>> map)
+    int Clone(const std::string& root, std::vector<std::pair<std::string, std::string>> map,
+              const std::string& savedDir = "")
     {
         std::vector<std::string> sources;
         std::vector<const char*> src, tgt;
@@ -42,6 +43,8 @@ protected:
         clone.SetupRootC(Path("source/" + root).c_str());
         clone.SetupTargetDirC(Path("target").c_str());
         clone.SetupMap(src.data(), tgt.data());
+        if (!savedDir.empty())
+            clone.SetupSavedDirC(savedDir.c_str());
         return clone.Run(false);
     }
 
@@ -146,4 +149,31 @@ TEST_F(ZYNNXAssemblyCloneTest, KinematicsFolderFollowsItsRenamedPart)
     EXPECT_EQ(folder, (std::set<std::string>{"robot2.sim", "robot.afu", "Robot_1.fem"}));
     EXPECT_NE(Read(Path("target/robot2/robot2.sim")).find("file=\"robot2.prt\""), std::string::npos);
     EXPECT_EQ(Read(Path("target/robot2/robot.afu")), "functions");
+}
+
+// Clones that are moved on to another folder name that folder for their renamed components; unmapped ones
+// keep the folder they were found in.
+TEST_F(ZYNNXAssemblyCloneTest, RenamedComponentsNameTheFolderTheClonesMoveTo)
+{
+    struct Case
+    {
+        const char* what;
+        std::string savedDir;
+        std::string expectedMid;
+    };
+    const Case cases[] = {
+        {"unset", "", Path("target")},
+        {"final folder", Path("final"), Path("final")},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(mDir / "target");
+        fs::create_directories(mDir / "target");
+        ASSERT_EQ(Clone("top.prt", {{"top.prt", "t2.prt"}, {"mid.prt", "m2.prt"}}, c.savedDir), 0);
+        const std::string top = Read(Path("target/t2.prt"));
+        EXPECT_NE(top.find("file=\"m2.prt\" savedDir=\"" + c.expectedMid + "\""), std::string::npos) << top;
+        EXPECT_NE(top.find("file=\"bolt.prt\" savedDir=\"" + Path("source") + "\""), std::string::npos)
+            << top;
+    }
 }

@@ -1,8 +1,10 @@
 #include "ZYNNXPartFile.h"
 #include "NXWrapperTestSupport.h"
+#include "ZYNNXPart.h"
 #include <cmath>
 #include <filesystem>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -314,6 +316,62 @@ TEST_F(ZYNNXPartFileWriteTest, WriteReplacesTheFileAndLeavesNoTemporaryFile)
               std::chrono::floor<std::chrono::seconds>(before) + std::chrono::seconds(1));
     EXPECT_EQ(std::filesystem::status(path).permissions(),
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+// The process id of a child that has ended: no process of that id runs.
+static pid_t GonePid()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+// A save that was killed leaves its temporary file beside the part; the next open or save in the folder
+// removes those of processes that are gone, and nothing else.
+TEST_F(ZYNNXPartFileWriteTest, OpenAndSaveRemoveTheTemporaryFilesOfKilledSaves)
+{
+    const std::string gone = std::to_string(GonePid());
+    const std::string own = std::to_string(::getpid());
+    struct Case
+    {
+        std::string name;
+        bool removed;
+    };
+    const std::vector<Case> cases = {
+        {".a.prt.tmp" + gone, true},
+        {".b.sim.tmp" + gone, true},
+        {".c.jt.tmp" + gone, true},
+        {".A.PRT.tmp" + gone, true},
+        {".a.prt.tmp" + own, false},      // a save of this process
+        {".a.prt.tmp1", false},           // a running process
+        {".notes.txt.tmp" + gone, false}, // no part file
+        {"a.prt.tmp" + gone, false},      // not hidden
+        {".a.prt.tmp" + gone + "x", false},
+        {".a.prt.tmp", false},
+    };
+    for (const char* how : {"save", "open"})
+    {
+        SCOPED_TRACE(how);
+        const std::string folder = std::string(how) + "/";
+        std::filesystem::create_directories(mDir / how);
+        for (const Case& c : cases)
+            Write(folder + c.name, "half a save");
+        std::filesystem::create_directories(mDir / how / (".d.prt.tmp" + gone));
+        const std::string part = Write(folder + "p.prt", PartText("part"));
+        if (std::string(how) == "save")
+        {
+            std::string error;
+            ASSERT_TRUE(ZYNNXPartFile::Write(part, PartText("product"), error)) << error;
+        }
+        else
+            ASSERT_NE(ZYNNXPart::Open(part.c_str(), nullptr, 0, 0, 1, nullptr, 0), nullptr);
+        for (const Case& c : cases)
+            EXPECT_EQ(std::filesystem::exists(Path(folder + c.name)), !c.removed) << c.name;
+        EXPECT_TRUE(std::filesystem::is_directory(mDir / how / (".d.prt.tmp" + gone)));
+    }
 }
 
 TEST_F(ZYNNXPartFileWriteTest, WriteIntoAMissingFolderFailsAndKeepsNothing)

@@ -101,6 +101,22 @@ TEST_F(ToolStandInTest, ReferenceEditorRenamesReferencesThatReopenThroughTheStan
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
 }
 
+// The lists name a JT file by its wrapper part, as NX does: a component that names the JT file names the
+// renamed JT file afterwards and gets its saved folder; a plain part named like a wrapper is not touched.
+TEST_F(ToolStandInTest, ReferenceEditorRenamesJtComponentsByTheirWrapperNames)
+{
+    Write("a.prt", PartText("product", "<Arrangements/>\n<Component id=\"1\" name=\"H\" file=\"hub.jt\"/>\n"
+                                       "<Component id=\"2\" name=\"W\" file=\"wheel.jt\"/>\n"));
+    ASSERT_EQ(Edit("a.prt\n", "hub_jt.prt==>new_hub_jt.prt\nwheel.prt==>new_wheel.prt\n",
+                   "hub_jt.prt==>" + mFolder.Path() + "\n"),
+              0)
+        << Output();
+    const std::string edited = ReadWholeFile(Path("a.prt"));
+    EXPECT_NE(edited.find("file=\"new_hub.jt\" savedDir=\"" + mFolder.Path() + "\""), std::string::npos)
+        << edited;
+    EXPECT_NE(edited.find("file=\"wheel.jt\""), std::string::npos) << edited;
+}
+
 TEST_F(ToolStandInTest, ReferenceEditorRefusesListLinesAndChangesNothing)
 {
     struct Case
