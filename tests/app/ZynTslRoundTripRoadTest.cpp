@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <gmock/gmock.h>
-#include <map>
+#include <unordered_map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -101,9 +101,9 @@ std::string Utf8(const std::string& latin1)
 
 // Every attribute of the input's node elements, as a line of the written file holds it, counted; the id is
 // left out, as the written file gives its entities ids of its own.
-std::map<std::string, int> InputAttributeLines(const std::string& input)
+std::unordered_map<std::string, int> InputAttributeLines(const std::string& input)
 {
-    std::map<std::string, int> lines;
+    std::unordered_map<std::string, int> lines;
     std::istringstream in(input);
     for (std::string line; std::getline(in, line);)
     {
@@ -126,9 +126,9 @@ std::map<std::string, int> InputAttributeLines(const std::string& input)
     return lines;
 }
 
-std::map<std::string, int> LineCounts(const std::string& text)
+std::unordered_map<std::string, int> LineCounts(const std::string& text)
 {
-    std::map<std::string, int> lines;
+    std::unordered_map<std::string, int> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);)
         ++lines[line];
@@ -181,21 +181,38 @@ protected:
             folder.File("work"), {{"ASAN_OPTIONS", "detect_leaks=0"}});
     }
 
+    // The part file of every product of the generated file, in the folder a scan reads: a scan then makes
+    // no template copy for each product.
+    void WriteProductParts(const std::string& subfolder, std::size_t entities)
+    {
+        const std::string product = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                    "<ZynNXPart format=\"1\" kind=\"product\">\n</ZynNXPart>\n";
+        folder.Write(subfolder + "/TOP.prt", product);
+        // The top product takes five entities, each part six, as RoundTripTsl counts them.
+        for (std::size_t part = 0; 5 + 6 * (part + 1) <= entities; ++part)
+            folder.Write(subfolder + "/P-" + std::to_string(part) + ".prt", product);
+    }
+
     // Scans the generated file, checks every input attribute in the written file, scans that again and
-    // compares the two written files.
-    void RoundTrip(Style style, bool utf8, std::size_t entities)
+    // compares the two written files. With part files, each product's part file is there for both scans.
+    void RoundTrip(Style style, bool utf8, std::size_t entities, bool withPartFiles = false)
     {
         const std::string name = std::string(style == Style::Style121 ? "style121" : "folder") +
                                  (utf8 ? "_utf8" : "_iso") + "_" + std::to_string(entities);
         SCOPED_TRACE(name);
         const std::string input = RoundTripTsl(style, utf8, entities);
         folder.Write("in/" + name + ".tsl", input);
+        if (withPartFiles)
+        {
+            WriteProductParts("in", entities);
+            WriteProductParts("work", entities);
+        }
         const auto inputs = ReadFolderFiles(folder.File("in"));
         const RunResult first = Scan("../in/" + name + ".tsl", name + "_out.tsl");
         ASSERT_EQ(first.exitCode, 0) << first.output.substr(0, 4000);
         EXPECT_TRUE(ChangedFiles(inputs, folder.File("in")).empty());
         const std::string written = ReadWholeFile(folder.File("work/" + name + "_out.tsl"));
-        const std::map<std::string, int> writtenLines = LineCounts(written);
+        const std::unordered_map<std::string, int> writtenLines = LineCounts(written);
         for (const auto& [line, count] : InputAttributeLines(utf8 ? input : Utf8(input)))
         {
             const auto found = writtenLines.find(line);
@@ -218,10 +235,10 @@ TEST_F(TslRoundTripRoad, BothStylesAndEncodingsKeepEveryAttributeAt1k)
             RoundTrip(style, utf8, 1000);
 }
 
-// At size one file, in the encoding the write converts, scanned and read back: the sanitizer build runs it
-// well inside its time-out.
+// At size one file, in the encoding the write converts, with its products' part files (the 1k files make
+// the template copies), scanned and read back: the sanitizer build runs it well inside its time-out.
 TEST_F(TslRoundTripRoad, Iso8859FileOfTheNewStyleKeepsEveryAttributeAt100k)
 {
-    RoundTrip(Style::Style121, false, 100000);
+    RoundTrip(Style::Style121, false, 100000, true);
 }
 } // namespace
