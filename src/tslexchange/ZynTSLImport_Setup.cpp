@@ -3,6 +3,7 @@
 #include "AsmNodePaths.h"
 #include "AsmStruct.h"
 #include "ZynFolderTools.h"
+#include "ZynMDModes.h"
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynSystemTools.h"
@@ -58,6 +59,14 @@ bool FindOwningVersion(ZynTSLEntity* file, const std::vector<ZynTSLEntity*>& fat
     const std::string path = ZynSystemTools::GetUniquePath(file->GetOptAttrVal("Relativepath"), 0);
     if (path.empty() || path != version->GetOptAttrVal("Partnumber") + ".prt")
         return false;
+    // A file to be renamed keeps a node of its own: the product takes its new name when it absorbs the node.
+    if (ZynMDModes::GetTslMode() == ZynMDModes::IMPORT_REPAIR && file->HasAttr("J0originalfilename"))
+    {
+        const std::string target =
+            ZynSystemTools::GetUniquePath(file->GetOptAttrVal("J0originalfilename"), 0);
+        if (!target.empty() && target != path)
+            return false;
+    }
     own = {file, relation, version};
     return true;
 }

@@ -251,8 +251,9 @@ TEST_F(NXSafeRoad, RenameOntoAnUnrelatedFileIsRefused)
         }
 }
 
-// The same rename job run again, after its first run renamed the file, finds the rename done: the wheel
-// keeps its renamed component, and no file is written.
+// A rename job renames the file and its users name the new file; the same job run again, after its first run
+// renamed the file, finds the rename done: the users keep the renamed file, and no file is written. A product
+// takes its new name from its own NX assembly file.
 TEST_F(NXSafeRoad, RepeatedRenameJobKeepsTheRenamedFile)
 {
     struct Case
@@ -261,16 +262,41 @@ TEST_F(NXSafeRoad, RepeatedRenameJobKeepsTheRenamedFile)
         std::string tsl;
         const char* old;
         const char* renamed;
+        std::vector<std::string> users;
         const char* instance;
+        const char* kept; // a component the renamed file keeps
     };
     const std::string jt =
         "<J0nxprt x-id=\"ID90\" Class=\"j0NXPrt\" Relativepath=\"hub.jt\" "
         "Dataitemdesc=\"Hub\" Sequence=\"1\"/>\n<J2pbidti x-id=\"ID91\" Class=\"j2PbiDti\" "
         "Left-r=\"ID8\" Right-r=\"ID90\" Class1=\"j0PrtVer\" Class2=\"j0NXPrt\"/>\n</osb:uos>";
+    const std::string product =
+        "<J0nxasm x-id=\"ID92\" Class=\"j0NXAsm\" Relativepath=\"WHEEL.prt\" "
+        "J0originalfilename=\"WHEEL2.prt\" Dataitemdesc=\"Wheel\" Sequence=\"1\"/>\n<J2pbidti x-id=\"ID93\" "
+        "Class=\"j2PbiDti\" Left-r=\"ID8\" Right-r=\"ID92\" Class1=\"j0PrtVer\" "
+        "Class2=\"j0NXAsm\"/>\n</osb:uos>";
     const Case cases[] = {
-        {"part", RenamedTo(Tsl(), "rim.prt", "rim2.prt"), "rim.prt", "rim2.prt", "rim_1"},
-        {"JT file", RenamedTo(std::regex_replace(Tsl(), std::regex("</osb:uos>"), jt), "hub.jt", "hub2.jt"),
-         "hub.jt", "hub2.jt", "hub_1"},
+        {"part",
+         RenamedTo(Tsl(), "rim.prt", "rim2.prt"),
+         "rim.prt",
+         "rim2.prt",
+         {"WHEEL.prt"},
+         "rim_1",
+         nullptr},
+        {"JT file",
+         RenamedTo(std::regex_replace(Tsl(), std::regex("</osb:uos>"), jt), "hub.jt", "hub2.jt"),
+         "hub.jt",
+         "hub2.jt",
+         {"WHEEL.prt"},
+         "hub_1",
+         nullptr},
+        {"product",
+         std::regex_replace(Tsl(), std::regex("</osb:uos>"), product),
+         "WHEEL.prt",
+         "WHEEL2.prt",
+         {"CAR.prt", "AXLE.prt"},
+         "WHEEL         1",
+         "rim.prt"},
     };
     const std::regex stamp("<time_stamp>.*</time_stamp>");
     for (const Case& c : cases)
@@ -288,7 +314,20 @@ TEST_F(NXSafeRoad, RepeatedRenameJobKeepsTheRenamedFile)
             const RunResult first = Forward(rename);
             ASSERT_EQ(first.exitCode, 0) << first.output;
             ASSERT_FALSE(fs::exists(Job(c.old)));
-            ASSERT_THAT(Now("WHEEL.prt"), HasSubstr(std::string("file=\"") + c.renamed + "\""));
+            std::set<std::string> changed = kCarWritten;
+            changed.insert(std::string("job/") + c.old);
+            EXPECT_EQ(Changed(), changed);
+            EXPECT_EQ(Added(), std::set<std::string>{std::string("job/") + c.renamed});
+            for (const std::string& user : c.users)
+            {
+                const std::string now = Now(user);
+                EXPECT_THAT(now, HasSubstr(std::string("file=\"") + c.renamed + "\"")) << user;
+                EXPECT_THAT(now, Not(HasSubstr(std::string("file=\"") + c.old + "\""))) << user;
+            }
+            if (c.kept)
+            {
+                EXPECT_THAT(Now(c.renamed), HasSubstr(std::string("file=\"") + c.kept + "\""));
+            }
             const std::string firstTsl = Now("back.tsl");
 
             const RunResult second = Forward(rename);
@@ -300,8 +339,9 @@ TEST_F(NXSafeRoad, RepeatedRenameJobKeepsTheRenamedFile)
                                   "<, nothing to rename"));
             EXPECT_EQ(Changed(), std::set<std::string>{});
             EXPECT_EQ(Added(), std::set<std::string>{});
-            EXPECT_THAT(Now("WHEEL.prt"), HasSubstr(std::string("file=\"") + c.renamed + "\""));
-            // The TSL file written back still lists the component as the wheel's instance, as the first run
+            for (const std::string& user : c.users)
+                EXPECT_THAT(Now(user), HasSubstr(std::string("file=\"") + c.renamed + "\"")) << user;
+            // The TSL file written back still lists the component as its user's instance, as the first run
             // wrote it.
             EXPECT_THAT(Now("back.tsl"), HasSubstr(std::string("val=\"") + c.instance + "\""));
             EXPECT_TRUE(std::regex_replace(Now("back.tsl"), stamp, "") ==
