@@ -34,10 +34,10 @@ bool ReadFile(const std::string& path, std::vector<ZynTSLEntity*>& entities)
     }
 }
 
-std::size_t Count(const std::string& text, const std::string& piece)
+std::size_t Count(const std::string& text, const std::string& part)
 {
     std::size_t count = 0;
-    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size()))
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
         ++count;
     return count;
 }
