@@ -292,16 +292,24 @@ bool IsPlacementType(const std::string& type)
     return ZynTSLTypeUtils::IsRegisteredAssmStrcType(type) || (type == "j2Attach" && FolderMode()) ||
            (type == "j2PbiDti" && !FolderMode());
 }
+using KeptElement = ZynTSLRelationShape::KeptElement;
+// The element of a placement relation of the shape up to the end of its cells, as the entity writes it: the
+// shape's kept element with the ids and cells given.
+const std::string& ElementText(ZynTSLRelationShape& shape, std::string_view id, std::string_view left,
+                               std::string_view right, const AsmLink* link);
+// The shape's element made anew: its first relation, or one after its texts were made again.
+void MakeElement(ZynTSLRelationShape& shape, std::string_view id, std::string_view left,
+                 std::string_view right, const AsmLink* link);
+// The lines of the sixteen placement cells of the link (the unit placement without one), as the entity
+// writes them, in the kept element: only the cells whose value changed, bit for bit, are made again.
+void PlacementText(KeptElement& kept, const AsmLink* link);
 } // namespace
 
 void ZynTSLExport::StartFile()
 {
     mWrittenNodes.Clear();
     mWrittenIds.Clear();
-    mRelTypes.clear();
-    mLastRelType = nullptr;
-    mNodeTypes.clear();
-    mLastNodeType = NodeType();
+    mTypes.Clear();
     mRelationShapes.clear();
     mLastShape = 0;
     mEscapeTraced = -1;
@@ -317,12 +325,6 @@ void ZynTSLExport::StartFile()
     mKeptNumbers = {};
 }
 
-void ZynTSLExport::IdDigits::Set(int id)
-{
-    number = id;
-    size = static_cast<std::size_t>(std::to_chars(text, text + sizeof text, id).ptr - text);
-}
-
 int ZynTSLExport::AskNodeEndNumber(ZynTSLExportUtils::IdOf what, uint64_t serial)
 {
     const int number = ZynTSLExportUtils::GetIntTSLNumber(what, serial);
@@ -332,54 +334,11 @@ int ZynTSLExport::AskNodeEndNumber(ZynTSLExportUtils::IdOf what, uint64_t serial
     return number;
 }
 
-ZynTSLExport::RelType& ZynTSLExport::FindRelTypeInfo(const std::string& type)
-{
-    auto [it, added] = mRelTypes.try_emplace(type);
-    mLastRelTypeName = type;
-    mLastRelType = &it->second;
-    RelType& info = it->second;
-    if (added)
-    {
-        info.itemRev = type == "ItemRev";
-        info.versionToFolder = type == "j2PProDc";
-        info.versionToFile = type == "j2PbiDti";
-        info.registered = ZynTSLTypeUtils::IsRegisteredRelType(type);
-        info.assembly = info.registered && ZynTSLTypeUtils::IsAssemblyRelType(type);
-        if (info.registered)
-        {
-            info.tslType = ZynTSLTypeUtils::GetRegisteredRelType(type, 0);
-            info.prototype = std::make_unique<ZynTSLEntity>(info.tslType, TSL_ENTITY_SOURCE_INTERNAL);
-        }
-    }
-    return info;
-}
-
 bool ZynTSLExport::IsPlacement(RelType& info, const std::string& type)
 {
     if (info.placement < 0)
         info.placement = IsPlacementType(type) ? 1 : 0;
     return info.placement == 1;
-}
-
-ZynTSLExport::NodeType ZynTSLExport::FindNodeTypeInfo(const std::string& type)
-{
-    auto found = mNodeTypes.find(type);
-    if (found != mNodeTypes.end())
-    {
-        mLastNodeTypeName = type;
-        mLastNodeType = found->second;
-        return found->second;
-    }
-    NodeType info;
-    info.master = ZynTSLTypeUtils::IsMasterType(type);
-    info.version = ZynTSLTypeUtils::IsVersionType(type);
-    info.folder = ZynTSLTypeUtils::IsFolderType(type);
-    info.file = ZynTSLTypeUtils::IsFileType(type);
-    info.registered = ZynTSLTypeUtils::IsRegisteredNodeType(type);
-    // A type not known yet may be registered later: only a registered one is kept.
-    if (info.registered)
-        mNodeTypes.emplace(type, info);
-    return info;
 }
 
 std::string ZynTSLExport::GetTslMasterID(AsmNode* node)
@@ -521,7 +480,7 @@ std::string_view ZynTSLExport::WriteTslNode(const std::string& type, AsmNode* no
     if (carried->GetDebugLevel() == 0)
     {
         const int number = NodeNumber(kind, node, info);
-        const std::string_view digits = KeptDigits(mNodeDigits, number);
+        const std::string_view digits = mNodeDigits.Keep(number);
         int isLu = -1;
         if (WriteCarriedEntity(kind, node, *carried, digits, number, info, folders, isLu))
         {
@@ -736,9 +695,9 @@ void ZynTSLExport::OutLinkRel(const std::string& type, AsmLink* link, int left, 
     // The pair takes its id as the general writer asks it, then the link's own replaces it.
     ZynTSLExportUtils::GetIntTSLNumberOfPair(static_cast<uint64_t>(left), static_cast<uint64_t>(right));
     const int idNumber = ZynTSLExportUtils::GetIntTSLNumber(ZynTSLExportUtils::IdOf::Link, link->GetSerial());
-    const std::string_view id = KeptDigits(mLinkDigits, idNumber);
-    const std::string_view leftId = KeptDigits(mLeftDigits, left);
-    const std::string_view rightId = KeptDigits(mNodeDigits, right);
+    const std::string_view id = mLinkDigits.Keep(idNumber);
+    const std::string_view leftId = mLeftDigits.Keep(left);
+    const std::string_view rightId = mNodeDigits.Keep(right);
     if (idNumber < 0 || !PassesWithoutTrace(idNumber, *relType->prototype))
     {
         OutLinkRelByTexts(type, link, left, right, leftClass, rightClass);
@@ -773,7 +732,7 @@ ZynTSLExport::RelationShape* ZynTSLExport::SearchRelationShape(const std::string
                                                                const std::string& rightClass)
 {
     for (std::size_t i = 0; i < mRelationShapes.size(); ++i)
-        if (ShapeMatches(mRelationShapes[i], type, leftClass, rightClass))
+        if (mRelationShapes[i].Matches(type, leftClass, rightClass))
         {
             mLastShape = i;
             return &mRelationShapes[i];
@@ -939,8 +898,10 @@ void ZynTSLExport::WriteRelationElement(RelationShape& shape, std::string_view i
     line.Finish();
 }
 
-const std::string& ZynTSLExport::ElementText(RelationShape& shape, std::string_view id, std::string_view left,
-                                             std::string_view right, const AsmLink* link)
+namespace
+{
+const std::string& ElementText(ZynTSLRelationShape& shape, std::string_view id, std::string_view left,
+                               std::string_view right, const AsmLink* link)
 {
     KeptElement& kept = shape.element;
     if (!kept.made)
@@ -948,16 +909,16 @@ const std::string& ZynTSLExport::ElementText(RelationShape& shape, std::string_v
         MakeElement(shape, id, left, right, link);
         return kept.text;
     }
-    SetSlot(kept, KeptElement::kIdSlot, id);
-    SetSlot(kept, KeptElement::kObidSlot, id);
-    SetSlot(kept, KeptElement::kLeftSlot, left);
-    SetSlot(kept, KeptElement::kRightSlot, right);
+    kept.Set(KeptElement::kIdSlot, id);
+    kept.Set(KeptElement::kObidSlot, id);
+    kept.Set(KeptElement::kLeftSlot, left);
+    kept.Set(KeptElement::kRightSlot, right);
     PlacementText(kept, link);
     return kept.text;
 }
 
-void ZynTSLExport::MakeElement(RelationShape& shape, std::string_view id, std::string_view left,
-                               std::string_view right, const AsmLink* link)
+void MakeElement(ZynTSLRelationShape& shape, std::string_view id, std::string_view left,
+                 std::string_view right, const AsmLink* link)
 {
     KeptElement& kept = shape.element;
     std::string& text = kept.text;
@@ -990,15 +951,7 @@ void ZynTSLExport::MakeElement(RelationShape& shape, std::string_view id, std::s
     kept.made = true;
 }
 
-void ZynTSLExport::MoveSlot(KeptElement& kept, std::size_t slot, std::string_view value)
-{
-    KeptElement::Slot& place = kept.slots[slot];
-    kept.text.replace(place.at, place.size, value);
-    const std::size_t oldSize = place.size;
-    place.size = value.size();
-    for (std::size_t after = slot + 1; after < kept.slots.size(); ++after)
-        kept.slots[after].at = kept.slots[after].at - oldSize + value.size();
-}
+} // namespace
 
 void ZynTSLExport::MakeShapeTexts(RelationShape& shape)
 {
@@ -1162,7 +1115,7 @@ bool ZynTSLExport::WriteFileRelationByNumbers(const std::string& type, AsmNode* 
     if (!shape || !shape->direct || TracesWrite() || idNumber < 0 ||
         !PassesWithoutTrace(idNumber, *relType.prototype))
         return false;
-    const std::string_view id = KeptDigits(mEndsDigits, idNumber);
+    const std::string_view id = mEndsDigits.Keep(idNumber);
     if (forward && relType.versionToFile)
         NoOriginalEntity(id);
     // The entity would take a serial number when made and another when prepared for the file.
@@ -1197,11 +1150,13 @@ bool ZynTSLExport::WriteEndsRelationByNumbers(const std::string& type, AsmNode* 
         return false;
     const bool settles = shape->effObid && SettlesEffObid();
     WriteEndsRelationOfShape(*shape, settles, !gRoxLumen.IsReverse() && relType.itemRev, idNumber,
-                             KeptDigits(mEndsDigits, idNumber), left, right);
+                             mEndsDigits.Keep(idNumber), left, right);
     return true;
 }
 
-void ZynTSLExport::PlacementText(KeptElement& kept, const AsmLink* link)
+namespace
+{
+void PlacementText(ZynTSLRelationShape::KeptElement& kept, const AsmLink* link)
 {
     // Most links of a structure share their rotation and move along one axis from sibling to sibling: only
     // the cells whose value changed, bit for bit, are made again, mostly in the place of the old value.
@@ -1223,10 +1178,12 @@ void ZynTSLExport::PlacementText(KeptElement& kept, const AsmLink* link)
         char digits[ZynTSLExportUtils::kPlacementCellRoom];
         const char* end =
             ZynTSLExportUtils::WritePlacementCell(digits, std::bit_cast<double>(kept.bits[value]));
-        SetSlot(kept, KeptElement::kFirstCellSlot + kCellOfValue[value],
-                std::string_view(digits, static_cast<std::size_t>(end - digits)));
+        kept.Set(KeptElement::kFirstCellSlot + kCellOfValue[value],
+                 std::string_view(digits, static_cast<std::size_t>(end - digits)));
     }
 }
+
+} // namespace
 
 std::string ZynTSLExport::OutTslRel(const std::string& type, AsmConnector*, const std::string& left,
                                     const std::string& right, const std::string& leftClass,
