@@ -1,6 +1,5 @@
 #include "ZynTSLCarriedLayouts.h"
 #include <algorithm>
-#include <cstring>
 #include <string_view>
 
 const ZynTSLCarriedLayouts::Layout& ZynTSLCarriedLayouts::Find(const ZynTSLEntity& carried,
@@ -26,51 +25,14 @@ void ZynTSLCarriedLayouts::Make(Layout& layout, const ZynTSLEntity& carried, con
     layout = Layout();
     layout.type = &type;
     layout.settles = settles;
-    // The text before the next id or value: the opening up to the id, then the end of each line and the
-    // start of the next.
-    std::string text = "<" + type + " x-id=\"ID";
-    const auto follow = [&](int follows, int encoding)
-    {
-        layout.textSize += text.size();
-        layout.ids += follows == Layout::kFollowsId ? 1 : 0;
-        for (std::size_t at = 0; at == 0 || at < text.size(); at += Layout::kText)
-        {
-            Layout::Step& step = layout.steps.emplace_back();
-            step.size = static_cast<uint8_t>(std::min(Layout::kText, text.size() - at));
-            std::memcpy(step.text, text.data() + at, step.size);
-        }
-        layout.steps.back().follows = follows;
-        layout.steps.back().encoding = static_cast<uint8_t>(encoding);
-        text = "\"\n";
-    };
-    follow(Layout::kFollowsId, 0);
     std::size_t position = 0;
     carried.VisitAttrs(
         [&](const ZynTSLEntity::AttrView& attr)
         {
             layout.attrs.push_back(carried.AttrLayoutAt(position));
-            const Line line = LineOf(attr, position, settles, layout);
-            if (line == Line::Obid)
-            {
-                text += mObidLineStart;
-                follow(Layout::kFollowsId, 0);
-            }
-            else if (line == Line::Value)
-            {
-                text.append("  ").append(attr.name).append("=\"");
-                follow(static_cast<int>(position), attr.encoding);
-            }
+            layout.lines.push_back(LineOf(attr, position, settles, layout));
             ++position;
         });
-    // Without an Obid of its own, the copy's comes last.
-    if (!layout.obid)
-    {
-        layout.obid = true;
-        text += mObidLineStart;
-        follow(Layout::kFollowsId, 0);
-    }
-    text += "/>\n";
-    follow(Layout::kFollowsNothing, 0);
 }
 
 ZynTSLCarriedLayouts::Line ZynTSLCarriedLayouts::LineOf(const ZynTSLEntity::AttrView& attr,
@@ -122,7 +84,6 @@ void ZynTSLCarriedLayouts::KeepSpellings()
     mInflationSourceName = ZynTSLTypeUtils::Tslify("J0inflationsourceclass");
     mClassName = ZynTSLTypeUtils::Tslify("Class");
     mIsLuName = ZynTSLTypeUtils::Tslify("Zyn_is_lu");
-    mObidLineStart = "  " + mObidName + "=\"#";
     Forget();
 }
 

@@ -9,12 +9,18 @@
 
 // What the TSL writer makes of the carried entities of a node when it writes a copy of them straight: one
 // layout per type and order of attribute layouts (ZynTSLEntity::AttrLayoutAt), under one answer of whether
-// the copy's preparation settles its effective-OBID code. The element is then a row of fixed texts, each
-// followed by the id, by an attribute's value or by nothing; and the walk of every such entity finds the
-// same.
+// the copy's preparation settles its effective-OBID code. What the write does with each attribute is then
+// the same for every such entity.
 class ZynTSLCarriedLayouts
 {
 public:
+    // What the direct write puts for an attribute: nothing, a line of its value or the Obid line.
+    enum class Line : uint8_t
+    {
+        None,
+        Value,
+        Obid
+    };
     struct Layout
     {
         // The entity's type as it keeps it (ZynTSLEntity::GetTypeRef): one lasting copy per type, so that
@@ -22,24 +28,8 @@ public:
         const std::string* type = nullptr;
         bool settles = false;
         std::vector<uint64_t> attrs;
-        // A fixed text lies in room of kText characters and is copied whole: a longer one takes several
-        // steps.
-        static constexpr std::size_t kText = 32;
-        static constexpr int kFollowsId = -1;
-        static constexpr int kFollowsNothing = -2;
-        struct Step
-        {
-            char text[kText] = {};
-            uint8_t size = 0;
-            // The encoding of the attribute whose value follows, for a value that must be escaped.
-            uint8_t encoding = 0;
-            // An attribute's position, kFollowsId or kFollowsNothing.
-            int follows = kFollowsNothing;
-        };
-        std::vector<Step> steps;
-        // The size of all texts, and how often the id follows one.
-        std::size_t textSize = 0;
-        std::size_t ids = 0;
+        // The line of each attribute, by position.
+        std::vector<Line> lines;
         // What the walk finds: something the copy's preparation would act on, or an attribute that is not
         // written as one line (blocked); the flag the writer switches off once the entity is written (isLu);
         // the class's position (-1: none); whether the entity has an Obid attribute (then it is written in
@@ -60,6 +50,8 @@ public:
     }
     // Forgets the layouts: the names' spellings changed, or a new file starts.
     void Forget();
+    // The name of the Obid line, as spelled now.
+    const std::string& ObidName() const { return mObidName; }
 
 private:
     // What the direct write makes of an attribute name.
@@ -75,13 +67,6 @@ private:
         // A list's or matrix's container reference, which the copy turns back into the list or matrix.
         Reference
     };
-    // What the direct write puts for an attribute: nothing, a line of its value or the Obid line.
-    enum class Line : uint8_t
-    {
-        None,
-        Value,
-        Obid
-    };
     static bool Fits(const Layout& layout, const ZynTSLEntity& carried, const std::string& type, bool settles)
     {
         if (layout.type != &type || layout.settles != settles || layout.attrs.size() != carried.AttrCount())
@@ -92,7 +77,7 @@ private:
         return true;
     }
     const Layout& Find(const ZynTSLEntity& carried, const std::string& type, bool settles);
-    // Makes the layout of the entity in the slot: the walk's decisions for each attribute, as texts.
+    // Makes the layout of the entity in the slot: the walk's decisions for each attribute.
     void Make(Layout& layout, const ZynTSLEntity& carried, const std::string& type, bool settles);
     // Notes in the layout what the attribute means for the write.
     Line LineOf(const ZynTSLEntity::AttrView& attr, std::size_t position, bool settles, Layout& layout) const;
@@ -113,6 +98,4 @@ private:
     std::string mInflationSourceName;
     std::string mClassName;
     std::string mIsLuName;
-    // The start of the Obid line up to its id.
-    std::string mObidLineStart;
 };

@@ -207,12 +207,6 @@ private:
     // Puts the element of the copy into the element being written; found tells what the walk met.
     void PutCarriedElement(ZynTSLOutputFile::Element& element, const ZynTSLEntity& carried,
                            const std::string& type, std::string_view id, CarriedAttrs& found);
-    // Takes what was put up to at into the element and finds room for size more characters there; gives
-    // where they go. Rare: kept apart from the elements.
-    static char* TakeAndFindRoom(ZynTSLOutputFile::Element& element, char* at, std::size_t size);
-    // The same, with the value put escaped at the element's end first.
-    static char* PutEscapedValueAt(ZynTSLOutputFile::Element& element, char* at, std::string_view value,
-                                   int encoding, std::size_t size);
     // The layouts of carried entities the direct write met in this file.
     ZynTSLCarriedLayouts mCarriedLayouts;
     // True when a trace of this run wants to see entities as they are prepared and written.
@@ -277,7 +271,7 @@ private:
     // once: asked for every relation, the made ones are found in place.
     void PrepareShapeTexts(RelationShape& shape)
     {
-        if (shape.open.empty() || shape.textsUtf8 != (gRoxLumen.GetTSLOutEncoding() == TSL_ENCODING_UTF8))
+        if (!shape.textsMade || shape.textsUtf8 != (gRoxLumen.GetTSLOutEncoding() == TSL_ENCODING_UTF8))
             MakeShapeTexts(shape);
     }
     void MakeShapeTexts(RelationShape& shape);

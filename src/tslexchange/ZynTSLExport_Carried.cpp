@@ -2,6 +2,7 @@
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
+#include "ZynTSLElementWriter.h"
 #include "ZynTSLEntity.h"
 #include "ZynTSLExport.h"
 #include "ZynTSLExportServices.h"
@@ -9,8 +10,6 @@
 #include "ZynTSLTypeUtils.h"
 #include "ZynTSLXml.h"
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
 #include <string_view>
 
 // A node's carried entity is written as the copy the writer would make of it: the copy takes the id, an Obid
@@ -38,20 +37,17 @@ const std::string kObidAttribute = "AsmNodeGenAttr_DCMFL_OBID";
 
 // A value that is not plain, as its attribute line holds it: escaped, and converted to UTF-8 when the run
 // writes UTF-8. Rare: kept apart from the lines of every element.
-void PutEscapedValue(ZynTSLOutputFile::Element& element, std::string_view value, int encoding, bool utf8)
+std::string EscapedValue(std::string_view value, int encoding)
 {
     std::string converted = ZynTSLXml::Escape(std::string(value));
     const bool ascii = std::all_of(converted.begin(), converted.end(),
                                    [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (utf8 && !ascii && encoding == TSL_ENCODING_ISO8859)
+    if (gRoxLumen.GetTSLOutEncoding() == TSL_ENCODING_UTF8 && !ascii && encoding == TSL_ENCODING_ISO8859)
         converted = ZynStringTools::ConvertToUTF8(converted);
-    element.Put(converted);
+    return converted;
 }
 } // namespace
 
-// The element is the layout's texts with the id and the values between them. The room for the texts and
-// ids, and for the whole room of the last text, is found once; a value is put when it fits beside that, else
-// the room is found again. A value that is not plain is written again, escaped, over what was put.
 inline void ZynTSLExport::PutCarriedElement(ZynTSLOutputFile::Element& element, const ZynTSLEntity& carried,
                                             const std::string& type, std::string_view id, CarriedAttrs& found)
 {
@@ -61,50 +57,28 @@ inline void ZynTSLExport::PutCarriedElement(ZynTSLOutputFile::Element& element, 
     found.hasClass = layout.classAt >= 0;
     if (found.hasClass)
         found.className = carried.AttrValueAt(static_cast<std::size_t>(layout.classAt));
-    const std::size_t fixed = layout.textSize + layout.ids * id.size() + Layout::kText;
-    char* at = element.Room(fixed);
-    const char* limit = at + element.Available();
-    for (const Layout::Step& step : layout.steps)
-    {
-        std::memcpy(at, step.text, Layout::kText);
-        at += step.size;
-        if (step.follows == Layout::kFollowsId)
+    const std::string& obid = mCarriedLayouts.ObidName();
+    ZynTSLElementWriter writer(element);
+    writer.Open(type, "ID", id);
+    std::size_t position = 0;
+    carried.VisitAttrs(
+        [&](const ZynTSLEntity::AttrView& attr)
         {
-            ZynTSLXml::CopyPiece(at, id);
-            at += id.size();
-        }
-        else if (step.follows >= 0)
-        {
-            const std::string_view value = carried.AttrValueAt(static_cast<std::size_t>(step.follows));
-            if (value.size() + fixed > static_cast<std::size_t>(limit - at))
+            const ZynTSLCarriedLayouts::Line line = layout.lines[position++];
+            if (line == ZynTSLCarriedLayouts::Line::Obid)
+                writer.Attribute(obid, "#", id);
+            else if (line == ZynTSLCarriedLayouts::Line::Value)
             {
-                at = TakeAndFindRoom(element, at, value.size() + fixed);
-                limit = at + element.Available();
+                if (ZynTSLXml::IsPlain(attr.value))
+                    writer.Attribute(attr.name, attr.value);
+                else
+                    writer.Attribute(attr.name, EscapedValue(attr.value, attr.encoding));
             }
-            if (ZynTSLXml::CopyIfPlain(at, value))
-                at += value.size();
-            else
-            {
-                at = PutEscapedValueAt(element, at, value, step.encoding, fixed);
-                limit = at + element.Available();
-            }
-        }
-    }
-    element.Advance(static_cast<std::size_t>(at - element.Room(0)));
-}
-
-char* ZynTSLExport::TakeAndFindRoom(ZynTSLOutputFile::Element& element, char* at, std::size_t size)
-{
-    element.Advance(static_cast<std::size_t>(at - element.Room(0)));
-    return element.Room(size);
-}
-
-char* ZynTSLExport::PutEscapedValueAt(ZynTSLOutputFile::Element& element, char* at, std::string_view value,
-                                      int encoding, std::size_t size)
-{
-    TakeAndFindRoom(element, at, 0);
-    PutEscapedValue(element, value, encoding, gRoxLumen.GetTSLOutEncoding() == TSL_ENCODING_UTF8);
-    return element.Room(size);
+        });
+    // Without an Obid of its own, the copy's comes last.
+    if (!layout.obid)
+        writer.Attribute(obid, "#", id);
+    writer.Close();
 }
 
 bool ZynTSLExport::WriteCarriedEntity(const NodeType& kind, AsmNode* node, ZynTSLEntity& carried,

@@ -2,7 +2,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -11,41 +10,14 @@
 // and link values, so later ones are written from this without an entity.
 struct ZynTSLRelationShape
 {
-    // A placement relation's element as the last one of its shape was written, up to the end of its cells,
-    // and where the texts that change from relation to relation lie in it, each in a slot: the ids of x-id
-    // and Obid, the ends' ids and the cells' values. Relations of a shape come in runs of siblings that
-    // differ in their ids and a cell or two: the next one writes only those over the kept ones, and a text
-    // of another length moves what follows it.
-    struct KeptElement
+    // The texts of the cells of the placement written last, with its thirteen values (the rotation's rows,
+    // the translation and the scale) bit for bit: siblings share their rotation and move along one axis, so
+    // only the cells whose value changed are made again.
+    struct Cells
     {
-        static constexpr std::size_t kIdSlot = 0;
-        static constexpr std::size_t kObidSlot = 1;
-        static constexpr std::size_t kLeftSlot = 2;
-        static constexpr std::size_t kRightSlot = 3;
-        static constexpr std::size_t kFirstCellSlot = 4;
-        struct Slot
-        {
-            std::size_t at = 0;
-            std::size_t size = 0;
-        };
-        // Writes the value over the one kept in the slot. Mostly it keeps its length: in place.
-        void Set(std::size_t slot, std::string_view value)
-        {
-            const Slot& place = slots[slot];
-            if (value.size() == place.size)
-                std::memcpy(text.data() + place.at, value.data(), value.size());
-            else
-                Move(slot, value);
-        }
-        // The same for a value of another length: the text after it moves.
-        void Move(std::size_t slot, std::string_view value);
-
         bool made = false;
-        std::string text;
-        std::array<Slot, kFirstCellSlot + 16> slots{};
-        // The link's thirteen placement values the cells show (the rotation's rows, the translation and the
-        // scale), bit for bit.
         std::array<uint64_t, 13> bits{};
+        std::array<std::string, 16> texts;
     };
 
     bool Matches(const std::string& relationType, const std::string& left, const std::string& right) const
@@ -67,12 +39,11 @@ struct ZynTSLRelationShape
     // effective-OBID code after the Obid when effObid.
     bool ends = false;
     bool effObid = false;
-    // The element's fixed texts around the id, as written in the encoding of utf8: up to the id of x-id,
-    // from there up to the id of Obid, and from the right end up to the cells.
+    // The values of Class, Class1 and Class2 as written in the encoding of utf8.
     bool textsUtf8 = false;
-    std::string open;
-    std::string afterId;
-    std::string afterRight;
-    // The last placement relation written from these texts.
-    KeptElement element;
+    bool textsMade = false;
+    std::string classText;
+    std::string class1Text;
+    std::string class2Text;
+    Cells cells;
 };
