@@ -1,6 +1,6 @@
 #pragma once
+#include "ZynTSLXml.h"
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -50,7 +50,7 @@ struct ZynTSLElementText
         if (used + size > room.size())
             room.resize(std::max(used + size, 2 * room.size()));
         char* at = room.data() + used;
-        ((std::memcpy(at, texts.data(), texts.size()), at += texts.size()), ...);
+        ((ZynTSLXml::CopyPiece(at, texts), at += texts.size()), ...);
         used += size;
     }
     std::string_view View() const { return {room.data(), used}; }
