@@ -3,13 +3,13 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
+#include "ZynTSLElementWriter.h"
 #include "ZynTSLEntity.h"
 #include "ZynTSLIdAccess.h"
 #include "ZynTSLTypeUtils.h"
 #include "ZynTSLXml.h"
 #include <algorithm>
 #include <cstring>
-#include <initializer_list>
 #include <string_view>
 
 namespace
@@ -259,54 +259,28 @@ void ZynTSLEntity::WriteElement(std::ostream& out, std::string& matrixName, std:
     // element keeps its room for the next; an element written while this one is made makes its own.
     thread_local std::string room;
     std::string text = std::move(room);
-    // The text's own size is its room: only the part up to used is the element.
-    std::size_t used = 0;
-    const auto writeOut = [&out, &text, &used]
+    ZynTSLElementText sink{text};
+    ZynTSLElementWriter writer(sink);
+    const auto writeOut = [&out, &text, &sink]
     {
-        out.write(text.data(), static_cast<std::streamsize>(used));
+        out.write(text.data(), static_cast<std::streamsize>(sink.used));
         out.flush();
         room = std::move(text);
-    };
-    // A line is sized once and its pieces copied in; the room grows only when a line does not fit.
-    const auto writeLine = [&text, &used](std::initializer_list<std::string_view> pieces)
-    {
-        std::size_t size = 1;
-        for (std::string_view piece : pieces)
-            size += piece.size();
-        if (used + size > text.size())
-            text.resize(std::max(used + size, 2 * text.size()));
-        char* end = text.data() + used;
-        for (std::string_view piece : pieces)
-        {
-            std::memcpy(end, piece.data(), piece.size());
-            end += piece.size();
-        }
-        *end = '\n';
-        used += size;
-    };
-    // An attribute line: two blanks, the name, '=' and the value in quotes.
-    const auto writeAttribute = [&text, &used](std::string_view name, std::string_view value)
-    {
-        const std::size_t size = ZynTSLXml::AttributeLineSize(name, value);
-        if (used + size > text.size())
-            text.resize(std::max(used + size, 2 * text.size()));
-        ZynTSLXml::PutAttributeLine(text.data() + used, name, value);
-        used += size;
     };
     // Plain values are written as they are when no trace wants to see their escaping or encoding.
     const bool plainAsIs = !ZynStringTools::IsDebugOn() && !ZynSystemTools::TestSwitchIsSetTo(escapeTrace) &&
                            !(utf8 && ZynSystemTools::TestSwitchIsSetTo(encodingTrace));
     // A numbered id is written as it is, without making its prefixed text.
     if (!mId.empty() && std::all_of(mId.begin(), mId.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        writeLine({"<", *mType, " x-id=\"ID", mId, "\""});
+        writer.Open(*mType, "ID", mId);
     else
     {
         const std::string xid = GetPrefixedIdForOutput();
         if (ZynTSLXml::IsPlain(xid))
-            writeLine({"<", *mType, " x-id=\"", xid, "\""});
+            writer.Open(*mType, xid);
         else
             // In the file's encoding, as the references to it in other entities' values are.
-            writeLine({"<", *mType, " x-id=\"", EncodedValue("x-id", xid, utf8), "\""});
+            writer.Open(*mType, EncodedValue("x-id", xid, utf8));
     }
     for (const Attr& attr : mAttrs)
     {
@@ -324,12 +298,12 @@ void ZynTSLEntity::WriteElement(std::ostream& out, std::string& matrixName, std:
             if (name.size() == 4 && name == "x-id")
                 break;
             if (plainAsIs && ZynTSLXml::IsPlain(attr.value))
-                writeAttribute(name, attr.value);
+                writer.Attribute(name, attr.value.View());
             else
-                writeAttribute(name, EncodedValue(name, attr.value, utf8));
+                writer.Attribute(name, EncodedValue(name, attr.value, utf8));
             break;
         case TSL_ATTR_LIST:
-            writeLine({"  ", name, "-r=\"ID", GetListId(name), "\""});
+            writer.Reference(name, GetListId(name));
             break;
         case TSL_ATTR_MATRIX:
             if (attr.value.empty())
@@ -345,7 +319,7 @@ void ZynTSLEntity::WriteElement(std::ostream& out, std::string& matrixName, std:
             }
             matrixName = name;
             matrixValue = attr.value;
-            writeLine({"  ", name, "-r=\"ID", GetMatrixId(), "\""});
+            writer.Reference(name, GetMatrixId());
             break;
         case 0:
             Dump();
@@ -356,7 +330,7 @@ void ZynTSLEntity::WriteElement(std::ostream& out, std::string& matrixName, std:
             break;
         }
     }
-    writeLine({"/>"});
+    writer.Close();
     writeOut();
 }
 

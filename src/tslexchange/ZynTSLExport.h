@@ -1,10 +1,14 @@
 #pragma once
 #include "ZynRoxLumen.h"
 #include "ZynSpecExport.h"
+#include "ZynTSLCarriedLayouts.h"
 #include "ZynTSLEntity.h"
+#include "ZynTSLExportTypes.h"
 #include "ZynTSLExportUtils.h"
+#include "ZynTSLIdDigits.h"
 #include "ZynTSLIdSet.h"
 #include "ZynTSLOutputFile.h"
+#include "ZynTSLRelationShape.h"
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -70,8 +74,6 @@ public:
     void OutAsmLinkAsAsm(AsmLink* link);
 
     // --- classic file
-    // The functions every written node and link passes through are marked hot: kept together, the write's
-    // code collides less with itself in the instruction cache.
     void OutAsmStruct(AsmStruct* structure);
     void OutAsmStruct(AsmNode* root);
     void OutAsmNode(AsmNode* root);
@@ -166,78 +168,7 @@ private:
     const std::string& NodeFileType(AsmNode* node, int nxProduct = -1);
     // The file type of a link's child: the kept one when the child was the node written last.
     const std::string& LinkedFileType(AsmNode* child);
-    // a == b for the short names and types the writer compares for every node and link: texts of 4 to 16
-    // characters are compared in two overlapping words each, without a library call.
-    static bool SameText(std::string_view a, std::string_view b)
-    {
-        const std::size_t size = a.size();
-        if (size != b.size())
-            return false;
-        if (size >= 8 && size <= 16)
-            return ((Word<uint64_t>(a, 0) ^ Word<uint64_t>(b, 0)) |
-                    (Word<uint64_t>(a, size - 8) ^ Word<uint64_t>(b, size - 8))) == 0;
-        if (size >= 4 && size < 8)
-            return ((Word<uint32_t>(a, 0) ^ Word<uint32_t>(b, 0)) |
-                    (Word<uint32_t>(a, size - 4) ^ Word<uint32_t>(b, size - 4))) == 0;
-        return a == b;
-    }
-    template <typename Int> static Int Word(std::string_view text, std::size_t at)
-    {
-        Int word;
-        std::memcpy(&word, text.data() + at, sizeof word);
-        return word;
-    }
-    // An id number's text, as std::to_string spells it, kept with the number.
-    struct IdDigits
-    {
-        IdDigits() = default;
-        explicit IdDigits(int id) { Set(id); }
-        void Set(int id);
-        // Set for ids handed out in rising order: a few above the kept one, the kept digits are counted up.
-        // Asked for most written ids: in place.
-        void Step(int id)
-        {
-            // The difference is added to the last digit and carried to the left, as on paper; a number that
-            // gains a digit is spelled anew.
-            if (size != 0 && number >= 0 && id > number && id - number <= 9)
-            {
-                // Mostly the last digit takes the difference without a carry.
-                const int last = text[size - 1] - '0' + (id - number);
-                if (last < 10)
-                {
-                    text[size - 1] = static_cast<char>('0' + last);
-                    number = id;
-                    return;
-                }
-                int carry = id - number;
-                // A digit and a carry of at most nine make at most 18: the carry on is one or none.
-                for (std::size_t at = size; at-- > 0 && carry != 0;)
-                {
-                    const int digit = text[at] - '0' + carry;
-                    carry = digit >= 10 ? 1 : 0;
-                    text[at] = static_cast<char>('0' + digit - 10 * carry);
-                }
-                if (carry == 0)
-                {
-                    number = id;
-                    return;
-                }
-            }
-            Set(id);
-        }
-        std::string_view View() const { return {text, size}; }
-        std::string String() const { return std::string(View()); }
-        int number = -1;
-        std::size_t size = 0;
-        char text[16] = {};
-    };
-    // The digits of the number, kept in the room given while the number stays.
-    static std::string_view KeptDigits(IdDigits& kept, int number)
-    {
-        if (kept.number != number || kept.size == 0)
-            kept.Step(number);
-        return kept.View();
-    }
+    using IdDigits = ZynTSLIdDigits;
     struct KeptNumber
     {
         bool kept = false;
@@ -253,48 +184,11 @@ private:
         return kept.kept && kept.serial == serial ? kept.number : AskNodeEndNumber(what, serial);
     }
     int AskNodeEndNumber(ZynTSLExportUtils::IdOf what, uint64_t serial);
-    // What the registry says of a relation type, asked once per file.
-    struct RelType
-    {
-        bool registered = false;
-        bool assembly = false;
-        std::string tslType;
-        // A new entity of the type is a copy of this one.
-        std::unique_ptr<ZynTSLEntity> prototype;
-        // Whether relations of the type carry a placement: -1 until first asked.
-        int placement = -1;
-        // The types the writer treats on their own, by name.
-        bool itemRev = false;
-        bool versionToFolder = false;
-        bool versionToFile = false;
-    };
-    // A link's relation type is asked twice in a row, and links of a kind come in runs: the type asked last
-    // is compared first, in place.
-    RelType& RelTypeInfo(const std::string& type)
-    {
-        if (mLastRelType && SameText(mLastRelTypeName, type))
-            return *mLastRelType;
-        return FindRelTypeInfo(type);
-    }
-    RelType& FindRelTypeInfo(const std::string& type);
+    using RelType = ZynTSLExportTypes::RelType;
+    using NodeType = ZynTSLExportTypes::NodeType;
+    RelType& RelTypeInfo(const std::string& type) { return mTypes.Rel(type); }
+    NodeType NodeTypeInfo(const std::string& type) { return mTypes.Node(type); }
     static bool IsPlacement(RelType& info, const std::string& type);
-    // What the registry says of a node entity type, asked once per file for a registered type.
-    struct NodeType
-    {
-        bool registered = false;
-        bool master = false;
-        bool version = false;
-        bool folder = false;
-        bool file = false;
-    };
-    // Nodes of a kind come in runs: the type kept last is compared first, in place.
-    NodeType NodeTypeInfo(const std::string& type)
-    {
-        if (mLastNodeType.registered && SameText(mLastNodeTypeName, type))
-            return mLastNodeType;
-        return FindNodeTypeInfo(type);
-    }
-    NodeType FindNodeTypeInfo(const std::string& type);
     // OutTslNode, giving the id as a view of kept digits, of a fixed text or of the room given: a leaf's id
     // is not wanted.
     std::string_view WriteTslNode(const std::string& type, AsmNode* node, NodeOutInfo* info, std::string& id);
@@ -311,90 +205,10 @@ private:
     // What the attribute walk of a carried entity found that the direct write must know.
     struct CarriedAttrs;
     // Puts the element of the copy into the element being written; found tells what the walk met.
-    // Makes the stored spellings of the names the direct write looks for, under the spelling setting now.
-    void KeepSpellings();
     void PutCarriedElement(ZynTSLOutputFile::Element& element, const ZynTSLEntity& carried,
                            const std::string& type, std::string_view id, CarriedAttrs& found);
-    // Takes what was put up to at into the element and finds room for size more characters there; gives
-    // where they go. Rare: kept apart from the elements.
-    static char* TakeAndFindRoom(ZynTSLOutputFile::Element& element, char* at, std::size_t size);
-    // The same, with the value put escaped at the element's end first.
-    static char* PutEscapedValueAt(ZynTSLOutputFile::Element& element, char* at, std::string_view value,
-                                   int encoding, std::size_t size);
-    // What the direct write makes of the carried entities of one layout: one type, and attributes of the
-    // same layouts in the same order (ZynTSLEntity::AttrLayoutAt), under one answer of SettlesEffObid. The
-    // element is then a row of fixed texts, each followed by the id, by an attribute's value or by nothing;
-    // and the walk of every such entity finds the same.
-    struct CarriedLayout
-    {
-        // The entity's type as it keeps it (ZynTSLEntity::GetTypeRef): one lasting copy per type, so that
-        // its address tells the type.
-        const std::string* type = nullptr;
-        bool settles = false;
-        std::vector<uint64_t> attrs;
-        // A fixed text lies in room of kText characters and is copied whole: a longer one takes several
-        // steps.
-        static constexpr std::size_t kText = 32;
-        static constexpr int kFollowsId = -1;
-        static constexpr int kFollowsNothing = -2;
-        struct Step
-        {
-            char text[kText] = {};
-            uint8_t size = 0;
-            // The encoding of the attribute whose value follows, for a value that must be escaped.
-            uint8_t encoding = 0;
-            // An attribute's position, kFollowsId or kFollowsNothing.
-            int follows = kFollowsNothing;
-        };
-        std::vector<Step> steps;
-        // The size of all texts, and how often the id follows one.
-        std::size_t textSize = 0;
-        std::size_t ids = 0;
-        // What the walk finds: as in CarriedAttrs, with the class's position (-1: none), and whether the
-        // entity has an Obid attribute (then it is written in its place, else after the others).
-        bool obid = false;
-        bool blocked = false;
-        bool isLu = false;
-        int classAt = -1;
-    };
-    // Parts come in runs of one layout, and a product writes a few others between them: the layouts met
-    // last are kept, the one used last compared first.
-    std::array<CarriedLayout, 8> mCarriedLayouts;
-    std::size_t mLastCarriedLayout = 0;
-    std::size_t mNextCarriedLayout = 0;
-    const CarriedLayout& CarriedLayoutOf(const ZynTSLEntity& carried, const std::string& type, bool settles)
-    {
-        const CarriedLayout& last = mCarriedLayouts[mLastCarriedLayout];
-        return HasCarriedLayout(last, carried, type, settles) ? last
-                                                              : FindCarriedLayout(carried, type, settles);
-    }
-    static bool HasCarriedLayout(const CarriedLayout& layout, const ZynTSLEntity& carried,
-                                 const std::string& type, bool settles)
-    {
-        if (layout.type != &type || layout.settles != settles || layout.attrs.size() != carried.AttrCount())
-            return false;
-        for (std::size_t position = 0; position < layout.attrs.size(); ++position)
-            if (layout.attrs[position] != carried.AttrLayoutAt(position))
-                return false;
-        return true;
-    }
-    const CarriedLayout& FindCarriedLayout(const ZynTSLEntity& carried, const std::string& type,
-                                           bool settles);
-    // Makes the layout of the entity in the slot: the walk's decisions for each attribute, as texts.
-    void MakeCarriedLayout(CarriedLayout& layout, const ZynTSLEntity& carried, const std::string& type,
-                           bool settles);
-    // What the direct write puts for an attribute: nothing, a line of its value or the Obid line; notes in
-    // the layout what the attribute means for the write.
-    enum class CarriedLine : uint8_t
-    {
-        None,
-        Value,
-        Obid
-    };
-    CarriedLine CarriedLineOf(const ZynTSLEntity::AttrView& attr, std::size_t position, bool settles,
-                              CarriedLayout& layout);
-    // Forgets the layouts: the names' spellings changed, or a new file starts.
-    void ForgetCarriedLayouts();
+    // The layouts of carried entities the direct write met in this file.
+    ZynTSLCarriedLayouts mCarriedLayouts;
     // True when a trace of this run wants to see entities as they are prepared and written.
     // Asked for every node and link: the answer kept for the file's encoding is found in place.
     bool TracesWrite()
@@ -408,75 +222,18 @@ private:
     // The number of that id, for a type of one of the four node kinds.
     // Asked for every node entity written: in place.
     int NodeNumber(const NodeType& kind, AsmNode* node, const NodeOutInfo* info);
-    // A placement relation's element as the last one of its shape was written, up to the end of its cells,
-    // and where the texts that change from relation to relation lie in it, each in a slot: the ids of x-id
-    // and Obid, the ends' ids and the cells' values. Relations of a shape come in runs of siblings that
-    // differ in their ids and a cell or two: the next one writes only those over the kept ones, and a text of
-    // another length moves what follows it.
-    struct KeptElement
-    {
-        static constexpr std::size_t kIdSlot = 0;
-        static constexpr std::size_t kObidSlot = 1;
-        static constexpr std::size_t kLeftSlot = 2;
-        static constexpr std::size_t kRightSlot = 3;
-        static constexpr std::size_t kFirstCellSlot = 4;
-        struct Slot
-        {
-            std::size_t at = 0;
-            std::size_t size = 0;
-        };
-        bool made = false;
-        std::string text;
-        std::array<Slot, kFirstCellSlot + 16> slots{};
-        // The link's thirteen placement values the cells show (the rotation's rows, the translation and the
-        // scale), bit for bit.
-        std::array<uint64_t, 13> bits{};
-    };
-    // What the first written placement relation of a type between two end classes became in the file. A
-    // relation made only for the file is the same for every relation of that kind but for its id, ends,
-    // cells and link values, so later ones are written from this without an entity.
-    struct RelationShape
-    {
-        std::string type;
-        std::string leftClass;
-        std::string rightClass;
-        std::string elementType;
-        std::string className;
-        std::string class1;
-        std::string class2;
-        // False when the entity's writing does more than write its element (a warning, a trace, a changed
-        // attribute list): then every relation of the kind is made and written as an entity.
-        bool direct = false;
-        // A relation between a master and its version or a version and its folder: no cells, and an empty
-        // effective-OBID code after the Obid when effObid.
-        bool ends = false;
-        bool effObid = false;
-        // The element's fixed texts around the id, as written in the encoding of utf8: up to the id of
-        // x-id, from there up to the id of Obid, and from the right end up to the cells.
-        bool textsUtf8 = false;
-        std::string open;
-        std::string afterId;
-        std::string afterRight;
-        // The last placement relation written from these texts.
-        KeptElement element;
-    };
+    using RelationShape = ZynTSLRelationShape;
     // Relations of a kind come in runs: the shape found last is compared first, in place.
     RelationShape* FindRelationShape(const std::string& type, const std::string& leftClass,
                                      const std::string& rightClass)
     {
         if (mLastShape < mRelationShapes.size() &&
-            ShapeMatches(mRelationShapes[mLastShape], type, leftClass, rightClass))
+            mRelationShapes[mLastShape].Matches(type, leftClass, rightClass))
             return &mRelationShapes[mLastShape];
         return SearchRelationShape(type, leftClass, rightClass);
     }
     RelationShape* SearchRelationShape(const std::string& type, const std::string& leftClass,
                                        const std::string& rightClass);
-    static bool ShapeMatches(const RelationShape& shape, const std::string& type,
-                             const std::string& leftClass, const std::string& rightClass)
-    {
-        return SameText(shape.rightClass, rightClass) && SameText(shape.type, type) &&
-               SameText(shape.leftClass, leftClass);
-    }
     // A new shape of the kind with what its first written entity holds, and whether the write's class checks
     // warn for that kind.
     RelationShape& AddRelationShape(const std::string& type, const std::string& leftClass,
@@ -514,7 +271,7 @@ private:
     // once: asked for every relation, the made ones are found in place.
     void PrepareShapeTexts(RelationShape& shape)
     {
-        if (shape.open.empty() || shape.textsUtf8 != (gRoxLumen.GetTSLOutEncoding() == TSL_ENCODING_UTF8))
+        if (!shape.textsMade || shape.textsUtf8 != (gRoxLumen.GetTSLOutEncoding() == TSL_ENCODING_UTF8))
             MakeShapeTexts(shape);
     }
     void MakeShapeTexts(RelationShape& shape);
@@ -547,27 +304,6 @@ private:
     void WriteRelationElement(RelationShape& shape, std::string_view id, std::string_view left,
                               std::string_view right, const AsmLink* link, const std::string& relCount,
                               const std::string& findNumber, bool documentType, bool numberedEnds = false);
-    // The element of a placement relation of the shape up to the end of its cells, as the entity writes it:
-    // the shape's kept element with the ids and cells given.
-    static const std::string& ElementText(RelationShape& shape, std::string_view id, std::string_view left,
-                                          std::string_view right, const AsmLink* link);
-    // The shape's element made anew: its first relation, or one after its texts were made again.
-    static void MakeElement(RelationShape& shape, std::string_view id, std::string_view left,
-                            std::string_view right, const AsmLink* link);
-    // The lines of the sixteen placement cells of the link (the unit placement without one), as the entity
-    // writes them, in the kept element: only the cells whose value changed, bit for bit, are made again.
-    static void PlacementText(KeptElement& kept, const AsmLink* link);
-    // Writes the value over the one kept in the slot. Mostly it keeps its length: in place.
-    static void SetSlot(KeptElement& kept, std::size_t slot, std::string_view value)
-    {
-        const KeptElement::Slot& place = kept.slots[slot];
-        if (value.size() == place.size)
-            ZynTSLXml::CopyPiece(kept.text.data() + place.at, value);
-        else
-            MoveSlot(kept, slot, value);
-    }
-    // The same for a value of another length: the text after it moves.
-    static void MoveSlot(KeptElement& kept, std::size_t slot, std::string_view value);
     // Forgets what was asked of the registry and the nodes and ids written: a new file starts.
     void StartFile();
     std::ostream* AsmStream();
@@ -582,14 +318,7 @@ private:
     ZynTSLIdSet mWrittenNodes;
     // Entity ids written into the classic file being written.
     ZynTSLIdSet mWrittenIds;
-    std::unordered_map<std::string, RelType> mRelTypes;
-    // The relation type asked last (the map's elements stay where they are), with its name.
-    RelType* mLastRelType = nullptr;
-    std::string mLastRelTypeName;
-    std::unordered_map<std::string, NodeType> mNodeTypes;
-    // The node type found kept last, with its name; not registered when there is none.
-    std::string mLastNodeTypeName;
-    NodeType mLastNodeType;
+    ZynTSLExportTypes mTypes;
     // A handful per file: found by a scan, starting with the one found last.
     std::vector<RelationShape> mRelationShapes;
     std::size_t mLastShape = 0;
@@ -643,57 +372,4 @@ private:
     bool mCopyWritten = false;
     // Whether the preparation settles an entity's effective-OBID code in this file: -1 until asked.
     int mSettlesEffObid = -1;
-    // The stored spellings of the names the direct write looks for, with the spelling setting they were made
-    // under.
-    int mSpellingSetting = -1;
-    std::string mObidName;
-    std::string mEffObidName;
-    std::string mInflationSourceName;
-    std::string mClassName;
-    std::string mIsLuName;
-    // The start of the Obid line up to its id.
-    std::string mObidLineStart;
-    // What the direct write makes of an attribute name. Names are kept once per process, so a name's kind is
-    // kept by the address of its spelling, in a few slots picked by that address.
-    enum class NameKind : uint8_t
-    {
-        Other,
-        Obid,
-        IsLu,
-        Class,
-        InflationSource,
-        EffObid,
-        XId,
-        // A list's or matrix's container reference, which the copy turns back into the list or matrix.
-        Reference
-    };
-    struct KeptNameKind
-    {
-        const std::string* name = nullptr;
-        NameKind kind = NameKind::Other;
-    };
-    std::array<KeptNameKind, 32> mNameKinds{};
-    NameKind KindOfName(const std::string& name)
-    {
-        const auto address = reinterpret_cast<std::uintptr_t>(&name);
-        KeptNameKind& kept = mNameKinds[((address >> 4) ^ (address >> 9)) % mNameKinds.size()];
-        if (kept.name != &name)
-            kept = {&name, NameKindOf(name)};
-        return kept.kind;
-    }
-    NameKind NameKindOf(const std::string& name) const;
-    // The kind of the name of the attribute at the position of the entity being walked. Entities of a kind
-    // come in runs and hold their names in the same order: the name seen last at each of the first positions
-    // is compared first.
-    static constexpr std::size_t kKeptPositions = 16;
-    std::array<KeptNameKind, kKeptPositions> mPositionKinds{};
-    NameKind KindOfNameAt(std::size_t position, const std::string& name)
-    {
-        if (position >= kKeptPositions)
-            return KindOfName(name);
-        KeptNameKind& kept = mPositionKinds[position];
-        if (kept.name != &name)
-            kept = {&name, KindOfName(name)};
-        return kept.kind;
-    }
 };

@@ -2,6 +2,7 @@
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
+#include "ZynTSLElementWriter.h"
 #include "ZynTSLEntity.h"
 #include "ZynTSLExport.h"
 #include "ZynTSLExportServices.h"
@@ -9,8 +10,6 @@
 #include "ZynTSLTypeUtils.h"
 #include "ZynTSLXml.h"
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
 #include <string_view>
 
 // A node's carried entity is written as the copy the writer would make of it: the copy takes the id, an Obid
@@ -30,230 +29,56 @@ struct ZynTSLExport::CarriedAttrs
 
 namespace
 {
+using Layout = ZynTSLCarriedLayouts::Layout;
 // Room a node entity's element most likely fits in: found once per element.
 constexpr std::size_t kCarriedElementRoom = 1024;
 // The general attribute a file entity's copy takes its effective-OBID code from: asked for every file.
 const std::string kObidAttribute = "AsmNodeGenAttr_DCMFL_OBID";
 
-// The attribute that holds the id, which the element's opening line writes.
-bool IsXId(const std::string& name)
-{
-    return name.size() == 4 && std::string_view(name) == "x-id";
-}
-
 // A value that is not plain, as its attribute line holds it: escaped, and converted to UTF-8 when the run
 // writes UTF-8. Rare: kept apart from the lines of every element.
-void PutEscapedValue(ZynTSLOutputFile::Element& element, std::string_view value, int encoding, bool utf8)
+std::string EscapedValue(std::string_view value, int encoding)
 {
     std::string converted = ZynTSLXml::Escape(std::string(value));
     const bool ascii = std::all_of(converted.begin(), converted.end(),
                                    [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (utf8 && !ascii && encoding == TSL_ENCODING_ISO8859)
+    if (gRoxLumen.GetTSLOutEncoding() == TSL_ENCODING_UTF8 && !ascii && encoding == TSL_ENCODING_ISO8859)
         converted = ZynStringTools::ConvertToUTF8(converted);
-    element.Put(converted);
+    return converted;
 }
 } // namespace
 
-// The element is the layout's texts with the id and the values between them. The room for the texts and
-// ids, and for the whole room of the last text, is found once; a value is put when it fits beside that, else
-// the room is found again. A value that is not plain is written again, escaped, over what was put.
 inline void ZynTSLExport::PutCarriedElement(ZynTSLOutputFile::Element& element, const ZynTSLEntity& carried,
                                             const std::string& type, std::string_view id, CarriedAttrs& found)
 {
-    if (mSpellingSetting != ZynTSLTypeUtils::GetTslification() || mObidName.empty())
-        KeepSpellings();
-    const CarriedLayout& layout = CarriedLayoutOf(carried, type, SettlesEffObid());
+    const Layout& layout = mCarriedLayouts.Of(carried, type, SettlesEffObid());
     found.blocked = layout.blocked;
     found.isLu = layout.isLu;
     found.hasClass = layout.classAt >= 0;
     if (found.hasClass)
         found.className = carried.AttrValueAt(static_cast<std::size_t>(layout.classAt));
-    const std::size_t fixed = layout.textSize + layout.ids * id.size() + CarriedLayout::kText;
-    char* at = element.Room(fixed);
-    const char* limit = at + element.Available();
-    for (const CarriedLayout::Step& step : layout.steps)
-    {
-        std::memcpy(at, step.text, CarriedLayout::kText);
-        at += step.size;
-        if (step.follows == CarriedLayout::kFollowsId)
-        {
-            ZynTSLXml::CopyPiece(at, id);
-            at += id.size();
-        }
-        else if (step.follows >= 0)
-        {
-            const std::string_view value = carried.AttrValueAt(static_cast<std::size_t>(step.follows));
-            if (value.size() + fixed > static_cast<std::size_t>(limit - at))
-            {
-                at = TakeAndFindRoom(element, at, value.size() + fixed);
-                limit = at + element.Available();
-            }
-            if (ZynTSLXml::CopyIfPlain(at, value))
-                at += value.size();
-            else
-            {
-                at = PutEscapedValueAt(element, at, value, step.encoding, fixed);
-                limit = at + element.Available();
-            }
-        }
-    }
-    element.Advance(static_cast<std::size_t>(at - element.Room(0)));
-}
-
-char* ZynTSLExport::TakeAndFindRoom(ZynTSLOutputFile::Element& element, char* at, std::size_t size)
-{
-    element.Advance(static_cast<std::size_t>(at - element.Room(0)));
-    return element.Room(size);
-}
-
-char* ZynTSLExport::PutEscapedValueAt(ZynTSLOutputFile::Element& element, char* at, std::string_view value,
-                                      int encoding, std::size_t size)
-{
-    TakeAndFindRoom(element, at, 0);
-    PutEscapedValue(element, value, encoding, gRoxLumen.GetTSLOutEncoding() == TSL_ENCODING_UTF8);
-    return element.Room(size);
-}
-
-const ZynTSLExport::CarriedLayout& ZynTSLExport::FindCarriedLayout(const ZynTSLEntity& carried,
-                                                                   const std::string& type, bool settles)
-{
-    for (std::size_t i = 0; i < mCarriedLayouts.size(); ++i)
-        if (HasCarriedLayout(mCarriedLayouts[i], carried, type, settles))
-        {
-            mLastCarriedLayout = i;
-            return mCarriedLayouts[i];
-        }
-    // A layout not kept takes the place of the one kept longest.
-    mLastCarriedLayout = mNextCarriedLayout;
-    mNextCarriedLayout = (mNextCarriedLayout + 1) % mCarriedLayouts.size();
-    CarriedLayout& layout = mCarriedLayouts[mLastCarriedLayout];
-    MakeCarriedLayout(layout, carried, type, settles);
-    return layout;
-}
-
-void ZynTSLExport::MakeCarriedLayout(CarriedLayout& layout, const ZynTSLEntity& carried,
-                                     const std::string& type, bool settles)
-{
-    layout = CarriedLayout();
-    layout.type = &type;
-    layout.settles = settles;
-    // The text before the next id or value: the opening up to the id, then the end of each line and the
-    // start of the next.
-    std::string text = "<" + type + " x-id=\"ID";
-    const auto follow = [&](int follows, int encoding)
-    {
-        layout.textSize += text.size();
-        layout.ids += follows == CarriedLayout::kFollowsId ? 1 : 0;
-        for (std::size_t at = 0; at == 0 || at < text.size(); at += CarriedLayout::kText)
-        {
-            CarriedLayout::Step& step = layout.steps.emplace_back();
-            step.size = static_cast<uint8_t>(std::min(CarriedLayout::kText, text.size() - at));
-            std::memcpy(step.text, text.data() + at, step.size);
-        }
-        layout.steps.back().follows = follows;
-        layout.steps.back().encoding = static_cast<uint8_t>(encoding);
-        text = "\"\n";
-    };
-    follow(CarriedLayout::kFollowsId, 0);
+    const std::string& obid = mCarriedLayouts.ObidName();
+    ZynTSLElementWriter writer(element);
+    writer.Open(type, "ID", id);
     std::size_t position = 0;
     carried.VisitAttrs(
         [&](const ZynTSLEntity::AttrView& attr)
         {
-            layout.attrs.push_back(carried.AttrLayoutAt(position));
-            const CarriedLine line = CarriedLineOf(attr, position, settles, layout);
-            if (line == CarriedLine::Obid)
+            const ZynTSLCarriedLayouts::Line line = layout.lines[position++];
+            if (line == ZynTSLCarriedLayouts::Line::Obid)
+                writer.Attribute(obid, "#", id);
+            else if (line == ZynTSLCarriedLayouts::Line::Value)
             {
-                text += mObidLineStart;
-                follow(CarriedLayout::kFollowsId, 0);
+                if (ZynTSLXml::IsPlain(attr.value))
+                    writer.Attribute(attr.name, attr.value);
+                else
+                    writer.Attribute(attr.name, EscapedValue(attr.value, attr.encoding));
             }
-            else if (line == CarriedLine::Value)
-            {
-                text.append("  ").append(attr.name).append("=\"");
-                follow(static_cast<int>(position), attr.encoding);
-            }
-            ++position;
         });
     // Without an Obid of its own, the copy's comes last.
     if (!layout.obid)
-    {
-        layout.obid = true;
-        text += mObidLineStart;
-        follow(CarriedLayout::kFollowsId, 0);
-    }
-    text += "/>\n";
-    follow(CarriedLayout::kFollowsNothing, 0);
-}
-
-ZynTSLExport::CarriedLine ZynTSLExport::CarriedLineOf(const ZynTSLEntity::AttrView& attr,
-                                                      std::size_t position, bool settles,
-                                                      CarriedLayout& layout)
-{
-    const bool single = attr.valueType == TSL_ATTR_SINGLE;
-    const NameKind kind = KindOfNameAt(position, attr.name);
-    // Most attributes are single values of no name the write treats on its own: put as they are.
-    if (kind == NameKind::Other && single)
-        return attr.active ? CarriedLine::Value : CarriedLine::None;
-    if (kind == NameKind::Obid)
-    {
-        layout.blocked = layout.blocked || !single;
-        layout.obid = true;
-        return attr.active && single ? CarriedLine::Obid : CarriedLine::None;
-    }
-    if (kind == NameKind::IsLu)
-        layout.isLu = true;
-    const bool xId = kind == NameKind::XId;
-    if (kind == NameKind::Class)
-    {
-        layout.classAt = static_cast<int>(position);
-        layout.blocked = layout.blocked || !single;
-    }
-    // The source class is moved to the master file class; an effective-OBID code is settled.
-    else if (kind == NameKind::InflationSource || kind == NameKind::Reference ||
-             (settles && kind == NameKind::EffObid))
-        layout.blocked = true;
-    // Lists and matrices are written apart, an attribute without a type ends the run.
-    else if (attr.valueType == TSL_ATTR_LIST || attr.valueType == TSL_ATTR_MATRIX || attr.valueType == 0 ||
-             (xId && !single))
-        layout.blocked = true;
-    return single && !xId && attr.active ? CarriedLine::Value : CarriedLine::None;
-}
-
-void ZynTSLExport::ForgetCarriedLayouts()
-{
-    mCarriedLayouts = {};
-    mLastCarriedLayout = 0;
-    mNextCarriedLayout = 0;
-}
-
-void ZynTSLExport::KeepSpellings()
-{
-    mSpellingSetting = ZynTSLTypeUtils::GetTslification();
-    mObidName = ZynTSLTypeUtils::Tslify("Obid");
-    mEffObidName = ZynTSLTypeUtils::Tslify("Effectiveobid");
-    mInflationSourceName = ZynTSLTypeUtils::Tslify("J0inflationsourceclass");
-    mClassName = ZynTSLTypeUtils::Tslify("Class");
-    mIsLuName = ZynTSLTypeUtils::Tslify("Zyn_is_lu");
-    mObidLineStart = "  " + mObidName + "=\"#";
-    mNameKinds = {};
-    mPositionKinds = {};
-    ForgetCarriedLayouts();
-}
-
-ZynTSLExport::NameKind ZynTSLExport::NameKindOf(const std::string& name) const
-{
-    if (name == mObidName)
-        return NameKind::Obid;
-    if (name == mIsLuName)
-        return NameKind::IsLu;
-    if (name == mClassName)
-        return NameKind::Class;
-    if (name == mInflationSourceName)
-        return NameKind::InflationSource;
-    if (name == mEffObidName)
-        return NameKind::EffObid;
-    if (IsXId(name))
-        return NameKind::XId;
-    return name.ends_with("-r") ? NameKind::Reference : NameKind::Other;
+        writer.Attribute(obid, "#", id);
+    writer.Close();
 }
 
 bool ZynTSLExport::WriteCarriedEntity(const NodeType& kind, AsmNode* node, ZynTSLEntity& carried,

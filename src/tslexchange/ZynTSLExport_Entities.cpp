@@ -7,6 +7,7 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
+#include "ZynTSLElementWriter.h"
 #include "ZynTSLEntity.h"
 #include "ZynTSLExport.h"
 #include "ZynTSLExportServices.h"
@@ -106,24 +107,6 @@ inline Placement PlacementOf(const AsmLink* link)
     return placement;
 }
 
-// The value at the index in the order the placement holds them, as its bits.
-inline uint64_t ValueBits(const Placement& placement, std::size_t value)
-{
-    uint64_t bits = 0;
-    std::memcpy(&bits, reinterpret_cast<const char*>(&placement) + value * sizeof bits, sizeof bits);
-    return bits;
-}
-
-// The bits of the values from the first on that differ from the kept bits.
-template <std::size_t First, std::size_t... Values>
-inline unsigned ChangedValues(const Placement& placement, const uint64_t* kept,
-                              std::index_sequence<Values...>)
-{
-    return ((static_cast<unsigned>(ValueBits(placement, First + Values) != kept[First + Values])
-             << (First + Values)) |
-            ...);
-}
-
 // The file's sixteen cells hold the values row by row, each rotation row closed by a zero: the cell of each
 // value in the order the placement holds them, and the value of each cell.
 constexpr std::array<unsigned, kPlacementValues> kCellOfValue = {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 15};
@@ -154,19 +137,6 @@ const std::string& PlacementCellName(int cell)
     return PlacementCellNames()[static_cast<std::size_t>(cell)];
 }
 
-// A cell's line up to its value: two blanks, the name, '=' and the quote.
-const std::string& PlacementCellLinePrefix(int cell)
-{
-    static const auto prefixes = []
-    {
-        std::array<std::string, 16> lines;
-        for (std::size_t cell = 0; cell < lines.size(); ++cell)
-            lines[cell] = "  " + PlacementCellNames()[cell] + "=\"";
-        return lines;
-    }();
-    return prefixes[static_cast<std::size_t>(cell)];
-}
-
 void SetPlacement(ZynTSLEntity& entity, const AsmLink* link)
 {
     const Placement placement = PlacementOf(link);
@@ -178,17 +148,14 @@ void SetPlacement(ZynTSLEntity& entity, const AsmLink* link)
 
 // A single value as the entity writes it: as it is when plain, else escaped, and an ISO-8859 value that is
 // not ASCII becomes UTF-8 when the run writes UTF-8.
-void AppendValue(std::string& text, const std::string& value, bool utf8)
+std::string ValueText(const std::string& value, bool utf8)
 {
     if (ZynTSLXml::IsPlain(value))
-    {
-        text += value;
-        return;
-    }
+        return value;
     const std::string escaped = ZynTSLXml::Escape(value);
     const bool ascii = std::all_of(escaped.begin(), escaped.end(),
                                    [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    text += utf8 && !ascii ? ZynStringTools::ConvertToUTF8(escaped) : escaped;
+    return utf8 && !ascii ? ZynStringTools::ConvertToUTF8(escaped) : escaped;
 }
 
 // Only links of these instance names have a find number. Asked for every link: in place.
@@ -240,42 +207,6 @@ void NoOriginalEntity(std::string_view id)
                                });
 }
 
-// The starts of a relation's lines of its ends, each up to the end's id.
-constexpr std::string_view kLeftEnd = "\"\n  Left-r=\"ID";
-constexpr std::string_view kRightEnd = "\"\n  Right-r=\"ID";
-
-// The ends' lines when an end id is not plain: each one as the entity would write it. Rare: kept apart from
-// the lines of every relation.
-void PutEscapedEnds(ZynTSLOutputFile::Element& line, std::string_view left, std::string_view right, bool utf8)
-{
-    for (const auto& [start, value] : {std::pair(kLeftEnd, left), std::pair(kRightEnd, right)})
-    {
-        std::string text(start);
-        AppendValue(text, std::string(value), utf8);
-        line.Put(text);
-    }
-}
-
-// The link's own values after the placement cells, those it has.
-void PutLinkValues(ZynTSLOutputFile::Element& line, const std::string& relCount,
-                   const std::string& findNumber, bool documentType, bool utf8)
-{
-    const auto attribute = [utf8](std::string& text, std::string_view name, const std::string& value)
-    {
-        text.append("  ").append(name).append("=\"");
-        AppendValue(text, value, utf8);
-        text.append("\"\n");
-    };
-    std::string tail;
-    if (!relCount.empty())
-        attribute(tail, "J0relcount", relCount);
-    if (!findNumber.empty())
-        attribute(tail, "Findnumber", findNumber);
-    if (documentType)
-        attribute(tail, "J0documenttype", "j0BTBP");
-    line.Put(tail);
-}
-
 // The number of an id as the map hands it out, within int.
 bool IdNumberOf(const std::string& id, int& number)
 {
@@ -292,16 +223,35 @@ bool IsPlacementType(const std::string& type)
     return ZynTSLTypeUtils::IsRegisteredAssmStrcType(type) || (type == "j2Attach" && FolderMode()) ||
            (type == "j2PbiDti" && !FolderMode());
 }
+// The cells of the link's placement (the unit placement without a link) in the shape's kept texts: only the
+// cells whose value changed, bit for bit, are made again.
+void UpdateCells(ZynTSLRelationShape::Cells& cells, const AsmLink* link)
+{
+    static_assert(sizeof cells.bits == sizeof(Placement));
+    const Placement placement = PlacementOf(link);
+    std::array<uint64_t, kPlacementValues> bits{};
+    std::memcpy(bits.data(), &placement, sizeof bits);
+    const auto set = [&cells](std::size_t cell, double value)
+    {
+        char digits[ZynTSLExportUtils::kPlacementCellRoom];
+        cells.texts[cell].assign(digits, ZynTSLExportUtils::WritePlacementCell(digits, value));
+    };
+    if (!cells.made)
+        for (std::size_t cell = 3; cell < 12; cell += 4)
+            set(cell, 0.0);
+    for (std::size_t value = 0; value < kPlacementValues; ++value)
+        if (!cells.made || bits[value] != cells.bits[value])
+            set(kCellOfValue[value], std::bit_cast<double>(bits[value]));
+    cells.bits = bits;
+    cells.made = true;
+}
 } // namespace
 
 void ZynTSLExport::StartFile()
 {
     mWrittenNodes.Clear();
     mWrittenIds.Clear();
-    mRelTypes.clear();
-    mLastRelType = nullptr;
-    mNodeTypes.clear();
-    mLastNodeType = NodeType();
+    mTypes.Clear();
     mRelationShapes.clear();
     mLastShape = 0;
     mEscapeTraced = -1;
@@ -317,12 +267,6 @@ void ZynTSLExport::StartFile()
     mKeptNumbers = {};
 }
 
-void ZynTSLExport::IdDigits::Set(int id)
-{
-    number = id;
-    size = static_cast<std::size_t>(std::to_chars(text, text + sizeof text, id).ptr - text);
-}
-
 int ZynTSLExport::AskNodeEndNumber(ZynTSLExportUtils::IdOf what, uint64_t serial)
 {
     const int number = ZynTSLExportUtils::GetIntTSLNumber(what, serial);
@@ -332,54 +276,11 @@ int ZynTSLExport::AskNodeEndNumber(ZynTSLExportUtils::IdOf what, uint64_t serial
     return number;
 }
 
-ZynTSLExport::RelType& ZynTSLExport::FindRelTypeInfo(const std::string& type)
-{
-    auto [it, added] = mRelTypes.try_emplace(type);
-    mLastRelTypeName = type;
-    mLastRelType = &it->second;
-    RelType& info = it->second;
-    if (added)
-    {
-        info.itemRev = type == "ItemRev";
-        info.versionToFolder = type == "j2PProDc";
-        info.versionToFile = type == "j2PbiDti";
-        info.registered = ZynTSLTypeUtils::IsRegisteredRelType(type);
-        info.assembly = info.registered && ZynTSLTypeUtils::IsAssemblyRelType(type);
-        if (info.registered)
-        {
-            info.tslType = ZynTSLTypeUtils::GetRegisteredRelType(type, 0);
-            info.prototype = std::make_unique<ZynTSLEntity>(info.tslType, TSL_ENTITY_SOURCE_INTERNAL);
-        }
-    }
-    return info;
-}
-
 bool ZynTSLExport::IsPlacement(RelType& info, const std::string& type)
 {
     if (info.placement < 0)
         info.placement = IsPlacementType(type) ? 1 : 0;
     return info.placement == 1;
-}
-
-ZynTSLExport::NodeType ZynTSLExport::FindNodeTypeInfo(const std::string& type)
-{
-    auto found = mNodeTypes.find(type);
-    if (found != mNodeTypes.end())
-    {
-        mLastNodeTypeName = type;
-        mLastNodeType = found->second;
-        return found->second;
-    }
-    NodeType info;
-    info.master = ZynTSLTypeUtils::IsMasterType(type);
-    info.version = ZynTSLTypeUtils::IsVersionType(type);
-    info.folder = ZynTSLTypeUtils::IsFolderType(type);
-    info.file = ZynTSLTypeUtils::IsFileType(type);
-    info.registered = ZynTSLTypeUtils::IsRegisteredNodeType(type);
-    // A type not known yet may be registered later: only a registered one is kept.
-    if (info.registered)
-        mNodeTypes.emplace(type, info);
-    return info;
 }
 
 std::string ZynTSLExport::GetTslMasterID(AsmNode* node)
@@ -521,7 +422,7 @@ std::string_view ZynTSLExport::WriteTslNode(const std::string& type, AsmNode* no
     if (carried->GetDebugLevel() == 0)
     {
         const int number = NodeNumber(kind, node, info);
-        const std::string_view digits = KeptDigits(mNodeDigits, number);
+        const std::string_view digits = mNodeDigits.Keep(number);
         int isLu = -1;
         if (WriteCarriedEntity(kind, node, *carried, digits, number, info, folders, isLu))
         {
@@ -736,9 +637,9 @@ void ZynTSLExport::OutLinkRel(const std::string& type, AsmLink* link, int left, 
     // The pair takes its id as the general writer asks it, then the link's own replaces it.
     ZynTSLExportUtils::GetIntTSLNumberOfPair(static_cast<uint64_t>(left), static_cast<uint64_t>(right));
     const int idNumber = ZynTSLExportUtils::GetIntTSLNumber(ZynTSLExportUtils::IdOf::Link, link->GetSerial());
-    const std::string_view id = KeptDigits(mLinkDigits, idNumber);
-    const std::string_view leftId = KeptDigits(mLeftDigits, left);
-    const std::string_view rightId = KeptDigits(mNodeDigits, right);
+    const std::string_view id = mLinkDigits.Keep(idNumber);
+    const std::string_view leftId = mLeftDigits.Keep(left);
+    const std::string_view rightId = mNodeDigits.Keep(right);
     if (idNumber < 0 || !PassesWithoutTrace(idNumber, *relType->prototype))
     {
         OutLinkRelByTexts(type, link, left, right, leftClass, rightClass);
@@ -773,7 +674,7 @@ ZynTSLExport::RelationShape* ZynTSLExport::SearchRelationShape(const std::string
                                                                const std::string& rightClass)
 {
     for (std::size_t i = 0; i < mRelationShapes.size(); ++i)
-        if (ShapeMatches(mRelationShapes[i], type, leftClass, rightClass))
+        if (mRelationShapes[i].Matches(type, leftClass, rightClass))
         {
             mLastShape = i;
             return &mRelationShapes[i];
@@ -919,105 +820,47 @@ void ZynTSLExport::WriteRelationElement(RelationShape& shape, std::string_view i
 {
     const bool utf8 = gRoxLumen.GetTSLOutEncoding() == TSL_ENCODING_UTF8;
     PrepareShapeTexts(shape);
+    UpdateCells(shape.cells, link);
     // The element is put together straight in the file's room and joins the file at once.
     ZynTSLOutputFile::Element line(*mClassicFile, kRelationElementRoom);
-    const std::string& text = ElementText(shape, id, left, right, link);
+    ZynTSLElementWriter writer(line);
+    writer.Open(shape.elementType, "ID", id);
+    writer.Attribute("Class", shape.classText);
+    writer.Attribute("Obid", "#", id);
     // A written id is digits only: plain. An end id is digits but for an odd input: then it is escaped as the
     // entity would.
     if (numberedEnds || (ZynTSLXml::IsPlain(left) && ZynTSLXml::IsPlain(right)))
-        line.Put(text);
+    {
+        writer.Attribute("Left-r", "ID", left);
+        writer.Attribute("Right-r", "ID", right);
+    }
     else
     {
-        const KeptElement::Slot& rightEnd = shape.element.slots[KeptElement::kRightSlot];
-        line.PutAll(shape.open, id, shape.afterId, id);
-        PutEscapedEnds(line, left, right, utf8);
-        line.Put(std::string_view(text).substr(rightEnd.at + rightEnd.size));
+        writer.Attribute("Left-r", "ID", ValueText(std::string(left), utf8));
+        writer.Attribute("Right-r", "ID", ValueText(std::string(right), utf8));
     }
-    if (!relCount.empty() || !findNumber.empty() || documentType)
-        PutLinkValues(line, relCount, findNumber, documentType, utf8);
-    line.Put("/>\n");
+    writer.Attribute("Class1", shape.class1Text);
+    writer.Attribute("Class2", shape.class2Text);
+    for (std::size_t cell = 0; cell < shape.cells.texts.size(); ++cell)
+        writer.Attribute(PlacementCellName(static_cast<int>(cell)), shape.cells.texts[cell]);
+    if (!relCount.empty())
+        writer.Attribute("J0relcount", ValueText(relCount, utf8));
+    if (!findNumber.empty())
+        writer.Attribute("Findnumber", ValueText(findNumber, utf8));
+    if (documentType)
+        writer.Attribute("J0documenttype", "j0BTBP");
+    writer.Close();
     line.Finish();
-}
-
-const std::string& ZynTSLExport::ElementText(RelationShape& shape, std::string_view id, std::string_view left,
-                                             std::string_view right, const AsmLink* link)
-{
-    KeptElement& kept = shape.element;
-    if (!kept.made)
-    {
-        MakeElement(shape, id, left, right, link);
-        return kept.text;
-    }
-    SetSlot(kept, KeptElement::kIdSlot, id);
-    SetSlot(kept, KeptElement::kObidSlot, id);
-    SetSlot(kept, KeptElement::kLeftSlot, left);
-    SetSlot(kept, KeptElement::kRightSlot, right);
-    PlacementText(kept, link);
-    return kept.text;
-}
-
-void ZynTSLExport::MakeElement(RelationShape& shape, std::string_view id, std::string_view left,
-                               std::string_view right, const AsmLink* link)
-{
-    KeptElement& kept = shape.element;
-    std::string& text = kept.text;
-    text.clear();
-    std::size_t next = 0;
-    const auto slot = [&](std::string_view value)
-    {
-        kept.slots[next++] = {text.size(), value.size()};
-        text.append(value);
-    };
-    text.append(shape.open);
-    slot(id);
-    text.append(shape.afterId);
-    slot(id);
-    text.append(kLeftEnd);
-    slot(left);
-    text.append(kRightEnd);
-    slot(right);
-    text.append(shape.afterRight);
-    const Placement placement = PlacementOf(link);
-    for (std::size_t cell = 0; cell < 16; ++cell)
-    {
-        char digits[ZynTSLExportUtils::kPlacementCellRoom];
-        text.append(PlacementCellLinePrefix(static_cast<int>(cell)));
-        slot(std::string_view(digits,
-                              ZynTSLExportUtils::WritePlacementCell(digits, CellValue(placement, cell))));
-        text.append("\"\n");
-    }
-    std::memcpy(kept.bits.data(), &placement, sizeof kept.bits);
-    kept.made = true;
-}
-
-void ZynTSLExport::MoveSlot(KeptElement& kept, std::size_t slot, std::string_view value)
-{
-    KeptElement::Slot& place = kept.slots[slot];
-    kept.text.replace(place.at, place.size, value);
-    const std::size_t oldSize = place.size;
-    place.size = value.size();
-    for (std::size_t after = slot + 1; after < kept.slots.size(); ++after)
-        kept.slots[after].at = kept.slots[after].at - oldSize + value.size();
 }
 
 void ZynTSLExport::MakeShapeTexts(RelationShape& shape)
 {
     const bool utf8 = gRoxLumen.GetTSLOutEncoding() == TSL_ENCODING_UTF8;
-    const auto attribute = [utf8](std::string& line, std::string_view name, const std::string& value)
-    {
-        line.append("  ").append(name).append("=\"");
-        AppendValue(line, value, utf8);
-        line.append("\"\n");
-    };
     shape.textsUtf8 = utf8;
-    shape.element.made = false;
-    shape.open = "<" + shape.elementType + " x-id=\"ID";
-    shape.afterId = "\"\n";
-    attribute(shape.afterId, "Class", shape.className);
-    shape.afterId.append("  Obid=\"#");
-    shape.afterRight = "\"\n";
-    attribute(shape.afterRight, "Class1", shape.class1);
-    attribute(shape.afterRight, "Class2", shape.class2);
+    shape.textsMade = true;
+    shape.classText = ValueText(shape.className, utf8);
+    shape.class1Text = ValueText(shape.class1, utf8);
+    shape.class2Text = ValueText(shape.class2, utf8);
 }
 
 bool ZynTSLExport::SettlesEffObid()
@@ -1121,9 +964,17 @@ void ZynTSLExport::WriteEndsElement(RelationShape& shape, bool settles, std::str
     }
     PrepareShapeTexts(shape);
     ZynTSLOutputFile::Element line(*mClassicFile, kRelationElementRoom);
-    line.PutAll(shape.open, id, shape.afterId, id,
-                shape.effObid ? "\"\n  Effectiveobid=\"\"\n  Left-r=\"ID" : "\"\n  Left-r=\"ID", left,
-                kRightEnd, right, shape.afterRight, "/>\n");
+    ZynTSLElementWriter writer(line);
+    writer.Open(shape.elementType, "ID", id);
+    writer.Attribute("Class", shape.classText);
+    writer.Attribute("Obid", "#", id);
+    if (shape.effObid)
+        writer.Attribute("Effectiveobid");
+    writer.Attribute("Left-r", "ID", left);
+    writer.Attribute("Right-r", "ID", right);
+    writer.Attribute("Class1", shape.class1Text);
+    writer.Attribute("Class2", shape.class2Text);
+    writer.Close();
     line.Finish();
 }
 
@@ -1162,7 +1013,7 @@ bool ZynTSLExport::WriteFileRelationByNumbers(const std::string& type, AsmNode* 
     if (!shape || !shape->direct || TracesWrite() || idNumber < 0 ||
         !PassesWithoutTrace(idNumber, *relType.prototype))
         return false;
-    const std::string_view id = KeptDigits(mEndsDigits, idNumber);
+    const std::string_view id = mEndsDigits.Keep(idNumber);
     if (forward && relType.versionToFile)
         NoOriginalEntity(id);
     // The entity would take a serial number when made and another when prepared for the file.
@@ -1197,35 +1048,8 @@ bool ZynTSLExport::WriteEndsRelationByNumbers(const std::string& type, AsmNode* 
         return false;
     const bool settles = shape->effObid && SettlesEffObid();
     WriteEndsRelationOfShape(*shape, settles, !gRoxLumen.IsReverse() && relType.itemRev, idNumber,
-                             KeptDigits(mEndsDigits, idNumber), left, right);
+                             mEndsDigits.Keep(idNumber), left, right);
     return true;
-}
-
-void ZynTSLExport::PlacementText(KeptElement& kept, const AsmLink* link)
-{
-    // Most links of a structure share their rotation and move along one axis from sibling to sibling: only
-    // the cells whose value changed, bit for bit, are made again, mostly in the place of the old value.
-    static_assert(sizeof kept.bits == sizeof(Placement));
-    constexpr std::size_t kRotationValues = 9;
-    const Placement placement = PlacementOf(link);
-    const uint64_t* bits = kept.bits.data();
-    unsigned changed = ChangedValues<kRotationValues>(
-        placement, bits, std::make_index_sequence<kPlacementValues - kRotationValues>());
-    // The rotation's values are compared one by one only when it changed.
-    if (std::memcmp(&placement.rotation, bits, sizeof placement.rotation) != 0)
-        changed |= ChangedValues<0>(placement, bits, std::make_index_sequence<kRotationValues>());
-    if (changed == 0)
-        return;
-    std::memcpy(kept.bits.data(), &placement, sizeof kept.bits);
-    for (; changed != 0; changed &= changed - 1)
-    {
-        const auto value = static_cast<std::size_t>(std::countr_zero(changed));
-        char digits[ZynTSLExportUtils::kPlacementCellRoom];
-        const char* end =
-            ZynTSLExportUtils::WritePlacementCell(digits, std::bit_cast<double>(kept.bits[value]));
-        SetSlot(kept, KeptElement::kFirstCellSlot + kCellOfValue[value],
-                std::string_view(digits, static_cast<std::size_t>(end - digits)));
-    }
 }
 
 std::string ZynTSLExport::OutTslRel(const std::string& type, AsmConnector*, const std::string& left,

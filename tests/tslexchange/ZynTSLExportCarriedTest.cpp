@@ -114,6 +114,41 @@ TEST_F(TslExportCarriedTest, TheFileIsTheKeptOneWhateverIsTraced)
     }
 }
 
+// Sibling placements that share some values and change others (the rotation, a translation that gains or
+// loses digits, the scale, back to the first one) are written from their relation's shape with the bytes the
+// relation entities write.
+TEST_F(TslExportCarriedTest, SiblingPlacementsGiveTheBytesTheRelationEntitiesWrite)
+{
+    struct Placement
+    {
+        double rotation[3][3];
+        double translation[3];
+        double scale;
+    };
+    const Placement placements[] = {
+        {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {1.5, 0, 0}, 1},
+        {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {-1234567.25, 0, 0}, 1},
+        {{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}, {-1234567.25, 1e-7, 0}, 1},
+        {{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}, {3, 1e-7, -0.0}, 2.5},
+        {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {1.5, 0, 0}, 1},
+    };
+    AsmNode* sub = Product("SUB");
+    int n = 0;
+    for (const Placement& placement : placements)
+    {
+        AsmLink* link = Link(sub, Part("PLACED" + std::to_string(++n)));
+        link->SetTransformation(placement.rotation, placement.translation, &placement.scale);
+    }
+    const std::string straight = WrittenText();
+    SetTestSwitches("ReplaceSpecialXMLChars");
+    const std::string entities = WrittenText();
+    SetTestSwitches("");
+    EXPECT_EQ(straight, entities);
+    EXPECT_NE(straight.find("  Tmatrix41=\"-1234567.2500000000000000\"\n"), std::string::npos);
+    EXPECT_NE(straight.find("  Tmatrix12=\"-1.0000000000000000\"\n"), std::string::npos);
+    EXPECT_NE(straight.find("  Tmatrix44=\"2.5000000000000000\"\n"), std::string::npos);
+}
+
 // Parts whose file entities take more layouts than the writer keeps, in random order, with random values:
 // plain and not, of the lengths around a value kept in place and around a text step, attributes switched off,
 // lists, other encodings, the names the write treats on its own and a name longer than a step. Each structure
