@@ -645,6 +645,8 @@ private:
     std::string NameWithPending(const std::string& name, std::string SideFields::*pending);
     std::string RevisionTag(std::vector<const AsmNode*>& visited) const;
     void DumpLine(const std::string& text);
+    // The lines of one child link in the dump of its father.
+    void DumpChildLink(AsmLink* link, bool longForm);
     void DeleteOwnedTslEntities();
     static AsmStructAccess* Structure();
     int IsStepLeaf() const;

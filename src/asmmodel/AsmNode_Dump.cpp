@@ -9,6 +9,8 @@
 #include "ZynSystemTools.h"
 #include "ZynTSLEntity.h"
 #include <algorithm>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace
@@ -31,27 +33,6 @@ bool VerbosityShowsDumps()
 
 const char* const kRuler = "+--------------------------------+";
 
-// The nodes whose child links are being dumped, from the root down.
-std::vector<const AsmNode*>& DumpPath()
-{
-    static std::vector<const AsmNode*> path;
-    return path;
-}
-
-bool OnDumpPath(const AsmNode* node)
-{
-    const std::vector<const AsmNode*>& path = DumpPath();
-    return std::find(path.begin(), path.end(), node) != path.end();
-}
-
-// A node on the dump path while its child links are dumped.
-struct DumpPathStep
-{
-    explicit DumpPathStep(const AsmNode* node) { DumpPath().push_back(node); }
-    ~DumpPathStep() { DumpPath().pop_back(); }
-    DumpPathStep(const DumpPathStep&) = delete;
-    DumpPathStep& operator=(const DumpPathStep&) = delete;
-};
 } // namespace
 
 void AsmNode::DumpIndent()
@@ -252,62 +233,82 @@ void AsmNode::DumpWithChildLinks()
 {
     if (!VerbosityShowsDumps() && !ZynSystemTools::TestSwitchIsSetTo("EnforceDumpAsm"))
         return;
-    gFileLog.SetCurrentLevel(0);
     const bool longForm = ZynSystemTools::TestSwitchIsSetTo("LongAsmDump") ||
                           ZynSystemTools::TestSwitchIsSetTo("LongAsmLinkDump") ||
                           ZynSystemTools::TestSwitchIsSetTo("ZYNTSLDEBUG");
-    gFileLog << kRuler << std::endl;
-    DumpInfo();
-    ++smDumpDepth;
-    const DumpPathStep onPath(this);
-    AsmStepAccess* step = AsmStepAccess::Get();
-    for (AsmLink* link : mChildLinks)
+    // The path lives on the heap, so that a chain of any depth is dumped. In a cyclic structure a child may be
+    // a node on its own path: its links are dumped above, and dumping them again would never end.
+    std::vector<std::pair<AsmNode*, size_t>> path;
+    std::unordered_set<const AsmNode*> onPath;
+    auto enter = [&](AsmNode* node)
     {
-        if (Minus("LInst"))
-            DumpLine("iname|relct  = " + link->GetInstanceName() + " | " +
-                     ZynSystemTools::Itoa(link->GetRelCount()) + (link->IsMirror() ? " [MIRROR]" : ""));
-        const std::string external = link->GetExtInstanceName();
-        if (!external.empty() && external != link->GetInstanceName() && Minus("LEInst"))
-            DumpLine("ext_iname    = " + external);
-        if (longForm && Minus("LPdes"))
-            DumpLine("prod desc    = " + link->GetProductDescription());
-        if (longForm && step && link->GetSrcPlacement() && Minus("LSplc"))
-            DumpLine("src plcmt    = " + step->GetInstanceName(link->GetSrcPlacement()));
-        if (longForm && step && link->GetTgtPlacement() && Minus("LTplc"))
-            DumpLine("tgt plcmt    = " + step->GetInstanceName(link->GetTgtPlacement()));
-        if (longForm && Minus("LTsle"))
-            link->DumpTslEntity(4 * smDumpDepth + 4);
-        double rotation[3][3], translation[3], scale = 1;
-        link->GetTransformation(rotation, translation, scale);
-        DumpIndent();
-        gFileLog << "transpose trafo with scale = " << scale << std::endl;
-        for (int i = 0; i < 3; ++i)
+        gFileLog.SetCurrentLevel(0);
+        gFileLog << kRuler << std::endl;
+        node->DumpInfo();
+        ++smDumpDepth;
+        path.emplace_back(node, 0);
+        onPath.insert(node);
+    };
+    enter(this);
+    while (!path.empty())
+    {
+        auto& [node, next] = path.back();
+        if (next == node->mChildLinks.size())
         {
-            DumpIndent();
-            gFileLog.SetFill(' ');
-            for (double value : {rotation[i][0], rotation[i][1], rotation[i][2], translation[i]})
-                gFileLog << ZynLog::Precision(4) << ZynLog::Width(10) << value;
-            gFileLog << std::endl;
+            --smDumpDepth;
+            onPath.erase(node);
+            path.pop_back();
+            continue;
         }
-        if (link->HasRotationAxis())
-        {
-            double angle = 0, axis[3];
-            link->GetRotationAxis(&angle, axis);
-            DumpIndent();
-            gFileLog << "AsmLink's rotation axis              = ";
-            for (double value : axis)
-                gFileLog << ZynLog::Precision(4) << ZynLog::Width(10) << value;
-            gFileLog << std::endl;
-            DumpIndent();
-            gFileLog << "AsmLink's rotation angle             = " << ZynLog::Precision(4) << ZynLog::Width(10)
-                     << angle << std::endl;
-        }
-        if (Minus("LSSim"))
-            link->DumpMarkers(4 * smDumpDepth + 5);
-        // In a cyclic structure a child may be a node on its own path: its links are dumped above, and
-        // dumping them again would never end.
-        if (link->GetChild() && !OnDumpPath(link->GetChild()))
-            link->GetChild()->DumpWithChildLinks();
+        AsmLink* link = node->mChildLinks[next++];
+        node->DumpChildLink(link, longForm);
+        if (link->GetChild() && !onPath.contains(link->GetChild()))
+            enter(link->GetChild());
     }
-    --smDumpDepth;
+}
+
+void AsmNode::DumpChildLink(AsmLink* link, bool longForm)
+{
+    AsmStepAccess* step = AsmStepAccess::Get();
+    if (Minus("LInst"))
+        DumpLine("iname|relct  = " + link->GetInstanceName() + " | " +
+                 ZynSystemTools::Itoa(link->GetRelCount()) + (link->IsMirror() ? " [MIRROR]" : ""));
+    const std::string external = link->GetExtInstanceName();
+    if (!external.empty() && external != link->GetInstanceName() && Minus("LEInst"))
+        DumpLine("ext_iname    = " + external);
+    if (longForm && Minus("LPdes"))
+        DumpLine("prod desc    = " + link->GetProductDescription());
+    if (longForm && step && link->GetSrcPlacement() && Minus("LSplc"))
+        DumpLine("src plcmt    = " + step->GetInstanceName(link->GetSrcPlacement()));
+    if (longForm && step && link->GetTgtPlacement() && Minus("LTplc"))
+        DumpLine("tgt plcmt    = " + step->GetInstanceName(link->GetTgtPlacement()));
+    if (longForm && Minus("LTsle"))
+        link->DumpTslEntity(4 * smDumpDepth + 4);
+    double rotation[3][3], translation[3], scale = 1;
+    link->GetTransformation(rotation, translation, scale);
+    DumpIndent();
+    gFileLog << "transpose trafo with scale = " << scale << std::endl;
+    for (int i = 0; i < 3; ++i)
+    {
+        DumpIndent();
+        gFileLog.SetFill(' ');
+        for (double value : {rotation[i][0], rotation[i][1], rotation[i][2], translation[i]})
+            gFileLog << ZynLog::Precision(4) << ZynLog::Width(10) << value;
+        gFileLog << std::endl;
+    }
+    if (link->HasRotationAxis())
+    {
+        double angle = 0, axis[3];
+        link->GetRotationAxis(&angle, axis);
+        DumpIndent();
+        gFileLog << "AsmLink's rotation axis              = ";
+        for (double value : axis)
+            gFileLog << ZynLog::Precision(4) << ZynLog::Width(10) << value;
+        gFileLog << std::endl;
+        DumpIndent();
+        gFileLog << "AsmLink's rotation angle             = " << ZynLog::Precision(4) << ZynLog::Width(10)
+                 << angle << std::endl;
+    }
+    if (Minus("LSSim"))
+        link->DumpMarkers(4 * smDumpDepth + 5);
 }

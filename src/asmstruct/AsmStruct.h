@@ -352,5 +352,7 @@ private:
     // The replacement takes the node's links and its place in the list; the node stays alive, since
     // index entries may still point at it.
     void TakeNodePlace(AsmNode* node, AsmNode* replacement);
+    // The father's own level of the pruning: its children taken out where the depth says so.
+    void PruneLevel(AsmNode* father, int depth, int skipRootVisible, bool trace);
     static std::map<uint64_t, int> smCopyVisited;
 };

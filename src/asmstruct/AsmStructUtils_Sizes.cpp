@@ -8,6 +8,8 @@
 #include "ZynSystemTools.h"
 #include <optional>
 #include <string_view>
+#include <unordered_set>
+#include <vector>
 
 namespace
 {
@@ -237,30 +239,53 @@ int64_t AsmStructUtils::GetAverageChildSubAssSize(AsmNode* node, int useOldNames
 
 AsmNode* AsmStructUtils::GetFirstPhysicalFather(AsmNode* node, AsmLink* link)
 {
-    if (!node->GetIsComp())
-        return node;
-    if (node->GetNumFatherLinks() == 0)
+    // Up through the components, by the given link first, then by each one's first father.
+    while (node->GetIsComp())
     {
-        gRoxLumen.Abort("Internal error in AsmStructUtils::GetFirstPhysicalFather, top node is a component");
-        return nullptr;
+        if (node->GetNumFatherLinks() == 0)
+        {
+            gRoxLumen.Abort("Internal error in AsmStructUtils::GetFirstPhysicalFather, top node is a component");
+            return nullptr;
+        }
+        node = link ? link->GetFather() : node->GetFatherLink(0)->GetFather();
+        link = nullptr;
     }
-    return GetFirstPhysicalFather(link ? link->GetFather() : node->GetFatherLink(0)->GetFather());
+    return node;
 }
 
 void AsmStructUtils::GetAllFathers(AsmNode* node, std::map<AsmNode*, int>& fathers, const std::string& marker)
 {
-    for (AsmLink* link : node->FatherLinks())
+    // Every node above, each climbed from once, with the pending ones on the heap.
+    std::unordered_set<const AsmNode*> climbed{node};
+    std::vector<AsmNode*> pending{node};
+    while (!pending.empty())
     {
-        AsmNode* father = link->GetFather();
-        if (marker.empty() || father->HasMarker(marker))
-            fathers[father] = 1;
-        GetAllFathers(father, fathers, marker);
+        AsmNode* below = pending.back();
+        pending.pop_back();
+        for (AsmLink* link : below->FatherLinks())
+        {
+            AsmNode* father = link->GetFather();
+            if (marker.empty() || father->HasMarker(marker))
+                fathers[father] = 1;
+            if (climbed.insert(father).second)
+                pending.push_back(father);
+        }
     }
 }
 
 void MarkPrunedSection(AsmNode* node)
 {
-    node->SetMarker(kPrunedMarker, "");
-    for (AsmLink* link : node->ChildLinks())
-        MarkPrunedSection(link->GetChild());
+    // Every node below, each marked once, with the pending ones on the heap.
+    std::unordered_set<const AsmNode*> marked;
+    std::vector<AsmNode*> pending{node};
+    while (!pending.empty())
+    {
+        AsmNode* top = pending.back();
+        pending.pop_back();
+        if (!marked.insert(top).second)
+            continue;
+        top->SetMarker(kPrunedMarker, "");
+        for (AsmLink* link : top->ChildLinks())
+            pending.push_back(link->GetChild());
+    }
 }

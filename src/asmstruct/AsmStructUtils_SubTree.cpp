@@ -13,6 +13,9 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
+#include <string>
+#include <utility>
+#include <vector>
 
 std::map<AsmNode*, int> AsmStructUtils::s_LoadSubTreeVisited;
 std::map<AsmNode*, int> AsmStructUtils::s_PreProcessVisited;
@@ -87,34 +90,57 @@ int AsmStructUtils::LoadSubTree(AsmNode* node, ZYN_CLASSIFY_VALIDATE_MODE mode, 
     const bool outermost = s_LoadSubTreeVisited.empty();
     const bool bottomUp = ZynSystemTools::TestSwitchIsSetTo("LoadBottomUp") != 0;
     const bool debug = ZynSystemTools::TestSwitchIsSetTo(kLoadModule) != 0;
-    if (!s_LoadSubTreeVisited.count(node))
+    // Depth first, each node once, opened before its children or after them; the path lives on the heap, so
+    // that a chain of any depth is loaded.
+    struct Frame
     {
+        AsmNode* node;
+        std::string path;
+        std::string revision;
+        ZYNNXPart* part;
+        size_t next;
+    };
+    std::vector<Frame> path;
+    auto open = [&](Frame& frame)
+    {
+        if (debug)
+        {
+            gRoxLumen.ForcedInfo(std::string(kLoadModule) + " before (eventually) opening " + frame.path);
+            ZYNNXSession::Dump(0, 0, 0);
+        }
+        frame.part = OpenNodePart(frame.node, frame.path, frame.revision, mode, withJTs, marker,
+                                  outermost && path.size() == 1);
+        if (debug)
+        {
+            gRoxLumen.ForcedInfo(std::string(kLoadModule) + " after  (eventually) having opened " + frame.path);
+            ZYNNXSession::Dump(0, 0, 0);
+        }
+    };
+    auto enter = [&](AsmNode* child)
+    {
+        if (s_LoadSubTreeVisited.count(child))
+            return;
         ZynEngineServices::UpdateTachometerFile();
-        const std::string revision = node->GetRevisionTag();
-        s_LoadSubTreeVisited[node] = 1;
-        const std::string path = node->GetExternalFullPath();
-        auto walkChildren = [&]
-        {
-            for (AsmLink* link : node->ChildLinks())
-                LoadSubTree(link->GetChild(), mode, withJTs, marker);
-        };
-        if (bottomUp)
-            walkChildren();
-        if (debug)
-        {
-            gRoxLumen.ForcedInfo(std::string(kLoadModule) + " before (eventually) opening " + path);
-            ZYNNXSession::Dump(0, 0, 0);
-        }
-        ZYNNXPart* part = OpenNodePart(node, path, revision, mode, withJTs, marker, outermost);
-        if (debug)
-        {
-            gRoxLumen.ForcedInfo(std::string(kLoadModule) + " after  (eventually) having opened " + path);
-            ZYNNXSession::Dump(0, 0, 0);
-        }
+        std::string revision = child->GetRevisionTag();
+        s_LoadSubTreeVisited[child] = 1;
+        path.push_back({child, child->GetExternalFullPath(), std::move(revision), nullptr, 0});
         if (!bottomUp)
-            walkChildren();
-        if (part && ZynSystemTools::TestSwitchIsSetTo("DumpDrawingViews"))
-            ZYNNXDrawing(part).Dump(0);
+            open(path.back());
+    };
+    enter(node);
+    while (!path.empty())
+    {
+        Frame& frame = path.back();
+        if (frame.next < frame.node->ChildLinks().size())
+        {
+            enter(frame.node->ChildLinks()[frame.next++]->GetChild());
+            continue;
+        }
+        if (bottomUp)
+            open(frame);
+        if (frame.part && ZynSystemTools::TestSwitchIsSetTo("DumpDrawingViews"))
+            ZYNNXDrawing(frame.part).Dump(0);
+        path.pop_back();
     }
     if (outermost)
         s_LoadSubTreeVisited.clear();
@@ -138,14 +164,34 @@ int AsmStructUtils::PreProcessClosedSubTree(const std::string& path)
 int AsmStructUtils::PreProcessClosedSubTree(AsmNode* node)
 {
     const bool outermost = s_PreProcessVisited.empty();
-    if (!s_PreProcessVisited.count(node))
+    // Children first, each node once, with the path on the heap; a node's path is taken as it is entered.
+    struct Frame
     {
-        s_PreProcessVisited[node] = 1;
-        const std::string path = node->GetExternalFullPath();
-        for (AsmLink* link : node->ChildLinks())
-            PreProcessClosedSubTree(link->GetChild());
-        if (AsmStructPrep::CanBeOpened(path, 1))
-            AsmStructPrep::PreProcessClosed(node);
+        AsmNode* node;
+        std::string path;
+        size_t next;
+    };
+    std::vector<Frame> path;
+    auto enter = [&](AsmNode* child)
+    {
+        if (s_PreProcessVisited.count(child))
+            return;
+        s_PreProcessVisited[child] = 1;
+        path.push_back({child, child->GetExternalFullPath(), 0});
+    };
+    enter(node);
+    while (!path.empty())
+    {
+        Frame& frame = path.back();
+        if (frame.next < frame.node->ChildLinks().size())
+        {
+            enter(frame.node->ChildLinks()[frame.next++]->GetChild());
+            continue;
+        }
+        const Frame done = std::move(frame);
+        path.pop_back();
+        if (AsmStructPrep::CanBeOpened(done.path, 1))
+            AsmStructPrep::PreProcessClosed(done.node);
     }
     if (outermost)
         s_PreProcessVisited.clear();

@@ -110,22 +110,36 @@ int AsmStruct::RemoveLink(AsmLink* link, int)
 namespace
 {
 // The copy of each listed source node sits at the place its walk value names; a node listed twice keeps its
-// last copy. Links are copied depth first from the given node, each node's links once.
-void CopyLinksBelow(AsmNode* source, uint64_t walk, const std::vector<AsmNode*>& copies,
+// last copy. Links are copied depth first from the given node, each node's links once; the path lives on the
+// heap, so that a chain of any depth is copied.
+void CopyLinksBelow(AsmNode* start, uint64_t walk, const std::vector<AsmNode*>& copies,
                     std::vector<char>& linksCopied)
 {
-    if (!source)
-        return;
-    char& copied = linksCopied[static_cast<size_t>(source->GetWalkValue())];
-    if (copied)
-        return;
-    copied = 1;
-    AsmNode* father = copies[static_cast<size_t>(source->GetWalkValue())];
-    // Each copied list takes its final room on its first link, in the order the walk writes the lists,
-    // instead of growing link by link.
-    father->ReserveLinks(source->ChildLinks().size(), 0);
-    for (AsmLink* link : source->ChildLinks())
+    std::vector<std::pair<AsmNode*, size_t>> path;
+    auto enter = [&](AsmNode* source)
     {
+        if (!source)
+            return;
+        char& copied = linksCopied[static_cast<size_t>(source->GetWalkValue())];
+        if (copied)
+            return;
+        copied = 1;
+        // Each copied list takes its final room on its first link, in the order the walk writes the lists,
+        // instead of growing link by link.
+        copies[static_cast<size_t>(source->GetWalkValue())]->ReserveLinks(source->ChildLinks().size(), 0);
+        path.emplace_back(source, 0);
+    };
+    enter(start);
+    while (!path.empty())
+    {
+        auto& [source, next] = path.back();
+        if (next == source->ChildLinks().size())
+        {
+            path.pop_back();
+            continue;
+        }
+        AsmLink* link = source->ChildLinks()[next++];
+        AsmNode* father = copies[static_cast<size_t>(source->GetWalkValue())];
         AsmNode* child = link->GetChild();
         if (!child || child->GetWalkMark() != walk)
             throw ZynError("AsmStruct::CopyLinks - internal error");
@@ -135,7 +149,7 @@ void CopyLinksBelow(AsmNode* source, uint64_t walk, const std::vector<AsmNode*>&
         AsmLink* linkCopy = new AsmLink(*link, father, childCopy);
         father->AddChildLink(linkCopy);
         linkCopy->GetChild()->AddFatherLink(linkCopy);
-        CopyLinksBelow(child, walk, copies, linksCopied);
+        enter(child);
     }
 }
 } // namespace
@@ -172,16 +186,30 @@ AsmStruct* AsmStruct::CopyStruct(AsmStruct* source)
     return copy.release();
 }
 
-void AsmStruct::CopyLinks(AsmNode* source, std::map<AsmNode*, AsmNode*>& nodeMap)
+void AsmStruct::CopyLinks(AsmNode* start, std::map<AsmNode*, AsmNode*>& nodeMap)
 {
-    if (!source)
-        return;
-    int& visited = smCopyVisited[source->GetSerial()];
-    if (visited == 1)
-        return;
-    visited = 1;
-    for (AsmLink* link : source->ChildLinks())
+    // Depth first from the node, each node's links once, with the path on the heap.
+    std::vector<std::pair<AsmNode*, size_t>> path;
+    auto enter = [&](AsmNode* source)
     {
+        if (!source)
+            return;
+        int& visited = smCopyVisited[source->GetSerial()];
+        if (visited == 1)
+            return;
+        visited = 1;
+        path.emplace_back(source, 0);
+    };
+    enter(start);
+    while (!path.empty())
+    {
+        auto& [source, next] = path.back();
+        if (next == source->ChildLinks().size())
+        {
+            path.pop_back();
+            continue;
+        }
+        AsmLink* link = source->ChildLinks()[next++];
         auto father = nodeMap.find(source);
         auto child = nodeMap.find(link->GetChild());
         if (father == nodeMap.end() || child == nodeMap.end() || !father->second || !child->second)
@@ -189,7 +217,7 @@ void AsmStruct::CopyLinks(AsmNode* source, std::map<AsmNode*, AsmNode*>& nodeMap
         AsmLink* linkCopy = new AsmLink(*link, father->second, child->second);
         father->second->AddChildLink(linkCopy);
         child->second->AddFatherLink(linkCopy);
-        CopyLinks(link->GetChild(), nodeMap);
+        enter(link->GetChild());
     }
 }
 
@@ -201,14 +229,27 @@ void AsmStruct::CopySubTree(AsmNode* node, AsmStruct*& copy, std::map<AsmNode*, 
         copy = new AsmStruct();
         nodeMap = new std::map<AsmNode*, AsmNode*>();
     }
-    if (nodeMap->count(node))
-        return;
-    AsmNode* nodeCopy = node->Create(false);
-    copy->AddNode(nodeCopy);
-    (*nodeMap)[node] = nodeCopy;
-    smCopyVisited[node->GetSerial()] = 0;
-    for (AsmLink* link : node->ChildLinks())
-        CopySubTree(link->GetChild(), copy, nodeMap);
+    // Each node below is copied once, depth first in the order of the links, with the path on the heap.
+    std::vector<std::pair<AsmNode*, size_t>> path;
+    auto enter = [&](AsmNode* source)
+    {
+        if (nodeMap->count(source))
+            return;
+        AsmNode* sourceCopy = source->Create(false);
+        copy->AddNode(sourceCopy);
+        (*nodeMap)[source] = sourceCopy;
+        smCopyVisited[source->GetSerial()] = 0;
+        path.emplace_back(source, 0);
+    };
+    enter(node);
+    while (!path.empty())
+    {
+        auto& [source, next] = path.back();
+        if (next == source->ChildLinks().size())
+            path.pop_back();
+        else
+            enter(source->ChildLinks()[next++]->GetChild());
+    }
     if (top)
     {
         copy->CopyLinks(node, *nodeMap);
@@ -302,22 +343,57 @@ void AsmStruct::ReplaceRoot(AsmNode* node)
 
 int AsmStruct::PruneSubTree(AsmNode* father, int depth, int skipRootVisible)
 {
-    if (!father)
-        return 0;
     const char* module = "AsmStruct::PruneSubTree";
     const bool trace = ZynSystemTools::TestSwitchIsSetTo("DebugPruneSubTree");
-    const std::string fatherText = father->GetAddressString() + " | " + father->GetExternalName();
-    if (trace)
-        gRoxLumen.DebugMessage(module, "Entering for father node " + fatherText);
-    const int count = father->GetNumChildLinks();
-    for (int i = 0; i < count && i < father->GetNumChildLinks(); ++i)
+    // Each father's children are pruned before the father prunes its own level; the path lives on the heap,
+    // so that a chain of any depth is pruned.
+    struct Frame
     {
+        AsmNode* father;
+        int depth;
+        std::string fatherText;
+        int count;
+        int next;
+    };
+    std::vector<Frame> path;
+    auto enter = [&](AsmNode* node, int nodeDepth)
+    {
+        if (!node)
+            return false;
+        std::string text = node->GetAddressString() + " | " + node->GetExternalName();
         if (trace)
-            ZynRoxLumen::IncreaseIndent();
-        PruneSubTree(father->GetChildLink(i)->GetChild(), std::max(depth - 1, 1), skipRootVisible);
+            gRoxLumen.DebugMessage(module, "Entering for father node " + text);
+        path.push_back({node, nodeDepth, std::move(text), node->GetNumChildLinks(), 0});
+        return true;
+    };
+    enter(father, depth);
+    while (!path.empty())
+    {
+        Frame& frame = path.back();
+        if (frame.next < frame.count && frame.next < frame.father->GetNumChildLinks())
+        {
+            AsmNode* child = frame.father->GetChildLink(frame.next++)->GetChild();
+            const int childDepth = std::max(frame.depth - 1, 1);
+            if (trace)
+                ZynRoxLumen::IncreaseIndent();
+            if (!enter(child, childDepth) && trace)
+                ZynRoxLumen::DecreaseIndent();
+            continue;
+        }
+        const Frame done = std::move(frame);
+        path.pop_back();
+        PruneLevel(done.father, done.depth, skipRootVisible, trace);
         if (trace)
+            gRoxLumen.DebugMessage(module, "Exiting  for father node " + done.fatherText);
+        if (trace && !path.empty())
             ZynRoxLumen::DecreaseIndent();
     }
+    return 0;
+}
+
+void AsmStruct::PruneLevel(AsmNode* father, int depth, int skipRootVisible, bool trace)
+{
+    const char* module = "AsmStruct::PruneSubTree";
     if (depth == 1)
         for (bool removed = true; removed;)
         {
@@ -349,9 +425,6 @@ int AsmStruct::PruneSubTree(AsmNode* father, int depth, int skipRootVisible)
                 removed = true;
             }
         }
-    if (trace)
-        gRoxLumen.DebugMessage(module, "Exiting  for father node " + fatherText);
-    return 0;
 }
 
 void AsmStruct::FilterNodes()
