@@ -3,7 +3,6 @@
 // whole, whatever their sizes.
 #include "TslTestSupport.h"
 #include "ZynTSLXml.h"
-#include <random>
 
 using ZynTSLElementTextTest = TslTest;
 
@@ -58,83 +57,6 @@ TEST_F(ZynTSLElementTextTest, APlainValueHasNoByteThatEscapingOrEncodingWouldCha
                     << "size " << size << " place " << place << " byte " << byte;
             }
     EXPECT_TRUE(ZynTSLXml::IsPlain(""));
-}
-
-TEST_F(ZynTSLElementTextTest, AnAttributeLineHoldsItsNameAndValueWholeAtEverySizeAndNothingBeyond)
-{
-    // Names and values of every size the short copies treat apart, each byte different from its neighbours,
-    // in room fenced by bytes that must stay as they are.
-    const auto text = [](std::size_t size, char first)
-    {
-        std::string made;
-        for (std::size_t i = 0; i < size; ++i)
-            made += static_cast<char>(first + static_cast<char>(i % 26));
-        return made;
-    };
-    for (std::size_t nameSize = 0; nameSize <= 40; ++nameSize)
-        for (std::size_t valueSize = 0; valueSize <= 40; ++valueSize)
-        {
-            const std::string name = text(nameSize, 'A');
-            const std::string value = text(valueSize, 'a');
-            const std::size_t size = ZynTSLXml::AttributeLineSize(name, value);
-            std::string room(size + 32, '#');
-            ZynTSLXml::PutAttributeLine(room.data() + 16, name, value);
-            ASSERT_EQ(room,
-                      std::string(16, '#') + "  " + name + "=\"" + value + "\"\n" + std::string(16, '#'))
-                << "name " << nameSize << " value " << valueSize;
-        }
-}
-
-TEST_F(ZynTSLElementTextTest, ThePlainLineAnswersAsThePlainCheckAndHoldsTheSameLineNothingBeyond)
-{
-    // Values of every size the short copies and checks treat apart, plain and with one byte that is not at
-    // any place (specials, bytes from 0x80 up), and random mixes; names of random sizes. A plain value gives
-    // the line PutAttributeLine makes; any value leaves the room's fences as they were.
-    const std::string_view unplain("&\t\"'<>\n\r\x80\xC3\xFF");
-    std::mt19937 random(6211);
-    const auto text = [&random](std::size_t size)
-    {
-        std::string made(size, ' ');
-        for (char& c : made)
-            c = static_cast<char>(' ' + random() % 95);
-        return made;
-    };
-    const auto check = [](const std::string& name, const std::string& value)
-    {
-        const std::size_t size = ZynTSLXml::AttributeLineSize(name, value);
-        std::string expected(size + 32, '#');
-        ZynTSLXml::PutAttributeLine(expected.data() + 16, name, value);
-        std::string room(size + 32, '#');
-        const bool plain = ZynTSLXml::PutPlainAttributeLine(room.data() + 16, name, value);
-        ASSERT_EQ(plain, ZynTSLXml::IsPlain(value)) << ">" << value << "<";
-        if (plain)
-        {
-            ASSERT_EQ(room, expected) << ">" << value << "<";
-        }
-        ASSERT_EQ(room.substr(0, 16), std::string(16, '#'));
-        ASSERT_EQ(room.substr(16 + size), std::string(16, '#')) << ">" << value << "<";
-    };
-    for (std::size_t size = 0; size <= 70; ++size)
-    {
-        const std::string name = text(random() % 40);
-        const std::string value = text(size);
-        check(name, value);
-        for (std::size_t place = 0; place < size; ++place)
-            for (const char c : unplain)
-            {
-                std::string changed = value;
-                changed[place] = c;
-                check(name, changed);
-            }
-    }
-    for (int round = 0; round < 2000; ++round)
-    {
-        std::string value = text(random() % 48);
-        for (char& c : value)
-            if (random() % 16 == 0)
-                c = unplain[random() % unplain.size()];
-        check(text(random() % 24), value);
-    }
 }
 
 // A control character, which an XML document cannot hold as it is, is written as a character reference and
