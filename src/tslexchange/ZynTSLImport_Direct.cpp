@@ -24,6 +24,8 @@ constexpr int kNodeKinds[] = {
     ASM_SER_ENTITY_TYPE_TSL_FILE_ENTITY,       ASM_SER_ENTITY_TYPE_TSL_V5FILE_ENTITY,
     ASM_SER_ENTITY_TYPE_TSL_ITEMREV_ENTITY,    0};
 constexpr int kLinkKinds[] = {ASM_SER_ENTITY_TYPE_TSL_REL_ENTITY, 0};
+// The code of an input file the run cannot read.
+constexpr int kInputFault = 299;
 
 // The nodes read from the file by their key in it; links join their ends by these keys.
 std::unordered_map<std::string, AsmNode*>& NodesByKey()
@@ -81,9 +83,37 @@ void HoldTextsAsWritten(const std::vector<ZynTSLEntity*>& entities)
     }
     ZynStringTools::SetUTF8Conversion(0);
 }
+
+// Later passes make, open and save the files a node names: a path outside the folders of the job (this run's
+// own, and the top-level one a child run is given) is a fault of the input, as is a relative one, which would
+// name a file of the current folder.
+bool StaysInJob(const std::string& path)
+{
+    return path.empty() || gRoxLumen.IsInWorkingDirOrSubDir(path) ||
+           gRoxLumen.IsInWorkingBaseDirOrSubDir(path);
+}
+
+// A node the rest of the run cannot work with ends the read as a fault of the file, naming the node.
+void RefuseUnsoundNode(const std::string& file, const AsmNode& node)
+{
+    const std::string named = "Internal structure file " + file + ": node >" + node.GetId() + "< ";
+    for (const std::string& path :
+         {node.GetFilename(), node.GetExternalFullPath(), node.GetExternalFullPathNew()})
+        if (!StaysInJob(path))
+        {
+            gRoxLumen.AbortWithCode(kInputFault,
+                                    named + "names the file >" + path + "< outside the folder of the job");
+            return;
+        }
+    // A product is written back through its master, version and item revision.
+    if (node.GetTslVersionEntity() && !node.GetTslMasterEntity())
+        gRoxLumen.AbortWithCode(kInputFault, named + "has a version entity >" +
+                                                 node.GetTslVersionEntity()->GetPrefixedId() +
+                                                 "< but no master entity");
+}
 } // namespace
 
-int ZynTSLImport::CreateAsmStructDirect(const std::string&, const std::vector<ZynTSLEntity*>& entities)
+int ZynTSLImport::CreateAsmStructDirect(const std::string& path, const std::vector<ZynTSLEntity*>& entities)
 {
     Debug();
     DebugLine(kDirect, "Entering");
@@ -133,6 +163,7 @@ int ZynTSLImport::CreateAsmStructDirect(const std::string&, const std::vector<Zy
             }
             Progress(++nodes, "nodes");
             main.AddNode(node);
+            RefuseUnsoundNode(path, *node);
             if (entity->HasAttr(AsmNodeSerialize::KEY))
                 NodesByKey().emplace(entity->GetAttrVal(AsmNodeSerialize::KEY), node);
             DebugLine(kDirect, "Asm after node append #" + std::to_string(main.GetNumNodes()));

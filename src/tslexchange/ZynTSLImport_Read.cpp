@@ -126,6 +126,8 @@ void ZynTSLImport::ReadIntoEmptyStructure(const std::string& path, bool direct)
             ZynTSLTypeUtils::RegisterEntityTypeAsHeld(fileClass);
         }
         ZynTSLTypeUtils::SetRegistrationChecks(1);
+        // The program never writes one; a user may hand over any file.
+        file->RefuseDocumentType();
     }
     file->ScanInFile();
     // The structure is read from this file alone: the lines its entities came from are not read again, and

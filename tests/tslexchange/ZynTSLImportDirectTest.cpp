@@ -1,8 +1,10 @@
 #include "AsmLinkSerialize.h"
 #include "AsmNodeKinds.h"
 #include "TslImportTestSupport.h"
+#include "ZynRoxLumen.h"
 #include "ZynTSLExport.h"
 #include "ZynUnicodeTools.h"
+#include <filesystem>
 #include <gmock/gmock.h>
 #include <regex>
 #include <set>
@@ -12,6 +14,8 @@
 class ZynTSLImportDirectTest : public TslImportTest
 {
 protected:
+    std::string In(const std::string& name) const { return folder.File(name); }
+
     // The main structure written as the internal file beside folder/<name>, as the exporter writes it.
     std::string WriteMain(const std::string& name = "assembly.tsl")
     {
@@ -37,8 +41,24 @@ protected:
         return internal;
     }
 
-    static std::string ReadDirect(const std::string& path)
+    // The classic read of these tests places some parts in the current folder: the run works in its
+    // input's folder, which is the job's.
+    void SetUp() override
     {
+        TslImportTest::SetUp();
+        std::filesystem::current_path(folder.Path());
+    }
+    void TearDown() override
+    {
+        std::filesystem::current_path(kStartFolder);
+        TslImportTest::TearDown();
+    }
+    inline static const std::filesystem::path kStartFolder = std::filesystem::current_path();
+
+    // Read as a run started on the file reads it: in the file's folder.
+    std::string ReadDirect(const std::string& path)
+    {
+        gRoxLumen.SetWorkingDir(folder.Path());
         return AbortText([&] { ZynTSLImport().ReadFile(path); });
     }
 
@@ -104,9 +124,12 @@ protected:
         return text.str();
     }
 
-    static std::string TwoNodesFixture()
+    // Two nodes of the folder the run works in and a link between them.
+    std::string TwoNodesFixture() const
     {
-        return FileText(std::string(MORLEX_FIXTURES_DIR) + "/asmmodel/roxlumen_internal_asm.two_nodes.tsl");
+        const std::string text =
+            FileText(std::string(MORLEX_FIXTURES_DIR) + "/asmmodel/roxlumen_internal_asm.two_nodes.tsl");
+        return std::regex_replace(text, std::regex("/d/"), folder.Path() + "/");
     }
 };
 
@@ -192,12 +215,12 @@ TEST_F(ZynTSLImportDirectTest, MissingEntityIsWarnedAboutAndLinksNeedTheirNodes)
 // is written once, and the structure read is the one written.
 TEST_F(ZynTSLImportDirectTest, RoundTripKeepsNodesLinksPlacementsAndEntities)
 {
-    AsmNode* root = MakeNode("/d/root.prt", "root");
-    AsmNode* left = MakeNode("/d/left.prt", "left");
-    AsmNode* right = MakeNode("/d/right.prt", "same");
-    AsmNode* shared = MakeNode("/d/shared.prt", "shared");
-    AsmNode* twin = MakeNode("/d/twin.prt", "same");
-    AsmNode* second = MakeNode("/d/second.prt", "second");
+    AsmNode* root = MakeNode(In("root.prt"), "root");
+    AsmNode* left = MakeNode(In("left.prt"), "left");
+    AsmNode* right = MakeNode(In("right.prt"), "same");
+    AsmNode* shared = MakeNode(In("shared.prt"), "shared");
+    AsmNode* twin = MakeNode(In("twin.prt"), "same");
+    AsmNode* second = MakeNode(In("second.prt"), "second");
     root->SetOrigRoot(1);
     ZynTSLEntity relation("J2pprdst", TSL_ENTITY_SOURCE_INFILE);
     relation.SetId("42", 0);
@@ -205,6 +228,9 @@ TEST_F(ZynTSLImportDirectTest, RoundTripKeepsNodesLinksPlacementsAndEntities)
     ZynTSLEntity version("J0prtver", TSL_ENTITY_SOURCE_INFILE);
     version.SetId("7", 0);
     shared->SetTslVersionEntity(&version, 0);
+    ZynTSLEntity master("J0prtmst", TSL_ENTITY_SOURCE_INFILE);
+    master.SetId("6", 0);
+    shared->SetTslMasterEntity(&master, 0);
     Place(root, left, 1.2345678, "L")->SetRelCount(3);
     Place(root, right, 2, "R");
     Place(left, shared, 3, "S1")->SetTslEntity(&relation);
@@ -240,7 +266,7 @@ TEST_F(ZynTSLImportDirectTest, RoundTripKeepsNodesLinksPlacementsAndEntities)
     // The twin keeps its own father although its id repeats another node's.
     AsmNode* readTwin = nullptr;
     for (AsmNode* node : Main().GetNodes())
-        if (node->GetFilename() == "/d/twin.prt")
+        if (node->GetFilename() == In("twin.prt"))
             readTwin = node;
     ASSERT_NE(readTwin, nullptr);
     ASSERT_EQ(readTwin->GetNumFatherLinks(), 1);
@@ -286,7 +312,7 @@ TEST_F(ZynTSLImportDirectTest, HandWrittenFileWithAndWithoutKeysReads)
         EXPECT_EQ(top->GetChildLink(0)->GetChild(), Node("part.prt"));
         ASSERT_NE(top->GetTslVersionEntity(), nullptr);
         EXPECT_EQ(top->GetTslVersionEntity()->GetAttrVal("Partnumber"), "P1");
-        EXPECT_EQ(top->GetExternalFullPath(), "/d/top.prt");
+        EXPECT_EQ(top->GetExternalFullPath(), In("top.prt"));
     }
 }
 
@@ -305,8 +331,8 @@ TEST_F(ZynTSLImportDirectTest, LinkWithAMissingEndEndsTheRun)
 // A link read without a finder of its caller finds its ends in the main structure by their node ids.
 TEST_F(ZynTSLImportDirectTest, LinkReadWithoutAFinderJoinsNodesOfTheMainStructure)
 {
-    AsmNode* father = MakeNode("/d/f.prt", "f");
-    AsmNode* child = MakeNode("/d/c.prt", "c");
+    AsmNode* father = MakeNode(In("f.prt"), "f");
+    AsmNode* child = MakeNode(In("c.prt"), "c");
     ZynTSLEntity meta(AsmSerialize::LINK_TYPE, TSL_ENTITY_SOURCE_INTERNAL);
     meta.SetAttrVal("Asm-link-father-id", "f", TSL_ENCODING_UTF8);
     meta.SetAttrVal("Asm-link-child-id", "c", TSL_ENCODING_UTF8);
@@ -332,9 +358,9 @@ TEST_F(ZynTSLImportDirectTest, LinkReadWithoutAFinderJoinsNodesOfTheMainStructur
 // hold, and control characters, which stand in the file as character references.
 TEST_F(ZynTSLImportDirectTest, TextsComeBackInTheEncodingTheyAreHeldIn)
 {
-    AsmNode* root = MakeNode("/d/root.prt", "root");
+    AsmNode* root = MakeNode(In("root.prt"), "root");
     root->SetProductLabel("Geh\xC3\xA4use");
-    AsmNode* part = MakeNode("/d/part.prt", "part", TSL_ENCODING_ISO8859);
+    AsmNode* part = MakeNode(In("part.prt"), "part", TSL_ENCODING_ISO8859);
     part->SetProductLabel("Stra\xDF"
                           "e");
     Place(root, part, 1, "Teil \xE2\x82\xAC")
@@ -346,6 +372,9 @@ TEST_F(ZynTSLImportDirectTest, TextsComeBackInTheEncodingTheyAreHeldIn)
     version.SetAttrVal("Nomenclature", "Geh\xE4use\x02", TSL_ENCODING_ISO8859);
     version.SetAttrVal("J0desc", "Preis \xE2\x82\xAC", TSL_ENCODING_UTF8);
     root->SetTslVersionEntity(&version, 0);
+    ZynTSLEntity master("J0prtmst", TSL_ENTITY_SOURCE_INFILE);
+    master.SetId("6", 0);
+    root->SetTslMasterEntity(&master, 0);
 
     const std::string internal = WriteMain();
     const std::string text = FileText(internal);
