@@ -173,7 +173,8 @@ void ZynTSLImport::ReadIntoEmptyStructure(const std::string& path, bool direct)
     }
     if (!direct)
         RunPreparationChain(full, verbose);
-    else if (AsmStruct* main = AsmStruct::GetMainStruct(); main->IsCyclic(main->GetFirstRootNode()))
+    // Every node is checked: a cycle below a later root would send the walks that follow round it for ever.
+    else if (AsmStruct::GetMainStruct()->IsCyclic(nullptr))
         gRoxLumen.AbortWithCode(300, "Cyclic assembly structure");
 }
 

@@ -5,6 +5,8 @@
 #include "ZynTSLExport.h"
 #include "ZynUnicodeTools.h"
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <gmock/gmock.h>
 #include <regex>
 #include <set>
@@ -409,5 +411,125 @@ TEST_F(ZynTSLImportDirectTest, TextsComeBackInTheEncodingTheyAreHeldIn)
     EXPECT_EQ(readVersion->GetAttrEncoding("Nomenclature"), TSL_ENCODING_ISO8859);
     EXPECT_EQ(readVersion->GetAttrVal("J0desc"), "Preis \xE2\x82\xAC");
     EXPECT_EQ(readVersion->GetAttrEncoding("J0desc"), TSL_ENCODING_UTF8);
+    Main().Clear();
+}
+
+namespace
+{
+// The groups of a written file in their order: "id" for a node's, "father id>child id" for a link's.
+std::vector<std::string> GroupsInOrder(const std::string& text)
+{
+    static const std::regex group("Asm-node-id=\"([^\"]*)\"|Asm-link-father-id=\"([^\"]*)\"|"
+                                  "Asm-link-child-id=\"([^\"]*)\"");
+    std::vector<std::string> groups;
+    for (std::sregex_iterator it(text.begin(), text.end(), group), end; it != end; ++it)
+        if ((*it)[1].matched)
+            groups.push_back((*it)[1].str());
+        else if ((*it)[2].matched)
+            groups.push_back((*it)[2].str() + ">");
+        else if (!groups.empty())
+            groups.back() += (*it)[3].str();
+    return groups;
+}
+
+// The groups a walk from the start nodes writes that remembers every node it wrote.
+std::vector<std::string> GroupsOfAWalkRememberingEveryNode(const std::vector<AsmNode*>& starts)
+{
+    std::vector<std::string> groups;
+    std::set<const AsmNode*> written;
+    std::function<void(AsmNode*)> write = [&](AsmNode* node)
+    {
+        if (!written.insert(node).second)
+            return;
+        groups.push_back(node->GetId());
+        for (AsmLink* link : node->ChildLinks())
+        {
+            write(link->GetChild());
+            groups.push_back(node->GetId() + ">" + link->GetChild()->GetId());
+        }
+    };
+    for (AsmNode* start : starts)
+        write(start);
+    return groups;
+}
+
+// The main structure's nodes and links as groups, in no order.
+std::multiset<std::string> GroupsOfTheMainStructure()
+{
+    std::multiset<std::string> groups;
+    for (AsmNode* node : AsmStruct::GetMainStruct()->GetNodes())
+    {
+        groups.insert(node->GetId());
+        for (AsmLink* link : node->ChildLinks())
+            groups.insert(node->GetId() + ">" + link->GetChild()->GetId());
+    }
+    return groups;
+}
+} // namespace
+
+// The structure written from its roots or from one node: each node once, wherever the walk meets it again,
+// and read back as written. A cycle is written once round; read, it ends the run, as a file of nodes that all
+// have a father does.
+TEST_F(ZynTSLImportDirectTest, WriterWritesEveryNodeOnceWhereverItIsMetAgain)
+{
+    // r above a and b, which share s (once through two links of a); c below s alone; x above d, which is in a
+    // cycle with e; a cycle of f and g that nothing else reaches.
+    const struct
+    {
+        const char* name;
+        const char* singleRoot;
+        const char* readFault;
+    } cases[] = {{"the roots", nullptr, "Cyclic assembly structure"},
+                 {"a node with one father", "a", ""},
+                 {"a shared node", "s", ""},
+                 {"a node in a cycle", "d", "No root product"},
+                 {"a node in a cycle nothing reaches", "f", "No root product"}};
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE(each.name);
+        ResetModel();
+        std::map<std::string, AsmNode*> nodes;
+        for (const char* name : {"r", "a", "b", "s", "c", "x", "d", "e", "f", "g"})
+            nodes[name] = MakeNode(In(std::string(name) + ".prt"), name);
+        const std::pair<const char*, const char*> links[] = {{"r", "a"}, {"r", "b"}, {"a", "s"}, {"a", "s"},
+                                                             {"b", "s"}, {"s", "c"}, {"x", "d"}, {"d", "e"},
+                                                             {"e", "d"}, {"f", "g"}, {"g", "f"}};
+        for (int number = 0; const auto& [father, child] : links)
+        {
+            ++number;
+            Place(nodes[father], nodes[child], number, child + std::to_string(number));
+        }
+        std::string internal;
+        if (each.singleRoot)
+        {
+            ZynTSLExport exporter;
+            exporter.SetWriteAsmFile(2);
+            ASSERT_EQ(AbortText(
+                          [&]
+                          {
+                              exporter.OutOpen(nullptr, folder.File("assembly.tsl"));
+                              exporter.SaveOutput(nodes[each.singleRoot]);
+                          }),
+                      "");
+            internal = exporter.GetAsmFileName();
+        }
+        else
+            internal = WriteMain();
+        const std::vector<std::string> groups = GroupsInOrder(FileText(internal));
+        EXPECT_EQ(groups, GroupsOfAWalkRememberingEveryNode(
+                              each.singleRoot ? std::vector<AsmNode*>{nodes[each.singleRoot]}
+                                              : Main().GetRootNodes()));
+
+        Main().Clear();
+        Main().ForgetCycleForTests();
+        const std::string fault = ReadDirect(internal);
+        if (*each.readFault)
+        {
+            EXPECT_THAT(fault, ::testing::HasSubstr(each.readFault));
+            continue;
+        }
+        ASSERT_EQ(fault, "");
+        EXPECT_EQ(GroupsOfTheMainStructure(), std::multiset<std::string>(groups.begin(), groups.end()));
+    }
     Main().Clear();
 }
