@@ -147,7 +147,6 @@ public:
     int IsInWorkingBaseDir(const std::string& path) const;
     int IsInWorkingSubDir(const std::string& path) const;
     int IsInWorkingDirOrSubDir(const std::string& path) const;
-    int IsInWorkingBaseDirOrSubDir(const std::string& path) const;
 
     // --- registries and modes
     int GetRunMode() const { return mRunMode; }

@@ -141,8 +141,3 @@ int ZynRoxLumen::IsInWorkingDirOrSubDir(const std::string& path) const
 {
     return IsInWorkingDir(path) ? 1 : IsInWorkingSubDir(path);
 }
-
-int ZynRoxLumen::IsInWorkingBaseDirOrSubDir(const std::string& path) const
-{
-    return IsInWorkingBaseDir(path) || IsBelow(NormalDirectoryOf(path), mWorkingBaseDir) ? 1 : 0;
-}

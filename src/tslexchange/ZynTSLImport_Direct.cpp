@@ -7,10 +7,12 @@
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
+#include "ZynSystemTools.h"
 #include "ZynTSLEntity.h"
 #include "ZynTSLImport.h"
 #include <algorithm>
 #include <unordered_map>
+#include <vector>
 
 namespace
 {
@@ -84,22 +86,52 @@ void HoldTextsAsWritten(const std::vector<ZynTSLEntity*>& entities)
     ZynStringTools::SetUTF8Conversion(0);
 }
 
-// Later passes make, open and save the files a node names: a path outside the folders of the job (this run's
-// own, and the top-level one a child run is given) is a fault of the input, as is a relative one, which would
-// name a file of the current folder.
-bool StaysInJob(const std::string& path)
+// Later passes make, open and save the files a node names: each must lie in a folder of the job, this run's
+// working folder (the current one when it has none) or the top-level one a child run is given.
+class JobFolders
 {
-    return path.empty() || gRoxLumen.IsInWorkingDirOrSubDir(path) ||
-           gRoxLumen.IsInWorkingBaseDirOrSubDir(path);
-}
+public:
+    JobFolders() : mCurrent(ZynSystemTools::GetCurrentWorkingDir())
+    {
+        mFolders.push_back(Absolute(gRoxLumen.GetWorkingDir(0)));
+        if (const std::string base = gRoxLumen.GetWorkingBaseDir(); !base.empty())
+            mFolders.push_back(Absolute(base));
+    }
+
+    bool Hold(const std::string& path) const
+    {
+        if (path.empty())
+            return true;
+        const std::string absolute = Absolute(path);
+        return std::any_of(mFolders.begin(), mFolders.end(),
+                           [&](const std::string& folder) { return LiesBelow(absolute, folder); });
+    }
+
+private:
+    // A path as the file system takes it: a relative one from the current folder, in normal form.
+    std::string Absolute(const std::string& path) const
+    {
+        const bool rooted = !path.empty() && (path[0] == '/' || path[0] == '\\');
+        return ZynSystemTools::GetUniquePath(rooted ? path : mCurrent + "/" + path);
+    }
+
+    static bool LiesBelow(const std::string& path, const std::string& folder)
+    {
+        return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+               (folder.back() == '/' || path[folder.size()] == '/');
+    }
+
+    std::string mCurrent;
+    std::vector<std::string> mFolders;
+};
 
 // A node the rest of the run cannot work with ends the read as a fault of the file, naming the node.
-void RefuseUnsoundNode(const std::string& file, const AsmNode& node)
+void RefuseUnsoundNode(const std::string& file, const JobFolders& folders, const AsmNode& node)
 {
     const std::string named = "Internal structure file " + file + ": node >" + node.GetId() + "< ";
     for (const std::string& path :
          {node.GetFilename(), node.GetExternalFullPath(), node.GetExternalFullPathNew()})
-        if (!StaysInJob(path))
+        if (!folders.Hold(path))
         {
             gRoxLumen.AbortWithCode(kInputFault,
                                     named + "names the file >" + path + "< outside the folder of the job");
@@ -125,6 +157,7 @@ int ZynTSLImport::CreateAsmStructDirect(const std::string& path, const std::vect
     }
     NodesByKey().clear();
     HoldTextsAsWritten(entities);
+    const JobFolders folders;
     int nodes = 0;
     int links = 0;
     for (int pass = 0; pass <= 1; ++pass)
@@ -163,7 +196,7 @@ int ZynTSLImport::CreateAsmStructDirect(const std::string& path, const std::vect
             }
             Progress(++nodes, "nodes");
             main.AddNode(node);
-            RefuseUnsoundNode(path, *node);
+            RefuseUnsoundNode(path, folders, *node);
             if (entity->HasAttr(AsmNodeSerialize::KEY))
                 NodesByKey().emplace(entity->GetAttrVal(AsmNodeSerialize::KEY), node);
             DebugLine(kDirect, "Asm after node append #" + std::to_string(main.GetNumNodes()));
