@@ -38,6 +38,8 @@ public:
 
     // Reading.
     void Init(const std::string& inFileName, const std::string& outFileName);
+    // The next scan refuses a document type declaration as a fault of the input (until the next Init).
+    void RefuseDocumentType() { m_refuseDocumentType = true; }
     void ScanInFile();
     ZynTSLEntity* ScanEntityLine(const std::string& line);
     void RegisterLeftRightType(ZynTSLEntity* entity);
@@ -108,6 +110,7 @@ private:
 
     void Trace(const std::string& module, const std::string& text, int minLevel = 1) const;
     void InputError(int line, const std::string& text);
+    void CheckNoDocumentType();
     // One pass over the lines; gives the number of elements begun.
     std::size_t ScanPass(int pass, std::string& lastOldStyleId, std::string& last121StyleId);
     void HandleScannedEntity(int pass, ZynTSLEntity* entity, int startLine, int endLine,
@@ -200,6 +203,7 @@ private:
     int m_error = 0;
     // The first fault of the input, with its file and line: the run ends with it when the scan is done.
     std::string m_firstInputError;
+    bool m_refuseDocumentType = false;
     int m_hasKEMRel = 0;
     std::string m_inFileName;
     std::string m_outFileName;

@@ -105,6 +105,23 @@ void ZynTSLFile::InputError(int line, const std::string& text)
     m_error = 1;
 }
 
+// A declaration could define entities that expand a small file into a huge one. It can only stand before
+// the first element, the root.
+void ZynTSLFile::CheckNoDocumentType()
+{
+    for (std::size_t index = 0; index < NumInLines(); ++index)
+    {
+        const std::string_view line = InLine(index);
+        if (line.find("<!DOCTYPE") != std::string_view::npos)
+        {
+            InputError(static_cast<int>(index) + 1, "a document type declaration is not allowed");
+            return;
+        }
+        if (line.find("<iso_10303_28") != std::string_view::npos)
+            return;
+    }
+}
+
 void ZynTSLFile::Init(const std::string& inFileName, const std::string& outFileName)
 {
     m_debug = ZynSystemTools::TestSwitchIsSetTo("ZynTSLFile2")
@@ -128,6 +145,7 @@ void ZynTSLFile::Init(const std::string& inFileName, const std::string& outFileN
         ZynStringTools::Contains(inFileName, "subassy_") || ZynStringTools::Contains(inFileName, "tmp_");
     gRoxLumen.InfoMessage("Opening  input tsl file ", temporary ? "" : "[OMIT-IN-DIFF] " + inFileName);
     m_inFileName = inFileName;
+    m_refuseDocumentType = false;
     m_inStream = std::move(content);
     OpenOutFile(outFileName);
 }
@@ -153,6 +171,8 @@ void ZynTSLFile::ScanInFile()
                   2);
     CloseInFile();
     Trace("ScanInFile", "#m_inLines = " + std::to_string(NumInLines()), 2);
+    if (m_refuseDocumentType)
+        CheckNoDocumentType();
     gRoxLumen.SetTSLOutEncoding(CheckInEncoding());
 
     std::string lastOldStyleId;

@@ -7,10 +7,12 @@
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
+#include "ZynSystemTools.h"
 #include "ZynTSLEntity.h"
 #include "ZynTSLImport.h"
 #include <algorithm>
 #include <unordered_map>
+#include <vector>
 
 namespace
 {
@@ -24,6 +26,8 @@ constexpr int kNodeKinds[] = {
     ASM_SER_ENTITY_TYPE_TSL_FILE_ENTITY,       ASM_SER_ENTITY_TYPE_TSL_V5FILE_ENTITY,
     ASM_SER_ENTITY_TYPE_TSL_ITEMREV_ENTITY,    0};
 constexpr int kLinkKinds[] = {ASM_SER_ENTITY_TYPE_TSL_REL_ENTITY, 0};
+// The code of an input file the run cannot read.
+constexpr int kInputFault = 299;
 
 // The nodes read from the file by their key in it; links join their ends by these keys.
 std::unordered_map<std::string, AsmNode*>& NodesByKey()
@@ -81,9 +85,67 @@ void HoldTextsAsWritten(const std::vector<ZynTSLEntity*>& entities)
     }
     ZynStringTools::SetUTF8Conversion(0);
 }
+
+// Later passes make, open and save the files a node names: each must lie in a folder of the job, this run's
+// working folder (the current one when it has none) or the top-level one a child run is given.
+class JobFolders
+{
+public:
+    JobFolders() : mCurrent(ZynSystemTools::GetCurrentWorkingDir())
+    {
+        mFolders.push_back(Absolute(gRoxLumen.GetWorkingDir(0)));
+        if (const std::string base = gRoxLumen.GetWorkingBaseDir(); !base.empty())
+            mFolders.push_back(Absolute(base));
+    }
+
+    bool Hold(const std::string& path) const
+    {
+        if (path.empty())
+            return true;
+        const std::string absolute = Absolute(path);
+        return std::any_of(mFolders.begin(), mFolders.end(),
+                           [&](const std::string& folder) { return LiesBelow(absolute, folder); });
+    }
+
+private:
+    // A path as the file system takes it: a relative one from the current folder, in normal form.
+    std::string Absolute(const std::string& path) const
+    {
+        const bool rooted = !path.empty() && (path[0] == '/' || path[0] == '\\');
+        return ZynSystemTools::GetUniquePath(rooted ? path : mCurrent + "/" + path);
+    }
+
+    static bool LiesBelow(const std::string& path, const std::string& folder)
+    {
+        return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+               (folder.back() == '/' || path[folder.size()] == '/');
+    }
+
+    std::string mCurrent;
+    std::vector<std::string> mFolders;
+};
+
+// A node the rest of the run cannot work with ends the read as a fault of the file, naming the node.
+void RefuseUnsoundNode(const std::string& file, const JobFolders& folders, const AsmNode& node)
+{
+    const std::string named = "Internal structure file " + file + ": node >" + node.GetId() + "< ";
+    for (const std::string& path :
+         {node.GetFilename(), node.GetExternalFullPath(), node.GetExternalFullPathNew()})
+        if (!folders.Hold(path))
+        {
+            gRoxLumen.AbortWithCode(kInputFault,
+                                    named + "names the file >" + path + "< outside the folder of the job");
+            return;
+        }
+    // A product is written back through its master, version and item revision.
+    if (node.GetTslVersionEntity() && !node.GetTslMasterEntity())
+        gRoxLumen.AbortWithCode(kInputFault, named + "has a version entity >" +
+                                                 node.GetTslVersionEntity()->GetPrefixedId() +
+                                                 "< but no master entity");
+}
 } // namespace
 
-int ZynTSLImport::CreateAsmStructDirect(const std::string&, const std::vector<ZynTSLEntity*>& entities)
+int ZynTSLImport::CreateAsmStructDirect(const std::string& path, const std::vector<ZynTSLEntity*>& entities)
 {
     Debug();
     DebugLine(kDirect, "Entering");
@@ -95,6 +157,7 @@ int ZynTSLImport::CreateAsmStructDirect(const std::string&, const std::vector<Zy
     }
     NodesByKey().clear();
     HoldTextsAsWritten(entities);
+    const JobFolders folders;
     int nodes = 0;
     int links = 0;
     for (int pass = 0; pass <= 1; ++pass)
@@ -133,6 +196,7 @@ int ZynTSLImport::CreateAsmStructDirect(const std::string&, const std::vector<Zy
             }
             Progress(++nodes, "nodes");
             main.AddNode(node);
+            RefuseUnsoundNode(path, folders, *node);
             if (entity->HasAttr(AsmNodeSerialize::KEY))
                 NodesByKey().emplace(entity->GetAttrVal(AsmNodeSerialize::KEY), node);
             DebugLine(kDirect, "Asm after node append #" + std::to_string(main.GetNumNodes()));

@@ -126,6 +126,8 @@ void ZynTSLImport::ReadIntoEmptyStructure(const std::string& path, bool direct)
             ZynTSLTypeUtils::RegisterEntityTypeAsHeld(fileClass);
         }
         ZynTSLTypeUtils::SetRegistrationChecks(1);
+        // The program never writes one; a user may hand over any file.
+        file->RefuseDocumentType();
     }
     file->ScanInFile();
     // The structure is read from this file alone: the lines its entities came from are not read again, and
@@ -171,7 +173,8 @@ void ZynTSLImport::ReadIntoEmptyStructure(const std::string& path, bool direct)
     }
     if (!direct)
         RunPreparationChain(full, verbose);
-    else if (AsmStruct* main = AsmStruct::GetMainStruct(); main->IsCyclic(main->GetFirstRootNode()))
+    // Every node is checked: a cycle below a later root would send the walks that follow round it for ever.
+    else if (AsmStruct::GetMainStruct()->IsCyclic(nullptr))
         gRoxLumen.AbortWithCode(300, "Cyclic assembly structure");
 }
 

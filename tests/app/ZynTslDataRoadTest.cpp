@@ -396,3 +396,62 @@ TEST_F(TslDataRoad, InternalFileCarriesLatin1LettersAndControlCharactersToTheRea
     EXPECT_EQ(after, expected);
 }
 } // namespace
+
+namespace
+{
+// An internal structure file a user hands over is read as an outside input: a document type declaration, a
+// part path outside the job's folder and a product without its master end the run with an input error naming
+// the file, before any file is made.
+TEST_F(TslDataRoad, UnsoundInternalFileIsRefusedNamingItsFault)
+{
+    Input("assembly.tsl", FixtureText("assembly.tsl"));
+    const RunResult write =
+        Run({"-InFile=../in/assembly.tsl", "-RoxLumenScanDisallowed=Only", "-OutFormat=TSL",
+             "-OutFile=../in/b.tsl", "-RoxLumenGenericTestSwitch=WriteOnlyAsmFile"});
+    ASSERT_EQ(write.exitCode, 0) << write.output;
+    const std::string written = ReadWholeFile(folder.File("in/roxlumen_internal_asm.b.tsl"));
+    const std::string inFolder = folder.File("in") + "/";
+    ASSERT_NE(written.find("Filename=\"" + inFolder + "ROOT.prt\""), std::string::npos) << written;
+    const auto edited = [&](const std::string& from, const std::string& to)
+    { return std::regex_replace(written, std::regex(from), to); };
+    const std::string internal = "Internal structure file " + inFolder + "roxlumen_internal_asm.";
+    const struct
+    {
+        std::string name;
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"doctype", edited("<iso_10303_28 ", "<!DOCTYPE t [<!ENTITY a \"aaaaaaaa\">]>\n<iso_10303_28 "),
+         "Input tsl file " + inFolder +
+             "roxlumen_internal_asm.doctype.tsl, line 4: a document type declaration is not allowed"},
+        {"absolute", edited(inFolder + "ROOT.prt", "/d/top.prt"),
+         internal + "absolute.tsl: node >ID2< names the file >/d/top.prt< outside the folder of the job"},
+        {"climbing", edited(inFolder + "ROOT.prt", inFolder + "geo/../../top.prt"),
+         internal + "climbing.tsl: node >ID2< names the file >" + inFolder +
+             "geo/../../top.prt< outside the folder of the job"},
+        {"nomaster", edited(" ASM_SER_ENTITY_TYPE_TSL_MASTER_ENTITY=\"ID1\"", ""),
+         internal + "nomaster.tsl: node >ID2< has a version entity >ID2< but no master entity"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.text, written);
+        const std::string name = "roxlumen_internal_asm." + c.name + ".tsl";
+        Input(name, c.text);
+        auto before = ReadFolderFiles(folder.Path());
+        const RunResult read = Run({"-InFile=../in/" + name, "-RoxLumenScanDisallowed=Only", "-OutFormat=TSL",
+                                    "-OutFile=../in/back.tsl"});
+        EXPECT_EQ(read.exitCode, 255) << read.output;
+        EXPECT_THAT(read.output, HasSubstr("[RC = 299] : \n@@           "));
+        EXPECT_THAT(read.output, HasSubstr(c.message));
+        EXPECT_THAT(read.output, Not(HasSubstr("Internal error")));
+        // Only the run's log and error file are new, beside the input.
+        auto after = ReadFolderFiles(folder.Path());
+        EXPECT_TRUE(after.erase("in/" + name + ".result.log"));
+        after.erase("in/MorlexError.txt");
+        before.erase("in/MorlexError.txt");
+        EXPECT_EQ(after, before);
+        EXPECT_FALSE(std::filesystem::exists("/d/top.prt"));
+    }
+}
+} // namespace

@@ -232,6 +232,8 @@ TEST_F(TslExportWriteTest, InternalStructureFileReadsBackIntoTheSameStructure)
     EXPECT_FALSE(fs::exists(classic));
     AsmStruct::GetMainStruct()->Clear();
     ZynTSLFile::ResetModelForTests();
+    // The reading run works in the folder its parts lie in.
+    gRoxLumen.SetWorkingDir("/synthetic");
     ASSERT_EQ(AbortText([&] { ZynTSLImport().ReadFile(folder.File("roxlumen_internal_asm.out.tsl")); }), "");
     AsmStruct& copy = *AsmStruct::GetMainStruct();
     ASSERT_EQ(copy.GetNumNodes(), 4);

@@ -1,8 +1,12 @@
 #include "AsmLinkSerialize.h"
 #include "AsmNodeKinds.h"
 #include "TslImportTestSupport.h"
+#include "ZynRoxLumen.h"
 #include "ZynTSLExport.h"
 #include "ZynUnicodeTools.h"
+#include <filesystem>
+#include <functional>
+#include <map>
 #include <gmock/gmock.h>
 #include <regex>
 #include <set>
@@ -12,6 +16,8 @@
 class ZynTSLImportDirectTest : public TslImportTest
 {
 protected:
+    std::string In(const std::string& name) const { return folder.File(name); }
+
     // The main structure written as the internal file beside folder/<name>, as the exporter writes it.
     std::string WriteMain(const std::string& name = "assembly.tsl")
     {
@@ -37,8 +43,24 @@ protected:
         return internal;
     }
 
-    static std::string ReadDirect(const std::string& path)
+    // The classic read of these tests places some parts in the current folder: the run works in its
+    // input's folder, which is the job's.
+    void SetUp() override
     {
+        TslImportTest::SetUp();
+        std::filesystem::current_path(folder.Path());
+    }
+    void TearDown() override
+    {
+        std::filesystem::current_path(kStartFolder);
+        TslImportTest::TearDown();
+    }
+    inline static const std::filesystem::path kStartFolder = std::filesystem::current_path();
+
+    // Read as a run started on the file reads it: in the file's folder.
+    std::string ReadDirect(const std::string& path)
+    {
+        gRoxLumen.SetWorkingDir(folder.Path());
         return AbortText([&] { ZynTSLImport().ReadFile(path); });
     }
 
@@ -104,9 +126,12 @@ protected:
         return text.str();
     }
 
-    static std::string TwoNodesFixture()
+    // Two nodes of the folder the run works in and a link between them.
+    std::string TwoNodesFixture() const
     {
-        return FileText(std::string(MORLEX_FIXTURES_DIR) + "/asmmodel/roxlumen_internal_asm.two_nodes.tsl");
+        const std::string text =
+            FileText(std::string(MORLEX_FIXTURES_DIR) + "/asmmodel/roxlumen_internal_asm.two_nodes.tsl");
+        return std::regex_replace(text, std::regex("/d/"), folder.Path() + "/");
     }
 };
 
@@ -192,12 +217,12 @@ TEST_F(ZynTSLImportDirectTest, MissingEntityIsWarnedAboutAndLinksNeedTheirNodes)
 // is written once, and the structure read is the one written.
 TEST_F(ZynTSLImportDirectTest, RoundTripKeepsNodesLinksPlacementsAndEntities)
 {
-    AsmNode* root = MakeNode("/d/root.prt", "root");
-    AsmNode* left = MakeNode("/d/left.prt", "left");
-    AsmNode* right = MakeNode("/d/right.prt", "same");
-    AsmNode* shared = MakeNode("/d/shared.prt", "shared");
-    AsmNode* twin = MakeNode("/d/twin.prt", "same");
-    AsmNode* second = MakeNode("/d/second.prt", "second");
+    AsmNode* root = MakeNode(In("root.prt"), "root");
+    AsmNode* left = MakeNode(In("left.prt"), "left");
+    AsmNode* right = MakeNode(In("right.prt"), "same");
+    AsmNode* shared = MakeNode(In("shared.prt"), "shared");
+    AsmNode* twin = MakeNode(In("twin.prt"), "same");
+    AsmNode* second = MakeNode(In("second.prt"), "second");
     root->SetOrigRoot(1);
     ZynTSLEntity relation("J2pprdst", TSL_ENTITY_SOURCE_INFILE);
     relation.SetId("42", 0);
@@ -205,6 +230,9 @@ TEST_F(ZynTSLImportDirectTest, RoundTripKeepsNodesLinksPlacementsAndEntities)
     ZynTSLEntity version("J0prtver", TSL_ENTITY_SOURCE_INFILE);
     version.SetId("7", 0);
     shared->SetTslVersionEntity(&version, 0);
+    ZynTSLEntity master("J0prtmst", TSL_ENTITY_SOURCE_INFILE);
+    master.SetId("6", 0);
+    shared->SetTslMasterEntity(&master, 0);
     Place(root, left, 1.2345678, "L")->SetRelCount(3);
     Place(root, right, 2, "R");
     Place(left, shared, 3, "S1")->SetTslEntity(&relation);
@@ -240,7 +268,7 @@ TEST_F(ZynTSLImportDirectTest, RoundTripKeepsNodesLinksPlacementsAndEntities)
     // The twin keeps its own father although its id repeats another node's.
     AsmNode* readTwin = nullptr;
     for (AsmNode* node : Main().GetNodes())
-        if (node->GetFilename() == "/d/twin.prt")
+        if (node->GetFilename() == In("twin.prt"))
             readTwin = node;
     ASSERT_NE(readTwin, nullptr);
     ASSERT_EQ(readTwin->GetNumFatherLinks(), 1);
@@ -286,7 +314,7 @@ TEST_F(ZynTSLImportDirectTest, HandWrittenFileWithAndWithoutKeysReads)
         EXPECT_EQ(top->GetChildLink(0)->GetChild(), Node("part.prt"));
         ASSERT_NE(top->GetTslVersionEntity(), nullptr);
         EXPECT_EQ(top->GetTslVersionEntity()->GetAttrVal("Partnumber"), "P1");
-        EXPECT_EQ(top->GetExternalFullPath(), "/d/top.prt");
+        EXPECT_EQ(top->GetExternalFullPath(), In("top.prt"));
     }
 }
 
@@ -305,8 +333,8 @@ TEST_F(ZynTSLImportDirectTest, LinkWithAMissingEndEndsTheRun)
 // A link read without a finder of its caller finds its ends in the main structure by their node ids.
 TEST_F(ZynTSLImportDirectTest, LinkReadWithoutAFinderJoinsNodesOfTheMainStructure)
 {
-    AsmNode* father = MakeNode("/d/f.prt", "f");
-    AsmNode* child = MakeNode("/d/c.prt", "c");
+    AsmNode* father = MakeNode(In("f.prt"), "f");
+    AsmNode* child = MakeNode(In("c.prt"), "c");
     ZynTSLEntity meta(AsmSerialize::LINK_TYPE, TSL_ENTITY_SOURCE_INTERNAL);
     meta.SetAttrVal("Asm-link-father-id", "f", TSL_ENCODING_UTF8);
     meta.SetAttrVal("Asm-link-child-id", "c", TSL_ENCODING_UTF8);
@@ -332,9 +360,9 @@ TEST_F(ZynTSLImportDirectTest, LinkReadWithoutAFinderJoinsNodesOfTheMainStructur
 // hold, and control characters, which stand in the file as character references.
 TEST_F(ZynTSLImportDirectTest, TextsComeBackInTheEncodingTheyAreHeldIn)
 {
-    AsmNode* root = MakeNode("/d/root.prt", "root");
+    AsmNode* root = MakeNode(In("root.prt"), "root");
     root->SetProductLabel("Geh\xC3\xA4use");
-    AsmNode* part = MakeNode("/d/part.prt", "part", TSL_ENCODING_ISO8859);
+    AsmNode* part = MakeNode(In("part.prt"), "part", TSL_ENCODING_ISO8859);
     part->SetProductLabel("Stra\xDF"
                           "e");
     Place(root, part, 1, "Teil \xE2\x82\xAC")
@@ -346,6 +374,9 @@ TEST_F(ZynTSLImportDirectTest, TextsComeBackInTheEncodingTheyAreHeldIn)
     version.SetAttrVal("Nomenclature", "Geh\xE4use\x02", TSL_ENCODING_ISO8859);
     version.SetAttrVal("J0desc", "Preis \xE2\x82\xAC", TSL_ENCODING_UTF8);
     root->SetTslVersionEntity(&version, 0);
+    ZynTSLEntity master("J0prtmst", TSL_ENTITY_SOURCE_INFILE);
+    master.SetId("6", 0);
+    root->SetTslMasterEntity(&master, 0);
 
     const std::string internal = WriteMain();
     const std::string text = FileText(internal);
@@ -380,5 +411,125 @@ TEST_F(ZynTSLImportDirectTest, TextsComeBackInTheEncodingTheyAreHeldIn)
     EXPECT_EQ(readVersion->GetAttrEncoding("Nomenclature"), TSL_ENCODING_ISO8859);
     EXPECT_EQ(readVersion->GetAttrVal("J0desc"), "Preis \xE2\x82\xAC");
     EXPECT_EQ(readVersion->GetAttrEncoding("J0desc"), TSL_ENCODING_UTF8);
+    Main().Clear();
+}
+
+namespace
+{
+// The groups of a written file in their order: "id" for a node's, "father id>child id" for a link's.
+std::vector<std::string> GroupsInOrder(const std::string& text)
+{
+    static const std::regex group("Asm-node-id=\"([^\"]*)\"|Asm-link-father-id=\"([^\"]*)\"|"
+                                  "Asm-link-child-id=\"([^\"]*)\"");
+    std::vector<std::string> groups;
+    for (std::sregex_iterator it(text.begin(), text.end(), group), end; it != end; ++it)
+        if ((*it)[1].matched)
+            groups.push_back((*it)[1].str());
+        else if ((*it)[2].matched)
+            groups.push_back((*it)[2].str() + ">");
+        else if (!groups.empty())
+            groups.back() += (*it)[3].str();
+    return groups;
+}
+
+// The groups a walk from the start nodes writes that remembers every node it wrote.
+std::vector<std::string> GroupsOfAWalkRememberingEveryNode(const std::vector<AsmNode*>& starts)
+{
+    std::vector<std::string> groups;
+    std::set<const AsmNode*> written;
+    std::function<void(AsmNode*)> write = [&](AsmNode* node)
+    {
+        if (!written.insert(node).second)
+            return;
+        groups.push_back(node->GetId());
+        for (AsmLink* link : node->ChildLinks())
+        {
+            write(link->GetChild());
+            groups.push_back(node->GetId() + ">" + link->GetChild()->GetId());
+        }
+    };
+    for (AsmNode* start : starts)
+        write(start);
+    return groups;
+}
+
+// The main structure's nodes and links as groups, in no order.
+std::multiset<std::string> GroupsOfTheMainStructure()
+{
+    std::multiset<std::string> groups;
+    for (AsmNode* node : AsmStruct::GetMainStruct()->GetNodes())
+    {
+        groups.insert(node->GetId());
+        for (AsmLink* link : node->ChildLinks())
+            groups.insert(node->GetId() + ">" + link->GetChild()->GetId());
+    }
+    return groups;
+}
+} // namespace
+
+// The structure written from its roots or from one node: each node once, wherever the walk meets it again,
+// and read back as written. A cycle is written once round; read, it ends the run, as a file of nodes that all
+// have a father does.
+TEST_F(ZynTSLImportDirectTest, WriterWritesEveryNodeOnceWhereverItIsMetAgain)
+{
+    // r above a and b, which share s (once through two links of a); c below s alone; x above d, which is in a
+    // cycle with e; a cycle of f and g that nothing else reaches.
+    const struct
+    {
+        const char* name;
+        const char* singleRoot;
+        const char* readFault;
+    } cases[] = {{"the roots", nullptr, "Cyclic assembly structure"},
+                 {"a node with one father", "a", ""},
+                 {"a shared node", "s", ""},
+                 {"a node in a cycle", "d", "No root product"},
+                 {"a node in a cycle nothing reaches", "f", "No root product"}};
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE(each.name);
+        ResetModel();
+        std::map<std::string, AsmNode*> nodes;
+        for (const char* name : {"r", "a", "b", "s", "c", "x", "d", "e", "f", "g"})
+            nodes[name] = MakeNode(In(std::string(name) + ".prt"), name);
+        const std::pair<const char*, const char*> links[] = {{"r", "a"}, {"r", "b"}, {"a", "s"}, {"a", "s"},
+                                                             {"b", "s"}, {"s", "c"}, {"x", "d"}, {"d", "e"},
+                                                             {"e", "d"}, {"f", "g"}, {"g", "f"}};
+        for (int number = 0; const auto& [father, child] : links)
+        {
+            ++number;
+            Place(nodes[father], nodes[child], number, child + std::to_string(number));
+        }
+        std::string internal;
+        if (each.singleRoot)
+        {
+            ZynTSLExport exporter;
+            exporter.SetWriteAsmFile(2);
+            ASSERT_EQ(AbortText(
+                          [&]
+                          {
+                              exporter.OutOpen(nullptr, folder.File("assembly.tsl"));
+                              exporter.SaveOutput(nodes[each.singleRoot]);
+                          }),
+                      "");
+            internal = exporter.GetAsmFileName();
+        }
+        else
+            internal = WriteMain();
+        const std::vector<std::string> groups = GroupsInOrder(FileText(internal));
+        EXPECT_EQ(groups, GroupsOfAWalkRememberingEveryNode(
+                              each.singleRoot ? std::vector<AsmNode*>{nodes[each.singleRoot]}
+                                              : Main().GetRootNodes()));
+
+        Main().Clear();
+        Main().ForgetCycleForTests();
+        const std::string fault = ReadDirect(internal);
+        if (*each.readFault)
+        {
+            EXPECT_THAT(fault, ::testing::HasSubstr(each.readFault));
+            continue;
+        }
+        ASSERT_EQ(fault, "");
+        EXPECT_EQ(GroupsOfTheMainStructure(), std::multiset<std::string>(groups.begin(), groups.end()));
+    }
     Main().Clear();
 }
