@@ -5,7 +5,6 @@
 #include "AsmSubAssAccess.h"
 #include "ZYNNXSession.h"
 #include "ZynFileTools.h"
-#include "ZynNXRenameToolsSupport.h"
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
@@ -350,7 +349,7 @@ std::string ZynJtCloneMgr::DisAssembleOrigFileNameWA(const std::string& text, st
 
 bool ZynJtCloneMgr::PlainFileName(const std::string& name)
 {
-    return ZynNXRenameToolsSupport::IsPlainFileName(name) && name.find('|') == std::string::npos;
+    return ZynFileTools::IsPlainFileName(name) && name.find('|') == std::string::npos;
 }
 
 void ZynJtCloneMgr::RefuseName(const std::string& name)

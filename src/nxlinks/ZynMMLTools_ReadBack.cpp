@@ -6,7 +6,6 @@
 #include "ZynMMLToolsInternal.h"
 #include "ZynNXExportAccess.h"
 #include "ZynNXMetaDataMgr.h"
-#include "ZynNXRenameToolsSupport.h"
 #include "ZynOptionList.h"
 #include "ZynOptionListItf.h"
 #include "ZynRoxLumen.h"
@@ -69,7 +68,7 @@ std::vector<std::string> TaggedLines(const std::string& path, const char* tag)
 // only when it is a plain file name without any control character.
 bool IsReadBackFileName(const std::string& name)
 {
-    return ZynNXRenameToolsSupport::IsPlainFileName(name) &&
+    return ZynFileTools::IsPlainFileName(name) &&
            std::none_of(name.begin(), name.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
 }
 

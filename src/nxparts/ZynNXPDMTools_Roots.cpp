@@ -30,12 +30,6 @@ std::string InWorkingDir(const std::string& name)
     return gRoxLumen.InWorkingDir(name);
 }
 
-// A stem names one file in the first part's folder: no folder of its own, no way out of it.
-bool IsBareStem(const std::string& stem)
-{
-    return !stem.empty() && stem.find_first_of("/\\") == std::string::npos && stem != "." && stem != "..";
-}
-
 std::string TypeName(int type)
 {
     return ZynNXTextBuffers::Read(64, [&](char* buffer)
@@ -88,7 +82,8 @@ std::string ZynNXPDMTools::CreateArtificialNXFather(const std::list<std::string>
     if (paths.empty())
         return "";
     const std::string stem = partNumber ? *partNumber : std::string(ARTIFICIAL_ROOT);
-    if (!IsBareStem(stem))
+    // The stem names one file in the first part's folder: no folder of its own, no way out of it.
+    if (!ZynFileTools::IsPlainFileName(stem))
     {
         gRoxLumen.Abort("Cannot create an artificial top document: >" + stem + "< is no bare file name");
         return "";
