@@ -4,8 +4,8 @@
 // Promised: a scheme that keeps the name keeps every file name; with plain names the new file lies in
 // the renamed folder beside the old one, under the renamed file name, and never anywhere else.
 #include "FuzzSupport.h"
+#include "ZynFileTools.h"
 #include "ZynNXKinematics.h"
-#include "ZynNXRenameToolsSupport.h"
 #include "ZynSystemTools.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -26,11 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     set.SetRenameScheme(oldName, newName);
     const std::string renamed = set.ApplyRenameScheme(file);
-    const bool plain = ZynNXRenameToolsSupport::IsPlainFileName(oldName) &&
-                       ZynNXRenameToolsSupport::IsPlainFileName(newName) &&
-                       ZynNXRenameToolsSupport::IsPlainFileName(file) &&
-                       oldName.find('.') == std::string::npos;
-    if (!plain || !ZynNXRenameToolsSupport::IsPlainFileName(renamed) || file.ends_with(".afu"))
+    const bool plain = ZynFileTools::IsPlainFileName(oldName) && ZynFileTools::IsPlainFileName(newName) &&
+                       ZynFileTools::IsPlainFileName(file) && oldName.find('.') == std::string::npos;
+    if (!plain || !ZynFileTools::IsPlainFileName(renamed) || file.ends_with(".afu"))
         return 0;
     const std::string path = fuzz::ScratchDir() + "/" + oldName + "/" + file;
     const std::string folder = set.GetSubDirName(1);

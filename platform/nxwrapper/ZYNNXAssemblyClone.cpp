@@ -20,12 +20,6 @@ bool FollowAll(int)
     return true;
 }
 
-// Target names are bare file names: a name with a directory would write outside the target directory.
-bool IsBareName(const std::string& name)
-{
-    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
-}
-
 // A kinematics file's name after the set's renaming: the old base name replaced by the new one, also in
 // lower case; ".afu" files keep their names.
 std::string KinFileName(const std::string& name, const std::string& oldBase, const std::string& newBase)
@@ -151,7 +145,8 @@ ZYNNXAssemblyClone::KinFolder ZYNNXAssemblyClone::FindKinFolder() const
     const std::string oldBase = ZYNNXPathTools::FileName(dir);
     const std::string rootPart = ZYNNXPathTools::Join(ZYNNXPathTools::Directory(dir), oldBase + ".prt");
     const std::string newName = TargetName(ZYNNXPathTools::Normalize(rootPart));
-    if (newName.size() <= 4 || !ZYNNXPathTools::HasExtension(newName, ".prt") || !IsBareName(newName))
+    if (newName.size() <= 4 || !ZYNNXPathTools::HasExtension(newName, ".prt") ||
+        !ZYNNXPathTools::IsBareName(newName))
         return {};
     return {dir, oldBase, newName.substr(0, newName.size() - 4)};
 }
@@ -277,7 +272,7 @@ int ZYNNXAssemblyClone::Run(bool dryRun)
             log.push_back("KEPT    >" + file.path + "< not mapped");
             continue;
         }
-        if (!IsBareName(target) ||
+        if (!ZYNNXPathTools::IsBareName(target) ||
             !usedTargets.insert(inKinFolder ? kin.newBase + "/" + target : target).second)
         {
             log.push_back("REFUSED >" + file.path + "< target name >" + target + "<");

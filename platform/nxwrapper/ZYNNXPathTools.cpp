@@ -114,3 +114,9 @@ bool ZYNNXPathTools::Exists(const std::string& path)
     std::error_code ec;
     return std::filesystem::exists(path, ec);
 }
+
+bool ZYNNXPathTools::IsBareName(std::string_view name)
+{
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of("/\\") == std::string_view::npos;
+}

@@ -17,4 +17,6 @@ public:
     static bool IsRegularFile(const std::string& path);
     static bool Exists(const std::string& path);
     static bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+    // A file name without directory and neither "." nor "..": joined onto a directory it stays inside.
+    static bool IsBareName(std::string_view name);
 };

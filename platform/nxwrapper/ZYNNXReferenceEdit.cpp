@@ -7,12 +7,6 @@ namespace
 {
 constexpr std::string_view kArrow = "==>";
 
-bool IsBareName(std::string_view name)
-{
-    return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of("/\\") == std::string_view::npos;
-}
-
 // old and new of an "old==>new" line.
 bool Split(std::string_view line, std::string_view& left, std::string_view& right)
 {
@@ -104,7 +98,7 @@ bool ZYNNXReferenceEdit::AddFile(std::string_view line)
 bool ZYNNXReferenceEdit::AddName(std::string_view line)
 {
     std::string_view from, to;
-    if (!Split(line, from, to) || !IsBareName(from) || !IsBareName(to))
+    if (!Split(line, from, to) || !ZYNNXPathTools::IsBareName(from) || !ZYNNXPathTools::IsBareName(to))
     {
         mLineError = ">" + std::string(line) + "< is not \"old==>new\" with two file names";
         return false;
@@ -116,7 +110,7 @@ bool ZYNNXReferenceEdit::AddName(std::string_view line)
 bool ZYNNXReferenceEdit::AddDir(std::string_view line)
 {
     std::string_view from, dir;
-    if (!Split(line, from, dir) || !IsBareName(from) || dir.empty() ||
+    if (!Split(line, from, dir) || !ZYNNXPathTools::IsBareName(from) || dir.empty() ||
         dir.find('\0') != std::string_view::npos)
     {
         mLineError = ">" + std::string(line) + "< is not \"old==>directory\"";

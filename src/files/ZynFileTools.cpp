@@ -363,3 +363,9 @@ bool ZynFileTools::SafeJoin(const std::string& directory, const std::string& nam
     joined = directory.empty() ? name : ZynFileSystem::TrimTrailingDelims(directory) + "/" + name;
     return true;
 }
+
+bool ZynFileTools::IsPlainFileName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of("/\\\r\n") == std::string::npos && name.find('\0') == std::string::npos;
+}

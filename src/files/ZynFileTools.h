@@ -35,6 +35,9 @@ public:
     // Joins a name taken from an input (an archive entry, a relative path of an exchange file) onto a
     // directory; false, with nothing joined, for an empty or absolute name or one that climbs out of it.
     static bool SafeJoin(const std::string& directory, const std::string& name, std::string& joined);
+    // A file name without directory, line break or NUL, and neither "." nor "..": joined onto a directory it
+    // names a file right in it.
+    static bool IsPlainFileName(const std::string& name);
 
     // --- file tests
     static int Exists(const std::string& path);

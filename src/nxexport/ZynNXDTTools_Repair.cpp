@@ -21,10 +21,6 @@ constexpr int kExprUnchanged = 0;
 constexpr int kExprFailed = 4711;
 constexpr const char* kRepair = "ZynNXDTTools::ProcessDTRepair";
 
-bool IsBareFileName(const std::string& name)
-{
-    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
-}
 } // namespace
 
 void ZynNXDTTools::ProcessDTRepair(AsmNode* node)
@@ -104,7 +100,7 @@ std::string ZynNXDTTools::ProcessDTFileRename(const std::string& oldName)
     gRoxLumen.DebugMessage(module, "Processing DT >" + oldName + "<");
     const std::string workDir = ZynSystemTools::GetUniquePath(gRoxLumen.GetWorkingDir());
     const std::string oldPath = gRoxLumen.InWorkingDir(oldName);
-    if (!IsBareFileName(oldName) || !ZynFileTools::Exists(oldPath))
+    if (!ZynFileTools::IsPlainFileName(oldName) || !ZynFileTools::Exists(oldPath))
     {
         gRoxLumen.DebugMessage(module, "DT >" + oldName + "< does NOT exist in the working dir");
         return "";
@@ -115,7 +111,7 @@ std::string ZynNXDTTools::ProcessDTFileRename(const std::string& oldName)
         return "";
     const std::string newPath = gRoxLumen.InWorkingDir(newName);
     // The send-to map comes from the input: a name that leaves the working directory is not followed.
-    if (!IsBareFileName(newName) || !ZynFolderTools::ContainsPath(workDir, newPath))
+    if (!ZynFileTools::IsPlainFileName(newName) || !ZynFolderTools::ContainsPath(workDir, newPath))
     {
         gRoxLumen.SevereWarning("Design table document >" + oldName + "< is not renamed to >" + newName +
                                     "<: the new name is no bare file name in the working directory",

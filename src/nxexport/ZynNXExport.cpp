@@ -23,11 +23,6 @@ const char* const kTransientCreationMarker = "ZYN_NXPART_CREATION_AS_TRANSIENT_A
 const int kMarkerRootPart = 10;
 const int kMarkerArtificialTop = 11;
 
-bool Switch(const std::string& name)
-{
-    return ZynSystemTools::TestSwitchIsSetTo(name) != 0;
-}
-
 class StructureAccess final : public AsmStructNXExportAccess
 {
 public:
@@ -69,20 +64,21 @@ bool ZynNXExport::AcceptsFormat(const std::string& formatName)
 
 bool ZynNXExport::FullDebug()
 {
-    static const bool full = Switch("ZynNXExportFull") || Switch("ZYNROXLDEBUG");
+    static const bool full = ZynSystemTools::TestSwitchIsSetTo("ZynNXExportFull") ||
+                             ZynSystemTools::TestSwitchIsSetTo("ZYNROXLDEBUG");
     return full;
 }
 
 bool ZynNXExport::DetailedLogIsOn(const std::string& logName)
 {
-    return FullDebug() || Switch(logName);
+    return FullDebug() || ZynSystemTools::TestSwitchIsSetTo(logName);
 }
 
 void ZynNXExport::DetailedLogEntry(const std::string& logName)
 {
     gRoxLumen.InfoMessage("Entering " + logName);
     ZYNNXPart::DumpRootPart();
-    if (Switch("DumpManagedNXObjects"))
+    if (ZynSystemTools::TestSwitchIsSetTo("DumpManagedNXObjects"))
         ZYNNXObjectManager::GetInstance().Dump(0, 1);
 }
 
@@ -110,7 +106,8 @@ int ZynNXExport::OutOpen(AsmNode* root, const std::string&)
     {
         // Parts to be created as transient assemblies first, from the template; then all the others.
         for (const char* marker : {kTransientCreationMarker, ""})
-            AsmStructUtils::LoadSubTree(root, mode, Switch("dontLoadSubTreeWithJTs") ? 0 : 1, marker);
+            AsmStructUtils::LoadSubTree(
+                root, mode, ZynSystemTools::TestSwitchIsSetTo("dontLoadSubTreeWithJTs") ? 0 : 1, marker);
     }
     access.LoadKins(AsmStruct::GetMainStruct());
     ZYNNXPart* part =
@@ -127,13 +124,13 @@ int ZynNXExport::OutOpen(AsmNode* root, const std::string&)
         gRoxLumen.AbortWithCode(220, text);
         return 0;
     }
-    if (Switch(kOutOpen))
+    if (ZynSystemTools::TestSwitchIsSetTo(kOutOpen))
     {
         gRoxLumen.InfoMessage(">" + path + "< in " + kOutOpen);
         part->Dump(0, 2);
     }
     access.FinishTask(kOutOpen, 1);
-    if (Switch("DumpManagedNXObjects"))
+    if (ZynSystemTools::TestSwitchIsSetTo("DumpManagedNXObjects"))
     {
         gRoxLumen.InfoMessage(">" + path + "< in " + kOutOpen);
         ZynNXPDMTools::DumpMagicInfo(part);

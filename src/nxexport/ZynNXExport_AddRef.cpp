@@ -36,11 +36,6 @@ const int kMarkerMirroredByRefset = 45;
 const int kStatsStructAdd = 30;
 const int kStatsTrafoChanged = 40;
 
-bool Switch(const std::string& name)
-{
-    return ZynSystemTools::TestSwitchIsSetTo(name) != 0;
-}
-
 bool OnlyReplaceComponent()
 {
     return ZynOptionList::Text("RoxLumenStructureProcessing") == "OnlyReplaceComponent";
@@ -121,7 +116,7 @@ ZYNNXComponent* AddExistingChild(ZYNNXComponentAssembly* assembly, AsmLink* link
     auto add = [&]
     { return assembly->AddComponent(t.CP.c_str(), trafo, partNumber.c_str(), instName.c_str()); };
     ZYNNXComponent* component = add();
-    if (!component && !Switch("OmitAddComponentRetryWithAcceptAll"))
+    if (!component && !ZynSystemTools::TestSwitchIsSetTo("OmitAddComponentRetryWithAcceptAll"))
     {
         gRoxLumen.SevereWarning("Cannot " + t.S + ", retry with 'UPDATE_ACCEPT_ALL'");
         ZYNNXLoadOptions::SetUpdateFailOptionAcceptAll();
@@ -183,7 +178,7 @@ void ZynNXExport::OutAddRefBegin(AsmLink* link)
     const AddRefTexts t(link);
     AsmNode* father = link->GetFather();
     AsmNode* child = link->GetChild();
-    const bool detailed = Switch(kAddRef);
+    const bool detailed = ZynSystemTools::TestSwitchIsSetTo(kAddRef) != 0;
     if (detailed)
         gRoxLumen.DebugMessage(kAddRef, "Entering " + t.E);
     ZynNXExportAccess& access = ZynNXExportAccess::Get();
@@ -290,7 +285,7 @@ ZYNNXComponent* ZynNXExport::GetBestMatch(ZYNNXComponentAssembly* assembly, cons
                                           int transient, const ZYNNXTransform& trafo, int& newInstMatched,
                                           int* childOnDisk)
 {
-    const bool trace = Switch(kBestMatch);
+    const bool trace = ZynSystemTools::TestSwitchIsSetTo(kBestMatch) != 0;
     const std::string fileName = ZynFileTools::GetFileName(childFullPath);
     bool loadable = transient != 0;
     if (!loadable)
@@ -324,7 +319,7 @@ ZYNNXComponent* ZynNXExport::GetBestMatch(ZYNNXComponentAssembly* assembly, cons
     for (int i = 0; i < 4; ++i)
     {
         const std::string number = std::to_string(i);
-        if (Switch("OmitComparator" + number))
+        if (ZynSystemTools::TestSwitchIsSetTo("OmitComparator" + number))
             continue;
         if (trace)
             gRoxLumen.DebugMessage(kBestMatch, traceOf(i));
@@ -348,7 +343,7 @@ ZYNNXComponent* ZynNXExport::GetBestReplaceMatch(ZYNNXPart*, AsmNode*)
 int ZynNXExport::TransformComponent(ZYNNXPart* father, ZYNNXComponent* component, const ZYNNXTransform& trafo,
                                     const std::string& text, int firstCall)
 {
-    if (Switch("OmitSetTrafo") || OnlyReplaceComponent())
+    if (ZynSystemTools::TestSwitchIsSetTo("OmitSetTrafo") || OnlyReplaceComponent())
         return 0;
     const ZYNNXTransform old = component->GetTransform();
     const int set = component->SetTransform(trafo);
@@ -379,7 +374,7 @@ int ZynNXExport::TransformComponent(ZYNNXPart* father, ZYNNXComponent* component
             }
         }
     }
-    if (set != 0 && firstCall && Switch("DumpTrafoChanges"))
+    if (set != 0 && firstCall && ZynSystemTools::TestSwitchIsSetTo("DumpTrafoChanges"))
     {
         gRoxLumen.InfoMessage("Old trafo on " + text);
         old.Dump(0, 0, 1);

@@ -51,11 +51,6 @@ std::string KindName(int kind)
     }
 }
 
-bool Switch(const std::string& name)
-{
-    return ZynSystemTools::TestSwitchIsSetTo(name) != 0;
-}
-
 // The managed objects of a class, sorted only when the program runs from its build tree.
 std::unique_ptr<ZYNNXObjectList> Managed(int classId)
 {
@@ -154,9 +149,10 @@ void ZynNXExport::RemoveBrokenWrapperLinks(ZYNNXPart* part)
 {
     if (!ZynNXExportAccess::Get().CurrentModeRequires(kStepAddAndRemove))
         return;
-    if (!ZynOptionList::Bool("RoxLumenTslExport") && !Switch("DoRemoveBrokenWrapperLinks"))
+    if (!ZynOptionList::Bool("RoxLumenTslExport") &&
+        !ZynSystemTools::TestSwitchIsSetTo("DoRemoveBrokenWrapperLinks"))
         return;
-    if (Switch("KeepBrokenWrapperLinks"))
+    if (ZynSystemTools::TestSwitchIsSetTo("KeepBrokenWrapperLinks"))
         return;
     ZYNNXComparator comparator;
     comparator.SetLeftMarker(kMarkerJtWrapper, kMust);
@@ -199,7 +195,7 @@ void ZynNXExport::RemoveInstanceLinks(ZYNNXPart* part, ZYNNXComparator& comparat
         (part && part->IsPart()))
         return;
     const std::string kindName = KindName(kind);
-    if (Switch(std::string(kRemoveInstanceLinks) + "::" + kindName))
+    if (ZynSystemTools::TestSwitchIsSetTo(std::string(kRemoveInstanceLinks) + "::" + kindName))
     {
         gRoxLumen.Message("Omit removal of >" + kindName + "< links", "");
         return;
@@ -211,7 +207,7 @@ void ZynNXExport::RemoveInstanceLinks(ZYNNXPart* part, ZYNNXComparator& comparat
     const std::string paddedKind = ZynStringTools::FillUp(kindName, 8);
     gRoxLumen.ForcedInfo("Start    removing all " + paddedKind + " links " +
                          (part ? "of >" + ZynNXObjectUtils::GetShortObjectName(part) + "<" : std::string()));
-    const bool dump = Switch("DumpManagedNXObjectsRemoveInstanceLinks");
+    const bool dump = ZynSystemTools::TestSwitchIsSetTo("DumpManagedNXObjectsRemoveInstanceLinks") != 0;
     auto assemblies = Managed(kClassIdComponentAssembly);
     for (int i = 0; assemblies && i < assemblies->Size(); ++i)
     {

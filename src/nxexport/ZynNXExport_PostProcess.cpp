@@ -30,11 +30,6 @@ const int kSubProcPickUp = 6;
 const int kSubProcKinsTrsfcn = 7;
 const int kSubProcTrsfcn = 10;
 
-bool Switch(const std::string& name)
-{
-    return ZynSystemTools::TestSwitchIsSetTo(name) != 0;
-}
-
 std::unique_ptr<ZYNNXObjectList> ManagedParts(bool sortAtHome)
 {
     std::unique_ptr<ZYNNXObjectList> parts(ZYNNXObjectManager::GetInstance().Get(kClassIdPart, 0, 1));
@@ -126,9 +121,10 @@ void ZynNXExport::PostProcessClosed()
     else
         gRoxLumen.DeleteArtificialRoot();
     gRoxLumen.ProcessWriteTSLFile(0);
-    if (!Switch("OmitCloseAll"))
+    if (!ZynSystemTools::TestSwitchIsSetTo("OmitCloseAll"))
     {
-        if (AsmStructUtils::HasNodesOfType(*MainStruct(), ASMNODE_TYPE_NX_JT) || Switch("EnforceCloseAll"))
+        if (AsmStructUtils::HasNodesOfType(*MainStruct(), ASMNODE_TYPE_NX_JT) ||
+            ZynSystemTools::TestSwitchIsSetTo("EnforceCloseAll"))
         {
             access.StartTask("ZYNNXSession::CloseAll");
             ZYNNXSession::CloseAll();
@@ -261,7 +257,7 @@ void ZynNXExport::AddVEKTypes()
 
 void ZynNXExport::DumpDrawingViews()
 {
-    if (!Switch("DumpDrawingViews"))
+    if (!ZynSystemTools::TestSwitchIsSetTo("DumpDrawingViews"))
         return;
     ForEachManagedPart(false,
                        [](ZYNNXPart* part)

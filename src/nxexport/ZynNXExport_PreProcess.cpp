@@ -26,18 +26,13 @@ const int kMarkerJtWrapper3 = 43;
 const int kMarkerNXSuppressed = 47;
 const int kTslProcessCopyRepair = 3;
 
-bool Switch(const std::string& name)
-{
-    return ZynSystemTools::TestSwitchIsSetTo(name) != 0;
-}
-
 bool RecreateAsTransient(AsmNode* node, const std::string& path)
 {
     return ZynNXExport::IsJtOnlyNXProduct(node) && gRoxLumen.IsNewlyCreatedFile(path) &&
            ZYNNXSession::MultiCADIsEnabled() &&
            (ZynOptionList::Bool("RoxLumenTslExport") ||
             gRoxLumen.GetTslProcessKind() == kTslProcessCopyRepair) &&
-           !Switch("OmitTransientLoading");
+           !ZynSystemTools::TestSwitchIsSetTo("OmitTransientLoading");
 }
 } // namespace
 
@@ -64,7 +59,8 @@ bool ZynNXExport::PreProcessClosed(AsmNode* node)
     {
         access.StripJtBrep(path);
         changed = true;
-        if (ZynOptionList::Text("RoxLumenJTInstantiation") == "JtAsWrapper" && !Switch("KeepJTFiles"))
+        if (ZynOptionList::Text("RoxLumenJTInstantiation") == "JtAsWrapper" &&
+            !ZynSystemTools::TestSwitchIsSetTo("KeepJTFiles"))
             gRoxLumen.AddDeleteCandidate(path, "DELETE_EVENTUALLY");
     }
     access.FinishTask(kPreProcessClosed, 0);
@@ -107,7 +103,7 @@ void ZynNXExport::PreProcessOpen(ZYNNXPart* part, AsmNode* node)
     access.CheckForDisallowedNXPrt(part);
     access.CheckLinkStatus(part, "After initial file/open");
     if (ZynOptionList::Text("RoxLumenStructureProcessing") != "OnlyReplaceComponent" &&
-        (gRoxLumen.GetCustMode() == 1 || Switch("KORVAL-6495")))
+        (gRoxLumen.GetCustMode() == 1 || ZynSystemTools::TestSwitchIsSetTo("KORVAL-6495")))
     {
         RemoveBrokenWrapperLinks(part);
         RemoveVekSuppressions(part);

@@ -36,11 +36,6 @@ const int kTypeAll = 127;
 const int kJtWrapperPart = 1;
 const int kStatsAttrChanged = 10;
 
-bool Switch(const std::string& name)
-{
-    return ZynSystemTools::TestSwitchIsSetTo(name) != 0;
-}
-
 // The files whose save failed in this run (a tolerated failure answers as a save), by name, in order.
 std::vector<std::string>& FailedSaves()
 {
@@ -158,10 +153,10 @@ void ZynNXExport::WriteAllFiles()
     {
         gRoxLumen.InfoMessage(std::string("Entering ") + kWriteAllFiles);
         ZYNNXPart::DumpRootPart();
-        if (Switch("DumpManagedNXObjects"))
+        if (ZynSystemTools::TestSwitchIsSetTo("DumpManagedNXObjects"))
             ZYNNXObjectManager::GetInstance().Dump(0, 1);
     }
-    if (Switch("OmitWriteAllFiles"))
+    if (ZynSystemTools::TestSwitchIsSetTo("OmitWriteAllFiles"))
     {
         gRoxLumen.InfoMessage("Do NOT save all files as per test switch");
         return;
@@ -184,9 +179,9 @@ void ZynNXExport::WriteAllFiles()
         root->SetDisplay();
         root->SetWork();
     }
-    if (detailed || Switch("DumpLoadedParts"))
+    if (detailed || ZynSystemTools::TestSwitchIsSetTo("DumpLoadedParts"))
         ZYNNXSession::Dump(1, 1, 0);
-    if (Switch("SaveAllPartsInOne"))
+    if (ZynSystemTools::TestSwitchIsSetTo("SaveAllPartsInOne"))
         ZYNNXObjectManager::GetInstance().SaveAllParts(kTypeAll);
     else
     {
@@ -208,7 +203,7 @@ void ZynNXExport::WriteAllFiles()
             {kTypeAll, 0, nullptr},
         };
         for (const Pass& pass : passes)
-            if (!pass.onlyWith || Switch(pass.onlyWith))
+            if (!pass.onlyWith || ZynSystemTools::TestSwitchIsSetTo(pass.onlyWith))
                 SaveAllParts(pass.type, pass.marker, 1);
     }
     gRoxLumen.ForcedInfo(std::string("Finished ") + kSaving);
@@ -226,7 +221,7 @@ void ZynNXExport::WriteAllFiles()
         gRoxLumen.Abort("Cannot save the NX file(s) " + names);
         return;
     }
-    if (Switch("ExitAfterWriteAllFiles"))
+    if (ZynSystemTools::TestSwitchIsSetTo("ExitAfterWriteAllFiles"))
     {
         gRoxLumen.Abort("TESTSWITCH(ExitAfterWriteAllFiles)");
         return;
@@ -250,7 +245,8 @@ void ZynNXExport::SaveAllParts(int partType, int marker, int filtering)
         {kTypePart, {"OmitSaveOfParts", "Do not save geo parts!"}},
         {kTypeDrawing, {"OmitSaveOfDrawings", "Do not save drawings!"}},
     };
-    if (const auto omit = omissions.find(partType); omit != omissions.end() && Switch(omit->second.first))
+    if (const auto omit = omissions.find(partType);
+        omit != omissions.end() && ZynSystemTools::TestSwitchIsSetTo(omit->second.first))
     {
         gRoxLumen.Message(omit->second.second);
         return;
@@ -268,7 +264,7 @@ void ZynNXExport::SaveAllParts(int partType, int marker, int filtering)
         if (partType != kTypeAll && !part->IsTypeOf(partType))
             continue;
         ZynEngineServices::UpdateTachometerFile();
-        const bool dumpViews = Switch("DumpDrawingViewsFull");
+        const bool dumpViews = ZynSystemTools::TestSwitchIsSetTo("DumpDrawingViewsFull") != 0;
         if (dumpViews)
             DumpDrawingViews();
         if (part->Save() != 0)

@@ -5,7 +5,6 @@
 #include "AsmSubAssAccess.h"
 #include "ZYNNXSession.h"
 #include "ZynFileTools.h"
-#include "ZynNXRenameToolsSupport.h"
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
@@ -37,11 +36,6 @@ void Trace(const std::string& text)
 int SubProcLevel()
 {
     return ZynOptionList::Int("RoxLumenSubProcLevel", 0);
-}
-
-std::string FileName(const std::string& path)
-{
-    return ZynFileTools::GetFileName(path);
 }
 
 std::vector<AsmNode*> MainNodes()
@@ -214,8 +208,8 @@ void ZynJtCloneMgr::PreProcessJTRenames(AsmNode* node)
     node->SetTslFileEntityAttr(kRecord, code);
     node->SetMarker(kChanged, code);
     AsmStructUtils::AddSendtoMapping(oldPath, newPath, 0);
-    gRoxLumen.Message("[JT-CLONE-WORKAROUND-1] 'Manually' renaming >" + FileName(oldPath) + "< to >" +
-                      FileName(newPath) +
+    gRoxLumen.Message("[JT-CLONE-WORKAROUND-1] 'Manually' renaming >" + ZynFileTools::GetFileName(oldPath) +
+                      "< to >" + ZynFileTools::GetFileName(newPath) +
                       "<, this implies that multi-model-links to this file will break up");
     ZynFileTools::ZynCopyFile(oldPath, newPath, 1);
     node->SetMarker(kChanged1, code);
@@ -250,8 +244,8 @@ void ZynJtCloneMgr::PrepareForPostProcessOfJTRenames(AsmNode* node, int revert)
     node->SetMarker(kChanged2, code);
     AsmStructUtils::AddSendtoMapping(oldPath, newPath, 0);
     gRoxLumen.Message(
-        "[JT-CLONE-WORKAROUND-2] 'Manually' post-renaming (!) >" + FileName(oldPath) + "< to >" +
-        FileName(newPath) +
+        "[JT-CLONE-WORKAROUND-2] 'Manually' post-renaming (!) >" + ZynFileTools::GetFileName(oldPath) +
+        "< to >" + ZynFileTools::GetFileName(newPath) +
         "<; this will only work for transient scenarios, where the father ASM is NOT persistent");
     SetTrsfcnSubprocIsNeeded(1);
     Trace("SetExternalNewName(" + node->GetExternalName() + ")");
@@ -281,7 +275,7 @@ void ZynJtCloneMgr::PostProcessJTRenames()
         if (!node || !node->GetMarker(kChanged2, value))
             continue;
         const std::string oldPath = node->GetUniqueExternalFullPath();
-        Trace("[JT-CLONE-WORKAROUND-2] extname    = >" + FileName(oldPath) + "<");
+        Trace("[JT-CLONE-WORKAROUND-2] extname    = >" + ZynFileTools::GetFileName(oldPath) + "<");
         if (!ZynFileTools::Exists(oldPath))
             continue;
         std::string newName;
@@ -294,15 +288,17 @@ void ZynJtCloneMgr::PostProcessJTRenames()
         }
         if (!AsmStructUtils::StructureFilePath(gRoxLumen.GetWorkingDir(0), newName, newPath))
             continue;
-        Trace("[JT-CLONE-WORKAROUND-2] extnamenew = >" + FileName(newPath) + "<");
+        Trace("[JT-CLONE-WORKAROUND-2] extnamenew = >" + ZynFileTools::GetFileName(newPath) + "<");
         if (oldPath == newPath)
             continue;
-        gRoxLumen.Message("[JT-CLONE-WORKAROUND-2] Now 'manually' post-renaming >" + FileName(oldPath) +
-                          "< to >" + FileName(newPath) + "<");
+        gRoxLumen.Message("[JT-CLONE-WORKAROUND-2] Now 'manually' post-renaming >" +
+                          ZynFileTools::GetFileName(oldPath) + "< to >" + ZynFileTools::GetFileName(newPath) +
+                          "<");
         ZynFileTools::ZynCopyFile(oldPath, newPath, 1);
         if (!ZynFileTools::Exists(newPath))
-            gRoxLumen.AbortWithCode(271, "[JT-CLONE-WORKAROUND-2] Could not move >" + FileName(oldPath) +
-                                             "< to >" + FileName(newPath) + "<");
+            gRoxLumen.AbortWithCode(271, "[JT-CLONE-WORKAROUND-2] Could not move >" +
+                                             ZynFileTools::GetFileName(oldPath) + "< to >" +
+                                             ZynFileTools::GetFileName(newPath) + "<");
     }
 }
 
@@ -353,7 +349,7 @@ std::string ZynJtCloneMgr::DisAssembleOrigFileNameWA(const std::string& text, st
 
 bool ZynJtCloneMgr::PlainFileName(const std::string& name)
 {
-    return ZynNXRenameToolsSupport::IsPlainFileName(name) && name.find('|') == std::string::npos;
+    return ZynFileTools::IsPlainFileName(name) && name.find('|') == std::string::npos;
 }
 
 void ZynJtCloneMgr::RefuseName(const std::string& name)

@@ -64,20 +64,18 @@ std::vector<std::string> TaggedLines(const std::string& path, const char* tag)
     return lines;
 }
 
-// A name read back from the info file names a file of the working directory only when it is a plain file
-// name: no directory part, no climbing, no control characters.
-bool IsPlainFileName(const std::string& name)
+// A name read back from the info file, which an outside tool writes, names a file of the working directory
+// only when it is a plain file name without any control character.
+bool IsReadBackFileName(const std::string& name)
 {
-    if (name.empty() || name == "." || name == "..")
-        return false;
-    return std::none_of(name.begin(), name.end(),
-                        [](unsigned char c) { return c == '/' || c == '\\' || c < 0x20 || c == 0x7f; });
+    return ZynFileTools::IsPlainFileName(name) &&
+           std::none_of(name.begin(), name.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
 }
 
 bool ExistsInWorkingDir(const std::string& name)
 {
     std::string joined;
-    return IsPlainFileName(name) && ZynFileTools::SafeJoin(gRoxLumen.GetWorkingDir(0), name, joined) &&
+    return IsReadBackFileName(name) && ZynFileTools::SafeJoin(gRoxLumen.GetWorkingDir(0), name, joined) &&
            ZynFileTools::Exists(joined);
 }
 
@@ -208,7 +206,7 @@ std::vector<ZynMMLTools::Batch> ZynMMLTools::FormVerificationBatches(const std::
     {
         const std::string& name = targets[i];
         std::string path;
-        if (!IsPlainFileName(name) || !ZynFileTools::SafeJoin(gRoxLumen.GetWorkingDir(0), name, path) ||
+        if (!IsReadBackFileName(name) || !ZynFileTools::SafeJoin(gRoxLumen.GetWorkingDir(0), name, path) ||
             !ZynFileTools::Exists(path))
         {
             gRoxLumen.SevereWarning("I'm expecting the missing file " + gRoxLumen.GetWorkingDir(1) + name,

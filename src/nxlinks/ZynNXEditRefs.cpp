@@ -1,5 +1,4 @@
 #include "ZynNXEditRefs.h"
-#include "ZynNXRenameToolsSupport.h"
 
 #include "ZynFileTools.h"
 #include "ZynNXKinematics.h"
@@ -106,7 +105,7 @@ void ZynNXEditRefs::AddFileRefMapping(const std::string& oldName, const std::str
     // A line of the list files is "old==>new": a name holding a delimiter, a line break or the arrow would
     // make the editor change other references than the ones meant.
     for (const std::string* name : {&oldName, &newName})
-        if (!ZynNXRenameToolsSupport::IsPlainFileName(*name) || name->find("==>") != std::string::npos)
+        if (!ZynFileTools::IsPlainFileName(*name) || name->find("==>") != std::string::npos)
         {
             gRoxLumen.Abort(std::string(kClass) + "AddFileRefMapping - >" + *name +
                             "< is not a plain file name");

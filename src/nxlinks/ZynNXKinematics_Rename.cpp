@@ -18,11 +18,6 @@ void InternalError(const std::string& op, int line, const std::string& text)
     gRoxLumen.AbortWithCode(kAbortCode,
                             ZynRoxLumen::InternalErrorText("ZynNXKinematics::" + op, line, __FILE__, text));
 }
-
-bool EndsWith(const std::string& text, const char* suffix)
-{
-    return ZynStringTools::EndsWith(text, suffix, true);
-}
 } // namespace
 
 std::string ZynNXKinematics::GetKinFileNameNew(const std::string& path, int mode)
@@ -39,7 +34,7 @@ std::string ZynNXKinematics::GetKinFileNameNew(const std::string& path, int mode
     const std::string delim = ZynSystemTools::PathDelimStr();
     std::string name = ZynFileTools::GetFileNamePart(path);
     // Companion ".afu" files keep their names; NX finds them by the simulation's own records.
-    if (!EndsWith(path, ".afu"))
+    if (!ZynStringTools::EndsWith(path, ".afu"))
         name = ApplyRenameScheme(name);
     const std::string target = ZynSystemTools::GetUniquePath(above + delim + GetSubDirName(1) + delim + name);
     if (mode == 0)
@@ -78,7 +73,7 @@ void ZynNXKinematics::ManualCopy(ZynTmpDir* targetDir, std::map<std::string, std
     for (const auto& entry : GetFiles(1))
     {
         const std::string& file = entry.first;
-        if (!copyAll && (EndsWith(file, ".sim") || EndsWith(file, ".afu")))
+        if (!copyAll && (ZynStringTools::EndsWith(file, ".sim") || ZynStringTools::EndsWith(file, ".afu")))
         {
             gRoxLumen.DebugMessage(module, "Omit    >" + file + "<");
             continue;

@@ -85,7 +85,7 @@ void ZynNXRenameTools::SingleClone(const std::string& root, const RenameMap& ren
     }
     // New names come from the PDM: a name with a directory part would land outside the clone directory.
     for (const auto& [source, target] : renameMap)
-        if (!ZynNXRenameToolsSupport::IsPlainFileName(target))
+        if (!ZynFileTools::IsPlainFileName(target))
         {
             gRoxLumen.Abort(op + " - new file name >" + target + "< of >" + source +
                             "< is not a plain file name");

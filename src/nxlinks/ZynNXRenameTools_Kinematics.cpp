@@ -11,7 +11,6 @@
 #include "ZynNXExportAccess.h"
 #include "ZynNXKinTools.h"
 #include "ZynNXKinematics.h"
-#include "ZynNXRenameToolsSupport.h"
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynSTLTools.h"
@@ -53,8 +52,7 @@ void MissingKinematics(const std::string& operation, int line, AsmNode* node)
 std::string NewArchivePath(AsmNode* node, const std::string& operation)
 {
     const std::string path = node->GetUniqueExternalFullPathNew();
-    if (!ZynNXRenameToolsSupport::IsPlainFileName(node->GetExternalNameNew()) ||
-        !gRoxLumen.IsInWorkingDirOrSubDir(path))
+    if (!ZynFileTools::IsPlainFileName(node->GetExternalNameNew()) || !gRoxLumen.IsInWorkingDirOrSubDir(path))
     {
         gRoxLumen.AbortWithCode(kInputAbortCode, "ZynNXRenameTools::" + operation + " - new name >" + path +
                                                      "< of the kinematics archive is not a plain file name "
@@ -95,7 +93,7 @@ void ZynNXRenameTools::PrepareKins(AsmStruct& structure)
         // The new name becomes a folder and file names of the set: it must stay one plain name.
         std::string oldName, newName;
         kinematics->GetRenameScheme(oldName, newName);
-        if (!ZynNXRenameToolsSupport::IsPlainFileName(newName))
+        if (!ZynFileTools::IsPlainFileName(newName))
             gRoxLumen.AbortWithCode(kInputAbortCode, "ZynNXRenameTools::PrepareKins - new name >" + newName +
                                                          "< of the kinematics root part is not a plain file "
                                                          "name");
@@ -220,7 +218,7 @@ int ZynNXRenameTools::ManuallyCopyToKinSubdir(ZynTmpDir* singleDir, ZynNXKinemat
         "(please check whether the original simulation can be loaded without broken link errors)");
     ZynFolderTools::CreateDirRec(target);
     // The clone log stays out of the set.
-    if (ZynNXRenameToolsSupport::IsPlainFileName(cloneLog))
+    if (ZynFileTools::IsPlainFileName(cloneLog))
         ZynFileTools::RemoveFile(ZynSystemTools::GetUniquePath(single + delim + cloneLog));
     gRoxLumen.InfoMessage("Start    to copy ALL (single-)cloned files to " + target);
     const auto copied = ZynFolderTools::CopyDirRec(single, target, "", 0, "*", 0, 1);

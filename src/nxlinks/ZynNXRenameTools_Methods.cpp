@@ -19,11 +19,6 @@ namespace
 {
 const char* const kTolerated = "ASM-NODE-CANNOT-BE-LOADED-AND-IS-TOLERATED";
 
-bool EndsWithExact(const std::string& text, const char* suffix)
-{
-    return ZynStringTools::EndsWith(text, suffix, true);
-}
-
 // A renamed copy whose references were not edited still points at the old files, which the run deletes at
 // its end: a failed single edit fails the renaming as a failed multi edit does.
 void ProcessOne(ZynNXEditRefs& editor, const std::string& file)
@@ -73,7 +68,7 @@ void ZynNXRenameTools::RenameByNXEdit(const std::string& root, const char** srcN
     RenameMap renameMap;
     for (int i = 0; srcNames && tgtNames && srcNames[i] && tgtNames[i]; ++i)
         renameMap[srcNames[i]] = tgtNames[i];
-    const bool rootIsSim = EndsWithExact(root, ".sim");
+    const bool rootIsSim = ZynStringTools::EndsWith(root, ".sim");
     std::string sourceDir = ZynFileTools::GetDirectoryPath(root);
     // A kinematics set keeps its ".sim" files in a subdirectory beside the part files.
     if (rootIsSim)
@@ -123,7 +118,7 @@ void ZynNXRenameTools::RenameByNXEdit(const std::string& root, const char** srcN
     editor.SetKinematics(kin);
     editor.SetSavedDir(savedDir);
     for (int i = 0; srcNames && tgtNames && srcNames[i]; ++i)
-        if (rootIsSim || !EndsWithExact(srcNames[i], ".sim"))
+        if (rootIsSim || !ZynStringTools::EndsWith(srcNames[i], ".sim"))
             editor.AddFileRefMapping(ZynFileTools::GetFileName(srcNames[i]),
                                      tgtNames[i] ? ZynFileTools::GetFileName(tgtNames[i]) : "");
     {

@@ -40,11 +40,6 @@ const char* const kNodeModule = "ZynNXMetaDataMgr::SynchFromNode";
 const char* const kLinkModule = "ZynNXMetaDataMgr::SynchFromLink";
 const char* const kArtificialRoot = "ARR00000000.prt";
 
-bool EndsWith(const std::string& text, const std::string& end)
-{
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 bool Omitted(const std::string& operation)
 {
     if (!ZynSystemTools::TestSwitchIsSetTo("Omit" + operation))
@@ -262,11 +257,11 @@ void ZynNXMetaDataMgr::AddPartMetaData(ZYNNXPart* part)
     gRoxLumen.LazyDebugMessage("", [&] { return "Start    " + what; });
     AsmStruct* structure = AsmStruct::GetMainStruct();
     AsmNode* node = structure->GetFileNodeByExtName(file, 0);
-    if (!node && EndsWith(file, ".jt"))
+    if (!node && ZynStringTools::EndsWith(file, ".jt"))
         node = structure->GetFileNodeByExtName(file.substr(0, file.size() - 3) + ".prt", 0);
     if (!node)
     {
-        if (!EndsWith(file, kArtificialRoot))
+        if (!ZynStringTools::EndsWith(file, kArtificialRoot))
             gRoxLumen.Message("Cannot find a node with file name >" + file + "<", "");
         return;
     }

@@ -27,20 +27,15 @@ std::map<std::string, int>& TypeCache()
     return cache;
 }
 
-bool Switch(const char* name)
-{
-    return ZynEngineOptions::TestSwitch(name);
-}
-
 void SetLoadFromSwitches()
 {
-    if (Switch("LOAD_FROM_SUB_DIRS"))
+    if (ZynEngineOptions::TestSwitch("LOAD_FROM_SUB_DIRS"))
         ZynNXPDMTools::SetLoadFromInFileDirs();
-    if (Switch("LOAD_FROM_DIR"))
+    if (ZynEngineOptions::TestSwitch("LOAD_FROM_DIR"))
         ZYNNXLoadOptions::SetLoadFrom(ZYN_NXLOAD_FROM_PART_DIRECTORY);
-    if (Switch("LOAD_FROM_AS_SAVED"))
+    if (ZynEngineOptions::TestSwitch("LOAD_FROM_AS_SAVED"))
         ZYNNXLoadOptions::SetLoadFrom(ZYN_NXLOAD_FROM_AS_SAVED);
-    if (Switch("LOAD_FROM_SEARCH_DIRS"))
+    if (ZynEngineOptions::TestSwitch("LOAD_FROM_SEARCH_DIRS"))
         ZYNNXLoadOptions::SetLoadFrom(ZYN_NXLOAD_FROM_SEARCH_DIRECTORIES);
 }
 
@@ -62,15 +57,15 @@ void ZynNXPDMTools::SetLoadOptions(int tslMode, int tslSubMode)
     ZYNNXLoadOptions::SetPartNameStyle(0);
     if (ZynOptionList::Text("RoxLumenPrtUpdateLocking") == "Always")
         ZYNNXLoadOptions::SetUpdateLock(true);
-    if (Switch("NeverLoadPMIOnJT"))
+    if (ZynEngineOptions::TestSwitch("NeverLoadPMIOnJT"))
         ZYNNXLoadOptions::SetLoadPMIOnJT(1);
-    if (Switch("JT_EXTRACT_TYPE_NONE"))
+    if (ZynEngineOptions::TestSwitch("JT_EXTRACT_TYPE_NONE"))
         ZYNNXLoadOptions::SetJtExtract(ZYN_NXLOAD_JT_EXTRACT_NONE);
-    if (Switch("JT_EXTRACT_TYPE_ONLY_XTBREP"))
+    if (ZynEngineOptions::TestSwitch("JT_EXTRACT_TYPE_ONLY_XTBREP"))
         ZYNNXLoadOptions::SetJtExtract(ZYN_NXLOAD_JT_EXTRACT_XT_BREP);
-    if (Switch("JT_EXTRACT_TYPE_ALL"))
+    if (ZynEngineOptions::TestSwitch("JT_EXTRACT_TYPE_ALL"))
         ZYNNXLoadOptions::SetJtExtract(ZYN_NXLOAD_JT_EXTRACT_ALL);
-    ZYNNXLoadOptions::SetComponentLoad(Switch("COMPONENT_LOAD_NOT_LIGHTWEIGHT")
+    ZYNNXLoadOptions::SetComponentLoad(ZynEngineOptions::TestSwitch("COMPONENT_LOAD_NOT_LIGHTWEIGHT")
                                            ? ZYN_NXLOAD_COMPONENTS_NOT_LIGHTWEIGHT
                                            : ZYN_NXLOAD_COMPONENTS_LIGHTWEIGHT);
     switch (tslMode)
@@ -113,9 +108,9 @@ void ZynNXPDMTools::SetLoadOptions(int tslMode, int tslSubMode)
         {"COMPONENT_LOAD_NO_WAVE_DATA", ZYN_NXLOAD_COMPONENTS_WITHOUT_WAVE},
     };
     for (const auto& [name, value] : componentSwitches)
-        if (Switch(name))
+        if (ZynEngineOptions::TestSwitch(name))
             ZYNNXLoadOptions::SetComponentLoad(value);
-    ZYNNXLoadOptions::SetComponentLoad(Switch("COMPONENT_LOAD_DISALLOW_SUBSTITUTION")
+    ZYNNXLoadOptions::SetComponentLoad(ZynEngineOptions::TestSwitch("COMPONENT_LOAD_DISALLOW_SUBSTITUTION")
                                            ? ZYN_NXLOAD_COMPONENTS_SUBSTITUTION_DISALLOWED
                                            : ZYN_NXLOAD_COMPONENTS_SUBSTITUTION_ALLOWED);
 }

@@ -25,17 +25,6 @@ std::string ArtificialRootFile()
     return std::string(ZynNXPDMTools::ARTIFICIAL_ROOT) + ".prt";
 }
 
-std::string InWorkingDir(const std::string& name)
-{
-    return gRoxLumen.InWorkingDir(name);
-}
-
-// A stem names one file in the first part's folder: no folder of its own, no way out of it.
-bool IsBareStem(const std::string& stem)
-{
-    return !stem.empty() && stem.find_first_of("/\\") == std::string::npos && stem != "." && stem != "..";
-}
-
 std::string TypeName(int type)
 {
     return ZynNXTextBuffers::Read(64, [&](char* buffer)
@@ -88,7 +77,8 @@ std::string ZynNXPDMTools::CreateArtificialNXFather(const std::list<std::string>
     if (paths.empty())
         return "";
     const std::string stem = partNumber ? *partNumber : std::string(ARTIFICIAL_ROOT);
-    if (!IsBareStem(stem))
+    // The stem names one file in the first part's folder: no folder of its own, no way out of it.
+    if (!ZynFileTools::IsPlainFileName(stem))
     {
         gRoxLumen.Abort("Cannot create an artificial top document: >" + stem + "< is no bare file name");
         return "";
@@ -166,21 +156,21 @@ void ZynNXPDMTools::RerouteArtificialRoot()
     if (AsmStructUtils::GetAllFiles(structure, ASMNODE_TYPE_NX_DRAWING, 0, 1).empty())
         return;
     gRoxLumen.InfoMessage("Start    to reroute the artificial father to the ASM-PRTs", "");
-    const std::string oldRoot = InWorkingDir(ArtificialRootFile());
+    const std::string oldRoot = gRoxLumen.InWorkingDir(ArtificialRootFile());
     if (ZynFileTools::Exists(oldRoot))
     {
         gRoxLumen.DebugMessage(module, "Removing the old artificial root " + ArtificialRootFile(), "");
         ZynFileTools::RemoveFile(oldRoot);
     }
     const std::string stem = "TMP_" + std::string(ARTIFICIAL_ROOT);
-    const std::string targetFile = InWorkingDir(stem + ".prt");
+    const std::string targetFile = gRoxLumen.InWorkingDir(stem + ".prt");
     if (!ZynNXPartsAccess::Get().CreateArtificialRoof(stem))
         return;
     if (!ZynFileTools::Exists(targetFile))
         gRoxLumen.SevereWarning(
             std::string(module) + " - could not recreate the artificial root " + targetFile, "");
     ZynFileTools::ZynCopyFileInWorkDir(stem + ".prt", ArtificialRootFile(), 1);
-    if (!ZynFileTools::Exists(InWorkingDir(ArtificialRootFile())))
+    if (!ZynFileTools::Exists(gRoxLumen.InWorkingDir(ArtificialRootFile())))
         gRoxLumen.SevereWarning(
             std::string(module) + " - could not recreate the artificial root " + ArtificialRootFile(), "");
     else

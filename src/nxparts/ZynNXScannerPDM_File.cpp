@@ -49,21 +49,6 @@ std::string BrokenTolerance()
     return ZynOptionList::Text("RoxLumenBrokenLinkToleration", "All");
 }
 
-std::string WorkingPath(const std::string& fileName)
-{
-    return gRoxLumen.InWorkingDir(fileName);
-}
-
-// The folder of a path known to be a file, as ZynFileTools::GetDirectoryPath gives it, without asking the
-// disk whether the path is a folder; the rare forms (no folder, doubled separator) go the long way.
-std::string FolderOfFile(const std::string& path)
-{
-    const size_t pos = path.find_last_of("/\\");
-    if (pos == std::string::npos || pos == 0 || path[pos - 1] == '/' || path[pos - 1] == '\\')
-        return ZynFileTools::GetDirectoryPath(path);
-    return path.substr(0, pos + 1);
-}
-
 bool WantsFinalDump()
 {
     return AsmStruct::GetMainStruct()->GetNumNodes() < 500 || ZynEngineOptions::TestSwitch("EnforceAsmDump");
@@ -258,7 +243,7 @@ bool ZynNXScannerPDM::PrepareChild(ZYNNXComponentList* list, int i, const std::s
     if (!child.prototype)
     {
         brokenName = ZynNXPDMTools::GetBrokenLinkFileName(occurrence);
-        child.path = WorkingPath(brokenName);
+        child.path = gRoxLumen.InWorkingDir(brokenName);
         if (!ZynEngineOptions::TestSwitch("Jira6974") && ZynFileTools::Exists(child.path) && cause == 4)
         {
             gRoxLumen.Message(
@@ -397,7 +382,9 @@ int ZynNXScannerPDM::AcceptFile(const std::string& path)
 int ZynNXScannerPDM::AcceptFile(const std::string& path, bool knownFile)
 {
     const std::string fileName = ZynFileTools::GetFileName(path);
-    const std::string directory = knownFile ? FolderOfFile(path) : ZynFileTools::GetDirectoryPath(path);
+    // A loaded part's path is a file: the disk need not be asked whether it is a folder.
+    const std::string directory =
+        knownFile ? ZynFileTools::GetDirectoryPath(path, false) : ZynFileTools::GetDirectoryPath(path);
     int result = 0;
     if (UniqueRootDir() == ZynSystemTools::GetUniquePath(directory))
         result = 1;

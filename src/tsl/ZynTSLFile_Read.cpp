@@ -37,13 +37,6 @@ struct HeldEntityDebugLevel
     HeldEntityDebugLevel& operator=(const HeldEntityDebugLevel&) = delete;
 };
 
-// Asked a few times for every line of the file: kept inline, so the comparison with a short known text is
-// made in place.
-inline bool EndsWith(std::string_view text, std::string_view suffix)
-{
-    return text.ends_with(suffix);
-}
-
 std::string_view WithoutTrailing(std::string_view text, char c)
 {
     while (!text.empty() && text.back() == c)
@@ -198,7 +191,7 @@ void ZynTSLFile::ScanInFile()
         const std::string_view trimmed = WithoutBlanks(WithoutTrailing(InLine(index - 1), '\r'));
         if (trimmed.empty())
             continue;
-        closed = EndsWith(trimmed, "</iso_10303_28>");
+        closed = trimmed.ends_with("</iso_10303_28>");
         if (!closed)
             break;
     }
@@ -355,9 +348,9 @@ std::size_t ZynTSLFile::ScanPass(int pass, std::string& lastOldStyleId, std::str
             closingTag.assign("</").append(possibleType).append(">");
             closingTagStale = false;
         }
-        const bool usualFinish = (currLine.size() >= 2 && EndsWith(currLine, "/>")) || currLine == closingTag;
+        const bool usualFinish = (currLine.size() >= 2 && currLine.ends_with("/>")) || currLine == closingTag;
         const bool pdtecFinish = currLine.find(closingTag) != std::string_view::npos;
-        const bool osbFinish = EndsWith(currLine, "</osb:ctn>");
+        const bool osbFinish = currLine.ends_with("</osb:ctn>");
         if (detailed)
         {
             Trace(module, "entityLine 1b = >" + entityLine + "<", 2);
@@ -373,7 +366,7 @@ std::size_t ZynTSLFile::ScanPass(int pass, std::string& lastOldStyleId, std::str
             {
                 if (usualFinish && !pdtecFinish)
                 {
-                    if (EndsWith(entityLine, "/>"))
+                    if (entityLine.ends_with("/>"))
                         entityLine.replace(entityLine.size() - 2, 2, " />");
                     else
                     {

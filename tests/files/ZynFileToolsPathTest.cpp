@@ -104,6 +104,24 @@ TEST(ZynFileToolsSafeJoin, RefusesAbsoluteAndClimbingNames)
     }
 }
 
+// A plain name taken from an input names a file right in the folder it is joined onto.
+TEST(ZynFileToolsPlainFileName, NoDirectoryNoClimbingNoLineBreak)
+{
+    const struct
+    {
+        std::string name;
+        bool plain;
+    } cases[] = {
+        {"a.prt", true},     {"..a.prt", true},   {"a..prt", true},
+        {"a b~1.prt", true}, {"", false},         {".", false},
+        {"..", false},       {"a/b.prt", false},  {"a\\b.prt", false},
+        {"/a.prt", false},   {"../a.prt", false}, {"a.prt/", false},
+        {"a\nb.prt", false}, {"a.prt\r", false},  {std::string("a\0b", 3), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ZynFileTools::IsPlainFileName(c.name), c.plain) << c.name;
+}
+
 TEST(ZynFileToolsPathParts, StepAndJtNames)
 {
     EXPECT_EQ(ZynFileTools::GetStepFileName("door"), "door.stp");

@@ -117,6 +117,22 @@ TEST_F(ZYNNXPathToolsTest, FileNameIsWhatFollowsTheLastSeparator)
         EXPECT_EQ(ZYNNXPathTools::FileName(c.path), c.expected) << c.path;
 }
 
+// A bare name joined onto a target directory stays inside it.
+TEST_F(ZYNNXPathToolsTest, BareNamesHaveNoDirectoryAndDoNotClimb)
+{
+    const struct
+    {
+        const char* name;
+        bool bare;
+    } cases[] = {
+        {"c.prt", true},   {"..c.prt", true},   {"c..prt", true},   {"", false},
+        {".", false},      {"..", false},       {"a/c.prt", false}, {"a\\c.prt", false},
+        {"/c.prt", false}, {"../c.prt", false}, {"c.prt/", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ZYNNXPathTools::IsBareName(c.name), c.bare) << c.name;
+}
+
 // Random paths of separators, dots and short names against the plain form of the rule, with working base
 // folders that are relative, carry backslashes or climb themselves.
 TEST_F(ZYNNXPathToolsTest, NormalizeMatchesThePlainRuleOnRandomPaths)
