@@ -123,7 +123,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int count = 1 + input.Byte() % 6;
     std::vector<AsmNode*> nodes;
     std::vector<Expected> expected;
-    // Entities the nodes hold; they outlive the structure that refers to them.
+    // Entities the nodes hold; they outlive the structure that refers to them. A version comes with its
+    // master, as the reader asks of every product.
+    ZynTSLEntity master("J0prtmst", TSL_ENTITY_SOURCE_INFILE);
+    master.SetId("6", 0);
+    master.SetAttrVal("Partnumber", "P0", TSL_ENCODING_ISO8859);
     ZynTSLEntity version("J0prtver", TSL_ENTITY_SOURCE_INFILE);
     version.SetId("7", 0);
     const std::string latin1 = input.Latin1();
@@ -152,7 +156,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         node->SetDocUuid(text(each.texts.uuid));
         main.AddNode(node);
         if (i == 0)
+        {
+            node->SetTslMasterEntity(&master, 0);
             node->SetTslVersionEntity(&version, 0);
+        }
         else
         {
             AsmNode* father = nodes[input.Byte() % nodes.size()];
