@@ -109,27 +109,14 @@ int AsmStruct::RemoveLink(AsmLink* link, int)
 
 namespace
 {
-// The copy of each listed source node sits at the place its walk value names; a node listed twice keeps its
-// last copy. Links are copied depth first from the given node, each node's links once; the path lives on the
-// heap, so that a chain of any depth is copied.
-void CopyLinksBelow(AsmNode* start, uint64_t walk, const std::vector<AsmNode*>& copies,
-                    std::vector<char>& linksCopied)
+// Depth first from the node along the child links, with the path on the heap, so that a chain of any depth
+// is walked: enter answers whether a node's links are walked (marking it as it likes); each link of an
+// entered node is visited, then its child offered to enter.
+template <typename Enter, typename Visit> void WalkLinksDepthFirst(AsmNode* start, Enter enter, Visit visit)
 {
     std::vector<std::pair<AsmNode*, size_t>> path;
-    auto enter = [&](AsmNode* source)
-    {
-        if (!source)
-            return;
-        char& copied = linksCopied[static_cast<size_t>(source->GetWalkValue())];
-        if (copied)
-            return;
-        copied = 1;
-        // Each copied list takes its final room on its first link, in the order the walk writes the lists,
-        // instead of growing link by link.
-        copies[static_cast<size_t>(source->GetWalkValue())]->ReserveLinks(source->ChildLinks().size(), 0);
-        path.emplace_back(source, 0);
-    };
-    enter(start);
+    if (enter(start))
+        path.emplace_back(start, 0);
     while (!path.empty())
     {
         auto& [source, next] = path.back();
@@ -139,6 +126,32 @@ void CopyLinksBelow(AsmNode* start, uint64_t walk, const std::vector<AsmNode*>& 
             continue;
         }
         AsmLink* link = source->ChildLinks()[next++];
+        visit(source, link);
+        if (AsmNode* child = link->GetChild(); enter(child))
+            path.emplace_back(child, 0);
+    }
+}
+
+// The copy of each listed source node sits at the place its walk value names; a node listed twice keeps its
+// last copy. Links are copied depth first from the given node, each node's links once.
+void CopyLinksBelow(AsmNode* start, uint64_t walk, const std::vector<AsmNode*>& copies,
+                    std::vector<char>& linksCopied)
+{
+    auto enter = [&](AsmNode* source)
+    {
+        if (!source)
+            return false;
+        char& copied = linksCopied[static_cast<size_t>(source->GetWalkValue())];
+        if (copied)
+            return false;
+        copied = 1;
+        // Each copied list takes its final room on its first link, in the order the walk writes the lists,
+        // instead of growing link by link.
+        copies[static_cast<size_t>(source->GetWalkValue())]->ReserveLinks(source->ChildLinks().size(), 0);
+        return true;
+    };
+    auto copyLink = [&](AsmNode* source, AsmLink* link)
+    {
         AsmNode* father = copies[static_cast<size_t>(source->GetWalkValue())];
         AsmNode* child = link->GetChild();
         if (!child || child->GetWalkMark() != walk)
@@ -149,8 +162,8 @@ void CopyLinksBelow(AsmNode* start, uint64_t walk, const std::vector<AsmNode*>& 
         AsmLink* linkCopy = new AsmLink(*link, father, childCopy);
         father->AddChildLink(linkCopy);
         linkCopy->GetChild()->AddFatherLink(linkCopy);
-        enter(child);
-    }
+    };
+    WalkLinksDepthFirst(start, enter, copyLink);
 }
 } // namespace
 
@@ -188,28 +201,19 @@ AsmStruct* AsmStruct::CopyStruct(AsmStruct* source)
 
 void AsmStruct::CopyLinks(AsmNode* start, std::map<AsmNode*, AsmNode*>& nodeMap)
 {
-    // Depth first from the node, each node's links once, with the path on the heap.
-    std::vector<std::pair<AsmNode*, size_t>> path;
-    auto enter = [&](AsmNode* source)
+    // Each node's links once, depth first from the node.
+    auto enter = [](AsmNode* source)
     {
         if (!source)
-            return;
+            return false;
         int& visited = smCopyVisited[source->GetSerial()];
         if (visited == 1)
-            return;
+            return false;
         visited = 1;
-        path.emplace_back(source, 0);
+        return true;
     };
-    enter(start);
-    while (!path.empty())
+    auto copyLink = [&nodeMap](AsmNode* source, AsmLink* link)
     {
-        auto& [source, next] = path.back();
-        if (next == source->ChildLinks().size())
-        {
-            path.pop_back();
-            continue;
-        }
-        AsmLink* link = source->ChildLinks()[next++];
         auto father = nodeMap.find(source);
         auto child = nodeMap.find(link->GetChild());
         if (father == nodeMap.end() || child == nodeMap.end() || !father->second || !child->second)
@@ -217,8 +221,8 @@ void AsmStruct::CopyLinks(AsmNode* start, std::map<AsmNode*, AsmNode*>& nodeMap)
         AsmLink* linkCopy = new AsmLink(*link, father->second, child->second);
         father->second->AddChildLink(linkCopy);
         child->second->AddFatherLink(linkCopy);
-        enter(link->GetChild());
-    }
+    };
+    WalkLinksDepthFirst(start, enter, copyLink);
 }
 
 void AsmStruct::CopySubTree(AsmNode* node, AsmStruct*& copy, std::map<AsmNode*, AsmNode*>*& nodeMap)
@@ -229,27 +233,18 @@ void AsmStruct::CopySubTree(AsmNode* node, AsmStruct*& copy, std::map<AsmNode*, 
         copy = new AsmStruct();
         nodeMap = new std::map<AsmNode*, AsmNode*>();
     }
-    // Each node below is copied once, depth first in the order of the links, with the path on the heap.
-    std::vector<std::pair<AsmNode*, size_t>> path;
+    // Each node below is copied once, depth first in the order of the links.
     auto enter = [&](AsmNode* source)
     {
         if (nodeMap->count(source))
-            return;
+            return false;
         AsmNode* sourceCopy = source->Create(false);
         copy->AddNode(sourceCopy);
         (*nodeMap)[source] = sourceCopy;
         smCopyVisited[source->GetSerial()] = 0;
-        path.emplace_back(source, 0);
+        return true;
     };
-    enter(node);
-    while (!path.empty())
-    {
-        auto& [source, next] = path.back();
-        if (next == source->ChildLinks().size())
-            path.pop_back();
-        else
-            enter(source->ChildLinks()[next++]->GetChild());
-    }
+    WalkLinksDepthFirst(node, enter, [](AsmNode*, AsmLink*) {});
     if (top)
     {
         copy->CopyLinks(node, *nodeMap);
