@@ -235,10 +235,22 @@ TEST_F(TslRoundTripRoad, BothStylesAndEncodingsKeepEveryAttributeAt1k)
             RoundTrip(style, utf8, 1000);
 }
 
-// At size one file, in the encoding the write converts, with its products' part files (the 1k files make
-// the template copies), scanned and read back: the sanitizer build runs it well inside its time-out.
-TEST_F(TslRoundTripRoad, Iso8859FileOfTheNewStyleKeepsEveryAttributeAt100k)
+// At size, with their products' part files (the 1k files make the template copies), scanned and read back.
+// The unoptimised sanitizer build takes minutes per file: it runs the file whose encoding the write
+// converts; the other builds run all four.
+TEST_F(TslRoundTripRoad, BothStylesAndEncodingsKeepEveryAttributeAt100k)
 {
-    RoundTrip(Style::Style121, false, 100000, true);
+    bool sanitized = false;
+#if defined(__SANITIZE_ADDRESS__)
+    sanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    sanitized = true;
+#endif
+#endif
+    for (const Style style : {Style::Style121, Style::Folder})
+        for (const bool utf8 : {true, false})
+            if (!sanitized || (style == Style::Style121 && !utf8))
+                RoundTrip(style, utf8, 100000, true);
 }
 } // namespace
