@@ -64,7 +64,9 @@ std::string RoundTripTsl(Style style, bool utf8, std::size_t entities)
         return std::pair(master, versionId);
     };
     const auto [topMaster, topVersion] = product("TOP", "A", true);
-    for (std::size_t part = 0; id + 6 <= entities; ++part)
+    // Each part takes six entities, its product's five and its relation.
+    const std::size_t parts = entities < 11 ? 0 : (entities - 5) / 6;
+    for (std::size_t part = 0; part < parts; ++part)
     {
         const std::string number = "P-" + std::to_string(part);
         const std::string master = product(number, "B", false).first;
