@@ -3,6 +3,7 @@
 // Promised: a reference either stays as it was, or is switched off beside a list with one item per entry of
 // its container or a matrix with one row per entry; the entity so restored is written by the element writer.
 #include "FuzzSupport.h"
+#include "TslScanSupport.h"
 #include "ZynError.h"
 #include "ZynTSLEntity.h"
 #include "ZynTSLExportUtils.h"
@@ -15,24 +16,6 @@
 
 namespace
 {
-// The entities of a file, or false when the reader refuses it.
-bool ReadFile(const std::string& path, std::vector<ZynTSLEntity*>& entities)
-{
-    try
-    {
-        ZynTSLFile* file = ZynTSLFile::GetInstance();
-        file->Init(path, "");
-        file->ScanInFile();
-        if (!file->IsScanned())
-            return false;
-        entities = file->GetEntities();
-        return true;
-    }
-    catch (const ZynError&)
-    {
-        return false;
-    }
-}
 
 std::size_t Count(const std::string& text, const std::string& part)
 {
@@ -57,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ZynTSLTypeUtils::RegisterAllTypes();
     const std::string text(reinterpret_cast<const char*>(data), size);
     std::vector<ZynTSLEntity*> entities;
-    if (!ReadFile(fuzz::WriteScratchFile("in.tsl", text), entities))
+    if (!fuzz::ScanTslFile(fuzz::WriteScratchFile("in.tsl", text), entities))
         return 0;
     const ZynTSLFile* file = ZynTSLFile::GetInstance();
     for (const ZynTSLEntity* entity : entities)

@@ -6,6 +6,7 @@
 #include "AsmNode.h"
 #include "AsmStruct.h"
 #include "FuzzSupport.h"
+#include "InternalFileSupport.h"
 #include "ZynEffObidMgr.h"
 #include "ZynError.h"
 #include "ZynMDAccess.h"
@@ -20,17 +21,6 @@
 
 namespace
 {
-void ResetModel()
-{
-    AsmStruct::GetMainStruct()->Clear();
-    AsmStruct::SetArtificialRoot(nullptr);
-    ZynTSLFile::ResetModelForTests();
-    ZynTSLImport::ResetForTests();
-    ZynTSLImportServices::ResetForTests();
-    ZynTSLTypeUtils::ResetForTests();
-    ZynTSLTypeUtils::RegisterAllTypes();
-}
-
 bool Inside(const std::string& path, const std::string& folder)
 {
     if (path.compare(0, folder.size() + 1, folder + "/") != 0)
@@ -51,7 +41,7 @@ bool Inside(const std::string& path, const std::string& folder)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const fuzz::Scope scope;
-    ResetModel();
+    fuzz::ResetStructureModel();
     const std::string text(reinterpret_cast<const char*>(data), size);
     const std::string path = fuzz::WriteScratchFile("in.tsl", text);
     try
@@ -60,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     catch (const ZynError&)
     {
-        ResetModel();
+        fuzz::ResetStructureModel();
         return 0;
     }
     AsmStruct& main = *AsmStruct::GetMainStruct();
@@ -74,6 +64,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (AsmLink* link : node->ChildLinks())
             FUZZ_CHECK(link->GetFather() == node && nodes.count(link->GetChild()) == 1, node->GetId());
     }
-    ResetModel();
+    fuzz::ResetStructureModel();
     return 0;
 }

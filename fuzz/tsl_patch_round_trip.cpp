@@ -3,6 +3,7 @@
 // included (the matrix kinds without their Class, which the element writer leaves out).
 #include "FuzzSupport.h"
 #include "TslEntityPicture.h"
+#include "TslScanSupport.h"
 #include "ZynError.h"
 #include "ZynTSLEntity.h"
 #include "ZynTSLFile.h"
@@ -14,24 +15,6 @@ namespace
 const std::string kMarkName = "Zynpatchmark";
 const std::string kMarkValue = "a<b>&\"c' d";
 
-// The entities of a file opened for a patch into outPath, or false when the reader refuses it.
-bool ReadFile(const std::string& path, const std::string& outPath, std::vector<ZynTSLEntity*>& entities)
-{
-    try
-    {
-        ZynTSLFile* file = ZynTSLFile::GetInstance();
-        file->Init(path, outPath);
-        file->ScanInFile();
-        if (!file->IsScanned())
-            return false;
-        entities = file->GetEntities();
-        return true;
-    }
-    catch (const ZynError&)
-    {
-        return false;
-    }
-}
 
 std::string FileText(const std::string& path)
 {
@@ -50,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string patched = fuzz::ScratchDir() + "/patched.tsl";
     ::unlink(patched.c_str());
     std::vector<ZynTSLEntity*> entities;
-    if (!ReadFile(fuzz::WriteScratchFile("in.tsl", text), patched, entities))
+    if (!fuzz::ScanTslFile(fuzz::WriteScratchFile("in.tsl", text), entities, patched))
         return 0;
     std::vector<fuzz::TslEntityPicture> expected;
     bool marked = false;
@@ -77,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     ZynTSLFile::ResetModelForTests();
     std::vector<ZynTSLEntity*> again;
-    const bool reread = ReadFile(patched, "", again);
+    const bool reread = fuzz::ScanTslFile(patched, again);
     FUZZ_CHECK(reread, "input " + fuzz::Show(text) + "\npatched " + fuzz::Show(written));
     FUZZ_CHECK(again.size() == expected.size(), std::to_string(again.size()) + " entities, not " +
                                                     std::to_string(expected.size()) + "\ninput " +

@@ -3,6 +3,7 @@
 // that, written by the element writer into a new file and read again, come back with the same types, ids and
 // attribute values (the matrix kinds without their Class, which the writer leaves out).
 #include "FuzzSupport.h"
+#include "TslScanSupport.h"
 #include "TslEntityPicture.h"
 #include "ZynEffObidMgr.h"
 #include "ZynError.h"
@@ -16,31 +17,10 @@
 
 namespace
 {
-
 void ResetTsl()
 {
     ZynTSLFile::ResetModelForTests();
 }
-
-// The entities of a file, or false when the reader refuses it.
-bool ReadFile(const std::string& path, std::vector<ZynTSLEntity*>& entities)
-{
-    try
-    {
-        ZynTSLFile* file = ZynTSLFile::GetInstance();
-        file->Init(path, "");
-        file->ScanInFile();
-        if (!file->IsScanned())
-            return false;
-        entities = file->GetEntities();
-        return true;
-    }
-    catch (const ZynError&)
-    {
-        return false;
-    }
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -51,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ZynTSLTypeUtils::RegisterAllTypes();
     const std::string text(reinterpret_cast<const char*>(data), size);
     std::vector<ZynTSLEntity*> entities;
-    if (!ReadFile(fuzz::WriteScratchFile("in.tsl", text), entities))
+    if (!fuzz::ScanTslFile(fuzz::WriteScratchFile("in.tsl", text), entities))
         return 0;
 
     // Written as the final file is, without class mapping.
@@ -76,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     ResetTsl();
     std::vector<ZynTSLEntity*> again;
-    const bool reread = ReadFile(fuzz::WriteScratchFile("out.tsl", written), again);
+    const bool reread = fuzz::ScanTslFile(fuzz::WriteScratchFile("out.tsl", written), again);
     FUZZ_CHECK(reread, "written " + fuzz::Show(written));
     FUZZ_CHECK(again.size() == expected.size(), "written " + fuzz::Show(written));
     for (std::size_t i = 0; i < again.size(); ++i)
