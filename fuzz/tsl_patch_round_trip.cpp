@@ -15,7 +15,6 @@ namespace
 const std::string kMarkName = "Zynpatchmark";
 const std::string kMarkValue = "a<b>&\"c' d";
 
-
 std::string FileText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
