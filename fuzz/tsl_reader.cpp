@@ -3,8 +3,8 @@
 // that, written by the element writer into a new file and read again, come back with the same types, ids and
 // attribute values (the matrix kinds without their Class, which the writer leaves out).
 #include "FuzzSupport.h"
-#include "TslScanSupport.h"
 #include "TslEntityPicture.h"
+#include "TslScanSupport.h"
 #include "ZynEffObidMgr.h"
 #include "ZynError.h"
 #include "ZynMDAccess.h"
