@@ -84,6 +84,13 @@ void ZYNNXAssemblyClone::SetupSavedDirC(const char* dir)
     mSavedDir = dir && *dir ? ZYNNXPathTools::Normalize(dir) : "";
 }
 
+void ZYNNXAssemblyClone::SetupMovedDirC(const char* dir)
+{
+    ZYNNXJournal journal("ZYNNXAssemblyClone::SetupMovedDirC");
+    journal.Args(dir);
+    mMovedDir = dir && *dir ? ZYNNXPathTools::Normalize(dir) : "";
+}
+
 void ZYNNXAssemblyClone::SetupMap(const char** src, const char** tgt)
 {
     ZYNNXJournal journal("ZYNNXAssemblyClone::SetupMap");
@@ -123,8 +130,13 @@ void ZYNNXAssemblyClone::Rewrite(const std::string& ownerPath, ZYNNXPartData& da
             continue;
         const std::string target = TargetName(path);
         component.file = target.empty() ? ZYNNXPathTools::FileName(component.file) : target;
-        component.savedDir =
-            !target.empty() ? (mSavedDir.empty() ? mTargetDir : mSavedDir) : ZYNNXPathTools::Directory(path);
+        const std::string foundIn = ZYNNXPathTools::Directory(path);
+        if (!target.empty())
+            component.savedDir = mSavedDir.empty() ? mTargetDir : mSavedDir;
+        else if (!mSavedDir.empty() && !mMovedDir.empty() && ZYNNXPathTools::Normalize(foundIn) == mMovedDir)
+            component.savedDir = mSavedDir;
+        else
+            component.savedDir = foundIn;
     }
     auto rename = [&](std::string& name)
     {

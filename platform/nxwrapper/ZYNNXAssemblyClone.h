@@ -21,6 +21,10 @@ public:
     // The folder the clones will be loaded from once they are moved on: the copies name it as the saved
     // folder of their renamed components. Unset, they name the target directory.
     void SetupSavedDirC(const char* dir);
+    // The folder whose files move on to the saved folder with the clones (a work folder that is copied
+    // back): unmapped components found there name the saved folder too. Unset, they name the folder they
+    // were found in.
+    void SetupMovedDirC(const char* dir);
     // Parallel NULL-terminated arrays: source full paths, target file names; copied during the call.
     void SetupMap(const char** src, const char** tgt);
     void Dump(int indent);
@@ -59,6 +63,7 @@ private:
     std::string mRoot;
     std::string mTargetDir;
     std::string mSavedDir;
+    std::string mMovedDir;
     std::vector<std::pair<std::string, std::string>> mMap;
     std::map<std::string, std::string> mTargets; // normalised source -> target name
 };

@@ -17,8 +17,8 @@ public:
 
     // --- single clone
     // ownDir 1: the method writes into a directory of its own, copied into cloneDir afterwards. savedDir:
-    // the folder the results are moved on to, which the renamed references name as their saved folder;
-    // empty, the folder the method writes into.
+    // the folder the results and the files of the working directory are moved on to, which the references
+    // to them name as their saved folder; empty, the folder the method writes into.
     static void SingleClone(const std::string& root, const RenameMap& renameMap, ZynTmpDir* cloneDir,
                             ZynNXKinematics* kin, int ownDir, const std::string& savedDir = "");
     // Parallel null-terminated arrays: source full paths and new file names.
@@ -38,6 +38,10 @@ public:
     static void GlobalClone(AsmStruct& structure);
     // Where the global clone leaves its results: the working directory, without a trailing delimiter.
     static std::string GlobalCloneDir();
+    // Where the renamed files are loaded from in the end, which they name as their saved folder: the
+    // top-level working directory, to which a child run working in a folder of its own hands its results
+    // back; the working directory where none is known.
+    static std::string RenamedFilesDir();
     static int PrepareGlobalClone(ZynTmpDir* resultsDir);
     // Deletes the directory object and sets the pointer to null.
     static int FinalizeGlobalClone(ZynTmpDir** resultsDir);

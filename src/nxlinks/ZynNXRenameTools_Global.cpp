@@ -62,7 +62,7 @@ void ZynNXRenameTools::GlobalClone(AsmStruct& structure)
         tasks.FinishTask(kGlobalTask, 1);
         return;
     }
-    SingleClone(root, cloneMap, resultsDir.get(), nullptr, 1, GlobalCloneDir());
+    SingleClone(root, cloneMap, resultsDir.get(), nullptr, 1, RenamedFilesDir());
     // The kinematics cloning is not counted in the task.
     tasks.FinishTask(kGlobalTask, 0);
     RenameMap kinRenameMap;
@@ -86,6 +86,12 @@ void ZynNXRenameTools::GlobalClone(AsmStruct& structure)
 std::string ZynNXRenameTools::GlobalCloneDir()
 {
     return gRoxLumen.GetWorkingDir();
+}
+
+std::string ZynNXRenameTools::RenamedFilesDir()
+{
+    const std::string baseDir = gRoxLumen.GetWorkingBaseDir();
+    return baseDir.empty() ? GlobalCloneDir() : baseDir;
 }
 
 int ZynNXRenameTools::PrepareGlobalClone(ZynTmpDir* resultsDir)

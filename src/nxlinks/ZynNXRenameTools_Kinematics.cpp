@@ -166,7 +166,7 @@ void ZynNXRenameTools::SingleKinClone(ZynNXKinematics* kinematics, const RenameM
         local[file] = newName;
         kinRenameMap[file] = newName;
         // The kinematics clones travel with the global results into the same folder.
-        SingleClone(file, local, resultsDir, kinematics, 1, GlobalCloneDir());
+        SingleClone(file, local, resultsDir, kinematics, 1, RenamedFilesDir());
         kinematics->SetCloned();
     }
     gRoxLumen.DebugMessage(operation, "Exiting  with kin = >" + name + "<");

@@ -292,6 +292,133 @@ TEST_F(NXRenameRoad, FailingEditorStopsTheRenaming)
         EXPECT_THAT(parts.at("WHEEL.prt"), HasSubstr("file=\"rim.prt\""));
     }
 }
+
+// A car and a truck that share the wheel: two roots, so that a run handling each root in a child run
+// (RoxLumenSubAssHandling=PerRoot) leaves the renaming to a further child run in a work folder of its own,
+// whose results are copied back. The wheel holds the rim and a bolt; the PDM renames the rim.
+class NXChildRunRenameRoad : public ::testing::Test
+{
+protected:
+    static std::string Replaced(const std::string& text, const std::string& from, const std::string& to)
+    {
+        std::string result = text;
+        const size_t at = result.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos)
+            result.replace(at, from.size(), to);
+        return result;
+    }
+
+    void Prepare()
+    {
+        for (const char* name : {"CAR.prt", "AXLE.prt", "WHEEL.prt"})
+            folder.Write(name, RoadFixture(name));
+        folder.Write("TRUCK.prt", RoadFixture("CAR.prt"));
+        folder.Write("rim.prt", GeometryPart("rim.prt"));
+        folder.Write("bolt.prt", GeometryPart("bolt.prt"));
+        const std::string tsl = Replaced(
+            RoadFixture("assembly.tsl"), "</osb:uos>",
+            "<J0nxprt x-id=\"ID15\" Class=\"j0NXPrt\" Relativepath=\"bolt.prt\" Dataitemdesc=\"Bolt\" "
+            "Sequence=\"1\"/>\n"
+            "<J2pbidti x-id=\"ID16\" Class=\"j2PbiDti\" Left-r=\"ID8\" Right-r=\"ID15\" Class1=\"j0PrtVer\" "
+            "Class2=\"j0NXPrt\"/>\n"
+            "<J0prtmst x-id=\"ID20\" Class=\"j0PrtMst\" Partnumber=\"TRUCK\"/>\n"
+            "<J0prtver x-id=\"ID21\" Class=\"j0PrtVer\" Partnumber=\"TRUCK\" Nomenclature=\"Truck\" "
+            "Revision=\"A\" Sequence=\"1\"/>\n"
+            "<Itemrev x-id=\"ID22\" Class=\"ItemRev\" Left-r=\"ID20\" Right-r=\"ID21\" Class1=\"j0PrtMst\" "
+            "Class2=\"j0PrtVer\"/>\n"
+            "<J2pprdst x-id=\"ID23\" Class=\"j2pPrdSt\" Left-r=\"ID21\" Right-r=\"ID7\" Class1=\"j0PrtVer\" "
+            "Class2=\"j0PrtMst\" Tmatrix11=\"1\" Tmatrix12=\"0\" Tmatrix13=\"0\" Tmatrix21=\"0\" "
+            "Tmatrix22=\"1\" Tmatrix23=\"0\" Tmatrix31=\"0\" Tmatrix32=\"0\" Tmatrix33=\"1\" Tmatrix41=\"0\" "
+            "Tmatrix42=\"0\" Tmatrix43=\"0\" Tmatrix44=\"1\" J0relcount=\"1\" Findnumber=\"10\"/>\n"
+            "</osb:uos>");
+        folder.Write("first.tsl", tsl);
+        folder.Write("rename.tsl", Replaced(tsl, "Relativepath=\"rim.prt\"",
+                                            "Relativepath=\"rim.prt\" J0originalfilename=\"rim2.prt\""));
+        folder.Write("next.tsl", Replaced(tsl, "Relativepath=\"rim.prt\"", "Relativepath=\"rim2.prt\""));
+    }
+
+    // The program started from a folder of its own on the input named relatively.
+    RunResult Run(const std::string& input, const std::vector<std::string>& more = {})
+    {
+        std::vector<std::string> arguments = {"-InFile=" +
+                                                  fs::relative(folder.File(input), here.Path()).string(),
+                                              "-OutFormat=NX", "-RoxLumenGotoSleepMode=No"};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return RunProgram(MORLEX_EXE, arguments, here.Path(), {{"ASAN_OPTIONS", "detect_leaks=0"}});
+    }
+
+    // Every saved folder of the part files is the folder itself, and no work or clone folder is left.
+    void ExpectOnlyTheRealFolder() const
+    {
+        for (const auto& [name, dirs] : SavedFolders(folder.Path()))
+            for (const std::string& dir : dirs)
+            {
+                std::error_code missing;
+                EXPECT_TRUE(fs::equivalent(dir, folder.Path(), missing)) << name << " names >" << dir << "<";
+            }
+        for (const auto& [name, bytes] : ReadFolderEntries(folder.Path()))
+        {
+            EXPECT_FALSE(name.starts_with("subassy_") || name.starts_with("tmp_")) << name;
+            if (name.ends_with(".prt"))
+            {
+                EXPECT_EQ(bytes.find("subassy_"), std::string::npos) << name;
+                EXPECT_EQ(bytes.find("tmp_clone_dir_"), std::string::npos) << name;
+            }
+        }
+        EXPECT_EQ(ReadFolderEntries(here.Path()), (std::map<std::string, std::string>{}));
+    }
+
+    TempFolder folder{"morlex_childrename_"};
+    TempFolder here{"morlex_cwd_"};
+};
+
+TEST_F(NXChildRunRenameRoad, RenamedPartsNameTheFolderTheChildRunHandsThemBackTo)
+{
+    const std::vector<std::string> perRoot = {"-RoxLumenSubAssHandling=PerRoot"};
+    for (const char* method : kMethods)
+    {
+        SCOPED_TRACE(method);
+        for (const auto& entry : fs::directory_iterator(folder.Path()))
+            fs::remove_all(entry.path());
+        Prepare();
+        // The first delivery builds the assembly in one run.
+        const RunResult first = Run("first.tsl");
+        ASSERT_EQ(first.exitCode, 0) << first.output;
+        ExpectOnlyTheRealFolder();
+
+        const auto before = ReadFolderFiles(folder.Path());
+        std::vector<std::string> options = perRoot;
+        options.insert(options.end(),
+                       {"-RoxLumenActivateSendTo=Yes", std::string("-RoxLumenRenameMethod=") + method});
+        const RunResult renamed = Run("rename.tsl", options);
+        ASSERT_EQ(renamed.exitCode, 0) << renamed.output;
+        EXPECT_THAT(renamed.output, HasSubstr("Start    processing [FILE RENAME]"));
+        EXPECT_THAT(renamed.output,
+                    HasSubstr(std::string(method) + "(ARR00000000.prt) processed the following file(s):"));
+        auto after = ReadFolderFiles(folder.Path());
+        // The artificial top part of the two roots is the run's own and made afresh.
+        EXPECT_EQ(ChangedFiles(before, folder.Path()),
+                  (std::vector<std::string>{"ARR00000000.prt", "WHEEL.prt", "rim.prt"}));
+        EXPECT_EQ(after.size(), before.size() + 1); // rim.prt became rim2.prt, beside the run's log
+        EXPECT_EQ(after.count("rename.tsl.result.log"), 1u);
+        EXPECT_EQ(after["rim2.prt"], before.at("rim.prt"));
+        EXPECT_EQ(after["WHEEL.prt"],
+                  Replaced(before.at("WHEEL.prt"), "file=\"rim.prt\"", "file=\"rim2.prt\""));
+        ExpectOnlyTheRealFolder();
+
+        // The next delivery names the renamed file; a repeat of it changes nothing.
+        const RunResult next = Run("next.tsl", perRoot);
+        ASSERT_EQ(next.exitCode, 0) << next.output;
+        ExpectOnlyTheRealFolder();
+        const auto settled = ReadFolderFiles(folder.Path());
+        const RunResult repeat = Run("next.tsl", perRoot);
+        ASSERT_EQ(repeat.exitCode, 0) << repeat.output;
+        EXPECT_EQ(ChangedFiles(settled, folder.Path()), std::vector<std::string>{"next.tsl.result.log"});
+        EXPECT_EQ(ReadFolderFiles(folder.Path()).size(), settled.size());
+        ExpectOnlyTheRealFolder();
+    }
+}
 } // namespace
 
 namespace
