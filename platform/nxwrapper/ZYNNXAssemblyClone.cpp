@@ -5,6 +5,7 @@
 #include "ZYNNXPartGraph.h"
 #include "ZYNNXPartLoader.h"
 #include "ZYNNXPathTools.h"
+#include "ZYNNXSysUtilsState.h"
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -84,13 +85,6 @@ void ZYNNXAssemblyClone::SetupSavedDirC(const char* dir)
     mSavedDir = dir && *dir ? ZYNNXPathTools::Normalize(dir) : "";
 }
 
-void ZYNNXAssemblyClone::SetupMovedDirC(const char* dir)
-{
-    ZYNNXJournal journal("ZYNNXAssemblyClone::SetupMovedDirC");
-    journal.Args(dir);
-    mMovedDir = dir && *dir ? ZYNNXPathTools::Normalize(dir) : "";
-}
-
 void ZYNNXAssemblyClone::SetupMap(const char** src, const char** tgt)
 {
     ZYNNXJournal journal("ZYNNXAssemblyClone::SetupMap");
@@ -130,13 +124,10 @@ void ZYNNXAssemblyClone::Rewrite(const std::string& ownerPath, ZYNNXPartData& da
             continue;
         const std::string target = TargetName(path);
         component.file = target.empty() ? ZYNNXPathTools::FileName(component.file) : target;
-        const std::string foundIn = ZYNNXPathTools::Directory(path);
         if (!target.empty())
             component.savedDir = mSavedDir.empty() ? mTargetDir : mSavedDir;
-        else if (!mSavedDir.empty() && !mMovedDir.empty() && ZYNNXPathTools::Normalize(foundIn) == mMovedDir)
-            component.savedDir = mSavedDir;
         else
-            component.savedDir = foundIn;
+            component.savedDir = ZYNNXSysUtilsState::Get().SavedDirFor(ZYNNXPathTools::Directory(path));
     }
     auto rename = [&](std::string& name)
     {

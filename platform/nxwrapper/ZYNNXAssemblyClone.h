@@ -10,7 +10,8 @@ struct ZYNNXPartData;
 // simulates) into the target directory under its target name, with the references inside the copies
 // following the new names, and writes one clone log there. An unmapped part that refers to a mapped file is
 // cloned under its own name; other unmapped files are not copied, references to them keep their names and,
-// for components, point to the directory the file was found in.
+// for components, point to the directory the file was found in (or the folder that directory is handed back
+// to, ZYNNXSysUtils_SetHandBackDir).
 class ZYNNXAssemblyClone
 {
 public:
@@ -21,10 +22,6 @@ public:
     // The folder the clones will be loaded from once they are moved on: the copies name it as the saved
     // folder of their renamed components. Unset, they name the target directory.
     void SetupSavedDirC(const char* dir);
-    // The folder whose files move on to the saved folder with the clones (a work folder that is copied
-    // back): unmapped components found there name the saved folder too. Unset, they name the folder they
-    // were found in.
-    void SetupMovedDirC(const char* dir);
     // Parallel NULL-terminated arrays: source full paths, target file names; copied during the call.
     void SetupMap(const char** src, const char** tgt);
     void Dump(int indent);
@@ -63,7 +60,6 @@ private:
     std::string mRoot;
     std::string mTargetDir;
     std::string mSavedDir;
-    std::string mMovedDir;
     std::vector<std::pair<std::string, std::string>> mMap;
     std::map<std::string, std::string> mTargets; // normalised source -> target name
 };

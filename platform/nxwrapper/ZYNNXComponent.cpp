@@ -7,6 +7,7 @@
 #include "ZYNNXPart.h"
 #include "ZYNNXPartLoader.h"
 #include "ZYNNXPathTools.h"
+#include "ZYNNXSysUtilsState.h"
 #include "ZYNNXTextTools.h"
 #include <algorithm>
 
@@ -409,7 +410,8 @@ int ZYNNXComponent::ReplaceComponentCPP(ZYNNXComponent* c, const char* newPath, 
     if (!child)
         return -1;
     instance->Mine().data.file = ZYNNXPathTools::FileName(child->FullPath());
-    instance->Mine().data.savedDir = ZYNNXPathTools::Directory(child->FullPath());
+    instance->Mine().data.savedDir =
+        ZYNNXSysUtilsState::Get().SavedDirFor(ZYNNXPathTools::Directory(child->FullPath()));
     instance->Mine().data.loadFailureCause = 0;
     instance->Mine().prototype = child;
     child->NoteReferencingInstance(instance);

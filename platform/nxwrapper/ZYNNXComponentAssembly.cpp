@@ -5,6 +5,7 @@
 #include "ZYNNXLoadOptions.h"
 #include "ZYNNXPart.h"
 #include "ZYNNXPathTools.h"
+#include "ZYNNXSysUtilsState.h"
 #include "ZYNNXTextTools.h"
 #include <unordered_map>
 
@@ -102,7 +103,7 @@ ZYNNXComponent* ZYNNXComponentAssembly::Insert(ZYNNXPart* child, const std::stri
     const bool viaJt = child->IsJTWrapper() == ZYN_JT_WRAPPER_PART && child->IsTransient();
     const std::string& target = viaJt ? child->mJtPath : childPath;
     data.file = ZYNNXPathTools::FileName(target);
-    data.savedDir = ZYNNXPathTools::Directory(target);
+    data.savedDir = ZYNNXSysUtilsState::Get().SavedDirFor(ZYNNXPathTools::Directory(target));
     const auto refset = InsertionRefsets().find(this);
     if (refset != InsertionRefsets().end())
         data.refset = refset->second;

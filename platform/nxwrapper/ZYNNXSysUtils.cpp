@@ -1,6 +1,7 @@
 #include "ZYNNXSysUtils.h"
 #include "ZYNNXJournal.h"
 #include "ZYNNXLibLog.h"
+#include "ZYNNXPathTools.h"
 #include "ZYNNXSysUtilsState.h"
 #include <string>
 
@@ -17,6 +18,11 @@ void ZYNNXSysUtilsState::ResetForTests()
     s.logStream = nullptr;
     s.ownLogFile.reset();
     s = ZYNNXSysUtilsState();
+}
+
+std::string ZYNNXSysUtilsState::SavedDirFor(const std::string& dir) const
+{
+    return !handBackFrom.empty() && ZYNNXPathTools::Normalize(dir) == handBackFrom ? handBackTo : dir;
 }
 
 void ZYNNXSysUtils_SetLogStream(std::ostream* s, const char* fileName, const char* prefix)
@@ -65,6 +71,15 @@ void ZYNNXSysUtils_SetWorkingBaseDir(const char* dir)
     ZYNNXJournal journal("ZYNNXSysUtils_SetWorkingBaseDir");
     journal.Args(dir);
     ZYNNXSysUtilsState::Get().workingBaseDir = dir ? dir : "";
+}
+void ZYNNXSysUtils_SetHandBackDir(const char* workDir, const char* finalDir)
+{
+    ZYNNXJournal journal("ZYNNXSysUtils_SetHandBackDir");
+    journal.Args(workDir, finalDir);
+    ZYNNXSysUtilsState& state = ZYNNXSysUtilsState::Get();
+    const bool set = workDir && *workDir && finalDir && *finalDir;
+    state.handBackFrom = set ? ZYNNXPathTools::Normalize(workDir) : "";
+    state.handBackTo = set ? ZYNNXPathTools::Normalize(finalDir) : "";
 }
 void ZYNNXSysUtils_SetImAtHome(int flag)
 {

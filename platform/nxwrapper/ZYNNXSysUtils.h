@@ -11,6 +11,9 @@ int ZYNNXSysUtils_GetLogLevel();
 void ZYNNXSysUtils_AddTimeStamps();
 void ZYNNXSysUtils_InitGenericTestSwitch(const char* value);
 void ZYNNXSysUtils_SetWorkingBaseDir(const char* dir);
+// A run working in a folder whose files are handed back to another folder at its end: the components it
+// adds for parts of workDir name finalDir as their saved folder, where those parts are found afterwards.
+void ZYNNXSysUtils_SetHandBackDir(const char* workDir, const char* finalDir);
 void ZYNNXSysUtils_SetImAtHome(int flag);
 
 // The console line number shared by the program and the library.

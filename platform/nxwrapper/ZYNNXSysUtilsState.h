@@ -14,6 +14,8 @@ struct ZYNNXSysUtilsState
     bool timeStamps = false;
     std::string testSwitch;
     std::string workingBaseDir;
+    std::string handBackFrom; // normalised work folder whose files are handed back, empty when none
+    std::string handBackTo;
     int imAtHome = 0;
     int consoleCount = 0;
     int warningOccurred = 0;
@@ -29,6 +31,10 @@ struct ZYNNXSysUtilsState
     void (*errorMsg)(const char*, const char*) = nullptr;
     void (*monitorEnter)(const char*, int, const char*) = nullptr;
     void (*monitorExit)(const char*, int, const char*) = nullptr;
+
+    // The saved folder a component records for a part found in dir: the folder the part is handed back to,
+    // or dir itself.
+    std::string SavedDirFor(const std::string& dir) const;
 
     static ZYNNXSysUtilsState& Get();
     // Back to the state at process start; used only by tests.

@@ -120,6 +120,10 @@ void ZynRoxLumen::SetWorkingBaseDir()
     }
     DebugMessage("", "Working base dir = " + mWorkingBaseDir);
     ZYNNXSysUtils_SetWorkingBaseDir(mWorkingBaseDir.c_str());
+    // A child run working in a folder of its own hands its files back to the top-level folder: the
+    // components it adds name that folder as their saved folder.
+    if (level > 0 && mWorkingBaseDir != mWorkingDir)
+        ZYNNXSysUtils_SetHandBackDir(mWorkingDir.c_str(), mWorkingBaseDir.c_str());
 }
 
 int ZynRoxLumen::IsInWorkingDir(const std::string& path) const

@@ -44,11 +44,7 @@ void ZynNXRenameTools::RenameByClone(const std::string& root, const char** srcNa
     clone.SetupRootC(root.c_str());
     clone.SetupTargetDirC(targetDir.c_str());
     if (!savedDir.empty())
-    {
         clone.SetupSavedDirC(savedDir.c_str());
-        // The parts the clones leave in the working directory travel to the same folder.
-        clone.SetupMovedDirC(GlobalCloneDir().c_str());
-    }
     clone.SetupMap(srcNames, tgtNames);
     if (IsDebug())
     {

@@ -295,7 +295,8 @@ TEST_F(NXRenameRoad, FailingEditorStopsTheRenaming)
 
 // A car and a truck that share the wheel: two roots, so that a run handling each root in a child run
 // (RoxLumenSubAssHandling=PerRoot) leaves the renaming to a further child run in a work folder of its own,
-// whose results are copied back. The wheel holds the rim and a bolt; the PDM renames the rim.
+// whose results are copied back. The wheel holds the rim and a bolt; the PDM renames the rim. Every part
+// names the folder it lies in at the end, not a work folder of a child run.
 class NXChildRunRenameRoad : public ::testing::Test
 {
 protected:
@@ -373,7 +374,7 @@ protected:
     TempFolder here{"morlex_cwd_"};
 };
 
-TEST_F(NXChildRunRenameRoad, RenamedPartsNameTheFolderTheChildRunHandsThemBackTo)
+TEST_F(NXChildRunRenameRoad, PartsNameTheFolderTheChildRunsHandThemBackTo)
 {
     const std::vector<std::string> perRoot = {"-RoxLumenSubAssHandling=PerRoot"};
     for (const char* method : kMethods)
@@ -382,8 +383,8 @@ TEST_F(NXChildRunRenameRoad, RenamedPartsNameTheFolderTheChildRunHandsThemBackTo
         for (const auto& entry : fs::directory_iterator(folder.Path()))
             fs::remove_all(entry.path());
         Prepare();
-        // The first delivery builds the assembly in one run.
-        const RunResult first = Run("first.tsl");
+        // The first delivery builds the assembly in child runs, which add the components.
+        const RunResult first = Run("first.tsl", perRoot);
         ASSERT_EQ(first.exitCode, 0) << first.output;
         ExpectOnlyTheRealFolder();
 

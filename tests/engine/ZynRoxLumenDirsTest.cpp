@@ -1,4 +1,6 @@
 #include "EngineTestSupport.h"
+#include "ZYNNXSysUtils.h"
+#include "ZYNNXSysUtilsState.h"
 
 namespace
 {
@@ -74,13 +76,15 @@ TEST_F(WorkingDirs, WorkingBaseDirOfTopLevelAndChildRuns)
         const char* baseDir;
         const char* expected;
         const char* warning;
+        const char* handedBackTo; // where the wrapper is told the working folder's files go, "" for nowhere
     };
     const Case cases[] = {
-        {"0", "0", "", "/jobs/a", nullptr},
-        {"0", "0", "/jobs/base/", "/jobs/base", "Internal error II in SetWorkingBaseDir"},
-        {"1", "5", "/jobs/base/", "/jobs/base", nullptr},
-        {"1", "5", "", "/jobs/a", "Internal error I in SetWorkingBaseDir"},
-        {"1", "15", "", "/jobs/a", nullptr},
+        {"0", "0", "", "/jobs/a", nullptr, ""},
+        {"0", "0", "/jobs/base/", "/jobs/base", "Internal error II in SetWorkingBaseDir", ""},
+        {"1", "5", "/jobs/base/", "/jobs/base", nullptr, "/jobs/base"},
+        {"1", "2", "/jobs/a/", "/jobs/a", nullptr, ""},
+        {"1", "5", "", "/jobs/a", "Internal error I in SetWorkingBaseDir", ""},
+        {"1", "15", "", "/jobs/a", nullptr, ""},
     };
     for (const Case& c : cases)
     {
@@ -91,8 +95,12 @@ TEST_F(WorkingDirs, WorkingBaseDirOfTopLevelAndChildRuns)
         SetOption("RoxLumenSubProcMode", c.subProcMode);
         if (*c.baseDir)
             SetOption("RoxLumenWorkingBaseDir", c.baseDir);
+        ZYNNXSysUtils_SetHandBackDir("", "");
         gRoxLumen.SetWorkingDir("/jobs/a");
         gRoxLumen.SetWorkingBaseDir();
+        const ZYNNXSysUtilsState& wrapper = ZYNNXSysUtilsState::Get();
+        EXPECT_EQ(wrapper.handBackTo, c.handedBackTo) << c.level << " " << c.baseDir;
+        EXPECT_EQ(wrapper.handBackFrom, *c.handedBackTo ? "/jobs/a" : "") << c.level << " " << c.baseDir;
         EXPECT_EQ(gRoxLumen.GetWorkingBaseDir(), c.expected) << c.level << " " << c.baseDir;
         EXPECT_EQ(Contains(console.str(), "Internal error"), c.warning != nullptr)
             << c.level << " " << c.baseDir;

@@ -26,7 +26,7 @@ protected:
     }
 
     int Clone(const std::string& root, std::vector<std::pair<std::string, std::string>> map,
-              const std::string& savedDir = "", const std::string& movedDir = "")
+              const std::string& savedDir = "")
     {
         std::vector<std::string> sources;
         std::vector<const char*> src, tgt;
@@ -45,8 +45,6 @@ protected:
         clone.SetupMap(src.data(), tgt.data());
         if (!savedDir.empty())
             clone.SetupSavedDirC(savedDir.c_str());
-        if (!movedDir.empty())
-            clone.SetupMovedDirC(movedDir.c_str());
         return clone.Run(false);
     }
 
@@ -154,31 +152,30 @@ TEST_F(ZYNNXAssemblyCloneTest, KinematicsFolderFollowsItsRenamedPart)
 }
 
 // Clones that are moved on to another folder name that folder for their renamed components; unmapped ones
-// keep the folder they were found in, unless that folder moves on with the clones.
+// keep the folder they were found in, or the folder that one is handed back to.
 TEST_F(ZYNNXAssemblyCloneTest, RenamedComponentsNameTheFolderTheClonesMoveTo)
 {
     struct Case
     {
         const char* what;
         std::string savedDir;
-        std::string movedDir;
+        std::string handedBack; // the work folder handed back to the final folder
         std::string expectedMid;
         std::string expectedBolt;
     };
     const Case cases[] = {
         {"unset", "", "", Path("target"), Path("source")},
         {"final folder", Path("final"), "", Path("final"), Path("source")},
-        {"source folder moves on", Path("final"), Path("source"), Path("final"), Path("final")},
-        {"another folder moves on", Path("final"), Path("elsewhere"), Path("final"), Path("source")},
-        {"moved folder without a saved folder", "", Path("source"), Path("target"), Path("source")},
+        {"source folder handed back", Path("final"), Path("source"), Path("final"), Path("final")},
+        {"another folder handed back", Path("final"), Path("elsewhere"), Path("final"), Path("source")},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         fs::remove_all(mDir / "target");
         fs::create_directories(mDir / "target");
-        ASSERT_EQ(Clone("top.prt", {{"top.prt", "t2.prt"}, {"mid.prt", "m2.prt"}}, c.savedDir, c.movedDir),
-                  0);
+        ZYNNXSysUtils_SetHandBackDir(c.handedBack.c_str(), Path("final").c_str());
+        ASSERT_EQ(Clone("top.prt", {{"top.prt", "t2.prt"}, {"mid.prt", "m2.prt"}}, c.savedDir), 0);
         const std::string top = Read(Path("target/t2.prt"));
         EXPECT_NE(top.find("file=\"m2.prt\" savedDir=\"" + c.expectedMid + "\""), std::string::npos) << top;
         EXPECT_NE(top.find("file=\"bolt.prt\" savedDir=\"" + c.expectedBolt + "\""), std::string::npos)

@@ -7,6 +7,7 @@
 #include "ZYNNXObjectList.h"
 #include "ZYNNXPart.h"
 #include "ZYNNXPartFile.h"
+#include "ZYNNXSession.h"
 
 class ZYNNXComponentTest : public NXWrapperTest
 {
@@ -226,6 +227,51 @@ TEST_F(ZYNNXComponentTest, AddComponentHonoursRefsetAndTheUpdateFailOption)
     EXPECT_NE(data.components[0].id, data.components[1].id);
 }
 
+// A run whose work folder is handed back to a final folder saves added and replaced components with the
+// final folder; parts of other folders keep their own.
+TEST_F(ZYNNXComponentTest, ComponentsOfAHandedBackWorkFolderNameTheFinalFolder)
+{
+    struct Case
+    {
+        const char* what;
+        std::string workDir;
+        std::string expectedWork; // saved folder of a part of the work folder
+    };
+    const Case cases[] = {
+        {"no hand-back", "", Path("work")},
+        {"work folder handed back", Path("work/./"), Path("final")},
+        {"another folder handed back", Path("elsewhere"), Path("work")},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ZYNNXSession::CloseAll();
+        ZYNNXSysUtils_SetHandBackDir(c.workDir.c_str(), Path("final").c_str());
+        Write("work/child.prt", PartText("part"));
+        Write("work/other.prt", PartText("part"));
+        Write("lib/bolt.prt", PartText("part"));
+        Write("work/top.prt",
+              PartText("product", "<Component id=\"1\" name=\"B\" file=\"bolt.prt\" savedDir=\"" +
+                                      Path("lib") + "\"/>\n"));
+        ZYNNXPart* top = ZYNNXPart::Open(Path("work/top.prt").c_str(), nullptr, 0, 0, 1, nullptr, 0);
+        ASSERT_NE(top, nullptr);
+        ZYNNXComponentAssembly* assembly = top->GetComponentAssembly();
+        ASSERT_NE(assembly->AddComponent(Path("work/child.prt").c_str(), ZYNNXTransform(), "C", ""), nullptr);
+        ASSERT_NE(assembly->AddComponent(Path("lib/bolt.prt").c_str(), ZYNNXTransform(), "L", ""), nullptr);
+        ASSERT_EQ(ZYNNXComponent::ReplaceComponentCPP(Instance(top, 0), Path("work/other.prt").c_str(), 0),
+                  0);
+        ASSERT_EQ(top->Save(), 0);
+        ZYNNXPartData data;
+        ASSERT_EQ(ZYNNXPartFile::Read(Path("work/top.prt"), data).status, ZYNNXPartFile::OK);
+        ASSERT_EQ(data.components.size(), 3u);
+        EXPECT_EQ(data.components[0].file, "other.prt");
+        EXPECT_EQ(data.components[0].savedDir.str(), c.expectedWork);
+        EXPECT_EQ(data.components[1].savedDir.str(), c.expectedWork);
+        EXPECT_EQ(data.components[2].savedDir.str(), Path("lib"));
+    }
+    ZYNNXSysUtils_SetHandBackDir("", "");
+}
+
 TEST_F(ZYNNXComponentTest, MatchingAndRemovingChildren)
 {
     ZYNNXPart* car = LoadCar();
@@ -341,7 +387,8 @@ TEST_F(ZYNNXComponentTest, ComponentsMadeInBulkKeepTheirOwnDataAcrossCleanups)
         ZYNNXPart* top = ZYNNXPart::Open(Path("top.prt").c_str(), nullptr, 1, 0, 1, nullptr, 2);
         ASSERT_NE(top, nullptr);
         ZYNNXComponentAssembly* assembly = top->GetComponentAssembly();
-        ZYNNXComponent* plain = assembly->AddComponent(Path("child.prt").c_str(), ZYNNXTransform(), "PLAIN", "");
+        ZYNNXComponent* plain =
+            assembly->AddComponent(Path("child.prt").c_str(), ZYNNXTransform(), "PLAIN", "");
         ASSERT_NE(plain, nullptr);
         EXPECT_EQ(plain->Data().refset, "") << "no reference set left from an earlier assembly";
         assembly->SetInsertionRefsetName("R" + std::to_string(round));
