@@ -352,7 +352,10 @@ protected:
     // Every saved folder of the part files is the folder itself, and no work or clone folder is left.
     void ExpectOnlyTheRealFolder() const
     {
-        for (const auto& [name, dirs] : SavedFolders(folder.Path()))
+        const auto folders = SavedFolders(folder.Path());
+        for (const char* product : {"CAR.prt", "TRUCK.prt", "AXLE.prt", "WHEEL.prt"})
+            EXPECT_EQ(folders.count(product), 1u) << product;
+        for (const auto& [name, dirs] : folders)
             for (const std::string& dir : dirs)
             {
                 std::error_code missing;
