@@ -17,8 +17,8 @@ public:
 
     // --- single clone
     // ownDir 1: the method writes into a directory of its own, copied into cloneDir afterwards. savedDir:
-    // the folder the results and the files of the working directory are moved on to, which the references
-    // to them name as their saved folder; empty, the folder the method writes into.
+    // the folder the results are moved on to, which the renamed references name as their saved folder;
+    // empty, the folder the method writes into.
     static void SingleClone(const std::string& root, const RenameMap& renameMap, ZynTmpDir* cloneDir,
                             ZynNXKinematics* kin, int ownDir, const std::string& savedDir = "");
     // Parallel null-terminated arrays: source full paths and new file names.
