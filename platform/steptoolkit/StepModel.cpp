@@ -2,6 +2,8 @@
 #include "StepStrings.h"
 
 #include <algorithm>
+#include <limits>
+#include <stdexcept>
 
 namespace
 {
@@ -38,6 +40,8 @@ StepText StepModel::AddText(std::string_view text)
 {
     if (!text.empty() && text.size() == mLastText.length && Text(mLastText) == text)
         return mLastText;
+    if (text.size() > std::numeric_limits<std::uint32_t>::max())
+        throw std::length_error("text too long for a STEP value");
     StepText result{texts.size(), text.size()};
     texts.append(text);
     if (!text.empty())
@@ -110,6 +114,37 @@ std::uint32_t StepModel::InternType(const std::vector<StepPart>& parts, bool com
     type.attrCount = position;
     types.push_back(std::move(type));
     return it->second;
+}
+
+StepValue StepModel::AddTyped(std::uint32_t typeName, const StepValue& inner)
+{
+    StepValue value;
+    value.kind = StepValueKind::Typed;
+    value.typed = typed.size();
+    typed.push_back(StepTyped{inner, typeName});
+    return value;
+}
+
+const StepValue& StepModel::Inner(const StepValue& value) const
+{
+    const StepValue* at = &value;
+    for (int depth = 0; at->kind == StepValueKind::Typed && depth < 64; ++depth)
+        at = &typed[at->typed].value;
+    return *at;
+}
+
+void StepModel::SetTypeName(StepValue& value, std::uint32_t typeName)
+{
+    if (value.kind == StepValueKind::Typed)
+        typed[value.typed].typeName = typeName;
+    else
+        value = AddTyped(typeName, value);
+}
+
+StepValue StepModel::WithTypeNameOf(const StepValue& old, const StepValue& value)
+{
+    const std::uint32_t typeName = TypeNameOf(old);
+    return typeName == 0 ? value : AddTyped(typeName, value);
 }
 
 bool StepModel::TypeForNames(const std::vector<std::string_view>& names, std::uint32_t& type)
@@ -243,7 +278,9 @@ bool StepModel::ValueRefers(const StepValue& value, std::vector<CD_Key>& targets
         targets.push_back(value.ref);
         return true;
     }
-    if ((value.kind == StepValueKind::List || value.kind == StepValueKind::Typed) && depth < 64)
+    if (value.kind == StepValueKind::Typed && depth < 64)
+        return ValueRefers(typed[value.typed].value, targets, depth + 1);
+    if (value.kind == StepValueKind::List && depth < 64)
     {
         bool any = false;
         for (const StepValue& member : Members(value.list))
@@ -265,7 +302,14 @@ void StepModel::InstanceTargets(const StepInstance& instance, std::vector<CD_Key
 
 void StepModel::SetListOwners(const StepValue& value, CD_Key owner, int depth)
 {
-    if ((value.kind != StepValueKind::List && value.kind != StepValueKind::Typed) || depth >= 64)
+    if (depth >= 64)
+        return;
+    if (value.kind == StepValueKind::Typed)
+    {
+        SetListOwners(typed[value.typed].value, owner, depth + 1);
+        return;
+    }
+    if (value.kind != StepValueKind::List)
         return;
     lists[value.list].owner = owner;
     for (const StepValue& member : Members(value.list))
