@@ -353,6 +353,16 @@ void StepModel::BuildInverse()
     mInverseValid = true;
 }
 
+void StepModel::ForgetInverse()
+{
+    mInverseValid = false;
+    mIndexed = 0;
+    std::vector<std::size_t>().swap(mReferrerStart);
+    std::vector<CD_Key>().swap(mReferrers);
+    std::vector<bool>().swap(mRewritten);
+    std::unordered_map<CD_Key, std::vector<CD_Key>>().swap(mLaterReferrers);
+}
+
 void StepModel::MarkRewritten(CD_Key instanceKey)
 {
     if (!mInverseValid)

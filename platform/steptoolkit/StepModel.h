@@ -238,6 +238,8 @@ public:
     std::vector<CD_Key> ReferencesTo(CD_Key instanceKey);
     // Every instance may have changed (a file was read).
     void Changed() { mInverseValid = false; }
+    // Gives the inverse index's memory back; the next search builds it again.
+    void ForgetInverse();
     // A value of the instance (an attribute, or a member of one of its aggregates) is added or replaced:
     // the inverse index follows at once, so that a model written instance by instance is not indexed
     // again after each one. An owner of 0 (not known) makes the index be built again.

@@ -126,6 +126,8 @@ int CD_013(const CD_Key* modelKey, CD_Key* listKey)
         return CD_ALREADY_CLOSED;
     model->open = false;
     model->inHeader = false;
+    // A closed model is done with for now: a search made later indexes it again.
+    model->ForgetInverse();
     if (listKey)
         *listKey = StepStore::Get().AddKeyList({});
     return 0;
