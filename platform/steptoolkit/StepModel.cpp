@@ -24,9 +24,14 @@ const StepSlot* StepRecordType::FindSlot(std::string_view attributeName) const
         entity = attributeName.substr(0, dot);
         attributeName = attributeName.substr(dot + 1);
     }
+    // The schema's names are in lower case: a name asked for in lower case is compared as it is.
+    const auto lower = [](std::string_view name)
+    { return std::none_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; }); };
+    const bool exact = lower(attributeName) && lower(entity);
+    const auto same = [exact](std::string_view a, std::string_view b)
+    { return exact ? a == b : SameName(a, b); };
     for (const StepSlot& slot : slots)
-        if (SameName(slot.def->name, attributeName) &&
-            (entity.empty() || SameName(slot.def->owner->name, entity)))
+        if (same(slot.def->name, attributeName) && (entity.empty() || same(slot.def->owner->name, entity)))
             return &slot;
     return nullptr;
 }
@@ -180,14 +185,6 @@ bool StepModel::TypeForNames(const std::vector<std::string_view>& names, std::ui
         parts.push_back({def, def->upperName, static_cast<std::uint32_t>(def->own.size())});
     type = InternType(parts, true);
     return true;
-}
-
-StepInstance* StepModel::Find(CD_Key instanceKey)
-{
-    if (instanceKey == 0 || instanceKey > instances.size())
-        return nullptr;
-    StepInstance* instance = &instances[instanceKey - 1];
-    return instance->deleted ? nullptr : instance;
 }
 
 StepInstance* StepModel::FindHeader(CD_Key headerKey)

@@ -218,7 +218,13 @@ public:
     StepValue WithTypeNameOf(const StepValue& old, const StepValue& value);
 
     // Instances; a null result for a key outside the model or a deleted instance.
-    StepInstance* Find(CD_Key instanceKey);
+    StepInstance* Find(CD_Key instanceKey)
+    {
+        if (instanceKey == 0 || instanceKey > instances.size())
+            return nullptr;
+        StepInstance* instance = &instances[instanceKey - 1];
+        return instance->deleted ? nullptr : instance;
+    }
     StepInstance* FindHeader(CD_Key headerKey);
     CD_Key AddInstance(std::uint32_t type, std::uint64_t number);
     // The ISO 10303-21 number of an instance of the model (0 for header instances).
