@@ -331,19 +331,23 @@ void StepModel::BuildInverse()
         }
     };
     mReferrerStart.assign(count + 1, 0);
-    forEachReference([&](CD_Key target, CD_Key) { ++mReferrerStart[target]; });
-    for (std::size_t key = 1; key <= count; ++key)
-        mReferrerStart[key] += mReferrerStart[key - 1];
-    mReferrers.assign(mReferrerStart[count], 0);
-    std::vector<std::size_t> next(mReferrerStart.begin(), mReferrerStart.end() - 1);
-    forEachReference([&](CD_Key target, CD_Key referrer) { mReferrers[next[target - 1]++] = referrer; });
-
     for (std::size_t i = 0; i < count; ++i)
     {
         const StepRecordType& type = types[instances[i].type];
         for (std::uint32_t a = 0; a < type.attrCount; ++a)
             SetListOwners(attrs[instances[i].first + a], static_cast<CD_Key>(i + 1), 0);
     }
+    forEachReference([&](CD_Key target, CD_Key) { ++mReferrerStart[target]; });
+    for (std::size_t key = 1; key <= count; ++key)
+        mReferrerStart[key] += mReferrerStart[key - 1];
+    mReferrers.assign(mReferrerStart[count], 0);
+    // The start of each instance's referrers is the cursor that fills them: filled, every start has moved
+    // on to the next instance's, and they move back by one.
+    forEachReference([&](CD_Key target, CD_Key referrer)
+                     { mReferrers[mReferrerStart[target - 1]++] = referrer; });
+    for (std::size_t key = count; key > 0; --key)
+        mReferrerStart[key] = mReferrerStart[key - 1];
+    mReferrerStart[0] = 0;
     mIndexed = count;
     mRewritten.assign(count, false);
     mLaterReferrers.clear();
