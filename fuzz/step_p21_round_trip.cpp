@@ -19,7 +19,8 @@ std::string ReadBack(const std::string& path)
 
 std::string TypeNameOf(const StepModel& model, const StepValue& value)
 {
-    return value.typeName ? model.typeNames[value.typeName - 1] : "";
+    const std::uint32_t name = model.TypeNameOf(value);
+    return name ? model.typeNames[name - 1] : "";
 }
 
 // A real the format cannot spell is written as 0.
@@ -30,12 +31,11 @@ double Written(double value)
 
 bool SameValue(const StepModel& a, const StepValue& x, const StepModel& b, const StepValue& y, int depth = 0)
 {
+    if (depth > StepP21Reader::kMaxDepth)
+        return true;
     // The writer types a bare measure value by its measure entity.
-    if (x.typeName && TypeNameOf(a, x) != TypeNameOf(b, y))
-        return false;
-    if (x.kind == StepValueKind::Typed && y.kind != StepValueKind::Typed)
-        return a.Members(x.list).empty() ? y.kind == StepValueKind::Unset
-                                         : SameValue(a, a.Members(x.list)[0], b, y, depth + 1);
+    if (x.kind != StepValueKind::Typed && y.kind == StepValueKind::Typed)
+        return SameValue(a, x, b, b.typed[y.typed].value, depth + 1);
     if (x.kind != y.kind)
         return false;
     switch (x.kind)
@@ -47,18 +47,20 @@ bool SameValue(const StepModel& a, const StepValue& x, const StepModel& b, const
     case StepValueKind::String:
     case StepValueKind::Binary:
     case StepValueKind::Enum:
-        return a.Text(x.text) == b.Text(y.text);
+        return a.Text(x) == b.Text(y);
     case StepValueKind::Ref:
         return a.instances[x.ref - 1].number == b.instances[y.ref - 1].number;
     case StepValueKind::Dangling:
         return x.number == y.number;
-    case StepValueKind::List:
     case StepValueKind::Typed:
+        return TypeNameOf(a, x) == TypeNameOf(b, y) &&
+               SameValue(a, a.typed[x.typed].value, b, b.typed[y.typed].value, depth + 1);
+    case StepValueKind::List:
     {
         const auto xs = a.Members(x.list);
         const auto ys = b.Members(y.list);
-        if (xs.size() != ys.size() || depth > StepP21Reader::kMaxDepth)
-            return xs.size() == ys.size();
+        if (xs.size() != ys.size())
+            return false;
         for (std::size_t i = 0; i < xs.size(); ++i)
             if (!SameValue(a, xs[i], b, ys[i], depth + 1))
                 return false;

@@ -2,6 +2,8 @@
 #include "StepStrings.h"
 
 #include <algorithm>
+#include <limits>
+#include <stdexcept>
 
 namespace
 {
@@ -22,9 +24,14 @@ const StepSlot* StepRecordType::FindSlot(std::string_view attributeName) const
         entity = attributeName.substr(0, dot);
         attributeName = attributeName.substr(dot + 1);
     }
+    // The schema's names are in lower case: a name asked for in lower case is compared as it is.
+    const auto lower = [](std::string_view name)
+    { return std::none_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; }); };
+    const bool exact = lower(attributeName) && lower(entity);
+    const auto same = [exact](std::string_view a, std::string_view b)
+    { return exact ? a == b : SameName(a, b); };
     for (const StepSlot& slot : slots)
-        if (SameName(slot.def->name, attributeName) &&
-            (entity.empty() || SameName(slot.def->owner->name, entity)))
+        if (same(slot.def->name, attributeName) && (entity.empty() || same(slot.def->owner->name, entity)))
             return &slot;
     return nullptr;
 }
@@ -38,6 +45,8 @@ StepText StepModel::AddText(std::string_view text)
 {
     if (!text.empty() && text.size() == mLastText.length && Text(mLastText) == text)
         return mLastText;
+    if (text.size() > std::numeric_limits<std::uint32_t>::max())
+        throw std::length_error("text too long for a STEP value");
     StepText result{texts.size(), text.size()};
     texts.append(text);
     if (!text.empty())
@@ -112,6 +121,37 @@ std::uint32_t StepModel::InternType(const std::vector<StepPart>& parts, bool com
     return it->second;
 }
 
+StepValue StepModel::AddTyped(std::uint32_t typeName, const StepValue& inner)
+{
+    StepValue value;
+    value.kind = StepValueKind::Typed;
+    value.typed = typed.size();
+    typed.push_back(StepTyped{inner, typeName});
+    return value;
+}
+
+const StepValue& StepModel::Inner(const StepValue& value) const
+{
+    const StepValue* at = &value;
+    for (int depth = 0; at->kind == StepValueKind::Typed && depth < 64; ++depth)
+        at = &typed[at->typed].value;
+    return *at;
+}
+
+void StepModel::SetTypeName(StepValue& value, std::uint32_t typeName)
+{
+    if (value.kind == StepValueKind::Typed)
+        typed[value.typed].typeName = typeName;
+    else
+        value = AddTyped(typeName, value);
+}
+
+StepValue StepModel::WithTypeNameOf(const StepValue& old, const StepValue& value)
+{
+    const std::uint32_t typeName = TypeNameOf(old);
+    return typeName == 0 ? value : AddTyped(typeName, value);
+}
+
 bool StepModel::TypeForNames(const std::vector<std::string_view>& names, std::uint32_t& type)
 {
     const StepSchema& schema = StepSchema::Get();
@@ -145,14 +185,6 @@ bool StepModel::TypeForNames(const std::vector<std::string_view>& names, std::ui
         parts.push_back({def, def->upperName, static_cast<std::uint32_t>(def->own.size())});
     type = InternType(parts, true);
     return true;
-}
-
-StepInstance* StepModel::Find(CD_Key instanceKey)
-{
-    if (instanceKey == 0 || instanceKey > instances.size())
-        return nullptr;
-    StepInstance* instance = &instances[instanceKey - 1];
-    return instance->deleted ? nullptr : instance;
 }
 
 StepInstance* StepModel::FindHeader(CD_Key headerKey)
@@ -243,7 +275,9 @@ bool StepModel::ValueRefers(const StepValue& value, std::vector<CD_Key>& targets
         targets.push_back(value.ref);
         return true;
     }
-    if ((value.kind == StepValueKind::List || value.kind == StepValueKind::Typed) && depth < 64)
+    if (value.kind == StepValueKind::Typed && depth < 64)
+        return ValueRefers(typed[value.typed].value, targets, depth + 1);
+    if (value.kind == StepValueKind::List && depth < 64)
     {
         bool any = false;
         for (const StepValue& member : Members(value.list))
@@ -265,7 +299,14 @@ void StepModel::InstanceTargets(const StepInstance& instance, std::vector<CD_Key
 
 void StepModel::SetListOwners(const StepValue& value, CD_Key owner, int depth)
 {
-    if ((value.kind != StepValueKind::List && value.kind != StepValueKind::Typed) || depth >= 64)
+    if (depth >= 64)
+        return;
+    if (value.kind == StepValueKind::Typed)
+    {
+        SetListOwners(typed[value.typed].value, owner, depth + 1);
+        return;
+    }
+    if (value.kind != StepValueKind::List)
         return;
     lists[value.list].owner = owner;
     for (const StepValue& member : Members(value.list))
@@ -290,23 +331,37 @@ void StepModel::BuildInverse()
         }
     };
     mReferrerStart.assign(count + 1, 0);
-    forEachReference([&](CD_Key target, CD_Key) { ++mReferrerStart[target]; });
-    for (std::size_t key = 1; key <= count; ++key)
-        mReferrerStart[key] += mReferrerStart[key - 1];
-    mReferrers.assign(mReferrerStart[count], 0);
-    std::vector<std::size_t> next(mReferrerStart.begin(), mReferrerStart.end() - 1);
-    forEachReference([&](CD_Key target, CD_Key referrer) { mReferrers[next[target - 1]++] = referrer; });
-
     for (std::size_t i = 0; i < count; ++i)
     {
         const StepRecordType& type = types[instances[i].type];
         for (std::uint32_t a = 0; a < type.attrCount; ++a)
             SetListOwners(attrs[instances[i].first + a], static_cast<CD_Key>(i + 1), 0);
     }
+    forEachReference([&](CD_Key target, CD_Key) { ++mReferrerStart[target]; });
+    for (std::size_t key = 1; key <= count; ++key)
+        mReferrerStart[key] += mReferrerStart[key - 1];
+    mReferrers.assign(mReferrerStart[count], 0);
+    // The start of each instance's referrers is the cursor that fills them: filled, every start has moved
+    // on to the next instance's, and they move back by one.
+    forEachReference([&](CD_Key target, CD_Key referrer)
+                     { mReferrers[mReferrerStart[target - 1]++] = referrer; });
+    for (std::size_t key = count; key > 0; --key)
+        mReferrerStart[key] = mReferrerStart[key - 1];
+    mReferrerStart[0] = 0;
     mIndexed = count;
     mRewritten.assign(count, false);
     mLaterReferrers.clear();
     mInverseValid = true;
+}
+
+void StepModel::ForgetInverse()
+{
+    mInverseValid = false;
+    mIndexed = 0;
+    std::vector<std::size_t>().swap(mReferrerStart);
+    std::vector<CD_Key>().swap(mReferrers);
+    std::vector<bool>().swap(mRewritten);
+    std::unordered_map<CD_Key, std::vector<CD_Key>>().swap(mLaterReferrers);
 }
 
 void StepModel::MarkRewritten(CD_Key instanceKey)

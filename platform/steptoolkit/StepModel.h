@@ -21,31 +21,47 @@ enum class StepValueKind : std::uint8_t
     Ref,      // an instance of the model, by key
     Dangling, // a reference to an instance the file never defined, by its number
     List,
-    Typed, // a typed value whose inner value is typed again: a one-member list
+    Typed, // a value inside a type name, LENGTH_MEASURE(1.): both in the model's typed values
 };
 
 struct StepText
 {
-    std::size_t offset;
-    std::size_t length;
+    std::uint64_t offset = 0;
+    std::uint64_t length = 0;
 };
 
-// One attribute value or aggregate member. A value with a type name (LENGTH_MEASURE(1.)) keeps the name's
-// number in typeName and its inner value in place.
+// One attribute value or aggregate member; 16 bytes, as a large file holds millions of them. The bytes of
+// a text sit in the model's text buffer. A value with a type name (LENGTH_MEASURE(1.)) is a Typed value:
+// its name and inner value sit in the model's typed values.
 struct StepValue
 {
-    StepValueKind kind = StepValueKind::Unset;
-    std::uint32_t typeName = 0; // 0 = untyped, else number + 1 in the model's type names
     union
     {
         std::int64_t integer;
         double real;
-        StepText text;
-        std::uint32_t ref;
+        std::uint64_t textOffset;
+        CD_Key ref;
         std::uint64_t number;
         std::uint32_t list;
+        std::uint64_t typed; // position in the model's typed values
     };
-    StepValue() : text{0, 0} {}
+    std::uint32_t textLength = 0;
+    StepValueKind kind = StepValueKind::Unset;
+
+    StepValue() : integer(0) {}
+    StepValue(StepValueKind textKind, StepText text)
+        : textOffset(text.offset), textLength(static_cast<std::uint32_t>(text.length)), kind(textKind)
+    {
+    }
+    StepText Text() const { return StepText{textOffset, textLength}; }
+};
+static_assert(sizeof(StepValue) == 16);
+
+// The name and inner value of a typed value.
+struct StepTyped
+{
+    StepValue value;
+    std::uint32_t typeName; // number + 1 in the model's type names
 };
 
 // Where the members of one aggregate sit: a run in the model's member pool, so a file's many short lists
@@ -155,6 +171,7 @@ public:
     std::vector<StepList> lists;
     std::vector<StepValue> members; // the members of every list
     std::string texts;
+    std::vector<StepTyped> typed;
     std::vector<StepRecordType> types;
     std::vector<std::string> typeNames;
     std::uint64_t maxNumber = 0;
@@ -164,12 +181,14 @@ public:
     static constexpr CD_Key kHeaderBit = 0x80000000u;
 
     // Texts, type names and record types. A text equal to the last one added shares its bytes: a record
-    // often repeats a string (an id as the name).
+    // often repeats a string (an id as the name). A text longer than a value can measure (4 GiB) is
+    // refused with std::length_error.
     StepText AddText(std::string_view text);
     std::string_view Text(StepText text) const
     {
         return std::string_view(texts).substr(text.offset, text.length);
     }
+    std::string_view Text(const StepValue& value) const { return Text(value.Text()); }
     // The number + 1 of a type name.
     std::uint32_t InternTypeName(std::string_view upperName);
     std::uint32_t InternType(const std::vector<StepPart>& parts, bool complex);
@@ -177,8 +196,35 @@ public:
     // Answers false when the schema lacks a name.
     bool TypeForNames(const std::vector<std::string_view>& names, std::uint32_t& type);
 
+    // Typed values. A value wraps another, typed one inside up to a depth of 64.
+    StepValue AddTyped(std::uint32_t typeName, const StepValue& inner);
+    // The value inside every type name around it.
+    const StepValue& Untyped(const StepValue& value) const
+    {
+        return value.kind == StepValueKind::Typed ? Inner(value) : value;
+    }
+    StepValue& Untyped(StepValue& value)
+    {
+        return value.kind == StepValueKind::Typed ? const_cast<StepValue&>(Inner(value)) : value;
+    }
+    // The number + 1 of the outermost type name around a value, 0 for none.
+    std::uint32_t TypeNameOf(const StepValue& value) const
+    {
+        return value.kind == StepValueKind::Typed ? typed[value.typed].typeName : 0;
+    }
+    // Names the outermost type of a value: the name of a typed value is replaced, a bare value is wrapped.
+    void SetTypeName(StepValue& value, std::uint32_t typeName);
+    // A value put in place of another keeps the other's outermost type name (a select type named before).
+    StepValue WithTypeNameOf(const StepValue& old, const StepValue& value);
+
     // Instances; a null result for a key outside the model or a deleted instance.
-    StepInstance* Find(CD_Key instanceKey);
+    StepInstance* Find(CD_Key instanceKey)
+    {
+        if (instanceKey == 0 || instanceKey > instances.size())
+            return nullptr;
+        StepInstance* instance = &instances[instanceKey - 1];
+        return instance->deleted ? nullptr : instance;
+    }
     StepInstance* FindHeader(CD_Key headerKey);
     CD_Key AddInstance(std::uint32_t type, std::uint64_t number);
     // The ISO 10303-21 number of an instance of the model (0 for header instances).
@@ -198,6 +244,8 @@ public:
     std::vector<CD_Key> ReferencesTo(CD_Key instanceKey);
     // Every instance may have changed (a file was read).
     void Changed() { mInverseValid = false; }
+    // Gives the inverse index's memory back; the next search builds it again.
+    void ForgetInverse();
     // A value of the instance (an attribute, or a member of one of its aggregates) is added or replaced:
     // the inverse index follows at once, so that a model written instance by instance is not indexed
     // again after each one. An owner of 0 (not known) makes the index be built again.
@@ -207,6 +255,7 @@ public:
     CD_Key OwnerOf(std::uint32_t list) const { return list < lists.size() ? lists[list].owner : 0; }
 
 private:
+    const StepValue& Inner(const StepValue& typedValue) const;
     void BuildInverse();
     void MarkRewritten(CD_Key instanceKey);
     // The distinct instances one instance references, in key order.

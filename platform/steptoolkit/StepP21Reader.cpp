@@ -185,7 +185,6 @@ private:
         std::size_t from = start + (mText[start] == '+' ? 1 : 0);
         const char* first = mText.data() + from;
         const char* last = mText.data() + mPos;
-        // Parsed into locals: the value's members sit on 4-byte boundaries.
         StepValue value;
         if (!real)
         {
@@ -231,8 +230,8 @@ private:
         case '\'':
         {
             std::string_view raw = Quoted('\'');
-            value.kind = StepValueKind::String;
-            value.text = IsPlain(raw) ? mModel.AddText(raw) : mModel.AddText(StepStrings::Decode(raw));
+            value = StepValue(StepValueKind::String,
+                              IsPlain(raw) ? mModel.AddText(raw) : mModel.AddText(StepStrings::Decode(raw)));
             break;
         }
         case '"':
@@ -242,8 +241,7 @@ private:
                 !std::all_of(raw.begin() + 1, raw.end(),
                              [](char h) { return std::isxdigit(static_cast<unsigned char>(h)); }))
                 Fail(SC_SYNTAX_ERROR);
-            value.kind = StepValueKind::Binary;
-            value.text = mModel.AddText(raw);
+            value = StepValue(StepValueKind::Binary, mModel.AddText(raw));
             break;
         }
         case '.':
@@ -255,8 +253,7 @@ private:
                 Fail(SC_SYNTAX_ERROR);
             std::string item = StepStrings::Upper(mText.substr(start, mPos - start));
             ++mPos;
-            value.kind = StepValueKind::Enum;
-            value.text = mModel.AddText(item);
+            value = StepValue(StepValueKind::Enum, mModel.AddText(item));
             break;
         }
         case '(':
@@ -304,21 +301,12 @@ private:
         Expect('(');
         Parameter(depth + 1, StepAggrKind::None);
         Expect(')');
-        StepValue inner = mStack.back();
+        const StepValue inner = mStack.back();
         mStack.pop_back();
-        if (inner.typeName != 0)
-        {
-            std::uint32_t box = mModel.AddList(StepAggrKind::List);
-            mModel.Members(box).push_back(inner);
-            inner = StepValue();
-            inner.kind = StepValueKind::Typed;
-            inner.list = box;
-        }
         const std::uint32_t typeName = mModel.InternTypeName(name);
         if (typeName == 0)
             Fail(SC_SYNTAX_ERROR); // more distinct type names than a value can number
-        inner.typeName = typeName;
-        return inner;
+        return mModel.AddTyped(typeName, inner);
     }
 
     // The parameters of one record onto the value stack; answers their count.
@@ -574,6 +562,8 @@ private:
             Resolve(value, dense, useDense, sorted);
         for (StepValue& value : mModel.members)
             Resolve(value, dense, useDense, sorted);
+        for (StepTyped& typed : mModel.typed)
+            Resolve(typed.value, dense, useDense, sorted);
         // A few references to instances the file never defined are kept; many mean a broken file.
         if (mDangling > 16 && mDangling * 10 > mReferences)
             return SC_TOO_MANY_UNKNOWN;
@@ -626,7 +616,7 @@ int StepP21Reader::Read(std::string_view text, StepModel& model)
                 continue;
             const StepMembers identifiers = model.Members(names.list);
             if (!identifiers.empty() && identifiers[0].kind == StepValueKind::String)
-                model.schema = std::string(model.Text(identifiers[0].text));
+                model.schema = std::string(model.Text(identifiers[0]));
         }
         model.Changed();
     }

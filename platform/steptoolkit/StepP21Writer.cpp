@@ -112,8 +112,8 @@ private:
                 mOut += ',';
             const StepValue* value = i < count ? &mModel.attrs[found->first + i] : nullptr;
             bool timeStamp = std::string_view(entity.name) == "FILE_NAME" && i == 1;
-            if (value && value->kind != StepValueKind::Unset)
-                Value(*value);
+            if (value && mModel.Untyped(*value).kind != StepValueKind::Unset)
+                Bare(*value);
             else if (timeStamp)
                 StepStrings::Encode(TimeStamp(), mOut);
             else if (std::string_view(entity.name) == "FILE_NAME" && i == 0)
@@ -198,7 +198,7 @@ private:
     {
         const StepValue& value = mModel.attrs[instance.first + position];
         bool number = value.kind == StepValueKind::Real || value.kind == StepValueKind::Integer;
-        if (measure && measure->position == position + 1 && value.typeName == 0 && number)
+        if (measure && measure->position == position + 1 && number)
         {
             // A measure value of a length or angle measure entity is typed by that entity.
             mOut += measure->type;
@@ -207,20 +207,7 @@ private:
             mOut += ')';
             return;
         }
-        Value(value);
-    }
-
-    void Value(const StepValue& value)
-    {
-        if (value.typeName == 0)
-        {
-            Bare(value);
-            return;
-        }
-        mOut += mModel.typeNames[value.typeName - 1];
-        mOut += '(';
         Bare(value);
-        mOut += ')';
     }
 
     void Bare(const StepValue& value, int depth = 0)
@@ -244,16 +231,16 @@ private:
             StepP21Writer::AppendReal(value.real, mOut);
             break;
         case StepValueKind::String:
-            StepStrings::Encode(mModel.Text(value.text), mOut);
+            StepStrings::Encode(mModel.Text(value), mOut);
             break;
         case StepValueKind::Binary:
             mOut += '"';
-            mOut += mModel.Text(value.text);
+            mOut += mModel.Text(value);
             mOut += '"';
             break;
         case StepValueKind::Enum:
             mOut += '.';
-            mOut += mModel.Text(value.text);
+            mOut += mModel.Text(value);
             mOut += '.';
             break;
         case StepValueKind::Ref:
@@ -281,23 +268,19 @@ private:
                 if (i)
                     mOut += ',';
                 if (depth < 64)
-                {
-                    if (members[i].typeName)
-                        Value(members[i]);
-                    else
-                        Bare(members[i], depth + 1);
-                }
+                    Bare(members[i], depth + 1);
             }
             mOut += ')';
             break;
         }
         case StepValueKind::Typed:
         {
-            const StepMembers members = mModel.Members(value.list);
-            if (members.empty())
-                mOut += '$';
-            else
-                Value(members[0]);
+            const StepTyped& typed = mModel.typed[value.typed];
+            mOut += mModel.typeNames[typed.typeName - 1];
+            mOut += '(';
+            if (depth < 64)
+                Bare(typed.value, depth + 1);
+            mOut += ')';
             break;
         }
         }

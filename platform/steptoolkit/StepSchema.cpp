@@ -191,7 +191,7 @@ StepAttrDef ParseAttribute(std::string_view declaration)
     if (colon == std::string_view::npos || colon + 1 >= declaration.size())
         throw std::logic_error("schema attribute without kind: " + std::string(declaration));
     StepAttrDef attr;
-    attr.name = std::string(declaration.substr(0, colon));
+    attr.name = StepStrings::Lower(declaration.substr(0, colon));
     std::string_view kind = declaration.substr(colon + 1);
     for (; kind.size() > 1; kind.remove_prefix(1))
     {

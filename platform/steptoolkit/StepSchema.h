@@ -32,7 +32,7 @@ struct StepEntityDef;
 
 struct StepAttrDef
 {
-    std::string name;
+    std::string name; // lower case
     StepAttrKind kind = StepAttrKind::String;
     StepAggrKind aggregate = StepAggrKind::None; // outermost aggregate
     std::uint8_t depth = 0;                      // nesting of aggregates

@@ -1,11 +1,5 @@
 #include "StepStore.h"
 
-StepStore& StepStore::Get()
-{
-    static StepStore store;
-    return store;
-}
-
 void StepStore::SetError(SdaiErrorCode code)
 {
     mError = code;

@@ -19,7 +19,11 @@ struct StepADB
 class StepStore
 {
 public:
-    static StepStore& Get();
+    static StepStore& Get()
+    {
+        static StepStore store;
+        return store;
+    }
 
     bool started = false;
     bool sessionOpen = false;

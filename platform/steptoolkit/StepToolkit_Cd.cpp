@@ -126,6 +126,8 @@ int CD_013(const CD_Key* modelKey, CD_Key* listKey)
         return CD_ALREADY_CLOSED;
     model->open = false;
     model->inHeader = false;
+    // A closed model is done with for now: a search made later indexes it again.
+    model->ForgetInverse();
     if (listKey)
         *listKey = StepStore::Get().AddKeyList({});
     return 0;
@@ -350,9 +352,7 @@ int CD_111(const CD_Key* modelKey, const CD_Key* instanceKey, const int* attribu
     StepValue* slot = nullptr;
     if (int code = ValueOf(modelKey, instanceKey, attribute, model, slot))
         return code;
-    StepValue text;
-    text.kind = StepValueKind::String;
-    text.text = model->AddText(value ? value : "");
+    const StepValue text(StepValueKind::String, model->AddText(value ? value : ""));
     model->ValueReplaced(*instanceKey, *slot);
     *slot = text;
     return 0;
@@ -364,9 +364,10 @@ int CD_112(const CD_Key* modelKey, const CD_Key* instanceKey, const int* attribu
     StepValue* slot = nullptr;
     if (int code = ValueOf(modelKey, instanceKey, attribute, model, slot))
         return code;
-    if (slot->kind != StepValueKind::String)
+    const StepValue& text = model->Untyped(*slot);
+    if (text.kind != StepValueKind::String)
         return CD_VALUE_UNSET;
-    CopyText(model->Text(slot->text), value);
+    CopyText(model->Text(text), value);
     return 0;
 }
 
@@ -382,7 +383,7 @@ int CD_113(const CD_Key* modelKey, const CD_Key* instanceKey, const int* attribu
     const std::uint32_t number = model->InternTypeName(StepStrings::Upper(typeName));
     if (number == 0)
         return CD_BAD_NAME;
-    slot->typeName = number;
+    model->SetTypeName(*slot, number);
     return 0;
 }
 
@@ -392,11 +393,13 @@ int CD_131(const CD_Key* modelKey, const CD_Key* instanceKey, const int* attribu
     StepValue* slot = nullptr;
     if (int code = ValueOf(modelKey, instanceKey, attribute, model, slot))
         return code;
-    if (slot->kind == StepValueKind::List)
+    // A type named for the attribute stays around the list.
+    StepValue& value = model->Untyped(*slot);
+    if (value.kind == StepValueKind::List)
         return CD_LIST_EXISTS;
     std::uint32_t list = model->AddList(StepAggrKind::List, *instanceKey);
-    slot->kind = StepValueKind::List;
-    slot->list = list;
+    value.kind = StepValueKind::List;
+    value.list = list;
     return 0;
 }
 
@@ -407,14 +410,13 @@ int CD_134(const CD_Key* modelKey, const CD_Key* instanceKey, const int* attribu
     StepValue* slot = nullptr;
     if (int code = ValueOf(modelKey, instanceKey, attribute, model, slot))
         return code;
-    if (slot->kind != StepValueKind::List)
+    const StepValue& list = model->Untyped(*slot);
+    if (list.kind != StepValueKind::List)
         return CD_NOT_LIST;
-    StepMembers members = model->Members(slot->list);
+    StepMembers members = model->Members(list.list);
     if (!element || *element < 1 || static_cast<std::size_t>(*element) > members.size() + 1)
         return CD_BAD_POSITION;
-    StepValue text;
-    text.kind = StepValueKind::String;
-    text.text = model->AddText(value ? value : "");
+    const StepValue text(StepValueKind::String, model->AddText(value ? value : ""));
     if (static_cast<std::size_t>(*element) == members.size() + 1)
         members.push_back(text);
     else

@@ -114,19 +114,14 @@ bool ResolveAggr(SdaiAggr handle, AggrRef& ref)
 // Reads a stored value as the asked type into *out.
 bool GetValue(StepModel& model, const StepValue& stored, SdaiPrimitiveType type, void* out)
 {
-    const StepValue* value = &stored;
-    if (value->kind == StepValueKind::Typed)
-    {
-        StepMembers inner = model.Members(value->list);
-        value = inner.empty() ? value : &inner[0];
-    }
+    const StepValue* value = &model.Untyped(stored);
     if (value->kind == StepValueKind::Unset || value->kind == StepValueKind::Derived)
         return Fail(sdaiVA_NSET);
     if (!out)
         return Fail(sdaiVA_NVLD);
     std::string_view text = (value->kind == StepValueKind::String || value->kind == StepValueKind::Enum ||
                              value->kind == StepValueKind::Binary)
-                                ? model.Text(value->text)
+                                ? model.Text(*value)
                                 : std::string_view();
     switch (type)
     {
@@ -231,11 +226,12 @@ bool MakeValue(StepModel& model, const StepAttrDef* def, SdaiPrimitiveType type,
         const char* text = va_arg(args, const char*);
         if (!text)
             return Fail(sdaiVA_NVLD);
-        value.kind = type == sdaiSTRING ? StepValueKind::String
-                     : type == sdaiENUM ? StepValueKind::Enum
-                                        : StepValueKind::Binary;
+        const StepValueKind kind = type == sdaiSTRING ? StepValueKind::String
+                                   : type == sdaiENUM ? StepValueKind::Enum
+                                                      : StepValueKind::Binary;
         // Enumeration items are kept in the case files write them in.
-        value.text = model.AddText(type == sdaiENUM ? StepStrings::Upper(text) : std::string(text));
+        value =
+            StepValue(kind, model.AddText(type == sdaiENUM ? StepStrings::Upper(text) : std::string(text)));
         return true;
     }
     case sdaiLOGICAL:
@@ -244,8 +240,7 @@ bool MakeValue(StepModel& model, const StepAttrDef* def, SdaiPrimitiveType type,
         int flag = va_arg(args, int);
         if (flag < 0 || flag > 2 || (type == sdaiBOOLEAN && flag == 2))
             return Fail(sdaiVA_NVLD);
-        value.kind = StepValueKind::Enum;
-        value.text = model.AddText(flag == 1 ? "T" : flag == 0 ? "F" : "U");
+        value = StepValue(StepValueKind::Enum, model.AddText(flag == 1 ? "T" : flag == 0 ? "F" : "U"));
         return true;
     }
     case sdaiINSTANCE:
@@ -305,10 +300,10 @@ void ApplyTypePath(StepModel& model, const StepStore::TypePath& path, const Step
     if (names.empty() || names[0].kind != StepValueKind::String || !ResolveAggr(path.aggregate, target) ||
         !target.list || path.position < 0 || path.position >= target.Count())
         return;
-    const std::uint32_t typeName = model.InternTypeName(StepStrings::Upper(model.Text(names[0].text)));
+    const std::uint32_t typeName = model.InternTypeName(StepStrings::Upper(model.Text(names[0])));
     if (typeName == 0)
         return;
-    target.Values()[static_cast<std::size_t>(path.position)].typeName = typeName;
+    model.SetTypeName(target.Values()[static_cast<std::size_t>(path.position)], typeName);
 }
 
 // Adds a member to a list; position is 0-based and may be the end.
@@ -491,7 +486,7 @@ void sdaiPutAggrByIterator(SdaiIterator iterator, SdaiPrimitiveType type, ...)
     StepValue value;
     if (MakeValue(*ref.model, nullptr, type, args, value))
     {
-        value.typeName = member->typeName;
+        value = ref.model->WithTypeNameOf(*member, value);
         ref.model->ValueReplaced(ref.list->owner, *member);
         *member = value;
         ref.model->ValueAdded(ref.list->owner, value);
@@ -529,7 +524,7 @@ SdaiBoolean sdaiTestAttrBN(SdaiInstance instance, const char* attributeName)
     const StepSlot* slot = SlotOf(ref, attributeName);
     if (!slot)
         return 0;
-    StepValueKind kind = ref.model->Attrs(*ref.instance)[slot->position].kind;
+    StepValueKind kind = ref.model->Untyped(ref.model->Attrs(*ref.instance)[slot->position]).kind;
     return kind != StepValueKind::Unset && kind != StepValueKind::Derived ? 1 : 0;
 }
 
@@ -566,7 +561,7 @@ void sdaiPutAttrBN(SdaiInstance instance, const char* attributeName, SdaiPrimiti
         StepValue& stored = ref.model->Attrs(*ref.instance)[slot->position];
         // A select type named before the value was put stays with the value.
         if (value.kind != StepValueKind::Ref)
-            value.typeName = stored.typeName;
+            value = ref.model->WithTypeNameOf(stored, value);
         ref.model->ValueReplaced(ref.key, stored);
         stored = value;
         ref.model->ValueAdded(ref.key, value);
@@ -645,8 +640,10 @@ SdaiAggr sdaiCreateAggrBN(SdaiInstance instance, const char* attributeName)
     std::uint32_t list = ref.model->AddList(slot->def->aggregate, ref.key);
     StepValue& stored = ref.model->Attrs(*ref.instance)[slot->position];
     ref.model->ValueReplaced(ref.key, stored);
-    stored.kind = StepValueKind::List;
-    stored.list = list;
+    // A type named for the attribute stays around the list.
+    StepValue& value = ref.model->Untyped(stored);
+    value.kind = StepValueKind::List;
+    value.list = list;
     return AggrHandle(*ref.model, list);
 }
 
@@ -687,7 +684,7 @@ void sdaiPutAggrByIndex(SdaiAggr aggregate, SdaiInteger index, SdaiPrimitiveType
     if (MakeValue(*ref.model, nullptr, type, args, value))
     {
         StepValue& member = ref.Values()[static_cast<std::size_t>(index - 1)];
-        value.typeName = member.typeName;
+        value = ref.model->WithTypeNameOf(member, value);
         ref.model->ValueReplaced(ref.list->owner, member);
         member = value;
         ref.model->ValueAdded(ref.list->owner, value);
@@ -722,21 +719,16 @@ SdaiAggr TypePathList(StepModel& model, const StepValue& value)
 {
     std::vector<std::uint32_t> names;
     StepValue at = value;
-    for (int depth = 0; depth < 64; ++depth)
+    for (int depth = 0; depth < 64 && at.kind == StepValueKind::Typed; ++depth)
     {
-        if (at.typeName != 0)
-            names.push_back(at.typeName);
-        if (at.kind != StepValueKind::Typed || model.Members(at.list).empty())
-            break;
-        at = model.Members(at.list)[0];
+        names.push_back(model.typed[at.typed].typeName);
+        at = model.typed[at.typed].value;
     }
     const std::uint32_t list = model.AddList(StepAggrKind::List);
     for (std::uint32_t name : names)
     {
-        StepValue text;
-        text.kind = StepValueKind::String;
-        text.text = model.AddText(model.typeNames[name - 1]);
-        model.Members(list).push_back(text);
+        model.Members(list).push_back(
+            StepValue(StepValueKind::String, model.AddText(model.typeNames[name - 1])));
     }
     return AggrHandle(model, list);
 }
@@ -765,13 +757,7 @@ SdaiPrimitiveType sdaiGetADBType(SdaiADB adb)
     StepModel* model = Store().HasADB(adb) ? Store().FindModel(adb->model) : nullptr;
     if (!model)
         return Fail(sdaiVA_NVLD), sdaiADB;
-    const StepValue* value = &adb->value;
-    if (value->kind == StepValueKind::Typed)
-    {
-        const StepMembers inner = model->Members(value->list);
-        if (!inner.empty())
-            value = &inner[0];
-    }
+    const StepValue* value = &model->Untyped(adb->value);
     switch (value->kind)
     {
     case StepValueKind::Integer:

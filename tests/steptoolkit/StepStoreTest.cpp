@@ -195,6 +195,17 @@ TEST_F(StepToolkitTest, InstanceHeadsAndReferences)
     CD_Key point = 1;
     ASSERT_EQ(CD_081(&key, &point, "", "o", &list), 0);
     EXPECT_EQ(ListOf(list), std::vector<CD_Key>{3});
+
+    // A closed model gives its index up: searched again, it answers with the changes made before and after.
+    CD_Key none = 0;
+    ASSERT_EQ(CD_013(&key, &none), 0);
+    CD_052(&none);
+    sdaiPutAttrBN(CD_JoinId(key, 3), "location", sdaiINSTANCE, CD_JoinId(key, 2));
+    ASSERT_EQ(sdaiErrorQuery(), 0);
+    EXPECT_EQ(CD_081(&key, &point, "", "o", &list), CD_NO_REFERENCES);
+    CD_Key direction = 2;
+    ASSERT_EQ(CD_081(&key, &direction, "", "o", &list), 0);
+    EXPECT_EQ(ListOf(list), (std::vector<CD_Key>{3, 4}));
 }
 
 // The referrers of every instance of a model larger than a few index blocks: one instance referenced by

@@ -22,34 +22,38 @@ StepModel& ModelOf(SdaiModel id)
 // A value with references shown as the ISO 10303-21 instance numbers of their targets.
 std::string Show(const StepModel& model, const StepValue& value)
 {
-    std::string type = value.typeName ? model.typeNames[value.typeName - 1] + ":" : "";
+    if (value.kind == StepValueKind::Typed)
+    {
+        const StepTyped& typed = model.typed[value.typed];
+        return model.typeNames[typed.typeName - 1] + ":" + Show(model, typed.value);
+    }
     switch (value.kind)
     {
     case StepValueKind::Unset:
-        return type + "$";
+        return "$";
     case StepValueKind::Derived:
-        return type + "*";
+        return "*";
     case StepValueKind::Integer:
-        return type + "i" + std::to_string(value.integer);
+        return "i" + std::to_string(value.integer);
     case StepValueKind::Real:
     {
         std::string text;
         StepP21Writer::AppendReal(value.real, text);
-        return type + "r" + text;
+        return "r" + text;
     }
     case StepValueKind::String:
     case StepValueKind::Binary:
     case StepValueKind::Enum:
-        return type + std::to_string(static_cast<int>(value.kind)) + "'" +
-               std::string(model.texts.substr(value.text.offset, value.text.length)) + "'";
+        return std::to_string(static_cast<int>(value.kind)) + "'" + std::string(model.Text(value)) + "'";
     case StepValueKind::Ref:
-        return type + "#" + std::to_string(model.NumberOf(model.instances[value.ref - 1]));
+        return "#" + std::to_string(model.NumberOf(model.instances[value.ref - 1]));
     case StepValueKind::Dangling:
-        return type + "?" + std::to_string(value.number);
-    case StepValueKind::List:
+        return "?" + std::to_string(value.number);
     case StepValueKind::Typed:
+        break;
+    case StepValueKind::List:
     {
-        std::string text = type + "(";
+        std::string text = "(";
         for (const StepValue& member : model.Members(value.list))
             text += Show(model, member) + ",";
         return text + ")";
@@ -287,4 +291,69 @@ TEST_F(StepToolkitTest, RepeatedStringsStayApartWhenOneIsPut)
     for (const char* line :
          {"#1=PRODUCT('same','other','',());", "#2=PRODUCT('same','\\X2\\00E4\\X0\\','b',());"})
         EXPECT_NE(written.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << written;
+}
+
+// Values wrapped in one or more type names keep the names, the values inside and the references inside:
+// a reference in a typed value resolves like any other, is found by the inverse index and is written back.
+TEST_F(StepToolkitTest, TypedValuesKeepTheirNamesAndReferences)
+{
+    const std::string set = "#3=GEOMETRIC_SET('s',(COUNT_MEASURE(7),A_REF(#5),OUTER(INNER(2.5)),NAMED('x'),"
+                            "TYPED_LIST((1,#1)),OUTER(INNER(#5))));";
+    SdaiModel model;
+    ASSERT_EQ(ReadText("ISO-10303-21;HEADER;FILE_DESCRIPTION((''),'2;1');FILE_NAME('','',(''),(''),'','','');"
+                       "FILE_SCHEMA(('AUTOMOTIVE_DESIGN'));ENDSEC;DATA;\n"
+                       "#1=APPLICATION_CONTEXT('c');\n" +
+                           set +
+                           "\n"
+                           "#5=PRODUCT_CONTEXT('',#1,'m');\n"
+                           "ENDSEC;END-ISO-10303-21;\n",
+                       &model),
+              0);
+    CD_Key modelKey = 0;
+    CD_SplitId(model, &modelKey, nullptr);
+
+    // Instance keys count in model order: #1, #3, #5.
+    const auto referrers = [&](CD_Key target)
+    {
+        std::vector<CD_Key> keys;
+        CD_Key list = 0;
+        if (CD_081(&modelKey, &target, "", "o", &list) != 0)
+            return keys;
+        int length = 0;
+        CD_053(&list, &length);
+        for (int i = 1; i <= length; ++i)
+        {
+            CD_Key key = 0;
+            CD_055(&list, i, &key);
+            keys.push_back(key);
+        }
+        CD_052(&list);
+        return keys;
+    };
+    EXPECT_EQ(referrers(3), std::vector<CD_Key>{2}) << "#5 is named inside typed values of #3";
+    EXPECT_EQ(referrers(1), (std::vector<CD_Key>{2, 3})) << "#1 sits in a typed list of #3";
+
+    SdaiAggr elements = 0;
+    ASSERT_NE(sdaiGetAttrBN(CD_JoinId(modelKey, 2), "elements", sdaiAGGR, &elements), nullptr);
+    SdaiIterator it = sdaiCreateIterator(elements);
+    std::vector<std::string> read;
+    for (int position = 1; sdaiNext(it); ++position)
+    {
+        double real = 0;
+        char* text = nullptr;
+        SdaiInstance instance{0, 0};
+        if (position == 3 && sdaiGetAggrByIterator(it, sdaiREAL, &real))
+            read.push_back(std::to_string(real));
+        else if (position == 4 && sdaiGetAggrByIterator(it, sdaiSTRING, &text))
+            read.push_back(text);
+        else if ((position == 2 || position == 6) && sdaiGetAggrByIterator(it, sdaiINSTANCE, &instance))
+            read.push_back("#" + std::to_string(instance.instance));
+    }
+    sdaiDeleteIterator(it);
+    EXPECT_EQ(read, (std::vector<std::string>{"#3", std::to_string(2.5), "x", "#3"}))
+        << "the values inside the type names read as their own types";
+
+    const std::string path = temp.File("typed.stp");
+    ASSERT_EQ(WriteModel(model, path), 0);
+    EXPECT_NE(FileText(path).find(set + "\n"), std::string::npos) << FileText(path);
 }
