@@ -34,6 +34,20 @@ void DropRunFiles(const std::string& local, const std::string& inputDir)
             ZynFileTools::RemoveFile(path);
     }
 }
+
+// What tells whether a file is still the one that was handed to the job.
+std::string Stamp(const std::string& path)
+{
+    return std::to_string(ZynFileTools::GetFileSize(path)) + " " + ZynFileTools::GetModificationTime(path);
+}
+
+bool LiesBelow(const std::string& directory, const std::string& name)
+{
+    for (const auto& subDir : ZynFolderTools::ScanDir(directory, "*", ZynFolderTools::SCAN_DIRS, 0))
+        if (ZynFileTools::Exists(ZynSystemToolsSupport::JoinPath(subDir, name)) || LiesBelow(subDir, name))
+            return true;
+    return false;
+}
 } // namespace
 
 ZynRelocator::ZynRelocator()
@@ -94,6 +108,8 @@ ZynRelocator::ZynRelocator()
     ZynFolderTools::CopyDirRec(mInputDir, local, "", 0, "*", 0, 1);
     for (const auto& logFile : ZynFolderTools::ScanDir(local, "*.log", ZynFolderTools::SCAN_FILES, 0))
         ZynFileTools::RemoveFile(logFile);
+    for (const auto& name : ZynFolderTools::ScanDir(local, "*", ZynFolderTools::SCAN_FILES, 1))
+        mHandedOver.emplace(name, Stamp(ZynSystemToolsSupport::JoinPath(mInputDir, name)));
     mActive = 1;
 }
 
@@ -107,9 +123,11 @@ ZynRelocator::~ZynRelocator()
         "Start    to copy all files from the local working directory to the original directory");
     gRoxLumen.InfoMessage("From : " + local);
     gRoxLumen.InfoMessage("To   : " + mInputDir);
+    std::vector<std::string> removed;
     try
     {
         DropRunFiles(local, mInputDir);
+        removed = RemovedByTheJob(local);
         ZynFolderTools::CopyDirRec(local, mInputDir, "", 0, "*", 1, 1);
     }
     catch (const ZynError& error)
@@ -119,7 +137,37 @@ ZynRelocator::~ZynRelocator()
         (void)mLocalDir.release();
         return;
     }
+    RemoveFromInput(removed);
     mLocalDir.reset();
+}
+
+std::vector<std::string> ZynRelocator::RemovedByTheJob(const std::string& local) const
+{
+    std::vector<std::string> removed;
+    for (const auto& [name, stamp] : mHandedOver)
+        if (!ZynFileTools::Exists(ZynSystemToolsSupport::JoinPath(local, name)) && !LiesBelow(local, name))
+            removed.push_back(name);
+    return removed;
+}
+
+void ZynRelocator::RemoveFromInput(const std::vector<std::string>& removed) const
+{
+    for (const std::string& name : removed)
+    {
+        const std::string path = ZynSystemToolsSupport::JoinPath(mInputDir, name);
+        if (!ZynFileTools::Exists(path))
+            continue;
+        if (Stamp(path) != mHandedOver.at(name))
+        {
+            gRoxLumen.Message("Keeping >" + path +
+                                  "<, which the job removed from the local working directory",
+                              "The file changed in the original directory while the job ran");
+            continue;
+        }
+        gRoxLumen.InfoMessage("Deleting >" + path +
+                              "<, which the job removed from the local working directory");
+        ZynFileTools::RemoveFile(path);
+    }
 }
 
 void ZynRelocator::Discard()
