@@ -1,5 +1,6 @@
 #include "ZynRelocator.h"
 #include "ZynError.h"
+#include "ZynFileSystem.h"
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
 #include "ZynOptionList.h"
@@ -8,6 +9,7 @@
 #include "ZynSystemTools.h"
 #include "ZynSystemTools_Support.h"
 #include "ZynTmpDir.h"
+#include <filesystem>
 #include <vector>
 
 namespace
@@ -33,6 +35,19 @@ void DropRunFiles(const std::string& local, const std::string& inputDir)
             ZynFileTools::Exists(path))
             ZynFileTools::RemoveFile(path);
     }
+}
+
+// The local copy is named absolutely: the options that point into it are read in child runs too, and a run
+// compares paths with its working directory, which is absolute.
+std::string Anchored(const std::string& directory)
+{
+    if (directory.empty() || directory[0] == '/' || directory[0] == '\\')
+        return directory;
+    return ZynFileSystem::TrimTrailingDelims(
+        std::filesystem::path(ZynFolderTools::GetCurrentDir() + "/" +
+                              ZynSystemTools::CorrectPathDelim(directory))
+            .lexically_normal()
+            .string());
 }
 
 // What tells whether a file is still the one that was handed to the job.
@@ -79,7 +94,7 @@ ZynRelocator::ZynRelocator()
     if (!workIn.empty())
     {
         if (ZynFolderTools::IsDirectory(workIn))
-            parent = workIn;
+            parent = Anchored(workIn);
         else
             gRoxLumen.SevereWarning("Option WorkLocallyIn = >" + workIn +
                                         "< does not point to a valid directory ",

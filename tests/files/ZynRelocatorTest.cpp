@@ -121,6 +121,27 @@ TEST_F(ZynRelocatorTest, FilesTheJobRemovedGoFromTheInputDirectory)
     EXPECT_TRUE(fs::is_empty(Path("local")));
 }
 
+// A local working directory named relatively becomes an absolute one: the redirected options are read by
+// runs that compare them with their absolute working directory.
+TEST_F(ZynRelocatorTest, RelativeLocalWorkingDirectoryIsAnchored)
+{
+    Write("in/model.tsl", "tsl");
+    fs::create_directory(Path("local"));
+    const fs::path before = fs::current_path();
+    fs::current_path(Path("in"));
+    SetOption("InFile", Path("in/model.tsl"));
+    SetOption("RoxLumenWorkLocallyIn", "../local");
+    SetOption("RoxLumenWorkLocally", "Always");
+    {
+        ZynRelocator relocator;
+        ASSERT_EQ(relocator.IsActive(), 1);
+        EXPECT_EQ(fs::path(relocator.GetDirectory()).parent_path(), fs::path(Path("local")));
+        EXPECT_EQ(ZynOptionList::Text("InFile"), relocator.GetDirectory() + "/model.tsl");
+    }
+    fs::current_path(before);
+    EXPECT_TRUE(fs::is_empty(Path("local")));
+}
+
 TEST_F(ZynRelocatorTest, StaysInactiveWhenNotAskedOrLocal)
 {
     Write("in/model.tsl", "tsl");
