@@ -371,57 +371,65 @@ protected:
             }
         }
         EXPECT_EQ(ReadFolderEntries(here.Path()), (std::map<std::string, std::string>{}));
+        EXPECT_EQ(ReadFolderEntries(local.Path()), (std::map<std::string, std::string>{}));
     }
 
     TempFolder folder{"morlex_childrename_"};
     TempFolder here{"morlex_cwd_"};
+    TempFolder local{"morlex_childrename_copy_"};
 };
 
+// Also when the whole job runs in a local copy of the folder, whose child hands the child runs' results back.
 TEST_F(NXChildRunRenameRoad, PartsNameTheFolderTheChildRunsHandThemBackTo)
 {
-    const std::vector<std::string> perRoot = {"-RoxLumenSubAssHandling=PerRoot"};
-    for (const char* method : kMethods)
-    {
-        SCOPED_TRACE(method);
-        for (const auto& entry : fs::directory_iterator(folder.Path()))
-            fs::remove_all(entry.path());
-        Prepare();
-        // The first delivery builds the assembly in child runs, which add the components.
-        const RunResult first = Run("first.tsl", perRoot);
-        ASSERT_EQ(first.exitCode, 0) << first.output;
-        ExpectOnlyTheRealFolder();
+    for (const bool locally : {false, true})
+        for (const char* method : kMethods)
+        {
+            SCOPED_TRACE(std::string(method) + (locally ? " in a local copy" : ""));
+            std::vector<std::string> perRoot = {"-RoxLumenSubAssHandling=PerRoot"};
+            if (locally)
+                perRoot.insert(perRoot.end(), {"-RoxLumenWorkLocally=Always",
+                                               "-RoxLumenWorkLocallyIn=" +
+                                                   fs::relative(local.Path(), here.Path()).string()});
+            for (const auto& entry : fs::directory_iterator(folder.Path()))
+                fs::remove_all(entry.path());
+            Prepare();
+            // The first delivery builds the assembly in child runs, which add the components.
+            const RunResult first = Run("first.tsl", perRoot);
+            ASSERT_EQ(first.exitCode, 0) << first.output;
+            ExpectOnlyTheRealFolder();
 
-        const auto before = ReadFolderFiles(folder.Path());
-        std::vector<std::string> options = perRoot;
-        options.insert(options.end(),
-                       {"-RoxLumenActivateSendTo=Yes", std::string("-RoxLumenRenameMethod=") + method});
-        const RunResult renamed = Run("rename.tsl", options);
-        ASSERT_EQ(renamed.exitCode, 0) << renamed.output;
-        EXPECT_THAT(renamed.output, HasSubstr("Start    processing [FILE RENAME]"));
-        EXPECT_THAT(renamed.output,
-                    HasSubstr(std::string(method) + "(ARR00000000.prt) processed the following file(s):"));
-        auto after = ReadFolderFiles(folder.Path());
-        // The artificial top part of the two roots is the run's own and made afresh.
-        EXPECT_EQ(ChangedFiles(before, folder.Path()),
-                  (std::vector<std::string>{"ARR00000000.prt", "WHEEL.prt", "rim.prt"}));
-        EXPECT_EQ(after.size(), before.size() + 1); // rim.prt became rim2.prt, beside the run's log
-        EXPECT_EQ(after.count("rename.tsl.result.log"), 1u);
-        EXPECT_EQ(after["rim2.prt"], before.at("rim.prt"));
-        EXPECT_EQ(after["WHEEL.prt"],
-                  Replaced(before.at("WHEEL.prt"), "file=\"rim.prt\"", "file=\"rim2.prt\""));
-        ExpectOnlyTheRealFolder();
+            const auto before = ReadFolderFiles(folder.Path());
+            std::vector<std::string> options = perRoot;
+            options.insert(options.end(),
+                           {"-RoxLumenActivateSendTo=Yes", std::string("-RoxLumenRenameMethod=") + method});
+            const RunResult renamed = Run("rename.tsl", options);
+            ASSERT_EQ(renamed.exitCode, 0) << renamed.output;
+            EXPECT_THAT(renamed.output, HasSubstr("Start    processing [FILE RENAME]"));
+            EXPECT_THAT(renamed.output, HasSubstr(std::string(method) +
+                                                  "(ARR00000000.prt) processed the following file(s):"));
+            auto after = ReadFolderFiles(folder.Path());
+            // The artificial top part of the two roots is the run's own and made afresh.
+            EXPECT_EQ(ChangedFiles(before, folder.Path()),
+                      (std::vector<std::string>{"ARR00000000.prt", "WHEEL.prt", "rim.prt"}));
+            EXPECT_EQ(after.size(), before.size() + 1); // rim.prt became rim2.prt, beside the run's log
+            EXPECT_EQ(after.count("rename.tsl.result.log"), 1u);
+            EXPECT_EQ(after["rim2.prt"], before.at("rim.prt"));
+            EXPECT_EQ(after["WHEEL.prt"],
+                      Replaced(before.at("WHEEL.prt"), "file=\"rim.prt\"", "file=\"rim2.prt\""));
+            ExpectOnlyTheRealFolder();
 
-        // The next delivery names the renamed file; a repeat of it changes nothing.
-        const RunResult next = Run("next.tsl", perRoot);
-        ASSERT_EQ(next.exitCode, 0) << next.output;
-        ExpectOnlyTheRealFolder();
-        const auto settled = ReadFolderFiles(folder.Path());
-        const RunResult repeat = Run("next.tsl", perRoot);
-        ASSERT_EQ(repeat.exitCode, 0) << repeat.output;
-        EXPECT_EQ(ChangedFiles(settled, folder.Path()), std::vector<std::string>{"next.tsl.result.log"});
-        EXPECT_EQ(ReadFolderFiles(folder.Path()).size(), settled.size());
-        ExpectOnlyTheRealFolder();
-    }
+            // The next delivery names the renamed file; a repeat of it changes nothing.
+            const RunResult next = Run("next.tsl", perRoot);
+            ASSERT_EQ(next.exitCode, 0) << next.output;
+            ExpectOnlyTheRealFolder();
+            const auto settled = ReadFolderFiles(folder.Path());
+            const RunResult repeat = Run("next.tsl", perRoot);
+            ASSERT_EQ(repeat.exitCode, 0) << repeat.output;
+            EXPECT_EQ(ChangedFiles(settled, folder.Path()), std::vector<std::string>{"next.tsl.result.log"});
+            EXPECT_EQ(ReadFolderFiles(folder.Path()).size(), settled.size());
+            ExpectOnlyTheRealFolder();
+        }
 }
 
 // The car of the main road handled in a local copy of its folder (RoxLumenWorkLocally=Always): the program
