@@ -82,6 +82,12 @@ ZynRelocator::ZynRelocator()
         mInputDir = ZynStringTools::ReplaceTrailingSubString(mInputDir, "/", "");
         mInputDir = ZynStringTools::ReplaceTrailingSubString(mInputDir, "\\", "");
     }
+    // A bare file name lies in the current folder; named with it, the input is redirected to the copy.
+    if (mInputDir.empty())
+    {
+        mInputDir = Anchored(".");
+        ZynOptionList::Get()->SwitchOption("InFile", ZynSystemToolsSupport::JoinPath(mInputDir, input));
+    }
     if (ZynFolderTools::IsLocalPath(mInputDir))
     {
         gRoxLumen.InfoMessage("ZynRelocator: input directory >" + mInputDir +

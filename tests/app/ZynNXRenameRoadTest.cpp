@@ -459,23 +459,30 @@ protected:
         dir.Write("next.tsl", Replaced(tsl, "Relativepath=\"rim.prt\"", "Relativepath=\"rim2.prt\""));
     }
 
-    std::string Named(const std::string& path, bool relative) const
+    // How the user names the input: relatively from a folder of its own, absolutely, or bare from the input's
+    // folder.
+    enum class Naming
     {
-        return relative ? fs::relative(path, here.Path()).string() : path;
-    }
+        Relative,
+        Absolute,
+        Bare
+    };
 
-    RunResult Run(const TempFolder& dir, const std::string& input, bool locally, bool relative,
+    RunResult Run(const TempFolder& dir, const std::string& input, bool locally, Naming naming,
                   const std::vector<std::string>& more = {}) const
     {
-        std::vector<std::string> arguments = {"-InFile=" + Named(dir.File(input), relative), "-OutFormat=NX",
+        const std::string& current = naming == Naming::Bare ? dir.Path() : here.Path();
+        auto named = [&](const std::string& path)
+        { return naming == Naming::Absolute ? path : fs::relative(path, current).string(); };
+        std::vector<std::string> arguments = {"-InFile=" + named(dir.File(input)), "-OutFormat=NX",
                                               "-RoxLumenGotoSleepMode=No"};
         if (locally)
         {
             arguments.push_back("-RoxLumenWorkLocally=Always");
-            arguments.push_back("-RoxLumenWorkLocallyIn=" + Named(local.Path(), relative));
+            arguments.push_back("-RoxLumenWorkLocallyIn=" + named(local.Path()));
         }
         arguments.insert(arguments.end(), more.begin(), more.end());
-        return RunProgram(MORLEX_EXE, arguments, here.Path(), {{"ASAN_OPTIONS", "detect_leaks=0"}});
+        return RunProgram(MORLEX_EXE, arguments, current, {{"ASAN_OPTIONS", "detect_leaks=0"}});
     }
 
     // Every file of a folder but the run's log, which holds times, the folder named by a placeholder.
@@ -539,9 +546,9 @@ TEST_F(NXLocalWorkRenameRoad, EndsAsTheSameJobWithoutTheLocalCopy)
         std::vector<std::string> options = {"-RoxLumenActivateSendTo=Yes",
                                             std::string("-RoxLumenRenameMethod=") + c.method};
         options.insert(options.end(), c.options.begin(), c.options.end());
-        const RunResult without = Run(plain, "rename.tsl", false, true, options);
+        const RunResult without = Run(plain, "rename.tsl", false, Naming::Relative, options);
         ASSERT_EQ(without.exitCode, c.exitCode) << without.output;
-        const RunResult with = Run(folder, "rename.tsl", true, true, options);
+        const RunResult with = Run(folder, "rename.tsl", true, Naming::Relative, options);
         EXPECT_EQ(with.exitCode, c.exitCode) << with.output;
         EXPECT_THAT(ReadWholeFile(folder.File("rename.tsl.result.log")),
                     HasSubstr("Trigger a subprocess for 'local work'"));
@@ -563,20 +570,20 @@ TEST_F(NXLocalWorkRenameRoad, EndsAsTheSameJobWithoutTheLocalCopy)
 TEST_F(NXLocalWorkRenameRoad, PartsNameTheInputFolder)
 {
     for (const char* method : kMethods)
-        for (const bool relative : {true, false})
+        for (const Naming naming : {Naming::Relative, Naming::Absolute, Naming::Bare})
         {
-            SCOPED_TRACE(std::string(method) + (relative ? " relative" : " absolute"));
+            SCOPED_TRACE(std::string(method) + " naming " + std::to_string(static_cast<int>(naming)));
             for (const auto& entry : fs::directory_iterator(folder.Path()))
                 fs::remove_all(entry.path());
             Prepare(folder);
-            const RunResult first = Run(folder, "first.tsl", true, relative);
+            const RunResult first = Run(folder, "first.tsl", true, naming);
             ASSERT_EQ(first.exitCode, 0) << first.output;
             EXPECT_THAT(ReadWholeFile(folder.File("WHEEL.prt")), HasSubstr("file=\"rim.prt\""));
             ExpectOnlyTheInputFolder();
 
             const auto before = ReadFolderFiles(folder.Path());
             const RunResult renamed =
-                Run(folder, "rename.tsl", true, relative,
+                Run(folder, "rename.tsl", true, naming,
                     {"-RoxLumenActivateSendTo=Yes", std::string("-RoxLumenRenameMethod=") + method});
             ASSERT_EQ(renamed.exitCode, 0) << renamed.output;
             const auto after = ReadFolderFiles(folder.Path());
@@ -586,12 +593,12 @@ TEST_F(NXLocalWorkRenameRoad, PartsNameTheInputFolder)
                       Replaced(before.at("WHEEL.prt"), "file=\"rim.prt\"", "file=\"rim2.prt\""));
             ExpectOnlyTheInputFolder();
 
-            const RunResult next = Run(folder, "next.tsl", true, relative);
+            const RunResult next = Run(folder, "next.tsl", true, naming);
             ASSERT_EQ(next.exitCode, 0) << next.output;
             EXPECT_THAT(next.output, Not(HasSubstr("Cannot find a node")));
             ExpectOnlyTheInputFolder();
             const auto settled = ReadFolderFiles(folder.Path());
-            const RunResult repeat = Run(folder, "next.tsl", true, relative);
+            const RunResult repeat = Run(folder, "next.tsl", true, naming);
             ASSERT_EQ(repeat.exitCode, 0) << repeat.output;
             EXPECT_EQ(ChangedFiles(settled, folder.Path()), std::vector<std::string>{"next.tsl.result.log"});
             EXPECT_EQ(ReadFolderFiles(folder.Path()).size(), settled.size());

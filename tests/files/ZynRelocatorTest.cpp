@@ -122,14 +122,15 @@ TEST_F(ZynRelocatorTest, FilesTheJobRemovedGoFromTheInputDirectory)
 }
 
 // A local working directory named relatively becomes an absolute one: the redirected options are read by
-// runs that compare them with their absolute working directory.
-TEST_F(ZynRelocatorTest, RelativeLocalWorkingDirectoryIsAnchored)
+// runs that compare them with their absolute working directory. An input named bare lies in the current
+// folder and is redirected as well.
+TEST_F(ZynRelocatorTest, RelativeNamesAreAnchoredAtTheCurrentFolder)
 {
     Write("in/model.tsl", "tsl");
     fs::create_directory(Path("local"));
     const fs::path before = fs::current_path();
     fs::current_path(Path("in"));
-    SetOption("InFile", Path("in/model.tsl"));
+    SetOption("InFile", "model.tsl");
     SetOption("RoxLumenWorkLocallyIn", "../local");
     SetOption("RoxLumenWorkLocally", "Always");
     {
@@ -139,6 +140,8 @@ TEST_F(ZynRelocatorTest, RelativeLocalWorkingDirectoryIsAnchored)
         EXPECT_EQ(ZynOptionList::Text("InFile"), relocator.GetDirectory() + "/model.tsl");
     }
     fs::current_path(before);
+    EXPECT_EQ(ZynOptionList::Text("InFile"), Path("in/model.tsl"));
+    EXPECT_EQ(Read("in/model.tsl"), "tsl");
     EXPECT_TRUE(fs::is_empty(Path("local")));
 }
 
