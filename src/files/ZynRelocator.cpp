@@ -82,12 +82,10 @@ ZynRelocator::ZynRelocator()
         mInputDir = ZynStringTools::ReplaceTrailingSubString(mInputDir, "/", "");
         mInputDir = ZynStringTools::ReplaceTrailingSubString(mInputDir, "\\", "");
     }
-    // A bare file name lies in the current folder; named with it, the input is redirected to the copy.
-    if (mInputDir.empty())
-    {
+    // A bare file name lies in the current folder.
+    const bool bare = mInputDir.empty();
+    if (bare)
         mInputDir = Anchored(".");
-        ZynOptionList::Get()->SwitchOption("InFile", ZynSystemToolsSupport::JoinPath(mInputDir, input));
-    }
     if (ZynFolderTools::IsLocalPath(mInputDir))
     {
         gRoxLumen.InfoMessage("ZynRelocator: input directory >" + mInputDir +
@@ -121,6 +119,9 @@ ZynRelocator::ZynRelocator()
         return;
     }
     std::string local = mLocalDir->GetPath();
+    // Named with its folder, the input is redirected to the copy as well.
+    if (bare)
+        ZynOptionList::Get()->SwitchOption("InFile", ZynSystemToolsSupport::JoinPath(mInputDir, input));
     ReplaceInOptions(mInputDir, local);
     gRoxLumen.InfoMessage("Start    to copy all files from the original directory to the local working "
                           "directory (NO sub folders)");
