@@ -18,20 +18,23 @@ namespace
 {
 using Opt = ZynEngineOptions;
 
-// The "finished successfully" line of the log file, only for a run whose status says so.
+// The "finished successfully" line of the log file. The main process claims it only for a run whose status
+// says so. A child run writes it whenever it was not aborted: its parent takes its warnings and errors over
+// from the rest of its log, as a run without child runs reports them, and fails only a child that did not
+// finish.
 void WriteFinishedLine()
 {
     const int status = gRoxLumen.GetRunStatus();
-    if (status < 2 || status > 4)
-        return;
     const std::string programName = ZynProcessorInfo::GetInstance().GetProgramName();
     if (ZynOptionList::Int("RoxLumenSubProcLevel") < 1)
     {
-        if (gRoxLumen.GetCustMode() == 1)
+        if (status >= 2 && status <= 4 && gRoxLumen.GetCustMode() == 1)
             gFileLog << ZynLog::Always << "\n*** " << programName << " finished successfully ! *** \n"
                      << std::endl;
         return;
     }
+    if (status == ZynRoxLumen::RUN_STATUS_ABORTED)
+        return;
     gFileLog << ZynLog::Always << std::endl;
     gFileLog << ZynLog::Always << "*** " << programName << " <<SubProc "
              << ZynOptionList::Text("RoxLumenSubProcID") << ">> finished successfully ! *** " << std::endl

@@ -31,6 +31,9 @@ void ZynMainWorkLocally()
     // asks for detailed codes.
     gRoxLumen.SetCustMode(ZynMainCustModeOfOption(ZynOptionList::Text("RoxLumenCustMode")));
     gRoxLumen.InfoMessage("Trigger a subprocess for 'local work'");
+    // The child works in the local copy, but the input's folder is where its parts lie in the end: as the
+    // top-level working folder it is the saved folder of the components the child adds and renames.
+    ZynEngineOptions::Switch("RoxLumenWorkingBaseDir", relocator->GetInputDirectory());
     ZynChildRunAccess* childRuns = ZynChildRunAccess::Get();
     if (!childRuns)
         gRoxLumen.ErrorMessage(NotAvailableText("The child run in a local copy of the input"));

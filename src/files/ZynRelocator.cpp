@@ -1,5 +1,6 @@
 #include "ZynRelocator.h"
 #include "ZynError.h"
+#include "ZynFileSystem.h"
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
 #include "ZynOptionList.h"
@@ -8,6 +9,7 @@
 #include "ZynSystemTools.h"
 #include "ZynSystemTools_Support.h"
 #include "ZynTmpDir.h"
+#include <filesystem>
 #include <vector>
 
 namespace
@@ -34,6 +36,33 @@ void DropRunFiles(const std::string& local, const std::string& inputDir)
             ZynFileTools::RemoveFile(path);
     }
 }
+
+// The local copy is named absolutely: the options that point into it are read in child runs too, and a run
+// compares paths with its working directory, which is absolute.
+std::string Anchored(const std::string& directory)
+{
+    if (directory.empty() || directory[0] == '/' || directory[0] == '\\')
+        return directory;
+    return ZynFileSystem::TrimTrailingDelims(
+        std::filesystem::path(ZynFolderTools::GetCurrentDir() + "/" +
+                              ZynSystemTools::CorrectPathDelim(directory))
+            .lexically_normal()
+            .string());
+}
+
+// What tells whether a file is still the one that was handed to the job.
+std::string Stamp(const std::string& path)
+{
+    return std::to_string(ZynFileTools::GetFileSize(path)) + " " + ZynFileTools::GetModificationTime(path);
+}
+
+bool LiesBelow(const std::string& directory, const std::string& name)
+{
+    for (const auto& subDir : ZynFolderTools::ScanDir(directory, "*", ZynFolderTools::SCAN_DIRS, 0))
+        if (ZynFileTools::Exists(ZynSystemToolsSupport::JoinPath(subDir, name)) || LiesBelow(subDir, name))
+            return true;
+    return false;
+}
 } // namespace
 
 ZynRelocator::ZynRelocator()
@@ -53,6 +82,10 @@ ZynRelocator::ZynRelocator()
         mInputDir = ZynStringTools::ReplaceTrailingSubString(mInputDir, "/", "");
         mInputDir = ZynStringTools::ReplaceTrailingSubString(mInputDir, "\\", "");
     }
+    // A bare file name lies in the current folder.
+    const bool bare = mInputDir.empty();
+    if (bare)
+        mInputDir = Anchored(".");
     if (ZynFolderTools::IsLocalPath(mInputDir))
     {
         gRoxLumen.InfoMessage("ZynRelocator: input directory >" + mInputDir +
@@ -65,7 +98,7 @@ ZynRelocator::ZynRelocator()
     if (!workIn.empty())
     {
         if (ZynFolderTools::IsDirectory(workIn))
-            parent = workIn;
+            parent = Anchored(workIn);
         else
             gRoxLumen.SevereWarning("Option WorkLocallyIn = >" + workIn +
                                         "< does not point to a valid directory ",
@@ -86,6 +119,9 @@ ZynRelocator::ZynRelocator()
         return;
     }
     std::string local = mLocalDir->GetPath();
+    // Named with its folder, the input is redirected to the copy as well.
+    if (bare)
+        ZynOptionList::Get()->SwitchOption("InFile", ZynSystemToolsSupport::JoinPath(mInputDir, input));
     ReplaceInOptions(mInputDir, local);
     gRoxLumen.InfoMessage("Start    to copy all files from the original directory to the local working "
                           "directory (NO sub folders)");
@@ -94,6 +130,8 @@ ZynRelocator::ZynRelocator()
     ZynFolderTools::CopyDirRec(mInputDir, local, "", 0, "*", 0, 1);
     for (const auto& logFile : ZynFolderTools::ScanDir(local, "*.log", ZynFolderTools::SCAN_FILES, 0))
         ZynFileTools::RemoveFile(logFile);
+    for (const auto& name : ZynFolderTools::ScanDir(local, "*", ZynFolderTools::SCAN_FILES, 1))
+        mHandedOver.emplace(name, Stamp(ZynSystemToolsSupport::JoinPath(mInputDir, name)));
     mActive = 1;
 }
 
@@ -107,9 +145,11 @@ ZynRelocator::~ZynRelocator()
         "Start    to copy all files from the local working directory to the original directory");
     gRoxLumen.InfoMessage("From : " + local);
     gRoxLumen.InfoMessage("To   : " + mInputDir);
+    std::vector<std::string> removed;
     try
     {
         DropRunFiles(local, mInputDir);
+        removed = RemovedByTheJob(local);
         ZynFolderTools::CopyDirRec(local, mInputDir, "", 0, "*", 1, 1);
     }
     catch (const ZynError& error)
@@ -119,7 +159,37 @@ ZynRelocator::~ZynRelocator()
         (void)mLocalDir.release();
         return;
     }
+    RemoveFromInput(removed);
     mLocalDir.reset();
+}
+
+std::vector<std::string> ZynRelocator::RemovedByTheJob(const std::string& local) const
+{
+    std::vector<std::string> removed;
+    for (const auto& [name, stamp] : mHandedOver)
+        if (!ZynFileTools::Exists(ZynSystemToolsSupport::JoinPath(local, name)) && !LiesBelow(local, name))
+            removed.push_back(name);
+    return removed;
+}
+
+void ZynRelocator::RemoveFromInput(const std::vector<std::string>& removed) const
+{
+    for (const std::string& name : removed)
+    {
+        const std::string path = ZynSystemToolsSupport::JoinPath(mInputDir, name);
+        if (!ZynFileTools::Exists(path))
+            continue;
+        if (Stamp(path) != mHandedOver.at(name))
+        {
+            gRoxLumen.Message("Keeping >" + path +
+                                  "<, which the job removed from the local working directory",
+                              "The file changed in the original directory while the job ran");
+            continue;
+        }
+        gRoxLumen.InfoMessage("Deleting >" + path +
+                              "<, which the job removed from the local working directory");
+        ZynFileTools::RemoveFile(path);
+    }
 }
 
 void ZynRelocator::Discard()

@@ -113,7 +113,8 @@ public:
                                       int useOldNames);
 
     // --- sub-process info file
-    static void SetupSubProcInfoFile();
+    // folder: where the default file lies; empty, the working directory.
+    static void SetupSubProcInfoFile(const std::string& folder = "");
     // A stream appending to the info file (path set), or null when the run writes none.
     static std::unique_ptr<std::ostream> OpenSubProcInfoFile(const std::string& purpose, std::string& path);
 

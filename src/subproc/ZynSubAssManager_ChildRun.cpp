@@ -368,6 +368,10 @@ int ZynSubAssManager::ProcessSubAssy(AsmNode* node, int mode, const std::string&
     run.logFile = run.inputPath + ".log";
     run.optionFile = run.inputPath + ".opt";
 
+    // The parent of the local work hands the whole job over before it has set anything up: the file through
+    // which its child reports lies in the local copy, not in whatever folder the run was started from.
+    if (mode == 15 && !ZynOptionList::IsSpecified("RoxLumenLogSubProcInfoFile"))
+        SetupSubProcInfoFile(run.workDir);
     if (mode != 11 && mode != 15 && CreateTSLForSubassembly(mode, node, run.inputPath) != 0)
         gRoxLumen.Abort("Error copying/creating the tsl file for subassembly handling in " + kModule);
     const std::string workingDir = gRoxLumen.GetWorkingDir(0);

@@ -5,6 +5,7 @@
 #include "ZynStringTools.h"
 #include "ZynSubAssManager.h"
 #include "ZynSystemTools.h"
+#include "ZynSystemTools_Support.h"
 #include <fstream>
 
 namespace
@@ -13,20 +14,23 @@ const char* const kInfoFileOption = "RoxLumenLogSubProcInfoFile";
 constexpr int kAbortBadInput = 211;
 
 // The file is emptied and deleted by the run: it must be one of the run's own files.
-bool LiesInWorkingDir(const std::string& path)
+bool LiesInWorkingDir(const std::string& path, const std::string& folder)
 {
-    return gRoxLumen.IsInWorkingDirOrSubDir(path) || gRoxLumen.IsInWorkingBaseDir(path);
+    return gRoxLumen.IsInWorkingDirOrSubDir(path) || gRoxLumen.IsInWorkingBaseDir(path) ||
+           (!folder.empty() && ZynSystemTools::GetUniquePath(ZynFileTools::GetDirectoryPath(path), 0) ==
+                                   ZynSystemTools::GetUniquePath(folder, 0));
 }
 } // namespace
 
-void ZynSubAssManager::SetupSubProcInfoFile()
+void ZynSubAssManager::SetupSubProcInfoFile(const std::string& folder)
 {
     const char* const module = "ZynSubAssManager::SetupSubProcInfoFile";
     UpdateDebug();
     std::string path = ZynOptionList::Text(kInfoFileOption);
     if (!ZynOptionList::IsSpecified(kInfoFileOption))
     {
-        path = gRoxLumen.InWorkingDir("RoxlSubProcInfo.log");
+        path = folder.empty() ? gRoxLumen.InWorkingDir("RoxlSubProcInfo.log")
+                              : ZynSystemToolsSupport::JoinPath(folder, "RoxlSubProcInfo.log");
         if (GetState().mDebug)
             gRoxLumen.DebugMessage(module, "Setting RoxLumenLogSubProcInfoFile to " + path);
         ZynOptionList::Get()->SwitchOption(kInfoFileOption, path);
@@ -38,7 +42,7 @@ void ZynSubAssManager::SetupSubProcInfoFile()
                                 ".txt, this will mess up subproc result gathering");
         return;
     }
-    if (!LiesInWorkingDir(path))
+    if (!LiesInWorkingDir(path, folder))
     {
         gRoxLumen.AbortWithCode(kAbortBadInput, "RoxLumenLogSubProcInfoFile >" + path +
                                                     "< does not lie in the working directory >" +

@@ -371,57 +371,239 @@ protected:
             }
         }
         EXPECT_EQ(ReadFolderEntries(here.Path()), (std::map<std::string, std::string>{}));
+        EXPECT_EQ(ReadFolderEntries(local.Path()), (std::map<std::string, std::string>{}));
     }
 
     TempFolder folder{"morlex_childrename_"};
     TempFolder here{"morlex_cwd_"};
+    TempFolder local{"morlex_childrename_copy_"};
 };
 
+// Also when the whole job runs in a local copy of the folder, whose child hands the child runs' results back.
 TEST_F(NXChildRunRenameRoad, PartsNameTheFolderTheChildRunsHandThemBackTo)
 {
-    const std::vector<std::string> perRoot = {"-RoxLumenSubAssHandling=PerRoot"};
-    for (const char* method : kMethods)
+    for (const bool locally : {false, true})
+        for (const char* method : kMethods)
+        {
+            SCOPED_TRACE(std::string(method) + (locally ? " in a local copy" : ""));
+            std::vector<std::string> perRoot = {"-RoxLumenSubAssHandling=PerRoot"};
+            if (locally)
+                perRoot.insert(perRoot.end(), {"-RoxLumenWorkLocally=Always",
+                                               "-RoxLumenWorkLocallyIn=" +
+                                                   fs::relative(local.Path(), here.Path()).string()});
+            for (const auto& entry : fs::directory_iterator(folder.Path()))
+                fs::remove_all(entry.path());
+            Prepare();
+            // The first delivery builds the assembly in child runs, which add the components.
+            const RunResult first = Run("first.tsl", perRoot);
+            ASSERT_EQ(first.exitCode, 0) << first.output;
+            ExpectOnlyTheRealFolder();
+
+            const auto before = ReadFolderFiles(folder.Path());
+            std::vector<std::string> options = perRoot;
+            options.insert(options.end(),
+                           {"-RoxLumenActivateSendTo=Yes", std::string("-RoxLumenRenameMethod=") + method});
+            const RunResult renamed = Run("rename.tsl", options);
+            ASSERT_EQ(renamed.exitCode, 0) << renamed.output;
+            EXPECT_THAT(renamed.output, HasSubstr("Start    processing [FILE RENAME]"));
+            EXPECT_THAT(renamed.output, HasSubstr(std::string(method) +
+                                                  "(ARR00000000.prt) processed the following file(s):"));
+            auto after = ReadFolderFiles(folder.Path());
+            // The artificial top part of the two roots is the run's own and made afresh.
+            EXPECT_EQ(ChangedFiles(before, folder.Path()),
+                      (std::vector<std::string>{"ARR00000000.prt", "WHEEL.prt", "rim.prt"}));
+            EXPECT_EQ(after.size(), before.size() + 1); // rim.prt became rim2.prt, beside the run's log
+            EXPECT_EQ(after.count("rename.tsl.result.log"), 1u);
+            EXPECT_EQ(after["rim2.prt"], before.at("rim.prt"));
+            EXPECT_EQ(after["WHEEL.prt"],
+                      Replaced(before.at("WHEEL.prt"), "file=\"rim.prt\"", "file=\"rim2.prt\""));
+            ExpectOnlyTheRealFolder();
+
+            // The next delivery names the renamed file; a repeat of it changes nothing.
+            const RunResult next = Run("next.tsl", perRoot);
+            ASSERT_EQ(next.exitCode, 0) << next.output;
+            ExpectOnlyTheRealFolder();
+            const auto settled = ReadFolderFiles(folder.Path());
+            const RunResult repeat = Run("next.tsl", perRoot);
+            ASSERT_EQ(repeat.exitCode, 0) << repeat.output;
+            EXPECT_EQ(ChangedFiles(settled, folder.Path()), std::vector<std::string>{"next.tsl.result.log"});
+            EXPECT_EQ(ReadFolderFiles(folder.Path()).size(), settled.size());
+            ExpectOnlyTheRealFolder();
+        }
+}
+
+// The car of the main road handled in a local copy of its folder (RoxLumenWorkLocally=Always): the program
+// started from a folder of its own, on the input and the place of the copy named relatively or absolutely.
+// The job in the copy must leave the input folder as the same job without the copy does.
+class NXLocalWorkRenameRoad : public ::testing::Test
+{
+protected:
+    static std::string Replaced(const std::string& text, const std::string& from, const std::string& to)
     {
-        SCOPED_TRACE(method);
+        std::string result = text;
+        const size_t at = result.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos)
+            result.replace(at, from.size(), to);
+        return result;
+    }
+
+    static void Prepare(const TempFolder& dir)
+    {
+        for (const char* name : {"CAR.prt", "AXLE.prt", "WHEEL.prt", "rim.prt"})
+            dir.Write(name, RoadFixture(name));
+        const std::string tsl = RoadFixture("assembly.tsl");
+        dir.Write("first.tsl", tsl);
+        dir.Write("rename.tsl", Replaced(tsl, "Relativepath=\"rim.prt\"",
+                                         "Relativepath=\"rim.prt\" J0originalfilename=\"rim2.prt\""));
+        dir.Write("next.tsl", Replaced(tsl, "Relativepath=\"rim.prt\"", "Relativepath=\"rim2.prt\""));
+    }
+
+    // How the user names the input: relatively from a folder of its own, absolutely, or bare from the input's
+    // folder.
+    enum class Naming
+    {
+        Relative,
+        Absolute,
+        Bare
+    };
+
+    RunResult Run(const TempFolder& dir, const std::string& input, bool locally, Naming naming,
+                  const std::vector<std::string>& more = {}) const
+    {
+        const std::string& current = naming == Naming::Bare ? dir.Path() : here.Path();
+        auto named = [&](const std::string& path)
+        { return naming == Naming::Absolute ? path : fs::relative(path, current).string(); };
+        std::vector<std::string> arguments = {"-InFile=" + named(dir.File(input)), "-OutFormat=NX",
+                                              "-RoxLumenGotoSleepMode=No"};
+        if (locally)
+        {
+            arguments.push_back("-RoxLumenWorkLocally=Always");
+            arguments.push_back("-RoxLumenWorkLocallyIn=" + named(local.Path()));
+        }
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return RunProgram(MORLEX_EXE, arguments, current, {{"ASAN_OPTIONS", "detect_leaks=0"}});
+    }
+
+    // Every file of a folder but the run's log, which holds times, the folder named by a placeholder.
+    static std::map<std::string, std::string> Results(const TempFolder& dir)
+    {
+        std::map<std::string, std::string> results;
+        for (const auto& [name, bytes] : ReadFolderEntries(dir.Path()))
+            if (!name.ends_with(".tsl.result.log"))
+                results[name] = std::regex_replace(bytes, std::regex(dir.Path()), "<folder>");
+        return results;
+    }
+
+    // Every saved folder of the part files is the input folder, no file names the local copy, and neither
+    // the place of the copy nor the current folder keeps anything.
+    void ExpectOnlyTheInputFolder() const
+    {
+        const auto folders = SavedFolders(folder.Path());
+        for (const char* product : {"CAR.prt", "AXLE.prt", "WHEEL.prt"})
+            EXPECT_EQ(folders.count(product), 1u) << product;
+        for (const auto& [name, dirs] : folders)
+            for (const std::string& dir : dirs)
+                EXPECT_EQ(dir, folder.Path()) << name;
+        for (const auto& [name, bytes] : ReadFolderEntries(folder.Path()))
+            if (!name.ends_with(".log"))
+            {
+                EXPECT_EQ(bytes.find("tmpWorkDir"), std::string::npos) << name;
+                EXPECT_EQ(bytes.find("tmp_clone_dir_"), std::string::npos) << name;
+            }
+        EXPECT_EQ(ReadFolderEntries(local.Path()), (std::map<std::string, std::string>{}));
+        EXPECT_EQ(ReadFolderEntries(here.Path()), (std::map<std::string, std::string>{}));
+    }
+
+    TempFolder folder{"morlex_localrename_"};
+    TempFolder local{"morlex_localrename_copy_"};
+    TempFolder here{"morlex_cwd_"};
+};
+
+// The renamed-away file goes, the exit code and every file are those of the job without the local copy,
+// also when the job ends with severe warnings (the fixture's products have no NX assembly entity).
+TEST_F(NXLocalWorkRenameRoad, EndsAsTheSameJobWithoutTheLocalCopy)
+{
+    struct Case
+    {
+        const char* method;
+        std::vector<std::string> options;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"UF_Clone", {}, 0},
+        {"NXEdit", {}, 0},
+        {"UF_Clone", {"-RoxLumenCustMode=Vantor"}, 203},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.method) + " " + ::testing::PrintToString(c.options));
+        TempFolder plain{"morlex_localrename_plain_"};
         for (const auto& entry : fs::directory_iterator(folder.Path()))
             fs::remove_all(entry.path());
-        Prepare();
-        // The first delivery builds the assembly in child runs, which add the components.
-        const RunResult first = Run("first.tsl", perRoot);
-        ASSERT_EQ(first.exitCode, 0) << first.output;
-        ExpectOnlyTheRealFolder();
-
-        const auto before = ReadFolderFiles(folder.Path());
-        std::vector<std::string> options = perRoot;
-        options.insert(options.end(),
-                       {"-RoxLumenActivateSendTo=Yes", std::string("-RoxLumenRenameMethod=") + method});
-        const RunResult renamed = Run("rename.tsl", options);
-        ASSERT_EQ(renamed.exitCode, 0) << renamed.output;
-        EXPECT_THAT(renamed.output, HasSubstr("Start    processing [FILE RENAME]"));
-        EXPECT_THAT(renamed.output,
-                    HasSubstr(std::string(method) + "(ARR00000000.prt) processed the following file(s):"));
-        auto after = ReadFolderFiles(folder.Path());
-        // The artificial top part of the two roots is the run's own and made afresh.
-        EXPECT_EQ(ChangedFiles(before, folder.Path()),
-                  (std::vector<std::string>{"ARR00000000.prt", "WHEEL.prt", "rim.prt"}));
-        EXPECT_EQ(after.size(), before.size() + 1); // rim.prt became rim2.prt, beside the run's log
-        EXPECT_EQ(after.count("rename.tsl.result.log"), 1u);
-        EXPECT_EQ(after["rim2.prt"], before.at("rim.prt"));
-        EXPECT_EQ(after["WHEEL.prt"],
-                  Replaced(before.at("WHEEL.prt"), "file=\"rim.prt\"", "file=\"rim2.prt\""));
-        ExpectOnlyTheRealFolder();
-
-        // The next delivery names the renamed file; a repeat of it changes nothing.
-        const RunResult next = Run("next.tsl", perRoot);
-        ASSERT_EQ(next.exitCode, 0) << next.output;
-        ExpectOnlyTheRealFolder();
-        const auto settled = ReadFolderFiles(folder.Path());
-        const RunResult repeat = Run("next.tsl", perRoot);
-        ASSERT_EQ(repeat.exitCode, 0) << repeat.output;
-        EXPECT_EQ(ChangedFiles(settled, folder.Path()), std::vector<std::string>{"next.tsl.result.log"});
-        EXPECT_EQ(ReadFolderFiles(folder.Path()).size(), settled.size());
-        ExpectOnlyTheRealFolder();
+        Prepare(folder);
+        Prepare(plain);
+        std::vector<std::string> options = {"-RoxLumenActivateSendTo=Yes",
+                                            std::string("-RoxLumenRenameMethod=") + c.method};
+        options.insert(options.end(), c.options.begin(), c.options.end());
+        const RunResult without = Run(plain, "rename.tsl", false, Naming::Relative, options);
+        ASSERT_EQ(without.exitCode, c.exitCode) << without.output;
+        const RunResult with = Run(folder, "rename.tsl", true, Naming::Relative, options);
+        EXPECT_EQ(with.exitCode, c.exitCode) << with.output;
+        EXPECT_THAT(ReadWholeFile(folder.File("rename.tsl.result.log")),
+                    HasSubstr("Trigger a subprocess for 'local work'"));
+        EXPECT_THAT(with.output, Not(HasSubstr("Error processing (sub)assembly")));
+        EXPECT_THAT(with.output, HasSubstr("has no >j0NXAsm< child"));
+        const auto results = Results(folder);
+        EXPECT_EQ(results.count("rim.prt"), 0u);
+        EXPECT_EQ(results.count("rim2.prt"), 1u);
+        EXPECT_EQ(results, Results(plain));
+        EXPECT_THAT(ReadWholeFile(folder.File("rename.tsl.result.log")),
+                    HasSubstr("Deleting >" + folder.File("rim.prt") +
+                              "<, which the job removed from the local working directory"));
+        ExpectOnlyTheInputFolder();
     }
+}
+
+// A first delivery that adds the components, the rename and the next delivery, which names the renamed file,
+// all in the local copy: the parts name the input folder throughout, and a repeat changes nothing.
+TEST_F(NXLocalWorkRenameRoad, PartsNameTheInputFolder)
+{
+    for (const char* method : kMethods)
+        for (const Naming naming : {Naming::Relative, Naming::Absolute, Naming::Bare})
+        {
+            SCOPED_TRACE(std::string(method) + " naming " + std::to_string(static_cast<int>(naming)));
+            for (const auto& entry : fs::directory_iterator(folder.Path()))
+                fs::remove_all(entry.path());
+            Prepare(folder);
+            const RunResult first = Run(folder, "first.tsl", true, naming);
+            ASSERT_EQ(first.exitCode, 0) << first.output;
+            EXPECT_THAT(ReadWholeFile(folder.File("WHEEL.prt")), HasSubstr("file=\"rim.prt\""));
+            ExpectOnlyTheInputFolder();
+
+            const auto before = ReadFolderFiles(folder.Path());
+            const RunResult renamed =
+                Run(folder, "rename.tsl", true, naming,
+                    {"-RoxLumenActivateSendTo=Yes", std::string("-RoxLumenRenameMethod=") + method});
+            ASSERT_EQ(renamed.exitCode, 0) << renamed.output;
+            const auto after = ReadFolderFiles(folder.Path());
+            EXPECT_EQ(after.count("rim.prt"), 0u);
+            EXPECT_EQ(after.at("rim2.prt"), before.at("rim.prt"));
+            EXPECT_EQ(after.at("WHEEL.prt"),
+                      Replaced(before.at("WHEEL.prt"), "file=\"rim.prt\"", "file=\"rim2.prt\""));
+            ExpectOnlyTheInputFolder();
+
+            const RunResult next = Run(folder, "next.tsl", true, naming);
+            ASSERT_EQ(next.exitCode, 0) << next.output;
+            EXPECT_THAT(next.output, Not(HasSubstr("Cannot find a node")));
+            ExpectOnlyTheInputFolder();
+            const auto settled = ReadFolderFiles(folder.Path());
+            const RunResult repeat = Run(folder, "next.tsl", true, naming);
+            ASSERT_EQ(repeat.exitCode, 0) << repeat.output;
+            EXPECT_EQ(ChangedFiles(settled, folder.Path()), std::vector<std::string>{"next.tsl.result.log"});
+            EXPECT_EQ(ReadFolderFiles(folder.Path()).size(), settled.size());
+            ExpectOnlyTheInputFolder();
+        }
 }
 } // namespace
 

@@ -118,22 +118,32 @@ TEST_F(MainSteps, FinishedLineFollowsTheRunStatus)
     EXPECT_FALSE(Contains(file.str(), "finished successfully ! ***"));
 }
 
+// A child run that finishes says so whatever it reported: its parent takes the warnings and errors over from
+// its log. Only an aborted child leaves the line out.
 TEST_F(MainSteps, ChildRunFinishedLineAndErrorSummaryFile)
 {
+    const std::string line = "\n*** KOR/TivenNX <<SubProc 7>> finished successfully ! *** \n\n";
     gRoxLumen.SetWorkingDir(dir.Path());
     SetOption("RoxLumenSubProcLevel", "1");
     SetOption("RoxLumenSubProcID", "7");
     SetOption("RoxLumenWriteErrorFile", "OnError");
     gRoxLumen.Message("a warning");
     ZynMainFinishRun(1);
-    EXPECT_TRUE(Contains(file.str(), "\n*** KOR/TivenNX <<SubProc 7>> finished successfully ! *** \n\n"));
+    EXPECT_TRUE(Contains(file.str(), line));
     EXPECT_FALSE(std::filesystem::exists(dir.File("MorlexError.txt"))); // no error was logged
 
     file.str("");
+    gRoxLumen.SevereWarning("trouble");
     gRoxLumen.ErrorMessage("an error");
     ZynMainFinishRun(1);
-    EXPECT_FALSE(Contains(file.str(), "finished successfully ! ***"));
+    EXPECT_TRUE(Contains(file.str(), line));
     EXPECT_TRUE(Contains(ReadWholeFile(dir.File("MorlexError.txt")), "@@ ERROR   : an error"));
+
+    file.str("");
+    SetOption("RoxLumenGenericTestSwitch", "ContinueOnControlledAbort");
+    gRoxLumen.Abort("stop");
+    ZynMainFinishRun(1);
+    EXPECT_FALSE(Contains(file.str(), "finished successfully ! ***"));
 }
 
 TEST_F(MainSteps, ExitLine)

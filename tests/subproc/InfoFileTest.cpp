@@ -36,6 +36,18 @@ TEST_F(InfoFileTest, MainRunNamesOneFileInItsWorkingDirectoryForAllChildren)
     EXPECT_EQ(gRoxLumen.GetDeleteCandidates().count(expected), 1u);
 }
 
+// A run without a working directory of its own yet (the parent of the local work) names the file in the
+// folder it is given, never in the current folder.
+TEST_F(InfoFileTest, RunWithoutWorkingDirectoryNamesTheFileInTheGivenFolder)
+{
+    gRoxLumen.SetWorkingDir("");
+    TempFolder local("morlex_infofile_local_");
+    const std::string expected = local.File("RoxlSubProcInfo.log");
+    ASSERT_EQ(AbortText([&] { ZynSubAssManager::SetupSubProcInfoFile(local.Path()); }), "");
+    EXPECT_EQ(ZynOptionList::Text("RoxLumenLogSubProcInfoFile"), expected);
+    EXPECT_EQ(gRoxLumen.GetDeleteCandidates().count(expected), 1u);
+}
+
 TEST_F(InfoFileTest, NamedFileMustLieInTheWorkingDirectoryAndNotEndInTxt)
 {
     struct Case
