@@ -43,18 +43,38 @@ const char* NameEnd(const char* at, const char* const end)
                         [](char c) { return kNameBytes[static_cast<unsigned char>(c)] != kXmlNamePart; });
 }
 
+// What a byte of a value is to its scan: an ordinary byte, one that makes the value not plain ('&' and the
+// bytes above ASCII), one that stops it ('"' and '<'), or the line feed, which stops a scan that asks for it.
+enum : uint8_t
+{
+    kValuePlain = 0,
+    kValueUnplain = 1,
+    kValueStop = 2,
+    kValueFeed = 3
+};
+constexpr std::array<uint8_t, 256> kValueBytes = []
+{
+    std::array<uint8_t, 256> table{};
+    for (int c = 0x80; c < 256; ++c)
+        table[c] = kValueUnplain;
+    table['&'] = kValueUnplain;
+    table['"'] = table['<'] = kValueStop;
+    table['\n'] = kValueFeed;
+    return table;
+}();
+
 // The first '"' or '<' from at on (end when there is none), or a line feed when atFeed; plain turns false
 // when a byte before it is '&' or above ASCII.
 const char* ValueStop(const char* at, const char* const end, bool& plain, bool atFeed = false)
 {
-    // One walk over the value's bytes answers both.
+    // One walk over the value's bytes answers both: a byte's kind is looked up once.
     bool clean = true;
     for (; at < end; ++at)
     {
-        const auto c = static_cast<unsigned char>(*at);
-        if (c == '"' || c == '<' || (atFeed && c == '\n'))
+        const uint8_t kind = kValueBytes[static_cast<unsigned char>(*at)];
+        if (kind == kValueStop || (kind == kValueFeed && atFeed))
             break;
-        clean = clean && c != '&' && c < 0x80;
+        clean = clean && kind != kValueUnplain;
     }
     plain = plain && clean;
     return at;
