@@ -66,10 +66,10 @@ public:
     const std::string& GetTypeRef() const { return *mType; }
     void SetType(const std::string& type);
     std::string GetClass();
-    std::string GetId() const { return mId; }
+    std::string GetId() const { return std::string(mId.View()); }
     void SetId(const std::string& id, int update);
-    std::string GetPrefixedId() const { return "ID" + mId; }
-    std::string GetLowerPrefixedId() const { return "id" + mId; }
+    std::string GetPrefixedId() const { return WithPrefix("ID"); }
+    std::string GetLowerPrefixedId() const { return WithPrefix("id"); }
     std::string GetPrefixedIdForOutput() const;
     int GetNumericId() const;
     void SetArtificialIDs();
@@ -350,6 +350,13 @@ private:
     static_assert(sizeof(Attr) == 3 * sizeof(void*));
     static_assert(TSL_ATTR_MATRIX < 4 && TSL_ATTR_LIST < 4 && TSL_ENCODING_UTF8 < 4);
 
+    // The id after the prefix.
+    std::string WithPrefix(std::string_view prefix) const
+    {
+        std::string prefixed;
+        prefixed.reserve(prefix.size() + mId.size());
+        return prefixed.append(prefix).append(mId.View());
+    }
     // Takes the entity out of the prefixed-id cache when the cache still leads to it.
     void Withdraw();
     // Working and row copies are never found by their prefixed id.
@@ -412,11 +419,12 @@ private:
     bool mCanonical = true;
     // Whether the entity is registered under its prefixed id.
     bool mRegistered = false;
+    // Ids are short numbers: the id lies in the entity itself, beside the small fields above.
+    ZynTSLAttrValue mId;
     // Kept once per process for all entities of that type: a file holds a handful of types.
     const std::string* mType;
     // The class as first asked, kept once per process for all entities of that class; null until asked.
     const std::string* mClass = nullptr;
-    std::string mId;
     // In position order; entities have a few dozen attributes at most, so a scan beats a tree.
     std::vector<Attr> mAttrs;
     // What the navigation found, by category.

@@ -49,6 +49,33 @@ TEST_F(ZynTSLEntityTest, SetIdPrefixRules)
     }
 }
 
+// One entity's id changes from short to long and back: each id reads as set, in a copy too, and the entity is
+// found by the id it has now.
+TEST_F(ZynTSLEntityTest, AnIdChangedBetweenShortAndLongReadsAsSet)
+{
+    const std::string ids[] = {"ID7",
+                               "ID123456789012345678901234",
+                               "ID8",
+                               "ID12345678901234567",
+                               "ID123456789012345678",
+                               "ID1234567890123456789",
+                               "9",
+                               "<unknown>",
+                               "ID10"};
+    ZynTSLEntity entity("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
+    for (const std::string& id : ids)
+    {
+        entity.SetId(id, 0);
+        const std::string bare = id.rfind("ID", 0) == 0 ? id.substr(2) : id;
+        EXPECT_EQ(entity.GetId(), bare) << id;
+        EXPECT_EQ(entity.GetPrefixedId(), "ID" + bare) << id;
+        EXPECT_EQ(entity.GetLowerPrefixedId(), "id" + bare) << id;
+        EXPECT_EQ(ZynTSLEntity::FindRegisteredPrefixedId("ID" + bare), &entity) << id;
+        const ZynTSLEntity copy(entity);
+        EXPECT_EQ(copy.GetId(), bare) << id;
+    }
+}
+
 TEST_F(ZynTSLEntityTest, NewEntityHasClassFirstAndNoId)
 {
     ZynTSLEntity entity("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
