@@ -106,10 +106,28 @@ public:
     // would read, or null for a name the entity does not have. The values stay the entity's and are valid
     // until it changes. Each value found is read as GetOptAttrValIfPresent reads it, in the order of names.
     void FindAttrVals(std::span<const std::string> names, std::span<const ZynTSLAttrValue*> values) const;
-    // As FindAttrVals, for names that lie unchanged in one place for the life of the process (a static array)
-    // and are asked of many entities: their spellings are remembered by that place.
-    void FindLastingAttrVals(std::span<const std::string> names,
-                             std::span<const ZynTSLAttrValue*> values) const;
+    // Names a reader asks of many entities, held by the reader: the numbers of their kept spellings are found
+    // at the first search, and again after the spelling setting changed.
+    class LastingNames
+    {
+    public:
+        explicit LastingNames(std::span<const std::string> names) : mNames(names.begin(), names.end()) {}
+        std::span<const std::string> Names() const { return mNames; }
+
+    private:
+        friend class ZynTSLEntity;
+        std::vector<std::string> mNames;
+        // The spelling setting the numbers were found under; -1 before the first search.
+        mutable int mTslification = -1;
+        // Whether every name has a kept spelling: else the names are searched as FindAttrVals searches them.
+        mutable bool mKept = false;
+        mutable std::vector<uint32_t> mKeys;
+        // By name number: the position of the name and one, or 0 for a number not among them; empty when a
+        // name stands twice among them.
+        mutable std::vector<uint8_t> mPositions;
+    };
+    // As FindAttrVals, for the names of a reader that asks them of many entities.
+    void FindLastingAttrVals(const LastingNames& names, std::span<const ZynTSLAttrValue*> values) const;
     // True when every read of an attribute is traced.
     static bool TracesAttrAccess();
     std::string GetOptAttrValDecoded(const std::string& name) const;

@@ -447,6 +447,7 @@ TEST_F(ZynTSLEntityTest, ValuesFoundTogetherAreTheValuesFoundOneByOne)
                  {names.size(), true, 1},
                  {40, false, 1},
                  {40, true, 1}};
+    std::unique_ptr<ZynTSLEntity::LastingNames> lasting;
     for (const auto& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.size << (c.lasting ? " lasting" : "") << " " << c.tslification);
@@ -454,8 +455,11 @@ TEST_F(ZynTSLEntityTest, ValuesFoundTogetherAreTheValuesFoundOneByOne)
         names.resize(c.size, "Partnumber");
         const ZynTSLAttrValue unset("unset");
         std::vector<const ZynTSLAttrValue*> values(names.size(), &unset);
+        // The same names are held from case to case, as a reader holds them.
+        if (!lasting || lasting->Names().size() != names.size())
+            lasting = std::make_unique<ZynTSLEntity::LastingNames>(names);
         if (c.lasting)
-            entity.FindLastingAttrVals(names, values);
+            entity.FindLastingAttrVals(*lasting, values);
         else
             entity.FindAttrVals(names, values);
         for (std::size_t n = 0; n < names.size(); ++n)
@@ -854,6 +858,8 @@ TEST_F(ZynTSLEntityTest, LastingValuesFoundInOneWalkAreTheValuesFoundOneByOne)
 {
     static const std::array<std::string, 6> asked = {"Relativepath", "SEQUENCE",   "Tmatrix43",
                                                      "Dataitemdesc", "Nevergiven", "Tmatrix11"};
+    // Held across the rounds, as a reader holds its names: the spelling setting changes between them.
+    const ZynTSLEntity::LastingNames lasting(asked);
     const std::vector<std::string> pool = {"Relativepath", "Sequence",   "Tmatrix43",  "Dataitemdesc",
                                            "Tmatrix11",    "Keptlater1", "Keptlater2", "Obid",
                                            "Findnumber",   "J0relcount"};
@@ -870,7 +876,7 @@ TEST_F(ZynTSLEntityTest, LastingValuesFoundInOneWalkAreTheValuesFoundOneByOne)
         const ZynTSLAttrValue unset("unset");
         std::array<const ZynTSLAttrValue*, asked.size()> values;
         values.fill(&unset);
-        entity.FindLastingAttrVals(asked, values);
+        entity.FindLastingAttrVals(lasting, values);
         for (std::size_t n = 0; n < asked.size(); ++n)
         {
             SCOPED_TRACE(testing::Message() << round << " " << asked[n]);
