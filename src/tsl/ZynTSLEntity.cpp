@@ -150,8 +150,8 @@ ZynTSLEntity::ZynTSLEntity(const std::string& type, const tsl_entity_source& sou
 ZynTSLEntity::ZynTSLEntity(const ZynTSLEntity& other)
     : mOutputActivation(other.mOutputActivation), mDebug(other.mDebug), mSource(other.mSource),
       mIsMaster(other.mIsMaster), mIsVersion(other.mIsVersion), mIsFolder(other.mIsFolder),
-      mIsFile(other.mIsFile), mIsNode(other.mIsNode), mIsRel(other.mIsRel), mCanonical(false),
-      mType(other.mType), mClass(other.mClass), mId(other.mId), mAttrs(other.mAttrs), mSerial(++gNextSerial)
+      mIsFile(other.mIsFile), mIsNode(other.mIsNode), mIsRel(other.mIsRel), mCanonical(false), mId(other.mId),
+      mType(other.mType), mClass(other.mClass), mAttrs(other.mAttrs), mSerial(++gNextSerial)
 {
     // A copy takes the loose value types, not what the navigation found.
     if (other.mSide && !other.mSide->looseValueTypes.empty())
@@ -333,12 +333,9 @@ void ZynTSLEntity::SetId(const std::string& id, int update)
     if (mCanonical)
         Withdraw();
     const std::size_t prefix = id.compare(0, 2, "ID") == 0 || id.compare(0, 2, "id") == 0 ? 2 : 0;
-    mId.assign(id, prefix);
-    // The unknown id every entity starts with is longer than a short text holds: its room is given back
-    // when the id fits in place.
-    static const std::size_t inPlace = std::string().capacity();
-    if (mId.capacity() > inPlace && mId.size() <= inPlace)
-        mId.shrink_to_fit();
+    // The unknown id every entity starts with is longer than a short text holds: a fresh value gives its
+    // room back when the id fits in place.
+    mId = ZynTSLAttrValue(std::string_view(id).substr(prefix));
     if (update)
         UpdateIdAttr();
     if (mCanonical)
@@ -373,7 +370,7 @@ void ZynTSLEntity::StartWithId(std::string_view readId)
         gUnknownIdEntity = nullptr;
         ++sPrefixedIdChanges;
     }
-    mId.assign(readId.substr(prefix));
+    mId = ZynTSLAttrValue(readId.substr(prefix));
     ZynTSLPrefixedIds().AtNumber(*number) = this;
     ++sPrefixedIdChanges;
     mRegistered = true;
@@ -397,10 +394,7 @@ void ZynTSLEntity::SetReadId(std::string_view id)
             registered && *registered == this)
             return;
     Withdraw();
-    mId.assign(id.substr(prefix));
-    static const std::size_t inPlace = std::string().capacity();
-    if (mId.capacity() > inPlace && mId.size() <= inPlace)
-        mId.shrink_to_fit();
+    mId = ZynTSLAttrValue(id.substr(prefix));
     ZynTSLPrefixedIds().AtNumber(*number) = this;
     ++sPrefixedIdChanges;
     mRegistered = true;
@@ -421,7 +415,7 @@ int ZynTSLEntity::GetNumericId() const
     if (mId.empty())
         return -1;
     long long value = 0;
-    for (char c : mId)
+    for (char c : mId.View())
     {
         if (c < '0' || c > '9')
             return -1;
@@ -446,8 +440,8 @@ void ZynTSLEntity::SetArtificialIDs()
 
 void ZynTSLEntity::UpdateIdAttr()
 {
-    if (HasAttr("x-id") && mId != kUnknownId)
-        SetAttrVal("x-id", mId);
+    if (HasAttr("x-id") && !(mId == kUnknownId))
+        SetAttrVal("x-id", GetId());
 }
 
 std::string ZynTSLEntity::GetObid()

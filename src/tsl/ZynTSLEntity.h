@@ -66,10 +66,10 @@ public:
     const std::string& GetTypeRef() const { return *mType; }
     void SetType(const std::string& type);
     std::string GetClass();
-    std::string GetId() const { return mId; }
+    std::string GetId() const { return std::string(mId.View()); }
     void SetId(const std::string& id, int update);
-    std::string GetPrefixedId() const { return "ID" + mId; }
-    std::string GetLowerPrefixedId() const { return "id" + mId; }
+    std::string GetPrefixedId() const { return WithPrefix("ID"); }
+    std::string GetLowerPrefixedId() const { return WithPrefix("id"); }
     std::string GetPrefixedIdForOutput() const;
     int GetNumericId() const;
     void SetArtificialIDs();
@@ -106,10 +106,28 @@ public:
     // would read, or null for a name the entity does not have. The values stay the entity's and are valid
     // until it changes. Each value found is read as GetOptAttrValIfPresent reads it, in the order of names.
     void FindAttrVals(std::span<const std::string> names, std::span<const ZynTSLAttrValue*> values) const;
-    // As FindAttrVals, for names that lie unchanged in one place for the life of the process (a static array)
-    // and are asked of many entities: their spellings are remembered by that place.
-    void FindLastingAttrVals(std::span<const std::string> names,
-                             std::span<const ZynTSLAttrValue*> values) const;
+    // Names a reader asks of many entities, held by the reader: the numbers of their kept spellings are found
+    // at the first search, and again after the spelling setting changed.
+    class LastingNames
+    {
+    public:
+        explicit LastingNames(std::span<const std::string> names) : mNames(names.begin(), names.end()) {}
+        std::span<const std::string> Names() const { return mNames; }
+
+    private:
+        friend class ZynTSLEntity;
+        std::vector<std::string> mNames;
+        // The spelling setting the numbers were found under; -1 before the first search.
+        mutable int mTslification = -1;
+        // Whether every name has a kept spelling: else the names are searched as FindAttrVals searches them.
+        mutable bool mKept = false;
+        mutable std::vector<uint32_t> mKeys;
+        // By name number: the position of the name and one, or 0 for a number not among them; empty when a
+        // name stands twice among them.
+        mutable std::vector<uint8_t> mPositions;
+    };
+    // As FindAttrVals, for the names of a reader that asks them of many entities.
+    void FindLastingAttrVals(const LastingNames& names, std::span<const ZynTSLAttrValue*> values) const;
     // True when every read of an attribute is traced.
     static bool TracesAttrAccess();
     std::string GetOptAttrValDecoded(const std::string& name) const;
@@ -350,6 +368,13 @@ private:
     static_assert(sizeof(Attr) == 3 * sizeof(void*));
     static_assert(TSL_ATTR_MATRIX < 4 && TSL_ATTR_LIST < 4 && TSL_ENCODING_UTF8 < 4);
 
+    // The id after the prefix.
+    std::string WithPrefix(std::string_view prefix) const
+    {
+        std::string prefixed;
+        prefixed.reserve(prefix.size() + mId.size());
+        return prefixed.append(prefix).append(mId.View());
+    }
     // Takes the entity out of the prefixed-id cache when the cache still leads to it.
     void Withdraw();
     // Working and row copies are never found by their prefixed id.
@@ -412,11 +437,12 @@ private:
     bool mCanonical = true;
     // Whether the entity is registered under its prefixed id.
     bool mRegistered = false;
+    // Ids are short numbers: the id lies in the entity itself, beside the small fields above.
+    ZynTSLAttrValue mId;
     // Kept once per process for all entities of that type: a file holds a handful of types.
     const std::string* mType;
     // The class as first asked, kept once per process for all entities of that class; null until asked.
     const std::string* mClass = nullptr;
-    std::string mId;
     // In position order; entities have a few dozen attributes at most, so a scan beats a tree.
     std::vector<Attr> mAttrs;
     // What the navigation found, by category.

@@ -206,7 +206,8 @@ namespace
 // reading them would say something (a trace of reads) or the entity is no relation.
 std::array<const ZynTSLAttrValue*, 2> EndValues(const ZynTSLEntity& relation)
 {
-    static const std::array<std::string, 2> names = {"Left-r", "Right-r"};
+    static const std::array<std::string, 2> ends = {"Left-r", "Right-r"};
+    static const ZynTSLEntity::LastingNames names(ends);
     std::array<const ZynTSLAttrValue*, 2> values{};
     if (relation.IsRelEntity() && !ZynTSLEntity::TracesAttrAccess())
         relation.FindLastingAttrVals(names, values);

@@ -259,80 +259,43 @@ void FindKeyedValues(const Attrs& attrs, const NameNumber* keys, std::size_t cou
     }
 }
 
-// The kept spellings of names that lie in one place for the life of the process, remembered by that place
-// under the spelling setting they were made under, with the position of each among the names by its number.
-struct LastingNames
+// Fills the positions of the names by their numbers, unless a name stands twice.
+void MapPositions(const std::vector<NameNumber>& keys, std::vector<uint8_t>& positions)
 {
-    const std::string* names = nullptr;
-    std::size_t count = 0;
-    int tslification = -1;
-    std::array<NameNumber, kMostAtOnce> keys{};
-    // By name number: the position of the name and one, or 0 for a number not among them; empty when a name
-    // stands twice among them.
-    std::vector<uint8_t> positions;
-};
-
-// Fills the positions of the names, unless a name stands twice.
-void MapPositions(LastingNames& made)
-{
-    const NameNumber most = *std::max_element(made.keys.begin(), made.keys.begin() + made.count);
-    made.positions.assign(std::size_t{most} + 1, 0);
-    for (std::size_t n = 0; n < made.count; ++n)
+    const NameNumber most = *std::max_element(keys.begin(), keys.end());
+    positions.assign(std::size_t{most} + 1, 0);
+    for (std::size_t n = 0; n < keys.size(); ++n)
     {
-        if (made.positions[made.keys[n]] != 0)
+        if (positions[keys[n]] != 0)
         {
-            made.positions.clear();
+            positions.clear();
             return;
         }
-        made.positions[made.keys[n]] = static_cast<uint8_t>(n + 1);
+        positions[keys[n]] = static_cast<uint8_t>(n + 1);
     }
-}
-
-// The names' kept spellings; null when a name has none.
-const LastingNames* LastingKeys(std::span<const std::string> names)
-{
-    static std::array<LastingNames, 4> entries;
-    static std::size_t next = 0;
-    const int tslification = ZynTSLTypeUtils::GetTslification();
-    for (const LastingNames& entry : entries)
-        if (entry.names == names.data() && entry.count == names.size() && entry.tslification == tslification)
-            return &entry;
-    if (names.size() > kMostAtOnce || names.empty())
-        return nullptr;
-    LastingNames made;
-    for (std::size_t n = 0; n < names.size(); ++n)
-        if (!(made.keys[n] = KeptSpelling(names[n])))
-            return nullptr;
-    made.names = names.data();
-    made.count = names.size();
-    made.tslification = tslification;
-    MapPositions(made);
-    LastingNames& entry = entries[next];
-    next = (next + 1) % entries.size();
-    entry = std::move(made);
-    return &entry;
 }
 
 // As FindKeyedValues, in one walk over the attributes: an entity holds one attribute of a name, so the one
 // found for a name is the one the search by name finds.
 template <typename Attrs>
-void FindPositionedValues(const Attrs& attrs, const LastingNames& lasting, std::size_t count,
+void FindPositionedValues(const Attrs& attrs, const std::vector<NameNumber>& keys,
+                          const std::vector<uint8_t>& positions, std::size_t count,
                           std::span<const ZynTSLAttrValue*> values)
 {
-    if (lasting.positions.empty())
+    if (positions.empty())
     {
-        FindKeyedValues(attrs, lasting.keys.data(), count, values);
+        FindKeyedValues(attrs, keys.data(), count, values);
         return;
     }
     std::fill_n(values.begin(), count, nullptr);
-    const std::size_t numbers = lasting.positions.size();
+    const std::size_t numbers = positions.size();
     // The walk ends when every name is found: the attributes after them are not brought in.
     std::size_t missing = count;
     for (const auto& attr : attrs)
     {
         if (attr.name >= numbers)
             continue;
-        const std::size_t position = lasting.positions[attr.name];
+        const std::size_t position = positions[attr.name];
         if (position == 0 || position > count)
             continue;
         values[position - 1] = &attr.value;
@@ -370,16 +333,31 @@ void ZynTSLEntity::FindAttrVals(std::span<const std::string> names,
             TraceAccess("ZynTSLEntity::GetOptAttrVal", names[n]);
 }
 
-void ZynTSLEntity::FindLastingAttrVals(std::span<const std::string> names,
+void ZynTSLEntity::FindLastingAttrVals(const LastingNames& names,
                                        std::span<const ZynTSLAttrValue*> values) const
 {
-    const LastingNames* lasting = ZynTSLEntityAttrAccessTrace() == 1 ? nullptr : LastingKeys(names);
-    if (!lasting)
+    const int tslification = ZynTSLTypeUtils::GetTslification();
+    if (names.mTslification != tslification)
     {
-        FindAttrVals(names, values);
+        names.mTslification = tslification;
+        names.mKeys.clear();
+        names.mPositions.clear();
+        names.mKept = !names.mNames.empty() && names.mNames.size() <= kMostAtOnce;
+        for (std::size_t n = 0; n < names.mNames.size() && names.mKept; ++n)
+        {
+            names.mKeys.push_back(KeptSpelling(names.mNames[n]));
+            names.mKept = names.mKeys.back() != kNoName;
+        }
+        if (names.mKept)
+            MapPositions(names.mKeys, names.mPositions);
+    }
+    if (!names.mKept || ZynTSLEntityAttrAccessTrace() == 1)
+    {
+        FindAttrVals(names.mNames, values);
         return;
     }
-    FindPositionedValues(mAttrs, *lasting, std::min(names.size(), values.size()), values);
+    FindPositionedValues(mAttrs, names.mKeys, names.mPositions, std::min(names.mNames.size(), values.size()),
+                         values);
 }
 
 bool ZynTSLEntity::TracesAttrAccess()

@@ -63,7 +63,7 @@ void ZynTSLEntity::Dump(int* indent, const std::string& filter) const
     if (!indent)
         LogLine(indent, "-----------");
     LogLine(indent, "Entity Type : " + *mType);
-    LogLine(indent, "Entity ID   : " + mId);
+    LogLine(indent, "Entity ID   : " + GetId());
     LogLine(indent, "Entity Addr : " + GetAddressAsString());
     LogLine(indent, "Entity Src  : " + GetSourceAsString());
     if (indent && mOutputActivation == 0)
@@ -102,7 +102,7 @@ int ZynTSLEntity::Validate() const
     bool valid = true;
     if (mId.empty() || mId == "<unknown tsl entity ID>")
     {
-        gRoxLumen.Message("Invalid tsl entity ID : " + mId, "", ZynRoxLumen::MSG_WARNING);
+        gRoxLumen.Message("Invalid tsl entity ID : " + GetId(), "", ZynRoxLumen::MSG_WARNING);
         valid = false;
     }
     if (mType->empty() || *mType == "<unknown tsl entity type>")

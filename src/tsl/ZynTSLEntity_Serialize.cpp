@@ -118,17 +118,17 @@ bool ZynTSLEntity::SerializesById(const std::string& id)
 
 std::string ZynTSLEntity::GetListId(const std::string& name) const
 {
-    return ZynTSLIdAccess::Get(mId + "_listID_" + name);
+    return ZynTSLIdAccess::Get(GetId() + "_listID_" + name);
 }
 
 std::string ZynTSLEntity::GetListItemId(const std::string& name, int item) const
 {
-    return ZynTSLIdAccess::Get(mId + "_listID_" + name + std::to_string(item));
+    return ZynTSLIdAccess::Get(GetId() + "_listID_" + name + std::to_string(item));
 }
 
 std::string ZynTSLEntity::GetMatrixId() const
 {
-    return ZynTSLIdAccess::Get(mId + "_matrixID");
+    return ZynTSLIdAccess::Get(GetId() + "_matrixID");
 }
 
 std::string ZynTSLEntity::GetMatrixRowId(int row) const
@@ -271,8 +271,9 @@ void ZynTSLEntity::WriteElement(std::ostream& out, std::string& matrixName, std:
     const bool plainAsIs = !ZynStringTools::IsDebugOn() && !ZynSystemTools::TestSwitchIsSetTo(escapeTrace) &&
                            !(utf8 && ZynSystemTools::TestSwitchIsSetTo(encodingTrace));
     // A numbered id is written as it is, without making its prefixed text.
-    if (!mId.empty() && std::all_of(mId.begin(), mId.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        writer.Open(*mType, "ID", mId);
+    const std::string_view id = mId.View();
+    if (!id.empty() && std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        writer.Open(*mType, "ID", id);
     else
     {
         const std::string xid = GetPrefixedIdForOutput();
@@ -353,12 +354,12 @@ void ZynTSLEntity::SerializeMatrix(std::ostream& out, const std::string& matrixI
     const std::vector<std::string>& columns = MatrixColumns(name);
     if (columns.empty())
     {
-        gRoxLumen.SevereWarning("Internal error in " + module + " - unknown matrix type for entity >" + mId +
-                                "|" + name + "<");
+        gRoxLumen.SevereWarning("Internal error in " + module + " - unknown matrix type for entity >" +
+                                GetId() + "|" + name + "<");
         return;
     }
     if (rows[0].size() > columns.size())
-        gRoxLumen.SevereWarning("Matrix attribute " + name + " of entity >" + mId + "< has " +
+        gRoxLumen.SevereWarning("Matrix attribute " + name + " of entity >" + GetId() + "< has " +
                                 std::to_string(rows[0].size()) + " columns, only the first " +
                                 std::to_string(columns.size()) + " are written");
     const bool utf8 = gRoxLumen.GetTSLOutEncoding() == TSL_ENCODING_UTF8 && IsISO8859Attr(name);

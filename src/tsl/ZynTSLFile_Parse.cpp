@@ -23,15 +23,36 @@ enum : uint8_t
     kOtherNamePart = 1,
     kNameEnd = 2
 };
-constexpr std::array<uint8_t, 256> kNameBytes = []
+// What a byte of a value is to its scan: an ordinary byte, one that makes the value not plain ('&' and the
+// bytes above ASCII), one that stops it ('"' and '<'), or the line feed, which stops a scan that asks for it.
+enum : uint8_t
 {
-    std::array<uint8_t, 256> table{};
+    kValuePlain = 0,
+    kValueUnplain = 1,
+    kValueStop = 2,
+    kValueFeed = 3
+};
+// Each byte's kind to a name and to a value, in one table.
+struct ByteKinds
+{
+    uint8_t name = kXmlNamePart;
+    uint8_t value = kValuePlain;
+};
+constexpr std::array<ByteKinds, 256> kByteKinds = []
+{
+    std::array<ByteKinds, 256> table{};
     for (int c = 0; c < 256; ++c)
-        table[c] = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
-                           c == ':' || c == '.' || c == '-' || c >= 0x80
-                       ? kXmlNamePart
-                       : kOtherNamePart;
-    table['"'] = table['='] = table[' '] = kNameEnd;
+    {
+        table[c].name = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                                c == '_' || c == ':' || c == '.' || c == '-' || c >= 0x80
+                            ? kXmlNamePart
+                            : kOtherNamePart;
+        table[c].value = c >= 0x80 ? kValueUnplain : kValuePlain;
+    }
+    table['"'].name = table['='].name = table[' '].name = kNameEnd;
+    table['&'].value = kValueUnplain;
+    table['"'].value = table['<'].value = kValueStop;
+    table['\n'].value = kValueFeed;
     return table;
 }();
 
@@ -39,22 +60,22 @@ constexpr std::array<uint8_t, 256> kNameBytes = []
 // or end.
 const char* NameEnd(const char* at, const char* const end)
 {
-    return std::find_if(at, end,
-                        [](char c) { return kNameBytes[static_cast<unsigned char>(c)] != kXmlNamePart; });
+    return std::find_if(
+        at, end, [](char c) { return kByteKinds[static_cast<unsigned char>(c)].name != kXmlNamePart; });
 }
 
 // The first '"' or '<' from at on (end when there is none), or a line feed when atFeed; plain turns false
 // when a byte before it is '&' or above ASCII.
 const char* ValueStop(const char* at, const char* const end, bool& plain, bool atFeed = false)
 {
-    // One walk over the value's bytes answers both.
+    // One walk over the value's bytes answers both: a byte's kind is looked up once.
     bool clean = true;
     for (; at < end; ++at)
     {
-        const auto c = static_cast<unsigned char>(*at);
-        if (c == '"' || c == '<' || (atFeed && c == '\n'))
+        const uint8_t kind = kByteKinds[static_cast<unsigned char>(*at)].value;
+        if (kind == kValueStop || (kind == kValueFeed && atFeed))
             break;
-        clean = clean && c != '&' && c < 0x80;
+        clean = clean && kind != kValueUnplain;
     }
     plain = plain && clean;
     return at;
@@ -64,7 +85,7 @@ const char* ValueStop(const char* at, const char* const end, bool& plain, bool a
 bool IsAttributeName(std::string_view name)
 {
     for (unsigned char c : name)
-        if (kNameBytes[c] != kXmlNamePart)
+        if (kByteKinds[c].name != kXmlNamePart)
             return false;
     return true;
 }
@@ -437,7 +458,8 @@ ZynTSLEntity* ZynTSLFile::ScanPlainEntityLine(const std::string& line)
             std::size_t end = ic;
             uint8_t bytes = kXmlNamePart;
             for (uint8_t kind;
-                 end < last && (kind = kNameBytes[static_cast<unsigned char>(line[end])]) != kNameEnd; ++end)
+                 end < last && (kind = kByteKinds[static_cast<unsigned char>(line[end])].name) != kNameEnd;
+                 ++end)
                 bytes |= kind;
             nameBytes |= bytes;
             const std::string_view piece = text.substr(ic, end - ic);

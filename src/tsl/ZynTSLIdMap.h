@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory_resource>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,9 @@ template <typename Value> class ZynTSLIdMap
 public:
     // prefix: the text every numbered key starts with ("ID" for prefixed ids, "" for bare ones).
     explicit ZynTSLIdMap(std::string_view prefix) : mPrefix(prefix) {}
+    // The entries lie in the map's own pool.
+    ZynTSLIdMap(const ZynTSLIdMap&) = delete;
+    ZynTSLIdMap& operator=(const ZynTSLIdMap&) = delete;
 
     Value* Find(std::string_view key)
     {
@@ -89,6 +93,9 @@ private:
     }
 
     std::string_view mPrefix;
-    std::unordered_map<uint64_t, Value> mByNumber;
+    // A read adds an entry for nearly every element: the numbered entries lie side by side in the blocks of
+    // one pool, in the order they were added, rather than in a block of memory each.
+    std::pmr::unsynchronized_pool_resource mPool;
+    std::pmr::unordered_map<uint64_t, Value> mByNumber{&mPool};
     std::unordered_map<std::string, Value, ZynTSLTextHash, std::equal_to<>> mByText;
 };

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <memory_resource>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -49,7 +50,7 @@ constexpr std::array<std::string_view, 5> kNodeEndSuffixes = {"_MstID", "_VsnID"
 
 struct NumberedKeyHash
 {
-    std::size_t operator()(const NumberedKey& key) const
+    std::size_t operator()(const NumberedKey& key) const noexcept
     {
         const uint64_t mixed =
             (key.first * 0x9E3779B97F4A7C15ull) ^ (key.second + 0x632BE59BD9B4E019ull * key.kind);
@@ -115,8 +116,10 @@ struct IdMap : ZynTSLIdAccess
     // The parts after an entity's number in the keys of its list and matrix ids ("listID_" and the list's
     // name, with an item's number; "matrixID"), kept once each: the same few for every entity.
     std::unordered_map<std::string, uint64_t> entityParts;
-    // Keys of the numbered forms, by their numbers.
-    std::unordered_map<NumberedKey, IdNumber, NumberedKeyHash> numbered;
+    // Keys of the numbered forms, by their numbers: a write adds one for nearly every relation, and they lie
+    // side by side in the blocks of one pool.
+    std::pmr::unsynchronized_pool_resource pool;
+    std::pmr::unordered_map<NumberedKey, IdNumber, NumberedKeyHash> numbered{&pool};
     // The ids of nodes' and links' serials, a vector for each kind of IdOf from the first serial asked on: a
     // structure numbers its objects on from those made before it. A serial before it or far past it is in
     // the numbered map.

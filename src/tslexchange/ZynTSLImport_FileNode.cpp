@@ -61,8 +61,8 @@ bool IsPlainName(const std::string& name)
            std::none_of(name.begin(), name.end(), IsDelimiter);
 }
 
-// Where a file name's suffix starts, as ZynFileTools::GetSuffix and RemoveSuffix find it: at its last '.' that
-// no separator follows; npos without one.
+// Where a file name's suffix starts, as ZynFileTools::GetSuffix and RemoveSuffix find it: at its last '.'
+// that no separator follows; npos without one.
 std::size_t SuffixDot(std::string_view name)
 {
     const std::size_t dot = name.rfind('.');
@@ -98,8 +98,9 @@ public:
     // Finds the values again after the entity changed.
     void Walk()
     {
+        static const ZynTSLEntity::LastingNames lasting(Names());
         if (mWalked)
-            mEntity.FindLastingAttrVals(Names(), mFound);
+            mEntity.FindLastingAttrVals(lasting, mFound);
     }
     static const std::string& NameOf(Name name) { return Names()[name]; }
     bool Has(Name name) const

@@ -160,7 +160,8 @@ void SetLinkValues(AsmLink& link, ZynTSLEntity* relation)
     }
     // All are found in one walk over the relation's attributes and read where they are.
     std::array<const ZynTSLAttrValue*, 15> texts;
-    relation->FindLastingAttrVals(LinkValueNames(), texts);
+    static const ZynTSLEntity::LastingNames names(LinkValueNames());
+    relation->FindLastingAttrVals(names, texts);
     for (int i = 0; i < 13; ++i)
         values[i] = texts[i] ? CellValue(relation, kCells[i], *texts[i]) : kCells[i].fallback;
     SetTransformation(link, values);

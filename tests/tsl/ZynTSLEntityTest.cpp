@@ -49,6 +49,33 @@ TEST_F(ZynTSLEntityTest, SetIdPrefixRules)
     }
 }
 
+// One entity's id changes from short to long and back: each id reads as set, in a copy too, and the entity is
+// found by the id it has now.
+TEST_F(ZynTSLEntityTest, AnIdChangedBetweenShortAndLongReadsAsSet)
+{
+    const std::string ids[] = {"ID7",
+                               "ID123456789012345678901234",
+                               "ID8",
+                               "ID12345678901234567",
+                               "ID123456789012345678",
+                               "ID1234567890123456789",
+                               "9",
+                               "<unknown>",
+                               "ID10"};
+    ZynTSLEntity entity("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
+    for (const std::string& id : ids)
+    {
+        entity.SetId(id, 0);
+        const std::string bare = id.rfind("ID", 0) == 0 ? id.substr(2) : id;
+        EXPECT_EQ(entity.GetId(), bare) << id;
+        EXPECT_EQ(entity.GetPrefixedId(), "ID" + bare) << id;
+        EXPECT_EQ(entity.GetLowerPrefixedId(), "id" + bare) << id;
+        EXPECT_EQ(ZynTSLEntity::FindRegisteredPrefixedId("ID" + bare), &entity) << id;
+        const ZynTSLEntity copy(entity);
+        EXPECT_EQ(copy.GetId(), bare) << id;
+    }
+}
+
 TEST_F(ZynTSLEntityTest, NewEntityHasClassFirstAndNoId)
 {
     ZynTSLEntity entity("J0prtver", TSL_ENTITY_SOURCE_INTERNAL);
@@ -420,6 +447,7 @@ TEST_F(ZynTSLEntityTest, ValuesFoundTogetherAreTheValuesFoundOneByOne)
                  {names.size(), true, 1},
                  {40, false, 1},
                  {40, true, 1}};
+    std::unique_ptr<ZynTSLEntity::LastingNames> lasting;
     for (const auto& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.size << (c.lasting ? " lasting" : "") << " " << c.tslification);
@@ -427,8 +455,11 @@ TEST_F(ZynTSLEntityTest, ValuesFoundTogetherAreTheValuesFoundOneByOne)
         names.resize(c.size, "Partnumber");
         const ZynTSLAttrValue unset("unset");
         std::vector<const ZynTSLAttrValue*> values(names.size(), &unset);
+        // The same names are held from case to case, as a reader holds them.
+        if (!lasting || lasting->Names().size() != names.size())
+            lasting = std::make_unique<ZynTSLEntity::LastingNames>(names);
         if (c.lasting)
-            entity.FindLastingAttrVals(names, values);
+            entity.FindLastingAttrVals(*lasting, values);
         else
             entity.FindAttrVals(names, values);
         for (std::size_t n = 0; n < names.size(); ++n)
@@ -827,6 +858,8 @@ TEST_F(ZynTSLEntityTest, LastingValuesFoundInOneWalkAreTheValuesFoundOneByOne)
 {
     static const std::array<std::string, 6> asked = {"Relativepath", "SEQUENCE",   "Tmatrix43",
                                                      "Dataitemdesc", "Nevergiven", "Tmatrix11"};
+    // Held across the rounds, as a reader holds its names: the spelling setting changes between them.
+    const ZynTSLEntity::LastingNames lasting(asked);
     const std::vector<std::string> pool = {"Relativepath", "Sequence",   "Tmatrix43",  "Dataitemdesc",
                                            "Tmatrix11",    "Keptlater1", "Keptlater2", "Obid",
                                            "Findnumber",   "J0relcount"};
@@ -843,7 +876,7 @@ TEST_F(ZynTSLEntityTest, LastingValuesFoundInOneWalkAreTheValuesFoundOneByOne)
         const ZynTSLAttrValue unset("unset");
         std::array<const ZynTSLAttrValue*, asked.size()> values;
         values.fill(&unset);
-        entity.FindLastingAttrVals(asked, values);
+        entity.FindLastingAttrVals(lasting, values);
         for (std::size_t n = 0; n < asked.size(); ++n)
         {
             SCOPED_TRACE(testing::Message() << round << " " << asked[n]);

@@ -60,3 +60,22 @@ TEST(ZynTSLIdSetTest, ClearForgetsEveryIdOfEarlierRounds)
             ASSERT_FALSE(set.Contains(id)) << id;
     }
 }
+
+// Numbers on either side of the first one kept, near it and far from it, are each their own id.
+TEST(ZynTSLIdSetTest, NumbersBeforeAndFarPastTheFirstAreKept)
+{
+    const int first = 1000;
+    const int ids[] = {first,      first - 1,  0,         first + 1, first + (1 << 24) - 1, first + (1 << 24),
+                       2147483647, first + 63, first + 64};
+    ZynTSLIdSet set;
+    for (const int id : ids)
+    {
+        EXPECT_FALSE(set.Contains(id)) << id;
+        EXPECT_TRUE(set.Insert(id)) << id;
+        EXPECT_FALSE(set.Insert(std::to_string(id))) << id;
+    }
+    for (const int id : ids)
+        EXPECT_TRUE(set.Contains(id)) << id;
+    for (const int other : {first - 2, 1, first + 2, first + (1 << 24) + 1, 2147483646, first + 65})
+        EXPECT_FALSE(set.Contains(other)) << other;
+}
