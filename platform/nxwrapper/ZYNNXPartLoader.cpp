@@ -93,8 +93,10 @@ std::string ZYNNXPartLoader::NewUid()
     return text;
 }
 
-ZYNNXPart* ZYNNXPartLoader::Open(const char* path, const char* revisionTag, int createIfMissing,
-                                 int createTransient, int cvMode, const char* templateName, int partType)
+// The revision tag and the classification mode are taken as the session takes them, and nothing asks for
+// them again.
+ZYNNXPart* ZYNNXPartLoader::Open(const char* path, const char* /*revisionTag*/, int createIfMissing,
+                                 int createTransient, int /*cvMode*/, const char* templateName, int partType)
 {
     ZYNNX_MONITOR();
     if (!path || !*path)
@@ -106,11 +108,6 @@ ZYNNXPart* ZYNNXPartLoader::Open(const char* path, const char* revisionTag, int 
     ZYNNXPart* part = Load(full, refdName);
     if (!part && (createTransient || createIfMissing) && !ZYNNXPathTools::Exists(full))
         part = Create(full, refdName, templateName, partType, createTransient != 0);
-    if (part)
-    {
-        part->mRevisionTag = revisionTag ? revisionTag : "";
-        part->mCvMode = cvMode;
-    }
     return part;
 }
 
@@ -173,8 +170,9 @@ ZYNNXPart* ZYNNXPartLoader::LoadOne(const std::string& fullPath, const std::stri
     if (part->mData.kind == ZYNNX_KIND_JT_WRAPPER)
     {
         part->mJtWrapperType = ZYN_JT_WRAPPER_PART;
-        part->mJtPath = ZYNNXPathTools::Join(ZYNNXPathTools::Directory(fullPath), part->mData.jtSource);
-        Manager().AddAlias(part, part->mJtPath);
+        part->ExtrasForWrite().jtPath =
+            ZYNNXPathTools::Join(ZYNNXPathTools::Directory(fullPath), part->mData.jtSource);
+        Manager().AddAlias(part, part->JtPath());
     }
     if (ZYNNXLibLog::IsOn(ZYN_NXLOG_LEVEL_TRACE))
         ZYNNXLibLog::Trace("Loaded part file >" + fullPath + "<");
@@ -224,7 +222,7 @@ ZYNNXPart* ZYNNXPartLoader::OpenJt(const std::string& jtPath, const std::string&
     data.fixture.saveFailure = JtHasSaveFailure(jtPath);
     data.uid = NewUid();
     ZYNNXPart* part = Adopt(partPath, std::move(data));
-    part->mJtPath = jtPath;
+    part->ExtrasForWrite().jtPath = jtPath;
     part->mRefdFileName = refdName;
     Manager().AddAlias(part, jtPath);
     if (jtAsJt)

@@ -96,7 +96,8 @@ void ZYNNXPart::DumpExpressions(int indent)
 
 int ZYNNXPart::ClassifyOrValidate(int /*cvMode*/, int /*refreshMode*/)
 {
-    mClassifyRecords.clear();
+    if (mExtras)
+        mExtras->classifyRecords.clear();
     auto componentTag = [this](int id)
     {
         for (ZYNNXComponent* instance : mInstances)
@@ -109,40 +110,45 @@ int ZYNNXPart::ClassifyOrValidate(int /*cvMode*/, int /*refreshMode*/)
         if (record.cause == kNotClassified && mData.vekType != 0)
             continue;
         int tag = record.component == 0 ? GetTag() : componentTag(record.component);
-        mClassifyRecords.push_back({record.cause, tag, record.classId, record.flag});
+        ExtrasForWrite().classifyRecords.push_back({record.cause, tag, record.classId, record.flag});
     }
     if (ZYNNXControls::Get().autoInvalidations)
     {
         if (mData.vekType == 0)
-            mClassifyRecords.push_back({kNotClassified, GetTag(), ZYN_NXOBJECT_CLASSID_PART, 0});
+            ExtrasForWrite().classifyRecords.push_back(
+                {kNotClassified, GetTag(), ZYN_NXOBJECT_CLASSID_PART, 0});
         for (ZYNNXComponent* instance : mInstances)
             if (!instance->Prototype())
-                mClassifyRecords.push_back({kParentUnloaded, instance->LocalOccurrence()->GetTag(),
-                                            ZYN_NXOBJECT_CLASSID_COMPONENT, 0});
+                ExtrasForWrite().classifyRecords.push_back({kParentUnloaded,
+                                                            instance->LocalOccurrence()->GetTag(),
+                                                            ZYN_NXOBJECT_CLASSID_COMPONENT, 0});
     }
     return 0;
 }
 
 int ZYNNXPart::GetClassifyAndValidateSize()
 {
-    return static_cast<int>(mClassifyRecords.size());
+    return mExtras ? static_cast<int>(mExtras->classifyRecords.size()) : 0;
 }
 
 int ZYNNXPart::GetClassifyAndValidateC(ZYNNXInvalidationData** records)
 {
     if (!records)
         return -1;
-    for (size_t i = 0; i < mClassifyRecords.size(); ++i)
+    if (!mExtras)
+        return 0;
+    const std::vector<ClassifyRecord>& kept = mExtras->classifyRecords;
+    for (size_t i = 0; i < kept.size(); ++i)
     {
         ZYNNXInvalidationData* r = records[i];
         if (!r)
             continue;
         r->ruleName = kRuleName;
-        ZYNNXTextTools::CopyToBuffer(r->cause, ZYN_NXBUF_VALUE, mClassifyRecords[i].cause);
-        r->tag = mClassifyRecords[i].tag;
-        r->classId = mClassifyRecords[i].classId;
+        ZYNNXTextTools::CopyToBuffer(r->cause, ZYN_NXBUF_VALUE, kept[i].cause);
+        r->tag = kept[i].tag;
+        r->classId = kept[i].classId;
         r->severity = 0;
-        r->flag = mClassifyRecords[i].flag;
+        r->flag = kept[i].flag;
     }
     return 0;
 }
