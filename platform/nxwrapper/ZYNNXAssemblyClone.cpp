@@ -191,7 +191,7 @@ ZYNNXAssemblyClone::CopyResult ZYNNXAssemblyClone::CopyOne(const std::string& so
     if (fileData || (!ZYNNXPathTools::HasExtension(source, ".jt") &&
                      ZYNNXPartFile::Read(source, data).status == ZYNNXPartFile::OK))
     {
-        if (data.fixture.cloneOmit)
+        if (data.Fixture().cloneOmit)
             return OMITTED;
         Rewrite(source, data);
         content = ZYNNXPartFile::Format(data);

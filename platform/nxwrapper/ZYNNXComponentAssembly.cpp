@@ -84,7 +84,7 @@ ZYNNXComponent* ZYNNXComponentAssembly::Insert(ZYNNXPart* child, const std::stri
                                                const ZYNNXTransform& t, const char* partNumber,
                                                const char* instanceName)
 {
-    if (child->Data().fixture.updateFailure && !ZYNNXLoadOptions::AcceptsAllUpdateFailures())
+    if (child->Data().Fixture().updateFailure && !ZYNNXLoadOptions::AcceptsAllUpdateFailures())
     {
         ZYNNXLibLog::Warning("Update failure while adding >" + childPath + "< to >" + mOwner->FullPath() +
                              "<");

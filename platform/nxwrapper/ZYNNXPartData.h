@@ -3,6 +3,7 @@
 #include "ZYNNXStoredPlacement.h"
 #include "ZYNNXTeamcenterKeys.h"
 #include "ZYNNXTransform.h"
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,10 +20,10 @@ inline constexpr const char* ZYNNX_KIND_JT_WRAPPER = "jtwrapper";
 // One component (instance) of a part.
 struct ZYNNXComponentData
 {
-    int id = 0;           // unique within the part file; constraints and records refer to it
-    int loadFailureCause = 0; // fixture: the component is broken with this cause
-    std::string name;     // NX component name
-    std::string file;     // referenced file name as stored (a bare name)
+    int id = 0;                 // unique within the part file; constraints and records refer to it
+    int loadFailureCause = 0;   // fixture: the component is broken with this cause
+    std::string name;           // NX component name
+    std::string file;           // referenced file name as stored (a bare name)
     ZYNNXInternedText savedDir; // directory the reference was saved with; shared by most components
     ZYNNXInternedText refset;
     ZYNNXStoredPlacement placement;
@@ -125,7 +126,22 @@ struct ZYNNXPartData
     std::vector<ZYNNXWaveLinkData> waveLinks;
     std::vector<ZYNNXReferenceData> references;
     std::vector<ZYNNXInvalidationRecordData> invalidations;
-    ZYNNXPartFixtureData fixture;
+    // Test faults: few parts ask for any, so the others hold only a pointer. Copies of the data share the
+    // faults until one of them changes its own.
+    const ZYNNXPartFixtureData& Fixture() const
+    {
+        static const ZYNNXPartFixtureData none;
+        return fixture ? *fixture : none;
+    }
+    ZYNNXPartFixtureData& FixtureForWrite()
+    {
+        if (!fixture)
+            fixture = std::make_shared<ZYNNXPartFixtureData>();
+        else if (fixture.use_count() > 1)
+            fixture = std::make_shared<ZYNNXPartFixtureData>(*fixture);
+        return *fixture;
+    }
+    std::shared_ptr<ZYNNXPartFixtureData> fixture;
 };
 
 // Calls visit with each file name a part names besides its components: stored references, WAVE sources

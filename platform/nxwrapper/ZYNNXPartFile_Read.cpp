@@ -344,7 +344,7 @@ private:
         }
         else if (name == "Fixture")
         {
-            ZYNNXPartFixtureData& fx = mData.fixture;
+            ZYNNXPartFixtureData& fx = mData.FixtureForWrite();
             fx.openFailure = f.Has("openFailure");
             fx.openFailureReason = f.Text("openFailure");
             fx.saveFailure = Flag(f, "saveFailure");
@@ -416,7 +416,7 @@ private:
         mCollectText = false;
         std::string text = mTextIsPercent ? Fields::Decode(mText) : mText;
         if (name == "SysLogLine")
-            mData.fixture.sysLogLines.push_back(std::move(text));
+            mData.FixtureForWrite().sysLogLines.push_back(std::move(text));
         else
         {
             mAttribute.value = std::move(text);

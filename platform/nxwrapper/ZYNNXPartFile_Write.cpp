@@ -291,7 +291,7 @@ std::string ZYNNXPartFile::Format(const ZYNNXPartData& data,
             .Number("classId", inv.classId)
             .Number("flag", inv.flag)
             .Empty();
-    WriteFixture(out, data.fixture);
+    WriteFixture(out, data.Fixture());
     out += "</ZynNXPart>\n";
     return out;
 }

@@ -150,18 +150,19 @@ ZYNNXPart* ZYNNXPartLoader::LoadOne(const std::string& fullPath, const std::stri
         Reject(fullPath, ReasonOf(result), ReasonOf(result) + " (" + where + result.message + ")");
         return nullptr;
     }
-    if (data.fixture.openFailure)
+    if (data.Fixture().openFailure)
     {
-        std::string reason =
-            data.fixture.openFailureReason.empty() ? "Forced open failure" : data.fixture.openFailureReason;
+        std::string reason = data.Fixture().openFailureReason.empty() ? "Forced open failure"
+                                                                      : data.Fixture().openFailureReason;
         Reject(fullPath, reason, reason);
         return nullptr;
     }
-    if (data.fixture.abortCode != 0)
-        ZYNNXLibLog::Abort(data.fixture.abortReason.empty() ? "Forced abort while loading >" + fullPath + "<"
-                                                            : data.fixture.abortReason,
-                           data.fixture.abortCode);
-    for (const std::string& line : data.fixture.sysLogLines)
+    if (data.Fixture().abortCode != 0)
+        ZYNNXLibLog::Abort(data.Fixture().abortReason.empty()
+                               ? "Forced abort while loading >" + fullPath + "<"
+                               : data.Fixture().abortReason,
+                           data.Fixture().abortCode);
+    for (const std::string& line : data.Fixture().sysLogLines)
         ZYNNXSession::AppendToSysLog(line);
 
     ZYNNXPart* part = Adopt(fullPath, std::move(data));
@@ -219,7 +220,8 @@ ZYNNXPart* ZYNNXPartLoader::OpenJt(const std::string& jtPath, const std::string&
     data.kind = ZYNNX_KIND_JT_WRAPPER;
     data.jtSource = ZYNNXPathTools::FileName(jtPath);
     data.jtKind = ReadJtKind(jtPath);
-    data.fixture.saveFailure = JtHasSaveFailure(jtPath);
+    if (JtHasSaveFailure(jtPath))
+        data.FixtureForWrite().saveFailure = true;
     data.uid = NewUid();
     ZYNNXPart* part = Adopt(partPath, std::move(data));
     part->ExtrasForWrite().jtPath = jtPath;
@@ -267,7 +269,7 @@ bool ZYNNXPartLoader::ReadTemplate(const char* templateName, int partType, ZYNNX
         ZYNNXPartFile::Result result = ZYNNXPartFile::Read(candidate, data);
         if (result.status == ZYNNXPartFile::OK)
         {
-            data.fixture = ZYNNXPartFixtureData();
+            data.fixture.reset();
             data.version = "";
             return true;
         }

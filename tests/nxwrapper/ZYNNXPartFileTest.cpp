@@ -62,13 +62,13 @@ ZYNNXPartData FullData()
     d.waveLinks.push_back({"MIRROR_BODY(3)", "mirror", "axle.prt", true, true, "source not found"});
     d.references.push_back({32, "other.prt"});
     d.invalidations.push_back({"The part could not be classified automatically", 0, 2, 0});
-    d.fixture.openFailure = true;
-    d.fixture.openFailureReason = "";
-    d.fixture.saveFailure = true;
-    d.fixture.updateFailure = true;
-    d.fixture.abortCode = 299;
-    d.fixture.abortReason = "licence";
-    d.fixture.sysLogLines = {"*** EXCEPTION: Error code 123"};
+    d.FixtureForWrite().openFailure = true;
+    d.FixtureForWrite().openFailureReason = "";
+    d.FixtureForWrite().saveFailure = true;
+    d.FixtureForWrite().updateFailure = true;
+    d.FixtureForWrite().abortCode = 299;
+    d.FixtureForWrite().abortReason = "licence";
+    d.FixtureForWrite().sysLogLines = {"*** EXCEPTION: Error code 123"};
     return d;
 }
 
@@ -132,26 +132,46 @@ TEST(ZYNNXPartFileTest, EveryFieldSurvivesWriteAndRead)
     EXPECT_EQ(back.references[0].type, 32);
     ASSERT_EQ(back.invalidations.size(), 1u);
     EXPECT_EQ(back.invalidations[0].cause, d.invalidations[0].cause);
-    EXPECT_TRUE(back.fixture.openFailure);
-    EXPECT_TRUE(back.fixture.saveFailure);
-    EXPECT_TRUE(back.fixture.updateFailure);
-    EXPECT_EQ(back.fixture.abortCode, 299);
-    EXPECT_EQ(back.fixture.sysLogLines, d.fixture.sysLogLines);
+    EXPECT_TRUE(back.Fixture().openFailure);
+    EXPECT_TRUE(back.Fixture().saveFailure);
+    EXPECT_TRUE(back.Fixture().updateFailure);
+    EXPECT_EQ(back.Fixture().abortCode, 299);
+    EXPECT_EQ(back.Fixture().sysLogLines, d.Fixture().sysLogLines);
 
     // Written again, the text is the same: nothing drifts from save to save.
     EXPECT_EQ(ZYNNXPartFile::Format(back), text);
+}
+
+// A copy of a part's data (the assembly clone rewrites one) has faults of its own: a change to the copy's
+// leaves the original's as they were, and data without faults answers with none.
+TEST(ZYNNXPartFileTest, CopiedFaultsChangeApart)
+{
+    const ZYNNXPartData original = FullData();
+    ZYNNXPartData copy = original;
+    copy.FixtureForWrite().saveFailure = false;
+    copy.FixtureForWrite().sysLogLines.clear();
+    EXPECT_TRUE(original.Fixture().saveFailure);
+    EXPECT_EQ(original.Fixture().sysLogLines.size(), 1u);
+    EXPECT_FALSE(copy.Fixture().saveFailure);
+    EXPECT_TRUE(copy.Fixture().openFailure);
+
+    const ZYNNXPartData none;
+    EXPECT_FALSE(none.Fixture().openFailure);
+    EXPECT_EQ(none.Fixture().abortCode, 0);
+    EXPECT_EQ(ZYNNXPartFile::Format(none).find("Fixture"), std::string::npos);
 }
 
 // The identity placement is kept without room of its own: a placement that differs from it only by the
 // sign of a zero is no identity and is written back as it came.
 TEST(ZYNNXPartFileTest, PlacementsAtTheOriginAndNegativeZerosSurvive)
 {
-    const std::string text = PartText("product", "<Component id=\"1\" file=\"a.prt\">\n"
-                                                 "  <Placement rotation=\"1 0 0 0 1 0 0 0 1\" translation=\"0 0 0\"/>\n"
-                                                 "</Component>\n"
-                                                 "<Component id=\"2\" file=\"b.prt\">\n"
-                                                 "  <Placement rotation=\"1 0 0 0 1 0 0 0 1\" translation=\"-0 0 0\"/>\n"
-                                                 "</Component>\n");
+    const std::string text =
+        PartText("product", "<Component id=\"1\" file=\"a.prt\">\n"
+                            "  <Placement rotation=\"1 0 0 0 1 0 0 0 1\" translation=\"0 0 0\"/>\n"
+                            "</Component>\n"
+                            "<Component id=\"2\" file=\"b.prt\">\n"
+                            "  <Placement rotation=\"1 0 0 0 1 0 0 0 1\" translation=\"-0 0 0\"/>\n"
+                            "</Component>\n");
     ZYNNXPartData data;
     ASSERT_EQ(ZYNNXPartFile::Parse(text, data).status, ZYNNXPartFile::OK);
     ASSERT_EQ(data.components.size(), 2u);
