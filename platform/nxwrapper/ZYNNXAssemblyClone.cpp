@@ -133,8 +133,8 @@ void ZYNNXAssemblyClone::Rewrite(const std::string& ownerPath, ZYNNXPartData& da
             name = target;
     };
     ZYNNXVisitReferencedNames(data, rename);
-    if (!data.jtSource.empty())
-        rename(data.jtSource);
+    if (!data.Records().jtSource.empty())
+        rename(data.RecordsForWrite().jtSource);
 }
 
 ZYNNXAssemblyClone::KinFolder ZYNNXAssemblyClone::FindKinFolder() const
@@ -173,8 +173,8 @@ bool ZYNNXAssemblyClone::RefersToMapped(const std::string& path, const ZYNNXPart
             refers = true;
     };
     ZYNNXVisitReferencedNames(data, visit);
-    if (!data.jtSource.empty())
-        visit(data.jtSource);
+    if (!data.Records().jtSource.empty())
+        visit(data.RecordsForWrite().jtSource);
     return refers;
 }
 

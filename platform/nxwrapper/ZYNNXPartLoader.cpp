@@ -172,7 +172,7 @@ ZYNNXPart* ZYNNXPartLoader::LoadOne(const std::string& fullPath, const std::stri
     {
         part->mJtWrapperType = ZYN_JT_WRAPPER_PART;
         part->ExtrasForWrite().jtPath =
-            ZYNNXPathTools::Join(ZYNNXPathTools::Directory(fullPath), part->mData.jtSource);
+            ZYNNXPathTools::Join(ZYNNXPathTools::Directory(fullPath), part->mData.Records().jtSource);
         Manager().AddAlias(part, part->JtPath());
     }
     if (ZYNNXLibLog::IsOn(ZYN_NXLOG_LEVEL_TRACE))
@@ -218,7 +218,7 @@ ZYNNXPart* ZYNNXPartLoader::OpenJt(const std::string& jtPath, const std::string&
     }
     ZYNNXPartData data;
     data.kind = ZYNNX_KIND_JT_WRAPPER;
-    data.jtSource = ZYNNXPathTools::FileName(jtPath);
+    data.RecordsForWrite().jtSource = ZYNNXPathTools::FileName(jtPath);
     data.jtKind = ReadJtKind(jtPath);
     if (JtHasSaveFailure(jtPath))
         data.FixtureForWrite().saveFailure = true;
@@ -419,7 +419,7 @@ void ZYNNXPartLoader::LoadChildren(std::deque<ZYNNXPart*> loaded)
             continue;
         // A simulation loads the parts it simulates.
         const std::string dir = ZYNNXPathTools::Directory(part->FullPath());
-        for (const ZYNNXReferenceData& ref : part->mData.references)
+        for (const ZYNNXReferenceData& ref : part->mData.Records().references)
         {
             if (ref.type != ZYN_NXPART_REF_TYPE_IN_CONTEXT)
                 continue;

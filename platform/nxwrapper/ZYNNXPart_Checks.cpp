@@ -76,9 +76,9 @@ void ZYNNXPart::DumpConstraints(int indent)
 
 void ZYNNXPart::DumpDrawingData(int indent)
 {
-    ZYNNXLibLog::Dump(indent, "Drawing data of >" + mFullPath + "<: " + std::to_string(mData.sheets.size()) +
-                                  " sheets");
-    for (const ZYNNXSheetData& sheet : mData.sheets)
+    ZYNNXLibLog::Dump(indent, "Drawing data of >" + mFullPath +
+                                  "<: " + std::to_string(mData.Records().sheets.size()) + " sheets");
+    for (const ZYNNXSheetData& sheet : mData.Records().sheets)
         for (const ZYNNXViewData& view : sheet.views)
             ZYNNXLibLog::Dump(indent + 2, sheet.name + "/" + view.name + " -> " + view.file +
                                               (view.outOfDate ? " (out of date)" : ""));
@@ -86,9 +86,9 @@ void ZYNNXPart::DumpDrawingData(int indent)
 
 void ZYNNXPart::DumpExpressions(int indent)
 {
-    ZYNNXLibLog::Dump(indent,
-                      "Design tables of >" + mFullPath + "<: " + std::to_string(mData.designTables.size()));
-    for (const ZYNNXDesignTableData& dt : mData.designTables)
+    ZYNNXLibLog::Dump(indent, "Design tables of >" + mFullPath +
+                                  "<: " + std::to_string(mData.Records().designTables.size()));
+    for (const ZYNNXDesignTableData& dt : mData.Records().designTables)
         ZYNNXLibLog::Dump(indent + 2, dt.reference + " alias >" + dt.alias + "<" +
                                           (dt.active ? "" : " inactive") +
                                           (dt.adaptable ? "" : " not adaptable"));
@@ -105,7 +105,7 @@ int ZYNNXPart::ClassifyOrValidate(int /*cvMode*/, int /*refreshMode*/)
                 return instance->LocalOccurrence()->GetTag();
         return -1;
     };
-    for (const ZYNNXInvalidationRecordData& record : mData.invalidations)
+    for (const ZYNNXInvalidationRecordData& record : mData.Records().invalidations)
     {
         if (record.cause == kNotClassified && mData.vekType != 0)
             continue;
@@ -158,7 +158,7 @@ int ZYNNXPart::GetRefdExprDocInfoC(const char* /*envVarName*/, int /*flag*/, zyn
     if (!recs || count < 0)
         return -1;
     int filled = 0;
-    for (const ZYNNXDesignTableData& dt : mData.designTables)
+    for (const ZYNNXDesignTableData& dt : mData.Records().designTables)
     {
         if (filled == count)
             break;
@@ -173,7 +173,7 @@ int ZYNNXPart::GetRefdExprDocInfoC(const char* /*envVarName*/, int /*flag*/, zyn
 
 int ZYNNXPart::CanInternalizeExpressions()
 {
-    for (const ZYNNXDesignTableData& dt : mData.designTables)
+    for (const ZYNNXDesignTableData& dt : mData.Records().designTables)
         if (!dt.adaptable)
             return 0;
     return 1;
@@ -182,8 +182,10 @@ int ZYNNXPart::CanInternalizeExpressions()
 int ZYNNXPart::InternalizeExpressions(const char* envVarName)
 {
     const std::string var = envVarName ? envVarName : "";
+    if (!mData.records)
+        return ZYN_NXEXPR_UNCHANGED;
     bool changed = false, failed = false;
-    for (ZYNNXDesignTableData& dt : mData.designTables)
+    for (ZYNNXDesignTableData& dt : mData.RecordsForWrite().designTables)
     {
         if (!dt.reference.empty() && dt.reference[0] == '$')
             continue;
@@ -204,8 +206,10 @@ int ZYNNXPart::RerouteExpressions(const char* oldFileName, const char* newFileNa
 {
     if (!oldFileName || !newFileName)
         return ZYN_NXEXPR_FAILED;
+    if (!mData.records)
+        return ZYN_NXEXPR_UNCHANGED;
     bool changed = false;
-    for (ZYNNXDesignTableData& dt : mData.designTables)
+    for (ZYNNXDesignTableData& dt : mData.RecordsForWrite().designTables)
     {
         if (ZYNNXPathTools::FileName(dt.reference) != oldFileName)
             continue;
