@@ -59,8 +59,8 @@ struct Assembly
         {
             ZYNNXPartData part;
             part.kind = ZYNNX_KIND_PART;
-            part.waveLinks.push_back({"EXTRACT(" + std::to_string(i) + ")", "extract",
-                                      PartName((i + 1) % files), false, false, ""});
+            part.RecordsForWrite().waveLinks.push_back({"EXTRACT(" + std::to_string(i) + ")", "extract",
+                                                        PartName((i + 1) % files), false, false, ""});
             paths.push_back((dir / PartName(i)).string());
             std::ofstream(paths.back(), std::ios::binary) << ZYNNXPartFile::Format(part);
         }

@@ -8,6 +8,7 @@
 // size within 1.5x of that at 10k (the "growth" column).
 // Usage: bench_roads generate <data folder>
 //        bench_roads run <data folder> <morlex> [rounds] [road ...]   (roads: scan main reverse step)
+//        bench_roads generate-main <folder> <parts>   (one main-road folder, for profiling one size)
 // bench/run-roads builds and runs it; the anchors run as children of this program (anchor ...).
 #include "BenchSupport.h"
 #include "ExpatAnchor.h"
@@ -272,6 +273,11 @@ int main(int argc, char** argv)
         return Anchor(args[1], args[2]);
     if (args.size() == 2 && args[0] == "generate")
         return Generate(fs::absolute(args[1]));
+    if (args.size() == 3 && args[0] == "generate-main")
+    {
+        nxroad::WriteMainRoad(fs::absolute(args[1]), std::max(1, std::atoi(args[2].c_str())));
+        return 0;
+    }
     if (args.size() >= 3 && args[0] == "run")
     {
         const int rounds = args.size() >= 4 ? std::max(1, std::atoi(args[3].c_str())) : 3;
@@ -280,6 +286,7 @@ int main(int argc, char** argv)
         return Run(fs::absolute(args[1]), fs::absolute(args[2]).string(), rounds, roads);
     }
     std::cerr << "usage: bench_roads generate <data folder>\n"
-                 "       bench_roads run <data folder> <morlex> [rounds] [scan|main|reverse|step ...]\n";
+                 "       bench_roads run <data folder> <morlex> [rounds] [scan|main|reverse|step ...]\n"
+                 "       bench_roads generate-main <folder> <parts>\n";
     return 2;
 }

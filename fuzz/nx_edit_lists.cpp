@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         component.id = static_cast<int>(part.components.size()) + 1;
         component.file = name;
         part.components.push_back(component);
-        part.references.push_back({8, name});
+        part.RecordsForWrite().references.push_back({8, name});
     }
     edit.Apply(part);
     const std::string written = ZYNNXPartFile::Format(part);

@@ -136,8 +136,8 @@ void ZYNNXAssemblyClone::Rewrite(const std::string& ownerPath, ZYNNXPartData& da
             name = target;
     };
     ZYNNXVisitReferencedNames(data, rename);
-    if (!data.jtSource.empty())
-        rename(data.jtSource);
+    if (!data.Records().jtSource.empty())
+        rename(data.RecordsForWrite().jtSource);
 }
 
 ZYNNXAssemblyClone::KinFolder ZYNNXAssemblyClone::FindKinFolder() const
@@ -176,8 +176,8 @@ bool ZYNNXAssemblyClone::RefersToMapped(const std::string& path, const ZYNNXPart
             refers = true;
     };
     ZYNNXVisitReferencedNames(data, visit);
-    if (!data.jtSource.empty())
-        visit(data.jtSource);
+    if (!data.Records().jtSource.empty())
+        visit(data.RecordsForWrite().jtSource);
     return refers;
 }
 
@@ -194,7 +194,7 @@ ZYNNXAssemblyClone::CopyResult ZYNNXAssemblyClone::CopyOne(const std::string& so
     if (fileData || (!ZYNNXPathTools::HasExtension(source, ".jt") &&
                      ZYNNXPartFile::Read(source, data).status == ZYNNXPartFile::OK))
     {
-        if (data.fixture.cloneOmit)
+        if (data.Fixture().cloneOmit)
             return OMITTED;
         Rewrite(source, data);
         content = ZYNNXPartFile::Format(data);

@@ -85,7 +85,7 @@ ZYNNXComponent* ZYNNXComponentAssembly::Insert(ZYNNXPart* child, const std::stri
                                                const ZYNNXTransform& t, const char* partNumber,
                                                const char* instanceName)
 {
-    if (child->Data().fixture.updateFailure && !ZYNNXLoadOptions::AcceptsAllUpdateFailures())
+    if (child->Data().Fixture().updateFailure && !ZYNNXLoadOptions::AcceptsAllUpdateFailures())
     {
         ZYNNXLibLog::Warning("Update failure while adding >" + childPath + "< to >" + mOwner->FullPath() +
                              "<");
@@ -101,7 +101,7 @@ ZYNNXComponent* ZYNNXComponentAssembly::Insert(ZYNNXPart* child, const std::stri
         data.name = ZYNNXTextTools::ToUpper(ZYNNXPathTools::BaseName(childPath));
     // A transient JT wrapper is referenced through its ".jt" file until it becomes persistent.
     const bool viaJt = child->IsJTWrapper() == ZYN_JT_WRAPPER_PART && child->IsTransient();
-    const std::string& target = viaJt ? child->mJtPath : childPath;
+    const std::string& target = viaJt ? child->JtPath() : childPath;
     data.file = ZYNNXPathTools::FileName(target);
     data.savedDir = ZYNNXSysUtilsState::Get().SavedDirFor(ZYNNXPathTools::Directory(target));
     const auto refset = InsertionRefsets().find(this);

@@ -13,7 +13,7 @@ int ZYNNXDrawing::GetValidity()
         return ZYN_OBJECT_VALIDITY_INVALID;
     const std::string dir = ZYNNXPathTools::Directory(mPart->FullPath());
     int validity = ZYN_OBJECT_VALIDITY_VALID;
-    for (const ZYNNXSheetData& sheet : mPart->Data().sheets)
+    for (const ZYNNXSheetData& sheet : mPart->Data().Records().sheets)
         for (const ZYNNXViewData& view : sheet.views)
         {
             std::string path =

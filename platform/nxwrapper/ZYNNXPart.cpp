@@ -33,6 +33,19 @@ ZYNNXPart::ZYNNXPart(std::string fullPath, ZYNNXPartData data)
 {
 }
 
+const std::string& ZYNNXPart::JtPath() const
+{
+    static const std::string none;
+    return mExtras ? mExtras->jtPath : none;
+}
+
+ZYNNXPart::Extras& ZYNNXPart::ExtrasForWrite()
+{
+    if (!mExtras)
+        mExtras = std::make_unique<Extras>();
+    return *mExtras;
+}
+
 ZYNNXPart* ZYNNXPart::Open(const char* path, const char* revisionTag, int createIfMissing,
                            int createTransient, int cvMode, const char* templateName, int partType)
 {

@@ -1,6 +1,7 @@
 #pragma once
 #include "ZYNNXObject.h"
 #include "ZYNNXPartData.h"
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -120,28 +121,6 @@ private:
     void RemoveInstance(ZYNNXComponent* instance);
     int NextComponentId();
 
-    std::string mFullPath;
-    std::string mRefdFileName;
-    std::string mJtPath; // JT parts: the ".jt" file
-    int mJtWrapperType = ZYN_JT_WRAPPER_NONE;
-    ZYNNXPartData mData; // without components and constraints: those live in their objects
-    std::vector<ZYNNXComponent*> mInstances;
-    std::vector<ZYNNXComponent*> mReferencingInstances; // may repeat or be stale; checked on use
-    unsigned long mLoadOrder = 0;
-    std::vector<ZYNNXConstraint*> mConstraints;
-    ZYNNXComponent* mRootOccurrence = nullptr;
-    ZYNNXComponentAssembly* mAssembly = nullptr;
-    std::string mRevisionTag;
-    int mCvMode = 0;
-    bool mNew = false;
-    bool mTransient = false;
-    bool mModified = false;
-    bool mWritten = false;
-    bool mSaveFailureToleration = false;
-    bool mClosed = false;
-    int mPendingTransience = -1;
-    int mMaxComponentId = 0;
-    unsigned long long mInstancesStamp;
     struct ClassifyRecord
     {
         std::string cause;
@@ -149,5 +128,33 @@ private:
         int classId;
         int flag;
     };
-    std::vector<ClassifyRecord> mClassifyRecords; // of the last classification
+    // What only JT parts and classified parts hold: most parts never have it, so it costs them a pointer.
+    struct Extras
+    {
+        std::string jtPath;                          // JT parts: the ".jt" file
+        std::vector<ClassifyRecord> classifyRecords; // of the last classification
+    };
+    const std::string& JtPath() const;
+    Extras& ExtrasForWrite();
+
+    std::string mFullPath;
+    std::string mRefdFileName;
+    ZYNNXPartData mData; // without components and constraints: those live in their objects
+    std::vector<ZYNNXComponent*> mInstances;
+    std::vector<ZYNNXComponent*> mReferencingInstances; // may repeat or be stale; checked on use
+    std::vector<ZYNNXConstraint*> mConstraints;
+    std::unique_ptr<Extras> mExtras;
+    ZYNNXComponent* mRootOccurrence = nullptr;
+    ZYNNXComponentAssembly* mAssembly = nullptr;
+    unsigned long mLoadOrder = 0;
+    unsigned long long mInstancesStamp;
+    int mJtWrapperType = ZYN_JT_WRAPPER_NONE;
+    int mPendingTransience = -1;
+    int mMaxComponentId = 0;
+    bool mNew = false;
+    bool mTransient = false;
+    bool mModified = false;
+    bool mWritten = false;
+    bool mSaveFailureToleration = false;
+    bool mClosed = false;
 };

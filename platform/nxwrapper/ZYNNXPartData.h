@@ -3,6 +3,7 @@
 #include "ZYNNXStoredPlacement.h"
 #include "ZYNNXTeamcenterKeys.h"
 #include "ZYNNXTransform.h"
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,10 +20,10 @@ inline constexpr const char* ZYNNX_KIND_JT_WRAPPER = "jtwrapper";
 // One component (instance) of a part.
 struct ZYNNXComponentData
 {
-    int id = 0;           // unique within the part file; constraints and records refer to it
-    int loadFailureCause = 0; // fixture: the component is broken with this cause
-    std::string name;     // NX component name
-    std::string file;     // referenced file name as stored (a bare name)
+    int id = 0;                 // unique within the part file; constraints and records refer to it
+    int loadFailureCause = 0;   // fixture: the component is broken with this cause
+    std::string name;           // NX component name
+    std::string file;           // referenced file name as stored (a bare name)
     ZYNNXInternedText savedDir; // directory the reference was saved with; shared by most components
     ZYNNXInternedText refset;
     ZYNNXStoredPlacement placement;
@@ -107,12 +108,23 @@ struct ZYNNXPartFixtureData
     std::vector<std::string> sysLogLines;
 };
 
+// What drawings, simulations, WAVE links, design tables, JT wrappers and classification records add to a
+// part: most parts have none of it.
+struct ZYNNXPartRecords
+{
+    std::string jtSource; // JT wrapper parts: the ".jt" file name
+    std::vector<ZYNNXSheetData> sheets;
+    std::vector<ZYNNXDesignTableData> designTables;
+    std::vector<ZYNNXWaveLinkData> waveLinks;
+    std::vector<ZYNNXReferenceData> references;
+    std::vector<ZYNNXInvalidationRecordData> invalidations;
+};
+
 struct ZYNNXPartData
 {
     ZYNNXInternedText kind = ZYNNX_KIND_PART;
     bool fem = false;
-    std::string jtSource; // JT wrapper parts: the ".jt" file name
-    int jtKind = 8;       // JT wrapper parts: 8 single JT, 16 JT assembly
+    int jtKind = 8; // JT wrapper parts: 8 single JT, 16 JT assembly
     std::string uid;
     int vekType = 0;
     ZYNNXInternedText version; // NX version of the last save
@@ -120,24 +132,44 @@ struct ZYNNXPartData
     std::vector<std::string> referenceSets;
     std::vector<ZYNNXComponentData> components;
     std::vector<ZYNNXConstraintData> constraints;
-    std::vector<ZYNNXSheetData> sheets;
-    std::vector<ZYNNXDesignTableData> designTables;
-    std::vector<ZYNNXWaveLinkData> waveLinks;
-    std::vector<ZYNNXReferenceData> references;
-    std::vector<ZYNNXInvalidationRecordData> invalidations;
-    ZYNNXPartFixtureData fixture;
+    // The records and the test faults lie behind pointers: parts without any hold only those. Copies of the
+    // data share them until one of the copies changes its own.
+    const ZYNNXPartRecords& Records() const { return Shared(records); }
+    ZYNNXPartRecords& RecordsForWrite() { return Own(records); }
+    const ZYNNXPartFixtureData& Fixture() const { return Shared(fixture); }
+    ZYNNXPartFixtureData& FixtureForWrite() { return Own(fixture); }
+    std::shared_ptr<ZYNNXPartRecords> records;
+    std::shared_ptr<ZYNNXPartFixtureData> fixture;
+
+private:
+    template <class T> static const T& Shared(const std::shared_ptr<T>& held)
+    {
+        static const T none;
+        return held ? *held : none;
+    }
+    template <class T> static T& Own(std::shared_ptr<T>& held)
+    {
+        if (!held)
+            held = std::make_shared<T>();
+        else if (held.use_count() > 1)
+            held = std::make_shared<T>(*held);
+        return *held;
+    }
 };
 
 // Calls visit with each file name a part names besides its components: stored references, WAVE sources
 // and drawing views.
 template <class Visit> void ZYNNXVisitReferencedNames(ZYNNXPartData& data, Visit visit)
 {
-    for (ZYNNXReferenceData& ref : data.references)
+    if (!data.records)
+        return;
+    ZYNNXPartRecords& records = data.RecordsForWrite();
+    for (ZYNNXReferenceData& ref : records.references)
         visit(ref.file);
-    for (ZYNNXWaveLinkData& link : data.waveLinks)
+    for (ZYNNXWaveLinkData& link : records.waveLinks)
         if (!link.source.empty())
             visit(link.source);
-    for (ZYNNXSheetData& sheet : data.sheets)
+    for (ZYNNXSheetData& sheet : records.sheets)
         for (ZYNNXViewData& view : sheet.views)
             if (!view.file.empty())
                 visit(view.file);

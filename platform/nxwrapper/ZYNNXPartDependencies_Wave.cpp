@@ -104,7 +104,7 @@ bool WriteWaveQueryXml(BufferSink& out)
     out << "</DisplayedNodeCollection>\n<TerminusCollection>\n";
     std::vector<bool> outOfDate; // by relation
     for (size_t i = 0; i < loaded.size(); ++i)
-        for (const ZYNNXWaveLinkData& link : loaded[i]->Data().waveLinks)
+        for (const ZYNNXWaveLinkData& link : loaded[i]->Data().Records().waveLinks)
         {
             bool sourceLoaded = false;
             const bool sourceThere =

@@ -246,7 +246,8 @@ private:
         else if (parent == "Sheet" && name == "View")
         {
             Require(f, "View", {"file"});
-            mData.sheets.back().views.push_back({f.Text("name"), PlainName(f, "file"), Flag(f, "outOfDate")});
+            mData.RecordsForWrite().sheets.back().views.push_back(
+                {f.Text("name"), PlainName(f, "file"), Flag(f, "outOfDate")});
         }
         else if (parent == "Fixture" && name == "SysLogLine")
             StartText(f);
@@ -269,7 +270,8 @@ private:
         if (!known)
             return Fail("unknown part kind >" + mData.kind.str() + "<");
         mData.fem = Flag(f, "fem");
-        mData.jtSource = f.Text("jtSource");
+        if (f.Has("jtSource"))
+            mData.RecordsForWrite().jtSource = f.Text("jtSource");
         mData.jtKind = Int(f, "jtKind", 8);
         mData.uid = f.Text("uid");
         mData.vekType = Int(f, "vekType", 0);
@@ -318,33 +320,35 @@ private:
             mData.constraints.push_back(std::move(c));
         }
         else if (name == "Sheet")
-            mData.sheets.push_back({f.Text("name"), {}});
+            mData.RecordsForWrite().sheets.push_back({f.Text("name"), {}});
         else if (name == "DesignTable")
         {
             Require(f, "DesignTable", {"reference"});
-            mData.designTables.push_back({f.Text("reference"), f.Text("alias"), Int(f, "active", 1) != 0,
-                                          Int(f, "adaptable", 1) != 0});
+            mData.RecordsForWrite().designTables.push_back({f.Text("reference"), f.Text("alias"),
+                                                            Int(f, "active", 1) != 0,
+                                                            Int(f, "adaptable", 1) != 0});
         }
         else if (name == "WaveLink")
         {
             Require(f, "WaveLink", {"name", "source"});
-            mData.waveLinks.push_back({f.Text("name"), f.Text("icon"), PlainName(f, "source"),
-                                       Flag(f, "outOfDate"), Flag(f, "broken"), f.Text("statusReason")});
+            mData.RecordsForWrite().waveLinks.push_back({f.Text("name"), f.Text("icon"),
+                                                         PlainName(f, "source"), Flag(f, "outOfDate"),
+                                                         Flag(f, "broken"), f.Text("statusReason")});
         }
         else if (name == "Reference")
         {
             Require(f, "Reference", {"type", "file"});
-            mData.references.push_back({Int(f, "type", 8), PlainName(f, "file")});
+            mData.RecordsForWrite().references.push_back({Int(f, "type", 8), PlainName(f, "file")});
         }
         else if (name == "Invalidation")
         {
             Require(f, "Invalidation", {"cause"});
-            mData.invalidations.push_back(
+            mData.RecordsForWrite().invalidations.push_back(
                 {f.Text("cause"), Int(f, "component", 0), Int(f, "classId", 2), Int(f, "flag", 0)});
         }
         else if (name == "Fixture")
         {
-            ZYNNXPartFixtureData& fx = mData.fixture;
+            ZYNNXPartFixtureData& fx = mData.FixtureForWrite();
             fx.openFailure = f.Has("openFailure");
             fx.openFailureReason = f.Text("openFailure");
             fx.saveFailure = Flag(f, "saveFailure");
@@ -416,7 +420,7 @@ private:
         mCollectText = false;
         std::string text = mTextIsPercent ? Fields::Decode(mText) : mText;
         if (name == "SysLogLine")
-            mData.fixture.sysLogLines.push_back(std::move(text));
+            mData.FixtureForWrite().sysLogLines.push_back(std::move(text));
         else
         {
             mAttribute.value = std::move(text);

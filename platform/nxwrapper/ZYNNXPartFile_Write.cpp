@@ -232,7 +232,7 @@ std::string ZYNNXPartFile::Format(const ZYNNXPartData& data,
     ElementWriter root(out, 0, "ZynNXPart");
     root.Number("format", FORMAT_VERSION).Field("kind", data.kind).Flag("fem", data.fem);
     if (data.kind == ZYNNX_KIND_JT_WRAPPER)
-        root.Field("jtSource", data.jtSource).Number("jtKind", data.jtKind);
+        root.Field("jtSource", data.Records().jtSource).Number("jtKind", data.jtKind);
     root.FieldIfSet("uid", data.uid);
     if (data.vekType != 0)
         root.Number("vekType", data.vekType);
@@ -255,7 +255,7 @@ std::string ZYNNXPartFile::Format(const ZYNNXPartData& data,
     else
         for (const ZYNNXConstraintData& c : data.constraints)
             WriteConstraint(out, c);
-    for (const ZYNNXSheetData& sheet : data.sheets)
+    for (const ZYNNXSheetData& sheet : data.Records().sheets)
     {
         ElementWriter(out, 1, "Sheet").Field("name", sheet.name).Open();
         for (const ZYNNXViewData& view : sheet.views)
@@ -266,14 +266,14 @@ std::string ZYNNXPartFile::Format(const ZYNNXPartData& data,
                 .Empty();
         CloseElement(out, 1, "Sheet");
     }
-    for (const ZYNNXDesignTableData& dt : data.designTables)
+    for (const ZYNNXDesignTableData& dt : data.Records().designTables)
         ElementWriter(out, 1, "DesignTable")
             .Field("reference", dt.reference)
             .FieldIfSet("alias", dt.alias)
             .Number("active", dt.active ? 1 : 0)
             .Number("adaptable", dt.adaptable ? 1 : 0)
             .Empty();
-    for (const ZYNNXWaveLinkData& link : data.waveLinks)
+    for (const ZYNNXWaveLinkData& link : data.Records().waveLinks)
         ElementWriter(out, 1, "WaveLink")
             .Field("name", link.name)
             .Field("icon", link.icon)
@@ -282,16 +282,16 @@ std::string ZYNNXPartFile::Format(const ZYNNXPartData& data,
             .Flag("broken", link.broken)
             .FieldIfSet("statusReason", link.statusReason)
             .Empty();
-    for (const ZYNNXReferenceData& ref : data.references)
+    for (const ZYNNXReferenceData& ref : data.Records().references)
         ElementWriter(out, 1, "Reference").Number("type", ref.type).Field("file", ref.file).Empty();
-    for (const ZYNNXInvalidationRecordData& inv : data.invalidations)
+    for (const ZYNNXInvalidationRecordData& inv : data.Records().invalidations)
         ElementWriter(out, 1, "Invalidation")
             .Field("cause", inv.cause)
             .Number("component", inv.component)
             .Number("classId", inv.classId)
             .Number("flag", inv.flag)
             .Empty();
-    WriteFixture(out, data.fixture);
+    WriteFixture(out, data.Fixture());
     out += "</ZynNXPart>\n";
     return out;
 }

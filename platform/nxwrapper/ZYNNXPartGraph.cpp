@@ -14,10 +14,10 @@ namespace
 void AddOthers(const std::string& ownerPath, const ZYNNXPartData& data,
                std::vector<ZYNNXPartGraph::Reference>& out)
 {
-    for (const ZYNNXReferenceData& ref : data.references)
+    for (const ZYNNXReferenceData& ref : data.Records().references)
         out.push_back({ref.type, ZYNNXPathTools::FileName(ref.file),
                        ZYNNXPartGraph::ResolveBeside(ownerPath, ref.file)});
-    for (const ZYNNXWaveLinkData& link : data.waveLinks)
+    for (const ZYNNXWaveLinkData& link : data.Records().waveLinks)
         if (!link.source.empty())
             out.push_back({ZYNNXPartGraph::WAVE, ZYNNXPathTools::FileName(link.source),
                            ZYNNXPartGraph::ResolveBeside(ownerPath, link.source)});
@@ -171,7 +171,7 @@ bool ZYNNXPartGraph::WalkFrom(const std::string& path, bool (*follow)(int), bool
 }
 
 std::vector<const ZYNNXPartGraph::Reference*> ZYNNXPartGraph::ClosureOf(const std::string& path,
-                                                                       bool (*follow)(int))
+                                                                        bool (*follow)(int))
 {
     std::vector<const Reference*> out;
     WalkFrom(path, follow, true, [&](const Reference& ref, int) { out.push_back(&ref); });

@@ -93,8 +93,10 @@ std::string ZYNNXPartLoader::NewUid()
     return text;
 }
 
-ZYNNXPart* ZYNNXPartLoader::Open(const char* path, const char* revisionTag, int createIfMissing,
-                                 int createTransient, int cvMode, const char* templateName, int partType)
+// The revision tag and the classification mode are taken as the session takes them, and nothing asks for
+// them again.
+ZYNNXPart* ZYNNXPartLoader::Open(const char* path, const char* /*revisionTag*/, int createIfMissing,
+                                 int createTransient, int /*cvMode*/, const char* templateName, int partType)
 {
     ZYNNX_MONITOR();
     if (!path || !*path)
@@ -106,11 +108,6 @@ ZYNNXPart* ZYNNXPartLoader::Open(const char* path, const char* revisionTag, int 
     ZYNNXPart* part = Load(full, refdName);
     if (!part && (createTransient || createIfMissing) && !ZYNNXPathTools::Exists(full))
         part = Create(full, refdName, templateName, partType, createTransient != 0);
-    if (part)
-    {
-        part->mRevisionTag = revisionTag ? revisionTag : "";
-        part->mCvMode = cvMode;
-    }
     return part;
 }
 
@@ -153,18 +150,19 @@ ZYNNXPart* ZYNNXPartLoader::LoadOne(const std::string& fullPath, const std::stri
         Reject(fullPath, ReasonOf(result), ReasonOf(result) + " (" + where + result.message + ")");
         return nullptr;
     }
-    if (data.fixture.openFailure)
+    if (data.Fixture().openFailure)
     {
-        std::string reason =
-            data.fixture.openFailureReason.empty() ? "Forced open failure" : data.fixture.openFailureReason;
+        std::string reason = data.Fixture().openFailureReason.empty() ? "Forced open failure"
+                                                                      : data.Fixture().openFailureReason;
         Reject(fullPath, reason, reason);
         return nullptr;
     }
-    if (data.fixture.abortCode != 0)
-        ZYNNXLibLog::Abort(data.fixture.abortReason.empty() ? "Forced abort while loading >" + fullPath + "<"
-                                                            : data.fixture.abortReason,
-                           data.fixture.abortCode);
-    for (const std::string& line : data.fixture.sysLogLines)
+    if (data.Fixture().abortCode != 0)
+        ZYNNXLibLog::Abort(data.Fixture().abortReason.empty()
+                               ? "Forced abort while loading >" + fullPath + "<"
+                               : data.Fixture().abortReason,
+                           data.Fixture().abortCode);
+    for (const std::string& line : data.Fixture().sysLogLines)
         ZYNNXSession::AppendToSysLog(line);
 
     ZYNNXPart* part = Adopt(fullPath, std::move(data));
@@ -173,8 +171,9 @@ ZYNNXPart* ZYNNXPartLoader::LoadOne(const std::string& fullPath, const std::stri
     if (part->mData.kind == ZYNNX_KIND_JT_WRAPPER)
     {
         part->mJtWrapperType = ZYN_JT_WRAPPER_PART;
-        part->mJtPath = ZYNNXPathTools::Join(ZYNNXPathTools::Directory(fullPath), part->mData.jtSource);
-        Manager().AddAlias(part, part->mJtPath);
+        part->ExtrasForWrite().jtPath =
+            ZYNNXPathTools::Join(ZYNNXPathTools::Directory(fullPath), part->mData.Records().jtSource);
+        Manager().AddAlias(part, part->JtPath());
     }
     if (ZYNNXLibLog::IsOn(ZYN_NXLOG_LEVEL_TRACE))
         ZYNNXLibLog::Trace("Loaded part file >" + fullPath + "<");
@@ -219,12 +218,13 @@ ZYNNXPart* ZYNNXPartLoader::OpenJt(const std::string& jtPath, const std::string&
     }
     ZYNNXPartData data;
     data.kind = ZYNNX_KIND_JT_WRAPPER;
-    data.jtSource = ZYNNXPathTools::FileName(jtPath);
+    data.RecordsForWrite().jtSource = ZYNNXPathTools::FileName(jtPath);
     data.jtKind = ReadJtKind(jtPath);
-    data.fixture.saveFailure = JtHasSaveFailure(jtPath);
+    if (JtHasSaveFailure(jtPath))
+        data.FixtureForWrite().saveFailure = true;
     data.uid = NewUid();
     ZYNNXPart* part = Adopt(partPath, std::move(data));
-    part->mJtPath = jtPath;
+    part->ExtrasForWrite().jtPath = jtPath;
     part->mRefdFileName = refdName;
     Manager().AddAlias(part, jtPath);
     if (jtAsJt)
@@ -269,7 +269,7 @@ bool ZYNNXPartLoader::ReadTemplate(const char* templateName, int partType, ZYNNX
         ZYNNXPartFile::Result result = ZYNNXPartFile::Read(candidate, data);
         if (result.status == ZYNNXPartFile::OK)
         {
-            data.fixture = ZYNNXPartFixtureData();
+            data.fixture.reset();
             data.version = "";
             return true;
         }
@@ -419,7 +419,7 @@ void ZYNNXPartLoader::LoadChildren(std::deque<ZYNNXPart*> loaded)
             continue;
         // A simulation loads the parts it simulates.
         const std::string dir = ZYNNXPathTools::Directory(part->FullPath());
-        for (const ZYNNXReferenceData& ref : part->mData.references)
+        for (const ZYNNXReferenceData& ref : part->mData.Records().references)
         {
             if (ref.type != ZYN_NXPART_REF_TYPE_IN_CONTEXT)
                 continue;

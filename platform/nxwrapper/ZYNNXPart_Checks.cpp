@@ -76,9 +76,9 @@ void ZYNNXPart::DumpConstraints(int indent)
 
 void ZYNNXPart::DumpDrawingData(int indent)
 {
-    ZYNNXLibLog::Dump(indent, "Drawing data of >" + mFullPath + "<: " + std::to_string(mData.sheets.size()) +
-                                  " sheets");
-    for (const ZYNNXSheetData& sheet : mData.sheets)
+    ZYNNXLibLog::Dump(indent, "Drawing data of >" + mFullPath +
+                                  "<: " + std::to_string(mData.Records().sheets.size()) + " sheets");
+    for (const ZYNNXSheetData& sheet : mData.Records().sheets)
         for (const ZYNNXViewData& view : sheet.views)
             ZYNNXLibLog::Dump(indent + 2, sheet.name + "/" + view.name + " -> " + view.file +
                                               (view.outOfDate ? " (out of date)" : ""));
@@ -86,9 +86,9 @@ void ZYNNXPart::DumpDrawingData(int indent)
 
 void ZYNNXPart::DumpExpressions(int indent)
 {
-    ZYNNXLibLog::Dump(indent,
-                      "Design tables of >" + mFullPath + "<: " + std::to_string(mData.designTables.size()));
-    for (const ZYNNXDesignTableData& dt : mData.designTables)
+    ZYNNXLibLog::Dump(indent, "Design tables of >" + mFullPath +
+                                  "<: " + std::to_string(mData.Records().designTables.size()));
+    for (const ZYNNXDesignTableData& dt : mData.Records().designTables)
         ZYNNXLibLog::Dump(indent + 2, dt.reference + " alias >" + dt.alias + "<" +
                                           (dt.active ? "" : " inactive") +
                                           (dt.adaptable ? "" : " not adaptable"));
@@ -96,7 +96,8 @@ void ZYNNXPart::DumpExpressions(int indent)
 
 int ZYNNXPart::ClassifyOrValidate(int /*cvMode*/, int /*refreshMode*/)
 {
-    mClassifyRecords.clear();
+    if (mExtras)
+        mExtras->classifyRecords.clear();
     auto componentTag = [this](int id)
     {
         for (ZYNNXComponent* instance : mInstances)
@@ -104,45 +105,50 @@ int ZYNNXPart::ClassifyOrValidate(int /*cvMode*/, int /*refreshMode*/)
                 return instance->LocalOccurrence()->GetTag();
         return -1;
     };
-    for (const ZYNNXInvalidationRecordData& record : mData.invalidations)
+    for (const ZYNNXInvalidationRecordData& record : mData.Records().invalidations)
     {
         if (record.cause == kNotClassified && mData.vekType != 0)
             continue;
         int tag = record.component == 0 ? GetTag() : componentTag(record.component);
-        mClassifyRecords.push_back({record.cause, tag, record.classId, record.flag});
+        ExtrasForWrite().classifyRecords.push_back({record.cause, tag, record.classId, record.flag});
     }
     if (ZYNNXControls::Get().autoInvalidations)
     {
         if (mData.vekType == 0)
-            mClassifyRecords.push_back({kNotClassified, GetTag(), ZYN_NXOBJECT_CLASSID_PART, 0});
+            ExtrasForWrite().classifyRecords.push_back(
+                {kNotClassified, GetTag(), ZYN_NXOBJECT_CLASSID_PART, 0});
         for (ZYNNXComponent* instance : mInstances)
             if (!instance->Prototype())
-                mClassifyRecords.push_back({kParentUnloaded, instance->LocalOccurrence()->GetTag(),
-                                            ZYN_NXOBJECT_CLASSID_COMPONENT, 0});
+                ExtrasForWrite().classifyRecords.push_back({kParentUnloaded,
+                                                            instance->LocalOccurrence()->GetTag(),
+                                                            ZYN_NXOBJECT_CLASSID_COMPONENT, 0});
     }
     return 0;
 }
 
 int ZYNNXPart::GetClassifyAndValidateSize()
 {
-    return static_cast<int>(mClassifyRecords.size());
+    return mExtras ? static_cast<int>(mExtras->classifyRecords.size()) : 0;
 }
 
 int ZYNNXPart::GetClassifyAndValidateC(ZYNNXInvalidationData** records)
 {
     if (!records)
         return -1;
-    for (size_t i = 0; i < mClassifyRecords.size(); ++i)
+    if (!mExtras)
+        return 0;
+    const std::vector<ClassifyRecord>& kept = mExtras->classifyRecords;
+    for (size_t i = 0; i < kept.size(); ++i)
     {
         ZYNNXInvalidationData* r = records[i];
         if (!r)
             continue;
         r->ruleName = kRuleName;
-        ZYNNXTextTools::CopyToBuffer(r->cause, ZYN_NXBUF_VALUE, mClassifyRecords[i].cause);
-        r->tag = mClassifyRecords[i].tag;
-        r->classId = mClassifyRecords[i].classId;
+        ZYNNXTextTools::CopyToBuffer(r->cause, ZYN_NXBUF_VALUE, kept[i].cause);
+        r->tag = kept[i].tag;
+        r->classId = kept[i].classId;
         r->severity = 0;
-        r->flag = mClassifyRecords[i].flag;
+        r->flag = kept[i].flag;
     }
     return 0;
 }
@@ -152,7 +158,7 @@ int ZYNNXPart::GetRefdExprDocInfoC(const char* /*envVarName*/, int /*flag*/, zyn
     if (!recs || count < 0)
         return -1;
     int filled = 0;
-    for (const ZYNNXDesignTableData& dt : mData.designTables)
+    for (const ZYNNXDesignTableData& dt : mData.Records().designTables)
     {
         if (filled == count)
             break;
@@ -167,7 +173,7 @@ int ZYNNXPart::GetRefdExprDocInfoC(const char* /*envVarName*/, int /*flag*/, zyn
 
 int ZYNNXPart::CanInternalizeExpressions()
 {
-    for (const ZYNNXDesignTableData& dt : mData.designTables)
+    for (const ZYNNXDesignTableData& dt : mData.Records().designTables)
         if (!dt.adaptable)
             return 0;
     return 1;
@@ -176,8 +182,10 @@ int ZYNNXPart::CanInternalizeExpressions()
 int ZYNNXPart::InternalizeExpressions(const char* envVarName)
 {
     const std::string var = envVarName ? envVarName : "";
+    if (!mData.records)
+        return ZYN_NXEXPR_UNCHANGED;
     bool changed = false, failed = false;
-    for (ZYNNXDesignTableData& dt : mData.designTables)
+    for (ZYNNXDesignTableData& dt : mData.RecordsForWrite().designTables)
     {
         if (!dt.reference.empty() && dt.reference[0] == '$')
             continue;
@@ -198,8 +206,10 @@ int ZYNNXPart::RerouteExpressions(const char* oldFileName, const char* newFileNa
 {
     if (!oldFileName || !newFileName)
         return ZYN_NXEXPR_FAILED;
+    if (!mData.records)
+        return ZYN_NXEXPR_UNCHANGED;
     bool changed = false;
-    for (ZYNNXDesignTableData& dt : mData.designTables)
+    for (ZYNNXDesignTableData& dt : mData.RecordsForWrite().designTables)
     {
         if (ZYNNXPathTools::FileName(dt.reference) != oldFileName)
             continue;

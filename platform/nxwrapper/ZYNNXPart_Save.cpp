@@ -40,7 +40,7 @@ int ZYNNXPart::Save()
         mTransient = false;
         mModified = true;
         RemoveMarker(ZYN_NXOBJECT_MARKER_TRANSIENT);
-        const int result = mData.fixture.saveFailure ? SaveFailed("forced save failure") : WriteFile();
+        const int result = mData.Fixture().saveFailure ? SaveFailed("forced save failure") : WriteFile();
         if (result != 0 || !mWritten)
         {
             // Not on disk: the wrapper stays in the session only and its users keep naming the ".jt".
@@ -68,7 +68,7 @@ int ZYNNXPart::Save()
             SetMarker(ZYN_NXOBJECT_MARKER_NO_SAVE_TIME_CHECK);
         return journal.Result(0);
     }
-    if (mData.fixture.saveFailure)
+    if (mData.Fixture().saveFailure)
         return journal.Result(SaveFailed("forced save failure"));
     return journal.Result(WriteFile());
 }

@@ -29,12 +29,12 @@ public:
         bool drawingNode = false;
         for (AsmNode* node : structure.GetNodes())
             drawingNode = drawingNode || (node && node->IsClass(kDrawingClassId));
-        if (drawingNode || AnyLoadedPart([](const ZYNNXPartData& d) { return !d.sheets.empty(); }))
+        if (drawingNode || AnyLoadedPart([](const ZYNNXPartData& d) { return !d.Records().sheets.empty(); }))
             ZynNXScanAccess::NotAvailable("The drawing analysis of NX parts");
     }
     void AddDesignTables(AsmStruct&) override
     {
-        if (AnyLoadedPart([](const ZYNNXPartData& d) { return !d.designTables.empty(); }))
+        if (AnyLoadedPart([](const ZYNNXPartData& d) { return !d.Records().designTables.empty(); }))
             ZynNXScanAccess::NotAvailable("The design-table processing of NX parts");
     }
     void ProcessKinematics(const std::string& workingDir, AsmStruct&) override
@@ -49,7 +49,7 @@ public:
     void ReadFeatureExtensions(AsmStruct&) override {}
     void SynchToNodes(AsmStruct&) override
     {
-        if (AnyLoadedPart([](const ZYNNXPartData& d) { return !d.invalidations.empty(); }))
+        if (AnyLoadedPart([](const ZYNNXPartData& d) { return !d.Records().invalidations.empty(); }))
             ZynNXScanAccess::NotAvailable("The synchronisation of NX classification records");
     }
     void CheckAllForDisallowedNXPrts() override

@@ -52,14 +52,16 @@ protected:
 TEST_F(NXScanRoad, DrawingDesignTableAndClassificationRecordBecomeTheirNodes)
 {
     ZYNNXPartData part;
-    part.designTables.push_back({"$VLM_DESIGNTABLE_DIR/table.xls", "the table", true, true});
-    part.invalidations.push_back({"The part could not be classified automatically", 0, 2, 0});
+    part.RecordsForWrite().designTables.push_back(
+        {"$VLM_DESIGNTABLE_DIR/table.xls", "the table", true, true});
+    part.RecordsForWrite().invalidations.push_back(
+        {"The part could not be classified automatically", 0, 2, 0});
     Write(Parts("P.prt"), part);
     nxscan::WritePart(Parts("A.prt"), "product", {{"P.prt", "p"}});
     ZYNNXPartData drawing;
     drawing.kind = ZYNNX_KIND_DRAWING;
-    drawing.sheets.push_back({"SHT1", {{"TOP", "P.prt", false}}});
-    drawing.references.push_back({8, "P.prt"});
+    drawing.RecordsForWrite().sheets.push_back({"SHT1", {{"TOP", "P.prt", false}}});
+    drawing.RecordsForWrite().references.push_back({8, "P.prt"});
     Write(Parts("P_dwg1.prt"), drawing);
     std::ofstream(Parts("table.xls")) << "x;1\n";
     const auto before = ReadFolderFiles(Parts());

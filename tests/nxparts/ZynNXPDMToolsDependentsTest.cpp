@@ -11,7 +11,7 @@ protected:
         ZYNNXPartData part;
         part.kind = ZYNNX_KIND_PART;
         for (const std::string& source : sources)
-            part.waveLinks.push_back({"EXTRACT", "extract", source, false, false, ""});
+            part.RecordsForWrite().waveLinks.push_back({"EXTRACT", "extract", source, false, false, ""});
         return Write(name, ZYNNXPartFile::Format(part));
     }
 };

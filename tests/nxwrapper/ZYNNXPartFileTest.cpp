@@ -57,18 +57,21 @@ ZYNNXPartData FullData()
     d.components.push_back(plain);
 
     d.constraints.push_back({"TOUCH(3)", {"3", "9/2"}, true, 1, true});
-    d.sheets.push_back({"SHT1", {{"TOP", "wheel.prt", true}, {"FRONT", "axle.prt", false}}});
-    d.designTables.push_back({"$VLM_DESIGNTABLE_DIR/table.xls", "alias text", false, false});
-    d.waveLinks.push_back({"MIRROR_BODY(3)", "mirror", "axle.prt", true, true, "source not found"});
-    d.references.push_back({32, "other.prt"});
-    d.invalidations.push_back({"The part could not be classified automatically", 0, 2, 0});
-    d.fixture.openFailure = true;
-    d.fixture.openFailureReason = "";
-    d.fixture.saveFailure = true;
-    d.fixture.updateFailure = true;
-    d.fixture.abortCode = 299;
-    d.fixture.abortReason = "licence";
-    d.fixture.sysLogLines = {"*** EXCEPTION: Error code 123"};
+    d.RecordsForWrite().sheets.push_back(
+        {"SHT1", {{"TOP", "wheel.prt", true}, {"FRONT", "axle.prt", false}}});
+    d.RecordsForWrite().designTables.push_back(
+        {"$VLM_DESIGNTABLE_DIR/table.xls", "alias text", false, false});
+    d.RecordsForWrite().waveLinks.push_back(
+        {"MIRROR_BODY(3)", "mirror", "axle.prt", true, true, "source not found"});
+    d.RecordsForWrite().references.push_back({32, "other.prt"});
+    d.RecordsForWrite().invalidations.push_back({"The part could not be classified automatically", 0, 2, 0});
+    d.FixtureForWrite().openFailure = true;
+    d.FixtureForWrite().openFailureReason = "";
+    d.FixtureForWrite().saveFailure = true;
+    d.FixtureForWrite().updateFailure = true;
+    d.FixtureForWrite().abortCode = 299;
+    d.FixtureForWrite().abortReason = "licence";
+    d.FixtureForWrite().sysLogLines = {"*** EXCEPTION: Error code 123"};
     return d;
 }
 
@@ -117,41 +120,78 @@ TEST(ZYNNXPartFileTest, EveryFieldSurvivesWriteAndRead)
     EXPECT_TRUE(back.constraints[0].suppressed);
     EXPECT_EQ(back.constraints[0].validity, 1);
     EXPECT_TRUE(back.constraints[0].nonBlocking);
-    ASSERT_EQ(back.sheets.size(), 1u);
-    ASSERT_EQ(back.sheets[0].views.size(), 2u);
-    EXPECT_EQ(back.sheets[0].views[0].file, "wheel.prt");
-    EXPECT_TRUE(back.sheets[0].views[0].outOfDate);
-    ASSERT_EQ(back.designTables.size(), 1u);
-    EXPECT_EQ(back.designTables[0].reference, "$VLM_DESIGNTABLE_DIR/table.xls");
-    EXPECT_FALSE(back.designTables[0].active);
-    EXPECT_FALSE(back.designTables[0].adaptable);
-    ASSERT_EQ(back.waveLinks.size(), 1u);
-    EXPECT_EQ(back.waveLinks[0].statusReason, "source not found");
-    EXPECT_TRUE(back.waveLinks[0].broken);
-    ASSERT_EQ(back.references.size(), 1u);
-    EXPECT_EQ(back.references[0].type, 32);
-    ASSERT_EQ(back.invalidations.size(), 1u);
-    EXPECT_EQ(back.invalidations[0].cause, d.invalidations[0].cause);
-    EXPECT_TRUE(back.fixture.openFailure);
-    EXPECT_TRUE(back.fixture.saveFailure);
-    EXPECT_TRUE(back.fixture.updateFailure);
-    EXPECT_EQ(back.fixture.abortCode, 299);
-    EXPECT_EQ(back.fixture.sysLogLines, d.fixture.sysLogLines);
+    ASSERT_EQ(back.Records().sheets.size(), 1u);
+    ASSERT_EQ(back.Records().sheets[0].views.size(), 2u);
+    EXPECT_EQ(back.Records().sheets[0].views[0].file, "wheel.prt");
+    EXPECT_TRUE(back.Records().sheets[0].views[0].outOfDate);
+    ASSERT_EQ(back.Records().designTables.size(), 1u);
+    EXPECT_EQ(back.Records().designTables[0].reference, "$VLM_DESIGNTABLE_DIR/table.xls");
+    EXPECT_FALSE(back.Records().designTables[0].active);
+    EXPECT_FALSE(back.Records().designTables[0].adaptable);
+    ASSERT_EQ(back.Records().waveLinks.size(), 1u);
+    EXPECT_EQ(back.Records().waveLinks[0].statusReason, "source not found");
+    EXPECT_TRUE(back.Records().waveLinks[0].broken);
+    ASSERT_EQ(back.Records().references.size(), 1u);
+    EXPECT_EQ(back.Records().references[0].type, 32);
+    ASSERT_EQ(back.Records().invalidations.size(), 1u);
+    EXPECT_EQ(back.Records().invalidations[0].cause, d.Records().invalidations[0].cause);
+    EXPECT_TRUE(back.Fixture().openFailure);
+    EXPECT_TRUE(back.Fixture().saveFailure);
+    EXPECT_TRUE(back.Fixture().updateFailure);
+    EXPECT_EQ(back.Fixture().abortCode, 299);
+    EXPECT_EQ(back.Fixture().sysLogLines, d.Fixture().sysLogLines);
 
     // Written again, the text is the same: nothing drifts from save to save.
     EXPECT_EQ(ZYNNXPartFile::Format(back), text);
+}
+
+// A copy of a part's data (the assembly clone rewrites one) has records and faults of its own: a change to
+// the copy's leaves the original's as they were. Data without any answers with none, and a walk over its
+// referenced names makes none.
+TEST(ZYNNXPartFileTest, CopiedRecordsAndFaultsChangeApart)
+{
+    const ZYNNXPartData original = FullData();
+    ZYNNXPartData copy = original;
+    copy.FixtureForWrite().saveFailure = false;
+    copy.FixtureForWrite().sysLogLines.clear();
+    ZYNNXVisitReferencedNames(copy, [](std::string& name) { name = "renamed.prt"; });
+    copy.RecordsForWrite().invalidations.clear();
+    EXPECT_TRUE(original.Fixture().saveFailure);
+    EXPECT_EQ(original.Fixture().sysLogLines.size(), 1u);
+    EXPECT_FALSE(copy.Fixture().saveFailure);
+    EXPECT_TRUE(copy.Fixture().openFailure);
+    EXPECT_EQ(original.Records().references[0].file, "other.prt");
+    EXPECT_EQ(original.Records().sheets[0].views[0].file, "wheel.prt");
+    EXPECT_EQ(original.Records().invalidations.size(), 1u);
+    EXPECT_EQ(copy.Records().references[0].file, "renamed.prt");
+    EXPECT_EQ(copy.Records().sheets[0].views[0].file, "renamed.prt");
+    EXPECT_TRUE(copy.Records().invalidations.empty());
+
+    ZYNNXPartData none;
+    ZYNNXVisitReferencedNames(none, [](std::string& name) { name = "renamed.prt"; });
+    EXPECT_EQ(none.records, nullptr);
+    EXPECT_TRUE(none.Records().references.empty());
+    EXPECT_FALSE(none.Fixture().openFailure);
+    EXPECT_EQ(none.Fixture().abortCode, 0);
+    const std::string text = ZYNNXPartFile::Format(none);
+    EXPECT_EQ(text.find("Fixture"), std::string::npos);
+    ZYNNXPartData back;
+    ASSERT_EQ(ZYNNXPartFile::Parse(text, back).status, ZYNNXPartFile::OK);
+    EXPECT_EQ(back.records, nullptr);
+    EXPECT_EQ(back.fixture, nullptr);
 }
 
 // The identity placement is kept without room of its own: a placement that differs from it only by the
 // sign of a zero is no identity and is written back as it came.
 TEST(ZYNNXPartFileTest, PlacementsAtTheOriginAndNegativeZerosSurvive)
 {
-    const std::string text = PartText("product", "<Component id=\"1\" file=\"a.prt\">\n"
-                                                 "  <Placement rotation=\"1 0 0 0 1 0 0 0 1\" translation=\"0 0 0\"/>\n"
-                                                 "</Component>\n"
-                                                 "<Component id=\"2\" file=\"b.prt\">\n"
-                                                 "  <Placement rotation=\"1 0 0 0 1 0 0 0 1\" translation=\"-0 0 0\"/>\n"
-                                                 "</Component>\n");
+    const std::string text =
+        PartText("product", "<Component id=\"1\" file=\"a.prt\">\n"
+                            "  <Placement rotation=\"1 0 0 0 1 0 0 0 1\" translation=\"0 0 0\"/>\n"
+                            "</Component>\n"
+                            "<Component id=\"2\" file=\"b.prt\">\n"
+                            "  <Placement rotation=\"1 0 0 0 1 0 0 0 1\" translation=\"-0 0 0\"/>\n"
+                            "</Component>\n");
     ZYNNXPartData data;
     ASSERT_EQ(ZYNNXPartFile::Parse(text, data).status, ZYNNXPartFile::OK);
     ASSERT_EQ(data.components.size(), 2u);

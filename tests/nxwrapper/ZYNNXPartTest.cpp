@@ -378,7 +378,7 @@ TEST_F(ZYNNXPartTest, DesignTablesResolveInternalizeAndReroute)
     EXPECT_EQ(part->InternalizeExpressions("ZYNNX_TEST_DT_DIR"), 0);
     EXPECT_EQ(part->RerouteExpressions("b.xls", "b_new.xls"), -1);
     EXPECT_EQ(part->RerouteExpressions("b.xls", "b_new.xls"), 0);
-    EXPECT_EQ(part->Data().designTables[1].reference, "$ZYNNX_TEST_DT_DIR/b_new.xls");
+    EXPECT_EQ(part->Data().Records().designTables[1].reference, "$ZYNNX_TEST_DT_DIR/b_new.xls");
     unsetenv("ZYNNX_TEST_DT_DIR");
 
     ZYNNXPart* fixed =
