@@ -466,11 +466,13 @@ void AsmStruct::BuildIndex(int kind) const
 
 void AsmStruct::NodeKeysChanged(AsmNode* node)
 {
-    // The node's entries under its old keys go stale; it is entered anew under its present ones.
+    // The node's entries under its old keys go stale; it is entered anew under its present ones. Without
+    // an index built there is nothing to keep current, and the node is not looked for.
+    if (std::none_of(std::begin(mBuilt), std::end(mBuilt), [](bool built) { return built; }))
+        return;
     auto& listed = Listed();
     const auto it = listed.find(node);
-    if (it == listed.end() ||
-        std::none_of(std::begin(mBuilt), std::end(mBuilt), [](bool built) { return built; }))
+    if (it == listed.end())
         return;
     it->second.serial = ++mLastSerial;
     SetSerialAt(it->second.place, mLastSerial);
