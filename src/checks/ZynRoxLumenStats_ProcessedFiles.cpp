@@ -21,10 +21,10 @@
 #include <cstring>
 #include <map>
 #include <memory>
-#include <numeric>
 #include <optional>
 #include <set>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -247,25 +247,31 @@ public:
     // Finds the nodes of each listed name.
     void Gather(const AsmStruct& structure)
     {
-        // The places of the listed names in the order of their names in small letters: the names of one
-        // node's name in any case lie side by side, the later listed first. The names are compared as they
-        // are, so that no copy is made of a listed name or a node's name.
-        std::vector<uint32_t> byName(mListed.size());
-        std::iota(byName.begin(), byName.end(), 0U);
-        std::sort(byName.begin(), byName.end(),
-                  [this](uint32_t a, uint32_t b)
-                  { return FoldedLess(Name(a), Name(b)) || (!FoldedLess(Name(b), Name(a)) && a > b); });
+        // The first listed name of each name in small letters, and the listed names of one such name chained
+        // by their places; these serve the walk only. The keys are the listed names themselves, compared in
+        // small letters, so that no node's name is copied to be looked up.
+        constexpr size_t kNone = SIZE_MAX;
+        std::unordered_map<std::string_view, size_t, FoldedHash, FoldedEqual> firstOfName;
+        firstOfName.reserve(mListed.size());
+        std::vector<size_t> next(mListed.size(), kNone);
+        for (size_t i = 0; i < mListed.size(); ++i)
+        {
+            const auto [first, added] = firstOfName.try_emplace(Name(i), i);
+            if (!added)
+            {
+                next[i] = first->second;
+                first->second = i;
+            }
+        }
         mNodes.assign(mListed.size(), NodesOfName{});
         for (AsmNode* node : structure.GetNodes())
         {
             if (!node)
                 continue;
-            const std::string_view name = node->ExternalName();
-            auto first =
-                std::lower_bound(byName.begin(), byName.end(), name,
-                                 [this](uint32_t i, std::string_view n) { return FoldedLess(Name(i), n); });
-            for (; first != byName.end() && !FoldedLess(name, Name(*first)); ++first)
-                Note(node, *first);
+            const auto found = firstOfName.find(node->ExternalName());
+            if (found != firstOfName.end())
+                for (size_t index = found->second; index != kNone; index = next[index])
+                    Note(node, index);
         }
     }
 
@@ -277,14 +283,25 @@ public:
 
 private:
     static char Folded(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-    // Whether a comes before b as their copies in small letters would.
-    static bool FoldedLess(std::string_view a, std::string_view b)
+    // The hash of a name's copy in small letters, made in a text the hash keeps for the next name.
+    struct FoldedHash
     {
-        return std::lexicographical_compare(
-            a.begin(), a.end(), b.begin(), b.end(),
-            [](char x, char y)
-            { return static_cast<unsigned char>(Folded(x)) < static_cast<unsigned char>(Folded(y)); });
-    }
+        size_t operator()(std::string_view name) const
+        {
+            folded.resize(name.size());
+            std::transform(name.begin(), name.end(), folded.begin(), Folded);
+            return std::hash<std::string>{}(folded);
+        }
+        mutable std::string folded;
+    };
+    struct FoldedEqual
+    {
+        bool operator()(std::string_view a, std::string_view b) const
+        {
+            return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                                      [](char x, char y) { return Folded(x) == Folded(y); });
+        }
+    };
 
     // Notes the node for the listed name when it is the first node of a kind for it.
     void Note(AsmNode* node, size_t index)
