@@ -438,9 +438,30 @@ bool AsmStruct::HasKey(const AsmNode* node, int kind, const std::string& key)
     }
 }
 
+size_t AsmStruct::KeyHashOf(const AsmNode* node, int kind)
+{
+    switch (kind)
+    {
+    case BY_ID:
+        return KeyHash(node->Id());
+    case BY_EXT_NAME:
+        return KeyHash(node->ExternalName());
+    case BY_EXT_NAME_NEW:
+        return KeyHash(node->ExternalNameNew());
+    case BY_UNIQUE_PATH:
+        return KeyHash(node->UniqueExternalFullPathIn(UniquePathRoom()));
+    case BY_UNIQUE_PATH_NEW:
+        return KeyHash(node->UniqueExternalFullPathNewIn(UniquePathRoom()));
+    case BY_PRODUCT_ID:
+        return KeyHash(node->ProductIdentifier());
+    default:
+        return KeyHash(KeyOf(node, kind));
+    }
+}
+
 void AsmStruct::IndexNode(AsmNode* node, int kind, const Listing& listing) const
 {
-    mIndexes[kind][KeyOf(node, kind)].push_back({node, listing.serial, listing.place});
+    mIndexes[kind][KeyHashOf(node, kind)].push_back({node, listing.serial, listing.place});
 }
 
 void AsmStruct::IndexNodeInBuilt(AsmNode* node, const Listing& listing) const
@@ -466,11 +487,13 @@ void AsmStruct::BuildIndex(int kind) const
 
 void AsmStruct::NodeKeysChanged(AsmNode* node)
 {
-    // The node's entries under its old keys go stale; it is entered anew under its present ones.
+    // The node's entries under its old keys go stale; it is entered anew under its present ones. Without
+    // an index built there is nothing to keep current, and the node is not looked for.
+    if (std::none_of(std::begin(mBuilt), std::end(mBuilt), [](bool built) { return built; }))
+        return;
     auto& listed = Listed();
     const auto it = listed.find(node);
-    if (it == listed.end() ||
-        std::none_of(std::begin(mBuilt), std::end(mBuilt), [](bool built) { return built; }))
+    if (it == listed.end())
         return;
     it->second.serial = ++mLastSerial;
     SetSerialAt(it->second.place, mLastSerial);
@@ -481,7 +504,7 @@ template <typename Visit> void AsmStruct::ForEachIndexed(int kind, const std::st
 {
     BuildIndex(kind);
     Index& index = mIndexes[kind];
-    const auto bucket = index.find(key);
+    const auto bucket = index.find(KeyHash(key));
     if (bucket == index.end())
         return;
     const auto& listed = Listed();

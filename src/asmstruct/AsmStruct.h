@@ -250,12 +250,9 @@ private:
         uint64_t serial;
         size_t place;
     };
-    struct KeyHash
-    {
-        using is_transparent = void;
-        size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
-    };
-    using Index = std::unordered_map<std::string, std::vector<IndexEntry>, KeyHash, std::equal_to<>>;
+    // The entries by the hash of their keys, which keeps no copy of a key: a bucket may also hold nodes of
+    // another key of the same hash, which every look-up passes over since it checks each candidate's key.
+    using Index = std::unordered_map<size_t, std::vector<IndexEntry>>;
 
     // Marks a removed entry of the node list until the list is closed up again.
     static AsmNode* Hole();
@@ -266,6 +263,9 @@ private:
     // Adds the node's entries to every index kind built so far.
     void IndexNodeInBuilt(AsmNode* node, const Listing& listing) const;
     static std::string KeyOf(const AsmNode* node, int kind);
+    static size_t KeyHash(std::string_view key) { return std::hash<std::string_view>{}(key); }
+    // The hash of the node's key, taken from the key where the node keeps it as is.
+    static size_t KeyHashOf(const AsmNode* node, int kind);
     static bool HasKey(const AsmNode* node, int kind, const std::string& key);
     // Visits the listed nodes that carry the key, each once, with their places; stale entries met are
     // dropped. The visit must not change the index.

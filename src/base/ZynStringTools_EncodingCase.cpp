@@ -9,7 +9,7 @@ int UpperOf(char c)
 }
 } // namespace
 
-bool ZynStringTools::EqualsNoCase(const std::string& a, const std::string& b)
+bool ZynStringTools::EqualsNoCase(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;

@@ -4,6 +4,7 @@
 #include "AsmStruct.h"
 #include "AsmStructUtils.h"
 #include "ZynDRWTools.h"
+#include "ZynFileSystem.h"
 #include "ZynFileTools.h"
 #include "ZynFolderTools.h"
 #include "ZynOptionList.h"
@@ -12,6 +13,11 @@
 #include "ZynRoxLumenStats.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
+#include <algorithm>
+#include <array>
+#include <dirent.h>
+#include <string_view>
+#include <vector>
 
 namespace
 {
@@ -87,8 +93,39 @@ void Standalone(AsmNode* drawing, const std::string& assoc, std::ostream* info)
 
 void ZynDRWTools::GetTiffFiles(const std::string& dir, std::list<std::string>& files)
 {
-    for (const char* pattern : {"tif$", "tiff$", "TIF$", "TIFF$"})
-        files.splice(files.end(), ZynFolderTools::ScanDir(dir, pattern, ZynFolderTools::SCAN_FILES, 0));
+    // The endings in the order their files are listed, each in exact case; a name has at most one of them.
+    static constexpr std::array<std::string_view, 4> kEndings = {"tif", "tiff", "TIF", "TIFF"};
+    // A long directory name is warned of by each scan of the folder tools.
+    if (dir.size() > 220)
+    {
+        for (const std::string_view ending : kEndings)
+            files.splice(files.end(), ZynFolderTools::ScanDir(dir, std::string(ending) + "$",
+                                                              ZynFolderTools::SCAN_FILES, 0));
+        return;
+    }
+    // One pass over the folder, which may hold every part of the assembly, in place of a scan per ending.
+    const std::string statPrefix = dir.empty() ? std::string("./") : (dir.back() == '/' ? dir : dir + "/");
+    std::array<std::vector<std::string>, kEndings.size()> found;
+    ZynFileSystem::VisitDir(
+        dir,
+        [&](const char* item, unsigned char type)
+        {
+            const std::string_view name(item);
+            const auto ending = std::find_if(kEndings.begin(), kEndings.end(),
+                                             [name](std::string_view e) { return name.ends_with(e); });
+            if (ending == kEndings.end() || type == DT_DIR)
+                return;
+            if ((type == DT_LNK || type == DT_UNKNOWN) && ZynFileSystem::IsDir(statPrefix + item))
+                return;
+            found[static_cast<size_t>(ending - kEndings.begin())].emplace_back(name);
+        });
+    const std::string prefix = dir.empty() ? std::string() : dir + "/";
+    for (std::vector<std::string>& names : found)
+    {
+        std::sort(names.begin(), names.end());
+        for (const std::string& name : names)
+            files.push_back(prefix + name);
+    }
 }
 
 int ZynDRWTools::AddTiffToAsm(AsmStruct& structure, const std::string& path, std::ostream* info)

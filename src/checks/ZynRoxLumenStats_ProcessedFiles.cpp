@@ -16,6 +16,7 @@
 #include "ZynSystemTools.h"
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -247,17 +248,15 @@ public:
     void Gather(const AsmStruct& structure)
     {
         // The first listed name of each name in small letters, and the listed names of one such name chained
-        // by their places; these serve the walk only.
+        // by their places; these serve the walk only. The keys are the listed names themselves, compared in
+        // small letters, so that no node's name is copied to be looked up.
         constexpr size_t kNone = SIZE_MAX;
-        std::unordered_map<std::string, size_t> firstOfName;
+        std::unordered_map<std::string_view, size_t, FoldedHash, FoldedEqual> firstOfName;
         firstOfName.reserve(mListed.size());
         std::vector<size_t> next(mListed.size(), kNone);
-        // The name passes through one reused text, so that its copy in small letters is the only text made.
-        std::string name;
         for (size_t i = 0; i < mListed.size(); ++i)
         {
-            name.assign(Name(i));
-            const auto [first, added] = firstOfName.try_emplace(ZynStringTools::ToLower(name), i);
+            const auto [first, added] = firstOfName.try_emplace(Name(i), i);
             if (!added)
             {
                 next[i] = first->second;
@@ -269,7 +268,7 @@ public:
         {
             if (!node)
                 continue;
-            const auto found = firstOfName.find(ZynStringTools::ToLower(node->ExternalName()));
+            const auto found = firstOfName.find(node->ExternalName());
             if (found != firstOfName.end())
                 for (size_t index = found->second; index != kNone; index = next[index])
                     Note(node, index);
@@ -283,13 +282,34 @@ public:
     bool Plain(size_t i) const { return mPlain[i] != 0; }
 
 private:
+    static char Folded(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+    // The hash of a name's copy in small letters, made in a text the hash keeps for the next name.
+    struct FoldedHash
+    {
+        size_t operator()(std::string_view name) const
+        {
+            folded.resize(name.size());
+            std::transform(name.begin(), name.end(), folded.begin(), Folded);
+            return std::hash<std::string>{}(folded);
+        }
+        mutable std::string folded;
+    };
+    struct FoldedEqual
+    {
+        bool operator()(std::string_view a, std::string_view b) const
+        {
+            return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                                      [](char x, char y) { return Folded(x) == Folded(y); });
+        }
+    };
+
     // Notes the node for the listed name when it is the first node of a kind for it.
     void Note(AsmNode* node, size_t index)
     {
         const std::string_view name = Name(index);
         NodesOfName& nodes = mNodes[index];
         const bool exact = node->ExternalName() == name;
-        if (!nodes.noCase && (exact || ZynStringTools::EqualsNoCase(node->ExternalName(), std::string(name))))
+        if (!nodes.noCase && (exact || ZynStringTools::EqualsNoCase(node->ExternalName(), name)))
         {
             nodes.noCase = node;
             if (mPlain[index] && name != kArtificialRoot)
@@ -408,7 +428,8 @@ bool IsOrigRoot(const FileQuery& file)
 std::string_view PartType(FileQuery& file, const std::string& newName)
 {
     std::string_view type;
-    if (!file.layout.partsLoaded && file.nodeType && file.plain && file.nodes.noCase && file.name != kArtificialRoot)
+    if (!file.layout.partsLoaded && file.nodeType && file.plain && file.nodes.noCase &&
+        file.name != kArtificialRoot)
         type = *file.nodeType;
     else
     {
@@ -416,8 +437,9 @@ std::string_view PartType(FileQuery& file, const std::string& newName)
         if (!file.nodeType)
             file.out.Flush();
         // With no part loaded the wrapper library knows none by path.
-        ZYNNXPart* part =
-            file.layout.partsLoaded ? ZYNNXObjectManager::GetInstance().GetC(file.OldPath().c_str(), 2) : nullptr;
+        ZYNNXPart* part = file.layout.partsLoaded
+                              ? ZYNNXObjectManager::GetInstance().GetC(file.OldPath().c_str(), 2)
+                              : nullptr;
         file.ownType = part ? ZynNXPDMTools::GetBestTypeAsString(part) : BestType(file);
         type = file.ownType;
     }
@@ -568,7 +590,8 @@ void WriteFileLine(ZynRoxLumenStats& stats, FileQuery& file, int pass)
         column = " OC=" + std::to_string(record->open_count) + " LU=" + std::to_string(record->lock_count);
     const size_t nameWidth = file.name.size() + 7 + static_cast<size_t>(layout.width) + 7;
     const size_t typeWidth = std::max<size_t>(type.size() + 2, 10);
-    const size_t endWidth = 5 + std::size(kLetters) + column.size() + 13 + (layout.newNames ? newName.size() : 0);
+    const size_t endWidth =
+        5 + std::size(kLetters) + column.size() + 13 + (layout.newNames ? newName.size() : 0);
     LineCursor line(file.out.Room(3 + nameWidth + typeWidth + endWidth));
     line.Put("@@ ");
     const char* nameStart = line.At();
@@ -636,8 +659,8 @@ void ZynRoxLumenStats::WriteProcessedFilesReport()
     // written, even if a question on the way records something.
     size_t widest = 0;
     size_t recordCount = 0;
-    const RecordList listedRecords = GetRecordsWhere([](const std::string& key) { return PassOf(key) != 0; },
-                                                     widest, recordCount);
+    const RecordList listedRecords =
+        GetRecordsWhere([](const std::string& key) { return PassOf(key) != 0; }, widest, recordCount);
     const bool noRecords = recordCount == 0;
     layout.width = std::max(layout.width, static_cast<int>(widest));
     std::vector<uint8_t> passes;

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -83,11 +84,11 @@ public:
     // A DEBUG message that reaches no log, without its text: line count, run status, periodic time stamp
     // and after-line actions go on as for the message itself.
     void SkipDebugMessage(int target = 1, int separator = 0, int force = 0, int timeStamp = 0);
-    // DebugMessage(module, makeText()), the text made only when the message is shown.
-    template <class MakeText> void LazyDebugMessage(const std::string& module, MakeText&& makeText)
+    // DebugMessage(module, makeText()), the texts made only when the message is shown.
+    template <class MakeText> void LazyDebugMessage(std::string_view module, MakeText&& makeText)
     {
         if (ShowsDebugMessage())
-            DebugMessage(module, makeText());
+            DebugMessage(std::string(module), makeText());
         else
             SkipDebugMessage();
     }

@@ -239,15 +239,15 @@ std::list<std::string> ZynNXDRWTools::GetAllDrawingsToScan()
             gRoxLumen.Message("Cannot open existing file >" + file + "<");
             continue;
         }
-        gRoxLumen.DebugMessage(module, "Checking >" + name + "<");
+        gRoxLumen.LazyDebugMessage(module, [&] { return "Checking >" + name + "<"; });
         if (part->IsTypeOf(kDrawingType))
         {
-            gRoxLumen.DebugMessage(module, ">" + name + "< is a drawing");
+            gRoxLumen.LazyDebugMessage(module, [&] { return ">" + name + "< is a drawing"; });
             if (ZynFileTools::ExistsInDirectory(file, dir))
                 drawings.push_back(file);
         }
         else
-            gRoxLumen.DebugMessage(module, ">" + name + "< is not a drawing");
+            gRoxLumen.LazyDebugMessage(module, [&] { return ">" + name + "< is not a drawing"; });
     }
     ZynNXDrawingAccess::Get().AddTiffFiles(dir, drawings);
     if (!drawings.empty())

@@ -104,7 +104,8 @@ void ZynNXInvDataMgr::SynchToNodes(AsmNode* node, ZYN_CLASSIFY_VALIDATE_MODE mod
 {
     const char* module = "ZynNXInvDataMgr::SynchToNodes";
     const std::string name = node->GetExternalName();
-    gRoxLumen.DebugMessage(module, "Entering for >" + name + "< with >" + ModeName(mode) + "<", "");
+    gRoxLumen.LazyDebugMessage(module,
+                               [&] { return "Entering for >" + name + "< with >" + ModeName(mode) + "<"; });
     if (!HandledNodes().emplace(node, 1).second)
         return;
     if (!AsmStructUtils::NodeIsA(node, ASMNODE_TYPE_NX))
@@ -112,23 +113,24 @@ void ZynNXInvDataMgr::SynchToNodes(AsmNode* node, ZYN_CLASSIFY_VALIDATE_MODE mod
     ZYNNXPart* part = node->GetNXPart();
     if (!part)
     {
-        gRoxLumen.DebugMessage(module, "Asmnode >" + name + "< does not have an attached ZYNNXPart", "");
+        gRoxLumen.LazyDebugMessage(module, [&]
+                                   { return "Asmnode >" + name + "< does not have an attached ZYNNXPart"; });
         return;
     }
     ZynNXInvDataMgr(part, refreshMode).SynchToNode(node, mode);
     for (int i = 0; i < node->GetNumChildLinks(); ++i)
         SynchToNodes(node->GetChildLink(i)->GetChild(), mode, refreshMode);
-    gRoxLumen.DebugMessage(module, "Exiting  for >" + name + "<", "");
+    gRoxLumen.LazyDebugMessage(module, [&] { return "Exiting  for >" + name + "<"; });
 }
 
 int ZynNXInvDataMgr::SynchToNode(AsmNode* node, ZYN_CLASSIFY_VALIDATE_MODE mode)
 {
     const char* module = "ZynNXInvDataMgr::SynchToNode";
-    gRoxLumen.DebugMessage(module, "Entering for >" + node->GetExternalName() + "<", "");
+    gRoxLumen.LazyDebugMessage(module, [&] { return "Entering for >" + node->GetExternalName() + "<"; });
     if (mPart->GetClassId() != ZYN_NXOBJECT_CLASSID_PART)
         gRoxLumen.Abort("Cannot synch !ZYNNXPart -> AsmNode");
     ClassifyOrValidate(static_cast<ZYNNXPart*>(mPart), mode, mRefreshMode, ZynRoxLumen::MSG_WARNING, 0, node);
-    gRoxLumen.DebugMessage(module, "Exiting", "");
+    gRoxLumen.LazyDebugMessage(module, [] { return std::string("Exiting"); });
     return 0;
 }
 

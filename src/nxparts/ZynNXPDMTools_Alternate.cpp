@@ -10,6 +10,7 @@
 #include "ZynStringTools.h"
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace
 {
@@ -22,6 +23,20 @@ std::map<std::string, std::string> EmptyExitRules(const std::string& optionText)
     std::map<std::string, std::string> rules;
     for (const auto& [name, rule] : ZynStringTools::DblTokenize(optionText, "; ", ": ", 1))
         rules[ZynStringTools::Strip(name, " ", 0)] = ZynStringTools::Strip(rule, " ", 0);
+    return rules;
+}
+
+// The rules of the option's text as last asked: the text is parsed again only when it changed, since every
+// empty attribute of every scanned part asks for them.
+const std::map<std::string, std::string>& EmptyExitRulesOf(const std::string& optionText)
+{
+    static std::optional<std::string> parsedText;
+    static std::map<std::string, std::string> rules;
+    if (!parsedText || *parsedText != optionText)
+    {
+        rules = EmptyExitRules(optionText);
+        parsedText = optionText;
+    }
     return rules;
 }
 
@@ -54,7 +69,7 @@ std::string ZynNXPDMTools::GetAlternateAttribute(ZYNNXPart* part, const std::str
     }
     const std::string optionText =
         ZynStringTools::Strip(ZynOptionList::Text("RoxLumenMetaDataEmptyExit"), " ", 2) + " ";
-    const auto rules = EmptyExitRules(optionText);
+    const auto& rules = EmptyExitRulesOf(optionText);
     const auto entry = rules.find(name);
     if (entry == rules.end())
         return "";

@@ -9,6 +9,7 @@
 #include "ZynOptionList.h"
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
+#include <string_view>
 
 namespace
 {
@@ -37,9 +38,15 @@ ZYNNXComponent* Resolved(ZYNNXComponent* component)
     return component;
 }
 
-std::string Padded(const std::string& text, int width)
+// Appends ">text<" filled up with blanks to the width, as FillUp fills it.
+void AppendPadded(std::string& line, std::string_view text, size_t width)
 {
-    return ZynStringTools::FillUp(">" + text + "<", width);
+    const size_t start = line.size();
+    line += '>';
+    line += text;
+    line += '<';
+    if (line.size() - start < width)
+        line.append(width - (line.size() - start), ' ');
 }
 } // namespace
 
@@ -69,15 +76,28 @@ std::string ZynNXPDMTools::GetWithAlternate(ZYNNXPart* part, int withAlternate, 
     }
     const std::string saveFileName = GetSaveFileName(part);
     const std::string value = GetAlternateAttribute(part, name, attributeChoice);
-    const std::string lead =
-        "Attribute " + Padded(name, 15) + " is not set for " + Padded(saveFileName, 30) + ", ";
+    // The line is made in one text: it is written for every attribute a scanned part lacks.
+    std::string line = "Attribute ";
+    line.reserve(128 + name.size() + saveFileName.size() + value.size() + attributeChoice.size());
+    AppendPadded(line, name, 15);
+    line += " is not set for ";
+    AppendPadded(line, saveFileName, 30);
+    line += ", ";
     if (name == "PARTNUMBER")
-        gRoxLumen.InfoMessage(
-            lead + "alternate partnumber   is " + Padded(value, 26) + " (=" + attributeChoice + ")", "");
-    else if (name == "NOMENCLATURE")
-        gRoxLumen.InfoMessage(lead + "alternate nomenclature is " + Padded(value, 26), "");
+    {
+        line += "alternate partnumber   is ";
+        AppendPadded(line, value, 26);
+        line += " (=";
+        line += attributeChoice;
+        line += ')';
+    }
     else
-        gRoxLumen.InfoMessage(lead + "alternate revision     is " + Padded(value, 26), "");
+    {
+        line += name == "NOMENCLATURE" ? "alternate nomenclature is " : "alternate revision     is ";
+        AppendPadded(line, value, 26);
+    }
+    static const std::string kNoDetail;
+    gRoxLumen.InfoMessage(line, kNoDetail);
     return value;
 }
 

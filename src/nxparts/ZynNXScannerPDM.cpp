@@ -56,9 +56,11 @@ void ZynNXScannerPDM::CreateAsmStruct(const std::string& path, int isBroken, int
 
 void ZynNXScannerPDM::TraceEntering(const std::string& path, int level)
 {
-    gRoxLumen.DebugMessage("ZynNXScannerPDM::CreateAsmStruct", "Entering for >" +
-                                                                   ZynFileTools::GetFileName(path) +
-                                                                   "< on level " + std::to_string(level));
+    gRoxLumen.LazyDebugMessage("ZynNXScannerPDM::CreateAsmStruct",
+                               [&] {
+                                   return "Entering for >" + ZynFileTools::GetFileName(path) + "< on level " +
+                                          std::to_string(level);
+                               });
 }
 
 void ZynNXScannerPDM::CreateAsmStructFromDirectory(const std::string& dir, AsmStruct& structure,

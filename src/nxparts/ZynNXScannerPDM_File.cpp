@@ -28,9 +28,10 @@ constexpr int kStatsFileExists = 0;
 constexpr int kStatsHasBroken = 21;
 constexpr int kStatsHasBrokenUuid = 23;
 
-void Trace(const std::string& text)
+// A trace line of the scan; its text is made only when the line is shown.
+template <class MakeText> void Trace(MakeText&& makeText)
 {
-    gRoxLumen.DebugMessage(kModule, text);
+    gRoxLumen.LazyDebugMessage(kModule, std::forward<MakeText>(makeText));
 }
 
 bool ScanBroken()
@@ -101,14 +102,18 @@ void ZynNXScannerPDM::ScanFile(const std::string& path, int isBroken, int isSupp
         mRootDir = ZynNXScannerPDM::AbsoluteFolder(ZynFileTools::GetDirectoryPath(path));
     if (mVisitedFiles.count(path))
     {
-        Trace("Exiting  for >" + fatherName + "< (already visited)");
+        Trace([&] { return "Exiting  for >" + fatherName + "< (already visited)"; });
         return;
     }
     // A file reached through a broken or suppressed component is left for a healthy use to scan.
     if (isBroken || isSuppressed)
     {
-        Trace("Exiting  for >" + fatherName + "< " + (isBroken ? "(isBroken)" : "") +
-              (isSuppressed ? "(isSuppressed)" : ""));
+        Trace(
+            [&]
+            {
+                return "Exiting  for >" + fatherName + "< " + (isBroken ? "(isBroken)" : "") +
+                       (isSuppressed ? "(isSuppressed)" : "");
+            });
         return;
     }
     mVisitedFiles.insert(path);
@@ -139,7 +144,8 @@ void ZynNXScannerPDM::ScanFile(const std::string& path, int isBroken, int isSupp
             gRoxLumen.SevereWarning("Cannot get child list from >" + path + "<");
             return;
         }
-        Trace("Father >" + fatherName + "< has >" + std::to_string(list->count) + "< children");
+        Trace([&]
+              { return "Father >" + fatherName + "< has >" + std::to_string(list->count) + "< children"; });
         const std::string uniquePath = ZynSystemTools::GetUniquePath(path);
         for (int i = 0; i < list->count; ++i)
         {
@@ -149,7 +155,7 @@ void ZynNXScannerPDM::ScanFile(const std::string& path, int isBroken, int isSupp
         }
     }
     else
-        Trace("Cannot get root component for >" + fatherName + "<");
+        Trace([&] { return "Cannot get root component for >" + fatherName + "<"; });
     if (root)
     {
         StringMap noGeometry;
@@ -207,9 +213,13 @@ bool ZynNXScannerPDM::PrepareChild(ZYNNXComponentList* list, int i, const std::s
     }
     ZYNNXComponent* occurrence = child.occurrence;
     const std::string childName = occurrence->GetShortObjectName();
-    Trace(std::string(75, '-'));
-    Trace("Processing child component " + ZynStringTools::CounterTag(i + 1, list->count) + " " + childName +
-          " of father >" + fatherName + "<");
+    Trace([&] { return std::string(75, '-'); });
+    Trace(
+        [&]
+        {
+            return "Processing child component " + ZynStringTools::CounterTag(i + 1, list->count) + " " +
+                   childName + " of father >" + fatherName + "<";
+        });
     const bool addSuppressed = AddSuppressed();
     if (occurrence->IsNXSuppressed() && addSuppressed)
     {
@@ -219,12 +229,12 @@ bool ZynNXScannerPDM::PrepareChild(ZYNNXComponentList* list, int i, const std::s
     }
     child.prototype = occurrence->GetPrototype();
     if (child.prototype)
-        Trace("Child part via GetPrototype() is >" + child.prototype->GetObjectName() + "<");
+        Trace([&] { return "Child part via GetPrototype() is >" + child.prototype->GetObjectName() + "<"; });
     const int cause = occurrence->IsBroken(0);
     child.broken = cause != 0;
     child.suppressed = occurrence->IsNXSuppressed() != 0;
-    Trace("IsBroken()     = >" + ZYNNXPart::GetLoadFailureCauseAsString(cause) + "<");
-    Trace("IsSuppressed() = >" + std::string(child.suppressed ? "1" : "0") + "<");
+    Trace([&] { return "IsBroken()     = >" + ZYNNXPart::GetLoadFailureCauseAsString(cause) + "<"; });
+    Trace([&] { return "IsSuppressed() = >" + std::string(child.suppressed ? "1" : "0") + "<"; });
     if (child.suppressed && !addSuppressed)
     {
         gRoxLumen.InfoMessage("Component >" + childName + "< of >" + fatherName + " < is suppressed",
@@ -317,7 +327,8 @@ void ZynNXScannerPDM::AddChild(AsmNode* father, Child& child, AsmStruct& structu
             ZynSTLTools::DumpMap(child.tcKeys, "[COMP-ATTRS]", 1, "");
         }
         else if (node)
-            Trace("Found an existing TC-based node >" + child.path + "< (no attribute matching)");
+            Trace([&]
+                  { return "Found an existing TC-based node >" + child.path + "< (no attribute matching)"; });
     }
     else
         node = structure.GetFileNodeByPath(child.path, 0);

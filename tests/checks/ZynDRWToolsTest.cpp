@@ -4,6 +4,8 @@
 #include "ZynRoxLumenStats.h"
 #include <list>
 #include <sstream>
+#include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -103,6 +105,28 @@ TEST_F(DrawingAssignTest, TiffListingIsCaseSensitiveAndInPatternOrder)
     for (const std::string& file : files)
         names.push_back(ZynFileTools::GetFileName(file));
     EXPECT_EQ(names, (std::list<std::string>{"first", "a.tif", "motif", "d.tiff", "e.TIF", "c.TIFF"}));
+}
+
+// Folders are no drawings, whatever their names or the links to them; a link to a file is one. The same
+// list comes from a folder whose path is long enough to be warned of.
+TEST_F(DrawingAssignTest, TiffListingTakesFilesAndLinkedFilesOnly)
+{
+    const std::string deep = std::string(230, 'd');
+    for (const std::string& base : {std::string(), deep + "/"})
+    {
+        folder.Write(base + "dir.tif/keep", "");
+        folder.Write(base + "z.TIF", "");
+        folder.Write(base + "b.tiff", "");
+        const std::string path = base.empty() ? folder.Path() : folder.File(deep);
+        ASSERT_EQ(::symlink("dir.tif", (path + "/linkdir.tiff").c_str()), 0);
+        ASSERT_EQ(::symlink("z.TIF", (path + "/a.TIF").c_str()), 0);
+        ASSERT_EQ(::symlink("missing", (path + "/dangling.tif").c_str()), 0);
+        std::list<std::string> files;
+        ZynDRWTools::GetTiffFiles(path, files);
+        EXPECT_EQ(files, (std::list<std::string>{path + "/dangling.tif", path + "/b.tiff", path + "/a.TIF",
+                                                 path + "/z.TIF"}))
+            << path.size();
+    }
 }
 
 TEST_F(DrawingAssignTest, TiffRecognitionIgnoresCaseAndOptionNoAddsNothing)
