@@ -1,20 +1,16 @@
 #pragma once
-#include "ZYNNXInternedText.h"
-#include "ZYNNXShortText.h"
 #include <string>
 #include <string_view>
 #include <vector>
 
 // One attribute of a part or a component. Type texts: "string", "int", "bool", "double", "time".
-// Names, types and categories repeat over all objects: each is kept once, the attribute points to it.
-// Values are mostly a few characters: they lie in the attribute itself.
 struct ZYNNXAttribute
 {
-    ZYNNXInternedText name;
-    ZYNNXInternedText type = "string";
-    ZYNNXInternedText category;
+    std::string name;
+    std::string type = "string";
+    std::string category;
     bool locked = false;
-    ZYNNXShortText value;
+    std::string value;
 
     bool operator==(const ZYNNXAttribute&) const = default;
 };

@@ -79,7 +79,7 @@ bool ZYNNXComparator::Test(ZYNNXObject* object) const
     {
         const ZYNNXComponentData& data = component->Data();
         // A Teamcenter-based component has no file: its UID stands for the part name.
-        std::string file = data.file.empty() ? data.tcUid.str() : ZYNNXPathTools::FileName(data.file);
+        std::string file = data.file.empty() ? data.tcUid : ZYNNXPathTools::FileName(data.file);
         if (mPartialPartName ? file.find(*mPartName) == std::string::npos : file != *mPartName)
             return false;
     }

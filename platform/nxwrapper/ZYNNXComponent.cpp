@@ -437,14 +437,14 @@ int ZYNNXComponent::GetInstanceNameC(char* buf)
 {
     const ZYNNXAttribute* a = Data().attributes.Find("VEK_INSTANCENAME");
     ZYNNXTextTools::CopyToBuffer(buf, ZYN_NXBUF_VALUE,
-                                 a ? a->value.view() : "UNSET_ATTRIBUTE(VEK_INSTANCENAME)");
+                                 a ? std::string_view(a->value) : "UNSET_ATTRIBUTE(VEK_INSTANCENAME)");
     return a ? 1 : 0;
 }
 
 int ZYNNXComponent::GetEffPartNumC(char* buf)
 {
     const ZYNNXAttribute* a = Data().attributes.Find("EFFECTIVE_PART_NUMBER");
-    ZYNNXTextTools::CopyToBuffer(buf, ZYN_NXBUF_VALUE, a ? a->value.view() : "");
+    ZYNNXTextTools::CopyToBuffer(buf, ZYN_NXBUF_VALUE, a ? std::string_view(a->value) : "");
     return a ? 1 : 0;
 }
 

@@ -13,9 +13,9 @@ namespace
 {
 // The reference set names the program gave assemblies: an assembly is made for every loaded part, but only
 // those the program adds components to ever get one. Kept to process end, past the objects that use it.
-std::unordered_map<const ZYNNXComponentAssembly*, ZYNNXInternedText>& InsertionRefsets()
+std::unordered_map<const ZYNNXComponentAssembly*, std::string>& InsertionRefsets()
 {
-    static auto* refsets = new std::unordered_map<const ZYNNXComponentAssembly*, ZYNNXInternedText>;
+    static auto* refsets = new std::unordered_map<const ZYNNXComponentAssembly*, std::string>;
     return *refsets;
 }
 } // namespace

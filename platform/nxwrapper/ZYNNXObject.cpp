@@ -293,7 +293,7 @@ int ZYNNXObject::GetMaxAttributeLengths(int& maxName, int& maxValue) const
     if (const ZYNNXAttributeTable* table = AttributesForRead())
         for (const ZYNNXAttribute& a : table->All())
         {
-            maxName = std::max(maxName, static_cast<int>(a.name.str().size()));
+            maxName = std::max(maxName, static_cast<int>(a.name.size()));
             maxValue = std::max(maxValue, static_cast<int>(a.value.size()));
         }
     return 0;
@@ -338,7 +338,7 @@ int ZYNNXObject::TrackValidity(const char* checkName, int validity)
     RareState& record = Rare();
     if (record.ValidityCount() == 0)
     {
-        record.AddValidity({ZYNNXInternedText(label), validity});
+        record.AddValidity({std::string(label), validity});
         record.lastValidity = 0;
     }
     else
@@ -348,7 +348,7 @@ int ZYNNXObject::TrackValidity(const char* checkName, int validity)
         while (place < count && !(record.ValidityAt(place).first == label))
             ++place;
         if (place == count)
-            record.AddValidity({ZYNNXInternedText(label), validity});
+            record.AddValidity({std::string(label), validity});
         else
         {
             int& kept = record.ValidityAt(place).second;
@@ -370,7 +370,7 @@ void ZYNNXObject::ReportValidityChange(int /*mode*/)
     const char* change = record->lastChange == 0   ? "improved"
                          : record->lastChange == 1 ? "regressed"
                                                    : "unchanged";
-    ZYNNXLibLog::Info("Validity of >" + GetObjectName() + "< " + change + " at >" + label.str() +
+    ZYNNXLibLog::Info("Validity of >" + GetObjectName() + "< " + change + " at >" + label +
                       "<: " + GetValidityAsString(validity));
 }
 
@@ -408,6 +408,6 @@ void ZYNNXObject::DumpObject(int indent)
                                   (WasRemoved() ? std::string("<removed>") : GetObjectName()) + "<");
     if (const ZYNNXAttributeTable* table = AttributesForRead())
         for (const ZYNNXAttribute& a : table->All())
-            ZYNNXLibLog::Dump(indent + 2, a.name.str() + " (" + a.type.str() + (a.locked ? ", locked" : "") +
-                                              ") = >" + a.value.str() + "<");
+            ZYNNXLibLog::Dump(indent + 2, a.name + " (" + a.type + (a.locked ? ", locked" : "") + ") = >" +
+                                              a.value + "<");
 }

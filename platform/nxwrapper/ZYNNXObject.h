@@ -1,5 +1,4 @@
 #pragma once
-#include "ZYNNXInternedText.h"
 #include "ZYNNXTypes.h"
 #include <cstdint>
 #include <map>
@@ -88,11 +87,10 @@ private:
     // What few objects carry: a validity history (most components and occurrences never meet a check) or
     // markers outside the bits. One pointer in every object, a block only in those that carry any.
     // An object meets one or two checks, nearly never more: the first two labels lie in the block, further
-    // ones and the other markers in an overflow kept aside by the block's address. The labels are the same
-    // few texts for every object: each is kept once.
+    // ones and the other markers in an overflow kept aside by the block's address.
     struct RareState
     {
-        using Entry = std::pair<ZYNNXInternedText, int>;
+        using Entry = std::pair<std::string, int>;
         static constexpr uint32_t kInline = 2;
         struct Overflow
         {

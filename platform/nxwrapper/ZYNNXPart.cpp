@@ -145,7 +145,7 @@ std::string ZYNNXPart::GetRefdFileName() const
 int ZYNNXPart::ReadNamedAttribute(const char* name, char* buf)
 {
     const ZYNNXAttribute* attribute = mClosed ? nullptr : mData.attributes.Find(name);
-    ZYNNXTextTools::CopyToBuffer(buf, ZYN_NXBUF_VALUE, attribute ? attribute->value.view() : "");
+    ZYNNXTextTools::CopyToBuffer(buf, ZYN_NXBUF_VALUE, attribute ? std::string_view(attribute->value) : "");
     return attribute ? 1 : 0;
 }
 

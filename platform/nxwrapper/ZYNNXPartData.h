@@ -20,22 +20,20 @@ inline constexpr const char* ZYNNX_KIND_JT_WRAPPER = "jtwrapper";
 // One component (instance) of a part.
 struct ZYNNXComponentData
 {
-    int id = 0;                 // unique within the part file; constraints and records refer to it
-    int loadFailureCause = 0;   // fixture: the component is broken with this cause
-    std::string name;           // NX component name
-    std::string file;           // referenced file name as stored (a bare name)
-    ZYNNXInternedText savedDir; // directory the reference was saved with; shared by most components
-    ZYNNXInternedText refset;
+    int id = 0;               // unique within the part file; constraints and records refer to it
+    int loadFailureCause = 0; // fixture: the component is broken with this cause
+    std::string name;         // NX component name
+    std::string file;         // referenced file name as stored (a bare name)
+    std::string savedDir;     // directory the reference was saved with
+    std::string refset;
     ZYNNXStoredPlacement placement;
     bool suppressed = false;
     bool vekSuppressed = false;
     bool hidden = false;
     bool drafting = false;
     bool protectedFlag = false;
-    // Rare: most components carry neither, so each costs the four bytes of a kept text. A Teamcenter UID
-    // names an item that many components may use.
-    ZYNNXInternedText tcUid; // Teamcenter-based: no file, key attributes instead
-    ZYNNXInternedText stableId;
+    std::string tcUid; // Teamcenter-based: no file, key attributes instead
+    std::string stableId;
     ZYNNXTeamcenterKeys tcKeys;
     ZYNNXAttributeTable attributes;
 };
@@ -122,12 +120,12 @@ struct ZYNNXPartRecords
 
 struct ZYNNXPartData
 {
-    ZYNNXInternedText kind = ZYNNX_KIND_PART;
+    std::string kind = ZYNNX_KIND_PART;
     bool fem = false;
     int jtKind = 8; // JT wrapper parts: 8 single JT, 16 JT assembly
     std::string uid;
     int vekType = 0;
-    ZYNNXInternedText version; // NX version of the last save
+    std::string version; // NX version of the last save
     ZYNNXAttributeTable attributes;
     std::vector<std::string> referenceSets;
     std::vector<ZYNNXComponentData> components;

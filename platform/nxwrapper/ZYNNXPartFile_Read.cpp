@@ -268,7 +268,7 @@ private:
         for (const char* kind : kinds)
             known = known || mData.kind == kind;
         if (!known)
-            return Fail("unknown part kind >" + mData.kind.str() + "<");
+            return Fail("unknown part kind >" + mData.kind + "<");
         mData.fem = Flag(f, "fem");
         if (f.Has("jtSource"))
             mData.RecordsForWrite().jtSource = f.Text("jtSource");

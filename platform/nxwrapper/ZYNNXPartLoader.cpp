@@ -333,7 +333,7 @@ std::string ZYNNXPartLoader::FindReference(const std::string& ownerPath, const Z
         // assembly copied to another folder must not load, change and save the parts it was copied from.
         dirs.push_back(ownerDir);
         if (!data.savedDir.empty())
-            dirs.push_back(data.savedDir.str());
+            dirs.push_back(data.savedDir);
         else if (data.file.find_first_of("/\\") != std::string::npos)
             dirs.push_back(ZYNNXPathTools::Directory(data.file));
         break;

@@ -56,7 +56,7 @@ void ZYNNXPart::Dump(int indent, int dumpType)
                                   (mClosed ? " closed" : ""));
     if (dumpType >= 1)
         for (const ZYNNXAttribute& a : mData.attributes.All())
-            ZYNNXLibLog::Dump(indent + 2, "Attribute " + a.name.str() + " = >" + a.value.str() + "<");
+            ZYNNXLibLog::Dump(indent + 2, "Attribute " + a.name + " = >" + a.value + "<");
     if (dumpType >= 2 || dumpType == 0)
         for (ZYNNXComponent* instance : mInstances)
         {

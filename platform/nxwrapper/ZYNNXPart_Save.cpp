@@ -83,7 +83,7 @@ int ZYNNXPart::WriteFile()
     for (const ZYNNXConstraint* constraint : mConstraints)
         if (!constraint->WasRemoved())
             constraints.push_back(&constraint->Data());
-    const ZYNNXInternedText previousVersion = mData.version;
+    const std::string previousVersion = mData.version;
     mData.version = ZYNNXControls::Get().version;
     const std::string text = ZYNNXPartFile::Format(mData, &components, &constraints);
 

@@ -81,7 +81,7 @@ TEST_F(AsmAddServicesTest, ComponentCarriesThePartNumberAndTheProductsReferenceS
         EXPECT_EQ(father->GetChildCount(2), 2);
         EXPECT_EQ(first->Data().name, c.expectedName);
         EXPECT_EQ(first->Data().file, "child.prt");
-        EXPECT_EQ(first->Data().refset.str(), c.refset);
+        EXPECT_EQ(first->Data().refset, c.refset);
         EXPECT_EQ(first->GetPrototype(), child);
     }
 }

@@ -1,11 +1,8 @@
 #include "NXWrapperTestSupport.h"
 #include "ZYNNXComponent.h"
-#include "ZYNNXInternedText.h"
 #include "ZYNNXObjectManager.h"
 #include "ZYNNXPart.h"
-#include "ZYNNXShortText.h"
 #include <cstdlib>
-#include <thread>
 #include <vector>
 
 class ZYNNXAttributeTest : public NXWrapperTest
@@ -204,14 +201,14 @@ TEST(ZYNNXAttributeTableTest, TablesSharingNamesStayIndependent)
     EXPECT_TRUE(first.Set(name, "1", "CAT_B"));
     EXPECT_FALSE(first.Set(name, "1", "CAT_B"));
     EXPECT_FALSE(first == second);
-    EXPECT_EQ(second.Find(name)->category.str(), "CAT_A");
-    EXPECT_EQ(first.Find(name)->category.str(), "CAT_B");
-    EXPECT_EQ(first.Find(name)->type.str(), "string");
+    EXPECT_EQ(second.Find(name)->category, "CAT_A");
+    EXPECT_EQ(first.Find(name)->category, "CAT_B");
+    EXPECT_EQ(first.Find(name)->type, "string");
 
     ZYNNXAttribute read{"SHARED_NAME_LONGER_THAN_A_SHORT_TEXT", "int", "", true, "7"};
     second.Add(read);
     EXPECT_EQ(second.Size(), 1u);
-    EXPECT_EQ(second.Find(name)->type.str(), "int");
+    EXPECT_EQ(second.Find(name)->type, "int");
     EXPECT_TRUE(second.Find(name)->category.empty());
     EXPECT_TRUE(first.Remove(name));
     EXPECT_EQ(first.Find(name), nullptr);
@@ -250,51 +247,6 @@ TEST_F(ZYNNXAttributeTest, MarkersOfAnyNumberAreKeptApart)
         EXPECT_EQ(part->HasMarker(marker, ZYN_NXOBJECT_MARKER_FILTERING_WITH), 0) << marker;
     part->SetMarker(63);
     EXPECT_EQ(part->HasMarker(63, ZYN_NXOBJECT_MARKER_FILTERING_WITH), 1);
-}
-
-// Each distinct text is kept once however many are kept, and reads back the same from any holder and on
-// any thread: many texts, the empty text, texts made elsewhere.
-TEST(ZYNNXInternedTextTest, EveryTextReadsBackAsKeptOnce)
-{
-    std::vector<ZYNNXInternedText> texts;
-    std::vector<std::string> expected;
-    for (int i = 0; i < 13000; ++i)
-    {
-        expected.push_back("interned text " + std::to_string(i));
-        texts.emplace_back(expected.back());
-    }
-    std::vector<ZYNNXInternedText> fromThread;
-    std::thread(
-        [&]
-        {
-            for (int i = 12990; i < 13010; ++i)
-                fromThread.emplace_back("interned text " + std::to_string(i));
-        })
-        .join();
-    for (size_t i = 0; i < texts.size(); ++i)
-    {
-        ASSERT_EQ(texts[i].str(), expected[i]);
-        ASSERT_EQ(&texts[i].str(), &ZYNNXInternedText(expected[i]).str());
-    }
-    for (int i = 0; i < 20; ++i)
-        EXPECT_EQ(fromThread[i].str(), "interned text " + std::to_string(12990 + i));
-    EXPECT_EQ(&fromThread[5].str(), &texts[12995].str());
-    // Two holders compare as their texts do.
-    EXPECT_EQ(fromThread[5], texts[12995]);
-    EXPECT_FALSE(fromThread[5] == texts[12996]);
-    EXPECT_EQ(ZYNNXInternedText(), ZYNNXInternedText(""));
-
-    ZYNNXInternedText none;
-    ZYNNXInternedText empty("");
-    ZYNNXInternedText null(static_cast<const char*>(nullptr));
-    EXPECT_TRUE(none.empty() && empty.empty() && null.empty());
-    EXPECT_EQ(&none.str(), &empty.str());
-    EXPECT_EQ(none.str(), "");
-    none = "set later";
-    EXPECT_FALSE(none.empty());
-    EXPECT_EQ(std::string_view(none), "set later");
-    none = std::string();
-    EXPECT_TRUE(none.empty());
 }
 
 // Each of several labels keeps its own last result, whichever order the checks come in.
@@ -386,31 +338,5 @@ TEST_F(ZYNNXAttributeTest, LabelsAndMarkersKeptAsideBelongToTheirObjectAlone)
         for (const char* label : {"first check", "second check", "third check"})
             EXPECT_EQ(part->TrackValidity(label, 5), 2) << i << " " << label;
         EXPECT_EQ(part->TrackValidity("third check", 0), 0) << i;
-    }
-}
-
-// Values up to 14 bytes lie in the holder, longer ones beside it: both kinds copy, move and take their own
-// text (or a part of it) back without losing it.
-TEST(ZYNNXShortTextTest, KeepsShortAndLongTextsThroughCopiesAndMoves)
-{
-    for (const std::string& text :
-         {std::string(), std::string("A"), std::string(14, 's'), std::string(15, 's'), std::string(16, 'l'),
-          std::string("ab\0cdefghijklm", 14), std::string("a\0b", 3), std::string(300, 'x') + "end"})
-    {
-        ZYNNXShortText held(text);
-        EXPECT_EQ(held.view(), text);
-        EXPECT_EQ(held.size(), text.size());
-        EXPECT_EQ(held.empty(), text.empty());
-        ZYNNXShortText copy(held);
-        EXPECT_EQ(copy, held);
-        ZYNNXShortText moved(std::move(copy));
-        EXPECT_EQ(moved.view(), text);
-        EXPECT_TRUE(copy.empty());
-        held = held.view().substr(held.size() / 2);
-        EXPECT_EQ(held.view(), text.substr(text.size() / 2));
-        moved = ZYNNXShortText("other");
-        EXPECT_EQ(moved, "other");
-        moved = held;
-        EXPECT_EQ(moved.str(), text.substr(text.size() / 2));
     }
 }

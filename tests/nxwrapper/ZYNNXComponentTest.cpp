@@ -265,9 +265,9 @@ TEST_F(ZYNNXComponentTest, ComponentsOfAHandedBackWorkFolderNameTheFinalFolder)
         ASSERT_EQ(ZYNNXPartFile::Read(Path("work/top.prt"), data).status, ZYNNXPartFile::OK);
         ASSERT_EQ(data.components.size(), 3u);
         EXPECT_EQ(data.components[0].file, "other.prt");
-        EXPECT_EQ(data.components[0].savedDir.str(), c.expectedWork);
-        EXPECT_EQ(data.components[1].savedDir.str(), c.expectedWork);
-        EXPECT_EQ(data.components[2].savedDir.str(), Path("lib"));
+        EXPECT_EQ(data.components[0].savedDir, c.expectedWork);
+        EXPECT_EQ(data.components[1].savedDir, c.expectedWork);
+        EXPECT_EQ(data.components[2].savedDir, Path("lib"));
     }
     ZYNNXSysUtils_SetHandBackDir("", "");
 }
@@ -458,7 +458,7 @@ TEST_F(ZYNNXComponentTest, StableIdIsSetOnceAndSaved)
     ZYNNXPartData data;
     ASSERT_EQ(ZYNNXPartFile::Read(Path("asm/car.prt"), data).status, ZYNNXPartFile::OK);
     ASSERT_EQ(data.components.size(), 4u);
-    EXPECT_EQ(data.components[0].stableId.str(), "wheel FL [7]");
+    EXPECT_EQ(data.components[0].stableId, "wheel FL [7]");
     EXPECT_TRUE(data.components[1].stableId.empty());
 }
 
@@ -527,7 +527,7 @@ TEST_F(ZYNNXComponentTest, TheInsertionRefsetBelongsToItsAssemblyAndStays)
     const auto add = [&](ZYNNXComponentAssembly* assembly)
     {
         ZYNNXComponent* c = assembly->AddComponent(Path("child.prt").c_str(), ZYNNXTransform(), "CH", "");
-        return c ? c->Data().refset.str() : std::string("(failed)");
+        return c ? c->Data().refset : std::string("(failed)");
     };
     a->SetInsertionRefsetName("FINAL_PART");
     EXPECT_EQ(add(a), "FINAL_PART");
