@@ -1,7 +1,5 @@
 #include "AsmPool.h"
-#include <algorithm>
 #include <memory_resource>
-#include <new>
 
 namespace
 {
@@ -60,100 +58,17 @@ CountedHeap& Heap()
     return *heap;
 }
 
-constexpr size_t kLine = 64;
-// Block sizes step by this much: a node, a link and a label record each fill their block up to a few bytes.
-constexpr size_t kSizeStep = 16;
-// A size's first chunk holds this many blocks, each further chunk twice as many as the one before, up to
-// the largest chunk. The last chunk of each size is partly unused, and several sizes reach the largest chunk
-// in a large structure: a quarter of a MiB keeps that idle room small and is still long enough to read ahead.
-constexpr size_t kFirstChunkBlocks = 16;
-constexpr size_t kLargestChunk = size_t{1} << 18;
-
-// The blocks of one size, carved from its chunks front to back. A freed block goes on a list of its own,
-// linked through the block's first word, and the next block asked for takes the last one freed: a free takes
-// constant time, with no search for the block's chunk. When every block of the size is free again (a
-// structure cleared), the list is dropped and carving starts over at the first chunk, so that the next
-// structure again lies in memory in the order it is built.
-class SizeClass
-{
-public:
-    void* Allocate(size_t blockSize)
-    {
-        ++mLive;
-        if (mFree)
-        {
-            FreeBlock* block = mFree;
-            mFree = block->next;
-            return block;
-        }
-        if (mNext == mEnd)
-            NextChunk(blockSize);
-        void* block = mNext;
-        mNext += blockSize;
-        return block;
-    }
-    void Free(void* block) noexcept
-    {
-        mFree = new (block) FreeBlock{mFree};
-        if (--mLive == 0)
-            StartOver();
-    }
-
-private:
-    struct FreeBlock
-    {
-        FreeBlock* next;
-    };
-    // Each chunk starts with this header, a line long so that the blocks after it start at a line.
-    struct alignas(kLine) Chunk
-    {
-        Chunk* next;
-        size_t blocks;
-    };
-
-    void Carve(Chunk* chunk, size_t blockSize)
-    {
-        mChunk = chunk;
-        mNext = reinterpret_cast<char*>(chunk + 1);
-        mEnd = mNext + chunk->blocks * blockSize;
-    }
-    void NextChunk(size_t blockSize)
-    {
-        Chunk* next = mChunk ? mChunk->next : mFirst;
-        if (!next)
-        {
-            const size_t most = (kLargestChunk - sizeof(Chunk)) / blockSize;
-            const size_t blocks = mChunk ? std::min(2 * mChunk->blocks, most) : kFirstChunkBlocks;
-            next = new (Heap().allocate(sizeof(Chunk) + blocks * blockSize, kLine)) Chunk{nullptr, blocks};
-            (mChunk ? mChunk->next : mFirst) = next;
-        }
-        Carve(next, blockSize);
-    }
-    void StartOver() noexcept
-    {
-        mFree = nullptr;
-        mChunk = nullptr;
-        mNext = mEnd = nullptr;
-    }
-
-    FreeBlock* mFree = nullptr;
-    Chunk* mFirst = nullptr;
-    Chunk* mChunk = nullptr;
-    char* mNext = nullptr;
-    char* mEnd = nullptr;
-    size_t mLive = 0;
-};
-
-size_t BlockSize(size_t size)
-{
-    return (std::max(size, size_t{1}) + kSizeStep - 1) / kSizeStep * kSizeStep;
-}
+// Blocks of a size come from chunks of at most this many: a quarter of a MiB for a node, long enough to
+// keep a structure built in one go together in memory, short enough to keep the idle room of the last
+// chunk small.
+constexpr size_t kMostBlocksPerChunk = 1024;
 
 // Never destroyed: the main structure is a static whose nodes may outlive every other object.
-SizeClass& Blocks(size_t blockSize)
+std::pmr::unsynchronized_pool_resource& Pool()
 {
-    static auto* classes = new SizeClass[kLargestPooled / kSizeStep];
-    return classes[blockSize / kSizeStep - 1];
+    static auto* pool = new std::pmr::unsynchronized_pool_resource(
+        std::pmr::pool_options{kMostBlocksPerChunk, kLargestPooled}, &Heap());
+    return *pool;
 }
 } // namespace
 
@@ -161,9 +76,8 @@ void* AsmPool::Allocate(size_t size)
 {
     if (!kPooled)
         return ::operator new(size);
-    const size_t blockSize = BlockSize(size);
     void* block = size > kLargestPooled ? Heap().allocate(size, alignof(std::max_align_t))
-                                        : Blocks(blockSize).Allocate(blockSize);
+                                        : Pool().allocate(size, alignof(std::max_align_t));
     gBytesHandedOut += size;
     return block;
 }
@@ -180,7 +94,7 @@ void AsmPool::Free(void* block, size_t size) noexcept
     if (size > kLargestPooled)
         Heap().deallocate(block, size, alignof(std::max_align_t));
     else
-        Blocks(BlockSize(size)).Free(block);
+        Pool().deallocate(block, size, alignof(std::max_align_t));
     gBytesHandedOut -= size;
 }
 

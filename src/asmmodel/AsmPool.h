@@ -1,12 +1,8 @@
 #pragma once
 #include <cstddef>
 
-// The memory of nodes and links: blocks of a few sizes carved from large chunks. A structure built in one go
-// lies in memory in the order it was built, so a walk over it reads ahead. Freeing a block takes constant time
-// and writes only its first word; a freed block is taken again first by the next node or link of its size, and
-// once every block of a size is free the next ones are carved from the front again. The TSL entities and their
-// attribute arrays take their blocks here too (ZynTSLPoolAllocator): one per element of a file, so a heap
-// block's header and rounding each would cost as much as a node's.
+// The memory of nodes, links and their small records: one standard pool of blocks by size, so that a node
+// costs no heap header and rounding of its own and a structure built in one go lies together in memory.
 class AsmPool
 {
 public:

@@ -21,7 +21,7 @@ unsigned char Upper(char c)
 
 size_t Hash(std::string_view name)
 {
-    return AsmKeyChains::Hash(name);
+    return std::hash<std::string_view>{}(name);
 }
 
 // Walks the table from the hash's home slot to the first slot the test takes; the tables are never full, so a

@@ -181,13 +181,12 @@ public:
     static CharTable InvalidProductIdChars();
     static bool HoldsNoneOf(const std::string& text, const CharTable& chars);
     // What the last duplicate check learned of each listed node's file name, for the node scan that follows
-    // it: the name's hash (AsmKeyChains::Hash) and where the first suffix the scan does not support lies.
+    // it: which ids several nodes bear and where the first suffix the scan does not support lies.
     // Null when the structure's list or any node's names or links changed since (or another structure was
     // checked).
     struct FileNameNotes
     {
         static constexpr size_t kNone = SIZE_MAX;
-        std::vector<uint32_t> hashes;
         // For each place, 1 where another node of the list bears the same id.
         std::vector<uint8_t> sharedIds;
         // The list place of the first name whose suffix is not supported, kNone for none.

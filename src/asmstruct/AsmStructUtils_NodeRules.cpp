@@ -99,7 +99,7 @@ public:
             const auto [first, fresh] = firstOfId.try_emplace(id, place);
             if (!fresh)
                 mShared[first->second] = mShared[place] = 1;
-            const size_t last = files.Last(id, AsmKeyChains::Hash(id));
+            const size_t last = files.Last(id);
             for (Place item = last == AsmKeyChains::kNone ? kEnd : static_cast<Place>(last); item != kEnd;
                  item = mPrevious[item])
                 if (mById[item])
@@ -130,7 +130,6 @@ std::vector<Place> NextOfFile(const AsmStruct& structure)
     AsmKeyChains files(nodes.size());
     AsmStructUtils::FileNameNotes& notes = gKept.notes;
     gKept.structure = nullptr;
-    notes.hashes.resize(nodes.size());
     IdSharing ids(notes.sharedIds, nodes.size());
     notes.firstUnsupported = AsmStructUtils::FileNameNotes::kNone;
     // The product identifier lies beside the id, which the name mostly is: the node scan finds here which
@@ -144,13 +143,11 @@ std::vector<Place> NextOfFile(const AsmStruct& structure)
         notes.plainProductIds[i] =
             AsmStructUtils::HoldsNoneOf(nodes[i]->ProductIdentifier(), notes.invalidIdChars);
         const std::string& name = nodes[i]->ExternalName();
-        const uint32_t hash = AsmKeyChains::Hash(name);
-        notes.hashes[i] = hash;
         if (!AsmStructUtils::HasSupportedSuffix(name))
             notes.firstUnsupported = i;
         if (IsNamed(nodes[i]))
         {
-            const size_t previous = files.Add(name, hash);
+            const size_t previous = files.Add(name);
             if (previous != AsmKeyChains::kNone)
                 next[i] = places[previous];
             places.push_back(i);
@@ -287,7 +284,6 @@ const AsmStructUtils::FileNameNotes* AsmStructUtils::KeptFileNameNotes(const Asm
 void AsmStructUtils::ReleaseFileNameNotes()
 {
     gKept.structure = nullptr;
-    std::vector<uint32_t>().swap(gKept.notes.hashes);
     std::vector<uint8_t>().swap(gKept.notes.sharedIds);
     std::vector<uint8_t>().swap(gKept.notes.plainProductIds);
 }

@@ -61,13 +61,12 @@ public:
 
     bool Chained() const { return mIds != nullptr; }
 
-    // hash: the id's hash where it is known (AsmKeyChains::Hash).
-    void Note(size_t at, AsmNode* node, const uint32_t* hash)
+    void Note(size_t at, AsmNode* node)
     {
         if (!mIds)
             ChainNotedBefore(at);
         node->SetWalk(mWalk, static_cast<int64_t>(at));
-        Chain(at, node->Id(), hash);
+        Chain(at, node->Id());
     }
 
     // The chains are not needed on the walk.
@@ -132,9 +131,9 @@ private:
         return nullptr;
     }
 
-    void Chain(size_t at, const std::string& id, const uint32_t* hash)
+    void Chain(size_t at, const std::string& id)
     {
-        const size_t previous = hash ? mIds->Add(id, *hash) : mIds->Add(id);
+        const size_t previous = mIds->Add(id);
         mPlaces.push_back(static_cast<uint32_t>(at));
         if (previous != AsmKeyChains::kNone)
         {
@@ -152,7 +151,7 @@ private:
             if (const AsmNode* node = mNodes[at])
             {
                 mState[at] &= static_cast<uint8_t>(~kShared);
-                Chain(at, node->Id(), nullptr);
+                Chain(at, node->Id());
             }
     }
 
@@ -306,8 +305,8 @@ void AsmStruct::ScanForRoxLumenNodes(int handleLU)
     AsmStructUtils::ReleaseFileNameNotes();
     gRoxLumen.CheckDuplicateFileNames(main);
     // The names are read in list order here, beside the product ids, rather than child by child in the walk.
-    // Where the duplicate check just read them, its notes answer instead: the hash of an id that is the
-    // name, and the first unsupported suffix. An edit of any node's names or links ends the notes' use.
+    // Where the duplicate check just read them, its notes answer instead: which ids are shared, and the
+    // first unsupported suffix. An edit of any node's names or links ends the notes' use.
     const AsmStructUtils::FileNameNotes* notes = AsmStructUtils::KeptFileNameNotes(*this);
     const uint64_t notedAt = AsmNode::GetRootingEdits();
     bool unsupported = false;
@@ -332,10 +331,7 @@ void AsmStruct::ScanForRoxLumenNodes(int handleLU)
             if (notes && !gVisited.Chained())
                 gVisited.NoteShared(at, node, notes->sharedIds[at] != 0);
             else
-            {
-                const bool idIsName = notes && &node->Id() == &node->ExternalName();
-                gVisited.Note(at, node, idIsName ? &notes->hashes[at] : nullptr);
-            }
+                gVisited.Note(at, node);
         }
     if (notes)
         unsupported = notes->firstUnsupported != AsmStructUtils::FileNameNotes::kNone;

@@ -1286,9 +1286,9 @@ TEST_F(AsmNodeTest, ThePoolCountsWhatItHandsOutWhileItLives)
     EXPECT_EQ(AsmPool::BytesHandedOut(), start);
 }
 
-// Freed blocks are taken again before new ones are carved, no block is handed out twice while it lives, and
-// node and link blocks start at a cache line, in every chunk the pool adds as a structure grows.
-TEST_F(AsmNodeTest, ThePoolHandsOutEachLiveBlockOnceAndTakesFreedOnesAgain)
+// No block is handed out twice while it lives, every block is aligned for any object, and freed blocks
+// serve later ones without more memory from the heap.
+TEST_F(AsmNodeTest, ThePoolHandsOutEachLiveBlockOnceAndReusesFreedRoom)
 {
     for (const size_t size : {sizeof(AsmNodeNXProd), sizeof(AsmLink), size_t{40}})
     {
@@ -1302,21 +1302,17 @@ TEST_F(AsmNodeTest, ThePoolHandsOutEachLiveBlockOnceAndTakesFreedOnesAgain)
                 AsmPool::Free(block, size);
             GTEST_SKIP() << "the pool is off in this build";
         }
-        std::set<char*> freed;
+        const size_t held = AsmPool::BytesInChunks();
         for (size_t i = 0; i < live.size(); i += 2)
-        {
-            freed.insert(live[i]);
             AsmPool::Free(live[i], size);
-        }
-        std::set<char*> again;
         for (size_t i = 0; i < live.size(); i += 2)
-            again.insert(live[i] = static_cast<char*>(AsmPool::Allocate(size)));
-        EXPECT_EQ(again, freed);
+            live[i] = static_cast<char*>(AsmPool::Allocate(size));
+        // The freed blocks served the second round: the pool took no more from the heap.
+        EXPECT_EQ(AsmPool::BytesInChunks(), held);
         std::sort(live.begin(), live.end());
-        const size_t alignment = size % 64 == 0 || size > 256 ? 64 : alignof(std::max_align_t);
         for (size_t i = 0; i < live.size(); ++i)
         {
-            EXPECT_EQ(reinterpret_cast<uintptr_t>(live[i]) % alignment, 0u);
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(live[i]) % alignof(std::max_align_t), 0u);
             if (i > 0)
             {
                 EXPECT_GE(static_cast<size_t>(live[i] - live[i - 1]), size);

@@ -22,8 +22,8 @@ std::vector<size_t> Expected(const std::vector<std::string>& keys)
 }
 } // namespace
 
-// Random keys with many repeats, the empty key among them, with the table sized for the list, for none and
-// for a tenth of it (it grows while items come); the slots wrap around the table's end.
+// Random keys with many repeats, the empty key among them, with room announced for the list, for none and
+// for a tenth of it (it grows while items come).
 TEST(AsmKeyChainsTest, EachItemFindsThePreviousItemOfItsKeyAsAMapDoes)
 {
     std::mt19937 random(15);

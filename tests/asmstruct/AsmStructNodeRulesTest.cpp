@@ -1,4 +1,3 @@
-#include "AsmKeyChains.h"
 #include "AsmPrepTestSupport.h"
 #include "ComponentTestSupport.h"
 #include "ZynEngineServices.h"
@@ -317,9 +316,7 @@ TEST_F(AsmStructNodeRulesTest, TheChecksNamesNotesHoldUntilTheListOrANameChanges
     AsmNode* root = checked();
     const AsmStructUtils::FileNameNotes* notes = AsmStructUtils::KeptFileNameNotes(*main);
     ASSERT_NE(notes, nullptr);
-    ASSERT_EQ(notes->hashes.size(), 4u);
-    for (size_t at = 0; at < 4; ++at)
-        EXPECT_EQ(notes->hashes[at], AsmKeyChains::Hash(main->GetNode(static_cast<int>(at))->ExternalName()));
+    ASSERT_EQ(notes->sharedIds.size(), 4u);
     EXPECT_EQ(notes->firstUnsupported, 2u);
 
     AsmStruct other;
