@@ -8,8 +8,6 @@
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
 
 AsmSendtoNames AsmStructUtils::s_Sendto;
 
@@ -21,13 +19,8 @@ constexpr unsigned char kNewName = 2;
 // The name GetFileName gives, without a copy.
 std::string_view FileNameView(const std::string& path)
 {
-    // The last separator of each kind, each looked for from the end in one sweep: a name often holds none.
-    const char* const begin = path.data();
-    const auto* slash = static_cast<const char*>(::memrchr(begin, '/', path.size()));
-    const auto* backslash = static_cast<const char*>(::memrchr(begin, '\\', path.size()));
-    size_t pos = slash ? static_cast<size_t>(slash - begin) + 1 : 0;
-    if (backslash)
-        pos = std::max(pos, static_cast<size_t>(backslash - begin) + 1);
+    const size_t separator = path.find_last_of("/\\");
+    const size_t pos = separator == std::string::npos ? 0 : separator + 1;
     if (pos <= 1 || pos == path.size())
         return path;
     return std::string_view(path).substr(pos);
@@ -67,7 +60,7 @@ void AsmStructUtils::AddSendtoMapping(const std::string& oldPath, const std::str
     const std::string_view newName = oneText ? oldName : FileNameView(newPath);
     const bool same = oneText || oldName == newName;
     // A new name goes in at once, a known one is checked before it is overwritten.
-    const uint32_t oldAt = s_Sendto.Insert(oldName);
+    const std::size_t oldAt = s_Sendto.Insert(oldName);
     AsmSendtoNames::Entry& asOld = s_Sendto.At(oldAt);
     // A name flagged in a role has that role in the letter-case table too: mapping it again needs no look-up
     // there.
@@ -86,7 +79,7 @@ void AsmStructUtils::AddSendtoMapping(const std::string& oldPath, const std::str
     if (!flaggedOld)
         s_Sendto.AddNoCaseRoles(oldAt, kOldName);
     // The old entry is not used below: adding the new name may move it.
-    const uint32_t newAt = same ? oldAt : s_Sendto.Insert(newName);
+    const std::size_t newAt = same ? oldAt : s_Sendto.Insert(newName);
     if (remapOld)
         s_Sendto.At(oldAt).newEntry = newAt;
     AsmSendtoNames::Entry& asNew = s_Sendto.At(newAt);
@@ -108,7 +101,7 @@ void AsmStructUtils::AddSendtoMapping(const std::string& oldPath, const std::str
 
 std::string AsmStructUtils::GetNewSendtoName(const std::string& oldName)
 {
-    const uint32_t at = s_Sendto.Find(oldName);
+    const std::size_t at = s_Sendto.Find(oldName);
     if (at != AsmSendtoNames::kNone && s_Sendto.At(at).isOld)
     {
         return std::string(s_Sendto.At(s_Sendto.At(at).newEntry).Key());
@@ -121,7 +114,7 @@ std::string AsmStructUtils::GetNewSendtoName(const std::string& oldName)
 
 std::string AsmStructUtils::GetOldSendtoName(const std::string& newName)
 {
-    const uint32_t at = s_Sendto.Find(newName);
+    const std::size_t at = s_Sendto.Find(newName);
     if (at != AsmSendtoNames::kNone && s_Sendto.At(at).isNew)
     {
         return std::string(s_Sendto.At(s_Sendto.At(at).oldEntry).Key());
@@ -135,7 +128,7 @@ int AsmStructUtils::IsOldSendtoName(const std::string& name, int normalised)
 {
     if (normalised)
         return (s_Sendto.NoCaseRoles(name) & kOldName) ? 1 : 0;
-    const uint32_t at = s_Sendto.Find(name);
+    const std::size_t at = s_Sendto.Find(name);
     return at != AsmSendtoNames::kNone && s_Sendto.At(at).isOld ? 1 : 0;
 }
 
@@ -143,7 +136,7 @@ int AsmStructUtils::IsNewSendtoName(const std::string& name, int normalised)
 {
     if (normalised)
         return (s_Sendto.NoCaseRoles(name) & kNewName) ? 1 : 0;
-    const uint32_t at = s_Sendto.Find(name);
+    const std::size_t at = s_Sendto.Find(name);
     return at != AsmSendtoNames::kNone && s_Sendto.At(at).isNew ? 1 : 0;
 }
 

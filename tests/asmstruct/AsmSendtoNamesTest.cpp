@@ -1,6 +1,6 @@
 #include "AsmSendtoNames.h"
-#include <gtest/gtest.h>
 #include <cctype>
+#include <gtest/gtest.h>
 #include <map>
 #include <random>
 #include <string>
@@ -17,16 +17,15 @@ std::string Upper(std::string text)
 } // namespace
 
 // Random names in mixed letter case, with the empty name and names that differ in length only, through table
-// growth, a reservation in between and clearing: every entry keeps its key and texts, every name is found as a
-// plain map finds it, and the roles regardless of letter case are those of every variant together.
+// growth, a reservation in between and clearing: every entry keeps its key and its mappings, every name is
+// found as a plain map finds it, and the roles regardless of letter case are those of every variant together.
 TEST(AsmSendtoNamesTest, AnswersAsPlainMapsThroughGrowthReservationAndClearing)
 {
     std::mt19937 random(15);
     AsmSendtoNames names;
     for (int round = 0; round < 3; ++round)
     {
-        std::map<std::string, std::string> kept; // name -> the text kept beside it
-        std::map<std::string, std::string_view> views; // name -> the table's copy of that text
+        std::map<std::string, std::string> kept; // name -> the name it was last mapped to
         std::map<std::string, unsigned char> roles;
         auto randomName = [&]
         {
@@ -47,12 +46,16 @@ TEST(AsmSendtoNamesTest, AnswersAsPlainMapsThroughGrowthReservationAndClearing)
             if (i == 1000)
                 names.Reserve(3000);
             const std::string name = randomName();
-            const uint32_t at = names.Insert(name);
-            auto& text = kept[name];
+            const std::size_t at = names.Insert(name);
+            auto& mapped = kept[name];
             if (random() % 2)
             {
-                text = "new-" + std::to_string(i);
-                views[name] = names.Keep(text);
+                // Adding a name may move the entries: the mapping goes by entry number.
+                mapped = "new-" + std::to_string(i);
+                const std::size_t to = names.Insert(mapped);
+                kept.emplace(mapped, std::string());
+                names.At(at).newEntry = to;
+                names.At(at).isOld = true;
             }
             const unsigned char role = static_cast<unsigned char>(1 + random() % 2);
             names.AddNoCaseRoles(at, role);
@@ -64,23 +67,24 @@ TEST(AsmSendtoNamesTest, AnswersAsPlainMapsThroughGrowthReservationAndClearing)
                 const unsigned char second = static_cast<unsigned char>(1 + random() % 2);
                 names.AddNoCaseRoles(at, second);
                 const std::string variant = Upper(name);
-                const uint32_t other = names.Insert(variant);
+                const std::size_t other = names.Insert(variant);
                 kept.emplace(variant, std::string());
                 names.AddNoCaseRoles(other, 4);
                 roles[variant] |= second | 4;
             }
             const std::string asked = randomName();
-            const uint32_t found = names.Find(asked);
+            const std::size_t found = names.Find(asked);
             ASSERT_EQ(found != AsmSendtoNames::kNone, kept.count(asked) == 1) << asked << " round " << round;
             const auto role_it = roles.find(Upper(asked));
             EXPECT_EQ(names.NoCaseRoles(asked), role_it == roles.end() ? 0 : role_it->second) << asked;
         }
-        for (const auto& [name, text] : kept)
+        for (const auto& [name, mapped] : kept)
         {
-            const uint32_t at = names.Find(name);
+            const std::size_t at = names.Find(name);
             ASSERT_NE(at, AsmSendtoNames::kNone) << name;
-            EXPECT_EQ(names.At(at).Key(), name);
-            EXPECT_EQ(views.count(name) ? views[name] : std::string_view(), text);
+            const AsmSendtoNames::Entry& entry = names.At(at);
+            EXPECT_EQ(entry.Key(), name);
+            EXPECT_EQ(entry.isOld ? names.At(entry.newEntry).Key() : std::string_view(), mapped) << name;
         }
         names.Clear();
         EXPECT_EQ(names.Find("Pn-1"), AsmSendtoNames::kNone);
@@ -89,7 +93,7 @@ TEST(AsmSendtoNamesTest, AnswersAsPlainMapsThroughGrowthReservationAndClearing)
     }
 }
 
-// Every byte value at every place of two eight-byte blocks and a tail: a name and its upper-case form hash
+// Every byte value at every place of a name: a name and its upper-case form hash
 // alike and compare equal, and two names compare equal exactly when their upper-case forms are the same.
 TEST(AsmSendtoNamesTest, LetterCaseIsIgnoredForEveryByteAtEveryPlace)
 {
@@ -100,7 +104,8 @@ TEST(AsmSendtoNamesTest, LetterCaseIsIgnoredForEveryByteAtEveryPlace)
             std::string name = base;
             name[at] = static_cast<char>(byte);
             const std::string upper = Upper(name);
-            ASSERT_EQ(AsmSendtoNames::NoCaseHash(name), AsmSendtoNames::NoCaseHash(upper)) << at << " " << byte;
+            ASSERT_EQ(AsmSendtoNames::NoCaseHash(name), AsmSendtoNames::NoCaseHash(upper))
+                << at << " " << byte;
             ASSERT_TRUE(AsmSendtoNames::EqualNoCase(name, upper)) << at << " " << byte;
             ASSERT_EQ(AsmSendtoNames::EqualNoCase(name, base), upper == Upper(base)) << at << " " << byte;
         }
