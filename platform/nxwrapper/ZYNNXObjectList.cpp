@@ -10,14 +10,21 @@ ZYNNXObject* ZYNNXObjectList::Get(int i) const
 
 void ZYNNXObjectList::Sort()
 {
-    std::stable_sort(mObjects.begin(), mObjects.end(),
-                     [](const ZYNNXObject* a, const ZYNNXObject* b)
+    // Each name is read once, not at every comparison.
+    std::vector<std::pair<std::string, ZYNNXObject*>> keyed;
+    keyed.reserve(mObjects.size());
+    for (ZYNNXObject* object : mObjects)
+        keyed.emplace_back(object ? object->GetObjectName() : std::string(), object);
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b)
                      {
-                         if (!a || !b)
-                             return a && !b;
-                         std::string na = a->GetObjectName(), nb = b->GetObjectName();
-                         return na != nb ? na < nb : a->GetTag() < b->GetTag();
+                         if (!a.second || !b.second)
+                             return a.second && !b.second;
+                         return a.first != b.first ? a.first < b.first
+                                                   : a.second->GetTag() < b.second->GetTag();
                      });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        mObjects[i] = keyed[i].second;
 }
 
 void ZYNNXObjectList::Merge(ZYNNXObjectList* other)

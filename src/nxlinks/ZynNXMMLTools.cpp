@@ -18,7 +18,6 @@
 #include "ZynSystemTools.h"
 #include "ZynXMLReaderGeneric.h"
 #include <algorithm>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -42,44 +41,6 @@ template <typename MakeText> void Trace(MakeText makeText)
 {
     if (DebugOn())
         gRoxLumen.InfoMessage(makeText());
-}
-
-// The objects in the order of the list's own sort (by name, then tag, null last). That sort asks two names
-// per comparison, each a copy; here a part's name is read where the part keeps it, and only an object of
-// another kind has its name copied once.
-std::vector<ZYNNXObject*> SortedByNameAndTag(const ZYNNXObjectList& list)
-{
-    struct Keyed
-    {
-        const std::string* name = nullptr;
-        ZYNNXObject* object = nullptr;
-    };
-    std::deque<std::string> copiedNames;
-    std::vector<Keyed> keyed;
-    keyed.reserve(static_cast<size_t>(list.Size()));
-    for (int i = 0; i < list.Size(); ++i)
-    {
-        ZYNNXObject* object = list.Get(i);
-        const std::string* name = nullptr;
-        if (const auto* part = dynamic_cast<const ZYNNXPart*>(object))
-            name = &part->FullPath();
-        else if (object)
-            name = &copiedNames.emplace_back(object->GetObjectName());
-        keyed.push_back({name, object});
-    }
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const Keyed& a, const Keyed& b)
-                     {
-                         if (!a.object || !b.object)
-                             return a.object && !b.object;
-                         return *a.name != *b.name ? *a.name < *b.name
-                                                   : a.object->GetTag() < b.object->GetTag();
-                     });
-    std::vector<ZYNNXObject*> sorted;
-    sorted.reserve(keyed.size());
-    for (const Keyed& entry : keyed)
-        sorted.push_back(entry.object);
-    return sorted;
 }
 
 // The link tools' answers to the meta-data tools below them.
@@ -217,14 +178,15 @@ void ZynNXMMLTools::AddMirrorLinkInfos(std::ostream* infoFile)
     gRoxLumen.ForcedInfo("Start    processing mirror info for all prts");
     std::unique_ptr<ZYNNXObjectList> parts(ZYNNXObjectManager::GetInstance().Get(kClassPart, 0, 1));
     if (parts)
-        for (ZYNNXObject* object : SortedByNameAndTag(*parts))
-        {
-            auto* part = dynamic_cast<ZYNNXPart*>(object);
-            if (!part || !part->IsPart())
-                continue;
-            ZynNXMetaDataMgr::AddMirrorAttributes(part);
-            ZynNXMetaDataMgr::SynchTslMirrorAttribute(part, infoFile);
-        }
+        parts->Sort();
+    for (int i = 0; parts && i < parts->Size(); ++i)
+    {
+        auto* part = dynamic_cast<ZYNNXPart*>(parts->Get(i));
+        if (!part || !part->IsPart())
+            continue;
+        ZynNXMetaDataMgr::AddMirrorAttributes(part);
+        ZynNXMetaDataMgr::SynchTslMirrorAttribute(part, infoFile);
+    }
     gRoxLumen.ForcedInfo("Finished processing mirror info for all prts");
 }
 
