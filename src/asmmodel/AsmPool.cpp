@@ -1,4 +1,5 @@
 #include "AsmPool.h"
+#include <algorithm>
 #include <memory_resource>
 
 namespace
@@ -70,6 +71,14 @@ std::pmr::unsynchronized_pool_resource& Pool()
         std::pmr::pool_options{kMostBlocksPerChunk, kLargestPooled}, &Heap());
     return *pool;
 }
+
+// A pool hands out blocks of its own sizes, some of which are not a multiple of the alignment asked for:
+// every size asked of it is one, so that each block is aligned for any object.
+size_t PooledSize(size_t size)
+{
+    constexpr size_t kAlignment = alignof(std::max_align_t);
+    return (std::max<size_t>(size, 1) + kAlignment - 1) / kAlignment * kAlignment;
+}
 } // namespace
 
 void* AsmPool::Allocate(size_t size)
@@ -77,7 +86,7 @@ void* AsmPool::Allocate(size_t size)
     if (!kPooled)
         return ::operator new(size);
     void* block = size > kLargestPooled ? Heap().allocate(size, alignof(std::max_align_t))
-                                        : Pool().allocate(size, alignof(std::max_align_t));
+                                        : Pool().allocate(PooledSize(size), alignof(std::max_align_t));
     gBytesHandedOut += size;
     return block;
 }
@@ -94,7 +103,7 @@ void AsmPool::Free(void* block, size_t size) noexcept
     if (size > kLargestPooled)
         Heap().deallocate(block, size, alignof(std::max_align_t));
     else
-        Pool().deallocate(block, size, alignof(std::max_align_t));
+        Pool().deallocate(block, PooledSize(size), alignof(std::max_align_t));
     gBytesHandedOut -= size;
 }
 

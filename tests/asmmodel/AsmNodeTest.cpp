@@ -1290,7 +1290,7 @@ TEST_F(AsmNodeTest, ThePoolCountsWhatItHandsOutWhileItLives)
 // serve later ones without more memory from the heap.
 TEST_F(AsmNodeTest, ThePoolHandsOutEachLiveBlockOnceAndReusesFreedRoom)
 {
-    for (const size_t size : {sizeof(AsmNodeNXProd), sizeof(AsmLink), size_t{40}})
+    for (const size_t size : {sizeof(AsmNodeNXProd), sizeof(AsmLink), size_t{40}, size_t{24}, size_t{8}})
     {
         SCOPED_TRACE(size);
         std::vector<char*> live;
