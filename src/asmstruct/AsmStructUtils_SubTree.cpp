@@ -28,6 +28,36 @@ const char* const kLoadModule = "AsmStructUtils::LoadSubTree";
 const char* const kCreationMarker = "ZYN_NXPART_CREATION_AS_TRANSIENT_ASM";
 const char* const kTransientMarker = "ZYN_NXPART_TURNS_TRANSIENT";
 const int kStatsFileExists = 0;
+
+// Walks the sub-tree below node depth first, each node once as `visited` records it, with the path on the
+// heap so that a chain of any depth is walked. make gives a node's frame (with the node and its next child
+// to take, 0); entered and left take the frame as it is entered and once its children are done, with the
+// depth of the path (1 for node itself).
+template <typename Frame, typename Make, typename Entered, typename Left>
+void WalkSubTreeOnce(AsmNode* node, std::map<AsmNode*, int>& visited, Make make, Entered entered, Left left)
+{
+    std::vector<Frame> path;
+    auto enter = [&](AsmNode* child)
+    {
+        if (visited.count(child))
+            return;
+        visited[child] = 1;
+        path.push_back(make(child));
+        entered(path.back(), path.size());
+    };
+    enter(node);
+    while (!path.empty())
+    {
+        Frame& frame = path.back();
+        if (frame.next < frame.node->ChildLinks().size())
+        {
+            enter(frame.node->ChildLinks()[frame.next++]->GetChild());
+            continue;
+        }
+        left(frame, path.size());
+        path.pop_back();
+    }
+}
 const int kStatsFileExistsNot = 1;
 const int kStatsWasPersistified = 77;
 
@@ -100,8 +130,7 @@ int AsmStructUtils::LoadSubTree(AsmNode* node, ZYN_CLASSIFY_VALIDATE_MODE mode, 
         ZYNNXPart* part;
         size_t next;
     };
-    std::vector<Frame> path;
-    auto open = [&](Frame& frame)
+    auto open = [&](Frame& frame, size_t depth)
     {
         if (debug)
         {
@@ -109,39 +138,34 @@ int AsmStructUtils::LoadSubTree(AsmNode* node, ZYN_CLASSIFY_VALIDATE_MODE mode, 
             ZYNNXSession::Dump(0, 0, 0);
         }
         frame.part = OpenNodePart(frame.node, frame.path, frame.revision, mode, withJTs, marker,
-                                  outermost && path.size() == 1);
+                                  outermost && depth == 1);
         if (debug)
         {
-            gRoxLumen.ForcedInfo(std::string(kLoadModule) + " after  (eventually) having opened " + frame.path);
+            gRoxLumen.ForcedInfo(std::string(kLoadModule) + " after  (eventually) having opened " +
+                                 frame.path);
             ZYNNXSession::Dump(0, 0, 0);
         }
     };
-    auto enter = [&](AsmNode* child)
+    auto make = [](AsmNode* child)
     {
-        if (s_LoadSubTreeVisited.count(child))
-            return;
         ZynEngineServices::UpdateTachometerFile();
         std::string revision = child->GetRevisionTag();
-        s_LoadSubTreeVisited[child] = 1;
-        path.push_back({child, child->GetExternalFullPath(), std::move(revision), nullptr, 0});
-        if (!bottomUp)
-            open(path.back());
+        return Frame{child, child->GetExternalFullPath(), std::move(revision), nullptr, 0};
     };
-    enter(node);
-    while (!path.empty())
-    {
-        Frame& frame = path.back();
-        if (frame.next < frame.node->ChildLinks().size())
+    WalkSubTreeOnce<Frame>(
+        node, s_LoadSubTreeVisited, make,
+        [&](Frame& frame, size_t depth)
         {
-            enter(frame.node->ChildLinks()[frame.next++]->GetChild());
-            continue;
-        }
-        if (bottomUp)
-            open(frame);
-        if (frame.part && ZynSystemTools::TestSwitchIsSetTo("DumpDrawingViews"))
-            ZYNNXDrawing(frame.part).Dump(0);
-        path.pop_back();
-    }
+            if (!bottomUp)
+                open(frame, depth);
+        },
+        [&](Frame& frame, size_t depth)
+        {
+            if (bottomUp)
+                open(frame, depth);
+            if (frame.part && ZynSystemTools::TestSwitchIsSetTo("DumpDrawingViews"))
+                ZYNNXDrawing(frame.part).Dump(0);
+        });
     if (outermost)
         s_LoadSubTreeVisited.clear();
     return 0;
@@ -171,28 +195,17 @@ int AsmStructUtils::PreProcessClosedSubTree(AsmNode* node)
         std::string path;
         size_t next;
     };
-    std::vector<Frame> path;
-    auto enter = [&](AsmNode* child)
-    {
-        if (s_PreProcessVisited.count(child))
-            return;
-        s_PreProcessVisited[child] = 1;
-        path.push_back({child, child->GetExternalFullPath(), 0});
-    };
-    enter(node);
-    while (!path.empty())
-    {
-        Frame& frame = path.back();
-        if (frame.next < frame.node->ChildLinks().size())
+    WalkSubTreeOnce<Frame>(
+        node, s_PreProcessVisited,
+        [](AsmNode* child) {
+            return Frame{child, child->GetExternalFullPath(), 0};
+        },
+        [](Frame&, size_t) {},
+        [](Frame& frame, size_t)
         {
-            enter(frame.node->ChildLinks()[frame.next++]->GetChild());
-            continue;
-        }
-        const Frame done = std::move(frame);
-        path.pop_back();
-        if (AsmStructPrep::CanBeOpened(done.path, 1))
-            AsmStructPrep::PreProcessClosed(done.node);
-    }
+            if (AsmStructPrep::CanBeOpened(frame.path, 1))
+                AsmStructPrep::PreProcessClosed(frame.node);
+        });
     if (outermost)
         s_PreProcessVisited.clear();
     return 0;
