@@ -151,8 +151,6 @@ void AsmLink::SetChild(AsmNode* child)
 {
     ClearChildNameCaches();
     mChild = child;
-    if (mFather)
-        mFather->ChildOfLinkChanged();
 }
 
 void AsmLink::GetTransformation(double rotation[3][3], double translation[3], double& scale) const

@@ -1,5 +1,4 @@
 #pragma once
-#include "AsmChildLinks.h"
 #include <cstdint>
 #include <map>
 #include <memory>

@@ -28,9 +28,6 @@ void AsmNode::ResetSerialsForTests()
     sNextNodeSerial = 1;
 }
 
-// Five lines: see LabelFields.
-static_assert(sizeof(AsmNode) <= 320, "a node past five cache lines takes a pool block of six");
-
 AsmNode::AsmNode(const std::string& fileName, const std::string& localName)
     : mSerial(NextSerial()), mId(localName.empty() ? ZynFileTools::GetPathTail(fileName) : localName),
       mFileName(fileName)
@@ -109,8 +106,8 @@ AsmNode::~AsmNode()
 {
     for (AsmLink* link : mChildLinks)
         delete link;
-    mChildLinks.Clear();
-    mFatherLinks.Clear();
+    mChildLinks.clear();
+    mFatherLinks.clear();
     ++smRootingEdits;
     if (mOwnsTslEntities)
         DeleteOwnedTslEntities();
@@ -352,9 +349,14 @@ void AsmNode::RemoveFather(int index, int keep)
 
 namespace
 {
-void RemoveFirst(AsmFatherLinks& links, AsmLink* link, int keep)
+// Takes out the first entry of the link, if any, and deletes the link unless kept.
+void RemoveFirst(std::vector<AsmLink*>& links, AsmLink* link, int keep)
 {
-    if (links.EraseFirst(link) && !keep)
+    const auto at = std::find(links.begin(), links.end(), link);
+    if (at == links.end())
+        return;
+    links.erase(at);
+    if (!keep)
         delete link;
 }
 } // namespace
@@ -372,16 +374,16 @@ void AsmNode::RemoveChildLink(int index, int keep)
 
 void AsmNode::RemoveChildLink(AsmLink* link, int keep)
 {
-    if (mChildLinks.EraseFirst(link) && !keep)
-        delete link;
+    RemoveFirst(mChildLinks, link, keep);
 }
 
 void AsmNode::RemoveChildLinksIf(const std::function<bool(AsmLink*)>& taken, int keep)
 {
-    mChildLinks.EraseIf(taken,
-                        [keep](AsmLink* link)
-                        {
-                            if (!keep)
-                                delete link;
-                        });
+    auto kept = mChildLinks.begin();
+    for (AsmLink* link : mChildLinks)
+        if (!taken(link))
+            *kept++ = link;
+        else if (!keep)
+            delete link;
+    mChildLinks.erase(kept, mChildLinks.end());
 }

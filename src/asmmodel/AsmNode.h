@@ -1,8 +1,6 @@
 #pragma once
 // The assembly model and the TSL entities call each other: a node carries the entities it came from or will
 // be written to, and the entity reader builds nodes and links. Only pointers of ZynTSLEntity are held here.
-#include "AsmChildLinks.h"
-#include "AsmFatherLinks.h"
 #include "AsmPooled.h"
 #include <cstdint>
 #include <functional>
@@ -171,23 +169,23 @@ public:
     void AddFatherLink(AsmLink* link)
     {
         ++smRootingEdits;
-        mFatherLinks.PushBack(link);
+        mFatherLinks.push_back(link);
     }
     AsmLink* GetFatherLink(int index) const { return mFatherLinks[index]; }
     int GetNumFatherLinks() const { return static_cast<int>(mFatherLinks.size()); }
     void SetFatherLink(int index, AsmLink* link)
     {
         ++smRootingEdits;
-        mFatherLinks.Set(index, link);
+        mFatherLinks[index] = link;
     }
     void RemoveFather(int index, int keep);
     void RemoveFatherLink(AsmLink* link, int keep);
-    void AddChildLink(AsmLink* link) { mChildLinks.PushBack(link); }
+    void AddChildLink(AsmLink* link) { mChildLinks.push_back(link); }
     // Room for this many child and father links without growing: a copy knows its counts ahead.
     void ReserveLinks(size_t children, size_t fathers)
     {
-        mChildLinks.Reserve(children);
-        mFatherLinks.Reserve(fathers);
+        mChildLinks.reserve(children);
+        mFatherLinks.reserve(fathers);
     }
     AsmLink* GetChildLink(int index) const { return mChildLinks[index]; }
     int GetNumChildLinks() const { return static_cast<int>(mChildLinks.size()); }
@@ -198,10 +196,8 @@ public:
     void RemoveChildLinksIf(const std::function<bool(AsmLink*)>& taken, int keep);
     int IsRoot() const { return mFatherLinks.empty() ? 1 : 0; }
     int IsIsolated() const { return mFatherLinks.empty() && mChildLinks.empty() ? 1 : 0; }
-    const AsmFatherLinks& FatherLinks() const { return mFatherLinks; }
-    const AsmChildLinks& ChildLinks() const { return mChildLinks; }
-    // A child link of this node took another child: the children kept beside the links are taken anew.
-    void ChildOfLinkChanged() { mChildLinks.MarkStale(); }
+    const std::vector<AsmLink*>& FatherLinks() const { return mFatherLinks; }
+    const std::vector<AsmLink*>& ChildLinks() const { return mChildLinks; }
 
     // --- flags, markers, general attributes
     int GetIsAdditionalRep() const { return Rare().isAdditionalRep; }
@@ -684,8 +680,8 @@ private:
     // values.
     mutable uint64_t mWalkMark = 0;
     mutable int64_t mWalkValue = 0;
-    AsmChildLinks mChildLinks;
-    AsmFatherLinks mFatherLinks;
+    std::vector<AsmLink*> mChildLinks;
+    std::vector<AsmLink*> mFatherLinks;
     // The identity in log lines and keyed caches; no pass tests it beside the flags. A process never makes
     // more nodes than 32 bits count.
     uint32_t mSerial;

@@ -729,7 +729,8 @@ bool AsmStruct::Cyclic(AsmNode* start, CycleWalk& walk)
     };
     auto enter = [&](AsmNode* node)
     {
-        if (FinishedIn(node, walk.mark))
+        // A leaf keeps no mark: it is passed over as a finished node is.
+        if (Passed(node, walk.mark))
             return Step::Passed;
         if (node->GetWalkMark() == walk.mark && node->GetWalkValue() == 1)
         {
@@ -737,34 +738,24 @@ bool AsmStruct::Cyclic(AsmNode* start, CycleWalk& walk)
             mCyclic = true;
             return Step::Cycle;
         }
-        // A leaf keeps no mark: it is passed over as a finished node is.
-        if (node->ChildLinks().Children().empty())
-            return Step::Passed;
-        if (path.size() == walk.deepest)
-        {
-            walk.tooDeep = true;
-            return Step::Passed;
-        }
         node->SetWalk(walk.mark, 1);
-        ++walk.entered;
         path.emplace_back(node, 0);
         return Step::Entered;
     };
     if (enter(start) == Step::Cycle)
         return true;
-    while (!path.empty() && !walk.tooDeep)
+    while (!path.empty())
     {
         auto& [node, next] = path.back();
-        const std::span<AsmNode* const> children = node->ChildLinks().Children();
-        if (next == children.size())
+        const std::vector<AsmLink*>& links = node->ChildLinks();
+        if (next == links.size())
         {
             node->SetWalk(walk.mark, 2);
             path.pop_back();
             continue;
         }
-        const size_t i = next++;
-        AsmNode* child = children[i];
-        if (!node->ChildLinks().ChildIsLeaf()[i] && enter(child) == Step::Cycle)
+        AsmNode* child = links[next++]->GetChild();
+        if (child && enter(child) == Step::Cycle)
             return true;
     }
     return false;
@@ -776,7 +767,7 @@ bool AsmStruct::IsCyclic(AsmNode* start)
     {
         if (mCyclic)
             return !start->ChildLinks().empty();
-        CycleWalk walk{AsmNode::NewWalk(), SIZE_MAX, 0, false, {}};
+        CycleWalk walk{AsmNode::NewWalk(), {}};
         return Cyclic(start, walk);
     }
     if (!mCyclic)
@@ -797,24 +788,12 @@ bool AsmStruct::IsCyclic(AsmNode* start)
 
 bool AsmStruct::CyclicAnywhere()
 {
-    // Only nodes with children lie on a cycle. A walk down from the roots that entered every list with links
-    // of the process has met all of them, and never read a leaf: it answers for the whole list. It goes only
-    // so deep, and a node on a cycle above which no root stands is left unwalked: the list then answers.
-    constexpr size_t kDeepestFromRoots = 1000;
-    const std::vector<AsmNode*>& nodes = GetMainStruct()->GetNodes();
-    CycleWalk fromRoots{AsmNode::NewWalk(), kDeepestFromRoots, 0, false, {}};
-    for (AsmNode* root : GetMainStruct()->Roots())
-        if (!fromRoots.tooDeep && !Passed(root, fromRoots.mark) && Cyclic(root, fromRoots))
-            return true;
-    // A walk that went too deep left a node with children unentered.
-    if (fromRoots.entered == AsmChildLinks::CountListsWithLinks())
-        return false;
-    // Every node starts a walk of its own, so the roots need no walks first: every cycle is found either way.
     // From the end of the list: a structure listed from the top down is walked from its leaves up, each
-    // node's children already finished.
-    CycleWalk walk{AsmNode::NewWalk(), SIZE_MAX, 0, false, {}};
+    // node's children already finished when the node is entered, so that the path stays short.
+    const std::vector<AsmNode*>& nodes = GetMainStruct()->GetNodes();
+    CycleWalk walk{AsmNode::NewWalk(), {}};
     for (size_t i = nodes.size(); i-- > 0;)
-        if (AsmNode* node = nodes[i]; node && !Passed(node, walk.mark) && Cyclic(node, walk))
+        if (AsmNode* node = nodes[i]; node && Cyclic(node, walk))
             return true;
     return false;
 }

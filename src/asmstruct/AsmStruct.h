@@ -286,20 +286,15 @@ private:
     void SetSerialAt(size_t place, uint64_t serial) const;
     // A node new to the list takes its place and fresh entries in the built indexes.
     void List(AsmNode* node, size_t place) const;
-    // One walk of the cycle check: its mark, how deep it may go (past that it gives up and says so), and the
-    // nodes with children it entered.
+    // One walk of the cycle check: its mark, and the nodes on the path, each with the number of its children
+    // walked so far. Nodes finished in one walk are passed over by every later start of the same walk.
     struct CycleWalk
     {
         uint64_t mark;
-        size_t deepest = SIZE_MAX;
-        size_t entered = 0;
-        bool tooDeep = false;
-        // The nodes on the path, each with the number of its children walked so far.
         std::vector<std::pair<AsmNode*, size_t>> path;
     };
     bool Cyclic(AsmNode* start, CycleWalk& walk);
-    // The check of every listed node: from the roots first, then from the list while a node with children may
-    // be left unwalked.
+    // The check of every listed node, each entered once.
     bool CyclicAnywhere();
     void WriteAlways(const std::string& line) const;
     // The roots in list order. They are swept again when the list may hold other nodes (it grew, or a node

@@ -626,19 +626,17 @@ int64_t LinkCount(const AsmNode* node, uint64_t walk)
 {
     if (node->GetWalkMark() == walk)
         return node->GetWalkValue();
-    // A leaf counts none and keeps no mark: its line stays unwritten, and its father's list tells it a leaf
-    // without reading it.
-    const std::span<AsmNode* const> children = node->ChildLinks().Children();
-    if (children.empty())
+    // A leaf counts none and keeps no mark.
+    const std::vector<AsmLink*>& links = node->ChildLinks();
+    if (links.empty())
         return 0;
-    const std::span<const uint8_t> isLeaf = node->ChildLinks().ChildIsLeaf();
-    int64_t count = static_cast<int64_t>(children.size());
+    int64_t count = static_cast<int64_t>(links.size());
     // A cyclic structure has no end below a node on its own path: met again there, the node adds no
     // occurrences, so that the count ends, where the walk would recurse until the stack is gone.
     node->SetWalk(walk, 0);
-    for (size_t i = 0; i < children.size(); ++i)
-        if (!isLeaf[i])
-            count += LinkCount(children[i], walk);
+    for (const AsmLink* link : links)
+        if (const AsmNode* child = link->GetChild())
+            count += LinkCount(child, walk);
     node->SetWalk(walk, count);
     return count;
 }

@@ -36,7 +36,7 @@ void AsmStruct::RemoveNode(AsmNode* node, int keepLinks)
                     AsmNode* child = link->GetChild();
                     if (!child)
                         return false;
-                    const AsmFatherLinks& fathers = child->FatherLinks();
+                    const std::vector<AsmLink*>& fathers = child->FatherLinks();
                     const auto at = std::find(fathers.begin(), fathers.end(), link);
                     if (at == fathers.end())
                         return false;

@@ -417,8 +417,9 @@ void AsmStruct::HandleRootLUProducts(AsmNode* node, int handleLU)
         std::string vxrId;
         int luCount = 0;
         int vxrCount = 0;
-        for (AsmNode* child : node->ChildLinks().Children())
+        for (const AsmLink* link : node->ChildLinks())
         {
+            const AsmNode* child = link->GetChild();
             if (child->GetIsLU() == 1)
             {
                 if (luCount > 0)
@@ -442,7 +443,7 @@ void AsmStruct::HandleRootLUProducts(AsmNode* node, int handleLU)
             i = std::min(i, node->GetNumChildLinks() - 1);
             if (i < 0)
                 break;
-            AsmNode* child = node->ChildLinks().Children()[i];
+            AsmNode* child = node->GetChildLink(i)->GetChild();
             const std::string& id = child->Id(); // not read once the child is removed
             const bool childless = child->GetNumChildLinks() == 0;
             if (luCount == 1 && id != luId && !(vxrCount > 0 && id == vxrId) &&
@@ -468,7 +469,7 @@ void AsmStruct::HandleRootLUProducts(AsmNode* node, int handleLU)
         i = std::min(i, node->GetNumChildLinks() - 1);
         if (i < 0)
             break;
-        AsmNode* child = node->ChildLinks().Children()[i];
+        AsmNode* child = node->GetChildLink(i)->GetChild();
         gChildrenChecked = gWalkEdits == checkedAt ? child : nullptr;
         HandleRootLUProducts(child, handleLU);
     }

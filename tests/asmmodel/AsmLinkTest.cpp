@@ -210,78 +210,8 @@ std::vector<AsmNode*> LinkChildren(const AsmNode& node)
     return children;
 }
 
-std::vector<AsmNode*> KeptChildren(const AsmNode& node)
-{
-    const auto kept = node.ChildLinks().Children();
-    return {kept.begin(), kept.end()};
-}
-
-// A node's child list, whose blocks come from the pool of the nodes and links, reads as a vector of its links
-// and their children would under random adds, erases, copies and growth past the pool's largest block; every
-// block goes back to the pool once the lists end.
-TEST_F(AsmLinkTest, ChildListsFromThePoolReadAsVectorsUnderRandomEdits)
-{
-    std::vector<std::unique_ptr<AsmNode>> children;
-    for (int i = 0; i < 8; ++i)
-        children.push_back(std::make_unique<AsmNode>("c" + std::to_string(i) + ".CATPart", ""));
-    std::vector<std::unique_ptr<AsmLink>> links;
-    for (int i = 0; i < 200; ++i)
-        links.push_back(std::make_unique<AsmLink>(&father, children[i % children.size()].get(), 0));
-    std::mt19937 random(11);
-    const size_t start = AsmPool::BytesHandedOut();
-    for (int round = 0; round < 60; ++round)
-    {
-        {
-            AsmChildLinks list;
-            std::vector<AsmLink*> expected;
-            for (int step = 0; step < 150; ++step)
-            {
-                const int what = static_cast<int>(random() % 8);
-                AsmLink* link = links[random() % (round % 2 ? links.size() : 12)].get();
-                if (what <= 4)
-                {
-                    list.PushBack(link);
-                    expected.push_back(link);
-                }
-                else if (what == 5)
-                {
-                    auto it = std::find(expected.begin(), expected.end(), link);
-                    EXPECT_EQ(list.EraseFirst(link), it != expected.end());
-                    if (it != expected.end())
-                        expected.erase(it);
-                }
-                else if (what == 6)
-                {
-                    const auto taken = [link](AsmLink* other)
-                    { return other->GetChild() == link->GetChild(); };
-                    std::vector<AsmLink*> done;
-                    list.EraseIf(taken, [&done](AsmLink* other) { done.push_back(other); });
-                    std::vector<AsmLink*> expectedDone;
-                    std::copy_if(expected.begin(), expected.end(), std::back_inserter(expectedDone), taken);
-                    EXPECT_EQ(done, expectedDone);
-                    std::erase_if(expected, taken);
-                }
-                else
-                {
-                    AsmChildLinks copy;
-                    copy.PushBack(link);
-                    copy = list;
-                    list = copy;
-                }
-                ASSERT_EQ(static_cast<std::vector<AsmLink*>>(list), expected);
-                std::vector<AsmNode*> expectedChildren;
-                for (AsmLink* each : expected)
-                    expectedChildren.push_back(each->GetChild());
-                const auto kept = list.Children();
-                ASSERT_EQ(std::vector<AsmNode*>(kept.begin(), kept.end()), expectedChildren);
-            }
-        }
-        EXPECT_EQ(AsmPool::BytesHandedOut(), start);
-    }
-}
-
-// The walks read the children kept beside the links: they must follow the links through every change.
-TEST_F(AsmLinkTest, ChildrenKeptBesideTheLinksFollowEveryChange)
+// The link count and the cycle check follow the links through every change of a child list.
+TEST_F(AsmLinkTest, LinkCountAndCycleCheckFollowEveryChange)
 {
     AsmNode a("a.CATPart", ""), b("b.CATPart", ""), c("c.CATPart", "");
     AsmLink* toA = new AsmLink(&father, &a, 1);
@@ -289,24 +219,22 @@ TEST_F(AsmLinkTest, ChildrenKeptBesideTheLinksFollowEveryChange)
     AsmLink* toC = new AsmLink(&father, &c, 1);
     AsmLink* toChild = new AsmLink(&father, &child, 1);
     new AsmLink(&a, &c, 1);
-    EXPECT_EQ(KeptChildren(father), (std::vector<AsmNode*>{&a, &b, &c, &child}));
+    EXPECT_EQ(LinkChildren(father), (std::vector<AsmNode*>{&a, &b, &c, &child}));
     EXPECT_EQ(AsmStructUtils::GetLinkCount(&father), 5);
     toB->SetChild(&a);
     b.RemoveFatherLink(toB, 1);
     a.AddFatherLink(toB);
-    EXPECT_EQ(KeptChildren(father), LinkChildren(father));
     EXPECT_EQ(AsmStructUtils::GetLinkCount(&father), 6);
     father.RemoveChildLink(toA, 1);
     a.RemoveFatherLink(toA, 1);
     delete toA;
-    EXPECT_EQ(KeptChildren(father), LinkChildren(father));
     father.RemoveChildLinksIf([&](const AsmLink* link) { return link == toC; }, 1);
     c.RemoveFatherLink(toC, 1);
     delete toC;
     toChild->RerouteToChild(&c);
-    EXPECT_EQ(KeptChildren(father), (std::vector<AsmNode*>{&a, &c}));
+    EXPECT_EQ(LinkChildren(father), (std::vector<AsmNode*>{&a, &c}));
     const AsmLink copy(*toChild, &a, &b);
-    EXPECT_EQ(KeptChildren(father), (std::vector<AsmNode*>{&a, &c}));
+    EXPECT_EQ(LinkChildren(father), (std::vector<AsmNode*>{&a, &c}));
     EXPECT_EQ(copy.GetFather(), &a);
     EXPECT_EQ(a.GetNumChildLinks(), 1);
     // A child turned into a father of its father closes a cycle the check finds.

@@ -294,9 +294,6 @@ TEST_F(AsmNodeTest, ReservedLinkRoomKeepsTheLinksAndTheirChildrenInOrder)
     links[3]->SetChild(children[8].get());
     father.ReserveLinks(40, 0);
     ASSERT_EQ(father.ChildLinks(), links);
-    const std::span<AsmNode* const> kids = father.ChildLinks().Children();
-    for (size_t i = 0; i < links.size(); ++i)
-        EXPECT_EQ(kids[i], links[i]->GetChild()) << i;
 
     AsmNode shared("s", "");
     shared.ReserveLinks(0, 3);
