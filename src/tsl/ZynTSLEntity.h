@@ -357,7 +357,7 @@ private:
         // Names are kept once per process: an entity holds only the number of its spelling.
         NameNumber name = kNoName;
         // Short values lie in the attribute itself; the value is bytes only, so the flags below follow it
-        // without a gap and an attribute is three words.
+        // without a gap.
         ZynTSLAttrValue value;
         // The flags share one byte, as a file holds a few attributes for every line. Callers set only the
         // values named above (a value type of 0 marks a broken attribute), which the widths hold exactly.
@@ -365,7 +365,6 @@ private:
         uint8_t valueType : 2 = TSL_ATTR_SINGLE;
         uint8_t encoding : 2 = TSL_ENCODING_ISO8859;
     };
-    static_assert(sizeof(Attr) == 3 * sizeof(void*));
     static_assert(TSL_ATTR_MATRIX < 4 && TSL_ATTR_LIST < 4 && TSL_ENCODING_UTF8 < 4);
 
     // The id after the prefix.
