@@ -322,13 +322,13 @@ public:
                            attr.value.View()});
     }
     // The same attributes by position, for a writer of many entities that share a layout. The layout of an
-    // attribute is one word of the number of its name's spelling and its flags: equal words have the same
-    // name, active state, value type and encoding. What the writer decided for one entity holds for every
-    // entity whose layouts are the same in the same order.
+    // attribute is one number made of the number of its name's spelling and its flags: equal numbers have the
+    // same name, active state, value type and encoding. What the writer decided for one entity holds for
+    // every entity whose layouts are the same in the same order.
     std::size_t AttrCount() const { return mAttrs.size(); }
     uint64_t AttrLayoutAt(std::size_t position) const
     {
-        // The flags as the byte they share: read as one.
+        // The flags above the name's number.
         const Attr& attr = mAttrs[position];
         const auto flags = static_cast<uint8_t>(attr.active | attr.valueType << 1 | attr.encoding << 3);
         return uint64_t{attr.name} | uint64_t{flags} << 32;
