@@ -2,7 +2,6 @@
 #include "StepStrings.h"
 
 #include <algorithm>
-#include <limits>
 #include <stdexcept>
 
 namespace
@@ -43,15 +42,14 @@ bool StepRecordType::IsKnown() const
 
 StepText StepModel::AddText(std::string_view text)
 {
-    if (!text.empty() && text.size() == mLastText.length && Text(mLastText) == text)
+    if (text.empty())
+        return StepText{};
+    if (Text(mLastText) == text)
         return mLastText;
-    if (text.size() > std::numeric_limits<std::uint32_t>::max())
-        throw std::length_error("text too long for a STEP value");
-    StepText result{texts.size(), text.size()};
+    textSpans.push_back(StepTextSpan{texts.size(), text.size()});
     texts.append(text);
-    if (!text.empty())
-        mLastText = result;
-    return result;
+    mLastText = StepText{textSpans.size() - 1};
+    return mLastText;
 }
 
 std::uint32_t StepModel::InternTypeName(std::string_view upperName)
@@ -90,14 +88,13 @@ std::uint32_t StepModel::InternType(const std::vector<StepPart>& parts, bool com
         for (std::size_t w = 0; w < words; ++w)
             type.kindOf[w] |= part.def->kindOf[w];
     }
-    std::uint32_t position = 0;
+    std::size_t position = 0;
     for (const StepPart& part : parts)
     {
         if (part.def && !complex)
         {
             for (std::size_t i = 0; i < part.def->all.size() && i < part.count; ++i)
-                type.slots.push_back({part.def->all[i], position + static_cast<std::uint32_t>(i),
-                                      part.def->allDerived[i] != 0});
+                type.slots.push_back({part.def->all[i], position + i, part.def->allDerived[i] != 0});
         }
         else if (part.def)
         {
@@ -111,7 +108,7 @@ std::uint32_t StepModel::InternType(const std::vector<StepPart>& parts, bool com
                     if (other.def && other.def->IsKindOf(part.def))
                         derived = derived || std::find(other.def->derived.begin(), other.def->derived.end(),
                                                        attr->name) != other.def->derived.end();
-                type.slots.push_back({attr, position + static_cast<std::uint32_t>(i), derived});
+                type.slots.push_back({attr, position + i, derived});
             }
         }
         position += part.count;
@@ -218,10 +215,10 @@ CD_Key StepModel::AddInstance(std::uint32_t type, std::uint64_t number)
     return static_cast<CD_Key>(instances.size());
 }
 
-std::uint32_t StepModel::AddList(StepAggrKind kind, CD_Key owner)
+std::size_t StepModel::AddList(StepAggrKind kind, CD_Key owner)
 {
     lists.push_back(StepList{members.size(), 0, 0, kind, owner});
-    return static_cast<std::uint32_t>(lists.size() - 1);
+    return lists.size() - 1;
 }
 
 void StepMembers::Grow(std::size_t more)
@@ -291,7 +288,7 @@ void StepModel::InstanceTargets(const StepInstance& instance, std::vector<CD_Key
 {
     targets.clear();
     const StepRecordType& type = types[instance.type];
-    for (std::uint32_t a = 0; a < type.attrCount; ++a)
+    for (std::size_t a = 0; a < type.attrCount; ++a)
         ValueRefers(attrs[instance.first + a], targets, 0);
     std::sort(targets.begin(), targets.end());
     targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
@@ -334,7 +331,7 @@ void StepModel::BuildInverse()
     for (std::size_t i = 0; i < count; ++i)
     {
         const StepRecordType& type = types[instances[i].type];
-        for (std::uint32_t a = 0; a < type.attrCount; ++a)
+        for (std::size_t a = 0; a < type.attrCount; ++a)
             SetListOwners(attrs[instances[i].first + a], static_cast<CD_Key>(i + 1), 0);
     }
     forEachReference([&](CD_Key target, CD_Key) { ++mReferrerStart[target]; });

@@ -24,38 +24,41 @@ enum class StepValueKind : std::uint8_t
     Typed, // a value inside a type name, LENGTH_MEASURE(1.): both in the model's typed values
 };
 
-struct StepText
+// Where the bytes of one text sit in the model's text buffer.
+struct StepTextSpan
 {
     std::uint64_t offset = 0;
     std::uint64_t length = 0;
 };
 
-// One attribute value or aggregate member; 16 bytes, as a large file holds millions of them. The bytes of
-// a text sit in the model's text buffer. A value with a type name (LENGTH_MEASURE(1.)) is a Typed value:
-// its name and inner value sit in the model's typed values.
+// A text of a model: its position among the model's text spans. Position 0 is the empty text, which most
+// strings of a file are.
+struct StepText
+{
+    std::uint64_t position = 0;
+};
+
+// One attribute value or aggregate member; a large file holds millions of them, so a text value holds the
+// position of its span, not the span itself. A value with a type name (LENGTH_MEASURE(1.)) is a Typed
+// value: its name and inner value sit in the model's typed values.
 struct StepValue
 {
     union
     {
         std::int64_t integer;
         double real;
-        std::uint64_t textOffset;
+        std::uint64_t text; // position in the model's text spans
         CD_Key ref;
         std::uint64_t number;
-        std::uint32_t list;
+        std::size_t list;    // position in the model's lists
         std::uint64_t typed; // position in the model's typed values
     };
-    std::uint32_t textLength = 0;
     StepValueKind kind = StepValueKind::Unset;
 
     StepValue() : integer(0) {}
-    StepValue(StepValueKind textKind, StepText text)
-        : textOffset(text.offset), textLength(static_cast<std::uint32_t>(text.length)), kind(textKind)
-    {
-    }
-    StepText Text() const { return StepText{textOffset, textLength}; }
+    StepValue(StepValueKind textKind, StepText textOfValue) : text(textOfValue.position), kind(textKind) {}
+    StepText Text() const { return StepText{text}; }
 };
-static_assert(sizeof(StepValue) == 16);
 
 // The name and inner value of a typed value.
 struct StepTyped
@@ -111,7 +114,7 @@ private:
 struct StepSlot
 {
     const StepAttrDef* def;
-    std::uint32_t position;
+    std::size_t position; // among the instance's attributes
     bool derived;
 };
 
@@ -120,7 +123,7 @@ struct StepPart
 {
     const StepEntityDef* def = nullptr;
     std::string name; // upper case, as written
-    std::uint32_t count = 0;
+    std::size_t count = 0;
 };
 
 // The shape of an instance: its entity type (one part) or the partial records of a complex instance.
@@ -128,7 +131,7 @@ struct StepRecordType
 {
     std::vector<StepPart> parts;
     bool complex = false;
-    std::uint32_t attrCount = 0;
+    std::size_t attrCount = 0;
     std::vector<std::uint64_t> kindOf;
     std::vector<StepSlot> slots;
 
@@ -171,6 +174,7 @@ public:
     std::vector<StepList> lists;
     std::vector<StepValue> members; // the members of every list
     std::string texts;
+    std::vector<StepTextSpan> textSpans{StepTextSpan{}};
     std::vector<StepTyped> typed;
     std::vector<StepRecordType> types;
     std::vector<std::string> typeNames;
@@ -180,13 +184,13 @@ public:
 
     static constexpr CD_Key kHeaderBit = 0x80000000u;
 
-    // Texts, type names and record types. A text equal to the last one added shares its bytes: a record
-    // often repeats a string (an id as the name). A text longer than a value can measure (4 GiB) is
-    // refused with std::length_error.
+    // Texts, type names and record types. A text equal to the last one added is that text: a record often
+    // repeats a string (an id as the name).
     StepText AddText(std::string_view text);
     std::string_view Text(StepText text) const
     {
-        return std::string_view(texts).substr(text.offset, text.length);
+        const StepTextSpan& span = textSpans[text.position];
+        return std::string_view(texts).substr(span.offset, span.length);
     }
     std::string_view Text(const StepValue& value) const { return Text(value.Text()); }
     // The number + 1 of a type name.
@@ -233,9 +237,9 @@ public:
     void SetNumber(StepInstance& instance, CD_Key key, std::uint64_t number);
     StepValue* Attrs(const StepInstance& instance) { return attrs.data() + instance.first; }
     const StepRecordType& TypeOf(const StepInstance& instance) const { return types[instance.type]; }
-    std::uint32_t AddList(StepAggrKind kind, CD_Key owner = 0);
-    StepMembers Members(std::uint32_t list) { return StepMembers(members, lists[list]); }
-    std::span<const StepValue> Members(std::uint32_t list) const
+    std::size_t AddList(StepAggrKind kind, CD_Key owner = 0);
+    StepMembers Members(std::size_t list) { return StepMembers(members, lists[list]); }
+    std::span<const StepValue> Members(std::size_t list) const
     {
         return std::span<const StepValue>(members.data() + lists[list].first, lists[list].count);
     }
@@ -252,7 +256,7 @@ public:
     void ValueAdded(CD_Key owner, const StepValue& value);
     void ValueReplaced(CD_Key owner, const StepValue& old);
     void Deleted(CD_Key instanceKey) { MarkRewritten(instanceKey); }
-    CD_Key OwnerOf(std::uint32_t list) const { return list < lists.size() ? lists[list].owner : 0; }
+    CD_Key OwnerOf(std::size_t list) const { return list < lists.size() ? lists[list].owner : 0; }
 
 private:
     const StepValue& Inner(const StepValue& typedValue) const;
@@ -263,7 +267,7 @@ private:
     bool ValueRefers(const StepValue& value, std::vector<CD_Key>& targets, int depth) const;
     void SetListOwners(const StepValue& value, CD_Key owner, int depth);
 
-    StepText mLastText{0, 0};
+    StepText mLastText;
     std::unordered_map<std::string, std::uint32_t> mTypeIndex;
     std::unordered_map<std::string, std::uint32_t> mTypeNameIndex;
     // The inverse index as built over the first mIndexed instances: the referrers of instance k are

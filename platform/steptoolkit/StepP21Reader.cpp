@@ -19,8 +19,8 @@ struct ScanError
 struct PendingRecord
 {
     std::string_view keyword;
-    std::uint32_t first; // first value on the value stack
-    std::uint32_t count;
+    std::size_t first; // first value on the value stack
+    std::size_t count;
 };
 
 class Scanner
@@ -269,7 +269,7 @@ private:
         mStack.push_back(value);
     }
 
-    std::uint32_t List(int depth, StepAggrKind aggregate)
+    std::size_t List(int depth, StepAggrKind aggregate)
     {
         Expect('(');
         std::size_t mark = mStack.size();
@@ -288,7 +288,8 @@ private:
         }
         else
             ++mPos;
-        std::uint32_t list = mModel.AddList(aggregate == StepAggrKind::None ? StepAggrKind::List : aggregate);
+        const std::size_t list =
+            mModel.AddList(aggregate == StepAggrKind::None ? StepAggrKind::List : aggregate);
         mModel.Members(list).assign(mStack.data() + mark, mStack.data() + mStack.size());
         mStack.resize(mark);
         return list;
@@ -310,10 +311,10 @@ private:
     }
 
     // The parameters of one record onto the value stack; answers their count.
-    std::uint32_t Parameters(const StepEntityDef* def, bool complex)
+    std::size_t Parameters(const StepEntityDef* def, bool complex)
     {
         Expect('(');
-        std::uint32_t count = 0;
+        std::size_t count = 0;
         if (Peek() == ')')
         {
             ++mPos;
@@ -362,8 +363,8 @@ private:
             while (Peek() != ')')
             {
                 std::string_view keyword = Keyword();
-                std::uint32_t first = static_cast<std::uint32_t>(mStack.size());
-                std::uint32_t count = Parameters(Lookup(keyword), true);
+                const std::size_t first = mStack.size();
+                const std::size_t count = Parameters(Lookup(keyword), true);
                 mRecords.push_back({keyword, first, count});
             }
             ++mPos;
@@ -374,7 +375,7 @@ private:
         {
             std::string_view keyword = Keyword();
             const StepEntityDef* def = headerSection ? nullptr : Lookup(keyword);
-            std::uint32_t count = Parameters(def, false);
+            const std::size_t count = Parameters(def, false);
             mRecords.push_back({keyword, 0, count});
         }
         Expect(';');
@@ -424,7 +425,7 @@ private:
         if (known == mComplexTypes.end())
             known = mComplexTypes.emplace(mComplexKey, NewComplexShape()).first;
         mSorted.clear();
-        for (std::uint32_t i : known->second.order)
+        for (std::size_t i : known->second.order)
         {
             const PendingRecord& record = mRecords[i];
             mSorted.insert(mSorted.end(), mStack.begin() + record.first,
@@ -437,13 +438,13 @@ private:
     struct ComplexShape
     {
         std::uint32_t type;
-        std::vector<std::uint32_t> order; // record positions in the order the type holds them
+        std::vector<std::size_t> order; // record positions in the order the type holds them
     };
 
     ComplexShape NewComplexShape()
     {
-        std::vector<std::pair<std::string, std::uint32_t>> order;
-        for (std::uint32_t i = 0; i < mRecords.size(); ++i)
+        std::vector<std::pair<std::string, std::size_t>> order;
+        for (std::size_t i = 0; i < mRecords.size(); ++i)
             order.emplace_back(StepStrings::Upper(mRecords[i].keyword), i);
         std::sort(order.begin(), order.end());
         std::vector<StepPart> parts;
@@ -572,7 +573,7 @@ private:
 
     struct PairHash
     {
-        std::size_t operator()(const std::pair<std::string_view, std::uint32_t>& key) const
+        std::size_t operator()(const std::pair<std::string_view, std::size_t>& key) const
         {
             return std::hash<std::string_view>()(key.first) * 31 + key.second;
         }
@@ -584,7 +585,8 @@ private:
     std::vector<StepValue> mStack;
     std::vector<PendingRecord> mRecords;
     std::unordered_map<std::string_view, const StepEntityDef*> mKeywords;
-    std::unordered_map<std::pair<std::string_view, std::uint32_t>, std::uint32_t, PairHash> mSimpleTypes;
+    // Record types by keyword and attribute count.
+    std::unordered_map<std::pair<std::string_view, std::size_t>, std::uint32_t, PairHash> mSimpleTypes;
     std::unordered_map<std::string, ComplexShape> mComplexTypes;
     std::string mComplexKey;
     std::vector<StepValue> mSorted;

@@ -75,7 +75,7 @@ private:
     struct Measure
     {
         bool known;
-        std::uint32_t position; // + 1; 0 = none
+        std::size_t position; // + 1; 0 = none
         std::string type;
     };
 
@@ -105,7 +105,7 @@ private:
         const std::string kinds = entity.kinds;
         mOut += entity.name;
         mOut += '(';
-        std::uint32_t count = found ? mModel.TypeOf(*found).attrCount : 0;
+        const std::size_t count = found ? mModel.TypeOf(*found).attrCount : 0;
         for (std::size_t i = 0; i < std::max<std::size_t>(kinds.size(), count); ++i)
         {
             if (i)
@@ -161,12 +161,12 @@ private:
             return;
         }
         mOut += '(';
-        std::uint32_t position = 0;
+        std::size_t position = 0;
         for (const StepPart& part : type.parts)
         {
             mOut += part.name;
             mOut += '(';
-            for (std::uint32_t i = 0; i < part.count; ++i)
+            for (std::size_t i = 0; i < part.count; ++i)
             {
                 if (i)
                     mOut += ',';
@@ -183,7 +183,7 @@ private:
         const StepRecordType& type = mModel.TypeOf(instance);
         mOut += type.parts[0].name;
         mOut += '(';
-        for (std::uint32_t i = 0; i < type.attrCount; ++i)
+        for (std::size_t i = 0; i < type.attrCount; ++i)
         {
             if (i)
                 mOut += ',';
@@ -194,7 +194,7 @@ private:
             mOut += ";\n";
     }
 
-    void Attribute(const StepInstance& instance, std::uint32_t position, const Measure* measure)
+    void Attribute(const StepInstance& instance, std::size_t position, const Measure* measure)
     {
         const StepValue& value = mModel.attrs[instance.first + position];
         bool number = value.kind == StepValueKind::Real || value.kind == StepValueKind::Integer;

@@ -13,7 +13,7 @@ namespace
 struct HeaderShape
 {
     const char* name;
-    std::uint32_t count;
+    std::size_t count;
 };
 constexpr HeaderShape kHeaderShapes[] = {{"FILE_DESCRIPTION", 2}, {"FILE_NAME", 7}, {"FILE_SCHEMA", 1}};
 
@@ -59,9 +59,9 @@ int AttributeOf(StepModel& model, const CD_Key* instanceKey, const int* attribut
     if (int code = InstanceOf(model, instanceKey, instance))
         return code;
     if (!attribute || *attribute < 1 ||
-        static_cast<std::uint32_t>(*attribute) > model.TypeOf(*instance).attrCount)
+        static_cast<std::size_t>(*attribute) > model.TypeOf(*instance).attrCount)
         return CD_BAD_ATTRIBUTE;
-    value = &model.attrs[instance->first + static_cast<std::uint32_t>(*attribute) - 1];
+    value = &model.attrs[instance->first + static_cast<std::size_t>(*attribute) - 1];
     return 0;
 }
 
@@ -397,7 +397,7 @@ int CD_131(const CD_Key* modelKey, const CD_Key* instanceKey, const int* attribu
     StepValue& value = model->Untyped(*slot);
     if (value.kind == StepValueKind::List)
         return CD_LIST_EXISTS;
-    std::uint32_t list = model->AddList(StepAggrKind::List, *instanceKey);
+    const std::size_t list = model->AddList(StepAggrKind::List, *instanceKey);
     value.kind = StepValueKind::List;
     value.list = list;
     return 0;

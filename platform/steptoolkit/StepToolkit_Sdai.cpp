@@ -88,8 +88,12 @@ struct AggrRef
     StepMembers Values() const { return StepMembers(model->members, *list); }
 };
 
-SdaiAggr AggrHandle(const StepModel& model, std::uint32_t list)
+// A handle holds the model's key in its upper half and the list's position + 1 in its lower half: a list
+// past what that half holds has no handle (0, a system error).
+SdaiAggr AggrHandle(const StepModel& model, std::size_t list)
 {
+    if (list >= 0xFFFFFFFFu)
+        return Fail(sdaiSY_ERR), 0;
     return (static_cast<SdaiAggr>(model.key) << 32) | (static_cast<SdaiAggr>(list) + 1);
 }
 
@@ -637,7 +641,7 @@ SdaiAggr sdaiCreateAggrBN(SdaiInstance instance, const char* attributeName)
         return 0;
     if (slot->def->aggregate == StepAggrKind::None || slot->derived)
         return Fail(sdaiAD_NVLD), 0;
-    std::uint32_t list = ref.model->AddList(slot->def->aggregate, ref.key);
+    const std::size_t list = ref.model->AddList(slot->def->aggregate, ref.key);
     StepValue& stored = ref.model->Attrs(*ref.instance)[slot->position];
     ref.model->ValueReplaced(ref.key, stored);
     // A type named for the attribute stays around the list.
@@ -703,11 +707,11 @@ SdaiAggr sdaiCreateNestedAggrByIndex(SdaiAggr aggregate, SdaiInteger index)
         return Fail(sdaiIX_NVLD), 0;
     StepModel& model = *ref.model;
     std::size_t owner = static_cast<std::size_t>(ref.list - model.lists.data());
-    std::uint32_t nested = model.AddList(StepAggrKind::List, ref.list->owner); // may move the lists
+    const std::size_t nested = model.AddList(StepAggrKind::List, ref.list->owner); // may move the lists
     StepValue value;
     value.kind = StepValueKind::List;
     value.list = nested;
-    StepMembers values = model.Members(static_cast<std::uint32_t>(owner));
+    StepMembers values = model.Members(owner);
     values.insert(values.begin() + (index - 1), value);
     return AggrHandle(model, nested);
 }
@@ -724,7 +728,7 @@ SdaiAggr TypePathList(StepModel& model, const StepValue& value)
         names.push_back(model.typed[at.typed].typeName);
         at = model.typed[at.typed].value;
     }
-    const std::uint32_t list = model.AddList(StepAggrKind::List);
+    const std::size_t list = model.AddList(StepAggrKind::List);
     for (std::uint32_t name : names)
     {
         model.Members(list).push_back(

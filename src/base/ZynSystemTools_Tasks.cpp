@@ -232,8 +232,8 @@ unsigned ZynSystemTools::GetSizeOfLargestAvailableMemoryBlock(unsigned step, uns
 {
     if (step == 0)
         return 0;
-    // The probe stops at the first multiple of the step that reaches the limit. Trying that size first
-    // spares the climb of small steps, each of which touches fresh heap pages at the end of its block.
+    // The probe stops at the first multiple of the step that reaches the limit. That size is tried first:
+    // where it is there, the answer needs no climb; the climb by steps finds the largest block otherwise.
     const uint64_t steps = std::max<uint64_t>(1, (uint64_t{limit} + step - 1) / step);
     const uint64_t top = steps * step;
     if (limit != 0xFFFFFFFFu && top <= 0xFFFFFFFFu)

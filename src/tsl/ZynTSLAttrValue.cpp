@@ -1,19 +1,7 @@
 #include "ZynTSLAttrValue.h"
 #include <algorithm>
 #include <cstring>
-#include <limits>
 #include <memory>
-#include <stdexcept>
-
-namespace
-{
-uint32_t CheckedSize(std::size_t size)
-{
-    if (size > std::numeric_limits<uint32_t>::max())
-        throw std::length_error("attribute value too long");
-    return static_cast<uint32_t>(size);
-}
-} // namespace
 
 ZynTSLAttrValue::ZynTSLAttrValue(ZynTSLAttrValue&& other) noexcept : mBytes{}
 {
@@ -47,13 +35,13 @@ void ZynTSLAttrValue::SetSize(std::size_t size) noexcept
         return;
     }
     Block block = HeapBlock();
-    block.size = static_cast<uint32_t>(size);
+    block.size = size;
     SetHeapBlock(block);
 }
 
 void ZynTSLAttrValue::Assign(std::string_view text)
 {
-    const uint32_t size = CheckedSize(text.size());
+    const std::size_t size = text.size();
     // The text may be part of this value: it is copied before a smaller block could replace the room.
     if (size <= Capacity())
     {
@@ -72,21 +60,18 @@ void ZynTSLAttrValue::Reserve(std::size_t size, std::size_t keep)
     const std::size_t capacity = Capacity();
     if (size <= capacity)
         return;
-    // The room doubles, but never past the largest size a value may have.
-    const std::size_t grown = std::max<std::size_t>(
-        size, std::min<std::size_t>(2 * capacity, std::numeric_limits<uint32_t>::max()));
-    const uint32_t room = CheckedSize(grown);
+    // The room doubles, so that a list built item by item is copied a few times only.
+    const std::size_t grown = std::max(size, 2 * capacity);
     auto text = std::make_unique<char[]>(grown);
     std::memcpy(text.get(), data(), keep);
     Release();
-    SetHeapBlock({text.release(), static_cast<uint32_t>(keep), room});
+    SetHeapBlock({text.release(), keep, grown});
 }
 
 ZynTSLAttrValue& ZynTSLAttrValue::append(std::string_view text)
 {
     const std::size_t old = size();
     const std::size_t grown = old + text.size();
-    CheckedSize(grown);
     if (grown > Capacity())
     {
         // The text may be part of this value: it is kept until the new room holds it.

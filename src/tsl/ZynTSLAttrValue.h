@@ -6,14 +6,14 @@
 #include <string_view>
 
 // The text of an attribute value. Most values of a file are short (numbers, ids, names, placement cells):
-// up to kInline characters lie in the value itself, so an entity's values need no block of memory each
-// and are read where the entity's attributes lie; a longer text has a block of its own. Read as a view;
-// converts to a text where one is wanted. The value is bytes only, kInline and one more: an attribute
-// record holds it beside its name and a byte of flags in three words.
+// up to kInline characters lie in the value itself, so an entity's values need no block of memory each;
+// a longer text has a block of its own. Read as a view; converts to a text where one is wanted. The value
+// is bytes only, kInline and one more: an attribute record holds it beside its name and a byte of flags.
 class ZynTSLAttrValue
 {
 public:
-    static constexpr std::size_t kInline = 18;
+    // A placement cell ("1.0000000000000000") and a longer name fit in place.
+    static constexpr std::size_t kInline = 24;
 
     ZynTSLAttrValue() noexcept : mBytes{} {}
     ZynTSLAttrValue(std::string_view text) : mBytes{} { Assign(text); }
@@ -65,8 +65,8 @@ private:
     struct Block
     {
         char* text;
-        uint32_t size;
-        uint32_t capacity;
+        std::size_t size;
+        std::size_t capacity;
     };
     static_assert(sizeof(Block) <= kInline);
     // The tag of a value whose text has a block; any other tag is the size of the text in place.

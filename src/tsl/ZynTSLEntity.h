@@ -322,13 +322,13 @@ public:
                            attr.value.View()});
     }
     // The same attributes by position, for a writer of many entities that share a layout. The layout of an
-    // attribute is one word of the number of its name's spelling and its flags: equal words have the same
-    // name, active state, value type and encoding. What the writer decided for one entity holds for every
-    // entity whose layouts are the same in the same order.
+    // attribute is one number made of the number of its name's spelling and its flags: equal numbers have the
+    // same name, active state, value type and encoding. What the writer decided for one entity holds for
+    // every entity whose layouts are the same in the same order.
     std::size_t AttrCount() const { return mAttrs.size(); }
     uint64_t AttrLayoutAt(std::size_t position) const
     {
-        // The flags as the byte they share: read as one.
+        // The flags above the name's number.
         const Attr& attr = mAttrs[position];
         const auto flags = static_cast<uint8_t>(attr.active | attr.valueType << 1 | attr.encoding << 3);
         return uint64_t{attr.name} | uint64_t{flags} << 32;
@@ -357,7 +357,7 @@ private:
         // Names are kept once per process: an entity holds only the number of its spelling.
         NameNumber name = kNoName;
         // Short values lie in the attribute itself; the value is bytes only, so the flags below follow it
-        // without a gap and an attribute is three words.
+        // without a gap.
         ZynTSLAttrValue value;
         // The flags share one byte, as a file holds a few attributes for every line. Callers set only the
         // values named above (a value type of 0 marks a broken attribute), which the widths hold exactly.
@@ -365,7 +365,6 @@ private:
         uint8_t valueType : 2 = TSL_ATTR_SINGLE;
         uint8_t encoding : 2 = TSL_ENCODING_ISO8859;
     };
-    static_assert(sizeof(Attr) == 3 * sizeof(void*));
     static_assert(TSL_ATTR_MATRIX < 4 && TSL_ATTR_LIST < 4 && TSL_ENCODING_UTF8 < 4);
 
     // The id after the prefix.

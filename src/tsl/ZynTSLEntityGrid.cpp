@@ -31,24 +31,25 @@ bool HasNoLowerCase(std::string_view text)
 struct LinkedRelation
 {
     ZynTSLEntity* relation;
-    uint32_t left;
-    uint32_t right;
+    std::size_t left;
+    std::size_t right;
 };
 
 // The lists of the relations by the number of one end, each in the order of the relations: the list of each
 // number is made once with room for all of its relations.
-void MakeLists(const std::vector<LinkedRelation>& linked, uint32_t LinkedRelation::*end, std::size_t numbers,
-               std::vector<uint32_t>& listOf, std::vector<std::vector<ZynTSLEntity*>>& lists)
+void MakeLists(const std::vector<LinkedRelation>& linked, std::size_t LinkedRelation::*end,
+               std::size_t numbers, std::vector<std::size_t>& listOf,
+               std::vector<std::vector<ZynTSLEntity*>>& lists)
 {
     listOf.assign(numbers, 0);
-    std::vector<uint32_t> sizes;
+    std::vector<std::size_t> sizes;
     for (const LinkedRelation& relation : linked)
     {
-        uint32_t& list = listOf[relation.*end - 1];
+        std::size_t& list = listOf[relation.*end - 1];
         if (!list)
         {
             sizes.push_back(0);
-            list = static_cast<uint32_t>(sizes.size());
+            list = sizes.size();
         }
         ++sizes[list - 1];
     }
@@ -103,12 +104,12 @@ void ZynTSLEntityGrid::AddEntity(ZynTSLEntity* entity)
         return;
     }
     std::string id = entity->GetId();
-    if (uint32_t& number = mNumberById[id])
+    if (std::size_t& number = mNumberById[id])
         mEntityByNumber[number - 1] = entity;
     else
     {
         mEntityByNumber.push_back(entity);
-        number = static_cast<uint32_t>(mEntityByNumber.size());
+        number = mEntityByNumber.size();
     }
     if (entity->IsRelEntity())
     {
@@ -169,12 +170,12 @@ void ZynTSLEntityGrid::Complete()
             leftId = RelationEndView(*relation, true, leftMade);
             rightId = RelationEndView(*relation, false, rightMade);
         }
-        const uint32_t leftNumber = FindNumberByPrefixedId(leftId);
+        const std::size_t leftNumber = FindNumberByPrefixedId(leftId);
         if (!leftNumber)
             gRoxLumen.DebugMessage(
                 method, "For relation entity >" + id +
                             "< , no 'left entity' was found (left-id = " + std::string(leftId) + ")");
-        const uint32_t rightNumber = FindNumberByPrefixedId(rightId);
+        const std::size_t rightNumber = FindNumberByPrefixedId(rightId);
         if (!rightNumber)
             gRoxLumen.DebugMessage(
                 method, "For relation entity >" + id +
@@ -236,7 +237,7 @@ bool ZynTSLEntityGrid::RelationEndViews(const ZynTSLEntity& relation, std::strin
 
 ZynTSLEntity* ZynTSLEntityGrid::GetEntityById(const std::string& id) const
 {
-    const uint32_t* number = mNumberById.Find(id);
+    const std::size_t* number = mNumberById.Find(id);
     return number ? mEntityByNumber[*number - 1] : nullptr;
 }
 
@@ -247,11 +248,11 @@ ZynTSLEntity* ZynTSLEntityGrid::GetEntityByPrefixedId(const std::string& prefixe
 
 ZynTSLEntity* ZynTSLEntityGrid::FindByPrefixedId(std::string_view prefixedId) const
 {
-    const uint32_t number = FindNumberByPrefixedId(prefixedId);
+    const std::size_t number = FindNumberByPrefixedId(prefixedId);
     return number ? mEntityByNumber[number - 1] : nullptr;
 }
 
-uint32_t ZynTSLEntityGrid::FindNumberByPrefixedId(std::string_view prefixedId) const
+std::size_t ZynTSLEntityGrid::FindNumberByPrefixedId(std::string_view prefixedId) const
 {
     // Ids mostly come in capitals and digits already: those are looked up as they are, without a copy.
     std::string upper;
@@ -263,35 +264,35 @@ uint32_t ZynTSLEntityGrid::FindNumberByPrefixedId(std::string_view prefixedId) c
     }
     if (!key.starts_with("ID"))
         return 0;
-    const uint32_t* number = mNumberById.Find(key.substr(2));
+    const std::size_t* number = mNumberById.Find(key.substr(2));
     return number && mEntityByNumber[*number - 1] ? *number : 0;
 }
 
-uint32_t ZynTSLEntityGrid::ListNumberOf(const ZynTSLEntity& entity, std::string_view endId,
-                                        uint32_t foundNumber)
+std::size_t ZynTSLEntityGrid::ListNumberOf(const ZynTSLEntity& entity, std::string_view endId,
+                                           std::size_t foundNumber)
 {
     // The entity was found under the id it was added with; only one whose id changed since is kept under
     // another number, that of its id now.
     const std::string id = entity.GetId();
     if (HasNoLowerCase(endId) && endId.substr(2) == id)
         return foundNumber;
-    if (const uint32_t* number = mNumberById.Find(id); number && *number == foundNumber)
+    if (const std::size_t* number = mNumberById.Find(id); number && *number == foundNumber)
         return foundNumber;
-    uint32_t& number = mNumberById[id];
+    std::size_t& number = mNumberById[id];
     if (!number)
     {
         mEntityByNumber.push_back(nullptr);
-        number = static_cast<uint32_t>(mEntityByNumber.size());
+        number = mEntityByNumber.size();
     }
     return number;
 }
 
 const std::vector<ZynTSLEntity*>&
-ZynTSLEntityGrid::ListOf(const ZynTSLEntity* entity, const std::vector<uint32_t>& listOf,
+ZynTSLEntityGrid::ListOf(const ZynTSLEntity* entity, const std::vector<std::size_t>& listOf,
                          const std::vector<std::vector<ZynTSLEntity*>>& lists) const
 {
     static const std::vector<ZynTSLEntity*> none;
-    const uint32_t* number = mNumberById.Find(entity->GetId());
+    const std::size_t* number = mNumberById.Find(entity->GetId());
     if (!number || *number > listOf.size() || !listOf[*number - 1])
         return none;
     return lists[listOf[*number - 1] - 1];

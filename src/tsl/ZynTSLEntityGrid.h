@@ -44,27 +44,28 @@ private:
     ZynTSLEntityGrid();
     ZynTSLEntity* FindByPrefixedId(std::string_view prefixedId) const;
     // The number of the entity an id leads to as FindByPrefixedId finds it; 0 for none.
-    uint32_t FindNumberByPrefixedId(std::string_view prefixedId) const;
+    std::size_t FindNumberByPrefixedId(std::string_view prefixedId) const;
     // The number an entity's relations are kept under, that of its id as it is now; the entity was found by
     // the end id under the number found.
-    uint32_t ListNumberOf(const ZynTSLEntity& entity, std::string_view endId, uint32_t foundNumber);
+    std::size_t ListNumberOf(const ZynTSLEntity& entity, std::string_view endId, std::size_t foundNumber);
     // The places in the list of relations in the order the relations were first added, each relation once
     // under the place it was last added at.
     std::vector<std::size_t> AddedOrder() const;
-    const std::vector<ZynTSLEntity*>& ListOf(const ZynTSLEntity* entity, const std::vector<uint32_t>& listOf,
+    const std::vector<ZynTSLEntity*>& ListOf(const ZynTSLEntity* entity,
+                                             const std::vector<std::size_t>& listOf,
                                              const std::vector<std::vector<ZynTSLEntity*>>& lists) const;
 
     // Each id is given a number as it is first added, from 1; the entity is the one last added under it (none
     // for an id only an entity's changed id gave). Looked up only, never walked; ids looked up as views
     // without a copy of the text. A prefixed id is "ID" and the id, so one index serves both.
-    ZynTSLIdMap<uint32_t> mNumberById{""};
+    ZynTSLIdMap<std::size_t> mNumberById{""};
     std::vector<ZynTSLEntity*> mEntityByNumber;
     // In the order they were added; walked in the order of their addresses when the grid is completed.
     std::vector<std::pair<ZynTSLEntity*, std::string>> mRelEntities;
     // By the number of the end's id less one: the place of its list plus one, 0 for none. The lists are
     // made once, when the grid is completed, each in the order of the relations' addresses.
-    std::vector<uint32_t> mFatherListOf;
-    std::vector<uint32_t> mChildListOf;
+    std::vector<std::size_t> mFatherListOf;
+    std::vector<std::size_t> mChildListOf;
     std::vector<std::vector<ZynTSLEntity*>> mFatherLists;
     std::vector<std::vector<ZynTSLEntity*>> mChildLists;
     int mDebug = 0;

@@ -228,31 +228,11 @@ void ZynTSLFile::SplitInLines(std::string text)
         m_lineStarts.push_back(base);
     const char* const bytes = m_inText.data();
     const std::size_t size = m_inText.size();
-    // The text streams from memory once: a part of it is split while it is in the cache. The room is made for
-    // the whole text at the density of lines seen so far, with a little to spare and room for a part of
-    // nothing but line feeds: a file of even lines is given its room once.
-    constexpr std::size_t kPart = std::size_t{1} << 16;
-    const std::size_t startsBefore = NumLineStarts();
-    for (std::size_t part = base; part < size; part += kPart)
-    {
-        const std::size_t partEnd = std::min(size, part + kPart);
-        // One more start where the last line has no line feed.
-        const std::size_t needed = NumLineStarts() + (partEnd - part) + 1;
-        const std::size_t room = m_lineStarts.capacity();
-        if (needed > room)
-        {
-            const double feedsSeen = static_cast<double>(NumLineStarts() - startsBefore);
-            const double expected =
-                part > base ? feedsSeen * static_cast<double>(size - base) / static_cast<double>(part - base)
-                            : 0.0;
-            const std::size_t wanted =
-                std::max({needed, startsBefore + static_cast<std::size_t>(expected * 1.03) + kPart + 1,
-                          room + room / 4});
-            m_lineStarts.reserve(wanted);
-        }
-        AddLineStartsOf(part, partEnd);
-        NoteBannersAndReturns(part, partEnd);
-    }
+    // One start per line feed, and one where the last line has none: the starts get their room at once.
+    const std::size_t feeds = CountOf(std::string_view(m_inText).substr(base), '\n');
+    m_lineStarts.reserve(NumLineStarts() + feeds + 1);
+    AddLineStartsOf(base, size);
+    NoteBannersAndReturns(base, size);
     // Every kept line ends with a line feed, so the next line starts one past it.
     if (size > base && bytes[size - 1] != '\n')
     {
