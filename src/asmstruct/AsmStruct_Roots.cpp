@@ -53,16 +53,14 @@ void DebugDump(bool on, const std::string& module, const std::string& text)
 
 // Whether a node bears the top node's file name in any letter case. While no node was ever given a name that
 // may be it, none bears it, and no node is read. Otherwise a plain walk: the first look-up by name would
-// build every name and path index of the structure for a question asked once or twice. It goes from the last
-// node to the first: the walks that follow read the names from the first node on, and find the lines read
-// last here still in the cache.
+// build every name and path index of the structure for a question asked once or twice.
 bool HasNodeNamedLikeTopNoCase(const AsmStruct& structure)
 {
     if (!AsmNodePaths::AnyNodeTextMayNameArtificialTop())
         return false;
     const std::string name = kArtificialId + ".prt";
     const std::vector<AsmNode*>& nodes = structure.GetNodes();
-    return std::any_of(nodes.rbegin(), nodes.rend(),
+    return std::any_of(nodes.begin(), nodes.end(),
                        [&name](const AsmNode* node)
                        { return node && ZynStringTools::EqualsNoCase(node->ExternalName(), name); });
 }
@@ -171,19 +169,16 @@ int MarkOrigRootFlags(const AsmStruct& structure)
 }
 
 // The roots and the nodes without a father, as a pass that walked the list after its last edit noted them, or
-// from a walk of its own. The walk goes from the last node to the first: the walk that follows reads the
-// links from the first node on, and finds the lines read last here still in the cache.
+// from a walk of its own.
 AsmKeptTops::Tops ScanTops(const AsmStruct& structure)
 {
     if (std::optional<AsmKeptTops::Tops> kept = AsmKeptTops::Kept(structure))
         return std::move(*kept);
     const bool drawingsAreRoots = AsmKeptTops::DrawingsAreRoots();
     AsmKeptTops::Tops tops;
-    const std::vector<AsmNode*>& nodes = structure.GetNodes();
-    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
-        if (AsmNode* node = *it)
+    for (AsmNode* node : structure.GetNodes())
+        if (node)
             AsmKeptTops::Add(tops, node, drawingsAreRoots);
-    std::reverse(tops.roots.begin(), tops.roots.end());
     return tops;
 }
 

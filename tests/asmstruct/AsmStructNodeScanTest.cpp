@@ -244,8 +244,8 @@ TEST_F(AsmStructNodeScanTest, CATProductsAreToBeCreatedOnlyWhenTheirFileExists)
     EXPECT_EQ(lower->GetCreateFile(), -1);
 }
 
-// The walk sweeps children for unsupported file types only when some node bears such a name: every scan
-// asks afresh, so a scan of supported names alone does not keep the next one from removing a node deep down.
+// A scan of supported names alone does not keep the next one from removing a node of an unsupported file type
+// deep down.
 TEST_F(AsmStructNodeScanTest, EveryScanLooksForUnsupportedNamesAfresh)
 {
     struct Case
@@ -407,12 +407,10 @@ TEST_F(AsmStructNodeScanTest, PartNumbersLoseTheCharactersTheOptionNamesInvalid)
     }
 }
 
-// The duplicate check notes which part numbers hold an invalid character, and the scan takes its word for
-// them: on a list where such part numbers stand first, last, side by side or between plain ones, beside a
-// node without a name and nodes of one file, every one is cleaned and said in list order, as when each node
-// is read, and a plain one stays unmentioned. A change of one part number is an edit that ends the notes'
-// use for the nodes after it.
-TEST_F(AsmStructNodeScanTest, PartNumbersNotedByTheDuplicateCheckAreCleanedInListOrder)
+// On a list where part numbers with an invalid character stand first, last, side by side or between plain
+// ones, beside a node without a name and nodes of one file, every one is cleaned and said in list order, and a
+// plain one stays unmentioned.
+TEST_F(AsmStructNodeScanTest, PartNumbersAreCleanedAndSaidInListOrder)
 {
     const std::vector<std::vector<std::string>> lists{
         {"A/1", "B", "C:3"}, {"A", "B*2", "C!3", "D"}, {"A", "B", "C"}, {"A\\1", "B/2", "C:3", "D*4"}};
