@@ -408,8 +408,8 @@ TEST_F(AsmStructNodeScanTest, PartNumbersLoseTheCharactersTheOptionNamesInvalid)
 }
 
 // On a list where part numbers with an invalid character stand first, last, side by side or between plain
-// ones, beside a node without a name and nodes of one file, every one is cleaned and said in list order, and a
-// plain one stays unmentioned.
+// ones, beside a node without a name and nodes of one file, every one is cleaned and said in list order, and
+// a plain one stays unmentioned.
 TEST_F(AsmStructNodeScanTest, PartNumbersAreCleanedAndSaidInListOrder)
 {
     const std::vector<std::vector<std::string>> lists{
