@@ -148,10 +148,6 @@ int MarkOrigRootFlags(const AsmStruct& structure)
         fatherless += value;
         if (value)
             fatherlessNodes.push_back(node);
-        // A childless node with a father is left as it is whatever its flag: the flag, which lies apart from
-        // the links, is not read.
-        if (!traced && !value && node->GetNumChildLinks() == 0)
-            continue;
         const int flag = node->GetIsOrigRoot();
         if ((flag && !value) || (!traced && flag == value && node->GetNumChildLinks() == 0))
             continue;
