@@ -224,7 +224,8 @@ void AsmStruct::HandleRootLUProducts(AsmNode* node, int handleLU)
                          << std::endl;
                 main->RemoveNode(child, 0);
             }
-            // Else a named childless product whose id the walk has not met is taken over where the LU rules let it.
+            // Else a named childless product whose id the walk has not met is taken over where the LU rules
+            // let it.
             else if (childless && AsmStructUtils::NodeIsA(child, ASMNODE_TYPE_NX_PRODUCT) &&
                      child->ExternalName() != kNoName && !gVisited.Visited(child) &&
                      (luCount == 0 || (luCount == 1 && vxrCount > 0 && id == vxrId)))
