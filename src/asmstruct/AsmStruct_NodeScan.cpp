@@ -1,6 +1,5 @@
 // The first preparation pass: unsupported file types, root LU and VXR products, complete names.
 #include "AsmFolderListings.h"
-#include "AsmKeptTops.h"
 #include "AsmLink.h"
 #include "AsmNameSet.h"
 #include "AsmNode.h"
@@ -55,34 +54,6 @@ bool SuffixListed(const std::string& option, AsmNode* node, const std::string& s
     return listed;
 }
 
-// Whether AsmStruct::CompleteNodeNames would change more of the node than its external flag.
-bool NeedsNameCompletion(const AsmNode* node)
-{
-    const std::string& name = node->ExternalName();
-    return name.empty() || name == kNoName ||
-           (AsmNodePaths::AnyNodeTextEndsLikeCatProduct() &&
-            std::string_view(name).ends_with("CATProduct")) ||
-           !node->HasExternalPath() || !node->HasExternalPathNew() || node->ExternalNameNew().empty();
-}
-
-// Where no node's names need completing, marks every node external, as completing them would, and takes the
-// tops of the list; false as soon as a node's names do (tops is then partly filled). No name setter reads the
-// flag: the nodes marked before then are marked again as their names are completed in list order.
-bool MarkedWithCompleteNames(const std::vector<AsmNode*>& nodes, bool drawingsAreRoots,
-                             AsmKeptTops::Tops& tops)
-{
-    for (AsmNode* node : nodes)
-    {
-        if (!node)
-            continue;
-        if (NeedsNameCompletion(node))
-            return false;
-        node->SetIsExternal(1, 0);
-        AsmKeptTops::Add(tops, node, drawingsAreRoots);
-    }
-    return true;
-}
-
 // ZynOptionList::Bool("RoxLumenTslExport") for every product a walk absorbs, without a look-up by name each
 // time.
 bool TslExport()
@@ -124,27 +95,9 @@ void AsmStruct::ScanForRoxLumenNodes(int handleLU)
     }
     gVisitedIds.Clear();
     const std::string inFileDir = ZynFolderTools::GetInFileDir();
-    const std::vector<AsmNode*>& remaining = GetNodes();
-    // Completing a node's names changes no link and no other node: the roots and the nodes without a father,
-    // which the passes that follow ask for after the removals above, are taken on the way, each node as its
-    // names stand once completed.
-    const bool drawingsAreRoots = AsmKeptTops::DrawingsAreRoots();
-    AsmKeptTops::Tops tops;
-    // Where the names all stand complete the nodes are only marked.
-    if (!MarkedWithCompleteNames(remaining, drawingsAreRoots, tops))
-    {
-        tops = AsmKeptTops::Tops();
-        for (size_t at = 0; at < remaining.size(); ++at)
-        {
-            if (AsmNode* node = remaining[at])
-            {
-                CompleteNodeNames(node, inFileDir);
-                AsmKeptTops::Add(tops, node, drawingsAreRoots);
-            }
-        }
-    }
-    AsmKeptTops::Keep(*this, tops);
-    KeepRoots(std::move(tops.roots));
+    for (AsmNode* node : GetNodes())
+        if (node)
+            CompleteNodeNames(node, inFileDir);
 }
 
 void AsmStruct::CompleteNodeNames(AsmNode* node, const std::string& inFileDir)

@@ -1,6 +1,5 @@
 // The single top node above the product roots, the views below it, and the standalone-node pass.
 #include "AsmConnector.h"
-#include "AsmKeptTops.h"
 #include "AsmLink.h"
 #include "AsmNode.h"
 #include "AsmNodeKinds.h"
@@ -17,7 +16,6 @@
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
 #include <algorithm>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -164,20 +162,6 @@ int MarkOrigRootFlags(const AsmStruct& structure)
     return fatherless;
 }
 
-// The roots and the nodes without a father, as a pass that walked the list after its last edit noted them, or
-// from a walk of its own.
-AsmKeptTops::Tops ScanTops(const AsmStruct& structure)
-{
-    if (std::optional<AsmKeptTops::Tops> kept = AsmKeptTops::Kept(structure))
-        return std::move(*kept);
-    const bool drawingsAreRoots = AsmKeptTops::DrawingsAreRoots();
-    AsmKeptTops::Tops tops;
-    for (AsmNode* node : structure.GetNodes())
-        if (node)
-            AsmKeptTops::Add(tops, node, drawingsAreRoots);
-    return tops;
-}
-
 // The artificial root is to be the one root of the structure.
 void CheckArtificialRoot(AsmStruct& structure, const std::vector<AsmNode*>& roots)
 {
@@ -273,11 +257,8 @@ void AsmStruct::CreateArtificialRoot()
     const std::vector<AsmNode*>* fatherless = nullptr;
     if (mArtificialRoot && main == this)
     {
-        AsmKeptTops::Tops tops = ScanTops(*this);
-        CheckArtificialRoot(*this, tops.roots);
-        roots = tops.fatherless;
-        // The walk found the roots as a sweep for them would: the next question for them needs none.
-        KeepRoots(std::move(tops.roots));
+        CheckArtificialRoot(*this, GetRootNodes());
+        roots = CountFatherless(*this);
     }
     else if (!mArtificialRoot && subProcMode != 6 && subProcMode != 8)
     {
