@@ -2,7 +2,6 @@
 // standalone models; and the safe handling of files named by the structure.
 #include "AsmLink.h"
 #include "AsmNode.h"
-#include "AsmNodePaths.h"
 #include "AsmPrepAccess.h"
 #include "AsmStruct.h"
 #include "AsmStructUtils.h"
@@ -37,12 +36,10 @@ bool IsTslInput()
     return ZynStringTools::EndsWith(ZynOptionList::Text("InFile"), "tsl", true);
 }
 
-// The name is read only where some node's name may end in either suffix.
 bool IsGeometryNode(const AsmNode* node)
 {
     return AsmStructUtils::NodeIsA(node, ASMNODE_TYPE_NX_PART) ||
-           (AsmNodePaths::AnyNodeTextEndsLikeLeafFile() &&
-            (EndsNoCase(node->ExternalName(), "CATPart") || EndsNoCase(node->ExternalName(), "model")));
+           EndsNoCase(node->ExternalName(), "CATPart") || EndsNoCase(node->ExternalName(), "model");
 }
 
 // The child goes with all its links when this is its only father; otherwise only this link goes.
@@ -266,11 +263,8 @@ void AsmStructUtils::DeleteInhomV4Children(AsmStruct* structure)
     if (!structure)
         return;
     // Removing V4 children makes no product mixed, so one walk finds the mixed products in the order of walks
-    // that start again after each of them. Without a name that may end in "CATProduct" there is none.
-    const std::vector<AsmNode*>& listed = structure->GetNodes();
-    if (!AsmNodePaths::AnyNodeTextEndsLikeCatProduct())
-        return;
-    const std::vector<AsmNode*> nodes = listed;
+    // that start again after each of them.
+    const std::vector<AsmNode*> nodes = structure->GetNodes();
     const uint64_t departures = structure->GetDepartures();
     for (AsmNode* node : nodes)
     {

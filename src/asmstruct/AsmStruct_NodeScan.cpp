@@ -110,10 +110,8 @@ void AsmStruct::CompleteNodeNames(AsmNode* node, const std::string& inFileDir)
         node->SetExternalPathNew(inFileDir, 0);
     }
     node->SetIsExternal(1, 0);
-    // The full path ends as the name does: a separator stands between the two. The name's text is read only
-    // where some node's name may end so.
-    if (AsmNodePaths::AnyNodeTextEndsLikeCatProduct() &&
-        std::string_view(node->ExternalName()).ends_with("CATProduct"))
+    // The full path ends as the name does: a separator stands between the two.
+    if (std::string_view(node->ExternalName()).ends_with("CATProduct"))
         node->SetCreateFile(ZynFileTools::Exists(node->GetExternalFullPath()) ? 1 : 0);
     if (!node->HasExternalPath())
         node->SetExternalPath(inFileDir, 0);

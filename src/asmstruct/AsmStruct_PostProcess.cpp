@@ -1,5 +1,4 @@
 #include "AsmNode.h"
-#include "AsmNodePaths.h"
 #include "AsmStruct.h"
 #include "AsmStructPrepAccess.h"
 #include "AsmStructUtils.h"
@@ -272,11 +271,7 @@ void AsmStruct::PrepareForModelsWithUnicodeConflict()
     const char* const pass = "AsmStruct::PrepareForModelsWithUnicodeConflict";
     std::vector<AsmNode*> moves;
     bool refused = false;
-    // The suffix first: it reads one name, where the comparison reads both. A multi-byte character needs
-    // bytes above 127, which no node's name holds while no node was given such a text.
-    static const std::vector<AsmNode*> kNone;
-    const std::vector<AsmNode*>& listed = GetNodes();
-    for (AsmNode* node : AsmNodePaths::AnyNodeTextBeyondAscii() ? listed : kNone)
+    for (AsmNode* node : GetNodes())
         if (AsmStructUtils::NodeIsA(node, "model", false) &&
             node->ExternalName() != node->ExternalNameNew() && HoldsMultiByteUtf8(node->ExternalName()))
             refused |= !AsmStructPrep::PlanMove(node, moves);

@@ -3,7 +3,6 @@
 #include "AsmLink.h"
 #include "AsmNode.h"
 #include "AsmNodeKinds.h"
-#include "AsmNodePaths.h"
 #include "AsmPrepAccess.h"
 #include "AsmStruct.h"
 #include "AsmStructUtils.h"
@@ -49,13 +48,10 @@ void DebugDump(bool on, const std::string& module, const std::string& text)
     AsmStruct::GetMainStruct()->Dump(1);
 }
 
-// Whether a node bears the top node's file name in any letter case. While no node was ever given a name that
-// may be it, none bears it, and no node is read. Otherwise a plain walk: the first look-up by name would
-// build every name and path index of the structure for a question asked once or twice.
+// Whether a node bears the top node's file name in any letter case. A plain walk: the first look-up by name
+// would build every name and path index of the structure for a question asked once or twice.
 bool HasNodeNamedLikeTopNoCase(const AsmStruct& structure)
 {
-    if (!AsmNodePaths::AnyNodeTextMayNameArtificialTop())
-        return false;
     const std::string name = kArtificialId + ".prt";
     const std::vector<AsmNode*>& nodes = structure.GetNodes();
     return std::any_of(nodes.begin(), nodes.end(),
