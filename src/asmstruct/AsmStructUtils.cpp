@@ -186,7 +186,7 @@ int AsmStructUtils::NodeIsAByRule(const AsmNode* node, asmnode_type type)
                 return 1;
         return 0;
     };
-    // Only the rules of file types read the name: on a large structure it is a memory read of its own.
+    // Only the rules of file types read the name.
     auto suffixIs = [node](std::string_view wanted)
     {
         const std::string& name = node->ExternalName();

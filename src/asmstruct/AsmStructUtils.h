@@ -147,11 +147,6 @@ public:
     // The sums of GetAsmSize for several types, each node's file asked for once.
     static std::vector<int64_t> GetAsmSizes(AsmStruct& structure, int useOldNames,
                                             const std::vector<asmnode_type>& types);
-    // The same, and every node is shown to visit as well, in list order, after its file was asked for: a
-    // pass that reads the nodes anyway reads them while they are at hand.
-    static std::vector<int64_t> GetAsmSizes(AsmStruct& structure, int useOldNames,
-                                            const std::vector<asmnode_type>& types,
-                                            const std::function<void(AsmNode*)>& visit);
     static int64_t GetAssemblySize(AsmNode* node, int useOldNames, asmnode_type type, int stopAtClassified,
                                    const std::string& prefix);
     static int64_t GetMaximumPhysicalFatherSubAssSize(AsmNode* node, int useOldNames, asmnode_type type,

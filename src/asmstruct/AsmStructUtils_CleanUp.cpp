@@ -12,25 +12,9 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
-#include <cctype>
-#include <string_view>
 
 namespace
 {
-// As ZynStringTools::EndsWith regardless of case, without a text made of the suffix: each letter compared in
-// upper case as the C library makes it, from the end, where names mostly differ.
-bool EndsNoCase(const std::string& text, std::string_view suffix)
-{
-    if (text.size() < suffix.size())
-        return false;
-    const std::string_view tail = std::string_view(text).substr(text.size() - suffix.size());
-    for (size_t at = suffix.size(); at > 0; --at)
-        if (std::toupper(static_cast<unsigned char>(tail[at - 1])) !=
-            std::toupper(static_cast<unsigned char>(suffix[at - 1])))
-            return false;
-    return true;
-}
-
 bool IsTslInput()
 {
     return ZynStringTools::EndsWith(ZynOptionList::Text("InFile"), "tsl", true);
@@ -39,7 +23,8 @@ bool IsTslInput()
 bool IsGeometryNode(const AsmNode* node)
 {
     return AsmStructUtils::NodeIsA(node, ASMNODE_TYPE_NX_PART) ||
-           EndsNoCase(node->ExternalName(), "CATPart") || EndsNoCase(node->ExternalName(), "model");
+           ZynStringTools::EndsWith(node->ExternalName(), "CATPart", false) ||
+           ZynStringTools::EndsWith(node->ExternalName(), "model", false);
 }
 
 // The child goes with all its links when this is its only father; otherwise only this link goes.
@@ -269,16 +254,16 @@ void AsmStructUtils::DeleteInhomV4Children(AsmStruct* structure)
     for (AsmNode* node : nodes)
     {
         if (!node || (structure->GetDepartures() != departures && !structure->Contains(node)) ||
-            !EndsNoCase(node->ExternalName(), "CATProduct"))
+            !ZynStringTools::EndsWith(node->ExternalName(), "CATProduct", false))
             continue;
         bool v5 = false;
         bool v4 = false;
         for (AsmLink* link : node->ChildLinks())
         {
             const std::string& child = link->GetChild()->ExternalName();
-            if (EndsNoCase(child, "CATPart"))
+            if (ZynStringTools::EndsWith(child, "CATPart", false))
                 v5 = true;
-            else if (EndsNoCase(child, "model"))
+            else if (ZynStringTools::EndsWith(child, "model", false))
                 v4 = true;
             if (v4 && v5)
                 break;
@@ -300,7 +285,7 @@ void AsmStructUtils::DeleteInhomV4Children(AsmStruct* structure, AsmNode* produc
     {
         AsmLink* link = product->GetChildLink(i);
         const std::string child = link->GetChild()->GetExternalName();
-        if (!EndsNoCase(child, "model"))
+        if (!ZynStringTools::EndsWith(child, "model", false))
             continue;
         gRoxLumen.Message("The V4 child  " + child + " of " + product->GetProductIdentifier() +
                           " will be removed");
@@ -339,7 +324,8 @@ void AsmStructUtils::HandleStandaloneModels(AsmStruct* structure)
     {
         AsmNode* node = structure->GetNode(i);
         if (!node || node->GetNumFatherLinks() > 0 ||
-            !(EndsNoCase(node->ExternalName(), "model") || EndsNoCase(node->ExternalName(), "cgr")))
+            !(ZynStringTools::EndsWith(node->ExternalName(), "model", false) ||
+              ZynStringTools::EndsWith(node->ExternalName(), "cgr", false)))
             continue;
         const std::string fatherName = std::to_string(++walk) + "___TMP____FATHER.CATProduct";
         gRoxLumen.DebugMessage("", "Detected a standalone model/cgr node >" + node->GetExternalName() +
