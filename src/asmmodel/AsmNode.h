@@ -349,7 +349,10 @@ public:
     void SetWasSet(int which, int value) { mWasSet[which] = static_cast<int8_t>(value); }
 
     // --- part-number rules
-    std::string ExportifyProdId();
+    // The characters a product identifier may not hold (RoxLumenInvalidPNChars). Each becomes '_'; a pass over
+    // every node reads them once and hands them on.
+    static std::string InvalidProdIdChars();
+    const std::string& ExportifyProdId(const std::string& invalidChars = InvalidProdIdChars());
     void PostFix();
     int GetPostfixApplied() const { return mPostfixApplied; }
     std::string GetExternalOrPrtFullPath() const;

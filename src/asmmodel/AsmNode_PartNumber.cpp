@@ -37,19 +37,26 @@ void ChangeProductId(AsmNode& node, const std::string& exportable)
 }
 } // namespace
 
-std::string AsmNode::ExportifyProdId()
+std::string AsmNode::InvalidProdIdChars()
+{
+    return ZynOptionList::Text("RoxLumenInvalidPNChars", kDefaultInvalidChars);
+}
+
+const std::string& AsmNode::ExportifyProdId(const std::string& invalidChars)
 {
     static const std::string module = "AsmNode::ExportifyProdId";
     const bool trace = ZynSystemTools::TestSwitchIsSetTo(module);
+    // An identifier without an invalid character stays as it is.
+    if (!trace && mProductId.find_first_of(invalidChars) == std::string::npos)
+        return mProductId;
     if (trace)
     {
         gRoxLumen.DebugMessage(module, "Entering for >" + GetAddressString() + "<");
         DumpInfo();
     }
-    const std::string invalid = ZynOptionList::Text("RoxLumenInvalidPNChars", kDefaultInvalidChars);
     // Each invalid character in turn becomes '_'.
     std::string copy = mProductId;
-    for (const char c : invalid)
+    for (const char c : invalidChars)
     {
         if (trace)
         {

@@ -299,12 +299,6 @@ const std::vector<AsmNode*>& AsmStruct::Roots() const
     return kept.roots;
 }
 
-void AsmStruct::KeepRoots(std::vector<AsmNode*> roots) const
-{
-    const size_t listed = GetNodes().size();
-    mRoots = {true, DrawingsAreRoots(), AsmNode::GetRootingEdits(), mDepartures, listed, std::move(roots)};
-}
-
 std::vector<AsmNode*> AsmStruct::GetRootNodes() const
 {
     return Roots();

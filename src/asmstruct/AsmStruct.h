@@ -301,8 +301,6 @@ private:
     // left it: every departure counts), when any node's father links or keys changed (see
     // AsmNode::GetRootingEdits) or when the drawing mode changed.
     const std::vector<AsmNode*>& Roots() const;
-    // A pass that just made the roots what they are keeps them, instead of a sweep at the next question.
-    void KeepRoots(std::vector<AsmNode*> roots) const;
     struct KeptRoots
     {
         bool valid = false;

@@ -161,9 +161,9 @@ int AsmStructUtils::NodeIsA(const AsmNode* node, asmnode_type type)
     // An NX assembly is what an NX product is.
     if (type == ASMNODE_TYPE_NX_ASSEMBLY)
         type = ASMNODE_TYPE_NX_PRODUCT;
-    // The class first: the types a stored text can name are decided by the node's class, which lies beside
-    // its links, where the stored text lies apart; it is read only when the class says no. The passes ask
-    // these kinds of every node: they are answered without the rule's walk.
+    // The class first: the types a stored text can name are decided by the node's class; the stored text is
+    // asked only when the class says no. The passes ask these kinds of every node: they are answered without
+    // the rule's walk.
     auto storedNames = [node, type]
     {
         const std::string& stored = node->GetZynNodeTypeRef();
@@ -186,7 +186,7 @@ int AsmStructUtils::NodeIsAByRule(const AsmNode* node, asmnode_type type)
                 return 1;
         return 0;
     };
-    // Only the rules of file types read the name: on a large structure it is a memory read of its own.
+    // Only the rules of file types read the name.
     auto suffixIs = [node](std::string_view wanted)
     {
         const std::string& name = node->ExternalName();

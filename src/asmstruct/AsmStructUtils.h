@@ -147,11 +147,6 @@ public:
     // The sums of GetAsmSize for several types, each node's file asked for once.
     static std::vector<int64_t> GetAsmSizes(AsmStruct& structure, int useOldNames,
                                             const std::vector<asmnode_type>& types);
-    // The same, and every node is shown to visit as well, in list order, after its file was asked for: a
-    // pass that reads the nodes anyway reads them while they are at hand.
-    static std::vector<int64_t> GetAsmSizes(AsmStruct& structure, int useOldNames,
-                                            const std::vector<asmnode_type>& types,
-                                            const std::function<void(AsmNode*)>& visit);
     static int64_t GetAssemblySize(AsmNode* node, int useOldNames, asmnode_type type, int stopAtClassified,
                                    const std::string& prefix);
     static int64_t GetMaximumPhysicalFatherSubAssSize(AsmNode* node, int useOldNames, asmnode_type type,
@@ -175,30 +170,6 @@ public:
     static std::vector<std::string> GetSNRList(AsmNode* node);
     static std::vector<std::string> GetSNRList(const std::string& fileName);
     static void CheckDuplicateFileNames(AsmStruct* structure);
-    // A set of bytes: true for each byte in it.
-    using CharTable = std::array<bool, 256>;
-    // The characters AsmNode::ExportifyProdId replaces in a product identifier (RoxLumenInvalidPNChars).
-    static CharTable InvalidProductIdChars();
-    static bool HoldsNoneOf(const std::string& text, const CharTable& chars);
-    // What the last duplicate check learned of each listed node's file name, for the node scan that follows
-    // it: which ids several nodes bear and where the first suffix the scan does not support lies.
-    // Null when the structure's list or any node's names or links changed since (or another structure was
-    // checked).
-    struct FileNameNotes
-    {
-        static constexpr size_t kNone = SIZE_MAX;
-        // For each place, 1 where another node of the list bears the same id.
-        std::vector<uint8_t> sharedIds;
-        // The list place of the first name whose suffix is not supported, kNone for none.
-        size_t firstUnsupported = kNone;
-        // For each place, 1 where the product identifier holds none of invalidIdChars: the characters
-        // AsmNode::ExportifyProdId replaced when the notes were made.
-        std::vector<uint8_t> plainProductIds;
-        CharTable invalidIdChars{};
-    };
-    static const FileNameNotes* KeptFileNameNotes(const AsmStruct& structure);
-    // Lets the notes go once the scan took them.
-    static void ReleaseFileNameNotes();
     // A file suffix the node scan keeps: none, zip, prt or jt.
     static bool HasSupportedSuffix(const std::string& name);
     // A file named by the structure, joined safely onto a folder that lies in the working or the input

@@ -2,7 +2,6 @@
 // standalone models; and the safe handling of files named by the structure.
 #include "AsmLink.h"
 #include "AsmNode.h"
-#include "AsmNodePaths.h"
 #include "AsmPrepAccess.h"
 #include "AsmStruct.h"
 #include "AsmStructUtils.h"
@@ -13,36 +12,19 @@
 #include "ZynRoxLumen.h"
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
-#include <cctype>
-#include <string_view>
 
 namespace
 {
-// As ZynStringTools::EndsWith regardless of case, without a text made of the suffix: each letter compared in
-// upper case as the C library makes it, from the end, where names mostly differ.
-bool EndsNoCase(const std::string& text, std::string_view suffix)
-{
-    if (text.size() < suffix.size())
-        return false;
-    const std::string_view tail = std::string_view(text).substr(text.size() - suffix.size());
-    for (size_t at = suffix.size(); at > 0; --at)
-        if (std::toupper(static_cast<unsigned char>(tail[at - 1])) !=
-            std::toupper(static_cast<unsigned char>(suffix[at - 1])))
-            return false;
-    return true;
-}
-
 bool IsTslInput()
 {
     return ZynStringTools::EndsWith(ZynOptionList::Text("InFile"), "tsl", true);
 }
 
-// The name is read only where some node's name may end in either suffix.
 bool IsGeometryNode(const AsmNode* node)
 {
     return AsmStructUtils::NodeIsA(node, ASMNODE_TYPE_NX_PART) ||
-           (AsmNodePaths::AnyNodeTextEndsLikeLeafFile() &&
-            (EndsNoCase(node->ExternalName(), "CATPart") || EndsNoCase(node->ExternalName(), "model")));
+           ZynStringTools::EndsWith(node->ExternalName(), "CATPart", false) ||
+           ZynStringTools::EndsWith(node->ExternalName(), "model", false);
 }
 
 // The child goes with all its links when this is its only father; otherwise only this link goes.
@@ -266,25 +248,22 @@ void AsmStructUtils::DeleteInhomV4Children(AsmStruct* structure)
     if (!structure)
         return;
     // Removing V4 children makes no product mixed, so one walk finds the mixed products in the order of walks
-    // that start again after each of them. Without a name that may end in "CATProduct" there is none.
-    const std::vector<AsmNode*>& listed = structure->GetNodes();
-    if (!AsmNodePaths::AnyNodeTextEndsLikeCatProduct())
-        return;
-    const std::vector<AsmNode*> nodes = listed;
+    // that start again after each of them.
+    const std::vector<AsmNode*> nodes = structure->GetNodes();
     const uint64_t departures = structure->GetDepartures();
     for (AsmNode* node : nodes)
     {
         if (!node || (structure->GetDepartures() != departures && !structure->Contains(node)) ||
-            !EndsNoCase(node->ExternalName(), "CATProduct"))
+            !ZynStringTools::EndsWith(node->ExternalName(), "CATProduct", false))
             continue;
         bool v5 = false;
         bool v4 = false;
         for (AsmLink* link : node->ChildLinks())
         {
             const std::string& child = link->GetChild()->ExternalName();
-            if (EndsNoCase(child, "CATPart"))
+            if (ZynStringTools::EndsWith(child, "CATPart", false))
                 v5 = true;
-            else if (EndsNoCase(child, "model"))
+            else if (ZynStringTools::EndsWith(child, "model", false))
                 v4 = true;
             if (v4 && v5)
                 break;
@@ -306,7 +285,7 @@ void AsmStructUtils::DeleteInhomV4Children(AsmStruct* structure, AsmNode* produc
     {
         AsmLink* link = product->GetChildLink(i);
         const std::string child = link->GetChild()->GetExternalName();
-        if (!EndsNoCase(child, "model"))
+        if (!ZynStringTools::EndsWith(child, "model", false))
             continue;
         gRoxLumen.Message("The V4 child  " + child + " of " + product->GetProductIdentifier() +
                           " will be removed");
@@ -345,7 +324,8 @@ void AsmStructUtils::HandleStandaloneModels(AsmStruct* structure)
     {
         AsmNode* node = structure->GetNode(i);
         if (!node || node->GetNumFatherLinks() > 0 ||
-            !(EndsNoCase(node->ExternalName(), "model") || EndsNoCase(node->ExternalName(), "cgr")))
+            !(ZynStringTools::EndsWith(node->ExternalName(), "model", false) ||
+              ZynStringTools::EndsWith(node->ExternalName(), "cgr", false)))
             continue;
         const std::string fatherName = std::to_string(++walk) + "___TMP____FATHER.CATProduct";
         gRoxLumen.DebugMessage("", "Detected a standalone model/cgr node >" + node->GetExternalName() +

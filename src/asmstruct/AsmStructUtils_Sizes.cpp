@@ -84,13 +84,6 @@ int64_t AsmStructUtils::GetAsmSize(AsmStruct& structure, int useOldNames, asmnod
 std::vector<int64_t> AsmStructUtils::GetAsmSizes(AsmStruct& structure, int useOldNames,
                                                  const std::vector<asmnode_type>& types)
 {
-    return GetAsmSizes(structure, useOldNames, types, nullptr);
-}
-
-std::vector<int64_t> AsmStructUtils::GetAsmSizes(AsmStruct& structure, int useOldNames,
-                                                 const std::vector<asmnode_type>& types,
-                                                 const std::function<void(AsmNode*)>& visit)
-{
     std::vector<int64_t> totals(types.size(), 0);
     // A traced run reports every walk, type by type.
     if (Trace() || ZynSystemTools::TestSwitchIsSetTo("ASUGetAsmSize") ||
@@ -98,9 +91,6 @@ std::vector<int64_t> AsmStructUtils::GetAsmSizes(AsmStruct& structure, int useOl
     {
         for (size_t t = 0; t < types.size(); ++t)
             totals[t] = GetAsmSize(structure, useOldNames, types[t]);
-        if (visit)
-            for (AsmNode* node : structure.GetNodes())
-                visit(node);
         return totals;
     }
     // A missing file is not cached by the node: every question for it would go to the file system again.
@@ -118,8 +108,6 @@ std::vector<int64_t> AsmStructUtils::GetAsmSizes(AsmStruct& structure, int useOl
                     size = static_cast<int64_t>(FileSize(node, useOldNames, files));
                 totals[t] += size;
             }
-        if (visit)
-            visit(node);
     }
     return totals;
 }
@@ -244,7 +232,8 @@ AsmNode* AsmStructUtils::GetFirstPhysicalFather(AsmNode* node, AsmLink* link)
     {
         if (node->GetNumFatherLinks() == 0)
         {
-            gRoxLumen.Abort("Internal error in AsmStructUtils::GetFirstPhysicalFather, top node is a component");
+            gRoxLumen.Abort(
+                "Internal error in AsmStructUtils::GetFirstPhysicalFather, top node is a component");
             return nullptr;
         }
         node = link ? link->GetFather() : node->GetFatherLink(0)->GetFather();

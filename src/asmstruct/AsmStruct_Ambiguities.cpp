@@ -122,8 +122,6 @@ private:
 // of the first father; null when there is none.
 AsmNode* DistinctFather(AsmStruct& structure, AsmNode* node, bool trace)
 {
-    // The component flag first: the walks around this one over every node ask it too, and the line that
-    // holds it stays in the cache from one walk to the next; the father count lies on another.
     if (!node->GetIsComp() || node->GetNumFatherLinks() < 2)
         return nullptr;
     AsmNode* first = node->GetFatherLink(0)->GetFather();

@@ -1,6 +1,5 @@
 #include "AsmKeyChains.h"
 #include "AsmNode.h"
-#include "AsmNodePaths.h"
 #include "AsmStruct.h"
 #include "AsmStructPrepAccess.h"
 #include "AsmStructUtils.h"
@@ -137,18 +136,16 @@ void AsmStruct::CheckIdenticalPartNumbers()
 // The identical part numbers are reported after the blanks, as the second check would report them; no
 // warning of the first check changes what the second one reads. Two part numbers differ only by blanks where
 // one of them holds a blank: without any blank in the list the first check finds nothing, and its table of
-// every part number is not made. While no node was ever given an identifier with a blank, the identifiers
-// of the nodes that are no product are not read at all.
+// every part number is not made.
 void AsmStruct::CheckPartNumbers()
 {
     const std::vector<AsmNode*>& nodes = GetNodes();
     std::vector<AsmNode*> products;
-    const bool blankPossible = AsmNodePaths::AnyProductIdWithBlank();
     bool blank = false;
     for (size_t at = 0; at < nodes.size(); ++at)
     {
         AsmNode* node = nodes[at];
-        blank = blank || (blankPossible && node->ProductIdentifier().find(' ') != std::string::npos);
+        blank = blank || node->ProductIdentifier().find(' ') != std::string::npos;
         if (IdenticalCheck::TakesPart(node))
             products.push_back(node);
     }

@@ -1,7 +1,6 @@
 #include "AsmFolderListings.h"
 #include "AsmLink.h"
 #include "AsmNode.h"
-#include "AsmNodePaths.h"
 #include "AsmStruct.h"
 #include "AsmStructUtils.h"
 #include "AsmSubAssAccess.h"
@@ -37,12 +36,9 @@ bool IsNoFileName(const std::string& name)
     return std::string_view(name) == "/NULL" || name.empty();
 }
 
-// Leaves are files of their own. The suffixes are compared in place, in exact letter case; the name is read
-// only where some node's name may end so.
+// Leaves are files of their own. The suffixes are compared in exact letter case.
 void MarkLeafPhysical(AsmNode* node)
 {
-    if (!AsmNodePaths::AnyNodeTextEndsLikeLeafFile())
-        return;
     const std::string_view name = node->ExternalName();
     for (const std::string_view suffix : {"CATPart", "cgr", "vrml", "model", "CATDrawing"})
         if (name.ends_with(suffix))
@@ -145,9 +141,9 @@ void DecideComponentsInOneWalk(const std::vector<AsmNode*>& nodes, bool missingP
         if (!node)
             continue;
         MarkLeafPhysical(node);
-        const bool product = missingProducts && AsmNodePaths::AnyNodeTextEndsLikeCatProduct() &&
-                             std::string_view(switched ? node->ExternalNameNew() : node->ExternalName())
-                                 .ends_with("CATProduct");
+        const bool product =
+            missingProducts && std::string_view(switched ? node->ExternalNameNew() : node->ExternalName())
+                                   .ends_with("CATProduct");
         if (product)
             products.push_back(node);
         if ((noFileTaken && IsNoFileName(node->ExternalName())) || product)

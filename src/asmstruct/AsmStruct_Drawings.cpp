@@ -2,7 +2,6 @@
 #include "AsmFolderListings.h"
 #include "AsmLink.h"
 #include "AsmNode.h"
-#include "AsmNodePaths.h"
 #include "AsmPrepAccess.h"
 #include "AsmStruct.h"
 #include "AsmStructUtils.h"
@@ -20,28 +19,20 @@ const std::string kOrphan = "ASM-NODE-IS-DRW-ORPHAN";
 const std::string kHierarchy = "Most likely this is due to an invalid hierarchy ASM-PRT => DWG-PRT";
 constexpr int kStatsFileExists = 0;
 
-// The name is read only where some node's name may end in "CATDrawing": on a large structure the text of
-// every name is a memory read of its own.
 bool IsDrawing(const AsmNode* node)
 {
     return AsmStructUtils::NodeIsA(node, ASMNODE_TYPE_NX_DRAWING) ||
-           (AsmNodePaths::AnyNodeTextEndsLikeLeafFile() &&
-            AsmStructUtils::NodeIsA(node, "CATDrawing", false));
+           AsmStructUtils::NodeIsA(node, "CATDrawing", false);
 }
 
 // The drawings of the list, in list order. Moving a drawing changes links only, no node's kind or name nor
-// the list, so the drawings are known before the first moves. The list is read from its end: the pass before
-// mostly reads it up to the last node, whose lines are then still at hand.
+// the list, so the drawings are known before the first moves.
 std::vector<AsmNode*> DrawingsOf(const std::vector<AsmNode*>& nodes)
 {
     std::vector<AsmNode*> drawings;
-    for (size_t at = nodes.size(); at > 0; --at)
-    {
-        AsmNode* node = nodes[at - 1];
+    for (AsmNode* node : nodes)
         if (node && IsDrawing(node))
             drawings.push_back(node);
-    }
-    std::reverse(drawings.begin(), drawings.end());
     return drawings;
 }
 

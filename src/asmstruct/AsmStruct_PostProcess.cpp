@@ -1,5 +1,4 @@
 #include "AsmNode.h"
-#include "AsmNodePaths.h"
 #include "AsmStruct.h"
 #include "AsmStructPrepAccess.h"
 #include "AsmStructUtils.h"
@@ -87,20 +86,20 @@ bool TakesSendtoMapping(const AsmNode* node)
 }
 
 // Reports the sizes of the files; tells whether a node shows a rename and, when asked, maps the send-to names
-// of the nodes that take part, all on the same walk while each node is at hand: the size report changes no
-// name and reads no mapping. A contradicting mapping is noted in conflicts, for the caller to end the run
-// with after the report, where the names were mapped before.
+// of the nodes that take part: the size report changes no name and reads no mapping. A contradicting mapping
+// is noted in conflicts, for the caller to end the run with after the report, where the names were mapped
+// before.
 bool ReportSizes(AsmStruct& main, std::vector<std::string>* conflicts)
 {
     bool renamed = false;
-    const std::vector<int64_t> sizes = AsmStructUtils::GetAsmSizes(
-        main, 1, {ASMNODE_TYPE_NX_JT, ASMNODE_TYPE_NX_PART, ASMNODE_TYPE_NX},
-        [&renamed, conflicts](AsmNode* node)
-        {
-            renamed = renamed || ShowsRename(node);
-            if (conflicts && TakesSendtoMapping(node))
-                AsmStructUtils::AddSendtoMapping(node->ExternalName(), node->ExternalNameNew(), 0, conflicts);
-        });
+    const std::vector<int64_t> sizes =
+        AsmStructUtils::GetAsmSizes(main, 1, {ASMNODE_TYPE_NX_JT, ASMNODE_TYPE_NX_PART, ASMNODE_TYPE_NX});
+    for (AsmNode* node : main.GetNodes())
+    {
+        renamed = renamed || ShowsRename(node);
+        if (conflicts && TakesSendtoMapping(node))
+            AsmStructUtils::AddSendtoMapping(node->ExternalName(), node->ExternalNameNew(), 0, conflicts);
+    }
     const int64_t jt = sizes[0];
     const int64_t geo = sizes[1] + jt;
     const int64_t all = sizes[2];
@@ -272,11 +271,7 @@ void AsmStruct::PrepareForModelsWithUnicodeConflict()
     const char* const pass = "AsmStruct::PrepareForModelsWithUnicodeConflict";
     std::vector<AsmNode*> moves;
     bool refused = false;
-    // The suffix first: it reads one name, where the comparison reads both. A multi-byte character needs
-    // bytes above 127, which no node's name holds while no node was given such a text.
-    static const std::vector<AsmNode*> kNone;
-    const std::vector<AsmNode*>& listed = GetNodes();
-    for (AsmNode* node : AsmNodePaths::AnyNodeTextBeyondAscii() ? listed : kNone)
+    for (AsmNode* node : GetNodes())
         if (AsmStructUtils::NodeIsA(node, "model", false) &&
             node->ExternalName() != node->ExternalNameNew() && HoldsMultiByteUtf8(node->ExternalName()))
             refused |= !AsmStructPrep::PlanMove(node, moves);

@@ -41,10 +41,7 @@ void AsmStruct::CheckRenameMethod()
     if (option && option->IsSpecified() && option->GetState() != ZynOption::STATE_SWITCHED &&
         method != "Smart")
         return;
-    // Plain ASCII names make no trouble: while no node was given another, no name needs a look.
-    static const std::vector<AsmNode*> kNone;
-    const std::vector<AsmNode*>& listed = GetNodes();
-    for (AsmNode* node : AsmNodePaths::AnyNodeTextBeyondAscii() ? listed : kNone)
+    for (AsmNode* node : GetNodes())
     {
         const std::string& source = node->ExternalName();
         const std::string& target = node->ExternalNameNew();

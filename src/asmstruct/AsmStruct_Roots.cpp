@@ -1,10 +1,8 @@
 // The single top node above the product roots, the views below it, and the standalone-node pass.
 #include "AsmConnector.h"
-#include "AsmKeptTops.h"
 #include "AsmLink.h"
 #include "AsmNode.h"
 #include "AsmNodeKinds.h"
-#include "AsmNodePaths.h"
 #include "AsmPrepAccess.h"
 #include "AsmStruct.h"
 #include "AsmStructUtils.h"
@@ -17,7 +15,6 @@
 #include "ZynStringTools.h"
 #include "ZynSystemTools.h"
 #include <algorithm>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -51,140 +48,46 @@ void DebugDump(bool on, const std::string& module, const std::string& text)
     AsmStruct::GetMainStruct()->Dump(1);
 }
 
-// Whether a node bears the top node's file name in any letter case. While no node was ever given a name that
-// may be it, none bears it, and no node is read. Otherwise a plain walk: the first look-up by name would
-// build every name and path index of the structure for a question asked once or twice. It goes from the last
-// node to the first: the walks that follow read the names from the first node on, and find the lines read
-// last here still in the cache.
+// Whether a node bears the top node's file name in any letter case. A plain walk: the first look-up by name
+// would build every name and path index of the structure for a question asked once or twice.
 bool HasNodeNamedLikeTopNoCase(const AsmStruct& structure)
 {
-    if (!AsmNodePaths::AnyNodeTextMayNameArtificialTop())
-        return false;
     const std::string name = kArtificialId + ".prt";
     const std::vector<AsmNode*>& nodes = structure.GetNodes();
-    return std::any_of(nodes.rbegin(), nodes.rend(),
+    return std::any_of(nodes.begin(), nodes.end(),
                        [&name](const AsmNode* node)
                        { return node && ZynStringTools::EqualsNoCase(node->ExternalName(), name); });
 }
 
-int CountFatherless(const AsmStruct& structure)
+std::vector<AsmNode*> Fatherless(const AsmStruct& structure)
 {
-    int count = 0;
+    std::vector<AsmNode*> fatherless;
     for (AsmNode* node : structure.GetNodes())
         if (node && node->GetNumFatherLinks() == 0)
-            ++count;
-    return count;
+            fatherless.push_back(node);
+    return fatherless;
 }
 
-// After a setting every fatherless node but a drawing bears the flag, a drawing has handed it on to its one
-// child, and SetOrigRoot never takes a flag away: a second setting over the same nodes with the same father
-// links finds nothing to change, and is left out. It is done again when a node entered or left the list or
-// a node's father links or keys changed since (AsmNode::GetRootingEdits), and whenever the setting did more
-// than set flags: in traced runs, and where a drawing warns or hands the flag on to a drawing below it.
-struct OrigRootSetting
-{
-    const AsmStruct* structure = nullptr;
-    uint64_t rootingEdits = 0;
-    uint64_t departures = 0;
-    size_t listed = 0;
-    int fatherless = 0;
-    bool repeatable = false;
-    // The nodes without a father, in list order.
-    std::vector<AsmNode*> fatherlessNodes;
-
-    bool Unchanged(const AsmStruct& now) const
-    {
-        return repeatable && structure == &now && rootingEdits == AsmNode::GetRootingEdits() &&
-               departures == now.GetDepartures() && listed == now.GetNodes().size();
-    }
-};
-OrigRootSetting gLastSetting;
-
-// After the top node was made above every node without a father, it is the one node without one. While no
-// node entered or left the list and no node's father links or keys changed since (AsmNode::GetRootingEdits),
-// that still holds: no node is isolated and no further root is left, and the standalone pass has nothing to
-// read.
-struct OnlyFatherless
-{
-    const AsmStruct* structure = nullptr;
-    const AsmNode* top = nullptr;
-    uint64_t rootingEdits = 0;
-    uint64_t departures = 0;
-    size_t listed = 0;
-
-    bool Holds(const AsmStruct& now, const AsmNode* root) const
-    {
-        return top && structure == &now && root == top && rootingEdits == AsmNode::GetRootingEdits() &&
-               departures == now.GetDepartures() && listed == now.GetNodes().size();
-    }
-};
-OnlyFatherless gOnlyFatherless;
-
-// Whether setting the flag of the node does more than set its own or its child's flag.
-bool SettingSaysMore(const AsmNode* node)
-{
-    if (!AsmStructUtils::NodeIsA(node, ASMNODE_TYPE_NX_DRAWING))
-        return false;
-    const int children = node->GetNumChildLinks();
-    return children > 1 || (children == 1 && AsmStructUtils::NodeIsA(node->GetChildLink(0)->GetChild(),
-                                                                     ASMNODE_TYPE_NX_DRAWING));
-}
-
-// Sets each node's orig-root flag from its fathers and gives the number of nodes without a father; the nodes
-// themselves, in list order, are at hand in gLastSetting afterwards. A childless node that has its flag
-// already, or a flagged node asked to drop it, would not change: its type (the question a drawing needs) is
-// then not asked. Traced runs report every node.
-int MarkOrigRootFlags(const AsmStruct& structure)
+// Sets each node's orig-root flag from its fathers and gives the nodes without a father, in list order. A
+// childless node that has its flag already, or a flagged node asked to drop it, would not change: its type
+// (the question a drawing needs) is then not asked. Traced runs report every node.
+std::vector<AsmNode*> MarkOrigRootFlags(const AsmStruct& structure)
 {
     const bool traced = ZynSystemTools::TestSwitchIsSetTo("AsmNode::SetOrigRoot") != 0;
-    if (!traced && gLastSetting.Unchanged(structure))
-        return gLastSetting.fatherless;
-    bool repeatable = !traced;
-    int fatherless = 0;
-    std::vector<AsmNode*> fatherlessNodes;
+    std::vector<AsmNode*> fatherless;
     for (AsmNode* node : structure.GetNodes())
     {
         if (!node)
             continue;
         const int value = node->GetNumFatherLinks() == 0 ? 1 : 0;
-        fatherless += value;
         if (value)
-            fatherlessNodes.push_back(node);
-        // A childless node with a father is left as it is whatever its flag: the flag, which lies apart from
-        // the links, is not read.
-        if (!traced && !value && node->GetNumChildLinks() == 0)
-            continue;
+            fatherless.push_back(node);
         const int flag = node->GetIsOrigRoot();
         if ((flag && !value) || (!traced && flag == value && node->GetNumChildLinks() == 0))
             continue;
-        repeatable = repeatable && !SettingSaysMore(node);
         node->SetOrigRoot(value);
     }
-    gLastSetting = {&structure,
-                    AsmNode::GetRootingEdits(),
-                    structure.GetDepartures(),
-                    structure.GetNodes().size(),
-                    fatherless,
-                    repeatable,
-                    std::move(fatherlessNodes)};
     return fatherless;
-}
-
-// The roots and the nodes without a father, as a pass that walked the list after its last edit noted them, or
-// from a walk of its own. The walk goes from the last node to the first: the walk that follows reads the
-// links from the first node on, and finds the lines read last here still in the cache.
-AsmKeptTops::Tops ScanTops(const AsmStruct& structure)
-{
-    if (std::optional<AsmKeptTops::Tops> kept = AsmKeptTops::Kept(structure))
-        return std::move(*kept);
-    const bool drawingsAreRoots = AsmKeptTops::DrawingsAreRoots();
-    AsmKeptTops::Tops tops;
-    const std::vector<AsmNode*>& nodes = structure.GetNodes();
-    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
-        if (AsmNode* node = *it)
-            AsmKeptTops::Add(tops, node, drawingsAreRoots);
-    std::reverse(tops.roots.begin(), tops.roots.end());
-    return tops;
 }
 
 // The artificial root is to be the one root of the structure.
@@ -273,32 +176,25 @@ void AsmStruct::CreateArtificialRoot()
     if (ZynOptionList::Int("RoxLumenPerRootBundle", 1) > 1)
         CreateArtificialRoots();
     DebugDump(debug, module, "Asm before CreateArtificialRoot");
-    // The walk that checks the top node or sets the flags counts the nodes without a father too: nothing
-    // in between changes a link.
     AsmStruct* main = GetMainStruct();
     const int subProcMode = ZynEngineOptions::SubProcMode();
-    int roots = 0;
-    // The nodes without a father as the root marking just found them, where it did: nothing changed since.
-    const std::vector<AsmNode*>* fatherless = nullptr;
+    // The nodes without a father, in list order, as the walk that checks the top node or sets the flags
+    // finds them: nothing after it changes a link before they are linked.
+    std::vector<AsmNode*> tops;
     if (mArtificialRoot && main == this)
     {
-        AsmKeptTops::Tops tops = ScanTops(*this);
-        CheckArtificialRoot(*this, tops.roots);
-        roots = tops.fatherless;
-        // The walk found the roots as a sweep for them would: the next question for them needs none.
-        KeepRoots(std::move(tops.roots));
+        CheckArtificialRoot(*this, GetRootNodes());
+        tops = Fatherless(*this);
     }
     else if (!mArtificialRoot && subProcMode != 6 && subProcMode != 8)
-    {
-        roots = MarkOrigRootFlags(*this);
-        fatherless = &gLastSetting.fatherlessNodes;
-    }
+        tops = MarkOrigRootFlags(*this);
     else
     {
         if (!main->HasArtificialRoot())
             MarkOrigRoots();
-        roots = CountFatherless(*this);
+        tops = Fatherless(*this);
     }
+    const int roots = static_cast<int>(tops.size());
     if (roots == 0 && AsmPrepAccess::TslSubMode() != 1)
     {
         if (!ZynEngineOptions::TestSwitch("ScanAllSubDirs"))
@@ -311,19 +207,7 @@ void AsmStruct::CreateArtificialRoot()
                           "Creating an artificial root node atop of them");
     // One forward walk links what the repeated scans from the first node would: every node before the
     // current one already has a father when the current one is reached. Linking a node gives no other node a
-    // father, and the new top node is none to link: the nodes the marking found are those the walk would.
-    std::vector<AsmNode*> listed;
-    if (!fatherless)
-    {
-        for (int i = 0; i < GetNumNodes(); ++i)
-            if (AsmNode* node = GetNode(i); node && node->GetNumFatherLinks() == 0)
-                listed.push_back(node);
-        fatherless = &listed;
-    }
-    const std::vector<AsmNode*> tops = *fatherless;
-    // A top node made here for this list is its one root once every node without a father has one.
-    bool newTop = false;
-    bool oneFatherEach = true;
+    // father, and the new top node is none to link.
     for (AsmNode* node : tops)
     {
         if (node == mArtificialRoot)
@@ -331,7 +215,6 @@ void AsmStruct::CreateArtificialRoot()
         if (!mArtificialRoot)
         {
             mArtificialRoot = CreateArtificialTopNode(node, 0, -1);
-            newTop = true;
             if (debug)
                 gRoxLumen.DebugMessage(module, "CreateArtificialRoot for the first root node " +
                                                    node->GetExternalName());
@@ -344,16 +227,7 @@ void AsmStruct::CreateArtificialRoot()
                                                    node->GetExternalName());
         }
         if (node->GetNumFatherLinks() != 1)
-        {
-            oneFatherEach = false;
             gRoxLumen.Abort("Internal error in Asm::CreateArtificialRoot");
-        }
-    }
-    if (newTop && oneFatherEach && main == this && mArtificialRoot->GetNumFatherLinks() == 0)
-    {
-        KeepRoots({mArtificialRoot});
-        gOnlyFatherless = {this, mArtificialRoot, AsmNode::GetRootingEdits(), GetDepartures(),
-                           GetNodes().size()};
     }
     DebugDump(debug, module, "Asm after CreateArtificialRoot");
 }
@@ -482,8 +356,6 @@ void AsmStruct::HandleStandaloneNodes()
     if (GetNumNodes() == 1)
         return;
     AsmNode* root = GetRootNode();
-    if (gOnlyFatherless.Holds(*this, root))
-        return;
     AsmStruct* main = GetMainStruct();
     bool orphanReported = false;
     // A removal only takes away an isolated node and its connectors; every node before the current one is

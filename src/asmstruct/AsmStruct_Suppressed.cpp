@@ -84,8 +84,8 @@ void HandleBelow(AsmNode* node, const SuppressedBelow& known)
         }
 }
 
-// Few structures hold a suppressed node at all: a look at each node in the order of the list, where they lie
-// in memory, spares the walk through every link then.
+// Few structures hold a suppressed node at all: a look at each node of the list spares the walk through
+// every link then.
 bool AnySuppressed(const std::vector<AsmNode*>& nodes)
 {
     for (const AsmNode* node : nodes)

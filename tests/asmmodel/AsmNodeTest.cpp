@@ -1003,6 +1003,11 @@ TEST_F(AsmNodeTest, ExportifyGivesTheSameIdentifierTracedOrNot)
             SetTestSwitches("");
             EXPECT_EQ(results[0], results[1]);
             EXPECT_EQ(warnings[0], warnings[1]);
+            // A pass hands the characters it read once to each node: the same result as the option's.
+            SetOption("RoxLumenInvalidPNChars", "-");
+            AsmNode handed("x", "");
+            handed.SetProductIdentifier(id);
+            EXPECT_EQ(handed.ExportifyProdId(invalid), results[0]);
         }
 }
 

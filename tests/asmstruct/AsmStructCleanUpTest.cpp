@@ -207,8 +207,7 @@ TEST_F(AsmStructCleanUpTest, MixedV4AndV5ChildrenLoseTheV4Ones)
     EXPECT_TRUE(Logged("The V4 child  b.model of MIX will be removed"));
 }
 
-// The walk looks only once some node's name may end in "CATProduct": a product renamed so, in any letter
-// case, is found as one built with the name.
+// A product renamed to end in "CATProduct", in any letter case, is found as one built with the name.
 TEST_F(AsmStructCleanUpTest, AProductRenamedToAnyLetterCaseOfTheSuffixIsFound)
 {
     for (const char* name : {"M.CATProduct", "m.catproduct", "m.CatPRODUCT"})

@@ -1,4 +1,3 @@
-#include "AsmNodePaths.h"
 #include "PrepTestSupport.h"
 
 namespace
@@ -82,16 +81,13 @@ TEST_F(ClosingChecksTest, PartNumbersDifferingByBlanksWarnInCustomerModeOne)
             "Found two part numbers >A100< and >A 10 0<, which only differ by blanks (files b.prt,c.prt)."}));
 }
 
-// The check reads no identifier for blanks while no node was ever given one with a blank: an identifier
-// that gets its blank after its node was built is still found.
+// An identifier that gets its blank after its node was built is found.
 TEST_F(ClosingChecksTest, PartNumberGivenABlankLaterStillWarnsOfBlanks)
 {
     Product("a.prt", "A100");
     AsmNode* renamed = File<AsmLeafNXPart>("b.prt");
     renamed->SetProductIdentifier("B100");
-    EXPECT_FALSE(AsmNodePaths::AnyProductIdWithBlank());
     renamed->SetProductIdentifier("A 100");
-    EXPECT_TRUE(AsmNodePaths::AnyProductIdWithBlank());
     gRoxLumen.SetCustMode(1);
     Main().CheckPartNumbers();
     EXPECT_EQ(LogLines("WARNING!: "),

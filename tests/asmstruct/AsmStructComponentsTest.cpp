@@ -284,8 +284,8 @@ TEST_F(AsmStructComponentsTest, LeavesOfTheirOwnFileTypesAreNoComponentsByTheExa
         EXPECT_EQ(leaves[i]->GetIsComp(), cases[i].component) << cases[i].name;
 }
 
-// The walk reads the names only once some node's name may end in such a type: a leaf renamed to one, after
-// every other node got a name of none, is found as one built with it.
+// A leaf renamed to a file type of its own, after every other node got a name of none, is found as one
+// built with it.
 TEST_F(AsmStructComponentsTest, ALeafRenamedToAFileTypeOfItsOwnIsNoComponent)
 {
     for (const char* name : {"a.CATPart", "b.cgr", "c.vrml", "d.model", "e.CATDrawing"})

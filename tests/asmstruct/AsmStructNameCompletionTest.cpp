@@ -1,11 +1,8 @@
-// The node scan completes the nodes' names after its walk. Where no node needs it, the list is only marked
-// and its tops taken; one node that does makes the scan complete every node in list order. Both must leave
-// every node, the roots and the log as completing each node in list order does.
-#include "AsmKeptTops.h"
+// The node scan completes the nodes' names after its walk, each node in list order: what one node lacks
+// changes no other node, the roots or the log.
 #include "AsmNodePaths.h"
 #include "AsmPrepTestSupport.h"
 #include "TempFolder.h"
-#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -38,8 +35,6 @@ struct Outcome
 {
     std::vector<NodeState> nodes;
     std::vector<std::string> roots;
-    std::vector<std::string> keptRoots;
-    int keptFatherless = -1;
     std::string log;
     bool operator==(const Outcome&) const = default;
 };
@@ -122,11 +117,6 @@ protected:
                      node->GetIsExternal(),
                      node->GetCreateFile()});
         outcome.roots = Names(main->GetRootNodes());
-        if (const std::optional<AsmKeptTops::Tops> tops = AsmKeptTops::Kept(*main))
-        {
-            outcome.keptRoots = Names(tops->roots);
-            outcome.keptFatherless = tops->fatherless;
-        }
         outcome.log = Log();
         return outcome;
     }
@@ -160,10 +150,9 @@ private:
 };
 } // namespace
 
-// Each structure is scanned as it is and again with a part without a name as the last node, which makes the
-// scan complete every node in list order: the nodes they share come out alike, and so do the roots, the tops
-// kept for the passes that follow and the log.
-TEST_F(AsmStructNameCompletionTest, MarkingTheListGivesWhatCompletingEveryNodeGives)
+// Each structure is scanned as it is and again with a part without a name as the last node: the nodes they
+// share come out alike, and so do the roots and the log.
+TEST_F(AsmStructNameCompletionTest, ANodeWithoutANameChangesNoOtherNodesCompletion)
 {
     const Lack lacks[] = {Lack::NOTHING,
                           Lack::NAME,
@@ -185,8 +174,6 @@ TEST_F(AsmStructNameCompletionTest, MarkingTheListGivesWhatCompletingEveryNodeGi
             EXPECT_EQ(unnamed->GetExternalName(), "UNNAMED.prt");
             EXPECT_EQ(marked.nodes, completed.nodes);
             EXPECT_EQ(marked.roots, completed.roots);
-            EXPECT_EQ(marked.keptRoots, completed.keptRoots);
-            EXPECT_EQ(marked.keptFatherless, completed.keptFatherless);
             EXPECT_EQ(marked.log, completed.log);
             EXPECT_FALSE(marked.roots.empty());
         }

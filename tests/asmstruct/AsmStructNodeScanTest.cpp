@@ -1,4 +1,3 @@
-#include "AsmKeptTops.h"
 #include "AsmPrepTestSupport.h"
 #include "TempFolder.h"
 #include "ZynStringTools.h"
@@ -244,8 +243,8 @@ TEST_F(AsmStructNodeScanTest, CATProductsAreToBeCreatedOnlyWhenTheirFileExists)
     EXPECT_EQ(lower->GetCreateFile(), -1);
 }
 
-// The walk sweeps children for unsupported file types only when some node bears such a name: every scan
-// asks afresh, so a scan of supported names alone does not keep the next one from removing a node deep down.
+// A scan of supported names alone does not keep the next one from removing a node of an unsupported file type
+// deep down.
 TEST_F(AsmStructNodeScanTest, EveryScanLooksForUnsupportedNamesAfresh)
 {
     struct Case
@@ -407,12 +406,10 @@ TEST_F(AsmStructNodeScanTest, PartNumbersLoseTheCharactersTheOptionNamesInvalid)
     }
 }
 
-// The duplicate check notes which part numbers hold an invalid character, and the scan takes its word for
-// them: on a list where such part numbers stand first, last, side by side or between plain ones, beside a
-// node without a name and nodes of one file, every one is cleaned and said in list order, as when each node
-// is read, and a plain one stays unmentioned. A change of one part number is an edit that ends the notes'
-// use for the nodes after it.
-TEST_F(AsmStructNodeScanTest, PartNumbersNotedByTheDuplicateCheckAreCleanedInListOrder)
+// On a list where part numbers with an invalid character stand first, last, side by side or between plain
+// ones, beside a node without a name and nodes of one file, every one is cleaned and said in list order, and
+// a plain one stays unmentioned.
+TEST_F(AsmStructNodeScanTest, PartNumbersAreCleanedAndSaidInListOrder)
 {
     const std::vector<std::vector<std::string>> lists{
         {"A/1", "B", "C:3"}, {"A", "B*2", "C!3", "D"}, {"A", "B", "C"}, {"A\\1", "B/2", "C:3", "D*4"}};
@@ -496,65 +493,49 @@ TEST_F(AsmStructNodeScanTest, TheFourNamesSetAtOnceMatchTheSettersInARow)
         }
 }
 
-// The scan notes the roots and the nodes without a father it met while completing the names, for the drawing
-// pass and the second making of the top node. On random structures (files of unsupported types, drawings by
-// name and nodes without names among them, under either root rule, with a node added after the scan or none)
-// the roots are those a sweep of the list finds, and the passes leave the structure and the log as they do
-// once the note is forgotten.
-TEST_F(AsmStructNodeScanTest, TheTopsNotedByTheScanAreThoseASweepFinds)
+// After the scan the roots are those a sweep of the list finds, and the drawing pass and the second making of
+// the top node find them so: on random structures (files of unsupported types, drawings by name and nodes
+// without names among them, under either root rule, with a node added after the scan or none).
+TEST_F(AsmStructNodeScanTest, TheRootsAfterTheScanAreThoseASweepFinds)
 {
     const char* const suffixes[] = {".prt", ".prt", ".jt", ".igs", ".CATDrawing", ""};
     const Kind kinds[] = {PRODUCT, PRODUCT, PART, DRAWING, PLAIN};
-    auto run = [this, &suffixes, &kinds](unsigned seed, int mode, bool forget)
+    auto sweep = [this](int mode)
     {
-        std::mt19937 random(seed);
-        main->Clear();
-        main->SetNXDrawingNodesStatus(-1);
-        AsmStruct::SetArtificialRoot(nullptr);
-        gRoxLumen.SetCustMode(mode);
-        std::vector<AsmNode*> nodes;
-        for (int i = 0; i < 25; ++i)
-        {
-            AsmNode* node = Add("n" + std::to_string(i) + suffixes[random() % 6], kinds[random() % 5]);
-            if (random() % 8 == 0)
-                node->SetExternalName(random() % 2 ? "" : "/NULL", 0);
-            for (int k = 0; k < 2 && i > 0; ++k)
-                if (random() % 2 == 0)
-                    Link(nodes[random() % i], node);
-            nodes.push_back(node);
-        }
-        main->CreateArtificialRoot();
-        ClearLog();
-        main->ScanForRoxLumenNodes(1);
         std::vector<AsmNode*> swept;
         for (AsmNode* node : main->GetNodes())
             if (node->GetNumFatherLinks() == 0 &&
                 (mode == 6 || !ZynStringTools::EndsWith(node->ExternalName(), "CATDrawing", false)))
                 swept.push_back(node);
-        EXPECT_EQ(main->GetRootNodes(), swept);
-        if (forget)
-            AsmKeptTops::Forget();
-        if (seed % 3 == 1)
-            Add("late" + std::string(seed % 2 ? ".CATDrawing" : ".prt"), PLAIN);
-        main->ScanForDrawingNodes(1);
-        main->CreateArtificialRoot();
-        std::string text;
-        for (AsmNode* node : main->GetNodes())
-        {
-            text += node->GetExternalName() + ":";
-            for (AsmLink* link : node->ChildLinks())
-                text += " " + link->GetChild()->GetExternalName();
-            text += "\n";
-        }
-        for (AsmNode* root : main->GetRootNodes())
-            text += "root " + root->GetExternalName() + "\n";
-        return text + Log();
+        return swept;
     };
     for (unsigned seed = 1; seed <= 30; ++seed)
         for (const int mode : {1, 6})
         {
             SCOPED_TRACE(seed * 10 + mode);
-            const std::string swept = run(seed, mode, true);
-            EXPECT_EQ(run(seed, mode, false), swept);
+            std::mt19937 random(seed);
+            main->Clear();
+            main->SetNXDrawingNodesStatus(-1);
+            AsmStruct::SetArtificialRoot(nullptr);
+            gRoxLumen.SetCustMode(mode);
+            std::vector<AsmNode*> nodes;
+            for (int i = 0; i < 25; ++i)
+            {
+                AsmNode* node = Add("n" + std::to_string(i) + suffixes[random() % 6], kinds[random() % 5]);
+                if (random() % 8 == 0)
+                    node->SetExternalName(random() % 2 ? "" : "/NULL", 0);
+                for (int k = 0; k < 2 && i > 0; ++k)
+                    if (random() % 2 == 0)
+                        Link(nodes[random() % i], node);
+                nodes.push_back(node);
+            }
+            main->CreateArtificialRoot();
+            main->ScanForRoxLumenNodes(1);
+            EXPECT_EQ(main->GetRootNodes(), sweep(mode));
+            if (seed % 3 == 1)
+                Add("late" + std::string(seed % 2 ? ".CATDrawing" : ".prt"), PLAIN);
+            main->ScanForDrawingNodes(1);
+            main->CreateArtificialRoot();
+            EXPECT_EQ(main->GetRootNodes(), sweep(mode));
         }
 }
