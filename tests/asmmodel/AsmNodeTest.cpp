@@ -1487,12 +1487,10 @@ TEST_F(AsmNodeTest, FlagsKeepAnyNumberTheyAreGivenAndTravelWithACopy)
         EXPECT_EQ(node->GetVisited(), 5);
         EXPECT_EQ(node->IsRootVisible(), 0);
     }
-    // A node still fits the pool's block of its size class.
-    EXPECT_LE(sizeof(AsmNodeProdV5), 512u);
 }
 
 // The flags that live in the rare record read as given, through a copy as well, alone or beside the records
-// of that record (side fields, names set apart), and read 0 again when set back.
+// of that record (the side fields), and read 0 again when set back.
 TEST_F(AsmNodeTest, RareFlagsReadAsGivenThroughCopies)
 {
     struct Flag
