@@ -16,6 +16,14 @@ namespace
 {
 int64_t sNextLinkId = AsmLink::FIRST_ID;
 
+// The serial of a new link: its first id, which a process never counts past 32 bits.
+uint32_t SerialOf(int64_t id)
+{
+    if (id > int64_t{UINT32_MAX})
+        gRoxLumen.Abort("Internal error in AsmLink: link serials exhausted");
+    return static_cast<uint32_t>(id);
+}
+
 // Node types of the structure utilities asked here.
 constexpr int NODE_TYPE_CATPRODUCT = 7;
 constexpr int NODE_TYPE_NX_PRODUCT = 21;
@@ -39,7 +47,7 @@ void AsmLink::Construct(AsmNode* father, AsmNode* child, int registerLink)
 
 AsmLink::AsmLink(AsmNode* father, AsmNode* child, const double rotation[3][3], const double translation[3],
                  double scale, int registerLink)
-    : mId(sNextLinkId++), mSerial(static_cast<uint64_t>(mId))
+    : mId(sNextLinkId++), mSerial(SerialOf(mId))
 {
     // Identity texts are serial numbers: two nodes share one only when they are the same node.
     if (father == child || (father && child && father->GetSerial() == child->GetSerial()))
@@ -55,7 +63,7 @@ AsmLink::AsmLink(AsmNode* father, AsmNode* child, const double rotation[3][3], c
 }
 
 AsmLink::AsmLink(AsmNode* father, AsmNode* child, int registerLink)
-    : mId(sNextLinkId++), mSerial(static_cast<uint64_t>(mId))
+    : mId(sNextLinkId++), mSerial(SerialOf(mId))
 {
     if (father && child)
     {
@@ -75,8 +83,8 @@ AsmLink::AsmLink(const AsmLink& s)
       mInstanceName(s.mInstanceName), mProductDescription(s.mProductDescription), mScale(s.mScale),
       mStepInstance(s.mStepInstance), mSrcPlacement(s.mSrcPlacement), mTgtPlacement(s.mTgtPlacement),
       mTslEntity(s.mTslEntity), mLocalOccComponentTag(s.mLocalOccComponentTag),
-      mLocalInstComponentTag(s.mLocalInstComponentTag), mId(sNextLinkId++),
-      mSerial(static_cast<uint64_t>(mId)), mStepEmitted(s.mStepEmitted), mHasRotationAxis(s.mHasRotationAxis),
+      mLocalInstComponentTag(s.mLocalInstComponentTag), mId(sNextLinkId++), mSerial(SerialOf(mId)),
+      mStepEmitted(s.mStepEmitted), mHasRotationAxis(s.mHasRotationAxis),
       mHasAxis2Placement(s.mHasAxis2Placement),
       mRare(s.mRare ? std::make_unique<RareFields>(*s.mRare) : nullptr)
 {

@@ -160,9 +160,10 @@ private:
     ZynTSLEntity* mTslEntity = nullptr;
     int mLocalOccComponentTag = -1;
     int mLocalInstComponentTag = -1;
-    // The id, and the first id as the identity in log lines.
+    // The id, and the first id as the identity in log lines: a process never makes four billion links (a
+    // terabyte of them), and four bytes keep a link in the pool's block of 256.
     int64_t mId;
-    uint64_t mSerial;
+    uint32_t mSerial;
     int8_t mStepEmitted = 0;
     int8_t mHasRotationAxis = 0;
     int8_t mHasAxis2Placement = 0;

@@ -69,14 +69,13 @@ AsmNode::AsmNode(const AsmNode& s, bool copyLinks)
       mExtNameNew(s.mExtNameNew), mExtPathNew(s.mExtPathNew), mUniquePathNew(s.mUniquePathNew),
       mProductId(s.mProductId), mInitialProductId(s.mInitialProductId),
       mLabels(s.mLabels ? std::make_unique<LabelFields>(*s.mLabels) : nullptr), mTslFile(s.mTslFile),
-      mTslVersion(s.mTslVersion), mOwnsTslEntities(0), mpNXPart(s.mpNXPart), mExtFileSize(s.mExtFileSize),
-      mRare(CopyOf(s.mRare)), mIsComp(s.mIsComp), mIsOrigRoot(s.mIsOrigRoot), mIsExternal(s.mIsExternal),
-      mCreateFile(s.mCreateFile), mNodeClassification(s.mNodeClassification),
-      mIsArtificialRoot(s.mIsArtificialRoot), mVisited(s.mVisited), mRootVisible(s.mRootVisible),
-      mMetaDataEncoding(s.mMetaDataEncoding), mFileNameEncoding(s.mFileNameEncoding),
-      mSubProcessStatus(s.mSubProcessStatus), mIsNewFile(s.mIsNewFile),
-      mHasOutputFileName(s.mHasOutputFileName), mEmitted(s.mEmitted), mProcessed(s.mProcessed),
-      mPostfixApplied(s.mPostfixApplied)
+      mTslVersion(s.mTslVersion), mpNXPart(s.mpNXPart), mExtFileSize(s.mExtFileSize), mRare(CopyOf(s.mRare)),
+      mIsComp(s.mIsComp), mIsOrigRoot(s.mIsOrigRoot), mIsExternal(s.mIsExternal), mCreateFile(s.mCreateFile),
+      mNodeClassification(s.mNodeClassification), mOwnsTslEntities(0), mIsArtificialRoot(s.mIsArtificialRoot),
+      mVisited(s.mVisited), mRootVisible(s.mRootVisible), mMetaDataEncoding(s.mMetaDataEncoding),
+      mFileNameEncoding(s.mFileNameEncoding), mSubProcessStatus(s.mSubProcessStatus),
+      mIsNewFile(s.mIsNewFile), mHasOutputFileName(s.mHasOutputFileName), mEmitted(s.mEmitted),
+      mProcessed(s.mProcessed), mPostfixApplied(s.mPostfixApplied)
 {
     std::copy(std::begin(s.mWasSet), std::end(s.mWasSet), mWasSet);
     if (copyLinks)

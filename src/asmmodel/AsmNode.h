@@ -654,7 +654,6 @@ private:
     // the rare record, made on the first entity set in one of them (see TslEntity).
     ZynTSLEntity* mTslFile = nullptr;
     ZynTSLEntity* mTslVersion = nullptr;
-    int8_t mOwnsTslEntities = 0;
     ZYNNXPart* mpNXPart = nullptr;
 
     // The file size asked last, kept since nearly every node is asked; none before the first look. The size
@@ -674,6 +673,7 @@ private:
     int mIsExternal = 0;
     int mCreateFile = -1;
     int mNodeClassification = 1;
+    int8_t mOwnsTslEntities = 0;
     int8_t mIsArtificialRoot = 0;
     int8_t mVisited = 0;
     int8_t mRootVisible = 1;
