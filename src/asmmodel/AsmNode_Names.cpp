@@ -77,15 +77,15 @@ void AsmNode::SetExternalNameAsGiven(const std::string& name)
     KeysChanged();
 }
 
-// The unique paths leave the keys to the setters: a setter of several texts tells of its change once.
+// The unique path leaves the keys to the setters: a setter of several texts tells of its change once.
 void AsmNode::RecomputeUniquePath()
 {
     mUniquePath = AsmNodePaths::Unique(GetExternalFullPath());
 }
 
-void AsmNode::RecomputeUniquePathNew()
+std::string AsmNode::UniqueExternalFullPathNew() const
 {
-    mUniquePathNew = AsmNodePaths::UniqueJoined(mExtPathNew, mExtNameNew);
+    return AsmNodePaths::UniqueJoined(mExtPathNew, mExtNameNew);
 }
 
 std::string AsmNode::NameWithPending(const std::string& name, std::string SideFields::*pending)
@@ -157,7 +157,6 @@ void AsmNode::SetExternalNameNew(const std::string& name, int recursive)
         for (AsmLink* link : mChildLinks)
             link->GetChild()->SetExternalNameNew(name, recursive);
     }
-    RecomputeUniquePathNew();
     KeysChanged();
 }
 
@@ -177,7 +176,6 @@ void AsmNode::SetExternalPathNew(const std::string& path, int recursive)
     if (recursive)
         for (AsmLink* link : mChildLinks)
             link->GetChild()->SetExternalPathNew(path, recursive);
-    RecomputeUniquePathNew();
     KeysChanged();
 }
 
@@ -193,17 +191,12 @@ void AsmNode::SetExternalNames(const std::string& name, std::string path, const 
         SetExternalPathNew(pathNew, 0);
         return;
     }
-    // Nothing reads a unique path between the setters: each is made once, after the texts it is made of.
+    // Nothing reads the unique path between the setters: it is made once, after the texts it is made of.
     StoreExternalName(name);
     StoreExternalPath(std::move(path));
     RecomputeUniquePath();
     StoreExternalNameNew(nameNew);
     StoreExternalPathNew(pathNew);
-    // New texts equal to the old ones have the unique path just made, where they join alike.
-    if (mExtNameNew == mExtName && mExtPathNew == mExtPath && AsmNodePaths::JoinsLikeFullPath(mExtPath))
-        mUniquePathNew = mUniquePath;
-    else
-        RecomputeUniquePathNew();
     KeysChanged();
 }
 
