@@ -458,8 +458,8 @@ TEST_F(AsmNodeTest, ExternalNamesTakePendingPostfixesAndKeepUniquePathsCurrent)
     EXPECT_THROW(paths.SetExternalName("b.prt", 1), ZynError);
 }
 
-// The new name, path and unique path read the old ones while they are equal; a change on either side must
-// leave the other side's text as it was.
+// The new name, path and unique path start as the old ones; a change on either side must leave the other
+// side's text as it was.
 TEST_F(AsmNodeTest, NewNamesAndPathsKeepTheirTextWhenTheOldOnesChange)
 {
     AsmLeafNXPart node("/d/x.prt");
@@ -489,8 +489,8 @@ TEST_F(AsmNodeTest, NewNamesAndPathsKeepTheirTextWhenTheOldOnesChange)
     EXPECT_EQ(copy->GetUniqueExternalFullPathNew(), node.GetUniqueExternalFullPathNew());
 }
 
-// The local name and the name read the id, the unique path the file name, until one side is set apart: every
-// order of setters must read as if each field kept its own text, on the node and on a copy of it.
+// The local name and the name often repeat the id, the unique path the file name: every order of setters must
+// read as if each field kept its own text, on the node and on a copy of it.
 TEST_F(AsmNodeTest, NamesThatRepeatTheIdOrTheFileNameKeepTheirTextEitherWay)
 {
     struct Case
@@ -622,9 +622,8 @@ TEST_F(AsmNodeTest, NamesOfTheirOwnReadAsSetFromEmptyOnward)
     }
 }
 
-// The new name, path and unique path keep texts of their own only once one of them is set apart: every
-// order of new and old setters must read as if each field kept its own text, on the node and on a copy whose
-// old names then change.
+// The new name, path and unique path mostly repeat the old ones: every order of new and old setters must read
+// as if each field kept its own text, on the node and on a copy whose old names then change.
 TEST_F(AsmNodeTest, NewNamesSetApartAndBackKeepTheirTextEitherWay)
 {
     struct Case
@@ -688,7 +687,7 @@ TEST_F(AsmNodeTest, IdLocalNameAndNameReadAsLastSetInAnyOrder)
     {
         std::string id, local, name;
     };
-    const char* const values[] = {"", "a.prt", "b.prt", "c", "a_long_name_beyond_the_inline_room.prt"};
+    const char* const values[] = {"", "a.prt", "b.prt", "c", "a_long_name_beyond_a_short_text.prt"};
     std::mt19937 random(20);
     std::uniform_int_distribution<int> pick(0, 4);
     const auto step = [&](AsmNode& node, Texts& texts, std::string& trace)
