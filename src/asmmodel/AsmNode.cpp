@@ -56,13 +56,18 @@ void AsmNode::TakeNamesOfFullPath(const std::string& fullPath)
     mUniquePath = AsmNodePaths::Unique(GetExternalFullPath());
     mExtNameNew = mExtName;
     mExtPathNew = mExtPath;
+    // The new name and path are the old ones: so is the new unique path, unless they join otherwise.
+    if (AsmNodePaths::JoinsLikeFullPath(mExtPath))
+        mUniquePathNew = mUniquePath;
+    else
+        RecomputeUniquePathNew();
 }
 
 AsmNode::AsmNode(const AsmNode& s, bool copyLinks)
     : mSerial(NextSerial()), mHash(0), mClassId(s.mClassId), mId(s.mId), mLocalName(s.mLocalName),
       mFileName(s.mFileName), mExtName(s.mExtName), mExtPath(s.mExtPath), mUniquePath(s.mUniquePath),
-      mExtNameNew(s.mExtNameNew), mExtPathNew(s.mExtPathNew), mProductId(s.mProductId),
-      mInitialProductId(s.mInitialProductId),
+      mExtNameNew(s.mExtNameNew), mExtPathNew(s.mExtPathNew), mUniquePathNew(s.mUniquePathNew),
+      mProductId(s.mProductId), mInitialProductId(s.mInitialProductId),
       mLabels(s.mLabels ? std::make_unique<LabelFields>(*s.mLabels) : nullptr), mTslFile(s.mTslFile),
       mTslVersion(s.mTslVersion), mpNXPart(s.mpNXPart), mExtFileSize(s.mExtFileSize), mRare(CopyOf(s.mRare)),
       mIsComp(s.mIsComp), mIsOrigRoot(s.mIsOrigRoot), mIsExternal(s.mIsExternal), mCreateFile(s.mCreateFile),

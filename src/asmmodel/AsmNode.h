@@ -128,18 +128,13 @@ public:
     // By reference: the look-ups by path read many nodes' paths and take no copy of them.
     const std::string& UniqueExternalFullPath() const { return mUniquePath; }
     std::string GetExternalFullPathNew() const;
-    // Made of the new path and the new name whenever asked.
-    std::string GetUniqueExternalFullPathNew() const { return UniqueExternalFullPathNew(); }
-    std::string UniqueExternalFullPathNew() const;
-    // The unique paths as views: the kept one, the new one made into the room.
+    std::string GetUniqueExternalFullPathNew() const { return mUniquePathNew; }
+    const std::string& UniqueExternalFullPathNew() const { return mUniquePathNew; }
+    // The same as views; the room is not used, the texts are kept.
     std::string_view UniqueExternalFullPathIn(std::string&) const { return mUniquePath; }
-    std::string_view UniqueExternalFullPathNewIn(std::string& room) const
-    {
-        room = UniqueExternalFullPathNew();
-        return room;
-    }
+    std::string_view UniqueExternalFullPathNewIn(std::string&) const { return mUniquePathNew; }
     // Whether the new unique path is another text than the unique path.
-    bool RenamesUniquePath() const { return UniqueExternalFullPathNew() != mUniquePath; }
+    bool RenamesUniquePath() const { return mUniquePathNew != mUniquePath; }
 
     virtual int IsCatiaV5() const { return 0; }
     virtual int IsCatiaV4() const { return 0; }
@@ -282,7 +277,7 @@ public:
     void SetExternalNameNew(const std::string& name, int recursive);
     std::string GetExternalPathNew() const { return mExtPathNew; }
     void SetExternalPathNew(const std::string& path, int recursive);
-    // The four setters above in a row, none recursive: the unique path is made once, from the final texts.
+    // The four setters above in a row, none recursive: each unique path is made once, from the final texts.
     void SetExternalNames(const std::string& name, std::string path, const std::string& nameNew,
                           const std::string& pathNew);
     std::string GetCharacteristicName();
@@ -592,6 +587,7 @@ private:
     static std::string EncodingText(int encoding);
     std::string ConvertToEncoding(const std::string& text, int encoding) const;
     void RecomputeUniquePath();
+    void RecomputeUniquePathNew();
     // The names and paths the constructor takes from the full path alone.
     void TakeNamesOfFullPath(const std::string& fullPath);
     // Those of the constructor given its external names.
@@ -635,8 +631,8 @@ protected:
     int mClassId = ASMNODE;
 
 private:
-    // The names and paths: the id, the local name, the file name, the name and path of the external file with
-    // its unique full path, and the name and path after a rename.
+    // The names and paths: the id, the local name, the file name and the name and path of the external file
+    // with its unique full path, each before and after a rename.
     std::string mId;
     std::string mLocalName;
     std::string mFileName;
@@ -645,6 +641,7 @@ private:
     std::string mUniquePath;
     std::string mExtNameNew;
     std::string mExtPathNew;
+    std::string mUniquePathNew;
 
     // The product identifier, and the first one it was given.
     std::string mProductId;

@@ -77,15 +77,15 @@ void AsmNode::SetExternalNameAsGiven(const std::string& name)
     KeysChanged();
 }
 
-// The unique path leaves the keys to the setters: a setter of several texts tells of its change once.
+// The unique paths leave the keys to the setters: a setter of several texts tells of its change once.
 void AsmNode::RecomputeUniquePath()
 {
     mUniquePath = AsmNodePaths::Unique(GetExternalFullPath());
 }
 
-std::string AsmNode::UniqueExternalFullPathNew() const
+void AsmNode::RecomputeUniquePathNew()
 {
-    return AsmNodePaths::UniqueJoined(mExtPathNew, mExtNameNew);
+    mUniquePathNew = AsmNodePaths::UniqueJoined(mExtPathNew, mExtNameNew);
 }
 
 std::string AsmNode::NameWithPending(const std::string& name, std::string SideFields::*pending)
@@ -157,6 +157,7 @@ void AsmNode::SetExternalNameNew(const std::string& name, int recursive)
         for (AsmLink* link : mChildLinks)
             link->GetChild()->SetExternalNameNew(name, recursive);
     }
+    RecomputeUniquePathNew();
     KeysChanged();
 }
 
@@ -176,6 +177,7 @@ void AsmNode::SetExternalPathNew(const std::string& path, int recursive)
     if (recursive)
         for (AsmLink* link : mChildLinks)
             link->GetChild()->SetExternalPathNew(path, recursive);
+    RecomputeUniquePathNew();
     KeysChanged();
 }
 
@@ -191,12 +193,17 @@ void AsmNode::SetExternalNames(const std::string& name, std::string path, const 
         SetExternalPathNew(pathNew, 0);
         return;
     }
-    // Nothing reads the unique path between the setters: it is made once, after the texts it is made of.
+    // Nothing reads a unique path between the setters: each is made once, after the texts it is made of.
     StoreExternalName(name);
     StoreExternalPath(std::move(path));
     RecomputeUniquePath();
     StoreExternalNameNew(nameNew);
     StoreExternalPathNew(pathNew);
+    // New texts equal to the old ones have the unique path just made, where they join alike.
+    if (mExtNameNew == mExtName && mExtPathNew == mExtPath && AsmNodePaths::JoinsLikeFullPath(mExtPath))
+        mUniquePathNew = mUniquePath;
+    else
+        RecomputeUniquePathNew();
     KeysChanged();
 }
 
