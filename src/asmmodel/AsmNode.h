@@ -646,8 +646,8 @@ private:
     // The product identifier, and the first one it was given.
     std::string mProductId;
     std::string mInitialProductId;
-    // The label and the revision, in a record of their own made on the first text set: most nodes of a scan
-    // have neither, and save the two texts' room.
+    // The label and the revision, in a record of their own made on the first text set: a node without them
+    // saves the two texts' room.
     std::unique_ptr<LabelFields> mLabels;
 
     // The file and the version entity, which every node of a TSL import has one of, here; the other slots in
