@@ -103,9 +103,10 @@ std::string AsmNode::NameWithPending(const std::string& name, std::string SideFi
 
 void AsmNode::StoreExternalName(const std::string& name)
 {
-    mExtName = StoredAsGiven(name, Side().pendingPostfix)
-                   ? name
-                   : NameWithPending(name, &SideFields::pendingPostfix);
+    if (StoredAsGiven(name, Side().pendingPostfix))
+        mExtName = name;
+    else
+        mExtName = NameWithPending(name, &SideFields::pendingPostfix);
     AsmNodePaths::NoteNodeText(mExtName);
 }
 
@@ -118,9 +119,10 @@ void AsmNode::StoreExternalNameNew(const std::string& name)
 {
     if (name.empty())
         gRoxLumen.SevereWarning("Setting empty new extname");
-    mExtNameNew = StoredAsGiven(name, Side().pendingPostfixNew)
-                      ? name
-                      : NameWithPending(name, &SideFields::pendingPostfixNew);
+    if (StoredAsGiven(name, Side().pendingPostfixNew))
+        mExtNameNew = name;
+    else
+        mExtNameNew = NameWithPending(name, &SideFields::pendingPostfixNew);
     AsmNodePaths::NoteNodeText(mExtNameNew);
 }
 
