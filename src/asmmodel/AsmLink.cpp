@@ -16,27 +16,18 @@ namespace
 {
 int64_t sNextLinkId = AsmLink::FIRST_ID;
 
+// The serial of a new link: its first id, which a process never counts past 32 bits.
+uint32_t SerialOf(int64_t id)
+{
+    if (id > int64_t{UINT32_MAX})
+        gRoxLumen.Abort("Internal error in AsmLink: link serials exhausted");
+    return static_cast<uint32_t>(id);
+}
+
 // Node types of the structure utilities asked here.
 constexpr int NODE_TYPE_CATPRODUCT = 7;
 constexpr int NODE_TYPE_NX_PRODUCT = 21;
-
-// Out of line, so that the check stays a compare in every constructor.
-[[gnu::cold, gnu::noinline]] void SerialsExhausted()
-{
-    gRoxLumen.Abort("Internal error in AsmLink: link serials exhausted");
-}
-
-// The serial of a new link is its first id. Four billion links would take a terabyte: a count past 32 bits
-// is a fault, not a structure.
-uint32_t SerialOf(int64_t id)
-{
-    if (id > int64_t{UINT32_MAX}) [[unlikely]]
-        SerialsExhausted();
-    return static_cast<uint32_t>(id);
-}
 } // namespace
-
-static_assert(sizeof(AsmLink) <= 256, "a link past four cache lines takes a pool block of five");
 
 void AsmLink::ClearChildNameCaches()
 {
@@ -56,9 +47,8 @@ void AsmLink::Construct(AsmNode* father, AsmNode* child, int registerLink)
 
 AsmLink::AsmLink(AsmNode* father, AsmNode* child, const double rotation[3][3], const double translation[3],
                  double scale, int registerLink)
-    : mId(sNextLinkId++)
+    : mId(sNextLinkId++), mSerial(SerialOf(mId))
 {
-    mSerial = SerialOf(mId);
     // Identity texts are serial numbers: two nodes share one only when they are the same node.
     if (father == child || (father && child && father->GetSerial() == child->GetSerial()))
     {
@@ -72,9 +62,9 @@ AsmLink::AsmLink(AsmNode* father, AsmNode* child, const double rotation[3][3], c
     Construct(father, child, registerLink);
 }
 
-AsmLink::AsmLink(AsmNode* father, AsmNode* child, int registerLink) : mId(sNextLinkId++)
+AsmLink::AsmLink(AsmNode* father, AsmNode* child, int registerLink)
+    : mId(sNextLinkId++), mSerial(SerialOf(mId))
 {
-    mSerial = SerialOf(mId);
     if (father && child)
     {
         if (father == child)
@@ -90,16 +80,14 @@ AsmLink::AsmLink(AsmNode* father, AsmNode* child, int registerLink) : mId(sNextL
 
 AsmLink::AsmLink(const AsmLink& s)
     : mFather(s.mFather), mChild(s.mChild), mRelCount(s.mRelCount), mVisstate(s.mVisstate),
-      mProductDescription(s.mProductDescription),
-      mRare(s.mRare ? std::make_unique<RareFields>(*s.mRare) : nullptr), mScale(s.mScale),
+      mInstanceName(s.mInstanceName), mProductDescription(s.mProductDescription), mScale(s.mScale),
       mStepInstance(s.mStepInstance), mSrcPlacement(s.mSrcPlacement), mTgtPlacement(s.mTgtPlacement),
-      mId(sNextLinkId++), mTslEntity(s.mTslEntity), mLocalOccComponentTag(s.mLocalOccComponentTag), mLocalInstComponentTag(s.mLocalInstComponentTag),
+      mTslEntity(s.mTslEntity), mLocalOccComponentTag(s.mLocalOccComponentTag),
+      mLocalInstComponentTag(s.mLocalInstComponentTag), mId(sNextLinkId++), mSerial(SerialOf(mId)),
       mStepEmitted(s.mStepEmitted), mHasRotationAxis(s.mHasRotationAxis),
-      mHasAxis2Placement(s.mHasAxis2Placement), mInstanceNameSize(s.mInstanceNameSize)
+      mHasAxis2Placement(s.mHasAxis2Placement),
+      mRare(s.mRare ? std::make_unique<RareFields>(*s.mRare) : nullptr)
 {
-    mSerial = SerialOf(mId);
-    if (mInstanceNameSize != LONG_INSTANCE_NAME)
-        std::memcpy(mInstanceName, s.mInstanceName, mInstanceNameSize);
     std::memcpy(mTranslation, s.mTranslation, sizeof mTranslation);
     std::memcpy(mRotation, s.mRotation, sizeof mRotation);
     ClearChildNameCaches();
@@ -125,20 +113,6 @@ AsmLink::~AsmLink()
 {
     mChild = nullptr;
     mFather = nullptr;
-}
-
-void AsmLink::SetInstanceName(const std::string& name)
-{
-    if (name.size() > INLINE_INSTANCE_NAME)
-    {
-        EditRare().longInstanceName = name;
-        mInstanceNameSize = LONG_INSTANCE_NAME;
-        return;
-    }
-    std::memcpy(mInstanceName, name.data(), name.size());
-    mInstanceNameSize = static_cast<uint8_t>(name.size());
-    if (mRare)
-        std::string().swap(mRare->longInstanceName);
 }
 
 void AsmLink::SetFather(AsmNode* father)

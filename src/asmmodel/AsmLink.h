@@ -58,9 +58,9 @@ public:
     void SetVisstate(int state) { mVisstate = state; }
     int GetVisstate() const { return mVisstate; }
     std::string GetInstanceName() const { return std::string(InstanceName()); }
-    // The instance name where it is kept, without a copy; valid until the name is set again.
-    std::string_view InstanceName() const;
-    void SetInstanceName(const std::string& name);
+    // The instance name without a copy; valid until the name is set again.
+    std::string_view InstanceName() const { return mInstanceName; }
+    void SetInstanceName(const std::string& name) { mInstanceName = name; }
     std::string GetExtInstanceName() const { return Rare().extInstanceName; }
     void SetExtInstanceName(const std::string& name)
     {
@@ -139,41 +139,36 @@ private:
 
     struct RareFields;
 
-    // What a walk touches comes first: the ends, and beside them the relation count and visibility the
-    // instance pass reads with them; next what a delete visits (the text and the record of rare fields), then
-    // the placement, and last the instance name.
+    // The ends, the relation count and the visibility.
     AsmNode* mFather = nullptr;
     AsmNode* mChild = nullptr;
     int mRelCount = -1;
     // Visible until the internal structure file says otherwise; a node without fathers counts as visible too.
     int mVisstate = 1;
+    // The names.
+    std::string mInstanceName;
     std::string mProductDescription;
-    std::unique_ptr<RareFields> mRare;
+    // The placement.
     double mTranslation[3] = {0, 0, 0};
     double mRotation[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     double mScale = 1.0;
+    // The STEP handles, the relation entity and the component tags.
     uint64_t mStepInstance = 0;
     uint64_t mSrcPlacement = 0;
     uint64_t mTgtPlacement = 0;
-    int64_t mId;
     ZynTSLEntity* mTslEntity = nullptr;
     int mLocalOccComponentTag = -1;
     int mLocalInstComponentTag = -1;
-    // The first id, which a process never counts past 32 bits (see SerialOf): four bytes leave the instance
-    // name its room within four cache lines.
+    // The id, and the first id as the identity in log lines: a process never makes four billion links (a
+    // terabyte of them), and four bytes keep a link in the pool's block of 256.
+    int64_t mId;
     uint32_t mSerial;
     int8_t mStepEmitted = 0;
     int8_t mHasRotationAxis = 0;
     int8_t mHasAxis2Placement = 0;
-    // Instance names are nearly always short (the child's name and a number): such a name is kept inside the
-    // link, which then needs no block of its own; a longer one lives in the record of rare fields. The room
-    // fills the link up to four cache lines: a copy or a walk over many links reads and writes whole lines.
-    static constexpr size_t INLINE_INSTANCE_NAME = 32;
-    static constexpr uint8_t LONG_INSTANCE_NAME = UINT8_MAX;
-    uint8_t mInstanceNameSize = 0;
-    char mInstanceName[INLINE_INSTANCE_NAME];
+    // The fields few links ever set, in a record made on the first write: most links never take its room.
+    std::unique_ptr<RareFields> mRare;
 
-    // Fields few links ever set live in a record made on the first write, so that a link stays small.
     struct RareFields
     {
         double rotationAngle = 0;
@@ -183,7 +178,6 @@ private:
         double axis2RefDirection[3] = {0, 0, 0};
         float color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
         std::string extInstanceName;
-        std::string longInstanceName;
         std::map<int, std::string> assembledInstanceNames;
         std::map<std::string, std::string> markers;
     };
@@ -199,10 +193,3 @@ private:
         return *mRare;
     }
 };
-
-inline std::string_view AsmLink::InstanceName() const
-{
-    if (mInstanceNameSize == LONG_INSTANCE_NAME)
-        return Rare().longInstanceName;
-    return std::string_view(mInstanceName, mInstanceNameSize);
-}

@@ -15,9 +15,9 @@ namespace
 {
 uint64_t sNextNodeSerial = 1;
 
-uint32_t NextSerial()
+uint64_t NextSerial()
 {
-    return static_cast<uint32_t>(sNextNodeSerial++);
+    return sNextNodeSerial++;
 }
 } // namespace
 
@@ -30,9 +30,8 @@ void AsmNode::ResetSerialsForTests()
 
 AsmNode::AsmNode(const std::string& fileName, const std::string& localName)
     : mSerial(NextSerial()), mId(localName.empty() ? ZynFileTools::GetPathTail(fileName) : localName),
-      mFileName(fileName)
+      mLocalName(mId), mFileName(fileName)
 {
-    JoinFileName();
 }
 
 AsmNode::AsmNode(const std::string& fullPath) : mSerial(NextSerial())
@@ -44,41 +43,36 @@ AsmNode::AsmNode(std::string fullPath, const ExternalNames& names)
     : mSerial(NextSerial()), mFileName(std::move(fullPath))
 {
     TakeExternalNames(names);
-    JoinFileName();
 }
 
 void AsmNode::TakeNamesOfFullPath(const std::string& fullPath)
 {
     AsmNodePaths::Parts parts = AsmNodePaths::Split(fullPath);
     mId = std::move(parts.tail);
-    SetFollower(EXT_NAME, mId, mExtName, parts.fileName);
+    mLocalName = mId;
+    mExtName = std::move(parts.fileName);
     mExtPath = std::move(parts.folder);
-    // The file name mostly is the path joined with the name: then it keeps no text of its own.
-    mFileNameIsFullPath = IsFullPath(fullPath);
-    if (mFileNameIsFullPath)
-        std::string().swap(mFileName);
-    else
-        mFileName = fullPath;
-    SetRecordFollower(&RareFields::oldNames, UNIQUE_PATH, fullPath, &OldNameFields::uniquePath,
-                      AsmNodePaths::Unique(GetExternalFullPath()));
-    // The new name and path follow the old ones: so does the new unique path, unless they join otherwise. The
-    // file name's text is the full path, kept or not.
-    const std::string& unique = Follows(UNIQUE_PATH) ? fullPath : OldNames().uniquePath;
+    mFileName = fullPath;
+    mUniquePath = AsmNodePaths::Unique(GetExternalFullPath());
+    mExtNameNew = mExtName;
+    mExtPathNew = mExtPath;
+    // The new name and path are the old ones: so is the new unique path, unless they join otherwise.
     if (AsmNodePaths::JoinsLikeFullPath(mExtPath))
-        SetNewFollower(UNIQUE_PATH_NEW, unique, &NewNameFields::uniquePath, unique);
+        mUniquePathNew = mUniquePath;
     else
         RecomputeUniquePathNew();
 }
 
 AsmNode::AsmNode(const AsmNode& s, bool copyLinks)
-    : mSerial(NextSerial()), mHash(0), mClassId(s.mClassId), mIsArtificialRoot(s.mIsArtificialRoot),
-      mFileNameIsFullPath(s.mFileNameIsFullPath), mIsComp(s.mIsComp), mIsOrigRoot(s.mIsOrigRoot),
-      mExtFileSize(s.mExtFileSize), mRare(CopyOf(s.mRare)), mpNXPart(s.mpNXPart), mTslFile(s.mTslFile),
-      mTslVersion(s.mTslVersion), mIsExternal(s.mIsExternal), mFollowers(s.mFollowers), mOwnsTslEntities(0),
-      mVisited(s.mVisited), mRootVisible(s.mRootVisible), mId(s.mId), mProductId(s.mProductId),
-      mFileName(s.mFileName), mExtPath(s.mExtPath), mExtName(s.mExtName),
-      mLabels(s.mLabels ? std::make_unique<LabelFields>(*s.mLabels) : nullptr), mCreateFile(s.mCreateFile),
-      mNodeClassification(s.mNodeClassification), mMetaDataEncoding(s.mMetaDataEncoding),
+    : mSerial(NextSerial()), mHash(0), mClassId(s.mClassId), mId(s.mId), mLocalName(s.mLocalName),
+      mFileName(s.mFileName), mExtName(s.mExtName), mExtPath(s.mExtPath), mUniquePath(s.mUniquePath),
+      mExtNameNew(s.mExtNameNew), mExtPathNew(s.mExtPathNew), mUniquePathNew(s.mUniquePathNew),
+      mProductId(s.mProductId), mInitialProductId(s.mInitialProductId),
+      mLabels(s.mLabels ? std::make_unique<LabelFields>(*s.mLabels) : nullptr), mTslFile(s.mTslFile),
+      mTslVersion(s.mTslVersion), mpNXPart(s.mpNXPart), mExtFileSize(s.mExtFileSize), mRare(CopyOf(s.mRare)),
+      mIsComp(s.mIsComp), mIsOrigRoot(s.mIsOrigRoot), mIsExternal(s.mIsExternal), mCreateFile(s.mCreateFile),
+      mNodeClassification(s.mNodeClassification), mOwnsTslEntities(0), mIsArtificialRoot(s.mIsArtificialRoot),
+      mVisited(s.mVisited), mRootVisible(s.mRootVisible), mMetaDataEncoding(s.mMetaDataEncoding),
       mFileNameEncoding(s.mFileNameEncoding), mSubProcessStatus(s.mSubProcessStatus),
       mIsNewFile(s.mIsNewFile), mHasOutputFileName(s.mHasOutputFileName), mEmitted(s.mEmitted),
       mProcessed(s.mProcessed), mPostfixApplied(s.mPostfixApplied)
@@ -270,49 +264,9 @@ std::string AsmNode::GetExternalFullPath() const
 
 std::string AsmNode::GetExternalFullPathNew() const
 {
-    if (ExternalPathNew().empty())
-        return ExternalNameNew();
-    return ExternalPathNew() + ZynSystemTools::PathDelimStr() + ExternalNameNew();
-}
-
-void AsmNode::DetachFollower(Follower field, const std::string& leader, std::string& own)
-{
-    if (!Follows(field))
-        return;
-    mFollowers &= static_cast<uint8_t>(~field);
-    // A copy of its own length: assigned into the empty field it would take twice the small-string room.
-    own = std::string(leader);
-}
-
-void AsmNode::SetFilename(const std::string& name)
-{
-    if (mFileNameIsFullPath ? IsFullPath(name) : name == mFileName)
-        return;
-    {
-        std::string room;
-        DetachRecordFollower(&RareFields::oldNames, UNIQUE_PATH, FileNameText(room),
-                             &OldNameFields::uniquePath);
-    }
-    mFileName = name;
-    mFileNameIsFullPath = false;
-    // Equal again: the unique path lets its copy go.
-    if (OldNames().uniquePath == mFileName)
-        SetRecordFollower(&RareFields::oldNames, UNIQUE_PATH, mFileName, &OldNameFields::uniquePath,
-                          mFileName);
-    JoinFileName();
-}
-
-void AsmNode::SetFollower(Follower field, const std::string& leader, std::string& own,
-                          const std::string& value)
-{
-    if (value == leader)
-    {
-        mFollowers |= field;
-        std::string().swap(own);
-        return;
-    }
-    mFollowers &= static_cast<uint8_t>(~field);
-    own = std::string(value);
+    if (mExtPathNew.empty())
+        return mExtNameNew;
+    return mExtPathNew + ZynSystemTools::PathDelimStr() + mExtNameNew;
 }
 
 const char* AsmNode::GetTypeName(uint64_t** cell) const

@@ -122,30 +122,17 @@ public:
     static uint64_t GetDataFormatRep(uint64_t* cell, const char* typeName);
     int GetProdDefGeometryCount() const;
     std::string GetExternalFullPath() const;
-    std::string GetUniqueExternalFullPath() const { return UniqueExternalFullPath(); }
-    // By value: a unique path that follows a file name made of the path and the name is kept nowhere as one
-    // text (see mFileNameIsFullPath).
-    std::string UniqueExternalFullPath() const
-    {
-        if (!Follows(UNIQUE_PATH))
-            return OldNames().uniquePath;
-        return GetFilename();
-    }
+    std::string GetUniqueExternalFullPath() const { return mUniquePath; }
+    // By reference: the look-ups by path read many nodes' paths and take no copy of them.
+    const std::string& UniqueExternalFullPath() const { return mUniquePath; }
     std::string GetExternalFullPathNew() const;
-    std::string GetUniqueExternalFullPathNew() const { return UniqueExternalFullPathNew(); }
-    std::string UniqueExternalFullPathNew() const
-    {
-        return Follows(UNIQUE_PATH_NEW) ? UniqueExternalFullPath() : NewNames().uniquePath;
-    }
-    // The unique paths as views of a kept text, or of the room filled with them where none keeps them: a
-    // look-up that asks for many nodes takes no copy of each.
-    std::string_view UniqueExternalFullPathIn(std::string& room) const { return UniquePathText(room); }
-    std::string_view UniqueExternalFullPathNewIn(std::string& room) const
-    {
-        return Follows(UNIQUE_PATH_NEW) ? UniquePathText(room) : NewNames().uniquePath;
-    }
-    // Whether the new unique path is another text than the unique path; compared in place.
-    bool RenamesUniquePath() const;
+    std::string GetUniqueExternalFullPathNew() const { return mUniquePathNew; }
+    const std::string& UniqueExternalFullPathNew() const { return mUniquePathNew; }
+    // The same as views; the room is not used, the texts are kept.
+    std::string_view UniqueExternalFullPathIn(std::string&) const { return mUniquePath; }
+    std::string_view UniqueExternalFullPathNewIn(std::string&) const { return mUniquePathNew; }
+    // Whether the new unique path is another text than the unique path.
+    bool RenamesUniquePath() const { return mUniquePathNew != mUniquePath; }
 
     virtual int IsCatiaV5() const { return 0; }
     virtual int IsCatiaV4() const { return 0; }
@@ -263,18 +250,13 @@ public:
     void CopyGeneralAttributes(const AsmNode* other);
 
     // --- names and paths
-    std::string GetFilename() const { return mFileNameIsFullPath ? GetExternalFullPath() : mFileName; }
-    void SetFilename(const std::string& name);
-    std::string GetLocalname() const { return LocalName(); }
-    const std::string& LocalName() const
-    {
-        if (Follows(LOCAL_NAME))
-            return mId;
-        return Follows(LOCAL_NAME_EXT) ? ExternalName() : OldNames().localName;
-    }
-    void SetLocalname(const std::string& name);
-    std::string GetExternalName() const { return ExternalName(); }
-    const std::string& ExternalName() const { return Follows(EXT_NAME) ? mId : mExtName; }
+    std::string GetFilename() const { return mFileName; }
+    void SetFilename(const std::string& name) { mFileName = name; }
+    std::string GetLocalname() const { return mLocalName; }
+    const std::string& LocalName() const { return mLocalName; }
+    void SetLocalname(const std::string& name) { mLocalName = name; }
+    std::string GetExternalName() const { return mExtName; }
+    const std::string& ExternalName() const { return mExtName; }
     void SetExternalName(const std::string& name, int recursive);
     std::string GetExternalNameRefd() const { return Side().extNameRefd; }
     void SetExternalNameRefd(const std::string& name) { SetSideText(&SideFields::extNameRefd, name); }
@@ -286,13 +268,10 @@ public:
     void SetExternalPath(const std::string& path, int recursive);
     std::string GetExternalFullPathNoSuffix() const;
     std::string GetExternalNameNoSuffix() const;
-    std::string GetExternalNameNew() const { return ExternalNameNew(); }
-    const std::string& ExternalNameNew() const
-    {
-        return Follows(EXT_NAME_NEW) ? ExternalName() : NewNames().extName;
-    }
+    std::string GetExternalNameNew() const { return mExtNameNew; }
+    const std::string& ExternalNameNew() const { return mExtNameNew; }
     void SetExternalNameNew(const std::string& name, int recursive);
-    std::string GetExternalPathNew() const { return ExternalPathNew(); }
+    std::string GetExternalPathNew() const { return mExtPathNew; }
     void SetExternalPathNew(const std::string& path, int recursive);
     // The four setters above in a row, none recursive: each unique path is made once, from the final texts.
     void SetExternalNames(const std::string& name, std::string path, const std::string& nameNew,
@@ -309,8 +288,8 @@ public:
     std::string GetProductIdentifier() const { return mProductId; }
     const std::string& ProductIdentifier() const { return mProductId; }
     void SetProductIdentifier(const std::string& id);
-    std::string GetInitialProductIdentifier() const { return InitialProductId(); }
-    void SetInitialProductIdentifier(const std::string& id);
+    std::string GetInitialProductIdentifier() const { return mInitialProductId; }
+    void SetInitialProductIdentifier(const std::string& id) { mInitialProductId = id; }
     std::string GetProductIdentifierInEncoding(int encoding) const;
     std::string GetTslProductIdentifier() const;
     void SetTslProductIdentifier(const std::string& id) { SetSideText(&SideFields::tslProductId, id); }
@@ -592,7 +571,7 @@ public:
 
     // --- read-only questions of the preparation passes, answered without a copy of the text
     bool HasExternalPath() const { return !mExtPath.empty(); }
-    bool HasExternalPathNew() const { return !ExternalPathNew().empty(); }
+    bool HasExternalPathNew() const { return !mExtPathNew.empty(); }
 
 protected:
     // The CATIA-side kinds stand for an external file named exactly as given.
@@ -610,27 +589,6 @@ private:
     void RecomputeUniquePathNew();
     // The names and paths the constructor takes from the full path alone.
     void TakeNamesOfFullPath(const std::string& fullPath);
-    // The file name's text kept, or the room filled with the path and the name it is made of.
-    const std::string& FileNameText(std::string& room) const
-    {
-        if (!mFileNameIsFullPath)
-            return mFileName;
-        room = GetExternalFullPath();
-        return room;
-    }
-    // The unique path's text kept, or the room filled with it.
-    const std::string& UniquePathText(std::string& room) const
-    {
-        if (!Follows(UNIQUE_PATH))
-            return OldNames().uniquePath;
-        return FileNameText(room);
-    }
-    // A file name that is the path joined with the name lets its own text go; before the path or the name
-    // changes, such a file name takes its text again.
-    void JoinFileName();
-    void DetachFileName();
-    // Whether the text is the full path GetExternalFullPath makes of the path and the name.
-    bool IsFullPath(const std::string& text) const;
     // Those of the constructor given its external names.
     void TakeExternalNames(const ExternalNames& names);
     // The setters' texts without the unique paths made from them.
@@ -652,94 +610,72 @@ private:
     int HasCgrChild() const;
     int IsArtificialStepRoot() const;
 
-    // Fields that hold the text of another one: a set bit means the field reads that other field.
-    enum Follower : uint8_t
-    {
-        EXT_NAME_NEW = 1,       // the new name follows the name
-        EXT_PATH_NEW = 2,       // the new path follows the path
-        UNIQUE_PATH_NEW = 4,    // the new unique path follows the unique path
-        INITIAL_PRODUCT_ID = 8, // the first product identifier follows the product identifier
-        LOCAL_NAME = 16,        // the local name follows the id
-        EXT_NAME = 32,          // the name follows the id
-        UNIQUE_PATH = 64,       // the unique path follows the file name
-        LOCAL_NAME_EXT = 128    // the local name follows the name
-    };
-
     // The records of rarely set fields, each made on its first write (defined further down).
-    struct OldNameFields;
-    struct NewNameFields;
     struct LabelFields;
     struct StepFields;
     struct TslSlots;
     struct RareFields;
 
-    // A node starts at a cache line (see AsmPool) and takes five: an odd count, so that the nodes' first
-    // lines spread over the cache sets. What the walks and the root tests read fills the first line: the
-    // walk's mark and value, the child links and the father links' ends, with the serial and the hash after
-    // them. The second holds what the passes test on every node: the kind, the flags (the rare ones in the
-    // rare record, see RareFields), the cached file sizes, the rare record, the NX part, the file and version
-    // entities and the follower bits. The third is what the look-ups compare: the id, which the names mostly
-    // follow, and the product identifier. Then the other texts and the label record, and last the plain
-    // values.
+    // The walks' scratch (see NewWalk) and the links to the children and the fathers.
     mutable uint64_t mWalkMark = 0;
     mutable int64_t mWalkValue = 0;
     std::vector<AsmLink*> mChildLinks;
     std::vector<AsmLink*> mFatherLinks;
-    // The identity in log lines and keyed caches; no pass tests it beside the flags. A process never makes
-    // more nodes than 32 bits count.
-    uint32_t mSerial;
+
+    // The identity in log lines and keyed caches, and the hash of the id texts (see GetHash).
+    uint64_t mSerial;
     uint32_t mHash = 0;
 
 protected:
-    // The kinds are numbers around a thousand: two bytes leave room on the line for the flags beside them.
-    int16_t mClassId = ASMNODE;
+    int mClassId = ASMNODE;
 
 private:
-    int8_t mIsArtificialRoot = 0;
-    // The file name is the full path of the path and the name (GetExternalFullPath), as it mostly is, and
-    // keeps no text of its own: a copy or a delete of the node takes no heap block for it.
-    bool mFileNameIsFullPath = false;
-    // Stored as given: the internal structure file reads these back as any number.
-    int mIsComp = 0;
-    int mIsOrigRoot = 0;
-    // The file size asked last, kept here since nearly every node is asked; a file past 4 GiB keeps its
-    // size, an empty one is not looked at again. The size of the new file, which the passes do not ask, is in
-    // the rare record.
-    static constexpr uint64_t kFileSizeNotLooked = std::numeric_limits<uint64_t>::max();
-    uint64_t mExtFileSize = kFileSizeNotLooked;
-    // The markers, the general attributes, the STEP handles, the rare TSL slots, the side fields, the names
-    // set apart from their leaders and the flags that are mostly 0, which most nodes never set, in one record
-    // made on the first write (see RareFields). The marker and flag tests ask it of every node, mostly to
-    // find none: beside the kind.
-    std::unique_ptr<RareFields> mRare;
-    ZYNNXPart* mpNXPart = nullptr;
+    // The names and paths: the id, the local name, the file name and the name and path of the external file
+    // with its unique full path, each before and after a rename.
+    std::string mId;
+    std::string mLocalName;
+    std::string mFileName;
+    std::string mExtName;
+    std::string mExtPath;
+    std::string mUniquePath;
+    std::string mExtNameNew;
+    std::string mExtPathNew;
+    std::string mUniquePathNew;
+
+    // The product identifier, and the first one it was given.
+    std::string mProductId;
+    std::string mInitialProductId;
+    // The label and the revision, in a record of their own made on the first text set: a node without them
+    // saves the two texts' room.
+    std::unique_ptr<LabelFields> mLabels;
+
     // The file and the version entity, which every node of a TSL import has one of, here; the other slots in
     // the rare record, made on the first entity set in one of them (see TslEntity).
     ZynTSLEntity* mTslFile = nullptr;
     ZynTSLEntity* mTslVersion = nullptr;
-    // Stored as given, as the flags above.
+    ZYNNXPart* mpNXPart = nullptr;
+
+    // The file size asked last, kept since nearly every node is asked; none before the first look. The size
+    // of the new file, which few nodes are asked, is in the rare record.
+    static constexpr uint64_t kFileSizeNotLooked = std::numeric_limits<uint64_t>::max();
+    uint64_t mExtFileSize = kFileSizeNotLooked;
+
+    // The markers, the general attributes, the STEP handles, the rare TSL slots, the side fields and the
+    // flags that are mostly 0, which most nodes never set, in one record made on the first write (see
+    // RareFields).
+    std::unique_ptr<RareFields> mRare;
+
+    // Flags and states. Those of int are stored as given: the internal structure file reads them back as any
+    // number. The others the program sets to small numbers only.
+    int mIsComp = 0;
+    int mIsOrigRoot = 0;
     int mIsExternal = 0;
-    uint8_t mFollowers = LOCAL_NAME | EXT_NAME_NEW | EXT_PATH_NEW | UNIQUE_PATH_NEW;
-    int8_t mOwnsTslEntities = 0;
-    int8_t mVisited = 0;
-    int8_t mRootVisible = 1;
-    std::string mId;
-    std::string mProductId;
-    std::string mFileName;
-    std::string mExtPath;
-    // The name mostly repeats the id, or the file name's last part when an import gives the node an id of
-    // its own: the latter kept here, since a record of its own would cost more than the text.
-    std::string mExtName;
-    // The local name mostly repeats the id or the name, the unique path the file name; the new name, the new
-    // path and the new unique path mostly repeat the old ones. A field that follows reads its leader (see
-    // Follows), and the records of such texts of their own (in the rare record) are made only when one of
-    // them is set apart.
-    // The label and the revision, in a record of their own made on the first text set: a node without them
-    // fits a smaller block (see LabelFields).
-    std::unique_ptr<LabelFields> mLabels;
     int mCreateFile = -1;
     int mNodeClassification = 1;
-    // Encodings and flags the program sets to small numbers only.
+    int8_t mOwnsTslEntities = 0;
+    int8_t mIsArtificialRoot = 0;
+    int8_t mVisited = 0;
+    int8_t mRootVisible = 1;
     int8_t mMetaDataEncoding = 0;
     int8_t mFileNameEncoding = 0;
     int8_t mWasSet[6] = {0, 0, 0, 0, 0, 0};
@@ -750,19 +686,6 @@ private:
     int8_t mProcessed = 0;
     int8_t mPostfixApplied = 0;
 
-    struct OldNameFields : AsmPooled
-    {
-        std::string uniquePath;
-        std::string localName;
-    };
-    struct NewNameFields : AsmPooled
-    {
-        std::string extName;
-        std::string extPath;
-        std::string uniquePath;
-    };
-    // Without the label and the revision a node takes five cache lines; a labelled node adds a pool block of
-    // one line.
     struct LabelFields : AsmPooled
     {
         std::string label;
@@ -798,71 +721,6 @@ private:
             mLabels = std::make_unique<LabelFields>();
         mLabels.get()->*field = std::move(text);
     }
-    bool Follows(Follower field) const { return (mFollowers & field) != 0; }
-    // Before the leading field changes, a follower takes its own copy of the text.
-    void DetachFollower(Follower field, const std::string& leader, std::string& own);
-    // A follower set to the text of its leader follows it again and lets its own copy go.
-    void SetFollower(Follower field, const std::string& leader, std::string& own, const std::string& value);
-    const std::string& ExternalPathNew() const
-    {
-        return Follows(EXT_PATH_NEW) ? mExtPath : NewNames().extPath;
-    }
-    const NewNameFields& NewNames() const
-    {
-        static const NewNameFields none;
-        const RareFields& rare = Rare();
-        return rare.newNames ? *rare.newNames : none;
-    }
-    const OldNameFields& OldNames() const
-    {
-        static const OldNameFields none;
-        const RareFields& rare = Rare();
-        return rare.oldNames ? *rare.oldNames : none;
-    }
-    // The counterparts of DetachFollower and SetFollower for a text kept in a record: the record is made
-    // only for a text of its own that is not empty (a missing record reads empty), and stays once made, since
-    // a caller's text may still refer into it.
-    template <typename Record>
-    void DetachRecordFollower(std::unique_ptr<Record> RareFields::*record, Follower field,
-                              const std::string& leader, std::string Record::*own)
-    {
-        if (!Follows(field))
-            return;
-        if (!HasRareRecord(record) && leader.empty())
-        {
-            mFollowers &= static_cast<uint8_t>(~field);
-            return;
-        }
-        DetachFollower(field, leader, EditRecord(EditRare().*record).*own);
-    }
-    template <typename Record>
-    void SetRecordFollower(std::unique_ptr<Record> RareFields::*record, Follower field,
-                           const std::string& leader, std::string Record::*own, const std::string& value)
-    {
-        if (!HasRareRecord(record) && (value == leader || value.empty()))
-        {
-            if (value == leader)
-                mFollowers |= field;
-            else
-                mFollowers &= static_cast<uint8_t>(~field);
-            return;
-        }
-        SetFollower(field, leader, EditRecord(EditRare().*record).*own, value);
-    }
-    void DetachNewFollower(Follower field, const std::string& leader, std::string NewNameFields::*own)
-    {
-        DetachRecordFollower(&RareFields::newNames, field, leader, own);
-    }
-    void SetNewFollower(Follower field, const std::string& leader, std::string NewNameFields::*own,
-                        const std::string& value)
-    {
-        SetRecordFollower(&RareFields::newNames, field, leader, own, value);
-    }
-    const std::string& InitialProductId() const
-    {
-        return Follows(INITIAL_PRODUCT_ID) ? mProductId : Side().initialProductId;
-    }
-
     // Markers and general attributes: few nodes carry any, each kept in its own record made on the first
     // write.
     const std::map<std::string, std::string>& Markers() const
@@ -900,7 +758,6 @@ private:
         std::string productDescription;
         std::string docUuid;
         std::string outputFileName;
-        std::string initialProductId;
         std::string pendingPostfix;
         std::string pendingPostfixNew;
         std::string zynNodeType;
@@ -950,9 +807,9 @@ private:
         RareFields(const RareFields& other)
             : markers(CopyOf(other.markers)), generalAttributes(other.generalAttributes),
               step(CopyOf(other.step)), tslSlots(CopyOf(other.tslSlots)), side(CopyOf(other.side)),
-              oldNames(CopyOf(other.oldNames)), newNames(CopyOf(other.newNames)), isSuppr(other.isSuppr),
-              luKind(other.luKind), isVxr(other.isVxr), isAdditionalRep(other.isAdditionalRep),
-              isExternalImported(other.isExternalImported), extFileSizeNew(other.extFileSizeNew)
+              isSuppr(other.isSuppr), luKind(other.luKind), isVxr(other.isVxr),
+              isAdditionalRep(other.isAdditionalRep), isExternalImported(other.isExternalImported),
+              extFileSizeNew(other.extFileSizeNew)
         {
         }
         RareFields& operator=(const RareFields&) = delete;
@@ -962,8 +819,6 @@ private:
         std::unique_ptr<StepFields> step;
         std::unique_ptr<TslSlots> tslSlots;
         std::unique_ptr<SideFields> side;
-        std::unique_ptr<OldNameFields> oldNames;
-        std::unique_ptr<NewNameFields> newNames;
         // Stored as given, as the flags of the node.
         int isSuppr = 0;
         int luKind = 0;
@@ -988,18 +843,12 @@ private:
         return mRare ? *mRare : none;
     }
     RareFields& EditRare() { return EditRecord(mRare); }
-    template <typename Record> bool HasRareRecord(std::unique_ptr<Record> RareFields::*record) const
-    {
-        return mRare && mRare.get()->*record;
-    }
     // A flag of the rare record: 0 makes no record, since a missing one reads 0.
     void SetRareFlag(int RareFields::*flag, int value)
     {
         if (mRare || value != 0)
             EditRare().*flag = value;
     }
-    // Sets the name's own text; a local name that follows the name keeps the old text first.
-    void SetExternalNameText(const std::string& name);
 
     static int smDumpDepth;
     static inline uint64_t smWalkCount = 0;

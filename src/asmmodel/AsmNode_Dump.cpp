@@ -93,7 +93,7 @@ void AsmNode::DumpInfo()
         DumpLine("id           = " + mId);
     if (Minus("NPrid"))
         DumpLine("prod ident   = " + mProductId +
-                 (InitialProductId() == mProductId ? std::string() : " [" + InitialProductId() + "]"));
+                 (mInitialProductId == mProductId ? std::string() : " [" + mInitialProductId + "]"));
     if (!Side().tslProductId.empty() && Side().tslProductId != mProductId && Minus("NPridS"))
         DumpLine("prod identtsl= " + Side().tslProductId);
     if (!Side().originalSNR.empty() && Side().originalSNR != mProductId && Minus("NPridF"))
@@ -137,8 +137,8 @@ void AsmNode::DumpInfo()
         if (!Side().extNameNewI.empty() && Minus("NExtni"))
             DumpLine("ext_name_newi= " + Side().extNameNewI);
     }
-    if (ExternalPathNew() != mExtPath && Plus("NExpn", longForm))
-        DumpLine("ext_path_new = " + ExternalPathNew());
+    if (mExtPathNew != mExtPath && Plus("NExpn", longForm))
+        DumpLine("ext_path_new = " + mExtPathNew);
     if (uniquePaths && Minus("NExpnu"))
         DumpLine("ext_path_new_u=" + UniqueExternalFullPathNew());
     if (Side().vxrArchive && Minus("NVXR"))
@@ -236,8 +236,8 @@ void AsmNode::DumpWithChildLinks()
     const bool longForm = ZynSystemTools::TestSwitchIsSetTo("LongAsmDump") ||
                           ZynSystemTools::TestSwitchIsSetTo("LongAsmLinkDump") ||
                           ZynSystemTools::TestSwitchIsSetTo("ZYNTSLDEBUG");
-    // The path lives on the heap, so that a chain of any depth is dumped. In a cyclic structure a child may be
-    // a node on its own path: its links are dumped above, and dumping them again would never end.
+    // The path lives on the heap, so that a chain of any depth is dumped. In a cyclic structure a child may
+    // be a node on its own path: its links are dumped above, and dumping them again would never end.
     std::vector<std::pair<AsmNode*, size_t>> path;
     std::unordered_set<const AsmNode*> onPath;
     auto enter = [&](AsmNode* node)

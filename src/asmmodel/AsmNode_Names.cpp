@@ -57,153 +57,35 @@ void AsmNode::TakeExternalNames(const ExternalNames& names)
     // A traced run reports the name's change from the name the full path gives.
     if (TracesNameChanges())
     {
-        // A copy: the file name's own text may go while the names are taken from it.
+        // A copy: the names are taken from the file name while it is set anew.
         TakeNamesOfFullPath(std::string(mFileName));
         SetExternalNames(names.name, names.path, names.nameNew, names.pathNew);
         if (names.id)
             SetId(*names.id);
         return;
     }
-    const std::string_view tail = AsmNodePaths::SplitNameViews(mFileName).tail;
-    // Mostly the new name and path are the old ones (an empty new name still warns, as its setter does).
-    // A new node has no postfix pending and no record of new names: the new texts would be stored as the old
-    // ones are, so they follow them.
-    if (mRare || names.nameNew.empty() || names.nameNew != names.name || names.pathNew != names.path)
-    {
-        mId = tail;
-        SetExternalNames(names.name, names.path, names.nameNew, names.pathNew);
-        if (names.id)
-            SetId(*names.id);
-        return;
-    }
-    // A given id is the id from the start: the local name, the path's last part, follows it, the name or
-    // neither, as after SetId.
-    mId = names.id ? std::string_view(*names.id) : tail;
-    mFollowers &= static_cast<uint8_t>(~(EXT_NAME_NEW | EXT_PATH_NEW | UNIQUE_PATH_NEW));
-    StoreExternalName(names.name);
-    if (tail != mId)
-    {
-        if (tail == ExternalName())
-            mFollowers = static_cast<uint8_t>((mFollowers & ~LOCAL_NAME) | LOCAL_NAME_EXT);
-        else
-            SetLocalname(std::string(tail));
-    }
-    StoreExternalPath(names.path);
-    RecomputeUniquePath();
-    mFollowers |= EXT_NAME_NEW | EXT_PATH_NEW;
-    if (AsmNodePaths::JoinsLikeFullPath(mExtPath))
-    {
-        std::string room;
-        const std::string& unique = UniquePathText(room);
-        SetNewFollower(UNIQUE_PATH_NEW, unique, &NewNameFields::uniquePath, unique);
-    }
-    else
-        RecomputeUniquePathNew();
-    KeysChanged();
+    // The local name is the path's last part, as the id is unless one is given.
+    mLocalName = AsmNodePaths::SplitNameViews(mFileName).tail;
+    mId = names.id ? *names.id : mLocalName;
+    SetExternalNames(names.name, names.path, names.nameNew, names.pathNew);
 }
 
 void AsmNode::SetExternalNameAsGiven(const std::string& name)
 {
-    const std::string given = name;
-    DetachNewFollower(EXT_NAME_NEW, ExternalName(), &NewNameFields::extName);
-    SetExternalNameText(given);
-    AsmNodePaths::NoteNodeText(given);
+    mExtName = name;
+    AsmNodePaths::NoteNodeText(mExtName);
     KeysChanged();
 }
 
-void AsmNode::SetExternalNameText(const std::string& name)
-{
-    if (name != ExternalName())
-        DetachFileName();
-    if (Follows(LOCAL_NAME_EXT) && name != ExternalName())
-        DetachRecordFollower(&RareFields::oldNames, LOCAL_NAME_EXT, ExternalName(),
-                             &OldNameFields::localName);
-    SetFollower(EXT_NAME, mId, mExtName, name);
-}
-
-void AsmNode::SetLocalname(const std::string& name)
-{
-    if (name != mId && !name.empty() && name == ExternalName())
-    {
-        mFollowers = static_cast<uint8_t>((mFollowers & ~LOCAL_NAME) | LOCAL_NAME_EXT);
-        if (HasRareRecord(&RareFields::oldNames))
-            std::string().swap(mRare->oldNames->localName);
-        return;
-    }
-    mFollowers &= static_cast<uint8_t>(~LOCAL_NAME_EXT);
-    SetRecordFollower(&RareFields::oldNames, LOCAL_NAME, mId, &OldNameFields::localName, name);
-}
-
 // The unique paths leave the keys to the setters: a setter of several texts tells of its change once.
-namespace
-{
-// Whether the text is the full path GetExternalFullPath makes of the folder and the name, compared in place.
-bool IsFullPathOf(const std::string& text, const std::string& folder, const std::string& name)
-{
-    if (folder.empty())
-        return text == name;
-    const char delim = ZynSystemTools::PathDelimChar();
-    const size_t kept = folder.find_last_not_of(delim);
-    const size_t length = kept == std::string::npos ? 0 : kept + 1;
-    return text.size() == length + 1 + name.size() && text.compare(0, length, folder, 0, length) == 0 &&
-           text[length] == delim && text.compare(length + 1, std::string::npos, name) == 0;
-}
-} // namespace
-
 void AsmNode::RecomputeUniquePath()
 {
-    std::string room;
-    const std::string& fileName = FileNameText(room);
-    // Mostly the full path is the file name, in its unique form: the unique path follows it, made of nothing.
-    if (IsFullPath(fileName) && AsmNodePaths::IsUnique(fileName))
-    {
-        std::string uniqueRoom;
-        DetachNewFollower(UNIQUE_PATH_NEW, UniquePathText(uniqueRoom), &NewNameFields::uniquePath);
-        SetRecordFollower(&RareFields::oldNames, UNIQUE_PATH, fileName, &OldNameFields::uniquePath, fileName);
-        return;
-    }
-    std::string unique = AsmNodePaths::Unique(GetExternalFullPath());
-    std::string uniqueRoom;
-    DetachNewFollower(UNIQUE_PATH_NEW, UniquePathText(uniqueRoom), &NewNameFields::uniquePath);
-    SetRecordFollower(&RareFields::oldNames, UNIQUE_PATH, fileName, &OldNameFields::uniquePath, unique);
-}
-
-bool AsmNode::IsFullPath(const std::string& text) const
-{
-    return IsFullPathOf(text, mExtPath, ExternalName());
-}
-
-void AsmNode::JoinFileName()
-{
-    if (mFileNameIsFullPath || !IsFullPath(mFileName))
-        return;
-    mFileNameIsFullPath = true;
-    std::string().swap(mFileName);
-}
-
-void AsmNode::DetachFileName()
-{
-    if (!mFileNameIsFullPath)
-        return;
-    mFileName = GetExternalFullPath();
-    mFileNameIsFullPath = false;
-}
-
-bool AsmNode::RenamesUniquePath() const
-{
-    if (Follows(UNIQUE_PATH_NEW))
-        return false;
-    const std::string& next = NewNames().uniquePath;
-    if (!Follows(UNIQUE_PATH))
-        return next != OldNames().uniquePath;
-    return mFileNameIsFullPath ? !IsFullPath(next) : next != mFileName;
+    mUniquePath = AsmNodePaths::Unique(GetExternalFullPath());
 }
 
 void AsmNode::RecomputeUniquePathNew()
 {
-    std::string room;
-    SetNewFollower(UNIQUE_PATH_NEW, UniquePathText(room), &NewNameFields::uniquePath,
-                   AsmNodePaths::UniqueJoined(ExternalPathNew(), ExternalNameNew()));
+    mUniquePathNew = AsmNodePaths::UniqueJoined(mExtPathNew, mExtNameNew);
 }
 
 std::string AsmNode::NameWithPending(const std::string& name, std::string SideFields::*pending)
@@ -221,18 +103,15 @@ std::string AsmNode::NameWithPending(const std::string& name, std::string SideFi
 
 void AsmNode::StoreExternalName(const std::string& name)
 {
-    const bool asGiven = StoredAsGiven(name, Side().pendingPostfix);
-    const std::string stored = asGiven ? std::string() : NameWithPending(name, &SideFields::pendingPostfix);
-    DetachNewFollower(EXT_NAME_NEW, ExternalName(), &NewNameFields::extName);
-    SetExternalNameText(asGiven ? name : stored);
-    AsmNodePaths::NoteNodeText(ExternalName());
+    if (StoredAsGiven(name, Side().pendingPostfix))
+        mExtName = name;
+    else
+        mExtName = NameWithPending(name, &SideFields::pendingPostfix);
+    AsmNodePaths::NoteNodeText(mExtName);
 }
 
 void AsmNode::StoreExternalPath(std::string path)
 {
-    if (path != mExtPath)
-        DetachFileName();
-    DetachNewFollower(EXT_PATH_NEW, mExtPath, &NewNameFields::extPath);
     mExtPath = std::move(path);
 }
 
@@ -241,16 +120,15 @@ void AsmNode::StoreExternalNameNew(const std::string& name)
     if (name.empty())
         gRoxLumen.SevereWarning("Setting empty new extname");
     if (StoredAsGiven(name, Side().pendingPostfixNew))
-        SetNewFollower(EXT_NAME_NEW, ExternalName(), &NewNameFields::extName, name);
+        mExtNameNew = name;
     else
-        SetNewFollower(EXT_NAME_NEW, ExternalName(), &NewNameFields::extName,
-                       NameWithPending(name, &SideFields::pendingPostfixNew));
-    AsmNodePaths::NoteNodeText(ExternalNameNew());
+        mExtNameNew = NameWithPending(name, &SideFields::pendingPostfixNew);
+    AsmNodePaths::NoteNodeText(mExtNameNew);
 }
 
 void AsmNode::StoreExternalPathNew(const std::string& path)
 {
-    SetNewFollower(EXT_PATH_NEW, mExtPath, &NewNameFields::extPath, path);
+    mExtPathNew = path;
 }
 
 void AsmNode::SetExternalName(const std::string& name, int recursive)
@@ -318,21 +196,14 @@ void AsmNode::SetExternalNames(const std::string& name, std::string path, const 
         return;
     }
     // Nothing reads a unique path between the setters: each is made once, after the texts it is made of.
-    // The new texts are all set below, so none needs a copy of the old text it follows now: a node whose new
-    // names end up as its names takes no record for them.
-    mFollowers &= static_cast<uint8_t>(~(EXT_NAME_NEW | EXT_PATH_NEW | UNIQUE_PATH_NEW));
     StoreExternalName(name);
     StoreExternalPath(std::move(path));
     RecomputeUniquePath();
     StoreExternalNameNew(nameNew);
     StoreExternalPathNew(pathNew);
     // New texts equal to the old ones have the unique path just made, where they join alike.
-    if (Follows(EXT_NAME_NEW) && Follows(EXT_PATH_NEW) && AsmNodePaths::JoinsLikeFullPath(mExtPath))
-    {
-        std::string room;
-        const std::string& unique = UniquePathText(room);
-        SetNewFollower(UNIQUE_PATH_NEW, unique, &NewNameFields::uniquePath, unique);
-    }
+    if (mExtNameNew == mExtName && mExtPathNew == mExtPath && AsmNodePaths::JoinsLikeFullPath(mExtPath))
+        mUniquePathNew = mUniquePath;
     else
         RecomputeUniquePathNew();
     KeysChanged();
@@ -400,8 +271,7 @@ void AsmNode::AdjustFileNames(int removeSuffix)
     if (!IsNoName(ExternalName()))
     {
         // The folder, then the name joined to it in place.
-        std::string room;
-        std::string path = AsmNodePaths::Folder(FileNameText(room));
+        std::string path = AsmNodePaths::Folder(mFileName);
         if (path.empty())
             path = mExtPath;
         if (path.empty())
@@ -409,7 +279,6 @@ void AsmNode::AdjustFileNames(int removeSuffix)
         const std::string& name = ExternalName();
         path.append(name, 0, removeSuffix ? EndWithoutSuffix(name) : name.size());
         SetFilename(path);
-        // The file name is the path now, whether it keeps a text of its own or not.
         SetLocalname(ZynFileTools::GetFileNamePart(path));
         return;
     }

@@ -171,7 +171,7 @@ void AsmNode::SynchExtNamesWProdId()
         gRoxLumen.DebugMessage(module, "Entering with");
         DumpInfo();
     }
-    const std::string orig = InitialProductId();
+    const std::string orig = mInitialProductId;
     const std::string pid = mProductId;
     if (!orig.empty() && orig != pid)
     {

@@ -18,37 +18,17 @@ constexpr int NODE_TYPE_NX_PART_OR_JT = 26;
 
 void AsmNode::SetProductIdentifier(const std::string& id)
 {
-    const bool firstId = InitialProductId().empty();
     mWasSet[0] = 1;
     const bool changed = id != mProductId;
     if (changed)
     {
-        // The first identifier keeps its text when it followed the one that changes now.
-        if (Follows(INITIAL_PRODUCT_ID))
-        {
-            mFollowers &= static_cast<uint8_t>(~INITIAL_PRODUCT_ID);
-            SetSideText(&SideFields::initialProductId, mProductId);
-        }
         mProductId = id;
         AsmNodePaths::NoteProductId(mProductId);
     }
-    if (firstId)
-        SetInitialProductIdentifier(mProductId);
+    if (mInitialProductId.empty())
+        mInitialProductId = mProductId;
     if (changed)
         KeysChanged();
-}
-
-void AsmNode::SetInitialProductIdentifier(const std::string& id)
-{
-    if (id == mProductId)
-    {
-        mFollowers |= INITIAL_PRODUCT_ID;
-        if (SideFields* side = SideRecord())
-            std::string().swap(side->initialProductId);
-        return;
-    }
-    mFollowers &= static_cast<uint8_t>(~INITIAL_PRODUCT_ID);
-    SetSideText(&SideFields::initialProductId, id);
 }
 
 std::string AsmNode::ConvertToEncoding(const std::string& text, int encoding) const

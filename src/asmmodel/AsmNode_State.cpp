@@ -44,12 +44,6 @@ void AsmNode::SetId(const std::string& id)
 {
     if (id == mId)
         return;
-    // The names that follow the id keep its old text: the local name by following the name where the two
-    // are the same.
-    DetachFollower(EXT_NAME, mId, mExtName);
-    if (Follows(LOCAL_NAME) && mId == mExtName)
-        mFollowers = static_cast<uint8_t>((mFollowers & ~LOCAL_NAME) | LOCAL_NAME_EXT);
-    DetachRecordFollower(&RareFields::oldNames, LOCAL_NAME, mId, &OldNameFields::localName);
     mId = id;
     KeysChanged();
 }

@@ -455,8 +455,8 @@ TEST_F(AsmNodeTest, ExternalNamesTakePendingPostfixesAndKeepUniquePathsCurrent)
     EXPECT_THROW(paths.SetExternalName("b.prt", 1), ZynError);
 }
 
-// The new name, path and unique path read the old ones while they are equal; a change on either side must
-// leave the other side's text as it was.
+// The new name, path and unique path start as the old ones; a change on either side must leave the other
+// side's text as it was.
 TEST_F(AsmNodeTest, NewNamesAndPathsKeepTheirTextWhenTheOldOnesChange)
 {
     AsmLeafNXPart node("/d/x.prt");
@@ -486,8 +486,8 @@ TEST_F(AsmNodeTest, NewNamesAndPathsKeepTheirTextWhenTheOldOnesChange)
     EXPECT_EQ(copy->GetUniqueExternalFullPathNew(), node.GetUniqueExternalFullPathNew());
 }
 
-// The local name and the name read the id, the unique path the file name, until one side is set apart: every
-// order of setters must read as if each field kept its own text, on the node and on a copy of it.
+// The local name and the name often repeat the id, the unique path the file name: every order of setters must
+// read as if each field kept its own text, on the node and on a copy of it.
 TEST_F(AsmNodeTest, NamesThatRepeatTheIdOrTheFileNameKeepTheirTextEitherWay)
 {
     struct Case
@@ -619,9 +619,8 @@ TEST_F(AsmNodeTest, NamesOfTheirOwnReadAsSetFromEmptyOnward)
     }
 }
 
-// The new name, path and unique path keep texts of their own only once one of them is set apart: every
-// order of new and old setters must read as if each field kept its own text, on the node and on a copy whose
-// old names then change.
+// The new name, path and unique path mostly repeat the old ones: every order of new and old setters must read
+// as if each field kept its own text, on the node and on a copy whose old names then change.
 TEST_F(AsmNodeTest, NewNamesSetApartAndBackKeepTheirTextEitherWay)
 {
     struct Case
@@ -685,7 +684,7 @@ TEST_F(AsmNodeTest, IdLocalNameAndNameReadAsLastSetInAnyOrder)
     {
         std::string id, local, name;
     };
-    const char* const values[] = {"", "a.prt", "b.prt", "c", "a_long_name_beyond_the_inline_room.prt"};
+    const char* const values[] = {"", "a.prt", "b.prt", "c", "a_long_name_beyond_a_short_text.prt"};
     std::mt19937 random(20);
     std::uniform_int_distribution<int> pick(0, 4);
     const auto step = [&](AsmNode& node, Texts& texts, std::string& trace)
@@ -733,6 +732,141 @@ TEST_F(AsmNodeTest, IdLocalNameAndNameReadAsLastSetInAnyOrder)
             step(*copy, copyTexts, copyTrace);
             step(*node, texts, trace);
         }
+    }
+}
+
+// Each name and path keeps the text last given to it while the texts it often repeats change: every text of
+// a node read after setter sequences from each way a node is made, on the node and on a copy whose own names
+// then change.
+TEST_F(AsmNodeTest, EveryNameAndPathReadsAsLastSetWhateverTheOthersRepeat)
+{
+    struct Texts
+    {
+        std::string id, local, name, path, file, unique, nameNew, pathNew, uniqueNew;
+    };
+    struct Case
+    {
+        // p full path "/d/a.prt", f file "/d/a.prt" and id "c", x full path and external names, v a file kind
+        // named by the file as given
+        char made;
+        std::vector<std::pair<char, const char*>> steps; // I id, L local, E name, P path, F file, N new name,
+                                                         // Q new path, S the four names, each the value
+        Texts expected;
+    } cases[] = {
+        {'p', {}, {"a.prt", "a.prt", "a.prt", "/d/", "/d/a.prt", "/d/a.prt", "a.prt", "/d/", "/d/a.prt"}},
+        {'p',
+         {{'I', "b"}},
+         {"b", "a.prt", "a.prt", "/d/", "/d/a.prt", "/d/a.prt", "a.prt", "/d/", "/d/a.prt"}},
+        {'p',
+         {{'E', "b.prt"}},
+         {"a.prt", "a.prt", "b.prt", "/d/", "/d/a.prt", "/d/b.prt", "a.prt", "/d/", "/d/a.prt"}},
+        {'p',
+         {{'P', "/e/"}},
+         {"a.prt", "a.prt", "a.prt", "/e/", "/d/a.prt", "/e/a.prt", "a.prt", "/d/", "/d/a.prt"}},
+        {'p',
+         {{'F', "/e/x.prt"}},
+         {"a.prt", "a.prt", "a.prt", "/d/", "/e/x.prt", "/d/a.prt", "a.prt", "/d/", "/d/a.prt"}},
+        {'p',
+         {{'F', "/e/x.prt"}, {'P', "/e/"}, {'E', "x.prt"}},
+         {"a.prt", "a.prt", "x.prt", "/e/", "/e/x.prt", "/e/x.prt", "a.prt", "/d/", "/d/a.prt"}},
+        {'p',
+         {{'N', "b.prt"}, {'E', "c.prt"}},
+         {"a.prt", "a.prt", "c.prt", "/d/", "/d/a.prt", "/d/c.prt", "b.prt", "/d/", "/d/b.prt"}},
+        {'p',
+         {{'N', "b.prt"}, {'N', "a.prt"}, {'Q', "/d/"}, {'E', "c.prt"}, {'P', "/f/"}},
+         {"a.prt", "a.prt", "c.prt", "/f/", "/d/a.prt", "/f/c.prt", "a.prt", "/d/", "/d/a.prt"}},
+        {'p',
+         {{'L', "k"}, {'I', "k"}, {'E', "k"}, {'I', "m"}},
+         {"m", "k", "k", "/d/", "/d/a.prt", "/d/k", "a.prt", "/d/", "/d/a.prt"}},
+        {'p',
+         {{'S', "b.prt"}},
+         {"a.prt", "a.prt", "b.prt", "/s/", "/d/a.prt", "/s/b.prt", "b.prt", "/s/", "/s/b.prt"}},
+        {'f', {}, {"c", "c", "", "", "/d/a.prt", "", "", "", ""}},
+        {'f', {{'P', "/d/"}, {'E', "a.prt"}}, {"c", "c", "a.prt", "/d/", "/d/a.prt", "/d/a.prt", "", "", ""}},
+        {'f',
+         {{'P', "/d/"}, {'E', "a.prt"}, {'I', "a.prt"}, {'I', "z"}},
+         {"z", "c", "a.prt", "/d/", "/d/a.prt", "/d/a.prt", "", "", ""}},
+        {'f',
+         {{'S', "b.prt"}, {'F', "/s/b.prt"}, {'P', "/t/"}},
+         {"c", "c", "b.prt", "/t/", "/s/b.prt", "/t/b.prt", "b.prt", "/s/", "/s/b.prt"}},
+        {'x', {}, {"a.prt", "a.prt", "n.prt", "/g/", "/d/a.prt", "/g/n.prt", "n.prt", "/g/", "/g/n.prt"}},
+        {'x',
+         {{'E', "o.prt"}, {'P', "/h/"}, {'I', "i"}},
+         {"i", "a.prt", "o.prt", "/h/", "/d/a.prt", "/h/o.prt", "n.prt", "/g/", "/g/n.prt"}},
+        {'x',
+         {{'N', "q.prt"}, {'Q', "/j/"}, {'N', "n.prt"}, {'Q', "/g/"}, {'E', "r.prt"}},
+         {"a.prt", "a.prt", "r.prt", "/g/", "/d/a.prt", "/g/r.prt", "n.prt", "/g/", "/g/n.prt"}},
+        {'v', {}, {"a.CATPart", "a.CATPart", "/d/a.CATPart", "", "/d/a.CATPart", "", "", "", ""}},
+        {'v',
+         {{'I', "k"}, {'P', "/e/"}},
+         {"k", "a.CATPart", "/d/a.CATPart", "/e/", "/d/a.CATPart", "/e/d/a.CATPart", "", "", ""}},
+    };
+    for (const Case& c : cases)
+    {
+        std::unique_ptr<AsmNode> node;
+        if (c.made == 'p')
+            node = std::make_unique<AsmLeafNXPart>("/d/a.prt");
+        else if (c.made == 'f')
+            node = std::make_unique<AsmNode>("/d/a.prt", "c");
+        else if (c.made == 'v')
+            node = std::make_unique<AsmLeafV5>("/d/a.CATPart", "");
+        else
+        {
+            const std::string name = "n.prt", path = "/g/";
+            node = std::make_unique<AsmNode>("/d/a.prt", AsmNode::ExternalNames{name, path, name, path});
+        }
+        std::string steps(1, c.made);
+        for (const auto& [kind, value] : c.steps)
+        {
+            switch (kind)
+            {
+            case 'I':
+                node->SetId(value);
+                break;
+            case 'L':
+                node->SetLocalname(value);
+                break;
+            case 'E':
+                node->SetExternalName(value, 0);
+                break;
+            case 'P':
+                node->SetExternalPath(value, 0);
+                break;
+            case 'F':
+                node->SetFilename(value);
+                break;
+            case 'N':
+                node->SetExternalNameNew(value, 0);
+                break;
+            case 'Q':
+                node->SetExternalPathNew(value, 0);
+                break;
+            default:
+                node->SetExternalNames(value, "/s/", value, "/s/");
+            }
+            steps += std::string(" ") + kind + value;
+        }
+        const Texts& e = c.expected;
+        const auto check = [&e, &steps](const AsmNode& read)
+        {
+            EXPECT_EQ(read.GetId(), e.id) << steps;
+            EXPECT_EQ(read.LocalName(), e.local) << steps;
+            EXPECT_EQ(read.ExternalName(), e.name) << steps;
+            EXPECT_EQ(read.GetExternalPath(), e.path) << steps;
+            EXPECT_EQ(read.GetFilename(), e.file) << steps;
+            EXPECT_EQ(read.GetUniqueExternalFullPath(), e.unique) << steps;
+            EXPECT_EQ(read.ExternalNameNew(), e.nameNew) << steps;
+            EXPECT_EQ(read.GetExternalPathNew(), e.pathNew) << steps;
+            EXPECT_EQ(read.GetUniqueExternalFullPathNew(), e.uniqueNew) << steps;
+            EXPECT_EQ(read.RenamesUniquePath(), e.unique != e.uniqueNew) << steps;
+        };
+        std::unique_ptr<AsmNode> copy(node->Create(false));
+        check(*copy);
+        // The copy's own edits leave the source's texts as they were.
+        copy->SetId("other");
+        copy->SetExternalNames("o.prt", "/o/", "p.prt", "/p/");
+        copy->SetFilename("/o/o.prt");
+        check(*node);
     }
 }
 
@@ -1354,12 +1488,10 @@ TEST_F(AsmNodeTest, FlagsKeepAnyNumberTheyAreGivenAndTravelWithACopy)
         EXPECT_EQ(node->GetVisited(), 5);
         EXPECT_EQ(node->IsRootVisible(), 0);
     }
-    // A node still fits the pool's block of its size class.
-    EXPECT_LE(sizeof(AsmNodeProdV5), 512u);
 }
 
 // The flags that live in the rare record read as given, through a copy as well, alone or beside the records
-// of that record (side fields, names set apart), and read 0 again when set back.
+// of that record (the side fields), and read 0 again when set back.
 TEST_F(AsmNodeTest, RareFlagsReadAsGivenThroughCopies)
 {
     struct Flag

@@ -77,7 +77,7 @@ TEST_F(RenamesTest, AnUmlautAnywhereInANameIsFoundAlsoWhereTheNewNameFollowsTheC
         ClearLog();
         SetOption("RoxLumenRenameMethod", "Smart");
         AsmNode* node = Add(new AsmLeafNXPart(folder.File(c.name)));
-        ASSERT_EQ(&node->ExternalNameNew(), &node->ExternalName());
+        ASSERT_EQ(node->ExternalNameNew(), node->ExternalName());
         Main().CheckRenameMethod();
         const std::vector<std::string> expected =
             c.troubled ? std::vector<std::string>{"Asm contains a file with character(s) in the source name, which "
